@@ -1,0 +1,84 @@
+#pragma once
+// Crossings of lines, segments, circles, ellipses, Bezier curves and paths.
+//
+// Lines and segments are TALine records: A(t) = P1 + t (P2 - P1), t = 0 at
+// P1 and 1 at P2. A segment parameter from -1e-6 to 1.000001 counts as
+// inside. Directions whose cross product is below 1e-6 in magnitude (not
+// normalised, so short lines count as parallel sooner) count as parallel.
+//
+// The functions that look for the crossing nearest to a reference point take
+// that point in the same two variables through which they return the result.
+// A function that fails leaves its outputs as they were, except where noted.
+// Nothing here allocates: the snapping search calls these for every pair of
+// figures near the cursor.
+
+#include "geometry/records.h"
+
+// ---- Lines and segments ------------------------------------------------------
+
+// The crossing of the infinite lines through a and b; false when parallel.
+bool IntersectLines(double& x, double& y, const TALine& a, const TALine& b);
+// As IntersectLines, also giving t, the parameter of the crossing on a.
+bool IntersectLinesParam(double& x, double& y, double& t, const TALine& a, const TALine& b);
+// The crossing of the segments when it lies on both of them.
+bool IntersectSegments(double& x, double& y, const TALine& a, const TALine& b);
+// As IntersectSegments with t on a, after a test for shared end points: an
+// end of a within 1e-6 of b.P1 gives b.P1 and t = 0, of b.P2 gives b.P2 and
+// t = 1. Callers that want a proper crossing test 0 < t < 1.
+bool IntersectSegmentsParam(double& x, double& y, double& t, const TALine& a, const TALine& b);
+// True when the segments p1-p2 and q1-q2 cross or touch; exact, without
+// tolerance. Collinear segments count only when they overlap or touch.
+bool SegmentsIntersect(const TAVertex& p1, const TAVertex& p2, const TAVertex& q1,
+                       const TAVertex& q2);
+// Orientation of p0, p1, p2, exact: 1 counterclockwise, -1 clockwise. For
+// collinear points: -1 when p0 lies between p1 and p2, 1 when p1 lies between
+// p0 and p2, 0 when p2 lies on the segment p0 p1.
+int TurnDirection(TAVertex p0, TAVertex p1, TAVertex p2);
+
+// ---- Bezier curves and paths ---------------------------------------------------
+
+// The first crossing of the segment with the cubic Bezier curve of nodes[0..3]
+// (start, two control points, end), flattened into n chords (n truncated to
+// an integer; fewer than one chord finds nothing). Only x and y are read.
+bool IntersectLineWithBezier(double& x, double& y, const TALine& segment,
+                             const TDPointInfo* nodes, double n);
+// The first crossing, in path order, of the segment with the edges, closing
+// edges and curves (n chords each) of the path of count nodes. The nodes are
+// walked as the path hit test walks them; a curve cut short ends the walk.
+bool IntersectLineWithPath(double& x, double& y, const TALine& segment,
+                           const TDPointInfo* nodes, int count, double n);
+
+// ---- Circles and ellipses --------------------------------------------------------
+
+// Number of crossings (0, 1 or 2) of the infinite line through P and Q with
+// the axis-parallel ellipse of centre (cx, cy) and semi-axes a along x and b
+// along y. 1 only for an exact tangent (both outputs then hold the point).
+int IntersectLineWithEllipse(double& x1, double& y1, double& x2, double& y2, double a,
+                             double b, double cx, double cy, double px, double py, double qx,
+                             double qy);
+// The crossing of the infinite line with the whole circle or ellipse (centre,
+// r, ratio, rotation in degrees) nearest to the reference point (x, y). On
+// failure with a rotated ellipse, x and y may hold the reference turned into
+// the ellipse's axes; use them only after success.
+bool IntersectLineWithArcNear(double& x, double& y, const TALine& line, const TAArc& arc);
+// Crossings (0, 1 or 2) of the segment with the whole circle, for hatch
+// clipping: both ends outside give the far then the near crossing; a segment
+// that enters or leaves gives the one crossing; an ellipse gives 0.
+int IntersectLineWithArc(double& x1, double& y1, double& x2, double& y2, const TALine& segment,
+                         const TAArc& circle);
+// The crossing of the two whole circles nearest to the reference point
+// (x, y); on a tie the crossing right of the line of centres from a to b.
+bool IntersectCirclesNear(double& x, double& y, const TAArc& a, const TAArc& b);
+// The first crossing, in scan order of b's parameter, of the two whole
+// ellipses that lies within tol of the reference point (x, y). b must have
+// rotation 0 (callers bring both ellipses into b's axes first).
+bool IntersectEllipsesNear(double& x, double& y, const TAArc& a, const TAArc& b, double tol);
+
+// Helpers of IntersectEllipsesNear.
+// x of the vector from a's centre to b's point at parameter s (radians).
+double EllipseOffsetX(double s, const TAArc& a, const TAArc& b);
+// y of the same vector.
+double EllipseOffsetY(double s, const TAArc& a, const TAArc& b);
+// Implicit function of ellipse a (rotation in degrees) at the vector (X, Y)
+// from its centre: negative inside, 0 on the ellipse, positive outside.
+double EllipseImplicit(double X, double Y, const TAArc& a);
