@@ -12,8 +12,9 @@
 #include "geometry/records.h"
 
 // Appends n straight segments of the cubic curve through the four
-// consecutive nodes (start, control 1, control 2, end); the last segment
-// ends exactly at the end node. n must be positive.
+// consecutive nodes (start, control 1, control 2, end), at parameter steps
+// of 1 / n; the last segment ends exactly at the end node. An n of 1 or less
+// (or not a number) gives the single chord; steps are limited to 1000.
 void FlattenBezier(std::vector<TALine>& out, const TDPointInfo* nodes, double n);
 // Appends the segments of every subpath, n per curve, with the closing
 // edges. False when a curve node lacks the node before it or the two after

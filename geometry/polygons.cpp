@@ -1,0 +1,538 @@
+#include "geometry/polygons.h"
+
+#include <clipper.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "geometry/intersections.h"
+#include "geometry/measures.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kTwoPi = 2.0 * kPi;
+
+// Far end of the test ray of the crossing-count tests.
+constexpr double kFarRight = 2000000000.0;
+
+TAVertex ToVertex(const XY& p)
+{
+    TAVertex v;
+    v.x = p.x;
+    v.y = p.y;
+    return v;
+}
+
+TAVertex ToVertex(const TAVertex& v)
+{
+    return v;
+}
+
+XY NewXY(double x, double y)
+{
+    XY p;
+    p.x = x;
+    p.y = y;
+    return p;
+}
+
+void Append(TAPolygon& polygon, double x, double y)
+{
+    polygon.AddVertex(NewXY(x, y));
+}
+
+// The crossing count over positions 1..n; position 0 holds vertex n. A vertex
+// lying on the ray is skipped, and the next edge is taken from the last
+// vertex off the ray.
+template <typename Vertex>
+int CountRayCrossings(const Vertex* p, int n, const TAVertex& t)
+{
+    TAVertex far;
+    far.x = kFarRight;
+    far.y = t.y;
+    int j = 0;
+    int count = 0;
+    for (int i = 1; i <= n; ++i) {
+        const TAVertex vi = ToVertex(p[i]);
+        if (!SegmentsIntersect(vi, vi, t, far)) {
+            if (SegmentsIntersect(vi, ToVertex(p[j]), t, far))
+                ++count;
+            j = i;
+        }
+    }
+    return count % 2;
+}
+
+}  // namespace
+
+// ---- Point in polygon -----------------------------------------------------------
+
+int PointInPolygon(TAVertex* p, int n, const TAVertex& t)
+{
+    if (p == nullptr || n < 1)
+        return 0;
+    p[0] = p[n];
+    p[n + 1] = p[1];
+    return CountRayCrossings(p, n, t);
+}
+
+int PointInXYPolygon(XY* p, int n, const XY& t)
+{
+    if (p == nullptr || n < 1)
+        return 0;
+    p[0] = p[n];
+    p[n + 1] = p[1];
+    return CountRayCrossings(p, n, ToVertex(t));
+}
+
+bool TAPolygon::ContainsPoint(double x, double y) const
+{
+    const int n = Count();
+    if (n < 1)
+        return false;
+    std::vector<TAVertex> p(static_cast<size_t>(n) + 2);
+    for (int i = 0; i < n; ++i)
+        p[static_cast<size_t>(i) + 1] = ToVertex(Vertex(i));
+    TAVertex t;
+    t.x = x;
+    t.y = y;
+    return PointInPolygon(p.data(), n, t) != 0;
+}
+
+int EdgeCrossingAtY(double y, const XY& a, const XY& b, XY& out)
+{
+    const XY* lo = &a;
+    const XY* hi = &b;
+    if (lo->y > hi->y)
+        std::swap(lo, hi);
+    if (lo->y == hi->y)
+        return 2;
+    out.x = ((hi->y - y) * lo->x + (y - lo->y) * hi->x) / (hi->y - lo->y);
+    out.y = y;
+    if (y < lo->y || y >= hi->y)
+        return 1;
+    return 0;
+}
+
+int PointInXYPolygonEvenOdd(const XY& point, const XY* v, int n)
+{
+    if (v == nullptr || n < 1)
+        return 0;
+    int count = 0;
+    XY crossing;
+    for (int i = 0; i < n; ++i) {
+        const XY& next = v[i + 1 < n ? i + 1 : 0];
+        if (EdgeCrossingAtY(point.y, v[i], next, crossing) == 0 && crossing.x < point.x)
+            ++count;
+    }
+    return count % 2;
+}
+
+// ---- Bounds and sorting -----------------------------------------------------------
+
+bool VertexBounds(const TAVertex* p, int n, TALine& out)
+{
+    if (p == nullptr || n < 1)
+        return false;
+    double minX = p[1].x, maxX = p[1].x;
+    double minY = p[1].y, maxY = p[1].y;
+    for (int i = 2; i <= n; ++i) {
+        minX = std::min(minX, p[i].x);
+        maxX = std::max(maxX, p[i].x);
+        minY = std::min(minY, p[i].y);
+        maxY = std::max(maxY, p[i].y);
+    }
+    out.x1 = minX;
+    out.y1 = minY;
+    out.x2 = maxX;
+    out.y2 = maxY;
+    return PointDistance(minX, minY, maxX, maxY) >= 1e-6;
+}
+
+void SortPointsByX(TAVertex* p, int n)
+{
+    if (p == nullptr)
+        return;
+    for (int i = 0; i < n - 1; ++i)
+        for (int j = i + 1; j < n; ++j)
+            if (p[i].x < p[j].x)
+                std::swap(p[i], p[j]);
+}
+
+void SortPointsByY(TAVertex* p, int n)
+{
+    if (p == nullptr)
+        return;
+    for (int i = 0; i < n - 1; ++i)
+        for (int j = i + 1; j < n; ++j)
+            if (p[i].y < p[j].y)
+                std::swap(p[i], p[j]);
+}
+
+// ---- Cutting and inserting crossings ------------------------------------------------
+
+int CutPolygonByLine(const TAPolygon& polygon, const TALine& cut, TAPolygon& a, TAPolygon& b)
+{
+    TAPolygon* current = &a;
+    TAPolygon* other = &b;
+    int count = 0;
+    const int n = polygon.Count();
+    for (int i = 0; i < n; ++i) {
+        const XY& v = polygon.Vertex(i);
+        const XY& w = polygon.Vertex(i + 1 < n ? i + 1 : 0);
+        const TALine edge = MakeTALine(v.x, v.y, w.x, w.y);
+        double x = 0.0, y = 0.0;
+        if (!IntersectSegments(x, y, cut, edge)) {
+            Append(*current, w.x, w.y);
+        } else if (PointDistance(x, y, v.x, v.y) < 1e-6) {
+            Append(*current, x, y);
+            std::swap(current, other);
+            Append(*current, x, y);
+            Append(*current, w.x, w.y);
+            ++count;
+        } else if (PointDistance(x, y, w.x, w.y) < 1e-6) {
+            // Taken at the next edge, where the crossing lies at its start.
+            Append(*current, w.x, w.y);
+        } else {
+            Append(*current, v.x, v.y);
+            Append(*current, x, y);
+            std::swap(current, other);
+            Append(*current, x, y);
+            Append(*current, w.x, w.y);
+            ++count;
+        }
+    }
+    return count;
+}
+
+int InsertLineCrossings(const TAPolygon& polygon, const TALine& line, TAPolygon& out)
+{
+    int count = 0;
+    const int n = polygon.Count();
+    for (int i = 0; i < n; ++i) {
+        const XY& v = polygon.Vertex(i);
+        const XY& w = polygon.Vertex(i + 1 < n ? i + 1 : 0);
+        Append(out, v.x, v.y);
+        const TALine edge = MakeTALine(v.x, v.y, w.x, w.y);
+        double x = 0.0, y = 0.0;
+        if (IntersectSegments(x, y, line, edge) && PointDistance(x, y, v.x, v.y) > 1e-6) {
+            Append(out, x, y);
+            ++count;
+        }
+    }
+    return count;
+}
+
+// ---- Union and intersection ----------------------------------------------------------
+
+namespace {
+
+// Clipper works on integers: one unit is 1e-6 mm, so results keep a
+// millionth of a millimetre. Coordinates up to 1e12 mm stay well inside
+// Clipper's range of 4.6e18 units.
+constexpr double kClipScale = 1e6;
+constexpr double kClipLimit = 1e18;
+
+bool ToClipperPath(const TAPolygon& polygon, ClipperLib::Path& path)
+{
+    const int n = polygon.Count();
+    path.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const XY& v = polygon.Vertex(i);
+        const double x = std::round(v.x * kClipScale);
+        const double y = std::round(v.y * kClipScale);
+        // Not-a-number fails both tests.
+        if (!(std::fabs(x) <= kClipLimit) || !(std::fabs(y) <= kClipLimit))
+            return false;
+        path.emplace_back(static_cast<ClipperLib::cInt>(x), static_cast<ClipperLib::cInt>(y));
+    }
+    return true;
+}
+
+double SignedArea(const ClipperLib::Path& path)
+{
+    double area = 0.0;
+    const size_t n = path.size();
+    for (size_t i = 0; i < n; ++i) {
+        const ClipperLib::IntPoint& p = path[i];
+        const ClipperLib::IntPoint& q = path[(i + 1) % n];
+        area += static_cast<double>(p.X) * static_cast<double>(q.Y) -
+                static_cast<double>(q.X) * static_cast<double>(p.Y);
+    }
+    return area / 2.0;
+}
+
+// The outline handed back: the outer outline of the largest area (the first
+// of equals), counterclockwise, beginning at its lowest vertex (the leftmost
+// of the lowest), so that the result does not depend on the clipper's
+// internal order. Holes and further outlines are dropped.
+int ClipPolygons(const TAPolygon& a, const TAPolygon& b, ClipperLib::ClipType type,
+                 TAPolygon& out)
+{
+    ClipperLib::Path subject;
+    ClipperLib::Path clip;
+    if (!ToClipperPath(a, subject) || !ToClipperPath(b, clip))
+        return 0;
+
+    ClipperLib::PolyTree tree;
+    try {
+        ClipperLib::Clipper clipper;
+        clipper.AddPath(subject, ClipperLib::ptSubject, true);
+        clipper.AddPath(clip, ClipperLib::ptClip, true);
+        // Self-overlapping outlines are filled by the even-odd rule.
+        if (!clipper.Execute(type, tree, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd))
+            return 0;
+    } catch (const ClipperLib::clipperException&) {
+        return 0;
+    }
+
+    const ClipperLib::Path* best = nullptr;
+    double bestArea = 0.0;
+    for (const ClipperLib::PolyNode* node : tree.Childs) {
+        if (node->IsHole() || node->IsOpen() || node->Contour.size() < 3)
+            continue;
+        const double area = std::fabs(SignedArea(node->Contour));
+        if (best == nullptr || area > bestArea) {
+            best = &node->Contour;
+            bestArea = area;
+        }
+    }
+    if (best == nullptr)
+        return 0;
+
+    ClipperLib::Path outline = *best;
+    if (SignedArea(outline) < 0.0)
+        std::reverse(outline.begin(), outline.end());
+    const auto lowest = std::min_element(
+        outline.begin(), outline.end(),
+        [](const ClipperLib::IntPoint& p, const ClipperLib::IntPoint& q) {
+            return p.Y < q.Y || (p.Y == q.Y && p.X < q.X);
+        });
+    std::rotate(outline.begin(), lowest, outline.end());
+    for (const ClipperLib::IntPoint& p : outline)
+        Append(out, static_cast<double>(p.X) / kClipScale, static_cast<double>(p.Y) / kClipScale);
+    return static_cast<int>(outline.size());
+}
+
+}  // namespace
+
+int UnionPolygons(const TAPolygon& a, const TAPolygon& b, TAPolygon& out)
+{
+    return ClipPolygons(a, b, ClipperLib::ctUnion, out);
+}
+
+int IntersectPolygons(const TAPolygon& a, const TAPolygon& b, TAPolygon& out)
+{
+    return ClipPolygons(a, b, ClipperLib::ctIntersection, out);
+}
+
+// ---- Comparing lines -----------------------------------------------------------------
+
+int CompareOverlappingLines(const TALine& l1, const TALine& l2)
+{
+    // A line shorter than 0.001 has no direction to lie on.
+    if (PointDistance(l1.x1, l1.y1, l1.x2, l1.y2) == 0.0)
+        return 0;
+    if (SideOfLine(l1, l2.x1, l2.y1) != 0 || SideOfLine(l1, l2.x2, l2.y2) != 0)
+        return 0;
+    double fx = 0.0, fy = 0.0;
+    const double t1 = FootOfPerpendicular(l1, fx, fy, l2.x1, l2.y1);
+    const double t2 = FootOfPerpendicular(l1, fx, fy, l2.x2, l2.y2);
+    if (t1 >= 0.0 && t1 <= 1.0 && t2 >= 0.0 && t2 <= 1.0)
+        return -1;
+    const bool inside1 = t1 > 0.0 && t1 < 1.0;
+    const bool inside2 = t2 > 0.0 && t2 < 1.0;
+    if (VectorAngleDeg(l1.x1, l1.y1, l1.x2, l1.y2) == VectorAngleDeg(l2.x1, l2.y1, l2.x2, l2.y2)) {
+        if (inside1)
+            return 1;
+        if (inside2)
+            return 2;
+        return 0;
+    }
+    if (inside1)
+        return 3;
+    if (inside2)
+        return 4;
+    return 0;
+}
+
+int CompareIdenticalLines(const TALine& l1, const TALine& l2)
+{
+    if (PointDistance(l1.x1, l1.y1, l2.x1, l2.y1) == 0.0 &&
+        PointDistance(l1.x2, l1.y2, l2.x2, l2.y2) == 0.0)
+        return -2;
+    if (PointDistance(l1.x1, l1.y1, l2.x2, l2.y2) == 0.0 &&
+        PointDistance(l1.x2, l1.y2, l2.x1, l2.y1) == 0.0)
+        return -1;
+    return 0;
+}
+
+// ---- Arcs as chords and points ----------------------------------------------------------
+
+namespace {
+
+void ArcPoint(const TAArc& arc, double a, double& x, double& y)
+{
+    const double ex = arc.r * std::cos(a);
+    const double ey = arc.ratio * arc.r * std::sin(a);
+    const double c = std::cos(arc.rotation);
+    const double s = std::sin(arc.rotation);
+    x = arc.cx + ex * c - ey * s;
+    y = arc.cy + ex * s + ey * c;
+}
+
+// Angles far beyond a few turns are first reduced in one step, so that the
+// normalising loops stay short whatever the input.
+constexpr double kReduceBeyond = 1000.0;
+
+}  // namespace
+
+int ArcToChords(const TAArc& arc, int n, TALine* out)
+{
+    if (out == nullptr || n < 3 || !(arc.r >= 1e-6))
+        return 0;
+    double start = arc.start;
+    double end = arc.end;
+    if (!std::isfinite(start) || !std::isfinite(end))
+        return 0;
+    const double step = kPi / n;
+
+    if (std::fabs(start) > kReduceBeyond) {
+        const double reduced = std::fmod(start, kTwoPi);
+        end = reduced + (end - start);
+        start = reduced;
+    }
+    while (start > kTwoPi) {
+        start -= kTwoPi;
+        end -= kTwoPi;
+    }
+    while (start < 0.0) {
+        start += kTwoPi;
+        end += kTwoPi;
+    }
+    if (std::fabs(end - start) > kReduceBeyond)
+        end = start + std::fmod(end - start, kTwoPi);
+    while (end - start > kTwoPi)
+        end -= kTwoPi;
+    while (end - start <= 1e-6)
+        end += kTwoPi;
+
+    // The caller's room: 2n + 2 records.
+    const long long room = 2LL * n + 2;
+    double px = 0.0, py = 0.0;
+    ArcPoint(arc, start, px, py);
+    double a = start;
+    int k = 0;
+    do {
+        a += step;
+        if (a > end)
+            a = end;
+        double x = 0.0, y = 0.0;
+        ArcPoint(arc, a, x, y);
+        out[k++] = MakeTALine(px, py, x, y);
+        px = x;
+        py = y;
+    } while (a != end && k < room);
+    return k;
+}
+
+void AppendArcPoints(int n, std::vector<XY>& list, double cx, double cy, double r, double ratio,
+                     double start, double end, double rotation)
+{
+    if (!(r >= 1e-6) || !std::isfinite(start) || !std::isfinite(end))
+        return;
+    // No step (n below 1) joins start and end directly.
+    const double step = n > 0 ? kPi / n : HUGE_VAL;
+    if (start > end)
+        end += kTwoPi;
+    // More than one turn only retraces the ellipse; capping the sweep keeps
+    // the number of points bounded for any stored angles.
+    if (end - start > kTwoPi)
+        end = start + kTwoPi;
+    TAArc arc;
+    arc.cx = cx;
+    arc.cy = cy;
+    arc.r = r;
+    arc.ratio = ratio;
+    arc.rotation = rotation;
+    double x = 0.0, y = 0.0;
+    ArcPoint(arc, start, x, y);
+    list.push_back(NewXY(x, y));
+    double a = start;
+    do {
+        double next = a + step;
+        // Angles so large that the step is lost in rounding go straight to
+        // the end.
+        if (next > end || !(next > a))
+            next = end;
+        a = next;
+        ArcPoint(arc, a, x, y);
+        list.push_back(NewXY(x, y));
+    } while (a != end);
+}
+
+// ---- Convex hull ------------------------------------------------------------------------
+
+int ConvexHull(XY* p, int n)
+{
+    if (p == nullptr || n < 2)
+        return 0;
+    int lowest = 1;
+    for (int i = 2; i <= n; ++i)
+        if (p[i].y < p[lowest].y)
+            lowest = i;
+    std::swap(p[1], p[lowest]);
+    p[n + 1] = p[1];
+
+    int min = 2;
+    double th = VectorAngleDeg(p[1].x, p[1].y, p[2].x, p[2].y);
+    for (int i = 3; i <= n; ++i) {
+        const double a = VectorAngleDeg(p[1].x, p[1].y, p[i].x, p[i].y);
+        if (a < th) {
+            th = a;
+            min = i;
+        }
+    }
+
+    for (int m = 2; m <= n; ++m) {
+        std::swap(p[m], p[min]);
+        const double v = th;
+        th = 360.0;
+        min = n + 1;
+        for (int i = m + 1; i <= n + 1; ++i) {
+            if (PointDistance(p[m].x, p[m].y, p[i].x, p[i].y) == 0.0)
+                continue;
+            const double a = VectorAngleDeg(p[m].x, p[m].y, p[i].x, p[i].y);
+            if (v <= a && a < th) {
+                min = i;
+                th = a;
+            }
+        }
+        if (min == n + 1)
+            return m;
+    }
+    return 0;
+}
+
+// ---- Polar points and spirals -------------------------------------------------------------
+
+void PolarPoint(double cx, double cy, double r, double a, double& x, double& y)
+{
+    x = cx + r * std::cos(a);
+    y = cy + r * std::sin(a);
+}
+
+void AppendSpiralPoints(double a, double limit, double cx, double cy, std::vector<XY>& list)
+{
+    // Ten thousand turns bound the list whatever limit a macro passes.
+    constexpr int64_t kMaxDegrees = 3600000;
+    for (int64_t deg = 0; deg < kMaxDegrees && static_cast<double>(deg) < limit; deg += 10) {
+        const double theta = static_cast<double>(deg) * kPi / 180.0;
+        double x = 0.0, y = 0.0;
+        PolarPoint(cx, cy, a * theta, theta, x, y);
+        list.push_back(NewXY(x, y));
+    }
+}
