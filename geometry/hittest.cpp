@@ -44,6 +44,20 @@ bool BezierHit(double px, double py, double x0, double y0, double x1, double y1,
     return false;
 }
 
+// Even-odd test of a point against the closed outline of the quad's corners.
+bool PointInQuad(const TAQuad& q, double x, double y)
+{
+    const double xs[4] = {q.x1, q.x2, q.x3, q.x4};
+    const double ys[4] = {q.y1, q.y2, q.y3, q.y4};
+    bool inside = false;
+    for (int i = 0, j = 3; i < 4; j = i++) {
+        if ((ys[i] > y) != (ys[j] > y) &&
+            x < (xs[j] - xs[i]) * (y - ys[i]) / (ys[j] - ys[i]) + xs[i])
+            inside = !inside;
+    }
+    return inside;
+}
+
 int Quadrant(double angle)
 {
     // 1 for 0 <= a < 90 ... 4 for 270 <= a < 360; an angle that rounded up to
@@ -376,7 +390,12 @@ bool QuadVisibleInBox(const TAQuad& quad, const TABox& box)
     // text box its bottom edge.
     const TABox span = MakeTABox(std::min(quad.x1, quad.x4), std::min(quad.y1, quad.y4),
                                  std::max(quad.x1, quad.x4), std::max(quad.y1, quad.y4));
-    return Inside(box.x1, box.y1, span) && Inside(box.x2, box.y2, span);
+    if (Inside(box.x1, box.y1, span) && Inside(box.x2, box.y2, span))
+        return true;
+    // No edge reaches into the box, so the box lies wholly inside the quad or
+    // wholly outside it; a view zoomed into the middle of a large text must
+    // still show the text.
+    return PointInQuad(quad, (box.x1 + box.x2) / 2.0, (box.y1 + box.y2) / 2.0);
 }
 
 namespace {

@@ -64,7 +64,7 @@ bool ClipLineToBox(const TABox& box, const TALine& in, TALine& out);
 // True when all four corners lie in the box.
 bool QuadInBox(const TAQuad& quad, const TABox& box);
 // True when an edge of the quad reaches into the box, or the box lies in the
-// rectangle spanned by the quad's first and fourth corners.
+// rectangle spanned by the quad's first and fourth corners or inside the quad.
 bool QuadVisibleInBox(const TAQuad& quad, const TABox& box);
 // True when the closed outline of count vertices reaches into the box.
 bool PolygonVisibleInBox(const XY* vertices, int count, const TABox& box);

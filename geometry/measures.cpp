@@ -143,9 +143,9 @@ double ArcLength(const TAArc& arc)
     double end = arc.end;
     if (end < arc.start)
         end += kTwoPi;
-    // Bound the walk for absurd spans: beyond ten million chords the sum does
+    // Bound the walk for absurd spans: beyond a million chords the sum does
     // not change measurably, but the loop would not end in useful time.
-    constexpr double kMaxChords = 1e7;
+    constexpr double kMaxChords = 1e6;
     const double span = end - arc.start;
     if (span / step > kMaxChords)
         step = span / kMaxChords;
