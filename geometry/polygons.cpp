@@ -15,9 +15,6 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 2.0 * kPi;
 
-// Far end of the test ray of the crossing-count tests.
-constexpr double kFarRight = 2000000000.0;
-
 TAVertex ToVertex(const XY& p)
 {
     TAVertex v;
@@ -44,26 +41,33 @@ void Append(TAPolygon& polygon, double x, double y)
     polygon.AddVertex(NewXY(x, y));
 }
 
-// The crossing count over positions 1..n; position 0 holds vertex n. A vertex
-// lying on the ray is skipped, and the next edge is taken from the last
-// vertex off the ray.
+// Parity of the crossings of a ray from t to the right with the closed
+// outline at positions 1..n (position n + 1 holds vertex 1). A point on the
+// outline counts as inside. An edge counts when one of its ends lies at or
+// below the ray and the other above it, so a vertex on the ray is counted
+// once where the outline passes through it, and an even number of times
+// where the outline only touches the ray there; edges along the ray never
+// count.
 template <typename Vertex>
-int CountRayCrossings(const Vertex* p, int n, const TAVertex& t)
+int CrossingParity(const Vertex* p, int n, const TAVertex& t)
 {
-    TAVertex far;
-    far.x = kFarRight;
-    far.y = t.y;
-    int j = 0;
-    int count = 0;
+    bool inside = false;
     for (int i = 1; i <= n; ++i) {
-        const TAVertex vi = ToVertex(p[i]);
-        if (!SegmentsIntersect(vi, vi, t, far)) {
-            if (SegmentsIntersect(vi, ToVertex(p[j]), t, far))
-                ++count;
-            j = i;
+        const TAVertex a = ToVertex(p[i]);
+        const TAVertex b = ToVertex(p[i + 1]);
+        const double cross = (b.x - a.x) * (t.y - a.y) - (b.y - a.y) * (t.x - a.x);
+        if (cross == 0.0 && t.x >= std::min(a.x, b.x) && t.x <= std::max(a.x, b.x) &&
+            t.y >= std::min(a.y, b.y) && t.y <= std::max(a.y, b.y))
+            return 1;
+        if ((a.y <= t.y) != (b.y <= t.y)) {
+            // The crossing lies right of t when t lies left of an upward edge
+            // or right of a downward one.
+            const bool upward = b.y > a.y;
+            if ((cross > 0.0) == upward)
+                inside = !inside;
         }
     }
-    return count % 2;
+    return inside ? 1 : 0;
 }
 
 }  // namespace
@@ -76,7 +80,7 @@ int PointInPolygon(TAVertex* p, int n, const TAVertex& t)
         return 0;
     p[0] = p[n];
     p[n + 1] = p[1];
-    return CountRayCrossings(p, n, t);
+    return CrossingParity(p, n, t);
 }
 
 int PointInXYPolygon(XY* p, int n, const XY& t)
@@ -85,7 +89,7 @@ int PointInXYPolygon(XY* p, int n, const XY& t)
         return 0;
     p[0] = p[n];
     p[n + 1] = p[1];
-    return CountRayCrossings(p, n, ToVertex(t));
+    return CrossingParity(p, n, ToVertex(t));
 }
 
 bool TAPolygon::ContainsPoint(double x, double y) const

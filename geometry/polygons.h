@@ -14,8 +14,9 @@
 
 #include "geometry/records.h"
 
-// Crossing count of a ray from T to the far right; 1 inside, 0 outside.
-// Writes copies of vertex n to position 0 and of vertex 1 to position n + 1.
+// Crossing parity of a ray from T to the right; 1 inside or on the outline,
+// 0 outside. Writes copies of vertex n to position 0 and of vertex 1 to
+// position n + 1.
 int PointInPolygon(TAVertex* p, int n, const TAVertex& t);
 // The same on XY vertices (positions 0 and n + 1 receive whole copies).
 int PointInXYPolygon(XY* p, int n, const XY& t);
