@@ -52,18 +52,21 @@ bool IntersectLineWithPath(double& x, double& y, const TALine& segment,
 
 // Number of crossings (0, 1 or 2) of the infinite line through P and Q with
 // the axis-parallel ellipse of centre (cx, cy) and semi-axes a along x and b
-// along y. 1 only for an exact tangent (both outputs then hold the point).
+// along y. 1 only for an exact tangent (both outputs then hold the point);
+// 0 for two equal points P and Q, which define no line.
 int IntersectLineWithEllipse(double& x1, double& y1, double& x2, double& y2, double a,
                              double b, double cx, double cy, double px, double py, double qx,
                              double qy);
 // The crossing of the infinite line with the whole circle or ellipse (centre,
-// r, ratio, rotation in degrees) nearest to the reference point (x, y). On
-// failure with a rotated ellipse, x and y may hold the reference turned into
-// the ellipse's axes; use them only after success.
+// r, ratio, rotation in degrees) nearest to the reference point (x, y); on a
+// tie the crossing of the smaller parameter on the line. A tangent counts
+// for a circle only. On failure x and y keep the reference point.
 bool IntersectLineWithArcNear(double& x, double& y, const TALine& line, const TAArc& arc);
 // Crossings (0, 1 or 2) of the segment with the whole circle, for hatch
-// clipping: both ends outside give the far then the near crossing; a segment
-// that enters or leaves gives the one crossing; an ellipse gives 0.
+// clipping. Both ends outside (or on) the circle give both crossings of the
+// line, the far one first, which may lie beyond the segment: the caller sorts
+// and filters them. A segment that enters or leaves gives the one crossing,
+// both ends inside or an ellipse give 0.
 int IntersectLineWithArc(double& x1, double& y1, double& x2, double& y2, const TALine& segment,
                          const TAArc& circle);
 // The crossing of the two whole circles nearest to the reference point
@@ -71,7 +74,9 @@ int IntersectLineWithArc(double& x1, double& y1, double& x2, double& y2, const T
 bool IntersectCirclesNear(double& x, double& y, const TAArc& a, const TAArc& b);
 // The first crossing, in scan order of b's parameter, of the two whole
 // ellipses that lies within tol of the reference point (x, y). b must have
-// rotation 0 (callers bring both ellipses into b's axes first).
+// rotation 0 (callers bring both ellipses into b's axes first). The scan
+// steps by 1/r_b radians (at most 1e-4 for radii beyond 10 m). A flat a or a
+// b without a positive finite radius gives false.
 bool IntersectEllipsesNear(double& x, double& y, const TAArc& a, const TAArc& b, double tol);
 
 // Helpers of IntersectEllipsesNear.
