@@ -129,14 +129,15 @@ struct TAVertex {
 };
 
 // Node of a Bezier path. It begins with the members of XY; a path uses only
-// x and y of them.
+// x and y of them. A new node has every field zero; the path figure keeps
+// role and the links up to date.
 struct TDPointInfo : XY {
     uint8_t kind = 0;          // 0 move (M), 1 line (L), 2 curve point (C)
     uint8_t closeFlag = 0;     // non-zero: the subpath closes after this node
-    int8_t role = -1;          // -1 move/closing, 0 anchor, 1 and 2 control points
+    int8_t role = 0;           // -1 move/closing, 0 anchor, 1 and 2 control points
     uint8_t nodeSelected = 0;
-    int32_t link1 = -1;        // control point tied to this anchor, -1 none
-    int32_t link2 = -1;
+    int32_t link1 = 0;         // control point tied to this anchor, -1 none
+    int32_t link2 = 0;         // a second tied control point, -1 none
 };
 
 // Vertex record with a third coordinate and texture coordinates.
