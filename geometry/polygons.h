@@ -42,10 +42,12 @@ int CutPolygonByLine(const TAPolygon& polygon, const TALine& cut, TAPolygon& a, 
 // start vertex of each crossed edge; returns the number inserted.
 int InsertLineCrossings(const TAPolygon& polygon, const TALine& line, TAPolygon& out);
 
-// Union and intersection of two outlines. The first outer outline of the
-// result is appended to out, counterclockwise; holes and further outlines
-// are dropped. Return the number of vertices appended (0 when the result is
-// empty or the input cannot be clipped).
+// Union and intersection of two outlines (self-crossing ones filled by the
+// even-odd rule). One outline of the result is appended to out: its outer
+// outline of the largest area, counterclockwise from its lowest (leftmost)
+// vertex; holes and further outlines are dropped. Return the number of
+// vertices appended (0 when the result is empty or a coordinate is not a
+// number or beyond 1e12 mm).
 int UnionPolygons(const TAPolygon& a, const TAPolygon& b, TAPolygon& out);
 int IntersectPolygons(const TAPolygon& a, const TAPolygon& b, TAPolygon& out);
 

@@ -23,5 +23,5 @@ int FilletRectCorners(const XY corners[4], TALine lines[4], TAArc arcs[4], doubl
 // n points of the rounded corner from p[0] towards p[2] around the corner
 // p[1], on the cubic curve whose control points lie 0.75 of the way towards
 // the corner: out[0] = p[0], p[2] itself is not written. Returns the number
-// of points written (n; 0 when n < 1).
+// of points written: n, at most 1000, and 0 when n < 1.
 int RoundCornerPoints(const XY p[3], XY* out, int n);
