@@ -18,5 +18,6 @@ bool PointFromQuadEdgeParams(double t1, double t2, double t3, double t4, double 
                              double q2x, double q2y, double q3x, double q3y, double q4x,
                              double q4y, double& x, double& y);
 // Direction of P2->P3 minus direction of P1->P2, in degrees, not normalised
-// (-360 .. 360). A direction of two points closer than 0.001 is 0.
+// (-360 .. 360). A direction of two coincident points is 0 (the threshold
+// of VectorAngleDeg).
 double TurnAngleDeg(double x1, double y1, double x2, double y2, double x3, double y3);
