@@ -75,6 +75,9 @@ bool MiterOffsetJoint(const TAVertex& a, const TAVertex& b, const TAVertex& c, d
                       double w2, TAVertexTriple& right, TAVertexTriple& left);
 // The two parallel polylines at w1 on the right and w2 on the left of the n
 // points: slot 1 of the n output triples is the right polyline, slot 2 the
-// left one; slot 0 is not written. Returns true only when every slot 1 and 2
-// was written by a sound step.
+// left one; slot 0 is not written. A point inside a straight run gets its
+// plain offsets. Returns true only when every slot 1 and 2 was written by a
+// sound step; after a zero-length segment or a reversal it returns false, and
+// the slots then hold plain offsets where the segment has a direction, else
+// the polyline point itself (never the caller's old contents).
 bool MakeDoubleLine(const TAVertex* points, int n, double w1, double w2, TAVertexTriple* out);
