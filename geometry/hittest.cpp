@@ -116,7 +116,9 @@ bool HitTestPath(const TDPointInfo* nodes, int count, double px, double py, doub
         const TDPointInfo& n = nodes[i];
         switch (n.kind) {
         case 0:
-            if (pending && i > 0 && SegmentHit(px, py, prevX, prevY, n.x, n.y, tol))
+            // An open subpath is closed for picking, like the last one below;
+            // the pen-up move to the next subpath is not an edge.
+            if (pending && i > 0 && SegmentHit(px, py, prevX, prevY, startX, startY, tol))
                 return true;
             pending = true;
             startX = n.x;

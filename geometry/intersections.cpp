@@ -226,7 +226,9 @@ bool IntersectLineWithPath(double& x, double& y, const TALine& segment,
         const TDPointInfo& node = nodes[i];
         switch (node.kind) {
         case 0:
-            if (pending && i > 0 && SegmentCrossing(x, y, segment, prevX, prevY, node.x, node.y))
+            // The open subpath before this move is closed, as in HitTestPath;
+            // the pen-up move itself is not an edge.
+            if (pending && i > 0 && SegmentCrossing(x, y, segment, prevX, prevY, startX, startY))
                 return true;
             pending = true;
             startX = node.x;

@@ -85,6 +85,18 @@ TEST(HitTest, HitTestPathSubpathsAndCurves)
     EXPECT_FALSE(HitTestPath(path.data(), n, 25, 5, 0.1));
 }
 
+TEST(HitTest, HitTestPathPenUpMoveIsNoEdge)
+{
+    // Two open subpaths; the move between them draws nothing, so a point on
+    // the way from (10,0) to (20,10) misses, while the first subpath's own
+    // closing edge (back to (0,0)) lies under the line it already has.
+    const std::vector<TDPointInfo> path = {Node(0, 0, 0), Node(10, 0, 1), Node(20, 10, 0),
+                                           Node(30, 10, 1)};
+    EXPECT_FALSE(HitTestPath(path.data(), 4, 15, 5, 0.1));
+    EXPECT_TRUE(HitTestPath(path.data(), 4, 5, 0, 0.1));
+    EXPECT_TRUE(HitTestPath(path.data(), 4, 25, 10, 0.1));
+}
+
 TEST(HitTest, HitTestPathCurveClosedOnItsEndNode)
 {
     // A closed curve subpath followed by another subpath: the closing edge

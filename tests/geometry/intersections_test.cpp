@@ -309,6 +309,20 @@ TEST(IntersectLineWithPath, OpenLastSubpathIsClosed)
     EXPECT_NEAR(y, 5, kEps);
 }
 
+TEST(IntersectLineWithPath, OpenSubpathClosesToItsOwnStart)
+{
+    // Two open subpaths: (0,0)->(10,0) and (20,0)->(30,0). The move from
+    // (10,0) to (20,0) lifts the pen: a line through x = 15 crosses nothing
+    // there, while the first subpath's closing edge lies on the x axis.
+    const std::vector<TDPointInfo> path = {Node(0, 0, 0), Node(10, 0, 1), Node(20, 10, 0),
+                                           Node(30, 10, 1)};
+    double x = kUntouched, y = kUntouched;
+    EXPECT_FALSE(IntersectLineWithPath(x, y, MakeTALine(15, -1, 15, 11), path.data(), 4, 10));
+    ASSERT_TRUE(IntersectLineWithPath(x, y, MakeTALine(5, -1, 5, 1), path.data(), 4, 10));
+    EXPECT_NEAR(x, 5, kEps);
+    EXPECT_NEAR(y, 0, kEps);
+}
+
 TEST(IntersectLineWithPath, CurvesAndBrokenPaths)
 {
     // M(0,0) then a straight curve to (30,0), then a line up to (30,10).
