@@ -58,8 +58,9 @@ Converter& ToCp932()
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 
-// Length of the UTF-8 sequence that starts at s[0], or 1 for a byte that
-// starts none, so that a bad byte is skipped alone.
+// Length of the malformed or unconvertible UTF-8 sequence that starts at
+// s[0]: a whole character, or the bytes of a cut-short one, or 1 for a byte
+// that starts none.
 size_t Utf8SequenceLength(std::string_view s)
 {
     const unsigned char c = static_cast<unsigned char>(s[0]);
@@ -70,13 +71,10 @@ size_t Utf8SequenceLength(std::string_view s)
         n = 3;
     else if (c >= 0xF0 && c <= 0xF4)
         n = 4;
-    if (n > s.size())
-        return 1;
-    for (size_t i = 1; i < n; ++i) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80)
-            return 1;
-    }
-    return n;
+    size_t i = 1;
+    while (i < n && i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
+        ++i;
+    return i;
 }
 
 }  // namespace
