@@ -1,0 +1,34 @@
+#pragma once
+
+// The warning sound of the system goes through the current Beeper: by default
+// the desktop's beep, in tests a CountingBeeper.
+class Beeper {
+public:
+    virtual ~Beeper() = default;
+    virtual void Sound() = 0;
+};
+
+// Sounds the current beeper.
+void Beep();
+
+// Installs a beeper for the guard's lifetime and then restores the one before it.
+class ScopedBeeper {
+public:
+    explicit ScopedBeeper(Beeper& beeper);
+    ~ScopedBeeper();
+    ScopedBeeper(const ScopedBeeper&) = delete;
+    ScopedBeeper& operator=(const ScopedBeeper&) = delete;
+
+private:
+    Beeper* previous_;
+};
+
+// A silent beeper for tests that counts the beeps.
+class CountingBeeper : public Beeper {
+public:
+    void Sound() override { ++count_; }
+    int Count() const { return count_; }
+
+private:
+    int count_ = 0;
+};

@@ -1,0 +1,59 @@
+#include "platform/clock.h"
+
+#include <QGuiApplication>
+#include <QStyleHints>
+#include <chrono>
+
+namespace {
+
+class SteadyClock : public Clock {
+public:
+    uint32_t TickCount() override
+    {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now().time_since_epoch());
+        return static_cast<uint32_t>(static_cast<uint64_t>(ms.count()));
+    }
+
+    int DoubleClickTime() override
+    {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+            return QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        return 500;
+    }
+};
+
+Clock*& Installed()
+{
+    static Clock* installed = nullptr;
+    return installed;
+}
+
+Clock& Current()
+{
+    static SteadyClock steady;
+    Clock* c = Installed();
+    return c != nullptr ? *c : steady;
+}
+
+}  // namespace
+
+uint32_t GetTickCount()
+{
+    return Current().TickCount();
+}
+
+int GetDoubleClickTime()
+{
+    return Current().DoubleClickTime();
+}
+
+ScopedClock::ScopedClock(Clock& clock) : previous_(Installed())
+{
+    Installed() = &clock;
+}
+
+ScopedClock::~ScopedClock()
+{
+    Installed() = previous_;
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+
+// Time as the input handling measures it, through the current Clock: by
+// default a steady clock and the desktop's double-click interval, in tests a
+// ManualClock that the test sets.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Milliseconds since an arbitrary start, wrapping around after 2^32 ms
+    // (about 49.7 days): compare two ticks by their unsigned difference.
+    virtual uint32_t TickCount() = 0;
+    // The longest time between the clicks of a double click, in milliseconds.
+    virtual int DoubleClickTime() = 0;
+};
+
+uint32_t GetTickCount();
+int GetDoubleClickTime();
+
+// Installs a clock for the guard's lifetime and then restores the one before it.
+class ScopedClock {
+public:
+    explicit ScopedClock(Clock& clock);
+    ~ScopedClock();
+    ScopedClock(const ScopedClock&) = delete;
+    ScopedClock& operator=(const ScopedClock&) = delete;
+
+private:
+    Clock* previous_;
+};
+
+// A clock for tests that moves only when told to.
+class ManualClock : public Clock {
+public:
+    uint32_t TickCount() override { return ticks_; }
+    int DoubleClickTime() override { return doubleClick_; }
+
+    void SetTickCount(uint32_t ticks) { ticks_ = ticks; }
+    void Advance(uint32_t ms) { ticks_ += ms; }  // wraps as the real tick count does
+    void SetDoubleClickTime(int ms) { doubleClick_ = ms; }
+
+private:
+    uint32_t ticks_ = 0;
+    int doubleClick_ = 500;
+};

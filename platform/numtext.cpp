@@ -1,0 +1,536 @@
+#include "platform/numtext.h"
+#include "platform/exception.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <locale.h>
+#include <string>
+#include <vector>
+#include <algorithm>
+
+namespace {
+
+// A non-negative number as decimal digits: value = 0.digits x 10^exponent.
+// digits has no leading or trailing zeros; it is empty for zero.
+struct Decimal {
+    std::string digits;
+    int exponent = 0;
+};
+
+void StripTrailingZeros(Decimal& d)
+{
+    while (!d.digits.empty() && d.digits.back() == '0')
+        d.digits.pop_back();
+    if (d.digits.empty())
+        d.exponent = 0;
+}
+
+// The 18 significant digits of |value| (finite). Rounding to fewer digits
+// starts from these, so a value such as 2.675 (2.67499999999999982 in
+// binary) rounds the way its nearest 18-digit decimal says.
+Decimal ToDecimal(double value)
+{
+    Decimal d;
+    value = std::fabs(value);
+    if (value == 0)
+        return d;
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 17);
+    const std::string_view text(buffer, static_cast<size_t>(r.ptr - buffer));  // d.ddd...e+XX
+    const size_t e = text.find('e');
+    d.digits += text[0];
+    d.digits += text.substr(2, e - 2);
+    int exp10 = 0;
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exp10);
+    d.exponent = exp10 + 1;
+    StripTrailingZeros(d);
+    return d;
+}
+
+// Keeps the first `keep` digits, rounding half away from zero.
+void RoundDigits(Decimal& d, int keep)
+{
+    if (keep >= static_cast<int>(d.digits.size()))
+        return;
+    if (keep < 0) {
+        d.digits.clear();
+        d.exponent = 0;
+        return;
+    }
+    const bool up = d.digits[static_cast<size_t>(keep)] >= '5';
+    d.digits.resize(static_cast<size_t>(keep));
+    if (up) {
+        int i = keep - 1;
+        while (i >= 0 && d.digits[static_cast<size_t>(i)] == '9') {
+            d.digits[static_cast<size_t>(i)] = '0';
+            --i;
+        }
+        if (i < 0) {
+            d.digits.insert(d.digits.begin(), '1');
+            ++d.exponent;
+        } else {
+            ++d.digits[static_cast<size_t>(i)];
+        }
+    }
+    StripTrailingZeros(d);
+}
+
+AnsiString NonFiniteText(double value)
+{
+    if (std::isnan(value))
+        return "NAN";
+    return value < 0 ? "-INF" : "INF";
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+locale_t CLocale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
+}  // namespace
+
+AnsiString FloatToStr(double value)
+{
+    if (!std::isfinite(value))
+        return NonFiniteText(value);
+    Decimal d = ToDecimal(value);
+    RoundDigits(d, 15);
+    if (d.digits.empty())
+        return "0";
+    AnsiString r = value < 0 ? "-" : "";
+    const int e = d.exponent;
+    const int n = static_cast<int>(d.digits.size());
+    if (e > 15 || e < -3) {
+        r += d.digits[0];
+        if (n > 1) {
+            r += '.';
+            r += d.digits.substr(1);
+        }
+        r += 'E';
+        r += std::to_string(e - 1);
+        return r;
+    }
+    if (e <= 0) {
+        r += "0.";
+        r.append(static_cast<size_t>(-e), '0');
+        r += d.digits;
+    } else if (n <= e) {
+        r += d.digits;
+        r.append(static_cast<size_t>(e - n), '0');
+    } else {
+        r += d.digits.substr(0, static_cast<size_t>(e));
+        r += '.';
+        r += d.digits.substr(static_cast<size_t>(e));
+    }
+    return r;
+}
+
+bool TryStrToFloat(std::string_view text, double& value)
+{
+    size_t p = 0;
+    const size_t n = text.size();
+    while (p < n && text[p] == ' ')
+        ++p;
+    const size_t start = p;
+    if (p < n && (text[p] == '+' || text[p] == '-'))
+        ++p;
+    size_t digits = 0;
+    while (p < n && IsDigit(text[p])) {
+        ++p;
+        ++digits;
+    }
+    if (p < n && text[p] == '.') {
+        ++p;
+        while (p < n && IsDigit(text[p])) {
+            ++p;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (p < n && (text[p] == 'e' || text[p] == 'E')) {
+        ++p;
+        if (p < n && (text[p] == '+' || text[p] == '-'))
+            ++p;
+        if (p >= n || !IsDigit(text[p]))
+            return false;
+        while (p < n && IsDigit(text[p]))
+            ++p;
+    }
+    const size_t end = p;
+    while (p < n && text[p] == ' ')
+        ++p;
+    if (p != n)
+        return false;
+    const std::string number(text.substr(start, end - start));
+    const double v = strtod_l(number.c_str(), nullptr, CLocale());
+    if (!std::isfinite(v))
+        return false;  // beyond the double range
+    value = v;
+    return true;
+}
+
+double StrToFloat(std::string_view text)
+{
+    double v = 0;
+    if (!TryStrToFloat(text, v))
+        throw EConvertError("'" + AnsiString(text) + "' is not a valid floating point value");
+    return v;
+}
+
+double StrToFloatDef(std::string_view text, double fallback)
+{
+    double v = 0;
+    return TryStrToFloat(text, v) ? v : fallback;
+}
+
+bool TryStrToInt(std::string_view text, int32_t& value)
+{
+    size_t p = 0;
+    const size_t n = text.size();
+    while (p < n && text[p] == ' ')
+        ++p;
+    bool negative = false;
+    if (p < n && (text[p] == '+' || text[p] == '-')) {
+        negative = text[p] == '-';
+        ++p;
+    }
+    bool hex = false;
+    if (p < n && text[p] == '$') {
+        hex = true;
+        ++p;
+    } else if (p + 1 < n && text[p] == '0' && (text[p + 1] == 'x' || text[p + 1] == 'X')) {
+        hex = true;
+        p += 2;
+    }
+    if (p >= n)
+        return false;
+    const uint64_t limit = hex ? 0xFFFFFFFFull : (negative ? 2147483648ull : 2147483647ull);
+    uint64_t v = 0;
+    for (; p < n; ++p) {
+        const int digit = hex ? HexValue(text[p]) : (IsDigit(text[p]) ? text[p] - '0' : -1);
+        if (digit < 0)
+            return false;
+        v = v * (hex ? 16 : 10) + static_cast<uint64_t>(digit);
+        if (v > limit)
+            return false;
+    }
+    uint32_t bits = static_cast<uint32_t>(v);
+    if (negative)
+        bits = 0u - bits;
+    value = static_cast<int32_t>(bits);
+    return true;
+}
+
+int32_t StrToInt(std::string_view text)
+{
+    int32_t v = 0;
+    if (!TryStrToInt(text, v))
+        throw EConvertError("'" + AnsiString(text) + "' is not a valid integer value");
+    return v;
+}
+
+int32_t StrToIntDef(std::string_view text, int32_t fallback)
+{
+    int32_t v = 0;
+    return TryStrToInt(text, v) ? v : fallback;
+}
+
+AnsiString IntToStr(int64_t value)
+{
+    return std::to_string(value);
+}
+
+AnsiString UIntToStr(uint32_t value)
+{
+    return std::to_string(value);
+}
+
+int32_t TruncToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return std::numeric_limits<int32_t>::max();
+    if (value <= -2147483648.0)
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+namespace {
+
+// The sections of a picture, split at ";" outside quoted text. ";" and the
+// quotes lie below 0x40 and are never trail bytes.
+std::vector<std::string_view> PictureSections(std::string_view pattern)
+{
+    std::vector<std::string_view> sections;
+    size_t start = 0;
+    char quote = 0;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (quote != 0) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == ';') {
+            sections.push_back(pattern.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    sections.push_back(pattern.substr(start));
+    return sections;
+}
+
+// What a section asks for, counted in digit placeholders.
+struct PictureShape {
+    int digitCount = 0;      // all placeholders of the mantissa
+    int decimalIndex = -1;   // placeholders before the decimal point
+    int firstDigit = 0;      // integer places from the first "0" to the point
+    int lastDigit = 0;       // minus the number of required decimals
+    bool thousands = false;
+    bool scientific = false;
+};
+
+// Length of the character at s[i]: a double-byte character is stepped over
+// whole, so that a trail byte equal to "E" or "e" is never read as a marker.
+size_t CharLen(std::string_view s, size_t i)
+{
+    return (IsLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size()) ? 2 : 1;
+}
+
+PictureShape ScanSection(std::string_view s)
+{
+    PictureShape shape;
+    int firstZero = -1;
+    int lastZero = 0;
+    size_t i = 0;
+    while (i < s.size()) {
+        const char c = s[i];
+        if (c == '#' || c == '0') {
+            if (c == '0' && firstZero < 0)
+                firstZero = shape.digitCount;
+            ++shape.digitCount;
+            if (c == '0')
+                lastZero = shape.digitCount;
+            ++i;
+        } else if (c == '.') {
+            if (shape.decimalIndex < 0)
+                shape.decimalIndex = shape.digitCount;
+            ++i;
+        } else if (c == ',') {
+            shape.thousands = true;
+            ++i;
+        } else if ((c == 'e' || c == 'E') && i + 1 < s.size() && (s[i + 1] == '+' || s[i + 1] == '-')) {
+            shape.scientific = true;
+            i += 2;
+            while (i < s.size() && s[i] == '0')
+                ++i;
+        } else if (c == '"' || c == '\'') {
+            const size_t close = s.find(c, i + 1);
+            i = close == std::string_view::npos ? s.size() : close + 1;
+        } else {
+            i += CharLen(s, i);
+        }
+    }
+    if (shape.decimalIndex < 0)
+        shape.decimalIndex = shape.digitCount;
+    shape.firstDigit = firstZero < 0 ? 0 : std::max(0, shape.decimalIndex - firstZero);
+    shape.lastDigit = std::min(0, shape.decimalIndex - lastZero);
+    return shape;
+}
+
+// Writes one section of a picture for the rounded digits of a value.
+class PictureWriter {
+public:
+    PictureWriter(const PictureShape& shape, const Decimal& d) : shape_(shape), d_(d)
+    {
+        if (shape.scientific) {
+            place_ = shape.decimalIndex;
+            delta_ = 0;
+            exponent_ = d.digits.empty() ? 0 : d.exponent - shape.decimalIndex;
+        } else {
+            delta_ = d.exponent - shape.decimalIndex;
+            place_ = delta_ > 0 ? d.exponent : shape.decimalIndex;
+        }
+    }
+
+    AnsiString Write(std::string_view s, bool minus)
+    {
+        if (minus)
+            out_ += '-';
+        size_t i = 0;
+        while (i < s.size()) {
+            const char c = s[i];
+            if (c == '#' || c == '0') {
+                Placeholder();
+                ++i;
+            } else if (c == '.' || c == ',') {
+                ++i;  // the point and the separators come with the digits
+            } else if (c == '"' || c == '\'') {
+                const size_t close = s.find(c, i + 1);
+                const size_t end = close == std::string_view::npos ? s.size() : close;
+                out_ += s.substr(i + 1, end - i - 1);
+                i = close == std::string_view::npos ? s.size() : close + 1;
+            } else if ((c == 'e' || c == 'E') && i + 1 < s.size() && (s[i + 1] == '+' || s[i + 1] == '-')) {
+                const bool alwaysSign = s[i + 1] == '+';
+                i += 2;
+                int width = 0;
+                while (i < s.size() && s[i] == '0') {
+                    ++width;
+                    ++i;
+                }
+                Exponent(c, alwaysSign, width);
+            } else {
+                const size_t n = CharLen(s, i);
+                out_ += s.substr(i, n);
+                i += n;
+            }
+        }
+        return out_;
+    }
+
+private:
+    void Placeholder()
+    {
+        if (delta_ < 0) {
+            // A place left of the number's first digit: a zero from the
+            // first "0" placeholder on, nothing before it.
+            ++delta_;
+            if (place_ <= shape_.firstDigit)
+                Digit('0');
+            else
+                --place_;
+            return;
+        }
+        // Integer digits for which the picture has no places come all at
+        // the first placeholder.
+        for (; delta_ > 0; --delta_)
+            Digit(NextDigit());
+        if (place_ > 0 || next_ < d_.digits.size())
+            Digit(NextDigit());
+        else if (place_ > shape_.lastDigit)
+            Digit('0');
+        else
+            --place_;
+    }
+
+    char NextDigit()
+    {
+        return next_ < d_.digits.size() ? d_.digits[next_++] : '0';
+    }
+
+    void Digit(char digit)
+    {
+        if (place_ == 0)
+            out_ += '.';
+        out_ += digit;
+        --place_;
+        if (place_ > 0 && shape_.thousands && place_ % 3 == 0)
+            out_ += ',';
+    }
+
+    void Exponent(char letter, bool alwaysSign, int width)
+    {
+        out_ += letter;
+        if (exponent_ < 0)
+            out_ += '-';
+        else if (alwaysSign)
+            out_ += '+';
+        const std::string digits = std::to_string(exponent_ < 0 ? -exponent_ : exponent_);
+        if (static_cast<int>(digits.size()) < width)
+            out_.append(static_cast<size_t>(width) - digits.size(), '0');
+        out_ += digits;
+    }
+
+    const PictureShape& shape_;
+    const Decimal& d_;
+    int place_ = 0;     // places left before the decimal point (<= 0 after it)
+    int delta_ = 0;     // integer digits of the number minus integer places
+    int exponent_ = 0;
+    size_t next_ = 0;   // next digit of d_ to write
+    AnsiString out_;
+};
+
+Decimal RoundForPicture(double value, const PictureShape& shape)
+{
+    Decimal d = ToDecimal(value);
+    if (shape.scientific)
+        RoundDigits(d, std::clamp(shape.digitCount, 1, 18));
+    else
+        RoundDigits(d, d.exponent + shape.digitCount - shape.decimalIndex);
+    return d;
+}
+
+}  // namespace
+
+AnsiString FormatFloat(std::string_view pattern, double value)
+{
+    if (pattern.empty() || !std::isfinite(value))
+        return FloatToStr(value);
+    const std::vector<std::string_view> sections = PictureSections(pattern);
+    auto section = [&](size_t i) -> std::string_view {
+        return i < sections.size() ? sections[i] : std::string_view();
+    };
+
+    size_t index = value > 0 ? 0 : (value < 0 ? 1 : 2);
+    if (section(index).empty())
+        index = 0;
+    std::string_view s = section(index);
+    PictureShape shape = ScanSection(s);
+    if (!shape.scientific && std::fabs(value) >= 1e18)
+        return FloatToStr(value);
+    Decimal d = RoundForPicture(value, shape);
+
+    // A value that rounds to zero takes the zero section when there is one.
+    if (d.digits.empty() && index != 2 && !section(2).empty()) {
+        index = 2;
+        s = section(2);
+        shape = ScanSection(s);
+        d = RoundForPicture(0.0, shape);
+    }
+    // Only the first section writes a minus sign, and never for a zero.
+    const bool minus = index == 0 && value < 0 && !d.digits.empty();
+    return PictureWriter(shape, d).Write(s, minus);
+}
+
+AnsiString FormatC(const char* format, ...)
+{
+    const locale_t previous = uselocale(CLocale());
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    AnsiString r;
+    if (n > 0) {
+        r.resize(static_cast<size_t>(n) + 1);
+        std::vsnprintf(r.data(), r.size(), format, again);
+        r.resize(static_cast<size_t>(n));
+    }
+    va_end(again);
+    uselocale(previous);
+    return r;
+}

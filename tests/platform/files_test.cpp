@@ -1,0 +1,182 @@
+#include "platform/encoding.h"
+#include "platform/files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A fresh folder per test, as a CP932 path with a trailing "/".
+class FilesTest : public ::testing::Test {
+protected:
+    AnsiString Folder() const { return QStringToCp932(dir_.path()) + "/"; }
+    static std::string Read(const AnsiString& path)
+    {
+        std::string bytes;
+        ReadWholeFile(path, bytes);
+        return bytes;
+    }
+    int EntryCount() const { return static_cast<int>(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size()); }
+
+    QTemporaryDir dir_;
+};
+
+}  // namespace
+
+TEST(FileNames, Parts)
+{
+    struct Case { AnsiString path, dir, name, ext; };
+    const Case cases[] = {
+        {"/home/u/a.vp3", "/home/u/", "a.vp3", ".vp3"},
+        {"a.tar.gz", "", "a.tar.gz", ".gz"},
+        {"noext", "", "noext", ""},
+        {"/dir.d/noext", "/dir.d/", "noext", ""},
+        {"/dir/", "/dir/", "", ""},
+        {".hidden", "", ".hidden", ".hidden"},
+        {"dir/name.", "dir/", "name.", "."},
+        {"", "", "", ""},
+        {Sjis(u8"/図面/表.VP3"), Sjis(u8"/図面/"), Sjis(u8"表.VP3"), ".VP3"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ExtractFilePath(c.path), c.dir) << c.path;
+        EXPECT_EQ(ExtractFileName(c.path), c.name) << c.path;
+        EXPECT_EQ(ExtractFileExt(c.path), c.ext) << c.path;
+    }
+}
+
+TEST(FileNames, ChangeAndCompareExtensions)
+{
+    struct Case { AnsiString path; const char* ext; AnsiString result; };
+    const Case cases[] = {
+        {"/a/kuvo", ".ini", "/a/kuvo.ini"},
+        {"/a/b.txt", ".ini", "/a/b.ini"},
+        {"/a.d/b", ".rgb", "/a.d/b.rgb"},
+        {"b.tar.gz", "", "b.tar"},
+        {Sjis(u8"図.jww"), ".vp3", Sjis(u8"図.vp3")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChangeFileExt(c.path, c.ext), c.result) << c.path;
+
+    EXPECT_TRUE(SameFileExt("x/A.VP3", ".vp3"));
+    EXPECT_TRUE(SameFileExt("a.Jww", ".JWW"));
+    EXPECT_FALSE(SameFileExt("a.vp3", "vp3"));
+    EXPECT_FALSE(SameFileExt("a.vp3x", ".vp3"));
+    EXPECT_FALSE(SameFileExt("vp3", ".vp3"));
+}
+
+TEST(FileNames, Program)
+{
+    EXPECT_EQ(ProgramStem(), "kuvo");
+    const AnsiString folder = ProgramFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.back(), '/');
+    EXPECT_EQ(Cp932ToQString(folder), QCoreApplication::applicationDirPath() + "/");
+}
+
+TEST_F(FilesTest, ExistenceAndDeletionWithJapaneseNames)
+{
+    const AnsiString file = Folder() + Sjis(u8"図面①.txt");
+    const AnsiString sub = Folder() + Sjis(u8"髙");
+    EXPECT_FALSE(FileExists(file));
+    ASSERT_TRUE(SafeSaveFile(file, "x"));
+    // the name on the disk is UTF-8
+    EXPECT_TRUE(QFileInfo::exists(dir_.path() + QString::fromUtf8(u8"/図面①.txt")));
+    EXPECT_TRUE(FileExists(file));
+    EXPECT_FALSE(DirectoryExists(file));
+
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QString::fromUtf8(u8"髙")));
+    EXPECT_TRUE(DirectoryExists(sub));
+    EXPECT_TRUE(DirectoryExists(sub + "/"));
+    EXPECT_FALSE(FileExists(sub));
+    EXPECT_FALSE(DeleteFile(sub));
+
+    EXPECT_TRUE(DeleteFile(file));
+    EXPECT_FALSE(FileExists(file));
+    EXPECT_FALSE(DeleteFile(file));
+    EXPECT_FALSE(FileExists(""));
+    EXPECT_FALSE(DirectoryExists(""));
+}
+
+TEST_F(FilesTest, ReadWholeFile)
+{
+    std::string bytes = "old";
+    EXPECT_FALSE(ReadWholeFile(Folder() + "missing", bytes));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_FALSE(ReadWholeFile(Folder(), bytes));
+
+    const std::string content("a\0\r\n\xFF", 5);
+    ASSERT_TRUE(SafeSaveFile(Folder() + "f", content));
+    EXPECT_TRUE(ReadWholeFile(Folder() + "f", bytes));
+    EXPECT_EQ(bytes, content);
+}
+
+TEST_F(FilesTest, SafeSaveReplacesAndKeepsTheMode)
+{
+    const AnsiString path = Folder() + "kuvo.ini";
+    ASSERT_TRUE(SafeSaveFile(path, "first"));
+    ASSERT_EQ(chmod(FileSystemPath(path).c_str(), 0640), 0);
+    ASSERT_TRUE(SafeSaveFile(path, "second, longer"));
+    EXPECT_EQ(Read(path), "second, longer");
+    ASSERT_TRUE(SafeSaveFile(path, ""));
+    EXPECT_EQ(Read(path), "");
+    struct stat st {};
+    ASSERT_EQ(stat(FileSystemPath(path).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(EntryCount(), 1);  // no temporary file left behind
+}
+
+TEST_F(FilesTest, SafeSaveThroughALinkKeepsTheLink)
+{
+    const AnsiString target = Folder() + "real.txt";
+    const AnsiString link = Folder() + "link.txt";
+    ASSERT_TRUE(SafeSaveFile(target, "old"));
+    ASSERT_EQ(symlink(FileSystemPath(target).c_str(), FileSystemPath(link).c_str()), 0);
+    ASSERT_TRUE(SafeSaveFile(link, "new"));
+    EXPECT_TRUE(QFileInfo(Cp932ToQString(link)).isSymLink());
+    EXPECT_EQ(Read(target), "new");
+}
+
+TEST_F(FilesTest, FailedSavesLeaveTheOldFile)
+{
+    const AnsiString path = Folder() + "keep.txt";
+    ASSERT_TRUE(SafeSaveFile(path, "precious"));
+
+    // a folder that does not exist, a folder as target, no name at all
+    EXPECT_FALSE(SafeSaveFile(Folder() + "missing/keep.txt", "x"));
+    EXPECT_FALSE(FileExists(Folder() + "missing/keep.txt"));
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("sub"));
+    EXPECT_FALSE(SafeSaveFile(Folder() + "sub", "x"));
+    EXPECT_TRUE(DirectoryExists(Folder() + "sub"));
+    EXPECT_FALSE(SafeSaveFile(Folder(), "x"));
+    EXPECT_FALSE(SafeSaveFile("", "x"));
+
+    // a write that fails half way (the disk is full): the file size limit
+    // makes write() fail for root too
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved100k = SafeSaveFile(path, std::string(100000, 'x'));
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    EXPECT_FALSE(saved100k);
+
+    // a folder without write permission (root may write anyway)
+    if (geteuid() != 0) {
+        ASSERT_EQ(chmod(FileSystemPath(Folder()).c_str(), 0500), 0);
+        EXPECT_FALSE(SafeSaveFile(path, "x"));
+        chmod(FileSystemPath(Folder()).c_str(), 0700);
+    }
+
+    EXPECT_EQ(Read(path), "precious");
+    EXPECT_EQ(EntryCount(), 2);  // keep.txt and sub, no temporary file
+}

@@ -1,0 +1,42 @@
+#include "platform/beep.h"
+#include "platform/clock.h"
+
+#include <gtest/gtest.h>
+
+TEST(Beep, CountedWhileInstalled)
+{
+    CountingBeeper outer;
+    ScopedBeeper a(outer);
+    Beep();
+    {
+        CountingBeeper inner;
+        ScopedBeeper b(inner);
+        Beep();
+        Beep();
+        EXPECT_EQ(inner.Count(), 2);
+    }
+    Beep();
+    EXPECT_EQ(outer.Count(), 2);
+}
+
+TEST(Clock, ManualClockDrivesTheTicks)
+{
+    ManualClock clock;
+    {
+        ScopedClock installed(clock);
+        clock.SetTickCount(1000);
+        clock.SetDoubleClickTime(400);
+        EXPECT_EQ(GetTickCount(), 1000u);
+        EXPECT_EQ(GetDoubleClickTime(), 400);
+        clock.Advance(250);
+        EXPECT_EQ(GetTickCount(), 1250u);
+
+        // the tick count wraps; differences stay right in unsigned arithmetic
+        const uint32_t before = 0xFFFFFF00u;
+        clock.SetTickCount(before);
+        clock.Advance(0x200);
+        EXPECT_EQ(GetTickCount(), 0x100u);
+        EXPECT_EQ(GetTickCount() - before, 0x200u);
+    }
+    EXPECT_GT(GetDoubleClickTime(), 0);  // the desktop's own again
+}
