@@ -1,0 +1,201 @@
+#include "platform/files.h"
+#include "platform/encoding.h"
+
+#include <QCoreApplication>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::string FileSystemPath(const AnsiString& path)
+{
+    return Cp932ToUtf8(path);
+}
+
+AnsiString FromFileSystemPath(std::string_view path)
+{
+    return Utf8ToCp932(path);
+}
+
+bool FileExists(const AnsiString& path)
+{
+    struct stat st {};
+    return !path.empty() && stat(FileSystemPath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(const AnsiString& path)
+{
+    struct stat st {};
+    return !path.empty() && stat(FileSystemPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool DeleteFile(const AnsiString& path)
+{
+    return !path.empty() && unlink(FileSystemPath(path).c_str()) == 0;
+}
+
+// "/" and "." are single-byte characters below 0x40, so they never occur as
+// trail bytes and a plain byte search finds only real separators and dots.
+AnsiString ExtractFilePath(const AnsiString& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == AnsiString::npos ? AnsiString() : path.substr(0, slash + 1);
+}
+
+AnsiString ExtractFileName(const AnsiString& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == AnsiString::npos ? path : path.substr(slash + 1);
+}
+
+namespace {
+
+// Position of the extension's dot in the last path component, or npos.
+size_t ExtensionDot(const AnsiString& path)
+{
+    const size_t p = path.find_last_of("./");
+    return (p != AnsiString::npos && path[p] == '.') ? p : AnsiString::npos;
+}
+
+}  // namespace
+
+AnsiString ExtractFileExt(const AnsiString& path)
+{
+    const size_t dot = ExtensionDot(path);
+    return dot == AnsiString::npos ? AnsiString() : path.substr(dot);
+}
+
+AnsiString ChangeFileExt(const AnsiString& path, std::string_view ext)
+{
+    const size_t dot = ExtensionDot(path);
+    AnsiString r = dot == AnsiString::npos ? path : path.substr(0, dot);
+    r += ext;
+    return r;
+}
+
+bool SameFileExt(const AnsiString& path, std::string_view ext)
+{
+    return SameText(ExtractFileExt(path), ext);
+}
+
+AnsiString ProgramStem()
+{
+    return "kuvo";
+}
+
+AnsiString ProgramFolder()
+{
+    AnsiString dir;
+    if (QCoreApplication::instance() != nullptr) {
+        dir = QStringToCp932(QCoreApplication::applicationDirPath());
+    } else {
+        char buffer[PATH_MAX];
+        const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+        if (n > 0)
+            dir = ExtractFilePath(FromFileSystemPath(std::string_view(buffer, static_cast<size_t>(n))));
+    }
+    if (dir.empty() || dir.back() != '/')
+        dir += '/';
+    return dir;
+}
+
+bool ReadWholeFile(const AnsiString& path, std::string& bytes)
+{
+    bytes.clear();
+    if (!FileExists(path))
+        return false;
+    std::FILE* f = std::fopen(FileSystemPath(path).c_str(), "rb");
+    if (f == nullptr)
+        return false;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.append(buffer, n);
+    const bool ok = std::ferror(f) == 0;
+    std::fclose(f);
+    if (!ok)
+        bytes.clear();
+    return ok;
+}
+
+namespace {
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// The file a save lands in: a symbolic link is followed, so that the link
+// stays and its target gets the new content.
+std::string SaveTarget(const std::string& path)
+{
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char* real = realpath(path.c_str(), nullptr);
+        if (real != nullptr) {
+            std::string r(real);
+            std::free(real);
+            return r;
+        }
+    }
+    return path;
+}
+
+}  // namespace
+
+bool SafeSaveFile(const AnsiString& path, std::string_view bytes)
+{
+    if (path.empty() || path.back() == '/')
+        return false;
+    const std::string target = SaveTarget(FileSystemPath(path));
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+
+    struct stat old {};
+    const bool hadOld = stat(target.c_str(), &old) == 0;
+    if (hadOld && S_ISDIR(old.st_mode))
+        return false;
+
+    static std::mt19937 random{std::random_device{}()};
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
+        temp = folder + "." + name + suffix + ".tmp";
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+
+    bool ok = WriteAll(fd, bytes);
+    if (ok && hadOld)
+        ok = fchmod(fd, old.st_mode & 07777) == 0;
+    if (ok)
+        ok = fsync(fd) == 0;
+    if (close(fd) != 0)
+        ok = false;
+    if (ok)
+        ok = rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}

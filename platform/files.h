@@ -1,0 +1,41 @@
+#pragma once
+#include "platform/ansistring.h"
+#include <string>
+#include <string_view>
+
+// File names are AnsiStrings in CP932 like every other system text. The file
+// system takes UTF-8 names, so every function here converts the name at the
+// moment it meets the file system (FileSystemPath) and back for names that come
+// from it (FromFileSystemPath). Names are split at "/" only.
+
+std::string FileSystemPath(const AnsiString& path);
+AnsiString FromFileSystemPath(std::string_view path);
+
+bool FileExists(const AnsiString& path);       // a file, not a folder
+bool DirectoryExists(const AnsiString& path);
+bool DeleteFile(const AnsiString& path);       // false when nothing was deleted
+
+// "dir/name.ext" -> "dir/"; "name" -> "".
+AnsiString ExtractFilePath(const AnsiString& path);
+// "dir/name.ext" -> "name.ext".
+AnsiString ExtractFileName(const AnsiString& path);
+// "dir/name.ext" -> ".ext"; "" when the name has no dot.
+AnsiString ExtractFileExt(const AnsiString& path);
+// Replaces the extension (dot included) or appends one: ("a/b.txt", ".ini") -> "a/b.ini".
+AnsiString ChangeFileExt(const AnsiString& path, std::string_view ext);
+// True when the path's extension is ext (dot included), compared without ASCII case.
+bool SameFileExt(const AnsiString& path, std::string_view ext);
+
+// The program's name, "kuvo": the settings files are named after it.
+AnsiString ProgramStem();
+// The folder of the running executable, with a trailing "/".
+AnsiString ProgramFolder();
+
+// Reads a whole file. False (bytes emptied) when it cannot be read.
+bool ReadWholeFile(const AnsiString& path, std::string& bytes);
+
+// Replaces the file's content by bytes without ever leaving a half-written
+// file: the bytes go to a new file in the same folder, are flushed to the
+// disk, and only then is the new file renamed over the old one. On failure the
+// old file is untouched, the temporary file is removed and false returned.
+bool SafeSaveFile(const AnsiString& path, std::string_view bytes);

@@ -1,0 +1,106 @@
+#pragma once
+#include "platform/ansistring.h"
+#include <string_view>
+#include <vector>
+
+// What a sorted list does when a string it already holds is added again.
+enum class TDuplicates { dupIgnore, dupAccept, dupError };
+
+// An ordered list of CP932 strings, each with an optional object pointer that
+// the list carries but never owns. Lookups by string and by name compare
+// without regard to ASCII case. Indexes out of range raise EStringListError.
+class TStringList {
+public:
+    TStringList() = default;
+
+    int Count() const { return static_cast<int>(items_.size()); }
+
+    // Adds at the end, or at the sorted place of a sorted list. Returns the
+    // index of the new item (of the existing one when a duplicate is ignored).
+    int Add(const AnsiString& s);
+    int AddObject(const AnsiString& s, void* object);
+    void AddStrings(const TStringList& other);
+    void Insert(int index, const AnsiString& s);  // not allowed on a sorted list
+    void InsertObject(int index, const AnsiString& s, void* object);
+    void Delete(int index);
+    void Clear();
+    void Exchange(int a, int b);  // not allowed on a sorted list
+    void Move(int from, int to);  // not allowed on a sorted list
+
+    AnsiString& operator[](int index);
+    const AnsiString& operator[](int index) const;
+    const AnsiString& Strings(int index) const;
+    void SetStrings(int index, const AnsiString& s);
+    void* Objects(int index) const;
+    void SetObjects(int index, void* object);
+
+    int IndexOf(std::string_view s) const;
+    int IndexOfObject(const void* object) const;
+
+    // Name=value lines: the name is the text before the first "=", the value
+    // the text after it; a line without "=" has no name.
+    int IndexOfName(std::string_view name) const;
+    AnsiString Names(int index) const;
+    AnsiString ValueFromIndex(int index) const;
+    AnsiString Values(std::string_view name) const;  // "" when absent
+    // Sets the value of the first line of that name, adding a line when there
+    // is none; an empty value deletes the line.
+    void SetValues(std::string_view name, const AnsiString& value);
+
+    // The lines, each followed by CR LF.
+    AnsiString Text() const;
+    // Replaces the content by the lines of text; lines end at CR LF, LF or
+    // CR, and a line end at the very end does not start another line.
+    void SetText(std::string_view text);
+
+    // Items joined by the delimiter; an item that is empty as the only item,
+    // or holds a blank, a control byte, the quote or the delimiter, is quoted
+    // with its quotes doubled.
+    AnsiString DelimitedText() const;
+    // Replaces the content by the items of text: items are separated by the
+    // delimiter and by blanks outside quotes; quoted items keep their blanks
+    // and delimiters, and a doubled quote inside them stands for one quote.
+    void SetDelimitedText(std::string_view text);
+    char Delimiter() const { return delimiter_; }
+    void SetDelimiter(char c) { delimiter_ = c; }
+    char QuoteChar() const { return quote_; }
+    void SetQuoteChar(char c) { quote_ = c; }
+    // DelimitedText with the delimiter "," and the quote "\"", whatever the
+    // list's own delimiter and quote are.
+    AnsiString CommaText() const;
+    void SetCommaText(std::string_view text);
+
+    bool Sorted() const { return sorted_; }
+    void SetSorted(bool sorted);  // sorting on: the list is sorted at once
+    TDuplicates Duplicates() const { return duplicates_; }
+    void SetDuplicates(TDuplicates d) { duplicates_ = d; }
+    void Sort();  // ASCII case-insensitive, byte order otherwise
+    // Binary search of a sorted list: true when found; index is the place of
+    // the string or where it would be inserted.
+    bool Find(std::string_view s, int& index) const;
+
+    // Reads the file's lines. False when it cannot be read; the list is then
+    // left as it was.
+    bool LoadFromFile(const AnsiString& path);
+    // Writes Text() through SafeSaveFile. False when the file was not written.
+    bool SaveToFile(const AnsiString& path) const;
+
+private:
+    struct Item {
+        AnsiString text;
+        void* object = nullptr;
+    };
+
+    void CheckIndex(int index) const;
+    void CheckUnsorted() const;
+    void InsertItem(int index, const AnsiString& s, void* object);
+
+    std::vector<Item> items_;
+    bool sorted_ = false;
+    TDuplicates duplicates_ = TDuplicates::dupIgnore;
+    char delimiter_ = ',';
+    char quote_ = '"';
+};
+
+// The VCL's abstract list of strings; here the string list is the only kind.
+using TStrings = TStringList;
