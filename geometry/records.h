@@ -18,24 +18,13 @@
 // A real number becomes an integer by truncation toward zero, kept in 32
 // bits (TruncToInt, which is defined for every input).
 
+#include "platform/numtext.h"
+
 #include <cmath>
 #include <cstdint>
 #include <deque>
 #include <limits>
 #include <string>
-
-// Truncates toward zero to a 32-bit integer. NaN gives 0 and values outside
-// the 32-bit range clamp to its ends, so that no input is undefined.
-inline int32_t TruncToInt(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= 2147483647.0)
-        return std::numeric_limits<int32_t>::max();
-    if (v <= -2147483648.0)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
-}
 
 // A named point.
 struct TAPoint {

@@ -267,17 +267,6 @@ AnsiString UIntToStr(uint32_t value)
     return std::to_string(value);
 }
 
-int32_t TruncToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return std::numeric_limits<int32_t>::max();
-    if (value <= -2147483648.0)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
-
 namespace {
 
 // The sections of a picture, split at ";" outside quoted text. ";" and the

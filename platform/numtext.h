@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/ansistring.h"
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 // Numbers as the system writes and reads them in its files and fields. Every
@@ -44,8 +46,18 @@ AnsiString UIntToStr(uint32_t value);
 AnsiString FormatFloat(std::string_view pattern, double value);
 
 // Truncation toward zero into int32 with every input defined: NaN gives 0,
-// values beyond the range give INT32_MIN or INT32_MAX.
-int32_t TruncToInt(double value);
+// values beyond the range give INT32_MIN or INT32_MAX. Inline: it runs for
+// every vertex drawn.
+inline int32_t TruncToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return std::numeric_limits<int32_t>::max();
+    if (value <= -2147483648.0)
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
 
 // printf for the system's texts, always with the "C" locale's "." as the
 // decimal point ("%.3f", "%4.1f", "%g", "%d", "%lu", "%s" with CP932 bytes).
