@@ -41,31 +41,38 @@ void Append(TAPolygon& polygon, double x, double y)
     polygon.AddVertex(NewXY(x, y));
 }
 
-// Parity of the crossings of a ray from t to the right with the closed
-// outline at positions 1..n (position n + 1 holds vertex 1). A point on the
-// outline counts as inside. An edge counts when one of its ends lies at or
-// below the ray and the other above it, so a vertex on the ray is counted
-// once where the outline passes through it, and an even number of times
-// where the outline only touches the ray there; edges along the ray never
-// count.
+// One edge a->b of the closed outline against a ray from t to the right:
+// true when t lies on the edge; otherwise flips `inside` when the ray
+// crosses it. A point on the outline counts as inside. An edge counts when
+// one of its ends lies at or below the ray and the other above it, so a
+// vertex on the ray is counted once where the outline passes through it,
+// and an even number of times where the outline only touches the ray there;
+// edges along the ray never count.
+bool EdgeParity(const TAVertex& a, const TAVertex& b, const TAVertex& t, bool& inside)
+{
+    const double cross = (b.x - a.x) * (t.y - a.y) - (b.y - a.y) * (t.x - a.x);
+    if (cross == 0.0 && t.x >= std::min(a.x, b.x) && t.x <= std::max(a.x, b.x) &&
+        t.y >= std::min(a.y, b.y) && t.y <= std::max(a.y, b.y))
+        return true;
+    if ((a.y <= t.y) != (b.y <= t.y)) {
+        // The crossing lies right of t when t lies left of an upward edge
+        // or right of a downward one.
+        const bool upward = b.y > a.y;
+        if ((cross > 0.0) == upward)
+            inside = !inside;
+    }
+    return false;
+}
+
+// Parity of the crossings with the outline at positions 1..n (position
+// n + 1 holds vertex 1).
 template <typename Vertex>
 int CrossingParity(const Vertex* p, int n, const TAVertex& t)
 {
     bool inside = false;
     for (int i = 1; i <= n; ++i) {
-        const TAVertex a = ToVertex(p[i]);
-        const TAVertex b = ToVertex(p[i + 1]);
-        const double cross = (b.x - a.x) * (t.y - a.y) - (b.y - a.y) * (t.x - a.x);
-        if (cross == 0.0 && t.x >= std::min(a.x, b.x) && t.x <= std::max(a.x, b.x) &&
-            t.y >= std::min(a.y, b.y) && t.y <= std::max(a.y, b.y))
+        if (EdgeParity(ToVertex(p[i]), ToVertex(p[i + 1]), t, inside))
             return 1;
-        if ((a.y <= t.y) != (b.y <= t.y)) {
-            // The crossing lies right of t when t lies left of an upward edge
-            // or right of a downward one.
-            const bool upward = b.y > a.y;
-            if ((cross > 0.0) == upward)
-                inside = !inside;
-        }
     }
     return inside ? 1 : 0;
 }
@@ -94,16 +101,21 @@ int PointInXYPolygon(XY* p, int n, const XY& t)
 
 bool TAPolygon::ContainsPoint(double x, double y) const
 {
-    const int n = Count();
-    if (n < 1)
+    if (vertices_.empty())
         return false;
-    std::vector<TAVertex> p(static_cast<size_t>(n) + 2);
-    for (int i = 0; i < n; ++i)
-        p[static_cast<size_t>(i) + 1] = ToVertex(Vertex(i));
     TAVertex t;
     t.x = x;
     t.y = y;
-    return PointInPolygon(p.data(), n, t) != 0;
+    // Read in place: picking tests every polygon of a drawing.
+    bool inside = false;
+    TAVertex a = ToVertex(vertices_.back());
+    for (const XY& v : vertices_) {
+        const TAVertex b = ToVertex(v);
+        if (EdgeParity(a, b, t, inside))
+            return true;
+        a = b;
+    }
+    return inside;
 }
 
 int EdgeCrossingAtY(double y, const XY& a, const XY& b, XY& out)
