@@ -1,4 +1,5 @@
 #include "geometry/hittest.h"
+#include "geometry/pathwalk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,66 +102,15 @@ bool HitTestBezier(double px, double py, const TDPointInfo* nodes, double tol)
 
 bool HitTestPath(const TDPointInfo* nodes, int count, double px, double py, double tol)
 {
-    if (nodes == nullptr || count <= 0)
-        return false;
-    // The previous point is always the node before the current one (the
-    // curve's end node after a curve), so a curve takes its start from it;
-    // this also gives a curve at the very first node a start point.
-    double prevX = nodes[0].x;
-    double prevY = nodes[0].y;
-    bool pending = false;
-    double startX = 0.0;
-    double startY = 0.0;
-    int i = 0;
-    while (i < count) {
-        const TDPointInfo& n = nodes[i];
-        switch (n.kind) {
-        case 0:
-            // An open subpath is closed for picking, like the last one below;
-            // the pen-up move to the next subpath is not an edge.
-            if (pending && i > 0 && SegmentHit(px, py, prevX, prevY, startX, startY, tol))
-                return true;
-            pending = true;
-            startX = n.x;
-            startY = n.y;
-            break;
-        case 1:
-            if (SegmentHit(px, py, prevX, prevY, n.x, n.y, tol))
-                return true;
-            if (n.closeFlag != 0) {
-                if (pending && SegmentHit(px, py, n.x, n.y, startX, startY, tol))
-                    return true;
-                pending = false;
-            }
-            break;
-        case 2: {
-            if (count - i < 3)  // the curve's second control point or end is missing
-                return false;
-            const TDPointInfo& c2 = nodes[i + 1];
-            const TDPointInfo& e = nodes[i + 2];
-            if (BezierHit(px, py, prevX, prevY, n.x, n.y, c2.x, c2.y, e.x, e.y, tol))
-                return true;
-            // A subpath closed after a curve carries the close flag on the
-            // curve's end node; a flag on its first node is honoured as well.
-            if (n.closeFlag != 0 || e.closeFlag != 0) {
-                if (pending && SegmentHit(px, py, e.x, e.y, startX, startY, tol))
-                    return true;
-                pending = false;
-            }
-            i += 2;
-            break;
-        }
-        default:
-            break;
-        }
-        prevX = nodes[i].x;
-        prevY = nodes[i].y;
-        ++i;
-    }
-    // An open last subpath is closed for picking.
-    if (pending && count > 1 && SegmentHit(px, py, prevX, prevY, startX, startY, tol))
-        return true;
-    return false;
+    return WalkPathEdges(
+        nodes, count,
+        [&](double x1, double y1, double x2, double y2) {
+            return SegmentHit(px, py, x1, y1, x2, y2, tol);
+        },
+        [&](double sx, double sy, const TDPointInfo& c1, const TDPointInfo& c2,
+            const TDPointInfo& e) {
+            return BezierHit(px, py, sx, sy, c1.x, c1.y, c2.x, c2.y, e.x, e.y, tol);
+        });
 }
 
 bool HitTestArc(const TAPoint& point, const TAArc& arc, double tol)

@@ -1,4 +1,5 @@
 #include "geometry/intersections.h"
+#include "geometry/pathwalk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -210,64 +211,17 @@ bool IntersectLineWithBezier(double& x, double& y, const TALine& segment,
 bool IntersectLineWithPath(double& x, double& y, const TALine& segment,
                            const TDPointInfo* nodes, int count, double n)
 {
-    if (nodes == nullptr || count <= 0)
-        return false;
     // The walk is the one of the path hit test, so that picking and crossing
-    // agree on which edges a path has: the previous point is the node before
-    // the current one (the curve's end after a curve), a move after an open
-    // subpath joins it, and an open last subpath is closed.
-    double prevX = nodes[0].x;
-    double prevY = nodes[0].y;
-    bool pending = false;
-    double startX = 0.0;
-    double startY = 0.0;
-    int i = 0;
-    while (i < count) {
-        const TDPointInfo& node = nodes[i];
-        switch (node.kind) {
-        case 0:
-            // The open subpath before this move is closed, as in HitTestPath;
-            // the pen-up move itself is not an edge.
-            if (pending && i > 0 && SegmentCrossing(x, y, segment, prevX, prevY, startX, startY))
-                return true;
-            pending = true;
-            startX = node.x;
-            startY = node.y;
-            break;
-        case 1:
-            if (SegmentCrossing(x, y, segment, prevX, prevY, node.x, node.y))
-                return true;
-            if (node.closeFlag != 0) {
-                if (pending && SegmentCrossing(x, y, segment, node.x, node.y, startX, startY))
-                    return true;
-                pending = false;
-            }
-            break;
-        case 2: {
-            if (count - i < 3)  // the curve is cut short
-                return false;
-            const TDPointInfo& c2 = nodes[i + 1];
-            const TDPointInfo& e = nodes[i + 2];
-            if (BezierCrossing(x, y, segment, prevX, prevY, node, c2, e, n))
-                return true;
-            if (node.closeFlag != 0 || e.closeFlag != 0) {
-                if (pending && SegmentCrossing(x, y, segment, e.x, e.y, startX, startY))
-                    return true;
-                pending = false;
-            }
-            i += 2;
-            break;
-        }
-        default:
-            break;
-        }
-        prevX = nodes[i].x;
-        prevY = nodes[i].y;
-        ++i;
-    }
-    if (pending && count > 1 && SegmentCrossing(x, y, segment, prevX, prevY, startX, startY))
-        return true;
-    return false;
+    // agree on which edges a path has.
+    return WalkPathEdges(
+        nodes, count,
+        [&](double x1, double y1, double x2, double y2) {
+            return SegmentCrossing(x, y, segment, x1, y1, x2, y2);
+        },
+        [&](double sx, double sy, const TDPointInfo& c1, const TDPointInfo& c2,
+            const TDPointInfo& e) {
+            return BezierCrossing(x, y, segment, sx, sy, c1, c2, e, n);
+        });
 }
 
 // ---- Circles and ellipses ------------------------------------------------------------
