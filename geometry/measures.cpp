@@ -14,27 +14,30 @@ double SafeAcos(double c)
     return std::acos(std::clamp(c, -1.0, 1.0));
 }
 
-// Direction of P1->P2 in radians, 0 <= a < 2 pi. The upper half-plane is
-// measured directly and the lower one as 180 degrees plus the reversed
-// vector, so that a horizontal vector to the left gives exactly pi.
-double DirectionRad(double x1, double y1, double x2, double y2)
+// Direction of P1->P2 as a half-turn count (0 or 1) plus an angle in
+// radians within that half turn. The upper half-plane is measured directly
+// and the lower one as a half turn plus the reversed vector, so that a
+// horizontal vector to the left gives exactly one half turn. False when the
+// vector is too short to have a direction.
+bool DirectionParts(double x1, double y1, double x2, double y2, bool& lowerHalf, double& angle)
 {
-    double vx;
-    double vy;
-    double base;
-    if (y1 > y2) {
-        vx = x1 - x2;
-        vy = y1 - y2;
-        base = kPi;
-    } else {
-        vx = x2 - x1;
-        vy = y2 - y1;
-        base = 0.0;
-    }
+    lowerHalf = y1 > y2;
+    const double vx = lowerHalf ? x1 - x2 : x2 - x1;
+    const double vy = lowerHalf ? y1 - y2 : y2 - y1;
     const double r = std::sqrt(vx * vx + vy * vy);
     if (!(r >= 1e-6))
+        return false;
+    angle = SafeAcos(vx / r);
+    return true;
+}
+
+double DirectionRad(double x1, double y1, double x2, double y2)
+{
+    bool lowerHalf = false;
+    double angle = 0.0;
+    if (!DirectionParts(x1, y1, x2, y2, lowerHalf, angle))
         return 0.0;
-    return base + SafeAcos(vx / r);
+    return (lowerHalf ? kPi : 0.0) + angle;
 }
 
 }  // namespace
@@ -53,22 +56,11 @@ double TriangleHeight(double area, double base)
 
 double VectorAngleDeg(double x1, double y1, double x2, double y2)
 {
-    double vx;
-    double vy;
-    double base;
-    if (y1 > y2) {
-        vx = x1 - x2;
-        vy = y1 - y2;
-        base = 180.0;
-    } else {
-        vx = x2 - x1;
-        vy = y2 - y1;
-        base = 0.0;
-    }
-    const double r = std::sqrt(vx * vx + vy * vy);
-    if (!(r >= 1e-6))
+    bool lowerHalf = false;
+    double angle = 0.0;
+    if (!DirectionParts(x1, y1, x2, y2, lowerHalf, angle))
         return 0.0;
-    const double a = base + SafeAcos(vx / r) * 180.0 * (1.0 / kPi);
+    const double a = (lowerHalf ? 180.0 : 0.0) + angle * 180.0 * (1.0 / kPi);
     // A vector just below +x rounds to a full turn; it points along +x.
     return a >= 360.0 ? 0.0 : a;
 }

@@ -59,88 +59,6 @@ double Line::AngleTo(const Line& other) const
 
 // ---- TAPolygon ----------------------------------------------------------------
 
-TAPolygon::TAPolygon(const TAPolygon& other)
-    : attrInt1(other.attrInt1),
-      attrInt2(other.attrInt2),
-      attrInt3(other.attrInt3),
-      attrInt4(other.attrInt4),
-      attrInt5(other.attrInt5),
-      attrByte1(other.attrByte1),
-      attrByte2(other.attrByte2),
-      attrFlags1(other.attrFlags1),
-      attrFlags2(other.attrFlags2),
-      attrSize1(other.attrSize1),
-      attrSize2(other.attrSize2),
-      attrReal(other.attrReal),
-      attrInt6(other.attrInt6),
-      attrCount(other.attrCount),
-      attrText1(other.attrText1),
-      attrText2(other.attrText2),
-      vertices_(other.vertices_),
-      last_(vertices_.empty() ? nullptr : &vertices_.back())
-{
-}
-
-TAPolygon& TAPolygon::operator=(const TAPolygon& other)
-{
-    if (this != &other) {
-        TAPolygon copy(other);
-        *this = std::move(copy);
-    }
-    return *this;
-}
-
-TAPolygon::TAPolygon(TAPolygon&& other) noexcept
-    : attrInt1(other.attrInt1),
-      attrInt2(other.attrInt2),
-      attrInt3(other.attrInt3),
-      attrInt4(other.attrInt4),
-      attrInt5(other.attrInt5),
-      attrByte1(other.attrByte1),
-      attrByte2(other.attrByte2),
-      attrFlags1(other.attrFlags1),
-      attrFlags2(other.attrFlags2),
-      attrSize1(other.attrSize1),
-      attrSize2(other.attrSize2),
-      attrReal(other.attrReal),
-      attrInt6(other.attrInt6),
-      attrCount(other.attrCount),
-      attrText1(std::move(other.attrText1)),
-      attrText2(std::move(other.attrText2)),
-      vertices_(std::move(other.vertices_)),
-      last_(vertices_.empty() ? nullptr : &vertices_.back())
-{
-    other.vertices_.clear();
-    other.last_ = nullptr;
-}
-
-TAPolygon& TAPolygon::operator=(TAPolygon&& other) noexcept
-{
-    if (this != &other) {
-        attrInt1 = other.attrInt1;
-        attrInt2 = other.attrInt2;
-        attrInt3 = other.attrInt3;
-        attrInt4 = other.attrInt4;
-        attrInt5 = other.attrInt5;
-        attrByte1 = other.attrByte1;
-        attrByte2 = other.attrByte2;
-        attrFlags1 = other.attrFlags1;
-        attrFlags2 = other.attrFlags2;
-        attrSize1 = other.attrSize1;
-        attrSize2 = other.attrSize2;
-        attrReal = other.attrReal;
-        attrInt6 = other.attrInt6;
-        attrCount = other.attrCount;
-        attrText1 = std::move(other.attrText1);
-        attrText2 = std::move(other.attrText2);
-        vertices_ = std::move(other.vertices_);
-        last_ = vertices_.empty() ? nullptr : &vertices_.back();
-        other.vertices_.clear();
-        other.last_ = nullptr;
-    }
-    return *this;
-}
-
 int TAPolygon::Count() const
 {
     return static_cast<int>(vertices_.size());
@@ -167,7 +85,6 @@ void TAPolygon::AddVertex(const XY& point)
     v.x = point.x;
     v.y = point.y;
     vertices_.push_back(v);
-    last_ = &vertices_.back();
 }
 
 // ---- Builders -----------------------------------------------------------------

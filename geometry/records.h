@@ -189,11 +189,6 @@ struct Line {
 class TAPolygon {
 public:
     TAPolygon() = default;
-    TAPolygon(const TAPolygon& other);
-    TAPolygon& operator=(const TAPolygon& other);
-    TAPolygon(TAPolygon&& other) noexcept;
-    TAPolygon& operator=(TAPolygon&& other) noexcept;
-    ~TAPolygon() = default;
 
     int Count() const;
     // The vertex at position i (0-based). Throws std::out_of_range for an
@@ -203,9 +198,10 @@ public:
     // Appends a new vertex with the point's x and y and every other field
     // zero; it becomes Last().
     void AddVertex(const XY& point);
-    // The vertex added last; nullptr while the polygon is empty.
-    XY* Last() { return last_; }
-    const XY* Last() const { return last_; }
+    // The vertex added last (vertices are only ever appended); nullptr while
+    // the polygon is empty.
+    XY* Last() { return vertices_.empty() ? nullptr : &vertices_.back(); }
+    const XY* Last() const { return vertices_.empty() ? nullptr : &vertices_.back(); }
 
     // True when (x, y) lies inside the outline (defined with the polygon
     // operations).
@@ -233,7 +229,6 @@ private:
     // A deque keeps every vertex at its address while the list grows, so
     // references handed out by Vertex() and Last() stay valid.
     std::deque<XY> vertices_;
-    XY* last_ = nullptr;
 };
 
 // Builders. Attribute fields of the built records are zero.
