@@ -163,6 +163,8 @@ DrawingSurface::DrawingSurface(int width, int height, PixelLayout layout)
 }
 
 DrawingSurface::~DrawingSurface() = default;
+DrawingSurface::DrawingSurface(DrawingSurface&&) noexcept = default;
+DrawingSurface& DrawingSurface::operator=(DrawingSurface&&) noexcept = default;
 
 bool DrawingSurface::Resize(int width, int height)
 {

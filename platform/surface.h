@@ -54,6 +54,8 @@ public:
     ~DrawingSurface();
     DrawingSurface(const DrawingSurface&) = delete;
     DrawingSurface& operator=(const DrawingSurface&) = delete;
+    DrawingSurface(DrawingSurface&&) noexcept;
+    DrawingSurface& operator=(DrawingSurface&&) noexcept;
 
     // Picture and pixel rows.
     int Width() const { return image_.width(); }
