@@ -145,6 +145,29 @@ void ForEachOutlineRow(const std::vector<QPoint>& outline, bool inclusive,
     }
 }
 
+// The outline of a segment drawn with a round pen of the given radius, all
+// capsules turning the same way so that their union fills by winding.
+void AppendCapsule(QPointF a, QPointF b, double radius, Contours& out)
+{
+    const QPointF d = b - a;
+    const double length = std::hypot(d.x(), d.y());
+    if (!(length > 0) || !std::isfinite(length))
+        return;
+    const double angle = std::atan2(d.y(), d.x());
+    const int steps = int(std::clamp(std::ceil(std::numbers::pi * radius / 1.5), 4.0, 256.0));
+    std::vector<QPointF> capsule;
+    capsule.reserve(std::size_t(2 * steps + 2));
+    for (int end = 0; end < 2; ++end) {
+        const QPointF centre = end == 0 ? b : a;
+        const double from = angle - std::numbers::pi / 2 + end * std::numbers::pi;
+        for (int i = 0; i <= steps; ++i) {
+            const double t = from + std::numbers::pi * i / steps;
+            capsule.emplace_back(centre.x() + radius * std::cos(t), centre.y() + radius * std::sin(t));
+        }
+    }
+    out.push_back(std::move(capsule));
+}
+
 void Normalize(int& a, int& b)
 {
     if (a > b)
@@ -276,13 +299,31 @@ void DrawingSurface::StrokePolyline(const std::vector<QPointF>& points, bool clo
             DrawThinLine(rows, clip_, from, first, paint, patternPos_);
         return;
     }
-    QPainterPath path;
-    path.moveTo(points.front());
-    for (std::size_t i = 1; i < points.size(); ++i)
-        path.lineTo(points[i]);
-    if (closed)
-        path.closeSubpath();
-    StrokeWide(path);
+    StrokeWidePolyline(points, closed);
+}
+
+void DrawingSurface::StrokeWidePolyline(const std::vector<QPointF>& points, bool closed)
+{
+    if (pen_.style == PenStyle::Custom && !pen_.dashes.empty()) {
+        QPainterPath path(points.front());
+        for (std::size_t i = 1; i < points.size(); ++i)
+            path.lineTo(points[i]);
+        if (closed)
+            path.closeSubpath();
+        StrokeWide(path);
+        return;
+    }
+    // Round ends and round joins: the union of one capsule per segment.
+    const double radius = pen_.width / 2.0;
+    Contours capsules;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i)
+        AppendCapsule(points[i], points[i + 1], radius, capsules);
+    if (closed && points.size() > 2)
+        AppendCapsule(points.back(), points.front(), radius, capsules);
+    FillPaint paint;
+    paint.color = ToPixelColor(pen_.color);
+    paint.mode = rasterMode_;
+    FillContours(Rows(), clip_, capsules, PolygonFillRule::Winding, paint);
 }
 
 void DrawingSurface::StrokeWide(const QPainterPath& path)
@@ -341,9 +382,7 @@ void DrawingSurface::LineTo(int x, int y)
             const LinePaint paint = PenPaint();
             DrawThinLine(Rows(), clip_, position_, to, paint, patternPos_);
         } else {
-            QPainterPath path(ToPointF(position_));
-            path.lineTo(ToPointF(to));
-            StrokeWide(path);
+            StrokeWidePolyline({ToPointF(position_), ToPointF(to)}, false);
         }
     }
     position_ = to;
@@ -805,12 +844,7 @@ void DrawingSurface::StrokeRecordedFigures()
             continue;
         }
         // Wide pens join the segments of a figure.
-        QPainterPath p(f.points.front());
-        for (std::size_t i = 1; i < f.points.size(); ++i)
-            p.lineTo(f.points[i]);
-        if (f.closed)
-            p.closeSubpath();
-        StrokeWide(p);
+        StrokeWidePolyline(f.points, f.closed);
     }
 }
 

@@ -189,6 +189,7 @@ private:
     bool PenDraws() const;
     // Outlines a polyline with the pen (closed: back to the first point).
     void StrokePolyline(const std::vector<QPointF>& points, bool closed, bool resetPattern);
+    void StrokeWidePolyline(const std::vector<QPointF>& points, bool closed);
     void StrokeWide(const QPainterPath& path);
     void FillWithBrush(const surface_raster::Contours& contours, PolygonFillRule rule);
     void StrokeRecordedFigures();

@@ -207,10 +207,10 @@ void FillSpan(const PixelRows& px, const ClipArea& clip, int y, int x0, int x1, 
 namespace {
 
 struct Edge {
-    double x0, y0, x1, y1;
-    int direction;  // +1 downward, -1 upward
+    double x0, y0, slope;  // slope: x per row
+    int direction;         // +1 downward, -1 upward
     int firstRow, endRow;  // rows firstRow .. endRow - 1
-    double XAt(double y) const { return x0 + (y - y0) * (x1 - x0) / (y1 - y0); }
+    double XAt(double y) const { return x0 + (y - y0) * slope; }
 };
 
 struct Crossing {
@@ -225,7 +225,12 @@ void ScanContours(const Contours& contours, PolygonFillRule rule, int firstRow, 
 {
     if (firstRow > lastRow)
         return;
-    std::vector<Edge> edges;
+    // Scratch lists kept between calls: a drawing fills many small shapes.
+    thread_local std::vector<Edge> edges;
+    thread_local std::vector<const Edge*> active;
+    thread_local std::vector<Crossing> crossings;
+    edges.clear();
+    active.clear();
     for (const auto& contour : contours) {
         const std::size_t count = contour.size();
         if (count < 2)
@@ -244,15 +249,13 @@ void ScanContours(const Contours& contours, PolygonFillRule rule, int firstRow, 
             const int end = std::min<std::int64_t>(std::int64_t(FirstPixelAtOrAfter(q.y())), std::int64_t(lastRow) + 1);
             if (top >= end)
                 continue;  // horizontal, or outside the rows asked for
-            edges.push_back(Edge{p.x(), p.y(), q.x(), q.y(), direction, top, end});
+            edges.push_back(Edge{p.x(), p.y(), (q.x() - p.x()) / (q.y() - p.y()), direction, top, end});
         }
     }
     if (edges.empty())
         return;
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.firstRow < b.firstRow; });
 
-    std::vector<const Edge*> active;
-    std::vector<Crossing> crossings;
     std::size_t next = 0;
     int row = edges.front().firstRow;
     while (next < edges.size() || !active.empty()) {
