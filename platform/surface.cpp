@@ -22,6 +22,9 @@ const std::vector<int> kDashDotDotRuns = {9, 3, 3, 3, 3, 3};
 // Ellipses are stroked as polygons: one corner every this many pixels of
 // their circumference (and at least 8 corners).
 constexpr double kEllipseCornerSpacing = 2.0;
+// Ellipses up to this many pixels wide and high get a pixel-exact,
+// symmetric outline; larger ones are drawn as polygons.
+constexpr double kExactEllipseLimit = 16384;
 
 QPointF ToPointF(QPoint p)
 {
@@ -505,6 +508,12 @@ void DrawingSurface::Ellipse(int left, int top, int right, int bottom)
         return;
     }
     const bool penDraws = PenDraws();
+    if (double(right) - left > kExactEllipseLimit || double(bottom) - top > kExactEllipseLimit) {
+        // Far larger than any view: a fine polygon, clipped row by row.
+        FillWithBrush(Contours{EllipsePoints(l, t, r, b, kEllipseCornerSpacing / 2)}, PolygonFillRule::Alternate);
+        StrokePolyline(EllipsePoints(l, t, r, b, kEllipseCornerSpacing), true, true);
+        return;
+    }
     if (brush_.style != BrushStyle::Clear) {
         // Without a pen the ellipse is one pixel smaller, as rectangles are.
         const std::vector<QPoint> edge = penDraws ? EllipseOutline(left, top, right - 1, bottom - 1)

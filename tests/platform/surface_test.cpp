@@ -260,27 +260,27 @@ TEST_P(DrawnTwice, RestoresThePicture)
 }
 
 const ShapeCase kShapes[] = {
-    {"line",
+    {"Line",
      [](DrawingSurface& s) {
          s.MoveTo(1, 3);
          s.LineTo(29, 17);
      }},
-    {"wide polyline",
+    {"WidePolyline",
      [](DrawingSurface& s) {
          s.SetPenWidth(3);
          const QPoint p[] = {{2, 2}, {28, 6}, {5, 27}};
          s.Polyline(p);
      }},
-    {"hatched polygon",
+    {"HatchedPolygon",
      [](DrawingSurface& s) {
          s.SetBrushStyle(BrushStyle::DiagonalCross);
          s.SetBackgroundMode(BackgroundMode::Transparent);
          const QPoint p[] = {{3, 3}, {28, 9}, {10, 29}};
          s.Polygon(p);
      }},
-    {"rectangle", [](DrawingSurface& s) { s.Rectangle(4, 5, 27, 22); }},
-    {"ellipse", [](DrawingSurface& s) { s.Ellipse(2, 3, 30, 25); }},
-    {"dotted line",
+    {"Rectangle", [](DrawingSurface& s) { s.Rectangle(4, 5, 27, 22); }},
+    {"Ellipse", [](DrawingSurface& s) { s.Ellipse(2, 3, 30, 25); }},
+    {"DottedLine",
      [](DrawingSurface& s) {
          s.SetPenStyle(PenStyle::Dot);
          s.MoveTo(0, 31);
@@ -290,7 +290,23 @@ const ShapeCase kShapes[] = {
 
 INSTANTIATE_TEST_SUITE_P(Modes, DrawnTwice,
                          ::testing::Combine(::testing::ValuesIn(kShapes),
-                                            ::testing::Values(RasterMode::Xor, RasterMode::NotXor)));
+                                            ::testing::Values(RasterMode::Xor, RasterMode::NotXor)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == RasterMode::Xor ? "Xor" : "NotXor");
+                         });
+
+TEST(DrawingSurfaceFills, HugeEllipsesAreDrawnWithinTheView)
+{
+    DrawingSurface s(32, 32);
+    s.SetBrushColor(kRed);
+    s.Ellipse(-2000000000, -2000000000, 2000000000, 2000000000);
+    EXPECT_EQ(CountPixels(s, kRed), 32 * 32);  // the view lies deep inside
+    DrawingSurface t(32, 32);
+    t.SetBrushStyle(BrushStyle::Clear);
+    t.Ellipse(16 - 40000, 16 - 40000, 16 + 40000, 16 + 40000);
+    EXPECT_EQ(CountPixels(t, kWhite), 32 * 32);  // its outline passes far away
+}
 
 TEST(DrawingSurfaceModes, XorAndNotXorCombineTheBytes)
 {
