@@ -376,6 +376,39 @@ TEST(DrawingSurfaceFills, RectangleExcludesRightAndBottom)
               "..........\n");
 }
 
+TEST(DrawingSurfaceFills, SquarePolygonOutlineIncludesEveryCorner)
+{
+    // The outline of a closed polygon starts a segment at every corner, so
+    // the right and bottom corners are drawn although fills exclude them.
+    DrawingSurface s(10, 10);
+    s.SetBrush(SurfaceBrush{kRed, BrushStyle::Solid});
+    const QPoint square[] = {{2, 2}, {2, 6}, {6, 6}, {6, 2}};
+    s.Polygon(square);
+    EXPECT_EQ(InkBox(s, kWhite), QRect(QPoint(2, 2), QPoint(6, 6)));
+    EXPECT_EQ(CountPixels(s, kBlack), 16);
+    EXPECT_EQ(CountPixels(s, kRed), 9);
+}
+
+TEST(DrawingSurfaceFills, WidePensCentreOnTheOutlineUnlessInsideFrame)
+{
+    DrawingSurface centred(20, 20), inside(20, 20);
+    for (DrawingSurface* s : {&centred, &inside}) {
+        s->SetBrushStyle(BrushStyle::Clear);
+        s->SetPen(SurfacePen{kBlack, 3, s == &inside ? PenStyle::InsideFrame : PenStyle::Solid, {}});
+        s->Rectangle(3, 3, 16, 16);
+    }
+    EXPECT_EQ(InkBox(centred, kWhite), QRect(QPoint(2, 2), QPoint(16, 16)));
+    EXPECT_EQ(InkBox(inside, kWhite), QRect(QPoint(3, 3), QPoint(15, 15)));
+    DrawingSurface line(20, 20);
+    line.SetPenWidth(2);
+    line.MoveTo(4, 10);
+    line.LineTo(16, 10);
+    EXPECT_EQ(line.Pixel(10, 9), std::int64_t(kBlack));
+    EXPECT_EQ(line.Pixel(10, 10), std::int64_t(kBlack));
+    EXPECT_EQ(line.Pixel(10, 8), std::int64_t(kWhite));
+    EXPECT_EQ(line.Pixel(10, 11), std::int64_t(kWhite));
+}
+
 TEST(DrawingSurfaceFills, RectangleWithoutPenIsOnePixelSmaller)
 {
     DrawingSurface s(10, 8);
