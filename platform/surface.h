@@ -49,7 +49,11 @@ struct SurfacePathPoint {
 // Nothing is antialiased.
 class DrawingSurface {
 public:
-    // A white picture of the given size (at least 1 x 1).
+    // A white picture of the given size (at least 1 x 1). The 24-bit layout
+    // is the default: the raster code addresses its rows directly, it takes
+    // a quarter less memory, and drawing on it is as fast as on 32-bit
+    // pixels (bench/surface_bench.cpp); only showing it on a window costs a
+    // conversion of about a millisecond per full-HD picture.
     DrawingSurface(int width, int height, PixelLayout layout = PixelLayout::Bgr24);
     ~DrawingSurface();
     DrawingSurface(const DrawingSurface&) = delete;
@@ -130,6 +134,9 @@ public:
     unsigned TextAlign() const { return textAlign_; }
     // Draws the text with its reference point at (x, y); in the opaque
     // background mode its cell is filled with the background colour first.
+    // A vertical face ("@" first) turns each full-width character by 90
+    // degrees counterclockwise in its cell; punctuation keeps its ordinary
+    // glyph (no vertical forms). The current position is not used.
     void TextOut(int x, int y, const QString& text);
     // Width and height (ascent + descent) of the text in the current font.
     QSize TextExtent(const QString& text);
