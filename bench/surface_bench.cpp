@@ -1,0 +1,193 @@
+// Redraw speed of the drawing surface on its two pixel layouts at a full-HD
+// view: 24-bit B, G, R rows (what the raster code addresses) and 32-bit pixels.
+#include "platform/surface.h"
+#include <QGuiApplication>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "surface_bench";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QGuiApplication(argc, argv);
+    }();
+    (void)app;
+}
+
+// Short segments spread over the view, as a drawing of many small figures.
+const std::vector<std::pair<QPoint, QPoint>>& ShortSegments(int count)
+{
+    static std::vector<std::pair<QPoint, QPoint>> segments;
+    if (int(segments.size()) != count) {
+        std::mt19937 random(12345);
+        std::uniform_int_distribution<int> x(0, kWidth - 1), y(0, kHeight - 1), d(-20, 20);
+        segments.clear();
+        for (int i = 0; i < count; ++i) {
+            const QPoint a(x(random), y(random));
+            segments.emplace_back(a, a + QPoint(d(random), d(random)));
+        }
+    }
+    return segments;
+}
+
+PixelLayout LayoutOf(const benchmark::State& state)
+{
+    return state.range(0) == 0 ? PixelLayout::Bgr24 : PixelLayout::Rgb32;
+}
+
+void LayoutLabel(benchmark::State& state)
+{
+    state.SetLabel(state.range(0) == 0 ? "BGR888" : "RGB32");
+}
+
+void BM_ThinLines(benchmark::State& state)
+{
+    DrawingSurface surface(kWidth, kHeight, LayoutOf(state));
+    const auto& segments = ShortSegments(100000);
+    for (auto _ : state) {
+        for (const auto& [a, b] : segments) {
+            surface.MoveTo(a.x(), a.y());
+            surface.LineTo(b.x(), b.y());
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(segments.size()));
+    LayoutLabel(state);
+}
+BENCHMARK(BM_ThinLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ThinLinesXor(benchmark::State& state)
+{
+    DrawingSurface surface(kWidth, kHeight, LayoutOf(state));
+    surface.SetRasterMode(RasterMode::Xor);
+    const auto& segments = ShortSegments(100000);
+    for (auto _ : state) {
+        for (const auto& [a, b] : segments) {
+            surface.MoveTo(a.x(), a.y());
+            surface.LineTo(b.x(), b.y());
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(segments.size()));
+    LayoutLabel(state);
+}
+BENCHMARK(BM_ThinLinesXor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_WideLines(benchmark::State& state)
+{
+    DrawingSurface surface(kWidth, kHeight, LayoutOf(state));
+    surface.SetPenWidth(3);
+    const auto& segments = ShortSegments(100000);
+    for (auto _ : state) {
+        for (const auto& [a, b] : segments) {
+            surface.MoveTo(a.x(), a.y());
+            surface.LineTo(b.x(), b.y());
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(segments.size()));
+    LayoutLabel(state);
+}
+BENCHMARK(BM_WideLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_FilledTriangles(benchmark::State& state)
+{
+    DrawingSurface surface(kWidth, kHeight, LayoutOf(state));
+    surface.SetBrushColor(0x40A0FF);
+    const auto& segments = ShortSegments(100000);
+    for (auto _ : state) {
+        for (const auto& [a, b] : segments) {
+            const QPoint triangle[] = {a, b, QPoint(a.x(), b.y()) + QPoint(3, 3)};
+            surface.Polygon(triangle);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(segments.size()));
+    LayoutLabel(state);
+}
+BENCHMARK(BM_FilledTriangles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_TextCharacters(benchmark::State& state)
+{
+    EnsureApplication();
+    DrawingSurface surface(kWidth, kHeight, LayoutOf(state));
+    surface.SetBackgroundMode(BackgroundMode::Transparent);
+    SurfaceFont font;
+    font.height = -14;
+    font.faceName = QString::fromUtf8("ＭＳ ゴシック");
+    surface.SetFont(font);
+    const QString character = QString::fromUtf8("図");
+    const auto& segments = ShortSegments(100000);
+    constexpr int kCharacters = 10000;
+    for (auto _ : state) {
+        for (int i = 0; i < kCharacters; ++i)
+            surface.TextOut(segments[std::size_t(i)].first.x(), segments[std::size_t(i)].first.y(), character);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kCharacters);
+    LayoutLabel(state);
+}
+BENCHMARK(BM_TextCharacters)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// For comparison: the same lines through QPainter itself, which draws the
+// last pixel and follows its own rules.
+void BM_QPainterThinLines(benchmark::State& state)
+{
+    QImage image(kWidth, kHeight, state.range(0) == 0 ? QImage::Format_BGR888 : QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const auto& segments = ShortSegments(100000);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.setPen(QPen(Qt::black, 0));
+        for (const auto& [a, b] : segments)
+            painter.drawLine(a, b);
+        painter.end();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(segments.size()));
+    LayoutLabel(state);
+}
+BENCHMARK(BM_QPainterThinLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Showing the view: the whole picture drawn onto a window's 32-bit backing
+// store, which a 24-bit picture has to be converted for.
+void BM_ShowView(benchmark::State& state)
+{
+    DrawingSurface surface(kWidth, kHeight, LayoutOf(state));
+    QImage window(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&window);
+        painter.drawImage(0, 0, surface.Image());
+        painter.end();
+        benchmark::ClobberMemory();
+    }
+    LayoutLabel(state);
+}
+BENCHMARK(BM_ShowView)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ClearView(benchmark::State& state)
+{
+    DrawingSurface surface(kWidth, kHeight, LayoutOf(state));
+    surface.SetPenStyle(PenStyle::Clear);
+    for (auto _ : state) {
+        surface.Rectangle(0, 0, kWidth + 1, kHeight + 1);
+        benchmark::ClobberMemory();
+    }
+    LayoutLabel(state);
+}
+BENCHMARK(BM_ClearView)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,977 @@
+#include "platform/surface.h"
+#include <QPainter>
+#include <QPainterPathStroker>
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <map>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+using namespace surface_raster;
+
+namespace {
+
+// Dash runs of the 1-pixel styles, in pixels.
+const std::vector<int> kDashRuns = {18, 6};
+const std::vector<int> kDotRuns = {3, 3};
+const std::vector<int> kDashDotRuns = {9, 6, 3, 6};
+const std::vector<int> kDashDotDotRuns = {9, 3, 3, 3, 3, 3};
+
+// Ellipses are stroked as polygons: one corner every this many pixels of
+// their circumference (and at least 8 corners).
+constexpr double kEllipseCornerSpacing = 2.0;
+// Ellipses up to this many pixels wide and high get a pixel-exact,
+// symmetric outline; larger ones are drawn as polygons.
+constexpr double kExactEllipseLimit = 16384;
+
+QPointF ToPointF(QPoint p)
+{
+    return QPointF(p.x(), p.y());
+}
+
+QPoint ToPixel(QPointF p)
+{
+    return QPoint(RoundToPixel(p.x()), RoundToPixel(p.y()));
+}
+
+// Appends the points of a cubic curve from p0 (not appended) to p3, close
+// enough to the curve that no point of it is more than a quarter pixel off.
+void FlattenCubic(QPointF p0, QPointF p1, QPointF p2, QPointF p3, std::vector<QPointF>& out)
+{
+    const QPointF d1 = p0 - 2 * p1 + p2;
+    const QPointF d2 = p1 - 2 * p2 + p3;
+    const double bend = std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
+    double stepsReal = std::ceil(std::sqrt(3.0 * bend));
+    if (!std::isfinite(stepsReal))
+        stepsReal = 1;
+    const int steps = int(std::clamp(stepsReal, 1.0, 1000.0));
+    for (int i = 1; i < steps; ++i) {
+        const double t = double(i) / steps;
+        const double u = 1 - t;
+        out.push_back(u * u * u * p0 + 3 * t * u * u * p1 + 3 * t * t * u * p2 + t * t * t * p3);
+    }
+    out.push_back(p3);
+}
+
+std::vector<QPointF> EllipsePoints(double left, double top, double right, double bottom, double spacing)
+{
+    const double cx = (left + right) / 2, cy = (top + bottom) / 2;
+    const double rx = (right - left) / 2, ry = (bottom - top) / 2;
+    const double circumference = 2 * std::numbers::pi * std::sqrt((rx * rx + ry * ry) / 2);
+    double cornersReal = std::ceil(circumference / spacing);
+    if (!std::isfinite(cornersReal))
+        cornersReal = 8;
+    const int corners = int(std::clamp(cornersReal, 8.0, 20000.0));
+    std::vector<QPointF> points;
+    points.reserve(std::size_t(corners));
+    for (int i = 0; i < corners; ++i) {
+        const double a = 2 * std::numbers::pi * i / corners;
+        points.emplace_back(cx + rx * std::cos(a), cy - ry * std::sin(a));
+    }
+    return points;
+}
+
+// The pixels of the outline of the ellipse that touches the pixels left and
+// right, top and bottom (inclusive), in order around it, each one pixel step
+// from the next. Built from one quadrant and mirrored, halves rounded toward
+// the centre, so that the outline is symmetric.
+std::vector<QPoint> EllipseOutline(int left, int top, int right, int bottom)
+{
+    const std::int64_t twoCx = std::int64_t(left) + right, twoCy = std::int64_t(top) + bottom;
+    const double cx = twoCx / 2.0, cy = twoCy / 2.0;
+    const double a = (double(right) - left) / 2, b = (double(bottom) - top) / 2;
+    const int samples = int(std::clamp(std::ceil(std::numbers::pi * std::max(a, b)) * 2, 4.0, 200000.0));
+    std::vector<QPoint> quadrant;  // from the right end to the top
+    for (int i = 0; i <= samples; ++i) {
+        const double angle = (std::numbers::pi / 2) * i / samples;
+        const QPoint p(int(std::ceil(cx + a * std::cos(angle) - 0.5 - 1e-9)),
+                       int(std::floor(cy - b * std::sin(angle) + 0.5 + 1e-9)));
+        if (quadrant.empty() || quadrant.back() != p)
+            quadrant.push_back(p);
+    }
+    // Drop the inner pixel of every right-angled corner: the outline steps diagonally.
+    std::vector<QPoint> thin;
+    for (std::size_t i = 0; i < quadrant.size(); ++i) {
+        if (!thin.empty() && i + 1 < quadrant.size()) {
+            const QPoint d = quadrant[i + 1] - thin.back();
+            if (std::abs(d.x()) == 1 && std::abs(d.y()) == 1)
+                continue;
+        }
+        thin.push_back(quadrant[i]);
+    }
+    auto mirrored = [&](QPoint p, bool mx, bool my) {
+        return QPoint(mx ? int(twoCx - p.x()) : p.x(), my ? int(twoCy - p.y()) : p.y());
+    };
+    std::vector<QPoint> loop;
+    auto append = [&](QPoint p) {
+        if (loop.empty() || loop.back() != p)
+            loop.push_back(p);
+    };
+    for (QPoint p : thin)
+        append(p);
+    for (auto it = thin.rbegin(); it != thin.rend(); ++it)
+        append(mirrored(*it, true, false));
+    for (QPoint p : thin)
+        append(mirrored(p, true, true));
+    for (auto it = thin.rbegin(); it != thin.rend(); ++it)
+        append(mirrored(*it, false, true));
+    while (loop.size() > 1 && loop.back() == loop.front())
+        loop.pop_back();
+    return loop;
+}
+
+// Per row of an outline: the pixels between its leftmost and rightmost
+// pixel, with (inclusive) or without (interior) the outline's own runs.
+void ForEachOutlineRow(const std::vector<QPoint>& outline, bool inclusive,
+                       const std::function<void(int, int, int)>& span)
+{
+    std::map<int, std::vector<int>> rows;
+    for (QPoint p : outline)
+        rows[p.y()].push_back(p.x());
+    for (auto& [y, xs] : rows) {
+        std::sort(xs.begin(), xs.end());
+        xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+        if (inclusive) {
+            span(y, xs.front(), xs.back() + 1);
+            continue;
+        }
+        std::size_t leftEnd = 0;
+        while (leftEnd + 1 < xs.size() && xs[leftEnd + 1] == xs[leftEnd] + 1)
+            ++leftEnd;
+        std::size_t rightStart = xs.size() - 1;
+        while (rightStart > leftEnd && xs[rightStart - 1] == xs[rightStart] - 1)
+            --rightStart;
+        if (rightStart > leftEnd && xs[leftEnd] + 1 < xs[rightStart])
+            span(y, xs[leftEnd] + 1, xs[rightStart]);
+    }
+}
+
+// The outline of a segment drawn with a round pen of the given radius, all
+// capsules turning the same way so that their union fills by winding.
+void AppendCapsule(QPointF a, QPointF b, double radius, Contours& out)
+{
+    const QPointF d = b - a;
+    const double length = std::hypot(d.x(), d.y());
+    if (!(length > 0) || !std::isfinite(length))
+        return;
+    const double angle = std::atan2(d.y(), d.x());
+    const int steps = int(std::clamp(std::ceil(std::numbers::pi * radius / 1.5), 4.0, 256.0));
+    std::vector<QPointF> capsule;
+    capsule.reserve(std::size_t(2 * steps + 2));
+    for (int end = 0; end < 2; ++end) {
+        const QPointF centre = end == 0 ? b : a;
+        const double from = angle - std::numbers::pi / 2 + end * std::numbers::pi;
+        for (int i = 0; i <= steps; ++i) {
+            const double t = from + std::numbers::pi * i / steps;
+            capsule.emplace_back(centre.x() + radius * std::cos(t), centre.y() + radius * std::sin(t));
+        }
+    }
+    out.push_back(std::move(capsule));
+}
+
+void Normalize(int& a, int& b)
+{
+    if (a > b)
+        std::swap(a, b);
+}
+
+}  // namespace
+
+DrawingSurface::DrawingSurface(int width, int height, PixelLayout layout)
+    : layout_(layout),
+      image_(std::max(width, 1), std::max(height, 1),
+             layout == PixelLayout::Bgr24 ? QImage::Format_BGR888 : QImage::Format_RGB32),
+      clip_(QSize(std::max(width, 1), std::max(height, 1)))
+{
+    image_.fill(Qt::white);
+}
+
+DrawingSurface::~DrawingSurface() = default;
+DrawingSurface::DrawingSurface(DrawingSurface&&) noexcept = default;
+DrawingSurface& DrawingSurface::operator=(DrawingSurface&&) noexcept = default;
+
+bool DrawingSurface::Resize(int width, int height)
+{
+    if (width < 1 || height < 1)
+        return false;
+    QImage fresh(width, height, image_.format());
+    if (fresh.isNull())
+        return false;
+    fresh.fill(Qt::white);
+    image_ = std::move(fresh);
+    clip_ = ClipArea(image_.size());
+    DiscardPath();
+    position_ = QPoint();
+    patternPos_ = 0;
+    return true;
+}
+
+uchar* DrawingSurface::ScanLine(int y)
+{
+    return (y < 0 || y >= image_.height()) ? nullptr : image_.scanLine(y);
+}
+
+const uchar* DrawingSurface::ScanLine(int y) const
+{
+    return (y < 0 || y >= image_.height()) ? nullptr : image_.constScanLine(y);
+}
+
+PixelRows DrawingSurface::Rows()
+{
+    return PixelRows{image_.bits(), image_.bytesPerLine(), BytesPerPixel(), image_.width(), image_.height()};
+}
+
+void DrawingSurface::SetPen(const SurfacePen& pen)
+{
+    pen_ = pen;
+}
+
+bool DrawingSurface::PenIsThin() const
+{
+    return pen_.width <= 1;
+}
+
+bool DrawingSurface::PenDraws() const
+{
+    return pen_.style != PenStyle::Clear;
+}
+
+LinePaint DrawingSurface::PenPaint()
+{
+    styleRuns_.clear();
+    switch (pen_.style) {
+    case PenStyle::Dash: styleRuns_ = kDashRuns; break;
+    case PenStyle::Dot: styleRuns_ = kDotRuns; break;
+    case PenStyle::DashDot: styleRuns_ = kDashDotRuns; break;
+    case PenStyle::DashDotDot: styleRuns_ = kDashDotDotRuns; break;
+    case PenStyle::Custom:
+        for (int r : pen_.dashes)
+            styleRuns_.push_back(std::max(r, 1));
+        // An odd count repeats once more, so that drawn and skipped alternate.
+        if (styleRuns_.size() % 2 == 1) {
+            const std::size_t n = styleRuns_.size();
+            for (std::size_t i = 0; i < n; ++i)
+                styleRuns_.push_back(styleRuns_[i]);
+        }
+        break;
+    case PenStyle::Solid:
+    case PenStyle::Clear:
+    case PenStyle::InsideFrame: break;
+    }
+    LinePaint paint;
+    paint.color = ToPixelColor(pen_.color);
+    paint.mode = rasterMode_;
+    paint.runs = &styleRuns_;
+    paint.paintGaps = backgroundMode_ == BackgroundMode::Opaque && pen_.style != PenStyle::Custom;
+    paint.gapColor = ToPixelColor(backgroundColor_);
+    return paint;
+}
+
+FillPaint DrawingSurface::BrushPaint() const
+{
+    FillPaint paint;
+    paint.color = ToPixelColor(brush_.color);
+    paint.mode = rasterMode_;
+    paint.hatchRows = HatchRows(brush_.style);
+    paint.paintGaps = backgroundMode_ == BackgroundMode::Opaque;
+    paint.gapColor = ToPixelColor(backgroundColor_);
+    return paint;
+}
+
+void DrawingSurface::StrokePolyline(const std::vector<QPointF>& points, bool closed, bool resetPattern)
+{
+    if (!PenDraws() || points.empty())
+        return;
+    if (resetPattern)
+        patternPos_ = 0;
+    if (PenIsThin()) {
+        const LinePaint paint = PenPaint();
+        const PixelRows rows = Rows();
+        QPoint from = ToPixel(points.front());
+        const QPoint first = from;
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            const QPoint to = ToPixel(points[i]);
+            if (to == from)
+                continue;
+            DrawThinLine(rows, clip_, from, to, paint, patternPos_);
+            from = to;
+        }
+        if (closed && from != first)
+            DrawThinLine(rows, clip_, from, first, paint, patternPos_);
+        return;
+    }
+    StrokeWidePolyline(points, closed);
+}
+
+void DrawingSurface::StrokeWidePolyline(const std::vector<QPointF>& points, bool closed)
+{
+    if (pen_.style == PenStyle::Custom && !pen_.dashes.empty()) {
+        QPainterPath path(points.front());
+        for (std::size_t i = 1; i < points.size(); ++i)
+            path.lineTo(points[i]);
+        if (closed)
+            path.closeSubpath();
+        StrokeWide(path);
+        return;
+    }
+    // Round ends and round joins: the union of one capsule per segment.
+    const double radius = pen_.width / 2.0;
+    Contours capsules;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i)
+        AppendCapsule(points[i], points[i + 1], radius, capsules);
+    if (closed && points.size() > 2)
+        AppendCapsule(points.back(), points.front(), radius, capsules);
+    FillPaint paint;
+    paint.color = ToPixelColor(pen_.color);
+    paint.mode = rasterMode_;
+    FillContours(Rows(), clip_, capsules, PolygonFillRule::Winding, paint);
+}
+
+void DrawingSurface::StrokeWide(const QPainterPath& path)
+{
+    const double width = std::max(pen_.width, 1);
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    if (pen_.style == PenStyle::Custom && !pen_.dashes.empty()) {
+        // Exact dash lengths: flat ends, lengths in pen widths.
+        stroker.setCapStyle(Qt::FlatCap);
+        QList<qreal> pattern;
+        for (int r : pen_.dashes)
+            pattern.push_back(std::max(r, 1) / width);
+        if (pattern.size() % 2 == 1)
+            pattern += pattern;
+        stroker.setDashPattern(pattern);
+    } else {
+        stroker.setCapStyle(Qt::RoundCap);
+    }
+    const QPainterPath outline = stroker.createStroke(path);
+    Contours contours;
+    for (const QPolygonF& polygon : outline.toSubpathPolygons())
+        contours.emplace_back(polygon.begin(), polygon.end());
+    FillPaint paint;
+    paint.color = ToPixelColor(pen_.color);
+    paint.mode = rasterMode_;
+    FillContours(Rows(), clip_, contours, PolygonFillRule::Winding, paint);
+}
+
+void DrawingSurface::FillWithBrush(const Contours& contours, PolygonFillRule rule)
+{
+    if (brush_.style == BrushStyle::Clear)
+        return;
+    FillContours(Rows(), clip_, contours, rule, BrushPaint());
+}
+
+// ---- lines and shapes ----
+
+void DrawingSurface::MoveTo(int x, int y)
+{
+    position_ = QPoint(x, y);
+    patternPos_ = 0;
+    if (pathOpen_)
+        figureOpen_ = false;
+}
+
+void DrawingSurface::LineTo(int x, int y)
+{
+    const QPoint to(x, y);
+    if (pathOpen_) {
+        EnsureFigure();
+        RecordPoint(ToPointF(to), PathPointKind::Line);
+    } else if (PenDraws()) {
+        if (PenIsThin()) {
+            const LinePaint paint = PenPaint();
+            DrawThinLine(Rows(), clip_, position_, to, paint, patternPos_);
+        } else {
+            StrokeWidePolyline({ToPointF(position_), ToPointF(to)}, false);
+        }
+    }
+    position_ = to;
+}
+
+void DrawingSurface::Polyline(std::span<const QPoint> points)
+{
+    if (points.size() < 2)
+        return;
+    if (pathOpen_) {
+        RecordPoint(ToPointF(points[0]), PathPointKind::Move);
+        figureStart_ = path_.size() - 1;
+        figureOpen_ = true;
+        for (std::size_t i = 1; i < points.size(); ++i)
+            RecordPoint(ToPointF(points[i]), PathPointKind::Line);
+        return;
+    }
+    std::vector<QPointF> pts;
+    pts.reserve(points.size());
+    for (QPoint p : points)
+        pts.push_back(ToPointF(p));
+    StrokePolyline(pts, false, true);
+}
+
+bool DrawingSurface::PolyBezier(std::span<const QPoint> points)
+{
+    if (points.size() < 4 || (points.size() - 1) % 3 != 0)
+        return false;
+    if (pathOpen_) {
+        RecordPoint(ToPointF(points[0]), PathPointKind::Move);
+        figureStart_ = path_.size() - 1;
+        figureOpen_ = true;
+        for (std::size_t i = 1; i < points.size(); ++i)
+            RecordPoint(ToPointF(points[i]), PathPointKind::Bezier);
+        return true;
+    }
+    std::vector<QPointF> pts{ToPointF(points[0])};
+    for (std::size_t i = 1; i + 2 < points.size(); i += 3)
+        FlattenCubic(pts.back(), ToPointF(points[i]), ToPointF(points[i + 1]), ToPointF(points[i + 2]), pts);
+    StrokePolyline(pts, false, true);
+    return true;
+}
+
+bool DrawingSurface::PolyBezierTo(std::span<const QPoint> points)
+{
+    if (points.empty() || points.size() % 3 != 0)
+        return false;
+    if (pathOpen_) {
+        EnsureFigure();
+        for (QPoint p : points)
+            RecordPoint(ToPointF(p), PathPointKind::Bezier);
+    } else {
+        std::vector<QPointF> pts{ToPointF(position_)};
+        for (std::size_t i = 0; i + 2 < points.size(); i += 3)
+            FlattenCubic(pts.back(), ToPointF(points[i]), ToPointF(points[i + 1]), ToPointF(points[i + 2]), pts);
+        StrokePolyline(pts, false, false);
+    }
+    position_ = points.back();
+    return true;
+}
+
+void DrawingSurface::Polygon(std::span<const QPoint> points)
+{
+    if (points.size() < 2)
+        return;
+    std::vector<QPointF> pts;
+    pts.reserve(points.size());
+    for (QPoint p : points)
+        pts.push_back(ToPointF(p));
+    if (pathOpen_) {
+        RecordClosedFigure(pts);
+        return;
+    }
+    FillWithBrush(Contours{pts}, fillRule_);
+    StrokePolyline(pts, true, true);
+}
+
+void DrawingSurface::Rectangle(int left, int top, int right, int bottom)
+{
+    Normalize(left, right);
+    Normalize(top, bottom);
+    // The frame runs through the last pixels inside the right and bottom edges.
+    const double l = left, t = top, r = double(right) - 1, b = double(bottom) - 1;
+    if (pathOpen_) {
+        RecordClosedFigure({{l, t}, {r, t}, {r, b}, {l, b}});
+        return;
+    }
+    if (!PenDraws()) {
+        FillWithBrush(Contours{{{l, t}, {r, t}, {r, b}, {l, b}}}, PolygonFillRule::Alternate);
+        return;
+    }
+    FillWithBrush(Contours{{{l + 1, t + 1}, {r, t + 1}, {r, b}, {l + 1, b}}}, PolygonFillRule::Alternate);
+    double inset = 0;
+    if (pen_.style == PenStyle::InsideFrame && pen_.width > 1)
+        inset = (pen_.width - 1) / 2.0;
+    StrokePolyline({{l + inset, t + inset}, {r - inset, t + inset}, {r - inset, b - inset}, {l + inset, b - inset}},
+                   true, true);
+}
+
+void DrawingSurface::Ellipse(int left, int top, int right, int bottom)
+{
+    Normalize(left, right);
+    Normalize(top, bottom);
+    const double l = left, t = top, r = double(right) - 1, b = double(bottom) - 1;
+    if (r < l || b < t)
+        return;
+    if (pathOpen_) {
+        // Four quarter curves, counterclockwise from the rightmost point.
+        const double cx = (l + r) / 2, cy = (t + b) / 2, rx = (r - l) / 2, ry = (b - t) / 2;
+        const double k = 0.5522847498307936;
+        RecordPoint({r, cy}, PathPointKind::Move);
+        figureStart_ = path_.size() - 1;
+        figureOpen_ = true;
+        const QPointF curve[12] = {{r, cy - k * ry}, {cx + k * rx, t}, {cx, t},   {cx - k * rx, t},
+                                   {l, cy - k * ry}, {l, cy},          {l, cy + k * ry}, {cx - k * rx, b},
+                                   {cx, b},          {cx + k * rx, b}, {r, cy + k * ry}, {r, cy}};
+        for (const QPointF& p : curve)
+            RecordPoint(p, PathPointKind::Bezier);
+        CloseRecordedFigure();
+        return;
+    }
+    const bool penDraws = PenDraws();
+    if (double(right) - left > kExactEllipseLimit || double(bottom) - top > kExactEllipseLimit) {
+        // Far larger than any view: a fine polygon, clipped row by row.
+        FillWithBrush(Contours{EllipsePoints(l, t, r, b, kEllipseCornerSpacing / 2)}, PolygonFillRule::Alternate);
+        StrokePolyline(EllipsePoints(l, t, r, b, kEllipseCornerSpacing), true, true);
+        return;
+    }
+    if (brush_.style != BrushStyle::Clear) {
+        // Without a pen the ellipse is one pixel smaller, as rectangles are.
+        const std::vector<QPoint> edge = penDraws ? EllipseOutline(left, top, right - 1, bottom - 1)
+                                                  : EllipseOutline(left, top, std::max(left, right - 2),
+                                                                   std::max(top, bottom - 2));
+        const PixelRows rows = Rows();
+        const FillPaint paint = BrushPaint();
+        ForEachOutlineRow(edge, !penDraws,
+                          [&](int y, int x0, int x1) { FillSpan(rows, clip_, y, x0, x1, paint); });
+    }
+    if (!penDraws)
+        return;
+    if (PenIsThin()) {
+        std::vector<QPointF> loop;
+        for (QPoint p : EllipseOutline(left, top, right - 1, bottom - 1))
+            loop.push_back(ToPointF(p));
+        StrokePolyline(loop, true, true);
+        return;
+    }
+    double inset = 0;
+    if (pen_.style == PenStyle::InsideFrame)
+        inset = (pen_.width - 1) / 2.0;
+    StrokePolyline(EllipsePoints(l + inset, t + inset, r - inset, b - inset, kEllipseCornerSpacing), true, true);
+}
+
+void DrawingSurface::FillRect(int left, int top, int right, int bottom)
+{
+    if (brush_.style == BrushStyle::Clear || left >= right || top >= bottom)
+        return;
+    FillPaint paint = BrushPaint();
+    paint.mode = RasterMode::Copy;
+    const PixelRows rows = Rows();
+    const QRect& box = clip_.Box();
+    for (int y = std::max(top, box.top()); y < bottom && y <= box.bottom(); ++y)
+        FillSpan(rows, clip_, y, left, right, paint);
+}
+
+void DrawingSurface::FillRect(int left, int top, int right, int bottom, ColorValue color)
+{
+    if (left >= right || top >= bottom)
+        return;
+    FillPaint paint;
+    paint.color = ToPixelColor(color);
+    const PixelRows rows = Rows();
+    const QRect& box = clip_.Box();
+    for (int y = std::max(top, box.top()); y < bottom && y <= box.bottom(); ++y)
+        FillSpan(rows, clip_, y, left, right, paint);
+}
+
+void DrawingSurface::SetPixel(int x, int y, ColorValue color)
+{
+    if (!clip_.Contains(x, y))
+        return;
+    ApplyPixel(Rows().At(x, y), ToPixelColor(color), RasterMode::Copy);
+}
+
+std::int64_t DrawingSurface::Pixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height())
+        return -1;
+    const uchar* p = image_.constScanLine(y) + x * BytesPerPixel();
+    return MakeColorValue(p[2], p[1], p[0]);
+}
+
+// ---- text ----
+
+void DrawingSurface::SetFont(const SurfaceFont& font)
+{
+    font_ = font;
+}
+
+const PreparedFont& DrawingSurface::Prepared()
+{
+    if (!prepared_ || !(prepared_->Description() == font_))
+        prepared_ = std::make_unique<PreparedFont>(font_);
+    return *prepared_;
+}
+
+void DrawingSurface::TextOut(int x, int y, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    const PreparedFont& font = Prepared();
+    const QPoint reference(x, y);
+    if (pathOpen_) {
+        RecordPainterPath(font.Outline(text, reference, textAlign_));
+        return;
+    }
+    const double advance = font.Advance(text);
+    const QTransform placement = font.Placement(reference, textAlign_, advance);
+    if (backgroundMode_ == BackgroundMode::Opaque) {
+        const double w = advance / font.Stretch();
+        const QPolygonF cell = placement.map(QPolygonF(QRectF(0, -font.Ascent(), w, font.Ascent() + font.Descent())));
+        FillPaint paint;
+        paint.color = ToPixelColor(backgroundColor_);
+        FillContours(Rows(), clip_, Contours{std::vector<QPointF>(cell.begin(), cell.begin() + 4)},
+                     PolygonFillRule::Alternate, paint);
+    }
+    QPainter painter(&image_);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    if (HasClip())
+        painter.setClipRegion(clip_.Region());
+    painter.setPen(ColorValueToQColor(textColor_));
+    painter.setFont(font.Font());
+    for (const PreparedFont::Piece& piece : font.Layout(text)) {
+        painter.setTransform(font.PieceTransform(piece) * placement);
+        painter.drawText(QPointF(piece.x, 0), piece.text);
+    }
+}
+
+QSize DrawingSurface::TextExtent(const QString& text)
+{
+    const PreparedFont& font = Prepared();
+    return QSize(RoundToPixel(font.Advance(text)), RoundToPixel(font.Ascent() + font.Descent()));
+}
+
+// ---- clip ----
+
+void DrawingSurface::SetClipRegion(const QRegion& region)
+{
+    clip_ = ClipArea(image_.size(), region);
+}
+
+void DrawingSurface::IntersectClipRect(int left, int top, int right, int bottom)
+{
+    SetClipRegion(ClipRegion().intersected(RectRegion(left, top, right, bottom)));
+}
+
+void DrawingSurface::ClearClip()
+{
+    clip_ = ClipArea(image_.size());
+}
+
+QRegion DrawingSurface::ClipRegion() const
+{
+    return clip_.IsWholeSurface() ? QRegion(QRect(QPoint(0, 0), image_.size())) : clip_.Region();
+}
+
+QRegion DrawingSurface::PolygonRegion(std::span<const QPoint> points, PolygonFillRule rule) const
+{
+    std::vector<QPointF> pts;
+    for (QPoint p : points)
+        pts.push_back(ToPointF(p));
+    return ContoursToRegion(Contours{pts}, rule, QRect(QPoint(0, 0), image_.size()));
+}
+
+QRegion DrawingSurface::RectRegion(int left, int top, int right, int bottom)
+{
+    if (left >= right || top >= bottom)
+        return QRegion();
+    const std::int64_t w = std::int64_t(right) - left, h = std::int64_t(bottom) - top;
+    return QRegion(left, top, int(std::min<std::int64_t>(w, INT_MAX)), int(std::min<std::int64_t>(h, INT_MAX)));
+}
+
+// ---- paths ----
+
+void DrawingSurface::BeginPath()
+{
+    path_.clear();
+    pathOpen_ = true;
+    pathReady_ = false;
+    figureOpen_ = false;
+}
+
+void DrawingSurface::EndPath()
+{
+    if (!pathOpen_)
+        return;
+    pathOpen_ = false;
+    pathReady_ = true;
+    figureOpen_ = false;
+}
+
+void DrawingSurface::AbortPath()
+{
+    DiscardPath();
+}
+
+void DrawingSurface::DiscardPath()
+{
+    path_.clear();
+    pathOpen_ = false;
+    pathReady_ = false;
+    figureOpen_ = false;
+}
+
+void DrawingSurface::CloseFigure()
+{
+    if (pathOpen_ && figureOpen_)
+        CloseRecordedFigure();
+}
+
+void DrawingSurface::RecordPoint(QPointF p, PathPointKind kind)
+{
+    path_.push_back(SurfacePathPoint{p, kind, false});
+}
+
+void DrawingSurface::EnsureFigure()
+{
+    if (figureOpen_)
+        return;
+    RecordPoint(ToPointF(position_), PathPointKind::Move);
+    figureStart_ = path_.size() - 1;
+    figureOpen_ = true;
+}
+
+void DrawingSurface::CloseRecordedFigure()
+{
+    figureOpen_ = false;
+    if (path_.size() <= figureStart_ + 1)
+        return;  // a lone move closes nothing
+    // A last line that only returns to the start is what the close means.
+    if (path_.size() > figureStart_ + 2 && path_.back().kind == PathPointKind::Line &&
+        path_.back().point == path_[figureStart_].point)
+        path_.pop_back();
+    path_.back().closesFigure = true;
+}
+
+void DrawingSurface::RecordClosedFigure(const std::vector<QPointF>& points)
+{
+    if (points.empty())
+        return;
+    RecordPoint(points[0], PathPointKind::Move);
+    figureStart_ = path_.size() - 1;
+    figureOpen_ = true;
+    for (std::size_t i = 1; i < points.size(); ++i)
+        RecordPoint(points[i], PathPointKind::Line);
+    CloseRecordedFigure();
+}
+
+void DrawingSurface::RecordPainterPath(const QPainterPath& path)
+{
+    // Glyph outlines: every figure is a closed contour.
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        switch (e.type) {
+        case QPainterPath::MoveToElement:
+            if (figureOpen_)
+                CloseRecordedFigure();
+            RecordPoint(QPointF(e.x, e.y), PathPointKind::Move);
+            figureStart_ = path_.size() - 1;
+            figureOpen_ = true;
+            break;
+        case QPainterPath::LineToElement:
+            EnsureFigure();
+            RecordPoint(QPointF(e.x, e.y), PathPointKind::Line);
+            break;
+        case QPainterPath::CurveToElement:
+        case QPainterPath::CurveToDataElement:
+            EnsureFigure();
+            RecordPoint(QPointF(e.x, e.y), PathPointKind::Bezier);
+            break;
+        }
+    }
+    if (figureOpen_)
+        CloseRecordedFigure();
+}
+
+std::vector<SurfacePathPoint> DrawingSurface::PathPoints() const
+{
+    return pathReady_ ? path_ : std::vector<SurfacePathPoint>();
+}
+
+QPainterPath DrawingSurface::PathAsPainterPath() const
+{
+    QPainterPath result;
+    if (!pathReady_)
+        return result;
+    for (std::size_t i = 0; i < path_.size(); ++i) {
+        const SurfacePathPoint& p = path_[i];
+        switch (p.kind) {
+        case PathPointKind::Move: result.moveTo(p.point); break;
+        case PathPointKind::Line: result.lineTo(p.point); break;
+        case PathPointKind::Bezier:
+            if (i + 2 < path_.size()) {
+                result.cubicTo(p.point, path_[i + 1].point, path_[i + 2].point);
+                i += 2;
+            }
+            break;
+        }
+        if (path_[i].closesFigure)
+            result.closeSubpath();
+    }
+    return result;
+}
+
+namespace {
+
+// The recorded figures as flattened point lists, with their close flags.
+struct FlatFigure {
+    std::vector<QPointF> points;
+    bool closed = false;
+};
+
+std::vector<FlatFigure> FlattenRecorded(const std::vector<SurfacePathPoint>& path)
+{
+    std::vector<FlatFigure> figures;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const SurfacePathPoint& p = path[i];
+        if (p.kind == PathPointKind::Move || figures.empty() || figures.back().closed) {
+            figures.push_back(FlatFigure{{p.point}, false});
+            if (p.kind != PathPointKind::Move)
+                continue;
+        } else if (p.kind == PathPointKind::Line) {
+            figures.back().points.push_back(p.point);
+        } else if (i + 2 < path.size()) {
+            FlattenCubic(figures.back().points.back(), p.point, path[i + 1].point, path[i + 2].point,
+                         figures.back().points);
+            i += 2;
+        } else {
+            break;  // a curve without its two following points
+        }
+        if (path[i].closesFigure)
+            figures.back().closed = true;
+    }
+    return figures;
+}
+
+}  // namespace
+
+Contours DrawingSurface::RecordedContours() const
+{
+    Contours contours;
+    for (FlatFigure& f : FlattenRecorded(path_))
+        contours.push_back(std::move(f.points));
+    return contours;
+}
+
+void DrawingSurface::StrokeRecordedFigures()
+{
+    if (!PenDraws())
+        return;
+    for (const FlatFigure& f : FlattenRecorded(path_)) {
+        if (PenIsThin()) {
+            StrokePolyline(f.points, f.closed, true);
+            continue;
+        }
+        // Wide pens join the segments of a figure.
+        StrokeWidePolyline(f.points, f.closed);
+    }
+}
+
+bool DrawingSurface::FillPath()
+{
+    if (!pathReady_)
+        return false;
+    FillWithBrush(RecordedContours(), fillRule_);
+    DiscardPath();
+    return true;
+}
+
+bool DrawingSurface::StrokePath()
+{
+    if (!pathReady_)
+        return false;
+    StrokeRecordedFigures();
+    DiscardPath();
+    return true;
+}
+
+bool DrawingSurface::StrokeAndFillPath()
+{
+    if (!pathReady_)
+        return false;
+    FillWithBrush(RecordedContours(), fillRule_);
+    StrokeRecordedFigures();
+    DiscardPath();
+    return true;
+}
+
+QRegion DrawingSurface::PathToRegion()
+{
+    if (!pathReady_)
+        return QRegion();
+    QRegion region = ContoursToRegion(RecordedContours(), fillRule_, QRect(QPoint(0, 0), image_.size()));
+    DiscardPath();
+    return region;
+}
+
+// ---- copying ----
+
+void DrawingSurface::CopyFrom(const QImage& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
+                              int targetX, int targetY, int targetWidth, int targetHeight, CopyMode mode)
+{
+    if (source.isNull() || sourceWidth == 0 || sourceHeight == 0 || targetWidth == 0 || targetHeight == 0)
+        return;
+    // Read from a layout with B, G, R first in every pixel, and never from
+    // the pixels being written.
+    QImage src;
+    if (source.constBits() == image_.constBits())
+        src = source.copy();
+    else if (source.format() == QImage::Format_BGR888 || source.format() == QImage::Format_RGB32 ||
+             source.format() == QImage::Format_ARGB32)
+        src = source;
+    else
+        src = source.convertToFormat(QImage::Format_RGB32);
+    const int srcBpp = src.format() == QImage::Format_BGR888 ? 3 : 4;
+
+    const std::int64_t sw = std::llabs(std::int64_t(sourceWidth)), sh = std::llabs(std::int64_t(sourceHeight));
+    const std::int64_t tw = std::llabs(std::int64_t(targetWidth)), th = std::llabs(std::int64_t(targetHeight));
+    const std::int64_t sx0 = std::min<std::int64_t>(sourceX, std::int64_t(sourceX) + sourceWidth);
+    const std::int64_t sy0 = std::min<std::int64_t>(sourceY, std::int64_t(sourceY) + sourceHeight);
+    const std::int64_t tx0 = std::min<std::int64_t>(targetX, std::int64_t(targetX) + targetWidth);
+    const std::int64_t ty0 = std::min<std::int64_t>(targetY, std::int64_t(targetY) + targetHeight);
+    const bool mirrorX = (sourceWidth < 0) != (targetWidth < 0);
+    const bool mirrorY = (sourceHeight < 0) != (targetHeight < 0);
+
+    // Source pixel of a target offset: the one under the target pixel's centre.
+    auto sourceOffset = [](std::int64_t i, std::int64_t s, std::int64_t t, bool mirror) {
+        const std::int64_t k = std::int64_t((__int128(2 * i + 1) * s) / (2 * t));
+        return mirror ? s - 1 - k : k;
+    };
+
+    const PixelRows rows = Rows();
+    const QRect& box = clip_.Box();
+    const std::int64_t firstRow = std::max<std::int64_t>(ty0, box.top());
+    const std::int64_t lastRow = std::min<std::int64_t>(ty0 + th - 1, box.bottom());
+    const int spanLeft = int(std::clamp<std::int64_t>(tx0, INT_MIN, INT_MAX));
+    const int spanRight = int(std::clamp<std::int64_t>(tx0 + tw, INT_MIN, INT_MAX));
+    for (std::int64_t y = firstRow; y <= lastRow; ++y) {
+        const std::int64_t srcY = sy0 + sourceOffset(y - ty0, sh, th, mirrorY);
+        if (srcY < 0 || srcY >= src.height())
+            continue;
+        const uchar* srcRow = src.constScanLine(int(srcY));
+        clip_.ForEachVisibleSpan(int(y), spanLeft, spanRight, [&](int a, int b) {
+            for (int x = a; x < b; ++x) {
+                const std::int64_t srcX = sx0 + sourceOffset(x - tx0, sw, tw, mirrorX);
+                if (srcX < 0 || srcX >= src.width())
+                    continue;
+                const uchar* s = srcRow + srcX * srcBpp;
+                uchar* d = rows.At(x, int(y));
+                for (int c = 0; c < 3; ++c) {
+                    switch (mode) {
+                    case CopyMode::Copy: d[c] = s[c]; break;
+                    case CopyMode::And: d[c] &= s[c]; break;
+                    case CopyMode::Or: d[c] |= s[c]; break;
+                    case CopyMode::NotCopy: d[c] = uchar(~s[c]); break;
+                    }
+                }
+            }
+        });
+    }
+}
+
+void DrawingSurface::CopyFrom(const DrawingSurface& source, int sourceX, int sourceY, int sourceWidth,
+                              int sourceHeight, int targetX, int targetY, int targetWidth, int targetHeight,
+                              CopyMode mode)
+{
+    CopyFrom(source.Image(), sourceX, sourceY, sourceWidth, sourceHeight, targetX, targetY, targetWidth, targetHeight,
+             mode);
+}
+
+void DrawingSurface::DrawImage(int left, int top, int right, int bottom, const QImage& picture)
+{
+    if (picture.isNull() || left >= right || top >= bottom)
+        return;
+    const std::int64_t w = std::int64_t(right) - left, h = std::int64_t(bottom) - top;
+    CopyFrom(picture, 0, 0, picture.width(), picture.height(), left, top, int(std::min<std::int64_t>(w, INT_MAX)),
+             int(std::min<std::int64_t>(h, INT_MAX)), CopyMode::Copy);
+}

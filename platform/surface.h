@@ -1,0 +1,234 @@
+#pragma once
+#include "platform/surface_font.h"
+#include "platform/surface_raster.h"
+#include "platform/surface_tools.h"
+#include <QImage>
+#include <QPainterPath>
+#include <QRegion>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+// One point of a path recorded on a surface.
+enum class PathPointKind : std::uint8_t { Move, Line, Bezier };
+
+struct SurfacePathPoint {
+    QPointF point;
+    PathPointKind kind = PathPointKind::Move;
+    // The figure is closed after this point (a line back to its start).
+    bool closesFigure = false;
+
+    bool operator==(const SurfacePathPoint&) const = default;
+};
+
+// The drawing surface of the program: a picture in memory with a pen, a
+// brush, a font and a clip region, on which the canvases draw as the
+// system's drawings expect pixels to come out. Coordinates are whole pixels,
+// (0, 0) at the top left, y down.
+//
+// Pixel rules (what is guaranteed):
+// - LineTo and every outline drawn with a 1-pixel pen light the pixels of
+//   the line from its start up to, not including, its end; the pixel on the
+//   minor axis is the nearest one, halves rounded toward the start. Joined
+//   segments therefore touch each joint once, and any 1-pixel figure drawn
+//   twice in Xor or NotXor mode leaves the picture as it was.
+// - Fills (polygons, paths, rectangles, ellipses) cover the pixels whose
+//   point lies inside, or on a left or top edge; right and bottom edges are
+//   outside. Rectangle(l, t, r, b) with a pen frames the pixels l..r-1 and
+//   t..b-1; without a pen it fills l..r-2 and t..b-2. Ellipse(l, t, r, b)
+//   lies in the pixels l..r-1 and t..b-1.
+// - Pens wider than 1 pixel are drawn solid with round ends and joins (the
+//   dash styles apply to 1-pixel pens only); custom dash arrays keep their
+//   exact lengths at every width, with flat ends. Their pixels follow the
+//   same fill rule; they are not promised to match another system exactly.
+// - Dash patterns restart at MoveTo and at the start of every polyline,
+//   polygon and shape, and run on across LineTo calls.
+// - Text is drawn without antialiasing, in the text colour only, and is not
+//   affected by the raster mode.
+// Nothing is antialiased.
+class DrawingSurface {
+public:
+    // A white picture of the given size (at least 1 x 1). The 24-bit layout
+    // is the default: the raster code addresses its rows directly, it takes
+    // a quarter less memory, and drawing on it is as fast as on 32-bit
+    // pixels (bench/surface_bench.cpp); only showing it on a window costs a
+    // conversion of about a millisecond per full-HD picture.
+    DrawingSurface(int width, int height, PixelLayout layout = PixelLayout::Bgr24);
+    ~DrawingSurface();
+    DrawingSurface(const DrawingSurface&) = delete;
+    DrawingSurface& operator=(const DrawingSurface&) = delete;
+    DrawingSurface(DrawingSurface&&) noexcept;
+    DrawingSurface& operator=(DrawingSurface&&) noexcept;
+
+    // Picture and pixel rows.
+    int Width() const { return image_.width(); }
+    int Height() const { return image_.height(); }
+    QSize Size() const { return image_.size(); }
+    PixelLayout Layout() const { return layout_; }
+    // A new white picture of the given size; the clip region and any path
+    // are dropped, the tools kept. Sizes below 1 are refused (false).
+    bool Resize(int width, int height);
+    // The picture, for showing or saving it. Do not hold a copy of it across
+    // drawing calls: the copy would be detached on every call.
+    const QImage& Image() const { return image_; }
+    // Row y (0 at the top): B, G, R bytes per pixel (and 0xFF in 32-bit
+    // layout), rows padded to 4 bytes. Null for rows outside the picture.
+    uchar* ScanLine(int y);
+    const uchar* ScanLine(int y) const;
+    qsizetype BytesPerLine() const { return image_.bytesPerLine(); }
+    int BytesPerPixel() const { return layout_ == PixelLayout::Bgr24 ? 3 : 4; }
+
+    // Tools.
+    void SetPen(const SurfacePen& pen);
+    const SurfacePen& Pen() const { return pen_; }
+    void SetPenColor(ColorValue color) { pen_.color = color; }
+    void SetPenWidth(int width) { pen_.width = width; }
+    void SetPenStyle(PenStyle style) { pen_.style = style; }
+    void SetBrush(const SurfaceBrush& brush) { brush_ = brush; }
+    const SurfaceBrush& Brush() const { return brush_; }
+    void SetBrushColor(ColorValue color) { brush_.color = color; }
+    void SetBrushStyle(BrushStyle style) { brush_.style = style; }
+    void SetRasterMode(RasterMode mode) { rasterMode_ = mode; }
+    RasterMode GetRasterMode() const { return rasterMode_; }
+    void SetBackgroundMode(BackgroundMode mode) { backgroundMode_ = mode; }
+    BackgroundMode GetBackgroundMode() const { return backgroundMode_; }
+    void SetBackgroundColor(ColorValue color) { backgroundColor_ = color; }
+    ColorValue BackgroundColor() const { return backgroundColor_; }
+    void SetPolygonFillRule(PolygonFillRule rule) { fillRule_ = rule; }
+    PolygonFillRule GetPolygonFillRule() const { return fillRule_; }
+
+    // Lines and shapes (added to the path instead while a path is open).
+    void MoveTo(int x, int y);
+    QPoint CurrentPosition() const { return position_; }
+    // From the current position to (x, y), which becomes the current position.
+    void LineTo(int x, int y);
+    // Joined lines through the points; the current position is not used.
+    void Polyline(std::span<const QPoint> points);
+    // Cubic curves: a start point, then three points (two control points and
+    // an end point) per curve. Refused (false) unless 1 + 3k points, k >= 1.
+    bool PolyBezier(std::span<const QPoint> points);
+    // Curves from the current position: three points per curve; the last
+    // point becomes the current position. Refused (false) unless 3k points.
+    bool PolyBezierTo(std::span<const QPoint> points);
+    // Filled with the brush under the fill rule, outlined with the pen.
+    void Polygon(std::span<const QPoint> points);
+    void Rectangle(int left, int top, int right, int bottom);
+    void Ellipse(int left, int top, int right, int bottom);
+    // Fills [left, right) x [top, bottom) with the brush (no pen).
+    void FillRect(int left, int top, int right, int bottom);
+    // Fills [left, right) x [top, bottom) with one colour (copy mode).
+    void FillRect(int left, int top, int right, int bottom, ColorValue color);
+    // Sets one pixel (inside the clip region) to the colour.
+    void SetPixel(int x, int y, ColorValue color);
+    // The pixel as a colour value, -1 outside the picture.
+    std::int64_t Pixel(int x, int y) const;
+
+    // Text.
+    void SetFont(const SurfaceFont& font);
+    const SurfaceFont& Font() const { return font_; }
+    void SetTextColor(ColorValue color) { textColor_ = color; }
+    ColorValue TextColor() const { return textColor_; }
+    // TextAlign* flags, or-ed: one horizontal and one vertical.
+    void SetTextAlign(unsigned flags) { textAlign_ = flags; }
+    unsigned TextAlign() const { return textAlign_; }
+    // Draws the text with its reference point at (x, y); in the opaque
+    // background mode its cell is filled with the background colour first.
+    // A vertical face ("@" first) turns each full-width character by 90
+    // degrees counterclockwise in its cell; punctuation keeps its ordinary
+    // glyph (no vertical forms). The current position is not used.
+    void TextOut(int x, int y, const QString& text);
+    // Width and height (ascent + descent) of the text in the current font.
+    QSize TextExtent(const QString& text);
+
+    // Clip region: drawing reaches only the pixels inside it.
+    void SetClipRegion(const QRegion& region);
+    // Keeps only the part of the clip region inside [left, right) x [top, bottom).
+    void IntersectClipRect(int left, int top, int right, int bottom);
+    void ClearClip();
+    bool HasClip() const { return !clip_.IsWholeSurface(); }
+    // The clip region, or the whole picture when none is set.
+    QRegion ClipRegion() const;
+    // Bounding box of what drawing can reach (empty when nothing).
+    QRect ClipBox() const { return clip_.Box(); }
+    // The pixels of the picture that a fill of the polygon covers, as a region.
+    QRegion PolygonRegion(std::span<const QPoint> points, PolygonFillRule rule) const;
+    static QRegion RectRegion(int left, int top, int right, int bottom);
+
+    // Paths. Between BeginPath and EndPath the line, curve, shape and text
+    // calls record their outlines instead of drawing them.
+    void BeginPath();
+    void EndPath();
+    void AbortPath();
+    // Closes the current figure with a line back to its start.
+    void CloseFigure();
+    bool IsPathOpen() const { return pathOpen_; }
+    // True after EndPath until the path is used or discarded.
+    bool HasPath() const { return pathReady_; }
+    // The recorded points; -1 count when there is no ended path.
+    int PathPointCount() const { return pathReady_ ? int(path_.size()) : -1; }
+    std::vector<SurfacePathPoint> PathPoints() const;
+    QPainterPath PathAsPainterPath() const;
+    // Fill (all figures closed), stroke, or both, with the current tools; the
+    // path is discarded. False when there is no ended path.
+    bool FillPath();
+    bool StrokePath();
+    bool StrokeAndFillPath();
+    // The region of the path's fill; the path is discarded.
+    QRegion PathToRegion();
+
+    // Copies the source rectangle into the target rectangle, stretched by
+    // repeating or dropping pixels; an extent of the other sign than its
+    // counterpart mirrors. Only target pixels inside the clip region change;
+    // source pixels outside the source picture are skipped.
+    void CopyFrom(const QImage& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight, int targetX,
+                  int targetY, int targetWidth, int targetHeight, CopyMode mode = CopyMode::Copy);
+    void CopyFrom(const DrawingSurface& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
+                  int targetX, int targetY, int targetWidth, int targetHeight, CopyMode mode = CopyMode::Copy);
+    // Draws the whole picture stretched into [left, right) x [top, bottom).
+    void DrawImage(int left, int top, int right, int bottom, const QImage& picture);
+
+private:
+    surface_raster::PixelRows Rows();
+    surface_raster::LinePaint PenPaint();
+    surface_raster::FillPaint BrushPaint() const;
+    bool PenIsThin() const;
+    bool PenDraws() const;
+    // Outlines a polyline with the pen (closed: back to the first point).
+    void StrokePolyline(const std::vector<QPointF>& points, bool closed, bool resetPattern);
+    void StrokeWidePolyline(const std::vector<QPointF>& points, bool closed);
+    void StrokeWide(const QPainterPath& path);
+    void FillWithBrush(const surface_raster::Contours& contours, PolygonFillRule rule);
+    void StrokeRecordedFigures();
+    surface_raster::Contours RecordedContours() const;
+    // Path recording.
+    void RecordPoint(QPointF p, PathPointKind kind);
+    void EnsureFigure();
+    void RecordClosedFigure(const std::vector<QPointF>& points);
+    void RecordPainterPath(const QPainterPath& path);
+    void CloseRecordedFigure();
+    void DiscardPath();
+    const PreparedFont& Prepared();
+
+    PixelLayout layout_;
+    QImage image_;
+    SurfacePen pen_;
+    SurfaceBrush brush_;
+    RasterMode rasterMode_ = RasterMode::Copy;
+    BackgroundMode backgroundMode_ = BackgroundMode::Opaque;
+    ColorValue backgroundColor_ = kWhite;
+    PolygonFillRule fillRule_ = PolygonFillRule::Alternate;
+    QPoint position_;
+    std::int64_t patternPos_ = 0;
+    std::vector<int> styleRuns_;  // dash runs of the current pen
+    SurfaceFont font_;
+    std::unique_ptr<PreparedFont> prepared_;
+    ColorValue textColor_ = kBlack;
+    unsigned textAlign_ = TextAlignLeft | TextAlignTop;
+    surface_raster::ClipArea clip_;
+    bool pathOpen_ = false;
+    bool pathReady_ = false;
+    bool figureOpen_ = false;
+    std::size_t figureStart_ = 0;
+    std::vector<SurfacePathPoint> path_;
+};

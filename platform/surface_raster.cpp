@@ -1,0 +1,359 @@
+#include "platform/surface_raster.h"
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace surface_raster {
+
+namespace {
+
+// Reals are treated as lying on a pixel boundary when they miss it by less
+// than this, so that rounding noise of computed outlines does not move spans.
+constexpr double kEdgeEpsilon = 1e-9;
+
+double ClampToIntRange(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return std::clamp(v, double(INT_MIN), double(INT_MAX));
+}
+
+// Pixel index of the first pixel at or right of (below) the real v.
+int FirstPixelAtOrAfter(double v)
+{
+    return int(ClampToIntRange(std::ceil(v - kEdgeEpsilon)));
+}
+
+// ceil(a / b) for b > 0.
+__int128 CeilDiv(__int128 a, __int128 b)
+{
+    return a >= 0 ? (a + b - 1) / b : -((-a) / b);
+}
+
+}  // namespace
+
+int RoundToPixel(double v)
+{
+    return int(ClampToIntRange(std::floor(ClampToIntRange(v) + 0.5)));
+}
+
+int TruncateToPixel(double v)
+{
+    return int(ClampToIntRange(v));
+}
+
+ClipArea::ClipArea(QSize size) : box_(QPoint(0, 0), size) {}
+
+ClipArea::ClipArea(QSize size, const QRegion& region) : whole_(false)
+{
+    region_ = region.intersected(QRect(QPoint(0, 0), size));
+    box_ = region_.boundingRect();
+    rects_.assign(region_.begin(), region_.end());
+    singleRect_ = rects_.size() <= 1;
+}
+
+bool ClipArea::Contains(int x, int y) const
+{
+    if (!box_.contains(x, y))
+        return false;
+    if (singleRect_)
+        return true;
+    bool inside = false;
+    ForEachVisibleSpan(y, x, x + 1, [&](int, int) { inside = true; });
+    return inside;
+}
+
+PixelColor ToPixelColor(ColorValue c)
+{
+    return PixelColor{uchar(BlueOf(c)), uchar(GreenOf(c)), uchar(RedOf(c))};
+}
+
+void DrawThinLine(const PixelRows& px, const ClipArea& clip, QPoint a, QPoint b, const LinePaint& paint,
+                  std::int64_t& patternPos)
+{
+    const std::int64_t dx = std::int64_t(b.x()) - a.x();
+    const std::int64_t dy = std::int64_t(b.y()) - a.y();
+    const std::int64_t adx = dx < 0 ? -dx : dx;
+    const std::int64_t ady = dy < 0 ? -dy : dy;
+    const bool xMajor = adx >= ady;
+    const std::int64_t n = xMajor ? adx : ady;  // steps; the end point is not drawn
+    if (n == 0)
+        return;
+    const std::int64_t m = xMajor ? ady : adx;
+    const int majorStep = (xMajor ? dx : dy) < 0 ? -1 : 1;
+    const int minorStep = (xMajor ? dy : dx) < 0 ? -1 : 1;
+    const std::int64_t major0 = xMajor ? a.x() : a.y();
+    const std::int64_t minor0 = xMajor ? a.y() : a.x();
+    const QRect& box = clip.Box();
+    if (box.isEmpty()) {
+        patternPos += n;
+        return;
+    }
+    const std::int64_t lo = xMajor ? box.left() : box.top();
+    const std::int64_t hi = xMajor ? box.right() : box.bottom();
+    const std::int64_t minorLo = xMajor ? box.top() : box.left();
+    const std::int64_t minorHi = xMajor ? box.bottom() : box.right();
+
+    // Steps whose major coordinate lies on the visible box.
+    std::int64_t iFirst, iLast;
+    if (majorStep > 0) {
+        iFirst = std::max<std::int64_t>(0, lo - major0);
+        iLast = std::min<std::int64_t>(n - 1, hi - major0);
+    } else {
+        iFirst = std::max<std::int64_t>(0, major0 - hi);
+        iLast = std::min<std::int64_t>(n - 1, major0 - lo);
+    }
+
+    const std::vector<int>* runs = (paint.runs && !paint.runs->empty()) ? paint.runs : nullptr;
+    std::int64_t period = 0;
+    if (runs)
+        for (int r : *runs)
+            period += std::max(r, 1);
+
+    if (iFirst <= iLast) {
+        // Offset of the minor coordinate at step i: ceil((2im - n) / 2n), the
+        // nearest whole step with halves rounded toward the start.
+        const __int128 num = __int128(2) * iFirst * m - n;
+        std::int64_t offset = std::int64_t(CeilDiv(num, __int128(2) * n));
+        std::int64_t err = std::int64_t(num - __int128(2) * n * offset);  // in (-2n, 0]
+
+        std::size_t runIndex = 0;
+        std::int64_t leftInRun = 0;
+        if (runs) {
+            std::int64_t pos = (patternPos + iFirst) % period;
+            if (pos < 0)
+                pos += period;
+            while (pos >= std::max((*runs)[runIndex], 1)) {
+                pos -= std::max((*runs)[runIndex], 1);
+                runIndex = (runIndex + 1) % runs->size();
+            }
+            leftInRun = std::max((*runs)[runIndex], 1) - pos;
+        }
+
+        for (std::int64_t i = iFirst; i <= iLast; ++i) {
+            const std::int64_t major = major0 + majorStep * i;
+            const std::int64_t minor = minor0 + minorStep * offset;
+            bool drawn = true;
+            if (runs) {
+                drawn = (runIndex % 2) == 0;
+                if (--leftInRun == 0) {
+                    runIndex = (runIndex + 1) % runs->size();
+                    leftInRun = std::max((*runs)[runIndex], 1);
+                }
+            }
+            if (minor >= minorLo && minor <= minorHi && (drawn || paint.paintGaps)) {
+                const int x = int(xMajor ? major : minor);
+                const int y = int(xMajor ? minor : major);
+                if (clip.IsSingleRect() || clip.Contains(x, y))
+                    ApplyPixel(px.At(x, y), drawn ? paint.color : paint.gapColor, paint.mode);
+            }
+            err += 2 * m;
+            if (err > 0) {
+                ++offset;
+                err -= 2 * n;
+            }
+        }
+    }
+    patternPos += n;
+    if (period > 0)
+        patternPos %= period;
+}
+
+const uchar* HatchRows(BrushStyle style)
+{
+    static const uchar kHorizontal[8] = {0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00};
+    static const uchar kVertical[8] = {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08};
+    static const uchar kForward[8] = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+    static const uchar kBackward[8] = {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80};
+    static const uchar kCross[8] = {0x08, 0x08, 0x08, 0xFF, 0x08, 0x08, 0x08, 0x08};
+    static const uchar kDiagonalCross[8] = {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81};
+    switch (style) {
+    case BrushStyle::Horizontal: return kHorizontal;
+    case BrushStyle::Vertical: return kVertical;
+    case BrushStyle::ForwardDiagonal: return kForward;
+    case BrushStyle::BackwardDiagonal: return kBackward;
+    case BrushStyle::Cross: return kCross;
+    case BrushStyle::DiagonalCross: return kDiagonalCross;
+    case BrushStyle::Solid:
+    case BrushStyle::Clear: break;
+    }
+    return nullptr;
+}
+
+void FillSpan(const PixelRows& px, const ClipArea& clip, int y, int x0, int x1, const FillPaint& paint)
+{
+    clip.ForEachVisibleSpan(y, x0, x1, [&](int a, int b) {
+        uchar* p = px.At(a, y);
+        if (!paint.hatchRows) {
+            if (paint.mode == RasterMode::Copy && px.bytesPerPixel == 3) {
+                for (int x = a; x < b; ++x, p += 3)
+                    p[0] = paint.color.b, p[1] = paint.color.g, p[2] = paint.color.r;
+            } else {
+                for (int x = a; x < b; ++x, p += px.bytesPerPixel)
+                    ApplyPixel(p, paint.color, paint.mode);
+            }
+            return;
+        }
+        const uchar bits = paint.hatchRows[y & 7];
+        for (int x = a; x < b; ++x, p += px.bytesPerPixel) {
+            if (bits & (0x80 >> (x & 7)))
+                ApplyPixel(p, paint.color, paint.mode);
+            else if (paint.paintGaps)
+                ApplyPixel(p, paint.gapColor, paint.mode);
+        }
+    });
+}
+
+namespace {
+
+struct Edge {
+    double x0, y0, slope;  // slope: x per row
+    int direction;         // +1 downward, -1 upward
+    int firstRow, endRow;  // rows firstRow .. endRow - 1
+    double XAt(double y) const { return x0 + (y - y0) * slope; }
+};
+
+struct Crossing {
+    double x;
+    int direction;
+};
+
+}  // namespace
+
+void ScanContours(const Contours& contours, PolygonFillRule rule, int firstRow, int lastRow,
+                  const std::function<void(int, int, int)>& span)
+{
+    if (firstRow > lastRow)
+        return;
+    // Scratch lists kept between calls: a drawing fills many small shapes.
+    thread_local std::vector<Edge> edges;
+    thread_local std::vector<const Edge*> active;
+    thread_local std::vector<Crossing> crossings;
+    edges.clear();
+    active.clear();
+    for (const auto& contour : contours) {
+        const std::size_t count = contour.size();
+        if (count < 2)
+            continue;
+        for (std::size_t i = 0; i < count; ++i) {
+            QPointF p = contour[i];
+            QPointF q = contour[(i + 1) % count];
+            if (!std::isfinite(p.x()) || !std::isfinite(p.y()) || !std::isfinite(q.x()) || !std::isfinite(q.y()))
+                continue;
+            int direction = 1;
+            if (p.y() > q.y()) {
+                std::swap(p, q);
+                direction = -1;
+            }
+            const int top = std::max(FirstPixelAtOrAfter(p.y()), firstRow);
+            const int end = std::min<std::int64_t>(std::int64_t(FirstPixelAtOrAfter(q.y())), std::int64_t(lastRow) + 1);
+            if (top >= end)
+                continue;  // horizontal, or outside the rows asked for
+            edges.push_back(Edge{p.x(), p.y(), (q.x() - p.x()) / (q.y() - p.y()), direction, top, end});
+        }
+    }
+    if (edges.empty())
+        return;
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.firstRow < b.firstRow; });
+
+    std::size_t next = 0;
+    int row = edges.front().firstRow;
+    while (next < edges.size() || !active.empty()) {
+        if (active.empty() && next < edges.size())
+            row = std::max(row, edges[next].firstRow);
+        while (next < edges.size() && edges[next].firstRow <= row)
+            active.push_back(&edges[next++]);
+        std::erase_if(active, [row](const Edge* e) { return e->endRow <= row; });
+        if (active.empty())
+            continue;
+
+        crossings.clear();
+        for (const Edge* e : active)
+            crossings.push_back(Crossing{e->XAt(row), e->direction});
+        std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+
+        int winding = 0;
+        for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
+            winding += rule == PolygonFillRule::Alternate ? 1 : crossings[i].direction;
+            const bool inside = rule == PolygonFillRule::Alternate ? (winding & 1) != 0 : winding != 0;
+            if (!inside)
+                continue;
+            const int x0 = FirstPixelAtOrAfter(crossings[i].x);
+            const int x1 = FirstPixelAtOrAfter(crossings[i + 1].x);
+            if (x0 < x1)
+                span(row, x0, x1);
+        }
+        ++row;
+        if (row > lastRow)
+            break;
+    }
+}
+
+void FillContours(const PixelRows& px, const ClipArea& clip, const Contours& contours, PolygonFillRule rule,
+                  const FillPaint& paint)
+{
+    const QRect& box = clip.Box();
+    if (box.isEmpty())
+        return;
+    ScanContours(contours, rule, box.top(), box.bottom(),
+                 [&](int y, int x0, int x1) { FillSpan(px, clip, y, x0, x1, paint); });
+}
+
+QRegion ContoursToRegion(const Contours& contours, PolygonFillRule rule, const QRect& limit)
+{
+    if (limit.isEmpty())
+        return QRegion();
+    // Rows of spans, merged into bands of equal rows.
+    std::vector<QRect> rects;
+    std::vector<std::pair<int, int>> rowSpans, bandSpans;
+    int bandTop = 0, bandRow = INT_MIN;
+    std::size_t bandStart = 0;
+
+    auto closeBand = [&]() {
+        for (std::size_t i = bandStart; i < rects.size(); ++i)
+            rects[i].setBottom(bandRow);
+    };
+    auto flushRow = [&](int row) {
+        if (rowSpans.empty())
+            return;
+        if (!bandSpans.empty() && row == bandRow + 1 && rowSpans == bandSpans) {
+            bandRow = row;
+        } else {
+            if (!bandSpans.empty())
+                closeBand();
+            bandStart = rects.size();
+            bandTop = row;
+            bandRow = row;
+            bandSpans = rowSpans;
+            for (const auto& s : rowSpans)
+                rects.push_back(QRect(QPoint(s.first, bandTop), QPoint(s.second - 1, bandTop)));
+        }
+        rowSpans.clear();
+    };
+
+    int currentRow = INT_MIN;
+    ScanContours(contours, rule, limit.top(), limit.bottom(), [&](int y, int x0, int x1) {
+        x0 = std::max(x0, limit.left());
+        x1 = std::min(x1, limit.right() + 1);
+        if (x0 >= x1)
+            return;
+        if (y != currentRow) {
+            flushRow(currentRow);
+            currentRow = y;
+        }
+        if (!rowSpans.empty() && rowSpans.back().second >= x0)
+            rowSpans.back().second = std::max(rowSpans.back().second, x1);
+        else
+            rowSpans.emplace_back(x0, x1);
+    });
+    flushRow(currentRow);
+    if (!bandSpans.empty())
+        closeBand();
+
+    QRegion region;
+    if (!rects.empty())
+        region.setRects(rects.data(), int(rects.size()));
+    return region;
+}
+
+}  // namespace surface_raster

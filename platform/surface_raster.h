@@ -1,0 +1,154 @@
+#pragma once
+#include "platform/surface_tools.h"
+#include <QPointF>
+#include <algorithm>
+#include <QRect>
+#include <QRegion>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// The pixel rules of the drawing surface, written here because QPainter's
+// aliased rules differ from the ones the system's drawings were made with:
+// - a pixel (x, y) is the integer point (x, y);
+// - a 1-pixel line lights the pixels from its start up to, not including,
+//   its end;
+// - a fill covers the pixels whose point lies inside the outline, or on a
+//   left or top edge of it (right and bottom edges are outside);
+// - every pixel of one line or one fill is touched once, so XOR drawing of a
+//   shape is undone by drawing it again.
+
+namespace surface_raster {
+
+// Rounds to the nearest pixel as floor(v + 0.5); NaN gives 0 and values
+// beyond the int range are clamped, so no conversion is undefined.
+int RoundToPixel(double v);
+// Clamps a real to the int range (NaN gives 0), then truncates toward zero.
+int TruncateToPixel(double v);
+
+// Writable view of the pixel rows of an image.
+struct PixelRows {
+    uchar* bits = nullptr;
+    qsizetype bytesPerLine = 0;
+    int bytesPerPixel = 3;  // B, G, R (+ 0xFF for 32-bit pixels)
+    int width = 0;
+    int height = 0;
+
+    uchar* At(int x, int y) const { return bits + y * bytesPerLine + x * bytesPerPixel; }
+};
+
+// The visible part of the surface: the whole of it, or a region within it.
+class ClipArea {
+public:
+    ClipArea() = default;
+    // The whole surface of the given size.
+    explicit ClipArea(QSize size);
+    // The part of the region that lies on the surface.
+    ClipArea(QSize size, const QRegion& region);
+
+    bool IsWholeSurface() const { return whole_; }
+    bool IsSingleRect() const { return singleRect_; }
+    const QRect& Box() const { return box_; }
+    const QRegion& Region() const { return region_; }
+    bool Contains(int x, int y) const;
+    // Calls f(x0, x1) for every visible piece [x0, x1) of the row span [x0, x1).
+    template <class F>
+    void ForEachVisibleSpan(int y, int x0, int x1, F&& f) const;
+
+private:
+    bool whole_ = true;
+    bool singleRect_ = true;
+    QRect box_;
+    QRegion region_;
+    std::vector<QRect> rects_;  // banded: sorted by rows, then columns
+};
+
+struct PixelColor {
+    uchar b = 0, g = 0, r = 0;
+};
+PixelColor ToPixelColor(ColorValue c);
+
+inline void ApplyPixel(uchar* p, const PixelColor& c, RasterMode mode)
+{
+    switch (mode) {
+    case RasterMode::Copy:
+        p[0] = c.b, p[1] = c.g, p[2] = c.r;
+        break;
+    case RasterMode::Xor:
+        p[0] ^= c.b, p[1] ^= c.g, p[2] ^= c.r;
+        break;
+    case RasterMode::NotXor:
+        p[0] = uchar(~(p[0] ^ c.b)), p[1] = uchar(~(p[1] ^ c.g)), p[2] = uchar(~(p[2] ^ c.r));
+        break;
+    }
+}
+
+// What a 1-pixel line paints.
+struct LinePaint {
+    PixelColor color;
+    RasterMode mode = RasterMode::Copy;
+    const std::vector<int>* runs = nullptr;  // drawn/skipped lengths; null or empty: solid
+    bool paintGaps = false;                  // opaque background: gaps in gapColor
+    PixelColor gapColor;
+};
+
+// Draws the 1-pixel line from a to b without its last pixel. The minor
+// coordinate of each step is the ideal one rounded to the nearest pixel,
+// halves toward the start. patternPos is the running position in the dash
+// pattern; it advances by the line's step count.
+void DrawThinLine(const PixelRows& px, const ClipArea& clip, QPoint a, QPoint b, const LinePaint& paint,
+                  std::int64_t& patternPos);
+
+// What a fill paints.
+struct FillPaint {
+    PixelColor color;
+    RasterMode mode = RasterMode::Copy;
+    const uchar* hatchRows = nullptr;  // 8 rows of 8 bits (0x80 = column 0); null: solid
+    bool paintGaps = false;            // opaque background: hatch gaps in gapColor
+    PixelColor gapColor;
+};
+
+// The 8x8 pattern of a hatch style, or null for solid and clear.
+const uchar* HatchRows(BrushStyle style);
+
+void FillSpan(const PixelRows& px, const ClipArea& clip, int y, int x0, int x1, const FillPaint& paint);
+
+using Contours = std::vector<std::vector<QPointF>>;
+
+// Calls span(y, x0, x1) for the pixels [x0, x1) of row y covered by the
+// closed contours under the rule, for rows firstRow..lastRow.
+void ScanContours(const Contours& contours, PolygonFillRule rule, int firstRow, int lastRow,
+                  const std::function<void(int, int, int)>& span);
+
+void FillContours(const PixelRows& px, const ClipArea& clip, const Contours& contours, PolygonFillRule rule,
+                  const FillPaint& paint);
+
+// The pixels a fill of the contours covers within limit, as a region.
+QRegion ContoursToRegion(const Contours& contours, PolygonFillRule rule, const QRect& limit);
+
+template <class F>
+void ClipArea::ForEachVisibleSpan(int y, int x0, int x1, F&& f) const
+{
+    if (y < box_.top() || y > box_.bottom())
+        return;
+    if (singleRect_) {
+        const int a = std::max(x0, box_.left());
+        const int b = std::min(x1, box_.right() + 1);
+        if (a < b)
+            f(a, b);
+        return;
+    }
+    // First rectangle whose band reaches row y.
+    auto it = std::lower_bound(rects_.begin(), rects_.end(), y,
+                               [](const QRect& r, int row) { return r.bottom() < row; });
+    for (; it != rects_.end() && it->top() <= y; ++it) {
+        if (it->bottom() < y)
+            continue;
+        const int a = std::max(x0, it->left());
+        const int b = std::min(x1, it->right() + 1);
+        if (a < b)
+            f(a, b);
+    }
+}
+
+}  // namespace surface_raster
