@@ -1,0 +1,56 @@
+#pragma once
+#include "platform/ansistring.h"
+#include <deque>
+#include <vector>
+
+class QWidget;
+
+// Choosing a folder goes through the current FolderChooser: by default Qt's
+// folder dialog, in tests a scripted one, so that nothing waits for a person.
+class FolderChooser {
+public:
+    virtual ~FolderChooser() = default;
+    // Shows a folder browser titled title, with start preselected. True and
+    // chosen set when a folder was chosen; false when the user cancelled.
+    virtual bool ChooseFolder(QWidget* parent, const AnsiString& title, const AnsiString& start,
+                              AnsiString& chosen) = 0;
+};
+
+FolderChooser& CurrentFolderChooser();
+
+// Installs a chooser for the guard's lifetime, then restores the one before.
+class ScopedFolderChooser {
+public:
+    explicit ScopedFolderChooser(FolderChooser& chooser);
+    ~ScopedFolderChooser();
+    ScopedFolderChooser(const ScopedFolderChooser&) = delete;
+    ScopedFolderChooser& operator=(const ScopedFolderChooser&) = delete;
+
+private:
+    FolderChooser* previous_;
+};
+
+// A chooser for tests: answers from a queue (an empty queue cancels) and
+// records the title and start folder of every call.
+class ScriptedFolderChooser : public FolderChooser {
+public:
+    struct Call {
+        AnsiString title;
+        AnsiString start;
+    };
+
+    void AddChoice(const AnsiString& folder) { replies_.push_back(Reply{true, folder}); }
+    void AddCancel() { replies_.push_back(Reply{false, AnsiString()}); }
+    const std::vector<Call>& Calls() const { return calls_; }
+
+    bool ChooseFolder(QWidget* parent, const AnsiString& title, const AnsiString& start,
+                      AnsiString& chosen) override;
+
+private:
+    struct Reply {
+        bool accept;
+        AnsiString folder;
+    };
+    std::deque<Reply> replies_;
+    std::vector<Call> calls_;
+};
