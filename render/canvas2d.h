@@ -287,8 +287,17 @@ private:
     // --------------------------------------------------------- sheet
 
     // ------------------------------------------------------- overlay
+    // DrawOverlayLine, with an arrowhead at the second end when arrow is set.
+    void OverlaySegment(int style, double x1, double y1, double x2, double y2, bool arrow);
+    // Appends to overlayPoints_ the pixels of the ellipse points from start
+    // to end (the last one at end exactly), through CurvePointTo.
+    void AppendOverlayCurve(double cx, double cy, double r, double ratio, double rotation, double start,
+                            double end, double step);
+    std::vector<QPoint> overlayPoints_;  // reused pixel points of the overlay's shapes
 
     // --------------------------------------------------------- paths
+    std::vector<QPoint> tracePoints_;        // reused pixel points of AddPathToGdiPath
+    std::vector<std::uint8_t> traceTypes_;  // and their path point types
 };
 
 // Replays pixel points with path point types (6 move, 2 line, 4 Bezier, +1
