@@ -281,8 +281,13 @@ private:
     std::vector<QPoint> curvePoints_;  // reused point buffer of the fills
 
     // ---------------------------------------------------------- text
+    AnsiString runBuffer_;    // reused: a spread text without its codes
+    AnsiString pieceBuffer_;  // reused: the character being drawn
 
     // ----------------------------------------------------- line ends
+    // Draws the mark of the kind on the picture (the shaft of arrowheads
+    // only on line ends).
+    void DrawEndMark(int kind, const LineEndStyle& end, double directionDeg, bool withShaft);
 
     // --------------------------------------------------------- sheet
 
