@@ -271,7 +271,9 @@ private:
     void ApplyScaleRule();
     // A new picture of the device size, painted with brush and pen.
     void CreateBitmap(TColor brush, TColor pen);
-    // Mapped and rounded pixel of a world point (clamped to int).
+    // floor(v + 0.5), kept within 2^30 pixels (NaN gives 0).
+    static int RoundPixel(double v);
+    // Mapped and rounded pixel of a world point.
     QPoint PixelOf(double x, double y) const;
 
     // -------------------------------------------------------- shapes
@@ -304,6 +306,10 @@ private:
     std::vector<QPoint> tracePoints_;        // reused pixel points of AddPathToGdiPath
     std::vector<std::uint8_t> traceTypes_;  // and their path point types
 };
+
+// The monitor's pixels per inch (96 when the platform names none); the grid
+// is shown only where its spacing is wide enough on the monitor.
+double ScreenPixelsPerInch();
 
 // Replays pixel points with path point types (6 move, 2 line, 4 Bezier, +1
 // close) on the canvas; false when a Bezier point lacks its two followers.
