@@ -49,6 +49,18 @@ double ArcStep(double radiusPixels)
     return 0.02181661564992912;      // 1.25 degrees
 }
 
+// Steps of at most step that cover span, the last one ending at the end of
+// the span; a last step shorter than a millionth of a step is rounding, not a
+// step of its own. The picture's arcs are stepped the same way, so that a
+// rubber band and the figure it becomes have the same pixels.
+int StepCount(double span, double step)
+{
+    if (!(span > 0.0))
+        return 1;
+    const double n = std::ceil(span / step - 1e-6);
+    return n < 1.0 ? 1 : int(n);
+}
+
 // The pen style of a style ordinal of the overlay lines; ordinals the pens
 // do not have draw solid.
 PenStyle PenStyleOfOrdinal(int style)
@@ -226,24 +238,15 @@ void TDCanvas2d::DrawOverlayArc(double cx, double cy, double r, double ratio, do
         return;
     const double step = ArcStep(radiusPixels);
     end = SweepEnd(start, end);
-    // However the sums round, a turn never takes more steps than this.
-    const int maxSteps = int(std::ceil(kTwoPi / step)) + 2;
-
     double x = 0, y = 0;
     EllipsePoint(cx, cy, r, ratio, rotation, start, x, y);
     CurrentPoint = {x, y};
     InCurve = true;
-    double t = start;
-    int n = 0;
-    do {
-        t += step;
-        if (t > end || ++n >= maxSteps)
-            t = end;
-        EllipsePoint(cx, cy, r, ratio, rotation, t, x, y);
-        if (!std::isfinite(x) || !std::isfinite(y))
-            break;
+    const int steps = StepCount(end - start, step);
+    for (int i = 1; i <= steps; ++i) {
+        EllipsePoint(cx, cy, r, ratio, rotation, i == steps ? end : start + i * step, x, y);
         OverlayLineTo(x, y);
-    } while (t != end);
+    }
     InCurve = false;
     StyleLine.SetPhase(0);
 }
@@ -251,17 +254,13 @@ void TDCanvas2d::DrawOverlayArc(double cx, double cy, double r, double ratio, do
 void TDCanvas2d::AppendOverlayCurve(double cx, double cy, double r, double ratio, double rotation, double start,
                                     double end, double step)
 {
-    const int maxSteps = int(std::ceil((end - start) / step)) + 1;
-    double t = start;
-    for (int n = 0;; ++n) {
-        double x = 0, y = 0;
-        EllipsePoint(cx, cy, r, ratio, rotation, t, x, y);
+    double x = 0, y = 0;
+    EllipsePoint(cx, cy, r, ratio, rotation, start, x, y);
+    overlayPoints_.push_back(CurvePointTo(x, y));
+    const int steps = StepCount(end - start, step);
+    for (int i = 1; i <= steps; ++i) {
+        EllipsePoint(cx, cy, r, ratio, rotation, i == steps ? end : start + i * step, x, y);
         overlayPoints_.push_back(CurvePointTo(x, y));
-        if (t == end)
-            break;
-        t += step;
-        if (t > end || n + 1 >= maxSteps)
-            t = end;
     }
 }
 
