@@ -323,6 +323,15 @@ void TDCanvas2d::DrawTextPiece(const AnsiString& piece, const AnsiString& face, 
     const double ry = y + std::sin(a) * width / 2.0;
     CurrentPoint = {rx, ry};
     const QPoint p = PixelOf(rx, ry);
+    // A zoomed-in view of a large drawing has most of its texts far outside
+    // the picture: a character whose glyph cannot reach the picture (it lies
+    // within a cell height and a cell width of the reference point, at any
+    // angle; the reach is taken twice over) is not handed to the surface.
+    const SurfaceFont& font = s.Font();
+    const double cellHeight = font.height == 0 ? 16.0 : std::abs(double(font.height));
+    const double reach = 2.0 * (cellHeight + std::abs(width * ScaleX)) + 8.0;
+    if (p.x() + reach < 0 || p.y() + reach < 0 || p.x() - reach > s.Width() || p.y() - reach > s.Height())
+        return;
     s.TextOut(p.x(), p.y(), PieceAsQString(piece));
 }
 

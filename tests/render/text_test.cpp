@@ -412,6 +412,40 @@ TEST(CanvasText, DrawTextAtWritesLeftTopAtTheTruncatedPixel)
     EXPECT_EQ(t.bitmap().TextAlign(), unsigned(TextAlignLeft | TextAlignTop));
 }
 
+TEST(CanvasText, CharactersNearTheEdgesDrawAsOnALargerPicture)
+{
+    // The small view is the middle of the large one at the same zoom: the
+    // small picture's pixel (x, y) is the large one's (x + 100, y + 100).
+    TextCanvas small(100, 100, 10);
+    TDPalette palette;
+    TDCanvas2d large(300, 300, &palette);
+    large.SetWindow(-10, -10, 20, 20);
+    large.Clear();
+    large.SetTextColor(clBlack);
+    struct Case {
+        const char8_t* text;
+        double x, y, angle;
+    };
+    const Case cases[] = {
+        {u8"WM字", -2.5, 5, 0},  {u8"字gy", 5, 12.5, 0},  {u8"AB字", 9, -0.5, 90},
+        {u8"字字W", 3, 3, 200},  {u8"QQ", -9, -9, 45},    {u8"図", 10.5, 5, 0},
+        {u8"遠い", 40, 5, 0},     {u8"far", 5, -30, 0},    {u8"far", -30, 5, 0},
+    };
+    for (const Case& k : cases) {
+        for (TDCanvas2d* c : {&small.canvas, &large}) {
+            c->SetTextMetrics(4, 4, 0.2, k.angle);
+            c->DrawTextRun(Sjis(k.text), kNoCorners, k.x, k.y, 0);
+        }
+    }
+    int ink = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            ASSERT_EQ(small.bitmap().Pixel(x, y), large.Bitmap->Pixel(x + 100, y + 100)) << x << "," << y;
+            ink += small.bitmap().Pixel(x, y) != kWhite;
+        }
+    EXPECT_GT(ink, 100);
+}
+
 // ----------------------------------------------------------------- boxes
 
 TEST(CanvasText, BoxFrameOutlinesTheAnchoredBox)
