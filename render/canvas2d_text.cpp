@@ -77,8 +77,8 @@ struct RunLayout {
 RunLayout PrepareRun(std::string_view text, double width, double spacing, double length, AnsiString& buffer)
 {
     RunLayout run{text, spacing};
-    int all = 0;
-    int kept = 0;  // characters up to the last one that is not a middle dot
+    std::size_t all = 0;
+    std::size_t kept = 0;  // characters up to the last one that is not a middle dot
     std::size_t keptEnd = 0;
     for (std::size_t i = 0; i < text.size();) {
         const TextChar c = CharAt(text, i);
@@ -111,9 +111,9 @@ RunLayout PrepareRun(std::string_view text, double width, double spacing, double
     run.text = buffer;
 
     // Cells in half widths: 2 for a full-width character, 1 for the others.
-    int characters = 0;
-    int halvesBeforeLast = 0;
-    int lastHalves = 0;
+    std::size_t characters = 0;
+    std::size_t halvesBeforeLast = 0;
+    std::size_t lastHalves = 0;
     for (std::size_t i = 0; i < buffer.size();) {
         const TextChar c = CharAt(buffer, i);
         halvesBeforeLast += lastHalves;
@@ -122,8 +122,8 @@ RunLayout PrepareRun(std::string_view text, double width, double spacing, double
         i += c.length;
     }
     const double half = width / 2.0;
-    const double room = length - half * lastHalves;
-    run.pitch = characters > 1 ? (room - half * halvesBeforeLast) / (characters - 1) : 0.0;
+    const double room = length - half * double(lastHalves);
+    run.pitch = characters > 1 ? (room - half * double(halvesBeforeLast)) / double(characters - 1) : 0.0;
     return run;
 }
 
@@ -212,6 +212,18 @@ QString PieceAsQString(const AnsiString& piece)
 ColorValue SurfaceColor(TColor c)
 {
     return ColorToRGB(c) & 0xFFFFFFu;
+}
+
+// Texts are drawn under a clear brush: the glyphs only, never their cells.
+// The surface's background mode is put back afterwards, so that what the
+// other drawing operations do with it does not depend on whether a text was
+// drawn before them.
+void TransparentTextOut(DrawingSurface& s, int x, int y, const QString& text)
+{
+    const BackgroundMode mode = s.GetBackgroundMode();
+    s.SetBackgroundMode(BackgroundMode::Transparent);
+    s.TextOut(x, y, text);
+    s.SetBackgroundMode(mode);
 }
 
 // The colour of a piece: the override colour, else the text colour when one
@@ -314,9 +326,7 @@ void TDCanvas2d::DrawTextPiece(const AnsiString& piece, const AnsiString& face, 
     s.SetTextAlign(TextAlignCenter | TextAlignTop);
     s.SetFont(PieceFont(*this, piece, face.empty() ? s.Font().faceName : FaceAsQString(face), height, width, angleDeg));
     s.SetTextColor(SurfaceColor(PieceTextColor(*this)));
-    // A clear brush: the glyphs only, the cell keeps what lies under it.
     s.SetBrushStyle(BrushStyle::Clear);
-    s.SetBackgroundMode(BackgroundMode::Transparent);
     // The reference point is the middle of the cell's top edge.
     const double a = angleDeg * kDegree;
     const double rx = x + std::cos(a) * width / 2.0;
@@ -332,7 +342,7 @@ void TDCanvas2d::DrawTextPiece(const AnsiString& piece, const AnsiString& face, 
     const double reach = 2.0 * (cellHeight + std::abs(width * ScaleX)) + 8.0;
     if (p.x() + reach < 0 || p.y() + reach < 0 || p.x() - reach > s.Width() || p.y() - reach > s.Height())
         return;
-    s.TextOut(p.x(), p.y(), PieceAsQString(piece));
+    TransparentTextOut(s, p.x(), p.y(), PieceAsQString(piece));
 }
 
 void TDCanvas2d::DrawTextBoxFrame(int anchor, double x, double y, double w, double h, double angleRad)
@@ -362,9 +372,8 @@ void TDCanvas2d::DrawTextAt(const AnsiString& text, double x, double y)
     WorldToScreen(x, y);
     DrawingSurface& s = *Bitmap;
     s.SetBrushStyle(BrushStyle::Clear);
-    s.SetBackgroundMode(BackgroundMode::Transparent);
     s.SetTextAlign(TextAlignLeft | TextAlignTop);
-    s.TextOut(TruncToInt(x), TruncToInt(y), Cp932ToQString(text));
+    TransparentTextOut(s, TruncToInt(x), TruncToInt(y), Cp932ToQString(text));
 }
 
 // ------------------------------------------------------- outline capture
@@ -408,7 +417,6 @@ void TDCanvas2d::DrawOutlineTextPiece(const AnsiString& piece, const AnsiString&
     s.SetFont(PieceFont(*this, piece, faceName, height, width, angleDeg));
     s.SetTextColor(SurfaceColor(PieceTextColor(*this)));
     s.SetBrushStyle(BrushStyle::Clear);
-    s.SetBackgroundMode(BackgroundMode::Transparent);
     double rx = x;
     double ry = y;
     if (!vertical) {
@@ -418,5 +426,5 @@ void TDCanvas2d::DrawOutlineTextPiece(const AnsiString& piece, const AnsiString&
         ry += std::sin(a) * width / 2.0;
     }
     const QPoint p = PixelOf(rx, ry);
-    s.TextOut(p.x(), p.y(), PieceAsQString(piece));
+    TransparentTextOut(s, p.x(), p.y(), PieceAsQString(piece));
 }

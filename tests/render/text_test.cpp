@@ -196,6 +196,27 @@ TEST(CanvasText, OverrideColourWinsOverTheTextColour)
     EXPECT_GT(grey, 20);
 }
 
+TEST(CanvasText, TextDrawsGlyphsOnlyAndLeavesTheBackgroundModeAlone)
+{
+    TextCanvas t(120, 60, 10);
+    DrawingSurface& s = t.bitmap();
+    s.FillRect(0, 0, 120, 60, clYellow);
+    s.SetBackgroundMode(BackgroundMode::Opaque);
+    t.canvas.SetTextMetrics(4, 4, 0, 0);
+    t.canvas.DrawTextRun(Sjis(u8"字A"), kNoCorners, 1, 5, 0);
+    t.canvas.DrawTextAt("B", 8, 5);
+    int ink = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const std::int64_t p = s.Pixel(x, y);
+            ASSERT_TRUE(p == clYellow || p == clBlack) << x << "," << y;
+            ink += p == clBlack;
+        }
+    EXPECT_GT(ink, 30);
+    EXPECT_EQ(s.GetBackgroundMode(), BackgroundMode::Opaque);
+    EXPECT_EQ(s.Brush().style, BrushStyle::Clear);
+}
+
 TEST(CanvasText, JapaneseTextDrawsRealGlyphsWithTheSubstitutedFace)
 {
     TextCanvas real(200, 100, 10);
