@@ -133,14 +133,22 @@ TEST_F(OverlayTest, PointMarkIsADiscInThePenColourAndMovesTheCurrentPoint)
 
 TEST_F(OverlayTest, PointMarkBelowATenthOfAPixelPerMmOnlyMovesTheCurrentPoint)
 {
-    canvas.SetWindow(0, 0, 600, 480);  // 0.05 pixels per mm
-    ASSERT_NEAR(canvas.ScaleY, -0.05, 1e-12);
-    overlay.SetBrushStyle(BrushStyle::Clear);
-    canvas.DrawOverlayPointMark(100, 200);
-    EXPECT_EQ(CountColor(overlay, kWhite), kW * kH);
-    EXPECT_EQ(overlay.Brush().style, BrushStyle::Clear);
-    EXPECT_EQ(canvas.CurrentPoint.x, 100);
-    EXPECT_EQ(canvas.CurrentPoint.y, 200);
+    struct Case {
+        double height;  // of the window on the 24-pixel view
+        bool drawn;
+    };
+    const Case cases[] = {{480, false}, {241, false}, {240, true}, {24, true}};
+    for (const Case& c : cases) {
+        overlay.FillRect(0, 0, kW, kH, kWhite);
+        overlay.SetBrushStyle(BrushStyle::Clear);
+        canvas.SetWindow(0, 0, c.height * kW / kH, c.height);
+        ASSERT_NEAR(canvas.ScaleY, -kH / c.height, 1e-12);
+        canvas.DrawOverlayPointMark(c.height / 2, c.height / 2);
+        EXPECT_EQ(CountColor(overlay, kInk) > 0, c.drawn) << c.height;
+        EXPECT_EQ(overlay.Brush().style, c.drawn ? BrushStyle::Solid : BrushStyle::Clear) << c.height;
+        EXPECT_EQ(canvas.CurrentPoint.x, c.height / 2);
+        EXPECT_EQ(canvas.CurrentPoint.y, c.height / 2);
+    }
 }
 
 // The marks were made for 16-bit coordinates: a mark whose pixel sums reach
