@@ -255,6 +255,20 @@ void TDCanvas2d::SetPenWidth(double pixels)
     StyleLine.SetGap(1.5 * StyleLine.ShortDash);
 }
 
+namespace {
+
+// A canvas paints the gaps of a hatch transparently and keeps the opaque
+// background for solid brushes, so that a hatched fill never hides what lies
+// beneath its lines.
+void SetSurfaceBrushStyle(DrawingSurface& surface, BrushStyle style)
+{
+    surface.SetBrushStyle(style);
+    surface.SetBackgroundMode(style == BrushStyle::Solid ? BackgroundMode::Opaque
+                                                         : BackgroundMode::Transparent);
+}
+
+}  // namespace
+
 void TDCanvas2d::SetBrushStyle(int index)
 {
     if (!Bitmap)
@@ -263,7 +277,7 @@ void TDCanvas2d::SetBrushStyle(int index)
         BrushStyle::Clear,         BrushStyle::Solid,      BrushStyle::BackwardDiagonal, BrushStyle::ForwardDiagonal,
         BrushStyle::Cross,         BrushStyle::DiagonalCross, BrushStyle::Horizontal,    BrushStyle::Vertical,
     };
-    Bitmap->SetBrushStyle(index < 0 ? BrushStyle::Clear : kStyles[index % 8]);
+    SetSurfaceBrushStyle(*Bitmap, index < 0 ? BrushStyle::Clear : kStyles[index % 8]);
 }
 
 // ------------------------------------------------------------------ overlay setters
@@ -292,7 +306,7 @@ void TDCanvas2d::SetOverlayBrushStyle(int style)
         return;
     // The ordinals of BrushStyle; anything else is taken as solid.
     const BrushStyle s = style >= 0 && style <= int(BrushStyle::DiagonalCross) ? BrushStyle(style) : BrushStyle::Solid;
-    OverlayCanvas->SetBrushStyle(s);
+    SetSurfaceBrushStyle(*OverlayCanvas, s);
 }
 
 void TDCanvas2d::SetOverlayPenStyle(int style)

@@ -267,6 +267,34 @@ TEST_F(Canvas2dTest, BrushStylesByIndexModuloEight)
     EXPECT_EQ(canvas.Bitmap->Brush().style, BrushStyle::Clear);
 }
 
+TEST_F(Canvas2dTest, HatchedFillsLeaveTheirGapsUntouched)
+{
+    // A hatch paints only its lines; a solid brush covers everything.
+    TDCanvas2d canvas(16, 16, &palette);
+    canvas.Bitmap->FillRect(0, 0, 16, 16, 0x00FF00);
+    canvas.SetPenStyle(-1);
+    canvas.SetBrushRGB(0x0000FF);
+    canvas.SetBrushStyle(6);  // horizontal hatch
+    const QPoint square[4] = {{0, 0}, {16, 0}, {16, 16}, {0, 16}};
+    canvas.Bitmap->Polygon(square);
+    int green = 0;
+    int red = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const int p = canvas.Bitmap->Pixel(x, y);
+            green += p == 0x00FF00;
+            red += p == 0x0000FF;
+        }
+    EXPECT_GT(red, 0);
+    EXPECT_GT(green, 0);
+    EXPECT_EQ(red + green, 256);
+
+    canvas.SetBrushStyle(1);
+    canvas.Bitmap->Polygon(square);
+    EXPECT_EQ(canvas.Bitmap->Pixel(7, 7), 0x0000FF);
+    EXPECT_EQ(canvas.Bitmap->GetBackgroundMode(), BackgroundMode::Opaque);
+}
+
 TEST_F(Canvas2dTest, PenWidthScalesTheDashes)
 {
     TDCanvas2d canvas(10, 10, &palette);
