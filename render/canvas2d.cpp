@@ -1,0 +1,317 @@
+#include "render/canvas2d.h"
+
+#include "platform/surface.h"
+#include "shell/palette.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Mapped coordinates are kept within this many pixels of the view's origin,
+// so that every conversion to int is defined and sums of a few coordinates
+// cannot overflow. No view comes near it.
+constexpr double kPixelLimit = 1073741824.0;  // 2^30
+
+}  // namespace
+
+int TDCanvas2d::RoundPixel(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    const double r = std::floor(v + 0.5);
+    return int(std::clamp(r, -kPixelLimit, kPixelLimit));
+}
+
+namespace {
+
+// The surfaces take plain colours; system colours become their plain look.
+ColorValue Plain(TColor c) { return ColorValue(ColorToRGB(c) & 0xFFFFFF); }
+
+RasterMode RasterModeOf(int mode)
+{
+    switch (mode) {
+    case pmXor:
+        return RasterMode::Xor;
+    case pmNotXor:
+        return RasterMode::NotXor;
+    default:
+        return RasterMode::Copy;
+    }
+}
+
+}  // namespace
+
+TDCanvas2d::TDCanvas2d(int width, int height, TDPalette* palette) : Palette(palette)
+{
+    StyleLine.Init();
+    BackgroundColor = Palette != nullptr ? Palette->GetColor(0) : clWhite;
+    SetViewport(0, 0, width, height);
+    SetWindow(0, 0, 584, 420);
+    PaperRect = SheetRect{0.0, 0.0, 420.0, 584.0};
+    PageFrameRect = SheetRect{};
+    const TColor brush = Palette != nullptr ? Palette->GetColor(Palette->BrushIndex) : clWhite;
+    const TColor pen = Palette != nullptr ? Palette->GetColor(Palette->PenIndex) : clBlack;
+    CreateBitmap(brush, pen);
+}
+
+TDCanvas2d::~TDCanvas2d() = default;
+
+void TDCanvas2d::CreateBitmap(TColor brush, TColor pen)
+{
+    const int w = std::max(1, DeviceSize.width);
+    const int h = std::max(1, DeviceSize.height);
+    Bitmap = std::make_unique<DrawingSurface>(w, h);
+    Bitmap->SetBrush(SurfaceBrush{Plain(brush), BrushStyle::Solid});
+    SurfacePen p;
+    p.color = Plain(pen);
+    Bitmap->SetPen(p);
+    Bitmap->FillRect(0, 0, w, h, Plain(brush));
+}
+
+void TDCanvas2d::Resize(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    DeviceSize.width = width;
+    DeviceSize.height = height;
+    const TColor paper = ResolveColor(0, 0);
+    CreateBitmap(paper, paper);
+}
+
+void TDCanvas2d::Clear()
+{
+    if (!Bitmap)
+        return;
+    // A fill of one colour: pen and brush stay as they are.
+    Bitmap->FillRect(0, 0, Bitmap->Width() + 1, Bitmap->Height() + 1, Plain(ResolveColor(0, 0)));
+}
+
+// ------------------------------------------------------------------ mapping
+
+void TDCanvas2d::ApplyScaleRule()
+{
+    const double h = Window.bottom - Window.top;
+    const double H = Viewport.bottom - Viewport.top;
+    ScaleX = -H / h;
+    ScaleY = H / h;
+}
+
+void TDCanvas2d::SetViewport(int left, int top, int width, int height)
+{
+    DeviceOrigin.left = left;
+    DeviceOrigin.top = top;
+    DeviceSize.width = width;
+    DeviceSize.height = height;
+    Window = RectD{double(left), double(top), double(left) + width, double(top) + height};
+    Viewport = Window;
+    CurrentPoint = PointD{};
+    if (Window.bottom - Window.top > 0.00001) {
+        ApplyScaleRule();
+    } else {
+        ScaleX = 1.0;
+        ScaleY = 1.0;
+    }
+}
+
+void TDCanvas2d::SetWindow(double x1, double y1, double x2, double y2)
+{
+    if (DeviceSize.height < 1)
+        return;
+    double currentHeight = std::fabs(Window.bottom - Window.top);
+    if (currentHeight == 0.0)
+        currentHeight = 1.0;
+    const double aspect = std::fabs(Window.right - Window.left) / currentHeight;
+    const RectD oldWindow = Window;
+    const double oldScaleX = ScaleX;
+    const double oldScaleY = ScaleY;
+
+    Window.left = x1 > x2 ? x2 : x1;
+    Window.right = Window.left + std::fabs(y2 - y1) * aspect;
+    Window.top = std::max(y1, y2);
+    Window.bottom = std::min(y1, y2);
+    const bool finite = std::isfinite(Window.left) && std::isfinite(Window.right) && std::isfinite(Window.top) &&
+                        std::isfinite(Window.bottom);
+    if (finite && std::fabs(Window.bottom - Window.top) < 0.00001) {
+        ScaleX = 1.0;
+        ScaleY = 1.0;
+        return;
+    }
+    ApplyScaleRule();
+    const double pixelsPerMm = std::fabs(ScaleY);
+    // What would overflow or divide by nothing is refused like a zoom
+    // outside the limits.
+    if (!finite || !std::isfinite(ScaleX) || !(pixelsPerMm >= 0.01) || !(pixelsPerMm < 300.0)) {
+        Window = oldWindow;
+        ScaleX = oldScaleX;
+        ScaleY = oldScaleY;
+    }
+}
+
+void TDCanvas2d::WorldToScreen(double& x, double& y) const
+{
+    x = (x - Window.left) * ScaleX + Viewport.left;
+    y = (y - Window.top) * ScaleY + Viewport.top;
+}
+
+void TDCanvas2d::ScreenToWorld(double& x, double& y) const
+{
+    x = (x - Viewport.left) / ScaleX + Window.left;
+    y = (y - Viewport.top) / ScaleY + Window.top;
+}
+
+QPoint TDCanvas2d::PixelOf(double x, double y) const
+{
+    WorldToScreen(x, y);
+    return QPoint(RoundPixel(x), RoundPixel(y));
+}
+
+// ------------------------------------------------------------------ colours
+
+TColor TDCanvas2d::ResolveColor(int index, TColor rgb) const
+{
+    if (index < 0)
+        return BackgroundColor;
+    if (index == 999)
+        return rgb;
+    if (Palette == nullptr || Palette->Count() < 1)
+        return clWhite;
+    return Palette->GetColor(index % Palette->Count());
+}
+
+void TDCanvas2d::SetPenColor(int index, TColor rgb)
+{
+    if (!Bitmap)
+        return;
+    const TColor c = OverrideColor != kNoOverrideColor ? OverrideColor : ResolveColor(index, rgb);
+    Bitmap->SetPenColor(Plain(c));
+}
+
+void TDCanvas2d::SetBrushColor(int index, TColor rgb)
+{
+    if (Bitmap)
+        Bitmap->SetBrushColor(Plain(ResolveColor(index, rgb)));
+}
+
+void TDCanvas2d::SetPenRGB(TColor color)
+{
+    if (Bitmap)
+        Bitmap->SetPenColor(Plain(color));
+}
+
+void TDCanvas2d::SetBrushRGB(TColor color)
+{
+    if (Bitmap)
+        Bitmap->SetBrushColor(Plain(color));
+}
+
+void TDCanvas2d::SetPenMode(int mode)
+{
+    if (Bitmap)
+        Bitmap->SetRasterMode(RasterModeOf(mode));
+}
+
+void TDCanvas2d::SetPenStyle(int lineType)
+{
+    if (ColorCodedLines) {
+        switch (lineType) {
+        case 10:
+            SetPenWidth(2);
+            SetPenRGB(clBlack);
+            break;
+        case 11:
+            SetPenWidth(2);
+            SetPenRGB(clBlue);
+            break;
+        case 12:
+            SetPenWidth(2);
+            SetPenRGB(clRed);
+            break;
+        default:
+            SetPenWidth(1);
+            break;
+        }
+    } else {
+        SetPenWidth(1);
+        if (Bitmap)
+            Bitmap->SetPenStyle(lineType < 0 ? PenStyle::Clear : PenStyle::Solid);
+    }
+    StyleLine.SetType(lineType);
+}
+
+void TDCanvas2d::SetPenWidth(double pixels)
+{
+    // Not a number counts as negative: a 1-pixel pen, lengths kept.
+    if (!(pixels >= 0.0)) {
+        if (Bitmap)
+            Bitmap->SetPenWidth(1);
+        return;
+    }
+    if (Bitmap)
+        Bitmap->SetPenWidth(TruncToInt(pixels));
+    StyleLine.SetLongDash(20.0 * pixels);
+    StyleLine.SetShortDash(2.0 * pixels);
+    StyleLine.SetMediumDash(12.0 * pixels);
+    StyleLine.SetGap(1.5 * StyleLine.ShortDash);
+}
+
+namespace {
+
+// A canvas paints the gaps of a hatch transparently and keeps the opaque
+// background for solid brushes, so that a hatched fill never hides what lies
+// beneath its lines.
+void SetSurfaceBrushStyle(DrawingSurface& surface, BrushStyle style)
+{
+    surface.SetBrushStyle(style);
+    surface.SetBackgroundMode(style == BrushStyle::Solid ? BackgroundMode::Opaque
+                                                         : BackgroundMode::Transparent);
+}
+
+}  // namespace
+
+void TDCanvas2d::SetBrushStyle(int index)
+{
+    if (!Bitmap)
+        return;
+    static constexpr BrushStyle kStyles[8] = {
+        BrushStyle::Clear,         BrushStyle::Solid,      BrushStyle::BackwardDiagonal, BrushStyle::ForwardDiagonal,
+        BrushStyle::Cross,         BrushStyle::DiagonalCross, BrushStyle::Horizontal,    BrushStyle::Vertical,
+    };
+    SetSurfaceBrushStyle(*Bitmap, index < 0 ? BrushStyle::Clear : kStyles[index % 8]);
+}
+
+// ------------------------------------------------------------------ overlay setters
+
+void TDCanvas2d::SetOverlayPenMode(int mode)
+{
+    if (OverlayCanvas != nullptr)
+        OverlayCanvas->SetRasterMode(RasterModeOf(mode));
+}
+
+void TDCanvas2d::SetOverlayPenRGB(TColor color)
+{
+    if (OverlayCanvas != nullptr)
+        OverlayCanvas->SetPenColor(Plain(color));
+}
+
+void TDCanvas2d::SetOverlayBrushRGB(TColor color)
+{
+    if (OverlayCanvas != nullptr)
+        OverlayCanvas->SetBrushColor(Plain(color));
+}
+
+void TDCanvas2d::SetOverlayBrushStyle(int style)
+{
+    if (OverlayCanvas == nullptr)
+        return;
+    // The ordinals of BrushStyle; anything else is taken as solid.
+    const BrushStyle s = style >= 0 && style <= int(BrushStyle::DiagonalCross) ? BrushStyle(style) : BrushStyle::Solid;
+    SetSurfaceBrushStyle(*OverlayCanvas, s);
+}
+
+void TDCanvas2d::SetOverlayPenStyle(int style)
+{
+    if (OverlayCanvas == nullptr)
+        return;
+    OverlayCanvas->SetPenStyle(style < 0 ? PenStyle::Clear : style == 999 ? PenStyle::Dot : PenStyle::Solid);
+}

@@ -1,0 +1,316 @@
+#pragma once
+// The screen canvas of a document view: an offscreen picture into which the
+// whole document is rendered, the mapping of world millimetres (y up) to its
+// pixels, the colour rules of the figures, the pen, brush, dash-pattern and
+// text state of the drawing operations, and the overlay operations that draw
+// selection marks and rubber bands on another surface over the finished
+// picture.
+//
+// World coordinates are millimetres on the paper, y pointing up; angles are
+// radians unless a name or comment says degrees. Mapped pixel coordinates are
+// rounded as floor(v + 0.5).
+
+#include "figures/figurerecords.h"
+#include "geometry/records.h"
+#include "platform/ansistring.h"
+#include "platform/colortext.h"
+#include "render/styleline.h"
+
+#include <QPoint>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class DrawingSurface;
+class TDPalette;
+class TMixStream;
+class TImageList;
+
+// Raster operations of a pen, by the numbers stored settings and figures use.
+// The surfaces draw copy, xor and not-xor; any other mode draws as copy.
+enum TPenMode : int {
+    pmBlack = 0,
+    pmWhite = 1,
+    pmNop = 2,
+    pmNot = 3,
+    pmCopy = 4,
+    pmNotCopy = 5,
+    pmMergePenNot = 6,
+    pmMaskPenNot = 7,
+    pmMergeNotPen = 8,
+    pmMaskNotPen = 9,
+    pmMerge = 10,
+    pmNotMerge = 11,
+    pmMask = 12,
+    pmNotMask = 13,
+    pmXor = 14,
+    pmNotXor = 15,
+};
+
+// The colour meaning "no override colour".
+inline constexpr TColor kNoOverrideColor = 0x1FFFFFFF;
+
+class TDCanvas2d {
+public:
+    // ---------------------------------------------------------------- core
+    struct DeviceOriginRec {
+        int left = 0;
+        int top = 0;
+    };
+    struct DeviceSizeRec {
+        int width = 0;
+        int height = 0;
+    };
+    // A sheet rectangle: lower left corner, then height, then width (mm).
+    struct SheetRect {
+        double x = 0.0;
+        double y = 0.0;
+        double height = 0.0;
+        double width = 0.0;
+    };
+    struct RectD {
+        double left = 0.0;
+        double top = 0.0;
+        double right = 0.0;
+        double bottom = 0.0;
+    };
+    struct PointD {
+        double x = 0.0;
+        double y = 0.0;
+    };
+
+    // A canvas of width x height pixels drawing with the palette's colours
+    // (the palette is not owned). It shows the world from (0, 0) up to 420 mm
+    // high, and its picture is painted in the palette's current brush colour.
+    TDCanvas2d(int width, int height, TDPalette* palette);
+    ~TDCanvas2d();
+    TDCanvas2d(const TDCanvas2d&) = delete;
+    TDCanvas2d& operator=(const TDCanvas2d&) = delete;
+
+    // A new picture of that size painted in palette colour 0; ignored unless
+    // both are above 0. The mapping is left as it is.
+    void Resize(int width, int height);
+    // Paints the whole picture in palette colour 0; pen and brush are kept.
+    void Clear();
+
+    // Mapping.
+    void SetViewport(int left, int top, int width, int height);
+    // Shows the height |y2 - y1| from the lower left corner; the width
+    // follows the view's aspect. Refused (nothing changes) outside
+    // 0.01 <= pixels per mm < 300.
+    void SetWindow(double x1, double y1, double x2, double y2);
+    void WorldToScreen(double& x, double& y) const;
+    void ScreenToWorld(double& x, double& y) const;
+
+    // Colours and styles of the picture's pen and brush. A colour index
+    // below 0 means BackgroundColor, 999 the literal rgb, any other the
+    // palette colour at index modulo the palette size.
+    void SetPenColor(int index, TColor rgb);
+    void SetBrushColor(int index, TColor rgb);
+    void SetPenRGB(TColor color);
+    void SetBrushRGB(TColor color);
+    void SetPenMode(int mode);
+    // Line type: resets the pen to 1 pixel (2 for the colour-coded types)
+    // and hands the type to StyleLine. Set the width after the style.
+    void SetPenStyle(int lineType);
+    // Width in pixels: truncated for the pen; the dash lengths scale with
+    // the real value. Negative: a 1-pixel pen, dash lengths kept.
+    void SetPenWidth(double pixels);
+    // Below 0 clear; else entry i mod 8 of clear, solid, backward diagonal,
+    // forward diagonal, cross, diagonal cross, horizontal, vertical.
+    void SetBrushStyle(int index);
+
+    // Overlay setters: literal values on OverlayCanvas, no palette.
+    void SetOverlayPenMode(int mode);
+    void SetOverlayPenRGB(TColor color);
+    void SetOverlayBrushRGB(TColor color);
+    // The ordinals of BrushStyle: 0 solid, 1 clear, 2 horizontal, 3 vertical,
+    // 4 forward diagonal, 5 backward diagonal, 6 cross, 7 diagonal cross.
+    void SetOverlayBrushStyle(int style);
+    // Below 0 clear, 999 dotted, anything else solid.
+    void SetOverlayPenStyle(int style);
+
+    // The colour a figure's (index, rgb) pair means, without the override.
+    TColor ResolveColor(int index, TColor rgb) const;
+
+    // -------------------------------------------------------------- shapes
+    // Lines, arcs, ellipses and quadrilaterals on the picture, in world mm.
+    void SetCurrentPoint(double x, double y);
+    void MoveTo(double x, double y);
+    void LineTo(double x, double y);
+    // A patterned segment clipped to the window; the current point becomes
+    // (x2, y2).
+    void DrawLine(double x1, double y1, double x2, double y2);
+    // A disc of radius 2 pixels in the pen colour (nothing below 0.1 px/mm).
+    void DrawPointMark(double x, double y);
+    // Moves the current point along a curve; the pixel of the point.
+    QPoint CurvePointTo(double x, double y);
+    // Elliptic arc counterclockwise from start to end (end taken a turn
+    // further when start > end); a full ellipse is start 0, end 2 pi.
+    void DrawArc(double cx, double cy, double r, double ratio, double start, double end, double rotation);
+    void FillEllipse(double cx, double cy, double r, double ratio, double rotation);
+    // The sector between the centre and the arc of DrawArc.
+    void FillArc(double cx, double cy, double r, double ratio, double start, double end, double rotation);
+    // Filled in the corner order P1, P3, P4, P2.
+    void FillQuad(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4);
+    // Edge k from Pk to the next corner in literal colour ck and line type
+    // tk; nothing is filled.
+    void DrawFace(const XY& p1, const XY& p2, const XY& p3, const XY& p4, TColor c1, TColor c2, TColor c3,
+                  TColor c4, int t1, int t2, int t3, int t4);
+    // Patterned edges between successive vertices and back to the first;
+    // the pattern restarts at every edge. Nothing below 2 vertices.
+    void DrawClosedVertexPolyline(const XY* vertices, int count);
+
+    // ---------------------------------------------------------------- text
+    void SetTextMetrics(double width, double height, double spacing, double angleDeg);
+    void SetTextColor(TColor color);
+    void SetFont(bool bold, bool italic, bool underline, bool strikeOut, const AnsiString& face);
+    // (x0, y0) is the top left corner of the text's box; length is the
+    // text's length along its baseline (for spread texts); corners unused.
+    void DrawTextRun(const AnsiString& text, const TAQuad& corners, double x0, double y0, double length);
+    void DrawTextPiece(const AnsiString& piece, const AnsiString& face, double height, double width,
+                       double angleDeg, double x, double y);
+    void DrawTextBoxFrame(int anchor, double x, double y, double w, double h, double angleRad);
+    void FillTextBox(int anchor, double x, double y, double w, double h, double angleRad);
+    void DrawTextAt(const AnsiString& text, double x, double y);
+    // Twins of DrawTextRun and DrawTextPiece that draw on OverlayCanvas
+    // (whose path is open) for the conversion of texts to outlines.
+    void DrawOutlineTextRun(const AnsiString& text, const TAQuad& corners, double x0, double y0, double length);
+    void DrawOutlineTextPiece(const AnsiString& piece, const AnsiString& face, double height, double width,
+                              double angleDeg, double x, double y);
+
+    // ----------------------------------------------------------- line ends
+    void DrawLineEndMark(int kind, const LineEndStyle& end, double directionDeg);
+    void DrawArcEndMark(int kind, const LineEndStyle& end, double directionDeg);
+    void DrawOverlayArrowHead(const LineEndStyle& end, double directionDeg);
+
+    // --------------------------------------------------------------- sheet
+    // The view's decorations, drawn after the figures.
+    void DrawGrid();
+    void DrawPaperOutline();
+    void DrawPageFrame(double x1, double y1, double x2, double y2);
+    void DrawRulers();
+    // A + of size pixels at a world point, with the current pen.
+    void DrawCrossMark(int size, double x, double y);
+
+    // ------------------------------------------------------------- overlay
+    void DrawHandle(int size, double x, double y);
+    void DrawOverlayPointMark(double x, double y);
+    void DrawOverlayCircleMark(int size, double x, double y);
+    void OverlayMoveTo(double x, double y);
+    void OverlayLineTo(double x, double y);
+    // Style 5 patterned with the current line type; any other value a
+    // PenStyle ordinal for one plain line.
+    void DrawOverlayLine(int style, double x1, double y1, double x2, double y2);
+    void DrawOverlayArrowLine(int style, double x1, double y1, double x2, double y2);
+    void DrawOverlayRotatedBox(double x1, double y1, double x2, double y2, double angleDeg);
+    void DrawOverlayArc(double cx, double cy, double r, double ratio, double start, double end, double rotation);
+    void FillOverlayEllipse(double cx, double cy, double r, double ratio, double rotation);
+    void FillOverlayArc(double cx, double cy, double r, double ratio, double start, double end, double rotation);
+    // Corners in the argument order p0, p3, p1, p2; filled as p0, p1, p2, p3.
+    void FillOverlayQuad(const XY& p0, const XY& p3, const XY& p1, const XY& p2);
+    void DrawOverlayFace(TColor colour0, TColor colour1, const XY& p0, const XY& p1, const XY& p2, const XY& p3,
+                         TColor colour2, TColor colour3, int style0, int style1, int style2, int style3);
+    void DrawOverlayPolygon(const XY* vertices, int count);
+    void DrawOverlayBezier(const XY* points, int count);
+    // Outlines the box placed by its anchor and turned by angleRad about
+    // (x, y); its corners go to quad.
+    void DrawOverlayBoxFrame(int anchor, TAQuad& quad, double x, double y, double width, double height,
+                             double angleRad);
+    void DrawOverlayPath(const TDPointInfo* nodes, int count);
+
+    // --------------------------------------------------------------- paths
+    // False when n is 0 or a curve lacks its points.
+    bool DrawPathOutline(const TDPointInfo* nodes, int count, double n);
+    void DrawBezierSegment(const XY& p0, const XY& p1, const XY& p2, const XY& p3, double n);
+    // Traces the nodes into the open path of canvas, mapped by this canvas.
+    void AddPathToGdiPath(DrawingSurface* canvas, const TDPointInfo* nodes, int count);
+    void DrawPathNodeMarks(const TDPointInfo* nodes, int count);
+
+    // ---------------------------------------------------------- core data
+    double LayerScale = 1.0;
+    DeviceOriginRec DeviceOrigin;
+    DeviceSizeRec DeviceSize;
+    SheetRect PaperRect{0.0, 0.0, 420.0, 584.0};
+    SheetRect PageFrameRect;
+    double ScaleX = 1.0;   // pixels per mm
+    double ScaleY = -1.0;  // minus the pixels per mm
+    RectD Window;          // top is the largest y
+    RectD Viewport;
+    bool InCurve = false;
+    bool PreviewMode = false;
+    bool ShowPaper = true;
+    bool ColorCodedLines = false;
+    bool ShowPageFrame = false;
+    PointD GridOrigin;
+    PointD GridPitch{10.0, 10.0};
+    TColor GridMajorColor = 0xDDDDDD;
+    TColor GridMinorColor = 0xEEEEEE;
+    TColor PaperColor = clActiveCaption;
+    TColor PageFrameColor = clHotLight;
+    AnsiString DocumentFolder;
+    TImageList* TextureList = nullptr;  // not owned
+    TMixStream* ImageStore = nullptr;   // not owned
+    bool UseStoredImage = false;
+    bool ShowGrid = false;
+    int NodeMarkLevel = 3;
+    int GridMajorEvery = 5;
+    TFontAttributes TextAttributes;
+    TDPalette* Palette = nullptr;  // not owned
+    std::unique_ptr<DrawingSurface> Bitmap;
+    DrawingSurface* OverlayCanvas = nullptr;  // not owned
+    TDStyleLine StyleLine;
+    PointD CurrentPoint;
+    int SegmentCount = 157;
+    TColor OverrideColor = kNoOverrideColor;
+    TColor BackgroundColor = clWhite;
+
+private:
+    // ---------------------------------------------------------- core
+    // ScaleX and ScaleY from the heights of Window and Viewport.
+    void ApplyScaleRule();
+    // A new picture of the device size, painted with brush and pen.
+    void CreateBitmap(TColor brush, TColor pen);
+    // floor(v + 0.5), kept within 2^30 pixels (NaN gives 0).
+    static int RoundPixel(double v);
+    // Mapped and rounded pixel of a world point.
+    QPoint PixelOf(double x, double y) const;
+
+    // -------------------------------------------------------- shapes
+    // Point at parameter a of the ellipse.
+    static void EllipsePoint(double cx, double cy, double r, double ratio, double rotation, double a, double& x,
+                             double& y);
+    std::vector<QPoint> curvePoints_;  // reused point buffer of the fills
+
+    // ---------------------------------------------------------- text
+    AnsiString runBuffer_;    // reused: a spread text without its codes
+    AnsiString pieceBuffer_;  // reused: the character being drawn
+
+    // ----------------------------------------------------- line ends
+    // Draws the mark of the kind on the picture (the shaft of arrowheads
+    // only on line ends).
+    void DrawEndMark(int kind, const LineEndStyle& end, double directionDeg, bool withShaft);
+
+    // --------------------------------------------------------- sheet
+
+    // ------------------------------------------------------- overlay
+    // DrawOverlayLine, with an arrowhead at the second end when arrow is set.
+    void OverlaySegment(int style, double x1, double y1, double x2, double y2, bool arrow);
+    // Appends to overlayPoints_ the pixels of the ellipse points from start
+    // to end (the last one at end exactly), through CurvePointTo.
+    void AppendOverlayCurve(double cx, double cy, double r, double ratio, double rotation, double start,
+                            double end, double step);
+    std::vector<QPoint> overlayPoints_;  // reused pixel points of the overlay's shapes
+
+    // --------------------------------------------------------- paths
+    std::vector<QPoint> tracePoints_;        // reused pixel points of AddPathToGdiPath
+    std::vector<std::uint8_t> traceTypes_;  // and their path point types
+};
+
+// The monitor's pixels per inch (96 when the platform names none); the grid
+// is shown only where its spacing is wide enough on the monitor.
+double ScreenPixelsPerInch();
+
+// Replays pixel points with path point types (6 move, 2 line, 4 Bezier, +1
+// close) on the canvas; false when a Bezier point lacks its two followers.
+bool ReplayPathPoints(DrawingSurface* canvas, const QPoint* points, const std::uint8_t* types, int count);

@@ -1,0 +1,247 @@
+// Lines, arcs, ellipses and quadrilaterals on the canvas's picture.
+
+#include "render/canvas2d.h"
+
+#include "geometry/hittest.h"
+#include "platform/surface.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+// Angular step of an arc traced at a radius of rho pixels.
+double ArcStep(double rho)
+{
+    if (rho < 10)
+        return std::numbers::pi / 5;  // 36 degrees
+    if (rho < 100)
+        return std::numbers::pi / 20;  // 9 degrees
+    if (rho < 500)
+        return std::numbers::pi / 36;  // 5 degrees
+    return std::numbers::pi / 144;     // 1.25 degrees
+}
+
+// Steps of at most step that cover span; a last step shorter than a
+// millionth of a step is rounding, not a step of its own.
+int StepCount(double span, double step)
+{
+    if (!(span > 0.0))
+        return 1;
+    const double n = std::ceil(span / step - 1e-6);
+    return n < 1.0 ? 1 : int(n);
+}
+
+}  // namespace
+
+void TDCanvas2d::EllipsePoint(double cx, double cy, double r, double ratio, double rotation, double a, double& x,
+                              double& y)
+{
+    const double ca = std::cos(a), sa = std::sin(a);
+    const double ct = std::cos(rotation), st = std::sin(rotation);
+    x = cx + r * ca * ct - ratio * r * sa * st;
+    y = cy + ratio * r * sa * ct + r * ca * st;
+}
+
+void TDCanvas2d::SetCurrentPoint(double x, double y)
+{
+    CurrentPoint = PointD{x, y};
+}
+
+void TDCanvas2d::MoveTo(double x, double y)
+{
+    CurrentPoint = PointD{x, y};
+    if (Bitmap) {
+        const QPoint p = PixelOf(x, y);
+        Bitmap->MoveTo(p.x(), p.y());
+    }
+}
+
+void TDCanvas2d::LineTo(double x, double y)
+{
+    DrawLine(CurrentPoint.x, CurrentPoint.y, x, y);
+}
+
+void TDCanvas2d::DrawLine(double x1, double y1, double x2, double y2)
+{
+    TABox box;
+    box.x1 = Window.left;
+    box.y1 = Window.bottom;
+    box.x2 = Window.right;
+    box.y2 = Window.top;
+    TALine in;
+    in.x1 = x1;
+    in.y1 = y1;
+    in.x2 = x2;
+    in.y2 = y2;
+    TALine out;
+    if (Bitmap && ClipLineToBox(box, in, out)) {
+        const QPoint a = PixelOf(out.x1, out.y1);
+        const QPoint b = PixelOf(out.x2, out.y2);
+        StyleLine.PenPos.x = a.x();
+        StyleLine.PenPos.y = a.y();
+        StyleLine.LineTo(Bitmap.get(), b.x(), b.y());
+    }
+    if (!InCurve)
+        StyleLine.SetPhase(0);
+    CurrentPoint = PointD{x2, y2};
+}
+
+void TDCanvas2d::DrawPointMark(double x, double y)
+{
+    CurrentPoint = PointD{x, y};
+    if (!Bitmap || !(std::fabs(ScaleY) >= 0.1))
+        return;
+    double X = x, Y = y;
+    WorldToScreen(X, Y);
+    const long long L = RoundPixel(X - 2), T = RoundPixel(Y - 2), R = RoundPixel(X + 2), B = RoundPixel(Y + 2);
+    Bitmap->SetBrush(SurfaceBrush{Bitmap->Pen().color, BrushStyle::Solid});
+    if (L + R < 32768 && T + B < 32768 && L + T + R + B < 32768)
+        Bitmap->Ellipse(int(L), int(T), int(R), int(B));
+}
+
+QPoint TDCanvas2d::CurvePointTo(double x, double y)
+{
+    QPoint result;
+    if (!InCurve) {
+        TABox box;
+        box.x1 = Window.left;
+        box.y1 = Window.bottom;
+        box.x2 = Window.right;
+        box.y2 = Window.top;
+        TALine in;
+        in.x1 = CurrentPoint.x;
+        in.y1 = CurrentPoint.y;
+        in.x2 = x;
+        in.y2 = y;
+        TALine out;
+        result = ClipLineToBox(box, in, out) ? PixelOf(out.x2, out.y2) : PixelOf(x, y);
+        StyleLine.SetPhase(0);
+    } else {
+        result = PixelOf(x, y);
+    }
+    CurrentPoint = PointD{x, y};
+    return result;
+}
+
+void TDCanvas2d::DrawArc(double cx, double cy, double r, double ratio, double start, double end, double rotation)
+{
+    if (!(r >= 0.000001))
+        return;
+    const double rho = std::fabs(r * ScaleY);
+    if (!(rho >= 1.0))
+        return;
+    if (!std::isfinite(start) || !std::isfinite(end))
+        return;
+    const double step = ArcStep(rho);
+    if (start > end)
+        end += kTwoPi;
+    // Angles come from files: more than one turn only retraces the curve.
+    if (end - start > kTwoPi)
+        end = start + kTwoPi;
+    double x, y;
+    EllipsePoint(cx, cy, r, ratio, rotation, start, x, y);
+    SetCurrentPoint(x, y);
+    InCurve = true;
+    const int steps = StepCount(end - start, step);
+    for (int i = 1; i <= steps; ++i) {
+        const double a = i == steps ? end : start + i * step;
+        EllipsePoint(cx, cy, r, ratio, rotation, a, x, y);
+        LineTo(x, y);
+    }
+    InCurve = false;
+    StyleLine.SetPhase(0);
+}
+
+void TDCanvas2d::FillEllipse(double cx, double cy, double r, double ratio, double rotation)
+{
+    if (!Bitmap || !(r >= 0.000001) || SegmentCount < 1 || !(std::fabs(r * ScaleY) >= 1.0))
+        return;
+    const int segments = SegmentCount;
+    const double step = kTwoPi / segments;
+    curvePoints_.clear();
+    curvePoints_.reserve(std::size_t(segments) + 3);
+    InCurve = true;
+    double x, y;
+    EllipsePoint(cx, cy, r, ratio, rotation, 0.0, x, y);
+    curvePoints_.push_back(CurvePointTo(x, y));
+    for (int i = 1; i <= segments; ++i) {
+        const double a = i == segments ? kTwoPi : i * step;
+        EllipsePoint(cx, cy, r, ratio, rotation, a, x, y);
+        curvePoints_.push_back(CurvePointTo(x, y));
+    }
+    Bitmap->Polygon(curvePoints_);
+    InCurve = false;
+    StyleLine.SetPhase(0);
+}
+
+void TDCanvas2d::FillArc(double cx, double cy, double r, double ratio, double start, double end, double rotation)
+{
+    if (!Bitmap || !(r >= 0.000001) || SegmentCount < 1 || !(std::fabs(r * ScaleY) >= 1.0))
+        return;
+    if (!std::isfinite(start) || !std::isfinite(end))
+        return;
+    if (start > end)
+        end += kTwoPi;
+    // Angles come from files; the sector of more than one turn is the whole
+    // ellipse, and the point buffer holds one turn.
+    if (end - start > kTwoPi)
+        end = start + kTwoPi;
+    const int segments = SegmentCount;
+    const double step = kTwoPi / segments;
+    const int steps = StepCount(end - start, step);
+    curvePoints_.clear();
+    curvePoints_.reserve(std::size_t(segments) + 3);
+    InCurve = true;
+    curvePoints_.push_back(CurvePointTo(cx, cy));
+    double x, y;
+    EllipsePoint(cx, cy, r, ratio, rotation, start, x, y);
+    curvePoints_.push_back(CurvePointTo(x, y));
+    for (int i = 1; i <= steps; ++i) {
+        const double a = i == steps ? end : start + i * step;
+        EllipsePoint(cx, cy, r, ratio, rotation, a, x, y);
+        curvePoints_.push_back(CurvePointTo(x, y));
+    }
+    Bitmap->Polygon(curvePoints_);
+    InCurve = false;
+    StyleLine.SetPhase(0);
+}
+
+void TDCanvas2d::FillQuad(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4)
+{
+    if (!Bitmap)
+        return;
+    // Corners 3 and 4 of a solid lie across from 2 and 1: the outline runs
+    // 1, 3, 4, 2 so that it does not cross itself.
+    const QPoint points[4] = {PixelOf(x1, y1), PixelOf(x3, y3), PixelOf(x4, y4), PixelOf(x2, y2)};
+    Bitmap->Polygon(points);
+}
+
+void TDCanvas2d::DrawFace(const XY& p1, const XY& p2, const XY& p3, const XY& p4, TColor c1, TColor c2, TColor c3,
+                          TColor c4, int t1, int t2, int t3, int t4)
+{
+    if (Bitmap)
+        Bitmap->SetBrush(SurfaceBrush{kWhite, BrushStyle::Clear});
+    const XY* corners[5] = {&p1, &p2, &p3, &p4, &p1};
+    const TColor colours[4] = {c1, c2, c3, c4};
+    const int types[4] = {t1, t2, t3, t4};
+    MoveTo(p1.x, p1.y);
+    for (int k = 0; k < 4; ++k) {
+        SetPenRGB(colours[k]);
+        SetPenStyle(types[k]);
+        LineTo(corners[k + 1]->x, corners[k + 1]->y);
+    }
+}
+
+void TDCanvas2d::DrawClosedVertexPolyline(const XY* vertices, int count)
+{
+    if (vertices == nullptr || count < 2)
+        return;
+    for (int i = 0; i < count; ++i) {
+        const XY& a = vertices[i];
+        const XY& b = vertices[i + 1 < count ? i + 1 : 0];
+        DrawLine(a.x, a.y, b.x, b.y);
+    }
+}
