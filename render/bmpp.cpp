@@ -1,6 +1,7 @@
 #include "render/bmpp.h"
 #include "platform/colortext.h"
 #include "render/bmpshape.h"
+#include "render/dibutils.h"
 
 #include <algorithm>
 #include <climits>
@@ -245,5 +246,6 @@ void TBMPP::TintRect(int x, int y, ColorValue color, int height, int width)
 
 void TBMPP::LoadFromFile(const AnsiString& fileName)
 {
-    (void)fileName;  // TODO: BMP reader
+    // The reader decodes every bit depth into the 24-bit rows of the picture.
+    LoadBitmapFromFile(fileName, *this);
 }

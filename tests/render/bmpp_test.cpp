@@ -1,7 +1,11 @@
 #include "render/bmpp.h"
 #include "platform/colortext.h"
+#include "platform/files.h"
+#include "render/dibutils.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
+#include <QTemporaryDir>
 #include <climits>
 #include <initializer_list>
 #include <vector>
@@ -320,6 +324,70 @@ TEST(TBMPPTintRect, RectanglesReachingOutsideStayInside)
         q.TintRect(r[0], r[1], kBlack, r[2], r[3]);
         EXPECT_EQ(q.Pixel(4, 3), kWhite);  // the picture's last pixel is a last row and column
     }
+}
+
+// A 2 x 2 BMP with 8 bits a pixel and two colours: red (0) and blue (1);
+// the top row is blue, red; the bottom row red, blue.
+std::string EightBitBmp()
+{
+    std::string b;
+    auto put16 = [&](unsigned v) { b += char(v & 0xFF), b += char((v >> 8) & 0xFF); };
+    auto put32 = [&](std::uint32_t v) { put16(v & 0xFFFF), put16(v >> 16); };
+    b += "BM";
+    put32(70);
+    put32(0);
+    put32(62);
+    put32(40);
+    put32(2);
+    put32(2);
+    put16(1);
+    put16(8);
+    put32(0);
+    put32(0);
+    put32(0);
+    put32(0);
+    put32(2);
+    put32(0);
+    b += std::string("\x00\x00\xFF\x00\xFF\x00\x00\x00", 8);  // red, blue
+    b += std::string("\x00\x01\x00\x00\x01\x00\x00\x00", 8);  // bottom row, top row
+    return b;
+}
+
+AnsiString WriteFile(const QTemporaryDir& dir, const char* name, const std::string& bytes)
+{
+    QFile f(dir.filePath(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), qint64(bytes.size()));
+    return FromFileSystemPath(dir.filePath(name).toStdString());
+}
+
+TEST(TBMPPLoadFromFile, ReadsAnyDepthInto24Bits)
+{
+    QTemporaryDir dir;
+    TBMPP p;
+    p.Alpha = 7;
+    p.LoadFromFile(WriteFile(dir, "two.bmp", EightBitBmp()));
+    EXPECT_EQ(p.Layout(), PixelLayout::Bgr24);
+    EXPECT_EQ(p.Alpha, 7);
+    EXPECT_EQ(Pixels(p), (Rows{{Rgb(0, 0, 255), Rgb(255, 0, 0)}, {Rgb(255, 0, 0), Rgb(0, 0, 255)}}));
+}
+
+TEST(TBMPPLoadFromFile, BrokenFilesLeaveThePictureAsItWas)
+{
+    QTemporaryDir dir;
+    const std::string good = EightBitBmp();
+    std::string huge = good;
+    huge[18] = huge[19] = huge[20] = char(0xFF);  // width 16 million
+    std::string notBmp = good;
+    notBmp[0] = 'X';
+    for (const std::string& bytes : {good.substr(0, 30), good.substr(0, 66), huge, notBmp, std::string()}) {
+        TBMPP p = Picture({{1, 2}});
+        EXPECT_THROW(p.LoadFromFile(WriteFile(dir, "bad.bmp", bytes)), Exception) << bytes.size();
+        EXPECT_EQ(Pixels(p), (Rows{{1, 2}}));
+    }
+    TBMPP p = Picture({{1, 2}});
+    EXPECT_THROW(p.LoadFromFile(FromFileSystemPath(dir.filePath("missing.bmp").toStdString())), Exception);
+    EXPECT_EQ(Pixels(p), (Rows{{1, 2}}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/jpegimage.h"
 #include "platform/picture.h"
 #include "render/bmpp.h"
+#include "render/dibutils.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -330,6 +331,9 @@ TEST_F(LoadPictureFileTest, MeasuresByExtensionAtTheGivenResolution)
     EXPECT_TRUE(LoadPictureFile(WriteImage("A.JPG", 960, 480, "JPG"), w, h, 96, 96));
     EXPECT_FLOAT_EQ(w, 254.0f);
     EXPECT_FLOAT_EQ(h, 127.0f);
+    EXPECT_TRUE(LoadPictureFile(WriteImage("p.Bmp", 960, 480, "BMP"), w, h, 96, 96));
+    EXPECT_FLOAT_EQ(w, 254.0f);
+    EXPECT_FLOAT_EQ(h, 127.0f);
     EXPECT_TRUE(LoadPictureFile(WriteImage("b.Png", 300, 150, "PNG"), w, h, 300, 150));
     EXPECT_FLOAT_EQ(w, 25.4f);
     EXPECT_FLOAT_EQ(h, 25.4f);
@@ -375,7 +379,9 @@ TEST_F(LoadPictureFileTest, BrokenFilesRaiseThePictureErrors)
         float w = 0, h = 0;
         EXPECT_THROW(LoadPictureFile(name, w, h, 96, 96), EInvalidGraphic) << name;
     }
-    for (const char* missing : {"missing.jpg", "missing.png", "missing.emf"}) {
+    float w = 0, h = 0;
+    EXPECT_THROW(LoadPictureFile(WriteBytes("junk.bmp", "BM junk"), w, h, 96, 96), EDIBUtilsError);
+    for (const char* missing : {"missing.jpg", "missing.png", "missing.emf", "missing.bmp"}) {
         float w = 0, h = 0;
         EXPECT_THROW(LoadPictureFile(Path(missing), w, h, 96, 96), Exception) << missing;
     }
