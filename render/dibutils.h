@@ -110,7 +110,8 @@ int MaskShift(std::uint32_t mask);
 // record that LoadDIBFromStream accepts: colour-table pictures through their
 // table, bit fields through their masks, RLE expanded first. Raises
 // EDIBUtilsError for a compression the bit count does not allow and for
-// pixel data shorter than its rows.
+// pixel data shorter than its rows. The first call of rowAt comes after
+// every check has passed, so a caller may allocate the rows there.
 void DIBTo24BitRows(const TSepDIB& dib, const std::function<std::uint8_t*(int y)>& rowAt);
 
 // BMP files as 24-bit pictures (the surface keeps its size and pixels when
