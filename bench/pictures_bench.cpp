@@ -17,12 +17,12 @@ constexpr int kHeight = 3000;
 QImage MakePicture()
 {
     QImage picture(kWidth, kHeight, QImage::Format_BGR888);
-    std::uint32_t seed = 12345;
+    std::uint32_t noiseState = 12345;
     for (int y = 0; y < kHeight; ++y) {
         uchar* row = picture.scanLine(y);
         for (int x = 0; x < kWidth; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            const int noise = int(seed >> 28) - 8;
+            noiseState = noiseState * 1664525u + 1013904223u;
+            const int noise = int(noiseState >> 28) - 8;
             row[x * 3 + 0] = uchar(std::clamp((x * 255) / kWidth + noise, 0, 255));
             row[x * 3 + 1] = uchar(std::clamp((y * 255) / kHeight + noise, 0, 255));
             row[x * 3 + 2] = uchar(std::clamp(((x + y) * 127) / (kWidth + kHeight) + 64 + noise, 0, 255));

@@ -204,7 +204,7 @@ public:
     void LoadFromClipboard();
 
     TBigBitmapCanvas& Canvas() { return canvas_; }
-    // Set only while the bitmap takes part in TBigBitmapCanvas::CopyRect.
+    // Set only while TBigBitmapCanvas::CopyRect copies from or into the bitmap.
     bool Copying() const { return copying_; }
     bool Modified() const { return modified_; }
     void SetModified(bool modified) { modified_ = modified; }

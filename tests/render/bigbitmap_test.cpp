@@ -356,7 +356,7 @@ TEST(BigBitmap, CopyRectJoinsTilesAndCleansUp)
     EXPECT_FALSE(page.Band(0).HasClip());
     EXPECT_FALSE(page.Band(1).HasClip());
 
-    // Part of the source only: its top-right quadrant fills the target.
+    // Only a piece of the source: its top-right quadrant fills the target.
     TBigBitmap part;
     part.SetSize(10, 10, 3);
     part.Canvas().CopyRect(PixelRect{0, 0, 10, 10}, tile, PixelRect{25, 0, 50, 20});

@@ -27,7 +27,7 @@ void Put32(std::string& s, std::uint32_t v)
     Put16(s, v >> 16);
 }
 
-struct BmpSpec {
+struct BmpLayout {
     std::uint32_t headerSize = 40;
     std::int32_t width = 0, height = 0;
     unsigned bitCount = 8;
@@ -40,7 +40,7 @@ struct BmpSpec {
     std::int64_t offBitsDelta = 0;      // added to the true offset of the bits
 };
 
-std::string MakeBmp(const BmpSpec& b)
+std::string MakeBmp(const BmpLayout& b)
 {
     std::string header;
     if (b.headerSize == 12) {
@@ -136,7 +136,7 @@ constexpr ColorValue kRed = 0x0000FF, kGreen = 0x00FF00, kBlue = 0xFF0000;
 
 TEST(DibUtils, CoreHeaderPictureReadsWith256ColoursAnd3780PixelsAMetre)
 {
-    BmpSpec b;
+    BmpLayout b;
     b.headerSize = 12;
     b.width = 2;
     b.height = 1;
@@ -156,7 +156,7 @@ TEST(DibUtils, CoreHeaderPictureReadsWith256ColoursAnd3780PixelsAMetre)
 
 TEST(DibUtils, CoreHeaderRefusesOtherBitCounts)
 {
-    BmpSpec b;
+    BmpLayout b;
     b.headerSize = 12;
     b.width = 1;
     b.height = 1;
@@ -167,7 +167,7 @@ TEST(DibUtils, CoreHeaderRefusesOtherBitCounts)
 
 TEST(DibUtils, BitFields16With565MasksGiveFullWhite)
 {
-    BmpSpec b;
+    BmpLayout b;
     b.width = 2;
     b.height = 1;
     b.bitCount = 16;
@@ -179,7 +179,7 @@ TEST(DibUtils, BitFields16With565MasksGiveFullWhite)
 
 TEST(DibUtils, SixteenBitsWithoutMasksAre555)
 {
-    BmpSpec b;
+    BmpLayout b;
     b.width = 3;
     b.height = 1;
     b.bitCount = 16;
@@ -189,7 +189,7 @@ TEST(DibUtils, SixteenBitsWithoutMasksAre555)
 
 TEST(DibUtils, ThirtyTwoBitsWithMasksInALongHeader)
 {
-    BmpSpec b;
+    BmpLayout b;
     b.headerSize = 108;
     b.width = 1;
     b.height = 1;
@@ -202,7 +202,7 @@ TEST(DibUtils, ThirtyTwoBitsWithMasksInALongHeader)
 
 TEST(DibUtils, ZeroMaskIsRefused)
 {
-    BmpSpec b;
+    BmpLayout b;
     b.width = 1;
     b.height = 1;
     b.bitCount = 16;
@@ -214,7 +214,7 @@ TEST(DibUtils, ZeroMaskIsRefused)
 
 TEST(DibUtils, ThreeHundredColoursReadTheFirst256AndSkipTheRest)
 {
-    BmpSpec b;
+    BmpLayout b;
     b.width = 1;
     b.height = 1;
     b.bitCount = 8;
@@ -231,7 +231,7 @@ TEST(DibUtils, ThreeHundredColoursReadTheFirst256AndSkipTheRest)
 
 TEST(DibUtils, TopDownRowsStartAtTheTop)
 {
-    BmpSpec b;
+    BmpLayout b;
     b.width = 1;
     b.height = -2;
     b.bitCount = 24;
@@ -247,7 +247,7 @@ TEST(DibUtils, TopDownRowsStartAtTheTop)
 
 TEST(DibUtils, OneAndFourBitRowsThroughTheirTables)
 {
-    BmpSpec b;
+    BmpLayout b;
     b.width = 9;
     b.height = 1;
     b.bitCount = 1;
@@ -269,7 +269,7 @@ TEST(DibUtils, OneAndFourBitRowsThroughTheirTables)
 
 TEST(DibUtils, Rle8RunsLiteralsDeltaAndEndOfLine)
 {
-    BmpSpec b;
+    BmpLayout b;
     b.width = 4;
     b.height = 3;
     b.bitCount = 8;
@@ -287,7 +287,7 @@ TEST(DibUtils, Rle8RunsLiteralsDeltaAndEndOfLine)
 
 TEST(DibUtils, Rle4OddWidthMayCoverThePaddingPixel)
 {
-    BmpSpec b;
+    BmpLayout b;
     b.width = 3;
     b.height = 1;
     b.bitCount = 4;
@@ -320,7 +320,7 @@ TEST(DibUtils, BadRleDataIsRefusedWithItsMessage)
         {4, kDibRle8, Bytes({0, 1}), "Convert8BitRLETo8BitRGB: Invalid Bitcount & Compression Combination"},
     };
     for (const Case& c : cases) {
-        BmpSpec b;
+        BmpLayout b;
         b.width = 4;  // even, so that 4-bit pictures have no padding pixel
         b.height = 2;
         b.bitCount = c.bits;
@@ -333,7 +333,7 @@ TEST(DibUtils, BadRleDataIsRefusedWithItsMessage)
 
 TEST(DibUtils, RleDataWithoutEndStopsAtItsLastByte)
 {
-    BmpSpec b;
+    BmpLayout b;
     b.width = 4;
     b.height = 1;
     b.bitCount = 8;
@@ -341,7 +341,7 @@ TEST(DibUtils, RleDataWithoutEndStopsAtItsLastByte)
     b.colours = {kBlack, kRed};
     // A run, then a literal group and a delta whose bytes are missing.
     for (const std::string& data : {Bytes({2, 1}), Bytes({2, 1, 0, 4, 1}), Bytes({2, 1, 0, 2, 1}), Bytes({2})}) {
-        const DrawingSurface s = Decode(MakeBmp([&] { BmpSpec c = b; c.pixels = data; return c; }()));
+        const DrawingSurface s = Decode(MakeBmp([&] { BmpLayout c = b; c.pixels = data; return c; }()));
         EXPECT_EQ(s.Pixel(0, 0), data.size() >= 2 ? kRed : kBlack);
         EXPECT_EQ(s.Pixel(3, 0), kBlack);
     }
@@ -351,7 +351,7 @@ TEST(DibUtils, RleDataWithoutEndStopsAtItsLastByte)
 
 TEST(DibUtils, ConvertBitFieldsTo24BitMovesTheColourTableOverTheMasks)
 {
-    BmpSpec b;
+    BmpLayout b;
     b.width = 1;
     b.height = 1;
     b.bitCount = 16;
@@ -377,7 +377,7 @@ TEST(DibUtils, ConvertBitFieldsTo24BitMovesTheColourTableOverTheMasks)
 
 TEST(DibUtils, MalformedFilesAreRefusedWithoutHugeAllocations)
 {
-    BmpSpec ok;
+    BmpLayout ok;
     ok.width = 4;
     ok.height = 2;
     ok.bitCount = 24;
@@ -385,40 +385,40 @@ TEST(DibUtils, MalformedFilesAreRefusedWithoutHugeAllocations)
     const std::string good = MakeBmp(ok);
     ASSERT_EQ(DibMessage(good), "(read)");
 
-    auto with = [&](auto change) { BmpSpec b = ok; change(b); return MakeBmp(b); };
+    auto with = [&](auto change) { BmpLayout b = ok; change(b); return MakeBmp(b); };
     struct Case { const char* name; std::string data; const char* message; };
     const Case cases[] = {
         {"empty", "", "LoadDIBFromStream: Stream read error"},
         {"not BM", "XX" + good.substr(2), "LoadDIBFromStream: File type is invalid"},
         {"cut in the file header", good.substr(0, 10), "LoadDIBFromStream: Stream read error"},
         {"cut in the info header", good.substr(0, 30), "LoadDIBFromStream: Stream read error"},
-        {"header size 20", with([](BmpSpec& b) { b.headerSize = 20; }),
+        {"header size 20", with([](BmpLayout& b) { b.headerSize = 20; }),
          "LoadDIBFromStream: Invalid Bitmap Header Size"},
         {"header longer than the file", good.substr(0, 14) + Bytes({0xF0, 0xFF, 0xFF, 0x7F}) + good.substr(18),
          "LoadDIBFromStream: Stream read error"},
-        {"bit count 7", with([](BmpSpec& b) { b.bitCount = 7; }), "LoadDIBFromStream: Invalid BitCout"},
-        {"JPEG compression", with([](BmpSpec& b) { b.compression = 4; }),
+        {"bit count 7", with([](BmpLayout& b) { b.bitCount = 7; }), "LoadDIBFromStream: Invalid BitCout"},
+        {"JPEG compression", with([](BmpLayout& b) { b.compression = 4; }),
          "LoadDIBFromStream: Unsupported Compression"},
-        {"bit fields on 24 bits", with([](BmpSpec& b) { b.compression = kDibBitFields; b.masks = {1, 2, 4}; }),
+        {"bit fields on 24 bits", with([](BmpLayout& b) { b.compression = kDibBitFields; b.masks = {1, 2, 4}; }),
          "LoadDIBFromStream: Invalid Bitcount & Compression Combination"},
-        {"RLE8 on 24 bits", with([](BmpSpec& b) { b.compression = kDibRle8; }),
+        {"RLE8 on 24 bits", with([](BmpLayout& b) { b.compression = kDibRle8; }),
          "Convert8BitRLETo8BitRGB: Invalid Bitcount & Compression Combination"},
-        {"zero width", with([](BmpSpec& b) { b.width = 0; }), "LoadDIBFromStream: Invalid Bitmap Size"},
-        {"negative width", with([](BmpSpec& b) { b.width = -4; }), "LoadDIBFromStream: Invalid Bitmap Size"},
-        {"zero height", with([](BmpSpec& b) { b.height = 0; }), "LoadDIBFromStream: Invalid Bitmap Size"},
-        {"lowest height", with([](BmpSpec& b) { b.height = INT32_MIN; }), "LoadDIBFromStream: Invalid Bitmap Size"},
+        {"zero width", with([](BmpLayout& b) { b.width = 0; }), "LoadDIBFromStream: Invalid Bitmap Size"},
+        {"negative width", with([](BmpLayout& b) { b.width = -4; }), "LoadDIBFromStream: Invalid Bitmap Size"},
+        {"zero height", with([](BmpLayout& b) { b.height = 0; }), "LoadDIBFromStream: Invalid Bitmap Size"},
+        {"lowest height", with([](BmpLayout& b) { b.height = INT32_MIN; }), "LoadDIBFromStream: Invalid Bitmap Size"},
         {"pixels cut short", good.substr(0, good.size() - 1), "LoadDIBFromStream: Not enough pixel data"},
-        {"huge height, few pixels", with([](BmpSpec& b) { b.height = 0x7FFFFFFF; }),
+        {"huge height, few pixels", with([](BmpLayout& b) { b.height = 0x7FFFFFFF; }),
          "LoadDIBFromStream: Not enough pixel data"},
-        {"stride times height beyond 64 bits", with([](BmpSpec& b) { b.width = 0x7FFFFFFF; b.height = 0x7FFFFFFF; b.bitCount = 32; }),
+        {"stride times height beyond 64 bits", with([](BmpLayout& b) { b.width = 0x7FFFFFFF; b.height = 0x7FFFFFFF; b.bitCount = 32; }),
          "LoadDIBFromStream: Invalid Bitmap Size"},
-        {"offset beyond the file", with([](BmpSpec& b) { b.offBitsDelta = 1000; }),
+        {"offset beyond the file", with([](BmpLayout& b) { b.offBitsDelta = 1000; }),
          "LoadDIBFromStream: Not enough pixel data"},
         {"huge RLE picture from a few bytes",
-         with([](BmpSpec& b) { b.bitCount = 8; b.compression = kDibRle8; b.width = 16000; b.height = 16000; b.pixels = Bytes({0, 1}); }),
+         with([](BmpLayout& b) { b.bitCount = 8; b.compression = kDibRle8; b.width = 16000; b.height = 16000; b.pixels = Bytes({0, 1}); }),
          "Convert8BitRLETo8BitRGB: Invalid Bitmap Size"},
         {"picture beyond the pixel limit",
-         with([](BmpSpec& b) { b.bitCount = 1; b.width = 30000; b.height = 10000; b.pixels = std::string(3752u * 10000u, '\0'); }),
+         with([](BmpLayout& b) { b.bitCount = 1; b.width = 30000; b.height = 10000; b.pixels = std::string(3752u * 10000u, '\0'); }),
          "LoadDIBFromStream: Invalid Bitmap Size"},
     };
     for (const Case& c : cases) {
@@ -435,7 +435,7 @@ TEST(DibUtils, MalformedFilesAreRefusedWithoutHugeAllocations)
 TEST(DibUtils, WrongFileSizeFieldStillReadsPlainPixels)
 {
     // Many writers leave the file size 0: plain rows are taken by their size.
-    BmpSpec b;
+    BmpLayout b;
     b.width = 1;
     b.height = 1;
     b.bitCount = 24;
@@ -476,7 +476,7 @@ TEST(DibUtils, WrittenBitmapReadsBackIdentical)
 
 TEST(DibUtils, StreamStandsAfterThePixels)
 {
-    BmpSpec b;
+    BmpLayout b;
     b.width = 1;
     b.height = 1;
     b.bitCount = 24;
