@@ -177,6 +177,11 @@ TEST(JpegImage, BadDataIsRefusedQuietlyAndKeepsThePicture)
     huge[sof + 1] = char(0x00);
     huge[sof + 2] = char(0xFD);
     huge[sof + 3] = char(0x00);
+    std::string large = good;  // 8000 x 8000: within the pixel limit, not within the file
+    large[sof] = char(0x1F);
+    large[sof + 1] = char(0x40);
+    large[sof + 2] = char(0x1F);
+    large[sof + 3] = char(0x40);
     std::string zeroWidth = good;
     zeroWidth[sof + 2] = 0;
     zeroWidth[sof + 3] = 0;
@@ -188,13 +193,21 @@ TEST(JpegImage, BadDataIsRefusedQuietlyAndKeepsThePicture)
         {"start of image only", std::string("\xFF\xD8", 2)},
         {"cut inside the headers", good.substr(0, 100)},
         {"huge size in a small file", huge},
+        {"large size in a small file", large},
         {"zero width", zeroWidth},
     };
     for (const Case& c : cases) {
         TJPEGImage jpeg;
         jpeg.LoadFromMemory(good);
         testing::internal::CaptureStderr();
-        EXPECT_THROW(jpeg.LoadFromMemory(c.data), EJPEG) << c.name;
+        try {
+            jpeg.LoadFromMemory(c.data);
+            ADD_FAILURE() << c.name << ": read";
+        } catch (const EJPEG& e) {
+            if (std::string(c.name).find("size in a small file") != std::string::npos) {
+                EXPECT_EQ(e.Message(), "JPEG error: picture size out of range") << c.name;
+            }
+        }
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.name;
         EXPECT_EQ(jpeg.Width(), 32) << c.name;
     }

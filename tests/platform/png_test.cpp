@@ -213,6 +213,7 @@ TEST(PngImage, BadDataIsRefusedQuietlyAndKeepsThePicture)
         {"cut inside the pixels", good.substr(0, good.size() / 2)},
         {"damaged pixel chunk", badCrc},
         {"huge size in a small file", WithSize(good, 60000, 60000)},
+        {"large size in a small file", WithSize(good, 10000, 10000)},
         {"beyond the pixel limit", WithSize(good, 30000, 30000)},
         {"zero width", WithSize(good, 0, 64)},
         {"width beyond 2^31", WithSize(good, 0x80000000u, 1)},
@@ -221,7 +222,14 @@ TEST(PngImage, BadDataIsRefusedQuietlyAndKeepsThePicture)
         TPNGObject png;
         png.Assign(Pattern(5, 5));
         testing::internal::CaptureStderr();
-        EXPECT_THROW(png.LoadFromMemory(c.data), EPNGError) << c.name;
+        try {
+            png.LoadFromMemory(c.data);
+            ADD_FAILURE() << c.name << ": read";
+        } catch (const EPNGError& e) {
+            if (std::string(c.name).find("size") != std::string::npos) {
+                EXPECT_EQ(e.Message(), "PNG error: picture size out of range") << c.name;
+            }
+        }
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.name;
         EXPECT_EQ(png.Width(), 5) << c.name;
     }
