@@ -1,0 +1,61 @@
+#pragma once
+#include "platform/ansistring.h"
+#include "platform/exception.h"
+#include <QImage>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class DrawingSurface;
+class QIODevice;
+
+// Pictures are kept in 24 bits: QImage::Format_BGR888, the layout of a
+// DrawingSurface (B, G, R bytes, rows padded to 4 bytes, row 0 at the top).
+
+// A picture (file, memory block or clipboard data) that cannot be read as the
+// picture it claims to be, or a picture that cannot be written.
+class EInvalidGraphic : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A picture file that cannot be opened, read or written.
+class EPictureFileError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The largest picture the readers decode into one surface: 2^28 pixels
+// (768 MB in 24 bits). Larger sizes in a file are refused before anything is
+// allocated; so are sizes that the file's bytes cannot hold.
+inline constexpr std::int64_t kMaxPicturePixels = std::int64_t(1) << 28;
+
+// The surface becomes a copy of the picture (its size, its pixels). The
+// picture is taken as 24 bits; a picture with alpha is first laid over white.
+// Throws EInvalidGraphic for a null picture or when the surface cannot be
+// given the picture's size.
+void CopyPictureToSurface(const QImage& picture, DrawingSurface& surface);
+
+// A 24-bit (Format_BGR888) copy of the surface's picture.
+QImage SurfaceToPicture(const DrawingSurface& surface);
+
+// The picture in 24 bits: alpha is laid over white, everything else
+// converted; a BGR888 picture is returned as it is (shared).
+QImage PictureTo24Bit(const QImage& picture);
+
+// A new white 24-bit picture, or a null one when the size is below 1 x 1,
+// above kMaxPicturePixels or cannot be allocated.
+QImage NewPicture(int width, int height);
+
+// Whole picture files, read and written for the picture classes.
+// ReadPictureFile throws EPictureFileError when the file cannot be read;
+// WritePictureFile replaces the file safely (SafeSaveFile) and throws
+// EPictureFileError when it cannot.
+std::string ReadPictureFile(const AnsiString& fileName);
+void WritePictureFile(const AnsiString& fileName, std::string_view bytes);
+
+// The stream's bytes from its position to its end (the position moves to the
+// end). Throws EPictureFileError when the device cannot be read.
+std::string ReadRestOfStream(QIODevice& stream);
+// Writes all bytes at the stream's position; EPictureFileError on failure.
+void WriteToStream(QIODevice& stream, std::string_view bytes);
