@@ -34,6 +34,25 @@ std::int32_t ClampInt64(std::int64_t v)
     return std::int32_t(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
+// Device coordinates that the bounds and the clip box keep: far beyond any
+// device, yet with room for QRect's own arithmetic (width, isNull).
+constexpr double kDeviceLimit = 1 << 30;
+
+int DeviceFloor(double v)
+{
+    return std::isnan(v) ? 0 : int(std::clamp(std::floor(v), -kDeviceLimit, kDeviceLimit));
+}
+
+int DeviceCeil(double v)
+{
+    return std::isnan(v) ? 0 : int(std::clamp(std::ceil(v), -kDeviceLimit, kDeviceLimit));
+}
+
+int DeviceRound(double v)
+{
+    return DeviceFloor(v + 0.5);
+}
+
 std::uint32_t Pad4(std::uint64_t n)
 {
     return std::uint32_t((n + 3) & ~std::uint64_t(3));
@@ -163,7 +182,8 @@ EmfRecorder::EmfRecorder(const EmfDevice& device, QSize frame, const QString& pi
     device_.pixels = device_.pixels.expandedTo(QSize(1, 1));
     device_.millimetres = device_.millimetres.expandedTo(QSize(1, 1));
     if (device_.micrometres.width() < 1 || device_.micrometres.height() < 1)
-        device_.micrometres = device_.millimetres * 1000;
+        device_.micrometres = QSize(ClampInt(device_.millimetres.width() * 1000.0),
+                                    ClampInt(device_.millimetres.height() * 1000.0));
     description_ = QStringLiteral("kuvo") + QChar(0) + pictureName + QChar(0) + QChar(0);
 
     // The header, completed by Finish.
@@ -498,8 +518,8 @@ QPoint EmfRecorder::LogicalToDevice(QPoint p) const
 
 void EmfRecorder::AddDeviceRect(const QRectF& r)
 {
-    const QRect pixels(QPoint(ClampInt(std::floor(r.left())), ClampInt(std::floor(r.top()))),
-                       QPoint(ClampInt(std::ceil(r.right())), ClampInt(std::ceil(r.bottom()))));
+    const QRect pixels(QPoint(DeviceFloor(r.left()), DeviceFloor(r.top())),
+                       QPoint(DeviceCeil(r.right()), DeviceCeil(r.bottom())));
     const QRect seen = clip_ ? pixels.intersected(*clip_) : pixels;
     if (seen.isEmpty())
         return;
@@ -719,8 +739,8 @@ void EmfRecorder::TextOut(int x, int y, const QString& text)
     for (QPointF p : cell)
         device << LogicalToDeviceF(p);
     const QRectF deviceBox = device.boundingRect();
-    const QRect recordBounds(QPoint(ClampInt(std::floor(deviceBox.left())), ClampInt(std::floor(deviceBox.top()))),
-                             QPoint(ClampInt(std::ceil(deviceBox.right())), ClampInt(std::ceil(deviceBox.bottom()))));
+    const QRect recordBounds(QPoint(DeviceFloor(deviceBox.left()), DeviceFloor(deviceBox.top())),
+                             QPoint(DeviceCeil(deviceBox.right()), DeviceCeil(deviceBox.bottom())));
 
     const std::uint32_t offString = 76;
     const std::uint32_t offDx = offString + Pad4(std::uint64_t(n) * 2);
@@ -795,8 +815,8 @@ void EmfRecorder::IntersectClipRect(int left, int top, int right, int bottom)
         const QPointF a = LogicalToDeviceF(QPointF(left, top));
         const QPointF b = LogicalToDeviceF(QPointF(right, bottom));
         const QRectF d = QRectF(a, b).normalized();
-        const int l = surface_raster::RoundToPixel(d.left()), t = surface_raster::RoundToPixel(d.top());
-        const int r = surface_raster::RoundToPixel(d.right()), bt = surface_raster::RoundToPixel(d.bottom());
+        const int l = DeviceRound(d.left()), t = DeviceRound(d.top());
+        const int r = DeviceRound(d.right()), bt = DeviceRound(d.bottom());
         if (l < r && t < bt)
             rect = QRect(QPoint(l, t), QPoint(r - 1, bt - 1));
     }
@@ -966,11 +986,16 @@ void EmfRecorder::CopyFrom(const QImage& source, int sourceX, int sourceY, int s
         Simple(kSetStretchBltMode, {kColorOnColor});
         selected_.stretchModeSet = true;
     }
-    const QPoint target(ClampInt64(x0), ClampInt64(y0));
-    const QSize extent(ClampInt64(x1 - x0), ClampInt64(y1 - y0));
+    const std::int32_t left = ClampInt64(x0), top = ClampInt64(y0);
+    const std::int32_t right = ClampInt64(x1), bottom = ClampInt64(y1);
+    const QSize extent(ClampInt64(std::int64_t(right) - left), ClampInt64(std::int64_t(bottom) - top));
     Begin(kStretchDIBits, std::uint32_t(size));
-    Rect(QRect(target, extent));
-    Point(target);
+    I32(left);  // bounds, inclusive
+    I32(top);
+    I32(ClampInt64(std::int64_t(right) - 1));
+    I32(ClampInt64(std::int64_t(bottom) - 1));
+    I32(left);
+    I32(top);
     I32(0);
     I32(0);
     I32(w);
@@ -999,7 +1024,7 @@ void EmfRecorder::CopyFrom(const QImage& source, int sourceX, int sourceY, int s
         Bytes(part.constScanLine(y), rowBytes);
         out_.append(std::size_t(stride - rowBytes), '\0');
     }
-    const QPoint corners[2] = {target, QPoint(ClampInt64(x1), ClampInt64(y1))};
+    const QPoint corners[2] = {QPoint(left, top), QPoint(right, bottom)};
     AddLogicalPoints(corners, false);
 }
 

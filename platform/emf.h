@@ -202,7 +202,8 @@ public:
     bool HasClip() const { return clip_.has_value(); }
     // Device box of what drawing can reach; the whole device without a clip.
     QRect ClipBox() const;
-    // The device pixels that a fill of the logical polygon covers.
+    // The device pixels that a fill of the logical polygon covers, within
+    // the device.
     QRegion PolygonRegion(std::span<const QPoint> points, PolygonFillRule rule) const;
     static QRegion RectRegion(int left, int top, int right, int bottom)
     {

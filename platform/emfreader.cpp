@@ -3,6 +3,7 @@
 #include "platform/emf.h"
 #include "platform/files.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {

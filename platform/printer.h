@@ -127,7 +127,8 @@ class QPrinter;
 // The desktop's printer through Qt: the default printer, or the first one
 // that the print system offers. With no printer configured (as on most test
 // machines) the PDF printer counts as the installed printer, with an A4
-// sheet at its own resolution.
+// sheet at its own resolution. The printer is made on first use, which
+// needs the application object.
 class QtPrinterService : public PrinterService {
 public:
     QtPrinterService();

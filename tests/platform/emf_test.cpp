@@ -4,6 +4,7 @@
 #include "platform/files.h"
 
 #include <QTemporaryDir>
+#include <climits>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -1041,4 +1042,26 @@ TEST(EmfReader, UnknownRecordsAreKeptAsTheyAre)
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->size, 16u);
     EXPECT_TRUE(r->points.empty());
+}
+
+TEST(EmfRecorder, ExtremeCoordinatesStayDefined)
+{
+    EmfRecorder rec(TestDevice());
+    rec.SetMapMode(MapMode::Anisotropic);
+    rec.SetWindowExt(1, 1);
+    rec.SetViewportExt(1000, -1000);
+    rec.SetPenWidth(INT_MAX);
+    rec.MoveTo(INT_MIN, INT_MAX);
+    rec.LineTo(INT_MAX, INT_MIN);
+    rec.Ellipse(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+    rec.FillRect(INT_MAX - 1, INT_MAX - 1, INT_MAX, INT_MAX);
+    rec.IntersectClipRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+    rec.SetFont(SurfaceFont{});
+    rec.TextOut(INT_MAX, INT_MIN, QStringLiteral("x"));
+    const DrawingSurface picture = Picture();
+    rec.CopyFrom(picture, 0, 0, 4, 3, INT_MAX, INT_MAX, INT_MAX, -INT_MAX);
+    rec.CopyFrom(picture, INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MIN, 0, 5, 5);
+    const EmfDocument doc = ReadBack(rec);
+    EXPECT_TRUE(ObjectsLiveCorrectly(doc));
+    EXPECT_LE(doc.header.bounds.left, doc.header.bounds.right);
 }
