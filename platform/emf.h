@@ -1,0 +1,362 @@
+#pragma once
+#include "platform/ansistring.h"
+#include "platform/surface.h"
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QRegion>
+#include <QSize>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// Enhanced metafiles written record by record after the published EMF
+// format, so that other programs open them: the header with its bounds and
+// frame, the mapping, pens with explicit widths, brushes, 32-bit polylines
+// and polygons, clip regions, fonts as EXTCREATEFONTINDIRECTW, text as
+// EXTTEXTOUTW in UTF-16, pictures as STRETCHDIBITS, and EOF.
+
+namespace emf {
+
+// Record types (the values of the format).
+enum RecordType : std::uint32_t {
+    kHeader = 1,
+    kPolyBezier = 2,
+    kPolygon = 3,
+    kPolyline = 4,
+    kPolyBezierTo = 5,
+    kPolyPolygon = 8,
+    kSetWindowExtEx = 9,
+    kSetWindowOrgEx = 10,
+    kSetViewportExtEx = 11,
+    kSetViewportOrgEx = 12,
+    kEof = 14,
+    kSetPixelV = 15,
+    kSetMapMode = 17,
+    kSetBkMode = 18,
+    kSetPolyFillMode = 19,
+    kSetRop2 = 20,
+    kSetStretchBltMode = 21,
+    kSetTextAlign = 22,
+    kSetTextColor = 24,
+    kSetBkColor = 25,
+    kMoveToEx = 27,
+    kIntersectClipRect = 30,
+    kSaveDC = 33,
+    kRestoreDC = 34,
+    kSelectObject = 37,
+    kCreatePen = 38,
+    kCreateBrushIndirect = 39,
+    kDeleteObject = 40,
+    kEllipse = 42,
+    kRectangle = 43,
+    kLineTo = 54,
+    kExtSelectClipRgn = 75,
+    kStretchDIBits = 81,
+    kExtCreateFontIndirectW = 82,
+    kExtTextOutW = 84,
+};
+
+inline constexpr std::uint32_t kSignature = 0x464D4520;  // " EMF"
+inline constexpr std::uint32_t kVersion = 0x00010000;
+
+// Stock objects: selected by these handles, never created or deleted.
+inline constexpr std::uint32_t kWhiteBrush = 0x80000000;
+inline constexpr std::uint32_t kNullBrush = 0x80000005;
+inline constexpr std::uint32_t kBlackPen = 0x80000007;
+inline constexpr std::uint32_t kNullPen = 0x80000008;
+inline constexpr std::uint32_t kSystemFont = 0x8000000D;
+
+// Field values.
+inline constexpr std::uint32_t kPenSolid = 0, kPenDash = 1, kPenDot = 2, kPenDashDot = 3, kPenDashDotDot = 4,
+                               kPenNull = 5, kPenInsideFrame = 6;
+inline constexpr std::uint32_t kBrushSolid = 0, kBrushNull = 1, kBrushHatched = 2;
+inline constexpr std::uint32_t kHatchHorizontal = 0, kHatchVertical = 1, kHatchForwardDiagonal = 2,
+                               kHatchBackwardDiagonal = 3, kHatchCross = 4, kHatchDiagonalCross = 5;
+inline constexpr std::uint32_t kTransparent = 1, kOpaque = 2;            // SETBKMODE
+inline constexpr std::uint32_t kAlternate = 1, kWinding = 2;             // SETPOLYFILLMODE
+inline constexpr std::uint32_t kRopCopyPen = 13, kRopXorPen = 7, kRopNotXorPen = 10;  // SETROP2
+inline constexpr std::uint32_t kColorOnColor = 3;                        // SETSTRETCHBLTMODE
+inline constexpr std::uint32_t kRgnAnd = 1, kRgnCopy = 5;                // EXTSELECTCLIPRGN
+inline constexpr std::uint32_t kSrcCopy = 0x00CC0020, kSrcAnd = 0x008800C6, kSrcPaint = 0x00EE0086,
+                               kNotSrcCopy = 0x00330008;                 // STRETCHDIBITS
+inline constexpr std::uint32_t kGraphicsModeCompatible = 1;
+// The font record's precision and quality as the output canvases make
+// their fonts: angles counterclockwise in every mapping, plain glyphs.
+inline constexpr std::uint8_t kClipLhAngles = 16;
+inline constexpr std::uint8_t kFontQuality = 4;
+
+}  // namespace emf
+
+// Mapping from logical to device units (the Windows values).
+enum class MapMode { Text = 1, Isotropic = 7, Anisotropic = 8 };
+
+// The reference device that a metafile is recorded for: its size in pixels
+// and in millimetres. Players scale the picture from these.
+struct EmfDevice {
+    QSize pixels;       // at least 1 x 1
+    QSize millimetres;  // whole millimetres, at least 1 x 1
+    QSize micrometres;  // the same, finer
+
+    // A device of the given pixels at the given resolution (dots per inch).
+    static EmfDevice AtResolution(int widthPx, int heightPx, double dpi);
+};
+
+// Records an enhanced metafile in memory.
+//
+// The recorder has the drawing methods of DrawingSurface (platform/surface.h)
+// under the same names and argument types wherever the operation is the
+// same, so that the output canvases are written once, as templates over the
+// device type: the printer canvas instantiates them with a DrawingSurface
+// (its tile), the metafile canvas with an EmfRecorder. What the surface has
+// and a metafile cannot record is left out (reading pixels back, paths,
+// Resize); what only a metafile has is added (mapping modes, SaveDC and
+// RestoreDC, PolyPolygon). The two devices differ in one respect that the
+// shared code must respect: drawing calls take logical units, which the
+// recorder's mapping (SetMapMode and the window and viewport) turns into
+// device units, whereas a surface's units are always its pixels. Clip
+// regions are in device units on both (convert with LogicalToDevice, which
+// is the identity for a surface, see the overloads at the end).
+//
+// Tools and modes are recorded lazily: a change is written just before the
+// first record that uses it, and not at all when it changes nothing, so a
+// canvas may set its colours as often as it likes. Pens are recorded with
+// their width in logical units (at least 1) and their style; custom dash
+// lengths are recorded as solid pens (the canvases draw dashes as separate
+// segments). Created objects are deleted as soon as they are replaced and no
+// saved state refers to them, and all of them at the end.
+//
+// Coordinates are whole logical units as on the surface; the header's
+// bounds are the device rectangle of everything drawn (pens included,
+// trimmed to the clip box), its frame the picture size in 0.01 mm given to
+// the constructor or, without one, the bounds in 0.01 mm.
+class EmfRecorder {
+public:
+    // frame: the picture's size in 0.01 mm; empty: taken from the bounds.
+    // pictureName goes into the header's description after "kuvo".
+    explicit EmfRecorder(const EmfDevice& device, QSize frame = QSize(), const QString& pictureName = QString());
+    ~EmfRecorder();
+    EmfRecorder(const EmfRecorder&) = delete;
+    EmfRecorder& operator=(const EmfRecorder&) = delete;
+
+    // Tools (as DrawingSurface).
+    void SetPen(const SurfacePen& pen) { pen_ = pen; }
+    const SurfacePen& Pen() const { return pen_; }
+    void SetPenColor(ColorValue color) { pen_.color = color; }
+    void SetPenWidth(int width) { pen_.width = width; }
+    void SetPenStyle(PenStyle style) { pen_.style = style; }
+    void SetBrush(const SurfaceBrush& brush) { brush_ = brush; }
+    const SurfaceBrush& Brush() const { return brush_; }
+    void SetBrushColor(ColorValue color) { brush_.color = color; }
+    void SetBrushStyle(BrushStyle style) { brush_.style = style; }
+    void SetRasterMode(RasterMode mode) { modes_.raster = mode; }
+    RasterMode GetRasterMode() const { return modes_.raster; }
+    void SetBackgroundMode(BackgroundMode mode) { modes_.background = mode; }
+    BackgroundMode GetBackgroundMode() const { return modes_.background; }
+    void SetBackgroundColor(ColorValue color) { modes_.backgroundColor = color; }
+    ColorValue BackgroundColor() const { return modes_.backgroundColor; }
+    void SetPolygonFillRule(PolygonFillRule rule) { modes_.fillRule = rule; }
+    PolygonFillRule GetPolygonFillRule() const { return modes_.fillRule; }
+
+    // Lines and shapes (as DrawingSurface, in logical units).
+    void MoveTo(int x, int y);
+    QPoint CurrentPosition() const { return position_; }
+    void LineTo(int x, int y);
+    void Polyline(std::span<const QPoint> points);
+    bool PolyBezier(std::span<const QPoint> points);
+    bool PolyBezierTo(std::span<const QPoint> points);
+    void Polygon(std::span<const QPoint> points);
+    // Several polygons filled as one under the fill rule (holes stay open);
+    // counts gives the points of each. Refused (false) when the counts do
+    // not add up to the points or a polygon has fewer than 2 points.
+    bool PolyPolygon(std::span<const QPoint> points, std::span<const int> counts);
+    void Rectangle(int left, int top, int right, int bottom);
+    void Ellipse(int left, int top, int right, int bottom);
+    // Fills [left, right) x [top, bottom) with the brush (no pen).
+    void FillRect(int left, int top, int right, int bottom);
+    // Fills [left, right) x [top, bottom) with one colour (copy mode).
+    void FillRect(int left, int top, int right, int bottom, ColorValue color);
+    void SetPixel(int x, int y, ColorValue color);
+
+    // Text (as DrawingSurface).
+    void SetFont(const SurfaceFont& font) { font_ = font; }
+    const SurfaceFont& Font() const { return font_; }
+    void SetTextColor(ColorValue color) { modes_.textColor = color; }
+    ColorValue TextColor() const { return modes_.textColor; }
+    void SetTextAlign(unsigned flags) { modes_.textAlign = flags; }
+    unsigned TextAlign() const { return modes_.textAlign; }
+    // One EXTTEXTOUTW record; its advances (dx) come from the font's
+    // layout on the surface, so that players space the text as drawn here.
+    void TextOut(int x, int y, const QString& text);
+    QSize TextExtent(const QString& text);
+
+    // Clip region, in device units: RGN_COPY of the region's rectangles.
+    void SetClipRegion(const QRegion& region);
+    // Logical rectangle [left, right) x [top, bottom).
+    void IntersectClipRect(int left, int top, int right, int bottom);
+    void ClearClip();
+    bool HasClip() const { return clip_.has_value(); }
+    // Device box of what drawing can reach; the whole device without a clip.
+    QRect ClipBox() const;
+    // The device pixels that a fill of the logical polygon covers, within
+    // the device.
+    QRegion PolygonRegion(std::span<const QPoint> points, PolygonFillRule rule) const;
+    static QRegion RectRegion(int left, int top, int right, int bottom)
+    {
+        return DrawingSurface::RectRegion(left, top, right, bottom);
+    }
+
+    // The device context's state: tools, modes, mapping, clip and position.
+    void SaveDC();
+    // Back to the last saved state; false when none is saved.
+    bool RestoreDC();
+
+    // Mapping. Extents of 0 are refused (false), as the device refuses them.
+    void SetMapMode(MapMode mode);
+    MapMode GetMapMode() const { return map_.mode; }
+    bool SetWindowExt(int width, int height);
+    void SetWindowOrg(int x, int y);
+    bool SetViewportExt(int width, int height);
+    void SetViewportOrg(int x, int y);
+    QPointF LogicalToDeviceF(QPointF p) const;
+    // Rounded to whole device pixels.
+    QPoint LogicalToDevice(QPoint p) const;
+
+    // Pictures (as DrawingSurface): STRETCHDIBITS of the source rectangle as
+    // a 24-bit bottom-up DIB. The part of the source rectangle outside the
+    // picture is left out, and the target shrinks with it.
+    void CopyFrom(const QImage& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight, int targetX,
+                  int targetY, int targetWidth, int targetHeight, CopyMode mode = CopyMode::Copy);
+    void CopyFrom(const DrawingSurface& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
+                  int targetX, int targetY, int targetWidth, int targetHeight, CopyMode mode = CopyMode::Copy);
+    void DrawImage(int left, int top, int right, int bottom, const QImage& picture);
+
+    // Ends the metafile (objects released, EOF, header completed) and
+    // returns its bytes; later calls return the same bytes and drawing is
+    // ignored. Empty when the metafile outgrew the format's 4 GB.
+    const std::string& Finish();
+    // Finish, then the bytes to the file through the safe save.
+    bool SaveToFile(const AnsiString& path);
+    bool Finished() const { return finished_; }
+
+    // Records so far (header included) and bytes so far.
+    std::uint32_t RecordCount() const { return records_; }
+    std::size_t ByteSize() const { return finished_ ? result_.size() : out_.size(); }
+    // Device bounds of what was drawn so far; empty (0, 0, -1, -1) when nothing.
+    QRect Bounds() const;
+
+private:
+    struct Modes {
+        RasterMode raster = RasterMode::Copy;
+        BackgroundMode background = BackgroundMode::Opaque;
+        ColorValue backgroundColor = kWhite;
+        PolygonFillRule fillRule = PolygonFillRule::Alternate;
+        ColorValue textColor = kBlack;
+        unsigned textAlign = TextAlignLeft | TextAlignTop;
+        bool operator==(const Modes&) const = default;
+    };
+    // What the player's device context holds.
+    struct Selected {
+        std::uint32_t pen = emf::kBlackPen;
+        std::optional<SurfacePen> penValue;  // none for stock pens
+        std::uint32_t brush = emf::kWhiteBrush;
+        std::optional<SurfaceBrush> brushValue;
+        std::uint32_t font = emf::kSystemFont;
+        std::optional<SurfaceFont> fontValue;
+        Modes modes;
+        bool stretchModeSet = false;
+    };
+    struct Mapping {
+        MapMode mode = MapMode::Text;
+        QPoint windowOrg, viewportOrg;
+        QSize windowExt{1, 1}, viewportExt{1, 1};
+    };
+    struct SavedState {
+        SurfacePen pen;
+        SurfaceBrush brush;
+        SurfaceFont font;
+        Modes modes;
+        Selected selected;
+        Mapping map;
+        std::optional<QRect> clip;
+        QPoint position;
+    };
+    enum Needs : unsigned { kNeedPen = 1, kNeedBrush = 2, kNeedFillRule = 4, kNeedRaster = 8 };
+
+    bool Drawing() const { return !finished_; }
+    // Writes the tools and modes the next record needs.
+    void Sync(unsigned needs);
+    void SyncPen();
+    void SyncBrush();
+    void SyncFont();
+    void SyncBackground();
+    void SyncTextModes();
+    void Select(std::uint32_t handle);
+    std::uint32_t NewHandle();
+    // The object is no longer selected: deleted now, or once no saved state
+    // refers to it.
+    void Release(std::uint32_t handle);
+    bool Referenced(std::uint32_t handle) const;
+    void DeleteUnreferenced();
+
+    // Record output.
+    void Begin(std::uint32_t type, std::uint32_t size);
+    void U32(std::uint32_t v);
+    void I32(std::int32_t v) { U32(std::uint32_t(v)); }
+    void F32(float v);
+    void Rect(const QRect& r);  // left, top, right, bottom
+    void Point(QPoint p) { I32(p.x()), I32(p.y()); }
+    void Bytes(const void* data, std::size_t size);
+    void PutU32(std::size_t offset, std::uint32_t v);
+    // False (and nothing more recorded) once the metafile would outgrow the
+    // format's 32-bit sizes, or after Finish.
+    bool Room(std::uint64_t size);
+    void Simple(std::uint32_t type, std::initializer_list<std::uint32_t> values);
+    void PolyRecord(std::uint32_t type, std::span<const QPoint> points);
+
+    // Bounds.
+    QPointF Scale() const;  // device units per logical unit, signed
+    void AddLogicalPoints(std::span<const QPoint> points, bool withPen);
+    void AddDeviceRect(const QRectF& r);
+    static QRect LogicalBox(std::span<const QPoint> points);
+    const PreparedFont& Prepared();
+
+    EmfDevice device_;
+    QSize frame_;
+    QString description_;
+    std::string out_;
+    std::string result_;
+    std::uint32_t records_ = 0;
+    bool finished_ = false;
+    bool overflow_ = false;
+
+    SurfacePen pen_;
+    SurfaceBrush brush_;
+    SurfaceFont font_;
+    std::unique_ptr<PreparedFont> prepared_;
+    Modes modes_;
+    Selected selected_;
+    Mapping map_;
+    std::optional<QRect> clip_;  // device box
+    QPoint position_;
+    std::vector<SavedState> saved_;
+    std::vector<bool> handleUsed_{true};  // index 0 is the metafile itself
+    std::vector<std::uint32_t> deferred_;
+    std::uint32_t maxHandle_ = 0;
+    std::optional<QRect> bounds_;  // device, inclusive
+};
+
+// The unit conversion of the shared canvas code: a surface's logical units
+// are its pixels.
+inline QPoint LogicalToDevice(const DrawingSurface&, QPoint p)
+{
+    return p;
+}
+inline QPoint LogicalToDevice(const EmfRecorder& recorder, QPoint p)
+{
+    return recorder.LogicalToDevice(p);
+}
