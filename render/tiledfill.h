@@ -46,8 +46,10 @@ class DrawingSurface;
 void ComposeTiledPicture(DrawingSurface& dest, const DrawingSurface& picture, int dx, int ox, int oy,
                          bool transparent, ColorValue transparentColor, int dy, const PixelRect& tile,
                          const PixelRect& target);
-// Turned by the angle (degrees, counterclockwise on the screen's y-down
-// rows as the fixed-point rotation has it).
+// Turned by the angle (degrees): composition pixel (j, i) takes the texel
+// found from ((j - cx) cos - (i - cy) sin, (j - cx) sin + (i - cy) cos)
+// about the tiling centre (cx, cy), cos and sin taken times 1024 and
+// truncated.
 void ComposeTiledPictureRotated(DrawingSurface& dest, const DrawingSurface& picture, int dx, int ox, int oy,
                                 bool transparent, ColorValue transparentColor, int dy, const PixelRect& tile,
                                 const PixelRect& target, double angle);
