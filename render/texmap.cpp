@@ -24,6 +24,13 @@ namespace {
 
 constexpr int kWhiteTexel = 0xFFFFFF;
 
+// Texel positions are nudged by this much before they are cut to whole
+// texels: a position that falls a rounding error short of a texel boundary
+// (the interpolation adds up inexact steps such as 1/100) counts as reaching
+// it, so that a texture spread over a whole number of pixels shows every
+// texel equally often.
+constexpr double kTexelSnap = 1e-6;
+
 // The three bytes of a texel or colour value in pixel order (B, G, R): a
 // texel keeps blue in bits 16..23 and red in the low byte.
 bool SameBytes(int colour, ColorValue transparent)
@@ -213,8 +220,8 @@ int TexelAt(const DrawingSurface& texture, double w, double u, double v)
         tv = v / w;
     }
     const int tw = texture.Width(), th = texture.Height();
-    const int tx = TruncToInt(std::floor(tw * tu)) % tw;
-    const int ty = TruncToInt(std::floor(th * tv)) % th;
+    const int tx = TruncToInt(std::floor(tw * tu + kTexelSnap)) % tw;
+    const int ty = TruncToInt(std::floor(th * tv + kTexelSnap)) % th;
     return GetBitmapPixel24(texture, tx, ty);
 }
 
@@ -281,8 +288,8 @@ void MapQuad(int width, int height, std::span<const TexVertex64> vertices, const
                 u = ub, v = vb;
             else
                 continue;
-            const int tx = TruncToInt(tw * u * U) % tw;
-            const int ty = TruncToInt(th * v * V) % th;
+            const int tx = TruncToInt(tw * u * U + kTexelSnap) % tw;
+            const int ty = TruncToInt(th * v * V + kTexelSnap) % th;
             write(x, y, GetBitmapPixel24(texture, tx, ty));
         }
     }
