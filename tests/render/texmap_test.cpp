@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <algorithm>
 #include <limits>
+#include <numbers>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -216,6 +219,43 @@ TEST(TexMapPolygon, TriangleFillsBetweenItsEdges)
     EXPECT_EQ(s.Pixel(15, 10), kWhite);
     EXPECT_EQ(s.Pixel(8, 2), kWhite);  // right of the edge at row 2
     EXPECT_EQ(s.Pixel(1, 2), kBlack);
+}
+
+TEST(TexMapPolygon, TurnedRectangleIsCoveredInsideOnly)
+{
+    // A 60 x 30 rectangle turned by 30 degrees about (50, 50), the texture
+    // once over it: pixels 1.5 inside its sides are written, pixels 1.5
+    // outside are not, and the corners take the texture's corner texels.
+    const DrawingSurface tex = CodedTexture(12, 6);
+    const double c = std::cos(std::numbers::pi / 6), s30 = std::sin(std::numbers::pi / 6);
+    auto at = [&](double a, double b) { return std::pair(50 + a * c - b * s30, 50 + a * s30 + b * c); };
+    const auto [x0, y0] = at(-30, -15);
+    const auto [x1, y1] = at(30, -15);
+    const auto [x2, y2] = at(30, 15);
+    const auto [x3, y3] = at(-30, 15);
+    std::vector<TexVertex64> quad = {V(x0, y0, 0, 0), V(x1, y1, 1, 0), V(x2, y2, 1, 1), V(x3, y3, 0, 1)};
+    DrawingSurface s(100, 100);
+    TexMapPolygon(s, quad, tex);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            // Back into the rectangle's own axes.
+            const double dx = x - 50, dy = y - 50;
+            const double a = dx * c + dy * s30, b = -dx * s30 + dy * c;
+            const double inside = std::min(30 - std::abs(a), 15 - std::abs(b));
+            if (inside > 1.5) {
+                ASSERT_NE(s.Pixel(x, y), kWhite) << x << "," << y;
+                // Affine mapping: the texel is (a + 30) / 5, (b + 15) / 5 cut to a
+                // whole texel, give or take the pixel the edges start without
+                // being moved to the row centre.
+                const ColorValue p = ColorValue(s.Pixel(x, y));
+                const int tx = (RedOf(p) - 1) / 4, ty = (GreenOf(p) - 1) / 4;
+                ASSERT_LE(std::abs(tx + 0.5 - (a + 30) / 5), 0.75) << x << "," << y;
+                ASSERT_LE(std::abs(ty + 0.5 - (b + 15) / 5), 0.75) << x << "," << y;
+            }
+            if (inside < -1.5) {
+                ASSERT_EQ(s.Pixel(x, y), kWhite) << x << "," << y;
+            }
+        }
 }
 
 TEST(TexMapPolygon, ExtremeAndInvalidCoordinatesStayBounded)
