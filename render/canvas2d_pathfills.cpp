@@ -153,7 +153,8 @@ void TDCanvas2d::FillPathTile(const TDPointInfo* nodes, int count, int ox, int o
                               const PixelRect& target, bool transparent, const PixelRect& tile, int imageIndex,
                               bool stored, float angle, const PixelRect& reference)
 {
-    if (!Bitmap || nodes == nullptr || count < 2)
+    if (!Bitmap || nodes == nullptr || count < 2 || std::int64_t(tile.right) - tile.left <= 0 ||
+        std::int64_t(tile.bottom) - tile.top <= 0)
         return;
     DrawingSurface picture(1, 1);
     if (!FetchPicture(imageIndex, stored, picture))
@@ -167,22 +168,20 @@ void TDCanvas2d::FillPathTileBlend(const TDPointInfo* nodes, int count, int ox, 
                                    const PixelRect& target, bool transparent, const PixelRect& tile, int imageIndex,
                                    bool stored, float angle, const PixelRect& reference, std::uint8_t alpha)
 {
-    if (!Bitmap || nodes == nullptr || count < 2)
+    const std::int64_t tw = std::int64_t(tile.right) - tile.left, th = std::int64_t(tile.bottom) - tile.top;
+    if (!Bitmap || nodes == nullptr || count < 2 || tw <= 0 || th <= 0)
         return;
     DrawingSurface picture(1, 1);
     if (!FetchPicture(imageIndex, stored, picture))
         return;
     if (grey)
         BitmapToGrey(picture);
-    const int tw = tile.right - tile.left, th = tile.bottom - tile.top;
-    if (tw <= 0 || th <= 0)
-        return;
 
     // The picture stretched to one tile is composed one to one.
     DrawingSurface stretched(1, 1);
     const DrawingSurface* source = &picture;
-    if (std::int64_t(tw) * th <= kMaxStretchedTilePixels && stretched.Resize(tw, th)) {
-        stretched.DrawImage(0, 0, tw, th, picture.Image());
+    if (tw * th <= kMaxStretchedTilePixels && stretched.Resize(int(tw), int(th))) {
+        stretched.DrawImage(0, 0, int(tw), int(th), picture.Image());
         source = &stretched;
     }
 

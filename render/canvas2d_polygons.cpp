@@ -128,6 +128,9 @@ void TDCanvas2d::FillVertexPolygon(const XY* vertices, int count, const XY* fram
     int ox = 0, oy = 0;
     float angle = 0.0f;
     PictureFillValues(tileWidth, tileHeight, offsetX, offsetY, textureAngleDeg, tile, ox, oy, angle);
+    // A tile of no size shows nothing: no picture needs decoding.
+    if (tile.right <= 0 || tile.bottom <= 0)
+        return;
     const bool grey = OverrideColor != kNoOverrideColor;
     const bool clearWhite = transparent == 1;
 

@@ -293,9 +293,9 @@ TEST_F(PolygonFillTest, ExtremeValuesFromDamagedFilesStayBounded)
             canvas->FillVertexPolygon(huge, 4, huge, -1, 10, 10, 0, alpha, 1, 0, 0);
         }
     canvas->FillVertexPolygonGradient(huge, 4, kRed, kBlue, 3);
-    const XY bad[3] = {{nan, 0}, {0, nan}, {inf, -inf}};
-    canvas->FillVertexPolygon(bad, 3, bad, 0, 10, 10, 0, 255, 0, 0, 0);
-    canvas->FillVertexPolygon(bad, 3, bad, -1, 10, 10, 0, 128, 0, 0, 0);
+    const XY bad[4] = {{nan, 0}, {0, nan}, {inf, -inf}, {0, 0}};
+    canvas->FillVertexPolygon(bad, 4, bad, 0, 10, 10, 0, 255, 0, 0, 0);
+    canvas->FillVertexPolygon(bad, 4, bad, -1, 10, 10, 0, 128, 0, 0, 0);
     SUCCEED();
 }
 
