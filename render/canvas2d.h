@@ -415,8 +415,8 @@ private:
     // when they do not meet.
     bool VisiblePart(const PixelRect& rect, PixelRect& target) const;
     // The values of a picture fill in pixels: the tile (tile sizes rounded),
-    // the texture offset (truncated), the angle as a float (0 for one that
-    // is not finite).
+    // the texture offset (truncated), the angle as a float (taken within
+    // one turn, so that a float can hold it; 0 for one that is not finite).
     void PictureFillValues(double tileWidth, double tileHeight, double offsetX, double offsetY,
                            double textureAngleDeg, PixelRect& tile, int& ox, int& oy, float& angle) const;
     // Runs draw with the picture's clip region narrowed to region, then puts
