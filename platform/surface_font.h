@@ -114,7 +114,6 @@ public:
     // The prepared font of the description; the reference stays valid until
     // the next call.
     const PreparedFont& Get(const SurfaceFont& description);
-    std::size_t Size() const { return fonts_.size(); }
 
 private:
     std::size_t capacity_;

@@ -434,6 +434,38 @@ TEST(SurfaceTextExactness, PictureMayBeSharedReplacedOrMovedBetweenTexts)
     for (const QSize size : {QSize(120, 40), QSize(50, 30), QSize(120, 40)}) {
         ASSERT_TRUE(target.Resize(size.width(), size.height()));
         text(target, 2);
-        EXPECT_TRUE(target.Image() == Drawn(size.width(), size.height(), Font(-20), ji, {2, 4}, TextAlignLeft | TextAlignTop).Image());
+        EXPECT_TRUE(target.Image() ==
+                    Drawn(size.width(), size.height(), Font(-20), ji, {2, 4}, TextAlignLeft | TextAlignTop).Image());
     }
+    // A surface whose picture was replaced after its last text goes away
+    // without touching the old pixels (the sanitizer build watches).
+    ASSERT_TRUE(target.Resize(300, 200));
+}
+
+TEST(SurfaceText, BoldReachesTheOutlinesOfFacesWithoutABoldStyle)
+{
+    // The IPA faces have no bold style: their bold is made up from the
+    // regular glyphs, in the outlines as in the drawing.
+    auto outlineInk = [](int weight) {
+        SurfaceFont f = Font(-40);
+        f.weight = weight;
+        const QPainterPath path = PreparedFont(f).Outline(QString::fromUtf8("日本"), {4, 4}, TextAlignLeft | TextAlignTop);
+        QImage image(100, 60, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.fillPath(path, Qt::black);
+        painter.end();
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ink += image.pixel(x, y) != qRgb(255, 255, 255);
+        return ink;
+    };
+    auto drawnInk = [](int weight) {
+        SurfaceFont f = Font(-40);
+        f.weight = weight;
+        return 100 * 60 - CountPixels(Drawn(100, 60, f, QString::fromUtf8("日本"), {4, 4}, TextAlignLeft | TextAlignTop), kWhite);
+    };
+    EXPECT_GT(drawnInk(700), drawnInk(0) * 13 / 10);
+    EXPECT_GT(outlineInk(700), outlineInk(0) * 13 / 10);
 }
