@@ -140,6 +140,37 @@ void BM_TextCharacters(benchmark::State& state)
 }
 BENCHMARK(BM_TextCharacters)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Characters as the canvas hands them over: every character with a font of
+// its own kind (full-width characters stretched to their cell, ASCII ones
+// not) at its text's angle, so that the font changes with nearly every call.
+void BM_TextCharactersMixedFonts(benchmark::State& state)
+{
+    EnsureApplication();
+    DrawingSurface surface(kWidth, kHeight, LayoutOf(state));
+    surface.SetBackgroundMode(BackgroundMode::Transparent);
+    surface.SetTextAlign(TextAlignCenter | TextAlignTop);
+    const QString characters[] = {QString::fromUtf8("図"), "A", QString::fromUtf8("面"), "-", "1", QString::fromUtf8("寸")};
+    const int escapements[] = {0, 0, 300, 900, -450};
+    const auto& segments = ShortSegments(100000);
+    constexpr int kCharacters = 10000;
+    for (auto _ : state) {
+        for (int i = 0; i < kCharacters; ++i) {
+            const QString& character = characters[i % 6];
+            SurfaceFont font;
+            font.height = -14;
+            font.width = character.at(0).unicode() < 0x80 ? 0 : 7;
+            font.escapement = escapements[(i / 6) % 5];
+            font.faceName = QString::fromUtf8("ＭＳ ゴシック");
+            surface.SetFont(font);
+            surface.TextOut(segments[std::size_t(i)].first.x(), segments[std::size_t(i)].first.y(), character);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kCharacters);
+    LayoutLabel(state);
+}
+BENCHMARK(BM_TextCharactersMixedFonts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // For comparison: the same lines through QPainter itself, which draws the
 // last pixel and follows its own rules.
 void BM_QPainterThinLines(benchmark::State& state)

@@ -1,5 +1,4 @@
 #include "platform/surface.h"
-#include <QPainter>
 #include <QPainterPathStroker>
 #include <algorithm>
 #include <climits>
@@ -587,9 +586,7 @@ void DrawingSurface::SetFont(const SurfaceFont& font)
 
 const PreparedFont& DrawingSurface::Prepared()
 {
-    if (!prepared_ || !(prepared_->Description() == font_))
-        prepared_ = std::make_unique<PreparedFont>(font_);
-    return *prepared_;
+    return fonts_.Get(font_);
 }
 
 void DrawingSurface::TextOut(int x, int y, const QString& text)
@@ -602,7 +599,8 @@ void DrawingSurface::TextOut(int x, int y, const QString& text)
         RecordPainterPath(font.Outline(text, reference, textAlign_));
         return;
     }
-    const double advance = font.Advance(text);
+    const PreparedFont::ShapedText& shaped = font.Shaped(text);
+    const double advance = shaped.advance;
     const QTransform placement = font.Placement(reference, textAlign_, advance);
     if (backgroundMode_ == BackgroundMode::Opaque) {
         const double w = advance / font.Stretch();
@@ -612,23 +610,14 @@ void DrawingSurface::TextOut(int x, int y, const QString& text)
         FillContours(Rows(), clip_, Contours{std::vector<QPointF>(cell.begin(), cell.begin() + 4)},
                      PolygonFillRule::Alternate, paint);
     }
-    QPainter painter(&image_);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
-    if (HasClip())
-        painter.setClipRegion(clip_.Region());
-    painter.setPen(ColorValueToQColor(textColor_));
-    painter.setFont(font.Font());
-    for (const PreparedFont::Piece& piece : font.Layout(text)) {
-        painter.setTransform(font.PieceTransform(piece) * placement);
-        painter.drawText(QPointF(piece.x, 0), piece.text);
-    }
+    textPainter_.Draw(image_, HasClip() ? &clip_.Region() : nullptr, ColorValueToQColor(textColor_), font, text,
+                      shaped, placement);
 }
 
 QSize DrawingSurface::TextExtent(const QString& text)
 {
     const PreparedFont& font = Prepared();
-    return QSize(RoundToPixel(font.Advance(text)), RoundToPixel(font.Ascent() + font.Descent()));
+    return QSize(RoundToPixel(font.Shaped(text).advance), RoundToPixel(font.Ascent() + font.Descent()));
 }
 
 // ---- clip ----

@@ -222,7 +222,8 @@ private:
     std::int64_t patternPos_ = 0;
     std::vector<int> styleRuns_;  // dash runs of the current pen
     SurfaceFont font_;
-    std::unique_ptr<PreparedFont> prepared_;
+    PreparedFontCache fonts_;
+    SurfaceTextPainter textPainter_;
     ColorValue textColor_ = kBlack;
     unsigned textAlign_ = TextAlignLeft | TextAlignTop;
     surface_raster::ClipArea clip_;

@@ -1,6 +1,11 @@
 #include "platform/surface_font.h"
 #include "platform/fontmap.h"
+#include <QColor>
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+#include <QTextLayout>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -10,6 +15,10 @@ namespace {
 
 constexpr int kDefaultCellHeight = 16;
 constexpr int kLargestPixelSize = 32767;
+// Texts kept with a font: how many, and how long one may be (in UTF-16
+// units); longer texts are laid out on every call.
+constexpr std::size_t kKeptTexts = 256;
+constexpr qsizetype kLongestKeptText = 64;
 
 QFont BaseFont(const SurfaceFont& d)
 {
@@ -82,20 +91,43 @@ PreparedFont::PreparedFont(const SurfaceFont& description)
 
 double PreparedFont::Advance(const QString& text) const
 {
-    const QFontMetricsF metrics(font_);
-    return metrics.horizontalAdvance(text) * stretch_;
+    return Shaped(text).advance;
 }
 
 std::vector<PreparedFont::Piece> PreparedFont::Layout(const QString& text) const
 {
+    return Shaped(text).pieces;
+}
+
+const PreparedFont::ShapedText& PreparedFont::Shaped(const QString& text) const
+{
+    if (text.size() > kLongestKeptText) {
+        longText_ = Shape(text);
+        return longText_;
+    }
+    const auto kept = texts_.find(text);
+    if (kept != texts_.end())
+        return kept->second;
+    // Full: start over rather than keep track of use; a view draws with a
+    // few hundred different characters per font at most.
+    if (texts_.size() >= kKeptTexts)
+        texts_.clear();
+    return texts_.emplace(text, Shape(text)).first->second;
+}
+
+PreparedFont::ShapedText PreparedFont::Shape(const QString& text) const
+{
     const QFontMetricsF metrics(font_);
-    std::vector<Piece> pieces;
+    ShapedText shaped;
+    const double width = metrics.horizontalAdvance(text);
+    shaped.advance = width * stretch_;
     if (!vertical_) {
-        pieces.push_back(Piece{text, 0, metrics.horizontalAdvance(text), false});
-        return pieces;
+        shaped.pieces.push_back(Piece{text, 0, width, false});
+        return shaped;
     }
     // Vertical faces: every full-width character is a turned piece of its
     // own; runs of the other characters stay upright in the text's frame.
+    std::vector<Piece>& pieces = shaped.pieces;
     double x = 0;
     const QList<uint> codes = text.toUcs4();
     for (uint code : codes) {
@@ -110,7 +142,7 @@ std::vector<PreparedFont::Piece> PreparedFont::Layout(const QString& text) const
         }
         x += advance;
     }
-    return pieces;
+    return shaped;
 }
 
 QTransform PreparedFont::Placement(QPoint reference, unsigned alignFlags, double advance) const
@@ -153,12 +185,237 @@ QPainterPath PreparedFont::Outline(const QString& text, QPoint reference, unsign
 {
     QFont outlineFont = font_;
     outlineFont.setStyleStrategy(QFont::PreferMatch);
-    const QTransform placement = Placement(reference, alignFlags, Advance(text));
+    const ShapedText& shaped = Shaped(text);
+    const QTransform placement = Placement(reference, alignFlags, shaped.advance);
     QPainterPath result;
-    for (const Piece& piece : Layout(text)) {
+    for (const Piece& piece : shaped.pieces) {
         QPainterPath glyphs;
         glyphs.addText(QPointF(piece.x, 0), outlineFont, piece.text);
         result.addPath((PieceTransform(piece) * placement).map(glyphs));
     }
     return result;
+}
+
+// ---- the fonts of a surface ----
+
+PreparedFontCache::PreparedFontCache(std::size_t capacity) : capacity_(std::max<std::size_t>(capacity, 1)) {}
+
+const PreparedFont& PreparedFontCache::Get(const SurfaceFont& description)
+{
+    if (!fonts_.empty() && fonts_.front()->Description() == description)
+        return *fonts_.front();
+    auto found = std::find_if(fonts_.begin(), fonts_.end(),
+                              [&](const std::unique_ptr<PreparedFont>& f) { return f->Description() == description; });
+    if (found == fonts_.end()) {
+        if (fonts_.size() >= capacity_)
+            fonts_.pop_back();
+        fonts_.insert(fonts_.begin(), std::make_unique<PreparedFont>(description));
+    } else {
+        std::rotate(fonts_.begin(), found, found + 1);
+    }
+    return *fonts_.front();
+}
+
+// ---- drawing texts ----
+
+namespace {
+
+// True when QPainter::drawText would draw the text as one item at the start
+// of its baseline, with nothing but its glyphs: one character (drawText
+// splits longer texts into items by script and font, each placed on its
+// own), not written right to left, no control or format character, and no
+// underline or strike-out line.
+bool DrawsAsOneItem(const SurfaceFont& description, const QString& text)
+{
+    if (description.underline || description.strikeOut)
+        return false;
+    char32_t c;
+    if (text.size() == 1)
+        c = text[0].unicode();
+    else if (text.size() == 2 && text[0].isHighSurrogate() && text[1].isLowSurrogate())
+        c = QChar::surrogateToUcs4(text[0], text[1]);
+    else
+        return false;
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph: return false;
+    default: break;
+    }
+    switch (QChar::direction(c)) {
+    case QChar::DirR:
+    case QChar::DirAL:
+    case QChar::DirAN:
+    case QChar::DirLRE:
+    case QChar::DirLRO:
+    case QChar::DirRLE:
+    case QChar::DirRLO:
+    case QChar::DirPDF:
+    case QChar::DirLRI:
+    case QChar::DirRLI:
+    case QChar::DirFSI:
+    case QChar::DirPDI: return false;
+    default: return true;
+    }
+}
+
+// QPainter::drawText switches antialiasing on for a text that its transform
+// scales, turns or shears, unless the transform is a plain quarter, half or
+// three-quarter turn (meant for the underline; it also reaches glyphs too
+// large for the glyph cache, which are filled as paths). A glyph run is
+// drawn with the painter's own setting, so it is given the same one.
+bool DrawTextAntialiases(const QTransform& m)
+{
+    if (m.type() < QTransform::TxScale)
+        return false;
+    if (m.type() >= QTransform::TxShear)
+        return true;
+    auto zero = [](double v) { return qFuzzyIsNull(v); };
+    const bool plainTurn = (zero(m.m11()) && zero(m.m12() - 1) && zero(m.m21() + 1) && zero(m.m22())) ||
+                           (zero(m.m11() + 1) && zero(m.m12()) && zero(m.m21()) && zero(m.m22() + 1)) ||
+                           (zero(m.m11()) && zero(m.m12() + 1) && zero(m.m21() - 1) && zero(m.m22()));
+    return !plainTurn;
+}
+
+}  // namespace
+
+struct SurfaceTextPainter::State {
+    QImage target;  // over the owner's pixel memory
+    QPainter painter;
+    const uchar* bits = nullptr;
+    int dpi = 0;
+    bool clipped = false;
+    QRegion clip;
+    bool colorSet = false;
+    QColor color;
+    bool antialiased = false;
+
+    bool Covers(const QImage& picture, const uchar* pictureBits) const
+    {
+        return painter.isActive() && pictureBits == bits && picture.size() == target.size() &&
+               picture.bytesPerLine() == target.bytesPerLine() && picture.format() == target.format() &&
+               picture.dotsPerMeterX() == target.dotsPerMeterX() && picture.dotsPerMeterY() == target.dotsPerMeterY() &&
+               picture.devicePixelRatio() == target.devicePixelRatio();
+    }
+
+    void Begin(QImage& picture, uchar* pictureBits)
+    {
+        if (painter.isActive())
+            painter.end();
+        target = QImage(pictureBits, picture.width(), picture.height(), picture.bytesPerLine(), picture.format());
+        target.setDotsPerMeterX(picture.dotsPerMeterX());
+        target.setDotsPerMeterY(picture.dotsPerMeterY());
+        target.setDevicePixelRatio(picture.devicePixelRatio());
+        if (picture.colorCount() > 0)
+            target.setColorTable(picture.colorTable());
+        bits = pictureBits;
+        painter.begin(&target);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        dpi = target.logicalDpiY();
+        clipped = false;
+        clip = QRegion();
+        colorSet = false;
+        antialiased = false;
+    }
+
+    void SetAntialiasing(bool on)
+    {
+        if (on != antialiased) {
+            painter.setRenderHint(QPainter::Antialiasing, on);
+            antialiased = on;
+        }
+    }
+
+    // The text's glyphs as drawText would shape them for this picture, as
+    // one run on the baseline from the text's start; null when drawText has
+    // to draw it.
+    const QGlyphRun* GlyphRun(const PreparedFont& font, const QString& text, const PreparedFont::ShapedText& shaped)
+    {
+        if (shaped.glyphDpi == dpi)
+            return shaped.hasGlyphRun ? &shaped.glyphRun : nullptr;
+        shaped.glyphDpi = dpi;
+        shaped.hasGlyphRun = false;
+        shaped.glyphRun = QGlyphRun();
+        if (!DrawsAsOneItem(font.Description(), text) || shaped.pieces.size() != 1 || shaped.pieces.front().x != 0)
+            return nullptr;
+        // The painter's font is the font as this picture resolves it: the
+        // one drawText shapes with.
+        painter.setFont(font.Font());
+        QTextLayout layout(text, painter.font());
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        if (!line.isValid())
+            return nullptr;
+        const QList<QGlyphRun> runs = line.glyphRuns();
+        if (runs.size() != 1 || runs.front().glyphIndexes().isEmpty())
+            return nullptr;
+        QGlyphRun run = runs.front();
+        // The line puts its baseline an ascent below its top.
+        QList<QPointF> positions = run.positions();
+        for (QPointF& p : positions)
+            p.ry() -= line.y() + line.ascent();
+        run.setPositions(positions);
+        shaped.glyphRun = run;
+        shaped.hasGlyphRun = true;
+        return &shaped.glyphRun;
+    }
+};
+
+SurfaceTextPainter::SurfaceTextPainter() = default;
+SurfaceTextPainter::~SurfaceTextPainter() = default;
+SurfaceTextPainter::SurfaceTextPainter(SurfaceTextPainter&&) noexcept = default;
+SurfaceTextPainter& SurfaceTextPainter::operator=(SurfaceTextPainter&&) noexcept = default;
+
+void SurfaceTextPainter::Release()
+{
+    state_.reset();
+}
+
+void SurfaceTextPainter::Draw(QImage& picture, const QRegion* clip, const QColor& color, const PreparedFont& font,
+                              const QString& text, const PreparedFont::ShapedText& shaped, const QTransform& placement)
+{
+    // Detaches a picture shared with a copy, as beginning a painter on it would.
+    uchar* bits = picture.bits();
+    if (bits == nullptr)
+        return;
+    if (!state_)
+        state_ = std::make_unique<State>();
+    State& s = *state_;
+    // A painter whose clip changes starts afresh: a clip set on a painter
+    // that had its clip switched off, or after a text's transform, comes
+    // out otherwise than on a new painter.
+    const bool clipChanged = clip != nullptr ? !s.clipped || s.clip != *clip : s.clipped;
+    if (!s.Covers(picture, bits) || clipChanged) {
+        s.Begin(picture, bits);
+        if (clip != nullptr) {
+            s.painter.setClipRegion(*clip);
+            s.clip = *clip;
+            s.clipped = true;
+        }
+    }
+    QPainter& painter = s.painter;
+    if (!s.colorSet || s.color != color) {
+        painter.setPen(color);
+        s.color = color;
+        s.colorSet = true;
+    }
+    if (const QGlyphRun* run = s.GlyphRun(font, text, shaped)) {
+        // drawText would place the one item at the start of the baseline
+        // with this very transform.
+        const QTransform transform = font.PieceTransform(shaped.pieces.front()) * placement;
+        painter.setTransform(transform);
+        s.SetAntialiasing(DrawTextAntialiases(transform));
+        painter.drawGlyphRun(QPointF(0, 0), *run);
+        return;
+    }
+    s.SetAntialiasing(false);
+    painter.setFont(font.Font());
+    for (const PreparedFont::Piece& piece : shaped.pieces) {
+        painter.setTransform(font.PieceTransform(piece) * placement);
+        painter.drawText(QPointF(piece.x, 0), piece.text);
+    }
 }

@@ -1,11 +1,19 @@
 #pragma once
 #include "platform/surface_tools.h"
 #include <QFont>
+#include <QGlyphRun>
 #include <QPainterPath>
 #include <QPoint>
 #include <QString>
 #include <QTransform>
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
 #include <vector>
+
+class QColor;
+class QImage;
+class QRegion;
 
 // A font as the drawings describe it (a logical font record of the Windows
 // system), and its layout on the drawing surface.
@@ -32,7 +40,8 @@ struct SurfaceFont {
 };
 
 // A font made ready for drawing: the Qt font, its metrics and the transform
-// that places a text on the surface.
+// that places a text on the surface. The texts laid out with it are kept
+// with it (see Shaped), so a PreparedFont belongs to one thread at a time.
 class PreparedFont {
 public:
     explicit PreparedFont(const SurfaceFont& description);
@@ -57,6 +66,21 @@ public:
     };
     std::vector<Piece> Layout(const QString& text) const;
 
+    // A text laid out for drawing. Texts repeat (the canvas draws one
+    // character at a time), and laying one out costs more than drawing it,
+    // so the layout is kept with the font for the next call.
+    struct ShapedText {
+        double advance = 0;  // as Advance
+        std::vector<Piece> pieces;  // as Layout
+        // Filled in by the text painter on the first drawing: the glyphs as
+        // one run for a picture of that resolution (see SurfaceTextPainter).
+        mutable int glyphDpi = 0;  // 0: not looked at yet
+        mutable bool hasGlyphRun = false;
+        mutable QGlyphRun glyphRun;
+    };
+    // The layout of the text; the reference stays valid until the next call.
+    const ShapedText& Shaped(const QString& text) const;
+
     // Maps the text's own frame (x along the baseline from the text's start,
     // y down, unstretched) to surface pixels for a text whose reference point
     // is at the given pixel with the given alignment flags.
@@ -68,12 +92,58 @@ public:
     QPainterPath Outline(const QString& text, QPoint reference, unsigned alignFlags) const;
 
 private:
+    ShapedText Shape(const QString& text) const;
+
     SurfaceFont description_;
     QFont font_;
     double ascent_ = 0;
     double descent_ = 0;
     double stretch_ = 1;
     bool vertical_ = false;
+    mutable std::unordered_map<QString, ShapedText> texts_;
+    mutable ShapedText longText_;  // a text too long to keep
+};
+
+// The fonts a surface drew with lately, the most recent first. The canvas
+// changes the font for nearly every character (full-width characters next
+// to ASCII ones, each text's angle, raised characters), and preparing a font
+// costs several times what drawing a character does.
+class PreparedFontCache {
+public:
+    explicit PreparedFontCache(std::size_t capacity = 32);
+    // The prepared font of the description; the reference stays valid until
+    // the next call.
+    const PreparedFont& Get(const SurfaceFont& description);
+
+private:
+    std::size_t capacity_;
+    std::vector<std::unique_ptr<PreparedFont>> fonts_;
+};
+
+// Draws texts on a picture exactly as QPainter::drawText does, pixel for
+// pixel, but without its cost per call: the painter is kept from one text to
+// the next, and a single character, once shaped, is drawn from its glyph run.
+// The painter works on a picture of its own over the same pixel memory, so
+// the owner may copy, replace, resize or move its picture between texts:
+// the memory is looked at before every text, and a new painter begun when
+// it changed.
+class SurfaceTextPainter {
+public:
+    SurfaceTextPainter();
+    ~SurfaceTextPainter();
+    SurfaceTextPainter(SurfaceTextPainter&&) noexcept;
+    SurfaceTextPainter& operator=(SurfaceTextPainter&&) noexcept;
+
+    // Draws the shaped text in the colour at the placement (see
+    // PreparedFont::Placement), inside the clip region (null: everywhere).
+    void Draw(QImage& picture, const QRegion* clip, const QColor& color, const PreparedFont& font,
+              const QString& text, const PreparedFont::ShapedText& shaped, const QTransform& placement);
+    // Ends the painter; the next text begins a new one.
+    void Release();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 // True for the characters that are full width in the system's code page

@@ -2,7 +2,9 @@
 #include "platform/surface.h"
 #include "tests/platform/surface_test_support.h"
 #include <QFontInfo>
+#include <QPainter>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace surface_test;
 
@@ -30,6 +32,111 @@ DrawingSurface Drawn(int w, int h, const SurfaceFont& font, const QString& text,
     s.SetTextAlign(align);
     s.TextOut(at.x(), at.y(), text);
     return s;
+}
+
+// One text drawn on a picture of kCaseSize pixels, for the comparisons of
+// warm and cold drawing: sizes below and above the glyph cache's limit
+// (64 pixels), every kind of turn (plain quarter turns draw differently
+// from others), stretched and vertical faces, fallback glyphs, texts of
+// several characters, references outside the picture, clip regions.
+constexpr int kCaseSize = 200;
+
+struct TextCase {
+    SurfaceFont font;
+    QString text;
+    QPoint at;
+    unsigned align = TextAlignLeft | TextAlignTop;
+    ColorValue color = kBlack;
+    int clip = 0;  // none, or one of two regions
+    bool opaque = false;
+};
+
+QRegion CaseClip(int clip)
+{
+    if (clip == 1)
+        return QRegion(20, 10, 120, 90) + QRegion(60, 120, 130, 70);
+    return QRegion(0, 30, 150, 150);
+}
+
+std::vector<TextCase> TextCases(int count)
+{
+    const int heights[] = {-7, -12, 13, -16, -24, 30, -40, -63, -66, -90, -130};
+    const int escapements[] = {0, 900, -900, 1800, 2700, 300, -450, 1234, 3599, 0};
+    const int widths[] = {0, 0, 5, 11, 30, 0, 8};
+    const char* faces[] = {"ＭＳ ゴシック", "ＭＳ 明朝", "@ＭＳ ゴシック", "@ＭＳ Ｐ明朝", "DejaVu Sans", "No Such Face"};
+    const char* texts[] = {"A", "g", "日", "本", "ｱ", "、", "ー", "①", "é", "한", "😀", "日A", "Ag", "日本", " ", "(", "\t", "×"};
+    const unsigned aligns[] = {TextAlignLeft | TextAlignTop, TextAlignCenter | TextAlignTop,
+                               TextAlignRight | TextAlignBaseline, TextAlignCenter | TextAlignBottom};
+    std::vector<TextCase> cases;
+    for (int i = 0; i < count; ++i) {
+        TextCase c;
+        c.font.height = heights[i % std::size(heights)];
+        c.font.escapement = escapements[(i / 3) % std::size(escapements)];
+        c.font.width = widths[(i / 2) % std::size(widths)];
+        c.font.weight = i % 4 == 1 ? 700 : 0;
+        c.font.italic = i % 7 == 3;
+        c.font.underline = i % 11 == 5;
+        c.font.strikeOut = i % 13 == 6;
+        c.font.faceName = QString::fromUtf8(faces[(i / 5) % std::size(faces)]);
+        c.text = QString::fromUtf8(texts[(i * 7) % std::size(texts)]);
+        c.at = QPoint((i * 37) % 260 - 50, (i * 53) % 260 - 50);
+        c.align = aligns[(i / 4) % std::size(aligns)];
+        c.color = MakeColorValue(i * 29, i * 71, i * 13) & 0x7F7F7F;
+        c.clip = i % 5 == 2 ? 1 : i % 9 == 4 ? 2 : 0;
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+void DrawCase(DrawingSurface& s, const TextCase& c)
+{
+    s.SetFont(c.font);
+    s.SetTextAlign(c.align);
+    s.SetTextColor(c.color);
+    s.SetBackgroundMode(c.opaque ? BackgroundMode::Opaque : BackgroundMode::Transparent);
+    s.SetBackgroundColor(0x33CC99);
+    if (c.clip != 0)
+        s.SetClipRegion(CaseClip(c.clip));
+    else
+        s.ClearClip();
+    s.TextOut(c.at.x(), c.at.y(), c.text);
+}
+
+// The text as QPainter::drawText draws it with the prepared font's layout
+// and placement: a painter of its own, the text shaped on the spot.
+QImage DrawnByDrawText(const TextCase& c)
+{
+    QImage image(kCaseSize, kCaseSize, QImage::Format_BGR888);
+    image.fill(Qt::white);
+    const PreparedFont font(c.font);
+    const QTransform placement = font.Placement(c.at, c.align, font.Advance(c.text));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    if (c.clip != 0)
+        painter.setClipRegion(CaseClip(c.clip));
+    painter.setPen(ColorValueToQColor(c.color));
+    painter.setFont(font.Font());
+    for (const PreparedFont::Piece& piece : font.Layout(c.text)) {
+        painter.setTransform(font.PieceTransform(piece) * placement);
+        painter.drawText(QPointF(piece.x, 0), piece.text);
+    }
+    return image;
+}
+
+std::string Describe(const TextCase& c)
+{
+    return QString("text '%1' face '%2' height %3 width %4 escapement %5 weight %6 italic %7 at %8,%9 align %10")
+        .arg(c.text, c.font.faceName)
+        .arg(c.font.height)
+        .arg(c.font.width)
+        .arg(c.font.escapement)
+        .arg(c.font.weight)
+        .arg(c.font.italic)
+        .arg(c.at.x())
+        .arg(c.at.y())
+        .arg(c.align)
+        .toStdString();
 }
 
 }  // namespace
@@ -212,4 +319,153 @@ TEST(SurfaceText, ExtremeFontValuesAreClamped)
     EXPECT_GT(s.TextExtent("A").width(), 0);
     s.SetFont(Font(0));
     EXPECT_EQ(s.TextExtent("A").height(), 16);
+}
+
+TEST(SurfaceTextExactness, TextsComeOutAsQPainterDrawTextDrawsThem)
+{
+    // Single characters are drawn from kept glyph runs, everything else
+    // through drawText itself: either way every pixel is drawText's.
+    int glyphTexts = 0;
+    for (const TextCase& c : TextCases(600)) {
+        DrawingSurface s(kCaseSize, kCaseSize);
+        DrawCase(s, c);
+        EXPECT_TRUE(s.Image() == DrawnByDrawText(c)) << Describe(c);
+        glyphTexts += c.text.size() == 1;
+    }
+    EXPECT_GT(glyphTexts, 300);
+}
+
+TEST(SurfaceTextExactness, WarmCachesDrawTheSamePixelsAsCold)
+{
+    // One surface draws every text in turn, so that its fonts, texts and
+    // painter are kept from case to case (more fonts than it keeps, fonts
+    // switching back and forth, clip regions coming and going); each text
+    // is also drawn alone on a new surface.
+    std::vector<TextCase> cases = TextCases(300);
+    for (std::size_t i = 0; i < cases.size(); i += 6)
+        cases[i].opaque = true;
+    std::vector<QImage> cold;
+    for (const TextCase& c : cases) {
+        DrawingSurface s(kCaseSize, kCaseSize);
+        DrawCase(s, c);
+        cold.push_back(s.Image());
+    }
+    DrawingSurface warm(kCaseSize, kCaseSize);
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            const std::size_t i = round == 0 ? k : cases.size() - 1 - k;
+            warm.ClearClip();
+            warm.FillRect(0, 0, kCaseSize, kCaseSize, kWhite);
+            DrawCase(warm, cases[i]);
+            EXPECT_TRUE(warm.Image() == cold[i]) << "round " << round << ": " << Describe(cases[i]);
+        }
+    }
+    // A text drawn twice in a row, and again after another font.
+    DrawingSurface twice(kCaseSize, kCaseSize), again(kCaseSize, kCaseSize);
+    DrawCase(twice, cases[2]);
+    DrawCase(twice, cases[2]);
+    DrawCase(again, cases[2]);
+    DrawCase(again, cases[3]);
+    again.ClearClip();
+    again.FillRect(0, 0, kCaseSize, kCaseSize, kWhite);
+    DrawCase(again, cases[2]);
+    DrawCase(again, cases[2]);
+    EXPECT_TRUE(twice.Image() == again.Image());
+}
+
+TEST(SurfaceTextExactness, ManyDifferentCharactersInOneFont)
+{
+    // More characters than a font keeps, each compared with a cold drawing.
+    DrawingSurface warm(40, 40);
+    warm.SetFont(Font(-24));
+    warm.SetBackgroundMode(BackgroundMode::Transparent);
+    for (char16_t c = 0x4E00; c < 0x4E00 + 300; ++c) {
+        const QString text(QChar{c});
+        warm.FillRect(0, 0, 40, 40, kWhite);
+        warm.TextOut(4, 4, text);
+        DrawingSurface cold = Drawn(40, 40, Font(-24), text, {4, 4}, TextAlignLeft | TextAlignTop);
+        ASSERT_TRUE(warm.Image() == cold.Image()) << int(c);
+        ASSERT_EQ(warm.TextExtent(text), cold.TextExtent(text)) << int(c);
+    }
+}
+
+TEST(SurfaceTextExactness, PictureMayBeSharedReplacedOrMovedBetweenTexts)
+{
+    const QString ji = QString::fromUtf8("日");
+    auto text = [&](DrawingSurface& s, int x) {
+        s.SetFont(Font(-20));
+        s.SetBackgroundMode(BackgroundMode::Transparent);
+        s.TextOut(x, 4, ji);
+    };
+    auto line = [](DrawingSurface& s) {
+        s.MoveTo(0, 30);
+        s.LineTo(110, 30);
+    };
+    DrawingSurface expected(120, 40);
+    text(expected, 2);
+    const QImage afterFirst = expected.Image().copy();
+    line(expected);
+    text(expected, 30);
+    text(expected, 60);
+    text(expected, 90);
+
+    DrawingSurface s(120, 40);
+    text(s, 2);
+    {
+        // A copy shares the pixels: drawing afterwards leaves it as it was.
+        const QImage shared = s.Image();
+        line(s);
+        text(s, 30);
+        EXPECT_TRUE(shared == afterFirst);
+    }
+    {
+        const QImage shared = s.Image();
+        text(s, 60);
+        EXPECT_FALSE(shared == s.Image());
+    }
+    DrawingSurface moved(std::move(s));
+    DrawingSurface target(10, 10);
+    text(target, 0);
+    target = std::move(moved);
+    text(target, 90);
+    EXPECT_TRUE(target.Image() == expected.Image());
+
+    // A new picture of the same or another size.
+    for (const QSize size : {QSize(120, 40), QSize(50, 30), QSize(120, 40)}) {
+        ASSERT_TRUE(target.Resize(size.width(), size.height()));
+        text(target, 2);
+        EXPECT_TRUE(target.Image() ==
+                    Drawn(size.width(), size.height(), Font(-20), ji, {2, 4}, TextAlignLeft | TextAlignTop).Image());
+    }
+    // A surface whose picture was replaced after its last text goes away
+    // without touching the old pixels (the sanitizer build watches).
+    ASSERT_TRUE(target.Resize(300, 200));
+}
+
+TEST(SurfaceText, BoldReachesTheOutlinesOfFacesWithoutABoldStyle)
+{
+    // The IPA faces have no bold style: their bold is made up from the
+    // regular glyphs, in the outlines as in the drawing.
+    auto outlineInk = [](int weight) {
+        SurfaceFont f = Font(-40);
+        f.weight = weight;
+        const QPainterPath path = PreparedFont(f).Outline(QString::fromUtf8("日本"), {4, 4}, TextAlignLeft | TextAlignTop);
+        QImage image(100, 60, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.fillPath(path, Qt::black);
+        painter.end();
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ink += image.pixel(x, y) != qRgb(255, 255, 255);
+        return ink;
+    };
+    auto drawnInk = [](int weight) {
+        SurfaceFont f = Font(-40);
+        f.weight = weight;
+        return 100 * 60 - CountPixels(Drawn(100, 60, f, QString::fromUtf8("日本"), {4, 4}, TextAlignLeft | TextAlignTop), kWhite);
+    };
+    EXPECT_GT(drawnInk(700), drawnInk(0) * 13 / 10);
+    EXPECT_GT(outlineInk(700), outlineInk(0) * 13 / 10);
 }
