@@ -18,7 +18,7 @@
 // Anisotropic mode x_dev = (x - windowOrg.x) * viewportExt.x / windowExt.x +
 // viewportOrg.x, likewise y; Isotropic takes the smaller of the two scales
 // for both axes, keeping their signs. A negative extent flips that axis.
-// Points are rounded to whole device pixels (halves away from zero).
+// Points are rounded to whole device pixels, floor(v + 0.5).
 //
 // Pen widths and font sizes are logical and scale with the mapping (a pen of
 // width w is w times the horizontal scale, at least 1 pixel); rectangles and
@@ -160,6 +160,8 @@ private:
     void SyncFont();
     void MapPoints(std::span<const QPoint> points);
     QRect MapBox(int left, int top, int right, int bottom) const;
+    // The device point of the far corner (x + width, y + height).
+    QPoint DeviceCorner(int x, int y, int width, int height) const;
 
     DrawingSurface* tile_;
     SurfacePen pen_;
