@@ -10,10 +10,12 @@
 
 namespace {
 
-// A piece that would need more elements than this (a pattern of almost no
-// length, or a line far longer than any sheet) draws its pattern only that
-// far and the rest solid, so that no drawing value can stall the output.
-constexpr double kMaxElementsPerPiece = double(1 << 24);
+// A piece that would need more elements than this (a line longer than the
+// largest sheet, 100 m, at 600 dpi) draws its pattern only that far and the
+// rest solid, so that no drawing value can stall the output.
+constexpr double kMaxElementsPerPiece = double(1 << 22);
+// A period shorter than a pixel cannot show on any output: solid.
+constexpr double kMinPeriod = 1.0;
 
 int Pixel(double v)
 {
@@ -147,7 +149,7 @@ void TDPrnStyleLine<Device>::Walk(int ax, int ay, int bx, int by, const double* 
     const double dx = double(bx) - ax;
     const double dy = double(by) - ay;
     const double length = std::hypot(dx, dy);
-    if (!(period > 0.0) || !std::isfinite(period)) {
+    if (!(period >= kMinPeriod) || !std::isfinite(period)) {
         Solid(ax, ay, bx, by);
         return;
     }
