@@ -162,9 +162,9 @@ void TDPrnStyleLine<Device>::Walk(int ax, int ay, int bx, int by, const double* 
     }
     const double oldPhase = phase;
 
-    const double angle = std::atan2(dy, dx);
-    const double ux = std::cos(angle);
-    const double uy = std::sin(angle);
+    // The unit vector of the direction (along +x for a piece of no length).
+    const double ux = length > 0.0 ? dx / length : 1.0;
+    const double uy = length > 0.0 ? dy / length : 0.0;
     // Distance along the piece up to which the pattern is walked; beyond it
     // (only for absurd lengths) the piece is finished solid.
     const double budget = period * (kMaxElementsPerPiece / count);

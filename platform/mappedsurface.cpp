@@ -11,8 +11,14 @@ MappedSurface::MappedSurface(DrawingSurface& tile) : tile_(&tile) {}
 
 QPointF MappedSurface::Scale() const
 {
+    return scale_;
+}
+
+void MappedSurface::UpdateScale()
+{
+    scale_ = QPointF(1, 1);
     if (map_.mode == MapMode::Text)
-        return QPointF(1, 1);
+        return;
     double sx = double(map_.viewportExt.width()) / map_.windowExt.width();
     double sy = double(map_.viewportExt.height()) / map_.windowExt.height();
     if (map_.mode == MapMode::Isotropic) {
@@ -21,17 +27,13 @@ QPointF MappedSurface::Scale() const
         sx = std::copysign(s, sx);
         sy = std::copysign(s, sy);
     }
-    return QPointF(sx, sy);
+    scale_ = QPointF(sx, sy);
 }
 
 QPointF MappedSurface::LogicalToDeviceF(QPointF p) const
 {
-    if (map_.mode == MapMode::Text)
-        return QPointF(p.x() - map_.windowOrg.x() + map_.viewportOrg.x(),
-                       p.y() - map_.windowOrg.y() + map_.viewportOrg.y());
-    const QPointF s = Scale();
-    return QPointF((p.x() - map_.windowOrg.x()) * s.x() + map_.viewportOrg.x(),
-                   (p.y() - map_.windowOrg.y()) * s.y() + map_.viewportOrg.y());
+    return QPointF((p.x() - map_.windowOrg.x()) * scale_.x() + map_.viewportOrg.x(),
+                   (p.y() - map_.windowOrg.y()) * scale_.y() + map_.viewportOrg.y());
 }
 
 QPoint MappedSurface::LogicalToDevice(QPoint p) const
@@ -47,6 +49,7 @@ void MappedSurface::SetMapMode(MapMode mode)
         map_.viewportExt = QSize(1, 1);
     }
     map_.mode = mode;
+    UpdateScale();
 }
 
 bool MappedSurface::SetWindowExt(int width, int height)
@@ -55,6 +58,7 @@ bool MappedSurface::SetWindowExt(int width, int height)
         return false;
     if (map_.mode != MapMode::Text)  // a device in text mode ignores extents
         map_.windowExt = QSize(width, height);
+    UpdateScale();
     return true;
 }
 
@@ -69,6 +73,7 @@ bool MappedSurface::SetViewportExt(int width, int height)
         return false;
     if (map_.mode != MapMode::Text)
         map_.viewportExt = QSize(width, height);
+    UpdateScale();
     return true;
 }
 
@@ -99,14 +104,21 @@ QRect MappedSurface::MapBox(int left, int top, int right, int bottom) const
 
 void MappedSurface::SyncPen()
 {
-    SurfacePen device = pen_;
-    const double sx = std::abs(Scale().x());
+    const double sx = std::abs(scale_.x());
     // A pen of width 0 is one pixel whatever the mapping; wider pens are
     // logical and scale with it.
-    device.width = pen_.width <= 0 ? 1 : std::max(1, RoundToPixel(pen_.width * sx));
+    const int width = pen_.width <= 0 ? 1 : std::max(1, RoundToPixel(pen_.width * sx));
+    const SurfacePen& current = tile_->Pen();
+    if (pen_.dashes.empty() && current.dashes.empty()) {
+        // The common case, checked without building a pen.
+        if (current.color != pen_.color || current.width != width || current.style != pen_.style)
+            tile_->SetPen(SurfacePen{pen_.color, width, pen_.style, {}});
+        return;
+    }
+    SurfacePen device = pen_;
+    device.width = width;
     for (int& d : device.dashes)
         d = std::max(1, RoundToPixel(d * sx));
-    const SurfacePen& current = tile_->Pen();
     if (device.color != current.color || device.width != current.width || device.style != current.style ||
         device.dashes != current.dashes)
         tile_->SetPen(device);
@@ -326,6 +338,7 @@ bool MappedSurface::RestoreDC()
     tile_->SetTextColor(s.textColor);
     tile_->SetTextAlign(s.textAlign);
     map_ = s.map;
+    UpdateScale();
     if (s.hasClip)
         tile_->SetClipRegion(s.clip);
     else

@@ -157,6 +157,8 @@ private:
 
     // The tile's pen for the logical pen.
     void SyncPen();
+    // Recomputes scale_ after a change of the mapping.
+    void UpdateScale();
     void SyncFont();
     void MapPoints(std::span<const QPoint> points);
     QRect MapBox(int left, int top, int right, int bottom) const;
@@ -167,6 +169,7 @@ private:
     SurfacePen pen_;
     SurfaceFont font_;
     Mapping map_;
+    QPointF scale_{1.0, 1.0};  // Scale() of map_
     QPoint position_;
     std::vector<QPoint> mapped_;  // reused device points
     std::vector<SavedState> saved_;
