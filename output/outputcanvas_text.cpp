@@ -152,21 +152,6 @@ int EscapementOf(double angleDeg)
     return -int(std::fmod(e, 3600.0));
 }
 
-// The Qt name of a face, converted once per distinct face (a text hands the
-// same face to every one of its characters).
-const QString& FaceAsQString(const AnsiString& face)
-{
-    thread_local AnsiString lastFace;
-    thread_local QString lastName;
-    thread_local bool converted = false;
-    if (!converted || face != lastFace) {
-        lastFace = face;
-        lastName = Cp932ToQString(face);
-        converted = true;
-    }
-    return lastName;
-}
-
 QString PieceAsQString(const AnsiString& piece)
 {
     if (piece.size() == 1 && static_cast<unsigned char>(piece[0]) < 0x80)
@@ -384,7 +369,7 @@ void TOutputCanvas2d<Device>::DrawTextPiece(const AnsiString& character, const A
     font.italic = TextAttributes.Italic != 0;
     font.underline = false;  // drawn as lines by DrawTextRun
     font.strikeOut = false;
-    font.faceName = face.empty() ? target.Font().faceName : FaceAsQString(face);
+    font.faceName = face.empty() ? target.Font().faceName : Cp932ToQString(face);
     target.SetFont(font);
 
     // Grey mode leaves text colours alone.
