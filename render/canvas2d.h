@@ -15,9 +15,12 @@
 #include "platform/ansistring.h"
 #include "platform/colortext.h"
 #include "render/styleline.h"
+#include "render/texmap.h"
 
 #include <QPoint>
+#include <QRegion>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,6 +28,7 @@ class DrawingSurface;
 class TDPalette;
 class TMixStream;
 class TImageList;
+struct PixelRect;
 
 // Raster operations of a pen, by the numbers stored settings and figures use.
 // The surfaces draw copy, xor and not-xor; any other mode draws as copy.
@@ -227,6 +231,93 @@ public:
     void AddPathToGdiPath(DrawingSurface* canvas, const TDPointInfo* nodes, int count);
     void DrawPathNodeMarks(const TDPointInfo* nodes, int count);
 
+    // ------------------------------------------------------------ pictures
+    // Picture n of the document mapped into the quadrilateral of the first
+    // four vertices (world x, y; the rest of each record is the caller's):
+    // ImageStore's entry n when UseStoredImage is set, else TextureList's
+    // thumbnail n. A parallelogram on the screen takes the affine mapping
+    // with the picture spanning W x H texture units from its corners, any
+    // other quadrilateral the bilinear mapping with W x H repetitions.
+    // Opacity 255 is opaque, less blends. White texels stay transparent.
+    // Leaves the picture's pen white and clear and its brush white and
+    // solid. A picture that cannot be had draws nothing; so do fewer than
+    // four vertices.
+    void DrawImageQuad(int n, const TexVertex64* vertices, int count, unsigned char opacity, double W, double H);
+
+    // ------------------------------------------------------- polygon fills
+    // Vertex lists (XY, the polygon figure's) and corner lists (XYZ, the
+    // rectangle figure's); x and y in world mm are read. Every operation
+    // draws nothing below 2 vertices.
+    //
+    // Fill of the polygon, no outline of its own beyond the pen of an opaque
+    // brush fill. Without a picture (imageIndex below 0, or no entry in
+    // ImageStore): the current brush (silver while OverrideColor is set),
+    // opaque for alpha outside 0..254, else washed at alpha within the
+    // frame's box. With a picture: picture imageIndex (UseStoredImage picks
+    // ImageStore over TextureList) tiled in tiles of tileWidth x tileHeight
+    // mm centred on the frame's box, shifted by the offset (mm), turned by
+    // textureAngleDeg, grey while OverrideColor is set, white transparent
+    // when transparent is 1, blended for alpha 0..254. frame: the four
+    // corners of the figure's texture frame.
+    void FillVertexPolygon(const XY* vertices, int count, const XY* frame, int imageIndex, double tileWidth,
+                           double tileHeight, double textureAngleDeg, int alpha, int transparent, double offsetX,
+                           double offsetY);
+    // Two-colour gradient of kind 1..4 (see FillGradientRect) over the box
+    // of the vertices, clipped to the polygon; any other kind fills nothing.
+    // While OverrideColor is set: a silver fill with the current pen instead.
+    void FillVertexPolygonGradient(const XY* vertices, int count, TColor color1, TColor color2, int kind);
+    void FillPolygonGradient(const XYZ* corners, int count, TColor color1, TColor color2, int kind);
+    // Brush fill without outline; leaves the pen style solid.
+    void FillPolygon(const XYZ* corners, int count);
+    // Open polyline with the current pen, no dash pattern.
+    void DrawVertexPolyline(const XY* vertices, int count);
+    void DrawPolyline(const XYZ* corners, int count);
+    // DrawClosedVertexPolyline (shapes) for corner lists.
+    void DrawClosedPolyline(const XYZ* corners, int count);
+
+    // ---------------------------------------------------------- path fills
+    // Fills of Bezier path figures, clipped to the area the nodes trace
+    // (AddPathToGdiPath, alternate rule). Nothing below 2 nodes.
+    //
+    // The values of FillVertexPolygon with the path's nodes. Image index
+    // below 0: the current brush, opaque for alpha outside 0..254 (not
+    // silvered by OverrideColor), else washed at alpha within the visible
+    // part of the frame's box (silver while OverrideColor is set). Image
+    // index 0 or more: the picture fill, whatever ImageStore holds; a
+    // picture that cannot be had, or a frame outside the view, draws
+    // nothing.
+    void FillPathPicture(const TDPointInfo* nodes, int count, const XY* frame, int imageIndex, double tileWidth,
+                         double tileHeight, double textureAngleDeg, int alpha, int transparent, double offsetX,
+                         double offsetY);
+    // Two-colour gradient of kind 1..4 over the box of all nodes (control
+    // points included), clipped to the path; OverrideColor does not apply.
+    void FillPathGradient(const TDPointInfo* nodes, int count, TColor color1, TColor color2, int kind);
+    // The path's interior with the current brush, no outline.
+    void FillPathBrush(const TDPointInfo* nodes, int count);
+    // Washes the path's interior within the rectangle (pixels, inclusive)
+    // with the colour at alpha: old * (256 - alpha) / 256 + colour * alpha /
+    // 256 per byte. Silver in place of the colour while OverrideColor is set.
+    void FillPathBMPP(const TDPointInfo* nodes, int count, int alpha, TColor color, int left, int top, int right,
+                      int bottom);
+    // The tiled picture fills (see render/tiledfill.h) clipped to the path:
+    // picture imageIndex from TextureList (Texture) or ImageStore (Image),
+    // grey when asked, in the target rectangle, centred on the reference
+    // rectangle, white transparent when transparent is set. The translucent
+    // forms stretch the picture to one tile first and always compose with
+    // the rotating composer (angle 0 too).
+    void FillPathTileTexture(const TDPointInfo* nodes, int count, int ox, int oy, bool grey, const PixelRect& target,
+                             bool transparent, const PixelRect& tile, int imageIndex, float angle,
+                             const PixelRect& reference);
+    void FillPathTileImage(const TDPointInfo* nodes, int count, int ox, int oy, bool grey, const PixelRect& target,
+                           bool transparent, const PixelRect& tile, int imageIndex, float angle,
+                           const PixelRect& reference);
+    void FillPathTileTextureBlend(const TDPointInfo* nodes, int count, int ox, int oy, bool grey,
+                                  const PixelRect& target, bool transparent, const PixelRect& tile, int imageIndex,
+                                  float angle, const PixelRect& reference, std::uint8_t alpha);
+    void FillPathTileImageBlend(const TDPointInfo* nodes, int count, int ox, int oy, bool grey,
+                                const PixelRect& target, bool transparent, const PixelRect& tile, int imageIndex,
+                                float angle, const PixelRect& reference, std::uint8_t alpha);
+
     // ---------------------------------------------------------- core data
     double LayerScale = 1.0;
     DeviceOriginRec DeviceOrigin;
@@ -301,6 +392,47 @@ private:
     void AppendOverlayCurve(double cx, double cy, double r, double ratio, double rotation, double start,
                             double end, double step);
     std::vector<QPoint> overlayPoints_;  // reused pixel points of the overlay's shapes
+
+    // ------------------------------------------------------ pictures
+    // Picture n into picture (24 bits): ImageStore's entry decoded by its
+    // extension (".bmp", ".jpg", ".png", any case) when stored is set, else
+    // TextureList's thumbnail. False, picture untouched, when there is no
+    // such picture, its extension is another one or its bytes do not
+    // decode.
+    bool FetchPicture(int n, bool stored, DrawingSurface& picture) const;
+
+    // ------------------------------------------------- polygon fills
+    // Mapped and rounded pixels of the vertices into polygonPoints_; false
+    // when they cannot be held.
+    template <class Vertex>
+    bool MapVertices(const Vertex* vertices, int count);
+    template <class Vertex>
+    void FillGradientPolygon(const Vertex* vertices, int count, TColor color1, TColor color2, int kind);
+    // The box of the four frame corners in pixels: (X of min x, Y of max y,
+    // X of max x, Y of min y), rounded. False for no frame.
+    bool FramePixelRect(const XY* frame, PixelRect& rect) const;
+    // The part of rect inside the picture's clip box; false (target empty)
+    // when they do not meet.
+    bool VisiblePart(const PixelRect& rect, PixelRect& target) const;
+    // The values of a picture fill in pixels: the tile (tile sizes rounded),
+    // the texture offset (truncated), the angle as a float (taken within
+    // one turn, so that a float can hold it; 0 for one that is not finite).
+    void PictureFillValues(double tileWidth, double tileHeight, double offsetX, double offsetY,
+                           double textureAngleDeg, PixelRect& tile, int& ox, int& oy, float& angle) const;
+    // Runs draw with the picture's clip region narrowed to region, then puts
+    // the clip region back as it was.
+    void DrawClipped(const QRegion& region, const std::function<void()>& draw);
+    std::vector<QPoint> polygonPoints_;  // reused pixel points of the polygon fills
+
+    // ---------------------------------------------------- path fills
+    // The region the nodes trace on the picture (alternate rule).
+    QRegion PathRegion(const TDPointInfo* nodes, int count);
+    void FillPathTile(const TDPointInfo* nodes, int count, int ox, int oy, bool grey, const PixelRect& target,
+                      bool transparent, const PixelRect& tile, int imageIndex, bool stored, float angle,
+                      const PixelRect& reference);
+    void FillPathTileBlend(const TDPointInfo* nodes, int count, int ox, int oy, bool grey, const PixelRect& target,
+                           bool transparent, const PixelRect& tile, int imageIndex, bool stored, float angle,
+                           const PixelRect& reference, std::uint8_t alpha);
 
     // --------------------------------------------------------- paths
     std::vector<QPoint> tracePoints_;        // reused pixel points of AddPathToGdiPath

@@ -1,0 +1,154 @@
+#include "document/mixstream.h"
+
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "platform/jpegimage.h"
+#include "platform/pngimage.h"
+#include "platform/prompter.h"
+#include "platform/surface.h"
+#include "render/dibutils.h"
+
+#include <QIODevice>
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace {
+
+constexpr std::int64_t kMaxBlobBytes = std::numeric_limits<std::int32_t>::max();
+
+}  // namespace
+
+TMixStream::TMixStream()
+{
+    // The text is cut so that at least one NUL byte follows it.
+    const AnsiString text = "VP3 FILE FORMAT VER3.0 BY " + ProgramStem();
+    std::memcpy(Signature.data(), text.data(), std::min<std::size_t>(text.size(), Signature.size() - 1));
+}
+
+TMixStream::TMixStream(const TMixStream& other) = default;
+
+TMixStream::~TMixStream() = default;
+
+std::unique_ptr<TMixStream> TMixStream::Clone() const
+{
+    return std::make_unique<TMixStream>(*this);
+}
+
+int TMixStream::AppendEntry(const AnsiString& name, const AnsiString& ext, std::string_view bytes)
+{
+    if (std::int64_t(Blob.size()) + std::int64_t(bytes.size()) > kMaxBlobBytes)
+        return -1;
+    TMixStreamHeader entry;
+    entry.Name = name;
+    entry.Ext = ext;
+    entry.Size = std::int32_t(bytes.size());
+    entry.Offset = std::int32_t(Blob.size());
+    try {
+        Entries.reserve(Entries.size() + 1);
+        Blob.append(bytes);
+    } catch (const std::bad_alloc&) {
+        Blob.resize(std::size_t(entry.Offset));
+        return -1;
+    }
+    Entries.push_back(std::move(entry));
+    return Count() - 1;
+}
+
+int TMixStream::AddFile(const AnsiString& path)
+{
+    if (!FileExists(path)) {
+        ShowMessage(path + Sjis(u8"が見つかりません。"));
+        return -1;
+    }
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes))
+        return -1;
+    const AnsiString fileName = ExtractFileName(path);
+    const AnsiString ext = ExtractFileExt(fileName);
+    return AppendEntry(fileName.substr(0, fileName.size() - ext.size()), ext, bytes);
+}
+
+int TMixStream::AddEntryFromStream(const AnsiString& name, const AnsiString& ext, QIODevice& stream,
+                                   const AnsiString& /*unused*/)
+{
+    if (!stream.isReadable() || !stream.seek(0))
+        return -1;
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const qint64 n = stream.read(buffer, sizeof buffer);
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        if (std::int64_t(bytes.size()) + n > kMaxBlobBytes)
+            return -1;
+        bytes.append(buffer, std::size_t(n));
+    }
+    return AppendEntry(name, ext, bytes);
+}
+
+int TMixStream::AddEntryFromMemory(const AnsiString& name, const AnsiString& ext, std::string_view bytes)
+{
+    return AppendEntry(name, ext, bytes);
+}
+
+AnsiString TMixStream::GetEntryName(int n) const
+{
+    return InRange(n) ? Entries[std::size_t(n)].Name : AnsiString();
+}
+
+AnsiString TMixStream::GetEntryExt(int n) const
+{
+    return InRange(n) ? Entries[std::size_t(n)].Ext : AnsiString();
+}
+
+std::int32_t TMixStream::GetEntrySize(int n) const
+{
+    return InRange(n) ? Entries[std::size_t(n)].Size : -1;
+}
+
+std::int32_t TMixStream::GetEntryOffset(int n) const
+{
+    return InRange(n) ? Entries[std::size_t(n)].Offset : -1;
+}
+
+std::string_view TMixStream::EntryBytes(int n) const
+{
+    const TMixStreamHeader& e = Entries[std::size_t(n)];
+    if (e.Offset < 0 || e.Size < 0 || std::int64_t(e.Offset) + e.Size > std::int64_t(Blob.size()))
+        return {};
+    return std::string_view(Blob).substr(std::size_t(e.Offset), std::size_t(e.Size));
+}
+
+bool TMixStream::LoadBmpEntry(int n, DrawingSurface& bitmap) const
+{
+    if (!InRange(n))
+        return false;
+    LoadBitmapFromMemory(EntryBytes(n), bitmap);
+    return true;
+}
+
+bool TMixStream::LoadJpegEntry(int n, DrawingSurface& bitmap) const
+{
+    if (!InRange(n))
+        return false;
+    TJPEGImage jpeg;
+    jpeg.LoadFromMemory(EntryBytes(n));
+    if (!jpeg.AssignTo(bitmap))
+        throw EJPEG("JPEG picture is empty");
+    return true;
+}
+
+bool TMixStream::LoadPngEntry(int n, DrawingSurface& bitmap) const
+{
+    if (!InRange(n))
+        return false;
+    TPNGObject png;
+    png.LoadFromMemory(EntryBytes(n));
+    if (!png.AssignTo(bitmap))
+        throw EPNGError("PNG picture is empty");
+    return true;
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The store of a document's embedded pictures: an ordered list of entries,
+// each a file's name, extension and bytes, kept together in one byte blob.
+// An entry's index is the picture index that figures refer to.
+//
+// Entries are trusted no further than the blob: an entry whose run does not
+// lie inside the blob decodes as a damaged picture, never as a read outside
+// the bytes that are there.
+
+#include "platform/ansistring.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class DrawingSurface;
+class QIODevice;
+
+// One embedded file.
+struct TMixStreamHeader {
+    AnsiString Name;  // the file name without folder and extension
+    AnsiString Ext;   // the extension with its dot, as the file had it (".png")
+    AnsiString Note;  // always empty for entries the program adds
+    std::int32_t Size = 0;    // bytes of the entry
+    std::int32_t Offset = 0;  // where its bytes start in the blob
+    std::int32_t Width = 0;   // picture size in pixels, 0 until measured
+    std::int32_t Height = 0;
+    std::int32_t Reserved = 0;
+};
+
+class TMixStream {
+public:
+    // Empty entries and blob, the program's signature, version 3.1.
+    TMixStream();
+    // Copies signature, versions, declared count, every entry and the blob.
+    TMixStream(const TMixStream& other);
+    TMixStream& operator=(const TMixStream&) = delete;
+    virtual ~TMixStream();
+
+    // A new copy made by the copy constructor.
+    virtual std::unique_ptr<TMixStream> Clone() const;
+
+    int Count() const { return int(Entries.size()); }
+
+    // Appends a disk file as a new entry; its index. A missing file shows
+    // the path followed by "が見つかりません。" and gives -1; a file that
+    // cannot be read, or that the blob cannot take (entries are addressed
+    // by 32-bit offsets), gives -1 and changes nothing.
+    int AddFile(const AnsiString& path);
+    // Appends the whole content of the stream (read from its position 0) as
+    // a new entry with that name and extension; note empty, sizes 0. The
+    // last argument is not used. The index, or -1 when the stream cannot be
+    // read or the blob cannot take it.
+    int AddEntryFromStream(const AnsiString& name, const AnsiString& ext, QIODevice& stream,
+                           const AnsiString& unused = AnsiString());
+    // The same for bytes held in memory.
+    int AddEntryFromMemory(const AnsiString& name, const AnsiString& ext, std::string_view bytes);
+
+    // Entry n's fields; "" or -1 when n is out of range.
+    AnsiString GetEntryName(int n) const;
+    AnsiString GetEntryExt(int n) const;
+    std::int32_t GetEntrySize(int n) const;
+    std::int32_t GetEntryOffset(int n) const;
+
+    // Decoding entry n into the picture: false (picture untouched) when n is
+    // out of range. Bytes that are not a picture of that kind, and an entry
+    // whose run lies outside the blob, raise the picture reader's error
+    // (EDIBUtilsError, EJPEG, EPNGError) and leave the picture as it was.
+    bool LoadBmpEntry(int n, DrawingSurface& bitmap) const;
+    bool LoadJpegEntry(int n, DrawingSurface& bitmap) const;
+    bool LoadPngEntry(int n, DrawingSurface& bitmap) const;
+
+    // ---------------------------------------------------------------- data
+    std::vector<TMixStreamHeader> Entries;  // in order
+    std::string Blob;                       // every entry's bytes, one run each
+    std::array<char, 256> Signature{};      // "VP3 FILE FORMAT VER3.0 BY " + program name, NUL padded
+    std::int32_t Version = 3;
+    std::int32_t SubVersion = 1;
+    std::int32_t DeclaredCount = 0;  // entry count read from a file
+
+private:
+    // Appends the bytes as a new entry; -1 when the blob cannot take them.
+    int AppendEntry(const AnsiString& name, const AnsiString& ext, std::string_view bytes);
+    // Entry n's bytes, or an empty view when its run is not inside the blob.
+    std::string_view EntryBytes(int n) const;
+    bool InRange(int n) const { return n >= 0 && n < Count(); }
+};
