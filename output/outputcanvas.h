@@ -269,8 +269,10 @@ private:
 };
 
 // Instantiates what a body file defines for both targets: each body file
-// lists its members in a macro M(Device) and ends with
-// KUVO_FOR_EACH_OUTPUT_TARGET(M).
+// lists its members in a macro M(Device) of member instantiations
+// (`template void TOutputCanvas2d<D>::DrawLine(double, double, double,
+// double);`) and ends with KUVO_FOR_EACH_OUTPUT_TARGET(M). Only the core
+// file instantiates the whole class (what it defines); no other file may.
 #define KUVO_FOR_EACH_OUTPUT_TARGET(M) \
     M(MappedSurface)                   \
     M(EmfRecorder)
