@@ -1,0 +1,144 @@
+// Patterned lines through the output canvases: 100,000 segments in world
+// millimetres on an A4 page, line types 1 to 9 and three pen widths mixed,
+// drawn with DrawLine through the printer canvas onto a 200 dpi tile (a
+// mapped tile surface, as printing maps it) and through the metafile canvas
+// into an enhanced metafile (recorded and finished).
+#include "output/metacanvas2d.h"
+#include "output/pagemetrics.h"
+#include "output/prncanvas2d.h"
+#include "shell/palette.h"
+
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kSegments = 100000;
+constexpr int kDpi = 200;
+constexpr double kPageWidthMm = 210.0;
+constexpr double kPageHeightMm = 297.0;
+
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "output_bench";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QGuiApplication(argc, argv);
+    }();
+    (void)app;
+}
+
+struct Segment {
+    double x1, y1, x2, y2;
+    int type;
+    double widthMm;
+};
+
+// Segments of 2 to 20 mm anywhere on the page.
+const std::vector<Segment>& Segments()
+{
+    static const std::vector<Segment> segments = [] {
+        std::mt19937 random(20240611);
+        std::uniform_real_distribution<double> x(0.0, kPageWidthMm);
+        std::uniform_real_distribution<double> y(0.0, kPageHeightMm);
+        std::uniform_real_distribution<double> length(2.0, 20.0);
+        std::uniform_real_distribution<double> angle(0.0, 6.283185307179586);
+        const double widths[3] = {0.13, 0.25, 0.5};
+        std::vector<Segment> out;
+        out.reserve(kSegments);
+        for (int i = 0; i < kSegments; ++i) {
+            const double x1 = x(random), y1 = y(random), l = length(random), a = angle(random);
+            out.push_back({x1, y1, x1 + l * std::cos(a), y1 + l * std::sin(a), 1 + i % 9, widths[i % 3]});
+        }
+        return out;
+    }();
+    return segments;
+}
+
+PrinterPageInfo InfoAt(int dpi)
+{
+    PrinterPageInfo info;
+    info.dpiX = dpi;
+    info.dpiY = dpi;
+    return info;
+}
+
+template <class Canvas>
+void DrawSegments(Canvas& canvas)
+{
+    canvas.SetPenColor(999, 0x202020);
+    for (const Segment& s : Segments()) {
+        canvas.SetPenStyle(s.type);
+        canvas.SetPenWidth(s.widthMm);
+        canvas.DrawLine(s.x1, s.y1, s.x2, s.y2);
+    }
+}
+
+void BM_PrinterTileLines(benchmark::State& state)
+{
+    EnsureApplication();
+    TDPalette palette;
+    PrinterPageInfo info = InfoAt(kDpi);
+    const double k = kDpi / 25.4;
+    const int width = int(kPageWidthMm * k);
+    const int height = int(kPageHeightMm * k);
+    const int p = int(std::floor(kPageHeightMm * k + 0.5));
+    DrawingSurface tile(width, height);
+    MappedSurface device(tile);
+    device.SetMapMode(MapMode::Isotropic);
+    device.SetWindowExt(p, p);
+    device.SetViewportExt(p, -p);
+    device.SetViewportOrg(0, height);
+    TDPrnCanvas2d canvas(int(kPageWidthMm), int(kPageHeightMm), &palette, &info);
+    canvas.PixelsPerMm = k;
+    canvas.Target = &device;
+    canvas.TileBitmap = &tile;
+    Segments();
+    for (auto _ : state) {
+        DrawSegments(canvas);
+        benchmark::DoNotOptimize(tile.ScanLine(0));
+    }
+    state.SetItemsProcessed(state.iterations() * kSegments);
+}
+BENCHMARK(BM_PrinterTileLines)->Unit(benchmark::kMillisecond);
+
+void BM_MetafileLines(benchmark::State& state)
+{
+    EnsureApplication();
+    TDPalette palette;
+    PrinterPageInfo info = InfoAt(kDpi);
+    const double k = kDpi / 25.4;
+    const int width = int(std::floor(kPageWidthMm * k + 0.5));
+    const int height = int(std::floor(kPageHeightMm * k + 0.5));
+    Segments();
+    std::size_t bytes = 0;
+    std::uint32_t records = 0;
+    for (auto _ : state) {
+        EmfRecorder recorder(EmfDevice::AtResolution(width, height, kDpi));
+        recorder.SetMapMode(MapMode::Anisotropic);
+        recorder.SetWindowExt(width, height);
+        recorder.SetViewportExt(width, -height);
+        recorder.SetViewportOrg(0, height);
+        TDMetaCanvas2d canvas(int(kPageWidthMm * 100), int(kPageHeightMm * 100), &palette, &info);
+        canvas.PixelsPerMm = k;
+        canvas.Target = &recorder;
+        DrawSegments(canvas);
+        bytes = recorder.Finish().size();
+        records = recorder.RecordCount();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetItemsProcessed(state.iterations() * kSegments);
+    state.counters["MB"] = double(bytes) / (1024.0 * 1024.0);
+    state.counters["records"] = double(records);
+}
+BENCHMARK(BM_MetafileLines)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
