@@ -6,6 +6,8 @@
 #include "shell/palette.h"
 
 #include <QGuiApplication>
+#include "bench/bench_support.h"
+
 #include <benchmark/benchmark.h>
 #include <random>
 #include <vector>
@@ -15,19 +17,6 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kSegments = 100000;
-
-void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "canvas_lines_bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
-}
 
 struct Segment {
     double x1, y1, x2, y2;

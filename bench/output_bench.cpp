@@ -9,6 +9,8 @@
 #include "shell/palette.h"
 
 #include <QGuiApplication>
+#include "bench/bench_support.h"
+
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <random>
@@ -20,19 +22,6 @@ constexpr int kSegments = 100000;
 constexpr int kDpi = 200;
 constexpr double kPageWidthMm = 210.0;
 constexpr double kPageHeightMm = 297.0;
-
-void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "output_bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
-}
 
 struct Segment {
     double x1, y1, x2, y2;

@@ -3,6 +3,8 @@
 #include "platform/surface.h"
 #include <QGuiApplication>
 #include <QPainter>
+#include "bench/bench_support.h"
+
 #include <benchmark/benchmark.h>
 #include <random>
 #include <vector>
@@ -11,19 +13,6 @@ namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
-
-void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "surface_bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
-}
 
 // Short segments spread over the view, as a drawing of many small figures.
 const std::vector<std::pair<QPoint, QPoint>>& ShortSegments(int count)
