@@ -130,6 +130,21 @@ bool WholeTurnDeg(const XYZ& a, const XYZ& b, const XYZ& c, double& turn)
     return true;
 }
 
+// The composed rectangle made an even number of pixels wide and high (one
+// more column on the right, one more row below): the tiling's anchor, the
+// centre of the figure's frame, then lands on the same page pixel whatever
+// part of the frame a tile composes, so that a texture runs on across the
+// borders of the tiles. The added row and column lie outside the tile or
+// outside the frame, where the figure's clip region draws nothing.
+PixelRect EvenComposition(PixelRect r)
+{
+    if ((i64(r.right) - r.left) % 2 != 0)
+        r.right = ClampToInt(i64(r.right) + 1);
+    if ((i64(r.bottom) - r.top) % 2 != 0)
+        r.top = ClampToInt(i64(r.top) - 1);
+    return r;
+}
+
 bool CanStretchToTile(i64 tw, i64 th)
 {
     return tw > 0 && th > 0 && tw * th <= kMaxStretchedTilePixels &&
@@ -372,14 +387,18 @@ struct Pictures {
             const QPoint upper = Target().LogicalToDevice(QPoint(box.left, box.bottom));
             const QPoint lower = Target().LogicalToDevice(QPoint(box.right, box.top));
             const int left = std::min(upper.x(), lower.x()), right = std::max(upper.x(), lower.x());
-            // The diagonals one pixel apart take a one-pixel pen.
+            // The bands fill with a solid brush, the diagonals one pixel apart
+            // take a one-pixel pen.
             const SurfacePen pen = tile.Pen();
+            const SurfaceBrush brush = tile.Brush();
             tile.SetPen(SurfacePen{pen.color, 1, PenStyle::Solid, {}});
+            tile.SetBrushStyle(BrushStyle::Solid);
             if (upper.y() <= lower.y())
                 FillGradientRect(tile, left, upper.y(), right, lower.y(), first, second, std::uint8_t(kind));
             else
                 FillGradientRectUp(tile, left, lower.y(), right, upper.y(), first, second, std::uint8_t(kind));
             tile.SetPen(pen);
+            tile.SetBrush(brush);
         }
     }
 
@@ -574,6 +593,7 @@ struct Pictures {
         PixelRect dest;
         if (!Intersect(frame, tileRect, dest) && !Intersect(BoxOf(points.data(), count), tileRect, dest))
             return;
+        dest = EvenComposition(dest);
         PictureComposition c;
         TextureValues(fill, c);
         const PixelRect texture = c.texture;
@@ -679,6 +699,7 @@ struct Pictures {
             c.dest = tileRect;
         if (c.dest.left == c.dest.right || c.dest.top == c.dest.bottom)
             return;
+        c.dest = EvenComposition(c.dest);
         std::unique_ptr<DrawingSurface> picture;
         if (!FillPicture(fill, picture, c))
             return;
