@@ -331,13 +331,21 @@ void TexMapQuadToMetafile(EmfRecorder& target, std::span<const TexVertex64> corn
         overBlack.FillRect(0, 0, int(w), int(rowsPerBand), kBlack);
         TexMapQuadToCanvas(overWhite, shifted, picture, U, V);
         TexMapQuadToCanvas(overBlack, shifted, picture, U, V);
+        const std::uint32_t recordsBefore = target.RecordCount();
+        bool covered = false;
         for (int r = 0; r < rows; ++r) {
             const uchar* a = overWhite.ScanLine(r);
             const uchar* b = overBlack.ScanLine(r);
             for (int c = 0; c < w; ++c, a += 3, b += 3) {
-                if (a[0] == b[0] && a[1] == b[1] && a[2] == b[2])
+                if (a[0] == b[0] && a[1] == b[1] && a[2] == b[2]) {
                     target.SetPixel(int(x0 + c), int(top + r), MakeColorValue(a[2], a[1], a[0]));
+                    covered = true;
+                }
             }
         }
+        // A metafile that has reached the format's size takes no more
+        // records: the rest of the picture need not be mapped.
+        if (covered && target.RecordCount() == recordsBefore)
+            return;
     }
 }

@@ -307,6 +307,14 @@ TEST(PrnImageQuad, ParallelogramsMapAffinelyOtherQuadrilateralsBilinearly)
                 TexMapQuadBlend(expected, v, picture, std::uint8_t(opacity), 1, 1);
             }
             EXPECT_EQ(t.pixels.Image(), expected.Image()) << opacity << " " << affine;
+            // The other mapping would have drawn other pixels.
+            DrawingSurface other(200, 200);
+            other.FillRect(0, 0, 200, 200, kBlack);
+            if (affine)
+                TexMapQuad(other, v, picture, 1, 1);
+            else
+                TexMapPolygon(other, v, picture);
+            EXPECT_NE(t.pixels.Image(), other.Image()) << opacity << " " << affine;
         }
     }
 }
