@@ -1,0 +1,444 @@
+#include "output/texturecompose.h"
+
+#include "platform/emf.h"
+#include "platform/emfreader.h"
+#include "platform/surface.h"
+#include "render/bigbitmap.h"
+#include "render/texmap.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace {
+
+int Mod(int a, int n)
+{
+    return ((a % n) + n) % n;
+}
+
+// floor(a / 2) for negative a too.
+int HalfDown(int a)
+{
+    return a >= 0 ? a / 2 : -((-a + 1) / 2);
+}
+
+DrawingSurface Picture(int w, int h, const std::function<ColorValue(int, int)>& texel)
+{
+    DrawingSurface s(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            s.SetPixel(x, y, texel(x, y));
+    return s;
+}
+
+// Texel (x, y) shows red 2x, green 4y, blue 7: no white, and each position
+// can be read back from its colour (x < 128, y < 64).
+ColorValue Coded(int x, int y)
+{
+    return MakeColorValue(2 * x, 4 * y, 7);
+}
+int CodedX(ColorValue c)
+{
+    return RedOf(c) / 2;
+}
+int CodedY(ColorValue c)
+{
+    return GreenOf(c) / 4;
+}
+
+// A metafile of w x h device pixels mapped as the page output maps it:
+// logical page pixels, y up, logical y = h at the top row.
+class ComposeTest : public testing::Test {
+protected:
+    void Open(int w, int h, QPoint origin = QPoint(0, 0))
+    {
+        height = h;
+        recorder.emplace(EmfDevice::AtResolution(w, h, 254));
+        recorder->SetMapMode(MapMode::Anisotropic);
+        recorder->SetWindowExt(w, h);
+        recorder->SetViewportExt(w, -h);
+        recorder->SetViewportOrg(-origin.x(), h + origin.y());
+    }
+    EmfRecorder& Rec() { return *recorder; }
+
+    const EmfDocument& Doc()
+    {
+        if (!doc) {
+            std::string error;
+            doc = ReadEmf(recorder->Finish(), &error);
+            EXPECT_TRUE(doc.has_value()) << error;
+            if (!doc)
+                doc = EmfDocument{};
+        }
+        return *doc;
+    }
+    std::vector<const EmfRecord*> All(std::uint32_t type)
+    {
+        std::vector<const EmfRecord*> found;
+        for (const EmfRecord& r : Doc().records)
+            if (r.type == type)
+                found.push_back(&r);
+        return found;
+    }
+    // The pictures recorded, each with its rows as they land on the page:
+    // row 0 at the upper edge (the larger logical y).
+    struct Placed {
+        int left = 0, upper = 0;
+        std::uint32_t rop = 0;
+        QImage rows;
+        ColorValue At(int i, int j) const
+        {
+            const QRgb c = rows.pixel(i, j);
+            return MakeColorValue(qRed(c), qGreen(c), qBlue(c));
+        }
+    };
+    std::vector<Placed> Pictures()
+    {
+        std::vector<Placed> out;
+        for (const EmfRecord* r : All(emf::kStretchDIBits)) {
+            const EmfPicture& p = *r->picture;
+            EXPECT_EQ(p.cxDest, p.width);
+            EXPECT_EQ(p.cyDest, p.height);
+            out.push_back(Placed{p.xDest, p.yDest + p.cyDest, p.rop, p.image.mirrored(false, true)});
+        }
+        return out;
+    }
+
+    int height = 0;
+    std::optional<EmfRecorder> recorder;
+    std::optional<EmfDocument> doc;
+};
+
+}  // namespace
+
+TEST_F(ComposeTest, PictureScaledToTheTileRepeatsAroundTheAnchor)
+{
+    // A 100 x 50 picture over a 200 x 100 tile: every texel covers 2 x 2
+    // pixels, the pattern repeats every 200 x 100 pixels, and the picture's
+    // centre texel lies at the anchor.
+    Open(400, 200);
+    const DrawingSurface picture = Picture(100, 50, Coded);
+    const PixelRect dest{0, 0, 400, 200};
+    MetaComposePicture(Rec(), picture, dest, 0, 0, false, kWhite, 0, 0, 0.0, PixelRect{0, 0, 200, 100}, dest);
+    const auto pictures = Pictures();
+    ASSERT_EQ(pictures.size(), 1u);
+    const Placed& p = pictures[0];
+    EXPECT_EQ(p.left, 0);
+    EXPECT_EQ(p.upper, 200);
+    EXPECT_EQ(p.rop, emf::kSrcCopy);
+    ASSERT_EQ(p.rows.size(), QSize(400, 200));
+    const int ax = 200, ay = 100;
+    for (int j = 0; j < 200; ++j)
+        for (int i = 0; i < 400; ++i) {
+            const ColorValue c = p.At(i, j);
+            ASSERT_EQ(CodedX(c), Mod(50 + HalfDown(i - ax), 100)) << i << "," << j;
+            ASSERT_EQ(CodedY(c), Mod(25 + HalfDown(j - ay), 50)) << i << "," << j;
+        }
+    EXPECT_EQ(p.At(ax, ay), Coded(50, 25));
+    EXPECT_EQ(p.At(ax - 200, ay - 100), p.At(ax, ay));
+}
+
+TEST_F(ComposeTest, TurnedPictureAndOffsets)
+{
+    struct Case {
+        double angle;
+        int ex, ey, ox, oy;
+    };
+    const Case cases[] = {{0, 0, 0, 0, 0}, {90, 0, 0, 0, 0}, {0, 10, -6, 3, 4}, {90, -7, 5, -2, 9}};
+    for (const Case& c : cases) {
+        Open(128, 96);
+        doc.reset();
+        const DrawingSurface picture = Picture(64, 64, Coded);
+        const PixelRect dest{0, 0, 128, 96};
+        MetaComposePicture(Rec(), picture, dest, c.ex, c.ey, false, kWhite, c.ox, c.oy, c.angle,
+                           PixelRect{0, 0, 64, 64}, dest);
+        const auto pictures = Pictures();
+        ASSERT_EQ(pictures.size(), 1u);
+        // The anchor: the destination's centre moved by both offsets.
+        const int ax = 64 + c.ox + c.ex, ay = 48 + c.oy + c.ey;
+        for (int j = 0; j < 96; j += 5)
+            for (int i = 0; i < 128; i += 3) {
+                // Turned back by the angle about the anchor, around the
+                // picture's centre (32, 32).
+                const int p = c.angle == 0 ? i - ax : -(j - ay);
+                const int q = c.angle == 0 ? j - ay : i - ax;
+                const ColorValue colour = pictures[0].At(i, j);
+                ASSERT_EQ(CodedX(colour), Mod(32 + p, 64)) << c.angle << " " << i << "," << j;
+                ASSERT_EQ(CodedY(colour), Mod(32 + q, 64)) << c.angle << " " << i << "," << j;
+            }
+    }
+}
+
+TEST_F(ComposeTest, TransparentWhiteGoesThroughAMask)
+{
+    // Left half white, right half blue.
+    const DrawingSurface picture =
+        Picture(8, 8, [](int x, int) { return x < 4 ? kWhite : MakeColorValue(0, 0, 255); });
+    for (const bool transparent : {false, true}) {
+        Open(16, 8);
+        doc.reset();
+        const PixelRect dest{0, 0, 16, 8};
+        MetaComposePicture(Rec(), picture, dest, 0, 0, transparent, kWhite, 0, 0, 0, PixelRect{0, 0, 8, 8}, dest);
+        const auto pictures = Pictures();
+        if (!transparent) {
+            ASSERT_EQ(pictures.size(), 1u);
+            EXPECT_EQ(pictures[0].rop, emf::kSrcCopy);
+            EXPECT_EQ(pictures[0].At(4, 3), kWhite);  // white painted
+            continue;
+        }
+        // The mask (white where the picture is white) and-ed on, then the
+        // picture with those pixels black or-ed on: white leaves the page.
+        ASSERT_EQ(pictures.size(), 2u);
+        EXPECT_EQ(pictures[0].rop, emf::kSrcAnd);
+        EXPECT_EQ(pictures[1].rop, emf::kSrcPaint);
+        for (int i = 0; i < 16; ++i) {
+            const bool white = Mod(i - 8 + 4, 8) < 4;  // texel column 4 + (i - 8)
+            EXPECT_EQ(pictures[0].At(i, 2), white ? kWhite : kBlack) << i;
+            EXPECT_EQ(pictures[1].At(i, 2), white ? kBlack : MakeColorValue(0, 0, 255)) << i;
+        }
+    }
+}
+
+TEST_F(ComposeTest, TranslucentOverThePictureBelow)
+{
+    // The picture below: red = its column, green 200. The destination lies 5
+    // columns right of and 3 rows below the clip's upper left corner, and
+    // runs 4 columns past the picture below.
+    const DrawingSurface below = Picture(40, 20, [](int x, int) { return MakeColorValue(x, 200, 0); });
+    const PixelRect clip{0, 0, 40, 20};
+    const PixelRect dest{5, 0, 44, 17};
+    struct Case {
+        std::uint8_t alpha;
+        ColorValue texel;
+    };
+    for (const Case& c : {Case{0, MakeColorValue(100, 100, 100)}, Case{128, MakeColorValue(100, 100, 100)},
+                          Case{128, kWhite}}) {
+        Open(60, 20);
+        doc.reset();
+        const DrawingSurface picture = Picture(4, 4, [&](int, int) { return c.texel; });
+        MetaComposePictureBlend(Rec(), picture, &below, clip, 0, 0, false, kWhite, c.alpha, 0, 0, 0,
+                                PixelRect{0, 0, 4, 4}, dest);
+        const auto pictures = Pictures();
+        ASSERT_EQ(pictures.size(), 1u);
+        const int k = 256 - c.alpha > 255 ? 255 : 256 - c.alpha;
+        for (int j = 0; j < 17; ++j)
+            for (int i = 0; i < 39; ++i) {
+                const int b = 5 + i, r = 3 + j;
+                ColorValue expected = kWhite;
+                if (b < 40 && r < 20 && c.texel != kWhite)
+                    expected = MakeColorValue((b * k >> 8) + (100 * c.alpha >> 8), (200 * k >> 8) + (100 * c.alpha >> 8),
+                                              100 * c.alpha >> 8);
+                ASSERT_EQ(pictures[0].At(i, j), expected) << int(c.alpha) << " " << i << "," << j;
+            }
+    }
+}
+
+TEST_F(ComposeTest, RowsAboveAndColumnsLeftOfTheClipStayWhite)
+{
+    Open(40, 40);
+    const DrawingSurface picture = Picture(8, 8, Coded);
+    const PixelRect clip{6, 0, 40, 30};
+    const PixelRect dest{0, 0, 40, 34};
+    MetaComposePicture(Rec(), picture, clip, 0, 0, false, kWhite, 0, 0, 0, PixelRect{0, 0, 8, 8}, dest);
+    const auto pictures = Pictures();
+    ASSERT_EQ(pictures.size(), 1u);
+    for (int j = 0; j < 34; ++j)
+        for (int i = 0; i < 40; ++i)
+            ASSERT_EQ(pictures[0].At(i, j) == kWhite, j < 4 || i < 6) << i << "," << j;
+}
+
+TEST_F(ComposeTest, NothingForAnEmptyTileOrDestination)
+{
+    Open(40, 40);
+    const DrawingSurface picture = Picture(8, 8, Coded);
+    const PixelRect dest{0, 0, 40, 40};
+    MetaComposePicture(Rec(), picture, dest, 0, 0, false, kWhite, 0, 0, 0, PixelRect{0, 0, 0, 8}, dest);
+    MetaComposePictureBlend(Rec(), picture, nullptr, dest, 0, 0, false, kWhite, 9, 0, 0, 0, PixelRect{0, 0, 8, 0},
+                            dest);
+    MetaComposePicture(Rec(), picture, dest, 0, 0, false, kWhite, 0, 0, 0, PixelRect{0, 0, 8, 8},
+                       PixelRect{5, 5, 5, 30});
+    EXPECT_TRUE(All(emf::kStretchDIBits).empty());
+}
+
+TEST_F(ComposeTest, LargeDestinationsAreRecordedInBands)
+{
+    Open(2100, 2100);
+    const DrawingSurface picture = Picture(64, 64, Coded);
+    const PixelRect dest{0, 0, 2100, 2100};
+    MetaComposePicture(Rec(), picture, dest, 0, 0, false, kWhite, 0, 0, 0, PixelRect{0, 0, 64, 64}, dest);
+    const auto pictures = Pictures();
+    ASSERT_GE(pictures.size(), 2u);
+    // The bands follow each other down the page and cover it once.
+    int upper = 2100;
+    for (const Placed& p : pictures) {
+        EXPECT_EQ(p.left, 0);
+        EXPECT_EQ(p.rows.width(), 2100);
+        EXPECT_EQ(p.upper, upper);
+        for (int j = 0; j < p.rows.height(); j += 97)
+            for (int i = 0; i < 2100; i += 101) {
+                const int row = 2100 - p.upper + j;  // row of the whole composition
+                ASSERT_EQ(p.At(i, j), Coded(Mod(32 + i - 1050, 64), Mod(32 + row - 1050, 64))) << i << "," << row;
+            }
+        upper -= p.rows.height();
+    }
+    EXPECT_EQ(upper, 0);
+}
+
+TEST_F(ComposeTest, OnlyThePartOnTheDeviceIsRecordedAndStaysAnchored)
+{
+    Open(100, 100);
+    const DrawingSurface picture = Picture(64, 64, Coded);
+    const PixelRect dest{-1000, -1000, 1100, 1100};
+    MetaComposePicture(Rec(), picture, dest, 0, 0, false, kWhite, 0, 0, 0, PixelRect{0, 0, 64, 64}, dest);
+    const auto pictures = Pictures();
+    ASSERT_EQ(pictures.size(), 1u);
+    const Placed& p = pictures[0];
+    // The device's 100 x 100 pixels and a margin of two.
+    EXPECT_EQ(p.left, -2);
+    EXPECT_EQ(p.upper, 102);
+    EXPECT_EQ(p.rows.size(), QSize(104, 104));
+    // Composition column i lies at x = -1000 + i, row j at y = 1100 - j; the
+    // anchor is the destination's centre (50, 50).
+    for (int j = 0; j < 104; j += 7)
+        for (int i = 0; i < 104; i += 7) {
+            const int x = p.left + i, y = p.upper - j;
+            ASSERT_EQ(p.At(i, j), Coded(Mod(32 + x - 50, 64), Mod(32 + (50 - y), 64))) << x << "," << y;
+        }
+}
+
+TEST_F(ComposeTest, BandedPicturesAreComposedWithoutScaling)
+{
+    Open(64, 48);
+    TBigBitmap banded;
+    banded.SetSize(20, 10, 3);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x)
+            banded.Canvas().SetPixel(x, y, Coded(x, y));
+    const PixelRect dest{0, 0, 64, 48};
+    MetaComposeBandedPicture(Rec(), banded, dest, 0, 0, false, kWhite, 0, 0, 0, dest);
+    MetaComposeBandedPictureBlend(Rec(), banded, nullptr, dest, 0, 0, false, kWhite, 255, 0, 0, 0, dest);
+    const auto pictures = Pictures();
+    ASSERT_EQ(pictures.size(), 2u);
+    for (int j = 0; j < 48; ++j)
+        for (int i = 0; i < 64; ++i) {
+            const ColorValue expected = Coded(Mod(10 + i - 32, 20), Mod(5 + j - 24, 10));
+            ASSERT_EQ(pictures[0].At(i, j), expected) << i << "," << j;
+            // Opacity 255 over white paper: (255 >> 8) + (texel * 255 >> 8).
+            const ColorValue blended = MakeColorValue(RedOf(expected) * 255 >> 8, GreenOf(expected) * 255 >> 8,
+                                                      BlueOf(expected) * 255 >> 8);
+            ASSERT_EQ(pictures[1].At(i, j), blended) << i << "," << j;
+        }
+}
+
+TEST_F(ComposeTest, PolygonDriversClipToThePolygon)
+{
+    Open(100, 100);
+    const DrawingSurface picture = Picture(8, 8, Coded);
+    const QPoint triangle[3] = {{10, 10}, {90, 10}, {10, 90}};
+    const PixelRect frame{10, 10, 90, 90};
+    EXPECT_FALSE(MetaFillPolygonPicture(Rec(), triangle, 0, 0, false, frame, false, PixelRect{0, 0, 16, 16},
+                                        &picture, 0, frame, PixelRect{0, 0, 100, 100}));
+    const auto& records = Doc().records;
+    std::vector<std::uint32_t> types;
+    for (const EmfRecord& r : records)
+        if (r.type == emf::kExtSelectClipRgn || r.type == emf::kStretchDIBits)
+            types.push_back(r.type);
+    ASSERT_EQ(types, (std::vector<std::uint32_t>{emf::kExtSelectClipRgn, emf::kStretchDIBits,
+                                                   emf::kExtSelectClipRgn}));
+    const auto clips = All(emf::kExtSelectClipRgn);
+    // The clip region is the polygon's fill in device pixels; afterwards
+    // the clip is removed.
+    QRegion region;
+    for (const EmfRectL& r : clips[0]->region->rects)
+        region += QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+    EXPECT_EQ(region, Rec().PolygonRegion(triangle, PolygonFillRule::Alternate));
+    EXPECT_TRUE(clips[1]->region->isDefault);
+    // The composition covers the frame.
+    const auto pictures = Pictures();
+    EXPECT_EQ(pictures[0].left, 10);
+    EXPECT_EQ(pictures[0].upper, 90);
+    EXPECT_EQ(pictures[0].rows.size(), QSize(80, 80));
+}
+
+TEST_F(ComposeTest, PolygonDriversWithoutPictureOrFrameDrawNothing)
+{
+    Open(100, 100);
+    const DrawingSurface picture = Picture(8, 8, Coded);
+    const QPoint square[4] = {{10, 10}, {90, 10}, {90, 90}, {10, 90}};
+    const PixelRect frame{10, 10, 90, 90};
+    const PixelRect area{0, 0, 100, 100};
+    EXPECT_TRUE(MetaFillPolygonPicture(Rec(), square, 0, 0, false, frame, false, PixelRect{0, 0, 16, 16}, nullptr, 0,
+                                       frame, area));
+    EXPECT_TRUE(MetaFillPolygonPictureBlend(Rec(), square, 0, 0, false, frame, false, PixelRect{0, 0, 16, 16},
+                                            nullptr, std::nullopt, 0, frame, area, nullptr, 100));
+    EXPECT_FALSE(MetaFillPolygonPicture(Rec(), square, 0, 0, false, frame, false, PixelRect{0, 0, 16, 16}, &picture,
+                                        0, PixelRect{10, 10, 10, 90}, area));
+    EXPECT_FALSE(MetaFillPolygonPicture(Rec(), square, 0, 0, false, frame, false, PixelRect{0, 0, 0, 16}, &picture,
+                                        0, frame, area));
+    EXPECT_TRUE(All(emf::kStretchDIBits).empty());
+    EXPECT_TRUE(All(emf::kExtSelectClipRgn).empty());
+}
+
+TEST_F(ComposeTest, TranslucentColourFillBlendsEveryPixelWhiteToo)
+{
+    const DrawingSurface black = Picture(100, 100, [](int, int) { return kBlack; });
+    const QPoint square[4] = {{10, 10}, {90, 10}, {90, 90}, {10, 90}};
+    const PixelRect frame{10, 10, 90, 90};
+    for (const bool grey : {false, true}) {
+        Open(100, 100);
+        doc.reset();
+        // White at 128 over black: 127, not plain white; the tile and the
+        // transparent flag do not matter for a colour.
+        EXPECT_FALSE(MetaFillPolygonPictureBlend(Rec(), square, 0, 0, grey, frame, true, PixelRect{0, 0, 0, 0},
+                                                 nullptr, kWhite, 0, frame, PixelRect{0, 0, 100, 100}, &black, 128));
+        const auto pictures = Pictures();
+        ASSERT_EQ(pictures.size(), 1u);
+        EXPECT_EQ(pictures[0].rop, emf::kSrcCopy);
+        EXPECT_EQ(pictures[0].At(40, 40), MakeColorValue(127, 127, 127));
+    }
+}
+
+TEST_F(ComposeTest, QuadrilateralPicturesBecomeOnePixelRecordEach)
+{
+    // A picture with white texels: they are recorded too.
+    const DrawingSurface picture = Picture(4, 2, [](int x, int y) { return x == 1 ? kWhite : Coded(x, y); });
+    // Logical corners left of and below the page origin: the device shows
+    // them (the page starts at x = -30, y = -20).
+    for (const QPoint origin : {QPoint(0, 0), QPoint(-30, -20)}) {
+        Open(60, 50, origin);
+        doc.reset();
+        const QPoint o = origin;
+        TexVertex64 corners[4];
+        const QPoint at[4] = {{2, 40}, {45, 44}, {40, 5}, {6, 3}};  // a trapezoid
+        for (int i = 0; i < 4; ++i) {
+            corners[i].x = at[i].x() + o.x();
+            corners[i].y = at[i].y() + o.y();
+        }
+        TexMapQuadToMetafile(Rec(), corners, picture, 1, 1);
+
+        // What the mapper writes on a picture with the same corners.
+        DrawingSurface expected(60, 50);
+        DrawingSurface untouched(60, 50);
+        TexVertex64 local[4];
+        for (int i = 0; i < 4; ++i) {
+            local[i].x = at[i].x();
+            local[i].y = at[i].y();
+        }
+        expected.FillRect(0, 0, 60, 50, kBlack);
+        TexMapQuadToCanvas(expected, local, picture, 1, 1);
+        untouched.FillRect(0, 0, 60, 50, kWhite);
+        TexMapQuadToCanvas(untouched, local, picture, 1, 1);
+        std::vector<std::pair<QPoint, std::int64_t>> want, got;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 60; ++x)
+                if (expected.Pixel(x, y) == untouched.Pixel(x, y))
+                    want.emplace_back(QPoint(x + o.x(), y + o.y()), expected.Pixel(x, y));
+        for (const EmfRecord* r : All(emf::kSetPixelV))
+            got.emplace_back(r->points[0], r->values[0]);
+        EXPECT_GT(want.size(), 1000u);
+        EXPECT_EQ(got, want);
+    }
+}
