@@ -3,7 +3,23 @@
 #include "geometry/calculator.h"
 #include "platform/numtext.h"
 
+#include <cstddef>
 #include <limits>
+
+namespace {
+// A record is read line by line: a CR or LF inside a value would end the
+// line there and let the rest pass for a tag or key line of its own. Each
+// becomes a blank, so the value stays on its line.
+void AppendOnOneLine(AnsiString& line, std::string_view value)
+{
+    const std::size_t start = line.size();
+    line += value;
+    for (std::size_t i = start; i < line.size(); ++i) {
+        if (line[i] == '\r' || line[i] == '\n')
+            line[i] = ' ';
+    }
+}
+}  // namespace
 
 void WriteTagLine(TStrings* out, const AnsiString& indent, std::string_view tag)
 {
@@ -20,7 +36,7 @@ void WriteKeyLine(TStrings* out, const AnsiString& indent, std::string_view key,
     line += '.';
     line += key;
     line += '=';
-    line += value;
+    AppendOnOneLine(line, value);
     out->Add(line);
 }
 
@@ -32,8 +48,11 @@ void WriteListLines(TStrings* out, const AnsiString& indent, std::string_view na
     open += name;
     open += " {";
     out->Add(open);
-    for (int i = 0; i < rows.Count(); ++i)
-        out->Add(indent + '\t' + rows[i]);
+    for (int i = 0; i < rows.Count(); ++i) {
+        AnsiString row = indent + '\t';
+        AppendOnOneLine(row, rows[i]);
+        out->Add(row);
+    }
     out->Add(indent + '}');
 }
 

@@ -13,11 +13,13 @@
 
 // indent + "/" + tag ("/line").
 void WriteTagLine(TStrings* out, const AnsiString& indent, std::string_view tag);
-// indent + "." + key + "=" + value.
+// indent + "." + key + "=" + value. A CR or LF in the value is written as a
+// blank: the record is read line by line.
 void WriteKeyLine(TStrings* out, const AnsiString& indent, std::string_view key,
                   std::string_view value);
 // A nested list: indent + "." + name + " {", each row at indent + TAB, then
-// indent + "}". No empty line inside or after it.
+// indent + "}" (line breaks in rows as in WriteKeyLine). No empty line
+// inside or after it.
 void WriteListLines(TStrings* out, const AnsiString& indent, std::string_view name,
                     const TStringList& rows);
 

@@ -49,6 +49,25 @@ TEST(RecordLinesTest, TagKeyAndListLinesCarryTheIndent)
                           }));
 }
 
+TEST(RecordLinesTest, LineBreaksInValuesStayOnTheirLine)
+{
+    TStringList out;
+    WriteKeyLine(&out, "\t", "name", "a\r\n/line\n.x1=5");
+    TStringList rows;
+    rows.Add("one\ntwo");
+    WriteListLines(&out, "", "strings", rows);
+    EXPECT_EQ(Lines(out), (std::vector<std::string>{
+                              "\t.name=a  /line .x1=5",
+                              ".strings {",
+                              "\tone two",
+                              "}",
+                          }));
+    // Also after the list went through the text form.
+    TStringList reread;
+    reread.SetText(out.Text());
+    EXPECT_EQ(reread.Count(), 4);
+}
+
 TEST(RecordValuesTest, RealTextIsGeneralFormatWithFifteenDigits)
 {
     const struct {
