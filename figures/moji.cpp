@@ -118,27 +118,16 @@ void PrintTextPlaced(const TMoji& f, Canvas* c, double dx, double dy, double sx,
     c->DrawText(f.text, &own, placed.x2, placed.y2, f.textLength);
 }
 
-// A value of one record line: a line break would end the line early and
-// turn the rest into record lines of its own.
-AnsiString OneLine(std::string_view value)
-{
-    AnsiString line(value);
-    std::replace(line.begin(), line.end(), '\r', ' ');
-    std::replace(line.begin(), line.end(), '\n', ' ');
-    return line;
-}
-
-// A row of the ".strings" list as it can be read back: on one line, and not
-// beginning with "}" once the reader has removed its leading TABs (that would
-// end the list and read the rest of the document out of place), which a
-// blank in front prevents.
+// A row of the ".strings" list as it can be read back: not beginning with
+// "}" once the reader has removed its leading TABs (that would end the list
+// and read the rest of the document out of place), which a blank in front
+// prevents. Line breaks are the record writer's.
 AnsiString ListRow(const AnsiString& row)
 {
-    AnsiString line = OneLine(row);
-    const std::size_t first = line.find_first_not_of('\t');
-    if (first != AnsiString::npos && line[first] == '}')
-        line.insert(line.begin(), ' ');
-    return line;
+    const std::size_t first = row.find_first_not_of('\t');
+    if (first != AnsiString::npos && row[first] == '}')
+        return ' ' + row;
+    return row;
 }
 
 // A style code read back: the writer gives its 32-bit pattern as unsigned
@@ -528,9 +517,9 @@ void TMoji::Write(TStrings* out, const AnsiString& indent) const
     WriteRealKey(out, indent, "ht", charHeight);
     WriteRealKey(out, indent, "ds", spacing);
     WriteRealKey(out, indent, "aa", angle);
-    WriteKeyLine(out, indent, "font", OneLine(fontName));
+    WriteKeyLine(out, indent, "font", fontName);
     WriteRealKey(out, indent, "cr", cr);
-    WriteKeyLine(out, indent, "string", OneLine(text));
+    WriteKeyLine(out, indent, "string", text);
     WriteFlagKey(out, indent, "oflg", frameFlag);
     WriteFlagKey(out, indent, "fflg", fillFlag);
     WriteCommon(out, indent);
