@@ -1,5 +1,6 @@
 #include "figures/enko.h"
 
+#include "geometry/hittest.h"
 #include "geometry/measures.h"
 #include "output/metacanvas2d.h"
 #include "output/pagemetrics.h"
@@ -313,6 +314,47 @@ TEST(EnkoPicking, HitTestFlagsTheCentre)
     EXPECT_EQ(a.selected, 0);
     EXPECT_EQ(a.HitTest(-10, 0, 0.5, false, 0, false, nullptr), nullptr);  // outside the range
     EXPECT_EQ(a.centre[0].selected, 0);
+}
+
+// The pick skips arcs whose box lies beyond the tolerance; around every kind
+// of arc, on a grid and along the edges of the box widened by the tolerance,
+// it answers exactly as the kernel's test of the arc does.
+TEST(EnkoPicking, HitTestAgreesWithTheKernelAroundTheArc)
+{
+    const TEnko arcs[] = {MakeArc(0, 0, 4, 0, 2 * kPi),      MakeArc(0, 0, 4, 0.3, 1.2),
+                          MakeArc(0, 0, 4, 2, -2.5, 0.4, 0.7), MakeArc(0, 0, 3, 0, 2 * kPi, 2.0, 1.1),
+                          MakeArc(0, 0, 4, 5, 3, 0.25, -0.4),  MakeArc(0, 0, 0, 0, kPi)};
+    for (const TEnko& arc : arcs) {
+        const double from = arc.arcAngle >= 0 ? arc.startAngle : arc.startAngle + arc.arcAngle;
+        const TAArc kernel =
+            MakeTAArcRad(0, 0, arc.radius, from, from + std::fabs(arc.arcAngle), arc.ratio, arc.tiltAngle);
+        for (const double tol : {0.05, 0.5}) {
+            std::vector<std::pair<double, double>> points;
+            for (double y = -5.5; y <= 5.5; y += 0.5)
+                for (double x = -5.5; x <= 5.5; x += 0.5)
+                    points.emplace_back(x, y);
+            const double x1 = arc.left - tol * 0.999;
+            const double y1 = arc.top - tol * 0.999;
+            const double x2 = arc.left + arc.width + tol * 0.999;
+            const double y2 = arc.top + arc.height + tol * 0.999;
+            for (int i = 0; i <= 20; ++i) {
+                const double u = i / 20.0;
+                points.emplace_back(x1 + u * (x2 - x1), y1);
+                points.emplace_back(x1 + u * (x2 - x1), y2);
+                points.emplace_back(x1, y1 + u * (y2 - y1));
+                points.emplace_back(x2, y1 + u * (y2 - y1));
+            }
+            int hits = 0;
+            for (const auto& [x, y] : points) {
+                TEnko a = arc;
+                const bool expected = HitTestArc(MakeTAPoint(x, y), kernel, tol);
+                ASSERT_EQ(a.HitTest(x, y, tol, false, 0, false, nullptr) != nullptr, expected)
+                    << x << " " << y << " r " << a.radius << " tol " << tol;
+                hits += expected;
+            }
+            EXPECT_EQ(hits > 0, arc.radius > 0);
+        }
+    }
 }
 
 TEST(EnkoPicking, HitVertexTakesOnlyTheCentre)
