@@ -880,6 +880,21 @@ TEST_F(SunpouScreenTest, SelectedInPreviewModeOnlyTheHandles)
     ExpectNormalLook(0, "selected, no preview");
 }
 
+TEST_F(SunpouScreenTest, HugeAndUnreadableValuesDrawWithoutFault)
+{
+    TSunpou d;
+    for (const auto& [key, value] : {std::pair{"lx2", "1E308*10"}, std::pair{"ly2", "-1E308"},
+                                     std::pair{"o2", "1E308"}, std::pair{"tht", "1E300"},
+                                     std::pair{"sc", "1E300"}})
+        d.ReadProperty(key, value);
+    d.Draw(&canvas, nullptr, true);
+    d.DrawTransformed(&canvas, nullptr, 0, 0, 1E300, 0, 1E300, 1, 1, false);
+    d.selected = 1;
+    canvas.PreviewMode = true;
+    d.Draw(&canvas, nullptr, false);
+    SUCCEED();
+}
+
 TEST_F(SunpouScreenTest, DrawTransformedPreviewsWithoutChangingTheFigure)
 {
     dimension->DrawTransformed(&canvas, nullptr, 0, 0, 10, 0, 1, 1, 0, false);
