@@ -862,3 +862,45 @@ TEST(SenRecord, BoundsFollowEveryKey)
     line.ReadProperty("x2", "10");
     ExpectBounds(line, {4, -3, 6, 3});
 }
+
+TEST(SenRobustness, HugeAndUndefinedCoordinatesDrawWithoutHarm)
+{
+    const double nan = std::nan("");
+    const double cases[][4] = {
+        {0, 0, 1e300, 1e300}, {-1e300, 5, 1e300, 5}, {nan, 0, 10, 10}, {0, 0, INFINITY, 0}, {5, 5, 5, 5},
+    };
+    for (const auto& c : cases) {
+        for (const int mode : {1, 2, 3, 4}) {
+            TSen line(c[0], c[1], c[2], c[3]);
+            line.labelMode = std::uint8_t(mode);
+            line.ends[0].markKind = 3;
+            line.ends[0].markSize = 1e300;
+            line.ends[1].markKind = 99;  // beyond the known kinds: nothing
+            Screen s;
+            line.Draw(&s.canvas, nullptr, true);
+            line.SelectAllVertices(true);
+            line.DrawTransformed(&s.canvas, nullptr, 0, 0, 1e300, 0, 1, 1, 1, false);
+            Printer p;
+            line.Print(p.canvas.get(), nullptr, 0);
+            line.PrintPlaced(p.canvas.get(), nullptr, 0, 0, 1e300, 1, 0, 0);
+            Metafile m;
+            line.DrawToMetafile(m.canvas.get(), nullptr, 0);
+            EXPECT_FALSE(m.Doc().records.empty());
+        }
+    }
+    // Null canvases and lists are ignored.
+    TSen line(0, 0, 1, 1);
+    line.Draw(nullptr, nullptr, false);
+    line.DrawTransformed(nullptr, nullptr, 0, 0, 0, 0, 1, 1, 0, false);
+    line.Print(nullptr, nullptr, 0);
+    line.DrawToMetafilePlaced(nullptr, nullptr, 0, 0, 1, 1, 0, 0);
+    line.DrawVertexHandles(nullptr, line.ends);
+    EXPECT_EQ(line.SelectInRect(nullptr, -1, -1, 2, 2, false, nullptr), 0);
+    EXPECT_EQ(line.selected, 1);
+    EXPECT_EQ(line.CollectSnapTargets(nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 1, nullptr), &line);
+    line.Write(nullptr, "");
+    line.Mirror(nullptr, nullptr);
+    line.Deform(nullptr, nullptr);
+    line.Shear(0, nullptr, 1, 1, nullptr);
+    EXPECT_EQ(line.SelectCrossedByLine(nullptr, nullptr, nullptr), 0);
+}

@@ -607,3 +607,32 @@ TEST(SolidRecord, ReaderFormsAndFallbacks)
     none.ReadProperty("x1", "1");
     EXPECT_EQ(none.GetFill(), 0);
 }
+
+TEST(SolidRobustness, HugeAndUndefinedCornersDrawWithoutHarm)
+{
+    const double nan = std::nan("");
+    for (const double v : {1e300, -1e300, nan, double(INFINITY)}) {
+        TSolid s = SolidOf({0, 0}, {v, 0}, {v, v}, {0, 10});
+        Screen screen;
+        s.Draw(&screen.canvas, nullptr, true);
+        s.DrawTransformed(&screen.canvas, nullptr, 0, 0, v, 0, 1, 1, 1, false);
+        Printer p;
+        s.Print(p.canvas.get(), nullptr, 0);
+        s.PrintPlaced(p.canvas.get(), nullptr, 0, 0, v, 1, 0, 0);
+        Metafile m;
+        s.DrawToMetafile(m.canvas.get(), nullptr, 0);
+        EXPECT_FALSE(m.Doc().records.empty());
+        s.HitTest(1, 1, 0, false, 0, false, nullptr);
+        s.Transform(0, 0, 0, 0, v, v, v, 0, nullptr);
+    }
+    TSolid s = Square();
+    s.Draw(nullptr, nullptr, false);
+    s.Print(nullptr, nullptr, 0);
+    s.DrawToMetafilePlaced(nullptr, nullptr, 0, 0, 1, 1, 0, 0);
+    EXPECT_EQ(s.SelectInRect(nullptr, 0, 0, 50, 50, false, nullptr), 0);
+    EXPECT_EQ(s.selected, 1);
+    s.Write(nullptr, "");
+    s.Mirror(nullptr, nullptr);
+    s.Deform(nullptr, nullptr);
+    ExpectBounds(s, 10, 5, 10, 10, "after null arguments");
+}

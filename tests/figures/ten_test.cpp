@@ -505,3 +505,31 @@ TEST(TenRecord, KeysInAnyCaseFallbacksAndBounds)
     p.ReadProperty("w", "5");
     EXPECT_EQ(p.width, 0);
 }
+
+TEST(TenRobustness, HugeAndUndefinedPositionsDrawWithoutHarm)
+{
+    const double nan = std::nan("");
+    for (const double v : {1e300, -1e300, nan, double(INFINITY)}) {
+        TTen p = PointAt(v, 5);
+        Screen s;
+        p.Draw(&s.canvas, nullptr, false);
+        p.DrawTransformed(&s.canvas, nullptr, 0, 0, v, 0, 1, 1, 1, false);
+        Printer pr;
+        p.Print(pr.canvas.get(), nullptr, 0);
+        p.PrintPlaced(pr.canvas.get(), nullptr, 0, 0, v, 1, 0, 0);
+        Metafile m;
+        p.DrawToMetafile(m.canvas.get(), nullptr, 0);
+        EXPECT_FALSE(m.All(emf::kEof).empty());
+    }
+    TTen p = PointAt(1, 1);
+    p.Draw(nullptr, nullptr, false);
+    p.Print(nullptr, nullptr, 0);
+    p.DrawToMetafilePlaced(nullptr, nullptr, 0, 0, 1, 1, 0, 0);
+    EXPECT_EQ(p.SelectInRect(nullptr, 0, 0, 2, 2, false, nullptr), 0);
+    EXPECT_EQ(p.selected, 1);
+    EXPECT_EQ(p.CollectSnapTargets(nullptr, nullptr, nullptr, nullptr, nullptr, 1, 1, 1, nullptr), &p);
+    p.Write(nullptr, "");
+    p.Mirror(nullptr, nullptr);
+    p.Deform(nullptr, nullptr);
+    ExpectBoundsAt(p, 1, 1);
+}
