@@ -1,0 +1,766 @@
+#include "figures/enko.h"
+
+#include "figures/records.h"
+#include "geometry/hittest.h"
+#include "geometry/measures.h"
+#include "geometry/polygons.h"
+#include "output/metacanvas2d.h"
+#include "output/prncanvas2d.h"
+#include "render/canvas2d.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kTwoPi = 2.0 * kPi;
+constexpr double kDeg = 180.0 / kPi;
+
+// The geometry an arc is drawn from: the figure's own, or a transformed copy.
+struct ArcShape {
+    double cx = 0.0;
+    double cy = 0.0;
+    double r = 0.0;
+    double ratio = 1.0;
+    double from = 0.0;  // the range, counterclockwise from `from` to `to`
+    double to = 0.0;
+    double tilt = 0.0;
+};
+
+// Raises `to` by whole turns until it is no longer below `from`. Bounded, so
+// that huge or infinite angles end.
+void RaiseEnd(double from, double& to)
+{
+    if (!(to < from) || !std::isfinite(from) || !std::isfinite(to))
+        return;
+    to += std::ceil((from - to) / kTwoPi) * kTwoPi;
+    for (int i = 0; i < 4 && to < from; ++i)
+        to += kTwoPi;
+}
+
+ArcShape ShapeOf(const TEnko& f)
+{
+    ArcShape g;
+    g.cx = f.centre[0].x;
+    g.cy = f.centre[0].y;
+    g.r = f.radius;
+    g.ratio = f.ratio;
+    g.tilt = f.tiltAngle;
+    // A negative sweep denotes the arc of the same size that ends at the
+    // start angle.
+    if (f.arcAngle >= 0.0) {
+        g.from = f.startAngle;
+        g.to = f.startAngle + f.arcAngle;
+    } else {
+        g.from = f.startAngle + f.arcAngle;
+        g.to = f.startAngle;
+    }
+    return g;
+}
+
+TAArc RadianArc(const ArcShape& g)
+{
+    return MakeTAArcRad(g.cx, g.cy, g.r, g.from, g.to, g.ratio, g.tilt);
+}
+
+TAArc DegreeArc(const ArcShape& g)
+{
+    return MakeTAArc(g.cx, g.cy, g.r, g.from * kDeg, g.to * kDeg, g.ratio, g.tilt * kDeg);
+}
+
+void TakeBack(ArcShape& g, const TAArc& a)
+{
+    g.cx = a.cx;
+    g.cy = a.cy;
+    g.r = a.r;
+    g.ratio = a.ratio;
+    g.from = a.start;
+    g.to = a.end;
+    g.tilt = a.rotation;
+}
+
+bool SameAngleModTurn(double a, double b)
+{
+    double d = std::fmod(b - a, kTwoPi);
+    if (d < 0.0)
+        d += kTwoPi;
+    return d < 1e-9 || kTwoPi - d < 1e-9;
+}
+
+// The arc transform: scale by (sx, sy) about (cx, cy) (reflections first,
+// then the axes rescaled), rotate about (cx, cy) by the angle, move by
+// (dx, dy). `to` is left at or above `from`.
+void TransformShape(ArcShape& g, double cx, double cy, double dx, double dy, double sx, double sy,
+                    double angle)
+{
+    if (sx != 1.0 || sy != 1.0) {
+        if (sx < 0.0) {
+            TAArc mirrored;
+            MirrorArc(RadianArc(g), MakeTALine(g.cx, g.cy, g.cx, g.cy + 10000.0), mirrored);
+            TakeBack(g, mirrored);
+        }
+        if (sy < 0.0) {
+            TAArc mirrored;
+            MirrorArc(RadianArc(g), MakeTALine(g.cx, g.cy, g.cx + 10000.0, g.cy), mirrored);
+            TakeBack(g, mirrored);
+        }
+        double a = 0.0;
+        double b = 0.0;
+        double from = 0.0;
+        double to = 0.0;
+        double tilt = 0.0;
+        ScaleEllipse(g.r, g.r * g.ratio, g.from, g.to, g.tilt, std::fabs(sx), std::fabs(sy), a, b,
+                     from, to, tilt);
+        g.r = a;
+        g.ratio = a == 0.0 ? 1.0 : b / a;  // a collapsed axis keeps a circle's ratio
+        g.from = from;
+        g.to = to;
+        g.tilt = tilt;
+        // The signed factors carry the centre to the other side.
+        ScalePointAbout(g.cx, g.cy, cx, cy, sx, sy);
+        RaiseEnd(g.from, g.to);
+    }
+    if (angle != 0.0) {
+        RotatePointRad(g.cx, g.cy, cx, cy, angle);
+        // A whole circle has no direction of its own to turn.
+        if (SameAngleModTurn(g.from, g.to) && g.ratio == 1.0)
+            g.tilt = 0.0;
+        else
+            g.tilt += angle;
+    }
+    g.cx += dx;
+    g.cy += dy;
+}
+
+// The box of what an arc figure of this shape draws: the whole ellipse when
+// the figure is closed, the sector (centre included) when it is filled.
+TABox DrawnBox(const TEnko& f, const ArcShape& g)
+{
+    return EllipseArcBox(g.cx, g.cy, g.r, g.ratio, g.from, g.to, g.tilt, f.fullCircle != 0,
+                         f.fillFlag != 0);
+}
+
+// Closed boxes meet when they share a point; unlike BoxesOverlap this keeps
+// boxes of no height or width, as of a flat ellipse.
+bool BoxesMeet(const TABox& a, const TABox& b)
+{
+    return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
+}
+
+TABox ScreenWindowBox(const TDCanvas2d& c)
+{
+    const auto& w = c.Window;
+    return MakeTABox(std::min(w.left, w.right), std::min(w.top, w.bottom), std::max(w.left, w.right),
+                     std::max(w.top, w.bottom));
+}
+
+// The world box of the tile (or page) that an output canvas is drawing.
+template <class Canvas>
+TABox OutputWindowBox(const Canvas& c)
+{
+    return MakeTABox(std::min(c.TileWorldX1, c.TileWorldX2), std::min(c.TileWorldY1, c.TileWorldY2),
+                     std::max(c.TileWorldX1, c.TileWorldX2), std::max(c.TileWorldY1, c.TileWorldY2));
+}
+
+LineEndStyle EndStyleAt(const XY& decoration, double x, double y)
+{
+    LineEndStyle s;
+    s.X = x;
+    s.Y = y;
+    s.Kind = decoration.markKind;
+    s.Angle = decoration.markAngle;
+    s.Size = decoration.markSize;
+    return s;
+}
+
+XY PointAt(const ArcShape& g, double t)
+{
+    XY p;
+    EllipsePointRad(p.x, p.y, g.cx, g.cy, g.r, g.ratio, t, g.tilt);
+    return p;
+}
+
+// The end decorations of an outline: the figure's start mark at `start`, its
+// end mark at `end`, turned a quarter from the range's end parameters.
+template <class Canvas>
+void DrawEndMarks(const TEnko& f, Canvas* c, const ArcShape& g, const XY& start, const XY& end)
+{
+    if (f.startPoint.markKind > 0) {
+        c->SetBrushColor(kLiteralColorIndex, TColor(f.brushColor));
+        c->DrawArcEndMark(f.startPoint.markKind, EndStyleAt(f.startPoint, start.x, start.y),
+                          g.from * kDeg + 90.0);
+    }
+    if (f.endPoint.markKind > 0) {
+        c->SetBrushColor(kLiteralColorIndex, TColor(f.brushColor));
+        c->DrawArcEndMark(f.endPoint.markKind, EndStyleAt(f.endPoint, end.x, end.y),
+                          g.to * kDeg + 90.0);
+    }
+}
+
+// The normal look on the screen: fill, outline and end decorations.
+void DrawNormalLook(const TEnko& f, TDCanvas2d* c, const ArcShape& g, const XY& start, const XY& end,
+                    bool trueWidth)
+{
+    c->SetPenMode(pmCopy);
+    const bool greyLayer = c->OverrideColor == clGray;
+    const double truePixels = std::fabs(f.penWidth * c->ScaleY);
+    if (f.fillFlag) {
+        c->SetBrushColor(kLiteralColorIndex, greyLayer ? clGray : TColor(f.brushColor));
+        c->SetBrushStyle(1);
+        c->SetPenColor(-1, clBlack);
+        c->SetPenStyle(-1);
+        if (trueWidth) {
+            if (f.lineType > 8)
+                return;
+            c->SetPenWidth(truePixels);
+        }
+        if (f.fullCircle)
+            c->FillEllipse(g.cx, g.cy, g.r, g.ratio, g.tilt);
+        else
+            c->FillArc(g.cx, g.cy, g.r, g.ratio, g.from, g.to, g.tilt);
+    } else {
+        c->SetBrushColor(-1, clWhite);
+        c->SetBrushStyle(-1);
+    }
+    if (!f.outlineFlag) {
+        c->SetPenColor(-1, clBlack);
+        c->SetPenStyle(-1);
+        return;
+    }
+    if (greyLayer) {
+        c->SetPenColor(kLiteralColorIndex, clGray);
+        c->SetPenStyle(8);
+    } else {
+        c->SetPenColor(kLiteralColorIndex, TColor(f.penColor));
+        c->SetPenStyle(f.lineType);
+    }
+    if (trueWidth) {
+        if (f.lineType > 8)
+            return;
+        c->SetPenWidth(truePixels);
+    }
+    // The outline follows the range, also of a closed figure.
+    c->DrawArc(g.cx, g.cy, g.r, g.ratio, g.from, g.to, g.tilt);
+    DrawEndMarks(f, c, g, start, end);
+}
+
+// Printer and metafile drawing of the shape once it is known to be visible.
+template <class Canvas>
+void PrintShape(const TEnko& f, Canvas* c, const ArcShape& g, const XY& start, const XY& end)
+{
+    if (f.fillFlag) {
+        c->SetBrushColor(kLiteralColorIndex, TColor(f.brushColor));
+        c->SetBrushStyle(1);
+        c->SetPenColor(-1, 0);
+        c->SetPenStyle(-1);
+        if (f.fullCircle)
+            c->FillEllipse(g.cx, g.cy, g.r, g.ratio, g.tilt);
+        else
+            c->FillArc(g.cx, g.cy, g.r, g.ratio, g.from, g.to, g.tilt);
+    } else {
+        c->SetBrushColor(-1, clWhite);
+        c->SetBrushStyle(-1);
+    }
+    if (!f.outlineFlag) {
+        c->SetPenColor(-1, clBlack);
+        c->SetPenStyle(-1);
+        return;
+    }
+    c->SetPenColor(kLiteralColorIndex, TColor(f.penColor));
+    c->SetPenStyle(f.lineType);
+    c->DrawArc(g.cx, g.cy, g.r, g.ratio, g.from, g.to, g.tilt);
+    DrawEndMarks(f, c, g, start, end);
+}
+
+// Pen and brush of the output canvases before the cull.
+template <class Canvas>
+void SetOutputPens(const TEnko& f, Canvas* c)
+{
+    c->SetPenWidth(f.penWidth);
+    c->SetPenColor(kLiteralColorIndex, TColor(f.penColor));
+    c->SetPenStyle(f.lineType);
+    c->SetBrushColor(kLiteralColorIndex, TColor(f.brushColor));
+    c->SetBrushStyle(1);
+}
+
+template <class Canvas>
+void PrintArc(const TEnko& f, Canvas* c)
+{
+    // Line type 9 marks construction arcs, which are never output.
+    if (c == nullptr || f.lineType == 9)
+        return;
+    SetOutputPens(f, c);
+    const TABox bounds = MakeTABox(f.left, f.top, f.left + f.width, f.top + f.height);
+    if (!BoxesMeet(bounds, OutputWindowBox(*c)))
+        return;
+    PrintShape(f, c, ShapeOf(f), f.startPoint, f.endPoint);
+}
+
+template <class Canvas>
+void PrintArcPlaced(const TEnko& f, Canvas* c, double dx, double dy, double sx, double sy, double angle)
+{
+    if (c == nullptr || f.lineType == 9)
+        return;
+    SetOutputPens(f, c);
+    ArcShape g = ShapeOf(f);
+    TransformShape(g, 0.0, 0.0, dx, dy, sx, sy, angle);
+    const TABox window = OutputWindowBox(*c);
+    if (!ArcTouchesBox(DegreeArc(g), window) && !BoxesMeet(DrawnBox(f, g), window))
+        return;
+    PrintShape(f, c, g, PointAt(g, g.from), PointAt(g, g.to));
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ bounds
+
+TABox EllipseArcBox(double cx, double cy, double r, double ratio, double from, double to,
+                    double tilt, bool whole, bool withCentre)
+{
+    if (r < 0.0)
+        return MakeTABox(cx, cy, cx, cy);
+    const double a = r;
+    const double b = r * ratio;
+    const double c = std::cos(tilt);
+    const double s = std::sin(tilt);
+    TABox box;
+    if (whole || to - from >= kTwoPi) {
+        const double halfWidth = std::sqrt(a * a * c * c + b * b * s * s);
+        const double halfHeight = std::sqrt(a * a * s * s + b * b * c * c);
+        box = MakeTABox(cx - halfWidth, cy - halfHeight, cx + halfWidth, cy + halfHeight);
+    } else {
+        double x = 0.0;
+        double y = 0.0;
+        EllipsePointRad(x, y, cx, cy, r, ratio, from, tilt);
+        box = MakeTABox(x, y, x, y);
+        const auto add = [&box](double px, double py) {
+            box.x1 = std::min(box.x1, px);
+            box.y1 = std::min(box.y1, py);
+            box.x2 = std::max(box.x2, px);
+            box.y2 = std::max(box.y2, py);
+        };
+        EllipsePointRad(x, y, cx, cy, r, ratio, to, tilt);
+        add(x, y);
+        // Parameters where x (y) of the turned ellipse is extreme.
+        const double tx = std::atan2(-b * s, a * c);
+        const double ty = std::atan2(b * c, a * s);
+        for (const double t : {tx, tx + kPi, ty, ty + kPi}) {
+            double d = std::fmod(t - from, kTwoPi);
+            if (d < 0.0)
+                d += kTwoPi;
+            if (from + d <= to) {
+                EllipsePointRad(x, y, cx, cy, r, ratio, t, tilt);
+                add(x, y);
+            }
+        }
+    }
+    if (withCentre) {
+        box.x1 = std::min(box.x1, cx);
+        box.y1 = std::min(box.y1, cy);
+        box.x2 = std::max(box.x2, cx);
+        box.y2 = std::max(box.y2, cy);
+    }
+    return box;
+}
+
+// ------------------------------------------------------------ construction
+
+TEnko::TEnko()
+{
+    SetKind(ZukeiKind::Arc);
+}
+
+TEnko::TEnko(const TEnko& source)
+    : TZukei(source),
+      startPoint(source.startPoint),
+      endPoint(source.endPoint),
+      radius(source.radius),
+      startAngle(source.startAngle),
+      arcAngle(source.arcAngle),
+      tiltAngle(source.tiltAngle),
+      ratio(source.ratio),
+      fullCircle(source.fullCircle),
+      fillFlag(source.fillFlag),
+      outlineFlag(source.outlineFlag)
+{
+    centre[0] = source.centre[0];
+    SetKind(ZukeiKind::Arc);
+    UpdateBounds(nullptr);
+}
+
+TEnko::~TEnko() = default;
+
+TZukei* TEnko::Clone() const
+{
+    return new TEnko(*this);
+}
+
+void TEnko::UpdateBounds(TGroup*)
+{
+    // The box of everything the figure draws: an ellipse is as wide and as
+    // high as its turned axes make it, which a square of the radius is not.
+    const TABox box = DrawnBox(*this, ShapeOf(*this));
+    left = box.x1;
+    top = box.y1;
+    width = box.x2 - box.x1;
+    height = box.y2 - box.y1;
+    EllipsePointRad(startPoint.x, startPoint.y, centre[0].x, centre[0].y, radius, ratio, startAngle,
+                    tiltAngle);
+    EllipsePointRad(endPoint.x, endPoint.y, centre[0].x, centre[0].y, radius, ratio,
+                    startAngle + arcAngle, tiltAngle);
+}
+
+// ---------------------------------------------------------------- drawing
+
+void TEnko::Draw(TDCanvas2d* canvas, TGroup*, bool trueWidth)
+{
+    if (canvas == nullptr)
+        return;
+    canvas->SetPenColor(kLiteralColorIndex, TColor(penColor));
+    canvas->SetPenStyle(lineType);
+    canvas->SetBrushColor(kLiteralColorIndex, TColor(brushColor));
+    canvas->SetBrushStyle(1);
+    canvas->SetPenWidth(1.0);
+
+    const ArcShape g = ShapeOf(*this);
+    const TABox window = ScreenWindowBox(*canvas);
+    // The coarse test is blind to the ratio and the tilt; the drawn box is not.
+    if (!ArcTouchesBox(DegreeArc(g), window) && !BoxesMeet(DrawnBox(*this, g), window))
+        return;
+
+    if (selected && canvas->PreviewMode) {
+        canvas->SetOverlayPenRGB(clGreen);
+        if (centre[0].selected) {
+            canvas->SetOverlayBrushRGB(clGreen);
+            canvas->SetOverlayBrushStyle(0);
+            canvas->SetOverlayPenStyle(1);
+            canvas->DrawOverlayCircleMark(4, g.cx, g.cy);
+            canvas->DrawHandle(4, startPoint.x, startPoint.y);
+            canvas->DrawHandle(4, endPoint.x, endPoint.y);
+        } else {
+            canvas->SetOverlayBrushRGB(clFuchsia);
+            canvas->SetOverlayBrushStyle(1);
+            canvas->SetOverlayPenStyle(1);
+            canvas->DrawOverlayCircleMark(4, g.cx, g.cy);
+        }
+        canvas->SetOverlayPenMode(pmCopy);
+        if (lineType >= 101) {
+            if (fullCircle)
+                canvas->FillOverlayEllipse(g.cx, g.cy, g.r, g.ratio, g.tilt);
+            else
+                canvas->FillOverlayArc(g.cx, g.cy, g.r, g.ratio, g.from, g.to, g.tilt);
+        } else if (fullCircle) {
+            canvas->DrawOverlayArc(g.cx, g.cy, g.r, g.ratio, 0.0, kTwoPi, g.tilt);
+        } else {
+            canvas->DrawOverlayArc(g.cx, g.cy, g.r, g.ratio, g.from, g.to, g.tilt);
+        }
+        return;
+    }
+    DrawNormalLook(*this, canvas, g, startPoint, endPoint, trueWidth);
+}
+
+void TEnko::DrawTransformed(TDCanvas2d* canvas, TGroup*, double cx, double cy, double dx, double dy,
+                            double sx, double sy, double angle, bool trueWidth)
+{
+    if (canvas == nullptr)
+        return;
+    canvas->SetPenWidth(1.0);
+    ArcShape g = ShapeOf(*this);
+    TransformShape(g, cx, cy, dx, dy, sx, sy, angle);
+    const TABox window = ScreenWindowBox(*canvas);
+    const TAArc half = MakeTAArc(g.cx, g.cy, g.r, 0.0, 180.0, g.ratio, g.tilt * kDeg);
+    if (!ArcTouchesBox(half, window) &&
+        !BoxesMeet(EllipseArcBox(g.cx, g.cy, g.r, g.ratio, 0.0, kTwoPi, g.tilt, true, false), window))
+        return;
+    if (selected) {
+        canvas->SetOverlayPenMode(pmCopy);
+        canvas->SetOverlayPenRGB(clGreen);
+        canvas->SetOverlayPenStyle(1);
+        if (fullCircle)
+            canvas->DrawOverlayArc(g.cx, g.cy, g.r, g.ratio, 0.0, kTwoPi, g.tilt);
+        else
+            canvas->DrawOverlayArc(g.cx, g.cy, g.r, g.ratio, g.from, g.to, g.tilt);
+        return;
+    }
+    DrawNormalLook(*this, canvas, g, PointAt(g, g.from), PointAt(g, g.to), trueWidth);
+}
+
+void TEnko::DrawThin(TDCanvas2d* canvas, TGroup* blockDefs)
+{
+    Draw(canvas, blockDefs, false);
+}
+
+void TEnko::Print(TDPrnCanvas2d* canvas, TGroup*, int)
+{
+    PrintArc(*this, canvas);
+}
+
+void TEnko::PrintPlaced(TDPrnCanvas2d* canvas, TGroup*, double dx, double dy, double sx, double sy,
+                        double angle, int)
+{
+    PrintArcPlaced(*this, canvas, dx, dy, sx, sy, angle);
+}
+
+void TEnko::DrawToMetafile(TDMetaCanvas2d* canvas, TGroup*, int)
+{
+    PrintArc(*this, canvas);
+}
+
+void TEnko::DrawToMetafilePlaced(TDMetaCanvas2d* canvas, TGroup*, double dx, double dy, double sx,
+                                 double sy, double angle, int)
+{
+    PrintArcPlaced(*this, canvas, dx, dy, sx, sy, angle);
+}
+
+// -------------------------------------------------------------- selection
+
+int TEnko::SelectVerticesInRect(TList* sel, double x1, double y1, double x2, double y2,
+                                TGroup* blockDefs)
+{
+    return SelectInRect(sel, x1, y1, x2, y2, false, blockDefs);
+}
+
+int TEnko::SelectCrossingRect(TList*, double, double, double, double, TGroup*)
+{
+    return 0;
+}
+
+int TEnko::SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool, TGroup*)
+{
+    centre[0].selected = 0;
+    const ArcShape g = ShapeOf(*this);
+    const TABox box = MakeTABox(x1, y1, x2, y2);
+    bool inside;
+    if (g.ratio == 1.0) {
+        inside = ArcInBox(DegreeArc(g), box);
+    } else {
+        // The kernel's box test takes the axes as equal; an ellipse is inside
+        // when the box of its arc is.
+        const TABox arc = EllipseArcBox(g.cx, g.cy, g.r, g.ratio, g.from, g.to, g.tilt, false, false);
+        inside = arc.x1 >= box.x1 && arc.x2 <= box.x2 && arc.y1 >= box.y1 && arc.y2 <= box.y2;
+    }
+    if (inside) {
+        centre[0].selected = 1;
+        selected = 1;
+        if (sel != nullptr)
+            sel->push_back(this);
+    }
+    return sel != nullptr ? int(sel->size()) : 0;
+}
+
+TZukei* TEnko::HitTest(double x, double y, double tol, bool, int, bool, TGroup*)
+{
+    centre[0].selected = 0;
+    const ArcShape g = ShapeOf(*this);
+    // Every chord the kernel walks lies in the box of the arc: a point
+    // farther than the tolerance from that box misses them all, and a pick
+    // over a large drawing asks every arc.
+    const TABox box = EllipseArcBox(g.cx, g.cy, g.r, g.ratio, g.from, g.to, g.tilt, false, false);
+    const double margin = tol + 1e-6;
+    if (x < box.x1 - margin || x > box.x2 + margin || y < box.y1 - margin || y > box.y2 + margin)
+        return nullptr;
+    if (!HitTestArc(MakeTAPoint(x, y), RadianArc(g), tol))
+        return nullptr;
+    centre[0].selected = 1;
+    return this;
+}
+
+TZukei* TEnko::HitVertex(double x, double y, double tol, bool, TGroup*)
+{
+    return PointDistance(x, y, centre[0].x, centre[0].y) < tol ? this : nullptr;
+}
+
+void TEnko::SelectAllVertices(bool on)
+{
+    centre[0].selected = on ? 1 : 0;
+}
+
+// ------------------------------------------------------------------ edits
+
+void TEnko::Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
+                      int, TGroup* blockDefs)
+{
+    ArcShape g = ShapeOf(*this);
+    TransformShape(g, cx, cy, dx, dy, sx, sy, angle);
+    RaiseEnd(g.from, g.to);
+    centre[0].x = g.cx;
+    centre[0].y = g.cy;
+    tiltAngle = g.tilt;
+    ratio = g.ratio;
+    radius = g.r;
+    startAngle = g.from;
+    arcAngle = g.to - g.from;
+    UpdateBounds(blockDefs);
+}
+
+void TEnko::Deform(const double*, const double*) {}
+
+void TEnko::Shear(int, const double*, double, double, TGroup*) {}
+
+void TEnko::Mirror(const TALine* axis, TGroup* blockDefs)
+{
+    if (axis == nullptr)
+        return;
+    TAArc mirrored;
+    MirrorArc(RadianArc(ShapeOf(*this)), *axis, mirrored);
+    RaiseEnd(mirrored.start, mirrored.end);
+    centre[0].x = mirrored.cx;
+    centre[0].y = mirrored.cy;
+    radius = mirrored.r;
+    ratio = mirrored.ratio;
+    tiltAngle = mirrored.rotation;
+    startAngle = mirrored.start;
+    arcAngle = mirrored.end - mirrored.start;
+    UpdateBounds(blockDefs);
+}
+
+// ------------------------------------------------------------------- snaps
+
+TZukei* TEnko::CollectSnapTargets(TPointList* points, TLineList*, TArcList* arcs, TList*, TList*,
+                                  double x, double y, double tol, TGroup*)
+{
+    const ArcShape g = ShapeOf(*this);
+    for (const XY& p : {PointAt(g, g.from), PointAt(g, g.to)}) {
+        if (PointDistance(p.x, p.y, x, y) < tol && points != nullptr)
+            points->push_back(MakeTAPoint(p.x, p.y));
+    }
+    if (!HitTestArc(MakeTAPoint(x, y), RadianArc(g), tol))
+        return nullptr;
+    if (arcs != nullptr) {
+        TAArc a;
+        a.cx = g.cx;
+        a.cy = g.cy;
+        a.r = g.r;
+        a.ratio = g.ratio;
+        a.start = g.from * kDeg;
+        a.end = g.to * kDeg;
+        a.rotation = g.tilt * kDeg;
+        arcs->push_back(a);
+    }
+    return this;
+}
+
+void TEnko::CollectVerticesInRect(TVertexList* out, double x1, double y1, double x2, double y2, TGroup*,
+                                  bool)
+{
+    if (out == nullptr)
+        return;
+    const ArcShape g = ShapeOf(*this);
+    std::vector<XY> samples;
+    AppendArcPoints(20, samples, g.cx, g.cy, g.r, g.ratio, g.from, g.to, g.tilt);
+    const TABox box = MakeTABox(x1, y1, x2, y2);
+    for (const XY& p : samples)
+        if (PointInBox(MakeTAPoint(p.x, p.y), box))
+            out->push_back(MakeXY(p.x, p.y));
+}
+
+void TEnko::PasteImages(TMixStream*, TMixStream*, TStringList*) {}
+
+void TEnko::PasteBlocks(TGroup*, TList*) {}
+
+// ---------------------------------------------------------------- records
+
+void TEnko::ReadProperty(const AnsiString& key, const AnsiString& value)
+{
+    if (SameText(key, "fflg"))
+        fillFlag = ReadFlag(value, true) ? 1 : 0;
+    else if (SameText(key, "oflg"))
+        outlineFlag = ReadFlag(value, true) ? 1 : 0;
+    else if (key == "x")
+        centre[0].x = ReadReal(value, 0.0);
+    else if (key == "y")
+        centre[0].y = ReadReal(value, 0.0);
+    else if (key == "r")
+        radius = ReadReal(value, 0.1);
+    else if (key == "sa")
+        startAngle = ReadReal(value, 0.0);
+    else if (key == "aa")
+        arcAngle = ReadReal(value, kTwoPi);
+    else if (key == "ta")
+        tiltAngle = ReadReal(value, 0.0);
+    else if (key == "hr")
+        ratio = ReadReal(value, 1.0);
+    else if (key == "flg")
+        fullCircle = ReadInt(value, 1);
+    else if (key == "id1")
+        startPoint.markKind = ReadTruncated(value, 0.0);
+    else if (key == "id2")
+        endPoint.markKind = ReadTruncated(value, 0.0);
+    else if (key == "ia1")
+        startPoint.markAngle = ReadExpression(value);
+    else if (key == "ia2")
+        endPoint.markAngle = ReadExpression(value);
+    else if (key == "is1")
+        startPoint.markSize = ReadExpression(value);
+    else if (key == "is2")
+        endPoint.markSize = ReadExpression(value);
+    // The container's bounds update at the end of its record places the end
+    // points; the common keys go to the base in every case.
+    TZukei::ReadProperty(key, value);
+}
+
+void TEnko::Write(TStrings* out, const AnsiString& indent) const
+{
+    if (out == nullptr)
+        return;
+    WriteTagLine(out, indent, "ellipse");
+    WriteRealKey(out, indent, "x", centre[0].x);
+    WriteRealKey(out, indent, "y", centre[0].y);
+    WriteRealKey(out, indent, "r", radius);
+    WriteRealKey(out, indent, "sa", startAngle);
+    WriteRealKey(out, indent, "aa", arcAngle);
+    WriteRealKey(out, indent, "ta", tiltAngle);
+    WriteRealKey(out, indent, "hr", ratio);
+    WriteUnsignedKey(out, indent, "flg", fullCircle);
+    WriteFlagKey(out, indent, "oflg", outlineFlag);
+    WriteFlagKey(out, indent, "fflg", fillFlag);
+    WriteSignedKey(out, indent, "id1", startPoint.markKind);
+    WriteSignedKey(out, indent, "id2", endPoint.markKind);
+    WriteRealKey(out, indent, "ia1", startPoint.markAngle);
+    WriteRealKey(out, indent, "ia2", endPoint.markAngle);
+    WriteRealKey(out, indent, "is1", startPoint.markSize);
+    WriteRealKey(out, indent, "is2", endPoint.markSize);
+    WriteCommon(out, indent);
+}
+
+void TEnko::WriteExport(TStrings* out, const AnsiString& indent, TMixStream*, TMixStream*, TStrings*,
+                        TStringList*) const
+{
+    Write(out, indent);
+}
+
+void TEnko::ReadImportProperty(const AnsiString& key, const AnsiString& value, int)
+{
+    ReadProperty(key, value);
+}
+
+// ------------------------------------------------------------- accessors
+
+double TEnko::GetArcLength() const
+{
+    if (ratio != 1.0)
+        return ArcLength(RadianArc(ShapeOf(*this)));
+    return radius * arcAngle;
+}
+
+void TEnko::Reserved58() {}
+
+double TEnko::GetX() const { return centre[0].x; }
+double TEnko::GetY() const { return centre[0].y; }
+double TEnko::GetRadius() const { return radius; }
+double TEnko::GetStartAngle() const { return startAngle; }
+double TEnko::GetArcAngle() const { return arcAngle; }
+double TEnko::GetTiltAngle() const { return tiltAngle; }
+double TEnko::GetRatio() const { return ratio; }
+std::int32_t TEnko::GetFullCircle() const { return fullCircle; }
+
+void TEnko::SetX(double value) { centre[0].x = value; }
+void TEnko::SetY(double value) { centre[0].y = value; }
+void TEnko::SetRadius(double value) { radius = value; }
+void TEnko::SetStartAngle(double value) { startAngle = value; }
+void TEnko::SetArcAngle(double value) { arcAngle = value; }
+void TEnko::SetTiltAngle(double value) { tiltAngle = value; }
+void TEnko::SetRatio(double value) { ratio = value; }
+void TEnko::SetFullCircle(std::int32_t value) { fullCircle = value; }

@@ -1,0 +1,146 @@
+#include "figures/records.h"
+
+#include "geometry/calculator.h"
+#include "platform/numtext.h"
+
+#include <cstddef>
+#include <limits>
+
+namespace {
+// A record is read line by line: a CR or LF inside a value would end the
+// line there and let the rest pass for a tag or key line of its own. Each
+// becomes a blank, so the value stays on its line.
+void AppendOnOneLine(AnsiString& line, std::string_view value)
+{
+    const std::size_t start = line.size();
+    line += value;
+    for (std::size_t i = start; i < line.size(); ++i) {
+        if (line[i] == '\r' || line[i] == '\n')
+            line[i] = ' ';
+    }
+}
+}  // namespace
+
+void WriteTagLine(TStrings* out, const AnsiString& indent, std::string_view tag)
+{
+    AnsiString line = indent;
+    line += '/';
+    line += tag;
+    out->Add(line);
+}
+
+void WriteKeyLine(TStrings* out, const AnsiString& indent, std::string_view key,
+                  std::string_view value)
+{
+    AnsiString line = indent;
+    line += '.';
+    line += key;
+    line += '=';
+    AppendOnOneLine(line, value);
+    out->Add(line);
+}
+
+void WriteListLines(TStrings* out, const AnsiString& indent, std::string_view name,
+                    const TStringList& rows)
+{
+    AnsiString open = indent;
+    open += '.';
+    open += name;
+    open += " {";
+    out->Add(open);
+    for (int i = 0; i < rows.Count(); ++i) {
+        AnsiString row = indent + '\t';
+        AppendOnOneLine(row, rows[i]);
+        out->Add(row);
+    }
+    out->Add(indent + '}');
+}
+
+AnsiString RealText(double value)
+{
+    return FloatToStr(value);
+}
+
+AnsiString SignedText(std::int32_t value)
+{
+    return IntToStr(value);
+}
+
+AnsiString UnsignedText(std::int32_t value)
+{
+    return UIntToStr(static_cast<std::uint32_t>(value));
+}
+
+AnsiString FlagText(std::uint8_t value)
+{
+    return value != 0 ? "1" : "0";
+}
+
+void WriteRealKey(TStrings* out, const AnsiString& indent, std::string_view key, double value)
+{
+    WriteKeyLine(out, indent, key, RealText(value));
+}
+
+void WriteSignedKey(TStrings* out, const AnsiString& indent, std::string_view key,
+                    std::int32_t value)
+{
+    WriteKeyLine(out, indent, key, SignedText(value));
+}
+
+void WriteUnsignedKey(TStrings* out, const AnsiString& indent, std::string_view key,
+                      std::int32_t value)
+{
+    WriteKeyLine(out, indent, key, UnsignedText(value));
+}
+
+void WriteFlagKey(TStrings* out, const AnsiString& indent, std::string_view key,
+                  std::uint8_t value)
+{
+    WriteKeyLine(out, indent, key, FlagText(value));
+}
+
+double ReadReal(std::string_view text, double fallback)
+{
+    return StrToFloatDef(text, fallback);
+}
+
+std::int32_t ReadInt(std::string_view text, std::int32_t fallback)
+{
+    return StrToIntDef(text, fallback);
+}
+
+std::uint8_t ReadByte(std::string_view text, std::uint8_t fallback)
+{
+    std::int32_t value = 0;
+    if (!TryStrToInt(text, value))
+        return fallback;
+    return static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) & 0xFFu);
+}
+
+bool ReadFlag(std::string_view text, bool fallback)
+{
+    return ReadInt(text, fallback ? 1 : 0) == 1;
+}
+
+std::int32_t ReadTruncated(std::string_view text, double fallback)
+{
+    return TruncToInt(ReadReal(text, fallback));
+}
+
+double ReadExpression(const AnsiString& text)
+{
+    return EvaluateExpression(text, kCalcGuard);
+}
+
+std::int32_t ReadImportedImageIndex(std::string_view text, std::int32_t imageBase)
+{
+    const std::int32_t index = ReadInt(text, -1);
+    if (index < 0)
+        return -1;
+    // A base and index that together leave the int32 range point at no
+    // picture the document can hold.
+    const std::int64_t shifted = static_cast<std::int64_t>(index) + imageBase;
+    if (shifted < 0 || shifted > std::numeric_limits<std::int32_t>::max())
+        return -1;
+    return static_cast<std::int32_t>(shifted);
+}

@@ -1,0 +1,222 @@
+#pragma once
+// TZukei: the base of every drawable object of a drawing (the leaf figures
+// and the containers). It holds what all figures share (kind code, name,
+// bounds, oriented frame, drawing attributes, the attributes carried over
+// from Jw_cad drawings, image index, the selected byte and the four
+// layer-style flags) and declares the virtual operations through which the
+// rest of the system reaches a figure. The base gives each operation a
+// default that does nothing, returns null, 0 or the selection list's count.
+//
+// Coordinates are world millimetres on the paper, y pointing up. Angles of
+// the transform operations are radians, counterclockwise.
+
+#include "geometry/records.h"
+#include "platform/ansistring.h"
+#include "platform/stringlist.h"
+
+#include <cstdint>
+#include <vector>
+
+class TZukei;
+class TGroup;  // containers: group, layer, page and block library
+class TDCanvas2d;
+class TDPrnCanvas2d;
+class TDMetaCanvas2d;
+class TMixStream;  // the document's container of embedded pictures
+
+// A list of figures: the document's selection, the snapped path copies, the
+// definitions handed between block libraries. It never owns the figures,
+// except where an operation says that the caller owns what was appended.
+using TList = std::vector<TZukei*>;
+
+// The records that the snap-target search and the vertex collection append.
+// They are held by value, so the caller owns them without freeing anything.
+using TPointList = std::vector<TAPoint>;
+using TLineList = std::vector<TALine>;
+using TArcList = std::vector<TAArc>;
+using TVertexList = std::vector<XY>;
+
+// Kind codes reported by TZukei::GetKind. Code 9 is given to no class.
+namespace ZukeiKind {
+inline constexpr std::uint8_t Basic = 0;  // bare TZukei, polygon, Bezier path, graph
+inline constexpr std::uint8_t Line = 1;
+inline constexpr std::uint8_t Arc = 2;  // circle and arc
+inline constexpr std::uint8_t Point = 3;
+inline constexpr std::uint8_t Text = 4;
+inline constexpr std::uint8_t Dimension = 5;
+inline constexpr std::uint8_t Solid = 6;
+inline constexpr std::uint8_t Group = 7;  // group, layer, page, block library
+inline constexpr std::uint8_t Block = 8;  // block insert
+inline constexpr std::uint8_t Rectangle = 10;
+}  // namespace ZukeiKind
+
+// The palette index with which every figure hands its literal colours to a
+// canvas: the literal colour follows, so palette changes leave it alone.
+inline constexpr int kLiteralColorIndex = 999;
+
+class TZukei {
+public:
+    // ------------------------------------------------------------- fields
+    // Public: containers, tools and dialogs read and set them directly.
+    std::uint8_t kind = ZukeiKind::Basic;  // set by each subclass constructor
+    AnsiString name;                       // native key "name"
+    double left = 0.0;                     // bounding box: smallest x
+    double top = 0.0;                      // smallest y (the lower edge, y up)
+    double width = 0.0;                    // never negative
+    double height = 0.0;                   // never negative
+    XY frame[4];                           // oriented frame; not copied, not read by the base
+    std::uint8_t lineType = 1;             // native key "ps"
+    std::int16_t jwwPenNo = 1;             // carried from Jw_cad drawings
+    std::int16_t jwwLayerNo = 0;           // 0..15
+    std::int16_t jwwLayerGroupNo = 0;      // 0..15; layer index = group * 16 + layer
+    std::int16_t jwwFlags = 0;             // Jw_cad figure flag word, carried unchanged
+    double penWidth = 0.15;                // mm; native key "pw"
+    std::uint8_t extraFlag = 1;            // carried attribute byte
+    std::int32_t penColor = 0;             // 0x00BBGGRR; native key "pc"
+    std::int32_t brushColor = 0xFFFFFF;    // fill, also of line-end marks; "bc"
+    std::int32_t brushColor2 = 0xFFFFFF;   // end colour of a gradation; "bc2"
+    std::int32_t fontColor = 0;            // text colour; "fc"
+    std::int32_t imageIndex = -1;          // index into the document's pictures; -1 none
+    std::uint8_t selected = 0;             // belongs to the current selection
+    std::uint8_t show = 1;                 // shown
+    std::uint8_t search = 1;               // may be picked and snapped to
+    std::uint8_t edit = 1;                 // may be selected and edited
+    std::uint8_t print = 1;                // printed
+    std::uint8_t gradationMode = 0;        // fills: gradient when not 0 and the colours differ; "gm"
+    std::uint8_t labelMode = 0;            // line label: 0 none, 1 name, 2 length,
+                                           // 3 length / 1000, 4 angle; "sp"
+
+    // ------------------------------------------------- non-virtual members
+    TZukei() = default;
+    // Copies the name, bounds, attributes, selected byte, four flags and the
+    // image index; the frame stays zero and the kind code is 0 (the subclass
+    // copy constructor sets its own).
+    TZukei(const TZukei& source);
+    TZukei& operator=(const TZukei&) = delete;
+
+    void SetName(const AnsiString& newName) { name = newName; }
+
+    // ----------------------------------------- the 57 virtual operations
+    // Argument conventions: blockDefs is the document's block library (may be
+    // null where no block insert can be involved); sel is the document's
+    // selection list, to which a selected figure is appended without a
+    // search; rectangles are x1, y1, x2, y2 (x1 <= x2, y1 <= y2); tol is a
+    // world distance. The transform: scale by (sx, sy) about (cx, cy), rotate
+    // by angle about (cx, cy) when angle is not 0, then move by (dx, dy); the
+    // placed printing forms scale and rotate about the origin, then move.
+
+    // 1
+    virtual void SetSelected(bool on);
+    // 2
+    virtual ~TZukei();
+    // 3: copies the attributes of source (any class); null changes nothing.
+    virtual void CopyAttributes(const TZukei* source);
+    // 4: a new object of the receiver's class made by its copy constructor.
+    virtual TZukei* Clone() const;
+    // 5: recomputes left, top, width, height from the geometry.
+    virtual void UpdateBounds(TGroup* blockDefs);
+    // 6
+    virtual void Draw(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth);
+    // 7: the look after Transform with the same arguments, figure unchanged.
+    virtual void DrawTransformed(TDCanvas2d* canvas, TGroup* blockDefs, double cx, double cy,
+                                 double dx, double dy, double sx, double sy, double angle,
+                                 bool trueWidth);
+    // 8
+    virtual void DrawThin(TDCanvas2d* canvas, TGroup* blockDefs);
+    // 9
+    virtual void Print(TDPrnCanvas2d* canvas, TGroup* blockDefs, int option);
+    // 10
+    virtual void PrintPlaced(TDPrnCanvas2d* canvas, TGroup* blockDefs, double dx, double dy,
+                             double sx, double sy, double angle, int option);
+    // 11
+    virtual void DrawToMetafile(TDMetaCanvas2d* canvas, TGroup* blockDefs, int option);
+    // 12
+    virtual void DrawToMetafilePlaced(TDMetaCanvas2d* canvas, TGroup* blockDefs, double dx,
+                                      double dy, double sx, double sy, double angle, int option);
+    // 13: flags the vertices in the rectangle; selects the figure when any is.
+    virtual int SelectVerticesInRect(TList* sel, double x1, double y1, double x2, double y2,
+                                     TGroup* blockDefs);
+    // 14: appends the figure when a part of it lies in the rectangle.
+    virtual int SelectCrossingRect(TList* sel, double x1, double y1, double x2, double y2,
+                                   TGroup* blockDefs);
+    // 15: selects the figure when it lies wholly in the rectangle.
+    virtual int SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool asUnit,
+                             TGroup* blockDefs);
+    // 16: the figure under (x, y) within tol, or null.
+    virtual TZukei* HitTest(double x, double y, double tol, bool asUnit, int mode,
+                            bool markVertices, TGroup* blockDefs);
+    // 17: option is read by no figure; containers pass it on.
+    virtual void Transform(double cx, double cy, double dx, double dy, double sx, double sy,
+                           double angle, int option, TGroup* blockDefs);
+    // 18: maps the flagged vertices from the quadrilateral src onto dst
+    // (four corners, x and y each).
+    virtual void Deform(const double src[8], const double dst[8]);
+    // 19: box is x1, y1, x2, y2.
+    virtual void Shear(int mode, const double box[4], double dx, double dy, TGroup* blockDefs);
+    // 20
+    virtual void Mirror(const TALine* axis, TGroup* blockDefs);
+    // 21: appends the special points, segments and arcs near (x, y), and a
+    // path figure a copy of itself to paths (the caller owns that copy);
+    // returns the figure when it added anything. The fourth list is filled
+    // by no figure kind and passed on by containers.
+    virtual TZukei* CollectSnapTargets(TPointList* points, TLineList* lines, TArcList* arcs,
+                                       TList* fourth, TList* paths, double x, double y,
+                                       double tol, TGroup* blockDefs);
+    // 22: the figure when one of its vertices lies within tol of (x, y).
+    virtual TZukei* HitVertex(double x, double y, double tol, bool asUnit, TGroup* blockDefs);
+    // 23: selects the figure when it crosses the segment cut.
+    virtual int SelectCrossedByLine(TList* sel, const TALine* cut, TGroup* blockDefs);
+    // 24..35
+    virtual std::uint8_t GetKind() const;
+    virtual std::uint8_t GetLineType() const;
+    virtual std::int16_t GetJwwPenNo() const;
+    virtual std::int16_t GetJwwLayerNo() const;
+    virtual std::int16_t GetJwwLayerGroupNo() const;
+    virtual std::int16_t GetJwwFlags() const;
+    virtual double GetPenWidth() const;
+    virtual std::uint8_t GetExtraFlag() const;
+    virtual int GetPenColor() const;
+    virtual int GetBrushColor() const;
+    virtual int GetBrushColor2() const;
+    virtual int GetFontColor() const;
+    // 36..48
+    virtual void SetKind(std::uint8_t value);
+    virtual void SetLineType(std::uint8_t value);
+    virtual void SetJwwPenNo(std::int16_t value);
+    virtual void SetJwwLayerNo(std::int16_t value);
+    virtual void SetJwwLayerGroupNo(std::int16_t value);
+    virtual void SetJwwFlags(std::int16_t value);
+    virtual void SetPenWidth(double value);
+    virtual void SetExtraFlag(std::uint8_t value);
+    virtual void SetPenColor(int value);
+    virtual void SetBrushColor(int value);
+    virtual void SetBrushColor2(int value);
+    virtual void SetFontColor(int value);
+    virtual void SetLineType2(std::uint8_t value);  // exactly as SetLineType
+    // 49: stores one key of the native record; unknown keys are ignored.
+    // A subclass handles its own keys first, then passes every key here.
+    virtual void ReadProperty(const AnsiString& key, const AnsiString& value);
+    // 50: appends the common key lines (and a class's nested list).
+    virtual void WriteCommon(TStrings* out, const AnsiString& indent) const;
+    // 51: appends the whole record: tag line, class keys, WriteCommon.
+    virtual void Write(TStrings* out, const AnsiString& indent) const;
+    // 52: appends the figure-file record and copies the figure's picture
+    // from sourceImages into targetImages once (imageMap: source index ->
+    // target index of this export). The base writes nothing.
+    virtual void WriteExport(TStrings* out, const AnsiString& indent, TMixStream* sourceImages,
+                             TMixStream* targetImages, TStrings* second,
+                             TStringList* imageMap) const;
+    // 53: as ReadProperty; a picture index read is shifted by imageBase.
+    virtual void ReadImportProperty(const AnsiString& key, const AnsiString& value,
+                                    int imageBase);
+    // 54: moves the figure's picture from a clipboard container into the
+    // document's pictures under a new index.
+    virtual void PasteImages(TMixStream* source, TMixStream* target, TStringList* names);
+    // 55: re-homes a block insert's definition into the destination library.
+    virtual void PasteBlocks(TGroup* targetBlockDefs, TList* sourceDefs);
+    // 56
+    virtual void SelectAllVertices(bool on);
+    // 57: appends copies of the vertices in the rectangle.
+    virtual void CollectVerticesInRect(TVertexList* out, double x1, double y1, double x2,
+                                       double y2, TGroup* blockDefs, bool option);
+};

@@ -1,0 +1,1029 @@
+#include "figures/enko.h"
+
+#include "geometry/hittest.h"
+#include "geometry/measures.h"
+#include "output/metacanvas2d.h"
+#include "output/pagemetrics.h"
+#include "output/prncanvas2d.h"
+#include "platform/emfreader.h"
+#include "platform/surface.h"
+#include "render/canvas2d.h"
+#include "shell/palette.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr TColor kPen = 0x0000FF;    // red
+constexpr TColor kBrush = 0xFF0000;  // blue
+
+// A circle or arc with its bounds and end points computed.
+TEnko MakeArc(double cx, double cy, double r, double start, double sweep, double ratio = 1.0,
+              double tilt = 0.0)
+{
+    TEnko a;
+    a.SetX(cx);
+    a.SetY(cy);
+    a.SetRadius(r);
+    a.SetStartAngle(start);
+    a.SetArcAngle(sweep);
+    a.SetRatio(ratio);
+    a.SetTiltAngle(tilt);
+    a.UpdateBounds(nullptr);
+    return a;
+}
+
+// Reads the key lines of a written record into the figure as the document
+// parser does: the tag line is skipped and every value trimmed.
+void ReadBack(const TStringList& lines, TZukei& figure)
+{
+    for (int i = 1; i < lines.Count(); ++i) {
+        const AnsiString line = TrimLeft(lines[i]);
+        const std::size_t eq = line.find('=');
+        if (line.empty() || line[0] != '.' || eq == AnsiString::npos)
+            continue;
+        figure.ReadProperty(Trim(line.substr(1, eq - 1)), Trim(line.substr(eq + 1)));
+    }
+}
+
+void ExpectSameArc(const TEnko& a, const TEnko& b)
+{
+    EXPECT_EQ(a.GetKind(), b.GetKind());
+    EXPECT_EQ(a.centre[0].x, b.centre[0].x);
+    EXPECT_EQ(a.centre[0].y, b.centre[0].y);
+    EXPECT_EQ(a.radius, b.radius);
+    EXPECT_EQ(a.startAngle, b.startAngle);
+    EXPECT_EQ(a.arcAngle, b.arcAngle);
+    EXPECT_EQ(a.tiltAngle, b.tiltAngle);
+    EXPECT_EQ(a.ratio, b.ratio);
+    EXPECT_EQ(a.fullCircle, b.fullCircle);
+    EXPECT_EQ(a.fillFlag, b.fillFlag);
+    EXPECT_EQ(a.outlineFlag, b.outlineFlag);
+    for (const auto& [p, q] : {std::pair{&a.startPoint, &b.startPoint}, std::pair{&a.endPoint, &b.endPoint}}) {
+        EXPECT_EQ(p->markKind, q->markKind);
+        EXPECT_EQ(p->markAngle, q->markAngle);
+        EXPECT_EQ(p->markSize, q->markSize);
+    }
+    EXPECT_EQ(a.name, b.name);
+    EXPECT_EQ(a.penWidth, b.penWidth);
+    EXPECT_EQ(a.lineType, b.lineType);
+    EXPECT_EQ(a.penColor, b.penColor);
+    EXPECT_EQ(a.brushColor, b.brushColor);
+    EXPECT_EQ(a.brushColor2, b.brushColor2);
+    EXPECT_EQ(a.gradationMode, b.gradationMode);
+    EXPECT_EQ(a.labelMode, b.labelMode);
+    EXPECT_EQ(a.fontColor, b.fontColor);
+}
+
+std::vector<std::string> Lines(const TStringList& list)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < list.Count(); ++i)
+        out.push_back(list[i]);
+    return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- basics
+
+TEST(EnkoBasics, DefaultsAndKind)
+{
+    TEnko a;
+    EXPECT_EQ(a.GetKind(), 2);
+    EXPECT_EQ(a.GetRadius(), 0.0);
+    EXPECT_EQ(a.GetStartAngle(), 0.0);
+    EXPECT_EQ(a.GetArcAngle(), 0.0);
+    EXPECT_EQ(a.GetTiltAngle(), 0.0);
+    EXPECT_EQ(a.GetRatio(), 1.0);
+    EXPECT_EQ(a.GetFullCircle(), 0);
+    EXPECT_EQ(a.fillFlag, 0);
+    EXPECT_EQ(a.outlineFlag, 1);
+    EXPECT_EQ(a.centre[0].selected, 0);
+}
+
+TEST(EnkoBasics, CopyAndCloneKeepEveryFieldAndComputeTheBounds)
+{
+    TEnko a;
+    a.SetX(3);
+    a.SetY(4);
+    a.SetRadius(2);
+    a.SetArcAngle(kPi);
+    a.SetFullCircle(1);
+    a.fillFlag = 1;
+    a.outlineFlag = 0;
+    a.centre[0].selected = 1;
+    a.startPoint.markKind = 3;
+    a.endPoint.markSize = 2.5;
+    a.penColor = kPen;
+    std::unique_ptr<TZukei> clone(a.Clone());
+    auto* b = dynamic_cast<TEnko*>(clone.get());
+    ASSERT_NE(b, nullptr);
+    ExpectSameArc(a, *b);
+    EXPECT_EQ(b->centre[0].selected, 1);
+    // The copy's bounds and end points follow its geometry, though the
+    // source's were never computed.
+    EXPECT_EQ(a.width, 0.0);
+    EXPECT_DOUBLE_EQ(b->width, 4.0);
+    EXPECT_DOUBLE_EQ(b->startPoint.x, 5.0);
+    EXPECT_NEAR(b->endPoint.x, 1.0, 1e-12);
+}
+
+// ---------------------------------------------------------------- bounds
+
+TEST(EnkoBounds, TheBoxOfWhatIsDrawn)
+{
+    struct Case {
+        const char* what;
+        std::function<TEnko()> make;
+        double x1, y1, x2, y2;
+    };
+    const double h = std::sqrt((16.0 + 4.0) / 2.0);  // half extent of axes 4 and 2 turned by 45 degrees
+    const Case cases[] = {
+        {"circle", [] { return MakeArc(10, 20, 5, 0, 2 * kPi); }, 5, 15, 15, 25},
+        {"quarter arc", [] { return MakeArc(0, 0, 5, 0, kPi / 2); }, 0, 0, 5, 5},
+        {"upper half", [] { return MakeArc(0, 0, 5, 0, kPi); }, -5, 0, 5, 5},
+        {"negative sweep", [] { return MakeArc(0, 0, 5, kPi / 2, -kPi / 2); }, 0, 0, 5, 5},
+        {"arc over the top", [] { return MakeArc(0, 0, 4, kPi / 4, kPi / 2); },
+         -4 * std::sqrt(0.5), 4 * std::sqrt(0.5), 4 * std::sqrt(0.5), 4},
+        {"tall ellipse", [] { return MakeArc(0, 0, 2, 0, 2 * kPi, 3.0); }, -2, -6, 2, 6},
+        {"turned ellipse", [] { return MakeArc(0, 0, 4, 0, 2 * kPi, 0.5, kPi / 4); }, -h, -h, h, h},
+        {"half of a turned ellipse",
+         [] { return MakeArc(0, 0, 4, 0, kPi, 0.5, kPi / 2); }, -2, -4, 0, 4},
+        {"filled sector takes the centre",
+         [] {
+             TEnko a = MakeArc(0, 0, 5, kPi / 4, kPi / 4);
+             a.fillFlag = 1;
+             a.UpdateBounds(nullptr);
+             return a;
+         },
+         0, 0, 5 * std::sqrt(0.5), 5},
+        {"closed flag takes the whole ellipse",
+         [] {
+             TEnko a = MakeArc(0, 0, 5, 0, kPi / 2, 0.5);
+             a.SetFullCircle(1);
+             a.UpdateBounds(nullptr);
+             return a;
+         },
+         -5, -2.5, 5, 2.5},
+        {"negative radius", [] { return MakeArc(7, 8, -3, 0, 2 * kPi); }, 7, 8, 7, 8},
+    };
+    for (const Case& c : cases) {
+        const TEnko a = c.make();
+        EXPECT_NEAR(a.left, c.x1, 1e-9) << c.what;
+        EXPECT_NEAR(a.top, c.y1, 1e-9) << c.what;
+        EXPECT_NEAR(a.left + a.width, c.x2, 1e-9) << c.what;
+        EXPECT_NEAR(a.top + a.height, c.y2, 1e-9) << c.what;
+        EXPECT_GE(a.width, 0.0) << c.what;
+        EXPECT_GE(a.height, 0.0) << c.what;
+    }
+}
+
+TEST(EnkoBounds, EndPointsFollowTheStartAndTheSweep)
+{
+    TEnko whole = MakeArc(0, 0, 5, 0, 2 * kPi);
+    EXPECT_NEAR(whole.startPoint.x, 5, 1e-12);
+    EXPECT_NEAR(whole.endPoint.x, 5, 1e-12);
+    EXPECT_NEAR(whole.endPoint.y, 0, 1e-12);
+    TEnko tilted = MakeArc(1, 1, 4, kPi / 2, kPi / 2, 0.5, kPi / 2);
+    EXPECT_NEAR(tilted.startPoint.x, -1, 1e-12);  // (0, 2) turned a quarter
+    EXPECT_NEAR(tilted.startPoint.y, 1, 1e-12);
+    EXPECT_NEAR(tilted.endPoint.x, 1, 1e-12);
+    EXPECT_NEAR(tilted.endPoint.y, -3, 1e-12);
+}
+
+// A circle scaled by (1, 3) is an ellipse three times as high as the circle:
+// its bounds, its box selection and its drawing take the whole of it.
+TEST(EnkoBounds, AnEllipseScaledFromACircleIsBoundedWhole)
+{
+    TEnko a = MakeArc(10, 10, 2, 0, 2 * kPi);
+    a.Transform(10, 10, 0, 0, 1, 3, 0, 0, nullptr);
+    EXPECT_DOUBLE_EQ(a.radius, 2);
+    EXPECT_DOUBLE_EQ(a.ratio, 3);
+    EXPECT_NEAR(a.top, 4, 1e-9);
+    EXPECT_NEAR(a.height, 12, 1e-9);
+    EXPECT_NEAR(a.width, 4, 1e-9);
+
+    TList sel;
+    // A box around the circle's square alone does not hold the ellipse ...
+    EXPECT_EQ(a.SelectInRect(&sel, 7, 7, 13, 13, false, nullptr), 0);
+    EXPECT_EQ(a.selected, 0);
+    // ... a box around the ellipse does.
+    EXPECT_EQ(a.SelectInRect(&sel, 7, 3, 13, 17, false, nullptr), 1);
+    EXPECT_EQ(a.selected, 1);
+    EXPECT_EQ(a.centre[0].selected, 1);
+}
+
+// ------------------------------------------------------------ transforms
+
+TEST(EnkoTransform, ANegativeSweepIsStoredPositive)
+{
+    TEnko a = MakeArc(0, 0, 5, kPi / 2, -kPi / 2);
+    a.Transform(0, 0, 0, 0, 1, 1, 0, 0, nullptr);
+    EXPECT_DOUBLE_EQ(a.startAngle, 0);
+    EXPECT_DOUBLE_EQ(a.arcAngle, kPi / 2);
+}
+
+TEST(EnkoTransform, ScaleRotateAndMove)
+{
+    struct Case {
+        const char* what;
+        TEnko arc;
+        double cx, cy, dx, dy, sx, sy, angle;
+        double x, y, r, ratio, tilt, start, sweep;
+    };
+    const Case cases[] = {
+        {"move", MakeArc(1, 2, 3, 0.5, 1), 0, 0, 4, 5, 1, 1, 0, 5, 7, 3, 1, 0, 0.5, 1},
+        {"unequal scale", MakeArc(1, 0, 2, 0, 2 * kPi), 0, 0, 0, 0, 2, 0.5, 0, 2, 0, 4, 0.25, 0, 0, 2 * kPi},
+        {"whole circle turned", MakeArc(2, 0, 1, 0, 2 * kPi), 0, 0, 0, 0, 1, 1, kPi / 2, 0, 2, 1, 1, 0, 0,
+         2 * kPi},
+        {"arc turned", MakeArc(2, 0, 1, 0.25, 1), 0, 0, 0, 0, 1, 1, kPi / 2, 0, 2, 1, 1, kPi / 2, 0.25, 1},
+        {"ellipse turned", MakeArc(0, 0, 2, 0, 2 * kPi, 0.5), 0, 0, 1, 0, 1, 1, 0.5, 1, 0, 2, 0.5, 0.5, 0,
+         2 * kPi},
+    };
+    for (Case c : cases) {
+        c.arc.Transform(c.cx, c.cy, c.dx, c.dy, c.sx, c.sy, c.angle, 0, nullptr);
+        EXPECT_NEAR(c.arc.GetX(), c.x, 1e-12) << c.what;
+        EXPECT_NEAR(c.arc.GetY(), c.y, 1e-12) << c.what;
+        EXPECT_NEAR(c.arc.GetRadius(), c.r, 1e-12) << c.what;
+        EXPECT_NEAR(c.arc.GetRatio(), c.ratio, 1e-12) << c.what;
+        EXPECT_NEAR(c.arc.GetTiltAngle(), c.tilt, 1e-12) << c.what;
+        EXPECT_NEAR(c.arc.GetStartAngle(), c.start, 1e-12) << c.what;
+        EXPECT_NEAR(c.arc.GetArcAngle(), c.sweep, 1e-12) << c.what;
+    }
+}
+
+TEST(EnkoTransform, AMirroringScaleMovesTheCentreAndReversesTheArc)
+{
+    // The quarter from 0 to 90 degrees about (5, 0), scaled by (-1, 1) about
+    // the origin: the centre goes to (-5, 0) and the arc now runs from 90 to
+    // 180 degrees, counterclockwise still.
+    TEnko a = MakeArc(5, 0, 2, 0, kPi / 2);
+    a.Transform(0, 0, 0, 0, -1, 1, 0, 0, nullptr);
+    EXPECT_NEAR(a.GetX(), -5, 1e-12);
+    EXPECT_NEAR(a.GetY(), 0, 1e-12);
+    EXPECT_NEAR(a.startPoint.x, -5, 1e-9);
+    EXPECT_NEAR(a.startPoint.y, 2, 1e-9);
+    EXPECT_NEAR(a.endPoint.x, -7, 1e-9);
+    EXPECT_NEAR(a.endPoint.y, 0, 1e-9);
+    EXPECT_NEAR(a.GetArcAngle(), kPi / 2, 1e-9);
+}
+
+TEST(EnkoTransform, MirrorAcrossALine)
+{
+    TEnko a = MakeArc(5, 1, 2, 0, kPi / 2);
+    const TALine axis = MakeTALine(0, 0, 0, 1);
+    a.Mirror(&axis, nullptr);
+    EXPECT_NEAR(a.GetX(), -5, 1e-12);
+    EXPECT_NEAR(a.GetY(), 1, 1e-12);
+    EXPECT_GE(a.GetArcAngle(), 0);
+    EXPECT_NEAR(a.GetArcAngle(), kPi / 2, 1e-9);
+    // The arc covers the mirrored quarter: from (-5, 3) to (-7, 1).
+    EXPECT_NEAR(a.left, -7, 1e-9);
+    EXPECT_NEAR(a.top + a.height, 3, 1e-9);
+    EXPECT_NEAR(a.left + a.width, -5, 1e-9);
+}
+
+TEST(EnkoTransform, DeformAndShearLeaveTheArc)
+{
+    TEnko a = MakeArc(1, 2, 3, 0, 1);
+    const double q[8] = {0, 0, 10, 0, 10, 10, 0, 10};
+    const double d[8] = {5, 5, 15, 5, 15, 15, 5, 15};
+    a.Deform(q, d);
+    const double box[4] = {0, 0, 10, 10};
+    a.Shear(1, box, 3, 3, nullptr);
+    EXPECT_EQ(a.GetX(), 1);
+    EXPECT_EQ(a.GetY(), 2);
+}
+
+// ---------------------------------------------------- picking and snaps
+
+TEST(EnkoPicking, HitTestFlagsTheCentre)
+{
+    TEnko a = MakeArc(0, 0, 10, 0, kPi / 2);
+    EXPECT_EQ(a.HitTest(10.2, 0.5, 0.5, false, 0, false, nullptr), &a);
+    EXPECT_EQ(a.centre[0].selected, 1);
+    EXPECT_EQ(a.selected, 0);
+    EXPECT_EQ(a.HitTest(-10, 0, 0.5, false, 0, false, nullptr), nullptr);  // outside the range
+    EXPECT_EQ(a.centre[0].selected, 0);
+}
+
+// The pick skips arcs whose box lies beyond the tolerance; around every kind
+// of arc, on a grid and along the edges of the box widened by the tolerance,
+// it answers exactly as the kernel's test of the arc does.
+TEST(EnkoPicking, HitTestAgreesWithTheKernelAroundTheArc)
+{
+    const TEnko arcs[] = {MakeArc(0, 0, 4, 0, 2 * kPi),      MakeArc(0, 0, 4, 0.3, 1.2),
+                          MakeArc(0, 0, 4, 2, -2.5, 0.4, 0.7), MakeArc(0, 0, 3, 0, 2 * kPi, 2.0, 1.1),
+                          MakeArc(0, 0, 4, 5, 3, 0.25, -0.4),  MakeArc(0, 0, 0, 0, kPi)};
+    for (const TEnko& arc : arcs) {
+        const double from = arc.arcAngle >= 0 ? arc.startAngle : arc.startAngle + arc.arcAngle;
+        const TAArc kernel =
+            MakeTAArcRad(0, 0, arc.radius, from, from + std::fabs(arc.arcAngle), arc.ratio, arc.tiltAngle);
+        for (const double tol : {0.05, 0.5}) {
+            std::vector<std::pair<double, double>> points;
+            for (double y = -5.5; y <= 5.5; y += 0.5)
+                for (double x = -5.5; x <= 5.5; x += 0.5)
+                    points.emplace_back(x, y);
+            const double x1 = arc.left - tol * 0.999;
+            const double y1 = arc.top - tol * 0.999;
+            const double x2 = arc.left + arc.width + tol * 0.999;
+            const double y2 = arc.top + arc.height + tol * 0.999;
+            for (int i = 0; i <= 20; ++i) {
+                const double u = i / 20.0;
+                points.emplace_back(x1 + u * (x2 - x1), y1);
+                points.emplace_back(x1 + u * (x2 - x1), y2);
+                points.emplace_back(x1, y1 + u * (y2 - y1));
+                points.emplace_back(x2, y1 + u * (y2 - y1));
+            }
+            int hits = 0;
+            for (const auto& [x, y] : points) {
+                TEnko a = arc;
+                const bool expected = HitTestArc(MakeTAPoint(x, y), kernel, tol);
+                ASSERT_EQ(a.HitTest(x, y, tol, false, 0, false, nullptr) != nullptr, expected)
+                    << x << " " << y << " r " << a.radius << " tol " << tol;
+                hits += expected;
+            }
+            EXPECT_EQ(hits > 0, arc.radius > 0);
+        }
+    }
+}
+
+TEST(EnkoPicking, HitVertexTakesOnlyTheCentre)
+{
+    TEnko a = MakeArc(0, 0, 10, 0, kPi / 2);
+    EXPECT_EQ(a.HitVertex(0.3, 0, 0.5, false, nullptr), &a);
+    EXPECT_EQ(a.HitVertex(0.5, 0, 0.5, false, nullptr), nullptr);  // strictly nearer
+    EXPECT_EQ(a.HitVertex(10, 0.1, 0.5, false, nullptr), nullptr);  // an end point
+}
+
+TEST(EnkoPicking, RectangleSelections)
+{
+    TEnko a = MakeArc(0, 0, 10, 0, kPi / 2);
+    TZukei other;
+    TList sel{&other};
+    EXPECT_EQ(a.SelectCrossingRect(&sel, -20, -20, 20, 20, nullptr), 0);
+    EXPECT_EQ(sel.size(), 1u);
+    EXPECT_EQ(a.SelectInRect(&sel, -1, -1, 5, 5, false, nullptr), 1);  // the arc reaches x = 10
+    EXPECT_EQ(a.SelectVerticesInRect(&sel, -1, -1, 11, 11, nullptr), 2);
+    EXPECT_EQ(sel.back(), &a);
+    EXPECT_EQ(a.centre[0].selected, 1);
+    a.SelectAllVertices(false);
+    EXPECT_EQ(a.centre[0].selected, 0);
+    a.SelectAllVertices(true);
+    EXPECT_EQ(a.centre[0].selected, 1);
+}
+
+TEST(EnkoPicking, SnapTargets)
+{
+    TEnko a = MakeArc(0, 0, 10, 0, kPi / 2);
+    TPointList points;
+    TArcList arcs;
+    // Near the end point (10, 0): the end point and the arc.
+    EXPECT_EQ(a.CollectSnapTargets(&points, nullptr, &arcs, nullptr, nullptr, 10.3, -0.3, 0.8, nullptr), &a);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_NEAR(points[0].x, 10, 1e-12);
+    EXPECT_NEAR(points[0].y, 0, 1e-12);
+    EXPECT_TRUE(points[0].name.empty());
+    ASSERT_EQ(arcs.size(), 1u);
+    EXPECT_DOUBLE_EQ(arcs[0].start, 0);
+    EXPECT_DOUBLE_EQ(arcs[0].end, 90);
+    EXPECT_DOUBLE_EQ(arcs[0].r, 10);
+    EXPECT_EQ(arcs[0].startX, 0);  // a new record elsewhere
+    // On the middle of the arc: only the arc.
+    points.clear();
+    arcs.clear();
+    EXPECT_EQ(a.CollectSnapTargets(&points, nullptr, &arcs, nullptr, nullptr, 7.07, 7.07, 0.2, nullptr), &a);
+    EXPECT_TRUE(points.empty());
+    EXPECT_EQ(arcs.size(), 1u);
+    // Away from both: nothing.
+    arcs.clear();
+    EXPECT_EQ(a.CollectSnapTargets(&points, nullptr, &arcs, nullptr, nullptr, 0, 0, 1, nullptr), nullptr);
+    EXPECT_TRUE(points.empty() && arcs.empty());
+    // An arc too small to be hit still offers its end points, and the query
+    // returns no figure.
+    TEnko dot = MakeArc(3, 3, 0, 0, kPi);
+    EXPECT_EQ(dot.CollectSnapTargets(&points, nullptr, &arcs, nullptr, nullptr, 3.1, 3, 0.5, nullptr), nullptr);
+    EXPECT_EQ(points.size(), 2u);
+    EXPECT_TRUE(arcs.empty());
+}
+
+TEST(EnkoPicking, VerticesInARectangleAreSamplesOfTheArc)
+{
+    TEnko whole = MakeArc(0, 0, 10, 0, 2 * kPi);
+    TVertexList out;
+    whole.CollectVerticesInRect(&out, -11, -11, 11, 11, nullptr, false);
+    EXPECT_EQ(out.size(), 41u);
+    out.clear();
+    whole.CollectVerticesInRect(&out, 0, 0, 11, 11, nullptr, false);  // the first quarter, ends included
+    EXPECT_EQ(out.size(), 11u);
+    TEnko none;
+    none.UpdateBounds(nullptr);
+    out.clear();
+    none.CollectVerticesInRect(&out, -1, -1, 1, 1, nullptr, false);
+    EXPECT_TRUE(out.empty());
+}
+
+TEST(EnkoMeasures, ArcLength)
+{
+    EXPECT_DOUBLE_EQ(MakeArc(0, 0, 2, 0, kPi).GetArcLength(), 2 * kPi);
+    EXPECT_DOUBLE_EQ(MakeArc(0, 0, 2, 0, -kPi / 2).GetArcLength(), -kPi);
+    // An ellipse of axes 2 and 0: four times 2.
+    EXPECT_NEAR(MakeArc(0, 0, 2, 0, 2 * kPi, 0.0).GetArcLength(), 8, 0.01);
+}
+
+// ----------------------------------------------------------------- records
+
+TEST(EnkoRecord, TheRecordLayout)
+{
+    TEnko a;
+    TStringList out;
+    a.Write(&out, "\t");
+    EXPECT_EQ(Lines(out), (std::vector<std::string>{
+                              "\t/ellipse", "\t.x=0", "\t.y=0", "\t.r=0", "\t.sa=0", "\t.aa=0", "\t.ta=0",
+                              "\t.hr=1", "\t.flg=0", "\t.oflg=1", "\t.fflg=0", "\t.id1=0", "\t.id2=0",
+                              "\t.ia1=0", "\t.ia2=0", "\t.is1=0", "\t.is2=0", "\t.pw=0.15", "\t.ps=1",
+                              "\t.pc=0", "\t.bc=16777215", "\t.bc2=16777215", "\t.gm=0", "\t.sp=0",
+                              "\t.fc=0"}));
+    TStringList exported;
+    a.WriteExport(&exported, "\t", nullptr, nullptr, &exported, nullptr);
+    EXPECT_EQ(Lines(exported), Lines(out));
+}
+
+TEST(EnkoRecord, EveryKeyReadsBack)
+{
+    const std::pair<const char*, std::function<void(TEnko&)>> cases[] = {
+        {"x", [](TEnko& a) { a.centre[0].x = 12.5; }},
+        {"y", [](TEnko& a) { a.centre[0].y = -7.25; }},
+        {"r", [](TEnko& a) { a.radius = 3.5; }},
+        {"sa", [](TEnko& a) { a.startAngle = 0.5; }},
+        {"aa", [](TEnko& a) { a.arcAngle = -1.25; }},
+        {"ta", [](TEnko& a) { a.tiltAngle = 0.75; }},
+        {"hr", [](TEnko& a) { a.ratio = 1e-5; }},
+        {"flg", [](TEnko& a) { a.fullCircle = 1; }},
+        {"oflg", [](TEnko& a) { a.outlineFlag = 0; }},
+        {"fflg", [](TEnko& a) { a.fillFlag = 1; }},
+        {"id1", [](TEnko& a) { a.startPoint.markKind = 3; }},
+        {"id2", [](TEnko& a) { a.endPoint.markKind = 11; }},
+        {"ia1", [](TEnko& a) { a.startPoint.markAngle = 30; }},
+        {"ia2", [](TEnko& a) { a.endPoint.markAngle = 15.5; }},
+        {"is1", [](TEnko& a) { a.startPoint.markSize = 2.5; }},
+        {"is2", [](TEnko& a) { a.endPoint.markSize = 1.5; }},
+        {"name", [](TEnko& a) { a.name = "rim"; }},
+        {"pw", [](TEnko& a) { a.penWidth = 0.35; }},
+        {"ps", [](TEnko& a) { a.lineType = 201; }},
+        {"pc", [](TEnko& a) { a.penColor = -1; }},
+        {"bc", [](TEnko& a) { a.brushColor = 0x123456; }},
+        {"bc2", [](TEnko& a) { a.brushColor2 = 0; }},
+        {"gm", [](TEnko& a) { a.gradationMode = 2; }},
+        {"sp", [](TEnko& a) { a.labelMode = 4; }},
+        {"fc", [](TEnko& a) { a.fontColor = 0xFF00FF; }},
+    };
+    for (const auto& [key, change] : cases) {
+        TEnko a;
+        change(a);
+        TStringList out;
+        a.Write(&out, "");
+        TEnko b;
+        ReadBack(out, b);
+        SCOPED_TRACE(key);
+        ExpectSameArc(a, b);
+    }
+}
+
+TEST(EnkoRecord, FallbacksAndKeyCase)
+{
+    struct Case {
+        const char* key;
+        const char* value;
+        std::function<bool(const TEnko&)> check;
+    };
+    const Case cases[] = {
+        {"aa", "x", [](const TEnko& a) { return a.arcAngle == 2 * kPi; }},
+        {"r", "", [](const TEnko& a) { return a.radius == 0.1; }},
+        {"hr", "?", [](const TEnko& a) { return a.ratio == 1.0; }},
+        {"flg", "yes", [](const TEnko& a) { return a.fullCircle == 1; }},
+        // Written unsigned, read signed: the closed flag stays non-zero.
+        {"flg", "4294967295", [](const TEnko& a) { return a.fullCircle == 1; }},
+        {"fflg", "2", [](const TEnko& a) { return a.fillFlag == 0; }},
+        {"fflg", "x", [](const TEnko& a) { return a.fillFlag == 1; }},
+        {"FFLG", "1", [](const TEnko& a) { return a.fillFlag == 1; }},
+        {"Oflg", "0", [](const TEnko& a) { return a.outlineFlag == 0; }},
+        {"X", "5", [](const TEnko& a) { return a.centre[0].x == 0; }},
+        {"id1", "3.7", [](const TEnko& a) { return a.startPoint.markKind == 3; }},
+        {"id2", "z", [](const TEnko& a) { return a.endPoint.markKind == 0; }},
+        {"ia1", "1,000", [](const TEnko& a) { return a.startPoint.markAngle == 1000; }},
+        {"is2", "2*3", [](const TEnko& a) { return a.endPoint.markSize == 6; }},
+        {"is1", "(", [](const TEnko& a) { return a.startPoint.markSize == 0; }},
+        {"pw", "abc", [](const TEnko& a) { return a.penWidth == 1.0; }},
+    };
+    for (const Case& c : cases) {
+        TEnko a;
+        a.ReadProperty(c.key, c.value);
+        EXPECT_TRUE(c.check(a)) << c.key << "=" << c.value;
+    }
+    TEnko untouched;
+    untouched.ReadProperty("unknown", "1");
+    EXPECT_EQ(untouched.arcAngle, 0.0);  // a record without aa keeps 0
+    EXPECT_EQ(untouched.fillFlag, 0);
+}
+
+TEST(EnkoRecord, ReadingLeavesTheBoundsToTheContainer)
+{
+    TEnko a;
+    a.ReadProperty("r", "5");
+    a.ReadProperty("aa", "6.28318530717959");
+    EXPECT_EQ(a.width, 0.0);
+    a.ReadImportProperty("x", "1", 7);
+    EXPECT_EQ(a.GetX(), 1.0);
+    a.UpdateBounds(nullptr);
+    EXPECT_DOUBLE_EQ(a.width, 10.0);
+}
+
+// ------------------------------------------------------------ screen canvas
+
+namespace {
+
+// A 100 x 100 canvas at 2 pixels per mm showing the world from (0, 0) to
+// (50, 50), white, with a white overlay of the same size.
+class EnkoScreenTest : public testing::Test {
+protected:
+    EnkoScreenTest() : canvas(100, 100, &palette)
+    {
+        canvas.SetWindow(0, 0, 1, 50);
+        canvas.Bitmap->FillRect(0, 0, 100, 100, kWhite);
+        canvas.OverlayCanvas = &overlay;
+    }
+
+    // The colour of the pixel of a world point.
+    static std::int64_t At(const DrawingSurface& s, double x, double y)
+    {
+        return s.Pixel(int(std::lround(2 * x)), 100 - int(std::lround(2 * y)));
+    }
+    // True when a pixel within d pixels of the world point has the colour.
+    static bool Near(const DrawingSurface& s, double x, double y, std::int64_t colour, int d = 1)
+    {
+        const int px = int(std::lround(2 * x));
+        const int py = 100 - int(std::lround(2 * y));
+        for (int j = py - d; j <= py + d; ++j)
+            for (int i = px - d; i <= px + d; ++i)
+                if (i >= 0 && j >= 0 && i < s.Width() && j < s.Height() && s.Pixel(i, j) == colour)
+                    return true;
+        return false;
+    }
+    static int Count(const DrawingSurface& s, std::int64_t colour)
+    {
+        int n = 0;
+        for (int y = 0; y < s.Height(); ++y)
+            for (int x = 0; x < s.Width(); ++x)
+                n += s.Pixel(x, y) == colour;
+        return n;
+    }
+    static int Ink(const DrawingSurface& s) { return s.Width() * s.Height() - Count(s, kWhite); }
+
+    // A circle of radius 10 about (25, 25) in the pen and brush colours.
+    static TEnko Circle(double start = 0, double sweep = 2 * kPi)
+    {
+        TEnko a = MakeArc(25, 25, 10, start, sweep);
+        a.penColor = kPen;
+        a.brushColor = kBrush;
+        return a;
+    }
+
+    TDPalette palette;
+    TDCanvas2d canvas;
+    DrawingSurface overlay{100, 100};
+};
+
+}  // namespace
+
+TEST_F(EnkoScreenTest, TheOutlineFollowsTheRange)
+{
+    TEnko a = Circle(0, kPi / 2);
+    a.Draw(&canvas, nullptr, false);
+    EXPECT_TRUE(Near(*canvas.Bitmap, 35, 25, kPen));
+    EXPECT_TRUE(Near(*canvas.Bitmap, 25, 35, kPen));
+    EXPECT_TRUE(Near(*canvas.Bitmap, 25 + 10 * std::sqrt(0.5), 25 + 10 * std::sqrt(0.5), kPen));
+    EXPECT_FALSE(Near(*canvas.Bitmap, 15, 25, kPen, 2));
+    EXPECT_FALSE(Near(*canvas.Bitmap, 25, 15, kPen, 2));
+    EXPECT_EQ(Ink(overlay), 0);
+}
+
+TEST_F(EnkoScreenTest, AWholeCircleIsOutlinedAndFilled)
+{
+    TEnko a = Circle();
+    a.fillFlag = 1;
+    a.fullCircle = 1;
+    a.Draw(&canvas, nullptr, false);
+    EXPECT_EQ(At(*canvas.Bitmap, 25, 25), kBrush);
+    EXPECT_EQ(At(*canvas.Bitmap, 20, 30), kBrush);
+    for (double t = 0; t < 2 * kPi; t += kPi / 3)
+        EXPECT_TRUE(Near(*canvas.Bitmap, 25 + 10 * std::cos(t), 25 + 10 * std::sin(t), kPen)) << t;
+}
+
+TEST_F(EnkoScreenTest, AClosedArcFillsTheWholeEllipseAndOutlinesItsRange)
+{
+    TEnko a = Circle(0, kPi / 2);
+    a.fillFlag = 1;
+    a.fullCircle = 1;
+    a.Draw(&canvas, nullptr, false);
+    EXPECT_EQ(At(*canvas.Bitmap, 20, 20), kBrush);  // the third quarter is filled
+    EXPECT_FALSE(Near(*canvas.Bitmap, 15, 25, kPen, 2));
+    EXPECT_TRUE(Near(*canvas.Bitmap, 35, 25, kPen));
+}
+
+TEST_F(EnkoScreenTest, AnOpenFilledArcIsASector)
+{
+    TEnko a = Circle(0, kPi / 2);
+    a.fillFlag = 1;
+    a.outlineFlag = 0;
+    a.Draw(&canvas, nullptr, false);
+    EXPECT_EQ(At(*canvas.Bitmap, 29, 29), kBrush);
+    EXPECT_EQ(At(*canvas.Bitmap, 21, 21), kWhite);
+    EXPECT_EQ(Count(*canvas.Bitmap, kPen), 0);
+}
+
+TEST_F(EnkoScreenTest, ALayerThatCannotBeEditedDrawsGrey)
+{
+    TEnko a = Circle();
+    a.fillFlag = 1;
+    a.fullCircle = 1;
+    canvas.OverrideColor = clGray;
+    a.Draw(&canvas, nullptr, false);
+    EXPECT_EQ(At(*canvas.Bitmap, 25, 25), clGray);
+    EXPECT_EQ(Count(*canvas.Bitmap, kPen), 0);
+    EXPECT_EQ(Count(*canvas.Bitmap, kBrush), 0);
+}
+
+TEST_F(EnkoScreenTest, TrueWidthAndLineTypeNine)
+{
+    struct Case {
+        const char* what;
+        int lineType;
+        bool trueWidth;
+        bool fill;
+        bool outline;     // the thin outline is there
+        bool wide;        // pixels 3 off the outline are inked
+        bool filled;
+    };
+    const Case cases[] = {
+        {"thin", 1, false, false, true, false, false},
+        {"true width", 1, true, false, true, true, false},
+        {"type 9 thin is drawn", 9, false, false, true, false, false},
+        {"type 9 true width is not", 9, true, false, false, false, false},
+        {"type 9 true width with a fill draws nothing", 9, true, true, false, false, false},
+        {"type 8 true width with a fill", 8, true, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        canvas.Bitmap->FillRect(0, 0, 100, 100, kWhite);
+        TEnko a = Circle();
+        a.lineType = std::uint8_t(c.lineType);
+        a.penWidth = 4;  // 8 pixels
+        a.fillFlag = c.fill;
+        a.fullCircle = 1;
+        a.Draw(&canvas, nullptr, c.trueWidth);
+        EXPECT_EQ(Ink(*canvas.Bitmap) > 0, c.outline || c.filled) << c.what;
+        EXPECT_EQ(At(*canvas.Bitmap, 25, 25) == kBrush, c.filled) << c.what;
+        if (c.outline && c.lineType == 1) {
+            EXPECT_EQ(Near(*canvas.Bitmap, 36.5, 25, kPen, 0), c.wide) << c.what;
+        }
+    }
+}
+
+TEST_F(EnkoScreenTest, DrawThinIgnoresThePenWidth)
+{
+    TEnko a = Circle();
+    a.penWidth = 4;
+    a.DrawThin(&canvas, nullptr);
+    EXPECT_TRUE(Near(*canvas.Bitmap, 35, 25, kPen));
+    EXPECT_FALSE(Near(*canvas.Bitmap, 36.5, 25, kPen, 0));
+}
+
+TEST_F(EnkoScreenTest, EndMarksTakeTheBrushColour)
+{
+    TEnko a = Circle(0, kPi / 2);
+    a.startPoint.markKind = 6;  // filled circle
+    a.startPoint.markSize = 3;
+    a.Draw(&canvas, nullptr, false);
+    EXPECT_TRUE(Near(*canvas.Bitmap, 35, 25, kBrush, 3));
+    EXPECT_FALSE(Near(*canvas.Bitmap, 25, 35, kBrush, 3));
+}
+
+TEST_F(EnkoScreenTest, TheSelectedLookIsDrawnOnTheOverlayOnly)
+{
+    TEnko a = Circle(0, kPi / 2);
+    a.selected = 1;
+    canvas.PreviewMode = true;
+    a.Draw(&canvas, nullptr, false);
+    EXPECT_EQ(Ink(*canvas.Bitmap), 0);
+    EXPECT_TRUE(Near(overlay, 25 + 10 * std::sqrt(0.5), 25 + 10 * std::sqrt(0.5), clGreen));
+    EXPECT_FALSE(Near(overlay, 15, 25, clGreen, 2));
+    EXPECT_TRUE(Near(overlay, 25, 25, clGreen));  // the circle mark at the centre
+    const int plain = Count(overlay, clGreen);
+
+    // With the centre flagged: a filled mark and handles at the ends.
+    overlay.FillRect(0, 0, 100, 100, kWhite);
+    a.centre[0].selected = 1;
+    a.Draw(&canvas, nullptr, false);
+    EXPECT_GT(Count(overlay, clGreen), plain);
+    EXPECT_EQ(At(overlay, 25, 25), clGreen);
+    EXPECT_EQ(At(overlay, 35, 25), clGreen);
+    EXPECT_EQ(Ink(*canvas.Bitmap), 0);
+
+    // A closed arc shows the whole ellipse; line types from 101 fill it.
+    overlay.FillRect(0, 0, 100, 100, kWhite);
+    a.fullCircle = 1;
+    a.Draw(&canvas, nullptr, false);
+    EXPECT_TRUE(Near(overlay, 15, 25, clGreen));
+    a.lineType = 101;
+    a.Draw(&canvas, nullptr, false);
+    EXPECT_EQ(At(overlay, 20, 20), clGreen);
+
+    // Without the preview flag a selected figure draws its normal look.
+    overlay.FillRect(0, 0, 100, 100, kWhite);
+    canvas.PreviewMode = false;
+    a.lineType = 1;
+    a.Draw(&canvas, nullptr, false);
+    EXPECT_EQ(Ink(overlay), 0);
+    EXPECT_GT(Count(*canvas.Bitmap, kPen), 0);
+}
+
+TEST_F(EnkoScreenTest, ArcsOutsideTheWindowAreSkippedButTallEllipsesAreNot)
+{
+    TEnko far = MakeArc(200, 200, 10, 0, 2 * kPi);
+    far.Draw(&canvas, nullptr, false);
+    EXPECT_EQ(Ink(*canvas.Bitmap), 0);
+    // Centre below the window, radius 10, four times as high: only its top
+    // (up to y = 20) is in view, which the radius alone does not reach.
+    TEnko tall = MakeArc(25, -20, 10, 0, 2 * kPi, 4.0);
+    tall.penColor = kPen;
+    tall.Draw(&canvas, nullptr, false);
+    EXPECT_TRUE(Near(*canvas.Bitmap, 25, 20, kPen));
+}
+
+TEST_F(EnkoScreenTest, DrawTransformedPreviewsWithoutChangingTheFigure)
+{
+    TEnko a = Circle(0, kPi / 2);
+    a.DrawTransformed(&canvas, nullptr, 0, 0, 10, 0, 1, 1, 0, false);
+    EXPECT_TRUE(Near(*canvas.Bitmap, 45, 25, kPen));
+    EXPECT_FALSE(Near(*canvas.Bitmap, 35, 25, kPen, 2));
+    EXPECT_EQ(a.GetX(), 25);
+
+    // Selected: only the moved arc on the overlay.
+    canvas.Bitmap->FillRect(0, 0, 100, 100, kWhite);
+    a.selected = 1;
+    a.DrawTransformed(&canvas, nullptr, 25, 25, 0, 0, 1, 1, kPi / 2, false);
+    EXPECT_EQ(Ink(*canvas.Bitmap), 0);
+    EXPECT_TRUE(Near(overlay, 15, 25, clGreen));   // the quarter turned to 90..180 degrees
+    EXPECT_FALSE(Near(overlay, 35, 25, clGreen, 2));
+}
+
+// ----------------------------------------------------------- printer canvas
+
+namespace {
+
+// A printer canvas at 254 dpi (10 pixels per mm) on a 200 x 200 tile that
+// shows the world from (0, 0) to (20, 20): world (x, y) is tile pixel
+// (10 x, 200 - 10 y).
+class EnkoPrinterTest : public testing::Test {
+protected:
+    EnkoPrinterTest() : tile(200, 200), device(tile)
+    {
+        info.dpiX = info.dpiY = 254;
+        device.SetMapMode(MapMode::Isotropic);
+        device.SetWindowExt(5000, 5000);
+        device.SetViewportExt(5000, -5000);
+        device.SetViewportOrg(0, 200);
+        canvas = std::make_unique<TDPrnCanvas2d>(200, 200, &palette, &info);
+        canvas->Target = &device;
+        canvas->TileBitmap = &tile;
+        canvas->TileWorldX2 = 20;
+        canvas->TileWorldY2 = 20;
+    }
+    bool Near(double x, double y, std::int64_t colour, int d = 2) const
+    {
+        const int px = int(std::lround(10 * x));
+        const int py = 200 - int(std::lround(10 * y));
+        for (int j = py - d; j <= py + d; ++j)
+            for (int i = px - d; i <= px + d; ++i)
+                if (i >= 0 && j >= 0 && i < 200 && j < 200 && tile.Pixel(i, j) == colour)
+                    return true;
+        return false;
+    }
+    int Ink() const
+    {
+        int n = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x)
+                n += tile.Pixel(x, y) != kWhite;
+        return n;
+    }
+    static TEnko Circle(double start = 0, double sweep = 2 * kPi)
+    {
+        TEnko a = MakeArc(10, 10, 5, start, sweep);
+        a.penColor = kPen;
+        a.brushColor = kBrush;
+        return a;
+    }
+
+    TDPalette palette;
+    PrinterPageInfo info;
+    DrawingSurface tile;
+    MappedSurface device;
+    std::unique_ptr<TDPrnCanvas2d> canvas;
+};
+
+}  // namespace
+
+TEST_F(EnkoPrinterTest, OutlineFillAndRange)
+{
+    TEnko a = Circle(0, kPi / 2);
+    a.fillFlag = 1;
+    a.Print(canvas.get(), nullptr, 0);
+    EXPECT_TRUE(Near(15, 10, kPen));
+    EXPECT_TRUE(Near(10, 15, kPen));
+    EXPECT_FALSE(Near(5, 10, kPen));
+    EXPECT_TRUE(Near(12, 12, kBrush, 0));   // the sector
+    EXPECT_FALSE(Near(8, 8, kBrush, 0));
+}
+
+TEST_F(EnkoPrinterTest, LineTypeNineIsNeverPrinted)
+{
+    TEnko a = Circle();
+    a.fillFlag = 1;
+    a.fullCircle = 1;
+    a.lineType = 9;
+    a.Print(canvas.get(), nullptr, 0);
+    a.PrintPlaced(canvas.get(), nullptr, 0, 0, 1, 1, 0, 0);
+    EXPECT_EQ(Ink(), 0);
+}
+
+TEST_F(EnkoPrinterTest, FiguresOutsideTheTileAreSkipped)
+{
+    TEnko a = Circle();
+    canvas->TileWorldX1 = 100;
+    canvas->TileWorldY1 = 100;
+    canvas->TileWorldX2 = 120;
+    canvas->TileWorldY2 = 120;
+    a.Print(canvas.get(), nullptr, 0);
+    a.PrintPlaced(canvas.get(), nullptr, 0, 0, 1, 1, 0, 0);
+    EXPECT_EQ(Ink(), 0);
+}
+
+TEST_F(EnkoPrinterTest, ATallEllipseReachingIntoTheTileIsPrinted)
+{
+    TEnko tall = MakeArc(10, -20, 4, 0, 2 * kPi, 7.0);  // reaches y = 8
+    tall.penColor = kPen;
+    tall.Print(canvas.get(), nullptr, 0);
+    EXPECT_TRUE(Near(10, 8, kPen));
+}
+
+TEST_F(EnkoPrinterTest, PlacedCopiesScaleAndTurnAboutTheOrigin)
+{
+    // A quarter about (2, 2) of radius 2, scaled by 2 and moved by (4, 5):
+    // centre (8, 9), radius 4.
+    TEnko a = MakeArc(2, 2, 2, 0, kPi / 2);
+    a.penColor = kPen;
+    a.PrintPlaced(canvas.get(), nullptr, 4, 5, 2, 2, 0, 0);
+    EXPECT_TRUE(Near(12, 9, kPen));
+    EXPECT_TRUE(Near(8, 13, kPen));
+    EXPECT_FALSE(Near(4, 9, kPen));
+    // Turned a quarter about the origin: the figure itself keeps its place.
+    tile.FillRect(0, 0, 200, 200, kWhite);
+    a.PrintPlaced(canvas.get(), nullptr, 10, 0, 1, 1, kPi / 2, 0);
+    // Centre (8, 2); the quarter now runs from (8, 4) to (6, 2).
+    EXPECT_TRUE(Near(8, 4, kPen));
+    EXPECT_TRUE(Near(6, 2, kPen));
+    EXPECT_FALSE(Near(10, 2, kPen));
+    EXPECT_EQ(a.GetX(), 2);
+    EXPECT_EQ(a.GetTiltAngle(), 0);
+}
+
+// ---------------------------------------------------------- metafile canvas
+
+namespace {
+
+class EnkoMetafileTest : public testing::Test {
+protected:
+    EnkoMetafileTest() : recorder(EmfDevice::AtResolution(200, 200, 254))
+    {
+        info.dpiX = info.dpiY = 254;
+        recorder.SetMapMode(MapMode::Anisotropic);
+        recorder.SetWindowExt(200, 200);
+        recorder.SetViewportExt(200, -200);
+        recorder.SetViewportOrg(0, 200);
+        canvas = std::make_unique<TDMetaCanvas2d>(200, 200, &palette, &info);
+        canvas->Target = &recorder;
+        canvas->TileWorldX2 = 20;
+        canvas->TileWorldY2 = 20;
+    }
+    const EmfDocument& Doc()
+    {
+        if (!doc) {
+            doc = ReadEmf(recorder.Finish());
+            if (!doc)
+                doc = EmfDocument{};
+        }
+        return *doc;
+    }
+    std::vector<const EmfRecord*> All(std::uint32_t type)
+    {
+        std::vector<const EmfRecord*> found;
+        for (const EmfRecord& r : Doc().records)
+            if (r.type == type)
+                found.push_back(&r);
+        return found;
+    }
+    // The page points of the lines drawn (10 page pixels per mm).
+    std::vector<QPoint> LineEnds()
+    {
+        std::vector<QPoint> out;
+        for (const EmfRecord* r : All(emf::kLineTo))
+            out.insert(out.end(), r->points.begin(), r->points.end());
+        return out;
+    }
+
+    TDPalette palette;
+    PrinterPageInfo info;
+    EmfRecorder recorder;
+    std::unique_ptr<TDMetaCanvas2d> canvas;
+    std::optional<EmfDocument> doc;
+};
+
+}  // namespace
+
+TEST_F(EnkoMetafileTest, TheOutlineIsRecordedInThePenColour)
+{
+    TEnko a = MakeArc(10, 10, 5, 0, kPi / 2);
+    a.penColor = kPen;
+    a.penWidth = 0.5;
+    a.DrawToMetafile(canvas.get(), nullptr, 0);
+    const auto ends = LineEnds();
+    ASSERT_FALSE(ends.empty());
+    for (const QPoint& p : ends) {
+        EXPECT_NEAR(std::hypot(p.x() - 100, p.y() - 100), 50, 1.0);
+        EXPECT_GE(p.x(), 99);
+        EXPECT_GE(p.y(), 99);
+    }
+    EXPECT_EQ(ends.back(), QPoint(100, 150));
+    bool penSeen = false;
+    for (const EmfRecord* r : All(emf::kCreatePen))
+        penSeen = penSeen || (r->pen && r->pen->color == kPen && r->pen->width == 5);
+    EXPECT_TRUE(penSeen);
+}
+
+TEST_F(EnkoMetafileTest, AFilledCircleIsAPolygonInTheBrushColour)
+{
+    TEnko a = MakeArc(10, 10, 5, 0, 2 * kPi);
+    a.fullCircle = 1;
+    a.fillFlag = 1;
+    a.outlineFlag = 0;
+    a.brushColor = kBrush;
+    a.DrawToMetafile(canvas.get(), nullptr, 0);
+    EXPECT_TRUE(LineEnds().empty());
+    bool brushSeen = false;
+    for (const EmfRecord* r : All(emf::kCreateBrushIndirect))
+        brushSeen = brushSeen || (r->brush && r->brush->color == kBrush && r->brush->style == emf::kBrushSolid);
+    EXPECT_TRUE(brushSeen);
+    EXPECT_FALSE(All(emf::kPolygon).empty() && All(emf::kPolyPolygon).empty() && All(emf::kEllipse).empty());
+}
+
+TEST_F(EnkoMetafileTest, LineTypeNineAndFarFiguresRecordNoDrawing)
+{
+    TEnko nine = MakeArc(10, 10, 5, 0, 2 * kPi);
+    nine.lineType = 9;
+    nine.DrawToMetafile(canvas.get(), nullptr, 0);
+    nine.DrawToMetafilePlaced(canvas.get(), nullptr, 0, 0, 1, 1, 0, 0);
+    TEnko far = MakeArc(100, 100, 5, 0, 2 * kPi);
+    far.DrawToMetafile(canvas.get(), nullptr, 0);
+    far.DrawToMetafilePlaced(canvas.get(), nullptr, 50, 50, 1, 1, 0, 0);
+    EXPECT_TRUE(LineEnds().empty());
+    EXPECT_TRUE(All(emf::kPolygon).empty());
+}
+
+TEST_F(EnkoMetafileTest, PlacedCopyAndEndMarks)
+{
+    TEnko a = MakeArc(0, 0, 5, 0, kPi / 2);
+    a.endPoint.markKind = 3;  // filled arrow
+    a.endPoint.markAngle = 15;
+    a.endPoint.markSize = 2;
+    a.brushColor = kBrush;
+    a.DrawToMetafilePlaced(canvas.get(), nullptr, 10, 10, 1, 1, 0, 0);
+    const auto ends = LineEnds();
+    ASSERT_FALSE(ends.empty());
+    for (const QPoint& p : ends)
+        EXPECT_NEAR(std::hypot(p.x() - 100, p.y() - 100), 50, 1.0);
+    bool arrow = false;
+    for (const EmfRecord* r : All(emf::kPolygon))
+        for (const QPoint& p : r->points)
+            arrow = arrow || std::hypot(p.x() - 100, p.y() - 150) < 1.5;
+    EXPECT_TRUE(arrow);  // the arrow's tip at the end point (10, 15)
+}
