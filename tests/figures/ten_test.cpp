@@ -9,6 +9,8 @@
 #include "render/canvas2d.h"
 #include "shell/palette.h"
 
+#include "tests/figures/figure_canvases.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,127 +22,11 @@
 
 namespace {
 
+using namespace figure_test;
+
 constexpr double kPi = 3.141592653589793;
 constexpr ColorValue kPen = 0x0000FF;
 
-// A screen canvas at 2 pixels per mm over 100 x 60 pixels showing the world
-// from (ox, oy): world (x, y) is pixel (2 (x - ox), 60 - 2 (y - oy)).
-// Picture and overlay start white.
-struct Screen {
-    static constexpr int kW = 100;
-    static constexpr int kH = 60;
-    double ox, oy;
-    TDPalette palette;
-    TDCanvas2d canvas{kW, kH, &palette};
-    DrawingSurface overlay{kW, kH};
-
-    explicit Screen(double originX = 0, double originY = 0) : ox(originX), oy(originY)
-    {
-        canvas.SetViewport(0, 0, kW, kH);
-        canvas.SetWindow(ox, oy, ox + 1, oy + kH / 2.0);
-        canvas.Bitmap->FillRect(0, 0, kW, kH, kWhite);
-        canvas.OverlayCanvas = &overlay;
-    }
-    int Px(double x) const { return int(std::lround(2 * (x - ox))); }
-    int Py(double y) const { return kH - int(std::lround(2 * (y - oy))); }
-    std::int64_t At(double x, double y) const { return canvas.Bitmap->Pixel(Px(x), Py(y)); }
-    std::int64_t OverlayAt(double x, double y) const { return overlay.Pixel(Px(x), Py(y)); }
-    static int Count(const DrawingSurface& s, ColorValue c)
-    {
-        int n = 0;
-        for (int y = 0; y < s.Height(); ++y)
-            for (int x = 0; x < s.Width(); ++x)
-                n += s.Pixel(x, y) == c;
-        return n;
-    }
-    int Ink() const { return kW * kH - Count(*canvas.Bitmap, kWhite); }
-    int OverlayInk() const { return kW * kH - Count(overlay, kWhite); }
-};
-
-// A printer canvas at 254 dpi on a 200 x 200 tile: world (x, y) is tile
-// pixel (10 x, 200 - 10 y).
-struct Printer {
-    TDPalette palette;
-    PrinterPageInfo info;
-    DrawingSurface tile{200, 200};
-    MappedSurface device{tile};
-    std::unique_ptr<TDPrnCanvas2d> canvas;
-
-    Printer()
-    {
-        info.dpiX = info.dpiY = 254;
-        device.SetMapMode(MapMode::Isotropic);
-        device.SetWindowExt(5000, 5000);
-        device.SetViewportExt(5000, -5000);
-        device.SetViewportOrg(0, 200);
-        canvas = std::make_unique<TDPrnCanvas2d>(200, 200, &palette, &info);
-        canvas->Target = &device;
-        canvas->TileBitmap = &tile;
-    }
-    std::int64_t At(double x, double y) const
-    {
-        return tile.Pixel(int(std::lround(x * 10)), 200 - int(std::lround(y * 10)));
-    }
-    int Ink() const { return 200 * 200 - Screen::Count(tile, kWhite); }
-};
-
-// A metafile canvas at 254 dpi: world (x, y) mm is the logical point
-// (10 x, 10 y).
-struct Metafile {
-    TDPalette palette;
-    PrinterPageInfo info;
-    EmfRecorder recorder{EmfDevice::AtResolution(200, 200, 254)};
-    std::unique_ptr<TDMetaCanvas2d> canvas;
-    std::optional<EmfDocument> doc;
-
-    Metafile()
-    {
-        info.dpiX = info.dpiY = 254;
-        recorder.SetMapMode(MapMode::Anisotropic);
-        recorder.SetWindowExt(200, 200);
-        recorder.SetViewportExt(200, -200);
-        recorder.SetViewportOrg(0, 200);
-        canvas = std::make_unique<TDMetaCanvas2d>(200, 200, &palette, &info);
-        canvas->Target = &recorder;
-    }
-    std::vector<const EmfRecord*> All(std::uint32_t type)
-    {
-        if (!doc) {
-            std::string error;
-            doc = ReadEmf(recorder.Finish(), &error);
-            EXPECT_TRUE(doc.has_value()) << error;
-            if (!doc)
-                doc = EmfDocument{};
-        }
-        std::vector<const EmfRecord*> found;
-        for (const EmfRecord& r : doc->records)
-            if (r.type == type)
-                found.push_back(&r);
-        return found;
-    }
-};
-
-std::vector<std::string> Lines(const TStringList& list)
-{
-    std::vector<std::string> lines;
-    for (int i = 0; i < list.Count(); ++i)
-        lines.push_back(list[i]);
-    return lines;
-}
-
-// The key lines of a record fed to the figure as the document parser does.
-void ReadBack(TZukei& figure, const TStringList& record)
-{
-    for (int i = 0; i < record.Count(); ++i) {
-        std::string line = record[i];
-        line.erase(0, line.find_first_not_of('\t'));
-        if (line.empty() || line[0] != '.')
-            continue;
-        const std::size_t eq = line.find('=');
-        ASSERT_NE(eq, std::string::npos) << line;
-        figure.ReadProperty(Trim(line.substr(1, eq - 1)), Trim(line.substr(eq + 1)));
-    }
-}
 
 void ExpectSamePoint(const TTen& a, const TTen& b)
 {
