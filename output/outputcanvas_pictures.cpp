@@ -9,6 +9,7 @@
 // of the metafile itself.
 
 #include "output/outputcanvas.h"
+#include "platform/scopedclip.h"
 
 #include "document/mixstream.h"
 #include "geometry/quadmap.h"
@@ -150,31 +151,6 @@ bool CanStretchToTile(i64 tw, i64 th)
     return tw > 0 && th > 0 && tw * th <= kMaxStretchedTilePixels &&
            TBigBitmap::RowStride(tw) < TBigBitmap::kStrideLimit;
 }
-
-// Puts a surface's clip region back as it was when it goes, also when
-// drawing throws.
-class ClipKeeper {
-public:
-    explicit ClipKeeper(DrawingSurface& surface)
-        : surface_(surface), hadClip_(surface.HasClip()), region_(surface.ClipRegion())
-    {
-    }
-    ~ClipKeeper()
-    {
-        if (hadClip_)
-            surface_.SetClipRegion(region_);
-        else
-            surface_.ClearClip();
-    }
-    ClipKeeper(const ClipKeeper&) = delete;
-    ClipKeeper& operator=(const ClipKeeper&) = delete;
-    void Restrict(const QRegion& region) { surface_.SetClipRegion(region.intersected(region_)); }
-
-private:
-    DrawingSurface& surface_;
-    bool hadClip_;
-    QRegion region_;
-};
 
 // Selects a clip region on the metafile and removes it when it goes.
 class MetaClip {
@@ -380,7 +356,7 @@ struct Pictures {
             RecordGradientRectUp(Target(), box, first, second, kind);
         } else {
             DrawingSurface& tile = PixelsOf(Target());
-            ClipKeeper keep(tile);
+            ScopedClip keep(tile);
             keep.Restrict(region);
             // The rectangle on the tile: its upper edge (larger y) lies on top
             // when the mapping turns y down, as the page output maps it.
@@ -529,7 +505,7 @@ struct Pictures {
                                    c.texture, c.dest);
         } else {
             DrawingSurface& tile = PixelsOf(Target());
-            ClipKeeper keep(tile);
+            ScopedClip keep(tile);
             keep.Restrict(region);
             PageTile page{tile, TileRect()};
             // The page tile's composers take the upper edge first.

@@ -1,4 +1,5 @@
 #include "render/bmpshape.h"
+#include "platform/scopedclip.h"
 #include "platform/colortext.h"
 #include "platform/files.h"
 #include "platform/jpegimage.h"
@@ -74,34 +75,6 @@ void DrawBitmapByDIB(DrawingSurface& canvas, int left, int top, int right, int b
     canvas.CopyFrom(bitmap, 0, 0, bitmap.Width(), bitmap.Height(), left, top, extent(w), extent(h), mode);
 }
 
-namespace {
-
-// Puts the clip region back as it was, also when drawing throws.
-class ClipRestorer {
-public:
-    explicit ClipRestorer(DrawingSurface& canvas)
-        : canvas_(canvas), hadClip_(canvas.HasClip()), region_(canvas.ClipRegion())
-    {
-    }
-    ~ClipRestorer()
-    {
-        if (hadClip_)
-            canvas_.SetClipRegion(region_);
-        else
-            canvas_.ClearClip();
-    }
-    ClipRestorer(const ClipRestorer&) = delete;
-    ClipRestorer& operator=(const ClipRestorer&) = delete;
-    const QRegion& Region() const { return region_; }
-
-private:
-    DrawingSurface& canvas_;
-    bool hadClip_;
-    QRegion region_;
-};
-
-}  // namespace
-
 bool DrawBMPPClippedToPolygon(DrawingSurface& canvas, std::span<const QPoint> points, std::uint8_t opacity,
                               ColorValue color, int left, int top, int right, int bottom)
 {
@@ -126,8 +99,8 @@ bool DrawBMPPClippedToPolygon(DrawingSurface& canvas, std::span<const QPoint> po
     wash.CopyFrom(canvas, int(x0), int(y0), w, h, 0, 0, w, h);
     wash.TintRect(0, 0, color, h + 1, w + 1);
 
-    ClipRestorer restore(canvas);
-    canvas.SetClipRegion(canvas.PolygonRegion(points, PolygonFillRule::Alternate).intersected(restore.Region()));
+    ScopedClip clip(canvas);
+    clip.Restrict(canvas.PolygonRegion(points, PolygonFillRule::Alternate));
     canvas.CopyFrom(wash, 0, 0, w, h, int(x0), int(y0), w, h);
     return true;
 }

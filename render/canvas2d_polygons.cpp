@@ -2,6 +2,7 @@
 // picture and gradient fills and the outlines as polylines.
 
 #include "render/canvas2d.h"
+#include "platform/scopedclip.h"
 
 #include "document/mixstream.h"
 #include "platform/surface.h"
@@ -29,14 +30,9 @@ bool Translucent(int alpha)
 
 void TDCanvas2d::DrawClipped(const QRegion& region, const std::function<void()>& draw)
 {
-    const bool hadClip = Bitmap->HasClip();
-    const QRegion before = Bitmap->ClipRegion();
-    Bitmap->SetClipRegion(region.intersected(before));
+    ScopedClip clip(*Bitmap);
+    clip.Restrict(region);
     draw();
-    if (hadClip)
-        Bitmap->SetClipRegion(before);
-    else
-        Bitmap->ClearClip();
 }
 
 template <class Vertex>

@@ -1,4 +1,5 @@
 #include "render/tiledfill.h"
+#include "platform/scopedclip.h"
 #include "platform/colortext.h"
 #include "platform/numtext.h"
 #include "platform/surface.h"
@@ -188,31 +189,6 @@ void ComposeScreen(DrawingSurface& dest, const DrawingSurface& picture, int dx, 
                     Composition(transparent, transparentColor, alpha));
 }
 
-// Puts the clip region of a surface back as it was, also when drawing throws.
-class ClipKeeper {
-public:
-    explicit ClipKeeper(DrawingSurface& surface)
-        : surface_(surface), hadClip_(surface.HasClip()), region_(surface.ClipRegion())
-    {
-    }
-    ~ClipKeeper()
-    {
-        if (hadClip_)
-            surface_.SetClipRegion(region_);
-        else
-            surface_.ClearClip();
-    }
-    ClipKeeper(const ClipKeeper&) = delete;
-    ClipKeeper& operator=(const ClipKeeper&) = delete;
-    // Draws only inside the region and what was visible before.
-    void Restrict(const QRegion& region) { surface_.SetClipRegion(region.intersected(region_)); }
-
-private:
-    DrawingSurface& surface_;
-    bool hadClip_;
-    QRegion region_;
-};
-
 // A grey copy of the picture when asked, else the picture itself.
 class PreparedPicture {
 public:
@@ -389,7 +365,7 @@ void FillRegionTilePicture(DrawingSurface& dest, const QRegion& clip, int ox, in
     if (!picture || TileIsEmpty(tile))
         return;
     const PreparedPicture prepared(*picture, grey);
-    ClipKeeper keep(dest);
+    ScopedClip keep(dest);
     keep.Restrict(clip);
     const int dx = ClampToInt(Centre(reference.left, reference.right) - Centre(target.left, target.right));
     const int dy = ClampToInt(Centre(reference.top, reference.bottom) - Centre(target.top, target.bottom));
@@ -497,7 +473,7 @@ bool FillPolygonTileImagePrn(PageTile& page, std::span<const QPoint> points, int
     if (TileIsEmpty(tile))
         return false;
     const PreparedPicture prepared(*picture, grey);
-    ClipKeeper keep(page.surface);
+    ScopedClip keep(page.surface);
     const std::vector<QPoint> device = ToTilePixels(page, points);
     keep.Restrict(page.surface.PolygonRegion(device, PolygonFillRule::Alternate));
     int dx = 0, dy = 0;
@@ -527,7 +503,7 @@ bool FillPolygonTileImageBlendPrn(PageTile& page, std::span<const QPoint> points
     if (TileIsEmpty(tileRect))
         return false;
     const PreparedPicture prepared(*picture, grey);
-    ClipKeeper keep(page.surface);
+    ScopedClip keep(page.surface);
     const std::vector<QPoint> device = ToTilePixels(page, points);
     keep.Restrict(page.surface.PolygonRegion(device, PolygonFillRule::Alternate));
     int dx = 0, dy = 0;
@@ -559,7 +535,7 @@ bool FillPolygonTileImageFastPrn(PageTile& page, std::span<const QPoint> points,
     stretched.SetSize(int(tw), int(th), 3);
     stretched.SetDrawMode(1);
     stretched.Canvas().StretchDraw(PixelRect{0, 0, int(tw), int(th)}, prepared.Get());
-    ClipKeeper keep(page.surface);
+    ScopedClip keep(page.surface);
     const std::vector<QPoint> device = ToTilePixels(page, points);
     keep.Restrict(page.surface.PolygonRegion(device, PolygonFillRule::Alternate));
     int dx = 0, dy = 0;
@@ -586,7 +562,7 @@ bool FillPolygonSolidBlendFastPrn(PageTile& page, std::span<const QPoint> points
     stretched.SetSize(int(tw), int(th), 3);
     stretched.SetDrawMode(1);
     stretched.Canvas().StretchDraw(PixelRect{0, 0, int(tw), int(th)}, *solid);
-    ClipKeeper keep(page.surface);
+    ScopedClip keep(page.surface);
     const std::vector<QPoint> device = ToTilePixels(page, points);
     keep.Restrict(page.surface.PolygonRegion(device, PolygonFillRule::Alternate));
     int dx = 0, dy = 0;
