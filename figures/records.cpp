@@ -1,4 +1,5 @@
 #include "figures/records.h"
+#include <utility>
 
 #include "geometry/calculator.h"
 #include "platform/numtext.h"
@@ -37,7 +38,7 @@ void WriteKeyLine(TStrings* out, const AnsiString& indent, std::string_view key,
     line += key;
     line += '=';
     AppendOnOneLine(line, value);
-    out->Add(line);
+    out->Add(std::move(line));
 }
 
 void WriteListLines(TStrings* out, const AnsiString& indent, std::string_view name,

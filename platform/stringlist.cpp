@@ -1,4 +1,5 @@
 #include "platform/stringlist.h"
+#include <utility>
 #include "platform/exception.h"
 #include "platform/files.h"
 
@@ -17,17 +18,17 @@ void TStringList::CheckUnsorted() const
         throw EStringListError("Operation not allowed on sorted list");
 }
 
-void TStringList::InsertItem(int index, const AnsiString& s, void* object)
+void TStringList::InsertItem(int index, AnsiString s, void* object)
 {
-    items_.insert(items_.begin() + index, Item{s, object});
+    items_.insert(items_.begin() + index, Item{std::move(s), object});
 }
 
-int TStringList::Add(const AnsiString& s)
+int TStringList::Add(AnsiString s)
 {
-    return AddObject(s, nullptr);
+    return AddObject(std::move(s), nullptr);
 }
 
-int TStringList::AddObject(const AnsiString& s, void* object)
+int TStringList::AddObject(AnsiString s, void* object)
 {
     int index = Count();
     if (sorted_ && Find(s, index)) {
@@ -40,7 +41,7 @@ int TStringList::AddObject(const AnsiString& s, void* object)
             break;
         }
     }
-    InsertItem(index, s, object);
+    InsertItem(index, std::move(s), object);
     return index;
 }
 

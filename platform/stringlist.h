@@ -17,8 +17,9 @@ public:
 
     // Adds at the end, or at the sorted place of a sorted list. Returns the
     // index of the new item (of the existing one when a duplicate is ignored).
-    int Add(const AnsiString& s);
-    int AddObject(const AnsiString& s, void* object);
+    // The text is taken by value so that a caller's temporary moves in.
+    int Add(AnsiString s);
+    int AddObject(AnsiString s, void* object);
     void AddStrings(const TStringList& other);
     void Insert(int index, const AnsiString& s);  // not allowed on a sorted list
     void InsertObject(int index, const AnsiString& s, void* object);
@@ -93,7 +94,7 @@ private:
 
     void CheckIndex(int index) const;
     void CheckUnsorted() const;
-    void InsertItem(int index, const AnsiString& s, void* object);
+    void InsertItem(int index, AnsiString s, void* object);
 
     std::vector<Item> items_;
     bool sorted_ = false;
