@@ -21,7 +21,7 @@ DrawingSurface MakePicture()
     for (int y = 0; y < kPictureSize; ++y)
         for (int x = 0; x < kPictureSize; ++x) {
             const bool white = (x / 32 + y / 32) % 4 == 0;
-            picture.SetPixel(x, y, white ? kWhite : MakeColorValue(x, y, (x + y) / 2));
+            picture.SetPixel(x, y, white ? clWhite : RgbToColor(x, y, (x + y) / 2));
         }
     return picture;
 }

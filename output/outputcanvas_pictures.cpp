@@ -244,7 +244,7 @@ struct PictureComposition {
     int ex = 0, ey = 0;   // texture offset in pixels
     float angle = 0.0f;   // degrees
     bool transparent = false;
-    ColorValue key = kWhite;
+    ColorValue key = clWhite;
     std::optional<std::uint8_t> alpha;  // translucent
 };
 
@@ -419,9 +419,9 @@ struct Pictures {
             if (!(std::fabs(v[std::size_t(i)].x) < kPixelLimit) || !(std::fabs(v[std::size_t(i)].y) < kPixelLimit))
                 return;
         }
-        Target().SetPenColor(kWhite);
+        Target().SetPenColor(clWhite);
         Target().SetPenStyle(PenStyle::Clear);
-        Target().SetBrushColor(kWhite);
+        Target().SetBrushColor(clWhite);
         Target().SetBrushStyle(BrushStyle::Solid);
 
         DrawingSurface picture(1, 1);

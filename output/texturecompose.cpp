@@ -59,7 +59,7 @@ void RecordBand(EmfRecorder& target, const DrawingSurface& band, i64 left, i64 u
         target.CopyFrom(band, 0, 0, w, rows, x, y, w, -rows, CopyMode::Copy);
         return;
     }
-    const uchar k[3] = {uchar(BlueOf(key)), uchar(GreenOf(key)), uchar(RedOf(key))};
+    const uchar k[3] = {uchar(ColorBlue(key)), uchar(ColorGreen(key)), uchar(ColorRed(key))};
     DrawingSurface mask(w, rows);
     DrawingSurface paint(w, rows);
     for (int r = 0; r < rows; ++r) {
@@ -105,7 +105,7 @@ void ComposeAndRecord(EmfRecorder& target, const PixelRect& clipRect, const Pixe
     const bool belowLimits = blend && below != nullptr;
     for (i64 upper = yTop; upper > yBottom; upper -= rowsPerBand) {
         const i64 rows = std::min(rowsPerBand, upper - yBottom);
-        band.FillRect(0, 0, int(w), int(rows), kWhite);
+        band.FillRect(0, 0, int(w), int(rows), clWhite);
         // Pixel (0, 0) of the picture below is the clip's upper left corner.
         if (belowLimits)
             band.CopyFrom(*below, ClampToInt(x0 - c.left), ClampToInt(c.bottom - upper), int(w), int(rows), 0, 0,
@@ -117,16 +117,16 @@ void ComposeAndRecord(EmfRecorder& target, const PixelRect& clipRect, const Pixe
         const i64 rowsAbove = std::clamp<i64>(upper - c.bottom, 0, rows);
         const i64 columnsLeft = std::clamp<i64>(c.left - x0, 0, w);
         if (rowsAbove > 0)
-            band.FillRect(0, 0, int(w), int(rowsAbove), kWhite);
+            band.FillRect(0, 0, int(w), int(rowsAbove), clWhite);
         if (columnsLeft > 0)
-            band.FillRect(0, 0, int(columnsLeft), int(rows), kWhite);
+            band.FillRect(0, 0, int(columnsLeft), int(rows), clWhite);
         if (belowLimits) {
             const i64 firstRowBeyond = std::clamp<i64>(upper - c.bottom + below->Height(), 0, rows);
             const i64 firstColumnBeyond = std::clamp<i64>(c.left - x0 + below->Width(), 0, w);
             if (firstRowBeyond < rows)
-                band.FillRect(0, int(firstRowBeyond), int(w), int(rows), kWhite);
+                band.FillRect(0, int(firstRowBeyond), int(w), int(rows), clWhite);
             if (firstColumnBeyond < w)
-                band.FillRect(int(firstColumnBeyond), 0, int(w), int(rows), kWhite);
+                band.FillRect(int(firstColumnBeyond), 0, int(w), int(rows), clWhite);
         }
         RecordBand(target, band, x0, upper, int(w), int(rows), transparent, key);
     }
@@ -149,7 +149,7 @@ bool FillPolygon(EmfRecorder& target, std::span<const QPoint> points, int ex, in
 {
     std::unique_ptr<DrawingSurface> own;
     PixelRect textureTile = tile;
-    ColorValue key = kWhite;
+    ColorValue key = clWhite;
     if (solidColor) {
         // Every texel is the colour: any tile gives the same pixels, and a
         // key colour unlike it blends every pixel, white too.
@@ -327,8 +327,8 @@ void TexMapQuadToMetafile(EmfRecorder& target, std::span<const TexVertex64> corn
             shifted[i].x = double(px[i] - x0);
             shifted[i].y = double(py[i] - top);
         }
-        overWhite.FillRect(0, 0, int(w), int(rowsPerBand), kWhite);
-        overBlack.FillRect(0, 0, int(w), int(rowsPerBand), kBlack);
+        overWhite.FillRect(0, 0, int(w), int(rowsPerBand), clWhite);
+        overBlack.FillRect(0, 0, int(w), int(rowsPerBand), clBlack);
         TexMapQuadToCanvas(overWhite, shifted, picture, U, V);
         TexMapQuadToCanvas(overBlack, shifted, picture, U, V);
         const std::uint32_t recordsBefore = target.RecordCount();
@@ -338,7 +338,7 @@ void TexMapQuadToMetafile(EmfRecorder& target, std::span<const TexVertex64> corn
             const uchar* b = overBlack.ScanLine(r);
             for (int c = 0; c < w; ++c, a += 3, b += 3) {
                 if (a[0] == b[0] && a[1] == b[1] && a[2] == b[2]) {
-                    target.SetPixel(int(x0 + c), int(top + r), MakeColorValue(a[2], a[1], a[0]));
+                    target.SetPixel(int(x0 + c), int(top + r), RgbToColor(a[2], a[1], a[0]));
                     covered = true;
                 }
             }

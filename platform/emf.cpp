@@ -365,12 +365,12 @@ void EmfRecorder::SyncBrush()
     const std::optional<SurfaceBrush> want = RecordableBrush(brush_);
     const bool same = want ? (selected_.brushValue ? SameBrush(*selected_.brushValue, *want)
                                                    : selected_.brush == kWhiteBrush &&
-                                                         SameBrush(*want, SurfaceBrush{kWhite, BrushStyle::Solid}))
+                                                         SameBrush(*want, SurfaceBrush{clWhite, BrushStyle::Solid}))
                            : selected_.brush == kNullBrush;
     if (same)
         return;
     std::uint32_t handle = kNullBrush;
-    if (want && SameBrush(*want, SurfaceBrush{kWhite, BrushStyle::Solid})) {
+    if (want && SameBrush(*want, SurfaceBrush{clWhite, BrushStyle::Solid})) {
         handle = kWhiteBrush;  // the device's own
     } else if (want) {
         if (!Room(24 + 12))

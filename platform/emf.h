@@ -253,9 +253,9 @@ private:
     struct Modes {
         RasterMode raster = RasterMode::Copy;
         BackgroundMode background = BackgroundMode::Opaque;
-        ColorValue backgroundColor = kWhite;
+        ColorValue backgroundColor = clWhite;
         PolygonFillRule fillRule = PolygonFillRule::Alternate;
-        ColorValue textColor = kBlack;
+        ColorValue textColor = clBlack;
         unsigned textAlign = TextAlignLeft | TextAlignTop;
         bool operator==(const Modes&) const = default;
     };

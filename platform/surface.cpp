@@ -574,7 +574,7 @@ std::int64_t DrawingSurface::Pixel(int x, int y) const
     if (x < 0 || y < 0 || x >= image_.width() || y >= image_.height())
         return -1;
     const uchar* p = image_.constScanLine(y) + x * BytesPerPixel();
-    return MakeColorValue(p[2], p[1], p[0]);
+    return RgbToColor(p[2], p[1], p[0]);
 }
 
 // ---- text ----

@@ -216,7 +216,7 @@ private:
     SurfaceBrush brush_;
     RasterMode rasterMode_ = RasterMode::Copy;
     BackgroundMode backgroundMode_ = BackgroundMode::Opaque;
-    ColorValue backgroundColor_ = kWhite;
+    ColorValue backgroundColor_ = clWhite;
     PolygonFillRule fillRule_ = PolygonFillRule::Alternate;
     QPoint position_;
     std::int64_t patternPos_ = 0;
@@ -224,7 +224,7 @@ private:
     SurfaceFont font_;
     PreparedFontCache fonts_;
     SurfaceTextPainter textPainter_;
-    ColorValue textColor_ = kBlack;
+    ColorValue textColor_ = clBlack;
     unsigned textAlign_ = TextAlignLeft | TextAlignTop;
     surface_raster::ClipArea clip_;
     bool pathOpen_ = false;

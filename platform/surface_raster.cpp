@@ -65,7 +65,7 @@ bool ClipArea::Contains(int x, int y) const
 
 PixelColor ToPixelColor(ColorValue c)
 {
-    return PixelColor{uchar(BlueOf(c)), uchar(GreenOf(c)), uchar(RedOf(c))};
+    return PixelColor{uchar(ColorBlue(c)), uchar(ColorGreen(c)), uchar(ColorRed(c))};
 }
 
 void DrawThinLine(const PixelRows& px, const ClipArea& clip, QPoint a, QPoint b, const LinePaint& paint,

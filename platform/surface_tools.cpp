@@ -2,11 +2,11 @@
 
 QColor ColorValueToQColor(ColorValue c)
 {
-    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+    return QColor(ColorRed(c), ColorGreen(c), ColorBlue(c));
 }
 
 ColorValue QColorToColorValue(const QColor& c)
 {
     const QRgb rgb = c.rgb();
-    return MakeColorValue(qRed(rgb), qGreen(rgb), qBlue(rgb));
+    return RgbToColor(qRed(rgb), qGreen(rgb), qBlue(rgb));
 }

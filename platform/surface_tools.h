@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/colortext.h"
 #include <QColor>
 #include <cstdint>
 #include <vector>
@@ -6,18 +7,7 @@
 // The pens, brushes and modes of a DrawingSurface. Colours are the system's
 // colour values: 0x00BBGGRR, red in the low byte.
 
-using ColorValue = std::uint32_t;
-
-inline constexpr ColorValue kWhite = 0xFFFFFF;
-inline constexpr ColorValue kBlack = 0x000000;
-
-inline constexpr int RedOf(ColorValue c) { return int(c & 0xFF); }
-inline constexpr int GreenOf(ColorValue c) { return int((c >> 8) & 0xFF); }
-inline constexpr int BlueOf(ColorValue c) { return int((c >> 16) & 0xFF); }
-inline constexpr ColorValue MakeColorValue(int r, int g, int b)
-{
-    return ColorValue(r & 0xFF) | (ColorValue(g & 0xFF) << 8) | (ColorValue(b & 0xFF) << 16);
-}
+using ColorValue = TColor;
 
 // The high byte of a colour value is ignored, as the raster code ignores it.
 QColor ColorValueToQColor(ColorValue c);
@@ -35,7 +25,7 @@ enum class PenStyle {
 };
 
 struct SurfacePen {
-    ColorValue color = kBlack;
+    ColorValue color = clBlack;
     int width = 1;  // pixels; 0 and below draw 1 pixel wide
     PenStyle style = PenStyle::Solid;
     // For PenStyle::Custom: pixel lengths, alternately drawn and skipped,
@@ -55,7 +45,7 @@ enum class BrushStyle {
 };
 
 struct SurfaceBrush {
-    ColorValue color = kWhite;
+    ColorValue color = clWhite;
     BrushStyle style = BrushStyle::Solid;
 };
 

@@ -211,7 +211,7 @@ void BitmapToGrey(DrawingSurface& bitmap)
 ColorValue ColorToGrey(ColorValue color)
 {
     const ColorValue c = ColorToRGB(color);
-    return ColorValue(GreyValue(RedOf(c), GreenOf(c), BlueOf(c))) * 65793u;
+    return ColorValue(GreyValue(ColorRed(c), ColorGreen(c), ColorBlue(c))) * 65793u;
 }
 
 void StretchDrawFit(DrawingSurface& canvas, int left, int top, int right, int bottom, const QImage& graphic)

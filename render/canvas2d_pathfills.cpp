@@ -188,7 +188,7 @@ void TDCanvas2d::FillPathTileBlend(const TDPointInfo* nodes, int count, int ox, 
     const int dx = HalfSum(reference.left, reference.right) - HalfSum(target.left, target.right);
     const int dy = HalfSum(reference.top, reference.bottom) - HalfSum(target.top, target.bottom);
     DrawClipped(PathRegion(nodes, count), [&] {
-        ComposeTiledPictureRotatedBlend(*Bitmap, *source, dx, ox, oy, transparent, kWhite, dy, tile, target, angle,
+        ComposeTiledPictureRotatedBlend(*Bitmap, *source, dx, ox, oy, transparent, clWhite, dy, tile, target, angle,
                                         alpha);
     });
 }

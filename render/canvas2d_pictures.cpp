@@ -77,9 +77,9 @@ void TDCanvas2d::DrawImageQuad(int n, const TexVertex64* vertices, int count, un
     double t1 = 0, t2 = 0;
     const bool turns = WholeTurnDeg(v[0], v[1], v[2], t1) && WholeTurnDeg(v[2], v[3], v[0], t2);
 
-    Bitmap->SetPenColor(kWhite);
+    Bitmap->SetPenColor(clWhite);
     Bitmap->SetPenStyle(PenStyle::Clear);
-    Bitmap->SetBrushColor(kWhite);
+    Bitmap->SetBrushColor(clWhite);
     Bitmap->SetBrushStyle(BrushStyle::Solid);
 
     DrawingSurface picture(1, 1);

@@ -223,7 +223,7 @@ void TDCanvas2d::DrawFace(const XY& p1, const XY& p2, const XY& p3, const XY& p4
                           TColor c4, int t1, int t2, int t3, int t4)
 {
     if (Bitmap)
-        Bitmap->SetBrush(SurfaceBrush{kWhite, BrushStyle::Clear});
+        Bitmap->SetBrush(SurfaceBrush{clWhite, BrushStyle::Clear});
     const XY* corners[5] = {&p1, &p2, &p3, &p4, &p1};
     const TColor colours[4] = {c1, c2, c3, c4};
     const int types[4] = {t1, t2, t3, t4};

@@ -283,7 +283,7 @@ void TDCanvas2d::DrawRulers()
     const long long downLimit = 4LL * tall + 100;
 
     const int top = PixelOf(Window.left, Window.top).y();
-    across->SetTextColor(kBlack);
+    across->SetTextColor(clBlack);
     across->SetBackgroundMode(BackgroundMode::Transparent);
     across->SetBrushStyle(BrushStyle::Clear);
     across->SetFont(RulerFont(0));
@@ -306,7 +306,7 @@ void TDCanvas2d::DrawRulers()
         across->LineTo(X, kRulerThickness);
     });
 
-    down->SetTextColor(kBlack);
+    down->SetTextColor(clBlack);
     down->SetBackgroundMode(BackgroundMode::Transparent);
     down->SetBrushStyle(BrushStyle::Clear);
     down->SetFont(RulerFont(900));

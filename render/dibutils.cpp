@@ -114,9 +114,9 @@ std::array<std::uint8_t, 256 * 3> BgrTable(const TSepDIB& dib)
     std::array<std::uint8_t, 256 * 3> t{};
     for (int i = 0; i < 256; ++i) {
         const ColorValue c = dib.ColorEntry(i);
-        t[std::size_t(i) * 3 + 0] = std::uint8_t(BlueOf(c));
-        t[std::size_t(i) * 3 + 1] = std::uint8_t(GreenOf(c));
-        t[std::size_t(i) * 3 + 2] = std::uint8_t(RedOf(c));
+        t[std::size_t(i) * 3 + 0] = std::uint8_t(ColorBlue(c));
+        t[std::size_t(i) * 3 + 1] = std::uint8_t(ColorGreen(c));
+        t[std::size_t(i) * 3 + 2] = std::uint8_t(ColorRed(c));
     }
     return t;
 }
@@ -210,9 +210,9 @@ std::uint32_t TSepDIB::Mask(int i) const
 ColorValue TSepDIB::ColorEntry(int i) const
 {
     if (i < 0 || i > 255)
-        return kBlack;
+        return clBlack;
     const std::size_t at = (Header.compression == kDibBitFields ? 12 : 0) + std::size_t(i) * 4;
-    return MakeColorValue(Table[at + 2], Table[at + 1], Table[at]);
+    return RgbToColor(Table[at + 2], Table[at + 1], Table[at]);
 }
 
 std::int64_t TSepDIB::Stride() const

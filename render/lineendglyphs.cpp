@@ -114,7 +114,7 @@ void DrawLineEdgeGlyph(DrawingSurface* canvas, int kind, const LineEndStyle& end
     canvas->SetPenStyle(PenStyle::Solid);
     switch (shape.kind) {
     case 3: case 4: case 6: case 8: case 10:
-        canvas->SetBrush(SurfaceBrush{kBlack, BrushStyle::Solid});
+        canvas->SetBrush(SurfaceBrush{clBlack, BrushStyle::Solid});
         break;
     default:
         canvas->SetBrushStyle(BrushStyle::Clear);

@@ -121,9 +121,9 @@ struct Composition {
     Composition(bool transparentFlag, ColorValue transparentColor, std::optional<std::uint8_t> opacity)
         : transparent(transparentFlag), alpha(opacity)
     {
-        key[0] = uchar(BlueOf(transparentColor));
-        key[1] = uchar(GreenOf(transparentColor));
-        key[2] = uchar(RedOf(transparentColor));
+        key[0] = uchar(ColorBlue(transparentColor));
+        key[1] = uchar(ColorGreen(transparentColor));
+        key[2] = uchar(ColorRed(transparentColor));
         if (alpha)
             inv = ClampByte(256 - *alpha);
     }
@@ -371,7 +371,7 @@ void FillRegionTilePicture(DrawingSurface& dest, const QRegion& clip, int ox, in
     const int dy = ClampToInt(Centre(reference.top, reference.bottom) - Centre(target.top, target.bottom));
     // Every angle but 0 (and -0) turns the tiling.
     const bool rotate = angle != 0.0f;
-    ComposeScreen(dest, prepared.Get(), dx, ox, oy, transparent, kWhite, dy, tile, target, rotate, angle, alpha);
+    ComposeScreen(dest, prepared.Get(), dx, ox, oy, transparent, clWhite, dy, tile, target, rotate, angle, alpha);
 }
 
 bool FillPolygonTileTexture(DrawingSurface& dest, std::span<const QPoint> points, int ox, int oy, bool grey,
@@ -478,7 +478,7 @@ bool FillPolygonTileImagePrn(PageTile& page, std::span<const QPoint> points, int
     keep.Restrict(page.surface.PolygonRegion(device, PolygonFillRule::Alternate));
     int dx = 0, dy = 0;
     PrinterCentreOffsets(reference, target, dx, dy);
-    ComposeTiledPicturePrn(page, prepared.Get(), dx, ox, oy, transparent, kWhite, dy, tile, target, angle);
+    ComposeTiledPicturePrn(page, prepared.Get(), dx, ox, oy, transparent, clWhite, dy, tile, target, angle);
     return false;
 }
 
@@ -508,7 +508,7 @@ bool FillPolygonTileImageBlendPrn(PageTile& page, std::span<const QPoint> points
     keep.Restrict(page.surface.PolygonRegion(device, PolygonFillRule::Alternate));
     int dx = 0, dy = 0;
     PrinterCentreOffsets(reference, target, dx, dy);
-    Composition how(transparent, kWhite, alpha);
+    Composition how(transparent, clWhite, alpha);
     if (solidColor) {
         how.keyedTexels = false;
         how.transparent = false;
@@ -540,7 +540,7 @@ bool FillPolygonTileImageFastPrn(PageTile& page, std::span<const QPoint> points,
     keep.Restrict(page.surface.PolygonRegion(device, PolygonFillRule::Alternate));
     int dx = 0, dy = 0;
     PrinterCentreOffsets(reference, target, dx, dy);
-    ComposeTiledBigPicturePrn(page, stretched, dx, ox, oy, transparent, kWhite, dy, tile, target, angle);
+    ComposeTiledBigPicturePrn(page, stretched, dx, ox, oy, transparent, clWhite, dy, tile, target, angle);
     return false;
 }
 
@@ -567,7 +567,7 @@ bool FillPolygonSolidBlendFastPrn(PageTile& page, std::span<const QPoint> points
     keep.Restrict(page.surface.PolygonRegion(device, PolygonFillRule::Alternate));
     int dx = 0, dy = 0;
     PrinterCentreOffsets(reference, target, dx, dy);
-    Composition how(false, kWhite, alpha);
+    Composition how(false, clWhite, alpha);
     how.keyedTexels = false;
     ComposePrinter(page, PictureRows(stretched), tw, th, false, dx, ox, oy, how, dy,
                    PixelRect{0, 0, int(tw), int(th)}, target, angle);

@@ -21,8 +21,8 @@ namespace {
 DrawingSurface TwoColourPicture()
 {
     DrawingSurface s(6, 4);
-    s.FillRect(0, 0, 3, 4, MakeColorValue(255, 0, 0));
-    s.FillRect(3, 0, 6, 4, MakeColorValue(0, 0, 255));
+    s.FillRect(0, 0, 3, 4, RgbToColor(255, 0, 0));
+    s.FillRect(3, 0, 6, 4, RgbToColor(0, 0, 255));
     return s;
 }
 
@@ -39,7 +39,7 @@ std::string JpegBytes()
 {
     // One 8 x 8 block of one colour survives the compression almost exactly.
     DrawingSurface s(8, 8);
-    s.FillRect(0, 0, 8, 8, MakeColorValue(200, 40, 40));
+    s.FillRect(0, 0, 8, 8, RgbToColor(200, 40, 40));
     TJPEGImage jpeg;
     jpeg.SetCompressionQuality(100);
     jpeg.Assign(s);
@@ -48,8 +48,8 @@ std::string JpegBytes()
 
 bool Near(ColorValue a, ColorValue b, int tolerance)
 {
-    return std::abs(RedOf(a) - RedOf(b)) <= tolerance && std::abs(GreenOf(a) - GreenOf(b)) <= tolerance &&
-           std::abs(BlueOf(a) - BlueOf(b)) <= tolerance;
+    return std::abs(ColorRed(a) - ColorRed(b)) <= tolerance && std::abs(ColorGreen(a) - ColorGreen(b)) <= tolerance &&
+           std::abs(ColorBlue(a) - ColorBlue(b)) <= tolerance;
 }
 
 using Loader = bool (TMixStream::*)(int, DrawingSurface&) const;
@@ -148,9 +148,9 @@ TEST(MixStream, PicturesDecodeByTheirLoader)
         int tolerance;
     };
     const Case cases[] = {
-        {"bmp", BmpBytes, &TMixStream::LoadBmpEntry, 6, 4, 4, 1, MakeColorValue(0, 0, 255), 0},
-        {"png", PngBytes, &TMixStream::LoadPngEntry, 6, 4, 1, 2, MakeColorValue(255, 0, 0), 0},
-        {"jpeg", JpegBytes, &TMixStream::LoadJpegEntry, 8, 8, 3, 3, MakeColorValue(200, 40, 40), 4},
+        {"bmp", BmpBytes, &TMixStream::LoadBmpEntry, 6, 4, 4, 1, RgbToColor(0, 0, 255), 0},
+        {"png", PngBytes, &TMixStream::LoadPngEntry, 6, 4, 1, 2, RgbToColor(255, 0, 0), 0},
+        {"jpeg", JpegBytes, &TMixStream::LoadJpegEntry, 8, 8, 3, 3, RgbToColor(200, 40, 40), 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

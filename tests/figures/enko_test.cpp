@@ -559,7 +559,7 @@ protected:
     EnkoScreenTest() : canvas(100, 100, &palette)
     {
         canvas.SetWindow(0, 0, 1, 50);
-        canvas.Bitmap->FillRect(0, 0, 100, 100, kWhite);
+        canvas.Bitmap->FillRect(0, 0, 100, 100, clWhite);
         canvas.OverlayCanvas = &overlay;
     }
 
@@ -587,7 +587,7 @@ protected:
                 n += s.Pixel(x, y) == colour;
         return n;
     }
-    static int Ink(const DrawingSurface& s) { return s.Width() * s.Height() - Count(s, kWhite); }
+    static int Ink(const DrawingSurface& s) { return s.Width() * s.Height() - Count(s, clWhite); }
 
     // A circle of radius 10 about (25, 25) in the pen and brush colours.
     static TEnko Circle(double start = 0, double sweep = 2 * kPi)
@@ -647,7 +647,7 @@ TEST_F(EnkoScreenTest, AnOpenFilledArcIsASector)
     a.outlineFlag = 0;
     a.Draw(&canvas, nullptr, false);
     EXPECT_EQ(At(*canvas.Bitmap, 29, 29), kBrush);
-    EXPECT_EQ(At(*canvas.Bitmap, 21, 21), kWhite);
+    EXPECT_EQ(At(*canvas.Bitmap, 21, 21), clWhite);
     EXPECT_EQ(Count(*canvas.Bitmap, kPen), 0);
 }
 
@@ -683,7 +683,7 @@ TEST_F(EnkoScreenTest, TrueWidthAndLineTypeNine)
         {"type 8 true width with a fill", 8, true, true, true, true, true},
     };
     for (const Case& c : cases) {
-        canvas.Bitmap->FillRect(0, 0, 100, 100, kWhite);
+        canvas.Bitmap->FillRect(0, 0, 100, 100, clWhite);
         TEnko a = Circle();
         a.lineType = std::uint8_t(c.lineType);
         a.penWidth = 4;  // 8 pixels
@@ -730,7 +730,7 @@ TEST_F(EnkoScreenTest, TheSelectedLookIsDrawnOnTheOverlayOnly)
     const int plain = Count(overlay, clGreen);
 
     // With the centre flagged: a filled mark and handles at the ends.
-    overlay.FillRect(0, 0, 100, 100, kWhite);
+    overlay.FillRect(0, 0, 100, 100, clWhite);
     a.centre[0].selected = 1;
     a.Draw(&canvas, nullptr, false);
     EXPECT_GT(Count(overlay, clGreen), plain);
@@ -739,7 +739,7 @@ TEST_F(EnkoScreenTest, TheSelectedLookIsDrawnOnTheOverlayOnly)
     EXPECT_EQ(Ink(*canvas.Bitmap), 0);
 
     // A closed arc shows the whole ellipse; line types from 101 fill it.
-    overlay.FillRect(0, 0, 100, 100, kWhite);
+    overlay.FillRect(0, 0, 100, 100, clWhite);
     a.fullCircle = 1;
     a.Draw(&canvas, nullptr, false);
     EXPECT_TRUE(Near(overlay, 15, 25, clGreen));
@@ -748,7 +748,7 @@ TEST_F(EnkoScreenTest, TheSelectedLookIsDrawnOnTheOverlayOnly)
     EXPECT_EQ(At(overlay, 20, 20), clGreen);
 
     // Without the preview flag a selected figure draws its normal look.
-    overlay.FillRect(0, 0, 100, 100, kWhite);
+    overlay.FillRect(0, 0, 100, 100, clWhite);
     canvas.PreviewMode = false;
     a.lineType = 1;
     a.Draw(&canvas, nullptr, false);
@@ -778,7 +778,7 @@ TEST_F(EnkoScreenTest, DrawTransformedPreviewsWithoutChangingTheFigure)
     EXPECT_EQ(a.GetX(), 25);
 
     // Selected: only the moved arc on the overlay.
-    canvas.Bitmap->FillRect(0, 0, 100, 100, kWhite);
+    canvas.Bitmap->FillRect(0, 0, 100, 100, clWhite);
     a.selected = 1;
     a.DrawTransformed(&canvas, nullptr, 25, 25, 0, 0, 1, 1, kPi / 2, false);
     EXPECT_EQ(Ink(*canvas.Bitmap), 0);
@@ -823,7 +823,7 @@ protected:
         int n = 0;
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 200; ++x)
-                n += tile.Pixel(x, y) != kWhite;
+                n += tile.Pixel(x, y) != clWhite;
         return n;
     }
     static TEnko Circle(double start = 0, double sweep = 2 * kPi)
@@ -897,7 +897,7 @@ TEST_F(EnkoPrinterTest, PlacedCopiesScaleAndTurnAboutTheOrigin)
     EXPECT_TRUE(Near(8, 13, kPen));
     EXPECT_FALSE(Near(4, 9, kPen));
     // Turned a quarter about the origin: the figure itself keeps its place.
-    tile.FillRect(0, 0, 200, 200, kWhite);
+    tile.FillRect(0, 0, 200, 200, clWhite);
     a.PrintPlaced(canvas.get(), nullptr, 10, 0, 1, 1, kPi / 2, 0);
     // Centre (8, 2); the quarter now runs from (8, 4) to (6, 2).
     EXPECT_TRUE(Near(8, 4, kPen));

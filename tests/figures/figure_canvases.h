@@ -39,7 +39,7 @@ struct Screen {
     {
         canvas.SetViewport(0, 0, kW, kH);
         canvas.SetWindow(ox, oy, ox + 1, oy + kH / 2.0);
-        canvas.Bitmap->FillRect(0, 0, kW, kH, kWhite);
+        canvas.Bitmap->FillRect(0, 0, kW, kH, clWhite);
         canvas.OverlayCanvas = &overlay;
     }
     int Px(double x) const { return int(std::lround(2 * (x - ox))); }
@@ -54,14 +54,14 @@ struct Screen {
                 n += s.Pixel(x, y) == c;
         return n;
     }
-    int Ink() const { return kW * kH - Count(*canvas.Bitmap, kWhite); }
-    int OverlayInk() const { return kW * kH - Count(overlay, kWhite); }
+    int Ink() const { return kW * kH - Count(*canvas.Bitmap, clWhite); }
+    int OverlayInk() const { return kW * kH - Count(overlay, clWhite); }
     // Lit rows of a column.
     int ThicknessAt(double x) const
     {
         int n = 0;
         for (int y = 0; y < kH; ++y)
-            n += canvas.Bitmap->Pixel(Px(x), y) != kWhite;
+            n += canvas.Bitmap->Pixel(Px(x), y) != clWhite;
         return n;
     }
 };
@@ -90,7 +90,7 @@ struct Printer {
     {
         return tile.Pixel(int(std::lround(x * 10)), 200 - int(std::lround(y * 10)));
     }
-    int Ink() const { return 200 * 200 - Screen::Count(tile, kWhite); }
+    int Ink() const { return 200 * 200 - Screen::Count(tile, clWhite); }
 };
 
 // A metafile canvas at 254 dpi: world (x, y) mm is the logical point

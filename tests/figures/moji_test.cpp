@@ -456,7 +456,7 @@ protected:
     {
         canvas = std::make_unique<TDCanvas2d>(100, 100, &palette);
         canvas->SetWindow(0, 0, 1, 100 / pixelsPerMm);
-        canvas->Bitmap->FillRect(0, 0, 100, 100, kWhite);
+        canvas->Bitmap->FillRect(0, 0, 100, 100, clWhite);
         canvas->OverlayCanvas = &overlay;
         k = pixelsPerMm;
     }
@@ -506,7 +506,7 @@ TEST_F(MojiScreenTest, TheTextIsDrawnInItsBox)
     const int inside = CountIn(*canvas->Bitmap, kInk, 5, 10, 14, 13);
     EXPECT_GT(inside, 20);
     EXPECT_EQ(Count(*canvas->Bitmap, kInk), inside);
-    EXPECT_EQ(Count(overlay, kWhite), 100 * 100);
+    EXPECT_EQ(Count(overlay, clWhite), 100 * 100);
 }
 
 TEST_F(MojiScreenTest, ASmallTextIsOnlyItsBoxInTheTextColour)
@@ -541,13 +541,13 @@ TEST_F(MojiScreenTest, TheSelectedLookIsTheGreenBoxWithHandles)
     t.selected = 1;
     canvas->PreviewMode = true;
     t.Draw(canvas.get(), nullptr, false);
-    EXPECT_EQ(Count(*canvas->Bitmap, kWhite), 100 * 100);  // no text
+    EXPECT_EQ(Count(*canvas->Bitmap, clWhite), 100 * 100);  // no text
     EXPECT_EQ(overlay.Pixel(PX(9.5), PY(13)), clGreen);     // top edge
     EXPECT_EQ(overlay.Pixel(PX(5), PY(13)), clGreen);       // handle at the top-left
     EXPECT_EQ(overlay.Pixel(PX(14), PY(13)), clGreen);      // and top-right
     EXPECT_EQ(overlay.Pixel(PX(5), PY(10)), clLime);        // the lower two in lime
     EXPECT_EQ(overlay.Pixel(PX(14), PY(10)), clLime);
-    EXPECT_EQ(overlay.Pixel(PX(9.5), PY(11.5)), kWhite);
+    EXPECT_EQ(overlay.Pixel(PX(9.5), PY(11.5)), clWhite);
 
     // Without the preview flag the text is drawn as usual.
     canvas->PreviewMode = false;
@@ -561,7 +561,7 @@ TEST_F(MojiScreenTest, ATextOutsideTheWindowIsNotDrawn)
     TMoji t = Text(50, 50);
     t.fillFlag = 1;
     t.Draw(canvas.get(), nullptr, false);
-    EXPECT_EQ(Count(*canvas->Bitmap, kWhite), 100 * 100);
+    EXPECT_EQ(Count(*canvas->Bitmap, clWhite), 100 * 100);
 }
 
 TEST_F(MojiScreenTest, DrawTransformedOutlinesTheMovedBox)
@@ -569,15 +569,15 @@ TEST_F(MojiScreenTest, DrawTransformedOutlinesTheMovedBox)
     Make(4);
     TMoji t = Text(2, 2);
     t.DrawTransformed(canvas.get(), nullptr, 0, 0, 5, 8, 1, 1, 0, false);
-    EXPECT_EQ(Count(*canvas->Bitmap, kWhite), 100 * 100);
+    EXPECT_EQ(Count(*canvas->Bitmap, clWhite), 100 * 100);
     EXPECT_EQ(overlay.Pixel(PX(11.5), PY(13)), kPen);  // top edge of the box at (7, 10)
     EXPECT_EQ(overlay.Pixel(PX(16), PY(11.5)), kPen);
-    EXPECT_EQ(overlay.Pixel(PX(11.5), PY(11.5)), kWhite);
+    EXPECT_EQ(overlay.Pixel(PX(11.5), PY(11.5)), clWhite);
     EXPECT_EQ(t.GetX1(), 2);
 
     // Selected in the preview: green, with handles at the corners and at
     // the figure's own anchor.
-    overlay.FillRect(0, 0, 100, 100, kWhite);
+    overlay.FillRect(0, 0, 100, 100, clWhite);
     t.selected = 1;
     canvas->PreviewMode = true;
     t.DrawTransformed(canvas.get(), nullptr, 0, 0, 5, 8, 1, 1, 0, false);
@@ -637,7 +637,7 @@ TEST_F(MojiPrinterTest, TextFillAndFrame)
     EXPECT_GT(inside, 100);
     EXPECT_EQ(Count(kInk), inside);
 
-    tile.FillRect(0, 0, 200, 200, kWhite);
+    tile.FillRect(0, 0, 200, 200, clWhite);
     t.fillFlag = 1;
     t.frameFlag = 1;
     t.brushColor = kBrush;

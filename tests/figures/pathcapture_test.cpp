@@ -138,12 +138,12 @@ TEST(TPath, FillAndStrokeReplayThePoints)
     path.Fill(filled);
     EXPECT_EQ(CountPixels(filled, 0x0000FF), 18 * 12);
     EXPECT_EQ(filled.Pixel(2, 2), std::int64_t(0x0000FF));
-    EXPECT_EQ(filled.Pixel(20, 14), std::int64_t(kWhite));
+    EXPECT_EQ(filled.Pixel(20, 14), std::int64_t(clWhite));
     EXPECT_FALSE(filled.HasPath());
 
     DrawingSurface stroked(24, 16);
     path.Stroke(stroked);
-    EXPECT_EQ(CountPixels(stroked, kBlack), 2 * 18 + 2 * 12);  // closed: every side drawn
+    EXPECT_EQ(CountPixels(stroked, clBlack), 2 * 18 + 2 * 12);  // closed: every side drawn
 
     // A point of no known kind draws nothing but still closes its figure.
     TPath odd;
@@ -153,7 +153,7 @@ TEST(TPath, FillAndStrokeReplayThePoints)
     odd.Add(Pt(4, 9, 7, 1));
     DrawingSurface s(16, 16);
     odd.Stroke(s);
-    EXPECT_EQ(CountPixels(s, kBlack), 8 + 8 + 8);  // back from (10, 10) to (2, 2)
+    EXPECT_EQ(CountPixels(s, clBlack), 8 + 8 + 8);  // back from (10, 10) to (2, 2)
 }
 
 TEST(TPath, CurveWithoutItsFollowersEndsTheReplay)
@@ -168,7 +168,7 @@ TEST(TPath, CurveWithoutItsFollowersEndsTheReplay)
     EXPECT_TRUE(s.HasPath());
     EXPECT_EQ(s.PathPointCount(), 2);
     path.Stroke(s);
-    EXPECT_EQ(CountPixels(s, kBlack), 8);
+    EXPECT_EQ(CountPixels(s, clBlack), 8);
 }
 
 TEST(TPath, AssignCopiesThePoints)

@@ -416,7 +416,7 @@ TEST(SenScreen, NormalLookMarksAndCulling)
     line.Draw(&s.canvas, nullptr, false);
     EXPECT_EQ(s.At(5, 10), kPen);
     EXPECT_EQ(s.At(20, 10), kPen);
-    EXPECT_EQ(s.At(20, 11), kWhite);
+    EXPECT_EQ(s.At(20, 11), clWhite);
     EXPECT_EQ(s.ThicknessAt(20), 1);  // a one-pixel pen without true width
     EXPECT_GT(Screen::Count(*s.canvas.Bitmap, kBrush), 0);
     EXPECT_EQ(s.OverlayInk(), 0);
@@ -502,7 +502,7 @@ TEST(SenScreen, TransformedPreviewMovesFlaggedEndsWithoutChangingTheLine)
     line.SelectAllVertices(true);
     line.DrawTransformed(&s.canvas, nullptr, 0, 0, 10, 5, 1, 1, 0, false);
     EXPECT_EQ(s.At(20, 15), kPen);
-    EXPECT_EQ(s.At(10, 10), kWhite);
+    EXPECT_EQ(s.At(10, 10), clWhite);
     EXPECT_EQ(line.ends[0].x, 5);
     ExpectBounds(line, {5, 10, 15, 0});
 
@@ -529,7 +529,7 @@ TEST(SenPrinter, TilePixelsWidthsAndLineTypeNine)
     line.Print(p.canvas.get(), nullptr, 0);
     EXPECT_EQ(p.At(8, 5), kPen);
     EXPECT_EQ(p.At(8, 5.2), kPen);
-    EXPECT_EQ(p.At(8, 5.5), kWhite);
+    EXPECT_EQ(p.At(8, 5.5), clWhite);
 
     Printer nine;
     line.lineType = 9;
@@ -542,7 +542,7 @@ TEST(SenPrinter, TilePixelsWidthsAndLineTypeNine)
     line.lineType = 1;
     line.PrintPlaced(placed.canvas.get(), nullptr, 18, 0, 1, 1, kPi / 2, 0);
     EXPECT_EQ(placed.At(13, 8), kPen);  // (x, 5) turned to (-5, x), moved by 18
-    EXPECT_EQ(placed.At(8, 5), kWhite);
+    EXPECT_EQ(placed.At(8, 5), clWhite);
     EXPECT_EQ(line.ends[0].x, 2);
 }
 

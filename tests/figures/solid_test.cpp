@@ -297,7 +297,7 @@ TEST(SolidScreen, FilledInThePenColourWithoutSelectedLook)
             continue;
         }
         EXPECT_EQ(screen.At(15, 10), kPen) << c.what;
-        EXPECT_EQ(screen.At(21, 10), kWhite) << c.what;
+        EXPECT_EQ(screen.At(21, 10), clWhite) << c.what;
         EXPECT_EQ(Screen::Count(*screen.canvas.Bitmap, kPen), screen.Ink()) << c.what;
         EXPECT_EQ(screen.Ink(), reference.Ink()) << c.what;
     }
@@ -315,7 +315,7 @@ TEST(SolidScreen, TransformedPreviewLeavesTheSolid)
     s.penColor = kPen;
     s.DrawTransformed(&screen.canvas, nullptr, 0, 0, 20, 5, 1, 1, 0, false);
     EXPECT_EQ(screen.At(35, 15), kPen);
-    EXPECT_EQ(screen.At(15, 10), kWhite);
+    EXPECT_EQ(screen.At(15, 10), clWhite);
     EXPECT_EQ(s.GetX1(), 10);
     ExpectBounds(s, 10, 5, 10, 10, "unchanged");
 }
@@ -328,8 +328,8 @@ TEST(SolidPrinter, TilePixelsLineTypeNineAndPlacedCopy)
     s.Print(p.canvas.get(), nullptr, 0);
     EXPECT_EQ(p.At(15, 10), kPen);
     EXPECT_EQ(p.At(10.2, 5.2), kPen);
-    EXPECT_EQ(p.At(9.5, 10), kWhite);
-    EXPECT_EQ(p.At(15, 15.5), kWhite);
+    EXPECT_EQ(p.At(9.5, 10), clWhite);
+    EXPECT_EQ(p.At(15, 15.5), clWhite);
     EXPECT_EQ(Screen::Count(p.tile, kPen), p.Ink());
 
     Printer nine;
@@ -342,7 +342,7 @@ TEST(SolidPrinter, TilePixelsLineTypeNineAndPlacedCopy)
     s.lineType = 1;
     s.PrintPlaced(placed.canvas.get(), nullptr, 0, 0, 0.5, 0.5, 0, 0);  // 5..10 x 2.5..7.5
     EXPECT_EQ(placed.At(7.5, 5), kPen);
-    EXPECT_EQ(placed.At(15, 10), kWhite);
+    EXPECT_EQ(placed.At(15, 10), clWhite);
 }
 
 TEST(SolidMetafile, OnePolygonWithoutOutline)

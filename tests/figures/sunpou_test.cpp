@@ -756,7 +756,7 @@ protected:
     SunpouScreenTest() : canvas(200, 120, &palette)
     {
         canvas.SetWindow(0, 0, 1, 60);
-        canvas.Bitmap->FillRect(0, 0, 200, 120, kWhite);
+        canvas.Bitmap->FillRect(0, 0, 200, 120, clWhite);
         canvas.OverlayCanvas = &overlay;
         dimension = MakeDimension(20, 10, 80, 10);
         dimension->penColor = kPen;
@@ -783,7 +783,7 @@ protected:
                 n += px >= 0 && py >= 0 && px < s.Width() && py < s.Height() && s.Pixel(px, py) == colour;
         return n;
     }
-    static int Ink(const DrawingSurface& s) { return s.Width() * s.Height() - CountIn(s, kWhite, 0, 0, 100, 60); }
+    static int Ink(const DrawingSurface& s) { return s.Width() * s.Height() - CountIn(s, clWhite, 0, 0, 100, 60); }
 
     // The normal look drawn at dx mm to the right of the figure.
     void ExpectNormalLook(double dx, const char* what)
@@ -838,17 +838,17 @@ TEST_F(SunpouScreenTest, TrueWidthLineTypeNineAndDrawThin)
     EXPECT_FALSE(Near(*canvas.Bitmap, 20, 20, kPen, 2));
     EXPECT_GT(CountIn(*canvas.Bitmap, kFont, 45.5, 30.2, 54.5, 33.5), 5);
 
-    canvas.Bitmap->FillRect(0, 0, 200, 120, kWhite);
+    canvas.Bitmap->FillRect(0, 0, 200, 120, clWhite);
     dimension->DrawThin(&canvas, nullptr);  // thin drawing shows them
     EXPECT_TRUE(Near(*canvas.Bitmap, 20, 20, kPen, 2));
 
     // A wide pen at true width, one pixel when thin.
     dimension->lineType = 1;
     dimension->penWidth = 2;
-    canvas.Bitmap->FillRect(0, 0, 200, 120, kWhite);
+    canvas.Bitmap->FillRect(0, 0, 200, 120, clWhite);
     dimension->Draw(&canvas, nullptr, true);
     EXPECT_GE(CountIn(*canvas.Bitmap, kPen, 18, 20, 22, 20), 3);
-    canvas.Bitmap->FillRect(0, 0, 200, 120, kWhite);
+    canvas.Bitmap->FillRect(0, 0, 200, 120, clWhite);
     dimension->DrawThin(&canvas, nullptr);
     EXPECT_EQ(CountIn(*canvas.Bitmap, kPen, 18, 20, 22, 20), 1);
 }
@@ -866,7 +866,7 @@ TEST_F(SunpouScreenTest, SelectedInPreviewModeOnlyTheHandles)
     EXPECT_EQ(CountIn(overlay, clRed, 0, 15, 100, 60), 0);
 
     // Flagged: a lime first and a green second handle.
-    overlay.FillRect(0, 0, 200, 120, kWhite);
+    overlay.FillRect(0, 0, 200, 120, clWhite);
     dimension->SelectAllVertices(true);
     dimension->Draw(&canvas, nullptr, false);
     EXPECT_TRUE(Near(overlay, 20, 10, clLime, 0));
@@ -874,7 +874,7 @@ TEST_F(SunpouScreenTest, SelectedInPreviewModeOnlyTheHandles)
     EXPECT_EQ(Ink(*canvas.Bitmap), 0);
 
     // Without the preview flag a selected dimension looks as usual.
-    overlay.FillRect(0, 0, 200, 120, kWhite);
+    overlay.FillRect(0, 0, 200, 120, clWhite);
     canvas.PreviewMode = false;
     dimension->Draw(&canvas, nullptr, false);
     ExpectNormalLook(0, "selected, no preview");
@@ -907,8 +907,8 @@ TEST_F(SunpouScreenTest, DrawTransformedPreviewsWithoutChangingTheFigure)
     EXPECT_GT(Ink(overlay), 0);  // the moved text box
 
     // Selected in preview mode: the handles of the moved flagged point only.
-    canvas.Bitmap->FillRect(0, 0, 200, 120, kWhite);
-    overlay.FillRect(0, 0, 200, 120, kWhite);
+    canvas.Bitmap->FillRect(0, 0, 200, 120, clWhite);
+    overlay.FillRect(0, 0, 200, 120, clWhite);
     dimension->selected = 1;
     dimension->GetLine()->ends[1].selected = 1;
     canvas.PreviewMode = true;

@@ -214,7 +214,7 @@ TEST(TenScreen, DiscHandleAndOverlayDisc)
     p.Draw(&s.canvas, nullptr, true);
     EXPECT_EQ(s.At(10, 10), kPen);
     EXPECT_EQ(s.canvas.Bitmap->Pixel(s.Px(10) + 1, s.Py(10) - 1), kPen);
-    EXPECT_EQ(s.canvas.Bitmap->Pixel(s.Px(10) + 3, s.Py(10)), kWhite);
+    EXPECT_EQ(s.canvas.Bitmap->Pixel(s.Px(10) + 3, s.Py(10)), clWhite);
     EXPECT_LE(s.Ink(), 16);  // radius 2 pixels
     EXPECT_EQ(s.OverlayInk(), 0);
     Screen thin;
@@ -235,7 +235,7 @@ TEST(TenScreen, DiscHandleAndOverlayDisc)
     p.Draw(&marked.canvas, nullptr, false);
     EXPECT_EQ(marked.Ink(), 0);
     EXPECT_EQ(marked.OverlayAt(10, 10), clGreen);
-    EXPECT_EQ(marked.overlay.Pixel(marked.Px(10) - 2, marked.Py(10) - 2), kWhite);  // round
+    EXPECT_EQ(marked.overlay.Pixel(marked.Px(10) - 2, marked.Py(10) - 2), clWhite);  // round
 }
 
 TEST(TenScreen, NothingOutsideTheWindowSelectedOrNot)
@@ -260,7 +260,7 @@ TEST(TenScreen, TransformedPreviewDrawsTheMovedCopy)
     p.penColor = kPen;
     p.DrawTransformed(&s.canvas, nullptr, 10, 0, 0, 0, 1, 1, kPi / 2, false);
     EXPECT_EQ(s.At(10, -10), kPen);
-    EXPECT_EQ(s.At(0, 0), kWhite);
+    EXPECT_EQ(s.At(0, 0), clWhite);
     EXPECT_EQ(p.GetX(), 0);
     EXPECT_EQ(p.GetY(), 0);
 }
@@ -274,13 +274,13 @@ TEST(TenPrinter, DiscOnTheTileAndPlacedCopy)
     p.Print(pr.canvas.get(), nullptr, 0);
     EXPECT_EQ(pr.At(5, 5), kPen);
     EXPECT_EQ(pr.At(5.5, 5), kPen);  // radius 0.6 mm
-    EXPECT_EQ(pr.At(5.8, 5), kWhite);
-    EXPECT_EQ(pr.At(10, 10), kWhite);
+    EXPECT_EQ(pr.At(5.8, 5), clWhite);
+    EXPECT_EQ(pr.At(10, 10), clWhite);
 
     Printer placed;
     p.PrintPlaced(placed.canvas.get(), nullptr, 3, 1, 2, 1, 0, 0);  // (5, 5) -> (13, 6)
     EXPECT_EQ(placed.At(13, 6), kPen);
-    EXPECT_EQ(placed.At(5, 5), kWhite);
+    EXPECT_EQ(placed.At(5, 5), clWhite);
     Printer turned;
     p.PrintPlaced(turned.canvas.get(), nullptr, 10, 0, 1, 1, kPi / 2, 0);  // (5, 5) -> (-5, 5) -> (5, 5)
     EXPECT_EQ(turned.At(5, 5), kPen);

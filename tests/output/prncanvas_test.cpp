@@ -15,8 +15,8 @@
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-constexpr std::int64_t kWhitePixel = kWhite;
-constexpr std::int64_t kBlackPixel = kBlack;
+constexpr std::int64_t kWhitePixel = clWhite;
+constexpr std::int64_t kBlackPixel = clBlack;
 
 PrinterPageInfo InfoAt(int dpi)
 {
@@ -509,7 +509,7 @@ TEST_F(PrnCanvasTest, EndMarks)
                                               {5, false}, {6, true},  {7, false}, {8, true},
                                               {9, false}, {10, true}, {11, true}};
     for (const auto& [kind, lit] : centreLit) {
-        tile.FillRect(0, 0, 200, 200, kWhite);
+        tile.FillRect(0, 0, 200, 200, clWhite);
         canvas->DrawLineEndMark(kind, kind <= 4 ? end : upright, 0);
         EXPECT_EQ(At(10, 10) != kWhitePixel, lit) << kind;
         EXPECT_GT(Lit(), 20) << kind;
@@ -517,14 +517,14 @@ TEST_F(PrnCanvasTest, EndMarks)
         EXPECT_EQ(device.Pen().style, PenStyle::Solid);
     }
     // The shaft of line ends: 2 sizes long behind the tip.
-    tile.FillRect(0, 0, 200, 200, kWhite);
+    tile.FillRect(0, 0, 200, 200, clWhite);
     canvas->DrawLineEndMark(1, end, 0);
     EXPECT_EQ(At(19, 10), kBlackPixel);
-    tile.FillRect(0, 0, 200, 200, kWhite);
+    tile.FillRect(0, 0, 200, 200, clWhite);
     canvas->DrawLineEndMark(4, end, 0);
     EXPECT_EQ(At(0.5, 10), kBlackPixel);
     // Arc ends have no shaft.
-    tile.FillRect(0, 0, 200, 200, kWhite);
+    tile.FillRect(0, 0, 200, 200, clWhite);
     canvas->DrawArcEndMark(1, end, 0);
     EXPECT_EQ(At(19, 10), kWhitePixel);
     EXPECT_GT(Lit(), 20);

@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr std::int64_t kWhitePixel = kWhite;
-constexpr std::int64_t kBlackPixel = kBlack;
+constexpr std::int64_t kWhitePixel = clWhite;
+constexpr std::int64_t kBlackPixel = clBlack;
 constexpr ColorValue kRed = 0x0000FF;
 constexpr ColorValue kBlue = 0xFF0000;
 
@@ -37,13 +37,13 @@ DrawingSurface Picture(int w, int h, const std::function<ColorValue(int, int)>& 
 // Texel (i, j) of the 4 x 2 picture: no white, each one different.
 ColorValue Texel(int i, int j)
 {
-    return MakeColorValue(40 * i + 20, 100 * j + 10, 7);
+    return RgbToColor(40 * i + 20, 100 * j + 10, 7);
 }
 
 // Texel (x, y) of larger pictures: red 2x, green 4y, blue 7.
 ColorValue Coded(int x, int y)
 {
-    return MakeColorValue(2 * x, 4 * y, 7);
+    return RgbToColor(2 * x, 4 * y, 7);
 }
 
 std::string PngOf(const DrawingSurface& picture)
@@ -64,7 +64,7 @@ TMixStream Images()
     images.AddEntryFromMemory("quarters", ".PNG", PngOf(Picture(2, 2, [&](int x, int y) { return quarters[y][x]; })));
     images.AddEntryFromMemory("coded", ".png", PngOf(Picture(20, 20, Coded)));
     images.AddEntryFromMemory("logo", ".png",
-                              PngOf(Picture(2, 2, [](int x, int y) { return x + y == 0 ? kWhite : kBlue; })));
+                              PngOf(Picture(2, 2, [](int x, int y) { return x + y == 0 ? clWhite : kBlue; })));
     images.AddEntryFromMemory("broken", ".png", "not a picture at all");
     images.AddEntryFromMemory("animation", ".gif", "GIF89a");
     return images;
@@ -262,9 +262,9 @@ TEST(PrnImageQuad, RectanglePictureIsMappedOntoItsCorners)
     EXPECT_EQ(t.Lit(), 80 * 40);
     // The tile's pen is left white and clear, its brush white and solid.
     EXPECT_EQ(t.device.Pen().style, PenStyle::Clear);
-    EXPECT_EQ(t.device.Pen().color, kWhite);
+    EXPECT_EQ(t.device.Pen().color, clWhite);
     EXPECT_EQ(t.device.Brush().style, BrushStyle::Solid);
-    EXPECT_EQ(t.device.Brush().color, kWhite);
+    EXPECT_EQ(t.device.Brush().color, clWhite);
 }
 
 TEST(PrnImageQuad, ParallelogramsMapAffinelyOtherQuadrilateralsBilinearly)
@@ -281,11 +281,11 @@ TEST(PrnImageQuad, ParallelogramsMapAffinelyOtherQuadrilateralsBilinearly)
         for (const bool affine : {true, false}) {
             const std::vector<XYZ>& quad = affine ? turned : trapezoid;
             PrinterTile t(&images, 200, 200);
-            t.Paint(kBlack);
+            t.Paint(clBlack);
             t.canvas->DrawImageQuad(0, quad.data(), 4, opacity, 1, 1);
             // The mappers on the corners in tile pixels.
             DrawingSurface expected(200, 200);
-            expected.FillRect(0, 0, 200, 200, kBlack);
+            expected.FillRect(0, 0, 200, 200, clBlack);
             std::vector<TexVertex64> v;
             for (const XYZ& q : quad) {
                 TexVertex64 d;
@@ -309,7 +309,7 @@ TEST(PrnImageQuad, ParallelogramsMapAffinelyOtherQuadrilateralsBilinearly)
             EXPECT_EQ(t.pixels.Image(), expected.Image()) << opacity << " " << affine;
             // The other mapping would have drawn other pixels.
             DrawingSurface other(200, 200);
-            other.FillRect(0, 0, 200, 200, kBlack);
+            other.FillRect(0, 0, 200, 200, clBlack);
             if (affine)
                 TexMapQuad(other, v, picture, 1, 1);
             else
@@ -322,12 +322,12 @@ TEST(PrnImageQuad, ParallelogramsMapAffinelyOtherQuadrilateralsBilinearly)
 TEST(PrnImageQuad, OpacityBlendsWithWhatLiesBelowAndOpaqueKeepsColours)
 {
     TMixStream images;
-    images.AddEntryFromMemory("red", ".png", PngOf(Picture(2, 2, [](int, int) { return MakeColorValue(255, 0, 254); })));
-    for (const auto& [opacity, expected] : {std::pair{255, MakeColorValue(255, 0, 254)},
-                                            std::pair{-1, MakeColorValue(255, 0, 254)},
-                                            std::pair{128, MakeColorValue(127, 0, 127)}}) {
+    images.AddEntryFromMemory("red", ".png", PngOf(Picture(2, 2, [](int, int) { return RgbToColor(255, 0, 254); })));
+    for (const auto& [opacity, expected] : {std::pair{255, RgbToColor(255, 0, 254)},
+                                            std::pair{-1, RgbToColor(255, 0, 254)},
+                                            std::pair{128, RgbToColor(127, 0, 127)}}) {
         PrinterTile t(&images, 200, 200);
-        t.Paint(kBlack);
+        t.Paint(clBlack);
         t.canvas->DrawImageQuad(0, kRectangle, 4, opacity, 1, 1);
         EXPECT_EQ(t.Page(50, 40), expected) << opacity;
     }
@@ -418,7 +418,7 @@ TEST(PrnGradient, GreyModeAndDegenerateCalls)
     PrinterTile grey(nullptr, 200, 200);
     grey.canvas->GreyMode = true;
     grey.canvas->FillCornersGradient(square.data(), 4, kRed, kRed, 1);
-    EXPECT_EQ(grey.Page(50, 50), MakeColorValue(76, 76, 76));
+    EXPECT_EQ(grey.Page(50, 50), RgbToColor(76, 76, 76));
 
     PrinterTile t(nullptr, 200, 200);
     t.canvas->FillCornersGradient(square.data(), 4, kRed, kBlue, 0);
@@ -441,11 +441,11 @@ TEST(PrnPolygonFill, WithoutPicture)
         std::int64_t expected;
     };
     const Case cases[] = {
-        {kRed, kWhite, 255, kRed},                         // a brush fill
-        {kRed, kWhite, -5, kRed},                          // negative: opaque
-        {kRed, kWhite, 100, MakeColorValue(254, 155, 155)},  // 255 * 156 >> 8 + 255 * 100 >> 8
-        {kWhite, kBlack, 128, MakeColorValue(127, 127, 127)},  // white blends too
-        {kRed, kWhite, 0, kWhite},                         // nothing
+        {kRed, clWhite, 255, kRed},                         // a brush fill
+        {kRed, clWhite, -5, kRed},                          // negative: opaque
+        {kRed, clWhite, 100, RgbToColor(254, 155, 155)},  // 255 * 156 >> 8 + 255 * 100 >> 8
+        {clWhite, clBlack, 128, RgbToColor(127, 127, 127)},  // white blends too
+        {kRed, clWhite, 0, clWhite},                         // nothing
     };
     for (const Case& c : cases) {
         for (const bool speed : {true, false}) {
@@ -478,14 +478,14 @@ TEST(PrnPolygonFill, PictureTiledFromTheFrameCentre)
     for (const bool speed : {true, false}) {
         for (const int opacity : {255, 128}) {
             PrinterTile t(&images, 200, 200);
-            t.Paint(kBlack);
+            t.Paint(clBlack);
             t.canvas->SpeedPriority = speed;
             t.canvas->FillPolygonStyled(square.data(), 4, Fill(1, 0, 0, 8, 8, 2, 2, opacity));
             for (const Probe& p : probes) {
                 const ColorValue c = p.texel;
                 const std::int64_t expected =
                     opacity == 255 ? c
-                                   : MakeColorValue(RedOf(c) * 128 >> 8, GreenOf(c) * 128 >> 8, BlueOf(c) * 128 >> 8);
+                                   : RgbToColor(ColorRed(c) * 128 >> 8, ColorGreen(c) * 128 >> 8, ColorBlue(c) * 128 >> 8);
                 EXPECT_EQ(t.Page(p.page.x(), p.page.y()), expected) << speed << " " << opacity << " " << p.page.x();
             }
             EXPECT_EQ(t.Page(85, 40), kBlackPixel);
@@ -515,13 +515,13 @@ TEST(PrnPolygonFill, TurnedGreyAndTransparentPictures)
     PrinterTile grey(&images, 200, 200);
     grey.canvas->GreyMode = true;
     grey.canvas->FillPolygonStyled(square.data(), 4, Fill(1, 0, 0, 8, 8, 2, 2));
-    EXPECT_EQ(grey.Page(35, 45), MakeColorValue(76, 76, 76));  // red, greyed
+    EXPECT_EQ(grey.Page(35, 45), RgbToColor(76, 76, 76));  // red, greyed
 
     // Picture 3 has a white texel at (0, 0): left transparent or painted.
     for (const bool clearWhite : {false, true}) {
         for (const bool speed : {true, false}) {
             PrinterTile t(&images, 200, 200);
-            t.Paint(kBlack);
+            t.Paint(clBlack);
             t.canvas->SpeedPriority = speed;
             TFillAttributes logo = Fill(3, 0, 0, 8, 8, 2, 2);
             logo.WhiteTransparent = clearWhite;
@@ -571,12 +571,12 @@ TEST(PrnPathFill, PictureFillsTheRegionOfThePath)
     const auto frame = Points({{0, 0}, {13, 0}, {13, 13}, {0, 13}});
     for (const int opacity : {255, 128}) {
         PrinterTile path1(&images, 200, 200), polygon(&images, 200, 200), brush(nullptr, 200, 200);
-        path1.Paint(kBlack);
-        polygon.Paint(kBlack);
+        path1.Paint(clBlack);
+        polygon.Paint(clBlack);
         const TFillAttributes f = Fill(2, 0, 0, 13, 13, 2, 2, opacity);
         path1.canvas->FillPathStyled(path.data(), int(path.size()), f);
         polygon.canvas->FillPolygonStyled(frame.data(), 4, f);
-        brush.canvas->SetBrushRGB(kBlack);
+        brush.canvas->SetBrushRGB(clBlack);
         brush.canvas->SetBrushStyle(1);
         brush.canvas->DrawPathPoints(path.data(), int(path.size()));
         int inside = 0;
@@ -608,10 +608,10 @@ TEST(PrnPathFill, WithoutPictureAndWithAFrameOffTheTile)
     EXPECT_EQ(opaque.pixels.Image(), brush.pixels.Image());
 
     PrinterTile translucent(nullptr, 200, 200);
-    translucent.Paint(kBlack);
-    translucent.canvas->SetBrushRGB(kWhite);
+    translucent.Paint(clBlack);
+    translucent.canvas->SetBrushRGB(clWhite);
     translucent.canvas->FillPathStyled(path.data(), 4, Fill(-1, 1, 1, 9, 9, 0, 0, 128));
-    EXPECT_EQ(translucent.Page(50, 50), MakeColorValue(127, 127, 127));
+    EXPECT_EQ(translucent.Page(50, 50), RgbToColor(127, 127, 127));
     EXPECT_EQ(translucent.Page(95, 50), kBlackPixel);
 
     // A frame that misses the tile: the tile is composed, anchored on the
@@ -850,5 +850,5 @@ TEST(MetaPictures, OpacityZeroAndMissingPicturesRecordNothing)
     translucent.canvas->SetBrushRGB(kRed);
     translucent.canvas->FillPolygonStyled(square.data(), 4, Fill(-1, 2, 2, 12, 12, 2, 2, 100));
     ASSERT_EQ(translucent.All(emf::kStretchDIBits).size(), 1u);
-    EXPECT_EQ(translucent.Played().Pixel(50, 150), MakeColorValue(254, 155, 155));
+    EXPECT_EQ(translucent.Played().Pixel(50, 150), RgbToColor(254, 155, 155));
 }

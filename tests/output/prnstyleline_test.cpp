@@ -255,7 +255,7 @@ TEST(PrnStyleLine, DottedThinPenLightsEveryFourthPixel)
     DrawingSurface surface(40, 3);
     TDPrnStyleLine<DrawingSurface> drawer;
     drawer.Target = &surface;
-    surface.SetPen(SurfacePen{kBlack, 1, PenStyle::Dash, {}});
+    surface.SetPen(SurfacePen{clBlack, 1, PenStyle::Dash, {}});
     drawer.SetShortLength(2.0);
     drawer.SetGapLength(3.0);
     drawer.SetType(2);
@@ -264,5 +264,5 @@ TEST(PrnStyleLine, DottedThinPenLightsEveryFourthPixel)
     drawer.LineTo(39, 1);
     EXPECT_EQ(surface.Pen().style, PenStyle::Solid);
     for (int x = 0; x < 39; ++x)
-        EXPECT_EQ(surface.Pixel(x, 1), x % 4 == 0 ? std::int64_t(kBlack) : std::int64_t(kWhite)) << x;
+        EXPECT_EQ(surface.Pixel(x, 1), x % 4 == 0 ? std::int64_t(clBlack) : std::int64_t(clWhite)) << x;
 }

@@ -189,7 +189,7 @@ struct PrinterRig {
         std::vector<QPoint> ink;
         for (int y = 0; y < tile.Height(); ++y)
             for (int x = 0; x < tile.Width(); ++x)
-                if (tile.Pixel(x, y) != std::int64_t(kWhite))
+                if (tile.Pixel(x, y) != std::int64_t(clWhite))
                     ink.emplace_back(x, y);
         return ink;
     }
@@ -769,7 +769,7 @@ TEST(PrnTextTarget, GlyphsOnlyAndCopyMode)
     EXPECT_EQ(rig.device.GetRasterMode(), RasterMode::Copy);
     EXPECT_EQ(rig.device.Brush().style, BrushStyle::Clear);
     for (const QPoint& p : rig.Ink())
-        EXPECT_EQ(rig.tile.Pixel(p.x(), p.y()), std::int64_t(kBlack));
+        EXPECT_EQ(rig.tile.Pixel(p.x(), p.y()), std::int64_t(clBlack));
 }
 
 }  // namespace

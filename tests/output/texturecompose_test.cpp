@@ -38,15 +38,15 @@ DrawingSurface Picture(int w, int h, const std::function<ColorValue(int, int)>& 
 // can be read back from its colour (x < 128, y < 64).
 ColorValue Coded(int x, int y)
 {
-    return MakeColorValue(2 * x, 4 * y, 7);
+    return RgbToColor(2 * x, 4 * y, 7);
 }
 int CodedX(ColorValue c)
 {
-    return RedOf(c) / 2;
+    return ColorRed(c) / 2;
 }
 int CodedY(ColorValue c)
 {
-    return GreenOf(c) / 4;
+    return ColorGreen(c) / 4;
 }
 
 // A metafile of w x h device pixels mapped as the page output maps it:
@@ -92,7 +92,7 @@ protected:
         ColorValue At(int i, int j) const
         {
             const QRgb c = rows.pixel(i, j);
-            return MakeColorValue(qRed(c), qGreen(c), qBlue(c));
+            return RgbToColor(qRed(c), qGreen(c), qBlue(c));
         }
     };
     std::vector<Placed> Pictures()
@@ -122,7 +122,7 @@ TEST_F(ComposeTest, PictureScaledToTheTileRepeatsAroundTheAnchor)
     Open(400, 200);
     const DrawingSurface picture = Picture(100, 50, Coded);
     const PixelRect dest{0, 0, 400, 200};
-    MetaComposePicture(Rec(), picture, dest, 0, 0, false, kWhite, 0, 0, 0.0, PixelRect{0, 0, 200, 100}, dest);
+    MetaComposePicture(Rec(), picture, dest, 0, 0, false, clWhite, 0, 0, 0.0, PixelRect{0, 0, 200, 100}, dest);
     const auto pictures = Pictures();
     ASSERT_EQ(pictures.size(), 1u);
     const Placed& p = pictures[0];
@@ -153,7 +153,7 @@ TEST_F(ComposeTest, TurnedPictureAndOffsets)
         doc.reset();
         const DrawingSurface picture = Picture(64, 64, Coded);
         const PixelRect dest{0, 0, 128, 96};
-        MetaComposePicture(Rec(), picture, dest, c.ex, c.ey, false, kWhite, c.ox, c.oy, c.angle,
+        MetaComposePicture(Rec(), picture, dest, c.ex, c.ey, false, clWhite, c.ox, c.oy, c.angle,
                            PixelRect{0, 0, 64, 64}, dest);
         const auto pictures = Pictures();
         ASSERT_EQ(pictures.size(), 1u);
@@ -176,17 +176,17 @@ TEST_F(ComposeTest, TransparentWhiteGoesThroughAMask)
 {
     // Left half white, right half blue.
     const DrawingSurface picture =
-        Picture(8, 8, [](int x, int) { return x < 4 ? kWhite : MakeColorValue(0, 0, 255); });
+        Picture(8, 8, [](int x, int) { return x < 4 ? clWhite : RgbToColor(0, 0, 255); });
     for (const bool transparent : {false, true}) {
         Open(16, 8);
         doc.reset();
         const PixelRect dest{0, 0, 16, 8};
-        MetaComposePicture(Rec(), picture, dest, 0, 0, transparent, kWhite, 0, 0, 0, PixelRect{0, 0, 8, 8}, dest);
+        MetaComposePicture(Rec(), picture, dest, 0, 0, transparent, clWhite, 0, 0, 0, PixelRect{0, 0, 8, 8}, dest);
         const auto pictures = Pictures();
         if (!transparent) {
             ASSERT_EQ(pictures.size(), 1u);
             EXPECT_EQ(pictures[0].rop, emf::kSrcCopy);
-            EXPECT_EQ(pictures[0].At(4, 3), kWhite);  // white painted
+            EXPECT_EQ(pictures[0].At(4, 3), clWhite);  // white painted
             continue;
         }
         // The mask (white where the picture is white) and-ed on, then the
@@ -196,8 +196,8 @@ TEST_F(ComposeTest, TransparentWhiteGoesThroughAMask)
         EXPECT_EQ(pictures[1].rop, emf::kSrcPaint);
         for (int i = 0; i < 16; ++i) {
             const bool white = Mod(i - 8 + 4, 8) < 4;  // texel column 4 + (i - 8)
-            EXPECT_EQ(pictures[0].At(i, 2), white ? kWhite : kBlack) << i;
-            EXPECT_EQ(pictures[1].At(i, 2), white ? kBlack : MakeColorValue(0, 0, 255)) << i;
+            EXPECT_EQ(pictures[0].At(i, 2), white ? clWhite : clBlack) << i;
+            EXPECT_EQ(pictures[1].At(i, 2), white ? clBlack : RgbToColor(0, 0, 255)) << i;
         }
     }
 }
@@ -207,19 +207,19 @@ TEST_F(ComposeTest, TranslucentOverThePictureBelow)
     // The picture below: red = its column, green 200. The destination lies 5
     // columns right of and 3 rows below the clip's upper left corner, and
     // runs 4 columns past the picture below.
-    const DrawingSurface below = Picture(40, 20, [](int x, int) { return MakeColorValue(x, 200, 0); });
+    const DrawingSurface below = Picture(40, 20, [](int x, int) { return RgbToColor(x, 200, 0); });
     const PixelRect clip{0, 0, 40, 20};
     const PixelRect dest{5, 0, 44, 17};
     struct Case {
         std::uint8_t alpha;
         ColorValue texel;
     };
-    for (const Case& c : {Case{0, MakeColorValue(100, 100, 100)}, Case{128, MakeColorValue(100, 100, 100)},
-                          Case{128, kWhite}}) {
+    for (const Case& c : {Case{0, RgbToColor(100, 100, 100)}, Case{128, RgbToColor(100, 100, 100)},
+                          Case{128, clWhite}}) {
         Open(60, 20);
         doc.reset();
         const DrawingSurface picture = Picture(4, 4, [&](int, int) { return c.texel; });
-        MetaComposePictureBlend(Rec(), picture, &below, clip, 0, 0, false, kWhite, c.alpha, 0, 0, 0,
+        MetaComposePictureBlend(Rec(), picture, &below, clip, 0, 0, false, clWhite, c.alpha, 0, 0, 0,
                                 PixelRect{0, 0, 4, 4}, dest);
         const auto pictures = Pictures();
         ASSERT_EQ(pictures.size(), 1u);
@@ -227,9 +227,9 @@ TEST_F(ComposeTest, TranslucentOverThePictureBelow)
         for (int j = 0; j < 17; ++j)
             for (int i = 0; i < 39; ++i) {
                 const int b = 5 + i, r = 3 + j;
-                ColorValue expected = kWhite;
-                if (b < 40 && r < 20 && c.texel != kWhite)
-                    expected = MakeColorValue((b * k >> 8) + (100 * c.alpha >> 8), (200 * k >> 8) + (100 * c.alpha >> 8),
+                ColorValue expected = clWhite;
+                if (b < 40 && r < 20 && c.texel != clWhite)
+                    expected = RgbToColor((b * k >> 8) + (100 * c.alpha >> 8), (200 * k >> 8) + (100 * c.alpha >> 8),
                                               100 * c.alpha >> 8);
                 ASSERT_EQ(pictures[0].At(i, j), expected) << int(c.alpha) << " " << i << "," << j;
             }
@@ -242,12 +242,12 @@ TEST_F(ComposeTest, RowsAboveAndColumnsLeftOfTheClipStayWhite)
     const DrawingSurface picture = Picture(8, 8, Coded);
     const PixelRect clip{6, 0, 40, 30};
     const PixelRect dest{0, 0, 40, 34};
-    MetaComposePicture(Rec(), picture, clip, 0, 0, false, kWhite, 0, 0, 0, PixelRect{0, 0, 8, 8}, dest);
+    MetaComposePicture(Rec(), picture, clip, 0, 0, false, clWhite, 0, 0, 0, PixelRect{0, 0, 8, 8}, dest);
     const auto pictures = Pictures();
     ASSERT_EQ(pictures.size(), 1u);
     for (int j = 0; j < 34; ++j)
         for (int i = 0; i < 40; ++i)
-            ASSERT_EQ(pictures[0].At(i, j) == kWhite, j < 4 || i < 6) << i << "," << j;
+            ASSERT_EQ(pictures[0].At(i, j) == clWhite, j < 4 || i < 6) << i << "," << j;
 }
 
 TEST_F(ComposeTest, NothingForAnEmptyTileOrDestination)
@@ -255,10 +255,10 @@ TEST_F(ComposeTest, NothingForAnEmptyTileOrDestination)
     Open(40, 40);
     const DrawingSurface picture = Picture(8, 8, Coded);
     const PixelRect dest{0, 0, 40, 40};
-    MetaComposePicture(Rec(), picture, dest, 0, 0, false, kWhite, 0, 0, 0, PixelRect{0, 0, 0, 8}, dest);
-    MetaComposePictureBlend(Rec(), picture, nullptr, dest, 0, 0, false, kWhite, 9, 0, 0, 0, PixelRect{0, 0, 8, 0},
+    MetaComposePicture(Rec(), picture, dest, 0, 0, false, clWhite, 0, 0, 0, PixelRect{0, 0, 0, 8}, dest);
+    MetaComposePictureBlend(Rec(), picture, nullptr, dest, 0, 0, false, clWhite, 9, 0, 0, 0, PixelRect{0, 0, 8, 0},
                             dest);
-    MetaComposePicture(Rec(), picture, dest, 0, 0, false, kWhite, 0, 0, 0, PixelRect{0, 0, 8, 8},
+    MetaComposePicture(Rec(), picture, dest, 0, 0, false, clWhite, 0, 0, 0, PixelRect{0, 0, 8, 8},
                        PixelRect{5, 5, 5, 30});
     EXPECT_TRUE(All(emf::kStretchDIBits).empty());
 }
@@ -268,7 +268,7 @@ TEST_F(ComposeTest, LargeDestinationsAreRecordedInBands)
     Open(2100, 2100);
     const DrawingSurface picture = Picture(64, 64, Coded);
     const PixelRect dest{0, 0, 2100, 2100};
-    MetaComposePicture(Rec(), picture, dest, 0, 0, false, kWhite, 0, 0, 0, PixelRect{0, 0, 64, 64}, dest);
+    MetaComposePicture(Rec(), picture, dest, 0, 0, false, clWhite, 0, 0, 0, PixelRect{0, 0, 64, 64}, dest);
     const auto pictures = Pictures();
     ASSERT_GE(pictures.size(), 2u);
     // The bands follow each other down the page and cover it once.
@@ -292,7 +292,7 @@ TEST_F(ComposeTest, OnlyThePartOnTheDeviceIsRecordedAndStaysAnchored)
     Open(100, 100);
     const DrawingSurface picture = Picture(64, 64, Coded);
     const PixelRect dest{-1000, -1000, 1100, 1100};
-    MetaComposePicture(Rec(), picture, dest, 0, 0, false, kWhite, 0, 0, 0, PixelRect{0, 0, 64, 64}, dest);
+    MetaComposePicture(Rec(), picture, dest, 0, 0, false, clWhite, 0, 0, 0, PixelRect{0, 0, 64, 64}, dest);
     const auto pictures = Pictures();
     ASSERT_EQ(pictures.size(), 1u);
     const Placed& p = pictures[0];
@@ -318,8 +318,8 @@ TEST_F(ComposeTest, BandedPicturesAreComposedWithoutScaling)
         for (int x = 0; x < 20; ++x)
             banded.Canvas().SetPixel(x, y, Coded(x, y));
     const PixelRect dest{0, 0, 64, 48};
-    MetaComposeBandedPicture(Rec(), banded, dest, 0, 0, false, kWhite, 0, 0, 0, dest);
-    MetaComposeBandedPictureBlend(Rec(), banded, nullptr, dest, 0, 0, false, kWhite, 255, 0, 0, 0, dest);
+    MetaComposeBandedPicture(Rec(), banded, dest, 0, 0, false, clWhite, 0, 0, 0, dest);
+    MetaComposeBandedPictureBlend(Rec(), banded, nullptr, dest, 0, 0, false, clWhite, 255, 0, 0, 0, dest);
     const auto pictures = Pictures();
     ASSERT_EQ(pictures.size(), 2u);
     for (int j = 0; j < 48; ++j)
@@ -327,8 +327,8 @@ TEST_F(ComposeTest, BandedPicturesAreComposedWithoutScaling)
             const ColorValue expected = Coded(Mod(10 + i - 32, 20), Mod(5 + j - 24, 10));
             ASSERT_EQ(pictures[0].At(i, j), expected) << i << "," << j;
             // Opacity 255 over white paper: (255 >> 8) + (texel * 255 >> 8).
-            const ColorValue blended = MakeColorValue(RedOf(expected) * 255 >> 8, GreenOf(expected) * 255 >> 8,
-                                                      BlueOf(expected) * 255 >> 8);
+            const ColorValue blended = RgbToColor(ColorRed(expected) * 255 >> 8, ColorGreen(expected) * 255 >> 8,
+                                                      ColorBlue(expected) * 255 >> 8);
             ASSERT_EQ(pictures[1].At(i, j), blended) << i << "," << j;
         }
 }
@@ -384,7 +384,7 @@ TEST_F(ComposeTest, PolygonDriversWithoutPictureOrFrameDrawNothing)
 
 TEST_F(ComposeTest, TranslucentColourFillBlendsEveryPixelWhiteToo)
 {
-    const DrawingSurface black = Picture(100, 100, [](int, int) { return kBlack; });
+    const DrawingSurface black = Picture(100, 100, [](int, int) { return clBlack; });
     const QPoint square[4] = {{10, 10}, {90, 10}, {90, 90}, {10, 90}};
     const PixelRect frame{10, 10, 90, 90};
     for (const bool grey : {false, true}) {
@@ -393,18 +393,18 @@ TEST_F(ComposeTest, TranslucentColourFillBlendsEveryPixelWhiteToo)
         // White at 128 over black: 127, not plain white; the tile and the
         // transparent flag do not matter for a colour.
         EXPECT_FALSE(MetaFillPolygonPictureBlend(Rec(), square, 0, 0, grey, frame, true, PixelRect{0, 0, 0, 0},
-                                                 nullptr, kWhite, 0, frame, PixelRect{0, 0, 100, 100}, &black, 128));
+                                                 nullptr, clWhite, 0, frame, PixelRect{0, 0, 100, 100}, &black, 128));
         const auto pictures = Pictures();
         ASSERT_EQ(pictures.size(), 1u);
         EXPECT_EQ(pictures[0].rop, emf::kSrcCopy);
-        EXPECT_EQ(pictures[0].At(40, 40), MakeColorValue(127, 127, 127));
+        EXPECT_EQ(pictures[0].At(40, 40), RgbToColor(127, 127, 127));
     }
 }
 
 TEST_F(ComposeTest, QuadrilateralPicturesBecomeOnePixelRecordEach)
 {
     // A picture with white texels: they are recorded too.
-    const DrawingSurface picture = Picture(4, 2, [](int x, int y) { return x == 1 ? kWhite : Coded(x, y); });
+    const DrawingSurface picture = Picture(4, 2, [](int x, int y) { return x == 1 ? clWhite : Coded(x, y); });
     // Logical corners left of and below the page origin: the device shows
     // them (the page starts at x = -30, y = -20).
     for (const QPoint origin : {QPoint(0, 0), QPoint(-30, -20)}) {
@@ -427,9 +427,9 @@ TEST_F(ComposeTest, QuadrilateralPicturesBecomeOnePixelRecordEach)
             local[i].x = at[i].x();
             local[i].y = at[i].y();
         }
-        expected.FillRect(0, 0, 60, 50, kBlack);
+        expected.FillRect(0, 0, 60, 50, clBlack);
         TexMapQuadToCanvas(expected, local, picture, 1, 1);
-        untouched.FillRect(0, 0, 60, 50, kWhite);
+        untouched.FillRect(0, 0, 60, 50, clWhite);
         TexMapQuadToCanvas(untouched, local, picture, 1, 1);
         std::vector<std::pair<QPoint, std::int64_t>> want, got;
         for (int y = 0; y < 50; ++y)

@@ -145,7 +145,7 @@ DrawingSurface Picture(int w = 4, int h = 3)
     DrawingSurface picture(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            picture.SetPixel(x, y, MakeColorValue(40 * x + 10, 70 * y + 5, 200 - 30 * x));
+            picture.SetPixel(x, y, RgbToColor(40 * x + 10, 70 * y + 5, 200 - 30 * x));
     return picture;
 }
 
@@ -170,18 +170,18 @@ SurfaceFont GothicFont()
 // Lines, a filled polygon, an ellipse, a Japanese text and a picture.
 void DrawScene(EmfRecorder& rec, const DrawingSurface& picture)
 {
-    rec.SetPen(SurfacePen{MakeColorValue(255, 0, 0), 3, PenStyle::Solid, {}});
+    rec.SetPen(SurfacePen{RgbToColor(255, 0, 0), 3, PenStyle::Solid, {}});
     rec.MoveTo(10, 20);
     rec.LineTo(110, 20);
     const QPoint line[] = {QPoint(20, 40), QPoint(60, 80), QPoint(100, 40)};
     rec.Polyline(line);
-    rec.SetBrush(SurfaceBrush{MakeColorValue(0, 0, 255), BrushStyle::Solid});
+    rec.SetBrush(SurfaceBrush{RgbToColor(0, 0, 255), BrushStyle::Solid});
     const QPoint polygon[] = {QPoint(150, 50), QPoint(250, 50), QPoint(250, 150), QPoint(150, 150)};
     rec.Polygon(polygon);
     rec.SetPenStyle(PenStyle::Clear);
     rec.Ellipse(200, 200, 300, 260);
     rec.SetFont(GothicFont());
-    rec.SetTextColor(MakeColorValue(0, 128, 0));
+    rec.SetTextColor(RgbToColor(0, 128, 0));
     rec.SetBackgroundMode(BackgroundMode::Transparent);
     rec.TextOut(400, 300, Cp932ToQString(Sjis(u8"日本語")));
     rec.CopyFrom(picture, 0, 0, 4, 3, 500, 500, 8, 6);

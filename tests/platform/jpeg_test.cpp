@@ -16,18 +16,18 @@ namespace {
 DrawingSurface Quarters(int w, int h)
 {
     DrawingSurface s(w, h);
-    s.FillRect(0, 0, w / 2, h / 2, MakeColorValue(200, 30, 30));
-    s.FillRect(w / 2, 0, w, h / 2, MakeColorValue(30, 200, 30));
-    s.FillRect(0, h / 2, w / 2, h, MakeColorValue(30, 30, 200));
-    s.FillRect(w / 2, h / 2, w, h, MakeColorValue(240, 240, 240));
+    s.FillRect(0, 0, w / 2, h / 2, RgbToColor(200, 30, 30));
+    s.FillRect(w / 2, 0, w, h / 2, RgbToColor(30, 200, 30));
+    s.FillRect(0, h / 2, w / 2, h, RgbToColor(30, 30, 200));
+    s.FillRect(w / 2, h / 2, w, h, RgbToColor(240, 240, 240));
     return s;
 }
 
 bool Near(std::int64_t a, ColorValue b, int tolerance)
 {
     const ColorValue c = ColorValue(a);
-    return std::abs(RedOf(c) - RedOf(b)) <= tolerance && std::abs(GreenOf(c) - GreenOf(b)) <= tolerance &&
-           std::abs(BlueOf(c) - BlueOf(b)) <= tolerance;
+    return std::abs(ColorRed(c) - ColorRed(b)) <= tolerance && std::abs(ColorGreen(c) - ColorGreen(b)) <= tolerance &&
+           std::abs(ColorBlue(c) - ColorBlue(b)) <= tolerance;
 }
 
 std::string Encoded(const DrawingSurface& s, int quality = 90)
@@ -137,7 +137,7 @@ TEST(JpegImage, GreyAndCmykBecomeBgr)
     jpeg.LoadFromMemory(EncodeRaw(grey.data(), 16, 16, 1, JCS_GRAYSCALE));
     DrawingSurface s(1, 1);
     jpeg.AssignTo(s);
-    EXPECT_TRUE(Near(s.Pixel(5, 5), MakeColorValue(100, 100, 100), 1));
+    EXPECT_TRUE(Near(s.Pixel(5, 5), RgbToColor(100, 100, 100), 1));
 
     // Adobe CMYK stores the inks inverted: 255 is no ink. Left half white,
     // right half full black ink.
@@ -147,8 +147,8 @@ TEST(JpegImage, GreyAndCmykBecomeBgr)
             cmyk[std::size_t((y * 16 + x) * 4 + 3)] = 0;
     jpeg.LoadFromMemory(EncodeRaw(cmyk.data(), 16, 16, 4, JCS_CMYK));
     jpeg.AssignTo(s);
-    EXPECT_TRUE(Near(s.Pixel(2, 8), kWhite, 4));
-    EXPECT_TRUE(Near(s.Pixel(13, 8), kBlack, 4));
+    EXPECT_TRUE(Near(s.Pixel(2, 8), clWhite, 4));
+    EXPECT_TRUE(Near(s.Pixel(13, 8), clBlack, 4));
 }
 
 TEST(JpegImage, QualityIsClampedAndChangesTheCoding)
@@ -163,7 +163,7 @@ TEST(JpegImage, QualityIsClampedAndChangesTheCoding)
     DrawingSurface s(64, 64);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
-            s.SetPixel(x, y, MakeColorValue(x * 4, y * 4, (x * y) & 0xFF));
+            s.SetPixel(x, y, RgbToColor(x * 4, y * 4, (x * y) & 0xFF));
     EXPECT_LT(Encoded(s, 10).size(), Encoded(s, 95).size());
 }
 
@@ -220,7 +220,7 @@ TEST(JpegImage, DamagedScanDataStillGivesAPictureOfItsSize)
     DrawingSurface s(64, 64);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
-            s.SetPixel(x, y, MakeColorValue(x * 4, y * 4, (x ^ y) * 4));
+            s.SetPixel(x, y, RgbToColor(x * 4, y * 4, (x ^ y) * 4));
     const std::string good = Encoded(s);
     std::string scrambled = good;
     for (std::size_t i = good.size() / 2; i < good.size() - 2; i += 7)

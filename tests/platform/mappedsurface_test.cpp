@@ -5,8 +5,8 @@
 
 namespace {
 
-constexpr std::int64_t kWhitePixel = kWhite;
-constexpr std::int64_t kBlackPixel = kBlack;
+constexpr std::int64_t kWhitePixel = clWhite;
+constexpr std::int64_t kBlackPixel = clBlack;
 
 // The mapping the page output gives a tile: page pixels with y up, the
 // tile's bottom row at page y = 0.
@@ -56,7 +56,7 @@ TEST(MappedSurface, PageTileMappingFlipsY)
         EXPECT_EQ(tile.Pixel(x, 15), x < 4 ? kBlackPixel : kWhitePixel) << x;
     // A box given bottom-up lands on the same tile pixels as one given
     // top-down.
-    s.FillRect(10, 2, 14, 6, kBlack);
+    s.FillRect(10, 2, 14, 6, clBlack);
     EXPECT_EQ(tile.Pixel(10, 14), kBlackPixel);
     EXPECT_EQ(tile.Pixel(13, 17), kBlackPixel);
     EXPECT_EQ(tile.Pixel(14, 17), kWhitePixel);
@@ -111,7 +111,7 @@ TEST(MappedSurface, PenWidthsAndFontsScaleWithTheMapping)
     s.SetMapMode(MapMode::Anisotropic);
     s.SetWindowExt(10, 10);
     s.SetViewportExt(30, -20);
-    s.SetPen(SurfacePen{kBlack, 2, PenStyle::Solid, {}});
+    s.SetPen(SurfacePen{clBlack, 2, PenStyle::Solid, {}});
     s.MoveTo(0, 0);
     s.LineTo(1, 0);
     EXPECT_EQ(tile.Pen().width, 6);
@@ -137,8 +137,8 @@ TEST(MappedSurface, PolyPolygonKeepsHolesOpen)
     DrawingSurface tile(20, 20);
     MappedSurface s(tile);
     MapLikeAPageTile(s, 20);
-    s.SetPen(SurfacePen{kBlack, 1, PenStyle::Clear, {}});
-    s.SetBrush(SurfaceBrush{kBlack, BrushStyle::Solid});
+    s.SetPen(SurfacePen{clBlack, 1, PenStyle::Clear, {}});
+    s.SetBrush(SurfaceBrush{clBlack, BrushStyle::Solid});
     const std::vector<QPoint> points = {{0, 0}, {16, 0}, {16, 16}, {0, 16}, {4, 4}, {12, 4}, {12, 12}, {4, 12}};
     const std::vector<int> counts = {4, 4};
     EXPECT_TRUE(s.PolyPolygon(points, counts));
@@ -157,7 +157,7 @@ TEST(MappedSurface, ClipRectanglesAndRegionsAreMapped)
     MapLikeAPageTile(s, 20);
     s.IntersectClipRect(0, 0, 10, 10);  // page box: tile rows 10..19
     EXPECT_EQ(s.ClipBox(), QRect(0, 10, 10, 10));
-    s.FillRect(0, 0, 20, 20, kBlack);
+    s.FillRect(0, 0, 20, 20, clBlack);
     EXPECT_EQ(CountPixels(tile, kBlackPixel), 100);
     s.ClearClip();
     const std::vector<QPoint> square = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
@@ -186,8 +186,8 @@ TEST(MappedSurface, ShapesAndPicturesLandOnMappedPixels)
     DrawingSurface tile(20, 20);
     MappedSurface s(tile);
     MapLikeAPageTile(s, 20);
-    s.SetBrush(SurfaceBrush{kBlack, BrushStyle::Solid});
-    s.SetPen(SurfacePen{kBlack, 1, PenStyle::Solid, {}});
+    s.SetBrush(SurfaceBrush{clBlack, BrushStyle::Solid});
+    s.SetPen(SurfacePen{clBlack, 1, PenStyle::Solid, {}});
     s.Ellipse(0, 0, 10, 10);
     EXPECT_EQ(tile.Pixel(5, 15), kBlackPixel);
     EXPECT_EQ(tile.Pixel(15, 5), kWhitePixel);

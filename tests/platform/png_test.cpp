@@ -15,7 +15,7 @@ DrawingSurface Pattern(int w, int h)
     DrawingSurface s(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            s.SetPixel(x, y, MakeColorValue(x * 7, y * 11, (x + y) * 5));
+            s.SetPixel(x, y, RgbToColor(x * 7, y * 11, (x + y) * 5));
     return s;
 }
 
@@ -154,15 +154,15 @@ TEST(PngImage, EveryColourTypeBecomes24Bits)
 
     struct Case { const char* name; std::string data; QPoint at; ColorValue expected; };
     const Case cases[] = {
-        {"rgb", QtPng(rgb), {1, 2}, MakeColorValue(250, 128, 3)},
-        {"rgb elsewhere", QtPng(rgb), {0, 0}, MakeColorValue(10, 20, 30)},
-        {"interlaced rgb", InterlacedPng(rgb), {1, 2}, MakeColorValue(250, 128, 3)},
-        {"grey", QtPng(grey), {4, 3}, MakeColorValue(77, 77, 77)},
-        {"grey 16 bits", QtPng(grey16), {4, 3}, MakeColorValue(0x80, 0x80, 0x80)},
-        {"1 bit", QtPng(mono), {3, 1}, kBlack},
-        {"1 bit white", QtPng(mono), {4, 1}, kWhite},
-        {"palette", QtPng(indexed), {2, 2}, MakeColorValue(200, 100, 50)},
-        {"16 bits a channel keep the high byte", QtPng(deep), {0, 0}, MakeColorValue(0x12, 0xAB, 0xFF)},
+        {"rgb", QtPng(rgb), {1, 2}, RgbToColor(250, 128, 3)},
+        {"rgb elsewhere", QtPng(rgb), {0, 0}, RgbToColor(10, 20, 30)},
+        {"interlaced rgb", InterlacedPng(rgb), {1, 2}, RgbToColor(250, 128, 3)},
+        {"grey", QtPng(grey), {4, 3}, RgbToColor(77, 77, 77)},
+        {"grey 16 bits", QtPng(grey16), {4, 3}, RgbToColor(0x80, 0x80, 0x80)},
+        {"1 bit", QtPng(mono), {3, 1}, clBlack},
+        {"1 bit white", QtPng(mono), {4, 1}, clWhite},
+        {"palette", QtPng(indexed), {2, 2}, RgbToColor(200, 100, 50)},
+        {"16 bits a channel keep the high byte", QtPng(deep), {0, 0}, RgbToColor(0x12, 0xAB, 0xFF)},
     };
     for (const Case& c : cases) {
         TPNGObject png;
@@ -181,10 +181,10 @@ TEST(PngImage, TransparencyIsLaidOverWhite)
     argb.setPixel(3, 0, qRgba(200, 100, 0, 255));  // opaque colour
     TPNGObject png;
     png.LoadFromMemory(QtPng(argb));
-    EXPECT_EQ(PixelOf(png, 0, 0), kWhite);
-    EXPECT_EQ(PixelOf(png, 1, 0), kBlack);
-    EXPECT_EQ(PixelOf(png, 2, 0), MakeColorValue(127, 127, 127));
-    EXPECT_EQ(PixelOf(png, 3, 0), MakeColorValue(200, 100, 0));
+    EXPECT_EQ(PixelOf(png, 0, 0), clWhite);
+    EXPECT_EQ(PixelOf(png, 1, 0), clBlack);
+    EXPECT_EQ(PixelOf(png, 2, 0), RgbToColor(127, 127, 127));
+    EXPECT_EQ(PixelOf(png, 3, 0), RgbToColor(200, 100, 0));
 
     // A palette entry made transparent by a tRNS chunk.
     QImage indexed(2, 1, QImage::Format_Indexed8);
@@ -192,8 +192,8 @@ TEST(PngImage, TransparencyIsLaidOverWhite)
     indexed.setPixel(0, 0, 0);
     indexed.setPixel(1, 0, 1);
     png.LoadFromMemory(QtPng(indexed));
-    EXPECT_EQ(PixelOf(png, 0, 0), kWhite);
-    EXPECT_EQ(PixelOf(png, 1, 0), MakeColorValue(0, 0, 255));
+    EXPECT_EQ(PixelOf(png, 0, 0), clWhite);
+    EXPECT_EQ(PixelOf(png, 1, 0), RgbToColor(0, 0, 255));
 }
 
 TEST(PngImage, BadDataIsRefusedQuietlyAndKeepsThePicture)

@@ -22,7 +22,7 @@ TEST(SurfacePath, RectangleRecordsAClosedFigureWithoutDrawing)
     s.Rectangle(2, 3, 10, 8);
     EXPECT_EQ(s.PathPointCount(), -1);  // not ended yet
     s.EndPath();
-    EXPECT_EQ(CountPixels(s, kWhite), 256);
+    EXPECT_EQ(CountPixels(s, clWhite), 256);
     EXPECT_EQ(s.PathPoints(), (std::vector<SurfacePathPoint>{P(2, 3, K::Move), P(9, 3, K::Line), P(9, 7, K::Line),
                                                                P(2, 7, K::Line, true)}));
 }
@@ -106,8 +106,8 @@ TEST(SurfacePath, StrokeOfAnOpenFigureLeavesItOpen)
     s.LineTo(12, 12);
     s.EndPath();
     s.StrokePath();
-    EXPECT_EQ(CountPixels(s, kBlack), 20);
-    EXPECT_EQ(s.Pixel(2, 3), std::int64_t(kWhite));
+    EXPECT_EQ(CountPixels(s, clBlack), 20);
+    EXPECT_EQ(s.Pixel(2, 3), std::int64_t(clWhite));
 }
 
 TEST(SurfacePath, NothingWithoutAnEndedPath)
@@ -140,7 +140,7 @@ TEST(SurfacePath, TextRecordsClosedGlyphContours)
     s.BeginPath();
     s.TextOut(10, 10, "O");
     s.EndPath();
-    EXPECT_EQ(CountPixels(s, kWhite), 200 * 100);
+    EXPECT_EQ(CountPixels(s, clWhite), 200 * 100);
     const auto points = s.PathPoints();
     int moves = 0, closes = 0, curves = 0;
     for (std::size_t i = 0; i < points.size(); ++i) {

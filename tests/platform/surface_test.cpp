@@ -18,8 +18,8 @@ TEST(DrawingSurfaceBuffer, NewSurfaceIsWhiteWithBgrRowsPaddedToFourBytes)
     EXPECT_EQ(s.Width(), 5);
     EXPECT_EQ(s.Height(), 3);
     EXPECT_EQ(s.BytesPerLine(), 16);  // 15 bytes padded to 16
-    EXPECT_EQ(s.Pixel(4, 2), std::int64_t(kWhite));
-    s.SetPixel(1, 2, MakeColorValue(0x11, 0x22, 0x33));
+    EXPECT_EQ(s.Pixel(4, 2), std::int64_t(clWhite));
+    s.SetPixel(1, 2, RgbToColor(0x11, 0x22, 0x33));
     const uchar* row = s.ScanLine(2);
     EXPECT_EQ(row[3], 0x33);  // blue
     EXPECT_EQ(row[4], 0x22);  // green
@@ -33,21 +33,21 @@ TEST(DrawingSurfaceBuffer, PixelOutsideIsMinusOne)
     DrawingSurface s(4, 4);
     EXPECT_EQ(s.Pixel(4, 0), -1);
     EXPECT_EQ(s.Pixel(0, -1), -1);
-    EXPECT_EQ(s.Pixel(3, 3), std::int64_t(kWhite));
+    EXPECT_EQ(s.Pixel(3, 3), std::int64_t(clWhite));
 }
 
 TEST(DrawingSurfaceBuffer, ResizeRefusesEmptySizesAndDropsClip)
 {
     DrawingSurface s(8, 8);
-    s.SetPixel(1, 1, kBlack);
+    s.SetPixel(1, 1, clBlack);
     EXPECT_FALSE(s.Resize(0, 10));
     EXPECT_EQ(s.Size(), QSize(8, 8));
-    EXPECT_EQ(s.Pixel(1, 1), std::int64_t(kBlack));
+    EXPECT_EQ(s.Pixel(1, 1), std::int64_t(clBlack));
     s.SetClipRegion(QRegion(0, 0, 2, 2));
     EXPECT_TRUE(s.Resize(12, 6));
     EXPECT_EQ(s.Size(), QSize(12, 6));
     EXPECT_FALSE(s.HasClip());
-    EXPECT_EQ(s.Pixel(1, 1), std::int64_t(kWhite));
+    EXPECT_EQ(s.Pixel(1, 1), std::int64_t(clWhite));
 }
 
 TEST(DrawingSurfaceBuffer, ColorValueKeepsRedInTheLowByte)
@@ -71,9 +71,9 @@ TEST_P(ThinLine, LightsEveryStepButTheLast)
     s.MoveTo(c.a.x(), c.a.y());
     s.LineTo(c.b.x(), c.b.y());
     const int steps = std::max(std::abs(c.b.x() - c.a.x()), std::abs(c.b.y() - c.a.y()));
-    EXPECT_EQ(CountPixels(s, kBlack), steps) << Picture(s, kWhite);
-    EXPECT_EQ(s.Pixel(c.a.x(), c.a.y()), std::int64_t(kBlack));
-    EXPECT_EQ(s.Pixel(c.b.x(), c.b.y()), std::int64_t(kWhite));
+    EXPECT_EQ(CountPixels(s, clBlack), steps) << Picture(s, clWhite);
+    EXPECT_EQ(s.Pixel(c.a.x(), c.a.y()), std::int64_t(clBlack));
+    EXPECT_EQ(s.Pixel(c.b.x(), c.b.y()), std::int64_t(clWhite));
     EXPECT_EQ(s.CurrentPosition(), c.b);
 }
 
@@ -88,7 +88,7 @@ TEST(DrawingSurfaceLines, ZeroLengthLineDrawsNothing)
     DrawingSurface s(8, 8);
     s.MoveTo(3, 3);
     s.LineTo(3, 3);
-    EXPECT_EQ(CountPixels(s, kBlack), 0);
+    EXPECT_EQ(CountPixels(s, clBlack), 0);
 }
 
 TEST(DrawingSurfaceLines, MinorStepIsTheNearestPixel)
@@ -96,7 +96,7 @@ TEST(DrawingSurfaceLines, MinorStepIsTheNearestPixel)
     DrawingSurface s(8, 4);
     s.MoveTo(0, 0);
     s.LineTo(6, 2);  // ideal y: 0, 1/3, 2/3, 1, 4/3, 5/3
-    EXPECT_EQ(Picture(s, kWhite),
+    EXPECT_EQ(Picture(s, clWhite),
               "##......\n"
               "..###...\n"
               ".....#..\n"
@@ -110,9 +110,9 @@ TEST(DrawingSurfaceLines, FarEndsAreClippedWithoutChangingThePixels)
     near.LineTo(40, 13);
     far.MoveTo(-2000000000, -499999997);
     far.LineTo(2000000000, 500000003);
-    EXPECT_EQ(CountPixels(near, kBlack), 16);
-    EXPECT_GT(CountPixels(far, kBlack), 0);
-    EXPECT_EQ(CountPixels(far, kBlack) <= 32, true);
+    EXPECT_EQ(CountPixels(near, clBlack), 16);
+    EXPECT_GT(CountPixels(far, clBlack), 0);
+    EXPECT_EQ(CountPixels(far, clBlack) <= 32, true);
 }
 
 TEST(DrawingSurfaceLines, PolylineTouchesEveryJointOnce)
@@ -120,14 +120,14 @@ TEST(DrawingSurfaceLines, PolylineTouchesEveryJointOnce)
     // In XOR mode a joint drawn twice would come back white.
     DrawingSurface s(16, 16);
     s.SetRasterMode(RasterMode::Xor);
-    s.SetPenColor(kWhite);  // white ^ white = black
+    s.SetPenColor(clWhite);  // white ^ white = black
     const QPoint pts[] = {{2, 2}, {12, 2}, {12, 12}, {2, 12}, {2, 3}};
     s.Polyline(pts);
-    EXPECT_EQ(s.Pixel(12, 2), std::int64_t(kBlack));
-    EXPECT_EQ(s.Pixel(12, 12), std::int64_t(kBlack));
-    EXPECT_EQ(s.Pixel(2, 12), std::int64_t(kBlack));
-    EXPECT_EQ(s.Pixel(2, 3), std::int64_t(kWhite));  // the last point is not drawn
-    EXPECT_EQ(CountPixels(s, kBlack), 10 + 10 + 10 + 9);
+    EXPECT_EQ(s.Pixel(12, 2), std::int64_t(clBlack));
+    EXPECT_EQ(s.Pixel(12, 12), std::int64_t(clBlack));
+    EXPECT_EQ(s.Pixel(2, 12), std::int64_t(clBlack));
+    EXPECT_EQ(s.Pixel(2, 3), std::int64_t(clWhite));  // the last point is not drawn
+    EXPECT_EQ(CountPixels(s, clBlack), 10 + 10 + 10 + 9);
 }
 
 TEST(DrawingSurfaceLines, PenStylesDashWithTheirPixelLengths)
@@ -147,10 +147,10 @@ TEST(DrawingSurfaceLines, PenStylesDashWithTheirPixelLengths)
     for (const Case& c : cases) {
         DrawingSurface s(25, 1);
         s.SetBackgroundMode(BackgroundMode::Transparent);
-        s.SetPen(SurfacePen{kBlack, 1, c.style, c.dashes});
+        s.SetPen(SurfacePen{clBlack, 1, c.style, c.dashes});
         s.MoveTo(0, 0);
         s.LineTo(25, 0);
-        EXPECT_EQ(Picture(s, kWhite), std::string(c.row) + "\n") << int(c.style);
+        EXPECT_EQ(Picture(s, clWhite), std::string(c.row) + "\n") << int(c.style);
     }
 }
 
@@ -159,23 +159,23 @@ TEST(DrawingSurfaceLines, OpaqueBackgroundPaintsTheGaps)
     DrawingSurface s(8, 1);
     s.SetBackgroundMode(BackgroundMode::Opaque);
     s.SetBackgroundColor(kRed);
-    s.SetPen(SurfacePen{kBlack, 1, PenStyle::Dot, {}});
+    s.SetPen(SurfacePen{clBlack, 1, PenStyle::Dot, {}});
     s.MoveTo(0, 0);
     s.LineTo(8, 0);
-    EXPECT_EQ(Picture(s, kWhite), "###ooo##\n");
+    EXPECT_EQ(Picture(s, clWhite), "###ooo##\n");
 }
 
 TEST(DrawingSurfaceLines, DashPatternRunsOnAcrossLineToAndRestartsAtMoveTo)
 {
     DrawingSurface s(12, 2);
     s.SetBackgroundMode(BackgroundMode::Transparent);
-    s.SetPen(SurfacePen{kBlack, 1, PenStyle::Dot, {}});
+    s.SetPen(SurfacePen{clBlack, 1, PenStyle::Dot, {}});
     s.MoveTo(0, 0);
     s.LineTo(4, 0);
     s.LineTo(12, 0);
     s.MoveTo(4, 1);
     s.LineTo(12, 1);
-    EXPECT_EQ(Picture(s, kWhite),
+    EXPECT_EQ(Picture(s, clWhite),
               "###...###...\n"
               "....###...##\n");
 }
@@ -183,14 +183,14 @@ TEST(DrawingSurfaceLines, DashPatternRunsOnAcrossLineToAndRestartsAtMoveTo)
 TEST(DrawingSurfaceLines, WideCustomDashKeepsExactLengthsWithFlatEnds)
 {
     DrawingSurface s(40, 9);
-    s.SetPen(SurfacePen{kBlack, 3, PenStyle::Custom, {6, 3}});
+    s.SetPen(SurfacePen{clBlack, 3, PenStyle::Custom, {6, 3}});
     s.MoveTo(2, 4);
     s.LineTo(38, 4);
     std::string centre, above, below;
     for (int x = 0; x < 40; ++x) {
-        centre += s.Pixel(x, 4) == kBlack ? '#' : '.';
-        above += s.Pixel(x, 3) == kBlack ? '#' : '.';
-        below += s.Pixel(x, 6) == kBlack ? '#' : '.';
+        centre += s.Pixel(x, 4) == clBlack ? '#' : '.';
+        above += s.Pixel(x, 3) == clBlack ? '#' : '.';
+        below += s.Pixel(x, 6) == clBlack ? '#' : '.';
     }
     EXPECT_EQ(centre, "..######...######...######...######.....");
     EXPECT_EQ(above, centre);                                 // three rows wide
@@ -200,15 +200,15 @@ TEST(DrawingSurfaceLines, WideCustomDashKeepsExactLengthsWithFlatEnds)
 TEST(DrawingSurfaceLines, WidePenIsSolidWithRoundEnds)
 {
     DrawingSurface s(30, 12);
-    s.SetPen(SurfacePen{kBlack, 4, PenStyle::Dash, {}});
+    s.SetPen(SurfacePen{clBlack, 4, PenStyle::Dash, {}});
     s.MoveTo(6, 6);
     s.LineTo(24, 6);
     for (int x = 6; x <= 24; ++x)
-        EXPECT_EQ(s.Pixel(x, 6), std::int64_t(kBlack)) << x;  // no dashes at width 4
-    EXPECT_EQ(s.Pixel(5, 6), std::int64_t(kBlack));            // the round end reaches past the point
-    EXPECT_EQ(s.Pixel(4, 4), std::int64_t(kWhite));            // but not into the corner
-    EXPECT_EQ(s.Pixel(15, 4), std::int64_t(kBlack));
-    EXPECT_EQ(s.Pixel(15, 8), std::int64_t(kWhite));
+        EXPECT_EQ(s.Pixel(x, 6), std::int64_t(clBlack)) << x;  // no dashes at width 4
+    EXPECT_EQ(s.Pixel(5, 6), std::int64_t(clBlack));            // the round end reaches past the point
+    EXPECT_EQ(s.Pixel(4, 4), std::int64_t(clWhite));            // but not into the corner
+    EXPECT_EQ(s.Pixel(15, 4), std::int64_t(clBlack));
+    EXPECT_EQ(s.Pixel(15, 8), std::int64_t(clWhite));
 }
 
 TEST(DrawingSurfaceLines, ClearPenDrawsNothingButMoves)
@@ -217,7 +217,7 @@ TEST(DrawingSurfaceLines, ClearPenDrawsNothingButMoves)
     s.SetPenStyle(PenStyle::Clear);
     s.MoveTo(0, 0);
     s.LineTo(7, 7);
-    EXPECT_EQ(CountPixels(s, kWhite), 64);
+    EXPECT_EQ(CountPixels(s, clWhite), 64);
     EXPECT_EQ(s.CurrentPosition(), QPoint(7, 7));
 }
 
@@ -226,11 +226,11 @@ TEST(DrawingSurfaceLines, BezierNeedsWholeTriples)
     DrawingSurface s(16, 16);
     const QPoint five[] = {{0, 0}, {4, 8}, {8, 8}, {12, 0}, {13, 0}};
     EXPECT_FALSE(s.PolyBezier(five));
-    EXPECT_EQ(CountPixels(s, kBlack), 0);
+    EXPECT_EQ(CountPixels(s, clBlack), 0);
     EXPECT_TRUE(s.PolyBezier(std::span<const QPoint>(five, 4)));
-    EXPECT_EQ(s.Pixel(0, 0), std::int64_t(kBlack));
-    EXPECT_EQ(s.Pixel(6, 6), std::int64_t(kBlack));  // the curve's middle: (6, 6)
-    EXPECT_EQ(s.Pixel(12, 0), std::int64_t(kWhite));  // its end point is not drawn
+    EXPECT_EQ(s.Pixel(0, 0), std::int64_t(clBlack));
+    EXPECT_EQ(s.Pixel(6, 6), std::int64_t(clBlack));  // the curve's middle: (6, 6)
+    EXPECT_EQ(s.Pixel(12, 0), std::int64_t(clWhite));  // its end point is not drawn
     s.MoveTo(0, 15);
     EXPECT_FALSE(s.PolyBezierTo(std::span<const QPoint>(five, 2)));
 }
@@ -305,7 +305,7 @@ TEST(DrawingSurfaceFills, HugeEllipsesAreDrawnWithinTheView)
     DrawingSurface t(32, 32);
     t.SetBrushStyle(BrushStyle::Clear);
     t.Ellipse(16 - 40000, 16 - 40000, 16 + 40000, 16 + 40000);
-    EXPECT_EQ(CountPixels(t, kWhite), 32 * 32);  // its outline passes far away
+    EXPECT_EQ(CountPixels(t, clWhite), 32 * 32);  // its outline passes far away
 }
 
 TEST(DrawingSurfaceModes, XorAndNotXorCombineTheBytes)
@@ -336,7 +336,7 @@ TEST(DrawingSurfaceFills, AlternateFillLeavesTheStarCentreEmpty)
         s.SetBrush(SurfaceBrush{kRed, BrushStyle::Solid});
         s.SetPolygonFillRule(rule);
         s.Polygon(star);
-        EXPECT_EQ(s.Pixel(16, 17), std::int64_t(rule == PolygonFillRule::Alternate ? kWhite : kRed));
+        EXPECT_EQ(s.Pixel(16, 17), std::int64_t(rule == PolygonFillRule::Alternate ? clWhite : kRed));
         EXPECT_EQ(s.Pixel(16, 5), std::int64_t(kRed));   // a point of the star
         EXPECT_EQ(s.Pixel(5, 12), std::int64_t(kRed));   // another
     }
@@ -346,10 +346,10 @@ TEST(DrawingSurfaceFills, PolygonFillExcludesRightAndBottomEdges)
 {
     DrawingSurface s(8, 8);
     s.SetPenStyle(PenStyle::Clear);
-    s.SetBrushColor(kBlack);
+    s.SetBrushColor(clBlack);
     const QPoint triangle[] = {{0, 0}, {6, 0}, {0, 6}};
     s.Polygon(triangle);
-    EXPECT_EQ(Picture(s, kWhite),
+    EXPECT_EQ(Picture(s, clWhite),
               "######..\n"
               "#####...\n"
               "####....\n"
@@ -365,7 +365,7 @@ TEST(DrawingSurfaceFills, RectangleExcludesRightAndBottom)
     DrawingSurface s(10, 8);
     s.SetBrush(SurfaceBrush{kRed, BrushStyle::Solid});
     s.Rectangle(1, 1, 8, 6);
-    EXPECT_EQ(Picture(s, kWhite),
+    EXPECT_EQ(Picture(s, clWhite),
               "..........\n"
               ".#######..\n"
               ".#ooooo#..\n"
@@ -384,8 +384,8 @@ TEST(DrawingSurfaceFills, SquarePolygonOutlineIncludesEveryCorner)
     s.SetBrush(SurfaceBrush{kRed, BrushStyle::Solid});
     const QPoint square[] = {{2, 2}, {2, 6}, {6, 6}, {6, 2}};
     s.Polygon(square);
-    EXPECT_EQ(InkBox(s, kWhite), QRect(QPoint(2, 2), QPoint(6, 6)));
-    EXPECT_EQ(CountPixels(s, kBlack), 16);
+    EXPECT_EQ(InkBox(s, clWhite), QRect(QPoint(2, 2), QPoint(6, 6)));
+    EXPECT_EQ(CountPixels(s, clBlack), 16);
     EXPECT_EQ(CountPixels(s, kRed), 9);
 }
 
@@ -394,28 +394,28 @@ TEST(DrawingSurfaceFills, WidePensCentreOnTheOutlineUnlessInsideFrame)
     DrawingSurface centred(20, 20), inside(20, 20);
     for (DrawingSurface* s : {&centred, &inside}) {
         s->SetBrushStyle(BrushStyle::Clear);
-        s->SetPen(SurfacePen{kBlack, 3, s == &inside ? PenStyle::InsideFrame : PenStyle::Solid, {}});
+        s->SetPen(SurfacePen{clBlack, 3, s == &inside ? PenStyle::InsideFrame : PenStyle::Solid, {}});
         s->Rectangle(3, 3, 16, 16);
     }
-    EXPECT_EQ(InkBox(centred, kWhite), QRect(QPoint(2, 2), QPoint(16, 16)));
-    EXPECT_EQ(InkBox(inside, kWhite), QRect(QPoint(3, 3), QPoint(15, 15)));
+    EXPECT_EQ(InkBox(centred, clWhite), QRect(QPoint(2, 2), QPoint(16, 16)));
+    EXPECT_EQ(InkBox(inside, clWhite), QRect(QPoint(3, 3), QPoint(15, 15)));
     DrawingSurface line(20, 20);
     line.SetPenWidth(2);
     line.MoveTo(4, 10);
     line.LineTo(16, 10);
-    EXPECT_EQ(line.Pixel(10, 9), std::int64_t(kBlack));
-    EXPECT_EQ(line.Pixel(10, 10), std::int64_t(kBlack));
-    EXPECT_EQ(line.Pixel(10, 8), std::int64_t(kWhite));
-    EXPECT_EQ(line.Pixel(10, 11), std::int64_t(kWhite));
+    EXPECT_EQ(line.Pixel(10, 9), std::int64_t(clBlack));
+    EXPECT_EQ(line.Pixel(10, 10), std::int64_t(clBlack));
+    EXPECT_EQ(line.Pixel(10, 8), std::int64_t(clWhite));
+    EXPECT_EQ(line.Pixel(10, 11), std::int64_t(clWhite));
 }
 
 TEST(DrawingSurfaceFills, RectangleWithoutPenIsOnePixelSmaller)
 {
     DrawingSurface s(10, 8);
     s.SetPenStyle(PenStyle::Clear);
-    s.SetBrush(SurfaceBrush{kBlack, BrushStyle::Solid});
+    s.SetBrush(SurfaceBrush{clBlack, BrushStyle::Solid});
     s.Rectangle(1, 1, 8, 6);
-    EXPECT_EQ(Picture(s, kWhite),
+    EXPECT_EQ(Picture(s, clWhite),
               "..........\n"
               ".######...\n"
               ".######...\n"
@@ -435,24 +435,24 @@ TEST(DrawingSurfaceFills, EllipseLiesInsideItsBoxLessRightAndBottom)
     DrawingSurface s(16, 12);
     s.SetBrushStyle(BrushStyle::Clear);
     s.Ellipse(2, 1, 14, 10);
-    EXPECT_EQ(InkBox(s, kWhite), QRect(QPoint(2, 1), QPoint(13, 9))) << Picture(s, kWhite);
-    EXPECT_EQ(s.Pixel(8, 5), std::int64_t(kWhite));  // clear brush: the inside stays
+    EXPECT_EQ(InkBox(s, clWhite), QRect(QPoint(2, 1), QPoint(13, 9))) << Picture(s, clWhite);
+    EXPECT_EQ(s.Pixel(8, 5), std::int64_t(clWhite));  // clear brush: the inside stays
 }
 
 TEST(DrawingSurfaceFills, SmallCircleIsSymmetric)
 {
     DrawingSurface s(9, 9);
-    s.SetBrushColor(kBlack);
+    s.SetBrushColor(clBlack);
     s.Ellipse(0, 0, 9, 9);
-    const std::string pic = Picture(s, kWhite);
+    const std::string pic = Picture(s, clWhite);
     std::string mirrored;
     for (int y = 0; y < 9; ++y) {
         std::string row = pic.substr(std::size_t(y) * 10, 9);
         mirrored += std::string(row.rbegin(), row.rend()) + "\n";
     }
     EXPECT_EQ(pic, mirrored) << pic;
-    EXPECT_EQ(s.Pixel(4, 4), std::int64_t(kBlack));
-    EXPECT_EQ(s.Pixel(0, 0), std::int64_t(kWhite));
+    EXPECT_EQ(s.Pixel(4, 4), std::int64_t(clBlack));
+    EXPECT_EQ(s.Pixel(0, 0), std::int64_t(clWhite));
 }
 
 struct HatchCase {
@@ -477,7 +477,7 @@ TEST(DrawingSurfaceFills, HatchBrushesRepeatEveryEightPixels)
             s.SetBackgroundMode(mode);
             s.SetBackgroundColor(kBlue);
             s.FillRect(0, 0, 16, 16);
-            const ColorValue gap = mode == BackgroundMode::Opaque ? kBlue : kWhite;
+            const ColorValue gap = mode == BackgroundMode::Opaque ? kBlue : clWhite;
             for (int y = 0; y < 16; ++y)
                 for (int x = 0; x < 16; ++x)
                     ASSERT_EQ(s.Pixel(x, y), std::int64_t(c.line(x, y) ? kRed : gap))
@@ -491,7 +491,7 @@ TEST(DrawingSurfaceFills, HatchIsAnchoredToThePictureNotTheShape)
     DrawingSurface a(16, 16), b(16, 16);
     for (DrawingSurface* s : {&a, &b}) {
         s->SetBackgroundMode(BackgroundMode::Transparent);
-        s->SetBrush(SurfaceBrush{kBlack, BrushStyle::ForwardDiagonal});
+        s->SetBrush(SurfaceBrush{clBlack, BrushStyle::ForwardDiagonal});
     }
     a.FillRect(0, 0, 16, 16);
     b.FillRect(3, 5, 16, 16);
@@ -526,8 +526,8 @@ TEST(DrawingSurfaceClip, ClipRectConfinesLinesFillsAndCopies)
     s.FillRect(0, 0, 6, 6);
     s.SetPixel(2, 2, kBlue);
     s.SetPixel(5, 10, kBlue);
-    EXPECT_EQ(InkBox(s, kWhite), QRect(QPoint(4, 4), QPoint(11, 10)));
-    EXPECT_EQ(CountPixels(s, kBlack), 8);
+    EXPECT_EQ(InkBox(s, clWhite), QRect(QPoint(4, 4), QPoint(11, 10)));
+    EXPECT_EQ(CountPixels(s, clBlack), 8);
     EXPECT_EQ(CountPixels(s, kRed), 4);
     EXPECT_EQ(CountPixels(s, kBlue), 1);
     s.ClearClip();
@@ -540,12 +540,12 @@ TEST(DrawingSurfaceClip, PolygonRegionCoversWhatThePolygonFills)
     const QPoint star[] = {{16, 1}, {25, 29}, {1, 11}, {31, 11}, {7, 29}};
     DrawingSurface filled(32, 32), clipped(32, 32);
     filled.SetPenStyle(PenStyle::Clear);
-    filled.SetBrushColor(kBlack);
+    filled.SetBrushColor(clBlack);
     filled.Polygon(star);
     clipped.SetClipRegion(clipped.PolygonRegion(star, PolygonFillRule::Alternate));
-    clipped.SetBrushColor(kBlack);
+    clipped.SetBrushColor(clBlack);
     clipped.FillRect(-5, -5, 40, 40);
-    EXPECT_TRUE(SamePixels(filled, clipped)) << Picture(filled, kWhite) << "\n" << Picture(clipped, kWhite);
+    EXPECT_TRUE(SamePixels(filled, clipped)) << Picture(filled, clWhite) << "\n" << Picture(clipped, clWhite);
     // Thin lines keep to the region too.
     DrawingSurface lines(32, 32);
     lines.SetClipRegion(lines.PolygonRegion(star, PolygonFillRule::Alternate));
@@ -566,7 +566,7 @@ TEST(DrawingSurfaceClip, IntersectClipRectNarrowsTheRegion)
     EXPECT_TRUE(s.ClipBox().isEmpty());
     s.MoveTo(0, 0);
     s.LineTo(15, 15);
-    EXPECT_EQ(CountPixels(s, kBlack), 0);
+    EXPECT_EQ(CountPixels(s, clBlack), 0);
 }
 
 TEST(DrawingSurfaceClip, TextKeepsToTheClipRegion)
@@ -576,7 +576,7 @@ TEST(DrawingSurfaceClip, TextKeepsToTheClipRegion)
     s.SetBackgroundMode(BackgroundMode::Transparent);
     s.SetClipRegion(DrawingSurface::RectRegion(0, 0, 12, 30));
     s.TextOut(0, 0, QString::fromUtf8("日日"));
-    const QRect ink = InkBox(s, kWhite);
+    const QRect ink = InkBox(s, clWhite);
     EXPECT_FALSE(ink.isEmpty());
     EXPECT_LE(ink.right(), 11);
 }
@@ -641,13 +641,13 @@ TEST(DrawingSurfaceCopy, SourceOutsideAndAnyImageFormat)
     picture.fill(QColor(10, 20, 30));
     DrawingSurface s(4, 4);
     s.DrawImage(0, 0, 4, 4, picture);
-    EXPECT_EQ(s.Pixel(3, 3), std::int64_t(MakeColorValue(10, 20, 30)));
+    EXPECT_EQ(s.Pixel(3, 3), std::int64_t(RgbToColor(10, 20, 30)));
     DrawingSurface t(4, 4);
     t.CopyFrom(picture, 1, 1, 4, 4, 0, 0, 4, 4);  // only the source pixel (1, 1) exists
-    EXPECT_EQ(CountPixels(t, MakeColorValue(10, 20, 30)), 1);
+    EXPECT_EQ(CountPixels(t, RgbToColor(10, 20, 30)), 1);
     t.CopyFrom(QImage(), 0, 0, 1, 1, 0, 0, 1, 1);
     t.DrawImage(0, 0, 0, 4, picture);
-    EXPECT_EQ(CountPixels(t, kWhite), 15);
+    EXPECT_EQ(CountPixels(t, clWhite), 15);
 }
 
 // ---- both layouts ----

@@ -6,7 +6,7 @@
 namespace surface_test {
 
 // Picture rows as text: '.' background, '#' the ink colour, 'o' any other.
-inline std::string Picture(const DrawingSurface& s, ColorValue background, ColorValue ink = kBlack)
+inline std::string Picture(const DrawingSurface& s, ColorValue background, ColorValue ink = clBlack)
 {
     std::string out;
     for (int y = 0; y < s.Height(); ++y) {
@@ -55,7 +55,7 @@ inline void PaintStripes(DrawingSurface& s)
 {
     for (int y = 0; y < s.Height(); ++y)
         for (int x = 0; x < s.Width(); ++x)
-            s.SetPixel(x, y, MakeColorValue(x * 7, y * 11, (x + y) * 5));
+            s.SetPixel(x, y, RgbToColor(x * 7, y * 11, (x + y) * 5));
 }
 
 }  // namespace surface_test

@@ -46,7 +46,7 @@ struct TextCase {
     QString text;
     QPoint at;
     unsigned align = TextAlignLeft | TextAlignTop;
-    ColorValue color = kBlack;
+    ColorValue color = clBlack;
     int clip = 0;  // none, or one of two regions
     bool opaque = false;
 };
@@ -81,7 +81,7 @@ std::vector<TextCase> TextCases(int count)
         c.text = QString::fromUtf8(texts[(i * 7) % std::size(texts)]);
         c.at = QPoint((i * 37) % 260 - 50, (i * 53) % 260 - 50);
         c.align = aligns[(i / 4) % std::size(aligns)];
-        c.color = MakeColorValue(i * 29, i * 71, i * 13) & 0x7F7F7F;
+        c.color = RgbToColor(i * 29, i * 71, i * 13) & 0x7F7F7F;
         c.clip = i % 5 == 2 ? 1 : i % 9 == 4 ? 2 : 0;
         cases.push_back(c);
     }
@@ -171,7 +171,7 @@ TEST(SurfaceText, JapaneseTextDrawsRealGlyphsNotMissingGlyphBoxes)
     const QString missing = QString(3, QChar(0xE000));  // private use: no glyph anywhere
     const DrawingSurface real = Drawn(80, 32, Font(-24), japanese, {2, 2}, TextAlignLeft | TextAlignTop);
     const DrawingSurface tofu = Drawn(80, 32, Font(-24), missing, {2, 2}, TextAlignLeft | TextAlignTop);
-    const int realInk = 80 * 32 - CountPixels(real, kWhite);
+    const int realInk = 80 * 32 - CountPixels(real, clWhite);
     EXPECT_GT(realInk, 100);
     EXPECT_FALSE(SamePixels(real, tofu));
     // Three different characters: their cells differ from each other.
@@ -180,7 +180,7 @@ TEST(SurfaceText, JapaneseTextDrawsRealGlyphsNotMissingGlyphBoxes)
     second.CopyFrom(real, 26, 2, 24, 24, 0, 0, 24, 24);
     EXPECT_FALSE(SamePixels(first, second));
     // Without antialiasing every ink pixel has the text colour.
-    EXPECT_EQ(CountPixels(real, kBlack), realInk);
+    EXPECT_EQ(CountPixels(real, clBlack), realInk);
 }
 
 TEST(SurfaceText, NegativeHeightIsTheCharacterHeightPositiveTheCell)
@@ -209,8 +209,8 @@ TEST(SurfaceText, WidthStretchesTheCharacters)
     const DrawingSurface plain = Drawn(80, 30, Font(-20), QString::fromUtf8("日"), {2, 2}, TextAlignLeft | TextAlignTop);
     const DrawingSurface wide = Drawn(80, 30, Font(-20, kGothic, 0, 20), QString::fromUtf8("日"), {2, 2},
                                       TextAlignLeft | TextAlignTop);
-    EXPECT_NEAR(InkBox(wide, kWhite).width(), 2 * InkBox(plain, kWhite).width(), 2);
-    EXPECT_EQ(InkBox(wide, kWhite).height(), InkBox(plain, kWhite).height());
+    EXPECT_NEAR(InkBox(wide, clWhite).width(), 2 * InkBox(plain, clWhite).width(), 2);
+    EXPECT_EQ(InkBox(wide, clWhite).height(), InkBox(plain, clWhite).height());
 }
 
 TEST(SurfaceText, AlignmentPlacesTheReferencePoint)
@@ -231,7 +231,7 @@ TEST(SurfaceText, AlignmentPlacesTheReferencePoint)
     };
     for (const Case& c : cases) {
         const DrawingSurface s = Drawn(120, 60, Font(-16), text, at, c.align);
-        const QRect ink = InkBox(s, kWhite);
+        const QRect ink = InkBox(s, clWhite);
         EXPECT_FALSE(ink.isEmpty()) << c.name;
         EXPECT_TRUE(c.holds(ink)) << c.name << ": " << ink.x() << "," << ink.y() << " " << ink.width() << "x"
                                   << ink.height();
@@ -245,7 +245,7 @@ TEST(SurfaceText, EscapementTurnsTheTextCounterclockwise)
     const DrawingSurface flat = Drawn(120, 120, Font(-12), text, at, TextAlignLeft | TextAlignBaseline);
     const DrawingSurface up = Drawn(120, 120, Font(-12, kGothic, 900), text, at, TextAlignLeft | TextAlignBaseline);
     const DrawingSurface down = Drawn(120, 120, Font(-12, kGothic, -900), text, at, TextAlignLeft | TextAlignBaseline);
-    const QRect f = InkBox(flat, kWhite), u = InkBox(up, kWhite), d = InkBox(down, kWhite);
+    const QRect f = InkBox(flat, clWhite), u = InkBox(up, clWhite), d = InkBox(down, clWhite);
     EXPECT_GT(f.width(), 3 * f.height());
     EXPECT_GT(u.height(), 3 * u.width());
     EXPECT_LT(u.bottom(), at.y() + 1);  // runs upward from the reference point
@@ -261,9 +261,9 @@ TEST(SurfaceText, VerticalFaceTurnsFullWidthCharactersOnly)
     const QString vertical = QString::fromUtf8("@ＭＳ ゴシック");
     const QPoint at(40, 40);
     const unsigned align = TextAlignLeft | TextAlignTop;
-    const QRect plainFlat = InkBox(Drawn(80, 80, Font(-32), stroke, at, align), kWhite);
-    const QRect verticalFlat = InkBox(Drawn(80, 80, Font(-32, vertical), stroke, at, align), kWhite);
-    const QRect verticalDown = InkBox(Drawn(80, 80, Font(-32, vertical, -900), stroke, at, align), kWhite);
+    const QRect plainFlat = InkBox(Drawn(80, 80, Font(-32), stroke, at, align), clWhite);
+    const QRect verticalFlat = InkBox(Drawn(80, 80, Font(-32, vertical), stroke, at, align), clWhite);
+    const QRect verticalDown = InkBox(Drawn(80, 80, Font(-32, vertical, -900), stroke, at, align), clWhite);
     EXPECT_GT(plainFlat.width(), 3 * plainFlat.height());
     EXPECT_GT(verticalFlat.height(), 3 * verticalFlat.width());  // turned in its cell
     EXPECT_GT(verticalDown.width(), 3 * verticalDown.height());  // upright in vertical writing
@@ -286,7 +286,7 @@ TEST(SurfaceText, OpaqueBackgroundFillsTheCell)
     s.SetTextColor(0x0000FF);
     s.TextOut(5, 5, QString::fromUtf8("日"));
     const QSize extent = s.TextExtent(QString::fromUtf8("日"));
-    EXPECT_EQ(InkBox(s, kWhite), QRect(QPoint(5, 5), extent));
+    EXPECT_EQ(InkBox(s, clWhite), QRect(QPoint(5, 5), extent));
     EXPECT_GT(CountPixels(s, 0x0000FF), 20);
     EXPECT_EQ(CountPixels(s, 0x0000FF) + CountPixels(s, 0x00FF00), extent.width() * extent.height());
 }
@@ -299,7 +299,7 @@ TEST(SurfaceText, TextIgnoresTheRasterModeAndEmptyText)
     s.SetRasterMode(RasterMode::Xor);
     s.SetTextColor(0x0000FF);
     s.TextOut(2, 2, QString());
-    EXPECT_EQ(CountPixels(s, kWhite), 40 * 30);
+    EXPECT_EQ(CountPixels(s, clWhite), 40 * 30);
     s.TextOut(2, 2, QString::fromUtf8("日"));
     s.TextOut(2, 2, QString::fromUtf8("日"));
     EXPECT_GT(CountPixels(s, 0x0000FF), 20);
@@ -309,7 +309,7 @@ TEST(SurfaceText, UnknownFaceStillDrawsJapanese)
 {
     const DrawingSurface s = Drawn(40, 30, Font(-20, "No Such Face"), QString::fromUtf8("日"), {2, 2},
                                    TextAlignLeft | TextAlignTop);
-    EXPECT_GT(40 * 30 - CountPixels(s, kWhite), 20);
+    EXPECT_GT(40 * 30 - CountPixels(s, clWhite), 20);
 }
 
 TEST(SurfaceText, ExtremeFontValuesAreClamped)
@@ -355,7 +355,7 @@ TEST(SurfaceTextExactness, WarmCachesDrawTheSamePixelsAsCold)
         for (std::size_t k = 0; k < cases.size(); ++k) {
             const std::size_t i = round == 0 ? k : cases.size() - 1 - k;
             warm.ClearClip();
-            warm.FillRect(0, 0, kCaseSize, kCaseSize, kWhite);
+            warm.FillRect(0, 0, kCaseSize, kCaseSize, clWhite);
             DrawCase(warm, cases[i]);
             EXPECT_TRUE(warm.Image() == cold[i]) << "round " << round << ": " << Describe(cases[i]);
         }
@@ -367,7 +367,7 @@ TEST(SurfaceTextExactness, WarmCachesDrawTheSamePixelsAsCold)
     DrawCase(again, cases[2]);
     DrawCase(again, cases[3]);
     again.ClearClip();
-    again.FillRect(0, 0, kCaseSize, kCaseSize, kWhite);
+    again.FillRect(0, 0, kCaseSize, kCaseSize, clWhite);
     DrawCase(again, cases[2]);
     DrawCase(again, cases[2]);
     EXPECT_TRUE(twice.Image() == again.Image());
@@ -381,7 +381,7 @@ TEST(SurfaceTextExactness, ManyDifferentCharactersInOneFont)
     warm.SetBackgroundMode(BackgroundMode::Transparent);
     for (char16_t c = 0x4E00; c < 0x4E00 + 300; ++c) {
         const QString text(QChar{c});
-        warm.FillRect(0, 0, 40, 40, kWhite);
+        warm.FillRect(0, 0, 40, 40, clWhite);
         warm.TextOut(4, 4, text);
         DrawingSurface cold = Drawn(40, 40, Font(-24), text, {4, 4}, TextAlignLeft | TextAlignTop);
         ASSERT_TRUE(warm.Image() == cold.Image()) << int(c);
@@ -464,7 +464,7 @@ TEST(SurfaceText, BoldReachesTheOutlinesOfFacesWithoutABoldStyle)
     auto drawnInk = [](int weight) {
         SurfaceFont f = Font(-40);
         f.weight = weight;
-        return 100 * 60 - CountPixels(Drawn(100, 60, f, QString::fromUtf8("日本"), {4, 4}, TextAlignLeft | TextAlignTop), kWhite);
+        return 100 * 60 - CountPixels(Drawn(100, 60, f, QString::fromUtf8("日本"), {4, 4}, TextAlignLeft | TextAlignTop), clWhite);
     };
     EXPECT_GT(drawnInk(700), drawnInk(0) * 13 / 10);
     EXPECT_GT(outlineInk(700), outlineInk(0) * 13 / 10);

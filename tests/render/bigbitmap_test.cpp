@@ -27,7 +27,7 @@ std::string BigBitmapMessage(const std::function<void()>& f)
 ColorValue PixelOf(TBigBitmap& b, int x, int y)
 {
     const std::uint8_t* p = b.GetScanLine(y) + x * 3;
-    return MakeColorValue(p[2], p[1], p[0]);
+    return RgbToColor(p[2], p[1], p[0]);
 }
 
 // Every pixel a different colour, so that lost, doubled or flipped rows show.
@@ -35,7 +35,7 @@ void Paint(TBigBitmap& b)
 {
     for (int y = 0; y < b.GetHeight(); ++y)
         for (int x = 0; x < b.GetWidth(); ++x)
-            b.Canvas().SetPixel(x, y, MakeColorValue(x * 7, y * 3, (x + 5 * y) >> 2));
+            b.Canvas().SetPixel(x, y, RgbToColor(x * 7, y * 3, (x + 5 * y) >> 2));
 }
 
 // Four quadrants of flat colour.
@@ -44,7 +44,7 @@ void PaintQuadrants(TBigBitmap& b)
     const int w = b.GetWidth(), h = b.GetHeight();
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            b.Canvas().SetPixel(x, y, y < h / 2 ? (x < w / 2 ? kRed : kGreen) : (x < w / 2 ? kBlue : kBlack));
+            b.Canvas().SetPixel(x, y, y < h / 2 ? (x < w / 2 ? kRed : kGreen) : (x < w / 2 ? kBlue : clBlack));
 }
 
 bool SamePictures(TBigBitmap& a, TBigBitmap& b)
@@ -105,7 +105,7 @@ TEST(BigBitmap, BandLayoutOfAWidePicture)
     // Row y is row y mod 279 of band y div 279, and a new picture is white.
     EXPECT_EQ(b.GetScanLine(600), b.Band(2).ScanLine(42));
     EXPECT_EQ(b.GetScanLine(999), b.Band(3).ScanLine(162));
-    EXPECT_EQ(PixelOf(b, 9999, 999), kWhite);
+    EXPECT_EQ(PixelOf(b, 9999, 999), clWhite);
 }
 
 TEST(BigBitmap, BandsNeverExceedEightMegabytes)
@@ -249,8 +249,8 @@ TEST(BigBitmap, DrawBothModesStraightAndMirrored)
                 EXPECT_EQ(straight.Pixel(x + 1, y + 1), PixelOf(b, x, y)) << mode;
                 EXPECT_EQ(mirrored.Pixel(7 - x, 5 - y), PixelOf(b, x, y)) << mode;
             }
-        EXPECT_EQ(straight.Pixel(0, 0), kWhite);
-        EXPECT_EQ(mirrored.Pixel(8, 6), kWhite);
+        EXPECT_EQ(straight.Pixel(0, 0), clWhite);
+        EXPECT_EQ(mirrored.Pixel(8, 6), clWhite);
     }
 }
 
@@ -292,7 +292,7 @@ TEST(BigBitmap, SampledDrawLeavesPixelsOutsideTheClipAlone)
     canvas.IntersectClipRect(0, 0, 100, 100);
     b.Draw(canvas, PixelRect{0, 0, 1500, 1300});
     EXPECT_EQ(canvas.Pixel(50, 50), kRed);
-    EXPECT_EQ(canvas.Pixel(1400, 1200), kWhite);
+    EXPECT_EQ(canvas.Pixel(1400, 1200), clWhite);
 }
 
 // ---- the canvas ----
@@ -307,8 +307,8 @@ TEST(BigBitmap, CanvasFansOutAcrossBands)
     EXPECT_EQ(PixelOf(b, 15, 931), kGreen);
     EXPECT_EQ(PixelOf(b, 15, 932), kGreen);
     EXPECT_EQ(PixelOf(b, 15, 999), kGreen);
-    EXPECT_EQ(PixelOf(b, 15, 899), kWhite);
-    EXPECT_EQ(PixelOf(b, 20, 950), kWhite);
+    EXPECT_EQ(PixelOf(b, 15, 899), clWhite);
+    EXPECT_EQ(PixelOf(b, 20, 950), clWhite);
 
     b.Canvas().SetPixel(2999, 999, kRed);
     b.Canvas().SetPixel(3000, 0, kRed);   // ignored
@@ -329,7 +329,7 @@ TEST(BigBitmap, CanvasFansOutAcrossBands)
     EXPECT_EQ(PixelOf(b, 105, 915), kRed);
     EXPECT_EQ(PixelOf(b, 135, 915), kGreen);
     EXPECT_EQ(PixelOf(b, 105, 945), kBlue);
-    EXPECT_EQ(PixelOf(b, 135, 945), kBlack);
+    EXPECT_EQ(PixelOf(b, 135, 945), clBlack);
     b.Canvas().StretchDraw(PixelRect{140, 912, 100, 952}, picture);  // mirrored
     EXPECT_EQ(PixelOf(b, 105, 915), kGreen);
 }
@@ -346,10 +346,10 @@ TEST(BigBitmap, CopyRectJoinsTilesAndCleansUp)
     EXPECT_EQ(PixelOf(page, 110, 910), kRed);
     EXPECT_EQ(PixelOf(page, 190, 910), kGreen);
     EXPECT_EQ(PixelOf(page, 110, 970), kBlue);
-    EXPECT_EQ(PixelOf(page, 190, 970), kBlack);
-    EXPECT_EQ(PixelOf(page, 99, 950), kWhite);
-    EXPECT_EQ(PixelOf(page, 200, 950), kWhite);
-    EXPECT_EQ(PixelOf(page, 150, 980), kWhite);
+    EXPECT_EQ(PixelOf(page, 190, 970), clBlack);
+    EXPECT_EQ(PixelOf(page, 99, 950), clWhite);
+    EXPECT_EQ(PixelOf(page, 200, 950), clWhite);
+    EXPECT_EQ(PixelOf(page, 150, 980), clWhite);
     EXPECT_FALSE(page.Copying());
     EXPECT_FALSE(tile.Copying());
     EXPECT_FALSE(page.Canvas().ClipRegion().has_value());
@@ -366,12 +366,12 @@ TEST(BigBitmap, CopyRectJoinsTilesAndCleansUp)
     // Mirrored target.
     part.Canvas().CopyRect(PixelRect{10, 10, 0, 0}, tile, PixelRect{0, 0, 50, 40});
     EXPECT_EQ(PixelOf(part, 9, 9), kRed);
-    EXPECT_EQ(PixelOf(part, 0, 0), kBlack);
+    EXPECT_EQ(PixelOf(part, 0, 0), clBlack);
 
     // A source rectangle without width is widened to one column.
     part.Canvas().CopyRect(PixelRect{0, 0, 10, 10}, tile, PixelRect{40, 0, 40, 40});
     EXPECT_EQ(PixelOf(part, 5, 2), kGreen);
-    EXPECT_EQ(PixelOf(part, 5, 8), kBlack);
+    EXPECT_EQ(PixelOf(part, 5, 8), clBlack);
 }
 
 // ---- copies ----
@@ -398,7 +398,7 @@ TEST(BigBitmap, AssignCopiesDeeply)
     QImage translucent(1, 1, QImage::Format_ARGB32);
     translucent.fill(qRgba(0, 0, 0, 0));
     c.Assign(translucent);
-    EXPECT_EQ(PixelOf(c, 0, 0), kWhite);
+    EXPECT_EQ(PixelOf(c, 0, 0), clWhite);
 
     c.Assign(nullptr);
     EXPECT_TRUE(c.GetEmpty());

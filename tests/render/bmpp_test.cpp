@@ -40,12 +40,12 @@ using Rows = std::vector<std::vector<ColorValue>>;
 
 ColorValue Rgb(int r, int g, int b)
 {
-    return MakeColorValue(r, g, b);
+    return RgbToColor(r, g, b);
 }
 
 ColorValue Grey(int v)
 {
-    return MakeColorValue(v, v, v);
+    return RgbToColor(v, v, v);
 }
 
 TEST(TBMPP, NewPictureIsWhite24BitWithHalfOpacity)
@@ -53,10 +53,10 @@ TEST(TBMPP, NewPictureIsWhite24BitWithHalfOpacity)
     TBMPP p(3, 2);
     EXPECT_EQ(p.Layout(), PixelLayout::Bgr24);
     EXPECT_EQ(p.Alpha, 128);
-    EXPECT_EQ(Pixels(p), (Rows{{kWhite, kWhite, kWhite}, {kWhite, kWhite, kWhite}}));
+    EXPECT_EQ(Pixels(p), (Rows{{clWhite, clWhite, clWhite}, {clWhite, clWhite, clWhite}}));
     const TBMPP empty;
     EXPECT_EQ(empty.Width(), 1);
-    EXPECT_EQ(empty.Pixel(0, 0), kWhite);
+    EXPECT_EQ(empty.Pixel(0, 0), clWhite);
 }
 
 TEST(TBMPP, AssignCopiesAnyLayoutInto24Bits)
@@ -67,9 +67,9 @@ TEST(TBMPP, AssignCopiesAnyLayoutInto24Bits)
     TBMPP p(7, 9);
     p.Assign(source);
     EXPECT_EQ(p.Layout(), PixelLayout::Bgr24);
-    EXPECT_EQ(Pixels(p), (Rows{{Rgb(1, 2, 3), kWhite}, {kWhite, Rgb(200, 100, 50)}}));
+    EXPECT_EQ(Pixels(p), (Rows{{Rgb(1, 2, 3), clWhite}, {clWhite, Rgb(200, 100, 50)}}));
     p.Assign(p);
-    EXPECT_EQ(Pixels(p), (Rows{{Rgb(1, 2, 3), kWhite}, {kWhite, Rgb(200, 100, 50)}}));
+    EXPECT_EQ(Pixels(p), (Rows{{Rgb(1, 2, 3), clWhite}, {clWhite, Rgb(200, 100, 50)}}));
 }
 
 TEST(TBMPP, FlipAndMirrorTakeTheSourcesSizeAndPixels)
@@ -90,7 +90,7 @@ TEST(TBMPP, FlipAndMirrorTakeTheSourcesSizeAndPixels)
     wide.SetPixel(0, 0, 0x123456);
     p.FlipVertical(wide);
     EXPECT_EQ(p.Layout(), PixelLayout::Bgr24);
-    EXPECT_EQ(Pixels(p), (Rows{{kWhite}, {0x123456}}));
+    EXPECT_EQ(Pixels(p), (Rows{{clWhite}, {0x123456}}));
 }
 
 struct PixelCase {
@@ -106,23 +106,23 @@ const PixelCase kPixelCases[] = {
     {"BrightnessBelowRangeChangesNothing", [](TBMPP& p) { p.AdjustBrightness(-256); },
      {{Rgb(10, 20, 30)}}, {{Rgb(10, 20, 30)}}},
     {"BrightnessMinus255GivesBlack", [](TBMPP& p) { p.AdjustBrightness(-255); },
-     {{kWhite, Rgb(10, 200, 30)}}, {{kBlack, kBlack}}},
+     {{clWhite, Rgb(10, 200, 30)}}, {{clBlack, clBlack}}},
     {"BrightnessClampsEachByte", [](TBMPP& p) { p.AdjustBrightness(50); },
      {{Rgb(10, 220, 205)}}, {{Rgb(60, 255, 255)}}},
     {"BinarizeAtTheThreshold", [](TBMPP& p) { p.Binarize(128); },
-     {{Grey(128), Grey(129), Rgb(255, 0, 0), Rgb(0, 255, 0)}}, {{kBlack, kWhite, kBlack, kWhite}}},
+     {{Grey(128), Grey(129), Rgb(255, 0, 0), Rgb(0, 255, 0)}}, {{clBlack, clWhite, clBlack, clWhite}}},
     {"Negate", [](TBMPP& p) { p.Negate(); },
      {{Rgb(0, 100, 255)}}, {{Rgb(255, 155, 0)}}},
     {"SetChannelsOnlyBlue", [](TBMPP& p) { p.SetChannels(-1, -1, 0); },
-     {{Rgb(10, 20, 30), kWhite}}, {{Rgb(10, 20, 0), Rgb(255, 255, 0)}}},
+     {{Rgb(10, 20, 30), clWhite}}, {{Rgb(10, 20, 0), Rgb(255, 255, 0)}}},
     {"SetChannelsClamps", [](TBMPP& p) { p.SetChannels(300, -5, 7); },
      {{Rgb(10, 20, 30)}}, {{Rgb(255, 20, 7)}}},
     {"WhitenAboveAnyByte", [](TBMPP& p) { p.WhitenAbove(225); },
-     {{Rgb(226, 0, 0), Rgb(0, 0, 226), Grey(225)}}, {{kWhite, kWhite, Grey(225)}}},
+     {{Rgb(226, 0, 0), Rgb(0, 0, 226), Grey(225)}}, {{clWhite, clWhite, Grey(225)}}},
     {"ReplaceWhiteOnlyPureWhite", [](TBMPP& p) { p.ReplaceWhite(250); },
-     {{kWhite, Rgb(255, 255, 254)}}, {{Grey(250), Rgb(255, 255, 254)}}},
+     {{clWhite, Rgb(255, 255, 254)}}, {{Grey(250), Rgb(255, 255, 254)}}},
     {"ReplaceWhiteClamps", [](TBMPP& p) { p.ReplaceWhite(-3); },
-     {{kWhite}}, {{kBlack}}},
+     {{clWhite}}, {{clBlack}}},
 };
 
 class TBMPPPixels : public ::testing::TestWithParam<PixelCase> {};
@@ -147,7 +147,7 @@ TBMPP Blues(const std::vector<int>& values, bool column)
     const int n = int(values.size());
     TBMPP p(column ? 1 : n, column ? n : 1);
     for (int i = 0; i < n; ++i)
-        p.SetPixel(column ? 0 : i, column ? i : 0, MakeColorValue(0, 0, values[std::size_t(i)]));
+        p.SetPixel(column ? 0 : i, column ? i : 0, RgbToColor(0, 0, values[std::size_t(i)]));
     return p;
 }
 
@@ -156,7 +156,7 @@ std::vector<int> BluesOf(const TBMPP& p)
     std::vector<int> out;
     for (int y = 0; y < p.Height(); ++y)
         for (int x = 0; x < p.Width(); ++x)
-            out.push_back(BlueOf(ColorValue(p.Pixel(x, y))));
+            out.push_back(ColorBlue(ColorValue(p.Pixel(x, y))));
     return out;
 }
 
@@ -186,7 +186,7 @@ TEST(TBMPPSmooth, ColumnsAreSmoothedLikeRows)
 
 TEST(TBMPPSmooth, BothPassesEachChannelAndTinyPictures)
 {
-    TBMPP p = Picture({{Rgb(90, 0, 30), kBlack, kBlack}, {kBlack, kBlack, kBlack}, {kBlack, kBlack, kBlack}});
+    TBMPP p = Picture({{Rgb(90, 0, 30), clBlack, clBlack}, {clBlack, clBlack, clBlack}, {clBlack, clBlack, clBlack}});
     p.Smooth();
     // Horizontal: red row 0 -> 45, 15, 7; vertical column 0: 45 -> 22, 7, 3.
     EXPECT_EQ(p.Pixel(0, 0), Rgb(22, 0, 7));
@@ -207,17 +207,17 @@ TEST(TBMPPFadeEdges, FadesAcrossTheBandAndWhitensOutside)
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 200; ++x)
             p.SetPixel(x, y, Grey(100));
-    p.SetPixel(100, 10, kWhite);
+    p.SetPixel(100, 10, clWhite);
     p.FadeEdges(5);  // R = 50, inner = 40, centre (100, 50)
     EXPECT_EQ(p.Pixel(100, 50), Grey(100));
     EXPECT_EQ(p.Pixel(139, 50), Grey(100));
     EXPECT_EQ(p.Pixel(145, 50), Grey(191));  // 100 + 0.357142857 * 255 + 0.5
     EXPECT_EQ(p.Pixel(100, 5), Grey(191));
-    EXPECT_EQ(p.Pixel(150, 50), kWhite);  // 100 + 182 clamped
-    EXPECT_EQ(p.Pixel(151, 50), kWhite);
-    EXPECT_EQ(p.Pixel(0, 0), kWhite);
-    EXPECT_EQ(p.Pixel(100, 10), kWhite);
-    EXPECT_EQ(p.Pixel(40, 50), kWhite);
+    EXPECT_EQ(p.Pixel(150, 50), clWhite);  // 100 + 182 clamped
+    EXPECT_EQ(p.Pixel(151, 50), clWhite);
+    EXPECT_EQ(p.Pixel(0, 0), clWhite);
+    EXPECT_EQ(p.Pixel(100, 10), clWhite);
+    EXPECT_EQ(p.Pixel(40, 50), clWhite);
 }
 
 TEST(TBMPPFadeEdges, SmallPicturesAndOddDivisors)
@@ -235,7 +235,7 @@ TEST(TBMPPFadeEdges, SmallPicturesAndOddDivisors)
         // The centre keeps its colour; pixels beyond R are white.
         EXPECT_EQ(p.Pixel(c.w / 2, c.h / 2), Grey(100)) << c.w << " " << c.divisor;
         if (c.w > 2 * r + 1) {
-            EXPECT_EQ(p.Pixel(0, 0), kWhite);
+            EXPECT_EQ(p.Pixel(0, 0), clWhite);
         }
     }
     // Divisor 1 fades the whole disc: inner = 0.
@@ -254,7 +254,7 @@ TEST(TBMPPTintRect, WashesAllButTheLastRowAndColumn)
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x)
             p.SetPixel(x, y, Rgb(200, 101, 7));
-    p.TintRect(0, 0, kBlack, 3, 4);  // Alpha 128: each byte halved
+    p.TintRect(0, 0, clBlack, 3, 4);  // Alpha 128: each byte halved
     const ColorValue half = Rgb(100, 50, 3), same = Rgb(200, 101, 7);
     EXPECT_EQ(Pixels(p), (Rows{{half, half, half, same}, {half, half, half, same}, {same, same, same, same}}));
 }
@@ -268,8 +268,8 @@ TEST(TBMPPTintRect, OpacityFormula)
         ColorValue after;
     };
     const Case cases[] = {
-        {0, kBlack, Rgb(200, 100, 255), Rgb(199, 99, 254)},         // byte * 255 >> 8
-        {0, kWhite, Rgb(200, 100, 255), Rgb(199, 99, 254)},
+        {0, clBlack, Rgb(200, 100, 255), Rgb(199, 99, 254)},         // byte * 255 >> 8
+        {0, clWhite, Rgb(200, 100, 255), Rgb(199, 99, 254)},
         {255, Rgb(255, 0, 128), Rgb(0, 200, 255), Rgb(254, 0, 127)},  // inv 1
         {64, Rgb(255, 0, 100), Rgb(100, 100, 100), Rgb(75 + 63, 75, 75 + 25)},
         {128, clWindow, Grey(0), Grey(127)},  // system colours are resolved
@@ -313,16 +313,16 @@ TEST(TBMPPTintRect, RectanglesReachingOutsideStayInside)
 {
     TBMPP p(5, 4);
     p.Alpha = 255;
-    p.TintRect(-3, -2, kBlack, 5, 6);  // clipped to x 0..2, y 0..2, washed 0..1 x 0..1
+    p.TintRect(-3, -2, clBlack, 5, 6);  // clipped to x 0..2, y 0..2, washed 0..1 x 0..1
     EXPECT_EQ(p.Pixel(0, 0), Grey(0));
     EXPECT_EQ(p.Pixel(1, 1), Grey(0));
-    EXPECT_EQ(p.Pixel(2, 0), kWhite);
-    EXPECT_EQ(p.Pixel(0, 2), kWhite);
+    EXPECT_EQ(p.Pixel(2, 0), clWhite);
+    EXPECT_EQ(p.Pixel(0, 2), clWhite);
     for (const auto& r : {std::vector<int>{3, 2, 100, 100}, {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
                           {INT_MAX, INT_MAX, INT_MAX, INT_MAX}, {-1, -1, INT_MIN, INT_MIN}}) {
         TBMPP q(5, 4);
-        q.TintRect(r[0], r[1], kBlack, r[2], r[3]);
-        EXPECT_EQ(q.Pixel(4, 3), kWhite);  // the picture's last pixel is a last row and column
+        q.TintRect(r[0], r[1], clBlack, r[2], r[3]);
+        EXPECT_EQ(q.Pixel(4, 3), clWhite);  // the picture's last pixel is a last row and column
     }
 }
 

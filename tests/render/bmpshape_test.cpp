@@ -22,12 +22,12 @@ namespace {
 
 ColorValue Rgb(int r, int g, int b)
 {
-    return MakeColorValue(r, g, b);
+    return RgbToColor(r, g, b);
 }
 
 ColorValue Grey(int v)
 {
-    return MakeColorValue(v, v, v);
+    return RgbToColor(v, v, v);
 }
 
 // Bounding box of the pixels that are not white.
@@ -36,7 +36,7 @@ QRect InkBox(const DrawingSurface& s)
     QRect box;
     for (int y = 0; y < s.Height(); ++y)
         for (int x = 0; x < s.Width(); ++x)
-            if (s.Pixel(x, y) != kWhite)
+            if (s.Pixel(x, y) != clWhite)
                 box |= QRect(x, y, 1, 1);
     return box;
 }
@@ -58,7 +58,7 @@ TEST(GreyWeights, ClampByteAndGreyValue)
 
 TEST(GreyWeights, ColorToGrey)
 {
-    EXPECT_EQ(ColorToGrey(kWhite), kWhite);
+    EXPECT_EQ(ColorToGrey(clWhite), clWhite);
     EXPECT_EQ(ColorToGrey(Rgb(255, 0, 0)), Grey(76));
     EXPECT_EQ(ColorToGrey(Rgb(0, 0, 255)), Grey(29));
     EXPECT_EQ(ColorToGrey(clBtnFace), Grey(240));  // system colours are resolved first
@@ -136,10 +136,10 @@ TEST(DrawBitmapByDIB, StretchesMirrorsAndCombines)
     DrawBitmapByDIB(canvas, 1, 1, 5, 5, bitmap, CopyMode::Copy);
     EXPECT_EQ(canvas.Pixel(1, 1), Rgb(255, 0, 0));
     EXPECT_EQ(canvas.Pixel(2, 2), Rgb(255, 0, 0));
-    EXPECT_EQ(canvas.Pixel(3, 1), kWhite);
+    EXPECT_EQ(canvas.Pixel(3, 1), clWhite);
     EXPECT_EQ(canvas.Pixel(4, 4), Rgb(0, 0, 255));
-    EXPECT_EQ(canvas.Pixel(5, 5), kWhite);
-    EXPECT_EQ(canvas.Pixel(0, 0), kWhite);
+    EXPECT_EQ(canvas.Pixel(5, 5), clWhite);
+    EXPECT_EQ(canvas.Pixel(0, 0), clWhite);
 
     DrawingSurface mirrored(4, 4);
     DrawBitmapByDIB(mirrored, 4, 0, 0, 4, bitmap, CopyMode::Copy);  // right < left
@@ -150,10 +150,10 @@ TEST(DrawBitmapByDIB, StretchesMirrorsAndCombines)
     DrawingSurface masked(2, 2);
     masked.FillRect(0, 0, 2, 2, Rgb(0, 200, 0));
     DrawingSurface mask(2, 2);
-    mask.SetPixel(0, 0, kBlack);
+    mask.SetPixel(0, 0, clBlack);
     DrawBitmapByDIB(masked, 0, 0, 2, 2, mask, CopyMode::And);
     DrawingSurface picture(2, 2);
-    picture.FillRect(0, 0, 2, 2, kBlack);
+    picture.FillRect(0, 0, 2, 2, clBlack);
     picture.SetPixel(0, 0, Rgb(9, 9, 9));
     DrawBitmapByDIB(masked, 0, 0, 2, 2, picture, CopyMode::Or);
     EXPECT_EQ(masked.Pixel(0, 0), Grey(9));
@@ -169,15 +169,15 @@ int Washed(int old, int colour, int alpha)
 
 ColorValue WashedColor(ColorValue old, ColorValue colour, int alpha)
 {
-    return MakeColorValue(Washed(RedOf(old), RedOf(colour), alpha), Washed(GreenOf(old), GreenOf(colour), alpha),
-                          Washed(BlueOf(old), BlueOf(colour), alpha));
+    return RgbToColor(Washed(ColorRed(old), ColorRed(colour), alpha), Washed(ColorGreen(old), ColorGreen(colour), alpha),
+                          Washed(ColorBlue(old), ColorBlue(colour), alpha));
 }
 
 void PaintStripes(DrawingSurface& s)
 {
     for (int y = 0; y < s.Height(); ++y)
         for (int x = 0; x < s.Width(); ++x)
-            s.SetPixel(x, y, MakeColorValue(x * 7, y * 11, (x + y) * 5));
+            s.SetPixel(x, y, RgbToColor(x * 7, y * 11, (x + y) * 5));
 }
 
 // Each pixel of the polygon is washed from its own old value; no other
@@ -221,10 +221,10 @@ TEST(DrawBMPPClippedToPolygon, KeepsAndHonoursTheClipRegion)
     PaintStripes(canvas);
     const QRegion clip(4, 4, 20, 3);
     canvas.SetClipRegion(clip);
-    DrawBMPPClippedToPolygon(canvas, square, 128, kBlack, 10, 10, 0, 0);  // bounds given reversed
+    DrawBMPPClippedToPolygon(canvas, square, 128, clBlack, 10, 10, 0, 0);  // bounds given reversed
     EXPECT_EQ(canvas.ClipRegion(), clip.intersected(QRect(0, 0, 12, 12)));
     canvas.ClearClip();
-    ExpectWashed(before, canvas, canvas.PolygonRegion(square, PolygonFillRule::Alternate).intersected(clip), kBlack,
+    ExpectWashed(before, canvas, canvas.PolygonRegion(square, PolygonFillRule::Alternate).intersected(clip), clBlack,
                  128);
 }
 
@@ -234,12 +234,12 @@ TEST(DrawBMPPClippedToPolygon, PolygonsReachingFarOutside)
     DrawingSurface before(8, 8), canvas(8, 8);
     PaintStripes(before);
     PaintStripes(canvas);
-    DrawBMPPClippedToPolygon(canvas, huge, 64, kWhite, INT_MIN, INT_MIN, INT_MAX, INT_MAX);
-    ExpectWashed(before, canvas, canvas.PolygonRegion(huge, PolygonFillRule::Alternate), kWhite, 64);
+    DrawBMPPClippedToPolygon(canvas, huge, 64, clWhite, INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+    ExpectWashed(before, canvas, canvas.PolygonRegion(huge, PolygonFillRule::Alternate), clWhite, 64);
     // Nothing at all to wash: outside the picture, or no points.
-    DrawBMPPClippedToPolygon(canvas, std::vector<QPoint>{{20, 20}, {30, 20}, {25, 30}}, 64, kBlack, 20, 20, 30, 30);
-    DrawBMPPClippedToPolygon(canvas, std::vector<QPoint>{}, 64, kBlack, 0, 0, 5, 5);
-    ExpectWashed(before, canvas, canvas.PolygonRegion(huge, PolygonFillRule::Alternate), kWhite, 64);
+    DrawBMPPClippedToPolygon(canvas, std::vector<QPoint>{{20, 20}, {30, 20}, {25, 30}}, 64, clBlack, 20, 20, 30, 30);
+    DrawBMPPClippedToPolygon(canvas, std::vector<QPoint>{}, 64, clBlack, 0, 0, 5, 5);
+    ExpectWashed(before, canvas, canvas.PolygonRegion(huge, PolygonFillRule::Alternate), clWhite, 64);
 }
 
 TEST(StretchDrawFit, ShrinksKeepingTheAspectAndCentres)

@@ -70,9 +70,9 @@ std::string MakeBmp(const BmpLayout& b)
                 Put32(header, m);
     }
     for (ColorValue c : b.colours) {
-        header += char(BlueOf(c));
-        header += char(GreenOf(c));
-        header += char(RedOf(c));
+        header += char(ColorBlue(c));
+        header += char(ColorGreen(c));
+        header += char(ColorRed(c));
         if (b.headerSize != 12)
             header += '\0';
     }
@@ -141,7 +141,7 @@ TEST(DibUtils, CoreHeaderPictureReadsWith256ColoursAnd3780PixelsAMetre)
     b.width = 2;
     b.height = 1;
     b.bitCount = 8;
-    b.colours.assign(256, kBlack);
+    b.colours.assign(256, clBlack);
     b.colours[1] = kRed;
     b.colours[2] = kGreen;
     b.pixels = Bytes({1, 2, 0, 0});
@@ -174,7 +174,7 @@ TEST(DibUtils, BitFields16With565MasksGiveFullWhite)
     b.compression = kDibBitFields;
     b.masks = {0xF800, 0x07E0, 0x001F};
     b.pixels = Bytes({0xFF, 0xFF, 0x00, 0xF8});  // white, pure red
-    EXPECT_EQ(Row(Decode(MakeBmp(b)), 0), (std::vector<ColorValue>{kWhite, kRed}));
+    EXPECT_EQ(Row(Decode(MakeBmp(b)), 0), (std::vector<ColorValue>{clWhite, kRed}));
 }
 
 TEST(DibUtils, SixteenBitsWithoutMasksAre555)
@@ -197,7 +197,7 @@ TEST(DibUtils, ThirtyTwoBitsWithMasksInALongHeader)
     b.compression = kDibBitFields;
     b.masks = {0x000000FF, 0x0000FF00, 0x00FF0000};  // red in the low byte
     b.pixels = Bytes({0x10, 0x20, 0x30, 0x00});
-    EXPECT_EQ(Decode(MakeBmp(b)).Pixel(0, 0), MakeColorValue(0x10, 0x20, 0x30));
+    EXPECT_EQ(Decode(MakeBmp(b)).Pixel(0, 0), RgbToColor(0x10, 0x20, 0x30));
 }
 
 TEST(DibUtils, ZeroMaskIsRefused)
@@ -219,7 +219,7 @@ TEST(DibUtils, ThreeHundredColoursReadTheFirst256AndSkipTheRest)
     b.height = 1;
     b.bitCount = 8;
     b.clrUsed = 300;
-    b.colours.assign(300, kBlack);
+    b.colours.assign(300, clBlack);
     b.colours[255] = kBlue;
     b.colours[299] = kRed;
     b.pixels = Bytes({255, 0, 0, 0});
@@ -258,7 +258,7 @@ TEST(DibUtils, OneAndFourBitRowsThroughTheirTables)
 
     b.width = 3;
     b.bitCount = 4;
-    b.colours.assign(16, kBlack);
+    b.colours.assign(16, clBlack);
     b.colours[1] = kRed;
     b.colours[15] = kBlue;
     b.pixels = Bytes({0x1F, 0x10, 0, 0});
@@ -274,15 +274,15 @@ TEST(DibUtils, Rle8RunsLiteralsDeltaAndEndOfLine)
     b.height = 3;
     b.bitCount = 8;
     b.compression = kDibRle8;
-    b.colours = {kBlack, kRed, kGreen, kBlue};
+    b.colours = {clBlack, kRed, kGreen, kBlue};
     // Stored row 0 (bottom): literal red red green (padded), run of 1 blue,
     // end of line; row 1: delta by (1, 1) to (1, 2); row 2 (top): run of 3
     // blue from x = 1; end of picture.
     b.pixels = Bytes({0, 3, 1, 1, 2, 0, 1, 3, 0, 0, 0, 2, 1, 1, 3, 3, 0, 1});
     const DrawingSurface s = Decode(MakeBmp(b));
     EXPECT_EQ(Row(s, 2), (std::vector<ColorValue>{kRed, kRed, kGreen, kBlue}));
-    EXPECT_EQ(Row(s, 1), (std::vector<ColorValue>{kBlack, kBlack, kBlack, kBlack}));
-    EXPECT_EQ(Row(s, 0), (std::vector<ColorValue>{kBlack, kBlue, kBlue, kBlue}));
+    EXPECT_EQ(Row(s, 1), (std::vector<ColorValue>{clBlack, clBlack, clBlack, clBlack}));
+    EXPECT_EQ(Row(s, 0), (std::vector<ColorValue>{clBlack, kBlue, kBlue, kBlue}));
 }
 
 TEST(DibUtils, Rle4OddWidthMayCoverThePaddingPixel)
@@ -292,7 +292,7 @@ TEST(DibUtils, Rle4OddWidthMayCoverThePaddingPixel)
     b.height = 1;
     b.bitCount = 4;
     b.compression = kDibRle4;
-    b.colours.assign(16, kBlack);
+    b.colours.assign(16, clBlack);
     b.colours[1] = kRed;
     b.colours[2] = kGreen;
     b.pixels = Bytes({4, 0x12, 0, 1});  // four pixels 1 2 1 2 over a width of 3
@@ -325,7 +325,7 @@ TEST(DibUtils, BadRleDataIsRefusedWithItsMessage)
         b.height = 2;
         b.bitCount = c.bits;
         b.compression = c.compression;
-        b.colours.assign(std::size_t(ColorCountOfBits(int(c.bits))), kBlack);
+        b.colours.assign(std::size_t(ColorCountOfBits(int(c.bits))), clBlack);
         b.pixels = c.data;
         EXPECT_EQ(DibMessage(MakeBmp(b)), c.message) << testing::PrintToString(c.data);
     }
@@ -338,12 +338,12 @@ TEST(DibUtils, RleDataWithoutEndStopsAtItsLastByte)
     b.height = 1;
     b.bitCount = 8;
     b.compression = kDibRle8;
-    b.colours = {kBlack, kRed};
+    b.colours = {clBlack, kRed};
     // A run, then a literal group and a delta whose bytes are missing.
     for (const std::string& data : {Bytes({2, 1}), Bytes({2, 1, 0, 4, 1}), Bytes({2, 1, 0, 2, 1}), Bytes({2})}) {
         const DrawingSurface s = Decode(MakeBmp([&] { BmpLayout c = b; c.pixels = data; return c; }()));
-        EXPECT_EQ(s.Pixel(0, 0), data.size() >= 2 ? kRed : kBlack);
-        EXPECT_EQ(s.Pixel(3, 0), kBlack);
+        EXPECT_EQ(s.Pixel(0, 0), data.size() >= 2 ? kRed : clBlack);
+        EXPECT_EQ(s.Pixel(3, 0), clBlack);
     }
 }
 
@@ -452,7 +452,7 @@ TEST(DibUtils, WrittenBitmapReadsBackIdentical)
         DrawingSurface s(size.width(), size.height());
         for (int y = 0; y < s.Height(); ++y)
             for (int x = 0; x < s.Width(); ++x)
-                s.SetPixel(x, y, MakeColorValue(x * 13, y * 7, x ^ y));
+                s.SetPixel(x, y, RgbToColor(x * 13, y * 7, x ^ y));
         const std::string bmp = SaveBitmapToMemory(s);
         const std::int64_t stride = ((size.width() * 3 + 3) / 4) * 4;
         EXPECT_EQ(std::int64_t(bmp.size()), 54 + stride * size.height());
@@ -471,7 +471,7 @@ TEST(DibUtils, WrittenBitmapReadsBackIdentical)
     DrawingSurface back(1, 1);
     LoadBitmapFromFile(name, back);
     EXPECT_EQ(back.Pixel(1, 2), kRed);
-    EXPECT_EQ(back.Pixel(0, 0), kWhite);
+    EXPECT_EQ(back.Pixel(0, 0), clWhite);
 }
 
 TEST(DibUtils, StreamStandsAfterThePixels)
@@ -524,9 +524,9 @@ TEST(DibUtils, BmpSuiteGoodFilesDecodeToTheirExpectedPictures)
                     const ColorValue a = ColorValue(got.Pixel(x, y));
                     const ColorValue e0 = ColorValue(expected.Pixel(x, 2 * y));
                     const ColorValue e1 = ColorValue(expected.Pixel(x, 2 * y + 1));
-                    total += std::abs(RedOf(a) - (RedOf(e0) + RedOf(e1)) / 2.0) +
-                             std::abs(GreenOf(a) - (GreenOf(e0) + GreenOf(e1)) / 2.0) +
-                             std::abs(BlueOf(a) - (BlueOf(e0) + BlueOf(e1)) / 2.0);
+                    total += std::abs(ColorRed(a) - (ColorRed(e0) + ColorRed(e1)) / 2.0) +
+                             std::abs(ColorGreen(a) - (ColorGreen(e0) + ColorGreen(e1)) / 2.0) +
+                             std::abs(ColorBlue(a) - (ColorBlue(e0) + ColorBlue(e1)) / 2.0);
                 }
             EXPECT_LT(total / (3.0 * got.Width() * got.Height()), 12.0);
             ++checked;
@@ -540,8 +540,8 @@ TEST(DibUtils, BmpSuiteGoodFilesDecodeToTheirExpectedPictures)
         for (int y = 0; y < got.Height(); ++y)
             for (int x = 0; x < got.Width(); ++x) {
                 const ColorValue a = ColorValue(got.Pixel(x, y)), e = ColorValue(expected.Pixel(x, y));
-                if (std::abs(RedOf(a) - RedOf(e)) > tolerance || std::abs(GreenOf(a) - GreenOf(e)) > tolerance ||
-                    std::abs(BlueOf(a) - BlueOf(e)) > tolerance)
+                if (std::abs(ColorRed(a) - ColorRed(e)) > tolerance || std::abs(ColorGreen(a) - ColorGreen(e)) > tolerance ||
+                    std::abs(ColorBlue(a) - ColorBlue(e)) > tolerance)
                     ++bad;
             }
         EXPECT_EQ(bad, 0);

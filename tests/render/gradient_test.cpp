@@ -16,7 +16,7 @@ constexpr ColorValue kTo = 0x404040;
 
 ColorValue Grey(int v)
 {
-    return MakeColorValue(v, v, v);
+    return RgbToColor(v, v, v);
 }
 
 using PixelSteps = std::map<std::pair<int, int>, int>;  // (x, y) -> step k
@@ -53,7 +53,7 @@ TEST_P(GradientTwoByTwo, PaintsEachPixelWithItsStep)
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 6; ++x) {
             const auto it = c.steps.find({x, y});
-            const ColorValue expected = it == c.steps.end() ? kWhite : Grey(16 * it->second);
+            const ColorValue expected = it == c.steps.end() ? clWhite : Grey(16 * it->second);
             EXPECT_EQ(s.Pixel(x, y), expected) << "pixel " << x << ", " << y;
         }
     EXPECT_EQ(s.Pen().color, 0x123456u);
@@ -100,7 +100,7 @@ TEST_P(GradientDiagonals, CoverTheRectangleOnce)
         for (int x = 0; x < s.Width(); ++x) {
             const bool inside = x >= l && x < r && (rule.up ? (y > t && y <= b) : (y >= t && y < b));
             const ColorValue expected =
-                inside ? (kWhite ^ GradientStepColor(0x000000, 0xFFFFFF, rule.step(x, y, l, t, r, b), n)) : kWhite;
+                inside ? (clWhite ^ GradientStepColor(0x000000, 0xFFFFFF, rule.step(x, y, l, t, r, b), n)) : clWhite;
             EXPECT_EQ(s.Pixel(x, y), expected) << "pixel " << x << ", " << y;
         }
 }
@@ -129,9 +129,9 @@ INSTANTIATE_TEST_SUITE_P(Gradient, GradientDiagonals, ::testing::ValuesIn(kRules
 TEST(GradientStepColor, TruncatesTowardZeroPerChannel)
 {
     // Red rises 0 -> 255, green falls 255 -> 0, blue falls 10 -> 0.
-    const ColorValue c1 = MakeColorValue(0, 255, 10), c2 = MakeColorValue(255, 0, 0);
-    EXPECT_EQ(GradientStepColor(c1, c2, 50, 100), MakeColorValue(127, 128, 5));
-    EXPECT_EQ(GradientStepColor(c1, c2, 1, 3), MakeColorValue(85, 170, 7));  // 10 - 10/3 = 7
+    const ColorValue c1 = RgbToColor(0, 255, 10), c2 = RgbToColor(255, 0, 0);
+    EXPECT_EQ(GradientStepColor(c1, c2, 50, 100), RgbToColor(127, 128, 5));
+    EXPECT_EQ(GradientStepColor(c1, c2, 1, 3), RgbToColor(85, 170, 7));  // 10 - 10/3 = 7
     EXPECT_EQ(GradientStepColor(c1, c2, 0, 100), c1);
     EXPECT_EQ(GradientStepColor(c1, c2, 0, 0), c1);
 }
@@ -140,55 +140,55 @@ TEST(FillGradientRect, Kind1OneRowPerStepOnAHundredRows)
 {
     DrawingSurface s(3, 120);
     s.SetBrushColor(0x00FF00);
-    FillGradientRect(s, 0, 10, 3, 110, kBlack, 0x0000FF, 1);
-    EXPECT_EQ(s.Pixel(1, 9), kWhite);
-    EXPECT_EQ(s.Pixel(1, 110), kWhite);
+    FillGradientRect(s, 0, 10, 3, 110, clBlack, 0x0000FF, 1);
+    EXPECT_EQ(s.Pixel(1, 9), clWhite);
+    EXPECT_EQ(s.Pixel(1, 110), clWhite);
     for (int k = 0; k < 100; ++k)
-        ASSERT_EQ(s.Pixel(2, 10 + k), MakeColorValue(255 * k / 100, 0, 0)) << "row " << k;
-    EXPECT_EQ(s.Pixel(0, 60), MakeColorValue(127, 0, 0));  // step 50 of 100
+        ASSERT_EQ(s.Pixel(2, 10 + k), RgbToColor(255 * k / 100, 0, 0)) << "row " << k;
+    EXPECT_EQ(s.Pixel(0, 60), RgbToColor(127, 0, 0));  // step 50 of 100
     EXPECT_EQ(s.Brush().color, 0x00FF00u);
 }
 
 TEST(FillGradientRect, Kind1TwoRowsPerBandOnSixHundredRows)
 {
     DrawingSurface s(2, 600);
-    FillGradientRect(s, 0, 0, 2, 600, kBlack, 0x0000FF, 1);
+    FillGradientRect(s, 0, 0, 2, 600, clBlack, 0x0000FF, 1);
     for (int k = 0; k < 600; k += 2) {
-        const ColorValue band = MakeColorValue(255 * k / 600, 0, 0);
+        const ColorValue band = RgbToColor(255 * k / 600, 0, 0);
         ASSERT_EQ(s.Pixel(0, k), band) << "row " << k;
         ASSERT_EQ(s.Pixel(1, k + 1), band) << "row " << k + 1;
     }
-    EXPECT_EQ(s.Pixel(0, 599), MakeColorValue(254, 0, 0));  // step 598
+    EXPECT_EQ(s.Pixel(0, 599), RgbToColor(254, 0, 0));  // step 598
 }
 
 TEST(FillGradientRect, Kind2WhiteToBlackOverTwoHundredFiftyFivePixels)
 {
     DrawingSurface s(260, 2);
     s.SetBrushColor(0x00FF00);
-    FillGradientRect(s, 2, 0, 257, 2, kWhite, kBlack, 2);
-    EXPECT_EQ(s.Pixel(1, 0), kWhite);
+    FillGradientRect(s, 2, 0, 257, 2, clWhite, clBlack, 2);
+    EXPECT_EQ(s.Pixel(1, 0), clWhite);
     for (int k = 0; k < 255; ++k)
         ASSERT_EQ(s.Pixel(2 + k, 1), Grey(255 - k)) << "column " << k;
-    EXPECT_EQ(s.Pixel(257, 0), kWhite);
+    EXPECT_EQ(s.Pixel(257, 0), clWhite);
     EXPECT_EQ(s.Brush().color, 0x00FF00u);
 }
 
 TEST(FillGradientRectUp, Kind1StartsAtTheLargerY)
 {
     DrawingSurface s(2, 12);
-    FillGradientRectUp(s, 0, 1, 2, 11, kBlack, 0x0000FF, 1);
-    EXPECT_EQ(s.Pixel(0, 11), kWhite);
+    FillGradientRectUp(s, 0, 1, 2, 11, clBlack, 0x0000FF, 1);
+    EXPECT_EQ(s.Pixel(0, 11), clWhite);
     for (int k = 0; k < 10; ++k)
-        EXPECT_EQ(s.Pixel(0, 10 - k), MakeColorValue(255 * k / 10, 0, 0)) << "step " << k;
-    EXPECT_EQ(s.Pixel(0, 0), kWhite);
+        EXPECT_EQ(s.Pixel(0, 10 - k), RgbToColor(255 * k / 10, 0, 0)) << "step " << k;
+    EXPECT_EQ(s.Pixel(0, 0), clWhite);
 }
 
 TEST(FillGradientRectUp, Kind2RunsLeftToRight)
 {
     DrawingSurface s(12, 2);
-    FillGradientRectUp(s, 1, 0, 11, 2, kBlack, 0x0000FF, 2);
+    FillGradientRectUp(s, 1, 0, 11, 2, clBlack, 0x0000FF, 2);
     for (int k = 0; k < 10; ++k)
-        EXPECT_EQ(s.Pixel(1 + k, 0), MakeColorValue(255 * k / 10, 0, 0)) << "step " << k;
+        EXPECT_EQ(s.Pixel(1 + k, 0), RgbToColor(255 * k / 10, 0, 0)) << "step " << k;
 }
 
 // Empty rectangles and unknown kinds paint nothing and keep the tools.
@@ -208,12 +208,12 @@ TEST(FillGradientRect, NothingForEmptyRectanglesAndOtherKinds)
             s.SetBrushColor(0x010203);
             s.SetPenColor(0x040506);
             if (up)
-                FillGradientRectUp(s, c.l, c.t, c.r, c.b, kBlack, kBlack, c.kind);
+                FillGradientRectUp(s, c.l, c.t, c.r, c.b, clBlack, clBlack, c.kind);
             else
-                FillGradientRect(s, c.l, c.t, c.r, c.b, kBlack, kBlack, c.kind);
+                FillGradientRect(s, c.l, c.t, c.r, c.b, clBlack, clBlack, c.kind);
             for (int y = 0; y < 10; ++y)
                 for (int x = 0; x < 10; ++x)
-                    ASSERT_EQ(s.Pixel(x, y), kWhite) << "kind " << int(c.kind) << " up " << up;
+                    ASSERT_EQ(s.Pixel(x, y), clWhite) << "kind " << int(c.kind) << " up " << up;
             EXPECT_EQ(s.Brush().color, 0x010203u);
             EXPECT_EQ(s.Pen().color, 0x040506u);
         }
@@ -223,7 +223,7 @@ TEST(FillGradientRect, SystemColoursAreResolved)
 {
     DrawingSurface s(4, 1);
     FillGradientRect(s, 0, 0, 4, 1, clWindowText, clWindow, 2);  // black to white
-    EXPECT_EQ(s.Pixel(0, 0), kBlack);
+    EXPECT_EQ(s.Pixel(0, 0), clBlack);
     EXPECT_EQ(s.Pixel(2, 0), Grey(127));
 }
 

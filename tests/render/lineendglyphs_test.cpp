@@ -43,7 +43,7 @@ DrawingSurface Expected(bool filled)
 {
     DrawingSurface s(40, 24);
     s.SetPen(SurfacePen{clRed, 1, PenStyle::Solid, {}});
-    s.SetBrush(filled ? SurfaceBrush{kBlack, BrushStyle::Solid} : SurfaceBrush{kWhite, BrushStyle::Clear});
+    s.SetBrush(filled ? SurfaceBrush{clBlack, BrushStyle::Solid} : SurfaceBrush{clWhite, BrushStyle::Clear});
     return s;
 }
 
@@ -84,9 +84,9 @@ TEST(LineEndGlyphs, FilledArrowIsTheBlackTriangleWithoutShaft)
     const QPoint head[3] = {{20, 10}, {24, 14}, {24, 5}};
     expected.Polygon(head);
     EXPECT_TRUE(SamePixels(glyph, expected));
-    EXPECT_EQ(glyph.Pixel(30, 10), kWhite);  // no shaft
+    EXPECT_EQ(glyph.Pixel(30, 10), clWhite);  // no shaft
     EXPECT_EQ(glyph.Brush().style, BrushStyle::Solid);
-    EXPECT_EQ(glyph.Brush().color, kBlack);
+    EXPECT_EQ(glyph.Brush().color, clBlack);
 }
 
 TEST(LineEndGlyphs, CircleBoxReachesTwoPixelsPastItsSecondCorner)

@@ -45,7 +45,7 @@ QRect InkBox(const DrawingSurface& s)
     QRect box;
     for (int y = 0; y < s.Height(); ++y)
         for (int x = 0; x < s.Width(); ++x)
-            if (s.Pixel(x, y) != kWhite)
+            if (s.Pixel(x, y) != clWhite)
                 box |= QRect(x, y, 1, 1);
     return box;
 }
@@ -169,14 +169,14 @@ TEST(CanvasLineEnds, ArcEndArrowheadHasNoShaft)
     m.canvas.DrawArcEndMark(1, End(0, 0, 30, 3), 0);
     EXPECT_EQ(m.at(126, 35), clRed);
     EXPECT_EQ(m.at(126, 65), clRed);
-    EXPECT_EQ(m.at(130, 50), kWhite);
-    EXPECT_EQ(m.at(160, 50), kWhite);
+    EXPECT_EQ(m.at(130, 50), clWhite);
+    EXPECT_EQ(m.at(160, 50), clWhite);
     EXPECT_EQ(InkBox(m.bitmap()).right(), 126);
 
     MarkCanvas f;
     f.canvas.DrawArcEndMark(3, End(0, 0, 30, 3), 0);
     EXPECT_EQ(f.at(120, 45), clBlue);
-    EXPECT_EQ(f.at(140, 50), kWhite);
+    EXPECT_EQ(f.at(140, 50), clWhite);
 }
 
 TEST(CanvasLineEnds, FilledArrowheadHasBrushInsideAndAShaft)
@@ -244,8 +244,8 @@ TEST(CanvasLineEnds, DoubleCircleDrawsTwoRings)
     m.canvas.DrawLineEndMark(7, End(0, 0, 0, 4), 0);
     EXPECT_EQ(m.at(86, 50), clRed);   // outer ring, diameter 2.83 mm
     EXPECT_EQ(m.at(93, 50), clRed);   // inner ring, diameter 1.41 mm
-    EXPECT_EQ(m.at(89, 50), kWhite);
-    EXPECT_EQ(m.at(100, 50), kWhite);
+    EXPECT_EQ(m.at(89, 50), clWhite);
+    EXPECT_EQ(m.at(100, 50), clWhite);
 }
 
 TEST(CanvasLineEnds, SquareWithoutTurnHasAxisParallelSides)
@@ -260,7 +260,7 @@ TEST(CanvasLineEnds, SquareWithoutTurnHasAxisParallelSides)
         EXPECT_EQ(m.at(90, i - 50), clRed) << i;
         EXPECT_EQ(m.at(110, i - 50), clRed) << i;
     }
-    EXPECT_EQ(m.at(100, 50), kWhite);
+    EXPECT_EQ(m.at(100, 50), clWhite);
 }
 
 TEST(CanvasLineEnds, TriangleAndCross)
@@ -275,7 +275,7 @@ TEST(CanvasLineEnds, TriangleAndCross)
     EXPECT_EQ(x.at(100, 50), clRed);
     EXPECT_EQ(x.at(95, 45), clRed);
     EXPECT_EQ(x.at(95, 55), clRed);
-    EXPECT_EQ(x.at(100, 40), kWhite);
+    EXPECT_EQ(x.at(100, 40), clWhite);
     // Each line stops short of its last pixel.
     EXPECT_EQ(InkBox(x.bitmap()), QRect(QPoint(90, 40), QPoint(110, 59)));
 }

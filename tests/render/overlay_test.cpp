@@ -28,7 +28,7 @@ std::string Crop(const DrawingSurface& s, int x0, int y0, int x1, int y1)
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
             const std::int64_t p = s.Pixel(x, y);
-            out += p == kWhite ? '.' : p == kInk ? '#' : p == kFill ? 'o' : '?';
+            out += p == clWhite ? '.' : p == kInk ? '#' : p == kFill ? 'o' : '?';
         }
         out += '\n';
     }
@@ -95,7 +95,7 @@ TEST_F(OverlayTest, HandleOfSizeFourCoversTwoPixelsEachSideAndLeavesCopyMode)
                                                   ".#ooo#.",
                                                   ".#####.",
                                                   "......."}));
-    EXPECT_EQ(CountColor(overlay, kWhite), kW * kH - 25);
+    EXPECT_EQ(CountColor(overlay, clWhite), kW * kH - 25);
     EXPECT_EQ(overlay.GetRasterMode(), RasterMode::Copy);
     EXPECT_EQ(overlay.Pen().style, PenStyle::Dot);
     EXPECT_EQ(overlay.Brush().style, BrushStyle::Clear);
@@ -139,7 +139,7 @@ TEST_F(OverlayTest, PointMarkBelowATenthOfAPixelPerMmOnlyMovesTheCurrentPoint)
     };
     const Case cases[] = {{480, false}, {241, false}, {240, true}, {24, true}};
     for (const Case& c : cases) {
-        overlay.FillRect(0, 0, kW, kH, kWhite);
+        overlay.FillRect(0, 0, kW, kH, clWhite);
         overlay.SetBrushStyle(BrushStyle::Clear);
         canvas.SetWindow(0, 0, c.height * kW / kH, c.height);
         ASSERT_NEAR(canvas.ScaleY, -kH / c.height, 1e-12);
@@ -173,7 +173,7 @@ TEST(OverlayPointMarkLimits, PixelSumsFrom32768AreNotDrawn)
         {16000, 384, false},  // all four: 32000 + 768
     };
     for (const Case& c : cases) {
-        overlay.FillRect(0, 0, kW, kH, kWhite);
+        overlay.FillRect(0, 0, kW, kH, clWhite);
         canvas.DrawOverlayPointMark(c.x, kH - c.y);
         EXPECT_EQ(overlay.Pixel(c.x, c.y) == kInk, c.drawn) << c.x << ", " << c.y;
     }
@@ -188,7 +188,7 @@ TEST_F(OverlayTest, CircleMarkIsTheEllipseOfItsSizePlusOneInPenAndBrush)
     const Case cases[] = {{4, 8, 8, 13, 13}, {5, 8, 8, 13, 13}, {8, 6, 6, 15, 15}, {1, 10, 10, 11, 11}};
     for (const Case& c : cases) {
         for (int brush : {0, 1}) {  // solid, clear
-            overlay.FillRect(0, 0, kW, kH, kWhite);
+            overlay.FillRect(0, 0, kW, kH, clWhite);
             canvas.SetOverlayBrushStyle(brush);
             canvas.DrawOverlayCircleMark(c.size, WX(10), WY(10));
             DrawingSurface expected(kW, kH);
@@ -213,7 +213,7 @@ TEST_F(OverlayTest, OverlayMoveToSetsCurrentPointAndPenPositionOnly)
     EXPECT_EQ(overlay.CurrentPosition(), QPoint(7, 9));
     EXPECT_EQ(canvas.StyleLine.PenPos.x, 3);
     EXPECT_EQ(canvas.StyleLine.PenPos.y, 4);
-    EXPECT_EQ(CountColor(overlay, kWhite), kW * kH);
+    EXPECT_EQ(CountColor(overlay, clWhite), kW * kH);
 }
 
 TEST_F(OverlayTest, PlainStylesDrawOneLineAndStaySet)
@@ -226,14 +226,14 @@ TEST_F(OverlayTest, PlainStylesDrawOneLineAndStaySet)
                           {3, PenStyle::DashDot}, {4, PenStyle::DashDotDot}, {6, PenStyle::InsideFrame},
                           {42, PenStyle::Solid},  {-3, PenStyle::Solid}};
     for (const Case& c : cases) {
-        overlay.FillRect(0, 0, kW, kH, kWhite);
+        overlay.FillRect(0, 0, kW, kH, clWhite);
         canvas.DrawOverlayLine(c.style, WX(2), WY(5), WX(20), WY(5));
         EXPECT_EQ(overlay.Pen().style, c.pen) << c.style;
         EXPECT_EQ(overlay.Pixel(2, 5), kInk) << c.style;
-        EXPECT_EQ(overlay.Pixel(20, 5), kWhite) << c.style;  // the last pixel is not drawn
+        EXPECT_EQ(overlay.Pixel(20, 5), clWhite) << c.style;  // the last pixel is not drawn
         EXPECT_EQ(canvas.CurrentPoint.x, WX(20));
     }
-    overlay.FillRect(0, 0, kW, kH, kWhite);
+    overlay.FillRect(0, 0, kW, kH, clWhite);
     canvas.DrawOverlayLine(0, WX(2), WY(5), WX(20), WY(5));
     EXPECT_EQ(Crop(overlay, 0, 5, 21, 5), Lines({"..##################.."}));
 }
@@ -271,7 +271,7 @@ TEST_F(OverlayTest, ALineOutsideTheWindowDrawsNothingButMovesOnAndRestartsThePat
     overlay.SetPenStyle(PenStyle::Dot);
     canvas.StyleLine.SetPhase(1.5);
     canvas.DrawOverlayLine(0, -50, -5, -10, -5);
-    EXPECT_EQ(CountColor(overlay, kWhite), kW * kH);
+    EXPECT_EQ(CountColor(overlay, clWhite), kW * kH);
     EXPECT_EQ(overlay.Pen().style, PenStyle::Dot);  // nothing of it was drawn
     EXPECT_EQ(canvas.StyleLine.Phase, 0.0);
     EXPECT_EQ(canvas.CurrentPoint.x, -10);
@@ -288,7 +288,7 @@ TEST_F(OverlayTest, LineToRestartsThePatternOutsideACurveAndRunsOnInsideOne)
     // Each 6-pixel line starts a new pattern: 2 drawn, 3 skipped, 1 drawn.
     EXPECT_EQ(Crop(overlay, 0, 5, 15, 5), Lines({"..##...###...#.."}));
 
-    overlay.FillRect(0, 0, kW, kH, kWhite);
+    overlay.FillRect(0, 0, kW, kH, clWhite);
     canvas.InCurve = true;
     canvas.OverlayMoveTo(WX(2), WY(5));
     canvas.OverlayLineTo(WX(8), WY(5));
@@ -349,20 +349,20 @@ TEST_F(OverlayTest, RotatedBoxHasSidesAlongTheAngleAndAtRightAnglesToIt)
                           ".#.......#.",
                           ".#########.",
                           "..........."}));
-    overlay.FillRect(0, 0, kW, kH, kWhite);
+    overlay.FillRect(0, 0, kW, kH, clWhite);
     canvas.DrawOverlayRotatedBox(WX(4), WY(4), WX(12), WY(10), 90);
     EXPECT_EQ(Crop(overlay, 3, 3, 13, 11), box);
 
     // At 45 degrees the diagonal from world (10, 10) to (20, 12) spans a
     // turned rectangle with the feet (16, 16) and (14, 6) as its other corners.
-    overlay.FillRect(0, 0, kW, kH, kWhite);
+    overlay.FillRect(0, 0, kW, kH, clWhite);
     canvas.DrawOverlayRotatedBox(10, 10, 20, 12, 45);
     const QPoint corners[4] = {{10, 14}, {16, 8}, {20, 12}, {14, 18}};
     for (QPoint c : corners)
         EXPECT_EQ(overlay.Pixel(c.x(), c.y()), kInk) << c.x() << ", " << c.y();
     EXPECT_EQ(overlay.Pixel(13, 11), kInk);   // middle of the first side
-    EXPECT_EQ(overlay.Pixel(20, 14), kWhite);  // a corner of the axis-parallel box
-    EXPECT_EQ(overlay.Pixel(15, 13), kWhite);  // inside
+    EXPECT_EQ(overlay.Pixel(20, 14), clWhite);  // a corner of the axis-parallel box
+    EXPECT_EQ(overlay.Pixel(15, 13), clWhite);  // inside
 }
 
 // ---- curves ----
@@ -377,7 +377,7 @@ protected:
         canvas.SetPenRGB(kInk);
         canvas.SetBrushRGB(kFill);
         canvas.SetBrushStyle(1);
-        canvas.Bitmap->FillRect(0, 0, kW, kH, kWhite);
+        canvas.Bitmap->FillRect(0, 0, kW, kH, clWhite);
     }
 };
 
@@ -387,8 +387,8 @@ TEST_F(OverlayCurveTest, ArcMatchesThePictureArcSolidAndDashed)
     for (int t : types) {
         canvas.SetPenStyle(t);
         canvas.SetPenWidth(1);
-        overlay.FillRect(0, 0, kW, kH, kWhite);
-        canvas.Bitmap->FillRect(0, 0, kW, kH, kWhite);
+        overlay.FillRect(0, 0, kW, kH, clWhite);
+        canvas.Bitmap->FillRect(0, 0, kW, kH, clWhite);
         canvas.DrawOverlayArc(16, 12, 9, 0.7, 0.3, 5.5, 0.2);
         canvas.DrawArc(16, 12, 9, 0.7, 0.3, 5.5, 0.2);
         EXPECT_TRUE(SamePixels(overlay, *canvas.Bitmap)) << t;
@@ -403,7 +403,7 @@ TEST_F(OverlayCurveTest, ArcFromThreeFiftyToTenDegreesPassesThroughZero)
     canvas.DrawOverlayArc(16, 12, 8, 1, 350 * kPi / 180, 10 * kPi / 180, 0);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < 22; ++x)
-            EXPECT_EQ(overlay.Pixel(x, y), kWhite) << x << ", " << y;
+            EXPECT_EQ(overlay.Pixel(x, y), clWhite) << x << ", " << y;
     EXPECT_EQ(overlay.Pixel(24, 12), kInk);
 }
 
@@ -414,7 +414,7 @@ TEST_F(OverlayCurveTest, DegenerateArcsDrawNothing)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     canvas.DrawOverlayArc(16, 12, 5, 1, nan, 2, 0);
     canvas.DrawOverlayArc(16, 12, 5, 1, 0, std::numeric_limits<double>::infinity(), 0);
-    EXPECT_EQ(CountColor(overlay, kWhite), kW * kH);
+    EXPECT_EQ(CountColor(overlay, clWhite), kW * kH);
     EXPECT_FALSE(canvas.InCurve);
 }
 
@@ -423,7 +423,7 @@ TEST_F(OverlayCurveTest, ASweepOfManyTurnsIsOneTurn)
     canvas.DrawOverlayArc(16, 12, 8, 1, 0, 2 * kPi, 0);
     DrawingSurface once(kW, kH);
     once.CopyFrom(overlay, 0, 0, kW, kH, 0, 0, kW, kH);
-    overlay.FillRect(0, 0, kW, kH, kWhite);
+    overlay.FillRect(0, 0, kW, kH, clWhite);
     canvas.DrawOverlayArc(16, 12, 8, 1, 0, 1e9, 0);
     EXPECT_TRUE(SamePixels(overlay, once));
     // Where a step no longer changes the angle the arc still ends.
@@ -449,7 +449,7 @@ TEST_F(OverlayCurveTest, FilledEllipseUnderAPixelOrWithoutSegmentsDrawsNothing)
     canvas.FillOverlayEllipse(16, 12, 0.5, 1, 0);
     canvas.SegmentCount = 0;
     canvas.FillOverlayEllipse(16, 12, 8, 1, 0);
-    EXPECT_EQ(CountColor(overlay, kWhite), kW * kH);
+    EXPECT_EQ(CountColor(overlay, clWhite), kW * kH);
 }
 
 TEST_F(OverlayCurveTest, FilledSectorFromThreeToOneRadianTakesTheWayThroughZero)
@@ -460,7 +460,7 @@ TEST_F(OverlayCurveTest, FilledSectorFromThreeToOneRadianTakesTheWayThroughZero)
     // Angle 0 (right of the centre) is inside, angle 2 (upper left) is not.
     EXPECT_EQ(overlay.Pixel(21, 12), kFill);
     EXPECT_EQ(overlay.Pixel(16 + int(std::lround(5 * std::cos(2.0))), 12 - int(std::lround(5 * std::sin(2.0)))),
-              kWhite);
+              clWhite);
 }
 
 TEST_F(OverlayCurveTest, FilledSectorOfManyTurnsIsTheWholeEllipse)
@@ -468,7 +468,7 @@ TEST_F(OverlayCurveTest, FilledSectorOfManyTurnsIsTheWholeEllipse)
     canvas.FillOverlayArc(16, 12, 9, 1, 0, 1e6, 0);
     DrawingSurface many(kW, kH);
     many.CopyFrom(overlay, 0, 0, kW, kH, 0, 0, kW, kH);
-    overlay.FillRect(0, 0, kW, kH, kWhite);
+    overlay.FillRect(0, 0, kW, kH, clWhite);
     canvas.FillOverlayArc(16, 12, 9, 1, 0, 2 * kPi, 0);
     EXPECT_TRUE(SamePixels(overlay, many));
 }
@@ -519,11 +519,11 @@ TEST_F(OverlayTest, PolygonNeedsTwoVertices)
     canvas.DrawOverlayPolygon(triangle, 1);
     canvas.DrawOverlayPolygon(nullptr, 3);
     canvas.DrawOverlayPolygon(triangle, -2);
-    EXPECT_EQ(CountColor(overlay, kWhite), kW * kH);
+    EXPECT_EQ(CountColor(overlay, clWhite), kW * kH);
     canvas.DrawOverlayPolygon(triangle, 3);
     EXPECT_EQ(overlay.Pixel(7, 7), kFill);
     EXPECT_EQ(overlay.Pixel(4, 12), kInk);
-    EXPECT_EQ(overlay.Pixel(15, 15), kWhite);
+    EXPECT_EQ(overlay.Pixel(15, 15), clWhite);
 }
 
 TEST_F(OverlayTest, BezierTakesOneStartAndThreePointsPerCurve)
@@ -533,14 +533,14 @@ TEST_F(OverlayTest, BezierTakesOneStartAndThreePointsPerCurve)
     const int refused[] = {0, 1, 2, 3, 5, 6};
     for (int n : refused) {
         canvas.DrawOverlayBezier(points, n);
-        EXPECT_EQ(CountColor(overlay, kWhite), kW * kH) << n;
+        EXPECT_EQ(CountColor(overlay, clWhite), kW * kH) << n;
     }
     canvas.DrawOverlayBezier(points, 4);
     const int one = CountColor(overlay, kInk);
     EXPECT_GT(one, 20);
     EXPECT_EQ(overlay.Pixel(2, 20), kInk);
-    EXPECT_EQ(overlay.Pixel(20, 10), kWhite);
-    overlay.FillRect(0, 0, kW, kH, kWhite);
+    EXPECT_EQ(overlay.Pixel(20, 10), clWhite);
+    overlay.FillRect(0, 0, kW, kH, clWhite);
     canvas.DrawOverlayBezier(points, 7);
     EXPECT_GT(CountColor(overlay, kInk), one + 20);
     EXPECT_EQ(overlay.Pixel(28, 19), kInk);
@@ -603,7 +603,7 @@ TEST_F(OverlayTest, PathIsStrokedWithTheOverlayPen)
     }
     nodes[3].closeFlag = 1;
     canvas.DrawOverlayPath(nodes, 1);
-    EXPECT_EQ(CountColor(overlay, kWhite), kW * kH);
+    EXPECT_EQ(CountColor(overlay, clWhite), kW * kH);
     canvas.DrawOverlayPath(nodes, 4);
     EXPECT_EQ(CountColor(overlay, kInk), 40);
     EXPECT_EQ(CountColor(overlay, kFill), 0);
@@ -636,7 +636,7 @@ TEST_F(OverlayTest, WithoutAnOverlayNothingIsDrawnAndLinesStillMoveOn)
     EXPECT_EQ(canvas.CurrentPoint.x, 3);
     canvas.DrawOverlayLine(0, 1, 2, 9, 7);
     EXPECT_EQ(canvas.CurrentPoint.x, 9);
-    EXPECT_EQ(CountColor(overlay, kWhite), kW * kH);
+    EXPECT_EQ(CountColor(overlay, clWhite), kW * kH);
 }
 
 // Rubber bands are drawn in xor mode and drawn again to be taken away.

@@ -64,7 +64,7 @@ protected:
     {
         auto c = std::make_unique<TDCanvas2d>(100, 100, &palette);
         c->SetWindow(0, 0, 1, 25);
-        c->Bitmap->FillRect(0, 0, 100, 100, kWhite);
+        c->Bitmap->FillRect(0, 0, 100, 100, clWhite);
         c->SetPenStyle(1);
         c->SetPenRGB(kInk);
         c->SetBrushRGB(kRed);
@@ -74,7 +74,7 @@ protected:
 
     ColorValue At(int x, int y) const { return ColorValue(canvas->Bitmap->Pixel(x, y)); }
 
-    int Untouched(ColorValue background = kWhite) const
+    int Untouched(ColorValue background = clWhite) const
     {
         int n = 0;
         for (int y = 0; y < 100; ++y)
@@ -99,12 +99,12 @@ protected:
 TEST_F(PathFillTest, BrushFillIsOpaqueWithoutOutlineAndIgnoresTheOverride)
 {
     for (TColor override : {kNoOverrideColor, TColor(0x808080)}) {
-        canvas->Bitmap->FillRect(0, 0, 100, 100, kWhite);
+        canvas->Bitmap->FillRect(0, 0, 100, 100, clWhite);
         canvas->OverrideColor = override;
         Fill(-1, 255);
         EXPECT_EQ(At(40, 60), kRed);
         EXPECT_EQ(At(0, 60), kRed);  // no pen on the edge
-        EXPECT_EQ(At(80, 60), kWhite);
+        EXPECT_EQ(At(80, 60), clWhite);
         EXPECT_EQ(Untouched(), 100 * 100 - 80 * 80);
     }
 }
@@ -116,9 +116,9 @@ TEST_F(PathFillTest, TranslucentBrushFillWashesTheInsideOnly)
         ColorValue inside;
     };
     // white * 156 >> 8 = 155; red * 100 >> 8 = 99; silver * 100 >> 8 = 75
-    const Case cases[] = {{kNoOverrideColor, MakeColorValue(254, 155, 155)}, {0x808080, MakeColorValue(230, 230, 230)}};
+    const Case cases[] = {{kNoOverrideColor, RgbToColor(254, 155, 155)}, {0x808080, RgbToColor(230, 230, 230)}};
     for (const Case& c : cases) {
-        canvas->Bitmap->FillRect(0, 0, 100, 100, kWhite);
+        canvas->Bitmap->FillRect(0, 0, 100, 100, clWhite);
         canvas->OverrideColor = c.override;
         Fill(-1, 100);
         EXPECT_EQ(At(40, 60), c.inside);
@@ -147,7 +147,7 @@ TEST_F(PathFillTest, PictureFillsMatchThePolygonFills)
                 reference->OverrideColor = override;
                 reference->FillVertexPolygon(polygon, 4, frame, 0, 10, 10, 0, alpha, 0, 0.3, 0);
 
-                canvas->Bitmap->FillRect(0, 0, 100, 100, kWhite);
+                canvas->Bitmap->FillRect(0, 0, 100, 100, clWhite);
                 canvas->UseStoredImage = stored;
                 canvas->OverrideColor = override;
                 canvas->FillPathPicture(square.data(), 4, frame, 0, 10, 10, 0, alpha, 0, 0.3, 0);
@@ -157,7 +157,7 @@ TEST_F(PathFillTest, PictureFillsMatchThePolygonFills)
             }
     // The plain opaque fill, pixel by pixel: columns 0..20 blue (the offset
     // shifts by one), then red.
-    canvas->Bitmap->FillRect(0, 0, 100, 100, kWhite);
+    canvas->Bitmap->FillRect(0, 0, 100, 100, clWhite);
     canvas->UseStoredImage = false;
     canvas->OverrideColor = kNoOverrideColor;
     canvas->FillPathPicture(square.data(), 4, frame, 0, 10, 10, 0, 255, 0, 0.3, 0);
@@ -169,7 +169,7 @@ TEST_F(PathFillTest, TranslucentFillsStretchThePictureToOneTile)
 {
     // 5 mm tiles are 20 pixels: the picture is stretched to 20 x 20 first.
     canvas->FillPathPicture(square.data(), 4, frame, 0, 5, 5, 0, 128, 0, 0, 0);
-    const ColorValue red = MakeColorValue(254, 127, 127), blue = MakeColorValue(127, 127, 254);
+    const ColorValue red = RgbToColor(254, 127, 127), blue = RgbToColor(127, 127, 254);
     EXPECT_EQ(At(29, 60), blue);
     EXPECT_EQ(At(30, 60), red);
     EXPECT_EQ(At(39, 60), red);
@@ -178,12 +178,12 @@ TEST_F(PathFillTest, TranslucentFillsStretchThePictureToOneTile)
     EXPECT_EQ(At(50, 60), red);
     // A tile far larger than any picture at a deep zoom is composed from the
     // picture itself: its middle column (blue) spans the view.
-    canvas->Bitmap->FillRect(0, 0, 100, 100, kWhite);
+    canvas->Bitmap->FillRect(0, 0, 100, 100, clWhite);
     canvas->FillPathPicture(square.data(), 4, frame, 0, 1e6, 1e6, 30, 128, 0, 0, 0);
     EXPECT_EQ(At(1, 21), blue);
     EXPECT_EQ(At(78, 98), blue);
     // A tile of no size draws nothing.
-    canvas->Bitmap->FillRect(0, 0, 100, 100, kWhite);
+    canvas->Bitmap->FillRect(0, 0, 100, 100, clWhite);
     canvas->FillPathPicture(square.data(), 4, frame, 0, 0.1, 10, 0, 128, 0, 0, 0);
     canvas->FillPathPicture(square.data(), 4, frame, 0, -5, 10, 0, 128, 0, 0, 0);
     EXPECT_EQ(Untouched(), 100 * 100);
@@ -231,8 +231,8 @@ TEST_F(PathFillTest, CurvesAreFilledAlongTheCurve)
     canvas->FillPathBrush(dome.data(), 4);
     EXPECT_EQ(At(40, 40), kRed);   // (10, 15) mm
     EXPECT_EQ(At(40, 58), kRed);   // just above the chord
-    EXPECT_EQ(At(40, 25), kWhite);  // above the top of the bulge
-    EXPECT_EQ(At(40, 61), kWhite);  // below the chord
+    EXPECT_EQ(At(40, 25), clWhite);  // above the top of the bulge
+    EXPECT_EQ(At(40, 61), clWhite);  // below the chord
 }
 
 TEST_F(PathFillTest, GradientSpansTheControlPoints)
@@ -240,17 +240,17 @@ TEST_F(PathFillTest, GradientSpansTheControlPoints)
     // Anchors from x = 5 to 15 mm, control points at x = 0 and 20 mm: the
     // gradient box is 0..80 pixels, not 20..60.
     const std::vector<TDPointInfo> path = {Node(5, 0, 0), Node(0, 20, 2), Node(20, 20, 2), Node(15, 0, 2, true)};
-    const ColorValue c1 = 0x000000, c2 = MakeColorValue(200, 200, 200);
+    const ColorValue c1 = 0x000000, c2 = RgbToColor(200, 200, 200);
     for (TColor override : {kNoOverrideColor, TColor(0x808080)}) {
-        canvas->Bitmap->FillRect(0, 0, 100, 100, kWhite);
+        canvas->Bitmap->FillRect(0, 0, 100, 100, clWhite);
         canvas->OverrideColor = override;  // gradients of paths keep their colours
         canvas->FillPathGradient(path.data(), 4, c1, c2, 2);
         EXPECT_EQ(At(30, 90), GradientStepColor(c1, c2, 30, 80));
         EXPECT_EQ(At(50, 90), GradientStepColor(c1, c2, 50, 80));
-        EXPECT_EQ(At(5, 90), kWhite);  // in the box, outside the path
+        EXPECT_EQ(At(5, 90), clWhite);  // in the box, outside the path
         EXPECT_FALSE(canvas->Bitmap->HasClip());
     }
-    canvas->Bitmap->FillRect(0, 0, 100, 100, kWhite);
+    canvas->Bitmap->FillRect(0, 0, 100, 100, clWhite);
     for (int kind : {0, 5, 257})
         canvas->FillPathGradient(path.data(), 4, c1, c2, kind);
     EXPECT_EQ(Untouched(), 100 * 100);
@@ -265,7 +265,7 @@ TEST_F(PathFillTest, ATraceLackingBezierPointsFillsWhatWasTraced)
     canvas->FillPathGradient(broken.data(), 4, 0x000000, 0x000000, 1);
     EXPECT_EQ(prompter.Texts(), std::vector<AnsiString>{Sjis(u8"ベジェポイントエラー")});
     EXPECT_EQ(At(60, 80), 0x000000u);  // inside the traced triangle
-    EXPECT_EQ(At(20, 40), kWhite);     // beyond its diagonal
+    EXPECT_EQ(At(20, 40), clWhite);     // beyond its diagonal
     EXPECT_FALSE(canvas->Bitmap->HasClip());
 }
 

@@ -34,7 +34,7 @@ struct Canvas {
     {
         canvas.SetViewport(0, 0, kW, kH);
         canvas.SetWindow(0, 0, kW, kH);
-        canvas.Bitmap->FillRect(0, 0, kW, kH, kWhite);
+        canvas.Bitmap->FillRect(0, 0, kW, kH, clWhite);
         canvas.SetPenRGB(kInk);
         canvas.SetPenStyle(1);
         canvas.OverlayCanvas = &overlay;
@@ -42,7 +42,7 @@ struct Canvas {
         canvas.SetOverlayBrushRGB(kFill);
     }
     const DrawingSurface& Picture() const { return *canvas.Bitmap; }
-    bool Blank() const { return CountPixels(*canvas.Bitmap, kWhite) == kW * kH; }
+    bool Blank() const { return CountPixels(*canvas.Bitmap, clWhite) == kW * kH; }
 };
 
 // A node at pixel (px, py).
@@ -372,18 +372,18 @@ TEST_F(NodeMarks, ASelectedFirstControlPointMarksItselfAndTheStartAnchor)
 TEST_F(NodeMarks, MovesAndLinesGetHandlesAndASecondControlPointNothing)
 {
     for (int selected : {0, 4}) {
-        c.overlay.FillRect(0, 0, kW, kH, kWhite);
-        expected.FillRect(0, 0, kW, kH, kWhite);
+        c.overlay.FillRect(0, 0, kW, kH, clWhite);
+        expected.FillRect(0, 0, kW, kH, clWhite);
         const auto n = CurvePath(selected);
         c.canvas.DrawPathNodeMarks(n.data(), int(n.size()));
         Expect([&](TDCanvas2d& e) { e.DrawHandle(4, n[std::size_t(selected)].x, n[std::size_t(selected)].y); });
         EXPECT_TRUE(Same()) << selected;
     }
-    c.overlay.FillRect(0, 0, kW, kH, kWhite);
+    c.overlay.FillRect(0, 0, kW, kH, clWhite);
     for (int selected : {-1, 2}) {
         const auto n = CurvePath(selected);
         c.canvas.DrawPathNodeMarks(n.data(), int(n.size()));
-        EXPECT_EQ(CountPixels(c.overlay, kWhite), kW * kH) << selected;
+        EXPECT_EQ(CountPixels(c.overlay, clWhite), kW * kH) << selected;
     }
 }
 
@@ -449,8 +449,8 @@ TEST_F(NodeMarks, EveryCurveStartsFromTheNodeBeforeIt)
          4},
     };
     for (const Case& k : cases) {
-        c.overlay.FillRect(0, 0, kW, kH, kWhite);
-        expected.FillRect(0, 0, kW, kH, kWhite);
+        c.overlay.FillRect(0, 0, kW, kH, clWhite);
+        expected.FillRect(0, 0, kW, kH, clWhite);
         std::vector<TDPointInfo> n = k.nodes;
         const std::size_t s = std::size_t(k.selected);
         n[s].nodeSelected = 1;
@@ -479,7 +479,7 @@ TEST_F(NodeMarks, FewerThanTwoNodesOrNoOverlayDrawNothing)
     c.canvas.DrawPathNodeMarks(nullptr, 5);
     c.canvas.OverlayCanvas = nullptr;
     c.canvas.DrawPathNodeMarks(n.data(), 5);
-    EXPECT_EQ(CountPixels(c.overlay, kWhite), kW * kH);
+    EXPECT_EQ(CountPixels(c.overlay, clWhite), kW * kH);
 }
 
 }  // namespace

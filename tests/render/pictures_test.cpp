@@ -25,7 +25,7 @@ constexpr ColorValue kGreen = 0x00FF00;
 // 100 j + 10, blue 7.
 ColorValue Texel(int i, int j)
 {
-    return MakeColorValue(40 * i + 20, 100 * j + 10, 7);
+    return RgbToColor(40 * i + 20, 100 * j + 10, 7);
 }
 
 DrawingSurface Checks()
@@ -68,7 +68,7 @@ protected:
     {
         canvas = std::make_unique<TDCanvas2d>(100, 100, &palette);
         canvas->SetWindow(0, 0, 1, 100);
-        canvas->Bitmap->FillRect(0, 0, 100, 100, kWhite);
+        canvas->Bitmap->FillRect(0, 0, 100, 100, clWhite);
         thumbnails.Add(Checks());
         store.AddEntryFromMemory("checks", ".png", PngOf(Checks()));
         canvas->TextureList = &thumbnails;
@@ -82,7 +82,7 @@ protected:
         int n = 0;
         for (int y = 0; y < 100; ++y)
             for (int x = 0; x < 100; ++x)
-                n += At(x, y) != kWhite;
+                n += At(x, y) != clWhite;
         return n;
     }
 
@@ -98,7 +98,7 @@ protected:
 TEST_F(ImageQuadTest, RectangleShowsThePictureOnceInItsPixels)
 {
     for (bool stored : {false, true}) {
-        canvas->Bitmap->FillRect(0, 0, 100, 100, kWhite);
+        canvas->Bitmap->FillRect(0, 0, 100, 100, clWhite);
         canvas->UseStoredImage = stored;
         canvas->DrawImageQuad(0, rectangle, 4, 255, 1, 1);
         for (int y = 10; y < 30; ++y)
@@ -173,10 +173,10 @@ TEST_F(ImageQuadTest, OpacityBelowFullBlends)
     };
     // Texel (0, 0) is (20, 10, 7) over green (0, 255, 0).
     const Case cases[] = {
-        {255, MakeColorValue(20, 10, 7)},
-        {254, MakeColorValue(19, 1 + 9, 6)},  // 255 * 2 / 256 + 254 * 10 >> 8
-        {128, MakeColorValue(10, 127 + 5, 3)},
-        {0, MakeColorValue(0, 254, 0)},
+        {255, RgbToColor(20, 10, 7)},
+        {254, RgbToColor(19, 1 + 9, 6)},  // 255 * 2 / 256 + 254 * 10 >> 8
+        {128, RgbToColor(10, 127 + 5, 3)},
+        {0, RgbToColor(0, 254, 0)},
     };
     for (const Case& c : cases) {
         canvas->Bitmap->FillRect(0, 0, 100, 100, kGreen);
@@ -206,7 +206,7 @@ TEST_F(ImageQuadTest, PicturesComeFromTheStoreByExtensionOrFromTheThumbnails)
         {false, 1, false}, {false, -1, false},
     };
     for (const Case& c : cases) {
-        canvas->Bitmap->FillRect(0, 0, 100, 100, kWhite);
+        canvas->Bitmap->FillRect(0, 0, 100, 100, clWhite);
         canvas->UseStoredImage = c.stored;
         EXPECT_NO_THROW(canvas->DrawImageQuad(c.index, rectangle, 4, 255, 1, 1));
         EXPECT_EQ(Written(), c.drawn ? 40 * 20 : 0) << c.stored << " " << c.index;
@@ -227,9 +227,9 @@ TEST_F(ImageQuadTest, LeavesWhiteClearPenAndWhiteSolidBrush)
     canvas->SetBrushRGB(0x654321);
     canvas->SetBrushStyle(3);
     canvas->DrawImageQuad(0, rectangle, 4, 255, 1, 1);
-    EXPECT_EQ(canvas->Bitmap->Pen().color, kWhite);
+    EXPECT_EQ(canvas->Bitmap->Pen().color, clWhite);
     EXPECT_EQ(canvas->Bitmap->Pen().style, PenStyle::Clear);
-    EXPECT_EQ(canvas->Bitmap->Brush().color, kWhite);
+    EXPECT_EQ(canvas->Bitmap->Brush().color, clWhite);
     EXPECT_EQ(canvas->Bitmap->Brush().style, BrushStyle::Solid);
 }
 

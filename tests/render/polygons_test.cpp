@@ -47,7 +47,7 @@ protected:
     {
         canvas = std::make_unique<TDCanvas2d>(100, 100, &palette);
         canvas->SetWindow(0, 0, 1, 25);
-        canvas->Bitmap->FillRect(0, 0, 100, 100, kWhite);
+        canvas->Bitmap->FillRect(0, 0, 100, 100, clWhite);
         canvas->SetPenStyle(1);
         canvas->SetPenRGB(kInk);
         canvas->SetBrushRGB(kRed);
@@ -87,14 +87,14 @@ TEST_F(PolygonFillTest, OpaqueBrushFillIsOnePolygonWithPenAndBrush)
     EXPECT_EQ(At(40, 60), kRed);
     EXPECT_EQ(At(0, 60), kInk);   // the outline of the polygon's pen
     EXPECT_EQ(At(40, 20), kInk);
-    EXPECT_EQ(At(81, 60), kWhite);
-    EXPECT_EQ(At(40, 10), kWhite);
+    EXPECT_EQ(At(81, 60), clWhite);
+    EXPECT_EQ(At(40, 10), clWhite);
 }
 
 TEST_F(PolygonFillTest, AlphaOutsideTheTranslucentRangeIsOpaque)
 {
     for (int alpha : {255, 256, -1, 1000}) {
-        canvas->Bitmap->FillRect(0, 0, 100, 100, kWhite);
+        canvas->Bitmap->FillRect(0, 0, 100, 100, clWhite);
         Fill(-1, alpha);
         EXPECT_EQ(At(40, 60), kRed) << alpha;
     }
@@ -109,21 +109,21 @@ TEST_F(PolygonFillTest, TranslucentBrushFillWashesWithoutOutline)
     };
     const Case cases[] = {
         // white * (256 - 128) >> 8 + red * 128 >> 8
-        {128, kNoOverrideColor, MakeColorValue(254, 127, 127)},
-        {0, kNoOverrideColor, MakeColorValue(254, 254, 254)},    // 255 * 255 >> 8
-        {254, kNoOverrideColor, MakeColorValue(254, 1, 1)},      // 255 * 2 >> 8 + 255 * 254 >> 8
-        {128, 0x808080, MakeColorValue(223, 223, 223)},           // silver: 127 + 96
+        {128, kNoOverrideColor, RgbToColor(254, 127, 127)},
+        {0, kNoOverrideColor, RgbToColor(254, 254, 254)},    // 255 * 255 >> 8
+        {254, kNoOverrideColor, RgbToColor(254, 1, 1)},      // 255 * 2 >> 8 + 255 * 254 >> 8
+        {128, 0x808080, RgbToColor(223, 223, 223)},           // silver: 127 + 96
     };
     for (const Case& c : cases) {
-        canvas->Bitmap->FillRect(0, 0, 100, 100, kWhite);
+        canvas->Bitmap->FillRect(0, 0, 100, 100, clWhite);
         canvas->SetBrushRGB(kRed);
         canvas->OverrideColor = c.override;
         Fill(-1, c.alpha);
         EXPECT_EQ(At(40, 60), c.inside) << c.alpha;
         EXPECT_EQ(At(0, 60), c.inside) << c.alpha;   // no outline on the left edge
         EXPECT_EQ(At(79, 99), c.inside) << c.alpha;
-        EXPECT_EQ(At(80, 60), kWhite) << c.alpha;    // right edge outside
-        EXPECT_EQ(At(40, 19), kWhite) << c.alpha;
+        EXPECT_EQ(At(80, 60), clWhite) << c.alpha;    // right edge outside
+        EXPECT_EQ(At(40, 19), clWhite) << c.alpha;
     }
 }
 
@@ -144,7 +144,7 @@ TEST_F(PolygonFillTest, PictureIndexWithoutStoredPicturesFillsWithTheBrush)
         canvas->ImageStore = s;
         for (bool stored : {false, true}) {
             canvas->UseStoredImage = stored;
-            canvas->Bitmap->FillRect(0, 0, 100, 100, kWhite);
+            canvas->Bitmap->FillRect(0, 0, 100, 100, clWhite);
             Fill(0, 255);
             EXPECT_EQ(At(40, 60), kRed);
         }
@@ -158,14 +158,14 @@ TEST_F(PolygonFillTest, PictureFillTilesThePictureCentredOnTheFrame)
     // 0..19 show its right half, 20..39 its left half, and so on.
     for (bool stored : {false, true}) {
         canvas->UseStoredImage = stored;
-        canvas->Bitmap->FillRect(0, 0, 100, 100, kWhite);
+        canvas->Bitmap->FillRect(0, 0, 100, 100, clWhite);
         Fill(0, 255);
         for (int x : {0, 19, 40, 59})
             EXPECT_EQ(At(x, 60), kBlue) << stored << " " << x;
         for (int x : {20, 39, 60, 79})
             EXPECT_EQ(At(x, 60), kRed) << stored << " " << x;
-        EXPECT_EQ(At(80, 60), kWhite);  // outside the polygon
-        EXPECT_EQ(At(40, 19), kWhite);
+        EXPECT_EQ(At(80, 60), clWhite);  // outside the polygon
+        EXPECT_EQ(At(40, 19), clWhite);
         EXPECT_FALSE(canvas->Bitmap->HasClip());
     }
 }
@@ -199,14 +199,14 @@ TEST_F(PolygonFillTest, TranslucentAndGreyPictureFills)
         ColorValue blue, red;  // at columns 10 and 30
     };
     const Case cases[] = {
-        {false, 128, kNoOverrideColor, MakeColorValue(127, 127, 254), MakeColorValue(254, 127, 127)},
-        {true, 128, kNoOverrideColor, MakeColorValue(127, 127, 254), MakeColorValue(254, 127, 127)},
+        {false, 128, kNoOverrideColor, RgbToColor(127, 127, 254), RgbToColor(254, 127, 127)},
+        {true, 128, kNoOverrideColor, RgbToColor(127, 127, 254), RgbToColor(254, 127, 127)},
         // Grey values of blue (29) and red (76).
-        {false, 255, 0x808080, MakeColorValue(29, 29, 29), MakeColorValue(76, 76, 76)},
-        {true, 255, 0x808080, MakeColorValue(29, 29, 29), MakeColorValue(76, 76, 76)},
+        {false, 255, 0x808080, RgbToColor(29, 29, 29), RgbToColor(76, 76, 76)},
+        {true, 255, 0x808080, RgbToColor(29, 29, 29), RgbToColor(76, 76, 76)},
     };
     for (const Case& c : cases) {
-        canvas->Bitmap->FillRect(0, 0, 100, 100, kWhite);
+        canvas->Bitmap->FillRect(0, 0, 100, 100, clWhite);
         canvas->UseStoredImage = c.stored;
         canvas->OverrideColor = c.override;
         Fill(0, c.alpha);
@@ -224,7 +224,7 @@ TEST_F(PolygonFillTest, WhiteOfThePictureIsTransparentOnlyWhenAsked)
     for (int transparent : {0, 1, 2}) {
         canvas->Bitmap->FillRect(0, 0, 100, 100, kGreen);
         Fill(0, 255, transparent);
-        EXPECT_EQ(At(30, 60), transparent == 1 ? kGreen : kWhite) << transparent;
+        EXPECT_EQ(At(30, 60), transparent == 1 ? kGreen : clWhite) << transparent;
         EXPECT_EQ(At(10, 60), kBlue);
     }
 }
@@ -240,10 +240,10 @@ TEST_F(PolygonFillTest, PicturesThatCannotBeHadDrawNothing)
     const Case cases[] = {{true, 1}, {true, 2}, {true, 3}, {false, 1}, {false, 99}};
     for (const Case& c : cases) {
         canvas->UseStoredImage = c.stored;
-        canvas->Bitmap->FillRect(0, 0, 100, 100, kWhite);
+        canvas->Bitmap->FillRect(0, 0, 100, 100, clWhite);
         Fill(c.index, 255);
         Fill(c.index, 128);
-        EXPECT_EQ(CountOf(kWhite), 100 * 100) << c.stored << " " << c.index;
+        EXPECT_EQ(CountOf(clWhite), 100 * 100) << c.stored << " " << c.index;
         EXPECT_FALSE(canvas->Bitmap->HasClip());
     }
 }
@@ -253,12 +253,12 @@ TEST_F(PolygonFillTest, PictureFrameOutsideTheViewDrawsNothing)
     const XY far[4] = {{200, 200}, {220, 200}, {220, 220}, {200, 220}};
     for (int alpha : {255, 128}) {
         canvas->FillVertexPolygon(far, 4, far, 0, 10, 10, 0, alpha, 0, 0, 0);
-        EXPECT_EQ(CountOf(kWhite), 100 * 100);
+        EXPECT_EQ(CountOf(clWhite), 100 * 100);
         EXPECT_FALSE(canvas->Bitmap->HasClip());
     }
     // The translucent brush fill of a polygon outside the view too.
     canvas->FillVertexPolygon(far, 4, far, -1, 10, 10, 0, 128, 0, 0, 0);
-    EXPECT_EQ(CountOf(kWhite), 100 * 100);
+    EXPECT_EQ(CountOf(clWhite), 100 * 100);
 }
 
 TEST_F(PolygonFillTest, TooFewVerticesDrawNothing)
@@ -277,7 +277,7 @@ TEST_F(PolygonFillTest, TooFewVerticesDrawNothing)
     canvas->FillVertexPolygon(nullptr, 4, square, -1, 10, 10, 0, 255, 0, 0, 0);
     canvas->FillPolygon(nullptr, 4);
     canvas->DrawPolyline(nullptr, 4);
-    EXPECT_EQ(CountOf(kWhite), 100 * 100);
+    EXPECT_EQ(CountOf(clWhite), 100 * 100);
 }
 
 TEST_F(PolygonFillTest, ExtremeValuesFromDamagedFilesStayBounded)
@@ -305,12 +305,12 @@ TEST_F(PolygonFillTest, GradientFillsTheVertexBoxClippedToThePolygon)
 {
     // A triangle over the square's box: left edge, bottom edge, diagonal.
     const XY triangle[3] = {{0, 0}, {20, 0}, {0, 20}};
-    const ColorValue c1 = 0x000000, c2 = MakeColorValue(200, 100, 40);
+    const ColorValue c1 = 0x000000, c2 = RgbToColor(200, 100, 40);
     canvas->FillVertexPolygonGradient(triangle, 3, c1, c2, 2);  // left to right over 80 pixels
     EXPECT_EQ(At(0, 98), GradientStepColor(c1, c2, 0, 80));
     EXPECT_EQ(At(60, 98), GradientStepColor(c1, c2, 60, 80));
     EXPECT_EQ(At(10, 40), GradientStepColor(c1, c2, 10, 80));
-    EXPECT_EQ(At(60, 30), kWhite);  // inside the box, outside the triangle
+    EXPECT_EQ(At(60, 30), clWhite);  // inside the box, outside the triangle
     EXPECT_FALSE(canvas->Bitmap->HasClip());
     EXPECT_EQ(At(0, 60), GradientStepColor(c1, c2, 0, 80));  // no outline is drawn
 }
@@ -318,15 +318,15 @@ TEST_F(PolygonFillTest, GradientFillsTheVertexBoxClippedToThePolygon)
 TEST_F(PolygonFillTest, GradientCornerListAndKinds)
 {
     const XYZ corners[4] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}};
-    const ColorValue c1 = 0x000000, c2 = MakeColorValue(240, 240, 240);
+    const ColorValue c1 = 0x000000, c2 = RgbToColor(240, 240, 240);
     canvas->FillPolygonGradient(corners, 4, c1, c2, 1);  // top to bottom over 80 rows
     EXPECT_EQ(At(40, 20), GradientStepColor(c1, c2, 0, 80));
     EXPECT_EQ(At(40, 70), GradientStepColor(c1, c2, 50, 80));
     // Any kind but 1..4 fills nothing, also kinds that a byte would wrap.
-    canvas->Bitmap->FillRect(0, 0, 100, 100, kWhite);
+    canvas->Bitmap->FillRect(0, 0, 100, 100, clWhite);
     for (int kind : {0, 5, -1, 257, 258})
         canvas->FillPolygonGradient(corners, 4, c1, c2, kind);
-    EXPECT_EQ(CountOf(kWhite), 100 * 100);
+    EXPECT_EQ(CountOf(clWhite), 100 * 100);
     EXPECT_FALSE(canvas->Bitmap->HasClip());
 }
 
@@ -346,7 +346,7 @@ TEST_F(PolygonFillTest, GradientKeepsAClipRegionTheCanvasHad)
     const XYZ corners[4] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}};
     canvas->FillPolygonGradient(corners, 4, 0x000000, 0x000000, 2);
     EXPECT_EQ(At(29, 60), 0x000000u);
-    EXPECT_EQ(At(30, 60), kWhite);
+    EXPECT_EQ(At(30, 60), clWhite);
     EXPECT_EQ(canvas->Bitmap->ClipRegion(), QRegion(0, 0, 30, 100));
 }
 
@@ -359,7 +359,7 @@ TEST_F(PolygonFillTest, FillPolygonHasNoOutlineAndLeavesThePenSolid)
     canvas->FillPolygon(corners, 4);
     EXPECT_EQ(At(0, 60), kRed);
     EXPECT_EQ(At(40, 20), kRed);
-    EXPECT_EQ(At(80, 60), kWhite);
+    EXPECT_EQ(At(80, 60), clWhite);
     EXPECT_EQ(canvas->Bitmap->Pen().style, PenStyle::Solid);
 }
 
@@ -373,18 +373,18 @@ TEST_F(PolygonFillTest, OpenPolylinesUseThePenWithoutPattern)
         ASSERT_EQ(At(x, 20), kInk) << x;
     for (int y = 20; y < 60; ++y)
         ASSERT_EQ(At(80, y), kInk) << y;
-    EXPECT_EQ(At(80, 60), kWhite);  // the last point is not drawn
-    const int lit = 100 * 100 - CountOf(kWhite);
+    EXPECT_EQ(At(80, 60), clWhite);  // the last point is not drawn
+    const int lit = 100 * 100 - CountOf(clWhite);
 
-    canvas->Bitmap->FillRect(0, 0, 100, 100, kWhite);
+    canvas->Bitmap->FillRect(0, 0, 100, 100, clWhite);
     canvas->DrawPolyline(corners, 3);
-    EXPECT_EQ(100 * 100 - CountOf(kWhite), lit);
+    EXPECT_EQ(100 * 100 - CountOf(clWhite), lit);
 
     // A clear pen draws nothing.
-    canvas->Bitmap->FillRect(0, 0, 100, 100, kWhite);
+    canvas->Bitmap->FillRect(0, 0, 100, 100, clWhite);
     canvas->SetPenStyle(-1);
     canvas->DrawPolyline(corners, 3);
-    EXPECT_EQ(CountOf(kWhite), 100 * 100);
+    EXPECT_EQ(CountOf(clWhite), 100 * 100);
 }
 
 TEST_F(PolygonFillTest, ClosedPolylineOfTwoCornersGoesThereAndBack)
@@ -396,7 +396,7 @@ TEST_F(PolygonFillTest, ClosedPolylineOfTwoCornersGoesThereAndBack)
     canvas->DrawClosedPolyline(corners, 2);
     EXPECT_EQ(At(0, 20), 0x000000u);
     EXPECT_EQ(At(80, 20), 0x000000u);
-    EXPECT_EQ(CountOf(kWhite), 100 * 100 - 2);
+    EXPECT_EQ(CountOf(clWhite), 100 * 100 - 2);
 }
 
 TEST_F(PolygonFillTest, ClosedPolylineIsPatternedPerEdge)
@@ -406,7 +406,7 @@ TEST_F(PolygonFillTest, ClosedPolylineIsPatternedPerEdge)
     canvas->SetPenStyle(2);
     canvas->DrawClosedPolyline(corners, 4);
     const QImage viaCorners = canvas->Bitmap->Image().copy();
-    canvas->Bitmap->FillRect(0, 0, 100, 100, kWhite);
+    canvas->Bitmap->FillRect(0, 0, 100, 100, clWhite);
     canvas->DrawClosedVertexPolyline(vertices, 4);
     EXPECT_EQ(canvas->Bitmap->Image(), viaCorners);
     // Dashed: the top edge has gaps.

@@ -22,7 +22,7 @@ protected:
     {
         auto canvas = std::make_unique<TDCanvas2d>(width, height, &palette);
         canvas->SetWindow(0, 0, 1, height / pixelsPerMm);
-        canvas->Bitmap->FillRect(0, 0, width, height, kWhite);
+        canvas->Bitmap->FillRect(0, 0, width, height, clWhite);
         canvas->SetPenRGB(kInk);
         canvas->SetPenStyle(1);
         return canvas;
@@ -37,7 +37,7 @@ protected:
         return n;
     }
 
-    static bool Lit(const TDCanvas2d& c, int x, int y) { return c.Bitmap->Pixel(x, y) != kWhite; }
+    static bool Lit(const TDCanvas2d& c, int x, int y) { return c.Bitmap->Pixel(x, y) != clWhite; }
 
     static std::vector<int> LitInRow(const TDCanvas2d& c, int y)
     {
@@ -219,7 +219,7 @@ TEST_F(ShapesTest, FillArcFillsTheSectorThatDrawArcOutlines)
     // 1 + 2 pi - 3 radians through angle 0: the point at angle 0 is inside,
     // the one at angle 2 (between 1 and 3) is not.
     EXPECT_EQ(c->Bitmap->Pixel(50 + 20, 50), 0x00FF00);
-    EXPECT_EQ(c->Bitmap->Pixel(int(50 + 20 * std::cos(2.0)), int(50 - 20 * std::sin(2.0))), kWhite);
+    EXPECT_EQ(c->Bitmap->Pixel(int(50 + 20 * std::cos(2.0)), int(50 - 20 * std::sin(2.0))), clWhite);
     EXPECT_EQ(c->Bitmap->Pixel(int(50 + 20 * std::cos(-2.0)), int(50 - 20 * std::sin(-2.0))), 0x00FF00);
 }
 
@@ -308,10 +308,10 @@ TEST_F(ShapesTest, DrawFaceGivesEachEdgeItsColourAndType)
     c->DrawFace(p1, p2, p3, p4, 0x0000AA, 0x00AA00, 0xAA0000, 0xAAAA00, 1, 1, 0, 2);
     EXPECT_EQ(c->Bitmap->Pixel(7, 18), 0x0000AA);  // P1 -> P2 at y = 2
     EXPECT_EQ(c->Bitmap->Pixel(12, 13), 0x00AA00);  // P2 -> P3 at x = 12
-    EXPECT_EQ(c->Bitmap->Pixel(7, 8), kWhite);      // type 0 draws nothing
+    EXPECT_EQ(c->Bitmap->Pixel(7, 8), clWhite);      // type 0 draws nothing
     EXPECT_EQ(c->Bitmap->Pixel(2, 8), 0xAAAA00);    // P4 -> P1, dashed from P4
-    EXPECT_EQ(c->Bitmap->Pixel(2, 11), kWhite);
-    EXPECT_EQ(c->Bitmap->Pixel(7, 12), kWhite);  // nothing filled
+    EXPECT_EQ(c->Bitmap->Pixel(2, 11), clWhite);
+    EXPECT_EQ(c->Bitmap->Pixel(7, 12), clWhite);  // nothing filled
     EXPECT_EQ(c->Bitmap->Brush().style, BrushStyle::Clear);
 }
 

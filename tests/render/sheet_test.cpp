@@ -22,7 +22,7 @@ protected:
     {
         auto canvas = std::make_unique<TDCanvas2d>(width, height, &palette);
         canvas->SetWindow(0, 0, 1, height / pixelsPerMm);
-        canvas->Bitmap->FillRect(0, 0, width, height, kWhite);
+        canvas->Bitmap->FillRect(0, 0, width, height, clWhite);
         return canvas;
     }
 
@@ -32,7 +32,7 @@ protected:
     {
         for (int y = 0; y < c.Bitmap->Height(); ++y)
             for (int x = 0; x < c.Bitmap->Width(); ++x)
-                if (At(c, x, y) != kWhite)
+                if (At(c, x, y) != clWhite)
                     return false;
         return true;
     }
@@ -73,11 +73,11 @@ TEST_F(SheetTest, GridLinesAndTheirColours)
     EXPECT_EQ(At(*c, 16, 50), kMinor);
     EXPECT_EQ(At(*c, 40, 50), kMajor);
     EXPECT_EQ(At(*c, 80, 50), kMajor);
-    EXPECT_EQ(At(*c, 12, 50), kWhite);
+    EXPECT_EQ(At(*c, 12, 50), clWhite);
     EXPECT_EQ(At(*c, 50, 92), kMinor);  // y = 2 mm
     EXPECT_EQ(At(*c, 50, 60), kMajor);  // y = 10 mm
     // Two minor lines crossing cancel in not-xor drawing.
-    EXPECT_EQ(At(*c, 8, 92), kWhite);
+    EXPECT_EQ(At(*c, 8, 92), clWhite);
     // The origin line is drawn three times and shows in the colour of the
     // extra line: the pen the rightward pass left (x = 24 mm, a minor line).
     EXPECT_EQ(At(*c, 0, 50), kMinor);
@@ -186,7 +186,7 @@ TEST_F(SheetTest, PaperOutline)
     EXPECT_EQ(At(*c, 30, 50), paper);  // y = 50
     EXPECT_EQ(At(*c, 10, 65), paper);  // x = 10
     EXPECT_EQ(At(*c, 50, 65), paper);  // x = 50
-    EXPECT_EQ(At(*c, 30, 65), kWhite);
+    EXPECT_EQ(At(*c, 30, 65), clWhite);
     EXPECT_EQ(c->Bitmap->Pen().color, 0x123456u);
     EXPECT_EQ(c->Bitmap->GetRasterMode(), RasterMode::Copy);
 
@@ -204,9 +204,9 @@ TEST_F(SheetTest, CrossMarks)
     c->DrawCrossMark(4, 10, 10);  // pixel (10, 10)
     std::vector<int> row, column;
     for (int i = 0; i < 20; ++i) {
-        if (At(*c, i, 10) != kWhite)
+        if (At(*c, i, 10) != clWhite)
             row.push_back(i);
-        if (At(*c, 10, i) != kWhite)
+        if (At(*c, 10, i) != clWhite)
             column.push_back(i);
     }
     // From X - 2 to X + 2, the end excluded.
@@ -227,9 +227,9 @@ TEST_F(SheetTest, PageFrame)
     const ColorValue frame = ColorToRGB(clHotLight);
     // Dotted: a dot every 5.5 pixels from each corner.
     EXPECT_EQ(At(*c, 10, 84), frame);
-    EXPECT_EQ(At(*c, 10, 86), kWhite);
+    EXPECT_EQ(At(*c, 10, 86), clWhite);
     EXPECT_EQ(At(*c, 15, 60), frame);  // (x1, y2) -> (x2, y2)
-    EXPECT_EQ(At(*c, 12, 60), kWhite);
+    EXPECT_EQ(At(*c, 12, 60), clWhite);
     // Cross marks at the corners.
     EXPECT_EQ(At(*c, 8, 90), frame);
     EXPECT_EQ(At(*c, 50, 58), frame);
@@ -243,7 +243,7 @@ class RulerTest : public SheetTest {
 protected:
     void SetUp() override
     {
-        palette.SetColor(0, kWhite);
+        palette.SetColor(0, clWhite);
         palette.SetColor(9, kTick);
     }
 
@@ -251,7 +251,7 @@ protected:
     {
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x)
-                if (At(c, x, y) == kBlack)
+                if (At(c, x, y) == clBlack)
                     return true;
         return false;
     }
@@ -262,13 +262,13 @@ protected:
 TEST_F(RulerTest, FourHundredTwentyMillimetresHigh)
 {
     TDCanvas2d c(800, 600, &palette);  // 600 / 420 pixels per mm
-    c.Bitmap->FillRect(0, 0, 800, 600, kWhite);
+    c.Bitmap->FillRect(0, 0, 800, 600, clWhite);
     c.DrawRulers();
     // Minor ticks every 10 mm, half ticks at 50, major ticks every 100.
     EXPECT_EQ(At(c, 29, 13), kTick);  // x = 20 mm
-    EXPECT_EQ(At(c, 29, 9), kWhite);
+    EXPECT_EQ(At(c, 29, 9), clWhite);
     EXPECT_EQ(At(c, 71, 9), kTick);  // x = 50 mm
-    EXPECT_EQ(At(c, 71, 4), kWhite);
+    EXPECT_EQ(At(c, 71, 4), clWhite);
     EXPECT_EQ(At(c, 143, 4), kTick);  // x = 100 mm
     EXPECT_EQ(At(c, 143, 1), kTick);
     // Its label: half of 100 mm is 71 pixels, wider than "100".
@@ -276,19 +276,19 @@ TEST_F(RulerTest, FourHundredTwentyMillimetresHigh)
     EXPECT_FALSE(HasBlack(c, 120, 1, 140, 14));
     // The vertical ruler: y = 10 mm is row 586.
     EXPECT_EQ(At(c, 13, 586), kTick);
-    EXPECT_EQ(At(c, 9, 586), kWhite);
+    EXPECT_EQ(At(c, 9, 586), clWhite);
     EXPECT_EQ(At(c, 4, 457), kTick);  // y = 100 mm
     EXPECT_TRUE(HasBlack(c, 1, 380, 14, 470));
     // Frames of the strips, and nothing beyond them.
     EXPECT_EQ(At(c, 400, 0), kTick);
     EXPECT_EQ(At(c, 400, 14), kTick);
-    EXPECT_EQ(At(c, 400, 15), kWhite);
-    EXPECT_EQ(At(c, 15, 300), kWhite);
+    EXPECT_EQ(At(c, 400, 15), clWhite);
+    EXPECT_EQ(At(c, 15, 300), clWhite);
     // The corner's L mark.
     EXPECT_EQ(At(c, 3, 5), kTick);
     EXPECT_EQ(At(c, 7, 11), kTick);
     EXPECT_EQ(At(c, 7, 10), kTick);
-    EXPECT_EQ(At(c, 7, 7), kWhite);
+    EXPECT_EQ(At(c, 7, 7), clWhite);
 }
 
 TEST_F(RulerTest, SmallWindowsKeepTenAndOne)
@@ -302,12 +302,12 @@ TEST_F(RulerTest, SmallWindowsKeepTenAndOne)
     for (const Case k : {Case{50, 12, 24, 60, 120}, Case{5, 120, 120, 600, -1}}) {
         TDCanvas2d c(800, 600, &palette);
         c.SetWindow(0, 0, 1, k.height);
-        c.Bitmap->FillRect(0, 0, 800, 600, kWhite);
+        c.Bitmap->FillRect(0, 0, 800, 600, clWhite);
         c.DrawRulers();
         EXPECT_EQ(At(c, k.minorX, 13), kTick) << k.height;
-        EXPECT_EQ(At(c, k.minorX, 9), kWhite) << k.height;
+        EXPECT_EQ(At(c, k.minorX, 9), clWhite) << k.height;
         EXPECT_EQ(At(c, k.halfX, 9), kTick) << k.height;
-        EXPECT_EQ(At(c, k.halfX, 4), kWhite) << k.height;
+        EXPECT_EQ(At(c, k.halfX, 4), clWhite) << k.height;
         if (k.majorX >= 0) {
             EXPECT_EQ(At(c, k.majorX, 4), kTick) << k.height;
         }

@@ -53,7 +53,7 @@ std::vector<int> LitPixels(const DrawingSurface& s, int y)
 {
     std::vector<int> lit;
     for (int x = 0; x < s.Width(); ++x)
-        if (s.Pixel(x, y) != kWhite)
+        if (s.Pixel(x, y) != clWhite)
             lit.push_back(x);
     return lit;
 }

@@ -20,13 +20,13 @@ DrawingSurface CodedTexture(int w, int h)
     DrawingSurface t(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            t.SetPixel(x, y, MakeColorValue(4 * x + 1, 4 * y + 1, 9));
+            t.SetPixel(x, y, RgbToColor(4 * x + 1, 4 * y + 1, 9));
     return t;
 }
 
 ColorValue Coded(int x, int y)
 {
-    return MakeColorValue(4 * x + 1, 4 * y + 1, 9);
+    return RgbToColor(4 * x + 1, 4 * y + 1, 9);
 }
 
 TexVertex64 V(double x, double y, double u = 0, double v = 0)
@@ -51,7 +51,7 @@ int CountNotWhite(const DrawingSurface& s)
     int n = 0;
     for (int y = 0; y < s.Height(); ++y)
         for (int x = 0; x < s.Width(); ++x)
-            n += s.Pixel(x, y) != kWhite;
+            n += s.Pixel(x, y) != clWhite;
     return n;
 }
 
@@ -61,33 +61,33 @@ TEST(TexPixelWriters, PutPixelWritesTexelBytesAndSkipsTheTransparentColour)
 {
     DrawingSurface s(4, 1);
     // A texel keeps blue in bits 16..23: 0x0A0B0C is B = 10, G = 11, R = 12.
-    PutPixel(s, 1, 0, kWhite, 0x0A0B0C);
-    EXPECT_EQ(s.Pixel(1, 0), MakeColorValue(12, 11, 10));
-    s.SetPixel(2, 0, kBlack);
-    PutPixel(s, 2, 0, kWhite, 0xFFFFFF);
-    PutPixel(s, 2, 0, kWhite, -1);  // outside the texture
-    EXPECT_EQ(s.Pixel(2, 0), kBlack);
+    PutPixel(s, 1, 0, clWhite, 0x0A0B0C);
+    EXPECT_EQ(s.Pixel(1, 0), RgbToColor(12, 11, 10));
+    s.SetPixel(2, 0, clBlack);
+    PutPixel(s, 2, 0, clWhite, 0xFFFFFF);
+    PutPixel(s, 2, 0, clWhite, -1);  // outside the texture
+    EXPECT_EQ(s.Pixel(2, 0), clBlack);
 }
 
 TEST(TexPixelWriters, PutPixelBlendWeighsOldAndNew)
 {
     DrawingSurface s(2, 1);
-    s.SetPixel(0, 0, MakeColorValue(200, 200, 200));
-    PutPixelBlend(s, 0, 0, kWhite, 128, 0x646464);  // every byte 100
+    s.SetPixel(0, 0, RgbToColor(200, 200, 200));
+    PutPixelBlend(s, 0, 0, clWhite, 128, 0x646464);  // every byte 100
     // 200 * 128 / 256 + (128 * 100 >> 8) = 100 + 50
-    EXPECT_EQ(s.Pixel(0, 0), MakeColorValue(150, 150, 150));
-    s.SetPixel(1, 0, MakeColorValue(200, 200, 200));
-    PutPixelBlend(s, 1, 0, kWhite, 0, 0x000000);
-    EXPECT_EQ(s.Pixel(1, 0), MakeColorValue(199, 199, 199));  // inv = 255
-    PutPixelBlend(s, 1, 0, kWhite, 128, 0xFFFFFF);
-    EXPECT_EQ(s.Pixel(1, 0), MakeColorValue(199, 199, 199));
+    EXPECT_EQ(s.Pixel(0, 0), RgbToColor(150, 150, 150));
+    s.SetPixel(1, 0, RgbToColor(200, 200, 200));
+    PutPixelBlend(s, 1, 0, clWhite, 0, 0x000000);
+    EXPECT_EQ(s.Pixel(1, 0), RgbToColor(199, 199, 199));  // inv = 255
+    PutPixelBlend(s, 1, 0, clWhite, 128, 0xFFFFFF);
+    EXPECT_EQ(s.Pixel(1, 0), RgbToColor(199, 199, 199));
 }
 
 TEST(TexPixelWriters, ThirtyTwoBitRowsKeepTheirFourthByte)
 {
     DrawingSurface s(1, 1, PixelLayout::Rgb32);
-    PutPixel(s, 0, 0, kWhite, 0x0A0B0C);
-    EXPECT_EQ(s.Pixel(0, 0), MakeColorValue(12, 11, 10));
+    PutPixel(s, 0, 0, clWhite, 0x0A0B0C);
+    EXPECT_EQ(s.Pixel(0, 0), RgbToColor(12, 11, 10));
     EXPECT_EQ(s.ScanLine(0)[3], 0xFF);
 }
 
@@ -125,7 +125,7 @@ TEST(TexMapPolygon, SquareTakesTheTextureOnce)
     TexMapPolygon(s, Square(0, 0, 100, 1), tex);
     for (int y = 0; y < 110; ++y)
         for (int x = 0; x < 110; ++x) {
-            const ColorValue expected = x < 100 && y < 100 ? Coded(50 * x / 100, 50 * y / 100) : kWhite;
+            const ColorValue expected = x < 100 && y < 100 ? Coded(50 * x / 100, 50 * y / 100) : clWhite;
             ASSERT_EQ(s.Pixel(x, y), expected) << x << "," << y;
         }
 }
@@ -143,37 +143,37 @@ TEST(TexMapPolygon, CoordinatesBeyondOneRepeatTheTexture)
 TEST(TexMapPolygon, WhiteAndNegativeTexelsLeaveTheDestination)
 {
     DrawingSurface tex(2, 1);
-    tex.SetPixel(0, 0, kBlack);  // texel 1 stays white
+    tex.SetPixel(0, 0, clBlack);  // texel 1 stays white
     DrawingSurface s(8, 4);
-    s.FillRect(0, 0, 8, 4, MakeColorValue(0, 128, 0));
+    s.FillRect(0, 0, 8, 4, RgbToColor(0, 128, 0));
     // u from 0 to 1 over 8 pixels: columns 0..3 take texel 0, 4..7 texel 1.
     std::vector<TexVertex64> quad = {V(0, 0, 0, 0), V(8, 0, 1, 0), V(8, 4, 1, 0.5), V(0, 4, 0, 0.5)};
     TexMapPolygon(s, quad, tex);
-    EXPECT_EQ(s.Pixel(1, 1), kBlack);
-    EXPECT_EQ(s.Pixel(6, 1), MakeColorValue(0, 128, 0));
+    EXPECT_EQ(s.Pixel(1, 1), clBlack);
+    EXPECT_EQ(s.Pixel(6, 1), RgbToColor(0, 128, 0));
     // u from -1 to 0: negative positions read outside the texture.
     DrawingSurface n(8, 4);
-    n.FillRect(0, 0, 8, 4, MakeColorValue(0, 128, 0));
+    n.FillRect(0, 0, 8, 4, RgbToColor(0, 128, 0));
     std::vector<TexVertex64> left = {V(0, 0, -1, 0), V(8, 0, 0, 0), V(8, 4, 0, 0.5), V(0, 4, -1, 0.5)};
     TexMapPolygon(n, left, tex);
     // Column 5: u = -0.375, position floor(2 u) = -1 reads outside; column
     // 1: u = -0.875, position -2 is a whole multiple of the width and wraps
     // to texel 0.
-    EXPECT_EQ(n.Pixel(5, 1), MakeColorValue(0, 128, 0));
-    EXPECT_EQ(n.Pixel(4, 1), MakeColorValue(0, 128, 0));
-    EXPECT_EQ(n.Pixel(1, 1), kBlack);
+    EXPECT_EQ(n.Pixel(5, 1), RgbToColor(0, 128, 0));
+    EXPECT_EQ(n.Pixel(4, 1), RgbToColor(0, 128, 0));
+    EXPECT_EQ(n.Pixel(1, 1), clBlack);
 }
 
 TEST(TexMapPolygon, BlendFormsWeighTheTexel)
 {
     DrawingSurface tex(1, 1);
-    tex.SetPixel(0, 0, MakeColorValue(100, 100, 100));
+    tex.SetPixel(0, 0, RgbToColor(100, 100, 100));
     DrawingSurface s(10, 10), prn(10, 10);
     for (DrawingSurface* d : {&s, &prn})
-        d->FillRect(0, 0, 10, 10, MakeColorValue(200, 200, 200));
+        d->FillRect(0, 0, 10, 10, RgbToColor(200, 200, 200));
     TexMapPolygonBlend(s, Square(0, 0, 10, 1), tex, 128);
     TexMapPolygonBlendPrn(prn, Square(0, 0, 10, 1), tex, 128);
-    EXPECT_EQ(s.Pixel(5, 5), MakeColorValue(150, 150, 150));
+    EXPECT_EQ(s.Pixel(5, 5), RgbToColor(150, 150, 150));
     EXPECT_EQ(s.Image(), prn.Image());
 }
 
@@ -211,14 +211,14 @@ TEST(TexMapPolygon, PolygonFarAboveAndLeftOfThePictureMapsItsVisibleCorner)
 TEST(TexMapPolygon, TriangleFillsBetweenItsEdges)
 {
     DrawingSurface tex(1, 1);
-    tex.SetPixel(0, 0, kBlack);
+    tex.SetPixel(0, 0, clBlack);
     DrawingSurface s(20, 20);
     std::vector<TexVertex64> tri = {V(0, 0), V(10, 10), V(0, 20)};
     TexMapPolygon(s, tri, tex);
-    EXPECT_EQ(s.Pixel(2, 10), kBlack);
-    EXPECT_EQ(s.Pixel(15, 10), kWhite);
-    EXPECT_EQ(s.Pixel(8, 2), kWhite);  // right of the edge at row 2
-    EXPECT_EQ(s.Pixel(1, 2), kBlack);
+    EXPECT_EQ(s.Pixel(2, 10), clBlack);
+    EXPECT_EQ(s.Pixel(15, 10), clWhite);
+    EXPECT_EQ(s.Pixel(8, 2), clWhite);  // right of the edge at row 2
+    EXPECT_EQ(s.Pixel(1, 2), clBlack);
 }
 
 TEST(TexMapPolygon, TurnedRectangleIsCoveredInsideOnly)
@@ -243,17 +243,17 @@ TEST(TexMapPolygon, TurnedRectangleIsCoveredInsideOnly)
             const double a = dx * c + dy * s30, b = -dx * s30 + dy * c;
             const double inside = std::min(30 - std::abs(a), 15 - std::abs(b));
             if (inside > 1.5) {
-                ASSERT_NE(s.Pixel(x, y), kWhite) << x << "," << y;
+                ASSERT_NE(s.Pixel(x, y), clWhite) << x << "," << y;
                 // Affine mapping: the texel is (a + 30) / 5, (b + 15) / 5 cut to a
                 // whole texel, give or take the pixel the edges start without
                 // being moved to the row centre.
                 const ColorValue p = ColorValue(s.Pixel(x, y));
-                const int tx = (RedOf(p) - 1) / 4, ty = (GreenOf(p) - 1) / 4;
+                const int tx = (ColorRed(p) - 1) / 4, ty = (ColorGreen(p) - 1) / 4;
                 ASSERT_LE(std::abs(tx + 0.5 - (a + 30) / 5), 0.75) << x << "," << y;
                 ASSERT_LE(std::abs(ty + 0.5 - (b + 15) / 5), 0.75) << x << "," << y;
             }
             if (inside < -1.5) {
-                ASSERT_EQ(s.Pixel(x, y), kWhite) << x << "," << y;
+                ASSERT_EQ(s.Pixel(x, y), clWhite) << x << "," << y;
             }
         }
 }
@@ -274,10 +274,10 @@ TEST(TexMapPolygon, ExtremeAndInvalidCoordinatesStayBounded)
 TEST(TexMapPolygon, BigBitmapFormWritesEveryTexelWhiteIncluded)
 {
     DrawingSurface tex(2, 1);
-    tex.SetPixel(0, 0, kBlack);  // texel 1 white
+    tex.SetPixel(0, 0, clBlack);  // texel 1 white
     TBigBitmap big;
     big.SetSize(10, 6, 3);
-    big.Canvas().SetBrush(SurfaceBrush{MakeColorValue(0, 0, 200), BrushStyle::Solid});
+    big.Canvas().SetBrush(SurfaceBrush{RgbToColor(0, 0, 200), BrushStyle::Solid});
     big.Canvas().FillRect(PixelRect{0, 0, 10, 6});
     std::vector<TexVertex> vs(4);
     SetTexVertex(vs[0], 0, 0, 1, 0, 0);
@@ -287,9 +287,9 @@ TEST(TexMapPolygon, BigBitmapFormWritesEveryTexelWhiteIncluded)
     TexMapPolygonToBigBitmap(big, vs, tex);
     DrawingSurface out(10, 6);
     ASSERT_TRUE(big.AssignTo(out));
-    EXPECT_EQ(out.Pixel(1, 1), kBlack);
-    EXPECT_EQ(out.Pixel(6, 1), kWhite);
-    EXPECT_EQ(out.Pixel(9, 5), MakeColorValue(0, 0, 200));
+    EXPECT_EQ(out.Pixel(1, 1), clBlack);
+    EXPECT_EQ(out.Pixel(6, 1), clWhite);
+    EXPECT_EQ(out.Pixel(9, 5), RgbToColor(0, 0, 200));
     // Far outside the big bitmap: nothing happens.
     SetTexVertex(vs[0], -1e9, -1e9, 1, 0, 0);
     TexMapPolygonToBigBitmap(big, vs, tex);
@@ -367,10 +367,10 @@ TEST(TexMapQuad, TrapezoidIsFilledInsideOnly)
         for (int y = 0; y < 60; ++y)
             for (int x = 0; x < 110; ++x) {
                 if (InTrapezoid(x, y, 1)) {
-                    ASSERT_NE(s.Pixel(x, y), kWhite) << x << "," << y;
+                    ASSERT_NE(s.Pixel(x, y), clWhite) << x << "," << y;
                 }
                 if (OutTrapezoid(x, y, 1)) {
-                    ASSERT_EQ(s.Pixel(x, y), kWhite) << x << "," << y;
+                    ASSERT_EQ(s.Pixel(x, y), clWhite) << x << "," << y;
                 }
             }
         // The corner P0 takes texel (0, 0), the far side the last texels.
@@ -386,9 +386,9 @@ TEST(TexMapQuad, QuadWithAVerticalFirstSideIsMapped)
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 60; ++x)
             if (InSlanted(x, y, 1)) {
-                ASSERT_NE(s.Pixel(x, y), kWhite) << x << "," << y;
+                ASSERT_NE(s.Pixel(x, y), clWhite) << x << "," << y;
             }
-    EXPECT_EQ(s.Pixel(55, 5), kWhite);
+    EXPECT_EQ(s.Pixel(55, 5), clWhite);
 }
 
 TEST(TexMapQuad, SquareRepeatsUAndVTimes)
@@ -407,9 +407,9 @@ TEST(TexMapQuad, SquareRepeatsUAndVTimes)
 TEST(TexMapQuad, WritersDifferInWhiteAndBlending)
 {
     DrawingSurface tex(2, 1);
-    tex.SetPixel(0, 0, MakeColorValue(100, 100, 100));  // texel 1 white
+    tex.SetPixel(0, 0, RgbToColor(100, 100, 100));  // texel 1 white
     const std::vector<TexVertex64> sq = Square(0, 0, 9, 0);
-    const ColorValue grey200 = MakeColorValue(200, 200, 200);
+    const ColorValue grey200 = RgbToColor(200, 200, 200);
     DrawingSurface opaque(10, 10), blend(10, 10), canvas(10, 10);
     for (DrawingSurface* d : {&opaque, &blend, &canvas})
         d->FillRect(0, 0, 10, 10, grey200);
@@ -417,12 +417,12 @@ TEST(TexMapQuad, WritersDifferInWhiteAndBlending)
     TexMapQuadBlend(blend, sq, tex, 128, 1, 1);
     canvas.SetClipRegion(QRegion(0, 0, 10, 5));
     TexMapQuadToCanvas(canvas, sq, tex, 1, 1);
-    EXPECT_EQ(opaque.Pixel(2, 2), MakeColorValue(100, 100, 100));
+    EXPECT_EQ(opaque.Pixel(2, 2), RgbToColor(100, 100, 100));
     EXPECT_EQ(opaque.Pixel(7, 2), grey200);
-    EXPECT_EQ(blend.Pixel(2, 2), MakeColorValue(150, 150, 150));
+    EXPECT_EQ(blend.Pixel(2, 2), RgbToColor(150, 150, 150));
     EXPECT_EQ(blend.Pixel(7, 2), grey200);
-    EXPECT_EQ(canvas.Pixel(2, 2), MakeColorValue(100, 100, 100));
-    EXPECT_EQ(canvas.Pixel(7, 2), kWhite);  // white texels are written here
+    EXPECT_EQ(canvas.Pixel(2, 2), RgbToColor(100, 100, 100));
+    EXPECT_EQ(canvas.Pixel(7, 2), clWhite);  // white texels are written here
     EXPECT_EQ(canvas.Pixel(7, 7), grey200);  // outside the clip region
 }
 

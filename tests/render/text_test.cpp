@@ -33,7 +33,7 @@ QRect InkBox(const DrawingSurface& s, int x1 = 0, int x2 = std::numeric_limits<i
     QRect box;
     for (int y = 0; y < s.Height(); ++y)
         for (int x = std::max(0, x1); x < std::min(s.Width(), x2); ++x)
-            if (s.Pixel(x, y) != kWhite)
+            if (s.Pixel(x, y) != clWhite)
                 box |= QRect(x, y, 1, 1);
     return box;
 }
@@ -43,7 +43,7 @@ int CountInk(const DrawingSurface& s)
     int n = 0;
     for (int y = 0; y < s.Height(); ++y)
         for (int x = 0; x < s.Width(); ++x)
-            n += s.Pixel(x, y) != kWhite;
+            n += s.Pixel(x, y) != clWhite;
     return n;
 }
 
@@ -190,7 +190,7 @@ TEST(CanvasText, OverrideColourWinsOverTheTextColour)
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 120; ++x) {
             const std::int64_t p = t.bitmap().Pixel(x, y);
-            ASSERT_TRUE(p == kWhite || p == 0x808080) << x << "," << y;
+            ASSERT_TRUE(p == clWhite || p == 0x808080) << x << "," << y;
             grey += p == 0x808080;
         }
     EXPECT_GT(grey, 20);
@@ -462,7 +462,7 @@ TEST(CanvasText, CharactersNearTheEdgesDrawAsOnALargerPicture)
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 100; ++x) {
             ASSERT_EQ(small.bitmap().Pixel(x, y), large.Bitmap->Pixel(x + 100, y + 100)) << x << "," << y;
-            ink += small.bitmap().Pixel(x, y) != kWhite;
+            ink += small.bitmap().Pixel(x, y) != clWhite;
         }
     EXPECT_GT(ink, 100);
 }
@@ -490,7 +490,7 @@ TEST(CanvasText, BoxFrameOutlinesTheAnchoredBox)
     }
     const QRect ink = InkBox(s);
     EXPECT_EQ(ink, QRect(QPoint(50, 30), QPoint(150, 70)));
-    EXPECT_EQ(s.Pixel(100, 50), kWhite);
+    EXPECT_EQ(s.Pixel(100, 50), clWhite);
     EXPECT_EQ(c.StyleLine.Phase, 0.0);
 }
 

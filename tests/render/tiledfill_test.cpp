@@ -19,13 +19,13 @@ DrawingSurface CodedPicture(int w, int h)
     DrawingSurface p(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            p.SetPixel(x, y, MakeColorValue(x, y, 7));
+            p.SetPixel(x, y, RgbToColor(x, y, 7));
     return p;
 }
 
 ColorValue Coded(int x, int y)
 {
-    return MakeColorValue(x, y, 7);
+    return RgbToColor(x, y, 7);
 }
 
 int Mod(int a, int n)
@@ -39,7 +39,7 @@ DrawingSurface Patterned(int w, int h)
     DrawingSurface s(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            s.SetPixel(x, y, MakeColorValue(200, (x * 7 + y * 3) & 255, 100 + (x & 15)));
+            s.SetPixel(x, y, RgbToColor(200, (x * 7 + y * 3) & 255, 100 + (x & 15)));
     return s;
 }
 
@@ -48,7 +48,7 @@ PixelRect Rect(int l, int t, int r, int b)
     return PixelRect{l, t, r, b};
 }
 
-const ColorValue kGreen = MakeColorValue(0, 160, 0);
+const ColorValue kGreen = RgbToColor(0, 160, 0);
 
 // ------------------------------------------------------- screen composers
 
@@ -58,7 +58,7 @@ TEST(TiledComposition, PictureRepeatsAroundTheTargetCentre)
     // takes texel 2 j - 150, wrapped, which repeats every 50 pixels.
     const DrawingSurface p = CodedPicture(100, 100);
     DrawingSurface d(200, 200);
-    ComposeTiledPicture(d, p, 0, 0, 0, false, kWhite, 0, Rect(0, 0, 50, 50), Rect(0, 0, 200, 200));
+    ComposeTiledPicture(d, p, 0, 0, 0, false, clWhite, 0, Rect(0, 0, 50, 50), Rect(0, 0, 200, 200));
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 200; ++x)
             ASSERT_EQ(d.Pixel(x, y), Coded((2 * x + 50) % 100, (2 * y + 50) % 100)) << x << "," << y;
@@ -71,7 +71,7 @@ TEST(TiledComposition, QuarterTurnRunsPictureRowsDownTheColumns)
     // picture's own size.
     const DrawingSurface p = CodedPicture(100, 100);
     DrawingSurface d(200, 200);
-    ComposeTiledPictureRotated(d, p, 0, 0, 0, false, kWhite, 0, Rect(0, 0, 100, 100), Rect(0, 0, 200, 200), 90);
+    ComposeTiledPictureRotated(d, p, 0, 0, 0, false, clWhite, 0, Rect(0, 0, 100, 100), Rect(0, 0, 200, 200), 90);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 200; ++x)
             ASSERT_EQ(d.Pixel(x, y), Coded(Mod(150 - y, 100), Mod(x - 50, 100))) << x << "," << y;
@@ -82,7 +82,7 @@ TEST(TiledComposition, CentreOffsetsAndTextureOffsetShiftTheTiling)
     const DrawingSurface p = CodedPicture(100, 100);
     DrawingSurface d(100, 100);
     // cx = 50 + dx + ox = 50 + 20 + 7, cy = 50 - 10 - 3.
-    ComposeTiledPicture(d, p, 20, 7, -3, false, kWhite, -10, Rect(0, 0, 100, 100), Rect(0, 0, 100, 100));
+    ComposeTiledPicture(d, p, 20, 7, -3, false, clWhite, -10, Rect(0, 0, 100, 100), Rect(0, 0, 100, 100));
     for (int y = 0; y < 100; y += 3)
         for (int x = 0; x < 100; x += 3)
             ASSERT_EQ(d.Pixel(x, y), Coded(Mod(x - 27, 100), Mod(y + 13, 100))) << x << "," << y;
@@ -93,7 +93,7 @@ TEST(TiledComposition, TargetPartlyOutsideTheDestination)
     // Composition pixel (j, i) lies at (j - 50, i - 30); cx = cy = 100.
     const DrawingSurface p = CodedPicture(100, 100);
     DrawingSurface d(100, 100);
-    ComposeTiledPicture(d, p, 0, 0, 0, false, kWhite, 0, Rect(0, 0, 50, 50), Rect(-50, -30, 150, 170));
+    ComposeTiledPicture(d, p, 0, 0, 0, false, clWhite, 0, Rect(0, 0, 50, 50), Rect(-50, -30, 150, 170));
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 100; ++x)
             ASSERT_EQ(d.Pixel(x, y), Coded((2 * x + 150) % 100, (2 * y + 110) % 100)) << x << "," << y;
@@ -104,10 +104,10 @@ TEST(TiledComposition, EmptyTileTargetDrawsNothing)
     const DrawingSurface p = CodedPicture(4, 4);
     const DrawingSurface ref = Patterned(20, 20);
     DrawingSurface d = Patterned(20, 20);
-    ComposeTiledPicture(d, p, 0, 0, 0, false, kWhite, 0, Rect(0, 0, 0, 10), Rect(0, 0, 20, 20));
-    ComposeTiledPicture(d, p, 0, 0, 0, false, kWhite, 0, Rect(0, 0, 10, 0), Rect(0, 0, 20, 20));
-    ComposeTiledPictureRotated(d, p, 0, 0, 0, false, kWhite, 0, Rect(0, 0, 10, 10), Rect(5, 5, 5, 20), 30);
-    ComposeTiledPictureBlend(d, p, 0, 0, 0, false, kWhite, 0, Rect(0, 0, 10, 10), Rect(5, 5, 20, 5), 9);
+    ComposeTiledPicture(d, p, 0, 0, 0, false, clWhite, 0, Rect(0, 0, 0, 10), Rect(0, 0, 20, 20));
+    ComposeTiledPicture(d, p, 0, 0, 0, false, clWhite, 0, Rect(0, 0, 10, 0), Rect(0, 0, 20, 20));
+    ComposeTiledPictureRotated(d, p, 0, 0, 0, false, clWhite, 0, Rect(0, 0, 10, 10), Rect(5, 5, 5, 20), 30);
+    ComposeTiledPictureBlend(d, p, 0, 0, 0, false, clWhite, 0, Rect(0, 0, 10, 10), Rect(5, 5, 20, 5), 9);
     EXPECT_EQ(d.Image(), ref.Image());
 }
 
@@ -122,13 +122,13 @@ struct BlendCase {
 };
 
 const BlendCase kBlendCases[] = {
-    {"HalfRedOverBlack", MakeColorValue(255, 0, 0), kBlack, 128, false, MakeColorValue(127, 0, 0)},
-    {"NothingAddedAtZero", MakeColorValue(10, 20, 30), MakeColorValue(200, 200, 200), 0, false,
-     MakeColorValue(199, 199, 199)},
-    {"WhiteTexelStaysWhite", kWhite, MakeColorValue(0, 0, 90), 100, false, kWhite},
-    {"WhiteTexelTransparent", kWhite, MakeColorValue(0, 0, 90), 100, true, MakeColorValue(0, 0, 90)},
-    {"OpaqueAt255", MakeColorValue(40, 80, 120), MakeColorValue(250, 250, 250), 255, true,
-     MakeColorValue(39, 79, 119)},
+    {"HalfRedOverBlack", RgbToColor(255, 0, 0), clBlack, 128, false, RgbToColor(127, 0, 0)},
+    {"NothingAddedAtZero", RgbToColor(10, 20, 30), RgbToColor(200, 200, 200), 0, false,
+     RgbToColor(199, 199, 199)},
+    {"WhiteTexelStaysWhite", clWhite, RgbToColor(0, 0, 90), 100, false, clWhite},
+    {"WhiteTexelTransparent", clWhite, RgbToColor(0, 0, 90), 100, true, RgbToColor(0, 0, 90)},
+    {"OpaqueAt255", RgbToColor(40, 80, 120), RgbToColor(250, 250, 250), 255, true,
+     RgbToColor(39, 79, 119)},
 };
 
 TEST(TiledComposition, BlendFormsWeighTexelAndDestination)
@@ -140,10 +140,10 @@ TEST(TiledComposition, BlendFormsWeighTexelAndDestination)
             DrawingSurface d(6, 6);
             d.FillRect(0, 0, 6, 6, c.below);
             if (rotated)
-                ComposeTiledPictureRotatedBlend(d, p, 0, 0, 0, c.transparent, kWhite, 0, Rect(0, 0, 3, 3),
+                ComposeTiledPictureRotatedBlend(d, p, 0, 0, 0, c.transparent, clWhite, 0, Rect(0, 0, 3, 3),
                                                 Rect(0, 0, 6, 6), 45, c.alpha);
             else
-                ComposeTiledPictureBlend(d, p, 0, 0, 0, c.transparent, kWhite, 0, Rect(0, 0, 3, 3), Rect(0, 0, 6, 6),
+                ComposeTiledPictureBlend(d, p, 0, 0, 0, c.transparent, clWhite, 0, Rect(0, 0, 3, 3), Rect(0, 0, 6, 6),
                                          c.alpha);
             EXPECT_EQ(d.Pixel(2, 3), c.expected) << c.name << (rotated ? " rotated" : "");
         }
@@ -153,14 +153,14 @@ TEST(TiledComposition, BlendFormsWeighTexelAndDestination)
 TEST(TiledComposition, TransparentFlagLeavesWhiteTexelsOut)
 {
     DrawingSurface p(2, 1);
-    p.SetPixel(0, 0, kBlack);  // texel 1 white
+    p.SetPixel(0, 0, clBlack);  // texel 1 white
     for (bool transparent : {false, true}) {
         DrawingSurface d(8, 2);
         d.FillRect(0, 0, 8, 2, kGreen);
         // Tile = picture size, cx = 4: column x takes texel (x - 4 + 1) mod 2.
-        ComposeTiledPicture(d, p, 0, 0, 0, transparent, kWhite, 0, Rect(0, 0, 2, 1), Rect(0, 0, 8, 2));
-        EXPECT_EQ(d.Pixel(3, 0), kBlack);
-        EXPECT_EQ(d.Pixel(4, 0), transparent ? kGreen : kWhite);
+        ComposeTiledPicture(d, p, 0, 0, 0, transparent, clWhite, 0, Rect(0, 0, 2, 1), Rect(0, 0, 8, 2));
+        EXPECT_EQ(d.Pixel(3, 0), clBlack);
+        EXPECT_EQ(d.Pixel(4, 0), transparent ? kGreen : clWhite);
     }
 }
 
@@ -171,7 +171,7 @@ TEST(TiledComposition, ClipRegionLimitsWhatChanges)
     const DrawingSurface before = Patterned(30, 30);
     const QRegion clip = QRegion(5, 5, 10, 10) + QRegion(20, 0, 3, 30);
     d.SetClipRegion(clip);
-    ComposeTiledPictureRotated(d, p, 0, 0, 0, false, kWhite, 0, Rect(0, 0, 10, 10), Rect(0, 0, 30, 30), 12.5);
+    ComposeTiledPictureRotated(d, p, 0, 0, 0, false, clWhite, 0, Rect(0, 0, 10, 10), Rect(0, 0, 30, 30), 12.5);
     EXPECT_EQ(d.ClipRegion(), clip);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 30; ++x)
@@ -187,8 +187,8 @@ TEST(TiledComposition, ThirtyTwoBitPicturesAndDestinations)
     DrawingSurface p32(9, 7, PixelLayout::Rgb32);
     p32.CopyFrom(p24, 0, 0, 9, 7, 0, 0, 9, 7);
     DrawingSurface a(25, 25), b(25, 25, PixelLayout::Rgb32);
-    ComposeTiledPictureRotated(a, p24, 1, 2, 3, false, kWhite, 4, Rect(0, 0, 13, 11), Rect(0, 0, 25, 25), 33);
-    ComposeTiledPictureRotated(b, p32, 1, 2, 3, false, kWhite, 4, Rect(0, 0, 13, 11), Rect(0, 0, 25, 25), 33);
+    ComposeTiledPictureRotated(a, p24, 1, 2, 3, false, clWhite, 4, Rect(0, 0, 13, 11), Rect(0, 0, 25, 25), 33);
+    ComposeTiledPictureRotated(b, p32, 1, 2, 3, false, clWhite, 4, Rect(0, 0, 13, 11), Rect(0, 0, 25, 25), 33);
     for (int y = 0; y < 25; ++y)
         for (int x = 0; x < 25; ++x)
             ASSERT_EQ(a.Pixel(x, y), b.Pixel(x, y)) << x << "," << y;
@@ -199,10 +199,10 @@ TEST(TiledComposition, FarAndInvalidValuesStayBoundedAndDefined)
     const DrawingSurface p = CodedPicture(16, 16);
     DrawingSurface d(32, 32);
     const PixelRect huge = Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
-    ComposeTiledPicture(d, p, INT_MAX, INT_MAX, INT_MIN, false, kWhite, INT_MIN, Rect(0, 0, 1, 1), huge);
-    ComposeTiledPictureRotated(d, p, INT_MIN, INT_MIN, INT_MAX, true, kWhite, INT_MAX, Rect(0, 0, INT_MAX, 1), huge,
+    ComposeTiledPicture(d, p, INT_MAX, INT_MAX, INT_MIN, false, clWhite, INT_MIN, Rect(0, 0, 1, 1), huge);
+    ComposeTiledPictureRotated(d, p, INT_MIN, INT_MIN, INT_MAX, true, clWhite, INT_MAX, Rect(0, 0, INT_MAX, 1), huge,
                                std::numeric_limits<double>::quiet_NaN());
-    ComposeTiledPictureRotatedBlend(d, p, 0, 0, 0, false, kWhite, 0, Rect(INT_MAX, INT_MAX, INT_MIN, INT_MIN), huge,
+    ComposeTiledPictureRotatedBlend(d, p, 0, 0, 0, false, clWhite, 0, Rect(INT_MAX, INT_MAX, INT_MIN, INT_MIN), huge,
                                     1e300, 77);
     SUCCEED();
 }
@@ -215,7 +215,7 @@ TEST(TiledFillDrivers, PolygonGetsTheCompositionAndNothingElse)
     const std::vector<QPoint> triangle = {{2, 2}, {38, 5}, {10, 36}};
     const PixelRect target = Rect(0, 0, 40, 40);
     DrawingSurface composed = Patterned(40, 40);
-    ComposeTiledPictureRotated(composed, p, 0, 3, -2, false, kWhite, 0, Rect(0, 0, 15, 15), target, 20);
+    ComposeTiledPictureRotated(composed, p, 0, 3, -2, false, clWhite, 0, Rect(0, 0, 15, 15), target, 20);
     DrawingSurface d = Patterned(40, 40);
     const DrawingSurface before = Patterned(40, 40);
     EXPECT_FALSE(FillPolygonTileImage(d, triangle, 3, -2, false, target, false, Rect(0, 0, 15, 15), &p, 20.0f, target));
@@ -244,7 +244,7 @@ TEST(TiledFillDrivers, ReferenceCentreIsTheTilingCentre)
     for (int y = 0; y < 200; y += 7)
         for (int x = 0; x < 200; x += 7)
             ASSERT_EQ(d.Pixel(x, y), Coded(x % 100, y % 100)) << x << "," << y;
-    EXPECT_EQ(d.Pixel(250, 250), kWhite);  // outside the target
+    EXPECT_EQ(d.Pixel(250, 250), clWhite);  // outside the target
 }
 
 // Each driver against the composer it must choose.
@@ -265,13 +265,13 @@ TEST(TiledFillDrivers, DriversChooseTheirComposers)
     for (const Case& c : cases) {
         DrawingSurface expected = Patterned(30, 30), d = Patterned(30, 30);
         if (c.blend && c.angle == 0)
-            ComposeTiledPictureBlend(expected, p, 0, 1, 2, false, kWhite, 0, tile, target, 90);
+            ComposeTiledPictureBlend(expected, p, 0, 1, 2, false, clWhite, 0, tile, target, 90);
         else if (c.blend)
-            ComposeTiledPictureRotatedBlend(expected, p, 0, 1, 2, false, kWhite, 0, tile, target, c.angle, 90);
+            ComposeTiledPictureRotatedBlend(expected, p, 0, 1, 2, false, clWhite, 0, tile, target, c.angle, 90);
         else if (c.angle == 0)
-            ComposeTiledPicture(expected, p, 0, 1, 2, false, kWhite, 0, tile, target);
+            ComposeTiledPicture(expected, p, 0, 1, 2, false, clWhite, 0, tile, target);
         else
-            ComposeTiledPictureRotated(expected, p, 0, 1, 2, false, kWhite, 0, tile, target, c.angle);
+            ComposeTiledPictureRotated(expected, p, 0, 1, 2, false, clWhite, 0, tile, target, c.angle);
         if (c.blend && c.image)
             FillPolygonTileImageBlend(d, all, 1, 2, false, target, false, tile, &p, c.angle, target, 90);
         else if (c.blend)
@@ -287,14 +287,14 @@ TEST(TiledFillDrivers, DriversChooseTheirComposers)
 TEST(TiledFillDrivers, GreyPictureTransparentWhite)
 {
     DrawingSurface p(2, 1);
-    p.SetPixel(0, 0, MakeColorValue(255, 0, 0));  // grey 76; texel 1 white
+    p.SetPixel(0, 0, RgbToColor(255, 0, 0));  // grey 76; texel 1 white
     DrawingSurface d(8, 2);
     d.FillRect(0, 0, 8, 2, kGreen);
     const std::vector<QPoint> all = {{0, 0}, {8, 0}, {8, 2}, {0, 2}};
     FillPolygonTileTexture(d, all, 0, 0, true, Rect(0, 0, 8, 2), true, Rect(0, 0, 2, 1), &p, 0.0f, Rect(0, 0, 8, 2));
-    EXPECT_EQ(d.Pixel(3, 0), MakeColorValue(76, 76, 76));
+    EXPECT_EQ(d.Pixel(3, 0), RgbToColor(76, 76, 76));
     EXPECT_EQ(d.Pixel(4, 0), kGreen);
-    EXPECT_EQ(p.Pixel(0, 0), MakeColorValue(255, 0, 0));  // the caller's picture is left as it was
+    EXPECT_EQ(p.Pixel(0, 0), RgbToColor(255, 0, 0));  // the caller's picture is left as it was
 }
 
 TEST(TiledFillDrivers, NothingWithoutPictureOrTile)
@@ -391,18 +391,18 @@ TEST(PrinterTiledFill, ComposersMatchTheScreenComposition)
 {
     // A picture with white texels, so that transparency shows.
     DrawingSurface p = CodedPicture(37, 23);
-    p.FillRect(5, 5, 12, 9, kWhite);
+    p.FillRect(5, 5, 12, 9, clWhite);
     const PixelRect tile = Rect(0, 0, 20, 15);
     for (const PrnCase& c : kPrnCases) {
         PageFixture f;
         DrawingSurface screen = Patterned(60, 40);
         if (c.alpha < 0) {
-            ComposeTiledPicturePrn(f.page, p, 3, 2, 5, c.transparent, kWhite, -4, tile, c.logical, 30);
-            ComposeTiledPictureRotated(screen, p, 3, 2, 5, c.transparent, kWhite, -4, tile, c.screen, 30);
+            ComposeTiledPicturePrn(f.page, p, 3, 2, 5, c.transparent, clWhite, -4, tile, c.logical, 30);
+            ComposeTiledPictureRotated(screen, p, 3, 2, 5, c.transparent, clWhite, -4, tile, c.screen, 30);
         } else {
-            ComposeTiledPictureBlendPrn(f.page, p, 3, 2, 5, c.transparent, kWhite, -4, tile, c.logical, 30,
+            ComposeTiledPictureBlendPrn(f.page, p, 3, 2, 5, c.transparent, clWhite, -4, tile, c.logical, 30,
                                         std::uint8_t(c.alpha));
-            ComposeTiledPictureRotatedBlend(screen, p, 3, 2, 5, c.transparent, kWhite, -4, tile, c.screen, 30,
+            ComposeTiledPictureRotatedBlend(screen, p, 3, 2, 5, c.transparent, clWhite, -4, tile, c.screen, 30,
                                             std::uint8_t(c.alpha));
         }
         EXPECT_EQ(f.surface.Image(), screen.Image()) << c.name;
@@ -412,12 +412,12 @@ TEST(PrinterTiledFill, ComposersMatchTheScreenComposition)
 TEST(PrinterTiledFill, MaskMethodLeavesTransparentPixels)
 {
     DrawingSurface p(2, 1);
-    p.SetPixel(0, 0, MakeColorValue(10, 20, 30));  // texel 1 white
+    p.SetPixel(0, 0, RgbToColor(10, 20, 30));  // texel 1 white
     DrawingSurface tile(8, 2);
     tile.FillRect(0, 0, 8, 2, kGreen);
     PageTile page{tile, Rect(0, 2, 8, 0)};
-    ComposeTiledPicturePrn(page, p, 0, 0, 0, true, kWhite, 0, Rect(0, 0, 2, 1), Rect(0, 2, 8, 0), 0);
-    EXPECT_EQ(tile.Pixel(3, 0), MakeColorValue(10, 20, 30));
+    ComposeTiledPicturePrn(page, p, 0, 0, 0, true, clWhite, 0, Rect(0, 0, 2, 1), Rect(0, 2, 8, 0), 0);
+    EXPECT_EQ(tile.Pixel(3, 0), RgbToColor(10, 20, 30));
     EXPECT_EQ(tile.Pixel(4, 0), kGreen);
 }
 
@@ -426,8 +426,8 @@ TEST(PrinterTiledFill, TargetOffTheTileDrawsNothing)
     const DrawingSurface p = CodedPicture(5, 5);
     PageFixture f;
     const DrawingSurface before = Patterned(60, 40);
-    ComposeTiledPicturePrn(f.page, p, 0, 0, 0, false, kWhite, 0, Rect(0, 0, 5, 5), Rect(1000, 1990, 1060, 1900), 0);
-    ComposeTiledPictureBlendPrn(f.page, p, 0, 0, 0, true, kWhite, 0, Rect(0, 0, 5, 5), Rect(900, 2040, 1000, 2000),
+    ComposeTiledPicturePrn(f.page, p, 0, 0, 0, false, clWhite, 0, Rect(0, 0, 5, 5), Rect(1000, 1990, 1060, 1900), 0);
+    ComposeTiledPictureBlendPrn(f.page, p, 0, 0, 0, true, clWhite, 0, Rect(0, 0, 5, 5), Rect(900, 2040, 1000, 2000),
                                 0, 50);
     EXPECT_EQ(f.surface.Image(), before.Image());
 }
@@ -438,7 +438,7 @@ TEST(PrinterTiledFill, HugeTargetComposesOnlyTheTile)
     // picture's centre texel.
     const DrawingSurface p = CodedPicture(5, 5);
     PageFixture f;
-    ComposeTiledPicturePrn(f.page, p, INT_MAX, INT_MIN, INT_MAX, false, kWhite, INT_MIN, Rect(0, 0, 5, 5),
+    ComposeTiledPicturePrn(f.page, p, INT_MAX, INT_MIN, INT_MAX, false, clWhite, INT_MIN, Rect(0, 0, 5, 5),
                            Rect(INT_MIN, INT_MAX, INT_MAX, INT_MIN), std::numeric_limits<double>::infinity());
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 60; ++x)
@@ -487,10 +487,10 @@ TEST(PrinterTiledFill, PolygonInLogicalUnitsClipsTheTile)
 TEST(PrinterTiledFill, FastFormStretchesThePictureToTheTile)
 {
     DrawingSurface p(2, 2);
-    p.SetPixel(0, 0, MakeColorValue(10, 0, 0));
-    p.SetPixel(1, 0, MakeColorValue(20, 0, 0));
-    p.SetPixel(0, 1, MakeColorValue(30, 0, 0));
-    p.SetPixel(1, 1, MakeColorValue(40, 0, 0));
+    p.SetPixel(0, 0, RgbToColor(10, 0, 0));
+    p.SetPixel(1, 0, RgbToColor(20, 0, 0));
+    p.SetPixel(0, 1, RgbToColor(30, 0, 0));
+    p.SetPixel(1, 1, RgbToColor(40, 0, 0));
     // The picture stretched to a 4 x 4 tile, by hand.
     DrawingSurface big(4, 4);
     for (int y = 0; y < 4; ++y)
@@ -535,15 +535,15 @@ TEST(PrinterTiledFill, TranslucentColourFills)
         ColorValue expected;  // over black, alpha 128
     };
     const Case cases[] = {
-        {"Red", MakeColorValue(255, 0, 0), false, MakeColorValue(127, 0, 0)},
-        {"RedGrey", MakeColorValue(255, 0, 0), true, MakeColorValue(38, 38, 38)},
+        {"Red", RgbToColor(255, 0, 0), false, RgbToColor(127, 0, 0)},
+        {"RedGrey", RgbToColor(255, 0, 0), true, RgbToColor(38, 38, 38)},
         // White is blended like any colour, not taken for a transparent texel.
-        {"White", kWhite, false, MakeColorValue(127, 127, 127)},
+        {"White", clWhite, false, RgbToColor(127, 127, 127)},
     };
     for (const Case& c : cases) {
         for (int form = 0; form < 2; ++form) {
             DrawingSurface surface(60, 40);
-            surface.FillRect(0, 0, 60, 40, kBlack);
+            surface.FillRect(0, 0, 60, 40, clBlack);
             PageTile page{surface, Rect(1000, 2040, 1060, 2000)};
             if (form == 0)
                 EXPECT_FALSE(FillPolygonSolidBlendFastPrn(page, logical, 0, 0, c.grey, target, true, Rect(0, 0, 0, 0),
@@ -552,8 +552,8 @@ TEST(PrinterTiledFill, TranslucentColourFills)
                 EXPECT_FALSE(FillPolygonTileImageBlendPrn(page, logical, 0, 0, c.grey, target, true, Rect(0, 0, 0, 0),
                                                           nullptr, c.colour, 30.0f, target, 128));
             EXPECT_EQ(surface.Pixel(10, 10), c.expected) << c.name << " form " << form;
-            EXPECT_EQ(surface.Pixel(45, 10), kBlack) << c.name << " form " << form;
-            EXPECT_EQ(surface.Pixel(10, 25), kBlack) << c.name << " form " << form;
+            EXPECT_EQ(surface.Pixel(45, 10), clBlack) << c.name << " form " << form;
+            EXPECT_EQ(surface.Pixel(10, 25), clBlack) << c.name << " form " << form;
         }
     }
 }
@@ -561,18 +561,18 @@ TEST(PrinterTiledFill, TranslucentColourFills)
 TEST(PrinterTiledFill, TranslucentPictureFill)
 {
     DrawingSurface p(1, 1);
-    p.SetPixel(0, 0, MakeColorValue(255, 0, 0));
+    p.SetPixel(0, 0, RgbToColor(255, 0, 0));
     DrawingSurface surface(60, 40);
     PageTile page{surface, Rect(1000, 2040, 1060, 2000)};
-    surface.FillRect(0, 0, 60, 40, kBlack);
+    surface.FillRect(0, 0, 60, 40, clBlack);
     const std::vector<QPoint> logical = {{1000, 2040}, {1060, 2040}, {1060, 2000}, {1000, 2000}};
     const PixelRect target = Rect(1000, 2040, 1060, 2000);
     EXPECT_TRUE(FillPolygonTileImageBlendPrn(page, logical, 0, 0, false, target, false, Rect(0, 0, 3, 3), nullptr,
                                              std::nullopt, 0.0f, target, 128));
-    EXPECT_EQ(surface.Pixel(30, 20), kBlack);
+    EXPECT_EQ(surface.Pixel(30, 20), clBlack);
     EXPECT_FALSE(FillPolygonTileImageBlendPrn(page, logical, 0, 0, false, target, false, Rect(0, 0, 3, 3), &p,
                                               std::nullopt, 0.0f, target, 128));
-    EXPECT_EQ(surface.Pixel(30, 20), MakeColorValue(127, 0, 0));
+    EXPECT_EQ(surface.Pixel(30, 20), RgbToColor(127, 0, 0));
     EXPECT_FALSE(surface.HasClip());
 }
 
@@ -584,16 +584,16 @@ TEST(PrinterTiledFill, BigPictureComposers)
     PageFixture a, b, c, d;
     const PixelRect target = Rect(1000, 2040, 1060, 2000), tile = Rect(0, 0, 6, 4);
     // A picture at tile size composes as the picture itself with that tile.
-    ComposeTiledBigPicturePrn(a.page, big, 1, 2, 3, false, kWhite, 4, tile, target, 50);
-    ComposeTiledPicturePrn(b.page, p, 1, 2, 3, false, kWhite, 4, tile, target, 50);
+    ComposeTiledBigPicturePrn(a.page, big, 1, 2, 3, false, clWhite, 4, tile, target, 50);
+    ComposeTiledPicturePrn(b.page, p, 1, 2, 3, false, clWhite, 4, tile, target, 50);
     EXPECT_EQ(a.surface.Image(), b.surface.Image());
-    ComposeTiledBigPictureBlendPrn(c.page, big, 1, 2, 3, false, kWhite, 4, tile, target, 50, 99);
-    ComposeTiledPictureBlendPrn(d.page, p, 1, 2, 3, false, kWhite, 4, tile, target, 50, 99);
+    ComposeTiledBigPictureBlendPrn(c.page, big, 1, 2, 3, false, clWhite, 4, tile, target, 50, 99);
+    ComposeTiledPictureBlendPrn(d.page, p, 1, 2, 3, false, clWhite, 4, tile, target, 50, 99);
     EXPECT_EQ(c.surface.Image(), d.surface.Image());
     TBigBitmap empty;
     const DrawingSurface before = Patterned(60, 40);
     PageFixture e;
-    ComposeTiledBigPicturePrn(e.page, empty, 0, 0, 0, false, kWhite, 0, tile, target, 0);
+    ComposeTiledBigPicturePrn(e.page, empty, 0, 0, 0, false, clWhite, 0, tile, target, 0);
     EXPECT_EQ(e.surface.Image(), before.Image());
 }
 
