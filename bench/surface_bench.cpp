@@ -90,6 +90,67 @@ void BM_WideLines(benchmark::State& state)
 }
 BENCHMARK(BM_WideLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// A printed drawing's lines: a 0.35 mm pen at 600 dpi is 8 pixels wide.
+void BM_WidePrinterPenLines(benchmark::State& state)
+{
+    DrawingSurface surface(kWidth, kHeight, LayoutOf(state));
+    surface.SetPenWidth(8);
+    const auto& segments = ShortSegments(100000);
+    for (auto _ : state) {
+        for (const auto& [a, b] : segments) {
+            surface.MoveTo(a.x(), a.y());
+            surface.LineTo(b.x(), b.y());
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(segments.size()));
+    LayoutLabel(state);
+}
+BENCHMARK(BM_WidePrinterPenLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Frames and grids: horizontal and vertical lines with the 8-pixel pen.
+void BM_WideAxisLines(benchmark::State& state)
+{
+    DrawingSurface surface(kWidth, kHeight, LayoutOf(state));
+    surface.SetPenWidth(8);
+    const auto& segments = ShortSegments(100000);
+    for (auto _ : state) {
+        bool horizontal = true;
+        for (const auto& [a, b] : segments) {
+            surface.MoveTo(a.x(), a.y());
+            surface.LineTo(horizontal ? b.x() : a.x(), horizontal ? a.y() : b.y());
+            horizontal = !horizontal;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(segments.size()));
+    LayoutLabel(state);
+}
+BENCHMARK(BM_WideAxisLines)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// Outlines whose segments join: rectangles and ellipses with a 5-pixel pen.
+void BM_WideOutlines(benchmark::State& state)
+{
+    DrawingSurface surface(kWidth, kHeight, LayoutOf(state));
+    surface.SetPenWidth(5);
+    surface.SetBrushStyle(BrushStyle::Clear);
+    const auto& segments = ShortSegments(100000);
+    constexpr int kFigures = 10000;
+    for (auto _ : state) {
+        for (int i = 0; i < kFigures; ++i) {
+            const auto& [a, b] = segments[std::size_t(i)];
+            if (i % 2 == 0)
+                surface.Rectangle(a.x(), a.y(), b.x(), b.y());
+            else
+                surface.Ellipse(a.x(), a.y(), b.x(), b.y());
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kFigures);
+    LayoutLabel(state);
+}
+BENCHMARK(BM_WideOutlines)->Arg(0)->Unit(benchmark::kMillisecond);
+
 void BM_FilledTriangles(benchmark::State& state)
 {
     DrawingSurface surface(kWidth, kHeight, LayoutOf(state));

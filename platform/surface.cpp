@@ -147,27 +147,21 @@ void ForEachOutlineRow(const std::vector<QPoint>& outline, bool inclusive,
     }
 }
 
-// The outline of a segment drawn with a round pen of the given radius, all
-// capsules turning the same way so that their union fills by winding.
-void AppendCapsule(QPointF a, QPointF b, double radius, Contours& out)
+// A wide pen with its own dash lengths is stroked through the path stroker;
+// every other wide pen is solid and round.
+bool KeepsDashLengths(const SurfacePen& pen)
 {
-    const QPointF d = b - a;
-    const double length = std::hypot(d.x(), d.y());
-    if (!(length > 0) || !std::isfinite(length))
-        return;
-    const double angle = std::atan2(d.y(), d.x());
-    const int steps = int(std::clamp(std::ceil(std::numbers::pi * radius / 1.5), 4.0, 256.0));
-    std::vector<QPointF> capsule;
-    capsule.reserve(std::size_t(2 * steps + 2));
-    for (int end = 0; end < 2; ++end) {
-        const QPointF centre = end == 0 ? b : a;
-        const double from = angle - std::numbers::pi / 2 + end * std::numbers::pi;
-        for (int i = 0; i <= steps; ++i) {
-            const double t = from + std::numbers::pi * i / steps;
-            capsule.emplace_back(centre.x() + radius * std::cos(t), centre.y() + radius * std::sin(t));
-        }
-    }
-    out.push_back(std::move(capsule));
+    return pen.style == PenStyle::Custom && !pen.dashes.empty();
+}
+
+// Round ends and round joins: the union of one capsule per segment.
+void StrokeRound(const PixelRows& rows, const ClipArea& clip, const SurfacePen& pen, RasterMode mode,
+                 std::span<const QPointF> points, bool closed)
+{
+    FillPaint paint;
+    paint.color = ToPixelColor(pen.color);
+    paint.mode = mode;
+    FillRoundStroke(rows, clip, points, closed, pen.width / 2.0, paint);
 }
 
 void Normalize(int& a, int& b)
@@ -306,7 +300,7 @@ void DrawingSurface::StrokePolyline(const std::vector<QPointF>& points, bool clo
 
 void DrawingSurface::StrokeWidePolyline(const std::vector<QPointF>& points, bool closed)
 {
-    if (pen_.style == PenStyle::Custom && !pen_.dashes.empty()) {
+    if (KeepsDashLengths(pen_)) {
         QPainterPath path(points.front());
         for (std::size_t i = 1; i < points.size(); ++i)
             path.lineTo(points[i]);
@@ -315,17 +309,7 @@ void DrawingSurface::StrokeWidePolyline(const std::vector<QPointF>& points, bool
         StrokeWide(path);
         return;
     }
-    // Round ends and round joins: the union of one capsule per segment.
-    const double radius = pen_.width / 2.0;
-    Contours capsules;
-    for (std::size_t i = 0; i + 1 < points.size(); ++i)
-        AppendCapsule(points[i], points[i + 1], radius, capsules);
-    if (closed && points.size() > 2)
-        AppendCapsule(points.back(), points.front(), radius, capsules);
-    FillPaint paint;
-    paint.color = ToPixelColor(pen_.color);
-    paint.mode = rasterMode_;
-    FillContours(Rows(), clip_, capsules, PolygonFillRule::Winding, paint);
+    StrokeRound(Rows(), clip_, pen_, rasterMode_, points, closed);
 }
 
 void DrawingSurface::StrokeWide(const QPainterPath& path)
@@ -383,8 +367,12 @@ void DrawingSurface::LineTo(int x, int y)
         if (PenIsThin()) {
             const LinePaint paint = PenPaint();
             DrawThinLine(Rows(), clip_, position_, to, paint, patternPos_);
-        } else {
+        } else if (KeepsDashLengths(pen_)) {
             StrokeWidePolyline({ToPointF(position_), ToPointF(to)}, false);
+        } else {
+            // One segment, as the printer canvases draw every line and dash.
+            const QPointF segment[] = {ToPointF(position_), ToPointF(to)};
+            StrokeRound(Rows(), clip_, pen_, rasterMode_, segment, false);
         }
     }
     position_ = to;

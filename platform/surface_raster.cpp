@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <numbers>
 
 namespace surface_raster {
 
@@ -18,10 +20,23 @@ double ClampToIntRange(double v)
     return std::clamp(v, double(INT_MIN), double(INT_MAX));
 }
 
-// Pixel index of the first pixel at or right of (below) the real v.
-int FirstPixelAtOrAfter(double v)
+[[gnu::noinline]] int CeilClamped(double v)
 {
-    return int(ClampToIntRange(std::ceil(v - kEdgeEpsilon)));
+    return int(ClampToIntRange(std::ceil(v)));
+}
+
+// Pixel index of the first pixel at or right of (below) the real v.
+inline int FirstPixelAtOrAfter(double v)
+{
+    const double w = v - kEdgeEpsilon;
+    // Within the int range: truncated, and one more where a fraction was
+    // cut off upward (ceil without the library's general path; called for
+    // every row of every edge).
+    if (w > double(INT_MIN) && w < double(INT_MAX)) [[likely]] {
+        const int t = int(w);
+        return t + (double(t) < w ? 1 : 0);
+    }
+    return CeilClamped(w);
 }
 
 // ceil(a / b) for b > 0.
@@ -287,6 +302,236 @@ void ScanContours(const Contours& contours, PolygonFillRule rule, int firstRow, 
         if (row > lastRow)
             break;
     }
+}
+
+namespace {
+
+constexpr int kMaxCapSteps = 256;
+
+// Sides of the half polygon of a round end: one per 1.5 pixels of its arc,
+// 4 to 256.
+int CapsuleCapSteps(double radius)
+{
+    const double steps = std::ceil(std::numbers::pi * radius / 1.5);
+    if (std::isnan(steps))
+        return 4;
+    return int(std::clamp(steps, 4.0, double(kMaxCapSteps)));
+}
+
+// cos and sin of pi * i / steps for i = 0..steps: the corners of a unit half
+// circle, turned and scaled for every capsule instead of evaluating the
+// angles of each one anew.
+const QPointF* HalfCircle(int steps)
+{
+    thread_local std::vector<QPointF> tables[kMaxCapSteps + 1];
+    std::vector<QPointF>& table = tables[steps];
+    if (table.empty()) {
+        table.reserve(std::size_t(steps) + 1);
+        for (int i = 0; i <= steps; ++i) {
+            const double angle = std::numbers::pi * i / steps;
+            table.emplace_back(std::cos(angle), std::sin(angle));
+        }
+    }
+    return table.data();
+}
+
+struct RowSpan {
+    int y, x0, x1;
+};
+
+// Scratch of the capsule scanner, kept between calls: a drawing strokes
+// many short lines.
+struct CapsuleScratch {
+    std::vector<QPointF> corners;
+    std::vector<int> cornerRows;  // FirstPixelAtOrAfter of each corner's y
+};
+
+// Appends the spans of the rows firstRow..lastRow of the capsule of the
+// segment a-b, at most one per row, top down. The capsule is convex: going
+// round it both ways from its top corner, the corners' rows only grow until
+// its bottom corner, so every row meets exactly one edge on either side.
+// Edges take rows and crossings exactly as in ScanContours (rows from the
+// first pixel at or below the upper corner to the one at or below the lower
+// corner, the crossing reckoned from the upper corner), so the two crossings
+// bound the very span the general filler finds, without an edge list or
+// sorting. Should the corners' rows ever not rise and fall so (corners that
+// are not numbers), the general filler scans that capsule itself.
+void ScanCapsule(QPointF a, QPointF b, double radius, int firstRow, int lastRow, std::vector<RowSpan>& out)
+{
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double length = std::hypot(dx, dy);
+    if (!(length > 0) || !std::isfinite(length))
+        return;
+    const int steps = CapsuleCapSteps(radius);
+    const QPointF* unit = HalfCircle(steps);
+    const double ux = dx / length, uy = dy / length;
+
+    // Corners: the half circle around b from the right side of the segment
+    // to its left side, then the one around a back again.
+    thread_local CapsuleScratch scratch;
+    std::vector<QPointF>& corners = scratch.corners;
+    std::vector<int>& rowOf = scratch.cornerRows;
+    const int count = 2 * steps + 2;
+    corners.resize(std::size_t(count));
+    rowOf.resize(std::size_t(count));
+    for (int i = 0; i <= steps; ++i) {
+        const double c = unit[i].x(), s = unit[i].y();
+        const double ox = radius * (uy * c + ux * s);
+        const double oy = radius * (uy * s - ux * c);
+        corners[std::size_t(i)] = QPointF(b.x() + ox, b.y() + oy);
+        corners[std::size_t(steps + 1 + i)] = QPointF(a.x() - ox, a.y() - oy);
+    }
+    bool usable = true;
+    int top = 0, bottom = 0;  // corners on the first and last row
+    for (int i = 0; i < count; ++i) {
+        const QPointF& p = corners[std::size_t(i)];
+        usable = usable && std::isfinite(p.x()) && std::isfinite(p.y());
+        rowOf[std::size_t(i)] = FirstPixelAtOrAfter(p.y());
+        if (rowOf[std::size_t(i)] < rowOf[std::size_t(top)])
+            top = i;
+        if (rowOf[std::size_t(i)] > rowOf[std::size_t(bottom)])
+            bottom = i;
+    }
+    // Going round, the corner rows must only rise and then only fall.
+    int turns = 0, lastSign = 0, firstSign = 0;
+    for (int i = 0; i < count && usable; ++i) {
+        const int d = rowOf[std::size_t(i + 1 == count ? 0 : i + 1)] - rowOf[std::size_t(i)];
+        const int sign = (d > 0) - (d < 0);
+        if (sign == 0)
+            continue;
+        if (firstSign == 0)
+            firstSign = sign;
+        else if (sign != lastSign)
+            ++turns;
+        lastSign = sign;
+    }
+    if (lastSign != firstSign)
+        ++turns;
+    const int rowTop = std::max(rowOf[std::size_t(top)], firstRow);
+    const std::int64_t rowEnd = std::min<std::int64_t>(rowOf[std::size_t(bottom)], std::int64_t(lastRow) + 1);
+    if (rowTop >= rowEnd)
+        return;
+    if (!usable || turns > 2) {
+        ScanContours(Contours{corners}, PolygonFillRule::Winding, rowTop, int(rowEnd - 1),
+                     [&](int y, int x0, int x1) { out.push_back(RowSpan{y, x0, x1}); });
+        return;
+    }
+
+    // One side walks forward from the top corner, the other backward; each
+    // keeps the edge from the corner at or above the row to the next one
+    // below it.
+    struct Side {
+        int step, at, next;
+        double x0 = 0, y0 = 0, slope = 0;
+    };
+    auto reach = [&](Side& side, std::int64_t row) {
+        while (rowOf[std::size_t(side.next)] <= row) {
+            side.at = side.next;
+            side.next = (side.next + side.step + count) % count;
+        }
+        // From the edge's upper corner, as the general filler takes it.
+        const QPointF& p = corners[std::size_t(side.at)];
+        const QPointF& q = corners[std::size_t(side.next)];
+        side.x0 = p.x();
+        side.y0 = p.y();
+        side.slope = (q.x() - p.x()) / (q.y() - p.y());
+    };
+    Side sides[2] = {{1, top, (top + 1) % count}, {-1, top, (top - 1 + count) % count}};
+    for (Side& side : sides)
+        reach(side, rowTop);
+    Side& one = sides[0];
+    Side& other = sides[1];
+    for (std::int64_t row = rowTop; row < rowEnd; ++row) {
+        if (rowOf[std::size_t(one.next)] <= row)
+            reach(one, row);
+        if (rowOf[std::size_t(other.next)] <= row)
+            reach(other, row);
+        const double xOne = one.x0 + (double(row) - one.y0) * one.slope;
+        const double xOther = other.x0 + (double(row) - other.y0) * other.slope;
+        const int x0 = FirstPixelAtOrAfter(std::min(xOne, xOther));
+        const int x1 = FirstPixelAtOrAfter(std::max(xOne, xOther));
+        if (x0 < x1)
+            out.push_back(RowSpan{int(row), x0, x1});
+    }
+}
+
+// Paints solid spans that lie in the rows of the clip box, as FillSpan
+// would, with the clip, the raster mode and the pixel size looked at once
+// for all of them.
+template <RasterMode Mode, int BytesPerPixel>
+void PaintSpansInBox(const PixelRows& px, const QRect& box, std::span<const RowSpan> spans, const PixelColor& c)
+{
+    const int left = box.left(), right = box.right() + 1;
+    // B, G, R and the next pixel's B: 3-byte pixels are copied four bytes
+    // at a time, the fourth rewritten by the next pixel (not past the span).
+    const uchar word[4] = {c.b, c.g, c.r, c.b};
+    for (const RowSpan& s : spans) {
+        const int a = std::max(s.x0, left), b = std::min(s.x1, right);
+        if (a >= b)
+            continue;
+        uchar* p = px.At(a, s.y);
+        int x = a;
+        if constexpr (Mode == RasterMode::Copy && BytesPerPixel == 3) {
+            for (; x + 1 < b; ++x, p += 3)
+                std::memcpy(p, word, 4);
+        }
+        for (; x < b; ++x, p += BytesPerPixel)
+            ApplyPixel(p, c, Mode);
+    }
+}
+
+template <RasterMode Mode>
+void PaintSpansInBox(const PixelRows& px, const QRect& box, std::span<const RowSpan> spans, const PixelColor& c)
+{
+    if (px.bytesPerPixel == 3)
+        PaintSpansInBox<Mode, 3>(px, box, spans, c);
+    else
+        PaintSpansInBox<Mode, 4>(px, box, spans, c);
+}
+
+void PaintSolidSpans(const PixelRows& px, const ClipArea& clip, std::span<const RowSpan> spans,
+                     const FillPaint& paint)
+{
+    if (!clip.IsSingleRect() || paint.hatchRows || (px.bytesPerPixel != 3 && px.bytesPerPixel != 4)) {
+        for (const RowSpan& s : spans)
+            FillSpan(px, clip, s.y, s.x0, s.x1, paint);
+        return;
+    }
+    switch (paint.mode) {
+    case RasterMode::Copy: PaintSpansInBox<RasterMode::Copy>(px, clip.Box(), spans, paint.color); break;
+    case RasterMode::Xor: PaintSpansInBox<RasterMode::Xor>(px, clip.Box(), spans, paint.color); break;
+    case RasterMode::NotXor: PaintSpansInBox<RasterMode::NotXor>(px, clip.Box(), spans, paint.color); break;
+    }
+}
+
+}  // namespace
+
+void FillRoundStroke(const PixelRows& px, const ClipArea& clip, std::span<const QPointF> points, bool closed,
+                     double radius, const FillPaint& paint)
+{
+    const QRect& box = clip.Box();
+    if (box.isEmpty() || points.size() < 2)
+        return;
+    thread_local std::vector<RowSpan> spans;
+    spans.clear();
+    const std::size_t segments = points.size() - 1 + ((closed && points.size() > 2) ? 1 : 0);
+    for (std::size_t i = 0; i < segments; ++i)
+        ScanCapsule(points[i], points[(i + 1) % points.size()], radius, box.top(), box.bottom(), spans);
+    if (segments > 1) {
+        // Capsules overlap at the joints: their spans are merged row by row,
+        // so that every pixel is painted once.
+        std::sort(spans.begin(), spans.end(),
+                  [](const RowSpan& p, const RowSpan& q) { return p.y != q.y ? p.y < q.y : p.x0 < q.x0; });
+        std::size_t kept = 0;
+        for (const RowSpan& s : spans) {
+            if (kept > 0 && spans[kept - 1].y == s.y && s.x0 <= spans[kept - 1].x1)
+                spans[kept - 1].x1 = std::max(spans[kept - 1].x1, s.x1);
+            else
+                spans[kept++] = s;
+        }
+        spans.resize(kept);
+    }
+    PaintSolidSpans(px, clip, spans, paint);
 }
 
 void FillContours(const PixelRows& px, const ClipArea& clip, const Contours& contours, PolygonFillRule rule,

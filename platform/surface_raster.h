@@ -6,6 +6,7 @@
 #include <QRegion>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 // The pixel rules of the drawing surface, written here because QPainter's
@@ -122,6 +123,15 @@ void ScanContours(const Contours& contours, PolygonFillRule rule, int firstRow, 
 
 void FillContours(const PixelRows& px, const ClipArea& clip, const Contours& contours, PolygonFillRule rule,
                   const FillPaint& paint);
+
+// Round pens. A pen of radius r widens each segment of a polyline to a
+// capsule: the segment's sides moved out by r, closed at each end by half a
+// circle drawn as half a polygon of ceil(pi r / 1.5) sides (4 to 256). The
+// stroke is the union of the capsules, filled under the fill rule above,
+// each pixel once. A segment of no length adds nothing; a closed polyline
+// of three or more points adds the segment back to its start.
+void FillRoundStroke(const PixelRows& px, const ClipArea& clip, std::span<const QPointF> points, bool closed,
+                     double radius, const FillPaint& paint);
 
 // The pixels a fill of the contours covers within limit, as a region.
 QRegion ContoursToRegion(const Contours& contours, PolygonFillRule rule, const QRect& limit);

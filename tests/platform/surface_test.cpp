@@ -1,7 +1,15 @@
 #include "platform/surface.h"
 #include "tests/platform/surface_test_support.h"
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
 
 using namespace surface_test;
 
@@ -670,3 +678,274 @@ TEST(DrawingSurfaceLayouts, BothLayoutsGiveTheSamePixels)
     EXPECT_EQ(b.BytesPerPixel(), 4);
     EXPECT_EQ(b.ScanLine(0)[3], 0xFF);
 }
+
+// ---- wide pens: the capsule rasterizer against the contour filler ----
+//
+// Round pens were first stroked by building every capsule's outline from the
+// cosine and sine of each corner's angle and filling all outlines of a
+// stroke together through the general scan-line filler under the winding
+// rule. That stays here as the reference the capsule rasterizer must match
+// pixel for pixel.
+
+namespace {
+
+void ReferenceCapsule(QPointF a, QPointF b, double radius, surface_raster::Contours& out)
+{
+    const QPointF d = b - a;
+    const double length = std::hypot(d.x(), d.y());
+    if (!(length > 0) || !std::isfinite(length))
+        return;
+    const double angle = std::atan2(d.y(), d.x());
+    const int steps = int(std::clamp(std::ceil(std::numbers::pi * radius / 1.5), 4.0, 256.0));
+    std::vector<QPointF> capsule;
+    for (int end = 0; end < 2; ++end) {
+        const QPointF centre = end == 0 ? b : a;
+        const double from = angle - std::numbers::pi / 2 + end * std::numbers::pi;
+        for (int i = 0; i <= steps; ++i) {
+            const double t = from + std::numbers::pi * i / steps;
+            capsule.emplace_back(centre.x() + radius * std::cos(t), centre.y() + radius * std::sin(t));
+        }
+    }
+    out.push_back(std::move(capsule));
+}
+
+void ReferenceRoundStroke(const surface_raster::PixelRows& px, const surface_raster::ClipArea& clip,
+                          const std::vector<QPointF>& points, bool closed, double radius,
+                          const surface_raster::FillPaint& paint)
+{
+    surface_raster::Contours capsules;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i)
+        ReferenceCapsule(points[i], points[i + 1], radius, capsules);
+    if (closed && points.size() > 2)
+        ReferenceCapsule(points.back(), points.front(), radius, capsules);
+    surface_raster::FillContours(px, clip, capsules, PolygonFillRule::Winding, paint);
+}
+
+surface_raster::PixelRows RowsOf(DrawingSurface& s)
+{
+    return surface_raster::PixelRows{s.ScanLine(0), s.BytesPerLine(), s.BytesPerPixel(), s.Width(), s.Height()};
+}
+
+// Every byte of every pixel (the padding of the rows aside).
+bool SameBytes(const DrawingSurface& a, const DrawingSurface& b)
+{
+    for (int y = 0; y < a.Height(); ++y)
+        if (std::memcmp(a.ScanLine(y), b.ScanLine(y), std::size_t(a.Width() * a.BytesPerPixel())) != 0)
+            return false;
+    return true;
+}
+
+// Random strokes of every kind a drawing has: any direction, lengths 0 to
+// 200 pixels, exactly and nearly horizontal, vertical and diagonal ones,
+// segments of no length, ends far outside the picture.
+class StrokeMaker {
+public:
+    StrokeMaker(unsigned seed, int width, int height) : random_(seed), width_(width), height_(height) {}
+
+    int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
+    double Real(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random_); }
+
+    QPointF Start() { return QPointF(Int(-40, width_ + 40), Int(-40, height_ + 40)); }
+
+    // The end of a segment from a, in whole pixels.
+    QPointF End(QPointF a)
+    {
+        const double length = Real(0, 200);
+        const int sign = Int(0, 1) ? 1 : -1;
+        const int l = int(length) * sign;
+        switch (Int(0, 7)) {
+        case 0: return a;                                   // no length
+        case 1: return a + QPointF(l, 0);                   // horizontal
+        case 2: return a + QPointF(0, l);                   // vertical
+        case 3: return a + QPointF(l, Int(-1, 1));          // nearly horizontal
+        case 4: return a + QPointF(Int(-1, 1), l);          // nearly vertical
+        case 5: return a + QPointF(l, Int(0, 1) ? l : -l);  // diagonal
+        default: {
+            const double angle = Real(0, 2 * std::numbers::pi);
+            return QPointF(std::round(a.x() + length * std::cos(angle)), std::round(a.y() + length * std::sin(angle)));
+        }
+        }
+    }
+
+    std::vector<QPointF> Polyline(int count)
+    {
+        std::vector<QPointF> points{Start()};
+        while (int(points.size()) < count)
+            points.push_back(End(points.back()));
+        return points;
+    }
+
+private:
+    std::mt19937 random_;
+    int width_, height_;
+};
+
+struct StrokeSetting {
+    const char* name;
+    PixelLayout layout;
+    RasterMode mode;
+    int clip;  // 0 none, 1 a rectangle, 2 a region of several rectangles
+};
+
+QRegion TestClip(int kind)
+{
+    if (kind == 1)
+        return QRegion(17, 11, 140, 101);
+    QRegion region(5, 4, 60, 90);
+    region += QRegion(40, 30, 120, 25);
+    region += QRegion(90, 70, 80, 60);
+    return region;
+}
+
+void PrintTo(const StrokeSetting& setting, std::ostream* os)
+{
+    *os << setting.name;
+}
+
+class WidePenStrokes : public ::testing::TestWithParam<StrokeSetting> {};
+
+// Lines, polylines and closed outlines drawn on the surface with pens 2 to
+// 12 pixels wide give the very pixels of the reference, a batch at a time
+// onto the same picture (in Xor mode a pixel painted twice would show).
+TEST_P(WidePenStrokes, MatchTheContourFillerPixelForPixel)
+{
+    const StrokeSetting& setting = GetParam();
+    constexpr int kWidth = 180, kHeight = 140;
+    DrawingSurface drawn(kWidth, kHeight, setting.layout), expected(kWidth, kHeight, setting.layout);
+    PaintStripes(drawn);
+    PaintStripes(expected);
+    drawn.SetRasterMode(setting.mode);
+    drawn.SetBrushStyle(BrushStyle::Clear);
+    surface_raster::ClipArea clip(drawn.Size());
+    if (setting.clip != 0) {
+        drawn.SetClipRegion(TestClip(setting.clip));
+        clip = surface_raster::ClipArea(drawn.Size(), TestClip(setting.clip));
+    }
+    StrokeMaker maker(1000u + unsigned(setting.layout) * 100 + unsigned(setting.mode) * 10 + unsigned(setting.clip),
+                      kWidth, kHeight);
+    std::string batch;
+    for (int i = 0; i < 1200; ++i) {
+        const int width = maker.Int(2, 12);
+        const ColorValue color = MakeColorValue(maker.Int(0, 255), maker.Int(0, 255), maker.Int(0, 255));
+        drawn.SetPen(SurfacePen{color, width, maker.Int(0, 1) ? PenStyle::Solid : PenStyle::InsideFrame, {}});
+        const int kind = maker.Int(0, 9);  // mostly single lines, as the printer draws
+        std::vector<QPointF> points = maker.Polyline(kind < 7 ? 2 : maker.Int(2, 5));
+        std::vector<QPoint> whole;
+        for (const QPointF& p : points)
+            whole.emplace_back(int(p.x()), int(p.y()));
+        const bool closed = kind == 9;
+        if (kind < 7) {
+            drawn.MoveTo(whole[0].x(), whole[0].y());
+            drawn.LineTo(whole[1].x(), whole[1].y());
+        } else if (!closed) {
+            drawn.Polyline(whole);
+        } else {
+            drawn.Polygon(whole);
+        }
+        surface_raster::FillPaint paint;
+        paint.color = surface_raster::ToPixelColor(color);
+        paint.mode = setting.mode;
+        ReferenceRoundStroke(RowsOf(expected), clip, points, closed, width / 2.0, paint);
+
+        batch += "width " + std::to_string(width) + (closed ? " closed:" : ":");
+        for (QPoint p : whole)
+            batch += " (" + std::to_string(p.x()) + ", " + std::to_string(p.y()) + ")";
+        batch += "\n";
+        if (i % 10 == 9) {
+            ASSERT_TRUE(SameBytes(drawn, expected)) << "after one of\n" << batch;
+            batch.clear();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, WidePenStrokes,
+    ::testing::Values(StrokeSetting{"Copy", PixelLayout::Bgr24, RasterMode::Copy, 0},
+                      StrokeSetting{"CopyClipRect", PixelLayout::Bgr24, RasterMode::Copy, 1},
+                      StrokeSetting{"CopyClipRegion", PixelLayout::Bgr24, RasterMode::Copy, 2},
+                      StrokeSetting{"Xor", PixelLayout::Bgr24, RasterMode::Xor, 0},
+                      StrokeSetting{"XorClipRect", PixelLayout::Bgr24, RasterMode::Xor, 1},
+                      StrokeSetting{"XorClipRegion", PixelLayout::Bgr24, RasterMode::Xor, 2},
+                      StrokeSetting{"NotXorClipRegion", PixelLayout::Bgr24, RasterMode::NotXor, 2},
+                      StrokeSetting{"Copy32", PixelLayout::Rgb32, RasterMode::Copy, 0},
+                      StrokeSetting{"Xor32ClipRect", PixelLayout::Rgb32, RasterMode::Xor, 1},
+                      StrokeSetting{"NotXor32", PixelLayout::Rgb32, RasterMode::NotXor, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Curves, ellipses and paths hand the stroker points between pixels, and a
+// stroke may have any radius: the rasterizer itself against the reference.
+TEST(WidePenRaster, FractionalPointsAndAnyRadiusMatchTheContourFiller)
+{
+    constexpr int kWidth = 120, kHeight = 90;
+    StrokeMaker maker(77, kWidth, kHeight);
+    for (int round = 0; round < 6; ++round) {
+        const RasterMode mode = round % 3 == 0 ? RasterMode::Copy : round % 3 == 1 ? RasterMode::Xor : RasterMode::NotXor;
+        DrawingSurface drawn(kWidth, kHeight), expected(kWidth, kHeight);
+        PaintStripes(drawn);
+        PaintStripes(expected);
+        const surface_raster::ClipArea clip = round < 3 ? surface_raster::ClipArea(drawn.Size())
+                                                        : surface_raster::ClipArea(drawn.Size(), TestClip(2));
+        for (int i = 0; i < 1500; ++i) {
+            std::vector<QPointF> points = maker.Polyline(maker.Int(2, 4));
+            for (QPointF& p : points) {
+                switch (maker.Int(0, 3)) {
+                case 0: break;
+                case 1: p += QPointF(0.5, maker.Int(0, 1) * 0.5); break;
+                case 2: p += QPointF(maker.Real(-1, 1), maker.Real(-1, 1)); break;
+                default: p = points.front() + QPointF(maker.Real(-1e-6, 1e-6), maker.Real(-1e-6, 1e-6)); break;
+                }
+            }
+            const bool closed = maker.Int(0, 3) == 0;
+            const double radius = maker.Int(0, 4) == 0 ? maker.Real(0.2, 9) : maker.Int(2, 12) / 2.0;
+            surface_raster::FillPaint paint;
+            paint.color = surface_raster::ToPixelColor(MakeColorValue(maker.Int(0, 255), 40, maker.Int(0, 255)));
+            paint.mode = mode;
+            surface_raster::FillRoundStroke(RowsOf(drawn), clip, points, closed, radius, paint);
+            ReferenceRoundStroke(RowsOf(expected), clip, points, closed, radius, paint);
+            if (i % 10 == 9) {
+                ASSERT_TRUE(SameBytes(drawn, expected)) << "round " << round << ", stroke " << i;
+            }
+        }
+    }
+}
+
+// Coordinates far outside the picture and radii far beyond it are drawn as
+// the reference draws them; a radius that is not a number draws nothing.
+TEST(WidePenRaster, FarPointsAndUnusableRadii)
+{
+    struct Case {
+        const char* name;
+        std::vector<QPointF> points;
+        double radius;
+    };
+    const Case cases[] = {
+        {"far ends", {{-3e9, -3e9 + 20}, {3e9, 3e9 + 20}}, 6},
+        {"far off the picture", {{1e12, 5}, {1e12 + 10, 40}}, 3},
+        {"radius larger than the picture", {{10, 10}, {20, 12}}, 1e6},
+        {"polyline through far points", {{-1e7, 30}, {60, 31}, {61, 1e7}}, 2.5},
+    };
+    for (const Case& c : cases) {
+        DrawingSurface drawn(64, 48), expected(64, 48);
+        PaintStripes(drawn);
+        PaintStripes(expected);
+        const surface_raster::ClipArea clip(drawn.Size());
+        surface_raster::FillPaint paint;
+        paint.mode = RasterMode::Xor;
+        paint.color = surface_raster::ToPixelColor(0x123456);
+        surface_raster::FillRoundStroke(RowsOf(drawn), clip, c.points, false, c.radius, paint);
+        ReferenceRoundStroke(RowsOf(expected), clip, c.points, false, c.radius, paint);
+        EXPECT_TRUE(SameBytes(drawn, expected)) << c.name;
+    }
+    for (double radius : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        DrawingSurface drawn(16, 16), original(16, 16);
+        PaintStripes(drawn);
+        PaintStripes(original);
+        surface_raster::FillPaint paint;
+        const QPointF points[] = {{2, 3}, {12, 9}};
+        surface_raster::FillRoundStroke(RowsOf(drawn), surface_raster::ClipArea(drawn.Size()), points, false, radius,
+                                        paint);
+        EXPECT_TRUE(SameBytes(drawn, original)) << radius;
+    }
+}
+
+}  // namespace
