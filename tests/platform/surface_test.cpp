@@ -826,7 +826,7 @@ TEST_P(WidePenStrokes, MatchTheContourFillerPixelForPixel)
     std::string batch;
     for (int i = 0; i < 1200; ++i) {
         const int width = maker.Int(2, 12);
-        const ColorValue color = MakeColorValue(maker.Int(0, 255), maker.Int(0, 255), maker.Int(0, 255));
+        const ColorValue color = RgbToColor(maker.Int(0, 255), maker.Int(0, 255), maker.Int(0, 255));
         drawn.SetPen(SurfacePen{color, width, maker.Int(0, 1) ? PenStyle::Solid : PenStyle::InsideFrame, {}});
         const int kind = maker.Int(0, 9);  // mostly single lines, as the printer draws
         std::vector<QPointF> points = maker.Polyline(kind < 7 ? 2 : maker.Int(2, 5));
@@ -898,7 +898,7 @@ TEST(WidePenRaster, FractionalPointsAndAnyRadiusMatchTheContourFiller)
             const bool closed = maker.Int(0, 3) == 0;
             const double radius = maker.Int(0, 4) == 0 ? maker.Real(0.2, 9) : maker.Int(2, 12) / 2.0;
             surface_raster::FillPaint paint;
-            paint.color = surface_raster::ToPixelColor(MakeColorValue(maker.Int(0, 255), 40, maker.Int(0, 255)));
+            paint.color = surface_raster::ToPixelColor(RgbToColor(maker.Int(0, 255), 40, maker.Int(0, 255)));
             paint.mode = mode;
             surface_raster::FillRoundStroke(RowsOf(drawn), clip, points, closed, radius, paint);
             ReferenceRoundStroke(RowsOf(expected), clip, points, closed, radius, paint);
