@@ -395,8 +395,8 @@ void ScanCapsule(QPointF a, QPointF b, double radius, int firstRow, int lastRow,
     // Going round, the corner rows must only rise and then only fall.
     int turns = 0, lastSign = 0, firstSign = 0;
     for (int i = 0; i < count && usable; ++i) {
-        const int d = rowOf[std::size_t(i + 1 == count ? 0 : i + 1)] - rowOf[std::size_t(i)];
-        const int sign = (d > 0) - (d < 0);
+        const int from = rowOf[std::size_t(i)], to = rowOf[std::size_t(i + 1 == count ? 0 : i + 1)];
+        const int sign = (to > from) - (to < from);
         if (sign == 0)
             continue;
         if (firstSign == 0)
