@@ -355,7 +355,8 @@ struct CapsuleScratch {
 // corner, the crossing reckoned from the upper corner), so the two crossings
 // bound the very span the general filler finds, without an edge list or
 // sorting. Should the corners' rows ever not rise and fall so (corners that
-// are not numbers), the general filler scans that capsule itself.
+// are not numbers, or rounding on a capsule far thinner than a pixel), the
+// general filler scans that capsule itself.
 void ScanCapsule(QPointF a, QPointF b, double radius, int firstRow, int lastRow, std::vector<RowSpan>& out)
 {
     const double dx = b.x() - a.x(), dy = b.y() - a.y();
