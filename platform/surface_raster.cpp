@@ -355,7 +355,8 @@ struct CapsuleScratch {
 // corner, the crossing reckoned from the upper corner), so the two crossings
 // bound the very span the general filler finds, without an edge list or
 // sorting. Should the corners' rows ever not rise and fall so (corners that
-// are not numbers), the general filler scans that capsule itself.
+// are not numbers, or rounding on a capsule far thinner than a pixel), the
+// general filler scans that capsule itself.
 void ScanCapsule(QPointF a, QPointF b, double radius, int firstRow, int lastRow, std::vector<RowSpan>& out)
 {
     const double dx = b.x() - a.x(), dy = b.y() - a.y();
@@ -395,8 +396,8 @@ void ScanCapsule(QPointF a, QPointF b, double radius, int firstRow, int lastRow,
     // Going round, the corner rows must only rise and then only fall.
     int turns = 0, lastSign = 0, firstSign = 0;
     for (int i = 0; i < count && usable; ++i) {
-        const int d = rowOf[std::size_t(i + 1 == count ? 0 : i + 1)] - rowOf[std::size_t(i)];
-        const int sign = (d > 0) - (d < 0);
+        const int from = rowOf[std::size_t(i)], to = rowOf[std::size_t(i + 1 == count ? 0 : i + 1)];
+        const int sign = (to > from) - (to < from);
         if (sign == 0)
             continue;
         if (firstSign == 0)
