@@ -740,7 +740,7 @@ bool SameBytes(const DrawingSurface& a, const DrawingSurface& b)
 // segments of no length, ends far outside the picture.
 class StrokeMaker {
 public:
-    StrokeMaker(unsigned seed, int width, int height) : random_(seed), width_(width), height_(height) {}
+    StrokeMaker(unsigned start, int width, int height) : random_(start), width_(width), height_(height) {}
 
     int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
     double Real(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random_); }
