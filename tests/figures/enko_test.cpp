@@ -10,6 +10,8 @@
 #include "render/canvas2d.h"
 #include "shell/palette.h"
 
+#include "tests/figures/figure_canvases.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -793,20 +795,10 @@ namespace {
 // A printer canvas at 254 dpi (10 pixels per mm) on a 200 x 200 tile that
 // shows the world from (0, 0) to (20, 20): world (x, y) is tile pixel
 // (10 x, 200 - 10 y).
-class EnkoPrinterTest : public testing::Test {
+class EnkoPrinterTest : public testing::Test, protected figure_test::Printer {
 protected:
-    EnkoPrinterTest() : tile(200, 200), device(tile)
+    EnkoPrinterTest()
     {
-        info.dpiX = info.dpiY = 254;
-        device.SetMapMode(MapMode::Isotropic);
-        device.SetWindowExt(5000, 5000);
-        device.SetViewportExt(5000, -5000);
-        device.SetViewportOrg(0, 200);
-        canvas = std::make_unique<TDPrnCanvas2d>(200, 200, &palette, &info);
-        canvas->Target = &device;
-        canvas->TileBitmap = &tile;
-        canvas->TileWorldX2 = 20;
-        canvas->TileWorldY2 = 20;
     }
     bool Near(double x, double y, std::int64_t colour, int d = 2) const
     {
@@ -834,11 +826,6 @@ protected:
         return a;
     }
 
-    TDPalette palette;
-    PrinterPageInfo info;
-    DrawingSurface tile;
-    MappedSurface device;
-    std::unique_ptr<TDPrnCanvas2d> canvas;
 };
 
 }  // namespace

@@ -66,8 +66,8 @@ struct Screen {
     }
 };
 
-// A printer canvas at 254 dpi on a 200 x 200 tile: world (x, y) is tile
-// pixel (10 x, 200 - 10 y).
+// A printer canvas at 254 dpi on a 200 x 200 tile that shows the world from
+// (0, 0) to (20, 20): world (x, y) is tile pixel (10 x, 200 - 10 y).
 struct Printer {
     TDPalette palette;
     PrinterPageInfo info;
@@ -85,6 +85,8 @@ struct Printer {
         canvas = std::make_unique<TDPrnCanvas2d>(200, 200, &palette, &info);
         canvas->Target = &device;
         canvas->TileBitmap = &tile;
+        canvas->TileWorldX2 = 20;
+        canvas->TileWorldY2 = 20;
     }
     std::int64_t At(double x, double y) const
     {

@@ -11,6 +11,8 @@
 #include "render/canvas2d.h"
 #include "shell/palette.h"
 
+#include "tests/figures/figure_canvases.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -928,20 +930,10 @@ namespace {
 // (2, 2)-(18, 2) with offsets 1, 8 and 9: extension lines at x = 2 and 18
 // from y = 3 to 11, the dimension line at y = 10, the text 16.0 on it from
 // x = 5.5 to 14.5.
-class SunpouPrinterTest : public testing::Test {
+class SunpouPrinterTest : public testing::Test, protected figure_test::Printer {
 protected:
-    SunpouPrinterTest() : tile(200, 200), device(tile)
+    SunpouPrinterTest()
     {
-        info.dpiX = info.dpiY = 254;
-        device.SetMapMode(MapMode::Isotropic);
-        device.SetWindowExt(5000, 5000);
-        device.SetViewportExt(5000, -5000);
-        device.SetViewportOrg(0, 200);
-        canvas = std::make_unique<TDPrnCanvas2d>(200, 200, &palette, &info);
-        canvas->Target = &device;
-        canvas->TileBitmap = &tile;
-        canvas->TileWorldX2 = 20;
-        canvas->TileWorldY2 = 20;
         dimension = MakeDimension(2, 2, 18, 2);
         dimension->lineData.o2 = 8;
         dimension->lineData.o3 = 9;
@@ -977,11 +969,6 @@ protected:
         EXPECT_GT(CountIn(kFont, 5.5 + dx, 10.2 + dy, 14.5 + dx, 13 + dy), 20);
     }
 
-    TDPalette palette;
-    PrinterPageInfo info;
-    DrawingSurface tile;
-    MappedSurface device;
-    std::unique_ptr<TDPrnCanvas2d> canvas;
     std::unique_ptr<TSunpou> dimension;
 };
 
