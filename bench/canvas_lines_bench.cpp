@@ -3,7 +3,7 @@
 // with MoveTo and LineTo into a full-HD view, as a redraw of a drawing of
 // 100,000 lines does.
 #include "render/canvas2d.h"
-#include "shell/palette.h"
+#include "render/palette.h"
 
 #include <QGuiApplication>
 #include "bench/bench_support.h"

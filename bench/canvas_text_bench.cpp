@@ -3,7 +3,7 @@
 #include "platform/encoding.h"
 #include "platform/surface.h"
 #include "render/canvas2d.h"
-#include "shell/palette.h"
+#include "render/palette.h"
 
 #include <QGuiApplication>
 #include "bench/bench_support.h"

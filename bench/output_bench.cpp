@@ -6,7 +6,7 @@
 #include "output/metacanvas2d.h"
 #include "output/pagemetrics.h"
 #include "output/prncanvas2d.h"
-#include "shell/palette.h"
+#include "render/palette.h"
 
 #include <QGuiApplication>
 #include "bench/bench_support.h"

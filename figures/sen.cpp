@@ -1,6 +1,6 @@
 #include "figures/sen.h"
 
-#include "figures/figurerecords.h"
+#include "render/canvasrecords.h"
 #include "figures/records.h"
 #include "geometry/hittest.h"
 #include "geometry/intersections.h"

@@ -19,7 +19,7 @@
 //   text            output/outputcanvas_text.cpp
 //   pictures/fills  output/outputcanvas_pictures.cpp
 
-#include "figures/figurerecords.h"
+#include "render/canvasrecords.h"
 #include "geometry/records.h"
 #include "output/prnstyleline.h"
 #include "platform/ansistring.h"

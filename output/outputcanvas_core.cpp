@@ -10,7 +10,7 @@
 #include "platform/numtext.h"
 #include "platform/prompter.h"
 #include "render/bmpshape.h"
-#include "shell/palette.h"
+#include "render/palette.h"
 
 #include <cmath>
 

@@ -11,7 +11,7 @@
 #include "output/outputcanvas.h"
 #include "platform/scopedclip.h"
 
-#include "document/mixstream.h"
+#include "render/mixstream.h"
 #include "geometry/quadmap.h"
 #include "output/texturecompose.h"
 #include "platform/emf.h"

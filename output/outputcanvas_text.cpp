@@ -18,7 +18,7 @@
 #include "platform/encoding.h"
 #include "platform/mappedsurface.h"
 #include "platform/numtext.h"
-#include "shell/palette.h"
+#include "render/palette.h"
 
 #include <QString>
 #include <algorithm>

@@ -2,7 +2,7 @@
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/picture.h"
-#include "render/dibutils.h"
+#include "platform/dibutils.h"
 
 #include <QClipboard>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "render/bmpp.h"
 #include "platform/colortext.h"
 #include "render/bmpshape.h"
-#include "render/dibutils.h"
+#include "platform/dibutils.h"
 
 #include <algorithm>
 #include <climits>

@@ -10,7 +10,7 @@
 // radians unless a name or comment says degrees. Mapped pixel coordinates are
 // rounded as floor(v + 0.5).
 
-#include "figures/figurerecords.h"
+#include "render/canvasrecords.h"
 #include "geometry/records.h"
 #include "platform/ansistring.h"
 #include "platform/colortext.h"

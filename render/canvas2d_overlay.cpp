@@ -5,7 +5,7 @@
 
 #include "render/canvas2d.h"
 
-#include "figures/pathcapture.h"
+#include "render/pathcapture.h"
 #include "geometry/hittest.h"
 #include "geometry/measures.h"
 #include "platform/surface.h"

@@ -4,7 +4,7 @@
 
 #include "render/canvas2d.h"
 
-#include "figures/pathcapture.h"
+#include "render/pathcapture.h"
 #include "platform/surface.h"
 #include "render/bigbitmap.h"
 #include "render/bmpp.h"

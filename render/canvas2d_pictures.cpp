@@ -3,7 +3,7 @@
 
 #include "render/canvas2d.h"
 
-#include "document/mixstream.h"
+#include "render/mixstream.h"
 #include "geometry/quadmap.h"
 #include "platform/exception.h"
 #include "platform/imagelist.h"

@@ -4,7 +4,7 @@
 #include "render/canvas2d.h"
 #include "platform/scopedclip.h"
 
-#include "document/mixstream.h"
+#include "render/mixstream.h"
 #include "platform/surface.h"
 #include "render/bigbitmap.h"
 #include "render/bmpshape.h"

@@ -4,7 +4,7 @@
 
 #include "platform/numtext.h"
 #include "platform/surface.h"
-#include "shell/palette.h"
+#include "render/palette.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -16,7 +16,7 @@
 #include "platform/encoding.h"
 #include "platform/numtext.h"
 #include "platform/surface.h"
-#include "shell/palette.h"
+#include "render/palette.h"
 
 #include <QPoint>
 #include <QString>

@@ -8,7 +8,7 @@
 // circle, 8 filled square, 9 square, 10 filled triangle, 11 diagonal cross;
 // any other kind draws nothing.
 
-#include "figures/figurerecords.h"
+#include "render/canvasrecords.h"
 
 class DrawingSurface;
 

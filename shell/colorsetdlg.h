@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/palette.h"
+#include "render/palette.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/ansistring.h"
-#include "shell/deffolder.h"
+#include "platform/deffolder.h"
 
 #include <QDialog>
 #include <array>

@@ -10,7 +10,7 @@
 #include "platform/stringlist.h"
 #include "platform/surface.h"
 #include "render/canvas2d.h"
-#include "shell/palette.h"
+#include "render/palette.h"
 
 #include <gtest/gtest.h>
 

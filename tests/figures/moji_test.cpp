@@ -7,7 +7,7 @@
 #include "platform/encoding.h"
 #include "platform/surface.h"
 #include "render/canvas2d.h"
-#include "shell/palette.h"
+#include "render/palette.h"
 
 #include "tests/figures/figure_canvases.h"
 

@@ -4,7 +4,7 @@
 #include "platform/emfreader.h"
 #include "platform/encoding.h"
 #include "platform/scriptedprompter.h"
-#include "shell/palette.h"
+#include "render/palette.h"
 
 #include <algorithm>
 #include <cmath>

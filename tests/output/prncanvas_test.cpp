@@ -5,7 +5,7 @@
 #include "platform/files.h"
 #include "platform/scriptedprompter.h"
 #include "platform/stringlist.h"
-#include "shell/palette.h"
+#include "render/palette.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

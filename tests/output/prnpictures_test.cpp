@@ -1,14 +1,14 @@
 #include "output/metacanvas2d.h"
 #include "output/prncanvas2d.h"
 
-#include "document/mixstream.h"
+#include "render/mixstream.h"
 #include "output/pagemetrics.h"
 #include "platform/emfreader.h"
 #include "platform/pngimage.h"
 #include "render/bmpshape.h"
 #include "render/gradient.h"
 #include "render/texmap.h"
-#include "shell/palette.h"
+#include "render/palette.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "platform/fontmap.h"
 #include "platform/mappedsurface.h"
 #include "platform/surface.h"
-#include "shell/palette.h"
+#include "render/palette.h"
 
 #include <QFontInfo>
 #include <QLineF>

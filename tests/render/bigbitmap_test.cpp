@@ -2,7 +2,7 @@
 #include "platform/picture.h"
 #include "platform/surface.h"
 #include "render/bigbitmap.h"
-#include "render/dibutils.h"
+#include "platform/dibutils.h"
 
 #include <QBuffer>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #include "render/bmpp.h"
 #include "platform/colortext.h"
 #include "platform/files.h"
-#include "render/dibutils.h"
+#include "platform/dibutils.h"
 
 #include <gtest/gtest.h>
 #include <QFile>

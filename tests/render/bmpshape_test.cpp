@@ -4,7 +4,7 @@
 #include "platform/jpegimage.h"
 #include "platform/picture.h"
 #include "render/bmpp.h"
-#include "render/dibutils.h"
+#include "platform/dibutils.h"
 
 #include <gtest/gtest.h>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "platform/surface.h"
 #include "render/canvas2d.h"
 #include "render/lineendglyphs.h"
-#include "shell/palette.h"
+#include "render/palette.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #include "render/canvas2d.h"
 
-#include "document/mixstream.h"
+#include "render/mixstream.h"
 #include "platform/imagelist.h"
 #include "platform/jpegimage.h"
 #include "platform/pngimage.h"
 #include "platform/surface.h"
-#include "render/dibutils.h"
+#include "platform/dibutils.h"
 #include "render/texmap.h"
-#include "shell/palette.h"
+#include "render/palette.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "render/canvas2d.h"
 
-#include "document/mixstream.h"
+#include "render/mixstream.h"
 #include "platform/imagelist.h"
 #include "platform/pngimage.h"
 #include "platform/surface.h"
 #include "render/gradient.h"
-#include "shell/palette.h"
+#include "render/palette.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "render/canvas2d.h"
 
 #include "platform/surface.h"
-#include "shell/palette.h"
+#include "render/palette.h"
 
 #include <gtest/gtest.h>
 

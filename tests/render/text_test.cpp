@@ -1,8 +1,8 @@
-#include "figures/pathcapture.h"
+#include "render/pathcapture.h"
 #include "platform/encoding.h"
 #include "platform/surface.h"
 #include "render/canvas2d.h"
-#include "shell/palette.h"
+#include "render/palette.h"
 
 #include <QFontInfo>
 #include <gtest/gtest.h>

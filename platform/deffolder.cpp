@@ -1,4 +1,4 @@
-#include "shell/deffolder.h"
+#include "platform/deffolder.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/inifile.h"

@@ -1,4 +1,4 @@
-#include "figures/pathcapture.h"
+#include "render/pathcapture.h"
 #include "platform/surface.h"
 #include "tests/platform/surface_test_support.h"
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "document/mixstream.h"
+#include "render/mixstream.h"
 
 #include "platform/encoding.h"
 #include "platform/files.h"
@@ -6,7 +6,7 @@
 #include "platform/pngimage.h"
 #include "platform/scriptedprompter.h"
 #include "platform/surface.h"
-#include "render/dibutils.h"
+#include "platform/dibutils.h"
 
 #include <gtest/gtest.h>
 #include <QBuffer>

@@ -1,4 +1,4 @@
-#include "render/dibutils.h"
+#include "platform/dibutils.h"
 #include "platform/picture.h"
 #include "platform/surface.h"
 

@@ -2,7 +2,7 @@
 #include "platform/files.h"
 #include "platform/pngimage.h"
 #include "platform/surface.h"
-#include "render/dibutils.h"
+#include "platform/dibutils.h"
 #include "tests/common/test_support.h"
 
 #include <QBuffer>

@@ -1,8 +1,8 @@
-#include "shell/palette.h"
+#include "render/palette.h"
 #include "geometry/splitters.h"
 #include "platform/files.h"
 #include "platform/stringlist.h"
-#include "shell/deffolder.h"
+#include "platform/deffolder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/palette.h"
+#include "render/palette.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/stringlist.h"
