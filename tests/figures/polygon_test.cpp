@@ -1168,3 +1168,73 @@ TEST(PolygonPictures, LoadMissingTextureImageCountsFromTheBase)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PolygonRobustness, HugeAndUndefinedValuesDrawWithoutHarm)
+{
+    TMixStream images = Pictures();
+    const double nan = std::nan("");
+    const double values[] = {1e300, -1e300, nan, double(INFINITY), 1e-300, 0};
+    for (const double v : values) {
+        for (const int picture : {-1, 1}) {
+            TPolygon p = PolygonOf({{0, 0}, {v, 0}, {v, v}, {0, 10}});
+            p.imageIndex = picture;
+            p.fullPicture = 1;
+            p.outlined = 1;
+            p.gradationMode = picture < 0 ? 2 : 0;
+            p.brushColor = kBrush;
+            p.textureWidth = v;
+            p.textureHeight = 1;
+            p.textureAngle = v;
+            p.textureOffsetX = v;
+            p.alpha = 100;
+            p.UpdateBounds(nullptr);
+            Screen s;
+            s.canvas.ImageStore = &images;
+            p.Draw(&s.canvas, nullptr, true);
+            p.SelectAllVertices(true);
+            p.DrawTransformed(&s.canvas, nullptr, 0, 0, v, 0, 1, 1, 1, false);
+            Printer prn;
+            ShowPictures(prn, &images);
+            p.Print(prn.canvas.get(), nullptr, 0);
+            Metafile m;
+            m.canvas->Images = &images;
+            p.DrawToMetafile(m.canvas.get(), nullptr, 0);
+            EXPECT_FALSE(m.All(emf::kEof).empty());
+            p.HitTest(1, 1, 0, false, 0, false, nullptr);
+            p.Transform(0, 0, 0, 0, v, v, v, 0, nullptr);
+            p.FitToRect(0, 0, v, v);
+            TStringList record;
+            p.Write(&record, "");
+            TPolygon back;
+            ReadRecord(back, record);
+            EXPECT_EQ(back.VertexCount(), 4);
+        }
+    }
+    // Null canvases, lists and containers are ignored.
+    TPolygon p = ScreenSquare();
+    p.Draw(nullptr, nullptr, false);
+    p.DrawTransformed(nullptr, nullptr, 0, 0, 0, 0, 1, 1, 0, false);
+    p.DrawPoints(nullptr, p.vertices.data(), false);
+    p.DrawVertexHandles(nullptr, p.vertices.data(), true);
+    p.Print(nullptr, nullptr, 0);
+    p.DrawToMetafile(nullptr, nullptr, 0);
+    EXPECT_EQ(p.SelectInRect(nullptr, 0, 0, 50, 50, false, nullptr), 0);
+    EXPECT_EQ(p.selected, 1);
+    EXPECT_EQ(p.CollectSnapTargets(nullptr, nullptr, nullptr, nullptr, nullptr, 10, 5, 1, nullptr), &p);
+    p.Write(nullptr, "");
+    p.WriteExport(nullptr, "", nullptr, nullptr, nullptr, nullptr);
+    p.Mirror(nullptr, nullptr);
+    p.Deform(nullptr, nullptr);
+    p.GetBoundsRect(nullptr);
+    p.imageIndex = 1;
+    TStringList out;
+    p.WriteExport(&out, "", nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(out[6], ".ii=-1");
+    p.PasteImages(nullptr, nullptr, nullptr);
+    EXPECT_EQ(p.imageIndex, -1);
+    EXPECT_EQ(p.left, 10.0);
+}
+
+}  // namespace
