@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+// The palette index with which every figure hands its literal colours to a
+// canvas: the literal colour follows, so palette changes leave it alone.
+inline constexpr int kLiteralColorIndex = 999;
+
 // The text state of a canvas: face, colour and weight of the font and the
 // layout values of the next text run.
 struct TFontAttributes {
