@@ -11,6 +11,7 @@
 #include <QIODevice>
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <new>
 
@@ -151,4 +152,23 @@ bool TMixStream::LoadPngEntry(int n, DrawingSurface& bitmap) const
     if (!png.AssignTo(bitmap))
         throw EPNGError("PNG picture is empty");
     return true;
+}
+
+bool TMixStream::LoadEntry(int n, DrawingSurface& picture) const
+{
+    if (!InRange(n))
+        return false;
+    try {
+        const AnsiString& ext = Entries[std::size_t(n)].Ext;
+        bool loaded = false;
+        if (SameText(ext, ".bmp"))
+            loaded = LoadBmpEntry(n, picture);
+        else if (SameText(ext, ".jpg"))
+            loaded = LoadJpegEntry(n, picture);
+        else if (SameText(ext, ".png"))
+            loaded = LoadPngEntry(n, picture);
+        return loaded && picture.Width() > 0 && picture.Height() > 0;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
