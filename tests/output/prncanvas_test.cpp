@@ -7,6 +7,8 @@
 #include "platform/stringlist.h"
 #include "render/palette.h"
 
+#include "tests/common/pixels.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -47,14 +49,7 @@ protected:
     {
         return tile.Pixel(int(std::lround(xMm * 10)), 200 - int(std::lround(yMm * 10)));
     }
-    int Lit() const
-    {
-        int n = 0;
-        for (int y = 0; y < tile.Height(); ++y)
-            for (int x = 0; x < tile.Width(); ++x)
-                n += tile.Pixel(x, y) != kWhitePixel;
-        return n;
-    }
+    int Lit() const { return surface_test::Ink(tile); }
 
     TDPalette palette;
     PrinterPageInfo info;

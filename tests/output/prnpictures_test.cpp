@@ -10,6 +10,9 @@
 #include "render/texmap.h"
 #include "render/palette.h"
 
+#include "tests/common/emf_readback.h"
+#include "tests/common/pixels.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -98,14 +101,7 @@ struct PrinterTile {
     }
     // The tile pixel that shows page pixel (X, Y).
     std::int64_t Page(int X, int Y) const { return pixels.Pixel(X - x0, y0 + h - Y); }
-    int Lit() const
-    {
-        int n = 0;
-        for (int y = 0; y < pixels.Height(); ++y)
-            for (int x = 0; x < pixels.Width(); ++x)
-                n += pixels.Pixel(x, y) != kWhitePixel;
-        return n;
-    }
+    int Lit() const { return surface_test::Ink(pixels); }
     void Paint(ColorValue c) { pixels.FillRect(0, 0, pixels.Width(), pixels.Height(), c); }
 
     TDPalette palette;
@@ -119,9 +115,10 @@ struct PrinterTile {
 // A metafile canvas at 254 dpi recording a page of w x h page pixels,
 // mapped as the page output maps it (logical page pixels, y up); the page
 // picture below translucent fills is white.
-struct MetafilePage {
+struct MetafilePage : kuvo_test::EmfReadBack {
     MetafilePage(TMixStream* images, int w, int h)
-        : info(InfoAt(254)), recorder(EmfDevice::AtResolution(w, h, 254)), below(w, h), w(w), h(h)
+        : EmfReadBack(recorder), info(InfoAt(254)), recorder(EmfDevice::AtResolution(w, h, 254)), below(w, h), w(w),
+          h(h)
     {
         recorder.SetMapMode(MapMode::Anisotropic);
         recorder.SetWindowExt(w, h);
@@ -133,25 +130,6 @@ struct MetafilePage {
         canvas->TileRect = QRect(0, 0, w, h);
         canvas->AreaRect = QRect(0, 0, w, h);
         canvas->Images = images;
-    }
-    const EmfDocument& Doc()
-    {
-        if (!doc) {
-            std::string error;
-            doc = ReadEmf(recorder.Finish(), &error);
-            EXPECT_TRUE(doc.has_value()) << error;
-            if (!doc)
-                doc = EmfDocument{};
-        }
-        return *doc;
-    }
-    std::vector<const EmfRecord*> All(std::uint32_t type)
-    {
-        std::vector<const EmfRecord*> found;
-        for (const EmfRecord& r : Doc().records)
-            if (r.type == type)
-                found.push_back(&r);
-        return found;
     }
     // The records that put pixels on the page, played onto a white picture
     // of the device: clip regions, pictures (copy, and, or) and pixels.
@@ -190,7 +168,6 @@ struct MetafilePage {
     EmfRecorder recorder;
     DrawingSurface below;
     std::unique_ptr<TDMetaCanvas2d> canvas;
-    std::optional<EmfDocument> doc;
     int w, h;
 };
 
