@@ -213,6 +213,16 @@ int CountOf(const TList* sel)
     return sel != nullptr ? static_cast<int>(sel->size()) : 0;
 }
 
+// Selects the line with both its ends and adds it to the list.
+void SelectWhole(TSen& line, TList* sel)
+{
+    line.selected = 1;
+    line.ends[0].selected = 1;
+    line.ends[1].selected = 1;
+    if (sel != nullptr)
+        sel->push_back(&line);
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ construction
@@ -401,11 +411,7 @@ int TSen::SelectInRect(TList* sel, double x1, double y1, double x2, double y2, b
     ends[1].selected = 0;
     const TALine segment = MakeTALine(ends[0].x, ends[0].y, ends[1].x, ends[1].y);
     if (LineEndsInBox(segment, MakeTABox(x1, y1, x2, y2)) == 3) {
-        selected = 1;
-        ends[0].selected = 1;
-        ends[1].selected = 1;
-        if (sel != nullptr)
-            sel->push_back(this);
+        SelectWhole(*this, sel);
     }
     return CountOf(sel);
 }
@@ -430,11 +436,7 @@ int TSen::SelectCrossedByLine(TList* sel, const TALine* cut, TGroup*)
     double x = 0.0;
     double y = 0.0;
     if (IntersectSegments(x, y, MakeTALine(ends[0].x, ends[0].y, ends[1].x, ends[1].y), *cut)) {
-        selected = 1;
-        ends[0].selected = 1;
-        ends[1].selected = 1;
-        if (sel != nullptr)
-            sel->push_back(this);
+        SelectWhole(*this, sel);
     }
     return CountOf(sel);
 }

@@ -19,6 +19,17 @@ namespace {
 
 constexpr std::int64_t kMaxBlobBytes = std::numeric_limits<std::int32_t>::max();
 
+// Decodes the bytes with one of the platform's picture classes (TJPEGImage,
+// TPNGObject); a picture without pixels raises that class's error.
+template <class Picture, class Error>
+void Decode(std::string_view bytes, DrawingSurface& bitmap, const char* emptyMessage)
+{
+    Picture picture;
+    picture.LoadFromMemory(bytes);
+    if (!picture.AssignTo(bitmap))
+        throw Error(emptyMessage);
+}
+
 }  // namespace
 
 TMixStream::TMixStream()
@@ -136,10 +147,7 @@ bool TMixStream::LoadJpegEntry(int n, DrawingSurface& bitmap) const
 {
     if (!InRange(n))
         return false;
-    TJPEGImage jpeg;
-    jpeg.LoadFromMemory(EntryBytes(n));
-    if (!jpeg.AssignTo(bitmap))
-        throw EJPEG("JPEG picture is empty");
+    Decode<TJPEGImage, EJPEG>(EntryBytes(n), bitmap, "JPEG picture is empty");
     return true;
 }
 
@@ -147,10 +155,7 @@ bool TMixStream::LoadPngEntry(int n, DrawingSurface& bitmap) const
 {
     if (!InRange(n))
         return false;
-    TPNGObject png;
-    png.LoadFromMemory(EntryBytes(n));
-    if (!png.AssignTo(bitmap))
-        throw EPNGError("PNG picture is empty");
+    Decode<TPNGObject, EPNGError>(EntryBytes(n), bitmap, "PNG picture is empty");
     return true;
 }
 
