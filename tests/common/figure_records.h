@@ -1,14 +1,17 @@
 #pragma once
-// Records of the figures as the tests write and read them back, and the
-// comparison of the attributes that every figure carries.
+// Records of the figures as the tests write and read them back, the
+// comparison of the attributes that every figure carries, path nodes.
 
 #include "figures/zukei.h"
 #include "platform/stringlist.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <initializer_list>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // How a failed comparison of the plain point records shows them.
@@ -72,6 +75,21 @@ inline void ExpectSameAttributes(const TZukei& a, const TZukei& b)
     EXPECT_EQ(a.gradationMode, b.gradationMode);
     EXPECT_EQ(a.labelMode, b.labelMode);
     EXPECT_EQ(a.fontColor, b.fontColor);
+}
+
+// Bezier path nodes from (x, y, kind, close flag), every other field 0.
+inline std::vector<TDPointInfo> Nodes(std::initializer_list<std::tuple<double, double, int, int>> list)
+{
+    std::vector<TDPointInfo> nodes;
+    for (const auto& [x, y, kind, close] : list) {
+        TDPointInfo n;
+        n.x = x;
+        n.y = y;
+        n.kind = std::uint8_t(kind);
+        n.closeFlag = std::uint8_t(close);
+        nodes.push_back(n);
+    }
+    return nodes;
 }
 
 // The bounding boxes, to the bit.

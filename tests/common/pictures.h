@@ -4,6 +4,7 @@
 #include "platform/pngimage.h"
 #include "platform/surface.h"
 
+#include <functional>
 #include <string>
 
 namespace kuvo_test {
@@ -14,6 +15,16 @@ inline DrawingSurface HalfAndHalf()
     DrawingSurface s(40, 40);
     s.FillRect(0, 0, 20, 40, 0x0000FF);
     s.FillRect(20, 0, 40, 40, 0xFF0000);
+    return s;
+}
+
+// A w x h picture whose pixel (x, y) is texel(x, y).
+inline DrawingSurface Picture(int w, int h, const std::function<ColorValue(int, int)>& texel)
+{
+    DrawingSurface s(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            s.SetPixel(x, y, texel(x, y));
     return s;
 }
 

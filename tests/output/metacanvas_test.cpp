@@ -34,19 +34,7 @@ protected:
     }
 };
 
-std::vector<TDPointInfo> Nodes(std::initializer_list<std::tuple<double, double, int, int>> list)
-{
-    std::vector<TDPointInfo> nodes;
-    for (const auto& [x, y, kind, close] : list) {
-        TDPointInfo n;
-        n.x = x;
-        n.y = y;
-        n.kind = std::uint8_t(kind);
-        n.closeFlag = std::uint8_t(close);
-        nodes.push_back(n);
-    }
-    return nodes;
-}
+using kuvo_test::Nodes;
 
 constexpr std::uint32_t M = emf::kMoveToEx;
 constexpr std::uint32_t L = emf::kLineTo;

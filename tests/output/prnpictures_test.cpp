@@ -11,6 +11,8 @@
 #include "render/palette.h"
 
 #include "tests/common/emf_readback.h"
+#include "tests/common/figure_records.h"
+#include "tests/common/pictures.h"
 #include "tests/common/pixels.h"
 
 #include <gtest/gtest.h>
@@ -28,14 +30,7 @@ constexpr std::int64_t kBlackPixel = clBlack;
 constexpr ColorValue kRed = 0x0000FF;
 constexpr ColorValue kBlue = 0xFF0000;
 
-DrawingSurface Picture(int w, int h, const std::function<ColorValue(int, int)>& texel)
-{
-    DrawingSurface s(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            s.SetPixel(x, y, texel(x, y));
-    return s;
-}
+using kuvo_test::Picture;
 
 // Texel (i, j) of the 4 x 2 picture: no white, each one different.
 ColorValue Texel(int i, int j)
@@ -191,19 +186,7 @@ std::vector<XY> Points(std::initializer_list<std::pair<double, double>> list)
     return out;
 }
 
-std::vector<TDPointInfo> Nodes(std::initializer_list<std::tuple<double, double, int, int>> list)
-{
-    std::vector<TDPointInfo> nodes;
-    for (const auto& [x, y, kind, close] : list) {
-        TDPointInfo n;
-        n.x = x;
-        n.y = y;
-        n.kind = std::uint8_t(kind);
-        n.closeFlag = std::uint8_t(close);
-        nodes.push_back(n);
-    }
-    return nodes;
-}
+using kuvo_test::Nodes;
 
 // A fill of picture n over the frame x0..x1, y0..y1 (mm), texture tw x th mm.
 TFillAttributes Fill(int image, double x0, double y0, double x1, double y1, double tw, double th, int opacity = 255)

@@ -7,6 +7,7 @@
 #include "render/texmap.h"
 
 #include "tests/common/emf_readback.h"
+#include "tests/common/pictures.h"
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -26,14 +27,7 @@ int HalfDown(int a)
     return a >= 0 ? a / 2 : -((-a + 1) / 2);
 }
 
-DrawingSurface Picture(int w, int h, const std::function<ColorValue(int, int)>& texel)
-{
-    DrawingSurface s(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            s.SetPixel(x, y, texel(x, y));
-    return s;
-}
+using kuvo_test::Picture;
 
 // Texel (x, y) shows red 2x, green 4y, blue 7: no white, and each position
 // can be read back from its colour (x < 128, y < 64).
