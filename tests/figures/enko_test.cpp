@@ -11,6 +11,7 @@
 #include "render/palette.h"
 
 #include "tests/common/figure_canvases.h"
+#include "tests/common/screen_canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -537,9 +538,7 @@ class EnkoScreenTest : public testing::Test {
 protected:
     EnkoScreenTest() : canvas(100, 100, &palette)
     {
-        canvas.SetWindow(0, 0, 1, 50);
-        canvas.Bitmap->FillRect(0, 0, 100, 100, clWhite);
-        canvas.OverlayCanvas = &overlay;
+        kuvo_test::ShowWhite(canvas, 2, &overlay);
     }
 
     // The colour of the pixel of a world point.

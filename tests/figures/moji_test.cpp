@@ -10,6 +10,7 @@
 #include "render/palette.h"
 
 #include "tests/common/figure_canvases.h"
+#include "tests/common/screen_canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -448,10 +449,7 @@ class MojiScreenTest : public testing::Test {
 protected:
     void Make(double pixelsPerMm)
     {
-        canvas = std::make_unique<TDCanvas2d>(100, 100, &palette);
-        canvas->SetWindow(0, 0, 1, 100 / pixelsPerMm);
-        canvas->Bitmap->FillRect(0, 0, 100, 100, clWhite);
-        canvas->OverlayCanvas = &overlay;
+        canvas = kuvo_test::WhiteCanvas(palette, 100, 100, pixelsPerMm, &overlay);
         k = pixelsPerMm;
     }
     int PX(double x) const { return int(std::lround(k * x)); }

@@ -12,6 +12,7 @@
 #include "render/palette.h"
 
 #include "tests/common/figure_canvases.h"
+#include "tests/common/screen_canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,19 @@ std::unique_ptr<TSunpou> MakeDimension(double x1, double y1, double x2, double y
     line->ends[1].x = x2;
     line->ends[1].y = y2;
     d->UpdateBounds(nullptr);
+    return d;
+}
+
+// The dimension of the printer and metafile tests: (2, 2)-(18, 2) with
+// offsets 1, 8 and 9, in the pen and font colours.
+std::unique_ptr<TSunpou> PageDimension()
+{
+    auto d = MakeDimension(2, 2, 18, 2);
+    d->lineData.o2 = 8;
+    d->lineData.o3 = 9;
+    d->UpdateBounds(nullptr);
+    d->penColor = kPen;
+    d->fontColor = kFont;
     return d;
 }
 
@@ -717,9 +731,7 @@ class SunpouScreenTest : public testing::Test {
 protected:
     SunpouScreenTest() : canvas(200, 120, &palette)
     {
-        canvas.SetWindow(0, 0, 1, 60);
-        canvas.Bitmap->FillRect(0, 0, 200, 120, clWhite);
-        canvas.OverlayCanvas = &overlay;
+        kuvo_test::ShowWhite(canvas, 2, &overlay);
         dimension = MakeDimension(20, 10, 80, 10);
         dimension->penColor = kPen;
         dimension->fontColor = kFont;
@@ -893,12 +905,7 @@ class SunpouPrinterTest : public testing::Test, protected figure_test::Printer {
 protected:
     SunpouPrinterTest()
     {
-        dimension = MakeDimension(2, 2, 18, 2);
-        dimension->lineData.o2 = 8;
-        dimension->lineData.o3 = 9;
-        dimension->UpdateBounds(nullptr);
-        dimension->penColor = kPen;
-        dimension->fontColor = kFont;
+        dimension = PageDimension();
     }
     bool Near(double x, double y, std::int64_t colour, int d = 2) const
     {
@@ -967,12 +974,7 @@ class SunpouMetafileTest : public testing::Test, protected figure_test::Metafile
 protected:
     SunpouMetafileTest()
     {
-        dimension = MakeDimension(2, 2, 18, 2);
-        dimension->lineData.o2 = 8;
-        dimension->lineData.o3 = 9;
-        dimension->UpdateBounds(nullptr);
-        dimension->penColor = kPen;
-        dimension->fontColor = kFont;
+        dimension = PageDimension();
     }
 
     // The texts of the text records joined.
