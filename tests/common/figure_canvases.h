@@ -4,6 +4,7 @@
 
 #include "tests/common/emf_readback.h"
 #include "tests/common/figure_records.h"
+#include "tests/common/page_mapping.h"
 #include "tests/common/pixels.h"
 
 #include "figures/zukei.h"
@@ -75,10 +76,7 @@ struct Printer {
     Printer()
     {
         info.dpiX = info.dpiY = 254;
-        device.SetMapMode(MapMode::Isotropic);
-        device.SetWindowExt(5000, 5000);
-        device.SetViewportExt(5000, -5000);
-        device.SetViewportOrg(0, 200);
+        kuvo_test::MapPageUp(device, MapMode::Isotropic, 5000, 5000, 0, 200);
         canvas = std::make_unique<TDPrnCanvas2d>(200, 200, &palette, &info);
         canvas->Target = &device;
         canvas->TileBitmap = &tile;
@@ -103,10 +101,7 @@ struct Metafile : kuvo_test::EmfReadBack {
     Metafile() : EmfReadBack(recorder)
     {
         info.dpiX = info.dpiY = 254;
-        recorder.SetMapMode(MapMode::Anisotropic);
-        recorder.SetWindowExt(200, 200);
-        recorder.SetViewportExt(200, -200);
-        recorder.SetViewportOrg(0, 200);
+        kuvo_test::MapPageUp(recorder, MapMode::Anisotropic, 200, 200, 0, 200);
         canvas = std::make_unique<TDMetaCanvas2d>(200, 200, &palette, &info);
         canvas->Target = &recorder;
     }

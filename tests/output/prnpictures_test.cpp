@@ -12,6 +12,7 @@
 
 #include "tests/common/emf_readback.h"
 #include "tests/common/figure_records.h"
+#include "tests/common/page_mapping.h"
 #include "tests/common/pictures.h"
 #include "tests/common/pixels.h"
 
@@ -83,10 +84,7 @@ struct PrinterTile {
     PrinterTile(TMixStream* images, int w, int h, int x0 = 0, int y0 = 0)
         : info(InfoAt(254)), pixels(w, h), device(pixels), x0(x0), y0(y0), h(h)
     {
-        device.SetMapMode(MapMode::Isotropic);
-        device.SetWindowExt(5000, 5000);
-        device.SetViewportExt(5000, -5000);
-        device.SetViewportOrg(-x0, h + y0);
+        kuvo_test::MapPageUp(device, MapMode::Isotropic, 5000, 5000, -x0, h + y0);
         canvas = std::make_unique<TDPrnCanvas2d>(w, h, &palette, &info);
         canvas->Target = &device;
         canvas->TileBitmap = &pixels;
@@ -115,10 +113,7 @@ struct MetafilePage : kuvo_test::EmfReadBack {
         : EmfReadBack(recorder), info(InfoAt(254)), recorder(EmfDevice::AtResolution(w, h, 254)), below(w, h), w(w),
           h(h)
     {
-        recorder.SetMapMode(MapMode::Anisotropic);
-        recorder.SetWindowExt(w, h);
-        recorder.SetViewportExt(w, -h);
-        recorder.SetViewportOrg(0, h);
+        kuvo_test::MapPageUp(recorder, MapMode::Anisotropic, w, h, 0, h);
         canvas = std::make_unique<TDMetaCanvas2d>(w, h, &palette, &info);
         canvas->Target = &recorder;
         canvas->TileBitmap = &below;

@@ -7,6 +7,7 @@
 #include "render/texmap.h"
 
 #include "tests/common/emf_readback.h"
+#include "tests/common/page_mapping.h"
 #include "tests/common/pictures.h"
 #include <gtest/gtest.h>
 
@@ -52,10 +53,7 @@ protected:
     {
         height = h;
         recorder.emplace(EmfDevice::AtResolution(w, h, 254));
-        recorder->SetMapMode(MapMode::Anisotropic);
-        recorder->SetWindowExt(w, h);
-        recorder->SetViewportExt(w, -h);
-        recorder->SetViewportOrg(-origin.x(), h + origin.y());
+        kuvo_test::MapPageUp(*recorder, MapMode::Anisotropic, w, h, -origin.x(), h + origin.y());
         readBack.emplace(*recorder);
     }
     EmfRecorder& Rec() { return *recorder; }
