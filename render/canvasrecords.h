@@ -1,5 +1,6 @@
 #pragma once
-// Small records of the figure model that the canvases read.
+// The canvas vocabulary of the figure model: the literal-colour index and the
+// small records that the canvases read.
 
 #include "platform/ansistring.h"
 #include "platform/colortext.h"
