@@ -91,9 +91,9 @@ public:
     // Raster mode of the target's pen by the TPenMode numbers (4 copy, 14
     // xor, 15 not-xor; any other draws as copy).
     void SetPenMode(int mode);
-    // Colours as (index, rgb): index < 0 the background colour, 999 the
-    // literal rgb, else palette colour index mod count; grey mode and
-    // black-line mode applied.
+    // Colours as (index, rgb): index < 0 the background colour,
+    // kLiteralColorIndex (999) the literal rgb, else palette colour index mod
+    // count; grey mode and black-line mode applied.
     void SetPenColor(int index, TColor rgb);
     void SetBrushColor(int index, TColor rgb);
     // Literal colours: no grey or black conversion.

@@ -93,27 +93,10 @@ PixelRect BoxOf(const Point* points, int count)
     return box;
 }
 
-// Decodes container entry n by its extension (".bmp", ".jpg", ".png",
-// without regard to case). False for another extension, an entry out of
-// range and bytes that are no such picture: a damaged picture draws nothing
-// rather than ending the output of the page.
+// Decodes container entry n (TMixStream::LoadEntry): false for no picture.
 bool DecodeEntry(const TMixStream* images, int n, DrawingSurface& picture)
 {
-    if (images == nullptr || n < 0 || n >= images->Count())
-        return false;
-    try {
-        const AnsiString ext = images->GetEntryExt(n);
-        bool loaded = false;
-        if (SameText(ext, ".bmp"))
-            loaded = images->LoadBmpEntry(n, picture);
-        else if (SameText(ext, ".jpg"))
-            loaded = images->LoadJpegEntry(n, picture);
-        else if (SameText(ext, ".png"))
-            loaded = images->LoadPngEntry(n, picture);
-        return loaded && picture.Width() > 0 && picture.Height() > 0;
-    } catch (const std::exception&) {
-        return false;
-    }
+    return images != nullptr && images->LoadEntry(n, picture);
 }
 
 // The turn at the middle point in whole degrees within (-180, 180]; false

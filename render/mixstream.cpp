@@ -11,12 +11,24 @@
 #include <QIODevice>
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <new>
 
 namespace {
 
 constexpr std::int64_t kMaxBlobBytes = std::numeric_limits<std::int32_t>::max();
+
+// Decodes the bytes with one of the platform's picture classes (TJPEGImage,
+// TPNGObject); a picture without pixels raises that class's error.
+template <class Picture, class Error>
+void Decode(std::string_view bytes, DrawingSurface& bitmap, const char* emptyMessage)
+{
+    Picture picture;
+    picture.LoadFromMemory(bytes);
+    if (!picture.AssignTo(bitmap))
+        throw Error(emptyMessage);
+}
 
 }  // namespace
 
@@ -155,10 +167,7 @@ bool TMixStream::LoadJpegEntry(int n, DrawingSurface& bitmap) const
 {
     if (!InRange(n))
         return false;
-    TJPEGImage jpeg;
-    jpeg.LoadFromMemory(EntryBytes(n));
-    if (!jpeg.AssignTo(bitmap))
-        throw EJPEG("JPEG picture is empty");
+    Decode<TJPEGImage, EJPEG>(EntryBytes(n), bitmap, "JPEG picture is empty");
     return true;
 }
 
@@ -166,9 +175,25 @@ bool TMixStream::LoadPngEntry(int n, DrawingSurface& bitmap) const
 {
     if (!InRange(n))
         return false;
-    TPNGObject png;
-    png.LoadFromMemory(EntryBytes(n));
-    if (!png.AssignTo(bitmap))
-        throw EPNGError("PNG picture is empty");
+    Decode<TPNGObject, EPNGError>(EntryBytes(n), bitmap, "PNG picture is empty");
     return true;
+}
+
+bool TMixStream::LoadEntry(int n, DrawingSurface& picture) const
+{
+    if (!InRange(n))
+        return false;
+    try {
+        const AnsiString& ext = Entries[std::size_t(n)].Ext;
+        bool loaded = false;
+        if (SameText(ext, ".bmp"))
+            loaded = LoadBmpEntry(n, picture);
+        else if (SameText(ext, ".jpg"))
+            loaded = LoadJpegEntry(n, picture);
+        else if (SameText(ext, ".png"))
+            loaded = LoadPngEntry(n, picture);
+        return loaded && picture.Width() > 0 && picture.Height() > 0;
+    } catch (const std::exception&) {
+        return false;
+    }
 }

@@ -79,6 +79,12 @@ public:
     bool LoadBmpEntry(int n, DrawingSurface& bitmap) const;
     bool LoadJpegEntry(int n, DrawingSurface& bitmap) const;
     bool LoadPngEntry(int n, DrawingSurface& bitmap) const;
+    // Decodes entry n by its extension (".bmp", ".jpg", ".png", without
+    // regard to case), as the canvases draw it. False, and no error raised,
+    // for an entry out of range, another extension, bytes that are no such
+    // picture and a picture without pixels: a damaged picture draws nothing
+    // rather than ending the drawing of a whole page.
+    bool LoadEntry(int n, DrawingSurface& picture) const;
 
     // ---------------------------------------------------------------- data
     std::vector<TMixStreamHeader> Entries;  // in order

@@ -10,7 +10,8 @@
 #include "render/canvas2d.h"
 #include "render/palette.h"
 
-#include "tests/figures/figure_canvases.h"
+#include "tests/common/figure_canvases.h"
+#include "tests/common/screen_canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,12 @@
 #include <vector>
 
 namespace {
+
+using kuvo_test::ExpectSameAttributes;
+using kuvo_test::Lines;
+using kuvo_test::ReadBack;
+using surface_test::CountPixels;
+using surface_test::Ink;
 
 constexpr double kPi = 3.141592653589793;
 constexpr TColor kPen = 0x0000FF;    // red
@@ -43,19 +50,6 @@ TEnko MakeArc(double cx, double cy, double r, double start, double sweep, double
     return a;
 }
 
-// Reads the key lines of a written record into the figure as the document
-// parser does: the tag line is skipped and every value trimmed.
-void ReadBack(const TStringList& lines, TZukei& figure)
-{
-    for (int i = 1; i < lines.Count(); ++i) {
-        const AnsiString line = TrimLeft(lines[i]);
-        const std::size_t eq = line.find('=');
-        if (line.empty() || line[0] != '.' || eq == AnsiString::npos)
-            continue;
-        figure.ReadProperty(Trim(line.substr(1, eq - 1)), Trim(line.substr(eq + 1)));
-    }
-}
-
 void ExpectSameArc(const TEnko& a, const TEnko& b)
 {
     EXPECT_EQ(a.GetKind(), b.GetKind());
@@ -74,23 +68,7 @@ void ExpectSameArc(const TEnko& a, const TEnko& b)
         EXPECT_EQ(p->markAngle, q->markAngle);
         EXPECT_EQ(p->markSize, q->markSize);
     }
-    EXPECT_EQ(a.name, b.name);
-    EXPECT_EQ(a.penWidth, b.penWidth);
-    EXPECT_EQ(a.lineType, b.lineType);
-    EXPECT_EQ(a.penColor, b.penColor);
-    EXPECT_EQ(a.brushColor, b.brushColor);
-    EXPECT_EQ(a.brushColor2, b.brushColor2);
-    EXPECT_EQ(a.gradationMode, b.gradationMode);
-    EXPECT_EQ(a.labelMode, b.labelMode);
-    EXPECT_EQ(a.fontColor, b.fontColor);
-}
-
-std::vector<std::string> Lines(const TStringList& list)
-{
-    std::vector<std::string> out;
-    for (int i = 0; i < list.Count(); ++i)
-        out.push_back(list[i]);
-    return out;
+    ExpectSameAttributes(a, b);
 }
 
 }  // namespace
@@ -495,7 +473,7 @@ TEST(EnkoRecord, EveryKeyReadsBack)
         TStringList out;
         a.Write(&out, "");
         TEnko b;
-        ReadBack(out, b);
+        ReadBack(b, out);
         SCOPED_TRACE(key);
         ExpectSameArc(a, b);
     }
@@ -560,9 +538,7 @@ class EnkoScreenTest : public testing::Test {
 protected:
     EnkoScreenTest() : canvas(100, 100, &palette)
     {
-        canvas.SetWindow(0, 0, 1, 50);
-        canvas.Bitmap->FillRect(0, 0, 100, 100, clWhite);
-        canvas.OverlayCanvas = &overlay;
+        kuvo_test::ShowWhite(canvas, 2, &overlay);
     }
 
     // The colour of the pixel of a world point.
@@ -581,15 +557,7 @@ protected:
                     return true;
         return false;
     }
-    static int Count(const DrawingSurface& s, std::int64_t colour)
-    {
-        int n = 0;
-        for (int y = 0; y < s.Height(); ++y)
-            for (int x = 0; x < s.Width(); ++x)
-                n += s.Pixel(x, y) == colour;
-        return n;
-    }
-    static int Ink(const DrawingSurface& s) { return s.Width() * s.Height() - Count(s, clWhite); }
+    static int Count(const DrawingSurface& s, std::int64_t colour) { return CountPixels(s, ColorValue(colour)); }
 
     // A circle of radius 10 about (25, 25) in the pen and brush colours.
     static TEnko Circle(double start = 0, double sweep = 2 * kPi)
@@ -810,14 +778,6 @@ protected:
                     return true;
         return false;
     }
-    int Ink() const
-    {
-        int n = 0;
-        for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 200; ++x)
-                n += tile.Pixel(x, y) != clWhite;
-        return n;
-    }
     static TEnko Circle(double start = 0, double sweep = 2 * kPi)
     {
         TEnko a = MakeArc(10, 10, 5, start, sweep);
@@ -898,36 +858,12 @@ TEST_F(EnkoPrinterTest, PlacedCopiesScaleAndTurnAboutTheOrigin)
 
 namespace {
 
-class EnkoMetafileTest : public testing::Test {
+class EnkoMetafileTest : public testing::Test, protected figure_test::Metafile {
 protected:
-    EnkoMetafileTest() : recorder(EmfDevice::AtResolution(200, 200, 254))
+    EnkoMetafileTest()
     {
-        info.dpiX = info.dpiY = 254;
-        recorder.SetMapMode(MapMode::Anisotropic);
-        recorder.SetWindowExt(200, 200);
-        recorder.SetViewportExt(200, -200);
-        recorder.SetViewportOrg(0, 200);
-        canvas = std::make_unique<TDMetaCanvas2d>(200, 200, &palette, &info);
-        canvas->Target = &recorder;
         canvas->TileWorldX2 = 20;
         canvas->TileWorldY2 = 20;
-    }
-    const EmfDocument& Doc()
-    {
-        if (!doc) {
-            doc = ReadEmf(recorder.Finish());
-            if (!doc)
-                doc = EmfDocument{};
-        }
-        return *doc;
-    }
-    std::vector<const EmfRecord*> All(std::uint32_t type)
-    {
-        std::vector<const EmfRecord*> found;
-        for (const EmfRecord& r : Doc().records)
-            if (r.type == type)
-                found.push_back(&r);
-        return found;
     }
     // The page points of the lines drawn (10 page pixels per mm).
     std::vector<QPoint> LineEnds()
@@ -937,12 +873,6 @@ protected:
             out.insert(out.end(), r->points.begin(), r->points.end());
         return out;
     }
-
-    TDPalette palette;
-    PrinterPageInfo info;
-    EmfRecorder recorder;
-    std::unique_ptr<TDMetaCanvas2d> canvas;
-    std::optional<EmfDocument> doc;
 };
 
 }  // namespace

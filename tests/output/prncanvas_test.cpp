@@ -7,6 +7,8 @@
 #include "platform/stringlist.h"
 #include "render/palette.h"
 
+#include "tests/common/figure_canvases.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -30,37 +32,9 @@ PrinterPageInfo InfoAt(int dpi)
 // maps it: page pixels with y up, the tile's bottom row at page y = 0. At
 // 254 dpi (10 pixels per mm) the world point (x, y) mm lands on the tile
 // pixel (10 x, 200 - 10 y).
-class PrnCanvasTest : public testing::Test {
+class PrnCanvasTest : public testing::Test, protected figure_test::Printer {
 protected:
-    explicit PrnCanvasTest(int dpi = 254) : info(InfoAt(dpi)), tile(200, 200), device(tile)
-    {
-        device.SetMapMode(MapMode::Isotropic);
-        device.SetWindowExt(5000, 5000);
-        device.SetViewportExt(5000, -5000);
-        device.SetViewportOrg(0, 200);
-        canvas = std::make_unique<TDPrnCanvas2d>(200, 200, &palette, &info);
-        canvas->Target = &device;
-        canvas->TileBitmap = &tile;
-    }
-
-    std::int64_t At(double xMm, double yMm) const
-    {
-        return tile.Pixel(int(std::lround(xMm * 10)), 200 - int(std::lround(yMm * 10)));
-    }
-    int Lit() const
-    {
-        int n = 0;
-        for (int y = 0; y < tile.Height(); ++y)
-            for (int x = 0; x < tile.Width(); ++x)
-                n += tile.Pixel(x, y) != kWhitePixel;
-        return n;
-    }
-
-    TDPalette palette;
-    PrinterPageInfo info;
-    DrawingSurface tile;
-    MappedSurface device;
-    std::unique_ptr<TDPrnCanvas2d> canvas;
+    int Lit() const { return Ink(); }
 };
 
 }  // namespace

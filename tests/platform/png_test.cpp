@@ -4,6 +4,8 @@
 
 #include <QBuffer>
 #include <QTemporaryDir>
+#include "tests/common/pixels.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 #include <zlib.h>
@@ -19,16 +21,7 @@ DrawingSurface Pattern(int w, int h)
     return s;
 }
 
-bool SamePixels(const DrawingSurface& a, const DrawingSurface& b)
-{
-    if (a.Size() != b.Size())
-        return false;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (a.Pixel(x, y) != b.Pixel(x, y))
-                return false;
-    return true;
-}
+using surface_test::SamePixels;
 
 std::string QtPng(const QImage& image)
 {

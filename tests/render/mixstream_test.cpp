@@ -242,6 +242,44 @@ TEST(MixStream, EntryRunOutsideTheBlobIsADamagedPicture)
     }
 }
 
+TEST(MixStream, LoadEntryDecodesByExtensionAndNeverRaises)
+{
+    struct Case {
+        const char* ext;
+        std::function<std::string()> bytes;
+        bool decoded;
+        int width;
+    };
+    const Case cases[] = {
+        {".bmp", BmpBytes, true, 6},
+        {".PNG", PngBytes, true, 6},  // the extension without regard to case
+        {".Jpg", JpegBytes, true, 8},
+        {".jpeg", JpegBytes, false, 2},  // only the three extensions the program writes
+        {".gif", PngBytes, false, 2},
+        {"", BmpBytes, false, 2},
+        {".png", BmpBytes, false, 2},  // bytes of another kind: damaged
+        {".bmp", [] { return std::string("this is no picture"); }, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ext) + (c.decoded ? " decoded" : " refused"));
+        TMixStream store;
+        const int n = store.AddEntryFromMemory("p", c.ext, c.bytes());
+        DrawingSurface picture(2, 3);
+        EXPECT_EQ(store.LoadEntry(n, picture), c.decoded);
+        EXPECT_EQ(picture.Width(), c.width);
+    }
+
+    // Out of range and a run outside the blob: false, no error.
+    TMixStream store;
+    store.AddEntryFromMemory("a", ".bmp", BmpBytes());
+    DrawingSurface picture(2, 3);
+    EXPECT_FALSE(store.LoadEntry(-1, picture));
+    EXPECT_FALSE(store.LoadEntry(1, picture));
+    store.Entries[0].Size = 1 << 30;
+    EXPECT_FALSE(store.LoadEntry(0, picture));
+    EXPECT_EQ(picture.Width(), 2);
+}
+
 TEST(MixStream, CloneIsADeepCopy)
 {
     TMixStream store;
