@@ -8,7 +8,7 @@
 #include "platform/pngimage.h"
 #include "render/mixstream.h"
 
-#include "tests/figures/figure_canvases.h"
+#include "tests/common/figure_canvases.h"
 
 #include <gtest/gtest.h>
 
