@@ -54,6 +54,11 @@ void MovePoint(double& x, double& y, double cx, double cy, double mx, double my,
     TranslatePoint(x, y, mx, my);
 }
 
+struct SnapListSizes {
+    std::size_t points, lines, arcs, paths;
+    bool operator==(const SnapListSizes&) const = default;
+};
+
 int CountOf(const TList* sel)
 {
     return sel == nullptr ? 0 : static_cast<int>(sel->size());
@@ -318,12 +323,17 @@ TZukei* TBlock::CollectSnapTargets(TPointList* points, TLineList* lines, TArcLis
     const TGroup* definition = Definition(blockDefs);
     if (definition == nullptr)
         return nullptr;
-    TZukei* result = nullptr;
+    const auto sizes = [&] {
+        return SnapListSizes{points ? points->size() : 0, lines ? lines->size() : 0,
+                             arcs ? arcs->size() : 0, paths ? paths->size() : 0};
+    };
+    const SnapListSizes before = sizes();
     WithPlacedCopy(definition, blockDefs, dx, dy, sx, sy, rad, [&](TGroup& copy) {
-        result = copy.CollectSnapTargets(points, lines, arcs, fourth, paths, x, y, tol, blockDefs);
+        copy.CollectSnapTargets(points, lines, arcs, fourth, paths, x, y, tol, blockDefs);
     });
-    // The copy is gone: what it reported stands for the insert.
-    return result != nullptr ? this : nullptr;
+    // The copy is gone, and a container reports only its last child: the
+    // insert answers for whatever its contents added.
+    return sizes() != before ? this : nullptr;
 }
 
 TZukei* TBlock::HitVertex(double, double, double, bool, TGroup*)

@@ -71,6 +71,8 @@ public:
     void Shear(int mode, const double box[4], double dx, double dy, TGroup* blockDefs) override;
     // Mirrors the insertion point only: the contents move, unflipped.
     void Mirror(const TALine* axis, TGroup* blockDefs) override;
+    // The placed definition's snap targets; the insert itself when they
+    // added anything.
     TZukei* CollectSnapTargets(TPointList* points, TLineList* lines, TArcList* arcs, TList* fourth,
                                TList* paths, double x, double y, double tol,
                                TGroup* blockDefs) override;
