@@ -275,6 +275,12 @@ TZukei* TGPage::Clone() const
     return new TGPage(*this);
 }
 
+void TGPage::UpdateBounds(TGroup* blockDefs)
+{
+    for (TZukei* layer : children)
+        layer->UpdateBounds(blockDefs);
+}
+
 void TGPage::Draw(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth)
 {
     if (canvas != nullptr) {
