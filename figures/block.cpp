@@ -40,7 +40,10 @@ void WithPlacedCopy(const TGroup* definition, TGroup* blockDefs, double mx, doub
     Expansion guard(definition);
     TGroup copy(*definition);
     copy.SelectAllVertices(true);
-    copy.Transform(0.0, 0.0, mx, my, fx, fy, angle, 0, blockDefs);
+    // The copy's own box is left to the callers that read it: most only draw
+    // or ask the children.
+    for (TZukei* child : copy.children)
+        child->Transform(0.0, 0.0, mx, my, fx, fy, angle, 0, blockDefs);
     work(copy);
 }
 
@@ -62,14 +65,6 @@ struct SnapListSizes {
 int CountOf(const TList* sel)
 {
     return sel == nullptr ? 0 : static_cast<int>(sel->size());
-}
-
-void CopyBounds(TZukei& to, const TZukei& from)
-{
-    to.left = from.left;
-    to.top = from.top;
-    to.width = from.width;
-    to.height = from.height;
 }
 
 }  // namespace
@@ -115,6 +110,35 @@ TGroup* TBlock::Definition(TGroup* blockDefs) const
 
 // ------------------------------------------------------------------ bounds
 
+TBlock::BoundsKey TBlock::KeyOf(const TGroup* definition) const
+{
+    BoundsKey key;
+    key.definition = definition;
+    key.count = definition->GetCount();
+    const double box[4] = {definition->left, definition->top, definition->width,
+                           definition->height};
+    const double placement[5] = {dx, dy, sx, sy, rad};
+    std::copy(box, box + 4, key.box);
+    std::copy(placement, placement + 5, key.placement);
+    return key;
+}
+
+void TBlock::TakeBounds(const TGroup* definition, const TZukei& copy)
+{
+    left = copy.left;
+    top = copy.top;
+    width = copy.width;
+    height = copy.height;
+    boundsKey_ = KeyOf(definition);
+}
+
+bool TBlock::SurelyAway(const TGroup* definition, double x, double y, double tol) const
+{
+    if (!(boundsKey_ == KeyOf(definition)))
+        return false;
+    return x < left - tol || x > left + width + tol || y < top - tol || y > top + height + tol;
+}
+
 void TBlock::UpdateBounds(TGroup* blockDefs)
 {
     const TGroup* definition = Definition(blockDefs);
@@ -122,7 +146,7 @@ void TBlock::UpdateBounds(TGroup* blockDefs)
         return;
     WithPlacedCopy(definition, blockDefs, dx, dy, sx, sy, rad, [&](TGroup& copy) {
         copy.UpdateBounds(blockDefs);
-        CopyBounds(*this, copy);
+        TakeBounds(definition, copy);
     });
     UpdateFrame(blockDefs);
 }
@@ -204,6 +228,7 @@ void TBlock::DrawTransformed(TDCanvas2d* canvas, TGroup* blockDefs, double cx, d
             copy.Draw(canvas, blockDefs, trueWidth);
             return;
         }
+        copy.UpdateBounds(blockDefs);
         canvas->SetOverlayPenRGB(clRed);
         canvas->SetOverlayPenStyle(1);
         canvas->SetOverlayBrushRGB(clWhite);
@@ -286,10 +311,11 @@ int TBlock::SelectInRect(TList* sel, double x1, double y1, double x2, double y2,
 {
     if (blockDefs == nullptr)
         return 0;
-    if (const TGroup* definition = Definition(blockDefs))
+    const TGroup* definition = Definition(blockDefs);
+    if (definition != nullptr && !(boundsKey_ == KeyOf(definition)))
         WithPlacedCopy(definition, blockDefs, dx, dy, sx, sy, rad, [&](TGroup& copy) {
             copy.UpdateBounds(blockDefs);
-            CopyBounds(*this, copy);
+            TakeBounds(definition, copy);
         });
     const TALine corners = MakeTALine(left, top, left + width, top + height);
     if (LineEndInBox(corners, MakeTABox(x1, y1, x2, y2))) {
@@ -304,12 +330,12 @@ TZukei* TBlock::HitTest(double x, double y, double tol, bool asUnit, int mode, b
                         TGroup* blockDefs)
 {
     const TGroup* definition = Definition(blockDefs);
-    if (definition == nullptr)
+    if (definition == nullptr || SurelyAway(definition, x, y, tol))
         return nullptr;
     TZukei* hit = nullptr;
     WithPlacedCopy(definition, blockDefs, dx, dy, sx, sy, rad, [&](TGroup& copy) {
         copy.UpdateBounds(blockDefs);
-        CopyBounds(*this, copy);
+        TakeBounds(definition, copy);
         if (copy.HitTest(x, y, tol, asUnit, mode, markVertices, blockDefs) != nullptr)
             hit = this;
     });
@@ -321,7 +347,7 @@ TZukei* TBlock::CollectSnapTargets(TPointList* points, TLineList* lines, TArcLis
                                    TGroup* blockDefs)
 {
     const TGroup* definition = Definition(blockDefs);
-    if (definition == nullptr)
+    if (definition == nullptr || SurelyAway(definition, x, y, tol))
         return nullptr;
     const auto sizes = [&] {
         return SnapListSizes{points ? points->size() : 0, lines ? lines->size() : 0,
@@ -517,6 +543,9 @@ TGroup* TBlock::ExpandToGroup(TGroup* blockDefs)
         return nullptr;
     TGroup* result = nullptr;
     WithPlacedCopy(definition, blockDefs, dx, dy, sx, sy, rad,
-                   [&](TGroup& copy) { result = new TGroup(copy); });
+                   [&](TGroup& copy) {
+                       copy.UpdateBounds(blockDefs);
+                       result = new TGroup(copy);
+                   });
     return result;
 }

@@ -124,9 +124,28 @@ public:
     TGroup* ExpandToGroup(TGroup* blockDefs);
 
 private:
+    // What the bounds were last computed from: the definition (its address,
+    // child count and box) and the placement.
+    struct BoundsKey {
+        const TGroup* definition = nullptr;
+        int count = 0;
+        double box[4] = {};
+        double placement[5] = {};
+        bool operator==(const BoundsKey&) const = default;
+    };
+
     // The definition at position `no`, or null when there is none or it is
     // being expanded already.
     TGroup* Definition(TGroup* blockDefs) const;
+    BoundsKey KeyOf(const TGroup* definition) const;
+    // Bounds taken from a placed copy, remembered with their key.
+    void TakeBounds(const TGroup* definition, const TZukei& copy);
+    // True when the bounds are those of the current definition and
+    // placement and (x, y) lies farther than tol outside them: nothing of
+    // the insert can be near, and no copy needs to be made.
+    bool SurelyAway(const TGroup* definition, double x, double y, double tol) const;
+
+    BoundsKey boundsKey_;
 };
 
 // The use mark of definitions put on the clipboard: not yet copied during

@@ -36,6 +36,16 @@ bool OpenForPick(const TZukei& g, int mode)
     return mode == 0 ? Open(g) : g.show != 0;
 }
 
+// Leaf figures keep their boxes current through their own edits; containers
+// and block inserts may hold boxes older than their contents.
+bool SurelyAwayFromLeaf(const TZukei& f, double x, double y, double tol)
+{
+    if (f.kind == ZukeiKind::Group || f.kind == ZukeiKind::Block)
+        return false;
+    return x < f.left - tol || x > f.left + f.width + tol || y < f.top - tol ||
+           y > f.top + f.height + tol;
+}
+
 bool RuleA(const TZukei* f, const TSelectSetting* s)
 {
     const bool pc = f->GetPenColor() == s->templ.GetPenColor();
@@ -436,8 +446,15 @@ TZukei* TGroup::CollectSnapTargets(TPointList* points, TLineList* lines, TArcLis
     if (show == 0 || search == 0)
         return nullptr;
     TZukei* last = nullptr;
-    for (TZukei* child : children)
+    for (TZukei* child : children) {
+        // A leaf figure has nothing to snap to beyond tol outside its box;
+        // asking it would answer null.
+        if (SurelyAwayFromLeaf(*child, x, y, tol)) {
+            last = nullptr;
+            continue;
+        }
         last = child->CollectSnapTargets(points, lines, arcs, fourth, paths, x, y, tol, blockDefs);
+    }
     return last;
 }
 

@@ -383,3 +383,30 @@ TEST(BlockRecord, KeysInAnyCaseAndTheirFallbacks)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tree_test;
+
+TEST_F(BlockFixture, RememberedBoundsFollowThePlacementAndTheDefinition)
+{
+    std::unique_ptr<TBlock> insert(Insert(0, 5, 5));
+    insert->UpdateBounds(&library);
+    EXPECT_EQ(insert->HitTest(10, 5, 0.1, false, 0, false, &library), insert.get());
+    // Moved without a bounds update: the old box is not trusted.
+    insert->SetDx(50);
+    EXPECT_EQ(insert->HitTest(55, 5, 0.1, false, 0, false, &library), insert.get());
+    EXPECT_EQ(insert->HitTest(10, 5, 0.1, false, 0, false, &library), nullptr);
+    // The definition grows: its new figure is found at once.
+    definition->AddChild(NewLine(0, 100, 10, 100));
+    definition->UpdateBounds(&library);
+    EXPECT_EQ(insert->HitTest(55, 105, 0.1, false, 0, false, &library), insert.get());
+    TPointList points;
+    EXPECT_EQ(insert->CollectSnapTargets(&points, nullptr, nullptr, nullptr, nullptr, 50, 105, 0.5,
+                                         &library),
+              insert.get());
+    TList sel;
+    EXPECT_EQ(insert->SelectInRect(&sel, 49, 4, 61, 106, false, &library), 1);
+}
+
+}  // namespace
