@@ -202,9 +202,18 @@ void TBlock::DrawContents(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth)
     TGroup* definition = Definition(blockDefs);
     if (definition == nullptr || canvas == nullptr)
         return;
+    // An insert whose current bounds lie wholly outside the view has nothing
+    // to show (its figures would each find themselves outside); it is still
+    // counted as used.
+    const auto& view = canvas->Window;
+    const bool outside = boundsKey_ == KeyOf(definition) &&
+                         (left > view.right || left + width < view.left || top > view.top ||
+                          top + height < view.bottom);
+    definition->SetUse(definition->GetUse() + 1);
+    if (outside)
+        return;
     WithPlacedCopy(definition, blockDefs, dx, dy, sx, sy, rad,
                    [&](TGroup& copy) { copy.Draw(canvas, blockDefs, trueWidth); });
-    definition->SetUse(definition->GetUse() + 1);
     canvas->SetPenRGB(clGray);
     canvas->SetPenStyle(9);
     for (int i = 0; i < 4; ++i) {

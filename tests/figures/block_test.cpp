@@ -410,3 +410,22 @@ TEST_F(BlockFixture, RememberedBoundsFollowThePlacementAndTheDefinition)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BlockFixture, InsertsOutsideTheViewAreCountedButNotExpanded)
+{
+    std::unique_ptr<TBlock> far(tree_test::Insert(0, 500, 500));
+    std::unique_ptr<TBlock> near(tree_test::Insert(0, 45, 25));  // crosses the view's corner
+    far->UpdateBounds(&library);
+    near->UpdateBounds(&library);
+    Screen s;  // the world from (0, 0) to (50, 30)
+    far->Draw(&s.canvas, &library, false);
+    EXPECT_EQ(s.Ink(), 0);
+    EXPECT_EQ(definition->use, 1);
+    near->Draw(&s.canvas, &library, false);
+    EXPECT_GT(s.Ink(), 0);
+    EXPECT_EQ(definition->use, 2);
+}
+
+}  // namespace
