@@ -165,19 +165,32 @@ void BM_PickAtPoint(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * tree.figures);
 }
 
-void BM_SnapAtPoint(benchmark::State& state)
-{
-    Tree& tree = TreeOf(static_cast<int>(state.range(0)));
+// The lists of one right-click snap, emptied before each.
+struct SnapLists {
     TPointList points;
     TLineList lines;
     TArcList arcs;
     TList fourth, paths;
-    for (auto _ : state) {
+    TZukei* Collect(TZukei& figure, TGroup* library)
+    {
+        return figure.CollectSnapTargets(&points, &lines, &arcs, &fourth, &paths, -30, -30, 2.0,
+                                         library);
+    }
+    void Clear()
+    {
         points.clear();
         lines.clear();
         arcs.clear();
-        benchmark::DoNotOptimize(tree.page.CollectSnapTargets(&points, &lines, &arcs, &fourth,
-                                                              &paths, -30, -30, 2.0, &tree.library));
+    }
+};
+
+void BM_SnapAtPoint(benchmark::State& state)
+{
+    Tree& tree = TreeOf(static_cast<int>(state.range(0)));
+    SnapLists lists;
+    for (auto _ : state) {
+        lists.Clear();
+        benchmark::DoNotOptimize(lists.Collect(tree.page, &tree.library));
     }
     state.SetItemsProcessed(state.iterations() * tree.figures);
 }
@@ -194,17 +207,11 @@ void BM_FlatListPick(benchmark::State& state)
 void BM_FlatListSnap(benchmark::State& state)
 {
     Tree& tree = TreeOf(static_cast<int>(state.range(0)));
-    TPointList points;
-    TLineList lines;
-    TArcList arcs;
-    TList fourth, paths;
+    SnapLists lists;
     for (auto _ : state) {
-        points.clear();
-        lines.clear();
-        arcs.clear();
+        lists.Clear();
         for (const auto& f : tree.flat)
-            benchmark::DoNotOptimize(
-                f->CollectSnapTargets(&points, &lines, &arcs, &fourth, &paths, -30, -30, 2.0, nullptr));
+            benchmark::DoNotOptimize(lists.Collect(*f, nullptr));
     }
     state.SetItemsProcessed(state.iterations() * tree.figures);
 }

@@ -62,11 +62,6 @@ struct SnapListSizes {
     bool operator==(const SnapListSizes&) const = default;
 };
 
-int CountOf(const TList* sel)
-{
-    return sel == nullptr ? 0 : static_cast<int>(sel->size());
-}
-
 }  // namespace
 
 // ------------------------------------------------------------ construction
@@ -332,7 +327,7 @@ int TBlock::SelectInRect(TList* sel, double x1, double y1, double x2, double y2,
         if (sel != nullptr)
             sel->push_back(this);
     }
-    return CountOf(sel);
+    return SelectionCount(sel);
 }
 
 TZukei* TBlock::HitTest(double x, double y, double tol, bool asUnit, int mode, bool markVertices,

@@ -13,27 +13,9 @@
 
 namespace {
 
-int CountOf(const TList* sel)
-{
-    return sel == nullptr ? 0 : static_cast<int>(sel->size());
-}
-
 TGroup* AsGroup(TZukei* figure)
 {
     return dynamic_cast<TGroup*>(figure);
-}
-
-// The picking and selecting operations act only on an editable, shown and
-// searchable container.
-bool Open(const TZukei& g)
-{
-    return g.edit != 0 && g.show != 0 && g.search != 0;
-}
-
-// Picking mode 0 needs the container open, any other mode only shown.
-bool OpenForPick(const TZukei& g, int mode)
-{
-    return mode == 0 ? Open(g) : g.show != 0;
 }
 
 // Leaf figures keep their boxes current through their own edits; containers
@@ -358,26 +340,26 @@ void TGroup::DrawChildrenToMetafilePlaced(TDMetaCanvas2d* canvas, TGroup* blockD
 int TGroup::SelectVerticesInRect(TList* sel, double x1, double y1, double x2, double y2,
                                  TGroup* blockDefs)
 {
-    if (Open(*this))
+    if (OpenForSelection(*this))
         for (TZukei* child : children)
             child->SelectVerticesInRect(sel, x1, y1, x2, y2, blockDefs);
-    return CountOf(sel);
+    return SelectionCount(sel);
 }
 
 int TGroup::SelectCrossingRect(TList* sel, double x1, double y1, double x2, double y2,
                                TGroup* blockDefs)
 {
-    if (Open(*this))
+    if (OpenForSelection(*this))
         for (TZukei* child : children)
             child->SelectCrossingRect(sel, x1, y1, x2, y2, blockDefs);
-    return CountOf(sel);
+    return SelectionCount(sel);
 }
 
 int TGroup::SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool asUnit,
                          TGroup* blockDefs)
 {
-    if (!Open(*this))
-        return CountOf(sel);
+    if (!OpenForSelection(*this))
+        return SelectionCount(sel);
     if (asUnit) {
         UpdateBounds(blockDefs);
         XY outline[4];
@@ -390,20 +372,20 @@ int TGroup::SelectInRect(TList* sel, double x1, double y1, double x2, double y2,
             if (sel != nullptr)
                 sel->push_back(this);
         }
-        return CountOf(sel);
+        return SelectionCount(sel);
     }
     for (TZukei* child : children) {
         if (AsGroup(child) != nullptr)
             selected = 0;
         child->SelectInRect(sel, x1, y1, x2, y2, false, blockDefs);
     }
-    return CountOf(sel);
+    return SelectionCount(sel);
 }
 
 TZukei* TGroup::HitTest(double x, double y, double tol, bool asUnit, int mode, bool markVertices,
                         TGroup* blockDefs)
 {
-    if (!OpenForPick(*this, mode))
+    if (!OpenForPicking(*this, mode))
         return nullptr;
     if (asUnit) {
         UpdateBounds(blockDefs);
@@ -423,7 +405,7 @@ TZukei* TGroup::HitTest(double x, double y, double tol, bool asUnit, int mode, b
 
 TZukei* TGroup::HitVertex(double x, double y, double tol, bool asUnit, TGroup* blockDefs)
 {
-    if (!Open(*this))
+    if (!OpenForSelection(*this))
         return nullptr;
     for (auto it = children.rbegin(); it != children.rend(); ++it)
         if (TZukei* hit = (*it)->HitVertex(x, y, tol, asUnit, blockDefs))
@@ -433,10 +415,10 @@ TZukei* TGroup::HitVertex(double x, double y, double tol, bool asUnit, TGroup* b
 
 int TGroup::SelectCrossedByLine(TList* sel, const TALine* cut, TGroup* blockDefs)
 {
-    if (Open(*this))
+    if (OpenForSelection(*this))
         for (TZukei* child : children)
             child->SelectCrossedByLine(sel, cut, blockDefs);
-    return CountOf(sel);
+    return SelectionCount(sel);
 }
 
 TZukei* TGroup::CollectSnapTargets(TPointList* points, TLineList* lines, TArcList* arcs,
@@ -495,8 +477,8 @@ int MatchAttributeFilter(const TZukei* f, const TSelectSetting* s)
 int TGroup::SelectInRectFiltered(TList* sel, double x1, double y1, double x2, double y2,
                                  const TSelectSetting* filter, int mode, TGroup* blockDefs)
 {
-    if (!Open(*this) || filter == nullptr)
-        return CountOf(sel);
+    if (!OpenForSelection(*this) || filter == nullptr)
+        return SelectionCount(sel);
     for (TZukei* child : children) {
         if ((mode == 1 || mode == -1) && child->selected != 0)
             continue;
@@ -507,14 +489,14 @@ int TGroup::SelectInRectFiltered(TList* sel, double x1, double y1, double x2, do
             child->SelectInRect(sel, x1, y1, x2, y2, false, blockDefs);
         }
     }
-    return CountOf(sel);
+    return SelectionCount(sel);
 }
 
 int TGroup::FilterSelectionInRect(TList* sel, double x1, double y1, double x2, double y2,
                                   const TSelectSetting* filter, int mode, TGroup* blockDefs)
 {
-    if (!Open(*this) || filter == nullptr)
-        return CountOf(sel);
+    if (!OpenForSelection(*this) || filter == nullptr)
+        return SelectionCount(sel);
     for (TZukei* child : children) {
         if (TGroup* g = AsGroup(child)) {
             selected = 0;
@@ -529,7 +511,7 @@ int TGroup::FilterSelectionInRect(TList* sel, double x1, double y1, double x2, d
         if (PassesFilter(child, filter))
             child->SelectInRect(sel, x1, y1, x2, y2, false, blockDefs);
     }
-    return CountOf(sel);
+    return SelectionCount(sel);
 }
 
 // ------------------------------------------------------------------- edits
