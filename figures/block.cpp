@@ -30,21 +30,33 @@ public:
     Expansion& operator=(const Expansion&) = delete;
 };
 
-// Runs work on a copy of the definition placed by scale (fx, fy) and angle
-// about the origin and the move (mx, my), while the definition counts as
-// being expanded.
+// Figures held in the placed copies that inserts keep for redrawing, and
+// the most they may hold together: beyond it inserts place their
+// definitions anew at every redraw instead of keeping more memory.
+thread_local long keptFigures = 0;
+constexpr long kKeptFiguresBudget = 250000;
+
+// A copy of the definition placed by scale (fx, fy) and angle about the
+// origin and the move (mx, my); made while the definition counts as being
+// expanded. Its own box is left to the callers that read it: most only draw
+// or ask the children.
+std::unique_ptr<TGroup> PlacedCopy(const TGroup* definition, TGroup* blockDefs, double mx,
+                                   double my, double fx, double fy, double angle)
+{
+    auto copy = std::make_unique<TGroup>(*definition);
+    copy->SelectAllVertices(true);
+    for (TZukei* child : copy->children)
+        child->Transform(0.0, 0.0, mx, my, fx, fy, angle, 0, blockDefs);
+    return copy;
+}
+
+// Runs work on a placed copy while the definition counts as being expanded.
 template <class Work>
 void WithPlacedCopy(const TGroup* definition, TGroup* blockDefs, double mx, double my, double fx,
                     double fy, double angle, Work&& work)
 {
     Expansion guard(definition);
-    TGroup copy(*definition);
-    copy.SelectAllVertices(true);
-    // The copy's own box is left to the callers that read it: most only draw
-    // or ask the children.
-    for (TZukei* child : copy.children)
-        child->Transform(0.0, 0.0, mx, my, fx, fy, angle, 0, blockDefs);
-    work(copy);
+    work(*PlacedCopy(definition, blockDefs, mx, my, fx, fy, angle));
 }
 
 void MovePoint(double& x, double& y, double cx, double cy, double mx, double my, double fx,
@@ -83,7 +95,36 @@ TBlock::TBlock(const TBlock& source)
     SetKind(ZukeiKind::Block);
 }
 
-TBlock::~TBlock() = default;
+TBlock::~TBlock()
+{
+    DropKeptCopy();
+}
+
+void TBlock::DropKeptCopy()
+{
+    keptFigures -= keptCount_;
+    keptCount_ = 0;
+    keptCopy_.reset();
+}
+
+TGroup* TBlock::KeptCopy(const TGroup* definition, TGroup* blockDefs)
+{
+    const BoundsKey key = KeyOf(definition);
+    if (keptCopy_ != nullptr && keptKey_ == key)
+        return keptCopy_.get();
+    DropKeptCopy();
+    const int count = definition->GetCount();
+    if (keptFigures + count > kKeptFiguresBudget)
+        return nullptr;
+    {
+        Expansion guard(definition);
+        keptCopy_ = PlacedCopy(definition, blockDefs, dx, dy, sx, sy, rad);
+    }
+    keptKey_ = key;
+    keptCount_ = count;
+    keptFigures += count;
+    return keptCopy_.get();
+}
 
 TZukei* TBlock::Clone() const
 {
@@ -110,6 +151,7 @@ TBlock::BoundsKey TBlock::KeyOf(const TGroup* definition) const
     BoundsKey key;
     key.definition = definition;
     key.count = definition->GetCount();
+    key.selected = definition->selected;
     const double box[4] = {definition->left, definition->top, definition->width,
                            definition->height};
     const double placement[5] = {dx, dy, sx, sy, rad};
@@ -207,8 +249,13 @@ void TBlock::DrawContents(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth)
     definition->SetUse(definition->GetUse() + 1);
     if (outside)
         return;
-    WithPlacedCopy(definition, blockDefs, dx, dy, sx, sy, rad,
-                   [&](TGroup& copy) { copy.Draw(canvas, blockDefs, trueWidth); });
+    if (TGroup* kept = KeptCopy(definition, blockDefs)) {
+        Expansion guard(definition);
+        kept->Draw(canvas, blockDefs, trueWidth);
+    } else {
+        WithPlacedCopy(definition, blockDefs, dx, dy, sx, sy, rad,
+                       [&](TGroup& copy) { copy.Draw(canvas, blockDefs, trueWidth); });
+    }
     canvas->SetPenRGB(clGray);
     canvas->SetPenStyle(9);
     for (int i = 0; i < 4; ++i) {

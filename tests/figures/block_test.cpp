@@ -429,3 +429,32 @@ TEST_F(BlockFixture, InsertsOutsideTheViewAreCountedButNotExpanded)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BlockFixture, RedrawsFollowThePlacementAndReplacedDefinitions)
+{
+    std::unique_ptr<TBlock> insert(tree_test::Insert(0, 5, 5));
+    Screen first;
+    insert->Draw(&first.canvas, &library, false);
+    EXPECT_NE(first.At(10, 5), clWhite);
+
+    insert->SetDx(25);
+    Screen moved;
+    insert->Draw(&moved.canvas, &library, false);
+    EXPECT_EQ(moved.At(10, 5), clWhite);
+    EXPECT_NE(moved.At(30, 5), clWhite);
+
+    // The definition replaced by one of another shape (as a document copy
+    // brings it): the next redraw shows the new one.
+    library.DeleteAllChildren();
+    TGroup* tall = tree_test::Holding({tree_test::NewLine(0, 0, 0, 20)});
+    library.AddChild(tall);
+    Screen replaced;
+    insert->Draw(&replaced.canvas, &library, false);
+    EXPECT_EQ(replaced.At(30, 5), clWhite);
+    EXPECT_NE(replaced.At(25, 20), clWhite);
+    EXPECT_EQ(tall->use, 1);
+}
+
+}  // namespace
