@@ -16,7 +16,6 @@
 #include <functional>
 
 struct TSelectSetting;
-class TSikaku;
 
 class TGroup : public TZukei {
 public:
