@@ -234,6 +234,25 @@ void BM_SelectInRect(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * tree.figures);
 }
 
+// The same box over the same figures, asked one by one from the flat list.
+void BM_FlatListSelectInRect(benchmark::State& state)
+{
+    Tree& tree = TreeOf(static_cast<int>(state.range(0)));
+    const double share = std::sqrt(10000.0 / (state.range(0) * 1.01));
+    const double w = kSheetWidth * share;
+    const double h = kSheetHeight * share;
+    TList sel;
+    for (auto _ : state) {
+        sel.clear();
+        for (const auto& f : tree.flat)
+            f->SelectInRect(&sel, 100, 100, 100 + w, 100 + h, false, nullptr);
+        for (TZukei* f : sel)
+            f->SetSelected(false);
+    }
+    state.counters["selected"] = static_cast<double>(sel.size());
+    state.SetItemsProcessed(state.iterations() * tree.figures);
+}
+
 void Sizes(benchmark::internal::Benchmark* b)
 {
     b->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -246,6 +265,7 @@ BENCHMARK(BM_SnapAtPoint)->Apply(Sizes);
 BENCHMARK(BM_FlatListPick)->Apply(Sizes);
 BENCHMARK(BM_FlatListSnap)->Apply(Sizes);
 BENCHMARK(BM_SelectInRect)->Apply(Sizes);
+BENCHMARK(BM_FlatListSelectInRect)->Apply(Sizes);
 
 }  // namespace
 
