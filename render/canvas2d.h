@@ -347,6 +347,7 @@ public:
     int NodeMarkLevel = 3;
     int GridMajorEvery = 5;
     TFontAttributes TextAttributes;
+    TFontAttributes Fonts[11];  // font sets of the text kinds, handed over by the page
     TDPalette* Palette = nullptr;  // not owned
     std::unique_ptr<DrawingSurface> Bitmap;
     DrawingSurface* OverlayCanvas = nullptr;  // not owned

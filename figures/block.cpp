@@ -1,0 +1,602 @@
+#include "figures/block.h"
+
+#include "figures/group.h"
+#include "figures/records.h"
+#include "geometry/hittest.h"
+#include "geometry/measures.h"
+#include "geometry/quadmap.h"
+#include "render/canvas2d.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// The definitions whose placed copies are being worked on, innermost last.
+thread_local std::vector<const TGroup*> expanding;
+
+bool BeingExpanded(const TGroup* definition)
+{
+    return std::find(expanding.begin(), expanding.end(), definition) != expanding.end();
+}
+
+// Marks a definition as being expanded for as long as it lives.
+class Expansion {
+public:
+    explicit Expansion(const TGroup* definition) { expanding.push_back(definition); }
+    ~Expansion() { expanding.pop_back(); }
+    Expansion(const Expansion&) = delete;
+    Expansion& operator=(const Expansion&) = delete;
+};
+
+// Figures held in the placed copies that inserts keep for redrawing, and
+// the most they may hold together: beyond it inserts place their
+// definitions anew at every redraw instead of keeping more memory.
+thread_local long keptFigures = 0;
+constexpr long kKeptFiguresBudget = 250000;
+
+// A copy of the definition placed by scale (fx, fy) and angle about the
+// origin and the move (mx, my); made while the definition counts as being
+// expanded. Its own box is left to the callers that read it: most only draw
+// or ask the children.
+std::unique_ptr<TGroup> PlacedCopy(const TGroup* definition, TGroup* blockDefs, double mx,
+                                   double my, double fx, double fy, double angle)
+{
+    auto copy = std::make_unique<TGroup>(*definition);
+    copy->SelectAllVertices(true);
+    for (TZukei* child : copy->children)
+        child->Transform(0.0, 0.0, mx, my, fx, fy, angle, 0, blockDefs);
+    return copy;
+}
+
+// Runs work on a placed copy while the definition counts as being expanded.
+template <class Work>
+void WithPlacedCopy(const TGroup* definition, TGroup* blockDefs, double mx, double my, double fx,
+                    double fy, double angle, Work&& work)
+{
+    Expansion guard(definition);
+    work(*PlacedCopy(definition, blockDefs, mx, my, fx, fy, angle));
+}
+
+void MovePoint(double& x, double& y, double cx, double cy, double mx, double my, double fx,
+               double fy, double angle)
+{
+    if (fx != 1.0 || fy != 1.0)
+        ScalePointAbout(x, y, cx, cy, fx, fy);
+    if (angle != 0.0)
+        RotatePointRad(x, y, cx, cy, angle);
+    TranslatePoint(x, y, mx, my);
+}
+
+struct SnapListSizes {
+    std::size_t points, lines, arcs, paths;
+    bool operator==(const SnapListSizes&) const = default;
+};
+
+}  // namespace
+
+// ------------------------------------------------------------ construction
+
+TBlock::TBlock()
+{
+    SetKind(ZukeiKind::Block);
+}
+
+TBlock::TBlock(const TBlock& source)
+    : TZukei(source),
+      dx(source.dx),
+      dy(source.dy),
+      sx(source.sx),
+      sy(source.sy),
+      rad(source.rad),
+      no(source.no)
+{
+    SetKind(ZukeiKind::Block);
+}
+
+TBlock::~TBlock()
+{
+    DropKeptCopy();
+}
+
+void TBlock::DropKeptCopy()
+{
+    keptFigures -= keptCount_;
+    keptCount_ = 0;
+    keptCopy_.reset();
+}
+
+TGroup* TBlock::KeptCopy(const TGroup* definition, TGroup* blockDefs)
+{
+    const BoundsKey key = KeyOf(definition);
+    if (keptCopy_ != nullptr && keptKey_ == key)
+        return keptCopy_.get();
+    DropKeptCopy();
+    const int count = definition->GetCount();
+    if (keptFigures + count > kKeptFiguresBudget)
+        return nullptr;
+    {
+        Expansion guard(definition);
+        keptCopy_ = PlacedCopy(definition, blockDefs, dx, dy, sx, sy, rad);
+    }
+    keptKey_ = key;
+    keptCount_ = count;
+    keptFigures += count;
+    return keptCopy_.get();
+}
+
+TZukei* TBlock::Clone() const
+{
+    return new TBlock(*this);
+}
+
+TGroup* TBlock::Definition(TGroup* blockDefs) const
+{
+    // Compared without sign, so that a negative number never reaches the
+    // list.
+    if (blockDefs == nullptr ||
+        static_cast<std::uint32_t>(no) >= static_cast<std::uint32_t>(blockDefs->GetCount()))
+        return nullptr;
+    auto* definition = dynamic_cast<TGroup*>(blockDefs->GetChild(no));
+    if (definition == nullptr || BeingExpanded(definition))
+        return nullptr;
+    return definition;
+}
+
+// ------------------------------------------------------------------ bounds
+
+TBlock::BoundsKey TBlock::KeyOf(const TGroup* definition) const
+{
+    BoundsKey key;
+    key.definition = definition;
+    key.count = definition->GetCount();
+    key.selected = definition->selected;
+    const double box[4] = {definition->left, definition->top, definition->width,
+                           definition->height};
+    const double placement[5] = {dx, dy, sx, sy, rad};
+    std::copy(box, box + 4, key.box);
+    std::copy(placement, placement + 5, key.placement);
+    return key;
+}
+
+void TBlock::TakeBounds(const TGroup* definition, const TZukei& copy)
+{
+    left = copy.left;
+    top = copy.top;
+    width = copy.width;
+    height = copy.height;
+    boundsKey_ = KeyOf(definition);
+}
+
+bool TBlock::SurelyAway(const TGroup* definition, double x, double y, double tol) const
+{
+    if (!(boundsKey_ == KeyOf(definition)))
+        return false;
+    return x < left - tol || x > left + width + tol || y < top - tol || y > top + height + tol;
+}
+
+void TBlock::UpdateBounds(TGroup* blockDefs)
+{
+    const TGroup* definition = Definition(blockDefs);
+    if (definition == nullptr)
+        return;
+    WithPlacedCopy(definition, blockDefs, dx, dy, sx, sy, rad, [&](TGroup& copy) {
+        copy.UpdateBounds(blockDefs);
+        TakeBounds(definition, copy);
+    });
+    UpdateFrame(blockDefs);
+}
+
+void TBlock::UpdateFrame(TGroup* blockDefs)
+{
+    const TGroup* definition = Definition(blockDefs);
+    if (definition == nullptr)
+        return;
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+    WithPlacedCopy(definition, blockDefs, dx, dy, sx, sy, 0.0, [&](TGroup& copy) {
+        copy.UpdateBounds(blockDefs);
+        x1 = copy.left, y1 = copy.top;
+        x2 = copy.left + copy.width, y2 = copy.top + copy.height;
+    });
+    const double xs[4] = {x1, x2, x2, x1};
+    const double ys[4] = {y1, y1, y2, y2};
+    for (int i = 0; i < 4; ++i) {
+        frame[i].x = xs[i];
+        frame[i].y = ys[i];
+        RotatePointRad(frame[i].x, frame[i].y, dx, dy, rad);
+    }
+}
+
+// ------------------------------------------------------------------ screen
+
+void TBlock::Draw(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth)
+{
+    if (blockDefs == nullptr || canvas == nullptr)
+        return;
+    if (selected == 0) {
+        DrawContents(canvas, blockDefs, trueWidth);
+        return;
+    }
+    UpdateBounds(blockDefs);
+    if (!canvas->PreviewMode) {
+        DrawContents(canvas, blockDefs, trueWidth);
+        return;
+    }
+    canvas->SetOverlayPenRGB(clGreen);
+    canvas->SetOverlayPenStyle(9);
+    canvas->SetOverlayBrushRGB(clWhite);
+    canvas->SetOverlayBrushStyle(0);
+    TAQuad quad;
+    canvas->DrawOverlayBoxFrame(2, quad, left, top, width, height, 0.0);
+    canvas->SetOverlayBrushRGB(clWhite);
+    canvas->SetOverlayBrushStyle(0);
+    DrawFrameHandles(canvas, quad, true);
+}
+
+void TBlock::DrawContents(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth)
+{
+    TGroup* definition = Definition(blockDefs);
+    if (definition == nullptr || canvas == nullptr)
+        return;
+    // An insert whose current bounds lie wholly outside the view has nothing
+    // to show (its figures would each find themselves outside); it is still
+    // counted as used.
+    const auto& view = canvas->Window;
+    const bool outside = boundsKey_ == KeyOf(definition) &&
+                         (left > view.right || left + width < view.left || top > view.top ||
+                          top + height < view.bottom);
+    definition->SetUse(definition->GetUse() + 1);
+    if (outside)
+        return;
+    if (TGroup* kept = KeptCopy(definition, blockDefs)) {
+        Expansion guard(definition);
+        kept->Draw(canvas, blockDefs, trueWidth);
+    } else {
+        WithPlacedCopy(definition, blockDefs, dx, dy, sx, sy, rad,
+                       [&](TGroup& copy) { copy.Draw(canvas, blockDefs, trueWidth); });
+    }
+    canvas->SetPenRGB(clGray);
+    canvas->SetPenStyle(9);
+    for (int i = 0; i < 4; ++i) {
+        const XY& a = frame[i];
+        const XY& b = frame[(i + 1) % 4];
+        canvas->DrawLine(a.x, a.y, b.x, b.y);
+    }
+}
+
+void TBlock::DrawTransformed(TDCanvas2d* canvas, TGroup* blockDefs, double cx, double cy,
+                             double mx, double my, double fx, double fy, double angle,
+                             bool trueWidth)
+{
+    const TGroup* definition = Definition(blockDefs);
+    if (definition == nullptr || canvas == nullptr)
+        return;
+    double px = dx, py = dy;
+    MovePoint(px, py, cx, cy, mx, my, fx, fy, angle);
+    WithPlacedCopy(definition, blockDefs, px, py, sx * fx, sy * fy, rad + angle, [&](TGroup& copy) {
+        if (selected == 0 || !canvas->PreviewMode) {
+            copy.Draw(canvas, blockDefs, trueWidth);
+            return;
+        }
+        copy.UpdateBounds(blockDefs);
+        canvas->SetOverlayPenRGB(clRed);
+        canvas->SetOverlayPenStyle(1);
+        canvas->SetOverlayBrushRGB(clWhite);
+        canvas->SetOverlayBrushStyle(0);
+        TAQuad quad;
+        canvas->DrawOverlayBoxFrame(2, quad, copy.left, copy.top, copy.width, copy.height, 0.0);
+        for (TZukei* child : copy.children) {
+            child->SetSelected(true);
+            child->Draw(canvas, blockDefs, trueWidth);
+        }
+        canvas->SetOverlayBrushRGB(clWhite);
+        canvas->SetOverlayBrushStyle(0);
+        DrawFrameHandles(canvas, quad, true);
+    });
+}
+
+void TBlock::DrawThin(TDCanvas2d* canvas, TGroup* blockDefs)
+{
+    if (blockDefs == nullptr || canvas == nullptr)
+        return;
+    // By the definitions' own numbers, drawn in place.
+    for (TZukei* child : blockDefs->children) {
+        auto* definition = dynamic_cast<TGroup*>(child);
+        if (definition == nullptr || definition->GetNo() != no || BeingExpanded(definition))
+            continue;
+        Expansion guard(definition);
+        definition->DrawChildrenTransformed(canvas, blockDefs, 0.0, 0.0, dx, dy, sx, sy, rad,
+                                            false);
+    }
+}
+
+// ---------------------------------------------------------------- printing
+
+void TBlock::Print(TDPrnCanvas2d* canvas, TGroup* blockDefs, int option)
+{
+    if (const TGroup* definition = Definition(blockDefs))
+        WithPlacedCopy(definition, blockDefs, dx, dy, sx, sy, rad,
+                       [&](TGroup& copy) { copy.PrintChildren(canvas, blockDefs, option); });
+}
+
+void TBlock::PrintPlaced(TDPrnCanvas2d* canvas, TGroup* blockDefs, double mx, double my, double fx,
+                         double fy, double angle, int option)
+{
+    if (const TGroup* definition = Definition(blockDefs))
+        WithPlacedCopy(definition, blockDefs, dx + mx, dy + my, sx * fx, sy * fy, rad + angle,
+                       [&](TGroup& copy) { copy.Print(canvas, blockDefs, option); });
+}
+
+void TBlock::DrawToMetafile(TDMetaCanvas2d* canvas, TGroup* blockDefs, int option)
+{
+    if (const TGroup* definition = Definition(blockDefs))
+        WithPlacedCopy(definition, blockDefs, dx, dy, sx, sy, rad, [&](TGroup& copy) {
+            copy.DrawChildrenToMetafile(canvas, blockDefs, option);
+        });
+}
+
+void TBlock::DrawToMetafilePlaced(TDMetaCanvas2d* canvas, TGroup* blockDefs, double mx, double my,
+                                  double fx, double fy, double angle, int option)
+{
+    if (const TGroup* definition = Definition(blockDefs))
+        WithPlacedCopy(definition, blockDefs, dx + mx, dy + my, sx * fx, sy * fy, rad + angle,
+                       [&](TGroup& copy) { copy.DrawToMetafile(canvas, blockDefs, option); });
+}
+
+// --------------------------------------------------------------- selection
+
+int TBlock::SelectVerticesInRect(TList* sel, double x1, double y1, double x2, double y2,
+                                 TGroup* blockDefs)
+{
+    return SelectInRect(sel, x1, y1, x2, y2, false, blockDefs);
+}
+
+int TBlock::SelectCrossingRect(TList*, double, double, double, double, TGroup*)
+{
+    return 0;
+}
+
+int TBlock::SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool,
+                         TGroup* blockDefs)
+{
+    if (blockDefs == nullptr)
+        return 0;
+    const TGroup* definition = Definition(blockDefs);
+    if (definition != nullptr && !(boundsKey_ == KeyOf(definition)))
+        WithPlacedCopy(definition, blockDefs, dx, dy, sx, sy, rad, [&](TGroup& copy) {
+            copy.UpdateBounds(blockDefs);
+            TakeBounds(definition, copy);
+        });
+    const TALine corners = MakeTALine(left, top, left + width, top + height);
+    if (LineEndInBox(corners, MakeTABox(x1, y1, x2, y2))) {
+        selected = 1;
+        if (sel != nullptr)
+            sel->push_back(this);
+    }
+    return SelectionCount(sel);
+}
+
+TZukei* TBlock::HitTest(double x, double y, double tol, bool asUnit, int mode, bool markVertices,
+                        TGroup* blockDefs)
+{
+    const TGroup* definition = Definition(blockDefs);
+    if (definition == nullptr || SurelyAway(definition, x, y, tol))
+        return nullptr;
+    TZukei* hit = nullptr;
+    WithPlacedCopy(definition, blockDefs, dx, dy, sx, sy, rad, [&](TGroup& copy) {
+        copy.UpdateBounds(blockDefs);
+        TakeBounds(definition, copy);
+        if (copy.HitTest(x, y, tol, asUnit, mode, markVertices, blockDefs) != nullptr)
+            hit = this;
+    });
+    return hit;
+}
+
+TZukei* TBlock::CollectSnapTargets(TPointList* points, TLineList* lines, TArcList* arcs,
+                                   TList* fourth, TList* paths, double x, double y, double tol,
+                                   TGroup* blockDefs)
+{
+    const TGroup* definition = Definition(blockDefs);
+    if (definition == nullptr || SurelyAway(definition, x, y, tol))
+        return nullptr;
+    const auto sizes = [&] {
+        return SnapListSizes{points ? points->size() : 0, lines ? lines->size() : 0,
+                             arcs ? arcs->size() : 0, paths ? paths->size() : 0};
+    };
+    const SnapListSizes before = sizes();
+    WithPlacedCopy(definition, blockDefs, dx, dy, sx, sy, rad, [&](TGroup& copy) {
+        copy.CollectSnapTargets(points, lines, arcs, fourth, paths, x, y, tol, blockDefs);
+    });
+    // The copy is gone, and a container reports only its last child: the
+    // insert answers for whatever its contents added.
+    return sizes() != before ? this : nullptr;
+}
+
+TZukei* TBlock::HitVertex(double, double, double, bool, TGroup*)
+{
+    return nullptr;
+}
+
+// ------------------------------------------------------------------- edits
+
+void TBlock::Transform(double cx, double cy, double mx, double my, double fx, double fy,
+                       double angle, int, TGroup*)
+{
+    if (fx != 1.0 || fy != 1.0) {
+        ScalePointAbout(dx, dy, cx, cy, fx, fy);
+        sx *= fx;
+        sy *= fy;
+    }
+    if (angle != 0.0) {
+        RotatePointRad(dx, dy, cx, cy, angle);
+        rad += angle;
+    }
+    TranslatePoint(dx, dy, mx, my);
+}
+
+void TBlock::Deform(const double src[8], const double dst[8])
+{
+    if (src == nullptr || dst == nullptr)
+        return;
+    double t1 = 0.0, t2 = 0.0, t3 = 0.0, t4 = 0.0;
+    QuadEdgeParams(dx, dy, src[0], src[1], src[2], src[3], src[4], src[5], src[6], src[7], t1, t2,
+                   t3, t4);
+    double x = dx, y = dy;
+    if (PointFromQuadEdgeParams(t1, t2, t3, t4, dst[0], dst[1], dst[2], dst[3], dst[4], dst[5],
+                                dst[6], dst[7], x, y)) {
+        dx = x;
+        dy = y;
+    }
+}
+
+void TBlock::Shear(int, const double*, double, double, TGroup*) {}
+
+void TBlock::Mirror(const TALine* axis, TGroup*)
+{
+    if (axis == nullptr)
+        return;
+    double x = 0.0, y = 0.0;
+    MirrorPoint(*axis, x, y, dx, dy);
+    dx = x;
+    dy = y;
+}
+
+void TBlock::PasteImages(TMixStream*, TMixStream*, TStringList*) {}
+
+void TBlock::PasteBlocks(TGroup* targetBlockDefs, TList* sourceDefs)
+{
+    if (targetBlockDefs == nullptr || sourceDefs == nullptr ||
+        static_cast<std::uint32_t>(no) >= sourceDefs->size())
+        return;
+    auto* source = dynamic_cast<TGroup*>((*sourceDefs)[static_cast<std::size_t>(no)]);
+    if (source == nullptr)
+        return;
+    if (source->GetUse() != kBlockNotYetPasted) {
+        // Copied earlier in this paste: its use holds the new position.
+        no = source->GetUse();
+        return;
+    }
+    auto* copy = static_cast<TGroup*>(source->Clone());
+    targetBlockDefs->AddChild(copy);
+    no = targetBlockDefs->GetCount() - 1;
+    source->SetUse(no);
+    copy->SetUse(no);
+}
+
+void TBlock::SelectAllVertices(bool) {}
+
+void TBlock::CollectVerticesInRect(TVertexList*, double, double, double, double, TGroup*, bool) {}
+
+// ------------------------------------------------------------------- record
+
+void TBlock::ReadProperty(const AnsiString& key, const AnsiString& value)
+{
+    if (SameText(key, "dx"))
+        dx = ReadReal(value, 0.0);
+    else if (SameText(key, "dy"))
+        dy = ReadReal(value, 0.0);
+    else if (SameText(key, "sx"))
+        sx = ReadReal(value, 1.0);
+    else if (SameText(key, "sy"))
+        sy = ReadReal(value, 1.0);
+    else if (SameText(key, "rad"))
+        rad = ReadReal(value, 0.0);
+    else if (SameText(key, "no"))
+        no = ReadInt(value, -1);
+    // Bounds follow when the container is finished: they need the library.
+    TZukei::ReadProperty(key, value);
+}
+
+void TBlock::Write(TStrings* out, const AnsiString& indent) const
+{
+    if (out == nullptr)
+        return;
+    WriteTagLine(out, indent, "block");
+    WriteRealKey(out, indent, "dx", dx);
+    WriteRealKey(out, indent, "dy", dy);
+    WriteRealKey(out, indent, "sx", sx);
+    WriteRealKey(out, indent, "sy", sy);
+    WriteRealKey(out, indent, "rad", rad);
+    WriteUnsignedKey(out, indent, "no", no);
+    WriteCommon(out, indent);
+}
+
+void TBlock::WriteExport(TStrings* out, const AnsiString& indent, TMixStream*, TMixStream*,
+                         TStrings*, TStringList*) const
+{
+    Write(out, indent);
+}
+
+void TBlock::ReadImportProperty(const AnsiString& key, const AnsiString& value, int)
+{
+    ReadProperty(key, value);
+}
+
+// ------------------------------------------------------ operations of TBlock
+
+void TBlock::Reserved57() {}
+
+double TBlock::GetDx() const { return dx; }
+double TBlock::GetDy() const { return dy; }
+double TBlock::GetScaleX() const { return sx; }
+double TBlock::GetScaleY() const { return sy; }
+double TBlock::GetAngle() const { return rad; }
+int TBlock::GetBlockNo() const { return no; }
+
+void TBlock::SetDx(double value) { dx = value; }
+void TBlock::SetDy(double value) { dy = value; }
+void TBlock::SetScaleX(double value) { sx = value; }
+void TBlock::SetScaleY(double value) { sy = value; }
+void TBlock::SetAngle(double value) { rad = value; }
+void TBlock::SetBlockNo(int value) { no = value; }
+
+void TBlock::GetSize(double* w, double* h, TGroup* blockDefs)
+{
+    if (blockDefs == nullptr)
+        return;
+    if (const TGroup* definition = Definition(blockDefs)) {
+        WithPlacedCopy(definition, blockDefs, 0.0, 0.0, sx, sy, 0.0, [&](TGroup& copy) {
+            copy.UpdateBounds(blockDefs);
+            const bool flat = copy.width <= 0.0 || copy.height <= 0.0;
+            if (w != nullptr)
+                *w = flat ? 0.0 : copy.width;
+            if (h != nullptr)
+                *h = flat ? 0.0 : copy.height;
+        });
+    }
+    UpdateBounds(blockDefs);
+}
+
+void TBlock::SetSize(double w, double h, TGroup* blockDefs)
+{
+    if (blockDefs == nullptr)
+        return;
+    if (const TGroup* definition = Definition(blockDefs)) {
+        double naturalW = 0.0, naturalH = 0.0;
+        WithPlacedCopy(definition, blockDefs, 0.0, 0.0, 1.0, 1.0, 0.0, [&](TGroup& copy) {
+            copy.UpdateBounds(blockDefs);
+            naturalW = copy.width;
+            naturalH = copy.height;
+        });
+        if (naturalW > 0.0 && w != naturalW)
+            sx = w / naturalW;
+        if (naturalH > 0.0 && h != naturalH)
+            sy = h / naturalH;
+    }
+    UpdateBounds(blockDefs);
+}
+
+TGroup* TBlock::ExpandToGroup(TGroup* blockDefs)
+{
+    const TGroup* definition = Definition(blockDefs);
+    if (definition == nullptr)
+        return nullptr;
+    TGroup* result = nullptr;
+    WithPlacedCopy(definition, blockDefs, dx, dy, sx, sy, rad,
+                   [&](TGroup& copy) {
+                       copy.UpdateBounds(blockDefs);
+                       result = new TGroup(copy);
+                   });
+    return result;
+}

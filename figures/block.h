@@ -1,0 +1,168 @@
+#pragma once
+// TBlock: the block insert (kind code 8). It places a block definition of
+// the document's block library: it stores an insertion point, two scale
+// factors, a rotation and the definition's position in the library, and
+// borrows all geometry from the definition each time it is drawn, picked,
+// snapped to, measured or printed. Every operation that needs the
+// definition receives the library as its blockDefs argument; the insert
+// never holds a pointer to it.
+//
+// A point p of the definition is placed by scaling it by (sx, sy) about the
+// origin, rotating it by rad about the origin, then moving it by (dx, dy).
+//
+// Redrawing places each insert's definition anew unless the insert keeps
+// the copy it placed last: it does while the definition (its address, child
+// count, box and selected mark) and the placement stay the same. Block
+// definitions are changed by replacing them or the whole document (as undo
+// and the figure-list dialog do), never in place under their inserts.
+//
+// A definition may insert itself, directly or through other definitions
+// (a file can hold such a library): while a definition is being expanded,
+// an insert of it inside that expansion counts as having no definition, so
+// drawing, bounds, picking and printing always end.
+
+#include "figures/zukei.h"
+
+#include <cstdint>
+#include <memory>
+
+class TBlock : public TZukei {
+public:
+    // ------------------------------------------------------------- fields
+    double dx = 0.0;       // insertion point: where the definition's origin goes
+    double dy = 0.0;
+    double sx = 1.0;       // scale factors (may be negative)
+    double sy = 1.0;
+    double rad = 0.0;      // rotation, radians counterclockwise
+    std::int32_t no = -1;  // the definition's position in the library; -1 none
+
+    // Bounds stay 0 until UpdateBounds runs with a library.
+    TBlock();
+    TBlock(const TBlock& source);
+    ~TBlock() override;
+
+    // ---------------------------------------- operations of TZukei
+    TZukei* Clone() const override;
+    // The bounds of the placed definition, then the frame; without a valid
+    // definition the old bounds and frame stay.
+    void UpdateBounds(TGroup* blockDefs) override;
+    void Draw(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth) override;
+    void DrawTransformed(TDCanvas2d* canvas, TGroup* blockDefs, double cx, double cy, double dx,
+                         double dy, double sx, double sy, double angle, bool trueWidth) override;
+    // The definitions numbered `no` drawn in place through the placement.
+    void DrawThin(TDCanvas2d* canvas, TGroup* blockDefs) override;
+    void Print(TDPrnCanvas2d* canvas, TGroup* blockDefs, int option) override;
+    void PrintPlaced(TDPrnCanvas2d* canvas, TGroup* blockDefs, double dx, double dy, double sx,
+                     double sy, double angle, int option) override;
+    void DrawToMetafile(TDMetaCanvas2d* canvas, TGroup* blockDefs, int option) override;
+    void DrawToMetafilePlaced(TDMetaCanvas2d* canvas, TGroup* blockDefs, double dx, double dy,
+                              double sx, double sy, double angle, int option) override;
+    int SelectVerticesInRect(TList* sel, double x1, double y1, double x2, double y2,
+                             TGroup* blockDefs) override;
+    // 0: an insert is never taken by a crossing rectangle.
+    int SelectCrossingRect(TList* sel, double x1, double y1, double x2, double y2,
+                           TGroup* blockDefs) override;
+    // Selected when the lower left or the upper right corner of its bounds
+    // lies in the box.
+    int SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool asUnit,
+                     TGroup* blockDefs) override;
+    // The insert itself when the placed definition is hit.
+    TZukei* HitTest(double x, double y, double tol, bool asUnit, int mode, bool markVertices,
+                    TGroup* blockDefs) override;
+    // Moves, scales and turns the placement; the whole insert always moves.
+    void Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
+                   int option, TGroup* blockDefs) override;
+    // Moves the insertion point only.
+    void Deform(const double src[8], const double dst[8]) override;
+    void Shear(int mode, const double box[4], double dx, double dy, TGroup* blockDefs) override;
+    // Mirrors the insertion point only: the contents move, unflipped.
+    void Mirror(const TALine* axis, TGroup* blockDefs) override;
+    // The placed definition's snap targets; the insert itself when they
+    // added anything.
+    TZukei* CollectSnapTargets(TPointList* points, TLineList* lines, TArcList* arcs, TList* fourth,
+                               TList* paths, double x, double y, double tol,
+                               TGroup* blockDefs) override;
+    TZukei* HitVertex(double x, double y, double tol, bool asUnit, TGroup* blockDefs) override;
+    // Native record "/block"; keys matched in any case.
+    void ReadProperty(const AnsiString& key, const AnsiString& value) override;
+    void Write(TStrings* out, const AnsiString& indent) const override;
+    void WriteExport(TStrings* out, const AnsiString& indent, TMixStream* sourceImages,
+                     TMixStream* targetImages, TStrings* second,
+                     TStringList* imageMap) const override;
+    void ReadImportProperty(const AnsiString& key, const AnsiString& value,
+                            int imageBase) override;
+    void PasteImages(TMixStream* source, TMixStream* target, TStringList* names) override;
+    // Copies the definition from the source list into the destination
+    // library once per paste (see the definitions' use mark).
+    void PasteBlocks(TGroup* targetBlockDefs, TList* sourceDefs) override;
+    void SelectAllVertices(bool on) override;
+    void CollectVerticesInRect(TVertexList* out, double x1, double y1, double x2, double y2,
+                               TGroup* blockDefs, bool option) override;
+
+    // -------------------------------------------- operations of TBlock
+    virtual void Reserved57();
+    // The frame: the unturned box of the placed definition turned by rad
+    // about the insertion point.
+    virtual void UpdateFrame(TGroup* blockDefs);
+    // The placed definition, one use counted, and the grey frame.
+    virtual void DrawContents(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth);
+    virtual double GetDx() const;
+    virtual double GetDy() const;
+    virtual double GetScaleX() const;
+    virtual double GetScaleY() const;
+    virtual double GetAngle() const;
+    virtual int GetBlockNo() const;
+    // Size of the placed definition without rotation (0 x 0 when either is
+    // not above 0); unchanged without a valid definition.
+    virtual void GetSize(double* w, double* h, TGroup* blockDefs);
+    // The setters only store the value.
+    virtual void SetDx(double value);
+    virtual void SetDy(double value);
+    virtual void SetScaleX(double value);
+    virtual void SetScaleY(double value);
+    virtual void SetAngle(double value);
+    virtual void SetBlockNo(int value);
+    // Scales so that the placed definition gets that size.
+    virtual void SetSize(double w, double h, TGroup* blockDefs);
+
+    // The placed copy, owned by the caller (what the explode command puts
+    // in the insert's place); null without a valid definition.
+    TGroup* ExpandToGroup(TGroup* blockDefs);
+
+private:
+    // What the bounds or the kept copy were last made from: the definition
+    // (its address, child count, box and selected mark) and the placement.
+    struct BoundsKey {
+        const TGroup* definition = nullptr;
+        int count = 0;
+        std::uint8_t selected = 0;
+        double box[4] = {};
+        double placement[5] = {};
+        bool operator==(const BoundsKey&) const = default;
+    };
+
+    // The definition at position `no`, or null when there is none or it is
+    // being expanded already.
+    TGroup* Definition(TGroup* blockDefs) const;
+    BoundsKey KeyOf(const TGroup* definition) const;
+    // Bounds taken from a placed copy, remembered with their key.
+    void TakeBounds(const TGroup* definition, const TZukei& copy);
+    // True when the bounds are those of the current definition and
+    // placement and (x, y) lies farther than tol outside them: nothing of
+    // the insert can be near, and no copy needs to be made.
+    bool SurelyAway(const TGroup* definition, double x, double y, double tol) const;
+
+    // The placed copy drawn last, kept while its key holds (within a budget
+    // shared by all inserts, see block.cpp).
+    TGroup* KeptCopy(const TGroup* definition, TGroup* blockDefs);
+    void DropKeptCopy();
+
+    BoundsKey boundsKey_;
+    std::unique_ptr<TGroup> keptCopy_;
+    BoundsKey keptKey_;
+    int keptCount_ = 0;
+};
+
+// The use mark of definitions put on the clipboard: not yet copied during
+// the paste under way.
+inline constexpr int kBlockNotYetPasted = 999999999;

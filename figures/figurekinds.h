@@ -1,0 +1,37 @@
+#pragma once
+// The figure classes by name: the record tag that creates each, the kind a
+// figure belongs to for the attribute filter, and the nested lists a record
+// of each class reads. Each table holds one line per class; a new figure
+// class adds its lines here and nowhere else.
+
+#include "figures/zukei.h"
+#include "platform/ansistring.h"
+#include "platform/stringlist.h"
+
+#include <string_view>
+
+// Which record tree is being read: the page's, the block library's, or a
+// figure file's (which knows no layers and no graphs).
+enum class RecordPass { Page, Reference, FigureFile };
+
+// A new figure for the record tag (compared without regard to case), or
+// null for a tag that creates nothing in this pass. The caller owns it.
+TZukei* CreateFigureForTag(std::string_view tag, RecordPass pass);
+
+// The kinds of the attribute filter, in the order the filter tests them.
+enum class FilterKind { None, Line, Dimension, Block, Arc, Point, Text, Polygon, Path, Rectangle };
+
+// The filter kind of a figure (its class or a class derived from it);
+// None for solids, graphs, containers and bare figures.
+FilterKind FilterKindOf(const TZukei* figure);
+
+// True for the classes that bind a picture of the document (polygons and
+// rectangle figures): the container's picture walks hand them on.
+bool CarriesPicture(const TZukei* figure);
+
+// Reads the nested list `name` of the record from the lines at index on
+// (leading TABs already stripped by the reader, rows up to the closing
+// "}", which is consumed); false, nothing consumed, when the record's class
+// reads no list of that name. Container "shapes" lists are the parser's.
+bool ReadFigureList(TZukei* record, const AnsiString& name, const TStringList& lines, int& index,
+                    RecordPass pass);

@@ -1,0 +1,789 @@
+#include "figures/group.h"
+
+#include "figures/block.h"
+#include "figures/figurekinds.h"
+#include "figures/layers.h"
+#include "figures/records.h"
+#include "figures/selectsetting.h"
+#include "geometry/hittest.h"
+#include "render/canvas2d.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+TGroup* AsGroup(TZukei* figure)
+{
+    return dynamic_cast<TGroup*>(figure);
+}
+
+// Leaf figures keep their boxes current through their own edits; containers
+// and block inserts may hold boxes older than their contents.
+bool SurelyAwayFromLeaf(const TZukei& f, double x, double y, double tol)
+{
+    if (f.kind == ZukeiKind::Group || f.kind == ZukeiKind::Block)
+        return false;
+    return x < f.left - tol || x > f.left + f.width + tol || y < f.top - tol ||
+           y > f.top + f.height + tol;
+}
+
+bool RuleA(const TZukei* f, const TSelectSetting* s)
+{
+    const bool pc = f->GetPenColor() == s->templ.GetPenColor();
+    const bool lt = f->GetLineType() == s->templ.GetLineType();
+    if (s->penColor && s->lineType)
+        return pc && lt;
+    if (s->penColor)
+        return pc;
+    if (s->lineType)
+        return lt;
+    return true;
+}
+
+bool RuleF(const TZukei* f, const TSelectSetting* s)
+{
+    if (s->penColor || s->lineType)
+        return RuleA(f, s);
+    const bool bc = f->GetBrushColor() == s->templ.GetBrushColor();
+    const bool ii = f->imageIndex == s->templ.imageIndex;
+    if (s->brushColor && s->texture)
+        return bc && ii;
+    if (s->brushColor)
+        return bc;
+    if (s->texture)
+        return ii;
+    return true;
+}
+
+// Whether the figure is of a kind the filter takes and passes that kind's
+// attribute rule.
+bool PassesFilter(const TZukei* f, const TSelectSetting* s)
+{
+    switch (FilterKindOf(f)) {
+    case FilterKind::Line:
+        return s->lines && RuleA(f, s);
+    case FilterKind::Dimension:
+        return s->dimensions && RuleA(f, s);
+    case FilterKind::Block:
+        return s->blocks && RuleA(f, s);
+    case FilterKind::Arc:
+        return s->arcs && RuleA(f, s);
+    case FilterKind::Point:
+        return s->points && MatchAttributeFilter(f, s) != 0 && RuleA(f, s);
+    case FilterKind::Text:
+        return s->texts && (!s->fontColor || f->GetFontColor() == s->templ.GetFontColor());
+    case FilterKind::Polygon:
+        return s->polygons && RuleF(f, s);
+    case FilterKind::Path:
+        return s->paths && RuleF(f, s);
+    case FilterKind::Rectangle:
+        return s->faces && RuleF(f, s);
+    case FilterKind::None:
+        break;
+    }
+    return false;
+}
+
+// The write order of a container's list: an empty line after the list line
+// and after every child.
+template <class WriteChild>
+void WriteChildList(const TGroup& g, TStrings* out, const AnsiString& indent, WriteChild write)
+{
+    out->Add(indent + ".shapes {");
+    out->Add(AnsiString());
+    const AnsiString inner = indent + "\t";
+    for (const TZukei* child : g.children) {
+        write(child, inner);
+        out->Add(AnsiString());
+    }
+    out->Add(indent + "}");
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ construction
+
+TGroup::TGroup()
+{
+    SetKind(ZukeiKind::Group);
+}
+
+TGroup::TGroup(const TGroup& source)
+    : TZukei(source),
+      autoBounds(source.autoBounds),
+      no(source.no),
+      use(source.use),
+      time(source.time),
+      refName(source.refName)
+{
+    SetKind(ZukeiKind::Group);
+    children.reserve(source.children.size());
+    for (const TZukei* child : source.children)
+        children.push_back(child->Clone());
+    pendingCount = static_cast<std::int32_t>(children.size());
+}
+
+TGroup::~TGroup()
+{
+    TGroup::DeleteAllChildren();
+}
+
+TZukei* TGroup::Clone() const
+{
+    return new TGroup(*this);
+}
+
+void TGroup::UpdateBounds(TGroup* blockDefs)
+{
+    if (autoBounds == 0)
+        return;
+    if (children.empty()) {
+        left = top = width = height = 0.0;
+        return;
+    }
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+    bool first = true;
+    for (TZukei* child : children) {
+        child->UpdateBounds(blockDefs);
+        const double cx2 = child->left + child->width;
+        const double cy2 = child->top + child->height;
+        if (first) {
+            x1 = child->left, y1 = child->top, x2 = cx2, y2 = cy2;
+            first = false;
+            continue;
+        }
+        x1 = std::min(x1, child->left);
+        y1 = std::min(y1, child->top);
+        x2 = std::max(x2, cx2);
+        y2 = std::max(y2, cy2);
+    }
+    left = x1;
+    top = y1;
+    width = x2 - x1;
+    height = y2 - y1;
+}
+
+// ------------------------------------------------------------------ screen
+
+void DrawFrameHandles(TDCanvas2d* canvas, const TAQuad& q, bool withMiddles)
+{
+    const double xs[4] = {q.x1, q.x2, q.x3, q.x4};
+    const double ys[4] = {q.y1, q.y2, q.y3, q.y4};
+    for (int i = 0; i < 4; ++i)
+        canvas->DrawHandle(kContainerHandleSize, xs[i], ys[i]);
+    if (!withMiddles)
+        return;
+    for (int i = 0; i < 4; ++i) {
+        const int j = (i + 1) % 4;
+        canvas->DrawHandle(kContainerHandleSize, (xs[i] + xs[j]) / 2, (ys[i] + ys[j]) / 2);
+    }
+}
+
+void TGroup::DrawSelectionFrame(TDCanvas2d* canvas, double x, double y, double w, double h,
+                                TAQuad& quad) const
+{
+    canvas->SetOverlayPenRGB(clRed);
+    canvas->SetOverlayPenStyle(1);
+    canvas->SetOverlayBrushRGB(clWhite);
+    canvas->SetOverlayBrushStyle(0);
+    canvas->DrawOverlayBoxFrame(2, quad, x, y, w, h, 0.0);
+}
+
+void TGroup::Draw(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth)
+{
+    DrawChildren(canvas, blockDefs, trueWidth);
+}
+
+void TGroup::DrawTransformed(TDCanvas2d* canvas, TGroup* blockDefs, double cx, double cy, double dx,
+                             double dy, double sx, double sy, double angle, bool trueWidth)
+{
+    DrawChildrenTransformed(canvas, blockDefs, cx, cy, dx, dy, sx, sy, angle, trueWidth);
+}
+
+void TGroup::DrawThin(TDCanvas2d* canvas, TGroup* blockDefs)
+{
+    DrawChildren(canvas, blockDefs, false);
+}
+
+int TGroup::DrawChildren(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth)
+{
+    if (canvas != nullptr) {
+        if (selected == 0) {
+            for (TZukei* child : children)
+                child->Draw(canvas, blockDefs, trueWidth);
+        } else {
+            TAQuad quad;
+            const bool frame = canvas->PreviewMode;
+            if (frame)
+                DrawSelectionFrame(canvas, left, top, width, height, quad);
+            for (TZukei* child : children) {
+                child->SetSelected(true);
+                child->Draw(canvas, blockDefs, trueWidth);
+            }
+            if (frame) {
+                canvas->SetOverlayBrushRGB(clWhite);
+                canvas->SetOverlayBrushStyle(0);
+                DrawFrameHandles(canvas, quad, true);
+            }
+        }
+    }
+    pendingCount = static_cast<std::int32_t>(children.size());
+    return pendingCount;
+}
+
+void TGroup::DrawChildrenTransformed(TDCanvas2d* canvas, TGroup* blockDefs, double cx, double cy,
+                                     double dx, double dy, double sx, double sy, double angle,
+                                     bool trueWidth)
+{
+    if (canvas != nullptr) {
+        if (selected == 0) {
+            for (TZukei* child : children)
+                child->DrawTransformed(canvas, blockDefs, cx, cy, dx, dy, sx, sy, angle, trueWidth);
+        } else if (canvas->PreviewMode) {
+            // The frame follows the move and the scale only.
+            TAQuad quad;
+            DrawSelectionFrame(canvas, left + dx, top + dy, width * sx, height * sy, quad);
+            DrawFrameHandles(canvas, quad, false);
+            canvas->SetOverlayBrushRGB(clWhite);
+            canvas->SetOverlayBrushStyle(0);
+            DrawFrameHandles(canvas, quad, true);
+        } else {
+            for (TZukei* child : children) {
+                child->SetSelected(true);
+                child->DrawTransformed(canvas, blockDefs, cx, cy, dx, dy, sx, sy, angle, trueWidth);
+            }
+        }
+    }
+    pendingCount = static_cast<std::int32_t>(children.size());
+}
+
+void TGroup::DrawOutline(TDCanvas2d* canvas, TGroup* blockDefs)
+{
+    if (canvas != nullptr) {
+        if (selected == 0) {
+            for (TZukei* child : children)
+                child->Draw(canvas, blockDefs, false);
+        } else if (canvas->PreviewMode) {
+            TAQuad quad;
+            DrawSelectionFrame(canvas, left, top, width, height, quad);
+            DrawFrameHandles(canvas, quad, false);
+        } else {
+            for (TZukei* child : children) {
+                if (AsGroup(child) != nullptr)
+                    continue;
+                child->SetSelected(true);
+                child->Draw(canvas, blockDefs, false);
+            }
+        }
+    }
+    pendingCount = static_cast<std::int32_t>(children.size());
+}
+
+// ---------------------------------------------------------------- printing
+
+void TGroup::Print(TDPrnCanvas2d* canvas, TGroup* blockDefs, int option)
+{
+    PrintChildren(canvas, blockDefs, option);
+}
+
+void TGroup::PrintPlaced(TDPrnCanvas2d* canvas, TGroup* blockDefs, double dx, double dy, double sx,
+                         double sy, double angle, int option)
+{
+    PrintChildrenPlaced(canvas, blockDefs, dx, dy, sx, sy, angle, option);
+}
+
+void TGroup::DrawToMetafile(TDMetaCanvas2d* canvas, TGroup* blockDefs, int option)
+{
+    DrawChildrenToMetafile(canvas, blockDefs, option);
+}
+
+void TGroup::DrawToMetafilePlaced(TDMetaCanvas2d* canvas, TGroup* blockDefs, double dx, double dy,
+                                  double sx, double sy, double angle, int option)
+{
+    DrawChildrenToMetafilePlaced(canvas, blockDefs, dx, dy, sx, sy, angle, option);
+}
+
+void TGroup::PrintChildren(TDPrnCanvas2d* canvas, TGroup* blockDefs, int option)
+{
+    for (TZukei* child : children)
+        child->Print(canvas, blockDefs, option);
+    pendingCount = static_cast<std::int32_t>(children.size());
+}
+
+void TGroup::PrintChildrenPlaced(TDPrnCanvas2d* canvas, TGroup* blockDefs, double dx, double dy,
+                                 double sx, double sy, double angle, int option)
+{
+    for (TZukei* child : children)
+        child->PrintPlaced(canvas, blockDefs, dx, dy, sx, sy, angle, option);
+    pendingCount = static_cast<std::int32_t>(children.size());
+}
+
+void TGroup::DrawChildrenToMetafile(TDMetaCanvas2d* canvas, TGroup* blockDefs, int option)
+{
+    for (TZukei* child : children)
+        child->DrawToMetafile(canvas, blockDefs, option);
+    pendingCount = static_cast<std::int32_t>(children.size());
+}
+
+void TGroup::DrawChildrenToMetafilePlaced(TDMetaCanvas2d* canvas, TGroup* blockDefs, double dx,
+                                          double dy, double sx, double sy, double angle,
+                                          int option)
+{
+    for (TZukei* child : children)
+        child->DrawToMetafilePlaced(canvas, blockDefs, dx, dy, sx, sy, angle, option);
+    pendingCount = static_cast<std::int32_t>(children.size());
+}
+
+// --------------------------------------------------------------- selection
+
+int TGroup::SelectVerticesInRect(TList* sel, double x1, double y1, double x2, double y2,
+                                 TGroup* blockDefs)
+{
+    if (OpenForSelection(*this))
+        for (TZukei* child : children)
+            child->SelectVerticesInRect(sel, x1, y1, x2, y2, blockDefs);
+    return SelectionCount(sel);
+}
+
+int TGroup::SelectCrossingRect(TList* sel, double x1, double y1, double x2, double y2,
+                               TGroup* blockDefs)
+{
+    if (OpenForSelection(*this))
+        for (TZukei* child : children)
+            child->SelectCrossingRect(sel, x1, y1, x2, y2, blockDefs);
+    return SelectionCount(sel);
+}
+
+int TGroup::SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool asUnit,
+                         TGroup* blockDefs)
+{
+    if (!OpenForSelection(*this))
+        return SelectionCount(sel);
+    if (asUnit) {
+        UpdateBounds(blockDefs);
+        XY outline[4];
+        outline[0].x = left, outline[0].y = top;
+        outline[1].x = left + width, outline[1].y = top;
+        outline[2].x = left + width, outline[2].y = top + height;
+        outline[3].x = left, outline[3].y = top + height;
+        if (PolygonVisibleInBox(outline, 4, MakeTABox(x1, y1, x2, y2))) {
+            selected = 1;
+            if (sel != nullptr)
+                sel->push_back(this);
+        }
+        return SelectionCount(sel);
+    }
+    for (TZukei* child : children) {
+        if (AsGroup(child) != nullptr)
+            selected = 0;
+        child->SelectInRect(sel, x1, y1, x2, y2, false, blockDefs);
+    }
+    return SelectionCount(sel);
+}
+
+TZukei* TGroup::HitTest(double x, double y, double tol, bool asUnit, int mode, bool markVertices,
+                        TGroup* blockDefs)
+{
+    if (!OpenForPicking(*this, mode))
+        return nullptr;
+    if (asUnit) {
+        UpdateBounds(blockDefs);
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            if ((*it)->HitTest(x, y, tol, true, mode, false, blockDefs) != nullptr) {
+                SelectAllVertices(true);
+                return this;
+            }
+        }
+        return nullptr;
+    }
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (TZukei* hit = (*it)->HitTest(x, y, tol, false, mode, markVertices, blockDefs))
+            return hit;
+    return nullptr;
+}
+
+TZukei* TGroup::HitVertex(double x, double y, double tol, bool asUnit, TGroup* blockDefs)
+{
+    if (!OpenForSelection(*this))
+        return nullptr;
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (TZukei* hit = (*it)->HitVertex(x, y, tol, asUnit, blockDefs))
+            return asUnit ? this : hit;
+    return nullptr;
+}
+
+int TGroup::SelectCrossedByLine(TList* sel, const TALine* cut, TGroup* blockDefs)
+{
+    if (OpenForSelection(*this))
+        for (TZukei* child : children)
+            child->SelectCrossedByLine(sel, cut, blockDefs);
+    return SelectionCount(sel);
+}
+
+TZukei* TGroup::CollectSnapTargets(TPointList* points, TLineList* lines, TArcList* arcs,
+                                   TList* fourth, TList* paths, double x, double y, double tol,
+                                   TGroup* blockDefs)
+{
+    if (show == 0 || search == 0)
+        return nullptr;
+    TZukei* last = nullptr;
+    for (TZukei* child : children) {
+        // A leaf figure has nothing to snap to beyond tol outside its box;
+        // asking it would answer null.
+        if (SurelyAwayFromLeaf(*child, x, y, tol)) {
+            last = nullptr;
+            continue;
+        }
+        last = child->CollectSnapTargets(points, lines, arcs, fourth, paths, x, y, tol, blockDefs);
+    }
+    return last;
+}
+
+int MatchAttributeFilter(const TZukei* f, const TSelectSetting* s)
+{
+    if (f == nullptr || s == nullptr)
+        return 0;
+    const TZukei& t = s->templ;
+    const bool pc = f->GetPenColor() == t.GetPenColor();
+    const bool lt = f->GetLineType() == t.GetLineType();
+    if (s->penColor && s->lineType) {
+        if (pc && lt)
+            return 5;
+    } else if (s->penColor) {
+        if (pc)
+            return 1;
+    } else if (s->lineType) {
+        if (lt)
+            return 4;
+    }
+    const bool bc = f->GetBrushColor() == t.GetBrushColor();
+    const bool ii = f->imageIndex == t.imageIndex;
+    if (s->brushColor && s->texture) {
+        if (bc && ii)
+            return 10;
+    } else if (s->brushColor) {
+        if (bc)
+            return 2;
+    } else if (s->texture) {
+        if (ii)
+            return 8;
+    }
+    if (s->fontColor && f->GetFontColor() == t.GetFontColor())
+        return 3;
+    return 0;
+}
+
+int TGroup::SelectInRectFiltered(TList* sel, double x1, double y1, double x2, double y2,
+                                 const TSelectSetting* filter, int mode, TGroup* blockDefs)
+{
+    if (!OpenForSelection(*this) || filter == nullptr)
+        return SelectionCount(sel);
+    for (TZukei* child : children) {
+        if ((mode == 1 || mode == -1) && child->selected != 0)
+            continue;
+        if (TGroup* g = AsGroup(child)) {
+            selected = 0;
+            g->SelectInRectFiltered(sel, x1, y1, x2, y2, filter, mode, blockDefs);
+        } else if (PassesFilter(child, filter)) {
+            child->SelectInRect(sel, x1, y1, x2, y2, false, blockDefs);
+        }
+    }
+    return SelectionCount(sel);
+}
+
+int TGroup::FilterSelectionInRect(TList* sel, double x1, double y1, double x2, double y2,
+                                  const TSelectSetting* filter, int mode, TGroup* blockDefs)
+{
+    if (!OpenForSelection(*this) || filter == nullptr)
+        return SelectionCount(sel);
+    for (TZukei* child : children) {
+        if (TGroup* g = AsGroup(child)) {
+            selected = 0;
+            g->FilterSelectionInRect(sel, x1, y1, x2, y2, filter, mode, blockDefs);
+            continue;
+        }
+        if (child->selected == 0)
+            continue;
+        child->SetSelected(false);
+        if (sel != nullptr)
+            std::erase(*sel, child);
+        if (PassesFilter(child, filter))
+            child->SelectInRect(sel, x1, y1, x2, y2, false, blockDefs);
+    }
+    return SelectionCount(sel);
+}
+
+// ------------------------------------------------------------------- edits
+
+void TGroup::Transform(double cx, double cy, double dx, double dy, double sx, double sy,
+                       double angle, int option, TGroup* blockDefs)
+{
+    for (TZukei* child : children)
+        child->Transform(cx, cy, dx, dy, sx, sy, angle, option, blockDefs);
+    UpdateBounds(blockDefs);
+}
+
+void TGroup::Shear(int mode, const double box[4], double dx, double dy, TGroup* blockDefs)
+{
+    for (TZukei* child : children)
+        child->Shear(mode, box, dx, dy, blockDefs);
+    UpdateBounds(blockDefs);
+}
+
+void TGroup::Mirror(const TALine* axis, TGroup* blockDefs)
+{
+    for (TZukei* child : children)
+        child->Mirror(axis, blockDefs);
+    UpdateBounds(blockDefs);
+}
+
+void TGroup::PasteImages(TMixStream* source, TMixStream* target, TStringList* names)
+{
+    for (TZukei* child : children)
+        if (AsGroup(child) != nullptr || CarriesPicture(child))
+            child->PasteImages(source, target, names);
+}
+
+void TGroup::PasteBlocks(TGroup* targetBlockDefs, TList* sourceDefs)
+{
+    for (TZukei* child : children)
+        if (AsGroup(child) != nullptr || dynamic_cast<TBlock*>(child) != nullptr)
+            child->PasteBlocks(targetBlockDefs, sourceDefs);
+}
+
+void TGroup::SelectAllVertices(bool on)
+{
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        (*it)->SelectAllVertices(on);
+}
+
+void TGroup::CollectVerticesInRect(TVertexList* out, double x1, double y1, double x2, double y2,
+                                   TGroup* blockDefs, bool option)
+{
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        (*it)->CollectVerticesInRect(out, x1, y1, x2, y2, blockDefs, option);
+}
+
+// ------------------------------------------------------------ block numbers
+
+void TGroup::RenumberBlockRefs(int removedNo, int replacementNo)
+{
+    for (TZukei* child : children) {
+        if (TGroup* g = AsGroup(child)) {
+            g->RenumberBlockRefs(removedNo, replacementNo);
+        } else if (TBlock* b = dynamic_cast<TBlock*>(child)) {
+            const int n = b->GetBlockNo();
+            if (n == removedNo)
+                b->SetBlockNo(replacementNo);
+            else if (static_cast<std::uint32_t>(n) > static_cast<std::uint32_t>(removedNo))
+                b->SetBlockNo(n - 1);
+        }
+    }
+}
+
+void TGroup::DeleteBlockRefs(int blockNo)
+{
+    std::erase_if(children, [blockNo](TZukei* child) {
+        if (TGroup* g = AsGroup(child)) {
+            g->DeleteBlockRefs(blockNo);
+            return false;
+        }
+        TBlock* b = dynamic_cast<TBlock*>(child);
+        if (b == nullptr || b->GetBlockNo() != blockNo)
+            return false;
+        delete b;
+        return true;
+    });
+    children.shrink_to_fit();
+}
+
+void TGroup::ReplaceBlockNo(int fromNo, int toNo)
+{
+    for (TZukei* child : children) {
+        if (TGroup* g = AsGroup(child))
+            g->ReplaceBlockNo(fromNo, toNo);
+        else if (TBlock* b = dynamic_cast<TBlock*>(child); b != nullptr && b->GetBlockNo() == fromNo)
+            b->SetBlockNo(toNo);
+    }
+}
+
+// ---------------------------------------------------------------- the list
+
+void TGroup::DeleteAllChildren()
+{
+    for (TZukei* child : children)
+        delete child;
+    children.clear();
+    pendingCount = 0;
+}
+
+int TGroup::GetNo() const { return no; }
+int TGroup::GetUse() const { return use; }
+int TGroup::GetTime() const { return time; }
+AnsiString TGroup::GetRefName() const { return refName; }
+int TGroup::GetCount() const { return static_cast<int>(children.size()); }
+
+TZukei* TGroup::GetChild(int index) const
+{
+    if (index < 0 || index >= GetCount())
+        throw std::out_of_range("TGroup::GetChild: index out of range");
+    return children[static_cast<std::size_t>(index)];
+}
+
+int TGroup::GetPendingCount() const { return pendingCount; }
+void TGroup::SetPendingCount(int value) { pendingCount = value; }
+void TGroup::SetNo(int value) { no = value; }
+void TGroup::SetUse(int value) { use = value; }
+void TGroup::SetTime(int value) { time = value; }
+void TGroup::SetRefName(const AnsiString& value) { refName = value; }
+
+void TGroup::AddChild(TZukei* figure)
+{
+    if (figure == nullptr)
+        return;
+    children.push_back(figure);
+    pendingCount = GetCount();
+}
+
+void TGroup::InsertChild(int index, TZukei* figure)
+{
+    if (figure == nullptr)
+        return;
+    index = std::clamp(index, 0, GetCount());
+    children.insert(children.begin() + index, figure);
+    pendingCount = GetCount();
+}
+
+bool TGroup::InsertNextTo(TZukei* target, TZukei* figure, int offset, TGroup* blockDefs)
+{
+    if (figure == nullptr || target == nullptr)
+        return false;
+    bool done = false;
+    for (std::size_t i = 0; i < children.size() && !done; ++i) {
+        if (children[i] == target) {
+            children.insert(children.begin() + static_cast<std::ptrdiff_t>(i) + offset, figure);
+            return true;
+        }
+        if (TGroup* g = AsGroup(children[i]))
+            done = g->InsertNextTo(target, figure, offset, blockDefs);
+    }
+    UpdateBounds(blockDefs);
+    return done;
+}
+
+bool TGroup::InsertBefore(TZukei* target, TZukei* figure, TGroup* blockDefs)
+{
+    return InsertNextTo(target, figure, 0, blockDefs);
+}
+
+bool TGroup::InsertAfter(TZukei* target, TZukei* figure, TGroup* blockDefs)
+{
+    return InsertNextTo(target, figure, 1, blockDefs);
+}
+
+int TGroup::DeleteChild(TZukei* child, TGroup* blockDefs)
+{
+    // Only a child of this list is destroyed: anything else belongs to
+    // someone else.
+    const auto it = std::find(children.begin(), children.end(), child);
+    if (it == children.end())
+        return 0;
+    children.erase(it);
+    delete child;
+    children.shrink_to_fit();
+    UpdateBounds(blockDefs);
+    return GetCount();
+}
+
+void TGroup::SetJwwLayerOfAll(std::int16_t layerGroupNo, std::int16_t layerNo)
+{
+    for (TZukei* child : children) {
+        const bool layerOrPage = dynamic_cast<TGLayar*>(child) != nullptr ||
+                                 dynamic_cast<TGPage*>(child) != nullptr;
+        if (!layerOrPage) {
+            child->SetJwwLayerNo(layerNo);
+            child->SetJwwLayerGroupNo(layerGroupNo);
+        }
+        if (TGroup* g = AsGroup(child))
+            g->SetJwwLayerOfAll(layerGroupNo, layerNo);
+    }
+}
+
+void TGroup::ClearUseCounts()
+{
+    for (TZukei* child : children)
+        if (TGroup* g = AsGroup(child))
+            g->SetUse(0);
+}
+
+// ------------------------------------------------------------------ record
+
+void TGroup::ReadProperty(const AnsiString& key, const AnsiString& value)
+{
+    if (SameText(key, "no"))
+        no = ReadInt(value, -1);
+    else if (SameText(key, "use"))
+        use = ReadInt(value, 0);
+    else if (SameText(key, "time"))
+        time = ReadInt(value, 0);
+    else if (SameText(key, "ref-name"))
+        refName = value;
+    TZukei::ReadProperty(key, value);
+}
+
+void TGroup::WriteCommon(TStrings* out, const AnsiString& indent) const
+{
+    if (out == nullptr)
+        return;
+    TZukei::WriteCommon(out, indent);
+    WriteChildList(*this, out, indent,
+                   [out](const TZukei* child, const AnsiString& inner) { child->Write(out, inner); });
+}
+
+void TGroup::Write(TStrings* out, const AnsiString& indent) const
+{
+    if (out == nullptr)
+        return;
+    WriteTagLine(out, indent, "group");
+    WriteUnsignedKey(out, indent, "no", no);
+    WriteUnsignedKey(out, indent, "use", use);
+    WriteKeyLine(out, indent, "ref-name", refName);
+    WriteCommon(out, indent);
+}
+
+void TGroup::WriteExport(TStrings* out, const AnsiString& indent, TMixStream* sourceImages,
+                         TMixStream* targetImages, TStrings* second, TStringList* imageMap) const
+{
+    if (out == nullptr)
+        return;
+    out->Add(AnsiString());
+    WriteTagLine(out, indent, "group");
+    WriteUnsignedKey(out, indent, "no", no);
+    WriteKeyLine(out, indent, "ref-name", refName);
+    TZukei::WriteCommon(out, indent);
+    WriteChildList(*this, out, indent, [&](const TZukei* child, const AnsiString& inner) {
+        child->WriteExport(out, inner, sourceImages, targetImages, second, imageMap);
+    });
+}
+
+void TGroup::ReadImportProperty(const AnsiString& key, const AnsiString& value, int)
+{
+    ReadProperty(key, value);
+}
+
+// ------------------------------------------------------------- line reader
+
+int FetchRecordLine(const TStringList* lines, AnsiString& line, int& index,
+                    const RecordProgress* progress)
+{
+    if (lines == nullptr || index < 0 || index >= lines->Count())
+        return 0;
+    const AnsiString& raw = (*lines)[index];
+    const std::size_t start = raw.find_first_not_of('\t');
+    line = start == AnsiString::npos ? AnsiString() : raw.substr(start);
+    if (progress != nullptr && *progress && index % 50 == 0)
+        (*progress)(index);
+    ++index;
+    return 1;
+}

@@ -1,0 +1,195 @@
+#pragma once
+// TGroup: the figure that holds other figures (kind code 7). Every level of
+// a drawing's tree is one: a user's group, a block definition (a named group
+// with a number, kept in the block library), a layer, the page and the block
+// library itself (figures/layers.h). A container draws, prints, picks,
+// selects, transforms and snaps by passing the same operation to each child,
+// gated by its own show, search and edit flags, so that a tree of any depth
+// behaves as one figure.
+//
+// Children are kept in drawing order: the first is drawn first, the last is
+// drawn on top and is asked first by the picking operations.
+
+#include "figures/zukei.h"
+
+#include <cstdint>
+#include <functional>
+
+struct TSelectSetting;
+
+class TGroup : public TZukei {
+public:
+    // ------------------------------------------------------------- fields
+    std::int32_t pendingCount = 0;  // cached child count (see the operations)
+    std::int32_t autoBounds = 1;    // UpdateBounds recomputes the box only while non-zero
+    std::int32_t no = -1;           // block definition number; -1 for a plain group
+    std::int32_t use = 0;           // uses of a definition counted during one redraw
+    std::int32_t time = 0;          // time stamp taken over from Jw_cad drawings
+    AnsiString refName;             // name of a block definition
+    TList children;                 // owned, drawing order, never null entries
+
+    TGroup();
+    // Deep: every child cloned in order.
+    TGroup(const TGroup& source);
+    ~TGroup() override;
+
+    // ---------------------------------------- operations of TZukei
+    TZukei* Clone() const override;
+    // The union of the children's boxes (an empty child container counts
+    // with its box at the origin); nothing changes while autoBounds is 0.
+    void UpdateBounds(TGroup* blockDefs) override;
+    void Draw(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth) override;
+    void DrawTransformed(TDCanvas2d* canvas, TGroup* blockDefs, double cx, double cy, double dx,
+                         double dy, double sx, double sy, double angle, bool trueWidth) override;
+    void DrawThin(TDCanvas2d* canvas, TGroup* blockDefs) override;
+    void Print(TDPrnCanvas2d* canvas, TGroup* blockDefs, int option) override;
+    void PrintPlaced(TDPrnCanvas2d* canvas, TGroup* blockDefs, double dx, double dy, double sx,
+                     double sy, double angle, int option) override;
+    void DrawToMetafile(TDMetaCanvas2d* canvas, TGroup* blockDefs, int option) override;
+    void DrawToMetafilePlaced(TDMetaCanvas2d* canvas, TGroup* blockDefs, double dx, double dy,
+                              double sx, double sy, double angle, int option) override;
+    int SelectVerticesInRect(TList* sel, double x1, double y1, double x2, double y2,
+                             TGroup* blockDefs) override;
+    int SelectCrossingRect(TList* sel, double x1, double y1, double x2, double y2,
+                           TGroup* blockDefs) override;
+    // As a unit the group is selected when its frame reaches into the box
+    // (or encloses it); otherwise child by child.
+    int SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool asUnit,
+                     TGroup* blockDefs) override;
+    // As a unit the group itself (all vertices marked) when any child is
+    // hit; otherwise the topmost leaf hit.
+    TZukei* HitTest(double x, double y, double tol, bool asUnit, int mode, bool markVertices,
+                    TGroup* blockDefs) override;
+    void Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
+                   int option, TGroup* blockDefs) override;
+    void Shear(int mode, const double box[4], double dx, double dy, TGroup* blockDefs) override;
+    void Mirror(const TALine* axis, TGroup* blockDefs) override;
+    TZukei* CollectSnapTargets(TPointList* points, TLineList* lines, TArcList* arcs, TList* fourth,
+                               TList* paths, double x, double y, double tol,
+                               TGroup* blockDefs) override;
+    TZukei* HitVertex(double x, double y, double tol, bool asUnit, TGroup* blockDefs) override;
+    int SelectCrossedByLine(TList* sel, const TALine* cut, TGroup* blockDefs) override;
+    // Record "/group" (keys no, use, ref-name; time is read only).
+    void ReadProperty(const AnsiString& key, const AnsiString& value) override;
+    // The common keys, then the ".shapes {" list of the children's records.
+    void WriteCommon(TStrings* out, const AnsiString& indent) const override;
+    void Write(TStrings* out, const AnsiString& indent) const override;
+    // Figure-file form: no "use", the children's figure-file records.
+    void WriteExport(TStrings* out, const AnsiString& indent, TMixStream* sourceImages,
+                     TMixStream* targetImages, TStrings* second,
+                     TStringList* imageMap) const override;
+    void ReadImportProperty(const AnsiString& key, const AnsiString& value,
+                            int imageBase) override;
+    void PasteImages(TMixStream* source, TMixStream* target, TStringList* names) override;
+    void PasteBlocks(TGroup* targetBlockDefs, TList* sourceDefs) override;
+    void SelectAllVertices(bool on) override;
+    void CollectVerticesInRect(TVertexList* out, double x1, double y1, double x2, double y2,
+                               TGroup* blockDefs, bool option) override;
+
+    // --------------------------------------------- operations of TGroup
+    // Each of the drawing and printing passes ends with pendingCount set to
+    // the child count.
+    virtual int DrawChildren(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth);
+    virtual void DrawChildrenTransformed(TDCanvas2d* canvas, TGroup* blockDefs, double cx,
+                                         double cy, double dx, double dy, double sx, double sy,
+                                         double angle, bool trueWidth);
+    // Without true widths; a selected container shows only its frame.
+    virtual void DrawOutline(TDCanvas2d* canvas, TGroup* blockDefs);
+    virtual void PrintChildren(TDPrnCanvas2d* canvas, TGroup* blockDefs, int option);
+    virtual void PrintChildrenPlaced(TDPrnCanvas2d* canvas, TGroup* blockDefs, double dx,
+                                     double dy, double sx, double sy, double angle, int option);
+    virtual void DrawChildrenToMetafile(TDMetaCanvas2d* canvas, TGroup* blockDefs, int option);
+    virtual void DrawChildrenToMetafilePlaced(TDMetaCanvas2d* canvas, TGroup* blockDefs,
+                                              double dx, double dy, double sx, double sy,
+                                              double angle, int option);
+    // Selects the figures in the box that pass the filter; mode 1 and -1
+    // pass over figures already selected. Returns the selection's count.
+    virtual int SelectInRectFiltered(TList* sel, double x1, double y1, double x2, double y2,
+                                     const TSelectSetting* filter, int mode, TGroup* blockDefs);
+    // Narrows the current selection to the figures in the box that pass the
+    // filter. Returns the selection's count.
+    virtual int FilterSelectionInRect(TList* sel, double x1, double y1, double x2, double y2,
+                                      const TSelectSetting* filter, int mode, TGroup* blockDefs);
+    // After definition removedNo left the library: inserts of it get
+    // replacementNo, inserts of a greater number (unsigned) one less.
+    virtual void RenumberBlockRefs(int removedNo, int replacementNo);
+    // Destroys every insert of that definition in the tree.
+    virtual void DeleteBlockRefs(int blockNo);
+    virtual void ReplaceBlockNo(int fromNo, int toNo);
+    virtual void DeleteAllChildren();
+    virtual int GetNo() const;
+    virtual int GetUse() const;
+    virtual int GetTime() const;
+    virtual AnsiString GetRefName() const;
+    virtual int GetCount() const;
+    // Throws std::out_of_range for an index outside the list.
+    virtual TZukei* GetChild(int index) const;
+    virtual int GetPendingCount() const;
+    virtual void SetPendingCount(int value);
+    virtual void SetNo(int value);
+    virtual void SetUse(int value);
+    virtual void SetTime(int value);
+    virtual void SetRefName(const AnsiString& value);
+
+    // ------------------------------------------------------ non-virtual
+    // Take ownership; bounds are left to the caller.
+    void AddChild(TZukei* figure);
+    void InsertChild(int index, TZukei* figure);
+    // f directly before or after target, wherever target lies in the tree;
+    // false (f stays the caller's) when target is nowhere in it.
+    bool InsertBefore(TZukei* target, TZukei* figure, TGroup* blockDefs);
+    bool InsertAfter(TZukei* target, TZukei* figure, TGroup* blockDefs);
+    // Destroys a direct child and removes it; the new count, 0 when the
+    // figure is not a child.
+    int DeleteChild(TZukei* child, TGroup* blockDefs);
+    // The Jw_cad layer of every figure of the tree (layers and pages
+    // excepted), before a Jw_cad export.
+    void SetJwwLayerOfAll(std::int16_t layerGroupNo, std::int16_t layerNo);
+    // Use 0 on every direct child container (the definitions of a library),
+    // before each redraw.
+    void ClearUseCounts();
+
+private:
+    bool InsertNextTo(TZukei* target, TZukei* figure, int offset, TGroup* blockDefs);
+    // The selection frame of the container on the overlay at (x, y) with the
+    // given size; its corners go to quad.
+    void DrawSelectionFrame(TDCanvas2d* canvas, double x, double y, double w, double h,
+                            TAQuad& quad) const;
+};
+
+// The attribute test of one figure against the filter's template: 5 pen
+// colour and line type, 1 pen colour, 4 line type, 10 brush colour and
+// picture, 2 brush colour, 8 picture, 3 text colour, 0 no match.
+int MatchAttributeFilter(const TZukei* figure, const TSelectSetting* filter);
+
+// The selection list's count (0 for none).
+inline int SelectionCount(const TList* sel)
+{
+    return sel == nullptr ? 0 : static_cast<int>(sel->size());
+}
+
+// The picking and selecting operations of containers act only on an
+// editable, shown and searchable container; picking in any mode but 0 needs
+// it only shown.
+inline bool OpenForSelection(const TZukei& container)
+{
+    return container.edit != 0 && container.show != 0 && container.search != 0;
+}
+inline bool OpenForPicking(const TZukei& container, int mode)
+{
+    return mode == 0 ? OpenForSelection(container) : container.show != 0;
+}
+
+// The handle size, in pixels, of selected containers and block inserts.
+inline constexpr int kContainerHandleSize = 6;
+
+// Handles at the four corners of a frame and at the middles of its sides.
+void DrawFrameHandles(TDCanvas2d* canvas, const TAQuad& quad, bool withMiddles);
+
+// Told the line index every 50 lines while a record text is read.
+using RecordProgress = std::function<void(int index)>;
+
+// The line at index with its leading TABs removed, index advanced; 0 at the
+// end of the list (nothing changes).
+int FetchRecordLine(const TStringList* lines, AnsiString& line, int& index,
+                    const RecordProgress* progress);
