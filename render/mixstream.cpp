@@ -115,6 +115,23 @@ std::int32_t TMixStream::GetEntryOffset(int n) const
     return InRange(n) ? Entries[std::size_t(n)].Offset : -1;
 }
 
+AnsiString TMixStream::GetEntryReservedText(int n) const
+{
+    return InRange(n) ? Entries[std::size_t(n)].Note : AnsiString();
+}
+
+bool TMixStream::ExtractEntry(int n, std::string& bytes) const
+{
+    if (!InRange(n))
+        return false;
+    const TMixStreamHeader& e = Entries[std::size_t(n)];
+    const std::string_view run = EntryBytes(n);
+    if (run.size() != std::size_t(std::max(e.Size, 0)) || e.Size < 0)
+        return false;
+    bytes.assign(run);
+    return true;
+}
+
 std::string_view TMixStream::EntryBytes(int n) const
 {
     const TMixStreamHeader& e = Entries[std::size_t(n)];

@@ -64,6 +64,11 @@ public:
     AnsiString GetEntryExt(int n) const;
     std::int32_t GetEntrySize(int n) const;
     std::int32_t GetEntryOffset(int n) const;
+    // Entry n's third text (empty for entries the program adds).
+    AnsiString GetEntryReservedText(int n) const;
+    // Entry n's bytes into bytes; false (bytes untouched) when n is out of
+    // range or its run does not lie inside the blob.
+    bool ExtractEntry(int n, std::string& bytes) const;
 
     // Decoding entry n into the picture: false (picture untouched) when n is
     // out of range. Bytes that are not a picture of that kind, and an entry
