@@ -500,6 +500,12 @@ void TDPath::Transform(double cx, double cy, double dx, double dy, double sx, do
         TransformPathPoint(handleAnchor.x, handleAnchor.y, cx, cy, dx, dy, sx, sy, angle);
     }
     TransformSelectedNodes(nodes, cx, cy, dx, dy, sx, sy, angle);
+    CarryTexture(sx, sy, angle);
+    UpdateBounds(nullptr);
+}
+
+void TDPath::CarryTexture(double sx, double sy, double angle)
+{
     if (sx != 1.0 || sy != 1.0) {
         textureWidth *= std::fabs(sx);
         textureHeight *= std::fabs(sy);
@@ -509,23 +515,14 @@ void TDPath::Transform(double cx, double cy, double dx, double dy, double sx, do
         textureAngle += angle * 180.0 / kPi;
         RotatePointRad(textureOffsetX, textureOffsetY, 0.0, 0.0, -angle);
     }
-    UpdateBounds(nullptr);
 }
 
 void TDPath::TransformAll(double cx, double cy, double dx, double dy, double sx, double sy, double angle)
 {
     for (TDPointInfo& n : nodes)
         TransformPathPoint(n.x, n.y, cx, cy, dx, dy, sx, sy, angle);
-    if (sx != 1.0 || sy != 1.0) {
-        textureWidth *= std::fabs(sx);
-        textureHeight *= std::fabs(sy);
-        // The offset follows the texture as Transform carries it.
-        ScalePoint(textureOffsetX, textureOffsetY, sx, sy);
-    }
-    if (angle != 0.0) {
-        textureAngle += angle * 180.0 / kPi;
-        RotatePointRad(textureOffsetX, textureOffsetY, 0.0, 0.0, -angle);
-    }
+    // The offset follows the texture as Transform carries it.
+    CarryTexture(sx, sy, angle);
     UpdateBounds(nullptr);
 }
 
@@ -799,22 +796,14 @@ void TDPath::ReadOwnKey(const AnsiString& k, const AnsiString& value)
 
 void TDPath::ReadProperty(const AnsiString& key, const AnsiString& value)
 {
-    const AnsiString k = LowerCase(key);
-    if (k == "ii")
-        imageIndex = ReadInt(value, -1);
-    else
-        ReadOwnKey(k, value);
-    TZukei::ReadProperty(key, value);
+    ReadPictureFigureKey(*this, key, value, nullptr,
+                         [this](const AnsiString& k, const AnsiString& v) { ReadOwnKey(k, v); });
 }
 
 void TDPath::ReadImportProperty(const AnsiString& key, const AnsiString& value, int imageBase)
 {
-    const AnsiString k = LowerCase(key);
-    if (k == "ii")
-        imageIndex = ReadImportedImageIndex(value, imageBase);
-    else
-        ReadOwnKey(k, value);
-    TZukei::ReadProperty(key, value);
+    ReadPictureFigureKey(*this, key, value, &imageBase,
+                         [this](const AnsiString& k, const AnsiString& v) { ReadOwnKey(k, v); });
 }
 
 void TDPath::WriteRecord(TStrings* out, const AnsiString& indent, std::int32_t imageIndexValue) const

@@ -165,6 +165,8 @@ private:
     void WriteRecord(TStrings* out, const AnsiString& indent, std::int32_t imageIndexValue) const;
     // Reads the path's own keys (not "ii").
     void ReadOwnKey(const AnsiString& lowerKey, const AnsiString& value);
+    // The texture size, angle and offset carried by a scale and a turn.
+    void CarryTexture(double sx, double sy, double angle);
 };
 
 // Chords per cubic curve with which the canvases draw a path's outline: at

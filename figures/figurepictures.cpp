@@ -36,6 +36,11 @@ std::int32_t ExportPictureIndex(std::int32_t imageIndex, const TMixStream* sourc
     return copied;
 }
 
+std::int32_t ReadPictureIndex(const AnsiString& value, const int* imageBase)
+{
+    return imageBase != nullptr ? ReadImportedImageIndex(value, *imageBase) : ReadInt(value, -1);
+}
+
 std::int32_t PastePictureIndex(std::int32_t imageIndex, const TMixStream* source, TMixStream* target)
 {
     if (imageIndex < 0)

@@ -74,22 +74,14 @@ void TSikaku::ReadOwnKey(const AnsiString& k, const AnsiString& value)
 
 void TSikaku::ReadProperty(const AnsiString& key, const AnsiString& value)
 {
-    const AnsiString k = LowerCase(key);
-    if (k == "ii")
-        imageIndex = ReadInt(value, -1);
-    else
-        ReadOwnKey(k, value);
-    TZukei::ReadProperty(key, value);
+    ReadPictureFigureKey(*this, key, value, nullptr,
+                         [this](const AnsiString& k, const AnsiString& v) { ReadOwnKey(k, v); });
 }
 
 void TSikaku::ReadImportProperty(const AnsiString& key, const AnsiString& value, int imageBase)
 {
-    const AnsiString k = LowerCase(key);
-    if (k == "ii")
-        imageIndex = ReadImportedImageIndex(value, imageBase);
-    else
-        ReadOwnKey(k, value);
-    TZukei::ReadProperty(key, value);
+    ReadPictureFigureKey(*this, key, value, &imageBase,
+                         [this](const AnsiString& k, const AnsiString& v) { ReadOwnKey(k, v); });
 }
 
 void TSikaku::ReadLinesRow(int i, const AnsiString& row)

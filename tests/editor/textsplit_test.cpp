@@ -16,11 +16,14 @@ struct Piece {
     double x, y, height;
 };
 
-// The text at (0, 0) with width 3, height 4, spacing 1, split.
-std::vector<std::unique_ptr<TMoji>> Split(const char* utf8, double angle = 0.0)
+using Pieces = std::vector<std::unique_ptr<TMoji>>;
+
+// The CP932 text at (0, 0) with width 3, height 4, spacing 1, split; length
+// gets the source's text length.
+Pieces SplitText(const AnsiString& text, double angle = 0.0, double* length = nullptr)
 {
     TMoji source;
-    source.SetText(Sjis(utf8));
+    source.SetText(text);
     source.SetCharWidth(3);
     source.SetCharHeight(4);
     source.SetSpacing(1);
@@ -29,18 +32,25 @@ std::vector<std::unique_ptr<TMoji>> Split(const char* utf8, double angle = 0.0)
     source.penColor = 0x123456;
     source.name = "t";
     source.UpdateBounds(nullptr);
+    if (length != nullptr)
+        *length = source.GetTextLength();
     TList out;
     ExplodeTextToCharacters(&source, &out);
-    std::vector<std::unique_ptr<TMoji>> pieces;
+    Pieces pieces;
     for (TZukei* z : out) {
         pieces.emplace_back(dynamic_cast<TMoji*>(z));
         EXPECT_NE(pieces.back(), nullptr);
     }
-    EXPECT_EQ(source.GetText(), Sjis(utf8));
+    EXPECT_EQ(source.GetText(), text);
     return pieces;
 }
 
-void Expect(const std::vector<std::unique_ptr<TMoji>>& got, const std::vector<Piece>& want, const char* what)
+Pieces Split(const char* utf8, double angle = 0.0)
+{
+    return SplitText(Sjis(utf8), angle);
+}
+
+void Expect(const Pieces& got, const std::vector<Piece>& want, const char* what)
 {
     ASSERT_EQ(got.size(), want.size()) << what;
     for (std::size_t i = 0; i < want.size(); ++i) {
@@ -77,42 +87,22 @@ TEST(TextSplitTest, DoubleByteCharactersWithACaretByteStayWhole)
     // a marker with the "u" after it.
     const AnsiString wide = Sjis(u8"／");
     ASSERT_EQ(wide, AnsiString("\x81\x5E", 2));
-    TMoji source;
-    source.SetText(wide + "u" + "A");
-    source.SetCharWidth(3);
-    source.SetCharHeight(4);
-    source.SetSpacing(1);
-    source.UpdateBounds(nullptr);
-    TList out;
-    ExplodeTextToCharacters(&source, &out);
-    ASSERT_EQ(out.size(), 3u);
-    EXPECT_EQ(dynamic_cast<TMoji*>(out[0])->GetText(), wide);
-    EXPECT_EQ(dynamic_cast<TMoji*>(out[1])->GetText(), "u");
-    EXPECT_EQ(dynamic_cast<TMoji*>(out[1])->GetCharHeight(), 4.0);
-    for (TZukei* z : out)
-        delete z;
+    const Pieces pieces = SplitText(wide + "uA");
+    ASSERT_EQ(pieces.size(), 3u);
+    EXPECT_EQ(pieces[0]->GetText(), wide);
+    EXPECT_EQ(pieces[1]->GetText(), "u");
+    EXPECT_EQ(pieces[1]->GetCharHeight(), 4.0);
 }
 
 TEST(TextSplitTest, TrailingDotsSpreadTheCharacters)
 {
-    TMoji source;
-    source.SetText(Sjis(u8"ABC・・・"));
-    source.SetCharWidth(3);
-    source.SetCharHeight(4);
-    source.SetSpacing(1);
-    source.UpdateBounds(nullptr);
-    const double length = source.GetTextLength();
-    TList out;
-    ExplodeTextToCharacters(&source, &out);
-    ASSERT_EQ(out.size(), 3u);
-    const double x0 = dynamic_cast<TMoji*>(out[0])->GetX1();
-    const double x1 = dynamic_cast<TMoji*>(out[1])->GetX1();
-    const double x2 = dynamic_cast<TMoji*>(out[2])->GetX1();
+    double length = 0.0;
+    const Pieces pieces = SplitText(Sjis(u8"ABC・・・"), 0.0, &length);
+    ASSERT_EQ(pieces.size(), 3u);
+    const double x0 = pieces[0]->GetX1(), x1 = pieces[1]->GetX1(), x2 = pieces[2]->GetX1();
     EXPECT_NEAR(x0, 0, 1e-9);
     EXPECT_NEAR(x1 - x0, x2 - x1, 1e-9);
     EXPECT_NEAR(x2 + 1.5, length, 1e-9);  // C ends where the text ends
-    for (TZukei* z : out)
-        delete z;
 }
 
 TEST(TextSplitTest, MarkersGoWhenTheTextIsSpread)
@@ -123,21 +113,13 @@ TEST(TextSplitTest, MarkersGoWhenTheTextIsSpread)
 
 TEST(TextSplitTest, ShortHeadSpreadsTheWholeText)
 {
-    TMoji source;
-    source.SetText(Sjis(u8"A・･"));
-    source.SetCharWidth(3);
-    source.SetCharHeight(4);
-    source.SetSpacing(1);
-    source.UpdateBounds(nullptr);
-    TList out;
-    ExplodeTextToCharacters(&source, &out);
     // A head of one character: the dots are characters too.
-    ASSERT_EQ(out.size(), 3u);
-    EXPECT_EQ(dynamic_cast<TMoji*>(out[0])->GetText(), "A");
-    EXPECT_EQ(dynamic_cast<TMoji*>(out[2])->GetText(), Sjis(u8"･"));
-    EXPECT_NEAR(dynamic_cast<TMoji*>(out[2])->GetX1() + 1.5, source.GetTextLength(), 1e-9);
-    for (TZukei* z : out)
-        delete z;
+    double length = 0.0;
+    const Pieces pieces = SplitText(Sjis(u8"A・･"), 0.0, &length);
+    ASSERT_EQ(pieces.size(), 3u);
+    EXPECT_EQ(pieces[0]->GetText(), "A");
+    EXPECT_EQ(pieces[2]->GetText(), Sjis(u8"･"));
+    EXPECT_NEAR(pieces[2]->GetX1() + 1.5, length, 1e-9);
 }
 
 TEST(TextSplitTest, PiecesTakeTheSourcesAttributes)

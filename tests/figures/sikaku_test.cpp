@@ -214,15 +214,22 @@ TEST(SikakuDrawTest, PlacedPrintingDrawsEachSideInItsColour)
     EXPECT_EQ(p.At(5, 10), colours[3]);
 }
 
+// The square 4..16 x 4..16 holding picture 0 of the store, full size.
+TSikaku PictureSquare()
+{
+    TSikaku r = Square(4, 4, 12);
+    r.imageIndex = 0;
+    r.fullPicture = 1;
+    return r;
+}
+
 // A rectangle holding a picture shows it as its file shows it: the top left
 // quadrant at the top left, on every canvas.
 TEST(SikakuDrawTest, PictureIsUprightAndUnmirroredOnEveryCanvas)
 {
     TMixStream store;
     FillStore(store);
-    TSikaku r = Square(4, 4, 12);
-    r.imageIndex = 0;
-    r.fullPicture = 1;
+    TSikaku r = PictureSquare();
     struct Probe {
         double x, y;
         ColorValue colour;
@@ -261,9 +268,7 @@ TEST(SikakuDrawTest, RepeatCountsTileThePicture)
 {
     TMixStream store;
     FillStore(store);
-    TSikaku r = Square(4, 4, 12);
-    r.imageIndex = 0;
-    r.fullPicture = 1;
+    TSikaku r = PictureSquare();
     r.tileCountX = 2;
     Screen s;
     s.canvas.ImageStore = &store;
