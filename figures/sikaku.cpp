@@ -101,8 +101,7 @@ void OutputSikaku(const TSikaku& s, Canvas* canvas, const XYZ* pts)
     }
     if (s.imageIndex >= 0) {
         const std::array<XYZ, 4> picture = PictureCorners(pts);
-        canvas->DrawImageQuad(s.imageIndex, picture.data(), 4, s.alpha & 0xFF, static_cast<int>(s.tileCountX),
-                              static_cast<int>(s.tileCountY));
+        canvas->DrawImageQuad(s.imageIndex, picture.data(), 4, s.alpha & 0xFF, s.tileCountX, s.tileCountY);
     } else if (s.filled != 0) {
         if (s.gradationMode != 0 && s.brushColor != s.brushColor2)
             canvas->FillPolygonGradient(pts, 4, TColor(s.brushColor), TColor(s.brushColor2), s.gradationMode);
@@ -147,8 +146,7 @@ void OutputSikakuPlaced(const TSikaku& s, Canvas* canvas, double dx, double dy, 
                          placed[2].x, placed[2].y);
     } else {
         const std::array<XYZ, 4> picture = PictureCorners(placed);
-        canvas->DrawImageQuad(s.imageIndex, picture.data(), 4, s.alpha & 0xFF, static_cast<int>(s.tileCountX),
-                              static_cast<int>(s.tileCountY));
+        canvas->DrawImageQuad(s.imageIndex, picture.data(), 4, s.alpha & 0xFF, s.tileCountX, s.tileCountY);
     }
     if (s.outlined != 0) {
         canvas->SetPenMode(pmCopy);

@@ -279,6 +279,27 @@ TEST(SikakuDrawTest, RepeatCountsTileThePicture)
     EXPECT_EQ(s.At(8.5, 14.5), kTopRight);
 }
 
+// Repeat counts are real numbers on every canvas: with one and a half
+// pictures across, three quarters of the way across is a quarter into the
+// second picture.
+TEST(SikakuDrawTest, FractionalRepeatCountsOnEveryCanvas)
+{
+    TMixStream store;
+    FillStore(store);
+    TSikaku r = PictureSquare();
+    r.tileCountX = 1.5;
+    Screen s;
+    s.canvas.ImageStore = &store;
+    r.Draw(&s.canvas, nullptr, false);
+    EXPECT_EQ(s.At(13, 13), kTopLeft);
+    EXPECT_EQ(s.At(13, 7), kBottomLeft);
+    Printer pr;
+    pr.canvas->Images = &store;
+    r.Print(pr.canvas.get(), nullptr, 0);
+    EXPECT_EQ(pr.At(13, 13), kTopLeft);
+    EXPECT_EQ(pr.At(13, 7), kBottomLeft);
+}
+
 // ------------------------------------------------------------------- record
 
 TEST(SikakuRecordTest, DefaultRectangleWritesItsKeys)
