@@ -1,8 +1,6 @@
 #include "figures/dpath.h"
 
 #include "figures/dpath_nodes.h"
-#include "figures/figurepictures.h"
-#include "figures/records.h"
 #include "geometry/bezier.h"
 #include "geometry/hittest.h"
 #include "geometry/measures.h"
@@ -38,10 +36,6 @@ bool DeformPoint(const double src[8], const double dst[8], double& x, double& y)
                                    dst[6], dst[7], x, y);
 }
 
-bool ValidIndex(const std::vector<TDPointInfo>& nodes, int index)
-{
-    return index >= 0 && index < static_cast<int>(nodes.size());
-}
 
 }  // namespace
 
@@ -71,62 +65,9 @@ void TransformSelectedNodes(std::vector<TDPointInfo>& nodes, double cx, double c
         const int link2 = n.link2;
         TransformPathPoint(nodes[std::size_t(i)].x, nodes[std::size_t(i)].y, cx, cy, dx, dy, sx, sy, angle);
         for (const int link : {link1, link2})
-            if (link != -1 && ValidIndex(nodes, link))
+            if (link != -1 && ValidNodeIndex(nodes, link))
                 TransformPathPoint(nodes[std::size_t(link)].x, nodes[std::size_t(link)].y, cx, cy, dx, dy, sx,
                                    sy, angle);
-    }
-}
-
-XY ReflectThrough(const XY& p, const XY& a)
-{
-    return MakeXY(2.0 * a.x - p.x, 2.0 * a.y - p.y);
-}
-
-void MoveNodeGeometry(std::vector<TDPointInfo>& nodes, double dx, double dy, int index, int editIn, int editOut)
-{
-    if (!ValidIndex(nodes, index))
-        return;
-    TDPointInfo& p = nodes[std::size_t(index)];
-    const int count = static_cast<int>(nodes.size());
-    switch (p.role) {
-    case 0:
-    case -1:
-        if (editIn >= 0 && index - 1 >= 0)
-            TranslatePoint(nodes[std::size_t(index - 1)].x, nodes[std::size_t(index - 1)].y, dx, dy);
-        if (editOut >= 0 && index + 1 < count)
-            TranslatePoint(nodes[std::size_t(index + 1)].x, nodes[std::size_t(index + 1)].y, dx, dy);
-        TranslatePoint(p.x, p.y, dx, dy);
-        break;
-    case 1: {
-        if (index < 1)
-            return;
-        TranslatePoint(p.x, p.y, dx, dy);
-        if (index >= 2 && editIn >= 0) {
-            const TDPointInfo& a = nodes[std::size_t(index - 1)];
-            TDPointInfo& twin = nodes[std::size_t(index - 2)];
-            XY turned;
-            PointAlongDirection(p, a, twin, turned);
-            twin.x = turned.x;
-            twin.y = turned.y;
-        }
-        break;
-    }
-    case 2: {
-        if (index + 1 >= count)
-            return;
-        TranslatePoint(p.x, p.y, dx, dy);
-        const TDPointInfo& a = nodes[std::size_t(index + 1)];
-        if (a.role != -1 && index + 2 < count && editOut >= 0) {
-            TDPointInfo& twin = nodes[std::size_t(index + 2)];
-            XY turned;
-            PointAlongDirection(p, a, twin, turned);
-            twin.x = turned.x;
-            twin.y = turned.y;
-        }
-        break;
-    }
-    default:
-        break;
     }
 }
 
@@ -326,32 +267,9 @@ void TDPath::AddNode(const TDPointInfo& node)
     UpdateBounds(nullptr);
 }
 
-bool TDPath::AddNodeRow(const AnsiString& row)
-{
-    if (row.find(',') == AnsiString::npos)
-        return false;
-    std::vector<AnsiString> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = row.find(',', start);
-        fields.push_back(Trim(std::string_view(row).substr(start, comma - start)));
-        if (comma == AnsiString::npos)
-            break;
-        start = comma + 1;
-    }
-    TDPointInfo node;
-    const AnsiString letter = UpperCase(fields[0]);
-    node.kind = letter == "L" ? 1 : letter == "C" ? 2 : 0;
-    node.x = fields.size() > 1 ? ReadReal(fields[1], 0.0) : 0.0;
-    node.y = fields.size() > 2 ? ReadReal(fields[2], 0.0) : 0.0;
-    node.closeFlag = fields.size() > 3 && UpperCase(fields[3]) == "Z" ? 1 : 0;
-    AddNode(node);
-    return true;
-}
-
 void TDPath::DeleteNode(int index)
 {
-    if (!ValidIndex(nodes, index))
+    if (!ValidNodeIndex(nodes, index))
         return;
     nodes.erase(nodes.begin() + index);
     UpdateBounds(nullptr);
@@ -359,7 +277,7 @@ void TDPath::DeleteNode(int index)
 
 TDPointInfo TDPath::GetNode(int index) const
 {
-    if (!ValidIndex(nodes, index))
+    if (!ValidNodeIndex(nodes, index))
         return TDPointInfo{};
     return nodes[std::size_t(index)];
 }
@@ -494,7 +412,7 @@ void TDPath::CollectVerticesInRect(TVertexList*, double, double, double, double,
 void TDPath::Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle, int,
                        TGroup*)
 {
-    if (ValidIndex(nodes, editAnchor) && nodes[std::size_t(editAnchor)].nodeSelected != 0) {
+    if (ValidNodeIndex(nodes, editAnchor) && nodes[std::size_t(editAnchor)].nodeSelected != 0) {
         TransformPathPoint(handles.start.x, handles.start.y, cx, cy, dx, dy, sx, sy, angle);
         TransformPathPoint(handles.end.x, handles.end.y, cx, cy, dx, dy, sx, sy, angle);
         TransformPathPoint(handleAnchor.x, handleAnchor.y, cx, cy, dx, dy, sx, sy, angle);
@@ -529,7 +447,7 @@ void TDPath::TransformAll(double cx, double cy, double dx, double dy, double sx,
 void TDPath::Deform(const double src[8], const double dst[8])
 {
     if (src != nullptr && dst != nullptr) {
-        if (ValidIndex(nodes, editAnchor) && nodes[std::size_t(editAnchor)].nodeSelected != 0) {
+        if (ValidNodeIndex(nodes, editAnchor) && nodes[std::size_t(editAnchor)].nodeSelected != 0) {
             XY s = handles.start, e = handles.end, a = handleAnchor;
             if (DeformPoint(src, dst, s.x, s.y) && DeformPoint(src, dst, e.x, e.y) &&
                 DeformPoint(src, dst, a.x, a.y)) {
@@ -546,7 +464,7 @@ void TDPath::Deform(const double src[8], const double dst[8])
             const int link2 = n.link2;
             DeformPoint(src, dst, nodes[i].x, nodes[i].y);  // unchanged when it fails
             for (const int link : {link1, link2})
-                if (link != -1 && ValidIndex(nodes, link))
+                if (link != -1 && ValidNodeIndex(nodes, link))
                     DeformPoint(src, dst, nodes[std::size_t(link)].x, nodes[std::size_t(link)].y);
         }
     }
@@ -565,304 +483,3 @@ void TDPath::Mirror(const TALine* axis, TGroup* blockDefs)
     Transform(axis->x1, axis->y1, 0.0, 0.0, 1.0, 1.0, theta, 0, blockDefs);
     UpdateBounds(blockDefs);
 }
-
-// ------------------------------------------------------------ node editing
-
-TZukei* TDPath::HitVertex(double x, double y, double tol, bool, TGroup*)
-{
-    handleMode = 0;
-    editAnchor = editIn = editOut = -1;
-    const int last = NodeCount() - 1;
-    // Arms the anchor i (a move or line node): its outgoing handle when a
-    // curve follows, else the anchor alone.
-    auto armAnchor = [&](int i) {
-        const TDPointInfo& p = nodes[std::size_t(i)];
-        editAnchor = i;
-        if (i < last && nodes[std::size_t(i + 1)].kind == 2) {
-            const TDPointInfo& next = nodes[std::size_t(i + 1)];
-            handleMode = 2;
-            handles.start = ReflectThrough(next, p);
-            handleAnchor = MakeXY(p.x, p.y);
-            handles.end = MakeXY(next.x, next.y);
-            editOut = i + 1;
-        } else {
-            handleMode = 0;
-            handles.start = handles.end = handleAnchor = MakeXY(p.x, p.y);
-        }
-    };
-    auto arm = [&](int mode, const XY& start, const XY& anchor, const XY& end, int in, int at, int out) {
-        handleMode = mode;
-        handles.start = MakeXY(start.x, start.y);
-        handleAnchor = MakeXY(anchor.x, anchor.y);
-        handles.end = MakeXY(end.x, end.y);
-        editIn = in;
-        editAnchor = at;
-        editOut = out;
-    };
-    int lastKind = 0;
-    int count = 0;
-    for (int i = 0; i <= last; ++i) {
-        const TDPointInfo& p = nodes[std::size_t(i)];
-        const bool hit = PointDistance(x, y, p.x, p.y) < tol;
-        switch (p.kind) {
-        case 0:
-            if (hit) {
-                if (i == last)
-                    return nullptr;
-                armAnchor(i);
-                return this;
-            }
-            lastKind = 0;
-            count = 1;
-            break;
-        case 1:
-            if (hit) {
-                armAnchor(i);
-                return this;
-            }
-            if (lastKind == 2)
-                count = 1;
-            lastKind = 1;
-            ++count;
-            break;
-        case 2: {
-            if (lastKind == 1)
-                count = 1;
-            const int r = count % 3;
-            if (r == 0 && hit && i >= 1) {
-                const TDPointInfo& b = nodes[std::size_t(i - 1)];
-                if (i == last || nodes[std::size_t(i + 1)].kind != 2)
-                    arm(1, b, p, ReflectThrough(b, p), i - 1, i, -1);
-                else
-                    arm(3, b, p, nodes[std::size_t(i + 1)], i - 1, i, i + 1);
-                return this;
-            }
-            if (r == 1 && hit && i >= 1) {
-                const TDPointInfo& a = nodes[std::size_t(i - 1)];
-                if (i < 2 || a.kind != 2)
-                    arm(2, ReflectThrough(p, a), a, p, -1, i - 1, i);
-                else
-                    arm(3, nodes[std::size_t(i - 2)], a, p, i - 2, i - 1, i);
-                return this;
-            }
-            if (r == 2 && hit && i + 1 <= last) {
-                const TDPointInfo& a = nodes[std::size_t(i + 1)];
-                if (i + 2 > last || nodes[std::size_t(i + 2)].kind != 2)
-                    arm(1, p, a, ReflectThrough(p, a), i, i + 1, -1);
-                else
-                    arm(3, p, a, nodes[std::size_t(i + 2)], i, i + 1, i + 2);
-                return this;
-            }
-            lastKind = 2;
-            ++count;
-            break;
-        }
-        default:
-            break;
-        }
-        if (p.closeFlag != 0 && (lastKind == 1 || lastKind == 2))
-            count = 0;
-    }
-    return nullptr;
-}
-
-void TDPath::MoveNode(double dx, double dy, int index)
-{
-    if (ValidIndex(nodes, index)) {
-        const int count = NodeCount();
-        const int role = nodes[std::size_t(index)].role;
-        const bool movable = (role == 0 || role == -1) || (role == 1 && index >= 1) ||
-                             (role == 2 && index + 1 < count);
-        MoveNodeGeometry(nodes, dx, dy, index, editIn, editOut);
-        if (movable) {
-            const TDPointInfo& p = nodes[std::size_t(index)];
-            if (role == 0 || role == -1) {
-                TranslatePoint(handles.start.x, handles.start.y, dx, dy);
-                TranslatePoint(handleAnchor.x, handleAnchor.y, dx, dy);
-                TranslatePoint(handles.end.x, handles.end.y, dx, dy);
-            } else if (role == 1) {
-                const TDPointInfo& a = nodes[std::size_t(index - 1)];
-                handleMode = 2;
-                handles.start = ReflectThrough(p, a);
-                handleAnchor = MakeXY(a.x, a.y);
-                handles.end = MakeXY(p.x, p.y);
-                editIn = -1;
-                editAnchor = index - 1;
-                editOut = index;
-            } else if (role == 2) {
-                const TDPointInfo& a = nodes[std::size_t(index + 1)];
-                handleMode = 1;
-                handles.start = MakeXY(p.x, p.y);
-                handleAnchor = MakeXY(a.x, a.y);
-                handles.end = ReflectThrough(p, a);
-                editIn = index;
-                editAnchor = index + 1;
-                editOut = -1;
-            }
-        }
-    }
-    UpdateBounds(nullptr);
-}
-
-void TDPath::PreviewMoveNode(TDCanvas2d* canvas, double dx, double dy, int index)
-{
-    if (canvas == nullptr)
-        return;
-    std::vector<TDPointInfo> copy = nodes;
-    MoveNodeGeometry(copy, dx, dy, index, editIn, editOut);
-    DrawNodeHandles(copy.data(), canvas);
-}
-
-void TDPath::DrawNodeHandles(const TDPointInfo* points, TDCanvas2d* canvas)
-{
-    if (canvas == nullptr || points == nullptr)
-        return;
-    const int count = NodeCount();
-    canvas->SetOverlayPenMode(pmCopy);
-    canvas->SetOverlayPenRGB(0x008000);
-    canvas->SetOverlayPenStyle(1);
-    canvas->SetOverlayBrushStyle(1);
-    canvas->DrawOverlayPath(points, count);
-    canvas->SetOverlayPenRGB(0x008000);
-    canvas->SetOverlayBrushRGB(0xEEEEEE);
-    canvas->SetOverlayBrushStyle(0);
-    canvas->DrawPathNodeMarks(points, count);
-    if (handleMode > 0) {
-        canvas->SetOverlayPenRGB(0x0000FF);
-        canvas->SetOverlayBrushRGB(0x0000FF);
-        switch (handleMode) {
-        case 1:
-            canvas->DrawOverlayLine(5, handleAnchor.x, handleAnchor.y, handles.start.x, handles.start.y);
-            canvas->DrawOverlayCircleMark(4, handles.start.x, handles.start.y);
-            canvas->DrawHandle(4, handleAnchor.x, handleAnchor.y);
-            break;
-        case 2:
-            canvas->DrawOverlayLine(5, handles.end.x, handles.end.y, handleAnchor.x, handleAnchor.y);
-            canvas->DrawHandle(4, handleAnchor.x, handleAnchor.y);
-            canvas->DrawOverlayCircleMark(4, handles.end.x, handles.end.y);
-            break;
-        default:
-            canvas->DrawOverlayLine(5, handles.end.x, handles.end.y, handles.start.x, handles.start.y);
-            canvas->DrawOverlayCircleMark(4, handles.start.x, handles.start.y);
-            canvas->DrawOverlayCircleMark(4, handles.end.x, handles.end.y);
-            canvas->DrawHandle(4, handleAnchor.x, handleAnchor.y);
-            break;
-        }
-    }
-    if (count > 0) {
-        canvas->SetOverlayPenRGB(0xD37D48);
-        canvas->SetOverlayBrushRGB(0xFF0000);
-        canvas->SetOverlayBrushStyle(0);
-        canvas->DrawHandle(4, points[0].x, points[0].y);
-    }
-}
-
-// ------------------------------------------------------------------ record
-
-void TDPath::ReadOwnKey(const AnsiString& k, const AnsiString& value)
-{
-    auto flag = [&](std::uint8_t& field) { field = ReadInt(value, 1) == 1 ? 1 : 0; };
-    if (k == "tw")
-        textureWidth = ReadReal(value, 0.0);
-    else if (k == "th")
-        textureHeight = ReadReal(value, 0.0);
-    else if (k == "ta")
-        textureAngle = ReadReal(value, 0.0);
-    else if (k == "ox")
-        textureOffsetX = ReadReal(value, 0.0);
-    else if (k == "oy")
-        textureOffsetY = ReadReal(value, 0.0);
-    else if (k == "ap")
-        alpha = ReadInt(value, 255) % 256;
-    else if (k == "cflg")
-        flag(closed);
-    else if (k == "fflg")
-        flag(filled);
-    else if (k == "oflg")
-        flag(outlined);
-    else if (k == "gflg")
-        flag(opaquePicture);
-    else if (k == "iflg")
-        flag(fullPicture);
-    else if (k == "filename")
-        fileName = value;
-    else if (k == "gc1")
-        gradationColor1 = ReadInt(value, 0);
-    else if (k == "gc2")
-        gradationColor2 = ReadInt(value, 0);
-    else if (k == "gk")
-        gradationKind = ReadInt(value, 0);
-}
-
-void TDPath::ReadProperty(const AnsiString& key, const AnsiString& value)
-{
-    ReadPictureFigureKey(*this, key, value, nullptr,
-                         [this](const AnsiString& k, const AnsiString& v) { ReadOwnKey(k, v); });
-}
-
-void TDPath::ReadImportProperty(const AnsiString& key, const AnsiString& value, int imageBase)
-{
-    ReadPictureFigureKey(*this, key, value, &imageBase,
-                         [this](const AnsiString& k, const AnsiString& v) { ReadOwnKey(k, v); });
-}
-
-void TDPath::WriteRecord(TStrings* out, const AnsiString& indent, std::int32_t imageIndexValue) const
-{
-    if (out == nullptr)
-        return;
-    WriteTagLine(out, indent, "path");
-    WriteRealKey(out, indent, "tw", textureWidth);
-    WriteRealKey(out, indent, "th", textureHeight);
-    WriteRealKey(out, indent, "ta", textureAngle);
-    WriteRealKey(out, indent, "ox", textureOffsetX);
-    WriteRealKey(out, indent, "oy", textureOffsetY);
-    WriteSignedKey(out, indent, "ii", imageIndexValue);
-    WriteSignedKey(out, indent, "ap", alpha);
-    WriteFlagKey(out, indent, "cflg", closed);
-    WriteFlagKey(out, indent, "fflg", filled);
-    WriteFlagKey(out, indent, "oflg", outlined);
-    WriteFlagKey(out, indent, "gflg", opaquePicture);
-    WriteFlagKey(out, indent, "iflg", fullPicture);
-    WriteKeyLine(out, indent, "filename", fileName);
-    WriteSignedKey(out, indent, "gc1", gradationColor1);
-    WriteSignedKey(out, indent, "gc2", gradationColor2);
-    WriteSignedKey(out, indent, "gk", gradationKind);
-    WriteCommon(out, indent);
-}
-
-void TDPath::WriteCommon(TStrings* out, const AnsiString& indent) const
-{
-    if (out == nullptr)
-        return;
-    TZukei::WriteCommon(out, indent);
-    TStringList rows;
-    for (const TDPointInfo& n : nodes) {
-        AnsiString row = n.kind == 1 ? "L" : n.kind == 2 ? "C" : "M";
-        row += ",";
-        row += RealText(n.x);
-        row += ",";
-        row += RealText(n.y);
-        if (n.closeFlag != 0)
-            row += ",Z";
-        rows.Add(std::move(row));
-    }
-    WriteListLines(out, indent, "d", rows);
-}
-
-void TDPath::Write(TStrings* out, const AnsiString& indent) const
-{
-    WriteRecord(out, indent, imageIndex);
-}
-
-void TDPath::WriteExport(TStrings* out, const AnsiString& indent, TMixStream* sourceImages,
-                         TMixStream* targetImages, TStrings*, TStringList* imageMap) const
-{
-    WriteRecord(out, indent, ExportPictureIndex(imageIndex, sourceImages, targetImages, imageMap));
-}
-
-void TDPath::PasteImages(TMixStream* source, TMixStream* target, TStringList*)
-{
-    imageIndex = PastePictureIndex(imageIndex, source, target);
-}
-
-void TDPath::PasteBlocks(TGroup*, TList*) {}

@@ -7,6 +7,11 @@
 
 #include <vector>
 
+inline bool ValidNodeIndex(const std::vector<TDPointInfo>& nodes, int index)
+{
+    return index >= 0 && index < static_cast<int>(nodes.size());
+}
+
 // The transform's point step: scale about (cx, cy) when sx or sy is not 1,
 // turn by angle (radians) when it is not 0, then move by (dx, dy).
 void TransformPathPoint(double& x, double& y, double cx, double cy, double dx, double dy, double sx,
