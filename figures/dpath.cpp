@@ -1,6 +1,7 @@
 #include "figures/dpath.h"
 
 #include "figures/dpath_nodes.h"
+#include "figures/figurebox.h"
 #include "geometry/bezier.h"
 #include "geometry/hittest.h"
 #include "geometry/measures.h"
@@ -306,18 +307,15 @@ void TDPath::MoveOriginTo(double x, double y)
 void TDPath::FitToRect(double x1, double y1, double x2, double y2)
 {
     for (TDPointInfo& n : nodes) {
-        n.x = width != 0.0 ? (n.x - left) * (x2 - x1) / width + x1 : n.x - left + x1;
-        n.y = height != 0.0 ? (n.y - top) * (y2 - y1) / height + y1 : n.y - top + y1;
+        n.x = FitCoordinate(n.x, left, width, x1, x2);
+        n.y = FitCoordinate(n.y, top, height, y1, y2);
     }
     UpdateBounds(nullptr);
 }
 
 void TDPath::GetBoundsRect(double out[4]) const
 {
-    out[0] = left;
-    out[1] = top;
-    out[2] = left + width;
-    out[3] = top + height;
+    BoundsRectOf(*this, out);
 }
 
 void TDPath::CopyPathAttributes(const TZukei* src)

@@ -1,5 +1,6 @@
 #include "figures/sikaku.h"
 
+#include "figures/figurebox.h"
 #include "geometry/hittest.h"
 #include "geometry/lineedit.h"
 #include "geometry/measures.h"
@@ -543,18 +544,15 @@ void TSikaku::MoveOriginTo(double x, double y)
 void TSikaku::FitToRect(double x1, double y1, double x2, double y2)
 {
     for (XYZ& c : corners) {
-        c.x = width != 0.0 ? (c.x - left) * (x2 - x1) / width + x1 : c.x - left + x1;
-        c.y = height != 0.0 ? (c.y - top) * (y2 - y1) / height + y1 : c.y - top + y1;
+        c.x = FitCoordinate(c.x, left, width, x1, x2);
+        c.y = FitCoordinate(c.y, top, height, y1, y2);
     }
     UpdateBounds(nullptr);
 }
 
 void TSikaku::GetBoundsRect(double out[4]) const
 {
-    out[0] = left;
-    out[1] = top;
-    out[2] = left + width;
-    out[3] = top + height;
+    BoundsRectOf(*this, out);
 }
 
 double TSikaku::GetCornerX(int i) const
