@@ -198,8 +198,9 @@ public:
     // MetaComposeBandedPicture (output/texturecompose.h). Opacity always goes
     // through ClassifyFillOpacity.
     //
-    // The picture of a rectangle figure on four corners (W x H pixels).
-    void DrawImageQuad(int imageIndex, const XYZ* corners, int count, int opacity, int width, int height);
+    // The picture of a rectangle figure on four corners, repeated width x
+    // height times (repeat counts, not pixel sizes: 1 and 1 fill it once).
+    void DrawImageQuad(int imageIndex, const XYZ* corners, int count, int opacity, double width, double height);
     // Two-colour gradient of the kind (1..4) clipped to the polygon or path.
     void FillCornersGradient(const XY* corners, int count, TColor first, TColor second, int kind);
     void FillPolygonGradient(const XYZ* points, int count, TColor first, TColor second, int kind);

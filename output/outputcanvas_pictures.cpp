@@ -385,7 +385,7 @@ struct Pictures {
 
     // ---- the picture of a rectangle figure ----
 
-    void ImageQuad(int imageIndex, const XYZ* corners, int count, int opacity, int width, int height)
+    void ImageQuad(int imageIndex, const XYZ* corners, int count, int opacity, double width, double height)
     {
         if (canvas.Target == nullptr || corners == nullptr || count < 4)
             return;
@@ -697,8 +697,8 @@ int PathNodesToDevice(const TDPointInfo* nodes, int count, double k, std::vector
 // cannot be decoded, stretched or allocated draws nothing instead of ending
 // the output of the page (the clip regions are put back on the way out).
 template <class Device>
-void TOutputCanvas2d<Device>::DrawImageQuad(int imageIndex, const XYZ* corners, int count, int opacity, int width,
-                                            int height)
+void TOutputCanvas2d<Device>::DrawImageQuad(int imageIndex, const XYZ* corners, int count, int opacity,
+                                            double width, double height)
 {
     try {
         Pictures<Device>{*this}.ImageQuad(imageIndex, corners, count, opacity, width, height);
@@ -773,7 +773,7 @@ void TOutputCanvas2d<Device>::FillPathTexture2(const TDPointInfo* nodes, int cou
 }
 
 #define KUVO_OUTPUT_CANVAS_PICTURES(D)                                                                            \
-    template void TOutputCanvas2d<D>::DrawImageQuad(int, const XYZ*, int, int, int, int);                        \
+    template void TOutputCanvas2d<D>::DrawImageQuad(int, const XYZ*, int, int, double, double);                  \
     template void TOutputCanvas2d<D>::FillCornersGradient(const XY*, int, TColor, TColor, int);                  \
     template void TOutputCanvas2d<D>::FillPolygonGradient(const XYZ*, int, TColor, TColor, int);                 \
     template void TOutputCanvas2d<D>::FillPathGradient(const TDPointInfo*, int, TColor, TColor, int);            \

@@ -147,6 +147,17 @@ bool TMixStream::ExtractEntry(int n, QIODevice& stream) const
     return stream.seek(0);
 }
 
+bool TMixStream::ExtractEntry(int n, std::string& bytes) const
+{
+    if (!InRange(n))
+        return false;
+    const std::string_view run = EntryBytes(n);
+    if (std::int64_t(run.size()) != std::int64_t(Entries[std::size_t(n)].Size))
+        return false;
+    bytes.assign(run);
+    return true;
+}
+
 std::string_view TMixStream::EntryBytes(int n) const
 {
     const TMixStreamHeader& e = Entries[std::size_t(n)];

@@ -71,6 +71,9 @@ public:
     // is not inside the blob (a damaged entry is never copied as an empty
     // picture) or when the stream does not take the bytes.
     bool ExtractEntry(int n, QIODevice& stream) const;
+    // Entry n's bytes into bytes; false (bytes untouched) when n is out of
+    // range or its run does not lie inside the blob.
+    bool ExtractEntry(int n, std::string& bytes) const;
 
     // Decoding entry n into the picture: false (picture untouched) when n is
     // out of range. Bytes that are not a picture of that kind, and an entry

@@ -7,7 +7,7 @@
 #include "figures/shaperecords.h"
 #include "render/mixstream.h"
 
-#include "tests/figures/figure_canvases.h"
+#include "tests/common/figure_canvases.h"
 #include "tests/figures/tree_support.h"
 
 #include <gtest/gtest.h>
