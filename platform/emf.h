@@ -7,6 +7,8 @@
 #include <QRegion>
 #include <QSize>
 #include <QString>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -359,4 +361,30 @@ inline QPoint LogicalToDevice(const DrawingSurface&, QPoint p)
 inline QPoint LogicalToDevice(const EmfRecorder& recorder, QPoint p)
 {
     return recorder.LogicalToDevice(p);
+}
+
+// A rectangle in logical units, left <= right and top <= bottom.
+struct LogicalBox {
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    bool Empty() const { return !(left < right && top < bottom); }
+};
+
+// The logical rectangle that a device's clip box shows (the whole device
+// without a clip), for the recorder and the mapped tile alike, so that the
+// shared canvas code can leave out what cannot show; empty when the mapping
+// cannot be turned back.
+template <class Device>
+LogicalBox LogicalClipBox(const Device& device)
+{
+    const QRect box = device.ClipBox();
+    if (box.isEmpty())
+        return LogicalBox{};
+    const QPointF origin = device.LogicalToDeviceF(QPointF(0, 0));
+    const QPointF unit = device.LogicalToDeviceF(QPointF(1, 1));
+    const double sx = unit.x() - origin.x(), sy = unit.y() - origin.y();
+    if (!(sx != 0) || !(sy != 0) || !std::isfinite(sx) || !std::isfinite(sy))
+        return LogicalBox{};
+    const double xa = (box.left() - origin.x()) / sx, xb = (double(box.right()) + 1 - origin.x()) / sx;
+    const double ya = (box.top() - origin.y()) / sy, yb = (double(box.bottom()) + 1 - origin.y()) / sy;
+    return LogicalBox{std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb)};
 }
