@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ansistring.h"
+#include "platform/exception.h"
 #include "platform/surface.h"
 #include <QImage>
 #include <QPoint>
@@ -106,6 +107,12 @@ struct EmfDevice {
 
     // A device of the given pixels at the given resolution (dots per inch).
     static EmfDevice AtResolution(int widthPx, int heightPx, double dpi);
+};
+
+// A metafile that cannot be completed.
+class EMetafileError : public Exception {
+public:
+    using Exception::Exception;
 };
 
 // Records an enhanced metafile in memory.
@@ -239,10 +246,16 @@ public:
 
     // Ends the metafile (objects released, EOF, header completed) and
     // returns its bytes; later calls return the same bytes and drawing is
-    // ignored. Empty when the metafile outgrew the format's 4 GB.
+    // ignored. A metafile that outgrew its size limit (the format's 4 GB
+    // unless set lower) cannot be completed: every call raises
+    // EMetafileError, so that an export never ends in an empty file unsaid.
     const std::string& Finish();
-    // Finish, then the bytes to the file through the safe save.
+    // Finish, then the bytes to the file through the safe save; false when
+    // the file cannot be written.
     bool SaveToFile(const AnsiString& path);
+    // The largest metafile in bytes; the format's 4 GB (0xFFFFFFFF) and no
+    // more. Records that would pass it are not written, and Finish fails.
+    void SetSizeLimit(std::uint64_t bytes);
     bool Finished() const { return finished_; }
 
     // Records so far (header included) and bytes so far.
@@ -335,6 +348,7 @@ private:
     std::uint32_t records_ = 0;
     bool finished_ = false;
     bool overflow_ = false;
+    std::uint64_t sizeLimit_ = 0xFFFFFFFFu;
 
     SurfacePen pen_;
     SurfaceBrush brush_;
