@@ -1126,6 +1126,28 @@ bool ScreenMarkAt(const figure_test::Screen& s, double x, double y)
     return NearPixel(*s.canvas.Bitmap, s.Px(x), s.Py(y), kBrush, 1);
 }
 
+// The figure, transformed for good, holds the mark at the case's point and
+// prints it there; the other end is bare.
+void ExpectMarkWhereTheCaseSays(const TEnko& a, const MarkCase& c)
+{
+    const bool startMarked = a.startPoint.markKind == 6;
+    ASSERT_NE(startMarked, a.endPoint.markKind == 6);
+    const XY& mark = startMarked ? a.startPoint : a.endPoint;
+    const XY& other = startMarked ? a.endPoint : a.startPoint;
+    EXPECT_EQ(mark.markSize, 3);
+    EXPECT_EQ(other.markKind, 0);
+    EXPECT_NEAR(mark.x, c.mx, 1e-9);
+    EXPECT_NEAR(mark.y, c.my, 1e-9);
+    EXPECT_NEAR(other.x, c.ox, 1e-9);
+    EXPECT_NEAR(other.y, c.oy, 1e-9);
+
+    figure_test::Printer printer;
+    TEnko copy = a;
+    copy.Print(printer.canvas.get(), nullptr, 0);
+    EXPECT_TRUE(PrinterMarkAt(printer, c.mx, c.my));
+    EXPECT_FALSE(PrinterMarkAt(printer, c.ox, c.oy));
+}
+
 }  // namespace
 
 TEST(EnkoEndMarks, TransformKeepsEachMarkWithItsPoint)
@@ -1134,22 +1156,7 @@ TEST(EnkoEndMarks, TransformKeepsEachMarkWithItsPoint)
         SCOPED_TRACE(c.what);
         TEnko a = MarkedArc(c);
         a.Transform(0, 0, c.dx, c.dy, c.sx, c.sy, c.angleDeg * kPi / 180, 0, nullptr);
-        const bool startMarked = a.startPoint.markKind == 6;
-        ASSERT_NE(startMarked, a.endPoint.markKind == 6);
-        const XY& mark = startMarked ? a.startPoint : a.endPoint;
-        const XY& other = startMarked ? a.endPoint : a.startPoint;
-        EXPECT_EQ(mark.markSize, 3);
-        EXPECT_EQ(other.markKind, 0);
-        EXPECT_NEAR(mark.x, c.mx, 1e-9);
-        EXPECT_NEAR(mark.y, c.my, 1e-9);
-        EXPECT_NEAR(other.x, c.ox, 1e-9);
-        EXPECT_NEAR(other.y, c.oy, 1e-9);
-
-        // The transformed figure prints its mark there.
-        figure_test::Printer printer;
-        a.Print(printer.canvas.get(), nullptr, 0);
-        EXPECT_TRUE(PrinterMarkAt(printer, c.mx, c.my));
-        EXPECT_FALSE(PrinterMarkAt(printer, c.ox, c.oy));
+        ExpectMarkWhereTheCaseSays(a, c);
     }
 }
 
@@ -1163,15 +1170,7 @@ TEST(EnkoEndMarks, MirrorKeepsEachMarkWithItsPoint)
         SCOPED_TRACE(c.what);
         TEnko a = MarkedArc(c);
         a.Mirror(&axis, nullptr);
-        const XY& mark = a.startPoint.markKind == 6 ? a.startPoint : a.endPoint;
-        const XY& other = a.startPoint.markKind == 6 ? a.endPoint : a.startPoint;
-        EXPECT_EQ(other.markKind, 0);
-        EXPECT_NEAR(mark.x, c.mx, 1e-9);
-        EXPECT_NEAR(mark.y, c.my, 1e-9);
-        figure_test::Printer printer;
-        a.Print(printer.canvas.get(), nullptr, 0);
-        EXPECT_TRUE(PrinterMarkAt(printer, c.mx, c.my));
-        EXPECT_FALSE(PrinterMarkAt(printer, c.ox, c.oy));
+        ExpectMarkWhereTheCaseSays(a, c);
     }
 }
 
