@@ -5,32 +5,19 @@
 // 2147483648 mm; drawn through the printer canvas onto a 200 dpi page tile
 // and through the metafile canvas into an enhanced metafile. The cost should
 // follow what shows on the page, not the size of the figure.
-#include "output/metacanvas2d.h"
-#include "output/pagemetrics.h"
-#include "output/prncanvas2d.h"
-#include "render/palette.h"
-
 #include "bench/bench_support.h"
+#include "bench/output_pages.h"
 
 #include <benchmark/benchmark.h>
-#include <cmath>
 
 namespace {
 
+using bench_pages::kPageHeightMm;
+using bench_pages::kPageWidthMm;
 constexpr int kDpi = 200;
-constexpr double kPageWidthMm = 210.0;
-constexpr double kPageHeightMm = 297.0;
 constexpr double kTwoPi = 6.283185307179586;
 const double kSizes[] = {10.0, 1e3, 1e6, 1757641547.0};
 const double kLineEnds[] = {10.0, 1e4, 1e7, 2147483648.0};
-
-PrinterPageInfo InfoAt(int dpi)
-{
-    PrinterPageInfo info;
-    info.dpiX = dpi;
-    info.dpiY = dpi;
-    return info;
-}
 
 template <class Canvas>
 void DrawFigure(Canvas& canvas, bool circle, double size)
@@ -47,26 +34,11 @@ void DrawFigure(Canvas& canvas, bool circle, double size)
 void PrinterTile(benchmark::State& state, bool circle, const double* sizes)
 {
     EnsureApplication();
-    TDPalette palette;
-    PrinterPageInfo info = InfoAt(kDpi);
-    const double k = kDpi / 25.4;
-    const int width = int(kPageWidthMm * k);
-    const int height = int(kPageHeightMm * k);
-    const int p = int(std::floor(kPageHeightMm * k + 0.5));
-    DrawingSurface tile(width, height);
-    MappedSurface device(tile);
-    device.SetMapMode(MapMode::Isotropic);
-    device.SetWindowExt(p, p);
-    device.SetViewportExt(p, -p);
-    device.SetViewportOrg(0, height);
-    TDPrnCanvas2d canvas(int(kPageWidthMm), int(kPageHeightMm), &palette, &info);
-    canvas.PixelsPerMm = k;
-    canvas.Target = &device;
-    canvas.TileBitmap = &tile;
+    bench_pages::PrinterPage page(kDpi);
     const double size = sizes[state.range(0)];
     for (auto _ : state) {
-        DrawFigure(canvas, circle, size);
-        benchmark::DoNotOptimize(tile.ScanLine(0));
+        DrawFigure(page.canvas, circle, size);
+        benchmark::DoNotOptimize(page.tile.ScanLine(0));
     }
     state.counters["size_mm"] = size;
 }
@@ -74,25 +46,13 @@ void PrinterTile(benchmark::State& state, bool circle, const double* sizes)
 void Metafile(benchmark::State& state, bool circle, const double* sizes)
 {
     EnsureApplication();
-    TDPalette palette;
-    PrinterPageInfo info = InfoAt(kDpi);
-    const double k = kDpi / 25.4;
-    const int width = int(std::floor(kPageWidthMm * k + 0.5));
-    const int height = int(std::floor(kPageHeightMm * k + 0.5));
     const double size = sizes[state.range(0)];
     std::uint32_t records = 0;
     for (auto _ : state) {
-        EmfRecorder recorder(EmfDevice::AtResolution(width, height, kDpi));
-        recorder.SetMapMode(MapMode::Anisotropic);
-        recorder.SetWindowExt(width, height);
-        recorder.SetViewportExt(width, -height);
-        recorder.SetViewportOrg(0, height);
-        TDMetaCanvas2d canvas(int(kPageWidthMm * 100), int(kPageHeightMm * 100), &palette, &info);
-        canvas.PixelsPerMm = k;
-        canvas.Target = &recorder;
-        DrawFigure(canvas, circle, size);
-        benchmark::DoNotOptimize(recorder.Finish().size());
-        records = recorder.RecordCount();
+        bench_pages::MetafilePage page(kDpi);
+        DrawFigure(page.canvas, circle, size);
+        benchmark::DoNotOptimize(page.recorder->Finish().size());
+        records = page.recorder->RecordCount();
     }
     state.counters["size_mm"] = size;
     state.counters["records"] = double(records);
