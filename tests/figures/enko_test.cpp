@@ -1228,3 +1228,36 @@ TEST(EnkoEndMarks, MetafilePlacedCopiesDrawEachMarkAtItsPoint)
         EXPECT_FALSE(atOther);
     }
 }
+
+TEST(EnkoEndMarks, ANegativeSweepDrawsAsItsPositiveTwin)
+{
+    // The arc from 90 to 0 degrees with arrows, and the same arc stored
+    // counterclockwise with its decorations at the same points: each arrow
+    // turns with the tangent at its own point, so both print alike.
+    TEnko negative = MakeArc(10, 10, 6, kPi / 2, -kPi / 2);
+    negative.startPoint.markKind = 3;
+    negative.startPoint.markSize = 3;
+    negative.startPoint.markAngle = 20;
+    negative.endPoint.markKind = 1;
+    negative.endPoint.markSize = 2;
+    negative.endPoint.markAngle = 30;
+    TEnko positive = MakeArc(10, 10, 6, 0, kPi / 2);
+    positive.startPoint = negative.endPoint;
+    positive.endPoint = negative.startPoint;
+    positive.UpdateBounds(nullptr);
+    for (TEnko* a : {&negative, &positive}) {
+        a->penColor = kPen;
+        a->brushColor = kBrush;
+    }
+    figure_test::Printer first;
+    figure_test::Printer second;
+    negative.Print(first.canvas.get(), nullptr, 0);
+    positive.Print(second.canvas.get(), nullptr, 0);
+    ASSERT_GT(first.Ink(), 0);
+    EXPECT_EQ(first.tile.Image(), second.tile.Image());
+    figure_test::Screen screen;
+    figure_test::Screen twin;
+    negative.Draw(&screen.canvas, nullptr, false);
+    positive.Draw(&twin.canvas, nullptr, false);
+    EXPECT_EQ(screen.canvas.Bitmap->Image(), twin.canvas.Bitmap->Image());
+}
