@@ -253,6 +253,9 @@ private:
     static TColor Grey(TColor color);
 
     // -------------------------------------------------------------- shapes
+    // One piece of a line in page pixels through StyleLine, walked only as
+    // far as it can show on the target.
+    void DrawVisiblePiece(QPoint a, QPoint b);
     // Point of parameter t of the ellipse.
     static void EllipsePoint(double cx, double cy, double r, double ratio, double rotation, double t, double& x,
                              double& y);

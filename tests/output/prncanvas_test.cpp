@@ -285,6 +285,49 @@ TEST_F(PrnCanvasTest, SeparateLinesCarryThePhaseUntilTheFirstCurve)
     EXPECT_EQ(canvas->StyleLine.Phase, 0.0);
 }
 
+TEST_F(PrnCanvasTest, PiecesOffTheTileCarryThePatternOn)
+{
+    // The same dashed figures on this tile and on a large one around it
+    // (world -30 .. 50 mm): pieces that cannot show on the small tile are
+    // not walked there, yet every dash on it lies where the large tile has it.
+    DrawingSurface bigTile(800, 800);
+    MappedSurface big(bigTile);
+    big.SetMapMode(MapMode::Isotropic);
+    big.SetWindowExt(5000, 5000);
+    big.SetViewportExt(5000, -5000);
+    big.SetViewportOrg(300, 500);
+    TDPrnCanvas2d bigCanvas(800, 800, &palette, &info);
+    bigCanvas.Target = &big;
+    bigCanvas.TileBitmap = &bigTile;
+    struct Figure { int type; void (*draw)(TDPrnCanvas2d&); };
+    const Figure figures[] = {
+        {3, [](TDPrnCanvas2d& c) { c.DrawArc(-5, 10, 18, 1, 0.3, 0.3 + 2 * kPi, 0); }},
+        {5, [](TDPrnCanvas2d& c) { c.DrawArc(25, 0, 21, 0.7, 0, 2 * kPi, 0.4); }},
+        {2, [](TDPrnCanvas2d& c) {
+             // A polyline in and out of the tile: separate lines carry the
+             // pattern until the first curve.
+             c.DrawLine(-25, 5, -10, 30);
+             c.DrawLine(-10, 30, 5, 12);
+             c.DrawLine(5, 12, 45, 3);
+         }},
+    };
+    for (const Figure& f : figures) {
+        tile.FillRect(0, 0, 200, 200, clWhite);
+        bigTile.FillRect(0, 0, 800, 800, clWhite);
+        for (TDPrnCanvas2d* c : {canvas.get(), &bigCanvas}) {
+            c->InCurve = true;
+            c->SetPenColor(999, clBlack);
+            c->SetPenWidth(0.2);
+            c->SetPenStyle(f.type);
+            f.draw(*c);
+        }
+        ASSERT_GT(Lit(), 50) << f.type;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x)
+                ASSERT_EQ(tile.Pixel(x, y), bigTile.Pixel(x + 300, y + 300)) << f.type << ": " << x << ", " << y;
+    }
+}
+
 TEST_F(PrnCanvasTest, ArcFromThreeFiftyToTenDegreesPassesZero)
 {
     canvas->SetPenWidth(0);
