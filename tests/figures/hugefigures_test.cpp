@@ -5,7 +5,7 @@
 #include "figures/enko.h"
 #include "figures/sen.h"
 
-#include "tests/figures/figure_canvases.h"
+#include "tests/common/figure_canvases.h"
 
 #include <gtest/gtest.h>
 
