@@ -77,27 +77,51 @@ AnsiString FlagText(std::uint8_t value)
     return value != 0 ? "1" : "0";
 }
 
+namespace {
+// A key line of a number: built in place, one allocation at most (none for
+// a line short enough to sit inside the string), since a drawing's file is
+// mostly these.
+template <class Format>
+void WriteNumberKey(TStrings* out, const AnsiString& indent, std::string_view key, Format&& format)
+{
+    char number[kFloatTextMax];
+    const char* const end = format(number);
+    AnsiString line;
+    line.reserve(indent.size() + key.size() + 2 + std::size_t(end - number));
+    line += indent;
+    line += '.';
+    line += key;
+    line += '=';
+    line.append(number, std::size_t(end - number));
+    out->Add(std::move(line));
+}
+}  // namespace
+
 void WriteRealKey(TStrings* out, const AnsiString& indent, std::string_view key, double value)
 {
-    WriteKeyLine(out, indent, key, RealText(value));
+    WriteNumberKey(out, indent, key, [value](char* p) { return FloatToChars(p, value); });
 }
 
 void WriteSignedKey(TStrings* out, const AnsiString& indent, std::string_view key,
                     std::int32_t value)
 {
-    WriteKeyLine(out, indent, key, SignedText(value));
+    WriteNumberKey(out, indent, key, [value](char* p) { return IntToChars(p, value); });
 }
 
 void WriteUnsignedKey(TStrings* out, const AnsiString& indent, std::string_view key,
                       std::int32_t value)
 {
-    WriteKeyLine(out, indent, key, UnsignedText(value));
+    WriteNumberKey(out, indent, key,
+                   [value](char* p) { return IntToChars(p, static_cast<std::uint32_t>(value)); });
 }
 
 void WriteFlagKey(TStrings* out, const AnsiString& indent, std::string_view key,
                   std::uint8_t value)
 {
-    WriteKeyLine(out, indent, key, FlagText(value));
+    WriteNumberKey(out, indent, key, [value](char* p) {
+        *p = value != 0 ? '1' : '0';
+        return p + 1;
+    });
 }
 
 double ReadReal(std::string_view text, double fallback)
