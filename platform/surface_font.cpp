@@ -87,6 +87,8 @@ PreparedFont::PreparedFont(const SurfaceFont& description)
         if (average > 0)
             stretch_ = std::clamp(double(ClampedMagnitude(description.width)) / average, 0.01, 100.0);
     }
+    linear_.rotate(-description.escapement / 10.0);
+    linear_.scale(stretch_, 1);
 }
 
 double PreparedFont::Advance(const QString& text) const
@@ -159,11 +161,10 @@ QTransform PreparedFont::Placement(QPoint reference, unsigned alignFlags, double
     case TextAlignBaseline: dy = 0; break;
     default: break;
     }
-    const double degrees = description_.escapement / 10.0;
-    QTransform t;
-    t.translate(reference.x(), reference.y());
-    t.rotate(-degrees);
-    t.scale(stretch_, 1);
+    // The turn and stretch, then the reference point, then the alignment:
+    // the matrix that translate, rotate, scale and translate would build,
+    // with the turn's sine and cosine taken once for the font.
+    QTransform t(linear_.m11(), linear_.m12(), linear_.m21(), linear_.m22(), reference.x(), reference.y());
     t.translate(dx, dy);
     return t;
 }

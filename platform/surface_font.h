@@ -99,6 +99,7 @@ private:
     double ascent_ = 0;
     double descent_ = 0;
     double stretch_ = 1;
+    QTransform linear_;  // the turn by the escapement and the stretch
     bool vertical_ = false;
     mutable std::unordered_map<QString, ShapedText> texts_;
     mutable ShapedText longText_;  // a text too long to keep

@@ -376,6 +376,9 @@ private:
     // ---------------------------------------------------------- text
     AnsiString runBuffer_;    // reused: a spread text without its codes
     AnsiString pieceBuffer_;  // reused: the character being drawn
+    // Whether a character whose cell (that wide) starts its top edge at
+    // pixel p can reach the picture.
+    bool GlyphMayReach(const DrawingSurface& s, QPoint p, double cellWidth) const;
 
     // ----------------------------------------------------- line ends
     // Draws the mark of the kind on the picture (the shaft of arrowheads

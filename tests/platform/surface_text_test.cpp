@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <vector>
 
 using namespace surface_test;
@@ -468,4 +469,53 @@ TEST(SurfaceText, BoldReachesTheOutlinesOfFacesWithoutABoldStyle)
     };
     EXPECT_GT(drawnInk(700), drawnInk(0) * 13 / 10);
     EXPECT_GT(outlineInk(700), outlineInk(0) * 13 / 10);
+}
+
+// The placement takes the turn's sine and cosine once per font; it must be
+// the very matrix that translating, turning, stretching and translating
+// again built, since glyph positions are rounded from it.
+TEST(SurfaceTextExactness, PlacementIsTheMatrixOfTheStepByStepTransform)
+{
+    const int escapements[] = {0, 900, 1800, 2700, -900, -2700, 450, 300, -450, 1, 3599, -1234};
+    const int widths[] = {0, 3, 7, 20};
+    const unsigned aligns[] = {TextAlignLeft | TextAlignTop, TextAlignCenter | TextAlignTop,
+                               TextAlignRight | TextAlignBottom, TextAlignCenter | TextAlignBaseline};
+    const QPoint references[] = {{0, 0}, {0, 17}, {-5, 0}, {123, -456}, {40000, 3}};
+    for (int escapement : escapements) {
+        for (int width : widths) {
+            SurfaceFont description;
+            description.height = -13;
+            description.width = width;
+            description.escapement = escapement;
+            const PreparedFont font(description);
+            for (unsigned align : aligns) {
+                for (QPoint reference : references) {
+                    const double advance = 37.25;
+                    double dx = 0;
+                    if ((align & kTextAlignHorizontalMask) == TextAlignRight)
+                        dx = -advance / font.Stretch();
+                    else if ((align & kTextAlignHorizontalMask) == TextAlignCenter)
+                        dx = -advance / font.Stretch() / 2;
+                    double dy = font.Ascent();
+                    if ((align & kTextAlignVerticalMask) == TextAlignBottom)
+                        dy = -font.Descent();
+                    else if ((align & kTextAlignVerticalMask) == TextAlignBaseline)
+                        dy = 0;
+                    QTransform expected;
+                    expected.translate(reference.x(), reference.y());
+                    expected.rotate(-escapement / 10.0);
+                    expected.scale(font.Stretch(), 1);
+                    expected.translate(dx, dy);
+                    const QTransform placed = font.Placement(reference, align, advance);
+                    EXPECT_EQ(placed.type(), expected.type()) << escapement;
+                    const double got[] = {placed.m11(), placed.m12(), placed.m21(), placed.m22(), placed.dx(), placed.dy()};
+                    const double want[] = {expected.m11(), expected.m12(), expected.m21(),
+                                           expected.m22(), expected.dx(),  expected.dy()};
+                    for (int k = 0; k < 6; ++k)
+                        EXPECT_EQ(std::memcmp(&got[k], &want[k], sizeof(double)), 0)
+                            << escapement << " " << width << " " << k << ": " << got[k] << " " << want[k];
+                }
+            }
+        }
+    }
 }
