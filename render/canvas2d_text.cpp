@@ -356,6 +356,7 @@ void TDCanvas2d::DrawTextRun(const AnsiString& text, const TAQuad& /*corners*/, 
                      s.SetBrushStyle(BrushStyle::Clear);
                      mode = s.GetBackgroundMode();
                      s.SetBackgroundMode(BackgroundMode::Transparent);
+                     s.GatherTexts(true);
                      begun = true;
                  }
                  const int wide = IsLeadByte(static_cast<unsigned char>(piece[0])) ? 1 : 0;
@@ -378,8 +379,10 @@ void TDCanvas2d::DrawTextRun(const AnsiString& text, const TAQuad& /*corners*/, 
                      return;
                  s.TextOut(p.x(), p.y(), CharAsQString(piece));
              });
-    if (begun)
+    if (begun) {
+        s.GatherTexts(false);
         s.SetBackgroundMode(mode);
+    }
 }
 
 void TDCanvas2d::DrawTextPiece(const AnsiString& piece, const AnsiString& face, double height, double width,

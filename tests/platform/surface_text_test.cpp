@@ -519,3 +519,28 @@ TEST(SurfaceTextExactness, PlacementIsTheMatrixOfTheStepByStepTransform)
         }
     }
 }
+
+TEST(SurfaceTextExactness, GatheredGlyphsComeOutAsGlyphsDrawnOneByOne)
+{
+    // Many texts over one another on one picture, fonts, turns, colours,
+    // clips and opaque cells changing between them: drawn while gathering,
+    // and one by one.
+    std::vector<TextCase> cases = TextCases(400);
+    for (std::size_t i = 0; i < cases.size(); i += 9)
+        cases[i].opaque = true;
+    DrawingSurface gathered(kCaseSize, kCaseSize);
+    DrawingSurface alone(kCaseSize, kCaseSize);
+    for (DrawingSurface* s : {&gathered, &alone})
+        s->FillRect(0, 0, kCaseSize, kCaseSize, clWhite);
+    for (std::size_t start = 0; start < cases.size(); start += 50) {
+        gathered.GatherTexts(true);
+        for (std::size_t i = start; i < std::min(cases.size(), start + 50); ++i) {
+            DrawCase(gathered, cases[i]);
+            DrawCase(alone, cases[i]);
+        }
+        gathered.GatherTexts(false);
+        EXPECT_TRUE(surface_test::SamePixels(gathered, alone)) << "texts up to " << start + 50;
+    }
+    EXPECT_GT(surface_test::CountPixels(gathered, clWhite), 0);
+    EXPECT_LT(surface_test::CountPixels(gathered, clWhite), kCaseSize * kCaseSize);
+}

@@ -244,7 +244,7 @@ std::vector<Setting> RandomSettings()
     std::mt19937 random(909);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     std::vector<Setting> settings;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 600; ++i) {
         Setting s;
         const int n = 1 + int(unit(random) * 9);
         for (int k = 0; k < n; ++k)
@@ -290,14 +290,19 @@ TEST(TextRunTest, RunsDrawWhatDrawingCharacterByCharacterDrew)
     int n = 0;
     int inked = 0;
     for (const Setting& s : RandomSettings()) {
+        // Mostly glyphs of 5 to 20 pixels; every sixth view is zoomed in
+        // so far that glyphs are filled as outlines.
+        const double viewHeight = n % 6 == 5 ? 9.0 : 40.0 + (n % 5) * 7.0;
+        const double x = s.x * viewHeight / 50.0;
+        const double y = s.y * viewHeight / 50.0;
         for (TDCanvas2d* c : {&run, &alone}) {
-            c->SetWindow(0, 0, 1, 40.0 + (n % 5) * 7.0);
+            c->SetWindow(0, 0, 1, viewHeight);
             c->Clear();
             c->Bitmap->SetBackgroundMode(n % 2 ? BackgroundMode::Opaque : BackgroundMode::Transparent);
             Prepare(*c, s);
         }
-        run.DrawTextRun(s.text, TAQuad{}, s.x, s.y, s.length);
-        DrawRunByCharacters(alone, s.text, s.x, s.y, s.length);
+        run.DrawTextRun(s.text, TAQuad{}, x, y, s.length);
+        DrawRunByCharacters(alone, s.text, x, y, s.length);
         const DrawingSurface& a = *run.Bitmap;
         const DrawingSurface& b = *alone.Bitmap;
         bool ink = false;
