@@ -4,6 +4,7 @@
 #include "geometry/calculator.h"
 #include "platform/numtext.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 
@@ -84,16 +85,19 @@ namespace {
 template <class Format>
 void WriteNumberKey(TStrings* out, const AnsiString& indent, std::string_view key, Format&& format)
 {
-    char number[kFloatTextMax];
-    const char* const end = format(number);
-    AnsiString line;
-    line.reserve(indent.size() + key.size() + 2 + std::size_t(end - number));
-    line += indent;
-    line += '.';
-    line += key;
-    line += '=';
-    line.append(number, std::size_t(end - number));
-    out->Add(std::move(line));
+    constexpr std::size_t kRoom = 64;
+    if (indent.size() + key.size() + 2 + kFloatTextMax > kRoom) {
+        char number[kFloatTextMax];
+        WriteKeyLine(out, indent, key, std::string_view(number, std::size_t(format(number) - number)));
+        return;
+    }
+    char line[kRoom];
+    char* p = std::copy(indent.begin(), indent.end(), line);
+    *p++ = '.';
+    p = std::copy(key.begin(), key.end(), p);
+    *p++ = '=';
+    p = format(p);
+    out->Add(AnsiString(line, std::size_t(p - line)));
 }
 }  // namespace
 
