@@ -54,6 +54,10 @@ enum TPenMode : int {
 // The colour meaning "no override colour".
 inline constexpr TColor kNoOverrideColor = 0x1FFFFFFF;
 
+// Angular step (radians) with which the screen canvas traces an arc whose
+// radius is rho pixels.
+double ArcStepAt(double rho);
+
 class TDCanvas2d {
 public:
     // ---------------------------------------------------------------- core

@@ -13,18 +13,6 @@ namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
-// Angular step of an arc traced at a radius of rho pixels.
-double ArcStep(double rho)
-{
-    if (rho < 10)
-        return std::numbers::pi / 5;  // 36 degrees
-    if (rho < 100)
-        return std::numbers::pi / 20;  // 9 degrees
-    if (rho < 500)
-        return std::numbers::pi / 36;  // 5 degrees
-    return std::numbers::pi / 144;     // 1.25 degrees
-}
-
 // Steps of at most step that cover span; a last step shorter than a
 // millionth of a step is rounding, not a step of its own.
 int StepCount(double span, double step)
@@ -49,14 +37,19 @@ public:
     {
     }
     void Point(double& x, double& y) const { At(ca_, sa_, x, y); }
-    void Next()
+    // Point i of steps: the next one, except that the last lies at end
+    // exactly, computed directly.
+    void StepTo(int i, int steps, double end, double& x, double& y)
     {
+        if (i == steps) {
+            At(std::cos(end), std::sin(end), x, y);
+            return;
+        }
         const double ca = ca_ * cs_ - sa_ * ss_;
         sa_ = sa_ * cs_ + ca_ * ss_;
         ca_ = ca;
+        At(ca_, sa_, x, y);
     }
-    // The point at parameter a, computed directly (the arc's exact end).
-    void PointAt(double a, double& x, double& y) const { At(std::cos(a), std::sin(a), x, y); }
     // Whether every point of the ellipse lies inside the box (x1 < x2,
     // y1 < y2), with room for rounding.
     bool Inside(double x1, double y1, double x2, double y2) const
@@ -77,6 +70,17 @@ private:
 };
 
 }  // namespace
+
+double ArcStepAt(double rho)
+{
+    if (rho < 10)
+        return std::numbers::pi / 5;  // 36 degrees
+    if (rho < 100)
+        return std::numbers::pi / 20;  // 9 degrees
+    if (rho < 500)
+        return std::numbers::pi / 36;  // 5 degrees
+    return std::numbers::pi / 144;     // 1.25 degrees
+}
 
 void TDCanvas2d::EllipsePoint(double cx, double cy, double r, double ratio, double rotation, double a, double& x,
                               double& y)
@@ -177,7 +181,7 @@ void TDCanvas2d::DrawArc(double cx, double cy, double r, double ratio, double st
         return;
     if (!std::isfinite(start) || !std::isfinite(end))
         return;
-    const double step = ArcStep(rho);
+    const double step = ArcStepAt(rho);
     if (start > end)
         end += kTwoPi;
     // Angles come from files: more than one turn only retraces the curve.
@@ -194,12 +198,7 @@ void TDCanvas2d::DrawArc(double cx, double cy, double r, double ratio, double st
         // the pixel where the one before it ended.
         QPoint a = PixelOf(x, y);
         for (int i = 1; i <= steps; ++i) {
-            if (i == steps) {
-                walk.PointAt(end, x, y);
-            } else {
-                walk.Next();
-                walk.Point(x, y);
-            }
+            walk.StepTo(i, steps, end, x, y);
             const QPoint b = PixelOf(x, y);
             StyleLine.PenPos.x = a.x();
             StyleLine.PenPos.y = a.y();
@@ -209,12 +208,7 @@ void TDCanvas2d::DrawArc(double cx, double cy, double r, double ratio, double st
         CurrentPoint = PointD{x, y};
     } else {
         for (int i = 1; i <= steps; ++i) {
-            if (i == steps) {
-                walk.PointAt(end, x, y);
-            } else {
-                walk.Next();
-                walk.Point(x, y);
-            }
+            walk.StepTo(i, steps, end, x, y);
             LineTo(x, y);
         }
     }
@@ -236,12 +230,7 @@ void TDCanvas2d::FillEllipse(double cx, double cy, double r, double ratio, doubl
     walk.Point(x, y);
     curvePoints_.push_back(CurvePointTo(x, y));
     for (int i = 1; i <= segments; ++i) {
-        if (i == segments) {
-            walk.PointAt(kTwoPi, x, y);
-        } else {
-            walk.Next();
-            walk.Point(x, y);
-        }
+        walk.StepTo(i, segments, kTwoPi, x, y);
         curvePoints_.push_back(CurvePointTo(x, y));
     }
     Bitmap->Polygon(curvePoints_);
@@ -273,12 +262,7 @@ void TDCanvas2d::FillArc(double cx, double cy, double r, double ratio, double st
     walk.Point(x, y);
     curvePoints_.push_back(CurvePointTo(x, y));
     for (int i = 1; i <= steps; ++i) {
-        if (i == steps) {
-            walk.PointAt(end, x, y);
-        } else {
-            walk.Next();
-            walk.Point(x, y);
-        }
+        walk.StepTo(i, steps, end, x, y);
         curvePoints_.push_back(CurvePointTo(x, y));
     }
     Bitmap->Polygon(curvePoints_);

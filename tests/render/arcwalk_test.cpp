@@ -20,17 +20,6 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 
-double ArcStep(double rho)
-{
-    if (rho < 10)
-        return std::numbers::pi / 5;
-    if (rho < 100)
-        return std::numbers::pi / 20;
-    if (rho < 500)
-        return std::numbers::pi / 36;
-    return std::numbers::pi / 144;
-}
-
 int StepCount(double span, double step)
 {
     if (!(span > 0.0))
@@ -54,7 +43,7 @@ void TracedArc(TDCanvas2d& c, double cx, double cy, double r, double ratio, doub
     const double rho = std::fabs(r * c.ScaleY);
     if (!(rho >= 1.0) || !std::isfinite(start) || !std::isfinite(end))
         return;
-    const double step = ArcStep(rho);
+    const double step = ArcStepAt(rho);
     if (start > end)
         end += kTwoPi;
     if (end - start > kTwoPi)
