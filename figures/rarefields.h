@@ -37,7 +37,9 @@ public:
 
     bool empty() const { return !text_; }
     std::size_t size() const { return text_ ? text_->size() : 0; }
+    std::size_t length() const { return size(); }
     const char* c_str() const { return Get().c_str(); }
+    const char* data() const { return Get().data(); }
     void clear() { text_.reset(); }
     const AnsiString& Get() const { return text_ ? *text_ : Empty(); }
     std::string_view View() const { return Get(); }
@@ -48,6 +50,10 @@ public:
     friend bool operator==(const FigureName& a, std::string_view b) { return a.View() == b; }
     friend bool operator==(const FigureName& a, const AnsiString& b) { return a.View() == b; }
     friend bool operator==(const FigureName& a, const char* b) { return a.View() == b; }
+    friend AnsiString operator+(const AnsiString& a, const FigureName& b) { return a + b.Get(); }
+    friend AnsiString operator+(const FigureName& a, const AnsiString& b) { return a.Get() + b; }
+    friend AnsiString operator+(const char* a, const FigureName& b) { return a + b.Get(); }
+    friend AnsiString operator+(const FigureName& a, const char* b) { return a.Get() + b; }
 
 private:
     static const AnsiString& Empty()

@@ -213,7 +213,8 @@ QString PieceAsQString(const AnsiString& piece)
 }
 
 // The Qt string of one character of a run, converted once per thread: a
-// view draws the same few hundred characters over and over.
+// view draws the same few hundred characters over and over (and the code
+// page holds no more than some eleven thousand).
 const QString& CharAsQString(std::string_view piece)
 {
     thread_local std::array<QString, 256> singles;

@@ -28,6 +28,10 @@ TEST(FigureNameTest, ReadsAndWritesAsAString)
     EXPECT_EQ(seen, "door");
     const AnsiString copied = name;
     EXPECT_EQ(copied, "door");
+    EXPECT_EQ(name.length(), 4u);
+    EXPECT_EQ(std::string_view(name.data(), name.size()), "door");
+    EXPECT_EQ("front " + name, "front door");
+    EXPECT_EQ(name + AnsiString(" 1"), "door 1");
 
     name = AnsiString();
     EXPECT_TRUE(name.empty());
