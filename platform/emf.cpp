@@ -202,6 +202,9 @@ EmfRecorder::~EmfRecorder() = default;
 
 void EmfRecorder::Begin(std::uint32_t type, std::uint32_t size)
 {
+    // Readers build one path from a move and the lines after it, and start
+    // afresh at any other record.
+    pathOpen_ = type == kMoveToEx || type == kLineTo || type == kPolyBezierTo;
     U32(type);
     U32(size);
     ++records_;
@@ -553,8 +556,15 @@ void EmfRecorder::MoveTo(int x, int y)
 {
     if (!Drawing())
         return;
-    Simple(kMoveToEx, {std::uint32_t(x), std::uint32_t(y)});
+    // Written with the next line, after the tools it needs.
     position_ = QPoint(x, y);
+    pathOpen_ = false;
+}
+
+void EmfRecorder::ContinuePath()
+{
+    if (!pathOpen_)
+        Simple(kMoveToEx, {std::uint32_t(position_.x()), std::uint32_t(position_.y())});
 }
 
 void EmfRecorder::LineTo(int x, int y)
@@ -562,6 +572,7 @@ void EmfRecorder::LineTo(int x, int y)
     if (!Drawing())
         return;
     Sync(kNeedPen | kNeedRaster);
+    ContinuePath();
     Simple(kLineTo, {std::uint32_t(x), std::uint32_t(y)});
     const QPoint ends[2] = {position_, QPoint(x, y)};
     AddLogicalPoints(ends, true);
@@ -596,6 +607,7 @@ bool EmfRecorder::PolyBezierTo(std::span<const QPoint> points)
     if (!Drawing())
         return true;
     Sync(kNeedPen | kNeedRaster);
+    ContinuePath();
     PolyRecord(kPolyBezierTo, points);
     std::vector<QPoint> all{position_};
     all.insert(all.end(), points.begin(), points.end());

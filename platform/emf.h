@@ -128,7 +128,11 @@ struct EmfDevice {
 // their width in logical units (at least 1) and their style; custom dash
 // lengths are recorded as solid pens (the canvases draw dashes as separate
 // segments). Created objects are deleted as soon as they are replaced and no
-// saved state refers to them, and all of them at the end.
+// saved state refers to them, and all of them at the end. A move is written
+// with the line that follows it, after that line's tools, and again before
+// any line that follows another record: readers that take a move and its
+// lines as one path (and drop a path broken by a tool change) draw every
+// line.
 //
 // Coordinates are whole logical units as on the surface; the header's
 // bounds are the device rectangle of everything drawn (pens included,
@@ -288,6 +292,11 @@ private:
     enum Needs : unsigned { kNeedPen = 1, kNeedBrush = 2, kNeedFillRule = 4, kNeedRaster = 8 };
 
     bool Drawing() const { return !finished_; }
+    // Writes the move to the current position when the records before the
+    // next line are not a move or a line (a tool or mode was written, or any
+    // other record): readers that draw a line only after its move then see
+    // one.
+    void ContinuePath();
     // Writes the tools and modes the next record needs.
     void Sync(unsigned needs);
     void SyncPen();
@@ -343,6 +352,9 @@ private:
     Mapping map_;
     std::optional<QRect> clip_;  // device box
     QPoint position_;
+    // The last record was a move or a line: a line may follow it without a
+    // move of its own.
+    bool pathOpen_ = false;
     std::vector<SavedState> saved_;
     std::vector<bool> handleUsed_{true};  // index 0 is the metafile itself
     std::vector<std::uint32_t> deferred_;

@@ -200,8 +200,7 @@ TEST(EmfRecorder, SceneReadsBackRecordByRecord)
 
     const std::vector<std::uint32_t> expected = {
         kHeader,
-        kMoveToEx,
-        kCreatePen, kSelectObject, kLineTo,
+        kCreatePen, kSelectObject, kMoveToEx, kLineTo,  // the move after the pen, next to its line
         kPolyline,
         kCreateBrushIndirect, kSelectObject, kPolygon,
         kSelectObject, kDeleteObject, kEllipse,  // the null pen replaces the red one
@@ -448,12 +447,12 @@ TEST(EmfRecorder, ModesAreWrittenOnlyWhenTheyChangeSomething)
     const EmfDocument doc = ReadBack(rec);
     const std::vector<std::uint32_t> expected = {
         kHeader,
-        kCreatePen, kSelectObject, kLineTo,
+        kCreatePen, kSelectObject, kMoveToEx, kLineTo,  // from the position the device starts at
         kLineTo,
-        kSetRop2, kLineTo,
+        kSetRop2, kMoveToEx, kLineTo,  // each line after another record starts with a move
         kLineTo,
         kSetRop2, kSetPolyFillMode, kPolygon,
-        kCreatePen, kSelectObject, kDeleteObject, kLineTo,
+        kCreatePen, kSelectObject, kDeleteObject, kMoveToEx, kLineTo,
         kSelectObject, kDeleteObject,
         kEof,
     };
@@ -466,6 +465,50 @@ TEST(EmfRecorder, ModesAreWrittenOnlyWhenTheyChangeSomething)
     EXPECT_EQ(All(doc, kCreatePen)[1]->values[0], 2);
     EXPECT_EQ(All(doc, kDeleteObject)[0]->values[0], 1);
     EXPECT_TRUE(ObjectsLiveCorrectly(doc));
+}
+
+TEST(EmfRecorder, EveryLineFollowsItsMoveOrAnotherLine)
+{
+    // A pen, a mode or a saved state changed between a move and its line,
+    // or between two lines: the move is written after the change, so that
+    // readers that draw a path from a move and the lines right after it see
+    // every line.
+    EmfRecorder rec(TestDevice());
+    rec.MoveTo(10, 10);
+    rec.SetPenColor(0x0000FF);
+    rec.LineTo(20, 10);
+    rec.SetPenColor(0x00FF00);
+    rec.LineTo(20, 20);
+    rec.LineTo(10, 20);
+    rec.MoveTo(30, 30);
+    rec.MoveTo(40, 40);  // only the last move counts
+    rec.SetRasterMode(RasterMode::Xor);
+    const QPoint curve[] = {QPoint(41, 40), QPoint(42, 40), QPoint(43, 40)};
+    EXPECT_TRUE(rec.PolyBezierTo(curve));
+    rec.SaveDC();
+    rec.LineTo(50, 50);
+    rec.RestoreDC();
+    rec.LineTo(60, 60);
+    const EmfDocument doc = ReadBack(rec);
+    std::vector<std::pair<std::uint32_t, QPoint>> path;
+    for (std::size_t i = 1; i < doc.records.size(); ++i) {
+        const EmfRecord& r = doc.records[i];
+        if (r.type == kLineTo || r.type == kPolyBezierTo) {
+            const std::uint32_t before = doc.records[i - 1].type;
+            EXPECT_TRUE(before == kMoveToEx || before == kLineTo || before == kPolyBezierTo) << i;
+        }
+        if (r.type == kMoveToEx || r.type == kLineTo)
+            path.emplace_back(r.type, r.points[0]);
+    }
+    const std::vector<std::pair<std::uint32_t, QPoint>> expected = {
+        {kMoveToEx, {10, 10}}, {kLineTo, {20, 10}},  // after the first pen
+        {kMoveToEx, {20, 10}}, {kLineTo, {20, 20}},  // after the second
+        {kLineTo, {10, 20}},                         // no change: no move
+        {kMoveToEx, {40, 40}},                       // before the curve, after the raster mode
+        {kMoveToEx, {43, 40}}, {kLineTo, {50, 50}},  // after SAVEDC
+        {kMoveToEx, {43, 40}}, {kLineTo, {60, 60}},  // after RESTOREDC, from the restored position
+    };
+    EXPECT_EQ(path, expected);
 }
 
 TEST(EmfRecorder, BackgroundOnlyWhereGapsShow)
@@ -584,8 +627,8 @@ TEST(EmfRecorder, MappingToDeviceUnits)
     const EmfDocument doc = ReadBack(rec);
 
     const std::vector<std::uint32_t> expected = {
-        kHeader, kSetMapMode, kSetWindowExtEx, kSetViewportExtEx, kSetViewportOrgEx, kMoveToEx,
-        kCreatePen, kSelectObject, kLineTo,
+        kHeader, kSetMapMode, kSetWindowExtEx, kSetViewportExtEx, kSetViewportOrgEx,
+        kCreatePen, kSelectObject, kMoveToEx, kLineTo,
         kSetMapMode, kSetWindowExtEx, kSetViewportExtEx, kSetViewportOrgEx, kSetWindowOrgEx,
         kSetMapMode, kSetWindowExtEx,
         kSelectObject, kDeleteObject, kEof,
