@@ -1096,13 +1096,18 @@ const std::string& EmfRecorder::Finish()
     U32(16);
     U32(20);
 
-    const QRect bounds = Bounds();
+    const double hx = device_.micrometres.width() / 10.0 / device_.pixels.width();
+    const double hy = device_.micrometres.height() / 10.0 / device_.pixels.height();
+    QRect bounds = Bounds();
     QRect frame;
     if (frame_.width() > 0 && frame_.height() > 0) {
         frame = QRect(QPoint(0, 0), QPoint(frame_.width(), frame_.height()));
+        // The bounds cover the frame: readers that place the picture by its
+        // bounds' corner (and size it by the frame) would otherwise shift
+        // the drawing by the empty margin above and left of it.
+        bounds = QRect(QPoint(0, 0), QPoint(std::max(0, ClampInt(std::floor(frame_.width() / hx + 0.5)) - 1),
+                                            std::max(0, ClampInt(std::floor(frame_.height() / hy + 0.5)) - 1)));
     } else if (bounds_) {
-        const double hx = device_.micrometres.width() / 10.0 / device_.pixels.width();
-        const double hy = device_.micrometres.height() / 10.0 / device_.pixels.height();
         frame = QRect(QPoint(ClampInt(std::floor(bounds.left() * hx + 0.5)), ClampInt(std::floor(bounds.top() * hy + 0.5))),
                       QPoint(ClampInt(std::floor(bounds.right() * hx + 0.5)),
                              ClampInt(std::floor(bounds.bottom() * hy + 0.5))));

@@ -134,10 +134,13 @@ struct EmfDevice {
 // lines as one path (and drop a path broken by a tool change) draw every
 // line.
 //
-// Coordinates are whole logical units as on the surface; the header's
-// bounds are the device rectangle of everything drawn (pens included,
-// trimmed to the clip box), its frame the picture size in 0.01 mm given to
-// the constructor or, without one, the bounds in 0.01 mm.
+// Coordinates are whole logical units as on the surface. The header's frame
+// is the picture size in 0.01 mm given to the constructor, and its bounds
+// the device pixels of that frame (from the device's origin); without a
+// frame, the bounds are the device rectangle of everything drawn (pens
+// included, trimmed to the clip box) and the frame is the bounds in 0.01 mm.
+// Readers place the picture by the bounds' corner and size it by the frame,
+// so the two always describe the same rectangle.
 class EmfRecorder {
 public:
     // frame: the picture's size in 0.01 mm; empty: taken from the bounds.
@@ -250,7 +253,8 @@ public:
     // Records so far (header included) and bytes so far.
     std::uint32_t RecordCount() const { return records_; }
     std::size_t ByteSize() const { return finished_ ? result_.size() : out_.size(); }
-    // Device bounds of what was drawn so far; empty (0, 0, -1, -1) when nothing.
+    // Device bounds of what was drawn so far; empty (0, 0, -1, -1) when
+    // nothing. The header's bounds are these only when no frame was given.
     QRect Bounds() const;
 
 private:

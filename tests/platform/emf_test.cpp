@@ -225,8 +225,11 @@ TEST(EmfRecorder, SceneReadsBackRecordByRecord)
     EXPECT_TRUE(h.hasMicrometres);
     EXPECT_EQ(h.micrometres, QSize(100000, 80000));
     EXPECT_EQ(h.frame, R(0, 0, 10000, 8000));
-    // From the 3-pixel line's top left to the picture's far corner.
-    EXPECT_EQ(h.bounds, R(8, 18, 508, 506));
+    // The frame's device pixels (10 per millimetre), whatever was drawn;
+    // what was drawn goes from the 3-pixel line's top left to the picture's
+    // far corner.
+    EXPECT_EQ(h.bounds, R(0, 0, 999, 799));
+    EXPECT_EQ(rec.Bounds(), QRect(QPoint(8, 18), QPoint(508, 506)));
     EXPECT_EQ(h.description, QString::fromUtf16(u"kuvo\0scene\0\0", 12));
 
     // Lines.
