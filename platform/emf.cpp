@@ -403,7 +403,9 @@ void EmfRecorder::SyncFont()
     Begin(kExtCreateFontIndirectW, size);
     U32(handle);
     I32(font_.height);
-    I32(font_.width);
+    // The average character width: its magnitude, as the surface takes it
+    // (players read a negative width as no width or squeeze the glyphs).
+    I32(font_.width < 0 ? ClampInt64(-std::int64_t(font_.width)) : font_.width);
     I32(font_.escapement);
     I32(font_.escapement);  // orientation: the glyphs turn with the line
     I32(font_.weight);
@@ -476,6 +478,11 @@ void EmfRecorder::Sync(unsigned needs)
 void EmfRecorder::SyncTextModes()
 {
     SyncFont();
+    SyncTextColours();
+}
+
+void EmfRecorder::SyncTextColours()
+{
     const ColorValue color = modes_.textColor & 0xFFFFFF;
     if (selected_.modes.textColor != color) {
         Simple(kSetTextColor, {color});
@@ -721,10 +728,48 @@ QSize EmfRecorder::TextExtent(const QString& text)
                  surface_raster::RoundToPixel(font.Ascent() + font.Descent()));
 }
 
+void EmfRecorder::TextOutOnDevice(int x, int y, const QString& text)
+{
+    const QPointF s = Scale();
+    const QPoint reference = LogicalToDevice(QPoint(x, y));
+    SurfaceFont device = font_;
+    const auto scaled = [](int v, double f) {
+        const int r = ClampInt(std::floor(std::abs(double(v)) * f + 0.5));
+        return v == 0 ? 0 : std::max(1, r);
+    };
+    device.height = font_.height < 0 ? -scaled(font_.height, std::abs(s.y())) : scaled(font_.height, std::abs(s.y()));
+    device.width = scaled(font_.width, std::abs(s.x()));
+    device.escapement = -font_.escapement;
+    // Colours and alignment stay selected after the block.
+    SyncTextColours();
+    SaveDC();
+    // Device units: equal window and viewport extents (MM_TEXT is left
+    // scaled by the extents set before in some players), the viewport's
+    // origin on the reference point and the text at the window's origin,
+    // (0, 0). Players that keep a flipped axis from the extents set before
+    // (Inkscape) still place the reference point right: it maps to the
+    // viewport's origin whatever the scale.
+    if (map_.mode != MapMode::Anisotropic)
+        SetMapMode(MapMode::Anisotropic);
+    SetViewportExt(device_.pixels.width(), device_.pixels.height());
+    SetWindowExt(device_.pixels.width(), device_.pixels.height());
+    if (map_.windowOrg != QPoint(0, 0))
+        SetWindowOrg(0, 0);
+    SetViewportOrg(reference.x(), reference.y());
+    font_ = device;
+    TextOut(0, 0, text);
+    RestoreDC();
+}
+
 void EmfRecorder::TextOut(int x, int y, const QString& text)
 {
     if (!Drawing() || text.isEmpty())
         return;
+    const QPointF scale = Scale();
+    if ((scale.x() < 0) != (scale.y() < 0) && font_.escapement % 1800 != 0) {
+        TextOutOnDevice(x, y, text);
+        return;
+    }
     SyncTextModes();
     const PreparedFont& font = Prepared();
 

@@ -198,6 +198,17 @@ public:
     unsigned TextAlign() const { return modes_.textAlign; }
     // One EXTTEXTOUTW record; its advances (dx) come from the font's
     // layout on the surface, so that players space the text as drawn here.
+    // The font's escapement turns counterclockwise in logical units, as on
+    // the surface and as Windows plays it; other players (Inkscape,
+    // LibreOffice) turn it counterclockwise on the device whatever the
+    // mapping. Where the two differ, a turned text under a mapping that flips
+    // one axis, the text is written in device units: between SAVEDC and
+    // RESTOREDC the mapping becomes the identity moved to the reference
+    // point (MM_ANISOTROPIC with the device's size as both extents, the
+    // viewport's origin at the reference point), and the font (its height
+    // and width in device pixels, its escapement as the device shows it)
+    // and the text at (0, 0) are written there, so that every player turns
+    // and places it alike.
     void TextOut(int x, int y, const QString& text);
     QSize TextExtent(const QString& text);
 
@@ -307,7 +318,12 @@ private:
     void SyncBrush();
     void SyncFont();
     void SyncBackground();
+    // The text's colour, alignment and background, and its font.
+    void SyncTextColours();
     void SyncTextModes();
+    // A turned text under a mapping that flips one axis, written in device
+    // units (see TextOut).
+    void TextOutOnDevice(int x, int y, const QString& text);
     void Select(std::uint32_t handle);
     std::uint32_t NewHandle();
     // The object is no longer selected: deleted now, or once no saved state

@@ -257,7 +257,7 @@ TEST(EmfRecorder, SceneReadsBackRecordByRecord)
     // Text.
     const EmfFont font = First(doc, kExtCreateFontIndirectW)->font.value();
     EXPECT_EQ(font.height, -40);
-    EXPECT_EQ(font.width, -20);
+    EXPECT_EQ(font.width, 20);  // the magnitude of the surface font's -20
     EXPECT_EQ(font.escapement, 900);
     EXPECT_EQ(font.orientation, 900);
     EXPECT_EQ(font.weight, 700);
@@ -824,6 +824,80 @@ TEST(EmfRecorder, TextBoundsInDeviceUnits)
     EXPECT_NEAR(b.right, 100 + 2 * extent.width(), 2);
     EXPECT_NEAR(b.bottom, 100 + 2 * extent.height(), 2);
     EXPECT_FLOAT_EQ(t->text->exScale, 20.0f);
+}
+
+TEST(EmfRecorder, TurnedTextUnderAFlippedMappingIsWrittenInDeviceUnits)
+{
+    // Page pixels with y up at 2 device pixels per unit: a text turned by
+    // 30 degrees counterclockwise on the device has the escapement -300 in
+    // these logical units. Players differ in how they turn such a font, so
+    // it goes out in device units, where they all agree.
+    EmfRecorder rec(TestDevice());
+    rec.SetMapMode(MapMode::Anisotropic);
+    rec.SetWindowExt(500, 400);
+    rec.SetViewportExt(1000, -800);
+    rec.SetViewportOrg(0, 800);
+    SurfaceFont turned;
+    turned.height = 20;
+    turned.width = -10;
+    turned.escapement = -300;
+    turned.faceName = QStringLiteral("IPAGothic");
+    rec.SetFont(turned);
+    rec.SetTextColor(0x0000FF);
+    rec.SetTextAlign(TextAlignCenter | TextAlignTop);
+    rec.TextOut(100, 300, QStringLiteral("A"));
+    SurfaceFont upright = turned;
+    upright.escapement = 0;
+    rec.SetFont(upright);
+    rec.TextOut(100, 100, QStringLiteral("B"));  // upright: as it is
+    turned.escapement = -1800;
+    rec.SetFont(turned);
+    rec.TextOut(100, 50, QStringLiteral("C"));  // upside down either way: as it is
+    const EmfDocument doc = ReadBack(rec);
+    EXPECT_TRUE(ObjectsLiveCorrectly(doc));
+
+    std::size_t save = 0;
+    while (save < doc.records.size() && doc.records[save].type != kSaveDC)
+        ++save;
+    ASSERT_LT(save + 7, doc.records.size());
+    const std::vector<std::uint32_t> block = {kSaveDC, kSetViewportExtEx, kSetWindowExtEx, kSetViewportOrgEx,
+                                              kExtCreateFontIndirectW, kSelectObject, kExtTextOutW, kRestoreDC};
+    for (std::size_t i = 0; i < block.size(); ++i)
+        EXPECT_EQ(doc.records[save + i].type, block[i]) << i;
+    // Colour and alignment before the block, so that they stay selected.
+    EXPECT_EQ(Types(doc)[save - 2], kSetTextColor);
+    EXPECT_EQ(Types(doc)[save - 1], kSetTextAlign);
+    EXPECT_EQ(doc.records[save + 1].points[0], QPoint(1000, 800));  // equal extents: device units
+    EXPECT_EQ(doc.records[save + 2].points[0], QPoint(1000, 800));
+    EXPECT_EQ(doc.records[save + 3].points[0], QPoint(200, 200));  // the reference point on the device
+    const EmfFont& device = doc.records[save + 4].font.value();
+    EXPECT_EQ(device.escapement, 300);
+    EXPECT_EQ(device.orientation, 300);
+    EXPECT_EQ(device.height, 40);
+    EXPECT_EQ(device.width, 20);
+    const EmfText& a = doc.records[save + 6].text.value();
+    EXPECT_EQ(a.text, QStringLiteral("A"));
+    EXPECT_EQ(a.reference, QPoint(0, 0));
+    EXPECT_EQ(doc.records[save + 8].type, kDeleteObject);  // the device font, once restored
+
+    // The other two texts in logical units, after the block.
+    const auto fonts = All(doc, kExtCreateFontIndirectW);
+    ASSERT_EQ(fonts.size(), 3u);
+    EXPECT_EQ(fonts[1]->font->escapement, 0);
+    EXPECT_EQ(fonts[1]->font->height, 20);
+    EXPECT_EQ(fonts[2]->font->escapement, -1800);
+    const auto texts = All(doc, kExtTextOutW);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[1]->text->reference, QPoint(100, 100));
+    EXPECT_EQ(texts[2]->text->reference, QPoint(100, 50));
+    EXPECT_EQ(All(doc, kSaveDC).size(), 1u);
+    // The text's cell on the device: below and right of the reference point,
+    // turned up to the right.
+    const EmfRectL b = texts[0]->bounds.value();
+    EXPECT_LE(b.left, 200);
+    EXPECT_GE(b.bottom, 200 + 30);
+    EXPECT_LE(b.top, 200);
+    EXPECT_TRUE(rec.Bounds().contains(QPoint(200, 210)));
 }
 
 TEST(EmfRecorder, PictureCopies)
