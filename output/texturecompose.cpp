@@ -312,11 +312,14 @@ void TexMapQuadToMetafile(EmfRecorder& target, std::span<const TexVertex64> corn
     const i64 rowsPerBand = std::clamp<i64>(kBandPixels / w, 1, y1 - y0 + 1);
     // The mapper writes the pixels it covers and no other: mapped over a
     // white and over a black picture, a pixel that comes out the same in
-    // both is covered, and shows its texel (white ones too).
+    // both is covered, and shows its texel (white ones too); the others
+    // stay transparent.
     DrawingSurface overWhite{int(w), int(rowsPerBand)};
     DrawingSurface overBlack{int(w), int(rowsPerBand)};
-    if (overWhite.Width() != w || overBlack.Height() != rowsPerBand)
+    QImage band(int(w), int(rowsPerBand), QImage::Format_ARGB32);
+    if (overWhite.Width() != w || overBlack.Height() != rowsPerBand || band.isNull())
         return;
+    bool clipped = false;
     for (i64 top = y0; top <= y1; top += rowsPerBand) {
         const i64 rows = std::min(rowsPerBand, y1 - top + 1);
         // The mapping depends on positions relative to corner 0 only, so the
@@ -331,21 +334,50 @@ void TexMapQuadToMetafile(EmfRecorder& target, std::span<const TexVertex64> corn
         overBlack.FillRect(0, 0, int(w), int(rowsPerBand), clBlack);
         TexMapQuadToCanvas(overWhite, shifted, picture, U, V);
         TexMapQuadToCanvas(overBlack, shifted, picture, U, V);
-        const std::uint32_t recordsBefore = target.RecordCount();
-        bool covered = false;
+        // The covered pixels clip the picture too, for players that know no
+        // alpha: each run of them in a row is a rectangle of the region.
+        std::vector<QRect> runs;
         for (int r = 0; r < rows; ++r) {
             const uchar* a = overWhite.ScanLine(r);
             const uchar* b = overBlack.ScanLine(r);
-            for (int c = 0; c < w; ++c, a += 3, b += 3) {
-                if (a[0] == b[0] && a[1] == b[1] && a[2] == b[2]) {
-                    target.SetPixel(int(x0 + c), int(top + r), RgbToColor(a[2], a[1], a[0]));
-                    covered = true;
+            QRgb* out = reinterpret_cast<QRgb*>(band.scanLine(r));
+            int runStart = -1;
+            for (int c = 0; c <= w; ++c, a += 3, b += 3) {
+                const bool covered = c < w && a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+                if (c < w)
+                    out[c] = covered ? qRgb(a[2], a[1], a[0]) : 0x00FFFFFFu;
+                if (covered && runStart < 0)
+                    runStart = c;
+                if (!covered && runStart >= 0) {
+                    // From the run's first to its last pixel, as SETPIXELV
+                    // would put them.
+                    const QPoint p = target.LogicalToDevice(QPoint(int(x0 + runStart), int(top + r)));
+                    const QPoint q = target.LogicalToDevice(QPoint(int(x0 + c - 1), int(top + r)));
+                    runs.push_back(QRect(p, q).normalized());
+                    runStart = -1;
                 }
             }
         }
+        if (runs.empty())
+            continue;
+        QRegion region;
+        region.setRects(runs.data(), int(runs.size()));
+        target.SetClipRegion(region);
+        clipped = true;
+        // Row r shows the logical pixel row top + r: the picture's rows run
+        // up. A whole logical pixel covers the device pixel at its point,
+        // which lies one unit before the point on an axis that the mapping
+        // flips.
+        const QPoint origin = target.LogicalToDevice(QPoint(0, 0)), unit = target.LogicalToDevice(QPoint(1, 1));
+        const int shiftX = unit.x() < origin.x() ? -1 : 0, shiftY = unit.y() < origin.y() ? -1 : 0;
+        const std::uint32_t recordsBefore = target.RecordCount();
+        target.CopyFrom(band, 0, 0, int(w), int(rows), int(x0) + shiftX, int(top) + shiftY, int(w), int(rows),
+                        CopyMode::Copy);
         // A metafile that has reached the format's size takes no more
         // records: the rest of the picture need not be mapped.
-        if (covered && target.RecordCount() == recordsBefore)
-            return;
+        if (target.RecordCount() == recordsBefore)
+            break;
     }
+    if (clipped)
+        target.ClearClip();
 }

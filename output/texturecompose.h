@@ -10,7 +10,8 @@
 // (render/tiledfill.h, render/texmap.h): a composition is made in page-tile
 // form in a scratch picture, then recorded. What belongs to the metafile is
 // only how the pixels reach the recorder: STRETCHDIBITS records (with the
-// mask method, And then Or, for a transparent colour) and SETPIXELV records.
+// mask method, And then Or, for a transparent colour), their pixels outside
+// the figure transparent.
 //
 // Units are the metafile canvas's logical units: page pixels, y up.
 // Rectangles have left < right and top < bottom, top being the lower edge on
@@ -103,7 +104,9 @@ bool MetaFillPolygonPictureBlend(EmfRecorder& target, std::span<const QPoint> po
 
 // The picture mapped into the quadrilateral of the four corners (logical,
 // whole pixels), repeated U times along corner 0 -> 1 and V times along
-// 0 -> 3, by the inverse bilinear map of TexMapQuadToCanvas: every covered
-// pixel on the device becomes one SETPIXELV record, white texels included.
+// 0 -> 3, by the inverse bilinear map of TexMapQuadToCanvas: the covered
+// pixels (white texels included) of the corners' box on the device become
+// one picture (one a band of rows for large ones) whose other pixels are
+// transparent, recorded through the covered pixels as the clip region.
 void TexMapQuadToMetafile(EmfRecorder& target, std::span<const TexVertex64> corners, const DrawingSurface& picture,
                           double U, double V);

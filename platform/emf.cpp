@@ -859,6 +859,7 @@ void EmfRecorder::SetClipRegion(const QRegion& region)
     for (const QRect& r : region)
         exclusive(r);
     clip_ = region.isEmpty() ? QRect() : region.boundingRect();
+    clipShape_ = region;
 }
 
 void EmfRecorder::IntersectClipRect(int left, int top, int right, int bottom)
@@ -877,6 +878,7 @@ void EmfRecorder::IntersectClipRect(int left, int top, int right, int bottom)
         if (l < r && t < bt)
             rect = QRect(QPoint(l, t), QPoint(r - 1, bt - 1));
     }
+    clipShape_ = clip_ ? clipShape_.intersected(rect) : QRegion(rect);
     clip_ = clip_ ? clip_->intersected(rect) : rect;
 }
 
@@ -886,6 +888,7 @@ void EmfRecorder::ClearClip()
         return;
     Simple(kExtSelectClipRgn, {0, kRgnCopy});
     clip_.reset();
+    clipShape_ = QRegion();
 }
 
 QRect EmfRecorder::ClipBox() const
@@ -909,7 +912,7 @@ void EmfRecorder::SaveDC()
     if (!Drawing())
         return;
     Simple(kSaveDC, {});
-    saved_.push_back(SavedState{pen_, brush_, font_, modes_, selected_, map_, clip_, position_});
+    saved_.push_back(SavedState{pen_, brush_, font_, modes_, selected_, map_, clip_, clipShape_, position_});
 }
 
 bool EmfRecorder::RestoreDC()
@@ -927,6 +930,7 @@ bool EmfRecorder::RestoreDC()
     selected_ = s.selected;
     map_ = s.map;
     clip_ = s.clip;
+    clipShape_ = s.clipShape;
     position_ = s.position;
     // The objects selected before are no longer selected.
     for (std::uint32_t h : {before.pen, before.brush, before.font})
@@ -1026,31 +1030,50 @@ void EmfRecorder::CopyFrom(const QImage& source, int sourceX, int sourceY, int s
         return;
 
     const int w = int(b - a), h = int(d - c);
-    const std::uint64_t stride = Pad4(std::uint64_t(w) * 3);
+    // The target as the device shows it: its corner nearest the device's
+    // origin first and positive extents, the picture's rows and columns in
+    // device order. Players then agree on where it lies, also those that
+    // take the destination's corner as the picture's top left.
+    const QPointF scale = Scale();
+    const bool flipX = scale.x() < 0, flipY = scale.y() < 0;
+    const std::int32_t left = ClampInt64(flipX ? x1 : x0), top = ClampInt64(flipY ? y1 : y0);
+    const std::int32_t extentX = ClampInt64(flipX ? x0 - x1 : x1 - x0);
+    const std::int32_t extentY = ClampInt64(flipY ? y0 - y1 : y1 - y0);
+    const QRectF deviceBox =
+        QRectF(LogicalToDeviceF(QPointF(double(x0), double(y0))), LogicalToDeviceF(QPointF(double(x1), double(y1))))
+            .normalized();
+    const QRect device(QPoint(DeviceRound(deviceBox.left()), DeviceRound(deviceBox.top())),
+                       QPoint(DeviceRound(deviceBox.right()) - 1, DeviceRound(deviceBox.bottom()) - 1));
+    // Through a clip that is no rectangle, the pixels outside it become
+    // transparent white: players that clip to the clip's box only (Inkscape)
+    // or not at all then show the picture within the clip alone.
+    const bool masked = clip_ && !device.isEmpty() && !(clipShape_.rectCount() == 1 && clip_->contains(device));
+    const bool alpha = masked || source.hasAlphaChannel();
+    const int bytesPerPixel = alpha ? 4 : 3;
+    const std::uint64_t stride = Pad4(std::uint64_t(w) * std::uint64_t(bytesPerPixel));
     const std::uint64_t bits = stride * std::uint64_t(h);
     const std::uint64_t size = 80 + 40 + bits;
     if (!Room(size + 12))
         return;
     QImage part = source.copy(int(a), int(c), w, h);
-    if (mirrorX || mirrorY)
-        part = part.mirrored(mirrorX, mirrorY);
-    part = part.convertToFormat(QImage::Format_BGR888);
+    if (mirrorX != flipX || mirrorY != flipY)
+        part = part.mirrored(mirrorX != flipX, mirrorY != flipY);
+    part = part.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_BGR888);
     if (part.isNull())
         return;
+    if (masked)
+        MaskOutsideClip(part, device);
 
     if (!selected_.stretchModeSet) {
         // Pixels are repeated or dropped, as on the surface.
         Simple(kSetStretchBltMode, {kColorOnColor});
         selected_.stretchModeSet = true;
     }
-    const std::int32_t left = ClampInt64(x0), top = ClampInt64(y0);
-    const std::int32_t right = ClampInt64(x1), bottom = ClampInt64(y1);
-    const QSize extent(ClampInt64(std::int64_t(right) - left), ClampInt64(std::int64_t(bottom) - top));
     Begin(kStretchDIBits, std::uint32_t(size));
-    I32(left);  // bounds, inclusive
-    I32(top);
-    I32(ClampInt64(std::int64_t(right) - 1));
-    I32(ClampInt64(std::int64_t(bottom) - 1));
+    I32(ClampInt64(std::min<std::int64_t>(x0, x1)));  // bounds, inclusive
+    I32(ClampInt64(std::min<std::int64_t>(y0, y1)));
+    I32(ClampInt64(std::max<std::int64_t>(x0, x1) - 1));
+    I32(ClampInt64(std::max<std::int64_t>(y0, y1) - 1));
     I32(left);
     I32(top);
     I32(0);
@@ -1063,26 +1086,52 @@ void EmfRecorder::CopyFrom(const QImage& source, int sourceX, int sourceY, int s
     U32(std::uint32_t(bits));
     U32(0);  // colours are RGB values
     U32(CopyRop(mode));
-    I32(extent.width());
-    I32(extent.height());
-    // A 24-bit bottom-up DIB without compression.
+    I32(extentX);
+    I32(extentY);
+    // A bottom-up DIB without compression: 24 bits, or 32 with the alpha
+    // byte where the picture has transparent pixels (players that know no
+    // alpha draw them white).
     U32(40);
     I32(w);
     I32(h);
-    U32(1 | (24u << 16));  // one plane, 24 bits
+    U32(1 | (std::uint32_t(bytesPerPixel * 8) << 16));  // one plane
     U32(0);
     U32(std::uint32_t(bits));
     U32(0);
     U32(0);
     U32(0);
     U32(0);
-    const std::size_t rowBytes = std::size_t(w) * 3;
+    const std::size_t rowBytes = std::size_t(w) * std::size_t(bytesPerPixel);
     for (int y = h - 1; y >= 0; --y) {
-        Bytes(part.constScanLine(y), rowBytes);
+        Bytes(part.constScanLine(y), rowBytes);  // ARGB32 is B, G, R, A in memory
         out_.append(std::size_t(stride - rowBytes), '\0');
     }
-    const QPoint corners[2] = {QPoint(left, top), QPoint(right, bottom)};
+    const QPoint corners[2] = {QPoint(ClampInt64(x0), ClampInt64(y0)), QPoint(ClampInt64(x1), ClampInt64(y1))};
     AddLogicalPoints(corners, false);
+}
+
+void EmfRecorder::MaskOutsideClip(QImage& picture, const QRect& device) const
+{
+    // The clip over the target's device pixels, one byte a pixel.
+    const int dw = device.width(), dh = device.height();
+    std::vector<std::uint8_t> inside(std::size_t(dw) * std::size_t(dh), 0);
+    for (const QRect& r : clipShape_) {
+        const QRect part = r.intersected(device);
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            std::fill_n(inside.begin() + std::ptrdiff_t(std::size_t(y - device.top()) * std::size_t(dw) +
+                                                        std::size_t(part.left() - device.left())),
+                        part.width(), std::uint8_t(1));
+    }
+    const int w = picture.width(), h = picture.height();
+    for (int j = 0; j < h; ++j) {
+        const int dy = int((std::int64_t(2 * j + 1) * dh) / (2 * std::int64_t(h)));
+        QRgb* row = reinterpret_cast<QRgb*>(picture.scanLine(j));
+        for (int i = 0; i < w; ++i) {
+            const int dx = int((std::int64_t(2 * i + 1) * dw) / (2 * std::int64_t(w)));
+            if (!inside[std::size_t(dy) * std::size_t(dw) + std::size_t(dx)])
+                row[i] = 0x00FFFFFF;
+        }
+    }
 }
 
 void EmfRecorder::CopyFrom(const DrawingSurface& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight,

@@ -246,7 +246,14 @@ public:
 
     // Pictures (as DrawingSurface): STRETCHDIBITS of the source rectangle as
     // a 24-bit bottom-up DIB. The part of the source rectangle outside the
-    // picture is left out, and the target shrinks with it.
+    // picture is left out, and the target shrinks with it. The destination
+    // is written as the device shows it: its corner at the device's top left
+    // and the picture's rows from the device's top, with negative logical
+    // extents where the mapping flips an axis. A source with an alpha
+    // channel, or a clip that is no rectangle, gives a 32-bit DIB whose
+    // alpha byte keeps the source's transparency and makes the pixels
+    // outside the clip transparent (and white): players that ignore the clip
+    // region still show the picture only inside it.
     void CopyFrom(const QImage& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight, int targetX,
                   int targetY, int targetWidth, int targetHeight, CopyMode mode = CopyMode::Copy);
     void CopyFrom(const DrawingSurface& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
@@ -302,6 +309,7 @@ private:
         Selected selected;
         Mapping map;
         std::optional<QRect> clip;
+        QRegion clipShape;
         QPoint position;
     };
     enum Needs : unsigned { kNeedPen = 1, kNeedBrush = 2, kNeedFillRule = 4, kNeedRaster = 8 };
@@ -347,6 +355,10 @@ private:
     void Simple(std::uint32_t type, std::initializer_list<std::uint32_t> values);
     void PolyRecord(std::uint32_t type, std::span<const QPoint> points);
 
+    // Makes the picture's pixels (ARGB32, covering the device rectangle)
+    // outside the clip transparent white.
+    void MaskOutsideClip(QImage& picture, const QRect& device) const;
+
     // Bounds.
     QPointF Scale() const;  // device units per logical unit, signed
     void AddLogicalPoints(std::span<const QPoint> points, bool withPen);
@@ -371,6 +383,7 @@ private:
     Selected selected_;
     Mapping map_;
     std::optional<QRect> clip_;  // device box
+    QRegion clipShape_;          // the clip itself while clip_ is set
     QPoint position_;
     // The last record was a move or a line: a line may follow it without a
     // move of its own.

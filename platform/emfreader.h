@@ -75,8 +75,8 @@ struct EmfPicture {
     std::int32_t width = 0, height = 0;  // height > 0: rows bottom-up
     std::uint16_t bitCount = 0;
     std::uint32_t compression = 0;
-    // The pixels, top row first, for 24-bit uncompressed bitmaps; null for
-    // other kinds.
+    // The pixels, top row first, for 24-bit uncompressed bitmaps, and with
+    // their alpha byte for 32-bit ones (ARGB32); null for other kinds.
     QImage image;
 };
 

@@ -173,11 +173,11 @@ struct MetafilePage {
                 const CopyMode mode = p.rop == emf::kSrcAnd     ? CopyMode::And
                                       : p.rop == emf::kSrcPaint ? CopyMode::Or
                                                                 : CopyMode::Copy;
-                // The picture's top row lies at the smaller y, the bottom
-                // of the page.
-                const QImage rows = p.image.mirrored(false, true);
-                page.CopyFrom(rows, 0, 0, rows.width(), rows.height(), p.xDest, h - p.yDest - p.cyDest, p.cxDest,
-                              p.cyDest, mode);
+                // The destination as the device shows it: its corner at the
+                // picture's upper edge (the larger y), a negative height,
+                // the rows from the top.
+                page.CopyFrom(p.image, 0, 0, p.image.width(), p.image.height(), p.xDest, h - p.yDest, p.cxDest,
+                              -p.cyDest, mode);
             } else if (r.type == emf::kSetPixelV) {
                 page.SetPixel(r.points[0].x(), h - r.points[0].y(), ColorValue(r.values[0]));
             }
@@ -690,15 +690,19 @@ TEST(PrnPathPoints, NodesBecomeDevicePointsAndPathTypes)
 
 // ---- the metafile canvas ----
 
-TEST(MetaPictures, RectanglePictureIsOnePixelRecordPerPixelAndOpaque)
+TEST(MetaPictures, RectanglePictureIsOneMaskedPictureAndOpaque)
 {
     TMixStream images = Images();
     for (const int opacity : {255, 128}) {
         MetafilePage m(&images, 200, 200);
         m.canvas->DrawImageQuad(0, kRectangle, 4, opacity, 1, 1);
         // The bilinear mapping covers the corners' box with both edges,
-        // 81 x 41 pixels; inside, the same pixels as on paper, unblended.
-        EXPECT_EQ(m.All(emf::kSetPixelV).size(), 81u * 41u);
+        // 81 x 41 pixels, recorded as one picture; inside, the same pixels
+        // as on paper, unblended.
+        const auto pictures = m.All(emf::kStretchDIBits);
+        ASSERT_EQ(pictures.size(), 1u);
+        EXPECT_EQ(QSize(pictures[0]->picture->cxDest, -pictures[0]->picture->cyDest), QSize(81, 41));
+        EXPECT_TRUE(m.All(emf::kSetPixelV).empty());
         const DrawingSurface page = m.Played();
         PrinterTile t(&images, 200, 200);
         t.canvas->DrawImageQuad(0, kRectangle, 4, 255, 1, 1);
@@ -713,6 +717,7 @@ TEST(MetaPictures, RectanglePictureIsOnePixelRecordPerPixelAndOpaque)
     for (const auto& [index, opacity] : {std::pair{0, 0}, std::pair{4, 255}, std::pair{5, 255}}) {
         MetafilePage m(&images, 200, 200);
         EXPECT_NO_THROW(m.canvas->DrawImageQuad(index, kRectangle, 4, opacity, 1, 1));
+        EXPECT_TRUE(m.All(emf::kStretchDIBits).empty()) << index;
         EXPECT_TRUE(m.All(emf::kSetPixelV).empty()) << index;
     }
 }

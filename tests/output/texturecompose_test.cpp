@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -100,9 +101,12 @@ protected:
         std::vector<Placed> out;
         for (const EmfRecord* r : All(emf::kStretchDIBits)) {
             const EmfPicture& p = *r->picture;
+            // Written as the device shows them: the corner at the upper
+            // edge, a negative height under the y-up mapping, rows from the
+            // top.
             EXPECT_EQ(p.cxDest, p.width);
-            EXPECT_EQ(p.cyDest, p.height);
-            out.push_back(Placed{p.xDest, p.yDest + p.cyDest, p.rop, p.image.mirrored(false, true)});
+            EXPECT_EQ(p.cyDest, -p.height);
+            out.push_back(Placed{p.xDest, p.yDest, p.rop, p.image});
         }
         return out;
     }
@@ -401,9 +405,10 @@ TEST_F(ComposeTest, TranslucentColourFillBlendsEveryPixelWhiteToo)
     }
 }
 
-TEST_F(ComposeTest, QuadrilateralPicturesBecomeOnePixelRecordEach)
+TEST_F(ComposeTest, QuadrilateralPicturesBecomeOneMaskedPicture)
 {
-    // A picture with white texels: they are recorded too.
+    // The covered pixels, white texels too, in one picture whose other
+    // pixels are transparent, recorded through the quadrilateral.
     const DrawingSurface picture = Picture(4, 2, [](int x, int y) { return x == 1 ? clWhite : Coded(x, y); });
     // Logical corners left of and below the page origin: the device shows
     // them (the page starts at x = -30, y = -20).
@@ -436,8 +441,29 @@ TEST_F(ComposeTest, QuadrilateralPicturesBecomeOnePixelRecordEach)
             for (int x = 0; x < 60; ++x)
                 if (expected.Pixel(x, y) == untouched.Pixel(x, y))
                     want.emplace_back(QPoint(x + o.x(), y + o.y()), expected.Pixel(x, y));
-        for (const EmfRecord* r : All(emf::kSetPixelV))
-            got.emplace_back(r->points[0], r->values[0]);
+        const auto pictures = All(emf::kStretchDIBits);
+        ASSERT_EQ(pictures.size(), 1u);
+        EXPECT_TRUE(All(emf::kSetPixelV).empty());
+        const EmfPicture& p = *pictures[0]->picture;
+        EXPECT_EQ(p.bitCount, 32);
+        // Row j of the picture shows the logical pixel row yDest - j (its
+        // destination runs down from its upper edge, and a pixel row y
+        // covers y - 1 .. y under the mapping with y up).
+        for (int j = 0; j < p.image.height(); ++j)
+            for (int i = 0; i < p.image.width(); ++i) {
+                const QRgb c = p.image.pixel(i, j);
+                if (qAlpha(c) == 255)
+                    got.emplace_back(QPoint(p.xDest + i, p.yDest - j), RgbToColor(qRed(c), qGreen(c), qBlue(c)));
+                else
+                    EXPECT_EQ(c, 0x00FFFFFFu);
+            }
+        std::sort(got.begin(), got.end(), [](const auto& a, const auto& b) {
+            return std::make_pair(a.first.y(), a.first.x()) < std::make_pair(b.first.y(), b.first.x());
+        });
+        const auto clips = All(emf::kExtSelectClipRgn);
+        ASSERT_EQ(clips.size(), 2u);
+        EXPECT_FALSE(clips[0]->region->isDefault);
+        EXPECT_TRUE(clips[1]->region->isDefault);
         EXPECT_GT(want.size(), 1000u);
         EXPECT_EQ(got, want);
     }

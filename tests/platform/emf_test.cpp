@@ -960,6 +960,74 @@ TEST(EmfRecorder, PictureCopies)
     }
 }
 
+TEST(EmfRecorder, PicturesAreWrittenAsTheDeviceShowsThem)
+{
+    // Under a mapping with y up, a picture's destination has its corner at
+    // its upper edge and a negative height, and its rows come from the top:
+    // on the device it starts at the corner and runs right and down, as
+    // players that take the corner as the picture's top left draw it.
+    const DrawingSurface picture = Picture(4, 3);
+    struct Case {
+        const char* name;
+        int targetHeight;  // as passed: negative puts row 0 at the larger y
+        bool rowsFlipped;  // the recorded rows run from the picture's last
+    };
+    const Case cases[] = {{"row 0 on top", -6, false}, {"row 0 at the bottom", 6, true}};
+    for (const Case& c : cases) {
+        EmfRecorder rec(TestDevice());
+        rec.SetMapMode(MapMode::Anisotropic);
+        rec.SetWindowExt(1000, 800);
+        rec.SetViewportExt(1000, -800);
+        rec.SetViewportOrg(0, 800);
+        const int y = c.targetHeight < 0 ? 106 : 100;  // the same rows 100 .. 106 either way
+        rec.CopyFrom(picture, 0, 0, 4, 3, 10, y, 8, c.targetHeight);
+        const EmfDocument doc = ReadBack(rec);
+        const EmfPicture& p = First(doc, kStretchDIBits)->picture.value();
+        EXPECT_EQ(QPoint(p.xDest, p.yDest), QPoint(10, 106)) << c.name;
+        EXPECT_EQ(QSize(p.cxDest, p.cyDest), QSize(8, -6)) << c.name;
+        EXPECT_EQ(p.bitCount, 24) << c.name;
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(p.image.pixel(1, j) & 0xFFFFFF,
+                      picture.Image().pixel(1, c.rowsFlipped ? 2 - j : j) & 0xFFFFFF) << c.name << j;
+        EXPECT_EQ(rec.Bounds(), QRect(QPoint(10, 694), QPoint(18, 700))) << c.name;
+    }
+}
+
+TEST(EmfRecorder, PicturesThroughAClipThatIsNoRectangleCarryItAsAlpha)
+{
+    // Players that take only the clip's box still show the picture inside
+    // the clip alone: outside it the pixels are transparent white.
+    const DrawingSurface picture = Picture(4, 4);
+    EmfRecorder rec(TestDevice());
+    QRegion lShape = QRegion(0, 0, 2, 4) + QRegion(0, 2, 4, 2);  // device pixels: the left half and the lower half
+    rec.SetClipRegion(lShape);
+    rec.CopyFrom(picture, 0, 0, 4, 4, 0, 0, 4, 4);
+    rec.SetClipRegion(QRegion(0, 0, 10, 10));  // a rectangle around the picture: as it is
+    rec.CopyFrom(picture, 0, 0, 4, 4, 0, 0, 4, 4);
+    QImage translucent(2, 1, QImage::Format_ARGB32);
+    translucent.setPixel(0, 0, qRgba(10, 20, 30, 0));
+    translucent.setPixel(1, 0, qRgba(40, 50, 60, 255));
+    rec.CopyFrom(translucent, 0, 0, 2, 1, 0, 0, 2, 1);  // its own alpha kept
+    const EmfDocument doc = ReadBack(rec);
+    const auto pictures = All(doc, kStretchDIBits);
+    ASSERT_EQ(pictures.size(), 3u);
+    const EmfPicture& masked = pictures[0]->picture.value();
+    EXPECT_EQ(masked.bitCount, 32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const QRgb c = masked.image.pixel(x, y);
+            if (lShape.contains(QPoint(x, y)))
+                EXPECT_EQ(c, picture.Image().pixel(x, y) | 0xFF000000) << x << "," << y;
+            else
+                EXPECT_EQ(c, 0x00FFFFFFu) << x << "," << y;
+        }
+    EXPECT_EQ(pictures[1]->picture->bitCount, 24);
+    const EmfPicture& own = pictures[2]->picture.value();
+    EXPECT_EQ(own.bitCount, 32);
+    EXPECT_EQ(qAlpha(own.image.pixel(0, 0)), 0);
+    EXPECT_EQ(own.image.pixel(1, 0), qRgba(40, 50, 60, 255));
+}
+
 TEST(EmfRecorder, PictureRowsArePaddedBottomUp)
 {
     // 3 pixels of 3 bytes: rows of 12 bytes, the last row of the picture first.
