@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/surface_raster.h"
 
+#include <QPainterPath>
 #include <QTransform>
 #include <algorithm>
 #include <climits>
@@ -860,6 +861,55 @@ void EmfRecorder::SetClipRegion(const QRegion& region)
         exclusive(r);
     clip_ = region.isEmpty() ? QRect() : region.boundingRect();
     clipShape_ = region;
+    if (region.rectCount() > 1)
+        WriteClipPath(region);
+}
+
+QPointF EmfRecorder::DeviceToLogicalF(QPointF p) const
+{
+    const QPointF s = Scale();
+    return QPointF((p.x() - map_.viewportOrg.x()) / s.x() + map_.windowOrg.x(),
+                   (p.y() - map_.viewportOrg.y()) / s.y() + map_.windowOrg.y());
+}
+
+void EmfRecorder::WriteClipPath(const QRegion& region)
+{
+    // The outline of the region's pixels: their edges lie on whole device
+    // coordinates, which map back to the same edges.
+    QPainterPath outline;
+    outline.addRegion(region);
+    const QList<QPolygonF> polygons = outline.simplified().toSubpathPolygons();
+    std::vector<QPoint> points;
+    std::vector<int> counts;
+    for (const QPolygonF& polygon : polygons) {
+        if (polygon.size() < 3)
+            continue;
+        for (const QPointF& p : polygon) {
+            const QPointF l = DeviceToLogicalF(p);
+            points.emplace_back(ClampInt(std::floor(l.x() + 0.5)), ClampInt(std::floor(l.y() + 0.5)));
+        }
+        counts.push_back(int(polygon.size()));
+    }
+    if (counts.empty())
+        return;
+    const std::uint64_t size = 32 + 4 * std::uint64_t(counts.size()) + 8 * std::uint64_t(points.size());
+    if (!Room(size + 8 + 8 + 12 + 12))
+        return;
+    if (selected_.modes.fillRule != PolygonFillRule::Alternate) {
+        Simple(kSetPolyFillMode, {kAlternate});
+        selected_.modes.fillRule = PolygonFillRule::Alternate;
+    }
+    Simple(kBeginPath, {});
+    Begin(kPolyPolygon, std::uint32_t(size));
+    Rect(LogicalBox(points));
+    U32(std::uint32_t(counts.size()));
+    U32(std::uint32_t(points.size()));
+    for (int c : counts)
+        U32(std::uint32_t(c));
+    for (QPoint p : points)
+        Point(p);
+    Simple(kEndPath, {});
+    Simple(kSelectClipPath, {kRgnCopy});
 }
 
 void EmfRecorder::IntersectClipRect(int left, int top, int right, int bottom)

@@ -55,6 +55,9 @@ enum RecordType : std::uint32_t {
     kEllipse = 42,
     kRectangle = 43,
     kLineTo = 54,
+    kBeginPath = 59,
+    kEndPath = 60,
+    kSelectClipPath = 67,
     kExtSelectClipRgn = 75,
     kStretchDIBits = 81,
     kExtCreateFontIndirectW = 82,
@@ -213,6 +216,11 @@ public:
     QSize TextExtent(const QString& text);
 
     // Clip region, in device units: RGN_COPY of the region's rectangles.
+    // A region of more than one rectangle is written once more as its
+    // outline, a clip path (BEGINPATH, POLYPOLYGON in logical units,
+    // ENDPATH, SELECTCLIPPATH with RGN_COPY), which selects the same pixels:
+    // players that take only a region's box (Inkscape, LibreOffice) clip to
+    // a path exactly.
     void SetClipRegion(const QRegion& region);
     // Logical rectangle [left, right) x [top, bottom).
     void IntersectClipRect(int left, int top, int right, int bottom);
@@ -355,6 +363,9 @@ private:
     void Simple(std::uint32_t type, std::initializer_list<std::uint32_t> values);
     void PolyRecord(std::uint32_t type, std::span<const QPoint> points);
 
+    // The region's outline as the clip path.
+    void WriteClipPath(const QRegion& region);
+    QPointF DeviceToLogicalF(QPointF p) const;
     // Makes the picture's pixels (ARGB32, covering the device rectangle)
     // outside the clip transparent white.
     void MaskOutsideClip(QImage& picture, const QRect& device) const;

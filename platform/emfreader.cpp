@@ -298,6 +298,7 @@ void ReadFields(const View& v, EmfRecord& r)
     case kSetTextColor:
     case kSetBkColor:
     case kSelectObject:
+    case kSelectClipPath:
     case kDeleteObject:
         Need(v, 12, "value");
         r.values.push_back(v.U32(8));

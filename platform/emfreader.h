@@ -100,8 +100,9 @@ struct EmfRecord {
     std::vector<std::uint32_t> counts;  // POLYPOLYGON: points per polygon
     // The plain values: a mode or colour of a SET record; the handle of
     // SELECTOBJECT, DELETEOBJECT and of the object that a CREATE record
-    // makes; the colour of SETPIXELV; the relative level of RESTOREDC;
-    // EOF's palette entries, palette offset and last size.
+    // makes; the mode of SELECTCLIPPATH; the colour of SETPIXELV; the
+    // relative level of RESTOREDC; EOF's palette entries, palette offset
+    // and last size.
     std::vector<std::int64_t> values;
     // ELLIPSE, RECTANGLE, INTERSECTCLIPRECT.
     std::optional<EmfRectL> box;

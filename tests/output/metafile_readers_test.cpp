@@ -113,8 +113,8 @@ void DrawPage(Canvas& c)
     c.SetPenWidth(0.5);
     c.DrawClosedPolyline(pentagon.data(), 5);
 
-    // Gradient over a rectangle.
-    const XYZ gradient[4] = {Corner(5, 10), Corner(35, 10), Corner(35, 35), Corner(5, 35)};
+    // Gradient over a quadrilateral.
+    const XYZ gradient[4] = {Corner(5, 10), Corner(35, 10), Corner(35, 30), Corner(5, 35)};
     c.FillPolygonGradient(gradient, 4, 0x0000FF, 0xFF0000, 2);
 
     // Hatched square.

@@ -1,5 +1,6 @@
 #include "platform/emf.h"
 #include "platform/emfreader.h"
+#include "platform/surface_raster.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 
@@ -677,6 +678,48 @@ TEST(EmfRecorder, ClipRegionsInDeviceUnits)
     EXPECT_FALSE(regions[2]->region->isDefault);
     EXPECT_EQ(First(doc, kIntersectClipRect)->box, R(0, 0, 40, 40));
     EXPECT_EQ(doc.header.bounds, R(10, 10, 59, 59));
+}
+
+TEST(EmfRecorder, ClipRegionsOfSeveralRectanglesAreWrittenAsAPathToo)
+{
+    // A triangle's pixels under the page mapping (y up): the region's
+    // outline, written as a clip path in logical units, selects the same
+    // pixels.
+    EmfRecorder rec(TestDevice());
+    rec.SetMapMode(MapMode::Anisotropic);
+    rec.SetWindowExt(1000, 800);
+    rec.SetViewportExt(1000, -800);
+    rec.SetViewportOrg(0, 800);
+    const QPoint triangle[] = {QPoint(100, 100), QPoint(300, 100), QPoint(100, 250)};
+    const QRegion region = rec.PolygonRegion(triangle, PolygonFillRule::Alternate);
+    ASSERT_GT(region.rectCount(), 10);
+    rec.SetPolygonFillRule(PolygonFillRule::Winding);
+    rec.Polygon(triangle);
+    rec.SetClipRegion(region);
+    rec.SetClipRegion(QRegion(10, 10, 50, 50));  // one rectangle: the region alone
+    rec.ClearClip();
+    const EmfDocument doc = ReadBack(rec);
+    std::vector<std::uint32_t> types = Types(doc);
+    const auto region1 = std::find(types.begin(), types.end(), kExtSelectClipRgn);
+    ASSERT_NE(region1, types.end());
+    ASSERT_GE(types.end() - region1, 8);
+    EXPECT_EQ(std::vector<std::uint32_t>(region1, region1 + 8),
+              (std::vector<std::uint32_t>{kExtSelectClipRgn, kSetPolyFillMode, kBeginPath, kPolyPolygon, kEndPath,
+                                          kSelectClipPath, kExtSelectClipRgn, kExtSelectClipRgn}));
+    const std::size_t at = std::size_t(region1 - types.begin());
+    EXPECT_EQ(doc.records[at + 1].values[0], kAlternate);
+    EXPECT_EQ(doc.records[at + 5].values[0], kRgnCopy);
+    const EmfRecord& outline = doc.records[at + 3];
+    surface_raster::Contours contours;
+    std::size_t next = 0;
+    for (std::uint32_t n : outline.counts) {
+        std::vector<QPointF> contour;
+        for (std::uint32_t i = 0; i < n; ++i)
+            contour.push_back(QPointF(rec.LogicalToDevice(outline.points[next + i])));
+        next += n;
+        contours.push_back(contour);
+    }
+    EXPECT_EQ(surface_raster::ContoursToRegion(contours, PolygonFillRule::Alternate, QRect(0, 0, 1000, 800)), region);
 }
 
 TEST(EmfRecorder, IntersectClipRectFollowsTheMapping)
