@@ -47,35 +47,56 @@ bool IsEmpty(const PixelRect& r)
 // the composers' order (left, upper edge, right, lower edge).
 using BandComposer = std::function<void(PageTile& page, const PixelRect& target)>;
 
+// The device pixels of a run of logical pixels (x0 .. x1 - 1, y): from the
+// first to the last, as SETPIXELV would put them.
+QRect RunOnDevice(const EmfRecorder& target, i64 x0, i64 x1, i64 y)
+{
+    const QPoint p = target.LogicalToDevice(QPoint(ClampToInt(x0), ClampToInt(y)));
+    const QPoint q = target.LogicalToDevice(QPoint(ClampToInt(x1 - 1), ClampToInt(y)));
+    return QRect(p, q).normalized();
+}
+
 // Records a composed band with its row 0 at the logical row upper, as one
-// picture, or through a mask (And, then Or with the transparent pixels
-// black) so that pixels of the key colour leave the metafile as it was.
+// picture. With a key colour, the picture goes through the clip narrowed to
+// the pixels of other colours, so that the key's pixels leave the metafile
+// as it was; players that clip exactly (all of them, by the clip path) but
+// know no raster operations or alpha (Inkscape) then show the same.
 void RecordBand(EmfRecorder& target, const DrawingSurface& band, i64 left, i64 upper, int w, int rows,
                 bool transparent, ColorValue key)
 {
     const int x = ClampToInt(left), y = ClampToInt(upper);
-    // A negative height: row 0 of the band lies at the larger y, on top.
     if (!transparent) {
+        // A negative height: row 0 of the band lies at the larger y, on top.
         target.CopyFrom(band, 0, 0, w, rows, x, y, w, -rows, CopyMode::Copy);
         return;
     }
     const uchar k[3] = {uchar(ColorBlue(key)), uchar(ColorGreen(key)), uchar(ColorRed(key))};
-    DrawingSurface mask(w, rows);
-    DrawingSurface paint(w, rows);
+    std::vector<QRect> runs;
     for (int r = 0; r < rows; ++r) {
         const uchar* n = band.ScanLine(r);
-        uchar* m = mask.ScanLine(r);
-        uchar* p = paint.ScanLine(r);
-        for (int c = 0; c < w; ++c, n += 3, m += 3, p += 3) {
-            const bool isKey = n[0] == k[0] && n[1] == k[1] && n[2] == k[2];
-            m[0] = m[1] = m[2] = isKey ? 255 : 0;
-            p[0] = isKey ? 0 : n[0];
-            p[1] = isKey ? 0 : n[1];
-            p[2] = isKey ? 0 : n[2];
+        int runStart = -1;
+        for (int c = 0; c <= w; ++c, n += 3) {
+            const bool painted = c < w && !(n[0] == k[0] && n[1] == k[1] && n[2] == k[2]);
+            if (painted && runStart < 0)
+                runStart = c;
+            if (!painted && runStart >= 0) {
+                runs.push_back(RunOnDevice(target, left + runStart, left + c, upper - r));
+                runStart = -1;
+            }
         }
     }
-    target.CopyFrom(mask, 0, 0, w, rows, x, y, w, -rows, CopyMode::And);
-    target.CopyFrom(paint, 0, 0, w, rows, x, y, w, -rows, CopyMode::Or);
+    if (runs.empty())
+        return;
+    QRegion painted;
+    painted.setRects(runs.data(), int(runs.size()));
+    const QRegion clip = target.ClipRegion();
+    const bool hadClip = target.HasClip();
+    target.SetClipRegion(clip.intersected(painted));
+    target.CopyFrom(band, 0, 0, w, rows, x, y, w, -rows, CopyMode::Copy);
+    if (hadClip)
+        target.SetClipRegion(clip);
+    else
+        target.ClearClip();
 }
 
 // The composition of dest (part of it on the device) band by band: each
@@ -349,11 +370,7 @@ void TexMapQuadToMetafile(EmfRecorder& target, std::span<const TexVertex64> corn
                 if (covered && runStart < 0)
                     runStart = c;
                 if (!covered && runStart >= 0) {
-                    // From the run's first to its last pixel, as SETPIXELV
-                    // would put them.
-                    const QPoint p = target.LogicalToDevice(QPoint(int(x0 + runStart), int(top + r)));
-                    const QPoint q = target.LogicalToDevice(QPoint(int(x0 + c - 1), int(top + r)));
-                    runs.push_back(QRect(p, q).normalized());
+                    runs.push_back(RunOnDevice(target, x0 + runStart, x0 + c, top + r));
                     runStart = -1;
                 }
             }

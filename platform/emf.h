@@ -228,6 +228,8 @@ public:
     bool HasClip() const { return clip_.has_value(); }
     // Device box of what drawing can reach; the whole device without a clip.
     QRect ClipBox() const;
+    // The clip itself, in device units; the whole device without a clip.
+    QRegion ClipRegion() const { return clip_ ? clipShape_ : QRegion(ClipBox()); }
     // The device pixels that a fill of the logical polygon covers, within
     // the device.
     QRegion PolygonRegion(std::span<const QPoint> points, PolygonFillRule rule) const;

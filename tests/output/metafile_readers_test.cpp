@@ -57,7 +57,8 @@ std::string PngOf(const DrawingSurface& picture)
 }
 
 // The document's pictures: 0 a 4 x 4 picture of coloured quarters, 1 a
-// 3 x 2 picture of six colours.
+// 3 x 2 picture of six colours, 2 a 4 x 4 picture white but for its top
+// row and left column.
 TMixStream Images()
 {
     TMixStream images;
@@ -73,6 +74,11 @@ TMixStream Images()
         for (int x = 0; x < 3; ++x)
             six.SetPixel(x, y, s[y][x]);
     images.AddEntryFromMemory("six", ".png", PngOf(six));
+    DrawingSurface rings(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            rings.SetPixel(x, y, (x == 0 || y == 0) ? 0x00A0A0 : clWhite);
+    images.AddEntryFromMemory("rings", ".png", PngOf(rings));
     return images;
 }
 
@@ -135,6 +141,23 @@ void DrawPage(Canvas& c)
     fill.Frame[2] = Vertex(90, 8);
     fill.Frame[3] = Vertex(65, 8);
     c.FillPolygonStyled(triangle, 3, fill);
+
+    // A square filled with picture 2, its white left transparent, over a line.
+    c.SetPenColor(999, clBlack);
+    c.SetPenStyle(1);
+    c.SetPenWidth(0.5);
+    c.DrawLine(89, 48, 109, 48);
+    const XY square[4] = {Vertex(92, 42), Vertex(106, 42), Vertex(106, 54), Vertex(92, 54)};
+    TFillAttributes clear;
+    clear.ImageIndex = 2;
+    clear.TextureWidth = 4;
+    clear.TextureHeight = 4;
+    clear.WhiteTransparent = true;
+    clear.Frame[0] = Vertex(92, 54);
+    clear.Frame[1] = Vertex(106, 54);
+    clear.Frame[2] = Vertex(106, 42);
+    clear.Frame[3] = Vertex(92, 42);
+    c.FillPolygonStyled(square, 4, clear);
 
     // Rectangle picture: picture 1 on a turned rectangle, corner 0 its upper left.
     XYZ quad[4];
@@ -350,6 +373,7 @@ TEST(MetafileReaders, InkscapeDrawsThePageAsThePrinterDoes)
     regions.push_back({"texture-filled triangle", QRect(640, row(35), 270, 290), 3, 0.95});
     regions.push_back({"rectangle picture", QRect(880, row(40), 310, 270), 3, 0.95});
     regions.push_back({"text at 30 degrees", QRect(550, row(61), 330, 260), 3, 0.7});
+    regions.push_back({"picture with transparent white over a line", QRect(880, row(55), 230, 150), 3, 0.95});
     regions.push_back({"text at 90 degrees", QRect(1095, row(70), 100, 320), 3, 0.7});
     for (const Region& r : regions) {
         const Match m = Compare(paperInk, readerInk, kPageW, kPageH, r);

@@ -176,32 +176,45 @@ TEST_F(ComposeTest, TurnedPictureAndOffsets)
     }
 }
 
-TEST_F(ComposeTest, TransparentWhiteGoesThroughAMask)
+TEST_F(ComposeTest, TransparentWhiteIsLeftOutOfTheClip)
 {
     // Left half white, right half blue.
     const DrawingSurface picture =
         Picture(8, 8, [](int x, int) { return x < 4 ? clWhite : RgbToColor(0, 0, 255); });
-    for (const bool transparent : {false, true}) {
-        Open(16, 8);
-        doc.reset();
-        const PixelRect dest{0, 0, 16, 8};
-        MetaComposePicture(Rec(), picture, dest, 0, 0, transparent, clWhite, 0, 0, 0, PixelRect{0, 0, 8, 8}, dest);
-        const auto pictures = Pictures();
-        if (!transparent) {
+    for (const bool clipped : {false, true}) {
+        for (const bool transparent : {false, true}) {
+            Open(16, 8);
+            doc.reset();
+            if (clipped)
+                Rec().SetClipRegion(QRegion(0, 0, 12, 8));  // device columns 0 .. 11
+            const PixelRect dest{0, 0, 16, 8};
+            MetaComposePicture(Rec(), picture, dest, 0, 0, transparent, clWhite, 0, 0, 0, PixelRect{0, 0, 8, 8},
+                               dest);
+            const bool clipLeft = Rec().HasClip();
+            const auto pictures = Pictures();
             ASSERT_EQ(pictures.size(), 1u);
             EXPECT_EQ(pictures[0].rop, emf::kSrcCopy);
-            EXPECT_EQ(pictures[0].At(4, 3), clWhite);  // white painted
-            continue;
-        }
-        // The mask (white where the picture is white) and-ed on, then the
-        // picture with those pixels black or-ed on: white leaves the page.
-        ASSERT_EQ(pictures.size(), 2u);
-        EXPECT_EQ(pictures[0].rop, emf::kSrcAnd);
-        EXPECT_EQ(pictures[1].rop, emf::kSrcPaint);
-        for (int i = 0; i < 16; ++i) {
-            const bool white = Mod(i - 8 + 4, 8) < 4;  // texel column 4 + (i - 8)
-            EXPECT_EQ(pictures[0].At(i, 2), white ? clWhite : clBlack) << i;
-            EXPECT_EQ(pictures[1].At(i, 2), white ? clBlack : RgbToColor(0, 0, 255)) << i;
+            EXPECT_EQ(pictures[0].At(4, 3), clWhite);  // in the picture either way: painted, or clipped away
+            const auto regions = All(emf::kExtSelectClipRgn);
+            if (!transparent) {
+                EXPECT_EQ(regions.size(), clipped ? 1u : 0u);
+                continue;
+            }
+            // The picture goes through the clip narrowed to its blue
+            // columns (texel column 4 + (i - 8)), and the clip is put back
+            // as it was.
+            ASSERT_EQ(regions.size(), clipped ? 3u : 2u);
+            const EmfRegion& narrowed = *regions[clipped ? 1 : 0]->region;
+            QRegion through;
+            for (const EmfRectL& e : narrowed.rects)
+                through += QRect(QPoint(e.left, e.top), QPoint(e.right - 1, e.bottom - 1));
+            for (int i = 0; i < 16; ++i) {
+                const bool white = Mod(i - 8 + 4, 8) < 4;
+                EXPECT_EQ(through.contains(QPoint(i, 2)), !white && (!clipped || i < 12)) << i;
+            }
+            EXPECT_EQ(clipLeft, clipped);
+            EXPECT_EQ(regions.back()->region->isDefault, !clipped);
+            EXPECT_FALSE(All(emf::kSelectClipPath).empty());  // the narrowed clip as a path too
         }
     }
 }
