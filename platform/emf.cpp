@@ -3,7 +3,6 @@
 #include "platform/files.h"
 #include "platform/surface_raster.h"
 
-#include <QPainterPath>
 #include <QTransform>
 #include <algorithm>
 #include <climits>
@@ -874,21 +873,25 @@ QPointF EmfRecorder::DeviceToLogicalF(QPointF p) const
 
 void EmfRecorder::WriteClipPath(const QRegion& region)
 {
-    // The outline of the region's pixels: their edges lie on whole device
-    // coordinates, which map back to the same edges.
-    QPainterPath outline;
-    outline.addRegion(region);
-    const QList<QPolygonF> polygons = outline.simplified().toSubpathPolygons();
+    // Each of the region's rectangles as a polygon of its own: they do not
+    // overlap, so the path selects the region's pixels under either fill
+    // rule. Their edges lie on whole device coordinates, which map back to
+    // the same edges.
     std::vector<QPoint> points;
     std::vector<int> counts;
-    for (const QPolygonF& polygon : polygons) {
-        if (polygon.size() < 3)
-            continue;
-        for (const QPointF& p : polygon) {
-            const QPointF l = DeviceToLogicalF(p);
-            points.emplace_back(ClampInt(std::floor(l.x() + 0.5)), ClampInt(std::floor(l.y() + 0.5)));
-        }
-        counts.push_back(int(polygon.size()));
+    points.reserve(std::size_t(region.rectCount()) * 4);
+    counts.reserve(std::size_t(region.rectCount()));
+    const auto logical = [this](double x, double y) {
+        const QPointF l = DeviceToLogicalF(QPointF(x, y));
+        return QPoint(ClampInt(std::floor(l.x() + 0.5)), ClampInt(std::floor(l.y() + 0.5)));
+    };
+    for (const QRect& r : region) {
+        const double left = r.left(), top = r.top(), right = r.right() + 1.0, bottom = r.bottom() + 1.0;
+        points.push_back(logical(left, top));
+        points.push_back(logical(right, top));
+        points.push_back(logical(right, bottom));
+        points.push_back(logical(left, bottom));
+        counts.push_back(4);
     }
     if (counts.empty())
         return;

@@ -216,8 +216,8 @@ public:
     QSize TextExtent(const QString& text);
 
     // Clip region, in device units: RGN_COPY of the region's rectangles.
-    // A region of more than one rectangle is written once more as its
-    // outline, a clip path (BEGINPATH, POLYPOLYGON in logical units,
+    // A region of more than one rectangle is written once more as a clip
+    // path of its rectangles (BEGINPATH, POLYPOLYGON in logical units,
     // ENDPATH, SELECTCLIPPATH with RGN_COPY), which selects the same pixels:
     // players that take only a region's box (Inkscape, LibreOffice) clip to
     // a path exactly.
@@ -365,7 +365,7 @@ private:
     void Simple(std::uint32_t type, std::initializer_list<std::uint32_t> values);
     void PolyRecord(std::uint32_t type, std::span<const QPoint> points);
 
-    // The region's outline as the clip path.
+    // The region as the clip path.
     void WriteClipPath(const QRegion& region);
     QPointF DeviceToLogicalF(QPointF p) const;
     // Makes the picture's pixels (ARGB32, covering the device rectangle)

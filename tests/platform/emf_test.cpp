@@ -682,9 +682,8 @@ TEST(EmfRecorder, ClipRegionsInDeviceUnits)
 
 TEST(EmfRecorder, ClipRegionsOfSeveralRectanglesAreWrittenAsAPathToo)
 {
-    // A triangle's pixels under the page mapping (y up): the region's
-    // outline, written as a clip path in logical units, selects the same
-    // pixels.
+    // A triangle's pixels under the page mapping (y up): its rectangles,
+    // written as a clip path in logical units, select the same pixels.
     EmfRecorder rec(TestDevice());
     rec.SetMapMode(MapMode::Anisotropic);
     rec.SetWindowExt(1000, 800);
@@ -709,13 +708,13 @@ TEST(EmfRecorder, ClipRegionsOfSeveralRectanglesAreWrittenAsAPathToo)
     const std::size_t at = std::size_t(region1 - types.begin());
     EXPECT_EQ(doc.records[at + 1].values[0], kAlternate);
     EXPECT_EQ(doc.records[at + 5].values[0], kRgnCopy);
-    const EmfRecord& outline = doc.records[at + 3];
+    const EmfRecord& path = doc.records[at + 3];
     surface_raster::Contours contours;
     std::size_t next = 0;
-    for (std::uint32_t n : outline.counts) {
+    for (std::uint32_t n : path.counts) {
         std::vector<QPointF> contour;
         for (std::uint32_t i = 0; i < n; ++i)
-            contour.push_back(QPointF(rec.LogicalToDevice(outline.points[next + i])));
+            contour.push_back(QPointF(rec.LogicalToDevice(path.points[next + i])));
         next += n;
         contours.push_back(contour);
     }
