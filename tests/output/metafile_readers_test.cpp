@@ -6,6 +6,7 @@
 #include "output/metacanvas2d.h"
 #include "output/prncanvas2d.h"
 
+#include "geometry/records.h"
 #include "output/pagemetrics.h"
 #include "platform/encoding.h"
 #include "platform/pngimage.h"
@@ -39,14 +40,6 @@ XYZ Corner(double x, double y)
     c.x = x;
     c.y = y;
     return c;
-}
-
-XY Vertex(double x, double y)
-{
-    XY v;
-    v.x = x;
-    v.y = y;
-    return v;
 }
 
 std::string PngOf(const DrawingSurface& picture)
@@ -131,15 +124,15 @@ void DrawPage(Canvas& c)
     c.SetBrushStyle(1);
 
     // Texture-filled triangle: picture 0 in 4 mm tiles over the triangle's frame.
-    const XY triangle[3] = {Vertex(65, 8), Vertex(90, 8), Vertex(65, 33)};
+    const XY triangle[3] = {MakeXY(65, 8), MakeXY(90, 8), MakeXY(65, 33)};
     TFillAttributes fill;
     fill.ImageIndex = 0;
     fill.TextureWidth = 4;
     fill.TextureHeight = 4;
-    fill.Frame[0] = Vertex(65, 33);
-    fill.Frame[1] = Vertex(90, 33);
-    fill.Frame[2] = Vertex(90, 8);
-    fill.Frame[3] = Vertex(65, 8);
+    fill.Frame[0] = MakeXY(65, 33);
+    fill.Frame[1] = MakeXY(90, 33);
+    fill.Frame[2] = MakeXY(90, 8);
+    fill.Frame[3] = MakeXY(65, 8);
     c.FillPolygonStyled(triangle, 3, fill);
 
     // A square filled with picture 2, its white left transparent, over a line.
@@ -147,16 +140,16 @@ void DrawPage(Canvas& c)
     c.SetPenStyle(1);
     c.SetPenWidth(0.5);
     c.DrawLine(89, 48, 109, 48);
-    const XY square[4] = {Vertex(92, 42), Vertex(106, 42), Vertex(106, 54), Vertex(92, 54)};
+    const XY square[4] = {MakeXY(92, 42), MakeXY(106, 42), MakeXY(106, 54), MakeXY(92, 54)};
     TFillAttributes clear;
     clear.ImageIndex = 2;
     clear.TextureWidth = 4;
     clear.TextureHeight = 4;
     clear.WhiteTransparent = true;
-    clear.Frame[0] = Vertex(92, 54);
-    clear.Frame[1] = Vertex(106, 54);
-    clear.Frame[2] = Vertex(106, 42);
-    clear.Frame[3] = Vertex(92, 42);
+    clear.Frame[0] = MakeXY(92, 54);
+    clear.Frame[1] = MakeXY(106, 54);
+    clear.Frame[2] = MakeXY(106, 42);
+    clear.Frame[3] = MakeXY(92, 42);
     c.FillPolygonStyled(square, 4, clear);
 
     // Rectangle picture: picture 1 on a turned rectangle, corner 0 its upper left.
@@ -177,6 +170,23 @@ void DrawPage(Canvas& c)
     c.DrawText(Sjis(u8"縦90度"), nullptr, 112, 40, 0);
 }
 
+// A canvas over the whole page on the device, with the page picture below
+// and the document's pictures, that has drawn the page.
+template <class Canvas, class Device>
+std::unique_ptr<Canvas> PageCanvas(TDPalette& palette, PrinterPageInfo& info, Device& device, DrawingSurface& below,
+                                   TMixStream* images)
+{
+    info.dpiX = info.dpiY = kDpi;
+    auto canvas = std::make_unique<Canvas>(kPageW, kPageH, &palette, &info);
+    canvas->Target = &device;
+    canvas->TileBitmap = &below;
+    canvas->TileRect = QRect(0, 0, kPageW, kPageH);
+    canvas->AreaRect = QRect(0, 0, kPageW, kPageH);
+    canvas->Images = images;
+    DrawPage(*canvas);
+    return canvas;
+}
+
 // The page on a printer tile as large as the page, mapped as the page
 // output maps it.
 struct PrinterPage {
@@ -188,18 +198,11 @@ struct PrinterPage {
 
     explicit PrinterPage(TMixStream* images)
     {
-        info.dpiX = info.dpiY = kDpi;
         device.SetMapMode(MapMode::Isotropic);
         device.SetWindowExt(5000, 5000);
         device.SetViewportExt(5000, -5000);
         device.SetViewportOrg(0, kPageH);
-        canvas = std::make_unique<TDPrnCanvas2d>(kPageW, kPageH, &palette, &info);
-        canvas->Target = &device;
-        canvas->TileBitmap = &pixels;
-        canvas->TileRect = QRect(0, 0, kPageW, kPageH);
-        canvas->AreaRect = QRect(0, 0, kPageW, kPageH);
-        canvas->Images = images;
-        DrawPage(*canvas);
+        canvas = PageCanvas<TDPrnCanvas2d>(palette, info, device, pixels, images);
     }
 };
 
@@ -214,18 +217,11 @@ struct MetafilePage {
 
     explicit MetafilePage(TMixStream* images)
     {
-        info.dpiX = info.dpiY = kDpi;
         recorder.SetMapMode(MapMode::Anisotropic);
         recorder.SetWindowExt(kPageW, kPageH);
         recorder.SetViewportExt(kPageW, -kPageH);
         recorder.SetViewportOrg(0, kPageH);
-        canvas = std::make_unique<TDMetaCanvas2d>(kPageW, kPageH, &palette, &info);
-        canvas->Target = &recorder;
-        canvas->TileBitmap = &below;
-        canvas->TileRect = QRect(0, 0, kPageW, kPageH);
-        canvas->AreaRect = QRect(0, 0, kPageW, kPageH);
-        canvas->Images = images;
-        DrawPage(*canvas);
+        canvas = PageCanvas<TDMetaCanvas2d>(palette, info, recorder, below, images);
     }
 };
 

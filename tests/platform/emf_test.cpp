@@ -140,6 +140,16 @@ testing::AssertionResult ObjectsLiveCorrectly(const EmfDocument& doc)
     return testing::AssertionSuccess();
 }
 
+// Page pixels with y up over the whole test device, as the page output maps
+// them, at the given device pixels per logical unit.
+void MapYUp(EmfRecorder& rec, int scale = 1)
+{
+    rec.SetMapMode(MapMode::Anisotropic);
+    rec.SetWindowExt(1000 / scale, 800 / scale);
+    rec.SetViewportExt(1000, -800);
+    rec.SetViewportOrg(0, 800);
+}
+
 // A 4 x 3 picture whose pixels all differ.
 DrawingSurface Picture(int w = 4, int h = 3)
 {
@@ -685,10 +695,7 @@ TEST(EmfRecorder, ClipRegionsOfSeveralRectanglesAreWrittenAsAPathToo)
     // A triangle's pixels under the page mapping (y up): its rectangles,
     // written as a clip path in logical units, select the same pixels.
     EmfRecorder rec(TestDevice());
-    rec.SetMapMode(MapMode::Anisotropic);
-    rec.SetWindowExt(1000, 800);
-    rec.SetViewportExt(1000, -800);
-    rec.SetViewportOrg(0, 800);
+    MapYUp(rec);
     const QPoint triangle[] = {QPoint(100, 100), QPoint(300, 100), QPoint(100, 250)};
     const QRegion region = rec.PolygonRegion(triangle, PolygonFillRule::Alternate);
     ASSERT_GT(region.rectCount(), 10);
@@ -875,10 +882,7 @@ TEST(EmfRecorder, TurnedTextUnderAFlippedMappingIsWrittenInDeviceUnits)
     // these logical units. Players differ in how they turn such a font, so
     // it goes out in device units, where they all agree.
     EmfRecorder rec(TestDevice());
-    rec.SetMapMode(MapMode::Anisotropic);
-    rec.SetWindowExt(500, 400);
-    rec.SetViewportExt(1000, -800);
-    rec.SetViewportOrg(0, 800);
+    MapYUp(rec, 2);
     SurfaceFont turned;
     turned.height = 20;
     turned.width = -10;
@@ -1017,10 +1021,7 @@ TEST(EmfRecorder, PicturesAreWrittenAsTheDeviceShowsThem)
     const Case cases[] = {{"row 0 on top", -6, false}, {"row 0 at the bottom", 6, true}};
     for (const Case& c : cases) {
         EmfRecorder rec(TestDevice());
-        rec.SetMapMode(MapMode::Anisotropic);
-        rec.SetWindowExt(1000, 800);
-        rec.SetViewportExt(1000, -800);
-        rec.SetViewportOrg(0, 800);
+        MapYUp(rec);
         const int y = c.targetHeight < 0 ? 106 : 100;  // the same rows 100 .. 106 either way
         rec.CopyFrom(picture, 0, 0, 4, 3, 10, y, 8, c.targetHeight);
         const EmfDocument doc = ReadBack(rec);
