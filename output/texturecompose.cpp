@@ -56,6 +56,24 @@ QRect RunOnDevice(const EmfRecorder& target, i64 x0, i64 x1, i64 y)
     return QRect(p, q).normalized();
 }
 
+// Runs the recording with the clip narrowed to the device rectangles, then
+// puts the clip back as it was; nothing for no rectangles.
+void RecordThrough(EmfRecorder& target, const std::vector<QRect>& pixels, const std::function<void()>& record)
+{
+    if (pixels.empty())
+        return;
+    QRegion narrowed;
+    narrowed.setRects(pixels.data(), int(pixels.size()));
+    const QRegion clip = target.ClipRegion();
+    const bool hadClip = target.HasClip();
+    target.SetClipRegion(clip.intersected(narrowed));
+    record();
+    if (hadClip)
+        target.SetClipRegion(clip);
+    else
+        target.ClearClip();
+}
+
 // Records a composed band with its row 0 at the logical row upper, as one
 // picture. With a key colour, the picture goes through the clip narrowed to
 // the pixels of other colours, so that the key's pixels leave the metafile
@@ -85,18 +103,7 @@ void RecordBand(EmfRecorder& target, const DrawingSurface& band, i64 left, i64 u
             }
         }
     }
-    if (runs.empty())
-        return;
-    QRegion painted;
-    painted.setRects(runs.data(), int(runs.size()));
-    const QRegion clip = target.ClipRegion();
-    const bool hadClip = target.HasClip();
-    target.SetClipRegion(clip.intersected(painted));
-    target.CopyFrom(band, 0, 0, w, rows, x, y, w, -rows, CopyMode::Copy);
-    if (hadClip)
-        target.SetClipRegion(clip);
-    else
-        target.ClearClip();
+    RecordThrough(target, runs, [&] { target.CopyFrom(band, 0, 0, w, rows, x, y, w, -rows, CopyMode::Copy); });
 }
 
 // The composition of dest (part of it on the device) band by band: each
@@ -340,7 +347,6 @@ void TexMapQuadToMetafile(EmfRecorder& target, std::span<const TexVertex64> corn
     QImage band(int(w), int(rowsPerBand), QImage::Format_ARGB32);
     if (overWhite.Width() != w || overBlack.Height() != rowsPerBand || band.isNull())
         return;
-    bool clipped = false;
     for (i64 top = y0; top <= y1; top += rowsPerBand) {
         const i64 rows = std::min(rowsPerBand, y1 - top + 1);
         // The mapping depends on positions relative to corner 0 only, so the
@@ -355,8 +361,8 @@ void TexMapQuadToMetafile(EmfRecorder& target, std::span<const TexVertex64> corn
         overBlack.FillRect(0, 0, int(w), int(rowsPerBand), clBlack);
         TexMapQuadToCanvas(overWhite, shifted, picture, U, V);
         TexMapQuadToCanvas(overBlack, shifted, picture, U, V);
-        // The covered pixels clip the picture too, for players that know no
-        // alpha: each run of them in a row is a rectangle of the region.
+        // The covered pixels narrow the clip too, for players that know no
+        // alpha: each run of them in a row is one rectangle.
         std::vector<QRect> runs;
         for (int r = 0; r < rows; ++r) {
             const uchar* a = overWhite.ScanLine(r);
@@ -375,26 +381,22 @@ void TexMapQuadToMetafile(EmfRecorder& target, std::span<const TexVertex64> corn
                 }
             }
         }
-        if (runs.empty())
-            continue;
-        QRegion region;
-        region.setRects(runs.data(), int(runs.size()));
-        target.SetClipRegion(region);
-        clipped = true;
         // Row r shows the logical pixel row top + r: the picture's rows run
         // up. A whole logical pixel covers the device pixel at its point,
         // which lies one unit before the point on an axis that the mapping
         // flips.
         const QPoint origin = target.LogicalToDevice(QPoint(0, 0)), unit = target.LogicalToDevice(QPoint(1, 1));
         const int shiftX = unit.x() < origin.x() ? -1 : 0, shiftY = unit.y() < origin.y() ? -1 : 0;
-        const std::uint32_t recordsBefore = target.RecordCount();
-        target.CopyFrom(band, 0, 0, int(w), int(rows), int(x0) + shiftX, int(top) + shiftY, int(w), int(rows),
-                        CopyMode::Copy);
+        bool full = false;
+        RecordThrough(target, runs, [&] {
+            const std::uint32_t recordsBefore = target.RecordCount();
+            target.CopyFrom(band, 0, 0, int(w), int(rows), int(x0) + shiftX, int(top) + shiftY, int(w), int(rows),
+                            CopyMode::Copy);
+            full = target.RecordCount() == recordsBefore;
+        });
         // A metafile that has reached the format's size takes no more
         // records: the rest of the picture need not be mapped.
-        if (target.RecordCount() == recordsBefore)
+        if (full)
             break;
     }
-    if (clipped)
-        target.ClearClip();
 }

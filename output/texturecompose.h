@@ -107,6 +107,6 @@ bool MetaFillPolygonPictureBlend(EmfRecorder& target, std::span<const QPoint> po
 // 0 -> 3, by the inverse bilinear map of TexMapQuadToCanvas: the covered
 // pixels (white texels included) of the corners' box on the device become
 // one picture (one a band of rows for large ones) whose other pixels are
-// transparent, recorded through the covered pixels as the clip region.
+// transparent, recorded through the clip narrowed to the covered pixels.
 void TexMapQuadToMetafile(EmfRecorder& target, std::span<const TexVertex64> corners, const DrawingSurface& picture,
                           double U, double V);

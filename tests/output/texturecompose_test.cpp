@@ -418,6 +418,34 @@ TEST_F(ComposeTest, TranslucentColourFillBlendsEveryPixelWhiteToo)
     }
 }
 
+TEST_F(ComposeTest, QuadrilateralPicturesKeepTheClipTheyFind)
+{
+    // Within an outer clip, the picture goes through the clip narrowed to
+    // its covered pixels, and the outer clip is back afterwards.
+    const DrawingSurface picture = Picture(4, 2, Coded);
+    Open(60, 50);
+    const QRegion outer(0, 0, 20, 50);  // device columns 0 .. 19
+    Rec().SetClipRegion(outer);
+    TexVertex64 corners[4];
+    const QPoint at[4] = {{2, 40}, {45, 44}, {40, 5}, {6, 3}};
+    for (int i = 0; i < 4; ++i) {
+        corners[i].x = at[i].x();
+        corners[i].y = at[i].y();
+    }
+    TexMapQuadToMetafile(Rec(), corners, picture, 1, 1);
+    EXPECT_TRUE(Rec().HasClip());
+    EXPECT_EQ(Rec().ClipRegion(), outer);
+    const auto regions = All(emf::kExtSelectClipRgn);
+    ASSERT_EQ(regions.size(), 3u);
+    QRegion narrowed;
+    for (const EmfRectL& e : regions[1]->region->rects)
+        narrowed += QRect(QPoint(e.left, e.top), QPoint(e.right - 1, e.bottom - 1));
+    EXPECT_FALSE(narrowed.isEmpty());
+    EXPECT_EQ(narrowed.intersected(outer), narrowed);
+    EXPECT_EQ(regions[2]->region->rects.size(), 1u);  // the outer clip again
+    EXPECT_EQ(All(emf::kStretchDIBits).size(), 1u);
+}
+
 TEST_F(ComposeTest, QuadrilateralPicturesBecomeOneMaskedPicture)
 {
     // The covered pixels, white texels too, in one picture whose other
