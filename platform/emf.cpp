@@ -1165,25 +1165,35 @@ void EmfRecorder::CopyFrom(const QImage& source, int sourceX, int sourceY, int s
 
 void EmfRecorder::MaskOutsideClip(QImage& picture, const QRect& device) const
 {
-    // The clip over the target's device pixels, one byte a pixel.
-    const int dw = device.width(), dh = device.height();
-    std::vector<std::uint8_t> inside(std::size_t(dw) * std::size_t(dh), 0);
+    // Picture pixel k of n over d device pixels samples device pixel
+    // floor((2k + 1) d / 2n); the first pixel that samples v or beyond:
+    const auto first = [](std::int64_t v, std::int64_t n, std::int64_t d) {
+        const std::int64_t a = 2 * n * v - d, b = 2 * d;
+        const std::int64_t k = a <= 0 ? -((-a) / b) : (a + b - 1) / b;
+        return std::clamp<std::int64_t>(k, 0, n);
+    };
+    // Which picture pixels lie in the clip, worked out per clip rectangle at
+    // the picture's own size (the device rectangle may be far larger).
+    const std::int64_t w = picture.width(), h = picture.height();
+    const std::int64_t dw = device.width(), dh = device.height();
+    std::vector<std::uint8_t> inside(std::size_t(w * h), 0);
     for (const QRect& r : clipShape_) {
         const QRect part = r.intersected(device);
-        for (int y = part.top(); y <= part.bottom(); ++y)
-            std::fill_n(inside.begin() + std::ptrdiff_t(std::size_t(y - device.top()) * std::size_t(dw) +
-                                                        std::size_t(part.left() - device.left())),
-                        part.width(), std::uint8_t(1));
+        if (part.isEmpty())
+            continue;
+        const std::int64_t i0 = first(part.left() - device.left(), w, dw);
+        const std::int64_t i1 = first(std::int64_t(part.right()) + 1 - device.left(), w, dw);
+        const std::int64_t j0 = first(part.top() - device.top(), h, dh);
+        const std::int64_t j1 = first(std::int64_t(part.bottom()) + 1 - device.top(), h, dh);
+        for (std::int64_t j = j0; j < j1; ++j)
+            std::fill(inside.begin() + std::ptrdiff_t(j * w + i0), inside.begin() + std::ptrdiff_t(j * w + i1),
+                      std::uint8_t(1));
     }
-    const int w = picture.width(), h = picture.height();
-    for (int j = 0; j < h; ++j) {
-        const int dy = int((std::int64_t(2 * j + 1) * dh) / (2 * std::int64_t(h)));
-        QRgb* row = reinterpret_cast<QRgb*>(picture.scanLine(j));
-        for (int i = 0; i < w; ++i) {
-            const int dx = int((std::int64_t(2 * i + 1) * dw) / (2 * std::int64_t(w)));
-            if (!inside[std::size_t(dy) * std::size_t(dw) + std::size_t(dx)])
+    for (std::int64_t j = 0; j < h; ++j) {
+        QRgb* row = reinterpret_cast<QRgb*>(picture.scanLine(int(j)));
+        for (std::int64_t i = 0; i < w; ++i)
+            if (!inside[std::size_t(j * w + i)])
                 row[i] = 0x00FFFFFF;
-        }
     }
 }
 

@@ -1069,6 +1069,26 @@ TEST(EmfRecorder, PicturesThroughAClipThatIsNoRectangleCarryItAsAlpha)
     EXPECT_EQ(own.bitCount, 32);
     EXPECT_EQ(qAlpha(own.image.pixel(0, 0)), 0);
     EXPECT_EQ(own.image.pixel(1, 0), qRgba(40, 50, 60, 255));
+
+    // Stretched, the mask is worked out at the picture's own size: each
+    // pixel by the device pixel at its centre, also far beyond the device.
+    struct Stretch {
+        int extent;
+        int inside;  // alpha of picture pixel (0, 0); all others are outside
+    };
+    for (const Stretch& c : {Stretch{2000, 255}, Stretch{2000000000, 0}}) {
+        EmfRecorder stretched(TestDevice());
+        stretched.SetClipRegion(QRegion(0, 0, 500, 600) + QRegion(0, 0, 1000, 10));
+        stretched.CopyFrom(picture, 0, 0, 4, 4, 0, 0, c.extent, c.extent);  // centres at 250, 750, ...
+        const EmfDocument stretchedDoc = ReadBack(stretched);
+        const auto records = All(stretchedDoc, kStretchDIBits);
+        ASSERT_EQ(records.size(), 1u) << c.extent;
+        const QImage& bits = records[0]->picture->image;
+        ASSERT_EQ(bits.size(), QSize(4, 4)) << c.extent;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(qAlpha(bits.pixel(x, y)), x == 0 && y == 0 ? c.inside : 0) << c.extent << " " << x << "," << y;
+    }
 }
 
 TEST(EmfRecorder, PictureRowsArePaddedBottomUp)
