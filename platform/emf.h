@@ -17,8 +17,11 @@
 // Enhanced metafiles written record by record after the published EMF
 // format, so that other programs open them: the header with its bounds and
 // frame, the mapping, pens with explicit widths, brushes, 32-bit polylines
-// and polygons, clip regions, fonts as EXTCREATEFONTINDIRECTW, text as
-// EXTTEXTOUTW in UTF-16, pictures as STRETCHDIBITS, and EOF.
+// and polygons, clip regions (and clip paths of their rectangles), fonts as
+// EXTCREATEFONTINDIRECTW, text as EXTTEXTOUTW in UTF-16, pictures as
+// STRETCHDIBITS, and EOF. Where Windows and the players of Linux (Inkscape,
+// LibreOffice) read a record differently, it is written so that all of them
+// draw the same: see TextOut, CopyFrom, SetClipRegion and the header.
 
 namespace emf {
 
