@@ -438,6 +438,22 @@ TEST(TreeConversions, TextOutlinesBecomePathsBehindTheirContainersFigures)
     EXPECT_LE(path->top + path->height, text->top + text->height + 0.5);
     EXPECT_GT(path->height, 5.0);
 
+    // A text turned upright: its outline turns with it about the start point.
+    TMoji* upright = NewText("I", 50, 20, 10);
+    upright->SetAngle(90);
+    upright->UpdateBounds(nullptr);
+    TGroup turned;
+    turned.AddChild(upright);
+    TList uprightListed = {upright};
+    turned.TextToPaths(canvas.get(), &uprightListed, nullptr);
+    ASSERT_EQ(turned.GetCount(), 2);
+    const TZukei* turnedPath = turned.GetChild(1);
+    EXPECT_GE(turnedPath->left, 40 - 0.5);
+    EXPECT_LE(turnedPath->left + turnedPath->width, 50 + 0.5);
+    EXPECT_GE(turnedPath->top, 20 - 0.5);
+    EXPECT_LE(turnedPath->top + turnedPath->height, 20 + upright->width + 0.5);
+    EXPECT_GT(turnedPath->width, 5.0);
+
     // Without an overlay to capture on, nothing is added.
     canvas->OverlayCanvas = nullptr;
     g->TextToPaths(canvas.get(), &listed, nullptr);
