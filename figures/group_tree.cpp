@@ -40,7 +40,8 @@ bool Is(const TZukei* figure)
 }
 
 // A list argument with a set beside it, so that a walk over a large tree
-// with a large selection stays linear. Remove keeps both in step.
+// with a large selection stays linear. Figures removed during the walk
+// leave the list itself in one pass at its end (TakeRemovedFrom).
 class Listed {
 public:
     explicit Listed(const TList* list)
@@ -49,15 +50,20 @@ public:
             set_.insert(list->begin(), list->end());
     }
     bool Has(const TZukei* f) const { return set_.count(f) != 0; }
-    void Remove(TList* list, TZukei* f)
+    void Remove(const TZukei* f)
     {
-        set_.erase(f);
-        if (list != nullptr)
-            std::erase(*list, f);
+        if (set_.erase(f) != 0)
+            removed_.insert(f);
+    }
+    void TakeRemovedFrom(TList* list) const
+    {
+        if (list != nullptr && !removed_.empty())
+            std::erase_if(*list, [this](const TZukei* f) { return removed_.count(f) != 0; });
     }
 
 private:
     std::unordered_set<const TZukei*> set_;
+    std::unordered_set<const TZukei*> removed_;
 };
 
 // The children for which noted holds move to the end (or the start) of the
@@ -111,20 +117,20 @@ void CopyListedIn(const TGroup& g, const Listed& listed, bool inTree, TList* out
     }
 }
 
-void SplitTextsIn(TGroup& g, Listed& listed, TList* list, TList* out, TGroup* blockDefs)
+void SplitTextsIn(TGroup& g, Listed& listed, TList* out, TGroup* blockDefs)
 {
     for (TZukei* child : g.children) {
         TGroup* inner = AsGroup(child);
         if (!listed.Has(child)) {
             if (inner != nullptr)
-                SplitTextsIn(*inner, listed, list, out, blockDefs);
+                SplitTextsIn(*inner, listed, out, blockDefs);
         } else if (auto* text = dynamic_cast<TMoji*>(child)) {
             ExplodeTextToCharacters(text, out);
         } else {
             if (inner != nullptr)
-                SplitTextsIn(*inner, listed, list, out, blockDefs);
+                SplitTextsIn(*inner, listed, out, blockDefs);
             child->SetSelected(false);
-            listed.Remove(list, child);
+            listed.Remove(child);
         }
     }
     g.children.shrink_to_fit();
@@ -180,16 +186,16 @@ void TextToPathsIn(TGroup& g, TDCanvas2d* canvas, const Listed& listed, TGroup* 
 // Replaces each listed child that make turns into a new figure by that
 // figure, in its place; every listed child met leaves the list.
 template <class Make>
-void ConvertListedIn(TGroup& g, Listed& listed, TList* list, TGroup* blockDefs, Make make)
+void ConvertListedIn(TGroup& g, Listed& listed, TGroup* blockDefs, Make make)
 {
     for (TZukei*& child : g.children) {
         if (!listed.Has(child)) {
             if (TGroup* inner = AsGroup(child))
-                ConvertListedIn(*inner, listed, list, blockDefs, make);
+                ConvertListedIn(*inner, listed, blockDefs, make);
             continue;
         }
         TZukei* old = child;
-        listed.Remove(list, old);
+        listed.Remove(old);
         if (TZukei* made = make(old)) {
             child = made;
             delete old;
@@ -348,7 +354,8 @@ void TGroup::SplitListedTexts(TList* listed, TList* out, TGroup* blockDefs)
 {
     TList scratch;
     Listed set(listed);
-    SplitTextsIn(*this, set, listed, out != nullptr ? out : &scratch, blockDefs);
+    SplitTextsIn(*this, set, out != nullptr ? out : &scratch, blockDefs);
+    set.TakeRemovedFrom(listed);
     for (TZukei* f : scratch)
         delete f;
 }
@@ -363,7 +370,7 @@ void TGroup::TextToPaths(TDCanvas2d* canvas, TList* listed, TGroup* blockDefs)
 void TGroup::PolygonsToSikaku(TList* listed, TGroup* blockDefs)
 {
     Listed set(listed);
-    ConvertListedIn(*this, set, listed, blockDefs, [](TZukei* f) -> TZukei* {
+    ConvertListedIn(*this, set, blockDefs, [](TZukei* f) -> TZukei* {
         auto* polygon = dynamic_cast<TPolygon*>(f);
         if (polygon == nullptr || polygon->VertexCount() != 4)
             return nullptr;
@@ -372,12 +379,13 @@ void TGroup::PolygonsToSikaku(TList* listed, TGroup* blockDefs)
         r->SetFromPolygon(polygon);
         return r;
     });
+    set.TakeRemovedFrom(listed);
 }
 
 void TGroup::ArcsToPolygons(TList* listed, TGroup* blockDefs)
 {
     Listed set(listed);
-    ConvertListedIn(*this, set, listed, blockDefs, [](TZukei* f) -> TZukei* {
+    ConvertListedIn(*this, set, blockDefs, [](TZukei* f) -> TZukei* {
         auto* arc = dynamic_cast<TEnko*>(f);
         if (arc == nullptr)
             return nullptr;
@@ -386,6 +394,7 @@ void TGroup::ArcsToPolygons(TList* listed, TGroup* blockDefs)
         ArcToPolygon(arc, p);
         return p;
     });
+    set.TakeRemovedFrom(listed);
 }
 
 void ArcToPolygon(const TEnko* arc, TPolygon* polygon)
