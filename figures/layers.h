@@ -115,6 +115,9 @@ public:
     TGPage(const TGPage& source);
 
     TZukei* Clone() const override;
+    // The layers' boxes; the page's own box is the sheet and stays (the
+    // readers update the page's bounds after every load).
+    void UpdateBounds(TGroup* blockDefs) override;
     // Paper colour and font sets to the canvas, then the layers.
     void Draw(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth) override;
     void DrawThin(TDCanvas2d* canvas, TGroup* blockDefs) override;

@@ -347,3 +347,20 @@ TEST(PaperSizes, JwCadPaperCodes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PageContainer, UpdatingBoundsKeepsTheSheet)
+{
+    TGPage page;
+    page.width = 594;
+    page.height = 420;
+    TGLayar* layer = tree_test::Holding<TGLayar>({tree_test::NewLine(10, 10, 20, 30)});
+    layer->left = 99;
+    page.AddChild(layer);
+    page.UpdateBounds(nullptr);
+    tree_test::ExpectBounds(page, {0, 0, 594, 420});
+    tree_test::ExpectBounds(*layer, {10, 10, 10, 20});
+}
+
+}  // namespace

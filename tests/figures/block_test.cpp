@@ -1,0 +1,460 @@
+#include "figures/block.h"
+
+#include "figures/layers.h"
+#include "figures/shaperecords.h"
+
+#include "tests/figures/figure_canvases.h"
+#include "tests/figures/tree_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using namespace figure_test;
+using namespace tree_test;
+
+constexpr double kPi = 3.141592653589793;
+
+// A library whose definition 0 is the rectangle outline (0, 0)-(10, 5).
+struct BlockFixture : ::testing::Test {
+    TGReference library;
+    TGroup* definition = nullptr;
+
+    BlockFixture()
+    {
+        definition = Holding({NewLine(0, 0, 10, 0), NewLine(10, 0, 10, 5), NewLine(10, 5, 0, 5),
+                              NewLine(0, 5, 0, 0)});
+        definition->no = 0;
+        library.AddChild(definition);
+    }
+};
+
+TEST_F(BlockFixture, ANewInsertHasNoDefinitionAndStaysEmpty)
+{
+    TBlock insert;
+    EXPECT_EQ(insert.GetKind(), 8);
+    EXPECT_EQ(insert.GetBlockNo(), -1);
+    insert.UpdateBounds(&library);
+    ExpectBounds(insert, {0, 0, 0, 0});
+    Screen s;
+    insert.Draw(&s.canvas, &library, false);
+    EXPECT_EQ(s.Ink(), 0);
+    EXPECT_EQ(insert.HitTest(0, 0, 100, false, 0, false, &library), nullptr);
+    EXPECT_EQ(insert.ExpandToGroup(&library), nullptr);
+    insert.no = 1;  // beyond the library
+    EXPECT_EQ(insert.ExpandToGroup(&library), nullptr);
+    insert.no = 0;
+    EXPECT_EQ(insert.ExpandToGroup(nullptr), nullptr);
+}
+
+TEST_F(BlockFixture, PlacementScalesTurnsAndMovesTheDefinition)
+{
+    std::unique_ptr<TBlock> insert(Insert(0, 100, 50, 2, 1, kPi / 2));
+    insert->UpdateBounds(&library);
+    ExpectBounds(*insert, {95, 50, 5, 20});
+    // The unturned box (100, 50)-(120, 55) turned by 90 degrees about (100, 50).
+    const double want[4][2] = {{100, 50}, {100, 70}, {95, 70}, {95, 50}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(insert->frame[i].x, want[i][0], 1e-9) << i;
+        EXPECT_NEAR(insert->frame[i].y, want[i][1], 1e-9) << i;
+    }
+    double w = 0, h = 0;
+    insert->GetSize(&w, &h, &library);
+    EXPECT_NEAR(w, 20, 1e-9);
+    EXPECT_NEAR(h, 5, 1e-9);
+
+    std::unique_ptr<TGroup> exploded(insert->ExpandToGroup(&library));
+    ASSERT_NE(exploded, nullptr);
+    ASSERT_EQ(exploded->GetCount(), 4);
+    auto* first = dynamic_cast<TSen*>(exploded->GetChild(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_NEAR(first->ends[1].x, 100, 1e-9);
+    EXPECT_NEAR(first->ends[1].y, 70, 1e-9);
+    EXPECT_EQ(definition->GetCount(), 4) << "the definition stays as it was";
+    EXPECT_EQ(dynamic_cast<TSen*>(definition->GetChild(0))->ends[1].x, 10);
+}
+
+TEST_F(BlockFixture, DrawingCountsUsesOncePerDrawnInsert)
+{
+    std::unique_ptr<TGLayar> layer(Holding<TGLayar>({Insert(0, 5, 5), Insert(0, 20, 5)}));
+    Screen s;
+    layer->Draw(&s.canvas, &library, false);
+    EXPECT_GT(s.Ink(), 0);
+    EXPECT_NE(s.At(7, 5), clWhite);
+    EXPECT_EQ(definition->use, 2);
+    library.ClearUseCounts();
+    for (TZukei* insert : layer->children) {
+        insert->DrawThin(&s.canvas, &library);
+        insert->DrawTransformed(&s.canvas, &library, 0, 0, 1, 1, 1, 1, 0, false);
+    }
+    EXPECT_EQ(definition->use, 0) << "thin drawing and previews count nothing";
+}
+
+TEST_F(BlockFixture, ThinDrawingAndPreviewsDrawTheContentsMoved)
+{
+    std::unique_ptr<TBlock> insert(Insert(0, 5, 5));
+    Screen thin;
+    insert->DrawThin(&thin.canvas, &library);
+    EXPECT_NE(thin.At(10, 5), clWhite);
+    Screen moved;
+    insert->DrawTransformed(&moved.canvas, &library, 0, 0, 10, 10, 1, 1, 0, false);
+    EXPECT_NE(moved.At(20, 15), clWhite);
+    EXPECT_EQ(moved.At(10, 5), clWhite);
+    Screen none;
+    insert->DrawThin(&none.canvas, nullptr);
+    EXPECT_EQ(none.Ink(), 0);
+}
+
+TEST_F(BlockFixture, ASelectedInsertShowsItsFrameInPreview)
+{
+    std::unique_ptr<TBlock> insert(Insert(0, 5, 5));
+    insert->SetSelected(true);
+    Screen s;
+    s.canvas.PreviewMode = true;
+    insert->Draw(&s.canvas, &library, false);
+    EXPECT_EQ(s.Ink(), 0);
+    EXPECT_GT(s.OverlayInk(), 0);
+    ExpectBounds(*insert, {5, 5, 10, 5});
+}
+
+TEST_F(BlockFixture, PicksSnapsAndSelectsThroughThePlacedDefinition)
+{
+    std::unique_ptr<TBlock> insert(Insert(0, 100, 50, 2, 1, kPi / 2));
+    EXPECT_EQ(insert->HitTest(97.5, 70, 0.1, false, 0, false, &library), insert.get());
+    EXPECT_EQ(insert->HitTest(97.5, 60, 0.1, false, 0, false, &library), nullptr);
+    EXPECT_EQ(insert->HitVertex(100, 50, 1, false, &library), nullptr);
+
+    TPointList points;
+    TLineList lines;
+    EXPECT_EQ(insert->CollectSnapTargets(&points, &lines, nullptr, nullptr, nullptr, 95.1, 70, 0.5,
+                                         &library),
+              insert.get());
+    ASSERT_FALSE(points.empty());
+    EXPECT_NEAR(points[0].x, 95, 1e-9);
+    EXPECT_NEAR(points[0].y, 70, 1e-9);
+    EXPECT_EQ(insert->CollectSnapTargets(&points, &lines, nullptr, nullptr, nullptr, 0, 0, 0.5,
+                                         &library),
+              nullptr);
+
+    // A box that holds only the upper right corner of the bounds selects.
+    TList sel;
+    EXPECT_EQ(insert->SelectInRect(&sel, 99, 69, 101, 71, false, &library), 1);
+    EXPECT_EQ(insert->selected, 1);
+    TList none;
+    EXPECT_EQ(insert->SelectInRect(&none, 96, 55, 99, 65, false, &library), 0);
+    EXPECT_EQ(insert->SelectInRect(&none, 0, 0, 1000, 1000, false, nullptr), 0);
+    EXPECT_EQ(insert->SelectCrossingRect(&none, 0, 0, 1000, 1000, &library), 0);
+}
+
+TEST_F(BlockFixture, EditsChangeThePlacementOnly)
+{
+    std::unique_ptr<TBlock> insert(Insert(0, 10, 0, 2, 3, 0.5));
+    const TALine axis = MakeTALine(0, 0, 0, 1);
+    insert->Mirror(&axis, &library);
+    EXPECT_EQ(insert->dx, -10);
+    EXPECT_EQ(insert->sx, 2) << "contents are moved, not flipped";
+    EXPECT_EQ(insert->rad, 0.5);
+
+    insert->Transform(0, 0, 1, 2, -2, 1, kPi, 0, &library);
+    EXPECT_NEAR(insert->dx, 1 - 20, 1e-9);
+    EXPECT_NEAR(insert->dy, 2, 1e-9);
+    EXPECT_EQ(insert->sx, -4);
+    EXPECT_EQ(insert->sy, 3);
+    EXPECT_NEAR(insert->rad, 0.5 + kPi, 1e-12);
+
+    const double box[4] = {0, 0, 100, 100};
+    insert->Shear(0, box, 5, 0, &library);
+    EXPECT_NEAR(insert->dx, -19, 1e-9);
+
+    TBlock square;
+    square.dx = 5;
+    square.dy = 5;
+    const double src[8] = {0, 0, 10, 0, 10, 10, 0, 10};
+    const double dst[8] = {10, 10, 30, 10, 30, 30, 10, 30};
+    square.Deform(src, dst);
+    EXPECT_NEAR(square.dx, 20, 1e-9);
+    EXPECT_NEAR(square.dy, 20, 1e-9);
+}
+
+TEST_F(BlockFixture, SetSizeScalesOnlyTheAxesThatChange)
+{
+    std::unique_ptr<TBlock> insert(Insert(0, 0, 0, 3, 1));
+    insert->SetSize(10, 20, &library);
+    EXPECT_EQ(insert->sx, 3) << "the natural width asked: sx stays";
+    EXPECT_EQ(insert->sy, 4);
+    insert->SetSize(5, 5, &library);
+    EXPECT_EQ(insert->sx, 0.5);
+    EXPECT_EQ(insert->sy, 4) << "the natural height asked: sy stays";
+    ExpectBounds(*insert, {0, 0, 5, 20});
+}
+
+TEST_F(BlockFixture, PrintedAndWrittenToMetafilesThroughThePlacement)
+{
+    std::unique_ptr<TBlock> insert(Insert(0, 2, 2));
+    Printer p;
+    insert->Print(p.canvas.get(), &library, 0);
+    EXPECT_NE(p.At(7, 2), clWhite);
+    Printer placed;
+    insert->PrintPlaced(placed.canvas.get(), &library, 5, 5, 1, 1, 0, 0);
+    EXPECT_NE(placed.At(12, 7), clWhite);
+    EXPECT_EQ(placed.At(7, 2), clWhite);
+    Metafile m;
+    insert->DrawToMetafile(m.canvas.get(), &library, 0);
+    EXPECT_FALSE(m.Path().empty());
+    Metafile none;
+    insert->DrawToMetafile(none.canvas.get(), nullptr, 0);
+    EXPECT_TRUE(none.Path().empty());
+}
+
+TEST_F(BlockFixture, PastingCopiesEachSourceDefinitionOnce)
+{
+    TGroup* source = Holding({NewLine(0, 0, 1, 1)});
+    source->no = 7;
+    source->use = kBlockNotYetPasted;
+    std::unique_ptr<TGroup> owner(Holding({source}));
+    TList sourceDefs{source};
+    std::unique_ptr<TBlock> a(Insert(0, 0, 0));
+    std::unique_ptr<TBlock> b(Insert(0, 5, 5));
+    a->PasteBlocks(&library, &sourceDefs);
+    b->PasteBlocks(&library, &sourceDefs);
+    EXPECT_EQ(library.GetCount(), 2);
+    EXPECT_EQ(a->no, 1);
+    EXPECT_EQ(b->no, 1);
+    EXPECT_EQ(static_cast<TGroup*>(library.GetChild(1))->no, 7) << "keeps its own number";
+    std::unique_ptr<TBlock> stray(Insert(3, 0, 0));
+    stray->PasteBlocks(&library, &sourceDefs);
+    EXPECT_EQ(stray->no, 3);
+    EXPECT_EQ(library.GetCount(), 2);
+}
+
+// A library whose definitions insert themselves: 0 directly, 1 and 2
+// through each other. A file can hold such a library; every walk must end.
+const char* const kSelfInsertingLibrary[] = {
+    "/reference",
+    ".shapes {",
+    "\t/group",
+    "\t.no=0",
+    "\t.shapes {",
+    "\t\t/line",
+    "\t\t.x1=0",
+    "\t\t.y1=0",
+    "\t\t.x2=4",
+    "\t\t.y2=0",
+    "\t\t/block",
+    "\t\t.dx=1",
+    "\t\t.dy=1",
+    "\t\t.no=0",
+    "\t}",
+    "\t/group",
+    "\t.no=1",
+    "\t.shapes {",
+    "\t\t/line",
+    "\t\t.x1=0",
+    "\t\t.y1=0",
+    "\t\t.x2=0",
+    "\t\t.y2=4",
+    "\t\t/block",
+    "\t\t.dx=2",
+    "\t\t.no=2",
+    "\t}",
+    "\t/group",
+    "\t.no=2",
+    "\t.shapes {",
+    "\t\t/block",
+    "\t\t.dy=2",
+    "\t\t.no=1",
+    "\t}",
+    "}",
+};
+
+TEST(BlockRecursion, SelfInsertingDefinitionsAreExpandedOnceInsideThemselves)
+{
+    TStringList lines;
+    for (const char* line : kSelfInsertingLibrary)
+        lines.Add(line);
+    TGReference library;
+    int index = 0;
+    ASSERT_EQ(ParseShapeRecords(lines, index, nullptr, 1, &library, nullptr), &library);
+    ASSERT_EQ(library.GetCount(), 3);
+
+    for (int no = 0; no < 3; ++no) {
+        SCOPED_TRACE(no);
+        std::unique_ptr<TBlock> insert(Insert(no, 10, 10));
+        std::unique_ptr<TGLayar> layer(Holding<TGLayar>({insert->Clone()}));
+        layer->UpdateBounds(&library);
+        insert->UpdateBounds(&library);
+        EXPECT_GT(insert->width + insert->height, 0);
+        Screen s;
+        layer->Draw(&s.canvas, &library, true);
+        layer->DrawThin(&s.canvas, &library);
+        layer->DrawTransformed(&s.canvas, &library, 0, 0, 1, 1, 1, 1, 0, false);
+        EXPECT_GT(s.Ink(), 0);
+        // Definition 2 holds only an insert of 1, two up.
+        const double y = no == 2 ? 12 : 10;
+        EXPECT_NE(layer->HitTest(10, y, 0.5, false, 0, false, &library), nullptr);
+        TPointList points;
+        TLineList segs;
+        layer->CollectSnapTargets(&points, &segs, nullptr, nullptr, nullptr, 10, y, 0.5, &library);
+        EXPECT_FALSE(points.empty());
+        TList sel;
+        layer->SelectInRect(&sel, 0, 0, 100, 100, false, &library);
+        Printer p;
+        layer->Print(p.canvas.get(), &library, 0);
+        layer->PrintPlaced(p.canvas.get(), &library, 1, 1, 1, 1, 0, 0);
+        Metafile m;
+        layer->DrawToMetafile(m.canvas.get(), &library, 0);
+        layer->DrawToMetafilePlaced(m.canvas.get(), &library, 1, 1, 1, 1, 0, 0);
+        std::unique_ptr<TGroup> exploded(insert->ExpandToGroup(&library));
+        ASSERT_NE(exploded, nullptr);
+        double w = 0, h = 0;
+        insert->GetSize(&w, &h, &library);
+        insert->SetSize(w * 2, h * 2, &library);
+    }
+    library.UpdateBounds(&library);
+    Screen s;
+    library.Draw(&s.canvas, &library, false);
+    // Definition 0 inside itself: drawn once, its own insert once more, and
+    // there the expansion stops.
+    std::unique_ptr<TBlock> zero(Insert(0, 0, 0));
+    zero->UpdateBounds(&library);
+    ExpectBounds(*zero, {0, 0, 5, 1});
+}
+
+// ----------------------------------------------------------------- record
+
+TEST(BlockRecord, WrittenAndReadBack)
+{
+    TBlock insert;
+    insert.dx = 100.5;
+    insert.dy = -2;
+    insert.sx = 2;
+    insert.sy = 0.25;
+    insert.rad = 1.5707963267949;
+    insert.no = 3;
+    insert.penColor = 255;
+    TStringList out;
+    insert.Write(&out, "\t");
+    EXPECT_EQ(Lines(out), (std::vector<std::string>{
+                              "\t/block", "\t.dx=100.5", "\t.dy=-2", "\t.sx=2", "\t.sy=0.25",
+                              "\t.rad=1.5707963267949", "\t.no=3", "\t.pw=0.15", "\t.ps=1",
+                              "\t.pc=255", "\t.bc=16777215", "\t.bc2=16777215", "\t.gm=0",
+                              "\t.sp=0", "\t.fc=0"}));
+    TStringList exported;
+    insert.WriteExport(&exported, "\t", nullptr, nullptr, &exported, nullptr);
+    EXPECT_EQ(Lines(exported), Lines(out));
+
+    TBlock back;
+    ReadBack(back, out);
+    EXPECT_EQ(back.dx, 100.5);
+    EXPECT_EQ(back.dy, -2);
+    EXPECT_EQ(back.sx, 2);
+    EXPECT_EQ(back.sy, 0.25);
+    EXPECT_EQ(back.rad, 1.5707963267949);
+    EXPECT_EQ(back.no, 3);
+    EXPECT_EQ(back.penColor, 255);
+}
+
+TEST(BlockRecord, KeysInAnyCaseAndTheirFallbacks)
+{
+    struct Case {
+        const char* key;
+        const char* value;
+        double sx, sy;
+        int no;
+    };
+    const Case cases[] = {
+        {"SX", "3", 3, 1, -1},        {"sy", "abc", 1, 1, -1},       {"No", "5", 1, 1, 5},
+        {"no", "4294967295", 1, 1, -1}, {"no", "x", 1, 1, -1},       {"rad", "2", 1, 1, -1},
+    };
+    for (const Case& c : cases) {
+        TBlock b;
+        b.ReadProperty(c.key, c.value);
+        EXPECT_EQ(b.sx, c.sx) << c.key << "=" << c.value;
+        EXPECT_EQ(b.sy, c.sy) << c.key << "=" << c.value;
+        EXPECT_EQ(b.no, c.no) << c.key << "=" << c.value;
+    }
+    TBlock turned;
+    turned.ReadImportProperty("RAD", "2", 7);
+    EXPECT_EQ(turned.rad, 2) << "radians as written";
+    EXPECT_EQ(turned.sx, 1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tree_test;
+
+TEST_F(BlockFixture, RememberedBoundsFollowThePlacementAndTheDefinition)
+{
+    std::unique_ptr<TBlock> insert(Insert(0, 5, 5));
+    insert->UpdateBounds(&library);
+    EXPECT_EQ(insert->HitTest(10, 5, 0.1, false, 0, false, &library), insert.get());
+    // Moved without a bounds update: the old box is not trusted.
+    insert->SetDx(50);
+    EXPECT_EQ(insert->HitTest(55, 5, 0.1, false, 0, false, &library), insert.get());
+    EXPECT_EQ(insert->HitTest(10, 5, 0.1, false, 0, false, &library), nullptr);
+    // The definition grows: its new figure is found at once.
+    definition->AddChild(NewLine(0, 100, 10, 100));
+    definition->UpdateBounds(&library);
+    EXPECT_EQ(insert->HitTest(55, 105, 0.1, false, 0, false, &library), insert.get());
+    TPointList points;
+    EXPECT_EQ(insert->CollectSnapTargets(&points, nullptr, nullptr, nullptr, nullptr, 50, 105, 0.5,
+                                         &library),
+              insert.get());
+    TList sel;
+    EXPECT_EQ(insert->SelectInRect(&sel, 49, 4, 61, 106, false, &library), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BlockFixture, InsertsOutsideTheViewAreCountedButNotExpanded)
+{
+    std::unique_ptr<TBlock> far(tree_test::Insert(0, 500, 500));
+    std::unique_ptr<TBlock> near(tree_test::Insert(0, 45, 25));  // crosses the view's corner
+    far->UpdateBounds(&library);
+    near->UpdateBounds(&library);
+    Screen s;  // the world from (0, 0) to (50, 30)
+    far->Draw(&s.canvas, &library, false);
+    EXPECT_EQ(s.Ink(), 0);
+    EXPECT_EQ(definition->use, 1);
+    near->Draw(&s.canvas, &library, false);
+    EXPECT_GT(s.Ink(), 0);
+    EXPECT_EQ(definition->use, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BlockFixture, RedrawsFollowThePlacementAndReplacedDefinitions)
+{
+    std::unique_ptr<TBlock> insert(tree_test::Insert(0, 5, 5));
+    Screen first;
+    insert->Draw(&first.canvas, &library, false);
+    EXPECT_NE(first.At(10, 5), clWhite);
+
+    insert->SetDx(25);
+    Screen moved;
+    insert->Draw(&moved.canvas, &library, false);
+    EXPECT_EQ(moved.At(10, 5), clWhite);
+    EXPECT_NE(moved.At(30, 5), clWhite);
+
+    // The definition replaced by one of another shape (as a document copy
+    // brings it): the next redraw shows the new one.
+    library.DeleteAllChildren();
+    TGroup* tall = tree_test::Holding({tree_test::NewLine(0, 0, 0, 20)});
+    library.AddChild(tall);
+    Screen replaced;
+    insert->Draw(&replaced.canvas, &library, false);
+    EXPECT_EQ(replaced.At(30, 5), clWhite);
+    EXPECT_NE(replaced.At(25, 20), clWhite);
+    EXPECT_EQ(tall->use, 1);
+}
+
+}  // namespace
