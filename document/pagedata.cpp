@@ -41,26 +41,16 @@ AnsiString NowText()
 
 // The result of reading one record text into a fresh page and library.
 struct ParsedText {
-    std::unique_ptr<TGPage> page;
+    std::unique_ptr<TGPage> page = std::make_unique<TGPage>();
     std::unique_ptr<TGReference> reference = std::make_unique<TGReference>();
     bool hasPage = false;
     bool hasReference = false;
     bool tooDeep = false;
 };
 
-// The page keeps its sheet in its bounds: they are never recomputed from its
-// figures, or a document's sheet would change with its drawing.
-std::unique_ptr<TGPage> NewPage()
-{
-    auto page = std::make_unique<TGPage>();
-    page->autoBounds = 0;
-    return page;
-}
-
 ParsedText ParseText(const TStringList& lines, const RecordProgress* progress)
 {
     ParsedText out;
-    out.page = NewPage();
     if (lines.Count() == 0)
         return out;
     int index = 0;
@@ -123,7 +113,7 @@ void TClipboardLists::TakeBlocks(const TGroup* blockDefs)
 
 TPageData::TPageData()
     : Palette(std::make_unique<TDPalette>()),
-      Page(NewPage()),
+      Page(std::make_unique<TGPage>()),
       Reference(std::make_unique<TGReference>()),
       Images(std::make_unique<TMixStream>())
 {
@@ -410,11 +400,9 @@ void TPageData::InstallParsed(std::unique_ptr<TGPage> page, std::unique_ptr<TGRe
     ApplyLoadedLayerFlags();
     EnsureWriteLayer();
     ApplyLoadedLayerFlags();
-    // The reader bounds only the last record of each level, and without the
-    // block library: every layer is bounded again, inserts included.
-    for (int i = 0; i < SlotCount(); ++i)
-        if (TGLayar* layer = Layers[std::size_t(i)])
-            layer->UpdateBounds(Reference.get());
+    // The reader bounds without the block library: inserts are bounded
+    // again with it.
+    Page->UpdateBounds(Reference.get());
 }
 
 bool TPageData::ParseDocumentText(const TStringList& lines, const RecordProgress* progress)
