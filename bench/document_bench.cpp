@@ -43,6 +43,7 @@
 #include <new>
 #include <random>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -250,6 +251,19 @@ void BM_Save(benchmark::State& state)
             state.SkipWithError("save failed");
 }
 
+// The record text alone, the first half of Save.
+void BM_BuildText(benchmark::State& state)
+{
+    EnsureApplication();
+    TPageData doc;
+    doc.LoadFromFile(FigureFile(int(state.range(0))));
+    for (auto _ : state) {
+        TStringList text;
+        doc.BuildDocumentText(text);
+        benchmark::DoNotOptimize(text.Count());
+    }
+}
+
 void BM_SaveFloor(benchmark::State& state)
 {
     EnsureApplication();
@@ -321,33 +335,33 @@ int OpenAndDraw(const char* path)
 
 std::string gSelf;
 
+// This program started again with the arguments; true when it ended well.
+bool RunSelf(std::vector<std::string> args)
+{
+    std::vector<char*> argv{gSelf.data()};
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int status = 0;
+    return posix_spawn(&pid, gSelf.c_str(), nullptr, nullptr, argv.data(), environ) == 0 &&
+           waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 void BM_WholeProcess(benchmark::State& state)
 {
     const AnsiString& path = FigureFile(int(state.range(0)));
-    for (auto _ : state) {
-        std::string flag = "--open-and-draw";
-        std::string file = FileSystemPath(path);
-        char* argv[] = {gSelf.data(), flag.data(), file.data(), nullptr};
-        pid_t pid = 0;
-        int status = 0;
-        if (posix_spawn(&pid, gSelf.c_str(), nullptr, nullptr, argv, environ) != 0 ||
-            waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    for (auto _ : state)
+        if (!RunSelf({"--open-and-draw", FileSystemPath(path)}))
             state.SkipWithError("the process failed");
-    }
 }
 
 // An empty process of this program: the floor of WholeProcess.
 void BM_WholeProcessFloor(benchmark::State& state)
 {
-    for (auto _ : state) {
-        std::string flag = "--start-only";
-        char* argv[] = {gSelf.data(), flag.data(), nullptr};
-        pid_t pid = 0;
-        int status = 0;
-        if (posix_spawn(&pid, gSelf.c_str(), nullptr, nullptr, argv, environ) != 0 ||
-            waitpid(pid, &status, 0) != pid)
+    for (auto _ : state)
+        if (!RunSelf({"--start-only"}))
             state.SkipWithError("the process failed");
-    }
 }
 
 }  // namespace
@@ -357,6 +371,7 @@ BENCHMARK(BM_LoadOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAndDrawFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMemory)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PicturesLoadSave)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);

@@ -179,7 +179,7 @@ void TPageData::Clear()
     Layers.fill(nullptr);
 }
 
-int TPageData::RebuildLayerTable()
+void TPageData::FillLayerSlots(std::uint8_t lockedSearch)
 {
     // Every slot is refilled: a slot kept for a child that is not a layer,
     // or beyond the count, could point at a layer freed by a delete or move.
@@ -195,10 +195,16 @@ int TPageData::RebuildLayerTable()
             layer->search = 0;
         }
         if (!layer->edit)
-            layer->search = 1;
+            layer->search = lockedSearch;
         if (i == Page->writeLayer)
             layer->show = layer->search = layer->edit = 1;
     }
+}
+
+int TPageData::RebuildLayerTable()
+{
+    // A hidden layer ends not editable but searchable.
+    FillLayerSlots(1);
     return Page->GetCount();
 }
 
@@ -212,10 +218,9 @@ void TPageData::MoveLayer(int a, int b)
 
 void TPageData::StampLayerNumbers()
 {
-    const int n = SlotCount();
-    for (int i = 0; i < n; ++i)
-        if (TGLayar* layer = Layers[std::size_t(i)])
-            layer->SetJwwLayerOfAll(std::int16_t(i % 16), std::int16_t(i));
+    ForEachLayer([](TGLayar* layer, int i) {
+        layer->SetJwwLayerOfAll(std::int16_t(i % 16), std::int16_t(i));
+    });
 }
 
 TGLayar* TPageData::CreateLayer(int index, const AnsiString& name, bool show, bool search,
@@ -245,14 +250,10 @@ void TPageData::DrawLayers(TDCanvas2d* canvas, bool trueWidth)
     if (canvas == nullptr)
         return;
     Reference->ClearUseCounts();
-    const int n = SlotCount();
-    for (int i = 0; i < n; ++i) {
-        TGLayar* layer = Layers[std::size_t(i)];
-        if (layer == nullptr)
-            continue;
+    ForEachLayer([&](TGLayar* layer, int) {
         canvas->LayerScale = layer->scale;
         layer->Draw(canvas, Reference.get(), trueWidth);
-    }
+    });
 }
 
 void TPageData::DrawPage(TDCanvas2d* canvas, bool trueWidth)
@@ -277,7 +278,7 @@ int TPageData::RebuildThumbnails()
     return Images->Count();
 }
 
-const TImageList& TPageData::Thumbnails()
+TImageList& TPageData::Thumbnails()
 {
     if (thumbnails_ == nullptr || !thumbnailsValid_) {
         thumbnails_ = std::make_unique<TImageList>(ThumbnailWidth, ThumbnailHeight);
@@ -354,26 +355,6 @@ bool TPageData::SaveAsText(const AnsiString& path) const
     return text.SaveToFile(path);
 }
 
-void TPageData::ApplyLoadedLayerFlags()
-{
-    Layers.fill(nullptr);
-    const int n = SlotCount();
-    for (int j = 0; j < n; ++j) {
-        auto* layer = dynamic_cast<TGLayar*>(Page->GetChild(j));
-        if (layer == nullptr)
-            continue;
-        Layers[std::size_t(j)] = layer;
-        if (!layer->show) {
-            layer->edit = 0;
-            layer->search = 0;
-        }
-        if (!layer->edit)
-            layer->search = 0;
-        if (j == Page->writeLayer)
-            layer->show = layer->search = layer->edit = 1;
-    }
-}
-
 void TPageData::EnsureWriteLayer()
 {
     // A write layer outside the layers that exist (or on a child that is not
@@ -397,12 +378,14 @@ void TPageData::InstallParsed(std::unique_ptr<TGPage> page, std::unique_ptr<TGRe
     DeselectAll();
     Page = std::move(page);
     Reference = std::move(reference);
-    ApplyLoadedLayerFlags();
+    // Right after loading, a hidden or locked layer is not searchable.
+    FillLayerSlots(0);
     EnsureWriteLayer();
-    ApplyLoadedLayerFlags();
-    // The reader bounds without the block library: inserts are bounded
-    // again with it.
-    Page->UpdateBounds(Reference.get());
+    FillLayerSlots(0);
+    // The reader bounds without the block library: when there are block
+    // definitions, their inserts are bounded again with it.
+    if (Reference->GetCount() > 0)
+        Page->UpdateBounds(Reference.get());
 }
 
 bool TPageData::ParseDocumentText(const TStringList& lines, const RecordProgress* progress)
