@@ -369,8 +369,16 @@ void TPageData::EnsureWriteLayer()
         }
     }
     const int index = Page->GetCount();
-    if (CreateLayer(index, FirstLayerName(), true, true, true, true, true, 1.0) != nullptr)
+    if (index < kLayerSlots) {
+        CreateLayer(index, FirstLayerName(), true, true, true, true, true, 1.0);
         Page->writeLayer = index;
+        return;
+    }
+    // No slot is left behind the other children: the layer goes first.
+    auto* layer = new TGLayar();
+    layer->layerName = FirstLayerName();
+    Page->InsertChild(0, layer);
+    Page->writeLayer = 0;
 }
 
 void TPageData::InstallParsed(std::unique_ptr<TGPage> page, std::unique_ptr<TGReference> reference)
