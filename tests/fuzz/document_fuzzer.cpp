@@ -99,8 +99,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScopedPrompter installed(prompter);
     TMixStream store;
     TStringList text;
-    if (!ParseContainerBytes(std::string(reinterpret_cast<const char*>(data), size), store, text))
-        return 0;
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    if (!ParseContainerBytes(std::string(bytes), store, text)) {
+        // Not a container: the bytes as the plain record text of the older
+        // files, so that mutations that break the counts still reach the
+        // record parser.
+        text.SetText(bytes);
+    }
     TPageData doc;
     if (!doc.ParseDocumentText(text))
         return 0;
