@@ -18,19 +18,6 @@
 
 namespace {
 
-TextureBinder gTextureBinder = nullptr;
-
-void BindTextures(TZukei* figure, const AnsiString& folder, TMixStream* images, TStringList* names,
-                  bool embed, bool onlyMissing)
-{
-    if (auto* group = dynamic_cast<TGroup*>(figure)) {
-        for (TZukei* child : group->children)
-            BindTextures(child, folder, images, names, embed, onlyMissing);
-        return;
-    }
-    gTextureBinder(figure, folder, images, names, embed, onlyMissing);
-}
-
 AnsiString NowText()
 {
     const QLocale locale;
@@ -63,11 +50,6 @@ ParsedText ParseText(const TStringList& lines, const RecordProgress* progress)
 }
 
 }  // namespace
-
-void SetTextureBinder(TextureBinder binder)
-{
-    gTextureBinder = binder;
-}
 
 AnsiString FirstLayerName()
 {
@@ -302,11 +284,10 @@ TImageList& TPageData::Thumbnails()
 int TPageData::LoadTextureImages(bool embed)
 {
     EmbedImages = embed;
-    if (gTextureBinder != nullptr) {
-        TStringList names;
-        BindTextures(Page.get(), Folder, Images.get(), &names, embed, false);
-        BindTextures(Reference.get(), Folder, Images.get(), &names, embed, false);
-    }
+    // One list for both trees, so that a file named twice is bound once.
+    TStringList names;
+    Page->LoadTextureImages(Folder, Images.get(), &names, embed);
+    Reference->LoadTextureImages(Folder, Images.get(), &names, embed);
     RebuildThumbnails();
     return 0;
 }
@@ -314,10 +295,8 @@ int TPageData::LoadTextureImages(bool embed)
 int TPageData::LoadMissingTextureImages(const AnsiString& folder, bool embed)
 {
     EmbedImages = embed;
-    if (gTextureBinder != nullptr) {
-        TStringList names;
-        BindTextures(Page.get(), folder, Images.get(), &names, embed, true);
-    }
+    TStringList names;
+    Page->LoadMissingTextureImages(Images->Count(), folder, Images.get(), &names, embed);
     RebuildThumbnails();
     return 0;
 }

@@ -129,8 +129,8 @@ public:
     // decoded gets a white one, so that indexes stay aligned. Pictures are
     // decoded on the first call after a change, never while loading.
     TImageList& Thumbnails();
-    // Binds the texture files that figures name (texture-bearing figure
-    // classes register their binder, see SetTextureBinder); 0.
+    // Binds the texture files that the polygons and rectangle figures name
+    // into the pictures ("./" relative to the folder); 0.
     int LoadTextureImages(bool embed);
     int LoadMissingTextureImages(const AnsiString& folder, bool embed);
 
@@ -201,11 +201,3 @@ private:
     bool thumbnailsValid_ = false;
 };
 
-// The seam through which figure classes that name texture files (polygons,
-// rectangles) bind them into the document's pictures: called for each
-// figure of the tree with the folder that "./" names, the pictures, the list
-// of files bound so far and the embed flag; onlyMissing skips figures that
-// hold a picture already. Without a binder nothing is bound.
-using TextureBinder = void (*)(TZukei* figure, const AnsiString& folder, TMixStream* images,
-                               TStringList* names, bool embed, bool onlyMissing);
-void SetTextureBinder(TextureBinder binder);

@@ -1,6 +1,11 @@
 #include "figures/figurepictures.h"
 
 #include "figures/records.h"
+#include "platform/dibutils.h"
+#include "platform/files.h"
+#include "platform/jpegimage.h"
+#include "platform/pngimage.h"
+#include "platform/surface.h"
 #include "render/mixstream.h"
 
 #include <string>
@@ -46,4 +51,61 @@ std::int32_t PastePictureIndex(std::int32_t imageIndex, const TMixStream* source
     if (imageIndex < 0)
         return imageIndex;
     return CopyEntry(imageIndex, source, target);
+}
+
+int AddPictureFile(TMixStream* container, const AnsiString& path)
+{
+    if (container == nullptr || !FileExists(path))
+        return -1;
+    const AnsiString ext = LowerCase(ExtractFileExt(path));
+    try {
+        if (ext == ".jpg") {
+            TJPEGImage jpeg;
+            jpeg.LoadFromFile(path);
+            return container->AddFile(path);
+        }
+        if (ext == ".png") {
+            TPNGObject png;
+            png.LoadFromFile(path);
+            return container->AddFile(path);
+        }
+        if (ext == ".bmp") {
+            // Re-encoded in memory: no file is written beside the picture.
+            DrawingSurface bitmap(1, 1);
+            LoadBitmapFromFile(path, bitmap);
+            TPNGObject png;
+            png.Assign(bitmap);
+            const AnsiString name = ExtractFileName(path);
+            const AnsiString stem = name.substr(0, name.size() - ext.size());
+            return container->AddEntryFromMemory(stem, ".png", png.SaveToMemory());
+        }
+    } catch (const std::exception&) {
+        // A file that does not decode leaves the figure without a picture.
+    }
+    return -1;
+}
+
+AnsiString TexturePath(const AnsiString& fileName, const AnsiString& folder)
+{
+    if (fileName.rfind("./", 0) != 0)
+        return fileName;
+    // The document's folder may come with or without its final separator.
+    if (!folder.empty() && folder.back() != '/')
+        return folder + "/" + fileName.substr(2);
+    return folder + fileName.substr(2);
+}
+
+int BindPictureFile(const AnsiString& fileName, const AnsiString& folder, int base, TMixStream* container,
+                    TStringList* loaded, bool allowLoad)
+{
+    const AnsiString path = TexturePath(fileName, folder);
+    if (path.empty() || !allowLoad || !FileExists(path))
+        return -1;
+    const int known = loaded != nullptr ? loaded->IndexOf(path) : -1;
+    if (known >= 0)
+        return base + known;
+    const int added = AddPictureFile(container, path);
+    if (added >= 0 && loaded != nullptr)
+        loaded->Add(path);
+    return added;
 }

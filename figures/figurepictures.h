@@ -46,3 +46,19 @@ void ReadPictureFigureKey(TZukei& figure, const AnsiString& key, const AnsiStrin
         ownKey(k, value);
     figure.TZukei::ReadProperty(key, value);
 }
+
+// Adds the picture file at path to container: JPEG and PNG files as they
+// are, a BMP file re-encoded in memory as PNG (the store keeps PNG and JPEG
+// only). The new entry's index, or -1 when the file is missing or does not
+// decode.
+int AddPictureFile(TMixStream* container, const AnsiString& path);
+
+// The picture file a figure names, "./" at its start standing for folder.
+AnsiString TexturePath(const AnsiString& fileName, const AnsiString& folder);
+
+// The picture index for the file a figure names: a file already bound in
+// this pass (listed in loaded, whose entries were added from base on) gives
+// its entry again; otherwise the file is added and listed. -1 without a
+// file, when loading is not allowed or when the file does not decode.
+int BindPictureFile(const AnsiString& fileName, const AnsiString& folder, int base, TMixStream* container,
+                    TStringList* loaded, bool allowLoad);

@@ -1,4 +1,5 @@
 #include "figures/polygon.h"
+#include "figures/figurepictures.h"
 
 #include "figures/records.h"
 #include "geometry/hittest.h"
@@ -148,13 +149,6 @@ AnsiString LowerExt(const AnsiString& path)
     return LowerCase(ExtractFileExt(path));
 }
 
-// The picture file's path: "./" at the start stands for folder.
-AnsiString TexturePath(const AnsiString& fileName, const AnsiString& folder)
-{
-    if (fileName.size() >= 2 && fileName.compare(0, 2, "./") == 0)
-        return folder + fileName.substr(2);
-    return fileName;
-}
 
 // Entry n of source into bytes (opened here); false when source holds no
 // such picture.
@@ -173,24 +167,6 @@ int AddPictureCopy(const TMixStream& source, int n, QBuffer& bytes, TMixStream* 
                                       source.GetEntryReservedText(n));
 }
 
-// The picture index for the file at path: the entry added earlier for it
-// (names parallels the container from its base entry on), or a new entry;
-// -1 when there is no file to take or load is false.
-int BindPicture(const AnsiString& path, int base, TMixStream* container, TStringList* names,
-                bool load)
-{
-    if (path.empty() || !load || !FileExists(path))
-        return -1;
-    const int known = names != nullptr ? names->IndexOf(path) : -1;
-    if (known >= 0)
-        return base + known;
-    const int added = TPolygon::AddImageFile(container, path);
-    if (added < 0)
-        return -1;
-    if (names != nullptr)
-        names->Add(path);
-    return added;
-}
 
 }  // namespace
 
@@ -760,48 +736,20 @@ void TPolygon::ClearVertices()
 
 int TPolygon::AddImageFile(TMixStream* container, const AnsiString& path)
 {
-    if (container == nullptr)
-        return -1;
-    const AnsiString ext = LowerExt(path);
-    try {
-        if (ext == ".jpg") {
-            TJPEGImage jpeg;
-            jpeg.LoadFromFile(path);
-            return container->AddFile(path);
-        }
-        if (ext == ".png") {
-            TPNGObject png;
-            png.LoadFromFile(path);
-            return container->AddFile(path);
-        }
-        if (ext == ".bmp") {
-            // Re-encoded in memory: no file is written beside the picture.
-            DrawingSurface bitmap(1, 1);
-            LoadBitmapFromFile(path, bitmap);
-            TPNGObject png;
-            png.Assign(bitmap);
-            const std::string bytes = png.SaveToMemory();
-            const AnsiString name = ExtractFileName(path);
-            const AnsiString stem = name.substr(0, name.size() - ExtractFileExt(name).size());
-            return container->AddEntryFromMemory(stem, ".png", bytes);
-        }
-    } catch (const std::exception&) {
-        // A file that does not decode leaves the polygon without a picture.
-    }
-    return -1;
+    return AddPictureFile(container, path);
 }
 
 void TPolygon::LoadTextureImage(const AnsiString& folder, TMixStream* container, TStringList* names,
                                 bool load)
 {
-    imageIndex = BindPicture(TexturePath(fileName, folder), 0, container, names, load);
+    imageIndex = BindPictureFile(fileName, folder, 0, container, names, load);
 }
 
 void TPolygon::LoadMissingTextureImage(int base, const AnsiString& folder, TMixStream* container,
                                        TStringList* names, bool load)
 {
     if (imageIndex < 0)
-        imageIndex = BindPicture(TexturePath(fileName, folder), base, container, names, load);
+        imageIndex = BindPictureFile(fileName, folder, base, container, names, load);
 }
 
 void TPolygon::PasteImages(TMixStream* source, TMixStream* target, TStringList*)

@@ -121,55 +121,13 @@ void TSikaku::PasteImages(TMixStream* source, TMixStream* target, TStringList*)
 
 int TSikaku::LoadImageFile(TMixStream* container, const AnsiString& path)
 {
-    if (container == nullptr || !FileExists(path))
-        return -1;
-    const AnsiString ext = LowerCase(ExtractFileExt(path));
-    try {
-        if (ext == ".jpg") {
-            TJPEGImage jpeg;
-            jpeg.LoadFromFile(path);
-            return container->AddFile(path);
-        }
-        if (ext == ".png") {
-            TPNGObject png;
-            png.LoadFromFile(path);
-            return container->AddFile(path);
-        }
-        if (ext == ".bmp") {
-            // The store keeps PNG and JPEG pictures only.
-            DrawingSurface bitmap(1, 1);
-            LoadBitmapFromFile(path, bitmap);
-            TPNGObject png;
-            png.Assign(bitmap);
-            const AnsiString fileName = ExtractFileName(path);
-            const AnsiString stem = fileName.substr(0, fileName.size() - ext.size());
-            return container->AddEntryFromMemory(stem, ".png", png.SaveToMemory());
-        }
-    } catch (const std::exception&) {
-        // Not a picture of its kind: no picture.
-    }
-    return -1;
+    return AddPictureFile(container, path);
 }
 
 void TSikaku::BindPicture(int base, const AnsiString& folder, TMixStream* container, TStringList* loaded,
                           bool allowLoad)
 {
-    AnsiString path = fileName;
-    if (path.rfind("./", 0) == 0)
-        path = folder + path.substr(2);
-    if (path.empty() || !allowLoad || !FileExists(path)) {
-        imageIndex = -1;
-        return;
-    }
-    const int k = loaded != nullptr ? loaded->IndexOf(path) : -1;
-    if (k >= 0) {
-        imageIndex = base + k;
-        return;
-    }
-    const int n = LoadImageFile(container, path);
-    imageIndex = n < 0 ? -1 : n;
-    if (n >= 0 && loaded != nullptr)
-        loaded->Add(path);
+    imageIndex = BindPictureFile(fileName, folder, base, container, loaded, allowLoad);
 }
 
 void TSikaku::LoadTextureImage(const AnsiString& folder, TMixStream* container, TStringList* loaded,

@@ -4,9 +4,12 @@
 #include "document/containerfile.h"
 #include "document/pagedata.h"
 #include "figures/block.h"
+#include "figures/dpath.h"
 #include "figures/enko.h"
 #include "figures/moji.h"
+#include "figures/polygon.h"
 #include "figures/sen.h"
+#include "figures/sikaku.h"
 #include "figures/solid.h"
 #include "figures/sunpou.h"
 #include "figures/ten.h"
@@ -20,6 +23,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -134,6 +138,40 @@ inline std::vector<std::function<TZukei*(int)>> FigureMakers()
             auto* d = new TSunpou();
             d->UpdateBounds(nullptr);
             return d;
+        },
+        [](int i) {
+            auto* p = new TPolygon();
+            p->AddVertex(i, 0);
+            p->AddVertex(i + 8, 0);
+            p->AddVertex(i + 4, 6);
+            p->imageIndex = i % 3;  // one of the document's three pictures
+            p->UpdateBounds(nullptr);
+            return p;
+        },
+        [](int i) {
+            auto* p = new TDPath();
+            for (const auto& [x, y, kind, close] : {std::tuple{0.0, 0.0, 0, 0}, {10.0, 0.0, 2, 0},
+                                                    {20.0, 10.0, 2, 0}, {20.0, 20.0, 2, 1}}) {
+                TDPointInfo node;
+                node.x = x + i;
+                node.y = y;
+                node.kind = std::uint8_t(kind);
+                node.closeFlag = std::uint8_t(close);
+                p->AddNode(node);
+            }
+            p->LinkControlPoints();
+            p->UpdateBounds(nullptr);
+            return p;
+        },
+        [](int i) {
+            auto* r = new TSikaku();
+            r->SetCornerX(1, 30 + i);
+            r->SetCornerX(2, 30 + i);
+            r->SetCornerY(2, 20);
+            r->SetCornerY(3, 20);
+            r->imageIndex = (i + 1) % 3;
+            r->UpdateBounds(nullptr);
+            return r;
         },
     };
 }

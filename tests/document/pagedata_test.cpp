@@ -1,11 +1,16 @@
 #include "document_fixture.h"
 
+#include "figures/polygon.h"
 #include "figures/shaperecords.h"
+#include "platform/encoding.h"
 #include "platform/prompter.h"
 #include "platform/scriptedprompter.h"
 #include "render/canvas2d.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <sys/resource.h>
 
@@ -342,33 +347,55 @@ TEST(PageData, WriteLayerKeptInsideTheLayers)
     EXPECT_EQ(full.CurrentLayer()->show, 1);
 }
 
-TEST(PageData, TextureBinderSeesEveryFigureOfBothTrees)
+// Texture files named by polygons are bound through both trees, each file
+// once; the Missing form binds only page figures still without a picture.
+TEST(PageData, TextureFilesAreBoundThroughBothTreesOnce)
 {
-    static int visited = 0;
-    static int missingOnly = 0;
-    SetTextureBinder([](TZukei*, const AnsiString& folder, TMixStream*, TStringList* names, bool,
-                        bool onlyMissing) {
-        ++visited;
-        missingOnly += onlyMissing ? 1 : 0;
-        EXPECT_NE(names, nullptr);
-        EXPECT_FALSE(folder.empty());
-    });
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"tex.png", "other.png"}) {
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(picture.save(dir.filePath(name), "PNG"));
+    }
+    const auto textured = [](const char* file) {
+        auto* p = new TPolygon();
+        p->AddVertex(0, 0);
+        p->AddVertex(5, 0);
+        p->AddVertex(0, 5);
+        p->fileName = file;
+        return p;
+    };
     TPageData doc;
+    doc.Folder = QStringToCp932(dir.path());
     AddLayers(doc, {"a"});
-    doc.AddLine(0, 0, 1, 1, 0, 1);
-    auto* g = new TGroup();
-    g->AddChild(NewLine(0, 0, 2, 2));
-    doc.Layers[0]->AddChild(g);
+    TPolygon* onPage = textured("./tex.png");
+    doc.Layers[0]->AddChild(onPage);
+    auto* group = new TGroup();
+    TPolygon* inGroup = textured("./tex.png");
+    group->AddChild(inGroup);
+    doc.Layers[0]->AddChild(group);
     auto* def = new TGroup();
-    def->AddChild(NewLine(0, 0, 3, 3));
+    TPolygon* inLibrary = textured("./other.png");
+    def->AddChild(inLibrary);
     doc.Reference->AddChild(def);
-    EXPECT_EQ(doc.LoadTextureImages(false), 0);
-    EXPECT_EQ(doc.EmbedImages, 0);
-    EXPECT_EQ(visited, 3);
-    EXPECT_EQ(doc.LoadMissingTextureImages("folder", true), 0);
-    EXPECT_EQ(visited, 5);  // the block library is not visited
-    EXPECT_EQ(missingOnly, 2);
-    SetTextureBinder(nullptr);
+
+    EXPECT_EQ(doc.LoadTextureImages(true), 0);
+    EXPECT_EQ(doc.EmbedImages, 1);
+    EXPECT_EQ(doc.Images->Count(), 2);
+    EXPECT_EQ(onPage->imageIndex, 0);
+    EXPECT_EQ(inGroup->imageIndex, 0);
+    EXPECT_EQ(inLibrary->imageIndex, 1);
+
+    TPolygon* lateOnPage = textured("./other.png");
+    doc.Layers[0]->AddChild(lateOnPage);
+    TPolygon* lateInLibrary = textured("./other.png");
+    def->AddChild(lateInLibrary);
+    EXPECT_EQ(doc.LoadMissingTextureImages(doc.Folder, true), 0);
+    EXPECT_EQ(lateOnPage->imageIndex, 2);
+    EXPECT_EQ(lateInLibrary->imageIndex, -1) << "the block library is not visited";
+    EXPECT_EQ(onPage->imageIndex, 0) << "figures holding a picture keep it";
+    EXPECT_EQ(doc.Images->Count(), 3);
 }
 
 TEST(PageData, RefusedTextsLeaveTheDocumentAsItWas)
