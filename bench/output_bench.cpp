@@ -3,13 +3,10 @@
 // drawn with DrawLine through the printer canvas onto a 200 dpi tile (a
 // mapped tile surface, as printing maps it) and through the metafile canvas
 // into an enhanced metafile (recorded and finished).
-#include "output/metacanvas2d.h"
-#include "output/pagemetrics.h"
-#include "output/prncanvas2d.h"
-#include "render/palette.h"
+#include "bench/bench_support.h"
+#include "bench/output_pages.h"
 
 #include <QGuiApplication>
-#include "bench/bench_support.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -20,8 +17,8 @@ namespace {
 
 constexpr int kSegments = 100000;
 constexpr int kDpi = 200;
-constexpr double kPageWidthMm = 210.0;
-constexpr double kPageHeightMm = 297.0;
+using bench_pages::kPageHeightMm;
+using bench_pages::kPageWidthMm;
 
 struct Segment {
     double x1, y1, x2, y2;
@@ -50,14 +47,6 @@ const std::vector<Segment>& Segments()
     return segments;
 }
 
-PrinterPageInfo InfoAt(int dpi)
-{
-    PrinterPageInfo info;
-    info.dpiX = dpi;
-    info.dpiY = dpi;
-    return info;
-}
-
 template <class Canvas>
 void DrawSegments(Canvas& canvas)
 {
@@ -72,26 +61,11 @@ void DrawSegments(Canvas& canvas)
 void BM_PrinterTileLines(benchmark::State& state)
 {
     EnsureApplication();
-    TDPalette palette;
-    PrinterPageInfo info = InfoAt(kDpi);
-    const double k = kDpi / 25.4;
-    const int width = int(kPageWidthMm * k);
-    const int height = int(kPageHeightMm * k);
-    const int p = int(std::floor(kPageHeightMm * k + 0.5));
-    DrawingSurface tile(width, height);
-    MappedSurface device(tile);
-    device.SetMapMode(MapMode::Isotropic);
-    device.SetWindowExt(p, p);
-    device.SetViewportExt(p, -p);
-    device.SetViewportOrg(0, height);
-    TDPrnCanvas2d canvas(int(kPageWidthMm), int(kPageHeightMm), &palette, &info);
-    canvas.PixelsPerMm = k;
-    canvas.Target = &device;
-    canvas.TileBitmap = &tile;
+    bench_pages::PrinterPage page(kDpi);
     Segments();
     for (auto _ : state) {
-        DrawSegments(canvas);
-        benchmark::DoNotOptimize(tile.ScanLine(0));
+        DrawSegments(page.canvas);
+        benchmark::DoNotOptimize(page.tile.ScanLine(0));
     }
     state.SetItemsProcessed(state.iterations() * kSegments);
 }
@@ -100,26 +74,14 @@ BENCHMARK(BM_PrinterTileLines)->Unit(benchmark::kMillisecond);
 void BM_MetafileLines(benchmark::State& state)
 {
     EnsureApplication();
-    TDPalette palette;
-    PrinterPageInfo info = InfoAt(kDpi);
-    const double k = kDpi / 25.4;
-    const int width = int(std::floor(kPageWidthMm * k + 0.5));
-    const int height = int(std::floor(kPageHeightMm * k + 0.5));
     Segments();
     std::size_t bytes = 0;
     std::uint32_t records = 0;
     for (auto _ : state) {
-        EmfRecorder recorder(EmfDevice::AtResolution(width, height, kDpi));
-        recorder.SetMapMode(MapMode::Anisotropic);
-        recorder.SetWindowExt(width, height);
-        recorder.SetViewportExt(width, -height);
-        recorder.SetViewportOrg(0, height);
-        TDMetaCanvas2d canvas(int(kPageWidthMm * 100), int(kPageHeightMm * 100), &palette, &info);
-        canvas.PixelsPerMm = k;
-        canvas.Target = &recorder;
-        DrawSegments(canvas);
-        bytes = recorder.Finish().size();
-        records = recorder.RecordCount();
+        bench_pages::MetafilePage page(kDpi);
+        DrawSegments(page.canvas);
+        bytes = page.recorder->Finish().size();
+        records = page.recorder->RecordCount();
         benchmark::DoNotOptimize(bytes);
     }
     state.SetItemsProcessed(state.iterations() * kSegments);

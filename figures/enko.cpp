@@ -182,25 +182,72 @@ XY PointAt(const ArcShape& g, double t)
     return p;
 }
 
-// The end decorations of an outline: the figure's start mark at `start`, its
-// end mark at `end`, turned a quarter from the range's end parameters.
-template <class Canvas>
-void DrawEndMarks(const TEnko& f, Canvas* c, const ArcShape& g, const XY& start, const XY& end)
+// True when the arc transform with these factors carries the figure's start
+// point to the end of the range it stores afterwards, so that the two end
+// decorations must change places to stay with their points: a negative sweep
+// is stored positive, and an odd number of reflections reverses the direction
+// of travel; both together cancel.
+bool EndsTurnOver(const TEnko& f, double sx, double sy)
 {
-    if (f.startPoint.markKind > 0) {
+    const bool negativeSweep = f.arcAngle < 0.0;
+    const bool reflected = (sx < 0.0) != (sy < 0.0);
+    return negativeSweep != reflected;
+}
+
+void SwapDecorations(XY& a, XY& b)
+{
+    std::swap(a.markKind, b.markKind);
+    std::swap(a.markAngle, b.markAngle);
+    std::swap(a.markSize, b.markSize);
+}
+
+// The two ends of a drawn range, each a point with the decoration that
+// belongs there.
+struct RangeEnds {
+    XY atFrom;
+    XY atTo;
+};
+
+// The figure's own ends: with a negative sweep its start point lies at the
+// range's `to`.
+RangeEnds EndsOf(const TEnko& f)
+{
+    if (f.arcAngle < 0.0)
+        return {f.endPoint, f.startPoint};
+    return {f.startPoint, f.endPoint};
+}
+
+// The ends of a copy transformed with the factors (sx, sy) into the shape g:
+// each decoration goes with the image of its point.
+RangeEnds PlacedEnds(const TEnko& f, const ArcShape& g, double sx, double sy)
+{
+    RangeEnds e{f.startPoint, f.endPoint};
+    if (EndsTurnOver(f, sx, sy))
+        std::swap(e.atFrom, e.atTo);
+    EllipsePointRad(e.atFrom.x, e.atFrom.y, g.cx, g.cy, g.r, g.ratio, g.from, g.tilt);
+    EllipsePointRad(e.atTo.x, e.atTo.y, g.cx, g.cy, g.r, g.ratio, g.to, g.tilt);
+    return e;
+}
+
+// The end decorations of an outline, each at its point and turned a quarter
+// from the parameter of its end of the range.
+template <class Canvas>
+void DrawEndMarks(const TEnko& f, Canvas* c, const ArcShape& g, const RangeEnds& ends)
+{
+    if (ends.atFrom.markKind > 0) {
         c->SetBrushColor(kLiteralColorIndex, TColor(f.brushColor));
-        c->DrawArcEndMark(f.startPoint.markKind, EndStyleAt(f.startPoint, start.x, start.y),
+        c->DrawArcEndMark(ends.atFrom.markKind, EndStyleAt(ends.atFrom, ends.atFrom.x, ends.atFrom.y),
                           g.from * kDeg + 90.0);
     }
-    if (f.endPoint.markKind > 0) {
+    if (ends.atTo.markKind > 0) {
         c->SetBrushColor(kLiteralColorIndex, TColor(f.brushColor));
-        c->DrawArcEndMark(f.endPoint.markKind, EndStyleAt(f.endPoint, end.x, end.y),
+        c->DrawArcEndMark(ends.atTo.markKind, EndStyleAt(ends.atTo, ends.atTo.x, ends.atTo.y),
                           g.to * kDeg + 90.0);
     }
 }
 
 // The normal look on the screen: fill, outline and end decorations.
-void DrawNormalLook(const TEnko& f, TDCanvas2d* c, const ArcShape& g, const XY& start, const XY& end,
+void DrawNormalLook(const TEnko& f, TDCanvas2d* c, const ArcShape& g, const RangeEnds& ends,
                     bool trueWidth)
 {
     c->SetPenMode(pmCopy);
@@ -243,12 +290,12 @@ void DrawNormalLook(const TEnko& f, TDCanvas2d* c, const ArcShape& g, const XY& 
     }
     // The outline follows the range, also of a closed figure.
     c->DrawArc(g.cx, g.cy, g.r, g.ratio, g.from, g.to, g.tilt);
-    DrawEndMarks(f, c, g, start, end);
+    DrawEndMarks(f, c, g, ends);
 }
 
 // Printer and metafile drawing of the shape once it is known to be visible.
 template <class Canvas>
-void PrintShape(const TEnko& f, Canvas* c, const ArcShape& g, const XY& start, const XY& end)
+void PrintShape(const TEnko& f, Canvas* c, const ArcShape& g, const RangeEnds& ends)
 {
     if (f.fillFlag) {
         c->SetBrushColor(kLiteralColorIndex, TColor(f.brushColor));
@@ -271,7 +318,7 @@ void PrintShape(const TEnko& f, Canvas* c, const ArcShape& g, const XY& start, c
     c->SetPenColor(kLiteralColorIndex, TColor(f.penColor));
     c->SetPenStyle(f.lineType);
     c->DrawArc(g.cx, g.cy, g.r, g.ratio, g.from, g.to, g.tilt);
-    DrawEndMarks(f, c, g, start, end);
+    DrawEndMarks(f, c, g, ends);
 }
 
 // Pen and brush of the output canvases before the cull.
@@ -295,7 +342,7 @@ void PrintArc(const TEnko& f, Canvas* c)
     const TABox bounds = MakeTABox(f.left, f.top, f.left + f.width, f.top + f.height);
     if (!BoxesMeet(bounds, OutputWindowBox(*c)))
         return;
-    PrintShape(f, c, ShapeOf(f), f.startPoint, f.endPoint);
+    PrintShape(f, c, ShapeOf(f), EndsOf(f));
 }
 
 template <class Canvas>
@@ -309,7 +356,7 @@ void PrintArcPlaced(const TEnko& f, Canvas* c, double dx, double dy, double sx, 
     const TABox window = OutputWindowBox(*c);
     if (!ArcTouchesBox(DegreeArc(g), window) && !BoxesMeet(DrawnBox(f, g), window))
         return;
-    PrintShape(f, c, g, PointAt(g, g.from), PointAt(g, g.to));
+    PrintShape(f, c, g, PlacedEnds(f, g, sx, sy));
 }
 
 }  // namespace
@@ -458,7 +505,7 @@ void TEnko::Draw(TDCanvas2d* canvas, TGroup*, bool trueWidth)
         }
         return;
     }
-    DrawNormalLook(*this, canvas, g, startPoint, endPoint, trueWidth);
+    DrawNormalLook(*this, canvas, g, EndsOf(*this), trueWidth);
 }
 
 void TEnko::DrawTransformed(TDCanvas2d* canvas, TGroup*, double cx, double cy, double dx, double dy,
@@ -484,7 +531,7 @@ void TEnko::DrawTransformed(TDCanvas2d* canvas, TGroup*, double cx, double cy, d
             canvas->DrawOverlayArc(g.cx, g.cy, g.r, g.ratio, g.from, g.to, g.tilt);
         return;
     }
-    DrawNormalLook(*this, canvas, g, PointAt(g, g.from), PointAt(g, g.to), trueWidth);
+    DrawNormalLook(*this, canvas, g, PlacedEnds(*this, g, sx, sy), trueWidth);
 }
 
 void TEnko::DrawThin(TDCanvas2d* canvas, TGroup* blockDefs)
@@ -585,6 +632,10 @@ void TEnko::Transform(double cx, double cy, double dx, double dy, double sx, dou
     ArcShape g = ShapeOf(*this);
     TransformShape(g, cx, cy, dx, dy, sx, sy, angle);
     RaiseEnd(g.from, g.to);
+    // The range is stored counterclockwise from here on; the decorations
+    // stay with their points.
+    if (EndsTurnOver(*this, sx, sy))
+        SwapDecorations(startPoint, endPoint);
     centre[0].x = g.cx;
     centre[0].y = g.cy;
     tiltAngle = g.tilt;
@@ -606,6 +657,9 @@ void TEnko::Mirror(const TALine* axis, TGroup* blockDefs)
     TAArc mirrored;
     MirrorArc(RadianArc(ShapeOf(*this)), *axis, mirrored);
     RaiseEnd(mirrored.start, mirrored.end);
+    // A reflection reverses the direction of travel.
+    if (EndsTurnOver(*this, -1.0, 1.0))
+        SwapDecorations(startPoint, endPoint);
     centre[0].x = mirrored.cx;
     centre[0].y = mirrored.cy;
     radius = mirrored.r;

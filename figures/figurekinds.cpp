@@ -1,11 +1,16 @@
 #include "figures/figurekinds.h"
 
 #include "figures/block.h"
+#include "figures/dpath.h"
 #include "figures/enko.h"
+#include "figures/graph.h"
 #include "figures/group.h"
 #include "figures/layers.h"
 #include "figures/moji.h"
+#include "figures/polygon.h"
+#include "figures/records.h"
 #include "figures/sen.h"
+#include "figures/sikaku.h"
 #include "figures/solid.h"
 #include "figures/sunpou.h"
 #include "figures/ten.h"
@@ -39,9 +44,7 @@ struct TagEntry {
     unsigned passes;
 };
 
-// One line per figure class. The polygon ("polygon"), rectangle
-// ("rectangle"), path ("path", kAll) and graph ("graph", kDocument) classes
-// add theirs here.
+// One line per figure class.
 const TagEntry kTags[] = {
     {"group", Make<TGroup>, kAll},
     {"layar", Make<TGLayar>, kPage},
@@ -53,6 +56,10 @@ const TagEntry kTags[] = {
     {"block", Make<TBlock>, kAll},
     {"solid", Make<TSolid>, kAll},
     {"measure", Make<TSunpou>, kAll},
+    {"polygon", Make<TPolygon>, kAll},
+    {"rectangle", Make<TSikaku>, kAll},
+    {"path", Make<TDPath>, kAll},
+    {"graph", Make<TGraph>, kDocument},
 };
 
 unsigned PassBit(RecordPass pass)
@@ -73,29 +80,79 @@ struct KindEntry {
     bool (*is)(const TZukei*);
 };
 
-// In the filter's order. Polygon (FilterKind::Polygon), path
-// (FilterKind::Path) and rectangle (FilterKind::Rectangle) add their lines.
+// In the filter's order.
 const KindEntry kKinds[] = {
-    {FilterKind::Line, Is<TSen>},   {FilterKind::Dimension, Is<TSunpou>},
-    {FilterKind::Block, Is<TBlock>}, {FilterKind::Arc, Is<TEnko>},
-    {FilterKind::Point, Is<TTen>},  {FilterKind::Text, Is<TMoji>},
+    {FilterKind::Line, Is<TSen>},         {FilterKind::Dimension, Is<TSunpou>},
+    {FilterKind::Block, Is<TBlock>},      {FilterKind::Arc, Is<TEnko>},
+    {FilterKind::Point, Is<TTen>},        {FilterKind::Text, Is<TMoji>},
+    {FilterKind::Polygon, Is<TPolygon>},  {FilterKind::Path, Is<TDPath>},
+    {FilterKind::Rectangle, Is<TSikaku>},
 };
+
+// Hands every row of a list, up to the line that begins with "}", to row
+// with its number; false when the record is not of the class F.
+template <class F, class Row>
+bool ReadRows(TZukei* record, const TStringList& lines, int& index, Row row)
+{
+    auto* figure = dynamic_cast<F*>(record);
+    if (figure == nullptr)
+        return false;
+    AnsiString line;
+    for (int n = 0; FetchRecordLine(&lines, line, index, nullptr); ++n) {
+        if (!line.empty() && line[0] == '}')
+            break;
+        row(*figure, n, line);
+    }
+    return true;
+}
 
 // The text's extra lines: every line up to a non-empty one that begins
 // with "}", empty lines kept.
 bool ReadTextStrings(TZukei* record, const TStringList& lines, int& index)
 {
-    auto* text = dynamic_cast<TMoji*>(record);
-    if (text == nullptr)
-        return false;
     TStringList rows;
-    AnsiString line;
-    while (FetchRecordLine(&lines, line, index, nullptr)) {
-        if (!line.empty() && line[0] == '}')
-            break;
-        rows.Add(line);
-    }
-    text->strings = rows;
+    const bool read = ReadRows<TMoji>(record, lines, index,
+                                      [&rows](TMoji&, int, const AnsiString& line) { rows.Add(line); });
+    if (read)
+        dynamic_cast<TMoji*>(record)->strings = rows;
+    return read;
+}
+
+// A polygon vertex row "x,y": split at its first comma.
+bool ReadPolygonVertices(TZukei* record, const TStringList& lines, int& index)
+{
+    return ReadRows<TPolygon>(record, lines, index, [](TPolygon& p, int, const AnsiString& line) {
+        const std::size_t comma = line.find(',');
+        if (comma != AnsiString::npos)
+            p.AddVertex(ReadReal(Trim(line.substr(0, comma)), 0.0), ReadReal(Trim(line.substr(comma + 1)), 0.0));
+    });
+}
+
+bool ReadPathNodes(TZukei* record, const TStringList& lines, int& index)
+{
+    return ReadRows<TDPath>(record, lines, index,
+                            [](TDPath& p, int, const AnsiString& line) { p.AddNodeRow(Trim(line)); });
+}
+
+bool ReadRectangleSides(TZukei* record, const TStringList& lines, int& index)
+{
+    return ReadRows<TSikaku>(record, lines, index,
+                             [](TSikaku& r, int n, const AnsiString& line) { r.ReadLinesRow(n, Trim(line)); });
+}
+
+bool ReadRectangleUv(TZukei* record, const TStringList& lines, int& index)
+{
+    return ReadRows<TSikaku>(record, lines, index,
+                             [](TSikaku& r, int n, const AnsiString& line) { r.ReadUvRow(n, Trim(line)); });
+}
+
+// The graph reads its vertex and edge lists itself, nested records included.
+bool ReadGraphLists(TZukei* record, const TStringList& lines, int& index)
+{
+    auto* graph = dynamic_cast<TGraph*>(record);
+    if (graph == nullptr)
+        return false;
+    graph->ReadGraph(lines, index);
     return true;
 }
 
@@ -104,11 +161,11 @@ struct ListEntry {
     bool (*read)(TZukei* record, const TStringList& lines, int& index);
 };
 
-// One line per list a figure class reads: the polygon's "xy", the path's
-// "d", the rectangle's "lines" and "uv" and the graph's "Vertices" and
-// "Edges" are added with their classes.
+// One line per list a figure class reads.
 const ListEntry kLists[] = {
-    {"strings", ReadTextStrings},
+    {"strings", ReadTextStrings},   {"xy", ReadPolygonVertices}, {"d", ReadPathNodes},
+    {"lines", ReadRectangleSides},  {"uv", ReadRectangleUv},     {"Vertices", ReadGraphLists},
+    {"Edges", ReadGraphLists},
 };
 
 }  // namespace

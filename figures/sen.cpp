@@ -98,21 +98,26 @@ void LabelBox(const XY e[2], const AnsiString& text, double directionDeg, TAQuad
                    kLabelCharSize, directionDeg * kPi / 180.0);
 }
 
-// The line on an output canvas (printer or metafile) at the given ends.
-// label: whether the label is drawn (not for placed copies).
-template <class Canvas>
-void OutputLine(const TSen& line, Canvas* canvas, const XY e[2], bool withBrush, bool label)
+// The label's run: on the screen at the box's corner; on an output canvas
+// DrawText places the run by the canvas's drawing factor, as the text
+// figure's runs are placed, so the label stays on its line at any factor.
+void LabelRun(TDCanvas2d* canvas, const AnsiString& text, const TAQuad& box, double width)
 {
-    canvas->SetPenColor(kLiteralColorIndex, static_cast<TColor>(line.penColor));
-    canvas->SetPenStyle(line.lineType);
-    if (withBrush) {
-        canvas->SetBrushColor(kLiteralColorIndex, static_cast<TColor>(line.brushColor));
-        canvas->SetBrushStyle(1);
-    }
-    canvas->SetPenWidth(line.penWidth);
-    canvas->MoveTo(e[0].x, e[0].y);
-    canvas->LineTo(e[1].x, e[1].y);
+    canvas->DrawTextRun(text, box, box.x2, box.y2, width);
+}
 
+template <class Canvas>
+void LabelRun(Canvas* canvas, const AnsiString& text, const TAQuad& box, double width)
+{
+    canvas->DrawText(text, &box, box.x2, box.y2, width);
+}
+
+// The end marks and (when label is set and the line has one) the label of
+// the segment between the given ends, on the screen or an output canvas:
+// both marks take the direction from the first end to the second.
+template <class Canvas>
+void LineEnds(const TSen& line, Canvas* canvas, const XY e[2], bool label)
+{
     const double a = DirectionDeg(e);
     for (int i = 0; i < 2; ++i) {
         if (e[i].markKind > 0) {
@@ -129,9 +134,24 @@ void OutputLine(const TSen& line, Canvas* canvas, const XY e[2], bool withBrush,
     canvas->SetTextColor(static_cast<TColor>(line.fontColor));
     canvas->SetFont(true, true, false, false, LabelFace());
     canvas->SetTextMetrics(kLabelCharSize, kLabelCharSize, 0.0, a);
-    // DrawText places the run by the canvas's drawing factor, as the text
-    // figure's runs are placed, so the label stays on its line at any factor.
-    canvas->DrawText(text, &box, box.x2, box.y2, w);
+    LabelRun(canvas, text, box, w);
+}
+
+// The line on an output canvas (printer or metafile) at the given ends.
+// label: whether the label is drawn (not for placed copies).
+template <class Canvas>
+void OutputLine(const TSen& line, Canvas* canvas, const XY e[2], bool withBrush, bool label)
+{
+    canvas->SetPenColor(kLiteralColorIndex, static_cast<TColor>(line.penColor));
+    canvas->SetPenStyle(line.lineType);
+    if (withBrush) {
+        canvas->SetBrushColor(kLiteralColorIndex, static_cast<TColor>(line.brushColor));
+        canvas->SetBrushStyle(1);
+    }
+    canvas->SetPenWidth(line.penWidth);
+    canvas->MoveTo(e[0].x, e[0].y);
+    canvas->LineTo(e[1].x, e[1].y);
+    LineEnds(line, canvas, e, label);
 }
 
 template <class Canvas>
@@ -185,28 +205,22 @@ void ScreenLine(const TSen& line, TDCanvas2d* canvas, const XY e[2])
 {
     canvas->SetPenMode(pmCopy);
     canvas->DrawLine(e[0].x, e[0].y, e[1].x, e[1].y);
-    const double a = DirectionDeg(e);
-    for (int i = 0; i < 2; ++i) {
-        if (e[i].markKind > 0) {
-            canvas->SetBrushColor(kLiteralColorIndex, static_cast<TColor>(line.brushColor));
-            canvas->DrawLineEndMark(e[i].markKind, EndStyleOf(e[i]), a);
-        }
-    }
-    if (line.labelMode == 0)
-        return;
-    const AnsiString text = line.LabelText(canvas->LayerScale);
-    TAQuad box;
-    double w = 0.0;
-    LabelBox(e, text, a, box, w);
-    canvas->SetTextColor(static_cast<TColor>(line.fontColor));
-    canvas->SetFont(true, true, false, false, LabelFace());
-    canvas->SetTextMetrics(kLabelCharSize, kLabelCharSize, 0.0, a);
-    canvas->DrawTextRun(text, box, box.x2, box.y2, w);
+    LineEnds(line, canvas, e, true);
 }
 
 int CountOf(const TList* sel)
 {
     return sel != nullptr ? static_cast<int>(sel->size()) : 0;
+}
+
+// Selects the line with both its ends and adds it to the list.
+void SelectWhole(TSen& line, TList* sel)
+{
+    line.selected = 1;
+    line.ends[0].selected = 1;
+    line.ends[1].selected = 1;
+    if (sel != nullptr)
+        sel->push_back(&line);
 }
 
 }  // namespace
@@ -397,11 +411,7 @@ int TSen::SelectInRect(TList* sel, double x1, double y1, double x2, double y2, b
     ends[1].selected = 0;
     const TALine segment = MakeTALine(ends[0].x, ends[0].y, ends[1].x, ends[1].y);
     if (LineEndsInBox(segment, MakeTABox(x1, y1, x2, y2)) == 3) {
-        selected = 1;
-        ends[0].selected = 1;
-        ends[1].selected = 1;
-        if (sel != nullptr)
-            sel->push_back(this);
+        SelectWhole(*this, sel);
     }
     return CountOf(sel);
 }
@@ -426,11 +436,7 @@ int TSen::SelectCrossedByLine(TList* sel, const TALine* cut, TGroup*)
     double x = 0.0;
     double y = 0.0;
     if (IntersectSegments(x, y, MakeTALine(ends[0].x, ends[0].y, ends[1].x, ends[1].y), *cut)) {
-        selected = 1;
-        ends[0].selected = 1;
-        ends[1].selected = 1;
-        if (sel != nullptr)
-            sel->push_back(this);
+        SelectWhole(*this, sel);
     }
     return CountOf(sel);
 }

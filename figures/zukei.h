@@ -13,6 +13,7 @@
 #include "geometry/records.h"
 #include "platform/ansistring.h"
 #include "platform/stringlist.h"
+#include "render/canvasrecords.h"
 
 #include <cstdint>
 #include <vector>
@@ -49,10 +50,6 @@ inline constexpr std::uint8_t Group = 7;  // group, layer, page, block library
 inline constexpr std::uint8_t Block = 8;  // block insert
 inline constexpr std::uint8_t Rectangle = 10;
 }  // namespace ZukeiKind
-
-// The palette index with which every figure hands its literal colours to a
-// canvas: the literal colour follows, so palette changes leave it alone.
-inline constexpr int kLiteralColorIndex = 999;
 
 class TZukei {
 public:

@@ -259,17 +259,17 @@ int DeleteLinePart(const TALine& line, TALine& piece1, TALine& piece2, double ax
         return 0;
     const double fax = s1.x2;
     const double fay = s1.y2;
-    // Which stretch to remove is decided by where the feet lie on the line,
+    // Which stretch to remove is decided by where the feet lie along the line,
     // not by the picked points themselves: a pick farther off the line must
-    // not turn the removal around.
-    double fbx = 0.0;
-    double fby = 0.0;
-    FootOfPerpendicular(line, fbx, fby, bx, by);
-    const double dA = PointDistance(fax, fay, line.x1, line.y1);
-    const double dB = PointDistance(fbx, fby, line.x1, line.y1);
+    // not turn the removal around, and a foot before P1 is not one beyond P2,
+    // so the feet are compared by their signed parameters, not by distances.
+    double fx = 0.0;
+    double fy = 0.0;
+    const double tA = FootOfPerpendicular(line, fx, fy, ax, ay);
+    const double tB = FootOfPerpendicular(line, fx, fy, bx, by);
     TALine t1;
     TALine t2;
-    if (dA < dB) {
+    if (tA < tB) {
         if (SplitLineWithGap(s2, t1, t2, bx, by, 0.0) == 2) {
             SetPoints(piece1, line.x1, line.y1, fax, fay);
             SetPoints(piece2, t2.x1, t2.y1, line.x2, line.y2);

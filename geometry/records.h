@@ -109,6 +109,8 @@ struct XY {
     double markAngle = 0.0;   // degrees between each side of the mark and the line
     double markSize = 0.0;    // mm
     uint8_t selected = 0;     // 1 when selected for vertex editing
+
+    bool operator==(const XY&) const = default;
 };
 
 // The kernel's plain vertex of vertex arrays.
@@ -127,6 +129,8 @@ struct TDPointInfo : XY {
     uint8_t nodeSelected = 0;
     int32_t link1 = 0;         // control point tied to this anchor, -1 none
     int32_t link2 = 0;         // a second tied control point, -1 none
+
+    bool operator==(const TDPointInfo&) const = default;
 };
 
 // Vertex record with a third coordinate and texture coordinates.

@@ -91,9 +91,9 @@ public:
     // Raster mode of the target's pen by the TPenMode numbers (4 copy, 14
     // xor, 15 not-xor; any other draws as copy).
     void SetPenMode(int mode);
-    // Colours as (index, rgb): index < 0 the background colour, 999 the
-    // literal rgb, else palette colour index mod count; grey mode and
-    // black-line mode applied.
+    // Colours as (index, rgb): index < 0 the background colour,
+    // kLiteralColorIndex (999) the literal rgb, else palette colour index mod
+    // count; grey mode and black-line mode applied.
     void SetPenColor(int index, TColor rgb);
     void SetBrushColor(int index, TColor rgb);
     // Literal colours: no grey or black conversion.
@@ -198,8 +198,9 @@ public:
     // MetaComposeBandedPicture (output/texturecompose.h). Opacity always goes
     // through ClassifyFillOpacity.
     //
-    // The picture of a rectangle figure on four corners (W x H pixels).
-    void DrawImageQuad(int imageIndex, const XYZ* corners, int count, int opacity, int width, int height);
+    // The picture of a rectangle figure on four corners, repeated width x
+    // height times (repeat counts, not pixel sizes: 1 and 1 fill it once).
+    void DrawImageQuad(int imageIndex, const XYZ* corners, int count, int opacity, double width, double height);
     // Two-colour gradient of the kind (1..4) clipped to the polygon or path.
     void FillCornersGradient(const XY* corners, int count, TColor first, TColor second, int kind);
     void FillPolygonGradient(const XYZ* points, int count, TColor first, TColor second, int kind);
@@ -252,6 +253,9 @@ private:
     static TColor Grey(TColor color);
 
     // -------------------------------------------------------------- shapes
+    // One piece of a line in page pixels through StyleLine, walked only as
+    // far as it can show on the target.
+    void DrawVisiblePiece(QPoint a, QPoint b);
     // Point of parameter t of the ellipse.
     static void EllipsePoint(double cx, double cy, double r, double ratio, double rotation, double t, double& x,
                              double& y);

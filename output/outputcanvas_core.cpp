@@ -75,13 +75,7 @@ QPoint TOutputCanvas2d<Device>::DevicePoint(double x, double y) const
 template <class Device>
 TColor TOutputCanvas2d<Device>::PaletteColor(int index, TColor rgb) const
 {
-    if (index < 0)
-        return BackgroundColor;
-    if (index == 999)
-        return rgb;
-    if (Palette == nullptr || Palette->Count() < 1)
-        return clWhite;
-    return Palette->GetColor(index % Palette->Count());
+    return ResolvePaletteColor(Palette, index, rgb, BackgroundColor);
 }
 
 template <class Device>

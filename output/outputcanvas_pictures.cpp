@@ -93,27 +93,10 @@ PixelRect BoxOf(const Point* points, int count)
     return box;
 }
 
-// Decodes container entry n by its extension (".bmp", ".jpg", ".png",
-// without regard to case). False for another extension, an entry out of
-// range and bytes that are no such picture: a damaged picture draws nothing
-// rather than ending the output of the page.
+// Decodes container entry n (TMixStream::LoadEntry): false for no picture.
 bool DecodeEntry(const TMixStream* images, int n, DrawingSurface& picture)
 {
-    if (images == nullptr || n < 0 || n >= images->Count())
-        return false;
-    try {
-        const AnsiString ext = images->GetEntryExt(n);
-        bool loaded = false;
-        if (SameText(ext, ".bmp"))
-            loaded = images->LoadBmpEntry(n, picture);
-        else if (SameText(ext, ".jpg"))
-            loaded = images->LoadJpegEntry(n, picture);
-        else if (SameText(ext, ".png"))
-            loaded = images->LoadPngEntry(n, picture);
-        return loaded && picture.Width() > 0 && picture.Height() > 0;
-    } catch (const std::exception&) {
-        return false;
-    }
+    return images != nullptr && images->LoadEntry(n, picture);
 }
 
 // The turn at the middle point in whole degrees within (-180, 180]; false
@@ -402,7 +385,7 @@ struct Pictures {
 
     // ---- the picture of a rectangle figure ----
 
-    void ImageQuad(int imageIndex, const XYZ* corners, int count, int opacity, int width, int height)
+    void ImageQuad(int imageIndex, const XYZ* corners, int count, int opacity, double width, double height)
     {
         if (canvas.Target == nullptr || corners == nullptr || count < 4)
             return;
@@ -714,8 +697,8 @@ int PathNodesToDevice(const TDPointInfo* nodes, int count, double k, std::vector
 // cannot be decoded, stretched or allocated draws nothing instead of ending
 // the output of the page (the clip regions are put back on the way out).
 template <class Device>
-void TOutputCanvas2d<Device>::DrawImageQuad(int imageIndex, const XYZ* corners, int count, int opacity, int width,
-                                            int height)
+void TOutputCanvas2d<Device>::DrawImageQuad(int imageIndex, const XYZ* corners, int count, int opacity,
+                                            double width, double height)
 {
     try {
         Pictures<Device>{*this}.ImageQuad(imageIndex, corners, count, opacity, width, height);
@@ -790,7 +773,7 @@ void TOutputCanvas2d<Device>::FillPathTexture2(const TDPointInfo* nodes, int cou
 }
 
 #define KUVO_OUTPUT_CANVAS_PICTURES(D)                                                                            \
-    template void TOutputCanvas2d<D>::DrawImageQuad(int, const XYZ*, int, int, int, int);                        \
+    template void TOutputCanvas2d<D>::DrawImageQuad(int, const XYZ*, int, int, double, double);                  \
     template void TOutputCanvas2d<D>::FillCornersGradient(const XY*, int, TColor, TColor, int);                  \
     template void TOutputCanvas2d<D>::FillPolygonGradient(const XYZ*, int, TColor, TColor, int);                 \
     template void TOutputCanvas2d<D>::FillPathGradient(const TDPointInfo*, int, TColor, TColor, int);            \

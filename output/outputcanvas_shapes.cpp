@@ -25,6 +25,38 @@ constexpr double kMaxArcSteps = double(1 << 20);
 constexpr int kMaxSegments = 1 << 16;
 // Chords of one Bezier segment at most.
 constexpr double kMaxBezierSteps = 65536.0;
+// A segment longer than this (page pixels; 2.7 m at 600 dpi, more than any
+// sheet) that reaches out of the visible area is cut to that area, with a
+// margin, before its pattern is walked. Shorter ones are walked whole, so
+// that a line over several tiles comes out the same on each, to the pixel.
+constexpr double kLongSegment = double(1 << 16);
+// What a cut segment keeps beyond the visible area, page pixels.
+constexpr double kCutMargin = 64.0;
+
+// The part [t0, t1] of the segment from a to b that lies in the box
+// (Liang-Barsky); false when none does.
+bool ClipSegment(double ax, double ay, double bx, double by, const LogicalBox& box, double& t0, double& t1)
+{
+    t0 = 0.0;
+    t1 = 1.0;
+    const double dx = bx - ax;
+    const double dy = by - ay;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {ax - box.left, box.right - ax, ay - box.top, box.bottom - ay};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0)
+                return false;
+            continue;
+        }
+        const double r = q[i] / p[i];
+        if (p[i] < 0.0)
+            t0 = std::max(t0, r);
+        else
+            t1 = std::min(t1, r);
+    }
+    return t0 <= t1;
+}
 
 int TruncatePixel(double v)
 {
@@ -35,6 +67,23 @@ int FloorHalfPixel(double v)
 {
     return surface_raster::RoundToPixel(std::clamp(v, -double(1 << 30), double(1 << 30)));
 }
+
+// The points of one turned ellipse, with the turn's cosine and sine worked
+// out once: a huge arc takes a million steps.
+struct TurnedEllipse {
+    double cx, cy, r, ratio, c, s;
+    TurnedEllipse(double cx, double cy, double r, double ratio, double rotation)
+        : cx(cx), cy(cy), r(r), ratio(ratio), c(std::cos(rotation)), s(std::sin(rotation))
+    {
+    }
+    void At(double t, double& x, double& y) const
+    {
+        const double ex = r * std::cos(t);
+        const double ey = r * ratio * std::sin(t);
+        x = cx + ex * c - ey * s;
+        y = cy + ex * s + ey * c;
+    }
+};
 
 // The point of a cubic Bezier at t.
 void BezierPoint(const XY& p0, const XY& p1, const XY& p2, const XY& p3, double t, double& x, double& y)
@@ -85,11 +134,7 @@ void TOutputCanvas2d<Device>::DrawLine(double x1, double y1, double x2, double y
 {
     if (Target != nullptr) {
         StyleLine.Target = Target;
-        const QPoint a = DevicePoint(x1, y1);
-        const QPoint b = DevicePoint(x2, y2);
-        StyleLine.PenX = a.x();
-        StyleLine.PenY = a.y();
-        StyleLine.LineTo(b.x(), b.y());
+        DrawVisiblePiece(DevicePoint(x1, y1), DevicePoint(x2, y2));
         // Separate lines start their pattern afresh; the steps of a curve
         // share one.
         if (!InCurve)
@@ -99,15 +144,54 @@ void TOutputCanvas2d<Device>::DrawLine(double x1, double y1, double x2, double y
 }
 
 template <class Device>
+void TOutputCanvas2d<Device>::DrawVisiblePiece(QPoint a, QPoint b)
+{
+    // A huge figure (a radius or an end in the millions of metres, as a
+    // damaged file may hold) must cost what its visible part costs: pieces
+    // that cannot show only carry the pattern on, and long pieces are walked
+    // only where they show.
+    const LogicalBox visible = LogicalClipBox(*Target);
+    StyleLine.PenX = a.x();
+    StyleLine.PenY = a.y();
+    if (visible.Empty()) {
+        StyleLine.LineTo(b.x(), b.y());
+        return;
+    }
+    const double pen = std::max(1, Target->Pen().width) / 2.0 + 2.0;
+    const LogicalBox reach{visible.left - pen, visible.top - pen, visible.right + pen, visible.bottom + pen};
+    const double length = std::hypot(double(b.x()) - a.x(), double(b.y()) - a.y());
+    double t0 = 0.0;
+    double t1 = 1.0;
+    if (!ClipSegment(a.x(), a.y(), b.x(), b.y(), reach, t0, t1)) {
+        // Nothing of it shows; the pattern goes on as if it had been drawn.
+        StyleLine.Phase += length;
+        return;
+    }
+    if (length <= kLongSegment || (t0 == 0.0 && t1 == 1.0)) {
+        StyleLine.LineTo(b.x(), b.y());
+        return;
+    }
+    const LogicalBox cut{reach.left - kCutMargin, reach.top - kCutMargin, reach.right + kCutMargin,
+                         reach.bottom + kCutMargin};
+    ClipSegment(a.x(), a.y(), b.x(), b.y(), cut, t0, t1);
+    const auto at = [&](double t) {
+        return QPoint(int(std::lround(a.x() + t * (double(b.x()) - a.x()))),
+                      int(std::lround(a.y() + t * (double(b.y()) - a.y()))));
+    };
+    const QPoint from = at(t0);
+    const QPoint to = at(t1);
+    StyleLine.Phase += t0 * length;
+    StyleLine.PenX = from.x();
+    StyleLine.PenY = from.y();
+    StyleLine.LineTo(to.x(), to.y());
+    StyleLine.Phase += (1.0 - t1) * length;
+}
+
+template <class Device>
 void TOutputCanvas2d<Device>::EllipsePoint(double cx, double cy, double r, double ratio, double rotation, double t,
                                            double& x, double& y)
 {
-    const double ex = r * std::cos(t);
-    const double ey = r * ratio * std::sin(t);
-    const double c = std::cos(rotation);
-    const double s = std::sin(rotation);
-    x = cx + ex * c - ey * s;
-    y = cy + ex * s + ey * c;
+    TurnedEllipse(cx, cy, r, ratio, rotation).At(t, x, y);
 }
 
 template <class Device>
@@ -125,15 +209,16 @@ void TOutputCanvas2d<Device>::DrawArc(double cx, double cy, double r, double rat
     double step = 1.0 / (r * PixelsPerMm);
     if (!(step > 0.0) || span / step > kMaxArcSteps)
         step = span / kMaxArcSteps;
+    const TurnedEllipse ellipse(cx, cy, r, ratio, rotation);
     double x = 0.0, y = 0.0;
-    EllipsePoint(cx, cy, r, ratio, rotation, start, x, y);
+    ellipse.At(start, x, y);
     SetCurrentPoint(x, y);
     InCurve = true;
     if (step > 0.0) {
         const double n = std::ceil(span / step);
         for (double i = 1.0; i <= n; i += 1.0) {
             const double t = std::min(start + i * step, end);
-            EllipsePoint(cx, cy, r, ratio, rotation, t, x, y);
+            ellipse.At(t, x, y);
             LineTo(x, y);
             if (t >= end)
                 break;
@@ -600,6 +685,7 @@ void TOutputCanvas2d<Device>::DrawEndMark(int kind, const LineEndStyle& end, dou
     template void TOutputCanvas2d<D>::MoveTo(double, double);                                                  \
     template void TOutputCanvas2d<D>::LineTo(double, double);                                                  \
     template void TOutputCanvas2d<D>::DrawLine(double, double, double, double);                                \
+    template void TOutputCanvas2d<D>::DrawVisiblePiece(QPoint, QPoint);                                         \
     template void TOutputCanvas2d<D>::DrawArc(double, double, double, double, double, double, double);         \
     template void TOutputCanvas2d<D>::CurvePoint(double, double, QPoint&);                                     \
     template void TOutputCanvas2d<D>::FillEllipse(double, double, double, double, double);                     \

@@ -3,6 +3,7 @@
 #include "platform/mappedsurface.h"
 #include "platform/surface.h"
 #include "platform/surface_raster.h"
+#include "render/styleline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,43 +56,17 @@ void TDPrnStyleLine<Device>::LineTo(int x, int y)
     const double e = std::max(1, Target->Pen().width - 1);
     const int ax = Pixel(PenX);
     const int ay = Pixel(PenY);
-    switch (Type) {
-    case -1:
-    case 0:
+    const LineTypePattern pattern = PatternOfLineType(Type, LongLength, ShortLength, MediumLength, GapLength, e);
+    switch (pattern.kind) {
+    case LineTypePattern::Kind::Nothing:
         return;
-    case 1:
-    case 10:
-    case 13:
-    case 14:
+    case LineTypePattern::Kind::Solid:
         Solid(ax, ay, x, y);
         break;
-    case 2:
-        DashTo(ax, ay, ShortLength - e, GapLength, x, y);
+    case LineTypePattern::Kind::Dashed:
+        Stroke(ax, ay, x, y, pattern);
         break;
-    case 3:
-    case 11:
-        DashTo(ax, ay, MediumLength - e, GapLength, x, y);
-        break;
-    case 4:
-        DashTo(ax, ay, 2.0 * MediumLength - e, GapLength, x, y);
-        break;
-    case 5:
-    case 12:
-        ChainTo(ax, ay, ShortLength - e, GapLength, LongLength, x, y);
-        break;
-    case 6:
-        ChainTo(ax, ay, ShortLength - e, GapLength, 2.0 * LongLength, x, y);
-        break;
-    case 7:
-        DoubleChainTo(ax, ay, ShortLength - e, GapLength, LongLength, x, y);
-        break;
-    case 8:
-        DoubleChainTo(ax, ay, ShortLength - e, GapLength, 2.0 * LongLength, x, y);
-        break;
-    case 9:
-        DashTo(ax, ay, 1.0, 1.5 * GapLength, x, y);
-        break;
-    default:
+    case LineTypePattern::Kind::Unknown:
         // Unknown types show as solid lines but do not move on.
         Solid(ax, ay, x, y);
         return;
@@ -103,36 +78,30 @@ void TDPrnStyleLine<Device>::LineTo(int x, int y)
 template <class Device>
 void TDPrnStyleLine<Device>::DashTo(int ax, int ay, double dash, double gap, int bx, int by)
 {
-    if (!(dash > 0.0) && !(gap > 0.0)) {
-        Solid(ax, ay, bx, by);
-        return;
-    }
-    const double elements[2] = {dash, gap};
-    Walk(ax, ay, bx, by, elements, 2);
+    Stroke(ax, ay, bx, by, DashPattern(dash, gap));
 }
 
 template <class Device>
 void TDPrnStyleLine<Device>::ChainTo(int ax, int ay, double shortLength, double gap, double longLength, int bx,
                                      int by)
 {
-    if (gap == 0.0 && shortLength == 0.0) {
-        Solid(ax, ay, bx, by);
-        return;
-    }
-    const double elements[4] = {longLength, gap, shortLength, gap};
-    Walk(ax, ay, bx, by, elements, 4);
+    Stroke(ax, ay, bx, by, ChainPattern(longLength, gap, shortLength));
 }
 
 template <class Device>
 void TDPrnStyleLine<Device>::DoubleChainTo(int ax, int ay, double shortLength, double gap, double longLength,
                                            int bx, int by)
 {
-    if (gap == 0.0 && shortLength == 0.0) {
+    Stroke(ax, ay, bx, by, DoubleChainPattern(longLength, gap, shortLength));
+}
+
+template <class Device>
+void TDPrnStyleLine<Device>::Stroke(int ax, int ay, int bx, int by, const LineTypePattern& pattern)
+{
+    if (pattern.count == 0)
         Solid(ax, ay, bx, by);
-        return;
-    }
-    const double elements[6] = {longLength, gap, shortLength, gap, shortLength, gap};
-    Walk(ax, ay, bx, by, elements, 6);
+    else
+        Walk(ax, ay, bx, by, pattern.elements, pattern.count);
 }
 
 template <class Device>

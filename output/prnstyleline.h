@@ -11,6 +11,8 @@
 // (metafiles) or DrawingSurface; it needs Pen(), SetPenStyle, MoveTo and
 // LineTo.
 
+struct LineTypePattern;
+
 template <class Device>
 class TDPrnStyleLine {
 public:
@@ -54,6 +56,8 @@ public:
     Device* Target = nullptr;  // not owned
 
 private:
+    // Draws the piece in the pattern's cycle, solid when it has none.
+    void Stroke(int ax, int ay, int bx, int by, const LineTypePattern& pattern);
     // Walks the period's elements (drawn, skipped, drawn, ...) from a to b.
     void Walk(int ax, int ay, int bx, int by, const double* elements, int count);
     // One solid line from a to b; the pen position is not changed.

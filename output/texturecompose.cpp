@@ -190,22 +190,15 @@ bool FillPolygon(EmfRecorder& target, std::span<const QPoint> points, int ex, in
 
 PixelRect VisibleLogicalRect(const EmfRecorder& target)
 {
-    const QRect box = target.ClipBox();
-    if (box.isEmpty())
+    const LogicalBox box = LogicalClipBox(target);
+    if (box.Empty())
         return PixelRect{};
-    const QPointF origin = target.LogicalToDeviceF(QPointF(0, 0));
-    const QPointF unit = target.LogicalToDeviceF(QPointF(1, 1));
-    const double sx = unit.x() - origin.x(), sy = unit.y() - origin.y();
-    if (!(sx != 0) || !(sy != 0) || !std::isfinite(sx) || !std::isfinite(sy))
-        return PixelRect{};
-    const double xa = (box.left() - origin.x()) / sx, xb = (double(box.right()) + 1 - origin.x()) / sx;
-    const double ya = (box.top() - origin.y()) / sy, yb = (double(box.bottom()) + 1 - origin.y()) / sy;
     // Two pixels more on every side cover the rounding of the mapping.
     const auto edge = [](double v) {
         return int(std::clamp(v, -kCoordinateLimit, kCoordinateLimit));
     };
-    return PixelRect{edge(std::floor(std::min(xa, xb)) - 2), edge(std::floor(std::min(ya, yb)) - 2),
-                     edge(std::ceil(std::max(xa, xb)) + 2), edge(std::ceil(std::max(ya, yb)) + 2)};
+    return PixelRect{edge(std::floor(box.left) - 2), edge(std::floor(box.top) - 2), edge(std::ceil(box.right) + 2),
+                     edge(std::ceil(box.bottom) + 2)};
 }
 
 void MetaAnchorOffsets(const PixelRect& reference, const PixelRect& dest, int& ox, int& oy)

@@ -13,27 +13,10 @@ public:
     }
 };
 
-Beeper*& Installed()
-{
-    static Beeper* installed = nullptr;
-    return installed;
-}
-
 }  // namespace
 
 void Beep()
 {
     static DesktopBeeper desktop;
-    Beeper* b = Installed();
-    (b != nullptr ? *b : desktop).Sound();
-}
-
-ScopedBeeper::ScopedBeeper(Beeper& beeper) : previous_(Installed())
-{
-    Installed() = &beeper;
-}
-
-ScopedBeeper::~ScopedBeeper()
-{
-    Installed() = previous_;
+    CurrentSeam<Beeper>(desktop).Sound();
 }

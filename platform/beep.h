@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/seam.h"
 
 // The warning sound of the system goes through the current Beeper: by default
 // the desktop's beep, in tests a CountingBeeper.
@@ -12,16 +13,7 @@ public:
 void Beep();
 
 // Installs a beeper for the guard's lifetime and then restores the one before it.
-class ScopedBeeper {
-public:
-    explicit ScopedBeeper(Beeper& beeper);
-    ~ScopedBeeper();
-    ScopedBeeper(const ScopedBeeper&) = delete;
-    ScopedBeeper& operator=(const ScopedBeeper&) = delete;
-
-private:
-    Beeper* previous_;
-};
+using ScopedBeeper = ScopedSeam<Beeper>;
 
 // A silent beeper for tests that counts the beeps.
 class CountingBeeper : public Beeper {

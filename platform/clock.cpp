@@ -23,17 +23,10 @@ public:
     }
 };
 
-Clock*& Installed()
-{
-    static Clock* installed = nullptr;
-    return installed;
-}
-
 Clock& Current()
 {
     static SteadyClock steady;
-    Clock* c = Installed();
-    return c != nullptr ? *c : steady;
+    return CurrentSeam<Clock>(steady);
 }
 
 }  // namespace
@@ -46,14 +39,4 @@ uint32_t GetTickCount()
 int GetDoubleClickTime()
 {
     return Current().DoubleClickTime();
-}
-
-ScopedClock::ScopedClock(Clock& clock) : previous_(Installed())
-{
-    Installed() = &clock;
-}
-
-ScopedClock::~ScopedClock()
-{
-    Installed() = previous_;
 }

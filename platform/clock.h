@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/seam.h"
 #include <cstdint>
 
 // Time as the input handling measures it, through the current Clock: by
@@ -18,16 +19,7 @@ uint32_t GetTickCount();
 int GetDoubleClickTime();
 
 // Installs a clock for the guard's lifetime and then restores the one before it.
-class ScopedClock {
-public:
-    explicit ScopedClock(Clock& clock);
-    ~ScopedClock();
-    ScopedClock(const ScopedClock&) = delete;
-    ScopedClock& operator=(const ScopedClock&) = delete;
-
-private:
-    Clock* previous_;
-};
+using ScopedClock = ScopedSeam<Clock>;
 
 // A clock for tests that moves only when told to.
 class ManualClock : public Clock {

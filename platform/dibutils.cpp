@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -417,15 +418,32 @@ void ConvertBitFieldsTo24Bit(const TSepDIB& source, TSepDIB& target)
     target = std::move(result);
 }
 
-void Convert8BitRLETo8BitRGB(const TSepDIB& source, TSepDIB& target)
+namespace {
+
+// Expands the runs of an RLE8 or RLE4 picture (bits 8 or 4) into plain rows:
+// the walk is the same for both depths, only how a pixel is put differs.
+// Runs, literal runs and deltas are checked against the picture; who names
+// the conversion in the messages, and "Bad RLE Data" numbers its faults from
+// firstCode on: an end of line past the last row, a delta beyond the
+// picture, a literal run beyond the row, a run beyond the row.
+void ExpandRle(const TSepDIB& source, TSepDIB& target, int bits, const std::string& who, int firstCode)
 {
-    if (source.Header.bitCount != 8 || source.Header.compression != kDibRle8)
-        Fail("Convert8BitRLETo8BitRGB: Invalid Bitcount & Compression Combination");
-    const std::int64_t total = RleTargetSize(source, "Convert8BitRLETo8BitRGB: Invalid Bitmap Size");
+    if (source.Header.bitCount != bits || source.Header.compression != (bits == 8 ? kDibRle8 : kDibRle4))
+        Fail((who + ": Invalid Bitcount & Compression Combination").c_str());
+    const std::int64_t total = RleTargetSize(source, (who + ": Invalid Bitmap Size").c_str());
+    auto bad = [&](int fault) { Fail((who + ": Bad RLE Data " + std::to_string(firstCode + fault)).c_str()); };
     const std::int64_t stride = source.Stride();
-    const std::int64_t width = source.Header.width;
+    // An odd width of 4-bit pixels leaves room for the padding pixel of the
+    // last byte.
+    const std::int64_t limit =
+        bits == 8 ? std::int64_t(source.Header.width) : (std::int64_t(source.Header.width) + 1) & ~std::int64_t(1);
     const std::int64_t height = source.AbsHeight();
     TDynamicByteArray pixels(std::size_t(total), 0);
+    // A 4-bit pixel into its half of the byte.
+    auto put = [&](std::int64_t px, std::int64_t row, unsigned nibble) {
+        std::uint8_t& b = pixels[std::size_t(row * stride + (px >> 1))];
+        b = (px & 1) ? std::uint8_t((b & 0xF0) | nibble) : std::uint8_t((b & 0x0F) | (nibble << 4));
+    };
     const std::uint8_t* p = source.Bits.data();
     const std::size_t size = source.Bits.size();
     std::size_t i = 0;
@@ -435,76 +453,19 @@ void Convert8BitRLETo8BitRGB(const TSepDIB& source, TSepDIB& target)
         const unsigned n = p[i], v = p[i + 1];
         i += 2;
         if (n > 0) {
-            if (x + n > width || y >= height)
-                Fail("Convert8BitRLETo8BitRGB: Bad RLE Data 4");
-            std::memset(pixels.data() + y * stride + x, int(v), n);
-            x += n;
-        } else if (v == 0) {
-            ++y;
-            x = 0;
-            if (y > height)
-                Fail("Convert8BitRLETo8BitRGB: Bad RLE Data 1");
-        } else if (v == 1) {
-            break;
-        } else if (v == 2) {
-            if (i + 2 > size)
-                break;
-            x += p[i];
-            y += p[i + 1];
-            i += 2;
-            if (x > width || y > height)
-                Fail("Convert8BitRLETo8BitRGB: Bad RLE Data 2");
-        } else {
-            if (i + v > size)
-                break;
-            if (x + v > width || y >= height)
-                Fail("Convert8BitRLETo8BitRGB: Bad RLE Data 3");
-            std::memcpy(pixels.data() + y * stride + x, p + i, v);
-            x += v;
-            i += v + (v & 1);
-        }
-    }
-    TSepDIB result;
-    CopyTargetHeader(source, result);
-    result.Header.bitCount = 8;
-    result.Header.compression = kDibRgb;
-    result.Header.sizeImage = 0;
-    result.Bits = std::move(pixels);
-    target = std::move(result);
-}
-
-void Convert4BitRLETo4BitRGB(const TSepDIB& source, TSepDIB& target)
-{
-    if (source.Header.bitCount != 4 || source.Header.compression != kDibRle4)
-        Fail("Convert4BitRLETo4BitRGB: Invalid Bitcount & Compression Combination");
-    const std::int64_t total = RleTargetSize(source, "Convert4BitRLETo4BitRGB: Invalid Bitmap Size");
-    const std::int64_t stride = source.Stride();
-    // An odd width leaves room for the padding pixel of the last byte.
-    const std::int64_t limit = (std::int64_t(source.Header.width) + 1) & ~std::int64_t(1);
-    const std::int64_t height = source.AbsHeight();
-    TDynamicByteArray pixels(std::size_t(total), 0);
-    auto put = [&](std::int64_t px, std::int64_t row, unsigned nibble) {
-        std::uint8_t& b = pixels[std::size_t(row * stride + (px >> 1))];
-        b = (px & 1) ? std::uint8_t((b & 0xF0) | nibble) : std::uint8_t((b & 0x0F) | (nibble << 4));
-    };
-    const std::uint8_t* p = source.Bits.data();
-    const std::size_t size = source.Bits.size();
-    std::size_t i = 0;
-    std::int64_t x = 0, y = 0;
-    while (i + 2 <= size) {
-        const unsigned n = p[i], v = p[i + 1];
-        i += 2;
-        if (n > 0) {
             if (x + n > limit || y >= height)
-                Fail("Convert4BitRLETo4BitRGB: Bad RLE Data 8");
-            for (unsigned k = 0; k < n; ++k)
-                put(x + k, y, (k & 1) ? (v & 0x0F) : (v >> 4));
+                bad(3);
+            if (bits == 8)
+                std::memset(pixels.data() + y * stride + x, int(v), n);
+            else
+                for (unsigned k = 0; k < n; ++k)
+                    put(x + k, y, (k & 1) ? (v & 0x0F) : (v >> 4));
             x += n;
         } else if (v == 0) {
             ++y;
             x = 0;
             if (y > height)
-                Fail("Convert4BitRLETo4BitRGB: Bad RLE Data 5");
+                bad(0);
         } else if (v == 1) {
             break;
         } else if (v == 2) {
@@ -514,28 +475,43 @@ void Convert4BitRLETo4BitRGB(const TSepDIB& source, TSepDIB& target)
             y += p[i + 1];
             i += 2;
             if (x > limit || y > height)
-                Fail("Convert4BitRLETo4BitRGB: Bad RLE Data 6");
+                bad(1);
         } else {
-            const std::size_t bytes = (v + 1) / 2;
+            const std::size_t bytes = bits == 8 ? v : (v + 1) / 2;
             if (i + bytes > size)
                 break;
             if (x + v > limit || y >= height)
-                Fail("Convert4BitRLETo4BitRGB: Bad RLE Data 7");
-            for (unsigned k = 0; k < v; ++k) {
-                const std::uint8_t b = p[i + k / 2];
-                put(x + k, y, (k & 1) ? (b & 0x0F) : (b >> 4));
-            }
+                bad(2);
+            if (bits == 8)
+                std::memcpy(pixels.data() + y * stride + x, p + i, v);
+            else
+                for (unsigned k = 0; k < v; ++k) {
+                    const std::uint8_t b = p[i + k / 2];
+                    put(x + k, y, (k & 1) ? (b & 0x0F) : (b >> 4));
+                }
             x += v;
             i += bytes + (bytes & 1);
         }
     }
     TSepDIB result;
     CopyTargetHeader(source, result);
-    result.Header.bitCount = 4;
+    result.Header.bitCount = std::uint16_t(bits);
     result.Header.compression = kDibRgb;
     result.Header.sizeImage = 0;
     result.Bits = std::move(pixels);
     target = std::move(result);
+}
+
+}  // namespace
+
+void Convert8BitRLETo8BitRGB(const TSepDIB& source, TSepDIB& target)
+{
+    ExpandRle(source, target, 8, "Convert8BitRLETo8BitRGB", 1);
+}
+
+void Convert4BitRLETo4BitRGB(const TSepDIB& source, TSepDIB& target)
+{
+    ExpandRle(source, target, 4, "Convert4BitRLETo4BitRGB", 5);
 }
 
 void DIBTo24BitRows(const TSepDIB& dib, const std::function<std::uint8_t*(int y)>& rowAt)

@@ -237,7 +237,7 @@ bool EmfRecorder::Room(std::uint64_t size)
 {
     if (finished_ || overflow_)
         return false;
-    if (out_.size() + size + 20 > kMaxBytes) {  // room for EOF kept
+    if (out_.size() + size + 20 > sizeLimit_) {  // room for EOF kept
         overflow_ = true;
         return false;
     }
@@ -1054,10 +1054,18 @@ void EmfRecorder::PutU32(std::size_t offset, std::uint32_t v)
     out_[offset + 3] = char(v >> 24);
 }
 
+void EmfRecorder::SetSizeLimit(std::uint64_t bytes)
+{
+    sizeLimit_ = std::min(bytes, kMaxBytes);
+}
+
 const std::string& EmfRecorder::Finish()
 {
-    if (finished_)
+    if (finished_) {
+        if (overflow_)
+            throw EMetafileError("Metafile error: the metafile outgrew its size limit");
         return result_;
+    }
     while (RestoreDC()) {
     }
     // Stock objects back in, then every created object deleted.
@@ -1126,6 +1134,8 @@ const std::string& EmfRecorder::Finish()
         result_ = std::move(out_);
     out_.clear();
     out_.shrink_to_fit();
+    if (overflow_)
+        throw EMetafileError("Metafile error: the metafile outgrew its size limit");
     return result_;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ansistring.h"
+#include "platform/exception.h"
 #include "platform/surface.h"
 #include <QImage>
 #include <QPoint>
@@ -7,6 +8,8 @@
 #include <QRegion>
 #include <QSize>
 #include <QString>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -104,6 +107,12 @@ struct EmfDevice {
 
     // A device of the given pixels at the given resolution (dots per inch).
     static EmfDevice AtResolution(int widthPx, int heightPx, double dpi);
+};
+
+// A metafile that cannot be completed.
+class EMetafileError : public Exception {
+public:
+    using Exception::Exception;
 };
 
 // Records an enhanced metafile in memory.
@@ -237,10 +246,16 @@ public:
 
     // Ends the metafile (objects released, EOF, header completed) and
     // returns its bytes; later calls return the same bytes and drawing is
-    // ignored. Empty when the metafile outgrew the format's 4 GB.
+    // ignored. A metafile that outgrew its size limit (the format's 4 GB
+    // unless set lower) cannot be completed: every call raises
+    // EMetafileError, so that an export never ends in an empty file unsaid.
     const std::string& Finish();
-    // Finish, then the bytes to the file through the safe save.
+    // Finish, then the bytes to the file through the safe save; false when
+    // the file cannot be written.
     bool SaveToFile(const AnsiString& path);
+    // The largest metafile in bytes; the format's 4 GB (0xFFFFFFFF) and no
+    // more. Records that would pass it are not written, and Finish fails.
+    void SetSizeLimit(std::uint64_t bytes);
     bool Finished() const { return finished_; }
 
     // Records so far (header included) and bytes so far.
@@ -333,6 +348,7 @@ private:
     std::uint32_t records_ = 0;
     bool finished_ = false;
     bool overflow_ = false;
+    std::uint64_t sizeLimit_ = 0xFFFFFFFFu;
 
     SurfacePen pen_;
     SurfaceBrush brush_;
@@ -359,4 +375,30 @@ inline QPoint LogicalToDevice(const DrawingSurface&, QPoint p)
 inline QPoint LogicalToDevice(const EmfRecorder& recorder, QPoint p)
 {
     return recorder.LogicalToDevice(p);
+}
+
+// A rectangle in logical units, left <= right and top <= bottom.
+struct LogicalBox {
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    bool Empty() const { return !(left < right && top < bottom); }
+};
+
+// The logical rectangle that a device's clip box shows (the whole device
+// without a clip), for the recorder and the mapped tile alike, so that the
+// shared canvas code can leave out what cannot show; empty when the mapping
+// cannot be turned back.
+template <class Device>
+LogicalBox LogicalClipBox(const Device& device)
+{
+    const QRect box = device.ClipBox();
+    if (box.isEmpty())
+        return LogicalBox{};
+    const QPointF origin = device.LogicalToDeviceF(QPointF(0, 0));
+    const QPointF unit = device.LogicalToDeviceF(QPointF(1, 1));
+    const double sx = unit.x() - origin.x(), sy = unit.y() - origin.y();
+    if (!(sx != 0) || !(sy != 0) || !std::isfinite(sx) || !std::isfinite(sy))
+        return LogicalBox{};
+    const double xa = (box.left() - origin.x()) / sx, xb = (double(box.right()) + 1 - origin.x()) / sx;
+    const double ya = (box.top() - origin.y()) / sy, yb = (double(box.bottom()) + 1 - origin.y()) / sy;
+    return LogicalBox{std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb)};
 }

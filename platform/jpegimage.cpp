@@ -53,14 +53,38 @@ constexpr long kDecoderMemory = 1L << 30;
 constexpr std::int64_t kPixelsPerByte = 512;
 constexpr std::int64_t kAlwaysAllowedPixels = std::int64_t(1) << 22;
 
+// A progressive picture is decoded scan by scan, every scan over the whole
+// picture, and an empty scan takes a few bytes: a file of a few tens of
+// kilobytes can keep the decoder busy for minutes. Real pictures use about
+// ten scans (libjpeg's own progression) and rarely more than a few dozen;
+// beyond this many the file is refused with the reader's error.
+constexpr int kMaxScans = 100;
+
+// libjpeg calls the progress monitor while it decodes, at least once per
+// row of blocks of every scan; it fails the decoding through the error
+// manager's jump once the scans are too many.
+void LimitScans(j_common_ptr cinfo)
+{
+    if (!cinfo->is_decompressor)
+        return;
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <= kMaxScans)
+        return;
+    ErrorManager* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    std::snprintf(err->message, sizeof err->message, "more than %d scans", kMaxScans);
+    std::longjmp(err->jump, 1);
+}
+
 struct Decoder {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
+    jpeg_progress_mgr progress;
     Decoder()
     {
         std::memset(&cinfo, 0, sizeof cinfo);
+        std::memset(&progress, 0, sizeof progress);
         InstallErrorManager(err);
         cinfo.err = &err.pub;
+        progress.progress_monitor = LimitScans;
     }
     ~Decoder() { jpeg_destroy_decompress(&cinfo); }
     Decoder(const Decoder&) = delete;
@@ -75,6 +99,7 @@ bool ReadHeader(Decoder& d, const unsigned char* data, unsigned long size, unsig
         return false;
     jpeg_create_decompress(&d.cinfo);
     d.cinfo.mem->max_memory_to_use = kDecoderMemory;
+    d.cinfo.progress = &d.progress;
     jpeg_mem_src(&d.cinfo, data, size);
     jpeg_read_header(&d.cinfo, TRUE);
     d.cinfo.scale_num = 1;

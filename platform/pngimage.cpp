@@ -65,6 +65,29 @@ void FlushFn(png_structp) {}
 constexpr std::int64_t kBytesPerByte = 1100;
 constexpr std::int64_t kAlwaysAllowedBytes = std::int64_t(1) << 22;
 
+// libpng allocates an ancillary chunk's whole length before it reads it, so
+// a few bytes claiming 2 GB would cost that much memory and time before the
+// read fails. The file is all in memory: every chunk that libpng reads (those
+// up to the first image data chunk; the image data is read piece by piece)
+// must lie within it. Returns the damage found, or nullptr.
+const char* CheckChunksBeforeImageData(const unsigned char* data, std::size_t size)
+{
+    std::size_t pos = 8;  // after the signature
+    for (;;) {
+        if (size - pos < 8)
+            return "chunk header beyond the end of the data";
+        const std::uint32_t length = png_get_uint_32(data + pos);
+        if (length > PNG_UINT_31_MAX)
+            return "chunk length out of range";
+        if (std::memcmp(data + pos + 4, "IDAT", 4) == 0)
+            return nullptr;
+        // Length, type, data and CRC.
+        if (std::uint64_t(length) + 12 > size - pos)
+            return "chunk beyond the end of the data";
+        pos += std::size_t(length) + 12;
+    }
+}
+
 struct ReadHandles {
     png_structp png = nullptr;
     png_infop info = nullptr;
@@ -167,6 +190,9 @@ void TPNGObject::LoadFromMemory(std::string_view bytes)
 {
     if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0)
         Fail("not a PNG picture", nullptr);
+    if (const char* damage = CheckChunksBeforeImageData(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                        bytes.size()))
+        Fail("cannot read the picture", damage);
     IoState io;
     io.data = reinterpret_cast<const unsigned char*>(bytes.data());
     io.size = bytes.size();

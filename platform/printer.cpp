@@ -14,12 +14,6 @@
 
 namespace {
 
-PrinterService*& Installed()
-{
-    static PrinterService* installed = nullptr;
-    return installed;
-}
-
 // Printer rectangles come as reals; NaN and values beyond int become defined.
 int ToPixels(double v)
 {
@@ -45,23 +39,12 @@ PrinterService& CurrentPrinter()
     // Never destroyed: its printer must not outlive the application's plugins
     // in a destructor that runs after main.
     static QtPrinterService* desktop = new QtPrinterService;
-    PrinterService* p = Installed();
-    return p != nullptr ? *p : *desktop;
+    return CurrentSeam<PrinterService>(*desktop);
 }
 
 bool PrinterInstalled()
 {
     return CurrentPrinter().IsInstalled();
-}
-
-ScopedPrinterService::ScopedPrinterService(PrinterService& service) : previous_(Installed())
-{
-    Installed() = &service;
-}
-
-ScopedPrinterService::~ScopedPrinterService()
-{
-    Installed() = previous_;
 }
 
 // ---- fixed printer ----

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ansistring.h"
+#include "platform/seam.h"
 #include <QPicture>
 #include <memory>
 #include <optional>
@@ -64,16 +65,7 @@ bool PrinterInstalled();
 
 // Installs a printer service for the guard's lifetime and then restores the
 // one before it.
-class ScopedPrinterService {
-public:
-    explicit ScopedPrinterService(PrinterService& service);
-    ~ScopedPrinterService();
-    ScopedPrinterService(const ScopedPrinterService&) = delete;
-    ScopedPrinterService& operator=(const ScopedPrinterService&) = delete;
-
-private:
-    PrinterService* previous_;
-};
+using ScopedPrinterService = ScopedSeam<PrinterService>;
 
 // A printer for tests: fixed metrics, and pages recorded as pictures in
 // printer pixels instead of being printed. The default sheet is A4 portrait

@@ -111,29 +111,12 @@ private:
     }
 };
 
-Prompter*& Installed()
-{
-    static Prompter* installed = nullptr;
-    return installed;
-}
-
 }  // namespace
 
 Prompter& CurrentPrompter()
 {
     static QtPrompter qt;
-    Prompter* p = Installed();
-    return p != nullptr ? *p : qt;
-}
-
-ScopedPrompter::ScopedPrompter(Prompter& prompter) : previous_(Installed())
-{
-    Installed() = &prompter;
-}
-
-ScopedPrompter::~ScopedPrompter()
-{
-    Installed() = previous_;
+    return CurrentSeam<Prompter>(qt);
 }
 
 void ShowMessage(const AnsiString& text)

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ansistring.h"
+#include "platform/seam.h"
 
 // Everything that asks the user something goes through the current Prompter:
 // by default message boxes and input dialogs of Qt, in tests a scripted one
@@ -27,16 +28,7 @@ Prompter& CurrentPrompter();
 
 // Installs a prompter for the guard's lifetime and then restores the one
 // before it.
-class ScopedPrompter {
-public:
-    explicit ScopedPrompter(Prompter& prompter);
-    ~ScopedPrompter();
-    ScopedPrompter(const ScopedPrompter&) = delete;
-    ScopedPrompter& operator=(const ScopedPrompter&) = delete;
-
-private:
-    Prompter* previous_;
-};
+using ScopedPrompter = ScopedSeam<Prompter>;
 
 // The shapes in which the program asks, all through CurrentPrompter().
 void ShowMessage(const AnsiString& text);  // plain box with OK, the application's name as caption

@@ -34,13 +34,9 @@ MessageResult ScriptedPrompter::Message(MessageKind kind, MessageButtons buttons
 bool ScriptedPrompter::Input(const AnsiString& caption, const AnsiString& prompt, AnsiString& value)
 {
     shown_.push_back(Shown{What::Input, MessageKind::Plain, MessageButtons::OkCancel, caption, prompt, value});
-    if (inputs_.empty()) {
+    if (inputs_.Empty()) {
         ++unanswered_;
         return false;
     }
-    const Reply reply = inputs_.front();
-    inputs_.pop_front();
-    if (reply.accept)
-        value = reply.text;
-    return reply.accept;
+    return inputs_.Take(value);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/prompter.h"
+#include "platform/seam.h"
 #include <deque>
 #include <vector>
 
@@ -28,27 +29,22 @@ public:
     };
 
     void AddAnswer(MessageResult answer) { answers_.push_back(answer); }
-    void AddInput(const AnsiString& text) { inputs_.push_back(Reply{true, text}); }
-    void AddInputCancel() { inputs_.push_back(Reply{false, AnsiString()}); }
+    void AddInput(const AnsiString& text) { inputs_.AddChoice(text); }
+    void AddInputCancel() { inputs_.AddCancel(); }
 
     const std::vector<Shown>& History() const { return shown_; }
     std::vector<AnsiString> Texts() const;      // the texts of History() in order
     std::vector<AnsiString> Captions() const;   // the captions of History() in order
     int Unanswered() const { return unanswered_; }
-    bool AllAnswersUsed() const { return answers_.empty() && inputs_.empty(); }
+    bool AllAnswersUsed() const { return answers_.empty() && inputs_.Empty(); }
 
     MessageResult Message(MessageKind kind, MessageButtons buttons, const AnsiString& caption,
                           const AnsiString& text) override;
     bool Input(const AnsiString& caption, const AnsiString& prompt, AnsiString& value) override;
 
 private:
-    struct Reply {
-        bool accept;
-        AnsiString text;
-    };
-
     std::deque<MessageResult> answers_;
-    std::deque<Reply> inputs_;
+    ScriptedReplies<AnsiString> inputs_;
     std::vector<Shown> shown_;
     int unanswered_ = 0;
 };

@@ -550,7 +550,8 @@ QByteArray MakeClipboardFileHeader(const QByteArray& block)
         // The core header: 3-byte colour entries.
         if (headerSize < 12)
             throw EInvalidGraphic("Invalid Clipbboard data");
-        const int bits = U16(p + 8) * U16(p + 10);
+        // Planes times bit count overflows an int (65535 x 65535).
+        const std::int64_t bits = std::int64_t(U16(p + 8)) * U16(p + 10);
         switch (bits) {
         case 1: offset += 6; break;
         case 4: offset += 48; break;
@@ -568,7 +569,7 @@ QByteArray MakeClipboardFileHeader(const QByteArray& block)
         if (clrUsed != 0) {
             offset += 4 * std::int64_t(clrUsed);
         } else {
-            const int bits = U16(p + 12) * U16(p + 14);
+            const std::int64_t bits = std::int64_t(U16(p + 12)) * U16(p + 14);
             switch (bits) {
             case 1: offset += 8; break;
             case 4: offset += 64; break;

@@ -170,13 +170,7 @@ QPoint TDCanvas2d::PixelOf(double x, double y) const
 
 TColor TDCanvas2d::ResolveColor(int index, TColor rgb) const
 {
-    if (index < 0)
-        return BackgroundColor;
-    if (index == 999)
-        return rgb;
-    if (Palette == nullptr || Palette->Count() < 1)
-        return clWhite;
-    return Palette->GetColor(index % Palette->Count());
+    return ResolvePaletteColor(Palette, index, rgb, BackgroundColor);
 }
 
 void TDCanvas2d::SetPenColor(int index, TColor rgb)

@@ -107,8 +107,8 @@ public:
     void ScreenToWorld(double& x, double& y) const;
 
     // Colours and styles of the picture's pen and brush. A colour index
-    // below 0 means BackgroundColor, 999 the literal rgb, any other the
-    // palette colour at index modulo the palette size.
+    // below 0 means BackgroundColor, kLiteralColorIndex (999) the literal
+    // rgb, any other the palette colour at index modulo the palette size.
     void SetPenColor(int index, TColor rgb);
     void SetBrushColor(int index, TColor rgb);
     void SetPenRGB(TColor color);

@@ -16,19 +16,10 @@
 
 bool TDCanvas2d::FetchPicture(int n, bool stored, DrawingSurface& picture) const
 {
+    if (stored)
+        return ImageStore != nullptr && ImageStore->LoadEntry(n, picture);
     try {
-        if (!stored)
-            return TextureList != nullptr && TextureList->GetBitmap(n, picture);
-        if (ImageStore == nullptr)
-            return false;
-        const AnsiString ext = ImageStore->GetEntryExt(n);
-        if (SameText(ext, ".bmp"))
-            return ImageStore->LoadBmpEntry(n, picture);
-        if (SameText(ext, ".jpg"))
-            return ImageStore->LoadJpegEntry(n, picture);
-        if (SameText(ext, ".png"))
-            return ImageStore->LoadPngEntry(n, picture);
-        return false;
+        return TextureList != nullptr && TextureList->GetBitmap(n, picture);
     } catch (const Exception&) {
         // A damaged picture draws nothing rather than ending the redraw of
         // the whole page half way.

@@ -1,11 +1,16 @@
 #pragma once
-// Small records of the figure model that the canvases read.
+// The canvas vocabulary of the figure model: the literal-colour index and the
+// small records that the canvases read.
 
 #include "platform/ansistring.h"
 #include "platform/colortext.h"
 #include "platform/encoding.h"
 
 #include <cstdint>
+
+// The palette index with which every figure hands its literal colours to a
+// canvas: the literal colour follows, so palette changes leave it alone.
+inline constexpr int kLiteralColorIndex = 999;
 
 // The text state of a canvas: face, colour and weight of the font and the
 // layout values of the next text run.

@@ -11,12 +11,24 @@
 #include <QIODevice>
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <new>
 
 namespace {
 
 constexpr std::int64_t kMaxBlobBytes = std::numeric_limits<std::int32_t>::max();
+
+// Decodes the bytes with one of the platform's picture classes (TJPEGImage,
+// TPNGObject); a picture without pixels raises that class's error.
+template <class Picture, class Error>
+void Decode(std::string_view bytes, DrawingSurface& bitmap, const char* emptyMessage)
+{
+    Picture picture;
+    picture.LoadFromMemory(bytes);
+    if (!picture.AssignTo(bitmap))
+        throw Error(emptyMessage);
+}
 
 }  // namespace
 
@@ -115,6 +127,37 @@ std::int32_t TMixStream::GetEntryOffset(int n) const
     return InRange(n) ? Entries[std::size_t(n)].Offset : -1;
 }
 
+AnsiString TMixStream::GetEntryReservedText(int n) const
+{
+    return InRange(n) ? Entries[std::size_t(n)].Note : AnsiString();
+}
+
+bool TMixStream::ExtractEntry(int n, QIODevice& stream) const
+{
+    if (!InRange(n))
+        return false;
+    const TMixStreamHeader& e = Entries[std::size_t(n)];
+    const std::string_view bytes = EntryBytes(n);
+    if (std::int64_t(bytes.size()) != std::int64_t(e.Size))
+        return false;
+    if (!stream.isWritable() || !stream.seek(0))
+        return false;
+    if (!bytes.empty() && stream.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+        return false;
+    return stream.seek(0);
+}
+
+bool TMixStream::ExtractEntry(int n, std::string& bytes) const
+{
+    if (!InRange(n))
+        return false;
+    const std::string_view run = EntryBytes(n);
+    if (std::int64_t(run.size()) != std::int64_t(Entries[std::size_t(n)].Size))
+        return false;
+    bytes.assign(run);
+    return true;
+}
+
 std::string_view TMixStream::EntryBytes(int n) const
 {
     const TMixStreamHeader& e = Entries[std::size_t(n)];
@@ -135,10 +178,7 @@ bool TMixStream::LoadJpegEntry(int n, DrawingSurface& bitmap) const
 {
     if (!InRange(n))
         return false;
-    TJPEGImage jpeg;
-    jpeg.LoadFromMemory(EntryBytes(n));
-    if (!jpeg.AssignTo(bitmap))
-        throw EJPEG("JPEG picture is empty");
+    Decode<TJPEGImage, EJPEG>(EntryBytes(n), bitmap, "JPEG picture is empty");
     return true;
 }
 
@@ -146,9 +186,25 @@ bool TMixStream::LoadPngEntry(int n, DrawingSurface& bitmap) const
 {
     if (!InRange(n))
         return false;
-    TPNGObject png;
-    png.LoadFromMemory(EntryBytes(n));
-    if (!png.AssignTo(bitmap))
-        throw EPNGError("PNG picture is empty");
+    Decode<TPNGObject, EPNGError>(EntryBytes(n), bitmap, "PNG picture is empty");
     return true;
+}
+
+bool TMixStream::LoadEntry(int n, DrawingSurface& picture) const
+{
+    if (!InRange(n))
+        return false;
+    try {
+        const AnsiString& ext = Entries[std::size_t(n)].Ext;
+        bool loaded = false;
+        if (SameText(ext, ".bmp"))
+            loaded = LoadBmpEntry(n, picture);
+        else if (SameText(ext, ".jpg"))
+            loaded = LoadJpegEntry(n, picture);
+        else if (SameText(ext, ".png"))
+            loaded = LoadPngEntry(n, picture);
+        return loaded && picture.Width() > 0 && picture.Height() > 0;
+    } catch (const std::exception&) {
+        return false;
+    }
 }

@@ -64,6 +64,16 @@ public:
     AnsiString GetEntryExt(int n) const;
     std::int32_t GetEntrySize(int n) const;
     std::int32_t GetEntryOffset(int n) const;
+    // The entry's third string (its note).
+    AnsiString GetEntryReservedText(int n) const;
+    // Writes entry n's bytes into the stream from its position 0 and leaves
+    // it at position 0; false when n is out of range, when the entry's run
+    // is not inside the blob (a damaged entry is never copied as an empty
+    // picture) or when the stream does not take the bytes.
+    bool ExtractEntry(int n, QIODevice& stream) const;
+    // Entry n's bytes into bytes; false (bytes untouched) when n is out of
+    // range or its run does not lie inside the blob.
+    bool ExtractEntry(int n, std::string& bytes) const;
 
     // Decoding entry n into the picture: false (picture untouched) when n is
     // out of range. Bytes that are not a picture of that kind, and an entry
@@ -72,6 +82,12 @@ public:
     bool LoadBmpEntry(int n, DrawingSurface& bitmap) const;
     bool LoadJpegEntry(int n, DrawingSurface& bitmap) const;
     bool LoadPngEntry(int n, DrawingSurface& bitmap) const;
+    // Decodes entry n by its extension (".bmp", ".jpg", ".png", without
+    // regard to case), as the canvases draw it. False, and no error raised,
+    // for an entry out of range, another extension, bytes that are no such
+    // picture and a picture without pixels: a damaged picture draws nothing
+    // rather than ending the drawing of a whole page.
+    bool LoadEntry(int n, DrawingSurface& picture) const;
 
     // ---------------------------------------------------------------- data
     std::vector<TMixStreamHeader> Entries;  // in order

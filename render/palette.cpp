@@ -1,4 +1,5 @@
 #include "render/palette.h"
+#include "render/canvasrecords.h"
 #include "geometry/splitters.h"
 #include "platform/files.h"
 #include "platform/stringlist.h"
@@ -188,4 +189,15 @@ bool DeletePaletteFile()
 {
     const AnsiString fileName = PaletteFileName();
     return FileExists(fileName) && DeleteFile(fileName);
+}
+
+TColor ResolvePaletteColor(const TDPalette* palette, int index, TColor rgb, TColor background)
+{
+    if (index < 0)
+        return background;
+    if (index == kLiteralColorIndex)
+        return rgb;
+    if (palette == nullptr || palette->Count() < 1)
+        return clWhite;
+    return palette->GetColor(index % palette->Count());
 }

@@ -15,8 +15,9 @@ struct TWebColor {
 // there is one, else from the 49 built-in colours. Entry 0 is always "White".
 //
 // GetColor answers the colour of an index and white outside the list; it
-// applies no modulo and knows nothing of the literal-colour index 999 or of
-// negative background indices: those rules belong to the canvases.
+// applies no modulo and knows nothing of the literal-colour index or of
+// negative background indices: those rules are the canvases', and stand in
+// ResolvePaletteColor below.
 class TDPalette {
 public:
     // Loads the palette (LoadDefault); pen, brush and font indices 9, 48, 9,
@@ -69,6 +70,12 @@ public:
 private:
     std::vector<TWebColor> entries_;
 };
+
+// The colour every canvas paints for a figure's (index, rgb) pair: a negative
+// index the background colour, kLiteralColorIndex the literal rgb, any other
+// index the palette colour at index modulo the palette size (white without a
+// palette or with an empty one).
+TColor ResolvePaletteColor(const TDPalette* palette, int index, TColor rgb, TColor background);
 
 // The palette file: the settings folder, "/", the program's name and ".rgb".
 AnsiString PaletteFileName();

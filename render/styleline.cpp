@@ -3,6 +3,7 @@
 #include "platform/numtext.h"
 #include "platform/surface.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -34,6 +35,80 @@ void TDStyleLine::Init()
     PenPos.y = 0.0;
 }
 
+LineTypePattern DashPattern(double dash, double gap)
+{
+    LineTypePattern p;
+    p.kind = LineTypePattern::Kind::Dashed;
+    if (!(dash > 0.0) && !(gap > 0.0))
+        return p;
+    p.count = 2;
+    p.elements[0] = dash;
+    p.elements[1] = gap;
+    return p;
+}
+
+LineTypePattern ChainPattern(double longDash, double gap, double shortDash)
+{
+    LineTypePattern p;
+    p.kind = LineTypePattern::Kind::Dashed;
+    if (gap == 0.0 && shortDash == 0.0)
+        return p;
+    p.count = 4;
+    const double cycle[4] = {longDash, gap, shortDash, gap};
+    std::copy(cycle, cycle + 4, p.elements);
+    return p;
+}
+
+LineTypePattern DoubleChainPattern(double longDash, double gap, double shortDash)
+{
+    LineTypePattern p = ChainPattern(longDash, gap, shortDash);
+    if (p.count == 0)
+        return p;
+    p.count = 6;
+    p.elements[4] = shortDash;
+    p.elements[5] = gap;
+    return p;
+}
+
+LineTypePattern PatternOfLineType(int type, double longDash, double shortDash, double mediumDash, double gap,
+                                  double shrink)
+{
+    LineTypePattern p;
+    switch (type) {
+    case -1:
+    case 0:
+        p.kind = LineTypePattern::Kind::Nothing;
+        return p;
+    case 1:
+    case 10:
+    case 13:
+    case 14:
+        p.kind = LineTypePattern::Kind::Solid;
+        return p;
+    case 2:
+        return DashPattern(shortDash - shrink, gap);
+    case 3:
+    case 11:
+        return DashPattern(mediumDash - shrink, gap);
+    case 4:
+        return DashPattern(2.0 * mediumDash - shrink, gap);
+    case 5:
+    case 12:
+        return ChainPattern(longDash, gap, shortDash - shrink);
+    case 6:
+        return ChainPattern(2.0 * longDash, gap, shortDash - shrink);
+    case 7:
+        return DoubleChainPattern(longDash, gap, shortDash - shrink);
+    case 8:
+        return DoubleChainPattern(2.0 * longDash, gap, shortDash - shrink);
+    case 9:
+        return DashPattern(1.0, 1.5 * gap);
+    default:
+        p.kind = LineTypePattern::Kind::Unknown;
+        return p;
+    }
+}
+
 void TDStyleLine::LineTo(DrawingSurface* canvas, int x, int y)
 {
     if (canvas == nullptr)
@@ -42,45 +117,19 @@ void TDStyleLine::LineTo(DrawingSurface* canvas, int x, int y)
     const double k = double(canvas->Pen().width) - 1.0;
     const int ax = TruncToInt(PenPos.x);
     const int ay = TruncToInt(PenPos.y);
-    switch (Type) {
-    case -1:
-    case 0:
+    const LineTypePattern pattern = PatternOfLineType(Type, LongDash, ShortDash, MediumDash, Gap, k);
+    switch (pattern.kind) {
+    case LineTypePattern::Kind::Nothing:
         return;
-    case 1:
-    case 10:
-    case 13:
-    case 14:
+    case LineTypePattern::Kind::Solid:
         SolidLine(canvas, ax, ay, x, y);
         PenPos.x = x;
         PenPos.y = y;
         return;
-    case 2:
-        DashTo(canvas, ax, ay, x, y, ShortDash - k, Gap);
+    case LineTypePattern::Kind::Dashed:
+        Stroke(canvas, ax, ay, x, y, pattern);
         return;
-    case 3:
-    case 11:
-        DashTo(canvas, ax, ay, x, y, MediumDash - k, Gap);
-        return;
-    case 4:
-        DashTo(canvas, ax, ay, x, y, 2.0 * MediumDash - k, Gap);
-        return;
-    case 5:
-    case 12:
-        ChainTo(canvas, ax, ay, x, y, LongDash, Gap, ShortDash - k);
-        return;
-    case 6:
-        ChainTo(canvas, ax, ay, x, y, 2.0 * LongDash, Gap, ShortDash - k);
-        return;
-    case 7:
-        DoubleChainTo(canvas, ax, ay, x, y, LongDash, Gap, ShortDash - k);
-        return;
-    case 8:
-        DoubleChainTo(canvas, ax, ay, x, y, 2.0 * LongDash, Gap, ShortDash - k);
-        return;
-    case 9:
-        DashTo(canvas, ax, ay, x, y, 1.0, 1.5 * Gap);
-        return;
-    default:
+    case LineTypePattern::Kind::Unknown:
         // Unknown types draw solid and leave the position alone.
         SolidLine(canvas, ax, ay, x, y);
         return;
@@ -89,34 +138,27 @@ void TDStyleLine::LineTo(DrawingSurface* canvas, int x, int y)
 
 void TDStyleLine::DashTo(DrawingSurface* canvas, int ax, int ay, int bx, int by, double dash, double gap)
 {
-    if (dash <= 0.0 && gap <= 0.0) {
-        SolidLine(canvas, ax, ay, bx, by);
-        return;
-    }
-    const double elements[2] = {dash, gap};
-    Walk(canvas, ax, ay, bx, by, elements, 2);
+    Stroke(canvas, ax, ay, bx, by, DashPattern(dash, gap));
 }
 
 void TDStyleLine::ChainTo(DrawingSurface* canvas, int ax, int ay, int bx, int by, double longDash, double gap,
                           double shortDash)
 {
-    if (gap == 0.0 && shortDash == 0.0) {
-        SolidLine(canvas, ax, ay, bx, by);
-        return;
-    }
-    const double elements[4] = {longDash, gap, shortDash, gap};
-    Walk(canvas, ax, ay, bx, by, elements, 4);
+    Stroke(canvas, ax, ay, bx, by, ChainPattern(longDash, gap, shortDash));
 }
 
 void TDStyleLine::DoubleChainTo(DrawingSurface* canvas, int ax, int ay, int bx, int by, double longDash,
                                 double gap, double shortDash)
 {
-    if (gap == 0.0 && shortDash == 0.0) {
+    Stroke(canvas, ax, ay, bx, by, DoubleChainPattern(longDash, gap, shortDash));
+}
+
+void TDStyleLine::Stroke(DrawingSurface* canvas, int ax, int ay, int bx, int by, const LineTypePattern& pattern)
+{
+    if (pattern.count == 0)
         SolidLine(canvas, ax, ay, bx, by);
-        return;
-    }
-    const double elements[6] = {longDash, gap, shortDash, gap, shortDash, gap};
-    Walk(canvas, ax, ay, bx, by, elements, 6);
+    else
+        Walk(canvas, ax, ay, bx, by, pattern.elements, pattern.count);
 }
 
 void TDStyleLine::Walk(DrawingSurface* canvas, int ax, int ay, int bx, int by, const double* given, int n)

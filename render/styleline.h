@@ -6,6 +6,36 @@
 
 class DrawingSurface;
 
+// What a line type draws from one point to the next: the one table of line
+// types that the screen's and the output canvases' pattern walkers share.
+struct LineTypePattern {
+    enum class Kind {
+        Nothing,  // -1 and 0
+        Solid,    // 1, 10, 13, 14
+        Dashed,   // 2 to 9: the cycle below
+        Unknown,  // any other type: drawn solid, the pen position kept
+    };
+    Kind kind = Kind::Solid;
+    // The cycle's lengths (drawn, skipped, drawn, ...): 2 for dashes, 4 for
+    // a chain, 6 for a double chain. 0 when the lengths show no pattern and
+    // the piece is drawn solid (a dashed type all the same).
+    int count = 0;
+    double elements[6] = {};
+};
+
+// Line type -1..14 for the given lengths: 2 short dashes; 3 and 11 medium
+// dashes; 4 long dashes (twice medium); 5 and 12 chain; 6 long chain (twice
+// long); 7 double chain; 8 long double chain; 9 dots (1 pixel, 1.5 gaps).
+// The short and medium dashes are shortened by shrink, what the pen's round
+// ends add to each drawn dash.
+LineTypePattern PatternOfLineType(int type, double longDash, double shortDash, double mediumDash, double gap,
+                                  double shrink);
+// The cycles the walkers take: solid (count 0) when dash and gap are both 0
+// or less, a chain when its gap and short dash are both 0.
+LineTypePattern DashPattern(double dash, double gap);
+LineTypePattern ChainPattern(double longDash, double gap, double shortDash);
+LineTypePattern DoubleChainPattern(double longDash, double gap, double shortDash);
+
 class TDStyleLine {
 public:
     // Line type -1..14: -1 and 0 nothing; 1, 10, 13, 14 solid; 2 short
@@ -46,6 +76,8 @@ public:
                        double shortDash);
 
 private:
+    // Draws the piece in the pattern's cycle, solid when it has none.
+    void Stroke(DrawingSurface* canvas, int ax, int ay, int bx, int by, const LineTypePattern& pattern);
     // Walks the cycle of n elements (drawn, skipped, drawn, ...).
     void Walk(DrawingSurface* canvas, int ax, int ay, int bx, int by, const double* elements, int n);
 };

@@ -18,34 +18,16 @@ public:
     }
 };
 
-QtColorChooser qtChooser;
-ColorChooser* current = &qtChooser;
-
 }  // namespace
 
 ColorChooser& CurrentColorChooser()
 {
-    return *current;
-}
-
-ScopedColorChooser::ScopedColorChooser(ColorChooser& chooser) : previous_(current)
-{
-    current = &chooser;
-}
-
-ScopedColorChooser::~ScopedColorChooser()
-{
-    current = previous_;
+    static QtColorChooser qt;
+    return CurrentSeam<ColorChooser>(qt);
 }
 
 bool ScriptedColorChooser::ChooseColor(QWidget* /*parent*/, TColor initial, TColor& chosen)
 {
     calls_.push_back(initial);
-    if (replies_.empty())
-        return false;
-    const Reply reply = replies_.front();
-    replies_.pop_front();
-    if (reply.accept)
-        chosen = reply.color;
-    return reply.accept;
+    return replies_.Take(chosen);
 }

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/colortext.h"
-#include <deque>
+#include "platform/seam.h"
 #include <vector>
 
 class QWidget;
@@ -18,32 +18,19 @@ public:
 ColorChooser& CurrentColorChooser();
 
 // Installs a chooser for the guard's lifetime, then restores the one before.
-class ScopedColorChooser {
-public:
-    explicit ScopedColorChooser(ColorChooser& chooser);
-    ~ScopedColorChooser();
-    ScopedColorChooser(const ScopedColorChooser&) = delete;
-    ScopedColorChooser& operator=(const ScopedColorChooser&) = delete;
-
-private:
-    ColorChooser* previous_;
-};
+using ScopedColorChooser = ScopedSeam<ColorChooser>;
 
 // A chooser for tests: answers from a queue (an empty queue cancels) and
 // records the initial colour of every call.
 class ScriptedColorChooser : public ColorChooser {
 public:
-    void AddChoice(TColor color) { replies_.push_back(Reply{true, color}); }
-    void AddCancel() { replies_.push_back(Reply{false, 0}); }
+    void AddChoice(TColor color) { replies_.AddChoice(color); }
+    void AddCancel() { replies_.AddCancel(); }
     const std::vector<TColor>& Calls() const { return calls_; }
 
     bool ChooseColor(QWidget* parent, TColor initial, TColor& chosen) override;
 
 private:
-    struct Reply {
-        bool accept;
-        TColor color;
-    };
-    std::deque<Reply> replies_;
+    ScriptedReplies<TColor> replies_;
     std::vector<TColor> calls_;
 };

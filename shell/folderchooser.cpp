@@ -20,35 +20,17 @@ public:
     }
 };
 
-QtFolderChooser qtChooser;
-FolderChooser* current = &qtChooser;
-
 }  // namespace
 
 FolderChooser& CurrentFolderChooser()
 {
-    return *current;
-}
-
-ScopedFolderChooser::ScopedFolderChooser(FolderChooser& chooser) : previous_(current)
-{
-    current = &chooser;
-}
-
-ScopedFolderChooser::~ScopedFolderChooser()
-{
-    current = previous_;
+    static QtFolderChooser qt;
+    return CurrentSeam<FolderChooser>(qt);
 }
 
 bool ScriptedFolderChooser::ChooseFolder(QWidget* /*parent*/, const AnsiString& title, const AnsiString& start,
                                          AnsiString& chosen)
 {
     calls_.push_back(Call{title, start});
-    if (replies_.empty())
-        return false;
-    const Reply reply = replies_.front();
-    replies_.pop_front();
-    if (reply.accept)
-        chosen = reply.folder;
-    return reply.accept;
+    return replies_.Take(chosen);
 }

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/ansistring.h"
-#include <deque>
+#include "platform/seam.h"
 #include <vector>
 
 class QWidget;
@@ -19,16 +19,7 @@ public:
 FolderChooser& CurrentFolderChooser();
 
 // Installs a chooser for the guard's lifetime, then restores the one before.
-class ScopedFolderChooser {
-public:
-    explicit ScopedFolderChooser(FolderChooser& chooser);
-    ~ScopedFolderChooser();
-    ScopedFolderChooser(const ScopedFolderChooser&) = delete;
-    ScopedFolderChooser& operator=(const ScopedFolderChooser&) = delete;
-
-private:
-    FolderChooser* previous_;
-};
+using ScopedFolderChooser = ScopedSeam<FolderChooser>;
 
 // A chooser for tests: answers from a queue (an empty queue cancels) and
 // records the title and start folder of every call.
@@ -39,18 +30,14 @@ public:
         AnsiString start;
     };
 
-    void AddChoice(const AnsiString& folder) { replies_.push_back(Reply{true, folder}); }
-    void AddCancel() { replies_.push_back(Reply{false, AnsiString()}); }
+    void AddChoice(const AnsiString& folder) { replies_.AddChoice(folder); }
+    void AddCancel() { replies_.AddCancel(); }
     const std::vector<Call>& Calls() const { return calls_; }
 
     bool ChooseFolder(QWidget* parent, const AnsiString& title, const AnsiString& start,
                       AnsiString& chosen) override;
 
 private:
-    struct Reply {
-        bool accept;
-        AnsiString folder;
-    };
-    std::deque<Reply> replies_;
+    ScriptedReplies<AnsiString> replies_;
     std::vector<Call> calls_;
 };

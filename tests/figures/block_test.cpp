@@ -3,7 +3,7 @@
 #include "figures/layers.h"
 #include "figures/shaperecords.h"
 
-#include "tests/figures/figure_canvases.h"
+#include "tests/common/figure_canvases.h"
 #include "tests/figures/tree_support.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,8 @@
 #include "render/canvas2d.h"
 #include "render/palette.h"
 
-#include "tests/figures/figure_canvases.h"
+#include "tests/common/figure_canvases.h"
+#include "tests/common/screen_canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,12 @@
 #include <vector>
 
 namespace {
+
+using kuvo_test::ExpectSameAttributes;
+using kuvo_test::Lines;
+using kuvo_test::ReadBack;
+using surface_test::CountPixels;
+using surface_test::Ink;
 
 constexpr double kPi = 3.141592653589793;
 constexpr TColor kPen = 0x0000FF;    // red
@@ -43,19 +50,6 @@ TEnko MakeArc(double cx, double cy, double r, double start, double sweep, double
     return a;
 }
 
-// Reads the key lines of a written record into the figure as the document
-// parser does: the tag line is skipped and every value trimmed.
-void ReadBack(const TStringList& lines, TZukei& figure)
-{
-    for (int i = 1; i < lines.Count(); ++i) {
-        const AnsiString line = TrimLeft(lines[i]);
-        const std::size_t eq = line.find('=');
-        if (line.empty() || line[0] != '.' || eq == AnsiString::npos)
-            continue;
-        figure.ReadProperty(Trim(line.substr(1, eq - 1)), Trim(line.substr(eq + 1)));
-    }
-}
-
 void ExpectSameArc(const TEnko& a, const TEnko& b)
 {
     EXPECT_EQ(a.GetKind(), b.GetKind());
@@ -74,23 +68,7 @@ void ExpectSameArc(const TEnko& a, const TEnko& b)
         EXPECT_EQ(p->markAngle, q->markAngle);
         EXPECT_EQ(p->markSize, q->markSize);
     }
-    EXPECT_EQ(a.name, b.name);
-    EXPECT_EQ(a.penWidth, b.penWidth);
-    EXPECT_EQ(a.lineType, b.lineType);
-    EXPECT_EQ(a.penColor, b.penColor);
-    EXPECT_EQ(a.brushColor, b.brushColor);
-    EXPECT_EQ(a.brushColor2, b.brushColor2);
-    EXPECT_EQ(a.gradationMode, b.gradationMode);
-    EXPECT_EQ(a.labelMode, b.labelMode);
-    EXPECT_EQ(a.fontColor, b.fontColor);
-}
-
-std::vector<std::string> Lines(const TStringList& list)
-{
-    std::vector<std::string> out;
-    for (int i = 0; i < list.Count(); ++i)
-        out.push_back(list[i]);
-    return out;
+    ExpectSameAttributes(a, b);
 }
 
 }  // namespace
@@ -306,6 +284,59 @@ TEST(EnkoTransform, DeformAndShearLeaveTheArc)
     EXPECT_EQ(a.GetY(), 2);
 }
 
+// The end decorations stay with their points whichever way the stored range
+// turns afterwards.
+TEST(EnkoTransform, EndMarksStayWithTheirPoints)
+{
+    // A quarter of radius 10 about the origin from 90 to 0 degrees (a
+    // negative sweep), its start mark at (0, 10), moved by 5: the range is
+    // stored counterclockwise afterwards and the mark is at (5, 10).
+    TEnko moved = MakeArc(0, 0, 10, kPi / 2, -kPi / 2);
+    moved.startPoint.markKind = 3;
+    moved.startPoint.markAngle = 20;
+    moved.startPoint.markSize = 4;
+    moved.Transform(0, 0, 5, 0, 1, 1, 0, 0, nullptr);
+    ASSERT_GT(moved.GetArcAngle(), 0);
+    EXPECT_EQ(moved.startPoint.markKind, 0);
+    EXPECT_EQ(moved.endPoint.markKind, 3);
+    EXPECT_EQ(moved.endPoint.markAngle, 20);
+    EXPECT_EQ(moved.endPoint.markSize, 4);
+    EXPECT_NEAR(moved.endPoint.x, 5, 1e-9);
+    EXPECT_NEAR(moved.endPoint.y, 10, 1e-9);
+
+    // A quarter from 0 to 90 degrees, its start mark at (10, 0), mirrored
+    // about the y axis: the mark is at (-10, 0), by Mirror and by a scale of
+    // (-1, 1) alike.
+    const auto markedQuarter = [] {
+        TEnko a = MakeArc(0, 0, 10, 0, kPi / 2);
+        a.startPoint.markKind = 6;
+        a.startPoint.markSize = 2;
+        return a;
+    };
+    TEnko mirrored = markedQuarter();
+    const TALine yAxis = MakeTALine(0, 0, 0, 1);
+    mirrored.Mirror(&yAxis, nullptr);
+    TEnko scaled = markedQuarter();
+    scaled.Transform(0, 0, 0, 0, -1, 1, 0, 0, nullptr);
+    for (const TEnko* a : {&mirrored, &scaled}) {
+        EXPECT_EQ(a->startPoint.markKind, 0);
+        EXPECT_EQ(a->endPoint.markKind, 6);
+        EXPECT_EQ(a->endPoint.markSize, 2);
+        EXPECT_NEAR(a->endPoint.x, -10, 1e-9);
+        EXPECT_NEAR(a->endPoint.y, 0, 1e-9);
+    }
+
+    // Deform and Shear leave the arc and its marks alone.
+    TEnko kept = markedQuarter();
+    const double q[8] = {0, 0, 10, 0, 10, 10, 0, 10};
+    const double d[8] = {0, 0, -10, 0, -10, 10, 0, 10};
+    kept.Deform(q, d);
+    const double box[4] = {0, 0, 10, 10};
+    kept.Shear(1, box, -3, 0, nullptr);
+    EXPECT_EQ(kept.startPoint.markKind, 6);
+    EXPECT_EQ(kept.endPoint.markKind, 0);
+}
+
 // ---------------------------------------------------- picking and snaps
 
 TEST(EnkoPicking, HitTestFlagsTheCentre)
@@ -495,7 +526,7 @@ TEST(EnkoRecord, EveryKeyReadsBack)
         TStringList out;
         a.Write(&out, "");
         TEnko b;
-        ReadBack(out, b);
+        ReadBack(b, out);
         SCOPED_TRACE(key);
         ExpectSameArc(a, b);
     }
@@ -560,9 +591,7 @@ class EnkoScreenTest : public testing::Test {
 protected:
     EnkoScreenTest() : canvas(100, 100, &palette)
     {
-        canvas.SetWindow(0, 0, 1, 50);
-        canvas.Bitmap->FillRect(0, 0, 100, 100, clWhite);
-        canvas.OverlayCanvas = &overlay;
+        kuvo_test::ShowWhite(canvas, 2, &overlay);
     }
 
     // The colour of the pixel of a world point.
@@ -581,15 +610,7 @@ protected:
                     return true;
         return false;
     }
-    static int Count(const DrawingSurface& s, std::int64_t colour)
-    {
-        int n = 0;
-        for (int y = 0; y < s.Height(); ++y)
-            for (int x = 0; x < s.Width(); ++x)
-                n += s.Pixel(x, y) == colour;
-        return n;
-    }
-    static int Ink(const DrawingSurface& s) { return s.Width() * s.Height() - Count(s, clWhite); }
+    static int Count(const DrawingSurface& s, std::int64_t colour) { return CountPixels(s, ColorValue(colour)); }
 
     // A circle of radius 10 about (25, 25) in the pen and brush colours.
     static TEnko Circle(double start = 0, double sweep = 2 * kPi)
@@ -810,14 +831,6 @@ protected:
                     return true;
         return false;
     }
-    int Ink() const
-    {
-        int n = 0;
-        for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 200; ++x)
-                n += tile.Pixel(x, y) != clWhite;
-        return n;
-    }
     static TEnko Circle(double start = 0, double sweep = 2 * kPi)
     {
         TEnko a = MakeArc(10, 10, 5, start, sweep);
@@ -898,36 +911,12 @@ TEST_F(EnkoPrinterTest, PlacedCopiesScaleAndTurnAboutTheOrigin)
 
 namespace {
 
-class EnkoMetafileTest : public testing::Test {
+class EnkoMetafileTest : public testing::Test, protected figure_test::Metafile {
 protected:
-    EnkoMetafileTest() : recorder(EmfDevice::AtResolution(200, 200, 254))
+    EnkoMetafileTest()
     {
-        info.dpiX = info.dpiY = 254;
-        recorder.SetMapMode(MapMode::Anisotropic);
-        recorder.SetWindowExt(200, 200);
-        recorder.SetViewportExt(200, -200);
-        recorder.SetViewportOrg(0, 200);
-        canvas = std::make_unique<TDMetaCanvas2d>(200, 200, &palette, &info);
-        canvas->Target = &recorder;
         canvas->TileWorldX2 = 20;
         canvas->TileWorldY2 = 20;
-    }
-    const EmfDocument& Doc()
-    {
-        if (!doc) {
-            doc = ReadEmf(recorder.Finish());
-            if (!doc)
-                doc = EmfDocument{};
-        }
-        return *doc;
-    }
-    std::vector<const EmfRecord*> All(std::uint32_t type)
-    {
-        std::vector<const EmfRecord*> found;
-        for (const EmfRecord& r : Doc().records)
-            if (r.type == type)
-                found.push_back(&r);
-        return found;
     }
     // The page points of the lines drawn (10 page pixels per mm).
     std::vector<QPoint> LineEnds()
@@ -937,12 +926,6 @@ protected:
             out.insert(out.end(), r->points.begin(), r->points.end());
         return out;
     }
-
-    TDPalette palette;
-    PrinterPageInfo info;
-    EmfRecorder recorder;
-    std::unique_ptr<TDMetaCanvas2d> canvas;
-    std::optional<EmfDocument> doc;
 };
 
 }  // namespace
@@ -1013,4 +996,198 @@ TEST_F(EnkoMetafileTest, PlacedCopyAndEndMarks)
         for (const QPoint& p : r->points)
             arrow = arrow || std::hypot(p.x() - 100, p.y() - 150) < 1.5;
     EXPECT_TRUE(arrow);  // the arrow's tip at the end point (10, 15)
+}
+
+// ------------------------------------------- end marks through every transform
+
+namespace {
+
+// An arc about (10, 10) of radius 5 with a filled circle on one end, put
+// through the arc transform about the origin; the mark must end up where the
+// transform takes its point, and the other end stays bare.
+struct MarkCase {
+    const char* what;
+    double startDeg, sweepDeg;
+    bool onStart;  // the start point carries the mark, else the end point
+    double sx, sy, angleDeg, dx, dy;
+    double mx, my;  // the mark's point afterwards
+    double ox, oy;  // the other end afterwards
+};
+
+const MarkCase kMarkCases[] = {
+    {"moved, negative sweep", 90, -90, true, 1, 1, 0, 2, 0, 12, 15, 17, 10},
+    {"end mark, negative sweep, unmoved", 90, -90, false, 1, 1, 0, 0, 0, 15, 10, 10, 15},
+    {"mirrored in x", 0, 90, true, -1, 1, 0, 20, 0, 5, 10, 10, 15},
+    {"mirrored in x, negative sweep", 90, -90, true, -1, 1, 0, 20, 0, 10, 15, 5, 10},
+    {"mirrored in y, end mark", 0, 90, false, 1, -1, 0, 0, 20, 10, 5, 15, 10},
+    {"both factors negative", 0, 90, true, -1, -1, 0, 20, 20, 5, 10, 10, 5},
+    {"scaled, negative sweep", 90, -90, true, 0.5, 0.5, 0, 5, 5, 10, 12.5, 12.5, 10},
+    {"turned, negative sweep", 90, -90, true, 1, 1, 90, 25, 0, 10, 10, 15, 15},
+};
+
+TEnko MarkedArc(const MarkCase& c)
+{
+    TEnko a = MakeArc(10, 10, 5, c.startDeg * kPi / 180, c.sweepDeg * kPi / 180);
+    XY& end = c.onStart ? a.startPoint : a.endPoint;
+    end.markKind = 6;
+    end.markSize = 3;
+    a.penColor = kPen;
+    a.brushColor = kBrush;
+    return a;
+}
+
+// True when a pixel within d of (px, py) has the colour.
+bool NearPixel(const DrawingSurface& s, int px, int py, std::int64_t colour, int d)
+{
+    for (int j = py - d; j <= py + d; ++j)
+        for (int i = px - d; i <= px + d; ++i)
+            if (i >= 0 && j >= 0 && i < s.Width() && j < s.Height() && s.Pixel(i, j) == colour)
+                return true;
+    return false;
+}
+
+bool PrinterMarkAt(const figure_test::Printer& p, double x, double y)
+{
+    return NearPixel(p.tile, int(std::lround(10 * x)), 200 - int(std::lround(10 * y)), kBrush, 3);
+}
+
+bool ScreenMarkAt(const figure_test::Screen& s, double x, double y)
+{
+    return NearPixel(*s.canvas.Bitmap, s.Px(x), s.Py(y), kBrush, 1);
+}
+
+// The figure, transformed for good, holds the mark at the case's point and
+// prints it there; the other end is bare.
+void ExpectMarkWhereTheCaseSays(const TEnko& a, const MarkCase& c)
+{
+    const bool startMarked = a.startPoint.markKind == 6;
+    ASSERT_NE(startMarked, a.endPoint.markKind == 6);
+    const XY& mark = startMarked ? a.startPoint : a.endPoint;
+    const XY& other = startMarked ? a.endPoint : a.startPoint;
+    EXPECT_EQ(mark.markSize, 3);
+    EXPECT_EQ(other.markKind, 0);
+    EXPECT_NEAR(mark.x, c.mx, 1e-9);
+    EXPECT_NEAR(mark.y, c.my, 1e-9);
+    EXPECT_NEAR(other.x, c.ox, 1e-9);
+    EXPECT_NEAR(other.y, c.oy, 1e-9);
+
+    figure_test::Printer printer;
+    TEnko copy = a;
+    copy.Print(printer.canvas.get(), nullptr, 0);
+    EXPECT_TRUE(PrinterMarkAt(printer, c.mx, c.my));
+    EXPECT_FALSE(PrinterMarkAt(printer, c.ox, c.oy));
+}
+
+}  // namespace
+
+TEST(EnkoEndMarks, TransformKeepsEachMarkWithItsPoint)
+{
+    for (const MarkCase& c : kMarkCases) {
+        SCOPED_TRACE(c.what);
+        TEnko a = MarkedArc(c);
+        a.Transform(0, 0, c.dx, c.dy, c.sx, c.sy, c.angleDeg * kPi / 180, 0, nullptr);
+        ExpectMarkWhereTheCaseSays(a, c);
+    }
+}
+
+TEST(EnkoEndMarks, MirrorKeepsEachMarkWithItsPoint)
+{
+    // Across the line x = 10: (x, y) goes to (20 - x, y).
+    const TALine axis = MakeTALine(10, 0, 10, 20);
+    for (const MarkCase& c : kMarkCases) {
+        if (c.sx != -1 || c.sy != 1 || c.angleDeg != 0 || c.dx != 20 || c.dy != 0)
+            continue;
+        SCOPED_TRACE(c.what);
+        TEnko a = MarkedArc(c);
+        a.Mirror(&axis, nullptr);
+        ExpectMarkWhereTheCaseSays(a, c);
+    }
+}
+
+TEST(EnkoEndMarks, PlacedCopiesDrawEachMarkAtItsPoint)
+{
+    for (const MarkCase& c : kMarkCases) {
+        SCOPED_TRACE(c.what);
+        const double angle = c.angleDeg * kPi / 180;
+        TEnko a = MarkedArc(c);
+
+        figure_test::Printer printer;
+        a.PrintPlaced(printer.canvas.get(), nullptr, c.dx, c.dy, c.sx, c.sy, angle, 0);
+        EXPECT_TRUE(PrinterMarkAt(printer, c.mx, c.my));
+        EXPECT_FALSE(PrinterMarkAt(printer, c.ox, c.oy));
+
+        figure_test::Screen screen;
+        a.DrawTransformed(&screen.canvas, nullptr, 0, 0, c.dx, c.dy, c.sx, c.sy, angle, false);
+        EXPECT_TRUE(ScreenMarkAt(screen, c.mx, c.my));
+        EXPECT_FALSE(ScreenMarkAt(screen, c.ox, c.oy));
+
+        // The figure as placed on the screen, and a copy moved there for good,
+        // look the same.
+        TEnko moved = a;
+        moved.Transform(0, 0, c.dx, c.dy, c.sx, c.sy, angle, 0, nullptr);
+        figure_test::Screen direct;
+        moved.Draw(&direct.canvas, nullptr, false);
+        for (int y = 0; y < figure_test::Screen::kH; ++y)
+            for (int x = 0; x < figure_test::Screen::kW; ++x)
+                if (direct.canvas.Bitmap->Pixel(x, y) == kBrush) {
+                    ASSERT_TRUE(NearPixel(*screen.canvas.Bitmap, x, y, kBrush, 1)) << x << "," << y;
+                }
+    }
+}
+
+TEST(EnkoEndMarks, MetafilePlacedCopiesDrawEachMarkAtItsPoint)
+{
+    for (const MarkCase& c : kMarkCases) {
+        SCOPED_TRACE(c.what);
+        TEnko a = MarkedArc(c);
+        figure_test::Metafile meta;
+        meta.canvas->TileWorldX2 = 20;
+        meta.canvas->TileWorldY2 = 20;
+        a.DrawToMetafilePlaced(meta.canvas.get(), nullptr, c.dx, c.dy, c.sx, c.sy, c.angleDeg * kPi / 180, 0);
+        // The filled circle is an ellipse record about the mark's point.
+        bool atMark = false;
+        bool atOther = false;
+        for (const EmfRecord* r : meta.All(emf::kEllipse)) {
+            ASSERT_TRUE(r->box.has_value());
+            const double x = (r->box->left + r->box->right) / 20.0;
+            const double y = (r->box->top + r->box->bottom) / 20.0;
+            atMark = atMark || std::hypot(x - c.mx, y - c.my) < 0.3;
+            atOther = atOther || std::hypot(x - c.ox, y - c.oy) < 0.3;
+        }
+        EXPECT_TRUE(atMark);
+        EXPECT_FALSE(atOther);
+    }
+}
+
+TEST(EnkoEndMarks, ANegativeSweepDrawsAsItsPositiveTwin)
+{
+    // The arc from 90 to 0 degrees with arrows, and the same arc stored
+    // counterclockwise with its decorations at the same points: each arrow
+    // turns with the tangent at its own point, so both print alike.
+    TEnko negative = MakeArc(10, 10, 6, kPi / 2, -kPi / 2);
+    negative.startPoint.markKind = 3;
+    negative.startPoint.markSize = 3;
+    negative.startPoint.markAngle = 20;
+    negative.endPoint.markKind = 1;
+    negative.endPoint.markSize = 2;
+    negative.endPoint.markAngle = 30;
+    TEnko positive = MakeArc(10, 10, 6, 0, kPi / 2);
+    positive.startPoint = negative.endPoint;
+    positive.endPoint = negative.startPoint;
+    positive.UpdateBounds(nullptr);
+    for (TEnko* a : {&negative, &positive}) {
+        a->penColor = kPen;
+        a->brushColor = kBrush;
+    }
+    figure_test::Printer first;
+    figure_test::Printer second;
+    negative.Print(first.canvas.get(), nullptr, 0);
+    positive.Print(second.canvas.get(), nullptr, 0);
+    ASSERT_GT(first.Ink(), 0);
+    EXPECT_EQ(first.tile.Image(), second.tile.Image());
+    figure_test::Screen screen;
+    figure_test::Screen twin;
+    negative.Draw(&screen.canvas, nullptr, false);
+    positive.Draw(&twin.canvas, nullptr, false);
+    EXPECT_EQ(screen.canvas.Bitmap->Image(), twin.canvas.Bitmap->Image());
 }

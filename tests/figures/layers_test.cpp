@@ -4,7 +4,7 @@
 #include "platform/imagelist.h"
 #include "platform/scriptedprompter.h"
 
-#include "tests/figures/figure_canvases.h"
+#include "tests/common/figure_canvases.h"
 #include "tests/figures/tree_support.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,8 @@
 #include "render/canvas2d.h"
 #include "render/palette.h"
 
-#include "tests/figures/figure_canvases.h"
+#include "tests/common/figure_canvases.h"
+#include "tests/common/screen_canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@
 #include <vector>
 
 namespace {
+
+using kuvo_test::ExpectSameAttributes;
 
 constexpr double kPi = 3.141592653589793;
 constexpr TColor kPen = 0x0000FF;    // red
@@ -71,12 +74,10 @@ void ReadBack(const TStringList& lines, TMoji& figure)
     }
 }
 
+// The rows of a list.
 std::vector<std::string> Rows(const TStringList& list)
 {
-    std::vector<std::string> out;
-    for (int i = 0; i < list.Count(); ++i)
-        out.push_back(list[i]);
-    return out;
+    return kuvo_test::Lines(list);
 }
 
 void ExpectSameText(const TMoji& a, const TMoji& b)
@@ -97,15 +98,7 @@ void ExpectSameText(const TMoji& a, const TMoji& b)
     EXPECT_EQ(a.text, b.text);
     EXPECT_EQ(a.cr, b.cr);
     EXPECT_EQ(Rows(a.strings), Rows(b.strings));
-    EXPECT_EQ(a.name, b.name);
-    EXPECT_EQ(a.penWidth, b.penWidth);
-    EXPECT_EQ(a.lineType, b.lineType);
-    EXPECT_EQ(a.penColor, b.penColor);
-    EXPECT_EQ(a.brushColor, b.brushColor);
-    EXPECT_EQ(a.brushColor2, b.brushColor2);
-    EXPECT_EQ(a.gradationMode, b.gradationMode);
-    EXPECT_EQ(a.labelMode, b.labelMode);
-    EXPECT_EQ(a.fontColor, b.fontColor);
+    ExpectSameAttributes(a, b);
 }
 
 TStringList ListOf(std::initializer_list<const char*> rows)
@@ -456,10 +449,7 @@ class MojiScreenTest : public testing::Test {
 protected:
     void Make(double pixelsPerMm)
     {
-        canvas = std::make_unique<TDCanvas2d>(100, 100, &palette);
-        canvas->SetWindow(0, 0, 1, 100 / pixelsPerMm);
-        canvas->Bitmap->FillRect(0, 0, 100, 100, clWhite);
-        canvas->OverlayCanvas = &overlay;
+        canvas = kuvo_test::WhiteCanvas(palette, 100, 100, pixelsPerMm, &overlay);
         k = pixelsPerMm;
     }
     int PX(double x) const { return int(std::lround(k * x)); }
@@ -477,11 +467,7 @@ protected:
     }
     static int Count(const DrawingSurface& s, std::int64_t colour)
     {
-        int n = 0;
-        for (int y = 0; y < s.Height(); ++y)
-            for (int x = 0; x < s.Width(); ++x)
-                n += s.Pixel(x, y) == colour;
-        return n;
+        return surface_test::CountPixels(s, ColorValue(colour));
     }
     static TMoji Text(double x, double y, const char* s = "ABCD")
     {
@@ -657,22 +643,13 @@ TEST_F(MojiPrinterTest, PlacedTextsTurnWithTheInsertAndKeepTheirAngle)
 
 namespace {
 
-class MojiMetafileTest : public testing::Test {
+class MojiMetafileTest : public testing::Test, protected kuvo_test::EmfReadBack {
 protected:
-    MojiMetafileTest() : recorder(EmfDevice::AtResolution(200, 200, 254))
+    MojiMetafileTest() : EmfReadBack(recorder), recorder(EmfDevice::AtResolution(200, 200, 254))
     {
         info.dpiX = info.dpiY = 254;
         canvas = std::make_unique<TDMetaCanvas2d>(200, 200, &palette, &info);
         canvas->Target = &recorder;
-    }
-    const EmfDocument& Doc()
-    {
-        if (!doc) {
-            doc = ReadEmf(recorder.Finish());
-            if (!doc)
-                doc = EmfDocument{};
-        }
-        return *doc;
     }
     // The characters drawn, each with the font selected when it was drawn.
     std::vector<std::pair<QString, EmfFont>> Pieces()
@@ -695,7 +672,6 @@ protected:
     PrinterPageInfo info;
     EmfRecorder recorder;
     std::unique_ptr<TDMetaCanvas2d> canvas;
-    std::optional<EmfDocument> doc;
 };
 
 }  // namespace

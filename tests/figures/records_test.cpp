@@ -1,5 +1,7 @@
 #include "figures/records.h"
 
+#include "tests/common/figure_records.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,13 +11,7 @@
 
 namespace {
 
-std::vector<std::string> Lines(const TStringList& list)
-{
-    std::vector<std::string> lines;
-    for (int i = 0; i < list.Count(); ++i)
-        lines.push_back(list[i]);
-    return lines;
-}
+using kuvo_test::Lines;
 
 TEST(RecordLinesTest, TagKeyAndListLinesCarryTheIndent)
 {

@@ -10,7 +10,7 @@
 #include "render/canvas2d.h"
 #include "render/palette.h"
 
-#include "tests/figures/figure_canvases.h"
+#include "tests/common/figure_canvases.h"
 
 #include <gtest/gtest.h>
 
@@ -36,26 +36,10 @@ constexpr std::uint32_t L = emf::kLineTo;
 
 void ExpectSameLine(const TSen& a, const TSen& b)
 {
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(a.ends[i].x, b.ends[i].x) << i;
-        EXPECT_EQ(a.ends[i].y, b.ends[i].y) << i;
-        EXPECT_EQ(a.ends[i].markKind, b.ends[i].markKind) << i;
-        EXPECT_EQ(a.ends[i].markAngle, b.ends[i].markAngle) << i;
-        EXPECT_EQ(a.ends[i].markSize, b.ends[i].markSize) << i;
-    }
-    EXPECT_EQ(a.name, b.name);
-    EXPECT_EQ(a.penWidth, b.penWidth);
-    EXPECT_EQ(a.lineType, b.lineType);
-    EXPECT_EQ(a.penColor, b.penColor);
-    EXPECT_EQ(a.brushColor, b.brushColor);
-    EXPECT_EQ(a.brushColor2, b.brushColor2);
-    EXPECT_EQ(a.gradationMode, b.gradationMode);
-    EXPECT_EQ(a.labelMode, b.labelMode);
-    EXPECT_EQ(a.fontColor, b.fontColor);
-    EXPECT_EQ(a.left, b.left);
-    EXPECT_EQ(a.top, b.top);
-    EXPECT_EQ(a.width, b.width);
-    EXPECT_EQ(a.height, b.height);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(a.ends[i], b.ends[i]) << i;
+    ExpectSameAttributes(a, b);
+    ExpectSameBounds(a, b);
 }
 
 struct Box {
@@ -661,11 +645,7 @@ TEST(SenRecord, EveryKeyWritesAndReadsBack)
 
     // The import reader reads the same record, the picture base ignored.
     TSen imported;
-    for (int i = 1; i < out.Count(); ++i) {
-        const std::string line = out[i];
-        const std::size_t eq = line.find('=');
-        imported.ReadImportProperty(line.substr(1, eq - 1), line.substr(eq + 1), 7);
-    }
+    ImportBack(imported, out, 7);
     ExpectSameLine(imported, all);
 }
 

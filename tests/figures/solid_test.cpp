@@ -9,7 +9,7 @@
 #include "render/canvas2d.h"
 #include "render/palette.h"
 
-#include "tests/figures/figure_canvases.h"
+#include "tests/common/figure_canvases.h"
 
 #include <gtest/gtest.h>
 
@@ -70,19 +70,8 @@ void ExpectSameSolid(const TSolid& a, const TSolid& b)
     EXPECT_EQ(a.GetX1(), b.GetX1());  // exact, not only near
     EXPECT_EQ(a.GetY3(), b.GetY3());
     EXPECT_EQ(a.fill, b.fill);
-    EXPECT_EQ(a.name, b.name);
-    EXPECT_EQ(a.penWidth, b.penWidth);
-    EXPECT_EQ(a.lineType, b.lineType);
-    EXPECT_EQ(a.penColor, b.penColor);
-    EXPECT_EQ(a.brushColor, b.brushColor);
-    EXPECT_EQ(a.brushColor2, b.brushColor2);
-    EXPECT_EQ(a.gradationMode, b.gradationMode);
-    EXPECT_EQ(a.labelMode, b.labelMode);
-    EXPECT_EQ(a.fontColor, b.fontColor);
-    EXPECT_EQ(a.left, b.left);
-    EXPECT_EQ(a.top, b.top);
-    EXPECT_EQ(a.width, b.width);
-    EXPECT_EQ(a.height, b.height);
+    ExpectSameAttributes(a, b);
+    ExpectSameBounds(a, b);
 }
 
 void ExpectBounds(const TZukei& z, double left, double top, double width, double height, const char* what)
@@ -451,11 +440,7 @@ TEST(SolidRecord, EveryKeyWritesAndReadsBack)
     ReadBack(back, out);
     ExpectSameSolid(back, all);
     TSolid imported;
-    for (int i = 1; i < out.Count(); ++i) {
-        const std::string line = out[i];
-        const std::size_t eq = line.find('=');
-        imported.ReadImportProperty(line.substr(1, eq - 1), line.substr(eq + 1), 5);
-    }
+    ImportBack(imported, out, 5);
     ExpectSameSolid(imported, all);
 }
 

@@ -11,7 +11,8 @@
 #include "render/canvas2d.h"
 #include "render/palette.h"
 
-#include "tests/figures/figure_canvases.h"
+#include "tests/common/figure_canvases.h"
+#include "tests/common/screen_canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,13 @@
 #include <vector>
 
 namespace {
+
+using kuvo_test::ExpectSameAttributes;
+using kuvo_test::ExpectSameBounds;
+using kuvo_test::ImportBack;
+using kuvo_test::Lines;
+using kuvo_test::ReadBack;
+using surface_test::Ink;
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kEps = 1e-9;
@@ -40,6 +48,19 @@ std::unique_ptr<TSunpou> MakeDimension(double x1, double y1, double x2, double y
     line->ends[1].x = x2;
     line->ends[1].y = y2;
     d->UpdateBounds(nullptr);
+    return d;
+}
+
+// The dimension of the printer and metafile tests: (2, 2)-(18, 2) with
+// offsets 1, 8 and 9, in the pen and font colours.
+std::unique_ptr<TSunpou> PageDimension()
+{
+    auto d = MakeDimension(2, 2, 18, 2);
+    d->lineData.o2 = 8;
+    d->lineData.o3 = 9;
+    d->UpdateBounds(nullptr);
+    d->penColor = kPen;
+    d->fontColor = kFont;
     return d;
 }
 
@@ -72,45 +93,15 @@ void ExpectSegment(const Segment& s, const Segment& expected)
     EXPECT_NEAR(s.y2, expected.y2, kEps);
 }
 
-std::vector<std::string> Lines(const TStringList& list)
-{
-    std::vector<std::string> out;
-    for (int i = 0; i < list.Count(); ++i)
-        out.push_back(list[i]);
-    return out;
-}
-
-// Reads the key lines of a written record into the figure as the document
-// parser does: the tag line is skipped and every value trimmed.
-void ReadBack(const TStringList& lines, TZukei& figure)
-{
-    for (int i = 1; i < lines.Count(); ++i) {
-        const AnsiString line = TrimLeft(lines[i]);
-        const std::size_t eq = line.find('=');
-        if (line.empty() || line[0] != '.' || eq == AnsiString::npos)
-            continue;
-        figure.ReadProperty(Trim(line.substr(1, eq - 1)), Trim(line.substr(eq + 1)));
-    }
-}
-
 void ExpectSameDimension(const TSunpou& a, const TSunpou& b)
 {
     EXPECT_EQ(a.GetKind(), b.GetKind());
-    for (int i = 0; i < 2; ++i) {
-        const XY& p = a.GetLine()->ends[i];
-        const XY& q = b.GetLine()->ends[i];
-        EXPECT_EQ(p.x, q.x) << i;
-        EXPECT_EQ(p.y, q.y) << i;
-        EXPECT_EQ(p.markKind, q.markKind) << i;
-        EXPECT_EQ(p.markAngle, q.markAngle) << i;
-        EXPECT_EQ(p.markSize, q.markSize) << i;
-    }
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(a.GetLine()->ends[i], b.GetLine()->ends[i]) << i;
     const TMoji& s = *a.GetTextFigure();
     const TMoji& t = *b.GetTextFigure();
-    EXPECT_EQ(s.startPoint.x, t.startPoint.x);
-    EXPECT_EQ(s.startPoint.y, t.startPoint.y);
-    EXPECT_EQ(s.endPoint.x, t.endPoint.x);
-    EXPECT_EQ(s.endPoint.y, t.endPoint.y);
+    EXPECT_EQ(s.startPoint, t.startPoint);
+    EXPECT_EQ(s.endPoint, t.endPoint);
     EXPECT_EQ(s.styleCode, t.styleCode);
     EXPECT_EQ(s.charWidth, t.charWidth);
     EXPECT_EQ(s.charHeight, t.charHeight);
@@ -128,23 +119,10 @@ void ExpectSameDimension(const TSunpou& a, const TSunpou& b)
     EXPECT_EQ(a.lineData.o3, b.lineData.o3);
     EXPECT_EQ(a.lineData.a1, b.lineData.a1);
     EXPECT_EQ(a.lineData.a2, b.lineData.a2);
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(a.lineData.points[i].x, b.lineData.points[i].x) << i;
-        EXPECT_EQ(a.lineData.points[i].y, b.lineData.points[i].y) << i;
-    }
-    EXPECT_EQ(a.name, b.name);
-    EXPECT_EQ(a.penWidth, b.penWidth);
-    EXPECT_EQ(a.lineType, b.lineType);
-    EXPECT_EQ(a.penColor, b.penColor);
-    EXPECT_EQ(a.brushColor, b.brushColor);
-    EXPECT_EQ(a.brushColor2, b.brushColor2);
-    EXPECT_EQ(a.gradationMode, b.gradationMode);
-    EXPECT_EQ(a.labelMode, b.labelMode);
-    EXPECT_EQ(a.fontColor, b.fontColor);
-    EXPECT_EQ(a.left, b.left);
-    EXPECT_EQ(a.top, b.top);
-    EXPECT_EQ(a.width, b.width);
-    EXPECT_EQ(a.height, b.height);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(a.lineData.points[i], b.lineData.points[i]) << i;
+    ExpectSameAttributes(a, b);
+    ExpectSameBounds(a, b);
 }
 
 }  // namespace
@@ -642,18 +620,14 @@ TEST(SunpouRecord, WrittenAndReadBackIsEqual)
         TStringList out;
         a.Write(&out, "\t\t");
         TSunpou b;
-        ReadBack(out, b);
+        ReadBack(b, out);
         ExpectSameDimension(a, b);
         TStringList again;
         b.Write(&again, "\t\t");
         EXPECT_EQ(Lines(again), Lines(out));
         // The figure-file reader takes the same keys.
         TSunpou c;
-        for (int i = 1; i < out.Count(); ++i) {
-            const AnsiString line = TrimLeft(out[i]);
-            const std::size_t eq = line.find('=');
-            c.ReadImportProperty(line.substr(1, eq - 1), line.substr(eq + 1), 7);
-        }
+        ImportBack(c, out, 7);
         ExpectSameDimension(a, c);
     }
 }
@@ -757,9 +731,7 @@ class SunpouScreenTest : public testing::Test {
 protected:
     SunpouScreenTest() : canvas(200, 120, &palette)
     {
-        canvas.SetWindow(0, 0, 1, 60);
-        canvas.Bitmap->FillRect(0, 0, 200, 120, clWhite);
-        canvas.OverlayCanvas = &overlay;
+        kuvo_test::ShowWhite(canvas, 2, &overlay);
         dimension = MakeDimension(20, 10, 80, 10);
         dimension->penColor = kPen;
         dimension->fontColor = kFont;
@@ -785,7 +757,6 @@ protected:
                 n += px >= 0 && py >= 0 && px < s.Width() && py < s.Height() && s.Pixel(px, py) == colour;
         return n;
     }
-    static int Ink(const DrawingSurface& s) { return s.Width() * s.Height() - CountIn(s, clWhite, 0, 0, 100, 60); }
 
     // The normal look drawn at dx mm to the right of the figure.
     void ExpectNormalLook(double dx, const char* what)
@@ -934,12 +905,7 @@ class SunpouPrinterTest : public testing::Test, protected figure_test::Printer {
 protected:
     SunpouPrinterTest()
     {
-        dimension = MakeDimension(2, 2, 18, 2);
-        dimension->lineData.o2 = 8;
-        dimension->lineData.o3 = 9;
-        dimension->UpdateBounds(nullptr);
-        dimension->penColor = kPen;
-        dimension->fontColor = kFont;
+        dimension = PageDimension();
     }
     bool Near(double x, double y, std::int64_t colour, int d = 2) const
     {
@@ -1004,45 +970,13 @@ namespace {
 // A metafile canvas at 254 dpi recording a 200 x 200 pixel page (y up): the
 // records hold world millimetres times 10. The dimension is that of the
 // printer test.
-class SunpouMetafileTest : public testing::Test {
+class SunpouMetafileTest : public testing::Test, protected figure_test::Metafile {
 protected:
-    SunpouMetafileTest() : recorder(EmfDevice::AtResolution(200, 200, 254))
+    SunpouMetafileTest()
     {
-        info.dpiX = info.dpiY = 254;
-        recorder.SetMapMode(MapMode::Anisotropic);
-        recorder.SetWindowExt(200, 200);
-        recorder.SetViewportExt(200, -200);
-        recorder.SetViewportOrg(0, 200);
-        canvas = std::make_unique<TDMetaCanvas2d>(200, 200, &palette, &info);
-        canvas->Target = &recorder;
-        dimension = MakeDimension(2, 2, 18, 2);
-        dimension->lineData.o2 = 8;
-        dimension->lineData.o3 = 9;
-        dimension->UpdateBounds(nullptr);
-        dimension->penColor = kPen;
-        dimension->fontColor = kFont;
+        dimension = PageDimension();
     }
 
-    const EmfDocument& Doc()
-    {
-        if (!doc) {
-            std::string error;
-            doc = ReadEmf(recorder.Finish(), &error);
-            EXPECT_TRUE(doc.has_value()) << error;
-            if (!doc)
-                doc = EmfDocument{};
-        }
-        return *doc;
-    }
-    // Moves and lines in order.
-    std::vector<std::pair<std::uint32_t, QPoint>> Path()
-    {
-        std::vector<std::pair<std::uint32_t, QPoint>> out;
-        for (const EmfRecord& r : Doc().records)
-            if ((r.type == emf::kMoveToEx || r.type == emf::kLineTo) && !r.points.empty())
-                out.emplace_back(r.type, r.points[0]);
-        return out;
-    }
     // The texts of the text records joined.
     QString Text()
     {
@@ -1060,12 +994,7 @@ protected:
         return n;
     }
 
-    TDPalette palette;
-    PrinterPageInfo info;
-    EmfRecorder recorder;
-    std::unique_ptr<TDMetaCanvas2d> canvas;
     std::unique_ptr<TSunpou> dimension;
-    std::optional<EmfDocument> doc;
 };
 
 constexpr std::uint32_t M = emf::kMoveToEx;

@@ -9,7 +9,7 @@
 #include "render/canvas2d.h"
 #include "render/palette.h"
 
-#include "tests/figures/figure_canvases.h"
+#include "tests/common/figure_canvases.h"
 
 #include <gtest/gtest.h>
 
@@ -33,15 +33,7 @@ void ExpectSamePoint(const TTen& a, const TTen& b)
     EXPECT_EQ(a.point.x, b.point.x);
     EXPECT_EQ(a.point.y, b.point.y);
     EXPECT_EQ(a.point.z, b.point.z);
-    EXPECT_EQ(a.name, b.name);
-    EXPECT_EQ(a.penWidth, b.penWidth);
-    EXPECT_EQ(a.lineType, b.lineType);
-    EXPECT_EQ(a.penColor, b.penColor);
-    EXPECT_EQ(a.brushColor, b.brushColor);
-    EXPECT_EQ(a.brushColor2, b.brushColor2);
-    EXPECT_EQ(a.gradationMode, b.gradationMode);
-    EXPECT_EQ(a.labelMode, b.labelMode);
-    EXPECT_EQ(a.fontColor, b.fontColor);
+    ExpectSameAttributes(a, b);
     EXPECT_EQ(a.left, b.left);
     EXPECT_EQ(a.top, b.top);
     EXPECT_EQ(a.width, 0);
@@ -365,11 +357,7 @@ TEST(TenRecord, EveryKeyWritesAndReadsBack)
     ReadBack(back, out);
     ExpectSamePoint(back, all);
     TTen imported;
-    for (int i = 1; i < out.Count(); ++i) {
-        const std::string line = out[i];
-        const std::size_t eq = line.find('=');
-        imported.ReadImportProperty(line.substr(1, eq - 1), line.substr(eq + 1), 3);
-    }
+    ImportBack(imported, out, 3);
     ExpectSamePoint(imported, all);
 }
 

@@ -2,17 +2,23 @@
 // page and the block library written and read back through the figure table.
 
 #include "figures/block.h"
+#include "figures/dpath.h"
+#include "figures/figurekinds.h"
+#include "figures/graph.h"
 #include "figures/layers.h"
 #include "figures/moji.h"
+#include "figures/polygon.h"
+#include "figures/sikaku.h"
 #include "figures/shaperecords.h"
 #include "render/mixstream.h"
 
-#include "tests/figures/figure_canvases.h"
+#include "tests/common/figure_canvases.h"
 #include "tests/figures/tree_support.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -369,3 +375,99 @@ TEST(ContainerRecords, AFigureFileExportHandsOnePictureMapThroughEveryGroup)
 }
 
 }  // namespace
+
+namespace {
+
+// A layer holding one of each figure class that reads nested lists of its
+// own: polygon vertices, path nodes, rectangle sides and the graph's
+// vertices and edges.
+void AddListFigures(TGroup* layer)
+{
+    auto* polygon = new TPolygon();
+    polygon->AddVertex(0, 0);
+    polygon->AddVertex(10, 0);
+    polygon->AddVertex(5, 8);
+    polygon->imageIndex = 1;
+    layer->AddChild(polygon);
+    auto* path = new TDPath();
+    for (const auto& [x, y, kind, close] : {std::tuple{0.0, 0.0, 0, 0}, {10.0, 0.0, 2, 0}, {20.0, 10.0, 2, 0},
+                                            {20.0, 20.0, 2, 0}, {0.0, 20.0, 1, 1}}) {
+        TDPointInfo node;
+        node.x = x;
+        node.y = y;
+        node.kind = std::uint8_t(kind);
+        node.closeFlag = std::uint8_t(close);
+        path->AddNode(node);
+    }
+    path->LinkControlPoints();
+    layer->AddChild(path);
+    auto* rectangle = new TSikaku();
+    rectangle->SetCornerX(2, 30);
+    rectangle->SetSideColor(1, 255);
+    rectangle->SetSideKind(3, 12);
+    layer->AddChild(rectangle);
+    auto* graph = new TGraph();
+    graph->AddVertex("a");
+    graph->AddVertex("b");
+    graph->FindVertex("b")->SetLabel("k", "v");
+    graph->AddEdge("a-b", "a", "b");
+    layer->AddChild(graph);
+}
+
+}  // namespace
+
+TEST(RecordTreeReader, FiguresWithListsRoundTripThroughTheFigureTable)
+{
+    TGPage page;
+    auto* figures = new TGLayar();
+    AddListFigures(figures);
+    page.AddChild(figures);
+    TStringList text;
+    page.Write(&text, "");
+
+    TGPage back;
+    int index = 0;
+    ASSERT_EQ(ParseShapeRecords(text, index, nullptr, 0, &back, nullptr), &back);
+    auto* layer = dynamic_cast<TGLayar*>(back.GetChild(0));
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->GetCount(), 4);
+    EXPECT_EQ(FilterKindOf(layer->GetChild(0)), FilterKind::Polygon);
+    EXPECT_EQ(static_cast<TPolygon*>(layer->GetChild(0))->VertexCount(), 3);
+    EXPECT_EQ(FilterKindOf(layer->GetChild(1)), FilterKind::Path);
+    EXPECT_EQ(static_cast<TDPath*>(layer->GetChild(1))->NodeCount(), 5);
+    EXPECT_EQ(FilterKindOf(layer->GetChild(2)), FilterKind::Rectangle);
+    EXPECT_EQ(static_cast<TSikaku*>(layer->GetChild(2))->GetSideKind(3), 12);
+    auto* graph = dynamic_cast<TGraph*>(layer->GetChild(3));
+    ASSERT_NE(graph, nullptr);
+    EXPECT_NE(graph->FindEdge("a-b"), nullptr);
+
+    TStringList again;
+    back.Write(&again, "");
+    // A graph read back counts its vertices and edges on from the stored
+    // counters, so only those two lines differ.
+    ASSERT_EQ(again.Count(), text.Count());
+    for (int i = 0; i < text.Count(); ++i) {
+        if (text[i] == "\t\t.v_index=3")
+            EXPECT_EQ(again[i], "\t\t.v_index=5");
+        else if (text[i] == "\t\t.e_index=2")
+            EXPECT_EQ(again[i], "\t\t.e_index=3");
+        else
+            EXPECT_EQ(again[i], text[i]) << "line " << i;
+    }
+}
+
+TEST(RecordTreeReader, FigureFilesShiftPictureIndicesAndLeaveGraphsOut)
+{
+    TGReference source;
+    AddListFigures(&source);
+    TStringList text;
+    source.Write(&text, "");
+
+    TGReference root;
+    int index = 0;
+    ASSERT_EQ(ParseFigureFileRecords(text, index, nullptr, 1, &root, nullptr, 5), &root);
+    ASSERT_EQ(root.GetCount(), 3) << "graphs are not part of figure files";
+    EXPECT_EQ(root.GetChild(0)->imageIndex, 6);
+    EXPECT_EQ(static_cast<TPolygon*>(root.GetChild(0))->VertexCount(), 3);
+    EXPECT_EQ(static_cast<TDPath*>(root.GetChild(1))->NodeCount(), 5);
+}

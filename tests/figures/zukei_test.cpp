@@ -3,6 +3,8 @@
 #include "platform/encoding.h"
 #include "platform/stringlist.h"
 
+#include "tests/common/figure_records.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,13 +13,7 @@
 
 namespace {
 
-std::vector<std::string> Lines(const TStringList& list)
-{
-    std::vector<std::string> lines;
-    for (int i = 0; i < list.Count(); ++i)
-        lines.push_back(list[i]);
-    return lines;
-}
+using kuvo_test::Lines;
 
 // A figure whose every attribute differs from the defaults.
 void Dress(TZukei& z)

@@ -269,6 +269,12 @@ TEST(DeleteLinePart, RemovesTheStretchBetweenTheFeet)
         {"B far off the line", 7, 0, 3, 10, 2, 0, 3, 7, 10},
         {"B beyond P2", 3, 0, 12, 0, 1, 0, 3, 10, 10},
         {"B before P1", 3, 0, -2, 0, 1, 3, 10, 0, 0},
+        // B's foot before P1 lies farther from P1 than A's: the stretch
+        // between the feet, cut to the line, is still P1..A.
+        {"B far before P1", 3, 0, -5, 0, 1, 3, 10, 0, 0},
+        {"B far before P1, off the line", 3, 2, -15, -4, 1, 3, 10, 0, 0},
+        {"B just beyond P2", 8, 0, 10.5, 0, 1, 0, 8, 10, 10},
+        {"B far beyond P2", 3, 0, 15, 0, 1, 0, 3, 10, 10},
         {"equal feet", 5, 1, 5, -1, 2, 0, 5, 5, 10},
     };
     for (const Case& c : cases) {
@@ -280,6 +286,23 @@ TEST(DeleteLinePart, RemovesTheStretchBetweenTheFeet)
     }
     TALine a, b;
     EXPECT_EQ(DeleteLinePart(line, a, b, -1, 0, 5, 0), 0);  // A's foot outside
+    // Both feet outside on one side: A's foot is off the segment.
+    EXPECT_EQ(DeleteLinePart(line, a, b, -2, 0, -5, 0), 0);
+    EXPECT_EQ(DeleteLinePart(line, a, b, 12, 0, 15, 0), 0);
+}
+
+TEST(DeleteLinePart, ComparesTheFeetAlongAReversedLine)
+{
+    // P1 at the right: "before P1" now means larger x.
+    const TALine line = MakeTALine(10, 0, 0, 0);
+    TALine a, b;
+    ASSERT_EQ(DeleteLinePart(line, a, b, 7, 0, 15, 0), 1);
+    ExpectLine(a, 7, 0, 0, 0);
+    ASSERT_EQ(DeleteLinePart(line, a, b, 7, 0, -8, 0), 1);
+    ExpectLine(a, 10, 0, 7, 0);
+    ASSERT_EQ(DeleteLinePart(line, a, b, 7, 1, 2, -1), 2);
+    ExpectLine(a, 10, 0, 7, 0);
+    ExpectLine(b, 2, 0, 0, 0);
 }
 
 TEST(ChamferLines, PullsBothCornersBack)

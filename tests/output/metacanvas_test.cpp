@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include "tests/common/figure_canvases.h"
+
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -19,47 +21,8 @@ constexpr double kPi = 3.141592653589793;
 // A metafile canvas at 254 dpi (10 page pixels per mm) recording a
 // 200 x 200 pixel page, mapped as the page output maps it (y up). The
 // records keep the logical page pixels that the canvas drew.
-class MetaCanvasTest : public testing::Test {
+class MetaCanvasTest : public testing::Test, protected figure_test::Metafile {
 protected:
-    MetaCanvasTest() : recorder(EmfDevice::AtResolution(200, 200, 254))
-    {
-        info.dpiX = info.dpiY = 254;
-        recorder.SetMapMode(MapMode::Anisotropic);
-        recorder.SetWindowExt(200, 200);
-        recorder.SetViewportExt(200, -200);
-        recorder.SetViewportOrg(0, 200);
-        canvas = std::make_unique<TDMetaCanvas2d>(200, 200, &palette, &info);
-        canvas->Target = &recorder;
-    }
-
-    const EmfDocument& Doc()
-    {
-        if (!doc) {
-            std::string error;
-            doc = ReadEmf(recorder.Finish(), &error);
-            EXPECT_TRUE(doc.has_value()) << error;
-            if (!doc)
-                doc = EmfDocument{};
-        }
-        return *doc;
-    }
-    std::vector<const EmfRecord*> All(std::uint32_t type)
-    {
-        std::vector<const EmfRecord*> found;
-        for (const EmfRecord& r : Doc().records)
-            if (r.type == type)
-                found.push_back(&r);
-        return found;
-    }
-    // The drawing records in order: (type, points), moves and lines only.
-    std::vector<std::pair<std::uint32_t, QPoint>> Path()
-    {
-        std::vector<std::pair<std::uint32_t, QPoint>> out;
-        for (const EmfRecord& r : Doc().records)
-            if ((r.type == emf::kMoveToEx || r.type == emf::kLineTo) && !r.points.empty())
-                out.emplace_back(r.type, r.points[0]);
-        return out;
-    }
     // Colours of the pens created, in order.
     std::vector<std::uint32_t> PenColours()
     {
@@ -69,27 +32,9 @@ protected:
                 out.push_back(r->pen->color);
         return out;
     }
-
-    TDPalette palette;
-    PrinterPageInfo info;
-    EmfRecorder recorder;
-    std::unique_ptr<TDMetaCanvas2d> canvas;
-    std::optional<EmfDocument> doc;
 };
 
-std::vector<TDPointInfo> Nodes(std::initializer_list<std::tuple<double, double, int, int>> list)
-{
-    std::vector<TDPointInfo> nodes;
-    for (const auto& [x, y, kind, close] : list) {
-        TDPointInfo n;
-        n.x = x;
-        n.y = y;
-        n.kind = std::uint8_t(kind);
-        n.closeFlag = std::uint8_t(close);
-        nodes.push_back(n);
-    }
-    return nodes;
-}
+using kuvo_test::Nodes;
 
 constexpr std::uint32_t M = emf::kMoveToEx;
 constexpr std::uint32_t L = emf::kLineTo;

@@ -7,6 +7,8 @@
 #include "platform/stringlist.h"
 #include "render/palette.h"
 
+#include "tests/common/figure_canvases.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -30,37 +32,9 @@ PrinterPageInfo InfoAt(int dpi)
 // maps it: page pixels with y up, the tile's bottom row at page y = 0. At
 // 254 dpi (10 pixels per mm) the world point (x, y) mm lands on the tile
 // pixel (10 x, 200 - 10 y).
-class PrnCanvasTest : public testing::Test {
+class PrnCanvasTest : public testing::Test, protected figure_test::Printer {
 protected:
-    explicit PrnCanvasTest(int dpi = 254) : info(InfoAt(dpi)), tile(200, 200), device(tile)
-    {
-        device.SetMapMode(MapMode::Isotropic);
-        device.SetWindowExt(5000, 5000);
-        device.SetViewportExt(5000, -5000);
-        device.SetViewportOrg(0, 200);
-        canvas = std::make_unique<TDPrnCanvas2d>(200, 200, &palette, &info);
-        canvas->Target = &device;
-        canvas->TileBitmap = &tile;
-    }
-
-    std::int64_t At(double xMm, double yMm) const
-    {
-        return tile.Pixel(int(std::lround(xMm * 10)), 200 - int(std::lround(yMm * 10)));
-    }
-    int Lit() const
-    {
-        int n = 0;
-        for (int y = 0; y < tile.Height(); ++y)
-            for (int x = 0; x < tile.Width(); ++x)
-                n += tile.Pixel(x, y) != kWhitePixel;
-        return n;
-    }
-
-    TDPalette palette;
-    PrinterPageInfo info;
-    DrawingSurface tile;
-    MappedSurface device;
-    std::unique_ptr<TDPrnCanvas2d> canvas;
+    int Lit() const { return Ink(); }
 };
 
 }  // namespace
@@ -309,6 +283,49 @@ TEST_F(PrnCanvasTest, SeparateLinesCarryThePhaseUntilTheFirstCurve)
     EXPECT_EQ(canvas->StyleLine.Phase, 0.0);
     canvas->DrawLine(0, 4, 0.5, 4);
     EXPECT_EQ(canvas->StyleLine.Phase, 0.0);
+}
+
+TEST_F(PrnCanvasTest, PiecesOffTheTileCarryThePatternOn)
+{
+    // The same dashed figures on this tile and on a large one around it
+    // (world -30 .. 50 mm): pieces that cannot show on the small tile are
+    // not walked there, yet every dash on it lies where the large tile has it.
+    DrawingSurface bigTile(800, 800);
+    MappedSurface big(bigTile);
+    big.SetMapMode(MapMode::Isotropic);
+    big.SetWindowExt(5000, 5000);
+    big.SetViewportExt(5000, -5000);
+    big.SetViewportOrg(300, 500);
+    TDPrnCanvas2d bigCanvas(800, 800, &palette, &info);
+    bigCanvas.Target = &big;
+    bigCanvas.TileBitmap = &bigTile;
+    struct Figure { int type; void (*draw)(TDPrnCanvas2d&); };
+    const Figure figures[] = {
+        {3, [](TDPrnCanvas2d& c) { c.DrawArc(-5, 10, 18, 1, 0.3, 0.3 + 2 * kPi, 0); }},
+        {5, [](TDPrnCanvas2d& c) { c.DrawArc(25, 0, 21, 0.7, 0, 2 * kPi, 0.4); }},
+        {2, [](TDPrnCanvas2d& c) {
+             // A polyline in and out of the tile: separate lines carry the
+             // pattern until the first curve.
+             c.DrawLine(-25, 5, -10, 30);
+             c.DrawLine(-10, 30, 5, 12);
+             c.DrawLine(5, 12, 45, 3);
+         }},
+    };
+    for (const Figure& f : figures) {
+        tile.FillRect(0, 0, 200, 200, clWhite);
+        bigTile.FillRect(0, 0, 800, 800, clWhite);
+        for (TDPrnCanvas2d* c : {canvas.get(), &bigCanvas}) {
+            c->InCurve = true;
+            c->SetPenColor(999, clBlack);
+            c->SetPenWidth(0.2);
+            c->SetPenStyle(f.type);
+            f.draw(*c);
+        }
+        ASSERT_GT(Lit(), 50) << f.type;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x)
+                ASSERT_EQ(tile.Pixel(x, y), bigTile.Pixel(x + 300, y + 300)) << f.type << ": " << x << ", " << y;
+    }
 }
 
 TEST_F(PrnCanvasTest, ArcFromThreeFiftyToTenDegreesPassesZero)

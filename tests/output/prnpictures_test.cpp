@@ -10,6 +10,12 @@
 #include "render/texmap.h"
 #include "render/palette.h"
 
+#include "tests/common/emf_readback.h"
+#include "tests/common/figure_records.h"
+#include "tests/common/page_mapping.h"
+#include "tests/common/pictures.h"
+#include "tests/common/pixels.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,14 +31,7 @@ constexpr std::int64_t kBlackPixel = clBlack;
 constexpr ColorValue kRed = 0x0000FF;
 constexpr ColorValue kBlue = 0xFF0000;
 
-DrawingSurface Picture(int w, int h, const std::function<ColorValue(int, int)>& texel)
-{
-    DrawingSurface s(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            s.SetPixel(x, y, texel(x, y));
-    return s;
-}
+using kuvo_test::Picture;
 
 // Texel (i, j) of the 4 x 2 picture: no white, each one different.
 ColorValue Texel(int i, int j)
@@ -85,10 +84,7 @@ struct PrinterTile {
     PrinterTile(TMixStream* images, int w, int h, int x0 = 0, int y0 = 0)
         : info(InfoAt(254)), pixels(w, h), device(pixels), x0(x0), y0(y0), h(h)
     {
-        device.SetMapMode(MapMode::Isotropic);
-        device.SetWindowExt(5000, 5000);
-        device.SetViewportExt(5000, -5000);
-        device.SetViewportOrg(-x0, h + y0);
+        kuvo_test::MapPageUp(device, MapMode::Isotropic, 5000, 5000, -x0, h + y0);
         canvas = std::make_unique<TDPrnCanvas2d>(w, h, &palette, &info);
         canvas->Target = &device;
         canvas->TileBitmap = &pixels;
@@ -98,14 +94,7 @@ struct PrinterTile {
     }
     // The tile pixel that shows page pixel (X, Y).
     std::int64_t Page(int X, int Y) const { return pixels.Pixel(X - x0, y0 + h - Y); }
-    int Lit() const
-    {
-        int n = 0;
-        for (int y = 0; y < pixels.Height(); ++y)
-            for (int x = 0; x < pixels.Width(); ++x)
-                n += pixels.Pixel(x, y) != kWhitePixel;
-        return n;
-    }
+    int Lit() const { return surface_test::Ink(pixels); }
     void Paint(ColorValue c) { pixels.FillRect(0, 0, pixels.Width(), pixels.Height(), c); }
 
     TDPalette palette;
@@ -119,39 +108,18 @@ struct PrinterTile {
 // A metafile canvas at 254 dpi recording a page of w x h page pixels,
 // mapped as the page output maps it (logical page pixels, y up); the page
 // picture below translucent fills is white.
-struct MetafilePage {
+struct MetafilePage : kuvo_test::EmfReadBack {
     MetafilePage(TMixStream* images, int w, int h)
-        : info(InfoAt(254)), recorder(EmfDevice::AtResolution(w, h, 254)), below(w, h), w(w), h(h)
+        : EmfReadBack(recorder), info(InfoAt(254)), recorder(EmfDevice::AtResolution(w, h, 254)), below(w, h), w(w),
+          h(h)
     {
-        recorder.SetMapMode(MapMode::Anisotropic);
-        recorder.SetWindowExt(w, h);
-        recorder.SetViewportExt(w, -h);
-        recorder.SetViewportOrg(0, h);
+        kuvo_test::MapPageUp(recorder, MapMode::Anisotropic, w, h, 0, h);
         canvas = std::make_unique<TDMetaCanvas2d>(w, h, &palette, &info);
         canvas->Target = &recorder;
         canvas->TileBitmap = &below;
         canvas->TileRect = QRect(0, 0, w, h);
         canvas->AreaRect = QRect(0, 0, w, h);
         canvas->Images = images;
-    }
-    const EmfDocument& Doc()
-    {
-        if (!doc) {
-            std::string error;
-            doc = ReadEmf(recorder.Finish(), &error);
-            EXPECT_TRUE(doc.has_value()) << error;
-            if (!doc)
-                doc = EmfDocument{};
-        }
-        return *doc;
-    }
-    std::vector<const EmfRecord*> All(std::uint32_t type)
-    {
-        std::vector<const EmfRecord*> found;
-        for (const EmfRecord& r : Doc().records)
-            if (r.type == type)
-                found.push_back(&r);
-        return found;
     }
     // The records that put pixels on the page, played onto a white picture
     // of the device: clip regions, pictures (copy, and, or) and pixels.
@@ -190,7 +158,6 @@ struct MetafilePage {
     EmfRecorder recorder;
     DrawingSurface below;
     std::unique_ptr<TDMetaCanvas2d> canvas;
-    std::optional<EmfDocument> doc;
     int w, h;
 };
 
@@ -214,19 +181,7 @@ std::vector<XY> Points(std::initializer_list<std::pair<double, double>> list)
     return out;
 }
 
-std::vector<TDPointInfo> Nodes(std::initializer_list<std::tuple<double, double, int, int>> list)
-{
-    std::vector<TDPointInfo> nodes;
-    for (const auto& [x, y, kind, close] : list) {
-        TDPointInfo n;
-        n.x = x;
-        n.y = y;
-        n.kind = std::uint8_t(kind);
-        n.closeFlag = std::uint8_t(close);
-        nodes.push_back(n);
-    }
-    return nodes;
-}
+using kuvo_test::Nodes;
 
 // A fill of picture n over the frame x0..x1, y0..y1 (mm), texture tw x th mm.
 TFillAttributes Fill(int image, double x0, double y0, double x1, double y1, double tw, double th, int opacity = 255)

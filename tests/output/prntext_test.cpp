@@ -15,6 +15,8 @@
 #include "platform/surface.h"
 #include "render/palette.h"
 
+#include "tests/common/emf_readback.h"
+
 #include <QFontInfo>
 #include <QLineF>
 #include <QPolygonF>
@@ -63,14 +65,13 @@ struct Segment {
     QPoint from, to;
 };
 
-struct MetaRig {
+struct MetaRig : kuvo_test::EmfReadBack {
     TDPalette palette;
     PrinterPageInfo info = PageInfo();
     EmfRecorder recorder{EmfDevice::AtResolution(1000, 1000, kDpi)};
     TDMetaCanvas2d canvas{1000, 1000, &palette, &info};
-    std::optional<EmfDocument> document;
 
-    MetaRig()
+    MetaRig() : EmfReadBack(recorder)
     {
         canvas.Target = &recorder;
         canvas.PixelsPerMm = kK;
@@ -79,17 +80,7 @@ struct MetaRig {
         canvas.SetTextMetrics(4.0, 4.0, 1.0, 0.0);
     }
 
-    const EmfDocument& Read()
-    {
-        if (!document) {
-            std::string error;
-            document = ReadEmf(recorder.Finish(), &error);
-            EXPECT_TRUE(document.has_value()) << error;
-            if (!document)
-                document.emplace();
-        }
-        return *document;
-    }
+    const EmfDocument& Read() { return Doc(); }
 
     std::vector<Piece> Pieces()
     {

@@ -6,6 +6,9 @@
 #include "render/bigbitmap.h"
 #include "render/texmap.h"
 
+#include "tests/common/emf_readback.h"
+#include "tests/common/page_mapping.h"
+#include "tests/common/pictures.h"
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -25,14 +28,7 @@ int HalfDown(int a)
     return a >= 0 ? a / 2 : -((-a + 1) / 2);
 }
 
-DrawingSurface Picture(int w, int h, const std::function<ColorValue(int, int)>& texel)
-{
-    DrawingSurface s(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            s.SetPixel(x, y, texel(x, y));
-    return s;
-}
+using kuvo_test::Picture;
 
 // Texel (x, y) shows red 2x, green 4y, blue 7: no white, and each position
 // can be read back from its colour (x < 128, y < 64).
@@ -57,32 +53,13 @@ protected:
     {
         height = h;
         recorder.emplace(EmfDevice::AtResolution(w, h, 254));
-        recorder->SetMapMode(MapMode::Anisotropic);
-        recorder->SetWindowExt(w, h);
-        recorder->SetViewportExt(w, -h);
-        recorder->SetViewportOrg(-origin.x(), h + origin.y());
+        kuvo_test::MapPageUp(*recorder, MapMode::Anisotropic, w, h, -origin.x(), h + origin.y());
+        readBack.emplace(*recorder);
     }
     EmfRecorder& Rec() { return *recorder; }
 
-    const EmfDocument& Doc()
-    {
-        if (!doc) {
-            std::string error;
-            doc = ReadEmf(recorder->Finish(), &error);
-            EXPECT_TRUE(doc.has_value()) << error;
-            if (!doc)
-                doc = EmfDocument{};
-        }
-        return *doc;
-    }
-    std::vector<const EmfRecord*> All(std::uint32_t type)
-    {
-        std::vector<const EmfRecord*> found;
-        for (const EmfRecord& r : Doc().records)
-            if (r.type == type)
-                found.push_back(&r);
-        return found;
-    }
+    const EmfDocument& Doc() { return readBack->Doc(); }
+    std::vector<const EmfRecord*> All(std::uint32_t type) { return readBack->All(type); }
     // The pictures recorded, each with its rows as they land on the page:
     // row 0 at the upper edge (the larger logical y).
     struct Placed {
@@ -109,7 +86,7 @@ protected:
 
     int height = 0;
     std::optional<EmfRecorder> recorder;
-    std::optional<EmfDocument> doc;
+    std::optional<kuvo_test::EmfReadBack> readBack;  // of the recorder opened last
 };
 
 }  // namespace
@@ -150,7 +127,6 @@ TEST_F(ComposeTest, TurnedPictureAndOffsets)
     const Case cases[] = {{0, 0, 0, 0, 0}, {90, 0, 0, 0, 0}, {0, 10, -6, 3, 4}, {90, -7, 5, -2, 9}};
     for (const Case& c : cases) {
         Open(128, 96);
-        doc.reset();
         const DrawingSurface picture = Picture(64, 64, Coded);
         const PixelRect dest{0, 0, 128, 96};
         MetaComposePicture(Rec(), picture, dest, c.ex, c.ey, false, clWhite, c.ox, c.oy, c.angle,
@@ -179,7 +155,6 @@ TEST_F(ComposeTest, TransparentWhiteGoesThroughAMask)
         Picture(8, 8, [](int x, int) { return x < 4 ? clWhite : RgbToColor(0, 0, 255); });
     for (const bool transparent : {false, true}) {
         Open(16, 8);
-        doc.reset();
         const PixelRect dest{0, 0, 16, 8};
         MetaComposePicture(Rec(), picture, dest, 0, 0, transparent, clWhite, 0, 0, 0, PixelRect{0, 0, 8, 8}, dest);
         const auto pictures = Pictures();
@@ -217,7 +192,6 @@ TEST_F(ComposeTest, TranslucentOverThePictureBelow)
     for (const Case& c : {Case{0, RgbToColor(100, 100, 100)}, Case{128, RgbToColor(100, 100, 100)},
                           Case{128, clWhite}}) {
         Open(60, 20);
-        doc.reset();
         const DrawingSurface picture = Picture(4, 4, [&](int, int) { return c.texel; });
         MetaComposePictureBlend(Rec(), picture, &below, clip, 0, 0, false, clWhite, c.alpha, 0, 0, 0,
                                 PixelRect{0, 0, 4, 4}, dest);
@@ -389,7 +363,6 @@ TEST_F(ComposeTest, TranslucentColourFillBlendsEveryPixelWhiteToo)
     const PixelRect frame{10, 10, 90, 90};
     for (const bool grey : {false, true}) {
         Open(100, 100);
-        doc.reset();
         // White at 128 over black: 127, not plain white; the tile and the
         // transparent flag do not matter for a colour.
         EXPECT_FALSE(MetaFillPolygonPictureBlend(Rec(), square, 0, 0, grey, frame, true, PixelRect{0, 0, 0, 0},
@@ -409,7 +382,6 @@ TEST_F(ComposeTest, QuadrilateralPicturesBecomeOnePixelRecordEach)
     // them (the page starts at x = -30, y = -20).
     for (const QPoint origin : {QPoint(0, 0), QPoint(-30, -20)}) {
         Open(60, 50, origin);
-        doc.reset();
         const QPoint o = origin;
         TexVertex64 corners[4];
         const QPoint at[4] = {{2, 40}, {45, 44}, {40, 5}, {6, 3}};  // a trapezoid

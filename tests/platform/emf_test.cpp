@@ -3,6 +3,7 @@
 #include "platform/encoding.h"
 #include "platform/files.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <climits>
 #include <functional>
@@ -883,6 +884,31 @@ TEST(EmfRecorder, FinishIsFinal)
     EXPECT_EQ(rec.Finish(), first);
     EXPECT_EQ(rec.RecordCount(), count);
     EXPECT_EQ(rec.ByteSize(), first.size());
+}
+
+TEST(EmfRecorder, AMetafileBeyondItsSizeLimitFailsAloud)
+{
+    QTemporaryDir dir;
+    const AnsiString path = QStringToCp932(dir.path()) + "/big.emf";
+    EmfRecorder rec(TestDevice());
+    rec.SetSizeLimit(4096);
+    for (int i = 0; i < 1000; ++i)
+        rec.LineTo(i, i % 7);
+    EXPECT_LE(rec.ByteSize(), 4096u);
+    // Neither Finish nor the save ends quietly in an empty or cut metafile.
+    EXPECT_THROW(rec.Finish(), EMetafileError);
+    EXPECT_THROW(rec.Finish(), EMetafileError);
+    EXPECT_THROW(rec.SaveToFile(path), EMetafileError);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(FileSystemPath(path))));
+
+    // Within the limit the metafile is complete.
+    EmfRecorder small(TestDevice());
+    small.SetSizeLimit(4096);
+    for (int i = 0; i < 10; ++i)
+        small.LineTo(i, i % 7);
+    const std::optional<EmfDocument> doc = ReadEmf(small.Finish());
+    ASSERT_TRUE(doc.has_value());
+    EXPECT_EQ(doc->records.back().type, kEof);
 }
 
 TEST(EmfRecorder, SavesThroughTheSafeSave)

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <jpeglib.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -40,7 +42,8 @@ std::string Encoded(const DrawingSurface& s, int quality = 90)
 
 // A JPEG in another colour space, made with libjpeg directly (errors end the
 // test: the data is ours).
-std::string EncodeRaw(const unsigned char* pixels, int w, int h, int components, J_COLOR_SPACE space)
+std::string EncodeRaw(const unsigned char* pixels, int w, int h, int components, J_COLOR_SPACE space,
+                      bool progressive = false)
 {
     jpeg_compress_struct c;
     jpeg_error_mgr err;
@@ -54,6 +57,8 @@ std::string EncodeRaw(const unsigned char* pixels, int w, int h, int components,
     c.input_components = components;
     c.in_color_space = space;
     jpeg_set_defaults(&c);
+    if (progressive)
+        jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);
     while (c.next_scanline < c.image_height) {
         JSAMPROW row = const_cast<unsigned char*>(pixels + c.next_scanline * JDIMENSION(w * components));
@@ -211,6 +216,49 @@ TEST(JpegImage, BadDataIsRefusedQuietlyAndKeepsThePicture)
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.name;
         EXPECT_EQ(jpeg.Width(), 32) << c.name;
     }
+}
+
+TEST(JpegImage, ProgressiveFilesWithTooManyScansAreRefused)
+{
+    // A progressive picture (libjpeg's own progression, ten scans), then the
+    // same with its last scan repeated: each repetition is a scan of a few
+    // bytes that the decoder walks over the whole picture.
+    // Flat: the scans after the first hold next to nothing.
+    const std::vector<unsigned char> pixels(64 * 64 * 3, 140);
+    const std::string progressive = EncodeRaw(pixels.data(), 64, 64, 3, JCS_RGB, true);
+    const std::size_t lastScan = progressive.rfind(std::string("\xFF\xDA", 2));
+    ASSERT_NE(lastScan, std::string::npos);
+    ASSERT_EQ(progressive.substr(progressive.size() - 2), std::string("\xFF\xD9", 2));
+    const std::string scan = progressive.substr(lastScan, progressive.size() - 2 - lastScan);
+    const auto withRepeats = [&](int n) {
+        std::string data = progressive.substr(0, progressive.size() - 2);
+        for (int i = 0; i < n; ++i)
+            data += scan;
+        return data + std::string("\xFF\xD9", 2);
+    };
+
+    // Some repeated scans are still a picture.
+    for (const std::string& data : {progressive, withRepeats(40)}) {
+        TJPEGImage jpeg;
+        testing::internal::CaptureStderr();
+        ASSERT_NO_THROW(jpeg.LoadFromMemory(data));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(jpeg.Width(), 64);
+    }
+    // Hundreds are refused with the reader's error, and the old picture stays.
+    const std::string many = withRepeats(400);
+    EXPECT_LT(many.size(), 64u * 1024);
+    TJPEGImage jpeg;
+    jpeg.LoadFromMemory(progressive);
+    testing::internal::CaptureStderr();
+    try {
+        jpeg.LoadFromMemory(many);
+        ADD_FAILURE() << "read";
+    } catch (const EJPEG& e) {
+        EXPECT_EQ(e.Message(), "JPEG error: cannot decode the picture (more than 100 scans)");
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(jpeg.Width(), 64);
 }
 
 TEST(JpegImage, DamagedScanDataStillGivesAPictureOfItsSize)

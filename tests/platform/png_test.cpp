@@ -4,6 +4,8 @@
 
 #include <QBuffer>
 #include <QTemporaryDir>
+#include "tests/common/pixels.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 #include <zlib.h>
@@ -19,16 +21,7 @@ DrawingSurface Pattern(int w, int h)
     return s;
 }
 
-bool SamePixels(const DrawingSurface& a, const DrawingSurface& b)
-{
-    if (a.Size() != b.Size())
-        return false;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (a.Pixel(x, y) != b.Pixel(x, y))
-                return false;
-    return true;
-}
+using surface_test::SamePixels;
 
 std::string QtPng(const QImage& image)
 {
@@ -77,6 +70,19 @@ std::string WithSize(std::string png, std::uint32_t w, std::uint32_t h)
     const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17);
     PutBigEndian(png, 29, std::uint32_t(crc));
     return png;
+}
+
+// A chunk with its length and checksum.
+std::string Chunk(const char* type, const std::string& data)
+{
+    std::string c(8, '\0');
+    PutBigEndian(c, 0, std::uint32_t(data.size()));
+    c.replace(4, 4, type, 4);
+    c += data;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(c.data() + 4), uInt(c.size() - 4));
+    c += std::string(4, '\0');
+    PutBigEndian(c, c.size() - 4, std::uint32_t(crc));
+    return c;
 }
 
 ColorValue PixelOf(const TPNGObject& png, int x, int y)
@@ -232,6 +238,62 @@ TEST(PngImage, BadDataIsRefusedQuietlyAndKeepsThePicture)
         }
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.name;
         EXPECT_EQ(png.Width(), 5) << c.name;
+    }
+}
+
+TEST(PngImage, ChunksReachingBeyondTheFileAreRefusedBeforeTheyAreRead)
+{
+    TPNGObject source;
+    source.Assign(Pattern(4, 3));
+    const std::string good = source.SaveToMemory();
+    const std::string signatureAndHeader = good.substr(0, 8 + 25);
+    ASSERT_EQ(good.substr(12, 4), "IHDR");
+
+    // Signature, a 1 x 1 header, then a text chunk whose length says
+    // 0x7FFFFFFF: 41 bytes in all. libpng would set aside 2 GB for it.
+    std::string header(13, '\0');
+    PutBigEndian(header, 0, 1);
+    PutBigEndian(header, 4, 1);
+    header[8] = 8;  // bit depth; colour type 2, RGB
+    header[9] = 2;
+    std::string hugeText = good.substr(0, 8) + Chunk("IHDR", header);
+    hugeText += std::string("\x7F\xFF\xFF\xFF", 4) + "tEXt";
+    ASSERT_EQ(hugeText.size(), 41u);
+    std::string beyond31Bits = hugeText;
+    beyond31Bits[33] = char(0x80);
+    const std::string cutText =
+        signatureAndHeader + Chunk("tEXt", std::string("Comment\0a longer note", 22)).substr(0, 20);
+
+    struct Case { const char* name; std::string data; const char* message; };
+    const Case cases[] = {
+        {"text chunk of 0x7FFFFFFF bytes", hugeText,
+         "PNG error: cannot read the picture (chunk beyond the end of the data)"},
+        {"length beyond 31 bits", beyond31Bits, "PNG error: cannot read the picture (chunk length out of range)"},
+        {"text chunk cut short", cutText, "PNG error: cannot read the picture (chunk beyond the end of the data)"},
+        {"no chunk after the header", signatureAndHeader,
+         "PNG error: cannot read the picture (chunk header beyond the end of the data)"},
+    };
+    for (const Case& c : cases) {
+        TPNGObject png;
+        try {
+            png.LoadFromMemory(c.data);
+            ADD_FAILURE() << c.name << ": read";
+        } catch (const EPNGError& e) {
+            EXPECT_EQ(e.Message(), c.message) << c.name;
+        }
+    }
+
+    // Whole chunks before the pixels are read as before; what follows the
+    // pixels is never read, cut or not.
+    const std::string withText =
+        signatureAndHeader + Chunk("tEXt", std::string("Comment\0a note", 14)) + good.substr(33);
+    const std::string cutAfterPixels = good.substr(0, good.size() - 12) + Chunk("tEXt", "x").substr(0, 6);
+    for (const std::string& data : {withText, cutAfterPixels}) {
+        TPNGObject png;
+        ASSERT_NO_THROW(png.LoadFromMemory(data));
+        DrawingSurface back(1, 1);
+        ASSERT_TRUE(png.AssignTo(back));
+        EXPECT_TRUE(SamePixels(back, Pattern(4, 3)));
     }
 }
 

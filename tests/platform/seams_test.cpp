@@ -1,7 +1,10 @@
 #include "platform/beep.h"
 #include "platform/clock.h"
+#include "platform/seam.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 TEST(Beep, CountedWhileInstalled)
 {
@@ -39,4 +42,23 @@ TEST(Clock, ManualClockDrivesTheTicks)
         EXPECT_EQ(GetTickCount() - before, 0x200u);
     }
     EXPECT_GT(GetDoubleClickTime(), 0);  // the desktop's own again
+}
+
+TEST(ScriptedReplies, AnswerInOrderThenRunDry)
+{
+    ScriptedReplies<std::string> replies;
+    replies.AddChoice("first");
+    replies.AddCancel();
+    replies.AddChoice("third");
+    std::string value = "preset";
+    EXPECT_TRUE(replies.Take(value));
+    EXPECT_EQ(value, "first");
+    EXPECT_FALSE(replies.Take(value));  // a cancel leaves the value alone
+    EXPECT_EQ(value, "first");
+    EXPECT_FALSE(replies.Empty());
+    EXPECT_TRUE(replies.Take(value));
+    EXPECT_EQ(value, "third");
+    EXPECT_TRUE(replies.Empty());
+    EXPECT_FALSE(replies.Take(value));  // none left: refused, value kept
+    EXPECT_EQ(value, "third");
 }

@@ -1,5 +1,5 @@
 #include "platform/surface.h"
-#include "tests/platform/surface_test_support.h"
+#include "tests/common/pixels.h"
 #include <gtest/gtest.h>
 
 using namespace surface_test;

@@ -1,6 +1,6 @@
 #include "platform/fontmap.h"
 #include "platform/surface.h"
-#include "tests/platform/surface_test_support.h"
+#include "tests/common/pixels.h"
 #include <QFontInfo>
 #include <QPainter>
 #include <gtest/gtest.h>

@@ -471,6 +471,14 @@ TEST(BigBitmap, BadClipboardBlocksAreRefused)
     manyColours[33] = char(0xFF);
     manyColours[34] = char(0xFF);
     manyColours[35] = char(0x7F);
+    // Planes and bit count both 65535: their product does not fit an int.
+    QByteArray hugeBits = block;
+    for (int at : {12, 13, 14, 15})
+        hugeBits[at] = char(0xFF);
+    QByteArray hugeCoreBits(12 + 64, '\0');
+    hugeCoreBits[0] = 12;
+    for (int at : {8, 9, 10, 11})
+        hugeCoreBits[at] = char(0xFF);
 
     struct Case { const char* name; unsigned format; QByteArray data; const char* message; };
     const Case cases[] = {
@@ -479,6 +487,9 @@ TEST(BigBitmap, BadClipboardBlocksAreRefused)
         {"empty", TBigBitmap::kClipboardDIB, QByteArray(), "Invalid Clipbboard data"},
         {"bit count 7", TBigBitmap::kClipboardDIB, oddBits, "Invalid Clipbboard Data"},
         {"header longer than the block", TBigBitmap::kClipboardDIB, longHeader, "Invalid Clipbboard data"},
+        {"planes x bit count 65535 x 65535", TBigBitmap::kClipboardDIB, hugeBits, "Invalid Clipbboard Data"},
+        {"core header, planes x bit count 65535 x 65535", TBigBitmap::kClipboardDIB, hugeCoreBits,
+         "Invalid Clipbboard Data"},
     };
     for (const Case& c : cases) {
         TBigBitmap b;

@@ -6,6 +6,8 @@
 #include "render/bmpp.h"
 #include "platform/dibutils.h"
 
+#include "tests/common/pixels.h"
+
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QGuiApplication>
@@ -30,16 +32,7 @@ ColorValue Grey(int v)
     return RgbToColor(v, v, v);
 }
 
-// Bounding box of the pixels that are not white.
-QRect InkBox(const DrawingSurface& s)
-{
-    QRect box;
-    for (int y = 0; y < s.Height(); ++y)
-        for (int x = 0; x < s.Width(); ++x)
-            if (s.Pixel(x, y) != clWhite)
-                box |= QRect(x, y, 1, 1);
-    return box;
-}
+using surface_test::InkBox;
 
 TEST(GreyWeights, ClampByteAndGreyValue)
 {

@@ -1,6 +1,8 @@
 #include "platform/surface.h"
 #include "render/lineendglyphs.h"
 
+#include "tests/common/pixels.h"
+
 #include <gtest/gtest.h>
 
 #include <QPoint>
@@ -9,22 +11,10 @@ namespace {
 
 LineEndStyle End(double x, double y, double angle, double size)
 {
-    LineEndStyle e;
-    e.X = x;
-    e.Y = y;
-    e.Angle = angle;
-    e.Size = size;
-    return e;
+    return LineEndStyle{.X = x, .Y = y, .Angle = angle, .Size = size};
 }
 
-bool SamePixels(const DrawingSurface& a, const DrawingSurface& b)
-{
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (a.Pixel(x, y) != b.Pixel(x, y))
-                return false;
-    return true;
-}
+using surface_test::SamePixels;
 
 // A glyph surface with a red 1-pixel pen and a green brush, in xor mode, so
 // that the glyph must set its own mode and brush.

@@ -3,6 +3,8 @@
 #include "render/lineendglyphs.h"
 #include "render/palette.h"
 
+#include "tests/common/pixels.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,12 +15,7 @@ constexpr double kCos30 = 0.8660254037844387;
 
 LineEndStyle End(double x, double y, double angle, double size)
 {
-    LineEndStyle e;
-    e.X = x;
-    e.Y = y;
-    e.Angle = angle;
-    e.Size = size;
-    return e;
+    return LineEndStyle{.X = x, .Y = y, .Angle = angle, .Size = size};
 }
 
 // A white 200 x 100 canvas at 10 px per mm with the world origin in the
@@ -40,15 +37,7 @@ struct MarkCanvas {
     std::int64_t at(int x, int y) const { return canvas.Bitmap->Pixel(x, y); }
 };
 
-QRect InkBox(const DrawingSurface& s)
-{
-    QRect box;
-    for (int y = 0; y < s.Height(); ++y)
-        for (int x = 0; x < s.Width(); ++x)
-            if (s.Pixel(x, y) != clWhite)
-                box |= QRect(x, y, 1, 1);
-    return box;
-}
+using surface_test::InkBox;
 
 }  // namespace
 

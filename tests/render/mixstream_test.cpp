@@ -242,6 +242,44 @@ TEST(MixStream, EntryRunOutsideTheBlobIsADamagedPicture)
     }
 }
 
+TEST(MixStream, LoadEntryDecodesByExtensionAndNeverRaises)
+{
+    struct Case {
+        const char* ext;
+        std::function<std::string()> bytes;
+        bool decoded;
+        int width;
+    };
+    const Case cases[] = {
+        {".bmp", BmpBytes, true, 6},
+        {".PNG", PngBytes, true, 6},  // the extension without regard to case
+        {".Jpg", JpegBytes, true, 8},
+        {".jpeg", JpegBytes, false, 2},  // only the three extensions the program writes
+        {".gif", PngBytes, false, 2},
+        {"", BmpBytes, false, 2},
+        {".png", BmpBytes, false, 2},  // bytes of another kind: damaged
+        {".bmp", [] { return std::string("this is no picture"); }, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ext) + (c.decoded ? " decoded" : " refused"));
+        TMixStream store;
+        const int n = store.AddEntryFromMemory("p", c.ext, c.bytes());
+        DrawingSurface picture(2, 3);
+        EXPECT_EQ(store.LoadEntry(n, picture), c.decoded);
+        EXPECT_EQ(picture.Width(), c.width);
+    }
+
+    // Out of range and a run outside the blob: false, no error.
+    TMixStream store;
+    store.AddEntryFromMemory("a", ".bmp", BmpBytes());
+    DrawingSurface picture(2, 3);
+    EXPECT_FALSE(store.LoadEntry(-1, picture));
+    EXPECT_FALSE(store.LoadEntry(1, picture));
+    store.Entries[0].Size = 1 << 30;
+    EXPECT_FALSE(store.LoadEntry(0, picture));
+    EXPECT_EQ(picture.Width(), 2);
+}
+
 TEST(MixStream, CloneIsADeepCopy)
 {
     TMixStream store;
@@ -268,6 +306,62 @@ TEST(MixStream, CloneIsADeepCopy)
     DrawingSurface picture(1, 1);
     EXPECT_TRUE(copy->LoadPngEntry(0, picture));
     EXPECT_EQ(picture.Width(), 6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MixStream, ExtractEntryCopiesTheBytesAndRewinds)
+{
+    TMixStream store;
+    store.AddEntryFromMemory("a", ".bmp", "first");
+    store.AddEntryFromMemory("b", ".png", PngBytes());
+    store.AddEntryFromMemory("empty", ".png", "");
+    store.Entries[1].Note = "note";
+
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    ASSERT_TRUE(store.ExtractEntry(1, buffer));
+    EXPECT_EQ(buffer.pos(), 0);
+    EXPECT_EQ(buffer.data().toStdString(), PngBytes());
+    EXPECT_EQ(store.GetEntryReservedText(1), "note");
+    EXPECT_EQ(store.GetEntryReservedText(0), "");
+
+    // The extracted stream is what AddEntryFromStream takes back.
+    const int copied = store.AddEntryFromStream(store.GetEntryName(1), store.GetEntryExt(1), buffer);
+    ASSERT_EQ(copied, 3);
+    EXPECT_EQ(store.Blob.substr(std::size_t(store.Entries[3].Offset), std::size_t(store.Entries[3].Size)),
+              PngBytes());
+
+    QBuffer empty;
+    empty.open(QIODevice::ReadWrite);
+    EXPECT_TRUE(store.ExtractEntry(2, empty));
+    EXPECT_EQ(empty.size(), 0);
+}
+
+TEST(MixStream, ExtractEntryRefusesWhatIsNotThere)
+{
+    TMixStream store;
+    store.AddEntryFromMemory("a", ".bmp", "bytes");
+    for (int n : {-1, 1, 1000}) {
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        EXPECT_FALSE(store.ExtractEntry(n, buffer)) << n;
+        EXPECT_EQ(buffer.size(), 0) << n;
+        EXPECT_EQ(store.GetEntryReservedText(n), "") << n;
+    }
+    // A run outside the blob is a damaged entry, not an empty picture.
+    store.Entries[0].Size = 1 << 20;
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    EXPECT_FALSE(store.ExtractEntry(0, buffer));
+    EXPECT_EQ(buffer.size(), 0);
+    // A stream that cannot be written takes nothing.
+    store.Entries[0].Size = 5;
+    QBuffer readOnly;
+    readOnly.open(QIODevice::ReadOnly);
+    EXPECT_FALSE(store.ExtractEntry(0, readOnly));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "render/canvas2d.h"
 
 #include "platform/surface.h"
-#include "tests/platform/surface_test_support.h"
+#include "tests/common/pixels.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,8 @@
 #include "platform/stringlist.h"
 
 #include <QDir>
+#include "tests/common/screen_canvas.h"
+
 #include <gtest/gtest.h>
 #include <string>
 
@@ -14,11 +16,7 @@ class PaletteTest : public ::testing::Test {
 protected:
     void SetUp() override { Clear(); }
     void TearDown() override { Clear(); }
-    static void Clear()
-    {
-        DeletePaletteFile();
-        QDir().rmdir(QString::fromUtf8(FileSystemPath(PaletteFileName())));
-    }
+    static void Clear() { kuvo_test::RemovePaletteFile(); }
     static void WriteFile(const std::string& bytes) { ASSERT_TRUE(SafeSaveFile(PaletteFileName(), bytes)); }
     static std::string ReadFile()
     {

@@ -1,6 +1,6 @@
 #include "render/pathcapture.h"
 #include "platform/surface.h"
-#include "tests/platform/surface_test_support.h"
+#include "tests/common/pixels.h"
 #include <gtest/gtest.h>
 
 using namespace surface_test;

@@ -9,6 +9,9 @@
 #include "render/gradient.h"
 #include "render/palette.h"
 
+#include "tests/common/pictures.h"
+#include "tests/common/screen_canvas.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -20,20 +23,8 @@ constexpr ColorValue kRed = 0x0000FF;
 constexpr ColorValue kBlue = 0xFF0000;
 constexpr ColorValue kInk = 0x000080;
 
-DrawingSurface HalfAndHalf()
-{
-    DrawingSurface s(40, 40);
-    s.FillRect(0, 0, 20, 40, kRed);
-    s.FillRect(20, 0, 40, 40, kBlue);
-    return s;
-}
-
-std::string PngOf(const DrawingSurface& picture)
-{
-    TPNGObject png;
-    png.Assign(picture);
-    return png.SaveToMemory();
-}
+using kuvo_test::HalfAndHalf;
+using kuvo_test::PngOf;
 
 TDPointInfo Node(double x, double y, int kind, bool closes = false)
 {
@@ -62,9 +53,7 @@ protected:
 
     std::unique_ptr<TDCanvas2d> MakeCanvas()
     {
-        auto c = std::make_unique<TDCanvas2d>(100, 100, &palette);
-        c->SetWindow(0, 0, 1, 25);
-        c->Bitmap->FillRect(0, 0, 100, 100, clWhite);
+        auto c = kuvo_test::WhiteCanvas(palette, 100, 100, 4);
         c->SetPenStyle(1);
         c->SetPenRGB(kInk);
         c->SetBrushRGB(kRed);

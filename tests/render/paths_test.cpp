@@ -3,7 +3,7 @@
 #include "platform/encoding.h"
 #include "platform/scriptedprompter.h"
 #include "platform/surface.h"
-#include "tests/platform/surface_test_support.h"
+#include "tests/common/pixels.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,9 @@
 #include "render/texmap.h"
 #include "render/palette.h"
 
+#include "tests/common/pictures.h"
+#include "tests/common/screen_canvas.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,12 +40,7 @@ DrawingSurface Checks()
     return s;
 }
 
-std::string PngOf(const DrawingSurface& picture)
-{
-    TPNGObject png;
-    png.Assign(picture);
-    return png.SaveToMemory();
-}
+using kuvo_test::PngOf;
 
 std::string JpegOf(const DrawingSurface& picture)
 {
@@ -66,9 +64,7 @@ class ImageQuadTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        canvas = std::make_unique<TDCanvas2d>(100, 100, &palette);
-        canvas->SetWindow(0, 0, 1, 100);
-        canvas->Bitmap->FillRect(0, 0, 100, 100, clWhite);
+        canvas = kuvo_test::WhiteCanvas(palette, 100, 100, 1);
         thumbnails.Add(Checks());
         store.AddEntryFromMemory("checks", ".png", PngOf(Checks()));
         canvas->TextureList = &thumbnails;

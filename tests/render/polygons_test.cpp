@@ -7,6 +7,9 @@
 #include "render/gradient.h"
 #include "render/palette.h"
 
+#include "tests/common/pictures.h"
+#include "tests/common/screen_canvas.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,21 +24,8 @@ constexpr ColorValue kGreen = 0x00FF00;
 constexpr ColorValue kInk = 0x000080;
 constexpr ColorValue kSilver = 0xC0C0C0;
 
-// A 40 x 40 picture: red left half, blue right half.
-DrawingSurface HalfAndHalf()
-{
-    DrawingSurface s(40, 40);
-    s.FillRect(0, 0, 20, 40, kRed);
-    s.FillRect(20, 0, 40, 40, kBlue);
-    return s;
-}
-
-std::string PngOf(const DrawingSurface& picture)
-{
-    TPNGObject png;
-    png.Assign(picture);
-    return png.SaveToMemory();
-}
+using kuvo_test::HalfAndHalf;
+using kuvo_test::PngOf;
 
 // A 100 x 100 canvas at 4 pixels per mm (the world is 25 x 25 mm, origin at
 // the bottom left), white, pen kInk 1 pixel, brush red. The square from
@@ -45,9 +35,7 @@ class PolygonFillTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        canvas = std::make_unique<TDCanvas2d>(100, 100, &palette);
-        canvas->SetWindow(0, 0, 1, 25);
-        canvas->Bitmap->FillRect(0, 0, 100, 100, clWhite);
+        canvas = kuvo_test::WhiteCanvas(palette, 100, 100, 4);
         canvas->SetPenStyle(1);
         canvas->SetPenRGB(kInk);
         canvas->SetBrushRGB(kRed);

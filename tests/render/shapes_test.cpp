@@ -3,6 +3,8 @@
 #include "platform/surface.h"
 #include "render/palette.h"
 
+#include "tests/common/screen_canvas.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,9 +22,7 @@ class ShapesTest : public testing::Test {
 protected:
     std::unique_ptr<TDCanvas2d> Make(int width, int height, double pixelsPerMm)
     {
-        auto canvas = std::make_unique<TDCanvas2d>(width, height, &palette);
-        canvas->SetWindow(0, 0, 1, height / pixelsPerMm);
-        canvas->Bitmap->FillRect(0, 0, width, height, clWhite);
+        auto canvas = kuvo_test::WhiteCanvas(palette, width, height, pixelsPerMm);
         canvas->SetPenRGB(kInk);
         canvas->SetPenStyle(1);
         return canvas;

@@ -3,6 +3,8 @@
 #include "platform/surface.h"
 #include "render/palette.h"
 
+#include "tests/common/screen_canvas.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -20,10 +22,7 @@ protected:
     // origin at the bottom left pixel.
     std::unique_ptr<TDCanvas2d> Make(int width, int height, double pixelsPerMm)
     {
-        auto canvas = std::make_unique<TDCanvas2d>(width, height, &palette);
-        canvas->SetWindow(0, 0, 1, height / pixelsPerMm);
-        canvas->Bitmap->FillRect(0, 0, width, height, clWhite);
-        return canvas;
+        return kuvo_test::WhiteCanvas(palette, width, height, pixelsPerMm);
     }
 
     static ColorValue At(const TDCanvas2d& c, int x, int y) { return ColorValue(c.Bitmap->Pixel(x, y)); }

@@ -5,6 +5,8 @@
 #include "render/palette.h"
 
 #include <QFontInfo>
+#include "tests/common/pixels.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -40,23 +42,10 @@ QRect InkBox(const DrawingSurface& s, int x1 = 0, int x2 = std::numeric_limits<i
 
 int CountInk(const DrawingSurface& s)
 {
-    int n = 0;
-    for (int y = 0; y < s.Height(); ++y)
-        for (int x = 0; x < s.Width(); ++x)
-            n += s.Pixel(x, y) != clWhite;
-    return n;
+    return surface_test::Ink(s);
 }
 
-bool SamePixels(const DrawingSurface& a, const DrawingSurface& b)
-{
-    if (a.Size() != b.Size())
-        return false;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (a.Pixel(x, y) != b.Pixel(x, y))
-                return false;
-    return true;
-}
+using surface_test::SamePixels;
 
 const TAQuad kNoCorners{};
 

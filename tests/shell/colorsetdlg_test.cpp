@@ -12,6 +12,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include "tests/common/screen_canvas.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,11 +45,7 @@ class ColorSetDlgTest : public ::testing::Test {
 protected:
     void SetUp() override { Clear(); }
     void TearDown() override { Clear(); }
-    static void Clear()
-    {
-        DeletePaletteFile();
-        QDir().rmdir(QString::fromUtf8(FileSystemPath(PaletteFileName())));
-    }
+    static void Clear() { kuvo_test::RemovePaletteFile(); }
 
     ScriptedColorChooser chooser_;
     ScopedColorChooser installedChooser_{chooser_};

@@ -1,4 +1,6 @@
 #pragma once
+// Pixel helpers of the drawing tests: pictures as text, pixel counts, the
+// box of the ink.
 #include "platform/surface.h"
 #include <QRect>
 #include <string>
@@ -28,8 +30,14 @@ inline int CountPixels(const DrawingSurface& s, ColorValue color)
     return n;
 }
 
+// The pixels that differ from the background.
+inline int Ink(const DrawingSurface& s, ColorValue background = clWhite)
+{
+    return s.Width() * s.Height() - CountPixels(s, background);
+}
+
 // Bounding box of the pixels that differ from the background.
-inline QRect InkBox(const DrawingSurface& s, ColorValue background)
+inline QRect InkBox(const DrawingSurface& s, ColorValue background = clWhite)
 {
     QRect box;
     for (int y = 0; y < s.Height(); ++y)

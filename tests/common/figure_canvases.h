@@ -2,6 +2,11 @@
 // The three canvases a figure draws on, set up small and known for the
 // figure tests, and the record helpers the record tests share.
 
+#include "tests/common/emf_readback.h"
+#include "tests/common/figure_records.h"
+#include "tests/common/page_mapping.h"
+#include "tests/common/pixels.h"
+
 #include "figures/zukei.h"
 #include "output/metacanvas2d.h"
 #include "output/pagemetrics.h"
@@ -46,16 +51,9 @@ struct Screen {
     int Py(double y) const { return kH - int(std::lround(2 * (y - oy))); }
     std::int64_t At(double x, double y) const { return canvas.Bitmap->Pixel(Px(x), Py(y)); }
     std::int64_t OverlayAt(double x, double y) const { return overlay.Pixel(Px(x), Py(y)); }
-    static int Count(const DrawingSurface& s, ColorValue c)
-    {
-        int n = 0;
-        for (int y = 0; y < s.Height(); ++y)
-            for (int x = 0; x < s.Width(); ++x)
-                n += s.Pixel(x, y) == c;
-        return n;
-    }
-    int Ink() const { return kW * kH - Count(*canvas.Bitmap, clWhite); }
-    int OverlayInk() const { return kW * kH - Count(overlay, clWhite); }
+    static int Count(const DrawingSurface& s, ColorValue c) { return surface_test::CountPixels(s, c); }
+    int Ink() const { return surface_test::Ink(*canvas.Bitmap); }
+    int OverlayInk() const { return surface_test::Ink(overlay); }
     // Lit rows of a column.
     int ThicknessAt(double x) const
     {
@@ -78,10 +76,7 @@ struct Printer {
     Printer()
     {
         info.dpiX = info.dpiY = 254;
-        device.SetMapMode(MapMode::Isotropic);
-        device.SetWindowExt(5000, 5000);
-        device.SetViewportExt(5000, -5000);
-        device.SetViewportOrg(0, 200);
+        kuvo_test::MapPageUp(device, MapMode::Isotropic, 5000, 5000, 0, 200);
         canvas = std::make_unique<TDPrnCanvas2d>(200, 200, &palette, &info);
         canvas->Target = &device;
         canvas->TileBitmap = &tile;
@@ -92,90 +87,30 @@ struct Printer {
     {
         return tile.Pixel(int(std::lround(x * 10)), 200 - int(std::lround(y * 10)));
     }
-    int Ink() const { return 200 * 200 - Screen::Count(tile, clWhite); }
+    int Ink() const { return surface_test::Ink(tile); }
 };
 
 // A metafile canvas at 254 dpi: world (x, y) mm is the logical point
-// (10 x, 10 y).
-struct Metafile {
+// (10 x, 10 y). Doc, All, Path and Text read the records back.
+struct Metafile : kuvo_test::EmfReadBack {
     TDPalette palette;
     PrinterPageInfo info;
     EmfRecorder recorder{EmfDevice::AtResolution(200, 200, 254)};
     std::unique_ptr<TDMetaCanvas2d> canvas;
-    std::optional<EmfDocument> doc;
 
-    Metafile()
+    Metafile() : EmfReadBack(recorder)
     {
         info.dpiX = info.dpiY = 254;
-        recorder.SetMapMode(MapMode::Anisotropic);
-        recorder.SetWindowExt(200, 200);
-        recorder.SetViewportExt(200, -200);
-        recorder.SetViewportOrg(0, 200);
+        kuvo_test::MapPageUp(recorder, MapMode::Anisotropic, 200, 200, 0, 200);
         canvas = std::make_unique<TDMetaCanvas2d>(200, 200, &palette, &info);
         canvas->Target = &recorder;
     }
-    // The metafile as read back; drawing ends with the first call.
-    const EmfDocument& Doc()
-    {
-        if (!doc) {
-            std::string error;
-            doc = ReadEmf(recorder.Finish(), &error);
-            EXPECT_TRUE(doc.has_value()) << error;
-            if (!doc)
-                doc = EmfDocument{};
-        }
-        return *doc;
-    }
-    std::vector<const EmfRecord*> All(std::uint32_t type)
-    {
-        std::vector<const EmfRecord*> found;
-        for (const EmfRecord& r : Doc().records)
-            if (r.type == type)
-                found.push_back(&r);
-        return found;
-    }
-    // Moves and lines in order.
-    std::vector<std::pair<std::uint32_t, QPoint>> Path()
-    {
-        std::vector<std::pair<std::uint32_t, QPoint>> out;
-        for (const EmfRecord& r : Doc().records)
-            if ((r.type == emf::kMoveToEx || r.type == emf::kLineTo) && !r.points.empty())
-                out.emplace_back(r.type, r.points[0]);
-        return out;
-    }
-    // The characters written, joined.
-    std::string Text()
-    {
-        QString all;
-        for (const EmfRecord* r : All(emf::kExtTextOutW))
-            if (r->text)
-                all += r->text->text;
-        return all.toStdString();
-    }
 };
 
-inline std::vector<std::string> Lines(const TStringList& list)
-{
-    std::vector<std::string> lines;
-    for (int i = 0; i < list.Count(); ++i)
-        lines.push_back(list[i]);
-    return lines;
-}
-
-// Feeds the key lines of a written record to the figure as the document
-// parser does: leading TABs removed, key and value split at the first "="
-// and trimmed.
-inline void ReadBack(TZukei& figure, const TStringList& record)
-{
-    for (int i = 0; i < record.Count(); ++i) {
-        std::string line = record[i];
-        line.erase(0, line.find_first_not_of('\t'));
-        if (line.empty() || line[0] != '.')
-            continue;
-        const std::size_t eq = line.find('=');
-        ASSERT_NE(eq, std::string::npos) << line;
-        figure.ReadProperty(Trim(line.substr(1, eq - 1)), Trim(line.substr(eq + 1)));
-    }
-}
+using kuvo_test::ExpectSameAttributes;
+using kuvo_test::ExpectSameBounds;
+using kuvo_test::ImportBack;
+using kuvo_test::Lines;
+using kuvo_test::ReadBack;
 
 }  // namespace figure_test

@@ -1,0 +1,189 @@
+#include "dialogs/graphbuttons.h"
+
+#include "figures/graph.h"
+#include "figures/records.h"
+#include "geometry/splitters.h"
+#include "platform/dibutils.h"
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "platform/inifile.h"
+#include "platform/picture.h"
+#include "platform/surface.h"
+
+#include <QButtonGroup>
+#include <QIcon>
+#include <QPixmap>
+#include <QToolButton>
+#include <QWidget>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+// One button as its section describes it.
+struct ButtonSpec {
+    AnsiString name;  // the section: caption and preset name
+    AnsiString objectName;
+    char tool = 'z';  // 'v', 'e', 'd' or 'z' (no tool)
+    int left = 0, top = 0, width = 16, height = 16;
+    AnsiString hint;
+    AnsiString glyphPath;  // empty when there is no glyph file
+    std::shared_ptr<TVertex> preset;
+};
+
+// The items of a Label or Weight value; false when it is empty.
+bool SplitItems(const AnsiString& value, TStringList& items)
+{
+    if (value.empty())
+        return false;
+    TTokenReader splitter;
+    splitter.SetDelimiters(",");
+    splitter.Split(value, &items);
+    return true;
+}
+
+ButtonSpec ReadSpec(const TMemIniFile& ini, const AnsiString& section, int i, const AnsiString& folder)
+{
+    ButtonSpec spec;
+    spec.name = section;
+    const AnsiString type = ini.ReadString(section, "Type", "");
+    spec.tool = type == "Vertex" ? 'v' : type == "Edge" ? 'e' : type == "Delete" ? 'd' : 'z';
+    spec.objectName = AnsiString(1, spec.tool) + "Btn" + std::to_string(i);
+    spec.left = ini.ReadInteger(section, "Left", 0);
+    spec.top = ini.ReadInteger(section, "Top", 0);
+    spec.width = ini.ReadInteger(section, "Width", 16);
+    spec.height = ini.ReadInteger(section, "Height", 16);
+    spec.hint = "<" + ini.ReadString(section, "Hint", spec.objectName) + ">";
+    const AnsiString bitmap = ini.ReadString(section, "Bitmap", "");
+    if (!bitmap.empty() && FileExists(folder + bitmap + ".bmp"))
+        spec.glyphPath = folder + bitmap + ".bmp";
+    spec.preset = std::make_shared<TVertex>(section);
+    TStringList items;
+    if (SplitItems(ini.ReadString(section, "Label", ""), items)) {
+        spec.hint += "\n\r";
+        for (int k = 0; k < items.Count(); ++k)
+            spec.hint += items[k] + "\r\n";
+        // A lone key at the end has no value and is left out.
+        for (int k = 0; k + 1 < items.Count(); k += 2)
+            spec.preset->SetLabel(items[k], items[k + 1]);
+    }
+    if (SplitItems(ini.ReadString(section, "Weight", ""), items)) {
+        for (int k = 0; k < items.Count(); ++k)
+            spec.hint += items[k] + "\r\n";
+        // A value that is not a number weighs 0.
+        for (int k = 0; k + 1 < items.Count(); k += 2)
+            spec.preset->SetWeight(items[k], ReadReal(items[k + 1], 0.0));
+    }
+    return spec;
+}
+
+QIcon GlyphOf(const AnsiString& path)
+{
+    try {
+        DrawingSurface bitmap(1, 1);
+        LoadBitmapFromFile(path, bitmap);
+        return QIcon(QPixmap::fromImage(SurfaceToPicture(bitmap)));
+    } catch (const std::exception&) {
+        return QIcon();
+    }
+}
+
+}  // namespace
+
+TGraphBtnList::TGraphBtnList(QWidget* panel, TGraphBtnHost host)
+    : QObject(panel), panel_(panel), host_(std::move(host)), group_(new QButtonGroup(this))
+{
+    group_->setExclusive(true);
+}
+
+TGraphBtnList::~TGraphBtnList() = default;
+
+QAbstractButton* TGraphBtnList::Button(int i) const
+{
+    return i >= 0 && i < ButtonCount() ? buttons_[std::size_t(i)] : nullptr;
+}
+
+std::shared_ptr<const TVertex> TGraphBtnList::Preset(int i) const
+{
+    return i >= 0 && i < static_cast<int>(presets_.size()) ? presets_[std::size_t(i)] : nullptr;
+}
+
+bool TGraphBtnList::LoadFromIni(const AnsiString& path)
+{
+    if (!FileExists(path))
+        return false;
+    if (host_.setEdgeToolFlag)
+        host_.setEdgeToolFlag(false);
+    const TMemIniFile ini(path);
+    TStringList sections;
+    ini.ReadSections(sections);
+    if (sections.Count() == 0)
+        return true;
+    // Everything is read before the old buttons go, so that nothing in the
+    // file can leave the strip half built.
+    const AnsiString folder = ExtractFilePath(path);
+    std::vector<ButtonSpec> specs;
+    const int count = std::min(sections.Count(), kMaxButtons);
+    for (int i = 0; i < count; ++i)
+        specs.push_back(ReadSpec(ini, sections[i], i, folder));
+
+    for (QAbstractButton* old : buttons_) {
+        group_->removeButton(old);
+        delete old;
+    }
+    buttons_.clear();
+    // The option bar may still hold an old preset: it keeps it alive.
+    presets_.clear();
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        const ButtonSpec& spec = specs[i];
+        auto* button = new QToolButton(panel_);
+        button->setObjectName(QString::fromStdString(spec.objectName));
+        button->setCheckable(true);
+        group_->addButton(button, static_cast<int>(i));
+        button->setGeometry(spec.left + leftOffset, spec.top + topOffset, spec.width, spec.height);
+        button->setText(Cp932ToQString(spec.name));
+        button->setAutoRaise(true);
+        if (!spec.glyphPath.empty()) {
+            const QIcon glyph = GlyphOf(spec.glyphPath);
+            if (!glyph.isNull()) {
+                button->setIcon(glyph);
+                button->setText(QString());
+            }
+        }
+        button->setToolTip(Cp932ToQString(spec.hint));
+        button->show();
+        connect(button, &QAbstractButton::clicked, this, [this, button] { ButtonClick(button); });
+        buttons_.push_back(button);
+        presets_.push_back(spec.preset);
+    }
+    return true;
+}
+
+void TGraphBtnList::ButtonClick(QAbstractButton* button)
+{
+    if (host_.restoreCanvasInput)
+        host_.restoreCanvasInput();
+    const auto it = std::find(buttons_.begin(), buttons_.end(), button);
+    if (it == buttons_.end())
+        return;
+    const std::size_t tag = std::size_t(it - buttons_.begin());
+    if (tag >= presets_.size())
+        return;
+    if (host_.setCurrentPreset)
+        host_.setCurrentPreset(presets_[tag]);
+    const QString name = button->objectName();
+    const QChar tool = name.isEmpty() ? QChar('z') : name.at(0);
+    if (tool == QChar('e')) {
+        if (host_.setEdgeToolFlag)
+            host_.setEdgeToolFlag(true);
+        if (host_.drawEdge)
+            host_.drawEdge();
+    } else if (tool == QChar('v')) {
+        if (host_.drawVertex)
+            host_.drawVertex();
+    } else if (tool == QChar('d')) {
+        if (host_.deleteVertex)
+            host_.deleteVertex();
+    }
+}

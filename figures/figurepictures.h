@@ -1,0 +1,48 @@
+#pragma once
+// The picture bindings shared by the picture-carrying figures (paths and
+// rectangles): a figure refers to an entry of the document's picture store by
+// its index; writing a figure file copies the entry into the file's own store
+// once, and pasting copies it into the document that receives the figure.
+
+#include "figures/zukei.h"
+#include "platform/stringlist.h"
+
+#include <cstdint>
+
+class TMixStream;
+
+// The index a figure file's record gives the picture imageIndex of source:
+// the first figure of the file that uses it copies the entry (name,
+// extension, reserved text and bytes) into target and notes "source index =
+// target index" in imageMap, which the whole file shares; later figures read
+// their index from imageMap. -1 for no picture, an entry that cannot be read,
+// or a map value that is not a number.
+std::int32_t ExportPictureIndex(std::int32_t imageIndex, const TMixStream* source, TMixStream* target,
+                                TStringList* imageMap);
+
+// The picture index of a record's "ii" value: as it stands (-1 when it is
+// not a number) in the document text, shifted past the *imageBase pictures
+// the document held before when a figure file is read.
+std::int32_t ReadPictureIndex(const AnsiString& value, const int* imageBase);
+
+// The index of a pasted figure's picture: entry imageIndex of source is copied
+// into target as a new entry (every pasted figure its own copy). -1 when the
+// entry cannot be read or target cannot take it; a negative index stays as
+// it is.
+std::int32_t PastePictureIndex(std::int32_t imageIndex, const TMixStream* source, TMixStream* target);
+
+// One key line of a picture-carrying figure's record: "ii" (any case) sets
+// the picture index (shifted by *imageBase when a figure file is read, see
+// ReadPictureIndex), any other key goes to ownKey in lower case; then every
+// key, "ii" too, goes to the base reader of the common keys.
+template <class OwnKey>
+void ReadPictureFigureKey(TZukei& figure, const AnsiString& key, const AnsiString& value, const int* imageBase,
+                          OwnKey ownKey)
+{
+    const AnsiString k = LowerCase(key);
+    if (k == "ii")
+        figure.imageIndex = ReadPictureIndex(value, imageBase);
+    else
+        ownKey(k, value);
+    figure.TZukei::ReadProperty(key, value);
+}
