@@ -130,6 +130,13 @@ public:
     // A wheel step: down zooms in, up zooms out; at most one per 500 ms.
     void MouseWheelStep(bool down);
     void TakePrinterPaperSize();
+    // The paper and grid dialogs, through the host.
+    void SheetSizeButtonClick();
+    void GridButtonClick();
+    // The main window's home and zoom actions, then a redraw.
+    void HomeButtonClick();
+    void ZoomInButtonClick();
+    void ZoomOutButtonClick();
 
     // ------------------------------------------------ keyboard (6.106)
     void FormKeyUp(int key, Qt::KeyboardModifiers shift);

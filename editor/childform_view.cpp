@@ -6,7 +6,10 @@
 #include "document/pagedata.h"
 #include "editor/toolmode.h"
 #include "output/pagemetrics.h"
+#include "figures/layers.h"
 #include "platform/clock.h"
+#include "platform/encoding.h"
+#include "platform/prompter.h"
 #include "render/canvas2d.h"
 
 #include <QApplication>
@@ -277,4 +280,120 @@ void TChildForm::TakePrinterPaperSize()
     GetPrinterPageInfo(&info);
     Canvas2d->PageFrameRect.width = info.printableWidthMm;
     Canvas2d->PageFrameRect.height = info.printableHeightMm;
+}
+
+// ------------------------------------------------------------------ dialogs
+
+void TChildForm::SheetSizeButtonClick()
+{
+    if (host_ == nullptr)
+        return;
+    TGPage& page = *PageData->Page;
+    TSheetSizeValues v;
+    v.originX = std::fabs(page.left);
+    v.originY = std::fabs(page.top);
+    v.width = page.width;
+    v.height = page.height;
+    v.printableWidth = Canvas2d->PageFrameRect.width;
+    v.printableHeight = Canvas2d->PageFrameRect.height;
+    v.scale = page.scale;
+    if (!host_->EditSheetSize(v))
+        return;
+    // A sheet without a size would leave nothing to fit the view to.
+    if (std::isfinite(v.originX) && std::isfinite(v.originY) && v.width >= 1.0 && v.height >= 1.0 &&
+        std::isfinite(v.width) && std::isfinite(v.height)) {
+        page.left = v.originX;
+        page.top = v.originY;
+        page.width = v.width;
+        page.height = v.height;
+    }
+    const double s = page.scale;
+    double scale = v.scale;
+    if (!(scale > 0.0) || !std::isfinite(scale)) {
+        ShowMessage(Sjis(u8"縮尺が不正です。縮尺を元の数値に戻します"));
+        scale = s;
+    }
+    double r = s / scale;
+    if (!(r > 0.0) || r < 0.001 || r > 1000.0) {
+        ShowMessage(Sjis(u8"倍率が不正です。縮尺を元の数値に戻します"));
+        scale = s;
+        r = 1.0;
+    }
+    if (scale != s) {
+        page.SelectAllVertices(true);
+        page.Transform(0.0, 0.0, 0.0, 0.0, r, r, 0.0, 0, PageData->Reference.get());
+        page.SelectAllVertices(false);
+    }
+    if (TGLayar* layer = PageData->CurrentLayer())
+        layer->scale = scale;
+    page.scale = scale;
+    UpdatePaperCaption(page.width, page.height, scale);
+    Canvas2d->PaperRect = TDCanvas2d::SheetRect{page.left, page.top, page.height, page.width};
+    Canvas2d->PageFrameRect.width = v.printableWidth;
+    Canvas2d->PageFrameRect.height = v.printableHeight;
+    FitViewToSheet();
+    RedrawView(true);
+    UpdateGridCaption(page.gridDx * scale, page.gridDy * scale);
+}
+
+void TChildForm::GridButtonClick()
+{
+    if (host_ == nullptr)
+        return;
+    TGPage& page = *PageData->Page;
+    if (!(page.scale > 0.0))
+        page.scale = 1.0;
+    const double s = page.scale;
+    TGridValues v;
+    v.originX = Canvas2d->GridOrigin.x;
+    v.originY = Canvas2d->GridOrigin.y;
+    v.width = Canvas2d->GridPitch.x * s;
+    v.height = Canvas2d->GridPitch.y * s;
+    v.divisions = Canvas2d->GridMajorEvery;
+    if (!host_->EditGrid(v))
+        return;
+    const double px = v.width / s, py = v.height / s;
+    // What is no number at all counts as too small.
+    if (!(px >= 1.0) || !(py >= 1.0)) {
+        MessageDlg(Sjis(u8"グリッドサイズが小さすぎます。\n用紙の縮尺と関連付けてください。\n設定を取り消します"),
+                   MessageKind::Information, MessageButtons::Ok);
+        return;
+    }
+    if (px > 100000.0 || py > 100000.0) {
+        MessageDlg(Sjis(u8"グリッドサイズが大きすぎます。\n用紙の縮尺と関連付けてください。\n設定を取り消します"),
+                   MessageKind::Information, MessageButtons::Ok);
+        return;
+    }
+    page.gridX0 = v.originX;
+    page.gridY0 = v.originY;
+    page.gridDx = px;
+    page.gridDy = py;
+    Canvas2d->GridOrigin = TDCanvas2d::PointD{page.gridX0, page.gridY0};
+    Canvas2d->GridPitch = TDCanvas2d::PointD{px, py};
+    Canvas2d->GridMajorEvery = v.divisions;
+    UpdateGridCaption(v.width, v.height);
+    FitViewToSheet();
+    if (Canvas2d->ShowGrid)
+        RedrawView(true);
+}
+
+void TChildForm::HomeButtonClick()
+{
+    if (host_ != nullptr)
+        host_->ExecuteAction("ShowHomeAction");
+    RedrawView(true);
+}
+
+void TChildForm::ZoomInButtonClick()
+{
+    if (host_ != nullptr)
+        host_->ExecuteAction("ShowZoomInAction");
+    RedrawView(true);
+}
+
+void TChildForm::ZoomOutButtonClick()
+{
+    if (host_ != nullptr)
+        host_->ExecuteAction("ShowZoomOutAction");
+    RedrawView(true);
 }

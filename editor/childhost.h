@@ -34,6 +34,26 @@ struct TPickerAttributes {
     int penWidthIndex = 1;  // into the main window's pen-width table
 };
 
+// The values of the paper dialog and of the grid dialog, filled by the
+// window before the dialog shows and read back after OK.
+struct TSheetSizeValues {
+    double originX = 0.0;
+    double originY = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+    double printableWidth = 0.0;
+    double printableHeight = 0.0;
+    double scale = 1.0;  // the n of 1/n
+};
+
+struct TGridValues {
+    double originX = 0.0;
+    double originY = 0.0;
+    double width = 0.0;   // pitches in real units (world pitch times scale)
+    double height = 0.0;
+    int divisions = 5;
+};
+
 class TChildForm;
 
 class TChildHost {
@@ -71,6 +91,11 @@ public:
     // window records itself here when it loses the focus.
     virtual TChildForm* LastDeactivatedForm() = 0;
     virtual void SetLastDeactivatedForm(TChildForm* form) = 0;
+
+    // Shows the paper dialog or the grid dialog modally with these values;
+    // true (values changed) on OK.
+    virtual bool EditSheetSize(TSheetSizeValues& values) = 0;
+    virtual bool EditGrid(TGridValues& values) = 0;
 
     // Runs a macro command file for the window (Shift+Esc).
     virtual void RunMacroFile(TChildForm* form, const AnsiString& file) = 0;

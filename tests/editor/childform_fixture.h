@@ -19,6 +19,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ public:
     TChildForm* lastDeactivated = nullptr;
     int basePointResets = 0;
     std::vector<AnsiString> macros;
+    // The dialogs: what they were shown, and what OK gives back (no
+    // value: Cancel).
+    TSheetSizeValues sheetShown;
+    std::optional<TSheetSizeValues> sheetReply;
+    TGridValues gridShown;
+    std::optional<TGridValues> gridReply;
 
     void SetStatusText(int panel, const AnsiString& text) override { status[panel] = text; }
     void SetActionEnabled(std::string_view a, bool on) override { enabled[std::string(a)] = on; }
@@ -66,6 +73,20 @@ public:
     double PenWidth(int index) override { return 0.1 * (index + 1); }
     TChildForm* LastDeactivatedForm() override { return lastDeactivated; }
     void SetLastDeactivatedForm(TChildForm* f) override { lastDeactivated = f; }
+    bool EditSheetSize(TSheetSizeValues& v) override
+    {
+        sheetShown = v;
+        if (sheetReply)
+            v = *sheetReply;
+        return sheetReply.has_value();
+    }
+    bool EditGrid(TGridValues& v) override
+    {
+        gridShown = v;
+        if (gridReply)
+            v = *gridReply;
+        return gridReply.has_value();
+    }
     void RunMacroFile(TChildForm* form, const AnsiString& file) override
     {
         macros.push_back(file + "#" + std::to_string(form->MacroKey));

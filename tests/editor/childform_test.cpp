@@ -636,3 +636,85 @@ TEST_F(ChildFormTest, ShownWindowDrawsItsLinesWhereTheMappingPutsThem)
     EXPECT_FALSE(dark(pixelOf(150, 60)));
     EXPECT_FALSE(dark(pixelOf(60, 120)));
 }
+
+// ------------------------------------------------------------------ dialogs
+
+TEST_F(ChildFormTest, PaperDialogRescalesTheDrawing)
+{
+    ScriptedPrompter prompter;
+    ScopedPrompter installed(prompter);
+    auto form = MakeForm();
+    TSen* line = static_cast<TSen*>(form->PageData->AddLine(10, 20, 30, -40, 0, 1));
+    form->Canvas2d->PageFrameRect.width = 280;
+    form->Canvas2d->PageFrameRect.height = 190;
+
+    TSheetSizeValues reply{0, 0, 420, 297, 400, 280, 2.0};
+    host.sheetReply = reply;
+    form->SheetSizeButtonClick();
+    EXPECT_DOUBLE_EQ(host.sheetShown.printableWidth, 280);
+    EXPECT_DOUBLE_EQ(host.sheetShown.scale, 1.0);
+    EXPECT_TRUE(prompter.Texts().empty());
+    EXPECT_DOUBLE_EQ(line->ends[0].x, 5);
+    EXPECT_DOUBLE_EQ(line->ends[0].y, 10);
+    EXPECT_DOUBLE_EQ(line->ends[1].y, -20);
+    EXPECT_FALSE(line->ends[0].selected);
+    EXPECT_DOUBLE_EQ(form->PageData->Page->scale, 2.0);
+    EXPECT_DOUBLE_EQ(form->PageData->CurrentLayer()->scale, 2.0);
+    EXPECT_DOUBLE_EQ(form->Canvas2d->PaperRect.width, 420);
+    EXPECT_DOUBLE_EQ(form->Canvas2d->PageFrameRect.height, 280);
+    EXPECT_EQ(host.status[1], Sjis(u8"用紙-420.00×297.00 S=1/2.0"));
+    EXPECT_EQ(host.hints["ShowGridAction"], Sjis(u8"グリッド-20.0×20.0"));
+}
+
+TEST_F(ChildFormTest, PaperDialogRefusesBadScales)
+{
+    struct Case {
+        double scale;
+        const char8_t* message;
+    };
+    for (const Case& c : {Case{0.0, u8"縮尺が不正です。縮尺を元の数値に戻します"},
+                          Case{-1.0, u8"縮尺が不正です。縮尺を元の数値に戻します"},
+                          Case{std::nan(""), u8"縮尺が不正です。縮尺を元の数値に戻します"},
+                          Case{5000.0, u8"倍率が不正です。縮尺を元の数値に戻します"},
+                          Case{0.0001, u8"倍率が不正です。縮尺を元の数値に戻します"}}) {
+        ScriptedPrompter prompter;
+        ScopedPrompter installed(prompter);
+        auto form = MakeForm();
+        TSen* line = static_cast<TSen*>(form->PageData->AddLine(10, 20, 30, 40, 0, 1));
+        host.sheetReply = TSheetSizeValues{0, 0, 420, 297, 400, 280, c.scale};
+        form->SheetSizeButtonClick();
+        EXPECT_EQ(prompter.Texts(), std::vector<AnsiString>{Sjis(c.message)}) << c.scale;
+        EXPECT_DOUBLE_EQ(form->PageData->Page->scale, 1.0);
+        EXPECT_DOUBLE_EQ(line->ends[1].x, 30);
+    }
+}
+
+TEST_F(ChildFormTest, GridDialogTakesPitchesInRealUnits)
+{
+    const AnsiString small =
+        Sjis(u8"グリッドサイズが小さすぎます。\n用紙の縮尺と関連付けてください。\n設定を取り消します");
+    const AnsiString big =
+        Sjis(u8"グリッドサイズが大きすぎます。\n用紙の縮尺と関連付けてください。\n設定を取り消します");
+    struct Case {
+        double scale;
+        double width;
+        AnsiString message;
+        double pitch;  // world pitch afterwards
+    };
+    for (const Case& c : {Case{1, 0.5, small, 10}, Case{10, 5, small, 10}, Case{10, 50, "", 5},
+                          Case{1, 200000, big, 10}, Case{1, std::nan(""), small, 10}}) {
+        ScriptedPrompter prompter;
+        ScopedPrompter installed(prompter);
+        auto form = MakeForm();
+        form->PageData->Page->scale = c.scale;
+        host.gridReply = TGridValues{1, 2, c.width, c.width, 4};
+        form->GridButtonClick();
+        EXPECT_DOUBLE_EQ(host.gridShown.width, 10 * c.scale);
+        if (c.message.empty())
+            EXPECT_TRUE(prompter.Texts().empty());
+        else
+            EXPECT_EQ(prompter.Texts(), std::vector<AnsiString>{c.message}) << c.width;
+        EXPECT_DOUBLE_EQ(form->PageData->Page->gridDx, c.pitch) << c.width;
+        EXPECT_DOUBLE_EQ(form->Canvas2d->GridPitch.x, c.pitch) << c.width;
+    }
+}
