@@ -7,6 +7,8 @@
 // - PushUndo: one undo snapshot of the document; beside it the floor of a
 //   plain copy of its figures (a clone of each into a list). Goal: at most
 //   twice the floor.
+#include "bench_support.h"
+
 #include "document/pagedata.h"
 #include "editor/childform.h"
 #include "figures/layers.h"
@@ -25,19 +27,6 @@ namespace {
 
 constexpr double kSheetWidth = 841.0;
 constexpr double kSheetHeight = 594.0;
-
-void EnsureWidgetApplication()
-{
-    static int argc = 1;
-    static char name[] = "docwin_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
 
 void FillDocument(TPageData& doc, int figures)
 {
@@ -74,7 +63,7 @@ void FillDocument(TPageData& doc, int figures)
 // One window per size, kept for the whole run.
 TChildForm& FormWith(int figures)
 {
-    EnsureWidgetApplication();
+    EnsureApplicationOf<QApplication>();
     static std::map<int, std::unique_ptr<TChildForm>> forms;
     auto& form = forms[figures];
     if (!form) {

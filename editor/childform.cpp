@@ -391,13 +391,19 @@ bool TChildForm::RefreshLayerTabs()
         return false;
     const QSignalBlocker block(TabControl1);
     TabControl1->setUpdatesEnabled(false);
-    while (TabControl1->count() > 0)
-        TabControl1->removeTab(0);
-    PageData->ForEachLayer([this](TGLayar* layer, int) {
-        TabControl1->addTab(Cp932ToQString(layer->layerName));
-    });
-    if (PageData->Page->writeLayer >= 0 && PageData->Page->writeLayer < TabControl1->count())
-        TabControl1->setCurrentIndex(PageData->Page->writeLayer);
+    try {
+        while (TabControl1->count() > 0)
+            TabControl1->removeTab(0);
+        PageData->ForEachLayer([this](TGLayar* layer, int) {
+            TabControl1->addTab(Cp932ToQString(layer->layerName));
+        });
+        if (PageData->Page->writeLayer >= 0 && PageData->Page->writeLayer < TabControl1->count())
+            TabControl1->setCurrentIndex(PageData->Page->writeLayer);
+    } catch (...) {
+        TabControl1->setUpdatesEnabled(true);
+        TabControl1->update();
+        return false;
+    }
     TabControl1->setUpdatesEnabled(true);
     TabControl1->update();
     if (TGLayar* layer = PageData->CurrentLayer(); layer != nullptr && host_ != nullptr) {

@@ -237,6 +237,8 @@ private:
     // A new canvas of the paint box's size for the current document, with
     // the grid, colour-coding, paper and page frame of the old one.
     void ReplaceCanvas(bool keepColorCoding);
+    // Clears the snapshots, disables Undo and resets its caption.
+    void EmptyUndoList();
     void BindDocumentToCanvas();
     void UncheckPointSearch();
     void StepMultiPointBack(int firstMode, const char* firstPrompt, const AnsiString& laterPrompt,
@@ -247,6 +249,7 @@ private:
     void TakePickerAttributes();
     void ClearPlacementList();
     void ShowScreen();  // the screen picture to SC
+    void StoreViewRect();  // the canvas's world window, kept for a rebuild
     int PaintWidth() const;
     int PaintHeight() const;
     void SetViewActionsEnabled(bool on);

@@ -52,14 +52,18 @@ void TChildForm::DropNewestSnapshot()
     UndoList.pop_back();
 }
 
-void TChildForm::ResetUndoIfAtStart()
+void TChildForm::EmptyUndoList()
 {
-    if (UndoCursor != 0)
-        return;
     ClearUndoList();
     EnableUndo(false);
     if (host_ != nullptr)
         host_->SetActionCaption("EditUndoAction", UndoCaption());
+}
+
+void TChildForm::ResetUndoIfAtStart()
+{
+    if (UndoCursor == 0)
+        EmptyUndoList();
 }
 
 void TChildForm::PushUndo(const AnsiString&)
@@ -84,20 +88,14 @@ void TChildForm::Undo()
         PageData->DeselectAll();
         if (!RestoreSnapshot()) {
             UndoCursor = 0;
-            ClearUndoList();
-            EnableUndo(false);
+            EmptyUndoList();
             EnableRedo(false);
-            if (host_ != nullptr)
-                host_->SetActionCaption("EditUndoAction", UndoCaption());
         } else {
             --UndoCursor;
             RedrawView(false);
-            if (UndoCursor <= 0) {
-                ClearUndoList();
-                EnableUndo(false);
-                if (host_ != nullptr)
-                    host_->SetActionCaption("EditUndoAction", UndoCaption());
-            }
+            // Nothing remains to go forward to: the list is emptied.
+            if (UndoCursor <= 0)
+                EmptyUndoList();
         }
     }
     if (host_ != nullptr)

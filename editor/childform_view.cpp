@@ -51,6 +51,15 @@ void TChildForm::ShowScreen()
     screen_->CopyFrom(back, 0, 0, back.Width(), back.Height(), 0, 0, back.Width(), back.Height());
 }
 
+void TChildForm::StoreViewRect()
+{
+    const TDCanvas2d::RectD& w = Canvas2d->Window;
+    ViewRect[0] = w.left;
+    ViewRect[1] = w.top;
+    ViewRect[2] = w.right;
+    ViewRect[3] = w.bottom;
+}
+
 void TChildForm::RedrawView(bool rerender)
 {
     Canvas2d->SetPenMode(pmCopy);
@@ -69,11 +78,7 @@ void TChildForm::RedrawView(bool rerender)
         DrawBasePointMarker(*this);
     Canvas2d->SetPenMode(pmCopy);
     Canvas2d->SetOverlayPenMode(pmCopy);
-    const TDCanvas2d::RectD& w = Canvas2d->Window;
-    ViewRect[0] = w.left;
-    ViewRect[1] = w.top;
-    ViewRect[2] = w.right;
-    ViewRect[3] = w.bottom;
+    StoreViewRect();
     if (!painting_)
         SC->update();
 }
@@ -94,11 +99,7 @@ void TChildForm::SCPaint()
     } else {
         RedrawView(false);
     }
-    const TDCanvas2d::RectD& w = Canvas2d->Window;
-    ViewRect[0] = w.left;
-    ViewRect[1] = w.top;
-    ViewRect[2] = w.right;
-    ViewRect[3] = w.bottom;
+    StoreViewRect();
     painting_ = false;
 }
 

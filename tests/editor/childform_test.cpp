@@ -609,6 +609,7 @@ TEST_F(ChildFormTest, ShownWindowDrawsItsLinesWhereTheMappingPutsThem)
     form->PageData->RebuildLayerTable();
     form->PageData->AddLine(20, 30, 250, 30, 0, 1);   // level
     form->PageData->AddLine(100, 20, 100, 180, 0, 1);  // upright
+    form->PageData->AddText(150, 120, Sjis(u8"図面"), 12, 12, 0, 0, Sjis(u8"ＭＳ ゴシック"), 0);
     form->resize(520, 420);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -632,6 +633,13 @@ TEST_F(ChildFormTest, ShownWindowDrawsItsLinesWhereTheMappingPutsThem)
         EXPECT_TRUE(dark(pixelOf(x, 30))) << "level line at x " << x;
     for (double y : {40.0, 100.0, 170.0})
         EXPECT_TRUE(dark(pixelOf(100, y))) << "upright line at y " << y;
+    // The text's ink lies in its box, from its anchor up and to the right.
+    const QPoint textLow = pixelOf(150, 120), textHigh = pixelOf(174, 132);
+    int ink = 0;
+    for (int y = textHigh.y(); y <= textLow.y(); ++y)
+        for (int x = textLow.x(); x <= textHigh.x(); ++x)
+            ink += dark(QPoint(x, y)) ? 1 : 0;
+    EXPECT_GT(ink, 10);
     // Beside the lines the paper shows.
     EXPECT_FALSE(dark(pixelOf(150, 60)));
     EXPECT_FALSE(dark(pixelOf(60, 120)));
