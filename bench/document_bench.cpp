@@ -190,6 +190,15 @@ void SetFileCounters(benchmark::State& state, const AnsiString& path)
     state.counters["file_MB"] = double(bytes.size()) / 1e6;
 }
 
+// The document of that many figures, opened from its file.
+std::unique_ptr<TPageData> Opened(const benchmark::State& state)
+{
+    EnsureApplication();
+    auto doc = std::make_unique<TPageData>();
+    doc->LoadFromFile(FigureFile(int(state.range(0))));
+    return doc;
+}
+
 void BM_LoadAndDraw(benchmark::State& state)
 {
     EnsureApplication();
@@ -219,12 +228,10 @@ void BM_LoadOnly(benchmark::State& state)
 
 void BM_DrawOnly(benchmark::State& state)
 {
-    EnsureApplication();
-    TPageData doc;
-    doc.LoadFromFile(FigureFile(int(state.range(0))));
-    TDCanvas2d canvas(1920, 1080, doc.Palette.get());
+    const auto doc = Opened(state);
+    TDCanvas2d canvas(1920, 1080, doc->Palette.get());
     for (auto _ : state)
-        DrawOnce(doc, canvas);
+        DrawOnce(*doc, canvas);
 }
 
 void BM_LoadAndDrawFloor(benchmark::State& state)
@@ -242,24 +249,20 @@ void BM_LoadAndDrawFloor(benchmark::State& state)
 
 void BM_Save(benchmark::State& state)
 {
-    EnsureApplication();
-    TPageData doc;
-    doc.LoadFromFile(FigureFile(int(state.range(0))));
+    const auto doc = Opened(state);
     const AnsiString out = PathFor("saved.vp3");
     for (auto _ : state)
-        if (!doc.SaveToFile(out))
+        if (!doc->SaveToFile(out))
             state.SkipWithError("save failed");
 }
 
 // The record text alone, the first half of Save.
 void BM_BuildText(benchmark::State& state)
 {
-    EnsureApplication();
-    TPageData doc;
-    doc.LoadFromFile(FigureFile(int(state.range(0))));
+    const auto doc = Opened(state);
     for (auto _ : state) {
         TStringList text;
-        doc.BuildDocumentText(text);
+        doc->BuildDocumentText(text);
         benchmark::DoNotOptimize(text.Count());
     }
 }

@@ -192,6 +192,10 @@ private:
     void WriteClipboardImageFile();
     void CloneListedInTree(TList* sel, TList* clipFigures, TGroup* blockDefs);
     void DeleteInLayers(TList* sel, bool inTree);
+    // When an operation is given another list than the selection, the
+    // figures it is about to free (listed ones and everything inside them)
+    // leave the selection first, so that it never holds a freed figure.
+    void ForgetListed(const TList* sel);
 
     std::unique_ptr<TImageList> thumbnails_;
     bool thumbnailsValid_ = false;

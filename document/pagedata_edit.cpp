@@ -91,7 +91,27 @@ void ExpandListedBlocks(TGroup* container, FigureSet& listed, TList* sel, TGroup
     }
 }
 
+void AddWithInside(const TZukei* figure, FigureSet& out)
+{
+    out.insert(figure);
+    if (const auto* group = dynamic_cast<const TGroup*>(figure))
+        for (const TZukei* child : group->children)
+            AddWithInside(child, out);
+}
+
 }  // namespace
+
+void TPageData::ForgetListed(const TList* sel)
+{
+    if (sel == nullptr || sel == &Selection || Selection.empty())
+        return;
+    FigureSet freed;
+    for (const TZukei* f : *sel)
+        AddWithInside(f, freed);
+    Selection.erase(std::remove_if(Selection.begin(), Selection.end(),
+                                   [&](const TZukei* f) { return freed.count(f) != 0; }),
+                    Selection.end());
+}
 
 // -------------------------------------------------------------- clipboard
 
@@ -106,6 +126,7 @@ void TPageData::WriteClipboardImageFile()
 
 void TPageData::CutSelection(TList* sel, TList* clipFigures, TGroup* blockDefs, TList*)
 {
+    ForgetListed(sel);
     DeleteAll(clipFigures);
     const FigureSet listed = SetOf(sel);
     ForEachLayer([&](TGLayar* layer, int) {
@@ -193,6 +214,7 @@ TGroup* TPageData::GroupSelection(TList* sel, const AnsiString& name, TGroup* bl
     }
     group->UpdateBounds(blockDefs);
     layer->AddChild(group);
+    ForgetListed(sel);
     const FigureSet listed = SetOf(sel);
     ForEachLayer([&](TGLayar* l, int) { DeleteListed(l, listed, blockDefs); });
     sel->clear();
@@ -207,6 +229,7 @@ void TPageData::ExplodeBlocks(TList* sel, TGroup* blockDefs)
         return;
     FigureSet listed = SetOf(sel);
     ForEachLayer([&](TGLayar* layer, int) { ExpandListedBlocks(layer, listed, sel, blockDefs); });
+    ForgetListed(sel);  // the inserts alone are left in it
     ForEachLayer([&](TGLayar* layer, int) { DeleteListedInTree(layer, listed, blockDefs); });
     sel->clear();
 }
@@ -215,6 +238,7 @@ void TPageData::Ungroup(TList* sel, TGroup* blockDefs)
 {
     if (sel == nullptr || sel->empty())
         return;
+    ForgetListed(sel);
     const FigureSet listed = SetOf(sel);
     ForEachLayer([&](TGLayar* layer, int) {
         const TList snapshot = layer->children;
@@ -237,6 +261,7 @@ void TPageData::DeleteInLayers(TList* sel, bool inTree)
 {
     if (sel == nullptr)
         return;
+    ForgetListed(sel);
     const FigureSet listed = SetOf(sel);
     ForEachLayer([&](TGLayar* layer, int) {
         if (inTree)

@@ -282,3 +282,22 @@ TEST(Editing, FactoriesRefuseDegenerateFigures)
     EXPECT_EQ(text->fontColor, 7);
     EXPECT_EQ(doc.Layers[0]->GetCount(), 3);
 }
+
+TEST(Editing, FiguresFreedThroughAnotherListLeaveTheSelection)
+{
+    TPageData doc;
+    AddLayers(doc, {"a"});
+    auto* g = new TGroup();
+    TZukei* inside = g->children.emplace_back(NewLine(0, 0, 1, 1));
+    doc.Layers[0]->AddChild(g);
+    TZukei* kept = doc.AddLine(0, 0, 3, 3, 0, 1);
+    Select(doc, inside);
+    Select(doc, kept);
+    TList other{g};
+    doc.DeleteSelection(&other);
+    EXPECT_TRUE(other.empty());
+    ASSERT_EQ(doc.Selection.size(), 1u);  // the line inside the group went with it
+    EXPECT_EQ(doc.Selection[0], kept);
+    doc.DeselectAll();
+    EXPECT_EQ(kept->selected, 0);
+}
