@@ -9,6 +9,8 @@
 #include "platform/stringlist.h"
 
 #include <benchmark/benchmark.h>
+#include <charconv>
+#include <malloc.h>
 #include <memory>
 #include <random>
 #include <vector>
@@ -22,7 +24,7 @@ constexpr double kSheetHeight = 594.0;
 
 using Figures = std::vector<std::unique_ptr<TZukei>>;
 
-Figures BuildFigures()
+Figures BuildFigures(int count = kFigures)
 {
     std::mt19937 random(20261212);
     std::uniform_real_distribution<double> x(0.0, kSheetWidth);
@@ -31,8 +33,8 @@ Figures BuildFigures()
     std::uniform_real_distribution<double> turn(0.0, 2.0 * kPi);
     const char* const words[] = {"A-1", "kuvo", "Door 900", "W 1200 x H 2000", "12.5"};
     Figures figures;
-    figures.reserve(kFigures);
-    for (int i = 0; i < kFigures; ++i) {
+    figures.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
         switch (i % 3) {
         case 0: {
             const double x1 = x(random);
@@ -116,6 +118,116 @@ void BM_WriteRecords(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kFigures);
 }
 BENCHMARK(BM_WriteRecords)->Unit(benchmark::kMillisecond);
+
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    b->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
+
+// Writing the records of a drawing of that many figures into a string list,
+// beside its floor: the same values formatted with std::to_chars into one
+// buffer allocated before the clock runs (reals as 15 significant digits,
+// integers in decimal, each followed by a line end).
+void BM_WriteRecordsList(benchmark::State& state)
+{
+    const Figures figures = BuildFigures(int(state.range(0)));
+    for (auto _ : state) {
+        TStringList out;
+        for (const auto& f : figures)
+            f->Write(&out, "\t\t");
+        benchmark::DoNotOptimize(out.Count());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_WriteRecordsList)->Apply(Sizes);
+
+struct RecordValues {
+    std::vector<double> reals;
+    std::vector<std::int32_t> integers;
+};
+
+void AddCommonValues(const TZukei& f, RecordValues& v)
+{
+    v.reals.push_back(f.penWidth);
+    for (std::int32_t i : {std::int32_t(f.lineType), f.penColor, f.brushColor, f.brushColor2,
+                           std::int32_t(f.gradationMode), std::int32_t(f.labelMode), f.fontColor})
+        v.integers.push_back(i);
+}
+
+RecordValues ValuesOf(const Figures& figures)
+{
+    RecordValues v;
+    for (const auto& f : figures) {
+        if (const auto* line = dynamic_cast<const TSen*>(f.get())) {
+            for (const XY& e : line->ends)
+                v.integers.push_back(e.markKind);
+            for (double d : {line->ends[0].x, line->ends[0].y, line->ends[1].x, line->ends[1].y,
+                             line->ends[0].markAngle, line->ends[1].markAngle, line->ends[0].markSize,
+                             line->ends[1].markSize})
+                v.reals.push_back(d);
+        } else if (const auto* arc = dynamic_cast<const TEnko*>(f.get())) {
+            for (double d : {arc->centre[0].x, arc->centre[0].y, arc->radius, arc->startAngle, arc->arcAngle,
+                             arc->tiltAngle, arc->ratio, arc->startPoint.markAngle, arc->endPoint.markAngle,
+                             arc->startPoint.markSize, arc->endPoint.markSize})
+                v.reals.push_back(d);
+            for (std::int32_t i : {std::int32_t(arc->fullCircle), std::int32_t(arc->outlineFlag),
+                                   std::int32_t(arc->fillFlag), arc->startPoint.markKind, arc->endPoint.markKind})
+                v.integers.push_back(i);
+        } else if (const auto* text = dynamic_cast<const TMoji*>(f.get())) {
+            for (double d : {text->startPoint.x, text->startPoint.y, text->endPoint.x, text->endPoint.y,
+                             text->charWidth, text->charHeight, text->spacing, text->angle, text->cr})
+                v.reals.push_back(d);
+            for (std::int32_t i : {std::int32_t(text->styleCode), std::int32_t(text->frameFlag),
+                                   std::int32_t(text->fillFlag)})
+                v.integers.push_back(i);
+        }
+        AddCommonValues(*f, v);
+    }
+    return v;
+}
+
+void BM_WriteRecordsToCharsFloor(benchmark::State& state)
+{
+    const RecordValues values = ValuesOf(BuildFigures(int(state.range(0))));
+    std::vector<char> buffer((values.reals.size() + values.integers.size()) * 32);
+    for (auto _ : state) {
+        char* p = buffer.data();
+        char* const end = buffer.data() + buffer.size();
+        for (double d : values.reals) {
+            p = std::to_chars(p, end, d, std::chars_format::general, 15).ptr;
+            *p++ = '\n';
+        }
+        for (std::int32_t i : values.integers) {
+            p = std::to_chars(p, end, i).ptr;
+            *p++ = '\n';
+        }
+        benchmark::DoNotOptimize(p);
+        benchmark::ClobberMemory();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_WriteRecordsToCharsFloor)->Apply(Sizes);
+
+// The memory of a page of lines: every line figure and the page's pointer
+// to it, as bytes per line (heap in use before and after).
+void BM_LineFigureBytes(benchmark::State& state)
+{
+    const std::size_t count = std::size_t(state.range(0));
+    double perLine = 0;
+    for (auto _ : state) {
+        const std::size_t before = mallinfo2().uordblks;
+        std::vector<TZukei*> page;
+        page.reserve(count);
+        for (std::size_t i = 0; i < count; ++i)
+            page.push_back(new TSen(double(i), 0.0, double(i) + 1.0, 1.0));
+        perLine = double(mallinfo2().uordblks - before) / double(count);
+        for (TZukei* f : page)
+            delete f;
+    }
+    state.counters["bytes_per_line"] = perLine;
+    state.counters["sizeof_TSen"] = double(sizeof(TSen));
+}
+BENCHMARK(BM_LineFigureBytes)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -170,7 +170,7 @@ void TDPath::DrawPoints(TDCanvas2d* canvas, const TDPointInfo* pts, bool trueWid
         if (Gradated(*this))
             canvas->FillPathGradient(pts, count, TColor(brushColor), TColor(brushColor2), gradationMode);
         else
-            canvas->FillPathPicture(pts, count, frame, imageIndex, textureWidth, textureHeight, textureAngle,
+            canvas->FillPathPicture(pts, count, frame.data(), imageIndex, textureWidth, textureHeight, textureAngle,
                                     alpha, opaquePicture == 0 ? 1 : 0, textureOffsetX, textureOffsetY);
     };
     auto outline = [&] { canvas->DrawPathOutline(pts, count, chords); };
@@ -205,7 +205,7 @@ void TDPath::DrawPoints(TDCanvas2d* canvas, const TDPointInfo* pts, bool trueWid
             canvas->UseStoredImage = fullPicture != 0;
             if (!widthStep())
                 return;
-            canvas->FillPathPicture(pts, count, frame, imageIndex, textureWidth, textureHeight, textureAngle, alpha,
+            canvas->FillPathPicture(pts, count, frame.data(), imageIndex, textureWidth, textureHeight, textureAngle, alpha,
                                     opaquePicture == 0 ? 1 : 0, textureOffsetX, textureOffsetY);
         }
         if (outlined != 0) {

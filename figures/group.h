@@ -16,6 +16,10 @@
 #include <functional>
 
 struct TSelectSetting;
+class TEnko;
+class TGraph;
+class TPolygon;
+class TSikaku;
 
 class TGroup : public TZukei {
 public:
@@ -130,6 +134,9 @@ public:
     virtual void SetUse(int value);
     virtual void SetTime(int value);
     virtual void SetRefName(const AnsiString& value);
+    // Every rectangle figure of the tree that is in targets takes src's
+    // attributes (corners excepted); returns the child count.
+    virtual int AssignSikakuAttributes(TList* targets, const TSikaku* src);
 
     // ------------------------------------------------------ non-virtual
     // Take ownership; bounds are left to the caller.
@@ -149,6 +156,69 @@ public:
     // before each redraw.
     void ClearUseCounts();
 
+    // ------------------------------------------------- tree operations
+    // Z-order. In every container of the tree: rectangle figures and figures
+    // of line type 10 or more (the colour-coded cut lines) to the end of
+    // their lists, cut lines last; texts to the end.
+    void BringCutLinesToFront();
+    void BringTextsToFront();
+    // The listed figures to the end (front) or start (back) of their own
+    // container's list. Layers and the page are always walked into; other
+    // groups only when groupsAsUnits is false, and are then never moved.
+    void BringToFront(TList* listed, bool groupsAsUnits);
+    void SendToBack(TList* listed, bool groupsAsUnits);
+    // One level, relative orders kept.
+    void MoveListedToEnd(const TList* listed);
+    void MoveListedToStart(const TList* listed);
+
+    // After the document's picture removedIndex went: figures of the tree
+    // that showed it get replacementIndex, those of a greater index one less.
+    void RenumberImageRefs(int removedIndex, int replacementIndex);
+
+    // Delete, cut, copy and paste of listed figures. The plain forms act on
+    // this level only, the InTree forms wherever the figures lie (a listed
+    // figure is not searched further; an unlisted container is).
+    void DeleteListed(const TList* listed, TGroup* blockDefs);
+    void DeleteListedInTree(const TList* listed, TGroup* blockDefs);
+    // Clones go to out in list order; returns the child count.
+    int CopyListed(const TList* listed, TList* out) const;
+    void CopyListedInTree(const TList* listed, TList* out) const;
+    // Bounds are left as they were.
+    void CutListed(const TList* listed, TList* out);
+    void CutListedInTree(const TList* listed, TList* out, TGroup* blockDefs);
+    // A clone of each figure appended here and to newSelection.
+    void PasteFigures(const TList* figures, TList* newSelection, TGroup* blockDefs);
+
+    // Conversions of listed figures.
+    // Each listed text's characters as new texts to out (the texts stay);
+    // every other listed figure is deselected and taken off the list.
+    void SplitListedTexts(TList* listed, TList* out, TGroup* blockDefs);
+    // A path of each listed text's outline appended to the text's container
+    // (the texts stay listed and in place); canvas must have OverlayCanvas.
+    void TextToPaths(TDCanvas2d* canvas, TList* listed, TGroup* blockDefs);
+    // Each listed polygon of four vertices becomes a rectangle figure, each
+    // listed circle or arc a polygon, in the old figure's place. Every listed
+    // figure met leaves the list, converted or not.
+    void PolygonsToSikaku(TList* listed, TGroup* blockDefs);
+    void ArcsToPolygons(TList* listed, TGroup* blockDefs);
+
+    // ---------------------------------- walks to particular figure kinds
+    // Bind the picture files the polygons and rectangle figures of the tree
+    // name (loaded: the files this pass added, so each is loaded once); the
+    // Missing form only those still without a picture, over a picture store
+    // that held base entries before the pass.
+    void LoadTextureImages(const AnsiString& folder, TMixStream* images, TStringList* loaded,
+                           bool allowLoad);
+    void LoadMissingTextureImages(int base, const AnsiString& folder, TMixStream* images,
+                                  TStringList* loaded, bool allowLoad);
+    // The first graph among the children of an editable, shown and
+    // searchable container; null otherwise.
+    TGraph* FirstGraph() const;
+    // Appends the editable, shown and searchable lines (arcs) of the tree in
+    // tree order, passing over containers without those three flags.
+    void CollectLines(TList* out) const;
+    void CollectArcs(TList* out) const;
+
 private:
     bool InsertNextTo(TZukei* target, TZukei* figure, int offset, TGroup* blockDefs);
     // The selection frame of the container on the overlay at (x, y) with the
@@ -161,6 +231,11 @@ private:
 // colour and line type, 1 pen colour, 4 line type, 10 brush colour and
 // picture, 2 brush colour, 8 picture, 3 text colour, 0 no match.
 int MatchAttributeFilter(const TZukei* figure, const TSelectSetting* filter);
+
+// Appends to polygon the outline of the arc in steps of 9 degrees, the last
+// one clamped to the arc's end; an arc that is not a full circle starts at
+// its centre, making a closed sector.
+void ArcToPolygon(const TEnko* arc, TPolygon* polygon);
 
 // The selection list's count (0 for none).
 inline int SelectionCount(const TList* sel)

@@ -381,7 +381,7 @@ void TPolygon::DrawPoints(TDCanvas2d* canvas, const XY* pts, bool trueWidth)
         return true;
     };
     const auto fill = [&]() {
-        canvas->FillVertexPolygon(pts, n, frame, imageIndex, textureWidth, textureHeight, textureAngle,
+        canvas->FillVertexPolygon(pts, n, frame.data(), imageIndex, textureWidth, textureHeight, textureAngle,
                                   alpha, opaquePicture == 0 ? 1 : 0, textureOffsetX, textureOffsetY);
     };
 

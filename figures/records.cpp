@@ -4,6 +4,7 @@
 #include "geometry/calculator.h"
 #include "platform/numtext.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 
@@ -77,27 +78,54 @@ AnsiString FlagText(std::uint8_t value)
     return value != 0 ? "1" : "0";
 }
 
+namespace {
+// A key line of a number: built in place, one allocation at most (none for
+// a line short enough to sit inside the string), since a drawing's file is
+// mostly these.
+template <class Format>
+void WriteNumberKey(TStrings* out, const AnsiString& indent, std::string_view key, Format&& format)
+{
+    constexpr std::size_t kRoom = 64;
+    if (indent.size() + key.size() + 2 + kFloatTextMax > kRoom) {
+        char number[kFloatTextMax];
+        WriteKeyLine(out, indent, key, std::string_view(number, std::size_t(format(number) - number)));
+        return;
+    }
+    char line[kRoom];
+    char* p = std::copy(indent.begin(), indent.end(), line);
+    *p++ = '.';
+    p = std::copy(key.begin(), key.end(), p);
+    *p++ = '=';
+    p = format(p);
+    out->Add(AnsiString(line, std::size_t(p - line)));
+}
+}  // namespace
+
 void WriteRealKey(TStrings* out, const AnsiString& indent, std::string_view key, double value)
 {
-    WriteKeyLine(out, indent, key, RealText(value));
+    WriteNumberKey(out, indent, key, [value](char* p) { return FloatToChars(p, value); });
 }
 
 void WriteSignedKey(TStrings* out, const AnsiString& indent, std::string_view key,
                     std::int32_t value)
 {
-    WriteKeyLine(out, indent, key, SignedText(value));
+    WriteNumberKey(out, indent, key, [value](char* p) { return IntToChars(p, value); });
 }
 
 void WriteUnsignedKey(TStrings* out, const AnsiString& indent, std::string_view key,
                       std::int32_t value)
 {
-    WriteKeyLine(out, indent, key, UnsignedText(value));
+    WriteNumberKey(out, indent, key,
+                   [value](char* p) { return IntToChars(p, static_cast<std::uint32_t>(value)); });
 }
 
 void WriteFlagKey(TStrings* out, const AnsiString& indent, std::string_view key,
                   std::uint8_t value)
 {
-    WriteKeyLine(out, indent, key, FlagText(value));
+    WriteNumberKey(out, indent, key, [value](char* p) {
+        *p = value != 0 ? '1' : '0';
+        return p + 1;
+    });
 }
 
 double ReadReal(std::string_view text, double fallback)

@@ -1,6 +1,7 @@
 #include "figures/sikaku.h"
 
 #include "figures/figurebox.h"
+#include "figures/polygon.h"
 #include "geometry/hittest.h"
 #include "geometry/lineedit.h"
 #include "geometry/measures.h"
@@ -216,6 +217,36 @@ void TSikaku::CopySikakuAttributes(const TSikaku* src)
         sideKind[i] = src->sideKind[i];
         cornerSelected[i] = src->cornerSelected[i];
     }
+}
+
+void TSikaku::SetFromPolygon(const TPolygon* p)
+{
+    if (p == nullptr)
+        return;
+    SetKind(ZukeiKind::Rectangle);
+    fileName = p->fileName;
+    imageIndex = p->imageIndex;
+    fullPicture = p->fullPicture;
+    alpha = p->alpha;
+    filled = p->filled;
+    outlined = p->outlined;
+    closed = 1;
+    // A polygon of fewer vertices keeps the corners it has no vertex for.
+    const int n = std::min(4, p->VertexCount());
+    for (int i = 0; i < n; ++i) {
+        const XY v = p->GetVertex(i);
+        corners[i].x = v.x;
+        corners[i].y = v.y;
+    }
+    for (int i = 0; i < 4; ++i) {
+        sideColor[i] = p->GetPenColor();
+        sideKind[i] = p->GetLineType();
+        cornerSelected[i] = 0;
+    }
+    const bool cells = p->textureWidth > 0.0 && p->textureHeight > 0.0;
+    tileCountX = cells ? p->width / p->textureWidth : 1.0;
+    tileCountY = cells ? p->height / p->textureHeight : 1.0;
+    UpdateBounds(nullptr);
 }
 
 void TSikaku::SetSelected(bool on)

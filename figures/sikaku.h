@@ -15,6 +15,8 @@
 
 #include <cstdint>
 
+class TPolygon;
+
 class TSikaku : public TZukei {
 public:
     // ------------------------------------------------------------- fields
@@ -87,6 +89,10 @@ public:
     // ----------------------------------------------- operations of TSikaku
     // Everything but the corners and their texture coordinates.
     virtual void CopySikakuAttributes(const TSikaku* src);
+    // The rectangle of a four-vertex polygon: its corners, picture, flags and
+    // alpha, its pen colour and line type on every side, and as many picture
+    // repeats as texture cells fit its box. Texture coordinates stay.
+    void SetFromPolygon(const TPolygon* p);
     virtual void MoveOriginTo(double x, double y);
     // Maps the corners from the bounds onto the box; a zero width or height
     // keeps that coordinate's offset from the box's start.

@@ -10,6 +10,7 @@
 // Coordinates are world millimetres on the paper, y pointing up. Angles of
 // the transform operations are radians, counterclockwise.
 
+#include "figures/rarefields.h"
 #include "geometry/records.h"
 #include "platform/ansistring.h"
 #include "platform/stringlist.h"
@@ -55,25 +56,27 @@ class TZukei {
 public:
     // ------------------------------------------------------------- fields
     // Public: containers, tools and dialogs read and set them directly.
-    std::uint8_t kind = ZukeiKind::Basic;  // set by each subclass constructor
-    AnsiString name;                       // native key "name"
+    // Ordered by size, so that a line figure with its page's pointer stays
+    // within 200 bytes; the name and the frame take memory only when given.
+    FigureName name;                       // native key "name"; usable as an AnsiString
     double left = 0.0;                     // bounding box: smallest x
     double top = 0.0;                      // smallest y (the lower edge, y up)
     double width = 0.0;                    // never negative
     double height = 0.0;                   // never negative
-    XY frame[4];                           // oriented frame; not copied, not read by the base
-    std::uint8_t lineType = 1;             // native key "ps"
-    std::int16_t jwwPenNo = 1;             // carried from Jw_cad drawings
-    std::int16_t jwwLayerNo = 0;           // 0..15
-    std::int16_t jwwLayerGroupNo = 0;      // 0..15; layer index = group * 16 + layer
-    std::int16_t jwwFlags = 0;             // Jw_cad figure flag word, carried unchanged
+    FigureFrame frame;                     // oriented frame[4]; not copied, not read by the base
     double penWidth = 0.15;                // mm; native key "pw"
-    std::uint8_t extraFlag = 1;            // carried attribute byte
     std::int32_t penColor = 0;             // 0x00BBGGRR; native key "pc"
     std::int32_t brushColor = 0xFFFFFF;    // fill, also of line-end marks; "bc"
     std::int32_t brushColor2 = 0xFFFFFF;   // end colour of a gradation; "bc2"
     std::int32_t fontColor = 0;            // text colour; "fc"
     std::int32_t imageIndex = -1;          // index into the document's pictures; -1 none
+    std::int16_t jwwPenNo = 1;             // carried from Jw_cad drawings
+    std::int16_t jwwLayerNo = 0;           // 0..15
+    std::int16_t jwwLayerGroupNo = 0;      // 0..15; layer index = group * 16 + layer
+    std::int16_t jwwFlags = 0;             // Jw_cad figure flag word, carried unchanged
+    std::uint8_t kind = ZukeiKind::Basic;  // set by each subclass constructor
+    std::uint8_t lineType = 1;             // native key "ps"
+    std::uint8_t extraFlag = 1;            // carried attribute byte
     std::uint8_t selected = 0;             // belongs to the current selection
     std::uint8_t show = 1;                 // shown
     std::uint8_t search = 1;               // may be picked and snapped to

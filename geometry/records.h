@@ -102,12 +102,14 @@ struct TAQuad {
 };
 
 // Vertex record of the figures.
+// The doubles come first so that the record takes 40 bytes, not 48: lines,
+// arcs and paths hold several of them each, in drawings of 100,000 figures.
 struct XY {
     double x = 0.0;
     double y = 0.0;
-    int32_t markKind = 0;     // end mark drawn here when this is a line end; 0 none
     double markAngle = 0.0;   // degrees between each side of the mark and the line
     double markSize = 0.0;    // mm
+    int32_t markKind = 0;     // end mark drawn here when this is a line end; 0 none
     uint8_t selected = 0;     // 1 when selected for vertex editing
 
     bool operator==(const XY&) const = default;

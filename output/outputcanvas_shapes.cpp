@@ -534,7 +534,8 @@ bool TOutputCanvas2d<Device>::DrawPathOutline(const TDPointInfo* nodes, int coun
             const XY& p0 = i > 0 ? nodes[i - 1] : n;
             DrawBezierSegment(p0, n, nodes[i + 1], nodes[i + 2], steps);
             i += 2;
-            if (n.closeFlag != 0 && start != nullptr) {
+            // A curve closes at its end node, as a line does.
+            if (nodes[i].closeFlag != 0 && start != nullptr) {
                 LineTo(start->x, start->y);
                 start = nullptr;
             }

@@ -47,35 +47,63 @@ bool IsEmpty(const PixelRect& r)
 // the composers' order (left, upper edge, right, lower edge).
 using BandComposer = std::function<void(PageTile& page, const PixelRect& target)>;
 
+// The device pixels of a run of logical pixels (x0 .. x1 - 1, y): from the
+// first to the last, as SETPIXELV would put them.
+QRect RunOnDevice(const EmfRecorder& target, i64 x0, i64 x1, i64 y)
+{
+    const QPoint p = target.LogicalToDevice(QPoint(ClampToInt(x0), ClampToInt(y)));
+    const QPoint q = target.LogicalToDevice(QPoint(ClampToInt(x1 - 1), ClampToInt(y)));
+    return QRect(p, q).normalized();
+}
+
+// Runs the recording with the clip narrowed to the device rectangles, then
+// puts the clip back as it was; nothing for no rectangles.
+void RecordThrough(EmfRecorder& target, const std::vector<QRect>& pixels, const std::function<void()>& record)
+{
+    if (pixels.empty())
+        return;
+    QRegion narrowed;
+    narrowed.setRects(pixels.data(), int(pixels.size()));
+    const QRegion clip = target.ClipRegion();
+    const bool hadClip = target.HasClip();
+    target.SetClipRegion(clip.intersected(narrowed));
+    record();
+    if (hadClip)
+        target.SetClipRegion(clip);
+    else
+        target.ClearClip();
+}
+
 // Records a composed band with its row 0 at the logical row upper, as one
-// picture, or through a mask (And, then Or with the transparent pixels
-// black) so that pixels of the key colour leave the metafile as it was.
+// picture. With a key colour, the picture goes through the clip narrowed to
+// the pixels of other colours, so that the key's pixels leave the metafile
+// as it was; players that clip exactly (all of them, by the clip path) but
+// know no raster operations or alpha (Inkscape) then show the same.
 void RecordBand(EmfRecorder& target, const DrawingSurface& band, i64 left, i64 upper, int w, int rows,
                 bool transparent, ColorValue key)
 {
     const int x = ClampToInt(left), y = ClampToInt(upper);
-    // A negative height: row 0 of the band lies at the larger y, on top.
     if (!transparent) {
+        // A negative height: row 0 of the band lies at the larger y, on top.
         target.CopyFrom(band, 0, 0, w, rows, x, y, w, -rows, CopyMode::Copy);
         return;
     }
     const uchar k[3] = {uchar(ColorBlue(key)), uchar(ColorGreen(key)), uchar(ColorRed(key))};
-    DrawingSurface mask(w, rows);
-    DrawingSurface paint(w, rows);
+    std::vector<QRect> runs;
     for (int r = 0; r < rows; ++r) {
         const uchar* n = band.ScanLine(r);
-        uchar* m = mask.ScanLine(r);
-        uchar* p = paint.ScanLine(r);
-        for (int c = 0; c < w; ++c, n += 3, m += 3, p += 3) {
-            const bool isKey = n[0] == k[0] && n[1] == k[1] && n[2] == k[2];
-            m[0] = m[1] = m[2] = isKey ? 255 : 0;
-            p[0] = isKey ? 0 : n[0];
-            p[1] = isKey ? 0 : n[1];
-            p[2] = isKey ? 0 : n[2];
+        int runStart = -1;
+        for (int c = 0; c <= w; ++c, n += 3) {
+            const bool painted = c < w && !(n[0] == k[0] && n[1] == k[1] && n[2] == k[2]);
+            if (painted && runStart < 0)
+                runStart = c;
+            if (!painted && runStart >= 0) {
+                runs.push_back(RunOnDevice(target, left + runStart, left + c, upper - r));
+                runStart = -1;
+            }
         }
     }
-    target.CopyFrom(mask, 0, 0, w, rows, x, y, w, -rows, CopyMode::And);
-    target.CopyFrom(paint, 0, 0, w, rows, x, y, w, -rows, CopyMode::Or);
+    RecordThrough(target, runs, [&] { target.CopyFrom(band, 0, 0, w, rows, x, y, w, -rows, CopyMode::Copy); });
 }
 
 // The composition of dest (part of it on the device) band by band: each
@@ -305,10 +333,12 @@ void TexMapQuadToMetafile(EmfRecorder& target, std::span<const TexVertex64> corn
     const i64 rowsPerBand = std::clamp<i64>(kBandPixels / w, 1, y1 - y0 + 1);
     // The mapper writes the pixels it covers and no other: mapped over a
     // white and over a black picture, a pixel that comes out the same in
-    // both is covered, and shows its texel (white ones too).
+    // both is covered, and shows its texel (white ones too); the others
+    // stay transparent.
     DrawingSurface overWhite{int(w), int(rowsPerBand)};
     DrawingSurface overBlack{int(w), int(rowsPerBand)};
-    if (overWhite.Width() != w || overBlack.Height() != rowsPerBand)
+    QImage band(int(w), int(rowsPerBand), QImage::Format_ARGB32);
+    if (overWhite.Width() != w || overBlack.Height() != rowsPerBand || band.isNull())
         return;
     for (i64 top = y0; top <= y1; top += rowsPerBand) {
         const i64 rows = std::min(rowsPerBand, y1 - top + 1);
@@ -324,21 +354,42 @@ void TexMapQuadToMetafile(EmfRecorder& target, std::span<const TexVertex64> corn
         overBlack.FillRect(0, 0, int(w), int(rowsPerBand), clBlack);
         TexMapQuadToCanvas(overWhite, shifted, picture, U, V);
         TexMapQuadToCanvas(overBlack, shifted, picture, U, V);
-        const std::uint32_t recordsBefore = target.RecordCount();
-        bool covered = false;
+        // The covered pixels narrow the clip too, for players that know no
+        // alpha: each run of them in a row is one rectangle.
+        std::vector<QRect> runs;
         for (int r = 0; r < rows; ++r) {
             const uchar* a = overWhite.ScanLine(r);
             const uchar* b = overBlack.ScanLine(r);
-            for (int c = 0; c < w; ++c, a += 3, b += 3) {
-                if (a[0] == b[0] && a[1] == b[1] && a[2] == b[2]) {
-                    target.SetPixel(int(x0 + c), int(top + r), RgbToColor(a[2], a[1], a[0]));
-                    covered = true;
+            QRgb* out = reinterpret_cast<QRgb*>(band.scanLine(r));
+            int runStart = -1;
+            for (int c = 0; c <= w; ++c, a += 3, b += 3) {
+                const bool covered = c < w && a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+                if (c < w)
+                    out[c] = covered ? qRgb(a[2], a[1], a[0]) : 0x00FFFFFFu;
+                if (covered && runStart < 0)
+                    runStart = c;
+                if (!covered && runStart >= 0) {
+                    runs.push_back(RunOnDevice(target, x0 + runStart, x0 + c, top + r));
+                    runStart = -1;
                 }
             }
         }
+        // Row r shows the logical pixel row top + r: the picture's rows run
+        // up. A whole logical pixel covers the device pixel at its point,
+        // which lies one unit before the point on an axis that the mapping
+        // flips.
+        const QPoint origin = target.LogicalToDevice(QPoint(0, 0)), unit = target.LogicalToDevice(QPoint(1, 1));
+        const int shiftX = unit.x() < origin.x() ? -1 : 0, shiftY = unit.y() < origin.y() ? -1 : 0;
+        bool full = false;
+        RecordThrough(target, runs, [&] {
+            const std::uint32_t recordsBefore = target.RecordCount();
+            target.CopyFrom(band, 0, 0, int(w), int(rows), int(x0) + shiftX, int(top) + shiftY, int(w), int(rows),
+                            CopyMode::Copy);
+            full = target.RecordCount() == recordsBefore;
+        });
         // A metafile that has reached the format's size takes no more
         // records: the rest of the picture need not be mapped.
-        if (covered && target.RecordCount() == recordsBefore)
-            return;
+        if (full)
+            break;
     }
 }

@@ -9,8 +9,9 @@
 // The pixels are worked out by the page tiles' raster routines
 // (render/tiledfill.h, render/texmap.h): a composition is made in page-tile
 // form in a scratch picture, then recorded. What belongs to the metafile is
-// only how the pixels reach the recorder: STRETCHDIBITS records (with the
-// mask method, And then Or, for a transparent colour) and SETPIXELV records.
+// only how the pixels reach the recorder: STRETCHDIBITS records through the
+// figure's clip (narrowed to the pixels not of the transparent colour, when
+// there is one), their pixels outside the figure transparent.
 //
 // Units are the metafile canvas's logical units: page pixels, y up.
 // Rectangles have left < right and top < bottom, top being the lower edge on
@@ -26,8 +27,8 @@
 //   that have no pixel below.
 // - (ex, ey): the figure's texture offset in pixels.
 // - transparent, transparentColor: with transparent set, composed pixels of
-//   that colour leave the metafile as it was (the mask method); otherwise
-//   they are painted. A translucent composition blends every texel but one of
+//   that colour leave the metafile as it was (the clip is narrowed to the
+//   other pixels for the picture); otherwise they are painted. A translucent composition blends every texel but one of
 //   the transparent colour, which composes plain white.
 // - (ox, oy): from the destination's centre to the centre of the figure's
 //   frame, y counted downward (the frame's centre is the tiling centre).
@@ -103,7 +104,9 @@ bool MetaFillPolygonPictureBlend(EmfRecorder& target, std::span<const QPoint> po
 
 // The picture mapped into the quadrilateral of the four corners (logical,
 // whole pixels), repeated U times along corner 0 -> 1 and V times along
-// 0 -> 3, by the inverse bilinear map of TexMapQuadToCanvas: every covered
-// pixel on the device becomes one SETPIXELV record, white texels included.
+// 0 -> 3, by the inverse bilinear map of TexMapQuadToCanvas: the covered
+// pixels (white texels included) of the corners' box on the device become
+// one picture (one a band of rows for large ones) whose other pixels are
+// transparent, recorded through the clip narrowed to the covered pixels.
 void TexMapQuadToMetafile(EmfRecorder& target, std::span<const TexVertex64> corners, const DrawingSurface& picture,
                           double U, double V);

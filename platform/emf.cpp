@@ -202,6 +202,9 @@ EmfRecorder::~EmfRecorder() = default;
 
 void EmfRecorder::Begin(std::uint32_t type, std::uint32_t size)
 {
+    // Readers build one path from a move and the lines after it, and start
+    // afresh at any other record.
+    pathOpen_ = type == kMoveToEx || type == kLineTo || type == kPolyBezierTo;
     U32(type);
     U32(size);
     ++records_;
@@ -400,7 +403,9 @@ void EmfRecorder::SyncFont()
     Begin(kExtCreateFontIndirectW, size);
     U32(handle);
     I32(font_.height);
-    I32(font_.width);
+    // The average character width: its magnitude, as the surface takes it
+    // (players read a negative width as no width or squeeze the glyphs).
+    I32(font_.width < 0 ? ClampInt64(-std::int64_t(font_.width)) : font_.width);
     I32(font_.escapement);
     I32(font_.escapement);  // orientation: the glyphs turn with the line
     I32(font_.weight);
@@ -473,6 +478,11 @@ void EmfRecorder::Sync(unsigned needs)
 void EmfRecorder::SyncTextModes()
 {
     SyncFont();
+    SyncTextColours();
+}
+
+void EmfRecorder::SyncTextColours()
+{
     const ColorValue color = modes_.textColor & 0xFFFFFF;
     if (selected_.modes.textColor != color) {
         Simple(kSetTextColor, {color});
@@ -553,8 +563,15 @@ void EmfRecorder::MoveTo(int x, int y)
 {
     if (!Drawing())
         return;
-    Simple(kMoveToEx, {std::uint32_t(x), std::uint32_t(y)});
+    // Written with the next line, after the tools it needs.
     position_ = QPoint(x, y);
+    pathOpen_ = false;
+}
+
+void EmfRecorder::ContinuePath()
+{
+    if (!pathOpen_)
+        Simple(kMoveToEx, {std::uint32_t(position_.x()), std::uint32_t(position_.y())});
 }
 
 void EmfRecorder::LineTo(int x, int y)
@@ -562,6 +579,7 @@ void EmfRecorder::LineTo(int x, int y)
     if (!Drawing())
         return;
     Sync(kNeedPen | kNeedRaster);
+    ContinuePath();
     Simple(kLineTo, {std::uint32_t(x), std::uint32_t(y)});
     const QPoint ends[2] = {position_, QPoint(x, y)};
     AddLogicalPoints(ends, true);
@@ -596,6 +614,7 @@ bool EmfRecorder::PolyBezierTo(std::span<const QPoint> points)
     if (!Drawing())
         return true;
     Sync(kNeedPen | kNeedRaster);
+    ContinuePath();
     PolyRecord(kPolyBezierTo, points);
     std::vector<QPoint> all{position_};
     all.insert(all.end(), points.begin(), points.end());
@@ -709,10 +728,48 @@ QSize EmfRecorder::TextExtent(const QString& text)
                  surface_raster::RoundToPixel(font.Ascent() + font.Descent()));
 }
 
+void EmfRecorder::TextOutOnDevice(int x, int y, const QString& text)
+{
+    const QPointF s = Scale();
+    const QPoint reference = LogicalToDevice(QPoint(x, y));
+    SurfaceFont device = font_;
+    const auto scaled = [](int v, double f) {
+        const int r = ClampInt(std::floor(std::abs(double(v)) * f + 0.5));
+        return v == 0 ? 0 : std::max(1, r);
+    };
+    device.height = font_.height < 0 ? -scaled(font_.height, std::abs(s.y())) : scaled(font_.height, std::abs(s.y()));
+    device.width = scaled(font_.width, std::abs(s.x()));
+    device.escapement = -font_.escapement;
+    // Colours and alignment stay selected after the block.
+    SyncTextColours();
+    SaveDC();
+    // Device units: equal window and viewport extents (MM_TEXT is left
+    // scaled by the extents set before in some players), the viewport's
+    // origin on the reference point and the text at the window's origin,
+    // (0, 0). Players that keep a flipped axis from the extents set before
+    // (Inkscape) still place the reference point right: it maps to the
+    // viewport's origin whatever the scale.
+    if (map_.mode != MapMode::Anisotropic)
+        SetMapMode(MapMode::Anisotropic);
+    SetViewportExt(device_.pixels.width(), device_.pixels.height());
+    SetWindowExt(device_.pixels.width(), device_.pixels.height());
+    if (map_.windowOrg != QPoint(0, 0))
+        SetWindowOrg(0, 0);
+    SetViewportOrg(reference.x(), reference.y());
+    font_ = device;
+    TextOut(0, 0, text);
+    RestoreDC();
+}
+
 void EmfRecorder::TextOut(int x, int y, const QString& text)
 {
     if (!Drawing() || text.isEmpty())
         return;
+    const QPointF scale = Scale();
+    if ((scale.x() < 0) != (scale.y() < 0) && font_.escapement % 1800 != 0) {
+        TextOutOnDevice(x, y, text);
+        return;
+    }
     SyncTextModes();
     const PreparedFont& font = Prepared();
 
@@ -802,6 +859,60 @@ void EmfRecorder::SetClipRegion(const QRegion& region)
     for (const QRect& r : region)
         exclusive(r);
     clip_ = region.isEmpty() ? QRect() : region.boundingRect();
+    clipShape_ = region;
+    if (region.rectCount() > 1)
+        WriteClipPath(region);
+}
+
+QPointF EmfRecorder::DeviceToLogicalF(QPointF p) const
+{
+    const QPointF s = Scale();
+    return QPointF((p.x() - map_.viewportOrg.x()) / s.x() + map_.windowOrg.x(),
+                   (p.y() - map_.viewportOrg.y()) / s.y() + map_.windowOrg.y());
+}
+
+void EmfRecorder::WriteClipPath(const QRegion& region)
+{
+    // Each of the region's rectangles as a polygon of its own: they do not
+    // overlap, so the path selects the region's pixels under either fill
+    // rule. Their edges lie on whole device coordinates, which map back to
+    // the same edges.
+    std::vector<QPoint> points;
+    std::vector<int> counts;
+    points.reserve(std::size_t(region.rectCount()) * 4);
+    counts.reserve(std::size_t(region.rectCount()));
+    const auto logical = [this](double x, double y) {
+        const QPointF l = DeviceToLogicalF(QPointF(x, y));
+        return QPoint(ClampInt(std::floor(l.x() + 0.5)), ClampInt(std::floor(l.y() + 0.5)));
+    };
+    for (const QRect& r : region) {
+        const double left = r.left(), top = r.top(), right = r.right() + 1.0, bottom = r.bottom() + 1.0;
+        points.push_back(logical(left, top));
+        points.push_back(logical(right, top));
+        points.push_back(logical(right, bottom));
+        points.push_back(logical(left, bottom));
+        counts.push_back(4);
+    }
+    if (counts.empty())
+        return;
+    const std::uint64_t size = 32 + 4 * std::uint64_t(counts.size()) + 8 * std::uint64_t(points.size());
+    if (!Room(size + 8 + 8 + 12 + 12))
+        return;
+    if (selected_.modes.fillRule != PolygonFillRule::Alternate) {
+        Simple(kSetPolyFillMode, {kAlternate});
+        selected_.modes.fillRule = PolygonFillRule::Alternate;
+    }
+    Simple(kBeginPath, {});
+    Begin(kPolyPolygon, std::uint32_t(size));
+    Rect(LogicalBox(points));
+    U32(std::uint32_t(counts.size()));
+    U32(std::uint32_t(points.size()));
+    for (int c : counts)
+        U32(std::uint32_t(c));
+    for (QPoint p : points)
+        Point(p);
+    Simple(kEndPath, {});
+    Simple(kSelectClipPath, {kRgnCopy});
 }
 
 void EmfRecorder::IntersectClipRect(int left, int top, int right, int bottom)
@@ -820,6 +931,7 @@ void EmfRecorder::IntersectClipRect(int left, int top, int right, int bottom)
         if (l < r && t < bt)
             rect = QRect(QPoint(l, t), QPoint(r - 1, bt - 1));
     }
+    clipShape_ = clip_ ? clipShape_.intersected(rect) : QRegion(rect);
     clip_ = clip_ ? clip_->intersected(rect) : rect;
 }
 
@@ -829,6 +941,7 @@ void EmfRecorder::ClearClip()
         return;
     Simple(kExtSelectClipRgn, {0, kRgnCopy});
     clip_.reset();
+    clipShape_ = QRegion();
 }
 
 QRect EmfRecorder::ClipBox() const
@@ -852,7 +965,7 @@ void EmfRecorder::SaveDC()
     if (!Drawing())
         return;
     Simple(kSaveDC, {});
-    saved_.push_back(SavedState{pen_, brush_, font_, modes_, selected_, map_, clip_, position_});
+    saved_.push_back(SavedState{pen_, brush_, font_, modes_, selected_, map_, clip_, clipShape_, position_});
 }
 
 bool EmfRecorder::RestoreDC()
@@ -870,6 +983,7 @@ bool EmfRecorder::RestoreDC()
     selected_ = s.selected;
     map_ = s.map;
     clip_ = s.clip;
+    clipShape_ = s.clipShape;
     position_ = s.position;
     // The objects selected before are no longer selected.
     for (std::uint32_t h : {before.pen, before.brush, before.font})
@@ -969,31 +1083,50 @@ void EmfRecorder::CopyFrom(const QImage& source, int sourceX, int sourceY, int s
         return;
 
     const int w = int(b - a), h = int(d - c);
-    const std::uint64_t stride = Pad4(std::uint64_t(w) * 3);
+    // The target as the device shows it: its corner nearest the device's
+    // origin first and positive extents, the picture's rows and columns in
+    // device order. Players then agree on where it lies, also those that
+    // take the destination's corner as the picture's top left.
+    const QPointF scale = Scale();
+    const bool flipX = scale.x() < 0, flipY = scale.y() < 0;
+    const std::int32_t left = ClampInt64(flipX ? x1 : x0), top = ClampInt64(flipY ? y1 : y0);
+    const std::int32_t extentX = ClampInt64(flipX ? x0 - x1 : x1 - x0);
+    const std::int32_t extentY = ClampInt64(flipY ? y0 - y1 : y1 - y0);
+    const QRectF deviceBox =
+        QRectF(LogicalToDeviceF(QPointF(double(x0), double(y0))), LogicalToDeviceF(QPointF(double(x1), double(y1))))
+            .normalized();
+    const QRect device(QPoint(DeviceRound(deviceBox.left()), DeviceRound(deviceBox.top())),
+                       QPoint(DeviceRound(deviceBox.right()) - 1, DeviceRound(deviceBox.bottom()) - 1));
+    // Through a clip that is no rectangle, the pixels outside it become
+    // transparent white: players that clip to the clip's box only (Inkscape)
+    // or not at all then show the picture within the clip alone.
+    const bool masked = clip_ && !device.isEmpty() && !(clipShape_.rectCount() == 1 && clip_->contains(device));
+    const bool alpha = masked || source.hasAlphaChannel();
+    const int bytesPerPixel = alpha ? 4 : 3;
+    const std::uint64_t stride = Pad4(std::uint64_t(w) * std::uint64_t(bytesPerPixel));
     const std::uint64_t bits = stride * std::uint64_t(h);
     const std::uint64_t size = 80 + 40 + bits;
     if (!Room(size + 12))
         return;
     QImage part = source.copy(int(a), int(c), w, h);
-    if (mirrorX || mirrorY)
-        part = part.mirrored(mirrorX, mirrorY);
-    part = part.convertToFormat(QImage::Format_BGR888);
+    if (mirrorX != flipX || mirrorY != flipY)
+        part = part.mirrored(mirrorX != flipX, mirrorY != flipY);
+    part = part.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_BGR888);
     if (part.isNull())
         return;
+    if (masked)
+        MaskOutsideClip(part, device);
 
     if (!selected_.stretchModeSet) {
         // Pixels are repeated or dropped, as on the surface.
         Simple(kSetStretchBltMode, {kColorOnColor});
         selected_.stretchModeSet = true;
     }
-    const std::int32_t left = ClampInt64(x0), top = ClampInt64(y0);
-    const std::int32_t right = ClampInt64(x1), bottom = ClampInt64(y1);
-    const QSize extent(ClampInt64(std::int64_t(right) - left), ClampInt64(std::int64_t(bottom) - top));
     Begin(kStretchDIBits, std::uint32_t(size));
-    I32(left);  // bounds, inclusive
-    I32(top);
-    I32(ClampInt64(std::int64_t(right) - 1));
-    I32(ClampInt64(std::int64_t(bottom) - 1));
+    I32(ClampInt64(std::min<std::int64_t>(x0, x1)));  // bounds, inclusive
+    I32(ClampInt64(std::min<std::int64_t>(y0, y1)));
+    I32(ClampInt64(std::max<std::int64_t>(x0, x1) - 1));
+    I32(ClampInt64(std::max<std::int64_t>(y0, y1) - 1));
     I32(left);
     I32(top);
     I32(0);
@@ -1006,26 +1139,62 @@ void EmfRecorder::CopyFrom(const QImage& source, int sourceX, int sourceY, int s
     U32(std::uint32_t(bits));
     U32(0);  // colours are RGB values
     U32(CopyRop(mode));
-    I32(extent.width());
-    I32(extent.height());
-    // A 24-bit bottom-up DIB without compression.
+    I32(extentX);
+    I32(extentY);
+    // A bottom-up DIB without compression: 24 bits, or 32 with the alpha
+    // byte where the picture has transparent pixels (players that know no
+    // alpha draw them white).
     U32(40);
     I32(w);
     I32(h);
-    U32(1 | (24u << 16));  // one plane, 24 bits
+    U32(1 | (std::uint32_t(bytesPerPixel * 8) << 16));  // one plane
     U32(0);
     U32(std::uint32_t(bits));
     U32(0);
     U32(0);
     U32(0);
     U32(0);
-    const std::size_t rowBytes = std::size_t(w) * 3;
+    const std::size_t rowBytes = std::size_t(w) * std::size_t(bytesPerPixel);
     for (int y = h - 1; y >= 0; --y) {
-        Bytes(part.constScanLine(y), rowBytes);
+        Bytes(part.constScanLine(y), rowBytes);  // ARGB32 is B, G, R, A in memory
         out_.append(std::size_t(stride - rowBytes), '\0');
     }
-    const QPoint corners[2] = {QPoint(left, top), QPoint(right, bottom)};
+    const QPoint corners[2] = {QPoint(ClampInt64(x0), ClampInt64(y0)), QPoint(ClampInt64(x1), ClampInt64(y1))};
     AddLogicalPoints(corners, false);
+}
+
+void EmfRecorder::MaskOutsideClip(QImage& picture, const QRect& device) const
+{
+    // Picture pixel k of n over d device pixels samples device pixel
+    // floor((2k + 1) d / 2n); the first pixel that samples v or beyond:
+    const auto first = [](std::int64_t v, std::int64_t n, std::int64_t d) {
+        const std::int64_t a = 2 * n * v - d, b = 2 * d;
+        const std::int64_t k = a <= 0 ? -((-a) / b) : (a + b - 1) / b;
+        return std::clamp<std::int64_t>(k, 0, n);
+    };
+    // Which picture pixels lie in the clip, worked out per clip rectangle at
+    // the picture's own size (the device rectangle may be far larger).
+    const std::int64_t w = picture.width(), h = picture.height();
+    const std::int64_t dw = device.width(), dh = device.height();
+    std::vector<std::uint8_t> inside(std::size_t(w * h), 0);
+    for (const QRect& r : clipShape_) {
+        const QRect part = r.intersected(device);
+        if (part.isEmpty())
+            continue;
+        const std::int64_t i0 = first(part.left() - device.left(), w, dw);
+        const std::int64_t i1 = first(std::int64_t(part.right()) + 1 - device.left(), w, dw);
+        const std::int64_t j0 = first(part.top() - device.top(), h, dh);
+        const std::int64_t j1 = first(std::int64_t(part.bottom()) + 1 - device.top(), h, dh);
+        for (std::int64_t j = j0; j < j1; ++j)
+            std::fill(inside.begin() + std::ptrdiff_t(j * w + i0), inside.begin() + std::ptrdiff_t(j * w + i1),
+                      std::uint8_t(1));
+    }
+    for (std::int64_t j = 0; j < h; ++j) {
+        QRgb* row = reinterpret_cast<QRgb*>(picture.scanLine(int(j)));
+        for (std::int64_t i = 0; i < w; ++i)
+            if (!inside[std::size_t(j * w + i)])
+                row[i] = 0x00FFFFFF;
+    }
 }
 
 void EmfRecorder::CopyFrom(const DrawingSurface& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
@@ -1092,13 +1261,18 @@ const std::string& EmfRecorder::Finish()
     U32(16);
     U32(20);
 
-    const QRect bounds = Bounds();
+    const double hx = device_.micrometres.width() / 10.0 / device_.pixels.width();
+    const double hy = device_.micrometres.height() / 10.0 / device_.pixels.height();
+    QRect bounds = Bounds();
     QRect frame;
     if (frame_.width() > 0 && frame_.height() > 0) {
         frame = QRect(QPoint(0, 0), QPoint(frame_.width(), frame_.height()));
+        // The bounds cover the frame: readers that place the picture by its
+        // bounds' corner (and size it by the frame) would otherwise shift
+        // the drawing by the empty margin above and left of it.
+        bounds = QRect(QPoint(0, 0), QPoint(std::max(0, ClampInt(std::floor(frame_.width() / hx + 0.5)) - 1),
+                                            std::max(0, ClampInt(std::floor(frame_.height() / hy + 0.5)) - 1)));
     } else if (bounds_) {
-        const double hx = device_.micrometres.width() / 10.0 / device_.pixels.width();
-        const double hy = device_.micrometres.height() / 10.0 / device_.pixels.height();
         frame = QRect(QPoint(ClampInt(std::floor(bounds.left() * hx + 0.5)), ClampInt(std::floor(bounds.top() * hy + 0.5))),
                       QPoint(ClampInt(std::floor(bounds.right() * hx + 0.5)),
                              ClampInt(std::floor(bounds.bottom() * hy + 0.5))));

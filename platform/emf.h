@@ -20,8 +20,11 @@
 // Enhanced metafiles written record by record after the published EMF
 // format, so that other programs open them: the header with its bounds and
 // frame, the mapping, pens with explicit widths, brushes, 32-bit polylines
-// and polygons, clip regions, fonts as EXTCREATEFONTINDIRECTW, text as
-// EXTTEXTOUTW in UTF-16, pictures as STRETCHDIBITS, and EOF.
+// and polygons, clip regions (and clip paths of their rectangles), fonts as
+// EXTCREATEFONTINDIRECTW, text as EXTTEXTOUTW in UTF-16, pictures as
+// STRETCHDIBITS, and EOF. Where Windows and the players of Linux (Inkscape,
+// LibreOffice) read a record differently, it is written so that all of them
+// draw the same: see TextOut, CopyFrom, SetClipRegion and the header.
 
 namespace emf {
 
@@ -58,6 +61,9 @@ enum RecordType : std::uint32_t {
     kEllipse = 42,
     kRectangle = 43,
     kLineTo = 54,
+    kBeginPath = 59,
+    kEndPath = 60,
+    kSelectClipPath = 67,
     kExtSelectClipRgn = 75,
     kStretchDIBits = 81,
     kExtCreateFontIndirectW = 82,
@@ -137,12 +143,19 @@ public:
 // their width in logical units (at least 1) and their style; custom dash
 // lengths are recorded as solid pens (the canvases draw dashes as separate
 // segments). Created objects are deleted as soon as they are replaced and no
-// saved state refers to them, and all of them at the end.
+// saved state refers to them, and all of them at the end. A move is written
+// with the line that follows it, after that line's tools, and again before
+// any line that follows another record: readers that take a move and its
+// lines as one path (and drop a path broken by a tool change) draw every
+// line.
 //
-// Coordinates are whole logical units as on the surface; the header's
-// bounds are the device rectangle of everything drawn (pens included,
-// trimmed to the clip box), its frame the picture size in 0.01 mm given to
-// the constructor or, without one, the bounds in 0.01 mm.
+// Coordinates are whole logical units as on the surface. The header's frame
+// is the picture size in 0.01 mm given to the constructor, and its bounds
+// the device pixels of that frame (from the device's origin); without a
+// frame, the bounds are the device rectangle of everything drawn (pens
+// included, trimmed to the clip box) and the frame is the bounds in 0.01 mm.
+// Readers place the picture by the bounds' corner and size it by the frame,
+// so the two always describe the same rectangle.
 class EmfRecorder {
 public:
     // frame: the picture's size in 0.01 mm; empty: taken from the bounds.
@@ -200,10 +213,26 @@ public:
     unsigned TextAlign() const { return modes_.textAlign; }
     // One EXTTEXTOUTW record; its advances (dx) come from the font's
     // layout on the surface, so that players space the text as drawn here.
+    // The font's escapement turns counterclockwise in logical units, as on
+    // the surface and as Windows plays it; other players (Inkscape,
+    // LibreOffice) turn it counterclockwise on the device whatever the
+    // mapping. Where the two differ, a turned text under a mapping that flips
+    // one axis, the text is written in device units: between SAVEDC and
+    // RESTOREDC the mapping becomes the identity moved to the reference
+    // point (MM_ANISOTROPIC with the device's size as both extents, the
+    // viewport's origin at the reference point), and the font (its height
+    // and width in device pixels, its escapement as the device shows it)
+    // and the text at (0, 0) are written there, so that every player turns
+    // and places it alike.
     void TextOut(int x, int y, const QString& text);
     QSize TextExtent(const QString& text);
 
     // Clip region, in device units: RGN_COPY of the region's rectangles.
+    // A region of more than one rectangle is written once more as a clip
+    // path of its rectangles (BEGINPATH, POLYPOLYGON in logical units,
+    // ENDPATH, SELECTCLIPPATH with RGN_COPY), which selects the same pixels:
+    // players that take only a region's box (Inkscape, LibreOffice) clip to
+    // a path exactly.
     void SetClipRegion(const QRegion& region);
     // Logical rectangle [left, right) x [top, bottom).
     void IntersectClipRect(int left, int top, int right, int bottom);
@@ -211,6 +240,8 @@ public:
     bool HasClip() const { return clip_.has_value(); }
     // Device box of what drawing can reach; the whole device without a clip.
     QRect ClipBox() const;
+    // The clip itself, in device units; the whole device without a clip.
+    QRegion ClipRegion() const { return clip_ ? clipShape_ : QRegion(ClipBox()); }
     // The device pixels that a fill of the logical polygon covers, within
     // the device.
     QRegion PolygonRegion(std::span<const QPoint> points, PolygonFillRule rule) const;
@@ -237,7 +268,14 @@ public:
 
     // Pictures (as DrawingSurface): STRETCHDIBITS of the source rectangle as
     // a 24-bit bottom-up DIB. The part of the source rectangle outside the
-    // picture is left out, and the target shrinks with it.
+    // picture is left out, and the target shrinks with it. The destination
+    // is written as the device shows it: its corner at the device's top left
+    // and the picture's rows from the device's top, with negative logical
+    // extents where the mapping flips an axis. A source with an alpha
+    // channel, or a clip that is no rectangle, gives a 32-bit DIB whose
+    // alpha byte keeps the source's transparency and makes the pixels
+    // outside the clip transparent (and white): players that ignore the clip
+    // region still show the picture only inside it.
     void CopyFrom(const QImage& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight, int targetX,
                   int targetY, int targetWidth, int targetHeight, CopyMode mode = CopyMode::Copy);
     void CopyFrom(const DrawingSurface& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
@@ -261,7 +299,8 @@ public:
     // Records so far (header included) and bytes so far.
     std::uint32_t RecordCount() const { return records_; }
     std::size_t ByteSize() const { return finished_ ? result_.size() : out_.size(); }
-    // Device bounds of what was drawn so far; empty (0, 0, -1, -1) when nothing.
+    // Device bounds of what was drawn so far; empty (0, 0, -1, -1) when
+    // nothing. The header's bounds are these only when no frame was given.
     QRect Bounds() const;
 
 private:
@@ -298,18 +337,29 @@ private:
         Selected selected;
         Mapping map;
         std::optional<QRect> clip;
+        QRegion clipShape;
         QPoint position;
     };
     enum Needs : unsigned { kNeedPen = 1, kNeedBrush = 2, kNeedFillRule = 4, kNeedRaster = 8 };
 
     bool Drawing() const { return !finished_; }
+    // Writes the move to the current position when the records before the
+    // next line are not a move or a line (a tool or mode was written, or any
+    // other record): readers that draw a line only after its move then see
+    // one.
+    void ContinuePath();
     // Writes the tools and modes the next record needs.
     void Sync(unsigned needs);
     void SyncPen();
     void SyncBrush();
     void SyncFont();
     void SyncBackground();
+    // The text's colour, alignment and background, and its font.
+    void SyncTextColours();
     void SyncTextModes();
+    // A turned text under a mapping that flips one axis, written in device
+    // units (see TextOut).
+    void TextOutOnDevice(int x, int y, const QString& text);
     void Select(std::uint32_t handle);
     std::uint32_t NewHandle();
     // The object is no longer selected: deleted now, or once no saved state
@@ -332,6 +382,13 @@ private:
     bool Room(std::uint64_t size);
     void Simple(std::uint32_t type, std::initializer_list<std::uint32_t> values);
     void PolyRecord(std::uint32_t type, std::span<const QPoint> points);
+
+    // The region as the clip path.
+    void WriteClipPath(const QRegion& region);
+    QPointF DeviceToLogicalF(QPointF p) const;
+    // Makes the picture's pixels (ARGB32, covering the device rectangle)
+    // outside the clip transparent white.
+    void MaskOutsideClip(QImage& picture, const QRect& device) const;
 
     // Bounds.
     QPointF Scale() const;  // device units per logical unit, signed
@@ -358,7 +415,11 @@ private:
     Selected selected_;
     Mapping map_;
     std::optional<QRect> clip_;  // device box
+    QRegion clipShape_;          // the clip itself while clip_ is set
     QPoint position_;
+    // The last record was a move or a line: a line may follow it without a
+    // move of its own.
+    bool pathOpen_ = false;
     std::vector<SavedState> saved_;
     std::vector<bool> handleUsed_{true};  // index 0 is the metafile itself
     std::vector<std::uint32_t> deferred_;

@@ -210,21 +210,22 @@ void ReadPicture(const View& v, EmfRecord& r)
     }
     if (cbBits > 0 && (offBits < 80 || !v.Has(offBits, cbBits)))
         Fail("bitmap bits beyond the record");
-    if (cbBmi > 0 && p.bitCount == 24 && p.compression == 0 && p.width > 0 && p.height != 0 &&
-        p.height != INT32_MIN) {
+    if (cbBmi > 0 && (p.bitCount == 24 || p.bitCount == 32) && p.compression == 0 && p.width > 0 &&
+        p.height != 0 && p.height != INT32_MIN) {
+        const std::uint64_t bytes = p.bitCount / 8;
         const std::uint64_t w = std::uint64_t(p.width), h = std::uint64_t(std::abs(std::int64_t(p.height)));
-        const std::uint64_t stride = (w * 3 + 3) & ~std::uint64_t(3);
+        const std::uint64_t stride = (w * bytes + 3) & ~std::uint64_t(3);
         if (stride * h > cbBits)
             Fail("bitmap bits shorter than the bitmap");
         if (w <= 0x7FFF && h <= 0x7FFF) {
-            QImage image(int(w), int(h), QImage::Format_RGB32);
+            QImage image(int(w), int(h), bytes == 4 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
             if (!image.isNull()) {
                 for (std::uint64_t y = 0; y < h; ++y) {
                     const std::uint64_t row = p.height > 0 ? h - 1 - y : y;
                     const unsigned char* src = v.Data(std::uint32_t(offBits + row * stride));
                     QRgb* dst = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
-                    for (std::uint64_t x = 0; x < w; ++x)
-                        dst[x] = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+                    for (std::uint64_t x = 0; x < w; ++x, src += bytes)
+                        dst[x] = bytes == 4 ? qRgba(src[2], src[1], src[0], src[3]) : qRgb(src[2], src[1], src[0]);
                 }
                 p.image = image;
             }
@@ -297,6 +298,7 @@ void ReadFields(const View& v, EmfRecord& r)
     case kSetTextColor:
     case kSetBkColor:
     case kSelectObject:
+    case kSelectClipPath:
     case kDeleteObject:
         Need(v, 12, "value");
         r.values.push_back(v.U32(8));

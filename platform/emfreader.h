@@ -75,8 +75,8 @@ struct EmfPicture {
     std::int32_t width = 0, height = 0;  // height > 0: rows bottom-up
     std::uint16_t bitCount = 0;
     std::uint32_t compression = 0;
-    // The pixels, top row first, for 24-bit uncompressed bitmaps; null for
-    // other kinds.
+    // The pixels, top row first, for 24-bit uncompressed bitmaps, and with
+    // their alpha byte for 32-bit ones (ARGB32); null for other kinds.
     QImage image;
 };
 
@@ -100,8 +100,9 @@ struct EmfRecord {
     std::vector<std::uint32_t> counts;  // POLYPOLYGON: points per polygon
     // The plain values: a mode or colour of a SET record; the handle of
     // SELECTOBJECT, DELETEOBJECT and of the object that a CREATE record
-    // makes; the colour of SETPIXELV; the relative level of RESTOREDC;
-    // EOF's palette entries, palette offset and last size.
+    // makes; the mode of SELECTCLIPPATH; the colour of SETPIXELV; the
+    // relative level of RESTOREDC; EOF's palette entries, palette offset
+    // and last size.
     std::vector<std::int64_t> values;
     // ELLIPSE, RECTANGLE, INTERSECTCLIPRECT.
     std::optional<EmfRectL> box;

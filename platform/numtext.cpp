@@ -110,40 +110,89 @@ locale_t CLocale()
 
 }  // namespace
 
+char* FloatToChars(char* first, double value)
+{
+    char* out = first;
+    if (!std::isfinite(value)) {
+        const AnsiString text = NonFiniteText(value);
+        return std::copy(text.begin(), text.end(), out);
+    }
+    // The 18 significant digits of |value|, as ToDecimal takes them, rounded
+    // to 15 as RoundDigits does; on the stack, for this runs once for every
+    // number of a drawing's file.
+    const double magnitude = std::fabs(value);
+    if (magnitude == 0) {
+        *out++ = '0';
+        return out;
+    }
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 17);
+    // d.ddddddddddddddddde[+-]XX
+    char digits[19];
+    digits[0] = '0';  // room for a carry out of the first digit
+    digits[1] = buffer[0];
+    std::copy(buffer + 2, buffer + 19, digits + 2);
+    int exp10 = 0;
+    const char* e = buffer + 19;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), r.ptr, exp10);
+    int exponent = exp10 + 1;
+    constexpr int kKeep = 15;
+    int n = kKeep;
+    if (digits[1 + kKeep] >= '5') {
+        int i = kKeep;
+        while (digits[i] == '9') {
+            digits[i] = '0';
+            --i;
+        }
+        ++digits[i];
+    }
+    const char* d = digits + 1;
+    if (digits[0] != '0') {
+        d = digits;
+        ++exponent;
+    }
+    while (n > 0 && d[n - 1] == '0')
+        --n;
+    if (n == 0) {
+        *out++ = '0';
+        return out;
+    }
+    if (value < 0)
+        *out++ = '-';
+    if (exponent > 15 || exponent < -3) {
+        *out++ = d[0];
+        if (n > 1) {
+            *out++ = '.';
+            out = std::copy(d + 1, d + n, out);
+        }
+        *out++ = 'E';
+        return std::to_chars(out, out + 8, exponent - 1).ptr;
+    }
+    if (exponent <= 0) {
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, -exponent, '0');
+        out = std::copy(d, d + n, out);
+    } else if (n <= exponent) {
+        out = std::copy(d, d + n, out);
+        out = std::fill_n(out, exponent - n, '0');
+    } else {
+        out = std::copy(d, d + exponent, out);
+        *out++ = '.';
+        out = std::copy(d + exponent, d + n, out);
+    }
+    return out;
+}
+
 AnsiString FloatToStr(double value)
 {
-    if (!std::isfinite(value))
-        return NonFiniteText(value);
-    Decimal d = ToDecimal(value);
-    RoundDigits(d, 15);
-    if (d.digits.empty())
-        return "0";
-    AnsiString r = value < 0 ? "-" : "";
-    const int e = d.exponent;
-    const int n = static_cast<int>(d.digits.size());
-    if (e > 15 || e < -3) {
-        r += d.digits[0];
-        if (n > 1) {
-            r += '.';
-            r += d.digits.substr(1);
-        }
-        r += 'E';
-        r += std::to_string(e - 1);
-        return r;
-    }
-    if (e <= 0) {
-        r += "0.";
-        r.append(static_cast<size_t>(-e), '0');
-        r += d.digits;
-    } else if (n <= e) {
-        r += d.digits;
-        r.append(static_cast<size_t>(e - n), '0');
-    } else {
-        r += d.digits.substr(0, static_cast<size_t>(e));
-        r += '.';
-        r += d.digits.substr(static_cast<size_t>(e));
-    }
-    return r;
+    char text[kFloatTextMax];
+    return AnsiString(text, FloatToChars(text, value));
+}
+
+char* IntToChars(char* first, int64_t value)
+{
+    return std::to_chars(first, first + 24, value).ptr;
 }
 
 bool TryStrToFloat(std::string_view text, double& value)

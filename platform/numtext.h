@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/ansistring.h"
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -14,6 +15,13 @@
 // exponent with a sign only when negative ("1E-5", "1.5E15"). 0 -> "0";
 // NaN -> "NAN"; infinities -> "INF" and "-INF".
 AnsiString FloatToStr(double value);
+// FloatToStr's text written at first, which must have room for
+// kFloatTextMax bytes; returns the end of the text. Writers of many numbers
+// use it to build their lines without a string per number.
+inline constexpr std::size_t kFloatTextMax = 32;
+char* FloatToChars(char* first, double value);
+// The decimal of value at first (room for 24 bytes); returns the end.
+char* IntToChars(char* first, int64_t value);
 
 // Reads a decimal number: optional blanks (spaces), an optional sign, digits
 // with an optional "." (at least one digit), an optional exponent "E"/"e"

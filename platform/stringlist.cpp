@@ -20,11 +20,18 @@ void TStringList::CheckUnsorted() const
 
 void TStringList::InsertItem(int index, AnsiString s, void* object)
 {
-    items_.insert(items_.begin() + index, Item{std::move(s), object});
+    if (index == Count())
+        items_.push_back(Item{std::move(s), object});
+    else
+        items_.insert(items_.begin() + index, Item{std::move(s), object});
 }
 
 int TStringList::Add(AnsiString s)
 {
+    if (!sorted_) {
+        items_.emplace_back(std::move(s), nullptr);
+        return Count() - 1;
+    }
     return AddObject(std::move(s), nullptr);
 }
 
@@ -47,7 +54,7 @@ int TStringList::AddObject(AnsiString s, void* object)
 
 void TStringList::AddStrings(const TStringList& other)
 {
-    const std::vector<Item> copy = other.items_;  // other may be this list
+    const Items copy = other.items_;  // other may be this list
     for (const Item& item : copy)
         AddObject(item.text, item.object);
 }
@@ -213,7 +220,7 @@ AnsiString TStringList::Text() const
 
 void TStringList::SetText(std::string_view text)
 {
-    std::vector<Item> lines;
+    Items lines;
     size_t p = 0;
     while (p < text.size()) {
         const size_t e = text.find_first_of("\r\n", p);

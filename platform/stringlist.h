@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ansistring.h"
+#include <deque>
 #include <string_view>
 #include <vector>
 
@@ -96,7 +97,10 @@ private:
     void CheckUnsorted() const;
     void InsertItem(int index, AnsiString s, void* object);
 
-    std::vector<Item> items_;
+    // A deque: a list that grows to millions of lines (a drawing's records)
+    // never moves the lines it already holds.
+    using Items = std::deque<Item>;
+    Items items_;
     bool sorted_ = false;
     TDuplicates duplicates_ = TDuplicates::dupIgnore;
     char delimiter_ = ',';

@@ -591,6 +591,8 @@ void DrawingSurface::TextOut(int x, int y, const QString& text)
     const double advance = shaped.advance;
     const QTransform placement = font.Placement(reference, textAlign_, advance);
     if (backgroundMode_ == BackgroundMode::Opaque) {
+        // The cell covers the glyphs drawn before it.
+        textPainter_.Flush();
         const double w = advance / font.Stretch();
         const QPolygonF cell = placement.map(QPolygonF(QRectF(0, -font.Ascent(), w, font.Ascent() + font.Descent())));
         FillPaint paint;

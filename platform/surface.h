@@ -138,6 +138,10 @@ public:
     // degrees counterclockwise in its cell; punctuation keeps its ordinary
     // glyph (no vertical forms). The current position is not used.
     void TextOut(int x, int y, const QString& text);
+    // Between GatherTexts(true) and GatherTexts(false) the glyphs of
+    // TextOut may reach the picture only at the end (see
+    // SurfaceTextPainter::SetGathering); only texts are drawn in between.
+    void GatherTexts(bool on) { textPainter_.SetGathering(on); }
     // Width and height (ascent + descent) of the text in the current font.
     QSize TextExtent(const QString& text);
 

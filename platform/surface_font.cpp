@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QRegion>
 #include <QTextLayout>
 #include <algorithm>
@@ -87,6 +88,8 @@ PreparedFont::PreparedFont(const SurfaceFont& description)
         if (average > 0)
             stretch_ = std::clamp(double(ClampedMagnitude(description.width)) / average, 0.01, 100.0);
     }
+    linear_.rotate(-description.escapement / 10.0);
+    linear_.scale(stretch_, 1);
 }
 
 double PreparedFont::Advance(const QString& text) const
@@ -159,11 +162,10 @@ QTransform PreparedFont::Placement(QPoint reference, unsigned alignFlags, double
     case TextAlignBaseline: dy = 0; break;
     default: break;
     }
-    const double degrees = description_.escapement / 10.0;
-    QTransform t;
-    t.translate(reference.x(), reference.y());
-    t.rotate(-degrees);
-    t.scale(stretch_, 1);
+    // The turn and stretch, then the reference point, then the alignment:
+    // the matrix that translate, rotate, scale and translate would build,
+    // with the turn's sine and cosine taken once for the font.
+    QTransform t(linear_.m11(), linear_.m12(), linear_.m21(), linear_.m22(), reference.x(), reference.y());
     t.translate(dx, dy);
     return t;
 }
@@ -279,6 +281,58 @@ bool DrawTextAntialiases(const QTransform& m)
     return !plainTurn;
 }
 
+// A run of gathered glyphs: drawn under the turn and stretch alone, each
+// glyph at the position that this transform maps onto the very point its
+// character's own transform gave it.
+struct GatheredRun {
+    QRawFont font;
+    QTransform linear;
+    bool antialiased = false;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+};
+
+// Glyphs no larger than this (pixel size times the transform's scale) are
+// drawn by QPainter from its glyph cache, at positions mapped before they
+// are rounded, as the gathered runs need; larger ones are filled as paths.
+constexpr double kLargestGatheredGlyph = 48.0;
+constexpr std::size_t kMostGatheredRuns = 8;
+
+// The point that linear maps exactly onto target, if one is found near the
+// inverse image.
+bool ExactPreimage(const QTransform& linear, QPointF target, QPointF& found)
+{
+    const double det = linear.m11() * linear.m22() - linear.m12() * linear.m21();
+    if (!(std::fabs(det) > 0) || !std::isfinite(det))
+        return false;
+    const double qx = (target.x() * linear.m22() - target.y() * linear.m21()) / det;
+    const double qy = (target.y() * linear.m11() - target.x() * linear.m12()) / det;
+    if (!std::isfinite(qx) || !std::isfinite(qy))
+        return false;
+    const QPointF first = linear.map(QPointF(qx, qy));
+    if (first.x() == target.x() && first.y() == target.y()) {
+        found = QPointF(qx, qy);
+        return true;
+    }
+    // Rounding of the inverse: the neighbours up to two steps away.
+    double xs[5] = {qx, std::nextafter(qx, -INFINITY), std::nextafter(qx, INFINITY), 0, 0};
+    double ys[5] = {qy, std::nextafter(qy, -INFINITY), std::nextafter(qy, INFINITY), 0, 0};
+    xs[3] = std::nextafter(xs[1], -INFINITY);
+    xs[4] = std::nextafter(xs[2], INFINITY);
+    ys[3] = std::nextafter(ys[1], -INFINITY);
+    ys[4] = std::nextafter(ys[2], INFINITY);
+    for (double x : xs) {
+        for (double y : ys) {
+            const QPointF mapped = linear.map(QPointF(x, y));
+            if (mapped.x() == target.x() && mapped.y() == target.y()) {
+                found = QPointF(x, y);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 struct SurfaceTextPainter::State {
@@ -319,6 +373,58 @@ struct SurfaceTextPainter::State {
         clip = QRegion();
         colorSet = false;
         antialiased = false;
+    }
+
+    bool gathering = false;
+    std::vector<GatheredRun> gathered;
+
+    // Adds the glyphs of a character drawn under transform to a gathered
+    // run; false (nothing added) when they cannot be placed exactly.
+    bool Gather(const PreparedFont& font, const QGlyphRun& run, const QTransform& transform, bool antialiased)
+    {
+        const double scale = std::sqrt(std::fabs(transform.determinant()));
+        if (!(double(font.Font().pixelSize()) * scale <= kLargestGatheredGlyph))
+            return false;
+        const QTransform linear(transform.m11(), transform.m12(), transform.m21(), transform.m22(), 0, 0);
+        const QList<QPointF> own = run.positions();
+        QPointF placed[4];
+        if (own.size() > 4)
+            return false;
+        for (qsizetype k = 0; k < own.size(); ++k) {
+            // drawGlyphRun maps the run's position (0, 0) plus the glyph's.
+            if (!ExactPreimage(linear, transform.map(QPointF(0, 0) + own[k]), placed[k]))
+                return false;
+        }
+        const QRawFont raw = run.rawFont();
+        auto same = [&](const GatheredRun& g) {
+            return g.antialiased == antialiased && g.linear.m11() == linear.m11() && g.linear.m12() == linear.m12() &&
+                   g.linear.m21() == linear.m21() && g.linear.m22() == linear.m22() && g.font == raw;
+        };
+        auto found = std::find_if(gathered.begin(), gathered.end(), same);
+        if (found == gathered.end()) {
+            if (gathered.size() >= kMostGatheredRuns)
+                Flush();
+            gathered.push_back(GatheredRun{raw, linear, antialiased, {}, {}});
+            found = gathered.end() - 1;
+        }
+        found->glyphs.append(run.glyphIndexes());
+        for (qsizetype k = 0; k < own.size(); ++k)
+            found->positions.append(placed[k]);
+        return true;
+    }
+
+    void Flush()
+    {
+        for (const GatheredRun& g : gathered) {
+            QGlyphRun run;
+            run.setRawFont(g.font);
+            run.setGlyphIndexes(g.glyphs);
+            run.setPositions(g.positions);
+            painter.setTransform(g.linear);
+            SetAntialiasing(g.antialiased);
+            painter.drawGlyphRun(QPointF(0, 0), run);
+        }
+        gathered.clear();
     }
 
     void SetAntialiasing(bool on)
@@ -372,7 +478,27 @@ SurfaceTextPainter& SurfaceTextPainter::operator=(SurfaceTextPainter&&) noexcept
 
 void SurfaceTextPainter::Release()
 {
+    if (state_)
+        state_->Flush();
     state_.reset();
+}
+
+void SurfaceTextPainter::Flush()
+{
+    if (state_)
+        state_->Flush();
+}
+
+void SurfaceTextPainter::SetGathering(bool on)
+{
+    if (!state_) {
+        if (!on)
+            return;
+        state_ = std::make_unique<State>();
+    }
+    if (!on)
+        state_->Flush();
+    state_->gathering = on;
 }
 
 void SurfaceTextPainter::Draw(QImage& picture, const QRegion* clip, const QColor& color, const PreparedFont& font,
@@ -390,6 +516,7 @@ void SurfaceTextPainter::Draw(QImage& picture, const QRegion* clip, const QColor
     // out otherwise than on a new painter.
     const bool clipChanged = clip != nullptr ? !s.clipped || s.clip != *clip : s.clipped;
     if (!s.Covers(picture, bits) || clipChanged) {
+        s.Flush();
         s.Begin(picture, bits);
         if (clip != nullptr) {
             s.painter.setClipRegion(*clip);
@@ -399,6 +526,7 @@ void SurfaceTextPainter::Draw(QImage& picture, const QRegion* clip, const QColor
     }
     QPainter& painter = s.painter;
     if (!s.colorSet || s.color != color) {
+        s.Flush();
         painter.setPen(color);
         s.color = color;
         s.colorSet = true;
@@ -407,11 +535,17 @@ void SurfaceTextPainter::Draw(QImage& picture, const QRegion* clip, const QColor
         // drawText would place the one item at the start of the baseline
         // with this very transform.
         const QTransform transform = font.PieceTransform(shaped.pieces.front()) * placement;
+        const bool antialiased = DrawTextAntialiases(transform);
+        if (s.gathering && s.Gather(font, *run, transform, antialiased))
+            return;
+        // What is not gathered keeps its place after what was.
+        s.Flush();
         painter.setTransform(transform);
-        s.SetAntialiasing(DrawTextAntialiases(transform));
+        s.SetAntialiasing(antialiased);
         painter.drawGlyphRun(QPointF(0, 0), *run);
         return;
     }
+    s.Flush();
     s.SetAntialiasing(false);
     painter.setFont(font.Font());
     for (const PreparedFont::Piece& piece : shaped.pieces) {

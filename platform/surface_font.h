@@ -99,6 +99,7 @@ private:
     double ascent_ = 0;
     double descent_ = 0;
     double stretch_ = 1;
+    QTransform linear_;  // the turn by the escapement and the stretch
     bool vertical_ = false;
     mutable std::unordered_map<QString, ShapedText> texts_;
     mutable ShapedText longText_;  // a text too long to keep
@@ -138,8 +139,22 @@ public:
     // PreparedFont::Placement), inside the clip region (null: everywhere).
     void Draw(QImage& picture, const QRegion* clip, const QColor& color, const PreparedFont& font,
               const QString& text, const PreparedFont::ShapedText& shaped, const QTransform& placement);
-    // Ends the painter; the next text begins a new one.
+    // Ends the painter; the next text begins a new one. Gathered glyphs are
+    // drawn first.
     void Release();
+
+    // While gathering, the glyphs of single characters are collected into
+    // runs (one per font, turn and stretch) instead of each being drawn
+    // under a transform of its own, wherever the run places every glyph on
+    // exactly the position the character's own transform gives it; the
+    // others are drawn at once. Glyphs drawn this way are opaque and of one
+    // colour, so the order in which they reach the picture does not show.
+    // Turning gathering off draws what was gathered; the owner turns it off
+    // before it draws anything else, reads the pixels, or changes its
+    // picture.
+    void SetGathering(bool on);
+    // Draws what was gathered; gathering goes on.
+    void Flush();
 
 private:
     struct State;

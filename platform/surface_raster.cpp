@@ -201,8 +201,22 @@ void FillSpan(const PixelRows& px, const ClipArea& clip, int y, int x0, int x1, 
         uchar* p = px.At(a, y);
         if (!paint.hatchRows) {
             if (paint.mode == RasterMode::Copy && px.bytesPerPixel == 3) {
-                for (int x = a; x < b; ++x, p += 3)
+                // A few pixels by hand, then the filled part copied onto the
+                // rest in doubling pieces: a cleared view is 6 MB of these.
+                const int n = b - a;
+                if (n <= 0)
+                    return;
+                const int byHand = std::min(n, 8);
+                for (int x = 0; x < byHand; ++x, p += 3)
                     p[0] = paint.color.b, p[1] = paint.color.g, p[2] = paint.color.r;
+                uchar* const start = px.At(a, y);
+                std::size_t filled = std::size_t(byHand) * 3;
+                const std::size_t total = std::size_t(n) * 3;
+                while (filled < total) {
+                    const std::size_t piece = std::min(filled, total - filled);
+                    std::memcpy(start + filled, start, piece);
+                    filled += piece;
+                }
             } else {
                 for (int x = a; x < b; ++x, p += px.bytesPerPixel)
                     ApplyPixel(p, paint.color, paint.mode);

@@ -17,10 +17,16 @@ constexpr double kPixelLimit = 1073741824.0;  // 2^30
 
 int TDCanvas2d::RoundPixel(double v)
 {
+    // Every point drawn comes here: within the limit (the common case, and
+    // false for NaN) floor is an integer truncation corrected downwards.
+    if (v >= -kPixelLimit && v <= kPixelLimit) {
+        const double r = v + 0.5;
+        const int t = int(r);
+        return t - (double(t) > r ? 1 : 0);
+    }
     if (std::isnan(v))
         return 0;
-    const double r = std::floor(v + 0.5);
-    return int(std::clamp(r, -kPixelLimit, kPixelLimit));
+    return v < 0 ? int(-kPixelLimit) : int(kPixelLimit);
 }
 
 namespace {

@@ -54,6 +54,10 @@ enum TPenMode : int {
 // The colour meaning "no override colour".
 inline constexpr TColor kNoOverrideColor = 0x1FFFFFFF;
 
+// Angular step (radians) with which the screen canvas traces an arc whose
+// radius is rho pixels.
+double ArcStepAt(double rho);
+
 class TDCanvas2d {
 public:
     // ---------------------------------------------------------------- core
@@ -377,6 +381,9 @@ private:
     // ---------------------------------------------------------- text
     AnsiString runBuffer_;    // reused: a spread text without its codes
     AnsiString pieceBuffer_;  // reused: the character being drawn
+    // Whether a character whose cell (that wide) starts its top edge at
+    // pixel p can reach the picture.
+    bool GlyphMayReach(const DrawingSurface& s, QPoint p, double cellWidth) const;
 
     // ----------------------------------------------------- line ends
     // Draws the mark of the kind on the picture (the shaft of arrowheads

@@ -5,24 +5,13 @@
 #include "geometry/hittest.h"
 #include "platform/surface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-
-// Angular step of an arc traced at a radius of rho pixels.
-double ArcStep(double rho)
-{
-    if (rho < 10)
-        return std::numbers::pi / 5;  // 36 degrees
-    if (rho < 100)
-        return std::numbers::pi / 20;  // 9 degrees
-    if (rho < 500)
-        return std::numbers::pi / 36;  // 5 degrees
-    return std::numbers::pi / 144;     // 1.25 degrees
-}
 
 // Steps of at most step that cover span; a last step shorter than a
 // millionth of a step is rounding, not a step of its own.
@@ -34,7 +23,64 @@ int StepCount(double span, double step)
     return n < 1.0 ? 1 : int(n);
 }
 
+// The points of an ellipse at start, start + step, start + 2 step, ...:
+// the unit point is turned by the fixed step from one to the next, so that
+// a point costs a few multiplications instead of two sines and cosines (the
+// drift over the few hundred steps of one turn stays below 1e-13 of the
+// radius, far below a pixel's rounding). The point is formed as
+// EllipsePoint forms it.
+class EllipseWalk {
+public:
+    EllipseWalk(double cx, double cy, double r, double ratio, double rotation, double start, double step)
+        : cx_(cx), cy_(cy), r_(r), ratio_(ratio), ct_(std::cos(rotation)), st_(std::sin(rotation)),
+          ca_(std::cos(start)), sa_(std::sin(start)), cs_(std::cos(step)), ss_(std::sin(step))
+    {
+    }
+    void Point(double& x, double& y) const { At(ca_, sa_, x, y); }
+    // Point i of steps: the next one, except that the last lies at end
+    // exactly, computed directly.
+    void StepTo(int i, int steps, double end, double& x, double& y)
+    {
+        if (i == steps) {
+            At(std::cos(end), std::sin(end), x, y);
+            return;
+        }
+        const double ca = ca_ * cs_ - sa_ * ss_;
+        sa_ = sa_ * cs_ + ca_ * ss_;
+        ca_ = ca;
+        At(ca_, sa_, x, y);
+    }
+    // Whether every point of the ellipse lies inside the box (x1 < x2,
+    // y1 < y2), with room for rounding.
+    bool Inside(double x1, double y1, double x2, double y2) const
+    {
+        const double reach = std::fabs(r_) * std::max(1.0, std::fabs(ratio_)) * (1.0 + 1e-9);
+        return cx_ - reach > x1 && cx_ + reach < x2 && cy_ - reach > y1 && cy_ + reach < y2;
+    }
+
+private:
+    void At(double ca, double sa, double& x, double& y) const
+    {
+        x = cx_ + r_ * ca * ct_ - ratio_ * r_ * sa * st_;
+        y = cy_ + ratio_ * r_ * sa * ct_ + r_ * ca * st_;
+    }
+
+    double cx_, cy_, r_, ratio_, ct_, st_;
+    double ca_, sa_, cs_, ss_;
+};
+
 }  // namespace
+
+double ArcStepAt(double rho)
+{
+    if (rho < 10)
+        return std::numbers::pi / 5;  // 36 degrees
+    if (rho < 100)
+        return std::numbers::pi / 20;  // 9 degrees
+    if (rho < 500)
+        return std::numbers::pi / 36;  // 5 degrees
+    return std::numbers::pi / 144;     // 1.25 degrees
+}
 
 void TDCanvas2d::EllipsePoint(double cx, double cy, double r, double ratio, double rotation, double a, double& x,
                               double& y)
@@ -135,21 +181,36 @@ void TDCanvas2d::DrawArc(double cx, double cy, double r, double ratio, double st
         return;
     if (!std::isfinite(start) || !std::isfinite(end))
         return;
-    const double step = ArcStep(rho);
+    const double step = ArcStepAt(rho);
     if (start > end)
         end += kTwoPi;
     // Angles come from files: more than one turn only retraces the curve.
     if (end - start > kTwoPi)
         end = start + kTwoPi;
+    const int steps = StepCount(end - start, step);
+    EllipseWalk walk(cx, cy, r, ratio, rotation, start, step);
     double x, y;
-    EllipsePoint(cx, cy, r, ratio, rotation, start, x, y);
+    walk.Point(x, y);
     SetCurrentPoint(x, y);
     InCurve = true;
-    const int steps = StepCount(end - start, step);
-    for (int i = 1; i <= steps; ++i) {
-        const double a = i == steps ? end : start + i * step;
-        EllipsePoint(cx, cy, r, ratio, rotation, a, x, y);
-        LineTo(x, y);
+    if (Bitmap && walk.Inside(Window.left, Window.bottom, Window.right, Window.top)) {
+        // Wholly in view: no segment needs clipping, and each one starts at
+        // the pixel where the one before it ended.
+        QPoint a = PixelOf(x, y);
+        for (int i = 1; i <= steps; ++i) {
+            walk.StepTo(i, steps, end, x, y);
+            const QPoint b = PixelOf(x, y);
+            StyleLine.PenPos.x = a.x();
+            StyleLine.PenPos.y = a.y();
+            StyleLine.LineTo(Bitmap.get(), b.x(), b.y());
+            a = b;
+        }
+        CurrentPoint = PointD{x, y};
+    } else {
+        for (int i = 1; i <= steps; ++i) {
+            walk.StepTo(i, steps, end, x, y);
+            LineTo(x, y);
+        }
     }
     InCurve = false;
     StyleLine.SetPhase(0);
@@ -164,12 +225,12 @@ void TDCanvas2d::FillEllipse(double cx, double cy, double r, double ratio, doubl
     curvePoints_.clear();
     curvePoints_.reserve(std::size_t(segments) + 3);
     InCurve = true;
+    EllipseWalk walk(cx, cy, r, ratio, rotation, 0.0, step);
     double x, y;
-    EllipsePoint(cx, cy, r, ratio, rotation, 0.0, x, y);
+    walk.Point(x, y);
     curvePoints_.push_back(CurvePointTo(x, y));
     for (int i = 1; i <= segments; ++i) {
-        const double a = i == segments ? kTwoPi : i * step;
-        EllipsePoint(cx, cy, r, ratio, rotation, a, x, y);
+        walk.StepTo(i, segments, kTwoPi, x, y);
         curvePoints_.push_back(CurvePointTo(x, y));
     }
     Bitmap->Polygon(curvePoints_);
@@ -196,12 +257,12 @@ void TDCanvas2d::FillArc(double cx, double cy, double r, double ratio, double st
     curvePoints_.reserve(std::size_t(segments) + 3);
     InCurve = true;
     curvePoints_.push_back(CurvePointTo(cx, cy));
+    EllipseWalk walk(cx, cy, r, ratio, rotation, start, step);
     double x, y;
-    EllipsePoint(cx, cy, r, ratio, rotation, start, x, y);
+    walk.Point(x, y);
     curvePoints_.push_back(CurvePointTo(x, y));
     for (int i = 1; i <= steps; ++i) {
-        const double a = i == steps ? end : start + i * step;
-        EllipsePoint(cx, cy, r, ratio, rotation, a, x, y);
+        walk.StepTo(i, steps, end, x, y);
         curvePoints_.push_back(CurvePointTo(x, y));
     }
     Bitmap->Polygon(curvePoints_);

@@ -20,8 +20,11 @@
 
 #include <QPoint>
 #include <QString>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -209,6 +212,29 @@ QString PieceAsQString(const AnsiString& piece)
     return Cp932ToQString(piece);
 }
 
+// The Qt string of one character of a run, converted once per thread: a
+// view draws the same few hundred characters over and over (and the code
+// page holds no more than some eleven thousand).
+const QString& CharAsQString(std::string_view piece)
+{
+    thread_local std::array<QString, 256> singles;
+    thread_local std::array<bool, 256> singleMade{};
+    thread_local std::unordered_map<std::uint16_t, QString> doubles;
+    const auto lead = static_cast<unsigned char>(piece[0]);
+    if (piece.size() == 1) {
+        if (!singleMade[lead]) {
+            singles[lead] = PieceAsQString(AnsiString(piece));
+            singleMade[lead] = true;
+        }
+        return singles[lead];
+    }
+    const std::uint16_t code = std::uint16_t(lead << 8 | static_cast<unsigned char>(piece[1]));
+    auto found = doubles.find(code);
+    if (found == doubles.end())
+        found = doubles.emplace(code, Cp932ToQString(piece)).first;
+    return found->second;
+}
+
 ColorValue SurfaceColor(TColor c)
 {
     return ColorToRGB(c) & 0xFFFFFFu;
@@ -299,8 +325,21 @@ void TDCanvas2d::DrawTextRun(const AnsiString& text, const TAQuad& /*corners*/, 
 {
     if (text.empty() || !Bitmap)
         return;
+    DrawingSurface& s = *Bitmap;
     const TFontAttributes& t = TextAttributes;
     const RunLayout run = PrepareRun(text, t.CharWidth, t.Spacing, length, runBuffer_);
+    // What DrawTextPiece would work out for every character is the same for
+    // the whole run: the face, the colour, the turn, and one font for each
+    // of single-byte and full-width characters at full and at half size.
+    const double a = t.Angle * kDegree;
+    const double cosA = std::cos(a);
+    const double sinA = std::sin(a);
+    bool begun = false;
+    QString face;
+    BackgroundMode mode = BackgroundMode::Transparent;
+    SurfaceFont fonts[2][2];
+    bool made[2][2] = {};
+    int current = -1;
     WalkText(run.text, t.CharWidth, run.pitch, t.Angle, x0, y0,
              [&](std::string_view piece, int state, double cell, double x, double y) {
                  const bool half = state == kRaise || state == kLower;
@@ -311,10 +350,40 @@ void TDCanvas2d::DrawTextRun(const AnsiString& text, const TAQuad& /*corners*/, 
                      py = y - t.CharHeight / 2.0;
                      RotatePointDeg(px, py, x, y, t.Angle);
                  }
-                 pieceBuffer_.assign(piece);
-                 DrawTextPiece(pieceBuffer_, t.FaceName, half ? t.CharHeight * 0.5 : t.CharHeight, cell, t.Angle,
-                               px, py);
+                 if (!begun) {
+                     face = t.FaceName.empty() ? s.Font().faceName : FaceAsQString(t.FaceName);
+                     s.SetTextAlign(TextAlignCenter | TextAlignTop);
+                     s.SetTextColor(SurfaceColor(PieceTextColor(*this)));
+                     s.SetBrushStyle(BrushStyle::Clear);
+                     mode = s.GetBackgroundMode();
+                     s.SetBackgroundMode(BackgroundMode::Transparent);
+                     s.GatherTexts(true);
+                     begun = true;
+                 }
+                 const int wide = IsLeadByte(static_cast<unsigned char>(piece[0])) ? 1 : 0;
+                 if (!made[wide][half]) {
+                     pieceBuffer_.assign(piece);
+                     fonts[wide][half] =
+                         PieceFont(*this, pieceBuffer_, face, half ? t.CharHeight * 0.5 : t.CharHeight, cell, t.Angle);
+                     made[wide][half] = true;
+                 }
+                 if (current != wide * 2 + half) {
+                     s.SetFont(fonts[wide][half]);
+                     current = wide * 2 + half;
+                 }
+                 // The reference point is the middle of the cell's top edge.
+                 const double rx = px + cosA * cell / 2.0;
+                 const double ry = py + sinA * cell / 2.0;
+                 CurrentPoint = {rx, ry};
+                 const QPoint p = PixelOf(rx, ry);
+                 if (!GlyphMayReach(s, p, cell))
+                     return;
+                 s.TextOut(p.x(), p.y(), CharAsQString(piece));
              });
+    if (begun) {
+        s.GatherTexts(false);
+        s.SetBackgroundMode(mode);
+    }
 }
 
 void TDCanvas2d::DrawTextPiece(const AnsiString& piece, const AnsiString& face, double height, double width,
@@ -333,16 +402,21 @@ void TDCanvas2d::DrawTextPiece(const AnsiString& piece, const AnsiString& face, 
     const double ry = y + std::sin(a) * width / 2.0;
     CurrentPoint = {rx, ry};
     const QPoint p = PixelOf(rx, ry);
-    // A zoomed-in view of a large drawing has most of its texts far outside
-    // the picture: a character whose glyph cannot reach the picture (it lies
-    // within a cell height and a cell width of the reference point, at any
-    // angle; the reach is taken twice over) is not handed to the surface.
-    const SurfaceFont& font = s.Font();
-    const double cellHeight = font.height == 0 ? 16.0 : std::abs(double(font.height));
-    const double reach = 2.0 * (cellHeight + std::abs(width * ScaleX)) + 8.0;
-    if (p.x() + reach < 0 || p.y() + reach < 0 || p.x() - reach > s.Width() || p.y() - reach > s.Height())
+    if (!GlyphMayReach(s, p, width))
         return;
     TransparentTextOut(s, p.x(), p.y(), PieceAsQString(piece));
+}
+
+// A zoomed-in view of a large drawing has most of its texts far outside the
+// picture: a character whose glyph cannot reach the picture (it lies within
+// a cell height and a cell width of the reference point, at any angle; the
+// reach is taken twice over) is not handed to the surface.
+bool TDCanvas2d::GlyphMayReach(const DrawingSurface& s, QPoint p, double cellWidth) const
+{
+    const SurfaceFont& font = s.Font();
+    const double cellHeight = font.height == 0 ? 16.0 : std::abs(double(font.height));
+    const double reach = 2.0 * (cellHeight + std::abs(cellWidth * ScaleX)) + 8.0;
+    return !(p.x() + reach < 0 || p.y() + reach < 0 || p.x() - reach > s.Width() || p.y() - reach > s.Height());
 }
 
 void TDCanvas2d::DrawTextBoxFrame(int anchor, double x, double y, double w, double h, double angleRad)

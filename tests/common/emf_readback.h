@@ -4,8 +4,10 @@
 
 #include "platform/emf.h"
 #include "platform/emfreader.h"
+#include "platform/surface.h"
 
 #include <QPoint>
+#include <QRegion>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -41,6 +43,37 @@ public:
             if (r.type == type)
                 found.push_back(&r);
         return found;
+    }
+    // The records that put pixels on the page, played onto a white picture
+    // of w x h device pixels (the page mapped y up): clip regions, pictures (copy, and, or) and pixels.
+    DrawingSurface Played(int w, int h)
+    {
+        DrawingSurface page(w, h);
+        for (const EmfRecord& r : Doc().records) {
+            if (r.type == emf::kExtSelectClipRgn) {
+                if (r.region->isDefault) {
+                    page.ClearClip();
+                    continue;
+                }
+                QRegion region;
+                for (const EmfRectL& e : r.region->rects)
+                    region += QRect(QPoint(e.left, e.top), QPoint(e.right - 1, e.bottom - 1));
+                page.SetClipRegion(region);
+            } else if (r.type == emf::kStretchDIBits) {
+                const EmfPicture& p = *r.picture;
+                const CopyMode mode = p.rop == emf::kSrcAnd     ? CopyMode::And
+                                      : p.rop == emf::kSrcPaint ? CopyMode::Or
+                                                                : CopyMode::Copy;
+                // The destination as the device shows it: its corner at the
+                // picture's upper edge (the larger y), a negative height,
+                // the rows from the top.
+                page.CopyFrom(p.image, 0, 0, p.image.width(), p.image.height(), p.xDest, h - p.yDest, p.cxDest,
+                              -p.cyDest, mode);
+            } else if (r.type == emf::kSetPixelV) {
+                page.SetPixel(r.points[0].x(), h - r.points[0].y(), ColorValue(r.values[0]));
+            }
+        }
+        return page;
     }
     // Moves and lines in order: (type, point).
     std::vector<std::pair<std::uint32_t, QPoint>> Path()

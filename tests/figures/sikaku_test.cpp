@@ -251,17 +251,9 @@ TEST(SikakuDrawTest, PictureIsUprightAndUnmirroredOnEveryCanvas)
     Metafile m;
     m.canvas->Images = &store;
     r.DrawToMetafile(m.canvas.get(), nullptr, 0);
-    for (const Probe& p : probes) {
-        const QPoint logical(int(p.x * 10), int(p.y * 10));
-        bool found = false;
-        for (const EmfRecord* rec : m.All(emf::kSetPixelV)) {
-            if (rec->points[0] == logical) {
-                EXPECT_EQ(ColorValue(rec->values[0]), p.colour) << "metafile " << p.x << "," << p.y;
-                found = true;
-            }
-        }
-        EXPECT_TRUE(found) << p.x << "," << p.y;
-    }
+    const DrawingSurface page = m.Played(200, 200);
+    for (const Probe& p : probes)
+        EXPECT_EQ(page.Pixel(int(p.x * 10), 200 - int(p.y * 10)), p.colour) << "metafile " << p.x << "," << p.y;
 }
 
 TEST(SikakuDrawTest, RepeatCountsTileThePicture)

@@ -486,6 +486,31 @@ TEST_F(PrnCanvasTest, PathOutlines)
     EXPECT_TRUE(canvas->DrawPathOutline(nodes, 0, 10));
 }
 
+TEST_F(PrnCanvasTest, ACurveClosesByItsEndNode)
+{
+    canvas->SetPenWidth(0);
+    // From (2, 2) a curve up over the top and down to (18, 2); the closing
+    // edge would run along y = 2.
+    const double xy[4][2] = {{2, 2}, {2, 18}, {18, 18}, {18, 2}};
+    struct Case {
+        const char* what;
+        int flaggedNode;
+        bool closed;
+    };
+    for (const Case& k : {Case{"end node", 3, true}, Case{"first curve node", 1, false}}) {
+        tile.FillRect(0, 0, 200, 200, clWhite);
+        TDPointInfo nodes[4];
+        for (int i = 0; i < 4; ++i) {
+            nodes[i].x = xy[i][0];
+            nodes[i].y = xy[i][1];
+            nodes[i].kind = i == 0 ? 0 : 2;
+        }
+        nodes[k.flaggedNode].closeFlag = 1;
+        EXPECT_TRUE(canvas->DrawPathOutline(nodes, 4, 16)) << k.what;
+        EXPECT_EQ(At(10, 2) == kBlackPixel, k.closed) << k.what;
+    }
+}
+
 TEST_F(PrnCanvasTest, PointMarkIsADiscOfAboutFourteenPixelsAt300Dpi)
 {
     PrinterPageInfo at300 = InfoAt(300);

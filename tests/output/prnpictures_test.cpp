@@ -122,36 +122,8 @@ struct MetafilePage : kuvo_test::EmfReadBack {
         canvas->Images = images;
     }
     // The records that put pixels on the page, played onto a white picture
-    // of the device: clip regions, pictures (copy, and, or) and pixels.
-    DrawingSurface Played()
-    {
-        DrawingSurface page(w, h);
-        for (const EmfRecord& r : Doc().records) {
-            if (r.type == emf::kExtSelectClipRgn) {
-                if (r.region->isDefault) {
-                    page.ClearClip();
-                    continue;
-                }
-                QRegion region;
-                for (const EmfRectL& e : r.region->rects)
-                    region += QRect(QPoint(e.left, e.top), QPoint(e.right - 1, e.bottom - 1));
-                page.SetClipRegion(region);
-            } else if (r.type == emf::kStretchDIBits) {
-                const EmfPicture& p = *r.picture;
-                const CopyMode mode = p.rop == emf::kSrcAnd     ? CopyMode::And
-                                      : p.rop == emf::kSrcPaint ? CopyMode::Or
-                                                                : CopyMode::Copy;
-                // The picture's top row lies at the smaller y, the bottom
-                // of the page.
-                const QImage rows = p.image.mirrored(false, true);
-                page.CopyFrom(rows, 0, 0, rows.width(), rows.height(), p.xDest, h - p.yDest - p.cyDest, p.cxDest,
-                              p.cyDest, mode);
-            } else if (r.type == emf::kSetPixelV) {
-                page.SetPixel(r.points[0].x(), h - r.points[0].y(), ColorValue(r.values[0]));
-            }
-        }
-        return page;
-    }
+    // of the device.
+    DrawingSurface Played() { return EmfReadBack::Played(w, h); }
 
     TDPalette palette;
     PrinterPageInfo info;
@@ -645,15 +617,19 @@ TEST(PrnPathPoints, NodesBecomeDevicePointsAndPathTypes)
 
 // ---- the metafile canvas ----
 
-TEST(MetaPictures, RectanglePictureIsOnePixelRecordPerPixelAndOpaque)
+TEST(MetaPictures, RectanglePictureIsOneMaskedPictureAndOpaque)
 {
     TMixStream images = Images();
     for (const int opacity : {255, 128}) {
         MetafilePage m(&images, 200, 200);
         m.canvas->DrawImageQuad(0, kRectangle, 4, opacity, 1, 1);
         // The bilinear mapping covers the corners' box with both edges,
-        // 81 x 41 pixels; inside, the same pixels as on paper, unblended.
-        EXPECT_EQ(m.All(emf::kSetPixelV).size(), 81u * 41u);
+        // 81 x 41 pixels, recorded as one picture; inside, the same pixels
+        // as on paper, unblended.
+        const auto pictures = m.All(emf::kStretchDIBits);
+        ASSERT_EQ(pictures.size(), 1u);
+        EXPECT_EQ(QSize(pictures[0]->picture->cxDest, -pictures[0]->picture->cyDest), QSize(81, 41));
+        EXPECT_TRUE(m.All(emf::kSetPixelV).empty());
         const DrawingSurface page = m.Played();
         PrinterTile t(&images, 200, 200);
         t.canvas->DrawImageQuad(0, kRectangle, 4, 255, 1, 1);
@@ -668,6 +644,7 @@ TEST(MetaPictures, RectanglePictureIsOnePixelRecordPerPixelAndOpaque)
     for (const auto& [index, opacity] : {std::pair{0, 0}, std::pair{4, 255}, std::pair{5, 255}}) {
         MetafilePage m(&images, 200, 200);
         EXPECT_NO_THROW(m.canvas->DrawImageQuad(index, kRectangle, 4, opacity, 1, 1));
+        EXPECT_TRUE(m.All(emf::kStretchDIBits).empty()) << index;
         EXPECT_TRUE(m.All(emf::kSetPixelV).empty()) << index;
     }
 }

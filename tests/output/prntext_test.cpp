@@ -405,12 +405,13 @@ TEST(PrnTextLayout, AdvancesAndPitch)
     const double centres[] = {2.0, 6.0, 10.0, 14.0, 17.0};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(pieces[i].at, QPoint(Px(centres[i]), Px(50.0))) << i;
-    // Full-width pieces: Shift-JIS, half the cell as the average width.
+    // Full-width pieces: Shift-JIS, half the cell as the average width (the
+    // canvas's -floor(w / 2 k), whose magnitude the record keeps).
     EXPECT_EQ(pieces[0].font.charSet, 128);
-    EXPECT_EQ(pieces[0].font.width, -20);
+    EXPECT_EQ(pieces[0].font.width, 20);
     EXPECT_EQ(pieces[1].font.charSet, 1);
     EXPECT_EQ(pieces[1].font.width, 0);
-    EXPECT_EQ(pieces[3].font.width, -10);  // the raised one: a 2 mm cell
+    EXPECT_EQ(pieces[3].font.width, 10);  // the raised one: a 2 mm cell
     EXPECT_EQ(pieces[3].font.height, 20);
 }
 
@@ -730,7 +731,7 @@ TEST(PrnTextJapanese, RotatedCharactersInAMetafile)
         EXPECT_EQ(pieces[i].font.faceName, Q(u8"ＭＳ ゴシック"));
         EXPECT_EQ(pieces[i].font.charSet, 128);
         EXPECT_EQ(pieces[i].font.height, 40);
-        EXPECT_EQ(pieces[i].font.width, -20);
+        EXPECT_EQ(pieces[i].font.width, 20);  // the magnitude of the canvas's -20
     }
 }
 

@@ -11,6 +11,7 @@
 #include "tests/common/pictures.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -77,9 +78,12 @@ protected:
         std::vector<Placed> out;
         for (const EmfRecord* r : All(emf::kStretchDIBits)) {
             const EmfPicture& p = *r->picture;
+            // Written as the device shows them: the corner at the upper
+            // edge, a negative height under the y-up mapping, rows from the
+            // top.
             EXPECT_EQ(p.cxDest, p.width);
-            EXPECT_EQ(p.cyDest, p.height);
-            out.push_back(Placed{p.xDest, p.yDest + p.cyDest, p.rop, p.image.mirrored(false, true)});
+            EXPECT_EQ(p.cyDest, -p.height);
+            out.push_back(Placed{p.xDest, p.yDest, p.rop, p.image});
         }
         return out;
     }
@@ -148,31 +152,44 @@ TEST_F(ComposeTest, TurnedPictureAndOffsets)
     }
 }
 
-TEST_F(ComposeTest, TransparentWhiteGoesThroughAMask)
+TEST_F(ComposeTest, TransparentWhiteIsLeftOutOfTheClip)
 {
     // Left half white, right half blue.
     const DrawingSurface picture =
         Picture(8, 8, [](int x, int) { return x < 4 ? clWhite : RgbToColor(0, 0, 255); });
-    for (const bool transparent : {false, true}) {
-        Open(16, 8);
-        const PixelRect dest{0, 0, 16, 8};
-        MetaComposePicture(Rec(), picture, dest, 0, 0, transparent, clWhite, 0, 0, 0, PixelRect{0, 0, 8, 8}, dest);
-        const auto pictures = Pictures();
-        if (!transparent) {
+    for (const bool clipped : {false, true}) {
+        for (const bool transparent : {false, true}) {
+            Open(16, 8);
+            if (clipped)
+                Rec().SetClipRegion(QRegion(0, 0, 12, 8));  // device columns 0 .. 11
+            const PixelRect dest{0, 0, 16, 8};
+            MetaComposePicture(Rec(), picture, dest, 0, 0, transparent, clWhite, 0, 0, 0, PixelRect{0, 0, 8, 8},
+                               dest);
+            const bool clipLeft = Rec().HasClip();
+            const auto pictures = Pictures();
             ASSERT_EQ(pictures.size(), 1u);
             EXPECT_EQ(pictures[0].rop, emf::kSrcCopy);
-            EXPECT_EQ(pictures[0].At(4, 3), clWhite);  // white painted
-            continue;
-        }
-        // The mask (white where the picture is white) and-ed on, then the
-        // picture with those pixels black or-ed on: white leaves the page.
-        ASSERT_EQ(pictures.size(), 2u);
-        EXPECT_EQ(pictures[0].rop, emf::kSrcAnd);
-        EXPECT_EQ(pictures[1].rop, emf::kSrcPaint);
-        for (int i = 0; i < 16; ++i) {
-            const bool white = Mod(i - 8 + 4, 8) < 4;  // texel column 4 + (i - 8)
-            EXPECT_EQ(pictures[0].At(i, 2), white ? clWhite : clBlack) << i;
-            EXPECT_EQ(pictures[1].At(i, 2), white ? clBlack : RgbToColor(0, 0, 255)) << i;
+            EXPECT_EQ(pictures[0].At(4, 3), clWhite);  // in the picture either way: painted, or clipped away
+            const auto regions = All(emf::kExtSelectClipRgn);
+            if (!transparent) {
+                EXPECT_EQ(regions.size(), clipped ? 1u : 0u);
+                continue;
+            }
+            // The picture goes through the clip narrowed to its blue
+            // columns (texel column 4 + (i - 8)), and the clip is put back
+            // as it was.
+            ASSERT_EQ(regions.size(), clipped ? 3u : 2u);
+            const EmfRegion& narrowed = *regions[clipped ? 1 : 0]->region;
+            QRegion through;
+            for (const EmfRectL& e : narrowed.rects)
+                through += QRect(QPoint(e.left, e.top), QPoint(e.right - 1, e.bottom - 1));
+            for (int i = 0; i < 16; ++i) {
+                const bool white = Mod(i - 8 + 4, 8) < 4;
+                EXPECT_EQ(through.contains(QPoint(i, 2)), !white && (!clipped || i < 12)) << i;
+            }
+            EXPECT_EQ(clipLeft, clipped);
+            EXPECT_EQ(regions.back()->region->isDefault, !clipped);
+            EXPECT_FALSE(All(emf::kSelectClipPath).empty());  // the narrowed clip as a path too
         }
     }
 }
@@ -374,9 +391,38 @@ TEST_F(ComposeTest, TranslucentColourFillBlendsEveryPixelWhiteToo)
     }
 }
 
-TEST_F(ComposeTest, QuadrilateralPicturesBecomeOnePixelRecordEach)
+TEST_F(ComposeTest, QuadrilateralPicturesKeepTheClipTheyFind)
 {
-    // A picture with white texels: they are recorded too.
+    // Within an outer clip, the picture goes through the clip narrowed to
+    // its covered pixels, and the outer clip is back afterwards.
+    const DrawingSurface picture = Picture(4, 2, Coded);
+    Open(60, 50);
+    const QRegion outer(0, 0, 20, 50);  // device columns 0 .. 19
+    Rec().SetClipRegion(outer);
+    TexVertex64 corners[4];
+    const QPoint at[4] = {{2, 40}, {45, 44}, {40, 5}, {6, 3}};
+    for (int i = 0; i < 4; ++i) {
+        corners[i].x = at[i].x();
+        corners[i].y = at[i].y();
+    }
+    TexMapQuadToMetafile(Rec(), corners, picture, 1, 1);
+    EXPECT_TRUE(Rec().HasClip());
+    EXPECT_EQ(Rec().ClipRegion(), outer);
+    const auto regions = All(emf::kExtSelectClipRgn);
+    ASSERT_EQ(regions.size(), 3u);
+    QRegion narrowed;
+    for (const EmfRectL& e : regions[1]->region->rects)
+        narrowed += QRect(QPoint(e.left, e.top), QPoint(e.right - 1, e.bottom - 1));
+    EXPECT_FALSE(narrowed.isEmpty());
+    EXPECT_EQ(narrowed.intersected(outer), narrowed);
+    EXPECT_EQ(regions[2]->region->rects.size(), 1u);  // the outer clip again
+    EXPECT_EQ(All(emf::kStretchDIBits).size(), 1u);
+}
+
+TEST_F(ComposeTest, QuadrilateralPicturesBecomeOneMaskedPicture)
+{
+    // The covered pixels, white texels too, in one picture whose other
+    // pixels are transparent, recorded through the quadrilateral.
     const DrawingSurface picture = Picture(4, 2, [](int x, int y) { return x == 1 ? clWhite : Coded(x, y); });
     // Logical corners left of and below the page origin: the device shows
     // them (the page starts at x = -30, y = -20).
@@ -408,8 +454,29 @@ TEST_F(ComposeTest, QuadrilateralPicturesBecomeOnePixelRecordEach)
             for (int x = 0; x < 60; ++x)
                 if (expected.Pixel(x, y) == untouched.Pixel(x, y))
                     want.emplace_back(QPoint(x + o.x(), y + o.y()), expected.Pixel(x, y));
-        for (const EmfRecord* r : All(emf::kSetPixelV))
-            got.emplace_back(r->points[0], r->values[0]);
+        const auto pictures = All(emf::kStretchDIBits);
+        ASSERT_EQ(pictures.size(), 1u);
+        EXPECT_TRUE(All(emf::kSetPixelV).empty());
+        const EmfPicture& p = *pictures[0]->picture;
+        EXPECT_EQ(p.bitCount, 32);
+        // Row j of the picture shows the logical pixel row yDest - j (its
+        // destination runs down from its upper edge, and a pixel row y
+        // covers y - 1 .. y under the mapping with y up).
+        for (int j = 0; j < p.image.height(); ++j)
+            for (int i = 0; i < p.image.width(); ++i) {
+                const QRgb c = p.image.pixel(i, j);
+                if (qAlpha(c) == 255)
+                    got.emplace_back(QPoint(p.xDest + i, p.yDest - j), RgbToColor(qRed(c), qGreen(c), qBlue(c)));
+                else
+                    EXPECT_EQ(c, 0x00FFFFFFu);
+            }
+        std::sort(got.begin(), got.end(), [](const auto& a, const auto& b) {
+            return std::make_pair(a.first.y(), a.first.x()) < std::make_pair(b.first.y(), b.first.x());
+        });
+        const auto clips = All(emf::kExtSelectClipRgn);
+        ASSERT_EQ(clips.size(), 2u);
+        EXPECT_FALSE(clips[0]->region->isDefault);
+        EXPECT_TRUE(clips[1]->region->isDefault);
         EXPECT_GT(want.size(), 1000u);
         EXPECT_EQ(got, want);
     }

@@ -1,5 +1,6 @@
 #include "platform/emf.h"
 #include "platform/emfreader.h"
+#include "platform/surface_raster.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 
@@ -140,6 +141,16 @@ testing::AssertionResult ObjectsLiveCorrectly(const EmfDocument& doc)
     return testing::AssertionSuccess();
 }
 
+// Page pixels with y up over the whole test device, as the page output maps
+// them, at the given device pixels per logical unit.
+void MapYUp(EmfRecorder& rec, int scale = 1)
+{
+    rec.SetMapMode(MapMode::Anisotropic);
+    rec.SetWindowExt(1000 / scale, 800 / scale);
+    rec.SetViewportExt(1000, -800);
+    rec.SetViewportOrg(0, 800);
+}
+
 // A 4 x 3 picture whose pixels all differ.
 DrawingSurface Picture(int w = 4, int h = 3)
 {
@@ -201,8 +212,7 @@ TEST(EmfRecorder, SceneReadsBackRecordByRecord)
 
     const std::vector<std::uint32_t> expected = {
         kHeader,
-        kMoveToEx,
-        kCreatePen, kSelectObject, kLineTo,
+        kCreatePen, kSelectObject, kMoveToEx, kLineTo,  // the move after the pen, next to its line
         kPolyline,
         kCreateBrushIndirect, kSelectObject, kPolygon,
         kSelectObject, kDeleteObject, kEllipse,  // the null pen replaces the red one
@@ -227,8 +237,11 @@ TEST(EmfRecorder, SceneReadsBackRecordByRecord)
     EXPECT_TRUE(h.hasMicrometres);
     EXPECT_EQ(h.micrometres, QSize(100000, 80000));
     EXPECT_EQ(h.frame, R(0, 0, 10000, 8000));
-    // From the 3-pixel line's top left to the picture's far corner.
-    EXPECT_EQ(h.bounds, R(8, 18, 508, 506));
+    // The frame's device pixels (10 per millimetre), whatever was drawn;
+    // what was drawn goes from the 3-pixel line's top left to the picture's
+    // far corner.
+    EXPECT_EQ(h.bounds, R(0, 0, 999, 799));
+    EXPECT_EQ(rec.Bounds(), QRect(QPoint(8, 18), QPoint(508, 506)));
     EXPECT_EQ(h.description, QString::fromUtf16(u"kuvo\0scene\0\0", 12));
 
     // Lines.
@@ -256,7 +269,7 @@ TEST(EmfRecorder, SceneReadsBackRecordByRecord)
     // Text.
     const EmfFont font = First(doc, kExtCreateFontIndirectW)->font.value();
     EXPECT_EQ(font.height, -40);
-    EXPECT_EQ(font.width, -20);
+    EXPECT_EQ(font.width, 20);  // the magnitude of the surface font's -20
     EXPECT_EQ(font.escapement, 900);
     EXPECT_EQ(font.orientation, 900);
     EXPECT_EQ(font.weight, 700);
@@ -449,12 +462,12 @@ TEST(EmfRecorder, ModesAreWrittenOnlyWhenTheyChangeSomething)
     const EmfDocument doc = ReadBack(rec);
     const std::vector<std::uint32_t> expected = {
         kHeader,
-        kCreatePen, kSelectObject, kLineTo,
+        kCreatePen, kSelectObject, kMoveToEx, kLineTo,  // from the position the device starts at
         kLineTo,
-        kSetRop2, kLineTo,
+        kSetRop2, kMoveToEx, kLineTo,  // each line after another record starts with a move
         kLineTo,
         kSetRop2, kSetPolyFillMode, kPolygon,
-        kCreatePen, kSelectObject, kDeleteObject, kLineTo,
+        kCreatePen, kSelectObject, kDeleteObject, kMoveToEx, kLineTo,
         kSelectObject, kDeleteObject,
         kEof,
     };
@@ -467,6 +480,50 @@ TEST(EmfRecorder, ModesAreWrittenOnlyWhenTheyChangeSomething)
     EXPECT_EQ(All(doc, kCreatePen)[1]->values[0], 2);
     EXPECT_EQ(All(doc, kDeleteObject)[0]->values[0], 1);
     EXPECT_TRUE(ObjectsLiveCorrectly(doc));
+}
+
+TEST(EmfRecorder, EveryLineFollowsItsMoveOrAnotherLine)
+{
+    // A pen, a mode or a saved state changed between a move and its line,
+    // or between two lines: the move is written after the change, so that
+    // readers that draw a path from a move and the lines right after it see
+    // every line.
+    EmfRecorder rec(TestDevice());
+    rec.MoveTo(10, 10);
+    rec.SetPenColor(0x0000FF);
+    rec.LineTo(20, 10);
+    rec.SetPenColor(0x00FF00);
+    rec.LineTo(20, 20);
+    rec.LineTo(10, 20);
+    rec.MoveTo(30, 30);
+    rec.MoveTo(40, 40);  // only the last move counts
+    rec.SetRasterMode(RasterMode::Xor);
+    const QPoint curve[] = {QPoint(41, 40), QPoint(42, 40), QPoint(43, 40)};
+    EXPECT_TRUE(rec.PolyBezierTo(curve));
+    rec.SaveDC();
+    rec.LineTo(50, 50);
+    rec.RestoreDC();
+    rec.LineTo(60, 60);
+    const EmfDocument doc = ReadBack(rec);
+    std::vector<std::pair<std::uint32_t, QPoint>> path;
+    for (std::size_t i = 1; i < doc.records.size(); ++i) {
+        const EmfRecord& r = doc.records[i];
+        if (r.type == kLineTo || r.type == kPolyBezierTo) {
+            const std::uint32_t before = doc.records[i - 1].type;
+            EXPECT_TRUE(before == kMoveToEx || before == kLineTo || before == kPolyBezierTo) << i;
+        }
+        if (r.type == kMoveToEx || r.type == kLineTo)
+            path.emplace_back(r.type, r.points[0]);
+    }
+    const std::vector<std::pair<std::uint32_t, QPoint>> expected = {
+        {kMoveToEx, {10, 10}}, {kLineTo, {20, 10}},  // after the first pen
+        {kMoveToEx, {20, 10}}, {kLineTo, {20, 20}},  // after the second
+        {kLineTo, {10, 20}},                         // no change: no move
+        {kMoveToEx, {40, 40}},                       // before the curve, after the raster mode
+        {kMoveToEx, {43, 40}}, {kLineTo, {50, 50}},  // after SAVEDC
+        {kMoveToEx, {43, 40}}, {kLineTo, {60, 60}},  // after RESTOREDC, from the restored position
+    };
+    EXPECT_EQ(path, expected);
 }
 
 TEST(EmfRecorder, BackgroundOnlyWhereGapsShow)
@@ -585,8 +642,8 @@ TEST(EmfRecorder, MappingToDeviceUnits)
     const EmfDocument doc = ReadBack(rec);
 
     const std::vector<std::uint32_t> expected = {
-        kHeader, kSetMapMode, kSetWindowExtEx, kSetViewportExtEx, kSetViewportOrgEx, kMoveToEx,
-        kCreatePen, kSelectObject, kLineTo,
+        kHeader, kSetMapMode, kSetWindowExtEx, kSetViewportExtEx, kSetViewportOrgEx,
+        kCreatePen, kSelectObject, kMoveToEx, kLineTo,
         kSetMapMode, kSetWindowExtEx, kSetViewportExtEx, kSetViewportOrgEx, kSetWindowOrgEx,
         kSetMapMode, kSetWindowExtEx,
         kSelectObject, kDeleteObject, kEof,
@@ -632,6 +689,44 @@ TEST(EmfRecorder, ClipRegionsInDeviceUnits)
     EXPECT_FALSE(regions[2]->region->isDefault);
     EXPECT_EQ(First(doc, kIntersectClipRect)->box, R(0, 0, 40, 40));
     EXPECT_EQ(doc.header.bounds, R(10, 10, 59, 59));
+}
+
+TEST(EmfRecorder, ClipRegionsOfSeveralRectanglesAreWrittenAsAPathToo)
+{
+    // A triangle's pixels under the page mapping (y up): its rectangles,
+    // written as a clip path in logical units, select the same pixels.
+    EmfRecorder rec(TestDevice());
+    MapYUp(rec);
+    const QPoint triangle[] = {QPoint(100, 100), QPoint(300, 100), QPoint(100, 250)};
+    const QRegion region = rec.PolygonRegion(triangle, PolygonFillRule::Alternate);
+    ASSERT_GT(region.rectCount(), 10);
+    rec.SetPolygonFillRule(PolygonFillRule::Winding);
+    rec.Polygon(triangle);
+    rec.SetClipRegion(region);
+    rec.SetClipRegion(QRegion(10, 10, 50, 50));  // one rectangle: the region alone
+    rec.ClearClip();
+    const EmfDocument doc = ReadBack(rec);
+    std::vector<std::uint32_t> types = Types(doc);
+    const auto region1 = std::find(types.begin(), types.end(), kExtSelectClipRgn);
+    ASSERT_NE(region1, types.end());
+    ASSERT_GE(types.end() - region1, 8);
+    EXPECT_EQ(std::vector<std::uint32_t>(region1, region1 + 8),
+              (std::vector<std::uint32_t>{kExtSelectClipRgn, kSetPolyFillMode, kBeginPath, kPolyPolygon, kEndPath,
+                                          kSelectClipPath, kExtSelectClipRgn, kExtSelectClipRgn}));
+    const std::size_t at = std::size_t(region1 - types.begin());
+    EXPECT_EQ(doc.records[at + 1].values[0], kAlternate);
+    EXPECT_EQ(doc.records[at + 5].values[0], kRgnCopy);
+    const EmfRecord& path = doc.records[at + 3];
+    surface_raster::Contours contours;
+    std::size_t next = 0;
+    for (std::uint32_t n : path.counts) {
+        std::vector<QPointF> contour;
+        for (std::uint32_t i = 0; i < n; ++i)
+            contour.push_back(QPointF(rec.LogicalToDevice(path.points[next + i])));
+        next += n;
+        contours.push_back(contour);
+    }
+    EXPECT_EQ(surface_raster::ContoursToRegion(contours, PolygonFillRule::Alternate, QRect(0, 0, 1000, 800)), region);
 }
 
 TEST(EmfRecorder, IntersectClipRectFollowsTheMapping)
@@ -781,6 +876,77 @@ TEST(EmfRecorder, TextBoundsInDeviceUnits)
     EXPECT_FLOAT_EQ(t->text->exScale, 20.0f);
 }
 
+TEST(EmfRecorder, TurnedTextUnderAFlippedMappingIsWrittenInDeviceUnits)
+{
+    // Page pixels with y up at 2 device pixels per unit: a text turned by
+    // 30 degrees counterclockwise on the device has the escapement -300 in
+    // these logical units. Players differ in how they turn such a font, so
+    // it goes out in device units, where they all agree.
+    EmfRecorder rec(TestDevice());
+    MapYUp(rec, 2);
+    SurfaceFont turned;
+    turned.height = 20;
+    turned.width = -10;
+    turned.escapement = -300;
+    turned.faceName = QStringLiteral("IPAGothic");
+    rec.SetFont(turned);
+    rec.SetTextColor(0x0000FF);
+    rec.SetTextAlign(TextAlignCenter | TextAlignTop);
+    rec.TextOut(100, 300, QStringLiteral("A"));
+    SurfaceFont upright = turned;
+    upright.escapement = 0;
+    rec.SetFont(upright);
+    rec.TextOut(100, 100, QStringLiteral("B"));  // upright: as it is
+    turned.escapement = -1800;
+    rec.SetFont(turned);
+    rec.TextOut(100, 50, QStringLiteral("C"));  // upside down either way: as it is
+    const EmfDocument doc = ReadBack(rec);
+    EXPECT_TRUE(ObjectsLiveCorrectly(doc));
+
+    std::size_t save = 0;
+    while (save < doc.records.size() && doc.records[save].type != kSaveDC)
+        ++save;
+    ASSERT_LT(save + 7, doc.records.size());
+    const std::vector<std::uint32_t> block = {kSaveDC, kSetViewportExtEx, kSetWindowExtEx, kSetViewportOrgEx,
+                                              kExtCreateFontIndirectW, kSelectObject, kExtTextOutW, kRestoreDC};
+    for (std::size_t i = 0; i < block.size(); ++i)
+        EXPECT_EQ(doc.records[save + i].type, block[i]) << i;
+    // Colour and alignment before the block, so that they stay selected.
+    EXPECT_EQ(Types(doc)[save - 2], kSetTextColor);
+    EXPECT_EQ(Types(doc)[save - 1], kSetTextAlign);
+    EXPECT_EQ(doc.records[save + 1].points[0], QPoint(1000, 800));  // equal extents: device units
+    EXPECT_EQ(doc.records[save + 2].points[0], QPoint(1000, 800));
+    EXPECT_EQ(doc.records[save + 3].points[0], QPoint(200, 200));  // the reference point on the device
+    const EmfFont& device = doc.records[save + 4].font.value();
+    EXPECT_EQ(device.escapement, 300);
+    EXPECT_EQ(device.orientation, 300);
+    EXPECT_EQ(device.height, 40);
+    EXPECT_EQ(device.width, 20);
+    const EmfText& a = doc.records[save + 6].text.value();
+    EXPECT_EQ(a.text, QStringLiteral("A"));
+    EXPECT_EQ(a.reference, QPoint(0, 0));
+    EXPECT_EQ(doc.records[save + 8].type, kDeleteObject);  // the device font, once restored
+
+    // The other two texts in logical units, after the block.
+    const auto fonts = All(doc, kExtCreateFontIndirectW);
+    ASSERT_EQ(fonts.size(), 3u);
+    EXPECT_EQ(fonts[1]->font->escapement, 0);
+    EXPECT_EQ(fonts[1]->font->height, 20);
+    EXPECT_EQ(fonts[2]->font->escapement, -1800);
+    const auto texts = All(doc, kExtTextOutW);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[1]->text->reference, QPoint(100, 100));
+    EXPECT_EQ(texts[2]->text->reference, QPoint(100, 50));
+    EXPECT_EQ(All(doc, kSaveDC).size(), 1u);
+    // The text's cell on the device: below and right of the reference point,
+    // turned up to the right.
+    const EmfRectL b = texts[0]->bounds.value();
+    EXPECT_LE(b.left, 200);
+    EXPECT_GE(b.bottom, 200 + 30);
+    EXPECT_LE(b.top, 200);
+    EXPECT_TRUE(rec.Bounds().contains(QPoint(200, 210)));
+}
+
 TEST(EmfRecorder, PictureCopies)
 {
     const DrawingSurface picture = Picture(4, 4);
@@ -838,6 +1004,91 @@ TEST(EmfRecorder, PictureCopies)
                 EXPECT_EQ(ImagePixel(p.image, x, y), ColorValue(picture.Pixel(sx, c.part.top() + y)))
                     << c.name << " " << x << "," << y;
             }
+    }
+}
+
+TEST(EmfRecorder, PicturesAreWrittenAsTheDeviceShowsThem)
+{
+    // Under a mapping with y up, a picture's destination has its corner at
+    // its upper edge and a negative height, and its rows come from the top:
+    // on the device it starts at the corner and runs right and down, as
+    // players that take the corner as the picture's top left draw it.
+    const DrawingSurface picture = Picture(4, 3);
+    struct Case {
+        const char* name;
+        int targetHeight;  // as passed: negative puts row 0 at the larger y
+        bool rowsFlipped;  // the recorded rows run from the picture's last
+    };
+    const Case cases[] = {{"row 0 on top", -6, false}, {"row 0 at the bottom", 6, true}};
+    for (const Case& c : cases) {
+        EmfRecorder rec(TestDevice());
+        MapYUp(rec);
+        const int y = c.targetHeight < 0 ? 106 : 100;  // the same rows 100 .. 106 either way
+        rec.CopyFrom(picture, 0, 0, 4, 3, 10, y, 8, c.targetHeight);
+        const EmfDocument doc = ReadBack(rec);
+        const EmfPicture& p = First(doc, kStretchDIBits)->picture.value();
+        EXPECT_EQ(QPoint(p.xDest, p.yDest), QPoint(10, 106)) << c.name;
+        EXPECT_EQ(QSize(p.cxDest, p.cyDest), QSize(8, -6)) << c.name;
+        EXPECT_EQ(p.bitCount, 24) << c.name;
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(p.image.pixel(1, j) & 0xFFFFFF,
+                      picture.Image().pixel(1, c.rowsFlipped ? 2 - j : j) & 0xFFFFFF) << c.name << j;
+        EXPECT_EQ(rec.Bounds(), QRect(QPoint(10, 694), QPoint(18, 700))) << c.name;
+    }
+}
+
+TEST(EmfRecorder, PicturesThroughAClipThatIsNoRectangleCarryItAsAlpha)
+{
+    // Players that take only the clip's box still show the picture inside
+    // the clip alone: outside it the pixels are transparent white.
+    const DrawingSurface picture = Picture(4, 4);
+    EmfRecorder rec(TestDevice());
+    QRegion lShape = QRegion(0, 0, 2, 4) + QRegion(0, 2, 4, 2);  // device pixels: the left half and the lower half
+    rec.SetClipRegion(lShape);
+    rec.CopyFrom(picture, 0, 0, 4, 4, 0, 0, 4, 4);
+    rec.SetClipRegion(QRegion(0, 0, 10, 10));  // a rectangle around the picture: as it is
+    rec.CopyFrom(picture, 0, 0, 4, 4, 0, 0, 4, 4);
+    QImage translucent(2, 1, QImage::Format_ARGB32);
+    translucent.setPixel(0, 0, qRgba(10, 20, 30, 0));
+    translucent.setPixel(1, 0, qRgba(40, 50, 60, 255));
+    rec.CopyFrom(translucent, 0, 0, 2, 1, 0, 0, 2, 1);  // its own alpha kept
+    const EmfDocument doc = ReadBack(rec);
+    const auto pictures = All(doc, kStretchDIBits);
+    ASSERT_EQ(pictures.size(), 3u);
+    const EmfPicture& masked = pictures[0]->picture.value();
+    EXPECT_EQ(masked.bitCount, 32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const QRgb c = masked.image.pixel(x, y);
+            if (lShape.contains(QPoint(x, y)))
+                EXPECT_EQ(c, picture.Image().pixel(x, y) | 0xFF000000) << x << "," << y;
+            else
+                EXPECT_EQ(c, 0x00FFFFFFu) << x << "," << y;
+        }
+    EXPECT_EQ(pictures[1]->picture->bitCount, 24);
+    const EmfPicture& own = pictures[2]->picture.value();
+    EXPECT_EQ(own.bitCount, 32);
+    EXPECT_EQ(qAlpha(own.image.pixel(0, 0)), 0);
+    EXPECT_EQ(own.image.pixel(1, 0), qRgba(40, 50, 60, 255));
+
+    // Stretched, the mask is worked out at the picture's own size: each
+    // pixel by the device pixel at its centre, also far beyond the device.
+    struct Stretch {
+        int extent;
+        int inside;  // alpha of picture pixel (0, 0); all others are outside
+    };
+    for (const Stretch& c : {Stretch{2000, 255}, Stretch{2000000000, 0}}) {
+        EmfRecorder stretched(TestDevice());
+        stretched.SetClipRegion(QRegion(0, 0, 500, 600) + QRegion(0, 0, 1000, 10));
+        stretched.CopyFrom(picture, 0, 0, 4, 4, 0, 0, c.extent, c.extent);  // centres at 250, 750, ...
+        const EmfDocument stretchedDoc = ReadBack(stretched);
+        const auto records = All(stretchedDoc, kStretchDIBits);
+        ASSERT_EQ(records.size(), 1u) << c.extent;
+        const QImage& bits = records[0]->picture->image;
+        ASSERT_EQ(bits.size(), QSize(4, 4)) << c.extent;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(qAlpha(bits.pixel(x, y)), x == 0 && y == 0 ? c.inside : 0) << c.extent << " " << x << "," << y;
     }
 }
 

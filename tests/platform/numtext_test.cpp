@@ -2,7 +2,11 @@
 #include "platform/exception.h"
 #include "platform/numtext.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
@@ -47,6 +51,77 @@ TEST(NumText, FloatToStrReadsBackAsWritten)
         const AnsiString text = FloatToStr(v);
         EXPECT_EQ(FloatToStr(StrToFloat(text)), text);
         EXPECT_NEAR(StrToFloat(text), v, std::fabs(v) * 1e-14);
+    }
+}
+
+namespace {
+// The general format as it was first written, through a string of digits:
+// the 18 significant digits of the magnitude, rounded half up to 15, the
+// trailing zeros dropped. FloatToStr now builds the text on the stack; the
+// two must agree on every value.
+std::string ReferenceFloatText(double value)
+{
+    if (std::isnan(value))
+        return "NAN";
+    if (std::isinf(value))
+        return value < 0 ? "-INF" : "INF";
+    const double magnitude = std::fabs(value);
+    if (magnitude == 0)
+        return "0";
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.17e", magnitude);
+    const std::string text = buffer;
+    const std::size_t e = text.find('e');
+    std::string digits = text.substr(0, 1) + text.substr(2, e - 2);
+    int exponent = std::stoi(text.substr(e + 1)) + 1;
+    auto strip = [&] {
+        while (!digits.empty() && digits.back() == '0')
+            digits.pop_back();
+    };
+    strip();
+    if (digits.size() > 15) {
+        const bool up = digits[15] >= '5';
+        digits.resize(15);
+        if (up) {
+            int i = 14;
+            while (i >= 0 && digits[std::size_t(i)] == '9')
+                digits[std::size_t(i--)] = '0';
+            if (i < 0) {
+                digits.insert(digits.begin(), '1');
+                ++exponent;
+            } else {
+                ++digits[std::size_t(i)];
+            }
+        }
+        strip();
+    }
+    std::string r = value < 0 ? "-" : "";
+    const int n = int(digits.size());
+    if (exponent > 15 || exponent < -3)
+        return r + digits.substr(0, 1) + (n > 1 ? "." + digits.substr(1) : "") + "E" + std::to_string(exponent - 1);
+    if (exponent <= 0)
+        return r + "0." + std::string(std::size_t(-exponent), '0') + digits;
+    if (n <= exponent)
+        return r + digits + std::string(std::size_t(exponent - n), '0');
+    return r + digits.substr(0, std::size_t(exponent)) + "." + digits.substr(std::size_t(exponent));
+}
+}  // namespace
+
+TEST(NumText, FloatToStrAgreesWithTheDigitStringFormatOnRandomValues)
+{
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-30, 30);
+    std::uniform_int_distribution<std::uint64_t> bits;
+    for (int i = 0; i < 200000; ++i) {
+        double v;
+        switch (i % 4) {
+        case 0: v = mantissa(random) * std::pow(10.0, exponent(random)); break;
+        case 1: v = std::round(mantissa(random) * 1e6) / 1e3; break;  // drawing coordinates
+        case 2: v = std::bit_cast<double>(bits(random)); break;       // any pattern
+        default: v = 1.0 - std::ldexp(1.0, -(i % 60)) * (i % 3); break;  // runs of nines
+        }
+        ASSERT_EQ(FloatToStr(v), ReferenceFloatText(v)) << std::hexfloat << v;
     }
 }
 

@@ -508,6 +508,33 @@ TEST(DrawingSurfaceFills, HatchIsAnchoredToThePictureNotTheShape)
             EXPECT_EQ(a.Pixel(x, y), b.Pixel(x, y));
 }
 
+TEST(DrawingSurfaceFills, FillRectPaintsExactlyItsSpansOfEveryLength)
+{
+    // Spans of 1 to 70 pixels, whole or cut by a clip region, over a
+    // striped picture: every pixel of the span takes the colour, every
+    // other pixel keeps its own.
+    const ColorValue paint = RgbToColor(0x12, 0x34, 0x56);
+    const QRegion clip = QRegion(0, 0, 80, 3) + QRegion(5, 3, 9, 3) + QRegion(30, 3, 41, 3);
+    for (int width = 1; width <= 70; ++width) {
+        for (const bool clipped : {false, true}) {
+            DrawingSurface s(80, 6);
+            surface_test::PaintStripes(s);
+            DrawingSurface before(80, 6);
+            surface_test::PaintStripes(before);
+            if (clipped)
+                s.SetClipRegion(clip);
+            s.FillRect(3, 1, 3 + width, 5, paint);
+            for (int y = 0; y < 6; ++y) {
+                for (int x = 0; x < 80; ++x) {
+                    const bool inside = x >= 3 && x < 3 + width && y >= 1 && y < 5 && (!clipped || clip.contains(QPoint(x, y)));
+                    ASSERT_EQ(s.Pixel(x, y), inside ? std::int64_t(paint) : before.Pixel(x, y))
+                        << width << (clipped ? " clipped" : "") << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 TEST(DrawingSurfaceFills, FillRectIgnoresTheRasterModeAndTheEmptyRect)
 {
     DrawingSurface s(4, 4);

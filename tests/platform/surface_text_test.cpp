@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <vector>
 
 using namespace surface_test;
@@ -468,4 +469,78 @@ TEST(SurfaceText, BoldReachesTheOutlinesOfFacesWithoutABoldStyle)
     };
     EXPECT_GT(drawnInk(700), drawnInk(0) * 13 / 10);
     EXPECT_GT(outlineInk(700), outlineInk(0) * 13 / 10);
+}
+
+// The placement takes the turn's sine and cosine once per font; it must be
+// the very matrix that translating, turning, stretching and translating
+// again built, since glyph positions are rounded from it.
+TEST(SurfaceTextExactness, PlacementIsTheMatrixOfTheStepByStepTransform)
+{
+    const int escapements[] = {0, 900, 1800, 2700, -900, -2700, 450, 300, -450, 1, 3599, -1234};
+    const int widths[] = {0, 3, 7, 20};
+    const unsigned aligns[] = {TextAlignLeft | TextAlignTop, TextAlignCenter | TextAlignTop,
+                               TextAlignRight | TextAlignBottom, TextAlignCenter | TextAlignBaseline};
+    const QPoint references[] = {{0, 0}, {0, 17}, {-5, 0}, {123, -456}, {40000, 3}};
+    for (int escapement : escapements) {
+        for (int width : widths) {
+            SurfaceFont description;
+            description.height = -13;
+            description.width = width;
+            description.escapement = escapement;
+            const PreparedFont font(description);
+            for (unsigned align : aligns) {
+                for (QPoint reference : references) {
+                    const double advance = 37.25;
+                    double dx = 0;
+                    if ((align & kTextAlignHorizontalMask) == TextAlignRight)
+                        dx = -advance / font.Stretch();
+                    else if ((align & kTextAlignHorizontalMask) == TextAlignCenter)
+                        dx = -advance / font.Stretch() / 2;
+                    double dy = font.Ascent();
+                    if ((align & kTextAlignVerticalMask) == TextAlignBottom)
+                        dy = -font.Descent();
+                    else if ((align & kTextAlignVerticalMask) == TextAlignBaseline)
+                        dy = 0;
+                    QTransform expected;
+                    expected.translate(reference.x(), reference.y());
+                    expected.rotate(-escapement / 10.0);
+                    expected.scale(font.Stretch(), 1);
+                    expected.translate(dx, dy);
+                    const QTransform placed = font.Placement(reference, align, advance);
+                    EXPECT_EQ(placed.type(), expected.type()) << escapement;
+                    const double got[] = {placed.m11(), placed.m12(), placed.m21(), placed.m22(), placed.dx(), placed.dy()};
+                    const double want[] = {expected.m11(), expected.m12(), expected.m21(),
+                                           expected.m22(), expected.dx(),  expected.dy()};
+                    for (int k = 0; k < 6; ++k)
+                        EXPECT_EQ(std::memcmp(&got[k], &want[k], sizeof(double)), 0)
+                            << escapement << " " << width << " " << k << ": " << got[k] << " " << want[k];
+                }
+            }
+        }
+    }
+}
+
+TEST(SurfaceTextExactness, GatheredGlyphsComeOutAsGlyphsDrawnOneByOne)
+{
+    // Many texts over one another on one picture, fonts, turns, colours,
+    // clips and opaque cells changing between them: drawn while gathering,
+    // and one by one.
+    std::vector<TextCase> cases = TextCases(400);
+    for (std::size_t i = 0; i < cases.size(); i += 9)
+        cases[i].opaque = true;
+    DrawingSurface gathered(kCaseSize, kCaseSize);
+    DrawingSurface alone(kCaseSize, kCaseSize);
+    for (DrawingSurface* s : {&gathered, &alone})
+        s->FillRect(0, 0, kCaseSize, kCaseSize, clWhite);
+    for (std::size_t start = 0; start < cases.size(); start += 50) {
+        gathered.GatherTexts(true);
+        for (std::size_t i = start; i < std::min(cases.size(), start + 50); ++i) {
+            DrawCase(gathered, cases[i]);
+            DrawCase(alone, cases[i]);
+        }
+        gathered.GatherTexts(false);
+        EXPECT_TRUE(surface_test::SamePixels(gathered, alone)) << "texts up to " << start + 50;
+    }
+    EXPECT_GT(surface_test::CountPixels(gathered, clWhite), 0);
+    EXPECT_LT(surface_test::CountPixels(gathered, clWhite), kCaseSize * kCaseSize);
 }

@@ -1,4 +1,4 @@
-#include "editor/textsplit.h"
+#include "figures/textsplit.h"
 
 #include "figures/moji.h"
 #include "geometry/measures.h"

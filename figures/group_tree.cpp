@@ -1,0 +1,497 @@
+// The container's operations on the tree as a whole: z-order, delete, cut,
+// copy and paste of listed figures, conversions of listed figures into
+// figures of another class, picture and graph walks. "Listed" always means
+// an entry of the list argument, compared by identity.
+
+#include "figures/group.h"
+
+#include "figures/dpath.h"
+#include "figures/enko.h"
+#include "figures/graph.h"
+#include "figures/layers.h"
+#include "figures/moji.h"
+#include "figures/polygon.h"
+#include "figures/sen.h"
+#include "figures/sikaku.h"
+#include "figures/textsplit.h"
+#include "platform/surface.h"
+#include "render/canvas2d.h"
+#include "render/pathcapture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_set>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kTwoPi = 2.0 * kPi;
+
+TGroup* AsGroup(TZukei* figure)
+{
+    return dynamic_cast<TGroup*>(figure);
+}
+
+template <class F>
+bool Is(const TZukei* figure)
+{
+    return dynamic_cast<const F*>(figure) != nullptr;
+}
+
+// A list argument with a set beside it, so that a walk over a large tree
+// with a large selection stays linear. Figures removed during the walk
+// leave the list itself in one pass at its end (TakeRemovedFrom).
+class Listed {
+public:
+    explicit Listed(const TList* list)
+    {
+        if (list != nullptr)
+            set_.insert(list->begin(), list->end());
+    }
+    bool Has(const TZukei* f) const { return set_.count(f) != 0; }
+    void Remove(const TZukei* f)
+    {
+        if (set_.erase(f) != 0)
+            removed_.insert(f);
+    }
+    void TakeRemovedFrom(TList* list) const
+    {
+        if (list != nullptr && !removed_.empty())
+            std::erase_if(*list, [this](const TZukei* f) { return removed_.count(f) != 0; });
+    }
+
+private:
+    std::unordered_set<const TZukei*> set_;
+    std::unordered_set<const TZukei*> removed_;
+};
+
+// The children for which noted holds move to the end (or the start) of the
+// list; both parts keep their relative orders.
+template <class Pred>
+void MoveNoted(TList& children, bool toEnd, Pred noted)
+{
+    if (toEnd)
+        std::stable_partition(children.begin(), children.end(), [&](TZukei* f) { return !noted(f); });
+    else
+        std::stable_partition(children.begin(), children.end(), noted);
+}
+
+void MoveListedZ(TGroup& g, const Listed& listed, bool groupsAsUnits, bool toEnd)
+{
+    TList noted;
+    for (TZukei* child : g.children) {
+        TGroup* inner = AsGroup(child);
+        const bool layerOrPage = Is<TGLayar>(child) || Is<TGPage>(child);
+        if (inner != nullptr && (layerOrPage || !groupsAsUnits))
+            MoveListedZ(*inner, listed, groupsAsUnits, toEnd);
+        else if (listed.Has(child))
+            noted.push_back(child);
+    }
+    const std::unordered_set<const TZukei*> set(noted.begin(), noted.end());
+    MoveNoted(g.children, toEnd, [&set](TZukei* f) { return set.count(f) != 0; });
+}
+
+void DeleteListedIn(TGroup& g, const Listed& listed, bool inTree, TGroup* blockDefs)
+{
+    std::erase_if(g.children, [&](TZukei* child) {
+        if (listed.Has(child)) {
+            delete child;
+            return true;
+        }
+        if (TGroup* inner = AsGroup(child); inner != nullptr && inTree)
+            DeleteListedIn(*inner, listed, true, blockDefs);
+        return false;
+    });
+    g.children.shrink_to_fit();
+    g.UpdateBounds(blockDefs);
+}
+
+void CopyListedIn(const TGroup& g, const Listed& listed, bool inTree, TList* out)
+{
+    for (TZukei* child : g.children) {
+        if (listed.Has(child))
+            out->push_back(child->Clone());
+        else if (TGroup* inner = AsGroup(child); inner != nullptr && inTree)
+            CopyListedIn(*inner, listed, true, out);
+    }
+}
+
+void SplitTextsIn(TGroup& g, Listed& listed, TList* out, TGroup* blockDefs)
+{
+    for (TZukei* child : g.children) {
+        TGroup* inner = AsGroup(child);
+        if (!listed.Has(child)) {
+            if (inner != nullptr)
+                SplitTextsIn(*inner, listed, out, blockDefs);
+        } else if (auto* text = dynamic_cast<TMoji*>(child)) {
+            ExplodeTextToCharacters(text, out);
+        } else {
+            if (inner != nullptr)
+                SplitTextsIn(*inner, listed, out, blockDefs);
+            child->SetSelected(false);
+            listed.Remove(child);
+        }
+    }
+    g.children.shrink_to_fit();
+    g.UpdateBounds(blockDefs);
+}
+
+// The outline of a text as a path figure in the text's place, or null when
+// the outline holds 2 points or fewer. The text is drawn large (its height
+// 2048 units) for an exact outline, then scaled back.
+TDPath* TextOutlinePath(TMoji* text, TDCanvas2d* canvas, TGroup* blockDefs)
+{
+    DrawingSurface* overlay = canvas->OverlayCanvas;
+    if (overlay == nullptr || !(text->charHeight > 0.0) || !std::isfinite(text->charHeight))
+        return nullptr;
+    text->UpdateBounds(blockDefs);
+    const double s = 2048.0 / text->charHeight;
+    const auto style = static_cast<std::uint32_t>(text->styleCode);
+    overlay->BeginPath();
+    canvas->SetFont(style != 0, style > 10000, false, false, text->fontName);
+    canvas->SetTextMetrics(text->charWidth * s, text->charHeight * s, text->spacing * s, text->angle);
+    // Outlines stand on the baseline: the start point at the origin.
+    canvas->DrawOutlineTextRun(text->text, TAQuad{}, 0.0, 0.0, text->textLength * s);
+    overlay->EndPath();
+    TPath captured;
+    captured.CaptureFrom(*overlay);
+    if (captured.GetCount() <= 2)
+        return nullptr;
+    auto* path = new TDPath(&captured, canvas);
+    path->CopyAttributes(text);
+    path->SetLineType(1);
+    path->SelectAllVertices(true);
+    path->TransformAll(0.0, 0.0, text->startPoint.x, text->startPoint.y, 1.0 / s, 1.0 / s, 0.0);
+    return path;
+}
+
+void TextToPathsIn(TGroup& g, TDCanvas2d* canvas, const Listed& listed, TGroup* blockDefs)
+{
+    // Paths are appended behind the children walked.
+    const std::size_t count = g.children.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        TZukei* child = g.children[i];
+        auto* text = dynamic_cast<TMoji*>(child);
+        if (text != nullptr && listed.Has(child)) {
+            if (TDPath* path = TextOutlinePath(text, canvas, blockDefs))
+                g.AddChild(path);
+        } else if (TGroup* inner = AsGroup(child)) {
+            TextToPathsIn(*inner, canvas, listed, blockDefs);
+        }
+    }
+    g.UpdateBounds(blockDefs);
+}
+
+// Replaces each listed child that make turns into a new figure by that
+// figure, in its place; every listed child met leaves the list.
+template <class Make>
+void ConvertListedIn(TGroup& g, Listed& listed, TGroup* blockDefs, Make make)
+{
+    for (TZukei*& child : g.children) {
+        if (!listed.Has(child)) {
+            if (TGroup* inner = AsGroup(child))
+                ConvertListedIn(*inner, listed, blockDefs, make);
+            continue;
+        }
+        TZukei* old = child;
+        listed.Remove(old);
+        if (TZukei* made = make(old)) {
+            child = made;
+            delete old;
+        }
+    }
+    g.UpdateBounds(blockDefs);
+}
+
+template <class Visit>
+void ForEachInTree(TGroup& g, Visit visit)
+{
+    for (TZukei* child : g.children) {
+        if (TGroup* inner = AsGroup(child))
+            ForEachInTree(*inner, visit);
+        else
+            visit(child);
+    }
+}
+
+// Figures of class F whose own edit, show and search flags are set, through
+// containers that have them set.
+template <class F>
+void CollectOpen(const TGroup& g, TList* out)
+{
+    for (TZukei* child : g.children) {
+        if (!OpenForSelection(*child))
+            continue;
+        if (TGroup* inner = AsGroup(child))
+            CollectOpen<F>(*inner, out);
+        else if (Is<F>(child))
+            out->push_back(child);
+    }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ z-order
+
+void TGroup::BringCutLinesToFront()
+{
+    const auto cutLine = [](TZukei* f) { return AsGroup(f) == nullptr && f->GetLineType() >= 10; };
+    for (TZukei* child : children)
+        if (TGroup* inner = AsGroup(child))
+            inner->BringCutLinesToFront();
+    MoveNoted(children, true, [&](TZukei* f) { return Is<TSikaku>(f) || cutLine(f); });
+    MoveNoted(children, true, cutLine);
+}
+
+void TGroup::BringTextsToFront()
+{
+    for (TZukei* child : children)
+        if (TGroup* inner = AsGroup(child))
+            inner->BringTextsToFront();
+    MoveNoted(children, true, Is<TMoji>);
+}
+
+void TGroup::BringToFront(TList* listed, bool groupsAsUnits)
+{
+    MoveListedZ(*this, Listed(listed), groupsAsUnits, true);
+}
+
+void TGroup::SendToBack(TList* listed, bool groupsAsUnits)
+{
+    MoveListedZ(*this, Listed(listed), groupsAsUnits, false);
+}
+
+void TGroup::MoveListedToEnd(const TList* listed)
+{
+    const Listed set(listed);
+    MoveNoted(children, true, [&set](TZukei* f) { return set.Has(f); });
+}
+
+void TGroup::MoveListedToStart(const TList* listed)
+{
+    const Listed set(listed);
+    MoveNoted(children, false, [&set](TZukei* f) { return set.Has(f); });
+}
+
+// ----------------------------------------------------------- picture numbers
+
+void TGroup::RenumberImageRefs(int removedIndex, int replacementIndex)
+{
+    ForEachInTree(*this, [=](TZukei* f) {
+        if (!Is<TPolygon>(f) && !Is<TDPath>(f) && !Is<TSikaku>(f))
+            return;
+        if (f->imageIndex == removedIndex)
+            f->imageIndex = replacementIndex;
+        else if (f->imageIndex > removedIndex)
+            f->imageIndex -= 1;
+    });
+}
+
+// ------------------------------------------------ delete, cut, copy, paste
+
+void TGroup::DeleteListed(const TList* listed, TGroup* blockDefs)
+{
+    DeleteListedIn(*this, Listed(listed), false, blockDefs);
+}
+
+void TGroup::DeleteListedInTree(const TList* listed, TGroup* blockDefs)
+{
+    DeleteListedIn(*this, Listed(listed), true, blockDefs);
+}
+
+int TGroup::CopyListed(const TList* listed, TList* out) const
+{
+    if (out != nullptr)
+        CopyListedIn(*this, Listed(listed), false, out);
+    return GetCount();
+}
+
+void TGroup::CopyListedInTree(const TList* listed, TList* out) const
+{
+    if (out != nullptr)
+        CopyListedIn(*this, Listed(listed), true, out);
+}
+
+void TGroup::CutListed(const TList* listed, TList* out)
+{
+    CopyListed(listed, out);
+    const Listed set(listed);
+    std::erase_if(children, [&set](TZukei* child) {
+        if (!set.Has(child))
+            return false;
+        delete child;
+        return true;
+    });
+    children.shrink_to_fit();
+}
+
+void TGroup::CutListedInTree(const TList* listed, TList* out, TGroup* blockDefs)
+{
+    CopyListedInTree(listed, out);
+    DeleteListedInTree(listed, blockDefs);
+}
+
+void TGroup::PasteFigures(const TList* figures, TList* newSelection, TGroup* blockDefs)
+{
+    if (figures != nullptr) {
+        for (const TZukei* f : *figures) {
+            if (f == nullptr)
+                continue;
+            TZukei* copy = f->Clone();
+            children.push_back(copy);
+            if (newSelection != nullptr)
+                newSelection->push_back(copy);
+        }
+    }
+    pendingCount = GetCount();
+    UpdateBounds(blockDefs);
+}
+
+// -------------------------------------------------------------- conversions
+
+void TGroup::SplitListedTexts(TList* listed, TList* out, TGroup* blockDefs)
+{
+    TList scratch;
+    Listed set(listed);
+    SplitTextsIn(*this, set, out != nullptr ? out : &scratch, blockDefs);
+    set.TakeRemovedFrom(listed);
+    for (TZukei* f : scratch)
+        delete f;
+}
+
+void TGroup::TextToPaths(TDCanvas2d* canvas, TList* listed, TGroup* blockDefs)
+{
+    if (canvas == nullptr)
+        return;
+    TextToPathsIn(*this, canvas, Listed(listed), blockDefs);
+}
+
+void TGroup::PolygonsToSikaku(TList* listed, TGroup* blockDefs)
+{
+    Listed set(listed);
+    ConvertListedIn(*this, set, blockDefs, [](TZukei* f) -> TZukei* {
+        auto* polygon = dynamic_cast<TPolygon*>(f);
+        if (polygon == nullptr || polygon->VertexCount() != 4)
+            return nullptr;
+        auto* r = new TSikaku();
+        r->CopyAttributes(polygon);
+        r->SetFromPolygon(polygon);
+        return r;
+    });
+    set.TakeRemovedFrom(listed);
+}
+
+void TGroup::ArcsToPolygons(TList* listed, TGroup* blockDefs)
+{
+    Listed set(listed);
+    ConvertListedIn(*this, set, blockDefs, [](TZukei* f) -> TZukei* {
+        auto* arc = dynamic_cast<TEnko*>(f);
+        if (arc == nullptr)
+            return nullptr;
+        auto* p = new TPolygon();
+        p->CopyAttributes(arc);
+        ArcToPolygon(arc, p);
+        return p;
+    });
+    set.TakeRemovedFrom(listed);
+}
+
+void ArcToPolygon(const TEnko* arc, TPolygon* polygon)
+{
+    if (arc == nullptr || polygon == nullptr)
+        return;
+    const double cx = arc->centre[0].x, cy = arc->centre[0].y, r = arc->radius;
+    // An arc becomes a closed sector through its centre.
+    if (arc->fullCircle == 0)
+        polygon->AddVertex(cx, cy);
+    if (r < 1e-6 || !std::isfinite(r) || !std::isfinite(arc->startAngle) || !std::isfinite(arc->arcAngle))
+        return;
+    constexpr int kStepsPerHalfTurn = 20;
+    constexpr double step = kPi / kStepsPerHalfTurn;
+    // The start into 0..2 pi, the sweep into (1e-6, 2 pi + 1e-6]; fmod
+    // rather than repeated steps, so that a huge angle cannot hang the walk.
+    double a0 = std::fmod(arc->startAngle, kTwoPi);
+    if (a0 < 0.0)
+        a0 += kTwoPi;
+    double sweep = arc->arcAngle;
+    if (sweep > kTwoPi)
+        sweep = std::fmod(sweep, kTwoPi);
+    if (sweep <= 1e-6) {
+        sweep = std::fmod(sweep, kTwoPi);
+        for (int i = 0; i < 2 && sweep <= 1e-6; ++i)
+            sweep += kTwoPi;
+    }
+    const double a1 = a0 + sweep;
+    const double k = arc->ratio, c = std::cos(arc->tiltAngle), s = std::sin(arc->tiltAngle);
+    const auto add = [&](double t) {
+        const double u = r * std::cos(t), v = k * r * std::sin(t);
+        polygon->AddVertex(cx + u * c - v * s, cy + u * s + v * c);
+    };
+    // Counting steps rather than summing them keeps the last regular point
+    // from landing a hair short of the end and doubling it.
+    for (int i = 0;; ++i) {
+        const double t = a0 + i * step;
+        if (t >= a1 - 1e-9) {
+            add(a1);
+            break;
+        }
+        add(t);
+    }
+}
+
+// ------------------------------------------------- walks to figure kinds
+
+int TGroup::AssignSikakuAttributes(TList* targets, const TSikaku* src)
+{
+    const Listed set(targets);
+    ForEachInTree(*this, [&](TZukei* f) {
+        if (auto* r = dynamic_cast<TSikaku*>(f); r != nullptr && set.Has(r))
+            r->CopySikakuAttributes(src);
+    });
+    return GetCount();
+}
+
+void TGroup::LoadTextureImages(const AnsiString& folder, TMixStream* images, TStringList* loaded,
+                               bool allowLoad)
+{
+    ForEachInTree(*this, [&](TZukei* f) {
+        if (auto* p = dynamic_cast<TPolygon*>(f))
+            p->LoadTextureImage(folder, images, loaded, allowLoad);
+        else if (auto* r = dynamic_cast<TSikaku*>(f))
+            r->LoadTextureImage(folder, images, loaded, allowLoad);
+    });
+}
+
+void TGroup::LoadMissingTextureImages(int base, const AnsiString& folder, TMixStream* images,
+                                      TStringList* loaded, bool allowLoad)
+{
+    ForEachInTree(*this, [&](TZukei* f) {
+        if (auto* p = dynamic_cast<TPolygon*>(f))
+            p->LoadMissingTextureImage(base, folder, images, loaded, allowLoad);
+        else if (auto* r = dynamic_cast<TSikaku*>(f))
+            r->LoadMissingTextureImage(base, folder, images, loaded, allowLoad);
+    });
+}
+
+TGraph* TGroup::FirstGraph() const
+{
+    if (!OpenForSelection(*this))
+        return nullptr;
+    for (TZukei* child : children)
+        if (auto* graph = dynamic_cast<TGraph*>(child))
+            return graph;
+    return nullptr;
+}
+
+void TGroup::CollectLines(TList* out) const
+{
+    if (out != nullptr)
+        CollectOpen<TSen>(*this, out);
+}
+
+void TGroup::CollectArcs(TList* out) const
+{
+    if (out != nullptr)
+        CollectOpen<TEnko>(*this, out);
+}

@@ -1,0 +1,549 @@
+// The container's operations on whole trees: z-order, delete, cut, copy and
+// paste of listed figures, conversions, picture and graph walks.
+
+#include "figures/dpath.h"
+#include "figures/enko.h"
+#include "figures/graph.h"
+#include "figures/moji.h"
+#include "figures/polygon.h"
+#include "figures/sikaku.h"
+#include "platform/pngimage.h"
+#include "render/mixstream.h"
+#include "tests/common/pictures.h"
+#include "tests/common/screen_canvas.h"
+#include "tests/figures/tree_support.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tree_test;
+
+constexpr double kPi = 3.141592653589793;
+
+TSen* LineOfType(int type)
+{
+    TSen* line = NewLine(0, 0, 10, 10);
+    line->lineType = static_cast<std::uint8_t>(type);
+    return line;
+}
+
+TMoji* NewText(const char* text, double x = 0, double y = 0, double height = 3)
+{
+    auto* t = new TMoji();
+    t->SetText(text);
+    t->SetX1(x);
+    t->SetY1(y);
+    t->SetCharWidth(height);
+    t->SetCharHeight(height);
+    t->SetSpacing(0);
+    t->UpdateBounds(nullptr);
+    return t;
+}
+
+TPolygon* NewPolygon(std::initializer_list<XY> points)
+{
+    auto* p = new TPolygon();
+    for (const XY& v : points)
+        p->AddVertex(v.x, v.y);
+    return p;
+}
+
+TPolygon* Square4()
+{
+    return NewPolygon({{0, 0}, {20, 0}, {20, 10}, {0, 10}});
+}
+
+TEnko* NewArc(double cx, double cy, double r, double start, double sweep, int full = 0)
+{
+    auto* a = new TEnko();
+    a->centre[0].x = cx;
+    a->centre[0].y = cy;
+    a->radius = r;
+    a->startAngle = start;
+    a->arcAngle = sweep;
+    a->fullCircle = full;
+    a->UpdateBounds(nullptr);
+    return a;
+}
+
+std::vector<TZukei*> Children(const TGroup& g)
+{
+    return std::vector<TZukei*>(g.children.begin(), g.children.end());
+}
+
+// ------------------------------------------------------------------ z-order
+
+TEST(TreeOrder, CutLinesAndRectanglesGoOnTopTextsAfterThem)
+{
+    TSen* cut = LineOfType(11);
+    auto* face = new TSikaku();
+    TMoji* text = NewText("A");
+    TSen* plain = LineOfType(1);
+    TSen* innerCut = LineOfType(10);
+    TSen* innerPlain = LineOfType(2);
+    TGroup* inner = Holding({innerCut, innerPlain});
+    std::unique_ptr<TGLayar> layer(Holding<TGLayar>({cut, face, text, plain, inner}));
+    layer->BringCutLinesToFront();
+    EXPECT_EQ(Children(*layer), (std::vector<TZukei*>{text, plain, inner, face, cut}));
+    EXPECT_EQ(Children(*inner), (std::vector<TZukei*>{innerPlain, innerCut}));
+
+    layer->BringTextsToFront();
+    EXPECT_EQ(Children(*layer), (std::vector<TZukei*>{plain, inner, face, cut, text}));
+}
+
+TEST(TreeOrder, ListedFiguresToTheFrontOrTheBack)
+{
+    TSen *a = NewLine(0, 0, 1, 1), *b = NewLine(0, 0, 2, 2), *c = NewLine(0, 0, 3, 3), *d = NewLine(0, 0, 4, 4);
+    std::unique_ptr<TGroup> g(Holding({a, b, c, d}));
+    TList listed = {d, b};  // the selection's order does not matter
+    g->SendToBack(&listed, true);
+    EXPECT_EQ(Children(*g), (std::vector<TZukei*>{b, d, a, c}));
+    g->BringToFront(&listed, true);
+    EXPECT_EQ(Children(*g), (std::vector<TZukei*>{a, c, b, d}));
+    g->MoveListedToStart(&listed);
+    EXPECT_EQ(Children(*g), (std::vector<TZukei*>{b, d, a, c}));
+    g->MoveListedToEnd(&listed);
+    EXPECT_EQ(Children(*g), (std::vector<TZukei*>{a, c, b, d}));
+}
+
+TEST(TreeOrder, GroupsMoveAsUnitsOrAreWalkedIntoLayersAlways)
+{
+    TSen *x = NewLine(0, 0, 1, 1), *y = NewLine(0, 0, 2, 2), *top = NewLine(0, 0, 3, 3);
+    TGroup* group = Holding({x, y});
+    TGLayar* layer = Holding<TGLayar>({group, top});
+    std::unique_ptr<TGPage> page(Holding<TGPage>({layer}));
+    TList listed = {group, x};
+
+    page->BringToFront(&listed, false);  // the group stays; x moves inside it
+    EXPECT_EQ(Children(*layer), (std::vector<TZukei*>{group, top}));
+    EXPECT_EQ(Children(*group), (std::vector<TZukei*>{y, x}));
+    EXPECT_EQ(Children(*page), (std::vector<TZukei*>{layer}));
+
+    page->BringToFront(&listed, true);  // the group moves as one figure
+    EXPECT_EQ(Children(*layer), (std::vector<TZukei*>{top, group}));
+    EXPECT_EQ(Children(*group), (std::vector<TZukei*>{y, x}));
+}
+
+// --------------------------------------------------------- picture numbers
+
+TEST(TreePictures, RemovedPictureNumbersAreClosedUp)
+{
+    struct Case {
+        int before, after;
+    };
+    const Case cases[] = {{0, 0}, {2, 2}, {3, -1}, {4, 3}, {7, 6}, {-1, -1}};
+    auto* group = new TGroup();
+    std::unique_ptr<TGroup> root(Holding({group}));
+    std::vector<TZukei*> figures;
+    for (const Case& k : cases) {
+        TZukei* kinds[] = {Square4(), new TSikaku(), new TDPath()};
+        for (TZukei* f : kinds) {
+            f->imageIndex = k.before;
+            group->AddChild(f);
+            figures.push_back(f);
+        }
+    }
+    TSen* line = NewLine(0, 0, 1, 1);
+    line->imageIndex = 3;
+    root->AddChild(line);
+
+    root->RenumberImageRefs(3, -1);
+    for (std::size_t i = 0; i < figures.size(); ++i)
+        EXPECT_EQ(figures[i]->imageIndex, cases[i / 3].after) << "case " << i / 3 << " kind " << i % 3;
+    EXPECT_EQ(line->imageIndex, 3) << "a line carries no picture";
+
+    TGPage page;
+    TPolygon* p = Square4();
+    p->imageIndex = 5;
+    page.AddChild(Holding<TGLayar>({p}));
+    page.RenumberImageRefs(3, -1);
+    EXPECT_EQ(p->imageIndex, 4);
+}
+
+// ------------------------------------------------ delete, cut, copy, paste
+
+TEST(TreeEditing, DeleteOneLevelOrTheWholeTree)
+{
+    TSen *a = NewLine(0, 0, 10, 10), *b = NewLine(20, 20, 30, 30), *deep = NewLine(50, 50, 60, 60);
+    TGroup* inner = Holding({deep, NewLine(5, 5, 6, 6)});
+    std::unique_ptr<TGroup> g(Holding({a, inner, b}));
+    TList listed = {b, deep};
+
+    g->DeleteListed(&listed, nullptr);  // deep lies one level down: stays
+    EXPECT_EQ(Children(*g), (std::vector<TZukei*>{a, inner}));
+    EXPECT_EQ(inner->GetCount(), 2);
+    ExpectBounds(*g, {0, 0, 60, 60});
+
+    listed = {deep};
+    g->DeleteListedInTree(&listed, nullptr);
+    EXPECT_EQ(inner->GetCount(), 1);
+    ExpectBounds(*g, {0, 0, 10, 10});
+}
+
+TEST(TreeEditing, CopyCutAndPaste)
+{
+    TSen *a = NewLine(0, 0, 10, 10, 1), *b = NewLine(0, 0, 20, 20, 2), *deep = NewLine(0, 0, 30, 30, 3);
+    TGroup* inner = Holding({deep});
+    std::unique_ptr<TGroup> g(Holding({a, inner, b}));
+    TList listed = {b, deep, a};
+
+    TList out;
+    EXPECT_EQ(g->CopyListed(&listed, &out), 3);
+    ASSERT_EQ(out.size(), 2u);  // this level only, in the container's order
+    EXPECT_EQ(out[0]->GetPenColor(), 1);
+    EXPECT_EQ(out[1]->GetPenColor(), 2);
+    EXPECT_NE(out[0], a);
+    for (TZukei* f : out)
+        delete f;
+    out.clear();
+
+    // A listed group is cloned whole and not searched further.
+    TList withGroup = {inner, deep};
+    g->CopyListedInTree(&withGroup, &out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(static_cast<TGroup*>(out[0])->GetCount(), 1);
+    delete out[0];
+    out.clear();
+
+    g->CopyListedInTree(&listed, &out);
+    EXPECT_EQ(out.size(), 3u);
+    for (TZukei* f : out)
+        delete f;
+    out.clear();
+
+    const double widthBefore = g->width;
+    g->CutListed(&listed, &out);
+    EXPECT_EQ(out.size(), 2u);
+    EXPECT_EQ(Children(*g), (std::vector<TZukei*>{inner}));
+    EXPECT_EQ(g->width, widthBefore) << "a cut leaves the bounds";
+
+    TList again = {deep};
+    TList cutDeep;
+    g->CutListedInTree(&again, &cutDeep, nullptr);
+    ASSERT_EQ(cutDeep.size(), 1u);
+    EXPECT_EQ(inner->GetCount(), 0);
+    for (TZukei* f : cutDeep)
+        delete f;
+
+    TList selection;
+    g->PasteFigures(&out, &selection, nullptr);
+    ASSERT_EQ(selection.size(), 2u);
+    EXPECT_EQ(g->GetCount(), 3);
+    EXPECT_EQ(g->GetPendingCount(), 3);
+    EXPECT_EQ(g->GetChild(1), selection[0]);
+    EXPECT_EQ(g->GetChild(2), selection[1]);
+    EXPECT_NE(selection[0], out[0]) << "clones are pasted; the clipboard keeps its own";
+    ExpectBounds(*g, {0, 0, 20, 20});
+    for (TZukei* f : out)
+        delete f;
+}
+
+// ------------------------------------------------------------- conversions
+
+TEST(TreeConversions, ListedTextsSplitIntoCharactersOthersLeaveTheList)
+{
+    TMoji* text = NewText("AB");
+    TMoji* unlisted = NewText("CD");
+    TSen* line = NewLine(0, 0, 10, 10);
+    line->SetSelected(true);
+    TGroup* group = Holding({NewText("EF")});
+    group->SetSelected(true);
+    TMoji* inGroup = static_cast<TMoji*>(group->GetChild(0));
+    std::unique_ptr<TGroup> g(Holding({text, unlisted, line, group}));
+    TList listed = {text, line, group, inGroup};
+    TList out;
+    g->SplitListedTexts(&listed, &out, nullptr);
+    ASSERT_EQ(out.size(), 4u);
+    std::string chars;
+    for (TZukei* f : out) {
+        chars += static_cast<TMoji*>(f)->GetText();
+        delete f;
+    }
+    EXPECT_EQ(chars, "ABEF");
+    EXPECT_EQ(listed, (TList{text, inGroup}));
+    EXPECT_EQ(line->selected, 0);
+    EXPECT_EQ(group->selected, 0);
+    EXPECT_EQ(g->GetCount(), 4) << "the texts stay in the drawing";
+}
+
+TEST(TreeConversions, FourVertexPolygonsBecomeRectanglesInTheirPlace)
+{
+    TPolygon* four = Square4();
+    four->penColor = 0x123456;
+    four->lineType = 3;
+    four->imageIndex = 2;
+    four->fileName = "./tile.png";
+    four->alpha = 100;
+    four->outlined = 1;
+    four->textureWidth = 5;
+    four->textureHeight = 2;
+    four->name = "roof";
+    TPolygon* five = NewPolygon({{0, 0}, {10, 0}, {10, 10}, {5, 15}, {0, 10}});
+    TSen* before = NewLine(0, 0, 1, 1);
+    TGroup* inner = Holding({Square4()});
+    std::unique_ptr<TGroup> g(Holding({before, four, five, inner}));
+    TList listed = {four, five, inner->GetChild(0)};
+
+    g->PolygonsToSikaku(&listed, nullptr);
+    EXPECT_TRUE(listed.empty());
+    ASSERT_EQ(g->GetCount(), 4);
+    EXPECT_EQ(g->GetChild(0), before);
+    EXPECT_EQ(g->GetChild(2), five) << "five vertices: not converted";
+    auto* r = dynamic_cast<TSikaku*>(g->GetChild(1));
+    ASSERT_NE(r, nullptr);
+    EXPECT_NE(dynamic_cast<TSikaku*>(inner->GetChild(0)), nullptr) << "nested figures are reached";
+    EXPECT_EQ(r->GetKind(), ZukeiKind::Rectangle);
+    const double xs[4] = {0, 20, 20, 0}, ys[4] = {0, 0, 10, 10};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(r->GetCornerX(i), xs[i]) << i;
+        EXPECT_EQ(r->GetCornerY(i), ys[i]) << i;
+        EXPECT_EQ(r->GetSideColor(i), 0x123456) << i;
+        EXPECT_EQ(r->GetSideKind(i), 3) << i;
+    }
+    EXPECT_EQ(r->name, "roof");
+    EXPECT_EQ(r->imageIndex, 2);
+    EXPECT_EQ(r->fileName, "./tile.png");
+    EXPECT_EQ(r->alpha, 100);
+    EXPECT_EQ(r->outlined, 1);
+    EXPECT_EQ(r->closed, 1);
+    EXPECT_DOUBLE_EQ(r->tileCountX, 4.0);  // 20 mm over cells of 5
+    EXPECT_DOUBLE_EQ(r->tileCountY, 5.0);  // 10 mm over cells of 2
+    ExpectBounds(*r, {0, 0, 20, 10});
+
+    TPolygon noCells;
+    for (const XY& v : std::initializer_list<XY>{{0, 0}, {20, 0}, {20, 10}, {0, 10}})
+        noCells.AddVertex(v.x, v.y);
+    noCells.textureWidth = 0;
+    TSikaku fromNoCells;
+    fromNoCells.SetFromPolygon(&noCells);
+    EXPECT_EQ(fromNoCells.tileCountX, 1.0);
+    EXPECT_EQ(fromNoCells.tileCountY, 1.0);
+}
+
+TEST(TreeConversions, ArcsBecomePolygonsInNineDegreeSteps)
+{
+    TEnko* quarter = NewArc(10, 10, 5, 0, kPi / 2);
+    quarter->penColor = 0x00FF00;
+    TEnko* circle = NewArc(0, 0, 2, kPi / 4, 2 * kPi, 1);
+    TEnko* dot = NewArc(3, 4, 1e-7, 0, kPi);
+    TSen* line = NewLine(0, 0, 1, 1);
+    std::unique_ptr<TGroup> g(Holding({quarter, line, Holding({circle}), dot}));
+    TGroup* inner = static_cast<TGroup*>(g->GetChild(2));
+    TList listed = {quarter, circle, dot, line};
+    g->ArcsToPolygons(&listed, nullptr);
+    EXPECT_TRUE(listed.empty());
+    EXPECT_EQ(g->GetChild(1), line);
+
+    auto* sector = dynamic_cast<TPolygon*>(g->GetChild(0));
+    ASSERT_NE(sector, nullptr);
+    EXPECT_EQ(sector->GetPenColor(), 0x00FF00);
+    ASSERT_EQ(sector->VertexCount(), 12);  // the centre and 0, 9, ..., 90 degrees
+    EXPECT_EQ(sector->GetVertex(0).x, 10.0);
+    EXPECT_EQ(sector->GetVertex(0).y, 10.0);
+    for (int i = 1; i < 12; ++i) {
+        const double t = (i - 1) * kPi / 20;
+        EXPECT_NEAR(sector->GetVertex(i).x, 10 + 5 * std::cos(t), 1e-9) << i;
+        EXPECT_NEAR(sector->GetVertex(i).y, 10 + 5 * std::sin(t), 1e-9) << i;
+    }
+
+    auto* round = dynamic_cast<TPolygon*>(inner->GetChild(0));
+    ASSERT_NE(round, nullptr);
+    ASSERT_EQ(round->VertexCount(), 41);
+    EXPECT_NEAR(round->GetVertex(40).x, round->GetVertex(0).x, 1e-9);
+    EXPECT_NEAR(round->GetVertex(40).y, round->GetVertex(0).y, 1e-9);
+    EXPECT_NEAR(round->GetVertex(0).x, std::sqrt(2.0), 1e-9);
+
+    auto* centreOnly = dynamic_cast<TPolygon*>(g->GetChild(3));
+    ASSERT_NE(centreOnly, nullptr);
+    EXPECT_EQ(centreOnly->VertexCount(), 1);
+}
+
+TEST(TreeConversions, ArcAnglesAreNormalisedAndTheEllipseTilted)
+{
+    struct Case {
+        const char* what;
+        double start, sweep;
+        int points;
+        double endDeg;
+    };
+    const Case cases[] = {
+        {"negative sweep turns the long way", 0, -kPi / 2, 31, 270},
+        {"start beyond a turn", 2 * kPi + kPi / 2, kPi / 2, 11, 180},
+        {"negative start", -kPi / 2, kPi / 4, 6, 315},
+        {"sweep beyond a turn", 0, 2 * kPi + kPi / 2, 11, 90},
+        {"no sweep is a whole turn", 0, 0, 41, 360},
+        {"uneven end is clamped", 0, kPi / 40, 2, 4.5},
+        {"huge start does not hang", 1e300, kPi / 2, 11, -1},
+    };
+    for (const Case& k : cases) {
+        std::unique_ptr<TEnko> arc(NewArc(0, 0, 10, k.start, k.sweep));
+        TPolygon p;
+        ArcToPolygon(arc.get(), &p);
+        ASSERT_EQ(p.VertexCount(), k.points + 1) << k.what;
+        if (k.endDeg < 0)
+            continue;
+        const XY end = p.GetVertex(k.points);
+        EXPECT_NEAR(end.x, 10 * std::cos(k.endDeg * kPi / 180), 1e-9) << k.what;
+        EXPECT_NEAR(end.y, 10 * std::sin(k.endDeg * kPi / 180), 1e-9) << k.what;
+    }
+
+    // Half-height ellipse turned by 90 degrees: its major axis stands upright.
+    std::unique_ptr<TEnko> ellipse(NewArc(0, 0, 10, 0, kPi / 2));
+    ellipse->ratio = 0.5;
+    ellipse->tiltAngle = kPi / 2;
+    TPolygon p;
+    ArcToPolygon(ellipse.get(), &p);
+    EXPECT_NEAR(p.GetVertex(1).x, 0, 1e-9);
+    EXPECT_NEAR(p.GetVertex(1).y, 10, 1e-9);
+    EXPECT_NEAR(p.GetVertex(11).x, -5, 1e-9);
+    EXPECT_NEAR(p.GetVertex(11).y, 0, 1e-9);
+}
+
+TEST(TreeConversions, TextOutlinesBecomePathsBehindTheirContainersFigures)
+{
+    TDPalette palette;
+    DrawingSurface overlay(200, 200);
+    auto canvas = kuvo_test::WhiteCanvas(palette, 200, 200, 4, &overlay);
+    TMoji* text = NewText("I", 10, 20, 10);
+    text->penColor = 0x0000FF;
+    TMoji* blank = NewText(" ", 30, 20, 10);
+    TSen* after = NewLine(0, 0, 1, 1);
+    TGroup* inner = Holding({text, blank});
+    std::unique_ptr<TGroup> g(Holding({inner, after}));
+    TList listed = {text, blank};
+
+    g->TextToPaths(canvas.get(), &listed, nullptr);
+    EXPECT_EQ(listed, (TList{text, blank})) << "the texts stay listed";
+    ASSERT_EQ(inner->GetCount(), 3) << "one path, for the text that has an outline";
+    EXPECT_EQ(inner->GetChild(0), text);
+    auto* path = dynamic_cast<TDPath*>(inner->GetChild(2));
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->GetPenColor(), 0x0000FF);
+    EXPECT_EQ(path->GetLineType(), 1);
+    for (int i = 0; i < path->NodeCount(); ++i)
+        EXPECT_NE(path->GetNode(i).nodeSelected, 0) << i;
+    // The glyph stands inside the text's box, at its size.
+    EXPECT_GE(path->left, text->left - 0.5);
+    EXPECT_LE(path->left + path->width, text->left + text->width + 0.5);
+    EXPECT_GE(path->top, text->top - 0.5);
+    EXPECT_LE(path->top + path->height, text->top + text->height + 0.5);
+    EXPECT_GT(path->height, 5.0);
+
+    // A text turned upright: its outline turns with it about the start point.
+    TMoji* upright = NewText("I", 50, 20, 10);
+    upright->SetAngle(90);
+    upright->UpdateBounds(nullptr);
+    TGroup turned;
+    turned.AddChild(upright);
+    TList uprightListed = {upright};
+    turned.TextToPaths(canvas.get(), &uprightListed, nullptr);
+    ASSERT_EQ(turned.GetCount(), 2);
+    const TZukei* turnedPath = turned.GetChild(1);
+    EXPECT_GE(turnedPath->left, 40 - 0.5);
+    EXPECT_LE(turnedPath->left + turnedPath->width, 50 + 0.5);
+    EXPECT_GE(turnedPath->top, 20 - 0.5);
+    EXPECT_LE(turnedPath->top + turnedPath->height, 20 + upright->width + 0.5);
+    EXPECT_GT(turnedPath->width, 5.0);
+
+    // Without an overlay to capture on, nothing is added.
+    canvas->OverlayCanvas = nullptr;
+    g->TextToPaths(canvas.get(), &listed, nullptr);
+    EXPECT_EQ(inner->GetCount(), 3);
+}
+
+// ------------------------------------------------- walks to figure kinds
+
+TEST(TreeWalks, RectangleAttributesReachOnlyTheListedRectangles)
+{
+    auto* listedFace = new TSikaku();
+    auto* otherFace = new TSikaku();
+    std::unique_ptr<TGPage> page(Holding<TGPage>({Holding<TGLayar>({Holding({listedFace}), otherFace})}));
+    TSikaku source;
+    source.alpha = 77;
+    source.SetSideColor(2, 0xABCDEF);
+    TList targets = {listedFace};
+    EXPECT_EQ(page->AssignSikakuAttributes(&targets, &source), 1);
+    EXPECT_EQ(listedFace->alpha, 77);
+    EXPECT_EQ(listedFace->GetSideColor(2), 0xABCDEF);
+    EXPECT_EQ(otherFace->alpha, 255);
+}
+
+TEST(TreeWalks, FirstGraphOfAnOpenContainer)
+{
+    auto* first = new TGraph();
+    auto* second = new TGraph();
+    std::unique_ptr<TGLayar> layer(Holding<TGLayar>({NewLine(0, 0, 1, 1), Holding({new TGraph()}), first, second}));
+    EXPECT_EQ(layer->FirstGraph(), first) << "graphs inside groups are not searched";
+    for (std::uint8_t TZukei::*flag : {&TZukei::edit, &TZukei::show, &TZukei::search}) {
+        layer.get()->*flag = 0;
+        EXPECT_EQ(layer->FirstGraph(), nullptr);
+        layer.get()->*flag = 1;
+    }
+    TGroup empty;
+    EXPECT_EQ(empty.FirstGraph(), nullptr);
+}
+
+TEST(TreeWalks, OpenLinesAndArcsInTreeOrder)
+{
+    TSen *a = NewLine(0, 0, 1, 1), *b = NewLine(0, 0, 2, 2), *hiddenLine = NewLine(0, 0, 3, 3),
+         *lockedAway = NewLine(0, 0, 4, 4);
+    TEnko *arc = NewArc(0, 0, 1, 0, 1), *unsearchable = NewArc(0, 0, 2, 0, 1);
+    hiddenLine->show = 0;
+    unsearchable->search = 0;
+    TGroup* locked = Holding({lockedAway});
+    locked->edit = 0;
+    std::unique_ptr<TGPage> page(
+        Holding<TGPage>({Holding<TGLayar>({a, arc, locked}), Holding<TGLayar>({Holding({b, unsearchable}), hiddenLine})}));
+    TList lines, arcs;
+    page->CollectLines(&lines);
+    page->CollectArcs(&arcs);
+    EXPECT_EQ(lines, (TList{a, b}));
+    EXPECT_EQ(arcs, (TList{arc}));
+}
+
+TEST(TreeWalks, PictureFilesAreBoundOnceThroughTheWholeTree)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = dir.path().toStdString() + "/";
+    {
+        std::ofstream(folder + "tile.png", std::ios::binary) << kuvo_test::PngOf(kuvo_test::HalfAndHalf());
+    }
+    TPolygon* polygon = Square4();
+    polygon->fileName = "./tile.png";
+    auto* face = new TSikaku();
+    face->fileName = "./tile.png";
+    auto* path = new TDPath();
+    path->fileName = "./tile.png";
+    std::unique_ptr<TGPage> page(Holding<TGPage>({Holding<TGLayar>({Holding({polygon}), path}), Holding<TGLayar>({face})}));
+
+    TMixStream images;
+    TStringList loaded;
+    page->LoadTextureImages(folder, &images, &loaded, true);
+    EXPECT_EQ(polygon->imageIndex, 0);
+    EXPECT_EQ(face->imageIndex, 0);
+    EXPECT_EQ(path->imageIndex, -1) << "paths bind no picture file";
+    EXPECT_EQ(images.Count(), 1);
+
+    // An import into a store of one picture: only the figures without one.
+    TPolygon* imported = Square4();
+    imported->fileName = "./tile.png";
+    TGReference library;
+    library.AddChild(Holding({imported}));
+    polygon->imageIndex = 0;
+    TStringList fresh;
+    library.LoadMissingTextureImages(images.Count(), folder, &images, &fresh, true);
+    EXPECT_EQ(imported->imageIndex, 1);
+    EXPECT_EQ(images.Count(), 2);
+}
+
+}  // namespace
