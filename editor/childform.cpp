@@ -137,6 +137,8 @@ TChildForm::TChildForm(TChildHost* host, QWidget* parent) : QWidget(parent), hos
     hintFont.setPointSize(9);
     HintLabel->setFont(hintFont);
     HintLabel->setAutoFillBackground(true);
+    HintLabel->setBackgroundRole(QPalette::ToolTipBase);
+    HintLabel->setForegroundRole(QPalette::ToolTipText);
     HintLabel->setFrameShape(QFrame::Box);
     HintLabel->move(100, 2);
     HintLabel->hide();
@@ -343,8 +345,10 @@ void TChildForm::FormActivate()
         if (last != nullptr && last != this) {
             ReissueToolPrompt();
             RefreshLayerTabs();
+            host_->SwitchedToWindow(this);
         }
         TakePickerAttributes();
+        host_->ShowPageAttributes(this);
         Canvas2d->ShowPageFrame = host_->ActionChecked("ShowPrintAreaAction");
         host_->SetActionChecked("ShowGridAction", Canvas2d->ShowGrid);
     }

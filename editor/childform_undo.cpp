@@ -141,6 +141,8 @@ bool TChildForm::RestoreSnapshot()
     EnableRedo(false);
     InstallDocument(std::make_unique<TPageData>(*UndoList[std::size_t(UndoCursor - 1)]));
     TakePickerAttributes();
+    if (host_ != nullptr)
+        host_->ShowPageAttributes(this);
     EnableUndo(true);
     EnableRedo(false);
     return true;

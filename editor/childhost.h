@@ -87,6 +87,15 @@ public:
     // The pen width (mm) at an index of the main window's table, 0..10.
     virtual double PenWidth(int index) = 0;
 
+    // The page's drawing attributes were set anew (activation, a restored
+    // snapshot): the pen-style button, the texture button and the colour
+    // toolbar show them.
+    virtual void ShowPageAttributes(TChildForm* form) = 0;
+    // The user switched to this window from another document window: the
+    // application title names it and the attribute template forgets its
+    // picture.
+    virtual void SwitchedToWindow(TChildForm* form) = 0;
+
     // The document window that was deactivated last (null: none); the
     // window records itself here when it loses the focus.
     virtual TChildForm* LastDeactivatedForm() = 0;

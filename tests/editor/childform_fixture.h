@@ -71,6 +71,10 @@ public:
     }
     TPickerAttributes PickerAttributes() override { return pickers; }
     double PenWidth(int index) override { return 0.1 * (index + 1); }
+    int attributeShows = 0;
+    std::vector<TChildForm*> switchedTo;
+    void ShowPageAttributes(TChildForm*) override { ++attributeShows; }
+    void SwitchedToWindow(TChildForm* f) override { switchedTo.push_back(f); }
     TChildForm* LastDeactivatedForm() override { return lastDeactivated; }
     void SetLastDeactivatedForm(TChildForm* f) override { lastDeactivated = f; }
     bool EditSheetSize(TSheetSizeValues& v) override

@@ -283,6 +283,7 @@ TEST_F(ChildFormTest, ActivationAfterAnotherWindowStepsTheToolBack)
     host.lastDeactivated = first.get();
     first->FormActivate();  // the same window again: nothing steps back
     EXPECT_EQ(ToolMode, 136);
+    EXPECT_TRUE(host.switchedTo.empty());
 
     first->FormDeactivate();
     EXPECT_FALSE(first->InputEnabled);
@@ -292,6 +293,31 @@ TEST_F(ChildFormTest, ActivationAfterAnotherWindowStepsTheToolBack)
     EXPECT_EQ(ToolMode, 135);
     EXPECT_EQ(host.status[0], Sjis(u8"始点を指定してください。<L>任意点 <R>検索点"));
     EXPECT_TRUE(first->PageData->Selection.empty());
+    EXPECT_EQ(host.switchedTo, std::vector<TChildForm*>{first.get()});
+}
+
+TEST_F(ChildFormTest, PagesTakeThePickersAttributes)
+{
+    host.pickers = TPickerAttributes{3, 4, 5, 2, 7};
+    auto form = MakeForm();
+    form->FormActivate();
+    const TGPage& page = *form->PageData->Page;
+    EXPECT_EQ(page.penColor, 3);
+    EXPECT_EQ(page.brushColor, 4);
+    EXPECT_EQ(page.fontColor, 5);
+    EXPECT_EQ(page.lineType, 2);
+    EXPECT_DOUBLE_EQ(page.penWidth, host.PenWidth(7));
+    EXPECT_EQ(host.attributeShows, 1);
+    for (int index : {11, -1}) {  // outside the table: the width of index 1
+        host.pickers.penWidthIndex = index;
+        form->FormActivate();
+        EXPECT_DOUBLE_EQ(form->PageData->Page->penWidth, host.PenWidth(1)) << index;
+    }
+    // A restored snapshot takes them too.
+    form->PushUndo("x");
+    host.pickers.penColor = 9;
+    form->Undo();
+    EXPECT_EQ(form->PageData->Page->penColor, 9);
 }
 
 TEST_F(ChildFormTest, MouseReleaseGoesToTheHandlerOfTheMode)
