@@ -184,6 +184,12 @@ TEST_F(ChildFormTest, UndoStepsAHalfFinishedToolBackAndKeepsTheDocument)
     EXPECT_EQ(ToolPrompt, Sjis(u8"始点を指定してください。<L>任意点 <R>検索点"));
     EXPECT_EQ(FigureCount(*form), 1);
     EXPECT_EQ(form->UndoCount(), 1);
+    // A drag state has no step back: nothing happens.
+    form->SetToolMode(5, "drag");
+    form->Undo();
+    EXPECT_EQ(ToolMode, 5);
+    EXPECT_EQ(FigureCount(*form), 1);
+    EXPECT_EQ(form->UndoCount(), 1);
 }
 
 // ---------------------------------------------------------------- tool modes
@@ -411,7 +417,11 @@ TEST_F(ChildFormTest, ScrollBarsPanAndReturnToTheMiddle)
     EXPECT_EQ(form->HorizontalBar()->value(), 50);
 
     a = WindowOf(*form);
-    form->ScrollBar2Scroll(scPosition, 80);
+    QScrollBar* bar = form->HorizontalBar();
+    bar->setSliderDown(true);
+    bar->setSliderPosition(80);  // dragging the thumb moves nothing yet
+    EXPECT_DOUBLE_EQ(WindowOf(*form).l, a.l);
+    bar->setSliderDown(false);  // released at 80
     EXPECT_NEAR(WindowOf(*form).l, a.l + 0.3 * w, 1e-9);
     EXPECT_EQ(form->HorizontalBar()->value(), 50);
 
