@@ -55,6 +55,31 @@ QScrollBar* MakeBar(Qt::Orientation orientation, QWidget* parent)
     return bar;
 }
 
+// The printer's sheet as the document windows use it: turned to landscape
+// (the windows keep the printer so), in millimetres.
+struct LandscapePaper {
+    double width = 0.0, height = 0.0;
+    double frameWidth = 0.0, frameHeight = 0.0;  // the printable area
+    double frameX = 0.0, frameY = 0.0;           // its left and bottom margins
+};
+
+LandscapePaper PrinterPaperInLandscape()
+{
+    PrinterPageInfo info;
+    GetPrinterPageInfo(&info);
+    LandscapePaper p{info.paperWidthMm,     info.paperHeightMm, info.printableWidthMm,
+                     info.printableHeightMm, info.offsetXMm,    info.bottomMarginMm};
+    if (p.height > p.width) {
+        // Turned a quarter: the top margin becomes the left one, the left
+        // margin the bottom one.
+        std::swap(p.width, p.height);
+        std::swap(p.frameWidth, p.frameHeight);
+        p.frameX = info.offsetYMm;
+        p.frameY = info.offsetXMm;
+    }
+    return p;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ paint box
@@ -152,17 +177,8 @@ TChildForm::TChildForm(TChildHost* host, QWidget* parent) : QWidget(parent), hos
     LoadWindowSettings();
 
     // The sheet is the printer's paper, turned to landscape.
-    PrinterPageInfo info;
-    GetPrinterPageInfo(&info);
-    double paperW = info.paperWidthMm, paperH = info.paperHeightMm;
-    double frameW = info.printableWidthMm, frameH = info.printableHeightMm;
-    double frameX = info.offsetXMm, frameY = info.bottomMarginMm;
-    if (paperH > paperW) {
-        std::swap(paperW, paperH);
-        std::swap(frameW, frameH);
-        frameX = info.offsetYMm;
-        frameY = info.offsetXMm;
-    }
+    const LandscapePaper paper = PrinterPaperInLandscape();
+    double paperW = paper.width, paperH = paper.height;
     if (!(paperW >= 1.0) || !(paperH >= 1.0)) {
         paperW = PaperWidthMm;
         paperH = PaperHeightMm;
@@ -188,7 +204,8 @@ TChildForm::TChildForm(TChildHost* host, QWidget* parent) : QWidget(parent), hos
     BindDocumentToCanvas();
     Canvas2d->OverlayCanvas = screen_.get();
     Canvas2d->PaperRect = TDCanvas2d::SheetRect{0.0, 0.0, paperH, paperW};
-    Canvas2d->PageFrameRect = TDCanvas2d::SheetRect{frameX, frameY, frameH, frameW};
+    Canvas2d->PageFrameRect =
+        TDCanvas2d::SheetRect{paper.frameX, paper.frameY, paper.frameHeight, paper.frameWidth};
     GestureBoxShown = false;
     NeedsRender = true;
 }
@@ -251,13 +268,13 @@ int TChildForm::CurrentPaperNo()
 
 void TChildForm::SaveWindowSettings()
 {
-    const PrinterMetrics m = CurrentPrinter().Metrics();
-    if (m.dpiX > 0 && m.dpiY > 0) {
-        PaperWidthMm = double(m.paperWidth) / m.dpiX * 25.4;
-        PaperHeightMm = double(m.paperHeight) / m.dpiY * 25.4;
+    const LandscapePaper paper = PrinterPaperInLandscape();
+    if (paper.width >= 1.0 && paper.height >= 1.0) {
+        PaperWidthMm = paper.width;
+        PaperHeightMm = paper.height;
     }
     PaperNo = CurrentPaperNo();
-    PaperPortrait = m.paperHeight > m.paperWidth;
+    PaperPortrait = false;
     TMemIniFile ini(TDefFolder::GetIniFileName());
     ini.WriteFloat("Print_Paper", "Width", PaperWidthMm);
     ini.WriteFloat("Print_Paper", "Height", PaperHeightMm);

@@ -5,6 +5,7 @@
 
 #include "editor/toolmode.h"
 #include "platform/clock.h"
+#include "platform/inifile.h"
 
 #include <QScrollBar>
 #include <QTabBar>
@@ -59,6 +60,21 @@ TEST_F(ChildFormTest, PreviewZoomWrittenByOneWindowIsReadByTheNext)
     }
     auto second = MakeForm();
     EXPECT_DOUBLE_EQ(second->PreviewZoom, 2.5);
+}
+
+TEST_F(ChildFormTest, SavedSettingsTakeThePrinterInLandscape)
+{
+    WriteIni("[Undo]\r\nCount=7\r\n[Other]\r\nKey=kept\r\n");
+    auto form = MakeForm();
+    form->SaveWindowSettings();
+    TMemIniFile ini(TDefFolder::GetIniFileName());
+    EXPECT_NEAR(ini.ReadFloat("Print_Paper", "Width", 0), 297.0, 0.5);
+    EXPECT_NEAR(ini.ReadFloat("Print_Paper", "Height", 0), 210.0, 0.5);
+    EXPECT_EQ(ini.ReadInteger("Print_Paper", "No", 0), 9);
+    EXPECT_FALSE(ini.ReadBool("Print_Paper", "Orient", true));
+    EXPECT_EQ(ini.ReadInteger("Undo", "Count", 0), 7);
+    EXPECT_EQ(ini.ReadInteger("Child", "WindowState", -1), 0);
+    EXPECT_EQ(ini.ReadString("Other", "Key", ""), "kept");
 }
 
 TEST_F(ChildFormTest, NewDocumentHasTheLandscapePrinterSheet)
