@@ -8,7 +8,6 @@
 #include "platform/encoding.h"
 #include "platform/inifile.h"
 #include "platform/numtext.h"
-#include "platform/printer.h"
 #include "platform/prompter.h"
 #include "render/canvas2d.h"
 #include "render/mixstream.h"
