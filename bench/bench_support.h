@@ -4,15 +4,20 @@
 
 #include <QGuiApplication>
 
-inline void EnsureApplication()
+// The application object of the given class (QGuiApplication, or
+// QApplication where widgets are measured), made once.
+template <class Application>
+inline void EnsureApplicationOf()
 {
     static int argc = 1;
     static char name[] = "kuvo_bench";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
+    static Application* app = [] {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
+        return new Application(argc, argv);
     }();
     (void)app;
 }
+
+inline void EnsureApplication() { EnsureApplicationOf<QGuiApplication>(); }

@@ -1,0 +1,629 @@
+#include "editor/childform.h"
+
+#include "document/pagedata.h"
+#include "editor/toolmode.h"
+#include "figures/layers.h"
+#include "output/pagemetrics.h"
+#include "platform/deffolder.h"
+#include "platform/encoding.h"
+#include "platform/inifile.h"
+#include "platform/numtext.h"
+#include "platform/prompter.h"
+#include "render/canvas2d.h"
+#include "render/mixstream.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <iterator>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+std::array<TToolMouseHandler, kToolModeCount>& HandlerTable()
+{
+    static std::array<TToolMouseHandler, kToolModeCount> table;
+    return table;
+}
+
+AnsiString Formatted(const char* format, double a, double b, double c = 0.0)
+{
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, format, a, b, c);
+    return AnsiString(buffer);
+}
+
+QScrollBar* MakeBar(Qt::Orientation orientation, QWidget* parent)
+{
+    auto* bar = new QScrollBar(orientation, parent);
+    bar->setRange(0, 100);
+    bar->setSingleStep(10);
+    bar->setPageStep(25);
+    bar->setValue(50);
+    bar->setFocusPolicy(Qt::NoFocus);
+    return bar;
+}
+
+// The printer's sheet as the document windows use it: turned to landscape
+// (the windows keep the printer so), in millimetres.
+struct LandscapePaper {
+    double width = 0.0, height = 0.0;
+    double frameWidth = 0.0, frameHeight = 0.0;  // the printable area
+    double frameX = 0.0, frameY = 0.0;           // its left and bottom margins
+};
+
+LandscapePaper PrinterPaperInLandscape()
+{
+    PrinterPageInfo info;
+    GetPrinterPageInfo(&info);
+    LandscapePaper p{info.paperWidthMm,     info.paperHeightMm, info.printableWidthMm,
+                     info.printableHeightMm, info.offsetXMm,    info.bottomMarginMm};
+    if (p.height > p.width) {
+        // Turned a quarter: the top margin becomes the left one, the left
+        // margin the bottom one.
+        std::swap(p.width, p.height);
+        std::swap(p.frameWidth, p.frameHeight);
+        p.frameX = info.offsetYMm;
+        p.frameY = info.offsetXMm;
+    }
+    return p;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ paint box
+
+TPaintBoxSC::TPaintBoxSC(TChildForm* form) : QWidget(form), form_(form)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TPaintBoxSC::paintEvent(QPaintEvent*)
+{
+    form_->SCPaint();
+    QPainter painter(this);
+    painter.drawImage(0, 0, form_->ScreenPicture().Image());
+}
+
+void TPaintBoxSC::resizeEvent(QResizeEvent*)
+{
+    // Before the window is first shown its show fits and renders the view.
+    if (form_->shown_)
+        form_->RebuildScreenCanvas();
+}
+
+void TPaintBoxSC::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    form_->SCMouseDown(event->button(), event->modifiers(), p.x(), p.y());
+}
+
+void TPaintBoxSC::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    form_->SCMouseUp(event->button(), event->modifiers(), p.x(), p.y());
+}
+
+// --------------------------------------------------------------- the window
+
+TChildForm::TChildForm(TChildHost* host, QWidget* parent) : QWidget(parent), host_(host)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    // Controls: the paint box's panel with the vertical bar at its right,
+    // and below them the sheet button, the layer tabs and the horizontal bar.
+    SCPanel = new QWidget(this);
+    SCPanel->setAutoFillBackground(true);
+    SC = new TPaintBoxSC(this);
+    SC->setParent(SCPanel);
+    ScrollBar1 = MakeBar(Qt::Vertical, this);
+    ScrollBar2 = MakeBar(Qt::Horizontal, this);
+    SheetSizeButton = new QToolButton(this);
+    SheetSizeButton->setToolTip(Cp932ToQString(Sjis(u8"用紙設定")));
+    SheetSizeButton->setFocusPolicy(Qt::NoFocus);
+    TabControl1 = new QTabBar(this);
+    TabControl1->setShape(QTabBar::RoundedSouth);
+    TabControl1->setFocusPolicy(Qt::NoFocus);
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    grid->addWidget(SCPanel, 0, 0, 1, 3);
+    grid->addWidget(ScrollBar1, 0, 3);
+    grid->addWidget(SheetSizeButton, 1, 0);
+    grid->addWidget(TabControl1, 1, 1);
+    grid->addWidget(ScrollBar2, 1, 2, 1, 2);
+    grid->setRowStretch(0, 1);
+    grid->setColumnStretch(0, 0);
+    grid->setColumnStretch(2, 1);
+    SCPanel->installEventFilter(this);
+
+    QObject::connect(ScrollBar1, &QAbstractSlider::actionTriggered, this,
+                     [this](int action) { OnBarAction(ScrollBar1, action); });
+    QObject::connect(ScrollBar2, &QAbstractSlider::actionTriggered, this,
+                     [this](int action) { OnBarAction(ScrollBar2, action); });
+    QObject::connect(ScrollBar1, &QAbstractSlider::sliderReleased, this,
+                     [this] { ScrollBar1Scroll(scPosition, ScrollBar1->sliderPosition()); });
+    QObject::connect(ScrollBar2, &QAbstractSlider::sliderReleased, this,
+                     [this] { ScrollBar2Scroll(scPosition, ScrollBar2->sliderPosition()); });
+
+    HintLabel = new QLabel(SCPanel);
+    QFont hintFont(Cp932ToQString(Sjis(u8"ＭＳ ゴシック")));
+    hintFont.setPointSize(9);
+    HintLabel->setFont(hintFont);
+    HintLabel->setAutoFillBackground(true);
+    HintLabel->setBackgroundRole(QPalette::ToolTipBase);
+    HintLabel->setForegroundRole(QPalette::ToolTipText);
+    HintLabel->setFrameShape(QFrame::Box);
+    HintLabel->move(100, 2);
+    HintLabel->hide();
+
+    // A new window starts in select shapes, with no interrupt.
+    ToolMode = 2;
+    ToolSubStep = 0;
+    ToolModeStack[0] = TToolModeEntry{2, 0, AnsiString()};
+    ReleasePoint = QPoint(0, 0);
+
+    LoadWindowSettings();
+
+    // The sheet is the printer's paper, turned to landscape.
+    const LandscapePaper paper = PrinterPaperInLandscape();
+    double paperW = paper.width, paperH = paper.height;
+    if (!(paperW >= 1.0) || !(paperH >= 1.0)) {
+        paperW = PaperWidthMm;
+        paperH = PaperHeightMm;
+    }
+    PageData = std::make_unique<TPageData>();
+    PageData->Page->left = 0.0;
+    PageData->Page->top = 0.0;
+    PageData->Page->width = paperW;
+    PageData->Page->height = paperH;
+    PageData->Page->imageIndex = -1;
+    PreviousView[0] = 0.0;
+    PreviousView[1] = 0.0;
+    PreviousView[2] = paperW;
+    PreviousView[3] = paperH;
+
+    ContainerStream = std::make_unique<TMixStream>();
+
+    QSize full(1024, 768);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        full = screen->availableGeometry().size().expandedTo(QSize(1, 1));
+    screen_ = std::make_unique<DrawingSurface>(std::max(1, SC->width()), std::max(1, SC->height()));
+    Canvas2d = std::make_unique<TDCanvas2d>(full.width(), full.height(), PageData->Palette.get());
+    BindDocumentToCanvas();
+    Canvas2d->OverlayCanvas = screen_.get();
+    Canvas2d->PaperRect = TDCanvas2d::SheetRect{0.0, 0.0, paperH, paperW};
+    Canvas2d->PageFrameRect =
+        TDCanvas2d::SheetRect{paper.frameX, paper.frameY, paper.frameHeight, paper.frameWidth};
+    GestureBoxShown = false;
+    NeedsRender = true;
+}
+
+TChildForm::~TChildForm()
+{
+    ClearPlacementList();
+    ContainerStream.reset();
+    ClearUndoList();
+    ClearPickedFigures();
+    if (PageData)
+        PageData->Clear();
+    PageData.reset();
+    Canvas2d.reset();
+}
+
+bool TChildForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == SCPanel && event->type() == QEvent::Resize)
+        SCPanelResize();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TChildForm::SCPanelResize() { SC->setGeometry(0, 0, SCPanel->width(), SCPanel->height()); }
+
+int TChildForm::PaintWidth() const { return std::max(1, SC->width()); }
+int TChildForm::PaintHeight() const { return std::max(1, SC->height()); }
+
+void TChildForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    SCPanelResize();
+    // A canvas of the paint box's size, the sheet fitted into it.
+    std::fill(std::begin(ViewRect), std::end(ViewRect), 0.0);
+    RebuildScreenCanvas();
+}
+
+// ------------------------------------------------------------------ settings
+
+void TChildForm::LoadWindowSettings()
+{
+    TMemIniFile ini(TDefFolder::GetIniFileName());
+    PaperWidthMm = ini.ReadFloat("Print_Paper", "Width", 297.0);
+    PaperHeightMm = ini.ReadFloat("Print_Paper", "Height", 210.0);
+    PreviewZoom = ini.ReadFloat("Print_Preview", "Zoom", 4.0);
+    PaperNo = ini.ReadInteger("Print_Paper", "No", 9);
+    PaperPortrait = ini.ReadBool("Print_Paper", "Orient", false);
+    UndoLevels = ini.ReadInteger("Undo", "Count", 4);
+}
+
+int TChildForm::CurrentPaperNo()
+{
+    // Our printer layer keeps no paper code of its own (no device mode),
+    // which counts as the default code.
+    return 9;
+}
+
+void TChildForm::SaveWindowSettings()
+{
+    const LandscapePaper paper = PrinterPaperInLandscape();
+    if (paper.width >= 1.0 && paper.height >= 1.0) {
+        PaperWidthMm = paper.width;
+        PaperHeightMm = paper.height;
+    }
+    PaperNo = CurrentPaperNo();
+    PaperPortrait = false;
+    TMemIniFile ini(TDefFolder::GetIniFileName());
+    ini.WriteFloat("Print_Paper", "Width", PaperWidthMm);
+    ini.WriteFloat("Print_Paper", "Height", PaperHeightMm);
+    ini.WriteFloat("Print_Preview", "Zoom", PreviewZoom);
+    ini.WriteInteger("Print_Paper", "No", PaperNo);
+    ini.WriteBool("Print_Paper", "Orient", PaperPortrait);
+    ini.WriteInteger("Child", "Width", width());
+    ini.WriteInteger("Child", "Height", height());
+    ini.WriteInteger("Child", "Top", y());
+    ini.WriteInteger("Child", "Left", x());
+    const int state = isMaximized() ? 2 : isMinimized() ? 1 : 0;
+    ini.WriteInteger("Child", "WindowState", state);
+    ini.WriteInteger("Undo", "Count", UndoLevels);
+    ini.UpdateFile();  // a failure to write leaves the old settings
+}
+
+// ------------------------------------------------------------------- canvas
+
+void TChildForm::ReplaceCanvas(bool keepColorCoding)
+{
+    const bool grid = Canvas2d->ShowGrid;
+    const bool colorCoded = Canvas2d->ColorCodedLines;
+    const TDCanvas2d::SheetRect paper = Canvas2d->PaperRect;
+    const TDCanvas2d::SheetRect frame = Canvas2d->PageFrameRect;
+    const bool pageFrame = Canvas2d->ShowPageFrame;
+    const int majorEvery = Canvas2d->GridMajorEvery;
+
+    Canvas2d = std::make_unique<TDCanvas2d>(PaintWidth(), PaintHeight(), PageData->Palette.get());
+    BindDocumentToCanvas();
+    Canvas2d->OverlayCanvas = screen_.get();
+    Canvas2d->GridOrigin = TDCanvas2d::PointD{PageData->Page->gridX0, PageData->Page->gridY0};
+    Canvas2d->GridPitch = TDCanvas2d::PointD{PageData->Page->gridDx, PageData->Page->gridDy};
+    Canvas2d->ShowGrid = grid;
+    Canvas2d->GridMajorEvery = majorEvery;
+    if (keepColorCoding)
+        Canvas2d->ColorCodedLines = colorCoded;
+    Canvas2d->PaperRect = paper;
+    Canvas2d->PageFrameRect = frame;
+    Canvas2d->ShowPageFrame = host_ != nullptr ? host_->ActionChecked("ShowPrintAreaAction") : pageFrame;
+}
+
+void TChildForm::BindDocumentToCanvas()
+{
+    // The document makes its thumbnail list anew after a change of its
+    // pictures: the canvas is handed the current one before every render.
+    Canvas2d->TextureList = &PageData->Thumbnails();
+    Canvas2d->ImageStore = PageData->Images.get();
+}
+
+void TChildForm::RebuildScreenCanvas()
+{
+    const bool hadHeight = std::fabs(Canvas2d->Window.bottom - Canvas2d->Window.top) > 1e-6 &&
+                           std::fabs(ViewRect[1] - ViewRect[3]) > 1e-6;
+    screen_->Resize(PaintWidth(), PaintHeight());
+    ReplaceCanvas(false);
+    Canvas2d->SetViewport(0, 0, PaintWidth(), PaintHeight());
+    if (hadHeight)
+        Canvas2d->SetWindow(ViewRect[0], ViewRect[1], ViewRect[2], ViewRect[3]);
+    else
+        FitViewToSheet();
+    NeedsRender = true;
+    RedrawView(true);
+}
+
+// --------------------------------------------------------------- activation
+
+void TChildForm::TakePickerAttributes()
+{
+    if (host_ == nullptr)
+        return;
+    const TPickerAttributes a = host_->PickerAttributes();
+    TGPage* page = PageData->Page.get();
+    page->penColor = a.penColor;
+    page->brushColor = a.brushColor;
+    page->fontColor = a.fontColor;
+    page->lineType = std::uint8_t(a.lineType);
+    const int index = a.penWidthIndex >= 0 && a.penWidthIndex <= 10 ? a.penWidthIndex : 1;
+    page->penWidth = host_->PenWidth(index);
+}
+
+void TChildForm::FormActivate()
+{
+    if (host_ != nullptr) {
+        TChildForm* last = host_->LastDeactivatedForm();
+        if (last != nullptr && last != this) {
+            ReissueToolPrompt();
+            RefreshLayerTabs();
+            host_->SwitchedToWindow(this);
+        }
+        TakePickerAttributes();
+        host_->ShowPageAttributes(this);
+        Canvas2d->ShowPageFrame = host_->ActionChecked("ShowPrintAreaAction");
+        host_->SetActionChecked("ShowGridAction", Canvas2d->ShowGrid);
+    }
+    if (!UndoList.empty())
+        EnableUndo(true);
+    ReleaseTick = 0;
+    InputEnabled = true;
+}
+
+void TChildForm::FormDeactivate()
+{
+    InputEnabled = false;
+    if (host_ != nullptr)
+        host_->SetLastDeactivatedForm(this);
+}
+
+// ----------------------------------------------------------------- captions
+
+AnsiString TChildForm::UpdatePaperCaption(double width, double height, double scale)
+{
+    const AnsiString hint =
+        Sjis(u8"用紙-") + Formatted(Sjis(u8"%.2f×%.2f S=1/%.1f").c_str(), width, height, scale);
+    SheetSizeButton->setToolTip(Cp932ToQString(hint));
+    if (host_ != nullptr) {
+        if (TGLayar* layer = PageData ? PageData->CurrentLayer() : nullptr)
+            host_->SetStatusText(2, Sjis(u8"ﾚｲﾔ 1/") + FloatToStr(layer->scale));
+        host_->SetStatusText(1, hint);
+    }
+    return hint;
+}
+
+AnsiString TChildForm::UpdateGridCaption(double pitchX, double pitchY)
+{
+    const AnsiString hint =
+        Sjis(u8"グリッド-") + Formatted(Sjis(u8"%.1f×%.1f").c_str(), pitchX, pitchY);
+    if (host_ != nullptr)
+        host_->SetActionHint("ShowGridAction", hint);
+    return hint;
+}
+
+bool TChildForm::RefreshLayerTabs()
+{
+    if (TabControl1 == nullptr)
+        return false;
+    const QSignalBlocker block(TabControl1);
+    TabControl1->setUpdatesEnabled(false);
+    try {
+        while (TabControl1->count() > 0)
+            TabControl1->removeTab(0);
+        PageData->ForEachLayer([this](TGLayar* layer, int) {
+            TabControl1->addTab(Cp932ToQString(layer->layerName));
+        });
+        if (PageData->Page->writeLayer >= 0 && PageData->Page->writeLayer < TabControl1->count())
+            TabControl1->setCurrentIndex(PageData->Page->writeLayer);
+    } catch (...) {
+        TabControl1->setUpdatesEnabled(true);
+        TabControl1->update();
+        return false;
+    }
+    TabControl1->setUpdatesEnabled(true);
+    TabControl1->update();
+    if (TGLayar* layer = PageData->CurrentLayer(); layer != nullptr && host_ != nullptr) {
+        host_->SetStatusText(2, Sjis(u8"ﾚｲﾔ 1/") + FloatToStr(layer->scale));
+        host_->SetStatusText(1, QStringToCp932(SheetSizeButton->toolTip()));
+    }
+    return true;
+}
+
+void TChildForm::ShowPrompt(const AnsiString& text)
+{
+    if (host_ != nullptr)
+        host_->SetStatusText(0, text);
+}
+
+void TChildForm::ShowCursorHint(int x, int y, const AnsiString& text)
+{
+    HintLabel->setText(Cp932ToQString(text));
+    HintLabel->adjustSize();
+    HintLabel->move(x + 10, y - HintLabel->height());
+    HintLabel->show();
+    QTimer::singleShot(500, HintLabel, &QWidget::hide);
+}
+
+// --------------------------------------------------------------- tool modes
+
+void TChildForm::UncheckPointSearch()
+{
+    if (host_ == nullptr)
+        return;
+    host_->SetActionChecked("GetAPointAction", false);
+    host_->SetActionChecked("GetBPointAction", false);
+}
+
+void TChildForm::SetToolMode(int mode, const AnsiString& prompt)
+{
+    UncheckPointSearch();
+    InterruptDepth = 0;
+    ToolMode = std::uint8_t(mode);
+    ToolSubStep = 0;
+    ToolPrompt = prompt;
+    ShowPrompt(prompt);
+    if (host_ != nullptr)
+        host_->ResetBasePoint(false);
+}
+
+void TChildForm::PushToolMode(int mode, const AnsiString& prompt)
+{
+    UncheckPointSearch();
+    ++InterruptDepth;
+    if (InterruptDepth > kToolModeStackSize - 1) {
+        ShowMessage(TooManyInterruptsText());
+        InterruptDepth = 0;
+    }
+    ToolModeStack[InterruptDepth] = TToolModeEntry{ToolMode, ToolSubStep, ToolPrompt};
+    ShowPrompt(prompt);
+    ToolMode = std::uint8_t(mode);
+    ToolSubStep = 0;
+    ToolPrompt = prompt;
+}
+
+void TChildForm::PopToolMode()
+{
+    UncheckPointSearch();
+    const int depth = std::clamp(InterruptDepth, 0, kToolModeStackSize - 1);
+    const TToolModeEntry& saved = ToolModeStack[depth];
+    ToolMode = saved.mode;
+    ToolSubStep = saved.subStep;
+    ToolPrompt = saved.prompt;
+    ShowPrompt(saved.prompt);
+    InterruptDepth = std::max(0, InterruptDepth - 1);
+}
+
+void TChildForm::ReissueToolPrompt()
+{
+    if (ToolMode < 50 || ToolMode > 186)
+        return;
+    const TToolStepBack* row = FindReissueStep(ToolMode);
+    if (row == nullptr)
+        return;
+    if (row->after)
+        PageData->DeselectAll();
+    SetToolMode(row->set, Sjis(row->prompt));
+    if (row->resetUndo)
+        ResetUndoIfAtStart();
+    RedrawView(false);
+}
+
+void TChildForm::StepMultiPointBack(int firstMode, const char* firstPrompt, const AnsiString& laterPrompt,
+                                    bool anchorRubber)
+{
+    const int n = MultiPointCount;
+    if (n <= 1) {
+        SetToolMode(firstMode, Sjis(firstPrompt));
+        ResetUndoIfAtStart();
+    } else {
+        SetToolMode(ToolMode, laterPrompt);
+        if (anchorRubber && n - 2 >= 0 && n - 2 < 50) {
+            InputPoints[1] = MultiPoints[n - 2].x;
+            InputPoints[3] = MultiPoints[n - 2].y;
+        }
+    }
+    MultiPointCount = std::max(0, n - 1);
+    RedrawView(false);
+}
+
+bool TChildForm::StepToolBack()
+{
+    const int mode = ToolMode;
+    if (IsInterruptAwaitingFirstInput(mode)) {
+        PopToolMode();
+        RedrawView(false);
+        return false;
+    }
+    if (UndoRestoresDocumentIn(mode))
+        return true;
+    if (const TToolStepBack* row = FindUndoStep(mode)) {
+        SetToolMode(row->set, Sjis(row->prompt));
+        if (row->after)
+            RedrawView(false);
+        if (row->resetUndo)
+            ResetUndoIfAtStart();
+        return false;
+    }
+    switch (mode) {
+    case 97: {
+        const AnsiString later = Sjis(u8"第 ") + IntToStr(MultiPointCount) +
+                                 Sjis(u8" 辺を指定してください。<L>辺指示  <Enter>又は開始辺を指定で終了");
+        StepMultiPointBack(96, reinterpret_cast<const char*>(u8"開始辺を指定してください。<L>辺指定"), later,
+                           false);
+        break;
+    }
+    case 99:
+    case 121:
+    case 166:
+        StepMultiPointBack(mode == 99 ? 98 : mode == 121 ? 120 : 165,
+                           reinterpret_cast<const char*>(u8"始点を指定してください。<L>任意点 <R>検索点"),
+                           Sjis(u8"次点を指定してください。<L>任意点 <R>検索点 <Enter>又は始点を指定で終了"), true);
+        break;
+    case 186:
+        if (MultiPointCount > 1) {
+            --MultiPointCount;
+            SetToolMode(186, Sjis(u8"次点を指定してください。<L>任意点 <R>検索点"));
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void TChildForm::SetToolHandler(int mode, TToolMouseHandler handler)
+{
+    if (mode >= 0 && mode < kToolModeCount)
+        HandlerTable()[std::size_t(mode)] = std::move(handler);
+}
+
+const TToolMouseHandler& TChildForm::ToolHandler(int mode)
+{
+    static const TToolMouseHandler none;
+    return mode >= 0 && mode < kToolModeCount ? HandlerTable()[std::size_t(mode)] : none;
+}
+
+// -------------------------------------------------------------------- mouse
+
+void TChildForm::SCMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y)
+{
+    if (!InputEnabled)
+        return;
+    PressPoint = QPoint(x, y);
+    LeftDown = button == Qt::LeftButton;
+    RightDown = button == Qt::RightButton;
+}
+
+void TChildForm::SCMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int, int)
+{
+    if (!InputEnabled)
+        return;
+    LeftDown = RightDown = false;
+    if (const TToolMouseHandler& handler = ToolHandler(ToolMode))
+        handler(*this, button, shift, PressPoint.x(), PressPoint.y());
+}
+
+// ------------------------------------------------------------------ figures
+
+void TChildForm::ClearPickedFigures()
+{
+    LastAdded = nullptr;
+    PickedSen = PickedSen2 = nullptr;
+    PickedEnko = nullptr;
+    PickedSunpou = nullptr;
+    PickedMoji = nullptr;
+    PickedPolygon = PickedPolygon2 = nullptr;
+    PickedSikaku = nullptr;
+    PickedPath = nullptr;
+}
+
+void TChildForm::ClearPlacementList()
+{
+    for (TZukei* figure : PlacementList)
+        delete figure;
+    PlacementList.clear();
+}

@@ -1,0 +1,269 @@
+#pragma once
+// TChildForm: the window of one open drawing. It owns the document, the
+// screen canvas that renders it into a back buffer, the undo snapshots and
+// the state of the input machine, and shows the drawing on its paint box
+// `SC` with the scroll bars and the layer tabs around it. It reaches the
+// main window that hosts it only through TChildHost (editor/childhost.h).
+//
+// Mouse input reaches the tools through the handler table (SetToolHandler):
+// the release on the paint box is handed to the handler of the current tool
+// mode; modes without a handler ignore it.
+
+#include "editor/childhost.h"
+#include "geometry/records.h"
+#include "figures/zukei.h"
+#include "platform/ansistring.h"
+#include "platform/surface.h"
+
+#include <QPoint>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QScrollBar;
+class QTabBar;
+class QToolButton;
+class TDCanvas2d;
+class TEnko;
+class TDPath;
+class TMixStream;
+class TMoji;
+class TPageData;
+class TPolygon;
+class TSen;
+class TSikaku;
+class TSunpou;
+class TChildForm;
+
+// A tool's mouse handler: the button, the modifiers and the press point in
+// paint-box pixels.
+using TToolMouseHandler = std::function<void(TChildForm& form, Qt::MouseButton button,
+                                             Qt::KeyboardModifiers shift, int x, int y)>;
+inline constexpr int kToolModeCount = 190;
+
+// The paint box: shows the window's screen picture and hands mouse input to
+// the window.
+class TPaintBoxSC : public QWidget {
+public:
+    explicit TPaintBoxSC(TChildForm* form);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    TChildForm* form_;
+};
+
+// Scroll bar events as the bars report them.
+enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
+
+class TChildForm : public QWidget {
+public:
+    // The window with a new empty document whose sheet is the printer's
+    // paper; host may be null.
+    explicit TChildForm(TChildHost* host = nullptr, QWidget* parent = nullptr);
+    ~TChildForm() override;
+    TChildForm(const TChildForm&) = delete;
+    TChildForm& operator=(const TChildForm&) = delete;
+
+    TChildHost* Host() const { return host_; }
+    void SetHost(TChildHost* host) { host_ = host; }
+
+    // ------------------------------------------------------ window (6.101)
+    void LoadWindowSettings();
+    int CurrentPaperNo();
+    void SaveWindowSettings();
+    void RebuildScreenCanvas();
+    void FormActivate();
+    void FormDeactivate();
+    AnsiString UpdatePaperCaption(double width, double height, double scale);
+    AnsiString UpdateGridCaption(double pitchX, double pitchY);
+    bool RefreshLayerTabs();
+    void ShowPrompt(const AnsiString& text);
+    void ShowCursorHint(int x, int y, const AnsiString& text);
+
+    // ---------------------------------------------------- tool modes (6.102)
+    void SetToolMode(int mode, const AnsiString& prompt);
+    void PushToolMode(int mode, const AnsiString& prompt);
+    void PopToolMode();
+    void ShowStepText(const AnsiString&) {}
+    void ReissueToolPrompt();
+    // Undo's first stage; true when the document snapshot is to be
+    // restored.
+    bool StepToolBack();
+    static void SetToolHandler(int mode, TToolMouseHandler handler);
+    static const TToolMouseHandler& ToolHandler(int mode);
+
+    // ----------------------------------------------------------- undo (6.104)
+    void PushUndo(const AnsiString& caption);
+    void Undo();
+    bool RestoreSnapshot();
+    void ReplaceDocument(const TPageData& document);
+    void ClearUndoList();
+    void DropOldestSnapshot();
+    void DropNewestSnapshot();
+    void ResetUndoIfAtStart();
+    void EnableUndo(bool on);
+    void EnableRedo(bool on);
+    int UndoCount() const { return int(UndoList.size()); }
+
+    // ------------------------------------------------------- view (6.105)
+    void RedrawView(bool rerender);
+    void ToggleGrid();
+    void MoveView(int code, double fraction);
+    void FitViewToSheet();
+    void FitViewAndRedraw();
+    void CenterViewOn(double x, double y);
+    void ReprojectInputPoints();
+    // Scroll bar events; the bars are put back to their middle afterwards.
+    void ScrollBar1Scroll(TScrollCode code, int position);
+    void ScrollBar2Scroll(TScrollCode code, int position);
+    void SCPaint();
+    // A wheel step: down zooms in, up zooms out; at most one per 500 ms.
+    void MouseWheelStep(bool down);
+    void TakePrinterPaperSize();
+    // The paper and grid dialogs, through the host.
+    void SheetSizeButtonClick();
+    void GridButtonClick();
+    // The main window's home and zoom actions, then a redraw.
+    void HomeButtonClick();
+    void ZoomInButtonClick();
+    void ZoomOutButtonClick();
+
+    // ------------------------------------------------ keyboard (6.106)
+    void FormKeyUp(int key, Qt::KeyboardModifiers shift);
+    void FinishInput();
+    void TransformSelection(double bx, double by, double dx, double dy, double sx, double sy,
+                            double angle);
+    void TransformSelectedVertices(double bx, double by, double dx, double dy, double sx,
+                                   double sy, double angle);
+    // Finishers of the multi-point tools; the drawing tools fill them.
+    std::function<void(TChildForm&)> FinishPolygonInput;
+    std::function<void(TChildForm&)> FinishPolyLineInput;
+    std::function<void(TChildForm&, const XY* points, int count)> FinishPolyBezierInput;
+    std::function<void(TChildForm&, bool)> FinishDoubleLineInput;
+    std::function<void(TChildForm&)> FillHatch;
+    // Draws the selection marks of the current mode and the base-point
+    // marker over the shown picture (the picking tools fill it).
+    std::function<void(TChildForm&)> DrawSelectionMarks;
+    std::function<void(TChildForm&)> DrawBasePointMarker;
+
+    // Mouse on the paint box (the gestures come with the tools).
+    void SCMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void SCMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void SCPanelResize();
+
+    // The picture shown on SC (back buffer copy plus marks).
+    const DrawingSurface& ScreenPicture() const { return *screen_; }
+    QWidget* PaintBox() const { return SC; }
+    QScrollBar* VerticalBar() const { return ScrollBar1; }
+    QScrollBar* HorizontalBar() const { return ScrollBar2; }
+    QTabBar* LayerTabs() const { return TabControl1; }
+    QToolButton* SheetButton() const { return SheetSizeButton; }
+
+    // Forgets every figure the tools picked: they belong to the document and
+    // must not outlive it.
+    void ClearPickedFigures();
+
+    // ------------------------------------------------------------ fields
+    TZukei* LastAdded = nullptr;
+    TALine PickedSegment{}, BisectorSegment{}, OffsetSegment{};
+    TAArc PickedArc{};
+    TSen* PickedSen = nullptr;
+    TSen* PickedSen2 = nullptr;
+    TEnko* PickedEnko = nullptr;
+    TSunpou* PickedSunpou = nullptr;
+    TMoji* PickedMoji = nullptr;
+    TPolygon* PickedPolygon = nullptr;
+    TPolygon* PickedPolygon2 = nullptr;
+    TSikaku* PickedSikaku = nullptr;
+    TDPath* PickedPath = nullptr;
+    XY PickedVertex{}, PickedVertex2{};
+    std::array<TAArc, 50> PickedArcs{};
+    std::array<TALine, 50> PickedLines{};
+    XYZ MultiPoints[50]{};
+    int MultiPointCount = 0;
+    int UndoLevels = 4;
+    double PreviewZoom = 4.0;
+    std::uint32_t ReleaseTick = 0;
+    bool LeftDown = false, RightDown = false;
+    bool GestureBoxShown = false;
+    bool NeedsRender = true;
+    int PickedHandle = -1;
+    QPoint GestureOrigin, GestureCorner;
+    QPoint RubberA, RubberB, RubberCursor;
+    QPoint PressPoint;
+    double InputPoints[8]{};
+    double ViewRect[4]{};
+    double PreviousView[4]{};
+    double GestureLength = 0.0;
+    double PaperWidthMm = 297.0, PaperHeightMm = 210.0;
+    int PaperNo = 9;
+    bool PaperPortrait = false;
+    QPoint ReleasePoint;
+    int InterruptDepth = 0;
+    std::uint32_t LastWheelTick = 0;
+    bool WheelBusy = false;
+    std::unique_ptr<TDCanvas2d> Canvas2d;
+    int UndoCursor = 0;
+    std::vector<std::unique_ptr<TPageData>> UndoList;
+    std::unique_ptr<TPageData> PageData;
+    bool InputPending = false;
+    bool InputEnabled = true;
+    double PendingImageWidth = 128.0, PendingImageHeight = 128.0;
+    AnsiString PendingImageFile;
+    TList PlacementList;  // owned
+    std::unique_ptr<TMixStream> ContainerStream;
+    double DragStart[2]{}, DragLast[2]{};
+    std::int16_t MacroKey = 0;
+    AnsiString MacroFile;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    friend class TPaintBoxSC;
+    // A new canvas of the paint box's size for the current document, with
+    // the grid, colour-coding, paper and page frame of the old one.
+    void ReplaceCanvas(bool keepColorCoding);
+    // Clears the snapshots, disables Undo and resets its caption.
+    void EmptyUndoList();
+    void BindDocumentToCanvas();
+    void UncheckPointSearch();
+    void StepMultiPointBack(int firstMode, const char* firstPrompt, const AnsiString& laterPrompt,
+                            bool anchorRubber);
+    void OnBarAction(QScrollBar* bar, int action);
+    void ScrollBy(bool vertical, TScrollCode code, int position);
+    void InstallDocument(std::unique_ptr<TPageData> document);
+    void TakePickerAttributes();
+    void ClearPlacementList();
+    void ShowScreen();  // the screen picture to SC
+    void StoreViewRect();  // the canvas's world window, kept for a rebuild
+    int PaintWidth() const;
+    int PaintHeight() const;
+    void SetViewActionsEnabled(bool on);
+
+    TChildHost* host_ = nullptr;
+    QWidget* SCPanel = nullptr;
+    TPaintBoxSC* SC = nullptr;
+    QScrollBar* ScrollBar1 = nullptr;  // vertical
+    QScrollBar* ScrollBar2 = nullptr;  // horizontal
+    QTabBar* TabControl1 = nullptr;
+    QToolButton* SheetSizeButton = nullptr;
+    QLabel* HintLabel = nullptr;
+    std::unique_ptr<DrawingSurface> screen_;  // what SC shows
+    bool shown_ = false;
+    bool wheelStepTaken_ = false;  // LastWheelTick holds an accepted step
+    bool painting_ = false;
+};

@@ -1,0 +1,202 @@
+// Keys of a document window: Enter finishes the current tool's input or
+// applies the option bar's transform to the selection; arrows pan; Delete,
+// Tab and Shift+Tab run the main window's commands; Shift+Esc reaches a
+// waiting macro.
+
+#include "editor/childform.h"
+
+#include "document/pagedata.h"
+#include "editor/toolmode.h"
+#include "figures/layers.h"
+#include "geometry/intersections.h"
+#include "platform/encoding.h"
+#include "platform/prompter.h"
+
+#include <QKeyEvent>
+
+#include <cmath>
+#include <numbers>
+
+void TChildForm::keyReleaseEvent(QKeyEvent* event)
+{
+    FormKeyUp(event->key(), event->modifiers());
+    event->accept();
+}
+
+void TChildForm::FormKeyUp(int key, Qt::KeyboardModifiers shift)
+{
+    const Qt::KeyboardModifiers held = shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const bool none = held == Qt::NoModifier;
+    auto run = [this](const char* action) {
+        if (host_ != nullptr)
+            host_->ExecuteAction(action);
+    };
+    auto runIfEnabled = [this, &run](const char* action, const char* handler) {
+        if (host_ != nullptr && host_->ActionEnabled(action))
+            run(handler);
+    };
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (none)
+            FinishInput();
+        break;
+    // The picture moves with the key: the window goes the other way.
+    case Qt::Key_Right:
+        if (none)
+            run("ShowMoveLeftAction");
+        break;
+    case Qt::Key_Left:
+        if (none)
+            run("ShowMoveRightAction");
+        break;
+    case Qt::Key_Down:
+        if (none)
+            run("ShowMoveUpAction");
+        break;
+    case Qt::Key_Up:
+        if (none)
+            run("ShowMoveDownAction");
+        break;
+    case Qt::Key_Delete:
+        if (none)
+            runIfEnabled("EditDeleteAction", "EditDeleteAction");
+        break;
+    case Qt::Key_Tab:
+        if (none)
+            runIfEnabled("GetPropertyAction", "GetPropertyAction");
+        else if (held == Qt::ShiftModifier)
+            runIfEnabled("GetHideLayerAction", "GetHideLayerAction");
+        break;
+    case Qt::Key_Backtab:  // Shift+Tab as Qt reports it
+        if (held == Qt::ShiftModifier)
+            runIfEnabled("GetHideLayerAction", "GetHideLayerAction");
+        break;
+    case Qt::Key_Escape:
+        if (held == Qt::ShiftModifier) {
+            MacroKey = 27;
+            if (host_ != nullptr)
+                host_->RunMacroFile(this, MacroFile);
+            MacroKey = 0;
+        }
+        break;
+    default:
+        break;
+    }
+    if (DrawBasePointMarker)
+        DrawBasePointMarker(*this);
+}
+
+namespace {
+
+void TransformEach(TPageData& doc, bool selectVertices, double bx, double by, double dx, double dy, double sx,
+                   double sy, double angle)
+{
+    for (TZukei* figure : doc.Selection) {
+        if (selectVertices)
+            figure->SelectAllVertices(true);
+        figure->Transform(bx, by, dx, dy, sx, sy, angle, 0, doc.Reference.get());
+    }
+}
+
+}  // namespace
+
+void TChildForm::TransformSelection(double bx, double by, double dx, double dy, double sx, double sy,
+                                    double angle)
+{
+    TransformEach(*PageData, true, bx, by, dx, dy, sx, sy, angle);
+}
+
+void TChildForm::TransformSelectedVertices(double bx, double by, double dx, double dy, double sx, double sy,
+                                           double angle)
+{
+    TransformEach(*PageData, false, bx, by, dx, dy, sx, sy, angle);
+}
+
+void TChildForm::FinishInput()
+{
+    const TOptionValues o = host_ != nullptr ? host_->OptionValues() : TOptionValues{};
+    // A layer without a usable scale counts as 1/1: dividing by it would
+    // throw the selection to infinity.
+    double s = 1.0;
+    if (TGLayar* layer = PageData->CurrentLayer(); layer != nullptr && layer->scale > 0.0 &&
+                                                   std::isfinite(layer->scale))
+        s = layer->scale;
+    const double dx = o.dX / s, dy = o.dY / s;
+    const double a = o.angle * std::numbers::pi / 180.0;
+    const bool identity = dx == 0.0 && dy == 0.0 && o.sx == 1.0 && o.sy == 1.0 && a == 0.0;
+    auto setStep = [this](int mode, const char8_t* prompt) {
+        ToolMode = std::uint8_t(mode);
+        ToolPrompt = Sjis(prompt);
+        ShowPrompt(ToolPrompt);
+    };
+
+    switch (ToolMode) {
+    case 2:
+    case 15:
+    case 38:
+    case 62:
+    case 157:
+    case 188:
+    case 24:
+    case 33:
+    case 34:
+        if (!identity) {
+            PushUndo(Sjis(u8"図形編集"));
+            if (ToolMode == 24 || ToolMode == 33 || ToolMode == 34)
+                TransformSelectedVertices(o.baseX, o.baseY, dx, dy, o.sx, o.sy, a);
+            else
+                TransformSelection(o.baseX, o.baseY, dx, dy, o.sx, o.sy, a);
+            RedrawView(true);
+        }
+        break;
+    case 97: {
+        const int n = MultiPointCount;
+        double x = 0.0, y = 0.0, t = 0.0;
+        const bool crossing = n >= 1 && n <= 50 && n - 1 < int(PickedLines.size()) &&
+                              IntersectLinesParam(x, y, t, PickedLines[std::size_t(n - 1)], PickedLines[0]);
+        if (crossing) {
+            MultiPoints[n - 1].x = x;
+            MultiPoints[n - 1].y = y;
+            if (FinishPolygonInput)
+                FinishPolygonInput(*this);
+            setStep(96, u8"開始辺を指定してください。<L>辺指示");
+        } else {
+            ShowMessage(Sjis(u8"ポリゴンをクローズできませんでした。"));
+        }
+        break;
+    }
+    case 99:
+        if (FinishPolygonInput)
+            FinishPolygonInput(*this);
+        setStep(98, u8"始点を指定してください。<L>任意点 <R>検索点");
+        break;
+    case 121:
+        if (FinishPolyLineInput)
+            FinishPolyLineInput(*this);
+        break;
+    case 127:
+        if (MultiPointCount >= 2) {
+            XY points[51]{};
+            const int n = std::min(MultiPointCount, 50);
+            for (int i = 0; i < n; ++i)
+                points[i] = XY{MultiPoints[i].x, MultiPoints[i].y};
+            if (FinishPolyBezierInput)
+                FinishPolyBezierInput(*this, points, n);
+            setStep(126, u8"始点指定してください。<L>任意点 <R>検索点");
+            InputPending = false;
+        }
+        break;
+    case 166:
+        if (FinishDoubleLineInput)
+            FinishDoubleLineInput(*this, false);
+        break;
+    case 186:
+        if (FillHatch)
+            FillHatch(*this);
+        setStep(185, u8"始点を指定してください。<L>任意点 <R>検索点");
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,154 @@
+// Undo of a document window: whole copies of the document taken before
+// every change, restored newest first. There is no redo.
+
+#include "editor/childform.h"
+
+#include "document/pagedata.h"
+#include "editor/toolmode.h"
+#include "figures/layers.h"
+#include "platform/encoding.h"
+#include "render/canvas2d.h"
+
+#include <QTabBar>
+
+namespace {
+
+AnsiString UndoCaption() { return Sjis(u8"元に戻る(&U)"); }
+
+}  // namespace
+
+void TChildForm::EnableUndo(bool on)
+{
+    if (host_ != nullptr)
+        host_->SetActionEnabled("EditUndoAction", on);
+}
+
+void TChildForm::EnableRedo(bool on)
+{
+    if (host_ != nullptr)
+        host_->SetActionEnabled("EditRedoAction", on);
+}
+
+void TChildForm::ClearUndoList()
+{
+    for (auto& snapshot : UndoList)
+        snapshot->Clear();
+    UndoList.clear();
+}
+
+void TChildForm::DropOldestSnapshot()
+{
+    if (UndoList.empty())
+        return;
+    UndoList.front()->Clear();
+    UndoList.erase(UndoList.begin());
+}
+
+void TChildForm::DropNewestSnapshot()
+{
+    if (UndoList.empty())
+        return;
+    UndoList.back()->Clear();
+    UndoList.pop_back();
+}
+
+void TChildForm::EmptyUndoList()
+{
+    ClearUndoList();
+    EnableUndo(false);
+    if (host_ != nullptr)
+        host_->SetActionCaption("EditUndoAction", UndoCaption());
+}
+
+void TChildForm::ResetUndoIfAtStart()
+{
+    if (UndoCursor == 0)
+        EmptyUndoList();
+}
+
+void TChildForm::PushUndo(const AnsiString&)
+{
+    // Levels of 0 or less keep one snapshot.
+    const int levels = std::max(UndoLevels, 0);
+    if (UndoCursor >= levels)
+        for (int i = UndoCursor - levels; i > 0; --i)
+            DropOldestSnapshot();
+    UndoCursor = std::min(UndoCursor, int(UndoList.size()));
+    while (int(UndoList.size()) > UndoCursor)
+        DropNewestSnapshot();
+    UndoList.shrink_to_fit();
+    UndoList.push_back(std::make_unique<TPageData>(*PageData));
+    UndoCursor = int(UndoList.size());
+    EnableUndo(true);
+}
+
+void TChildForm::Undo()
+{
+    if (StepToolBack()) {
+        PageData->DeselectAll();
+        if (!RestoreSnapshot()) {
+            UndoCursor = 0;
+            EmptyUndoList();
+            EnableRedo(false);
+        } else {
+            --UndoCursor;
+            RedrawView(false);
+            // Nothing remains to go forward to: the list is emptied.
+            if (UndoCursor <= 0)
+                EmptyUndoList();
+        }
+    }
+    if (host_ != nullptr)
+        host_->SetActionChecked("ShowCuttingPreviewAction", Canvas2d->ColorCodedLines);
+}
+
+void TChildForm::InstallDocument(std::unique_ptr<TPageData> document)
+{
+    // The figures the tools hold belong to the document about to go.
+    ClearPickedFigures();
+    const TDCanvas2d::RectD view = Canvas2d->Window;
+    PageData->Clear();
+    PageData = std::move(document);
+
+    PageData->RebuildLayerTable();
+    PageData->RebuildThumbnails();
+    ReplaceCanvas(true);
+    if (host_ != nullptr)
+        host_->SetBasePoint(PageData->BasePoint[0], PageData->BasePoint[1]);
+    RefreshLayerTabs();
+    Canvas2d->SetViewport(0, 0, PaintWidth(), PaintHeight());
+    FitViewToSheet();
+    Canvas2d->SetWindow(view.left, view.top, view.right, view.bottom);
+    Canvas2d->Clear();
+    BindDocumentToCanvas();
+    PageData->DrawPage(Canvas2d.get(), false);
+    NeedsRender = false;
+    ReprojectInputPoints();
+}
+
+bool TChildForm::RestoreSnapshot()
+{
+    if (UndoList.empty()) {
+        EnableUndo(false);
+        EnableRedo(false);
+        return false;
+    }
+    if (UndoCursor < 1 || UndoCursor > int(UndoList.size())) {
+        EnableUndo(false);
+        return false;
+    }
+    EnableUndo(false);
+    EnableRedo(false);
+    InstallDocument(std::make_unique<TPageData>(*UndoList[std::size_t(UndoCursor - 1)]));
+    TakePickerAttributes();
+    if (host_ != nullptr)
+        host_->ShowPageAttributes(this);
+    EnableUndo(true);
+    EnableRedo(false);
+    return true;
+}
+
+void TChildForm::ReplaceDocument(const TPageData& document)
+{
+    InstallDocument(std::make_unique<TPageData>(document));
+}

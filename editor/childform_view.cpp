@@ -1,0 +1,400 @@
+// The view of a document window: rendering into the back buffer, showing it
+// on the paint box, and every pan and zoom of the world window.
+
+#include "editor/childform.h"
+
+#include "document/pagedata.h"
+#include "editor/toolmode.h"
+#include "output/pagemetrics.h"
+#include "figures/layers.h"
+#include "platform/clock.h"
+#include "platform/encoding.h"
+#include "platform/prompter.h"
+#include "render/canvas2d.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+
+// Nothing of the view may leave the square of +-2000 mm.
+constexpr double kViewLimit = 2000.0;
+
+const char* const kViewActions[] = {"ShowZoomInAction",   "ShowZoomOutAction", "ShowMoveLeftAction",
+                                    "ShowMoveRightAction", "ShowMoveUpAction",  "ShowMoveDownAction",
+                                    "ShowHomeAction"};
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
+void TChildForm::SetViewActionsEnabled(bool on)
+{
+    if (host_ == nullptr)
+        return;
+    for (const char* action : kViewActions)
+        host_->SetActionEnabled(action, on);
+}
+
+void TChildForm::ShowScreen()
+{
+    const DrawingSurface& back = *Canvas2d->Bitmap;
+    screen_->CopyFrom(back, 0, 0, back.Width(), back.Height(), 0, 0, back.Width(), back.Height());
+}
+
+void TChildForm::StoreViewRect()
+{
+    const TDCanvas2d::RectD& w = Canvas2d->Window;
+    ViewRect[0] = w.left;
+    ViewRect[1] = w.top;
+    ViewRect[2] = w.right;
+    ViewRect[3] = w.bottom;
+}
+
+void TChildForm::RedrawView(bool rerender)
+{
+    Canvas2d->SetPenMode(pmCopy);
+    Canvas2d->SetOverlayPenMode(pmCopy);
+    if (rerender) {
+        WaitCursor wait;
+        NeedsRender = false;
+        Canvas2d->Clear();
+        BindDocumentToCanvas();
+        PageData->DrawPage(Canvas2d.get(), host_ != nullptr && host_->ShowRealLineWidth());
+    }
+    ShowScreen();
+    if (DrawSelectionMarks)
+        DrawSelectionMarks(*this);
+    if (DrawBasePointMarker)
+        DrawBasePointMarker(*this);
+    Canvas2d->SetPenMode(pmCopy);
+    Canvas2d->SetOverlayPenMode(pmCopy);
+    StoreViewRect();
+    if (!painting_)
+        SC->update();
+}
+
+void TChildForm::SCPaint()
+{
+    painting_ = true;
+    Canvas2d->SetPenMode(pmCopy);
+    if (NeedsRender) {
+        if (Canvas2d->Bitmap->Width() != PaintWidth() || Canvas2d->Bitmap->Height() != PaintHeight())
+            Canvas2d->Resize(PaintWidth(), PaintHeight());
+        WaitCursor wait;
+        NeedsRender = false;
+        Canvas2d->Clear();
+        BindDocumentToCanvas();
+        PageData->DrawPage(Canvas2d.get(), false);
+        ShowScreen();
+    } else {
+        RedrawView(false);
+    }
+    StoreViewRect();
+    painting_ = false;
+}
+
+void TChildForm::ToggleGrid()
+{
+    Canvas2d->ShowGrid = !Canvas2d->ShowGrid;
+    RedrawView(true);
+}
+
+void TChildForm::MoveView(int code, double fraction)
+{
+    SetViewActionsEnabled(false);
+    const TDCanvas2d::RectD old = Canvas2d->Window;
+    double l = old.left, t = old.top, r = old.right, b = old.bottom;
+    const double w = r - l;
+    const double h = b - t;  // negative: top is the largest y
+    const double cx = (l + r) / 2.0, cy = (t + b) / 2.0;
+    auto zoom = [&](double k) {
+        l = cx + k * (l - cx);
+        r = cx + k * (r - cx);
+        t = cy + k * (t - cy);
+        b = cy + k * (b - cy);
+    };
+    bool change = true;
+    switch (code) {
+    case 1: l -= w * fraction; r -= w * fraction; break;
+    case 2: l += w * fraction; r += w * fraction; break;
+    case 3: t += h * fraction; b += h * fraction; break;
+    case 4: t -= h * fraction; b -= h * fraction; break;
+    case 5: zoom(0.8); break;
+    case 6: zoom(1.2); break;
+    default: change = false; break;
+    }
+    const bool outside = l < -kViewLimit || r > kViewLimit || b < -kViewLimit || t > kViewLimit;
+    if (change && !outside) {
+        try {
+            Canvas2d->SetWindow(l, t, r, b);
+            RedrawView(true);
+            ReprojectInputPoints();
+        } catch (...) {
+            Canvas2d->SetWindow(old.left, old.top, old.right, old.bottom);
+            RedrawView(true);
+            ReprojectInputPoints();
+        }
+    }
+    SetViewActionsEnabled(true);
+}
+
+void TChildForm::FitViewToSheet()
+{
+    const TGPage& page = *PageData->Page;
+    const double x1 = page.left, y1 = page.top, x2 = page.left + page.width, y2 = page.top + page.height;
+    Canvas2d->PaperRect.width = std::fabs(x2 - x1);
+    Canvas2d->PaperRect.height = std::fabs(y2 - y1);
+    Canvas2d->GridOrigin = TDCanvas2d::PointD{page.gridX0, page.gridY0};
+    Canvas2d->GridPitch = TDCanvas2d::PointD{page.gridDx, page.gridDy};
+
+    const TDCanvas2d::RectD& w = Canvas2d->Window;
+    const double wh = std::fabs(w.bottom - w.top);
+    double a = wh < 1e-6 ? 1.0 : std::fabs(w.right - w.left) / wh;
+    Canvas2d->SetViewport(0, 0, PaintWidth(), PaintHeight());
+    double hw = std::fabs(x1 - x2) / 2.0, hh = std::fabs(y1 - y2) / 2.0;
+    double b = hh < 1e-6 ? 1.0 : hw / hh;
+    if (a < 1e-6)
+        a = 1.0;
+    if (b < 1e-6)
+        b = 1.0;
+    if (hh < hw)
+        hh = hh * b / a;
+    else
+        hw = hw / b * a;
+    const double cx = (x1 + x2) / 2.0, cy = (y1 + y2) / 2.0;
+    Canvas2d->SetWindow(cx - 1.2 * hw, cy - 1.2 * hh, cx + 1.2 * hw, cy + 1.2 * hh);
+}
+
+void TChildForm::FitViewAndRedraw()
+{
+    FitViewToSheet();
+    RedrawView(true);
+}
+
+void TChildForm::CenterViewOn(double x, double y)
+{
+    SetViewActionsEnabled(false);
+    const TDCanvas2d::RectD w = Canvas2d->Window;
+    PreviousView[0] = w.left;
+    PreviousView[1] = w.top;
+    PreviousView[2] = w.right;
+    PreviousView[3] = w.bottom;
+    const double hw = std::fabs(w.right - w.left) / 2.0, hh = std::fabs(w.top - w.bottom) / 2.0;
+    const bool outside =
+        x - hw < -kViewLimit || x + hw > kViewLimit || y - hh < -kViewLimit || y + hh > kViewLimit;
+    if (!outside) {
+        Canvas2d->SetWindow(x - hw, y - hh, x + hw, y + hh);
+        RedrawView(true);
+        ReprojectInputPoints();
+    }
+    SetViewActionsEnabled(true);
+}
+
+void TChildForm::ReprojectInputPoints()
+{
+    auto pixel = [this](double x, double y) {
+        Canvas2d->WorldToScreen(x, y);
+        return QPoint(int(std::floor(x + 0.5)), int(std::floor(y + 0.5)));
+    };
+    RubberA = pixel(InputPoints[0], InputPoints[2]);
+    RubberB = pixel(InputPoints[1], InputPoints[3]);
+    RubberCursor = RubberB;
+}
+
+// ------------------------------------------------------------- scroll bars
+
+void TChildForm::ScrollBy(bool vertical, TScrollCode code, int position)
+{
+    const int back = vertical ? 4 : 1;   // up / left
+    const int ahead = vertical ? 3 : 2;  // down / right
+    switch (code) {
+    case scLineUp: MoveView(back, 0.1); break;
+    case scLineDown: MoveView(ahead, 0.1); break;
+    case scPageUp: MoveView(back, 0.25); break;
+    case scPageDown: MoveView(ahead, 0.25); break;
+    case scPosition: MoveView(position < 50 ? back : ahead, std::abs(position - 50) * 0.01); break;
+    default: break;
+    }
+    QScrollBar* bar = vertical ? ScrollBar1 : ScrollBar2;
+    const QSignalBlocker block(bar);
+    bar->setSliderPosition(50);
+    bar->setValue(50);
+}
+
+void TChildForm::ScrollBar1Scroll(TScrollCode code, int position) { ScrollBy(true, code, position); }
+void TChildForm::ScrollBar2Scroll(TScrollCode code, int position) { ScrollBy(false, code, position); }
+
+void TChildForm::OnBarAction(QScrollBar* bar, int action)
+{
+    TScrollCode code = scTrack;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: code = scLineUp; break;
+    case QAbstractSlider::SliderSingleStepAdd: code = scLineDown; break;
+    case QAbstractSlider::SliderPageStepSub: code = scPageUp; break;
+    case QAbstractSlider::SliderPageStepAdd: code = scPageDown; break;
+    case QAbstractSlider::SliderToMinimum: code = scTop; break;
+    case QAbstractSlider::SliderToMaximum: code = scBottom; break;
+    default: return;  // thumb moves: the release decides
+    }
+    if (code == scTop || code == scBottom) {
+        bar->setSliderPosition(50);
+        return;
+    }
+    ScrollBy(bar == ScrollBar1, code, 50);
+}
+
+// -------------------------------------------------------------------- wheel
+
+void TChildForm::MouseWheelStep(bool down)
+{
+    const std::uint32_t now = GetTickCount();
+    if (wheelStepTaken_ && std::uint32_t(now - LastWheelTick) < 500u)
+        return;
+    WheelBusy = true;
+    LastWheelTick = now;
+    wheelStepTaken_ = true;
+    MoveView(down ? 5 : 6, 0.125);
+    WheelBusy = false;
+}
+
+void TChildForm::wheelEvent(QWheelEvent* event)
+{
+    event->accept();
+    const int dy = event->angleDelta().y();
+    if (dy != 0)
+        MouseWheelStep(dy < 0);
+}
+
+void TChildForm::TakePrinterPaperSize()
+{
+    PrinterPageInfo info;
+    GetPrinterPageInfo(&info);
+    Canvas2d->PageFrameRect.width = info.printableWidthMm;
+    Canvas2d->PageFrameRect.height = info.printableHeightMm;
+}
+
+// ------------------------------------------------------------------ dialogs
+
+void TChildForm::SheetSizeButtonClick()
+{
+    if (host_ == nullptr)
+        return;
+    TGPage& page = *PageData->Page;
+    TSheetSizeValues v;
+    v.originX = std::fabs(page.left);
+    v.originY = std::fabs(page.top);
+    v.width = page.width;
+    v.height = page.height;
+    v.printableWidth = Canvas2d->PageFrameRect.width;
+    v.printableHeight = Canvas2d->PageFrameRect.height;
+    v.scale = page.scale;
+    if (!host_->EditSheetSize(v))
+        return;
+    // A sheet without a size would leave nothing to fit the view to.
+    if (std::isfinite(v.originX) && std::isfinite(v.originY) && v.width >= 1.0 && v.height >= 1.0 &&
+        std::isfinite(v.width) && std::isfinite(v.height)) {
+        page.left = v.originX;
+        page.top = v.originY;
+        page.width = v.width;
+        page.height = v.height;
+    }
+    const double s = page.scale;
+    double scale = v.scale;
+    if (!(scale > 0.0) || !std::isfinite(scale)) {
+        ShowMessage(Sjis(u8"縮尺が不正です。縮尺を元の数値に戻します"));
+        scale = s;
+    }
+    double r = s / scale;
+    if (!(r > 0.0) || r < 0.001 || r > 1000.0) {
+        ShowMessage(Sjis(u8"倍率が不正です。縮尺を元の数値に戻します"));
+        scale = s;
+        r = 1.0;
+    }
+    if (scale != s) {
+        page.SelectAllVertices(true);
+        page.Transform(0.0, 0.0, 0.0, 0.0, r, r, 0.0, 0, PageData->Reference.get());
+        page.SelectAllVertices(false);
+    }
+    if (TGLayar* layer = PageData->CurrentLayer())
+        layer->scale = scale;
+    page.scale = scale;
+    UpdatePaperCaption(page.width, page.height, scale);
+    Canvas2d->PaperRect = TDCanvas2d::SheetRect{page.left, page.top, page.height, page.width};
+    Canvas2d->PageFrameRect.width = v.printableWidth;
+    Canvas2d->PageFrameRect.height = v.printableHeight;
+    FitViewToSheet();
+    RedrawView(true);
+    UpdateGridCaption(page.gridDx * scale, page.gridDy * scale);
+}
+
+void TChildForm::GridButtonClick()
+{
+    if (host_ == nullptr)
+        return;
+    TGPage& page = *PageData->Page;
+    if (!(page.scale > 0.0))
+        page.scale = 1.0;
+    const double s = page.scale;
+    TGridValues v;
+    v.originX = Canvas2d->GridOrigin.x;
+    v.originY = Canvas2d->GridOrigin.y;
+    v.width = Canvas2d->GridPitch.x * s;
+    v.height = Canvas2d->GridPitch.y * s;
+    v.divisions = Canvas2d->GridMajorEvery;
+    if (!host_->EditGrid(v))
+        return;
+    const double px = v.width / s, py = v.height / s;
+    // What is no number at all counts as too small.
+    if (!(px >= 1.0) || !(py >= 1.0)) {
+        MessageDlg(Sjis(u8"グリッドサイズが小さすぎます。\n用紙の縮尺と関連付けてください。\n設定を取り消します"),
+                   MessageKind::Information, MessageButtons::Ok);
+        return;
+    }
+    if (px > 100000.0 || py > 100000.0) {
+        MessageDlg(Sjis(u8"グリッドサイズが大きすぎます。\n用紙の縮尺と関連付けてください。\n設定を取り消します"),
+                   MessageKind::Information, MessageButtons::Ok);
+        return;
+    }
+    page.gridX0 = v.originX;
+    page.gridY0 = v.originY;
+    page.gridDx = px;
+    page.gridDy = py;
+    Canvas2d->GridOrigin = TDCanvas2d::PointD{page.gridX0, page.gridY0};
+    Canvas2d->GridPitch = TDCanvas2d::PointD{px, py};
+    Canvas2d->GridMajorEvery = v.divisions;
+    UpdateGridCaption(v.width, v.height);
+    FitViewToSheet();
+    if (Canvas2d->ShowGrid)
+        RedrawView(true);
+}
+
+void TChildForm::HomeButtonClick()
+{
+    if (host_ != nullptr)
+        host_->ExecuteAction("ShowHomeAction");
+    RedrawView(true);
+}
+
+void TChildForm::ZoomInButtonClick()
+{
+    if (host_ != nullptr)
+        host_->ExecuteAction("ShowZoomInAction");
+    RedrawView(true);
+}
+
+void TChildForm::ZoomOutButtonClick()
+{
+    if (host_ != nullptr)
+        host_->ExecuteAction("ShowZoomOutAction");
+    RedrawView(true);
+}

@@ -1,0 +1,780 @@
+// The document window: its settings, undo, the tool-mode machine, the view
+// and the keys, driven headless.
+
+#include "childform_fixture.h"
+
+#include "editor/toolmode.h"
+#include "platform/clock.h"
+#include "platform/inifile.h"
+
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
+
+#include <cmath>
+
+using namespace childtest;
+
+namespace {
+
+// Adds a line to the window's document as a tool does: snapshot first.
+TSen* AddChange(TChildForm& form, double x)
+{
+    form.PushUndo("line");
+    return static_cast<TSen*>(form.PageData->AddLine(x, 0, x + 10, 5, 0, 1));
+}
+
+struct Rect {
+    double l, t, r, b;
+};
+
+Rect WindowOf(const TChildForm& form)
+{
+    const auto& w = form.Canvas2d->Window;
+    return Rect{w.left, w.top, w.right, w.bottom};
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ settings
+
+TEST_F(ChildFormTest, SettingsWithoutKeysGiveTheDefaults)
+{
+    auto form = MakeForm();
+    EXPECT_DOUBLE_EQ(form->PaperWidthMm, 297.0);
+    EXPECT_DOUBLE_EQ(form->PaperHeightMm, 210.0);
+    EXPECT_EQ(form->PaperNo, 9);
+    EXPECT_FALSE(form->PaperPortrait);
+    EXPECT_DOUBLE_EQ(form->PreviewZoom, 4.0);
+    EXPECT_EQ(form->UndoLevels, 4);
+    EXPECT_EQ(ToolMode, 2);
+    EXPECT_EQ(form->InterruptDepth, 0);
+}
+
+TEST_F(ChildFormTest, PreviewZoomWrittenByOneWindowIsReadByTheNext)
+{
+    {
+        auto first = MakeForm();
+        first->PreviewZoom = 2.5;
+        first->SaveWindowSettings();
+    }
+    auto second = MakeForm();
+    EXPECT_DOUBLE_EQ(second->PreviewZoom, 2.5);
+}
+
+TEST_F(ChildFormTest, SavedSettingsTakeThePrinterInLandscape)
+{
+    WriteIni("[Undo]\r\nCount=7\r\n[Other]\r\nKey=kept\r\n");
+    auto form = MakeForm();
+    form->SaveWindowSettings();
+    TMemIniFile ini(TDefFolder::GetIniFileName());
+    EXPECT_NEAR(ini.ReadFloat("Print_Paper", "Width", 0), 297.0, 0.5);
+    EXPECT_NEAR(ini.ReadFloat("Print_Paper", "Height", 0), 210.0, 0.5);
+    EXPECT_EQ(ini.ReadInteger("Print_Paper", "No", 0), 9);
+    EXPECT_FALSE(ini.ReadBool("Print_Paper", "Orient", true));
+    EXPECT_EQ(ini.ReadInteger("Undo", "Count", 0), 7);
+    EXPECT_EQ(ini.ReadInteger("Child", "WindowState", -1), 0);
+    EXPECT_EQ(ini.ReadString("Other", "Key", ""), "kept");
+}
+
+TEST_F(ChildFormTest, NewDocumentHasTheLandscapePrinterSheet)
+{
+    auto form = MakeForm();
+    const TGPage& page = *form->PageData->Page;
+    EXPECT_NEAR(page.width, 297.0, 0.5);
+    EXPECT_NEAR(page.height, 210.0, 0.5);
+    EXPECT_DOUBLE_EQ(form->PreviousView[2], page.width);
+}
+
+// ---------------------------------------------------------------------- undo
+
+TEST_F(ChildFormTest, SixChangesThenSixUndosRestoreFiveTimes)
+{
+    WriteIni("[Undo]\r\nCount=4\r\n");
+    auto form = MakeForm();
+    ASSERT_EQ(form->UndoLevels, 4);
+    for (int i = 0; i < 6; ++i)
+        AddChange(*form, i * 20);
+    EXPECT_EQ(form->UndoCount(), 5);
+    EXPECT_EQ(form->UndoCursor, 5);
+    EXPECT_TRUE(host.enabled["EditUndoAction"]);
+
+    for (int undo = 1; undo <= 5; ++undo) {
+        form->Undo();
+        EXPECT_EQ(FigureCount(*form), 6 - undo) << "undo " << undo;
+    }
+    EXPECT_EQ(form->UndoCount(), 0);
+    EXPECT_FALSE(host.enabled["EditUndoAction"]);
+    EXPECT_EQ(host.captions["EditUndoAction"], Sjis(u8"元に戻る(&U)"));
+
+    form->Undo();  // nothing left
+    EXPECT_EQ(FigureCount(*form), 1);
+    EXPECT_FALSE(host.enabled["EditUndoAction"]);
+}
+
+TEST_F(ChildFormTest, UndoLevelsBoundTheList)
+{
+    struct Case {
+        const char* ini;
+        int changes;
+        int kept;
+    };
+    for (const Case& c : {Case{"[Undo]\r\nCount=0\r\n", 3, 1}, Case{"[Undo]\r\nCount=-3\r\n", 3, 1},
+                          Case{"[Undo]\r\nCount=2\r\n", 5, 3}, Case{"", 2, 2}}) {
+        WriteIni(c.ini);
+        auto form = MakeForm();
+        for (int i = 0; i < c.changes; ++i)
+            AddChange(*form, i);
+        EXPECT_EQ(form->UndoCount(), c.kept) << c.ini;
+        form->Undo();
+        EXPECT_EQ(FigureCount(*form), c.changes - 1) << c.ini;
+    }
+}
+
+TEST_F(ChildFormTest, ChangeAfterUndosDropsTheStatesAboveTheCursor)
+{
+    auto form = MakeForm();
+    for (int i = 0; i < 3; ++i)
+        AddChange(*form, i);
+    form->Undo();
+    form->Undo();
+    ASSERT_EQ(FigureCount(*form), 1);
+    AddChange(*form, 50);
+    EXPECT_EQ(form->UndoCount(), 2);
+    EXPECT_EQ(form->UndoCursor, 2);
+    form->Undo();
+    EXPECT_EQ(FigureCount(*form), 1);
+    form->Undo();
+    EXPECT_EQ(FigureCount(*form), 0);
+}
+
+TEST_F(ChildFormTest, UndoKeepsTheViewGridAndFrames)
+{
+    auto form = MakeForm();
+    form->Canvas2d->ShowGrid = true;
+    form->Canvas2d->ColorCodedLines = true;
+    form->Canvas2d->PageFrameRect = TDCanvas2d::SheetRect{5, 6, 100, 200};
+    form->MoveView(5, 0);
+    const Rect before = WindowOf(*form);
+    AddChange(*form, 0);
+    form->Undo();
+    const Rect after = WindowOf(*form);
+    EXPECT_NEAR(after.l, before.l, 1e-9);
+    EXPECT_NEAR(after.t, before.t, 1e-9);
+    EXPECT_NEAR(after.r, before.r, 1e-9);
+    EXPECT_TRUE(form->Canvas2d->ShowGrid);
+    EXPECT_TRUE(form->Canvas2d->ColorCodedLines);
+    EXPECT_DOUBLE_EQ(form->Canvas2d->PageFrameRect.width, 200);
+    EXPECT_TRUE(host.checked["ShowCuttingPreviewAction"]);
+    // The new canvas draws from the restored document's pictures.
+    EXPECT_EQ(form->Canvas2d->ImageStore, form->PageData->Images.get());
+    EXPECT_EQ(form->Canvas2d->TextureList, &form->PageData->Thumbnails());
+}
+
+TEST_F(ChildFormTest, PickedFiguresDoNotOutliveTheDocument)
+{
+    auto form = MakeForm();
+    TSen* line = AddChange(*form, 0);
+    form->PickedSen = line;
+    form->PickedSen2 = line;
+    form->LastAdded = line;
+    form->Undo();
+    EXPECT_EQ(form->PickedSen, nullptr);
+    EXPECT_EQ(form->PickedSen2, nullptr);
+    EXPECT_EQ(form->LastAdded, nullptr);
+
+    TSen* again = static_cast<TSen*>(form->PageData->AddLine(0, 0, 1, 1, 0, 1));
+    form->LastAdded = again;
+    TPageData other;
+    form->ReplaceDocument(other);
+    EXPECT_EQ(form->LastAdded, nullptr);
+}
+
+TEST_F(ChildFormTest, UndoStepsAHalfFinishedToolBackAndKeepsTheDocument)
+{
+    auto form = MakeForm();
+    AddChange(*form, 0);
+    form->SetToolMode(136, "end point");
+    form->Undo();
+    EXPECT_EQ(ToolMode, 135);
+    EXPECT_EQ(ToolPrompt, Sjis(u8"始点を指定してください。<L>任意点 <R>検索点"));
+    EXPECT_EQ(FigureCount(*form), 1);
+    EXPECT_EQ(form->UndoCount(), 1);
+    // A drag state has no step back: nothing happens.
+    form->SetToolMode(5, "drag");
+    form->Undo();
+    EXPECT_EQ(ToolMode, 5);
+    EXPECT_EQ(FigureCount(*form), 1);
+    EXPECT_EQ(form->UndoCount(), 1);
+}
+
+// ---------------------------------------------------------------- tool modes
+
+TEST_F(ChildFormTest, TenNestedInterruptsWarnOnceAndResetTheDepth)
+{
+    ScriptedPrompter prompter;
+    ScopedPrompter installed(prompter);
+    auto form = MakeForm();
+    form->SetToolMode(135, "line");
+    for (int i = 0; i < 10; ++i)
+        form->PushToolMode(75 + (i % 3), "interrupt");
+    EXPECT_EQ(prompter.Texts(), std::vector<AnsiString>{TooManyInterruptsText()});
+    EXPECT_EQ(prompter.Texts()[0], Sjis(u8"割り込み処理が多すぎます。\n割り込み処理を初期化します。"));
+    EXPECT_EQ(form->InterruptDepth, 0);
+    // The tenth push overwrote entry 0 with the ninth interrupt.
+    form->PopToolMode();
+    EXPECT_EQ(ToolMode, 75 + (8 % 3));
+    EXPECT_EQ(form->InterruptDepth, 0);
+}
+
+TEST_F(ChildFormTest, InterruptsResumeTheirToolWithItsSubStepAndPrompt)
+{
+    auto form = MakeForm();
+    form->SetToolMode(135, "line start");
+    ToolSubStep = 3;
+    form->PushToolMode(75, "interrupt");
+    EXPECT_EQ(form->InterruptDepth, 1);
+    EXPECT_EQ(ToolSubStep, 0);
+    EXPECT_EQ(host.status[0], "interrupt");
+    form->Undo();  // an interrupt waiting for its first input
+    EXPECT_EQ(ToolMode, 135);
+    EXPECT_EQ(ToolSubStep, 3);
+    EXPECT_EQ(host.status[0], "line start");
+    EXPECT_EQ(form->InterruptDepth, 0);
+    form->PopToolMode();  // at depth 0 resumes entry 0 and stays there
+    EXPECT_EQ(form->InterruptDepth, 0);
+}
+
+TEST_F(ChildFormTest, SetToolModeEndsInterruptsAndResetsTheBasePoint)
+{
+    auto form = MakeForm();
+    form->PushToolMode(75, "a");
+    host.checked["GetAPointAction"] = true;
+    form->SetToolMode(120, "polyline");
+    EXPECT_EQ(form->InterruptDepth, 0);
+    EXPECT_FALSE(host.checked["GetAPointAction"]);
+    EXPECT_EQ(host.basePointResets, 1);
+}
+
+TEST_F(ChildFormTest, UndoStepsMultiPointToolsBackOnePoint)
+{
+    struct Case {
+        int mode;
+        int points;
+        int modeAfter;
+        int pointsAfter;
+        const char8_t* prompt;
+    };
+    const Case cases[] = {
+        {121, 3, 121, 2, u8"次点を指定してください。<L>任意点 <R>検索点 <Enter>又は始点を指定で終了"},
+        {121, 1, 120, 0, u8"始点を指定してください。<L>任意点 <R>検索点"},
+        {99, 2, 99, 1, u8"次点を指定してください。<L>任意点 <R>検索点 <Enter>又は始点を指定で終了"},
+        {97, 1, 96, 0, u8"開始辺を指定してください。<L>辺指定"},
+        {97, 3, 97, 2, u8"第 3 辺を指定してください。<L>辺指示  <Enter>又は開始辺を指定で終了"},
+        {186, 1, 186, 1, u8"hatch"},
+        {186, 3, 186, 2, u8"次点を指定してください。<L>任意点 <R>検索点"},
+    };
+    auto form = MakeForm();
+    for (const Case& c : cases) {
+        form->SetToolMode(c.mode, Sjis(u8"hatch"));
+        form->MultiPointCount = c.points;
+        for (int i = 0; i < 3; ++i)
+            form->MultiPoints[i] = XYZ{double(i + 1), double(10 * (i + 1))};
+        form->Undo();
+        EXPECT_EQ(ToolMode, c.modeAfter) << c.mode << "/" << c.points;
+        EXPECT_EQ(form->MultiPointCount, c.pointsAfter) << c.mode << "/" << c.points;
+        EXPECT_EQ(ToolPrompt, Sjis(c.prompt)) << c.mode << "/" << c.points;
+    }
+    // The polyline's rubber band is anchored at the second point.
+    form->SetToolMode(121, "");
+    form->MultiPointCount = 3;
+    form->Undo();
+    EXPECT_DOUBLE_EQ(form->InputPoints[1], 2.0);
+    EXPECT_DOUBLE_EQ(form->InputPoints[3], 20.0);
+}
+
+TEST_F(ChildFormTest, ActivationAfterAnotherWindowStepsTheToolBack)
+{
+    auto first = MakeForm();
+    auto second = MakeForm();
+    TSen* line = static_cast<TSen*>(first->PageData->AddLine(0, 0, 10, 10, 0, 1));
+    line->SetSelected(true);
+    first->PageData->Selection.push_back(line);
+
+    first->SetToolMode(136, "end point");
+    host.lastDeactivated = first.get();
+    first->FormActivate();  // the same window again: nothing steps back
+    EXPECT_EQ(ToolMode, 136);
+    EXPECT_TRUE(host.switchedTo.empty());
+
+    first->FormDeactivate();
+    EXPECT_FALSE(first->InputEnabled);
+    host.lastDeactivated = second.get();
+    first->FormActivate();
+    EXPECT_TRUE(first->InputEnabled);
+    EXPECT_EQ(ToolMode, 135);
+    EXPECT_EQ(host.status[0], Sjis(u8"始点を指定してください。<L>任意点 <R>検索点"));
+    EXPECT_TRUE(first->PageData->Selection.empty());
+    EXPECT_EQ(host.switchedTo, std::vector<TChildForm*>{first.get()});
+}
+
+TEST_F(ChildFormTest, PagesTakeThePickersAttributes)
+{
+    host.pickers = TPickerAttributes{3, 4, 5, 2, 7};
+    auto form = MakeForm();
+    form->FormActivate();
+    const TGPage& page = *form->PageData->Page;
+    EXPECT_EQ(page.penColor, 3);
+    EXPECT_EQ(page.brushColor, 4);
+    EXPECT_EQ(page.fontColor, 5);
+    EXPECT_EQ(page.lineType, 2);
+    EXPECT_DOUBLE_EQ(page.penWidth, host.PenWidth(7));
+    EXPECT_EQ(host.attributeShows, 1);
+    for (int index : {11, -1}) {  // outside the table: the width of index 1
+        host.pickers.penWidthIndex = index;
+        form->FormActivate();
+        EXPECT_DOUBLE_EQ(form->PageData->Page->penWidth, host.PenWidth(1)) << index;
+    }
+    // A restored snapshot takes them too.
+    form->PushUndo("x");
+    host.pickers.penColor = 9;
+    form->Undo();
+    EXPECT_EQ(form->PageData->Page->penColor, 9);
+}
+
+TEST_F(ChildFormTest, MouseReleaseGoesToTheHandlerOfTheMode)
+{
+    auto form = MakeForm();
+    int calls = 0;
+    QPoint seen;
+    TChildForm::SetToolHandler(135, [&](TChildForm&, Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
+        ++calls;
+        seen = QPoint(x, y);
+        EXPECT_EQ(b, Qt::LeftButton);
+    });
+    form->SetToolMode(135, "");
+    QTest::mousePress(form->PaintBox(), Qt::LeftButton, {}, QPoint(30, 40));
+    QTest::mouseRelease(form->PaintBox(), Qt::LeftButton, {}, QPoint(31, 41));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(seen, QPoint(30, 40));
+    form->SetToolMode(2, "");  // no handler: nothing happens
+    QTest::mouseClick(form->PaintBox(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(calls, 1);
+    TChildForm::SetToolHandler(135, nullptr);
+}
+
+// ---------------------------------------------------------------------- view
+
+TEST_F(ChildFormTest, ASheetFittedIntoASquareViewGivesASquareWindow)
+{
+    auto form = MakeForm(300, 300);
+    form->PageData->Page->width = 420;
+    form->PageData->Page->height = 297;
+    form->FitViewToSheet();
+    const Rect w = WindowOf(*form);
+    EXPECT_NEAR(w.r - w.l, 504.0, 1e-9);
+    EXPECT_NEAR(w.t - w.b, 504.0, 1e-9);
+    EXPECT_NEAR((w.l + w.r) / 2, 210.0, 1e-9);
+    EXPECT_NEAR((w.t + w.b) / 2, 148.5, 1e-9);
+}
+
+TEST_F(ChildFormTest, MoveViewPansAndZoomsByItsFactors)
+{
+    struct Case {
+        int code;
+        double fraction;
+        double dl, dt, dr, db;  // in widths / heights of the old window
+    };
+    const Case cases[] = {
+        {1, 0.1, -0.1, 0, -0.1, 0}, {2, 0.25, 0.25, 0, 0.25, 0}, {3, 0.1, 0, -0.1, 0, -0.1},
+        {4, 0.1, 0, 0.1, 0, 0.1},   {5, 9.0, 0.1, -0.1, -0.1, 0.1}, {6, 0.0, -0.1, 0.1, 0.1, -0.1},
+        {0, 0.5, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto form = MakeForm(400, 300);
+        form->FitViewToSheet();
+        const Rect a = WindowOf(*form);
+        const double w = a.r - a.l, h = a.t - a.b;
+        form->MoveView(c.code, c.fraction);
+        const Rect b = WindowOf(*form);
+        EXPECT_NEAR(b.l - a.l, c.dl * w, 1e-9) << c.code;
+        EXPECT_NEAR(b.t - a.t, c.dt * h, 1e-9) << c.code;
+        EXPECT_NEAR(b.r - a.r, c.dr * w, 1e-9) << c.code;
+        EXPECT_NEAR(b.b - a.b, c.db * h, 1e-9) << c.code;
+        EXPECT_TRUE(host.enabled["ShowZoomInAction"]);
+        EXPECT_TRUE(host.enabled["ShowHomeAction"]);
+    }
+}
+
+TEST_F(ChildFormTest, ViewChangesStayInsideTwoMetres)
+{
+    auto form = MakeForm(400, 400);
+    form->Canvas2d->SetWindow(-1990, -100, -1790, 100);
+    const Rect before = WindowOf(*form);
+    form->MoveView(1, 0.1);  // left edge would reach -2010
+    EXPECT_DOUBLE_EQ(WindowOf(*form).l, before.l);
+    form->MoveView(2, 0.1);
+    EXPECT_NEAR(WindowOf(*form).l, before.l + 20, 1e-9);
+    form->CenterViewOn(1950, 0);  // right edge beyond 2000
+    EXPECT_NEAR(WindowOf(*form).l, before.l + 20, 1e-9);
+    form->CenterViewOn(0, 0);
+    EXPECT_NEAR(WindowOf(*form).l, -100, 1e-9);
+    EXPECT_NEAR(form->PreviousView[0], before.l + 20, 1e-9);
+}
+
+TEST_F(ChildFormTest, ScrollBarsPanAndReturnToTheMiddle)
+{
+    auto form = MakeForm(400, 300);
+    form->FitViewToSheet();
+    Rect a = WindowOf(*form);
+    double w = a.r - a.l;
+    form->HorizontalBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_NEAR(WindowOf(*form).l, a.l - 0.1 * w, 1e-9);
+    EXPECT_EQ(form->HorizontalBar()->value(), 50);
+
+    a = WindowOf(*form);
+    QScrollBar* bar = form->HorizontalBar();
+    bar->setSliderDown(true);
+    bar->setSliderPosition(80);  // dragging the thumb moves nothing yet
+    EXPECT_DOUBLE_EQ(WindowOf(*form).l, a.l);
+    bar->setSliderDown(false);  // released at 80
+    EXPECT_NEAR(WindowOf(*form).l, a.l + 0.3 * w, 1e-9);
+    EXPECT_EQ(form->HorizontalBar()->value(), 50);
+
+    a = WindowOf(*form);
+    const double h = a.t - a.b;
+    form->VerticalBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_NEAR(WindowOf(*form).t, a.t - 0.25 * h, 1e-9);
+    EXPECT_EQ(form->VerticalBar()->value(), 50);
+    a = WindowOf(*form);
+    form->ScrollBar1Scroll(scTrack, 10);
+    EXPECT_DOUBLE_EQ(WindowOf(*form).t, a.t);
+}
+
+TEST_F(ChildFormTest, WheelZoomsAtMostOncePerHalfSecond)
+{
+    ManualClock clock;
+    ScopedClock installed(clock);
+    auto form = MakeForm(400, 300);
+    form->FitViewToSheet();
+    const double h0 = WindowOf(*form).t - WindowOf(*form).b;
+    std::vector<double> heights;
+    for (int ms : {0, 200, 400, 600, 800}) {
+        clock.SetTickCount(std::uint32_t(ms));
+        QWheelEvent down(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(form.get(), &down);
+        heights.push_back(WindowOf(*form).t - WindowOf(*form).b);
+    }
+    EXPECT_NEAR(heights[0], h0 * 0.8, 1e-9);
+    EXPECT_NEAR(heights[2], h0 * 0.8, 1e-9);
+    EXPECT_NEAR(heights[3], h0 * 0.64, 1e-9);
+    EXPECT_NEAR(heights[4], h0 * 0.64, 1e-9);
+
+    clock.SetTickCount(2000);
+    form->MouseWheelStep(false);  // up zooms out
+    EXPECT_NEAR(WindowOf(*form).t - WindowOf(*form).b, h0 * 0.64 * 1.2, 1e-9);
+}
+
+TEST_F(ChildFormTest, ResizeKeepsTheVisibleWindow)
+{
+    auto form = MakeForm(400, 300);
+    form->FitViewToSheet();
+    form->RedrawView(true);
+    const Rect a = WindowOf(*form);
+    form->PaintBox()->setFixedSize(200, 300);
+    form->RebuildScreenCanvas();
+    const Rect b = WindowOf(*form);
+    EXPECT_NEAR(b.l, a.l, 1e-9);
+    EXPECT_NEAR(b.t, a.t, 1e-9);
+    EXPECT_NEAR(b.b, a.b, 1e-9);
+    EXPECT_EQ(form->Canvas2d->Bitmap->Width(), 200);
+}
+
+TEST_F(ChildFormTest, ReprojectedInputPointsAreRoundedPixels)
+{
+    auto form = MakeForm(400, 300);
+    form->Canvas2d->SetWindow(0, 0, 40, 30);  // 10 pixels per mm
+    form->InputPoints[0] = 1.04;
+    form->InputPoints[2] = 29.0;
+    form->InputPoints[1] = 2.05;
+    form->InputPoints[3] = 0.0;
+    form->ReprojectInputPoints();
+    EXPECT_EQ(form->RubberA, QPoint(10, 10));
+    EXPECT_EQ(form->RubberB, QPoint(21, 300));
+    EXPECT_EQ(form->RubberCursor, form->RubberB);
+}
+
+// ---------------------------------------------------------------------- keys
+
+TEST_F(ChildFormTest, EnterMovesTheSelectionInRealUnits)
+{
+    auto form = MakeForm(400, 300, 100.0);
+    TSen* line = static_cast<TSen*>(form->PageData->AddLine(1, 2, 3, 4, 0, 1));
+    line->SetSelected(true);
+    form->PageData->Selection.push_back(line);
+    host.options.dX = 10;
+    form->SetToolMode(2, "");
+    QTest::keyClick(form.get(), Qt::Key_Return);
+    EXPECT_NEAR(line->ends[0].x, 1.1, 1e-12);
+    EXPECT_NEAR(line->ends[1].x, 3.1, 1e-12);
+    EXPECT_NEAR(line->ends[0].y, 2.0, 1e-12);
+    EXPECT_EQ(form->UndoCount(), 1);
+}
+
+TEST_F(ChildFormTest, EnterWithTheIdentityTransformTakesNoSnapshot)
+{
+    auto form = MakeForm();
+    TSen* line = static_cast<TSen*>(form->PageData->AddLine(1, 2, 3, 4, 0, 1));
+    form->PageData->Selection.push_back(line);
+    for (int mode : {2, 24, 135}) {
+        form->SetToolMode(mode, "");
+        form->FormKeyUp(Qt::Key_Return, Qt::NoModifier);
+    }
+    EXPECT_EQ(form->UndoCount(), 0);
+    EXPECT_DOUBLE_EQ(line->ends[0].x, 1.0);
+}
+
+TEST_F(ChildFormTest, EnterInAPointAreaModeMovesOnlySelectedVertices)
+{
+    auto form = MakeForm();
+    TSen* line = static_cast<TSen*>(form->PageData->AddLine(0, 0, 10, 0, 0, 1));
+    line->ends[1].selected = 1;
+    form->PageData->Selection.push_back(line);
+    host.options.dY = 5;
+    form->SetToolMode(24, "");
+    form->FinishInput();
+    EXPECT_DOUBLE_EQ(line->ends[0].y, 0.0);
+    EXPECT_DOUBLE_EQ(line->ends[1].y, 5.0);
+}
+
+TEST_F(ChildFormTest, EnterFinishesMultiPointTools)
+{
+    auto form = MakeForm();
+    int polygons = 0, hatches = 0, beziers = 0;
+    form->FinishPolygonInput = [&](TChildForm&) { ++polygons; };
+    form->FillHatch = [&](TChildForm&) { ++hatches; };
+    form->FinishPolyBezierInput = [&](TChildForm&, const XY*, int n) { beziers += n; };
+
+    form->SetToolMode(99, "");
+    form->FinishInput();
+    EXPECT_EQ(ToolMode, 98);
+    form->SetToolMode(186, "");
+    form->FinishInput();
+    EXPECT_EQ(ToolMode, 185);
+    form->SetToolMode(127, "");
+    form->MultiPointCount = 1;
+    form->FinishInput();  // one point: nothing
+    EXPECT_EQ(ToolMode, 127);
+    form->MultiPointCount = 3;
+    form->InputPending = true;
+    form->FinishInput();
+    EXPECT_EQ(ToolMode, 126);
+    EXPECT_FALSE(form->InputPending);
+    EXPECT_EQ(polygons, 1);
+    EXPECT_EQ(hatches, 1);
+    EXPECT_EQ(beziers, 3);
+}
+
+TEST_F(ChildFormTest, EdgePolygonClosesOnlyWhenTheEdgesCross)
+{
+    ScriptedPrompter prompter;
+    ScopedPrompter installed(prompter);
+    auto form = MakeForm();
+    int polygons = 0;
+    form->FinishPolygonInput = [&](TChildForm&) { ++polygons; };
+    form->SetToolMode(97, "");
+    form->MultiPointCount = 2;
+    form->PickedLines[0] = TALine{};
+    form->PickedLines[0].x1 = 0, form->PickedLines[0].y1 = 0, form->PickedLines[0].x2 = 10, form->PickedLines[0].y2 = 0;
+    form->PickedLines[1] = form->PickedLines[0];
+    form->PickedLines[1].y1 = 5, form->PickedLines[1].y2 = 5;  // parallel
+    form->FinishInput();
+    EXPECT_EQ(prompter.Texts(), std::vector<AnsiString>{Sjis(u8"ポリゴンをクローズできませんでした。")});
+    EXPECT_EQ(ToolMode, 97);
+    form->PickedLines[1].x1 = 5, form->PickedLines[1].y1 = -5, form->PickedLines[1].x2 = 5, form->PickedLines[1].y2 = 5;
+    form->FinishInput();
+    EXPECT_EQ(polygons, 1);
+    EXPECT_EQ(ToolMode, 96);
+    EXPECT_NEAR(form->MultiPoints[1].x, 5.0, 1e-12);
+}
+
+TEST_F(ChildFormTest, KeysRunTheMainWindowsCommands)
+{
+    auto form = MakeForm();
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        std::vector<std::string> run;
+    };
+    host.enabled["GetPropertyAction"] = true;
+    host.enabled["GetHideLayerAction"] = true;
+    const Case cases[] = {
+        {Qt::Key_Right, Qt::NoModifier, {"ShowMoveLeftAction"}},
+        {Qt::Key_Left, Qt::NoModifier, {"ShowMoveRightAction"}},
+        {Qt::Key_Down, Qt::NoModifier, {"ShowMoveUpAction"}},
+        {Qt::Key_Up, Qt::NoModifier, {"ShowMoveDownAction"}},
+        {Qt::Key_Right, Qt::ControlModifier, {}},
+        {Qt::Key_Delete, Qt::NoModifier, {}},  // delete action disabled
+        {Qt::Key_Tab, Qt::NoModifier, {"GetPropertyAction"}},
+        {Qt::Key_Backtab, Qt::ShiftModifier, {"GetHideLayerAction"}},
+    };
+    int markers = 0;
+    form->DrawBasePointMarker = [&](TChildForm&) { ++markers; };
+    for (const Case& c : cases) {
+        host.executed.clear();
+        form->FormKeyUp(c.key, c.mods);
+        EXPECT_EQ(host.executed, c.run) << c.key;
+    }
+    EXPECT_EQ(markers, int(std::size(cases)));
+
+    form->MacroFile = "wait.mac";
+    form->FormKeyUp(Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_EQ(host.macros, std::vector<AnsiString>{"wait.mac#27"});
+    EXPECT_EQ(form->MacroKey, 0);
+}
+
+// ------------------------------------------------------------------ captions
+
+TEST_F(ChildFormTest, CaptionsAndLayerTabs)
+{
+    auto form = MakeForm(400, 300, 50.0);
+    form->PageData->CreateLayer(1, Sjis(u8"寸法"), true, true, true, true, true, 1.0);
+    form->PageData->RebuildLayerTable();
+    const AnsiString paper = form->UpdatePaperCaption(420, 297, 50);
+    EXPECT_EQ(paper, Sjis(u8"用紙-420.00×297.00 S=1/50.0"));
+    EXPECT_EQ(host.status[1], paper);
+    EXPECT_EQ(host.status[2], Sjis(u8"ﾚｲﾔ 1/50"));
+    EXPECT_EQ(form->UpdateGridCaption(10, 2.5), Sjis(u8"グリッド-10.0×2.5"));
+    EXPECT_TRUE(form->RefreshLayerTabs());
+    ASSERT_EQ(form->LayerTabs()->count(), 2);
+    EXPECT_EQ(form->LayerTabs()->tabText(1), QString::fromUtf8(u8"寸法"));
+    EXPECT_EQ(form->LayerTabs()->currentIndex(), 0);
+}
+
+// ------------------------------------------------------------ on the screen
+
+TEST_F(ChildFormTest, ShownWindowDrawsItsLinesWhereTheMappingPutsThem)
+{
+    auto form = std::make_unique<TChildForm>(&host);
+    form->PageData->CreateLayer(0, "0", true, true, true, true, true, 1.0);
+    form->PageData->RebuildLayerTable();
+    form->PageData->AddLine(20, 30, 250, 30, 0, 1);   // level
+    form->PageData->AddLine(100, 20, 100, 180, 0, 1);  // upright
+    form->PageData->AddText(150, 120, Sjis(u8"図面"), 12, 12, 0, 0, Sjis(u8"ＭＳ ゴシック"), 0);
+    form->resize(520, 420);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QApplication::processEvents();
+
+    QWidget* sc = form->PaintBox();
+    ASSERT_GT(sc->width(), 100);
+    ASSERT_GT(sc->height(), 100);
+    const QImage shot = sc->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    auto pixelOf = [&](double x, double y) {
+        form->Canvas2d->WorldToScreen(x, y);
+        return QPoint(int(std::floor(x + 0.5)), int(std::floor(y + 0.5)));
+    };
+    const double ratio = shot.width() / double(sc->width());
+    auto dark = [&](QPoint p) {
+        const QColor c = shot.pixelColor(int(p.x() * ratio), int(p.y() * ratio));
+        return c.lightness() < 128;
+    };
+    for (double x : {40.0, 120.0, 200.0})
+        EXPECT_TRUE(dark(pixelOf(x, 30))) << "level line at x " << x;
+    for (double y : {40.0, 100.0, 170.0})
+        EXPECT_TRUE(dark(pixelOf(100, y))) << "upright line at y " << y;
+    // The text's ink lies in its box, from its anchor up and to the right.
+    const QPoint textLow = pixelOf(150, 120), textHigh = pixelOf(174, 132);
+    int ink = 0;
+    for (int y = textHigh.y(); y <= textLow.y(); ++y)
+        for (int x = textLow.x(); x <= textHigh.x(); ++x)
+            ink += dark(QPoint(x, y)) ? 1 : 0;
+    EXPECT_GT(ink, 10);
+    // Beside the lines the paper shows.
+    EXPECT_FALSE(dark(pixelOf(150, 60)));
+    EXPECT_FALSE(dark(pixelOf(60, 120)));
+}
+
+// ------------------------------------------------------------------ dialogs
+
+TEST_F(ChildFormTest, PaperDialogRescalesTheDrawing)
+{
+    ScriptedPrompter prompter;
+    ScopedPrompter installed(prompter);
+    auto form = MakeForm();
+    TSen* line = static_cast<TSen*>(form->PageData->AddLine(10, 20, 30, -40, 0, 1));
+    form->Canvas2d->PageFrameRect.width = 280;
+    form->Canvas2d->PageFrameRect.height = 190;
+
+    TSheetSizeValues reply{0, 0, 420, 297, 400, 280, 2.0};
+    host.sheetReply = reply;
+    form->SheetSizeButtonClick();
+    EXPECT_DOUBLE_EQ(host.sheetShown.printableWidth, 280);
+    EXPECT_DOUBLE_EQ(host.sheetShown.scale, 1.0);
+    EXPECT_TRUE(prompter.Texts().empty());
+    EXPECT_DOUBLE_EQ(line->ends[0].x, 5);
+    EXPECT_DOUBLE_EQ(line->ends[0].y, 10);
+    EXPECT_DOUBLE_EQ(line->ends[1].y, -20);
+    EXPECT_FALSE(line->ends[0].selected);
+    EXPECT_DOUBLE_EQ(form->PageData->Page->scale, 2.0);
+    EXPECT_DOUBLE_EQ(form->PageData->CurrentLayer()->scale, 2.0);
+    EXPECT_DOUBLE_EQ(form->Canvas2d->PaperRect.width, 420);
+    EXPECT_DOUBLE_EQ(form->Canvas2d->PageFrameRect.height, 280);
+    EXPECT_EQ(host.status[1], Sjis(u8"用紙-420.00×297.00 S=1/2.0"));
+    EXPECT_EQ(host.hints["ShowGridAction"], Sjis(u8"グリッド-20.0×20.0"));
+}
+
+TEST_F(ChildFormTest, PaperDialogRefusesBadScales)
+{
+    struct Case {
+        double scale;
+        const char8_t* message;
+    };
+    for (const Case& c : {Case{0.0, u8"縮尺が不正です。縮尺を元の数値に戻します"},
+                          Case{-1.0, u8"縮尺が不正です。縮尺を元の数値に戻します"},
+                          Case{std::nan(""), u8"縮尺が不正です。縮尺を元の数値に戻します"},
+                          Case{5000.0, u8"倍率が不正です。縮尺を元の数値に戻します"},
+                          Case{0.0001, u8"倍率が不正です。縮尺を元の数値に戻します"}}) {
+        ScriptedPrompter prompter;
+        ScopedPrompter installed(prompter);
+        auto form = MakeForm();
+        TSen* line = static_cast<TSen*>(form->PageData->AddLine(10, 20, 30, 40, 0, 1));
+        host.sheetReply = TSheetSizeValues{0, 0, 420, 297, 400, 280, c.scale};
+        form->SheetSizeButtonClick();
+        EXPECT_EQ(prompter.Texts(), std::vector<AnsiString>{Sjis(c.message)}) << c.scale;
+        EXPECT_DOUBLE_EQ(form->PageData->Page->scale, 1.0);
+        EXPECT_DOUBLE_EQ(line->ends[1].x, 30);
+    }
+}
+
+TEST_F(ChildFormTest, GridDialogTakesPitchesInRealUnits)
+{
+    const AnsiString small =
+        Sjis(u8"グリッドサイズが小さすぎます。\n用紙の縮尺と関連付けてください。\n設定を取り消します");
+    const AnsiString big =
+        Sjis(u8"グリッドサイズが大きすぎます。\n用紙の縮尺と関連付けてください。\n設定を取り消します");
+    struct Case {
+        double scale;
+        double width;
+        AnsiString message;
+        double pitch;  // world pitch afterwards
+    };
+    for (const Case& c : {Case{1, 0.5, small, 10}, Case{10, 5, small, 10}, Case{10, 50, "", 5},
+                          Case{1, 200000, big, 10}, Case{1, std::nan(""), small, 10}}) {
+        ScriptedPrompter prompter;
+        ScopedPrompter installed(prompter);
+        auto form = MakeForm();
+        form->PageData->Page->scale = c.scale;
+        host.gridReply = TGridValues{1, 2, c.width, c.width, 4};
+        form->GridButtonClick();
+        EXPECT_DOUBLE_EQ(host.gridShown.width, 10 * c.scale);
+        if (c.message.empty())
+            EXPECT_TRUE(prompter.Texts().empty());
+        else
+            EXPECT_EQ(prompter.Texts(), std::vector<AnsiString>{c.message}) << c.width;
+        EXPECT_DOUBLE_EQ(form->PageData->Page->gridDx, c.pitch) << c.width;
+        EXPECT_DOUBLE_EQ(form->Canvas2d->GridPitch.x, c.pitch) << c.width;
+    }
+}
