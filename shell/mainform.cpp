@@ -140,6 +140,8 @@ TDPMainForm::TDPMainForm(const AnsiString& iniFileName, QWidget* parent)
 
 TDPMainForm::~TDPMainForm()
 {
+    // The area reports its windows going away after the actions are gone.
+    mdiArea_->disconnect(this);
     // The lists write their files as they go.
     fileHistory_.reset();
     macroHistory_.reset();
@@ -157,6 +159,7 @@ void TDPMainForm::ReadWindowSettings()
     hatchFile_ = ini.ReadString(kFileSection, "HatchFile", "");
     move(savedRect_.topLeft());
     resize(savedRect_.size());
+    normalRect_ = savedRect_;
 }
 
 void TDPMainForm::ShowAsSaved()
@@ -333,24 +336,30 @@ void TDPMainForm::BuildStatusBar()
     }
 }
 
-void TDPMainForm::StatusBarResize()
+QRect TDPMainForm::SheetPanelRect() const
 {
-    const int height = statusBar()->height();
-    const int sheetLeft = statusPanels_[1]->x();
-    sheetPanelRect_ = QRect(QPoint(sheetLeft, 0), QPoint(sheetLeft + statusPanels_[1]->width(), height));
-    const int layerLeft = statusPanels_[2]->x();
-    layerPanelRect_ = QRect(QPoint(layerLeft, 0), QPoint(layerLeft + statusPanels_[2]->width(), height));
+    const QLabel* panel = statusPanels_[1];
+    return QRect(panel->x(), 0, panel->width(), statusBar()->height());
+}
+
+QRect TDPMainForm::LayerPanelRect() const
+{
+    const QLabel* panel = statusPanels_[2];
+    return QRect(panel->x(), 0, panel->width(), statusBar()->height());
 }
 
 void TDPMainForm::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    StatusBarResize();
+    if (!isMaximized() && !isMinimized() && !isFullScreen())
+        normalRect_ = QRect(pos(), size());
 }
 
 void TDPMainForm::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
+    if (!isMaximized() && !isMinimized() && !isFullScreen())
+        normalRect_ = QRect(pos(), size());
     // The first moves come from the window being placed, not from the user.
     if (moveCount_ < 3) {
         ++moveCount_;
@@ -499,13 +508,6 @@ void TDPMainForm::dropEvent(QDropEvent* event)
     OpenDroppedFiles(names);
 }
 
-bool TDPMainForm::event(QEvent* event)
-{
-    if (event->type() == QEvent::WindowStateChange || event->type() == QEvent::LayoutRequest)
-        StatusBarResize();
-    return QMainWindow::event(event);
-}
-
 void TDPMainForm::FileNew1Execute()
 {
     if (host_ == nullptr)
@@ -590,7 +592,7 @@ void TDPMainForm::closeEvent(QCloseEvent* event)
 void TDPMainForm::WriteSettings()
 {
     TMemIniFile ini(iniFileName_);
-    const QRect rect = isMaximized() || isMinimized() ? normalGeometry() : QRect(pos(), size());
+    const QRect rect = isMaximized() || isMinimized() ? normalRect_ : QRect(pos(), size());
     ini.WriteInteger(kFormSection, "Left", rect.x());
     ini.WriteInteger(kFormSection, "Top", rect.y());
     ini.WriteInteger(kFormSection, "Width", rect.width());

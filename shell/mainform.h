@@ -85,8 +85,10 @@ public:
     // Tag of the dock a toolbar lies in (0 top, 1 bottom, 2 left, 3 right).
     int ToolbarTag(const QToolBar& toolbar) const;
     QLabel* StatusPanel(int index) const { return statusPanels_[index]; }
-    QRect SheetPanelRect() const { return sheetPanelRect_; }
-    QRect LayerPanelRect() const { return layerPanelRect_; }
+    // The sheet and layer panels in the status bar's coordinates, for the
+    // click tests on them.
+    QRect SheetPanelRect() const;
+    QRect LayerPanelRect() const;
 
     TFileHistory& FileHistory() const { return *fileHistory_; }
     TFileHistory& MacroHistory() const { return *macroHistory_; }
@@ -114,7 +116,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     void ReadWindowSettings();
@@ -124,7 +125,6 @@ private:
     void BuildStatusBar();
     void RestoreToolbarPlaces();
     void WriteSettings();
-    void StatusBarResize();
     void UpdateFileActions();
     void SetApplicationTitle(const AnsiString& caption);
     QAction* AddAction(const char* name, const char* caption);
@@ -140,14 +140,15 @@ private:
     std::vector<QAction*> actions_;
     std::vector<QToolBar*> toolbars_;
     std::array<QLabel*, 4> statusPanels_{};
-    QRect sheetPanelRect_;
-    QRect layerPanelRect_;
     std::unique_ptr<TFileHistory> fileHistory_;
     std::unique_ptr<TFileHistory> macroHistory_;
     std::function<void(const AnsiString&)> macroRunner_;
     TDefFolder defFolder_;
     std::array<double, kPenWidthCount> penWidths_ = kDefaultPenWidths;
     QRect savedRect_;
+    // The place and size of the window in the normal state, which the ini
+    // keeps also for a maximised window.
+    QRect normalRect_;
     int savedWindowState_ = 2;
     bool toolWindowState_ = false;
     AnsiString hatchFile_;
