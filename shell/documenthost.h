@@ -26,6 +26,12 @@ public:
     virtual AnsiString DocumentFileName(const QMdiSubWindow& window) const = 0;
     virtual AnsiString DocumentFolder(const QMdiSubWindow& window) const = 0;
 
+    // Asks what closing the window asks (whether to save a modified
+    // drawing) without closing it; true when it may close. The main window
+    // asks every document window before closing any; a window that agreed
+    // here is then closed and must not ask again.
+    virtual bool CloseQuery(QMdiSubWindow& window) = 0;
+
     // Writes the window's document to path in the native format. When it is
     // written, the document and the window's caption take the file-name
     // part of path and the document its folder; true. False (with the

@@ -577,8 +577,14 @@ void TDPMainForm::FileExit1Execute() { close(); }
 
 void TDPMainForm::closeEvent(QCloseEvent* event)
 {
-    // Every document window is asked first; one that refuses keeps the
-    // program open and nothing is written.
+    // Every document window is asked before any closes; one that refuses
+    // keeps the program open with all its windows, and nothing is written.
+    for (QMdiSubWindow* window : DocumentWindows()) {
+        if (!host_->CloseQuery(*window)) {
+            event->ignore();
+            return;
+        }
+    }
     for (QMdiSubWindow* window : mdiArea_->subWindowList()) {
         if (!window->close()) {
             event->ignore();

@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -51,6 +52,11 @@ public:
     {
         return documents.at(const_cast<QMdiSubWindow*>(&window)).folder;
     }
+    bool CloseQuery(QMdiSubWindow& window) override
+    {
+        asked.push_back(QStringToCp932(window.windowTitle()));
+        return refusing.count(&window) == 0;
+    }
     bool SaveDocumentAs(QMdiSubWindow& window, const AnsiString& path) override
     {
         saved.push_back(path);
@@ -68,6 +74,8 @@ public:
     std::map<QMdiSubWindow*, Document> documents;
     Names opened;
     Names saved;
+    Names asked;
+    std::set<QMdiSubWindow*> refusing;
     bool saveSucceeds = true;
 };
 
@@ -310,21 +318,17 @@ TEST_F(MainFormTest, ADocumentWindowThatRefusesToCloseKeepsTheProgramOpen)
 {
     auto form = Make();
     form->FileNew1Execute();
-    QMdiSubWindow* window = form->DocumentWindows()[0];
-    struct Refuser : QObject {
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() != QEvent::Close)
-                return false;
-            event->ignore();
-            return true;
-        }
-    } refuser;
-    window->installEventFilter(&refuser);
+    form->FileNew1Execute();
+    form->FileNew1Execute();
+    host_.refusing.insert(form->DocumentWindows()[1]);
     EXPECT_FALSE(form->close());
+    EXPECT_EQ(host_.asked, (Names{"NONAME1.vp3", "NONAME2.vp3"}));
+    EXPECT_EQ(form->DocumentWindows().size(), 3u);
     EXPECT_FALSE(FileExists(ini_));
-    window->removeEventFilter(&refuser);
+    host_.refusing.clear();
     EXPECT_TRUE(form->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form->DocumentWindows().empty());
     EXPECT_TRUE(FileExists(ini_));
 }
 
