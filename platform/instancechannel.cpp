@@ -1,6 +1,7 @@
 #include "platform/instancechannel.h"
 
 #include <QLocalServer>
+#include <QLockFile>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QtEndian>
@@ -68,6 +69,17 @@ bool TInstanceChannel::Listen()
         return false;
     connect(server_, &QLocalServer::newConnection, this, &TInstanceChannel::Accept);
     return true;
+}
+
+TInstanceChannel::Role TInstanceChannel::Claim()
+{
+    QLockFile lock(serverPath_ + QStringLiteral(".lock"));
+    lock.setStaleLockTime(10000);
+    if (!lock.tryLock(10000))
+        return OtherInstanceRuns() ? Role::Later : Role::Failed;
+    if (OtherInstanceRuns())
+        return Role::Later;
+    return Listen() ? Role::First : Role::Failed;
 }
 
 bool TInstanceChannel::Listening() const { return server_ != nullptr && server_->isListening(); }

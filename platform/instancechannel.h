@@ -48,6 +48,12 @@ public:
     // Starts listening (after removing a socket left by a copy that died).
     // False when that fails; the caller then ends.
     bool Listen();
+
+    enum class Role { First, Later, Failed };
+    // Decides, under a lock file beside the socket so that two copies
+    // starting at the same moment cannot both listen, whether this copy is
+    // the first (then it listens) or a later one; Failed when neither works.
+    Role Claim();
     bool Listening() const;
 
     void SetNameHandler(NameHandler handler) { onName_ = std::move(handler); }

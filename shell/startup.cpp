@@ -24,16 +24,21 @@ bool EndsWithOneOf(const AnsiString& arg, std::span<const std::string_view> endi
     return false;
 }
 
+}  // namespace
+
+bool LoadQtJapanese(QTranslator& translator)
+{
+    return translator.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+
 void InstallJapanese(QApplication& app)
 {
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     auto* translator = new QTranslator(&app);
-    if (translator->load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (LoadQtJapanese(*translator))
         app.installTranslator(translator);
 }
-
-}  // namespace
 
 JoinedNames JoinCommandLineNames(const std::vector<AnsiString>& args, std::span<const std::string_view> endings,
                                  std::size_t maxBytes)
@@ -87,7 +92,10 @@ int RunKuvo(QApplication& app)
     }
     TInstanceChannel channel;
     const std::vector<AnsiString> args = CommandLineArguments(app);
-    if (channel.OtherInstanceRuns()) {
+    const TInstanceChannel::Role role = channel.Claim();
+    if (role == TInstanceChannel::Role::Failed)
+        return 1;
+    if (role == TInstanceChannel::Role::Later) {
         // A later copy: hand the names over and end. Without names it ends
         // at once and leaves the running copy where it is.
         if (!args.empty()) {
@@ -97,9 +105,6 @@ int RunKuvo(QApplication& app)
         }
         return 0;
     }
-    if (!channel.Listen())
-        return 1;
-
     InstallJapanese(app);
     TDPMainForm window;
     window.SetCommandLine(args);

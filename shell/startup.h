@@ -7,6 +7,7 @@
 #include <vector>
 
 class QApplication;
+class QTranslator;
 
 // The endings that close a file name on the command line. A blank inside an
 // unquoted name splits it into several arguments; the arguments are joined
@@ -35,6 +36,11 @@ AnsiString StripHandOverPrefix(const AnsiString& name);
 
 // The arguments of the process as CP932 texts, without the program's name.
 std::vector<AnsiString> CommandLineArguments(const QApplication& app);
+
+// Qt's own texts in Japanese: loads qtbase_ja.qm into the translator.
+bool LoadQtJapanese(QTranslator& translator);
+// Japanese as the default locale and Qt's texts in Japanese.
+void InstallJapanese(QApplication& app);
 
 // The whole start: the printer check, the single-instance rule (a later copy
 // hands over its names and ends), Qt's Japanese, the main window and the event

@@ -121,6 +121,28 @@ TEST_F(HandOverTest, NamesArriveWhole)
     EXPECT_EQ(received_[0], AnsiString("a.vp3"));
 }
 
+TEST(Claim, TheFirstListensAndTheNextFindsIt)
+{
+    TInstanceChannel first;
+    EXPECT_EQ(first.Claim(), TInstanceChannel::Role::First);
+    EXPECT_TRUE(first.Listening());
+    TInstanceChannel second;
+    EXPECT_EQ(second.Claim(), TInstanceChannel::Role::Later);
+    EXPECT_FALSE(second.Listening());
+}
+
+TEST(Claim, ASocketLeftByADeadCopyIsReplaced)
+{
+    const QString path = TInstanceChannel::DefaultServerPath();
+    {
+        QFile stale(path);
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    }
+    TInstanceChannel channel;
+    EXPECT_EQ(channel.Claim(), TInstanceChannel::Role::First);
+    EXPECT_TRUE(channel.OtherInstanceRuns());
+}
+
 TEST(FirstCopy, StartsWithoutAConfiguredPrinterAndListens)
 {
     QProcess first;

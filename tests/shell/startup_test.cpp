@@ -5,6 +5,7 @@
 #include "shell/filechooser.h"
 
 #include <QApplication>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,6 +87,14 @@ TEST(Startup, WithoutAPrinterTheProgramSaysSoAndEnds)
     ScopedPrompter installedPrompter(prompter);
     EXPECT_EQ(RunKuvo(*qApp), 1);
     EXPECT_EQ(prompter.Texts(), std::vector<AnsiString>{Sjis(u8"プリンタードライバーのインストールが必要です。")});
+}
+
+TEST(Startup, QtSpeaksJapanese)
+{
+    QTranslator translator;
+    ASSERT_TRUE(LoadQtJapanese(translator));
+    EXPECT_FALSE(translator.isEmpty());
+    EXPECT_NE(translator.translate("QPlatformTheme", "Cancel"), QString());
 }
 
 TEST(Startup, ThePdfPrinterCountsAsAPrinter)
