@@ -332,6 +332,32 @@ TEST_F(MainFormTest, ADocumentWindowThatRefusesToCloseKeepsTheProgramOpen)
     EXPECT_TRUE(FileExists(ini_));
 }
 
+TEST_F(MainFormTest, FloatingToolbarsFollowTheWindowAfterItsFirstMoves)
+{
+    WriteIni({{"mForm", "WindowState", "0"}, {"mForm", "Width", "1100"}, {"mForm", "Height", "700"}});
+    auto form = Make();
+    form->ShowAsSaved();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QToolBar* floating = form->Toolbar("ToolBar_Polygon");
+    QToolBar* docked = form->Toolbar("ToolBar_Sen");
+    form->removeToolBar(floating);
+    floating->setParent(form.get(), Qt::Tool | Qt::FramelessWindowHint);
+    floating->move(300, 300);
+    floating->show();
+    ASSERT_TRUE(floating->isFloating());
+    const QPoint dockedAt = docked->pos();
+    // The moves that place the window move nothing.
+    for (int i = 0; i < 3; ++i) {
+        form->move(form->pos() + QPoint(1, 0));
+        QCoreApplication::processEvents();
+    }
+    const QPoint before = floating->pos();
+    form->move(form->pos() + QPoint(10, 5));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(floating->pos(), before + QPoint(10, 5));
+    EXPECT_EQ(docked->pos(), dockedAt);
+}
+
 TEST_F(MainFormTest, MenusToolbarsAndStatusPanelsAreThere)
 {
     auto form = Make();
