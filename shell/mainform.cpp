@@ -461,7 +461,6 @@ void TDPMainForm::OpenDocument(const AnsiString& name)
     if (window == nullptr)
         return;
     SetApplicationTitle(QStringToCp932(window->windowTitle()));
-    dialogFolder_ = ExtractFilePath(name);
     UpdateFileActions();
 }
 

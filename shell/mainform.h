@@ -153,11 +153,9 @@ private:
     bool toolWindowState_ = false;
     AnsiString hatchFile_;
     AnsiString applicationTitle_;
-    AnsiString dialogFolder_;
     std::vector<AnsiString> commandLine_;
     bool commandLineOpened_ = false;
     QWidget* lastDeactivatedForm_ = nullptr;
     int moveCount_ = 0;
     QPoint lastPosition_;
-    bool closing_ = false;
 };
