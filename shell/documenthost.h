@@ -25,6 +25,10 @@ public:
     // empty) of the window's document.
     virtual AnsiString DocumentFileName(const QMdiSubWindow& window) const = 0;
     virtual AnsiString DocumentFolder(const QMdiSubWindow& window) const = 0;
+    // The full path of the file the document was last read from or written
+    // to; empty for a new document. A drawing read from a foreign file is
+    // named after it with ".vp3", which may be another, existing file.
+    virtual AnsiString DocumentSourcePath(const QMdiSubWindow& window) const = 0;
 
     // Asks what closing the window asks (whether to save a modified
     // drawing) without closing it; true when it may close. The main window

@@ -547,6 +547,16 @@ void TDPMainForm::FileSaveAs1Execute()
     SetApplicationTitle(QStringToCp932(window->windowTitle()));
 }
 
+bool TDPMainForm::MayReplace(const QMdiSubWindow& window, const AnsiString& target)
+{
+    // A drawing read from another file would silently replace a drawing of
+    // the same name that it never came from.
+    if (!FileExists(target) || host_->DocumentSourcePath(window) == target)
+        return true;
+    return MessageDlg(Sjis(u8"[ ") + target + Sjis(u8" ]\nは既に存在します。置き換えますか？"), MessageKind::Confirmation,
+                      MessageButtons::YesNo) == MessageResult::Yes;
+}
+
 void TDPMainForm::FileSave1Execute()
 {
     if (DocumentWindows().empty())
@@ -558,10 +568,11 @@ void TDPMainForm::FileSave1Execute()
     if (window == nullptr)
         return;
     const AnsiString fileName = host_->DocumentFileName(*window);
-    if (!SameFileExt(fileName, ".vp3"))
+    const AnsiString target = host_->DocumentFolder(*window) + fileName;
+    if (!SameFileExt(fileName, ".vp3") || !MayReplace(*window, target))
         FileSaveAs1Execute();
     else
-        host_->SaveDocumentAs(*window, host_->DocumentFolder(*window) + fileName);
+        host_->SaveDocumentAs(*window, target);
     SetApplicationTitle(QStringToCp932(window->windowTitle()));
 }
 

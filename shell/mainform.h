@@ -127,6 +127,9 @@ private:
     void WriteSettings();
     void UpdateFileActions();
     void SetApplicationTitle(const AnsiString& caption);
+    // Whether Save may write target: yes unless it is another existing file
+    // than the document's own and the user says no.
+    bool MayReplace(const QMdiSubWindow& window, const AnsiString& target);
     QAction* AddAction(const char* name, const char* caption);
 
     AnsiString iniFileName_;

@@ -34,7 +34,11 @@ public:
         opened.push_back(name);
         auto* window = area.addSubWindow(new QWidget);
         window->setAttribute(Qt::WA_DeleteOnClose);
-        documents[window] = Document{ExtractFileName(name), ExtractFilePath(name)};
+        // A drawing read from a foreign file takes the native extension, as
+        // the document window names it.
+        const bool exists = FileExists(name);
+        documents[window] = Document{exists ? ChangeFileExt(ExtractFileName(name), ".vp3") : ExtractFileName(name),
+                                     ExtractFilePath(name), exists ? name : AnsiString()};
         QObject::connect(window, &QObject::destroyed, [this, window] { documents.erase(window); });
         window->setWindowTitle(Cp932ToQString(ChangeFileExt(ExtractFileName(name), ".vp3")));
         window->showMaximized();
@@ -52,6 +56,10 @@ public:
     {
         return documents.at(const_cast<QMdiSubWindow*>(&window)).folder;
     }
+    AnsiString DocumentSourcePath(const QMdiSubWindow& window) const override
+    {
+        return documents.at(const_cast<QMdiSubWindow*>(&window)).source;
+    }
     bool CloseQuery(QMdiSubWindow& window) override
     {
         asked.push_back(QStringToCp932(window.windowTitle()));
@@ -62,7 +70,7 @@ public:
         saved.push_back(path);
         if (!saveSucceeds)
             return false;
-        documents[&window] = Document{ExtractFileName(path), ExtractFilePath(path)};
+        documents[&window] = Document{ExtractFileName(path), ExtractFilePath(path), path};
         window.setWindowTitle(Cp932ToQString(ExtractFileName(path)));
         return true;
     }
@@ -70,6 +78,7 @@ public:
     struct Document {
         AnsiString fileName;
         AnsiString folder;
+        AnsiString source;
     };
     std::map<QMdiSubWindow*, Document> documents;
     Names opened;
@@ -298,6 +307,37 @@ TEST_F(MainFormTest, SaveOfADocumentWithoutTheNativeExtensionRunsSaveAs)
     prompter_.AddAnswer(MessageResult::Cancel);
     form->FileSave1Execute();
     EXPECT_EQ(host_.saved.size(), 2u);
+}
+
+TEST_F(MainFormTest, SavingADrawingReadFromJwwAsksBeforeReplacingAnotherFile)
+{
+    ScriptedFileChooser chooser;
+    ScopedFileChooser installed(chooser);
+    ASSERT_TRUE(SafeSaveFile(folder_ + "plan.jww", "jww"));
+    ASSERT_TRUE(SafeSaveFile(folder_ + "plan.vp3", "older drawing"));
+    auto form = Make();
+    form->OpenDocument(folder_ + "plan.jww");
+    // No: the other file stays, and the save dialog offers another name.
+    prompter_.AddAnswer(MessageResult::Ok);
+    prompter_.AddAnswer(MessageResult::No);
+    chooser.AddCancel();
+    form->FileSave1Execute();
+    EXPECT_TRUE(host_.saved.empty());
+    EXPECT_EQ(chooser.Requests().size(), 1u);
+    ASSERT_EQ(prompter_.History().size(), 2u);
+    EXPECT_EQ(prompter_.History()[1].text,
+              Sjis(u8"[ ") + folder_ + Sjis(u8"plan.vp3 ]\nは既に存在します。置き換えますか？"));
+    // Yes: written in place; from then on the file is its own and Save
+    // asks only the usual question.
+    prompter_.AddAnswer(MessageResult::Ok);
+    prompter_.AddAnswer(MessageResult::Yes);
+    form->FileSave1Execute();
+    EXPECT_EQ(host_.saved, Names{folder_ + "plan.vp3"});
+    prompter_.AddAnswer(MessageResult::Ok);
+    form->FileSave1Execute();
+    EXPECT_EQ(host_.saved.size(), 2u);
+    EXPECT_EQ(prompter_.History().size(), 5u);
+    EXPECT_TRUE(prompter_.AllAnswersUsed());
 }
 
 TEST_F(MainFormTest, AFailedSaveAsLeavesNamesAndRecentFilesAlone)
