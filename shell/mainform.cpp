@@ -82,13 +82,6 @@ int WindowStateNumber(Qt::WindowStates state)
     return 0;
 }
 
-bool HasEnding(const AnsiString& name, std::span<const std::string_view> endings)
-{
-    return std::any_of(endings.begin(), endings.end(), [&](std::string_view e) {
-        return name.size() >= e.size() && SameText(std::string_view(name).substr(name.size() - e.size()), e);
-    });
-}
-
 AnsiString WithoutTrailingSlash(AnsiString folder)
 {
     if (folder.size() > 1 && folder.back() == '/')
@@ -485,7 +478,7 @@ void TDPMainForm::OnIdleOpenCommandLine()
 void TDPMainForm::OpenDroppedFiles(const std::vector<AnsiString>& names)
 {
     for (const AnsiString& name : names) {
-        if (HasEnding(name, kDroppedNameEndings))
+        if (EndsWithOneOf(name, kDroppedNameEndings))
             OpenDocument(name);
     }
 }

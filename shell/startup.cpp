@@ -10,8 +10,6 @@
 #include <QLocale>
 #include <QTranslator>
 
-namespace {
-
 bool EndsWithOneOf(const AnsiString& arg, std::span<const std::string_view> endings)
 {
     if (arg.size() < 4)
@@ -23,8 +21,6 @@ bool EndsWithOneOf(const AnsiString& arg, std::span<const std::string_view> endi
     }
     return false;
 }
-
-}  // namespace
 
 bool LoadQtJapanese(QTranslator& translator)
 {

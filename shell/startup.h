@@ -16,6 +16,10 @@ class QTranslator;
 inline constexpr std::string_view kOpenerNameEndings[] = {".jww", ".vpt", ".jwc", ".vp3"};
 inline constexpr std::string_view kHandOverNameEndings[] = {".qu2", ".vpt", ".jwc", ".vp3"};
 
+// Whether the name's last four characters are one of the endings, compared
+// without regard to case.
+bool EndsWithOneOf(const AnsiString& name, std::span<const std::string_view> endings);
+
 struct JoinedNames {
     std::vector<AnsiString> names;
     // True when the walk stopped at a name longer than the limit.
