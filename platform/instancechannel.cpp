@@ -1,0 +1,179 @@
+#include "platform/instancechannel.h"
+
+#include <QLocalServer>
+#include <QLockFile>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QtEndian>
+#include <algorithm>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kHeaderBytes = 4;
+constexpr char kAnswer = 1;
+
+quint32 ReadLength(const QByteArray& bytes)
+{
+    return qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(bytes.constData()));
+}
+
+}  // namespace
+
+struct TInstanceChannel::Peer {
+    QLocalSocket* socket = nullptr;
+    QByteArray pending;
+};
+
+TInstanceChannel::TInstanceChannel(const QString& serverPath)
+    : serverPath_(serverPath.isEmpty() ? DefaultServerPath() : serverPath)
+{
+}
+
+TInstanceChannel::~TInstanceChannel()
+{
+    for (auto& peer : peers_)
+        peer->socket->disconnect(this);
+    peers_.clear();
+}
+
+QString TInstanceChannel::DefaultServerPath()
+{
+    // The runtime folder is private to the user (mode 0700), so no other
+    // user can reach or replace the socket; the user id keeps users apart
+    // even where that folder is shared.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return folder + QStringLiteral("/kuvo__1-") + QString::number(static_cast<qulonglong>(getuid()));
+}
+
+bool TInstanceChannel::OtherInstanceRuns() const
+{
+    QLocalSocket probe;
+    probe.connectToServer(serverPath_);
+    const bool connected = probe.waitForConnected(1000);
+    if (connected)
+        probe.disconnectFromServer();
+    return connected;
+}
+
+bool TInstanceChannel::Listen()
+{
+    if (server_ != nullptr)
+        return server_->isListening();
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    // Only a start that could not connect gets here: whatever socket file is
+    // left belongs to a copy that ended without cleaning up.
+    QLocalServer::removeServer(serverPath_);
+    if (!server_->listen(serverPath_))
+        return false;
+    connect(server_, &QLocalServer::newConnection, this, &TInstanceChannel::Accept);
+    return true;
+}
+
+TInstanceChannel::Role TInstanceChannel::Claim()
+{
+    QLockFile lock(serverPath_ + QStringLiteral(".lock"));
+    lock.setStaleLockTime(10000);
+    if (!lock.tryLock(10000))
+        return OtherInstanceRuns() ? Role::Later : Role::Failed;
+    if (OtherInstanceRuns())
+        return Role::Later;
+    return Listen() ? Role::First : Role::Failed;
+}
+
+bool TInstanceChannel::Listening() const { return server_ != nullptr && server_->isListening(); }
+
+void TInstanceChannel::Accept()
+{
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        auto peer = std::make_unique<Peer>();
+        peer->socket = socket;
+        Peer* raw = peer.get();
+        peers_.push_back(std::move(peer));
+        connect(socket, &QLocalSocket::readyRead, this, [this, raw] { Consume(*raw); });
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] { Drop(socket); });
+        if (socket->bytesAvailable() > 0)
+            Consume(*raw);
+    }
+}
+
+void TInstanceChannel::Drop(QLocalSocket* socket)
+{
+    auto it = std::find_if(peers_.begin(), peers_.end(), [socket](const auto& p) { return p->socket == socket; });
+    if (it == peers_.end())
+        return;
+    peers_.erase(it);
+    socket->deleteLater();
+}
+
+void TInstanceChannel::Consume(Peer& peer)
+{
+    QLocalSocket* socket = peer.socket;
+    peer.pending += socket->readAll();
+    while (peer.pending.size() >= kHeaderBytes) {
+        const quint32 length = ReadLength(peer.pending);
+        if (length > static_cast<quint32>(kMaxNameBytes)) {
+            // A sender that breaks the protocol gets nothing opened.
+            socket->abort();
+            return;
+        }
+        if (peer.pending.size() < kHeaderBytes + static_cast<qsizetype>(length))
+            return;
+        QByteArray payload = peer.pending.mid(kHeaderBytes, length);
+        peer.pending.remove(0, kHeaderBytes + length);
+        if (length == 0) {
+            if (onActivate_)
+                onActivate_();
+        } else {
+            const qsizetype nul = payload.indexOf('\0');
+            if (nul >= 0)
+                payload.truncate(nul);
+            if (onName_)
+                onName_(AnsiString(payload.constData(), static_cast<size_t>(payload.size())));
+        }
+        // The handler may have run a nested event loop in which the peer
+        // went away; the socket itself lives until the next turn of the loop.
+        if (socket->state() != QLocalSocket::ConnectedState)
+            return;
+        socket->write(&kAnswer, 1);
+        socket->flush();
+    }
+}
+
+QByteArray TInstanceChannel::EncodeMessage(const QByteArray& payload)
+{
+    QByteArray message(kHeaderBytes, '\0');
+    qToLittleEndian<quint32>(static_cast<quint32>(payload.size()), reinterpret_cast<uchar*>(message.data()));
+    return message + payload;
+}
+
+int TInstanceChannel::HandOver(const std::vector<AnsiString>& names, int timeoutMs) const
+{
+    QLocalSocket socket;
+    socket.connectToServer(serverPath_);
+    if (!socket.waitForConnected(timeoutMs))
+        return -1;
+    auto send = [&](const QByteArray& payload) {
+        socket.write(EncodeMessage(payload));
+        if (!socket.waitForBytesWritten(timeoutMs))
+            return false;
+        while (socket.bytesAvailable() < 1) {
+            if (!socket.waitForReadyRead(timeoutMs))
+                return false;
+        }
+        char answer = 0;
+        return socket.read(&answer, 1) == 1 && answer == kAnswer;
+    };
+    int confirmed = 0;
+    for (const AnsiString& name : names) {
+        if (name.empty() || name.size() > static_cast<size_t>(kMaxNameBytes))
+            break;
+        if (!send(QByteArray(name.data(), static_cast<qsizetype>(name.size()))))
+            return confirmed;
+        ++confirmed;
+    }
+    send(QByteArray());
+    socket.disconnectFromServer();
+    return confirmed;
+}

@@ -1,0 +1,82 @@
+#pragma once
+#include "platform/ansistring.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QLocalServer;
+class QLocalSocket;
+
+// The channel through which only one copy of the program runs: the first copy
+// listens on a local socket named after the program and the user, in the
+// user's private runtime folder and open to that user only; a later copy
+// connects, hands over its file names one message at a time and ends.
+//
+// A message is a 4-byte little-endian length followed by that many bytes. A
+// length of 1..kMaxNameBytes carries one CP932 file name (read up to a NUL, if
+// one is inside); a length of 0 asks the running copy to come to the front and
+// ends the hand-over. Any other length is refused by closing the connection.
+// The receiver answers each message with one byte once it has handled it, so a
+// hand-over is opened in order before the second copy ends.
+class TInstanceChannel : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kMaxNameBytes = 255;
+
+    // Called for each name received, in order.
+    using NameHandler = std::function<void(const AnsiString& name)>;
+    // Called when a hand-over ends and asks to bring the running copy forward.
+    using ActivateHandler = std::function<void()>;
+
+    // serverPath empty: the program's own socket, DefaultServerPath().
+    explicit TInstanceChannel(const QString& serverPath = QString());
+    ~TInstanceChannel() override;
+
+    // The socket of this user's copy: the runtime folder, "/kuvo__1-" and the
+    // user id.
+    static QString DefaultServerPath();
+
+    const QString& ServerPath() const { return serverPath_; }
+
+    // True when a running copy answers on the socket.
+    bool OtherInstanceRuns() const;
+
+    // Starts listening (after removing a socket left by a copy that died).
+    // False when that fails; the caller then ends.
+    bool Listen();
+
+    enum class Role { First, Later, Failed };
+    // Decides, under a lock file beside the socket so that two copies
+    // starting at the same moment cannot both listen, whether this copy is
+    // the first (then it listens) or a later one; Failed when neither works.
+    Role Claim();
+    bool Listening() const;
+
+    void SetNameHandler(NameHandler handler) { onName_ = std::move(handler); }
+    void SetActivateHandler(ActivateHandler handler) { onActivate_ = std::move(handler); }
+
+    // The second copy's side: sends each name in order, then the request to
+    // come to the front. Names longer than kMaxNameBytes are not sent (the
+    // caller stops before them). Returns how many names the running copy
+    // confirmed; -1 when no copy answers.
+    int HandOver(const std::vector<AnsiString>& names, int timeoutMs = 120000) const;
+
+    // Builds one message; exposed for tests that speak to the channel by hand.
+    static QByteArray EncodeMessage(const QByteArray& payload);
+
+private:
+    struct Peer;
+    void Accept();
+    void Consume(Peer& peer);
+    void Drop(QLocalSocket* socket);
+
+    QString serverPath_;
+    QLocalServer* server_ = nullptr;
+    std::vector<std::unique_ptr<Peer>> peers_;
+    NameHandler onName_;
+    ActivateHandler onActivate_;
+};

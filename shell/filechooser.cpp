@@ -1,0 +1,98 @@
+#include "shell/filechooser.h"
+#include "platform/encoding.h"
+#include "platform/files.h"
+
+#include <QFileDialog>
+
+namespace {
+
+QString StartPath(const FileChooser::Request& request)
+{
+    AnsiString path = request.folder;
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    return QString::fromUtf8(FileSystemPath(path + request.fileName));
+}
+
+QString DefaultSuffix(const FileChooser::Request& request)
+{
+    QString ext = Cp932ToQString(request.defaultExt);
+    if (ext.startsWith(QLatin1Char('.')))
+        ext.remove(0, 1);
+    return ext;
+}
+
+bool RunDialog(QWidget* parent, const FileChooser::Request& request, QFileDialog::AcceptMode mode,
+               AnsiString& chosen)
+{
+    QFileDialog dialog(parent, QString(), StartPath(request), Cp932ToQString(QtFileFilter(request.filter)));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(DefaultSuffix(request));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    chosen = FromFileSystemPath(dialog.selectedFiles().first().toUtf8().toStdString());
+    return true;
+}
+
+class QtFileChooser : public FileChooser {
+public:
+    bool ChooseOpenFile(QWidget* parent, const Request& request, AnsiString& chosen) override
+    {
+        return RunDialog(parent, request, QFileDialog::AcceptOpen, chosen);
+    }
+    bool ChooseSaveFile(QWidget* parent, const Request& request, AnsiString& chosen) override
+    {
+        // Qt's save dialog asks before an existing file is replaced.
+        return RunDialog(parent, request, QFileDialog::AcceptSave, chosen);
+    }
+};
+
+}  // namespace
+
+FileChooser& CurrentFileChooser()
+{
+    static QtFileChooser qt;
+    return CurrentSeam<FileChooser>(qt);
+}
+
+AnsiString QtFileFilter(const AnsiString& filter)
+{
+    // Split at "|" outside double-byte characters: "|" may be a trail byte.
+    std::vector<AnsiString> parts(1);
+    for (std::size_t i = 0; i < filter.size(); ++i) {
+        const char c = filter[i];
+        if (IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < filter.size()) {
+            parts.back() += filter.substr(i, 2);
+            ++i;
+        } else if (c == '|') {
+            parts.emplace_back();
+        } else {
+            parts.back() += c;
+        }
+    }
+    AnsiString result;
+    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+        AnsiString patterns = parts[i + 1];
+        for (char& c : patterns) {
+            if (c == ';')  // never a trail byte
+                c = ' ';
+        }
+        if (!result.empty())
+            result += ";;";
+        result += parts[i] + " (" + patterns + ")";
+    }
+    return result;
+}
+
+bool ScriptedFileChooser::ChooseOpenFile(QWidget* /*parent*/, const Request& request, AnsiString& chosen)
+{
+    requests_.push_back(request);
+    return replies_.Take(chosen);
+}
+
+bool ScriptedFileChooser::ChooseSaveFile(QWidget* /*parent*/, const Request& request, AnsiString& chosen)
+{
+    requests_.push_back(request);
+    return replies_.Take(chosen);
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include "platform/ansistring.h"
+#include "platform/seam.h"
+#include <vector>
+
+class QWidget;
+
+// Choosing a file to open or a name to save under goes through the current
+// FileChooser: by default Qt's file dialogs, in tests a scripted one.
+class FileChooser {
+public:
+    struct Request {
+        AnsiString folder;        // where the dialog starts
+        AnsiString fileName;      // the name shown at first
+        AnsiString defaultExt;    // ".vp3": added to a name typed without one
+        AnsiString filter;        // "text|patterns|text|patterns..."
+    };
+    virtual ~FileChooser() = default;
+    // True and chosen set (a full path) when the user confirmed.
+    virtual bool ChooseOpenFile(QWidget* parent, const Request& request, AnsiString& chosen) = 0;
+    virtual bool ChooseSaveFile(QWidget* parent, const Request& request, AnsiString& chosen) = 0;
+};
+
+FileChooser& CurrentFileChooser();
+
+using ScopedFileChooser = ScopedSeam<FileChooser>;
+
+// The filter in the shape Qt's dialogs take: "text (patterns);;...", each
+// pattern list separated by blanks.
+AnsiString QtFileFilter(const AnsiString& filter);
+
+// A chooser for tests: answers from a queue (an empty queue cancels) and
+// records every request.
+class ScriptedFileChooser : public FileChooser {
+public:
+    void AddChoice(const AnsiString& path) { replies_.AddChoice(path); }
+    void AddCancel() { replies_.AddCancel(); }
+    const std::vector<Request>& Requests() const { return requests_; }
+
+    bool ChooseOpenFile(QWidget* parent, const Request& request, AnsiString& chosen) override;
+    bool ChooseSaveFile(QWidget* parent, const Request& request, AnsiString& chosen) override;
+
+private:
+    ScriptedReplies<AnsiString> replies_;
+    std::vector<Request> requests_;
+};

@@ -1,0 +1,624 @@
+#include "shell/mainform.h"
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "platform/inifile.h"
+#include "platform/instancechannel.h"
+#include "platform/prompter.h"
+#include "shell/documenthost.h"
+#include "shell/fileicons.h"
+#include "shell/filechooser.h"
+#include "shell/filehistory.h"
+#include "shell/startup.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kFormSection = "mForm";
+constexpr const char* kPenWidthSection = "mPenWidth";
+constexpr const char* kFileSection = "mFile";
+constexpr const char* kProgramTitle = "kuvo";
+
+constexpr Qt::ToolBarArea kDockAreas[TDPMainForm::kDockCount] = {Qt::TopToolBarArea, Qt::BottomToolBarArea,
+                                                                 Qt::LeftToolBarArea, Qt::RightToolBarArea};
+
+// The toolbars in their order, with the dock they start in and their place in
+// it when the ini file says nothing: the menu bar on a row of its own, the
+// command bars on the row below, the drawing bars on the left.
+struct ToolbarDesign {
+    const char* name;
+    const char* title;
+    int tag;
+    int left;
+    int top;
+};
+constexpr ToolbarDesign kToolbarDesigns[] = {
+    {"ToolBar_File", "ファイル", 0, 0, 30},
+    {"ToolBar_Edit", "編集", 0, 100, 30},
+    {"Toolbar_Get", "参照", 0, 200, 30},
+    {"Toolbar_Arri", "属性", 0, 300, 30},
+    {"ToolBar_Insert", "挿入", 0, 400, 30},
+    {"ToolBar_Show", "表示", 0, 500, 30},
+    {"Toolbar_Menu", "メニュー", 0, 0, 0},
+    {"ToolBar_Sen", "文字・線分・円弧・ベジェ", 2, 0, 0},
+    {"ToolBar_Polygon", "面とポリゴン", 2, 0, 300},
+};
+
+constexpr const char* kMenuCaptions[] = {
+    "ファイル(&F)", "編集(&E)", "表示(&V)", "配置(&P)", "変形(&H)", "作図(&D)",
+    "挿入(&I)",     "参照(&R)", "ツール(&T)", "レイヤ(&L)", "ウィンドウ(&W)", "ヘルプ(&H)"};
+constexpr int kFileMenuIndex = 0;
+constexpr int kMacroMenuIndex = 8;
+
+constexpr const char* kOpenFilter =
+    "Varnplot 3.0(*.vp3)|*.vp3|jw cad dos (*.jwc)|*.jwc|JWW files (*.JWW)|*.JWW|"
+    "画像ファイル (*.jpg,*.bmp,*.png)|*.jpg;*.bmp;*.png|すべてのファイル(*.*)|*.*";
+constexpr const char* kSaveFilter = "Varnplot 3.0(*.vp3)|*.vp3";
+
+constexpr std::string_view kDroppedNameEndings[] = {".jwc", ".jww", ".vp3"};
+
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+int WindowStateNumber(Qt::WindowStates state)
+{
+    if (state & Qt::WindowMinimized)
+        return 1;
+    if (state & Qt::WindowMaximized)
+        return 2;
+    return 0;
+}
+
+AnsiString WithoutTrailingSlash(AnsiString folder)
+{
+    if (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+}  // namespace
+
+TDPMainForm::TDPMainForm(const AnsiString& iniFileName, QWidget* parent)
+    : QMainWindow(parent), iniFileName_(iniFileName.empty() ? TDefFolder::GetIniFileName() : iniFileName),
+      applicationTitle_("kuvo_")
+{
+    setObjectName(QStringLiteral("DPMainForm"));
+    setWindowTitle(QStringLiteral("Kuvo Draw"));
+    setAcceptDrops(true);
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
+
+    mdiArea_ = new QMdiArea(this);
+    mdiArea_->setObjectName(QStringLiteral("MDIClient"));
+    mdiArea_->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(mdiArea_);
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] { UpdateFileActions(); });
+
+    ReadWindowSettings();
+    BuildActions();
+    BuildMenus();
+    BuildToolbars();
+    BuildStatusBar();
+
+    const AnsiString settingsFolder = ExtractFilePath(iniFileName_);
+    fileHistory_ = std::make_unique<TFileHistory>(
+        9, settingsFolder + "History.zzz", *fileMenu_, *fileMenuSen_,
+        [this](const AnsiString& entry) { OpenDocument(entry); }, false);
+    macroHistory_ = std::make_unique<TFileHistory>(
+        20, settingsFolder + "Macro.ini", *macroMenu_, *macroMenuSen_,
+        [this](const AnsiString& entry) {
+            if (macroRunner_)
+                macroRunner_(entry);
+        },
+        true);
+
+    RestoreToolbarPlaces();
+    defFolder_ = TDefFolder(WithoutTrailingSlash(settingsFolder), TDefFolder::GetProgramFolder());
+    defFolder_.Load(iniFileName_);
+    lastPosition_ = pos();
+    UpdateFileActions();
+}
+
+TDPMainForm::~TDPMainForm()
+{
+    // The area reports its windows going away after the actions are gone.
+    mdiArea_->disconnect(this);
+    // The lists write their files as they go.
+    fileHistory_.reset();
+    macroHistory_.reset();
+}
+
+void TDPMainForm::ReadWindowSettings()
+{
+    const TMemIniFile ini(iniFileName_);
+    savedRect_ = QRect(ini.ReadInteger(kFormSection, "Left", 0), ini.ReadInteger(kFormSection, "Top", 0),
+                       ini.ReadInteger(kFormSection, "Width", 800), ini.ReadInteger(kFormSection, "Height", 600));
+    savedWindowState_ = ini.ReadInteger(kFormSection, "WindowState", 2);
+    toolWindowState_ = ini.ReadBool(kFormSection, "ToolWindowState", false);
+    for (int i = 0; i < kPenWidthCount; ++i)
+        penWidths_[i] = ini.ReadFloat(kPenWidthSection, std::to_string(i), kDefaultPenWidths[i]);
+    hatchFile_ = ini.ReadString(kFileSection, "HatchFile", "");
+    move(savedRect_.topLeft());
+    resize(savedRect_.size());
+    normalRect_ = savedRect_;
+}
+
+void TDPMainForm::ShowAsSaved()
+{
+    // Minimised counts as maximised: the program never starts as an icon.
+    if (savedWindowState_ > 0)
+        showMaximized();
+    else
+        show();
+    QTimer::singleShot(0, this, [this] { OnIdleOpenCommandLine(); });
+}
+
+QAction* TDPMainForm::AddAction(const char* name, const char* caption)
+{
+    auto* action = new QAction(Text(caption), this);
+    action->setObjectName(QString::fromLatin1(name));
+    actions_.push_back(action);
+    return action;
+}
+
+QAction* TDPMainForm::Action(const char* name) const
+{
+    for (QAction* action : actions_) {
+        if (action->objectName() == QLatin1String(name))
+            return action;
+    }
+    return nullptr;
+}
+
+void TDPMainForm::BuildActions()
+{
+    struct Command {
+        const char* name;
+        const char* caption;
+        QKeySequence key;
+        void (TDPMainForm::*run)();
+    };
+    const Command commands[] = {
+        {"FileNew1", "新規作成(&N)", QKeySequence(Qt::CTRL | Qt::Key_N), &TDPMainForm::FileNew1Execute},
+        {"FileOpen1", "開く(&O)...", QKeySequence(Qt::CTRL | Qt::Key_O), &TDPMainForm::FileOpen1Execute},
+        {"FileSave1", "上書き保存(&S)", QKeySequence(Qt::CTRL | Qt::Key_S), &TDPMainForm::FileSave1Execute},
+        {"FileSaveAs1", "名前を付けて保存(&A)...", QKeySequence(), &TDPMainForm::FileSaveAs1Execute},
+        {"FileClose1", "閉じる(&C)", QKeySequence(), &TDPMainForm::FileClose1Execute},
+        {"FileExit1", "終了(&X)", QKeySequence(), &TDPMainForm::FileExit1Execute},
+    };
+    for (const Command& command : commands) {
+        QAction* action = AddAction(command.name, command.caption);
+        action->setShortcut(command.key);
+        connect(action, &QAction::triggered, this, command.run);
+    }
+    Action("FileNew1")->setIcon(DrawFileIcon(FileIcon::New));
+    Action("FileOpen1")->setIcon(DrawFileIcon(FileIcon::Open));
+    Action("FileSave1")->setIcon(DrawFileIcon(FileIcon::Save));
+    Action("FileSaveAs1")->setIcon(DrawFileIcon(FileIcon::SaveAs));
+    Action("FileClose1")->setIcon(DrawFileIcon(FileIcon::Close));
+}
+
+void TDPMainForm::BuildMenus()
+{
+    // The menu bar rides on a toolbar of its own, so that it docks and
+    // floats like the others.
+    auto* bar = new QMenuBar(this);
+    bar->setNativeMenuBar(false);
+    std::vector<QMenu*> menus;
+    for (const char* caption : kMenuCaptions)
+        menus.push_back(bar->addMenu(Text(caption)));
+    fileMenu_ = menus[kFileMenuIndex];
+    fileMenu_->setObjectName(QStringLiteral("FileMenu"));
+    fileMenu_->addAction(Action("FileNew1"));
+    fileMenu_->addAction(Action("FileOpen1"));
+    fileMenu_->addAction(Action("FileSave1"));
+    fileMenu_->addAction(Action("FileSaveAs1"));
+    fileMenu_->addAction(Action("FileClose1"));
+    fileMenuSen_ = fileMenu_->addSeparator();
+    fileMenuSen_->setObjectName(QStringLiteral("FIleMenuSen"));
+    fileMenu_->addAction(Action("FileExit1"));
+
+    macroMenu_ = menus[kMacroMenuIndex];
+    macroMenu_->setObjectName(QStringLiteral("MacroMenu"));
+    macroMenuSen_ = macroMenu_->addSeparator();
+    macroMenuSen_->setObjectName(QStringLiteral("MacroMenuSen"));
+    menuBar_ = bar;
+}
+
+void TDPMainForm::BuildToolbars()
+{
+    for (const ToolbarDesign& design : kToolbarDesigns) {
+        auto* toolbar = new QToolBar(Text(design.title), this);
+        toolbar->setObjectName(QString::fromLatin1(design.name));
+        toolbar->setMovable(true);
+        toolbar->setFloatable(true);
+        toolbar->setIconSize(QSize(24, 24));
+        toolbars_.push_back(toolbar);
+    }
+    QToolBar* file = Toolbar("ToolBar_File");
+    for (const char* name : {"FileNew1", "FileOpen1", "FileSave1", "FileSaveAs1", "FileClose1"})
+        file->addAction(Action(name));
+    Toolbar("Toolbar_Menu")->addWidget(menuBar_);
+}
+
+QToolBar* TDPMainForm::Toolbar(const char* name) const
+{
+    for (QToolBar* toolbar : toolbars_) {
+        if (toolbar->objectName() == QLatin1String(name))
+            return toolbar;
+    }
+    return nullptr;
+}
+
+int TDPMainForm::ToolbarTag(const QToolBar& toolbar) const
+{
+    const Qt::ToolBarArea area = toolBarArea(const_cast<QToolBar*>(&toolbar));
+    for (int tag = 0; tag < kDockCount; ++tag) {
+        if (kDockAreas[tag] == area)
+            return tag;
+    }
+    return 0;
+}
+
+void TDPMainForm::RestoreToolbarPlaces()
+{
+    struct Place {
+        QToolBar* toolbar;
+        int row;    // across the dock: a new row or column when it changes
+        int along;  // along the dock
+    };
+    const TMemIniFile ini(iniFileName_);
+    std::array<std::vector<Place>, kDockCount> docks;
+    for (std::size_t i = 0; i < toolbars_.size(); ++i) {
+        QToolBar* toolbar = toolbars_[i];
+        const ToolbarDesign& design = kToolbarDesigns[i];
+        const std::string section = design.name;
+        const int tag = ini.ReadInteger(section, "Tag", design.tag);
+        // A negative Tag names no dock: such a bar goes to the top.
+        const int dock = tag >= 0 ? tag % kDockCount : 0;
+        const int left = ini.ReadInteger(section, "Left", design.left);
+        const int top = ini.ReadInteger(section, "Top", design.top);
+        const bool horizontal = dock < 2;
+        docks[dock].push_back(Place{toolbar, horizontal ? top : left, horizontal ? left : top});
+    }
+    for (int dock = 0; dock < kDockCount; ++dock) {
+        std::vector<Place>& places = docks[dock];
+        std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+            return a.row != b.row ? a.row < b.row : a.along < b.along;
+        });
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            if (i > 0 && places[i].row != places[i - 1].row)
+                addToolBarBreak(kDockAreas[dock]);
+            addToolBar(kDockAreas[dock], places[i].toolbar);
+        }
+    }
+}
+
+void TDPMainForm::BuildStatusBar()
+{
+    static constexpr int kWidths[4] = {600, 200, 100, 22};
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setSizeGripEnabled(false);
+    for (int i = 0; i < 4; ++i) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        if (i == 1 || i == 2)
+            panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        statusPanels_[i] = panel;
+        if (i == 0) {
+            // The prompt panel takes what the others leave.
+            panel->setMinimumWidth(0);
+            bar->addWidget(panel, 1);
+        } else {
+            panel->setFixedWidth(kWidths[i]);
+            bar->addPermanentWidget(panel);
+        }
+    }
+}
+
+QRect TDPMainForm::SheetPanelRect() const
+{
+    const QLabel* panel = statusPanels_[1];
+    return QRect(panel->x(), 0, panel->width(), statusBar()->height());
+}
+
+QRect TDPMainForm::LayerPanelRect() const
+{
+    const QLabel* panel = statusPanels_[2];
+    return QRect(panel->x(), 0, panel->width(), statusBar()->height());
+}
+
+void TDPMainForm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (!isMaximized() && !isMinimized() && !isFullScreen())
+        normalRect_ = QRect(pos(), size());
+}
+
+void TDPMainForm::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (!isMaximized() && !isMinimized() && !isFullScreen())
+        normalRect_ = QRect(pos(), size());
+    // The first moves come from the window being placed, not from the user.
+    if (moveCount_ < 3) {
+        ++moveCount_;
+        lastPosition_ = pos();
+        return;
+    }
+    const QPoint delta = pos() - lastPosition_;
+    lastPosition_ = pos();
+    if (isMinimized() || isMaximized())
+        return;
+    // Floating toolbars follow the main window.
+    for (QToolBar* toolbar : toolbars_) {
+        if (toolbar->isFloating())
+            toolbar->move(toolbar->pos() + delta);
+    }
+}
+
+void TDPMainForm::UpdateFileActions()
+{
+    const bool hasHost = host_ != nullptr;
+    const bool hasDocument = hasHost && ActiveDocumentWindow() != nullptr;
+    Action("FileNew1")->setEnabled(hasHost);
+    Action("FileOpen1")->setEnabled(hasHost);
+    Action("FileSave1")->setEnabled(hasDocument);
+    Action("FileSaveAs1")->setEnabled(hasDocument);
+    Action("FileClose1")->setEnabled(hasDocument);
+}
+
+void TDPMainForm::SetDocumentHost(TDocumentHost* host)
+{
+    host_ = host;
+    UpdateFileActions();
+}
+
+void TDPMainForm::AttachInstanceChannel(TInstanceChannel& channel)
+{
+    channel.SetNameHandler([this](const AnsiString& name) { ReceiveHandOver(name); });
+    channel.SetActivateHandler([this] {
+        if (isMinimized())
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+        raise();
+        activateWindow();
+    });
+}
+
+std::vector<QMdiSubWindow*> TDPMainForm::DocumentWindows() const
+{
+    std::vector<QMdiSubWindow*> windows;
+    if (host_ == nullptr)
+        return windows;
+    for (QMdiSubWindow* window : mdiArea_->subWindowList()) {
+        if (host_->IsDocumentWindow(*window))
+            windows.push_back(window);
+    }
+    return windows;
+}
+
+QMdiSubWindow* TDPMainForm::ActiveDocumentWindow() const
+{
+    QMdiSubWindow* window = mdiArea_->activeSubWindow();
+    if (window == nullptr) {
+        const QList<QMdiSubWindow*> list = mdiArea_->subWindowList(QMdiArea::ActivationHistoryOrder);
+        if (!list.isEmpty())
+            window = list.last();
+    }
+    if (window == nullptr || host_ == nullptr || !host_->IsDocumentWindow(*window))
+        return nullptr;
+    return window;
+}
+
+void TDPMainForm::SetApplicationTitle(const AnsiString& caption)
+{
+    applicationTitle_ = AnsiString(kProgramTitle) + " - " + caption;
+    setWindowTitle(Cp932ToQString(applicationTitle_));
+}
+
+bool TDPMainForm::CheckNotAlreadyOpen(const AnsiString& name)
+{
+    const AnsiString fileName = ExtractFileName(name);
+    for (QMdiSubWindow* window : DocumentWindows()) {
+        if (SameText(host_->DocumentFileName(*window), fileName)) {
+            ShowMessage(Sjis(u8"すでに開いているファイル\n[ ") + name +
+                        Sjis(u8" ]\nが存在します。同名ファイルを読み込むことはできません。"));
+            return false;
+        }
+    }
+    return true;
+}
+
+void TDPMainForm::OpenDocument(const AnsiString& name)
+{
+    if (host_ == nullptr || name.empty())
+        return;
+    if (DocumentWindows().empty())
+        lastDeactivatedForm_ = this;
+    if (!CheckNotAlreadyOpen(name))
+        return;
+    QMdiSubWindow* window = host_->OpenDocumentWindow(*mdiArea_, name);
+    if (window == nullptr)
+        return;
+    SetApplicationTitle(QStringToCp932(window->windowTitle()));
+    UpdateFileActions();
+}
+
+void TDPMainForm::ReceiveHandOver(const AnsiString& name)
+{
+    const AnsiString stripped = StripHandOverPrefix(name);
+    if (!stripped.empty())
+        OpenDocument(stripped);
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+}
+
+void TDPMainForm::OnIdleOpenCommandLine()
+{
+    if (commandLineOpened_)
+        return;
+    commandLineOpened_ = true;
+    for (const AnsiString& name : JoinCommandLineNames(commandLine_, kOpenerNameEndings).names)
+        OpenDocument(name);
+}
+
+void TDPMainForm::OpenDroppedFiles(const std::vector<AnsiString>& names)
+{
+    for (const AnsiString& name : names) {
+        if (EndsWithOneOf(name, kDroppedNameEndings))
+            OpenDocument(name);
+    }
+}
+
+void TDPMainForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TDPMainForm::dropEvent(QDropEvent* event)
+{
+    std::vector<AnsiString> names;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            names.push_back(FromFileSystemPath(url.toLocalFile().toUtf8().toStdString()));
+    }
+    event->acceptProposedAction();
+    OpenDroppedFiles(names);
+}
+
+void TDPMainForm::FileNew1Execute()
+{
+    if (host_ == nullptr)
+        return;
+    OpenDocument("NONAME" + std::to_string(DocumentWindows().size() + 1));
+}
+
+void TDPMainForm::FileOpen1Execute()
+{
+    if (host_ == nullptr)
+        return;
+    FileChooser::Request request{defFolder_.OpenFile, AnsiString(), ".vp3", Sjis(kOpenFilter)};
+    AnsiString chosen;
+    if (!CurrentFileChooser().ChooseOpenFile(this, request, chosen))
+        return;
+    OpenDocument(chosen);
+    fileHistory_->Add(chosen);
+    fileHistory_->Add("");
+    defFolder_.OpenFile = WithoutTrailingSlash(ExtractFilePath(chosen));
+}
+
+void TDPMainForm::FileSaveAs1Execute()
+{
+    QMdiSubWindow* window = ActiveDocumentWindow();
+    if (window == nullptr)
+        return;
+    const AnsiString fileName = host_->DocumentFileName(*window);
+    FileChooser::Request request{defFolder_.SaveFile, fileName.empty() ? AnsiString() : ChangeFileExt(fileName, ".vp3"),
+                                 ".vp3", kSaveFilter};
+    AnsiString chosen;
+    if (!CurrentFileChooser().ChooseSaveFile(this, request, chosen))
+        return;
+    // A save that failed leaves the names as they were and the list alone.
+    if (!host_->SaveDocumentAs(*window, chosen))
+        return;
+    fileHistory_->Add(chosen);
+    fileHistory_->Add("");
+    SetApplicationTitle(QStringToCp932(window->windowTitle()));
+}
+
+bool TDPMainForm::MayReplace(const QMdiSubWindow& window, const AnsiString& target)
+{
+    // A drawing read from another file would silently replace a drawing of
+    // the same name that it never came from.
+    if (!FileExists(target) || host_->DocumentSourcePath(window) == target)
+        return true;
+    return MessageDlg(Sjis(u8"[ ") + target + Sjis(u8" ]\nは既に存在します。置き換えますか？"), MessageKind::Confirmation,
+                      MessageButtons::YesNo) == MessageResult::Yes;
+}
+
+void TDPMainForm::FileSave1Execute()
+{
+    if (DocumentWindows().empty())
+        return;
+    if (MessageDlg(Sjis(u8"上書き保存してよいですか？"), MessageKind::Information, MessageButtons::OkCancel) !=
+        MessageResult::Ok)
+        return;
+    QMdiSubWindow* window = ActiveDocumentWindow();
+    if (window == nullptr)
+        return;
+    const AnsiString fileName = host_->DocumentFileName(*window);
+    const AnsiString target = host_->DocumentFolder(*window) + fileName;
+    if (!SameFileExt(fileName, ".vp3") || !MayReplace(*window, target))
+        FileSaveAs1Execute();
+    else
+        host_->SaveDocumentAs(*window, target);
+    SetApplicationTitle(QStringToCp932(window->windowTitle()));
+}
+
+void TDPMainForm::FileClose1Execute()
+{
+    if (QMdiSubWindow* window = ActiveDocumentWindow())
+        window->close();
+    UpdateFileActions();
+}
+
+void TDPMainForm::FileExit1Execute() { close(); }
+
+void TDPMainForm::closeEvent(QCloseEvent* event)
+{
+    // Every document window is asked before any closes; one that refuses
+    // keeps the program open with all its windows, and nothing is written.
+    for (QMdiSubWindow* window : DocumentWindows()) {
+        if (!host_->CloseQuery(*window)) {
+            event->ignore();
+            return;
+        }
+    }
+    for (QMdiSubWindow* window : mdiArea_->subWindowList()) {
+        if (!window->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    WriteSettings();
+    event->accept();
+}
+
+void TDPMainForm::WriteSettings()
+{
+    TMemIniFile ini(iniFileName_);
+    const QRect rect = isMaximized() || isMinimized() ? normalRect_ : QRect(pos(), size());
+    ini.WriteInteger(kFormSection, "Left", rect.x());
+    ini.WriteInteger(kFormSection, "Top", rect.y());
+    ini.WriteInteger(kFormSection, "Width", rect.width());
+    ini.WriteInteger(kFormSection, "Height", rect.height());
+    ini.WriteInteger(kFormSection, "WindowState", WindowStateNumber(windowState()));
+    ini.WriteBool(kFormSection, "ToolWindowState", toolWindowState_);
+    ini.WriteString(kFileSection, "AddLayerFolder", AddLayerFolder);
+    ini.WriteString(kFileSection, "HelpFile", HelpFile);
+    ini.WriteString(kFileSection, "HatchFile", hatchFile_);
+    for (QToolBar* toolbar : toolbars_) {
+        const std::string section = toolbar->objectName().toStdString();
+        ini.WriteInteger(section, "Tag", ToolbarTag(*toolbar));
+        ini.WriteInteger(section, "Left", toolbar->x());
+        ini.WriteInteger(section, "Top", toolbar->y());
+    }
+    for (int i = 0; i < kPenWidthCount; ++i)
+        ini.WriteFloat(kPenWidthSection, std::to_string(i), penWidths_[i]);
+    ini.UpdateFile();
+    defFolder_.Save(iniFileName_);
+}

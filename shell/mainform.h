@@ -1,0 +1,164 @@
+#pragma once
+#include "platform/ansistring.h"
+#include "platform/deffolder.h"
+
+#include <QMainWindow>
+#include <QRect>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QMenuBar;
+class QToolBar;
+class TDocumentHost;
+class TFileHistory;
+class TInstanceChannel;
+
+// The main window: the frame of the document windows (an MDI area), its menus,
+// its movable toolbars, its status bar and the File commands. It reads its
+// place, its pen-width table and its toolbar places from the ini file when it
+// is made and writes them when it closes.
+class TDPMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int kPenWidthCount = 11;
+    static constexpr std::array<double, kPenWidthCount> kDefaultPenWidths = {
+        0.08, 0.1, 0.15, 0.25, 0.35, 0.45, 0.55, 0.65, 0.8, 0.9, 1.0};
+    // The docks in the order of a toolbar's Tag: top, bottom, left, right.
+    static constexpr int kDockCount = 4;
+
+    // iniFileName empty: the settings ini file. The recent-file lists lie in
+    // the ini file's folder.
+    explicit TDPMainForm(const AnsiString& iniFileName = AnsiString(), QWidget* parent = nullptr);
+    ~TDPMainForm() override;
+
+    // Shows the window as the ini file left it: maximised unless it was
+    // closed in the normal state.
+    void ShowAsSaved();
+
+    // The document windows' side; until one is installed the document
+    // commands are disabled. Not owned.
+    void SetDocumentHost(TDocumentHost* host);
+    // What a click on a recent macro runs (the macro commands fill it).
+    void SetMacroRunner(std::function<void(const AnsiString&)> runner) { macroRunner_ = std::move(runner); }
+
+    // The names of the first start, opened once when the event loop first
+    // turns.
+    void SetCommandLine(std::vector<AnsiString> args) { commandLine_ = std::move(args); }
+    // Names that later starts hand over are opened here.
+    void AttachInstanceChannel(TInstanceChannel& channel);
+
+    // Opens a file, or starts a new document of that name, in a new document
+    // window; refused with a message when a window holds a file of that name.
+    void OpenDocument(const AnsiString& name);
+    bool CheckNotAlreadyOpen(const AnsiString& name);
+    // A name from a later start, with its prefix.
+    void ReceiveHandOver(const AnsiString& name);
+    // The first start's command line, once.
+    void OnIdleOpenCommandLine();
+    // Dropped files: those ending in ".jwc", ".jww" or ".vp3" are opened.
+    void OpenDroppedFiles(const std::vector<AnsiString>& names);
+
+    void FileNew1Execute();
+    void FileOpen1Execute();
+    void FileSave1Execute();
+    void FileSaveAs1Execute();
+    void FileClose1Execute();
+    void FileExit1Execute();
+
+    // The document windows, in the area's order.
+    std::vector<QMdiSubWindow*> DocumentWindows() const;
+    QMdiSubWindow* ActiveDocumentWindow() const;
+
+    QMdiArea* MdiArea() const { return mdiArea_; }
+    QAction* Action(const char* name) const;
+    QMenu* FileMenu() const { return fileMenu_; }
+    QMenu* MacroMenu() const { return macroMenu_; }
+    const std::vector<QToolBar*>& Toolbars() const { return toolbars_; }
+    QToolBar* Toolbar(const char* name) const;
+    // Tag of the dock a toolbar lies in (0 top, 1 bottom, 2 left, 3 right).
+    int ToolbarTag(const QToolBar& toolbar) const;
+    QLabel* StatusPanel(int index) const { return statusPanels_[index]; }
+    // The sheet and layer panels in the status bar's coordinates, for the
+    // click tests on them.
+    QRect SheetPanelRect() const;
+    QRect LayerPanelRect() const;
+
+    TFileHistory& FileHistory() const { return *fileHistory_; }
+    TFileHistory& MacroHistory() const { return *macroHistory_; }
+    TDefFolder& DefFolder() { return defFolder_; }
+
+    // The settings read from the ini file.
+    const std::array<double, kPenWidthCount>& PenWidths() const { return penWidths_; }
+    std::array<double, kPenWidthCount>& PenWidths() { return penWidths_; }
+    QRect SavedRect() const { return savedRect_; }
+    int SavedWindowState() const { return savedWindowState_; }
+    bool ToolWindowState() const { return toolWindowState_; }
+    const AnsiString& HatchFile() const { return hatchFile_; }
+    const AnsiString& IniFileName() const { return iniFileName_; }
+    // "kuvo_" at start; "kuvo - " and the caption of the last document opened.
+    const AnsiString& ApplicationTitle() const { return applicationTitle_; }
+    QWidget* LastDeactivatedForm() const { return lastDeactivatedForm_; }
+
+    AnsiString HelpFile;
+    AnsiString AddLayerFolder;
+    bool ShowRealLineWidth = true;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void ReadWindowSettings();
+    void BuildActions();
+    void BuildMenus();
+    void BuildToolbars();
+    void BuildStatusBar();
+    void RestoreToolbarPlaces();
+    void WriteSettings();
+    void UpdateFileActions();
+    void SetApplicationTitle(const AnsiString& caption);
+    // Whether Save may write target: yes unless it is another existing file
+    // than the document's own and the user says no.
+    bool MayReplace(const QMdiSubWindow& window, const AnsiString& target);
+    QAction* AddAction(const char* name, const char* caption);
+
+    AnsiString iniFileName_;
+    TDocumentHost* host_ = nullptr;
+    QMdiArea* mdiArea_ = nullptr;
+    QMenuBar* menuBar_ = nullptr;
+    QMenu* fileMenu_ = nullptr;
+    QMenu* macroMenu_ = nullptr;
+    QAction* fileMenuSen_ = nullptr;
+    QAction* macroMenuSen_ = nullptr;
+    std::vector<QAction*> actions_;
+    std::vector<QToolBar*> toolbars_;
+    std::array<QLabel*, 4> statusPanels_{};
+    std::unique_ptr<TFileHistory> fileHistory_;
+    std::unique_ptr<TFileHistory> macroHistory_;
+    std::function<void(const AnsiString&)> macroRunner_;
+    TDefFolder defFolder_;
+    std::array<double, kPenWidthCount> penWidths_ = kDefaultPenWidths;
+    QRect savedRect_;
+    // The place and size of the window in the normal state, which the ini
+    // keeps also for a maximised window.
+    QRect normalRect_;
+    int savedWindowState_ = 2;
+    bool toolWindowState_ = false;
+    AnsiString hatchFile_;
+    AnsiString applicationTitle_;
+    std::vector<AnsiString> commandLine_;
+    bool commandLineOpened_ = false;
+    QWidget* lastDeactivatedForm_ = nullptr;
+    int moveCount_ = 0;
+    QPoint lastPosition_;
+};

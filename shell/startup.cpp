@@ -1,0 +1,110 @@
+#include "shell/startup.h"
+#include "platform/encoding.h"
+#include "platform/instancechannel.h"
+#include "platform/printer.h"
+#include "platform/prompter.h"
+#include "shell/mainform.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+bool EndsWithOneOf(const AnsiString& arg, std::span<const std::string_view> endings)
+{
+    if (arg.size() < 4)
+        return false;
+    const std::string_view tail = std::string_view(arg).substr(arg.size() - 4);
+    for (std::string_view ending : endings) {
+        if (SameText(tail, ending))
+            return true;
+    }
+    return false;
+}
+
+bool LoadQtJapanese(QTranslator& translator)
+{
+    return translator.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+
+void InstallJapanese(QApplication& app)
+{
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    auto* translator = new QTranslator(&app);
+    if (LoadQtJapanese(*translator))
+        app.installTranslator(translator);
+}
+
+JoinedNames JoinCommandLineNames(const std::vector<AnsiString>& args, std::span<const std::string_view> endings,
+                                 std::size_t maxBytes)
+{
+    JoinedNames joined;
+    AnsiString accumulator;
+    for (const AnsiString& arg : args) {
+        accumulator += arg;
+        if (!EndsWithOneOf(arg, endings)) {
+            accumulator += ' ';
+            continue;
+        }
+        if (maxBytes != 0 && accumulator.size() > maxBytes) {
+            joined.stoppedAtLongName = true;
+            break;
+        }
+        joined.names.push_back(accumulator);
+        accumulator.clear();
+    }
+    return joined;
+}
+
+AnsiString StripHandOverPrefix(const AnsiString& name)
+{
+    AnsiString result = name;
+    if (result.compare(0, 4, "-del") == 0)
+        result.erase(0, std::min<std::size_t>(5, result.size()));
+    if (result.size() >= 4 && LowerCase(std::string_view(result).substr(0, 4)) == "-o:<") {
+        const std::size_t close = result.find('>');
+        if (close != AnsiString::npos)
+            result.erase(0, close + 1);
+        result = Trim(result);
+    }
+    return result;
+}
+
+std::vector<AnsiString> CommandLineArguments(const QApplication& app)
+{
+    std::vector<AnsiString> args;
+    const QStringList list = app.arguments();
+    for (qsizetype i = 1; i < list.size(); ++i)
+        args.push_back(QStringToCp932(list[i]));
+    return args;
+}
+
+int RunKuvo(QApplication& app)
+{
+    if (!PrinterInstalled()) {
+        ShowMessage(Sjis(u8"プリンタードライバーのインストールが必要です。"));
+        return 1;
+    }
+    TInstanceChannel channel;
+    const std::vector<AnsiString> args = CommandLineArguments(app);
+    const TInstanceChannel::Role role = channel.Claim();
+    if (role == TInstanceChannel::Role::Failed)
+        return 1;
+    if (role == TInstanceChannel::Role::Later) {
+        // A later copy: hand the names over and end. Without names it ends
+        // at once and leaves the running copy where it is.
+        if (!args.empty()) {
+            JoinedNames joined =
+                JoinCommandLineNames(args, kHandOverNameEndings, TInstanceChannel::kMaxNameBytes);
+            channel.HandOver(joined.names);
+        }
+        return 0;
+    }
+    InstallJapanese(app);
+    TDPMainForm window;
+    window.SetCommandLine(args);
+    window.AttachInstanceChannel(channel);
+    window.ShowAsSaved();
+    return app.exec();
+}

@@ -1,0 +1,52 @@
+#pragma once
+#include "platform/ansistring.h"
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+#include <vector>
+
+class QApplication;
+class QTranslator;
+
+// The endings that close a file name on the command line. A blank inside an
+// unquoted name splits it into several arguments; the arguments are joined
+// again, one blank between them, until one ends in such an ending. The first
+// copy and a later copy use different lists.
+inline constexpr std::string_view kOpenerNameEndings[] = {".jww", ".vpt", ".jwc", ".vp3"};
+inline constexpr std::string_view kHandOverNameEndings[] = {".qu2", ".vpt", ".jwc", ".vp3"};
+
+// Whether the name's last four characters are one of the endings, compared
+// without regard to case.
+bool EndsWithOneOf(const AnsiString& name, std::span<const std::string_view> endings);
+
+struct JoinedNames {
+    std::vector<AnsiString> names;
+    // True when the walk stopped at a name longer than the limit.
+    bool stoppedAtLongName = false;
+};
+
+// Joins the arguments (without the program's own name) into file names; text
+// left over without an ending is dropped. maxBytes 0 means no limit; with a
+// limit the walk stops at the first longer name, which and whose followers are
+// not returned.
+JoinedNames JoinCommandLineNames(const std::vector<AnsiString>& args, std::span<const std::string_view> endings,
+                                 std::size_t maxBytes = 0);
+
+// A handed-over name without its prefix: "-del" and the one character after
+// it are dropped (the file is not deleted); after "-o:<" (any case) only the
+// text behind the first ">" counts, trimmed of blanks and control characters.
+AnsiString StripHandOverPrefix(const AnsiString& name);
+
+// The arguments of the process as CP932 texts, without the program's name.
+std::vector<AnsiString> CommandLineArguments(const QApplication& app);
+
+// Qt's own texts in Japanese: loads qtbase_ja.qm into the translator.
+bool LoadQtJapanese(QTranslator& translator);
+// Japanese as the default locale and Qt's texts in Japanese.
+void InstallJapanese(QApplication& app);
+
+// The whole start: the printer check, the single-instance rule (a later copy
+// hands over its names and ends), Qt's Japanese, the main window and the event
+// loop. Returns the exit code.
+int RunKuvo(QApplication& app);

@@ -1,0 +1,106 @@
+#include "shell/startup.h"
+#include "platform/encoding.h"
+#include "platform/printer.h"
+#include "platform/scriptedprompter.h"
+#include "shell/filechooser.h"
+
+#include <QApplication>
+#include <QTranslator>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Names = std::vector<AnsiString>;
+
+struct JoinCase {
+    const char* what;
+    Names args;
+    std::size_t limit;
+    Names expected;
+    bool stopped;
+};
+
+TEST(JoinCommandLineNames, RejoinsSplitNamesAndDropsRemainders)
+{
+    const AnsiString longPiece(250, 'x');
+    const JoinCase cases[] = {
+        {"a path with a blank is one name", {"/home/a", "b.vp3"}, 0, {"/home/a b.vp3"}, false},
+        {"two names stay in order", {"one.vp3", "two.JWC"}, 0, {"one.vp3", "two.JWC"}, false},
+        {"a picture alone opens nothing", {"photo.png"}, 0, {}, false},
+        {"a remainder is dropped", {"a.vp3", "b", "c"}, 0, {"a.vp3"}, false},
+        {"several blanks join", {"a", "b", "c.Vp3"}, 0, {"a b c.Vp3"}, false},
+        {"a long name stops the walk", {"a.vp3", longPiece, "b.vp3", "c.vp3"}, 255, {"a.vp3"}, true},
+        {"255 bytes pass", {AnsiString(251, 'y') + ".vp3"}, 255, {AnsiString(251, 'y') + ".vp3"}, false},
+        {"256 bytes stop", {AnsiString(252, 'y') + ".vp3"}, 255, {}, true},
+        {"no limit without one", {longPiece, "b.vp3"}, 0, {longPiece + " b.vp3"}, false},
+    };
+    for (const JoinCase& c : cases) {
+        const JoinedNames joined = JoinCommandLineNames(c.args, kHandOverNameEndings, c.limit);
+        EXPECT_EQ(joined.names, c.expected) << c.what;
+        EXPECT_EQ(joined.stoppedAtLongName, c.stopped) << c.what;
+    }
+}
+
+TEST(JoinCommandLineNames, EachSideHasItsOwnEndings)
+{
+    EXPECT_EQ(JoinCommandLineNames({"old.qu2"}, kOpenerNameEndings).names, Names{});
+    EXPECT_EQ(JoinCommandLineNames({"old.qu2"}, kHandOverNameEndings).names, Names{"old.qu2"});
+    EXPECT_EQ(JoinCommandLineNames({"d.JWW"}, kOpenerNameEndings).names, Names{"d.JWW"});
+    EXPECT_EQ(JoinCommandLineNames({"d.jww"}, kHandOverNameEndings).names, Names{});
+}
+
+TEST(StripHandOverPrefix, RemovesTheTwoPrefixes)
+{
+    const struct {
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {"/tmp/a.vp3", "/tmp/a.vp3"},
+        {"-del /tmp/a.vp3", "/tmp/a.vp3"},
+        {"-del\t/tmp/a.vp3", "/tmp/a.vp3"},
+        {"-DEL /tmp/a.vp3", "-DEL /tmp/a.vp3"},  // the delete prefix is case-sensitive
+        {"-o:<printer> /tmp/b.jwc ", "/tmp/b.jwc"},
+        {"-O:<x>\t/tmp/b.jwc\r", "/tmp/b.jwc"},
+        {"-o:< no close /tmp/c.vp3 ", "-o:< no close /tmp/c.vp3"},
+        {"-del -o:<p>/tmp/d.vp3", "/tmp/d.vp3"},
+        {"-del", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StripHandOverPrefix(c.name), AnsiString(c.expected)) << c.name;
+}
+
+TEST(QtFileFilter, TurnsBarSeparatedPairsIntoQtFilters)
+{
+    EXPECT_EQ(QtFileFilter("Varnplot 3.0(*.vp3)|*.vp3"), AnsiString("Varnplot 3.0(*.vp3) (*.vp3)"));
+    EXPECT_EQ(QtFileFilter(Sjis(u8"画像 (*.jpg)|*.jpg;*.png|すべて|*.*")),
+              Sjis(u8"画像 (*.jpg) (*.jpg *.png);;すべて (*.*)"));
+    // "ソ" ends in the byte of "\" and "表" in that of "|": neither splits.
+    EXPECT_EQ(QtFileFilter(Sjis(u8"ソ表|*.x")), Sjis(u8"ソ表 (*.x)"));
+}
+
+TEST(Startup, WithoutAPrinterTheProgramSaysSoAndEnds)
+{
+    FixedPrinterService printer;
+    printer.SetInstalled(false);
+    ScopedPrinterService installedPrinter(printer);
+    ScriptedPrompter prompter;
+    ScopedPrompter installedPrompter(prompter);
+    EXPECT_EQ(RunKuvo(*qApp), 1);
+    EXPECT_EQ(prompter.Texts(), std::vector<AnsiString>{Sjis(u8"プリンタードライバーのインストールが必要です。")});
+}
+
+TEST(Startup, QtSpeaksJapanese)
+{
+    QTranslator translator;
+    ASSERT_TRUE(LoadQtJapanese(translator));
+    EXPECT_FALSE(translator.isEmpty());
+    EXPECT_NE(translator.translate("QPlatformTheme", "Cancel"), QString());
+}
+
+TEST(Startup, ThePdfPrinterCountsAsAPrinter)
+{
+    // Test machines have no printer configured; the program starts all the same.
+    EXPECT_TRUE(PrinterInstalled());
+}
+
+}  // namespace
