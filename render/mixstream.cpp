@@ -115,6 +115,26 @@ std::int32_t TMixStream::GetEntryOffset(int n) const
     return InRange(n) ? Entries[std::size_t(n)].Offset : -1;
 }
 
+AnsiString TMixStream::GetEntryReservedText(int n) const
+{
+    return InRange(n) ? Entries[std::size_t(n)].Note : AnsiString();
+}
+
+bool TMixStream::ExtractEntry(int n, QIODevice& stream) const
+{
+    if (!InRange(n))
+        return false;
+    const TMixStreamHeader& e = Entries[std::size_t(n)];
+    const std::string_view bytes = EntryBytes(n);
+    if (std::int64_t(bytes.size()) != std::int64_t(e.Size))
+        return false;
+    if (!stream.isWritable() || !stream.seek(0))
+        return false;
+    if (!bytes.empty() && stream.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+        return false;
+    return stream.seek(0);
+}
+
 std::string_view TMixStream::EntryBytes(int n) const
 {
     const TMixStreamHeader& e = Entries[std::size_t(n)];

@@ -64,6 +64,13 @@ public:
     AnsiString GetEntryExt(int n) const;
     std::int32_t GetEntrySize(int n) const;
     std::int32_t GetEntryOffset(int n) const;
+    // The entry's third string (its note).
+    AnsiString GetEntryReservedText(int n) const;
+    // Writes entry n's bytes into the stream from its position 0 and leaves
+    // it at position 0; false when n is out of range, when the entry's run
+    // is not inside the blob (a damaged entry is never copied as an empty
+    // picture) or when the stream does not take the bytes.
+    bool ExtractEntry(int n, QIODevice& stream) const;
 
     // Decoding entry n into the picture: false (picture untouched) when n is
     // out of range. Bytes that are not a picture of that kind, and an entry

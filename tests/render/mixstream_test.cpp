@@ -271,3 +271,59 @@ TEST(MixStream, CloneIsADeepCopy)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MixStream, ExtractEntryCopiesTheBytesAndRewinds)
+{
+    TMixStream store;
+    store.AddEntryFromMemory("a", ".bmp", "first");
+    store.AddEntryFromMemory("b", ".png", PngBytes());
+    store.AddEntryFromMemory("empty", ".png", "");
+    store.Entries[1].Note = "note";
+
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    ASSERT_TRUE(store.ExtractEntry(1, buffer));
+    EXPECT_EQ(buffer.pos(), 0);
+    EXPECT_EQ(buffer.data().toStdString(), PngBytes());
+    EXPECT_EQ(store.GetEntryReservedText(1), "note");
+    EXPECT_EQ(store.GetEntryReservedText(0), "");
+
+    // The extracted stream is what AddEntryFromStream takes back.
+    const int copied = store.AddEntryFromStream(store.GetEntryName(1), store.GetEntryExt(1), buffer);
+    ASSERT_EQ(copied, 3);
+    EXPECT_EQ(store.Blob.substr(std::size_t(store.Entries[3].Offset), std::size_t(store.Entries[3].Size)),
+              PngBytes());
+
+    QBuffer empty;
+    empty.open(QIODevice::ReadWrite);
+    EXPECT_TRUE(store.ExtractEntry(2, empty));
+    EXPECT_EQ(empty.size(), 0);
+}
+
+TEST(MixStream, ExtractEntryRefusesWhatIsNotThere)
+{
+    TMixStream store;
+    store.AddEntryFromMemory("a", ".bmp", "bytes");
+    for (int n : {-1, 1, 1000}) {
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        EXPECT_FALSE(store.ExtractEntry(n, buffer)) << n;
+        EXPECT_EQ(buffer.size(), 0) << n;
+        EXPECT_EQ(store.GetEntryReservedText(n), "") << n;
+    }
+    // A run outside the blob is a damaged entry, not an empty picture.
+    store.Entries[0].Size = 1 << 20;
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    EXPECT_FALSE(store.ExtractEntry(0, buffer));
+    EXPECT_EQ(buffer.size(), 0);
+    // A stream that cannot be written takes nothing.
+    store.Entries[0].Size = 5;
+    QBuffer readOnly;
+    readOnly.open(QIODevice::ReadOnly);
+    EXPECT_FALSE(store.ExtractEntry(0, readOnly));
+}
+
+}  // namespace

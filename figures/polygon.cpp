@@ -1,0 +1,924 @@
+#include "figures/polygon.h"
+
+#include "figures/records.h"
+#include "geometry/hittest.h"
+#include "geometry/measures.h"
+#include "geometry/polygons.h"
+#include "geometry/quadmap.h"
+#include "output/metacanvas2d.h"
+#include "output/prncanvas2d.h"
+#include "platform/ansistring.h"
+#include "platform/colortext.h"
+#include "platform/dibutils.h"
+#include "platform/files.h"
+#include "platform/jpegimage.h"
+#include "platform/numtext.h"
+#include "platform/pngimage.h"
+#include "platform/surface.h"
+#include "render/canvas2d.h"
+#include "render/mixstream.h"
+
+#include <QBuffer>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// The grey of layers that may not be edited.
+constexpr TColor kLockedGrey = 0x808080;
+
+int CountOf(const TList* sel)
+{
+    return sel != nullptr ? static_cast<int>(sel->size()) : 0;
+}
+
+void TransformVertex(XY& v, double cx, double cy, double dx, double dy, double sx, double sy,
+                     double angle)
+{
+    if (sx != 1.0 || sy != 1.0)
+        ScalePointAbout(v.x, v.y, cx, cy, sx, sy);
+    if (angle != 0.0)
+        RotatePointRad(v.x, v.y, cx, cy, angle);
+    TranslatePoint(v.x, v.y, dx, dy);
+}
+
+// False when no part of the closed outline reaches into the canvas's
+// window (also for a polygon without vertices).
+bool MayShow(const TDCanvas2d* canvas, const std::vector<XY>& pts)
+{
+    const TABox window = MakeTABox(canvas->Window.left, canvas->Window.bottom, canvas->Window.right,
+                                   canvas->Window.top);
+    return PolygonVisibleInBox(pts.data(), static_cast<int>(pts.size()), window);
+}
+
+// The picture fill's values as the output canvases take them.
+TFillAttributes FillOf(const TPolygon& p)
+{
+    TFillAttributes fill;
+    fill.ImageIndex = p.imageIndex;
+    fill.TextureWidth = p.textureWidth;
+    fill.TextureHeight = p.textureHeight;
+    fill.TextureAngle = p.textureAngle;
+    fill.OffsetX = p.textureOffsetX;
+    fill.OffsetY = p.textureOffsetY;
+    fill.Opacity = p.alpha;
+    fill.WhiteTransparent = p.opaquePicture == 0;
+    for (int i = 0; i < 4; ++i)
+        fill.Frame[i] = p.frame[i];
+    return fill;
+}
+
+// The outline pen of the output canvases.
+template <class Canvas>
+void SetOutputPen(const TPolygon& p, Canvas* canvas)
+{
+    canvas->SetPenWidth(p.penWidth);
+    canvas->SetPenColor(kLiteralColorIndex, static_cast<TColor>(p.penColor));
+    canvas->SetPenStyle(p.lineType);
+}
+
+// Printer and metafile drawing; the two canvases have the same operations.
+template <class Canvas>
+void OutputPolygon(const TPolygon& p, Canvas* canvas)
+{
+    if (canvas == nullptr)
+        return;
+    const XY* v = p.vertices.data();
+    const int n = p.VertexCount();
+
+    if (p.outlined != 0) {
+        SetOutputPen(p, canvas);
+    } else {
+        canvas->SetPenWidth(0.0);
+        canvas->SetPenColor(-1, 0);
+        canvas->SetPenStyle(-1);
+    }
+    if (p.filled != 0) {
+        canvas->SetBrushColor(kLiteralColorIndex, static_cast<TColor>(p.brushColor));
+        canvas->SetBrushStyle(1);
+    } else {
+        canvas->SetBrushColor(-1, 0);
+        canvas->SetBrushStyle(-1);
+    }
+
+    if (p.imageIndex < 0) {
+        if (p.filled != 0) {
+            const TColor brush = static_cast<TColor>(p.brushColor);
+            // Kind 1 with one colour twice is a plain fill in that colour.
+            if (p.gradationMode == 0 || p.brushColor == p.brushColor2)
+                canvas->FillCornersGradient(v, n, brush, brush, 1);
+            else
+                canvas->FillCornersGradient(v, n, static_cast<TColor>(p.brushColor2), brush,
+                                            p.gradationMode);
+            if (p.outlined != 0) {
+                canvas->SetPenMode(pmCopy);
+                SetOutputPen(p, canvas);
+                canvas->DrawClosedCorners(v, n);
+            }
+        }
+        if (p.closed != 0)
+            canvas->DrawClosedCorners(v, n);
+        else
+            canvas->DrawVertexPolyline(v, n);
+        return;
+    }
+
+    if (p.closed == 0) {
+        canvas->DrawVertexPolyline(v, n);
+        return;
+    }
+    if (p.textureWidth > 0.0 && p.textureHeight > 0.0)
+        canvas->FillPolygonStyled(v, n, FillOf(p));
+    if (p.outlined != 0) {
+        canvas->SetPenMode(pmCopy);
+        SetOutputPen(p, canvas);
+        canvas->DrawClosedCorners(v, n);
+    }
+}
+
+// Lower-case extension of a path (".jpg").
+AnsiString LowerExt(const AnsiString& path)
+{
+    return LowerCase(ExtractFileExt(path));
+}
+
+// The picture file's path: "./" at the start stands for folder.
+AnsiString TexturePath(const AnsiString& fileName, const AnsiString& folder)
+{
+    if (fileName.size() >= 2 && fileName.compare(0, 2, "./") == 0)
+        return folder + fileName.substr(2);
+    return fileName;
+}
+
+// Entry n of source into bytes (opened here); false when source holds no
+// such picture.
+bool ExtractPicture(const TMixStream* source, int n, QBuffer& bytes)
+{
+    return source != nullptr && bytes.open(QIODevice::ReadWrite) && source->ExtractEntry(n, bytes);
+}
+
+// The extracted bytes of entry n appended to target with the entry's name,
+// extension and note; the new index, -1 when target does not take them.
+int AddPictureCopy(const TMixStream& source, int n, QBuffer& bytes, TMixStream* target)
+{
+    if (target == nullptr)
+        return -1;
+    return target->AddEntryFromStream(source.GetEntryName(n), source.GetEntryExt(n), bytes,
+                                      source.GetEntryReservedText(n));
+}
+
+// The picture index for the file at path: the entry added earlier for it
+// (names parallels the container from its base entry on), or a new entry;
+// -1 when there is no file to take or load is false.
+int BindPicture(const AnsiString& path, int base, TMixStream* container, TStringList* names,
+                bool load)
+{
+    if (path.empty() || !load || !FileExists(path))
+        return -1;
+    const int known = names != nullptr ? names->IndexOf(path) : -1;
+    if (known >= 0)
+        return base + known;
+    const int added = TPolygon::AddImageFile(container, path);
+    if (added < 0)
+        return -1;
+    if (names != nullptr)
+        names->Add(path);
+    return added;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ construction
+
+TPolygon::TPolygon()
+{
+    SetKind(ZukeiKind::Basic);
+    UpdateBounds(nullptr);
+}
+
+TPolygon::TPolygon(const TPolygon& source)
+    : TZukei(source),
+      closed(source.closed),
+      filled(source.filled),
+      outlined(source.outlined),
+      opaquePicture(source.opaquePicture),
+      fullPicture(source.fullPicture),
+      textureWidth(source.textureWidth),
+      textureHeight(source.textureHeight),
+      textureAngle(source.textureAngle),
+      textureOffsetX(source.textureOffsetX),
+      textureOffsetY(source.textureOffsetY),
+      alpha(source.alpha),
+      fileName(source.fileName),
+      turnSum(source.turnSum),
+      vertices(source.vertices)
+{
+    SetKind(ZukeiKind::Basic);
+    UpdateBounds(nullptr);
+}
+
+TPolygon::~TPolygon() = default;
+
+void TPolygon::SetSelected(bool on)
+{
+    TZukei::SetSelected(on);
+    if (!on)
+        SelectAllVertices(false);
+}
+
+TZukei* TPolygon::Clone() const
+{
+    return new TPolygon(*this);
+}
+
+void TPolygon::UpdateBounds(TGroup*)
+{
+    if (vertices.empty()) {
+        left = top = width = height = 0.0;
+    } else {
+        double minX = vertices[0].x, maxX = vertices[0].x;
+        double minY = vertices[0].y, maxY = vertices[0].y;
+        for (const XY& v : vertices) {
+            minX = std::min(minX, v.x);
+            maxX = std::max(maxX, v.x);
+            minY = std::min(minY, v.y);
+            maxY = std::max(maxY, v.y);
+        }
+        left = minX;
+        top = minY;
+        width = maxX - minX;
+        height = maxY - minY;
+    }
+    turnSum = ComputeTurns();
+    UpdateTextureFrame();
+}
+
+double TPolygon::ComputeTurns()
+{
+    const std::size_t n = vertices.size();
+    if (n < 3)
+        return 0.0;
+    double sum = 0.0;
+    double reference = 1.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        XY& v = vertices[i];
+        const XY& before = vertices[i == 0 ? n - 1 : i - 1];
+        const XY& after = vertices[i + 1 == n ? 0 : i + 1];
+        // Raw difference of the two directions, not folded into -180..180.
+        const double angle = Line2D(v, before).AngleTo(Line2D(v, after));
+        v.markAngle = angle;
+        const double sign = angle > 0.0 ? 1.0 : -1.0;
+        if (i == 0)
+            reference = sign;
+        v.markKind = sign == reference ? -1 : 0;
+        sum += reference * angle;
+    }
+    return sum;
+}
+
+void TPolygon::UpdateTextureFrame()
+{
+    if (vertices.empty()) {
+        for (XY& corner : frame)
+            corner = XY{};
+        return;
+    }
+    const double cx = left + width / 2.0;
+    const double cy = top + height / 2.0;
+    double minX = cx, maxX = cx, minY = cy, maxY = cy;
+    for (const XY& v : vertices) {
+        double x = v.x;
+        double y = v.y;
+        RotatePointDeg(x, y, cx, cy, -textureAngle);
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    const double corners[4][2] = {{minX, minY}, {maxX, minY}, {maxX, maxY}, {minX, maxY}};
+    for (int i = 0; i < 4; ++i) {
+        double x = corners[i][0];
+        double y = corners[i][1];
+        RotatePointDeg(x, y, cx, cy, textureAngle);
+        frame[i] = MakeXY(x, y);
+    }
+}
+
+// ------------------------------------------------------------------ screen
+
+void TPolygon::Draw(TDCanvas2d* canvas, TGroup*, bool trueWidth)
+{
+    // Drawing reads the vertices only, so they are drawn in place.
+    if (canvas == nullptr || !MayShow(canvas, vertices))
+        return;
+    if (selected != 0 && canvas->PreviewMode)
+        DrawVertexHandles(canvas, vertices.data(), true);
+    else
+        DrawPoints(canvas, vertices.data(), trueWidth);
+}
+
+void TPolygon::DrawTransformed(TDCanvas2d* canvas, TGroup*, double cx, double cy, double dx,
+                               double dy, double sx, double sy, double angle, bool trueWidth)
+{
+    if (canvas == nullptr)
+        return;
+    std::vector<XY> pts = vertices;
+    for (XY& v : pts)
+        if (v.selected != 0)
+            TransformVertex(v, cx, cy, dx, dy, sx, sy, angle);
+    if (!MayShow(canvas, pts))
+        return;
+    if (selected != 0)
+        DrawVertexHandles(canvas, pts.data(), canvas->PreviewMode);
+    else
+        DrawPoints(canvas, pts.data(), trueWidth);
+}
+
+void TPolygon::DrawThin(TDCanvas2d* canvas, TGroup* blockDefs)
+{
+    Draw(canvas, blockDefs, false);
+}
+
+void TPolygon::DrawPoints(TDCanvas2d* canvas, const XY* pts, bool trueWidth)
+{
+    if (canvas == nullptr || pts == nullptr)
+        return;
+    const int n = VertexCount();
+    const bool locked = canvas->OverrideColor == kLockedGrey;
+
+    if (outlined == 0) {
+        canvas->SetPenColor(-1, 0);
+        canvas->SetPenStyle(-1);
+    } else if (locked) {
+        canvas->SetPenColor(kLiteralColorIndex, kLockedGrey);
+        canvas->SetPenStyle(8);
+    } else {
+        canvas->SetPenColor(kLiteralColorIndex, static_cast<TColor>(penColor));
+        canvas->SetPenStyle(lineType);
+    }
+    if (filled != 0) {
+        canvas->SetBrushColor(kLiteralColorIndex, locked ? kLockedGrey : static_cast<TColor>(brushColor));
+        canvas->SetBrushStyle(1);
+    } else {
+        canvas->SetBrushColor(-1, clWhite);
+        canvas->SetBrushStyle(-1);
+    }
+
+    // With true widths a line type above 8 hides the polygon; otherwise the
+    // pen takes the figure's width in pixels.
+    const auto widthStep = [&]() {
+        if (!trueWidth)
+            return true;
+        if (lineType > 8)
+            return false;
+        canvas->SetPenWidth(std::fabs(penWidth * canvas->ScaleY));
+        return true;
+    };
+    const auto fill = [&]() {
+        canvas->FillVertexPolygon(pts, n, frame, imageIndex, textureWidth, textureHeight, textureAngle,
+                                  alpha, opaquePicture == 0 ? 1 : 0, textureOffsetX, textureOffsetY);
+    };
+
+    if (imageIndex >= 0) {
+        if (closed == 0) {
+            if (widthStep())
+                canvas->DrawVertexPolyline(pts, n);
+            return;
+        }
+        if (textureWidth > 0.0 && textureHeight > 0.0) {
+            canvas->SetPenMode(pmCopy);
+            canvas->UseStoredImage = fullPicture != 0;
+            if (!widthStep())
+                return;
+            fill();
+        }
+        if (outlined != 0) {
+            canvas->SetPenMode(pmCopy);
+            canvas->SetPenColor(kLiteralColorIndex, static_cast<TColor>(penColor));
+            if (!widthStep())
+                return;
+            canvas->DrawClosedVertexPolyline(pts, n);
+        }
+        return;
+    }
+
+    if (filled != 0) {
+        canvas->UseStoredImage = fullPicture != 0;
+        canvas->SetPenMode(pmCopy);
+        if (!widthStep())
+            return;
+        if (gradationMode != 0 && brushColor != brushColor2)
+            canvas->FillVertexPolygonGradient(pts, n, static_cast<TColor>(brushColor2),
+                                              static_cast<TColor>(brushColor), gradationMode);
+        else
+            fill();
+        if (outlined != 0) {
+            canvas->SetPenMode(pmCopy);
+            canvas->SetPenColor(kLiteralColorIndex, static_cast<TColor>(penColor));
+            canvas->SetPenStyle(lineType);
+            canvas->SetBrushColor(kLiteralColorIndex, static_cast<TColor>(brushColor));
+            if (!widthStep())
+                return;
+            // Closed whatever closed says: a filled area is always bounded.
+            canvas->DrawClosedVertexPolyline(pts, n);
+        }
+        return;
+    }
+
+    if (closed == 0) {
+        if (widthStep())
+            canvas->DrawVertexPolyline(pts, n);
+    } else if (outlined != 0) {
+        if (widthStep())
+            canvas->DrawClosedVertexPolyline(pts, n);
+    }
+}
+
+void TPolygon::DrawVertexHandles(TDCanvas2d* canvas, const XY* pts, bool withHandles)
+{
+    if (canvas == nullptr || pts == nullptr)
+        return;
+    const int n = VertexCount();
+    canvas->SetOverlayPenStyle(1);
+    for (int i = 0; i < n; ++i) {
+        const XY& a = pts[i];
+        const XY& b = pts[i + 1 < n ? i + 1 : 0];
+        canvas->SetOverlayPenMode(pmCopy);
+        int style = 0;
+        if (!withHandles || a.selected != 0 || b.selected != 0) {
+            canvas->SetOverlayPenRGB(clGreen);
+            style = withHandles ? 2 : 0;
+        } else {
+            canvas->SetOverlayPenRGB(clRed);
+        }
+        canvas->DrawOverlayLine(style, a.x, a.y, b.x, b.y);
+        if (a.selected != 0) {
+            canvas->SetOverlayPenRGB(clGreen);
+            canvas->SetOverlayBrushStyle(0);
+        } else {
+            canvas->SetOverlayPenRGB(clRed);
+            canvas->SetOverlayBrushStyle(1);
+        }
+        if (withHandles)
+            canvas->DrawHandle(4, a.x, a.y);
+    }
+}
+
+// ---------------------------------------------------------------- printing
+
+void TPolygon::Print(TDPrnCanvas2d* canvas, TGroup*, int)
+{
+    OutputPolygon(*this, canvas);
+}
+
+void TPolygon::PrintPlaced(TDPrnCanvas2d*, TGroup*, double, double, double, double, double, int) {}
+
+void TPolygon::DrawToMetafile(TDMetaCanvas2d* canvas, TGroup*, int)
+{
+    OutputPolygon(*this, canvas);
+}
+
+void TPolygon::DrawToMetafilePlaced(TDMetaCanvas2d*, TGroup*, double, double, double, double,
+                                    double, int)
+{
+}
+
+// --------------------------------------------------------------- selection
+
+int TPolygon::SelectVerticesInRect(TList* sel, double x1, double y1, double x2, double y2, TGroup*)
+{
+    const TABox box = MakeTABox(x1, y1, x2, y2);
+    bool any = false;
+    for (XY& v : vertices) {
+        v.selected = PointInBox(MakeTAPoint(v.x, v.y), box) ? 1 : 0;
+        any = any || v.selected != 0;
+    }
+    if (any) {
+        selected = 1;
+        if (sel != nullptr)
+            sel->push_back(this);
+    }
+    return CountOf(sel);
+}
+
+int TPolygon::SelectCrossingRect(TList*, double, double, double, double, TGroup*)
+{
+    return 0;
+}
+
+int TPolygon::SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool, TGroup*)
+{
+    const TABox box = MakeTABox(x1, y1, x2, y2);
+    std::size_t inside = 0;
+    for (XY& v : vertices) {
+        v.selected = 0;
+        if (PointInBox(MakeTAPoint(v.x, v.y), box))
+            ++inside;
+    }
+    if (inside == vertices.size()) {
+        SelectAllVertices(true);
+        selected = 1;
+        if (sel != nullptr)
+            sel->push_back(this);
+    }
+    return CountOf(sel);
+}
+
+TZukei* TPolygon::HitTest(double x, double y, double, bool, int, bool markVertices, TGroup*)
+{
+    if (PointInXYPolygonEvenOdd(MakeXY(x, y), vertices.data(), VertexCount()) == 0)
+        return nullptr;
+    const bool anyFlagged =
+        std::any_of(vertices.begin(), vertices.end(), [](const XY& v) { return v.selected != 0; });
+    if (!markVertices || !anyFlagged)
+        SelectAllVertices(true);
+    return this;
+}
+
+TZukei* TPolygon::HitVertex(double x, double y, double tol, bool, TGroup*)
+{
+    for (const XY& v : vertices)
+        if (PointDistance(x, y, v.x, v.y) < tol)
+            return this;
+    return nullptr;
+}
+
+int TPolygon::FindEdge(double x, double y, XY* outA, XY* outB, double tol)
+{
+    const int n = VertexCount();
+    if (n < 2)
+        return -1;
+    for (int i = 0; i < n; ++i) {
+        const XY& a = vertices[i];
+        const XY& b = vertices[i + 1 < n ? i + 1 : 0];
+        if (HitTestSegment(x, y, a.x, a.y, b.x, b.y, tol) > 0) {
+            if (outA != nullptr)
+                *outA = a;
+            if (outB != nullptr)
+                *outB = b;
+            return i;
+        }
+    }
+    return -1;
+}
+
+TZukei* TPolygon::CollectSnapTargets(TPointList* points, TLineList* lines, TArcList*, TList*,
+                                     TList*, double x, double y, double tol, TGroup*)
+{
+    const int n = VertexCount();
+    if (n < 2)
+        return nullptr;
+    bool added = false;
+    for (int i = 0; i < n; ++i) {
+        const XY& a = vertices[i];
+        const XY& b = vertices[i + 1 < n ? i + 1 : 0];
+        const int code = HitTestSegment(x, y, a.x, a.y, b.x, b.y, tol);
+        if (code == kHitFirstEnd && points != nullptr)
+            points->push_back(MakeTAPoint(a.x, a.y));
+        else if (code == kHitSecondEnd && points != nullptr)
+            points->push_back(MakeTAPoint(b.x, b.y));
+        else if (code == kHitBetween && lines != nullptr)
+            lines->push_back(MakeTALine(a.x, a.y, b.x, b.y));
+        added = added || code > 0;
+    }
+    // The polygon is the figure snapped to whichever edge gave the target.
+    return added ? this : nullptr;
+}
+
+void TPolygon::SelectAllVertices(bool on)
+{
+    for (XY& v : vertices)
+        v.selected = on ? 1 : 0;
+}
+
+void TPolygon::CollectVerticesInRect(TVertexList*, double, double, double, double, TGroup*, bool) {}
+
+// ------------------------------------------------------------------- edits
+
+void TPolygon::Transform(double cx, double cy, double dx, double dy, double sx, double sy,
+                         double angle, int, TGroup* blockDefs)
+{
+    for (XY& v : vertices)
+        if (v.selected != 0)
+            TransformVertex(v, cx, cy, dx, dy, sx, sy, angle);
+    if (sx != 1.0 || sy != 1.0) {
+        textureWidth *= std::fabs(sx);
+        textureHeight *= std::fabs(sy);
+        ScalePointAbout(textureOffsetX, textureOffsetY, 0.0, 0.0, sx, sy);
+    }
+    if (angle != 0.0) {
+        textureAngle += angle * 180.0 / kPi;
+        RotatePointRad(textureOffsetX, textureOffsetY, 0.0, 0.0, -angle);
+    }
+    UpdateBounds(blockDefs);
+}
+
+void TPolygon::Deform(const double src[8], const double dst[8])
+{
+    if (src != nullptr && dst != nullptr) {
+        for (XY& v : vertices) {
+            if (v.selected == 0)
+                continue;
+            double t1 = 0.0, t2 = 0.0, t3 = 0.0, t4 = 0.0;
+            QuadEdgeParams(v.x, v.y, src[0], src[1], src[2], src[3], src[4], src[5], src[6], src[7],
+                           t1, t2, t3, t4);
+            PointFromQuadEdgeParams(t1, t2, t3, t4, dst[0], dst[1], dst[2], dst[3], dst[4], dst[5],
+                                    dst[6], dst[7], v.x, v.y);  // unchanged when it fails
+        }
+    }
+    UpdateBounds(nullptr);
+}
+
+void TPolygon::Shear(int, const double*, double, double, TGroup*) {}
+
+void TPolygon::Mirror(const TALine* axis, TGroup* blockDefs)
+{
+    if (axis == nullptr)
+        return;
+    for (XY& v : vertices) {
+        if (v.selected == 0)
+            continue;
+        double x = 0.0, y = 0.0;
+        MirrorPoint(*axis, x, y, v.x, v.y);
+        v.x = x;
+        v.y = y;
+    }
+    double ox = 0.0, oy = 0.0;
+    MirrorPoint(*axis, ox, oy, textureOffsetX, textureOffsetY);
+    textureOffsetX = ox;
+    textureOffsetY = oy;
+    UpdateBounds(blockDefs);
+}
+
+void TPolygon::MoveOriginTo(double x, double y)
+{
+    const double dx = x - left;
+    const double dy = y - top;
+    for (XY& v : vertices)
+        TranslatePoint(v.x, v.y, dx, dy);
+    UpdateBounds(nullptr);
+}
+
+void TPolygon::FitToRect(double x1, double y1, double x2, double y2)
+{
+    const double l = left, t = top, w = width, h = height;
+    for (XY& v : vertices) {
+        v.x = w != 0.0 ? (v.x - l) * (x2 - x1) / w + x1 : x1;
+        v.y = h != 0.0 ? (v.y - t) * (y2 - y1) / h + y1 : y1;
+    }
+    UpdateBounds(nullptr);
+}
+
+void TPolygon::GetBoundsRect(double out[4])
+{
+    if (out == nullptr)
+        return;
+    out[0] = left;
+    out[1] = top;
+    out[2] = left + width;
+    out[3] = top + height;
+}
+
+void TPolygon::Reserved57() {}
+
+int TPolygon::Reserved62()
+{
+    return -1;
+}
+
+// ---------------------------------------------------------------- vertices
+
+void TPolygon::AddVertex(double x, double y)
+{
+    vertices.push_back(MakeXY(x, y));
+    UpdateBounds(nullptr);
+}
+
+void TPolygon::SetVertex(int i, double x, double y)
+{
+    if (i < 0 || i >= VertexCount())
+        return;
+    vertices[std::size_t(i)].x = x;
+    vertices[std::size_t(i)].y = y;
+    UpdateBounds(nullptr);
+}
+
+void TPolygon::InsertVertex(int i, double x, double y)
+{
+    if (i < 0 || i > VertexCount())
+        throw std::out_of_range("List index out of bounds (" + std::to_string(i) + ")");
+    vertices.insert(vertices.begin() + i, MakeXY(x, y));
+    UpdateBounds(nullptr);
+}
+
+void TPolygon::RemoveVertex(int i)
+{
+    if (i < 0 || i >= VertexCount())
+        return;
+    vertices.erase(vertices.begin() + i);
+    UpdateBounds(nullptr);
+}
+
+XY TPolygon::GetVertex(int i) const
+{
+    if (i < 0 || i >= VertexCount())
+        return MakeXY(0.0, 0.0);
+    return MakeXY(vertices[std::size_t(i)].x, vertices[std::size_t(i)].y);
+}
+
+int TPolygon::FindVertex(double x, double y, double tol, double* outX, double* outY) const
+{
+    for (int i = 0; i < VertexCount(); ++i) {
+        const XY& v = vertices[std::size_t(i)];
+        if (PointDistance(x, y, v.x, v.y) < tol) {
+            if (outX != nullptr)
+                *outX = v.x;
+            if (outY != nullptr)
+                *outY = v.y;
+            return i;
+        }
+    }
+    if (outX != nullptr)
+        *outX = x;
+    if (outY != nullptr)
+        *outY = y;
+    return -1;
+}
+
+void TPolygon::ClearVertices()
+{
+    vertices.clear();
+}
+
+// ---------------------------------------------------------------- pictures
+
+int TPolygon::AddImageFile(TMixStream* container, const AnsiString& path)
+{
+    if (container == nullptr)
+        return -1;
+    const AnsiString ext = LowerExt(path);
+    try {
+        if (ext == ".jpg") {
+            TJPEGImage jpeg;
+            jpeg.LoadFromFile(path);
+            return container->AddFile(path);
+        }
+        if (ext == ".png") {
+            TPNGObject png;
+            png.LoadFromFile(path);
+            return container->AddFile(path);
+        }
+        if (ext == ".bmp") {
+            // Re-encoded in memory: no file is written beside the picture.
+            DrawingSurface bitmap(1, 1);
+            LoadBitmapFromFile(path, bitmap);
+            TPNGObject png;
+            png.Assign(bitmap);
+            const std::string bytes = png.SaveToMemory();
+            const AnsiString name = ExtractFileName(path);
+            const AnsiString stem = name.substr(0, name.size() - ExtractFileExt(name).size());
+            return container->AddEntryFromMemory(stem, ".png", bytes);
+        }
+    } catch (const std::exception&) {
+        // A file that does not decode leaves the polygon without a picture.
+    }
+    return -1;
+}
+
+void TPolygon::LoadTextureImage(const AnsiString& folder, TMixStream* container, TStringList* names,
+                                bool load)
+{
+    imageIndex = BindPicture(TexturePath(fileName, folder), 0, container, names, load);
+}
+
+void TPolygon::LoadMissingTextureImage(int base, const AnsiString& folder, TMixStream* container,
+                                       TStringList* names, bool load)
+{
+    if (imageIndex < 0)
+        imageIndex = BindPicture(TexturePath(fileName, folder), base, container, names, load);
+}
+
+void TPolygon::PasteImages(TMixStream* source, TMixStream* target, TStringList*)
+{
+    if (imageIndex < 0)
+        return;
+    QBuffer bytes;
+    imageIndex = ExtractPicture(source, imageIndex, bytes) ? AddPictureCopy(*source, imageIndex, bytes, target) : -1;
+}
+
+void TPolygon::PasteBlocks(TGroup*, TList*) {}
+
+// ------------------------------------------------------------------ record
+
+void TPolygon::ReadProperty(const AnsiString& key, const AnsiString& value)
+{
+    if (SameText(key, "tw"))
+        textureWidth = ReadReal(value, 0.0);
+    else if (SameText(key, "th"))
+        textureHeight = ReadReal(value, 0.0);
+    else if (SameText(key, "ta"))
+        textureAngle = ReadReal(value, 0.0);
+    else if (SameText(key, "ox"))
+        textureOffsetX = ReadReal(value, 0.0);
+    else if (SameText(key, "oy"))
+        textureOffsetY = ReadReal(value, 0.0);
+    else if (SameText(key, "ii"))
+        imageIndex = ReadInt(value, -1);
+    else if (SameText(key, "ap"))
+        alpha = ReadInt(value, 255) % 256;  // keeps the sign: -1 stays -1
+    else if (SameText(key, "cflg"))
+        closed = ReadFlag(value, true) ? 1 : 0;
+    else if (SameText(key, "fflg"))
+        filled = ReadFlag(value, true) ? 1 : 0;
+    else if (SameText(key, "oflg"))
+        outlined = ReadFlag(value, true) ? 1 : 0;
+    else if (SameText(key, "gflg"))
+        opaquePicture = ReadFlag(value, true) ? 1 : 0;
+    else if (SameText(key, "iflg"))
+        fullPicture = ReadFlag(value, true) ? 1 : 0;
+    else if (SameText(key, "filename"))
+        fileName = value;
+    TZukei::ReadProperty(key, value);
+}
+
+void TPolygon::WriteCommon(TStrings* out, const AnsiString& indent) const
+{
+    if (out == nullptr)
+        return;
+    TZukei::WriteCommon(out, indent);
+    TStringList rows;
+    for (const XY& v : vertices)
+        rows.Add(RealText(v.x) + "," + RealText(v.y));
+    WriteListLines(out, indent, "xy", rows);
+}
+
+namespace {
+
+// The polygon record with the given picture index.
+void WritePolygonRecord(const TPolygon& p, TStrings* out, const AnsiString& indent,
+                        std::int32_t index)
+{
+    WriteTagLine(out, indent, "polygon");
+    WriteRealKey(out, indent, "tw", p.textureWidth);
+    WriteRealKey(out, indent, "th", p.textureHeight);
+    WriteRealKey(out, indent, "ta", p.textureAngle);
+    WriteRealKey(out, indent, "ox", p.textureOffsetX);
+    WriteRealKey(out, indent, "oy", p.textureOffsetY);
+    WriteSignedKey(out, indent, "ii", index);
+    WriteSignedKey(out, indent, "ap", p.alpha);
+    WriteFlagKey(out, indent, "cflg", p.closed);
+    WriteFlagKey(out, indent, "fflg", p.filled);
+    WriteFlagKey(out, indent, "oflg", p.outlined);
+    WriteFlagKey(out, indent, "gflg", p.opaquePicture);
+    WriteFlagKey(out, indent, "iflg", p.fullPicture);
+    WriteKeyLine(out, indent, "filename", p.fileName);
+    p.WriteCommon(out, indent);
+}
+
+}  // namespace
+
+void TPolygon::Write(TStrings* out, const AnsiString& indent) const
+{
+    if (out == nullptr)
+        return;
+    WritePolygonRecord(*this, out, indent, imageIndex);
+}
+
+void TPolygon::WriteExport(TStrings* out, const AnsiString& indent, TMixStream* sourceImages,
+                           TMixStream* targetImages, TStrings*, TStringList* imageMap) const
+{
+    if (out == nullptr)
+        return;
+    std::int32_t target = -1;
+    QBuffer bytes;
+    if (imageIndex >= 0 && ExtractPicture(sourceImages, imageIndex, bytes)) {
+        // imageMap holds a line with the source index for every picture this
+        // export copied, and the line index=target beside it.
+        const AnsiString key = IntToStr(imageIndex);
+        if (imageMap != nullptr && imageMap->IndexOf(key) >= 0) {
+            target = ReadInt(imageMap->Values(key), -1);
+        } else {
+            target = AddPictureCopy(*sourceImages, imageIndex, bytes, targetImages);
+            if (imageMap != nullptr) {
+                imageMap->Add(key);
+                imageMap->SetValues(key, IntToStr(target));
+            }
+        }
+    }
+    WritePolygonRecord(*this, out, indent, target);
+}
+
+void TPolygon::ReadImportProperty(const AnsiString& key, const AnsiString& value, int imageBase)
+{
+    if (SameText(key, "ii")) {
+        imageIndex = ReadImportedImageIndex(value, imageBase);
+        return;
+    }
+    ReadProperty(key, value);
+}
