@@ -11,6 +11,7 @@ struct ReadOptions {
     const RecordProgress* progress = nullptr;
     bool figureFile = false;
     int imageBase = 0;
+    bool* tooDeep = nullptr;
 };
 
 // Lists whose rows belong to one figure class: under a record of another
@@ -95,6 +96,8 @@ TZukei* ReadLevel(const TStringList& lines, int& index, TGroup* container, const
             if (name == "shapes") {
                 if (group != nullptr && depth < kMaxRecordDepth)
                     ReadLevel(lines, index, group, o, depth + 1);
+                else if (group != nullptr && o.tooDeep != nullptr)
+                    *o.tooDeep = true;
             } else if (!ReadFigureList(current, name, lines, index, PassOf(o)) && IsRowList(name)) {
                 SkipRows(lines, index, o.progress);
             }
@@ -110,12 +113,13 @@ TZukei* ReadLevel(const TStringList& lines, int& index, TGroup* container, const
 }  // namespace
 
 TZukei* ParseShapeRecords(const TStringList& lines, int& index, TGroup* container, int mode,
-                          TGroup* root, const RecordProgress* progress)
+                          TGroup* root, const RecordProgress* progress, bool* tooDeep)
 {
     ReadOptions o;
     o.mode = mode;
     o.root = root;
     o.progress = progress;
+    o.tooDeep = tooDeep;
     return ReadLevel(lines, index, container, o, 0);
 }
 

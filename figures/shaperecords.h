@@ -11,7 +11,8 @@
 class TGReference;
 
 // Deepest nesting of container lists read; a deeper ".shapes {" list opens
-// nothing, so that no file can exhaust the stack.
+// nothing, so that no file can exhaust the stack, and sets *tooDeep when
+// the caller gives it (the document loaders then refuse the text).
 inline constexpr int kMaxRecordDepth = 256;
 
 // Reads records from lines[index] on, appending each new record to the
@@ -21,7 +22,7 @@ inline constexpr int kMaxRecordDepth = 256;
 // (root: the block library). Returns the record current when the level
 // ended; index is left after the last line read.
 TZukei* ParseShapeRecords(const TStringList& lines, int& index, TGroup* container, int mode,
-                          TGroup* root, const RecordProgress* progress);
+                          TGroup* root, const RecordProgress* progress, bool* tooDeep = nullptr);
 
 // The same for figure files: every value trimmed, key lines read through
 // ReadImportProperty with imageBase (the pictures the receiving document

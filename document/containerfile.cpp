@@ -1,0 +1,413 @@
+#include "document/containerfile.h"
+
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "platform/prompter.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace {
+
+constexpr std::size_t kHeaderBytes = 272;       // signature, two versions, N, T
+constexpr std::size_t kEntryFixedBytes = 4 * 8; // three lengths and five ints
+
+void PutInt(std::string& out, std::int32_t value)
+{
+    const auto u = static_cast<std::uint32_t>(value);
+    const char b[4] = {char(u & 0xFF), char((u >> 8) & 0xFF), char((u >> 16) & 0xFF),
+                       char((u >> 24) & 0xFF)};
+    out.append(b, 4);
+}
+
+void PutString(std::string& out, const AnsiString& s)
+{
+    PutInt(out, std::int32_t(s.size()));
+    out += s;
+}
+
+// Reads forward through the file's bytes; every read is checked against
+// what is left, and a failed read poisons the cursor.
+class Cursor {
+public:
+    explicit Cursor(std::string_view bytes) : bytes_(bytes) {}
+
+    bool Int(std::int32_t& value)
+    {
+        if (!ok_ || bytes_.size() - pos_ < 4) {
+            ok_ = false;
+            return false;
+        }
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data() + pos_);
+        value = std::int32_t(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
+                             std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24);
+        pos_ += 4;
+        return true;
+    }
+    // A length read from the file: never negative, never more than is left.
+    bool Length(std::int32_t& value)
+    {
+        if (!Int(value) || value < 0 || std::size_t(value) > Left()) {
+            ok_ = false;
+            return false;
+        }
+        return true;
+    }
+    bool Bytes(std::size_t n, std::string_view& out)
+    {
+        if (!ok_ || n > Left()) {
+            ok_ = false;
+            return false;
+        }
+        out = bytes_.substr(pos_, n);
+        pos_ += n;
+        return true;
+    }
+    bool String(AnsiString& s)
+    {
+        std::int32_t n = 0;
+        std::string_view v;
+        if (!Length(n) || !Bytes(std::size_t(n), v))
+            return false;
+        s.assign(v);
+        return true;
+    }
+    std::size_t Left() const { return bytes_.size() - pos_; }
+    std::size_t Pos() const { return pos_; }
+    bool Ok() const { return ok_; }
+
+private:
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+    bool ok_ = true;
+};
+
+bool ReadFileBytes(const AnsiString& path, std::string& bytes)
+{
+    std::FILE* f = std::fopen(FileSystemPath(path).c_str(), "rb");
+    if (f == nullptr)
+        return false;
+    bool ok = std::fseek(f, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(f) : -1;
+    ok = ok && size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        try {
+            // Read in one piece so that the buffer is allocated once, at the
+            // file's size: a big picture document is never held twice.
+            bytes.resize(std::size_t(size));
+            ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+        } catch (const std::bad_alloc&) {
+            ok = false;
+        }
+    }
+    std::fclose(f);
+    if (!ok)
+        std::string().swap(bytes);
+    return ok;
+}
+
+// The entries' runs laid end to end in list order; `replace` stands in for
+// entry `replaced`'s old bytes.
+void RebuildBlob(TMixStream& store, int replaced, std::string_view replace)
+{
+    std::string blob;
+    for (int i = 0; i < store.Count(); ++i) {
+        TMixStreamHeader& e = store.Entries[std::size_t(i)];
+        std::string_view run;
+        if (i == replaced) {
+            run = replace;
+        } else if (e.Offset >= 0 && e.Size >= 0 &&
+                   std::int64_t(e.Offset) + e.Size <= std::int64_t(store.Blob.size())) {
+            run = std::string_view(store.Blob).substr(std::size_t(e.Offset), std::size_t(e.Size));
+        }
+        e.Offset = std::int32_t(blob.size());
+        e.Size = std::int32_t(run.size());
+        blob.append(run);
+    }
+    store.Blob.swap(blob);
+}
+
+std::string_view EntryRun(const TMixStream& store, int n)
+{
+    const TMixStreamHeader& e = store.Entries[std::size_t(n)];
+    if (e.Offset < 0 || e.Size < 0 || std::int64_t(e.Offset) + e.Size > std::int64_t(store.Blob.size()))
+        return {};
+    return std::string_view(store.Blob).substr(std::size_t(e.Offset), std::size_t(e.Size));
+}
+
+std::uint32_t BigEndian32(const unsigned char* p)
+{
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+bool BmpSize(std::string_view b, int& w, int& h)
+{
+    if (b.size() < 26 || b[0] != 'B' || b[1] != 'M')
+        return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(b.data());
+    const std::uint32_t headerSize = p[14] | p[15] << 8 | p[16] << 16 | std::uint32_t(p[17]) << 24;
+    if (headerSize == 12) {  // the old core header: 16-bit sizes
+        w = p[18] | p[19] << 8;
+        h = p[20] | p[21] << 8;
+    } else {
+        const auto sw = std::int32_t(p[18] | p[19] << 8 | p[20] << 16 | std::uint32_t(p[21]) << 24);
+        const auto sh = std::int32_t(p[22] | p[23] << 8 | p[24] << 16 | std::uint32_t(p[25]) << 24);
+        if (sw <= 0 || sh == std::numeric_limits<std::int32_t>::min())
+            return false;
+        w = sw;
+        h = sh < 0 ? -sh : sh;  // top-down pictures have a negative height
+    }
+    return w > 0 && h > 0;
+}
+
+bool PngSize(std::string_view b, int& w, int& h)
+{
+    static const char kSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
+    if (b.size() < 24 || std::memcmp(b.data(), kSignature, 8) != 0 || b.substr(12, 4) != "IHDR")
+        return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(b.data());
+    const std::uint32_t pw = BigEndian32(p + 16), ph = BigEndian32(p + 20);
+    if (pw == 0 || ph == 0 || pw > 0x7FFFFFFF || ph > 0x7FFFFFFF)
+        return false;
+    w = int(pw);
+    h = int(ph);
+    return true;
+}
+
+bool JpegSize(std::string_view b, int& w, int& h)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(b.data());
+    const std::size_t n = b.size();
+    if (n < 4 || p[0] != 0xFF || p[1] != 0xD8)
+        return false;
+    std::size_t i = 2;
+    while (i + 4 <= n) {
+        if (p[i] != 0xFF)
+            return false;
+        const unsigned char marker = p[i + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            i += 2;  // markers without a segment
+            continue;
+        }
+        if (marker == 0xD9 || marker == 0xDA)
+            return false;  // no frame header before the picture data
+        const std::size_t length = std::size_t(p[i + 2]) << 8 | p[i + 3];
+        if (length < 2 || i + 2 + length > n)
+            return false;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+                           marker != 0xCC;
+        if (frame) {
+            if (length < 7)
+                return false;
+            h = int(std::size_t(p[i + 5]) << 8 | p[i + 6]);
+            w = int(std::size_t(p[i + 7]) << 8 | p[i + 8]);
+            return w > 0 && h > 0;
+        }
+        i += 2 + length;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string BuildContainerBytes(const TMixStream& store, const TStringList& text)
+{
+    std::string out;
+    std::size_t textBytes = 0;
+    for (int i = 0; i < text.Count(); ++i)
+        textBytes += text[i].size() + 2;
+    std::size_t entryBytes = 0;
+    for (const TMixStreamHeader& e : store.Entries)
+        entryBytes += kEntryFixedBytes + e.Name.size() + e.Ext.size() + e.Note.size();
+    out.reserve(kHeaderBytes + textBytes + entryBytes + 4 + store.Blob.size());
+
+    out.append(store.Signature.data(), store.Signature.size());
+    PutInt(out, store.Version);
+    PutInt(out, store.SubVersion);
+    PutInt(out, std::int32_t(store.Entries.size()));
+    PutInt(out, std::int32_t(textBytes));
+    for (int i = 0; i < text.Count(); ++i) {
+        out += text[i];
+        out += "\r\n";
+    }
+    for (const TMixStreamHeader& e : store.Entries) {
+        PutString(out, e.Name);
+        PutString(out, e.Ext);
+        PutString(out, e.Note);
+        PutInt(out, e.Size);
+        PutInt(out, e.Offset);
+        PutInt(out, e.Width);
+        PutInt(out, e.Height);
+        PutInt(out, e.Reserved);
+    }
+    PutInt(out, std::int32_t(store.Blob.size()));
+    out += store.Blob;
+    return out;
+}
+
+bool ParseContainerBytes(std::string bytes, TMixStream& store, TStringList& text)
+{
+    Cursor in(bytes);
+    std::string_view signature;
+    std::int32_t version = 0, subVersion = 0, count = 0, textLength = 0;
+    std::string_view textBytes;
+    if (!in.Bytes(256, signature) || !in.Int(version) || !in.Int(subVersion) || !in.Int(count) ||
+        !in.Length(textLength) || !in.Bytes(std::size_t(textLength), textBytes))
+        return false;
+    // Every entry needs at least its fixed part and the blob length follows:
+    // a count the file cannot hold is refused before anything is allocated.
+    if (count < 0 || std::size_t(count) > (in.Left() - std::min<std::size_t>(in.Left(), 4)) / kEntryFixedBytes)
+        return false;
+    std::vector<TMixStreamHeader> entries(static_cast<std::size_t>(count));
+    for (TMixStreamHeader& e : entries) {
+        if (!in.String(e.Name) || !in.String(e.Ext) || !in.String(e.Note) || !in.Int(e.Size) ||
+            !in.Int(e.Offset) || !in.Int(e.Width) || !in.Int(e.Height) || !in.Int(e.Reserved))
+            return false;
+    }
+    std::int32_t blobLength = 0;
+    if (!in.Length(blobLength))
+        return false;
+    for (const TMixStreamHeader& e : entries)
+        if (e.Offset < 0 || e.Size < 0 || std::int64_t(e.Offset) + e.Size > blobLength)
+            return false;
+
+    TStringList lines;
+    lines.SetText(textBytes);
+    TMixStream loaded;
+    std::memcpy(loaded.Signature.data(), signature.data(), loaded.Signature.size());
+    loaded.Version = version;
+    loaded.SubVersion = subVersion;
+    loaded.DeclaredCount = count;
+    loaded.Entries = std::move(entries);
+    // The blob is the tail of the file's buffer: moved down in place, never
+    // copied into a second buffer.
+    const std::size_t blobStart = in.Pos();
+    bytes.erase(0, blobStart);
+    bytes.resize(std::size_t(blobLength));
+    loaded.Blob = std::move(bytes);
+
+    store.Entries.swap(loaded.Entries);
+    store.Blob.swap(loaded.Blob);
+    store.Signature = loaded.Signature;
+    store.Version = loaded.Version;
+    store.SubVersion = loaded.SubVersion;
+    store.DeclaredCount = loaded.DeclaredCount;
+    std::swap(text, lines);
+    return true;
+}
+
+bool SaveContainerFile(const TMixStream& store, const AnsiString& path, const TStringList& text)
+{
+    std::string bytes;
+    try {
+        bytes = BuildContainerBytes(store, text);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return SafeSaveFile(path, bytes);
+}
+
+bool LoadContainerFile(TMixStream& store, const AnsiString& path, TStringList& text)
+{
+    if (!FileExists(path))
+        return false;
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes))
+        return false;
+    return ParseContainerBytes(std::move(bytes), store, text);
+}
+
+bool ReplaceEntryFromFile(TMixStream& store, int n, const AnsiString& path)
+{
+    if (n < 0 || n >= store.Count())
+        return false;
+    if (!FileExists(path)) {
+        ShowMessage(path + Sjis(u8"が見つかりません。"));
+        return false;
+    }
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes))
+        return false;
+    std::int64_t total = std::int64_t(bytes.size());
+    for (int i = 0; i < store.Count(); ++i)
+        if (i != n)
+            total += std::max(0, store.Entries[std::size_t(i)].Size);
+    if (total > std::numeric_limits<std::int32_t>::max())
+        return false;  // entries are addressed by 32-bit offsets
+    const AnsiString fileName = ExtractFileName(path);
+    const AnsiString ext = ExtractFileExt(fileName);
+    TMixStreamHeader& e = store.Entries[std::size_t(n)];
+    e.Name = fileName.substr(0, fileName.size() - ext.size());
+    e.Ext = ext;
+    e.Note.clear();
+    e.Width = e.Height = e.Reserved = 0;
+    RebuildBlob(store, n, bytes);
+    return true;
+}
+
+void DeleteEntry(TMixStream& store, int n)
+{
+    if (n < 0 || n >= store.Count())
+        return;
+    // The run of the entry removed simply stays out of the new blob.
+    store.Entries[std::size_t(n)].Size = 0;
+    RebuildBlob(store, n, {});
+    store.Entries.erase(store.Entries.begin() + n);
+}
+
+bool LoadImageEntry(const TMixStream& store, int n, DrawingSurface& bitmap)
+{
+    if (n < 0 || n >= store.Count())
+        return false;
+    const AnsiString& ext = store.Entries[std::size_t(n)].Ext;
+    if (SameText(ext, ".bmp"))
+        return store.LoadBmpEntry(n, bitmap);
+    if (SameText(ext, ".jpg"))
+        return store.LoadJpegEntry(n, bitmap);
+    if (SameText(ext, ".png"))
+        return store.LoadPngEntry(n, bitmap);
+    return false;
+}
+
+bool ReadImageEntrySize(const TMixStream& store, int n, int& width, int& height)
+{
+    if (n < 0 || n >= store.Count())
+        return false;
+    const AnsiString& ext = store.Entries[std::size_t(n)].Ext;
+    const std::string_view run = EntryRun(store, n);
+    if (SameText(ext, ".bmp"))
+        return BmpSize(run, width, height);
+    if (SameText(ext, ".jpg"))
+        return JpegSize(run, width, height);
+    if (SameText(ext, ".png"))
+        return PngSize(run, width, height);
+    return false;
+}
+
+void MeasureImages(TMixStream& store)
+{
+    for (int i = 0; i < store.Count(); ++i) {
+        int w = 0, h = 0;
+        if (ReadImageEntrySize(store, i, w, h)) {
+            store.Entries[std::size_t(i)].Width = w;
+            store.Entries[std::size_t(i)].Height = h;
+        }
+    }
+}
+
+bool GetImageSize(const TMixStream& store, int n, int& width, int& height)
+{
+    if (n < 0 || n >= store.Count())
+        return false;
+    width = store.Entries[std::size_t(n)].Width;
+    height = store.Entries[std::size_t(n)].Height;
+    return true;
+}

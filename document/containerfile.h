@@ -1,0 +1,70 @@
+#pragma once
+// The native container file: the picture store (render/mixstream.h) written
+// together with a document's record text. Layout, integers 32-bit little
+// endian, strings without terminator:
+//
+//   0    256  signature, NUL padded
+//   256  4    version (3)
+//   260  4    sub-version (1)
+//   264  4    N, the number of entries
+//   268  4    T, the byte length of the text
+//   272  T    the text, every line followed by CR LF
+//        ...  N entries: name, extension, note (each a length and its
+//             bytes), then size, offset, width, height, reserved
+//        4    B, the blob length
+//        B    the blob
+//
+// The same layout carries figure files and the clipboard's picture file.
+// Files come from anywhere: the reader checks every count, length, size and
+// offset against the bytes that are really there before it uses it, and a
+// file that fails any check is refused whole.
+
+#include "platform/ansistring.h"
+#include "platform/stringlist.h"
+#include "render/mixstream.h"
+
+#include <string>
+#include <string_view>
+
+class DrawingSurface;
+
+// The file's bytes for the store and the text.
+std::string BuildContainerBytes(const TMixStream& store, const TStringList& text);
+
+// Reads the bytes into store (replaced whole: signature, versions, declared
+// count, entries, blob) and text (its lines; CR, LF and CR LF end a line).
+// False, and both left as they were, when the bytes are not a complete
+// container. Takes the buffer so that its bytes can become the blob without
+// a second copy.
+bool ParseContainerBytes(std::string bytes, TMixStream& store, TStringList& text);
+
+// Writes the file through the safe save: on failure the old file stays and
+// false is returned.
+bool SaveContainerFile(const TMixStream& store, const AnsiString& path, const TStringList& text);
+// Reads the file; false (store and text untouched) when it is missing,
+// unreadable or not a complete container.
+bool LoadContainerFile(TMixStream& store, const AnsiString& path, TStringList& text);
+
+// Replaces entry n's bytes by a disk file (name and extension from the
+// path, note empty, sizes 0) and rebuilds the blob, entries in order and
+// without gaps. n out of range: nothing. A missing file shows the path
+// followed by "が見つかりません。" and changes nothing. False when nothing
+// was replaced.
+bool ReplaceEntryFromFile(TMixStream& store, int n, const AnsiString& path);
+// Removes entry n and rebuilds the blob; n out of range: nothing. The
+// caller renumbers the figures' picture indexes.
+void DeleteEntry(TMixStream& store, int n);
+
+// Decodes entry n by its extension (".bmp", ".jpg", ".png", any case);
+// false for another extension or n out of range. Damaged bytes raise the
+// picture reader's error.
+bool LoadImageEntry(const TMixStream& store, int n, DrawingSurface& bitmap);
+// Width and height of entry n read from the picture's header alone, so that
+// measuring never decodes a picture; false when the header is not one of
+// the three kinds or is damaged.
+bool ReadImageEntrySize(const TMixStream& store, int n, int& width, int& height);
+// Records every picture's pixel size in its entry (entries whose header
+// cannot be read keep their recorded size).
+void MeasureImages(TMixStream& store);
+// Entry n's recorded size; false when n is out of range.
+bool GetImageSize(const TMixStream& store, int n, int& width, int& height);

@@ -1,0 +1,467 @@
+#include "document/pagedata.h"
+
+#include "document/containerfile.h"
+#include "figures/block.h"
+#include "figures/shaperecords.h"
+#include "platform/deffolder.h"
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "platform/prompter.h"
+#include "render/canvas2d.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+namespace {
+
+TextureBinder gTextureBinder = nullptr;
+
+void BindTextures(TZukei* figure, const AnsiString& folder, TMixStream* images, TStringList* names,
+                  bool embed, bool onlyMissing)
+{
+    if (auto* group = dynamic_cast<TGroup*>(figure)) {
+        for (TZukei* child : group->children)
+            BindTextures(child, folder, images, names, embed, onlyMissing);
+        return;
+    }
+    gTextureBinder(figure, folder, images, names, embed, onlyMissing);
+}
+
+AnsiString NowText()
+{
+    const QLocale locale;
+    const QDateTime now = QDateTime::currentDateTime();
+    return QStringToCp932(locale.toString(now.date(), QLocale::ShortFormat) + " " +
+                          locale.toString(now.time(), QLocale::LongFormat));
+}
+
+// The result of reading one record text into a fresh page and library.
+struct ParsedText {
+    std::unique_ptr<TGPage> page;
+    std::unique_ptr<TGReference> reference = std::make_unique<TGReference>();
+    bool hasPage = false;
+    bool hasReference = false;
+    bool tooDeep = false;
+};
+
+// The page keeps its sheet in its bounds: they are never recomputed from its
+// figures, or a document's sheet would change with its drawing.
+std::unique_ptr<TGPage> NewPage()
+{
+    auto page = std::make_unique<TGPage>();
+    page->autoBounds = 0;
+    return page;
+}
+
+ParsedText ParseText(const TStringList& lines, const RecordProgress* progress)
+{
+    ParsedText out;
+    out.page = NewPage();
+    if (lines.Count() == 0)
+        return out;
+    int index = 0;
+    out.hasPage = ParseShapeRecords(lines, index, nullptr, 0, out.page.get(), progress,
+                                    &out.tooDeep) == out.page.get();
+    if (out.hasPage)
+        out.hasReference = ParseShapeRecords(lines, index, nullptr, 1, out.reference.get(),
+                                             progress, &out.tooDeep) == out.reference.get();
+    return out;
+}
+
+}  // namespace
+
+void SetTextureBinder(TextureBinder binder)
+{
+    gTextureBinder = binder;
+}
+
+AnsiString FirstLayerName()
+{
+    return Sjis(u8"レイヤ０");
+}
+
+// ------------------------------------------------------------------ clipboard
+
+TClipboardLists::~TClipboardLists()
+{
+    ClearFigures();
+    ClearBlocks();
+}
+
+void TClipboardLists::ClearFigures()
+{
+    for (TZukei* f : Figures)
+        delete f;
+    Figures.clear();
+}
+
+void TClipboardLists::ClearBlocks()
+{
+    for (TZukei* f : Blocks)
+        delete f;
+    Blocks.clear();
+}
+
+void TClipboardLists::TakeBlocks(const TGroup* blockDefs)
+{
+    ClearBlocks();
+    if (blockDefs == nullptr)
+        return;
+    for (const TZukei* def : blockDefs->children) {
+        TZukei* copy = def->Clone();
+        if (auto* g = dynamic_cast<TGroup*>(copy))
+            g->SetUse(kBlockNotYetPasted);
+        Blocks.push_back(copy);
+    }
+}
+
+// ------------------------------------------------------------------- life
+
+TPageData::TPageData()
+    : Palette(std::make_unique<TDPalette>()),
+      Page(NewPage()),
+      Reference(std::make_unique<TGReference>()),
+      Images(std::make_unique<TMixStream>())
+{
+    ViewWindow[0] = Page->wx1;
+    ViewWindow[1] = Page->wy1;
+    ViewWindow[2] = Page->wx2;
+    ViewWindow[3] = Page->wy2;
+}
+
+TPageData::TPageData(const TPageData& source)
+    : Palette(source.Palette->Clone()),
+      CuttingPlotter(source.CuttingPlotter),
+      PaperName(source.PaperName),
+      TomboType(source.TomboType),
+      FileName(source.FileName),
+      UserName(source.UserName),
+      Folder(source.Folder),
+      EmbedImages(source.EmbedImages),
+      Page(std::make_unique<TGPage>(*source.Page)),
+      Reference(std::make_unique<TGReference>(source.Reference.get())),
+      Images(source.Images->Clone()),
+      ClipboardSource(source.ClipboardSource)
+{
+    std::copy(std::begin(source.ViewWindow), std::end(source.ViewWindow), ViewWindow);
+    std::copy(std::begin(source.BasePoint), std::end(source.BasePoint), BasePoint);
+    // The copy's slots point at its own layers, at the source's positions.
+    const int n = std::min(Page->GetCount(), kLayerSlots);
+    for (int i = 0; i < n; ++i)
+        if (source.Layers[std::size_t(i)] != nullptr)
+            Layers[std::size_t(i)] = dynamic_cast<TGLayar*>(Page->GetChild(i));
+}
+
+TPageData::~TPageData()
+{
+    DeselectAll();
+}
+
+// ------------------------------------------------------- selection, layers
+
+TGLayar* TPageData::CurrentLayer() const
+{
+    const int w = Page->writeLayer;
+    return w >= 0 && w < SlotCount() ? Layers[std::size_t(w)] : nullptr;
+}
+
+int TPageData::SlotCount() const
+{
+    return std::min(Page->GetCount(), kLayerSlots);
+}
+
+void TPageData::DeselectAll()
+{
+    for (TZukei* f : Selection)
+        f->SetSelected(false);
+    Selection.clear();
+}
+
+void TPageData::Clear()
+{
+    DeselectAll();
+    Reference->DeleteAllChildren();
+    Page->DeleteAllChildren();
+    Layers.fill(nullptr);
+}
+
+int TPageData::RebuildLayerTable()
+{
+    // Every slot is refilled: a slot kept for a child that is not a layer,
+    // or beyond the count, could point at a layer freed by a delete or move.
+    Layers.fill(nullptr);
+    const int n = SlotCount();
+    for (int i = 0; i < n; ++i) {
+        auto* layer = dynamic_cast<TGLayar*>(Page->GetChild(i));
+        if (layer == nullptr)
+            continue;
+        Layers[std::size_t(i)] = layer;
+        if (!layer->show) {
+            layer->edit = 0;
+            layer->search = 0;
+        }
+        if (!layer->edit)
+            layer->search = 1;
+        if (i == Page->writeLayer)
+            layer->show = layer->search = layer->edit = 1;
+    }
+    return Page->GetCount();
+}
+
+void TPageData::MoveLayer(int a, int b)
+{
+    const int n = SlotCount();
+    if (a < 0 || b < 0 || a >= n || b >= n)
+        return;
+    Page->MoveLayer(Layers[std::size_t(a)], Layers[std::size_t(b)]);
+}
+
+void TPageData::StampLayerNumbers()
+{
+    const int n = SlotCount();
+    for (int i = 0; i < n; ++i)
+        if (TGLayar* layer = Layers[std::size_t(i)])
+            layer->SetJwwLayerOfAll(std::int16_t(i % 16), std::int16_t(i));
+}
+
+TGLayar* TPageData::CreateLayer(int index, const AnsiString& name, bool show, bool search,
+                                bool edit, bool print, bool transparent, double scale)
+{
+    if (index < 0 || index >= kLayerSlots) {
+        ShowMessage(Sjis(u8"読み込みファイル形式のレイヤ数は256枚です"));
+        return nullptr;
+    }
+    auto* layer = new TGLayar();
+    layer->layerName = name;
+    layer->scale = scale;
+    layer->show = show;
+    layer->search = search;
+    layer->edit = edit;
+    layer->print = print;
+    layer->transparent = transparent;
+    Layers[std::size_t(index)] = layer;
+    Page->AddChild(layer);
+    return layer;
+}
+
+// ------------------------------------------------------------------ drawing
+
+void TPageData::DrawLayers(TDCanvas2d* canvas, bool trueWidth)
+{
+    if (canvas == nullptr)
+        return;
+    Reference->ClearUseCounts();
+    const int n = SlotCount();
+    for (int i = 0; i < n; ++i) {
+        TGLayar* layer = Layers[std::size_t(i)];
+        if (layer == nullptr)
+            continue;
+        canvas->LayerScale = layer->scale;
+        layer->Draw(canvas, Reference.get(), trueWidth);
+    }
+}
+
+void TPageData::DrawPage(TDCanvas2d* canvas, bool trueWidth)
+{
+    if (canvas == nullptr)
+        return;
+    DrawLayers(canvas, trueWidth);
+    canvas->DrawGrid();
+    canvas->DrawPaperOutline();
+    const auto& r = canvas->PageFrameRect;
+    canvas->DrawPageFrame(r.x, r.y, r.x + r.width, r.y + r.height);
+    canvas->DrawRulers();
+}
+
+// ----------------------------------------------------------------- pictures
+
+int TPageData::RebuildThumbnails()
+{
+    MeasureImages(*Images);
+    thumbnailsValid_ = false;
+    thumbnails_.reset();
+    return Images->Count();
+}
+
+const TImageList& TPageData::Thumbnails()
+{
+    if (thumbnails_ == nullptr || !thumbnailsValid_) {
+        thumbnails_ = std::make_unique<TImageList>(ThumbnailWidth, ThumbnailHeight);
+        for (int i = 0; i < Images->Count(); ++i) {
+            DrawingSurface picture(1, 1);
+            bool decoded = false;
+            try {
+                decoded = LoadImageEntry(*Images, i, picture);
+            } catch (const std::exception&) {
+                decoded = false;
+            }
+            if (!decoded)
+                picture = DrawingSurface(ThumbnailWidth, ThumbnailHeight);
+            thumbnails_->Add(picture);
+        }
+        thumbnailsValid_ = true;
+    }
+    return *thumbnails_;
+}
+
+int TPageData::LoadTextureImages(bool embed)
+{
+    EmbedImages = embed;
+    if (gTextureBinder != nullptr) {
+        TStringList names;
+        BindTextures(Page.get(), Folder, Images.get(), &names, embed, false);
+        BindTextures(Reference.get(), Folder, Images.get(), &names, embed, false);
+    }
+    RebuildThumbnails();
+    return 0;
+}
+
+int TPageData::LoadMissingTextureImages(const AnsiString& folder, bool embed)
+{
+    EmbedImages = embed;
+    if (gTextureBinder != nullptr) {
+        TStringList names;
+        BindTextures(Page.get(), folder, Images.get(), &names, embed, true);
+    }
+    RebuildThumbnails();
+    return 0;
+}
+
+// -------------------------------------------------------------------- files
+
+void TPageData::BuildDocumentText(TStringList& out) const
+{
+    out.Clear();
+    out.Add("# Update By VARNPLOT FILE VER 3.0");
+    out.Add("# Copyright (C) " + NowText() + " by " + UserName);
+    out.Add("# All rights reserved");
+    out.Add("# (DO NOT EDIT: machine generated)");
+    Page->Write(&out, AnsiString());
+    out.Add("\n");
+    Reference->Write(&out, AnsiString());
+    out.Add("\n");
+}
+
+bool TPageData::SaveToFile(const AnsiString& path)
+{
+    TStringList text;
+    BuildDocumentText(text);
+    // The safe save replaces the old file only once the new one is complete.
+    if (!SaveContainerFile(*Images, path, text))
+        return false;
+    Page->modified = 0;
+    return true;
+}
+
+bool TPageData::SaveAsText(const AnsiString& path) const
+{
+    TStringList text;
+    BuildDocumentText(text);
+    return text.SaveToFile(path);
+}
+
+void TPageData::ApplyLoadedLayerFlags()
+{
+    Layers.fill(nullptr);
+    const int n = SlotCount();
+    for (int j = 0; j < n; ++j) {
+        auto* layer = dynamic_cast<TGLayar*>(Page->GetChild(j));
+        if (layer == nullptr)
+            continue;
+        Layers[std::size_t(j)] = layer;
+        if (!layer->show) {
+            layer->edit = 0;
+            layer->search = 0;
+        }
+        if (!layer->edit)
+            layer->search = 0;
+        if (j == Page->writeLayer)
+            layer->show = layer->search = layer->edit = 1;
+    }
+}
+
+void TPageData::EnsureWriteLayer()
+{
+    // A write layer outside the layers that exist (or on a child that is not
+    // a layer) moves to the first layer; a page without any layer gets one.
+    if (CurrentLayer() != nullptr)
+        return;
+    const int n = SlotCount();
+    for (int i = 0; i < n; ++i) {
+        if (Layers[std::size_t(i)] != nullptr) {
+            Page->writeLayer = i;
+            return;
+        }
+    }
+    const int index = Page->GetCount();
+    if (CreateLayer(index, FirstLayerName(), true, true, true, true, true, 1.0) != nullptr)
+        Page->writeLayer = index;
+}
+
+void TPageData::InstallParsed(std::unique_ptr<TGPage> page, std::unique_ptr<TGReference> reference)
+{
+    DeselectAll();
+    Page = std::move(page);
+    Reference = std::move(reference);
+    ApplyLoadedLayerFlags();
+    EnsureWriteLayer();
+    ApplyLoadedLayerFlags();
+    // The reader bounds only the last record of each level, and without the
+    // block library: every layer is bounded again, inserts included.
+    for (int i = 0; i < SlotCount(); ++i)
+        if (TGLayar* layer = Layers[std::size_t(i)])
+            layer->UpdateBounds(Reference.get());
+}
+
+bool TPageData::ParseDocumentText(const TStringList& lines, const RecordProgress* progress)
+{
+    ParsedText parsed = ParseText(lines, progress);
+    if (!parsed.hasPage || parsed.tooDeep)
+        return false;
+    InstallParsed(std::move(parsed.page), std::move(parsed.reference));
+    return true;
+}
+
+bool TPageData::LoadFromFile(const AnsiString& path, const RecordProgress* progress)
+{
+    if (!FileExists(path))
+        return false;
+    // Read into fresh objects and take them over only when all is well, so
+    // that a damaged file leaves the document as it was.
+    auto images = std::make_unique<TMixStream>();
+    TStringList text;
+    if (!LoadContainerFile(*images, path, text))
+        return false;
+    if (!ParseDocumentText(text, progress))
+        return false;
+    FileName = path;
+    Images = std::move(images);
+    RebuildThumbnails();
+    return true;
+}
+
+bool TPageData::LoadFromTextFile(const AnsiString& path, const RecordProgress* progress)
+{
+    if (!FileExists(path))
+        return false;
+    TStringList lines;
+    if (!lines.LoadFromFile(path))
+        return false;
+    ParsedText parsed = ParseText(lines, progress);
+    if (!parsed.hasPage || parsed.tooDeep)
+        return false;
+    FileName = path;
+    if (!parsed.hasReference)
+        ShowMessage(Sjis(u8"参照リストはありませんでした。"));
+    InstallParsed(std::move(parsed.page), std::move(parsed.reference));
+    return true;
+}
+
+AnsiString TPageData::ClipboardImageFile()
+{
+    return TDefFolder::GetSettingsFolder() + "/~~b.$$$";
+}

@@ -1,0 +1,195 @@
+#pragma once
+// TPageData: the root of one open drawing. It owns the page (the tree of
+// layers and figures), the block library, the document's palette, the
+// embedded pictures with their thumbnails, and the selection; it keeps a
+// table of 256 layer slots (slot i is the page's child i when that child is
+// a layer), draws the page on the screen canvas, saves and loads the native
+// files, and offers the editing services that act on the selection.
+//
+// A copy is an independent document (an undo snapshot shares nothing with
+// its source).
+
+#include "figures/group.h"
+#include "figures/layers.h"
+#include "platform/ansistring.h"
+#include "platform/imagelist.h"
+#include "platform/stringlist.h"
+#include "render/mixstream.h"
+#include "render/palette.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class TDCanvas2d;
+class TBlock;
+
+// The lists of the internal clipboard that every document shares (the main
+// window owns one): clones of the figures cut or copied, and clones of the
+// block definitions of the document they came from. Both own their figures.
+struct TClipboardLists {
+    TList Figures;
+    TList Blocks;
+
+    TClipboardLists() = default;
+    TClipboardLists(const TClipboardLists&) = delete;
+    TClipboardLists& operator=(const TClipboardLists&) = delete;
+    ~TClipboardLists();
+
+    void ClearFigures();
+    void ClearBlocks();
+    // After a cut or copy: clones of the source document's block
+    // definitions, each marked as not yet pasted.
+    void TakeBlocks(const TGroup* blockDefs);
+};
+
+// The name of the layer that a document without any layer is given.
+AnsiString FirstLayerName();
+
+class TPageData {
+public:
+    static constexpr int kLayerSlots = 256;
+
+    // ------------------------------------------------------------- fields
+    std::unique_ptr<TDPalette> Palette;
+    AnsiString CuttingPlotter = "g";
+    AnsiString PaperName = "a4";
+    std::int32_t TomboType = 3;
+    AnsiString FileName = "NewFileName";
+    AnsiString UserName = "UserName";
+    AnsiString Folder = "CurrentPath";
+    std::int32_t ThumbnailWidth = 128;
+    std::int32_t ThumbnailHeight = 128;
+    std::uint8_t EmbedImages = 1;
+    double ViewWindow[4] = {0.0, 0.0, 420.0, 297.0};  // x1, y1, x2, y2 (mm)
+    double BasePoint[2] = {0.0, 0.0};
+    std::unique_ptr<TGPage> Page;
+    std::unique_ptr<TGReference> Reference;
+    std::array<TGLayar*, kLayerSlots> Layers{};  // not owning
+    std::unique_ptr<TMixStream> Images;
+    std::uint8_t ClipboardSource = 0;
+    TList Selection;  // selected figures in the order of selection; not owning
+
+    // An empty document: new palette, a 420 x 297 page without any layer,
+    // empty block library, pictures and selection.
+    TPageData();
+    // The undo snapshot: everything deep-copied, empty selection, slots
+    // pointing at the copy's own layers.
+    TPageData(const TPageData& source);
+    TPageData& operator=(const TPageData&) = delete;
+    virtual ~TPageData();
+
+    // ---------------------------------------------------- selection, layers
+    // The layer in the write layer's slot, or null.
+    TGLayar* CurrentLayer() const;
+    // The number of meaningful slots: the page's child count, at most 256.
+    int SlotCount() const;
+    void DeselectAll();
+    // Deselects, deletes every block definition and every layer with its
+    // figures and empties the slots; pictures, page attributes and strings
+    // stay.
+    void Clear();
+    // Refills the slots from the page (children that are not layers leave
+    // theirs empty) and normalises the layer flags; the page's layer count.
+    int RebuildLayerTable();
+    // Moves the layer in slot a to the position of the layer in slot b;
+    // nothing unless both are layer slots below the count. The caller then
+    // rebuilds the table.
+    void MoveLayer(int a, int b);
+    // Every figure of layer i gets Jw_cad layer number i and layer-group
+    // number i mod 16 (before a Jw_cad export).
+    void StampLayerNumbers();
+    // A new layer with these values in slot index, appended to the page.
+    // An index outside 0..255 shows "読み込みファイル形式のレイヤ数は256枚です"
+    // and creates nothing (null).
+    TGLayar* CreateLayer(int index, const AnsiString& name, bool show, bool search, bool edit,
+                         bool print, bool transparent, double scale);
+
+    // ------------------------------------------------------------- drawing
+    // Every layer in slot order, with its scale, over the block library.
+    void DrawLayers(TDCanvas2d* canvas, bool trueWidth);
+    // The layers, then grid, paper outline, page frame and rulers over them.
+    void DrawPage(TDCanvas2d* canvas, bool trueWidth);
+
+    // ------------------------------------------------------------ pictures
+    // Records every picture's size (from its header) and drops the
+    // thumbnails, which are made again when next asked for; the entry count.
+    int RebuildThumbnails();
+    // One thumbnail per picture entry, same index; a picture that cannot be
+    // decoded gets a white one, so that indexes stay aligned. Pictures are
+    // decoded on the first call after a change, never while loading.
+    const TImageList& Thumbnails();
+    // Binds the texture files that figures name (texture-bearing figure
+    // classes register their binder, see SetTextureBinder); 0.
+    int LoadTextureImages(bool embed);
+    int LoadMissingTextureImages(const AnsiString& folder, bool embed);
+
+    // --------------------------------------------------------------- files
+    // The record text: four header lines, the page tree, an LF line, the
+    // block library tree, an LF line.
+    void BuildDocumentText(TStringList& out) const;
+    // Writes the container file through the safe save; on success clears
+    // the page's modified flag. False (old file and flag kept) on failure.
+    bool SaveToFile(const AnsiString& path);
+    // The record text alone as a plain text file; false on failure.
+    bool SaveAsText(const AnsiString& path) const;
+    // Reads a container file. False when the file is missing or damaged or
+    // its text holds no page; the document is then left as it was.
+    bool LoadFromFile(const AnsiString& path, const RecordProgress* progress = nullptr);
+    // Parses a record text into the page and block library (replacing
+    // them); false, nothing changed, for an empty text, a text without a
+    // "/page" record or one nested deeper than the reader takes.
+    bool ParseDocumentText(const TStringList& lines, const RecordProgress* progress = nullptr);
+    // Reads a plain record text file the same way; shows
+    // "参照リストはありませんでした。" when it holds no block library.
+    bool LoadFromTextFile(const AnsiString& path, const RecordProgress* progress = nullptr);
+
+    // ---------------------------------------------------- editing services
+    // The caller takes the undo snapshot first and redraws afterwards.
+    void CutSelection(TList* sel, TList* clipFigures, TGroup* blockDefs, TList* clipBlocks);
+    void CutSelectionInTree(TList* sel, TList* clipFigures, TGroup* blockDefs, TList* clipBlocks);
+    void CopySelection(TList* sel, TList* clipFigures, TGroup* blockDefs, TList* clipBlocks);
+    // False (nothing pasted) when the clipboard came from another document
+    // and its picture file cannot be read.
+    bool PasteClipboard(TList* clipFigures, TList* sel, TGroup* blockDefs, TList* clipBlocks);
+    // The selected figures (clones, in selection order) become one new group
+    // named `name` at the top of the current layer; it is the new selection.
+    TGroup* GroupSelection(TList* sel, const AnsiString& name, TGroup* blockDefs);
+    void ExplodeBlocks(TList* sel, TGroup* blockDefs);
+    void Ungroup(TList* sel, TGroup* blockDefs);
+    void DeleteSelection(TList* sel);
+    void DeleteSelectionInTree(TList* sel);
+    // Factories: the figure with the page's current attributes, added to the
+    // current layer, not selected; null when refused (radius not above 0,
+    // ends closer than 0.001 mm, empty text, or no current layer).
+    TZukei* AddArc(double x, double y, double r, double startAngle, double arcAngle, double ratio,
+                   double tiltAngle, int fullCircle, int penColor, std::uint8_t lineType);
+    TZukei* AddLine(double x1, double y1, double x2, double y2, int penColor,
+                    std::uint8_t lineType);
+    TZukei* AddText(double x, double y, const AnsiString& text, double charWidth,
+                    double charHeight, double spacing, double angle, const AnsiString& fontName,
+                    int fontColor);
+
+    // The clipboard's picture file: the settings folder and "~~b.$$$".
+    static AnsiString ClipboardImageFile();
+
+private:
+    void ApplyLoadedLayerFlags();
+    void InstallParsed(std::unique_ptr<TGPage> page, std::unique_ptr<TGReference> reference);
+    void EnsureWriteLayer();
+    void WriteClipboardImageFile();
+    void CloneListedInTree(TList* sel, TList* clipFigures, TGroup* blockDefs);
+    void DeleteInLayers(TList* sel, bool inTree);
+
+    std::unique_ptr<TImageList> thumbnails_;
+    bool thumbnailsValid_ = false;
+};
+
+// The seam through which figure classes that name texture files (polygons,
+// rectangles) bind them into the document's pictures: called for each
+// figure of the tree with the folder that "./" names, the pictures, the list
+// of files bound so far and the embed flag; onlyMissing skips figures that
+// hold a picture already. Without a binder nothing is bound.
+using TextureBinder = void (*)(TZukei* figure, const AnsiString& folder, TMixStream* images,
+                               TStringList* names, bool embed, bool onlyMissing);
+void SetTextureBinder(TextureBinder binder);

@@ -1,0 +1,358 @@
+// The document's editing services on the selection: the internal clipboard,
+// grouping, ungrouping, exploding block inserts, deleting, and the three
+// factories of arcs, lines and texts.
+#include "document/pagedata.h"
+
+#include "document/containerfile.h"
+#include "figures/block.h"
+#include "figures/enko.h"
+#include "figures/moji.h"
+#include "figures/sen.h"
+#include "geometry/measures.h"
+#include "platform/encoding.h"
+#include "platform/prompter.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace {
+
+using FigureSet = std::unordered_set<const TZukei*>;
+
+FigureSet SetOf(const TList* list)
+{
+    return list == nullptr ? FigureSet() : FigureSet(list->begin(), list->end());
+}
+
+// Frees the direct children that are in the set; the container's bounds
+// are recomputed.
+void DeleteListed(TGroup* container, const FigureSet& listed, TGroup* blockDefs)
+{
+    auto& c = container->children;
+    const auto end = std::stable_partition(c.begin(), c.end(),
+                                           [&](TZukei* f) { return listed.count(f) == 0; });
+    for (auto it = end; it != c.end(); ++it)
+        delete *it;
+    c.erase(end, c.end());
+    container->UpdateBounds(blockDefs);
+}
+
+// The same wherever the figures lie in the tree.
+void DeleteListedInTree(TGroup* container, const FigureSet& listed, TGroup* blockDefs)
+{
+    for (TZukei* child : container->children)
+        if (listed.count(child) == 0)
+            if (auto* group = dynamic_cast<TGroup*>(child))
+                DeleteListedInTree(group, listed, blockDefs);
+    DeleteListed(container, listed, blockDefs);
+}
+
+// Clones of the listed figures, in tree order: a listed figure is taken
+// whole, an unlisted container is searched.
+void CopyListedInTree(const TGroup* container, const FigureSet& listed, TList* out)
+{
+    for (const TZukei* child : container->children) {
+        if (listed.count(child) != 0)
+            out->push_back(child->Clone());
+        else if (const auto* group = dynamic_cast<const TGroup*>(child))
+            CopyListedInTree(group, listed, out);
+    }
+}
+
+void DeleteAll(TList* list)
+{
+    if (list == nullptr)
+        return;
+    for (TZukei* f : *list)
+        delete f;
+    list->clear();
+}
+
+// Block inserts in the set are expanded in their own container (appended on
+// top of it), so that a selected insert inside a group is not lost; every
+// other selected figure is deselected and leaves the set and the list.
+void ExpandListedBlocks(TGroup* container, FigureSet& listed, TList* sel, TGroup* blockDefs)
+{
+    const TList snapshot = container->children;
+    for (TZukei* child : snapshot) {
+        if (listed.count(child) == 0) {
+            if (auto* group = dynamic_cast<TGroup*>(child))
+                ExpandListedBlocks(group, listed, sel, blockDefs);
+            continue;
+        }
+        if (auto* block = dynamic_cast<TBlock*>(child)) {
+            if (TGroup* expansion = block->ExpandToGroup(blockDefs))
+                container->AddChild(expansion);
+        } else {
+            child->SetSelected(false);
+            listed.erase(child);
+            sel->erase(std::remove(sel->begin(), sel->end(), child), sel->end());
+        }
+    }
+}
+
+}  // namespace
+
+// -------------------------------------------------------------- clipboard
+
+void TPageData::WriteClipboardImageFile()
+{
+    TStringList text;
+    text.Add(Sjis(u8"#一時保存ファイル"));
+    text.Add("\n");
+    SaveContainerFile(*Images, ClipboardImageFile(), text);
+    ClipboardSource = 1;
+}
+
+void TPageData::CutSelection(TList* sel, TList* clipFigures, TGroup* blockDefs, TList*)
+{
+    DeleteAll(clipFigures);
+    const FigureSet listed = SetOf(sel);
+    const int n = SlotCount();
+    for (int i = 0; i < n; ++i) {
+        TGLayar* layer = Layers[std::size_t(i)];
+        if (layer == nullptr)
+            continue;
+        for (const TZukei* child : layer->children)
+            if (listed.count(child) != 0 && clipFigures != nullptr)
+                clipFigures->push_back(child->Clone());
+        DeleteListed(layer, listed, blockDefs);
+    }
+    if (sel != nullptr)
+        sel->clear();  // its figures are gone
+    WriteClipboardImageFile();
+}
+
+void TPageData::CloneListedInTree(TList* sel, TList* clipFigures, TGroup*)
+{
+    if (clipFigures == nullptr)
+        return;
+    const FigureSet listed = SetOf(sel);
+    const int n = SlotCount();
+    for (int i = 0; i < n; ++i)
+        if (TGLayar* layer = Layers[std::size_t(i)])
+            CopyListedInTree(layer, listed, clipFigures);
+}
+
+void TPageData::CutSelectionInTree(TList* sel, TList* clipFigures, TGroup* blockDefs,
+                                   TList* clipBlocks)
+{
+    DeleteAll(clipFigures);
+    DeleteAll(clipBlocks);
+    CloneListedInTree(sel, clipFigures, blockDefs);
+    DeleteInLayers(sel, true);
+    WriteClipboardImageFile();
+}
+
+void TPageData::CopySelection(TList* sel, TList* clipFigures, TGroup* blockDefs, TList* clipBlocks)
+{
+    DeleteAll(clipFigures);
+    DeleteAll(clipBlocks);
+    CloneListedInTree(sel, clipFigures, blockDefs);
+    WriteClipboardImageFile();
+}
+
+bool TPageData::PasteClipboard(TList* clipFigures, TList* sel, TGroup* blockDefs, TList* clipBlocks)
+{
+    TGLayar* layer = CurrentLayer();
+    if (clipFigures == nullptr || sel == nullptr || layer == nullptr)
+        return false;
+    if (ClipboardSource == 0) {
+        // The figures' picture indexes are those of the document copied
+        // from: its pictures come over through the clipboard's picture file.
+        TMixStream source;
+        TStringList text;
+        if (!LoadContainerFile(source, ClipboardImageFile(), text)) {
+            ShowMessage(Sjis(u8"クリップボードの画像ファイルを読み込めません。"));
+            return false;
+        }
+        TStringList names;
+        for (TZukei* f : *clipFigures) {
+            f->PasteImages(&source, Images.get(), &names);
+            f->PasteBlocks(blockDefs, clipBlocks);
+        }
+        RebuildThumbnails();
+    }
+    sel->clear();
+    for (const TZukei* f : *clipFigures) {
+        TZukei* copy = f->Clone();
+        layer->AddChild(copy);
+        sel->push_back(copy);
+    }
+    layer->UpdateBounds(blockDefs);
+    return true;
+}
+
+// ------------------------------------------------------ groups and blocks
+
+TGroup* TPageData::GroupSelection(TList* sel, const AnsiString& name, TGroup* blockDefs)
+{
+    TGLayar* layer = CurrentLayer();
+    if (sel == nullptr || sel->empty() || layer == nullptr)
+        return nullptr;
+    auto* group = new TGroup();
+    group->SetName(name);
+    for (const TZukei* f : *sel) {
+        TZukei* copy = f->Clone();
+        // The group is the selected figure now, not its members.
+        copy->SetSelected(false);
+        group->AddChild(copy);
+    }
+    group->UpdateBounds(blockDefs);
+    layer->AddChild(group);
+    const FigureSet listed = SetOf(sel);
+    const int n = SlotCount();
+    for (int i = 0; i < n; ++i)
+        if (TGLayar* l = Layers[std::size_t(i)])
+            DeleteListed(l, listed, blockDefs);
+    sel->clear();
+    group->SetSelected(true);
+    sel->push_back(group);
+    return group;
+}
+
+void TPageData::ExplodeBlocks(TList* sel, TGroup* blockDefs)
+{
+    if (sel == nullptr || sel->empty())
+        return;
+    FigureSet listed = SetOf(sel);
+    const int n = SlotCount();
+    for (int i = 0; i < n; ++i)
+        if (TGLayar* layer = Layers[std::size_t(i)])
+            ExpandListedBlocks(layer, listed, sel, blockDefs);
+    for (int i = 0; i < n; ++i)
+        if (TGLayar* layer = Layers[std::size_t(i)])
+            DeleteListedInTree(layer, listed, blockDefs);
+    sel->clear();
+}
+
+void TPageData::Ungroup(TList* sel, TGroup* blockDefs)
+{
+    if (sel == nullptr || sel->empty())
+        return;
+    const FigureSet listed = SetOf(sel);
+    const int n = SlotCount();
+    for (int i = 0; i < n; ++i) {
+        TGLayar* layer = Layers[std::size_t(i)];
+        if (layer == nullptr)
+            continue;
+        const TList snapshot = layer->children;
+        for (const TZukei* child : snapshot) {
+            if (listed.count(child) == 0)
+                continue;
+            if (const auto* group = dynamic_cast<const TGroup*>(child)) {
+                for (const TZukei* member : group->children)
+                    layer->AddChild(member->Clone());
+            } else {
+                layer->AddChild(child->Clone());
+            }
+        }
+        DeleteListed(layer, listed, blockDefs);
+    }
+    sel->clear();
+}
+
+void TPageData::DeleteInLayers(TList* sel, bool inTree)
+{
+    if (sel == nullptr)
+        return;
+    const FigureSet listed = SetOf(sel);
+    const int n = SlotCount();
+    for (int i = 0; i < n; ++i) {
+        TGLayar* layer = Layers[std::size_t(i)];
+        if (layer == nullptr)
+            continue;
+        if (inTree)
+            DeleteListedInTree(layer, listed, Reference.get());
+        else
+            DeleteListed(layer, listed, Reference.get());
+    }
+    sel->clear();
+}
+
+void TPageData::DeleteSelection(TList* sel)
+{
+    if (sel != nullptr && !sel->empty())
+        DeleteInLayers(sel, false);
+}
+
+void TPageData::DeleteSelectionInTree(TList* sel)
+{
+    if (sel != nullptr && !sel->empty())
+        DeleteInLayers(sel, true);
+}
+
+// --------------------------------------------------------------- factories
+
+namespace {
+
+TZukei* AddToLayer(TGLayar* layer, TZukei* figure)
+{
+    figure->UpdateBounds(nullptr);
+    layer->AddChild(figure);
+    return figure;
+}
+
+}  // namespace
+
+TZukei* TPageData::AddArc(double x, double y, double r, double startAngle, double arcAngle,
+                          double ratio, double tiltAngle, int fullCircle, int penColor,
+                          std::uint8_t lineType)
+{
+    TGLayar* layer = CurrentLayer();
+    if (!(r > 0.0) || layer == nullptr)
+        return nullptr;
+    auto* arc = new TEnko();
+    arc->SetX(x);
+    arc->SetY(y);
+    arc->SetRadius(r);
+    arc->SetStartAngle(startAngle);
+    arc->SetArcAngle(arcAngle);
+    arc->SetRatio(ratio);
+    arc->SetTiltAngle(tiltAngle);
+    arc->SetFullCircle(fullCircle);
+    arc->CopyAttributes(Page.get());
+    arc->SetPenColor(penColor);
+    arc->SetLineType(lineType);
+    return AddToLayer(layer, arc);
+}
+
+TZukei* TPageData::AddLine(double x1, double y1, double x2, double y2, int penColor,
+                           std::uint8_t lineType)
+{
+    TGLayar* layer = CurrentLayer();
+    if (PointDistance(x1, y1, x2, y2) == 0.0 || layer == nullptr)
+        return nullptr;
+    auto* line = new TSen();
+    line->SetX1(x1);
+    line->SetY1(y1);
+    line->SetX2(x2);
+    line->SetY2(y2);
+    line->CopyAttributes(Page.get());
+    line->SetPenColor(penColor);
+    line->SetLineType(lineType);
+    return AddToLayer(layer, line);
+}
+
+TZukei* TPageData::AddText(double x, double y, const AnsiString& text, double charWidth,
+                           double charHeight, double spacing, double angle,
+                           const AnsiString& fontName, int fontColor)
+{
+    TGLayar* layer = CurrentLayer();
+    if (text.empty() || layer == nullptr)
+        return nullptr;
+    auto* moji = new TMoji();
+    moji->SetX1(x);
+    moji->SetY1(y);
+    moji->SetStyleCode(0);
+    moji->SetCharWidth(charWidth);
+    moji->SetCharHeight(charHeight);
+    moji->SetSpacing(spacing);
+    moji->SetAngle(angle);
+    moji->SetCr(charHeight);
+    moji->SetFontName(fontName);
+    moji->SetText(text);
+    moji->CopyAttributes(Page.get());
+    moji->SetFontColor(fontColor);
+    return AddToLayer(layer, moji);
+}

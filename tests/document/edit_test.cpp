@@ -1,0 +1,284 @@
+#include "document_fixture.h"
+
+#include "platform/prompter.h"
+#include "platform/scriptedprompter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace doctest;
+
+namespace {
+
+// A figure that binds a picture of the document, as polygons and rectangle
+// figures do: pasting moves its picture over once per source index.
+class PictureFigure : public TTen {
+public:
+    TZukei* Clone() const override { return new PictureFigure(*this); }
+    void PasteImages(TMixStream* source, TMixStream* target, TStringList* names) override
+    {
+        if (imageIndex < 0 || imageIndex >= source->Count())
+            return;
+        const AnsiString key = std::to_string(imageIndex);
+        const int known = names->IndexOf(key);
+        if (known >= 0) {
+            imageIndex = std::int32_t(reinterpret_cast<std::intptr_t>(names->Objects(known)));
+            return;
+        }
+        const TMixStreamHeader& e = source->Entries[std::size_t(imageIndex)];
+        const int n = target->AddEntryFromMemory(
+            e.Name, e.Ext, std::string_view(source->Blob).substr(std::size_t(e.Offset), std::size_t(e.Size)));
+        names->AddObject(key, reinterpret_cast<void*>(std::intptr_t(n)));
+        imageIndex = n;
+    }
+};
+
+TZukei* Select(TPageData& doc, TZukei* f)
+{
+    f->SetSelected(true);
+    doc.Selection.push_back(f);
+    return f;
+}
+
+std::vector<double> X1s(const TGroup* g)
+{
+    std::vector<double> out;
+    for (const TZukei* f : g->children)
+        if (const auto* l = dynamic_cast<const TSen*>(f))
+            out.push_back(l->GetX1());
+        else
+            out.push_back(-1);
+    return out;
+}
+
+}  // namespace
+
+TEST(Editing, CutInOneDocumentPasteInAnotherBringsPicturesAndBlocksOnce)
+{
+    TClipboardLists clip;
+    TPageData a;
+    AddLayers(a, {"a"});
+    a.Images->AddEntryFromMemory("skip", ".bmp", BmpBytes());
+    a.Images->AddEntryFromMemory("pic", ".png", PngBytes());
+    auto* def = new TGroup();
+    def->SetNo(0);
+    def->AddChild(NewLine(0, 0, 3, 0));
+    a.Reference->AddChild(def);
+    for (int i = 0; i < 2; ++i) {
+        auto* p = new PictureFigure();
+        p->imageIndex = 1;
+        a.Layers[0]->AddChild(p);
+        Select(a, p);
+        auto* insert = new TBlock();
+        insert->SetBlockNo(0);
+        a.Layers[0]->AddChild(insert);
+        Select(a, insert);
+    }
+    a.CutSelection(&a.Selection, &clip.Figures, a.Reference.get(), &clip.Blocks);
+    clip.TakeBlocks(a.Reference.get());
+    EXPECT_EQ(a.Layers[0]->GetCount(), 0);
+    EXPECT_TRUE(a.Selection.empty());
+    EXPECT_EQ(a.ClipboardSource, 1);
+    ASSERT_EQ(clip.Figures.size(), 4u);
+
+    TPageData b;
+    AddLayers(b, {"b"});
+    b.Images->AddEntryFromMemory("own", ".jpg", JpegBytes());
+    auto* own = new TGroup();
+    own->SetNo(0);
+    b.Reference->AddChild(own);
+    ASSERT_TRUE(b.PasteClipboard(&clip.Figures, &b.Selection, b.Reference.get(), &clip.Blocks));
+    EXPECT_EQ(b.Images->Count(), 2);  // the picture came once
+    EXPECT_EQ(b.Images->Entries[1].Name, "pic");
+    EXPECT_EQ(b.Reference->GetCount(), 2);  // the definition came once
+    ASSERT_EQ(b.Layers[0]->GetCount(), 4);
+    EXPECT_EQ(b.Layers[0]->children[0]->imageIndex, 1);
+    EXPECT_EQ(b.Layers[0]->children[2]->imageIndex, 1);
+    EXPECT_EQ(dynamic_cast<TBlock*>(b.Layers[0]->children[1])->GetBlockNo(), 1);
+    EXPECT_EQ(dynamic_cast<TBlock*>(b.Layers[0]->children[3])->GetBlockNo(), 1);
+    EXPECT_EQ(b.Selection.size(), 4u);
+    EXPECT_EQ(b.Thumbnails().Count(), 2);
+}
+
+TEST(Editing, PasteTwiceInTheSourceDocumentDuplicatesNoPicture)
+{
+    TClipboardLists clip;
+    TPageData a;
+    AddLayers(a, {"a"});
+    a.Images->AddEntryFromMemory("pic", ".png", PngBytes());
+    auto* p = new PictureFigure();
+    p->imageIndex = 0;
+    a.Layers[0]->AddChild(p);
+    auto* inner = new TGroup();
+    auto* nested = inner->children.emplace_back(NewLine(1, 1, 2, 2));
+    a.Layers[0]->AddChild(inner);
+    Select(a, p);
+    Select(a, nested);
+    a.CopySelection(&a.Selection, &clip.Figures, a.Reference.get(), &clip.Blocks);
+    EXPECT_EQ(clip.Figures.size(), 2u);  // the nested line is found in its group
+    EXPECT_EQ(a.Selection.size(), 2u);   // copying keeps the selection
+    ASSERT_TRUE(a.PasteClipboard(&clip.Figures, &a.Selection, a.Reference.get(), &clip.Blocks));
+    ASSERT_TRUE(a.PasteClipboard(&clip.Figures, &a.Selection, a.Reference.get(), &clip.Blocks));
+    EXPECT_EQ(a.Layers[0]->GetCount(), 6);
+    EXPECT_EQ(a.Images->Count(), 1);
+}
+
+TEST(Editing, PasteFromAnotherDocumentWithoutItsPictureFileIsRefused)
+{
+    TClipboardLists clip;
+    clip.Figures.push_back(NewLine(0, 0, 1, 1));
+    DeleteFile(TPageData::ClipboardImageFile());
+    TPageData b;
+    AddLayers(b, {"b"});
+    ScriptedPrompter prompter;
+    ScopedPrompter installed(prompter);
+    EXPECT_FALSE(b.PasteClipboard(&clip.Figures, &b.Selection, b.Reference.get(), &clip.Blocks));
+    EXPECT_EQ(b.Layers[0]->GetCount(), 0);
+    EXPECT_EQ(prompter.Texts().size(), 1u);
+}
+
+TEST(Editing, CutInTreeTakesNestedFigures)
+{
+    TClipboardLists clip;
+    TPageData a;
+    AddLayers(a, {"a"});
+    auto* g = new TGroup();
+    TZukei* nested = g->children.emplace_back(NewLine(5, 0, 6, 0));
+    g->AddChild(NewLine(7, 0, 8, 0));
+    a.Layers[0]->AddChild(g);
+    Select(a, nested);
+    a.CutSelectionInTree(&a.Selection, &clip.Figures, a.Reference.get(), &clip.Blocks);
+    ASSERT_EQ(clip.Figures.size(), 1u);
+    EXPECT_EQ(g->GetCount(), 1);
+    EXPECT_TRUE(a.Selection.empty());
+}
+
+TEST(Editing, GroupKeepsTheSelectionOrderOnTop)
+{
+    TPageData doc;
+    AddLayers(doc, {"a"});
+    TGLayar* layer = doc.Layers[0];
+    TZukei* fa = doc.AddLine(1, 0, 2, 0, 0, 1);
+    TZukei* fb = doc.AddLine(2, 0, 3, 0, 0, 1);
+    TZukei* fc = doc.AddLine(3, 0, 4, 0, 0, 1);
+    doc.AddLine(9, 0, 10, 0, 0, 1);
+    Select(doc, fc);
+    Select(doc, fa);
+    Select(doc, fb);
+    TGroup* g = doc.GroupSelection(&doc.Selection, Sjis(u8"組"), doc.Reference.get());
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->name, Sjis(u8"組"));
+    EXPECT_EQ(X1s(g), (std::vector<double>{3, 1, 2}));
+    ASSERT_EQ(layer->GetCount(), 2);
+    EXPECT_EQ(layer->children[1], g);
+    ASSERT_EQ(doc.Selection.size(), 1u);
+    EXPECT_EQ(doc.Selection[0], g);
+    EXPECT_EQ(g->selected, 1);
+    EXPECT_EQ(g->children[0]->selected, 0);
+    EXPECT_EQ(g->left, 1.0);
+    TList none;
+    EXPECT_EQ(doc.GroupSelection(&none, "x", nullptr), nullptr);
+    EXPECT_EQ(layer->GetCount(), 2);
+}
+
+TEST(Editing, ExplodeReplacesInsertsAndDeselectsTheRest)
+{
+    TPageData doc;
+    AddLayers(doc, {"a"});
+    auto* def = new TGroup();
+    def->SetNo(0);
+    def->AddChild(NewLine(0, 0, 2, 0));
+    doc.Reference->AddChild(def);
+    TGLayar* layer = doc.Layers[0];
+    auto* insert = new TBlock();
+    insert->SetBlockNo(0);
+    insert->SetDx(10);
+    layer->AddChild(insert);
+    TZukei* line = doc.AddLine(1, 1, 5, 5, 0, 1);
+    auto* holder = new TGroup();
+    auto* nestedInsert = new TBlock();
+    nestedInsert->SetBlockNo(0);
+    holder->AddChild(nestedInsert);
+    layer->AddChild(holder);
+    Select(doc, insert);
+    Select(doc, line);
+    Select(doc, nestedInsert);
+    doc.ExplodeBlocks(&doc.Selection, doc.Reference.get());
+    EXPECT_TRUE(doc.Selection.empty());
+    ASSERT_EQ(layer->GetCount(), 3);
+    EXPECT_EQ(layer->children[0], line);
+    EXPECT_EQ(line->selected, 0);
+    EXPECT_EQ(layer->children[1], holder);
+    auto* expansion = dynamic_cast<TGroup*>(layer->children[2]);
+    ASSERT_NE(expansion, nullptr);
+    EXPECT_EQ(dynamic_cast<TSen*>(expansion->children.at(0))->GetX1(), 10.0);
+    // The insert inside a group is expanded there, not lost.
+    ASSERT_EQ(holder->GetCount(), 1);
+    EXPECT_NE(dynamic_cast<TGroup*>(holder->children[0]), nullptr);
+}
+
+TEST(Editing, UngroupPutsMembersAndOthersOnTop)
+{
+    TPageData doc;
+    AddLayers(doc, {"a"});
+    TGLayar* layer = doc.Layers[0];
+    TZukei* line = doc.AddLine(1, 0, 2, 0, 0, 1);
+    TZukei* stays = doc.AddLine(9, 0, 10, 0, 0, 1);
+    auto* g = new TGroup();
+    g->AddChild(NewLine(3, 0, 4, 0));
+    g->AddChild(NewLine(5, 0, 6, 0));
+    layer->AddChild(g);
+    Select(doc, g);
+    Select(doc, line);
+    doc.Ungroup(&doc.Selection, doc.Reference.get());
+    EXPECT_TRUE(doc.Selection.empty());
+    EXPECT_EQ(layer->children[0], stays);
+    // Layer order: the line comes first among the selected, then the group.
+    EXPECT_EQ(X1s(layer), (std::vector<double>{9, 1, 3, 5}));
+    EXPECT_EQ(layer->children[1]->selected, 1);
+}
+
+TEST(Editing, DeleteDirectChildrenOrAnywhere)
+{
+    TPageData doc;
+    AddLayers(doc, {"a"});
+    TGLayar* layer = doc.Layers[0];
+    auto* g = new TGroup();
+    TZukei* nested = g->children.emplace_back(NewLine(0, 0, 1, 1));
+    layer->AddChild(g);
+    TZukei* top = doc.AddLine(0, 0, 2, 2, 0, 1);
+    Select(doc, nested);
+    Select(doc, top);
+    doc.DeleteSelection(&doc.Selection);
+    EXPECT_EQ(layer->GetCount(), 1);
+    EXPECT_EQ(g->GetCount(), 1);
+    doc.Selection = {nested};
+    doc.DeleteSelectionInTree(&doc.Selection);
+    EXPECT_EQ(g->GetCount(), 0);
+}
+
+TEST(Editing, FactoriesRefuseDegenerateFigures)
+{
+    TPageData doc;
+    AddLayers(doc, {"a"});
+    doc.Page->penWidth = 0.7;
+    EXPECT_EQ(doc.AddLine(1, 1, 1.0005, 1, 0, 1), nullptr);
+    EXPECT_EQ(doc.AddArc(0, 0, 0, 0, 1, 1, 0, 0, 0, 1), nullptr);
+    EXPECT_EQ(doc.AddText(0, 0, "", 3, 3, 1, 0, "f", 0), nullptr);
+    TZukei* line = doc.AddLine(0, 0, 10, 0, 5, 2);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->penColor, 5);
+    EXPECT_EQ(line->lineType, 2);
+    EXPECT_EQ(line->penWidth, 0.7);
+    EXPECT_EQ(line->selected, 0);
+    EXPECT_EQ(line->width, 10.0);
+    auto* arc = dynamic_cast<TEnko*>(doc.AddArc(0, 0, 2, 0, M_PI, 1, 0, 0, 3, 1));
+    ASSERT_NE(arc, nullptr);
+    EXPECT_EQ(arc->GetRadius(), 2.0);
+    auto* text = dynamic_cast<TMoji*>(doc.AddText(1, 2, Sjis(u8"字"), 4, 5, 1, 30, "f", 7));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetCr(), 5.0);
+    EXPECT_EQ(text->fontColor, 7);
+    EXPECT_EQ(doc.Layers[0]->GetCount(), 3);
+}

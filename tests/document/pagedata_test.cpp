@@ -1,0 +1,444 @@
+#include "document_fixture.h"
+
+#include "figures/shaperecords.h"
+#include "platform/prompter.h"
+#include "platform/scriptedprompter.h"
+#include "render/canvas2d.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+using namespace doctest;
+
+namespace {
+
+TStringList Text(std::initializer_list<const char*> lines)
+{
+    TStringList l;
+    for (const char* s : lines)
+        l.Add(s);
+    return l;
+}
+
+std::string SavedBytes(TPageData& doc, const QTemporaryDir& dir, const char* name)
+{
+    const AnsiString path = PathIn(dir, name);
+    EXPECT_TRUE(doc.SaveToFile(path));
+    return WithoutDate(ReadBytes(path));
+}
+
+}  // namespace
+
+TEST(PageData, NewDocumentHasNoLayer)
+{
+    TPageData doc;
+    EXPECT_EQ(doc.Page->GetCount(), 0);
+    EXPECT_EQ(doc.CurrentLayer(), nullptr);
+    EXPECT_EQ(doc.FileName, "NewFileName");
+    EXPECT_EQ(doc.ViewWindow[2], 420.0);
+    EXPECT_EQ(doc.Thumbnails().Count(), 0);
+    EXPECT_EQ(doc.AddLine(0, 0, 1, 1, 1, 1), nullptr);  // nowhere to add it
+}
+
+TEST(PageData, NewEmptyDocumentSaved)
+{
+    QTemporaryDir dir;
+    TPageData doc;
+    const AnsiString path = PathIn(dir, "empty.vp3");
+    ASSERT_TRUE(doc.SaveToFile(path));
+    const std::string b = ReadBytes(path);
+    EXPECT_EQ(b.substr(0, 26), "VP3 FILE FORMAT VER3.0 BY ");
+    EXPECT_LT(b.find('\0'), 256u);
+    EXPECT_EQ(b.substr(256, 12), std::string("\3\0\0\0\1\0\0\0\0\0\0\0", 12));
+    EXPECT_EQ(b.substr(b.size() - 4), std::string(4, '\0'));  // no blob
+
+    TMixStream store;
+    TStringList text;
+    ASSERT_TRUE(ParseContainerBytes(b, store, text));
+    EXPECT_EQ(text[0], "# Update By VARNPLOT FILE VER 3.0");
+    EXPECT_EQ(text[1].rfind("# Copyright (C) ", 0), 0u);
+    EXPECT_EQ(text[1].substr(text[1].size() - 12), " by UserName");
+    EXPECT_EQ(text[text.Count() - 1], "");
+    EXPECT_EQ(text[text.Count() - 2], "");  // the LF line came back as two
+}
+
+TEST(PageData, CreateLayerAndItsLimits)
+{
+    TPageData doc;
+    TGLayar* l = doc.CreateLayer(0, "a", true, false, true, false, true, 2.5);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(doc.Layers[0], l);
+    EXPECT_EQ(doc.CurrentLayer(), l);
+    EXPECT_EQ(l->scale, 2.5);
+    EXPECT_EQ(l->search, 0);
+    EXPECT_EQ(l->print, 0);
+
+    ScriptedPrompter prompter;
+    ScopedPrompter installed(prompter);
+    EXPECT_EQ(doc.CreateLayer(256, "x", true, true, true, true, true, 1), nullptr);
+    EXPECT_EQ(doc.CreateLayer(-1, "x", true, true, true, true, true, 1), nullptr);
+    EXPECT_EQ(doc.Page->GetCount(), 1);
+    ASSERT_EQ(prompter.Texts().size(), 2u);
+    EXPECT_EQ(prompter.Texts()[0], Sjis(u8"読み込みファイル形式のレイヤ数は256枚です"));
+}
+
+TEST(PageData, RebuildLayerTableNormalisesFlags)
+{
+    TPageData doc;
+    AddLayers(doc, {"hidden", "locked", "write"});
+    doc.Layers[0]->show = 0;
+    doc.Layers[1]->edit = 0;
+    doc.Layers[1]->search = 0;
+    doc.Layers[2]->show = 0;
+    doc.Layers[2]->edit = 0;
+    doc.Page->writeLayer = 2;
+    EXPECT_EQ(doc.RebuildLayerTable(), 3);
+    // Hidden: not editable but searchable; locked: searchable; write: all on.
+    EXPECT_EQ(doc.Layers[0]->edit, 0);
+    EXPECT_EQ(doc.Layers[0]->search, 1);
+    EXPECT_EQ(doc.Layers[1]->search, 1);
+    EXPECT_EQ(doc.Layers[2]->show + doc.Layers[2]->search + doc.Layers[2]->edit, 3);
+}
+
+TEST(PageData, SlotsOfChildrenThatAreNotLayersAreCleared)
+{
+    TPageData doc;
+    AddLayers(doc, {"a", "b"});
+    TGLayar* b = doc.Layers[1];
+    // A group put straight onto the page where layer b was.
+    doc.Page->children[1] = new TGroup();
+    delete b;
+    doc.RebuildLayerTable();
+    EXPECT_EQ(doc.Layers[1], nullptr);
+    doc.Page->DeleteAllChildren();
+    doc.RebuildLayerTable();
+    EXPECT_EQ(doc.Layers[0], nullptr);
+}
+
+TEST(PageData, MoveLayerWithinTheCountOnly)
+{
+    TPageData doc;
+    AddLayers(doc, {"a", "b", "c"});
+    TGLayar* a = doc.Layers[0];
+    doc.MoveLayer(0, 2);
+    doc.RebuildLayerTable();
+    EXPECT_EQ(doc.Layers[2], a);
+    doc.MoveLayer(0, 3);
+    doc.MoveLayer(-1, 0);
+    doc.RebuildLayerTable();
+    EXPECT_EQ(doc.Layers[2], a);
+}
+
+TEST(PageData, ClearKeepsPicturesAndPage)
+{
+    TPageData doc;
+    FillFullDocument(doc);
+    doc.Page->gridDx = 5;
+    doc.Clear();
+    EXPECT_EQ(doc.Page->GetCount(), 0);
+    EXPECT_EQ(doc.Reference->GetCount(), 0);
+    EXPECT_EQ(doc.Layers[0], nullptr);
+    EXPECT_EQ(doc.Images->Count(), 3);
+    EXPECT_EQ(doc.Thumbnails().Count(), 3);
+    EXPECT_EQ(doc.Page->gridDx, 5);
+}
+
+TEST(PageData, CopyIsIndependentAndHasNoSelection)
+{
+    auto doc = std::make_unique<TPageData>();
+    FillFullDocument(*doc);
+    TZukei* first = doc->Layers[0]->children[0];
+    first->SetSelected(true);
+    doc->Selection.push_back(first);
+    TPageData copy(*doc);
+    EXPECT_TRUE(copy.Selection.empty());
+    ASSERT_NE(copy.Layers[1], nullptr);
+    EXPECT_NE(copy.Layers[1], doc->Layers[1]);
+    EXPECT_EQ(copy.Layers[1], copy.Page->GetChild(1));
+    EXPECT_EQ(copy.Layers[0]->children[0]->selected, 1);
+    QTemporaryDir dir;
+    const std::string before = SavedBytes(*doc, dir, "a.vp3");
+    doc.reset();
+    EXPECT_EQ(SavedBytes(copy, dir, "b.vp3"), before);
+}
+
+TEST(PageData, ThumbnailsFollowTheEntriesAndAreMadeOnDemand)
+{
+    TPageData doc;
+    doc.Images->AddEntryFromMemory("a", ".bmp", BmpBytes());
+    doc.Images->AddEntryFromMemory("b", ".gif", "GIF89a");
+    doc.Images->AddEntryFromMemory("c", ".png", PngBytes());
+    EXPECT_EQ(doc.RebuildThumbnails(), 3);
+    const TImageList& t = doc.Thumbnails();
+    ASSERT_EQ(t.Count(), 3);  // the undecodable one keeps the indexes aligned
+    EXPECT_EQ(t.Width(), 128);
+    EXPECT_EQ(doc.Images->Entries[2].Width, 7);
+}
+
+TEST(PageData, FullDocumentSavesLoadsAndSavesToTheSameBytes)
+{
+    QTemporaryDir dir;
+    TPageData doc;
+    FillFullDocument(doc);
+    const std::string first = SavedBytes(doc, dir, "full.vp3");
+
+    TPageData loaded;
+    ASSERT_TRUE(loaded.LoadFromFile(PathIn(dir, "full.vp3")));
+    EXPECT_EQ(loaded.FileName, PathIn(dir, "full.vp3"));
+    EXPECT_EQ(loaded.Page->GetCount(), 3);
+    EXPECT_EQ(loaded.Layers[1]->layerName, Sjis(u8"本図"));
+    EXPECT_EQ(loaded.Reference->GetCount(), 1);
+    EXPECT_EQ(loaded.Images->Count(), 3);
+    // The sheet is the file's, not the extent of the figures.
+    EXPECT_EQ(loaded.Page->width, 594.0);
+    EXPECT_EQ(loaded.Page->height, 420.0);
+    EXPECT_EQ(SavedBytes(loaded, dir, "again.vp3"), first);
+}
+
+TEST(PageData, PlainTextRoundTrip)
+{
+    QTemporaryDir dir;
+    TPageData doc;
+    FillFullDocument(doc);
+    const AnsiString path = PathIn(dir, "a.VP2");
+    ASSERT_TRUE(doc.SaveAsText(path));
+    TPageData loaded;
+    ASSERT_TRUE(loaded.LoadFromTextFile(path));
+    EXPECT_EQ(loaded.Page->GetCount(), 3);
+    EXPECT_EQ(loaded.Reference->GetCount(), 1);
+    TStringList a, b;
+    doc.BuildDocumentText(a);
+    loaded.BuildDocumentText(b);
+    a.Delete(1);
+    b.Delete(1);
+    EXPECT_EQ(a.Text(), b.Text());
+}
+
+TEST(PageData, PlainTextWithoutReferenceSaysSo)
+{
+    QTemporaryDir dir;
+    const AnsiString path = PathIn(dir, "a.qu2");
+    Text({"/page", ".shapes {", "/layar", ".name=x", "}"}).SaveToFile(path);
+    ScriptedPrompter prompter;
+    ScopedPrompter installed(prompter);
+    TPageData doc;
+    ASSERT_TRUE(doc.LoadFromTextFile(path));
+    ASSERT_EQ(prompter.Texts().size(), 1u);
+    EXPECT_EQ(prompter.Texts()[0], Sjis(u8"参照リストはありませんでした。"));
+    EXPECT_FALSE(doc.LoadFromTextFile(PathIn(dir, "missing.qu2")));
+}
+
+TEST(PageData, GroupNumberMinusOneIsWrittenUnsigned)
+{
+    TPageData doc;
+    AddLayers(doc, {"a"});
+    doc.Layers[0]->AddChild(new TGroup());
+    TStringList text;
+    doc.BuildDocumentText(text);
+    EXPECT_GE(text.IndexOf("\t\t.no=4294967295"), 0);
+    TPageData back;
+    ASSERT_TRUE(back.ParseDocumentText(text));
+    auto* g = dynamic_cast<TGroup*>(back.Layers[0]->children.at(0));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->no, -1);
+}
+
+TEST(PageData, ParserRules)
+{
+    TPageData doc;
+    ASSERT_TRUE(doc.ParseDocumentText(Text({
+        "# header is ignored",
+        "ignored line",
+        "/PAGE",
+        "\t.shapes {",
+        "\t\t/LaYaR",
+        "\t\t.name = a=b",
+        "\t\t.shapes {",
+        "\t\t\t/TEXT",
+        "\t\t\t.string=  the reference  ",
+        "\t\t\t.SHAPES {",  // a list name in capitals opens nothing
+        "  /line",          // blanks are not ignored: no record
+        "\t\t\t/line",
+        "\t\t\t.x1 = 7",
+        "\t\t}",
+        "\t}",
+        "/reference",
+    })));
+    ASSERT_EQ(doc.Page->GetCount(), 1);
+    EXPECT_EQ(doc.Layers[0]->layerName, "a=b");
+    ASSERT_EQ(doc.Layers[0]->GetCount(), 2);
+    auto* text = dynamic_cast<TMoji*>(doc.Layers[0]->children[0]);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), "  the reference  ");
+    auto* line = dynamic_cast<TSen*>(doc.Layers[0]->children[1]);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetX1(), 7.0);
+}
+
+TEST(PageData, FlagsAfterLoading)
+{
+    TPageData doc;
+    ASSERT_TRUE(doc.ParseDocumentText(Text({
+        "/page", ".write-glay=2", ".shapes {",
+        "/layar", ".show=0", ".search=1", ".edit=1",
+        "/layar", ".edit=0", ".search=1",
+        "/layar", ".show=0", ".edit=0", ".search=0",
+        "}", "/reference"})));
+    // Hidden: not editable, not searchable; locked: not searchable.
+    EXPECT_EQ(doc.Layers[0]->edit, 0);
+    EXPECT_EQ(doc.Layers[0]->search, 0);
+    EXPECT_EQ(doc.Layers[1]->search, 0);
+    EXPECT_EQ(doc.Layers[2]->show + doc.Layers[2]->search + doc.Layers[2]->edit, 3);
+    // After the next rebuild a locked layer is searchable again.
+    doc.RebuildLayerTable();
+    EXPECT_EQ(doc.Layers[1]->search, 1);
+}
+
+TEST(PageData, WriteLayerKeptInsideTheLayers)
+{
+    struct Case {
+        const char* writeLayer;
+        int layers;
+        int expectedWrite;
+        int expectedCount;
+    };
+    const Case cases[] = {
+        {"5", 2, 0, 2}, {"4294967295", 2, 0, 2}, {"1", 2, 1, 2}, {"0", 0, 0, 1}, {"3", 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        TStringList text = Text({"/page"});
+        text.Add(AnsiString(".write-glay=") + c.writeLayer);
+        text.Add(".shapes {");
+        for (int i = 0; i < c.layers; ++i)
+            text.Add("/layar");
+        text.Add("}");
+        TPageData doc;
+        ASSERT_TRUE(doc.ParseDocumentText(text)) << c.writeLayer;
+        EXPECT_EQ(doc.Page->writeLayer, c.expectedWrite) << c.writeLayer;
+        EXPECT_EQ(doc.Page->GetCount(), c.expectedCount) << c.writeLayer;
+        ASSERT_NE(doc.CurrentLayer(), nullptr) << c.writeLayer;
+        EXPECT_NE(doc.AddLine(0, 0, 5, 5, 1, 1), nullptr);
+    }
+    // A page whose only child is not a layer gets a layer after it.
+    TPageData doc;
+    ASSERT_TRUE(doc.ParseDocumentText(Text({"/page", ".shapes {", "/group", "}"})));
+    EXPECT_EQ(doc.Page->GetCount(), 2);
+    EXPECT_EQ(doc.Page->writeLayer, 1);
+    EXPECT_EQ(doc.Layers[0], nullptr);
+    EXPECT_EQ(doc.CurrentLayer()->layerName, FirstLayerName());
+}
+
+TEST(PageData, RefusedTextsLeaveTheDocumentAsItWas)
+{
+    TStringList deep = Text({"/page", ".shapes {", "/layar"});
+    for (int i = 0; i < kMaxRecordDepth + 5; ++i) {
+        deep.Add(".shapes {");
+        deep.Add("/group");
+    }
+    const TStringList cases[] = {
+        TStringList(),
+        Text({"/layar", ".name=no page"}),
+        Text({"# only a header"}),
+        deep,
+    };
+    for (const TStringList& text : cases) {
+        TPageData doc;
+        AddLayers(doc, {"mine"});
+        doc.AddLine(0, 0, 1, 1, 1, 1);
+        TGLayar* before = doc.Layers[0];
+        EXPECT_FALSE(doc.ParseDocumentText(text)) << text.Count();
+        EXPECT_EQ(doc.Layers[0], before);
+        EXPECT_EQ(doc.Layers[0]->GetCount(), 1);
+    }
+}
+
+TEST(PageData, DamagedFilesLeaveTheDocumentAsItWas)
+{
+    QTemporaryDir dir;
+    TPageData source;
+    FillFullDocument(source);
+    const AnsiString good = PathIn(dir, "good.vp3");
+    ASSERT_TRUE(source.SaveToFile(good));
+    const std::string bytes = ReadBytes(good);
+
+    TMixStream store;
+    TStringList text;
+    ASSERT_TRUE(ParseContainerBytes(bytes, store, text));
+    TStringList noPage;
+    noPage.Add("# nothing");
+    const std::string files[] = {
+        bytes.substr(0, bytes.size() / 2),
+        bytes.substr(0, 100),
+        BuildContainerBytes(store, noPage),
+    };
+    for (const std::string& f : files) {
+        const AnsiString path = PathIn(dir, "bad.vp3");
+        WriteBytes(path, f);
+        TPageData doc;
+        AddLayers(doc, {"mine"});
+        doc.Images->AddEntryFromMemory("x", ".bmp", BmpBytes());
+        EXPECT_FALSE(doc.LoadFromFile(path));
+        EXPECT_EQ(doc.FileName, "NewFileName");
+        EXPECT_EQ(doc.Layers[0]->layerName, "mine");
+        EXPECT_EQ(doc.Images->Count(), 1);
+    }
+    TPageData doc;
+    EXPECT_FALSE(doc.LoadFromFile(PathIn(dir, "missing.vp3")));
+}
+
+TEST(PageData, FailedSaveKeepsTheOldFileAndTheModifiedFlag)
+{
+    QTemporaryDir dir;
+    const AnsiString path = PathIn(dir, "kept.vp3");
+    WriteBytes(path, "old content");
+    TPageData doc;
+    FillFullDocument(doc);
+    doc.Page->modified = 1;
+    // A disk that takes no more than 100 bytes per file: the write fails
+    // halfway, as on a full disk.
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool saved = doc.SaveToFile(path);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(doc.Page->modified, 1);
+    EXPECT_EQ(ReadBytes(path), "old content");
+}
+
+TEST(PageData, FailedSaveIntoAMissingFolderIsReported)
+{
+    QTemporaryDir dir;
+    TPageData doc;
+    doc.Page->modified = 1;
+    EXPECT_FALSE(doc.SaveToFile(PathIn(dir, "no/folder/x.vp3")));
+    EXPECT_EQ(doc.Page->modified, 1);
+    ASSERT_TRUE(doc.SaveToFile(PathIn(dir, "x.vp3")));
+    EXPECT_EQ(doc.Page->modified, 0);
+}
+
+TEST(PageData, DrawPageDrawsTheLayersInSlotOrder)
+{
+    TPageData doc;
+    AddLayers(doc, {"a", "b"});
+    doc.Layers[1]->scale = 3;
+    doc.AddLine(0, 150, 420, 150, 0, 1);
+    TDCanvas2d canvas(84, 60, doc.Palette.get());
+    canvas.SetViewport(0, 0, 84, 60);
+    canvas.SetWindow(0, 0, 420, 300);
+    canvas.Clear();
+    doc.DrawPage(&canvas, false);
+    EXPECT_EQ(canvas.LayerScale, 3);
+    int dark = 0;
+    for (int x = 0; x < 84; ++x)
+        for (int y = 25; y < 35; ++y)
+            dark += canvas.Bitmap->Pixel(x, y) != 0xFFFFFF ? 1 : 0;
+    EXPECT_GT(dark, 40);
+}

@@ -1,0 +1,117 @@
+// libFuzzer driver: one input is one native document file.
+#include "document/containerfile.h"
+#include "document/pagedata.h"
+#include "figures/block.h"
+#include "figures/enko.h"
+#include "figures/moji.h"
+#include "figures/sen.h"
+#include "figures/solid.h"
+#include "figures/sunpou.h"
+#include "figures/ten.h"
+#include "platform/dibutils.h"
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "platform/jpegimage.h"
+#include "platform/pngimage.h"
+#include "platform/prompter.h"
+#include "platform/scriptedprompter.h"
+#include "platform/surface.h"
+#include "render/canvas2d.h"
+
+#include <QGuiApplication>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::unique_ptr<QGuiApplication> gApp;
+
+// A few real documents: every figure kind, nested groups, a block with its
+// insert, three layers, hidden and locked layers, pictures of each kind.
+void WriteSeeds(const char* folder)
+{
+    for (int seed = 0; seed < 4; ++seed) {
+        TPageData doc;
+        for (int l = 0; l < 1 + seed % 3; ++l)
+            doc.CreateLayer(l, Sjis(u8"レイヤ") + std::to_string(l), l != 1, true, l != 2, true, true,
+                            1.0 + l);
+        doc.Page->writeLayer = 0;
+        doc.RebuildLayerTable();
+        for (int i = 0; i < 3 + seed; ++i) {
+            doc.AddLine(i, 0, i + 10, 5 + seed, i % 8, std::uint8_t(1 + i % 4));
+            doc.AddArc(i, 3, 2 + i, 0.1 * i, 1.5, 0.5, 0.2, i % 2, 2, 1);
+            doc.AddText(i, 7, Sjis(u8"文字") + std::to_string(i), 3, 3, 1, 15.0 * i,
+                        Sjis(u8"ＭＳ ゴシック"), 4);
+            auto* p = new TTen();
+            p->SetX(i);
+            doc.CurrentLayer()->AddChild(p);
+            doc.CurrentLayer()->AddChild(new TSolid());
+            doc.CurrentLayer()->AddChild(new TSunpou());
+        }
+        auto* inner = new TGroup();
+        inner->AddChild(new TSen(0, 0, 1, 1));
+        auto* outer = new TGroup();
+        outer->AddChild(inner);
+        doc.CurrentLayer()->AddChild(outer);
+        auto* def = new TGroup();
+        def->SetNo(0);
+        def->AddChild(new TSen(0, 0, 3, 3));
+        doc.Reference->AddChild(def);
+        auto* insert = new TBlock();
+        insert->SetBlockNo(0);
+        doc.CurrentLayer()->AddChild(insert);
+        DrawingSurface picture(4 + seed, 3);
+        if (seed & 1)
+            doc.Images->AddEntryFromMemory("a", ".bmp", SaveBitmapToMemory(picture));
+        if (seed & 2) {
+            TPNGObject png;
+            png.Assign(picture);
+            doc.Images->AddEntryFromMemory("b", ".png", png.SaveToMemory());
+            TJPEGImage jpeg;
+            jpeg.Assign(picture);
+            doc.Images->AddEntryFromMemory("c", ".jpg", jpeg.SaveToMemory());
+        }
+        doc.SaveToFile(AnsiString(folder) + "/seed" + std::to_string(seed) + ".vp3");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    gApp = std::make_unique<QGuiApplication>(*argc, *argv);
+    if (const char* folder = std::getenv("KUVO_FUZZ_WRITE_SEEDS")) {
+        WriteSeeds(folder);
+        std::exit(0);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    ScriptedPrompter prompter;  // anything shown is dropped with the input
+    ScopedPrompter installed(prompter);
+    TMixStream store;
+    TStringList text;
+    if (!ParseContainerBytes(std::string(reinterpret_cast<const char*>(data), size), store, text))
+        return 0;
+    TPageData doc;
+    if (!doc.ParseDocumentText(text))
+        return 0;
+    doc.Images = store.Clone();
+    doc.RebuildThumbnails();
+    doc.Thumbnails();
+    doc.RebuildLayerTable();
+    TStringList again;
+    doc.BuildDocumentText(again);
+    TDCanvas2d canvas(64, 48, doc.Palette.get());
+    canvas.SetViewport(0, 0, 64, 48);
+    canvas.SetWindow(doc.Page->wx1, doc.Page->wy1, doc.Page->wx2, doc.Page->wy2);
+    canvas.ImageStore = doc.Images.get();
+    doc.DrawPage(&canvas, true);
+    return 0;
+}
