@@ -7,6 +7,7 @@
 #include "figures/sen.h"
 #include "figures/ten.h"
 #include "formats/jwcio.h"
+#include "formats/sheet.h"
 #include "formats/tagtext.h"
 #include "platform/beep.h"
 #include "platform/deffolder.h"
@@ -133,13 +134,7 @@ void MakeJwcPage(TPageData& doc, TJwcIO& io, bool preview)
 {
     TGPage& page = *doc.Page;
     double w, h;
-    PaperSizeMm(static_cast<int>(io.Header().values[TJwcIO::kPaperCode]), w, h);
-    page.left = page.top = 0.0;
-    page.width = w;
-    page.height = h;
-    page.wx1 = page.wy1 = 0.0;
-    page.wx2 = w;
-    page.wy2 = h;
+    SetSheetFromPaperCode(page, static_cast<int>(io.Header().values[TJwcIO::kPaperCode]), w, h);
     page.scale = preview ? io.Header().groupScalesF[0] : io.Header().values[TJwcIO::kScale];
     for (int i = 0; i < TPageData::kLayerSlots; ++i) {
         const double scale = preview ? page.scale : io.GroupScale(i / 16);

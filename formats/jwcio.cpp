@@ -354,22 +354,22 @@ double TJwcIO::GroupScale(int g) const
 
 int TJwcIO::ReadFile(const AnsiString& path)
 {
-    std::string bytes;
-    if (!ReadWholeFile(path, bytes)) {
-        Beep();
-        return -1;
-    }
-    return Read(bytes, false);
+    return ReadPath(path, false);
 }
 
 int TJwcIO::AppendFile(const AnsiString& path)
+{
+    return ReadPath(path, true);
+}
+
+int TJwcIO::ReadPath(const AnsiString& path, bool append)
 {
     std::string bytes;
     if (!ReadWholeFile(path, bytes)) {
         Beep();
         return -1;
     }
-    return Read(bytes, true);
+    return Read(bytes, append);
 }
 
 int TJwcIO::ReadBytes(std::string_view bytes)

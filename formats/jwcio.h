@@ -137,6 +137,7 @@ public:
     static const AnsiString& DefaultFont();
 
 private:
+    int ReadPath(const AnsiString& path, bool append);
     int Read(std::string_view bytes, bool append);
 
     TJwcHeader header_;

@@ -8,6 +8,7 @@
 #include "figures/polygon.h"
 #include "figures/sen.h"
 #include "figures/ten.h"
+#include "formats/sheet.h"
 #include "platform/beep.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
@@ -31,13 +32,7 @@ public:
         head = h;
         TGPage& page = *doc.Page;
         double w, hgt;
-        PaperSizeMm(static_cast<int>(h.paperSize), w, hgt);
-        page.left = page.top = 0.0;
-        page.width = w;
-        page.height = hgt;
-        page.wx1 = page.wy1 = 0.0;
-        page.wx2 = w;
-        page.wy2 = hgt;
+        SetSheetFromPaperCode(page, static_cast<int>(h.paperSize), w, hgt);
         halfW_ = w / 2;
         halfH_ = hgt / 2;
         page.writeLayer = static_cast<std::int32_t>(h.writeGroup);

@@ -145,4 +145,15 @@ inline std::string File(const JwwFixture& f, const Stream& s)
     return f.Header() + s.b.s;
 }
 
+// A file of the version holding one line from (0, 0) to (1, 0).
+inline std::string OneLineFile(uint32_t version)
+{
+    JwwFixture f;
+    f.version = version;
+    Stream s;
+    s.version = version;
+    s.Count(1).NewClass("CDataSen").Line(0, 0, 1, 0).Tag(0);
+    return File(f, s);
+}
+
 }  // namespace jww_test

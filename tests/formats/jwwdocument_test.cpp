@@ -48,10 +48,7 @@ protected:
 TEST_F(JwwDocumentTest, WrongVersionsShowTheMessageAndChangeNothing)
 {
     for (uint32_t v : {229u, 352u, 421u}) {
-        JwwFixture f;
-        Stream s;
-        s.Count(1).NewClass("CDataSen").Line(0, 0, 1, 0).Tag(0);
-        std::string bytes = File(f, s);
+        std::string bytes = OneLineFile(420);
         PatchVersion(bytes, v);
         TPageData doc;
         EXPECT_FALSE(LoadJwwBytes(doc, bytes)) << v;
@@ -60,13 +57,8 @@ TEST_F(JwwDocumentTest, WrongVersionsShowTheMessageAndChangeNothing)
     ASSERT_EQ(3u, prompter_.Texts().size());
     EXPECT_EQ(Sjis(kVersionMessage), prompter_.Texts()[0]);
     for (uint32_t v : {230u, 300u, 351u, 420u}) {
-        JwwFixture f;
-        f.version = v;
-        Stream s;
-        s.version = v;
-        s.Count(1).NewClass("CDataSen").Line(0, 0, 1, 0).Tag(0);
         TPageData doc;
-        EXPECT_TRUE(LoadJwwBytes(doc, File(f, s))) << v;
+        EXPECT_TRUE(LoadJwwBytes(doc, OneLineFile(v))) << v;
         EXPECT_EQ(256, doc.Page->GetCount()) << v;
         EXPECT_EQ(1, KindCounts(doc)[ZukeiKind::Line]) << v;
     }

@@ -72,13 +72,8 @@ TEST(JwwVersions, OnlyTheListedVersionsAreRead)
         EXPECT_EQ(JwwResult::WrongVersion, ReadJww(bytes, sink)) << v;
     }
     for (uint32_t v : {230u, 300u, 351u, 420u}) {
-        JwwFixture f;
-        f.version = v;
-        Stream s;
-        s.version = v;
-        s.Count(1).NewClass("CDataSen").Line(0, 0, 1, 0).Tag(0);
         RecordingSink sink;
-        ASSERT_EQ(JwwResult::Ok, ReadJww(File(f, s), sink)) << v;
+        ASSERT_EQ(JwwResult::Ok, ReadJww(OneLineFile(v), sink)) << v;
         ASSERT_EQ(1u, sink.lines.size()) << v;
         EXPECT_EQ(1.0, sink.lines[0].first.x2) << v;
         EXPECT_EQ(v, sink.head.version);
