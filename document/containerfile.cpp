@@ -292,6 +292,9 @@ bool ParseContainerBytes(std::string bytes, TMixStream& store, TStringList& text
     const std::size_t blobStart = in.Pos();
     bytes.erase(0, blobStart);
     bytes.resize(std::size_t(blobLength));
+    // A drawing with few pictures must not keep the whole file's buffer.
+    if (bytes.size() < bytes.capacity() / 2)
+        bytes.shrink_to_fit();
     loaded.Blob = std::move(bytes);
 
     store.Entries.swap(loaded.Entries);

@@ -41,26 +41,16 @@ AnsiString NowText()
 
 // The result of reading one record text into a fresh page and library.
 struct ParsedText {
-    std::unique_ptr<TGPage> page;
+    std::unique_ptr<TGPage> page = std::make_unique<TGPage>();
     std::unique_ptr<TGReference> reference = std::make_unique<TGReference>();
     bool hasPage = false;
     bool hasReference = false;
     bool tooDeep = false;
 };
 
-// The page keeps its sheet in its bounds: they are never recomputed from its
-// figures, or a document's sheet would change with its drawing.
-std::unique_ptr<TGPage> NewPage()
-{
-    auto page = std::make_unique<TGPage>();
-    page->autoBounds = 0;
-    return page;
-}
-
 ParsedText ParseText(const TStringList& lines, const RecordProgress* progress)
 {
     ParsedText out;
-    out.page = NewPage();
     if (lines.Count() == 0)
         return out;
     int index = 0;
@@ -123,7 +113,7 @@ void TClipboardLists::TakeBlocks(const TGroup* blockDefs)
 
 TPageData::TPageData()
     : Palette(std::make_unique<TDPalette>()),
-      Page(NewPage()),
+      Page(std::make_unique<TGPage>()),
       Reference(std::make_unique<TGReference>()),
       Images(std::make_unique<TMixStream>())
 {
@@ -189,7 +179,7 @@ void TPageData::Clear()
     Layers.fill(nullptr);
 }
 
-int TPageData::RebuildLayerTable()
+void TPageData::FillLayerSlots(std::uint8_t lockedSearch)
 {
     // Every slot is refilled: a slot kept for a child that is not a layer,
     // or beyond the count, could point at a layer freed by a delete or move.
@@ -205,10 +195,16 @@ int TPageData::RebuildLayerTable()
             layer->search = 0;
         }
         if (!layer->edit)
-            layer->search = 1;
+            layer->search = lockedSearch;
         if (i == Page->writeLayer)
             layer->show = layer->search = layer->edit = 1;
     }
+}
+
+int TPageData::RebuildLayerTable()
+{
+    // A hidden layer ends not editable but searchable.
+    FillLayerSlots(1);
     return Page->GetCount();
 }
 
@@ -222,10 +218,9 @@ void TPageData::MoveLayer(int a, int b)
 
 void TPageData::StampLayerNumbers()
 {
-    const int n = SlotCount();
-    for (int i = 0; i < n; ++i)
-        if (TGLayar* layer = Layers[std::size_t(i)])
-            layer->SetJwwLayerOfAll(std::int16_t(i % 16), std::int16_t(i));
+    ForEachLayer([](TGLayar* layer, int i) {
+        layer->SetJwwLayerOfAll(std::int16_t(i % 16), std::int16_t(i));
+    });
 }
 
 TGLayar* TPageData::CreateLayer(int index, const AnsiString& name, bool show, bool search,
@@ -255,14 +250,10 @@ void TPageData::DrawLayers(TDCanvas2d* canvas, bool trueWidth)
     if (canvas == nullptr)
         return;
     Reference->ClearUseCounts();
-    const int n = SlotCount();
-    for (int i = 0; i < n; ++i) {
-        TGLayar* layer = Layers[std::size_t(i)];
-        if (layer == nullptr)
-            continue;
+    ForEachLayer([&](TGLayar* layer, int) {
         canvas->LayerScale = layer->scale;
         layer->Draw(canvas, Reference.get(), trueWidth);
-    }
+    });
 }
 
 void TPageData::DrawPage(TDCanvas2d* canvas, bool trueWidth)
@@ -287,7 +278,7 @@ int TPageData::RebuildThumbnails()
     return Images->Count();
 }
 
-const TImageList& TPageData::Thumbnails()
+TImageList& TPageData::Thumbnails()
 {
     if (thumbnails_ == nullptr || !thumbnailsValid_) {
         thumbnails_ = std::make_unique<TImageList>(ThumbnailWidth, ThumbnailHeight);
@@ -364,26 +355,6 @@ bool TPageData::SaveAsText(const AnsiString& path) const
     return text.SaveToFile(path);
 }
 
-void TPageData::ApplyLoadedLayerFlags()
-{
-    Layers.fill(nullptr);
-    const int n = SlotCount();
-    for (int j = 0; j < n; ++j) {
-        auto* layer = dynamic_cast<TGLayar*>(Page->GetChild(j));
-        if (layer == nullptr)
-            continue;
-        Layers[std::size_t(j)] = layer;
-        if (!layer->show) {
-            layer->edit = 0;
-            layer->search = 0;
-        }
-        if (!layer->edit)
-            layer->search = 0;
-        if (j == Page->writeLayer)
-            layer->show = layer->search = layer->edit = 1;
-    }
-}
-
 void TPageData::EnsureWriteLayer()
 {
     // A write layer outside the layers that exist (or on a child that is not
@@ -398,8 +369,16 @@ void TPageData::EnsureWriteLayer()
         }
     }
     const int index = Page->GetCount();
-    if (CreateLayer(index, FirstLayerName(), true, true, true, true, true, 1.0) != nullptr)
+    if (index < kLayerSlots) {
+        CreateLayer(index, FirstLayerName(), true, true, true, true, true, 1.0);
         Page->writeLayer = index;
+        return;
+    }
+    // No slot is left behind the other children: the layer goes first.
+    auto* layer = new TGLayar();
+    layer->layerName = FirstLayerName();
+    Page->InsertChild(0, layer);
+    Page->writeLayer = 0;
 }
 
 void TPageData::InstallParsed(std::unique_ptr<TGPage> page, std::unique_ptr<TGReference> reference)
@@ -407,14 +386,14 @@ void TPageData::InstallParsed(std::unique_ptr<TGPage> page, std::unique_ptr<TGRe
     DeselectAll();
     Page = std::move(page);
     Reference = std::move(reference);
-    ApplyLoadedLayerFlags();
+    // Right after loading, a hidden or locked layer is not searchable.
+    FillLayerSlots(0);
     EnsureWriteLayer();
-    ApplyLoadedLayerFlags();
-    // The reader bounds only the last record of each level, and without the
-    // block library: every layer is bounded again, inserts included.
-    for (int i = 0; i < SlotCount(); ++i)
-        if (TGLayar* layer = Layers[std::size_t(i)])
-            layer->UpdateBounds(Reference.get());
+    FillLayerSlots(0);
+    // The reader bounds without the block library: when there are block
+    // definitions, their inserts are bounded again with it.
+    if (Reference->GetCount() > 0)
+        Page->UpdateBounds(Reference.get());
 }
 
 bool TPageData::ParseDocumentText(const TStringList& lines, const RecordProgress* progress)

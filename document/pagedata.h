@@ -84,6 +84,16 @@ public:
     TGLayar* CurrentLayer() const;
     // The number of meaningful slots: the page's child count, at most 256.
     int SlotCount() const;
+    // f(layer, slot) for every slot below the count that holds a layer, in
+    // slot order.
+    template <class F>
+    void ForEachLayer(F&& f) const
+    {
+        const int n = SlotCount();
+        for (int i = 0; i < n; ++i)
+            if (TGLayar* layer = Layers[std::size_t(i)])
+                f(layer, i);
+    }
     void DeselectAll();
     // Deselects, deletes every block definition and every layer with its
     // figures and empties the slots; pictures, page attributes and strings
@@ -118,7 +128,7 @@ public:
     // One thumbnail per picture entry, same index; a picture that cannot be
     // decoded gets a white one, so that indexes stay aligned. Pictures are
     // decoded on the first call after a change, never while loading.
-    const TImageList& Thumbnails();
+    TImageList& Thumbnails();
     // Binds the texture files that figures name (texture-bearing figure
     // classes register their binder, see SetTextureBinder); 0.
     int LoadTextureImages(bool embed);
@@ -174,7 +184,9 @@ public:
     static AnsiString ClipboardImageFile();
 
 private:
-    void ApplyLoadedLayerFlags();
+    // Refills the slots from the page; a locked layer's search flag becomes
+    // lockedSearch (the loaders and the rebuild differ there).
+    void FillLayerSlots(std::uint8_t lockedSearch);
     void InstallParsed(std::unique_ptr<TGPage> page, std::unique_ptr<TGReference> reference);
     void EnsureWriteLayer();
     void WriteClipboardImageFile();

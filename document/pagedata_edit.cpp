@@ -108,16 +108,12 @@ void TPageData::CutSelection(TList* sel, TList* clipFigures, TGroup* blockDefs, 
 {
     DeleteAll(clipFigures);
     const FigureSet listed = SetOf(sel);
-    const int n = SlotCount();
-    for (int i = 0; i < n; ++i) {
-        TGLayar* layer = Layers[std::size_t(i)];
-        if (layer == nullptr)
-            continue;
+    ForEachLayer([&](TGLayar* layer, int) {
         for (const TZukei* child : layer->children)
             if (listed.count(child) != 0 && clipFigures != nullptr)
                 clipFigures->push_back(child->Clone());
         DeleteListed(layer, listed, blockDefs);
-    }
+    });
     if (sel != nullptr)
         sel->clear();  // its figures are gone
     WriteClipboardImageFile();
@@ -128,10 +124,7 @@ void TPageData::CloneListedInTree(TList* sel, TList* clipFigures, TGroup*)
     if (clipFigures == nullptr)
         return;
     const FigureSet listed = SetOf(sel);
-    const int n = SlotCount();
-    for (int i = 0; i < n; ++i)
-        if (TGLayar* layer = Layers[std::size_t(i)])
-            CopyListedInTree(layer, listed, clipFigures);
+    ForEachLayer([&](TGLayar* layer, int) { CopyListedInTree(layer, listed, clipFigures); });
 }
 
 void TPageData::CutSelectionInTree(TList* sel, TList* clipFigures, TGroup* blockDefs,
@@ -201,10 +194,7 @@ TGroup* TPageData::GroupSelection(TList* sel, const AnsiString& name, TGroup* bl
     group->UpdateBounds(blockDefs);
     layer->AddChild(group);
     const FigureSet listed = SetOf(sel);
-    const int n = SlotCount();
-    for (int i = 0; i < n; ++i)
-        if (TGLayar* l = Layers[std::size_t(i)])
-            DeleteListed(l, listed, blockDefs);
+    ForEachLayer([&](TGLayar* l, int) { DeleteListed(l, listed, blockDefs); });
     sel->clear();
     group->SetSelected(true);
     sel->push_back(group);
@@ -216,13 +206,8 @@ void TPageData::ExplodeBlocks(TList* sel, TGroup* blockDefs)
     if (sel == nullptr || sel->empty())
         return;
     FigureSet listed = SetOf(sel);
-    const int n = SlotCount();
-    for (int i = 0; i < n; ++i)
-        if (TGLayar* layer = Layers[std::size_t(i)])
-            ExpandListedBlocks(layer, listed, sel, blockDefs);
-    for (int i = 0; i < n; ++i)
-        if (TGLayar* layer = Layers[std::size_t(i)])
-            DeleteListedInTree(layer, listed, blockDefs);
+    ForEachLayer([&](TGLayar* layer, int) { ExpandListedBlocks(layer, listed, sel, blockDefs); });
+    ForEachLayer([&](TGLayar* layer, int) { DeleteListedInTree(layer, listed, blockDefs); });
     sel->clear();
 }
 
@@ -231,11 +216,7 @@ void TPageData::Ungroup(TList* sel, TGroup* blockDefs)
     if (sel == nullptr || sel->empty())
         return;
     const FigureSet listed = SetOf(sel);
-    const int n = SlotCount();
-    for (int i = 0; i < n; ++i) {
-        TGLayar* layer = Layers[std::size_t(i)];
-        if (layer == nullptr)
-            continue;
+    ForEachLayer([&](TGLayar* layer, int) {
         const TList snapshot = layer->children;
         for (const TZukei* child : snapshot) {
             if (listed.count(child) == 0)
@@ -248,7 +229,7 @@ void TPageData::Ungroup(TList* sel, TGroup* blockDefs)
             }
         }
         DeleteListed(layer, listed, blockDefs);
-    }
+    });
     sel->clear();
 }
 
@@ -257,16 +238,12 @@ void TPageData::DeleteInLayers(TList* sel, bool inTree)
     if (sel == nullptr)
         return;
     const FigureSet listed = SetOf(sel);
-    const int n = SlotCount();
-    for (int i = 0; i < n; ++i) {
-        TGLayar* layer = Layers[std::size_t(i)];
-        if (layer == nullptr)
-            continue;
+    ForEachLayer([&](TGLayar* layer, int) {
         if (inTree)
             DeleteListedInTree(layer, listed, Reference.get());
         else
             DeleteListed(layer, listed, Reference.get());
-    }
+    });
     sel->clear();
 }
 

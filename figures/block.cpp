@@ -30,18 +30,33 @@ public:
     Expansion& operator=(const Expansion&) = delete;
 };
 
-// Runs work on a copy of the definition placed by scale (fx, fy) and angle
-// about the origin and the move (mx, my), while the definition counts as
-// being expanded.
+// Figures held in the placed copies that inserts keep for redrawing, and
+// the most they may hold together: beyond it inserts place their
+// definitions anew at every redraw instead of keeping more memory.
+thread_local long keptFigures = 0;
+constexpr long kKeptFiguresBudget = 250000;
+
+// A copy of the definition placed by scale (fx, fy) and angle about the
+// origin and the move (mx, my); made while the definition counts as being
+// expanded. Its own box is left to the callers that read it: most only draw
+// or ask the children.
+std::unique_ptr<TGroup> PlacedCopy(const TGroup* definition, TGroup* blockDefs, double mx,
+                                   double my, double fx, double fy, double angle)
+{
+    auto copy = std::make_unique<TGroup>(*definition);
+    copy->SelectAllVertices(true);
+    for (TZukei* child : copy->children)
+        child->Transform(0.0, 0.0, mx, my, fx, fy, angle, 0, blockDefs);
+    return copy;
+}
+
+// Runs work on a placed copy while the definition counts as being expanded.
 template <class Work>
 void WithPlacedCopy(const TGroup* definition, TGroup* blockDefs, double mx, double my, double fx,
                     double fy, double angle, Work&& work)
 {
     Expansion guard(definition);
-    TGroup copy(*definition);
-    copy.SelectAllVertices(true);
-    copy.Transform(0.0, 0.0, mx, my, fx, fy, angle, 0, blockDefs);
-    work(copy);
+    work(*PlacedCopy(definition, blockDefs, mx, my, fx, fy, angle));
 }
 
 void MovePoint(double& x, double& y, double cx, double cy, double mx, double my, double fx,
@@ -58,19 +73,6 @@ struct SnapListSizes {
     std::size_t points, lines, arcs, paths;
     bool operator==(const SnapListSizes&) const = default;
 };
-
-int CountOf(const TList* sel)
-{
-    return sel == nullptr ? 0 : static_cast<int>(sel->size());
-}
-
-void CopyBounds(TZukei& to, const TZukei& from)
-{
-    to.left = from.left;
-    to.top = from.top;
-    to.width = from.width;
-    to.height = from.height;
-}
 
 }  // namespace
 
@@ -93,7 +95,36 @@ TBlock::TBlock(const TBlock& source)
     SetKind(ZukeiKind::Block);
 }
 
-TBlock::~TBlock() = default;
+TBlock::~TBlock()
+{
+    DropKeptCopy();
+}
+
+void TBlock::DropKeptCopy()
+{
+    keptFigures -= keptCount_;
+    keptCount_ = 0;
+    keptCopy_.reset();
+}
+
+TGroup* TBlock::KeptCopy(const TGroup* definition, TGroup* blockDefs)
+{
+    const BoundsKey key = KeyOf(definition);
+    if (keptCopy_ != nullptr && keptKey_ == key)
+        return keptCopy_.get();
+    DropKeptCopy();
+    const int count = definition->GetCount();
+    if (keptFigures + count > kKeptFiguresBudget)
+        return nullptr;
+    {
+        Expansion guard(definition);
+        keptCopy_ = PlacedCopy(definition, blockDefs, dx, dy, sx, sy, rad);
+    }
+    keptKey_ = key;
+    keptCount_ = count;
+    keptFigures += count;
+    return keptCopy_.get();
+}
 
 TZukei* TBlock::Clone() const
 {
@@ -115,6 +146,36 @@ TGroup* TBlock::Definition(TGroup* blockDefs) const
 
 // ------------------------------------------------------------------ bounds
 
+TBlock::BoundsKey TBlock::KeyOf(const TGroup* definition) const
+{
+    BoundsKey key;
+    key.definition = definition;
+    key.count = definition->GetCount();
+    key.selected = definition->selected;
+    const double box[4] = {definition->left, definition->top, definition->width,
+                           definition->height};
+    const double placement[5] = {dx, dy, sx, sy, rad};
+    std::copy(box, box + 4, key.box);
+    std::copy(placement, placement + 5, key.placement);
+    return key;
+}
+
+void TBlock::TakeBounds(const TGroup* definition, const TZukei& copy)
+{
+    left = copy.left;
+    top = copy.top;
+    width = copy.width;
+    height = copy.height;
+    boundsKey_ = KeyOf(definition);
+}
+
+bool TBlock::SurelyAway(const TGroup* definition, double x, double y, double tol) const
+{
+    if (!(boundsKey_ == KeyOf(definition)))
+        return false;
+    return x < left - tol || x > left + width + tol || y < top - tol || y > top + height + tol;
+}
+
 void TBlock::UpdateBounds(TGroup* blockDefs)
 {
     const TGroup* definition = Definition(blockDefs);
@@ -122,7 +183,7 @@ void TBlock::UpdateBounds(TGroup* blockDefs)
         return;
     WithPlacedCopy(definition, blockDefs, dx, dy, sx, sy, rad, [&](TGroup& copy) {
         copy.UpdateBounds(blockDefs);
-        CopyBounds(*this, copy);
+        TakeBounds(definition, copy);
     });
     UpdateFrame(blockDefs);
 }
@@ -178,9 +239,23 @@ void TBlock::DrawContents(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth)
     TGroup* definition = Definition(blockDefs);
     if (definition == nullptr || canvas == nullptr)
         return;
-    WithPlacedCopy(definition, blockDefs, dx, dy, sx, sy, rad,
-                   [&](TGroup& copy) { copy.Draw(canvas, blockDefs, trueWidth); });
+    // An insert whose current bounds lie wholly outside the view has nothing
+    // to show (its figures would each find themselves outside); it is still
+    // counted as used.
+    const auto& view = canvas->Window;
+    const bool outside = boundsKey_ == KeyOf(definition) &&
+                         (left > view.right || left + width < view.left || top > view.top ||
+                          top + height < view.bottom);
     definition->SetUse(definition->GetUse() + 1);
+    if (outside)
+        return;
+    if (TGroup* kept = KeptCopy(definition, blockDefs)) {
+        Expansion guard(definition);
+        kept->Draw(canvas, blockDefs, trueWidth);
+    } else {
+        WithPlacedCopy(definition, blockDefs, dx, dy, sx, sy, rad,
+                       [&](TGroup& copy) { copy.Draw(canvas, blockDefs, trueWidth); });
+    }
     canvas->SetPenRGB(clGray);
     canvas->SetPenStyle(9);
     for (int i = 0; i < 4; ++i) {
@@ -204,6 +279,7 @@ void TBlock::DrawTransformed(TDCanvas2d* canvas, TGroup* blockDefs, double cx, d
             copy.Draw(canvas, blockDefs, trueWidth);
             return;
         }
+        copy.UpdateBounds(blockDefs);
         canvas->SetOverlayPenRGB(clRed);
         canvas->SetOverlayPenStyle(1);
         canvas->SetOverlayBrushRGB(clWhite);
@@ -286,10 +362,11 @@ int TBlock::SelectInRect(TList* sel, double x1, double y1, double x2, double y2,
 {
     if (blockDefs == nullptr)
         return 0;
-    if (const TGroup* definition = Definition(blockDefs))
+    const TGroup* definition = Definition(blockDefs);
+    if (definition != nullptr && !(boundsKey_ == KeyOf(definition)))
         WithPlacedCopy(definition, blockDefs, dx, dy, sx, sy, rad, [&](TGroup& copy) {
             copy.UpdateBounds(blockDefs);
-            CopyBounds(*this, copy);
+            TakeBounds(definition, copy);
         });
     const TALine corners = MakeTALine(left, top, left + width, top + height);
     if (LineEndInBox(corners, MakeTABox(x1, y1, x2, y2))) {
@@ -297,19 +374,19 @@ int TBlock::SelectInRect(TList* sel, double x1, double y1, double x2, double y2,
         if (sel != nullptr)
             sel->push_back(this);
     }
-    return CountOf(sel);
+    return SelectionCount(sel);
 }
 
 TZukei* TBlock::HitTest(double x, double y, double tol, bool asUnit, int mode, bool markVertices,
                         TGroup* blockDefs)
 {
     const TGroup* definition = Definition(blockDefs);
-    if (definition == nullptr)
+    if (definition == nullptr || SurelyAway(definition, x, y, tol))
         return nullptr;
     TZukei* hit = nullptr;
     WithPlacedCopy(definition, blockDefs, dx, dy, sx, sy, rad, [&](TGroup& copy) {
         copy.UpdateBounds(blockDefs);
-        CopyBounds(*this, copy);
+        TakeBounds(definition, copy);
         if (copy.HitTest(x, y, tol, asUnit, mode, markVertices, blockDefs) != nullptr)
             hit = this;
     });
@@ -321,7 +398,7 @@ TZukei* TBlock::CollectSnapTargets(TPointList* points, TLineList* lines, TArcLis
                                    TGroup* blockDefs)
 {
     const TGroup* definition = Definition(blockDefs);
-    if (definition == nullptr)
+    if (definition == nullptr || SurelyAway(definition, x, y, tol))
         return nullptr;
     const auto sizes = [&] {
         return SnapListSizes{points ? points->size() : 0, lines ? lines->size() : 0,
@@ -517,6 +594,9 @@ TGroup* TBlock::ExpandToGroup(TGroup* blockDefs)
         return nullptr;
     TGroup* result = nullptr;
     WithPlacedCopy(definition, blockDefs, dx, dy, sx, sy, rad,
-                   [&](TGroup& copy) { result = new TGroup(copy); });
+                   [&](TGroup& copy) {
+                       copy.UpdateBounds(blockDefs);
+                       result = new TGroup(copy);
+                   });
     return result;
 }

@@ -10,6 +10,12 @@
 // A point p of the definition is placed by scaling it by (sx, sy) about the
 // origin, rotating it by rad about the origin, then moving it by (dx, dy).
 //
+// Redrawing places each insert's definition anew unless the insert keeps
+// the copy it placed last: it does while the definition (its address, child
+// count, box and selected mark) and the placement stay the same. Block
+// definitions are changed by replacing them or the whole document (as undo
+// and the figure-list dialog do), never in place under their inserts.
+//
 // A definition may insert itself, directly or through other definitions
 // (a file can hold such a library): while a definition is being expanded,
 // an insert of it inside that expansion counts as having no definition, so
@@ -124,9 +130,37 @@ public:
     TGroup* ExpandToGroup(TGroup* blockDefs);
 
 private:
+    // What the bounds or the kept copy were last made from: the definition
+    // (its address, child count, box and selected mark) and the placement.
+    struct BoundsKey {
+        const TGroup* definition = nullptr;
+        int count = 0;
+        std::uint8_t selected = 0;
+        double box[4] = {};
+        double placement[5] = {};
+        bool operator==(const BoundsKey&) const = default;
+    };
+
     // The definition at position `no`, or null when there is none or it is
     // being expanded already.
     TGroup* Definition(TGroup* blockDefs) const;
+    BoundsKey KeyOf(const TGroup* definition) const;
+    // Bounds taken from a placed copy, remembered with their key.
+    void TakeBounds(const TGroup* definition, const TZukei& copy);
+    // True when the bounds are those of the current definition and
+    // placement and (x, y) lies farther than tol outside them: nothing of
+    // the insert can be near, and no copy needs to be made.
+    bool SurelyAway(const TGroup* definition, double x, double y, double tol) const;
+
+    // The placed copy drawn last, kept while its key holds (within a budget
+    // shared by all inserts, see block.cpp).
+    TGroup* KeptCopy(const TGroup* definition, TGroup* blockDefs);
+    void DropKeptCopy();
+
+    BoundsKey boundsKey_;
+    std::unique_ptr<TGroup> keptCopy_;
+    BoundsKey keptKey_;
+    int keptCount_ = 0;
 };
 
 // The use mark of definitions put on the clipboard: not yet copied during

@@ -89,10 +89,8 @@ bool ReadTextStrings(TZukei* record, const TStringList& lines, int& index)
     if (text == nullptr)
         return false;
     TStringList rows;
-    while (index < lines.Count()) {
-        const AnsiString& raw = lines[index++];
-        const std::size_t start = raw.find_first_not_of('\t');
-        const AnsiString line = start == AnsiString::npos ? AnsiString() : raw.substr(start);
+    AnsiString line;
+    while (FetchRecordLine(&lines, line, index, nullptr)) {
         if (!line.empty() && line[0] == '}')
             break;
         rows.Add(line);

@@ -13,27 +13,19 @@
 
 namespace {
 
-int CountOf(const TList* sel)
-{
-    return sel == nullptr ? 0 : static_cast<int>(sel->size());
-}
-
 TGroup* AsGroup(TZukei* figure)
 {
     return dynamic_cast<TGroup*>(figure);
 }
 
-// The picking and selecting operations act only on an editable, shown and
-// searchable container.
-bool Open(const TZukei& g)
+// Leaf figures keep their boxes current through their own edits; containers
+// and block inserts may hold boxes older than their contents.
+bool SurelyAwayFromLeaf(const TZukei& f, double x, double y, double tol)
 {
-    return g.edit != 0 && g.show != 0 && g.search != 0;
-}
-
-// Picking mode 0 needs the container open, any other mode only shown.
-bool OpenForPick(const TZukei& g, int mode)
-{
-    return mode == 0 ? Open(g) : g.show != 0;
+    if (f.kind == ZukeiKind::Group || f.kind == ZukeiKind::Block)
+        return false;
+    return x < f.left - tol || x > f.left + f.width + tol || y < f.top - tol ||
+           y > f.top + f.height + tol;
 }
 
 bool RuleA(const TZukei* f, const TSelectSetting* s)
@@ -348,26 +340,26 @@ void TGroup::DrawChildrenToMetafilePlaced(TDMetaCanvas2d* canvas, TGroup* blockD
 int TGroup::SelectVerticesInRect(TList* sel, double x1, double y1, double x2, double y2,
                                  TGroup* blockDefs)
 {
-    if (Open(*this))
+    if (OpenForSelection(*this))
         for (TZukei* child : children)
             child->SelectVerticesInRect(sel, x1, y1, x2, y2, blockDefs);
-    return CountOf(sel);
+    return SelectionCount(sel);
 }
 
 int TGroup::SelectCrossingRect(TList* sel, double x1, double y1, double x2, double y2,
                                TGroup* blockDefs)
 {
-    if (Open(*this))
+    if (OpenForSelection(*this))
         for (TZukei* child : children)
             child->SelectCrossingRect(sel, x1, y1, x2, y2, blockDefs);
-    return CountOf(sel);
+    return SelectionCount(sel);
 }
 
 int TGroup::SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool asUnit,
                          TGroup* blockDefs)
 {
-    if (!Open(*this))
-        return CountOf(sel);
+    if (!OpenForSelection(*this))
+        return SelectionCount(sel);
     if (asUnit) {
         UpdateBounds(blockDefs);
         XY outline[4];
@@ -380,20 +372,20 @@ int TGroup::SelectInRect(TList* sel, double x1, double y1, double x2, double y2,
             if (sel != nullptr)
                 sel->push_back(this);
         }
-        return CountOf(sel);
+        return SelectionCount(sel);
     }
     for (TZukei* child : children) {
         if (AsGroup(child) != nullptr)
             selected = 0;
         child->SelectInRect(sel, x1, y1, x2, y2, false, blockDefs);
     }
-    return CountOf(sel);
+    return SelectionCount(sel);
 }
 
 TZukei* TGroup::HitTest(double x, double y, double tol, bool asUnit, int mode, bool markVertices,
                         TGroup* blockDefs)
 {
-    if (!OpenForPick(*this, mode))
+    if (!OpenForPicking(*this, mode))
         return nullptr;
     if (asUnit) {
         UpdateBounds(blockDefs);
@@ -413,7 +405,7 @@ TZukei* TGroup::HitTest(double x, double y, double tol, bool asUnit, int mode, b
 
 TZukei* TGroup::HitVertex(double x, double y, double tol, bool asUnit, TGroup* blockDefs)
 {
-    if (!Open(*this))
+    if (!OpenForSelection(*this))
         return nullptr;
     for (auto it = children.rbegin(); it != children.rend(); ++it)
         if (TZukei* hit = (*it)->HitVertex(x, y, tol, asUnit, blockDefs))
@@ -423,10 +415,10 @@ TZukei* TGroup::HitVertex(double x, double y, double tol, bool asUnit, TGroup* b
 
 int TGroup::SelectCrossedByLine(TList* sel, const TALine* cut, TGroup* blockDefs)
 {
-    if (Open(*this))
+    if (OpenForSelection(*this))
         for (TZukei* child : children)
             child->SelectCrossedByLine(sel, cut, blockDefs);
-    return CountOf(sel);
+    return SelectionCount(sel);
 }
 
 TZukei* TGroup::CollectSnapTargets(TPointList* points, TLineList* lines, TArcList* arcs,
@@ -436,8 +428,15 @@ TZukei* TGroup::CollectSnapTargets(TPointList* points, TLineList* lines, TArcLis
     if (show == 0 || search == 0)
         return nullptr;
     TZukei* last = nullptr;
-    for (TZukei* child : children)
+    for (TZukei* child : children) {
+        // A leaf figure has nothing to snap to beyond tol outside its box;
+        // asking it would answer null.
+        if (SurelyAwayFromLeaf(*child, x, y, tol)) {
+            last = nullptr;
+            continue;
+        }
         last = child->CollectSnapTargets(points, lines, arcs, fourth, paths, x, y, tol, blockDefs);
+    }
     return last;
 }
 
@@ -478,8 +477,8 @@ int MatchAttributeFilter(const TZukei* f, const TSelectSetting* s)
 int TGroup::SelectInRectFiltered(TList* sel, double x1, double y1, double x2, double y2,
                                  const TSelectSetting* filter, int mode, TGroup* blockDefs)
 {
-    if (!Open(*this) || filter == nullptr)
-        return CountOf(sel);
+    if (!OpenForSelection(*this) || filter == nullptr)
+        return SelectionCount(sel);
     for (TZukei* child : children) {
         if ((mode == 1 || mode == -1) && child->selected != 0)
             continue;
@@ -490,14 +489,14 @@ int TGroup::SelectInRectFiltered(TList* sel, double x1, double y1, double x2, do
             child->SelectInRect(sel, x1, y1, x2, y2, false, blockDefs);
         }
     }
-    return CountOf(sel);
+    return SelectionCount(sel);
 }
 
 int TGroup::FilterSelectionInRect(TList* sel, double x1, double y1, double x2, double y2,
                                   const TSelectSetting* filter, int mode, TGroup* blockDefs)
 {
-    if (!Open(*this) || filter == nullptr)
-        return CountOf(sel);
+    if (!OpenForSelection(*this) || filter == nullptr)
+        return SelectionCount(sel);
     for (TZukei* child : children) {
         if (TGroup* g = AsGroup(child)) {
             selected = 0;
@@ -512,7 +511,7 @@ int TGroup::FilterSelectionInRect(TList* sel, double x1, double y1, double x2, d
         if (PassesFilter(child, filter))
             child->SelectInRect(sel, x1, y1, x2, y2, false, blockDefs);
     }
-    return CountOf(sel);
+    return SelectionCount(sel);
 }
 
 // ------------------------------------------------------------------- edits

@@ -16,7 +16,6 @@
 #include <functional>
 
 struct TSelectSetting;
-class TSikaku;
 
 class TGroup : public TZukei {
 public:
@@ -162,6 +161,24 @@ private:
 // colour and line type, 1 pen colour, 4 line type, 10 brush colour and
 // picture, 2 brush colour, 8 picture, 3 text colour, 0 no match.
 int MatchAttributeFilter(const TZukei* figure, const TSelectSetting* filter);
+
+// The selection list's count (0 for none).
+inline int SelectionCount(const TList* sel)
+{
+    return sel == nullptr ? 0 : static_cast<int>(sel->size());
+}
+
+// The picking and selecting operations of containers act only on an
+// editable, shown and searchable container; picking in any mode but 0 needs
+// it only shown.
+inline bool OpenForSelection(const TZukei& container)
+{
+    return container.edit != 0 && container.show != 0 && container.search != 0;
+}
+inline bool OpenForPicking(const TZukei& container, int mode)
+{
+    return mode == 0 ? OpenForSelection(container) : container.show != 0;
+}
 
 // The handle size, in pixels, of selected containers and block inserts.
 inline constexpr int kContainerHandleSize = 6;

@@ -13,23 +13,13 @@
 
 namespace {
 
-int CountOf(const TList* sel)
-{
-    return sel == nullptr ? 0 : static_cast<int>(sel->size());
-}
-
-bool Open(const TZukei& g)
-{
-    return g.edit != 0 && g.show != 0 && g.search != 0;
-}
-
 // The layer walks shared by layers and the page: child by child, never as a
 // unit.
 int SumSelectVertices(TGroup& g, TList* sel, double x1, double y1, double x2, double y2,
                       TGroup* blockDefs)
 {
-    if (!Open(g))
-        return CountOf(sel);
+    if (!OpenForSelection(g))
+        return SelectionCount(sel);
     int sum = 0;
     for (TZukei* child : g.children)
         sum += child->SelectVerticesInRect(sel, x1, y1, x2, y2, blockDefs);
@@ -39,8 +29,8 @@ int SumSelectVertices(TGroup& g, TList* sel, double x1, double y1, double x2, do
 int SumSelectInRect(TGroup& g, TList* sel, double x1, double y1, double x2, double y2,
                     bool asUnit, TGroup* blockDefs)
 {
-    if (!Open(g))
-        return CountOf(sel);
+    if (!OpenForSelection(g))
+        return SelectionCount(sel);
     int sum = 0;
     for (TZukei* child : g.children)
         sum += child->SelectInRect(sel, x1, y1, x2, y2, asUnit, blockDefs);
@@ -49,17 +39,12 @@ int SumSelectInRect(TGroup& g, TList* sel, double x1, double y1, double x2, doub
 
 TZukei* TopmostVertex(TGroup& g, double x, double y, double tol, bool asUnit, TGroup* blockDefs)
 {
-    if (!Open(g))
+    if (!OpenForSelection(g))
         return nullptr;
     for (auto it = g.children.rbegin(); it != g.children.rend(); ++it)
         if (TZukei* hit = (*it)->HitVertex(x, y, tol, asUnit, blockDefs))
             return hit;
     return nullptr;
-}
-
-bool OpenForPick(const TZukei& g, int mode)
-{
-    return mode == 0 ? Open(g) : g.show != 0;
 }
 
 void SetOverrideForLayer(TDCanvas2d* canvas, const TGLayar& layer)
@@ -172,7 +157,7 @@ int TGLayar::SelectInRect(TList* sel, double x1, double y1, double x2, double y2
 TZukei* TGLayar::HitTest(double x, double y, double tol, bool asUnit, int mode, bool markVertices,
                          TGroup* blockDefs)
 {
-    if (!OpenForPick(*this, mode))
+    if (!OpenForPicking(*this, mode))
         return nullptr;
     for (auto it = children.rbegin(); it != children.rend(); ++it)
         if (TZukei* hit = (*it)->HitTest(x, y, tol, asUnit, mode, markVertices, blockDefs))
@@ -317,7 +302,7 @@ TZukei* TGPage::HitVertex(double x, double y, double tol, bool asUnit, TGroup* b
 TZukei* TGPage::HitTest(double x, double y, double tol, bool asUnit, int mode, bool markVertices,
                         TGroup* blockDefs)
 {
-    if (!OpenForPick(*this, mode))
+    if (!OpenForPicking(*this, mode))
         return nullptr;
     for (int i = GetCount() - 1; i >= 0; --i) {
         TZukei* layer = children[static_cast<std::size_t>(i)];

@@ -329,6 +329,46 @@ TEST(PageData, WriteLayerKeptInsideTheLayers)
     EXPECT_EQ(doc.Page->writeLayer, 1);
     EXPECT_EQ(doc.Layers[0], nullptr);
     EXPECT_EQ(doc.CurrentLayer()->layerName, FirstLayerName());
+
+    // No slot left behind 300 other children: the new layer goes first.
+    TStringList crowded = Text({"/page", ".shapes {"});
+    for (int i = 0; i < 300; ++i)
+        crowded.Add("/group");
+    TPageData full;
+    ASSERT_TRUE(full.ParseDocumentText(crowded));
+    EXPECT_EQ(full.Page->GetCount(), 301);
+    EXPECT_EQ(full.Page->writeLayer, 0);
+    ASSERT_NE(full.CurrentLayer(), nullptr);
+    EXPECT_EQ(full.CurrentLayer()->show, 1);
+}
+
+TEST(PageData, TextureBinderSeesEveryFigureOfBothTrees)
+{
+    static int visited = 0;
+    static int missingOnly = 0;
+    SetTextureBinder([](TZukei*, const AnsiString& folder, TMixStream*, TStringList* names, bool,
+                        bool onlyMissing) {
+        ++visited;
+        missingOnly += onlyMissing ? 1 : 0;
+        EXPECT_NE(names, nullptr);
+        EXPECT_FALSE(folder.empty());
+    });
+    TPageData doc;
+    AddLayers(doc, {"a"});
+    doc.AddLine(0, 0, 1, 1, 0, 1);
+    auto* g = new TGroup();
+    g->AddChild(NewLine(0, 0, 2, 2));
+    doc.Layers[0]->AddChild(g);
+    auto* def = new TGroup();
+    def->AddChild(NewLine(0, 0, 3, 3));
+    doc.Reference->AddChild(def);
+    EXPECT_EQ(doc.LoadTextureImages(false), 0);
+    EXPECT_EQ(doc.EmbedImages, 0);
+    EXPECT_EQ(visited, 3);
+    EXPECT_EQ(doc.LoadMissingTextureImages("folder", true), 0);
+    EXPECT_EQ(visited, 5);  // the block library is not visited
+    EXPECT_EQ(missingOnly, 2);
+    SetTextureBinder(nullptr);
 }
 
 TEST(PageData, RefusedTextsLeaveTheDocumentAsItWas)

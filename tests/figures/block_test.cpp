@@ -383,3 +383,78 @@ TEST(BlockRecord, KeysInAnyCaseAndTheirFallbacks)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tree_test;
+
+TEST_F(BlockFixture, RememberedBoundsFollowThePlacementAndTheDefinition)
+{
+    std::unique_ptr<TBlock> insert(Insert(0, 5, 5));
+    insert->UpdateBounds(&library);
+    EXPECT_EQ(insert->HitTest(10, 5, 0.1, false, 0, false, &library), insert.get());
+    // Moved without a bounds update: the old box is not trusted.
+    insert->SetDx(50);
+    EXPECT_EQ(insert->HitTest(55, 5, 0.1, false, 0, false, &library), insert.get());
+    EXPECT_EQ(insert->HitTest(10, 5, 0.1, false, 0, false, &library), nullptr);
+    // The definition grows: its new figure is found at once.
+    definition->AddChild(NewLine(0, 100, 10, 100));
+    definition->UpdateBounds(&library);
+    EXPECT_EQ(insert->HitTest(55, 105, 0.1, false, 0, false, &library), insert.get());
+    TPointList points;
+    EXPECT_EQ(insert->CollectSnapTargets(&points, nullptr, nullptr, nullptr, nullptr, 50, 105, 0.5,
+                                         &library),
+              insert.get());
+    TList sel;
+    EXPECT_EQ(insert->SelectInRect(&sel, 49, 4, 61, 106, false, &library), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BlockFixture, InsertsOutsideTheViewAreCountedButNotExpanded)
+{
+    std::unique_ptr<TBlock> far(tree_test::Insert(0, 500, 500));
+    std::unique_ptr<TBlock> near(tree_test::Insert(0, 45, 25));  // crosses the view's corner
+    far->UpdateBounds(&library);
+    near->UpdateBounds(&library);
+    Screen s;  // the world from (0, 0) to (50, 30)
+    far->Draw(&s.canvas, &library, false);
+    EXPECT_EQ(s.Ink(), 0);
+    EXPECT_EQ(definition->use, 1);
+    near->Draw(&s.canvas, &library, false);
+    EXPECT_GT(s.Ink(), 0);
+    EXPECT_EQ(definition->use, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BlockFixture, RedrawsFollowThePlacementAndReplacedDefinitions)
+{
+    std::unique_ptr<TBlock> insert(tree_test::Insert(0, 5, 5));
+    Screen first;
+    insert->Draw(&first.canvas, &library, false);
+    EXPECT_NE(first.At(10, 5), clWhite);
+
+    insert->SetDx(25);
+    Screen moved;
+    insert->Draw(&moved.canvas, &library, false);
+    EXPECT_EQ(moved.At(10, 5), clWhite);
+    EXPECT_NE(moved.At(30, 5), clWhite);
+
+    // The definition replaced by one of another shape (as a document copy
+    // brings it): the next redraw shows the new one.
+    library.DeleteAllChildren();
+    TGroup* tall = tree_test::Holding({tree_test::NewLine(0, 0, 0, 20)});
+    library.AddChild(tall);
+    Screen replaced;
+    insert->Draw(&replaced.canvas, &library, false);
+    EXPECT_EQ(replaced.At(30, 5), clWhite);
+    EXPECT_NE(replaced.At(25, 20), clWhite);
+    EXPECT_EQ(tall->use, 1);
+}
+
+}  // namespace

@@ -27,7 +27,9 @@
 
 namespace {
 
-std::unique_ptr<QGuiApplication> gApp;
+// Never destroyed: the application outlives every static that Qt tears
+// down at exit.
+QGuiApplication* gApp = nullptr;
 
 // A few real documents: every figure kind, nested groups, a block with its
 // insert, three layers, hidden and locked layers, pictures of each kind.
@@ -83,10 +85,10 @@ void WriteSeeds(const char* folder)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    gApp = std::make_unique<QGuiApplication>(*argc, *argv);
+    gApp = new QGuiApplication(*argc, *argv);
     if (const char* folder = std::getenv("KUVO_FUZZ_WRITE_SEEDS")) {
         WriteSeeds(folder);
-        std::exit(0);
+        std::_Exit(0);  // the files are closed; no static needs to end
     }
     return 0;
 }
@@ -97,8 +99,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScopedPrompter installed(prompter);
     TMixStream store;
     TStringList text;
-    if (!ParseContainerBytes(std::string(reinterpret_cast<const char*>(data), size), store, text))
-        return 0;
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    if (!ParseContainerBytes(std::string(bytes), store, text)) {
+        // Not a container: the bytes as the plain record text of the older
+        // files, so that mutations that break the counts still reach the
+        // record parser.
+        text.SetText(bytes);
+    }
     TPageData doc;
     if (!doc.ParseDocumentText(text))
         return 0;

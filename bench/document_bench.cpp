@@ -1,0 +1,400 @@
+// The native document file at the size of an ordinary drawing and beyond:
+// a third each lines, arcs and texts on one layer of an A1 sheet, at 10,000
+// and 100,000 figures.
+// - LoadAndDraw: opening the file into a new document and drawing its page
+//   once into a 1920 x 1080 canvas; beside it the floor of reading the
+//   file's bytes and splitting its text into lines.
+// - Save: writing the document; beside it the floor of writing the same
+//   bytes through the safe save.
+// - LoadMemory: the bytes the loaded document holds, and the peak while
+//   loading, each per byte of the file (counters doc_per_file, peak_per_file).
+// - Pictures: a document of 5 and 20 pictures of 4000 x 3000 loaded and
+//   saved; nothing draws them, so none is decoded: beside it the floor of
+//   reading and writing the file's bytes.
+// - WholeProcess: this program started again as a user starts one (a new
+//   process with its Qt application) that opens the 100,000-figure file and
+//   draws it once.
+#include "bench_support.h"
+
+#include "document/containerfile.h"
+#include "document/pagedata.h"
+#include "figures/enko.h"
+#include "figures/moji.h"
+#include "figures/sen.h"
+#include "platform/files.h"
+#include "platform/jpegimage.h"
+#include "platform/surface.h"
+#include "render/canvas2d.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <new>
+#include <random>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+// ---------------------------------------------------------- memory counting
+// Every allocation of the process is counted, so that the bytes a loaded
+// document holds and the peak while it loads can be read.
+namespace {
+std::atomic<std::int64_t> gLive{0};
+std::atomic<std::int64_t> gPeak{0};
+
+void Count(void* p)
+{
+    if (p == nullptr)
+        return;
+    const std::int64_t now = gLive += std::int64_t(malloc_usable_size(p));
+    std::int64_t peak = gPeak.load();
+    while (now > peak && !gPeak.compare_exchange_weak(peak, now)) {
+    }
+}
+void Uncount(void* p)
+{
+    if (p != nullptr)
+        gLive -= std::int64_t(malloc_usable_size(p));
+}
+}  // namespace
+
+void* operator new(std::size_t n)
+{
+    void* p = std::malloc(n == 0 ? 1 : n);
+    if (p == nullptr)
+        throw std::bad_alloc();
+    Count(p);
+    return p;
+}
+void operator delete(void* p) noexcept
+{
+    Uncount(p);
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    Uncount(p);
+    std::free(p);
+}
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kSheetWidth = 841.0;
+constexpr double kSheetHeight = 594.0;
+
+QTemporaryDir& Folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+AnsiString PathFor(const std::string& name)
+{
+    return FromFileSystemPath(Folder().filePath(QString::fromStdString(name)).toStdString());
+}
+
+std::unique_ptr<TPageData> BuildDocument(int figures)
+{
+    auto doc = std::make_unique<TPageData>();
+    doc->CreateLayer(0, FirstLayerName(), true, true, true, true, true, 1.0);
+    doc->Page->width = kSheetWidth;
+    doc->Page->height = kSheetHeight;
+    std::mt19937 random(20261212);
+    std::uniform_real_distribution<double> x(0.0, kSheetWidth);
+    std::uniform_real_distribution<double> y(0.0, kSheetHeight);
+    std::uniform_real_distribution<double> size(0.5, 30.0);
+    std::uniform_real_distribution<double> turn(0.0, 2.0 * kPi);
+    const char* const words[] = {"A-1", "kuvo", "Door 900", "W 1200 x H 2000", "12.5"};
+    for (int i = 0; i < figures; ++i) {
+        switch (i % 3) {
+        case 0: {
+            const double x1 = x(random), y1 = y(random);
+            doc->AddLine(x1, y1, x1 + size(random), y1 + size(random), i % 8, 1);
+            break;
+        }
+        case 1:
+            doc->AddArc(x(random), y(random), size(random), turn(random),
+                        i % 2 ? 2.0 * kPi : turn(random), i % 5 == 0 ? 0.5 : 1.0, turn(random),
+                        i % 2, i % 8, 1);
+            break;
+        default:
+            doc->AddText(x(random), y(random), words[i % 5], 3, 3, 0.5, double(i % 360),
+                         "IPAGothic", 0);
+            break;
+        }
+    }
+    return doc;
+}
+
+// The file of a document of that many figures, written once.
+const AnsiString& FigureFile(int figures)
+{
+    static std::map<int, AnsiString> files;
+    auto it = files.find(figures);
+    if (it == files.end()) {
+        const AnsiString path = PathFor("figures" + std::to_string(figures) + ".vp3");
+        BuildDocument(figures)->SaveToFile(path);
+        it = files.emplace(figures, path).first;
+    }
+    return it->second;
+}
+
+const AnsiString& PictureFile(int pictures)
+{
+    static std::map<int, AnsiString> files;
+    auto it = files.find(pictures);
+    if (it == files.end()) {
+        TPageData doc;
+        doc.CreateLayer(0, FirstLayerName(), true, true, true, true, true, 1.0);
+        doc.AddLine(0, 0, 100, 100, 1, 1);
+        DrawingSurface picture(4000, 3000);
+        for (int row = 0; row < 3000; row += 7)
+            picture.FillRect(0, row, 4000, row + 3, ColorValue(0x3366CC + row));
+        TJPEGImage jpeg;
+        jpeg.Assign(picture);
+        const std::string bytes = jpeg.SaveToMemory();
+        for (int i = 0; i < pictures; ++i)
+            doc.Images->AddEntryFromMemory("p" + std::to_string(i), ".jpg", bytes);
+        const AnsiString path = PathFor("pictures" + std::to_string(pictures) + ".vp3");
+        doc.SaveToFile(path);
+        it = files.emplace(pictures, path).first;
+    }
+    return it->second;
+}
+
+void DrawOnce(TPageData& doc, TDCanvas2d& canvas)
+{
+    canvas.SetViewport(0, 0, 1920, 1080);
+    canvas.SetWindow(0, 0, kSheetWidth, kSheetHeight);
+    canvas.Clear();
+    doc.DrawPage(&canvas, false);
+}
+
+void SetFileCounters(benchmark::State& state, const AnsiString& path)
+{
+    std::string bytes;
+    ReadWholeFile(path, bytes);
+    state.counters["file_MB"] = double(bytes.size()) / 1e6;
+}
+
+// The document of that many figures, opened from its file.
+std::unique_ptr<TPageData> Opened(const benchmark::State& state)
+{
+    EnsureApplication();
+    auto doc = std::make_unique<TPageData>();
+    doc->LoadFromFile(FigureFile(int(state.range(0))));
+    return doc;
+}
+
+void BM_LoadAndDraw(benchmark::State& state)
+{
+    EnsureApplication();
+    const AnsiString& path = FigureFile(int(state.range(0)));
+    for (auto _ : state) {
+        TPageData doc;
+        if (!doc.LoadFromFile(path))
+            state.SkipWithError("load failed");
+        TDCanvas2d canvas(1920, 1080, doc.Palette.get());
+        DrawOnce(doc, canvas);
+        benchmark::DoNotOptimize(canvas.Bitmap.get());
+    }
+    SetFileCounters(state, path);
+}
+
+// The two halves of LoadAndDraw apart.
+void BM_LoadOnly(benchmark::State& state)
+{
+    EnsureApplication();
+    const AnsiString& path = FigureFile(int(state.range(0)));
+    for (auto _ : state) {
+        TPageData doc;
+        if (!doc.LoadFromFile(path))
+            state.SkipWithError("load failed");
+    }
+}
+
+void BM_DrawOnly(benchmark::State& state)
+{
+    const auto doc = Opened(state);
+    TDCanvas2d canvas(1920, 1080, doc->Palette.get());
+    for (auto _ : state)
+        DrawOnce(*doc, canvas);
+}
+
+void BM_LoadAndDrawFloor(benchmark::State& state)
+{
+    EnsureApplication();
+    const AnsiString& path = FigureFile(int(state.range(0)));
+    for (auto _ : state) {
+        std::string bytes;
+        ReadWholeFile(path, bytes);
+        TStringList lines;
+        lines.SetText(bytes);
+        benchmark::DoNotOptimize(lines.Count());
+    }
+}
+
+void BM_Save(benchmark::State& state)
+{
+    const auto doc = Opened(state);
+    const AnsiString out = PathFor("saved.vp3");
+    for (auto _ : state)
+        if (!doc->SaveToFile(out))
+            state.SkipWithError("save failed");
+}
+
+// The record text alone, the first half of Save.
+void BM_BuildText(benchmark::State& state)
+{
+    const auto doc = Opened(state);
+    for (auto _ : state) {
+        TStringList text;
+        doc->BuildDocumentText(text);
+        benchmark::DoNotOptimize(text.Count());
+    }
+}
+
+void BM_SaveFloor(benchmark::State& state)
+{
+    EnsureApplication();
+    std::string bytes;
+    ReadWholeFile(FigureFile(int(state.range(0))), bytes);
+    const AnsiString out = PathFor("floor.vp3");
+    for (auto _ : state)
+        SafeSaveFile(out, bytes);
+}
+
+void BM_LoadMemory(benchmark::State& state)
+{
+    EnsureApplication();
+    const AnsiString& path = FigureFile(int(state.range(0)));
+    std::string bytes;
+    ReadWholeFile(path, bytes);
+    const double fileBytes = double(bytes.size());
+    std::string().swap(bytes);
+    double held = 0, peak = 0;
+    for (auto _ : state) {
+        const std::int64_t before = gLive.load();
+        gPeak = before;
+        auto doc = std::make_unique<TPageData>();
+        doc->LoadFromFile(path);
+        held = double(gLive.load() - before);
+        peak = double(gPeak.load() - before);
+        benchmark::DoNotOptimize(doc.get());
+    }
+    state.counters["doc_per_file"] = held / fileBytes;
+    state.counters["peak_per_file"] = peak / fileBytes;
+}
+
+void BM_PicturesLoadSave(benchmark::State& state)
+{
+    EnsureApplication();
+    const AnsiString& path = PictureFile(int(state.range(0)));
+    const AnsiString out = PathFor("pictures-saved.vp3");
+    for (auto _ : state) {
+        TPageData doc;
+        doc.LoadFromFile(path);
+        doc.SaveToFile(out);
+    }
+    SetFileCounters(state, path);
+}
+
+void BM_PicturesFloor(benchmark::State& state)
+{
+    EnsureApplication();
+    const AnsiString& path = PictureFile(int(state.range(0)));
+    const AnsiString out = PathFor("pictures-floor.vp3");
+    for (auto _ : state) {
+        std::string bytes;
+        ReadWholeFile(path, bytes);
+        SafeSaveFile(out, bytes);
+    }
+}
+
+// The open-and-draw road alone, for the process started by WholeProcess.
+int OpenAndDraw(const char* path)
+{
+    EnsureApplication();
+    TPageData doc;
+    if (!doc.LoadFromFile(path))
+        return 1;
+    TDCanvas2d canvas(1920, 1080, doc.Palette.get());
+    DrawOnce(doc, canvas);
+    return 0;
+}
+
+std::string gSelf;
+
+// This program started again with the arguments; true when it ended well.
+bool RunSelf(std::vector<std::string> args)
+{
+    std::vector<char*> argv{gSelf.data()};
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int status = 0;
+    return posix_spawn(&pid, gSelf.c_str(), nullptr, nullptr, argv.data(), environ) == 0 &&
+           waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_WholeProcess(benchmark::State& state)
+{
+    const AnsiString& path = FigureFile(int(state.range(0)));
+    for (auto _ : state)
+        if (!RunSelf({"--open-and-draw", FileSystemPath(path)}))
+            state.SkipWithError("the process failed");
+}
+
+// An empty process of this program: the floor of WholeProcess.
+void BM_WholeProcessFloor(benchmark::State& state)
+{
+    for (auto _ : state)
+        if (!RunSelf({"--start-only"}))
+            state.SkipWithError("the process failed");
+}
+
+}  // namespace
+
+BENCHMARK(BM_LoadAndDraw)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndDrawFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadMemory)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PicturesLoadSave)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PicturesFloor)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeProcess)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WholeProcessFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && std::strcmp(argv[1], "--start-only") == 0) {
+        EnsureApplication();
+        return 0;
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "--open-and-draw") == 0)
+        return OpenAndDraw(argv[2]);
+    char self[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    gSelf = n > 0 ? std::string(self, std::size_t(n)) : std::string(argv[0]);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
