@@ -775,19 +775,49 @@ bool TJwcIO::BuildFile(std::string& out)
     w.Raw(header_.groupBase.data(), 16);
 
     const double f = WriterLongSide(ToInt(header_.values[kPaperCode])) / 518.0;
-    auto coord = [&](double v) { w.F32(ToFloat32(v / f)); };
+    WriteLineRecords(w, f);
+    WriteArcRecords(w, f);
+    WriteTextRecords(w, f, offsets);
+    w.Raw(pool);
+    w.U8(0);
+    WritePointRecords(w, f);
+    w.Raw(header_.layerNames.data(), header_.layerNames.size());
+    w.Raw(header_.groupNames.data(), header_.groupNames.size());
+    poolEnd_ = static_cast<int>(poolEnd);
+    out = std::move(w.Bytes());
+    return true;
+}
+
+namespace {
+
+// A coordinate in millimetres as the file's units (f mm each).
+void Coord(ByteWriter& w, double v, double f)
+{
+    w.F32(ToFloat32(v / f));
+}
+
+}  // namespace
+
+void TJwcIO::WriteLineRecords(ByteWriter& w, double f) const
+{
     for (const TALine& l : lines_) {
-        coord(l.x1), coord(l.y1), coord(l.x2), coord(l.y2);
+        Coord(w, l.x1, f), Coord(w, l.y1, f), Coord(w, l.x2, f), Coord(w, l.y2, f);
         w.U8(static_cast<uint8_t>(l.attrInt2));
         w.U8(static_cast<uint8_t>(l.attrInt1));
         w.U8(static_cast<uint8_t>(l.attrInt3));
         w.Zeros(3);
     }
+}
+
+// The record's angles are normalised in the record itself before they are
+// written.
+void TJwcIO::WriteArcRecords(ByteWriter& w, double f)
+{
     for (TAArc& a : arcs_) {
         a.start = NormalizeDegrees(a.start);
         a.end = NormalizeDegrees(a.end);
         a.rotation = NormalizeDegrees(a.rotation);
-        coord(a.cx), coord(a.cy), coord(a.r);
+        Coord(w, a.cx, f), Coord(w, a.cy, f), Coord(w, a.r, f);
         w.U16(ToU16(a.ratio * 10000));
         w.U32(ToU32(a.start * 65536));
         w.U32(ToU32(a.end * 65536));
@@ -797,29 +827,30 @@ bool TJwcIO::BuildFile(std::string& out)
         w.U8(static_cast<uint8_t>(a.attrInt3));
         w.Zeros(3);
     }
+}
+
+void TJwcIO::WriteTextRecords(ByteWriter& w, double f, const std::vector<uint32_t>& offsets) const
+{
     for (size_t i = 0; i < texts_.size(); ++i) {
         const TAText& t = texts_[i];
-        coord(t.x1), coord(t.y1), coord(t.x4), coord(t.y4);
+        Coord(w, t.x1, f), Coord(w, t.y1, f), Coord(w, t.x4, f), Coord(w, t.y4, f);
         w.U32((kPoolSegment << 16) | offsets[i]);
         w.U8(static_cast<uint8_t>(t.sizeClass));
         w.U8(static_cast<uint8_t>(t.layer));
         w.U8((t.flags & 0x20) ? 0x20 : 0);
         w.U8(0);
     }
-    w.Raw(pool);
-    w.U8(0);
+}
+
+void TJwcIO::WritePointRecords(ByteWriter& w, double f) const
+{
     for (const TAPoint& p : points_) {
-        coord(p.x), coord(p.y);
+        Coord(w, p.x, f), Coord(w, p.y, f);
         w.U8(static_cast<uint8_t>(p.attrInt2));
         w.U8(static_cast<uint8_t>(p.attrInt1));
         w.U8(1);
         w.U8(0);
     }
-    w.Raw(header_.layerNames.data(), header_.layerNames.size());
-    w.Raw(header_.groupNames.data(), header_.groupNames.size());
-    poolEnd_ = static_cast<int>(poolEnd);
-    out = std::move(w.Bytes());
-    return true;
 }
 
 int TJwcIO::WriteFile(const AnsiString& path)

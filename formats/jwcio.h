@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+class ByteWriter;
+
 // A record of two strings; JWC files carry none, the list is kept for the
 // header's count.
 struct TJwcExtra {
@@ -138,6 +140,11 @@ public:
 
 private:
     int ReadPath(const AnsiString& path, bool append);
+    // The record writers: each list in order, coordinates divided by f.
+    void WriteLineRecords(ByteWriter& w, double f) const;
+    void WriteArcRecords(ByteWriter& w, double f);
+    void WriteTextRecords(ByteWriter& w, double f, const std::vector<uint32_t>& offsets) const;
+    void WritePointRecords(ByteWriter& w, double f) const;
     int Read(std::string_view bytes, bool append);
 
     TJwcHeader header_;

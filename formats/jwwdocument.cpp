@@ -22,7 +22,10 @@ namespace {
 // out broken half-way leaves the caller's document untouched.
 class JwwDocumentBuilder : public JwwSink {
 public:
-    explicit JwwDocumentBuilder(const TDPalette& palette) : palette_(palette) {}
+    JwwDocumentBuilder(const TDPalette& palette, const JwwProgress& progress)
+        : palette_(palette), progress_(progress)
+    {
+    }
 
     TPageData doc;
     JWWHead head;
@@ -193,6 +196,12 @@ public:
         block_ = g;
     }
 
+    void Progress(size_t position, size_t size) override
+    {
+        if (progress_)
+            progress_(position, size);
+    }
+
     // The block definitions measured once all of them are there.
     void Finish()
     {
@@ -251,15 +260,17 @@ private:
     }
 
     const TDPalette& palette_;
+    const JwwProgress& progress_;
     double halfW_ = 0.0, halfH_ = 0.0;
     TGroup* block_ = nullptr;
 };
 
 }  // namespace
 
-bool LoadJwwBytes(TPageData& doc, std::string_view bytes, JWWHead* header)
+bool LoadJwwBytes(TPageData& doc, std::string_view bytes, JWWHead* header,
+                  const JwwProgress& progress)
 {
-    auto builder = std::make_unique<JwwDocumentBuilder>(*doc.Palette);
+    auto builder = std::make_unique<JwwDocumentBuilder>(*doc.Palette, progress);
     switch (ReadJww(bytes, *builder)) {
     case JwwResult::Ok:
         break;
@@ -282,7 +293,8 @@ bool LoadJwwBytes(TPageData& doc, std::string_view bytes, JWWHead* header)
     return true;
 }
 
-bool LoadJwwFile(TPageData& doc, const AnsiString& path, JWWHead* header)
+bool LoadJwwFile(TPageData& doc, const AnsiString& path, JWWHead* header,
+                 const JwwProgress& progress)
 {
     if (!FileExists(path))
         return false;
@@ -291,5 +303,5 @@ bool LoadJwwFile(TPageData& doc, const AnsiString& path, JWWHead* header)
         Beep();
         return false;
     }
-    return LoadJwwBytes(doc, bytes, header);
+    return LoadJwwBytes(doc, bytes, header, progress);
 }

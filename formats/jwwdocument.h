@@ -5,7 +5,13 @@
 #include "formats/jwwreader.h"
 #include "platform/ansistring.h"
 
+#include <cstddef>
+#include <functional>
 #include <string_view>
+
+// Told the position in the file and its size at the start of the objects and
+// before each object.
+using JwwProgress = std::function<void(size_t position, size_t size)>;
 
 class TPageData;
 
@@ -15,5 +21,7 @@ class TPageData;
 // or is broken (a warning beep); the document is then as it was. The header
 // as read goes to `header` when given: the document itself does not hold
 // the format's header record.
-bool LoadJwwFile(TPageData& doc, const AnsiString& path, JWWHead* header = nullptr);
-bool LoadJwwBytes(TPageData& doc, std::string_view bytes, JWWHead* header = nullptr);
+bool LoadJwwFile(TPageData& doc, const AnsiString& path, JWWHead* header = nullptr,
+                 const JwwProgress& progress = {});
+bool LoadJwwBytes(TPageData& doc, std::string_view bytes, JWWHead* header = nullptr,
+                  const JwwProgress& progress = {});

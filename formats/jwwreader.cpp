@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr size_t kMaxClassName = 255;
-
 class JwwReader {
 public:
     JwwReader(std::string_view bytes, JwwSink& sink) : in_(bytes), sink_(sink) {}
@@ -137,7 +135,7 @@ private:
         Store(48);
     }
 
-    JwwObjectHeader ObjectHeader()
+    JwwObjectHeader ReadJwwDataHeader()
     {
         JwwObjectHeader h;
         h.first = in_.U32();
@@ -154,34 +152,34 @@ private:
         return h;
     }
 
-    void ReadLine()
+    void ReadJwwLine()
     {
         JwwLine l;
-        l.h = ObjectHeader();
+        l.h = ReadJwwDataHeader();
         l.x1 = in_.F64(), l.y1 = in_.F64(), l.x2 = in_.F64(), l.y2 = in_.F64();
         sink_.Line(l, blockOpen_);
     }
-    void ReadArc()
+    void ReadJwwArc()
     {
         JwwArc a;
-        a.h = ObjectHeader();
+        a.h = ReadJwwDataHeader();
         a.cx = in_.F64(), a.cy = in_.F64(), a.r = in_.F64();
         a.start = in_.F64(), a.sweep = in_.F64(), a.tilt = in_.F64(), a.ratio = in_.F64();
         a.fullCircle = in_.U32();
         sink_.Arc(a, blockOpen_);
     }
-    void ReadPoint()
+    void ReadJwwPoint()
     {
         JwwPoint p;
-        p.h = ObjectHeader();
+        p.h = ReadJwwDataHeader();
         p.x = in_.F64(), p.y = in_.F64();
         p.spare = in_.U32();
         sink_.Point(p, blockOpen_);
     }
-    void ReadText()
+    void ReadJwwText()
     {
         JwwText t;
-        t.h = ObjectHeader();
+        t.h = ReadJwwDataHeader();
         t.x1 = in_.F64(), t.y1 = in_.F64(), t.x2 = in_.F64(), t.y2 = in_.F64();
         t.kind = in_.U32();
         t.width = in_.F64(), t.height = in_.F64(), t.spacing = in_.F64(), t.angle = in_.F64();
@@ -189,10 +187,10 @@ private:
         t.text = Text();
         sink_.Text(t, blockOpen_);
     }
-    void ReadSolid()
+    void ReadJwwSolid()
     {
         JwwSolid s;
-        s.h = ObjectHeader();
+        s.h = ReadJwwDataHeader();
         s.circle = s.h.lineType > 100;
         for (double& d : s.v)
             d = in_.F64();
@@ -202,10 +200,10 @@ private:
         }
         sink_.Solid(s, blockOpen_);
     }
-    void ReadBlockInsert()
+    void ReadJwwBlockInsert()
     {
         JwwBlockInsert b;
-        b.h = ObjectHeader();
+        b.h = ReadJwwDataHeader();
         b.x = in_.F64(), b.y = in_.F64();
         b.scaleX = in_.F64(), b.scaleY = in_.F64(), b.angle = in_.F64();
         b.blockNo = in_.U32();
@@ -213,23 +211,23 @@ private:
             inserts_[blockNo_].insert(b.blockNo);
         sink_.BlockInsert(b, blockOpen_);
     }
-    void ReadDimension()
+    void ReadJwwDimension()
     {
-        ObjectHeader();
-        ReadLine();
-        ReadText();
+        ReadJwwDataHeader();
+        ReadJwwLine();
+        ReadJwwText();
         if (V() == 420) {
             in_.U16();
-            ReadLine();
-            ReadLine();
+            ReadJwwLine();
+            ReadJwwLine();
             for (int i = 0; i < 4; ++i)
-                ReadPoint();
+                ReadJwwPoint();
         }
     }
-    void ReadBlockDefinition()
+    void ReadJwwBlockDefinition()
     {
         JwwBlockDefinition d;
-        d.h = ObjectHeader();
+        d.h = ReadJwwDataHeader();
         d.number = in_.U32();
         d.used = in_.U32();
         d.time = in_.U32();
@@ -251,11 +249,13 @@ private:
         blockSize_ = blockFilled_ = 0;
         // The list count says nothing the walk needs: it runs to a 0 tag or
         // the end of the file.
+        sink_.Progress(0, in_.Size());
         if (in_.U16() == 0xFFFF)
             in_.U32();
-        std::vector<std::pair<uint32_t, std::string>> classes;
+        TPageDataList classes;
         uint32_t index = 1;
         while (!in_.AtEnd()) {
+            sink_.Progress(in_.Position(), in_.Size());
             const uint16_t tag = in_.U16();
             if (tag == 0)
                 break;
@@ -263,8 +263,7 @@ private:
             if (tag == 0xFFFF) {
                 in_.U16();  // schema
                 const uint16_t n = in_.U16();
-                std::string name(in_.Bytes(n).substr(0, kMaxClassName));
-                classes.emplace_back(index, std::move(name));
+                classes.Add(index, in_.Bytes(n));
                 cls = index++;
             } else if (tag == 0x7FFF) {
                 const uint32_t wide = in_.U32();
@@ -276,34 +275,29 @@ private:
             } else {
                 continue;  // a reference to an object read before
             }
-            const std::string* name = nullptr;
-            for (const auto& c : classes)
-                if (c.first == cls) {
-                    name = &c.second;
-                    break;
-                }
+            const std::string* name = classes.Find(cls);
             if (!name || name->empty())
                 throw BrokenInput("unknown class index");
             if (blockOpen_ && blockFilled_ == blockSize_)
                 blockOpen_ = false;
             const bool counts = blockOpen_;
             if (*name == "CDataList") {
-                ReadBlockDefinition();
+                ReadJwwBlockDefinition();
             } else {
                 if (*name == "CDataSen")
-                    ReadLine();
+                    ReadJwwLine();
                 else if (*name == "CDataEnko")
-                    ReadArc();
+                    ReadJwwArc();
                 else if (*name == "CDataTen")
-                    ReadPoint();
+                    ReadJwwPoint();
                 else if (*name == "CDataMoji")
-                    ReadText();
+                    ReadJwwText();
                 else if (*name == "CDataSolid")
-                    ReadSolid();
+                    ReadJwwSolid();
                 else if (*name == "CDataBlock")
-                    ReadBlockInsert();
+                    ReadJwwBlockInsert();
                 else if (*name == "CDataSunpou")
-                    ReadDimension();
+                    ReadJwwDimension();
                 else
                     throw BrokenInput("unknown class");  // its fields have no known length
                 if (counts)
@@ -356,6 +350,19 @@ private:
 };
 
 }  // namespace
+
+void TPageDataList::Add(uint32_t index, std::string_view name)
+{
+    entries_.push_back({std::string(name.substr(0, kMaxName)), index});
+}
+
+const std::string* TPageDataList::Find(uint32_t index) const
+{
+    for (const TNoList& e : entries_)
+        if (e.index == index)
+            return &e.name;
+    return nullptr;
+}
 
 bool IsReadableJwwVersion(uint32_t version)
 {

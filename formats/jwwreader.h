@@ -139,6 +139,26 @@ public:
     virtual void Solid(const JwwSolid& solid, bool inBlock) = 0;
     virtual void BlockInsert(const JwwBlockInsert& insert, bool inBlock) = 0;
     virtual void BlockDefinition(const JwwBlockDefinition& definition) = 0;
+    // Where the reader is in the file of `size` bytes: 0 at the start of the
+    // object stream, then before each object.
+    virtual void Progress(size_t /*position*/, size_t /*size*/) {}
+};
+
+// The classes an object stream has announced, by their running index.
+struct TNoList {
+    std::string name;  // at most 255 bytes
+    uint32_t index = 0;
+};
+class TPageDataList {
+public:
+    static constexpr size_t kMaxName = 255;
+    // Appends an entry; the name is cut to 255 bytes.
+    void Add(uint32_t index, std::string_view name);
+    // The name of the first entry with that index; null when there is none.
+    const std::string* Find(uint32_t index) const;
+
+private:
+    std::vector<TNoList> entries_;
 };
 
 enum class JwwResult {

@@ -169,6 +169,23 @@ TEST_F(JwwDocumentTest, FiguresPlacedOnTheSheetAndInBlocks)
     EXPECT_EQ(Sjis(u8"縦"), text->text);
 }
 
+TEST_F(JwwDocumentTest, ProgressFollowsTheObjects)
+{
+    const std::string bytes = OneLineFile(420);
+    std::vector<size_t> positions;
+    TPageData doc;
+    ASSERT_TRUE(LoadJwwBytes(doc, bytes, nullptr, [&](size_t at, size_t size) {
+        EXPECT_EQ(bytes.size(), size);
+        positions.push_back(at);
+    }));
+    // The start, the one object (class announcement, 15 bytes of object
+    // header, four doubles), the end tag.
+    ASSERT_EQ(3u, positions.size());
+    EXPECT_EQ(0u, positions[0]);
+    EXPECT_EQ(bytes.size() - 2, positions[2]);
+    EXPECT_EQ(positions[2] - (6 + 8 + 15 + 32), positions[1]);
+}
+
 TEST_F(JwwDocumentTest, BrokenFileLeavesTheDocument)
 {
     JwwFixture f;

@@ -158,6 +158,18 @@ TEST(JwwStream, ClassTagsAndTheRunningIndex)
     EXPECT_EQ(3u, sink.texts[1].first.kind);
 }
 
+TEST(JwwStream, ClassTableCutsLongNames)
+{
+    TPageDataList table;
+    table.Add(1, std::string(300, 'C'));
+    table.Add(3, "CDataSen");
+    table.Add(3, "second");
+    ASSERT_NE(nullptr, table.Find(1));
+    EXPECT_EQ(255u, table.Find(1)->size());
+    EXPECT_EQ("CDataSen", *table.Find(3));
+    EXPECT_EQ(nullptr, table.Find(2));
+}
+
 TEST(JwwStream, ObjectHeadersByVersion)
 {
     for (uint32_t v : {300u, 420u}) {
