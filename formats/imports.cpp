@@ -135,9 +135,9 @@ void MakeJwcPage(TPageData& doc, TJwcIO& io, bool preview)
     TGPage& page = *doc.Page;
     double w, h;
     SetSheetFromPaperCode(page, static_cast<int>(io.Header().values[TJwcIO::kPaperCode]), w, h);
-    page.scale = preview ? io.Header().groupScalesF[0] : io.Header().values[TJwcIO::kScale];
+    page.scale = UsableScale(preview ? io.Header().groupScalesF[0] : io.Header().values[TJwcIO::kScale]);
     for (int i = 0; i < TPageData::kLayerSlots; ++i) {
-        const double scale = preview ? page.scale : io.GroupScale(i / 16);
+        const double scale = preview ? page.scale : UsableScale(io.GroupScale(i / 16));
         doc.CreateLayer(i, std::to_string(i), true, true, true, true, true, scale);
     }
 }

@@ -40,7 +40,7 @@ public:
         halfH_ = hgt / 2;
         page.writeLayer = static_cast<std::int32_t>(h.writeGroup);
         if (h.writeGroup < 16)
-            page.scale = h.groups[h.writeGroup].scale;
+            page.scale = UsableScale(h.groups[h.writeGroup].scale);
         for (int i = 0; i < 256; ++i)
             page.layerNames[i] = h.layerNames[static_cast<size_t>(i)];
         for (int i = 0; i < 16; ++i)
@@ -66,7 +66,7 @@ public:
                     page.writeLayer = i;
                 flags = JwwFlagsOfState(state, flags);
                 doc.CreateLayer(i, name, flags.show, flags.search, flags.edit, flags.print,
-                                flags.transparent, src.scale);
+                                flags.transparent, UsableScale(src.scale));
             }
         }
         for (int i = 0; i < 10; ++i)

@@ -36,6 +36,8 @@ protected:
         io.AddArc(1, 1, 1, 1, 3, 100, 100, 20, 30, 390, 1, 0);
         io.AddArc(1, 1, 1, 1, 3, 100, 100, 0, 0, 90, 1, 0);
         io.AddText("V", 2, true, TJwcIO::DefaultFont(), 1, 1, 3, nullptr, 5, 3, 0, 0.5, 5, 5, 20, 20);
+        io.Header().groupScalesF[1] = 50;
+        io.Header().groupScalesF[2] = 0;  // no usable scale
         const AnsiString path = Path("d.jwc");
         EXPECT_EQ(0, io.WriteFile(path));
         return path;
@@ -119,6 +121,8 @@ TEST_F(ImportsTest, OpenAndPreview)
     ASSERT_TRUE(LoadJwcFile(doc, path));
     EXPECT_EQ(256, doc.Page->GetCount());
     EXPECT_EQ("17", doc.Layers[17]->layerName);
+    EXPECT_DOUBLE_EQ(50.0, doc.Layers[17]->scale);
+    EXPECT_DOUBLE_EQ(1.0, doc.Layers[32]->scale);
     EXPECT_DOUBLE_EQ(420.0, doc.Page->width);
     EXPECT_DOUBLE_EQ(297.0, doc.Page->wy2);
     EXPECT_EQ(1, doc.Layers[0]->GetCount());

@@ -41,6 +41,7 @@ struct JwwFixture {
     uint32_t writeGroup = 0;
     uint32_t groupState[16] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
     uint32_t layerState[256] = {};
+    double groupScale[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     std::map<int, std::string> layerNames;
 
     std::string Header() const
@@ -49,7 +50,7 @@ struct JwwFixture {
         b.s = "JwwData.";
         b.U32(version).Text("memo\r\nline 2").U32(paper).U32(writeGroup);
         for (int g = 0; g < 16; ++g) {
-            b.U32(groupState[g]).U32(0).F64(g + 1).U32(0);
+            b.U32(groupState[g]).U32(0).F64(groupScale[g]).U32(0);
             for (int l = 0; l < 16; ++l)
                 b.U32(layerState[g * 16 + l]).U32(0);
         }

@@ -100,6 +100,8 @@ TEST_F(JwwDocumentTest, LayersFromTheHeader)
     f.groupState[5] = 2;
     f.layerState[5 * 16 + 0] = 9;  // not a state: the flags of the layer before
     f.writeGroup = 0;
+    f.groupScale[6] = 0;  // no usable scale: 1
+    f.groupScale[7] = -2;
     Stream s;
     s.Count(0).Tag(0);
     TPageData doc;
@@ -119,6 +121,8 @@ TEST_F(JwwDocumentTest, LayersFromTheHeader)
     EXPECT_EQ(0, shown->search + shown->edit + shown->print);
     EXPECT_EQ(3 * 16 + 7, doc.Page->writeLayer);
     EXPECT_DOUBLE_EQ(4.0, doc.Layers[3 * 16]->scale);
+    EXPECT_DOUBLE_EQ(1.0, doc.Layers[6 * 16]->scale);
+    EXPECT_DOUBLE_EQ(1.0, doc.Layers[7 * 16 + 15]->scale);
     EXPECT_EQ(1, doc.Layers[80]->show);  // all five set at a group's first layer
     EXPECT_EQ(1, doc.Layers[80]->search);
     // A4 sheet and its window; the page scale of write group 0.
