@@ -206,15 +206,22 @@ struct ReadRecords {
     std::vector<TAText> texts;
 };
 
+// The attributes lines and arcs share.
+template <typename Record>
+void SetStrokeAttributes(Record& r, int color, int lineType, int flag1, int flag2, int layer)
+{
+    r.attrInt1 = color;
+    r.attrInt2 = lineType;
+    r.attrInt3 = layer;
+    r.attrByte1 = static_cast<uint8_t>(flag2);
+    r.attrByte2 = static_cast<uint8_t>(flag1);
+}
+
 TALine MakeLineRecord(int color, int lineType, int flag1, int flag2, int layer, double x1,
                       double y1, double x2, double y2)
 {
     TALine l = MakeTALine(x1, y1, x2, y2);
-    l.attrInt1 = color;
-    l.attrInt2 = lineType;
-    l.attrInt3 = layer;
-    l.attrByte1 = static_cast<uint8_t>(flag2);
-    l.attrByte2 = static_cast<uint8_t>(flag1);
+    SetStrokeAttributes(l, color, lineType, flag1, flag2, layer);
     return l;
 }
 
@@ -239,11 +246,7 @@ bool MakeArcRecord(TAArc& a, int color, int lineType, int flag1, int flag2, int 
             end += 360.0;
     }
     a = MakeTAArc(cx, cy, r, start, end, ratio, tilt);
-    a.attrInt1 = color;
-    a.attrInt2 = lineType;
-    a.attrInt3 = layer;
-    a.attrByte1 = static_cast<uint8_t>(flag2);
-    a.attrByte2 = static_cast<uint8_t>(flag1);
+    SetStrokeAttributes(a, color, lineType, flag1, flag2, layer);
     return true;
 }
 
