@@ -173,7 +173,7 @@ void TVpFileIO::ReadShapes(const std::vector<std::vector<AnsiString>>& rows, Sta
         f->SetCharWidth(w), f->SetCharHeight(h), f->SetSpacing(sp), f->SetAngle(angle);
         f->SetText(r.Text(19));
         f->SetFontName(r.Text(20));
-        const int lineType = static_cast<int>(style);
+        const int lineType = TruncToInt(style);
         attributes(*f, lineType, nullptr, nullptr, 0.15);
         f->SetStyleCode(style);
         f->UpdateBounds(nullptr);

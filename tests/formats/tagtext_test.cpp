@@ -175,6 +175,16 @@ TEST_F(TagTextTest, RefusedTextsChangeNothing)
     EXPECT_EQ(-1, io.Read(Lines({"<LINE>", "0,0,1,1", "</LINE>"}), 0));
 }
 
+TEST_F(TagTextTest, HugeNumbersStayNumbers)
+{
+    // A style code far beyond the integers and an alpha beyond them too.
+    TStringList lines = Lines({"<TEXT>", "1,1,5,1,0,1,6e71,1,1,1,1,2,2,3,0.5,0,0,1,1,a,F", "</TEXT>",
+                               "<POLYGON>", "1,1,1,1,1,0,1,1,,,1,1,0,1e300,-1,0,0,0,0,0", "</POLYGON>"});
+    TVpFileIO io(&doc_, nullptr);
+    ASSERT_EQ(0, io.Read(lines, -1));
+    EXPECT_EQ(2, Layer(0)->GetCount());
+}
+
 TEST_F(TagTextTest, The257thLayerIsRefused)
 {
     for (int i = 0; i < 256; ++i)
