@@ -254,3 +254,29 @@ TAQuad MakeTAQuad(double x1, double y1, double x2, double y2, double x3, double 
                   double x4, double y4);
 
 void SwapDoubles(double& a, double& b);
+
+// A text placed on a drawing as the foreign drawing formats hold it: its box,
+// size class and sizes, string and font.
+struct TAText {
+    std::string name;
+    // Corners of the text box: 1 the start point (bottom left), 2 top left,
+    // 3 top right, 4 bottom right, the end of the base line.
+    double x1 = 0.0, y1 = 0.0;
+    double x2 = 0.0, y2 = 0.0;
+    double x3 = 0.0, y3 = 0.0;
+    double x4 = 0.0, y4 = 0.0;
+    int32_t colorNo = 0;
+    int32_t sizeClass = 0;
+    uint8_t spare[4] = {0, 0, 0, 0};
+    int32_t textKind = 0;
+    double charWidth = 0.0;    // mm
+    double charHeight = 0.0;   // mm
+    double spacing = 0.0;      // mm
+    int32_t angle = 0;         // whole degrees
+    int32_t layer = 0;
+    uint8_t flag2 = 0;
+    uint8_t flag1 = 0;
+    std::string text;
+    std::string fontName;
+    uint8_t flags = 0;         // 0x20: vertical writing
+};

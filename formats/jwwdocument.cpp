@@ -1,0 +1,307 @@
+#include "formats/jwwdocument.h"
+
+#include "document/pagedata.h"
+#include "figures/block.h"
+#include "figures/enko.h"
+#include "figures/layers.h"
+#include "figures/moji.h"
+#include "figures/polygon.h"
+#include "figures/sen.h"
+#include "figures/ten.h"
+#include "formats/sheet.h"
+#include "platform/beep.h"
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "platform/prompter.h"
+
+#include <memory>
+
+namespace {
+
+// Builds the drawing into a document of its own, so that a file that turns
+// out broken half-way leaves the caller's document untouched.
+class JwwDocumentBuilder : public JwwSink {
+public:
+    JwwDocumentBuilder(const TDPalette& palette, const JwwProgress& progress)
+        : palette_(palette), progress_(progress)
+    {
+    }
+
+    TPageData doc;
+    JWWHead head;
+
+    void Header(const JWWHead& h) override
+    {
+        head = h;
+        TGPage& page = *doc.Page;
+        double w, hgt;
+        SetSheetFromPaperCode(page, static_cast<int>(h.paperSize), w, hgt);
+        halfW_ = w / 2;
+        halfH_ = hgt / 2;
+        page.writeLayer = static_cast<std::int32_t>(h.writeGroup);
+        if (h.writeGroup < 16)
+            page.scale = UsableScale(h.groups[h.writeGroup].scale);
+        for (int i = 0; i < 256; ++i)
+            page.layerNames[i] = h.layerNames[static_cast<size_t>(i)];
+        for (int i = 0; i < 16; ++i)
+            page.groupNames[i] = h.groupNames[static_cast<size_t>(i)];
+        for (int g = 0; g < 16; ++g) {
+            const JwwLayerGroup& src = h.groups[static_cast<size_t>(g)];
+            TJwwLayerGroup& dst = page.layerGroups[g];
+            dst.state = static_cast<std::int32_t>(src.state);
+            dst.writeLayer = static_cast<std::int32_t>(src.second);
+            dst.scale = src.scale;
+            dst.protect = static_cast<std::int32_t>(src.fourth);
+            JwwLayerFlags flags;
+            for (int l = 0; l < 16; ++l) {
+                const JwwLayerState& ls = src.layers[static_cast<size_t>(l)];
+                dst.layers[l].state = static_cast<std::int32_t>(ls.state);
+                dst.layers[l].protect = static_cast<std::int32_t>(ls.second);
+                const int i = g * 16 + l;
+                AnsiString name = h.layerNames[static_cast<size_t>(i)];
+                if (name.empty())
+                    name = Sjis(u8"レイヤ-") + std::to_string(i);
+                const int state = JwwEffectiveLayerState(src.state, ls.state);
+                if (src.state == 3 && ls.state == 3)
+                    page.writeLayer = i;
+                flags = JwwFlagsOfState(state, flags);
+                doc.CreateLayer(i, name, flags.show, flags.search, flags.edit, flags.print,
+                                flags.transparent, UsableScale(src.scale));
+            }
+        }
+        for (int i = 0; i < 10; ++i)
+            page.jww.fs[i] = h.parallelDistances[static_cast<size_t>(i)];
+        page.jww.ln = h.lastSizes[0];
+        page.jww.bx = h.lastSizes[1];
+        page.jww.by = h.lastSizes[2];
+        page.jww.cr = h.lastSizes[3];
+        page.jww.mwc = h.textWidth;
+        page.jww.mhc = h.textHeight;
+        page.jww.msc = h.textSpacing;
+        for (int k = 1; k <= 10; ++k) {
+            const JwwTextKind& t = h.textKinds[static_cast<size_t>(k - 1)];
+            TFontAttributes font;
+            font.CharWidth = t.width;
+            font.CharHeight = t.height;
+            font.Spacing = t.spacing;
+            font.ColorIndex = static_cast<int>(t.colorNo);
+            page.fonts[k] = font;
+        }
+    }
+
+    void Line(const JwwLine& l, bool inBlock) override
+    {
+        if ((l.x1 - l.x2) * (l.x1 - l.x2) + (l.y1 - l.y2) * (l.y1 - l.y2) < 0.0001)
+            return;
+        auto* f = new TSen(X(l.x1, inBlock), Y(l.y1, inBlock), X(l.x2, inBlock), Y(l.y2, inBlock));
+        Place(f, l.h, inBlock);
+    }
+
+    void Arc(const JwwArc& a, bool inBlock) override
+    {
+        auto* f = new TEnko();
+        f->SetRadius(a.r);
+        f->SetStartAngle(a.start);
+        f->SetArcAngle(a.sweep);
+        f->SetTiltAngle(a.tilt);
+        f->SetRatio(a.ratio);
+        f->SetFullCircle(static_cast<std::int32_t>(a.fullCircle));
+        f->SetX(X(a.cx, inBlock));
+        f->SetY(Y(a.cy, inBlock));
+        Place(f, a.h, inBlock);
+    }
+
+    void Point(const JwwPoint& p, bool inBlock) override
+    {
+        auto* f = new TTen();
+        f->SetX(X(p.x, inBlock));
+        f->SetY(Y(p.y, inBlock));
+        f->SetUserInt(static_cast<int>(p.spare));
+        Place(f, p.h, inBlock);
+    }
+
+    void Text(const JwwText& t, bool inBlock) override
+    {
+        auto* f = new TMoji();
+        f->SetStyleCode(static_cast<double>(t.kind));
+        f->SetCharWidth(t.width);
+        f->SetCharHeight(t.height);
+        f->SetSpacing(t.spacing);
+        f->SetAngle(t.angle);
+        f->SetFontName((t.h.flags & 0x20) ? "@" + t.font : t.font);
+        f->SetX1(X(t.x1, inBlock));
+        f->SetY1(Y(t.y1, inBlock));
+        f->SetX2(X(t.x2, inBlock));
+        f->SetY2(Y(t.y2, inBlock));
+        f->SetText(t.text);
+        Place(f, t.h, inBlock);
+    }
+
+    void Solid(const JwwSolid& s, bool inBlock) override
+    {
+        if (!s.circle) {
+            auto* f = new TPolygon();
+            for (int i = 0; i < 4; ++i)
+                f->AddVertex(X(s.v[size_t(2 * i)], inBlock), Y(s.v[size_t(2 * i + 1)], inBlock));
+            const TZukei scratch = Scratch(s.h);
+            f->CopyAttributes(&scratch);
+            const int color = s.hasColor ? static_cast<int>(s.color) : PenColor(s.h.penNo);
+            f->SetPenColor(color);
+            f->SetBrushColor(color);
+            Add(f, s.h, inBlock);
+            return;
+        }
+        auto* f = new TEnko();
+        f->SetRadius(s.v[2]);
+        f->SetRatio(s.v[3]);
+        f->SetTiltAngle(s.v[4]);
+        f->SetStartAngle(s.v[5]);
+        f->SetArcAngle(s.v[6]);
+        f->SetFullCircle(s.v[7] == 100 ? 1 : 0);
+        f->SetX(X(s.v[0], inBlock));
+        f->SetY(Y(s.v[1], inBlock));
+        TZukei scratch = Scratch(s.h);
+        const int fill = s.hasColor ? static_cast<int>(s.color) : 0;
+        scratch.SetPenColor(fill);
+        scratch.SetBrushColor(fill);
+        f->CopyAttributes(&scratch);
+        f->SetPenColor(PenColor(s.h.penNo));
+        Add(f, s.h, inBlock);
+    }
+
+    void BlockInsert(const JwwBlockInsert& b, bool inBlock) override
+    {
+        auto* f = new TBlock();
+        f->SetDx(X(b.x, inBlock));
+        f->SetDy(Y(b.y, inBlock));
+        f->SetScaleX(b.scaleX);
+        f->SetScaleY(b.scaleY);
+        f->SetAngle(b.angle);
+        f->SetBlockNo(static_cast<int>(b.blockNo));
+        Place(f, b.h, inBlock);
+    }
+
+    void BlockDefinition(const JwwBlockDefinition& d) override
+    {
+        auto* g = new TGroup();
+        g->SetNo(static_cast<int>(d.number));
+        g->SetUse(static_cast<int>(d.used));
+        g->SetTime(static_cast<int>(d.time));
+        g->SetRefName(d.name);
+        g->SetName(d.name);
+        g->SetPendingCount(d.count > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(d.count));
+        const TZukei scratch = Scratch(d.h);
+        g->CopyAttributes(&scratch);
+        doc.Reference->AddChild(g);
+        block_ = g;
+    }
+
+    void Progress(size_t position, size_t size) override
+    {
+        if (progress_)
+            progress_(position, size);
+    }
+
+    // The block definitions measured once all of them are there.
+    void Finish()
+    {
+        TGroup* defs = doc.Reference.get();
+        for (int i = 0; i < defs->GetCount(); ++i) {
+            TZukei* def = defs->GetChild(i);
+            def->SelectAllVertices(true);
+            def->UpdateBounds(defs);
+        }
+        defs->UpdateBounds(defs);
+        for (int i = 0; i < TPageData::kLayerSlots; ++i)
+            if (doc.Layers[static_cast<size_t>(i)])
+                doc.Layers[static_cast<size_t>(i)]->UpdateBounds(defs);
+    }
+
+private:
+    double X(double x, bool inBlock) const { return inBlock ? x : x + halfW_; }
+    double Y(double y, bool inBlock) const { return inBlock ? y : y + halfH_; }
+
+    int PenColor(uint16_t penNo) const { return static_cast<int>(palette_.GetColor(penNo % 10)); }
+
+    static TZukei Scratch(const JwwObjectHeader& h)
+    {
+        TZukei z;
+        z.SetLineType(h.lineType);
+        z.SetJwwPenNo(static_cast<std::int16_t>(h.penNo));
+        z.SetPenWidth(h.penWidth);
+        z.SetJwwLayerNo(static_cast<std::int16_t>(h.layer));
+        z.SetJwwLayerGroupNo(static_cast<std::int16_t>(h.group));
+        z.SetJwwFlags(static_cast<std::int16_t>(h.flags));
+        return z;
+    }
+
+    // Attributes, the pen colour of the pen number, then into its container.
+    void Place(TZukei* f, const JwwObjectHeader& h, bool inBlock)
+    {
+        const TZukei scratch = Scratch(h);
+        f->CopyAttributes(&scratch);
+        f->SetPenColor(PenColor(h.penNo));
+        Add(f, h, inBlock);
+    }
+
+    void Add(TZukei* f, const JwwObjectHeader& h, bool inBlock)
+    {
+        f->UpdateBounds(nullptr);
+        if (inBlock && block_) {
+            block_->AddChild(f);
+            return;
+        }
+        TGLayar* layer = doc.Layers[(size_t(h.group) * 16 + h.layer) % 256];
+        if (!layer) {  // no header came before: cannot happen with the reader
+            delete f;
+            return;
+        }
+        layer->AddChild(f);
+    }
+
+    const TDPalette& palette_;
+    const JwwProgress& progress_;
+    double halfW_ = 0.0, halfH_ = 0.0;
+    TGroup* block_ = nullptr;
+};
+
+}  // namespace
+
+bool LoadJwwBytes(TPageData& doc, std::string_view bytes, JWWHead* header,
+                  const JwwProgress& progress)
+{
+    auto builder = std::make_unique<JwwDocumentBuilder>(*doc.Palette, progress);
+    switch (ReadJww(bytes, *builder)) {
+    case JwwResult::Ok:
+        break;
+    case JwwResult::NotJww:
+    case JwwResult::WrongVersion:
+        ShowMessage(Sjis(u8"バージョンが違い読み込めません"));
+        return false;
+    case JwwResult::Broken:
+        Beep();
+        return false;
+    }
+    builder->Finish();
+    TPageData& built = builder->doc;
+    doc.DeselectAll();
+    std::swap(doc.Page, built.Page);
+    std::swap(doc.Reference, built.Reference);
+    std::swap(doc.Layers, built.Layers);
+    if (header)
+        *header = std::move(builder->head);
+    return true;
+}
+
+bool LoadJwwFile(TPageData& doc, const AnsiString& path, JWWHead* header,
+                 const JwwProgress& progress)
+{
+    if (!FileExists(path))
+        return false;
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes)) {
+        Beep();
+        return false;
+    }
+    return LoadJwwBytes(doc, bytes, header, progress);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Reading a Jw_cad JWW drawing into a document: sheet, scale, the 256 named
+// layers of the file, block definitions and figures.
+
+#include "formats/jwwreader.h"
+#include "platform/ansistring.h"
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
+// Told the position in the file and its size at the start of the objects and
+// before each object.
+using JwwProgress = std::function<void(size_t position, size_t size)>;
+
+class TPageData;
+
+// Reads the file into the document, which the caller has emptied. False
+// when the file is missing (nothing said), cannot be read (a warning beep),
+// is no JWW drawing of a version read here ("バージョンが違い読み込めません")
+// or is broken (a warning beep); the document is then as it was. The header
+// as read goes to `header` when given: the document itself does not hold
+// the format's header record.
+bool LoadJwwFile(TPageData& doc, const AnsiString& path, JWWHead* header = nullptr,
+                 const JwwProgress& progress = {});
+bool LoadJwwBytes(TPageData& doc, std::string_view bytes, JWWHead* header = nullptr,
+                  const JwwProgress& progress = {});
