@@ -147,6 +147,21 @@ TEST(OptionFrameTest, TypedTextIsEvaluatedStoredAndGivesTheMouseBack)
     }
 }
 
+TEST(OptionFrameTest, EveryNumericBoxEvaluatesStoresAndNotifies)
+{
+    Bar b;
+    ASSERT_GE(b.frame->Boxes().size(), 35u);
+    for (TListEdit_F* box : b.frame->Boxes()) {
+        if (box->objectName() == "SunpouTextAttrComboBox")
+            continue;
+        SCOPED_TRACE(Utf8(box->objectName()));
+        const int before = b.Restores();
+        box->setText("2+3");
+        EXPECT_EQ(b.frame->BoxValue(box), 5);
+        EXPECT_EQ(b.Restores(), before + 1);
+    }
+}
+
 TEST(OptionFrameTest, BoundBoxPassesItsCheckIntoItsField)
 {
     Bar b;

@@ -47,13 +47,15 @@ TEST(OptionListsTest, FirstRunWritesElevenKeysWithBuiltInEntries)
 TEST(OptionListsTest, StoredListReplacesBuiltIns)
 {
     IniFolder f;
-    f.Write("[OptionList]\nlistEditRotate=12.5,0,15\nlistBoxEdgeR=\n");
+    f.Write("[OptionList]\nlistEditRotate=12.5,0,15\nlistBoxEdgeR=\nlistTexWidth=1 2,\"3 4\"\n");
     TOptionValueLists lists;
     lists.InitValueLists(f.Path());
     EXPECT_EQ(Entries(lists.listEditRotate), (std::vector<std::string>{"12.5", "0", "15"}));
     // An empty value keeps the built-in entries.
     EXPECT_EQ(lists.listBoxEdgeR.Count(), 8);
     EXPECT_EQ(lists.listEditScaleX.Count(), 10);
+    // Blanks outside quotes separate entries as commas do.
+    EXPECT_EQ(Entries(lists.listTexWidth), (std::vector<std::string>{"1", "2", "3 4"}));
 }
 
 TEST(OptionListsTest, AllSavedListsSurviveWriteAndReadQuotedEntriesIncluded)
