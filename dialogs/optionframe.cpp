@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -70,6 +71,7 @@ TOptionFrame::TOptionFrame(QWidget* parent, TOptionFrameHost host, AnsiString in
     ComboBox1->setObjectName("ComboBox1");
     ComboBox1->setMaxVisibleItems(15);
     ComboBox1->setVisible(false);
+    comboAlive_ = ComboBox1;
 
     EditPanel = AddStrip("EditPanel", "座標", kStripHeight, false);
     ZukeiPanel = AddStrip("ZukeiPanel", "図形", kStripHeight, false);
@@ -168,10 +170,14 @@ TOptionFrame::~TOptionFrame()
     // The boxes go with their strips; the list must not call into them. The
     // text strip may live on in the text-input dialog: its boxes must not
     // call into the bar.
-    ComboBox1->OnClick = nullptr;
-    ComboBox1->OnCloseUp = nullptr;
-    for (TListEdit_F* box : boxes_)
+    if (comboAlive_) {
+        ComboBox1->OnClick = nullptr;
+        ComboBox1->OnCloseUp = nullptr;
+    }
+    for (TListEdit_F* box : boxes_) {
+        disconnect(box, nullptr, this, nullptr);
         box->OnButtonClick = nullptr;
+    }
 }
 
 QFrame* TOptionFrame::AddStrip(const char* name, const char* title, int height, bool visible)
@@ -228,6 +234,11 @@ TListEdit_F* TOptionFrame::AddBox(QFrame* strip, const char* name, TStringList* 
     b.kind = kind;
     box->OnButtonClick = [this, box] { DropDown(box); };
     connect(box, &QLineEdit::textChanged, this, [this, box] { BoxChanged(box); });
+    // A strip housed in another window may go before the bar.
+    connect(box, &QObject::destroyed, this, [this, box] {
+        std::erase(boxes_, box);
+        bindings_.erase(box);
+    });
     if (strip != EditPanel)
         InstallReturnKey(box);
     return box;

@@ -16,6 +16,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 
 #include <functional>
 #include <map>
@@ -188,4 +189,7 @@ private:
     std::vector<TListEdit_F*> boxes_;
     std::map<const TListEdit_F*, Binding> bindings_;
     QFrame* current_ = nullptr;
+    // The shared list moves into the strip of the box that opened it last,
+    // which may be the text strip housed in another window.
+    QPointer<TDropDownList> comboAlive_;
 };

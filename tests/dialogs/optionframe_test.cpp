@@ -363,3 +363,28 @@ TEST(OptionFrameTest, CaptionLabelResetsNotifiesAndLightsUp)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OptionFrameTest, TextStripHousedInAnotherWindow)
+{
+    Bar b;
+    TOptionFrame& f = *b.frame;
+    auto dialog = std::make_unique<QWidget>();
+    f.TextPanel->setParent(dialog.get());
+    f.TextPanel->move(0, 0);
+    f.ShowStrip(f.TextPanel);
+    EXPECT_EQ(f.TextPanel->parentWidget(), dialog.get());
+    EXPECT_TRUE(f.IsCurrent(f.TextPanel));
+
+    TListEdit_F* box = b.Box("TextWEdit");
+    QTest::mouseClick(box->Button(), Qt::LeftButton);
+    EXPECT_EQ(f.ComboBox1->count(), 11);
+    f.ComboBox1->hidePopup();
+    // The dialog goes first, taking the strip and the list it borrowed.
+    dialog.reset();
+    EXPECT_EQ(f.Box("TextWEdit"), nullptr);
+    b.frame.reset();
+}
+
+}  // namespace
