@@ -1,0 +1,100 @@
+#pragma once
+// TListEdit_F: a one-line edit with a small arrow button at its right end.
+// Pressing the button lets the owner fill a drop-down list and then opens
+// that list exactly over the edit; picking an entry writes it into the edit.
+// One hidden drop-down list serves any number of boxes: each box borrows it
+// while it is open, and the last box that attached it receives its events.
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPointer>
+
+#include <functional>
+
+class QToolButton;
+
+// The shared drop-down list. Its two events are single slots, as the boxes
+// take them over one after another: the last box that attached the list
+// receives them.
+class TDropDownList : public QComboBox {
+    Q_OBJECT
+public:
+    explicit TDropDownList(QWidget* parent = nullptr);
+
+    // The list was closed, with or without a pick.
+    std::function<void()> OnCloseUp;
+    // An entry was picked; the argument is the list itself.
+    std::function<void(QObject* sender)> OnClick;
+    // The box whose handlers the two events are.
+    const QObject* Receiver = nullptr;
+
+    void hidePopup() override;
+};
+
+class TListEdit_F : public QLineEdit {
+    Q_OBJECT
+public:
+    static constexpr int kDefaultButtonWidth = 18;
+
+    explicit TListEdit_F(QWidget* parent = nullptr);
+    ~TListEdit_F() override;
+
+    // Fired when the button is pressed, before the list opens: the owner
+    // attaches a list (SetCombo), fills it and chooses its style.
+    std::function<void()> OnButtonClick;
+    // Fired after a picked entry was written into the box.
+    std::function<void()> OnClick;
+
+    TDropDownList* ComboBox() const { return combo_; }
+    // Attaches the list and takes over its events; none is ignored.
+    virtual void SetCombo(TDropDownList* list);
+
+    int ButtonWidth() const { return buttonWidth_; }
+    virtual void SetButtonWidth(int width);
+
+    // The index of the entry last chosen in the drop-down, -1 at first.
+    int ItemIndex() const { return itemIndex_; }
+    void SetItemIndex(int index) { itemIndex_ = index; }
+
+    virtual void SetGlyph(const QPixmap& glyph);
+    virtual QPixmap GetGlyph() const;
+    virtual void SetNumGlyphs(int count);
+    virtual int GetNumGlyphs() const;
+    virtual void SetCaption(const QString& caption);
+    virtual QString GetCaption() const;
+
+    // Pressing the button.
+    virtual void ButtonClick();
+    // An entry of the attached list was picked; sender is the list when the
+    // list called, null when called directly.
+    virtual void ListClick(QObject* sender);
+    // The list was closed: the chosen index is kept and the list put out of
+    // sight.
+    virtual void ListCloseUp();
+
+    QToolButton* Button() const { return button_; }
+    QSize sizeHint() const override;
+
+    // Where the list waits out of sight between uses.
+    static constexpr int kParkedPosition = -10000;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void PlaceButton();
+    void SetEditRect();
+    void ShowGlyph();
+    void Detach();
+
+    QToolButton* button_;
+    QPointer<TDropDownList> combo_;
+    int buttonWidth_ = kDefaultButtonWidth;
+    int itemIndex_ = -1;
+    QPixmap glyph_;
+    int numGlyphs_ = 1;
+};
+
+// The arrow drawn on every box's button.
+QPixmap DropDownArrowGlyph();

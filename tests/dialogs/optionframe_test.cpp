@@ -1,0 +1,390 @@
+#include "dialogs/optionframe.h"
+
+#include "dialogs/listedit.h"
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "platform/inifile.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QLayout>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A bar in a 25-pixel host strip, with a host that records what the bar asks
+// of the main window.
+struct Bar {
+    QTemporaryDir dir;
+    QWidget host;
+    std::vector<std::string> calls;
+    std::unique_ptr<TOptionFrame> frame;
+
+    explicit Bar(const std::string& ini = "")
+    {
+        if (!ini.empty()) {
+            EXPECT_TRUE(SafeSaveFile(IniPath(), Utf8ToCp932(ini)));
+        }
+        host.resize(443, TOptionFrame::kStripHeight);
+        TOptionFrameHost h;
+        h.restoreCanvasInput = [this] { calls.push_back("restore"); };
+        h.applyTransformToSelection = [this] { calls.push_back("transform"); };
+        h.updatePrintFrame = [this] { calls.push_back("print frame"); };
+        frame = std::make_unique<TOptionFrame>(&host, h, IniPath());
+        host.show();
+    }
+    AnsiString IniPath() const { return FromFileSystemPath(dir.path().toStdString()) + "/kuvo.ini"; }
+    TListEdit_F* Box(const char* name)
+    {
+        TListEdit_F* box = frame->Box(name);
+        EXPECT_NE(box, nullptr) << name;
+        return box;
+    }
+    int Restores() const { return static_cast<int>(std::count(calls.begin(), calls.end(), "restore")); }
+};
+
+std::string Utf8(const QString& s) { return s.toStdString(); }
+
+TEST(OptionFrameTest, StripsComeUpAsDesigned)
+{
+    Bar b;
+    TOptionFrame& f = *b.frame;
+    struct Row {
+        QFrame* strip;
+        const char* title;
+        int height;
+    };
+    const Row rows[] = {
+        {f.EditPanel, "座標", 25},       {f.ZukeiPanel, "図形", 25},     {f.GraphEditPanel, "グラフ", 25},
+        {f.LinePanel1, "線分", 25},      {f.LinePanel2, "ｵﾌｾｯﾄ", 25},    {f.LinePanel3, "中心線", 25},
+        {f.TrimPanel, "Ｖトリム", 25},   {f.LineEditPanel, "線編集", 25}, {f.CirclePanel, "円弧", 25},
+        {f.TextPanel, "文字", 50},       {f.TextEditPanel, "文字", 50},  {f.SunpouPanel, "寸法", 25},
+        {f.PolygonPanel, "ポリ属性", 25}, {f.PolygonLinePanel, "ポリ線", 25}, {f.PolyOffsetPanel, "ポリゴン", 25},
+        {f.BoxPanel, "矩形", 25},        {f.PrintPanel, "印刷", 25},
+    };
+    ASSERT_EQ(f.Strips().size(), std::size(rows));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(Utf8(r.strip->objectName()));
+        EXPECT_EQ(Utf8(f.Title(r.strip)->text()), r.title);
+        EXPECT_EQ(f.Title(r.strip)->width(), 51);
+        EXPECT_EQ(f.Title(r.strip)->palette().color(QPalette::WindowText), QColor(Qt::white));
+        EXPECT_EQ(r.strip->height(), r.height);
+        EXPECT_EQ(r.strip->isVisible(), r.strip == f.TextPanel);
+    }
+    EXPECT_EQ(f.CurrentStrip(), f.EditPanel);
+    EXPECT_EQ(f.NorisiroWidth, 5.0);
+    EXPECT_EQ(f.NorisiroStyle, 2);
+    EXPECT_EQ(f.YanetomeLength, 2000.0);
+    ASSERT_NE(f.GraphButtons, nullptr);
+    EXPECT_EQ(f.GraphButtons->ButtonCount(), 0);
+    EXPECT_FALSE(f.ComboBox1->isVisible());
+    EXPECT_EQ(f.ComboBox1->maxVisibleItems(), 15);
+    EXPECT_EQ(Utf8(f.ToReturnButton->text()), ">>");
+    EXPECT_FALSE(f.ToReturnButton->isEnabled());
+}
+
+TEST(OptionFrameTest, BringingUpAStripPutsItFirstAndHidesNone)
+{
+    Bar b;
+    TOptionFrame& f = *b.frame;
+    f.ShowStrip(f.LinePanel1);
+    f.ShowStrip(f.CirclePanel);
+    f.layout()->activate();
+    EXPECT_TRUE(f.LinePanel1->isVisible());
+    EXPECT_TRUE(f.CirclePanel->isVisible());
+    EXPECT_TRUE(f.IsCurrent(f.CirclePanel));
+    EXPECT_EQ(f.CirclePanel->y(), 0);
+    EXPECT_GE(f.LinePanel1->y(), TOptionFrame::kStripHeight);
+    EXPECT_TRUE(b.calls.empty());
+}
+
+TEST(OptionFrameTest, ResetPanelsEnablesStripsAndResetsReturnButton)
+{
+    Bar b;
+    TOptionFrame& f = *b.frame;
+    f.ShowStrip(f.BoxPanel);
+    f.LinePanel1->setEnabled(false);
+    QTest::mouseClick(f.ToPolygonAttrButton, Qt::LeftButton);
+    ASSERT_TRUE(f.IsCurrent(f.PolygonPanel));
+    EXPECT_EQ(Utf8(f.ToReturnButton->text()), ">> 矩形");
+    f.ResetPanels();
+    EXPECT_TRUE(f.LinePanel1->isEnabled());
+    EXPECT_EQ(Utf8(f.ToReturnButton->text()), ">>     ");
+    EXPECT_FALSE(f.ToReturnButton->isEnabled());
+    // A tool bringing the attribute strip up again does not revive it.
+    f.ShowStrip(f.PolygonPanel);
+    EXPECT_FALSE(f.ToReturnButton->isEnabled());
+}
+
+TEST(OptionFrameTest, TypedTextIsEvaluatedStoredAndGivesTheMouseBack)
+{
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {{"1+2", 3}, {"4.5", 4.5}, {"abc", 0}, {"", 0}, {"10*3", 30}};
+    Bar b;
+    TListEdit_F* box = b.Box("LineLengthComboBox");
+    box->setText("9");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        const int before = b.Restores();
+        QTest::keyClicks(box, c.text);
+        EXPECT_EQ(b.frame->BoxValue(box), c.value);
+        EXPECT_GE(b.Restores(), before + (c.text[0] ? 1 : 0));
+    }
+}
+
+TEST(OptionFrameTest, EveryNumericBoxEvaluatesStoresAndNotifies)
+{
+    Bar b;
+    ASSERT_GE(b.frame->Boxes().size(), 35u);
+    for (TListEdit_F* box : b.frame->Boxes()) {
+        if (box->objectName() == "SunpouTextAttrComboBox")
+            continue;
+        SCOPED_TRACE(Utf8(box->objectName()));
+        const int before = b.Restores();
+        box->setText("2+3");
+        EXPECT_EQ(b.frame->BoxValue(box), 5);
+        EXPECT_EQ(b.Restores(), before + 1);
+    }
+}
+
+TEST(OptionFrameTest, BoundBoxPassesItsCheckIntoItsField)
+{
+    Bar b;
+    double radius = -1;
+    TListEdit_F* box = b.Box("ArcRComboBox");
+    b.frame->BindNumberBox(box, &radius, [](double v) { return v > 0 ? v : 0; });
+    box->setText("2*5");
+    EXPECT_EQ(radius, 10);
+    box->setText("0-3");
+    EXPECT_EQ(radius, 0);
+    EXPECT_EQ(b.Restores(), 2);
+
+    AnsiString format;
+    TListEdit_F* text = b.Box("SunpouTextAttrComboBox");
+    b.frame->BindTextBox(text, &format);
+    text->setText("#,##0.0");
+    EXPECT_EQ(format, "#,##0.0");
+}
+
+TEST(OptionFrameTest, NonLatinTextArrivesThroughTheInputMethod)
+{
+    Bar b;
+    TListEdit_F* box = b.Box("TexWidthComboBox");
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("１００"));
+    QApplication::sendEvent(box, &commit);
+    EXPECT_EQ(Utf8(box->text()), "１００");
+    EXPECT_EQ(b.Restores(), 1);
+}
+
+TEST(OptionFrameTest, SettersWriteShortestOrThreeDecimals)
+{
+    Bar b;
+    TListEdit_F* box = b.Box("TextHEdit");
+    b.frame->SetBoxValue(box, 4.5);
+    EXPECT_EQ(Utf8(box->text()), "4.5");
+    b.frame->SetBoxValue(box, 3);
+    EXPECT_EQ(Utf8(box->text()), "3");
+    b.frame->SetBoxValue(box, 2, true);
+    EXPECT_EQ(Utf8(box->text()), "2.000");
+    EXPECT_EQ(b.frame->BoxValue(box), 2);
+    const int before = b.Restores();
+    b.frame->SetBoxValue(box, 2, true);  // the same text runs nothing
+    EXPECT_EQ(b.Restores(), before);
+}
+
+TEST(OptionFrameTest, DropDownOffersTheBoxListAndPickStores)
+{
+    Bar b("[OptionList]\nlistEditRotate=12.5,0,15\n");
+    TOptionFrame& f = *b.frame;
+    TListEdit_F* box = b.Box("BoxAngleComboBox");
+    QTest::mouseClick(box->Button(), Qt::LeftButton);
+    EXPECT_EQ(b.calls.front(), "restore");
+    ASSERT_EQ(f.ComboBox1->count(), 3);
+    EXPECT_EQ(Utf8(f.ComboBox1->itemText(0)), "12.5");
+    EXPECT_TRUE(f.ComboBox1->isEditable());
+    f.ComboBox1->setCurrentIndex(0);
+    emit f.ComboBox1->activated(0);
+    EXPECT_EQ(Utf8(box->text()), "12.5");
+    EXPECT_EQ(f.BoxValue(box), 12.5);
+
+    TListEdit_F* position = b.Box("BoxPositionComboBox");
+    QTest::mouseClick(position->Button(), Qt::LeftButton);
+    EXPECT_FALSE(f.ComboBox1->isEditable());
+    EXPECT_EQ(f.ComboBox1->count(), 9);
+    EXPECT_EQ(Utf8(f.ComboBox1->itemText(8)), "中・中");
+    f.ComboBox1->hidePopup();
+}
+
+TEST(OptionFrameTest, ListsAreSavedWhenTheBarGoes)
+{
+    Bar b;
+    b.frame->Lists.listEditRotate.Add("22.5");
+    b.frame.reset();
+    const AnsiString saved = TMemIniFile(b.IniPath()).ReadString("OptionList", "listEditRotate", "");
+    EXPECT_EQ(saved.substr(saved.size() - 5), ",22.5");
+}
+
+TEST(OptionFrameTest, EnterAppliesTheCurrentStripsValues)
+{
+    struct Case {
+        const char* strip;
+        const char* box;
+        const char* call;
+    };
+    const Case cases[] = {
+        {"EditPanel", "LineLengthComboBox", "transform"},
+        {"PrintPanel", "Memo_Print_Zoom", "print frame"},
+        {"LinePanel1", "LineLengthComboBox", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strip);
+        Bar b;
+        QFrame* strip = b.frame->findChild<QFrame*>(c.strip);
+        if (strip != b.frame->EditPanel)
+            b.frame->ShowStrip(strip);
+        TListEdit_F* box = b.Box(c.box);
+        bool returned = false;
+        QObject::connect(box, &QLineEdit::returnPressed, [&] { returned = true; });
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_FALSE(returned);
+        const std::vector<std::string> expected = c.call[0] ? std::vector<std::string>{c.call} : std::vector<std::string>{};
+        EXPECT_EQ(b.calls, expected);
+    }
+}
+
+TEST(OptionFrameTest, CoordinateBoxesKeepTheirOwnEnter)
+{
+    Bar b;
+    bool returned = false;
+    TListEdit_F* box = b.Box("EditDxEdit");
+    QObject::connect(box, &QLineEdit::returnPressed, [&] { returned = true; });
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(returned);
+    EXPECT_TRUE(b.calls.empty());
+}
+
+TEST(OptionFrameTest, NavigationButtonsWorkOnlyFromTheirStrip)
+{
+    Bar b;
+    TOptionFrame& f = *b.frame;
+    f.ShowStrip(f.LinePanel1);
+    f.ToMojiButtonClick();
+    f.ToEditButtonClick();
+    f.ToReturnButtonClick();
+    EXPECT_TRUE(f.IsCurrent(f.LinePanel1));
+
+    f.ShowStrip(f.EditPanel);
+    f.ToMojiButtonClick();
+    EXPECT_TRUE(f.IsCurrent(f.TextEditPanel));
+    f.ToEditButtonClick();
+    EXPECT_TRUE(f.IsCurrent(f.EditPanel));
+    EXPECT_TRUE(b.calls.empty());
+}
+
+TEST(OptionFrameTest, AttributeStripReturnsToTheStripItCameFrom)
+{
+    Bar b;
+    TOptionFrame& f = *b.frame;
+    struct Case {
+        QFrame* strip;
+        QPushButton* button;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {f.BoxPanel, f.ToPolygonAttrButton, ">> 矩形"},
+        {f.LinePanel2, f.ToPolygonAttr2Button, ">> ｵﾌｾｯﾄ"},
+        {f.PolygonLinePanel, f.ToPolygonAttr3Button, ">> ポリ線"},
+        {f.PolyOffsetPanel, f.ToPolygonAttr4Button, ">> ポリゴン"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        f.ShowStrip(c.strip);
+        f.ToPolygonAttrButtonClick(c.button);
+        EXPECT_TRUE(f.IsCurrent(f.PolygonPanel));
+        EXPECT_EQ(Utf8(f.ToReturnButton->text()), c.caption);
+        EXPECT_TRUE(f.ToReturnButton->isEnabled());
+        EXPECT_EQ(f.AttrReturnButton, c.button);
+        QTest::mouseClick(f.ToReturnButton, Qt::LeftButton);
+        EXPECT_TRUE(f.IsCurrent(c.strip));
+    }
+    // From another strip the button is remembered but nothing is brought up.
+    f.ShowStrip(f.LinePanel1);
+    f.ToPolygonAttrButtonClick(f.ToPolygonAttrButton);
+    EXPECT_TRUE(f.IsCurrent(f.LinePanel1));
+    EXPECT_TRUE(f.ToReturnButton->isEnabled());
+    EXPECT_TRUE(b.calls.empty());
+}
+
+TEST(OptionFrameTest, CaptionLabelResetsNotifiesAndLightsUp)
+{
+    Bar b;
+    TOptionFrame& f = *b.frame;
+    f.ShowStrip(f.LinePanel1);
+    TListEdit_F* box = b.Box("LineAngleComboBox");
+    box->setText("30");
+    b.calls.clear();
+    TCaptionLabel* label = f.AddCaptionLabel(f.LinePanel1, QString::fromUtf8("角度 [度]"), "<L> 0°",
+                                             [&](Qt::MouseButton button) {
+                                                 if (button == Qt::LeftButton)
+                                                     f.SetBoxValue(box, 0);
+                                             });
+    label->show();
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(label, &enter);
+    EXPECT_TRUE(label->font().underline());
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), label->palette().color(QPalette::Highlight));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(label, &leave);
+    EXPECT_FALSE(label->font().underline());
+
+    QTest::mouseClick(label, Qt::RightButton);
+    EXPECT_EQ(Utf8(box->text()), "30");
+    EXPECT_EQ(b.Restores(), 1);
+    QTest::mouseClick(label, Qt::LeftButton);
+    EXPECT_EQ(Utf8(box->text()), "0");
+    EXPECT_EQ(f.BoxValue(box), 0);
+    EXPECT_GE(b.Restores(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OptionFrameTest, TextStripHousedInAnotherWindow)
+{
+    Bar b;
+    TOptionFrame& f = *b.frame;
+    auto dialog = std::make_unique<QWidget>();
+    f.TextPanel->setParent(dialog.get());
+    f.TextPanel->move(0, 0);
+    f.ShowStrip(f.TextPanel);
+    EXPECT_EQ(f.TextPanel->parentWidget(), dialog.get());
+    EXPECT_TRUE(f.IsCurrent(f.TextPanel));
+
+    TListEdit_F* box = b.Box("TextWEdit");
+    QTest::mouseClick(box->Button(), Qt::LeftButton);
+    EXPECT_EQ(f.ComboBox1->count(), 11);
+    f.ComboBox1->hidePopup();
+    // The dialog goes first, taking the strip and the list it borrowed.
+    dialog.reset();
+    EXPECT_EQ(f.Box("TextWEdit"), nullptr);
+    b.frame.reset();
+}
+
+}  // namespace
