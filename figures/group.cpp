@@ -781,7 +781,11 @@ int FetchRecordLine(const TStringList* lines, AnsiString& line, int& index,
         return 0;
     const AnsiString& raw = (*lines)[index];
     const std::size_t start = raw.find_first_not_of('\t');
-    line = start == AnsiString::npos ? AnsiString() : raw.substr(start);
+    // Assigned rather than built anew: the caller's buffer is reused line after line.
+    if (start == AnsiString::npos)
+        line.clear();
+    else
+        line.assign(raw, start);
     if (progress != nullptr && *progress && index % 50 == 0)
         (*progress)(index);
     ++index;

@@ -49,7 +49,8 @@ TZukei* ReadLevel(const TStringList& lines, int& index, TGroup* container, const
                   int depth)
 {
     TZukei* current = nullptr;
-    AnsiString line;
+    // Reused from line to line: a record has millions of them.
+    AnsiString line, key, value;
     while (FetchRecordLine(&lines, line, index, o.progress)) {
         if (line.empty())
             continue;
@@ -78,10 +79,13 @@ TZukei* ReadLevel(const TStringList& lines, int& index, TGroup* container, const
             if (eq != AnsiString::npos) {
                 if (current == nullptr)
                     continue;
-                const AnsiString key = Trim(line.substr(1, eq - 1));
-                AnsiString value = line.substr(eq + 1);
+                const std::string_view text(line);
+                key.assign(TrimView(text.substr(1, eq - 1)));
+                const std::string_view rest = text.substr(eq + 1);
                 if (o.figureFile || key != "string")
-                    value = Trim(value);
+                    value.assign(TrimView(rest));
+                else
+                    value.assign(rest);
                 if (o.figureFile)
                     current->ReadImportProperty(key, value, o.imageBase);
                 else

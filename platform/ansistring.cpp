@@ -40,9 +40,20 @@ AnsiString TrimRight(std::string_view s)
     return AnsiString(s.substr(0, e));
 }
 
+std::string_view TrimView(std::string_view s)
+{
+    size_t b = 0;
+    while (b < s.size() && IsBlank(s[b]))
+        ++b;
+    size_t e = s.size();
+    while (e > b && IsBlank(s[e - 1]))
+        --e;
+    return s.substr(b, e - b);
+}
+
 AnsiString Trim(std::string_view s)
 {
-    return TrimRight(TrimLeft(s));
+    return AnsiString(TrimView(s));
 }
 
 // Case folding walks the characters so that a trail byte that happens to be an

@@ -12,6 +12,8 @@ bool IsLeadByte(unsigned char c);
 
 // Blanks are the bytes 0x00..0x20. No trail byte of a double-byte character
 // lies in that range, so trimming never cuts a character in half.
+// TrimView: the text without its leading and trailing blanks, as a view into it.
+std::string_view TrimView(std::string_view s);
 AnsiString Trim(std::string_view s);
 AnsiString TrimLeft(std::string_view s);
 AnsiString TrimRight(std::string_view s);

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -200,21 +201,32 @@ QPainterPath PreparedFont::Outline(const QString& text, QPoint reference, unsign
 
 // ---- the fonts of a surface ----
 
+std::size_t SurfaceFontHash::operator()(const SurfaceFont& f) const
+{
+    std::size_t h = qHash(f.faceName);
+    for (int v : {f.height, f.width, f.escapement, f.weight, f.charSet,
+                  int(f.italic) | int(f.underline) << 1 | int(f.strikeOut) << 2})
+        h = h * 1000003u ^ std::hash<int>()(v);
+    return h;
+}
+
 PreparedFontCache::PreparedFontCache(std::size_t capacity) : capacity_(std::max<std::size_t>(capacity, 1)) {}
 
 const PreparedFont& PreparedFontCache::Get(const SurfaceFont& description)
 {
     if (!fonts_.empty() && fonts_.front()->Description() == description)
         return *fonts_.front();
-    auto found = std::find_if(fonts_.begin(), fonts_.end(),
-                              [&](const std::unique_ptr<PreparedFont>& f) { return f->Description() == description; });
-    if (found == fonts_.end()) {
-        if (fonts_.size() >= capacity_)
-            fonts_.pop_back();
-        fonts_.insert(fonts_.begin(), std::make_unique<PreparedFont>(description));
-    } else {
-        std::rotate(fonts_.begin(), found, found + 1);
+    const auto found = index_.find(description);
+    if (found != index_.end()) {
+        fonts_.splice(fonts_.begin(), fonts_, found->second);
+        return *fonts_.front();
     }
+    if (fonts_.size() >= capacity_) {
+        index_.erase(fonts_.back()->Description());
+        fonts_.pop_back();
+    }
+    fonts_.push_front(std::make_unique<PreparedFont>(description));
+    index_.emplace(description, fonts_.begin());
     return *fonts_.front();
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTransform>
 #include <cstddef>
+#include <list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -105,20 +106,28 @@ private:
     mutable ShapedText longText_;  // a text too long to keep
 };
 
+struct SurfaceFontHash {
+    std::size_t operator()(const SurfaceFont& f) const;
+};
+
 // The fonts a surface drew with lately, the most recent first. The canvas
 // changes the font for nearly every character (full-width characters next
 // to ASCII ones, each text's angle, raised characters), and preparing a font
-// costs several times what drawing a character does.
+// costs several times what drawing a character does. A drawing's texts come
+// at many angles (each angle is a font of its own), so many are kept and
+// found by hash rather than by a walk.
 class PreparedFontCache {
 public:
-    explicit PreparedFontCache(std::size_t capacity = 32);
+    explicit PreparedFontCache(std::size_t capacity = 1024);
     // The prepared font of the description; the reference stays valid until
     // the next call.
     const PreparedFont& Get(const SurfaceFont& description);
 
 private:
+    using Order = std::list<std::unique_ptr<PreparedFont>>;
     std::size_t capacity_;
-    std::vector<std::unique_ptr<PreparedFont>> fonts_;
+    Order fonts_;  // the most recently used first
+    std::unordered_map<SurfaceFont, Order::iterator, SurfaceFontHash> index_;
 };
 
 // Draws texts on a picture exactly as QPainter::drawText does, pixel for

@@ -544,3 +544,27 @@ TEST(SurfaceTextExactness, GatheredGlyphsComeOutAsGlyphsDrawnOneByOne)
     EXPECT_GT(surface_test::CountPixels(gathered, clWhite), 0);
     EXPECT_LT(surface_test::CountPixels(gathered, clWhite), kCaseSize * kCaseSize);
 }
+
+// The fonts of a surface: one prepared font per description, kept while it
+// is among the most recently used, whatever number of angles a drawing uses.
+TEST(PreparedFontCacheTest, KeepsTheRecentlyUsedAndDropsTheLeastRecentlyUsed)
+{
+    auto turned = [](int tenths) { return Font(-12, kGothic, tenths); };
+    PreparedFontCache cache(2);
+    const PreparedFont* a = &cache.Get(turned(0));
+    cache.Get(turned(450));
+    EXPECT_EQ(&cache.Get(turned(0)), a);  // a is now the most recent
+    cache.Get(turned(900));  // full: b, the least recent, goes
+    EXPECT_EQ(&cache.Get(turned(0)), a);
+    EXPECT_EQ(cache.Get(turned(450)).Description(), turned(450));
+
+    // Many angles in turn, as a drawing's texts give them.
+    PreparedFontCache large;
+    std::vector<const PreparedFont*> first;
+    for (int angle = 0; angle < 3600; angle += 10)
+        first.push_back(&large.Get(turned(angle)));
+    for (int angle = 0, i = 0; angle < 3600; angle += 10, ++i) {
+        EXPECT_EQ(&large.Get(turned(angle)), first[std::size_t(i)]);
+        EXPECT_EQ(first[std::size_t(i)]->Description().escapement, angle);
+    }
+}
