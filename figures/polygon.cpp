@@ -143,13 +143,6 @@ void OutputPolygon(const TPolygon& p, Canvas* canvas)
     }
 }
 
-// Lower-case extension of a path (".jpg").
-AnsiString LowerExt(const AnsiString& path)
-{
-    return LowerCase(ExtractFileExt(path));
-}
-
-
 // Entry n of source into bytes (opened here); false when source holds no
 // such picture.
 bool ExtractPicture(const TMixStream* source, int n, QBuffer& bytes)
