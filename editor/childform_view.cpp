@@ -98,6 +98,7 @@ void TChildForm::SCPaint()
         ShowScreen();
     } else {
         RedrawView(false);
+        RestoreOverlay();
     }
     StoreViewRect();
     painting_ = false;
