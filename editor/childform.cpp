@@ -607,6 +607,7 @@ void TChildForm::ClearPickedFigures()
     PickedPolygon = PickedPolygon2 = nullptr;
     PickedSikaku = nullptr;
     PickedPath = nullptr;
+    ResizeFigure = nullptr;
 }
 
 void TChildForm::ClearPlacementList()

@@ -219,6 +219,23 @@ public:
     void ConstrainOffset(double& dx, double& dy) const;
     bool GetSelectionBounds(double& x1, double& y1, double& x2, double& y2) const;
 
+    // ------------------------------------------- resizing by handles
+    // The handle of a selected figure's box under a world point: its code
+    // 3 * row + column (rows upwards, columns rightwards; -1 none) and the
+    // figure (null none).
+    int HitResizeHandle(double x, double y, TZukei*& figure) const;
+    void UpdateResizeCursor(int sx, int sy);
+    void BeginResize(int sx, int sy, int handle, TZukei* figure, Qt::KeyboardModifiers shift);
+    void DragResize(int sx, int sy, Qt::KeyboardModifiers shift);
+    void FinishResize(int sx, int sy, Qt::KeyboardModifiers shift);
+    XY ResizeAnchorPoint(int handle, const TZukei& figure) const;
+    TALine ResizeHandleLine(int handle, const TZukei& figure) const;
+    // The box (x1, y1, x2, y2) figure takes when the grabbed handle of
+    // reference goes to (x, y).
+    TABox ResizedBox(double x, double y, const TZukei& reference, const TZukei& figure) const;
+    int ResizeHandle = -1;
+    TZukei* ResizeFigure = nullptr;  // not owned
+
     // --------------------------------------------------------- snapping
     // A special point near a paint-box point (grid node, snap point,
     // sheet corner, crossing); x, y are written only when one is found.
@@ -321,6 +338,10 @@ private:
     // The XOR box of a gesture on the shown picture (drawing it twice
     // erases it).
     void XorGestureBox(bool zoom);
+    void XorFrame(QPoint a, QPoint b, TColor color, int width, bool dotted);
+    void DrawResizeFrames(double x, double y);
+    // The pointer held on the line of the grabbed handle (Shift).
+    void ProjectResizePoint(double& x, double& y) const;
     void FinishGesture(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y, int d);
     bool EndDragOrCountClick(Qt::KeyboardModifiers shift, int x, int y, int d);
     // Puts the gesture box or the drag preview back over a picture shown

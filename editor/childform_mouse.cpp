@@ -91,7 +91,17 @@ void TChildForm::SCMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift
             return;
         switch (ToolMode) {
         case 2: BeginSelectionDrag(x, y, shift); break;
-        case 15: BeginGroupDrag(x, y, shift); break;
+        case 15: {
+            double wx = x, wy = y;
+            Canvas2d->ScreenToWorld(wx, wy);
+            TZukei* figure = nullptr;
+            const int handle = HitResizeHandle(wx, wy, figure);
+            if (figure != nullptr)
+                BeginResize(x, y, handle, figure, shift);
+            else
+                BeginGroupDrag(x, y, shift);
+            break;
+        }
         case 24: BeginPointAreaDrag(x, y, shift); break;
         case 38: BeginSelectOneDrag(x, y, shift); break;
         default: break;
@@ -100,25 +110,24 @@ void TChildForm::SCMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift
         RightDown = true;
         GestureOrigin = GestureCorner = PressPoint;
     }
+    UpdateResizeCursor(x, y);
 }
 
 // ----------------------------------------------------------------- move
 
-void TChildForm::XorGestureBox(bool zoom)
+void TChildForm::XorFrame(QPoint a, QPoint b, TColor color, int width, bool dotted)
 {
     DrawingSurface& s = *screen_;
     const SurfacePen pen = s.Pen();
     const SurfaceBrush brush = s.Brush();
     const RasterMode mode = s.GetRasterMode();
     const BackgroundMode background = s.GetBackgroundMode();
-    s.SetPen(SurfacePen{zoom ? kZoomBoxColor : kRangeBoxColor, zoom ? 2 : 1,
-                        zoom ? PenStyle::Solid : PenStyle::Dot, {}});
+    s.SetPen(SurfacePen{color, width, dotted ? PenStyle::Dot : PenStyle::Solid, {}});
     // A clear brush leaves the gaps of the dotted pen alone.
     s.SetBrushStyle(BrushStyle::Clear);
     s.SetBackgroundMode(BackgroundMode::Transparent);
     s.SetRasterMode(RasterMode::Xor);
-    s.Rectangle(std::min(GestureOrigin.x(), GestureCorner.x()), std::min(GestureOrigin.y(), GestureCorner.y()),
-                std::max(GestureOrigin.x(), GestureCorner.x()), std::max(GestureOrigin.y(), GestureCorner.y()));
+    s.Rectangle(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()), std::max(a.y(), b.y()));
     s.SetPen(pen);
     s.SetBrush(brush);
     s.SetRasterMode(mode);
@@ -127,11 +136,18 @@ void TChildForm::XorGestureBox(bool zoom)
         SC->update();
 }
 
-void TChildForm::SCMouseMove(Qt::KeyboardModifiers, int x, int y)
+void TChildForm::XorGestureBox(bool zoom)
+{
+    XorFrame(GestureOrigin, GestureCorner, zoom ? kZoomBoxColor : kRangeBoxColor, zoom ? 2 : 1, !zoom);
+}
+
+void TChildForm::SCMouseMove(Qt::KeyboardModifiers shift, int x, int y)
 {
     if (!InputEnabled)
         return;
+    UpdateResizeCursor(x, y);
     switch (ToolMode) {
+    case 19: DragResize(x, y, shift); return;
     case 5:
     case 18:
     case 27:
@@ -198,6 +214,8 @@ void TChildForm::RestoreOverlay()
 {
     if (GestureBoxShown) {
         XorGestureBox(gestureZoomBox_);
+    } else if (ToolMode == 19) {
+        DrawResizeFrames(DragLast[0], DragLast[1]);
     } else if (ToolMode == 5 || ToolMode == 18 || ToolMode == 27 || ToolMode == 39) {
         double x = DragLast[0], y = DragLast[1];
         Canvas2d->WorldToScreen(x, y);
@@ -229,9 +247,9 @@ bool TChildForm::EndDragOrCountClick(Qt::KeyboardModifiers shift, int x, int y, 
         case 27: FinishPointAreaDrag(rx - px, ry - py); break;
         case 39: FinishSelectOneDrag(rx - px, ry - py); break;
         case 18: FinishGroupDrag(rx - px, ry - py); break;
+        case 19: FinishResize(x, y, shift); break;
         default: ToolMode = std::uint8_t(after); break;
         }
-        (void)shift;
         RedrawView(true);
         return true;
     }

@@ -361,3 +361,79 @@ TEST_F(MouseTest, GridLinesFromAFarOriginCrossFiguresNearThePress)
     EXPECT_NEAR(x, px - 2.0, 1e-5);
     EXPECT_NEAR(y, py, 1e-9);
 }
+
+// ------------------------------------------------------------- resizing
+
+namespace {
+
+class ResizeTest : public MouseTest {
+protected:
+    void SetUp() override
+    {
+        MouseTest::SetUp();
+        form->SetToolMode(15, "");
+        line->SetSelected(true);
+        form->PageData->Selection.push_back(line);
+    }
+};
+
+}  // namespace
+
+TEST_F(ResizeTest, AHorizontalLineOffersOnlyItsEndHandles)
+{
+    const double h = 6.0 / PixelsPerMm();
+    struct Case {
+        double x, y;
+        int code;
+        bool figure;
+    } cases[] = {
+        {100, 100, 3, true},          {150, 100, 5, true},      {100, 100 - 0.9 * h, 3, true},
+        {125, 100 - 0.5 * h, -1, true},  // the merged middle handle
+        {125, 100, -1, true},  // the lower middle handle, merged too
+        {125, 100 + 2.5 * h, -1, false},
+        {150 + 1.5 * h, 100, -1, false},
+    };
+    for (const Case& c : cases) {
+        TZukei* figure = nullptr;
+        EXPECT_EQ(form->HitResizeHandle(c.x, c.y, figure), c.code) << c.x << " " << c.y;
+        EXPECT_EQ(figure != nullptr, c.figure) << c.x << " " << c.y;
+    }
+}
+
+TEST_F(ResizeTest, DraggingAHandleScalesAboutTheOppositeOneAsOneStep)
+{
+    const int undos = form->UndoCount();
+    const QPoint handle = ToPixel(*form, 150, 100);
+    Drag(*form, Qt::LeftButton, handle, QPoint(30, 0));
+    double rx, ry;
+    ToWorld(*form, handle + QPoint(30, 0), rx, ry);
+    EXPECT_EQ(ToolMode, 15);
+    EXPECT_EQ(form->UndoCount(), undos + 1);
+    EXPECT_NEAR(line->ends[0].x, 100.0, 1e-9);
+    EXPECT_NEAR(line->ends[1].x, rx, 1e-9);  // factor (rx - 100) / 50
+    EXPECT_NEAR(line->ends[1].y, 100.0, 1e-9);
+}
+
+TEST_F(ResizeTest, AHandleDraggedPastTheOppositeOneLeavesTheSizeAlone)
+{
+    clock.Advance(1000);
+    const QPoint handle = ToPixel(*form, 150, 100);
+    const QPoint beyond = ToPixel(*form, 90, 100);
+    Drag(*form, Qt::LeftButton, handle, beyond - handle);
+    EXPECT_NEAR(line->ends[0].x, 100.0, 1e-9);
+    EXPECT_NEAR(line->ends[1].x, 150.0, 1e-9);
+}
+
+TEST_F(ResizeTest, EveryFigureGrowsByTheGrabbedFiguresFactor)
+{
+    TSen* other = static_cast<TSen*>(form->PageData->AddLine(10, 20, 30, 60, 0, 1));
+    other->SetSelected(true);
+    form->PageData->Selection.push_back(other);
+    form->ResizeHandle = 5;
+    form->ResizeFigure = line;
+    const TABox b = form->ResizedBox(175, 100, *line, *other);
+    EXPECT_DOUBLE_EQ(b.x1, 10);
+    EXPECT_DOUBLE_EQ(b.x2, 40);  // 20 wide times 1.5
+    EXPECT_DOUBLE_EQ(b.y1, 20);
+    EXPECT_DOUBLE_EQ(b.y2, 60);
+}
