@@ -219,6 +219,15 @@ public:
     void ConstrainOffset(double& dx, double& dy) const;
     bool GetSelectionBounds(double& x1, double& y1, double& x2, double& y2) const;
 
+    // ------------------------------------------------ path-node drag
+    void BeginNodeDrag(int sx, int sy, int index, Qt::KeyboardModifiers shift);
+    void DragNode(int sx, int sy, int index, Qt::KeyboardModifiers shift);
+    void FinishNodeDrag(double px, double py, double rx, double ry, int index,
+                        Qt::KeyboardModifiers shift);
+    void DrawNodeDragPreview(double x, double y, int index);
+    // Shift: the point held on the line the picked node may move along.
+    void ConstrainNodePoint(double& x, double& y, int index) const;
+
     // ------------------------------------------- resizing by handles
     // The handle of a selected figure's box under a world point: its code
     // 3 * row + column (rows upwards, columns rightwards; -1 none) and the

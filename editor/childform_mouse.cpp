@@ -7,6 +7,7 @@
 
 #include "document/pagedata.h"
 #include "editor/toolmode.h"
+#include "figures/dpath.h"
 #include "figures/layers.h"
 #include "platform/clock.h"
 #include "platform/encoding.h"
@@ -87,6 +88,14 @@ void TChildForm::SCMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift
     if (button == Qt::LeftButton) {
         LeftDown = true;
         GestureOrigin = GestureCorner = PressPoint;
+        const bool onPathNode = ToolMode == 2 && FindSelectedPathAt(x, y);
+        if (onPathNode) {
+            double wx = x, wy = y;
+            Canvas2d->ScreenToWorld(wx, wy);
+            PickedHandle = PickedPath->FindNode(wx, wy, std::fabs(6.0 / Canvas2d->ScaleY), true);
+            BeginNodeDrag(x, y, PickedHandle, shift);
+            return;
+        }
         if (shift & Qt::ControlModifier)
             return;
         switch (ToolMode) {
@@ -148,6 +157,7 @@ void TChildForm::SCMouseMove(Qt::KeyboardModifiers shift, int x, int y)
     UpdateResizeCursor(x, y);
     switch (ToolMode) {
     case 19: DragResize(x, y, shift); return;
+    case 20: DragNode(x, y, PickedHandle, shift); return;
     case 5:
     case 18:
     case 27:
@@ -216,6 +226,9 @@ void TChildForm::RestoreOverlay()
         XorGestureBox(gestureZoomBox_);
     } else if (ToolMode == 19) {
         DrawResizeFrames(DragLast[0], DragLast[1]);
+    } else if (ToolMode == 20) {
+        ShowScreen();
+        DrawNodeDragPreview(DragLast[0], DragLast[1], PickedHandle);
     } else if (ToolMode == 5 || ToolMode == 18 || ToolMode == 27 || ToolMode == 39) {
         double x = DragLast[0], y = DragLast[1];
         Canvas2d->WorldToScreen(x, y);
@@ -248,6 +261,7 @@ bool TChildForm::EndDragOrCountClick(Qt::KeyboardModifiers shift, int x, int y, 
         case 39: FinishSelectOneDrag(rx - px, ry - py); break;
         case 18: FinishGroupDrag(rx - px, ry - py); break;
         case 19: FinishResize(x, y, shift); break;
+        case 20: FinishNodeDrag(px, py, rx, ry, PickedHandle, shift); break;
         default: ToolMode = std::uint8_t(after); break;
         }
         RedrawView(true);

@@ -7,6 +7,7 @@
 #include "document/pagedata.h"
 #include "editor/snap.h"
 #include "editor/toolmode.h"
+#include "geometry/measures.h"
 #include "figures/block.h"
 #include "figures/dpath.h"
 #include "figures/enko.h"
@@ -344,14 +345,13 @@ void TChildForm::DragSelectionTo(int sx, int sy)
 
 namespace {
 
-// Moves the selection by the constrained offset as one undoable step.
+// Moves the selection by the offset as one undoable step.
 bool MoveSelection(TChildForm& form, double dx, double dy, const char* caption, bool allVertices)
 {
     TList& sel = form.PageData->Selection;
     if (sel.empty())
         return false;
     form.PushUndo(Sjis(caption));
-    form.ConstrainOffset(dx, dy);
     for (TZukei* f : sel) {
         if (allVertices)
             f->SelectAllVertices(true);
@@ -362,7 +362,6 @@ bool MoveSelection(TChildForm& form, double dx, double dy, const char* caption, 
 
 void MoveBasePoint(TChildForm& form, double dx, double dy)
 {
-    form.ConstrainOffset(dx, dy);
     const double bx = form.Host() != nullptr ? form.Host()->OptionValues().baseX : form.PageData->BasePoint[0];
     const double by = form.Host() != nullptr ? form.Host()->OptionValues().baseY : form.PageData->BasePoint[1];
     form.SetBasePointTo(bx + dx, by + dy);
@@ -372,6 +371,7 @@ void MoveBasePoint(TChildForm& form, double dx, double dy)
 
 void TChildForm::FinishSelectionDrag(double dx, double dy)
 {
+    ConstrainOffset(dx, dy);
     if (MoveSelection(*this, dx, dy, reinterpret_cast<const char*>(u8"s移動"), false))
         MoveBasePoint(*this, dx, dy);
     PageData->Page->modified = 1;
@@ -380,6 +380,7 @@ void TChildForm::FinishSelectionDrag(double dx, double dy)
 
 void TChildForm::FinishSelectOneDrag(double dx, double dy)
 {
+    ConstrainOffset(dx, dy);
     MoveSelection(*this, dx, dy, reinterpret_cast<const char*>(u8"s移動"), false);
     PageData->Page->modified = 1;
     ToolMode = 38;
@@ -387,6 +388,7 @@ void TChildForm::FinishSelectOneDrag(double dx, double dy)
 
 void TChildForm::FinishGroupDrag(double dx, double dy)
 {
+    ConstrainOffset(dx, dy);
     EnableUndo(false);
     EnableRedo(false);
     if (MoveSelection(*this, dx, dy, reinterpret_cast<const char*>(u8"g移動"), true)) {
@@ -399,6 +401,7 @@ void TChildForm::FinishGroupDrag(double dx, double dy)
 
 void TChildForm::FinishPointAreaDrag(double dx, double dy)
 {
+    ConstrainOffset(dx, dy);
     MoveSelection(*this, dx, dy, reinterpret_cast<const char*>(u8"p移動"), false);
     PageData->Page->modified = 1;
     ToolMode = 24;
@@ -444,4 +447,87 @@ bool TChildForm::SearchPoint(Qt::KeyboardModifiers shift, int sx, int sy, double
     }
     return FindNearestSnapPoint(*Canvas2d, *PageData->Page, PageData->Reference.get(), Canvas2d->ShowGrid, tol,
                                 sx, sy, x, y, extraX, extraY);
+}
+
+// ---------------------------------------------------------- path-node drag
+
+void TChildForm::ConstrainNodePoint(double& x, double& y, int index) const
+{
+    if (PickedPath == nullptr || index < 0 || index >= PickedPath->NodeCount())
+        return;
+    const TDPointInfo node = PickedPath->GetNode(index);
+    XY q1 = PickedPath->handles.start, q2 = PickedPath->handles.end;
+    const double px = x, py = y;
+    if (node.role == 1 || node.role == 2) {
+        // A control point slides along the line of its handles.
+        FootOfPerpendicular(MakeTALine(q1.x, q1.y, q2.x, q2.y), x, y, px, py);
+    } else if ((node.role == 0 && (node.link1 >= 0 || node.link2 >= 0)) || node.kind == 2) {
+        // An anchor with handles slides across them.
+        RotatePointRad(q1.x, q1.y, node.x, node.y, M_PI / 2.0);
+        RotatePointRad(q2.x, q2.y, node.x, node.y, M_PI / 2.0);
+        FootOfPerpendicular(MakeTALine(q1.x, q1.y, q2.x, q2.y), x, y, px, py);
+    }
+}
+
+void TChildForm::DrawNodeDragPreview(double x, double y, int index)
+{
+    Canvas2d->PreviewMode = true;
+    const bool pathSelected = std::any_of(PageData->Selection.begin(), PageData->Selection.end(),
+                                          [](TZukei* f) { return dynamic_cast<TDPath*>(f) != nullptr; });
+    if (pathSelected && PickedPath != nullptr)
+        PickedPath->PreviewMoveNode(Canvas2d.get(), x - DragStart[0], y - DragStart[1], index);
+    Canvas2d->PreviewMode = false;
+}
+
+void TChildForm::BeginNodeDrag(int sx, int sy, int, Qt::KeyboardModifiers)
+{
+    if (PageData->Selection.empty())
+        return;
+    double x = sx, y = sy;
+    Canvas2d->ScreenToWorld(x, y);
+    DragStart[0] = DragLast[0] = x;
+    DragStart[1] = DragLast[1] = y;
+    ToolMode = 20;
+    ShowScreen();
+    Canvas2d->PreviewMode = true;
+    for (TZukei* f : PageData->Selection)
+        f->DrawTransformed(Canvas2d.get(), PageData->Reference.get(), x, y, 0.0, 0.0, 1.0, 1.0, 0.0, false);
+    Canvas2d->PreviewMode = false;
+    if (!painting_)
+        SC->update();
+}
+
+void TChildForm::DragNode(int sx, int sy, int index, Qt::KeyboardModifiers shift)
+{
+    if (PickedPath == nullptr || index < 0 || index >= PickedPath->NodeCount())
+        return;
+    double x = sx, y = sy;
+    Canvas2d->ScreenToWorld(x, y);
+    if (shift & Qt::ShiftModifier)
+        ConstrainNodePoint(x, y, index);
+    ShowScreen();
+    DrawNodeDragPreview(x, y, index);
+    DragLast[0] = x;
+    DragLast[1] = y;
+    if (!painting_)
+        SC->update();
+}
+
+void TChildForm::FinishNodeDrag(double px, double py, double rx, double ry, int index,
+                                Qt::KeyboardModifiers shift)
+{
+    TList& sel = PageData->Selection;
+    if (!sel.empty()) {
+        PushUndo(Sjis(u8"s移動"));
+        if (shift & Qt::ShiftModifier)
+            ConstrainNodePoint(rx, ry, index);
+        const double dx = rx - px, dy = ry - py;
+        const bool pathSelected =
+            std::any_of(sel.begin(), sel.end(), [](TZukei* f) { return dynamic_cast<TDPath*>(f) != nullptr; });
+        if (PickedPath != nullptr && pathSelected && index >= 0 && index < PickedPath->NodeCount())
+            PickedPath->MoveNode(dx, dy, index);
+        MoveBasePoint(*this, dx, dy);
+    }
+    ToolMode = 2;
+    PageData->Page->modified = 1;
 }

@@ -4,6 +4,7 @@
 #include "childform_fixture.h"
 
 #include "editor/toolmode.h"
+#include "figures/dpath.h"
 #include "platform/clock.h"
 
 #include <QTest>
@@ -436,4 +437,68 @@ TEST_F(ResizeTest, EveryFigureGrowsByTheGrabbedFiguresFactor)
     EXPECT_DOUBLE_EQ(b.x2, 40);  // 20 wide times 1.5
     EXPECT_DOUBLE_EQ(b.y1, 20);
     EXPECT_DOUBLE_EQ(b.y2, 60);
+}
+
+// ------------------------------------------------------- path-node drag
+
+namespace {
+
+class NodeDragTest : public MouseTest {
+protected:
+    TDPath* path = nullptr;
+    std::vector<QPoint> pixels{{60, 200}, {80, 160}, {120, 160}, {140, 200}, {180, 200}};
+
+    void SetUp() override
+    {
+        MouseTest::SetUp();
+        path = new TDPath();
+        const std::uint8_t kinds[] = {0, 2, 2, 2, 1};
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            TDPointInfo node;
+            ToWorld(*form, pixels[i], node.x, node.y);
+            node.kind = kinds[i];
+            path->AddNode(node);
+        }
+        path->closed = 0;
+        path->LinkControlPoints();
+        form->PageData->CurrentLayer()->AddChild(path);
+        path->SetSelected(true);
+        form->PageData->Selection.push_back(path);
+    }
+
+    XY Node(int i) const { return path->GetNode(i); }
+};
+
+}  // namespace
+
+TEST_F(NodeDragTest, ANodeOfASelectedPathDragsAsOneStep)
+{
+    const int undos = form->UndoCount();
+    const XY before = Node(4), first = Node(0);
+    Drag(*form, Qt::LeftButton, pixels[4], QPoint(20, -10));
+    EXPECT_EQ(ToolMode, 2);
+    EXPECT_EQ(form->UndoCount(), undos + 1);
+    EXPECT_NEAR(Node(4).x, before.x + 20.0 / PixelsPerMm(), 1e-9);
+    EXPECT_NEAR(Node(4).y, before.y + 10.0 / PixelsPerMm(), 1e-9);
+    EXPECT_EQ(Node(0).x, first.x);
+    EXPECT_EQ(Node(0).y, first.y);
+}
+
+TEST_F(NodeDragTest, WithShiftAControlPointSlidesAlongItsHandle)
+{
+    const XY anchor = Node(0), control = Node(1);
+    Drag(*form, Qt::LeftButton, pixels[1], QPoint(15, 25), Qt::ShiftModifier);
+    const XY moved = Node(1);
+    const double cross = (moved.x - anchor.x) * (control.y - anchor.y) - (moved.y - anchor.y) * (control.x - anchor.x);
+    EXPECT_NEAR(cross, 0.0, 1e-6);
+    EXPECT_GT(std::hypot(moved.x - control.x, moved.y - control.y), 1.0);
+}
+
+TEST_F(NodeDragTest, AReleaseWithinAPixelIsAClick)
+{
+    const XY before = Node(4);
+    QTest::mousePress(form->PaintBox(), Qt::LeftButton, {}, pixels[4]);
+    QTest::mouseRelease(form->PaintBox(), Qt::LeftButton, {}, pixels[4] + QPoint(1, 0));
+    EXPECT_EQ(Node(4).x, before.x);
+    EXPECT_EQ(ToolMode, 2);
 }
