@@ -357,7 +357,12 @@ private:
     // anew.
     void RestoreOverlay();
     bool gestureZoomBox_ = false;  // the shown box is the zoom box
-    void StoreViewRect();  // the canvas's world window, kept for a rebuild
+    void StoreViewRect();
+    // The world window's width over its height (1 for a flat window).
+    double WindowAspect() const;
+    // The window becomes the box, grown by margin and widened or heightened
+    // to keep the aspect.
+    void FrameBox(double x1, double y1, double x2, double y2, double aspect, double margin);  // the canvas's world window, kept for a rebuild
     int PaintWidth() const;
     int PaintHeight() const;
     void SetViewActionsEnabled(bool on);

@@ -332,20 +332,7 @@ void TChildForm::FinishGesture(Qt::MouseButton button, Qt::KeyboardModifiers shi
         ReprojectInputPoints();
     } else if (button == Qt::RightButton && d > kZoomActs && dx > 0 && dy > 0 && px != rx && py != ry) {
         keepPrevious();
-        const double wh = std::fabs(w.bottom - w.top);
-        double a = wh < 1e-6 ? 1.0 : std::fabs(w.right - w.left) / wh;
-        double hw = std::fabs(px - rx) / 2.0, hh = std::fabs(py - ry) / 2.0;
-        double b = hh < 1e-6 ? 1.0 : hw / hh;
-        if (a < 1e-6)
-            a = 1.0;
-        if (b < 1e-6)
-            b = 1.0;
-        if (hw > hh)
-            hh = hh * b / a;
-        else
-            hw = hw / b * a;
-        const double cx = (px + rx) / 2.0, cy = (py + ry) / 2.0;
-        Canvas2d->SetWindow(cx - hw, cy - hh, cx + hw, cy + hh);
+        FrameBox(px, py, rx, ry, WindowAspect(), 1.0);
         viewChanged();
     } else if (button == Qt::RightButton && d > kZoomActs && dx > 0 && (px != rx || py != ry)) {
         FitViewToSheet();
