@@ -9,6 +9,9 @@
 //   figures selected in the 100,000-figure drawing): the preview composed
 //   on the front buffer; floor: copying the back buffer to the front buffer
 //   and drawing the selection in place.
+// - RubberBandMove: one mouse move of a drawing tool whose band is a single
+//   line: the figures are not drawn again, so the time does not grow with
+//   the drawing; floor: the back buffer copied to the front buffer.
 #include "bench_support.h"
 #include "docwin_drawing.h"
 
@@ -130,6 +133,33 @@ void BM_DragMoveFloor(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+void BM_RubberBandMove(benchmark::State& state)
+{
+    TChildForm& form = FormWith(int(state.range(0)));
+    form.DrawRubberBand = [](TChildForm& f, const QPoint& a, const QPoint&, const QPoint& cursor) {
+        f.Canvas2d->OverlayCanvas->MoveTo(a.x(), a.y());
+        f.Canvas2d->OverlayCanvas->LineTo(cursor.x(), cursor.y());
+    };
+    ToolMode = 136;
+    form.RubberA = form.RubberB = QPoint(kCentreX, kCentreY);
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        form.SCMouseMove({}, kCentreX + step % 300, kCentreY + step % 200);
+    }
+    ToolMode = 2;
+    form.DrawRubberBand = nullptr;
+}
+
+void BM_RubberBandMoveFloor(benchmark::State& state)
+{
+    TChildForm& form = FormWith(int(state.range(0)));
+    DrawingSurface front(1920, 1080);
+    const DrawingSurface& back = *form.Canvas2d->Bitmap;
+    for (auto _ : state)
+        front.CopyFrom(back, 0, 0, back.Width(), back.Height(), 0, 0, back.Width(), back.Height());
+}
+
 }  // namespace
 
 BENCHMARK(BM_SnapSearch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -138,5 +168,8 @@ BENCHMARK(BM_ClickPick)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClickPickFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragMove)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragMoveFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_RubberBandMove)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RubberBandMoveFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -413,6 +413,9 @@ TEST_F(ResizeTest, DraggingAHandleScalesAboutTheOppositeOneAsOneStep)
     EXPECT_NEAR(line->ends[0].x, 100.0, 1e-9);
     EXPECT_NEAR(line->ends[1].x, rx, 1e-9);  // factor (rx - 100) / 50
     EXPECT_NEAR(line->ends[1].y, 100.0, 1e-9);
+    EXPECT_EQ(form->ResizeFigure, line);
+    form->Undo();  // the grabbed figure belonged to the replaced document
+    EXPECT_EQ(form->ResizeFigure, nullptr);
 }
 
 TEST_F(ResizeTest, AHandleDraggedPastTheOppositeOneLeavesTheSizeAlone)
