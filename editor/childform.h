@@ -172,6 +172,8 @@ public:
     std::function<void(TChildForm&, const QPoint& at)> PopupContextMenu;
 
     // ------------------------------------------- picking and selection
+    // Picks reach 6 pixels around the cursor: that distance in world units.
+    double PickTolerance() const;
     // Click selection at a world point; toggle adds or removes the figure.
     void PickShape(double x, double y, bool toggle, bool asUnit, bool markVertices);
     // The figure of a wanted kind under a paint-box point, kept in its

@@ -92,7 +92,7 @@ void TChildForm::SCMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift
         if (onPathNode) {
             double wx = x, wy = y;
             Canvas2d->ScreenToWorld(wx, wy);
-            PickedHandle = PickedPath->FindNode(wx, wy, std::fabs(6.0 / Canvas2d->ScaleY), true);
+            PickedHandle = PickedPath->FindNode(wx, wy, PickTolerance(), true);
             BeginNodeDrag(x, y, PickedHandle, shift);
             return;
         }

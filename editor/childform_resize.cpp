@@ -50,7 +50,7 @@ Qt::CursorShape HandleCursor(int handle)
 
 int TChildForm::HitResizeHandle(double x, double y, TZukei*& figure) const
 {
-    const double h = Canvas2d->ScaleY == 0.0 ? 0.0 : std::fabs(6.0 / Canvas2d->ScaleY);
+    const double h = PickTolerance();  // half a handle
     figure = nullptr;
     for (TZukei* f : PageData->Selection) {
         double left = f->left, top = f->top, w = f->width, ht = f->height;

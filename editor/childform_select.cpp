@@ -29,17 +29,16 @@
 
 namespace {
 
-// Picks reach 6 pixels around the cursor.
-double PickTolerance(const TDCanvas2d& canvas)
-{
-    return canvas.ScaleY == 0.0 ? 0.0 : std::fabs(6.0 / canvas.ScaleY);
-}
-
 const char* const kRangeEndPrompt = reinterpret_cast<const char*>(u8"範囲の終点を指定してください。<L>任意点 <R>検索点");
 
 }  // namespace
 
 // ----------------------------------------------------------------- picking
+
+double TChildForm::PickTolerance() const
+{
+    return Canvas2d->ScaleY == 0.0 ? 0.0 : std::fabs(6.0 / Canvas2d->ScaleY);
+}
 
 void TChildForm::SetBasePointTo(double x, double y)
 {
@@ -51,7 +50,7 @@ void TChildForm::SetBasePointTo(double x, double y)
 
 void TChildForm::PickShape(double x, double y, bool toggle, bool asUnit, bool markVertices)
 {
-    TZukei* hit = PageData->Page->HitTest(x, y, PickTolerance(*Canvas2d), asUnit, 0, markVertices,
+    TZukei* hit = PageData->Page->HitTest(x, y, PickTolerance(), asUnit, 0, markVertices,
                                           PageData->Reference.get());
     TList& sel = PageData->Selection;
     if (hit == nullptr) {
@@ -88,7 +87,7 @@ bool FindFigure(TChildForm& form, int sx, int sy, Wanted*& field)
 {
     double x = sx, y = sy;
     form.Canvas2d->ScreenToWorld(x, y);
-    TZukei* hit = form.PageData->Page->HitTest(x, y, PickTolerance(*form.Canvas2d), false, 0, false,
+    TZukei* hit = form.PageData->Page->HitTest(x, y, form.PickTolerance(), false, 0, false,
                                                form.PageData->Reference.get());
     field = dynamic_cast<Wanted*>(hit);
     return field != nullptr;
@@ -109,7 +108,7 @@ bool TChildForm::FindSelectedPathAt(int sx, int sy)
 {
     double x = sx, y = sy;
     Canvas2d->ScreenToWorld(x, y);
-    const double tol = PickTolerance(*Canvas2d);
+    const double tol = PickTolerance();
     PickedPath = nullptr;
     for (TZukei* f : PageData->Selection) {
         auto* path = dynamic_cast<TDPath*>(f);
@@ -411,7 +410,7 @@ void TChildForm::FinishPointAreaDrag(double dx, double dy)
 
 bool TChildForm::FindLineAt(int sx, int sy, bool layerFilter)
 {
-    return FindLinesNearPoint(*Canvas2d, *PageData->Page, sx, sy, PickTolerance(*Canvas2d), PickedSegment,
+    return FindLinesNearPoint(*Canvas2d, *PageData->Page, sx, sy, PickTolerance(), PickedSegment,
                               layerFilter);
 }
 
