@@ -8,6 +8,7 @@
 //   plain copy of its figures (a clone of each into a list). Goal: at most
 //   twice the floor.
 #include "bench_support.h"
+#include "docwin_drawing.h"
 
 #include "document/pagedata.h"
 #include "editor/childform.h"
@@ -25,41 +26,6 @@
 
 namespace {
 
-constexpr double kSheetWidth = 841.0;
-constexpr double kSheetHeight = 594.0;
-
-void FillDocument(TPageData& doc, int figures)
-{
-    doc.CreateLayer(0, FirstLayerName(), true, true, true, true, true, 1.0);
-    doc.Page->writeLayer = 0;
-    doc.RebuildLayerTable();
-    doc.Page->width = kSheetWidth;
-    doc.Page->height = kSheetHeight;
-    std::mt19937 random(20261212);
-    std::uniform_real_distribution<double> x(0.0, kSheetWidth);
-    std::uniform_real_distribution<double> y(0.0, kSheetHeight);
-    std::uniform_real_distribution<double> size(0.5, 30.0);
-    std::uniform_real_distribution<double> turn(0.0, 2.0 * std::numbers::pi);
-    const char* const words[] = {"A-1", "kuvo", "Door 900", "W 1200 x H 2000", "12.5"};
-    for (int i = 0; i < figures; ++i) {
-        switch (i % 3) {
-        case 0: {
-            const double x1 = x(random), y1 = y(random);
-            doc.AddLine(x1, y1, x1 + size(random), y1 + size(random), i % 8, 1);
-            break;
-        }
-        case 1:
-            doc.AddArc(x(random), y(random), size(random), turn(random),
-                       i % 2 ? 2.0 * std::numbers::pi : turn(random), i % 5 == 0 ? 0.5 : 1.0,
-                       turn(random), i % 2, i % 8, 1);
-            break;
-        default:
-            doc.AddText(x(random), y(random), words[i % 5], 3, 3, 0.5, double(i % 360), "IPAGothic", 0);
-            break;
-        }
-    }
-}
-
 // One window per size, kept for the whole run.
 TChildForm& FormWith(int figures)
 {
@@ -67,10 +33,7 @@ TChildForm& FormWith(int figures)
     static std::map<int, std::unique_ptr<TChildForm>> forms;
     auto& form = forms[figures];
     if (!form) {
-        form = std::make_unique<TChildForm>();
-        FillDocument(*form->PageData, figures);
-        form->PaintBox()->setFixedSize(1920, 1080);
-        form->RebuildScreenCanvas();
+        form = MakeFullHdForm(figures);
     }
     return *form;
 }

@@ -87,6 +87,7 @@ TPaintBoxSC::TPaintBoxSC(TChildForm* form) : QWidget(form), form_(form)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);  // rubber bands follow the cursor
 }
 
 void TPaintBoxSC::paintEvent(QPaintEvent*)
@@ -115,6 +116,12 @@ void TPaintBoxSC::mouseReleaseEvent(QMouseEvent* event)
     form_->SCMouseUp(event->button(), event->modifiers(), p.x(), p.y());
 }
 
+void TPaintBoxSC::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    form_->SCMouseMove(event->modifiers(), p.x(), p.y());
+}
+
 // --------------------------------------------------------------- the window
 
 TChildForm::TChildForm(TChildHost* host, QWidget* parent) : QWidget(parent), host_(host)
@@ -125,6 +132,7 @@ TChildForm::TChildForm(TChildHost* host, QWidget* parent) : QWidget(parent), hos
     SCPanel = new QWidget(this);
     SCPanel->setAutoFillBackground(true);
     SC = new TPaintBoxSC(this);
+    DrawSelectionMarks = [](TChildForm& form) { form.DrawSelection(); };
     SC->setParent(SCPanel);
     ScrollBar1 = MakeBar(Qt::Vertical, this);
     ScrollBar2 = MakeBar(Qt::Horizontal, this);
@@ -587,26 +595,6 @@ const TToolMouseHandler& TChildForm::ToolHandler(int mode)
     return mode >= 0 && mode < kToolModeCount ? HandlerTable()[std::size_t(mode)] : none;
 }
 
-// -------------------------------------------------------------------- mouse
-
-void TChildForm::SCMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y)
-{
-    if (!InputEnabled)
-        return;
-    PressPoint = QPoint(x, y);
-    LeftDown = button == Qt::LeftButton;
-    RightDown = button == Qt::RightButton;
-}
-
-void TChildForm::SCMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int, int)
-{
-    if (!InputEnabled)
-        return;
-    LeftDown = RightDown = false;
-    if (const TToolMouseHandler& handler = ToolHandler(ToolMode))
-        handler(*this, button, shift, PressPoint.x(), PressPoint.y());
-}
-
 // ------------------------------------------------------------------ figures
 
 void TChildForm::ClearPickedFigures()
@@ -619,6 +607,7 @@ void TChildForm::ClearPickedFigures()
     PickedPolygon = PickedPolygon2 = nullptr;
     PickedSikaku = nullptr;
     PickedPath = nullptr;
+    ResizeFigure = nullptr;
 }
 
 void TChildForm::ClearPlacementList()

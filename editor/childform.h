@@ -57,6 +57,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     TChildForm* form_;
@@ -151,14 +152,109 @@ public:
     std::function<void(TChildForm&, const XY* points, int count)> FinishPolyBezierInput;
     std::function<void(TChildForm&, bool)> FinishDoubleLineInput;
     std::function<void(TChildForm&)> FillHatch;
-    // Draws the selection marks of the current mode and the base-point
-    // marker over the shown picture (the picking tools fill it).
+    // Draw the selection marks (by default the selection in its selected
+    // look) and the base-point marker over the shown picture.
     std::function<void(TChildForm&)> DrawSelectionMarks;
     std::function<void(TChildForm&)> DrawBasePointMarker;
 
-    // Mouse on the paint box (the gestures come with the tools).
+    // Mouse on the paint box: drags of the selection in the select modes,
+    // the range box (left drag), the zoom gestures (right drag), double
+    // clicks, and the click handed to the handler of the tool mode.
     void SCMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void SCMouseMove(Qt::KeyboardModifiers shift, int x, int y);
     void SCMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    // The tools' rubber band over the shown picture; the tools fill it.
+    std::function<void(TChildForm&, const QPoint& a, const QPoint& b, const QPoint& cursor)>
+        DrawRubberBand;
+    void RedrawRubberBand();
+    // The context menu of the select modes at a paint-box point; the main
+    // window fills it.
+    std::function<void(TChildForm&, const QPoint& at)> PopupContextMenu;
+
+    // ------------------------------------------- picking and selection
+    // Picks reach 6 pixels around the cursor: that distance in world units.
+    double PickTolerance() const;
+    // Click selection at a world point; toggle adds or removes the figure.
+    void PickShape(double x, double y, bool toggle, bool asUnit, bool markVertices);
+    // The figure of a wanted kind under a paint-box point, kept in its
+    // Picked... field (null when none).
+    bool FindEnkoAt(int sx, int sy);
+    bool FindSenAt(int sx, int sy);
+    bool FindSecondSenAt(int sx, int sy);
+    bool FindSunpouAt(int sx, int sy);
+    bool FindMojiAt(int sx, int sy);
+    bool FindSikakuAt(int sx, int sy);
+    bool FindPolygonAt(int sx, int sy);
+    bool FindSecondPolygonAt(int sx, int sy);
+    bool FindSelectedPathAt(int sx, int sy);
+    bool FindLineAt(int sx, int sy, bool layerFilter);
+    // The selection drawn in its selected look over the shown picture.
+    void DrawSelection();
+    int CountSelectedGroups() const;
+    bool HasSelectedGroup() const;
+    bool HasSelectedBlock() const;
+    // Sets the base point in the option bar and in the document.
+    void SetBasePointTo(double x, double y);
+    // The mouse-up of the select modes and of the two-click range command.
+    void SelectModeMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void RangeSelectMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    // Selects by a normalised world box as the select mode `mode` does.
+    // leftward: the box was drawn from right to left. False when nothing
+    // was asked of the page ("コマンド選択").
+    bool SelectInBox(int mode, double x1, double y1, double x2, double y2,
+                     Qt::KeyboardModifiers shift, bool leftward);
+    double ClickPoint[2]{};
+    // The prompt of a select mode (UTF-8).
+    static const char* SelectModePrompt(int mode);
+
+    // ------------------------------------------------ selection drags
+    void BeginSelectionDrag(int sx, int sy, Qt::KeyboardModifiers shift);
+    void BeginSelectOneDrag(int sx, int sy, Qt::KeyboardModifiers shift);
+    void BeginGroupDrag(int sx, int sy, Qt::KeyboardModifiers shift);
+    void BeginPointAreaDrag(int sx, int sy, Qt::KeyboardModifiers shift);
+    void DragSelectionTo(int sx, int sy);
+    void FinishSelectionDrag(double dx, double dy);
+    void FinishSelectOneDrag(double dx, double dy);
+    void FinishGroupDrag(double dx, double dy);
+    void FinishPointAreaDrag(double dx, double dy);
+    // The option bar's move direction applied to an offset.
+    void ConstrainOffset(double& dx, double& dy) const;
+    bool GetSelectionBounds(double& x1, double& y1, double& x2, double& y2) const;
+
+    // ------------------------------------------------ path-node drag
+    void BeginNodeDrag(int sx, int sy, int index, Qt::KeyboardModifiers shift);
+    void DragNode(int sx, int sy, int index, Qt::KeyboardModifiers shift);
+    void FinishNodeDrag(double px, double py, double rx, double ry, int index,
+                        Qt::KeyboardModifiers shift);
+    void DrawNodeDragPreview(double x, double y, int index);
+    // Shift: the point held on the line the picked node may move along.
+    void ConstrainNodePoint(double& x, double& y, int index) const;
+
+    // ------------------------------------------- resizing by handles
+    // The handle of a selected figure's box under a world point: its code
+    // 3 * row + column (rows upwards, columns rightwards; -1 none) and the
+    // figure (null none).
+    int HitResizeHandle(double x, double y, TZukei*& figure) const;
+    void UpdateResizeCursor(int sx, int sy);
+    void BeginResize(int sx, int sy, int handle, TZukei* figure, Qt::KeyboardModifiers shift);
+    void DragResize(int sx, int sy, Qt::KeyboardModifiers shift);
+    void FinishResize(int sx, int sy, Qt::KeyboardModifiers shift);
+    XY ResizeAnchorPoint(int handle, const TZukei& figure) const;
+    TALine ResizeHandleLine(int handle, const TZukei& figure) const;
+    // The box (x1, y1, x2, y2) figure takes when the grabbed handle of
+    // reference goes to (x, y).
+    TABox ResizedBox(double x, double y, const TZukei& reference, const TZukei& figure) const;
+    int ResizeHandle = -1;
+    TZukei* ResizeFigure = nullptr;  // not owned
+
+    // --------------------------------------------------------- snapping
+    // A special point near a paint-box point (grid node, snap point,
+    // sheet corner, crossing); x, y are written only when one is found.
+    bool SearchPoint(Qt::KeyboardModifiers shift, int sx, int sy, double& x, double& y,
+                     double extraX = 0.0, double extraY = 0.0);
+    // The nearest of the eight points at 45-degree steps of the arc or
+    // circle under a paint-box point; the point-taking tools fill it.
+    std::function<bool(TChildForm&, int sx, int sy, double& x, double& y)> FindCircleSplitPoint;
     void SCPanelResize();
 
     // The picture shown on SC (back buffer copy plus marks).
@@ -223,6 +319,7 @@ public:
     TList PlacementList;  // owned
     std::unique_ptr<TMixStream> ContainerStream;
     double DragStart[2]{}, DragLast[2]{};
+    bool FirstClickPending = false;  // the form's Tag
     std::int16_t MacroKey = 0;
     AnsiString MacroFile;
 
@@ -249,7 +346,25 @@ private:
     void TakePickerAttributes();
     void ClearPlacementList();
     void ShowScreen();  // the screen picture to SC
-    void StoreViewRect();  // the canvas's world window, kept for a rebuild
+    // The XOR box of a gesture on the shown picture (drawing it twice
+    // erases it).
+    void XorGestureBox(bool zoom);
+    void XorFrame(QPoint a, QPoint b, TColor color, int width, bool dotted);
+    void DrawResizeFrames(double x, double y);
+    // The pointer held on the line of the grabbed handle (Shift).
+    void ProjectResizePoint(double& x, double& y) const;
+    void FinishGesture(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y, int d);
+    bool EndDragOrCountClick(Qt::KeyboardModifiers shift, int x, int y, int d);
+    // Puts the gesture box or the drag preview back over a picture shown
+    // anew.
+    void RestoreOverlay();
+    bool gestureZoomBox_ = false;  // the shown box is the zoom box
+    void StoreViewRect();
+    // The world window's width over its height (1 for a flat window).
+    double WindowAspect() const;
+    // The window becomes the box, grown by margin and widened or heightened
+    // to keep the aspect.
+    void FrameBox(double x1, double y1, double x2, double y2, double aspect, double margin);  // the canvas's world window, kept for a rebuild
     int PaintWidth() const;
     int PaintHeight() const;
     void SetViewActionsEnabled(bool on);

@@ -98,6 +98,7 @@ void TChildForm::SCPaint()
         ShowScreen();
     } else {
         RedrawView(false);
+        RestoreOverlay();
     }
     StoreViewRect();
     painting_ = false;
@@ -157,10 +158,21 @@ void TChildForm::FitViewToSheet()
     Canvas2d->GridOrigin = TDCanvas2d::PointD{page.gridX0, page.gridY0};
     Canvas2d->GridPitch = TDCanvas2d::PointD{page.gridDx, page.gridDy};
 
+    const double aspect = WindowAspect();
+    Canvas2d->SetViewport(0, 0, PaintWidth(), PaintHeight());
+    FrameBox(x1, y1, x2, y2, aspect, 1.2);
+}
+
+double TChildForm::WindowAspect() const
+{
     const TDCanvas2d::RectD& w = Canvas2d->Window;
     const double wh = std::fabs(w.bottom - w.top);
-    double a = wh < 1e-6 ? 1.0 : std::fabs(w.right - w.left) / wh;
-    Canvas2d->SetViewport(0, 0, PaintWidth(), PaintHeight());
+    return wh < 1e-6 ? 1.0 : std::fabs(w.right - w.left) / wh;
+}
+
+void TChildForm::FrameBox(double x1, double y1, double x2, double y2, double aspect, double margin)
+{
+    double a = aspect;
     double hw = std::fabs(x1 - x2) / 2.0, hh = std::fabs(y1 - y2) / 2.0;
     double b = hh < 1e-6 ? 1.0 : hw / hh;
     if (a < 1e-6)
@@ -172,7 +184,7 @@ void TChildForm::FitViewToSheet()
     else
         hw = hw / b * a;
     const double cx = (x1 + x2) / 2.0, cy = (y1 + y2) / 2.0;
-    Canvas2d->SetWindow(cx - 1.2 * hw, cy - 1.2 * hh, cx + 1.2 * hw, cy + 1.2 * hh);
+    Canvas2d->SetWindow(cx - margin * hw, cy - margin * hh, cx + margin * hw, cy + margin * hh);
 }
 
 void TChildForm::FitViewAndRedraw()

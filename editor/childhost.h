@@ -22,6 +22,9 @@ struct TOptionValues {
     double sx = 1.0;
     double sy = 1.0;
     double angle = 0.0;
+    // How drags of the selection are constrained: 0 free, 1 horizontal
+    // only, 2 vertical only, 3 along the dominant axis.
+    int moveDirection = 0;
 };
 
 // The drawing attributes that the pickers hold; a page takes them when its
@@ -55,6 +58,8 @@ struct TGridValues {
 };
 
 class TChildForm;
+struct TSelectSetting;
+class TZukei;
 
 class TChildHost {
 public:
@@ -105,6 +110,14 @@ public:
     // true (values changed) on OK.
     virtual bool EditSheetSize(TSheetSizeValues& values) = 0;
     virtual bool EditGrid(TGridValues& values) = 0;
+
+    // A click picked a new figure alone: the option bar shows the text
+    // panel with a text's width, height, spacing, angle and font, or the
+    // edit panel for any other figure.
+    virtual void ShowPickedFigure(TZukei* figure) { (void)figure; }
+
+    // The attribute filter of member selection (null: nothing passes).
+    virtual const TSelectSetting* SelectFilter() { return nullptr; }
 
     // Runs a macro command file for the window (Shift+Esc).
     virtual void RunMacroFile(TChildForm* form, const AnsiString& file) = 0;

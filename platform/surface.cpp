@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <numbers>
 
@@ -908,6 +909,7 @@ void DrawingSurface::CopyFrom(const QImage& source, int sourceX, int sourceY, in
     };
 
     const PixelRows rows = Rows();
+    const bool unscaledCopy = mode == CopyMode::Copy && sw == tw && !mirrorX && srcBpp == 3 && rows.bytesPerPixel == 3;
     const QRect& box = clip_.Box();
     const std::int64_t firstRow = std::max<std::int64_t>(ty0, box.top());
     const std::int64_t lastRow = std::min<std::int64_t>(ty0 + th - 1, box.bottom());
@@ -919,6 +921,16 @@ void DrawingSurface::CopyFrom(const QImage& source, int sourceX, int sourceY, in
             continue;
         const uchar* srcRow = src.constScanLine(int(srcY));
         clip_.ForEachVisibleSpan(int(y), spanLeft, spanRight, [&](int a, int b) {
+            if (unscaledCopy) {
+                // Pixel for pixel in the same layout: whole rows at once
+                // (the screen picture is refreshed this way on every move).
+                const std::int64_t first = std::max<std::int64_t>(a, tx0 - sx0);
+                const std::int64_t last = std::min<std::int64_t>(b, tx0 - sx0 + src.width());
+                if (first < last)
+                    std::memcpy(rows.At(int(first), int(y)), srcRow + (sx0 + first - tx0) * 3,
+                                std::size_t(last - first) * 3);
+                return;
+            }
             for (int x = a; x < b; ++x) {
                 const std::int64_t srcX = sx0 + sourceOffset(x - tx0, sw, tw, mirrorX);
                 if (srcX < 0 || srcX >= src.width())

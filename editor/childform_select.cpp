@@ -1,0 +1,532 @@
+// Picking and selection in a document window: the click pick of the select
+// modes, the finders the tools pick their figures with, selection by a
+// box, the selection's look, and the drags that move the selection.
+
+#include "editor/childform.h"
+
+#include "document/pagedata.h"
+#include "editor/snap.h"
+#include "editor/toolmode.h"
+#include "geometry/measures.h"
+#include "figures/block.h"
+#include "figures/dpath.h"
+#include "figures/enko.h"
+#include "figures/group.h"
+#include "figures/layers.h"
+#include "figures/moji.h"
+#include "figures/polygon.h"
+#include "figures/sen.h"
+#include "figures/sikaku.h"
+#include "figures/sunpou.h"
+#include "platform/encoding.h"
+#include "render/canvas2d.h"
+
+#include <QApplication>
+#include <QTabBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char* const kRangeEndPrompt = reinterpret_cast<const char*>(u8"範囲の終点を指定してください。<L>任意点 <R>検索点");
+
+}  // namespace
+
+// ----------------------------------------------------------------- picking
+
+double TChildForm::PickTolerance() const
+{
+    return Canvas2d->ScaleY == 0.0 ? 0.0 : std::fabs(6.0 / Canvas2d->ScaleY);
+}
+
+void TChildForm::SetBasePointTo(double x, double y)
+{
+    if (host_ != nullptr)
+        host_->SetBasePoint(x, y);
+    PageData->BasePoint[0] = x;
+    PageData->BasePoint[1] = y;
+}
+
+void TChildForm::PickShape(double x, double y, bool toggle, bool asUnit, bool markVertices)
+{
+    TZukei* hit = PageData->Page->HitTest(x, y, PickTolerance(), asUnit, 0, markVertices,
+                                          PageData->Reference.get());
+    TList& sel = PageData->Selection;
+    if (hit == nullptr) {
+        if (!sel.empty())
+            PageData->DeselectAll();
+        SetBasePointTo(x, y);
+        RedrawView(false);
+        return;
+    }
+    const bool selected = hit->selected != 0;
+    if (selected && !toggle)
+        return;
+    if (selected) {
+        hit->SetSelected(false);
+        sel.erase(std::remove(sel.begin(), sel.end(), hit), sel.end());
+        RedrawView(false);
+        return;
+    }
+    if (!toggle)
+        PageData->DeselectAll();
+    hit->SetSelected(true);
+    sel.push_back(hit);
+    SetBasePointTo(hit->left + hit->width / 2.0, hit->top + hit->height / 2.0);
+    RedrawView(false);
+    TabControl1->update();
+    if (!toggle && host_ != nullptr)
+        host_->ShowPickedFigure(hit);
+}
+
+namespace {
+
+template <class Wanted>
+bool FindFigure(TChildForm& form, int sx, int sy, Wanted*& field)
+{
+    double x = sx, y = sy;
+    form.Canvas2d->ScreenToWorld(x, y);
+    TZukei* hit = form.PageData->Page->HitTest(x, y, form.PickTolerance(), false, 0, false,
+                                               form.PageData->Reference.get());
+    field = dynamic_cast<Wanted*>(hit);
+    return field != nullptr;
+}
+
+}  // namespace
+
+bool TChildForm::FindEnkoAt(int sx, int sy) { return FindFigure(*this, sx, sy, PickedEnko); }
+bool TChildForm::FindSenAt(int sx, int sy) { return FindFigure(*this, sx, sy, PickedSen); }
+bool TChildForm::FindSecondSenAt(int sx, int sy) { return FindFigure(*this, sx, sy, PickedSen2); }
+bool TChildForm::FindSunpouAt(int sx, int sy) { return FindFigure(*this, sx, sy, PickedSunpou); }
+bool TChildForm::FindMojiAt(int sx, int sy) { return FindFigure(*this, sx, sy, PickedMoji); }
+bool TChildForm::FindSikakuAt(int sx, int sy) { return FindFigure(*this, sx, sy, PickedSikaku); }
+bool TChildForm::FindPolygonAt(int sx, int sy) { return FindFigure(*this, sx, sy, PickedPolygon); }
+bool TChildForm::FindSecondPolygonAt(int sx, int sy) { return FindFigure(*this, sx, sy, PickedPolygon2); }
+
+bool TChildForm::FindSelectedPathAt(int sx, int sy)
+{
+    double x = sx, y = sy;
+    Canvas2d->ScreenToWorld(x, y);
+    const double tol = PickTolerance();
+    PickedPath = nullptr;
+    for (TZukei* f : PageData->Selection) {
+        auto* path = dynamic_cast<TDPath*>(f);
+        if (path != nullptr && path->selected != 0 &&
+            path->HitVertex(x, y, tol, false, PageData->Reference.get()) != nullptr) {
+            PickedPath = path;
+            break;
+        }
+    }
+    return PickedPath != nullptr;
+}
+
+// --------------------------------------------------------------- display
+
+void TChildForm::DrawSelection()
+{
+    Canvas2d->PreviewMode = true;
+    for (TZukei* f : PageData->Selection)
+        f->Draw(Canvas2d.get(), PageData->Reference.get(), false);
+    Canvas2d->PreviewMode = false;
+}
+
+int TChildForm::CountSelectedGroups() const
+{
+    return int(std::count_if(PageData->Selection.begin(), PageData->Selection.end(),
+                             [](TZukei* f) { return dynamic_cast<TGroup*>(f) != nullptr; }));
+}
+
+bool TChildForm::HasSelectedGroup() const
+{
+    return std::any_of(PageData->Selection.begin(), PageData->Selection.end(),
+                       [](TZukei* f) { return dynamic_cast<TGroup*>(f) != nullptr; });
+}
+
+bool TChildForm::HasSelectedBlock() const
+{
+    return std::any_of(PageData->Selection.begin(), PageData->Selection.end(),
+                       [](TZukei* f) { return dynamic_cast<TBlock*>(f) != nullptr; });
+}
+
+// ------------------------------------------------------------ box selection
+
+bool TChildForm::SelectInBox(int mode, double x1, double y1, double x2, double y2,
+                             Qt::KeyboardModifiers shift, bool leftward)
+{
+    TGPage& page = *PageData->Page;
+    TList* sel = &PageData->Selection;
+    TGroup* defs = PageData->Reference.get();
+    auto switchTo = [&](int target, const char* action) {
+        if (host_ != nullptr)
+            host_->ExecuteAction(action);
+        if (ToolMode != target)
+            SetToolMode(target, ToolPrompt);
+    };
+    switch (mode) {
+    case 24: page.SelectVerticesInRect(sel, x1, y1, x2, y2, defs); break;
+    case 2: page.SelectInRect(sel, x1, y1, x2, y2, false, defs); break;
+    case 38:
+        page.SelectInRectFiltered(sel, x1, y1, x2, y2, host_ != nullptr ? host_->SelectFilter() : nullptr,
+                                  (shift & Qt::ShiftModifier) ? 1 : 0, defs);
+        break;
+    case 15: page.SelectInRect(sel, x1, y1, x2, y2, true, defs); break;
+    default:
+        if ((shift & Qt::ShiftModifier) && (shift & Qt::ControlModifier) && (shift & Qt::AltModifier)) {
+            ShowPrompt(Sjis(u8"コマンド選択"));
+            return false;
+        }
+        if (leftward) {
+            switchTo(15, "ModeSelectGroupAction");
+            page.SelectInRect(sel, x1, y1, x2, y2, true, defs);
+        } else {
+            switchTo(2, "ModeSelectShapesAction");
+            page.SelectInRect(sel, x1, y1, x2, y2, false, defs);
+        }
+        break;
+    }
+    SetBasePointTo((x1 + x2) / 2.0, (y1 + y2) / 2.0);
+    return true;
+}
+
+// --------------------------------------------------- select-mode releases
+
+void TChildForm::SelectModeMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
+{
+    if (button != Qt::LeftButton && button != Qt::RightButton)
+        return;
+    double wx = x, wy = y;
+    Canvas2d->ScreenToWorld(wx, wy);
+    if (button == Qt::RightButton) {
+        QApplication::processEvents();
+        SearchPoint(shift, x, y, wx, wy);
+    }
+    ClickPoint[0] = wx;
+    ClickPoint[1] = wy;
+    SetBasePointTo(wx, wy);
+    if (button == Qt::RightButton) {
+        RedrawView(false);
+        if (PopupContextMenu)
+            PopupContextMenu(*this, QPoint(x, y));
+    }
+    ShowPrompt(Sjis(SelectModePrompt(ToolMode)));
+}
+
+void TChildForm::RangeSelectMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
+{
+    if (button != Qt::LeftButton && button != Qt::RightButton)
+        return;
+    double wx = x, wy = y;
+    Canvas2d->ScreenToWorld(wx, wy);
+    if (button == Qt::RightButton)
+        SearchPoint(shift, x, y, wx, wy);
+    if (ToolMode == 0) {
+        RubberA = RubberB = RubberCursor = QPoint(x, y);
+        InputPoints[0] = wx;
+        InputPoints[1] = wy;
+        ToolMode = 1;
+        ToolPrompt = Sjis(kRangeEndPrompt);
+        ShowPrompt(ToolPrompt);
+        InputPending = true;
+        EnableUndo(true);
+        EnableRedo(false);
+        return;
+    }
+    const double fx = InputPoints[0], fy = InputPoints[1];
+    if (fx == wx || fy == wy)
+        return;
+    if (host_ != nullptr)
+        host_->ExecuteAction("UncheckInterruptActions");
+    PopToolMode();
+    const int restored = ToolMode;
+    const char* action = restored == 24   ? "ModeSelectPointAreaAction"
+                         : restored == 2  ? "ModeSelectShapesAction"
+                         : restored == 38 ? "ModeSelectOneAction"
+                         : restored == 15 ? "ModeSelectGroupAction"
+                                          : nullptr;
+    if (SelectInBox(restored, std::min(fx, wx), std::min(fy, wy), std::max(fx, wx), std::max(fy, wy), shift,
+                    !(fx < wx))) {
+        if (action != nullptr && host_ != nullptr)
+            host_->SetActionChecked(action, true);
+        RedrawView(false);
+        ReprojectInputPoints();
+    }
+}
+
+// ------------------------------------------------------------------ drags
+
+void TChildForm::ConstrainOffset(double& dx, double& dy) const
+{
+    const int direction = host_ != nullptr ? host_->OptionValues().moveDirection : 0;
+    if (direction == 1 || (direction == 3 && std::fabs(dx) > std::fabs(dy)))
+        dy = 0.0;
+    else if (direction == 2 || direction == 3)
+        dx = 0.0;
+}
+
+bool TChildForm::GetSelectionBounds(double& x1, double& y1, double& x2, double& y2) const
+{
+    const TList& sel = PageData->Selection;
+    if (sel.empty())
+        return false;
+    x1 = y1 = HUGE_VAL;
+    x2 = y2 = -HUGE_VAL;
+    for (const TZukei* f : sel) {
+        x1 = std::min(x1, f->left);
+        y1 = std::min(y1, f->top);
+        x2 = std::max(x2, f->left + f->width);
+        y2 = std::max(y2, f->top + f->height);
+    }
+    return true;
+}
+
+namespace {
+
+// Starts the drag of mode `dragMode` when the press left something
+// selected; the preview shows the selection where it lies.
+void BeginDrag(TChildForm& form, int sx, int sy, Qt::KeyboardModifiers shift, bool asUnit, bool markVertices,
+               int dragMode)
+{
+    double x = sx, y = sy;
+    form.Canvas2d->ScreenToWorld(x, y);
+    form.PickShape(x, y, (shift & Qt::ShiftModifier) != 0, asUnit, markVertices);
+    if (form.PageData->Selection.empty())
+        return;
+    form.DragStart[0] = form.DragLast[0] = x;
+    form.DragStart[1] = form.DragLast[1] = y;
+    ToolMode = std::uint8_t(dragMode);
+    form.DragSelectionTo(sx, sy);
+}
+
+}  // namespace
+
+void TChildForm::BeginSelectionDrag(int sx, int sy, Qt::KeyboardModifiers shift)
+{
+    BeginDrag(*this, sx, sy, shift, false, false, 5);
+}
+
+void TChildForm::BeginSelectOneDrag(int sx, int sy, Qt::KeyboardModifiers shift)
+{
+    BeginDrag(*this, sx, sy, shift, false, false, 39);
+}
+
+void TChildForm::BeginGroupDrag(int sx, int sy, Qt::KeyboardModifiers shift)
+{
+    BeginDrag(*this, sx, sy, shift, true, false, 18);
+}
+
+void TChildForm::BeginPointAreaDrag(int sx, int sy, Qt::KeyboardModifiers shift)
+{
+    BeginDrag(*this, sx, sy, shift, false, true, 27);
+}
+
+void TChildForm::DragSelectionTo(int sx, int sy)
+{
+    double x = sx, y = sy;
+    Canvas2d->ScreenToWorld(x, y);
+    double dx = x - DragStart[0], dy = y - DragStart[1];
+    ConstrainOffset(dx, dy);
+    // The preview goes onto the front buffer over a fresh copy of the
+    // picture; the figures themselves are not drawn again.
+    ShowScreen();
+    if (ToolMode != 27)
+        Canvas2d->SetPenMode(pmCopy);
+    Canvas2d->PreviewMode = true;
+    TGroup* defs = ToolMode == 27 ? nullptr : PageData->Reference.get();
+    for (TZukei* f : PageData->Selection)
+        f->DrawTransformed(Canvas2d.get(), defs, x, y, dx, dy, 1.0, 1.0, 0.0, false);
+    Canvas2d->PreviewMode = false;
+    DragLast[0] = x;
+    DragLast[1] = y;
+    if (!painting_)
+        SC->update();
+}
+
+namespace {
+
+// Moves the selection by the offset as one undoable step.
+bool MoveSelection(TChildForm& form, double dx, double dy, const char* caption, bool allVertices)
+{
+    TList& sel = form.PageData->Selection;
+    if (sel.empty())
+        return false;
+    form.PushUndo(Sjis(caption));
+    for (TZukei* f : sel) {
+        if (allVertices)
+            f->SelectAllVertices(true);
+        f->Transform(0.0, 0.0, dx, dy, 1.0, 1.0, 0.0, 0, form.PageData->Reference.get());
+    }
+    return true;
+}
+
+void MoveBasePoint(TChildForm& form, double dx, double dy)
+{
+    const double bx = form.Host() != nullptr ? form.Host()->OptionValues().baseX : form.PageData->BasePoint[0];
+    const double by = form.Host() != nullptr ? form.Host()->OptionValues().baseY : form.PageData->BasePoint[1];
+    form.SetBasePointTo(bx + dx, by + dy);
+}
+
+}  // namespace
+
+void TChildForm::FinishSelectionDrag(double dx, double dy)
+{
+    ConstrainOffset(dx, dy);
+    if (MoveSelection(*this, dx, dy, reinterpret_cast<const char*>(u8"s移動"), false))
+        MoveBasePoint(*this, dx, dy);
+    PageData->Page->modified = 1;
+    ToolMode = 2;
+}
+
+void TChildForm::FinishSelectOneDrag(double dx, double dy)
+{
+    ConstrainOffset(dx, dy);
+    MoveSelection(*this, dx, dy, reinterpret_cast<const char*>(u8"s移動"), false);
+    PageData->Page->modified = 1;
+    ToolMode = 38;
+}
+
+void TChildForm::FinishGroupDrag(double dx, double dy)
+{
+    ConstrainOffset(dx, dy);
+    EnableUndo(false);
+    EnableRedo(false);
+    if (MoveSelection(*this, dx, dy, reinterpret_cast<const char*>(u8"g移動"), true)) {
+        MoveBasePoint(*this, dx, dy);
+        PageData->Page->UpdateBounds(PageData->Reference.get());
+    }
+    PageData->Page->modified = 1;
+    ToolMode = 15;
+}
+
+void TChildForm::FinishPointAreaDrag(double dx, double dy)
+{
+    ConstrainOffset(dx, dy);
+    MoveSelection(*this, dx, dy, reinterpret_cast<const char*>(u8"p移動"), false);
+    PageData->Page->modified = 1;
+    ToolMode = 24;
+}
+
+// ---------------------------------------------------------------- snapping
+
+bool TChildForm::FindLineAt(int sx, int sy, bool layerFilter)
+{
+    return FindLinesNearPoint(*Canvas2d, *PageData->Page, sx, sy, PickTolerance(), PickedSegment,
+                              layerFilter);
+}
+
+bool TChildForm::SearchPoint(Qt::KeyboardModifiers shift, int sx, int sy, double& x, double& y, double extraX,
+                             double extraY)
+{
+    struct Hourglass {
+        Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+        ~Hourglass() { QApplication::restoreOverrideCursor(); }
+    } hourglass;
+    const double scale = std::fabs(Canvas2d->ScaleY);
+    const double tol = scale <= 1e-6 ? 0.0 : 10.0 / scale;
+    if (host_ != nullptr && host_->ActionChecked("GetCircleSplitPointAction")) {
+        const bool found = FindCircleSplitPoint && FindCircleSplitPoint(*this, sx, sy, x, y);
+        host_->SetActionChecked("GetCircleSplitPointAction", false);
+        return found;
+    }
+    const bool centreAsked = host_ != nullptr && host_->ActionChecked("GetCircleCenterPointAction");
+    if (centreAsked || (shift & Qt::ControlModifier)) {
+        if (centreAsked)
+            host_->SetActionChecked("GetCircleCenterPointAction", false);
+        if (FindEnkoAt(sx, sy)) {
+            x = PickedEnko->centre[0].x;
+            y = PickedEnko->centre[0].y;
+            return true;
+        }
+        if (FindLineAt(sx, sy, false)) {
+            x = (PickedSegment.x1 + PickedSegment.x2) / 2.0;
+            y = (PickedSegment.y1 + PickedSegment.y2) / 2.0;
+            return true;
+        }
+        return false;
+    }
+    return FindNearestSnapPoint(*Canvas2d, *PageData->Page, PageData->Reference.get(), Canvas2d->ShowGrid, tol,
+                                sx, sy, x, y, extraX, extraY);
+}
+
+// ---------------------------------------------------------- path-node drag
+
+void TChildForm::ConstrainNodePoint(double& x, double& y, int index) const
+{
+    if (PickedPath == nullptr || index < 0 || index >= PickedPath->NodeCount())
+        return;
+    const TDPointInfo node = PickedPath->GetNode(index);
+    XY q1 = PickedPath->handles.start, q2 = PickedPath->handles.end;
+    const double px = x, py = y;
+    if (node.role == 1 || node.role == 2) {
+        // A control point slides along the line of its handles.
+        FootOfPerpendicular(MakeTALine(q1.x, q1.y, q2.x, q2.y), x, y, px, py);
+    } else if ((node.role == 0 && (node.link1 >= 0 || node.link2 >= 0)) || node.kind == 2) {
+        // An anchor with handles slides across them.
+        RotatePointRad(q1.x, q1.y, node.x, node.y, M_PI / 2.0);
+        RotatePointRad(q2.x, q2.y, node.x, node.y, M_PI / 2.0);
+        FootOfPerpendicular(MakeTALine(q1.x, q1.y, q2.x, q2.y), x, y, px, py);
+    }
+}
+
+void TChildForm::DrawNodeDragPreview(double x, double y, int index)
+{
+    Canvas2d->PreviewMode = true;
+    const bool pathSelected = std::any_of(PageData->Selection.begin(), PageData->Selection.end(),
+                                          [](TZukei* f) { return dynamic_cast<TDPath*>(f) != nullptr; });
+    if (pathSelected && PickedPath != nullptr)
+        PickedPath->PreviewMoveNode(Canvas2d.get(), x - DragStart[0], y - DragStart[1], index);
+    Canvas2d->PreviewMode = false;
+}
+
+void TChildForm::BeginNodeDrag(int sx, int sy, int, Qt::KeyboardModifiers)
+{
+    if (PageData->Selection.empty())
+        return;
+    double x = sx, y = sy;
+    Canvas2d->ScreenToWorld(x, y);
+    DragStart[0] = DragLast[0] = x;
+    DragStart[1] = DragLast[1] = y;
+    ToolMode = 20;
+    ShowScreen();
+    Canvas2d->PreviewMode = true;
+    for (TZukei* f : PageData->Selection)
+        f->DrawTransformed(Canvas2d.get(), PageData->Reference.get(), x, y, 0.0, 0.0, 1.0, 1.0, 0.0, false);
+    Canvas2d->PreviewMode = false;
+    if (!painting_)
+        SC->update();
+}
+
+void TChildForm::DragNode(int sx, int sy, int index, Qt::KeyboardModifiers shift)
+{
+    if (PickedPath == nullptr || index < 0 || index >= PickedPath->NodeCount())
+        return;
+    double x = sx, y = sy;
+    Canvas2d->ScreenToWorld(x, y);
+    if (shift & Qt::ShiftModifier)
+        ConstrainNodePoint(x, y, index);
+    ShowScreen();
+    DrawNodeDragPreview(x, y, index);
+    DragLast[0] = x;
+    DragLast[1] = y;
+    if (!painting_)
+        SC->update();
+}
+
+void TChildForm::FinishNodeDrag(double px, double py, double rx, double ry, int index,
+                                Qt::KeyboardModifiers shift)
+{
+    TList& sel = PageData->Selection;
+    if (!sel.empty()) {
+        PushUndo(Sjis(u8"s移動"));
+        if (shift & Qt::ShiftModifier)
+            ConstrainNodePoint(rx, ry, index);
+        const double dx = rx - px, dy = ry - py;
+        const bool pathSelected =
+            std::any_of(sel.begin(), sel.end(), [](TZukei* f) { return dynamic_cast<TDPath*>(f) != nullptr; });
+        if (PickedPath != nullptr && pathSelected && index >= 0 && index < PickedPath->NodeCount())
+            PickedPath->MoveNode(dx, dy, index);
+        MoveBasePoint(*this, dx, dy);
+    }
+    ToolMode = 2;
+    PageData->Page->modified = 1;
+}
