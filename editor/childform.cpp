@@ -603,8 +603,12 @@ void TChildForm::SCMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, 
     if (!InputEnabled)
         return;
     LeftDown = RightDown = false;
-    if (const TToolMouseHandler& handler = ToolHandler(ToolMode))
+    if (const TToolMouseHandler& handler = ToolHandler(ToolMode)) {
+        // Whatever a tool does with the click may change the drawing: the
+        // close question asks from now on.
+        PageData->Page->modified = 1;
         handler(*this, button, shift, PressPoint.x(), PressPoint.y());
+    }
 }
 
 // ------------------------------------------------------------------ figures
