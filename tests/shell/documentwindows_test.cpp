@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -215,8 +216,9 @@ TEST_F(DocumentWindowsTest, BrokenOrForeignFilesOpenNoWindow)
         EXPECT_TRUE(Windows().empty()) << c.path;
         // Either the warning beep or the reader's message, never silence
         // for a file of a kind that is read.
-        if (c.beeps > 0)
+        if (c.beeps > 0) {
             EXPECT_GE(beeper_.Count() - before + int(prompter_.Texts().size() - messages), 1) << c.path;
+        }
     }
 }
 
@@ -350,6 +352,40 @@ TEST_F(DocumentWindowsTest, SaveAsRenamesTheWindowAndClearsTheModifiedFlag)
     EXPECT_EQ(Form(0)->PageData->FileName, AnsiString("mine.vp3"));
     EXPECT_EQ(Form(0)->PageData->Folder, folder_);
     EXPECT_EQ(Form(0)->PageData->Page->modified, 0);
+}
+
+}  // namespace
+
+namespace {
+
+AnsiString SampleDrawing() { return FromFileSystemPath(KUVO_SOURCE_DIR "/samples/sample.vp3"); }
+
+TEST_F(DocumentWindowsTest, TheSampleDrawingOpensWithItsThreeLayers)
+{
+    main_->OpenDocument(SampleDrawing());
+    ASSERT_EQ(Windows().size(), 1u);
+    EXPECT_EQ(LayerCount(*Form(0)), 3);
+    EXPECT_GT(FigureCount(*Form(0)), 20);
+    EXPECT_EQ(Form(0)->PageData->Images->Count(), 1);
+    EXPECT_EQ(beeper_.Count(), 0);
+}
+
+// The README's picture: scripts/screenshot runs this under a virtual
+// display with KUVO_SHOT naming the PNG to write.
+TEST_F(DocumentWindowsTest, PictureOfTheSampleDrawing)
+{
+    const char* shot = std::getenv("KUVO_SHOT");
+    if (shot == nullptr)
+        GTEST_SKIP() << "KUVO_SHOT not set";
+    main_->resize(1280, 800);
+    main_->show();
+    main_->OpenDocument(SampleDrawing());
+    ASSERT_EQ(Windows().size(), 1u);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+    QTest::qWait(300);
+    Form(0)->FitViewAndRedraw();
+    QTest::qWait(200);
+    EXPECT_TRUE(main_->grab().save(QString::fromLocal8Bit(shot)));
 }
 
 }  // namespace
