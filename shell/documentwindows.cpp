@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -84,24 +85,38 @@ TChildForm* TDocumentWindows::FormOf(const QMdiSubWindow& window) { return Docum
 QMdiSubWindow* TDocumentWindows::OpenDocumentWindow(QMdiArea& area, const AnsiString& name)
 {
     auto form = std::make_unique<TDocumentForm>(*this);
-    if (FileExists(name)) {
-        // A file that no reader takes opens no window.
+    TPageData& doc = *form->PageData;
+    const bool isNew = !FileExists(name);
+    if (!isNew) {
+        // A file that no reader takes opens no window: an empty window in
+        // its place would invite saving nothing over it.
         if (!form->OpenDocumentFile(name))
             return nullptr;
         form->SourcePath = name;
     } else {
-        form->PageData->FileName = ExtractFileName(name);
-        form->PageData->Folder = ExtractFilePath(name);
+        doc.FileName = ExtractFileName(name);
+        doc.Folder = ExtractFilePath(name);
+        doc.CreateLayer(0, FirstLayerName(), true, true, true, true, true, 1.0);
+        doc.Page->writeLayer = 0;
+        doc.RebuildThumbnails();
     }
     form->setWindowTitle(Cp932ToQString(ChangeFileExt(ExtractFileName(name), ".vp3")));
+    TDocumentForm* created = form.get();
     QMdiSubWindow* window = area.addSubWindow(form.release());
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(window->widget()->windowTitle());
+    window->setWindowTitle(created->windowTitle());
     window->showMaximized();
-    if (auto* created = DocumentFormOf(*window)) {
-        created->FitViewAndRedraw();
-        created->SetToolMode(2, AnsiString());
-    }
+    if (isNew)
+        created->SheetSizeButtonClick();
+    TGPage& page = *created->PageData->Page;
+    created->UpdatePaperCaption(std::fabs(page.wx2 - page.wx1), std::fabs(page.wy2 - page.wy1), page.scale);
+    created->UpdateGridCaption(page.gridDx * page.scale, page.gridDy * page.scale);
+    page.modified = 0;
+    if (page.writeLayer < 0 || page.writeLayer >= page.GetCount())
+        page.writeLayer = 0;
+    created->RefreshLayerTabs();
+    created->SetToolMode(2, AnsiString());
+    created->FitViewAndRedraw();
     return window;
 }
 

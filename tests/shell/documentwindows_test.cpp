@@ -22,6 +22,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
@@ -115,6 +116,11 @@ TEST_F(DocumentWindowsTest, NewTwiceGivesNoname1AndNoname2)
     EXPECT_EQ(Windows()[0]->windowTitle(), QStringLiteral("NONAME1.vp3"));
     EXPECT_EQ(Windows()[1]->windowTitle(), QStringLiteral("NONAME2.vp3"));
     EXPECT_EQ(main_->ApplicationTitle(), AnsiString("kuvo - NONAME2.vp3"));
+    // A new drawing has one layer to draw on and counts as unchanged.
+    ASSERT_EQ(LayerCount(*Form(1)), 1);
+    EXPECT_EQ(Form(1)->PageData->Layers[0]->layerName, Sjis(u8"レイヤ０"));
+    EXPECT_NE(Form(1)->PageData->CurrentLayer(), nullptr);
+    EXPECT_EQ(Form(1)->PageData->Page->modified, 0);
 }
 
 TEST_F(DocumentWindowsTest, FilesOpenByTheirExtensionInAnyLetterCase)
@@ -132,6 +138,8 @@ TEST_F(DocumentWindowsTest, FilesOpenByTheirExtensionInAnyLetterCase)
         {WriteDrawing("f.vp2"), "f.vp2", 1},
         {WriteBytes("g.JWW", jww_test::OneLineFile(420)), "g.vp3", 1},
         {WriteBytes("h.Jww", jww_test::OneLineFile(420)), "h.vp3", 1},
+        {WriteBytes("k.vpt", "<LINE>\r\n-5,2,10,10,3,2\r\n</LINE>\r\n"), "k.vpt", 1},
+        {WriteBytes("l.QUL", "<LINE>\r\n-5,2,10,10,3,2\r\n</LINE>\r\n"), "l.QUL", 1},
         {WritePicture("i.png", 40, 20), "i.png", 1},
         {WritePicture("j.JPG", 40, 20), "j.JPG", 1},
     };
@@ -143,6 +151,8 @@ TEST_F(DocumentWindowsTest, FilesOpenByTheirExtensionInAnyLetterCase)
         EXPECT_EQ(form->PageData->FileName, c.documentName) << c.path;
         EXPECT_EQ(form->PageData->Folder, folder_) << c.path;
         EXPECT_EQ(FigureCount(*form), c.figures) << c.path;
+        // The reading display is gone again.
+        EXPECT_TRUE(main_->StatusPanel(0)->text().isEmpty()) << c.path;
     }
     EXPECT_EQ(Windows().size(), std::size(cases));
     EXPECT_EQ(beeper_.Count(), 0);
