@@ -10,6 +10,9 @@
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/printer.h"
+#include "platform/colortext.h"
+#include "platform/surface.h"
+#include "render/canvas2d.h"
 #include "platform/scriptedprompter.h"
 #include "shell/filechooser.h"
 #include "shell/mainform.h"
@@ -28,6 +31,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -378,6 +382,53 @@ TEST_F(DocumentWindowsTest, TheSampleDrawingOpensWithItsThreeLayers)
     EXPECT_GT(FigureCount(*Form(0)), 20);
     EXPECT_EQ(Form(0)->PageData->Images->Count(), 1);
     EXPECT_EQ(beeper_.Count(), 0);
+}
+
+// Whether a pixel other than white lies within two pixels of where the
+// window maps the world point.
+bool InkNear(const TChildForm& form, double x, double y)
+{
+    form.Canvas2d->WorldToScreen(x, y);
+    const DrawingSurface& screen = form.ScreenPicture();
+    for (int dy = -2; dy <= 2; ++dy) {
+        for (int dx = -2; dx <= 2; ++dx) {
+            const int px = int(std::lround(x)) + dx, py = int(std::lround(y)) + dy;
+            if (px >= 0 && py >= 0 && px < screen.Width() && py < screen.Height() &&
+                screen.Pixel(px, py) != clWhite)
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(DocumentWindowsTest, TheSampleDrawingShowsWhereTheViewMapsIt)
+{
+    main_->resize(1000, 700);
+    main_->show();
+    main_->OpenDocument(SampleDrawing());
+    ASSERT_EQ(Windows().size(), 1u);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+    QTest::qWait(50);
+    const TChildForm& form = *Form(0);
+    const struct {
+        double x, y;
+        bool ink;
+    } points[] = {
+        {130, 160, true},   // the horizontal centre line
+        {150, 200, true},   // the top of the bore's outer circle
+        {60, 150, true},    // the plate's left edge
+        {150, 90, true},    // the plate's lower edge
+        {300, 120, true},   // inside the picture
+        {220, 200, false},  // empty plate
+        {250, 220, false},  // between plate and picture
+    };
+    for (const auto& p : points)
+        EXPECT_EQ(InkNear(form, p.x, p.y), p.ink) << p.x << "," << p.y;
+    // The title's text: ink somewhere along its first characters.
+    bool titleInk = false;
+    for (double x = 61; x < 100 && !titleInk; x += 1.0)
+        titleInk = InkNear(form, x, 264);
+    EXPECT_TRUE(titleInk);
 }
 
 // The README's picture: scripts/screenshot runs this under a virtual
