@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 #include <cmath>
 #include <string>
@@ -68,7 +69,23 @@ QAction* ActionNamed(const TDPMainForm& main, std::string_view name)
 
 }  // namespace
 
-TDocumentWindows::TDocumentWindows(TDPMainForm& main) : main_(main) { main_.SetDocumentHost(this); }
+TDocumentWindows::TDocumentWindows(TDPMainForm& main) : main_(main)
+{
+    main_.SetDocumentHost(this);
+    // The document window that loses the area's activation is told so
+    // before the one that gains it.
+    QObject::connect(main_.MdiArea(), &QMdiArea::subWindowActivated, main_.MdiArea(),
+                     [this](QMdiSubWindow* window) {
+                         TChildForm* next = window != nullptr ? DocumentFormOf(*window) : nullptr;
+                         if (next == active_)
+                             return;
+                         if (active_ != nullptr)
+                             active_->FormDeactivate();
+                         active_ = next;
+                         if (next != nullptr)
+                             next->FormActivate();
+                     });
+}
 
 TDocumentWindows::~TDocumentWindows()
 {

@@ -4,10 +4,12 @@
 // saves them in the native format. It is also the main window's side of
 // every document window (TChildHost).
 
+#include "editor/childform.h"
 #include "editor/childhost.h"
 #include "shell/documenthost.h"
 
-class TChildForm;
+#include <QPointer>
+
 class TDPMainForm;
 
 class TDocumentWindows : public TDocumentHost, public TChildHost {
@@ -58,4 +60,5 @@ private:
     TDPMainForm& main_;
     TOptionValues options_;
     TChildForm* lastDeactivated_ = nullptr;
+    QPointer<TChildForm> active_;  // the document window the area activated last
 };

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
@@ -125,6 +126,23 @@ TEST_F(DocumentWindowsTest, NewTwiceGivesNoname1AndNoname2)
     EXPECT_EQ(Form(1)->PageData->Layers[0]->layerName, Sjis(u8"レイヤ０"));
     EXPECT_NE(Form(1)->PageData->CurrentLayer(), nullptr);
     EXPECT_EQ(Form(1)->PageData->Page->modified, 0);
+}
+
+TEST_F(DocumentWindowsTest, SwitchingWindowsDeactivatesTheOneBefore)
+{
+    main_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+    main_->FileNew1Execute();
+    main_->FileNew1Execute();
+    main_->MdiArea()->setActiveSubWindow(Windows()[0]);
+    main_->MdiArea()->setActiveSubWindow(Windows()[1]);
+    EXPECT_EQ(windows_->LastDeactivatedForm(), Form(0));
+    EXPECT_FALSE(Form(0)->InputEnabled);
+    EXPECT_TRUE(Form(1)->InputEnabled);
+    // A closed window is forgotten.
+    Windows()[0]->close();
+    DeleteClosed();
+    EXPECT_EQ(windows_->LastDeactivatedForm(), nullptr);
 }
 
 TEST_F(DocumentWindowsTest, FilesOpenByTheirExtensionInAnyLetterCase)
