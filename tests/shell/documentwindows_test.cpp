@@ -79,6 +79,11 @@ protected:
         file.write(bytes.data(), qint64(bytes.size()));
         return path;
     }
+    static std::string ReadAll(const AnsiString& path)
+    {
+        QFile file(QString::fromStdString(path));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    }
     AnsiString WritePicture(const AnsiString& name, int w, int h)
     {
         QImage image(w, h, QImage::Format_RGB32);
@@ -370,6 +375,20 @@ TEST_F(CloseQuestionTest, TheMainWindowAsksEachDrawingOnce)
     EXPECT_TRUE(main_->close());
     DeleteClosed();
     EXPECT_EQ(prompter_.Texts(), Names{Question()});
+}
+
+TEST_F(DocumentWindowsTest, SavingAJwwDrawingAsksBeforeReplacingAnExistingNativeFile)
+{
+    const AnsiString existing = WriteDrawing("plan.vp3");
+    const std::string before = ReadAll(existing);
+    main_->OpenDocument(WriteBytes("plan.jww", jww_test::OneLineFile(420)));
+    ASSERT_EQ(Windows().size(), 1u);
+    prompter_.AddAnswer(MessageResult::Ok);  // save over?
+    prompter_.AddAnswer(MessageResult::No);  // replace the other file? no
+    main_->FileSave1Execute();  // then Save As, cancelled
+    ASSERT_EQ(prompter_.Texts().size(), 2u);
+    EXPECT_EQ(prompter_.Texts()[1], Sjis(u8"[ ") + existing + Sjis(u8" ]\nは既に存在します。置き換えますか？"));
+    EXPECT_EQ(ReadAll(existing), before);
 }
 
 TEST_F(DocumentWindowsTest, SaveAsRenamesTheWindowAndClearsTheModifiedFlag)
