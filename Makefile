@@ -3,6 +3,8 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The sample drawing opens unless other names are given: make run RUN_ARGS=plan.jww
+RUN_ARGS ?= samples/sample.vp3
 
 .PHONY: run test build configure deps clean bench
 

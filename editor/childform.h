@@ -116,6 +116,26 @@ public:
     void EnableRedo(bool on);
     int UndoCount() const { return int(UndoList.size()); }
 
+    // ---------------------------------------------------------- files
+    // Reads the file into this window's document by its extension (any
+    // letter case); false, and the window's document as it was, when the
+    // file is missing, of no kind read here, or broken (a beep).
+    bool OpenDocumentFile(const AnsiString& path);
+    bool OpenTextDocument(const AnsiString& path);
+    bool OpenImageDocument(const AnsiString& path);
+    bool OpenContainerDocument(const AnsiString& path);
+    bool OpenJwwDocument(const AnsiString& path);
+    bool OpenJwcDocument(const AnsiString& path);
+    bool OpenTagTextDocument(const AnsiString& path);
+    // A document of one layer named after the picture, holding one polygon
+    // of the picture's size (w by h mm) that carries it.
+    bool CreateImageDocument(TPageData& doc, const AnsiString& path, float w, float h);
+    // Deletes the layers without figures, keeping at least one.
+    static void DropEmptyLayers(TPageData& doc);
+    // The status bar's reading display.
+    void BeginProgress(const AnsiString& text);
+    void EndProgress();
+
     // ------------------------------------------------------- view (6.105)
     void RedrawView(bool rerender);
     void ToggleGrid();
@@ -343,6 +363,11 @@ private:
     void OnBarAction(QScrollBar* bar, int action);
     void ScrollBy(bool vertical, TScrollCode code, int position);
     void InstallDocument(std::unique_ptr<TPageData> document);
+    // Reads into a new document with read; on success the window takes it
+    // (named after storedName, in path's folder) after afterRead ran on it.
+    bool LoadWith(const AnsiString& path, const AnsiString& storedName,
+                  const std::function<bool(TPageData&)>& read,
+                  const std::function<void(TPageData&)>& afterRead);
     void TakePickerAttributes();
     void ClearPlacementList();
     void ShowScreen();  // the screen picture to SC

@@ -12,9 +12,8 @@ public:
     virtual ~TDocumentHost() = default;
 
     // Creates a document window in the area for name, maximised: opens the
-    // file when it exists (an empty document with one layer and the paper
-    // dialog when no reader accepts it), else starts a new document of that
-    // name; captions it with the file-name part of the name changed to
+    // file when it exists (no window when no reader accepts it), else starts
+    // a new document of that name with one layer; captions it with the file-name part of the name changed to
     // ".vp3", fits the sheet and selects the direct-selection tool. Null when
     // no window was made.
     virtual QMdiSubWindow* OpenDocumentWindow(QMdiArea& area, const AnsiString& name) = 0;

@@ -1,4 +1,5 @@
 #include "shell/startup.h"
+#include "shell/documentwindows.h"
 #include "platform/encoding.h"
 #include "platform/instancechannel.h"
 #include "platform/printer.h"
@@ -103,6 +104,7 @@ int RunKuvo(QApplication& app)
     }
     InstallJapanese(app);
     TDPMainForm window;
+    TDocumentWindows documents(window);
     window.SetCommandLine(args);
     window.AttachInstanceChannel(channel);
     window.ShowAsSaved();

@@ -352,10 +352,15 @@ TEST_F(ChildFormTest, MouseReleaseGoesToTheHandlerOfTheMode)
         seen = QPoint(x, y);
         EXPECT_EQ(b, Qt::LeftButton);
     });
+    form->SetToolMode(2, "");  // every click counts as a change to the drawing
+    QTest::mouseClick(form->PaintBox(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(form->PageData->Page->modified, 1);
+    form->PageData->Page->modified = 0;
     form->SetToolMode(135, "");
     QTest::mousePress(form->PaintBox(), Qt::LeftButton, {}, QPoint(30, 40));
     QTest::mouseRelease(form->PaintBox(), Qt::LeftButton, {}, QPoint(31, 41));
     EXPECT_EQ(calls, 1);
+    EXPECT_EQ(form->PageData->Page->modified, 1);
     EXPECT_EQ(seen, QPoint(30, 40));
     form->SetToolMode(2, "");  // no handler: nothing happens
     QTest::mouseClick(form->PaintBox(), Qt::LeftButton, {}, QPoint(5, 5));

@@ -1,0 +1,239 @@
+// Reading a file into the window: the loader is chosen by the file's
+// extension; each reads into a document of its own, which replaces the
+// window's only when the read succeeded, so a broken file never leaves a
+// half-read drawing behind.
+
+#include "editor/childform.h"
+
+#include "document/containerfile.h"
+#include "document/pagedata.h"
+#include "figures/layers.h"
+#include "figures/polygon.h"
+#include "formats/imports.h"
+#include "formats/jwwdocument.h"
+#include "platform/beep.h"
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "render/bmpshape.h"
+
+#include <QApplication>
+#include <QCursor>
+
+#include <array>
+#include <exception>
+#include <string_view>
+
+namespace {
+
+// The hourglass while a file is read; the default cursor on every way out.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+bool ExtIsOneOf(const AnsiString& ext, std::initializer_list<std::string_view> list)
+{
+    for (std::string_view candidate : list) {
+        if (SameText(ext, candidate))
+            return true;
+    }
+    return false;
+}
+
+AnsiString CurrentUserName()
+{
+    QString name = qEnvironmentVariable("USER");
+    if (name.isEmpty())
+        name = qEnvironmentVariable("USERNAME");
+    return QStringToCp932(name);
+}
+
+}  // namespace
+
+bool TChildForm::OpenDocumentFile(const AnsiString& path)
+{
+    if (!FileExists(path))
+        return false;
+    BusyCursor busy;
+    const AnsiString ext = ExtractFileExt(path);
+    if (ExtIsOneOf(ext, {".VP2", ".qu2", ".ap2"}))
+        return OpenTextDocument(path);
+    if (ExtIsOneOf(ext, {".JWW"}))
+        return OpenJwwDocument(path);
+    if (ExtIsOneOf(ext, {".JWC"}))
+        return OpenJwcDocument(path);
+    if (ExtIsOneOf(ext, {".QUL", ".VPT"}))
+        return OpenTagTextDocument(path);
+    if (ExtIsOneOf(ext, {".vp3", ".pd2"}))
+        return OpenContainerDocument(path);
+    if (ExtIsOneOf(ext, {".bmp", ".jpg", ".png"}))
+        return OpenImageDocument(path);
+    return false;
+}
+
+void TChildForm::BeginProgress(const AnsiString& text)
+{
+    if (host_ != nullptr)
+        host_->SetStatusText(0, text);
+}
+
+void TChildForm::EndProgress()
+{
+    if (host_ != nullptr)
+        host_->SetStatusText(0, AnsiString());
+}
+
+bool TChildForm::LoadWith(const AnsiString& path, const AnsiString& storedName,
+                          const std::function<bool(TPageData&)>& read,
+                          const std::function<void(TPageData&)>& afterRead)
+{
+    BeginProgress(path + Sjis(u8"を読み込み中"));
+    auto document = std::make_unique<TPageData>();
+    document->Clear();
+    bool read_ok = false;
+    try {
+        read_ok = read(*document);
+    } catch (const std::exception&) {
+        // A picture or file that does not decode counts as a broken file.
+        read_ok = false;
+    }
+    if (!read_ok) {
+        Beep();
+        EndProgress();
+        return false;
+    }
+    document->Folder = ExtractFilePath(path);
+    document->FileName = ExtractFileName(storedName);
+    const AnsiString user = CurrentUserName();
+    if (!user.empty())
+        document->UserName = user;
+    if (afterRead)
+        afterRead(*document);
+    ClearUndoList();
+    InstallDocument(std::move(document));
+    TakePickerAttributes();
+    if (host_ != nullptr)
+        host_->ShowPageAttributes(this);
+    LoadWindowSettings();
+    FitViewAndRedraw();
+    EndProgress();
+    return true;
+}
+
+bool TChildForm::OpenTextDocument(const AnsiString& path)
+{
+    return LoadWith(path, path, [&](TPageData& doc) { return doc.LoadFromTextFile(path); },
+                    [](TPageData& doc) { doc.LoadTextureImages(true); });
+}
+
+bool TChildForm::OpenContainerDocument(const AnsiString& path)
+{
+    return LoadWith(path, path, [&](TPageData& doc) { return doc.LoadFromFile(path); }, {});
+}
+
+bool TChildForm::OpenJwwDocument(const AnsiString& path)
+{
+    return LoadWith(path, ChangeFileExt(path, ".vp3"),
+                    [&](TPageData& doc) { return LoadJwwFile(doc, path); },
+                    [](TPageData& doc) { DropEmptyLayers(doc); });
+}
+
+bool TChildForm::OpenJwcDocument(const AnsiString& path)
+{
+    return LoadWith(path, ChangeFileExt(path, ".vp3"),
+                    [&](TPageData& doc) { return LoadJwcFile(doc, path); },
+                    [](TPageData& doc) { DropEmptyLayers(doc); });
+}
+
+bool TChildForm::OpenTagTextDocument(const AnsiString& path)
+{
+    return LoadWith(path, path, [&](TPageData& doc) { return ImportTagText(doc, path); },
+                    [](TPageData& doc) { doc.LoadTextureImages(true); });
+}
+
+bool TChildForm::OpenImageDocument(const AnsiString& path)
+{
+    float w = 0.0f, h = 0.0f;
+    // A picture that cannot be measured is no drawing: nothing is opened,
+    // and one that does not decode is a broken file.
+    try {
+        if (!LoadPictureFile(path, w, h))
+            return false;
+    } catch (const std::exception&) {
+        Beep();
+        return false;
+    }
+    return LoadWith(path, path, [&](TPageData& doc) { return CreateImageDocument(doc, path, w, h); }, {});
+}
+
+bool TChildForm::CreateImageDocument(TPageData& doc, const AnsiString& path, float w, float h)
+{
+    TGPage* page = doc.Page.get();
+    page->imageIndex = -1;
+    PendingImageFile = Sjis(u8"画像");
+    const int entry = TPolygon::AddImageFile(doc.Images.get(), path);
+    if (entry >= 0) {
+        page->imageIndex = entry;
+        PendingImageFile += ExtractFileName(path);
+        doc.RebuildThumbnails();
+    }
+    PendingImageWidth = w;
+    PendingImageHeight = h;
+
+    const AnsiString name = ExtractFileName(ChangeFileExt(path, ""));
+    TGLayar* layer = doc.CreateLayer(0, name, true, true, true, true, true, 1.0);
+    if (layer == nullptr)
+        return false;
+    page->writeLayer = 0;
+    auto* polygon = new TPolygon();
+    polygon->AddVertex(0.0, 0.0);
+    polygon->AddVertex(0.0, h);
+    polygon->AddVertex(w, h);
+    polygon->AddVertex(w, 0.0);
+    polygon->CopyAttributes(page);
+    polygon->alpha = 255;
+    if (entry >= 0 && w > 0.0f && h > 0.0f) {
+        polygon->imageIndex = entry;
+        polygon->fileName = PendingImageFile.substr(Sjis(u8"画像").size());
+        polygon->textureWidth = w;
+        polygon->textureHeight = h;
+        polygon->textureAngle = 0.0;
+    } else {
+        polygon->imageIndex = -1;
+        polygon->fileName.clear();
+        polygon->textureWidth = 0.0;
+        polygon->textureHeight = 0.0;
+        polygon->textureAngle = 0.0;
+    }
+    polygon->SelectAllVertices(true);
+    polygon->Transform(0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0, doc.Reference.get());
+    polygon->closed = 1;
+    polygon->filled = 0;
+    polygon->outlined = 0;
+    polygon->opaquePicture = 1;
+    polygon->fullPicture = 1;
+    layer->AddChild(polygon);
+    polygon->SetSelected(true);
+    doc.Selection.push_back(polygon);
+    doc.BasePoint[0] = polygon->left + polygon->width / 2.0;
+    doc.BasePoint[1] = polygon->top + polygon->height / 2.0;
+    return true;
+}
+
+void TChildForm::DropEmptyLayers(TPageData& doc)
+{
+    doc.RebuildLayerTable();
+    // Emptied from the top; the last layer stays even when it is empty, so
+    // that the write layer always names a layer.
+    for (int i = doc.Page->GetCount() - 1; i >= 0 && doc.Page->GetCount() > 1; --i) {
+        auto* layer = dynamic_cast<TGLayar*>(doc.Page->GetChild(i));
+        if (layer != nullptr && layer->GetCount() == 0)
+            doc.Page->DeleteLayer(i);
+    }
+    doc.RebuildLayerTable();
+    if (doc.CurrentLayer() == nullptr)
+        doc.Page->writeLayer = 0;
+}

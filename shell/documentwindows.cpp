@@ -1,0 +1,304 @@
+#include "shell/documentwindows.h"
+
+#include "document/pagedata.h"
+#include "editor/childform.h"
+#include "figures/layers.h"
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "platform/prompter.h"
+#include "shell/filechooser.h"
+#include "shell/mainform.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr const char* kNativeFilter = "Varnplot 3.0(*.vp3)|*.vp3";
+
+// A document window as the main window holds it: it asks before it closes
+// and remembers the file its drawing was last read from or written to.
+class TDocumentForm : public TChildForm {
+public:
+    explicit TDocumentForm(TDocumentWindows& windows) : TChildForm(&windows), windows_(windows) {}
+    ~TDocumentForm() override
+    {
+        if (windows_.LastDeactivatedForm() == this)
+            windows_.SetLastDeactivatedForm(nullptr);
+    }
+    TDocumentForm(const TDocumentForm&) = delete;
+    TDocumentForm& operator=(const TDocumentForm&) = delete;
+
+    AnsiString SourcePath;
+    // Set once the close was agreed to, so that the close itself asks no
+    // more.
+    bool CloseAgreed = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+        if (!CloseAgreed && sub != nullptr && !windows_.CloseQuery(*sub)) {
+            event->ignore();
+            return;
+        }
+        CloseAgreed = true;
+        event->accept();
+    }
+
+private:
+    TDocumentWindows& windows_;
+};
+
+TDocumentForm* DocumentFormOf(const QMdiSubWindow& window)
+{
+    return dynamic_cast<TDocumentForm*>(window.widget());
+}
+
+QAction* ActionNamed(const TDPMainForm& main, std::string_view name)
+{
+    return main.Action(std::string(name).c_str());
+}
+
+}  // namespace
+
+TDocumentWindows::TDocumentWindows(TDPMainForm& main) : main_(main)
+{
+    main_.SetDocumentHost(this);
+    // The document window that loses the area's activation is told so
+    // before the one that gains it.
+    QObject::connect(main_.MdiArea(), &QMdiArea::subWindowActivated, main_.MdiArea(),
+                     [this](QMdiSubWindow* window) {
+                         TChildForm* next = window != nullptr ? DocumentFormOf(*window) : nullptr;
+                         if (next == active_)
+                             return;
+                         if (active_ != nullptr)
+                             active_->FormDeactivate();
+                         active_ = next;
+                         if (next != nullptr)
+                             next->FormActivate();
+                     });
+}
+
+TDocumentWindows::~TDocumentWindows()
+{
+    // The document windows call their host to the end: they go first.
+    for (QMdiSubWindow* window : main_.MdiArea()->subWindowList()) {
+        if (DocumentFormOf(*window) != nullptr)
+            delete window;
+    }
+    main_.SetDocumentHost(nullptr);
+}
+
+TChildForm* TDocumentWindows::FormOf(const QMdiSubWindow& window) { return DocumentFormOf(window); }
+
+QMdiSubWindow* TDocumentWindows::OpenDocumentWindow(QMdiArea& area, const AnsiString& name)
+{
+    auto form = std::make_unique<TDocumentForm>(*this);
+    TPageData& doc = *form->PageData;
+    const bool isNew = !FileExists(name);
+    if (!isNew) {
+        // A file that no reader takes opens no window: an empty window in
+        // its place would invite saving nothing over it.
+        if (!form->OpenDocumentFile(name))
+            return nullptr;
+        form->SourcePath = name;
+    } else {
+        doc.FileName = ExtractFileName(name);
+        doc.Folder = ExtractFilePath(name);
+        doc.CreateLayer(0, FirstLayerName(), true, true, true, true, true, 1.0);
+        doc.Page->writeLayer = 0;
+        doc.RebuildThumbnails();
+    }
+    form->setWindowTitle(Cp932ToQString(ChangeFileExt(ExtractFileName(name), ".vp3")));
+    TDocumentForm* created = form.get();
+    QMdiSubWindow* window = area.addSubWindow(form.release());
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(created->windowTitle());
+    window->showMaximized();
+    if (isNew)
+        created->SheetSizeButtonClick();
+    TGPage& page = *created->PageData->Page;
+    created->UpdatePaperCaption(std::fabs(page.wx2 - page.wx1), std::fabs(page.wy2 - page.wy1), page.scale);
+    created->UpdateGridCaption(page.gridDx * page.scale, page.gridDy * page.scale);
+    page.modified = 0;
+    if (page.writeLayer < 0 || page.writeLayer >= page.GetCount())
+        page.writeLayer = 0;
+    created->RefreshLayerTabs();
+    created->SetToolMode(2, AnsiString());
+    created->FitViewAndRedraw();
+    return window;
+}
+
+bool TDocumentWindows::IsDocumentWindow(const QMdiSubWindow& window) const
+{
+    return DocumentFormOf(window) != nullptr;
+}
+
+AnsiString TDocumentWindows::DocumentFileName(const QMdiSubWindow& window) const
+{
+    return DocumentFormOf(window)->PageData->FileName;
+}
+
+AnsiString TDocumentWindows::DocumentFolder(const QMdiSubWindow& window) const
+{
+    return DocumentFormOf(window)->PageData->Folder;
+}
+
+AnsiString TDocumentWindows::DocumentSourcePath(const QMdiSubWindow& window) const
+{
+    return DocumentFormOf(window)->SourcePath;
+}
+
+bool TDocumentWindows::CloseQuery(QMdiSubWindow& window)
+{
+    TDocumentForm* form = DocumentFormOf(window);
+    if (form == nullptr || form->CloseAgreed)
+        return true;
+    if (form->PageData->Page->modified == 0) {
+        form->SaveWindowSettings();
+        return form->CloseAgreed = true;
+    }
+    const MessageResult answer = MessageDlg(QStringToCp932(window.windowTitle()) + Sjis(u8" を保存しますか？"),
+                                            MessageKind::Information, MessageButtons::YesNoCancel);
+    if (answer == MessageResult::Cancel)
+        return false;
+    if (answer == MessageResult::Yes) {
+        const AnsiString fileName = form->PageData->FileName;
+        FileChooser::Request request{main_.DefFolder().SaveFile,
+                                     fileName.empty() ? AnsiString() : ChangeFileExt(fileName, ".vp3"), ".vp3",
+                                     kNativeFilter};
+        AnsiString chosen;
+        if (!CurrentFileChooser().ChooseSaveFile(&main_, request, chosen)) {
+            form->SaveWindowSettings();
+            return false;
+        }
+        // A save that failed keeps the drawing's window open.
+        if (!SaveDocumentAs(window, chosen))
+            return false;
+    }
+    form->SaveWindowSettings();
+    return form->CloseAgreed = true;
+}
+
+bool TDocumentWindows::SaveDocumentAs(QMdiSubWindow& window, const AnsiString& path)
+{
+    TDocumentForm* form = DocumentFormOf(window);
+    if (form == nullptr)
+        return false;
+    if (!form->PageData->SaveToFile(path)) {
+        ShowMessage(Sjis(u8"[ ") + path + Sjis(u8" ]\nに保存できませんでした。"));
+        return false;
+    }
+    form->PageData->FileName = ExtractFileName(path);
+    form->PageData->Folder = ExtractFilePath(path);
+    form->SourcePath = path;
+    const QString caption = Cp932ToQString(ExtractFileName(path));
+    form->setWindowTitle(caption);
+    window.setWindowTitle(caption);
+    return true;
+}
+
+// ----------------------------------------------------- the document windows' host
+
+void TDocumentWindows::SetStatusText(int panel, const AnsiString& text)
+{
+    if (panel >= 0 && panel < 4 && main_.StatusPanel(panel) != nullptr)
+        main_.StatusPanel(panel)->setText(Cp932ToQString(text));
+}
+
+void TDocumentWindows::SetActionEnabled(std::string_view action, bool on)
+{
+    if (QAction* a = ActionNamed(main_, action))
+        a->setEnabled(on);
+}
+
+bool TDocumentWindows::ActionEnabled(std::string_view action)
+{
+    QAction* a = ActionNamed(main_, action);
+    return a != nullptr && a->isEnabled();
+}
+
+void TDocumentWindows::SetActionChecked(std::string_view action, bool on)
+{
+    if (QAction* a = ActionNamed(main_, action))
+        a->setChecked(on);
+}
+
+bool TDocumentWindows::ActionChecked(std::string_view action)
+{
+    QAction* a = ActionNamed(main_, action);
+    return a != nullptr && a->isChecked();
+}
+
+void TDocumentWindows::SetActionCaption(std::string_view action, const AnsiString& caption)
+{
+    if (QAction* a = ActionNamed(main_, action))
+        a->setText(Cp932ToQString(caption));
+}
+
+void TDocumentWindows::SetActionHint(std::string_view action, const AnsiString& hint)
+{
+    if (QAction* a = ActionNamed(main_, action))
+        a->setStatusTip(Cp932ToQString(hint));
+}
+
+void TDocumentWindows::ExecuteAction(std::string_view action)
+{
+    if (QAction* a = ActionNamed(main_, action))
+        a->trigger();
+}
+
+bool TDocumentWindows::ShowRealLineWidth() { return main_.ShowRealLineWidth; }
+
+// The option bar comes with the tools; until then its values are the
+// defaults and the base point is only remembered.
+TOptionValues TDocumentWindows::OptionValues() { return options_; }
+
+void TDocumentWindows::ResetBasePoint(bool keep)
+{
+    if (!keep) {
+        options_.baseX = 0.0;
+        options_.baseY = 0.0;
+    }
+}
+
+void TDocumentWindows::SetBasePoint(double x, double y)
+{
+    options_.baseX = x;
+    options_.baseY = y;
+}
+
+// The attribute pickers come later; until then new figures take their
+// defaults.
+TPickerAttributes TDocumentWindows::PickerAttributes() { return TPickerAttributes{}; }
+
+double TDocumentWindows::PenWidth(int index)
+{
+    if (index < 0 || index >= TDPMainForm::kPenWidthCount)
+        index = 1;
+    return main_.PenWidths()[std::size_t(index)];
+}
+
+void TDocumentWindows::ShowPageAttributes(TChildForm*) {}
+
+void TDocumentWindows::SwitchedToWindow(TChildForm*) {}
+
+TChildForm* TDocumentWindows::LastDeactivatedForm() { return lastDeactivated_; }
+
+void TDocumentWindows::SetLastDeactivatedForm(TChildForm* form) { lastDeactivated_ = form; }
+
+// The paper and grid dialogs come with the dialogs; until then they change
+// nothing.
+bool TDocumentWindows::EditSheetSize(TSheetSizeValues&) { return false; }
+
+bool TDocumentWindows::EditGrid(TGridValues&) { return false; }
+
+void TDocumentWindows::RunMacroFile(TChildForm*, const AnsiString&) {}

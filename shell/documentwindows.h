@@ -1,0 +1,64 @@
+#pragma once
+// The document windows in the main window: makes them (new drawings and
+// files read by their extension), names them, asks before one closes and
+// saves them in the native format. It is also the main window's side of
+// every document window (TChildHost).
+
+#include "editor/childform.h"
+#include "editor/childhost.h"
+#include "shell/documenthost.h"
+
+#include <QPointer>
+
+class TDPMainForm;
+
+class TDocumentWindows : public TDocumentHost, public TChildHost {
+public:
+    // Installs itself on main, which must outlive it; its document windows
+    // are destroyed with it.
+    explicit TDocumentWindows(TDPMainForm& main);
+    ~TDocumentWindows() override;
+    TDocumentWindows(const TDocumentWindows&) = delete;
+    TDocumentWindows& operator=(const TDocumentWindows&) = delete;
+
+    // The document window inside a sub-window; null for other windows.
+    static TChildForm* FormOf(const QMdiSubWindow& window);
+
+    // TDocumentHost
+    QMdiSubWindow* OpenDocumentWindow(QMdiArea& area, const AnsiString& name) override;
+    bool IsDocumentWindow(const QMdiSubWindow& window) const override;
+    AnsiString DocumentFileName(const QMdiSubWindow& window) const override;
+    AnsiString DocumentFolder(const QMdiSubWindow& window) const override;
+    AnsiString DocumentSourcePath(const QMdiSubWindow& window) const override;
+    bool CloseQuery(QMdiSubWindow& window) override;
+    bool SaveDocumentAs(QMdiSubWindow& window, const AnsiString& path) override;
+
+    // TChildHost
+    void SetStatusText(int panel, const AnsiString& text) override;
+    void SetActionEnabled(std::string_view action, bool on) override;
+    bool ActionEnabled(std::string_view action) override;
+    void SetActionChecked(std::string_view action, bool on) override;
+    bool ActionChecked(std::string_view action) override;
+    void SetActionCaption(std::string_view action, const AnsiString& caption) override;
+    void SetActionHint(std::string_view action, const AnsiString& hint) override;
+    void ExecuteAction(std::string_view action) override;
+    bool ShowRealLineWidth() override;
+    TOptionValues OptionValues() override;
+    void ResetBasePoint(bool keep) override;
+    void SetBasePoint(double x, double y) override;
+    TPickerAttributes PickerAttributes() override;
+    double PenWidth(int index) override;
+    void ShowPageAttributes(TChildForm* form) override;
+    void SwitchedToWindow(TChildForm* form) override;
+    TChildForm* LastDeactivatedForm() override;
+    void SetLastDeactivatedForm(TChildForm* form) override;
+    bool EditSheetSize(TSheetSizeValues& values) override;
+    bool EditGrid(TGridValues& values) override;
+    void RunMacroFile(TChildForm* form, const AnsiString& file) override;
+
+private:
+    TDPMainForm& main_;
+    TOptionValues options_;
+    TChildForm* lastDeactivated_ = nullptr;
+    QPointer<TChildForm> active_;  // the document window the area activated last
+};

@@ -1,0 +1,489 @@
+#include "shell/documentwindows.h"
+
+#include "document/pagedata.h"
+#include "editor/childform.h"
+#include "figures/layers.h"
+#include "figures/polygon.h"
+#include "formats/jwcio.h"
+#include "platform/beep.h"
+#include "platform/deffolder.h"
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "platform/printer.h"
+#include "platform/colortext.h"
+#include "platform/surface.h"
+#include "render/canvas2d.h"
+#include "platform/scriptedprompter.h"
+#include "shell/filechooser.h"
+#include "shell/mainform.h"
+#include "tests/common/test_support.h"
+#include "tests/formats/jww_fixture.h"
+
+#include <QDir>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using Names = std::vector<AnsiString>;
+
+class DocumentWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp_.isValid());
+        folder_ = FromFileSystemPath(temp_.path().toStdString()) + "/";
+        DeleteFile(TDefFolder::GetIniFileName());
+        main_ = std::make_unique<TDPMainForm>(folder_ + "kuvo.ini");
+        windows_ = std::make_unique<TDocumentWindows>(*main_);
+    }
+    void TearDown() override
+    {
+        windows_.reset();
+        main_.reset();
+        DeleteFile(TDefFolder::GetIniFileName());
+    }
+
+    // A drawing of one line on one layer, saved as the container or as the
+    // record text by the extension of name.
+    AnsiString WriteDrawing(const AnsiString& name)
+    {
+        TPageData doc;
+        doc.CreateLayer(0, "A", true, true, true, true, true, 1.0);
+        doc.Page->writeLayer = 0;
+        doc.RebuildLayerTable();
+        doc.AddLine(0, 0, 100, 50, 0, 0);
+        const AnsiString path = folder_ + name;
+        const AnsiString ext = LowerCase(ExtractFileExt(name));
+        const bool ok = ext == ".vp3" || ext == ".pd2" ? doc.SaveToFile(path) : doc.SaveAsText(path);
+        EXPECT_TRUE(ok) << name;
+        return path;
+    }
+    AnsiString WriteBytes(const AnsiString& name, const std::string& bytes)
+    {
+        const AnsiString path = folder_ + name;
+        QFile file(QString::fromStdString(path));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.data(), qint64(bytes.size()));
+        return path;
+    }
+    static std::string ReadAll(const AnsiString& path)
+    {
+        QFile file(QString::fromStdString(path));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    }
+    AnsiString WritePicture(const AnsiString& name, int w, int h)
+    {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        const AnsiString path = folder_ + name;
+        EXPECT_TRUE(image.save(QString::fromStdString(path)));
+        return path;
+    }
+
+    std::vector<QMdiSubWindow*> Windows() const { return main_->DocumentWindows(); }
+    TChildForm* Form(std::size_t i) const { return TDocumentWindows::FormOf(*Windows().at(i)); }
+    static int LayerCount(const TChildForm& form) { return form.PageData->Page->GetCount(); }
+    static int FigureCount(const TChildForm& form)
+    {
+        int n = 0;
+        form.PageData->ForEachLayer([&](TGLayar* layer, int) { n += layer->GetCount(); });
+        return n;
+    }
+    static void DeleteClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    QTemporaryDir temp_;
+    AnsiString folder_;
+    FixedPrinterService printer_;
+    ScopedPrinterService installedPrinter_{printer_};
+    ScriptedPrompter prompter_;
+    ScopedPrompter installedPrompter_{prompter_};
+    CountingBeeper beeper_;
+    ScopedBeeper installedBeeper_{beeper_};
+    ScriptedFileChooser chooser_;
+    ScopedFileChooser installedChooser_{chooser_};
+    std::unique_ptr<TDPMainForm> main_;
+    std::unique_ptr<TDocumentWindows> windows_;
+};
+
+TEST_F(DocumentWindowsTest, NewTwiceGivesNoname1AndNoname2)
+{
+    main_->FileNew1Execute();
+    main_->FileNew1Execute();
+    ASSERT_EQ(Windows().size(), 2u);
+    EXPECT_EQ(Windows()[0]->windowTitle(), QStringLiteral("NONAME1.vp3"));
+    EXPECT_EQ(Windows()[1]->windowTitle(), QStringLiteral("NONAME2.vp3"));
+    EXPECT_EQ(main_->ApplicationTitle(), AnsiString("kuvo - NONAME2.vp3"));
+    // A new drawing has one layer to draw on and counts as unchanged.
+    ASSERT_EQ(LayerCount(*Form(1)), 1);
+    EXPECT_EQ(Form(1)->PageData->Layers[0]->layerName, Sjis(u8"レイヤ０"));
+    EXPECT_NE(Form(1)->PageData->CurrentLayer(), nullptr);
+    EXPECT_EQ(Form(1)->PageData->Page->modified, 0);
+}
+
+TEST_F(DocumentWindowsTest, SwitchingWindowsDeactivatesTheOneBefore)
+{
+    main_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+    main_->FileNew1Execute();
+    main_->FileNew1Execute();
+    main_->MdiArea()->setActiveSubWindow(Windows()[0]);
+    main_->MdiArea()->setActiveSubWindow(Windows()[1]);
+    EXPECT_EQ(windows_->LastDeactivatedForm(), Form(0));
+    EXPECT_FALSE(Form(0)->InputEnabled);
+    EXPECT_TRUE(Form(1)->InputEnabled);
+    // A closed window is forgotten.
+    Windows()[0]->close();
+    DeleteClosed();
+    EXPECT_EQ(windows_->LastDeactivatedForm(), nullptr);
+}
+
+TEST_F(DocumentWindowsTest, FilesOpenByTheirExtensionInAnyLetterCase)
+{
+    const struct {
+        AnsiString path;
+        AnsiString documentName;
+        int figures;
+    } cases[] = {
+        {WriteDrawing("a.vp3"), "a.vp3", 1},
+        {WriteDrawing("b.VP3"), "b.VP3", 1},
+        {WriteDrawing("c.Pd2"), "c.Pd2", 1},
+        {WriteDrawing("d.qu2"), "d.qu2", 1},
+        {WriteDrawing("e.AP2"), "e.AP2", 1},
+        {WriteDrawing("f.vp2"), "f.vp2", 1},
+        {WriteBytes("g.JWW", jww_test::OneLineFile(420)), "g.vp3", 1},
+        {WriteBytes("h.Jww", jww_test::OneLineFile(420)), "h.vp3", 1},
+        {WriteBytes("k.vpt", "<LINE>\r\n-5,2,10,10,3,2\r\n</LINE>\r\n"), "k.vpt", 1},
+        {WriteBytes("l.QUL", "<LINE>\r\n-5,2,10,10,3,2\r\n</LINE>\r\n"), "l.QUL", 1},
+        {WritePicture("i.png", 40, 20), "i.png", 1},
+        {WritePicture("j.JPG", 40, 20), "j.JPG", 1},
+    };
+    for (const auto& c : cases) {
+        main_->OpenDocument(c.path);
+        ASSERT_FALSE(Windows().empty()) << c.path;
+        TChildForm* form = TDocumentWindows::FormOf(*Windows().back());
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->PageData->FileName, c.documentName) << c.path;
+        EXPECT_EQ(form->PageData->Folder, folder_) << c.path;
+        EXPECT_EQ(FigureCount(*form), c.figures) << c.path;
+        // The reading display is gone again.
+        EXPECT_TRUE(main_->StatusPanel(0)->text().isEmpty()) << c.path;
+    }
+    EXPECT_EQ(Windows().size(), std::size(cases));
+    EXPECT_EQ(beeper_.Count(), 0);
+    EXPECT_TRUE(prompter_.Texts().empty());
+}
+
+TEST_F(DocumentWindowsTest, AJwcDrawingOpensWithItsLayersThatHoldFigures)
+{
+    TJwcIO io;
+    io.AddLine(3, 2, 1, 1, 9, 0, 0, 420, 0);
+    const AnsiString path = folder_ + "plan.JWC";
+    ASSERT_EQ(0, io.WriteFile(path));
+    main_->OpenDocument(path);
+    ASSERT_EQ(Windows().size(), 1u);
+    EXPECT_EQ(Form(0)->PageData->FileName, AnsiString("plan.vp3"));
+    EXPECT_EQ(LayerCount(*Form(0)), 1);
+    EXPECT_EQ(FigureCount(*Form(0)), 1);
+    EXPECT_NE(Form(0)->PageData->CurrentLayer(), nullptr);
+}
+
+TEST_F(DocumentWindowsTest, DroppingEmptyLayersKeepsOneLayer)
+{
+    TPageData doc;
+    for (int i = 0; i < 3; ++i)
+        doc.CreateLayer(i, std::to_string(i), true, true, true, true, true, 1.0);
+    doc.Page->writeLayer = 2;
+    TChildForm::DropEmptyLayers(doc);
+    EXPECT_EQ(doc.Page->GetCount(), 1);
+    EXPECT_NE(doc.CurrentLayer(), nullptr);
+}
+
+TEST_F(DocumentWindowsTest, APictureBecomesOneLayerWithOnePolygonCarryingIt)
+{
+    main_->OpenDocument(WritePicture("photo.png", 96, 48));
+    ASSERT_EQ(Windows().size(), 1u);
+    const TPageData& doc = *Form(0)->PageData;
+    ASSERT_EQ(doc.Page->GetCount(), 1);
+    auto* layer = dynamic_cast<TGLayar*>(doc.Page->GetChild(0));
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->layerName, AnsiString("photo"));
+    ASSERT_EQ(layer->GetCount(), 1);
+    auto* polygon = dynamic_cast<TPolygon*>(layer->GetChild(0));
+    ASSERT_NE(polygon, nullptr);
+    EXPECT_EQ(polygon->VertexCount(), 4);
+    EXPECT_GE(polygon->imageIndex, 0);
+    EXPECT_EQ(polygon->fileName, AnsiString("photo.png"));
+    EXPECT_GT(polygon->textureWidth, 0.0);
+    EXPECT_DOUBLE_EQ(polygon->textureWidth, polygon->GetVertex(2).x);
+    EXPECT_DOUBLE_EQ(polygon->textureHeight, polygon->GetVertex(2).y);
+    EXPECT_EQ(polygon->filled, 0);
+    EXPECT_EQ(polygon->fullPicture, 1);
+}
+
+TEST_F(DocumentWindowsTest, BrokenOrForeignFilesOpenNoWindow)
+{
+    const struct {
+        AnsiString path;
+        int beeps;
+    } cases[] = {
+        {WriteBytes("broken.vp3", "not a container"), 1},
+        {WriteBytes("broken.qu2", ""), 1},
+        {WriteBytes("broken.jww", std::string(64, '\x7f')), 1},
+        {WriteBytes("broken.png", "no picture"), 0},
+        {WriteBytes("notes.txt", "text"), 0},
+    };
+    for (const auto& c : cases) {
+        const int before = beeper_.Count();
+        const std::size_t messages = prompter_.Texts().size();
+        main_->OpenDocument(c.path);
+        DeleteClosed();
+        EXPECT_TRUE(Windows().empty()) << c.path;
+        // Either the warning beep or the reader's message, never silence
+        // for a file of a kind that is read.
+        if (c.beeps > 0) {
+            EXPECT_GE(beeper_.Count() - before + int(prompter_.Texts().size() - messages), 1) << c.path;
+        }
+    }
+}
+
+TEST_F(DocumentWindowsTest, AMissingFileStartsANewDrawingOfThatName)
+{
+    main_->OpenDocument(folder_ + "later.vp3");
+    ASSERT_EQ(Windows().size(), 1u);
+    EXPECT_EQ(Form(0)->PageData->FileName, AnsiString("later.vp3"));
+    EXPECT_EQ(Form(0)->PageData->Folder, folder_);
+    EXPECT_EQ(beeper_.Count(), 0);
+}
+
+TEST_F(DocumentWindowsTest, ASecondFileOfTheSameNameIsRefusedWithTheMessage)
+{
+    const AnsiString first = WriteDrawing("plan.vp3");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder_ + "other")));
+    const AnsiString second = WriteDrawing("other/plan.vp3");
+    main_->OpenDocument(first);
+    main_->OpenDocument(second);
+    EXPECT_EQ(Windows().size(), 1u);
+    EXPECT_EQ(prompter_.Texts(),
+              Names{Sjis(u8"すでに開いているファイル\n[ ") + second +
+                    Sjis(u8" ]\nが存在します。同名ファイルを読み込むことはできません。")});
+}
+
+class CloseQuestionTest : public DocumentWindowsTest {
+protected:
+    // A modified drawing read from plan.qu2.
+    QMdiSubWindow* OpenModified()
+    {
+        main_->OpenDocument(WriteDrawing("plan.qu2"));
+        EXPECT_EQ(Windows().size(), 1u);
+        Form(0)->PageData->Page->modified = 1;
+        return Windows().at(0);
+    }
+    static AnsiString Question() { return AnsiString("plan.vp3") + Sjis(u8" を保存しますか？"); }
+    static bool IniWritten() { return FileExists(TDefFolder::GetIniFileName()); }
+};
+
+TEST_F(CloseQuestionTest, AnUnmodifiedDrawingClosesWithoutAQuestion)
+{
+    main_->OpenDocument(WriteDrawing("plan.qu2"));
+    Windows().at(0)->close();
+    DeleteClosed();
+    EXPECT_TRUE(Windows().empty());
+    EXPECT_TRUE(prompter_.Texts().empty());
+    EXPECT_TRUE(IniWritten());
+}
+
+TEST_F(CloseQuestionTest, CancelKeepsTheWindowAndTheIniFile)
+{
+    QMdiSubWindow* window = OpenModified();
+    prompter_.AddAnswer(MessageResult::Cancel);
+    EXPECT_FALSE(window->close());
+    DeleteClosed();
+    EXPECT_EQ(Windows().size(), 1u);
+    EXPECT_EQ(prompter_.Texts(), Names{Question()});
+    EXPECT_FALSE(IniWritten());
+}
+
+TEST_F(CloseQuestionTest, NoClosesWithoutSaving)
+{
+    QMdiSubWindow* window = OpenModified();
+    prompter_.AddAnswer(MessageResult::No);
+    EXPECT_TRUE(window->close());
+    DeleteClosed();
+    EXPECT_TRUE(Windows().empty());
+    EXPECT_TRUE(chooser_.Requests().empty());
+    EXPECT_FALSE(FileExists(folder_ + "plan.vp3"));
+    EXPECT_TRUE(IniWritten());
+}
+
+TEST_F(CloseQuestionTest, YesProposesTheNativeNameAndSavesThere)
+{
+    QMdiSubWindow* window = OpenModified();
+    prompter_.AddAnswer(MessageResult::Yes);
+    chooser_.AddChoice(folder_ + "plan.vp3");
+    EXPECT_TRUE(window->close());
+    DeleteClosed();
+    EXPECT_TRUE(Windows().empty());
+    ASSERT_EQ(chooser_.Requests().size(), 1u);
+    EXPECT_EQ(chooser_.Requests()[0].fileName, AnsiString("plan.vp3"));
+    EXPECT_EQ(chooser_.Requests()[0].defaultExt, AnsiString(".vp3"));
+    EXPECT_TRUE(FileExists(folder_ + "plan.vp3"));
+    EXPECT_TRUE(IniWritten());
+}
+
+TEST_F(CloseQuestionTest, YesThenACancelledSaveDialogKeepsTheWindowAndWritesTheSettings)
+{
+    QMdiSubWindow* window = OpenModified();
+    prompter_.AddAnswer(MessageResult::Yes);
+    chooser_.AddCancel();
+    EXPECT_FALSE(window->close());
+    DeleteClosed();
+    EXPECT_EQ(Windows().size(), 1u);
+    EXPECT_TRUE(IniWritten());
+}
+
+TEST_F(CloseQuestionTest, AFailedSaveKeepsTheWindowWithTheMessage)
+{
+    QMdiSubWindow* window = OpenModified();
+    prompter_.AddAnswer(MessageResult::Yes);
+    const AnsiString target = folder_ + "no such folder/plan.vp3";
+    chooser_.AddChoice(target);
+    EXPECT_FALSE(window->close());
+    DeleteClosed();
+    ASSERT_EQ(Windows().size(), 1u);
+    EXPECT_EQ(prompter_.Texts(), (Names{Question(), Sjis(u8"[ ") + target + Sjis(u8" ]\nに保存できませんでした。")}));
+    EXPECT_EQ(Form(0)->PageData->FileName, AnsiString("plan.qu2"));
+    EXPECT_EQ(Form(0)->PageData->Page->modified, 1);
+}
+
+TEST_F(CloseQuestionTest, TheMainWindowAsksEachDrawingOnce)
+{
+    OpenModified();
+    prompter_.AddAnswer(MessageResult::No);
+    EXPECT_TRUE(main_->close());
+    DeleteClosed();
+    EXPECT_EQ(prompter_.Texts(), Names{Question()});
+}
+
+TEST_F(DocumentWindowsTest, SavingAJwwDrawingAsksBeforeReplacingAnExistingNativeFile)
+{
+    const AnsiString existing = WriteDrawing("plan.vp3");
+    const std::string before = ReadAll(existing);
+    main_->OpenDocument(WriteBytes("plan.jww", jww_test::OneLineFile(420)));
+    ASSERT_EQ(Windows().size(), 1u);
+    prompter_.AddAnswer(MessageResult::Ok);  // save over?
+    prompter_.AddAnswer(MessageResult::No);  // replace the other file? no
+    main_->FileSave1Execute();  // then Save As, cancelled
+    ASSERT_EQ(prompter_.Texts().size(), 2u);
+    EXPECT_EQ(prompter_.Texts()[1], Sjis(u8"[ ") + existing + Sjis(u8" ]\nは既に存在します。置き換えますか？"));
+    EXPECT_EQ(ReadAll(existing), before);
+}
+
+TEST_F(DocumentWindowsTest, SaveAsRenamesTheWindowAndClearsTheModifiedFlag)
+{
+    main_->FileNew1Execute();
+    Form(0)->PageData->Page->modified = 1;
+    const AnsiString target = folder_ + "mine.vp3";
+    chooser_.AddChoice(target);
+    main_->FileSaveAs1Execute();
+    EXPECT_TRUE(FileExists(target));
+    EXPECT_EQ(Windows()[0]->windowTitle(), QStringLiteral("mine.vp3"));
+    EXPECT_EQ(Form(0)->PageData->FileName, AnsiString("mine.vp3"));
+    EXPECT_EQ(Form(0)->PageData->Folder, folder_);
+    EXPECT_EQ(Form(0)->PageData->Page->modified, 0);
+}
+
+}  // namespace
+
+namespace {
+
+AnsiString SampleDrawing() { return FromFileSystemPath(KUVO_SOURCE_DIR "/samples/sample.vp3"); }
+
+TEST_F(DocumentWindowsTest, TheSampleDrawingOpensWithItsThreeLayers)
+{
+    main_->OpenDocument(SampleDrawing());
+    ASSERT_EQ(Windows().size(), 1u);
+    EXPECT_EQ(LayerCount(*Form(0)), 3);
+    EXPECT_GT(FigureCount(*Form(0)), 20);
+    EXPECT_EQ(Form(0)->PageData->Images->Count(), 1);
+    EXPECT_EQ(beeper_.Count(), 0);
+}
+
+// Whether a pixel other than white lies within two pixels of where the
+// window maps the world point.
+bool InkNear(const TChildForm& form, double x, double y)
+{
+    form.Canvas2d->WorldToScreen(x, y);
+    const DrawingSurface& screen = form.ScreenPicture();
+    for (int dy = -2; dy <= 2; ++dy) {
+        for (int dx = -2; dx <= 2; ++dx) {
+            const int px = int(std::lround(x)) + dx, py = int(std::lround(y)) + dy;
+            if (px >= 0 && py >= 0 && px < screen.Width() && py < screen.Height() &&
+                screen.Pixel(px, py) != clWhite)
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(DocumentWindowsTest, TheSampleDrawingShowsWhereTheViewMapsIt)
+{
+    main_->resize(1000, 700);
+    main_->show();
+    main_->OpenDocument(SampleDrawing());
+    ASSERT_EQ(Windows().size(), 1u);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+    QTest::qWait(50);
+    const TChildForm& form = *Form(0);
+    const struct {
+        double x, y;
+        bool ink;
+    } points[] = {
+        {130, 160, true},   // the horizontal centre line
+        {150, 200, true},   // the top of the bore's outer circle
+        {60, 150, true},    // the plate's left edge
+        {150, 90, true},    // the plate's lower edge
+        {300, 120, true},   // inside the picture
+        {220, 200, false},  // empty plate
+        {250, 220, false},  // between plate and picture
+    };
+    for (const auto& p : points)
+        EXPECT_EQ(InkNear(form, p.x, p.y), p.ink) << p.x << "," << p.y;
+    // The title's text: ink somewhere along its first characters.
+    bool titleInk = false;
+    for (double x = 61; x < 100 && !titleInk; x += 1.0)
+        titleInk = InkNear(form, x, 264);
+    EXPECT_TRUE(titleInk);
+}
+
+// The README's picture: scripts/screenshot runs this under a virtual
+// display with KUVO_SHOT naming the PNG to write.
+TEST_F(DocumentWindowsTest, PictureOfTheSampleDrawing)
+{
+    const char* shot = std::getenv("KUVO_SHOT");
+    if (shot == nullptr)
+        GTEST_SKIP() << "KUVO_SHOT not set";
+    main_->resize(1280, 800);
+    main_->show();
+    main_->OpenDocument(SampleDrawing());
+    ASSERT_EQ(Windows().size(), 1u);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+    QTest::qWait(300);
+    Form(0)->FitViewAndRedraw();
+    QTest::qWait(200);
+    EXPECT_TRUE(main_->grab().save(QString::fromLocal8Bit(shot)));
+}
+
+}  // namespace
