@@ -505,3 +505,36 @@ TEST_F(NodeDragTest, AReleaseWithinAPixelIsAClick)
     EXPECT_EQ(Node(4).x, before.x);
     EXPECT_EQ(ToolMode, 2);
 }
+
+// ---------------------------------------------------------- rubber band
+
+TEST_F(MouseTest, TheLineToolsRubberBandIsDrawnRedOnTheFrontBufferAlone)
+{
+    form->SetToolMode(136, "");
+    form->InputPoints[0] = 60;  // A = (60, 60)
+    form->InputPoints[2] = 60;
+    const QImage backBefore = form->Canvas2d->Bitmap->Image();
+    const QPoint a = ToPixel(*form, 60, 60), to = ToPixel(*form, 90, 60);
+    // The move as the paint box hands it on (the window is not shown, so
+    // no pointer events reach it).
+    form->SCMouseMove({}, to.x(), to.y());
+    const QImage& shown = form->ScreenPicture().Image();
+    int red = 0;
+    for (int x = a.x() + 2; x < to.x() - 2; ++x)
+        red += (shown.pixel(x, a.y()) & 0xFFFFFF) == 0xFF0000u ? 1 : 0;
+    EXPECT_GT(red, (to.x() - a.x()) / 2);
+    // The figures were not drawn again: the back buffer is as it was.
+    EXPECT_EQ(form->Canvas2d->Bitmap->Image(), backBefore);
+    form->RedrawView(false);
+    EXPECT_EQ(form->ScreenPicture().Image(), backBefore);
+}
+
+TEST_F(MouseTest, ReplacingTheDocumentForgetsThePickedCurve)
+{
+    form->PickedCurveKind = 2;
+    form->PickedPolygon = reinterpret_cast<TPolygon*>(form.get());  // stands for a stale pointer
+    const TPageData copy(*form->PageData);
+    form->ReplaceDocument(copy);
+    EXPECT_EQ(form->PickedCurveKind, 0);
+    EXPECT_EQ(form->PickedPolygon, nullptr);
+}
