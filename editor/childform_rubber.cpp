@@ -8,6 +8,7 @@
 #include "editor/rubberband.h"
 #include "editor/toolmode.h"
 #include "figures/layers.h"
+#include "output/pagemetrics.h"
 #include "platform/colortext.h"
 #include "render/canvas2d.h"
 
@@ -58,6 +59,12 @@ void TChildForm::DrawToolRubberBand(const QPoint& cursor)
     in.pickedLines = PickedLines.data();
     for (int i = 0; i < 4; ++i)
         in.deformFrame[i] = DeformFrame[i];
+    if (in.mode == 169) {
+        PrinterPageInfo page;
+        GetPrinterPageInfo(&page);
+        in.printableWidthMm = page.printableWidthMm;
+        in.printableHeightMm = page.printableHeightMm;
+    }
 
     // Figures whose colour the preview leaves alone come out red, solid, in
     // the pen mode of the call; the front buffer's own pen and brush are

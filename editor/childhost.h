@@ -58,6 +58,8 @@ struct TOptionValues {
     double boxWidth = 0.0;
     double boxHeight = 0.0;
     int boxPosition = 8;
+    // The print panel's enlargement.
+    double printZoom = 1.0;
 };
 
 // The drawing attributes that the pickers hold; a page takes them when its

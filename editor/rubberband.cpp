@@ -737,6 +737,21 @@ void DrawRubberBandPreview(TRubberOverlay& overlay, const TRubberBandInput& in,
     }
     switch (in.mode) {
     case 1:
+        // The range box is drawn over a fresh copy of the picture.
+        overlay.ShowBackBuffer();
+        if (guardOk)
+            pen.Box(a, x, 0.0);
+        break;
+    case 169: {
+        // The print frame: the printable area at the print zoom, its
+        // lower-left corner at the cursor; the layer scale plays no part.
+        const double zoom = in.options.printZoom;
+        if (!guardOk || !(zoom > 0.0) || !std::isfinite(zoom))
+            break;
+        overlay.SetPenStyle(999);
+        pen.Box(x, Pt(x.x + in.printableWidthMm / zoom, x.y + in.printableHeightMm / zoom), 0.0);
+        break;
+    }
     case 32:
     case 88:
     case 172:

@@ -110,6 +110,10 @@ struct TRubberBandInput {
     int pickedVertexIndex = -1;
     const TALine* pickedLines = nullptr;  // one per entry of multi
     XY deformFrame[4];                    // the free deformation's source corners
+    // The printer's printable area in millimetres (read for the print
+    // frame only).
+    double printableWidthMm = 0.0;
+    double printableHeightMm = 0.0;
 };
 
 // Which way the arc being built sweeps about its centre, decided from the

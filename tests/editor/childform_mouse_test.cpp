@@ -514,6 +514,8 @@ TEST_F(MouseTest, TheLineToolsRubberBandIsDrawnRedOnTheFrontBufferAlone)
     form->InputPoints[0] = 60;  // A = (60, 60)
     form->InputPoints[2] = 60;
     const QImage backBefore = form->Canvas2d->Bitmap->Image();
+    const SurfacePen penBefore = form->ScreenPicture().Pen();
+    const SurfaceBrush brushBefore = form->ScreenPicture().Brush();
     const QPoint a = ToPixel(*form, 60, 60), to = ToPixel(*form, 90, 60);
     // The move as the paint box hands it on (the window is not shown, so
     // no pointer events reach it).
@@ -525,6 +527,10 @@ TEST_F(MouseTest, TheLineToolsRubberBandIsDrawnRedOnTheFrontBufferAlone)
     EXPECT_GT(red, (to.x() - a.x()) / 2);
     // The figures were not drawn again: the back buffer is as it was.
     EXPECT_EQ(form->Canvas2d->Bitmap->Image(), backBefore);
+    // The front buffer's own pen and brush are given back.
+    EXPECT_EQ(form->ScreenPicture().Pen().color, penBefore.color);
+    EXPECT_EQ(form->ScreenPicture().Pen().style, penBefore.style);
+    EXPECT_EQ(form->ScreenPicture().Brush().color, brushBefore.color);
     form->RedrawView(false);
     EXPECT_EQ(form->ScreenPicture().Image(), backBefore);
 }

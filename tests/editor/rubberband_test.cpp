@@ -179,7 +179,7 @@ TEST_F(RubberBandTest, BoxesRunFromTheFirstPointToTheCursorAtTheirPanelsAngle)
     const struct {
         int mode;
         double angle;
-    } cases[] = {{1, 0}, {32, 0}, {88, 0}, {172, 0}, {140, 30}, {179, 30}, {93, 45}, {115, 45}};
+    } cases[] = {{32, 0}, {88, 0}, {172, 0}, {140, 30}, {179, 30}, {93, 45}, {115, 45}};
     for (const auto& c : cases) {
         overlay.calls.clear();
         in.mode = c.mode;
@@ -788,13 +788,48 @@ TEST_F(RubberBandTest, FreeDeformationShowsTheSourceFramePlacedCornersAndTheTarg
     EXPECT_EQ(overlay.Of("pen").back()[0], double(clYellow));
     // A dotted arrow from the cursor to the corner it replaces.
     EXPECT_EQ(overlay.Of("arrow")[0], (std::vector<double>{2, 12, 12, 10, 10}));
+}
+
+// The range box and the deformation's source box are drawn over a fresh
+// copy of the picture, which comes back even when the scale guards them.
+TEST_F(RubberBandTest, BoxesOverAFreshPictureAreGuardedAfterIt)
+{
+    in.a = P(1, 2);
+    in.deformFrame[0] = P(1, 2);
+    in.cursor = P(5, 7);
+    for (int mode : {1, 44}) {
+        overlay.calls.clear();
+        in.mode = mode;
+        in.scale = 1;
+        Draw();
+        ASSERT_EQ(overlay.Of("box").size(), 1u) << mode;
+        EXPECT_EQ(overlay.calls.front().what, "back") << mode;
+        EXPECT_EQ(overlay.Of("box")[0], (std::vector<double>{1, 2, 5, 7, 0})) << mode;
+
+        overlay.calls.clear();
+        in.scale = -1;
+        Draw();
+        ASSERT_EQ(overlay.calls.size(), 1u) << mode;
+        EXPECT_EQ(overlay.calls[0].what, "back") << mode;
+    }
+}
+
+TEST_F(RubberBandTest, PrintFrameIsThePrintableAreaAtTheZoomFromTheCursor)
+{
+    in.mode = 169;
+    in.cursor = P(10, 20);
+    in.scale = 100;  // plays no part
+    in.printableWidthMm = 280;
+    in.printableHeightMm = 190;
+    in.options.printZoom = 2;
+    Draw();
+    EXPECT_EQ(overlay.Of("style")[0][0], 999);  // dotted
+    EXPECT_EQ(overlay.Of("box")[0], (std::vector<double>{10, 20, 150, 115, 0}));
 
     overlay.calls.clear();
-    in.mode = 44;  // the source box: guarded, after the picture is back
-    in.scale = -1;
+    in.options.printZoom = 0;  // no frame rather than an endless one
     Draw();
-    ASSERT_EQ(overlay.calls.size(), 1u);
-    EXPECT_EQ(overlay.calls[0].what, "back");
+    EXPECT_TRUE(overlay.calls.empty());
 }
 
 }  // namespace
