@@ -55,6 +55,7 @@ void TChildForm::DrawToolRubberBand(const QPoint& cursor)
     in.roofCuts[1] = RoofCutCounts[1];
     // Only what ClearPickedFigures forgets with the document.
     in.pickedPolygon = PickedPolygon;
+    in.pickedEnko = PickedEnko;
     in.pickedVertexIndex = PickedVertexIndex;
     in.pickedLines = PickedLines.data();
     for (int i = 0; i < 4; ++i)

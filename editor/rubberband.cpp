@@ -1,5 +1,6 @@
 #include "editor/rubberband.h"
 
+#include "figures/enko.h"
 #include "figures/polygon.h"
 #include "geometry/lineedit.h"
 #include "geometry/measures.h"
@@ -298,8 +299,15 @@ void DrawLineFamily(Pen& pen, const TRubberBandInput& in, TRubberBandScratch& sc
                 break;
             pen.Solid();
             pen.Line(FirstEnd(scratch.offsetSegment), SecondEnd(scratch.offsetSegment));
-        } else if (in.pickedCurveKind == 2) {
-            const TAArc& arc = in.pickedArc;
+        } else if (in.pickedCurveKind == 2 && in.pickedEnko != nullptr) {
+            // The figure keeps its angles in radians.
+            const TEnko& enko = *in.pickedEnko;
+            TAArc arc;
+            arc.cx = enko.GetX();
+            arc.cy = enko.GetY();
+            arc.r = enko.GetRadius();
+            arc.ratio = enko.GetRatio();
+            arc.rotation = enko.GetTiltAngle() / kDegToRad;
             const double d =
                 op.lineOffset > 0.0
                     ? PerScale(op.lineOffset, in.scale)
@@ -308,8 +316,9 @@ void DrawLineFamily(Pen& pen, const TRubberBandInput& in, TRubberBandScratch& sc
             if (!OffsetArc(arc, grown, x.x, x.y, d))
                 break;
             pen.Solid();
-            pen.o_.Arc(grown.cx, grown.cy, grown.r, arc.ratio, arc.start * kDegToRad,
-                       arc.end * kDegToRad, arc.rotation * kDegToRad);
+            const double start = enko.GetStartAngle();
+            pen.o_.Arc(grown.cx, grown.cy, grown.r, enko.GetRatio(), start,
+                       start + enko.GetArcAngle(), enko.GetTiltAngle());
         }
         break;
     case 102:

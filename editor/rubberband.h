@@ -11,6 +11,7 @@
 #include "platform/colortext.h"
 
 class TDCanvas2d;
+class TEnko;
 class TGroup;
 class TPolygon;
 class TZukei;
@@ -99,9 +100,11 @@ struct TRubberBandInput {
     double scale = 1.0;       // L, the write layer's scale
     TOptionValues options;
     TALine pickedSegment;
-    // 1: a segment was picked (pickedSegment); 2: an arc (pickedArc).
+    // 1: a segment was picked (pickedSegment); 2: an arc (pickedArc, and
+    // for the offset its figure pickedEnko, not owned).
     int pickedCurveKind = 0;
     TAArc pickedArc;          // angles in degrees
+    const TEnko* pickedEnko = nullptr;
     XY measure[2];            // the length and angle queries' points P, Q
     double roofCuts[2]{};     // mitre counts at the roof edge's two ends
     // The polygon the tool picked (none: null) and its vertex being moved

@@ -3,6 +3,7 @@
 
 #include "editor/rubberband.h"
 
+#include "figures/enko.h"
 #include "figures/polygon.h"
 
 #include <gtest/gtest.h>
@@ -436,17 +437,20 @@ TEST_F(RubberBandTest, OffsetCircleWithoutADistancePassesThroughTheCursor)
 {
     in.mode = 57;
     in.pickedCurveKind = 2;
-    in.pickedArc.cx = 0;
-    in.pickedArc.cy = 0;
-    in.pickedArc.r = 5;
-    in.pickedArc.start = 0;
-    in.pickedArc.end = 360;
+    Draw();  // the figure is gone: nothing
+    EXPECT_TRUE(overlay.calls.empty());
+
+    TEnko circle;
+    circle.radius = 5;
+    circle.arcAngle = 2 * M_PI;
+    in.pickedEnko = &circle;
     for (double cx : {8.0, 2.0}) {
         overlay.calls.clear();
         in.cursor = P(cx, 0);
         Draw();
         ASSERT_EQ(overlay.Of("arc").size(), 1u);
         EXPECT_NEAR(overlay.Of("arc")[0][2], cx, 1e-9);
+        EXPECT_NEAR(overlay.Of("arc")[0][5], 2 * M_PI, 1e-12);
     }
 }
 
