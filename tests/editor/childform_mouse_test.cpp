@@ -5,6 +5,7 @@
 
 #include "editor/toolmode.h"
 #include "figures/dpath.h"
+#include "figures/polygon.h"
 #include "platform/clock.h"
 
 #include <QTest>
@@ -533,6 +534,33 @@ TEST_F(MouseTest, TheLineToolsRubberBandIsDrawnRedOnTheFrontBufferAlone)
     EXPECT_EQ(form->ScreenPicture().Brush().color, brushBefore.color);
     form->RedrawView(false);
     EXPECT_EQ(form->ScreenPicture().Image(), backBefore);
+}
+
+TEST_F(MouseTest, TheVertexMovePreviewDrawsOnlyOverThePictureAndStopsWithTheDocument)
+{
+    TPolygon polygon;
+    polygon.AddVertex(40, 40);
+    polygon.AddVertex(80, 40);
+    polygon.AddVertex(60, 80);
+    form->SetToolMode(30, "");
+    form->PickedPolygon = &polygon;
+    form->PickedVertexIndex = 2;
+    const QImage back = form->Canvas2d->Bitmap->Image();
+    const QPoint to = ToPixel(*form, 60, 20);
+    form->SCMouseMove({}, to.x(), to.y());
+    EXPECT_NE(form->ScreenPicture().Image(), back);
+    EXPECT_EQ(form->Canvas2d->Bitmap->Image(), back);
+    EXPECT_EQ(polygon.GetVertex(2).y, 80);  // a copy was moved
+
+    // After the document is replaced the window holds no polygon: the
+    // preview draws nothing.
+    const TPageData copy(*form->PageData);
+    form->ReplaceDocument(copy);
+    EXPECT_EQ(form->PickedPolygon, nullptr);
+    EXPECT_EQ(form->PickedVertexIndex, -1);
+    form->SetToolMode(30, "");
+    form->SCMouseMove({}, to.x(), to.y());
+    EXPECT_EQ(form->ScreenPicture().Image(), form->Canvas2d->Bitmap->Image());
 }
 
 TEST_F(MouseTest, ReplacingTheDocumentForgetsThePickedCurve)
