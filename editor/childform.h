@@ -172,6 +172,11 @@ public:
     // RubberPenMode (copy on a move, not-xor on a redraw).
     void DrawToolRubberBand(const QPoint& cursor);
     int RubberPenMode = 4;
+    // The previews that other parts of the editor draw for the rubber band:
+    // the selection moved to the cursor (modes 9, 11, 34), the figures
+    // waiting for placement (117, 167, 168) and the shear frame (40). The
+    // selection-moving and shearing tools fill it; unset, they show nothing.
+    std::function<void(TChildForm&, int mode, const QPoint& cursor)> DrawDelegatedRubberBand;
     // The context menu of the select modes at a paint-box point; the main
     // window fills it.
     std::function<void(TChildForm&, const QPoint& at)> PopupContextMenu;

@@ -30,6 +30,14 @@ void TChildForm::DrawToolRubberBand(const QPoint& cursor)
 {
     if (!Canvas2d || !screen_)
         return;
+    switch (ToolMode) {
+    case 9: case 11: case 34: case 40: case 117: case 167: case 168:
+        if (DrawDelegatedRubberBand)
+            DrawDelegatedRubberBand(*this, ToolMode, cursor);
+        return;
+    default:
+        break;
+    }
     TRubberBandInput in;
     in.mode = ToolMode;
     const TGLayar* layer = PageData ? PageData->CurrentLayer() : nullptr;

@@ -563,6 +563,21 @@ TEST_F(MouseTest, TheVertexMovePreviewDrawsOnlyOverThePictureAndStopsWithTheDocu
     EXPECT_EQ(form->ScreenPicture().Image(), form->Canvas2d->Bitmap->Image());
 }
 
+TEST_F(MouseTest, PlacementAndShearPreviewsAreHandedToTheirOwners)
+{
+    std::vector<std::pair<int, QPoint>> calls;
+    form->DrawDelegatedRubberBand = [&](TChildForm&, int mode, const QPoint& cursor) {
+        calls.emplace_back(mode, cursor);
+    };
+    for (int mode : {9, 40, 168}) {
+        form->SetToolMode(mode, "");
+        form->SCMouseMove({}, 30, 40);
+    }
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[1], std::make_pair(40, QPoint(30, 40)));
+    EXPECT_EQ(calls[2].first, 168);
+}
+
 TEST_F(MouseTest, ReplacingTheDocumentForgetsThePickedCurve)
 {
     form->PickedCurveKind = 2;
