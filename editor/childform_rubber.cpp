@@ -46,10 +46,10 @@ void TChildForm::DrawToolRubberBand(const QPoint& cursor)
     Canvas2d->ScreenToWorld(wx, wy);
     in.cursor = WorldPoint(wx, wy);
     // The entered points are kept as (x of A, x of B, y of A, y of B), then
-    // the same for C and D.
+    // (x, y) of C and of D.
     in.a = WorldPoint(InputPoints[0], InputPoints[2]);
     in.b = WorldPoint(InputPoints[1], InputPoints[3]);
-    in.c = WorldPoint(InputPoints[4], InputPoints[6]);
+    in.c = WorldPoint(InputPoints[4], InputPoints[5]);
     in.multi = MultiPoints;
     in.multiCount = std::clamp(MultiPointCount, 0, 50);
     if (host_ != nullptr)

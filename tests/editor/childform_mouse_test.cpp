@@ -563,6 +563,19 @@ TEST_F(MouseTest, TheVertexMovePreviewDrawsOnlyOverThePictureAndStopsWithTheDocu
     EXPECT_EQ(form->ScreenPicture().Image(), form->Canvas2d->Bitmap->Image());
 }
 
+TEST_F(MouseTest, TheFourPointFacePreviewReadsTheThreeEnteredCorners)
+{
+    // A (40, 40), B (80, 40), C (80, 80) as the window keeps them.
+    const double points[8] = {40, 80, 40, 40, 80, 80, 0, 0};
+    std::copy(std::begin(points), std::end(points), form->InputPoints);
+    form->SetToolMode(183, "");
+    const QPoint c = ToPixel(*form, 80, 80), cursor = ToPixel(*form, 40, 80);
+    form->SCMouseMove({}, cursor.x(), cursor.y());
+    const QImage& shown = form->ScreenPicture().Image();
+    const QPoint mid = (c + cursor) / 2;  // on the edge C -> cursor
+    EXPECT_EQ(shown.pixel(mid) & 0xFFFFFF, 0xFF0000u);
+}
+
 TEST_F(MouseTest, PlacementAndShearPreviewsAreHandedToTheirOwners)
 {
     std::vector<std::pair<int, QPoint>> calls;
