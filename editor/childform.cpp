@@ -133,6 +133,9 @@ TChildForm::TChildForm(TChildHost* host, QWidget* parent) : QWidget(parent), hos
     SCPanel->setAutoFillBackground(true);
     SC = new TPaintBoxSC(this);
     DrawSelectionMarks = [](TChildForm& form) { form.DrawSelection(); };
+    DrawRubberBand = [](TChildForm& form, const QPoint&, const QPoint&, const QPoint& cursor) {
+        form.DrawToolRubberBand(cursor);
+    };
     SC->setParent(SCPanel);
     ScrollBar1 = MakeBar(Qt::Vertical, this);
     ScrollBar2 = MakeBar(Qt::Horizontal, this);
@@ -605,6 +608,8 @@ void TChildForm::ClearPickedFigures()
     PickedSunpou = nullptr;
     PickedMoji = nullptr;
     PickedPolygon = PickedPolygon2 = nullptr;
+    PickedCurveKind = 0;
+    PickedVertexIndex = -1;
     PickedSikaku = nullptr;
     PickedPath = nullptr;
     ResizeFigure = nullptr;

@@ -187,6 +187,16 @@ public:
     std::function<void(TChildForm&, const QPoint& a, const QPoint& b, const QPoint& cursor)>
         DrawRubberBand;
     void RedrawRubberBand();
+    // The built-in rubber band (DrawRubberBand's default): the preview of
+    // the tool mode for the cursor, drawn over the front buffer in
+    // RubberPenMode (copy on a move, not-xor on a redraw).
+    void DrawToolRubberBand(const QPoint& cursor);
+    int RubberPenMode = 4;
+    // The previews that other parts of the editor draw for the rubber band:
+    // the selection moved to the cursor (modes 9, 11, 34), the figures
+    // waiting for placement (117, 167, 168) and the shear frame (40). The
+    // selection-moving and shearing tools fill it; unset, they show nothing.
+    std::function<void(TChildForm&, int mode, const QPoint& cursor)> DrawDelegatedRubberBand;
     // The context menu of the select modes at a paint-box point; the main
     // window fills it.
     std::function<void(TChildForm&, const QPoint& at)> PopupContextMenu;
@@ -303,6 +313,17 @@ public:
     TSikaku* PickedSikaku = nullptr;
     TDPath* PickedPath = nullptr;
     XY PickedVertex{}, PickedVertex2{};
+    // 1: the tool picked a segment (PickedSegment), 2: an arc (PickedEnko,
+    // its record in PickedArc); 0: nothing.
+    int PickedCurveKind = 0;
+    int PickedVertexIndex = -1;  // vertex of PickedPolygon being moved
+    XY DeformFrame[4]{};         // the free deformation's source corners
+    XY MeasurePoints[2]{};     // the length and angle queries' points
+    double RoofCutCounts[2]{};  // mitre counts at the roof edge's ends
+    // The sweep of the arc being built, as the rubber band last decided it.
+    bool ArcCounterClockwise = true;
+    int ArcTrackSamples = 0;
+    double ArcLastTurn = 0.0;
     std::array<TAArc, 50> PickedArcs{};
     std::array<TALine, 50> PickedLines{};
     XYZ MultiPoints[50]{};

@@ -238,8 +238,11 @@ void TChildForm::RestoreOverlay()
 
 void TChildForm::RedrawRubberBand()
 {
-    if (DrawRubberBand)
-        DrawRubberBand(*this, RubberA, RubberB, RubberCursor);
+    if (!DrawRubberBand)
+        return;
+    RubberPenMode = pmNotXor;
+    DrawRubberBand(*this, RubberA, RubberB, RubberCursor);
+    RubberPenMode = pmCopy;
 }
 
 // -------------------------------------------------------------- release

@@ -25,6 +25,41 @@ struct TOptionValues {
     // How drags of the selection are constrained: 0 free, 1 horizontal
     // only, 2 vertical only, 3 along the dominant axis.
     int moveDirection = 0;
+
+    // What the tools' rubber bands read. Lengths in real units (divided by
+    // the layer scale) unless said otherwise; angles in degrees; 0 for a
+    // length means none.
+    double boxAngle = 0.0;
+    double polygonAngle = 0.0;      // also the band's base angle
+    bool lineAngleSnap = false;     // 15-degree steps of lines
+    double lineAngle = 0.0;         // base angle of lines and dimensions
+    double lineLength = 0.0;        // fixed length of lines
+    bool lineCenter = false;        // line mirrored about its start point
+    bool sunpouAngleSnap = false;   // 15-degree steps of dimensions
+    bool sunpouCenter = false;      // dimension mirrored about its start
+    double lineWidth = 100.0;       // double line's width
+    bool bandAngleSnap = false;     // 15-degree steps of bands
+    double bandWidth = 75.0;
+    double lineOffset = 0.0;
+    double polygonOffset = 100.0;
+    double centerLineLength = 0.0;  // world units, not scaled
+    double tabWidth = 5.0;          // world units, not scaled
+    int tabFoldStyle = 2;
+    double roofDepth = 2000.0;
+    // The circle panel: radius in real units, tilt, start and sweep in
+    // degrees; while circleFull is set circles close the full turn.
+    double arcRadius = 0.0;
+    double circleTilt = 0.0;
+    double circleStart = 0.0;
+    double circleSweep = 360.0;
+    bool circleFull = true;
+    // The box of given size: width and height in real units, base position
+    // 0..8.
+    double boxWidth = 0.0;
+    double boxHeight = 0.0;
+    int boxPosition = 8;
+    // The print panel's enlargement.
+    double printZoom = 1.0;
 };
 
 // The drawing attributes that the pickers hold; a page takes them when its

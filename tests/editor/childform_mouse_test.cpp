@@ -5,6 +5,7 @@
 
 #include "editor/toolmode.h"
 #include "figures/dpath.h"
+#include "figures/polygon.h"
 #include "platform/clock.h"
 
 #include <QTest>
@@ -504,4 +505,98 @@ TEST_F(NodeDragTest, AReleaseWithinAPixelIsAClick)
     QTest::mouseRelease(form->PaintBox(), Qt::LeftButton, {}, pixels[4] + QPoint(1, 0));
     EXPECT_EQ(Node(4).x, before.x);
     EXPECT_EQ(ToolMode, 2);
+}
+
+// ---------------------------------------------------------- rubber band
+
+TEST_F(MouseTest, TheLineToolsRubberBandIsDrawnRedOnTheFrontBufferAlone)
+{
+    form->SetToolMode(136, "");
+    form->InputPoints[0] = 60;  // A = (60, 60)
+    form->InputPoints[2] = 60;
+    const QImage backBefore = form->Canvas2d->Bitmap->Image();
+    const SurfacePen penBefore = form->ScreenPicture().Pen();
+    const SurfaceBrush brushBefore = form->ScreenPicture().Brush();
+    const QPoint a = ToPixel(*form, 60, 60), to = ToPixel(*form, 90, 60);
+    // The move as the paint box hands it on (the window is not shown, so
+    // no pointer events reach it).
+    form->SCMouseMove({}, to.x(), to.y());
+    const QImage& shown = form->ScreenPicture().Image();
+    int red = 0;
+    for (int x = a.x() + 2; x < to.x() - 2; ++x)
+        red += (shown.pixel(x, a.y()) & 0xFFFFFF) == 0xFF0000u ? 1 : 0;
+    EXPECT_GT(red, (to.x() - a.x()) / 2);
+    // The figures were not drawn again: the back buffer is as it was.
+    EXPECT_EQ(form->Canvas2d->Bitmap->Image(), backBefore);
+    // The front buffer's own pen and brush are given back.
+    EXPECT_EQ(form->ScreenPicture().Pen().color, penBefore.color);
+    EXPECT_EQ(form->ScreenPicture().Pen().style, penBefore.style);
+    EXPECT_EQ(form->ScreenPicture().Brush().color, brushBefore.color);
+    form->RedrawView(false);
+    EXPECT_EQ(form->ScreenPicture().Image(), backBefore);
+}
+
+TEST_F(MouseTest, TheVertexMovePreviewDrawsOnlyOverThePictureAndStopsWithTheDocument)
+{
+    TPolygon polygon;
+    polygon.AddVertex(40, 40);
+    polygon.AddVertex(80, 40);
+    polygon.AddVertex(60, 80);
+    form->SetToolMode(30, "");
+    form->PickedPolygon = &polygon;
+    form->PickedVertexIndex = 2;
+    const QImage back = form->Canvas2d->Bitmap->Image();
+    const QPoint to = ToPixel(*form, 60, 20);
+    form->SCMouseMove({}, to.x(), to.y());
+    EXPECT_NE(form->ScreenPicture().Image(), back);
+    EXPECT_EQ(form->Canvas2d->Bitmap->Image(), back);
+    EXPECT_EQ(polygon.GetVertex(2).y, 80);  // a copy was moved
+
+    // After the document is replaced the window holds no polygon: the
+    // preview draws nothing.
+    const TPageData copy(*form->PageData);
+    form->ReplaceDocument(copy);
+    EXPECT_EQ(form->PickedPolygon, nullptr);
+    EXPECT_EQ(form->PickedVertexIndex, -1);
+    form->SetToolMode(30, "");
+    form->SCMouseMove({}, to.x(), to.y());
+    EXPECT_EQ(form->ScreenPicture().Image(), form->Canvas2d->Bitmap->Image());
+}
+
+TEST_F(MouseTest, TheFourPointFacePreviewReadsTheThreeEnteredCorners)
+{
+    // A (40, 40), B (80, 40), C (80, 80) as the window keeps them.
+    const double points[8] = {40, 80, 40, 40, 80, 80, 0, 0};
+    std::copy(std::begin(points), std::end(points), form->InputPoints);
+    form->SetToolMode(183, "");
+    const QPoint c = ToPixel(*form, 80, 80), cursor = ToPixel(*form, 40, 80);
+    form->SCMouseMove({}, cursor.x(), cursor.y());
+    const QImage& shown = form->ScreenPicture().Image();
+    const QPoint mid = (c + cursor) / 2;  // on the edge C -> cursor
+    EXPECT_EQ(shown.pixel(mid) & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST_F(MouseTest, PlacementAndShearPreviewsAreHandedToTheirOwners)
+{
+    std::vector<std::pair<int, QPoint>> calls;
+    form->DrawDelegatedRubberBand = [&](TChildForm&, int mode, const QPoint& cursor) {
+        calls.emplace_back(mode, cursor);
+    };
+    for (int mode : {9, 40, 168}) {
+        form->SetToolMode(mode, "");
+        form->SCMouseMove({}, 30, 40);
+    }
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[1], std::make_pair(40, QPoint(30, 40)));
+    EXPECT_EQ(calls[2].first, 168);
+}
+
+TEST_F(MouseTest, ReplacingTheDocumentForgetsThePickedCurve)
+{
+    form->PickedCurveKind = 2;
+    form->PickedPolygon = reinterpret_cast<TPolygon*>(form.get());  // stands for a stale pointer
+    const TPageData copy(*form->PageData);
+    form->ReplaceDocument(copy);
+    EXPECT_EQ(form->PickedCurveKind, 0);
+    EXPECT_EQ(form->PickedPolygon, nullptr);
 }

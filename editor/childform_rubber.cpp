@@ -1,0 +1,100 @@
+// The document window's side of the tools' rubber band: it gathers the
+// stored points, the cursor and the option values for the preview and
+// prepares the front buffer's pen around it.
+
+#include "editor/childform.h"
+
+#include "document/pagedata.h"
+#include "editor/rubberband.h"
+#include "editor/toolmode.h"
+#include "figures/layers.h"
+#include "output/pagemetrics.h"
+#include "platform/colortext.h"
+#include "render/canvas2d.h"
+
+#include <algorithm>
+
+namespace {
+
+XY WorldPoint(double x, double y)
+{
+    XY p;
+    p.x = x;
+    p.y = y;
+    return p;
+}
+
+}  // namespace
+
+void TChildForm::DrawToolRubberBand(const QPoint& cursor)
+{
+    if (!Canvas2d || !screen_)
+        return;
+    switch (ToolMode) {
+    case 9: case 11: case 34: case 40: case 117: case 167: case 168:
+        if (DrawDelegatedRubberBand)
+            DrawDelegatedRubberBand(*this, ToolMode, cursor);
+        return;
+    default:
+        break;
+    }
+    TRubberBandInput in;
+    in.mode = ToolMode;
+    const TGLayar* layer = PageData ? PageData->CurrentLayer() : nullptr;
+    in.scale = layer != nullptr ? layer->scale : 1.0;
+    double wx = cursor.x(), wy = cursor.y();
+    Canvas2d->ScreenToWorld(wx, wy);
+    in.cursor = WorldPoint(wx, wy);
+    // The entered points are kept as (x of A, x of B, y of A, y of B), then
+    // (x, y) of C and of D.
+    in.a = WorldPoint(InputPoints[0], InputPoints[2]);
+    in.b = WorldPoint(InputPoints[1], InputPoints[3]);
+    in.c = WorldPoint(InputPoints[4], InputPoints[5]);
+    in.multi = MultiPoints;
+    in.multiCount = std::clamp(MultiPointCount, 0, 50);
+    if (host_ != nullptr)
+        in.options = host_->OptionValues();
+    in.pickedSegment = PickedSegment;
+    in.pickedCurveKind = PickedCurveKind;
+    in.pickedArc = PickedArc;
+    in.measure[0] = MeasurePoints[0];
+    in.measure[1] = MeasurePoints[1];
+    in.roofCuts[0] = RoofCutCounts[0];
+    in.roofCuts[1] = RoofCutCounts[1];
+    // Only what ClearPickedFigures forgets with the document.
+    in.pickedPolygon = PickedPolygon;
+    in.pickedEnko = PickedEnko;
+    in.pickedVertexIndex = PickedVertexIndex;
+    in.pickedLines = PickedLines.data();
+    for (int i = 0; i < 4; ++i)
+        in.deformFrame[i] = DeformFrame[i];
+    if (in.mode == 169) {
+        PrinterPageInfo page;
+        GetPrinterPageInfo(&page);
+        in.printableWidthMm = page.printableWidthMm;
+        in.printableHeightMm = page.printableHeightMm;
+    }
+
+    // Figures whose colour the preview leaves alone come out red, solid, in
+    // the pen mode of the call; the front buffer's own pen and brush are
+    // given back afterwards.
+    const SurfacePen pen = screen_->Pen();
+    const SurfaceBrush brush = screen_->Brush();
+    Canvas2d->SetOverlayPenMode(RubberPenMode);
+    Canvas2d->SetOverlayPenStyle(1);
+    Canvas2d->SetOverlayPenRGB(clRed);
+    TCanvasRubberOverlay overlay(*Canvas2d, PageData ? PageData->Reference.get() : nullptr);
+    TRubberBandScratch scratch{OffsetSegment, BisectorSegment,
+                               TArcDirection{ArcCounterClockwise, ArcTrackSamples, ArcLastTurn}};
+    DrawRubberBandPreview(overlay, in, scratch);
+    OffsetSegment = scratch.offsetSegment;
+    BisectorSegment = scratch.bisectorSegment;
+    ArcCounterClockwise = scratch.arc.counterClockwise;
+    ArcTrackSamples = scratch.arc.samples;
+    ArcLastTurn = scratch.arc.lastTurn;
+    SurfacePen restored = screen_->Pen();
+    restored.color = pen.color;
+    restored.style = pen.style;
+    screen_->SetPen(restored);
+    screen_->SetBrush(brush);
+}
