@@ -22,7 +22,7 @@
 namespace {
 
 // One button as its section describes it.
-struct ButtonSpec {
+struct ButtonSetting {
     AnsiString name;  // the section: caption and preset name
     AnsiString objectName;
     char tool = 'z';  // 'v', 'e', 'd' or 'z' (no tool)
@@ -43,39 +43,39 @@ bool SplitItems(const AnsiString& value, TStringList& items)
     return true;
 }
 
-ButtonSpec ReadSpec(const TMemIniFile& ini, const AnsiString& section, int i, const AnsiString& folder)
+ButtonSetting ReadButtonSetting(const TMemIniFile& ini, const AnsiString& section, int i, const AnsiString& folder)
 {
-    ButtonSpec spec;
-    spec.name = section;
+    ButtonSetting setting;
+    setting.name = section;
     const AnsiString type = ini.ReadString(section, "Type", "");
-    spec.tool = type == "Vertex" ? 'v' : type == "Edge" ? 'e' : type == "Delete" ? 'd' : 'z';
-    spec.objectName = AnsiString(1, spec.tool) + "Btn" + std::to_string(i);
-    spec.left = ini.ReadInteger(section, "Left", 0);
-    spec.top = ini.ReadInteger(section, "Top", 0);
-    spec.width = ini.ReadInteger(section, "Width", 16);
-    spec.height = ini.ReadInteger(section, "Height", 16);
-    spec.hint = "<" + ini.ReadString(section, "Hint", spec.objectName) + ">";
+    setting.tool = type == "Vertex" ? 'v' : type == "Edge" ? 'e' : type == "Delete" ? 'd' : 'z';
+    setting.objectName = AnsiString(1, setting.tool) + "Btn" + std::to_string(i);
+    setting.left = ini.ReadInteger(section, "Left", 0);
+    setting.top = ini.ReadInteger(section, "Top", 0);
+    setting.width = ini.ReadInteger(section, "Width", 16);
+    setting.height = ini.ReadInteger(section, "Height", 16);
+    setting.hint = "<" + ini.ReadString(section, "Hint", setting.objectName) + ">";
     const AnsiString bitmap = ini.ReadString(section, "Bitmap", "");
     if (!bitmap.empty() && FileExists(folder + bitmap + ".bmp"))
-        spec.glyphPath = folder + bitmap + ".bmp";
-    spec.preset = std::make_shared<TVertex>(section);
+        setting.glyphPath = folder + bitmap + ".bmp";
+    setting.preset = std::make_shared<TVertex>(section);
     TStringList items;
     if (SplitItems(ini.ReadString(section, "Label", ""), items)) {
-        spec.hint += "\n\r";
+        setting.hint += "\n\r";
         for (int k = 0; k < items.Count(); ++k)
-            spec.hint += items[k] + "\r\n";
+            setting.hint += items[k] + "\r\n";
         // A lone key at the end has no value and is left out.
         for (int k = 0; k + 1 < items.Count(); k += 2)
-            spec.preset->SetLabel(items[k], items[k + 1]);
+            setting.preset->SetLabel(items[k], items[k + 1]);
     }
     if (SplitItems(ini.ReadString(section, "Weight", ""), items)) {
         for (int k = 0; k < items.Count(); ++k)
-            spec.hint += items[k] + "\r\n";
+            setting.hint += items[k] + "\r\n";
         // A value that is not a number weighs 0.
         for (int k = 0; k + 1 < items.Count(); k += 2)
-            spec.preset->SetWeight(items[k], ReadReal(items[k + 1], 0.0));
+            setting.preset->SetWeight(items[k], ReadReal(items[k + 1], 0.0));
     }
-    return spec;
+    return setting;
 }
 
 QIcon GlyphOf(const AnsiString& path)
@@ -123,10 +123,10 @@ bool TGraphBtnList::LoadFromIni(const AnsiString& path)
     // Everything is read before the old buttons go, so that nothing in the
     // file can leave the strip half built.
     const AnsiString folder = ExtractFilePath(path);
-    std::vector<ButtonSpec> specs;
+    std::vector<ButtonSetting> settings;
     const int count = std::min(sections.Count(), kMaxButtons);
     for (int i = 0; i < count; ++i)
-        specs.push_back(ReadSpec(ini, sections[i], i, folder));
+        settings.push_back(ReadButtonSetting(ini, sections[i], i, folder));
 
     for (QAbstractButton* old : buttons_) {
         group_->removeButton(old);
@@ -135,27 +135,27 @@ bool TGraphBtnList::LoadFromIni(const AnsiString& path)
     buttons_.clear();
     // The option bar may still hold an old preset: it keeps it alive.
     presets_.clear();
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        const ButtonSpec& spec = specs[i];
+    for (std::size_t i = 0; i < settings.size(); ++i) {
+        const ButtonSetting& setting = settings[i];
         auto* button = new QToolButton(panel_);
-        button->setObjectName(QString::fromStdString(spec.objectName));
+        button->setObjectName(QString::fromStdString(setting.objectName));
         button->setCheckable(true);
         group_->addButton(button, static_cast<int>(i));
-        button->setGeometry(spec.left + leftOffset, spec.top + topOffset, spec.width, spec.height);
-        button->setText(Cp932ToQString(spec.name));
+        button->setGeometry(setting.left + leftOffset, setting.top + topOffset, setting.width, setting.height);
+        button->setText(Cp932ToQString(setting.name));
         button->setAutoRaise(true);
-        if (!spec.glyphPath.empty()) {
-            const QIcon glyph = GlyphOf(spec.glyphPath);
+        if (!setting.glyphPath.empty()) {
+            const QIcon glyph = GlyphOf(setting.glyphPath);
             if (!glyph.isNull()) {
                 button->setIcon(glyph);
                 button->setText(QString());
             }
         }
-        button->setToolTip(Cp932ToQString(spec.hint));
+        button->setToolTip(Cp932ToQString(setting.hint));
         button->show();
         connect(button, &QAbstractButton::clicked, this, [this, button] { ButtonClick(button); });
         buttons_.push_back(button);
-        presets_.push_back(spec.preset);
+        presets_.push_back(setting.preset);
     }
     return true;
 }
