@@ -17,46 +17,9 @@
 
 namespace {
 
-using FigureSet = std::unordered_set<const TZukei*>;
-
-FigureSet SetOf(const TList* list)
+TFigureSet SetOf(const TList* list)
 {
-    return list == nullptr ? FigureSet() : FigureSet(list->begin(), list->end());
-}
-
-// Frees the direct children that are in the set; the container's bounds
-// are recomputed.
-void DeleteListed(TGroup* container, const FigureSet& listed, TGroup* blockDefs)
-{
-    auto& c = container->children;
-    const auto end = std::stable_partition(c.begin(), c.end(),
-                                           [&](TZukei* f) { return listed.count(f) == 0; });
-    for (auto it = end; it != c.end(); ++it)
-        delete *it;
-    c.erase(end, c.end());
-    container->UpdateBounds(blockDefs);
-}
-
-// The same wherever the figures lie in the tree.
-void DeleteListedInTree(TGroup* container, const FigureSet& listed, TGroup* blockDefs)
-{
-    for (TZukei* child : container->children)
-        if (listed.count(child) == 0)
-            if (auto* group = dynamic_cast<TGroup*>(child))
-                DeleteListedInTree(group, listed, blockDefs);
-    DeleteListed(container, listed, blockDefs);
-}
-
-// Clones of the listed figures, in tree order: a listed figure is taken
-// whole, an unlisted container is searched.
-void CopyListedInTree(const TGroup* container, const FigureSet& listed, TList* out)
-{
-    for (const TZukei* child : container->children) {
-        if (listed.count(child) != 0)
-            out->push_back(child->Clone());
-        else if (const auto* group = dynamic_cast<const TGroup*>(child))
-            CopyListedInTree(group, listed, out);
-    }
+    return list == nullptr ? TFigureSet() : TFigureSet(list->begin(), list->end());
 }
 
 void DeleteAll(TList* list)
@@ -71,7 +34,7 @@ void DeleteAll(TList* list)
 // Block inserts in the set are expanded in their own container (appended on
 // top of it), so that a selected insert inside a group is not lost; every
 // other selected figure is deselected and leaves the set and the list.
-void ExpandListedBlocks(TGroup* container, FigureSet& listed, TList* sel, TGroup* blockDefs)
+void ExpandListedBlocks(TGroup* container, TFigureSet& listed, TList* sel, TGroup* blockDefs)
 {
     const TList snapshot = container->children;
     for (TZukei* child : snapshot) {
@@ -91,7 +54,7 @@ void ExpandListedBlocks(TGroup* container, FigureSet& listed, TList* sel, TGroup
     }
 }
 
-void AddWithInside(const TZukei* figure, FigureSet& out)
+void AddWithInside(const TZukei* figure, TFigureSet& out)
 {
     out.insert(figure);
     if (const auto* group = dynamic_cast<const TGroup*>(figure))
@@ -105,7 +68,7 @@ void TPageData::ForgetListed(const TList* sel)
 {
     if (sel == nullptr || sel == &Selection || Selection.empty())
         return;
-    FigureSet freed;
+    TFigureSet freed;
     for (const TZukei* f : *sel)
         AddWithInside(f, freed);
     Selection.erase(std::remove_if(Selection.begin(), Selection.end(),
@@ -128,12 +91,12 @@ void TPageData::CutSelection(TList* sel, TList* clipFigures, TGroup* blockDefs, 
 {
     ForgetListed(sel);
     DeleteAll(clipFigures);
-    const FigureSet listed = SetOf(sel);
+    const TFigureSet listed = SetOf(sel);
     ForEachLayer([&](TGLayar* layer, int) {
         for (const TZukei* child : layer->children)
             if (listed.count(child) != 0 && clipFigures != nullptr)
                 clipFigures->push_back(child->Clone());
-        DeleteListed(layer, listed, blockDefs);
+        layer->DeleteListed(listed, blockDefs);
     });
     if (sel != nullptr)
         sel->clear();  // its figures are gone
@@ -144,8 +107,8 @@ void TPageData::CloneListedInTree(TList* sel, TList* clipFigures, TGroup*)
 {
     if (clipFigures == nullptr)
         return;
-    const FigureSet listed = SetOf(sel);
-    ForEachLayer([&](TGLayar* layer, int) { CopyListedInTree(layer, listed, clipFigures); });
+    const TFigureSet listed = SetOf(sel);
+    ForEachLayer([&](TGLayar* layer, int) { layer->CopyListedInTree(listed, clipFigures); });
 }
 
 void TPageData::CutSelectionInTree(TList* sel, TList* clipFigures, TGroup* blockDefs,
@@ -215,8 +178,8 @@ TGroup* TPageData::GroupSelection(TList* sel, const AnsiString& name, TGroup* bl
     group->UpdateBounds(blockDefs);
     layer->AddChild(group);
     ForgetListed(sel);
-    const FigureSet listed = SetOf(sel);
-    ForEachLayer([&](TGLayar* l, int) { DeleteListed(l, listed, blockDefs); });
+    const TFigureSet listed = SetOf(sel);
+    ForEachLayer([&](TGLayar* l, int) { l->DeleteListed(listed, blockDefs); });
     sel->clear();
     group->SetSelected(true);
     sel->push_back(group);
@@ -227,10 +190,10 @@ void TPageData::ExplodeBlocks(TList* sel, TGroup* blockDefs)
 {
     if (sel == nullptr || sel->empty())
         return;
-    FigureSet listed = SetOf(sel);
+    TFigureSet listed = SetOf(sel);
     ForEachLayer([&](TGLayar* layer, int) { ExpandListedBlocks(layer, listed, sel, blockDefs); });
     ForgetListed(sel);  // the inserts alone are left in it
-    ForEachLayer([&](TGLayar* layer, int) { DeleteListedInTree(layer, listed, blockDefs); });
+    ForEachLayer([&](TGLayar* layer, int) { layer->DeleteListedInTree(listed, blockDefs); });
     sel->clear();
 }
 
@@ -239,7 +202,7 @@ void TPageData::Ungroup(TList* sel, TGroup* blockDefs)
     if (sel == nullptr || sel->empty())
         return;
     ForgetListed(sel);
-    const FigureSet listed = SetOf(sel);
+    const TFigureSet listed = SetOf(sel);
     ForEachLayer([&](TGLayar* layer, int) {
         const TList snapshot = layer->children;
         for (const TZukei* child : snapshot) {
@@ -252,7 +215,7 @@ void TPageData::Ungroup(TList* sel, TGroup* blockDefs)
                 layer->AddChild(child->Clone());
             }
         }
-        DeleteListed(layer, listed, blockDefs);
+        layer->DeleteListed(listed, blockDefs);
     });
     sel->clear();
 }
@@ -262,12 +225,12 @@ void TPageData::DeleteInLayers(TList* sel, bool inTree)
     if (sel == nullptr)
         return;
     ForgetListed(sel);
-    const FigureSet listed = SetOf(sel);
+    const TFigureSet listed = SetOf(sel);
     ForEachLayer([&](TGLayar* layer, int) {
         if (inTree)
-            DeleteListedInTree(layer, listed, Reference.get());
+            layer->DeleteListedInTree(listed, Reference.get());
         else
-            DeleteListed(layer, listed, Reference.get());
+            layer->DeleteListed(listed, Reference.get());
     });
     sel->clear();
 }

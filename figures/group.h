@@ -14,12 +14,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <unordered_set>
 
 struct TSelectSetting;
 class TEnko;
 class TGraph;
 class TPolygon;
 class TSikaku;
+
+// A set of figures, for asking "is it listed?" in constant time.
+using TFigureSet = std::unordered_set<const TZukei*>;
 
 class TGroup : public TZukei {
 public:
@@ -183,6 +187,11 @@ public:
     // Clones go to out in list order; returns the child count.
     int CopyListed(const TList* listed, TList* out) const;
     void CopyListedInTree(const TList* listed, TList* out) const;
+    // The same with the listed figures already gathered into a set, for a
+    // caller that walks many containers with one selection.
+    void DeleteListed(const TFigureSet& listed, TGroup* blockDefs);
+    void DeleteListedInTree(const TFigureSet& listed, TGroup* blockDefs);
+    void CopyListedInTree(const TFigureSet& listed, TList* out) const;
     // Bounds are left as they were.
     void CutListed(const TList* listed, TList* out);
     void CutListedInTree(const TList* listed, TList* out, TGroup* blockDefs);

@@ -66,6 +66,16 @@ private:
     std::unordered_set<const TZukei*> removed_;
 };
 
+bool Has(const Listed& listed, const TZukei* f)
+{
+    return listed.Has(f);
+}
+
+bool Has(const TFigureSet& listed, const TZukei* f)
+{
+    return listed.count(f) != 0;
+}
+
 // The children for which noted holds move to the end (or the start) of the
 // list; both parts keep their relative orders.
 template <class Pred>
@@ -92,10 +102,11 @@ void MoveListedZ(TGroup& g, const Listed& listed, bool groupsAsUnits, bool toEnd
     MoveNoted(g.children, toEnd, [&set](TZukei* f) { return set.count(f) != 0; });
 }
 
-void DeleteListedIn(TGroup& g, const Listed& listed, bool inTree, TGroup* blockDefs)
+template <class Set>
+void DeleteListedIn(TGroup& g, const Set& listed, bool inTree, TGroup* blockDefs)
 {
     std::erase_if(g.children, [&](TZukei* child) {
-        if (listed.Has(child)) {
+        if (Has(listed, child)) {
             delete child;
             return true;
         }
@@ -107,10 +118,11 @@ void DeleteListedIn(TGroup& g, const Listed& listed, bool inTree, TGroup* blockD
     g.UpdateBounds(blockDefs);
 }
 
-void CopyListedIn(const TGroup& g, const Listed& listed, bool inTree, TList* out)
+template <class Set>
+void CopyListedIn(const TGroup& g, const Set& listed, bool inTree, TList* out)
 {
     for (TZukei* child : g.children) {
-        if (listed.Has(child))
+        if (Has(listed, child))
             out->push_back(child->Clone());
         else if (TGroup* inner = AsGroup(child); inner != nullptr && inTree)
             CopyListedIn(*inner, listed, true, out);
@@ -300,6 +312,16 @@ void TGroup::DeleteListedInTree(const TList* listed, TGroup* blockDefs)
     DeleteListedIn(*this, Listed(listed), true, blockDefs);
 }
 
+void TGroup::DeleteListed(const TFigureSet& listed, TGroup* blockDefs)
+{
+    DeleteListedIn(*this, listed, false, blockDefs);
+}
+
+void TGroup::DeleteListedInTree(const TFigureSet& listed, TGroup* blockDefs)
+{
+    DeleteListedIn(*this, listed, true, blockDefs);
+}
+
 int TGroup::CopyListed(const TList* listed, TList* out) const
 {
     if (out != nullptr)
@@ -311,6 +333,12 @@ void TGroup::CopyListedInTree(const TList* listed, TList* out) const
 {
     if (out != nullptr)
         CopyListedIn(*this, Listed(listed), true, out);
+}
+
+void TGroup::CopyListedInTree(const TFigureSet& listed, TList* out) const
+{
+    if (out != nullptr)
+        CopyListedIn(*this, listed, true, out);
 }
 
 void TGroup::CutListed(const TList* listed, TList* out)
