@@ -155,6 +155,8 @@ void TPageData::DeselectAll()
 
 void TPageData::Clear()
 {
+    if (FiguresFreed)
+        FiguresFreed(nullptr);
     DeselectAll();
     Reference->DeleteAllChildren();
     Page->DeleteAllChildren();
@@ -362,6 +364,8 @@ void TPageData::EnsureWriteLayer()
 
 void TPageData::InstallParsed(std::unique_ptr<TGPage> page, std::unique_ptr<TGReference> reference)
 {
+    if (FiguresFreed)
+        FiguresFreed(nullptr);
     DeselectAll();
     Page = std::move(page);
     Reference = std::move(reference);

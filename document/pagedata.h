@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class TDCanvas2d;
@@ -69,6 +70,12 @@ public:
     std::unique_ptr<TMixStream> Images;
     std::uint8_t ClipboardSource = 0;
     TList Selection;  // selected figures in the order of selection; not owning
+    // Told just before this document's own operations free figures of its
+    // page or block library: the figures about to go, with everything inside
+    // them, or null when any of them may go (the page cleared or replaced).
+    // Whoever holds pointers into the document (the document window's
+    // picked figures) forgets them here. A copy does not take it over.
+    std::function<void(const TFigureSet* freed)> FiguresFreed;
 
     // An empty document: new palette, a 420 x 297 page without any layer,
     // empty block library, pictures and selection.
@@ -196,6 +203,9 @@ private:
     // figures it is about to free (listed ones and everything inside them)
     // leave the selection first, so that it never holds a freed figure.
     void ForgetListed(const TList* sel);
+    // FiguresFreed with the listed figures and everything inside them.
+    void TellFreed(const TList* sel);
+    void TellFreed(const TFigureSet& listed);
 
     std::unique_ptr<TImageList> thumbnails_;
     bool thumbnailsValid_ = false;

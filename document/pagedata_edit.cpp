@@ -76,6 +76,22 @@ void TPageData::ForgetListed(const TList* sel)
                     Selection.end());
 }
 
+void TPageData::TellFreed(const TFigureSet& listed)
+{
+    if (!FiguresFreed || listed.empty())
+        return;
+    TFigureSet freed;
+    for (const TZukei* f : listed)
+        AddWithInside(f, freed);
+    FiguresFreed(&freed);
+}
+
+void TPageData::TellFreed(const TList* sel)
+{
+    if (FiguresFreed && sel != nullptr)
+        TellFreed(SetOf(sel));
+}
+
 // -------------------------------------------------------------- clipboard
 
 void TPageData::WriteClipboardImageFile()
@@ -90,6 +106,7 @@ void TPageData::WriteClipboardImageFile()
 void TPageData::CutSelection(TList* sel, TList* clipFigures, TGroup* blockDefs, TList*)
 {
     ForgetListed(sel);
+    TellFreed(sel);
     DeleteAll(clipFigures);
     const TFigureSet listed = SetOf(sel);
     ForEachLayer([&](TGLayar* layer, int) {
@@ -178,6 +195,7 @@ TGroup* TPageData::GroupSelection(TList* sel, const AnsiString& name, TGroup* bl
     group->UpdateBounds(blockDefs);
     layer->AddChild(group);
     ForgetListed(sel);
+    TellFreed(sel);
     const TFigureSet listed = SetOf(sel);
     ForEachLayer([&](TGLayar* l, int) { l->DeleteListed(listed, blockDefs); });
     sel->clear();
@@ -193,6 +211,7 @@ void TPageData::ExplodeBlocks(TList* sel, TGroup* blockDefs)
     TFigureSet listed = SetOf(sel);
     ForEachLayer([&](TGLayar* layer, int) { ExpandListedBlocks(layer, listed, sel, blockDefs); });
     ForgetListed(sel);  // the inserts alone are left in it
+    TellFreed(listed);
     ForEachLayer([&](TGLayar* layer, int) { layer->DeleteListedInTree(listed, blockDefs); });
     sel->clear();
 }
@@ -202,6 +221,7 @@ void TPageData::Ungroup(TList* sel, TGroup* blockDefs)
     if (sel == nullptr || sel->empty())
         return;
     ForgetListed(sel);
+    TellFreed(sel);
     const TFigureSet listed = SetOf(sel);
     ForEachLayer([&](TGLayar* layer, int) {
         const TList snapshot = layer->children;
@@ -225,6 +245,7 @@ void TPageData::DeleteInLayers(TList* sel, bool inTree)
     if (sel == nullptr)
         return;
     ForgetListed(sel);
+    TellFreed(sel);
     const TFigureSet listed = SetOf(sel);
     ForEachLayer([&](TGLayar* layer, int) {
         if (inTree)

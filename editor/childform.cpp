@@ -2,7 +2,14 @@
 
 #include "document/pagedata.h"
 #include "editor/toolmode.h"
+#include "figures/dpath.h"
+#include "figures/enko.h"
 #include "figures/layers.h"
+#include "figures/moji.h"
+#include "figures/polygon.h"
+#include "figures/sen.h"
+#include "figures/sikaku.h"
+#include "figures/sunpou.h"
 #include "output/pagemetrics.h"
 #include "platform/deffolder.h"
 #include "platform/encoding.h"
@@ -199,6 +206,7 @@ TChildForm::TChildForm(TChildHost* host, QWidget* parent) : QWidget(parent), hos
     PageData->Page->width = paperW;
     PageData->Page->height = paperH;
     PageData->Page->imageIndex = -1;
+    ListenToDocument();
     PreviousView[0] = 0.0;
     PreviousView[1] = 0.0;
     PreviousView[2] = paperW;
@@ -226,8 +234,10 @@ TChildForm::~TChildForm()
     ContainerStream.reset();
     ClearUndoList();
     ClearPickedFigures();
-    if (PageData)
+    if (PageData) {
+        PageData->FiguresFreed = nullptr;
         PageData->Clear();
+    }
     PageData.reset();
     Canvas2d.reset();
 }
@@ -613,6 +623,43 @@ void TChildForm::ClearPickedFigures()
     PickedSikaku = nullptr;
     PickedPath = nullptr;
     ResizeFigure = nullptr;
+}
+
+void TChildForm::ForgetFigures(const TFigureSet* freed)
+{
+    if (freed == nullptr) {
+        ClearPickedFigures();
+        return;
+    }
+    auto forget = [freed](auto*& field) {
+        if (field != nullptr && freed->count(field) != 0)
+            field = nullptr;
+    };
+    forget(LastAdded);
+    forget(PickedSen);
+    forget(PickedSen2);
+    forget(PickedSunpou);
+    forget(PickedMoji);
+    forget(PickedPolygon2);
+    forget(PickedSikaku);
+    forget(PickedPath);
+    forget(ResizeFigure);
+    if (PickedEnko != nullptr && freed->count(PickedEnko) != 0) {
+        PickedEnko = nullptr;
+        // The arc's record stays, but a picked arc without its figure is
+        // no pick.
+        if (PickedCurveKind == 2)
+            PickedCurveKind = 0;
+    }
+    if (PickedPolygon != nullptr && freed->count(PickedPolygon) != 0) {
+        PickedPolygon = nullptr;
+        PickedVertexIndex = -1;
+    }
+}
+
+void TChildForm::ListenToDocument()
+{
+    PageData->FiguresFreed = [this](const TFigureSet* freed) { ForgetFigures(freed); };
 }
 
 void TChildForm::ClearPlacementList()

@@ -11,6 +11,7 @@
 
 #include "editor/childhost.h"
 #include "geometry/records.h"
+#include "figures/group.h"
 #include "figures/zukei.h"
 #include "platform/ansistring.h"
 #include "platform/surface.h"
@@ -192,11 +193,13 @@ public:
     // RubberPenMode (copy on a move, not-xor on a redraw).
     void DrawToolRubberBand(const QPoint& cursor);
     int RubberPenMode = 4;
-    // The previews that other parts of the editor draw for the rubber band:
-    // the selection moved to the cursor (modes 9, 11, 34), the figures
-    // waiting for placement (117, 167, 168) and the shear frame (40). The
-    // selection-moving and shearing tools fill it; unset, they show nothing.
-    std::function<void(TChildForm&, int mode, const QPoint& cursor)> DrawDelegatedRubberBand;
+    // The shear tool's frame over the shown picture: the box of the
+    // selection with its eight handles, the base handle filled blue and the
+    // placement handle framed blue (ShearBox, ShearBaseHandle,
+    // ShearPlacementHandle). The rubber band of mode 40 is this frame.
+    void DrawShearFrame();
+    double ShearBox[4]{};  // x1, y1, x2, y2
+    XY ShearBaseHandle{}, ShearPlacementHandle{};
     // The context menu of the select modes at a paint-box point; the main
     // window fills it.
     std::function<void(TChildForm&, const QPoint& at)> PopupContextMenu;
@@ -251,6 +254,32 @@ public:
     void ConstrainOffset(double& dx, double& dy) const;
     bool GetSelectionBounds(double& x1, double& y1, double& x2, double& y2) const;
 
+    // ------------------------------------- placement and move by base point
+    // The previews at a world point, drawn over the shown picture: the
+    // placement list put at (x, y) with the option bar's figure angle and
+    // scales, and the selection moved from the base point to (x, y) with the
+    // move/copy angle and scales. DragLast is left to the callers.
+    void DrawPlacementPreview(double x, double y);
+    void DrawMoveByBasePreview(double x, double y);
+    // The rubber bands of the placement tools (modes 117, 167, 168) and of
+    // the tools that wait for the point the selection goes to (9, 11, 34):
+    // the preview for a paint-box point over a fresh copy of the picture;
+    // DragLast becomes the point.
+    void DragPlacement(int sx, int sy);
+    void DragMoveByBase(int sx, int sy);
+    // Start placing the placement list at a paint-box point: mode 167 for
+    // figures, 168 for a block; nothing while the list is empty.
+    void BeginFigurePlacement(int sx, int sy);
+    void BeginBlockPlacement(int sx, int sy);
+    // Destroys the figures waiting for placement and empties the list.
+    void ClearPlacementList();
+    // Numeric move and copy of the selection about the base point with the
+    // move/copy angle and scales (the move and copy tools), and the plain
+    // shift of the selection (no undo step, no redraw, no constraint).
+    void MoveSelectionBy(double dx, double dy);
+    void CopySelectionBy(double dx, double dy);
+    void OffsetSelection(double dx, double dy);
+
     // ------------------------------------------------ path-node drag
     void BeginNodeDrag(int sx, int sy, int index, Qt::KeyboardModifiers shift);
     void DragNode(int sx, int sy, int index, Qt::KeyboardModifiers shift);
@@ -298,6 +327,10 @@ public:
     // Forgets every figure the tools picked: they belong to the document and
     // must not outlive it.
     void ClearPickedFigures();
+    // The document is about to free these figures (null: any of its
+    // figures): the picks among them are forgotten. The document tells the
+    // window through its FiguresFreed.
+    void ForgetFigures(const TFigureSet* freed);
 
     // ------------------------------------------------------------ fields
     TZukei* LastAdded = nullptr;
@@ -390,7 +423,12 @@ private:
                   const std::function<bool(TPageData&)>& read,
                   const std::function<void(TPageData&)>& afterRead);
     void TakePickerAttributes();
-    void ClearPlacementList();
+    // The document tells the window before it frees figures.
+    void ListenToDocument();
+    // Runs draw with the canvas drawing every primitive, its own as well as
+    // the overlay's, on the front buffer over a fresh copy of the picture,
+    // so that a preview never reaches the back buffer; then shows it.
+    void DrawOnFreshPicture(const std::function<void()>& draw);
     void ShowScreen();  // the screen picture to SC
     // The XOR box of a gesture on the shown picture (drawing it twice
     // erases it).

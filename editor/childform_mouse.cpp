@@ -59,6 +59,11 @@ const std::bitset<kToolModeCount>& RubberBandModes()
     return modes;
 }
 
+bool PreviewTakesOwnCopy(int mode)
+{
+    return mode == 9 || mode == 11 || mode == 34 || mode == 117 || mode == 167 || mode == 168;
+}
+
 bool IsDragMode(int mode)
 {
     return mode == 5 || mode == 18 || mode == 19 || mode == 20 || mode == 27 || mode == 39;
@@ -209,8 +214,10 @@ void TChildForm::SCMouseMove(Qt::KeyboardModifiers shift, int x, int y)
     RubberCursor = QPoint(x, y);
     if (RubberBandModes().test(ToolMode) && DrawRubberBand) {
         // Composed on the front buffer over a fresh copy of the picture:
-        // the figures are not drawn again.
-        ShowScreen();
+        // the figures are not drawn again. The previews of the move, copy
+        // and placement tools take their copy themselves.
+        if (!PreviewTakesOwnCopy(ToolMode))
+            ShowScreen();
         DrawRubberBand(*this, RubberA, RubberB, RubberCursor);
         if (!painting_)
             SC->update();

@@ -30,10 +30,14 @@ void TChildForm::DrawToolRubberBand(const QPoint& cursor)
 {
     if (!Canvas2d || !screen_)
         return;
+    // The move, copy and placement tools show figures, which the window
+    // draws itself over a fresh copy of the picture.
     switch (ToolMode) {
-    case 9: case 11: case 34: case 40: case 117: case 167: case 168:
-        if (DrawDelegatedRubberBand)
-            DrawDelegatedRubberBand(*this, ToolMode, cursor);
+    case 9: case 11: case 34:
+        DragMoveByBase(cursor.x(), cursor.y());
+        return;
+    case 117: case 167: case 168:
+        DragPlacement(cursor.x(), cursor.y());
         return;
     default:
         break;
@@ -66,8 +70,12 @@ void TChildForm::DrawToolRubberBand(const QPoint& cursor)
     in.pickedEnko = PickedEnko;
     in.pickedVertexIndex = PickedVertexIndex;
     in.pickedLines = PickedLines.data();
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         in.deformFrame[i] = DeformFrame[i];
+        in.shearBox[i] = ShearBox[i];
+    }
+    in.shearBase = ShearBaseHandle;
+    in.shearPlacement = ShearPlacementHandle;
     if (in.mode == 169) {
         PrinterPageInfo page;
         GetPrinterPageInfo(&page);
@@ -97,4 +105,14 @@ void TChildForm::DrawToolRubberBand(const QPoint& cursor)
     restored.style = pen.style;
     screen_->SetPen(restored);
     screen_->SetBrush(brush);
+}
+
+void TChildForm::DrawShearFrame()
+{
+    if (!Canvas2d || !screen_)
+        return;
+    TCanvasRubberOverlay overlay(*Canvas2d, PageData ? PageData->Reference.get() : nullptr);
+    ::DrawShearFrame(overlay, ShearBox, ShearBaseHandle, ShearPlacementHandle);
+    if (!painting_)
+        SC->update();
 }

@@ -25,6 +25,11 @@ struct TOptionValues {
     // How drags of the selection are constrained: 0 free, 1 horizontal
     // only, 2 vertical only, 3 along the dominant axis.
     int moveDirection = 0;
+    // The figure panel: the angle (degrees) and the X and Y scales with
+    // which figures waiting for placement are put down.
+    double zukeiAngle = 0.0;
+    double zukeiScaleX = 1.0;
+    double zukeiScaleY = 1.0;
 
     // What the tools' rubber bands read. Lengths in real units (divided by
     // the layer scale) unless said otherwise; angles in degrees; 0 for a
@@ -93,6 +98,7 @@ struct TGridValues {
 };
 
 class TChildForm;
+struct TClipboardLists;
 struct TSelectSetting;
 class TZukei;
 
@@ -150,6 +156,11 @@ public:
     // panel with a text's width, height, spacing, angle and font, or the
     // edit panel for any other figure.
     virtual void ShowPickedFigure(TZukei* figure) { (void)figure; }
+
+    // The main window's internal clipboard, which every document window
+    // shares (null: none yet); the copy tool copies the selection into it
+    // and pastes it again at each placement.
+    virtual TClipboardLists* Clipboard() { return nullptr; }
 
     // The attribute filter of member selection (null: nothing passes).
     virtual const TSelectSetting* SelectFilter() { return nullptr; }

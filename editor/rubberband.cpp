@@ -723,6 +723,36 @@ XY ConstrainLineEnd(const XY& o, const XY& x, bool snap, double baseAngle, doubl
     return x;
 }
 
+void DrawShearFrame(TRubberOverlay& overlay, const double box[4], const XY& base,
+                    const XY& placement)
+{
+    const double x1 = box[0], y1 = box[1], x2 = box[2], y2 = box[3];
+    const double xm = (x1 + x2) * 0.5, ym = (y1 + y2) * 0.5;
+    overlay.SetPenRGB(clRed);
+    overlay.SetPenStyle(1);
+    overlay.SetBrushRGB(clWhite);
+    overlay.SetBrushStyle(0);
+    overlay.BoxFrame(2, x1, y1, x2 - x1, y2 - y1, 0.0);
+    overlay.SetBrushRGB(clWhite);
+    overlay.SetBrushStyle(0);
+    // Corners from the first one along the edges, then the midpoints of the
+    // y1, y2, x1 and x2 edges.
+    const XY handles[8] = {Pt(x1, y1), Pt(x2, y1), Pt(x2, y2), Pt(x1, y2),
+                           Pt(xm, y1), Pt(xm, y2), Pt(x1, ym), Pt(x2, ym)};
+    for (const XY& h : handles)
+        overlay.Handle(6, h.x, h.y);
+    overlay.SetPenRGB(clBlue);
+    overlay.SetPenStyle(1);
+    overlay.SetBrushRGB(clBlue);
+    overlay.SetBrushStyle(0);
+    overlay.Handle(6, base.x, base.y);
+    overlay.SetPenRGB(clBlue);
+    overlay.SetPenStyle(1);
+    overlay.SetBrushRGB(clWhite);
+    overlay.SetBrushStyle(0);
+    overlay.Handle(6, placement.x, placement.y);
+}
+
 void DrawRubberBandPreview(TRubberOverlay& overlay, const TRubberBandInput& in,
                            TRubberBandScratch& scratch)
 {
@@ -750,6 +780,9 @@ void DrawRubberBandPreview(TRubberOverlay& overlay, const TRubberBandInput& in,
         overlay.ShowBackBuffer();
         if (guardOk)
             pen.Box(a, x, 0.0);
+        break;
+    case 40:
+        DrawShearFrame(overlay, in.shearBox, in.shearBase, in.shearPlacement);
         break;
     case 169: {
         // The print frame: the printable area at the print zoom, its

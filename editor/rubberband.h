@@ -113,6 +113,10 @@ struct TRubberBandInput {
     int pickedVertexIndex = -1;
     const TALine* pickedLines = nullptr;  // one per entry of multi
     XY deformFrame[4];                    // the free deformation's source corners
+    // The shear tool's box of the selection (x1, y1, x2, y2) and its base
+    // and placement handles.
+    double shearBox[4]{};
+    XY shearBase, shearPlacement;
     // The printer's printable area in millimetres (read for the print
     // frame only).
     double printableWidthMm = 0.0;
@@ -145,6 +149,14 @@ void TrackArcDirection(TArcDirection& state, const XY& o, const XY& b, const XY&
 XY ConstrainLineEnd(const XY& o, const XY& x, bool snap, double baseAngle, double length,
                     double scale);
 
-// Draws the preview of input.mode; modes without one draw nothing.
+// The shear tool's frame: the box (x1, y1, x2, y2) outlined in red with
+// its eight 6-pixel handles (corners first, then the edge midpoints), the
+// base handle filled blue and the placement handle framed blue.
+void DrawShearFrame(TRubberOverlay& overlay, const double box[4], const XY& base,
+                    const XY& placement);
+
+// Draws the preview of input.mode; modes without one draw nothing. The
+// previews of the move, copy and placement tools (modes 9, 11, 34, 117,
+// 167, 168) draw figures and belong to the document window.
 void DrawRubberBandPreview(TRubberOverlay& overlay, const TRubberBandInput& input,
                            TRubberBandScratch& scratch);

@@ -301,3 +301,41 @@ TEST(Editing, FiguresFreedThroughAnotherListLeaveTheSelection)
     doc.DeselectAll();
     EXPECT_EQ(kept->selected, 0);
 }
+
+TEST(Editing, TheDocumentTellsWhichFiguresItIsAboutToFree)
+{
+    TPageData doc;
+    AddLayers(doc, {"a"});
+    auto* g = new TGroup();
+    TZukei* inside = g->children.emplace_back(NewLine(0, 0, 1, 1));
+    doc.Layers[0]->AddChild(g);
+    TZukei* kept = doc.AddLine(0, 0, 3, 3, 0, 1);
+    std::vector<TFigureSet> told;
+    std::vector<int> countsWhenTold;
+    int wholesale = 0;
+    doc.FiguresFreed = [&](const TFigureSet* freed) {
+        if (freed == nullptr) {
+            ++wholesale;
+            return;
+        }
+        told.push_back(*freed);
+        countsWhenTold.push_back(doc.Layers[0]->GetCount());
+    };
+    // A snapshot does not tell anyone.
+    TPageData copy(doc);
+    EXPECT_FALSE(copy.FiguresFreed);
+
+    Select(doc, g);
+    doc.DeleteSelection(&doc.Selection);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], (TFigureSet{g, inside}));  // the group with what it holds
+    EXPECT_EQ(countsWhenTold[0], 2);              // told before the group went
+    EXPECT_EQ(doc.Layers[0]->GetCount(), 1);
+
+    // Nothing to free, nothing told; clearing tells that anything may go.
+    doc.DeleteSelection(&doc.Selection);
+    EXPECT_EQ(told.size(), 1u);
+    Select(doc, kept);
+    doc.Clear();
+    EXPECT_EQ(wholesale, 1);
+}

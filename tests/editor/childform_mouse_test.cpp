@@ -40,6 +40,15 @@ void Drag(TChildForm& form, Qt::MouseButton button, QPoint from, QPoint by,
     QTest::mouseRelease(box, button, release, from + by);
 }
 
+// A line of 30 mm from the placement point.
+TZukei* NewPlacementLine()
+{
+    auto* l = new TSen();
+    l->SetX2(30);
+    l->UpdateBounds(nullptr);
+    return l;
+}
+
 class MouseTest : public ChildFormTest {
 protected:
     ManualClock clock;
@@ -576,19 +585,27 @@ TEST_F(MouseTest, TheFourPointFacePreviewReadsTheThreeEnteredCorners)
     EXPECT_EQ(shown.pixel(mid) & 0xFFFFFF, 0xFF0000u);
 }
 
-TEST_F(MouseTest, PlacementAndShearPreviewsAreHandedToTheirOwners)
+TEST_F(MouseTest, MovePlacementAndShearPreviewsDrawOverThePictureOnly)
 {
-    std::vector<std::pair<int, QPoint>> calls;
-    form->DrawDelegatedRubberBand = [&](TChildForm&, int mode, const QPoint& cursor) {
-        calls.emplace_back(mode, cursor);
-    };
-    for (int mode : {9, 40, 168}) {
+    // The selected line for the move and copy tools, a line waiting for
+    // placement, and the shear box around the selection.
+    form->PageData->Selection.push_back(line);
+    line->SetSelected(true);
+    line->SelectAllVertices(true);
+    form->PlacementList.push_back(NewPlacementLine());
+    form->ShearBox[0] = 100;
+    form->ShearBox[1] = 100;
+    form->ShearBox[2] = 150;
+    form->ShearBox[3] = 140;
+    form->RedrawView(true);
+    const QImage back = form->Canvas2d->Bitmap->Image();
+    const QPoint cursor = ToPixel(*form, 60, 40);
+    for (int mode : {9, 11, 34, 40, 117, 167, 168}) {
         form->SetToolMode(mode, "");
-        form->SCMouseMove({}, 30, 40);
+        form->SCMouseMove({}, cursor.x(), cursor.y());
+        EXPECT_NE(form->ScreenPicture().Image(), back) << mode;
+        EXPECT_EQ(form->Canvas2d->Bitmap->Image(), back) << mode;
     }
-    ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[1], std::make_pair(40, QPoint(30, 40)));
-    EXPECT_EQ(calls[2].first, 168);
 }
 
 TEST_F(MouseTest, ReplacingTheDocumentForgetsThePickedCurve)

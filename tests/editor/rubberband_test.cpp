@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -834,6 +837,64 @@ TEST_F(RubberBandTest, PrintFrameIsThePrintableAreaAtTheZoomFromTheCursor)
     in.options.printZoom = 0;  // no frame rather than an endless one
     Draw();
     EXPECT_TRUE(overlay.calls.empty());
+}
+
+TEST_F(RubberBandTest, ShearFrameShowsTheBoxItsHandlesAndTheTwoPickedOnes)
+{
+    in.mode = 40;
+    in.cursor = P(500, 500);  // plays no part
+    const double box[4] = {0, 0, 100, 50};
+    std::copy(std::begin(box), std::end(box), in.shearBox);
+    in.shearBase = P(100, 50);
+    in.shearPlacement = P(50, 50);
+    Draw();
+    EXPECT_EQ(overlay.Of("boxframe"), (std::vector<std::vector<double>>{{2, 0, 0, 100, 50, 0}}));
+    // Corners from the first along the edges, then the midpoints of the
+    // y1, y2, x1 and x2 edges; then the base and the placement handle.
+    EXPECT_EQ(overlay.Of("handle"), (std::vector<std::vector<double>>{{6, 0, 0},
+                                                                      {6, 100, 0},
+                                                                      {6, 100, 50},
+                                                                      {6, 0, 50},
+                                                                      {6, 50, 0},
+                                                                      {6, 50, 50},
+                                                                      {6, 0, 25},
+                                                                      {6, 100, 25},
+                                                                      {6, 100, 50},
+                                                                      {6, 50, 50}}));
+    // The frame and its handles red on white, the base handle filled blue,
+    // the placement handle blue on white; every brush solid.
+    auto penAndBrushBefore = [&](std::size_t handle) {
+        TColor pen = 0, brush = 0;
+        std::size_t seen = 0;
+        for (const Call& c : overlay.calls) {
+            if (c.what == "pen")
+                pen = TColor(c.v[0]);
+            else if (c.what == "brush")
+                brush = TColor(c.v[0]);
+            else if (c.what == "handle" && seen++ == handle)
+                break;
+        }
+        return std::make_pair(pen, brush);
+    };
+    const struct {
+        std::size_t handle;
+        TColor pen, brush;
+    } looks[] = {{0, clRed, clWhite}, {7, clRed, clWhite}, {8, clBlue, clBlue}, {9, clBlue, clWhite}};
+    for (const auto& l : looks)
+        EXPECT_EQ(penAndBrushBefore(l.handle), std::make_pair(l.pen, l.brush)) << l.handle;
+    for (const auto& style : overlay.Of("brushstyle"))
+        EXPECT_EQ(style[0], 0);
+    for (const auto& style : overlay.Of("style"))
+        EXPECT_EQ(style[0], 1);
+}
+
+TEST_F(RubberBandTest, ShearFrameOfAFlatSelectionKeepsItsHandlesOnTheLine)
+{
+    const double box[4] = {10, 20, 30, 20};
+    DrawShearFrame(overlay, box, P(10, 20), P(30, 20));
+    EXPECT_EQ(overlay.Of("boxframe")[0], (std::vector<double>{2, 10, 20, 20, 0, 0}));
+    for (const auto& h : overlay.Of("handle"))
+        EXPECT_EQ(h[2], 20);
 }
 
 }  // namespace

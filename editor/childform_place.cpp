@@ -1,0 +1,201 @@
+// Placing figures and moving the selection by the base point: the previews
+// that follow the cursor while the placement, move and copy tools wait for
+// their point, the start of a placement, and the numeric move, copy and
+// shift of the selection.
+
+#include "editor/childform.h"
+
+#include "document/pagedata.h"
+#include "editor/toolmode.h"
+#include "figures/layers.h"
+#include "platform/encoding.h"
+#include "render/canvas2d.h"
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+constexpr double kDegToRad = M_PI / 180.0;
+
+TOptionValues BarValues(TChildForm& form)
+{
+    return form.Host() != nullptr ? form.Host()->OptionValues() : TOptionValues{};
+}
+
+// The option bar's base point; a window without a bar keeps it in the
+// document alone.
+XY BarBasePoint(TChildForm& form)
+{
+    XY p{};
+    if (form.Host() != nullptr) {
+        const TOptionValues o = form.Host()->OptionValues();
+        p.x = o.baseX;
+        p.y = o.baseY;
+    } else {
+        p.x = form.PageData->BasePoint[0];
+        p.y = form.PageData->BasePoint[1];
+    }
+    return p;
+}
+
+}  // namespace
+
+// ----------------------------------------------------------------- previews
+
+void TChildForm::DrawOnFreshPicture(const std::function<void()>& draw)
+{
+    ShowScreen();
+    // For the time of the preview the front buffer is the canvas's own
+    // bitmap and its overlay: figures that draw parts of themselves as
+    // ordinary figures (block inserts, unselected members) land there too,
+    // not in the rendered picture.
+    struct FrontAsTarget {
+        TChildForm& form;
+        DrawingSurface* overlay;
+        SurfacePen pen;
+        SurfaceBrush brush;
+        RasterMode mode;
+        explicit FrontAsTarget(TChildForm& f)
+            : form(f), overlay(f.Canvas2d->OverlayCanvas), pen(f.screen_->Pen()),
+              brush(f.screen_->Brush()), mode(f.screen_->GetRasterMode())
+        {
+            std::swap(form.Canvas2d->Bitmap, form.screen_);
+            form.Canvas2d->OverlayCanvas = form.Canvas2d->Bitmap.get();
+        }
+        ~FrontAsTarget()
+        {
+            std::swap(form.Canvas2d->Bitmap, form.screen_);
+            form.Canvas2d->OverlayCanvas = overlay;
+            form.Canvas2d->PreviewMode = false;
+            form.screen_->SetPen(pen);
+            form.screen_->SetBrush(brush);
+            form.screen_->SetRasterMode(mode);
+        }
+        FrontAsTarget(const FrontAsTarget&) = delete;
+        FrontAsTarget& operator=(const FrontAsTarget&) = delete;
+    };
+    {
+        FrontAsTarget target(*this);
+        draw();
+    }
+    if (!painting_)
+        SC->update();
+}
+
+void TChildForm::DrawPlacementPreview(double x, double y)
+{
+    const TOptionValues o = BarValues(*this);
+    TGroup* defs = PageData->Reference.get();
+    Canvas2d->PreviewMode = false;
+    // The figures' coordinates are relative to the placement point.
+    for (TZukei* f : PlacementList) {
+        f->SetSelected(true);
+        f->SelectAllVertices(true);
+        f->DrawTransformed(Canvas2d.get(), defs, 0.0, 0.0, x, y, o.zukeiScaleX, o.zukeiScaleY,
+                           o.zukeiAngle * kDegToRad, false);
+    }
+}
+
+void TChildForm::DrawMoveByBasePreview(double x, double y)
+{
+    const TOptionValues o = BarValues(*this);
+    const XY base = BarBasePoint(*this);
+    double dx = x - base.x, dy = y - base.y;
+    ConstrainOffset(dx, dy);
+    TGroup* defs = PageData->Reference.get();
+    Canvas2d->SetPenMode(pmCopy);
+    Canvas2d->PreviewMode = true;
+    for (TZukei* f : PageData->Selection)
+        f->DrawTransformed(Canvas2d.get(), defs, base.x, base.y, dx, dy, o.sx, o.sy,
+                           o.angle * kDegToRad, false);
+    Canvas2d->PreviewMode = false;
+}
+
+void TChildForm::DragPlacement(int sx, int sy)
+{
+    double x = sx, y = sy;
+    Canvas2d->ScreenToWorld(x, y);
+    DrawOnFreshPicture([&] { DrawPlacementPreview(x, y); });
+    DragLast[0] = x;
+    DragLast[1] = y;
+}
+
+void TChildForm::DragMoveByBase(int sx, int sy)
+{
+    double x = sx, y = sy;
+    Canvas2d->ScreenToWorld(x, y);
+    DrawOnFreshPicture([&] { DrawMoveByBasePreview(x, y); });
+    DragLast[0] = x;
+    DragLast[1] = y;
+}
+
+// ---------------------------------------------------------------- placement
+
+namespace {
+
+void BeginPlacement(TChildForm& form, int sx, int sy, int mode)
+{
+    if (form.PlacementList.empty())
+        return;
+    double x = sx, y = sy;
+    form.Canvas2d->ScreenToWorld(x, y);
+    form.DragStart[0] = form.DragLast[0] = x;
+    form.DragStart[1] = form.DragLast[1] = y;
+    form.DragPlacement(sx, sy);
+    ToolMode = std::uint8_t(mode);
+}
+
+}  // namespace
+
+void TChildForm::BeginFigurePlacement(int sx, int sy) { BeginPlacement(*this, sx, sy, 167); }
+
+void TChildForm::BeginBlockPlacement(int sx, int sy) { BeginPlacement(*this, sx, sy, 168); }
+
+// ------------------------------------------------ numeric move, copy, shift
+
+void TChildForm::MoveSelectionBy(double dx, double dy)
+{
+    if (!PageData->Selection.empty()) {
+        PushUndo(Sjis(u8"s移動"));
+        ConstrainOffset(dx, dy);
+        const TOptionValues o = BarValues(*this);
+        const XY base = BarBasePoint(*this);
+        for (TZukei* f : PageData->Selection)
+            f->Transform(base.x, base.y, dx, dy, o.sx, o.sy, o.angle * kDegToRad, 0,
+                         PageData->Reference.get());
+        SetBasePointTo(base.x + dx, base.y + dy);
+    }
+    PageData->Page->modified = 1;
+}
+
+void TChildForm::CopySelectionBy(double dx, double dy)
+{
+    TClipboardLists* clip = host_ != nullptr ? host_->Clipboard() : nullptr;
+    if (!PageData->Selection.empty() && clip != nullptr) {
+        PushUndo(Sjis(u8"s複写"));
+        ConstrainOffset(dx, dy);
+        const TOptionValues o = BarValues(*this);
+        const XY base = BarBasePoint(*this);
+        // The clipboard's figures themselves move, so that a repeated copy
+        // goes on from where the previous one was put.
+        for (TZukei* f : clip->Figures) {
+            f->SelectAllVertices(true);
+            f->Transform(base.x, base.y, dx, dy, o.sx, o.sy, o.angle * kDegToRad, 0,
+                         PageData->Reference.get());
+        }
+        SetBasePointTo(base.x + dx, base.y + dy);
+        PageData->DeselectAll();
+        PageData->PasteClipboard(&clip->Figures, &PageData->Selection, PageData->Reference.get(),
+                                 &clip->Blocks);
+    }
+    PageData->Page->modified = 1;
+}
+
+void TChildForm::OffsetSelection(double dx, double dy)
+{
+    for (TZukei* f : PageData->Selection) {
+        f->SelectAllVertices(true);
+        f->Transform(0.0, 0.0, dx, dy, 1.0, 1.0, 0.0, 0, PageData->Reference.get());
+    }
+}
