@@ -4,6 +4,9 @@
 // - LoadAndDraw: opening the file into a new document and drawing its page
 //   once into a 1920 x 1080 canvas; beside it the floor of reading the
 //   file's bytes and splitting its text into lines.
+// - DrawOnly: the loaded document drawn again and again (the glyph images
+//   of its texts kept from drawing to drawing), DrawOnlyCold the same with
+//   none kept; beside them the floor of its texts, DrawTextsFloor.
 // - Save: writing the document; beside it the floor of writing the same
 //   bytes through the safe save.
 // - LoadMemory: the bytes the loaded document holds, and the peak while
@@ -24,10 +27,14 @@
 #include "platform/files.h"
 #include "platform/jpegimage.h"
 #include "platform/surface.h"
+#include "platform/surface_font.h"
 #include "render/canvas2d.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QFont>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <malloc.h>
@@ -234,6 +241,69 @@ void BM_DrawOnly(benchmark::State& state)
         DrawOnce(*doc, canvas);
 }
 
+// DrawOnly as on the first drawing of a thread: no glyph image kept (what
+// a user who opens the file waits for).
+void BM_DrawOnlyCold(benchmark::State& state)
+{
+    const auto doc = Opened(state);
+    TDCanvas2d canvas(1920, 1080, doc->Palette.get());
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearGlyphImages();
+        state.ResumeTiming();
+        DrawOnce(*doc, canvas);
+    }
+}
+
+// The floor of the texts in DrawOnly: QPainter putting a pre-made picture
+// of each text (one per word and angle, drawn beforehand) at the text's
+// place on a 1920 x 1080 picture, for as many texts as the document holds.
+void BM_DrawTextsFloor(benchmark::State& state)
+{
+    EnsureApplication();
+    const int figures = int(state.range(0));
+    const char* const words[] = {"A-1", "kuvo", "Door 900", "W 1200 x H 2000", "12.5"};
+    constexpr double kPixelsPerMm = 1080.0 / kSheetHeight;
+    QFont font(QStringLiteral("IPAGothic"));
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
+    font.setPixelSize(int(3 * kPixelsPerMm));
+    std::map<std::pair<int, int>, QImage> made;
+    auto picture = [&](int word, int angle) -> const QImage& {
+        QImage& image = made[{word, angle}];
+        if (image.isNull()) {
+            image = QImage(140, 140, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            p.setPen(Qt::black);
+            p.setFont(font);
+            p.translate(70, 70);
+            p.rotate(-angle);
+            p.drawText(QPointF(0, 0), QString::fromLatin1(words[word]));
+        }
+        return image;
+    };
+    std::mt19937 random(20261212);
+    std::uniform_real_distribution<double> x(0.0, kSheetWidth);
+    std::uniform_real_distribution<double> y(0.0, kSheetHeight);
+    struct Placed {
+        const QImage* image;
+        QPoint at;
+    };
+    std::vector<Placed> texts;
+    for (int i = 2; i < figures; i += 3)
+        texts.push_back(Placed{&picture(i % 5, i % 360),
+                               QPoint(int(x(random) * kPixelsPerMm) - 70, int(1080 - y(random) * kPixelsPerMm) - 70)});
+    QImage target(1920, 1080, QImage::Format_BGR888);
+    for (auto _ : state) {
+        target.fill(Qt::white);
+        QPainter painter(&target);
+        for (const Placed& t : texts)
+            painter.drawImage(t.at, *t.image);
+        painter.end();
+        benchmark::ClobberMemory();
+    }
+}
+
 void BM_LoadAndDrawFloor(benchmark::State& state)
 {
     EnsureApplication();
@@ -372,6 +442,8 @@ void BM_WholeProcessFloor(benchmark::State& state)
 BENCHMARK(BM_LoadAndDraw)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawOnlyCold)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawTextsFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAndDrawFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #include "platform/surface_font.h"
 #include "platform/fontmap.h"
 #include <QColor>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -8,9 +9,11 @@
 #include <QRegion>
 #include <QTextLayout>
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -347,6 +350,275 @@ bool ExactPreimage(const QTransform& linear, QPointF target, QPointF& found)
 
 }  // namespace
 
+// ---- glyph images ----
+//
+// Qt's raster engine draws a glyph of these fonts (never antialiased: the
+// fonts ask for none) as a one-bit image that depends only on the font, the
+// glyph and the transform's turn and stretch: the glyph's position on the
+// device, taken in 1/64 pixel (the fraction cut off toward zero), places
+// it at the whole pixel below in x and the nearest one in y (halves up),
+// with no sub-pixel steps. So the pixels it sets, found once by drawing the
+// glyph through QPainter on a scratch picture, are those it sets at any
+// position, moved by whole pixels; they get the pen's colour as they are.
+// An image with any partly covered pixel, or one that might not fit the
+// scratch picture, is kept as not drawable, and its glyphs go to QPainter.
+
+namespace {
+
+// Positions further out than this are left to QPainter (Qt's conversion
+// to 1/64 pixel would overflow).
+constexpr double kFarthestGlyphPosition = 1.0e6;
+constexpr int kScratchSize = 512;
+
+struct GlyphKey {
+    QRawFont font;
+    double m[4];
+    quint32 glyph;
+    bool antialiased;
+
+    bool operator==(const GlyphKey& o) const
+    {
+        return glyph == o.glyph && antialiased == o.antialiased && std::memcmp(m, o.m, sizeof m) == 0 &&
+               font == o.font;
+    }
+};
+
+struct GlyphKeyHash {
+    std::size_t operator()(const GlyphKey& k) const
+    {
+        std::size_t h = qHash(k.font);
+        h = h * 1000003u ^ std::hash<quint32>()(k.glyph);
+        for (double v : k.m) {
+            std::uint64_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            h = h * 1000003u ^ std::hash<std::uint64_t>()(bits);
+        }
+        return h * 1000003u ^ std::size_t(k.antialiased);
+    }
+};
+
+// A row of set pixels, from the glyph's anchor pixel.
+struct GlyphSpan {
+    std::int16_t y;
+    std::int16_t x;
+    std::int16_t length;
+};
+
+struct GlyphImage {
+    bool drawable = false;
+    QRect box;  // of the set pixels, from the anchor
+    std::vector<GlyphSpan> spans;
+};
+
+// The pixel Qt anchors a glyph drawn at the device position at.
+QPoint GlyphAnchor(QPointF at)
+{
+    const int x = int(at.x() * 64.0);
+    const int y = int(at.y() * 64.0);
+    return QPoint(x >> 6, (y + 32) >> 6);
+}
+
+void ClearWhenTheApplicationEnds();
+
+class GlyphImageCache {
+public:
+    GlyphImageCache() = default;
+    ~GlyphImageCache() { Clear(); }
+
+    bool enabled = true;
+    GlyphImageCacheStatus status{0, 0, kDefaultGlyphImageBudget, 0, 0, 0};
+
+    // The image of the key's glyph, made when not kept.
+    std::shared_ptr<const GlyphImage> Get(const GlyphKey& key, QPointF at)
+    {
+        const auto found = index_.find(key);
+        if (found != index_.end()) {
+            order_.splice(order_.begin(), order_, found->second);
+            return order_.front().image;
+        }
+        auto image = std::make_shared<GlyphImage>(Make(key, at));
+        ++status.made;
+        if (!image->drawable)
+            ++status.refused;
+        const std::size_t bytes = sizeof(Entry) + image->spans.capacity() * sizeof(GlyphSpan) + 64;
+        order_.push_front(Entry{key, image, bytes});
+        index_.emplace(key, order_.begin());
+        status.bytes += bytes;
+        Trim();
+        return image;
+    }
+
+    void Trim()
+    {
+        while (!order_.empty() && status.bytes > status.budget) {
+            status.bytes -= order_.back().bytes;
+            index_.erase(order_.back().key);
+            order_.pop_back();
+        }
+        status.images = order_.size();
+    }
+
+    void Clear()
+    {
+        index_.clear();
+        order_.clear();
+        status.bytes = 0;
+        status.images = 0;
+        status.found = status.made = status.refused = 0;
+        if (painter_.isActive())
+            painter_.end();
+        scratch_ = QImage();
+    }
+
+private:
+    struct Entry {
+        GlyphKey key;
+        std::shared_ptr<const GlyphImage> image;
+        std::size_t bytes;
+    };
+
+    // Draws the glyph as the real drawing would, white on black on the
+    // scratch picture, at the same fraction of a pixel, and reads the
+    // pixels it set.
+    GlyphImage Make(const GlyphKey& key, QPointF at)
+    {
+        GlyphImage image;
+        const QTransform linear(key.m[0], key.m[1], key.m[2], key.m[3], 0, 0);
+        const QRectF bounds = linear.mapRect(key.font.boundingRect(key.glyph));
+        if (!std::isfinite(bounds.left()) || !std::isfinite(bounds.top()) || !std::isfinite(bounds.width()) ||
+            !std::isfinite(bounds.height()))
+            return image;
+        // Room around the glyph's box for what its metrics leave out
+        // (emboldening, slant); ink reaching the edge of the room is taken
+        // as a sign that some lies beyond.
+        const int margin = 8 + int(std::max(bounds.width(), bounds.height()) / 4);
+        const int width = int(std::ceil(bounds.width())) + 2 * margin + 2;
+        const int height = int(std::ceil(bounds.height())) + 2 * margin + 2;
+        if (width > kScratchSize || height > kScratchSize)
+            return image;
+        if (scratch_.isNull()) {
+            scratch_ = QImage(kScratchSize, kScratchSize, QImage::Format_RGB32);
+            scratch_.fill(0);
+        }
+        if (!painter_.isActive()) {
+            ClearWhenTheApplicationEnds();
+            painter_.begin(&scratch_);
+            painter_.setPen(QColor(255, 255, 255));
+            painter_.setRenderHint(QPainter::TextAntialiasing, false);
+        }
+        const QPoint real = GlyphAnchor(at);
+        const double fx = (int(at.x() * 64.0) - real.x() * 64) / 64.0;
+        const double fy = (int(at.y() * 64.0) - real.y() * 64) / 64.0;
+        const QPointF target(margin + 1 - std::floor(bounds.left()) + fx, margin + 1 - std::floor(bounds.top()) + fy);
+        bool invertible = false;
+        const QTransform inverse = linear.inverted(&invertible);
+        if (!invertible)
+            return image;
+        const QPointF preimage = inverse.map(target);
+        QGlyphRun run;
+        run.setRawFont(key.font);
+        run.setGlyphIndexes({key.glyph});
+        run.setPositions({preimage});
+        painter_.setRenderHint(QPainter::Antialiasing, key.antialiased);
+        // Nothing reaches the scratch picture outside the room, which is
+        // all that is read and cleared again.
+        painter_.resetTransform();
+        painter_.setClipRect(QRect(0, 0, width, height));
+        painter_.setTransform(linear);
+        painter_.drawGlyphRun(QPointF(0, 0), run);
+        // Where Qt anchored it: the position as it maps it.
+        const QPoint anchor = GlyphAnchor(linear.map(QPointF(0, 0) + preimage));
+
+        bool clean = true;
+        int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+        for (int y = 0; y < height; ++y) {
+            quint32* row = reinterpret_cast<quint32*>(scratch_.scanLine(y));
+            int start = -1;
+            bool ink = false;
+            for (int x = 0; x <= width; ++x) {
+                const quint32 p = x < width ? row[x] & 0xFFFFFFu : 0;
+                if (p != 0 && p != 0xFFFFFFu)
+                    clean = false;  // partly covered
+                if (p != 0 && (x == 0 || y == 0 || x == width - 1 || y == height - 1))
+                    clean = false;  // at the edge of the room
+                ink = ink || p != 0;
+                if (p == 0xFFFFFFu && start < 0)
+                    start = x;
+                if (p != 0xFFFFFFu && start >= 0) {
+                    image.spans.push_back(GlyphSpan{std::int16_t(y - anchor.y()), std::int16_t(start - anchor.x()),
+                                                    std::int16_t(x - start)});
+                    left = std::min(left, start);
+                    right = std::max(right, x - 1);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    start = -1;
+                }
+            }
+            if (ink)
+                std::memset(row, 0, std::size_t(width) * 4);
+        }
+        // Ink beyond the room's rows or columns would have shown at its edge.
+        image.drawable = clean;
+        if (!clean)
+            image.spans.clear();
+        else if (!image.spans.empty())
+            image.box = QRect(QPoint(left - anchor.x(), top - anchor.y()), QPoint(right - anchor.x(), bottom - anchor.y()));
+        image.spans.shrink_to_fit();
+        return image;
+    }
+
+    std::list<Entry> order_;  // the most recently used first
+    std::unordered_map<GlyphKey, std::list<Entry>::iterator, GlyphKeyHash> index_;
+    QImage scratch_;
+    QPainter painter_;
+};
+
+GlyphImageCache& ThreadGlyphImages()
+{
+    thread_local GlyphImageCache cache;
+    return cache;
+}
+
+// The images hold fonts, which must go before the application's font
+// database does; the main thread's cache would otherwise outlive it.
+std::atomic<bool> clearRegistered{false};
+
+void ClearAtApplicationEnd()
+{
+    clearRegistered = false;
+    ThreadGlyphImages().Clear();
+}
+
+void ClearWhenTheApplicationEnds()
+{
+    if (QCoreApplication::instance() != nullptr && !clearRegistered.exchange(true))
+        qAddPostRoutine(ClearAtApplicationEnd);
+}
+
+}  // namespace
+
+GlyphImageCacheStatus GlyphImageCacheStatusOfThread()
+{
+    return ThreadGlyphImages().status;
+}
+
+void SetGlyphImagesEnabled(bool on)
+{
+    ThreadGlyphImages().enabled = on;
+}
+
+void SetGlyphImageBudget(std::size_t bytes)
+{
+    GlyphImageCache& cache = ThreadGlyphImages();
+    cache.status.budget = bytes;
+    cache.Trim();
+}
+
+void ClearGlyphImages()
+{
+    ThreadGlyphImages().Clear();
+}
+
 struct SurfaceTextPainter::State {
     QImage target;  // over the owner's pixel memory
     QPainter painter;
@@ -437,6 +709,100 @@ struct SurfaceTextPainter::State {
             painter.drawGlyphRun(QPointF(0, 0), run);
         }
         gathered.clear();
+    }
+
+    // Draws the glyphs of a character drawn under transform from the
+    // thread's glyph images; false (nothing drawn) when one of them has to
+    // go through QPainter.
+    bool DrawFromImages(const QGlyphRun& run, const QTransform& transform, bool antialiased)
+    {
+        GlyphImageCache& cache = ThreadGlyphImages();
+        if (!cache.enabled || (target.format() != QImage::Format_RGB32 && target.format() != QImage::Format_BGR888))
+            return false;
+        if (transform.type() >= QTransform::TxProject)
+            return false;
+        const double scale = std::sqrt(std::fabs(transform.determinant()));
+        if (!(double(run.rawFont().pixelSize()) * scale <= kLargestGatheredGlyph))
+            return false;
+        const QList<QPointF> own = run.positions();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        constexpr qsizetype kMostGlyphs = 4;
+        if (own.size() != glyphs.size() || own.size() > kMostGlyphs)
+            return false;
+        std::shared_ptr<const GlyphImage> images[kMostGlyphs];
+        QPoint anchors[kMostGlyphs];
+        GlyphKey key{run.rawFont(), {transform.m11(), transform.m12(), transform.m21(), transform.m22()}, 0, antialiased};
+        for (qsizetype k = 0; k < own.size(); ++k) {
+            // As drawGlyphRun maps the run's position (0, 0) plus the glyph's.
+            const QPointF at = transform.map(QPointF(0, 0) + own[k]);
+            if (!(std::fabs(at.x()) < kFarthestGlyphPosition && std::fabs(at.y()) < kFarthestGlyphPosition))
+                return false;
+            key.glyph = glyphs[k];
+            images[k] = cache.Get(key, at);
+            if (!images[k]->drawable)
+                return false;
+            anchors[k] = GlyphAnchor(at);
+        }
+        // What was gathered keeps its place before these.
+        Flush();
+        cache.status.found += std::size_t(own.size());
+        for (qsizetype k = 0; k < own.size(); ++k)
+            Blit(*images[k], anchors[k]);
+        return true;
+    }
+
+    // Sets the image's pixels, moved to the anchor, to the pen's colour
+    // inside the picture and the clip.
+    void Blit(const GlyphImage& image, QPoint anchor)
+    {
+        if (image.spans.empty())
+            return;
+        const QRect box = image.box.translated(anchor).intersected(QRect(QPoint(0, 0), target.size()));
+        if (box.isEmpty())
+            return;
+        // The owner's pixel memory, which the painter draws on as well.
+        uchar* const pixels = const_cast<uchar*>(bits);
+        const qsizetype stride = target.bytesPerLine();
+        const QRgb rgb = color.rgb();
+        const bool packed = target.format() == QImage::Format_BGR888;
+        auto fill = [&](int y, int x0, int x1) {
+            uchar* row = pixels + stride * y;
+            if (packed) {
+                for (int x = x0; x < x1; ++x) {
+                    row[3 * x] = uchar(qBlue(rgb));
+                    row[3 * x + 1] = uchar(qGreen(rgb));
+                    row[3 * x + 2] = uchar(qRed(rgb));
+                }
+            } else {
+                quint32* p = reinterpret_cast<quint32*>(row);
+                for (int x = x0; x < x1; ++x)
+                    p[x] = 0xFF000000u | rgb;
+            }
+        };
+        if (!clipped) {
+            for (const GlyphSpan& span : image.spans) {
+                const int y = anchor.y() + span.y;
+                if (y < box.top() || y > box.bottom())
+                    continue;
+                const int x0 = std::max(anchor.x() + span.x, box.left());
+                const int x1 = std::min(anchor.x() + span.x + span.length, box.right() + 1);
+                if (x0 < x1)
+                    fill(y, x0, x1);
+            }
+            return;
+        }
+        const QRegion inside = clip.intersected(box);
+        for (const QRect& r : inside) {
+            for (const GlyphSpan& span : image.spans) {
+                const int y = anchor.y() + span.y;
+                if (y < r.top() || y > r.bottom())
+                    continue;
+                const int x0 = std::max(anchor.x() + span.x, r.left());
+                const int x1 = std::min(anchor.x() + span.x + span.length, r.right() + 1);
+                if (x0 < x1)
+                    fill(y, x0, x1);
+            }
+        }
     }
 
     void SetAntialiasing(bool on)
@@ -548,6 +914,8 @@ void SurfaceTextPainter::Draw(QImage& picture, const QRegion* clip, const QColor
         // with this very transform.
         const QTransform transform = font.PieceTransform(shaped.pieces.front()) * placement;
         const bool antialiased = DrawTextAntialiases(transform);
+        if (s.DrawFromImages(*run, transform, antialiased))
+            return;
         if (s.gathering && s.Gather(font, *run, transform, antialiased))
             return;
         // What is not gathered keeps its place after what was.

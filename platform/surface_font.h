@@ -132,7 +132,8 @@ private:
 
 // Draws texts on a picture exactly as QPainter::drawText does, pixel for
 // pixel, but without its cost per call: the painter is kept from one text to
-// the next, and a single character, once shaped, is drawn from its glyph run.
+// the next, and a single character, once shaped, is drawn from its glyph run,
+// and the glyphs of that run from the thread's glyph images where they can.
 // The painter works on a picture of its own over the same pixel memory, so
 // the owner may copy, replace, resize or move its picture between texts:
 // the memory is looked at before every text, and a new painter begun when
@@ -169,6 +170,30 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+// The glyph images a thread draws texts with (see SurfaceTextPainter): the
+// pixels that Qt's raster engine sets for a glyph of a font under a turn
+// and stretch, found once and kept, so that texts at many angles do not
+// have every glyph rasterised again on every drawing (Qt keeps the glyphs
+// of a few transforms only). Kept per thread, the least recently used
+// dropped beyond a byte budget.
+inline constexpr std::size_t kDefaultGlyphImageBudget = std::size_t(32) << 20;
+struct GlyphImageCacheStatus {
+    std::size_t images = 0;  // kept, drawable or not
+    std::size_t bytes = 0;
+    std::size_t budget = 0;
+    std::size_t found = 0;  // glyphs drawn from a kept image
+    std::size_t made = 0;  // images made
+    std::size_t refused = 0;  // images made that cannot be drawn by the cache
+};
+GlyphImageCacheStatus GlyphImageCacheStatusOfThread();
+// Turns the glyph images of this thread on or off (on by default); while
+// off, every glyph goes through QPainter as before. Changing the budget
+// drops what no longer fits; 0 keeps nothing.
+void SetGlyphImagesEnabled(bool on);
+void SetGlyphImageBudget(std::size_t bytes);
+// Drops every glyph image of this thread and zeroes its counts.
+void ClearGlyphImages();
 
 // True for the characters that are full width in the system's code page
 // (double-byte characters): these are turned in vertical writing.
