@@ -6,7 +6,9 @@
 //   file's bytes and splitting its text into lines.
 // - DrawOnly: the loaded document drawn again and again (the glyph images
 //   of its texts kept from drawing to drawing), DrawOnlyCold the same with
-//   none kept; beside them the floor of its texts, DrawTextsFloor.
+//   none kept, DrawOnlyWithoutGlyphImages with every glyph left to
+//   QPainter; DrawTextsOnly and DrawTextsOnlyCold the same for its texts
+//   alone, beside their floor DrawTextsFloor.
 // - Save: writing the document; beside it the floor of writing the same
 //   bytes through the safe save.
 // - LoadMemory: the bytes the loaded document holds, and the peak while
@@ -113,7 +115,8 @@ AnsiString PathFor(const std::string& name)
     return FromFileSystemPath(Folder().filePath(QString::fromStdString(name)).toStdString());
 }
 
-std::unique_ptr<TPageData> BuildDocument(int figures)
+// The texts alone, when textsOnly: the third of the figures that are texts.
+std::unique_ptr<TPageData> BuildDocument(int figures, bool textsOnly = false)
 {
     auto doc = std::make_unique<TPageData>();
     doc->CreateLayer(0, FirstLayerName(), true, true, true, true, true, 1.0);
@@ -126,6 +129,8 @@ std::unique_ptr<TPageData> BuildDocument(int figures)
     std::uniform_real_distribution<double> turn(0.0, 2.0 * kPi);
     const char* const words[] = {"A-1", "kuvo", "Door 900", "W 1200 x H 2000", "12.5"};
     for (int i = 0; i < figures; ++i) {
+        if (textsOnly && i % 3 != 2)
+            continue;
         switch (i % 3) {
         case 0: {
             const double x1 = x(random), y1 = y(random);
@@ -255,6 +260,41 @@ void BM_DrawOnlyCold(benchmark::State& state)
     }
 }
 
+// DrawOnly with every glyph drawn by QPainter, as before the glyph images.
+void BM_DrawOnlyWithoutGlyphImages(benchmark::State& state)
+{
+    const auto doc = Opened(state);
+    TDCanvas2d canvas(1920, 1080, doc->Palette.get());
+    SetGlyphImagesEnabled(false);
+    for (auto _ : state)
+        DrawOnce(*doc, canvas);
+    SetGlyphImagesEnabled(true);
+}
+
+// The texts of DrawOnly's document alone, drawn again and again.
+void BM_DrawTextsOnly(benchmark::State& state)
+{
+    EnsureApplication();
+    const auto doc = BuildDocument(int(state.range(0)), true);
+    TDCanvas2d canvas(1920, 1080, doc->Palette.get());
+    for (auto _ : state)
+        DrawOnce(*doc, canvas);
+}
+
+// The same, with no glyph image kept when each drawing starts.
+void BM_DrawTextsOnlyCold(benchmark::State& state)
+{
+    EnsureApplication();
+    const auto doc = BuildDocument(int(state.range(0)), true);
+    TDCanvas2d canvas(1920, 1080, doc->Palette.get());
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearGlyphImages();
+        state.ResumeTiming();
+        DrawOnce(*doc, canvas);
+    }
+}
+
 // The floor of the texts in DrawOnly: QPainter putting a pre-made picture
 // of each text (one per word and angle, drawn beforehand) at the text's
 // place on a 1920 x 1080 picture, for as many texts as the document holds.
@@ -279,6 +319,14 @@ void BM_DrawTextsFloor(benchmark::State& state)
             p.translate(70, 70);
             p.rotate(-angle);
             p.drawText(QPointF(0, 0), QString::fromLatin1(words[word]));
+            p.end();
+            // Only the box of the ink is put down.
+            QRect ink;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) != 0)
+                        ink |= QRect(x, y, 1, 1);
+            image = image.copy(ink);
         }
         return image;
     };
@@ -292,7 +340,7 @@ void BM_DrawTextsFloor(benchmark::State& state)
     std::vector<Placed> texts;
     for (int i = 2; i < figures; i += 3)
         texts.push_back(Placed{&picture(i % 5, i % 360),
-                               QPoint(int(x(random) * kPixelsPerMm) - 70, int(1080 - y(random) * kPixelsPerMm) - 70)});
+                               QPoint(int(x(random) * kPixelsPerMm), int(1080 - y(random) * kPixelsPerMm))});
     QImage target(1920, 1080, QImage::Format_BGR888);
     for (auto _ : state) {
         target.fill(Qt::white);
@@ -443,6 +491,9 @@ BENCHMARK(BM_LoadAndDraw)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_LoadOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawOnlyCold)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawOnlyWithoutGlyphImages)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawTextsOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawTextsOnlyCold)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawTextsFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAndDrawFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

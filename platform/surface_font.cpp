@@ -365,6 +365,23 @@ bool ExactPreimage(const QTransform& linear, QPointF target, QPointF& found)
 
 namespace {
 
+// A row of set pixels, from the glyph's anchor pixel.
+struct GlyphSpan {
+    std::int16_t y;
+    std::int16_t x;
+    std::int16_t length;
+};
+
+}  // namespace
+
+struct GlyphImage {
+    bool drawable = false;
+    QRect box;  // of the set pixels, from the anchor
+    std::vector<GlyphSpan> spans;
+};
+
+namespace {
+
 // Positions further out than this are left to QPainter (Qt's conversion
 // to 1/64 pixel would overflow).
 constexpr double kFarthestGlyphPosition = 1.0e6;
@@ -395,19 +412,6 @@ struct GlyphKeyHash {
         }
         return h * 1000003u ^ std::size_t(k.antialiased);
     }
-};
-
-// A row of set pixels, from the glyph's anchor pixel.
-struct GlyphSpan {
-    std::int16_t y;
-    std::int16_t x;
-    std::int16_t length;
-};
-
-struct GlyphImage {
-    bool drawable = false;
-    QRect box;  // of the set pixels, from the anchor
-    std::vector<GlyphSpan> spans;
 };
 
 // The pixel Qt anchors a glyph drawn at the device position at.
@@ -714,39 +718,48 @@ struct SurfaceTextPainter::State {
     // Draws the glyphs of a character drawn under transform from the
     // thread's glyph images; false (nothing drawn) when one of them has to
     // go through QPainter.
-    bool DrawFromImages(const QGlyphRun& run, const QTransform& transform, bool antialiased)
+    bool DrawFromImages(const PreparedFont::ShapedText& shaped, const QTransform& transform, bool antialiased)
     {
         GlyphImageCache& cache = ThreadGlyphImages();
-        if (!cache.enabled || (target.format() != QImage::Format_RGB32 && target.format() != QImage::Format_BGR888))
+        if (!cache.enabled || shaped.imagedGlyphs < 0 ||
+            (target.format() != QImage::Format_RGB32 && target.format() != QImage::Format_BGR888))
             return false;
         if (transform.type() >= QTransform::TxProject)
             return false;
         const double scale = std::sqrt(std::fabs(transform.determinant()));
-        if (!(double(run.rawFont().pixelSize()) * scale <= kLargestGatheredGlyph))
+        if (!(shaped.glyphPixelSize * scale <= kLargestGatheredGlyph))
             return false;
-        const QList<QPointF> own = run.positions();
-        const QList<quint32> glyphs = run.glyphIndexes();
-        constexpr qsizetype kMostGlyphs = 4;
-        if (own.size() != glyphs.size() || own.size() > kMostGlyphs)
-            return false;
-        std::shared_ptr<const GlyphImage> images[kMostGlyphs];
-        QPoint anchors[kMostGlyphs];
-        GlyphKey key{run.rawFont(), {transform.m11(), transform.m12(), transform.m21(), transform.m22()}, 0, antialiased};
-        for (qsizetype k = 0; k < own.size(); ++k) {
+        const double linear[4] = {transform.m11(), transform.m12(), transform.m21(), transform.m22()};
+        if (std::memcmp(linear, shaped.imagesLinear, sizeof linear) != 0 || antialiased != shaped.imagesAntialiased) {
+            // Kept for another turn (a text shaped once is drawn under one).
+            for (auto& image : shaped.glyphImages)
+                image.reset();
+            std::memcpy(shaped.imagesLinear, linear, sizeof linear);
+            shaped.imagesAntialiased = antialiased;
+        }
+        const int count = shaped.imagedGlyphs;
+        std::shared_ptr<const GlyphImage> images[PreparedFont::ShapedText::kMostImagedGlyphs];
+        QPoint anchors[PreparedFont::ShapedText::kMostImagedGlyphs];
+        for (int k = 0; k < count; ++k) {
             // As drawGlyphRun maps the run's position (0, 0) plus the glyph's.
-            const QPointF at = transform.map(QPointF(0, 0) + own[k]);
+            const QPointF at = transform.map(QPointF(0, 0) + shaped.glyphPositions[k]);
             if (!(std::fabs(at.x()) < kFarthestGlyphPosition && std::fabs(at.y()) < kFarthestGlyphPosition))
                 return false;
-            key.glyph = glyphs[k];
-            images[k] = cache.Get(key, at);
+            images[k] = shaped.glyphImages[k].lock();
+            if (!images[k]) {
+                const GlyphKey key{shaped.glyphRun.rawFont(), {linear[0], linear[1], linear[2], linear[3]},
+                                   shaped.glyphIds[k], antialiased};
+                images[k] = cache.Get(key, at);
+                shaped.glyphImages[k] = images[k];
+            }
             if (!images[k]->drawable)
                 return false;
             anchors[k] = GlyphAnchor(at);
         }
         // What was gathered keeps its place before these.
         Flush();
-        cache.status.found += std::size_t(own.size());
-        for (qsizetype k = 0; k < own.size(); ++k)
+        cache.status.found += std::size_t(count);
+        for (int k = 0; k < count; ++k)
             Blit(*images[k], anchors[k]);
         return true;
     }
@@ -822,6 +835,7 @@ struct SurfaceTextPainter::State {
             return shaped.hasGlyphRun ? &shaped.glyphRun : nullptr;
         shaped.glyphDpi = dpi;
         shaped.hasGlyphRun = false;
+        shaped.imagedGlyphs = -1;
         shaped.glyphRun = QGlyphRun();
         if (!DrawsAsOneItem(font.Description(), text) || shaped.pieces.size() != 1 || shaped.pieces.front().x != 0)
             return nullptr;
@@ -845,6 +859,18 @@ struct SurfaceTextPainter::State {
         run.setPositions(positions);
         shaped.glyphRun = run;
         shaped.hasGlyphRun = true;
+        const QList<quint32> glyphs = run.glyphIndexes();
+        shaped.imagedGlyphs = -1;
+        for (auto& image : shaped.glyphImages)
+            image.reset();
+        if (glyphs.size() == positions.size() && glyphs.size() <= PreparedFont::ShapedText::kMostImagedGlyphs) {
+            shaped.imagedGlyphs = int(glyphs.size());
+            shaped.glyphPixelSize = run.rawFont().pixelSize();
+            for (qsizetype k = 0; k < glyphs.size(); ++k) {
+                shaped.glyphIds[k] = glyphs[k];
+                shaped.glyphPositions[k] = positions[k];
+            }
+        }
         return &shaped.glyphRun;
     }
 };
@@ -914,7 +940,7 @@ void SurfaceTextPainter::Draw(QImage& picture, const QRegion* clip, const QColor
         // with this very transform.
         const QTransform transform = font.PieceTransform(shaped.pieces.front()) * placement;
         const bool antialiased = DrawTextAntialiases(transform);
-        if (s.DrawFromImages(*run, transform, antialiased))
+        if (s.DrawFromImages(shaped, transform, antialiased))
             return;
         if (s.gathering && s.Gather(font, *run, transform, antialiased))
             return;

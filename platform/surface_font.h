@@ -13,6 +13,7 @@
 #include <vector>
 
 class QColor;
+struct GlyphImage;
 class QImage;
 class QRegion;
 
@@ -78,6 +79,16 @@ public:
         mutable int glyphDpi = 0;  // 0: not looked at yet
         mutable bool hasGlyphRun = false;
         mutable QGlyphRun glyphRun;
+        // The run's glyphs as drawn from glyph images: found on the first
+        // drawing, looked up again only when one has been dropped.
+        static constexpr int kMostImagedGlyphs = 4;
+        mutable int imagedGlyphs = -1;  // -1: the run cannot be drawn from images
+        mutable double glyphPixelSize = 0;
+        mutable quint32 glyphIds[kMostImagedGlyphs] = {};
+        mutable QPointF glyphPositions[kMostImagedGlyphs];
+        mutable double imagesLinear[4] = {};  // the turn and stretch they are for
+        mutable bool imagesAntialiased = false;
+        mutable std::weak_ptr<const GlyphImage> glyphImages[kMostImagedGlyphs];
     };
     // The layout of the text; the reference stays valid until the next call.
     const ShapedText& Shaped(const QString& text) const;
