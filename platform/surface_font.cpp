@@ -386,9 +386,14 @@ namespace {
 // to 1/64 pixel would overflow).
 constexpr double kFarthestGlyphPosition = 1.0e6;
 constexpr int kScratchSize = 512;
+// Fonts the images are kept for. An image holds its font by number; the
+// cache holds the font itself, which keeps Qt's font engine (and what it
+// keeps) alive, so only so many are held, and the images of the least
+// recently used one go with it.
+constexpr std::size_t kMostGlyphImageFonts = 32;
 
 struct GlyphKey {
-    QRawFont font;
+    std::uint32_t font;  // the number the cache gave the font
     double m[4];
     quint32 glyph;
     bool antialiased;
@@ -403,7 +408,7 @@ struct GlyphKey {
 struct GlyphKeyHash {
     std::size_t operator()(const GlyphKey& k) const
     {
-        std::size_t h = qHash(k.font);
+        std::size_t h = std::hash<std::uint32_t>()(k.font);
         h = h * 1000003u ^ std::hash<quint32>()(k.glyph);
         for (double v : k.m) {
             std::uint64_t bits;
@@ -430,21 +435,26 @@ public:
     ~GlyphImageCache() { Clear(); }
 
     bool enabled = true;
-    GlyphImageCacheStatus status{0, 0, kDefaultGlyphImageBudget, 0, 0, 0};
+    GlyphImageCacheStatus status{.budget = kDefaultGlyphImageBudget};
 
-    // The image of the key's glyph, made when not kept.
-    std::shared_ptr<const GlyphImage> Get(const GlyphKey& key, QPointF at)
+    // The image of the glyph of the font under the turn and stretch, made
+    // when not kept.
+    std::shared_ptr<const GlyphImage> Get(const QRawFont& font, const double (&linear)[4], quint32 glyph,
+                                          bool antialiased, QPointF at)
     {
+        const GlyphKey key{FontNumber(font), {linear[0], linear[1], linear[2], linear[3]}, glyph, antialiased};
         const auto found = index_.find(key);
         if (found != index_.end()) {
             order_.splice(order_.begin(), order_, found->second);
             return order_.front().image;
         }
-        auto image = std::make_shared<GlyphImage>(Make(key, at));
+        auto image = std::make_shared<GlyphImage>(Make(font, key, at));
         ++status.made;
         if (!image->drawable)
             ++status.refused;
-        const std::size_t bytes = sizeof(Entry) + image->spans.capacity() * sizeof(GlyphSpan) + 64;
+        // With the nodes of the list and the index and the shared block.
+        const std::size_t bytes = sizeof(Entry) + sizeof(GlyphKey) + sizeof(GlyphImage) + 96 +
+                                  image->spans.capacity() * sizeof(GlyphSpan);
         order_.push_front(Entry{key, image, bytes});
         index_.emplace(key, order_.begin());
         status.bytes += bytes;
@@ -466,6 +476,8 @@ public:
     {
         index_.clear();
         order_.clear();
+        fonts_.clear();
+        status.fonts = 0;
         status.bytes = 0;
         status.images = 0;
         status.found = status.made = status.refused = 0;
@@ -484,11 +496,11 @@ private:
     // Draws the glyph as the real drawing would, white on black on the
     // scratch picture, at the same fraction of a pixel, and reads the
     // pixels it set.
-    GlyphImage Make(const GlyphKey& key, QPointF at)
+    GlyphImage Make(const QRawFont& font, const GlyphKey& key, QPointF at)
     {
         GlyphImage image;
         const QTransform linear(key.m[0], key.m[1], key.m[2], key.m[3], 0, 0);
-        const QRectF bounds = linear.mapRect(key.font.boundingRect(key.glyph));
+        const QRectF bounds = linear.mapRect(font.boundingRect(key.glyph));
         if (!std::isfinite(bounds.left()) || !std::isfinite(bounds.top()) || !std::isfinite(bounds.width()) ||
             !std::isfinite(bounds.height()))
             return image;
@@ -520,7 +532,7 @@ private:
             return image;
         const QPointF preimage = inverse.map(target);
         QGlyphRun run;
-        run.setRawFont(key.font);
+        run.setRawFont(font);
         run.setGlyphIndexes({key.glyph});
         run.setPositions({preimage});
         painter_.setRenderHint(QPainter::Antialiasing, key.antialiased);
@@ -573,6 +585,49 @@ private:
 
     std::list<Entry> order_;  // the most recently used first
     std::unordered_map<GlyphKey, std::list<Entry>::iterator, GlyphKeyHash> index_;
+
+    struct FontSlot {
+        QRawFont font;
+        std::uint32_t number;
+        std::uint64_t lastUse;
+    };
+    std::vector<FontSlot> fonts_;
+    std::uint32_t nextFontNumber_ = 1;  // never given twice
+    std::uint64_t fontClock_ = 0;
+
+    std::uint32_t FontNumber(const QRawFont& font)
+    {
+        for (FontSlot& slot : fonts_) {
+            if (slot.font == font) {
+                slot.lastUse = ++fontClock_;
+                return slot.number;
+            }
+        }
+        if (fonts_.size() >= kMostGlyphImageFonts) {
+            const auto oldest = std::min_element(fonts_.begin(), fonts_.end(), [](const FontSlot& a, const FontSlot& b) {
+                return a.lastUse < b.lastUse;
+            });
+            DropFont(oldest->number);
+            fonts_.erase(oldest);
+        }
+        fonts_.push_back(FontSlot{font, nextFontNumber_++, ++fontClock_});
+        status.fonts = fonts_.size();
+        return fonts_.back().number;
+    }
+
+    void DropFont(std::uint32_t number)
+    {
+        for (auto it = order_.begin(); it != order_.end();) {
+            if (it->key.font == number) {
+                status.bytes -= it->bytes;
+                index_.erase(it->key);
+                it = order_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        status.images = order_.size();
+    }
     QImage scratch_;
     QPainter painter_;
 };
@@ -721,8 +776,11 @@ struct SurfaceTextPainter::State {
     bool DrawFromImages(const PreparedFont::ShapedText& shaped, const QTransform& transform, bool antialiased)
     {
         GlyphImageCache& cache = ThreadGlyphImages();
+        // Pixels of other layouts, or pictures whose pixels are not device
+        // pixels (a painter scales them), are left to QPainter.
         if (!cache.enabled || shaped.imagedGlyphs < 0 ||
-            (target.format() != QImage::Format_RGB32 && target.format() != QImage::Format_BGR888))
+            (target.format() != QImage::Format_RGB32 && target.format() != QImage::Format_BGR888) ||
+            target.devicePixelRatio() != 1.0)
             return false;
         if (transform.type() >= QTransform::TxProject)
             return false;
@@ -747,9 +805,7 @@ struct SurfaceTextPainter::State {
                 return false;
             images[k] = shaped.glyphImages[k].lock();
             if (!images[k]) {
-                const GlyphKey key{shaped.glyphRun.rawFont(), {linear[0], linear[1], linear[2], linear[3]},
-                                   shaped.glyphIds[k], antialiased};
-                images[k] = cache.Get(key, at);
+                images[k] = cache.Get(shaped.glyphRun.rawFont(), linear, shaped.glyphIds[k], antialiased, at);
                 shaped.glyphImages[k] = images[k];
             }
             if (!images[k]->drawable)

@@ -196,6 +196,7 @@ struct GlyphImageCacheStatus {
     std::size_t found = 0;  // glyphs drawn from a kept image
     std::size_t made = 0;  // images made
     std::size_t refused = 0;  // images made that cannot be drawn by the cache
+    std::size_t fonts = 0;  // fonts held for the images
 };
 GlyphImageCacheStatus GlyphImageCacheStatusOfThread();
 // Turns the glyph images of this thread on or off (on by default); while

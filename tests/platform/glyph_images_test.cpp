@@ -205,6 +205,35 @@ TEST(GlyphImages, KeepWithinTheirBudgetAndDropTheLeastRecentlyUsed)
     ClearGlyphImages();
 }
 
+TEST(GlyphImages, HoldOnlySoManyFonts)
+{
+    // Every size is a font of its own; the images of the fonts dropped are
+    // made again when their texts come back.
+    std::vector<RandomText> texts;
+    for (int round = 0; round < 2; ++round) {
+        for (int size = 5; size < 45; ++size) {
+            RandomText t;
+            t.font.height = -size;
+            t.font.escapement = 450;
+            t.font.faceName = QString::fromUtf8("ＭＳ ゴシック");
+            t.text = QString::fromUtf8(size % 2 ? "寸" : "A");
+            t.at = QPoint(size * 5, size * 3);
+            t.align = TextAlignLeft | TextAlignTop;
+            t.color = ColorValue(0x010203 * unsigned(size));
+            texts.push_back(t);
+        }
+    }
+    ClearGlyphImages();
+    const DrawingSurface painted = Drawn(texts, PixelLayout::Bgr24, false);
+    const DrawingSurface cached = Drawn(texts, PixelLayout::Bgr24, true);
+    EXPECT_TRUE(cached.Image() == painted.Image());
+    const GlyphImageCacheStatus status = GlyphImageCacheStatusOfThread();
+    EXPECT_LE(status.fonts, 32u);
+    EXPECT_GT(status.fonts, 0u);
+    EXPECT_GE(status.made, 80u);  // the second round made its images again
+    EXPECT_EQ(status.found, 80u);
+}
+
 TEST(GlyphImages, EveryThreadKeepsItsOwn)
 {
     const std::vector<RandomText> texts = RandomTexts(21, 200);
