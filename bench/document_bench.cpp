@@ -258,6 +258,12 @@ void BM_DrawOnlyCold(benchmark::State& state)
         state.ResumeTiming();
         DrawOnce(*doc, canvas);
     }
+    // Of one drawing: the glyphs drawn from images, the images made, and
+    // those that had to be left to QPainter.
+    const GlyphImageCacheStatus images = GlyphImageCacheStatusOfThread();
+    state.counters["glyphs_from_images"] = double(images.found);
+    state.counters["images_made"] = double(images.made);
+    state.counters["images_refused"] = double(images.refused);
 }
 
 // DrawOnly with every glyph drawn by QPainter, as before the glyph images.

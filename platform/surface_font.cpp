@@ -826,51 +826,66 @@ struct SurfaceTextPainter::State {
     {
         if (image.spans.empty())
             return;
-        const QRect box = image.box.translated(anchor).intersected(QRect(QPoint(0, 0), target.size()));
-        if (box.isEmpty())
-            return;
+        const QRect whole = image.box.translated(anchor);
+        const QRect picture(QPoint(0, 0), target.size());
         // The owner's pixel memory, which the painter draws on as well.
         uchar* const pixels = const_cast<uchar*>(bits);
         const qsizetype stride = target.bytesPerLine();
         const QRgb rgb = color.rgb();
         const bool packed = target.format() == QImage::Format_BGR888;
-        auto fill = [&](int y, int x0, int x1) {
-            uchar* row = pixels + stride * y;
-            if (packed) {
-                for (int x = x0; x < x1; ++x) {
-                    row[3 * x] = uchar(qBlue(rgb));
-                    row[3 * x + 1] = uchar(qGreen(rgb));
-                    row[3 * x + 2] = uchar(qRed(rgb));
-                }
-            } else {
-                quint32* p = reinterpret_cast<quint32*>(row);
-                for (int x = x0; x < x1; ++x)
-                    p[x] = 0xFF000000u | rgb;
-            }
-        };
-        if (!clipped) {
+        if (!clipped && picture.contains(whole)) {
+            // The common case: nothing to cut.
             for (const GlyphSpan& span : image.spans) {
-                const int y = anchor.y() + span.y;
-                if (y < box.top() || y > box.bottom())
-                    continue;
-                const int x0 = std::max(anchor.x() + span.x, box.left());
-                const int x1 = std::min(anchor.x() + span.x + span.length, box.right() + 1);
-                if (x0 < x1)
-                    fill(y, x0, x1);
+                uchar* row = pixels + stride * (anchor.y() + span.y);
+                const int x0 = anchor.x() + span.x;
+                if (packed)
+                    FillRow<true>(row, x0, x0 + span.length, rgb);
+                else
+                    FillRow<false>(row, x0, x0 + span.length, rgb);
             }
             return;
         }
-        const QRegion inside = clip.intersected(box);
-        for (const QRect& r : inside) {
+        const QRect box = whole.intersected(picture);
+        if (box.isEmpty())
+            return;
+        auto fillInside = [&](const QRect& r) {
             for (const GlyphSpan& span : image.spans) {
                 const int y = anchor.y() + span.y;
                 if (y < r.top() || y > r.bottom())
                     continue;
                 const int x0 = std::max(anchor.x() + span.x, r.left());
                 const int x1 = std::min(anchor.x() + span.x + span.length, r.right() + 1);
-                if (x0 < x1)
-                    fill(y, x0, x1);
+                if (x0 >= x1)
+                    continue;
+                if (packed)
+                    FillRow<true>(pixels + stride * y, x0, x1, rgb);
+                else
+                    FillRow<false>(pixels + stride * y, x0, x1, rgb);
             }
+        };
+        if (!clipped) {
+            fillInside(box);
+            return;
+        }
+        for (const QRect& r : clip.intersected(box))
+            fillInside(r);
+    }
+
+    // Sets pixels x0 .. x1 - 1 of the row to the colour, as QPainter stores
+    // an opaque colour in three bytes (blue first) or in four.
+    template <bool kPacked>
+    static void FillRow(uchar* row, int x0, int x1, QRgb rgb)
+    {
+        if constexpr (kPacked) {
+            for (int x = x0; x < x1; ++x) {
+                row[3 * x] = uchar(qBlue(rgb));
+                row[3 * x + 1] = uchar(qGreen(rgb));
+                row[3 * x + 2] = uchar(qRed(rgb));
+            }
+        } else {
+            quint32* p = reinterpret_cast<quint32*>(row);
+            for (int x = x0; x < x1; ++x)
+                p[x] = 0xFF000000u | rgb;
         }
     }
 
