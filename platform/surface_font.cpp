@@ -501,8 +501,10 @@ private:
         GlyphImage image;
         const QTransform linear(key.m[0], key.m[1], key.m[2], key.m[3], 0, 0);
         const QRectF bounds = linear.mapRect(font.boundingRect(key.glyph));
-        if (!std::isfinite(bounds.left()) || !std::isfinite(bounds.top()) || !std::isfinite(bounds.width()) ||
-            !std::isfinite(bounds.height()))
+        // A box of no sensible size or place (or not a number) is left to
+        // QPainter: what is drawn must land in the room read below.
+        if (!(std::fabs(bounds.left()) < kScratchSize && std::fabs(bounds.top()) < kScratchSize &&
+              bounds.width() < kScratchSize && bounds.height() < kScratchSize))
             return image;
         // Room around the glyph's box for what its metrics leave out
         // (emboldening, slant); ink reaching the edge of the room is taken
@@ -517,7 +519,6 @@ private:
             scratch_.fill(0);
         }
         if (!painter_.isActive()) {
-            ClearWhenTheApplicationEnds();
             painter_.begin(&scratch_);
             painter_.setPen(QColor(255, 255, 255));
             painter_.setRenderHint(QPainter::TextAntialiasing, false);
@@ -610,6 +611,7 @@ private:
             DropFont(oldest->number);
             fonts_.erase(oldest);
         }
+        ClearWhenTheApplicationEnds();
         fonts_.push_back(FontSlot{font, nextFontNumber_++, ++fontClock_});
         status.fonts = fonts_.size();
         return fonts_.back().number;
