@@ -385,7 +385,7 @@ namespace {
 // Positions further out than this are left to QPainter (Qt's conversion
 // to 1/64 pixel would overflow).
 constexpr double kFarthestGlyphPosition = 1.0e6;
-constexpr int kScratchSize = 512;
+constexpr int kScratchSize = 256;
 // Fonts the images are kept for. An image holds its font by number; the
 // cache holds the font itself, which keeps Qt's font engine (and what it
 // keeps) alive, so only so many are held, and the images of the least

@@ -205,6 +205,31 @@ TEST(GlyphImages, KeepWithinTheirBudgetAndDropTheLeastRecentlyUsed)
     ClearGlyphImages();
 }
 
+TEST(GlyphImages, GlyphsTooWideForTheScratchPictureGoToQPainter)
+{
+    // Small glyphs stretched a hundredfold: drawn from the glyph cache of
+    // Qt, but wider than the scratch picture the images are read from.
+    std::vector<RandomText> texts;
+    for (int escapement : {0, 50, 900, 1800, 3000}) {
+        RandomText t;
+        t.font.height = -4;
+        t.font.width = 1000;
+        t.font.escapement = escapement;
+        t.font.faceName = QString::fromUtf8("ＭＳ ゴシック");
+        t.text = QString::fromUtf8("■");
+        t.at = QPoint(20, 90);
+        t.align = TextAlignLeft | TextAlignBaseline;
+        t.color = ColorValue(0x204080 + unsigned(escapement));
+        texts.push_back(t);
+    }
+    ClearGlyphImages();
+    const DrawingSurface painted = Drawn(texts, PixelLayout::Rgb32, false);
+    const DrawingSurface cached = Drawn(texts, PixelLayout::Rgb32, true);
+    EXPECT_TRUE(cached.Image() == painted.Image())
+        << "first difference at " << FirstDifference(cached.Image(), painted.Image());
+    EXPECT_GT(GlyphImageCacheStatusOfThread().refused, 0u);
+}
+
 TEST(GlyphImages, HoldOnlySoManyFonts)
 {
     // Every size is a font of its own; the images of the fonts dropped are
