@@ -193,15 +193,16 @@ struct GlyphImageCacheStatus {
     std::size_t images = 0;  // kept, drawable or not
     std::size_t bytes = 0;
     std::size_t budget = 0;
-    std::size_t found = 0;  // glyphs drawn from a kept image
+    std::size_t found = 0;  // glyphs drawn from images
     std::size_t made = 0;  // images made
     std::size_t refused = 0;  // images made that cannot be drawn by the cache
     std::size_t fonts = 0;  // fonts held for the images
 };
 GlyphImageCacheStatus GlyphImageCacheStatusOfThread();
 // Turns the glyph images of this thread on or off (on by default); while
-// off, every glyph goes through QPainter as before. Changing the budget
-// drops what no longer fits; 0 keeps nothing.
+// off, every glyph is drawn by QPainter itself (the comparisons of the two
+// turn them off). Changing the budget drops what no longer fits; 0 keeps
+// nothing.
 void SetGlyphImagesEnabled(bool on);
 void SetGlyphImageBudget(std::size_t bytes);
 // Drops every glyph image of this thread and zeroes its counts.
