@@ -2,6 +2,7 @@
 // drawing full of labels, drawn through the canvas's text operations.
 #include "platform/encoding.h"
 #include "platform/surface.h"
+#include "platform/surface_font.h"
 #include "render/canvas2d.h"
 #include "render/palette.h"
 
@@ -117,6 +118,16 @@ void BM_TextsCanvas(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_TextsCanvas)->Apply(Sizes);
+
+// The same with every glyph drawn by QPainter, as before the glyph images.
+void BM_TextsCanvasWithoutGlyphImages(benchmark::State& state)
+{
+    SetGlyphImagesEnabled(false);
+    DrawLabels(state, MixedWords(), false, int(state.range(0) / 3));
+    SetGlyphImagesEnabled(true);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_TextsCanvasWithoutGlyphImages)->Apply(Sizes);
 
 void BM_TextsQPainterFloor(benchmark::State& state)
 {

@@ -4,6 +4,11 @@
 // - LoadAndDraw: opening the file into a new document and drawing its page
 //   once into a 1920 x 1080 canvas; beside it the floor of reading the
 //   file's bytes and splitting its text into lines.
+// - DrawOnly: the loaded document drawn again and again (the glyph images
+//   of its texts kept from drawing to drawing), DrawOnlyCold the same with
+//   none kept, DrawOnlyWithoutGlyphImages with every glyph left to
+//   QPainter; DrawTextsOnly and DrawTextsOnlyCold the same for its texts
+//   alone, beside their floor DrawTextsFloor.
 // - Save: writing the document; beside it the floor of writing the same
 //   bytes through the safe save.
 // - LoadMemory: the bytes the loaded document holds, and the peak while
@@ -24,10 +29,14 @@
 #include "platform/files.h"
 #include "platform/jpegimage.h"
 #include "platform/surface.h"
+#include "platform/surface_font.h"
 #include "render/canvas2d.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QFont>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <malloc.h>
@@ -106,7 +115,8 @@ AnsiString PathFor(const std::string& name)
     return FromFileSystemPath(Folder().filePath(QString::fromStdString(name)).toStdString());
 }
 
-std::unique_ptr<TPageData> BuildDocument(int figures)
+// The texts alone, when textsOnly: the third of the figures that are texts.
+std::unique_ptr<TPageData> BuildDocument(int figures, bool textsOnly = false)
 {
     auto doc = std::make_unique<TPageData>();
     doc->CreateLayer(0, FirstLayerName(), true, true, true, true, true, 1.0);
@@ -119,6 +129,8 @@ std::unique_ptr<TPageData> BuildDocument(int figures)
     std::uniform_real_distribution<double> turn(0.0, 2.0 * kPi);
     const char* const words[] = {"A-1", "kuvo", "Door 900", "W 1200 x H 2000", "12.5"};
     for (int i = 0; i < figures; ++i) {
+        if (textsOnly && i % 3 != 2)
+            continue;
         switch (i % 3) {
         case 0: {
             const double x1 = x(random), y1 = y(random);
@@ -232,6 +244,118 @@ void BM_DrawOnly(benchmark::State& state)
     TDCanvas2d canvas(1920, 1080, doc->Palette.get());
     for (auto _ : state)
         DrawOnce(*doc, canvas);
+}
+
+// DrawOnly as on the first drawing of a thread: no glyph image kept (what
+// a user who opens the file waits for).
+void BM_DrawOnlyCold(benchmark::State& state)
+{
+    const auto doc = Opened(state);
+    TDCanvas2d canvas(1920, 1080, doc->Palette.get());
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearGlyphImages();
+        state.ResumeTiming();
+        DrawOnce(*doc, canvas);
+    }
+    // Of one drawing: the glyphs drawn from images, the images made, and
+    // those that had to be left to QPainter.
+    const GlyphImageCacheStatus images = GlyphImageCacheStatusOfThread();
+    state.counters["glyphs_from_images"] = double(images.found);
+    state.counters["images_made"] = double(images.made);
+    state.counters["images_refused"] = double(images.refused);
+}
+
+// DrawOnly with every glyph drawn by QPainter, as before the glyph images.
+void BM_DrawOnlyWithoutGlyphImages(benchmark::State& state)
+{
+    const auto doc = Opened(state);
+    TDCanvas2d canvas(1920, 1080, doc->Palette.get());
+    SetGlyphImagesEnabled(false);
+    for (auto _ : state)
+        DrawOnce(*doc, canvas);
+    SetGlyphImagesEnabled(true);
+}
+
+// The texts of DrawOnly's document alone, drawn again and again.
+void BM_DrawTextsOnly(benchmark::State& state)
+{
+    EnsureApplication();
+    const auto doc = BuildDocument(int(state.range(0)), true);
+    TDCanvas2d canvas(1920, 1080, doc->Palette.get());
+    for (auto _ : state)
+        DrawOnce(*doc, canvas);
+}
+
+// The same, with no glyph image kept when each drawing starts.
+void BM_DrawTextsOnlyCold(benchmark::State& state)
+{
+    EnsureApplication();
+    const auto doc = BuildDocument(int(state.range(0)), true);
+    TDCanvas2d canvas(1920, 1080, doc->Palette.get());
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearGlyphImages();
+        state.ResumeTiming();
+        DrawOnce(*doc, canvas);
+    }
+}
+
+// The floor of the texts in DrawOnly: QPainter putting a pre-made picture
+// of each text (one per word and angle, drawn beforehand) at the text's
+// place on a 1920 x 1080 picture, for as many texts as the document holds.
+void BM_DrawTextsFloor(benchmark::State& state)
+{
+    EnsureApplication();
+    const int figures = int(state.range(0));
+    const char* const words[] = {"A-1", "kuvo", "Door 900", "W 1200 x H 2000", "12.5"};
+    constexpr double kPixelsPerMm = 1080.0 / kSheetHeight;
+    QFont font(QStringLiteral("IPAGothic"));
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
+    font.setPixelSize(int(3 * kPixelsPerMm));
+    std::map<std::pair<int, int>, QImage> made;
+    auto picture = [&](int word, int angle) -> const QImage& {
+        QImage& image = made[{word, angle}];
+        if (image.isNull()) {
+            image = QImage(140, 140, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            p.setPen(Qt::black);
+            p.setFont(font);
+            p.translate(70, 70);
+            p.rotate(-angle);
+            p.drawText(QPointF(0, 0), QString::fromLatin1(words[word]));
+            p.end();
+            // Only the box of the ink is put down.
+            QRect ink;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) != 0)
+                        ink |= QRect(x, y, 1, 1);
+            image = image.copy(ink);
+        }
+        return image;
+    };
+    std::mt19937 random(20261212);
+    std::uniform_real_distribution<double> x(0.0, kSheetWidth);
+    std::uniform_real_distribution<double> y(0.0, kSheetHeight);
+    struct Placed {
+        const QImage* image;
+        QPoint at;
+    };
+    std::vector<Placed> texts;
+    for (int i = 2; i < figures; i += 3)
+        texts.push_back(Placed{&picture(i % 5, i % 360),
+                               QPoint(int(x(random) * kPixelsPerMm), int(1080 - y(random) * kPixelsPerMm))});
+    QImage target(1920, 1080, QImage::Format_BGR888);
+    for (auto _ : state) {
+        target.fill(Qt::white);
+        QPainter painter(&target);
+        for (const Placed& t : texts)
+            painter.drawImage(t.at, *t.image);
+        painter.end();
+        benchmark::ClobberMemory();
+    }
 }
 
 void BM_LoadAndDrawFloor(benchmark::State& state)
@@ -372,6 +496,11 @@ void BM_WholeProcessFloor(benchmark::State& state)
 BENCHMARK(BM_LoadAndDraw)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawOnlyCold)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawOnlyWithoutGlyphImages)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawTextsOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawTextsOnlyCold)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawTextsFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAndDrawFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #include "platform/surface_font.h"
 #include "platform/fontmap.h"
 #include <QColor>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -8,9 +9,11 @@
 #include <QRegion>
 #include <QTextLayout>
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -347,6 +350,336 @@ bool ExactPreimage(const QTransform& linear, QPointF target, QPointF& found)
 
 }  // namespace
 
+// ---- glyph images ----
+//
+// Qt's raster engine draws a glyph of these fonts (never antialiased: the
+// fonts ask for none) as a one-bit image that depends only on the font, the
+// glyph and the transform's turn and stretch: the glyph's position on the
+// device, taken in 1/64 pixel (the fraction cut off toward zero), places
+// it at the whole pixel below in x and the nearest one in y (halves up),
+// with no sub-pixel steps. So the pixels it sets, found once by drawing the
+// glyph through QPainter on a scratch picture, are those it sets at any
+// position, moved by whole pixels; they get the pen's colour as they are.
+// An image with any partly covered pixel, or one that might not fit the
+// scratch picture, is kept as not drawable, and its glyphs go to QPainter.
+
+namespace {
+
+// A row of set pixels, from the glyph's anchor pixel.
+struct GlyphSpan {
+    std::int16_t y;
+    std::int16_t x;
+    std::int16_t length;
+};
+
+}  // namespace
+
+struct GlyphImage {
+    bool drawable = false;
+    QRect box;  // of the set pixels, from the anchor
+    std::vector<GlyphSpan> spans;
+};
+
+namespace {
+
+// Positions further out than this are left to QPainter (Qt's conversion
+// to 1/64 pixel would overflow).
+constexpr double kFarthestGlyphPosition = 1.0e6;
+constexpr int kScratchSize = 256;
+// Fonts the images are kept for. An image holds its font by number; the
+// cache holds the font itself, which keeps Qt's font engine (and what it
+// keeps) alive, so only so many are held, and the images of the least
+// recently used one go with it.
+constexpr std::size_t kMostGlyphImageFonts = 32;
+
+struct GlyphKey {
+    std::uint32_t font;  // the number the cache gave the font
+    double m[4];
+    quint32 glyph;
+    bool antialiased;
+
+    bool operator==(const GlyphKey& o) const
+    {
+        return glyph == o.glyph && antialiased == o.antialiased && std::memcmp(m, o.m, sizeof m) == 0 &&
+               font == o.font;
+    }
+};
+
+struct GlyphKeyHash {
+    std::size_t operator()(const GlyphKey& k) const
+    {
+        std::size_t h = std::hash<std::uint32_t>()(k.font);
+        h = h * 1000003u ^ std::hash<quint32>()(k.glyph);
+        for (double v : k.m) {
+            std::uint64_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            h = h * 1000003u ^ std::hash<std::uint64_t>()(bits);
+        }
+        return h * 1000003u ^ std::size_t(k.antialiased);
+    }
+};
+
+// The pixel Qt anchors a glyph drawn at the device position at.
+QPoint GlyphAnchor(QPointF at)
+{
+    const int x = int(at.x() * 64.0);
+    const int y = int(at.y() * 64.0);
+    return QPoint(x >> 6, (y + 32) >> 6);
+}
+
+void ClearWhenTheApplicationEnds();
+
+class GlyphImageCache {
+public:
+    GlyphImageCache() = default;
+    ~GlyphImageCache() { Clear(); }
+
+    bool enabled = true;
+    GlyphImageCacheStatus status{.budget = kDefaultGlyphImageBudget};
+
+    // The image of the glyph of the font under the turn and stretch, made
+    // when not kept.
+    std::shared_ptr<const GlyphImage> Get(const QRawFont& font, const double (&linear)[4], quint32 glyph,
+                                          bool antialiased, QPointF at)
+    {
+        const GlyphKey key{FontNumber(font), {linear[0], linear[1], linear[2], linear[3]}, glyph, antialiased};
+        const auto found = index_.find(key);
+        if (found != index_.end()) {
+            order_.splice(order_.begin(), order_, found->second);
+            return order_.front().image;
+        }
+        auto image = std::make_shared<GlyphImage>(Make(font, key, at));
+        ++status.made;
+        if (!image->drawable)
+            ++status.refused;
+        // With the nodes of the list and the index and the shared block.
+        const std::size_t bytes = sizeof(Entry) + sizeof(GlyphKey) + sizeof(GlyphImage) + 96 +
+                                  image->spans.capacity() * sizeof(GlyphSpan);
+        order_.push_front(Entry{key, image, bytes});
+        index_.emplace(key, order_.begin());
+        status.bytes += bytes;
+        Trim();
+        return image;
+    }
+
+    void Trim()
+    {
+        while (!order_.empty() && status.bytes > status.budget) {
+            status.bytes -= order_.back().bytes;
+            index_.erase(order_.back().key);
+            order_.pop_back();
+        }
+        status.images = order_.size();
+    }
+
+    void Clear()
+    {
+        index_.clear();
+        order_.clear();
+        fonts_.clear();
+        status.fonts = 0;
+        status.bytes = 0;
+        status.images = 0;
+        status.found = status.made = status.refused = 0;
+        if (painter_.isActive())
+            painter_.end();
+        scratch_ = QImage();
+    }
+
+private:
+    struct Entry {
+        GlyphKey key;
+        std::shared_ptr<const GlyphImage> image;
+        std::size_t bytes;
+    };
+
+    // Draws the glyph as the real drawing would, white on black on the
+    // scratch picture, at the same fraction of a pixel, and reads the
+    // pixels it set.
+    GlyphImage Make(const QRawFont& font, const GlyphKey& key, QPointF at)
+    {
+        GlyphImage image;
+        const QTransform linear(key.m[0], key.m[1], key.m[2], key.m[3], 0, 0);
+        const QRectF bounds = linear.mapRect(font.boundingRect(key.glyph));
+        // A box of no sensible size or place (or not a number) is left to
+        // QPainter: what is drawn must land in the room read below.
+        if (!(std::fabs(bounds.left()) < kScratchSize && std::fabs(bounds.top()) < kScratchSize &&
+              bounds.width() < kScratchSize && bounds.height() < kScratchSize))
+            return image;
+        // Room around the glyph's box for what its metrics leave out
+        // (emboldening, slant); ink reaching the edge of the room is taken
+        // as a sign that some lies beyond.
+        const int margin = 8 + int(std::max(bounds.width(), bounds.height()) / 4);
+        const int width = int(std::ceil(bounds.width())) + 2 * margin + 2;
+        const int height = int(std::ceil(bounds.height())) + 2 * margin + 2;
+        if (width > kScratchSize || height > kScratchSize)
+            return image;
+        if (scratch_.isNull()) {
+            scratch_ = QImage(kScratchSize, kScratchSize, QImage::Format_RGB32);
+            scratch_.fill(0);
+        }
+        if (!painter_.isActive()) {
+            painter_.begin(&scratch_);
+            painter_.setPen(QColor(255, 255, 255));
+            painter_.setRenderHint(QPainter::TextAntialiasing, false);
+        }
+        const QPoint real = GlyphAnchor(at);
+        const double fx = (int(at.x() * 64.0) - real.x() * 64) / 64.0;
+        const double fy = (int(at.y() * 64.0) - real.y() * 64) / 64.0;
+        const QPointF target(margin + 1 - std::floor(bounds.left()) + fx, margin + 1 - std::floor(bounds.top()) + fy);
+        bool invertible = false;
+        const QTransform inverse = linear.inverted(&invertible);
+        if (!invertible)
+            return image;
+        const QPointF preimage = inverse.map(target);
+        QGlyphRun run;
+        run.setRawFont(font);
+        run.setGlyphIndexes({key.glyph});
+        run.setPositions({preimage});
+        painter_.setRenderHint(QPainter::Antialiasing, key.antialiased);
+        // Nothing reaches the scratch picture outside the room, which is
+        // all that is read and cleared again.
+        painter_.resetTransform();
+        painter_.setClipRect(QRect(0, 0, width, height));
+        painter_.setTransform(linear);
+        painter_.drawGlyphRun(QPointF(0, 0), run);
+        // Where Qt anchored it: the position as it maps it.
+        const QPoint anchor = GlyphAnchor(linear.map(QPointF(0, 0) + preimage));
+
+        bool clean = true;
+        int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+        for (int y = 0; y < height; ++y) {
+            quint32* row = reinterpret_cast<quint32*>(scratch_.scanLine(y));
+            int start = -1;
+            bool ink = false;
+            for (int x = 0; x <= width; ++x) {
+                const quint32 p = x < width ? row[x] & 0xFFFFFFu : 0;
+                if (p != 0 && p != 0xFFFFFFu)
+                    clean = false;  // partly covered
+                if (p != 0 && (x == 0 || y == 0 || x == width - 1 || y == height - 1))
+                    clean = false;  // at the edge of the room
+                ink = ink || p != 0;
+                if (p == 0xFFFFFFu && start < 0)
+                    start = x;
+                if (p != 0xFFFFFFu && start >= 0) {
+                    image.spans.push_back(GlyphSpan{std::int16_t(y - anchor.y()), std::int16_t(start - anchor.x()),
+                                                    std::int16_t(x - start)});
+                    left = std::min(left, start);
+                    right = std::max(right, x - 1);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    start = -1;
+                }
+            }
+            if (ink)
+                std::memset(row, 0, std::size_t(width) * 4);
+        }
+        // Ink beyond the room's rows or columns would have shown at its edge.
+        image.drawable = clean;
+        if (!clean)
+            image.spans.clear();
+        else if (!image.spans.empty())
+            image.box = QRect(QPoint(left - anchor.x(), top - anchor.y()), QPoint(right - anchor.x(), bottom - anchor.y()));
+        image.spans.shrink_to_fit();
+        return image;
+    }
+
+    std::list<Entry> order_;  // the most recently used first
+    std::unordered_map<GlyphKey, std::list<Entry>::iterator, GlyphKeyHash> index_;
+
+    struct FontSlot {
+        QRawFont font;
+        std::uint32_t number;
+        std::uint64_t lastUse;
+    };
+    std::vector<FontSlot> fonts_;
+    std::uint32_t nextFontNumber_ = 1;  // never given twice
+    std::uint64_t fontClock_ = 0;
+
+    std::uint32_t FontNumber(const QRawFont& font)
+    {
+        for (FontSlot& slot : fonts_) {
+            if (slot.font == font) {
+                slot.lastUse = ++fontClock_;
+                return slot.number;
+            }
+        }
+        if (fonts_.size() >= kMostGlyphImageFonts) {
+            const auto oldest = std::min_element(fonts_.begin(), fonts_.end(), [](const FontSlot& a, const FontSlot& b) {
+                return a.lastUse < b.lastUse;
+            });
+            DropFont(oldest->number);
+            fonts_.erase(oldest);
+        }
+        ClearWhenTheApplicationEnds();
+        fonts_.push_back(FontSlot{font, nextFontNumber_++, ++fontClock_});
+        status.fonts = fonts_.size();
+        return fonts_.back().number;
+    }
+
+    void DropFont(std::uint32_t number)
+    {
+        for (auto it = order_.begin(); it != order_.end();) {
+            if (it->key.font == number) {
+                status.bytes -= it->bytes;
+                index_.erase(it->key);
+                it = order_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        status.images = order_.size();
+    }
+    QImage scratch_;
+    QPainter painter_;
+};
+
+GlyphImageCache& ThreadGlyphImages()
+{
+    thread_local GlyphImageCache cache;
+    return cache;
+}
+
+// The images hold fonts, which must go before the application's font
+// database does; the main thread's cache would otherwise outlive it.
+std::atomic<bool> clearRegistered{false};
+
+void ClearAtApplicationEnd()
+{
+    clearRegistered = false;
+    ThreadGlyphImages().Clear();
+}
+
+void ClearWhenTheApplicationEnds()
+{
+    if (QCoreApplication::instance() != nullptr && !clearRegistered.exchange(true))
+        qAddPostRoutine(ClearAtApplicationEnd);
+}
+
+}  // namespace
+
+GlyphImageCacheStatus GlyphImageCacheStatusOfThread()
+{
+    return ThreadGlyphImages().status;
+}
+
+void SetGlyphImagesEnabled(bool on)
+{
+    ThreadGlyphImages().enabled = on;
+}
+
+void SetGlyphImageBudget(std::size_t bytes)
+{
+    GlyphImageCache& cache = ThreadGlyphImages();
+    cache.status.budget = bytes;
+    cache.Trim();
+}
+
+void ClearGlyphImages()
+{
+    ThreadGlyphImages().Clear();
+}
+
 struct SurfaceTextPainter::State {
     QImage target;  // over the owner's pixel memory
     QPainter painter;
@@ -439,6 +772,125 @@ struct SurfaceTextPainter::State {
         gathered.clear();
     }
 
+    // Draws the glyphs of a character drawn under transform from the
+    // thread's glyph images; false (nothing drawn) when one of them has to
+    // go through QPainter.
+    bool DrawFromImages(const PreparedFont::ShapedText& shaped, const QTransform& transform, bool antialiased)
+    {
+        GlyphImageCache& cache = ThreadGlyphImages();
+        // Pixels of other layouts, or pictures whose pixels are not device
+        // pixels (a painter scales them), are left to QPainter.
+        if (!cache.enabled || shaped.imagedGlyphs < 0 ||
+            (target.format() != QImage::Format_RGB32 && target.format() != QImage::Format_BGR888) ||
+            target.devicePixelRatio() != 1.0)
+            return false;
+        if (transform.type() >= QTransform::TxProject)
+            return false;
+        const double scale = std::sqrt(std::fabs(transform.determinant()));
+        if (!(shaped.glyphPixelSize * scale <= kLargestGatheredGlyph))
+            return false;
+        const double linear[4] = {transform.m11(), transform.m12(), transform.m21(), transform.m22()};
+        if (std::memcmp(linear, shaped.imagesLinear, sizeof linear) != 0 || antialiased != shaped.imagesAntialiased) {
+            // Kept for another turn (a text shaped once is drawn under one).
+            for (auto& image : shaped.glyphImages)
+                image.reset();
+            std::memcpy(shaped.imagesLinear, linear, sizeof linear);
+            shaped.imagesAntialiased = antialiased;
+        }
+        const int count = shaped.imagedGlyphs;
+        std::shared_ptr<const GlyphImage> images[PreparedFont::ShapedText::kMostImagedGlyphs];
+        QPoint anchors[PreparedFont::ShapedText::kMostImagedGlyphs];
+        for (int k = 0; k < count; ++k) {
+            // As drawGlyphRun maps the run's position (0, 0) plus the glyph's.
+            const QPointF at = transform.map(QPointF(0, 0) + shaped.glyphPositions[k]);
+            if (!(std::fabs(at.x()) < kFarthestGlyphPosition && std::fabs(at.y()) < kFarthestGlyphPosition))
+                return false;
+            images[k] = shaped.glyphImages[k].lock();
+            if (!images[k]) {
+                images[k] = cache.Get(shaped.glyphRun.rawFont(), linear, shaped.glyphIds[k], antialiased, at);
+                shaped.glyphImages[k] = images[k];
+            }
+            if (!images[k]->drawable)
+                return false;
+            anchors[k] = GlyphAnchor(at);
+        }
+        // What was gathered keeps its place before these.
+        Flush();
+        cache.status.found += std::size_t(count);
+        for (int k = 0; k < count; ++k)
+            Blit(*images[k], anchors[k]);
+        return true;
+    }
+
+    // Sets the image's pixels, moved to the anchor, to the pen's colour
+    // inside the picture and the clip.
+    void Blit(const GlyphImage& image, QPoint anchor)
+    {
+        if (image.spans.empty())
+            return;
+        const QRect whole = image.box.translated(anchor);
+        const QRect picture(QPoint(0, 0), target.size());
+        // The owner's pixel memory, which the painter draws on as well.
+        uchar* const pixels = const_cast<uchar*>(bits);
+        const qsizetype stride = target.bytesPerLine();
+        const QRgb rgb = color.rgb();
+        const bool packed = target.format() == QImage::Format_BGR888;
+        if (!clipped && picture.contains(whole)) {
+            // The common case: nothing to cut.
+            for (const GlyphSpan& span : image.spans) {
+                uchar* row = pixels + stride * (anchor.y() + span.y);
+                const int x0 = anchor.x() + span.x;
+                if (packed)
+                    FillRow<true>(row, x0, x0 + span.length, rgb);
+                else
+                    FillRow<false>(row, x0, x0 + span.length, rgb);
+            }
+            return;
+        }
+        const QRect box = whole.intersected(picture);
+        if (box.isEmpty())
+            return;
+        auto fillInside = [&](const QRect& r) {
+            for (const GlyphSpan& span : image.spans) {
+                const int y = anchor.y() + span.y;
+                if (y < r.top() || y > r.bottom())
+                    continue;
+                const int x0 = std::max(anchor.x() + span.x, r.left());
+                const int x1 = std::min(anchor.x() + span.x + span.length, r.right() + 1);
+                if (x0 >= x1)
+                    continue;
+                if (packed)
+                    FillRow<true>(pixels + stride * y, x0, x1, rgb);
+                else
+                    FillRow<false>(pixels + stride * y, x0, x1, rgb);
+            }
+        };
+        if (!clipped) {
+            fillInside(box);
+            return;
+        }
+        for (const QRect& r : clip.intersected(box))
+            fillInside(r);
+    }
+
+    // Sets pixels x0 .. x1 - 1 of the row to the colour, as QPainter stores
+    // an opaque colour in three bytes (blue first) or in four.
+    template <bool kPacked>
+    static void FillRow(uchar* row, int x0, int x1, QRgb rgb)
+    {
+        if constexpr (kPacked) {
+            for (int x = x0; x < x1; ++x) {
+                row[3 * x] = uchar(qBlue(rgb));
+                row[3 * x + 1] = uchar(qGreen(rgb));
+                row[3 * x + 2] = uchar(qRed(rgb));
+            }
+        } else {
+            quint32* p = reinterpret_cast<quint32*>(row);
+            for (int x = x0; x < x1; ++x)
+                p[x] = 0xFF000000u | rgb;
+        }
+    }
+
     void SetAntialiasing(bool on)
     {
         if (on != antialiased) {
@@ -456,6 +908,7 @@ struct SurfaceTextPainter::State {
             return shaped.hasGlyphRun ? &shaped.glyphRun : nullptr;
         shaped.glyphDpi = dpi;
         shaped.hasGlyphRun = false;
+        shaped.imagedGlyphs = -1;
         shaped.glyphRun = QGlyphRun();
         if (!DrawsAsOneItem(font.Description(), text) || shaped.pieces.size() != 1 || shaped.pieces.front().x != 0)
             return nullptr;
@@ -479,6 +932,18 @@ struct SurfaceTextPainter::State {
         run.setPositions(positions);
         shaped.glyphRun = run;
         shaped.hasGlyphRun = true;
+        const QList<quint32> glyphs = run.glyphIndexes();
+        shaped.imagedGlyphs = -1;
+        for (auto& image : shaped.glyphImages)
+            image.reset();
+        if (glyphs.size() == positions.size() && glyphs.size() <= PreparedFont::ShapedText::kMostImagedGlyphs) {
+            shaped.imagedGlyphs = int(glyphs.size());
+            shaped.glyphPixelSize = run.rawFont().pixelSize();
+            for (qsizetype k = 0; k < glyphs.size(); ++k) {
+                shaped.glyphIds[k] = glyphs[k];
+                shaped.glyphPositions[k] = positions[k];
+            }
+        }
         return &shaped.glyphRun;
     }
 };
@@ -548,6 +1013,8 @@ void SurfaceTextPainter::Draw(QImage& picture, const QRegion* clip, const QColor
         // with this very transform.
         const QTransform transform = font.PieceTransform(shaped.pieces.front()) * placement;
         const bool antialiased = DrawTextAntialiases(transform);
+        if (s.DrawFromImages(shaped, transform, antialiased))
+            return;
         if (s.gathering && s.Gather(font, *run, transform, antialiased))
             return;
         // What is not gathered keeps its place after what was.

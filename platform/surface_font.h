@@ -13,6 +13,7 @@
 #include <vector>
 
 class QColor;
+struct GlyphImage;
 class QImage;
 class QRegion;
 
@@ -78,6 +79,16 @@ public:
         mutable int glyphDpi = 0;  // 0: not looked at yet
         mutable bool hasGlyphRun = false;
         mutable QGlyphRun glyphRun;
+        // The run's glyphs as drawn from glyph images: found on the first
+        // drawing, looked up again only when one has been dropped.
+        static constexpr int kMostImagedGlyphs = 4;
+        mutable int imagedGlyphs = -1;  // -1: the run cannot be drawn from images
+        mutable double glyphPixelSize = 0;
+        mutable quint32 glyphIds[kMostImagedGlyphs] = {};
+        mutable QPointF glyphPositions[kMostImagedGlyphs];
+        mutable double imagesLinear[4] = {};  // the turn and stretch they are for
+        mutable bool imagesAntialiased = false;
+        mutable std::weak_ptr<const GlyphImage> glyphImages[kMostImagedGlyphs];
     };
     // The layout of the text; the reference stays valid until the next call.
     const ShapedText& Shaped(const QString& text) const;
@@ -132,7 +143,8 @@ private:
 
 // Draws texts on a picture exactly as QPainter::drawText does, pixel for
 // pixel, but without its cost per call: the painter is kept from one text to
-// the next, and a single character, once shaped, is drawn from its glyph run.
+// the next, and a single character, once shaped, is drawn from its glyph run,
+// and the glyphs of that run from the thread's glyph images where they can.
 // The painter works on a picture of its own over the same pixel memory, so
 // the owner may copy, replace, resize or move its picture between texts:
 // the memory is looked at before every text, and a new painter begun when
@@ -169,6 +181,32 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+// The glyph images a thread draws texts with (see SurfaceTextPainter): the
+// pixels that Qt's raster engine sets for a glyph of a font under a turn
+// and stretch, found once and kept, so that texts at many angles do not
+// have every glyph rasterised again on every drawing (Qt keeps the glyphs
+// of a few transforms only). Kept per thread, the least recently used
+// dropped beyond a byte budget.
+inline constexpr std::size_t kDefaultGlyphImageBudget = std::size_t(32) << 20;
+struct GlyphImageCacheStatus {
+    std::size_t images = 0;  // kept, drawable or not
+    std::size_t bytes = 0;
+    std::size_t budget = 0;
+    std::size_t found = 0;  // glyphs drawn from images
+    std::size_t made = 0;  // images made
+    std::size_t refused = 0;  // images made that cannot be drawn by the cache
+    std::size_t fonts = 0;  // fonts held for the images
+};
+GlyphImageCacheStatus GlyphImageCacheStatusOfThread();
+// Turns the glyph images of this thread on or off (on by default); while
+// off, every glyph is drawn by QPainter itself (the comparisons of the two
+// turn them off). Changing the budget drops what no longer fits; 0 keeps
+// nothing.
+void SetGlyphImagesEnabled(bool on);
+void SetGlyphImageBudget(std::size_t bytes);
+// Drops every glyph image of this thread and zeroes its counts.
+void ClearGlyphImages();
 
 // True for the characters that are full width in the system's code page
 // (double-byte characters): these are turned in vertical writing.

@@ -5,6 +5,7 @@
 #include "platform/encoding.h"
 #include "platform/prompter.h"
 #include "platform/scriptedprompter.h"
+#include "platform/surface_font.h"
 #include "render/canvas2d.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <random>
 
 using namespace doctest;
 
@@ -508,4 +510,39 @@ TEST(PageData, DrawPageDrawsTheLayersInSlotOrder)
         for (int y = 25; y < 35; ++y)
             dark += canvas.Bitmap->Pixel(x, y) != 0xFFFFFF ? 1 : 0;
     EXPECT_GT(dark, 40);
+}
+
+TEST(PageData, DrawnTextsComeOutTheSameWithAndWithoutGlyphImages)
+{
+    // A page of short texts at every tenth of a degree, in two faces, of
+    // several sizes and stretches, some with raised characters, over lines:
+    // drawn with every glyph left to QPainter, and with the glyph images.
+    TPageData doc;
+    AddLayers(doc, {"a"});
+    std::mt19937 random(77);
+    std::uniform_real_distribution<double> x(0.0, 420), y(0.0, 300), size(0.5, 30.0), height(0.5, 9.0);
+    const AnsiString words[] = {"A-1", "kuvo", "Door 900", "W 1200 x H 2000", Sjis(u8"図面寸法"), "x^u2+y"};
+    for (int i = 0; i < 4000; ++i) {
+        if (i % 4 == 0) {
+            const double x1 = x(random), y1 = y(random);
+            doc.AddLine(x1, y1, x1 + size(random), y1 + size(random), i % 8, 1);
+            continue;
+        }
+        const double h = height(random);
+        doc.AddText(x(random), y(random), words[i % 6], h * (0.5 + (i % 4) * 0.3), h, 0.5, double((i * 37) % 3600) / 10.0,
+                    i % 2 ? "IPAGothic" : "IPAMincho", 0);
+    }
+    QImage pictures[2];
+    for (int images = 0; images < 2; ++images) {
+        SetGlyphImagesEnabled(images == 1);
+        TDCanvas2d canvas(840, 600, doc.Palette.get());
+        canvas.SetViewport(0, 0, 840, 600);
+        canvas.SetWindow(0, 0, 420, 300);
+        canvas.Clear();
+        doc.DrawPage(&canvas, false);
+        pictures[images] = canvas.Bitmap->Image().copy();
+    }
+    SetGlyphImagesEnabled(true);
+    EXPECT_TRUE(pictures[0] == pictures[1]);
+    EXPECT_GT(GlyphImageCacheStatusOfThread().found, 5000u);
 }
