@@ -16,20 +16,20 @@ struct ReadOptions {
 
 // Lists whose rows belong to one figure class: under a record of another
 // class they are read and dropped.
-bool IsRowList(const AnsiString& name)
+bool IsRowList(std::string_view name)
 {
     return name == "xy" || name == "d" || name == "lines" || name == "uv" || name == "strings";
 }
 
-void SkipRows(const TStringList& lines, int& index, const RecordProgress* progress)
+void SkipRows(RecordCursor& lines)
 {
-    AnsiString line;
-    while (FetchRecordLine(&lines, line, index, progress))
+    std::string_view line;
+    while (lines.Next(line))
         if (!line.empty() && line[0] == '}')
             return;
 }
 
-bool IsRootTag(const AnsiString& tag, const ReadOptions& o)
+bool IsRootTag(std::string_view tag, const ReadOptions& o)
 {
     const bool page = SameText(tag, "page");
     const bool reference = SameText(tag, "reference");
@@ -45,76 +45,107 @@ RecordPass PassOf(const ReadOptions& o)
     return o.mode == 0 ? RecordPass::Page : RecordPass::Reference;
 }
 
-TZukei* ReadLevel(const TStringList& lines, int& index, TGroup* container, const ReadOptions& o,
-                  int depth)
+// The key and value buffers, reused by every key line of a text: a drawing
+// has millions of them, and the figures read them as strings.
+struct KeyBuffers {
+    AnsiString key, value;
+};
+
+TZukei* ReadLevel(RecordCursor& lines, TGroup* container, const ReadOptions& o, int depth,
+                  KeyBuffers& buffers)
 {
     TZukei* current = nullptr;
-    // Reused from line to line: a record has millions of them.
-    AnsiString line, key, value;
-    while (FetchRecordLine(&lines, line, index, o.progress)) {
-        if (line.empty())
+    std::string_view line;
+    RecordCursor::Position before = lines.Tell();
+    while (lines.Next(line)) {
+        if (line.empty()) {
+            before = lines.Tell();
             continue;
+        }
         if (line[0] == '/') {
-            const AnsiString tag = line.substr(1);
-            if (o.mode == 0 && tag.find("reference") != AnsiString::npos) {
-                --index;  // the reference pass reads it again
+            const std::string_view tag = line.substr(1);
+            if (o.mode == 0 && tag.find("reference") != std::string_view::npos) {
+                lines.Seek(before);  // the reference pass reads it again
                 break;
             }
             if (IsRootTag(tag, o)) {
                 // The root is never put into its own tree.
                 current = container == nullptr ? o.root : nullptr;
-                continue;
+            } else {
+                TZukei* figure = CreateFigureForTag(tag, PassOf(o));
+                if (figure != nullptr && container == nullptr) {
+                    // Nothing would own it.
+                    delete figure;
+                    figure = nullptr;
+                }
+                if (figure != nullptr)
+                    container->AddChild(figure);
+                current = figure;
             }
-            TZukei* figure = CreateFigureForTag(tag, PassOf(o));
-            if (figure != nullptr && container == nullptr) {
-                // Nothing would own it.
-                delete figure;
-                figure = nullptr;
-            }
-            if (figure != nullptr)
-                container->AddChild(figure);
-            current = figure;
         } else if (line[0] == '.') {
             const std::size_t eq = line.find('=');
-            if (eq != AnsiString::npos) {
-                if (current == nullptr)
-                    continue;
-                const std::string_view text(line);
-                key.assign(TrimView(text.substr(1, eq - 1)));
-                const std::string_view rest = text.substr(eq + 1);
-                if (o.figureFile || key != "string")
-                    value.assign(TrimView(rest));
-                else
-                    value.assign(rest);
-                if (o.figureFile)
-                    current->ReadImportProperty(key, value, o.imageBase);
-                else
-                    current->ReadProperty(key, value);
-                continue;
-            }
-            const std::size_t brace = line.find('{');
-            if (brace == AnsiString::npos)
-                continue;
-            const AnsiString name = Trim(line.substr(1, brace - 1));
-            auto* group = dynamic_cast<TGroup*>(current);
-            if (name == "shapes") {
-                if (group != nullptr && depth < kMaxRecordDepth)
-                    ReadLevel(lines, index, group, o, depth + 1);
-                else if (group != nullptr && o.tooDeep != nullptr)
-                    *o.tooDeep = true;
-            } else if (!ReadFigureList(current, name, lines, index, PassOf(o)) && IsRowList(name)) {
-                SkipRows(lines, index, o.progress);
+            if (eq != std::string_view::npos) {
+                if (current != nullptr) {
+                    buffers.key.assign(TrimView(line.substr(1, eq - 1)));
+                    const std::string_view rest = line.substr(eq + 1);
+                    if (o.figureFile || buffers.key != "string")
+                        buffers.value.assign(TrimView(rest));
+                    else
+                        buffers.value.assign(rest);
+                    if (o.figureFile)
+                        current->ReadImportProperty(buffers.key, buffers.value, o.imageBase);
+                    else
+                        current->ReadProperty(buffers.key, buffers.value);
+                }
+            } else if (const std::size_t brace = line.find('{'); brace != std::string_view::npos) {
+                const std::string_view name = TrimView(line.substr(1, brace - 1));
+                auto* group = dynamic_cast<TGroup*>(current);
+                if (name == "shapes") {
+                    if (group != nullptr && depth < kMaxRecordDepth)
+                        ReadLevel(lines, group, o, depth + 1, buffers);
+                    else if (group != nullptr && o.tooDeep != nullptr)
+                        *o.tooDeep = true;
+                } else if (!ReadFigureList(current, name, lines, PassOf(o)) && IsRowList(name)) {
+                    SkipRows(lines);
+                }
             }
         } else if (line[0] == '}') {
             break;
         }
+        before = lines.Tell();
     }
     if (auto* group = dynamic_cast<TGroup*>(current))
         group->UpdateBounds(nullptr);
     return current;
 }
 
+TZukei* Read(RecordCursor& lines, TGroup* container, const ReadOptions& o)
+{
+    KeyBuffers buffers;
+    return ReadLevel(lines, container, o, 0, buffers);
+}
+
+// The list forms: the cursor walks the list from index on and hands the
+// index back.
+TZukei* ReadList(const TStringList& lines, int& index, TGroup* container, const ReadOptions& o)
+{
+    RecordCursor cursor(lines, index, o.progress);
+    TZukei* result = Read(cursor, container, o);
+    index = cursor.Index();
+    return result;
+}
+
 }  // namespace
+
+TZukei* ParseShapeRecords(RecordCursor& lines, TGroup* container, int mode, TGroup* root,
+                          bool* tooDeep)
+{
+    ReadOptions o;
+    o.mode = mode;
+    o.root = root;
+    o.tooDeep = tooDeep;
+    return Read(lines, container, o);
+}
 
 TZukei* ParseShapeRecords(const TStringList& lines, int& index, TGroup* container, int mode,
                           TGroup* root, const RecordProgress* progress, bool* tooDeep)
@@ -124,7 +155,7 @@ TZukei* ParseShapeRecords(const TStringList& lines, int& index, TGroup* containe
     o.root = root;
     o.progress = progress;
     o.tooDeep = tooDeep;
-    return ReadLevel(lines, index, container, o, 0);
+    return ReadList(lines, index, container, o);
 }
 
 TZukei* ParseFigureFileRecords(const TStringList& lines, int& index, TGroup* container, int mode,
@@ -136,5 +167,5 @@ TZukei* ParseFigureFileRecords(const TStringList& lines, int& index, TGroup* con
     o.progress = progress;
     o.figureFile = true;
     o.imageBase = imageBase;
-    return ReadLevel(lines, index, container, o, 0);
+    return ReadList(lines, index, container, o);
 }
