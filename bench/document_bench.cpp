@@ -4,6 +4,8 @@
 // - LoadAndDraw: opening the file into a new document and drawing its page
 //   once into a 1920 x 1080 canvas; beside it the floor of reading the
 //   file's bytes and splitting its text into lines.
+// - LoadOnly: opening the file alone; beside it the floor LoadFloor of
+//   reading the file's bytes and finding its lines without a string per line.
 // - Save: writing the document; beside it the floor of writing the same
 //   bytes through the safe save.
 // - LoadMemory: the bytes the loaded document holds, and the peak while
@@ -20,6 +22,7 @@
 #include "document/pagedata.h"
 #include "figures/enko.h"
 #include "figures/moji.h"
+#include "figures/recordcursor.h"
 #include "figures/sen.h"
 #include "platform/files.h"
 #include "platform/jpegimage.h"
@@ -247,6 +250,24 @@ void BM_LoadAndDrawFloor(benchmark::State& state)
     }
 }
 
+// The floor of LoadOnly: reading the file's bytes and finding every line
+// of its text, as the loader's line cursor does, without a string per line.
+void BM_LoadFloor(benchmark::State& state)
+{
+    EnsureApplication();
+    const AnsiString& path = FigureFile(int(state.range(0)));
+    for (auto _ : state) {
+        std::string bytes;
+        ReadWholeFile(path, bytes);
+        RecordCursor lines{std::string_view(bytes)};
+        std::string_view line;
+        std::size_t n = 0;
+        while (lines.Next(line))
+            n += line.size();
+        benchmark::DoNotOptimize(n);
+    }
+}
+
 void BM_Save(benchmark::State& state)
 {
     const auto doc = Opened(state);
@@ -372,6 +393,7 @@ void BM_WholeProcessFloor(benchmark::State& state)
 BENCHMARK(BM_LoadAndDraw)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAndDrawFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -110,12 +110,14 @@ bool ReadRows(TZukei* record, RecordCursor& lines, Row row)
 // with "}", empty lines kept.
 bool ReadTextStrings(TZukei* record, RecordCursor& lines)
 {
-    TStringList rows;
-    const bool read = ReadRows<TMoji>(record, lines,
-                                      [&rows](TMoji&, int, std::string_view line) { rows.Add(AnsiString(line)); });
-    if (read)
-        dynamic_cast<TMoji*>(record)->strings = std::move(rows);
-    return read;
+    auto* text = dynamic_cast<TMoji*>(record);
+    if (text == nullptr)
+        return false;
+    // Collected straight into the figure: most texts have no extra line, and
+    // an empty list then costs nothing to fill.
+    text->strings.Clear();
+    return ReadRows<TMoji>(record, lines,
+                           [](TMoji& m, int, std::string_view line) { m.strings.Add(AnsiString(line)); });
 }
 
 // A polygon vertex row "x,y": split at its first comma.

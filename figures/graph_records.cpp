@@ -73,33 +73,33 @@ void TGraph::Write(TStrings* out, const AnsiString& indent) const
 void TGraph::ReadProperty(const AnsiString& key, const AnsiString& value)
 {
     TZukei::ReadProperty(key, value);
-    if (key == "v_index")
+    if (KeyIs(key, "v_index"))
         vertexCounter = ReadTruncated(value, 1.0);
-    else if (key == "e_index")
+    else if (KeyIs(key, "e_index"))
         edgeCounter = ReadTruncated(value, 1.0);
-    else if (key == "left")
+    else if (KeyIs(key, "left"))
         left = ReadReal(value, 1.0);
-    else if (key == "top")
+    else if (KeyIs(key, "top"))
         top = ReadReal(value, 1.0);
-    else if (key == "width")
+    else if (KeyIs(key, "width"))
         width = ReadReal(value, 1.0);
-    else if (key == "height")
+    else if (KeyIs(key, "height"))
         height = ReadReal(value, 1.0);
 }
 
 void TVertex::ReadKey(const AnsiString& key, const AnsiString& value)
 {
-    if (key == "name")
+    if (KeyIs(key, "name"))
         SetName(value);
-    else if (key == "x")
+    else if (KeyIs(key, "x"))
         SetX(ReadReal(value, 0.0));
-    else if (key == "y")
+    else if (KeyIs(key, "y"))
         SetY(ReadReal(value, 0.0));
 }
 
 void TEdge::ReadKey(const AnsiString& key, const AnsiString& value)
 {
-    if (key == "name")
+    if (KeyIs(key, "name"))
         SetName(value);
 }
 

@@ -12,6 +12,9 @@ struct ReadOptions {
     bool figureFile = false;
     int imageBase = 0;
     bool* tooDeep = nullptr;
+    // The last record of the root's own list, when it is a container whose
+    // bounds are still to be taken (see ReadLevel's end).
+    TGroup* pendingBounds = nullptr;
 };
 
 // Lists whose rows belong to one figure class: under a record of another
@@ -51,7 +54,7 @@ struct KeyBuffers {
     AnsiString key, value;
 };
 
-TZukei* ReadLevel(RecordCursor& lines, TGroup* container, const ReadOptions& o, int depth,
+TZukei* ReadLevel(RecordCursor& lines, TGroup* container, ReadOptions& o, int depth,
                   KeyBuffers& buffers)
 {
     TZukei* current = nullptr;
@@ -86,9 +89,10 @@ TZukei* ReadLevel(RecordCursor& lines, TGroup* container, const ReadOptions& o, 
             const std::size_t eq = line.find('=');
             if (eq != std::string_view::npos) {
                 if (current != nullptr) {
-                    buffers.key.assign(TrimView(line.substr(1, eq - 1)));
+                    const std::string_view key = TrimView(line.substr(1, eq - 1));
+                    buffers.key.assign(key);
                     const std::string_view rest = line.substr(eq + 1);
-                    if (o.figureFile || buffers.key != "string")
+                    if (o.figureFile || key != "string")
                         buffers.value.assign(TrimView(rest));
                     else
                         buffers.value.assign(rest);
@@ -114,12 +118,32 @@ TZukei* ReadLevel(RecordCursor& lines, TGroup* container, const ReadOptions& o, 
         }
         before = lines.Tell();
     }
-    if (auto* group = dynamic_cast<TGroup*>(current))
+    auto* group = dynamic_cast<TGroup*>(current);
+    if (depth == 1 && container == o.root && container != nullptr) {
+        // The last record of the root's own list (the last layer of the
+        // page) would be bounded here and then again, whole, by the root's
+        // bounding when the text ends: it waits for that one. Nothing read
+        // in between touches it.
+        if (o.pendingBounds != nullptr)
+            o.pendingBounds->UpdateBounds(nullptr);
+        o.pendingBounds = group;
+        return current;
+    }
+    if (depth == 0 && o.pendingBounds != nullptr) {
+        // The page bounds every layer; any other root only while its own
+        // box follows its children.
+        const bool covers = group != nullptr && group == o.root &&
+                            (dynamic_cast<TGPage*>(group) != nullptr || group->autoBounds != 0);
+        if (!covers)
+            o.pendingBounds->UpdateBounds(nullptr);
+        o.pendingBounds = nullptr;
+    }
+    if (group != nullptr)
         group->UpdateBounds(nullptr);
     return current;
 }
 
-TZukei* Read(RecordCursor& lines, TGroup* container, const ReadOptions& o)
+TZukei* Read(RecordCursor& lines, TGroup* container, ReadOptions o)
 {
     KeyBuffers buffers;
     return ReadLevel(lines, container, o, 0, buffers);
