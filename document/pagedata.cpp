@@ -386,6 +386,16 @@ bool TPageData::ParseDocumentText(const TStringList& lines, const RecordProgress
     return true;
 }
 
+bool TPageData::ParseDocumentText(std::string_view text, const RecordProgress* progress)
+{
+    RecordCursor cursor(text, progress);
+    ParsedText parsed = ParseText(cursor);
+    if (!parsed.hasPage || parsed.tooDeep)
+        return false;
+    InstallParsed(std::move(parsed.page), std::move(parsed.reference));
+    return true;
+}
+
 bool TPageData::LoadFromFile(const AnsiString& path, const RecordProgress* progress)
 {
     if (!FileExists(path))

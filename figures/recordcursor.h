@@ -68,6 +68,9 @@ public:
     }
     // The number of the next line (the index of a string list).
     int Index() const { return index_; }
+    // The whole text of a cursor over bytes; null for one over a list.
+    const std::string_view* Text() const { return list_ == nullptr ? &text_ : nullptr; }
+    const RecordProgress* Progress() const { return progress_; }
 
 private:
     bool NextFromList(std::string_view& line);

@@ -3,6 +3,11 @@
 #include "figures/figurekinds.h"
 #include "figures/layers.h"
 
+#include <algorithm>
+#include <memory>
+#include <thread>
+#include <vector>
+
 namespace {
 
 struct ReadOptions {
@@ -15,6 +20,9 @@ struct ReadOptions {
     // The last record of the root's own list, when it is a container whose
     // bounds are still to be taken (see ReadLevel's end).
     TGroup* pendingBounds = nullptr;
+    // Lists are read on one thread: inside a piece of a list read in
+    // pieces, and for the rest of a text once cutting into pieces failed.
+    bool plainOnly = false;
 };
 
 // Lists whose rows belong to one figure class: under a record of another
@@ -54,13 +62,32 @@ struct KeyBuffers {
     AnsiString key, value;
 };
 
+// How a level read in pieces (see ReadShapesList) stopped.
+enum class LevelEnd {
+    Ended,      // its "}", a reference tag or the end of the text
+    AtStop,     // the stop offset reached between two of its records
+    PastStop,   // a record ran over the stop offset
+};
+
+constexpr std::size_t kNoStop = std::string_view::npos;
+
+TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int depth,
+                       KeyBuffers& buffers);
+
 TZukei* ReadLevel(RecordCursor& lines, TGroup* container, ReadOptions& o, int depth,
-                  KeyBuffers& buffers)
+                  KeyBuffers& buffers, std::size_t stop = kNoStop, LevelEnd* end = nullptr)
 {
     TZukei* current = nullptr;
     std::string_view line;
     RecordCursor::Position before = lines.Tell();
-    while (lines.Next(line)) {
+    for (;;) {
+        if (stop != kNoStop && before.offset >= stop) {
+            // A piece of a level ends here, without the level's end.
+            *end = before.offset == stop ? LevelEnd::AtStop : LevelEnd::PastStop;
+            return current;
+        }
+        if (!lines.Next(line))
+            break;
         if (line.empty()) {
             before = lines.Tell();
             continue;
@@ -106,7 +133,7 @@ TZukei* ReadLevel(RecordCursor& lines, TGroup* container, ReadOptions& o, int de
                 auto* group = dynamic_cast<TGroup*>(current);
                 if (name == "shapes") {
                     if (group != nullptr && depth < kMaxRecordDepth)
-                        ReadLevel(lines, group, o, depth + 1, buffers);
+                        ReadShapesList(lines, group, o, depth + 1, buffers);
                     else if (group != nullptr && o.tooDeep != nullptr)
                         *o.tooDeep = true;
                 } else if (!ReadFigureList(current, name, lines, PassOf(o)) && IsRowList(name)) {
@@ -118,6 +145,8 @@ TZukei* ReadLevel(RecordCursor& lines, TGroup* container, ReadOptions& o, int de
         }
         before = lines.Tell();
     }
+    if (end != nullptr)
+        *end = LevelEnd::Ended;
     auto* group = dynamic_cast<TGroup*>(current);
     if (depth == 1 && container == o.root && container != nullptr) {
         // The last record of the root's own list (the last layer of the
@@ -141,6 +170,154 @@ TZukei* ReadLevel(RecordCursor& lines, TGroup* container, ReadOptions& o, int de
     if (group != nullptr)
         group->UpdateBounds(nullptr);
     return current;
+}
+
+// ----------------------------------------------------------- big lists
+// A big list of records (a layer of a large drawing) is read in pieces on
+// several threads: the text is cut before tag lines that stand at the
+// list's indent, each piece is read into a container of its own, and the
+// pieces' figures are appended in order. A cut is only a guess, since
+// indents carry no meaning for the reader: a piece is kept only when it
+// stops exactly at the next cut between two of its records, and the last
+// one where the list ends. Otherwise everything read in pieces is dropped
+// and the list is read on one thread, so the result is always that of the
+// plain reading.
+
+constexpr std::size_t kPieceBytes = 512 * 1024;  // lists below two pieces are read at once
+constexpr int kMostPieces = 8;
+
+// The start of the first line after from that holds tabs TABs and then
+// what begins with c; npos when there is none.
+std::size_t NextLineStart(std::string_view text, std::size_t from, std::size_t tabs, char c)
+{
+    std::size_t p = text.find('\n', from);
+    while (p != std::string_view::npos) {
+        ++p;
+        std::size_t q = p;
+        while (q < text.size() && text[q] == '\t')
+            ++q;
+        if (q - p == tabs && q < text.size() && text[q] == c)
+            return p;
+        p = text.find('\n', q);
+    }
+    return std::string_view::npos;
+}
+
+struct Piece {
+    std::size_t begin = 0;
+    std::size_t stop = kNoStop;
+    TGroup figures;  // owns what the piece read until it is taken over
+    TZukei* current = nullptr;
+    RecordCursor::Position end;
+    bool tooDeep = false;
+    bool kept = false;
+};
+
+void ReadPiece(std::string_view text, Piece& piece, const ReadOptions& options, int depth)
+{
+    try {
+        ReadOptions o = options;
+        o.progress = nullptr;
+        o.tooDeep = &piece.tooDeep;
+        o.pendingBounds = nullptr;
+        o.plainOnly = true;
+        RecordCursor lines(text);
+        lines.Seek({piece.begin, 0});
+        KeyBuffers buffers;
+        LevelEnd end = LevelEnd::Ended;
+        piece.current = ReadLevel(lines, &piece.figures, o, depth, buffers, piece.stop, &end);
+        piece.end = lines.Tell();
+        piece.kept = piece.stop == kNoStop ? end == LevelEnd::Ended : end == LevelEnd::AtStop;
+    } catch (...) {
+        piece.kept = false;  // the plain reading meets the same trouble on its own
+    }
+}
+
+// Reads the list into group from the line after its ".shapes {" on: in
+// pieces when it is big, else as one level.
+TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int depth,
+                       KeyBuffers& buffers)
+{
+    const std::string_view* whole = lines.Text();
+    const RecordCursor::Position start = lines.Tell();
+    const unsigned threads = std::thread::hardware_concurrency();
+    // The root's own list keeps its bounding order (see ReadLevel's end).
+    if (whole == nullptr || o.plainOnly || group == o.root || threads < 2 ||
+        whole->size() - start.offset < 2 * kPieceBytes)
+        return ReadLevel(lines, group, o, depth, buffers);
+    const std::string_view text = *whole;
+
+    // The indent of the list's first record is taken for all of them, and
+    // the list is taken to end at the first "}" one indent less.
+    std::size_t first = start.offset;
+    while (first < text.size() && (text[first] == '\r' || text[first] == '\n'))
+        ++first;
+    std::size_t tabs = 0;
+    while (first + tabs < text.size() && text[first + tabs] == '\t')
+        ++tabs;
+    const std::size_t closing = start.offset == 0 ? kNoStop : start.offset - 1;
+    const std::size_t guessedEnd = NextLineStart(text, closing, tabs == 0 ? 0 : tabs - 1, '}');
+    const std::size_t extent = (guessedEnd == kNoStop ? text.size() : guessedEnd) - start.offset;
+    if (tabs == 0 || extent < 2 * kPieceBytes)
+        return ReadLevel(lines, group, o, depth, buffers);
+    const int most = int(std::min<std::size_t>({std::size_t(kMostPieces), threads, extent / kPieceBytes}));
+    const std::size_t step = extent / std::size_t(most);
+    std::vector<std::unique_ptr<Piece>> pieces;
+    std::size_t begin = start.offset;
+    for (int i = 1; i <= most; ++i) {
+        std::size_t cut = kNoStop;
+        if (i < most) {
+            cut = NextLineStart(text, start.offset + step * std::size_t(i), tabs, '/');
+            if (cut != kNoStop && (cut <= begin || cut >= start.offset + extent))
+                continue;  // no record begins in this stretch
+        }
+        auto piece = std::make_unique<Piece>();
+        piece->begin = begin;
+        piece->stop = cut;
+        pieces.push_back(std::move(piece));
+        if (cut == kNoStop)
+            break;
+        begin = cut;
+    }
+    if (pieces.size() < 2)
+        return ReadLevel(lines, group, o, depth, buffers);
+
+    std::vector<std::thread> workers;
+    bool started = true;
+    try {
+        for (std::size_t i = 1; i < pieces.size(); ++i)
+            workers.emplace_back(ReadPiece, text, std::ref(*pieces[i]), std::cref(o), depth);
+    } catch (...) {
+        started = false;  // no thread to be had: the plain reading below
+    }
+    if (started)
+        ReadPiece(text, *pieces[0], o, depth);
+    for (std::thread& worker : workers)
+        worker.join();
+    for (const auto& piece : pieces) {
+        if (!started || !piece->kept) {
+            // Some cut fell inside a record: the list is read plainly, and
+            // so is every later list of the text; the pieces' figures go
+            // with them.
+            o.plainOnly = true;
+            pieces.clear();
+            lines.Seek(start);
+            return ReadLevel(lines, group, o, depth, buffers);
+        }
+    }
+    int index = start.index;
+    for (const auto& piece : pieces) {
+        for (TZukei* figure : piece->figures.children)
+            group->AddChild(figure);
+        piece->figures.children.clear();
+        if (piece->tooDeep && o.tooDeep != nullptr)
+            *o.tooDeep = true;
+        index += piece->end.index;
+        if (const RecordProgress* progress = lines.Progress())
+            (*progress)(index - index % 50);
+    }
+    lines.Seek({pieces.back()->end.offset, index});
+    return pieces.back()->current;
 }
 
 TZukei* Read(RecordCursor& lines, TGroup* container, ReadOptions o)

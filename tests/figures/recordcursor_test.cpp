@@ -148,6 +148,75 @@ TEST(RecordCursor, ThePageReadFromTheBytesIsThePageReadFromTheList)
     EXPECT_NE(last->GetChild(0)->width, 0.0) << "the last layer is bounded too";
 }
 
+// A big text, whose layers are read in pieces on several threads, gives
+// the tree the plain reading of its lines gives: also when rows of a text
+// look like records at the layer's indent (the cuts then fall inside
+// records), when a group's own list is big, and when the layer is not the
+// last record of the page.
+TEST(RecordCursor, BigListsReadInPiecesGiveThePlainTree)
+{
+    const auto layer = [](int figures, bool trickyRows, bool bigGroup) {
+        std::string t = "\t/layar\r\n\t.shapes {\r\n";
+        for (int i = 0; i < figures; ++i) {
+            const std::string n = std::to_string(i);
+            switch (i % 4) {
+            case 0:
+                t += "\t\t/line\r\n\t\t.x1=" + n + "\r\n\t\t.y1=-" + n + ".5\r\n\t\t.x2=1E-5\r\n\t\t.pc=" +
+                     n + "\r\n";
+                break;
+            case 1:
+                t += "\t\t/ellipse\r\n\t\t.x=" + n + "\r\n\t\t.r=2\r\n\t\t.ta=0." + n + "\r\n";
+                break;
+            case 2:
+                t += "\t\t/text\r\n\t\t.string= t" + n + " \r\n\t\t.strings {\r\n";
+                for (int k = 0; k < (trickyRows ? 20 : 1); ++k)
+                    t += trickyRows ? "\t\t/line\r\n\t\t.x1=9\r\n" : "\t\t\trow\r\n";
+                t += "\t\t}\r\n";
+                break;
+            default:
+                t += "\t\t/group\r\n\t\t.name=g" + n + "\r\n\t\t.shapes {\r\n";
+                for (int k = 0; k < (bigGroup && i == 3 ? 60000 : 2); ++k)
+                    t += "\t\t\t/dot\r\n\t\t\t.x=" + std::to_string(k) + "\r\n";
+                t += "\t\t}\r\n";
+                break;
+            }
+        }
+        return t + "\t}\r\n";
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"plain", "/page\r\n.shapes {\r\n" + layer(40000, false, false) + "}\r\n/reference\r\n"},
+        {"tricky rows", "/page\r\n.shapes {\r\n" + layer(40000, true, false) + "}\r\n/reference\r\n"},
+        {"big group", "/page\r\n.shapes {\r\n" + layer(40000, false, true) + "}\r\n/reference\r\n"},
+        {"two layers", "/page\r\n.shapes {\r\n" + layer(40000, false, false) + layer(30, false, false) +
+                           "}\r\n.write-glay=1\r\n/reference\r\n"},
+        {"no end", "/page\r\n.shapes {\r\n" + layer(40000, false, false).substr(0, 1500000)},
+    };
+    for (const Case& c : cases) {
+        TStringList list;
+        list.SetText(c.text);
+        TGPage fromList, fromBytes;
+        int index = 0;
+        bool deepList = false, deepBytes = false;
+        TZukei* const a = ParseShapeRecords(list, index, nullptr, 0, &fromList, nullptr, &deepList);
+        RecordCursor cursor{std::string_view(c.text)};
+        TZukei* const b = ParseShapeRecords(cursor, nullptr, 0, &fromBytes, &deepBytes);
+        EXPECT_EQ(a == &fromList, b == &fromBytes) << c.what;
+        EXPECT_EQ(cursor.Index(), index) << c.what;
+        EXPECT_EQ(deepList, deepBytes) << c.what;
+        TStringList written1, written2;
+        fromList.Write(&written1, "");
+        fromBytes.Write(&written2, "");
+        EXPECT_EQ(written1.Count(), written2.Count()) << c.what;
+        EXPECT_TRUE(written1.Text() == written2.Text()) << c.what;
+        ASSERT_GT(fromBytes.GetCount(), 0) << c.what;
+        EXPECT_EQ(fromList.GetChild(0)->width, fromBytes.GetChild(0)->width) << c.what;
+    }
+}
+
 // The writer's numbers are read without the calculator; the value must be
 // the calculator's to the bit, and texts that are more than a plain number
 // must still reach it.
