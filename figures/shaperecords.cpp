@@ -4,8 +4,10 @@
 #include "figures/layers.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -61,6 +63,8 @@ RecordPass PassOf(const ReadOptions& o)
 struct KeyBuffers {
     AnsiString key, value;
 };
+
+void BoundRoot(TGroup& root);
 
 // How a level read in pieces (see ReadShapesList) stopped.
 enum class LevelEnd {
@@ -167,8 +171,12 @@ TZukei* ReadLevel(RecordCursor& lines, TGroup* container, ReadOptions& o, int de
             o.pendingBounds->UpdateBounds(nullptr);
         o.pendingBounds = nullptr;
     }
-    if (group != nullptr)
-        group->UpdateBounds(nullptr);
+    if (group != nullptr) {
+        if (depth == 0 && group == o.root)
+            BoundRoot(*group);
+        else
+            group->UpdateBounds(nullptr);
+    }
     return current;
 }
 
@@ -255,8 +263,15 @@ TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int d
     std::size_t tabs = 0;
     while (first + tabs < text.size() && text[first + tabs] == '\t')
         ++tabs;
-    const std::size_t closing = start.offset == 0 ? kNoStop : start.offset - 1;
-    const std::size_t guessedEnd = NextLineStart(text, closing, tabs == 0 ? 0 : tabs - 1, '}');
+    std::size_t guessedEnd = kNoStop;
+    if (tabs > 0 && start.offset > 0) {
+        // The first line of tabs - 1 TABs and "}" after the list's first line.
+        const std::string closing = "\n" + std::string(tabs - 1, '\t') + "}";
+        const void* found = memmem(text.data() + start.offset - 1, text.size() - start.offset + 1,
+                                   closing.data(), closing.size());
+        if (found != nullptr)
+            guessedEnd = std::size_t(static_cast<const char*>(found) - text.data()) + 1;
+    }
     const std::size_t extent = (guessedEnd == kNoStop ? text.size() : guessedEnd) - start.offset;
     if (tabs == 0 || extent < 2 * kPieceBytes)
         return ReadLevel(lines, group, o, depth, buffers);
@@ -318,6 +333,64 @@ TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int d
     }
     lines.Seek({pieces.back()->end.offset, index});
     return pieces.back()->current;
+}
+
+// ----------------------------------------------------------- bounding
+// Bounding a big layer (every arc's box, every text's frame) is shared out
+// among threads too: each figure bounds only itself, and the layer's box is
+// taken from the children's boxes afterwards, as TGroup::UpdateBounds does.
+
+constexpr std::size_t kFiguresPerThread = 8192;  // smaller layers are bounded at once
+
+void BoundChildrenInParallel(TGroup& group)
+{
+    const std::size_t n = group.children.size();
+    const unsigned threads = std::thread::hardware_concurrency();
+    const std::size_t parts = std::min<std::size_t>({std::size_t(kMostPieces), threads, n / kFiguresPerThread});
+    if (parts < 2) {
+        group.UpdateBounds(nullptr);
+        return;
+    }
+    if (group.autoBounds == 0)
+        return;
+    const auto bound = [&group, n, parts](std::size_t part) {
+        for (std::size_t i = n * part / parts; i < n * (part + 1) / parts; ++i)
+            group.children[i]->UpdateBounds(nullptr);
+    };
+    std::vector<std::thread> workers;
+    std::size_t next = 1;
+    try {
+        for (; next < parts; ++next)
+            workers.emplace_back(bound, next);
+    } catch (...) {
+        // Fewer threads than hoped: the parts not started are bounded here.
+    }
+    bound(0);
+    for (std::size_t part = next; part < parts; ++part)
+        bound(part);
+    for (std::thread& worker : workers)
+        worker.join();
+    group.TakeBoundsOfChildren();
+}
+
+// The root's bounding at the end of its text. The page bounds each of its
+// layers (TGPage::UpdateBounds); a plain layer or group does so through
+// its children, which may go in parallel.
+void BoundRoot(TGroup& root)
+{
+    auto* page = dynamic_cast<TGPage*>(&root);
+    if (page == nullptr) {
+        root.UpdateBounds(nullptr);
+        return;
+    }
+    for (TZukei* child : page->children) {
+        auto* layer = dynamic_cast<TGroup*>(child);
+        const bool plainGroup = layer != nullptr && (typeid(*layer) == typeid(TGLayar) || typeid(*layer) == typeid(TGroup));
+        if (plainGroup)
+            BoundChildrenInParallel(*layer);
+        else
+            child->UpdateBounds(nullptr);
+    }
 }
 
 TZukei* Read(RecordCursor& lines, TGroup* container, ReadOptions o)

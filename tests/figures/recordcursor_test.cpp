@@ -214,6 +214,23 @@ TEST(RecordCursor, BigListsReadInPiecesGiveThePlainTree)
         EXPECT_TRUE(written1.Text() == written2.Text()) << c.what;
         ASSERT_GT(fromBytes.GetCount(), 0) << c.what;
         EXPECT_EQ(fromList.GetChild(0)->width, fromBytes.GetChild(0)->width) << c.what;
+
+        // The boxes taken on several threads are those of a bounding on one.
+        const auto boxes = [](TGPage& page) {
+            std::vector<double> out;
+            for (int l = 0; l < page.GetCount(); ++l) {
+                auto* layer = dynamic_cast<TGroup*>(page.GetChild(l));
+                out.insert(out.end(), {layer->left, layer->top, layer->width, layer->height});
+                for (int i = 0; i < layer->GetCount(); ++i) {
+                    const TZukei* z = layer->GetChild(i);
+                    out.insert(out.end(), {z->left, z->top, z->width, z->height});
+                }
+            }
+            return out;
+        };
+        const std::vector<double> read = boxes(fromBytes);
+        fromBytes.UpdateBounds(nullptr);
+        EXPECT_TRUE(read == boxes(fromBytes)) << c.what;
     }
 }
 
