@@ -423,10 +423,11 @@ bool TPageData::LoadFromTextFile(const AnsiString& path, const RecordProgress* p
 {
     if (!FileExists(path))
         return false;
-    TStringList lines;
-    if (!lines.LoadFromFile(path))
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes))
         return false;
-    ParsedText parsed = ParseText(lines, progress);
+    RecordCursor lines(bytes, progress);
+    ParsedText parsed = ParseText(lines);
     if (!parsed.hasPage || parsed.tooDeep)
         return false;
     FileName = path;
