@@ -9,6 +9,8 @@
 //   none kept, DrawOnlyWithoutGlyphImages with every glyph left to
 //   QPainter; DrawTextsOnly and DrawTextsOnlyCold the same for its texts
 //   alone, beside their floor DrawTextsFloor.
+// - LoadOnly: opening the file alone; beside it the floor LoadFloor of
+//   reading the file's bytes and finding its lines without a string per line.
 // - Save: writing the document; beside it the floor of writing the same
 //   bytes through the safe save.
 // - LoadMemory: the bytes the loaded document holds, and the peak while
@@ -25,6 +27,7 @@
 #include "document/pagedata.h"
 #include "figures/enko.h"
 #include "figures/moji.h"
+#include "figures/recordcursor.h"
 #include "figures/sen.h"
 #include "platform/files.h"
 #include "platform/jpegimage.h"
@@ -371,6 +374,24 @@ void BM_LoadAndDrawFloor(benchmark::State& state)
     }
 }
 
+// The floor of LoadOnly: reading the file's bytes and finding every line
+// of its text, as the loader's line cursor does, without a string per line.
+void BM_LoadFloor(benchmark::State& state)
+{
+    EnsureApplication();
+    const AnsiString& path = FigureFile(int(state.range(0)));
+    for (auto _ : state) {
+        std::string bytes;
+        ReadWholeFile(path, bytes);
+        RecordCursor lines{std::string_view(bytes)};
+        std::string_view line;
+        std::size_t n = 0;
+        while (lines.Next(line))
+            n += line.size();
+        benchmark::DoNotOptimize(n);
+    }
+}
+
 void BM_Save(benchmark::State& state)
 {
     const auto doc = Opened(state);
@@ -501,6 +522,7 @@ BENCHMARK(BM_DrawOnlyWithoutGlyphImages)->Arg(10000)->Arg(100000)->Unit(benchmar
 BENCHMARK(BM_DrawTextsOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawTextsOnlyCold)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawTextsFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAndDrawFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -253,7 +253,7 @@ std::string BuildContainerBytes(const TMixStream& store, const TStringList& text
     return out;
 }
 
-bool ParseContainerBytes(std::string bytes, TMixStream& store, TStringList& text)
+bool ParseContainerBytes(std::string bytes, TMixStream& store, const ContainerTextReader& readText)
 {
     Cursor in(bytes);
     std::string_view signature;
@@ -279,8 +279,10 @@ bool ParseContainerBytes(std::string bytes, TMixStream& store, TStringList& text
         if (e.Offset < 0 || e.Size < 0 || std::int64_t(e.Offset) + e.Size > blobLength)
             return false;
 
-    TStringList lines;
-    lines.SetText(textBytes);
+    // The text is read where it lies in the file's buffer, before the blob
+    // moves down over it.
+    if (!readText(textBytes))
+        return false;
     TMixStream loaded;
     std::memcpy(loaded.Signature.data(), signature.data(), loaded.Signature.size());
     loaded.Version = version;
@@ -303,6 +305,17 @@ bool ParseContainerBytes(std::string bytes, TMixStream& store, TStringList& text
     store.Version = loaded.Version;
     store.SubVersion = loaded.SubVersion;
     store.DeclaredCount = loaded.DeclaredCount;
+    return true;
+}
+
+bool ParseContainerBytes(std::string bytes, TMixStream& store, TStringList& text)
+{
+    TStringList lines;
+    if (!ParseContainerBytes(std::move(bytes), store, [&lines](std::string_view t) {
+            lines.SetText(t);
+            return true;
+        }))
+        return false;
     std::swap(text, lines);
     return true;
 }
@@ -318,14 +331,26 @@ bool SaveContainerFile(const TMixStream& store, const AnsiString& path, const TS
     return SafeSaveFile(path, bytes);
 }
 
-bool LoadContainerFile(TMixStream& store, const AnsiString& path, TStringList& text)
+bool LoadContainerFile(TMixStream& store, const AnsiString& path, const ContainerTextReader& readText)
 {
     if (!FileExists(path))
         return false;
     std::string bytes;
     if (!ReadFileBytes(path, bytes))
         return false;
-    return ParseContainerBytes(std::move(bytes), store, text);
+    return ParseContainerBytes(std::move(bytes), store, readText);
+}
+
+bool LoadContainerFile(TMixStream& store, const AnsiString& path, TStringList& text)
+{
+    TStringList lines;
+    if (!LoadContainerFile(store, path, [&lines](std::string_view t) {
+            lines.SetText(t);
+            return true;
+        }))
+        return false;
+    std::swap(text, lines);
+    return true;
 }
 
 bool ReplaceEntryFromFile(TMixStream& store, int n, const AnsiString& path)

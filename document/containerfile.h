@@ -23,6 +23,7 @@
 #include "platform/stringlist.h"
 #include "render/mixstream.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,17 @@ class DrawingSurface;
 // The file's bytes for the store and the text.
 std::string BuildContainerBytes(const TMixStream& store, const TStringList& text);
 
+// Reads the record text where it lies in the file's bytes: called once the
+// container's layout has been checked, with the text, while the bytes are
+// held; false refuses the file.
+using ContainerTextReader = std::function<bool(std::string_view text)>;
+
+// Reads the bytes into store (replaced whole: signature, versions, declared
+// count, entries, blob) after readText has read the text and accepted it.
+// False, and store left as it was, when the bytes are not a complete
+// container or readText refuses. The blob is the tail of the buffer, moved
+// down in place.
+bool ParseContainerBytes(std::string bytes, TMixStream& store, const ContainerTextReader& readText);
 // Reads the bytes into store (replaced whole: signature, versions, declared
 // count, entries, blob) and text (its lines; CR, LF and CR LF end a line).
 // False, and both left as they were, when the bytes are not a complete
@@ -44,6 +56,8 @@ bool SaveContainerFile(const TMixStream& store, const AnsiString& path, const TS
 // Reads the file; false (store and text untouched) when it is missing,
 // unreadable or not a complete container.
 bool LoadContainerFile(TMixStream& store, const AnsiString& path, TStringList& text);
+// The same with the text read in place by readText.
+bool LoadContainerFile(TMixStream& store, const AnsiString& path, const ContainerTextReader& readText);
 
 // Replaces entry n's bytes by a disk file (name and extension from the
 // path, note empty, sizes 0) and rebuilds the blob, entries in order and

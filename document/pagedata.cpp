@@ -35,18 +35,20 @@ struct ParsedText {
     bool tooDeep = false;
 };
 
-ParsedText ParseText(const TStringList& lines, const RecordProgress* progress)
+ParsedText ParseText(RecordCursor& lines)
 {
     ParsedText out;
-    if (lines.Count() == 0)
-        return out;
-    int index = 0;
-    out.hasPage = ParseShapeRecords(lines, index, nullptr, 0, out.page.get(), progress,
-                                    &out.tooDeep) == out.page.get();
+    out.hasPage = ParseShapeRecords(lines, nullptr, 0, out.page.get(), &out.tooDeep) == out.page.get();
     if (out.hasPage)
-        out.hasReference = ParseShapeRecords(lines, index, nullptr, 1, out.reference.get(),
-                                             progress, &out.tooDeep) == out.reference.get();
+        out.hasReference = ParseShapeRecords(lines, nullptr, 1, out.reference.get(), &out.tooDeep) ==
+                           out.reference.get();
     return out;
+}
+
+ParsedText ParseText(const TStringList& lines, const RecordProgress* progress)
+{
+    RecordCursor cursor(lines, 0, progress);
+    return ParseText(cursor);
 }
 
 }  // namespace
@@ -388,18 +390,33 @@ bool TPageData::ParseDocumentText(const TStringList& lines, const RecordProgress
     return true;
 }
 
+bool TPageData::ParseDocumentText(std::string_view text, const RecordProgress* progress)
+{
+    RecordCursor cursor(text, progress);
+    ParsedText parsed = ParseText(cursor);
+    if (!parsed.hasPage || parsed.tooDeep)
+        return false;
+    InstallParsed(std::move(parsed.page), std::move(parsed.reference));
+    return true;
+}
+
 bool TPageData::LoadFromFile(const AnsiString& path, const RecordProgress* progress)
 {
     if (!FileExists(path))
         return false;
     // Read into fresh objects and take them over only when all is well, so
-    // that a damaged file leaves the document as it was.
+    // that a damaged file leaves the document as it was. The record text is
+    // parsed where it lies in the file's bytes.
     auto images = std::make_unique<TMixStream>();
-    TStringList text;
-    if (!LoadContainerFile(*images, path, text))
+    ParsedText parsed;
+    const bool loaded = LoadContainerFile(*images, path, [&](std::string_view text) {
+        RecordCursor cursor(text, progress);
+        parsed = ParseText(cursor);
+        return parsed.hasPage && !parsed.tooDeep;
+    });
+    if (!loaded)
         return false;
-    if (!ParseDocumentText(text, progress))
-        return false;
+    InstallParsed(std::move(parsed.page), std::move(parsed.reference));
     FileName = path;
     Images = std::move(images);
     RebuildThumbnails();
@@ -410,10 +427,11 @@ bool TPageData::LoadFromTextFile(const AnsiString& path, const RecordProgress* p
 {
     if (!FileExists(path))
         return false;
-    TStringList lines;
-    if (!lines.LoadFromFile(path))
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes))
         return false;
-    ParsedText parsed = ParseText(lines, progress);
+    RecordCursor lines(bytes, progress);
+    ParsedText parsed = ParseText(lines);
     if (!parsed.hasPage || parsed.tooDeep)
         return false;
     FileName = path;

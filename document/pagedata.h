@@ -157,6 +157,8 @@ public:
     // them); false, nothing changed, for an empty text, a text without a
     // "/page" record or one nested deeper than the reader takes.
     bool ParseDocumentText(const TStringList& lines, const RecordProgress* progress = nullptr);
+    // The same for a text read where it lies (lines end at CR LF, LF or CR).
+    bool ParseDocumentText(std::string_view text, const RecordProgress* progress = nullptr);
     // Reads a plain record text file the same way; shows
     // "参照リストはありませんでした。" when it holds no block library.
     bool LoadFromTextFile(const AnsiString& path, const RecordProgress* progress = nullptr);

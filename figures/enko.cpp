@@ -722,33 +722,33 @@ void TEnko::ReadProperty(const AnsiString& key, const AnsiString& value)
         fillFlag = ReadFlag(value, true) ? 1 : 0;
     else if (SameText(key, "oflg"))
         outlineFlag = ReadFlag(value, true) ? 1 : 0;
-    else if (key == "x")
+    else if (KeyIs(key, "x"))
         centre[0].x = ReadReal(value, 0.0);
-    else if (key == "y")
+    else if (KeyIs(key, "y"))
         centre[0].y = ReadReal(value, 0.0);
-    else if (key == "r")
+    else if (KeyIs(key, "r"))
         radius = ReadReal(value, 0.1);
-    else if (key == "sa")
+    else if (KeyIs(key, "sa"))
         startAngle = ReadReal(value, 0.0);
-    else if (key == "aa")
+    else if (KeyIs(key, "aa"))
         arcAngle = ReadReal(value, kTwoPi);
-    else if (key == "ta")
+    else if (KeyIs(key, "ta"))
         tiltAngle = ReadReal(value, 0.0);
-    else if (key == "hr")
+    else if (KeyIs(key, "hr"))
         ratio = ReadReal(value, 1.0);
-    else if (key == "flg")
+    else if (KeyIs(key, "flg"))
         fullCircle = ReadInt(value, 1);
-    else if (key == "id1")
+    else if (KeyIs(key, "id1"))
         startPoint.markKind = ReadTruncated(value, 0.0);
-    else if (key == "id2")
+    else if (KeyIs(key, "id2"))
         endPoint.markKind = ReadTruncated(value, 0.0);
-    else if (key == "ia1")
+    else if (KeyIs(key, "ia1"))
         startPoint.markAngle = ReadExpression(value);
-    else if (key == "ia2")
+    else if (KeyIs(key, "ia2"))
         endPoint.markAngle = ReadExpression(value);
-    else if (key == "is1")
+    else if (KeyIs(key, "is1"))
         startPoint.markSize = ReadExpression(value);
-    else if (key == "is2")
+    else if (KeyIs(key, "is2"))
         endPoint.markSize = ReadExpression(value);
     // The container's bounds update at the end of its record places the end
     // points; the common keys go to the base in every case.

@@ -92,13 +92,13 @@ const KindEntry kKinds[] = {
 // Hands every row of a list, up to the line that begins with "}", to row
 // with its number; false when the record is not of the class F.
 template <class F, class Row>
-bool ReadRows(TZukei* record, const TStringList& lines, int& index, Row row)
+bool ReadRows(TZukei* record, RecordCursor& lines, Row row)
 {
     auto* figure = dynamic_cast<F*>(record);
     if (figure == nullptr)
         return false;
-    AnsiString line;
-    for (int n = 0; FetchRecordLine(&lines, line, index, nullptr); ++n) {
+    std::string_view line;
+    for (int n = 0; lines.Next(line); ++n) {
         if (!line.empty() && line[0] == '}')
             break;
         row(*figure, n, line);
@@ -108,57 +108,60 @@ bool ReadRows(TZukei* record, const TStringList& lines, int& index, Row row)
 
 // The text's extra lines: every line up to a non-empty one that begins
 // with "}", empty lines kept.
-bool ReadTextStrings(TZukei* record, const TStringList& lines, int& index)
+bool ReadTextStrings(TZukei* record, RecordCursor& lines)
 {
-    TStringList rows;
-    const bool read = ReadRows<TMoji>(record, lines, index,
-                                      [&rows](TMoji&, int, const AnsiString& line) { rows.Add(line); });
-    if (read)
-        dynamic_cast<TMoji*>(record)->strings = rows;
-    return read;
+    auto* text = dynamic_cast<TMoji*>(record);
+    if (text == nullptr)
+        return false;
+    // Collected straight into the figure: most texts have no extra line, and
+    // an empty list then costs nothing to fill.
+    text->strings.Clear();
+    return ReadRows<TMoji>(record, lines,
+                           [](TMoji& m, int, std::string_view line) { m.strings.Add(AnsiString(line)); });
 }
 
 // A polygon vertex row "x,y": split at its first comma.
-bool ReadPolygonVertices(TZukei* record, const TStringList& lines, int& index)
+bool ReadPolygonVertices(TZukei* record, RecordCursor& lines)
 {
-    return ReadRows<TPolygon>(record, lines, index, [](TPolygon& p, int, const AnsiString& line) {
+    return ReadRows<TPolygon>(record, lines, [](TPolygon& p, int, std::string_view line) {
         const std::size_t comma = line.find(',');
-        if (comma != AnsiString::npos)
-            p.AddVertex(ReadReal(Trim(line.substr(0, comma)), 0.0), ReadReal(Trim(line.substr(comma + 1)), 0.0));
+        if (comma != std::string_view::npos)
+            p.AddVertex(ReadReal(TrimView(line.substr(0, comma)), 0.0),
+                        ReadReal(TrimView(line.substr(comma + 1)), 0.0));
     });
 }
 
-bool ReadPathNodes(TZukei* record, const TStringList& lines, int& index)
+bool ReadPathNodes(TZukei* record, RecordCursor& lines)
 {
-    return ReadRows<TDPath>(record, lines, index,
-                            [](TDPath& p, int, const AnsiString& line) { p.AddNodeRow(Trim(line)); });
+    return ReadRows<TDPath>(record, lines,
+                            [](TDPath& p, int, std::string_view line) { p.AddNodeRow(Trim(line)); });
 }
 
-bool ReadRectangleSides(TZukei* record, const TStringList& lines, int& index)
+bool ReadRectangleSides(TZukei* record, RecordCursor& lines)
 {
-    return ReadRows<TSikaku>(record, lines, index,
-                             [](TSikaku& r, int n, const AnsiString& line) { r.ReadLinesRow(n, Trim(line)); });
+    return ReadRows<TSikaku>(record, lines,
+                             [](TSikaku& r, int n, std::string_view line) { r.ReadLinesRow(n, Trim(line)); });
 }
 
-bool ReadRectangleUv(TZukei* record, const TStringList& lines, int& index)
+bool ReadRectangleUv(TZukei* record, RecordCursor& lines)
 {
-    return ReadRows<TSikaku>(record, lines, index,
-                             [](TSikaku& r, int n, const AnsiString& line) { r.ReadUvRow(n, Trim(line)); });
+    return ReadRows<TSikaku>(record, lines,
+                             [](TSikaku& r, int n, std::string_view line) { r.ReadUvRow(n, Trim(line)); });
 }
 
 // The graph reads its vertex and edge lists itself, nested records included.
-bool ReadGraphLists(TZukei* record, const TStringList& lines, int& index)
+bool ReadGraphLists(TZukei* record, RecordCursor& lines)
 {
     auto* graph = dynamic_cast<TGraph*>(record);
     if (graph == nullptr)
         return false;
-    graph->ReadGraph(lines, index);
+    graph->ReadGraph(lines);
     return true;
 }
 
 struct ListEntry {
     std::string_view name;
-    bool (*read)(TZukei* record, const TStringList& lines, int& index);
+    bool (*read)(TZukei* record, RecordCursor& lines);
 };
 
 // One line per list a figure class reads.
@@ -194,13 +197,21 @@ bool CarriesPicture(const TZukei* figure)
     return kind == FilterKind::Polygon || kind == FilterKind::Rectangle;
 }
 
-bool ReadFigureList(TZukei* record, const AnsiString& name, const TStringList& lines, int& index,
-                    RecordPass)
+bool ReadFigureList(TZukei* record, std::string_view name, RecordCursor& lines, RecordPass)
 {
     if (record == nullptr)
         return false;
     for (const ListEntry& entry : kLists)
         if (name == entry.name)
-            return entry.read(record, lines, index);
+            return entry.read(record, lines);
     return false;
+}
+
+bool ReadFigureList(TZukei* record, const AnsiString& name, const TStringList& lines, int& index,
+                    RecordPass pass)
+{
+    RecordCursor cursor(lines, index);
+    const bool read = ReadFigureList(record, std::string_view(name), cursor, pass);
+    index = cursor.Index();
+    return read;
 }

@@ -4,6 +4,7 @@
 // of each class reads. Each table holds one line per class; a new figure
 // class adds its lines here and nowhere else.
 
+#include "figures/recordcursor.h"
 #include "figures/zukei.h"
 #include "platform/ansistring.h"
 #include "platform/stringlist.h"
@@ -33,5 +34,7 @@ bool CarriesPicture(const TZukei* figure);
 // (leading TABs already stripped by the reader, rows up to the closing
 // "}", which is consumed); false, nothing consumed, when the record's class
 // reads no list of that name. Container "shapes" lists are the parser's.
+bool ReadFigureList(TZukei* record, std::string_view name, RecordCursor& lines, RecordPass pass);
+// The same over the lines of a list from index on.
 bool ReadFigureList(TZukei* record, const AnsiString& name, const TStringList& lines, int& index,
                     RecordPass pass);

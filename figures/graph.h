@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 
+class RecordCursor;
 class TEdge;
 class TVertex;
 
@@ -149,8 +150,12 @@ public:
     // Reads one "Vertices" or "Edges" block from the line after its opening
     // line up to and including its closing line; index ends past it.
     void ReadGraph(const TStringList& lines, int& index, const TGraphProgress& progress = {});
+    // The same from the cursor's next line on.
+    void ReadGraph(RecordCursor& lines);
 
 private:
+    template <class Fetch>
+    void ReadGraphFrom(Fetch fetch);
     TGraph(const TGraph& source);
 
     TVertices vertices_;

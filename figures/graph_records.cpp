@@ -2,6 +2,7 @@
 // "Edges" blocks with their "/vertex" and "/edge" sub-records.
 
 #include "figures/graph.h"
+#include "figures/recordcursor.h"
 
 #include "figures/records.h"
 #include "geometry/splitters.h"
@@ -72,33 +73,33 @@ void TGraph::Write(TStrings* out, const AnsiString& indent) const
 void TGraph::ReadProperty(const AnsiString& key, const AnsiString& value)
 {
     TZukei::ReadProperty(key, value);
-    if (key == "v_index")
+    if (KeyIs(key, "v_index"))
         vertexCounter = ReadTruncated(value, 1.0);
-    else if (key == "e_index")
+    else if (KeyIs(key, "e_index"))
         edgeCounter = ReadTruncated(value, 1.0);
-    else if (key == "left")
+    else if (KeyIs(key, "left"))
         left = ReadReal(value, 1.0);
-    else if (key == "top")
+    else if (KeyIs(key, "top"))
         top = ReadReal(value, 1.0);
-    else if (key == "width")
+    else if (KeyIs(key, "width"))
         width = ReadReal(value, 1.0);
-    else if (key == "height")
+    else if (KeyIs(key, "height"))
         height = ReadReal(value, 1.0);
 }
 
 void TVertex::ReadKey(const AnsiString& key, const AnsiString& value)
 {
-    if (key == "name")
+    if (KeyIs(key, "name"))
         SetName(value);
-    else if (key == "x")
+    else if (KeyIs(key, "x"))
         SetX(ReadReal(value, 0.0));
-    else if (key == "y")
+    else if (KeyIs(key, "y"))
         SetY(ReadReal(value, 0.0));
 }
 
 void TEdge::ReadKey(const AnsiString& key, const AnsiString& value)
 {
-    if (key == "name")
+    if (KeyIs(key, "name"))
         SetName(value);
 }
 
@@ -115,7 +116,8 @@ bool ReadGraphLine(const TStringList& lines, AnsiString& line, int& index, const
     return true;
 }
 
-void TGraph::ReadGraph(const TStringList& lines, int& index, const TGraphProgress& progress)
+template <class Fetch>
+void TGraph::ReadGraphFrom(Fetch fetch)
 {
     TGraphComponent* current = nullptr;
     TVertex* vertex = nullptr;
@@ -124,7 +126,7 @@ void TGraph::ReadGraph(const TStringList& lines, int& index, const TGraphProgres
     splitter.SetDelimiters(",");
     TStringList tokens;
     AnsiString line;
-    while (ReadGraphLine(lines, line, index, progress)) {
+    while (fetch(line)) {
         if (line.empty())
             continue;
         if (line[0] == '}')
@@ -179,7 +181,7 @@ void TGraph::ReadGraph(const TStringList& lines, int& index, const TGraphProgres
         // name, so that an unknown list cannot end the block early.
         const AnsiString list = Trim(std::string_view(line).substr(1, brace - 1));
         AnsiString row;
-        while (ReadGraphLine(lines, row, index, progress)) {
+        while (fetch(row)) {
             if (row.empty())
                 continue;
             if (row[0] == '}')
@@ -194,4 +196,20 @@ void TGraph::ReadGraph(const TStringList& lines, int& index, const TGraphProgres
                 current->SetWeight(tokens[0], ReadReal(tokens[1], 0.0));
         }
     }
+}
+
+void TGraph::ReadGraph(const TStringList& lines, int& index, const TGraphProgress& progress)
+{
+    ReadGraphFrom([&](AnsiString& line) { return ReadGraphLine(lines, line, index, progress); });
+}
+
+void TGraph::ReadGraph(RecordCursor& lines)
+{
+    ReadGraphFrom([&lines](AnsiString& line) {
+        std::string_view view;
+        if (!lines.Next(view))
+            return false;
+        line.assign(view);
+        return true;
+    });
 }

@@ -138,6 +138,15 @@ void TGroup::UpdateBounds(TGroup* blockDefs)
 {
     if (autoBounds == 0)
         return;
+    for (TZukei* child : children)
+        child->UpdateBounds(blockDefs);
+    TakeBoundsOfChildren();
+}
+
+void TGroup::TakeBoundsOfChildren()
+{
+    if (autoBounds == 0)
+        return;
     if (children.empty()) {
         left = top = width = height = 0.0;
         return;
@@ -145,7 +154,6 @@ void TGroup::UpdateBounds(TGroup* blockDefs)
     double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
     bool first = true;
     for (TZukei* child : children) {
-        child->UpdateBounds(blockDefs);
         const double cx2 = child->left + child->width;
         const double cy2 = child->top + child->height;
         if (first) {

@@ -46,6 +46,9 @@ public:
     // The union of the children's boxes (an empty child container counts
     // with its box at the origin); nothing changes while autoBounds is 0.
     void UpdateBounds(TGroup* blockDefs) override;
+    // The second half of UpdateBounds: the box around the children's boxes
+    // as they stand (none when autoBounds is 0; an empty group's is 0).
+    void TakeBoundsOfChildren();
     void Draw(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth) override;
     void DrawTransformed(TDCanvas2d* canvas, TGroup* blockDefs, double cx, double cy, double dx,
                          double dy, double sx, double sy, double angle, bool trueWidth) override;

@@ -463,29 +463,29 @@ void TMoji::ReadProperty(const AnsiString& key, const AnsiString& value)
         fillFlag = ReadFlag(value, false) ? 1 : 0;
     else if (SameText(key, "oflg"))
         frameFlag = ReadFlag(value, false) ? 1 : 0;
-    else if (key == "x1")
+    else if (KeyIs(key, "x1"))
         startPoint.x = ReadReal(value, 0.0);
-    else if (key == "y1")
+    else if (KeyIs(key, "y1"))
         startPoint.y = ReadReal(value, 0.0);
-    else if (key == "x2")
+    else if (KeyIs(key, "x2"))
         endPoint.x = ReadReal(value, 3.0);
-    else if (key == "y2")
+    else if (KeyIs(key, "y2"))
         endPoint.y = ReadReal(value, 0.0);
-    else if (key == "no")
+    else if (KeyIs(key, "no"))
         styleCode = ReadStyleCode(value);
-    else if (key == "wd")
+    else if (KeyIs(key, "wd"))
         charWidth = ReadReal(value, 3.0);
-    else if (key == "ht")
+    else if (KeyIs(key, "ht"))
         charHeight = ReadReal(value, 3.0);
-    else if (key == "ds")
+    else if (KeyIs(key, "ds"))
         spacing = ReadReal(value, 0.5);
-    else if (key == "aa")
+    else if (KeyIs(key, "aa"))
         angle = ReadReal(value, 0.0);
-    else if (key == "font")
+    else if (KeyIs(key, "font"))
         fontName = value;
-    else if (key == "cr")
+    else if (KeyIs(key, "cr"))
         cr = ReadReal(value, 5.0);
-    else if (key == "string")
+    else if (KeyIs(key, "string"))
         text = value;
     // The container's bounds update at the end of its record lays the box
     // out; the common keys go to the base in every case.

@@ -5,6 +5,8 @@
 #include "platform/numtext.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 
@@ -156,8 +158,61 @@ std::int32_t ReadTruncated(std::string_view text, double fallback)
     return TruncToInt(ReadReal(text, fallback));
 }
 
+namespace {
+// The plain decimal numbers the writer makes ("-12.5", "420", "1E-5"): an
+// optional minus, digits, an optional point with digits, an optional
+// exponent. The calculator reads such a text as one number: the digits
+// (no more than it takes at once) through from_chars, negated after, and
+// -0 as 0. Anything else (blanks, commas, "%", a leading "+" or point,
+// formulas, a number out of range) is left to the calculator.
+bool ReadPlainNumber(std::string_view text, double& value)
+{
+    constexpr std::size_t kMostDigits = 31;  // the calculator reads no longer number
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::string_view digits = negative ? text.substr(1) : text;
+    if (digits.empty() || digits.size() > kMostDigits)
+        return false;
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t p = 0;
+    const std::size_t n = digits.size();
+    const auto run = [&] {
+        const std::size_t start = p;
+        while (p < n && isDigit(digits[p]))
+            ++p;
+        return p > start;
+    };
+    if (!run())
+        return false;
+    if (p < n && digits[p] == '.') {
+        ++p;
+        if (!run())
+            return false;
+    }
+    if (p < n && (digits[p] == 'E' || digits[p] == 'e')) {
+        ++p;
+        if (p < n && (digits[p] == '-' || digits[p] == '+'))
+            ++p;
+        if (!run())
+            return false;
+    }
+    if (p != n)
+        return false;
+    double v = 0.0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + n, v);
+    if (ec != std::errc() || end != digits.data() + n || !std::isfinite(v))
+        return false;
+    if (negative)
+        v = -v;
+    value = v == 0.0 ? 0.0 : v;
+    return true;
+}
+}  // namespace
+
 double ReadExpression(const AnsiString& text)
 {
+    double value = 0.0;
+    if (ReadPlainNumber(text, value))
+        return value;
     return EvaluateExpression(text, kCalcGuard);
 }
 

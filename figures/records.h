@@ -44,6 +44,13 @@ void WriteFlagKey(TStrings* out, const AnsiString& indent, std::string_view key,
                   std::uint8_t value);
 
 // ------------------------------------------------------------------ reading
+
+// A record key compared with exact case. Texts of different lengths differ
+// at once: a record's key line is tested against a figure's whole key list.
+inline bool KeyIs(std::string_view key, std::string_view name)
+{
+    return key == name;
+}
 // Each reader gives its fallback for a text that is not a complete number.
 
 // A decimal real ("1.5", "-2", "1E-5").

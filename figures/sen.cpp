@@ -560,25 +560,25 @@ void TSen::ReadProperty(const AnsiString& key, const AnsiString& value)
 {
     // Positions, mark angles and sizes go through the calculator; the mark
     // kinds are reals truncated toward zero.
-    if (key == "x1")
+    if (KeyIs(key, "x1"))
         ends[0].x = ReadExpression(value);
-    else if (key == "y1")
+    else if (KeyIs(key, "y1"))
         ends[0].y = ReadExpression(value);
-    else if (key == "x2")
+    else if (KeyIs(key, "x2"))
         ends[1].x = ReadExpression(value);
-    else if (key == "y2")
+    else if (KeyIs(key, "y2"))
         ends[1].y = ReadExpression(value);
-    else if (key == "id1")
+    else if (KeyIs(key, "id1"))
         ends[0].markKind = ReadTruncated(value, 0.0);
-    else if (key == "id2")
+    else if (KeyIs(key, "id2"))
         ends[1].markKind = ReadTruncated(value, 0.0);
-    else if (key == "ia1")
+    else if (KeyIs(key, "ia1"))
         ends[0].markAngle = ReadExpression(value);
-    else if (key == "ia2")
+    else if (KeyIs(key, "ia2"))
         ends[1].markAngle = ReadExpression(value);
-    else if (key == "is1")
+    else if (KeyIs(key, "is1"))
         ends[0].markSize = ReadExpression(value);
-    else if (key == "is2")
+    else if (KeyIs(key, "is2"))
         ends[1].markSize = ReadExpression(value);
     TZukei::ReadProperty(key, value);
     UpdateBounds(nullptr);

@@ -3,6 +3,13 @@
 #include "figures/figurekinds.h"
 #include "figures/layers.h"
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <typeinfo>
+#include <vector>
+
 namespace {
 
 struct ReadOptions {
@@ -12,24 +19,30 @@ struct ReadOptions {
     bool figureFile = false;
     int imageBase = 0;
     bool* tooDeep = nullptr;
+    // The last record of the root's own list, when it is a container whose
+    // bounds are still to be taken (see ReadLevel's end).
+    TGroup* pendingBounds = nullptr;
+    // Lists are read on one thread: inside a piece of a list read in
+    // pieces, and for the rest of a text once cutting into pieces failed.
+    bool plainOnly = false;
 };
 
 // Lists whose rows belong to one figure class: under a record of another
 // class they are read and dropped.
-bool IsRowList(const AnsiString& name)
+bool IsRowList(std::string_view name)
 {
     return name == "xy" || name == "d" || name == "lines" || name == "uv" || name == "strings";
 }
 
-void SkipRows(const TStringList& lines, int& index, const RecordProgress* progress)
+void SkipRows(RecordCursor& lines)
 {
-    AnsiString line;
-    while (FetchRecordLine(&lines, line, index, progress))
+    std::string_view line;
+    while (lines.Next(line))
         if (!line.empty() && line[0] == '}')
             return;
 }
 
-bool IsRootTag(const AnsiString& tag, const ReadOptions& o)
+bool IsRootTag(std::string_view tag, const ReadOptions& o)
 {
     const bool page = SameText(tag, "page");
     const bool reference = SameText(tag, "reference");
@@ -45,76 +58,368 @@ RecordPass PassOf(const ReadOptions& o)
     return o.mode == 0 ? RecordPass::Page : RecordPass::Reference;
 }
 
-TZukei* ReadLevel(const TStringList& lines, int& index, TGroup* container, const ReadOptions& o,
-                  int depth)
+// The key and value buffers, reused by every key line of a text: a drawing
+// has millions of them, and the figures read them as strings.
+struct KeyBuffers {
+    AnsiString key, value;
+};
+
+void BoundRoot(TGroup& root);
+
+// How a level read in pieces (see ReadShapesList) stopped.
+enum class LevelEnd {
+    Ended,      // its "}", a reference tag or the end of the text
+    AtStop,     // the stop offset reached between two of its records
+    PastStop,   // a record ran over the stop offset
+};
+
+constexpr std::size_t kNoStop = std::string_view::npos;
+
+TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int depth,
+                       KeyBuffers& buffers);
+
+TZukei* ReadLevel(RecordCursor& lines, TGroup* container, ReadOptions& o, int depth,
+                  KeyBuffers& buffers, std::size_t stop = kNoStop, LevelEnd* end = nullptr)
 {
     TZukei* current = nullptr;
-    // Reused from line to line: a record has millions of them.
-    AnsiString line, key, value;
-    while (FetchRecordLine(&lines, line, index, o.progress)) {
-        if (line.empty())
+    std::string_view line;
+    RecordCursor::Position before = lines.Tell();
+    for (;;) {
+        if (stop != kNoStop && before.offset >= stop) {
+            // A piece of a level ends here, without the level's end.
+            *end = before.offset == stop ? LevelEnd::AtStop : LevelEnd::PastStop;
+            return current;
+        }
+        if (!lines.Next(line))
+            break;
+        if (line.empty()) {
+            before = lines.Tell();
             continue;
+        }
         if (line[0] == '/') {
-            const AnsiString tag = line.substr(1);
-            if (o.mode == 0 && tag.find("reference") != AnsiString::npos) {
-                --index;  // the reference pass reads it again
+            const std::string_view tag = line.substr(1);
+            if (o.mode == 0 && tag.find("reference") != std::string_view::npos) {
+                lines.Seek(before);  // the reference pass reads it again
                 break;
             }
             if (IsRootTag(tag, o)) {
                 // The root is never put into its own tree.
                 current = container == nullptr ? o.root : nullptr;
-                continue;
+            } else {
+                TZukei* figure = CreateFigureForTag(tag, PassOf(o));
+                if (figure != nullptr && container == nullptr) {
+                    // Nothing would own it.
+                    delete figure;
+                    figure = nullptr;
+                }
+                if (figure != nullptr)
+                    container->AddChild(figure);
+                current = figure;
             }
-            TZukei* figure = CreateFigureForTag(tag, PassOf(o));
-            if (figure != nullptr && container == nullptr) {
-                // Nothing would own it.
-                delete figure;
-                figure = nullptr;
-            }
-            if (figure != nullptr)
-                container->AddChild(figure);
-            current = figure;
         } else if (line[0] == '.') {
             const std::size_t eq = line.find('=');
-            if (eq != AnsiString::npos) {
-                if (current == nullptr)
-                    continue;
-                const std::string_view text(line);
-                key.assign(TrimView(text.substr(1, eq - 1)));
-                const std::string_view rest = text.substr(eq + 1);
-                if (o.figureFile || key != "string")
-                    value.assign(TrimView(rest));
-                else
-                    value.assign(rest);
-                if (o.figureFile)
-                    current->ReadImportProperty(key, value, o.imageBase);
-                else
-                    current->ReadProperty(key, value);
-                continue;
-            }
-            const std::size_t brace = line.find('{');
-            if (brace == AnsiString::npos)
-                continue;
-            const AnsiString name = Trim(line.substr(1, brace - 1));
-            auto* group = dynamic_cast<TGroup*>(current);
-            if (name == "shapes") {
-                if (group != nullptr && depth < kMaxRecordDepth)
-                    ReadLevel(lines, index, group, o, depth + 1);
-                else if (group != nullptr && o.tooDeep != nullptr)
-                    *o.tooDeep = true;
-            } else if (!ReadFigureList(current, name, lines, index, PassOf(o)) && IsRowList(name)) {
-                SkipRows(lines, index, o.progress);
+            if (eq != std::string_view::npos) {
+                if (current != nullptr) {
+                    const std::string_view key = TrimView(line.substr(1, eq - 1));
+                    buffers.key.assign(key);
+                    const std::string_view rest = line.substr(eq + 1);
+                    if (o.figureFile || key != "string")
+                        buffers.value.assign(TrimView(rest));
+                    else
+                        buffers.value.assign(rest);
+                    if (o.figureFile)
+                        current->ReadImportProperty(buffers.key, buffers.value, o.imageBase);
+                    else
+                        current->ReadProperty(buffers.key, buffers.value);
+                }
+            } else if (const std::size_t brace = line.find('{'); brace != std::string_view::npos) {
+                const std::string_view name = TrimView(line.substr(1, brace - 1));
+                auto* group = dynamic_cast<TGroup*>(current);
+                if (name == "shapes") {
+                    if (group != nullptr && depth < kMaxRecordDepth)
+                        ReadShapesList(lines, group, o, depth + 1, buffers);
+                    else if (group != nullptr && o.tooDeep != nullptr)
+                        *o.tooDeep = true;
+                } else if (!ReadFigureList(current, name, lines, PassOf(o)) && IsRowList(name)) {
+                    SkipRows(lines);
+                }
             }
         } else if (line[0] == '}') {
             break;
         }
+        before = lines.Tell();
     }
-    if (auto* group = dynamic_cast<TGroup*>(current))
-        group->UpdateBounds(nullptr);
+    if (end != nullptr)
+        *end = LevelEnd::Ended;
+    auto* group = dynamic_cast<TGroup*>(current);
+    if (depth == 1 && container == o.root && container != nullptr) {
+        // The last record of the root's own list (the last layer of the
+        // page) would be bounded here and then again, whole, by the root's
+        // bounding when the text ends: it waits for that one. Nothing read
+        // in between touches it.
+        if (o.pendingBounds != nullptr)
+            o.pendingBounds->UpdateBounds(nullptr);
+        o.pendingBounds = group;
+        return current;
+    }
+    if (depth == 0 && o.pendingBounds != nullptr) {
+        // The page bounds every layer; any other root only while its own
+        // box follows its children.
+        const bool covers = group != nullptr && group == o.root &&
+                            (dynamic_cast<TGPage*>(group) != nullptr || group->autoBounds != 0);
+        if (!covers)
+            o.pendingBounds->UpdateBounds(nullptr);
+        o.pendingBounds = nullptr;
+    }
+    if (group != nullptr) {
+        if (depth == 0 && group == o.root)
+            BoundRoot(*group);
+        else
+            group->UpdateBounds(nullptr);
+    }
     return current;
 }
 
+// ----------------------------------------------------------- big lists
+// A big list of records (a layer of a large drawing) is read in pieces on
+// several threads: the text is cut before tag lines that stand at the
+// list's indent, each piece is read into a container of its own, and the
+// pieces' figures are appended in order. A cut is only a guess, since
+// indents carry no meaning for the reader: a piece is kept only when it
+// stops exactly at the next cut between two of its records, and the last
+// one where the list ends. Otherwise everything read in pieces is dropped
+// and the list is read on one thread, so the result is always that of the
+// plain reading.
+
+constexpr std::size_t kPieceBytes = 512 * 1024;  // lists below two pieces are read at once
+constexpr int kMostPieces = 8;
+
+// The start of the first line after from that holds tabs TABs and then
+// what begins with c; npos when there is none.
+std::size_t NextLineStart(std::string_view text, std::size_t from, std::size_t tabs, char c)
+{
+    std::size_t p = text.find('\n', from);
+    while (p != std::string_view::npos) {
+        ++p;
+        std::size_t q = p;
+        while (q < text.size() && text[q] == '\t')
+            ++q;
+        if (q - p == tabs && q < text.size() && text[q] == c)
+            return p;
+        p = text.find('\n', q);
+    }
+    return std::string_view::npos;
+}
+
+struct Piece {
+    std::size_t begin = 0;
+    std::size_t stop = kNoStop;
+    TGroup figures;  // owns what the piece read until it is taken over
+    TZukei* current = nullptr;
+    RecordCursor::Position end;
+    bool tooDeep = false;
+    bool kept = false;
+};
+
+void ReadPiece(std::string_view text, Piece& piece, const ReadOptions& options, int depth)
+{
+    try {
+        ReadOptions o = options;
+        o.progress = nullptr;
+        o.tooDeep = &piece.tooDeep;
+        o.pendingBounds = nullptr;
+        o.plainOnly = true;
+        RecordCursor lines(text);
+        lines.Seek({piece.begin, 0});
+        KeyBuffers buffers;
+        LevelEnd end = LevelEnd::Ended;
+        piece.current = ReadLevel(lines, &piece.figures, o, depth, buffers, piece.stop, &end);
+        piece.end = lines.Tell();
+        piece.kept = piece.stop == kNoStop ? end == LevelEnd::Ended : end == LevelEnd::AtStop;
+    } catch (...) {
+        piece.kept = false;  // the plain reading meets the same trouble on its own
+    }
+}
+
+// Reads the list into group from the line after its ".shapes {" on: in
+// pieces when it is big, else as one level.
+TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int depth,
+                       KeyBuffers& buffers)
+{
+    const std::string_view* whole = lines.Text();
+    const RecordCursor::Position start = lines.Tell();
+    const unsigned threads = std::thread::hardware_concurrency();
+    // The root's own list keeps its bounding order (see ReadLevel's end).
+    if (whole == nullptr || o.plainOnly || group == o.root || threads < 2 ||
+        whole->size() - start.offset < 2 * kPieceBytes)
+        return ReadLevel(lines, group, o, depth, buffers);
+    const std::string_view text = *whole;
+
+    // The indent of the list's first record is taken for all of them, and
+    // the list is taken to end at the first "}" one indent less.
+    std::size_t first = start.offset;
+    while (first < text.size() && (text[first] == '\r' || text[first] == '\n'))
+        ++first;
+    std::size_t tabs = 0;
+    while (first + tabs < text.size() && text[first + tabs] == '\t')
+        ++tabs;
+    std::size_t guessedEnd = kNoStop;
+    if (tabs > 0 && start.offset > 0) {
+        // The first line of tabs - 1 TABs and "}" after the list's first line.
+        const std::string closing = "\n" + std::string(tabs - 1, '\t') + "}";
+        const void* found = memmem(text.data() + start.offset - 1, text.size() - start.offset + 1,
+                                   closing.data(), closing.size());
+        if (found != nullptr)
+            guessedEnd = std::size_t(static_cast<const char*>(found) - text.data()) + 1;
+    }
+    const std::size_t extent = (guessedEnd == kNoStop ? text.size() : guessedEnd) - start.offset;
+    if (tabs == 0 || extent < 2 * kPieceBytes)
+        return ReadLevel(lines, group, o, depth, buffers);
+    const int most = int(std::min<std::size_t>({std::size_t(kMostPieces), threads, extent / kPieceBytes}));
+    const std::size_t step = extent / std::size_t(most);
+    std::vector<std::unique_ptr<Piece>> pieces;
+    std::size_t begin = start.offset;
+    for (int i = 1; i <= most; ++i) {
+        std::size_t cut = kNoStop;
+        if (i < most) {
+            cut = NextLineStart(text, start.offset + step * std::size_t(i), tabs, '/');
+            if (cut != kNoStop && (cut <= begin || cut >= start.offset + extent))
+                continue;  // no record begins in this stretch
+        }
+        auto piece = std::make_unique<Piece>();
+        piece->begin = begin;
+        piece->stop = cut;
+        pieces.push_back(std::move(piece));
+        if (cut == kNoStop)
+            break;
+        begin = cut;
+    }
+    if (pieces.size() < 2)
+        return ReadLevel(lines, group, o, depth, buffers);
+
+    std::vector<std::thread> workers;
+    bool started = true;
+    try {
+        for (std::size_t i = 1; i < pieces.size(); ++i)
+            workers.emplace_back(ReadPiece, text, std::ref(*pieces[i]), std::cref(o), depth);
+    } catch (...) {
+        started = false;  // no thread to be had: the plain reading below
+    }
+    if (started)
+        ReadPiece(text, *pieces[0], o, depth);
+    for (std::thread& worker : workers)
+        worker.join();
+    for (const auto& piece : pieces) {
+        if (!started || !piece->kept) {
+            // Some cut fell inside a record: the list is read plainly, and
+            // so is every later list of the text; the pieces' figures go
+            // with them.
+            o.plainOnly = true;
+            pieces.clear();
+            lines.Seek(start);
+            return ReadLevel(lines, group, o, depth, buffers);
+        }
+    }
+    int index = start.index;
+    for (const auto& piece : pieces) {
+        for (TZukei* figure : piece->figures.children)
+            group->AddChild(figure);
+        piece->figures.children.clear();
+        if (piece->tooDeep && o.tooDeep != nullptr)
+            *o.tooDeep = true;
+        index += piece->end.index;
+        if (const RecordProgress* progress = lines.Progress())
+            (*progress)(index - index % 50);
+    }
+    lines.Seek({pieces.back()->end.offset, index});
+    return pieces.back()->current;
+}
+
+// ----------------------------------------------------------- bounding
+// Bounding a big layer (every arc's box, every text's frame) is shared out
+// among threads too: each figure bounds only itself, and the layer's box is
+// taken from the children's boxes afterwards, as TGroup::UpdateBounds does.
+
+constexpr std::size_t kFiguresPerThread = 8192;  // smaller layers are bounded at once
+
+void BoundChildrenInParallel(TGroup& group)
+{
+    const std::size_t n = group.children.size();
+    const unsigned threads = std::thread::hardware_concurrency();
+    const std::size_t parts = std::min<std::size_t>({std::size_t(kMostPieces), threads, n / kFiguresPerThread});
+    if (parts < 2) {
+        group.UpdateBounds(nullptr);
+        return;
+    }
+    if (group.autoBounds == 0)
+        return;
+    const auto bound = [&group, n, parts](std::size_t part) {
+        for (std::size_t i = n * part / parts; i < n * (part + 1) / parts; ++i)
+            group.children[i]->UpdateBounds(nullptr);
+    };
+    std::vector<std::thread> workers;
+    std::size_t next = 1;
+    try {
+        for (; next < parts; ++next)
+            workers.emplace_back(bound, next);
+    } catch (...) {
+        // Fewer threads than hoped: the parts not started are bounded here.
+    }
+    bound(0);
+    for (std::size_t part = next; part < parts; ++part)
+        bound(part);
+    for (std::thread& worker : workers)
+        worker.join();
+    group.TakeBoundsOfChildren();
+}
+
+// The root's bounding at the end of its text. The page bounds each of its
+// layers (TGPage::UpdateBounds); a plain layer or group does so through
+// its children, which may go in parallel.
+void BoundRoot(TGroup& root)
+{
+    auto* page = dynamic_cast<TGPage*>(&root);
+    if (page == nullptr) {
+        root.UpdateBounds(nullptr);
+        return;
+    }
+    for (TZukei* child : page->children) {
+        auto* layer = dynamic_cast<TGroup*>(child);
+        const bool plainGroup = layer != nullptr && (typeid(*layer) == typeid(TGLayar) || typeid(*layer) == typeid(TGroup));
+        if (plainGroup)
+            BoundChildrenInParallel(*layer);
+        else
+            child->UpdateBounds(nullptr);
+    }
+}
+
+TZukei* Read(RecordCursor& lines, TGroup* container, ReadOptions o)
+{
+    KeyBuffers buffers;
+    return ReadLevel(lines, container, o, 0, buffers);
+}
+
+// The list forms: the cursor walks the list from index on and hands the
+// index back.
+TZukei* ReadList(const TStringList& lines, int& index, TGroup* container, const ReadOptions& o)
+{
+    RecordCursor cursor(lines, index, o.progress);
+    TZukei* result = Read(cursor, container, o);
+    index = cursor.Index();
+    return result;
+}
+
 }  // namespace
+
+TZukei* ParseShapeRecords(RecordCursor& lines, TGroup* container, int mode, TGroup* root,
+                          bool* tooDeep)
+{
+    ReadOptions o;
+    o.mode = mode;
+    o.root = root;
+    o.tooDeep = tooDeep;
+    return Read(lines, container, o);
+}
 
 TZukei* ParseShapeRecords(const TStringList& lines, int& index, TGroup* container, int mode,
                           TGroup* root, const RecordProgress* progress, bool* tooDeep)
@@ -124,7 +429,7 @@ TZukei* ParseShapeRecords(const TStringList& lines, int& index, TGroup* containe
     o.root = root;
     o.progress = progress;
     o.tooDeep = tooDeep;
-    return ReadLevel(lines, index, container, o, 0);
+    return ReadList(lines, index, container, o);
 }
 
 TZukei* ParseFigureFileRecords(const TStringList& lines, int& index, TGroup* container, int mode,
@@ -136,5 +441,5 @@ TZukei* ParseFigureFileRecords(const TStringList& lines, int& index, TGroup* con
     o.progress = progress;
     o.figureFile = true;
     o.imageBase = imageBase;
-    return ReadLevel(lines, index, container, o, 0);
+    return ReadList(lines, index, container, o);
 }

@@ -6,6 +6,7 @@
 // container reads the children into it.
 
 #include "figures/group.h"
+#include "figures/recordcursor.h"
 #include "platform/stringlist.h"
 
 class TGReference;
@@ -20,7 +21,10 @@ inline constexpr int kMaxRecordDepth = 256;
 // record). mode 0 is the page pass (root: the page; a tag holding
 // "reference" ends it, index left on that line), mode 1 the reference pass
 // (root: the block library). Returns the record current when the level
-// ended; index is left after the last line read.
+// ended; the cursor (index) is left after the last line read.
+TZukei* ParseShapeRecords(RecordCursor& lines, TGroup* container, int mode, TGroup* root,
+                          bool* tooDeep = nullptr);
+// The same over the lines of a list from index on.
 TZukei* ParseShapeRecords(const TStringList& lines, int& index, TGroup* container, int mode,
                           TGroup* root, const RecordProgress* progress, bool* tooDeep = nullptr);
 

@@ -342,23 +342,23 @@ void TSolid::PasteBlocks(TGroup*, TList*) {}
 
 void TSolid::ReadProperty(const AnsiString& key, const AnsiString& value)
 {
-    if (key == "x1")
+    if (KeyIs(key, "x1"))
         corner1.x = ReadReal(value, 0.0);
-    else if (key == "y1")
+    else if (KeyIs(key, "y1"))
         corner1.y = ReadReal(value, 0.0);
-    else if (key == "x4")
+    else if (KeyIs(key, "x4"))
         corner4.x = ReadReal(value, 0.0);
-    else if (key == "y4")
+    else if (KeyIs(key, "y4"))
         corner4.y = ReadReal(value, 0.0);
-    else if (key == "x2")
+    else if (KeyIs(key, "x2"))
         corner2.x = ReadReal(value, 0.0);
-    else if (key == "y2")
+    else if (KeyIs(key, "y2"))
         corner2.y = ReadReal(value, 0.0);
-    else if (key == "x3")
+    else if (KeyIs(key, "x3"))
         corner3.x = ReadReal(value, 0.0);
-    else if (key == "y3")
+    else if (KeyIs(key, "y3"))
         corner3.y = ReadReal(value, 0.0);
-    else if (key == "fill")
+    else if (KeyIs(key, "fill"))
         fill = ReadFillValue(value);
     TZukei::ReadProperty(key, value);
     UpdateBounds(nullptr);

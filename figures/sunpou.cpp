@@ -473,49 +473,49 @@ void TSunpou::ReadProperty(const AnsiString& key, const AnsiString& value)
 {
     XY* ends = line->ends;
     TMoji& t = *textFigure;
-    if (key == "lx1")
+    if (KeyIs(key, "lx1"))
         ends[0].x = ReadExpression(value);
-    else if (key == "ly1")
+    else if (KeyIs(key, "ly1"))
         ends[0].y = ReadExpression(value);
-    else if (key == "lx2")
+    else if (KeyIs(key, "lx2"))
         ends[1].x = ReadExpression(value);
-    else if (key == "ly2")
+    else if (KeyIs(key, "ly2"))
         ends[1].y = ReadExpression(value);
-    else if (key == "lid1")
+    else if (KeyIs(key, "lid1"))
         ends[0].markKind = ReadTruncated(value, 0.0);
-    else if (key == "lid2")
+    else if (KeyIs(key, "lid2"))
         ends[1].markKind = ReadTruncated(value, 0.0);
-    else if (key == "lia1")
+    else if (KeyIs(key, "lia1"))
         ends[0].markAngle = ReadExpression(value);
-    else if (key == "lia2")
+    else if (KeyIs(key, "lia2"))
         ends[1].markAngle = ReadExpression(value);
-    else if (key == "lis1")
+    else if (KeyIs(key, "lis1"))
         ends[0].markSize = ReadExpression(value);
-    else if (key == "lis2")
+    else if (KeyIs(key, "lis2"))
         ends[1].markSize = ReadExpression(value);
-    else if (key == "tx1")
+    else if (KeyIs(key, "tx1"))
         t.startPoint.x = ReadReal(value, 0.0);
-    else if (key == "ty1")
+    else if (KeyIs(key, "ty1"))
         t.startPoint.y = ReadReal(value, 0.0);
-    else if (key == "tx2")
+    else if (KeyIs(key, "tx2"))
         t.endPoint.x = ReadReal(value, 3.0);
-    else if (key == "ty2")
+    else if (KeyIs(key, "ty2"))
         t.endPoint.y = ReadReal(value, 0.0);
-    else if (key == "tno")
+    else if (KeyIs(key, "tno"))
         t.SetStyleCode(StyleCodeValue(value));
-    else if (key == "twd")
+    else if (KeyIs(key, "twd"))
         t.SetCharWidth(ReadReal(value, 3.0));
-    else if (key == "tht")
+    else if (KeyIs(key, "tht"))
         t.SetCharHeight(ReadReal(value, 3.0));
-    else if (key == "tds")
+    else if (KeyIs(key, "tds"))
         t.SetSpacing(ReadReal(value, 0.5));
-    else if (key == "taa")
+    else if (KeyIs(key, "taa"))
         t.SetAngle(ReadReal(value, 0.0));
-    else if (key == "tfont")
+    else if (KeyIs(key, "tfont"))
         t.SetFontName(value);
-    else if (key == "tcr")
+    else if (KeyIs(key, "tcr"))
         t.SetCr(ReadReal(value, 5.0));
-    else if (key == "tstring")
+    else if (KeyIs(key, "tstring"))
         t.SetText(value);
     else if (SameText(key, "tfflg"))
         t.fillFlag = ReadFlag(value, false) ? 1 : 0;
@@ -523,17 +523,17 @@ void TSunpou::ReadProperty(const AnsiString& key, const AnsiString& value)
         t.frameFlag = ReadFlag(value, false) ? 1 : 0;
     else if (SameText(key, "tattt"))
         SetNumberFormat(value);
-    else if (key == "o1")
+    else if (KeyIs(key, "o1"))
         lineData.o1 = ReadReal(value, 1.0);
-    else if (key == "o2")
+    else if (KeyIs(key, "o2"))
         lineData.o2 = ReadReal(value, 20.0);
-    else if (key == "o3")
+    else if (KeyIs(key, "o3"))
         lineData.o3 = ReadReal(value, 21.0);
-    else if (key == "a1")
+    else if (KeyIs(key, "a1"))
         lineData.a1 = ReadReal(value, 90.0);
-    else if (key == "a2")
+    else if (KeyIs(key, "a2"))
         lineData.a2 = ReadReal(value, 90.0);
-    else if (key == "sc")
+    else if (KeyIs(key, "sc"))
         sc = ReadReal(value, 1.0);
     TZukei::ReadProperty(key, value);
     UpdateBounds(nullptr);

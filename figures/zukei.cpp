@@ -175,23 +175,23 @@ void TZukei::SetLineType2(std::uint8_t value) { lineType = value; }
 void TZukei::ReadProperty(const AnsiString& key, const AnsiString& value)
 {
     // Exact keys, in the order of the common block; the first match stores.
-    if (key == "name")
+    if (KeyIs(key, "name"))
         name = value;
-    else if (key == "pw")
+    else if (KeyIs(key, "pw"))
         penWidth = ReadReal(value, 1.0);
-    else if (key == "ps")
+    else if (KeyIs(key, "ps"))
         lineType = ReadByte(value, 1);
-    else if (key == "pc")
+    else if (KeyIs(key, "pc"))
         penColor = ReadInt(value, 0);
-    else if (key == "bc")
+    else if (KeyIs(key, "bc"))
         brushColor = ReadInt(value, 0);
-    else if (key == "bc2")
+    else if (KeyIs(key, "bc2"))
         brushColor2 = ReadInt(value, 0);
-    else if (key == "gm")
+    else if (KeyIs(key, "gm"))
         gradationMode = ReadByte(value, 0);
-    else if (key == "sp")
+    else if (KeyIs(key, "sp"))
         labelMode = ReadByte(value, 0);
-    else if (key == "fc")
+    else if (KeyIs(key, "fc"))
         fontColor = ReadInt(value, 0);
 }
 

@@ -232,6 +232,18 @@ bool TryStrToFloat(std::string_view text, double& value)
         ++p;
     if (p != n)
         return false;
+    // from_chars reads the same correctly rounded value as strtod, without a
+    // copy or the locale; it takes no "+" and leaves ranges it cannot
+    // represent to strtod.
+    std::string_view digitsText = text.substr(start, end - start);
+    if (!digitsText.empty() && digitsText[0] == '+')
+        digitsText.remove_prefix(1);
+    double quick = 0.0;
+    const auto [stop, ec] = std::from_chars(digitsText.data(), digitsText.data() + digitsText.size(), quick);
+    if (ec == std::errc() && stop == digitsText.data() + digitsText.size() && std::isfinite(quick)) {
+        value = quick;
+        return true;
+    }
     const std::string number(text.substr(start, end - start));
     const double v = strtod_l(number.c_str(), nullptr, CLocale());
     if (!std::isfinite(v))

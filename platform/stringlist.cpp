@@ -29,7 +29,7 @@ void TStringList::InsertItem(int index, AnsiString s, void* object)
 int TStringList::Add(AnsiString s)
 {
     if (!sorted_) {
-        items_.emplace_back(std::move(s), nullptr);
+        items_.push_back(Item{std::move(s), nullptr});
         return Count() - 1;
     }
     return AddObject(std::move(s), nullptr);

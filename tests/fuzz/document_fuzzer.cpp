@@ -98,16 +98,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScriptedPrompter prompter;  // anything shown is dropped with the input
     ScopedPrompter installed(prompter);
     TMixStream store;
-    TStringList text;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    if (!ParseContainerBytes(std::string(bytes), store, text)) {
+    // The record text is parsed where it lies, as a file is opened.
+    TPageData doc;
+    bool parsed = false;
+    if (!ParseContainerBytes(std::string(bytes), store, [&doc, &parsed](std::string_view text) {
+            parsed = doc.ParseDocumentText(text);
+            return true;
+        })) {
         // Not a container: the bytes as the plain record text of the older
         // files, so that mutations that break the counts still reach the
         // record parser.
-        text.SetText(bytes);
+        parsed = doc.ParseDocumentText(bytes);
     }
-    TPageData doc;
-    if (!doc.ParseDocumentText(text))
+    if (!parsed)
         return 0;
     doc.Images = store.Clone();
     doc.RebuildThumbnails();

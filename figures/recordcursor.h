@@ -1,0 +1,88 @@
+#pragma once
+// Reads a record text line by line for the record parsers, either straight
+// from the text's bytes (a file of millions of lines is read where it lies,
+// with no string made per line) or from a string list (texts built in
+// memory: the clipboard, figure files, tests).
+//
+// Every line is delivered without its leading TABs. In a text, lines end at
+// CR LF, LF or CR, and a line end at the very end starts no further line:
+// the same lines a string list holds after TStringList::SetText.
+
+#include "platform/stringlist.h"
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
+// Told the line index every 50 lines while a record text is read (also
+// declared by figures/group.h).
+using RecordProgress = std::function<void(int index)>;
+
+class RecordCursor {
+public:
+    // Where the cursor stands; taken with Tell and returned to with Seek.
+    struct Position {
+        std::size_t offset = 0;  // byte offset in the text (unused for a list)
+        int index = 0;           // number of the next line
+    };
+
+    // Over the text's bytes, which outlive the cursor.
+    explicit RecordCursor(std::string_view text, const RecordProgress* progress = nullptr);
+    // Over the lines of the list from index on; the list outlives the cursor.
+    RecordCursor(const TStringList& lines, int index, const RecordProgress* progress = nullptr);
+
+    // The next line without its leading TABs; false at the end (nothing
+    // changes then). The view points into the text or the list.
+    bool Next(std::string_view& line)
+    {
+        if (list_ != nullptr)
+            return NextFromList(line);
+        if (offset_ >= text_.size())
+            return false;
+        Report();
+        const char* p = text_.data() + offset_;
+        const char* const end = text_.data() + text_.size();
+        while (p < end && *p == '\t')
+            ++p;
+        const char* e = p;
+        // Bytes above CR are never line ends: most bytes of a line are
+        // passed with one comparison.
+        while (e < end && (static_cast<unsigned char>(*e) > '\r' || (*e != '\r' && *e != '\n')))
+            ++e;
+        line = std::string_view(p, std::size_t(e - p));
+        if (e < end) {
+            if (*e == '\r' && e + 1 < end && e[1] == '\n')
+                ++e;
+            ++e;
+        }
+        offset_ = std::size_t(e - text_.data());
+        ++index_;
+        return true;
+    }
+
+    Position Tell() const { return {offset_, index_}; }
+    void Seek(Position p)
+    {
+        offset_ = p.offset;
+        index_ = p.index;
+    }
+    // The number of the next line (the index of a string list).
+    int Index() const { return index_; }
+    // The whole text of a cursor over bytes; null for one over a list.
+    const std::string_view* Text() const { return list_ == nullptr ? &text_ : nullptr; }
+    const RecordProgress* Progress() const { return progress_; }
+
+private:
+    bool NextFromList(std::string_view& line);
+    void Report() const
+    {
+        if (progress_ != nullptr && index_ % 50 == 0)
+            (*progress_)(index_);
+    }
+
+    const TStringList* list_ = nullptr;
+    std::string_view text_;
+    std::size_t offset_ = 0;
+    int index_ = 0;
+    const RecordProgress* progress_ = nullptr;  // null when nobody listens
+};

@@ -1,0 +1,293 @@
+#include "figures/recordcursor.h"
+
+#include "figures/enko.h"
+#include "figures/group.h"
+#include "figures/layers.h"
+#include "figures/records.h"
+#include "figures/shaperecords.h"
+#include "geometry/calculator.h"
+#include "platform/numtext.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <locale.h>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> CursorLines(RecordCursor& cursor)
+{
+    std::vector<std::string> out;
+    std::string_view line;
+    while (cursor.Next(line))
+        out.emplace_back(line);
+    return out;
+}
+
+// The lines of the text as a string list holds them, TABs stripped as the
+// record reader strips them.
+std::vector<std::string> ListLines(std::string_view text)
+{
+    TStringList list;
+    list.SetText(text);
+    std::vector<std::string> out;
+    AnsiString line;
+    int index = 0;
+    while (FetchRecordLine(&list, line, index, nullptr))
+        out.push_back(line);
+    return out;
+}
+
+TEST(RecordCursor, TextLinesAreTheLinesOfTheStringList)
+{
+    const char* const texts[] = {
+        "",
+        "a",
+        "a\r\nb\r\n",
+        "a\nb\rc\r\nd",
+        "\n\r\n",           // a line of one LF saved with CR LF: two empty lines
+        "\r\r\n\n",
+        "\t\t/line\r\n\t.x1=1\r\n\t\t\r\n",
+        "\t\t\t",
+        "x\r",
+        "\x82\xa0\r\n.string=  padded  \r\n",
+    };
+    for (const char* text : texts) {
+        RecordCursor cursor{std::string_view(text)};
+        EXPECT_EQ(CursorLines(cursor), ListLines(text)) << text;
+    }
+}
+
+TEST(RecordCursor, SeekReturnsToALineAndProgressCountsLines)
+{
+    std::string text;
+    for (int i = 0; i < 120; ++i)
+        text += "line" + std::to_string(i) + "\r\n";
+    std::vector<int> told;
+    const RecordProgress progress = [&told](int index) { told.push_back(index); };
+    RecordCursor cursor(text, &progress);
+    std::string_view line;
+    ASSERT_TRUE(cursor.Next(line));
+    const RecordCursor::Position second = cursor.Tell();
+    ASSERT_TRUE(cursor.Next(line));
+    EXPECT_EQ(line, "line1");
+    cursor.Seek(second);
+    ASSERT_TRUE(cursor.Next(line));
+    EXPECT_EQ(line, "line1");
+    EXPECT_EQ(cursor.Index(), 2);
+    while (cursor.Next(line)) {
+    }
+    EXPECT_EQ(told, (std::vector<int>{0, 50, 100}));
+
+    TStringList list;
+    list.SetText(text);
+    RecordCursor overList(list, 118);
+    ASSERT_TRUE(overList.Next(line));
+    EXPECT_EQ(line, "line118");
+    ASSERT_TRUE(overList.Next(line));
+    EXPECT_FALSE(overList.Next(line));
+    EXPECT_EQ(overList.Index(), 120);
+}
+
+// A page pass read from the bytes and from a string list gives the same
+// tree, and every box is the one a fresh bounding of the tree gives.
+TEST(RecordCursor, ThePageReadFromTheBytesIsThePageReadFromTheList)
+{
+    const std::string text =
+        "# header\r\n/page\r\n.write-glay=0\r\n.shapes {\r\n"
+        "\t/layar\r\n\t.name=one\r\n\t.shapes {\r\n"
+        "\t\t/ellipse\r\n\t\t.x=10\r\n\t\t.y=5\r\n\t\t.r=4\r\n\t\t.sa=0.3\r\n\t\t.aa=2\r\n\t\t.ta=0.7\r\n\t\t.flg=0\r\n"
+        "\t\t/group\r\n\t\t.shapes {\r\n\t\t\t/line\r\n\t\t\t.x1=-3\r\n\t\t\t.y1=2\r\n\t\t\t.x2=1E-5\r\n\t\t\t.y2=-2,000\r\n\t\t}\r\n"
+        "\t\t/text\r\n\t\t.string=  padded  \r\n\t\t.strings {\r\n\t\t\tsecond\r\n\r\n\t\t}\r\n"
+        "\t}\r\n"
+        "\t/layar\r\n\t.shapes {\r\n\t\t/ellipse\r\n\t\t.x=-7\r\n\t\t.r=2\r\n\t\t.ta=1.1\r\n\t\t.hr=0.5\r\n\t\t.flg=1\r\n\t\t.aa=6.3\r\n\t}\r\n"
+        "}\r\n\n\r\n/reference\r\n.shapes {\r\n}\r\n";
+    TStringList list;
+    list.SetText(text);
+
+    TGPage fromList, fromBytes;
+    int index = 0;
+    ASSERT_EQ(ParseShapeRecords(list, index, nullptr, 0, &fromList, nullptr), &fromList);
+    RecordCursor cursor{std::string_view(text)};
+    ASSERT_EQ(ParseShapeRecords(cursor, nullptr, 0, &fromBytes), &fromBytes);
+    EXPECT_EQ(cursor.Index(), index) << "both stop on the reference line";
+
+    TStringList a, b;
+    fromList.Write(&a, "");
+    fromBytes.Write(&b, "");
+    EXPECT_EQ(a.Text(), b.Text());
+
+    // Boxes and the arcs' end points as a full bounding gives them.
+    TStringList before;
+    fromBytes.Write(&before, "");
+    std::vector<double> boxes;
+    const auto collect = [&boxes](TGroup& g, auto&& self) -> void {
+        for (int i = 0; i < g.GetCount(); ++i) {
+            TZukei* z = g.GetChild(i);
+            boxes.insert(boxes.end(), {z->left, z->top, z->width, z->height});
+            if (auto* arc = dynamic_cast<TEnko*>(z))
+                boxes.insert(boxes.end(), {arc->startPoint.x, arc->endPoint.y});
+            if (auto* inner = dynamic_cast<TGroup*>(z))
+                self(*inner, self);
+        }
+    };
+    collect(fromBytes, collect);
+    const std::vector<double> read = boxes;
+    boxes.clear();
+    fromBytes.UpdateBounds(nullptr);
+    collect(fromBytes, collect);
+    EXPECT_EQ(read, boxes);
+    ASSERT_EQ(fromBytes.GetCount(), 2);
+    auto* last = dynamic_cast<TGroup*>(fromBytes.GetChild(1));
+    ASSERT_TRUE(last != nullptr && last->GetCount() == 1);
+    EXPECT_NE(last->GetChild(0)->width, 0.0) << "the last layer is bounded too";
+}
+
+// A big text, whose layers are read in pieces on several threads, gives
+// the tree the plain reading of its lines gives: also when rows of a text
+// look like records at the layer's indent (the cuts then fall inside
+// records), when a group's own list is big, and when the layer is not the
+// last record of the page.
+TEST(RecordCursor, BigListsReadInPiecesGiveThePlainTree)
+{
+    const auto layer = [](int figures, bool trickyRows, bool bigGroup) {
+        std::string t = "\t/layar\r\n\t.shapes {\r\n";
+        for (int i = 0; i < figures; ++i) {
+            const std::string n = std::to_string(i);
+            switch (i % 4) {
+            case 0:
+                t += "\t\t/line\r\n\t\t.x1=" + n + "\r\n\t\t.y1=-" + n + ".5\r\n\t\t.x2=1E-5\r\n\t\t.pc=" +
+                     n + "\r\n";
+                break;
+            case 1:
+                t += "\t\t/ellipse\r\n\t\t.x=" + n + "\r\n\t\t.r=2\r\n\t\t.ta=0." + n + "\r\n";
+                break;
+            case 2:
+                t += "\t\t/text\r\n\t\t.string= t" + n + " \r\n\t\t.strings {\r\n";
+                for (int k = 0; k < (trickyRows ? 20 : 1); ++k)
+                    t += trickyRows ? "\t\t/line\r\n\t\t.x1=9\r\n" : "\t\t\trow\r\n";
+                t += "\t\t}\r\n";
+                break;
+            default:
+                t += "\t\t/group\r\n\t\t.name=g" + n + "\r\n\t\t.shapes {\r\n";
+                for (int k = 0; k < (bigGroup && i == 3 ? 60000 : 2); ++k)
+                    t += "\t\t\t/dot\r\n\t\t\t.x=" + std::to_string(k) + "\r\n";
+                t += "\t\t}\r\n";
+                break;
+            }
+        }
+        return t + "\t}\r\n";
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"plain", "/page\r\n.shapes {\r\n" + layer(40000, false, false) + "}\r\n/reference\r\n"},
+        {"tricky rows", "/page\r\n.shapes {\r\n" + layer(40000, true, false) + "}\r\n/reference\r\n"},
+        {"big group", "/page\r\n.shapes {\r\n" + layer(40000, false, true) + "}\r\n/reference\r\n"},
+        {"two layers", "/page\r\n.shapes {\r\n" + layer(40000, false, false) + layer(30, false, false) +
+                           "}\r\n.write-glay=1\r\n/reference\r\n"},
+        {"no end", "/page\r\n.shapes {\r\n" + layer(40000, false, false).substr(0, 1500000)},
+    };
+    for (const Case& c : cases) {
+        TStringList list;
+        list.SetText(c.text);
+        TGPage fromList, fromBytes;
+        int index = 0;
+        bool deepList = false, deepBytes = false;
+        TZukei* const a = ParseShapeRecords(list, index, nullptr, 0, &fromList, nullptr, &deepList);
+        RecordCursor cursor{std::string_view(c.text)};
+        TZukei* const b = ParseShapeRecords(cursor, nullptr, 0, &fromBytes, &deepBytes);
+        EXPECT_EQ(a == &fromList, b == &fromBytes) << c.what;
+        EXPECT_EQ(cursor.Index(), index) << c.what;
+        EXPECT_EQ(deepList, deepBytes) << c.what;
+        TStringList written1, written2;
+        fromList.Write(&written1, "");
+        fromBytes.Write(&written2, "");
+        EXPECT_EQ(written1.Count(), written2.Count()) << c.what;
+        EXPECT_TRUE(written1.Text() == written2.Text()) << c.what;
+        ASSERT_GT(fromBytes.GetCount(), 0) << c.what;
+        EXPECT_EQ(fromList.GetChild(0)->width, fromBytes.GetChild(0)->width) << c.what;
+
+        // The boxes taken on several threads are those of a bounding on one.
+        const auto boxes = [](TGPage& page) {
+            std::vector<double> out;
+            for (int l = 0; l < page.GetCount(); ++l) {
+                auto* layer = dynamic_cast<TGroup*>(page.GetChild(l));
+                out.insert(out.end(), {layer->left, layer->top, layer->width, layer->height});
+                for (int i = 0; i < layer->GetCount(); ++i) {
+                    const TZukei* z = layer->GetChild(i);
+                    out.insert(out.end(), {z->left, z->top, z->width, z->height});
+                }
+            }
+            return out;
+        };
+        const std::vector<double> read = boxes(fromBytes);
+        fromBytes.UpdateBounds(nullptr);
+        EXPECT_TRUE(read == boxes(fromBytes)) << c.what;
+    }
+}
+
+// The writer's numbers are read without the calculator; the value must be
+// the calculator's to the bit, and texts that are more than a plain number
+// must still reach it.
+TEST(RecordNumbers, PlainNumbersReadAsTheCalculatorReadsThem)
+{
+    std::vector<std::string> texts = {
+        "0", "-0", "0.0", "-0.000", "420", "-1", "0.15", "1E-5", "1e-5", "-2.5E+3", "1E400", "-1E400",
+        "1E-400", "12345678901234567890123456789", "1234567890123456789012345678901",
+        "12345678901234567890123456789012", "-1234567890123456789012345678901", "1.", ".5", "+5",
+        "1,000", "50%", "1.e5", "1e5.5", "2-1", " 3", "3 ", "1d2", "0x10", "--1", "-", "e5", "1e",
+        "1e+", "4.9406564584124654E-324", "1.7976931348623157E308", "1.7976931348623159E308",
+    };
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        double v = 0.0;
+        std::uint64_t bits = random();
+        std::memcpy(&v, &bits, sizeof v);
+        if (!std::isfinite(v))
+            continue;
+        texts.push_back(RealText(v));
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.17g", v);
+        texts.push_back(buffer);
+        std::snprintf(buffer, sizeof buffer, "%.3f", std::fmod(v, 1e6));
+        texts.push_back(buffer);
+    }
+    for (const std::string& text : texts) {
+        const double fast = ReadExpression(text);
+        const double calc = EvaluateExpression(text, kCalcGuard);
+        EXPECT_EQ(std::memcmp(&fast, &calc, sizeof fast), 0) << text << " " << fast << " " << calc;
+    }
+}
+
+TEST(RecordNumbers, RealsReadAsStrtodReadsThem)
+{
+    std::mt19937_64 random(11);
+    std::vector<std::string> texts = {"1e-400", "+2.5", "-0", "1.", "4.9406564584124654E-324", " 7 "};
+    for (int i = 0; i < 20000; ++i) {
+        double v = 0.0;
+        std::uint64_t bits = random();
+        std::memcpy(&v, &bits, sizeof v);
+        if (!std::isfinite(v))
+            continue;
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, i % 2 ? "%.17g" : "%.15g", v);
+        texts.push_back(buffer);
+    }
+    for (const std::string& text : texts) {
+        double read = 0.0;
+        ASSERT_TRUE(TryStrToFloat(text, read)) << text;
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+        const double expected = strtod_l(text.c_str(), nullptr, c);
+        EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << text;
+    }
+}
+
+}  // namespace
