@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/ansistring.h"
+#include <cstddef>
 #include <deque>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -98,8 +100,58 @@ private:
     void InsertItem(int index, AnsiString s, void* object);
 
     // A deque: a list that grows to millions of lines (a drawing's records)
-    // never moves the lines it already holds.
-    using Items = std::deque<Item>;
+    // never moves the lines it already holds. It is made on the first line:
+    // an empty deque already takes over 500 bytes, and most figures carry an
+    // empty list (a text's further lines).
+    class Items {
+    public:
+        using Store = std::deque<Item>;
+        Items() = default;
+        Items(const Items& other) : store_(Copy(other)) {}
+        Items& operator=(const Items& other)
+        {
+            if (this != &other)
+                store_ = Copy(other);
+            return *this;
+        }
+        Items(Items&&) noexcept = default;
+        Items& operator=(Items&&) noexcept = default;
+        Items& operator=(Store&& lines)
+        {
+            store_ = lines.empty() ? nullptr : std::make_unique<Store>(std::move(lines));
+            return *this;
+        }
+
+        std::size_t size() const { return store_ ? store_->size() : 0; }
+        Item& operator[](std::size_t i) { return (*store_)[i]; }
+        const Item& operator[](std::size_t i) const { return (*store_)[i]; }
+        void clear() { store_.reset(); }
+        void push_back(Item item) { Made().push_back(std::move(item)); }
+        Store::iterator begin() { return Made().begin(); }
+        Store::iterator end() { return Made().end(); }
+        Store::const_iterator begin() const { return Viewed().begin(); }
+        Store::const_iterator end() const { return Viewed().end(); }
+        Store::iterator insert(Store::iterator at, Item item) { return Made().insert(at, std::move(item)); }
+        Store::iterator erase(Store::iterator at) { return Made().erase(at); }
+
+    private:
+        static std::unique_ptr<Store> Copy(const Items& other)
+        {
+            return other.size() == 0 ? nullptr : std::make_unique<Store>(*other.store_);
+        }
+        Store& Made()
+        {
+            if (!store_)
+                store_ = std::make_unique<Store>();
+            return *store_;
+        }
+        const Store& Viewed() const
+        {
+            static const Store empty;
+            return store_ ? *store_ : empty;
+        }
+        std::unique_ptr<Store> store_;
+    };
     Items items_;
     bool sorted_ = false;
     TDuplicates duplicates_ = TDuplicates::dupIgnore;
