@@ -235,6 +235,9 @@ void ReadPiece(std::string_view text, Piece& piece, const ReadOptions& options, 
         LevelEnd end = LevelEnd::Ended;
         piece.current = ReadLevel(lines, &piece.figures, o, depth, buffers, piece.stop, &end);
         piece.end = lines.Tell();
+        // The list's growth slack would stand beside the whole drawing at
+        // the peak of a load, once for every piece.
+        piece.figures.children.shrink_to_fit();
         piece.kept = piece.stop == kNoStop ? end == LevelEnd::Ended : end == LevelEnd::AtStop;
     } catch (...) {
         piece.kept = false;  // the plain reading meets the same trouble on its own
@@ -321,10 +324,16 @@ TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int d
         }
     }
     int index = start.index;
+    // The list is grown once and each piece's list let go as it is emptied:
+    // a big drawing's pointer lists would otherwise stand twice at the peak.
+    std::size_t total = group->children.size();
+    for (const auto& piece : pieces)
+        total += piece->figures.children.size();
+    group->children.reserve(total);
     for (const auto& piece : pieces) {
         for (TZukei* figure : piece->figures.children)
             group->AddChild(figure);
-        piece->figures.children.clear();
+        TList().swap(piece->figures.children);
         if (piece->tooDeep && o.tooDeep != nullptr)
             *o.tooDeep = true;
         index += piece->end.index;
