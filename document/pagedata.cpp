@@ -7,6 +7,7 @@
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/prompter.h"
+#include "platform/vectorstate.h"
 #include "render/canvas2d.h"
 
 #include <QDateTime>
@@ -242,6 +243,9 @@ void TPageData::DrawPage(TDCanvas2d* canvas, bool trueWidth)
 {
     if (canvas == nullptr)
         return;
+    // The figures' geometry runs on plain SSE code: start from a clean
+    // vector state (see platform/vectorstate.h).
+    ClearUpperVectorState();
     DrawLayers(canvas, trueWidth);
     canvas->DrawGrid();
     canvas->DrawPaperOutline();
