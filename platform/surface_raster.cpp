@@ -45,6 +45,15 @@ __int128 CeilDiv(__int128 a, __int128 b)
     return a >= 0 ? (a + b - 1) / b : -((-a) / b);
 }
 
+std::int64_t CeilDiv64(std::int64_t a, std::int64_t b)
+{
+    return a >= 0 ? (a + b - 1) / b : -((-a) / b);
+}
+
+// Lines of fewer steps than this have their first offset computed in 64
+// bits: 2 * i * m stays below 2^61.
+constexpr std::int64_t kSmallLine = std::int64_t(1) << 30;
+
 }  // namespace
 
 int RoundToPixel(double v)
@@ -76,11 +85,6 @@ bool ClipArea::Contains(int x, int y) const
     bool inside = false;
     ForEachVisibleSpan(y, x, x + 1, [&](int, int) { inside = true; });
     return inside;
-}
-
-PixelColor ToPixelColor(ColorValue c)
-{
-    return PixelColor{uchar(ColorBlue(c)), uchar(ColorGreen(c)), uchar(ColorRed(c))};
 }
 
 void DrawThinLine(const PixelRows& px, const ClipArea& clip, QPoint a, QPoint b, const LinePaint& paint,
@@ -128,9 +132,37 @@ void DrawThinLine(const PixelRows& px, const ClipArea& clip, QPoint a, QPoint b,
     if (iFirst <= iLast) {
         // Offset of the minor coordinate at step i: ceil((2im - n) / 2n), the
         // nearest whole step with halves rounded toward the start.
-        const __int128 num = __int128(2) * iFirst * m - n;
-        std::int64_t offset = std::int64_t(CeilDiv(num, __int128(2) * n));
-        std::int64_t err = std::int64_t(num - __int128(2) * n * offset);  // in (-2n, 0]
+        std::int64_t offset, err;  // err in (-2n, 0]
+        if (n < kSmallLine) {
+            const std::int64_t num = 2 * iFirst * m - n;
+            offset = CeilDiv64(num, 2 * n);
+            err = num - 2 * n * offset;
+        } else {
+            const __int128 num = __int128(2) * iFirst * m - n;
+            offset = std::int64_t(CeilDiv(num, __int128(2) * n));
+            err = std::int64_t(num - __int128(2) * n * offset);
+        }
+
+        if (!runs && paint.mode == RasterMode::Copy && clip.IsSingleRect()) {
+            // Solid lines in copy mode, the common case, without the pattern
+            // and clip bookkeeping of every pixel.
+            const PixelColor c = paint.color;
+            for (std::int64_t i = iFirst; i <= iLast; ++i) {
+                const std::int64_t minor = minor0 + minorStep * offset;
+                if (minor >= minorLo && minor <= minorHi) {
+                    const std::int64_t major = major0 + majorStep * i;
+                    uchar* p = xMajor ? px.At(int(major), int(minor)) : px.At(int(minor), int(major));
+                    p[0] = c.b, p[1] = c.g, p[2] = c.r;
+                }
+                err += 2 * m;
+                if (err > 0) {
+                    ++offset;
+                    err -= 2 * n;
+                }
+            }
+            patternPos += n;
+            return;
+        }
 
         std::size_t runIndex = 0;
         std::int64_t leftInRun = 0;

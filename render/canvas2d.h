@@ -400,6 +400,7 @@ private:
     void AppendOverlayCurve(double cx, double cy, double r, double ratio, double rotation, double start,
                             double end, double step);
     std::vector<QPoint> overlayPoints_;  // reused pixel points of the overlay's shapes
+    std::vector<QPoint> arcPoints_;      // reused pixel points of DrawOverlayArc
 
     // ------------------------------------------------------ pictures
     // Picture n into picture (24 bits): ImageStore's entry decoded by its
