@@ -478,6 +478,34 @@ bool DrawingSurface::FramedRectangleFast(std::span<const QPoint> points)
     // In copy mode the solid frame covers every pixel of the edges, so of
     // the fill only the pixels strictly inside them stay; they are the
     // same under any rule that fills the inside.
+    const QRect& visible = clip_.Box();
+    if (clip_.IsSingleRect() && l >= visible.left() && r <= visible.right() && t >= visible.top() &&
+        b <= visible.bottom()) {
+        // Wholly visible (the usual handle): the pixels written directly. A
+        // rectangle of one point has no line of its frame to draw.
+        if (l == r && t == b) {
+            patternPos_ = 0;
+            return true;
+        }
+        const PixelColor pen = ToPixelColor(pen_.color), brush = ToPixelColor(brush_.color);
+        const bool fill = brush_.style == BrushStyle::Solid;
+        const PixelRows rows = Rows();
+        const auto put = [](uchar* p, const PixelColor& c) { p[0] = c.b, p[1] = c.g, p[2] = c.r; };
+        for (std::int64_t y = t; y <= b; ++y) {
+            uchar* p = rows.At(int(l), int(y));
+            const bool edge = y == t || y == b;
+            for (std::int64_t x = l; x <= r; ++x, p += rows.bytesPerPixel) {
+                if (edge || x == l || x == r)
+                    put(p, pen);
+                else if (fill)
+                    put(p, brush);
+            }
+        }
+        // What the frame's lines leave: MoveTo-free, from the last corner
+        // drawn back to the first, the pattern walked by their lengths.
+        patternPos_ = std::int64_t(2 * ((r - l) + (b - t)));
+        return true;
+    }
     if (brush_.style == BrushStyle::Solid) {
         const QRect& box = clip_.Box();
         const FillPaint paint = BrushPaint();

@@ -133,7 +133,12 @@ void DrawThinLine(const PixelRows& px, const ClipArea& clip, QPoint a, QPoint b,
         // Offset of the minor coordinate at step i: ceil((2im - n) / 2n), the
         // nearest whole step with halves rounded toward the start.
         std::int64_t offset, err;  // err in (-2n, 0]
-        if (n < kSmallLine) {
+        if (iFirst == 0) {
+            // ceil(-n / 2n) is 0: no division for a line that starts on the
+            // visible box.
+            offset = 0;
+            err = -n;
+        } else if (n < kSmallLine) {
             const std::int64_t num = 2 * iFirst * m - n;
             offset = CeilDiv64(num, 2 * n);
             err = num - 2 * n * offset;
@@ -146,13 +151,15 @@ void DrawThinLine(const PixelRows& px, const ClipArea& clip, QPoint a, QPoint b,
         if (!runs && paint.mode == RasterMode::Copy && clip.IsSingleRect()) {
             // Solid lines in copy mode, the common case, without the pattern
             // and clip bookkeeping of every pixel.
-            const PixelColor c = paint.color;
+            // The colour in locals: stores through the pixel pointer may
+            // alias anything, which would reload it for every pixel.
+            const uchar cb = paint.color.b, cg = paint.color.g, cr = paint.color.r;
             for (std::int64_t i = iFirst; i <= iLast; ++i) {
                 const std::int64_t minor = minor0 + minorStep * offset;
                 if (minor >= minorLo && minor <= minorHi) {
                     const std::int64_t major = major0 + majorStep * i;
                     uchar* p = xMajor ? px.At(int(major), int(minor)) : px.At(int(minor), int(major));
-                    p[0] = c.b, p[1] = c.g, p[2] = c.r;
+                    p[0] = cb, p[1] = cg, p[2] = cr;
                 }
                 err += 2 * m;
                 if (err > 0) {
