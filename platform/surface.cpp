@@ -366,6 +366,10 @@ void DrawingSurface::LineTo(int x, int y)
         RecordPoint(ToPointF(to), PathPointKind::Line);
     } else if (PenDraws()) {
         if (PenIsThin()) {
+            // A thin line of no length draws nothing (dashes of less than
+            // a pixel come by the hundred).
+            if (to == position_)
+                return;
             const LinePaint paint = PenPaint();
             DrawThinLine(Rows(), clip_, position_, to, paint, patternPos_);
         } else if (KeepsDashLengths(pen_)) {

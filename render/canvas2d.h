@@ -19,6 +19,7 @@
 
 #include <QPoint>
 #include <QRegion>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -376,6 +377,14 @@ private:
     // Point at parameter a of the ellipse.
     static void EllipsePoint(double cx, double cy, double r, double ratio, double rotation, double a, double& x,
                              double& y);
+    // The same with the cosine ct and sine st of the rotation given.
+    static void EllipsePointTurned(double cx, double cy, double r, double ratio, double ct, double st, double a,
+                                   double& x, double& y)
+    {
+        const double ca = std::cos(a), sa = std::sin(a);
+        x = cx + r * ca * ct - ratio * r * sa * st;
+        y = cy + ratio * r * sa * ct + r * ca * st;
+    }
     std::vector<QPoint> curvePoints_;  // reused point buffer of the fills
 
     // ---------------------------------------------------------- text

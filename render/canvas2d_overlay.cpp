@@ -248,11 +248,12 @@ void TDCanvas2d::DrawOverlayArc(double cx, double cy, double r, double ratio, do
         // segments go to the overlay in one call, drawn as OverlayLineTo
         // would draw them one by one.
         const TABox window = MakeTABox(Window.left, Window.bottom, Window.right, Window.top);
+        const double ct = std::cos(rotation), st = std::sin(rotation);
         arcPoints_.clear();
         bool inside = std::isfinite(x) && std::isfinite(y) && BoxOutcode(window, x, y) == 0;
         arcPoints_.push_back(PixelOf(x, y));
         for (int i = 1; i <= steps && inside; ++i) {
-            EllipsePoint(cx, cy, r, ratio, rotation, i == steps ? end : start + i * step, x, y);
+            EllipsePointTurned(cx, cy, r, ratio, ct, st, i == steps ? end : start + i * step, x, y);
             inside = std::isfinite(x) && std::isfinite(y) && BoxOutcode(window, x, y) == 0;
             arcPoints_.push_back(PixelOf(x, y));
         }
