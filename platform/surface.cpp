@@ -494,16 +494,22 @@ bool DrawingSurface::FramedRectangleFast(std::span<const QPoint> points)
         const PixelColor pen = ToPixelColor(pen_.color), brush = ToPixelColor(brush_.color);
         const bool fill = brush_.style == BrushStyle::Solid;
         const PixelRows rows = Rows();
-        const auto put = [](uchar* p, const PixelColor& c) { p[0] = c.b, p[1] = c.g, p[2] = c.r; };
+        const int step = rows.bytesPerPixel;
+        const auto run = [step](uchar* p, std::int64_t n, const PixelColor c) {
+            for (; n > 0; --n, p += step)
+                p[0] = c.b, p[1] = c.g, p[2] = c.r;
+        };
+        const std::int64_t width = r - l + 1;
         for (std::int64_t y = t; y <= b; ++y) {
             uchar* p = rows.At(int(l), int(y));
-            const bool edge = y == t || y == b;
-            for (std::int64_t x = l; x <= r; ++x, p += rows.bytesPerPixel) {
-                if (edge || x == l || x == r)
-                    put(p, pen);
-                else if (fill)
-                    put(p, brush);
+            if (y == t || y == b || width <= 2) {
+                run(p, width, pen);
+                continue;
             }
+            run(p, 1, pen);
+            if (fill)
+                run(p + step, width - 2, brush);
+            run(p + (width - 1) * step, 1, pen);
         }
         // What the frame's lines leave: MoveTo-free, from the last corner
         // drawn back to the first, the pattern walked by their lengths.
