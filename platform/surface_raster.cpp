@@ -154,17 +154,26 @@ void DrawThinLine(const PixelRows& px, const ClipArea& clip, QPoint a, QPoint b,
             // The colour in locals: stores through the pixel pointer may
             // alias anything, which would reload it for every pixel.
             const uchar cb = paint.color.b, cg = paint.color.g, cr = paint.color.r;
+            // The pixel's byte index follows the steps; it is used only
+            // while the minor coordinate lies on the box.
+            const std::int64_t bpp = px.bytesPerPixel, bpl = px.bytesPerLine;
+            const std::int64_t majorStride = xMajor ? majorStep * bpp : majorStep * bpl;
+            const std::int64_t minorStride = xMajor ? minorStep * bpl : minorStep * bpp;
+            std::int64_t minor = minor0 + minorStep * offset;
+            const std::int64_t major = major0 + majorStep * iFirst;
+            std::int64_t index = xMajor ? minor * bpl + major * bpp : major * bpl + minor * bpp;
+            const std::int64_t twoM = 2 * m, twoN = 2 * n;
             for (std::int64_t i = iFirst; i <= iLast; ++i) {
-                const std::int64_t minor = minor0 + minorStep * offset;
                 if (minor >= minorLo && minor <= minorHi) {
-                    const std::int64_t major = major0 + majorStep * i;
-                    uchar* p = xMajor ? px.At(int(major), int(minor)) : px.At(int(minor), int(major));
+                    uchar* p = px.bits + index;
                     p[0] = cb, p[1] = cg, p[2] = cr;
                 }
-                err += 2 * m;
+                index += majorStride;
+                err += twoM;
                 if (err > 0) {
-                    ++offset;
-                    err -= 2 * n;
+                    minor += minorStep;
+                    index += minorStride;
+                    err -= twoN;
                 }
             }
             patternPos += n;
