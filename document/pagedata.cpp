@@ -252,6 +252,8 @@ void TPageData::DrawPage(TDCanvas2d* canvas, bool trueWidth)
     const auto& r = canvas->PageFrameRect;
     canvas->DrawPageFrame(r.x, r.y, r.x + r.width, r.y + r.height);
     canvas->DrawRulers();
+    // Nor is the state left dirty for whatever runs after the redraw.
+    ClearUpperVectorState();
 }
 
 // ----------------------------------------------------------------- pictures
