@@ -440,13 +440,7 @@ double EllipseImplicitTurned(double X, double Y, const TAArc& a, double c, doubl
 double EllipseImplicit(double X, double Y, const TAArc& a)
 {
     const double rot = a.rotation * kPi * (1.0 / 180.0);
-    const double c = std::cos(rot);
-    const double s = std::sin(rot);
-    const double u = X * c + Y * s;
-    const double v = -X * s + Y * c;
-    const double ea = a.r;
-    const double eb = a.r * a.ratio;
-    return u * u + (ea * ea / (eb * eb)) * (v - eb) * (v + eb);
+    return EllipseImplicitTurned(X, Y, a, std::cos(rot), std::sin(rot));
 }
 
 bool IntersectEllipsesNear(double& x, double& y, const TAArc& a, const TAArc& b, double tol)
