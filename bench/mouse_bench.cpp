@@ -3,6 +3,10 @@
 // one frame (16 ms).
 // - SnapSearch: a right click's special-point search in the middle of the
 //   view; floor: the page's collection of snap targets at that point alone.
+// - SnapSearchAfterRedraw, SnapSearchAfterSnap: the same search, each time
+//   right after a full redraw of the view, or after a search in another
+//   window; neither may leave anything behind that slows the search down
+//   (same floor).
 // - ClickPick: a click pick in select shapes (hit test, selection, base
 //   point, the shown picture refreshed); floor: the page's hit test alone.
 // - DragMove: one mouse move of a drag of the selection (1,000 and 10,000
@@ -72,6 +76,35 @@ void BM_SnapSearchFloor(benchmark::State& state)
             delete f;
         benchmark::DoNotOptimize(points.data());
     }
+}
+
+// The search of BM_SnapSearch with `before` run (untimed) ahead of each one.
+template <class Before>
+void SnapSearchAfter(benchmark::State& state, Before before)
+{
+    TChildForm& form = FormWith(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        before(form);
+        state.ResumeTiming();
+        double x = 0, y = 0;
+        benchmark::DoNotOptimize(form.SearchPoint({}, kCentreX, kCentreY, x, y));
+    }
+}
+
+void BM_SnapSearchAfterRedraw(benchmark::State& state)
+{
+    SnapSearchAfter(state, [](TChildForm& form) { form.RedrawView(true); });
+}
+
+void BM_SnapSearchAfterSnap(benchmark::State& state)
+{
+    // The other window holds the other size of drawing.
+    TChildForm& other = FormWith(state.range(0) == 10000 ? 100000 : 10000);
+    SnapSearchAfter(state, [&other](TChildForm&) {
+        double x = 0, y = 0;
+        benchmark::DoNotOptimize(other.SearchPoint({}, kCentreX + 7, kCentreY - 5, x, y));
+    });
 }
 
 void BM_ClickPick(benchmark::State& state)
@@ -164,6 +197,8 @@ void BM_RubberBandMoveFloor(benchmark::State& state)
 
 BENCHMARK(BM_SnapSearch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SnapSearchFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapSearchAfterRedraw)->Arg(10000)->Arg(100000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapSearchAfterSnap)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClickPick)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClickPickFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragMove)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

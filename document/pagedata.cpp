@@ -7,6 +7,7 @@
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/prompter.h"
+#include "platform/vectorstate.h"
 #include "render/canvas2d.h"
 
 #include <QDateTime>
@@ -246,12 +247,17 @@ void TPageData::DrawPage(TDCanvas2d* canvas, bool trueWidth)
 {
     if (canvas == nullptr)
         return;
+    // The figures' geometry runs on plain SSE code: start from a clean
+    // vector state (see platform/vectorstate.h).
+    ClearUpperVectorState();
     DrawLayers(canvas, trueWidth);
     canvas->DrawGrid();
     canvas->DrawPaperOutline();
     const auto& r = canvas->PageFrameRect;
     canvas->DrawPageFrame(r.x, r.y, r.x + r.width, r.y + r.height);
     canvas->DrawRulers();
+    // Nor is the state left dirty for whatever runs after the redraw.
+    ClearUpperVectorState();
 }
 
 // ----------------------------------------------------------------- pictures

@@ -19,6 +19,7 @@
 #include "figures/sikaku.h"
 #include "figures/sunpou.h"
 #include "platform/encoding.h"
+#include "platform/vectorstate.h"
 #include "render/canvas2d.h"
 
 #include <QApplication>
@@ -50,6 +51,8 @@ void TChildForm::SetBasePointTo(double x, double y)
 
 void TChildForm::PickShape(double x, double y, bool toggle, bool asUnit, bool markVertices)
 {
+    // A clean vector state for the hit test (see platform/vectorstate.h).
+    ClearUpperVectorState();
     TZukei* hit = PageData->Page->HitTest(x, y, PickTolerance(), asUnit, 0, markVertices,
                                           PageData->Reference.get());
     TList& sel = PageData->Selection;
@@ -85,6 +88,7 @@ namespace {
 template <class Wanted>
 bool FindFigure(TChildForm& form, int sx, int sy, Wanted*& field)
 {
+    ClearUpperVectorState();
     double x = sx, y = sy;
     form.Canvas2d->ScreenToWorld(x, y);
     TZukei* hit = form.PageData->Page->HitTest(x, y, form.PickTolerance(), false, 0, false,
@@ -322,6 +326,7 @@ void TChildForm::BeginPointAreaDrag(int sx, int sy, Qt::KeyboardModifiers shift)
 
 void TChildForm::DragSelectionTo(int sx, int sy)
 {
+    ClearUpperVectorState();
     double x = sx, y = sy;
     Canvas2d->ScreenToWorld(x, y);
     double dx = x - DragStart[0], dy = y - DragStart[1];

@@ -422,16 +422,25 @@ double EllipseOffsetY(double s, const TAArc& a, const TAArc& b)
     return b.r * b.ratio * std::cos(s) + (b.cy - a.cy);
 }
 
-double EllipseImplicit(double X, double Y, const TAArc& a)
+namespace {
+
+// EllipseImplicit with the cosine and sine of a's rotation taken once by the
+// caller: the scan below asks for the value some hundreds of times per pair.
+double EllipseImplicitTurned(double X, double Y, const TAArc& a, double c, double s)
 {
-    const double rot = a.rotation * kPi * (1.0 / 180.0);
-    const double c = std::cos(rot);
-    const double s = std::sin(rot);
     const double u = X * c + Y * s;
     const double v = -X * s + Y * c;
     const double ea = a.r;
     const double eb = a.r * a.ratio;
     return u * u + (ea * ea / (eb * eb)) * (v - eb) * (v + eb);
+}
+
+}  // namespace
+
+double EllipseImplicit(double X, double Y, const TAArc& a)
+{
+    const double rot = a.rotation * kPi * (1.0 / 180.0);
+    return EllipseImplicitTurned(X, Y, a, std::cos(rot), std::sin(rot));
 }
 
 bool IntersectEllipsesNear(double& x, double& y, const TAArc& a, const TAArc& b, double tol)
@@ -446,8 +455,11 @@ bool IntersectEllipsesNear(double& x, double& y, const TAArc& a, const TAArc& b,
     // however large the radius.
     const double h = std::max(1.0 / b.r, 1e-4);
 
+    const double rot = a.rotation * kPi * (1.0 / 180.0);
+    const double cosRot = std::cos(rot);
+    const double sinRot = std::sin(rot);
     auto value = [&](double s) {
-        return EllipseImplicit(EllipseOffsetX(s, a, b), EllipseOffsetY(s, a, b), a);
+        return EllipseImplicitTurned(EllipseOffsetX(s, a, b), EllipseOffsetY(s, a, b), a, cosRot, sinRot);
     };
 
     const double refX = x;

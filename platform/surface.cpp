@@ -366,6 +366,10 @@ void DrawingSurface::LineTo(int x, int y)
         RecordPoint(ToPointF(to), PathPointKind::Line);
     } else if (PenDraws()) {
         if (PenIsThin()) {
+            // A thin line of no length draws nothing (dashes of less than
+            // a pixel come by the hundred).
+            if (to == position_)
+                return;
             const LinePaint paint = PenPaint();
             DrawThinLine(Rows(), clip_, position_, to, paint, patternPos_);
         } else if (KeepsDashLengths(pen_)) {
@@ -377,6 +381,27 @@ void DrawingSurface::LineTo(int x, int y)
         }
     }
     position_ = to;
+}
+
+void DrawingSurface::LineSegments(std::span<const QPoint> points)
+{
+    if (points.size() < 2)
+        return;
+    if (pathOpen_ || !PenDraws() || !PenIsThin()) {
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            MoveTo(points[i - 1].x(), points[i - 1].y());
+            LineTo(points[i].x(), points[i].y());
+        }
+        return;
+    }
+    // The tools are read once for all segments.
+    const LinePaint paint = PenPaint();
+    const PixelRows rows = Rows();
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        patternPos_ = 0;
+        DrawThinLine(rows, clip_, points[i - 1], points[i], paint, patternPos_);
+    }
+    position_ = points.back();
 }
 
 void DrawingSurface::Polyline(std::span<const QPoint> points)
@@ -435,9 +460,93 @@ bool DrawingSurface::PolyBezierTo(std::span<const QPoint> points)
     return true;
 }
 
+bool DrawingSurface::FramedRectangleFast(std::span<const QPoint> points)
+{
+    if (points.size() != 4 || pathOpen_ || rasterMode_ != RasterMode::Copy || !PenIsThin() ||
+        pen_.style != PenStyle::Solid || (brush_.style != BrushStyle::Solid && brush_.style != BrushStyle::Clear))
+        return false;
+    // The corners of an axis-parallel rectangle in order, the first side
+    // along x or along y.
+    const QPoint p0 = points[0], p1 = points[1], p2 = points[2], p3 = points[3];
+    const bool rectangle = (p0.y() == p1.y() && p1.x() == p2.x() && p2.y() == p3.y() && p3.x() == p0.x()) ||
+                           (p0.x() == p1.x() && p1.y() == p2.y() && p2.x() == p3.x() && p3.y() == p0.y());
+    if (!rectangle)
+        return false;
+    std::int64_t l = points[0].x(), r = l, t = points[0].y(), b = t;
+    for (QPoint p : points) {
+        l = std::min<std::int64_t>(l, p.x());
+        r = std::max<std::int64_t>(r, p.x());
+        t = std::min<std::int64_t>(t, p.y());
+        b = std::max<std::int64_t>(b, p.y());
+    }
+    // In copy mode the solid frame covers every pixel of the edges, so of
+    // the fill only the pixels strictly inside them stay; they are the
+    // same under any rule that fills the inside.
+    const QRect& visible = clip_.Box();
+    if (clip_.IsSingleRect() && l >= visible.left() && r <= visible.right() && t >= visible.top() &&
+        b <= visible.bottom()) {
+        // Wholly visible (the usual handle): the pixels written directly. A
+        // rectangle of one point has no line of its frame to draw.
+        if (l == r && t == b) {
+            patternPos_ = 0;
+            return true;
+        }
+        const PixelColor pen = ToPixelColor(pen_.color), brush = ToPixelColor(brush_.color);
+        const bool fill = brush_.style == BrushStyle::Solid;
+        const PixelRows rows = Rows();
+        const int step = rows.bytesPerPixel;
+        const auto run = [step](uchar* p, std::int64_t n, const PixelColor c) {
+            for (; n > 0; --n, p += step)
+                p[0] = c.b, p[1] = c.g, p[2] = c.r;
+        };
+        const std::int64_t width = r - l + 1;
+        for (std::int64_t y = t; y <= b; ++y) {
+            uchar* p = rows.At(int(l), int(y));
+            if (y == t || y == b || width <= 2) {
+                run(p, width, pen);
+                continue;
+            }
+            run(p, 1, pen);
+            if (fill)
+                run(p + step, width - 2, brush);
+            run(p + (width - 1) * step, 1, pen);
+        }
+        // What the frame's lines leave: MoveTo-free, from the last corner
+        // drawn back to the first, the pattern walked by their lengths.
+        patternPos_ = std::int64_t(2 * ((r - l) + (b - t)));
+        return true;
+    }
+    if (brush_.style == BrushStyle::Solid) {
+        const QRect& box = clip_.Box();
+        const FillPaint paint = BrushPaint();
+        const PixelRows rows = Rows();
+        const std::int64_t top = std::max<std::int64_t>(t + 1, box.top());
+        const std::int64_t bottom = std::min<std::int64_t>(b - 1, box.bottom());
+        const int x0 = int(std::clamp<std::int64_t>(l + 1, INT_MIN, INT_MAX));
+        const int x1 = int(std::clamp<std::int64_t>(r, INT_MIN, INT_MAX));
+        for (std::int64_t y = top; y <= bottom; ++y)
+            FillSpan(rows, clip_, int(y), x0, x1, paint);
+    }
+    patternPos_ = 0;
+    const LinePaint paint = PenPaint();
+    const PixelRows rows = Rows();
+    QPoint from = points[0];
+    for (std::size_t i = 1; i <= 4; ++i) {
+        const QPoint to = points[i % 4];
+        if (to == from)
+            continue;
+        DrawThinLine(rows, clip_, from, to, paint, patternPos_);
+        from = to;
+    }
+    return true;
+}
+
 void DrawingSurface::Polygon(std::span<const QPoint> points)
 {
     if (points.size() < 2)
+        return;
+    // The selection handles come by the ten thousand on every mouse move.
+    if (FramedRectangleFast(points))
         return;
     std::vector<QPointF> pts;
     pts.reserve(points.size());

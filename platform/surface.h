@@ -105,6 +105,10 @@ public:
     void LineTo(int x, int y);
     // Joined lines through the points; the current position is not used.
     void Polyline(std::span<const QPoint> points);
+    // MoveTo(points[i - 1]) and LineTo(points[i]) for i = 1, 2, ...: every
+    // segment starts its own dash pattern; the last point becomes the
+    // current position.
+    void LineSegments(std::span<const QPoint> points);
     // Cubic curves: a start point, then three points (two control points and
     // an end point) per curve. Refused (false) unless 1 + 3k points, k >= 1.
     bool PolyBezier(std::span<const QPoint> points);
@@ -198,6 +202,10 @@ private:
     surface_raster::FillPaint BrushPaint() const;
     bool PenIsThin() const;
     bool PenDraws() const;
+    // Polygon for an axis-parallel rectangle framed by a solid 1-pixel pen
+    // in copy mode, without the general scan; false (nothing drawn) for
+    // any other polygon or tools.
+    bool FramedRectangleFast(std::span<const QPoint> points);
     // Outlines a polyline with the pen (closed: back to the first point).
     void StrokePolyline(const std::vector<QPointF>& points, bool closed, bool resetPattern);
     void StrokeWidePolyline(const std::vector<QPointF>& points, bool closed);

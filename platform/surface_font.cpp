@@ -1,5 +1,6 @@
 #include "platform/surface_font.h"
 #include "platform/fontmap.h"
+#include "platform/vectorstate.h"
 #include <QColor>
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -94,6 +95,9 @@ PreparedFont::PreparedFont(const SurfaceFont& description)
     }
     linear_.rotate(-description.escapement / 10.0);
     linear_.scale(stretch_, 1);
+    // Resolving the font engine leaves the vector state dirty (see
+    // platform/vectorstate.h); every redraw prepares the rulers' fonts.
+    ClearUpperVectorState();
 }
 
 double PreparedFont::Advance(const QString& text) const
@@ -127,6 +131,7 @@ PreparedFont::ShapedText PreparedFont::Shape(const QString& text) const
     const QFontMetricsF metrics(font_);
     ShapedText shaped;
     const double width = metrics.horizontalAdvance(text);
+    ClearUpperVectorState();
     shaped.advance = width * stretch_;
     if (!vertical_) {
         shaped.pieces.push_back(Piece{text, 0, width, false});

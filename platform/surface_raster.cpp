@@ -45,6 +45,15 @@ __int128 CeilDiv(__int128 a, __int128 b)
     return a >= 0 ? (a + b - 1) / b : -((-a) / b);
 }
 
+std::int64_t CeilDiv64(std::int64_t a, std::int64_t b)
+{
+    return a >= 0 ? (a + b - 1) / b : -((-a) / b);
+}
+
+// Lines of fewer steps than this have their first offset computed in 64
+// bits: 2 * i * m stays below 2^61.
+constexpr std::int64_t kSmallLine = std::int64_t(1) << 30;
+
 }  // namespace
 
 int RoundToPixel(double v)
@@ -76,11 +85,6 @@ bool ClipArea::Contains(int x, int y) const
     bool inside = false;
     ForEachVisibleSpan(y, x, x + 1, [&](int, int) { inside = true; });
     return inside;
-}
-
-PixelColor ToPixelColor(ColorValue c)
-{
-    return PixelColor{uchar(ColorBlue(c)), uchar(ColorGreen(c)), uchar(ColorRed(c))};
 }
 
 void DrawThinLine(const PixelRows& px, const ClipArea& clip, QPoint a, QPoint b, const LinePaint& paint,
@@ -128,9 +132,53 @@ void DrawThinLine(const PixelRows& px, const ClipArea& clip, QPoint a, QPoint b,
     if (iFirst <= iLast) {
         // Offset of the minor coordinate at step i: ceil((2im - n) / 2n), the
         // nearest whole step with halves rounded toward the start.
-        const __int128 num = __int128(2) * iFirst * m - n;
-        std::int64_t offset = std::int64_t(CeilDiv(num, __int128(2) * n));
-        std::int64_t err = std::int64_t(num - __int128(2) * n * offset);  // in (-2n, 0]
+        std::int64_t offset, err;  // err in (-2n, 0]
+        if (iFirst == 0) {
+            // ceil(-n / 2n) is 0: no division for a line that starts on the
+            // visible box.
+            offset = 0;
+            err = -n;
+        } else if (n < kSmallLine) {
+            const std::int64_t num = 2 * iFirst * m - n;
+            offset = CeilDiv64(num, 2 * n);
+            err = num - 2 * n * offset;
+        } else {
+            const __int128 num = __int128(2) * iFirst * m - n;
+            offset = std::int64_t(CeilDiv(num, __int128(2) * n));
+            err = std::int64_t(num - __int128(2) * n * offset);
+        }
+
+        if (!runs && paint.mode == RasterMode::Copy && clip.IsSingleRect()) {
+            // Solid lines in copy mode, the common case, without the pattern
+            // and clip bookkeeping of every pixel.
+            // The colour in locals: stores through the pixel pointer may
+            // alias anything, which would reload it for every pixel.
+            const uchar cb = paint.color.b, cg = paint.color.g, cr = paint.color.r;
+            // The pixel's byte index follows the steps; it is used only
+            // while the minor coordinate lies on the box.
+            const std::int64_t bpp = px.bytesPerPixel, bpl = px.bytesPerLine;
+            const std::int64_t majorStride = xMajor ? majorStep * bpp : majorStep * bpl;
+            const std::int64_t minorStride = xMajor ? minorStep * bpl : minorStep * bpp;
+            std::int64_t minor = minor0 + minorStep * offset;
+            const std::int64_t major = major0 + majorStep * iFirst;
+            std::int64_t index = xMajor ? minor * bpl + major * bpp : major * bpl + minor * bpp;
+            const std::int64_t twoM = 2 * m, twoN = 2 * n;
+            for (std::int64_t i = iFirst; i <= iLast; ++i) {
+                if (minor >= minorLo && minor <= minorHi) {
+                    uchar* p = px.bits + index;
+                    p[0] = cb, p[1] = cg, p[2] = cr;
+                }
+                index += majorStride;
+                err += twoM;
+                if (err > 0) {
+                    minor += minorStep;
+                    index += minorStride;
+                    err -= twoN;
+                }
+            }
+            patternPos += n;
+            return;
+        }
 
         std::size_t runIndex = 0;
         std::int64_t leftInRun = 0;

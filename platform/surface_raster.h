@@ -67,7 +67,12 @@ private:
 struct PixelColor {
     uchar b = 0, g = 0, r = 0;
 };
-PixelColor ToPixelColor(ColorValue c);
+// Inline: built through a byte-wise store and load out of line, it stalled
+// on every line drawn.
+inline PixelColor ToPixelColor(ColorValue c)
+{
+    return PixelColor{uchar(ColorBlue(c)), uchar(ColorGreen(c)), uchar(ColorRed(c))};
+}
 
 inline void ApplyPixel(uchar* p, const PixelColor& c, RasterMode mode)
 {

@@ -19,6 +19,7 @@
 
 #include <QPoint>
 #include <QRegion>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -376,6 +377,14 @@ private:
     // Point at parameter a of the ellipse.
     static void EllipsePoint(double cx, double cy, double r, double ratio, double rotation, double a, double& x,
                              double& y);
+    // The same with the cosine ct and sine st of the rotation given.
+    static void EllipsePointTurned(double cx, double cy, double r, double ratio, double ct, double st, double a,
+                                   double& x, double& y)
+    {
+        const double ca = std::cos(a), sa = std::sin(a);
+        x = cx + r * ca * ct - ratio * r * sa * st;
+        y = cy + ratio * r * sa * ct + r * ca * st;
+    }
     std::vector<QPoint> curvePoints_;  // reused point buffer of the fills
 
     // ---------------------------------------------------------- text
@@ -400,6 +409,7 @@ private:
     void AppendOverlayCurve(double cx, double cy, double r, double ratio, double rotation, double start,
                             double end, double step);
     std::vector<QPoint> overlayPoints_;  // reused pixel points of the overlay's shapes
+    std::vector<QPoint> arcPoints_;      // reused pixel points of DrawOverlayArc
 
     // ------------------------------------------------------ pictures
     // Picture n into picture (24 bits): ImageStore's entry decoded by its

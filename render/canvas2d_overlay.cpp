@@ -241,8 +241,35 @@ void TDCanvas2d::DrawOverlayArc(double cx, double cy, double r, double ratio, do
     double x = 0, y = 0;
     EllipsePoint(cx, cy, r, ratio, rotation, start, x, y);
     CurrentPoint = {x, y};
-    InCurve = true;
     const int steps = StepCount(end - start, step);
+    if (OverlayCanvas && StyleLine.DrawsSolid() && OverlayCanvas->Pen().width <= 1) {
+        // A whole arc of the moving selection (thousands per mouse move):
+        // when it lies inside the window no segment needs clipping, and the
+        // segments go to the overlay in one call, drawn as OverlayLineTo
+        // would draw them one by one.
+        const TABox window = MakeTABox(Window.left, Window.bottom, Window.right, Window.top);
+        const double ct = std::cos(rotation), st = std::sin(rotation);
+        arcPoints_.clear();
+        bool inside = std::isfinite(x) && std::isfinite(y) && BoxOutcode(window, x, y) == 0;
+        arcPoints_.push_back(PixelOf(x, y));
+        for (int i = 1; i <= steps && inside; ++i) {
+            EllipsePointTurned(cx, cy, r, ratio, ct, st, i == steps ? end : start + i * step, x, y);
+            inside = std::isfinite(x) && std::isfinite(y) && BoxOutcode(window, x, y) == 0;
+            arcPoints_.push_back(PixelOf(x, y));
+        }
+        if (inside) {
+            OverlayCanvas->SetPenStyle(PenStyle::Solid);
+            OverlayCanvas->LineSegments(arcPoints_);
+            StyleLine.PenPos.x = arcPoints_.back().x();
+            StyleLine.PenPos.y = arcPoints_.back().y();
+            CurrentPoint = {x, y};
+            InCurve = false;
+            StyleLine.SetPhase(0);
+            return;
+        }
+        EllipsePoint(cx, cy, r, ratio, rotation, start, x, y);
+    }
+    InCurve = true;
     for (int i = 1; i <= steps; ++i) {
         EllipsePoint(cx, cy, r, ratio, rotation, i == steps ? end : start + i * step, x, y);
         OverlayLineTo(x, y);

@@ -85,10 +85,7 @@ double ArcStepAt(double rho)
 void TDCanvas2d::EllipsePoint(double cx, double cy, double r, double ratio, double rotation, double a, double& x,
                               double& y)
 {
-    const double ca = std::cos(a), sa = std::sin(a);
-    const double ct = std::cos(rotation), st = std::sin(rotation);
-    x = cx + r * ca * ct - ratio * r * sa * st;
-    y = cy + ratio * r * sa * ct + r * ca * st;
+    EllipsePointTurned(cx, cy, r, ratio, std::cos(rotation), std::sin(rotation), a, x, y);
 }
 
 void TDCanvas2d::SetCurrentPoint(double x, double y)

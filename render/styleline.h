@@ -67,6 +67,9 @@ public:
     // Draws from PenPos to (x, y) on the surface in the pattern of Type; the
     // surface's pen style becomes solid (the dashing is done here).
     void LineTo(DrawingSurface* canvas, int x, int y);
+    // Whether LineTo draws Type as one plain solid line (whatever the dash
+    // lengths and the pen width).
+    bool DrawsSolid() const { return Type == 1 || Type == 10 || Type == 13 || Type == 14; }
 
     // The pattern walkers: A is the start, B the end, in pixels.
     void DashTo(DrawingSurface* canvas, int ax, int ay, int bx, int by, double dash, double gap);
