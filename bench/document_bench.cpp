@@ -261,9 +261,9 @@ void BM_BuildText(benchmark::State& state)
 {
     const auto doc = Opened(state);
     for (auto _ : state) {
-        TStringList text;
+        TRecordWriter text;
         doc->BuildDocumentText(text);
-        benchmark::DoNotOptimize(text.Count());
+        benchmark::DoNotOptimize(text.Size());
     }
 }
 

@@ -214,9 +214,10 @@ TEST(PageData, PlainTextRoundTrip)
     ASSERT_TRUE(loaded.LoadFromTextFile(path));
     EXPECT_EQ(loaded.Page->GetCount(), 3);
     EXPECT_EQ(loaded.Reference->GetCount(), 1);
-    TStringList a, b;
-    doc.BuildDocumentText(a);
-    loaded.BuildDocumentText(b);
+    TRecordWriter writtenA, writtenB;
+    doc.BuildDocumentText(writtenA);
+    loaded.BuildDocumentText(writtenB);
+    TStringList a = writtenA.Lines(), b = writtenB.Lines();
     a.Delete(1);
     b.Delete(1);
     EXPECT_EQ(a.Text(), b.Text());
@@ -241,8 +242,9 @@ TEST(PageData, GroupNumberMinusOneIsWrittenUnsigned)
     TPageData doc;
     AddLayers(doc, {"a"});
     doc.Layers[0]->AddChild(new TGroup());
-    TStringList text;
-    doc.BuildDocumentText(text);
+    TRecordWriter written;
+    doc.BuildDocumentText(written);
+    const TStringList text = written.Lines();
     EXPECT_GE(text.IndexOf("\t\t.no=4294967295"), 0);
     TPageData back;
     ASSERT_TRUE(back.ParseDocumentText(text));
