@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <locale.h>
 #include <string>
@@ -108,6 +110,59 @@ locale_t CLocale()
     return c;
 }
 
+// The 18 significant digits of a positive finite magnitude, correctly
+// rounded, and the power of ten of the first digit.
+void RoundedDigits(double magnitude, char* digits, int& exp10)
+{
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 17);
+    // d.ddddddddddddddddde[+-]XX
+    digits[0] = buffer[0];
+    std::copy(buffer + 2, buffer + 19, digits + 1);
+    const char* e = buffer + 19;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), r.ptr, exp10);
+}
+
+// The same 18 digits as far as the rounding to 15 can tell them apart, from
+// the shortest form that reads back as the magnitude, padded with zeros:
+// several times faster than the correctly rounded 18. The shortest form has
+// n <= 17 digits and lies within half a unit of its last digit from the
+// magnitude (the closest of its length). With n <= 15 it is the 15-digit
+// rounding itself. With n = 16 or 17 its 16th digit decides the rounding as
+// the 18 digits would, except for a 16th digit 5 that ends the form (the
+// 18 digits may lie on either side of the half) and for a power of two (the
+// interval below it is narrower, so the shortest form need not be the
+// closest one), and for a subnormal magnitude (fewer bits, so that even a
+// short form may stand far from the 18 digits): false for those, and the
+// caller takes RoundedDigits.
+bool ShortestDigits(double magnitude, char* digits, int& exp10)
+{
+    if (magnitude < std::numeric_limits<double>::min())
+        return false;
+    char buffer[32];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+    // d[.ddd]e[+-]XX
+    const char* p = buffer;
+    int n = 0;
+    digits[n++] = *p++;
+    if (*p == '.')
+        for (++p; *p != 'e'; ++p)
+            digits[n++] = *p;
+    if (n >= 16) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &magnitude, sizeof bits);
+        if ((bits & 0xFFFFFFFFFFFFFull) == 0 || (n == 16 && digits[15] == '5'))
+            return false;
+    }
+    std::fill(digits + n, digits + 18, '0');
+    // e[+-]XX[X]
+    int e = 0;
+    for (const char* q = p + 2; q < r.ptr; ++q)
+        e = e * 10 + (*q - '0');
+    exp10 = p[1] == '-' ? -e : e;
+    return true;
+}
+
 }  // namespace
 
 char* FloatToChars(char* first, double value)
@@ -125,16 +180,11 @@ char* FloatToChars(char* first, double value)
         *out++ = '0';
         return out;
     }
-    char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 17);
-    // d.ddddddddddddddddde[+-]XX
     char digits[19];
     digits[0] = '0';  // room for a carry out of the first digit
-    digits[1] = buffer[0];
-    std::copy(buffer + 2, buffer + 19, digits + 2);
     int exp10 = 0;
-    const char* e = buffer + 19;
-    std::from_chars(e + (e[1] == '+' ? 2 : 1), r.ptr, exp10);
+    if (!ShortestDigits(magnitude, digits + 1, exp10))
+        RoundedDigits(magnitude, digits + 1, exp10);
     int exponent = exp10 + 1;
     constexpr int kKeep = 15;
     int n = kKeep;

@@ -63,12 +63,27 @@ public:
     // figure files, tests): the text split at each CR LF.
     TStringList Lines() const;
 
-    // Bytes copied to p; returns the end of the copy.
+    // Bytes copied to p; returns the end of the copy. Indents and keys are
+    // a few bytes each: they are copied as one or two overlapping words,
+    // without a call.
     static char* Put(char* p, std::string_view text)
     {
-        if (!text.empty())
-            std::memcpy(p, text.data(), text.size());
-        return p + text.size();
+        const char* s = text.data();
+        const std::size_t n = text.size();
+        if (n >= 8 && n <= 16) {
+            std::memcpy(p, s, 8);
+            std::memcpy(p + n - 8, s + n - 8, 8);
+        } else if (n >= 4 && n < 8) {
+            std::memcpy(p, s, 4);
+            std::memcpy(p + n - 4, s + n - 4, 4);
+        } else if (n > 0 && n < 4) {
+            p[0] = s[0];
+            p[n / 2] = s[n / 2];
+            p[n - 1] = s[n - 1];
+        } else if (n > 16) {
+            std::memcpy(p, s, n);
+        }
+        return p + n;
     }
 
 private:

@@ -125,6 +125,34 @@ TEST(NumText, FloatToStrAgreesWithTheDigitStringFormatOnRandomValues)
     }
 }
 
+// The values whose shortest form cannot tell the 15-digit rounding by
+// itself: 16 digits ending in 5 (the correctly rounded 18 digits lie on
+// either side of the half), 17 digits, and the powers of two (whose
+// interval below is narrower).
+TEST(NumText, FloatToStrAgreesNearTheRoundingHalf)
+{
+    std::mt19937_64 random(29);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::uniform_int_distribution<int> exponent(-40, 40);
+    for (int i = 0; i < 100000; ++i) {
+        std::string text = std::to_string(1 + digit(random) % 9) + ".";
+        const int decimals = i % 2 == 0 ? 14 : 16;
+        for (int d = 0; d < decimals - 1; ++d)
+            text += char('0' + digit(random));
+        text += i % 2 == 0 ? '5' : char('1' + digit(random) % 9);
+        text += "e" + std::to_string(exponent(random));
+        const double v = std::strtod(text.c_str(), nullptr);
+        ASSERT_EQ(FloatToStr(v), ReferenceFloatText(v)) << text;
+        ASSERT_EQ(FloatToStr(-v), ReferenceFloatText(-v)) << text;
+    }
+    for (int k = -1074; k <= 1023; ++k) {
+        const double v = std::ldexp(1.0, k);
+        ASSERT_EQ(FloatToStr(v), ReferenceFloatText(v)) << k;
+        ASSERT_EQ(FloatToStr(std::nextafter(v, 0.0)), ReferenceFloatText(std::nextafter(v, 0.0))) << k;
+        ASSERT_EQ(FloatToStr(std::nextafter(v, 1e308)), ReferenceFloatText(std::nextafter(v, 1e308))) << k;
+    }
+}
+
 TEST(NumText, StrToFloat)
 {
     struct Case { const char* text; bool ok; double value; };
