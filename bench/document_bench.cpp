@@ -267,6 +267,19 @@ void BM_BuildText(benchmark::State& state)
     }
 }
 
+// The second half of Save: the container written from a text built before
+// the clock runs.
+void BM_SaveBuiltText(benchmark::State& state)
+{
+    const auto doc = Opened(state);
+    TRecordWriter text;
+    doc->BuildDocumentText(text);
+    const AnsiString out = PathFor("text.vp3");
+    for (auto _ : state)
+        if (!SaveContainerFile(*doc->Images, out, text.Bytes()))
+            state.SkipWithError("save failed");
+}
+
 void BM_SaveFloor(benchmark::State& state)
 {
     EnsureApplication();
@@ -375,6 +388,7 @@ BENCHMARK(BM_DrawOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAndDrawFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveBuiltText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMemory)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PicturesLoadSave)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);

@@ -135,10 +135,24 @@ void RoundedDigits(double magnitude, char* digits, int& exp10)
 // closest one), and for a subnormal magnitude (fewer bits, so that even a
 // short form may stand far from the 18 digits): false for those, and the
 // caller takes RoundedDigits.
-bool ShortestDigits(double magnitude, char* digits, int& exp10)
+// ShortestStands tells whether the n shortest digits stand for the 18 (and
+// pads them with zeros); ShortestDigits finds them.
+bool ShortestStands(double magnitude, char* digits, int n)
 {
     if (magnitude < std::numeric_limits<double>::min())
         return false;
+    if (n >= 16) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &magnitude, sizeof bits);
+        if ((bits & 0xFFFFFFFFFFFFFull) == 0 || (n == 16 && digits[15] == '5'))
+            return false;
+    }
+    std::fill(digits + n, digits + 18, '0');
+    return true;
+}
+
+bool ShortestDigits(double magnitude, char* digits, int& exp10)
+{
     char buffer[32];
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
     // d[.ddd]e[+-]XX
@@ -148,13 +162,8 @@ bool ShortestDigits(double magnitude, char* digits, int& exp10)
     if (*p == '.')
         for (++p; *p != 'e'; ++p)
             digits[n++] = *p;
-    if (n >= 16) {
-        std::uint64_t bits = 0;
-        std::memcpy(&bits, &magnitude, sizeof bits);
-        if ((bits & 0xFFFFFFFFFFFFFull) == 0 || (n == 16 && digits[15] == '5'))
-            return false;
-    }
-    std::fill(digits + n, digits + 18, '0');
+    if (!ShortestStands(magnitude, digits, n))
+        return false;
     // e[+-]XX[X]
     int e = 0;
     for (const char* q = p + 2; q < r.ptr; ++q)
@@ -180,10 +189,48 @@ char* FloatToChars(char* first, double value)
         *out++ = '0';
         return out;
     }
+    // Two forms that a drawing's numbers mostly take, written directly.
+    // A whole number below 1E15 is its own digits.
+    if (magnitude < 1e15 && double(std::uint64_t(magnitude)) == magnitude) {
+        if (value < 0)
+            *out++ = '-';
+        return std::to_chars(out, out + 24, std::uint64_t(magnitude)).ptr;
+    }
     char digits[19];
     digits[0] = '0';  // room for a carry out of the first digit
     int exp10 = 0;
-    if (!ShortestDigits(magnitude, digits + 1, exp10))
+    bool found = false;
+    if (magnitude >= 1e-4 && magnitude < 1e15) {
+        // In the plain range, a shortest form of at most 15 significant
+        // digits is the 15-digit rounding (see ShortestDigits), and its fixed
+        // notation is the text: at most 23 bytes there. A longer one gives
+        // its digits to the rounding below.
+        const auto r = std::to_chars(out, out + kFloatTextMax, value, std::chars_format::fixed);
+        int n = 0, whole = 0, zeros = 0;
+        bool point = false;
+        for (const char* p = out; p < r.ptr; ++p) {
+            const char c = *p;
+            if (c == '.') {
+                point = true;
+            } else if (c < '0' || c > '9') {
+                continue;
+            } else if (n == 0 && c == '0') {
+                zeros += point ? 1 : 0;
+            } else {
+                if (n < 18)
+                    digits[1 + n] = c;
+                ++n;
+                whole += point ? 0 : 1;
+            }
+        }
+        if (n <= 15)
+            return r.ptr;
+        exp10 = whole > 0 ? whole - 1 : -(zeros + 1);
+        found = n <= 17 && ShortestStands(magnitude, digits + 1, n);
+    } else {
+        found = ShortestDigits(magnitude, digits + 1, exp10);
+    }
+    if (!found)
         RoundedDigits(magnitude, digits + 1, exp10);
     int exponent = exp10 + 1;
     constexpr int kKeep = 15;

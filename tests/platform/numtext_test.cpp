@@ -145,6 +145,25 @@ TEST(NumText, FloatToStrAgreesNearTheRoundingHalf)
         ASSERT_EQ(FloatToStr(v), ReferenceFloatText(v)) << text;
         ASSERT_EQ(FloatToStr(-v), ReferenceFloatText(-v)) << text;
     }
+    // Decimals of 1 to 17 digits as a file holds them, whole numbers, and
+    // the edges of the plain range.
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    for (int i = 0; i < 100000; ++i) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*e", i % 17, mantissa(random) * std::pow(10.0, i % 26 - 8));
+        const double v = std::strtod(text, nullptr);
+        ASSERT_EQ(FloatToStr(v), ReferenceFloatText(v)) << text;
+        ASSERT_EQ(FloatToStr(std::round(v)), ReferenceFloatText(std::round(v))) << text;
+    }
+    for (const double edge : {1e-4, 1e15, 999999999999999.0, 0.5e15}) {
+        double below = edge, above = edge;
+        for (int k = 0; k < 40; ++k) {
+            ASSERT_EQ(FloatToStr(below), ReferenceFloatText(below)) << std::hexfloat << below;
+            ASSERT_EQ(FloatToStr(-above), ReferenceFloatText(-above)) << std::hexfloat << above;
+            below = std::nextafter(below, 0.0);
+            above = std::nextafter(above, 1e300);
+        }
+    }
     for (int k = -1074; k <= 1023; ++k) {
         const double v = std::ldexp(1.0, k);
         ASSERT_EQ(FloatToStr(v), ReferenceFloatText(v)) << k;
