@@ -307,6 +307,15 @@ int TPageData::LoadMissingTextureImages(const AnsiString& folder, bool embed)
 void TPageData::BuildDocumentText(TRecordWriter& out) const
 {
     out.Clear();
+    // Room for the figures of the layers and the library at a few hundred
+    // bytes each (a line's record is about 300), so that a large drawing's
+    // text is not copied as its buffer grows.
+    constexpr std::size_t kBytesPerFigure = 400;
+    std::size_t figures = Reference->children.size();
+    for (const TZukei* child : Page->children)
+        if (const auto* layer = dynamic_cast<const TGroup*>(child))
+            figures += layer->children.size();
+    out.Reserve(4096 + figures * kBytesPerFigure);
     out.AddLine("# Update By VARNPLOT FILE VER 3.0");
     out.AddLine("# Copyright (C) " + NowText() + " by " + UserName);
     out.AddLine("# All rights reserved");

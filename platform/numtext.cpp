@@ -123,8 +123,9 @@ void RoundedDigits(double magnitude, char* digits, int& exp10)
     std::from_chars(e + (e[1] == '+' ? 2 : 1), r.ptr, exp10);
 }
 
-// The same 18 digits as far as the rounding to 15 can tell them apart, from
-// the shortest form that reads back as the magnitude, padded with zeros:
+// Whether the shortest form that reads back as the magnitude (its n digits
+// at digits) stands for the 18 digits as far as the rounding to 15 can tell
+// them apart; it then pads them with zeros to 18. The shortest form comes
 // several times faster than the correctly rounded 18. The shortest form has
 // n <= 17 digits and lies within half a unit of its last digit from the
 // magnitude (the closest of its length). With n <= 15 it is the 15-digit
@@ -135,8 +136,6 @@ void RoundedDigits(double magnitude, char* digits, int& exp10)
 // closest one), and for a subnormal magnitude (fewer bits, so that even a
 // short form may stand far from the 18 digits): false for those, and the
 // caller takes RoundedDigits.
-// ShortestStands tells whether the n shortest digits stand for the 18 (and
-// pads them with zeros); ShortestDigits finds them.
 bool ShortestStands(double magnitude, char* digits, int n)
 {
     if (magnitude < std::numeric_limits<double>::min())
@@ -148,27 +147,6 @@ bool ShortestStands(double magnitude, char* digits, int n)
             return false;
     }
     std::fill(digits + n, digits + 18, '0');
-    return true;
-}
-
-bool ShortestDigits(double magnitude, char* digits, int& exp10)
-{
-    char buffer[32];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
-    // d[.ddd]e[+-]XX
-    const char* p = buffer;
-    int n = 0;
-    digits[n++] = *p++;
-    if (*p == '.')
-        for (++p; *p != 'e'; ++p)
-            digits[n++] = *p;
-    if (!ShortestStands(magnitude, digits, n))
-        return false;
-    // e[+-]XX[X]
-    int e = 0;
-    for (const char* q = p + 2; q < r.ptr; ++q)
-        e = e * 10 + (*q - '0');
-    exp10 = p[1] == '-' ? -e : e;
     return true;
 }
 
@@ -200,19 +178,21 @@ char* FloatToChars(char* first, double value)
     digits[0] = '0';  // room for a carry out of the first digit
     int exp10 = 0;
     bool found = false;
-    if (magnitude >= 1e-4 && magnitude < 1e15) {
-        // In the plain range, a shortest form of at most 15 significant
-        // digits is the 15-digit rounding (see ShortestDigits), and its fixed
-        // notation is the text: at most 23 bytes there. A longer one gives
-        // its digits to the rounding below.
-        const auto r = std::to_chars(out, out + kFloatTextMax, value, std::chars_format::fixed);
+    if (magnitude >= std::numeric_limits<double>::min()) {
+        // The shortest form, in fixed or scientific notation, whichever is
+        // shorter (at most 24 bytes). In the plain range a fixed one of at
+        // most 15 significant digits is the 15-digit rounding (see
+        // ShortestStands) and already the text; otherwise its digits go to
+        // the rounding below.
+        const auto r = std::to_chars(out, out + kFloatTextMax, value);
         int n = 0, whole = 0, zeros = 0;
         bool point = false;
-        for (const char* p = out; p < r.ptr; ++p) {
+        const char* p = out;
+        for (; p < r.ptr && *p != 'e'; ++p) {
             const char c = *p;
             if (c == '.') {
                 point = true;
-            } else if (c < '0' || c > '9') {
+            } else if (c == '-') {
                 continue;
             } else if (n == 0 && c == '0') {
                 zeros += point ? 1 : 0;
@@ -223,12 +203,18 @@ char* FloatToChars(char* first, double value)
                 whole += point ? 0 : 1;
             }
         }
-        if (n <= 15)
-            return r.ptr;
-        exp10 = whole > 0 ? whole - 1 : -(zeros + 1);
+        if (p < r.ptr) {
+            // d[.ddd]e[+-]XX[X]
+            int e = 0;
+            for (const char* q = p + 2; q < r.ptr; ++q)
+                e = e * 10 + (*q - '0');
+            exp10 = p[1] == '-' ? -e : e;
+        } else {
+            if (n <= 15 && magnitude >= 1e-4 && magnitude < 1e15)
+                return r.ptr;
+            exp10 = whole > 0 ? whole - 1 : -(zeros + 1);
+        }
         found = n <= 17 && ShortestStands(magnitude, digits + 1, n);
-    } else {
-        found = ShortestDigits(magnitude, digits + 1, exp10);
     }
     if (!found)
         RoundedDigits(magnitude, digits + 1, exp10);
