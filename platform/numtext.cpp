@@ -150,6 +150,55 @@ bool ShortestStands(double magnitude, char* digits, int n)
     return true;
 }
 
+// The text of a magnitude in the plain range (1E-4 up to 1E15) that a
+// decimal of at most 15 significant digits reads back as, which is most
+// numbers of a drawing read from its file: that decimal is then the
+// 15-digit rounding (it lies within half a unit of the last place of the
+// double, far less than half a unit of the 15th digit), and it is found by
+// scaling to 15 digits and dividing back, which IEEE division does exactly
+// enough to tell (10^p and the digits are exact doubles). Nothing written
+// and nullptr when the magnitude is not such a decimal.
+char* PlainFifteenDigits(char* out, double value, double magnitude)
+{
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18};
+    // e: the power of ten of the first digit, -4 to 14.
+    int e = -4;
+    while (e < 14 && magnitude >= (e + 1 >= 0 ? kPowers[e + 1] : 1.0 / kPowers[-(e + 1)]))
+        ++e;
+    const int p = 14 - e;  // 0 to 18
+    const double scaled = magnitude * kPowers[p];
+    if (!(scaled < 1e15))
+        return nullptr;
+    std::uint64_t m = std::uint64_t(scaled + 0.5);
+    if (m < 100000000000000ull || m >= 1000000000000000ull || double(m) / kPowers[p] != magnitude)
+        return nullptr;
+    int n = 15;
+    while (m % 10 == 0) {
+        m /= 10;
+        --n;
+    }
+    char digits[16];
+    std::to_chars(digits, digits + sizeof digits, m);
+    if (value < 0)
+        *out++ = '-';
+    if (e < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, -e - 1, '0');
+        return std::copy(digits, digits + n, out);
+    }
+    const int whole = e + 1;
+    if (n <= whole) {
+        out = std::copy(digits, digits + n, out);
+        return std::fill_n(out, whole - n, '0');
+    }
+    out = std::copy(digits, digits + whole, out);
+    *out++ = '.';
+    return std::copy(digits + whole, digits + n, out);
+}
+
 }  // namespace
 
 char* FloatToChars(char* first, double value)
@@ -173,6 +222,10 @@ char* FloatToChars(char* first, double value)
         if (value < 0)
             *out++ = '-';
         return std::to_chars(out, out + 24, std::uint64_t(magnitude)).ptr;
+    }
+    if (magnitude >= 1e-4 && magnitude < 1e15) {
+        if (char* end = PlainFifteenDigits(out, value, magnitude))
+            return end;
     }
     char digits[19];
     digits[0] = '0';  // room for a carry out of the first digit
