@@ -5,7 +5,9 @@
 //   once into a 1920 x 1080 canvas; beside it the floor of reading the
 //   file's bytes and splitting its text into lines.
 // - Save: writing the document; beside it the floor of writing the same
-//   bytes through the safe save.
+//   bytes through the safe save. Its two halves apart: BuildText (the
+//   record text into its buffer) and SaveBuiltText (the container written
+//   from a text built before, which the floor bounds).
 // - LoadMemory: the bytes the loaded document holds, and the peak while
 //   loading, each per byte of the file (counters doc_per_file, peak_per_file).
 // - Pictures: a document of 5 and 20 pictures of 4000 x 3000 loaded and
