@@ -163,10 +163,19 @@ char* PlainFifteenDigits(char* out, double value, double magnitude)
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                          1e16, 1e17, 1e18};
-    // e: the power of ten of the first digit, -4 to 14.
-    int e = -4;
-    while (e < 14 && magnitude >= (e + 1 >= 0 ? kPowers[e + 1] : 1.0 / kPowers[-(e + 1)]))
+    // 10^e for e from -4 to 15, at index e + 4.
+    static constexpr double kBounds[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
+                                         1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    // e: the power of ten of the first digit, -4 to 14; first guessed from
+    // the binary exponent (log10(2) is about 1233 / 4096), then settled.
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    int e = ((int((bits >> 52) & 0x7FF) - 1023) * 1233) >> 12;
+    e = std::clamp(e, -4, 14);
+    while (e < 14 && magnitude >= kBounds[e + 5])
         ++e;
+    while (e > -4 && magnitude < kBounds[e + 4])
+        --e;
     const int p = 14 - e;  // 0 to 18
     const double scaled = magnitude * kPowers[p];
     if (!(scaled < 1e15))
