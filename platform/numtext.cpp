@@ -188,24 +188,26 @@ char* PlainFifteenDigits(char* out, double value, double magnitude)
         m /= 10;
         --n;
     }
-    char digits[16];
-    std::to_chars(digits, digits + sizeof digits, m);
+    // The pieces are copied 16 bytes at a time, without a call: the text
+    // ends within the kFloatTextMax bytes the caller gives (sign, at most
+    // 14 whole digits, the point and 16 bytes).
+    char digits[32] = {};
+    std::to_chars(digits, digits + 16, m);
     if (value < 0)
         *out++ = '-';
     if (e < 0) {
-        *out++ = '0';
-        *out++ = '.';
-        out = std::fill_n(out, -e - 1, '0');
-        return std::copy(digits, digits + n, out);
+        std::memcpy(out, "0.000", 5);
+        out += 2 + (-e - 1);
+        std::memcpy(out, digits, 16);
+        return out + n;
     }
     const int whole = e + 1;
-    if (n <= whole) {
-        out = std::copy(digits, digits + n, out);
-        return std::fill_n(out, whole - n, '0');
-    }
-    out = std::copy(digits, digits + whole, out);
-    *out++ = '.';
-    return std::copy(digits + whole, digits + n, out);
+    std::memcpy(out, digits, 16);
+    if (n <= whole)
+        return std::fill_n(out + n, whole - n, '0');
+    out[whole] = '.';
+    std::memcpy(out + whole + 1, digits + whole, 16);
+    return out + n + 1;
 }
 
 }  // namespace
