@@ -12,7 +12,9 @@
 // - LoadOnly: opening the file alone; beside it the floor LoadFloor of
 //   reading the file's bytes and finding its lines without a string per line.
 // - Save: writing the document; beside it the floor of writing the same
-//   bytes through the safe save.
+//   bytes through the safe save. Its two halves apart: BuildText (the
+//   record text into its buffer) and SaveBuiltText (the container written
+//   from a text built before, which the floor bounds).
 // - LoadMemory: the bytes the loaded document holds, and the peak while
 //   loading, each per byte of the file (counters doc_per_file, peak_per_file).
 // - Pictures: a document of 5 and 20 pictures of 4000 x 3000 loaded and
@@ -406,10 +408,23 @@ void BM_BuildText(benchmark::State& state)
 {
     const auto doc = Opened(state);
     for (auto _ : state) {
-        TStringList text;
+        TRecordWriter text;
         doc->BuildDocumentText(text);
-        benchmark::DoNotOptimize(text.Count());
+        benchmark::DoNotOptimize(text.Size());
     }
+}
+
+// The second half of Save: the container written from a text built before
+// the clock runs.
+void BM_SaveBuiltText(benchmark::State& state)
+{
+    const auto doc = Opened(state);
+    TRecordWriter text;
+    doc->BuildDocumentText(text);
+    const AnsiString out = PathFor("text.vp3");
+    for (auto _ : state)
+        if (!SaveContainerFile(*doc->Images, out, text.Bytes()))
+            state.SkipWithError("save failed");
 }
 
 void BM_SaveFloor(benchmark::State& state)
@@ -526,6 +541,7 @@ BENCHMARK(BM_LoadFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAndDrawFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveBuiltText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMemory)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PicturesLoadSave)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);

@@ -6,7 +6,7 @@
 #include "figures/enko.h"
 #include "figures/moji.h"
 #include "figures/sen.h"
-#include "platform/stringlist.h"
+#include "platform/recordwriter.h"
 
 #include <benchmark/benchmark.h>
 #include <charconv>
@@ -110,10 +110,10 @@ void BM_WriteRecords(benchmark::State& state)
 {
     Figures figures = BuildFigures();
     for (auto _ : state) {
-        TStringList out;
+        TRecordWriter out;
         for (auto& f : figures)
             f->Write(&out, "\t\t");
-        benchmark::DoNotOptimize(out.Count());
+        benchmark::DoNotOptimize(out.Size());
     }
     state.SetItemsProcessed(state.iterations() * kFigures);
 }
@@ -124,22 +124,24 @@ void Sizes(benchmark::internal::Benchmark* b)
     b->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 }
 
-// Writing the records of a drawing of that many figures into a string list,
-// beside its floor: the same values formatted with std::to_chars into one
-// buffer allocated before the clock runs (reals as 15 significant digits,
-// integers in decimal, each followed by a line end).
-void BM_WriteRecordsList(benchmark::State& state)
+// Writing the records of a drawing of that many figures, beside its floor:
+// the same values formatted with std::to_chars into one buffer allocated
+// before the clock runs (reals as 15 significant digits, integers in
+// decimal, each followed by a line end). Ours starts from an empty writer
+// each time, as a save does, and writes the whole lines (indent, key, value,
+// CR LF).
+void BM_WriteRecordsWriter(benchmark::State& state)
 {
     const Figures figures = BuildFigures(int(state.range(0)));
     for (auto _ : state) {
-        TStringList out;
+        TRecordWriter out;
         for (const auto& f : figures)
             f->Write(&out, "\t\t");
-        benchmark::DoNotOptimize(out.Count());
+        benchmark::DoNotOptimize(out.Size());
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_WriteRecordsList)->Apply(Sizes);
+BENCHMARK(BM_WriteRecordsWriter)->Apply(Sizes);
 
 struct RecordValues {
     std::vector<double> reals;

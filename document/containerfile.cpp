@@ -218,39 +218,69 @@ bool JpegSize(std::string_view b, int& w, int& h)
 
 }  // namespace
 
-std::string BuildContainerBytes(const TMixStream& store, const TStringList& text)
+namespace {
+
+// The bytes before the text: signature, versions, entry count, text length.
+std::string ContainerHead(const TMixStream& store, std::size_t textBytes)
 {
-    std::string out;
-    std::size_t textBytes = 0;
-    for (int i = 0; i < text.Count(); ++i)
-        textBytes += text[i].size() + 2;
+    std::string head;
+    head.reserve(kHeaderBytes);
+    head.append(store.Signature.data(), store.Signature.size());
+    PutInt(head, store.Version);
+    PutInt(head, store.SubVersion);
+    PutInt(head, std::int32_t(store.Entries.size()));
+    PutInt(head, std::int32_t(textBytes));
+    return head;
+}
+
+// The bytes between the text and the blob: the entries and the blob length.
+std::string ContainerTail(const TMixStream& store)
+{
     std::size_t entryBytes = 0;
     for (const TMixStreamHeader& e : store.Entries)
         entryBytes += kEntryFixedBytes + e.Name.size() + e.Ext.size() + e.Note.size();
-    out.reserve(kHeaderBytes + textBytes + entryBytes + 4 + store.Blob.size());
-
-    out.append(store.Signature.data(), store.Signature.size());
-    PutInt(out, store.Version);
-    PutInt(out, store.SubVersion);
-    PutInt(out, std::int32_t(store.Entries.size()));
-    PutInt(out, std::int32_t(textBytes));
-    for (int i = 0; i < text.Count(); ++i) {
-        out += text[i];
-        out += "\r\n";
-    }
+    std::string tail;
+    tail.reserve(entryBytes + 4);
     for (const TMixStreamHeader& e : store.Entries) {
-        PutString(out, e.Name);
-        PutString(out, e.Ext);
-        PutString(out, e.Note);
-        PutInt(out, e.Size);
-        PutInt(out, e.Offset);
-        PutInt(out, e.Width);
-        PutInt(out, e.Height);
-        PutInt(out, e.Reserved);
+        PutString(tail, e.Name);
+        PutString(tail, e.Ext);
+        PutString(tail, e.Note);
+        PutInt(tail, e.Size);
+        PutInt(tail, e.Offset);
+        PutInt(tail, e.Width);
+        PutInt(tail, e.Height);
+        PutInt(tail, e.Reserved);
     }
-    PutInt(out, std::int32_t(store.Blob.size()));
+    PutInt(tail, std::int32_t(store.Blob.size()));
+    return tail;
+}
+
+// Every length of the layout is a 32-bit field: a text or blob beyond it
+// cannot be written as a file that reads back.
+bool FitsContainer(const TMixStream& store, std::size_t textBytes)
+{
+    constexpr auto kMost = std::size_t(std::numeric_limits<std::int32_t>::max());
+    return textBytes <= kMost && store.Blob.size() <= kMost && store.Entries.size() <= kMost;
+}
+
+}  // namespace
+
+std::string BuildContainerBytes(const TMixStream& store, std::string_view text)
+{
+    const std::string head = ContainerHead(store, text.size());
+    const std::string tail = ContainerTail(store);
+    std::string out;
+    out.reserve(head.size() + text.size() + tail.size() + store.Blob.size());
+    out += head;
+    out += text;
+    out += tail;
     out += store.Blob;
     return out;
+}
+
+std::string BuildContainerBytes(const TMixStream& store, const TStringList& text)
+{
+    return BuildContainerBytes(store, text.Text());
 }
 
 bool ParseContainerBytes(std::string bytes, TMixStream& store, const ContainerTextReader& readText)
@@ -320,15 +350,30 @@ bool ParseContainerBytes(std::string bytes, TMixStream& store, TStringList& text
     return true;
 }
 
-bool SaveContainerFile(const TMixStream& store, const AnsiString& path, const TStringList& text)
+bool SaveContainerFile(const TMixStream& store, const AnsiString& path, std::string_view text)
 {
-    std::string bytes;
+    if (!FitsContainer(store, text.size()))
+        return false;
+    std::string head, tail;
     try {
-        bytes = BuildContainerBytes(store, text);
+        head = ContainerHead(store, text.size());
+        tail = ContainerTail(store);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    return SafeSaveFile(path, bytes);
+    // The text and the blob are written from where they lie.
+    return SafeSaveFile(path, {head, text, tail, store.Blob});
+}
+
+bool SaveContainerFile(const TMixStream& store, const AnsiString& path, const TStringList& text)
+{
+    AnsiString bytes;
+    try {
+        bytes = text.Text();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return SaveContainerFile(store, path, bytes);
 }
 
 bool LoadContainerFile(TMixStream& store, const AnsiString& path, const ContainerTextReader& readText)

@@ -29,7 +29,10 @@
 
 class DrawingSurface;
 
-// The file's bytes for the store and the text.
+// The file's bytes for the store and the text (every line followed by
+// CR LF, as a TRecordWriter holds it).
+std::string BuildContainerBytes(const TMixStream& store, std::string_view text);
+// The same for the text as lines.
 std::string BuildContainerBytes(const TMixStream& store, const TStringList& text);
 
 // Reads the record text where it lies in the file's bytes: called once the
@@ -51,7 +54,11 @@ bool ParseContainerBytes(std::string bytes, TMixStream& store, const ContainerTe
 bool ParseContainerBytes(std::string bytes, TMixStream& store, TStringList& text);
 
 // Writes the file through the safe save: on failure the old file stays and
-// false is returned.
+// false is returned. The text is the record text's bytes (every line
+// followed by CR LF); it is written as it lies, without a copy. A text or
+// blob beyond the 32-bit lengths of the layout is refused.
+bool SaveContainerFile(const TMixStream& store, const AnsiString& path, std::string_view text);
+// The same for the text as lines.
 bool SaveContainerFile(const TMixStream& store, const AnsiString& path, const TStringList& text);
 // Reads the file; false (store and text untouched) when it is missing,
 // unreadable or not a complete container.

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <utility>
 
 namespace {
@@ -313,25 +314,38 @@ int TPageData::LoadMissingTextureImages(const AnsiString& folder, bool embed)
 
 // -------------------------------------------------------------------- files
 
-void TPageData::BuildDocumentText(TStringList& out) const
+void TPageData::BuildDocumentText(TRecordWriter& out) const
 {
     out.Clear();
-    out.Add("# Update By VARNPLOT FILE VER 3.0");
-    out.Add("# Copyright (C) " + NowText() + " by " + UserName);
-    out.Add("# All rights reserved");
-    out.Add("# (DO NOT EDIT: machine generated)");
+    // Room for the figures of the layers and the library at a few hundred
+    // bytes each (a line's record is about 300), so that a large drawing's
+    // text is not copied as its buffer grows.
+    constexpr std::size_t kBytesPerFigure = 400;
+    std::size_t figures = Reference->children.size();
+    for (const TZukei* child : Page->children)
+        if (const auto* layer = dynamic_cast<const TGroup*>(child))
+            figures += layer->children.size();
+    out.Reserve(4096 + figures * kBytesPerFigure);
+    out.AddLine("# Update By VARNPLOT FILE VER 3.0");
+    out.AddLine("# Copyright (C) " + NowText() + " by " + UserName);
+    out.AddLine("# All rights reserved");
+    out.AddLine("# (DO NOT EDIT: machine generated)");
     Page->Write(&out, AnsiString());
-    out.Add("\n");
+    out.AddLine("\n");
     Reference->Write(&out, AnsiString());
-    out.Add("\n");
+    out.AddLine("\n");
 }
 
 bool TPageData::SaveToFile(const AnsiString& path)
 {
-    TStringList text;
-    BuildDocumentText(text);
+    TRecordWriter text;
+    try {
+        BuildDocumentText(text);
+    } catch (const std::bad_alloc&) {
+        return false;  // nothing written: the old file and the modified flag stay
+    }
     // The safe save replaces the old file only once the new one is complete.
-    if (!SaveContainerFile(*Images, path, text))
+    if (!SaveContainerFile(*Images, path, text.Bytes()))
         return false;
     Page->modified = 0;
     return true;
@@ -339,9 +353,13 @@ bool TPageData::SaveToFile(const AnsiString& path)
 
 bool TPageData::SaveAsText(const AnsiString& path) const
 {
-    TStringList text;
-    BuildDocumentText(text);
-    return text.SaveToFile(path);
+    TRecordWriter text;
+    try {
+        BuildDocumentText(text);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return SafeSaveFile(path, text.Bytes());
 }
 
 void TPageData::EnsureWriteLayer()

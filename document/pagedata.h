@@ -144,7 +144,7 @@ public:
     // --------------------------------------------------------------- files
     // The record text: four header lines, the page tree, an LF line, the
     // block library tree, an LF line.
-    void BuildDocumentText(TStringList& out) const;
+    void BuildDocumentText(TRecordWriter& out) const;
     // Writes the container file through the safe save; on success clears
     // the page's modified flag. False (old file and flag kept) on failure.
     bool SaveToFile(const AnsiString& path);

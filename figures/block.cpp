@@ -508,7 +508,7 @@ void TBlock::ReadProperty(const AnsiString& key, const AnsiString& value)
     TZukei::ReadProperty(key, value);
 }
 
-void TBlock::Write(TStrings* out, const AnsiString& indent) const
+void TBlock::Write(TRecordWriter* out, const AnsiString& indent) const
 {
     if (out == nullptr)
         return;
@@ -522,8 +522,8 @@ void TBlock::Write(TStrings* out, const AnsiString& indent) const
     WriteCommon(out, indent);
 }
 
-void TBlock::WriteExport(TStrings* out, const AnsiString& indent, TMixStream*, TMixStream*,
-                         TStrings*, TStringList*) const
+void TBlock::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream*, TMixStream*,
+                         TRecordWriter*, TStringList*) const
 {
     Write(out, indent);
 }

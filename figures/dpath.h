@@ -102,10 +102,10 @@ public:
     TZukei* HitVertex(double x, double y, double tol, bool asUnit, TGroup* blockDefs) override;
     // Native record "/path".
     void ReadProperty(const AnsiString& key, const AnsiString& value) override;
-    void WriteCommon(TStrings* out, const AnsiString& indent) const override;
-    void Write(TStrings* out, const AnsiString& indent) const override;
-    void WriteExport(TStrings* out, const AnsiString& indent, TMixStream* sourceImages,
-                     TMixStream* targetImages, TStrings* second,
+    void WriteCommon(TRecordWriter* out, const AnsiString& indent) const override;
+    void Write(TRecordWriter* out, const AnsiString& indent) const override;
+    void WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream* sourceImages,
+                     TMixStream* targetImages, TRecordWriter* second,
                      TStringList* imageMap) const override;
     void ReadImportProperty(const AnsiString& key, const AnsiString& value,
                             int imageBase) override;
@@ -162,7 +162,7 @@ public:
 
 private:
     // The record with imageIndexValue as its "ii"; the rest as Write.
-    void WriteRecord(TStrings* out, const AnsiString& indent, std::int32_t imageIndexValue) const;
+    void WriteRecord(TRecordWriter* out, const AnsiString& indent, std::int32_t imageIndexValue) const;
     // Reads the path's own keys (not "ii").
     void ReadOwnKey(const AnsiString& lowerKey, const AnsiString& value);
     // The texture size, angle and offset carried by a scale and a turn.

@@ -5,6 +5,7 @@
 
 #include "figures/figurepictures.h"
 #include "figures/records.h"
+#include "platform/numtext.h"
 
 #include <string_view>
 #include <vector>
@@ -79,7 +80,7 @@ void TDPath::ReadImportProperty(const AnsiString& key, const AnsiString& value, 
                          [this](const AnsiString& k, const AnsiString& v) { ReadOwnKey(k, v); });
 }
 
-void TDPath::WriteRecord(TStrings* out, const AnsiString& indent, std::int32_t imageIndexValue) const
+void TDPath::WriteRecord(TRecordWriter* out, const AnsiString& indent, std::int32_t imageIndexValue) const
 {
     if (out == nullptr)
         return;
@@ -103,32 +104,38 @@ void TDPath::WriteRecord(TStrings* out, const AnsiString& indent, std::int32_t i
     WriteCommon(out, indent);
 }
 
-void TDPath::WriteCommon(TStrings* out, const AnsiString& indent) const
+void TDPath::WriteCommon(TRecordWriter* out, const AnsiString& indent) const
 {
     if (out == nullptr)
         return;
     TZukei::WriteCommon(out, indent);
-    TStringList rows;
+    WriteListOpen(out, indent, "d");
     for (const TDPointInfo& n : nodes) {
-        AnsiString row = n.kind == 1 ? "L" : n.kind == 2 ? "C" : "M";
-        row += ",";
-        row += RealText(n.x);
-        row += ",";
-        row += RealText(n.y);
-        if (n.closeFlag != 0)
-            row += ",Z";
-        rows.Add(std::move(row));
+        // "L,x,y" with ",Z" on a closing node, built in place.
+        char* p = out->BeginLine(indent.size() + 7 + 2 * kFloatTextMax);
+        p = TRecordWriter::Put(p, indent);
+        *p++ = '\t';
+        *p++ = n.kind == 1 ? 'L' : n.kind == 2 ? 'C' : 'M';
+        *p++ = ',';
+        p = FloatToChars(p, n.x);
+        *p++ = ',';
+        p = FloatToChars(p, n.y);
+        if (n.closeFlag != 0) {
+            *p++ = ',';
+            *p++ = 'Z';
+        }
+        out->EndLine(p);
     }
-    WriteListLines(out, indent, "d", rows);
+    WriteListClose(out, indent);
 }
 
-void TDPath::Write(TStrings* out, const AnsiString& indent) const
+void TDPath::Write(TRecordWriter* out, const AnsiString& indent) const
 {
     WriteRecord(out, indent, imageIndex);
 }
 
-void TDPath::WriteExport(TStrings* out, const AnsiString& indent, TMixStream* sourceImages,
-                         TMixStream* targetImages, TStrings*, TStringList* imageMap) const
+void TDPath::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream* sourceImages,
+                         TMixStream* targetImages, TRecordWriter*, TStringList* imageMap) const
 {
     WriteRecord(out, indent, ExportPictureIndex(imageIndex, sourceImages, targetImages, imageMap));
 }

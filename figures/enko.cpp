@@ -755,7 +755,7 @@ void TEnko::ReadProperty(const AnsiString& key, const AnsiString& value)
     TZukei::ReadProperty(key, value);
 }
 
-void TEnko::Write(TStrings* out, const AnsiString& indent) const
+void TEnko::Write(TRecordWriter* out, const AnsiString& indent) const
 {
     if (out == nullptr)
         return;
@@ -779,7 +779,7 @@ void TEnko::Write(TStrings* out, const AnsiString& indent) const
     WriteCommon(out, indent);
 }
 
-void TEnko::WriteExport(TStrings* out, const AnsiString& indent, TMixStream*, TMixStream*, TStrings*,
+void TEnko::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream*, TMixStream*, TRecordWriter*,
                         TStringList*) const
 {
     Write(out, indent);

@@ -52,7 +52,7 @@ public:
     void SetWeight(const AnsiString& key, double value) { weights_[key] = value; }
 
     // The "name" key line and the ".label" and ".weight" lists.
-    void WriteKeys(TStrings* out, const AnsiString& indent) const;
+    void WriteKeys(TRecordWriter* out, const AnsiString& indent) const;
 
 private:
     AnsiString name_;
@@ -126,7 +126,7 @@ public:
     void DrawThin(TDCanvas2d* canvas, TGroup* blockDefs) override;
     // Native record "/Graph".
     void ReadProperty(const AnsiString& key, const AnsiString& value) override;
-    void Write(TStrings* out, const AnsiString& indent) const override;
+    void Write(TRecordWriter* out, const AnsiString& indent) const override;
 
     // ------------------------------------------------ operations of TGraph
     virtual TGraph* CloneGraph() const;

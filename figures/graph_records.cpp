@@ -24,7 +24,7 @@ AnsiString OneLine(AnsiString text)
 
 // ------------------------------------------------------------------ writing
 
-void TGraphComponent::WriteKeys(TStrings* out, const AnsiString& indent) const
+void TGraphComponent::WriteKeys(TRecordWriter* out, const AnsiString& indent) const
 {
     WriteKeyLine(out, indent, "name", name_);
     TStringList labels;
@@ -37,7 +37,7 @@ void TGraphComponent::WriteKeys(TStrings* out, const AnsiString& indent) const
     WriteListLines(out, indent, "weight", weights);
 }
 
-void TGraph::Write(TStrings* out, const AnsiString& indent) const
+void TGraph::Write(TRecordWriter* out, const AnsiString& indent) const
 {
     if (out == nullptr)
         return;
@@ -50,22 +50,22 @@ void TGraph::Write(TStrings* out, const AnsiString& indent) const
     WriteRealKey(out, indent, "width", width);
     WriteRealKey(out, indent, "height", height);
     const AnsiString inner = indent + "\t";
-    out->Add(indent + ".Vertices {");
+    WriteListOpen(out, indent, "Vertices");
     for (const auto& [key, vertex] : vertices_) {
-        out->Add(inner + "/vertex name=" + OneLine(key));
+        out->AddLine(inner, "/vertex name=" + OneLine(key));
         WriteRealKey(out, inner, "x", vertex->GetX());
         WriteRealKey(out, inner, "y", vertex->GetY());
         vertex->WriteKeys(out, inner);
     }
-    out->Add(indent + "}");
-    out->Add(indent + ".Edges {");
+    WriteListClose(out, indent);
+    WriteListOpen(out, indent, "Edges");
     for (const auto& [key, edge] : edges_) {
         const AnsiString v1 = edge->GetV1() != nullptr ? edge->GetV1()->GetName() : AnsiString();
         const AnsiString v2 = edge->GetV2() != nullptr ? edge->GetV2()->GetName() : AnsiString();
-        out->Add(inner + "/edge name=" + OneLine(key) + " v1=" + OneLine(v1) + " v2=" + OneLine(v2));
+        out->AddLine(inner, "/edge name=" + OneLine(key) + " v1=" + OneLine(v1) + " v2=" + OneLine(v2));
         edge->WriteKeys(out, inner);
     }
-    out->Add(indent + "}");
+    WriteListClose(out, indent);
 }
 
 // ------------------------------------------------------------------ reading

@@ -88,16 +88,16 @@ bool PassesFilter(const TZukei* f, const TSelectSetting* s)
 // The write order of a container's list: an empty line after the list line
 // and after every child.
 template <class WriteChild>
-void WriteChildList(const TGroup& g, TStrings* out, const AnsiString& indent, WriteChild write)
+void WriteChildList(const TGroup& g, TRecordWriter* out, const AnsiString& indent, WriteChild write)
 {
-    out->Add(indent + ".shapes {");
-    out->Add(AnsiString());
+    WriteListOpen(out, indent, "shapes");
+    out->AddEmptyLine();
     const AnsiString inner = indent + "\t";
     for (const TZukei* child : g.children) {
         write(child, inner);
-        out->Add(AnsiString());
+        out->AddEmptyLine();
     }
-    out->Add(indent + "}");
+    WriteListClose(out, indent);
 }
 
 }  // namespace
@@ -740,7 +740,7 @@ void TGroup::ReadProperty(const AnsiString& key, const AnsiString& value)
     TZukei::ReadProperty(key, value);
 }
 
-void TGroup::WriteCommon(TStrings* out, const AnsiString& indent) const
+void TGroup::WriteCommon(TRecordWriter* out, const AnsiString& indent) const
 {
     if (out == nullptr)
         return;
@@ -749,7 +749,7 @@ void TGroup::WriteCommon(TStrings* out, const AnsiString& indent) const
                    [out](const TZukei* child, const AnsiString& inner) { child->Write(out, inner); });
 }
 
-void TGroup::Write(TStrings* out, const AnsiString& indent) const
+void TGroup::Write(TRecordWriter* out, const AnsiString& indent) const
 {
     if (out == nullptr)
         return;
@@ -760,12 +760,12 @@ void TGroup::Write(TStrings* out, const AnsiString& indent) const
     WriteCommon(out, indent);
 }
 
-void TGroup::WriteExport(TStrings* out, const AnsiString& indent, TMixStream* sourceImages,
-                         TMixStream* targetImages, TStrings* second, TStringList* imageMap) const
+void TGroup::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream* sourceImages,
+                         TMixStream* targetImages, TRecordWriter* second, TStringList* imageMap) const
 {
     if (out == nullptr)
         return;
-    out->Add(AnsiString());
+    out->AddEmptyLine();
     WriteTagLine(out, indent, "group");
     WriteUnsignedKey(out, indent, "no", no);
     WriteKeyLine(out, indent, "ref-name", refName);

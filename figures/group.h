@@ -83,11 +83,11 @@ public:
     // Record "/group" (keys no, use, ref-name; time is read only).
     void ReadProperty(const AnsiString& key, const AnsiString& value) override;
     // The common keys, then the ".shapes {" list of the children's records.
-    void WriteCommon(TStrings* out, const AnsiString& indent) const override;
-    void Write(TStrings* out, const AnsiString& indent) const override;
+    void WriteCommon(TRecordWriter* out, const AnsiString& indent) const override;
+    void Write(TRecordWriter* out, const AnsiString& indent) const override;
     // Figure-file form: no "use", the children's figure-file records.
-    void WriteExport(TStrings* out, const AnsiString& indent, TMixStream* sourceImages,
-                     TMixStream* targetImages, TStrings* second,
+    void WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream* sourceImages,
+                     TMixStream* targetImages, TRecordWriter* second,
                      TStringList* imageMap) const override;
     void ReadImportProperty(const AnsiString& key, const AnsiString& value,
                             int imageBase) override;

@@ -189,11 +189,11 @@ void TGLayar::ReadProperty(const AnsiString& key, const AnsiString& value)
         transparent = ReadFlag(value, true);
 }
 
-void TGLayar::Write(TStrings* out, const AnsiString& indent) const
+void TGLayar::Write(TRecordWriter* out, const AnsiString& indent) const
 {
     if (out == nullptr)
         return;
-    out->Add(AnsiString());
+    out->AddEmptyLine();
     WriteTagLine(out, indent, "layar");
     WriteKeyLine(out, indent, "name", layerName);
     WriteRealKey(out, indent, "scale", scale);
@@ -381,11 +381,11 @@ void TGPage::ReadProperty(const AnsiString& key, const AnsiString& value)
     TGroup::ReadProperty(key, value);
 }
 
-void TGPage::Write(TStrings* out, const AnsiString& indent) const
+void TGPage::Write(TRecordWriter* out, const AnsiString& indent) const
 {
     if (out == nullptr)
         return;
-    out->Add(AnsiString());
+    out->AddEmptyLine();
     WriteTagLine(out, indent, "page");
     WriteRealKey(out, indent, "left", left);
     WriteRealKey(out, indent, "top", top);
@@ -472,11 +472,11 @@ void TGReference::ReadProperty(const AnsiString&, const AnsiString&) {}
 
 void TGReference::ReadImportProperty(const AnsiString&, const AnsiString&, int) {}
 
-void TGReference::Write(TStrings* out, const AnsiString& indent) const
+void TGReference::Write(TRecordWriter* out, const AnsiString& indent) const
 {
     if (out == nullptr)
         return;
-    out->Add(AnsiString());
+    out->AddEmptyLine();
     WriteTagLine(out, indent, "reference");
     WriteCommon(out, indent);
 }

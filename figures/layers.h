@@ -58,7 +58,7 @@ public:
     TZukei* HitVertex(double x, double y, double tol, bool asUnit, TGroup* blockDefs) override;
     // Record "/layar": name, scale and the five flags only.
     void ReadProperty(const AnsiString& key, const AnsiString& value) override;
-    void Write(TStrings* out, const AnsiString& indent) const override;
+    void Write(TRecordWriter* out, const AnsiString& indent) const override;
     void ReadImportProperty(const AnsiString& key, const AnsiString& value,
                             int imageBase) override;
 };
@@ -133,7 +133,7 @@ public:
                     TGroup* blockDefs) override;
     // Record "/page" with its repairs of sheet and window.
     void ReadProperty(const AnsiString& key, const AnsiString& value) override;
-    void Write(TStrings* out, const AnsiString& indent) const override;
+    void Write(TRecordWriter* out, const AnsiString& indent) const override;
     void ReadImportProperty(const AnsiString& key, const AnsiString& value,
                             int imageBase) override;
 
@@ -160,7 +160,7 @@ public:
     void Mirror(const TALine* axis, TGroup* blockDefs) override;
     // Record "/reference": no key is read.
     void ReadProperty(const AnsiString& key, const AnsiString& value) override;
-    void Write(TStrings* out, const AnsiString& indent) const override;
+    void Write(TRecordWriter* out, const AnsiString& indent) const override;
     void ReadImportProperty(const AnsiString& key, const AnsiString& value,
                             int imageBase) override;
 

@@ -492,18 +492,18 @@ void TMoji::ReadProperty(const AnsiString& key, const AnsiString& value)
     TZukei::ReadProperty(key, value);
 }
 
-void TMoji::WriteCommon(TStrings* out, const AnsiString& indent) const
+void TMoji::WriteCommon(TRecordWriter* out, const AnsiString& indent) const
 {
     if (out == nullptr)
         return;
     TZukei::WriteCommon(out, indent);
-    TStringList rows;
+    WriteListOpen(out, indent, "strings");
     for (int i = 0; i < strings.Count(); ++i)
-        rows.Add(ListRow(strings[i]));
-    WriteListLines(out, indent, "strings", rows);
+        WriteListRow(out, indent, ListRow(strings[i]));
+    WriteListClose(out, indent);
 }
 
-void TMoji::Write(TStrings* out, const AnsiString& indent) const
+void TMoji::Write(TRecordWriter* out, const AnsiString& indent) const
 {
     if (out == nullptr)
         return;
@@ -525,7 +525,7 @@ void TMoji::Write(TStrings* out, const AnsiString& indent) const
     WriteCommon(out, indent);
 }
 
-void TMoji::WriteExport(TStrings* out, const AnsiString& indent, TMixStream*, TMixStream*, TStrings*,
+void TMoji::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream*, TMixStream*, TRecordWriter*,
                         TStringList*) const
 {
     Write(out, indent);

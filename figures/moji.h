@@ -84,10 +84,10 @@ public:
     TZukei* HitVertex(double x, double y, double tol, bool asUnit, TGroup* blockDefs) override;
     // Native record "/text" with its ".strings" list.
     void ReadProperty(const AnsiString& key, const AnsiString& value) override;
-    void WriteCommon(TStrings* out, const AnsiString& indent) const override;
-    void Write(TStrings* out, const AnsiString& indent) const override;
-    void WriteExport(TStrings* out, const AnsiString& indent, TMixStream* sourceImages,
-                     TMixStream* targetImages, TStrings* second,
+    void WriteCommon(TRecordWriter* out, const AnsiString& indent) const override;
+    void Write(TRecordWriter* out, const AnsiString& indent) const override;
+    void WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream* sourceImages,
+                     TMixStream* targetImages, TRecordWriter* second,
                      TStringList* imageMap) const override;
     void ReadImportProperty(const AnsiString& key, const AnsiString& value,
                             int imageBase) override;

@@ -788,21 +788,21 @@ void TPolygon::ReadProperty(const AnsiString& key, const AnsiString& value)
     TZukei::ReadProperty(key, value);
 }
 
-void TPolygon::WriteCommon(TStrings* out, const AnsiString& indent) const
+void TPolygon::WriteCommon(TRecordWriter* out, const AnsiString& indent) const
 {
     if (out == nullptr)
         return;
     TZukei::WriteCommon(out, indent);
-    TStringList rows;
+    WriteListOpen(out, indent, "xy");
     for (const XY& v : vertices)
-        rows.Add(RealText(v.x) + "," + RealText(v.y));
-    WriteListLines(out, indent, "xy", rows);
+        WriteRealPairRow(out, indent, v.x, v.y);
+    WriteListClose(out, indent);
 }
 
 namespace {
 
 // The polygon record with the given picture index.
-void WritePolygonRecord(const TPolygon& p, TStrings* out, const AnsiString& indent,
+void WritePolygonRecord(const TPolygon& p, TRecordWriter* out, const AnsiString& indent,
                         std::int32_t index)
 {
     WriteTagLine(out, indent, "polygon");
@@ -824,15 +824,15 @@ void WritePolygonRecord(const TPolygon& p, TStrings* out, const AnsiString& inde
 
 }  // namespace
 
-void TPolygon::Write(TStrings* out, const AnsiString& indent) const
+void TPolygon::Write(TRecordWriter* out, const AnsiString& indent) const
 {
     if (out == nullptr)
         return;
     WritePolygonRecord(*this, out, indent, imageIndex);
 }
 
-void TPolygon::WriteExport(TStrings* out, const AnsiString& indent, TMixStream* sourceImages,
-                           TMixStream* targetImages, TStrings*, TStringList* imageMap) const
+void TPolygon::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream* sourceImages,
+                           TMixStream* targetImages, TRecordWriter*, TStringList* imageMap) const
 {
     if (out == nullptr)
         return;

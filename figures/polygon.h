@@ -99,13 +99,13 @@ public:
     // vertex rows and the container keep the bounds).
     void ReadProperty(const AnsiString& key, const AnsiString& value) override;
     // The common keys, then the ".xy" list (written also when empty).
-    void WriteCommon(TStrings* out, const AnsiString& indent) const override;
-    void Write(TStrings* out, const AnsiString& indent) const override;
+    void WriteCommon(TRecordWriter* out, const AnsiString& indent) const override;
+    void Write(TRecordWriter* out, const AnsiString& indent) const override;
     // The record with the picture copied into targetImages once per export
     // (imageMap: source index -> target index) and "ii" its target index;
     // -1 when the source holds no such picture.
-    void WriteExport(TStrings* out, const AnsiString& indent, TMixStream* sourceImages,
-                     TMixStream* targetImages, TStrings* second,
+    void WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream* sourceImages,
+                     TMixStream* targetImages, TRecordWriter* second,
                      TStringList* imageMap) const override;
     // As ReadProperty; an "ii" of 0 or more moves past imageBase pictures.
     void ReadImportProperty(const AnsiString& key, const AnsiString& value,

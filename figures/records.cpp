@@ -14,50 +14,91 @@ namespace {
 // A record is read line by line: a CR or LF inside a value would end the
 // line there and let the rest pass for a tag or key line of its own. Each
 // becomes a blank, so the value stays on its line.
-void AppendOnOneLine(AnsiString& line, std::string_view value)
+char* PutOnOneLine(char* p, std::string_view value)
 {
-    const std::size_t start = line.size();
-    line += value;
-    for (std::size_t i = start; i < line.size(); ++i) {
-        if (line[i] == '\r' || line[i] == '\n')
-            line[i] = ' ';
-    }
+    for (const char c : value)
+        *p++ = (c == '\r' || c == '\n') ? ' ' : c;
+    return p;
+}
+
+// A key line of a number, formatted in place: format writes at most
+// kFloatTextMax bytes and returns their end.
+template <class Format>
+inline void WriteNumberKey(TRecordWriter* out, std::string_view indent, std::string_view key,
+                           Format&& format)
+{
+    char* p = out->BeginLine(indent.size() + key.size() + 2 + kFloatTextMax);
+    p = TRecordWriter::Put(p, indent);
+    *p++ = '.';
+    p = TRecordWriter::Put(p, key);
+    *p++ = '=';
+    out->EndLine(format(p));
 }
 }  // namespace
 
-void WriteTagLine(TStrings* out, const AnsiString& indent, std::string_view tag)
+void WriteTagLine(TRecordWriter* out, std::string_view indent, std::string_view tag)
 {
-    AnsiString line = indent;
-    line += '/';
-    line += tag;
-    out->Add(line);
+    char* p = out->BeginLine(indent.size() + 1 + tag.size());
+    p = TRecordWriter::Put(p, indent);
+    *p++ = '/';
+    out->EndLine(TRecordWriter::Put(p, tag));
 }
 
-void WriteKeyLine(TStrings* out, const AnsiString& indent, std::string_view key,
+void WriteKeyLine(TRecordWriter* out, std::string_view indent, std::string_view key,
                   std::string_view value)
 {
-    AnsiString line = indent;
-    line += '.';
-    line += key;
-    line += '=';
-    AppendOnOneLine(line, value);
-    out->Add(std::move(line));
+    char* p = out->BeginLine(indent.size() + key.size() + 2 + value.size());
+    p = TRecordWriter::Put(p, indent);
+    *p++ = '.';
+    p = TRecordWriter::Put(p, key);
+    *p++ = '=';
+    out->EndLine(PutOnOneLine(p, value));
 }
 
-void WriteListLines(TStrings* out, const AnsiString& indent, std::string_view name,
+void WriteListOpen(TRecordWriter* out, std::string_view indent, std::string_view name)
+{
+    char* p = out->BeginLine(indent.size() + name.size() + 3);
+    p = TRecordWriter::Put(p, indent);
+    *p++ = '.';
+    p = TRecordWriter::Put(p, name);
+    *p++ = ' ';
+    *p++ = '{';
+    out->EndLine(p);
+}
+
+void WriteListRow(TRecordWriter* out, std::string_view indent, std::string_view row)
+{
+    char* p = out->BeginLine(indent.size() + 1 + row.size());
+    p = TRecordWriter::Put(p, indent);
+    *p++ = '\t';
+    out->EndLine(PutOnOneLine(p, row));
+}
+
+void WriteListClose(TRecordWriter* out, std::string_view indent)
+{
+    char* p = out->BeginLine(indent.size() + 1);
+    p = TRecordWriter::Put(p, indent);
+    *p++ = '}';
+    out->EndLine(p);
+}
+
+void WriteRealPairRow(TRecordWriter* out, std::string_view indent, double x, double y)
+{
+    char* p = out->BeginLine(indent.size() + 2 + 2 * kFloatTextMax);
+    p = TRecordWriter::Put(p, indent);
+    *p++ = '\t';
+    p = FloatToChars(p, x);
+    *p++ = ',';
+    out->EndLine(FloatToChars(p, y));
+}
+
+void WriteListLines(TRecordWriter* out, std::string_view indent, std::string_view name,
                     const TStringList& rows)
 {
-    AnsiString open = indent;
-    open += '.';
-    open += name;
-    open += " {";
-    out->Add(open);
-    for (int i = 0; i < rows.Count(); ++i) {
-        AnsiString row = indent + '\t';
-        AppendOnOneLine(row, rows[i]);
-        out->Add(row);
-    }
-    out->Add(indent + '}');
+    WriteListOpen(out, indent, name);
+    for (int i = 0; i < rows.Count(); ++i)
+        WriteListRow(out, indent, rows[i]);
+    WriteListClose(out, indent);
 }
 
 AnsiString RealText(double value)
@@ -80,48 +121,25 @@ AnsiString FlagText(std::uint8_t value)
     return value != 0 ? "1" : "0";
 }
 
-namespace {
-// A key line of a number: built in place, one allocation at most (none for
-// a line short enough to sit inside the string), since a drawing's file is
-// mostly these.
-template <class Format>
-void WriteNumberKey(TStrings* out, const AnsiString& indent, std::string_view key, Format&& format)
-{
-    constexpr std::size_t kRoom = 64;
-    if (indent.size() + key.size() + 2 + kFloatTextMax > kRoom) {
-        char number[kFloatTextMax];
-        WriteKeyLine(out, indent, key, std::string_view(number, std::size_t(format(number) - number)));
-        return;
-    }
-    char line[kRoom];
-    char* p = std::copy(indent.begin(), indent.end(), line);
-    *p++ = '.';
-    p = std::copy(key.begin(), key.end(), p);
-    *p++ = '=';
-    p = format(p);
-    out->Add(AnsiString(line, std::size_t(p - line)));
-}
-}  // namespace
-
-void WriteRealKey(TStrings* out, const AnsiString& indent, std::string_view key, double value)
+void WriteRealKey(TRecordWriter* out, std::string_view indent, std::string_view key, double value)
 {
     WriteNumberKey(out, indent, key, [value](char* p) { return FloatToChars(p, value); });
 }
 
-void WriteSignedKey(TStrings* out, const AnsiString& indent, std::string_view key,
+void WriteSignedKey(TRecordWriter* out, std::string_view indent, std::string_view key,
                     std::int32_t value)
 {
     WriteNumberKey(out, indent, key, [value](char* p) { return IntToChars(p, value); });
 }
 
-void WriteUnsignedKey(TStrings* out, const AnsiString& indent, std::string_view key,
+void WriteUnsignedKey(TRecordWriter* out, std::string_view indent, std::string_view key,
                       std::int32_t value)
 {
     WriteNumberKey(out, indent, key,
                    [value](char* p) { return IntToChars(p, static_cast<std::uint32_t>(value)); });
 }
 
-void WriteFlagKey(TStrings* out, const AnsiString& indent, std::string_view key,
+void WriteFlagKey(TRecordWriter* out, std::string_view indent, std::string_view key,
                   std::uint8_t value)
 {
     WriteNumberKey(out, indent, key, [value](char* p) {

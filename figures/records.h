@@ -4,24 +4,34 @@
 // indent the caller gives (a run of TABs); list rows are one TAB deeper.
 
 #include "platform/ansistring.h"
+#include "platform/recordwriter.h"
 #include "platform/stringlist.h"
 
 #include <cstdint>
 #include <string_view>
 
 // ------------------------------------------------------------------ writing
+// Each line goes straight into the writer's buffer; the indent is copied in
+// as it stands, never joined into a string of its own.
 
 // indent + "/" + tag ("/line").
-void WriteTagLine(TStrings* out, const AnsiString& indent, std::string_view tag);
+void WriteTagLine(TRecordWriter* out, std::string_view indent, std::string_view tag);
 // indent + "." + key + "=" + value. A CR or LF in the value is written as a
 // blank: the record is read line by line.
-void WriteKeyLine(TStrings* out, const AnsiString& indent, std::string_view key,
+void WriteKeyLine(TRecordWriter* out, std::string_view indent, std::string_view key,
                   std::string_view value);
 // A nested list: indent + "." + name + " {", each row at indent + TAB, then
 // indent + "}" (line breaks in rows as in WriteKeyLine). No empty line
 // inside or after it.
-void WriteListLines(TStrings* out, const AnsiString& indent, std::string_view name,
+void WriteListLines(TRecordWriter* out, std::string_view indent, std::string_view name,
                     const TStringList& rows);
+// The same list in parts, for rows built without a string each: the list
+// line, one row (indent + TAB + row), the closing line.
+void WriteListOpen(TRecordWriter* out, std::string_view indent, std::string_view name);
+void WriteListRow(TRecordWriter* out, std::string_view indent, std::string_view row);
+void WriteListClose(TRecordWriter* out, std::string_view indent);
+// A row of two reals, "x,y", at indent + TAB.
+void WriteRealPairRow(TRecordWriter* out, std::string_view indent, double x, double y);
 
 // Value texts.
 // Real: general format, at most 15 significant digits, "." decimal point
@@ -35,12 +45,12 @@ AnsiString UnsignedText(std::int32_t value);
 AnsiString FlagText(std::uint8_t value);
 
 // Shorthands for a key line with a value of these formats.
-void WriteRealKey(TStrings* out, const AnsiString& indent, std::string_view key, double value);
-void WriteSignedKey(TStrings* out, const AnsiString& indent, std::string_view key,
+void WriteRealKey(TRecordWriter* out, std::string_view indent, std::string_view key, double value);
+void WriteSignedKey(TRecordWriter* out, std::string_view indent, std::string_view key,
                     std::int32_t value);
-void WriteUnsignedKey(TStrings* out, const AnsiString& indent, std::string_view key,
+void WriteUnsignedKey(TRecordWriter* out, std::string_view indent, std::string_view key,
                       std::int32_t value);
-void WriteFlagKey(TStrings* out, const AnsiString& indent, std::string_view key,
+void WriteFlagKey(TRecordWriter* out, std::string_view indent, std::string_view key,
                   std::uint8_t value);
 
 // ------------------------------------------------------------------ reading

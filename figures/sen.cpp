@@ -584,7 +584,7 @@ void TSen::ReadProperty(const AnsiString& key, const AnsiString& value)
     UpdateBounds(nullptr);
 }
 
-void TSen::Write(TStrings* out, const AnsiString& indent) const
+void TSen::Write(TRecordWriter* out, const AnsiString& indent) const
 {
     if (out == nullptr)
         return;
@@ -602,7 +602,7 @@ void TSen::Write(TStrings* out, const AnsiString& indent) const
     WriteCommon(out, indent);
 }
 
-void TSen::WriteExport(TStrings* out, const AnsiString& indent, TMixStream*, TMixStream*, TStrings*,
+void TSen::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream*, TMixStream*, TRecordWriter*,
                        TStringList*) const
 {
     Write(out, indent);

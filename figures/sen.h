@@ -72,9 +72,9 @@ public:
     int SelectCrossedByLine(TList* sel, const TALine* cut, TGroup* blockDefs) override;
     // Native record "/line"; keys matched exactly.
     void ReadProperty(const AnsiString& key, const AnsiString& value) override;
-    void Write(TStrings* out, const AnsiString& indent) const override;
-    void WriteExport(TStrings* out, const AnsiString& indent, TMixStream* sourceImages,
-                     TMixStream* targetImages, TStrings* second,
+    void Write(TRecordWriter* out, const AnsiString& indent) const override;
+    void WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream* sourceImages,
+                     TMixStream* targetImages, TRecordWriter* second,
                      TStringList* imageMap) const override;
     void ReadImportProperty(const AnsiString& key, const AnsiString& value,
                             int imageBase) override;

@@ -74,9 +74,9 @@ public:
     TZukei* HitVertex(double x, double y, double tol, bool asUnit, TGroup* blockDefs) override;
     // Native record "/rectangle" with its ".lines" list.
     void ReadProperty(const AnsiString& key, const AnsiString& value) override;
-    void Write(TStrings* out, const AnsiString& indent) const override;
-    void WriteExport(TStrings* out, const AnsiString& indent, TMixStream* sourceImages,
-                     TMixStream* targetImages, TStrings* second,
+    void Write(TRecordWriter* out, const AnsiString& indent) const override;
+    void WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream* sourceImages,
+                     TMixStream* targetImages, TRecordWriter* second,
                      TStringList* imageMap) const override;
     void ReadImportProperty(const AnsiString& key, const AnsiString& value,
                             int imageBase) override;
@@ -152,7 +152,7 @@ public:
 
 private:
     void DrawPicturePoints(TDCanvas2d* c, const XYZ* pts, double penWidthPixels);
-    void WriteRecord(TStrings* out, const AnsiString& indent, std::int32_t imageIndexValue) const;
+    void WriteRecord(TRecordWriter* out, const AnsiString& indent, std::int32_t imageIndexValue) const;
     // Reads the rectangle's own keys but "ii"; lowerKey is lower case.
     void ReadOwnKey(const AnsiString& lowerKey, const AnsiString& value);
     void BindPicture(int base, const AnsiString& folder, TMixStream* container, TStringList* loaded,

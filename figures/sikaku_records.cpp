@@ -18,7 +18,7 @@
 
 // ------------------------------------------------------------------ record
 
-void TSikaku::WriteRecord(TStrings* out, const AnsiString& indent, std::int32_t imageIndexValue) const
+void TSikaku::WriteRecord(TRecordWriter* out, const AnsiString& indent, std::int32_t imageIndexValue) const
 {
     if (out == nullptr)
         return;
@@ -41,13 +41,13 @@ void TSikaku::WriteRecord(TStrings* out, const AnsiString& indent, std::int32_t 
     WriteListLines(out, indent, "lines", rows);
 }
 
-void TSikaku::Write(TStrings* out, const AnsiString& indent) const
+void TSikaku::Write(TRecordWriter* out, const AnsiString& indent) const
 {
     WriteRecord(out, indent, imageIndex);
 }
 
-void TSikaku::WriteExport(TStrings* out, const AnsiString& indent, TMixStream* sourceImages,
-                          TMixStream* targetImages, TStrings*, TStringList* imageMap) const
+void TSikaku::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream* sourceImages,
+                          TMixStream* targetImages, TRecordWriter*, TStringList* imageMap) const
 {
     WriteRecord(out, indent, ExportPictureIndex(imageIndex, sourceImages, targetImages, imageMap));
 }

@@ -364,7 +364,7 @@ void TSolid::ReadProperty(const AnsiString& key, const AnsiString& value)
     UpdateBounds(nullptr);
 }
 
-void TSolid::Write(TStrings* out, const AnsiString& indent) const
+void TSolid::Write(TRecordWriter* out, const AnsiString& indent) const
 {
     if (out == nullptr)
         return;
@@ -381,7 +381,7 @@ void TSolid::Write(TStrings* out, const AnsiString& indent) const
     WriteCommon(out, indent);
 }
 
-void TSolid::WriteExport(TStrings* out, const AnsiString& indent, TMixStream*, TMixStream*, TStrings*,
+void TSolid::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream*, TMixStream*, TRecordWriter*,
                          TStringList*) const
 {
     Write(out, indent);

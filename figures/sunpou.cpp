@@ -427,7 +427,7 @@ void TSunpou::SetTextFigure(TMoji* newText)
 
 // ------------------------------------------------------------------ record
 
-void TSunpou::Write(TStrings* out, const AnsiString& indent) const
+void TSunpou::Write(TRecordWriter* out, const AnsiString& indent) const
 {
     if (out == nullptr)
         return;
@@ -539,8 +539,8 @@ void TSunpou::ReadProperty(const AnsiString& key, const AnsiString& value)
     UpdateBounds(nullptr);
 }
 
-void TSunpou::WriteExport(TStrings* out, const AnsiString& indent, TMixStream*, TMixStream*,
-                          TStrings*, TStringList*) const
+void TSunpou::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream*, TMixStream*,
+                          TRecordWriter*, TStringList*) const
 {
     // A dimension carries no picture: the figure file holds the same record.
     TSunpou::Write(out, indent);

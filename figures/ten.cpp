@@ -273,7 +273,7 @@ void TTen::ReadProperty(const AnsiString& key, const AnsiString& value)
     UpdateBounds(nullptr);
 }
 
-void TTen::Write(TStrings* out, const AnsiString& indent) const
+void TTen::Write(TRecordWriter* out, const AnsiString& indent) const
 {
     if (out == nullptr)
         return;
@@ -284,7 +284,7 @@ void TTen::Write(TStrings* out, const AnsiString& indent) const
     WriteCommon(out, indent);
 }
 
-void TTen::WriteExport(TStrings* out, const AnsiString& indent, TMixStream*, TMixStream*, TStrings*,
+void TTen::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream*, TMixStream*, TRecordWriter*,
                        TStringList*) const
 {
     Write(out, indent);

@@ -65,9 +65,9 @@ public:
     TZukei* HitVertex(double x, double y, double tol, bool asUnit, TGroup* blockDefs) override;
     // Native record "/dot"; keys matched in any case.
     void ReadProperty(const AnsiString& key, const AnsiString& value) override;
-    void Write(TStrings* out, const AnsiString& indent) const override;
-    void WriteExport(TStrings* out, const AnsiString& indent, TMixStream* sourceImages,
-                     TMixStream* targetImages, TStrings* second,
+    void Write(TRecordWriter* out, const AnsiString& indent) const override;
+    void WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream* sourceImages,
+                     TMixStream* targetImages, TRecordWriter* second,
                      TStringList* imageMap) const override;
     void ReadImportProperty(const AnsiString& key, const AnsiString& value,
                             int imageBase) override;

@@ -195,7 +195,7 @@ void TZukei::ReadProperty(const AnsiString& key, const AnsiString& value)
         fontColor = ReadInt(value, 0);
 }
 
-void TZukei::WriteCommon(TStrings* out, const AnsiString& indent) const
+void TZukei::WriteCommon(TRecordWriter* out, const AnsiString& indent) const
 {
     if (out == nullptr)
         return;
@@ -211,7 +211,7 @@ void TZukei::WriteCommon(TStrings* out, const AnsiString& indent) const
     WriteSignedKey(out, indent, "fc", fontColor);
 }
 
-void TZukei::Write(TStrings* out, const AnsiString& indent) const
+void TZukei::Write(TRecordWriter* out, const AnsiString& indent) const
 {
     if (out == nullptr)
         return;
@@ -219,7 +219,7 @@ void TZukei::Write(TStrings* out, const AnsiString& indent) const
     WriteCommon(out, indent);
 }
 
-void TZukei::WriteExport(TStrings*, const AnsiString&, TMixStream*, TMixStream*, TStrings*,
+void TZukei::WriteExport(TRecordWriter*, const AnsiString&, TMixStream*, TMixStream*, TRecordWriter*,
                          TStringList*) const
 {
     // A class that keeps this is left out of figure files.

@@ -13,6 +13,7 @@
 #include "figures/rarefields.h"
 #include "geometry/records.h"
 #include "platform/ansistring.h"
+#include "platform/recordwriter.h"
 #include "platform/stringlist.h"
 #include "render/canvasrecords.h"
 
@@ -197,14 +198,14 @@ public:
     // A subclass handles its own keys first, then passes every key here.
     virtual void ReadProperty(const AnsiString& key, const AnsiString& value);
     // 50: appends the common key lines (and a class's nested list).
-    virtual void WriteCommon(TStrings* out, const AnsiString& indent) const;
+    virtual void WriteCommon(TRecordWriter* out, const AnsiString& indent) const;
     // 51: appends the whole record: tag line, class keys, WriteCommon.
-    virtual void Write(TStrings* out, const AnsiString& indent) const;
+    virtual void Write(TRecordWriter* out, const AnsiString& indent) const;
     // 52: appends the figure-file record and copies the figure's picture
     // from sourceImages into targetImages once (imageMap: source index ->
     // target index of this export). The base writes nothing.
-    virtual void WriteExport(TStrings* out, const AnsiString& indent, TMixStream* sourceImages,
-                             TMixStream* targetImages, TStrings* second,
+    virtual void WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream* sourceImages,
+                             TMixStream* targetImages, TRecordWriter* second,
                              TStringList* imageMap) const;
     // 53: as ReadProperty; a picture index read is shifted by imageBase.
     virtual void ReadImportProperty(const AnsiString& key, const AnsiString& value,

@@ -158,6 +158,11 @@ std::string SaveTarget(const std::string& path)
 
 bool SafeSaveFile(const AnsiString& path, std::string_view bytes)
 {
+    return SafeSaveFile(path, {bytes});
+}
+
+bool SafeSaveFile(const AnsiString& path, std::initializer_list<std::string_view> parts)
+{
     if (path.empty() || path.back() == '/')
         return false;
     const std::string target = SaveTarget(FileSystemPath(path));
@@ -184,7 +189,9 @@ bool SafeSaveFile(const AnsiString& path, std::string_view bytes)
     if (fd < 0)
         return false;
 
-    bool ok = WriteAll(fd, bytes);
+    bool ok = true;
+    for (const std::string_view bytes : parts)
+        ok = ok && WriteAll(fd, bytes);
     if (ok && hadOld)
         ok = fchmod(fd, old.st_mode & 07777) == 0;
     if (ok)

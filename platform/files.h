@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ansistring.h"
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -39,3 +40,6 @@ bool ReadWholeFile(const AnsiString& path, std::string& bytes);
 // disk, and only then is the new file renamed over the old one. On failure the
 // old file is untouched, the temporary file is removed and false returned.
 bool SafeSaveFile(const AnsiString& path, std::string_view bytes);
+// The same for a file made of several parts written one after the other,
+// so that a large part is written from where it lies, never joined first.
+bool SafeSaveFile(const AnsiString& path, std::initializer_list<std::string_view> parts);

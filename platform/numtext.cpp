@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <locale.h>
 #include <string>
@@ -108,6 +110,106 @@ locale_t CLocale()
     return c;
 }
 
+// The 18 significant digits of a positive finite magnitude, correctly
+// rounded, and the power of ten of the first digit.
+void RoundedDigits(double magnitude, char* digits, int& exp10)
+{
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 17);
+    // d.ddddddddddddddddde[+-]XX
+    digits[0] = buffer[0];
+    std::copy(buffer + 2, buffer + 19, digits + 1);
+    const char* e = buffer + 19;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), r.ptr, exp10);
+}
+
+// Whether the shortest form that reads back as the magnitude (its n digits
+// at digits) stands for the 18 digits as far as the rounding to 15 can tell
+// them apart; it then pads them with zeros to 18. The shortest form comes
+// several times faster than the correctly rounded 18. The shortest form has
+// n <= 17 digits and lies within half a unit of its last digit from the
+// magnitude (the closest of its length). With n <= 15 it is the 15-digit
+// rounding itself. With n = 16 or 17 its 16th digit decides the rounding as
+// the 18 digits would, except for a 16th digit 5 that ends the form (the
+// 18 digits may lie on either side of the half) and for a power of two (the
+// interval below it is narrower, so the shortest form need not be the
+// closest one), and for a subnormal magnitude (fewer bits, so that even a
+// short form may stand far from the 18 digits): false for those, and the
+// caller takes RoundedDigits.
+bool ShortestStands(double magnitude, char* digits, int n)
+{
+    if (magnitude < std::numeric_limits<double>::min())
+        return false;
+    if (n >= 16) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &magnitude, sizeof bits);
+        if ((bits & 0xFFFFFFFFFFFFFull) == 0 || (n == 16 && digits[15] == '5'))
+            return false;
+    }
+    std::fill(digits + n, digits + 18, '0');
+    return true;
+}
+
+// The text of a magnitude in the plain range (1E-4 up to 1E15) that a
+// decimal of at most 15 significant digits reads back as, which is most
+// numbers of a drawing read from its file: that decimal is then the
+// 15-digit rounding (it lies within half a unit of the last place of the
+// double, far less than half a unit of the 15th digit), and it is found by
+// scaling to 15 digits and dividing back, which IEEE division does exactly
+// enough to tell (10^p and the digits are exact doubles). Nothing written
+// and nullptr when the magnitude is not such a decimal.
+char* PlainFifteenDigits(char* out, double value, double magnitude)
+{
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18};
+    // 10^e for e from -4 to 15, at index e + 4.
+    static constexpr double kBounds[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
+                                         1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    // e: the power of ten of the first digit, -4 to 14; first guessed from
+    // the binary exponent (log10(2) is about 1233 / 4096), then settled.
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    int e = ((int((bits >> 52) & 0x7FF) - 1023) * 1233) >> 12;
+    e = std::clamp(e, -4, 14);
+    while (e < 14 && magnitude >= kBounds[e + 5])
+        ++e;
+    while (e > -4 && magnitude < kBounds[e + 4])
+        --e;
+    const int p = 14 - e;  // 0 to 18
+    const double scaled = magnitude * kPowers[p];
+    if (!(scaled < 1e15))
+        return nullptr;
+    std::uint64_t m = std::uint64_t(scaled + 0.5);
+    if (m < 100000000000000ull || m >= 1000000000000000ull || double(m) / kPowers[p] != magnitude)
+        return nullptr;
+    int n = 15;
+    while (m % 10 == 0) {
+        m /= 10;
+        --n;
+    }
+    // The pieces are copied 16 bytes at a time, without a call: the text
+    // ends within the kFloatTextMax bytes the caller gives (sign, at most
+    // 14 whole digits, the point and 16 bytes).
+    char digits[32] = {};
+    std::to_chars(digits, digits + 16, m);
+    if (value < 0)
+        *out++ = '-';
+    if (e < 0) {
+        std::memcpy(out, "0.000", 5);
+        out += 2 + (-e - 1);
+        std::memcpy(out, digits, 16);
+        return out + n;
+    }
+    const int whole = e + 1;
+    std::memcpy(out, digits, 16);
+    if (n <= whole)
+        return std::fill_n(out + n, whole - n, '0');
+    out[whole] = '.';
+    std::memcpy(out + whole + 1, digits + whole, 16);
+    return out + n + 1;
+}
+
 }  // namespace
 
 char* FloatToChars(char* first, double value)
@@ -125,16 +227,61 @@ char* FloatToChars(char* first, double value)
         *out++ = '0';
         return out;
     }
-    char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 17);
-    // d.ddddddddddddddddde[+-]XX
+    // Two forms that a drawing's numbers mostly take, written directly.
+    // A whole number below 1E15 is its own digits.
+    if (magnitude < 1e15 && double(std::uint64_t(magnitude)) == magnitude) {
+        if (value < 0)
+            *out++ = '-';
+        return std::to_chars(out, out + 24, std::uint64_t(magnitude)).ptr;
+    }
+    if (magnitude >= 1e-4 && magnitude < 1e15) {
+        if (char* end = PlainFifteenDigits(out, value, magnitude))
+            return end;
+    }
     char digits[19];
     digits[0] = '0';  // room for a carry out of the first digit
-    digits[1] = buffer[0];
-    std::copy(buffer + 2, buffer + 19, digits + 2);
     int exp10 = 0;
-    const char* e = buffer + 19;
-    std::from_chars(e + (e[1] == '+' ? 2 : 1), r.ptr, exp10);
+    bool found = false;
+    if (magnitude >= std::numeric_limits<double>::min()) {
+        // The shortest form, in fixed or scientific notation, whichever is
+        // shorter (at most 24 bytes). In the plain range a fixed one of at
+        // most 15 significant digits is the 15-digit rounding (see
+        // ShortestStands) and already the text; otherwise its digits go to
+        // the rounding below.
+        const auto r = std::to_chars(out, out + kFloatTextMax, value);
+        int n = 0, whole = 0, zeros = 0;
+        bool point = false;
+        const char* p = out;
+        for (; p < r.ptr && *p != 'e'; ++p) {
+            const char c = *p;
+            if (c == '.') {
+                point = true;
+            } else if (c == '-') {
+                continue;
+            } else if (n == 0 && c == '0') {
+                zeros += point ? 1 : 0;
+            } else {
+                if (n < 18)
+                    digits[1 + n] = c;
+                ++n;
+                whole += point ? 0 : 1;
+            }
+        }
+        if (p < r.ptr) {
+            // d[.ddd]e[+-]XX[X]
+            int e = 0;
+            for (const char* q = p + 2; q < r.ptr; ++q)
+                e = e * 10 + (*q - '0');
+            exp10 = p[1] == '-' ? -e : e;
+        } else {
+            if (n <= 15 && magnitude >= 1e-4 && magnitude < 1e15)
+                return r.ptr;
+            exp10 = whole > 0 ? whole - 1 : -(zeros + 1);
+        }
+        found = n <= 17 && ShortestStands(magnitude, digits + 1, n);
+    }
+    if (!found)
+        RoundedDigits(magnitude, digits + 1, exp10);
     int exponent = exp10 + 1;
     constexpr int kKeep = 15;
     int n = kKeep;

@@ -3,6 +3,7 @@
 // comparison of the attributes that every figure carries, path nodes.
 
 #include "figures/zukei.h"
+#include "platform/recordwriter.h"
 #include "platform/stringlist.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,12 @@ inline std::vector<std::string> Lines(const TStringList& list)
     return lines;
 }
 
+// The lines of a written record.
+inline std::vector<std::string> Lines(const TRecordWriter& record)
+{
+    return Lines(record.Lines());
+}
+
 // Feeds the key lines of a written record to the figure as the document
 // parser does: leading TABs removed, key and value split at the first "="
 // and trimmed; the tag line and other lines are passed over.
@@ -48,6 +55,11 @@ inline void ReadBack(TZukei& figure, const TStringList& record)
     }
 }
 
+inline void ReadBack(TZukei& figure, const TRecordWriter& record)
+{
+    ReadBack(figure, record.Lines());
+}
+
 // Feeds the key lines of a written record to the figure's import reader, as
 // the figure-file reader does: leading TABs removed, the tag line skipped,
 // key and value split at the first "=" and not trimmed. imageBase shifts a
@@ -60,6 +72,11 @@ inline void ImportBack(TZukei& figure, const TStringList& record, int imageBase)
         const std::size_t eq = line.find('=');
         figure.ReadImportProperty(line.substr(1, eq - 1), line.substr(eq + 1), imageBase);
     }
+}
+
+inline void ImportBack(TZukei& figure, const TRecordWriter& record, int imageBase)
+{
+    ImportBack(figure, record.Lines(), imageBase);
 }
 
 // The drawing attributes every figure carries (native keys "name", "pw",

@@ -160,6 +160,31 @@ TEST(ContainerFile, SaveAndLoadFiles)
     EXPECT_FALSE(SaveContainerFile(store, PathIn(dir, "no/such/folder/a.vp3"), text));
 }
 
+// The record text as the writer holds it goes into the file as it lies:
+// the same bytes as the lines joined.
+TEST(ContainerFile, TheTextAsBytesMakesTheSameFileAsItsLines)
+{
+    QTemporaryDir dir;
+    TMixStream store;
+    store.AddEntryFromMemory("a", ".png", PngBytes());
+    store.AddEntryFromMemory("b", ".bmp", BmpBytes());
+    const TStringList lines = Lines({"# header", "/page", "\t.x=1", "", "\n", "}"});
+    TRecordWriter text;
+    text.AddLines(lines);
+    EXPECT_EQ(BuildContainerBytes(store, text.Bytes()), BuildContainerBytes(store, lines));
+
+    const AnsiString fromBytes = PathIn(dir, "bytes.vp3");
+    const AnsiString fromLines = PathIn(dir, "lines.vp3");
+    ASSERT_TRUE(SaveContainerFile(store, fromBytes, text.Bytes()));
+    ASSERT_TRUE(SaveContainerFile(store, fromLines, lines));
+    std::string a, b;
+    ASSERT_TRUE(ReadWholeFile(fromBytes, a));
+    ASSERT_TRUE(ReadWholeFile(fromLines, b));
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a, BuildContainerBytes(store, lines));
+    EXPECT_FALSE(SaveContainerFile(store, PathIn(dir, "no/such/folder/a.vp3"), text.Bytes()));
+}
+
 TEST(ContainerFile, DeleteAndReplaceRebuildTheBlobInOrder)
 {
     QTemporaryDir dir;

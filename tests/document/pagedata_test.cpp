@@ -216,12 +216,44 @@ TEST(PageData, PlainTextRoundTrip)
     ASSERT_TRUE(loaded.LoadFromTextFile(path));
     EXPECT_EQ(loaded.Page->GetCount(), 3);
     EXPECT_EQ(loaded.Reference->GetCount(), 1);
-    TStringList a, b;
-    doc.BuildDocumentText(a);
-    loaded.BuildDocumentText(b);
+    TRecordWriter writtenA, writtenB;
+    doc.BuildDocumentText(writtenA);
+    loaded.BuildDocumentText(writtenB);
+    TStringList a = writtenA.Lines(), b = writtenB.Lines();
     a.Delete(1);
     b.Delete(1);
     EXPECT_EQ(a.Text(), b.Text());
+}
+
+// The file holds the record text exactly as the document builds it, in the
+// container and as plain text.
+TEST(PageData, SavedFilesHoldTheRecordTextAsBuilt)
+{
+    QTemporaryDir dir;
+    TPageData doc;
+    FillFullDocument(doc);
+    const AnsiString container = PathIn(dir, "a.vp3");
+    const AnsiString plain = PathIn(dir, "a.VP2");
+    ASSERT_TRUE(doc.SaveToFile(container));
+    ASSERT_TRUE(doc.SaveAsText(plain));
+    TRecordWriter built;
+    doc.BuildDocumentText(built);
+    // The second header line carries the time of the save: left out.
+    const auto withoutTime = [](std::string_view text) {
+        const std::size_t first = text.find("\r\n") + 2;
+        const std::size_t second = text.find("\r\n", first) + 2;
+        return std::string(text.substr(0, first)) + std::string(text.substr(second));
+    };
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(container, bytes));
+    ASSERT_GE(bytes.size(), 272u);
+    std::uint32_t length = 0;
+    for (int i = 3; i >= 0; --i)
+        length = length << 8 | static_cast<unsigned char>(bytes[268 + std::size_t(i)]);
+    ASSERT_LE(272 + std::size_t(length), bytes.size());
+    EXPECT_EQ(withoutTime(bytes.substr(272, length)), withoutTime(built.Bytes()));
+    ASSERT_TRUE(ReadWholeFile(plain, bytes));
+    EXPECT_EQ(withoutTime(bytes), withoutTime(built.Bytes()));
 }
 
 TEST(PageData, PlainTextWithoutReferenceSaysSo)
@@ -243,8 +275,9 @@ TEST(PageData, GroupNumberMinusOneIsWrittenUnsigned)
     TPageData doc;
     AddLayers(doc, {"a"});
     doc.Layers[0]->AddChild(new TGroup());
-    TStringList text;
-    doc.BuildDocumentText(text);
+    TRecordWriter written;
+    doc.BuildDocumentText(written);
+    const TStringList text = written.Lines();
     EXPECT_GE(text.IndexOf("\t\t.no=4294967295"), 0);
     TPageData back;
     ASSERT_TRUE(back.ParseDocumentText(text));

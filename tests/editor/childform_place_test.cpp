@@ -9,6 +9,7 @@
 #include "figures/block.h"
 #include "figures/group.h"
 #include "figures/polygon.h"
+#include "platform/recordwriter.h"
 
 #include <cmath>
 #include <functional>
@@ -399,9 +400,9 @@ TEST_F(PlaceTest, PicksAmongFreedFiguresAreForgottenWhicheverServiceFreesThem)
         {"clear", false, true, [](TPageData& d) { d.Clear(); }},
         {"read anew", false, true,
          [](TPageData& d) {
-             TStringList text;
+             TRecordWriter text;
              d.BuildDocumentText(text);
-             ASSERT_TRUE(d.ParseDocumentText(text));
+             ASSERT_TRUE(d.ParseDocumentText(text.Bytes()));
          }},
     };
     for (const auto& k : cases) {

@@ -335,14 +335,14 @@ TEST(BlockRecord, WrittenAndReadBack)
     insert.rad = 1.5707963267949;
     insert.no = 3;
     insert.penColor = 255;
-    TStringList out;
+    TRecordWriter out;
     insert.Write(&out, "\t");
     EXPECT_EQ(Lines(out), (std::vector<std::string>{
                               "\t/block", "\t.dx=100.5", "\t.dy=-2", "\t.sx=2", "\t.sy=0.25",
                               "\t.rad=1.5707963267949", "\t.no=3", "\t.pw=0.15", "\t.ps=1",
                               "\t.pc=255", "\t.bc=16777215", "\t.bc2=16777215", "\t.gm=0",
                               "\t.sp=0", "\t.fc=0"}));
-    TStringList exported;
+    TRecordWriter exported;
     insert.WriteExport(&exported, "\t", nullptr, nullptr, &exported, nullptr);
     EXPECT_EQ(Lines(exported), Lines(out));
 

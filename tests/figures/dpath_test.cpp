@@ -314,7 +314,7 @@ TEST(DPathNodeEditTest, PreviewChangesNothingAndDrawsOnTheOverlay)
 TEST(DPathRecordTest, DefaultPathWritesItsKeysAndRows)
 {
     TDPath p = CurveAndLine();
-    TStringList out;
+    TRecordWriter out;
     p.Write(&out, "\t");
     const std::vector<std::string> expected = {
         "\t/path",    "\t.tw=1",          "\t.th=1",          "\t.ta=0",  "\t.ox=0",   "\t.oy=0",
@@ -388,8 +388,9 @@ TEST(DPathRecordTest, RoundTrip)
     p.gradationKind = 3;
     p.fileName = "./pic.png";
     p.penColor = 0x123456;
-    TStringList out;
-    p.Write(&out, "");
+    TRecordWriter written;
+    p.Write(&written, "");
+    const TStringList out = written.Lines();
     TDPath back;
     TStringList keys;
     bool inList = false;
@@ -404,7 +405,7 @@ TEST(DPathRecordTest, RoundTrip)
             keys.Add(out[i]);
     }
     ReadBack(back, keys);
-    TStringList again;
+    TRecordWriter again;
     back.Write(&again, "");
     EXPECT_EQ(Lines(again), Lines(out));
     EXPECT_EQ(back.GetNode(3).link1, 2);
@@ -418,13 +419,13 @@ TEST(DPathRecordTest, FigureFileCopiesASharedPictureOnce)
     TDPath a = CurveAndLine(), b = CurveAndLine(), missing = CurveAndLine();
     a.imageIndex = b.imageIndex = 2;
     missing.imageIndex = 7;
-    TStringList outA, outB, outMissing;
+    TRecordWriter outA, outB, outMissing;
     a.WriteExport(&outA, "", &source, &target, nullptr, &map);
     b.WriteExport(&outB, "", &source, &target, nullptr, &map);
     missing.WriteExport(&outMissing, "", &source, &target, nullptr, &map);
-    EXPECT_EQ(outA[6], ".ii=0");
-    EXPECT_EQ(outB[6], ".ii=0");
-    EXPECT_EQ(outMissing[6], ".ii=-1");
+    EXPECT_EQ(outA.Lines()[6], ".ii=0");
+    EXPECT_EQ(outB.Lines()[6], ".ii=0");
+    EXPECT_EQ(outMissing.Lines()[6], ".ii=-1");
     EXPECT_EQ(target.Count(), 1);
     EXPECT_EQ(target.GetEntryName(0), "pic2");
     EXPECT_EQ(a.imageIndex, 2);

@@ -478,7 +478,7 @@ TEST(EnkoMeasures, ArcLength)
 TEST(EnkoRecord, TheRecordLayout)
 {
     TEnko a;
-    TStringList out;
+    TRecordWriter out;
     a.Write(&out, "\t");
     EXPECT_EQ(Lines(out), (std::vector<std::string>{
                               "\t/ellipse", "\t.x=0", "\t.y=0", "\t.r=0", "\t.sa=0", "\t.aa=0", "\t.ta=0",
@@ -486,7 +486,7 @@ TEST(EnkoRecord, TheRecordLayout)
                               "\t.ia1=0", "\t.ia2=0", "\t.is1=0", "\t.is2=0", "\t.pw=0.15", "\t.ps=1",
                               "\t.pc=0", "\t.bc=16777215", "\t.bc2=16777215", "\t.gm=0", "\t.sp=0",
                               "\t.fc=0"}));
-    TStringList exported;
+    TRecordWriter exported;
     a.WriteExport(&exported, "\t", nullptr, nullptr, &exported, nullptr);
     EXPECT_EQ(Lines(exported), Lines(out));
 }
@@ -523,7 +523,7 @@ TEST(EnkoRecord, EveryKeyReadsBack)
     for (const auto& [key, change] : cases) {
         TEnko a;
         change(a);
-        TStringList out;
+        TRecordWriter out;
         a.Write(&out, "");
         TEnko b;
         ReadBack(b, out);

@@ -58,7 +58,7 @@ TEST(FigurePicturesTest, FigureFileRoundTripKeepsThePicture)
         figure->imageIndex = 3;
         TMixStream file;
         TStringList map;
-        TStringList record;
+        TRecordWriter record;
         figure->WriteExport(&record, "", &document, &file, nullptr, &map);
         ASSERT_EQ(file.Count(), 1);
         EXPECT_EQ(file.GetEntryName(0), "other");
@@ -68,7 +68,7 @@ TEST(FigurePicturesTest, FigureFileRoundTripKeepsThePicture)
         FillStore(receiver, 2);
         receiver.AddEntryFromMemory(file.GetEntryName(0), file.GetEntryExt(0), Bytes(file, 0));
         std::unique_ptr<TZukei> back = make();
-        ImportKeys(*back, record, 2);
+        ImportKeys(*back, record.Lines(), 2);
         EXPECT_EQ(back->imageIndex, 2);
         EXPECT_EQ(Bytes(receiver, back->imageIndex), Bytes(document, 3));
     }

@@ -164,7 +164,7 @@ TEST(GraphRecordTest, WritesTheRecordAsDocumented)
     g.FindVertex("P")->SetX(10);
     g.FindVertex("P")->SetY(20);
     g.FindVertex("P")->SetLabel("colour", "red");
-    TStringList out;
+    TRecordWriter out;
     g.Write(&out, "");
     std::vector<std::string> lines = Lines(out);
     // Leave out the common key lines, from ".pw" to ".fc".
@@ -191,9 +191,9 @@ TEST(GraphRecordTest, RoundTrip)
     g->FindVertex("a")->SetWeight("size", 1.5);
     g->FindEdge("ac")->SetLabel("kind", "road");
     g->FindEdge("ac")->SetWeight("cost", -2);
-    TStringList out;
+    TRecordWriter out;
     g->Write(&out, "\t");
-    auto back = ReadRecord(out);
+    auto back = ReadRecord(out.Lines());
     EXPECT_EQ(back->vertexCounter, g->vertexCounter + 3);
     EXPECT_EQ(back->edgeCounter, g->edgeCounter + 2);
     EXPECT_EQ(back->left, 1.0);

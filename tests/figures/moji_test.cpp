@@ -74,10 +74,19 @@ void ReadBack(const TStringList& lines, TMoji& figure)
     }
 }
 
-// The rows of a list.
+void ReadBack(const TRecordWriter& record, TMoji& figure)
+{
+    ReadBack(record.Lines(), figure);
+}
+
+// The rows of a list, or of a written record.
 std::vector<std::string> Rows(const TStringList& list)
 {
     return kuvo_test::Lines(list);
+}
+std::vector<std::string> Rows(const TRecordWriter& record)
+{
+    return kuvo_test::Lines(record);
 }
 
 void ExpectSameText(const TMoji& a, const TMoji& b)
@@ -320,7 +329,7 @@ TEST(MojiPicking, SnapTakesTheFirstNearCorner)
 TEST(MojiRecord, TheRecordLayout)
 {
     TMoji t;
-    TStringList out;
+    TRecordWriter out;
     t.Write(&out, "\t");
     const std::string font = Sjis(u8"ＭＳ ゴシック");
     EXPECT_EQ(Rows(out), (std::vector<std::string>{
@@ -328,7 +337,7 @@ TEST(MojiRecord, TheRecordLayout)
                              "\t.ht=3", "\t.ds=1", "\t.aa=0", "\t.font=" + font, "\t.cr=5", "\t.string=",
                              "\t.oflg=0", "\t.fflg=0", "\t.pw=0.15", "\t.ps=1", "\t.pc=0", "\t.bc=16777215",
                              "\t.bc2=16777215", "\t.gm=0", "\t.sp=0", "\t.fc=0", "\t.strings {", "\t}"}));
-    TStringList exported;
+    TRecordWriter exported;
     t.WriteExport(&exported, "\t", nullptr, nullptr, &exported, nullptr);
     EXPECT_EQ(Rows(exported), Rows(out));
 
@@ -373,7 +382,7 @@ TEST(MojiRecord, EveryKeyReadsBack)
     for (const auto& [key, change] : cases) {
         TMoji t;
         change(t);
-        TStringList out;
+        TRecordWriter out;
         t.Write(&out, "\t\t");
         TMoji back;
         ReadBack(out, back);
@@ -429,14 +438,14 @@ TEST(MojiRecord, ExtraLinesAndTextsCannotBreakTheRecord)
     TMoji t;
     t.strings = ListOf({"}", ".pc=255", "\t} tabbed", "a}"});
     t.text = "a\r\n.pc=255";
-    TStringList out;
+    TRecordWriter out;
     t.Write(&out, "\t");
     TMoji back;
     ReadBack(out, back);
     EXPECT_EQ(back.penColor, 0);
     EXPECT_EQ(Rows(back.strings), (std::vector<std::string>{" }", ".pc=255", " \t} tabbed", "a}"}));
     EXPECT_EQ(back.text, "a  .pc=255");
-    EXPECT_EQ(out.Count(), 25 + 4);
+    EXPECT_EQ(out.Lines().Count(), 25 + 4);
 }
 
 // --------------------------------------------------------- screen canvas

@@ -98,6 +98,10 @@ void ReadRecord(TPolygon& p, const TStringList& record, int imageBase = -1)
             p.ReadProperty(key, value);
     }
 }
+void ReadRecord(TPolygon& p, const TRecordWriter& record, int imageBase = -1)
+{
+    ReadRecord(p, record.Lines(), imageBase);
+}
 
 void ExpectVertices(const TPolygon& p, const std::vector<Pt>& expected, const char* what)
 {
@@ -831,7 +835,7 @@ TEST(PolygonMetafile, BrushGradationAndPictureFills)
 TEST(PolygonRecord, WritesItsKeysThenTheCommonOnesThenTheVertices)
 {
     TPolygon p = PolygonOf({{10.5, 20}, {0, -1}});
-    TStringList out;
+    TRecordWriter out;
     p.Write(&out, "\t");
     const std::vector<std::string> expected = {
         "\t/polygon", "\t.tw=1",   "\t.th=1",    "\t.ta=0",          "\t.ox=0",           "\t.oy=0",
@@ -843,7 +847,7 @@ TEST(PolygonRecord, WritesItsKeysThenTheCommonOnesThenTheVertices)
 
     // Without vertices the list is written empty.
     TPolygon empty;
-    TStringList none;
+    TRecordWriter none;
     empty.Write(&none, "");
     const std::vector<std::string> lines = Lines(none);
     ASSERT_GE(lines.size(), 2u);
@@ -877,7 +881,7 @@ TEST(PolygonRecord, RoundTrip)
     p.brushColor = -1;
     p.brushColor2 = 0x00FF00;
     p.gradationMode = 3;
-    TStringList written;
+    TRecordWriter written;
     p.Write(&written, "\t\t");
 
     TPolygon back;
@@ -901,7 +905,7 @@ TEST(PolygonRecord, RoundTrip)
     EXPECT_EQ(back.brushColor, -1);
     EXPECT_EQ(back.gradationMode, 3);
     EXPECT_EQ(back.left, -3.0);
-    TStringList again;
+    TRecordWriter again;
     back.Write(&again, "\t\t");
     EXPECT_EQ(Lines(again), Lines(written));
 }
@@ -971,7 +975,7 @@ TEST(PolygonRecord, ImportShiftsThePictureIndex)
     // A whole record through the import reader.
     TPolygon written = PolygonOf({{0, 0}, {1, 1}});
     written.imageIndex = 0;
-    TStringList record;
+    TRecordWriter record;
     written.Write(&record, "");
     TPolygon imported;
     ReadRecord(imported, record, 4);
@@ -988,7 +992,7 @@ TEST(PolygonRecord, ExportCopiesEachPictureOnce)
     TMixStream figureFile;
     figureFile.AddEntryFromMemory("already", ".jpg", "x");
     TStringList imageMap;
-    TStringList out;
+    TRecordWriter out;
 
     TPolygon a = PolygonOf({{0, 0}, {1, 0}, {1, 1}});
     TPolygon b = PolygonOf({{5, 5}, {6, 5}, {6, 6}});
@@ -1018,7 +1022,7 @@ TEST(PolygonRecord, ExportCopiesEachPictureOnce)
     EXPECT_EQ(a.imageIndex, 3);
 
     // Apart from ii, the export writes the record as Write does.
-    TStringList exported, written;
+    TRecordWriter exported, written;
     none.WriteExport(&exported, "\t", &document, &figureFile, nullptr, &imageMap);
     none.Write(&written, "\t");
     EXPECT_EQ(Lines(exported), Lines(written));
@@ -1205,7 +1209,7 @@ TEST(PolygonRobustness, HugeAndUndefinedValuesDrawWithoutHarm)
             p.HitTest(1, 1, 0, false, 0, false, nullptr);
             p.Transform(0, 0, 0, 0, v, v, v, 0, nullptr);
             p.FitToRect(0, 0, v, v);
-            TStringList record;
+            TRecordWriter record;
             p.Write(&record, "");
             TPolygon back;
             ReadRecord(back, record);
@@ -1229,9 +1233,9 @@ TEST(PolygonRobustness, HugeAndUndefinedValuesDrawWithoutHarm)
     p.Deform(nullptr, nullptr);
     p.GetBoundsRect(nullptr);
     p.imageIndex = 1;
-    TStringList out;
+    TRecordWriter out;
     p.WriteExport(&out, "", nullptr, nullptr, nullptr, nullptr);
-    EXPECT_EQ(out[6], ".ii=-1");
+    EXPECT_EQ(out.Lines()[6], ".ii=-1");
     p.PasteImages(nullptr, nullptr, nullptr);
     EXPECT_EQ(p.imageIndex, -1);
     EXPECT_EQ(p.left, 10.0);

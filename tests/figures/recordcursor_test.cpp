@@ -6,6 +6,7 @@
 #include "figures/records.h"
 #include "figures/shaperecords.h"
 #include "geometry/calculator.h"
+#include "platform/recordwriter.h"
 #include "platform/numtext.h"
 
 #include <gtest/gtest.h>
@@ -117,13 +118,13 @@ TEST(RecordCursor, ThePageReadFromTheBytesIsThePageReadFromTheList)
     ASSERT_EQ(ParseShapeRecords(cursor, nullptr, 0, &fromBytes), &fromBytes);
     EXPECT_EQ(cursor.Index(), index) << "both stop on the reference line";
 
-    TStringList a, b;
+    TRecordWriter a, b;
     fromList.Write(&a, "");
     fromBytes.Write(&b, "");
-    EXPECT_EQ(a.Text(), b.Text());
+    EXPECT_EQ(a.Bytes(), b.Bytes());
 
     // Boxes and the arcs' end points as a full bounding gives them.
-    TStringList before;
+    TRecordWriter before;
     fromBytes.Write(&before, "");
     std::vector<double> boxes;
     const auto collect = [&boxes](TGroup& g, auto&& self) -> void {
@@ -207,11 +208,11 @@ TEST(RecordCursor, BigListsReadInPiecesGiveThePlainTree)
         EXPECT_EQ(a == &fromList, b == &fromBytes) << c.what;
         EXPECT_EQ(cursor.Index(), index) << c.what;
         EXPECT_EQ(deepList, deepBytes) << c.what;
-        TStringList written1, written2;
+        TRecordWriter written1, written2;
         fromList.Write(&written1, "");
         fromBytes.Write(&written2, "");
-        EXPECT_EQ(written1.Count(), written2.Count()) << c.what;
-        EXPECT_TRUE(written1.Text() == written2.Text()) << c.what;
+        EXPECT_EQ(written1.Lines().Count(), written2.Lines().Count()) << c.what;
+        EXPECT_TRUE(written1.Bytes() == written2.Bytes()) << c.what;
         ASSERT_GT(fromBytes.GetCount(), 0) << c.what;
         EXPECT_EQ(fromList.GetChild(0)->width, fromBytes.GetChild(0)->width) << c.what;
 

@@ -15,7 +15,7 @@ using kuvo_test::Lines;
 
 TEST(RecordLinesTest, TagKeyAndListLinesCarryTheIndent)
 {
-    TStringList out;
+    TRecordWriter out;
     WriteTagLine(&out, "\t", "polygon");
     WriteKeyLine(&out, "\t", "filename", "a=b.png");
     WriteRealKey(&out, "\t", "tw", 2.5);
@@ -47,7 +47,7 @@ TEST(RecordLinesTest, TagKeyAndListLinesCarryTheIndent)
 
 TEST(RecordLinesTest, LineBreaksInValuesStayOnTheirLine)
 {
-    TStringList out;
+    TRecordWriter out;
     WriteKeyLine(&out, "\t", "name", "a\r\n/line\n.x1=5");
     TStringList rows;
     rows.Add("one\ntwo");
@@ -60,7 +60,7 @@ TEST(RecordLinesTest, LineBreaksInValuesStayOnTheirLine)
                           }));
     // Also after the list went through the text form.
     TStringList reread;
-    reread.SetText(out.Text());
+    reread.SetText(out.Bytes());
     EXPECT_EQ(reread.Count(), 4);
 }
 

@@ -577,7 +577,7 @@ TEST(SenRecord, DefaultLineIsNineteenLinesAtTheDepthsIndent)
 {
     for (const std::string indent : {"", "\t", "\t\t\t"}) {
         TSen line(10, 20, 30.5, 20);
-        TStringList out;
+        TRecordWriter out;
         line.Write(&out, indent);
         const std::vector<std::string> expected = {
             "/line", ".x1=10", ".y1=20",  ".x2=30.5", ".y2=20", ".id1=0",   ".id2=0",
@@ -589,7 +589,7 @@ TEST(SenRecord, DefaultLineIsNineteenLinesAtTheDepthsIndent)
         EXPECT_EQ(Lines(out), withIndent);
 
         // The figure-file form is the same record.
-        TStringList exported;
+        TRecordWriter exported;
         line.WriteExport(&exported, indent, nullptr, nullptr, &exported, nullptr);
         EXPECT_EQ(Lines(exported), withIndent);
     }
@@ -628,7 +628,7 @@ TEST(SenRecord, EveryKeyWritesAndReadsBack)
         c.set(line);
         c.set(all);
         line.UpdateBounds(nullptr);
-        TStringList out;
+        TRecordWriter out;
         line.Write(&out, "\t");
         TSen back;
         ReadBack(back, out);
@@ -637,7 +637,7 @@ TEST(SenRecord, EveryKeyWritesAndReadsBack)
             ADD_FAILURE() << "key " << c.key;
     }
     all.UpdateBounds(nullptr);
-    TStringList out;
+    TRecordWriter out;
     all.Write(&out, "");
     TSen back;
     ReadBack(back, out);

@@ -297,7 +297,7 @@ TEST(SikakuDrawTest, FractionalRepeatCountsOnEveryCanvas)
 TEST(SikakuRecordTest, DefaultRectangleWritesItsKeys)
 {
     TSikaku r;
-    TStringList out;
+    TRecordWriter out;
     r.Write(&out, "");
     const std::vector<std::string> expected = {
         "/rectangle", ".bw=1",    ".bh=1",  ".ii=-1", ".ap=255",        ".cflg=1",   ".fflg=1",
@@ -306,7 +306,7 @@ TEST(SikakuRecordTest, DefaultRectangleWritesItsKeys)
         "\t0,0,0,1",  "\t0,0,0,1", "\t0,0,0,1", "}"};
     EXPECT_EQ(Lines(out), expected);
     TSikaku unit = Square(0, 0, 1);
-    TStringList unitOut;
+    TRecordWriter unitOut;
     unit.Write(&unitOut, "");
     const std::vector<std::string> all = Lines(unitOut);
     const std::vector<std::string> rows(all.end() - 5, all.end() - 1);
@@ -377,8 +377,9 @@ TEST(SikakuRecordTest, RoundTripWithItsPicture)
     r.SetSideColor(2, 0x123456);
     r.SetSideKind(3, 14);
     TStringList map;
-    TStringList out;
-    r.WriteExport(&out, "\t", &source, &target, nullptr, &map);
+    TRecordWriter written;
+    r.WriteExport(&written, "\t", &source, &target, nullptr, &map);
+    const TStringList out = written.Lines();
     TSikaku back;
     TStringList keys;
     int row = -1;
@@ -399,16 +400,16 @@ TEST(SikakuRecordTest, RoundTripWithItsPicture)
     EXPECT_EQ(target.Count(), 1);
     EXPECT_EQ(target.GetEntryName(0), "pic1");
     back.imageIndex = r.imageIndex;
-    TStringList again, first;
+    TRecordWriter again, first;
     back.Write(&again, "\t");
     r.Write(&first, "\t");
     EXPECT_EQ(Lines(again), Lines(first));
     // A second rectangle with the same picture: no second copy.
     TSikaku other = Square(0, 0, 1);
     other.imageIndex = 1;
-    TStringList otherOut;
+    TRecordWriter otherOut;
     other.WriteExport(&otherOut, "", &source, &target, nullptr, &map);
-    EXPECT_EQ(otherOut[3], ".ii=0");
+    EXPECT_EQ(otherOut.Lines()[3], ".ii=0");
     EXPECT_EQ(target.Count(), 1);
     // Pasting copies the picture for every rectangle.
     TSikaku pasted = r;

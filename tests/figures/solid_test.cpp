@@ -380,13 +380,13 @@ TEST(SolidRecord, WritesCornersOneFourTwoThreeThenFill)
 {
     TSolid s = SolidOf({1, 2}, {3, 4}, {5, 6}, {7, 8});
     s.SetFill(-1);
-    TStringList out;
+    TRecordWriter out;
     s.Write(&out, "\t");
     EXPECT_EQ(Lines(out),
               (std::vector<std::string>{"\t/solid", "\t.x1=1", "\t.y1=2", "\t.x4=7", "\t.y4=8", "\t.x2=3", "\t.y2=4",
                                         "\t.x3=5", "\t.y3=6", "\t.fill=4294967295", "\t.pw=0.15", "\t.ps=1", "\t.pc=0",
                                         "\t.bc=16777215", "\t.bc2=16777215", "\t.gm=0", "\t.sp=0", "\t.fc=0"}));
-    TStringList exported;
+    TRecordWriter exported;
     s.WriteExport(&exported, "\t", nullptr, nullptr, &exported, nullptr);
     EXPECT_EQ(Lines(exported), Lines(out));
 }
@@ -425,7 +425,7 @@ TEST(SolidRecord, EveryKeyWritesAndReadsBack)
         c.set(s);
         c.set(all);
         s.UpdateBounds(nullptr);
-        TStringList out;
+        TRecordWriter out;
         s.Write(&out, "\t\t");
         TSolid back;
         ReadBack(back, out);
@@ -434,7 +434,7 @@ TEST(SolidRecord, EveryKeyWritesAndReadsBack)
             ADD_FAILURE() << "key " << c.key;
     }
     all.UpdateBounds(nullptr);
-    TStringList out;
+    TRecordWriter out;
     all.Write(&out, "");
     TSolid back;
     ReadBack(back, out);

@@ -517,7 +517,7 @@ TEST(SunpouTransform, MirrorDeformAndShear)
 TEST(SunpouRecord, TheRecordLayout)
 {
     auto d = MakeDimension(0, 0, 10, 0);
-    TStringList out;
+    TRecordWriter out;
     d->Write(&out, "\t");
     const std::vector<std::string> lines = Lines(out);
     const std::vector<std::string> keys = {
@@ -539,12 +539,12 @@ TEST(SunpouRecord, TheRecordLayout)
     EXPECT_NE(std::find(lines.begin(), lines.end(), "\t.tfont=" + Sjis(u8"ＭＳ ゴシック")),
               lines.end());
     // The figure file holds the same record.
-    TStringList exported;
+    TRecordWriter exported;
     d->WriteExport(&exported, "\t", nullptr, nullptr, &exported, nullptr);
     EXPECT_EQ(Lines(exported), lines);
     // The style code is written unsigned.
     d->GetTextFigure()->SetStyleCode(-1);
-    TStringList negative;
+    TRecordWriter negative;
     d->Write(&negative, "");
     EXPECT_EQ(Lines(negative)[15], ".tno=4294967295");
     // No list: nothing written, no fault.
@@ -617,12 +617,12 @@ TEST(SunpouRecord, WrittenAndReadBackIsEqual)
         a.GetLine()->ends[1].x = 12;
         change(a);
         a.UpdateBounds(nullptr);
-        TStringList out;
+        TRecordWriter out;
         a.Write(&out, "\t\t");
         TSunpou b;
         ReadBack(b, out);
         ExpectSameDimension(a, b);
-        TStringList again;
+        TRecordWriter again;
         b.Write(&again, "\t\t");
         EXPECT_EQ(Lines(again), Lines(out));
         // The figure-file reader takes the same keys.

@@ -306,12 +306,12 @@ TEST(TenRecord, WritesTheDotRecordAtTheDepthsIndent)
 {
     TTen p = PointAt(1.5, -2);
     p.point.z = 1e-5;
-    TStringList out;
+    TRecordWriter out;
     p.Write(&out, "\t\t");
     EXPECT_EQ(Lines(out), (std::vector<std::string>{"\t\t/dot", "\t\t.x=1.5", "\t\t.y=-2", "\t\t.z=1E-5",
                                                     "\t\t.pw=0.15", "\t\t.ps=1", "\t\t.pc=0", "\t\t.bc=16777215",
                                                     "\t\t.bc2=16777215", "\t\t.gm=0", "\t\t.sp=0", "\t\t.fc=0"}));
-    TStringList exported;
+    TRecordWriter exported;
     p.WriteExport(&exported, "\t\t", nullptr, nullptr, &exported, nullptr);
     EXPECT_EQ(Lines(exported), Lines(out));
 }
@@ -342,7 +342,7 @@ TEST(TenRecord, EveryKeyWritesAndReadsBack)
         c.set(p);
         c.set(all);
         p.UpdateBounds(nullptr);
-        TStringList out;
+        TRecordWriter out;
         p.Write(&out, "\t");
         TTen back;
         ReadBack(back, out);
@@ -351,7 +351,7 @@ TEST(TenRecord, EveryKeyWritesAndReadsBack)
             ADD_FAILURE() << "key " << c.key;
     }
     all.UpdateBounds(nullptr);
-    TStringList out;
+    TRecordWriter out;
     all.Write(&out, "");
     TTen back;
     ReadBack(back, out);

@@ -75,12 +75,12 @@ struct Drawing {
 
     TStringList Write() const
     {
-        TStringList out;
+        TRecordWriter out;
         page.Write(&out, "");
-        out.Add("\n");
+        out.AddLine("\n");
         library.Write(&out, "");
-        out.Add("\n");
-        return out;
+        out.AddLine("\n");
+        return out.Lines();
     }
 };
 
@@ -88,7 +88,7 @@ TEST(ContainerRecords, GroupRecordLines)
 {
     TGroup g;
     g.AddChild(NewPoint(1, 2));
-    TStringList out;
+    TRecordWriter out;
     g.Write(&out, "\t");
     const std::vector<std::string> want = {
         "\t/group", "\t.no=4294967295", "\t.use=0", "\t.ref-name=", "\t.pw=0.15", "\t.ps=1",
@@ -100,8 +100,9 @@ TEST(ContainerRecords, GroupRecordLines)
 
     TGroup back;
     TStringList keys;
-    for (int i = 0; i < out.Count() && out[i] != "\t.shapes {"; ++i)
-        keys.Add(out[i]);
+    const TStringList lines = out.Lines();
+    for (int i = 0; i < lines.Count() && lines[i] != "\t.shapes {"; ++i)
+        keys.Add(lines[i]);
     ReadBack(back, keys);
     EXPECT_EQ(back.no, -1) << "4294967295 does not convert: the default";
     back.ReadProperty("TIME", "12");
@@ -118,7 +119,7 @@ TEST(ContainerRecords, FigureFileGroupHasNoUseAndExportsItsChildren)
     g.no = 2;
     g.use = 5;
     g.AddChild(Holding({NewLine(0, 0, 1, 1)}));
-    TStringList out;
+    TRecordWriter out;
     TMixStream source, target;
     TStringList imageMap;
     g.WriteExport(&out, "", &source, &target, &out, &imageMap);
@@ -170,7 +171,7 @@ TEST(ContainerRecords, PageWritesOnlyTheHeaderTextsItHas)
 {
     TGPage page;
     page.leftHeader = "title";
-    TStringList out;
+    TRecordWriter out;
     page.Write(&out, "");
     const auto lines = Lines(out);
     EXPECT_EQ(lines[0], "");
@@ -238,11 +239,11 @@ TEST(ContainerRecords, TheWholeDrawingRoundTrips)
     ASSERT_NE(insert, nullptr);
     EXPECT_EQ(insert->sx, 2);
 
-    TStringList again;
+    TRecordWriter again;
     page.Write(&again, "");
-    again.Add("\n");
+    again.AddLine("\n");
     library.Write(&again, "");
-    again.Add("\n");
+    again.AddLine("\n");
     EXPECT_EQ(Lines(again), Lines(text));
 }
 
@@ -336,8 +337,8 @@ TEST(RecordTreeReader, NestingBeyondTheLimitOpensNothing)
 // per export, as those classes do.
 class PictureFigure : public TZukei {
 public:
-    void WriteExport(TStrings* out, const AnsiString& indent, TMixStream* sourceImages,
-                     TMixStream* targetImages, TStrings*, TStringList* imageMap) const override
+    void WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream* sourceImages,
+                     TMixStream* targetImages, TRecordWriter*, TStringList* imageMap) const override
     {
         const AnsiString key = std::to_string(imageIndex);
         int target = -1;
@@ -349,8 +350,8 @@ public:
             imageMap->Add(key);
             imageMap->SetValues(key, std::to_string(target));
         }
-        out->Add(indent + "/picture");
-        out->Add(indent + ".ii=" + std::to_string(target));
+        out->AddLine(indent, "/picture");
+        out->AddLine(indent, ".ii=" + std::to_string(target));
     }
 };
 
@@ -366,7 +367,7 @@ TEST(ContainerRecords, AFigureFileExportHandsOnePictureMapThroughEveryGroup)
     std::unique_ptr<TGroup> g(Holding({first, Holding({Holding({second})})}));
     TMixStream figureFile;
     TStringList imageMap;
-    TStringList out;
+    TRecordWriter out;
     g->WriteExport(&out, "", &document, &figureFile, &out, &imageMap);
     EXPECT_EQ(figureFile.Count(), 1) << "the shared picture is written once";
     const auto lines = Lines(out);
@@ -422,8 +423,9 @@ TEST(RecordTreeReader, FiguresWithListsRoundTripThroughTheFigureTable)
     auto* figures = new TGLayar();
     AddListFigures(figures);
     page.AddChild(figures);
-    TStringList text;
-    page.Write(&text, "");
+    TRecordWriter written;
+    page.Write(&written, "");
+    const TStringList text = written.Lines();
 
     TGPage back;
     int index = 0;
@@ -441,8 +443,9 @@ TEST(RecordTreeReader, FiguresWithListsRoundTripThroughTheFigureTable)
     ASSERT_NE(graph, nullptr);
     EXPECT_NE(graph->FindEdge("a-b"), nullptr);
 
-    TStringList again;
-    back.Write(&again, "");
+    TRecordWriter rewritten;
+    back.Write(&rewritten, "");
+    const TStringList again = rewritten.Lines();
     // A graph read back counts its vertices and edges on from the stored
     // counters, so only those two lines differ.
     ASSERT_EQ(again.Count(), text.Count());
@@ -460,8 +463,9 @@ TEST(RecordTreeReader, FigureFilesShiftPictureIndicesAndLeaveGraphsOut)
 {
     TGReference source;
     AddListFigures(&source);
-    TStringList text;
-    source.Write(&text, "");
+    TRecordWriter written;
+    source.Write(&written, "");
+    const TStringList text = written.Lines();
 
     TGReference root;
     int index = 0;

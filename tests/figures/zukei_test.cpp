@@ -279,7 +279,7 @@ TEST(ZukeiRecordTest, WriteCommonWritesCommonKeysInOrder)
     z.gradationMode = 1;
     z.labelMode = 4;
     z.fontColor = 0x0000FF;
-    TStringList out;
+    TRecordWriter out;
     z.WriteCommon(&out, "\t\t");
     EXPECT_EQ(Lines(out), (std::vector<std::string>{
                               "\t\t.name=a b",
@@ -297,7 +297,7 @@ TEST(ZukeiRecordTest, WriteCommonWritesCommonKeysInOrder)
 TEST(ZukeiRecordTest, WriteLeavesOutEmptyNameAndNothingElse)
 {
     const TZukei z;
-    TStringList out;
+    TRecordWriter out;
     z.Write(&out, "\t");
     EXPECT_EQ(Lines(out), (std::vector<std::string>{
                               "\t/basic",
@@ -316,10 +316,10 @@ TEST(ZukeiRecordTest, WriteExportOfBaseWritesNothing)
 {
     TZukei z;
     Dress(z);
-    TStringList out;
+    TRecordWriter out;
     TStringList map;
     z.WriteExport(&out, "", nullptr, nullptr, &out, &map);
-    EXPECT_EQ(out.Count(), 0);
+    EXPECT_TRUE(out.Empty());
     EXPECT_EQ(map.Count(), 0);
 }
 
@@ -329,8 +329,9 @@ TEST(ZukeiRecordTest, WrittenCommonKeysReadBackToEqualAttributes)
     Dress(source);
     source.penColor = -1;
     source.penWidth = 0.123456789012345;  // 15 digits: the most a record keeps
-    TStringList out;
-    source.Write(&out, "");
+    TRecordWriter written;
+    source.Write(&written, "");
+    const TStringList out = written.Lines();
 
     TZukei read;
     for (int i = 1; i < out.Count(); ++i) {  // skip the tag line

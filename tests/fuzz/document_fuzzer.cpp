@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     doc.RebuildThumbnails();
     doc.Thumbnails();
     doc.RebuildLayerTable();
-    TStringList again;
+    TRecordWriter again;
     doc.BuildDocumentText(again);
     TDCanvas2d canvas(64, 48, doc.Palette.get());
     canvas.SetViewport(0, 0, 64, 48);

@@ -118,6 +118,16 @@ TEST_F(FilesTest, ReadWholeFile)
     EXPECT_EQ(bytes, content);
 }
 
+TEST_F(FilesTest, SafeSaveOfPartsWritesThemInOrder)
+{
+    const AnsiString path = Folder() + "parts";
+    ASSERT_TRUE(SafeSaveFile(path, {"head", "", std::string("\0\r\n", 3), "tail"}));
+    EXPECT_EQ(Read(path), std::string("head\0\r\ntail", 11));
+    ASSERT_TRUE(SafeSaveFile(path, std::initializer_list<std::string_view>{}));
+    EXPECT_EQ(Read(path), "");
+    EXPECT_FALSE(SafeSaveFile(Folder() + "no/such/folder/parts", {"a", "b"}));
+}
+
 TEST_F(FilesTest, SafeSaveReplacesAndKeepsTheMode)
 {
     const AnsiString path = Folder() + "kuvo.ini";

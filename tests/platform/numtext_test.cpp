@@ -125,6 +125,53 @@ TEST(NumText, FloatToStrAgreesWithTheDigitStringFormatOnRandomValues)
     }
 }
 
+// The values whose shortest form cannot tell the 15-digit rounding by
+// itself: 16 digits ending in 5 (the correctly rounded 18 digits lie on
+// either side of the half), 17 digits, and the powers of two (whose
+// interval below is narrower).
+TEST(NumText, FloatToStrAgreesNearTheRoundingHalf)
+{
+    std::mt19937_64 random(29);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::uniform_int_distribution<int> exponent(-40, 40);
+    for (int i = 0; i < 100000; ++i) {
+        std::string text = std::to_string(1 + digit(random) % 9) + ".";
+        const int decimals = i % 2 == 0 ? 14 : 16;
+        for (int d = 0; d < decimals - 1; ++d)
+            text += char('0' + digit(random));
+        text += i % 2 == 0 ? '5' : char('1' + digit(random) % 9);
+        text += "e" + std::to_string(exponent(random));
+        const double v = std::strtod(text.c_str(), nullptr);
+        ASSERT_EQ(FloatToStr(v), ReferenceFloatText(v)) << text;
+        ASSERT_EQ(FloatToStr(-v), ReferenceFloatText(-v)) << text;
+    }
+    // Decimals of 1 to 17 digits as a file holds them, whole numbers, and
+    // the edges of the plain range.
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    for (int i = 0; i < 100000; ++i) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*e", i % 17, mantissa(random) * std::pow(10.0, i % 26 - 8));
+        const double v = std::strtod(text, nullptr);
+        ASSERT_EQ(FloatToStr(v), ReferenceFloatText(v)) << text;
+        ASSERT_EQ(FloatToStr(std::round(v)), ReferenceFloatText(std::round(v))) << text;
+    }
+    for (const double edge : {1e-4, 1e15, 999999999999999.0, 0.5e15}) {
+        double below = edge, above = edge;
+        for (int k = 0; k < 40; ++k) {
+            ASSERT_EQ(FloatToStr(below), ReferenceFloatText(below)) << std::hexfloat << below;
+            ASSERT_EQ(FloatToStr(-above), ReferenceFloatText(-above)) << std::hexfloat << above;
+            below = std::nextafter(below, 0.0);
+            above = std::nextafter(above, 1e300);
+        }
+    }
+    for (int k = -1074; k <= 1023; ++k) {
+        const double v = std::ldexp(1.0, k);
+        ASSERT_EQ(FloatToStr(v), ReferenceFloatText(v)) << k;
+        ASSERT_EQ(FloatToStr(std::nextafter(v, 0.0)), ReferenceFloatText(std::nextafter(v, 0.0))) << k;
+        ASSERT_EQ(FloatToStr(std::nextafter(v, 1e308)), ReferenceFloatText(std::nextafter(v, 1e308))) << k;
+    }
+}
+
 TEST(NumText, StrToFloat)
 {
     struct Case { const char* text; bool ok; double value; };
