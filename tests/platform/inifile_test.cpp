@@ -3,6 +3,8 @@
 #include "platform/inifile.h"
 
 #include <QTemporaryDir>
+#include "tests/common/string_items.h"
+
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -23,13 +25,7 @@ protected:
         ReadWholeFile(path, bytes);
         return bytes;
     }
-    static std::vector<AnsiString> Items(const TStringList& list)
-    {
-        std::vector<AnsiString> r;
-        for (int i = 0; i < list.Count(); ++i)
-            r.push_back(list[i]);
-        return r;
-    }
+    static std::vector<AnsiString> Items(const TStringList& list) { return string_items::Items(list); }
 
     QTemporaryDir dir_;
 };

@@ -1,5 +1,7 @@
 #include "platform/recordwriter.h"
 
+#include "tests/common/string_items.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,21 +10,8 @@
 
 namespace {
 
-std::vector<AnsiString> Items(const TStringList& list)
-{
-    std::vector<AnsiString> r;
-    for (int i = 0; i < list.Count(); ++i)
-        r.push_back(list[i]);
-    return r;
-}
-
-TStringList ListOf(const std::vector<AnsiString>& items)
-{
-    TStringList list;
-    for (const AnsiString& s : items)
-        list.Add(s);
-    return list;
-}
+using string_items::Items;
+using string_items::ListOf;
 
 }  // namespace
 

@@ -4,26 +4,15 @@
 #include "platform/stringlist.h"
 
 #include <QTemporaryDir>
+#include "tests/common/string_items.h"
+
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace {
 
-std::vector<AnsiString> Items(const TStringList& list)
-{
-    std::vector<AnsiString> r;
-    for (int i = 0; i < list.Count(); ++i)
-        r.push_back(list[i]);
-    return r;
-}
-
-TStringList ListOf(const std::vector<AnsiString>& items)
-{
-    TStringList list;
-    for (const AnsiString& s : items)
-        list.Add(s);
-    return list;
-}
+using string_items::Items;
+using string_items::ListOf;
 
 }  // namespace
 
