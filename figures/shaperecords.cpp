@@ -268,12 +268,20 @@ TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int d
         ++tabs;
     std::size_t guessedEnd = kNoStop;
     if (tabs > 0 && start.offset > 0) {
-        // The first line of tabs - 1 TABs and "}" after the list's first line.
-        const std::string closing = "\n" + std::string(tabs - 1, '\t') + "}";
-        const void* found = memmem(text.data() + start.offset - 1, text.size() - start.offset + 1,
-                                   closing.data(), closing.size());
-        if (found != nullptr)
-            guessedEnd = std::size_t(static_cast<const char*>(found) - text.data()) + 1;
+        // The first line of tabs - 1 TABs and "}" after the list's first
+        // line. "}" is rare in a record text and every line of the list
+        // begins with TABs, so the search goes from brace to brace.
+        std::size_t brace = start.offset;
+        while ((brace = text.find('}', brace)) != std::string_view::npos) {
+            const std::size_t lineStart = brace - std::min(brace, tabs - 1);
+            if (lineStart >= start.offset && lineStart > 0 && text[lineStart - 1] == '\n' &&
+                text.substr(lineStart, brace - lineStart).find_first_not_of('\t') == std::string_view::npos &&
+                brace - lineStart == tabs - 1) {
+                guessedEnd = lineStart;
+                break;
+            }
+            ++brace;
+        }
     }
     const std::size_t extent = (guessedEnd == kNoStop ? text.size() : guessedEnd) - start.offset;
     if (tabs == 0 || extent < 2 * kPieceBytes)

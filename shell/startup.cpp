@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 #include "shell/documentwindows.h"
+#include "editor/childform.h"
 #include "platform/encoding.h"
 #include "platform/instancechannel.h"
 #include "platform/printer.h"
@@ -7,6 +8,7 @@
 #include "shell/mainform.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -81,8 +83,35 @@ std::vector<AnsiString> CommandLineArguments(const QApplication& app)
     return args;
 }
 
+namespace {
+
+// Start-up is timed from the outside as a user meets it: from the start of
+// the process to the first picture of a drawing on the screen. With
+// KUVO_EXIT_AFTER_FIRST_PICTURE set, the program ends once the first
+// drawing's paint box has painted.
+class FirstPictureExit : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!done_ && event->type() == QEvent::Paint && dynamic_cast<TPaintBoxSC*>(watched) != nullptr) {
+            done_ = true;
+            // Queued, so that the paint in hand is finished first.
+            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    bool done_ = false;
+};
+
+}  // namespace
+
 int RunKuvo(QApplication& app)
 {
+    FirstPictureExit firstPictureExit;
+    if (!qEnvironmentVariableIsEmpty("KUVO_EXIT_AFTER_FIRST_PICTURE"))
+        app.installEventFilter(&firstPictureExit);
     if (!PrinterInstalled()) {
         ShowMessage(Sjis(u8"プリンタードライバーのインストールが必要です。"));
         return 1;

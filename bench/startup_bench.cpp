@@ -1,0 +1,155 @@
+// The program as a user starts it: a new process that opens a drawing given
+// on its command line and shows it in its main window, timed from the start
+// of the process to the first picture the drawing's window paints (the
+// program ends there when KUVO_EXIT_AFTER_FIRST_PICTURE is set). Drawings:
+// the sample of the repository, and 10,000 and 100,000 figures. Beside it
+// the floor: this program started again as a bare Qt widget program that
+// shows a main window with one child painting a picture of the same size.
+//
+// Run under a display of 1920 x 1080 to measure that window size, e.g.
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/startup_bench
+// (without a display Qt's offscreen screen is used).
+#include "bench_support.h"
+#include "figure_documents.h"
+
+#include "platform/files.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QMainWindow>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+QTemporaryDir& Folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+std::string FolderPath(const char* name)
+{
+    return Folder().filePath(name).toStdString();
+}
+
+// The drawing's file: the repository's sample for 0, else one written once.
+std::string DrawingFile(int figures)
+{
+    if (figures == 0)
+        return KUVO_SOURCE_DIR "/samples/sample.vp3";
+    static std::map<int, std::string> files;
+    auto it = files.find(figures);
+    if (it == files.end()) {
+        EnsureApplication();
+        const std::string path = FolderPath(("figures" + std::to_string(figures) + ".vp3").c_str());
+        figure_documents::BuildDocument(figures)->SaveToFile(FromFileSystemPath(path));
+        it = files.emplace(figures, path).first;
+    }
+    return it->second;
+}
+
+// Runs the program with the arguments in a home of its own (no settings
+// left by another run, its own single-instance channel); true when it ended
+// well.
+bool Run(const std::string& program, std::vector<std::string> args)
+{
+    static std::vector<std::string> env = [] {
+        std::vector<std::string> e;
+        for (char** p = environ; *p != nullptr; ++p) {
+            const std::string v = *p;
+            if (v.rfind("HOME=", 0) != 0 && v.rfind("XDG_", 0) != 0)
+                e.push_back(v);
+        }
+        for (const char* dir : {"home", "config", "runtime"})
+            QDir().mkpath(QString::fromStdString(FolderPath(dir)));
+        e.push_back("HOME=" + FolderPath("home"));
+        e.push_back("XDG_CONFIG_HOME=" + FolderPath("config"));
+        e.push_back("XDG_RUNTIME_DIR=" + FolderPath("runtime"));
+        e.push_back("KUVO_EXIT_AFTER_FIRST_PICTURE=1");
+        if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            e.push_back("QT_QPA_PLATFORM=offscreen");
+        return e;
+    }();
+    std::vector<char*> envp;
+    for (std::string& v : env)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::string self = program;
+    std::vector<char*> argv{self.data()};
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int status = 0;
+    return posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), envp.data()) == 0 &&
+           waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_StartToPicture(benchmark::State& state)
+{
+    const std::string file = DrawingFile(int(state.range(0)));
+    for (auto _ : state)
+        if (!Run(KUVO_PROGRAM, {file}))
+            state.SkipWithError("the program failed");
+}
+
+std::string gSelf;
+
+void BM_StartToPictureFloor(benchmark::State& state)
+{
+    for (auto _ : state)
+        if (!Run(gSelf, {"--bare-window"}))
+            state.SkipWithError("the process failed");
+}
+
+// The floor's process: a main window, maximised, whose child paints a
+// picture of its size once and ends the program.
+int BareWindow(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    class Picture : public QWidget {
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QImage image(size(), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter(this).drawImage(0, 0, image);
+            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        }
+    };
+    QMainWindow window;
+    window.setCentralWidget(new Picture);
+    window.showMaximized();
+    return app.exec();
+}
+
+}  // namespace
+
+BENCHMARK(BM_StartToPicture)->Arg(0)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartToPictureFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char** argv)
+{
+    gSelf = argv[0];
+    if (argc > 1 && std::string(argv[1]) == "--bare-window")
+        return BareWindow(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
