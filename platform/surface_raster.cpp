@@ -78,11 +78,6 @@ bool ClipArea::Contains(int x, int y) const
     return inside;
 }
 
-PixelColor ToPixelColor(ColorValue c)
-{
-    return PixelColor{uchar(ColorBlue(c)), uchar(ColorGreen(c)), uchar(ColorRed(c))};
-}
-
 void DrawThinLine(const PixelRows& px, const ClipArea& clip, QPoint a, QPoint b, const LinePaint& paint,
                   std::int64_t& patternPos)
 {

@@ -67,7 +67,12 @@ private:
 struct PixelColor {
     uchar b = 0, g = 0, r = 0;
 };
-PixelColor ToPixelColor(ColorValue c);
+// Inline: called for every line drawn, and out of line its three-byte
+// result went through memory in pieces and stalled the load that read it.
+inline PixelColor ToPixelColor(ColorValue c)
+{
+    return PixelColor{uchar(ColorBlue(c)), uchar(ColorGreen(c)), uchar(ColorRed(c))};
+}
 
 inline void ApplyPixel(uchar* p, const PixelColor& c, RasterMode mode)
 {
