@@ -270,12 +270,14 @@ TColor PieceTextColor(const TDCanvas2d& c)
 // the cell width as the average width (so that the glyph fills the cell),
 // the escapement, the weight and slant of the text; never underlined or
 // struck out.
-SurfaceFont PieceFont(const TDCanvas2d& c, const AnsiString& piece, const QString& face, double height,
-                      double width, double angleDeg)
+// Made over an existing font, whose face is only copied when it differs: a
+// run of texts then changes a few numbers and leaves the face string (and
+// its reference count) alone.
+void SetPieceFont(SurfaceFont& font, const TDCanvas2d& c, bool wide, const QString& face, double height,
+                  double width, double angleDeg)
 {
-    SurfaceFont font;
     font.height = PixelSizeOf(c.ScaleY, height);
-    if (!piece.empty() && IsLeadByte(static_cast<unsigned char>(piece[0]))) {
+    if (wide) {
         font.width = PixelSizeOf(c.ScaleY, width * 0.5);
         font.charSet = kShiftJisCharSet;
     } else {
@@ -287,9 +289,23 @@ SurfaceFont PieceFont(const TDCanvas2d& c, const AnsiString& piece, const QStrin
     font.italic = c.TextAttributes.Italic != 0;
     font.underline = false;
     font.strikeOut = false;
-    font.faceName = face;
+    if (font.faceName != face)
+        font.faceName = face;
+}
+
+SurfaceFont PieceFont(const TDCanvas2d& c, const AnsiString& piece, const QString& face, double height,
+                      double width, double angleDeg)
+{
+    SurfaceFont font;
+    SetPieceFont(font, c, !piece.empty() && IsLeadByte(static_cast<unsigned char>(piece[0])), face, height, width,
+                 angleDeg);
     return font;
 }
+
+// The fonts of DrawTextRun, kept from one text to the next.
+struct RunFonts {
+    SurfaceFont fonts[2][2];
+};
 
 }  // namespace
 
@@ -335,9 +351,11 @@ void TDCanvas2d::DrawTextRun(const AnsiString& text, const TAQuad& /*corners*/, 
     const double cosA = std::cos(a);
     const double sinA = std::sin(a);
     bool begun = false;
-    QString face;
+    QString surfaceFace;
+    const QString* face = nullptr;
     BackgroundMode mode = BackgroundMode::Transparent;
-    SurfaceFont fonts[2][2];
+    thread_local RunFonts runFonts;
+    SurfaceFont (&fonts)[2][2] = runFonts.fonts;
     bool made[2][2] = {};
     int current = -1;
     WalkText(run.text, t.CharWidth, run.pitch, t.Angle, x0, y0,
@@ -351,7 +369,12 @@ void TDCanvas2d::DrawTextRun(const AnsiString& text, const TAQuad& /*corners*/, 
                      RotatePointDeg(px, py, x, y, t.Angle);
                  }
                  if (!begun) {
-                     face = t.FaceName.empty() ? s.Font().faceName : FaceAsQString(t.FaceName);
+                     if (t.FaceName.empty()) {
+                         surfaceFace = s.Font().faceName;
+                         face = &surfaceFace;
+                     } else {
+                         face = &FaceAsQString(t.FaceName);
+                     }
                      s.SetTextAlign(TextAlignCenter | TextAlignTop);
                      s.SetTextColor(SurfaceColor(PieceTextColor(*this)));
                      s.SetBrushStyle(BrushStyle::Clear);
@@ -362,9 +385,8 @@ void TDCanvas2d::DrawTextRun(const AnsiString& text, const TAQuad& /*corners*/, 
                  }
                  const int wide = IsLeadByte(static_cast<unsigned char>(piece[0])) ? 1 : 0;
                  if (!made[wide][half]) {
-                     pieceBuffer_.assign(piece);
-                     fonts[wide][half] =
-                         PieceFont(*this, pieceBuffer_, face, half ? t.CharHeight * 0.5 : t.CharHeight, cell, t.Angle);
+                     SetPieceFont(fonts[wide][half], *this, wide != 0, *face,
+                                  half ? t.CharHeight * 0.5 : t.CharHeight, cell, t.Angle);
                      made[wide][half] = true;
                  }
                  if (current != wide * 2 + half) {
