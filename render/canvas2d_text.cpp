@@ -136,13 +136,12 @@ enum MarkupState { kNormal = 0, kAfterCaret = 1, kRaise = 2, kLower = 3 };
 
 // Walks the text cell by cell and hands every character to draw(piece,
 // state, cell width, x, y): (x, y) is where its cell starts on the line.
+// The line runs at the angle of cosine cosA and sine sinA, which the callers
+// need as well and work out once.
 template <class DrawPiece>
-void WalkText(std::string_view text, double width, double pitch, double angleDeg, double x0, double y0,
+void WalkText(std::string_view text, double width, double pitch, double cosA, double sinA, double x0, double y0,
               DrawPiece&& draw)
 {
-    const double a = angleDeg * kDegree;
-    const double cosA = std::cos(a);
-    const double sinA = std::sin(a);
     int state = kNormal;
     double s = 0.0;
     double y = y0;
@@ -358,7 +357,7 @@ void TDCanvas2d::DrawTextRun(const AnsiString& text, const TAQuad& /*corners*/, 
     SurfaceFont (&fonts)[2][2] = runFonts.fonts;
     bool made[2][2] = {};
     int current = -1;
-    WalkText(run.text, t.CharWidth, run.pitch, t.Angle, x0, y0,
+    WalkText(run.text, t.CharWidth, run.pitch, cosA, sinA, x0, y0,
              [&](std::string_view piece, int state, double cell, double x, double y) {
                  const bool half = state == kRaise || state == kLower;
                  double px = x;
@@ -484,9 +483,11 @@ void TDCanvas2d::DrawOutlineTextRun(const AnsiString& text, const TAQuad& /*corn
     // Pieces stand on their bottom edge here: a raised character moves up
     // by half a line, a lowered one stays on the line.
     const double a = t.Angle * kDegree;
-    const double upX = -std::sin(a) * t.CharHeight / 2.0;
-    const double upY = std::cos(a) * t.CharHeight / 2.0;
-    WalkText(run.text, t.CharWidth, run.pitch, t.Angle, x0, y0,
+    const double cosA = std::cos(a);
+    const double sinA = std::sin(a);
+    const double upX = -sinA * t.CharHeight / 2.0;
+    const double upY = cosA * t.CharHeight / 2.0;
+    WalkText(run.text, t.CharWidth, run.pitch, cosA, sinA, x0, y0,
              [&](std::string_view piece, int state, double cell, double x, double y) {
                  const bool half = state == kRaise || state == kLower;
                  if (state == kRaise) {
