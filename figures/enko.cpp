@@ -134,6 +134,18 @@ void TransformShape(ArcShape& g, double cx, double cy, double dx, double dy, dou
     g.cy += dy;
 }
 
+// The first tests of ArcTouchesBox, those that need no point of the arc:
+// they pass for most arcs in view, which then skip the four sines and
+// cosines of the arc's end points.
+bool CentreOrAxisEndInside(const ArcShape& g, const TABox& box)
+{
+    const auto inside = [&box](double x, double y) {
+        return box.x1 <= x && x <= box.x2 && box.y1 <= y && y <= box.y2;
+    };
+    return inside(g.cx, g.cy) || inside(g.cx - g.r, g.cy) || inside(g.cx + g.r, g.cy) ||
+           inside(g.cx, g.cy - g.r) || inside(g.cx, g.cy + g.r);
+}
+
 // The box of what an arc figure of this shape draws: the whole ellipse when
 // the figure is closed, the sector (centre included) when it is filled.
 TABox DrawnBox(const TEnko& f, const ArcShape& g)
@@ -474,7 +486,8 @@ void TEnko::Draw(TDCanvas2d* canvas, TGroup*, bool trueWidth)
     const ArcShape g = ShapeOf(*this);
     const TABox window = ScreenWindowBox(*canvas);
     // The coarse test is blind to the ratio and the tilt; the drawn box is not.
-    if (!ArcTouchesBox(DegreeArc(g), window) && !BoxesMeet(DrawnBox(*this, g), window))
+    if (!CentreOrAxisEndInside(g, window) && !ArcTouchesBox(DegreeArc(g), window) &&
+        !BoxesMeet(DrawnBox(*this, g), window))
         return;
 
     if (selected && canvas->PreviewMode) {

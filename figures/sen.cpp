@@ -118,6 +118,10 @@ void LabelRun(Canvas* canvas, const AnsiString& text, const TAQuad& box, double 
 template <class Canvas>
 void LineEnds(const TSen& line, Canvas* canvas, const XY e[2], bool label)
 {
+    // Most lines have neither: the direction (a hypot and an arc cosine) is
+    // worked out only for what uses it.
+    if (e[0].markKind <= 0 && e[1].markKind <= 0 && (!label || line.labelMode == 0))
+        return;
     const double a = DirectionDeg(e);
     for (int i = 0; i < 2; ++i) {
         if (e[i].markKind > 0) {

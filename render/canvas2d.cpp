@@ -6,28 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Mapped coordinates are kept within this many pixels of the view's origin,
-// so that every conversion to int is defined and sums of a few coordinates
-// cannot overflow. No view comes near it.
-constexpr double kPixelLimit = 1073741824.0;  // 2^30
-
-}  // namespace
-
-int TDCanvas2d::RoundPixel(double v)
-{
-    // Every point drawn comes here: within the limit (the common case, and
-    // false for NaN) floor is an integer truncation corrected downwards.
-    if (v >= -kPixelLimit && v <= kPixelLimit) {
-        const double r = v + 0.5;
-        const int t = int(r);
-        return t - (double(t) > r ? 1 : 0);
-    }
-    if (std::isnan(v))
-        return 0;
-    return v < 0 ? int(-kPixelLimit) : int(kPixelLimit);
-}
 
 namespace {
 
@@ -154,11 +132,6 @@ void TDCanvas2d::SetWindow(double x1, double y1, double x2, double y2)
     }
 }
 
-void TDCanvas2d::WorldToScreen(double& x, double& y) const
-{
-    x = (x - Window.left) * ScaleX + Viewport.left;
-    y = (y - Window.top) * ScaleY + Viewport.top;
-}
 
 void TDCanvas2d::ScreenToWorld(double& x, double& y) const
 {
@@ -166,11 +139,6 @@ void TDCanvas2d::ScreenToWorld(double& x, double& y) const
     y = (y - Viewport.top) / ScaleY + Window.top;
 }
 
-QPoint TDCanvas2d::PixelOf(double x, double y) const
-{
-    WorldToScreen(x, y);
-    return QPoint(RoundPixel(x), RoundPixel(y));
-}
 
 // ------------------------------------------------------------------ colours
 

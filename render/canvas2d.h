@@ -457,6 +457,37 @@ private:
     std::vector<std::uint8_t> traceTypes_;  // and their path point types
 };
 
+// Inline, as every point drawn is mapped and rounded here.
+inline void TDCanvas2d::WorldToScreen(double& x, double& y) const
+{
+    x = (x - Window.left) * ScaleX + Viewport.left;
+    y = (y - Window.top) * ScaleY + Viewport.top;
+}
+
+inline int TDCanvas2d::RoundPixel(double v)
+{
+    // Mapped coordinates are kept within 2^30 pixels of the view's origin,
+    // so that every conversion to int is defined and sums of a few
+    // coordinates cannot overflow. No view comes near it.
+    constexpr double kPixelLimit = 1073741824.0;
+    // Within the limit (the common case, and false for NaN) floor is an
+    // integer truncation corrected downwards.
+    if (v >= -kPixelLimit && v <= kPixelLimit) {
+        const double r = v + 0.5;
+        const int t = int(r);
+        return t - (double(t) > r ? 1 : 0);
+    }
+    if (std::isnan(v))
+        return 0;
+    return v < 0 ? int(-kPixelLimit) : int(kPixelLimit);
+}
+
+inline QPoint TDCanvas2d::PixelOf(double x, double y) const
+{
+    WorldToScreen(x, y);
+    return QPoint(RoundPixel(x), RoundPixel(y));
+}
+
 // The monitor's pixels per inch (96 when the platform names none); the grid
 // is shown only where its spacing is wide enough on the monitor.
 double ScreenPixelsPerInch();

@@ -32,8 +32,14 @@ int StepCount(double span, double step)
 class EllipseWalk {
 public:
     EllipseWalk(double cx, double cy, double r, double ratio, double rotation, double start, double step)
+        : EllipseWalk(cx, cy, r, ratio, rotation, start, std::cos(step), std::sin(step))
+    {
+    }
+    // With the cosine and sine of the step already known.
+    EllipseWalk(double cx, double cy, double r, double ratio, double rotation, double start, double cosStep,
+                double sinStep)
         : cx_(cx), cy_(cy), r_(r), ratio_(ratio), ct_(std::cos(rotation)), st_(std::sin(rotation)),
-          ca_(std::cos(start)), sa_(std::sin(start)), cs_(std::cos(step)), ss_(std::sin(step))
+          ca_(std::cos(start)), sa_(std::sin(start)), cs_(cosStep), ss_(sinStep)
     {
     }
     void Point(double& x, double& y) const { At(ca_, sa_, x, y); }
@@ -68,6 +74,20 @@ private:
     double cx_, cy_, r_, ratio_, ct_, st_;
     double ca_, sa_, cs_, ss_;
 };
+
+// The step of ArcStepAt with its cosine and sine, worked out once for the
+// few steps there are rather than for every arc.
+struct ArcStep {
+    double step, cosine, sine;
+};
+
+const ArcStep& ArcStepFor(double rho)
+{
+    static const auto make = [](double step) { return ArcStep{step, std::cos(step), std::sin(step)}; };
+    static const ArcStep steps[] = {make(ArcStepAt(1)), make(ArcStepAt(10)), make(ArcStepAt(100)),
+                                    make(ArcStepAt(500))};
+    return steps[rho < 10 ? 0 : rho < 100 ? 1 : rho < 500 ? 2 : 3];
+}
 
 }  // namespace
 
@@ -178,14 +198,14 @@ void TDCanvas2d::DrawArc(double cx, double cy, double r, double ratio, double st
         return;
     if (!std::isfinite(start) || !std::isfinite(end))
         return;
-    const double step = ArcStepAt(rho);
+    const ArcStep& step = ArcStepFor(rho);
     if (start > end)
         end += kTwoPi;
     // Angles come from files: more than one turn only retraces the curve.
     if (end - start > kTwoPi)
         end = start + kTwoPi;
-    const int steps = StepCount(end - start, step);
-    EllipseWalk walk(cx, cy, r, ratio, rotation, start, step);
+    const int steps = StepCount(end - start, step.step);
+    EllipseWalk walk(cx, cy, r, ratio, rotation, start, step.cosine, step.sine);
     double x, y;
     walk.Point(x, y);
     SetCurrentPoint(x, y);

@@ -136,13 +136,12 @@ enum MarkupState { kNormal = 0, kAfterCaret = 1, kRaise = 2, kLower = 3 };
 
 // Walks the text cell by cell and hands every character to draw(piece,
 // state, cell width, x, y): (x, y) is where its cell starts on the line.
+// The line runs at the angle of cosine cosA and sine sinA, which the callers
+// need as well and work out once.
 template <class DrawPiece>
-void WalkText(std::string_view text, double width, double pitch, double angleDeg, double x0, double y0,
+void WalkText(std::string_view text, double width, double pitch, double cosA, double sinA, double x0, double y0,
               DrawPiece&& draw)
 {
-    const double a = angleDeg * kDegree;
-    const double cosA = std::cos(a);
-    const double sinA = std::sin(a);
     int state = kNormal;
     double s = 0.0;
     double y = y0;
@@ -270,12 +269,14 @@ TColor PieceTextColor(const TDCanvas2d& c)
 // the cell width as the average width (so that the glyph fills the cell),
 // the escapement, the weight and slant of the text; never underlined or
 // struck out.
-SurfaceFont PieceFont(const TDCanvas2d& c, const AnsiString& piece, const QString& face, double height,
-                      double width, double angleDeg)
+// Made over an existing font, whose face is only copied when it differs: a
+// run of texts then changes a few numbers and leaves the face string (and
+// its reference count) alone.
+void SetPieceFont(SurfaceFont& font, const TDCanvas2d& c, bool wide, const QString& face, double height,
+                  double width, double angleDeg)
 {
-    SurfaceFont font;
     font.height = PixelSizeOf(c.ScaleY, height);
-    if (!piece.empty() && IsLeadByte(static_cast<unsigned char>(piece[0]))) {
+    if (wide) {
         font.width = PixelSizeOf(c.ScaleY, width * 0.5);
         font.charSet = kShiftJisCharSet;
     } else {
@@ -287,9 +288,23 @@ SurfaceFont PieceFont(const TDCanvas2d& c, const AnsiString& piece, const QStrin
     font.italic = c.TextAttributes.Italic != 0;
     font.underline = false;
     font.strikeOut = false;
-    font.faceName = face;
+    if (font.faceName != face)
+        font.faceName = face;
+}
+
+SurfaceFont PieceFont(const TDCanvas2d& c, const AnsiString& piece, const QString& face, double height,
+                      double width, double angleDeg)
+{
+    SurfaceFont font;
+    SetPieceFont(font, c, !piece.empty() && IsLeadByte(static_cast<unsigned char>(piece[0])), face, height, width,
+                 angleDeg);
     return font;
 }
+
+// The fonts of DrawTextRun, kept from one text to the next.
+struct RunFonts {
+    SurfaceFont fonts[2][2];
+};
 
 }  // namespace
 
@@ -335,12 +350,14 @@ void TDCanvas2d::DrawTextRun(const AnsiString& text, const TAQuad& /*corners*/, 
     const double cosA = std::cos(a);
     const double sinA = std::sin(a);
     bool begun = false;
-    QString face;
+    QString surfaceFace;
+    const QString* face = nullptr;
     BackgroundMode mode = BackgroundMode::Transparent;
-    SurfaceFont fonts[2][2];
+    thread_local RunFonts runFonts;
+    SurfaceFont (&fonts)[2][2] = runFonts.fonts;
     bool made[2][2] = {};
     int current = -1;
-    WalkText(run.text, t.CharWidth, run.pitch, t.Angle, x0, y0,
+    WalkText(run.text, t.CharWidth, run.pitch, cosA, sinA, x0, y0,
              [&](std::string_view piece, int state, double cell, double x, double y) {
                  const bool half = state == kRaise || state == kLower;
                  double px = x;
@@ -351,7 +368,12 @@ void TDCanvas2d::DrawTextRun(const AnsiString& text, const TAQuad& /*corners*/, 
                      RotatePointDeg(px, py, x, y, t.Angle);
                  }
                  if (!begun) {
-                     face = t.FaceName.empty() ? s.Font().faceName : FaceAsQString(t.FaceName);
+                     if (t.FaceName.empty()) {
+                         surfaceFace = s.Font().faceName;
+                         face = &surfaceFace;
+                     } else {
+                         face = &FaceAsQString(t.FaceName);
+                     }
                      s.SetTextAlign(TextAlignCenter | TextAlignTop);
                      s.SetTextColor(SurfaceColor(PieceTextColor(*this)));
                      s.SetBrushStyle(BrushStyle::Clear);
@@ -362,9 +384,8 @@ void TDCanvas2d::DrawTextRun(const AnsiString& text, const TAQuad& /*corners*/, 
                  }
                  const int wide = IsLeadByte(static_cast<unsigned char>(piece[0])) ? 1 : 0;
                  if (!made[wide][half]) {
-                     pieceBuffer_.assign(piece);
-                     fonts[wide][half] =
-                         PieceFont(*this, pieceBuffer_, face, half ? t.CharHeight * 0.5 : t.CharHeight, cell, t.Angle);
+                     SetPieceFont(fonts[wide][half], *this, wide != 0, *face,
+                                  half ? t.CharHeight * 0.5 : t.CharHeight, cell, t.Angle);
                      made[wide][half] = true;
                  }
                  if (current != wide * 2 + half) {
@@ -462,9 +483,11 @@ void TDCanvas2d::DrawOutlineTextRun(const AnsiString& text, const TAQuad& /*corn
     // Pieces stand on their bottom edge here: a raised character moves up
     // by half a line, a lowered one stays on the line.
     const double a = t.Angle * kDegree;
-    const double upX = -std::sin(a) * t.CharHeight / 2.0;
-    const double upY = std::cos(a) * t.CharHeight / 2.0;
-    WalkText(run.text, t.CharWidth, run.pitch, t.Angle, x0, y0,
+    const double cosA = std::cos(a);
+    const double sinA = std::sin(a);
+    const double upX = -sinA * t.CharHeight / 2.0;
+    const double upY = cosA * t.CharHeight / 2.0;
+    WalkText(run.text, t.CharWidth, run.pitch, cosA, sinA, x0, y0,
              [&](std::string_view piece, int state, double cell, double x, double y) {
                  const bool half = state == kRaise || state == kLower;
                  if (state == kRaise) {
