@@ -367,6 +367,20 @@ public:
     bool LeftDown = false, RightDown = false;
     bool GestureBoxShown = false;
     bool NeedsRender = true;
+    // While one stands, whole renders of the drawing are only noted in
+    // NeedsRender and left to the next redraw or paint after it: opening a
+    // window sizes, shows and fits it several times before its first
+    // picture, and a big drawing would be drawn each time.
+    class DeferRendering {
+    public:
+        explicit DeferRendering(TChildForm& form) : form_(form) { ++form_.renderingDeferred_; }
+        ~DeferRendering() { --form_.renderingDeferred_; }
+        DeferRendering(const DeferRendering&) = delete;
+        DeferRendering& operator=(const DeferRendering&) = delete;
+
+    private:
+        TChildForm& form_;
+    };
     int PickedHandle = -1;
     QPoint GestureOrigin, GestureCorner;
     QPoint RubberA, RubberB, RubberCursor;
@@ -465,4 +479,5 @@ private:
     bool shown_ = false;
     bool wheelStepTaken_ = false;  // LastWheelTick holds an accepted step
     bool painting_ = false;
+    int renderingDeferred_ = 0;  // DeferRendering guards standing
 };

@@ -122,8 +122,12 @@ void TChildForm::InstallDocument(std::unique_ptr<TPageData> document)
     Canvas2d->SetWindow(view.left, view.top, view.right, view.bottom);
     Canvas2d->Clear();
     BindDocumentToCanvas();
-    PageData->DrawPage(Canvas2d.get(), false);
-    NeedsRender = false;
+    if (renderingDeferred_ > 0) {
+        NeedsRender = true;
+    } else {
+        PageData->DrawPage(Canvas2d.get(), false);
+        NeedsRender = false;
+    }
     ReprojectInputPoints();
 }
 

@@ -64,6 +64,10 @@ void TChildForm::RedrawView(bool rerender)
 {
     Canvas2d->SetPenMode(pmCopy);
     Canvas2d->SetOverlayPenMode(pmCopy);
+    if (rerender && renderingDeferred_ > 0) {
+        NeedsRender = true;
+        rerender = false;
+    }
     if (rerender) {
         WaitCursor wait;
         NeedsRender = false;

@@ -17,6 +17,7 @@
 #include <QPointer>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace {
@@ -102,6 +103,8 @@ TChildForm* TDocumentWindows::FormOf(const QMdiSubWindow& window) { return Docum
 QMdiSubWindow* TDocumentWindows::OpenDocumentWindow(QMdiArea& area, const AnsiString& name)
 {
     auto form = std::make_unique<TDocumentForm>(*this);
+    // Drawn once, when it stands at its size with its view fitted.
+    std::optional<TChildForm::DeferRendering> deferred(std::in_place, *form);
     TPageData& doc = *form->PageData;
     const bool isNew = !FileExists(name);
     if (!isNew) {
@@ -133,6 +136,7 @@ QMdiSubWindow* TDocumentWindows::OpenDocumentWindow(QMdiArea& area, const AnsiSt
         page.writeLayer = 0;
     created->RefreshLayerTabs();
     created->SetToolMode(2, AnsiString());
+    deferred.reset();
     created->FitViewAndRedraw();
     return window;
 }
