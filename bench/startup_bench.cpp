@@ -4,9 +4,10 @@
 // program ends there when KUVO_EXIT_AFTER_FIRST_PICTURE is set). Drawings:
 // the sample of the repository, and 10,000 and 100,000 figures. Beside it
 // the floor: this program started again as a bare Qt widget program that
-// shows a main window with one child painting a picture of the same size.
+// shows a main window of the same size with one child painting a picture.
 //
-// Run under a display of 1920 x 1080 to measure that window size, e.g.
+// The main window stands at 1920 x 1080 (its settings say so); run under a
+// display of that size, e.g.
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/startup_bench
 // (without a display Qt's offscreen screen is used).
 #include "bench_support.h"
@@ -75,8 +76,13 @@ bool Run(const std::string& program, std::vector<std::string> args)
             if (v.rfind("HOME=", 0) != 0 && v.rfind("XDG_", 0) != 0)
                 e.push_back(v);
         }
-        for (const char* dir : {"home", "config", "runtime"})
+        for (const char* dir : {"home", "config/kuvo", "runtime"})
             QDir().mkpath(QString::fromStdString(FolderPath(dir)));
+        // The main window as it was left: 1920 x 1080 at the top left, so
+        // the drawing's window fills it from its first picture on (without
+        // a window manager a maximised start keeps the design size).
+        SafeSaveFile(FromFileSystemPath(FolderPath("config/kuvo/kuvo.ini")),
+                     "[mForm]\r\nLeft=0\r\nTop=0\r\nWidth=1920\r\nHeight=1080\r\nWindowState=0\r\n");
         e.push_back("HOME=" + FolderPath("home"));
         e.push_back("XDG_CONFIG_HOME=" + FolderPath("config"));
         e.push_back("XDG_RUNTIME_DIR=" + FolderPath("runtime"));
@@ -117,7 +123,7 @@ void BM_StartToPictureFloor(benchmark::State& state)
             state.SkipWithError("the process failed");
 }
 
-// The floor's process: a main window, maximised, whose child paints a
+// The floor's process: a main window of 1920 x 1080 whose child paints a
 // picture of its size once and ends the program.
 int BareWindow(int argc, char** argv)
 {
@@ -134,7 +140,8 @@ int BareWindow(int argc, char** argv)
     };
     QMainWindow window;
     window.setCentralWidget(new Picture);
-    window.showMaximized();
+    window.setGeometry(0, 0, 1920, 1080);
+    window.show();
     return app.exec();
 }
 
