@@ -21,3 +21,25 @@ inline void EnsureApplicationOf()
 }
 
 inline void EnsureApplication() { EnsureApplicationOf<QGuiApplication>(); }
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+// Runs the program with the arguments and the environment (null: this
+// process's) and waits for it; true when it ended with 0.
+inline bool RunProcess(const std::string& program, std::vector<std::string> args, char** envp = nullptr)
+{
+    extern char** environ;
+    std::string path = program;
+    std::vector<char*> argv{path.data()};
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int status = 0;
+    return posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), envp != nullptr ? envp : environ) == 0 &&
+           waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}

@@ -46,8 +46,6 @@
 #include <QTemporaryDir>
 
 #include <malloc.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -58,9 +56,9 @@
 #include <new>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
-extern char** environ;
 
 // ---------------------------------------------------------- memory counting
 // Every allocation of the process is counted, so that the bytes a loaded
@@ -464,14 +462,7 @@ std::string gSelf;
 // This program started again with the arguments; true when it ended well.
 bool RunSelf(std::vector<std::string> args)
 {
-    std::vector<char*> argv{gSelf.data()};
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int status = 0;
-    return posix_spawn(&pid, gSelf.c_str(), nullptr, nullptr, argv.data(), environ) == 0 &&
-           waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return RunProcess(gSelf, std::move(args));
 }
 
 void BM_WholeProcess(benchmark::State& state)

@@ -71,10 +71,10 @@ TChildForm& FormWithPlacement(int count)
     return form;
 }
 
-void BM_MoveByBaseMove(benchmark::State& state)
+// The mouse moved around the centre in the tool mode, once per iteration.
+void MoveMouseInMode(benchmark::State& state, TChildForm& form, int mode)
 {
-    TChildForm& form = FormWithSelection(int(state.range(0)));
-    ToolMode = 9;
+    ToolMode = mode;
     int step = 0;
     for (auto _ : state) {
         ++step;
@@ -82,6 +82,11 @@ void BM_MoveByBaseMove(benchmark::State& state)
     }
     ToolMode = 2;
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_MoveByBaseMove(benchmark::State& state)
+{
+    MoveMouseInMode(state, FormWithSelection(int(state.range(0))), 9);
 }
 
 void BM_MoveByBaseMoveFloor(benchmark::State& state)
@@ -94,15 +99,7 @@ void BM_MoveByBaseMoveFloor(benchmark::State& state)
 
 void BM_PlacementMove(benchmark::State& state)
 {
-    TChildForm& form = FormWithPlacement(int(state.range(0)));
-    ToolMode = 167;
-    int step = 0;
-    for (auto _ : state) {
-        ++step;
-        form.SCMouseMove({}, kCentreX + step % 40, kCentreY + step % 30);
-    }
-    ToolMode = 2;
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    MoveMouseInMode(state, FormWithPlacement(int(state.range(0))), 167);
 }
 
 void BM_PlacementMoveFloor(benchmark::State& state)

@@ -26,14 +26,12 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
-extern char** environ;
+extern char** environ;  // the environment the program runs with is made from it
 
 namespace {
 
@@ -95,15 +93,7 @@ bool Run(const std::string& program, std::vector<std::string> args)
     for (std::string& v : env)
         envp.push_back(v.data());
     envp.push_back(nullptr);
-    std::string self = program;
-    std::vector<char*> argv{self.data()};
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int status = 0;
-    return posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), envp.data()) == 0 &&
-           waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return RunProcess(program, std::move(args), envp.data());
 }
 
 void BM_StartToPicture(benchmark::State& state)
