@@ -236,7 +236,11 @@ int TGroup::DrawChildren(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth)
             }
         }
     }
-    pendingCount = static_cast<std::int32_t>(children.size());
+    // Written only when it changes: pages drawn in bands have it set before,
+    // and their drawing threads then only read it.
+    const auto count = static_cast<std::int32_t>(children.size());
+    if (pendingCount != count)
+        pendingCount = count;
     return pendingCount;
 }
 

@@ -183,6 +183,36 @@ DrawingSurface::DrawingSurface(int width, int height, PixelLayout layout)
 }
 
 DrawingSurface::~DrawingSurface() = default;
+
+void DrawingSurface::TakeToolsOf(const DrawingSurface& other)
+{
+    if (&other == this)
+        return;
+    pen_ = other.pen_;
+    brush_ = other.brush_;
+    rasterMode_ = other.rasterMode_;
+    backgroundMode_ = other.backgroundMode_;
+    backgroundColor_ = other.backgroundColor_;
+    fillRule_ = other.fillRule_;
+    position_ = other.position_;
+    patternPos_ = other.patternPos_;
+    styleRuns_ = other.styleRuns_;
+    font_ = other.font_;
+    textColor_ = other.textColor_;
+    textAlign_ = other.textAlign_;
+}
+
+std::unique_ptr<DrawingSurface> DrawingSurface::OverPixelsOf(DrawingSurface& owner)
+{
+    auto s = std::make_unique<DrawingSurface>(1, 1, owner.layout_);
+    // bits() on the owner detaches it here, on the caller's thread, should
+    // its picture be shared; the new picture only borrows the memory.
+    s->image_ = QImage(owner.image_.bits(), owner.image_.width(), owner.image_.height(),
+                       owner.image_.bytesPerLine(), owner.image_.format());
+    s->TakeToolsOf(owner);
+    s->clip_ = owner.clip_;
+    return s;
+}
 DrawingSurface::DrawingSurface(DrawingSurface&&) noexcept = default;
 DrawingSurface& DrawingSurface::operator=(DrawingSurface&&) noexcept = default;
 

@@ -102,6 +102,18 @@ public:
     // Paints the whole picture in palette colour 0; pen and brush are kept.
     void Clear();
 
+    // A canvas drawing into this one's picture with its mapping, colours,
+    // styles and settings, whose drawing reaches only the picture rows top
+    // up to (not including) bottom within the present clip region. Twins of
+    // disjoint rows may draw the same figures on different threads at the
+    // same time while this canvas is left alone; the picture is then the
+    // one this canvas would draw. Null when there is no picture or while
+    // its path is open.
+    std::unique_ptr<TDCanvas2d> BandTwin(int top, int bottom);
+    // Takes the settings, tools and state a twin's drawing has left, as if
+    // this canvas had drawn what the twin drew.
+    void TakeStateOf(const TDCanvas2d& twin);
+
     // Mapping.
     void SetViewport(int left, int top, int width, int height);
     // Shows the height |y2 - y1| from the lower left corner; the width
@@ -364,6 +376,8 @@ public:
 
 private:
     // ---------------------------------------------------------- core
+    // Copies every setting and state field (not the picture or palette).
+    static void CopyState(const TDCanvas2d& from, TDCanvas2d& to);
     // ScaleX and ScaleY from the heights of Window and Viewport.
     void ApplyScaleRule();
     // A new picture of the device size, painted with brush and pen.
