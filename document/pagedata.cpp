@@ -319,12 +319,21 @@ void TPageData::DrawLayers(TDCanvas2d* canvas, bool trueWidth)
             DrawLayerFigures(canvas, trueWidth);
             return;
         }
+    // What a band throws is thrown here, as drawing on one thread would.
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bands));
     RunParts(bands, [&](int i) {
-        ClearUpperVectorState();
-        DrawLayerFigures(twins[std::size_t(i)].get(), trueWidth);
-        ClearUpperVectorState();
+        try {
+            ClearUpperVectorState();
+            DrawLayerFigures(twins[std::size_t(i)].get(), trueWidth);
+            ClearUpperVectorState();
+        } catch (...) {
+            failures[std::size_t(i)] = std::current_exception();
+        }
     });
     canvas->TakeStateOf(*twins.back());
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
 }
 
 void TPageData::DrawPage(TDCanvas2d* canvas, bool trueWidth)

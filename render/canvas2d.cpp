@@ -49,6 +49,7 @@ std::unique_ptr<TDCanvas2d> TDCanvas2d::BandTwin(int top, int bottom)
     twin->Bitmap = DrawingSurface::OverPixelsOf(*Bitmap);
     twin->Bitmap->IntersectClipRect(0, top, Bitmap->Width(), bottom);
     CopyState(*this, *twin);
+    twin->SkipFiguresOutsideClipRows = true;
     return twin;
 }
 

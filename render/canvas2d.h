@@ -350,6 +350,9 @@ public:
     bool ShowPaper = true;
     bool ColorCodedLines = false;
     bool ShowPageFrame = false;
+    // Set on band twins: containers pass over the figures whose drawing
+    // cannot reach the rows of the clip box.
+    bool SkipFiguresOutsideClipRows = false;
     PointD GridOrigin;
     PointD GridPitch{10.0, 10.0};
     TColor GridMajorColor = 0xDDDDDD;
