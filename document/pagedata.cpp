@@ -311,9 +311,9 @@ void TPageData::DrawLayers(TDCanvas2d* canvas, bool trueWidth)
     // which comes out as one canvas would draw it. The canvas is left in the
     // state the last band's twin is left in.
     const int rows = canvas->Bitmap->Height();
-    std::vector<std::unique_ptr<TDCanvas2d>> twins;
+    std::vector<TDCanvas2d*> twins;
     for (int i = 0; i < bands; ++i)
-        twins.push_back(canvas->BandTwin(rows * i / bands, rows * (i + 1) / bands));
+        twins.push_back(canvas->BandTwin(i, rows * i / bands, rows * (i + 1) / bands));
     for (const auto& twin : twins)
         if (twin == nullptr) {
             DrawLayerFigures(canvas, trueWidth);
@@ -324,7 +324,7 @@ void TPageData::DrawLayers(TDCanvas2d* canvas, bool trueWidth)
     RunParts(bands, [&](int i) {
         try {
             ClearUpperVectorState();
-            DrawLayerFigures(twins[std::size_t(i)].get(), trueWidth);
+            DrawLayerFigures(twins[std::size_t(i)], trueWidth);
             ClearUpperVectorState();
         } catch (...) {
             failures[std::size_t(i)] = std::current_exception();

@@ -205,14 +205,28 @@ void DrawingSurface::TakeToolsOf(const DrawingSurface& other)
 std::unique_ptr<DrawingSurface> DrawingSurface::OverPixelsOf(DrawingSurface& owner)
 {
     auto s = std::make_unique<DrawingSurface>(1, 1, owner.layout_);
-    // bits() on the owner detaches it here, on the caller's thread, should
-    // its picture be shared; the new picture only borrows the memory.
-    s->image_ = QImage(owner.image_.bits(), owner.image_.width(), owner.image_.height(),
-                       owner.image_.bytesPerLine(), owner.image_.format());
-    s->TakeToolsOf(owner);
-    s->clip_ = owner.clip_;
+    s->RestartOverPixelsOf(owner);
     return s;
 }
+
+void DrawingSurface::RestartOverPixelsOf(DrawingSurface& owner)
+{
+    if (&owner == this)
+        return;
+    // bits() on the owner detaches it here, on the caller's thread, should
+    // its picture be shared; this picture only borrows the memory.
+    uchar* bits = owner.image_.bits();
+    if (image_.constBits() != bits || image_.size() != owner.image_.size() ||
+        image_.bytesPerLine() != owner.image_.bytesPerLine() || image_.format() != owner.image_.format())
+        image_ = QImage(bits, owner.image_.width(), owner.image_.height(), owner.image_.bytesPerLine(),
+                        owner.image_.format());
+    layout_ = owner.layout_;
+    TakeToolsOf(owner);
+    clip_ = owner.clip_;
+    DiscardPath();
+    textPainter_.SetGathering(false);
+}
+
 DrawingSurface::DrawingSurface(DrawingSurface&&) noexcept = default;
 DrawingSurface& DrawingSurface::operator=(DrawingSurface&&) noexcept = default;
 

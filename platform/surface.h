@@ -67,6 +67,9 @@ public:
     // the same time on different threads when their clip regions share no
     // row.
     static std::unique_ptr<DrawingSurface> OverPixelsOf(DrawingSurface& owner);
+    // Makes this surface one over owner's pixel memory again (see
+    // OverPixelsOf), keeping its font cache.
+    void RestartOverPixelsOf(DrawingSurface& owner);
     // Takes other's tools, current position and dash position (not its
     // clip region, path or picture).
     void TakeToolsOf(const DrawingSurface& other);

@@ -41,16 +41,24 @@ TDCanvas2d::TDCanvas2d(int width, int height, TDPalette* palette) : Palette(pale
 
 TDCanvas2d::~TDCanvas2d() = default;
 
-std::unique_ptr<TDCanvas2d> TDCanvas2d::BandTwin(int top, int bottom)
+TDCanvas2d* TDCanvas2d::BandTwin(int index, int top, int bottom)
 {
-    if (!Bitmap || Bitmap->IsPathOpen())
+    if (!Bitmap || Bitmap->IsPathOpen() || index < 0 || index >= 64)
         return nullptr;
-    auto twin = std::make_unique<TDCanvas2d>(1, 1, Palette);
-    twin->Bitmap = DrawingSurface::OverPixelsOf(*Bitmap);
+    if (bandTwins_.size() <= std::size_t(index))
+        bandTwins_.resize(std::size_t(index) + 1);
+    auto& twin = bandTwins_[std::size_t(index)];
+    if (twin == nullptr) {
+        twin = std::make_unique<TDCanvas2d>(1, 1, Palette);
+        twin->Bitmap = DrawingSurface::OverPixelsOf(*Bitmap);
+    } else {
+        twin->Bitmap->RestartOverPixelsOf(*Bitmap);
+    }
+    twin->Palette = Palette;
     twin->Bitmap->IntersectClipRect(0, top, Bitmap->Width(), bottom);
     CopyState(*this, *twin);
     twin->SkipFiguresOutsideClipRows = true;
-    return twin;
+    return twin.get();
 }
 
 void TDCanvas2d::CopyState(const TDCanvas2d& from, TDCanvas2d& to)

@@ -102,14 +102,16 @@ public:
     // Paints the whole picture in palette colour 0; pen and brush are kept.
     void Clear();
 
-    // A canvas drawing into this one's picture with its mapping, colours,
-    // styles and settings, whose drawing reaches only the picture rows top
-    // up to (not including) bottom within the present clip region. Twins of
-    // disjoint rows may draw the same figures on different threads at the
-    // same time while this canvas is left alone; the picture is then the
-    // one this canvas would draw. Null when there is no picture or while
-    // its path is open.
-    std::unique_ptr<TDCanvas2d> BandTwin(int top, int bottom);
+    // Twin number index (kept from call to call, so that what it keeps, as
+    // its prepared fonts, stays): a canvas drawing into this one's picture
+    // with its mapping, colours, styles and settings, whose drawing reaches
+    // only the picture rows top up to (not including) bottom within the
+    // present clip region. Twins of disjoint rows may draw the same figures
+    // on different threads at the same time while this canvas is left
+    // alone; the picture is then the one this canvas would draw. Null when
+    // there is no picture, while its path is open or for an index outside
+    // 0..63.
+    TDCanvas2d* BandTwin(int index, int top, int bottom);
     // Takes the settings, tools and state a twin's drawing has left, as if
     // this canvas had drawn what the twin drew.
     void TakeStateOf(const TDCanvas2d& twin);
@@ -472,6 +474,8 @@ private:
     // --------------------------------------------------------- paths
     std::vector<QPoint> tracePoints_;        // reused pixel points of AddPathToGdiPath
     std::vector<std::uint8_t> traceTypes_;  // and their path point types
+
+    std::vector<std::unique_ptr<TDCanvas2d>> bandTwins_;
 };
 
 // Inline, as every point drawn is mapped and rounded here.
