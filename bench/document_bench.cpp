@@ -32,6 +32,7 @@
 #include "figures/moji.h"
 #include "figures/recordcursor.h"
 #include "figures/sen.h"
+#include "platform/bandworkers.h"
 #include "platform/files.h"
 #include "platform/jpegimage.h"
 #include "platform/surface.h"
@@ -192,6 +193,15 @@ void BM_LoadAndDraw(benchmark::State& state)
     SetFileCounters(state, path);
 }
 
+// LoadAndDraw and DrawOnly with the figures drawn on one thread, beside
+// their drawing in bands of rows on several threads.
+void BM_LoadAndDrawOneThread(benchmark::State& state)
+{
+    SetPartThreadLimit(1);
+    BM_LoadAndDraw(state);
+    SetPartThreadLimit(0);
+}
+
 // The two halves of LoadAndDraw apart.
 void BM_LoadOnly(benchmark::State& state)
 {
@@ -210,6 +220,13 @@ void BM_DrawOnly(benchmark::State& state)
     TDCanvas2d canvas(1920, 1080, doc->Palette.get());
     for (auto _ : state)
         DrawOnce(*doc, canvas);
+}
+
+void BM_DrawOnlyOneThread(benchmark::State& state)
+{
+    SetPartThreadLimit(1);
+    BM_DrawOnly(state);
+    SetPartThreadLimit(0);
 }
 
 // DrawOnly as on the first drawing of a thread: no glyph image kept (what
@@ -484,8 +501,10 @@ void BM_WholeProcessFloor(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_LoadAndDraw)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndDrawOneThread)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawOnlyOneThread)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawOnlyCold)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawOnlyWithoutGlyphImages)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawTextsOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -2,7 +2,12 @@
 
 #include "document/containerfile.h"
 #include "figures/block.h"
+#include "figures/enko.h"
+#include "figures/layers.h"
+#include "figures/moji.h"
+#include "figures/sen.h"
 #include "figures/shaperecords.h"
+#include "platform/bandworkers.h"
 #include "platform/deffolder.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
@@ -15,6 +20,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <typeinfo>
 #include <new>
 #include <utility>
 
@@ -233,15 +239,101 @@ TGLayar* TPageData::CreateLayer(int index, const AnsiString& name, bool show, bo
 
 // ------------------------------------------------------------------ drawing
 
+namespace {
+
+// Pages from this many figures up are drawn in bands when they may be.
+constexpr long kBandedFigureCount = 20000;
+
+// Whether the screen drawing of every figure under group is known to read
+// the figure and write only the canvas, so that the figures may be drawn on
+// several canvases at once: lines, arcs and texts in plain groups and
+// layers, none of the containers selected (a selected one marks its
+// children while drawing). Counts the figures into count and sets each
+// container's child count, which its drawing would otherwise write.
+bool MayDrawInBands(TGroup& group, long& count)
+{
+    if (group.selected != 0)
+        return false;
+    group.pendingCount = static_cast<std::int32_t>(group.children.size());
+    for (TZukei* child : group.children) {
+        const std::type_info& kind = typeid(*child);
+        if (kind == typeid(TSen) || kind == typeid(TEnko) || kind == typeid(TMoji)) {
+            ++count;
+        } else if (kind == typeid(TGroup) || kind == typeid(TGLayar)) {
+            if (!MayDrawInBands(static_cast<TGroup&>(*child), count))
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void TPageData::DrawLayerFigures(TDCanvas2d* canvas, bool trueWidth)
+{
+    ForEachLayer([&](TGLayar* layer, int) {
+        canvas->LayerScale = layer->scale;
+        layer->Draw(canvas, Reference.get(), trueWidth);
+    });
+}
+
+int TPageData::BandCount(TDCanvas2d* canvas)
+{
+    const int threads = PartThreadCount();
+    if (threads < 2 || canvas->PreviewMode || !canvas->Bitmap || canvas->Bitmap->IsPathOpen())
+        return 1;
+    const int rows = canvas->Bitmap->Height();
+    long count = 0;
+    bool may = true;
+    ForEachLayer([&](TGLayar* layer, int) {
+        if (may && (typeid(*layer) != typeid(TGLayar) || !MayDrawInBands(*layer, count)))
+            may = false;
+    });
+    if (!may || count < kBandedFigureCount)
+        return 1;
+    // Bands of at least 64 rows.
+    return std::max(1, std::min(threads, rows / 64));
+}
+
 void TPageData::DrawLayers(TDCanvas2d* canvas, bool trueWidth)
 {
     if (canvas == nullptr)
         return;
     Reference->ClearUseCounts();
-    ForEachLayer([&](TGLayar* layer, int) {
-        canvas->LayerScale = layer->scale;
-        layer->Draw(canvas, Reference.get(), trueWidth);
+    const int bands = BandCount(canvas);
+    if (bands < 2) {
+        DrawLayerFigures(canvas, trueWidth);
+        return;
+    }
+    // Every band draws every figure into its own rows of the same picture,
+    // which comes out as one canvas would draw it. The canvas is left in the
+    // state the last band's twin is left in.
+    const int rows = canvas->Bitmap->Height();
+    std::vector<TDCanvas2d*> twins;
+    for (int i = 0; i < bands; ++i)
+        twins.push_back(canvas->BandTwin(i, rows * i / bands, rows * (i + 1) / bands));
+    for (const auto& twin : twins)
+        if (twin == nullptr) {
+            DrawLayerFigures(canvas, trueWidth);
+            return;
+        }
+    // What a band throws is thrown here, as drawing on one thread would.
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bands));
+    RunParts(bands, [&](int i) {
+        try {
+            ClearUpperVectorState();
+            DrawLayerFigures(twins[std::size_t(i)], trueWidth);
+            ClearUpperVectorState();
+        } catch (...) {
+            failures[std::size_t(i)] = std::current_exception();
+        }
     });
+    canvas->TakeStateOf(*twins.back());
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
 }
 
 void TPageData::DrawPage(TDCanvas2d* canvas, bool trueWidth)

@@ -127,6 +127,12 @@ public:
     void DrawLayers(TDCanvas2d* canvas, bool trueWidth);
     // The layers, then grid, paper outline, page frame and rulers over them.
     void DrawPage(TDCanvas2d* canvas, bool trueWidth);
+    // How many bands of picture rows DrawLayers draws the figures in at
+    // once, each on its own thread: 1 unless the page holds at least 20,000
+    // figures, all lines, arcs and texts in plain groups and layers, none
+    // of the containers selected, the canvas is not previewing, and the
+    // processor has more than one thread.
+    int BandCount(TDCanvas2d* canvas);
 
     // ------------------------------------------------------------ pictures
     // Records every picture's size (from its header) and drops the
@@ -193,6 +199,8 @@ public:
     static AnsiString ClipboardImageFile();
 
 private:
+    // The layers' figures on the canvas, without counting uses afresh.
+    void DrawLayerFigures(TDCanvas2d* canvas, bool trueWidth);
     // Refills the slots from the page; a locked layer's search flag becomes
     // lockedSearch (the loaders and the rebuild differ there).
     void FillLayerSlots(std::uint8_t lockedSearch);

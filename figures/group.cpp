@@ -2,13 +2,19 @@
 
 #include "figures/block.h"
 #include "figures/figurekinds.h"
+#include "figures/enko.h"
 #include "figures/layers.h"
+#include "figures/moji.h"
 #include "figures/records.h"
 #include "figures/selectsetting.h"
+#include "figures/sen.h"
 #include "geometry/hittest.h"
 #include "render/canvas2d.h"
+#include "platform/surface.h"
 
 #include <algorithm>
+#include <cmath>
+#include <typeinfo>
 #include <stdexcept>
 
 namespace {
@@ -214,10 +220,71 @@ void TGroup::DrawThin(TDCanvas2d* canvas, TGroup* blockDefs)
     DrawChildren(canvas, blockDefs, false);
 }
 
+namespace {
+
+// Whether the screen drawing of the figure surely reaches none of the rows
+// top..bottom of the picture: its world rows mapped, widened by all its pen,
+// end marks and glyphs can add. Only for lines without labels, arcs and
+// texts; any other figure may reach them.
+bool MissesRows(const TZukei& f, const TDCanvas2d& c, bool trueWidth, int top, int bottom)
+{
+    const double s = std::fabs(c.ScaleY);
+    double low = 0.0, high = 0.0, margin = 0.0;
+    const auto markMargin = [&](const XY& end, double pen) {
+        if (end.markKind > 0)
+            margin = std::max(margin, 24.0 + pen + 4.0 * std::fabs(end.markSize) * s);
+    };
+    const std::type_info& kind = typeid(f);
+    if (kind == typeid(TSen)) {
+        const auto& line = static_cast<const TSen&>(f);
+        if (line.labelMode != 0)
+            return false;
+        low = std::min(line.ends[0].y, line.ends[1].y);
+        high = std::max(line.ends[0].y, line.ends[1].y);
+        const double pen = trueWidth ? std::fabs(line.penWidth) * s : 2.0;
+        margin = 16.0 + pen;
+        markMargin(line.ends[0], pen);
+        markMargin(line.ends[1], pen);
+    } else if (kind == typeid(TEnko)) {
+        const auto& arc = static_cast<const TEnko&>(f);
+        const double r = std::fabs(arc.radius) * std::max(1.0, std::fabs(arc.ratio));
+        low = arc.centre[0].y - r;
+        high = arc.centre[0].y + r;
+        const double pen = trueWidth ? std::fabs(arc.penWidth) * s : 2.0;
+        margin = 16.0 + pen;
+        markMargin(arc.startPoint, pen);
+        markMargin(arc.endPoint, pen);
+    } else if (kind == typeid(TMoji)) {
+        const auto& text = static_cast<const TMoji&>(f);
+        low = high = text.corners[1];
+        for (int i = 3; i < 8; i += 2) {
+            low = std::min(low, text.corners[i]);
+            high = std::max(high, text.corners[i]);
+        }
+        margin = 16.0 + 4.0 * (std::fabs(text.charHeight) + std::fabs(text.charWidth) + std::fabs(text.spacing)) * s +
+                 (trueWidth ? std::fabs(text.penWidth) * s : 2.0);
+    } else {
+        return false;
+    }
+    const double a = (low - c.Window.top) * c.ScaleY + c.Viewport.top;
+    const double b = (high - c.Window.top) * c.ScaleY + c.Viewport.top;
+    const double first = std::min(a, b) - margin, last = std::max(a, b) + margin;
+    if (!std::isfinite(first) || !std::isfinite(last))
+        return false;
+    return last < double(top) || first > double(bottom);
+}
+
+}  // namespace
+
 int TGroup::DrawChildren(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth)
 {
     if (canvas != nullptr) {
-        if (selected == 0) {
+        if (selected == 0 && canvas->SkipFiguresOutsideClipRows && canvas->Bitmap) {
+            const QRect box = canvas->Bitmap->ClipBox();
+            for (TZukei* child : children)
+                if (!MissesRows(*child, *canvas, trueWidth, box.top(), box.bottom()))
+                    child->Draw(canvas, blockDefs, trueWidth);
+        } else if (selected == 0) {
             for (TZukei* child : children)
                 child->Draw(canvas, blockDefs, trueWidth);
         } else {
@@ -236,7 +303,11 @@ int TGroup::DrawChildren(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth)
             }
         }
     }
-    pendingCount = static_cast<std::int32_t>(children.size());
+    // Written only when it changes: pages drawn in bands have it set before,
+    // and their drawing threads then only read it.
+    const auto count = static_cast<std::int32_t>(children.size());
+    if (pendingCount != count)
+        pendingCount = count;
     return pendingCount;
 }
 

@@ -183,6 +183,50 @@ DrawingSurface::DrawingSurface(int width, int height, PixelLayout layout)
 }
 
 DrawingSurface::~DrawingSurface() = default;
+
+void DrawingSurface::TakeToolsOf(const DrawingSurface& other)
+{
+    if (&other == this)
+        return;
+    pen_ = other.pen_;
+    brush_ = other.brush_;
+    rasterMode_ = other.rasterMode_;
+    backgroundMode_ = other.backgroundMode_;
+    backgroundColor_ = other.backgroundColor_;
+    fillRule_ = other.fillRule_;
+    position_ = other.position_;
+    patternPos_ = other.patternPos_;
+    styleRuns_ = other.styleRuns_;
+    font_ = other.font_;
+    textColor_ = other.textColor_;
+    textAlign_ = other.textAlign_;
+}
+
+std::unique_ptr<DrawingSurface> DrawingSurface::OverPixelsOf(DrawingSurface& owner)
+{
+    auto s = std::make_unique<DrawingSurface>(1, 1, owner.layout_);
+    s->RestartOverPixelsOf(owner);
+    return s;
+}
+
+void DrawingSurface::RestartOverPixelsOf(DrawingSurface& owner)
+{
+    if (&owner == this)
+        return;
+    // bits() on the owner detaches it here, on the caller's thread, should
+    // its picture be shared; this picture only borrows the memory.
+    uchar* bits = owner.image_.bits();
+    if (image_.constBits() != bits || image_.size() != owner.image_.size() ||
+        image_.bytesPerLine() != owner.image_.bytesPerLine() || image_.format() != owner.image_.format())
+        image_ = QImage(bits, owner.image_.width(), owner.image_.height(), owner.image_.bytesPerLine(),
+                        owner.image_.format());
+    layout_ = owner.layout_;
+    TakeToolsOf(owner);
+    clip_ = owner.clip_;
+    DiscardPath();
+    textPainter_.SetGathering(false);
+}
+
 DrawingSurface::DrawingSurface(DrawingSurface&&) noexcept = default;
 DrawingSurface& DrawingSurface::operator=(DrawingSurface&&) noexcept = default;
 

@@ -60,6 +60,19 @@ public:
     DrawingSurface& operator=(const DrawingSurface&) = delete;
     DrawingSurface(DrawingSurface&&) noexcept;
     DrawingSurface& operator=(DrawingSurface&&) noexcept;
+    // A surface that draws into owner's pixel memory (which must keep its
+    // size and outlive it), starting with a copy of owner's tools, current
+    // position, dash position and clip region; its path, font cache and
+    // text painter are its own. Surfaces over the same memory may draw at
+    // the same time on different threads when their clip regions share no
+    // row.
+    static std::unique_ptr<DrawingSurface> OverPixelsOf(DrawingSurface& owner);
+    // Makes this surface one over owner's pixel memory again (see
+    // OverPixelsOf), keeping its font cache.
+    void RestartOverPixelsOf(DrawingSurface& owner);
+    // Takes other's tools, current position and dash position (not its
+    // clip region, path or picture).
+    void TakeToolsOf(const DrawingSurface& other);
 
     // Picture and pixel rows.
     int Width() const { return image_.width(); }

@@ -41,6 +41,75 @@ TDCanvas2d::TDCanvas2d(int width, int height, TDPalette* palette) : Palette(pale
 
 TDCanvas2d::~TDCanvas2d() = default;
 
+TDCanvas2d* TDCanvas2d::BandTwin(int index, int top, int bottom)
+{
+    if (!Bitmap || Bitmap->IsPathOpen() || index < 0 || index >= 64)
+        return nullptr;
+    if (bandTwins_.size() <= std::size_t(index))
+        bandTwins_.resize(std::size_t(index) + 1);
+    auto& twin = bandTwins_[std::size_t(index)];
+    if (twin == nullptr) {
+        twin = std::make_unique<TDCanvas2d>(1, 1, Palette);
+        twin->Bitmap = DrawingSurface::OverPixelsOf(*Bitmap);
+    } else {
+        twin->Bitmap->RestartOverPixelsOf(*Bitmap);
+    }
+    twin->Palette = Palette;
+    twin->Bitmap->IntersectClipRect(0, top, Bitmap->Width(), bottom);
+    CopyState(*this, *twin);
+    twin->SkipFiguresOutsideClipRows = true;
+    return twin.get();
+}
+
+void TDCanvas2d::CopyState(const TDCanvas2d& from, TDCanvas2d& to)
+{
+    to.LayerScale = from.LayerScale;
+    to.DeviceOrigin = from.DeviceOrigin;
+    to.DeviceSize = from.DeviceSize;
+    to.PaperRect = from.PaperRect;
+    to.PageFrameRect = from.PageFrameRect;
+    to.ScaleX = from.ScaleX;
+    to.ScaleY = from.ScaleY;
+    to.Window = from.Window;
+    to.Viewport = from.Viewport;
+    to.InCurve = from.InCurve;
+    to.PreviewMode = from.PreviewMode;
+    to.ShowPaper = from.ShowPaper;
+    to.ColorCodedLines = from.ColorCodedLines;
+    to.ShowPageFrame = from.ShowPageFrame;
+    to.GridOrigin = from.GridOrigin;
+    to.GridPitch = from.GridPitch;
+    to.GridMajorColor = from.GridMajorColor;
+    to.GridMinorColor = from.GridMinorColor;
+    to.PaperColor = from.PaperColor;
+    to.PageFrameColor = from.PageFrameColor;
+    to.DocumentFolder = from.DocumentFolder;
+    to.TextureList = from.TextureList;
+    to.ImageStore = from.ImageStore;
+    to.UseStoredImage = from.UseStoredImage;
+    to.ShowGrid = from.ShowGrid;
+    to.NodeMarkLevel = from.NodeMarkLevel;
+    to.GridMajorEvery = from.GridMajorEvery;
+    to.TextAttributes = from.TextAttributes;
+    for (int i = 0; i < 11; ++i)
+        to.Fonts[i] = from.Fonts[i];
+    to.OverlayCanvas = from.OverlayCanvas;
+    to.StyleLine = from.StyleLine;
+    to.CurrentPoint = from.CurrentPoint;
+    to.SegmentCount = from.SegmentCount;
+    to.OverrideColor = from.OverrideColor;
+    to.BackgroundColor = from.BackgroundColor;
+}
+
+void TDCanvas2d::TakeStateOf(const TDCanvas2d& twin)
+{
+    if (&twin == this)
+        return;
+    CopyState(twin, *this);
+    if (Bitmap && twin.Bitmap)
+        Bitmap->TakeToolsOf(*twin.Bitmap);
+}
+
 void TDCanvas2d::CreateBitmap(TColor brush, TColor pen)
 {
     const int w = std::max(1, DeviceSize.width);

@@ -102,6 +102,20 @@ public:
     // Paints the whole picture in palette colour 0; pen and brush are kept.
     void Clear();
 
+    // Twin number index (kept from call to call, so that what it keeps, as
+    // its prepared fonts, stays): a canvas drawing into this one's picture
+    // with its mapping, colours, styles and settings, whose drawing reaches
+    // only the picture rows top up to (not including) bottom within the
+    // present clip region. Twins of disjoint rows may draw the same figures
+    // on different threads at the same time while this canvas is left
+    // alone; the picture is then the one this canvas would draw. Null when
+    // there is no picture, while its path is open or for an index outside
+    // 0..63.
+    TDCanvas2d* BandTwin(int index, int top, int bottom);
+    // Takes the settings, tools and state a twin's drawing has left, as if
+    // this canvas had drawn what the twin drew.
+    void TakeStateOf(const TDCanvas2d& twin);
+
     // Mapping.
     void SetViewport(int left, int top, int width, int height);
     // Shows the height |y2 - y1| from the lower left corner; the width
@@ -338,6 +352,9 @@ public:
     bool ShowPaper = true;
     bool ColorCodedLines = false;
     bool ShowPageFrame = false;
+    // Set on band twins: containers pass over the figures whose drawing
+    // cannot reach the rows of the clip box.
+    bool SkipFiguresOutsideClipRows = false;
     PointD GridOrigin;
     PointD GridPitch{10.0, 10.0};
     TColor GridMajorColor = 0xDDDDDD;
@@ -364,6 +381,8 @@ public:
 
 private:
     // ---------------------------------------------------------- core
+    // Copies every setting and state field (not the picture or palette).
+    static void CopyState(const TDCanvas2d& from, TDCanvas2d& to);
     // ScaleX and ScaleY from the heights of Window and Viewport.
     void ApplyScaleRule();
     // A new picture of the device size, painted with brush and pen.
@@ -455,6 +474,8 @@ private:
     // --------------------------------------------------------- paths
     std::vector<QPoint> tracePoints_;        // reused pixel points of AddPathToGdiPath
     std::vector<std::uint8_t> traceTypes_;  // and their path point types
+
+    std::vector<std::unique_ptr<TDCanvas2d>> bandTwins_;
 };
 
 // Inline, as every point drawn is mapped and rounded here.

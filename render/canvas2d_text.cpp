@@ -437,7 +437,11 @@ bool TDCanvas2d::GlyphMayReach(const DrawingSurface& s, QPoint p, double cellWid
     const SurfaceFont& font = s.Font();
     const double cellHeight = font.height == 0 ? 16.0 : std::abs(double(font.height));
     const double reach = 2.0 * (cellHeight + std::abs(cellWidth * ScaleX)) + 8.0;
-    return !(p.x() + reach < 0 || p.y() + reach < 0 || p.x() - reach > s.Width() || p.y() - reach > s.Height());
+    // Against the box drawing can reach, so that a canvas drawing one band
+    // of rows skips the texts of the others.
+    const QRect box = s.ClipBox();
+    return !(p.x() + reach < box.left() || p.y() + reach < box.top() || p.x() - reach > box.right() + 1 ||
+             p.y() - reach > box.bottom() + 1);
 }
 
 void TDCanvas2d::DrawTextBoxFrame(int anchor, double x, double y, double w, double h, double angleRad)

@@ -1,0 +1,120 @@
+#include "platform/bandworkers.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class Workers {
+public:
+    explicit Workers(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            threads_.emplace_back([this, i] { Loop(i + 1); });
+    }
+    ~Workers()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_)
+            t.join();
+    }
+
+    // False when another run holds the threads.
+    bool Run(int count, const std::function<void(int)>& part)
+    {
+        std::unique_lock<std::mutex> busy(runMutex_, std::try_to_lock);
+        if (!busy.owns_lock())
+            return false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            part_ = &part;
+            count_ = count;
+            pending_ = count - 1;
+            ++generation_;
+        }
+        wake_.notify_all();
+        part(0);
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return pending_ == 0; });
+        part_ = nullptr;
+        return true;
+    }
+
+private:
+    void Loop(int index)
+    {
+        unsigned long long seen = 0;
+        for (;;) {
+            const std::function<void(int)>* part = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+                if (stopping_)
+                    return;
+                seen = generation_;
+                if (index >= count_)
+                    continue;
+                part = part_;
+            }
+            (*part)(index);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                --pending_;
+            }
+            done_.notify_one();
+        }
+    }
+
+    std::mutex runMutex_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    const std::function<void(int)>* part_ = nullptr;
+    int count_ = 0;
+    int pending_ = 0;
+    unsigned long long generation_ = 0;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+std::atomic<int> gPartThreadLimit{0};
+
+int HardwarePartThreads()
+{
+    static const int count = [] {
+        const unsigned n = std::thread::hardware_concurrency();
+        return n < 2 ? 1 : int(std::min(n, 8u));
+    }();
+    return count;
+}
+
+}  // namespace
+
+int PartThreadCount()
+{
+    const int limit = gPartThreadLimit.load();
+    return limit >= 1 ? std::min(limit, HardwarePartThreads()) : HardwarePartThreads();
+}
+
+void SetPartThreadLimit(int limit) { gPartThreadLimit.store(limit); }
+
+void RunParts(int count, const std::function<void(int)>& part)
+{
+    if (count <= 0)
+        return;
+    if (count > 1 && count <= PartThreadCount()) {
+        static Workers workers(HardwarePartThreads() - 1);
+        if (workers.Run(count, part))
+            return;
+    }
+    for (int i = 0; i < count; ++i)
+        part(i);
+}

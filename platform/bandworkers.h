@@ -1,0 +1,22 @@
+#pragma once
+// A few threads kept for the life of the program that run the parts of one
+// piece of work side by side. They are kept rather than started for every
+// piece, so that what a thread keeps for itself (the glyph images of its
+// texts, for one) stays from one piece of work to the next.
+
+#include <functional>
+
+// How many parts RunParts may run side by side: the processor's hardware
+// threads, at most 8 and at most the limit; 1 when the system names fewer
+// than 2.
+int PartThreadCount();
+// Sets that limit (below 1: none). A test draws with 1 to have the work
+// done on one thread, to compare with.
+void SetPartThreadLimit(int limit);
+
+// Runs part(0) .. part(count - 1), part 0 on the calling thread and the
+// others on the kept threads, and returns when all have ended. Only one
+// RunParts at a time runs on the kept threads; a call made while another
+// runs (or with count above PartThreadCount()) runs its parts one after
+// another on the calling thread. part must not throw.
+void RunParts(int count, const std::function<void(int)>& part);
