@@ -48,10 +48,10 @@ void Decorate(XY& end, std::mt19937& random)
 // type and width with end marks and labels, arcs, ellipses and circles
 // (filled or not, with end marks), texts at many angles and sizes; every
 // fifth figure in nested groups.
-void FillRandomPage(TPageData& doc, int count, unsigned seed)
+void FillRandomPage(TPageData& doc, int count, unsigned pageNumber)
 {
     AddLayers(doc, {"a", "b"});
-    std::mt19937 random(seed);
+    std::mt19937 random(pageNumber);
     std::uniform_real_distribution<double> x(-60.0, 480.0), y(-60.0, 360.0), size(0.2, 200.0), unit(0.0, 1.0);
     const AnsiString words[] = {"A-1", "kuvo", "Door 900", "W 1200 x H 2000", Sjis(u8"図面寸法"), "x^u2+y"};
     TGroup* outer = nullptr;
@@ -129,7 +129,7 @@ QImage DrawnWithThreads(TPageData& doc, int threads, int width, int height, doub
 TEST(BandedDrawing, PagesComeOutAsDrawnOnOneThread)
 {
     struct Case {
-        unsigned seed;
+        unsigned pageNumber;
         int width, height;
         double zoom;
         bool trueWidth;
@@ -142,27 +142,27 @@ TEST(BandedDrawing, PagesComeOutAsDrawnOnOneThread)
     };
     for (const Case& c : cases) {
         TPageData doc;
-        FillRandomPage(doc, 21000, c.seed);
+        FillRandomPage(doc, 21000, c.pageNumber);
         int oneBand = 0, bands = 0;
         const QImage one = DrawnWithThreads(doc, 1, c.width, c.height, c.zoom, c.trueWidth, oneBand);
         const QImage many = DrawnWithThreads(doc, 0, c.width, c.height, c.zoom, c.trueWidth, bands);
         EXPECT_EQ(oneBand, 1);
         if (PartThreadCount() >= 2)
-            EXPECT_GE(bands, 2) << "seed " << c.seed;
+            EXPECT_GE(bands, 2) << "page " << c.pageNumber;
         ASSERT_EQ(one.size(), many.size());
         int differing = 0;
         for (int row = 0; row < one.height(); ++row)
             for (int col = 0; col < one.width(); ++col)
                 differing += one.pixel(col, row) != many.pixel(col, row);
-        EXPECT_EQ(differing, 0) << "seed " << c.seed;
+        EXPECT_EQ(differing, 0) << "page " << c.pageNumber;
         int drawn = 0;  // a page that drew nothing would prove nothing
         for (int row = 0; row < one.height(); ++row)
             for (int col = 0; col < one.width(); ++col)
                 drawn += one.pixel(col, row) != one.pixel(0, 0);
-        EXPECT_GT(drawn, one.width() * one.height() / 10) << "seed " << c.seed;
+        EXPECT_GT(drawn, one.width() * one.height() / 10) << "page " << c.pageNumber;
         // And the same again, with what the threads kept from the first time.
         const QImage again = DrawnWithThreads(doc, 0, c.width, c.height, c.zoom, c.trueWidth, bands);
-        EXPECT_TRUE(again == one) << "seed " << c.seed;
+        EXPECT_TRUE(again == one) << "page " << c.pageNumber;
     }
 }
 

@@ -33,17 +33,17 @@ QGuiApplication* gApp = nullptr;
 
 // A few real documents: every figure kind, nested groups, a block with its
 // insert, three layers, hidden and locked layers, pictures of each kind.
-void WriteSeeds(const char* folder)
+void WriteStartingInputs(const char* folder)
 {
-    for (int seed = 0; seed < 4; ++seed) {
+    for (int variant = 0; variant < 4; ++variant) {
         TPageData doc;
-        for (int l = 0; l < 1 + seed % 3; ++l)
+        for (int l = 0; l < 1 + variant % 3; ++l)
             doc.CreateLayer(l, Sjis(u8"レイヤ") + std::to_string(l), l != 1, true, l != 2, true, true,
                             1.0 + l);
         doc.Page->writeLayer = 0;
         doc.RebuildLayerTable();
-        for (int i = 0; i < 3 + seed; ++i) {
-            doc.AddLine(i, 0, i + 10, 5 + seed, i % 8, std::uint8_t(1 + i % 4));
+        for (int i = 0; i < 3 + variant; ++i) {
+            doc.AddLine(i, 0, i + 10, 5 + variant, i % 8, std::uint8_t(1 + i % 4));
             doc.AddArc(i, 3, 2 + i, 0.1 * i, 1.5, 0.5, 0.2, i % 2, 2, 1);
             doc.AddText(i, 7, Sjis(u8"文字") + std::to_string(i), 3, 3, 1, 15.0 * i,
                         Sjis(u8"ＭＳ ゴシック"), 4);
@@ -65,10 +65,10 @@ void WriteSeeds(const char* folder)
         auto* insert = new TBlock();
         insert->SetBlockNo(0);
         doc.CurrentLayer()->AddChild(insert);
-        DrawingSurface picture(4 + seed, 3);
-        if (seed & 1)
+        DrawingSurface picture(4 + variant, 3);
+        if (variant & 1)
             doc.Images->AddEntryFromMemory("a", ".bmp", SaveBitmapToMemory(picture));
-        if (seed & 2) {
+        if (variant & 2) {
             TPNGObject png;
             png.Assign(picture);
             doc.Images->AddEntryFromMemory("b", ".png", png.SaveToMemory());
@@ -76,7 +76,7 @@ void WriteSeeds(const char* folder)
             jpeg.Assign(picture);
             doc.Images->AddEntryFromMemory("c", ".jpg", jpeg.SaveToMemory());
         }
-        doc.SaveToFile(AnsiString(folder) + "/seed" + std::to_string(seed) + ".vp3");
+        doc.SaveToFile(AnsiString(folder) + "/variant" + std::to_string(variant) + ".vp3");
     }
 }
 
@@ -86,8 +86,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     gApp = new QGuiApplication(*argc, *argv);
-    if (const char* folder = std::getenv("KUVO_FUZZ_WRITE_SEEDS")) {
-        WriteSeeds(folder);
+    if (const char* folder = std::getenv("KUVO_FUZZ_WRITE_INPUTS")) {
+        WriteStartingInputs(folder);
         std::_Exit(0);  // the files are closed; no static needs to end
     }
     return 0;

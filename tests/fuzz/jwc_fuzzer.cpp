@@ -3,7 +3,7 @@
 #include "formats/jwcio.h"
 #include "platform/beep.h"
 #include "platform/files.h"
-#include "tests/fuzz/fuzz_seeds.h"
+#include "tests/fuzz/fuzz_inputs.h"
 
 #include <QCoreApplication>
 
@@ -21,7 +21,7 @@ QCoreApplication* gApp = nullptr;
 
 // JWC files made by the writer (both variants, every record kind) and the
 // real JWK figure files of the samples folder.
-void WriteSeeds(const char* folder, const char* samples)
+void WriteStartingInputs(const char* folder, const char* samples)
 {
     for (int variant : {TJwcIO::kJwc, TJwcIO::kJwcFloatScales}) {
         TJwcIO io;
@@ -46,7 +46,7 @@ void WriteSeeds(const char* folder, const char* samples)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     gApp = new QCoreApplication(*argc, *argv);
-    WriteSeedsWhenAsked(WriteSeeds);
+    WriteStartingInputsWhenAsked(WriteStartingInputs);
     return 0;
 }
 

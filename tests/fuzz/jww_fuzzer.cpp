@@ -4,7 +4,7 @@
 #include "formats/jwwdocument.h"
 #include "platform/beep.h"
 #include "platform/files.h"
-#include "tests/fuzz/fuzz_seeds.h"
+#include "tests/fuzz/fuzz_inputs.h"
 #include "platform/scriptedprompter.h"
 #include "render/canvas2d.h"
 
@@ -25,7 +25,7 @@ QGuiApplication* gApp = nullptr;
 
 // The real drawings of the samples folder with their version set to 420, the
 // newest this reader takes (their header has that version's layout).
-void WriteSeeds(const char* folder, const char* samples)
+void WriteStartingInputs(const char* folder, const char* samples)
 {
     for (const auto& entry : std::filesystem::directory_iterator(std::string(samples) + "/jww")) {
         std::string bytes;
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     gApp = new QGuiApplication(*argc, *argv);
-    WriteSeedsWhenAsked(WriteSeeds);
+    WriteStartingInputsWhenAsked(WriteStartingInputs);
     return 0;
 }
 

@@ -5,7 +5,7 @@
 #include "platform/beep.h"
 #include "platform/scriptedprompter.h"
 #include "platform/stringlist.h"
-#include "tests/fuzz/fuzz_seeds.h"
+#include "tests/fuzz/fuzz_inputs.h"
 
 #include <QCoreApplication>
 
@@ -19,7 +19,7 @@ namespace {
 // crashes inside Qt.
 QCoreApplication* gApp = nullptr;
 
-void WriteSeeds(const char* folder, const char*)
+void WriteStartingInputs(const char* folder, const char*)
 {
     std::string palette = "<PALETTE>\n";
     for (int j = 0; j < 200; ++j)
@@ -39,7 +39,7 @@ void WriteSeeds(const char* folder, const char*)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     gApp = new QCoreApplication(*argc, *argv);
-    WriteSeedsWhenAsked(WriteSeeds);
+    WriteStartingInputsWhenAsked(WriteStartingInputs);
     return 0;
 }
 

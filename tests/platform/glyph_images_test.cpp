@@ -28,9 +28,9 @@ struct RandomText {
 // glyph drawn from images, stretched, bold, slanted, vertical, a face that
 // falls back), turned by any angle or by plain quarter turns (drawn without
 // antialiasing), at positions on, across and off the picture's edges.
-std::vector<RandomText> RandomTexts(unsigned seed, int count)
+std::vector<RandomText> RandomTexts(unsigned batch, int count)
 {
-    std::mt19937 random(seed);
+    std::mt19937 random(batch);
     auto pick = [&](int n) { return int(random() % unsigned(n)); };
     const char* faces[] = {"ＭＳ ゴシック", "ＭＳ 明朝", "@ＭＳ ゴシック", "ＭＳ Ｐゴシック", "DejaVu Sans", "No Such Face"};
     const char* texts[] = {"A", "g", "W", "1", ".", "@", "日", "本", "寸", "ｱ", "、", "é", "😀", "①", "×",
@@ -115,15 +115,15 @@ TEST(GlyphImages, DrawEveryPixelAsQPainterDoes)
 {
     ClearGlyphImages();
     for (PixelLayout layout : {PixelLayout::Bgr24, PixelLayout::Rgb32}) {
-        for (unsigned seed : {1u, 2u, 3u}) {
-            const std::vector<RandomText> texts = RandomTexts(seed, 400);
+        for (unsigned batch : {1u, 2u, 3u}) {
+            const std::vector<RandomText> texts = RandomTexts(batch, 400);
             const DrawingSurface painted = Drawn(texts, layout, false);
             const DrawingSurface cached = Drawn(texts, layout, true);
             // Drawn again: every glyph image now found, none made.
             const DrawingSurface warm = Drawn(texts, layout, true);
             EXPECT_TRUE(cached.Image() == painted.Image())
-                << "seed " << seed << ", first difference at " << FirstDifference(cached.Image(), painted.Image());
-            EXPECT_TRUE(warm.Image() == painted.Image()) << "seed " << seed;
+                << "batch " << batch << ", first difference at " << FirstDifference(cached.Image(), painted.Image());
+            EXPECT_TRUE(warm.Image() == painted.Image()) << "batch " << batch;
         }
     }
     const GlyphImageCacheStatus status = GlyphImageCacheStatusOfThread();
