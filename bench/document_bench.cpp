@@ -1,6 +1,8 @@
 // The native document file at the size of an ordinary drawing and beyond:
-// a third each lines, arcs and texts on one layer of an A1 sheet, at 10,000
-// and 100,000 figures.
+// a quarter each lines, arcs, texts and polygons on one layer of an A1
+// sheet, at 10,000 and 100,000 figures (the memory a loaded document holds
+// is measured apart, in document_memory_bench, whose counting of every
+// allocation would slow the threads here).
 // - LoadAndDraw: opening the file into a new document and drawing its page
 //   once into a 1920 x 1080 canvas; beside it the floor of reading the
 //   file's bytes and splitting its text into lines.
@@ -15,8 +17,6 @@
 //   bytes through the safe save. Its two halves apart: BuildText (the
 //   record text into its buffer) and SaveBuiltText (the container written
 //   from a text built before, which the floor bounds).
-// - LoadMemory: the bytes the loaded document holds, and the peak while
-//   loading, each per byte of the file (counters doc_per_file, peak_per_file).
 // - Pictures: a document of 5 and 20 pictures of 4000 x 3000 loaded and
 //   saved; nothing draws them, so none is decoded: beside it the floor of
 //   reading and writing the file's bytes.
@@ -44,92 +44,22 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 
-#include <malloc.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
-#include <new>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 
-// ---------------------------------------------------------- memory counting
-// Every allocation of the process is counted, so that the bytes a loaded
-// document holds and the peak while it loads can be read.
-namespace {
-std::atomic<std::int64_t> gLive{0};
-std::atomic<std::int64_t> gPeak{0};
-
-void Count(void* p)
-{
-    if (p == nullptr)
-        return;
-    const std::int64_t now = gLive += std::int64_t(malloc_usable_size(p));
-    std::int64_t peak = gPeak.load();
-    while (now > peak && !gPeak.compare_exchange_weak(peak, now)) {
-    }
-}
-void Uncount(void* p)
-{
-    if (p != nullptr)
-        gLive -= std::int64_t(malloc_usable_size(p));
-}
-}  // namespace
-
-void* operator new(std::size_t n)
-{
-    void* p = std::malloc(n == 0 ? 1 : n);
-    if (p == nullptr)
-        throw std::bad_alloc();
-    Count(p);
-    return p;
-}
-void operator delete(void* p) noexcept
-{
-    Uncount(p);
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    Uncount(p);
-    std::free(p);
-}
-
 namespace {
 
 using namespace figure_documents;
-
-QTemporaryDir& Folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-AnsiString PathFor(const std::string& name)
-{
-    return FromFileSystemPath(Folder().filePath(QString::fromStdString(name)).toStdString());
-}
-
-// The file of a document of that many figures, written once.
-const AnsiString& FigureFile(int figures)
-{
-    static std::map<int, AnsiString> files;
-    auto it = files.find(figures);
-    if (it == files.end()) {
-        const AnsiString path = PathFor("figures" + std::to_string(figures) + ".vp3");
-        BuildDocument(figures)->SaveToFile(path);
-        it = files.emplace(figures, path).first;
-    }
-    return it->second;
-}
 
 const AnsiString& PictureFile(int pictures)
 {
@@ -415,28 +345,6 @@ void BM_SaveFloor(benchmark::State& state)
         SafeSaveFile(out, bytes);
 }
 
-void BM_LoadMemory(benchmark::State& state)
-{
-    EnsureApplication();
-    const AnsiString& path = FigureFile(int(state.range(0)));
-    std::string bytes;
-    ReadWholeFile(path, bytes);
-    const double fileBytes = double(bytes.size());
-    std::string().swap(bytes);
-    double held = 0, peak = 0;
-    for (auto _ : state) {
-        const std::int64_t before = gLive.load();
-        gPeak = before;
-        auto doc = std::make_unique<TPageData>();
-        doc->LoadFromFile(path);
-        held = double(gLive.load() - before);
-        peak = double(gPeak.load() - before);
-        benchmark::DoNotOptimize(doc.get());
-    }
-    state.counters["doc_per_file"] = held / fileBytes;
-    state.counters["peak_per_file"] = peak / fileBytes;
-}
-
 void BM_PicturesLoadSave(benchmark::State& state)
 {
     EnsureApplication();
@@ -516,7 +424,6 @@ BENCHMARK(BM_Save)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveBuiltText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadMemory)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PicturesLoadSave)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PicturesFloor)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeProcess)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
