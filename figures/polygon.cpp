@@ -261,10 +261,16 @@ void TPolygon::UpdateTextureFrame()
     const double cx = left + width / 2.0;
     const double cy = top + height / 2.0;
     double minX = cx, maxX = cx, minY = cy, maxY = cy;
+    // One turn for every vertex: its cosine and sine once, not per vertex
+    // (the same arithmetic as RotatePointDeg).
+    const double turn = -textureAngle * 3.141592653589793 * (1.0 / 180.0);
+    const double c = std::cos(turn);
+    const double s = std::sin(turn);
     for (const XY& v : vertices) {
-        double x = v.x;
-        double y = v.y;
-        RotatePointDeg(x, y, cx, cy, -textureAngle);
+        const double rx = v.x - cx;
+        const double ry = v.y - cy;
+        const double x = cx + rx * c - ry * s;
+        const double y = cy + rx * s + ry * c;
         minX = std::min(minX, x);
         maxX = std::max(maxX, x);
         minY = std::min(minY, y);
