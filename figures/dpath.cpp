@@ -268,6 +268,28 @@ void TDPath::AddNode(const TDPointInfo& node)
     UpdateBounds(nullptr);
 }
 
+void TDPath::AddNodes(std::span<const TDPointInfo> added)
+{
+    if (added.empty())
+        return;
+    nodes.reserve(nodes.size() + added.size());
+    for (const TDPointInfo& node : added) {
+        TDPointInfo n;
+        n.x = node.x;
+        n.y = node.y;
+        n.kind = node.kind;
+        n.closeFlag = node.closeFlag;
+        nodes.push_back(n);
+    }
+    // Linking the control points reads the first node's role as the
+    // bounding before left it: a fresh node's 0 when the path has only that
+    // node, else the role bounding gives it. Bounding twice ends as AddNode
+    // after AddNode does; once when the path holds the one node.
+    if (nodes.size() > 1)
+        UpdateBounds(nullptr);
+    UpdateBounds(nullptr);
+}
+
 void TDPath::DeleteNode(int index)
 {
     if (!ValidNodeIndex(nodes, index))

@@ -19,6 +19,8 @@
 #include "figures/zukei.h"
 
 #include <cstdint>
+#include <span>
+#include <string_view>
 #include <vector>
 
 class TPath;
@@ -152,6 +154,13 @@ public:
     // convert), close flag from a fourth field Z in any case. False (nothing
     // added) for a row without a comma.
     bool AddNodeRow(const AnsiString& row);
+    // The node of such a row (x, y, kind and close flag); false for a row
+    // without a comma.
+    static bool ParseNodeRow(std::string_view row, TDPointInfo& node);
+    // Nodes in order, leaving the path as AddNode would one by one, with
+    // the bounds computed at most twice (a list of n nodes costs n, not
+    // n * n).
+    void AddNodes(std::span<const TDPointInfo> added);
     // Out of range: ignored.
     void DeleteNode(int index);
     // A copy of node index; out of range an all-zero record.

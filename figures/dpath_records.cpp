@@ -10,25 +10,33 @@
 #include <string_view>
 #include <vector>
 
-bool TDPath::AddNodeRow(const AnsiString& row)
+bool TDPath::ParseNodeRow(std::string_view row, TDPointInfo& node)
 {
-    if (row.find(',') == AnsiString::npos)
+    if (row.find(',') == std::string_view::npos)
         return false;
     std::vector<AnsiString> fields;
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = row.find(',', start);
-        fields.push_back(Trim(std::string_view(row).substr(start, comma - start)));
-        if (comma == AnsiString::npos)
+        fields.push_back(Trim(row.substr(start, comma - start)));
+        if (comma == std::string_view::npos)
             break;
         start = comma + 1;
     }
-    TDPointInfo node;
+    node = TDPointInfo{};
     const AnsiString letter = UpperCase(fields[0]);
     node.kind = letter == "L" ? 1 : letter == "C" ? 2 : 0;
     node.x = fields.size() > 1 ? ReadReal(fields[1], 0.0) : 0.0;
     node.y = fields.size() > 2 ? ReadReal(fields[2], 0.0) : 0.0;
     node.closeFlag = fields.size() > 3 && UpperCase(fields[3]) == "Z" ? 1 : 0;
+    return true;
+}
+
+bool TDPath::AddNodeRow(const AnsiString& row)
+{
+    TDPointInfo node;
+    if (!ParseNodeRow(row, node))
+        return false;
     AddNode(node);
     return true;
 }

@@ -120,21 +120,49 @@ bool ReadTextStrings(TZukei* record, RecordCursor& lines)
                            [](TMoji& m, int, std::string_view line) { m.strings.Add(AnsiString(line)); });
 }
 
-// A polygon vertex row "x,y": split at its first comma.
+// A thread's row buffer keeps the room of ordinary lists, not that of the
+// largest list it ever read.
+template <class Row>
+void ReleaseIfLarge(std::vector<Row>& rows)
+{
+    if (rows.capacity() > 4096)
+        std::vector<Row>().swap(rows);
+}
+
+// A polygon vertex row "x,y": split at its first comma. The rows are
+// gathered and added at once, so that the figure is bounded once, not once
+// per row.
 bool ReadPolygonVertices(TZukei* record, RecordCursor& lines)
 {
-    return ReadRows<TPolygon>(record, lines, [](TPolygon& p, int, std::string_view line) {
+    thread_local std::vector<TAVertex> rows;
+    rows.clear();
+    auto* polygon = dynamic_cast<TPolygon*>(record);
+    const bool read = ReadRows<TPolygon>(record, lines, [](TPolygon&, int, std::string_view line) {
         const std::size_t comma = line.find(',');
         if (comma != std::string_view::npos)
-            p.AddVertex(ReadReal(TrimView(line.substr(0, comma)), 0.0),
-                        ReadReal(TrimView(line.substr(comma + 1)), 0.0));
+            rows.push_back(TAVertex{ReadReal(TrimView(line.substr(0, comma)), 0.0),
+                                    ReadReal(TrimView(line.substr(comma + 1)), 0.0)});
     });
+    if (polygon != nullptr)
+        polygon->AddVertices(rows);
+    ReleaseIfLarge(rows);
+    return read;
 }
 
 bool ReadPathNodes(TZukei* record, RecordCursor& lines)
 {
-    return ReadRows<TDPath>(record, lines,
-                            [](TDPath& p, int, std::string_view line) { p.AddNodeRow(Trim(line)); });
+    thread_local std::vector<TDPointInfo> rows;
+    rows.clear();
+    auto* path = dynamic_cast<TDPath*>(record);
+    const bool read = ReadRows<TDPath>(record, lines, [](TDPath&, int, std::string_view line) {
+        TDPointInfo node;
+        if (TDPath::ParseNodeRow(TrimView(line), node))
+            rows.push_back(node);
+    });
+    if (path != nullptr)
+        path->AddNodes(rows);
+    ReleaseIfLarge(rows);
+    return read;
 }
 
 bool ReadRectangleSides(TZukei* record, RecordCursor& lines)

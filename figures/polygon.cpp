@@ -675,6 +675,18 @@ void TPolygon::AddVertex(double x, double y)
     UpdateBounds(nullptr);
 }
 
+void TPolygon::AddVertices(std::span<const TAVertex> points)
+{
+    if (points.empty())
+        return;
+    // Bounding recomputes every derived field from the vertices alone, so
+    // once at the end equals once after every vertex.
+    vertices.reserve(vertices.size() + points.size());
+    for (const TAVertex& p : points)
+        vertices.push_back(MakeXY(p.x, p.y));
+    UpdateBounds(nullptr);
+}
+
 void TPolygon::SetVertex(int i, double x, double y)
 {
     if (i < 0 || i >= VertexCount())

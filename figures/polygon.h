@@ -15,6 +15,7 @@
 #include "figures/zukei.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class TPolygon : public TZukei {
@@ -142,6 +143,9 @@ public:
 
     // A new vertex (only x and y set), then UpdateBounds.
     void AddVertex(double x, double y);
+    // New vertices in order, as AddVertex would add them one by one, with
+    // the bounds computed once (a list of n vertices costs n, not n * n).
+    void AddVertices(std::span<const TAVertex> points);
     // Moves vertex i; an index out of range is ignored.
     void SetVertex(int i, double x, double y);
     // Before index i (count appends); any other index throws
