@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QThread>
 
 namespace {
 
@@ -25,8 +26,20 @@ public:
     MessageResult Message(MessageKind kind, MessageButtons buttons, const AnsiString& caption,
                           const AnsiString& text) override
     {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+        auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+        if (app == nullptr)
             return ClosedResult(buttons);  // no widgets to show a box with
+        if (QThread::currentThread() != app->thread()) {
+            // Widgets live on the GUI thread only, and that thread may be
+            // waiting for this one (a document read in pieces): a notice is
+            // shown there once it runs its events again; a question cannot
+            // wait for it and takes the answer of a closed box.
+            if (buttons == MessageButtons::Ok)
+                QMetaObject::invokeMethod(
+                    app, [this, kind, caption, text] { Message(kind, MessageButtons::Ok, caption, text); },
+                    Qt::QueuedConnection);
+            return ClosedResult(buttons);
+        }
 
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(Title(caption));
@@ -75,7 +88,8 @@ public:
 
     bool Input(const AnsiString& caption, const AnsiString& prompt, AnsiString& value) override
     {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+        auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+        if (app == nullptr || QThread::currentThread() != app->thread())
             return false;
         QInputDialog dialog(QApplication::activeWindow());
         dialog.setWindowTitle(Title(caption));

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 TEST(ScriptedPrompter, RecordsTextsAndAnswersFromTheQueue)
 {
     ScriptedPrompter prompter;
@@ -144,4 +146,31 @@ TEST(QtPrompter, InputDialogConvertsBothWays)
     WhenModalOpens([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
     EXPECT_FALSE(InputQuery("c", "p", value));
     EXPECT_EQ(value, Sjis(u8"新しい名前"));
+}
+
+// A figure read on another thread (a big document is read in pieces) may
+// give a notice: no widget is made there; the notice waits for the GUI
+// thread, and a question or an input takes the closed answer at once.
+TEST(QtPrompter, AnotherThreadMakesNoWidget)
+{
+    MessageResult question = MessageResult::Yes;
+    bool entered = true;
+    std::thread reader([&] {
+        ShowMessage(Sjis(u8"は点として登録されていません。"));
+        question = MessageBox("q", "", MessageKind::Confirmation, MessageButtons::YesNoCancel);
+        AnsiString value = "v";
+        entered = InputQuery("c", "p", value);
+    });
+    reader.join();
+    EXPECT_EQ(question, MessageResult::Cancel);
+    EXPECT_FALSE(entered);
+
+    QString shown;
+    WhenModalOpens([&](QWidget* w) {
+        if (auto* box = qobject_cast<QMessageBox*>(w))
+            shown = box->text();
+        w->close();
+    });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, QString::fromUtf8(u8"は点として登録されていません。"));
 }
