@@ -257,14 +257,24 @@ void TDPath::UpdateTextureFrame()
 
 // ------------------------------------------------------------------- nodes
 
-void TDPath::AddNode(const TDPointInfo& node)
+namespace {
+
+// A node as the path takes it in: x, y, kind and close flag, nothing else.
+TDPointInfo NewNode(const TDPointInfo& node)
 {
     TDPointInfo added;
     added.x = node.x;
     added.y = node.y;
     added.kind = node.kind;
     added.closeFlag = node.closeFlag;
-    nodes.push_back(added);
+    return added;
+}
+
+}  // namespace
+
+void TDPath::AddNode(const TDPointInfo& node)
+{
+    nodes.push_back(NewNode(node));
     UpdateBounds(nullptr);
 }
 
@@ -273,14 +283,8 @@ void TDPath::AddNodes(std::span<const TDPointInfo> added)
     if (added.empty())
         return;
     nodes.reserve(nodes.size() + added.size());
-    for (const TDPointInfo& node : added) {
-        TDPointInfo n;
-        n.x = node.x;
-        n.y = node.y;
-        n.kind = node.kind;
-        n.closeFlag = node.closeFlag;
-        nodes.push_back(n);
-    }
+    for (const TDPointInfo& node : added)
+        nodes.push_back(NewNode(node));
     // Linking the control points reads the first node's role as the
     // bounding before left it: a fresh node's 0 when the path has only that
     // node, else the role bounding gives it. Bounding twice ends as AddNode
