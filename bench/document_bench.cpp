@@ -4,13 +4,15 @@
 // is measured apart, in document_memory_bench, whose counting of every
 // allocation would slow the threads here).
 // - LoadAndDraw: opening the file into a new document and drawing its page
-//   once into a 1920 x 1080 canvas; beside it the floor of reading the
-//   file's bytes and splitting its text into lines.
+//   once into a 1920 x 1080 canvas; beside it the floors of LoadOnly and
+//   DrawOnly one after the other.
 // - DrawOnly: the loaded document drawn again and again (the glyph images
 //   of its texts kept from drawing to drawing), DrawOnlyCold the same with
 //   none kept, DrawOnlyWithoutGlyphImages with every glyph left to
-//   QPainter; DrawTextsOnly and DrawTextsOnlyCold the same for its texts
-//   alone, beside their floor DrawTextsFloor.
+//   QPainter; beside them DrawFloor, bare QPainter putting down the same
+//   lines, arc polylines, text pictures and polygons on one thread.
+//   DrawTextsOnly and DrawTextsOnlyCold the same for its texts alone,
+//   beside their floor DrawTextsFloor.
 // - LoadOnly: opening the file alone; beside it the floor LoadFloor of
 //   reading the file's bytes and finding its lines without a string per line.
 // - Save: writing the document; beside it the floor of writing the same
@@ -28,8 +30,10 @@
 
 #include "document/containerfile.h"
 #include "document/pagedata.h"
+#include "geometry/measures.h"
 #include "figures/enko.h"
 #include "figures/moji.h"
+#include "figures/polygon.h"
 #include "figures/recordcursor.h"
 #include "figures/sen.h"
 #include "platform/bandworkers.h"
@@ -44,9 +48,12 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPolygonF>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -271,16 +278,159 @@ void BM_DrawTextsFloor(benchmark::State& state)
     }
 }
 
+// The floor of DrawOnly: bare QPainter (aliased, one thread) putting down
+// what the page shows, prepared beforehand in screen coordinates: the
+// lines as lines grouped by pen, the arcs as polylines of the canvas's
+// step count, each text as a pre-made picture of its word and angle (as
+// DrawTextsFloor), the polygons as polygons and polylines.
+class PageFloor {
+public:
+    explicit PageFloor(TPageData& doc)
+    {
+        TDCanvas2d canvas(1920, 1080, doc.Palette.get());
+        canvas.SetViewport(0, 0, 1920, 1080);
+        canvas.SetWindow(0, 0, kSheetWidth, kSheetHeight);
+        const auto screen = [&canvas](double x, double y) {
+            canvas.WorldToScreen(x, y);
+            return QPointF(x, y);
+        };
+        const double pixelsPerMm = std::fabs(canvas.ScaleY);
+        QFont font(QStringLiteral("IPAGothic"));
+        font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
+        font.setPixelSize(std::max(1, int(3 * pixelsPerMm)));
+        for (TZukei* figure : doc.CurrentLayer()->children) {
+            const QColor pen = QColor::fromRgb(QRgb(figure->penColor)).rgb();
+            if (const auto* line = dynamic_cast<const TSen*>(figure)) {
+                lines_[pen.rgb()].push_back(QLineF(screen(line->ends[0].x, line->ends[0].y),
+                                                   screen(line->ends[1].x, line->ends[1].y)));
+            } else if (const auto* arc = dynamic_cast<const TEnko*>(figure)) {
+                const double sweep = std::min(std::fabs(arc->arcAngle), 2.0 * kPi);
+                const int steps = std::max(1, int(std::ceil(sweep / ArcStepAt(arc->radius * pixelsPerMm))));
+                QPolygonF points;
+                for (int i = 0; i <= steps; ++i) {
+                    double x = 0, y = 0;
+                    EllipsePointRad(x, y, arc->centre[0].x, arc->centre[0].y, arc->radius, arc->ratio,
+                                    arc->startAngle + sweep * i / steps, arc->tiltAngle);
+                    points << screen(x, y);
+                }
+                arcs_[pen.rgb()].push_back(points);
+            } else if (const auto* text = dynamic_cast<const TMoji*>(figure)) {
+                texts_.push_back(Placed{&Picture(font, text->text, int(text->angle)),
+                                        screen(text->startPoint.x, text->startPoint.y).toPoint()});
+            } else if (const auto* polygon = dynamic_cast<const TPolygon*>(figure)) {
+                Shape shape;
+                for (const XY& v : polygon->vertices)
+                    shape.points << screen(v.x, v.y);
+                shape.closed = polygon->closed != 0;
+                shape.filled = polygon->filled != 0;
+                shape.pen = polygon->outlined != 0 ? QPen(pen, 0) : QPen(Qt::NoPen);
+                shape.brush = QColor::fromRgb(QRgb(polygon->brushColor));
+                shapes_.push_back(shape);
+            }
+        }
+    }
+
+    void Draw(QImage& target) const
+    {
+        target.fill(Qt::white);
+        QPainter painter(&target);
+        for (const auto& [rgb, lines] : lines_) {
+            painter.setPen(QPen(QColor::fromRgb(rgb), 0));
+            painter.drawLines(lines.data(), int(lines.size()));
+        }
+        for (const auto& [rgb, polylines] : arcs_) {
+            painter.setPen(QPen(QColor::fromRgb(rgb), 0));
+            for (const QPolygonF& points : polylines)
+                painter.drawPolyline(points);
+        }
+        for (const Placed& t : texts_)
+            painter.drawImage(t.at + t.image->offset(), *t.image);
+        for (const Shape& shape : shapes_) {
+            painter.setPen(shape.pen);
+            if (!shape.closed) {
+                painter.drawPolyline(shape.points);
+                continue;
+            }
+            painter.setBrush(shape.filled ? QBrush(shape.brush) : QBrush(Qt::NoBrush));
+            painter.drawPolygon(shape.points);
+        }
+    }
+
+private:
+    struct Placed {
+        const QImage* image;
+        QPoint at;
+    };
+    struct Shape {
+        QPolygonF points;
+        bool closed = true;
+        bool filled = true;
+        QPen pen;
+        QColor brush;
+    };
+
+    const QImage& Picture(const QFont& font, const AnsiString& word, int angle)
+    {
+        QImage& image = pictures_[{word, angle}];
+        if (image.isNull()) {
+            image = QImage(160, 160, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            p.setPen(Qt::black);
+            p.setFont(font);
+            p.translate(80, 80);
+            p.rotate(-angle);
+            p.drawText(QPointF(0, 0), QString::fromStdString(word));
+            p.end();
+            // Only the box of the ink is put down, where it lies.
+            QRect ink;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) != 0)
+                        ink |= QRect(x, y, 1, 1);
+            image = image.copy(ink);
+            image.setOffset(ink.topLeft() - QPoint(80, 80));
+        }
+        return image;
+    }
+
+    std::map<QRgb, std::vector<QLineF>> lines_;
+    std::map<QRgb, std::vector<QPolygonF>> arcs_;
+    std::vector<Placed> texts_;
+    std::vector<Shape> shapes_;
+    std::map<std::pair<AnsiString, int>, QImage> pictures_;
+};
+
+void BM_DrawFloor(benchmark::State& state)
+{
+    const auto doc = Opened(state);
+    const PageFloor floor(*doc);
+    QImage target(1920, 1080, QImage::Format_RGB32);
+    for (auto _ : state) {
+        floor.Draw(target);
+        benchmark::ClobberMemory();
+    }
+}
+
+// The floor of LoadAndDraw: the floor of LoadOnly, then that of DrawOnly
+// (whose preparation is not timed).
 void BM_LoadAndDrawFloor(benchmark::State& state)
 {
-    EnsureApplication();
+    const auto doc = Opened(state);
+    const PageFloor floor(*doc);
     const AnsiString& path = FigureFile(int(state.range(0)));
+    QImage target(1920, 1080, QImage::Format_RGB32);
     for (auto _ : state) {
         std::string bytes;
         ReadWholeFile(path, bytes);
-        TStringList lines;
-        lines.SetText(bytes);
-        benchmark::DoNotOptimize(lines.Count());
+        RecordCursor lines{std::string_view(bytes)};
+        std::string_view line;
+        std::size_t n = 0;
+        while (lines.Next(line))
+            n += line.size();
+        benchmark::DoNotOptimize(n);
+        floor.Draw(target);
+        benchmark::ClobberMemory();
     }
 }
 
@@ -419,6 +569,7 @@ BENCHMARK(BM_DrawTextsOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_DrawTextsOnlyCold)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawTextsFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAndDrawFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
