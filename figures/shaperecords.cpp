@@ -211,6 +211,62 @@ std::size_t NextLineStart(std::string_view text, std::size_t from, std::size_t t
     return std::string_view::npos;
 }
 
+// The start of the first line of tabs - 1 TABs and "}" whose brace lies in
+// [from, to) and whose line starts at or after floor; npos when there is
+// none. "}" is rare in a record text and every line of a list begins with
+// TABs, so the search goes from brace to brace.
+std::size_t FindListEndIn(std::string_view text, std::size_t floor, std::size_t from, std::size_t to,
+                          std::size_t tabs)
+{
+    std::size_t brace = from;
+    while ((brace = text.find('}', brace)) != std::string_view::npos && brace < to) {
+        const std::size_t lineStart = brace - std::min(brace, tabs - 1);
+        if (lineStart >= floor && lineStart > 0 && text[lineStart - 1] == '\n' &&
+            text.substr(lineStart, brace - lineStart).find_first_not_of('\t') == std::string_view::npos &&
+            brace - lineStart == tabs - 1)
+            return lineStart;
+        ++brace;
+    }
+    return std::string_view::npos;
+}
+
+constexpr std::size_t kSearchPartBytes = 256u << 10;  // shorter texts are searched at once
+
+// Where a list that starts at from ends: the first line of tabs - 1 TABs
+// and "}" after it. A big text is searched in parts side by side, each for
+// its first such line, and the earliest part that has one gives it.
+std::size_t FindListEnd(std::string_view text, std::size_t from, std::size_t tabs)
+{
+    const std::size_t length = text.size() - from;
+    const unsigned threads = std::thread::hardware_concurrency();
+    const std::size_t parts = std::min<std::size_t>({std::size_t(kMostPieces), threads, length / kSearchPartBytes});
+    if (parts < 2)
+        return FindListEndIn(text, from, from, text.size(), tabs);
+    std::vector<std::size_t> found(parts, std::string_view::npos);
+    const auto search = [&](std::size_t part) {
+        const std::size_t begin = from + length * part / parts;
+        const std::size_t end = part + 1 == parts ? text.size() : from + length * (part + 1) / parts;
+        found[part] = FindListEndIn(text, from, begin, end, tabs);
+    };
+    std::vector<std::thread> workers;
+    std::size_t next = 1;
+    try {
+        for (; next < parts; ++next)
+            workers.emplace_back(search, next);
+    } catch (...) {
+        // Fewer threads than hoped: the parts not started are searched here.
+    }
+    search(0);
+    for (std::size_t part = next; part < parts; ++part)
+        search(part);
+    for (std::thread& worker : workers)
+        worker.join();
+    for (const std::size_t end : found)
+        if (end != std::string_view::npos)
+            return end;
+    return std::string_view::npos;
+}
+
 struct Piece {
     std::size_t begin = 0;
     std::size_t stop = kNoStop;
@@ -266,23 +322,7 @@ TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int d
     std::size_t tabs = 0;
     while (first + tabs < text.size() && text[first + tabs] == '\t')
         ++tabs;
-    std::size_t guessedEnd = kNoStop;
-    if (tabs > 0 && start.offset > 0) {
-        // The first line of tabs - 1 TABs and "}" after the list's first
-        // line. "}" is rare in a record text and every line of the list
-        // begins with TABs, so the search goes from brace to brace.
-        std::size_t brace = start.offset;
-        while ((brace = text.find('}', brace)) != std::string_view::npos) {
-            const std::size_t lineStart = brace - std::min(brace, tabs - 1);
-            if (lineStart >= start.offset && lineStart > 0 && text[lineStart - 1] == '\n' &&
-                text.substr(lineStart, brace - lineStart).find_first_not_of('\t') == std::string_view::npos &&
-                brace - lineStart == tabs - 1) {
-                guessedEnd = lineStart;
-                break;
-            }
-            ++brace;
-        }
-    }
+    const std::size_t guessedEnd = tabs > 0 && start.offset > 0 ? FindListEnd(text, start.offset, tabs) : kNoStop;
     const std::size_t extent = (guessedEnd == kNoStop ? text.size() : guessedEnd) - start.offset;
     if (tabs == 0 || extent < 2 * kPieceBytes)
         return ReadLevel(lines, group, o, depth, buffers);

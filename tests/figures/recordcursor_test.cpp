@@ -156,7 +156,7 @@ TEST(RecordCursor, ThePageReadFromTheBytesIsThePageReadFromTheList)
 // last record of the page.
 TEST(RecordCursor, BigListsReadInPiecesGiveThePlainTree)
 {
-    const auto layer = [](int figures, bool trickyRows, bool bigGroup) {
+    const auto layer = [](int figures, bool trickyRows, bool bigGroup, int braceRowAt = -1) {
         std::string t = "\t/layar\r\n\t.shapes {\r\n";
         for (int i = 0; i < figures; ++i) {
             const std::string n = std::to_string(i);
@@ -172,7 +172,8 @@ TEST(RecordCursor, BigListsReadInPiecesGiveThePlainTree)
                 t += "\t\t/text\r\n\t\t.string= t" + n + " \r\n\t\t.strings {\r\n";
                 for (int k = 0; k < (trickyRows ? 20 : 1); ++k)
                     t += trickyRows ? "\t\t/line\r\n\t\t.x1=9\r\n" : "\t\t\trow\r\n";
-                t += "\t\t}\r\n";
+                // The rows' end may stand where the layer's end would.
+                t += i == braceRowAt ? "\t}\r\n" : "\t\t}\r\n";
                 break;
             default:
                 t += "\t\t/group\r\n\t\t.name=g" + n + "\r\n\t\t.shapes {\r\n";
@@ -195,6 +196,9 @@ TEST(RecordCursor, BigListsReadInPiecesGiveThePlainTree)
         {"two layers", "/page\r\n.shapes {\r\n" + layer(40000, false, false) + layer(30, false, false) +
                            "}\r\n.write-glay=1\r\n/reference\r\n"},
         {"no end", "/page\r\n.shapes {\r\n" + layer(40000, false, false).substr(0, 1500000)},
+        {"brace line early", "/page\r\n.shapes {\r\n" + layer(40000, false, false, 30002) + "}\r\n/reference\r\n"},
+        {"brace line late", "/page\r\n.shapes {\r\n" + layer(40000, false, false, 39998) + layer(30, false, false) +
+                                "}\r\n/reference\r\n"},
     };
     for (const Case& c : cases) {
         TStringList list;
