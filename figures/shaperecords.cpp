@@ -12,6 +12,8 @@
 
 namespace {
 
+struct BoundList;
+
 struct ReadOptions {
     int mode = 0;
     TGroup* root = nullptr;
@@ -25,6 +27,25 @@ struct ReadOptions {
     // Lists are read on one thread: inside a piece of a list read in
     // pieces, and for the rest of a text once cutting into pieces failed.
     bool plainOnly = false;
+    // The page's layers whose figures were bounded in the pieces that read
+    // them (see ReadShapesList); null where none may be.
+    std::vector<BoundList>* boundLists = nullptr;
+    // The figures of a list read in pieces are bounded there.
+    bool boundInPieces = false;
+};
+
+// A layer's list whose figures were bounded in its pieces, while they were
+// at hand: the page's bounding at the end of the text only takes the
+// layer's box from them. Should the text end otherwise, they are read
+// again without bounds, as the plain reading leaves them.
+struct BoundList {
+    TGroup* layer = nullptr;
+    std::size_t first = 0;  // the list's figures among the layer's children
+    std::size_t count = 0;
+    RecordCursor::Position start;  // the list's text
+    std::size_t end = 0;
+    int depth = 0;
+    bool settled = false;  // bounded whole as the plain reading does
 };
 
 // Lists whose rows belong to one figure class: under a record of another
@@ -64,7 +85,18 @@ struct KeyBuffers {
     AnsiString key, value;
 };
 
-void BoundRoot(TGroup& root);
+void BoundRoot(TGroup& root, ReadOptions& o);
+
+// group->UpdateBounds, which bounds every figure of a layer whose list was
+// bounded in pieces again, as the plain reading does.
+void BoundWhole(TGroup& group, ReadOptions& o)
+{
+    group.UpdateBounds(nullptr);
+    if (o.boundLists != nullptr && group.autoBounds != 0)
+        for (BoundList& b : *o.boundLists)
+            if (b.layer == &group)
+                b.settled = true;
+}
 
 // How a level read in pieces (see ReadShapesList) stopped.
 enum class LevelEnd {
@@ -158,7 +190,7 @@ TZukei* ReadLevel(RecordCursor& lines, TGroup* container, ReadOptions& o, int de
         // bounding when the text ends: it waits for that one. Nothing read
         // in between touches it.
         if (o.pendingBounds != nullptr)
-            o.pendingBounds->UpdateBounds(nullptr);
+            BoundWhole(*o.pendingBounds, o);
         o.pendingBounds = group;
         return current;
     }
@@ -168,12 +200,12 @@ TZukei* ReadLevel(RecordCursor& lines, TGroup* container, ReadOptions& o, int de
         const bool covers = group != nullptr && group == o.root &&
                             (dynamic_cast<TGPage*>(group) != nullptr || group->autoBounds != 0);
         if (!covers)
-            o.pendingBounds->UpdateBounds(nullptr);
+            BoundWhole(*o.pendingBounds, o);
         o.pendingBounds = nullptr;
     }
     if (group != nullptr) {
         if (depth == 0 && group == o.root)
-            BoundRoot(*group);
+            BoundRoot(*group, o);
         else
             group->UpdateBounds(nullptr);
     }
@@ -289,8 +321,12 @@ void ReadPiece(std::string_view text, Piece& piece, const ReadOptions& options, 
         lines.Seek({piece.begin, 0});
         KeyBuffers buffers;
         LevelEnd end = LevelEnd::Ended;
+        o.boundLists = nullptr;
         piece.current = ReadLevel(lines, &piece.figures, o, depth, buffers, piece.stop, &end);
         piece.end = lines.Tell();
+        if (options.boundInPieces)
+            for (TZukei* figure : piece.figures.children)
+                figure->UpdateBounds(nullptr);
         // The list's growth slack would stand beside the whole drawing at
         // the peak of a load, once for every piece.
         piece.figures.children.shrink_to_fit();
@@ -348,6 +384,12 @@ TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int d
     if (pieces.size() < 2)
         return ReadLevel(lines, group, o, depth, buffers);
 
+    // A layer of the page is bounded whole when the page's text ends: its
+    // figures may be bounded in the pieces, while they are at hand.
+    const auto* page = dynamic_cast<const TGPage*>(o.root);
+    o.boundInPieces = o.boundLists != nullptr && depth == 2 && page != nullptr && !page->children.empty() &&
+                      page->children.back() == group && group->autoBounds != 0 &&
+                      (typeid(*group) == typeid(TGLayar) || typeid(*group) == typeid(TGroup));
     std::vector<std::thread> workers;
     bool started = true;
     try {
@@ -366,10 +408,23 @@ TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int d
             // so is every later list of the text; the pieces' figures go
             // with them.
             o.plainOnly = true;
+            o.boundInPieces = false;
             pieces.clear();
             lines.Seek(start);
             return ReadLevel(lines, group, o, depth, buffers);
         }
+    }
+    if (o.boundInPieces) {
+        BoundList bound;
+        bound.layer = group;
+        bound.first = group->children.size();
+        for (const auto& piece : pieces)
+            bound.count += piece->figures.children.size();
+        bound.start = start;
+        bound.end = pieces.back()->end.offset;
+        bound.depth = depth;
+        o.boundLists->push_back(bound);
+        o.boundInPieces = false;
     }
     int index = start.index;
     // The list is grown once and each piece's list let go as it is emptied:
@@ -433,7 +488,7 @@ void BoundChildrenInParallel(TGroup& group)
 // The root's bounding at the end of its text. The page bounds each of its
 // layers (TGPage::UpdateBounds); a plain layer or group does so through
 // its children, which may go in parallel.
-void BoundRoot(TGroup& root)
+void BoundRoot(TGroup& root, ReadOptions& o)
 {
     auto* page = dynamic_cast<TGPage*>(&root);
     if (page == nullptr) {
@@ -443,17 +498,67 @@ void BoundRoot(TGroup& root)
     for (TZukei* child : page->children) {
         auto* layer = dynamic_cast<TGroup*>(child);
         const bool plainGroup = layer != nullptr && (typeid(*layer) == typeid(TGLayar) || typeid(*layer) == typeid(TGroup));
-        if (plainGroup)
-            BoundChildrenInParallel(*layer);
-        else
+        if (!plainGroup) {
             child->UpdateBounds(nullptr);
+            continue;
+        }
+        // Every figure of the layer bounded in its pieces: only the layer's
+        // box is left to take.
+        bool boundAlready = false;
+        if (o.boundLists != nullptr && layer->autoBounds != 0) {
+            for (BoundList& b : *o.boundLists) {
+                if (b.layer != layer)
+                    continue;
+                b.settled = true;
+                boundAlready = boundAlready || (b.first == 0 && b.count == layer->children.size());
+            }
+        }
+        if (boundAlready)
+            layer->TakeBoundsOfChildren();
+        else
+            BoundChildrenInParallel(*layer);
     }
+}
+
+// The figures of a list bounded in pieces that the text's end did not bound
+// whole are read again in place, without bounds, as the plain reading
+// leaves them.
+void UnboundList(const std::string_view& text, const BoundList& b, const ReadOptions& options)
+{
+    std::vector<TZukei*>& children = b.layer->children;
+    if (b.first + b.count > children.size())
+        return;
+    ReadOptions o = options;
+    o.progress = nullptr;
+    bool tooDeep = false;
+    o.tooDeep = &tooDeep;
+    o.pendingBounds = nullptr;
+    o.plainOnly = true;
+    o.boundLists = nullptr;
+    RecordCursor lines(text);
+    lines.Seek(b.start);
+    KeyBuffers buffers;
+    TGroup again;
+    ReadLevel(lines, &again, o, b.depth, buffers);
+    if (lines.Tell().offset != b.end || again.children.size() != b.count)
+        return;  // not the same reading: cannot happen
+    for (std::size_t i = 0; i < b.count; ++i) {
+        delete children[b.first + i];
+        children[b.first + i] = again.children[i];
+    }
+    again.children.clear();
 }
 
 TZukei* Read(RecordCursor& lines, TGroup* container, ReadOptions o)
 {
     KeyBuffers buffers;
-    return ReadLevel(lines, container, o, 0, buffers);
+    std::vector<BoundList> boundLists;
+    o.boundLists = &boundLists;
+    TZukei* const result = ReadLevel(lines, container, o, 0, buffers);
+    for (const BoundList& b : boundLists)
+        if (!b.settled && lines.Text() != nullptr)
+            UnboundList(*lines.Text(), b, o);
+    return result;
 }
 
 // The list forms: the cursor walks the list from index on and hands the

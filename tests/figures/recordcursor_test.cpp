@@ -188,6 +188,7 @@ TEST(RecordCursor, BigListsReadInPiecesGiveThePlainTree)
     struct Case {
         const char* what;
         std::string text;
+        bool boundedWhole = true;  // every figure bounded when the text ends
     };
     const Case cases[] = {
         {"plain", "/page\r\n.shapes {\r\n" + layer(40000, false, false) + "}\r\n/reference\r\n"},
@@ -197,6 +198,11 @@ TEST(RecordCursor, BigListsReadInPiecesGiveThePlainTree)
                            "}\r\n.write-glay=1\r\n/reference\r\n"},
         {"no end", "/page\r\n.shapes {\r\n" + layer(40000, false, false).substr(0, 1500000)},
         {"brace line early", "/page\r\n.shapes {\r\n" + layer(40000, false, false, 30002) + "}\r\n/reference\r\n"},
+        // The page's record is not the last at the top: the page is not
+        // bounded, and its layers stay as read but the last.
+        {"a record after the page",
+         "/page\r\n.shapes {\r\n" + layer(40000, false, false) + layer(30, false, false) + "}\r\n/line\r\n.x1=1\r\n",
+         false},
         {"brace line late", "/page\r\n.shapes {\r\n" + layer(40000, false, false, 39998) + layer(30, false, false) +
                                 "}\r\n/reference\r\n"},
     };
@@ -234,8 +240,15 @@ TEST(RecordCursor, BigListsReadInPiecesGiveThePlainTree)
             return out;
         };
         const std::vector<double> read = boxes(fromBytes);
+        const std::vector<double> plain = boxes(fromList);
+        EXPECT_TRUE(read.size() == plain.size() &&
+                    std::memcmp(read.data(), plain.data(), read.size() * sizeof(double)) == 0)
+            << c.what;
         fromBytes.UpdateBounds(nullptr);
-        EXPECT_TRUE(read == boxes(fromBytes)) << c.what;
+        if (c.boundedWhole)
+            EXPECT_TRUE(read == boxes(fromBytes)) << c.what;
+        else
+            EXPECT_FALSE(read == boxes(fromBytes)) << c.what;
     }
 }
 
