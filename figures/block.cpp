@@ -490,7 +490,7 @@ void TBlock::CollectVerticesInRect(TVertexList*, double, double, double, double,
 
 // ------------------------------------------------------------------- record
 
-void TBlock::ReadProperty(const AnsiString& key, const AnsiString& value)
+void TBlock::ReadProperty(std::string_view key, std::string_view value)
 {
     if (SameText(key, "dx"))
         dx = ReadReal(value, 0.0);
@@ -528,7 +528,7 @@ void TBlock::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStrea
     Write(out, indent);
 }
 
-void TBlock::ReadImportProperty(const AnsiString& key, const AnsiString& value, int)
+void TBlock::ReadImportProperty(std::string_view key, std::string_view value, int)
 {
     ReadProperty(key, value);
 }

@@ -782,7 +782,7 @@ void TEnko::PasteBlocks(TGroup*, TList*) {}
 
 // ---------------------------------------------------------------- records
 
-void TEnko::ReadProperty(const AnsiString& key, const AnsiString& value)
+void TEnko::ReadProperty(std::string_view key, std::string_view value)
 {
     if (SameText(key, "fflg"))
         fillFlag = ReadFlag(value, true) ? 1 : 0;
@@ -851,7 +851,7 @@ void TEnko::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream
     Write(out, indent);
 }
 
-void TEnko::ReadImportProperty(const AnsiString& key, const AnsiString& value, int)
+void TEnko::ReadImportProperty(std::string_view key, std::string_view value, int)
 {
     ReadProperty(key, value);
 }

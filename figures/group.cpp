@@ -798,7 +798,7 @@ void TGroup::ClearUseCounts()
 
 // ------------------------------------------------------------------ record
 
-void TGroup::ReadProperty(const AnsiString& key, const AnsiString& value)
+void TGroup::ReadProperty(std::string_view key, std::string_view value)
 {
     if (SameText(key, "no"))
         no = ReadInt(value, -1);
@@ -846,7 +846,7 @@ void TGroup::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStrea
     });
 }
 
-void TGroup::ReadImportProperty(const AnsiString& key, const AnsiString& value, int)
+void TGroup::ReadImportProperty(std::string_view key, std::string_view value, int)
 {
     ReadProperty(key, value);
 }

@@ -170,7 +170,7 @@ TZukei* TGLayar::HitVertex(double x, double y, double tol, bool asUnit, TGroup* 
     return TopmostVertex(*this, x, y, tol, asUnit, blockDefs);
 }
 
-void TGLayar::ReadProperty(const AnsiString& key, const AnsiString& value)
+void TGLayar::ReadProperty(std::string_view key, std::string_view value)
 {
     // The common keys a layer record carries are not read back.
     if (SameText(key, "name"))
@@ -205,7 +205,7 @@ void TGLayar::Write(TRecordWriter* out, const AnsiString& indent) const
     WriteCommon(out, indent);
 }
 
-void TGLayar::ReadImportProperty(const AnsiString& key, const AnsiString& value, int)
+void TGLayar::ReadImportProperty(std::string_view key, std::string_view value, int)
 {
     ReadProperty(key, value);
 }
@@ -323,7 +323,7 @@ TZukei* TGPage::HitTest(double x, double y, double tol, bool asUnit, int mode, b
     return nullptr;
 }
 
-void TGPage::ReadProperty(const AnsiString& key, const AnsiString& value)
+void TGPage::ReadProperty(std::string_view key, std::string_view value)
 {
     struct RealKey {
         const char* key;
@@ -413,7 +413,7 @@ void TGPage::Write(TRecordWriter* out, const AnsiString& indent) const
     WriteCommon(out, indent);
 }
 
-void TGPage::ReadImportProperty(const AnsiString& key, const AnsiString& value, int)
+void TGPage::ReadImportProperty(std::string_view key, std::string_view value, int)
 {
     ReadProperty(key, value);
 }
@@ -468,9 +468,9 @@ void TGReference::Shear(int, const double*, double, double, TGroup*) {}
 
 void TGReference::Mirror(const TALine*, TGroup*) {}
 
-void TGReference::ReadProperty(const AnsiString&, const AnsiString&) {}
+void TGReference::ReadProperty(std::string_view, std::string_view) {}
 
-void TGReference::ReadImportProperty(const AnsiString&, const AnsiString&, int) {}
+void TGReference::ReadImportProperty(std::string_view, std::string_view, int) {}
 
 void TGReference::Write(TRecordWriter* out, const AnsiString& indent) const
 {

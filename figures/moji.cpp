@@ -457,7 +457,7 @@ void TMoji::PasteBlocks(TGroup*, TList*) {}
 
 // ---------------------------------------------------------------- records
 
-void TMoji::ReadProperty(const AnsiString& key, const AnsiString& value)
+void TMoji::ReadProperty(std::string_view key, std::string_view value)
 {
     if (SameText(key, "fflg"))
         fillFlag = ReadFlag(value, false) ? 1 : 0;
@@ -531,7 +531,7 @@ void TMoji::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream
     Write(out, indent);
 }
 
-void TMoji::ReadImportProperty(const AnsiString& key, const AnsiString& value, int)
+void TMoji::ReadImportProperty(std::string_view key, std::string_view value, int)
 {
     ReadProperty(key, value);
 }

@@ -757,7 +757,7 @@ void TPolygon::PasteBlocks(TGroup*, TList*) {}
 
 // ------------------------------------------------------------------ record
 
-void TPolygon::ReadProperty(const AnsiString& key, const AnsiString& value)
+void TPolygon::ReadProperty(std::string_view key, std::string_view value)
 {
     if (SameText(key, "tw"))
         textureWidth = ReadReal(value, 0.0);
@@ -855,7 +855,7 @@ void TPolygon::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStr
     WritePolygonRecord(*this, out, indent, target);
 }
 
-void TPolygon::ReadImportProperty(const AnsiString& key, const AnsiString& value, int imageBase)
+void TPolygon::ReadImportProperty(std::string_view key, std::string_view value, int imageBase)
 {
     if (SameText(key, "ii")) {
         imageIndex = ReadImportedImageIndex(value, imageBase);

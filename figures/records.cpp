@@ -226,12 +226,12 @@ bool ReadPlainNumber(std::string_view text, double& value)
 }
 }  // namespace
 
-double ReadExpression(const AnsiString& text)
+double ReadExpression(std::string_view text)
 {
     double value = 0.0;
     if (ReadPlainNumber(text, value))
         return value;
-    return EvaluateExpression(text, kCalcGuard);
+    return EvaluateExpression(AnsiString(text), kCalcGuard);
 }
 
 std::int32_t ReadImportedImageIndex(std::string_view text, std::int32_t imageBase)

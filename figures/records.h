@@ -76,7 +76,7 @@ bool ReadFlag(std::string_view text, bool fallback);
 std::int32_t ReadTruncated(std::string_view text, double fallback);
 // Through the expression calculator: thousands commas, blanks, a trailing
 // "%" and formulas are accepted; anything it rejects gives 0.
-double ReadExpression(const AnsiString& text);
+double ReadExpression(std::string_view text);
 
 // A picture index read from a figure file ("ii"): an index of 0 or more
 // moves past the imageBase pictures the document held before; a negative or

@@ -79,12 +79,6 @@ RecordPass PassOf(const ReadOptions& o)
     return o.mode == 0 ? RecordPass::Page : RecordPass::Reference;
 }
 
-// The key and value buffers, reused by every key line of a text: a drawing
-// has millions of them, and the figures read them as strings.
-struct KeyBuffers {
-    AnsiString key, value;
-};
-
 void BoundRoot(TGroup& root, ReadOptions& o);
 
 // group->UpdateBounds, which bounds every figure of a layer whose list was
@@ -107,11 +101,9 @@ enum class LevelEnd {
 
 constexpr std::size_t kNoStop = std::string_view::npos;
 
-TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int depth,
-                       KeyBuffers& buffers);
+TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int depth);
 
-TZukei* ReadLevel(RecordCursor& lines, TGroup* container, ReadOptions& o, int depth,
-                  KeyBuffers& buffers, std::size_t stop = kNoStop, LevelEnd* end = nullptr)
+TZukei* ReadLevel(RecordCursor& lines, TGroup* container, ReadOptions& o, int depth, std::size_t stop = kNoStop, LevelEnd* end = nullptr)
 {
     TZukei* current = nullptr;
     std::string_view line;
@@ -152,24 +144,22 @@ TZukei* ReadLevel(RecordCursor& lines, TGroup* container, ReadOptions& o, int de
             const std::size_t eq = line.find('=');
             if (eq != std::string_view::npos) {
                 if (current != nullptr) {
+                    // Key and value are handed over where they lie in the
+                    // text: a drawing has millions of key lines.
                     const std::string_view key = TrimView(line.substr(1, eq - 1));
-                    buffers.key.assign(key);
                     const std::string_view rest = line.substr(eq + 1);
-                    if (o.figureFile || key != "string")
-                        buffers.value.assign(TrimView(rest));
-                    else
-                        buffers.value.assign(rest);
+                    const std::string_view value = o.figureFile || key != "string" ? TrimView(rest) : rest;
                     if (o.figureFile)
-                        current->ReadImportProperty(buffers.key, buffers.value, o.imageBase);
+                        current->ReadImportProperty(key, value, o.imageBase);
                     else
-                        current->ReadProperty(buffers.key, buffers.value);
+                        current->ReadProperty(key, value);
                 }
             } else if (const std::size_t brace = line.find('{'); brace != std::string_view::npos) {
                 const std::string_view name = TrimView(line.substr(1, brace - 1));
                 auto* group = dynamic_cast<TGroup*>(current);
                 if (name == "shapes") {
                     if (group != nullptr && depth < kMaxRecordDepth)
-                        ReadShapesList(lines, group, o, depth + 1, buffers);
+                        ReadShapesList(lines, group, o, depth + 1);
                     else if (group != nullptr && o.tooDeep != nullptr)
                         *o.tooDeep = true;
                 } else if (!ReadFigureList(current, name, lines, PassOf(o)) && IsRowList(name)) {
@@ -319,10 +309,9 @@ void ReadPiece(std::string_view text, Piece& piece, const ReadOptions& options, 
         o.plainOnly = true;
         RecordCursor lines(text);
         lines.Seek({piece.begin, 0});
-        KeyBuffers buffers;
         LevelEnd end = LevelEnd::Ended;
         o.boundLists = nullptr;
-        piece.current = ReadLevel(lines, &piece.figures, o, depth, buffers, piece.stop, &end);
+        piece.current = ReadLevel(lines, &piece.figures, o, depth, piece.stop, &end);
         piece.end = lines.Tell();
         if (options.boundInPieces)
             for (TZukei* figure : piece.figures.children)
@@ -338,8 +327,7 @@ void ReadPiece(std::string_view text, Piece& piece, const ReadOptions& options, 
 
 // Reads the list into group from the line after its ".shapes {" on: in
 // pieces when it is big, else as one level.
-TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int depth,
-                       KeyBuffers& buffers)
+TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int depth)
 {
     const std::string_view* whole = lines.Text();
     const RecordCursor::Position start = lines.Tell();
@@ -347,7 +335,7 @@ TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int d
     // The root's own list keeps its bounding order (see ReadLevel's end).
     if (whole == nullptr || o.plainOnly || group == o.root || threads < 2 ||
         whole->size() - start.offset < 2 * kPieceBytes)
-        return ReadLevel(lines, group, o, depth, buffers);
+        return ReadLevel(lines, group, o, depth);
     const std::string_view text = *whole;
 
     // The indent of the list's first record is taken for all of them, and
@@ -361,7 +349,7 @@ TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int d
     const std::size_t guessedEnd = tabs > 0 && start.offset > 0 ? FindListEnd(text, start.offset, tabs) : kNoStop;
     const std::size_t extent = (guessedEnd == kNoStop ? text.size() : guessedEnd) - start.offset;
     if (tabs == 0 || extent < 2 * kPieceBytes)
-        return ReadLevel(lines, group, o, depth, buffers);
+        return ReadLevel(lines, group, o, depth);
     const int most = int(std::min<std::size_t>({std::size_t(kMostPieces), threads, extent / kPieceBytes}));
     const std::size_t step = extent / std::size_t(most);
     std::vector<std::unique_ptr<Piece>> pieces;
@@ -382,7 +370,7 @@ TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int d
         begin = cut;
     }
     if (pieces.size() < 2)
-        return ReadLevel(lines, group, o, depth, buffers);
+        return ReadLevel(lines, group, o, depth);
 
     // A layer of the page is bounded whole when the page's text ends: its
     // figures may be bounded in the pieces, while they are at hand.
@@ -411,7 +399,7 @@ TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int d
             o.boundInPieces = false;
             pieces.clear();
             lines.Seek(start);
-            return ReadLevel(lines, group, o, depth, buffers);
+            return ReadLevel(lines, group, o, depth);
         }
     }
     if (o.boundInPieces) {
@@ -537,9 +525,8 @@ void UnboundList(const std::string_view& text, const BoundList& b, const ReadOpt
     o.boundLists = nullptr;
     RecordCursor lines(text);
     lines.Seek(b.start);
-    KeyBuffers buffers;
     TGroup again;
-    ReadLevel(lines, &again, o, b.depth, buffers);
+    ReadLevel(lines, &again, o, b.depth);
     if (lines.Tell().offset != b.end || again.children.size() != b.count)
         return;  // not the same reading: cannot happen
     for (std::size_t i = 0; i < b.count; ++i) {
@@ -551,10 +538,9 @@ void UnboundList(const std::string_view& text, const BoundList& b, const ReadOpt
 
 TZukei* Read(RecordCursor& lines, TGroup* container, ReadOptions o)
 {
-    KeyBuffers buffers;
     std::vector<BoundList> boundLists;
     o.boundLists = &boundLists;
-    TZukei* const result = ReadLevel(lines, container, o, 0, buffers);
+    TZukei* const result = ReadLevel(lines, container, o, 0);
     for (const BoundList& b : boundLists)
         if (!b.settled && lines.Text() != nullptr)
             UnboundList(*lines.Text(), b, o);

@@ -261,7 +261,7 @@ void TTen::PasteBlocks(TGroup*, TList*) {}
 
 // ------------------------------------------------------------------ record
 
-void TTen::ReadProperty(const AnsiString& key, const AnsiString& value)
+void TTen::ReadProperty(std::string_view key, std::string_view value)
 {
     if (SameText(key, "x"))
         point.x = ReadReal(value, 0.0);
@@ -290,7 +290,7 @@ void TTen::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream*
     Write(out, indent);
 }
 
-void TTen::ReadImportProperty(const AnsiString& key, const AnsiString& value, int)
+void TTen::ReadImportProperty(std::string_view key, std::string_view value, int)
 {
     ReadProperty(key, value);
 }
