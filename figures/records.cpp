@@ -148,8 +148,85 @@ void WriteFlagKey(TRecordWriter* out, std::string_view indent, std::string_view 
     });
 }
 
+namespace {
+// A decimal number ("-12.5", "420", "1E-5") of an integer below 2^53 and a
+// power of ten up to 10^22: both are exact doubles, so one multiplication
+// or division rounds once, correctly, to what from_chars reads. Other texts
+// are left to the general reader (false).
+bool ReadShortDecimal(std::string_view text, double& value)
+{
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr int kMostSignificant = 19;  // within 64 bits
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    std::uint64_t m = 0;
+    int significant = 0;
+    int scale = 0;
+    // Leading zeros are not significant.
+    const auto take = [&](char c) {
+        if (m == 0 && c == '0')
+            return true;
+        if (++significant > kMostSignificant)
+            return false;
+        m = m * 10 + std::uint64_t(c - '0');
+        return true;
+    };
+    const char* const first = p;
+    for (; p < end && isDigit(*p); ++p)
+        if (!take(*p))
+            return false;
+    if (p == first)
+        return false;
+    if (p < end && *p == '.') {
+        const char* const fraction = ++p;
+        for (; p < end && isDigit(*p); ++p) {
+            --scale;
+            if (!take(*p))
+                return false;
+        }
+        if (p == fraction)
+            return false;
+    }
+    if (p < end && (*p == 'E' || *p == 'e')) {
+        ++p;
+        const bool down = p < end && *p == '-';
+        if (p < end && (*p == '-' || *p == '+'))
+            ++p;
+        const char* const digits = p;
+        int e = 0;
+        for (; p < end && isDigit(*p) && p - digits < 4; ++p)
+            e = e * 10 + (*p - '0');
+        if (p == digits)
+            return false;
+        scale += down ? -e : e;
+    }
+    if (p != end || m > (std::uint64_t(1) << 53))
+        return false;
+    double v = double(m);
+    if (m != 0) {
+        if (scale > 22 || scale < -22)
+            return false;
+        if (scale >= 0)
+            v *= kPowers[scale];
+        else
+            v /= kPowers[-scale];
+    }
+    value = negative ? -v : v;
+    return true;
+}
+}  // namespace
+
 double ReadReal(std::string_view text, double fallback)
 {
+    double value = 0.0;
+    if (ReadShortDecimal(text, value))
+        return value;
     return StrToFloatDef(text, fallback);
 }
 
@@ -216,9 +293,11 @@ bool ReadPlainNumber(std::string_view text, double& value)
     if (p != n)
         return false;
     double v = 0.0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + n, v);
-    if (ec != std::errc() || end != digits.data() + n || !std::isfinite(v))
-        return false;
+    if (!ReadShortDecimal(digits, v)) {
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + n, v);
+        if (ec != std::errc() || end != digits.data() + n || !std::isfinite(v))
+            return false;
+    }
     if (negative)
         v = -v;
     value = v == 0.0 ? 0.0 : v;

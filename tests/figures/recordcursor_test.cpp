@@ -285,6 +285,40 @@ TEST(RecordNumbers, PlainNumbersReadAsTheCalculatorReadsThem)
     }
 }
 
+// The record reader's short way for plain decimals gives what the general
+// reader gives, to the bit, and leaves every other text to it.
+TEST(RecordNumbers, ReadRealIsTheGeneralReaderToTheBit)
+{
+    std::vector<std::string> texts = {
+        "0", "-0", "0.0", "-0.000", "00012", "1.", ".5", "+5", " 7", "7 ", "1e", "1e+", "1E22", "1E23",
+        "1E-22", "1E-23", "9007199254740992", "9007199254740993", "-9007199254740993.5",
+        "1234567890123456789", "12345678901234567890", "0.0000000000000000000001234", "1E00005",
+        "1e0001", "5E-324", "2.5E-3", "123.456e+2", "-1.5E-7", "0e999", "1.7976931348623157E308",
+        "", "-", "1-", "1..2", "1e5.5", "0x10", "1,5",
+    };
+    std::mt19937_64 random(13);
+    for (int i = 0; i < 30000; ++i) {
+        double v = 0.0;
+        std::uint64_t bits = random();
+        std::memcpy(&v, &bits, sizeof v);
+        if (!std::isfinite(v))
+            continue;
+        const double near = std::ldexp(double(bits >> 11), int(bits % 80) - 100);
+        texts.push_back(RealText(v));
+        texts.push_back(RealText(near));
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.17g", near);
+        texts.push_back(buffer);
+        std::snprintf(buffer, sizeof buffer, "%.*f", int(bits % 12), std::fmod(near, 1e7));
+        texts.push_back(buffer);
+    }
+    for (const std::string& text : texts) {
+        const double read = ReadReal(text, 42.0);
+        const double general = StrToFloatDef(text, 42.0);
+        EXPECT_EQ(std::memcmp(&read, &general, sizeof read), 0) << text;
+    }
+}
+
 TEST(RecordNumbers, RealsReadAsStrtodReadsThem)
 {
     std::mt19937_64 random(11);
