@@ -784,9 +784,9 @@ void TEnko::PasteBlocks(TGroup*, TList*) {}
 
 void TEnko::ReadProperty(std::string_view key, std::string_view value)
 {
-    if (SameText(key, "fflg"))
+    if (KeyIsAnyCase(key, "fflg"))
         fillFlag = ReadFlag(value, true) ? 1 : 0;
-    else if (SameText(key, "oflg"))
+    else if (KeyIsAnyCase(key, "oflg"))
         outlineFlag = ReadFlag(value, true) ? 1 : 0;
     else if (KeyIs(key, "x"))
         centre[0].x = ReadReal(value, 0.0);

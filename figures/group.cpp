@@ -800,13 +800,13 @@ void TGroup::ClearUseCounts()
 
 void TGroup::ReadProperty(std::string_view key, std::string_view value)
 {
-    if (SameText(key, "no"))
+    if (KeyIsAnyCase(key, "no"))
         no = ReadInt(value, -1);
-    else if (SameText(key, "use"))
+    else if (KeyIsAnyCase(key, "use"))
         use = ReadInt(value, 0);
-    else if (SameText(key, "time"))
+    else if (KeyIsAnyCase(key, "time"))
         time = ReadInt(value, 0);
-    else if (SameText(key, "ref-name"))
+    else if (KeyIsAnyCase(key, "ref-name"))
         refName = value;
     TZukei::ReadProperty(key, value);
 }

@@ -173,19 +173,19 @@ TZukei* TGLayar::HitVertex(double x, double y, double tol, bool asUnit, TGroup* 
 void TGLayar::ReadProperty(std::string_view key, std::string_view value)
 {
     // The common keys a layer record carries are not read back.
-    if (SameText(key, "name"))
+    if (KeyIsAnyCase(key, "name"))
         layerName = value;
-    else if (SameText(key, "scale"))
+    else if (KeyIsAnyCase(key, "scale"))
         scale = ReadReal(value, 1.0);
-    else if (SameText(key, "show"))
+    else if (KeyIsAnyCase(key, "show"))
         show = ReadFlag(value, true);
-    else if (SameText(key, "search"))
+    else if (KeyIsAnyCase(key, "search"))
         search = ReadFlag(value, true);
-    else if (SameText(key, "edit"))
+    else if (KeyIsAnyCase(key, "edit"))
         edit = ReadFlag(value, true);
-    else if (SameText(key, "print"))
+    else if (KeyIsAnyCase(key, "print"))
         print = ReadFlag(value, true);
-    else if (SameText(key, "transparent"))
+    else if (KeyIsAnyCase(key, "transparent"))
         transparent = ReadFlag(value, true);
 }
 
@@ -359,11 +359,11 @@ void TGPage::ReadProperty(std::string_view key, std::string_view value)
             this->*t.field = value;
             done = true;
         }
-    if (!done && SameText(key, "color"))
+    if (!done && KeyIsAnyCase(key, "color"))
         pageColor = ReadInt(value, 0);
-    else if (!done && SameText(key, "write-glay"))
+    else if (!done && KeyIsAnyCase(key, "write-glay"))
         writeLayer = ReadInt(value, 0);
-    else if (!done && SameText(key, "name"))
+    else if (!done && KeyIsAnyCase(key, "name"))
         name = value;
     // Whatever the file says, the sheet and the window stay usable.
     if (!(width >= 1.0))

@@ -459,9 +459,9 @@ void TMoji::PasteBlocks(TGroup*, TList*) {}
 
 void TMoji::ReadProperty(std::string_view key, std::string_view value)
 {
-    if (SameText(key, "fflg"))
+    if (KeyIsAnyCase(key, "fflg"))
         fillFlag = ReadFlag(value, false) ? 1 : 0;
-    else if (SameText(key, "oflg"))
+    else if (KeyIsAnyCase(key, "oflg"))
         frameFlag = ReadFlag(value, false) ? 1 : 0;
     else if (KeyIs(key, "x1"))
         startPoint.x = ReadReal(value, 0.0);

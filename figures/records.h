@@ -61,6 +61,12 @@ inline bool KeyIs(std::string_view key, std::string_view name)
 {
     return key == name;
 }
+// A record key compared without ASCII case; the lengths first, since most
+// keys of a record differ in length from the one asked for.
+inline bool KeyIsAnyCase(std::string_view key, std::string_view name)
+{
+    return key.size() == name.size() && SameText(key, name);
+}
 // Each reader gives its fallback for a text that is not a complete number.
 
 // A decimal real ("1.5", "-2", "1E-5").

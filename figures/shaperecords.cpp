@@ -55,6 +55,14 @@ bool IsRowList(std::string_view name)
     return name == "xy" || name == "d" || name == "lines" || name == "uv" || name == "strings";
 }
 
+// TrimView, with the common case of no blank at either end decided here.
+inline std::string_view Trimmed(std::string_view v)
+{
+    if (!v.empty() && static_cast<unsigned char>(v.front()) > ' ' && static_cast<unsigned char>(v.back()) > ' ')
+        return v;
+    return TrimView(v);
+}
+
 void SkipRows(RecordCursor& lines)
 {
     std::string_view line;
@@ -146,9 +154,9 @@ TZukei* ReadLevel(RecordCursor& lines, TGroup* container, ReadOptions& o, int de
                 if (current != nullptr) {
                     // Key and value are handed over where they lie in the
                     // text: a drawing has millions of key lines.
-                    const std::string_view key = TrimView(line.substr(1, eq - 1));
+                    const std::string_view key = Trimmed(line.substr(1, eq - 1));
                     const std::string_view rest = line.substr(eq + 1);
-                    const std::string_view value = o.figureFile || key != "string" ? TrimView(rest) : rest;
+                    const std::string_view value = o.figureFile || key != "string" ? Trimmed(rest) : rest;
                     if (o.figureFile)
                         current->ReadImportProperty(key, value, o.imageBase);
                     else

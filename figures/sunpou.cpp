@@ -517,11 +517,11 @@ void TSunpou::ReadProperty(std::string_view key, std::string_view value)
         t.SetCr(ReadReal(value, 5.0));
     else if (KeyIs(key, "tstring"))
         t.SetText(AnsiString(value));
-    else if (SameText(key, "tfflg"))
+    else if (KeyIsAnyCase(key, "tfflg"))
         t.fillFlag = ReadFlag(value, false) ? 1 : 0;
-    else if (SameText(key, "toflg"))
+    else if (KeyIsAnyCase(key, "toflg"))
         t.frameFlag = ReadFlag(value, false) ? 1 : 0;
-    else if (SameText(key, "tattt"))
+    else if (KeyIsAnyCase(key, "tattt"))
         SetNumberFormat(AnsiString(value));
     else if (KeyIs(key, "o1"))
         lineData.o1 = ReadReal(value, 1.0);

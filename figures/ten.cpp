@@ -263,11 +263,11 @@ void TTen::PasteBlocks(TGroup*, TList*) {}
 
 void TTen::ReadProperty(std::string_view key, std::string_view value)
 {
-    if (SameText(key, "x"))
+    if (KeyIsAnyCase(key, "x"))
         point.x = ReadReal(value, 0.0);
-    else if (SameText(key, "y"))
+    else if (KeyIsAnyCase(key, "y"))
         point.y = ReadReal(value, 0.0);
-    else if (SameText(key, "z"))
+    else if (KeyIsAnyCase(key, "z"))
         point.z = ReadReal(value, 0.0);
     TZukei::ReadProperty(key, value);
     UpdateBounds(nullptr);

@@ -64,6 +64,24 @@ TEST(RecordCursor, TextLinesAreTheLinesOfTheStringList)
     }
 }
 
+// Line ends are found many bytes at a time: long lines, line ends at every
+// place of a block, and the low bytes that are no line ends (TAB, NUL, VT,
+// FF) or high ones (lead bytes) beside them.
+TEST(RecordCursor, LongAndOddLinesAreTheLinesOfTheStringList)
+{
+    const char alphabet[] = {'a', '\t', '\0', '\x0b', '\x0c', '\x0e', '\r', '\n', '\x80', '\xff', '}', '/'};
+    std::mt19937 random(5);
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        const int length = int(random() % 300);
+        const unsigned odd = 2 + random() % 40;  // one byte in odd is not a letter
+        for (int i = 0; i < length; ++i)
+            text += random() % odd == 0 ? alphabet[random() % sizeof alphabet] : char('a' + random() % 26);
+        RecordCursor cursor{std::string_view(text)};
+        EXPECT_EQ(CursorLines(cursor), ListLines(text)) << round;
+    }
+}
+
 TEST(RecordCursor, SeekReturnsToALineAndProgressCountsLines)
 {
     std::string text;
