@@ -4,6 +4,7 @@
 #include "figures/layers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -34,6 +35,60 @@ struct ReadOptions {
     bool boundInPieces = false;
 };
 
+// The box TGroup::TakeBoundsOfChildren takes from the children, taken in
+// runs that join to the same bits. Each side folds as std::min and std::max
+// do there: a NaN on the first child stays, any later one is passed over.
+// So a run folds over what is not NaN and keeps its first child's sides,
+// which decide when the run turns out to be the first.
+struct BoxFold {
+    double v[4] = {0.0, 0.0, 0.0, 0.0};  // x1, y1 (least), x2, y2 (most)
+    bool some[4] = {false, false, false, false};
+    double first[4] = {0.0, 0.0, 0.0, 0.0};
+    bool any = false;
+
+    void Take(int i, double x)
+    {
+        if (std::isnan(x))
+            return;
+        if (!some[i]) {
+            v[i] = x;
+            some[i] = true;
+        } else if (i < 2) {
+            v[i] = std::min(v[i], x);
+        } else {
+            v[i] = std::max(v[i], x);
+        }
+    }
+    void Add(const TZukei& child)
+    {
+        const double sides[4] = {child.left, child.top, child.left + child.width, child.top + child.height};
+        if (!any)
+            std::copy(sides, sides + 4, first);
+        any = true;
+        for (int i = 0; i < 4; ++i)
+            Take(i, sides[i]);
+    }
+    // Appends the run that follows.
+    void Join(const BoxFold& later)
+    {
+        if (!later.any)
+            return;
+        if (!any) {
+            *this = later;
+            for (int i = 0; i < 4; ++i) {
+                if (std::isnan(first[i])) {
+                    v[i] = first[i];  // the first child's NaN stays
+                    some[i] = true;
+                }
+            }
+            return;
+        }
+        for (int i = 0; i < 4; ++i)
+            if (later.some[i])
+                Take(i, later.v[i]);
+    }
+};
+
 // A layer's list whose figures were bounded in its pieces, while they were
 // at hand: the page's bounding at the end of the text only takes the
 // layer's box from them. Should the text end otherwise, they are read
@@ -46,6 +101,7 @@ struct BoundList {
     std::size_t end = 0;
     int depth = 0;
     bool settled = false;  // bounded whole as the plain reading does
+    BoxFold box;           // the box of the list's figures, taken in the pieces
 };
 
 // Lists whose rows belong to one figure class: under a record of another
@@ -305,6 +361,7 @@ struct Piece {
     RecordCursor::Position end;
     bool tooDeep = false;
     bool kept = false;
+    BoxFold box;  // of its figures, when they are bounded here
 };
 
 void ReadPiece(std::string_view text, Piece& piece, const ReadOptions& options, int depth)
@@ -321,9 +378,13 @@ void ReadPiece(std::string_view text, Piece& piece, const ReadOptions& options, 
         o.boundLists = nullptr;
         piece.current = ReadLevel(lines, &piece.figures, o, depth, piece.stop, &end);
         piece.end = lines.Tell();
-        if (options.boundInPieces)
-            for (TZukei* figure : piece.figures.children)
+        if (options.boundInPieces) {
+            const TList& figures = piece.figures.children;
+            for (TZukei* figure : figures)
                 figure->UpdateBounds(nullptr);
+            for (const TZukei* figure : figures)
+                piece.box.Add(*figure);
+        }
         // The list's growth slack would stand beside the whole drawing at
         // the peak of a load, once for every piece.
         piece.figures.children.shrink_to_fit();
@@ -419,6 +480,8 @@ TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int d
         bound.start = start;
         bound.end = pieces.back()->end.offset;
         bound.depth = depth;
+        for (const auto& piece : pieces)
+            bound.box.Join(piece->box);
         o.boundLists->push_back(bound);
         o.boundInPieces = false;
     }
@@ -500,19 +563,26 @@ void BoundRoot(TGroup& root, ReadOptions& o)
         }
         // Every figure of the layer bounded in its pieces: only the layer's
         // box is left to take.
-        bool boundAlready = false;
+        const BoundList* whole = nullptr;
         if (o.boundLists != nullptr && layer->autoBounds != 0) {
             for (BoundList& b : *o.boundLists) {
                 if (b.layer != layer)
                     continue;
                 b.settled = true;
-                boundAlready = boundAlready || (b.first == 0 && b.count == layer->children.size());
+                if (b.first == 0 && b.count == layer->children.size() && b.count > 0)
+                    whole = &b;
             }
         }
-        if (boundAlready)
-            layer->TakeBoundsOfChildren();
-        else
+        if (whole != nullptr) {
+            // The box the pieces took, as TakeBoundsOfChildren sets it.
+            const BoxFold& box = whole->box;
+            layer->left = box.v[0];
+            layer->top = box.v[1];
+            layer->width = box.v[2] - box.v[0];
+            layer->height = box.v[3] - box.v[1];
+        } else {
             BoundChildrenInParallel(*layer);
+        }
     }
 }
 

@@ -174,10 +174,14 @@ TEST(RecordCursor, ThePageReadFromTheBytesIsThePageReadFromTheList)
 // last record of the page.
 TEST(RecordCursor, BigListsReadInPiecesGiveThePlainTree)
 {
-    const auto layer = [](int figures, bool trickyRows, bool bigGroup, int braceRowAt = -1) {
+    const auto layer = [](int figures, bool trickyRows, bool bigGroup, int braceRowAt = -1, int unboxedEvery = 0) {
         std::string t = "\t/layar\r\n\t.shapes {\r\n";
         for (int i = 0; i < figures; ++i) {
             const std::string n = std::to_string(i);
+            // An arc too big for a finite box: its sides are NaN. Every
+            // unboxedEvery figures; before each but the first when -1.
+            if ((unboxedEvery > 0 && i % unboxedEvery == 0) || (unboxedEvery < 0 && i > 0))
+                t += "\t\t/ellipse\r\n\t\t.x=" + n + "\r\n\t\t.r=1E300\r\n\t\t.ta=0\r\n\t\t.flg=1\r\n";
             switch (i % 4) {
             case 0:
                 t += "\t\t/line\r\n\t\t.x1=" + n + "\r\n\t\t.y1=-" + n + ".5\r\n\t\t.x2=1E-5\r\n\t\t.pc=" +
@@ -221,6 +225,9 @@ TEST(RecordCursor, BigListsReadInPiecesGiveThePlainTree)
         {"a record after the page",
          "/page\r\n.shapes {\r\n" + layer(40000, false, false) + layer(30, false, false) + "}\r\n/line\r\n.x1=1\r\n",
          false},
+        {"arcs without a box", "/page\r\n.shapes {\r\n" + layer(40000, false, false, -1, 1201) + "}\r\n/reference\r\n"},
+        {"arcs without a box after the first figure",
+         "/page\r\n.shapes {\r\n" + layer(30000, false, false, -1, -1) + "}\r\n/reference\r\n"},
         {"brace line late", "/page\r\n.shapes {\r\n" + layer(40000, false, false, 39998) + layer(30, false, false) +
                                 "}\r\n/reference\r\n"},
     };
@@ -242,7 +249,6 @@ TEST(RecordCursor, BigListsReadInPiecesGiveThePlainTree)
         EXPECT_EQ(written1.Lines().Count(), written2.Lines().Count()) << c.what;
         EXPECT_TRUE(written1.Bytes() == written2.Bytes()) << c.what;
         ASSERT_GT(fromBytes.GetCount(), 0) << c.what;
-        EXPECT_EQ(fromList.GetChild(0)->width, fromBytes.GetChild(0)->width) << c.what;
 
         // The boxes taken on several threads are those of a bounding on one.
         const auto boxes = [](TGPage& page) {
@@ -257,16 +263,14 @@ TEST(RecordCursor, BigListsReadInPiecesGiveThePlainTree)
             }
             return out;
         };
+        // To the bit: NaN sides too.
+        const auto sameBits = [](const std::vector<double>& a, const std::vector<double>& b) {
+            return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+        };
         const std::vector<double> read = boxes(fromBytes);
-        const std::vector<double> plain = boxes(fromList);
-        EXPECT_TRUE(read.size() == plain.size() &&
-                    std::memcmp(read.data(), plain.data(), read.size() * sizeof(double)) == 0)
-            << c.what;
+        EXPECT_TRUE(sameBits(read, boxes(fromList))) << c.what;
         fromBytes.UpdateBounds(nullptr);
-        if (c.boundedWhole)
-            EXPECT_TRUE(read == boxes(fromBytes)) << c.what;
-        else
-            EXPECT_FALSE(read == boxes(fromBytes)) << c.what;
+        EXPECT_EQ(sameBits(read, boxes(fromBytes)), c.boundedWhole) << c.what;
     }
 }
 
