@@ -510,6 +510,7 @@ TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int d
 // Bounding a big layer (every arc's box, every text's frame) is shared out
 // among threads too: each figure bounds only itself, and the layer's box is
 // taken from the children's boxes afterwards, as TGroup::UpdateBounds does.
+// A page's layer read in pieces was bounded in them already (BoundList).
 
 constexpr std::size_t kFiguresPerThread = 8192;  // smaller layers are bounded at once
 
