@@ -230,15 +230,41 @@ double ReadReal(std::string_view text, double fallback)
     return StrToFloatDef(text, fallback);
 }
 
+namespace {
+// The integers the writer makes: an optional minus and at most nine digits,
+// which never leave the int32 range. Other texts are left to TryStrToInt.
+bool ReadShortInt(std::string_view text, std::int32_t& value)
+{
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::string_view digits = negative ? text.substr(1) : text;
+    if (digits.empty() || digits.size() > 9)
+        return false;
+    std::int32_t v = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+    }
+    value = negative ? -v : v;
+    return true;
+}
+
+bool ReadAnyInt(std::string_view text, std::int32_t& value)
+{
+    return ReadShortInt(text, value) || TryStrToInt(text, value);
+}
+}  // namespace
+
 std::int32_t ReadInt(std::string_view text, std::int32_t fallback)
 {
-    return StrToIntDef(text, fallback);
+    std::int32_t value = 0;
+    return ReadAnyInt(text, value) ? value : fallback;
 }
 
 std::uint8_t ReadByte(std::string_view text, std::uint8_t fallback)
 {
     std::int32_t value = 0;
-    if (!TryStrToInt(text, value))
+    if (!ReadAnyInt(text, value))
         return fallback;
     return static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) & 0xFFu);
 }
@@ -267,6 +293,10 @@ bool ReadPlainNumber(std::string_view text, double& value)
     const std::string_view digits = negative ? text.substr(1) : text;
     if (digits.empty() || digits.size() > kMostDigits)
         return false;
+    // The short way first: it takes no sign of its own, and every text it
+    // takes passes the checks below.
+    double shortValue = 0.0;
+    const bool shortWay = digits[0] != '-' && ReadShortDecimal(digits, shortValue);
     const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     std::size_t p = 0;
     const std::size_t n = digits.size();
@@ -276,24 +306,24 @@ bool ReadPlainNumber(std::string_view text, double& value)
             ++p;
         return p > start;
     };
-    if (!run())
-        return false;
-    if (p < n && digits[p] == '.') {
-        ++p;
+    double v = shortValue;
+    if (!shortWay) {
         if (!run())
             return false;
-    }
-    if (p < n && (digits[p] == 'E' || digits[p] == 'e')) {
-        ++p;
-        if (p < n && (digits[p] == '-' || digits[p] == '+'))
+        if (p < n && digits[p] == '.') {
             ++p;
-        if (!run())
+            if (!run())
+                return false;
+        }
+        if (p < n && (digits[p] == 'E' || digits[p] == 'e')) {
+            ++p;
+            if (p < n && (digits[p] == '-' || digits[p] == '+'))
+                ++p;
+            if (!run())
+                return false;
+        }
+        if (p != n)
             return false;
-    }
-    if (p != n)
-        return false;
-    double v = 0.0;
-    if (!ReadShortDecimal(digits, v)) {
         const auto [end, ec] = std::from_chars(digits.data(), digits.data() + n, v);
         if (ec != std::errc() || end != digits.data() + n || !std::isfinite(v))
             return false;

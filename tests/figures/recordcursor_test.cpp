@@ -341,6 +341,26 @@ TEST(RecordNumbers, ReadRealIsTheGeneralReaderToTheBit)
     }
 }
 
+TEST(RecordNumbers, ReadIntIsTheGeneralReader)
+{
+    std::vector<std::string> texts = {
+        "0", "-0", "7", "123456789", "-123456789", "1234567890", "2147483647", "-2147483648",
+        "2147483648", "-2147483649", "000000001", "-000000300", "0000000001", "+5", " 5", "5 ", "$FF",
+        "0x10", "-", "", "1.5", "12a", "--1", "4294967295",
+    };
+    std::mt19937 random(17);
+    for (int i = 0; i < 5000; ++i) {
+        const std::int64_t v = std::int64_t(random()) - (std::int64_t(1) << 31);
+        texts.push_back(std::to_string(v >> (random() % 32)));
+    }
+    for (const std::string& text : texts) {
+        EXPECT_EQ(ReadInt(text, 77), StrToIntDef(text, 77)) << text;
+        std::int32_t general = 0;
+        const std::uint8_t byte = TryStrToInt(text, general) ? std::uint8_t(std::uint32_t(general) & 0xFF) : 9;
+        EXPECT_EQ(ReadByte(text, 9), byte) << text;
+    }
+}
+
 TEST(RecordNumbers, RealsReadAsStrtodReadsThem)
 {
     std::mt19937_64 random(11);
