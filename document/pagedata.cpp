@@ -5,7 +5,9 @@
 #include "figures/enko.h"
 #include "figures/layers.h"
 #include "figures/moji.h"
+#include "figures/polygon.h"
 #include "figures/sen.h"
+#include "figures/solid.h"
 #include "figures/shaperecords.h"
 #include "platform/bandworkers.h"
 #include "platform/deffolder.h"
@@ -246,11 +248,13 @@ constexpr long kBandedFigureCount = 20000;
 
 // Whether the screen drawing of every figure under group is known to read
 // the figure and write only the canvas, so that the figures may be drawn on
-// several canvases at once: lines, arcs and texts in plain groups and
-// layers, none of the containers selected (a selected one marks its
-// children while drawing). Counts the figures into count and sets each
-// container's child count, which its drawing would otherwise write.
-bool MayDrawInBands(TGroup& group, long& count)
+// several canvases at once: lines, arcs and texts, and with fills polygons
+// without a picture and solids, in plain groups and layers, none of the
+// containers selected (a selected one marks its children while drawing).
+// Pictures are left out: every band would decode the same picture again.
+// Counts the figures into count and sets each container's child count,
+// which its drawing would otherwise write.
+bool MayDrawInBands(TGroup& group, bool fills, long& count)
 {
     if (group.selected != 0)
         return false;
@@ -259,8 +263,11 @@ bool MayDrawInBands(TGroup& group, long& count)
         const std::type_info& kind = typeid(*child);
         if (kind == typeid(TSen) || kind == typeid(TEnko) || kind == typeid(TMoji)) {
             ++count;
+        } else if (fills && ((kind == typeid(TPolygon) && static_cast<const TPolygon&>(*child).imageIndex < 0) ||
+                             kind == typeid(TSolid))) {
+            ++count;
         } else if (kind == typeid(TGroup) || kind == typeid(TGLayar)) {
-            if (!MayDrawInBands(static_cast<TGroup&>(*child), count))
+            if (!MayDrawInBands(static_cast<TGroup&>(*child), fills, count))
                 return false;
         } else {
             return false;
@@ -287,8 +294,12 @@ int TPageData::BandCount(TDCanvas2d* canvas)
     const int rows = canvas->Bitmap->Height();
     long count = 0;
     bool may = true;
+    // With colour-coded lines "no pen" leaves the surface's pen style as the
+    // figure before set it, and the fills draw their outline with it: a
+    // band that passed over that figure would draw another outline.
+    const bool fills = !canvas->ColorCodedLines;
     ForEachLayer([&](TGLayar* layer, int) {
-        if (may && (typeid(*layer) != typeid(TGLayar) || !MayDrawInBands(*layer, count)))
+        if (may && (typeid(*layer) != typeid(TGLayar) || !MayDrawInBands(*layer, fills, count)))
             may = false;
     });
     if (!may || count < kBandedFigureCount)

@@ -129,9 +129,10 @@ public:
     void DrawPage(TDCanvas2d* canvas, bool trueWidth);
     // How many bands of picture rows DrawLayers draws the figures in at
     // once, each on its own thread: 1 unless the page holds at least 20,000
-    // figures, all lines, arcs and texts in plain groups and layers, none
-    // of the containers selected, the canvas is not previewing, and the
-    // processor has more than one thread.
+    // figures, all lines, arcs, texts, polygons without a picture and
+    // solids in plain groups and layers (polygons and solids not with
+    // colour-coded lines), none of the containers selected, the canvas is
+    // not previewing, and the processor has more than one thread.
     int BandCount(TDCanvas2d* canvas);
 
     // ------------------------------------------------------------ pictures

@@ -5,9 +5,11 @@
 #include "figures/enko.h"
 #include "figures/layers.h"
 #include "figures/moji.h"
+#include "figures/polygon.h"
 #include "figures/records.h"
 #include "figures/selectsetting.h"
 #include "figures/sen.h"
+#include "figures/solid.h"
 #include "geometry/hittest.h"
 #include "render/canvas2d.h"
 #include "platform/surface.h"
@@ -222,10 +224,30 @@ void TGroup::DrawThin(TDCanvas2d* canvas, TGroup* blockDefs)
 
 namespace {
 
+// The lowest and highest y of the points into low and high; false when
+// there are none or one is not finite (its pixel could lie anywhere).
+template <class Point>
+bool RowsOfPoints(const Point* points, std::size_t count, double& low, double& high)
+{
+    if (count == 0)
+        return false;
+    low = high = points[0].y;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double y = points[i].y;
+        if (!std::isfinite(y))
+            return false;
+        low = std::min(low, y);
+        high = std::max(high, y);
+    }
+    return true;
+}
+
 // Whether the screen drawing of the figure surely reaches none of the rows
 // top..bottom of the picture: its world rows mapped, widened by all its pen,
-// end marks and glyphs can add. Only for lines without labels, arcs and
-// texts; any other figure may reach them.
+// end marks and glyphs can add. Only for lines without labels, arcs, texts,
+// polygons and solids; any other figure may reach them. The fills of
+// polygons and solids stay inside their vertices' rows (a gradient's lines
+// and a translucent wash are cut to the outline); only the pen reaches out.
 bool MissesRows(const TZukei& f, const TDCanvas2d& c, bool trueWidth, int top, int bottom)
 {
     const double s = std::fabs(c.ScaleY);
@@ -263,6 +285,20 @@ bool MissesRows(const TZukei& f, const TDCanvas2d& c, bool trueWidth, int top, i
         }
         margin = 16.0 + 4.0 * (std::fabs(text.charHeight) + std::fabs(text.charWidth) + std::fabs(text.spacing)) * s +
                  (trueWidth ? std::fabs(text.penWidth) * s : 2.0);
+    } else if (kind == typeid(TPolygon)) {
+        const auto& polygon = static_cast<const TPolygon&>(f);
+        if (!RowsOfPoints(polygon.vertices.data(), polygon.vertices.size(), low, high))
+            return false;
+        margin = 16.0 + (trueWidth ? std::fabs(polygon.penWidth) * s : 2.0);
+    } else if (kind == typeid(TSolid)) {
+        const auto& solid = static_cast<const TSolid&>(f);
+        const TAVertex corners[4] = {{solid.corner1.x, solid.corner1.y},
+                                     {solid.corner4.x, solid.corner4.y},
+                                     solid.corner2,
+                                     solid.corner3};
+        if (!RowsOfPoints(corners, 4, low, high))
+            return false;
+        margin = 16.0 + (trueWidth ? std::fabs(solid.penWidth) * s : 2.0);
     } else {
         return false;
     }

@@ -55,6 +55,7 @@ TDCanvas2d* TDCanvas2d::BandTwin(int index, int top, int bottom)
         twin->Bitmap->RestartOverPixelsOf(*Bitmap);
     }
     twin->Palette = Palette;
+    twin->ownerClipBox_ = Bitmap->ClipBox();
     twin->Bitmap->IntersectClipRect(0, top, Bitmap->Width(), bottom);
     CopyState(*this, *twin);
     twin->SkipFiguresOutsideClipRows = true;

@@ -476,6 +476,10 @@ private:
     std::vector<std::uint8_t> traceTypes_;  // and their path point types
 
     std::vector<std::unique_ptr<TDCanvas2d>> bandTwins_;
+    // On a band twin, the clip box of the canvas it draws for: washes and
+    // picture fills choose their area from it, as that canvas would, and
+    // only then are cut to the twin's rows. Empty on other canvases.
+    QRect ownerClipBox_;
 };
 
 // Inline, as every point drawn is mapped and rounded here.
