@@ -242,13 +242,13 @@ bool RowsOfPoints(const Point* points, std::size_t count, double& low, double& h
     return true;
 }
 
-// Whether the screen drawing of the figure surely reaches none of the rows
-// top..bottom of the picture: its world rows mapped, widened by all its pen,
-// end marks and glyphs can add. Only for lines without labels, arcs, texts,
-// polygons and solids; any other figure may reach them. The fills of
-// polygons and solids stay inside their vertices' rows (a gradient's lines
-// and a translucent wash are cut to the outline); only the pen reaches out.
-bool MissesRows(const TZukei& f, const TDCanvas2d& c, bool trueWidth, int top, int bottom)
+}  // namespace
+
+// Its world rows mapped, widened by all its pen, end marks and glyphs can
+// add. The fills of polygons and solids stay inside their vertices' rows (a
+// gradient's lines and a translucent wash are cut to the outline); only the
+// pen reaches out.
+bool FigureScreenRows(const TZukei& f, const TDCanvas2d& c, bool trueWidth, double& first, double& last)
 {
     const double s = std::fabs(c.ScaleY);
     double low = 0.0, high = 0.0, margin = 0.0;
@@ -304,8 +304,19 @@ bool MissesRows(const TZukei& f, const TDCanvas2d& c, bool trueWidth, int top, i
     }
     const double a = (low - c.Window.top) * c.ScaleY + c.Viewport.top;
     const double b = (high - c.Window.top) * c.ScaleY + c.Viewport.top;
-    const double first = std::min(a, b) - margin, last = std::max(a, b) + margin;
-    if (!std::isfinite(first) || !std::isfinite(last))
+    first = std::min(a, b) - margin;
+    last = std::max(a, b) + margin;
+    return std::isfinite(first) && std::isfinite(last);
+}
+
+namespace {
+
+// Whether the screen drawing of the figure surely reaches none of the rows
+// top..bottom of the picture (see FigureScreenRows).
+bool MissesRows(const TZukei& f, const TDCanvas2d& c, bool trueWidth, int top, int bottom)
+{
+    double first = 0.0, last = 0.0;
+    if (!FigureScreenRows(f, c, trueWidth, first, last))
         return false;
     return last < double(top) || first > double(bottom);
 }
@@ -316,10 +327,25 @@ int TGroup::DrawChildren(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth)
 {
     if (canvas != nullptr) {
         if (selected == 0 && canvas->SkipFiguresOutsideClipRows && canvas->Bitmap) {
-            const QRect box = canvas->Bitmap->ClipBox();
-            for (TZukei* child : children)
-                if (!MissesRows(*child, *canvas, trueWidth, box.top(), box.bottom()))
-                    child->Draw(canvas, blockDefs, trueWidth);
+            const std::vector<TBandReach::Range>* ranges = nullptr;
+            if (const TBandReach* reach = canvas->BandReach) {
+                const auto found = reach->children.find(this);
+                if (found != reach->children.end() && found->second.size() == children.size())
+                    ranges = &found->second;
+            }
+            if (ranges != nullptr) {
+                // Only the children's own entries are read, not the children.
+                const int band = canvas->BandIndex;
+                const TBandReach::Range* range = ranges->data();
+                for (std::size_t i = 0; i < children.size(); ++i)
+                    if (range[i].first <= band && band <= range[i].last)
+                        children[i]->Draw(canvas, blockDefs, trueWidth);
+            } else {
+                const QRect box = canvas->Bitmap->ClipBox();
+                for (TZukei* child : children)
+                    if (!MissesRows(*child, *canvas, trueWidth, box.top(), box.bottom()))
+                        child->Draw(canvas, blockDefs, trueWidth);
+            }
         } else if (selected == 0) {
             for (TZukei* child : children)
                 child->Draw(canvas, blockDefs, trueWidth);

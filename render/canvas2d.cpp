@@ -59,6 +59,8 @@ TDCanvas2d* TDCanvas2d::BandTwin(int index, int top, int bottom)
     twin->Bitmap->IntersectClipRect(0, top, Bitmap->Width(), bottom);
     CopyState(*this, *twin);
     twin->SkipFiguresOutsideClipRows = true;
+    twin->BandIndex = index;
+    twin->BandReach = nullptr;
     return twin.get();
 }
 

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class DrawingSurface;
@@ -30,6 +31,17 @@ class TDPalette;
 class TMixStream;
 class TImageList;
 struct PixelRect;
+
+// Which bands of a page drawn in bands each figure may reach, worked out once
+// before the bands are drawn, so that a band visits only its own figures
+// rather than asking every figure about its rows: for each container (by
+// address), for each of its children in order, the first and last band.
+struct TBandReach {
+    struct Range {
+        std::uint8_t first = 0, last = 0;  // none when first > last
+    };
+    std::unordered_map<const void*, std::vector<Range>> children;
+};
 
 // Raster operations of a pen, by the numbers stored settings and figures use.
 // The surfaces draw copy, xor and not-xor; any other mode draws as copy.
@@ -355,6 +367,11 @@ public:
     // Set on band twins: containers pass over the figures whose drawing
     // cannot reach the rows of the clip box.
     bool SkipFiguresOutsideClipRows = false;
+    // On band twins: the twin's number, and the reach of the figures when
+    // the page has worked it out (containers it names draw the children
+    // that reach BandIndex; others ask each child about its rows).
+    int BandIndex = 0;
+    const TBandReach* BandReach = nullptr;
     PointD GridOrigin;
     PointD GridPitch{10.0, 10.0};
     TColor GridMajorColor = 0xDDDDDD;
