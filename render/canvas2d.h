@@ -422,6 +422,9 @@ private:
         y = cy + ratio * r * sa * ct + r * ca * st;
     }
     std::vector<QPoint> curvePoints_;  // reused point buffer of the fills
+    std::vector<QPoint> arcLine_;      // reused pixel points of a solid arc in view
+    // Empties arcLine_ and makes room for count points; false when it cannot.
+    bool ReserveArcLine(int count);
 
     // ---------------------------------------------------------- text
     AnsiString runBuffer_;    // reused: a spread text without its codes
