@@ -619,7 +619,10 @@ void DrawingSurface::Polygon(std::span<const QPoint> points)
     // The selection handles come by the ten thousand on every mouse move.
     if (FramedRectangleFast(points))
         return;
-    std::vector<QPointF> pts;
+    // The outline in the kept contour list: no lists made for each polygon.
+    polygonContours_.resize(1);
+    std::vector<QPointF>& pts = polygonContours_.front();
+    pts.clear();
     pts.reserve(points.size());
     for (QPoint p : points)
         pts.push_back(ToPointF(p));
@@ -627,7 +630,7 @@ void DrawingSurface::Polygon(std::span<const QPoint> points)
         RecordClosedFigure(pts);
         return;
     }
-    FillWithBrush(Contours{pts}, fillRule_);
+    FillWithBrush(polygonContours_, fillRule_);
     StrokePolyline(pts, true, true);
 }
 

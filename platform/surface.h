@@ -257,4 +257,5 @@ private:
     bool figureOpen_ = false;
     std::size_t figureStart_ = 0;
     std::vector<SurfacePathPoint> path_;
+    surface_raster::Contours polygonContours_;  // reused outline of Polygon
 };
