@@ -463,12 +463,15 @@ void TPageData::DrawLayers(TDCanvas2d* canvas, bool trueWidth)
         return;
     }
     // Every band draws its figures into its own rows of the same picture,
-    // which comes out as one canvas would draw it. The canvas is left in the
-    // state the last band's twin is left in.
+    // which comes out as one canvas would draw it. Each thread draws with
+    // its own twin, band after band, so that what a twin keeps (prepared
+    // fonts, glyph images) stays with one thread. The canvas is left in the
+    // state the last band left its twin in.
     const int rows = canvas->Bitmap->Height();
+    const int parts = std::min(bands, PartThreadCount());
     std::vector<TDCanvas2d*> twins;
-    for (int i = 0; i < bands; ++i)
-        twins.push_back(canvas->BandTwin(i, rows * i / bands, rows * (i + 1) / bands));
+    for (int i = 0; i < parts; ++i)
+        twins.push_back(canvas->BandTwin(i, 0, rows));
     for (const auto& twin : twins)
         if (twin == nullptr) {
             DrawLayerFigures(canvas, trueWidth);
@@ -479,20 +482,25 @@ void TPageData::DrawLayers(TDCanvas2d* canvas, bool trueWidth)
     // What a band throws is thrown here, as drawing on one thread would.
     std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bands));
     std::atomic<int> next{0};
-    RunParts(std::min(bands, PartThreadCount()), [&](int) {
+    int lastPart = 0;  // the part that drew the last band
+    RunParts(parts, [&](int part) {
+        TDCanvas2d* twin = twins[std::size_t(part)];
         for (int i = next.fetch_add(1); i < bands; i = next.fetch_add(1)) {
             try {
+                twin->RestartBand(*canvas, i, rows * i / bands, rows * (i + 1) / bands);
                 ClearUpperVectorState();
-                DrawLayerFigures(twins[std::size_t(i)], trueWidth);
+                DrawLayerFigures(twin, trueWidth);
                 ClearUpperVectorState();
             } catch (...) {
                 failures[std::size_t(i)] = std::current_exception();
             }
+            if (i == bands - 1)
+                lastPart = part;
         }
     });
     for (TDCanvas2d* twin : twins)
         twin->BandReach = nullptr;
-    canvas->TakeStateOf(*twins.back());
+    canvas->TakeStateOf(*twins[std::size_t(lastPart)]);
     for (const std::exception_ptr& failure : failures)
         if (failure)
             std::rethrow_exception(failure);

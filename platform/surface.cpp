@@ -243,6 +243,17 @@ void DrawingSurface::RestartOverPixelsOf(DrawingSurface& owner)
     textPainter_.SetGathering(false);
 }
 
+void DrawingSurface::RestartRowsOf(const DrawingSurface& owner, int top, int bottom)
+{
+    if (&owner == this)
+        return;
+    TakeToolsOf(owner);
+    clip_ = owner.clip_;
+    DiscardPath();
+    textPainter_.SetGathering(false);
+    IntersectClipRect(0, top, image_.width(), bottom);
+}
+
 DrawingSurface::DrawingSurface(DrawingSurface&&) noexcept = default;
 DrawingSurface& DrawingSurface::operator=(DrawingSurface&&) noexcept = default;
 

@@ -64,6 +64,15 @@ TDCanvas2d* TDCanvas2d::BandTwin(int index, int top, int bottom)
     return twin.get();
 }
 
+void TDCanvas2d::RestartBand(const TDCanvas2d& owner, int index, int top, int bottom)
+{
+    if (&owner == this || !Bitmap || !owner.Bitmap)
+        return;
+    Bitmap->RestartRowsOf(*owner.Bitmap, top, bottom);
+    CopyState(owner, *this);
+    BandIndex = index;
+}
+
 void TDCanvas2d::CopyState(const TDCanvas2d& from, TDCanvas2d& to)
 {
     to.LayerScale = from.LayerScale;

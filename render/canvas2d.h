@@ -124,6 +124,11 @@ public:
     // there is no picture, while its path is open or for an index outside
     // 0..63.
     TDCanvas2d* BandTwin(int index, int top, int bottom);
+    // Starts the twin over again for band number index, the rows top up to
+    // (not including) bottom, from owner's settings, tools and state, as
+    // BandTwin would, keeping what the twin keeps. Only reads owner: twins
+    // on different threads may restart at the same time.
+    void RestartBand(const TDCanvas2d& owner, int index, int top, int bottom);
     // Takes the settings, tools and state a twin's drawing has left, as if
     // this canvas had drawn what the twin drew.
     void TakeStateOf(const TDCanvas2d& twin);
