@@ -120,11 +120,14 @@ public:
     // ---------------------------------------------------------- files
     // Reads the file into this window's document by its extension (any
     // letter case); false, and the window's document as it was, when the
-    // file is missing, of no kind read here, or broken (a beep).
-    bool OpenDocumentFile(const AnsiString& path);
+    // file is missing, of no kind read here, or broken (a beep). readAhead:
+    // the native container already read from path (see the shell's read
+    // ahead), taken in place of reading the file again; ignored for files of
+    // other kinds.
+    bool OpenDocumentFile(const AnsiString& path, std::unique_ptr<TPageData> readAhead = nullptr);
     bool OpenTextDocument(const AnsiString& path);
     bool OpenImageDocument(const AnsiString& path);
-    bool OpenContainerDocument(const AnsiString& path);
+    bool OpenContainerDocument(const AnsiString& path, std::unique_ptr<TPageData> readAhead = nullptr);
     bool OpenJwwDocument(const AnsiString& path);
     bool OpenJwcDocument(const AnsiString& path);
     bool OpenTagTextDocument(const AnsiString& path);
@@ -433,9 +436,11 @@ private:
     void InstallDocument(std::unique_ptr<TPageData> document);
     // Reads into a new document with read; on success the window takes it
     // (named after storedName, in path's folder) after afterRead ran on it.
+    // A document given as readAhead was read already and is taken instead.
     bool LoadWith(const AnsiString& path, const AnsiString& storedName,
                   const std::function<bool(TPageData&)>& read,
-                  const std::function<void(TPageData&)>& afterRead);
+                  const std::function<void(TPageData&)>& afterRead,
+                  std::unique_ptr<TPageData> readAhead = nullptr);
     void TakePickerAttributes();
     // The document tells the window before it frees figures.
     void ListenToDocument();

@@ -53,7 +53,7 @@ AnsiString CurrentUserName()
 
 }  // namespace
 
-bool TChildForm::OpenDocumentFile(const AnsiString& path)
+bool TChildForm::OpenDocumentFile(const AnsiString& path, std::unique_ptr<TPageData> readAhead)
 {
     if (!FileExists(path))
         return false;
@@ -68,7 +68,7 @@ bool TChildForm::OpenDocumentFile(const AnsiString& path)
     if (ExtIsOneOf(ext, {".QUL", ".VPT"}))
         return OpenTagTextDocument(path);
     if (ExtIsOneOf(ext, {".vp3", ".pd2"}))
-        return OpenContainerDocument(path);
+        return OpenContainerDocument(path, std::move(readAhead));
     if (ExtIsOneOf(ext, {".bmp", ".jpg", ".png"}))
         return OpenImageDocument(path);
     return false;
@@ -88,22 +88,26 @@ void TChildForm::EndProgress()
 
 bool TChildForm::LoadWith(const AnsiString& path, const AnsiString& storedName,
                           const std::function<bool(TPageData&)>& read,
-                          const std::function<void(TPageData&)>& afterRead)
+                          const std::function<void(TPageData&)>& afterRead,
+                          std::unique_ptr<TPageData> readAhead)
 {
     BeginProgress(path + Sjis(u8"を読み込み中"));
-    auto document = std::make_unique<TPageData>();
-    document->Clear();
-    bool read_ok = false;
-    try {
-        read_ok = read(*document);
-    } catch (const std::exception&) {
-        // A picture or file that does not decode counts as a broken file.
-        read_ok = false;
-    }
-    if (!read_ok) {
-        Beep();
-        EndProgress();
-        return false;
+    std::unique_ptr<TPageData> document = std::move(readAhead);
+    if (document == nullptr) {
+        document = std::make_unique<TPageData>();
+        document->Clear();
+        bool read_ok = false;
+        try {
+            read_ok = read(*document);
+        } catch (const std::exception&) {
+            // A picture or file that does not decode counts as a broken file.
+            read_ok = false;
+        }
+        if (!read_ok) {
+            Beep();
+            EndProgress();
+            return false;
+        }
     }
     document->Folder = ExtractFilePath(path);
     document->FileName = ExtractFileName(storedName);
@@ -129,9 +133,10 @@ bool TChildForm::OpenTextDocument(const AnsiString& path)
                     [](TPageData& doc) { doc.LoadTextureImages(true); });
 }
 
-bool TChildForm::OpenContainerDocument(const AnsiString& path)
+bool TChildForm::OpenContainerDocument(const AnsiString& path, std::unique_ptr<TPageData> readAhead)
 {
-    return LoadWith(path, path, [&](TPageData& doc) { return doc.LoadFromFile(path); }, {});
+    return LoadWith(path, path, [&](TPageData& doc) { return doc.LoadFromFile(path); }, {},
+                    std::move(readAhead));
 }
 
 bool TChildForm::OpenJwwDocument(const AnsiString& path)

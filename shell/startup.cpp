@@ -1,4 +1,5 @@
 #include "shell/startup.h"
+#include "shell/documentreadahead.h"
 #include "shell/documentwindows.h"
 #include "editor/childform.h"
 #include "platform/encoding.h"
@@ -12,6 +13,9 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+
+#include <cstdio>
+#include <cstdlib>
 
 bool EndsWithOneOf(const AnsiString& arg, std::span<const std::string_view> endings)
 {
@@ -83,20 +87,37 @@ std::vector<AnsiString> CommandLineArguments(const QApplication& app)
     return args;
 }
 
+bool ReadAheadCommandLine(TDocumentReadAhead& readAhead, const std::vector<AnsiString>& args)
+{
+    const JoinedNames opening = JoinCommandLineNames(args, kOpenerNameEndings);
+    return opening.names.size() == 1 && readAhead.Start(opening.names.front());
+}
+
 namespace {
 
 // Start-up is timed from the outside as a user meets it: from the start of
 // the process to the first picture of a drawing on the screen. With
 // KUVO_EXIT_AFTER_FIRST_PICTURE set, the program ends once the first
-// drawing's paint box has painted.
+// drawing's paint box has painted and the picture has reached the display.
+// It ends there and then: taking down the windows and a big drawing is no
+// part of the start and would only blur its time. Nothing is left unsaved
+// by it, as nothing was changed.
 class FirstPictureExit : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (!done_ && event->type() == QEvent::Paint && dynamic_cast<TPaintBoxSC*>(watched) != nullptr) {
             done_ = true;
-            // Queued, so that the paint in hand is finished first.
-            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            // Queued, so that the paint in hand is finished and flushed
+            // first; the display is asked to catch up before the end.
+            QMetaObject::invokeMethod(
+                qApp,
+                [] {
+                    QGuiApplication::sync();
+                    std::fflush(nullptr);
+                    std::_Exit(0);
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }
@@ -131,9 +152,15 @@ int RunKuvo(QApplication& app)
         }
         return 0;
     }
+    // The first copy: the one drawing named on the command line is read
+    // while the windows are built. A later copy never gets here, so it
+    // neither waits for nor pays for a read it would throw away.
+    TDocumentReadAhead readAhead;
+    ReadAheadCommandLine(readAhead, args);
     InstallJapanese(app);
     TDPMainForm window;
     TDocumentWindows documents(window);
+    documents.SetReadAhead(&readAhead);
     window.SetCommandLine(args);
     window.AttachInstanceChannel(channel);
     window.ShowAsSaved();

@@ -8,6 +8,7 @@
 
 class QApplication;
 class QTranslator;
+class TDocumentReadAhead;
 
 // The endings that close a file name on the command line. A blank inside an
 // unquoted name splits it into several arguments; the arguments are joined
@@ -45,6 +46,11 @@ std::vector<AnsiString> CommandLineArguments(const QApplication& app);
 bool LoadQtJapanese(QTranslator& translator);
 // Japanese as the default locale and Qt's texts in Japanese.
 void InstallJapanese(QApplication& app);
+
+// The first copy's command line read ahead: when its arguments name exactly
+// one drawing and that is a file read ahead, its read starts; false when
+// nothing was started (several names open the ordinary way, one by one).
+bool ReadAheadCommandLine(TDocumentReadAhead& readAhead, const std::vector<AnsiString>& args);
 
 // The whole start: the printer check, the single-instance rule (a later copy
 // hands over its names and ends), Qt's Japanese, the main window and the event

@@ -1,0 +1,79 @@
+#include "shell/documentreadahead.h"
+
+#include "document/pagedata.h"
+#include "platform/files.h"
+
+#include <sys/stat.h>
+#include <system_error>
+
+TDocumentReadAhead::TDocumentReadAhead() = default;
+
+TDocumentReadAhead::~TDocumentReadAhead()
+{
+    if (thread_.joinable())
+        thread_.join();
+}
+
+bool TDocumentReadAhead::ReadsAhead(const AnsiString& path)
+{
+    // The record text's reader may tell the user that the reference list
+    // is missing, which only the GUI thread may do; the foreign readers
+    // and the pictures keep to the ordinary road as well.
+    return SameFileExt(path, ".vp3") || SameFileExt(path, ".pd2");
+}
+
+bool TDocumentReadAhead::StampOf(const AnsiString& path, Stamp& stamp)
+{
+    struct stat st {};
+    if (path.empty() || stat(FileSystemPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.changedSeconds = st.st_mtim.tv_sec;
+    stamp.changedNanoseconds = st.st_mtim.tv_nsec;
+    return true;
+}
+
+bool TDocumentReadAhead::Start(const AnsiString& path)
+{
+    if (started_ || !ReadsAhead(path) || !StampOf(path, stamp_))
+        return false;
+    path_ = path;
+    // The thread touches nothing but what it reads: the document is handed
+    // over by the join in Take or in the destructor.
+    try {
+        thread_ = std::thread([this] { Read(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the file is read the ordinary way.
+        return false;
+    }
+    started_ = true;
+    return true;
+}
+
+void TDocumentReadAhead::Read()
+{
+    try {
+        auto document = std::make_unique<TPageData>();
+        document->Clear();
+        if (document->LoadFromFile(path_))
+            document_ = std::move(document);
+    } catch (...) {
+        // A file that cannot be read here is read again the ordinary way,
+        // which reports it.
+        document_.reset();
+    }
+}
+
+std::unique_ptr<TPageData> TDocumentReadAhead::Take(const AnsiString& path)
+{
+    if (!started_ || taken_ || path != path_)
+        return nullptr;
+    taken_ = true;
+    thread_.join();
+    Stamp now;
+    if (!StampOf(path, now) || !(now == stamp_))
+        document_.reset();
+    return std::move(document_);
+}

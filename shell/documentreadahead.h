@@ -1,0 +1,64 @@
+#pragma once
+// The drawing named on the command line, read on a thread of its own while
+// the program builds its windows, so that the first copy's start does not
+// wait for the windows and the read one after the other. Only the read moves
+// off the GUI thread: the window still opens the file the ordinary way and
+// takes the document read ahead in place of reading it again, when nothing
+// casts doubt on it.
+
+#include "platform/ansistring.h"
+
+#include <memory>
+#include <sys/types.h>
+#include <thread>
+
+class TPageData;
+
+class TDocumentReadAhead {
+public:
+    TDocumentReadAhead();
+    // Waits for a read still running; a document not taken goes with it.
+    ~TDocumentReadAhead();
+    TDocumentReadAhead(const TDocumentReadAhead&) = delete;
+    TDocumentReadAhead& operator=(const TDocumentReadAhead&) = delete;
+
+    // Whether files of this name are read ahead: the native container's
+    // extensions, whose reader shows nothing and touches no widget.
+    static bool ReadsAhead(const AnsiString& path);
+
+    // Starts reading path when it names an existing file of a kind read
+    // ahead; false (nothing started) otherwise, or when a read was started
+    // before.
+    bool Start(const AnsiString& path);
+
+    // The document read ahead for path, after waiting for the read: only for
+    // the very name that was read, when the read succeeded and the file is
+    // still the one that was read (the same file, size and time of change).
+    // Null in every other case, and after the first call: the caller then
+    // reads the file itself, as if nothing had been read ahead.
+    std::unique_ptr<TPageData> Take(const AnsiString& path);
+
+    // Whether a read was started and not yet taken.
+    bool Pending() const { return started_ && !taken_; }
+
+private:
+    struct Stamp {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        long long changedSeconds = 0;
+        long changedNanoseconds = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    static bool StampOf(const AnsiString& path, Stamp& stamp);
+    // The thread's work: path_ into document_, which stays null when the
+    // read fails.
+    void Read();
+
+    AnsiString path_;
+    Stamp stamp_;
+    std::thread thread_;
+    std::unique_ptr<TPageData> document_;  // null when the read failed
+    bool started_ = false;
+    bool taken_ = false;
+};
