@@ -53,7 +53,7 @@ AnsiString CurrentUserName()
 
 }  // namespace
 
-bool TChildForm::OpenDocumentFile(const AnsiString& path, std::unique_ptr<TPageData> readAhead)
+bool TChildForm::OpenDocumentFile(const AnsiString& path, const ReadAheadSource& readAhead)
 {
     if (!FileExists(path))
         return false;
@@ -68,7 +68,7 @@ bool TChildForm::OpenDocumentFile(const AnsiString& path, std::unique_ptr<TPageD
     if (ExtIsOneOf(ext, {".QUL", ".VPT"}))
         return OpenTagTextDocument(path);
     if (ExtIsOneOf(ext, {".vp3", ".pd2"}))
-        return OpenContainerDocument(path, std::move(readAhead));
+        return OpenContainerDocument(path, readAhead);
     if (ExtIsOneOf(ext, {".bmp", ".jpg", ".png"}))
         return OpenImageDocument(path);
     return false;
@@ -89,10 +89,12 @@ void TChildForm::EndProgress()
 bool TChildForm::LoadWith(const AnsiString& path, const AnsiString& storedName,
                           const std::function<bool(TPageData&)>& read,
                           const std::function<void(TPageData&)>& afterRead,
-                          std::unique_ptr<TPageData> readAhead)
+                          const ReadAheadSource& readAhead)
 {
     BeginProgress(path + Sjis(u8"を読み込み中"));
-    std::unique_ptr<TPageData> document = std::move(readAhead);
+    // The wait for a read ahead stands where the read would: under the
+    // hourglass and the reading display.
+    std::unique_ptr<TPageData> document = readAhead ? readAhead() : nullptr;
     if (document == nullptr) {
         document = std::make_unique<TPageData>();
         document->Clear();
@@ -133,10 +135,9 @@ bool TChildForm::OpenTextDocument(const AnsiString& path)
                     [](TPageData& doc) { doc.LoadTextureImages(true); });
 }
 
-bool TChildForm::OpenContainerDocument(const AnsiString& path, std::unique_ptr<TPageData> readAhead)
+bool TChildForm::OpenContainerDocument(const AnsiString& path, const ReadAheadSource& readAhead)
 {
-    return LoadWith(path, path, [&](TPageData& doc) { return doc.LoadFromFile(path); }, {},
-                    std::move(readAhead));
+    return LoadWith(path, path, [&](TPageData& doc) { return doc.LoadFromFile(path); }, {}, readAhead);
 }
 
 bool TChildForm::OpenJwwDocument(const AnsiString& path)

@@ -111,8 +111,10 @@ QMdiSubWindow* TDocumentWindows::OpenDocumentWindow(QMdiArea& area, const AnsiSt
     if (!isNew) {
         // A file that no reader takes opens no window: an empty window in
         // its place would invite saving nothing over it.
-        std::unique_ptr<TPageData> readAhead = readAhead_ != nullptr ? readAhead_->Take(name) : nullptr;
-        if (!form->OpenDocumentFile(name, std::move(readAhead)))
+        TChildForm::ReadAheadSource readAhead;
+        if (readAhead_ != nullptr)
+            readAhead = [this, &name] { return readAhead_->Take(name); };
+        if (!form->OpenDocumentFile(name, readAhead))
             return nullptr;
         form->SourcePath = name;
     } else {
