@@ -37,43 +37,54 @@ bool TDocumentReadAhead::StampOf(const AnsiString& path, Stamp& stamp)
 
 bool TDocumentReadAhead::Start(const AnsiString& path)
 {
-    if (started_ || !ReadsAhead(path) || !StampOf(path, stamp_))
+    if (started_ || abandoned_ || !ReadsAhead(path) || !StampOf(path, stamp_))
         return false;
-    path_ = path;
-    // The thread touches nothing but what it reads: the document is handed
-    // over by the join in Take or in the destructor.
+    read_ = std::make_shared<Read>();
+    read_->path = path;
+    // The thread touches nothing but its own Read; the document is handed
+    // over by the join in Take.
     try {
-        thread_ = std::thread([this] { Read(); });
+        thread_ = std::thread([read = read_] { RunRead(*read); });
     } catch (const std::system_error&) {
         // No thread to be had: the file is read the ordinary way.
+        read_.reset();
         return false;
     }
     started_ = true;
     return true;
 }
 
-void TDocumentReadAhead::Read()
+void TDocumentReadAhead::RunRead(Read& read)
 {
     try {
         auto document = std::make_unique<TPageData>();
         document->Clear();
-        if (document->LoadFromFile(path_))
-            document_ = std::move(document);
+        if (document->LoadFromFile(read.path))
+            read.document = std::move(document);
     } catch (...) {
         // A file that cannot be read here is read again the ordinary way,
         // which reports it.
-        document_.reset();
+        read.document.reset();
     }
 }
 
 std::unique_ptr<TPageData> TDocumentReadAhead::Take(const AnsiString& path)
 {
-    if (!started_ || taken_ || path != path_)
+    if (!Pending() || path != read_->path)
         return nullptr;
     taken_ = true;
     thread_.join();
     Stamp now;
-    if (!StampOf(path, now) || !(now == stamp_))
-        document_.reset();
-    return std::move(document_);
+    if (!StampOf(path, now) || !(now == stamp_)) {
+        read_->document.reset();
+        return nullptr;
+    }
+    return std::move(read_->document);
+}
+
+void TDocumentReadAhead::Abandon()
+{
+    if (thread_.joinable())
+        thread_.detach();
+    abandoned_ = true;
 }

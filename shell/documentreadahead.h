@@ -39,7 +39,14 @@ public:
     std::unique_ptr<TPageData> Take(const AnsiString& path);
 
     // Whether a read was started and not yet taken.
-    bool Pending() const { return started_ && !taken_; }
+    bool Pending() const { return started_ && !taken_ && !abandoned_; }
+
+    // Gives the read up without waiting for it, as a later copy does: the
+    // thread is left to itself and nothing can be taken any more. A process
+    // that gave a read up ends with std::_Exit, as the read may still be
+    // using what the exit-time destructors would take down.
+    void Abandon();
+    bool Abandoned() const { return abandoned_; }
 
 private:
     struct Stamp {
@@ -51,14 +58,18 @@ private:
         bool operator==(const Stamp&) const = default;
     };
     static bool StampOf(const AnsiString& path, Stamp& stamp);
-    // The thread's work: path_ into document_, which stays null when the
-    // read fails.
-    void Read();
+    // What the thread reads and where it puts it; shared, so that a thread
+    // given up on keeps it alive until it ends.
+    struct Read {
+        AnsiString path;
+        std::unique_ptr<TPageData> document;  // null when the read failed
+    };
+    static void RunRead(Read& read);
 
-    AnsiString path_;
+    std::shared_ptr<Read> read_;
     Stamp stamp_;
     std::thread thread_;
-    std::unique_ptr<TPageData> document_;  // null when the read failed
     bool started_ = false;
     bool taken_ = false;
+    bool abandoned_ = false;
 };

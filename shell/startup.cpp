@@ -78,6 +78,16 @@ AnsiString StripHandOverPrefix(const AnsiString& name)
     return result;
 }
 
+std::vector<AnsiString> CommandLineArguments(int argc, const char* const* argv)
+{
+    // As the application object reads them: local 8-bit text, which Qt
+    // takes for UTF-8.
+    std::vector<AnsiString> args;
+    for (int i = 1; i < argc; ++i)
+        args.push_back(QStringToCp932(QString::fromLocal8Bit(argv[i])));
+    return args;
+}
+
 std::vector<AnsiString> CommandLineArguments(const QApplication& app)
 {
     std::vector<AnsiString> args;
@@ -130,16 +140,27 @@ private:
 
 int RunKuvo(QApplication& app)
 {
+    TDocumentReadAhead readAhead;
+    return RunKuvo(app, readAhead);
+}
+
+int RunKuvo(QApplication& app, TDocumentReadAhead& readAhead)
+{
     FirstPictureExit firstPictureExit;
     if (!qEnvironmentVariableIsEmpty("KUVO_EXIT_AFTER_FIRST_PICTURE"))
         app.installEventFilter(&firstPictureExit);
     if (!PrinterInstalled()) {
         ShowMessage(Sjis(u8"プリンタードライバーのインストールが必要です。"));
+        readAhead.Abandon();
         return 1;
     }
     TInstanceChannel channel;
     const std::vector<AnsiString> args = CommandLineArguments(app);
     const TInstanceChannel::Role role = channel.Claim();
+    if (role != TInstanceChannel::Role::First) {
+        // Whatever was read ahead is of no use here, and is not waited for.
+        readAhead.Abandon();
+    }
     if (role == TInstanceChannel::Role::Failed)
         return 1;
     if (role == TInstanceChannel::Role::Later) {
@@ -153,10 +174,9 @@ int RunKuvo(QApplication& app)
         return 0;
     }
     // The first copy: the one drawing named on the command line is read
-    // while the windows are built. A later copy never gets here, so it
-    // neither waits for nor pays for a read it would throw away.
-    TDocumentReadAhead readAhead;
-    ReadAheadCommandLine(readAhead, args);
+    // while the windows are built, if main did not start it already.
+    if (!readAhead.Pending())
+        ReadAheadCommandLine(readAhead, args);
     InstallJapanese(app);
     TDPMainForm window;
     TDocumentWindows documents(window);

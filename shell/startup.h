@@ -41,6 +41,9 @@ AnsiString StripHandOverPrefix(const AnsiString& name);
 
 // The arguments of the process as CP932 texts, without the program's name.
 std::vector<AnsiString> CommandLineArguments(const QApplication& app);
+// The same from main's own arguments, before the application object is made
+// (which may still take its own options out of them).
+std::vector<AnsiString> CommandLineArguments(int argc, const char* const* argv);
 
 // Qt's own texts in Japanese: loads qtbase_ja.qm into the translator.
 bool LoadQtJapanese(QTranslator& translator);
@@ -54,5 +57,9 @@ bool ReadAheadCommandLine(TDocumentReadAhead& readAhead, const std::vector<AnsiS
 
 // The whole start: the printer check, the single-instance rule (a later copy
 // hands over its names and ends), Qt's Japanese, the main window and the event
-// loop. Returns the exit code.
+// loop. Returns the exit code. readAhead: the command line's drawing, whose
+// read main may have started before anything else; the first copy starts it
+// after the claim when it was not, every other way out gives it up (the
+// caller then ends with std::_Exit when it is Abandoned()).
+int RunKuvo(QApplication& app, TDocumentReadAhead& readAhead);
 int RunKuvo(QApplication& app);

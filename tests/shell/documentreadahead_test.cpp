@@ -261,6 +261,44 @@ TEST_F(ReadAheadTest, ADrawingNotTakenIsLetGo)
     EXPECT_TRUE(readAhead.Start(WriteDrawing("plan.vp3", 200)));
 }
 
+TEST_F(ReadAheadTest, AReadGivenUpOnGivesNothingAndIsNotWaitedFor)
+{
+    const AnsiString plan = WriteDrawing("plan.vp3", 20);
+    {
+        TDocumentReadAhead readAhead;
+        ASSERT_TRUE(readAhead.Start(plan));
+        readAhead.Abandon();
+        EXPECT_TRUE(readAhead.Abandoned());
+        EXPECT_FALSE(readAhead.Pending());
+        EXPECT_EQ(readAhead.Take(plan), nullptr);
+        EXPECT_FALSE(readAhead.Start(plan));
+    }
+    // The thread, left to itself, ends on its own before the test does.
+    QTest::qWait(300);
+}
+
+TEST_F(ReadAheadTest, WithoutAPrinterTheReadIsGivenUp)
+{
+    FixedPrinterService noPrinter;
+    noPrinter.SetInstalled(false);
+    ScopedPrinterService installedPrinter(noPrinter);
+    ScriptedPrompter prompter;
+    ScopedPrompter installedPrompter(prompter);
+    TDocumentReadAhead readAhead;
+    ASSERT_TRUE(readAhead.Start(WriteDrawing("plan.vp3", 20)));
+    EXPECT_EQ(RunKuvo(*qApp, readAhead), 1);
+    EXPECT_TRUE(readAhead.Abandoned());
+    EXPECT_EQ(prompter.Texts(), Names{Sjis(u8"プリンタードライバーのインストールが必要です。")});
+    QTest::qWait(300);
+}
+
+TEST_F(ReadAheadTest, MainsArgumentsAreReadAsTheApplicationReadsThem)
+{
+    const char* const argv[] = {"kuvo", reinterpret_cast<const char*>(u8"/tmp/図面 a"), "b.vp3"};
+    EXPECT_EQ(CommandLineArguments(3, argv), (Names{Sjis(u8"/tmp/図面 a"), "b.vp3"}));
+    EXPECT_TRUE(CommandLineArguments(1, argv).empty());
+}
+
 // The program itself, started on a drawing: the first copy reads it ahead,
 // shows it and, asked to, ends after its first picture.
 TEST_F(ReadAheadTest, TheProgramShowsTheDrawingOfItsCommandLine)
