@@ -1,10 +1,13 @@
 #pragma once
-// The drawing named on the command line, read on a thread of its own while
-// the program builds its windows, so that the first copy's start does not
-// wait for the windows and the read one after the other. Only the read moves
-// off the GUI thread: the window still opens the file the ordinary way and
-// takes the document read ahead in place of reading it again, when nothing
-// casts doubt on it.
+// The drawing named on the command line, read on a thread of its own from
+// the start of the process while the program makes its application object,
+// claims its place as the first copy and builds its windows, so that the
+// start does not wait for these and the read one after the other. Only the
+// read moves off the GUI thread (the container's reader touches no widget,
+// font or pixmap): the window still opens the file the ordinary way, with its
+// hourglass, messages and beeps, and takes the document read ahead in place
+// of reading it again when nothing casts doubt on it. A copy that turns out
+// to be a later one gives the read up without waiting for it.
 
 #include "platform/ansistring.h"
 
@@ -17,7 +20,8 @@ class TPageData;
 class TDocumentReadAhead {
 public:
     TDocumentReadAhead();
-    // Waits for a read still running; a document not taken goes with it.
+    // Waits for a read still running (unless it was given up); a document
+    // not taken goes with it.
     ~TDocumentReadAhead();
     TDocumentReadAhead(const TDocumentReadAhead&) = delete;
     TDocumentReadAhead& operator=(const TDocumentReadAhead&) = delete;
