@@ -178,6 +178,10 @@ int RunKuvo(QApplication& app, TDocumentReadAhead& readAhead)
     if (!readAhead.Pending())
         ReadAheadCommandLine(readAhead, args);
     InstallJapanese(app);
+    // The menu bar rides on a toolbar and is never the desktop's: asking
+    // the desktop for a global menu (a session bus, perhaps started for the
+    // question) is of no use.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     TDPMainForm window;
     TDocumentWindows documents(window);
     documents.SetReadAhead(&readAhead);
