@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 
 namespace {
@@ -86,28 +87,80 @@ private:
     bool ok_ = true;
 };
 
-bool ReadFileBytes(const AnsiString& path, std::string& bytes)
+// Where the text ends, from the first kHeaderBytes of a container of
+// fileSize bytes: false when its length is negative or runs past the end.
+bool TextEnd(std::string_view head, std::uint64_t fileSize, std::size_t& end)
 {
-    std::FILE* f = std::fopen(FileSystemPath(path).c_str(), "rb");
-    if (f == nullptr)
+    if (head.size() < kHeaderBytes || fileSize < kHeaderBytes)
         return false;
-    bool ok = std::fseek(f, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(f) : -1;
-    ok = ok && size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
-    if (ok) {
-        try {
-            // Read in one piece so that the buffer is allocated once, at the
-            // file's size: a big picture document is never held twice.
-            bytes.resize(std::size_t(size));
-            ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        } catch (const std::bad_alloc&) {
-            ok = false;
-        }
+    Cursor in(head.substr(kHeaderBytes - 4, 4));
+    std::int32_t length = 0;
+    if (!in.Int(length) || length < 0 || std::uint64_t(length) > fileSize - kHeaderBytes)
+        return false;
+    end = kHeaderBytes + std::size_t(length);
+    return true;
+}
+
+// The container read in its two parts: head holds the header and the text
+// (and may run on), rest from restStart on holds the entries, the blob's
+// length and the blob. rest becomes the blob, moved down in place.
+bool ParseContainerParts(std::string_view head, std::string& rest, std::size_t restStart,
+                         TMixStream& store, const ContainerTextReader& readText)
+{
+    Cursor in(head);
+    std::string_view signature;
+    std::int32_t version = 0, subVersion = 0, count = 0, textLength = 0;
+    std::string_view textBytes;
+    if (!in.Bytes(256, signature) || !in.Int(version) || !in.Int(subVersion) || !in.Int(count) ||
+        !in.Length(textLength) || !in.Bytes(std::size_t(textLength), textBytes))
+        return false;
+    if (restStart > rest.size())
+        return false;
+    Cursor tail(std::string_view(rest).substr(restStart));
+    // Every entry needs at least its fixed part and the blob length follows:
+    // a count the file cannot hold is refused before anything is allocated.
+    if (count < 0 ||
+        std::size_t(count) > (tail.Left() - std::min<std::size_t>(tail.Left(), 4)) / kEntryFixedBytes)
+        return false;
+    std::vector<TMixStreamHeader> entries(static_cast<std::size_t>(count));
+    for (TMixStreamHeader& e : entries) {
+        if (!tail.String(e.Name) || !tail.String(e.Ext) || !tail.String(e.Note) || !tail.Int(e.Size) ||
+            !tail.Int(e.Offset) || !tail.Int(e.Width) || !tail.Int(e.Height) || !tail.Int(e.Reserved))
+            return false;
     }
-    std::fclose(f);
-    if (!ok)
-        std::string().swap(bytes);
-    return ok;
+    std::int32_t blobLength = 0;
+    if (!tail.Length(blobLength))
+        return false;
+    for (const TMixStreamHeader& e : entries)
+        if (e.Offset < 0 || e.Size < 0 || std::int64_t(e.Offset) + e.Size > blobLength)
+            return false;
+
+    // The text is read where it lies in the file's buffer, before the blob
+    // moves down over it.
+    if (!readText(textBytes))
+        return false;
+    TMixStream loaded;
+    std::memcpy(loaded.Signature.data(), signature.data(), loaded.Signature.size());
+    loaded.Version = version;
+    loaded.SubVersion = subVersion;
+    loaded.DeclaredCount = count;
+    loaded.Entries = std::move(entries);
+    // The blob is the tail of the buffer: moved down in place, never copied
+    // into a second buffer.
+    rest.erase(0, restStart + tail.Pos());
+    rest.resize(std::size_t(blobLength));
+    // A drawing with few pictures must not keep the whole buffer.
+    if (rest.size() < rest.capacity() / 2)
+        rest.shrink_to_fit();
+    loaded.Blob = std::move(rest);
+
+    store.Entries.swap(loaded.Entries);
+    store.Blob.swap(loaded.Blob);
+    store.Signature = loaded.Signature;
+    store.Version = loaded.Version;
+    store.SubVersion = loaded.SubVersion;
+    store.DeclaredCount = loaded.DeclaredCount;
+    return true;
 }
 
 // The entries' runs laid end to end in list order; `replace` stands in for
@@ -285,57 +338,12 @@ std::string BuildContainerBytes(const TMixStream& store, const TStringList& text
 
 bool ParseContainerBytes(std::string bytes, TMixStream& store, const ContainerTextReader& readText)
 {
-    Cursor in(bytes);
-    std::string_view signature;
-    std::int32_t version = 0, subVersion = 0, count = 0, textLength = 0;
-    std::string_view textBytes;
-    if (!in.Bytes(256, signature) || !in.Int(version) || !in.Int(subVersion) || !in.Int(count) ||
-        !in.Length(textLength) || !in.Bytes(std::size_t(textLength), textBytes))
+    std::size_t textEnd = 0;
+    if (!TextEnd(bytes, bytes.size(), textEnd))
         return false;
-    // Every entry needs at least its fixed part and the blob length follows:
-    // a count the file cannot hold is refused before anything is allocated.
-    if (count < 0 || std::size_t(count) > (in.Left() - std::min<std::size_t>(in.Left(), 4)) / kEntryFixedBytes)
-        return false;
-    std::vector<TMixStreamHeader> entries(static_cast<std::size_t>(count));
-    for (TMixStreamHeader& e : entries) {
-        if (!in.String(e.Name) || !in.String(e.Ext) || !in.String(e.Note) || !in.Int(e.Size) ||
-            !in.Int(e.Offset) || !in.Int(e.Width) || !in.Int(e.Height) || !in.Int(e.Reserved))
-            return false;
-    }
-    std::int32_t blobLength = 0;
-    if (!in.Length(blobLength))
-        return false;
-    for (const TMixStreamHeader& e : entries)
-        if (e.Offset < 0 || e.Size < 0 || std::int64_t(e.Offset) + e.Size > blobLength)
-            return false;
-
-    // The text is read where it lies in the file's buffer, before the blob
-    // moves down over it.
-    if (!readText(textBytes))
-        return false;
-    TMixStream loaded;
-    std::memcpy(loaded.Signature.data(), signature.data(), loaded.Signature.size());
-    loaded.Version = version;
-    loaded.SubVersion = subVersion;
-    loaded.DeclaredCount = count;
-    loaded.Entries = std::move(entries);
-    // The blob is the tail of the file's buffer: moved down in place, never
-    // copied into a second buffer.
-    const std::size_t blobStart = in.Pos();
-    bytes.erase(0, blobStart);
-    bytes.resize(std::size_t(blobLength));
-    // A drawing with few pictures must not keep the whole file's buffer.
-    if (bytes.size() < bytes.capacity() / 2)
-        bytes.shrink_to_fit();
-    loaded.Blob = std::move(bytes);
-
-    store.Entries.swap(loaded.Entries);
-    store.Blob.swap(loaded.Blob);
-    store.Signature = loaded.Signature;
-    store.Version = loaded.Version;
-    store.SubVersion = loaded.SubVersion;
-    store.DeclaredCount = loaded.DeclaredCount;
-    return true;
+    // Taken before anything moves: the head is a view of the same buffer.
+    const std::string_view head = std::string_view(bytes).substr(0, textEnd);
+    return ParseContainerParts(head, bytes, textEnd, store, readText);
 }
 
 bool ParseContainerBytes(std::string bytes, TMixStream& store, TStringList& text)
@@ -380,10 +388,26 @@ bool LoadContainerFile(TMixStream& store, const AnsiString& path, const Containe
 {
     if (!FileExists(path))
         return false;
-    std::string bytes;
-    if (!ReadFileBytes(path, bytes))
+    const ReadOnlyFile file(path);
+    char header[kHeaderBytes];
+    std::size_t textEnd = 0;
+    if (!file.IsOpen() || file.Size() < kHeaderBytes || !file.ReadAt(0, header, kHeaderBytes) ||
+        !TextEnd(std::string_view(header, kHeaderBytes), file.Size(), textEnd))
         return false;
-    return ParseContainerBytes(std::move(bytes), store, readText);
+    // The header and the text go into a buffer that is not cleared first
+    // (the read fills it whole), the rest into the string that becomes the
+    // blob: together they hold the file once.
+    const std::unique_ptr<char[]> head(new (std::nothrow) char[textEnd]);
+    std::string rest;
+    try {
+        rest.resize(std::size_t(file.Size() - textEnd));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (head == nullptr || !file.ReadAt(0, head.get(), textEnd) ||
+        !file.ReadAt(textEnd, rest.data(), rest.size()))
+        return false;
+    return ParseContainerParts(std::string_view(head.get(), textEnd), rest, 0, store, readText);
 }
 
 bool LoadContainerFile(TMixStream& store, const AnsiString& path, TStringList& text)
@@ -407,7 +431,7 @@ bool ReplaceEntryFromFile(TMixStream& store, int n, const AnsiString& path)
         return false;
     }
     std::string bytes;
-    if (!ReadFileBytes(path, bytes))
+    if (!ReadWholeFile(path, bytes))
         return false;
     std::int64_t total = std::int64_t(bytes.size());
     for (int i = 0; i < store.Count(); ++i)

@@ -3,9 +3,12 @@
 #include "document/containerfile.h"
 #include "figures/block.h"
 #include "figures/enko.h"
+#include "figures/group.h"
 #include "figures/layers.h"
 #include "figures/moji.h"
+#include "figures/polygon.h"
 #include "figures/sen.h"
+#include "figures/solid.h"
 #include "figures/shaperecords.h"
 #include "platform/bandworkers.h"
 #include "platform/deffolder.h"
@@ -19,6 +22,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <typeinfo>
 #include <new>
@@ -243,27 +247,151 @@ namespace {
 
 // Pages from this many figures up are drawn in bands when they may be.
 constexpr long kBandedFigureCount = 20000;
+// Bands per drawing thread. The threads take the bands one after another
+// until none is left, so that a band over dense figures, or a thread the
+// system holds back, delays the page by a smaller band.
+constexpr int kBandsPerThread = 2;
+// Bands of at least this many rows.
+constexpr int kLeastBandRows = 64;
 
-// Whether the screen drawing of every figure under group is known to read
-// the figure and write only the canvas, so that the figures may be drawn on
-// several canvases at once: lines, arcs and texts in plain groups and
-// layers, none of the containers selected (a selected one marks its
-// children while drawing). Counts the figures into count and sets each
-// container's child count, which its drawing would otherwise write.
-bool MayDrawInBands(TGroup& group, long& count)
+// What the walk over the figures works out besides whether and how many.
+struct BandPlan {
+    bool fills = true;  // polygons and solids may be drawn in bands
+    // When reach is not null: the bands each figure may reach, of the
+    // canvas's picture rows cut into bands bands.
+    TBandReach* reach = nullptr;
+    const TDCanvas2d* canvas = nullptr;
+    bool trueWidth = false;
+    int bands = 0;
+    int rows = 0;
+};
+
+// The bands of the plan that the picture rows first..last meet; band i
+// holds the rows from rows * i / bands up to rows * (i + 1) / bands, as
+// DrawLayers asks BandTwin for them (their clip boxes lie inside these).
+TBandReach::Range BandsOfRows(double first, double last, const BandPlan& plan)
 {
-    if (group.selected != 0)
+    const int n = plan.bands;
+    const auto top = [&](int b) { return double(std::int64_t(plan.rows) * b / n); };
+    const auto bottom = [&](int b) { return double(std::int64_t(plan.rows) * (b + 1) / n - 1); };
+    const auto near = [&](double row) {
+        const double band = row * n / plan.rows;
+        return band <= 0.0 ? 0 : band >= double(n - 1) ? n - 1 : int(band);
+    };
+    int low = near(first);
+    while (low > 0 && bottom(low - 1) >= first)
+        --low;
+    while (low < n && bottom(low) < first)
+        ++low;
+    int high = near(last);
+    while (high < n - 1 && top(high + 1) <= last)
+        ++high;
+    while (high >= 0 && top(high) > last)
+        --high;
+    if (low > high)
+        return TBandReach::Range{1, 0};
+    return TBandReach::Range{std::uint8_t(low), std::uint8_t(high)};
+}
+
+// Whether a figure's screen drawing is known to read the figure and write
+// only the canvas, so that it may be drawn on several canvases at once:
+// lines, arcs and texts, and with fills polygons without a picture and
+// solids. Pictures are left out: every band would decode the same picture
+// again.
+bool DrawsOnlyOnCanvas(const TZukei& figure, const std::type_info& kind, bool fills)
+{
+    if (kind == typeid(TSen) || kind == typeid(TEnko) || kind == typeid(TMoji))
+        return true;
+    if (!fills)
         return false;
-    group.pendingCount = static_cast<std::int32_t>(group.children.size());
-    for (TZukei* child : group.children) {
-        const std::type_info& kind = typeid(*child);
-        if (kind == typeid(TSen) || kind == typeid(TEnko) || kind == typeid(TMoji)) {
-            ++count;
-        } else if (kind == typeid(TGroup) || kind == typeid(TGLayar)) {
-            if (!MayDrawInBands(static_cast<TGroup&>(*child), count))
+    return (kind == typeid(TPolygon) && static_cast<const TPolygon&>(figure).imageIndex < 0) ||
+           kind == typeid(TSolid);
+}
+
+// Children of one container, a piece of the walk that one thread takes.
+struct PlanPiece {
+    TGroup* group;
+    std::size_t begin, end;
+    TBandReach::Range* ranges;  // the group's entries in the reach, or null
+};
+
+// The containers one thread met, apart from the other threads' lists.
+struct alignas(64) FoundGroups {
+    std::vector<TGroup*> groups;
+};
+
+// Walks the figures under the containers level by level, the children of
+// each level in pieces on the part threads (the walk touches every figure
+// once, which costs more in fetching it than in looking at it): whether
+// every figure may be drawn in bands, in plain groups and layers, none of
+// the containers selected (a selected one marks its children while
+// drawing). Counts the figures into count and sets each container's child
+// count, which its drawing would otherwise write; with a reach to fill,
+// enters every container's children in it.
+bool MayDrawInBands(std::vector<TGroup*> level, const BandPlan& plan, long& count)
+{
+    // Pieces large enough that taking one costs nothing beside it.
+    constexpr std::size_t kPiece = 2048;
+    const int parts = PartThreadCount();
+    std::vector<PlanPiece> pieces;
+    std::vector<FoundGroups> found(static_cast<std::size_t>(parts));
+    while (!level.empty()) {
+        pieces.clear();
+        for (TGroup* group : level) {
+            if (group->selected != 0)
                 return false;
-        } else {
+            group->pendingCount = static_cast<std::int32_t>(group->children.size());
+            TBandReach::Range* ranges = nullptr;
+            if (plan.reach != nullptr) {
+                auto& entry = plan.reach->children[group];
+                entry.assign(group->children.size(), TBandReach::Range{0, std::uint8_t(plan.bands - 1)});
+                ranges = entry.data();
+            }
+            for (std::size_t at = 0; at < group->children.size(); at += kPiece)
+                pieces.push_back(PlanPiece{group, at, std::min(at + kPiece, group->children.size()), ranges});
+        }
+        std::atomic<std::size_t> next{0};
+        std::atomic<long> figures{0};
+        std::atomic<bool> may{true};
+        std::atomic<bool> failed{false};
+        RunParts(parts, [&](int part) {
+            auto& groups = found[std::size_t(part)].groups;
+            long own = 0;
+            try {
+                for (std::size_t p = next.fetch_add(1); p < pieces.size() && may.load(std::memory_order_relaxed);
+                     p = next.fetch_add(1)) {
+                    const PlanPiece& piece = pieces[p];
+                    for (std::size_t i = piece.begin; i < piece.end; ++i) {
+                        TZukei* child = piece.group->children[i];
+                        const std::type_info& kind = typeid(*child);
+                        if (DrawsOnlyOnCanvas(*child, kind, plan.fills)) {
+                            ++own;
+                            double first = 0.0, last = 0.0;
+                            if (piece.ranges != nullptr &&
+                                FigureScreenRows(*child, *plan.canvas, plan.trueWidth, first, last))
+                                piece.ranges[i] = BandsOfRows(first, last, plan);
+                        } else if (kind == typeid(TGroup) || kind == typeid(TGLayar)) {
+                            groups.push_back(static_cast<TGroup*>(child));
+                        } else {
+                            may.store(false, std::memory_order_relaxed);
+                            break;
+                        }
+                    }
+                }
+            } catch (...) {
+                failed.store(true);
+            }
+            figures.fetch_add(own);
+        });
+        if (failed.load())
+            throw std::bad_alloc();
+        if (!may.load())
             return false;
+        count += figures.load();
+        level.clear();
+        for (FoundGroups& f : found) {
+            level.insert(level.end(), f.groups.begin(), f.groups.end());
+            f.groups.clear();
         }
     }
     return true;
@@ -281,20 +409,40 @@ void TPageData::DrawLayerFigures(TDCanvas2d* canvas, bool trueWidth)
 
 int TPageData::BandCount(TDCanvas2d* canvas)
 {
+    try {
+        return PlanBands(canvas, false, nullptr);
+    } catch (const std::bad_alloc&) {
+        return 1;
+    }
+}
+
+int TPageData::PlanBands(TDCanvas2d* canvas, bool trueWidth, TBandReach* reach)
+{
     const int threads = PartThreadCount();
     if (threads < 2 || canvas->PreviewMode || !canvas->Bitmap || canvas->Bitmap->IsPathOpen())
         return 1;
-    const int rows = canvas->Bitmap->Height();
-    long count = 0;
+    BandPlan plan;
+    plan.rows = canvas->Bitmap->Height();
+    plan.bands = std::min(threads * kBandsPerThread, plan.rows / kLeastBandRows);
+    if (plan.bands < 2)
+        return 1;
+    // With colour-coded lines "no pen" leaves the surface's pen style as the
+    // figure before set it, and the fills draw their outline with it: a
+    // band that passed over that figure would draw another outline.
+    plan.fills = !canvas->ColorCodedLines;
+    plan.reach = reach;
+    plan.canvas = canvas;
+    plan.trueWidth = trueWidth;
+    std::vector<TGroup*> layers;
     bool may = true;
     ForEachLayer([&](TGLayar* layer, int) {
-        if (may && (typeid(*layer) != typeid(TGLayar) || !MayDrawInBands(*layer, count)))
-            may = false;
+        may = may && typeid(*layer) == typeid(TGLayar);
+        layers.push_back(layer);
     });
-    if (!may || count < kBandedFigureCount)
+    long count = 0;
+    if (!may || !MayDrawInBands(std::move(layers), plan, count) || count < kBandedFigureCount)
         return 1;
-    // Bands of at least 64 rows.
-    return std::max(1, std::min(threads, rows / 64));
+    return plan.bands;
 }
 
 void TPageData::DrawLayers(TDCanvas2d* canvas, bool trueWidth)
@@ -302,35 +450,57 @@ void TPageData::DrawLayers(TDCanvas2d* canvas, bool trueWidth)
     if (canvas == nullptr)
         return;
     Reference->ClearUseCounts();
-    const int bands = BandCount(canvas);
+    TBandReach reach;
+    int bands = 1;
+    try {
+        bands = PlanBands(canvas, trueWidth, &reach);
+    } catch (const std::bad_alloc&) {
+        // Short of memory the page is drawn on this thread alone.
+        bands = 1;
+    }
     if (bands < 2) {
         DrawLayerFigures(canvas, trueWidth);
         return;
     }
-    // Every band draws every figure into its own rows of the same picture,
-    // which comes out as one canvas would draw it. The canvas is left in the
-    // state the last band's twin is left in.
+    // Every band draws its figures into its own rows of the same picture,
+    // which comes out as one canvas would draw it. Each thread draws with
+    // its own twin, band after band, so that what a twin keeps (prepared
+    // fonts, glyph images) stays with one thread. The canvas is left in the
+    // state the last band left its twin in.
     const int rows = canvas->Bitmap->Height();
+    const int parts = std::min(bands, PartThreadCount());
     std::vector<TDCanvas2d*> twins;
-    for (int i = 0; i < bands; ++i)
-        twins.push_back(canvas->BandTwin(i, rows * i / bands, rows * (i + 1) / bands));
+    for (int i = 0; i < parts; ++i)
+        twins.push_back(canvas->BandTwin(i, 0, rows));
     for (const auto& twin : twins)
         if (twin == nullptr) {
             DrawLayerFigures(canvas, trueWidth);
             return;
         }
+    for (TDCanvas2d* twin : twins)
+        twin->BandReach = reach.children.empty() ? nullptr : &reach;
     // What a band throws is thrown here, as drawing on one thread would.
     std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bands));
-    RunParts(bands, [&](int i) {
-        try {
-            ClearUpperVectorState();
-            DrawLayerFigures(twins[std::size_t(i)], trueWidth);
-            ClearUpperVectorState();
-        } catch (...) {
-            failures[std::size_t(i)] = std::current_exception();
+    std::atomic<int> next{0};
+    int lastPart = 0;  // the part that drew the last band
+    RunParts(parts, [&](int part) {
+        TDCanvas2d* twin = twins[std::size_t(part)];
+        for (int i = next.fetch_add(1); i < bands; i = next.fetch_add(1)) {
+            try {
+                twin->RestartBand(*canvas, i, rows * i / bands, rows * (i + 1) / bands);
+                ClearUpperVectorState();
+                DrawLayerFigures(twin, trueWidth);
+                ClearUpperVectorState();
+            } catch (...) {
+                failures[std::size_t(i)] = std::current_exception();
+            }
+            if (i == bands - 1)
+                lastPart = part;
         }
     });
-    canvas->TakeStateOf(*twins.back());
+    for (TDCanvas2d* twin : twins)
+        twin->BandReach = nullptr;
+    canvas->TakeStateOf(*twins[std::size_t(lastPart)]);
     for (const std::exception_ptr& failure : failures)
         if (failure)
             std::rethrow_exception(failure);

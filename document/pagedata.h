@@ -23,6 +23,7 @@
 #include <memory>
 
 class TDCanvas2d;
+struct TBandReach;
 class TBlock;
 
 // The lists of the internal clipboard that every document shares (the main
@@ -127,11 +128,13 @@ public:
     void DrawLayers(TDCanvas2d* canvas, bool trueWidth);
     // The layers, then grid, paper outline, page frame and rulers over them.
     void DrawPage(TDCanvas2d* canvas, bool trueWidth);
-    // How many bands of picture rows DrawLayers draws the figures in at
-    // once, each on its own thread: 1 unless the page holds at least 20,000
-    // figures, all lines, arcs and texts in plain groups and layers, none
-    // of the containers selected, the canvas is not previewing, and the
-    // processor has more than one thread.
+    // How many bands of picture rows DrawLayers draws the figures in, on
+    // up to as many threads as the processor has (a thread that ends its
+    // band takes the next one not begun): 1 unless the page holds at least
+    // 20,000 figures, all lines, arcs, texts, polygons without a picture and
+    // solids in plain groups and layers (polygons and solids not with
+    // colour-coded lines), none of the containers selected, the canvas is
+    // not previewing, and the processor has more than one thread.
     int BandCount(TDCanvas2d* canvas);
 
     // ------------------------------------------------------------ pictures
@@ -201,6 +204,9 @@ public:
 private:
     // The layers' figures on the canvas, without counting uses afresh.
     void DrawLayerFigures(TDCanvas2d* canvas, bool trueWidth);
+    // BandCount, which also works out into reach (when not null) the bands
+    // each figure may reach.
+    int PlanBands(TDCanvas2d* canvas, bool trueWidth, TBandReach* reach);
     // Refills the slots from the page; a locked layer's search flag becomes
     // lockedSearch (the loaders and the rebuild differ there).
     void FillLayerSlots(std::uint8_t lockedSearch);

@@ -120,11 +120,15 @@ public:
     // ---------------------------------------------------------- files
     // Reads the file into this window's document by its extension (any
     // letter case); false, and the window's document as it was, when the
-    // file is missing, of no kind read here, or broken (a beep).
-    bool OpenDocumentFile(const AnsiString& path);
+    // file is missing, of no kind read here, or broken (a beep). readAhead,
+    // for the native container only: asked where the file would be read, it
+    // gives the document already read from path (see the shell's read
+    // ahead), which is taken instead; when it gives null the file is read.
+    using ReadAheadSource = std::function<std::unique_ptr<TPageData>()>;
+    bool OpenDocumentFile(const AnsiString& path, const ReadAheadSource& readAhead = {});
     bool OpenTextDocument(const AnsiString& path);
     bool OpenImageDocument(const AnsiString& path);
-    bool OpenContainerDocument(const AnsiString& path);
+    bool OpenContainerDocument(const AnsiString& path, const ReadAheadSource& readAhead = {});
     bool OpenJwwDocument(const AnsiString& path);
     bool OpenJwcDocument(const AnsiString& path);
     bool OpenTagTextDocument(const AnsiString& path);
@@ -433,9 +437,11 @@ private:
     void InstallDocument(std::unique_ptr<TPageData> document);
     // Reads into a new document with read; on success the window takes it
     // (named after storedName, in path's folder) after afterRead ran on it.
+    // A document that readAhead gives was read already and is taken instead.
     bool LoadWith(const AnsiString& path, const AnsiString& storedName,
                   const std::function<bool(TPageData&)>& read,
-                  const std::function<void(TPageData&)>& afterRead);
+                  const std::function<void(TPageData&)>& afterRead,
+                  const ReadAheadSource& readAhead = {});
     void TakePickerAttributes();
     // The document tells the window before it frees figures.
     void ListenToDocument();

@@ -53,7 +53,7 @@ AnsiString CurrentUserName()
 
 }  // namespace
 
-bool TChildForm::OpenDocumentFile(const AnsiString& path)
+bool TChildForm::OpenDocumentFile(const AnsiString& path, const ReadAheadSource& readAhead)
 {
     if (!FileExists(path))
         return false;
@@ -68,7 +68,7 @@ bool TChildForm::OpenDocumentFile(const AnsiString& path)
     if (ExtIsOneOf(ext, {".QUL", ".VPT"}))
         return OpenTagTextDocument(path);
     if (ExtIsOneOf(ext, {".vp3", ".pd2"}))
-        return OpenContainerDocument(path);
+        return OpenContainerDocument(path, readAhead);
     if (ExtIsOneOf(ext, {".bmp", ".jpg", ".png"}))
         return OpenImageDocument(path);
     return false;
@@ -88,22 +88,28 @@ void TChildForm::EndProgress()
 
 bool TChildForm::LoadWith(const AnsiString& path, const AnsiString& storedName,
                           const std::function<bool(TPageData&)>& read,
-                          const std::function<void(TPageData&)>& afterRead)
+                          const std::function<void(TPageData&)>& afterRead,
+                          const ReadAheadSource& readAhead)
 {
     BeginProgress(path + Sjis(u8"を読み込み中"));
-    auto document = std::make_unique<TPageData>();
-    document->Clear();
-    bool read_ok = false;
-    try {
-        read_ok = read(*document);
-    } catch (const std::exception&) {
-        // A picture or file that does not decode counts as a broken file.
-        read_ok = false;
-    }
-    if (!read_ok) {
-        Beep();
-        EndProgress();
-        return false;
+    // The wait for a read ahead stands where the read would: under the
+    // hourglass and the reading display.
+    std::unique_ptr<TPageData> document = readAhead ? readAhead() : nullptr;
+    if (document == nullptr) {
+        document = std::make_unique<TPageData>();
+        document->Clear();
+        bool read_ok = false;
+        try {
+            read_ok = read(*document);
+        } catch (const std::exception&) {
+            // A picture or file that does not decode counts as a broken file.
+            read_ok = false;
+        }
+        if (!read_ok) {
+            Beep();
+            EndProgress();
+            return false;
+        }
     }
     document->Folder = ExtractFilePath(path);
     document->FileName = ExtractFileName(storedName);
@@ -129,9 +135,9 @@ bool TChildForm::OpenTextDocument(const AnsiString& path)
                     [](TPageData& doc) { doc.LoadTextureImages(true); });
 }
 
-bool TChildForm::OpenContainerDocument(const AnsiString& path)
+bool TChildForm::OpenContainerDocument(const AnsiString& path, const ReadAheadSource& readAhead)
 {
-    return LoadWith(path, path, [&](TPageData& doc) { return doc.LoadFromFile(path); }, {});
+    return LoadWith(path, path, [&](TPageData& doc) { return doc.LoadFromFile(path); }, {}, readAhead);
 }
 
 bool TChildForm::OpenJwwDocument(const AnsiString& path)

@@ -490,19 +490,19 @@ void TBlock::CollectVerticesInRect(TVertexList*, double, double, double, double,
 
 // ------------------------------------------------------------------- record
 
-void TBlock::ReadProperty(const AnsiString& key, const AnsiString& value)
+void TBlock::ReadProperty(std::string_view key, std::string_view value)
 {
-    if (SameText(key, "dx"))
+    if (KeyIsAnyCase(key, "dx"))
         dx = ReadReal(value, 0.0);
-    else if (SameText(key, "dy"))
+    else if (KeyIsAnyCase(key, "dy"))
         dy = ReadReal(value, 0.0);
-    else if (SameText(key, "sx"))
+    else if (KeyIsAnyCase(key, "sx"))
         sx = ReadReal(value, 1.0);
-    else if (SameText(key, "sy"))
+    else if (KeyIsAnyCase(key, "sy"))
         sy = ReadReal(value, 1.0);
-    else if (SameText(key, "rad"))
+    else if (KeyIsAnyCase(key, "rad"))
         rad = ReadReal(value, 0.0);
-    else if (SameText(key, "no"))
+    else if (KeyIsAnyCase(key, "no"))
         no = ReadInt(value, -1);
     // Bounds follow when the container is finished: they need the library.
     TZukei::ReadProperty(key, value);
@@ -528,7 +528,7 @@ void TBlock::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStrea
     Write(out, indent);
 }
 
-void TBlock::ReadImportProperty(const AnsiString& key, const AnsiString& value, int)
+void TBlock::ReadImportProperty(std::string_view key, std::string_view value, int)
 {
     ReadProperty(key, value);
 }

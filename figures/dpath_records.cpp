@@ -76,13 +76,13 @@ void TDPath::ReadOwnKey(const AnsiString& k, const AnsiString& value)
         gradationKind = ReadInt(value, 0);
 }
 
-void TDPath::ReadProperty(const AnsiString& key, const AnsiString& value)
+void TDPath::ReadProperty(std::string_view key, std::string_view value)
 {
     ReadPictureFigureKey(*this, key, value, nullptr,
                          [this](const AnsiString& k, const AnsiString& v) { ReadOwnKey(k, v); });
 }
 
-void TDPath::ReadImportProperty(const AnsiString& key, const AnsiString& value, int imageBase)
+void TDPath::ReadImportProperty(std::string_view key, std::string_view value, int imageBase)
 {
     ReadPictureFigureKey(*this, key, value, &imageBase,
                          [this](const AnsiString& k, const AnsiString& v) { ReadOwnKey(k, v); });

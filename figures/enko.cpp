@@ -375,15 +375,34 @@ void PrintArcPlaced(const TEnko& f, Canvas* c, double dx, double dy, double sx, 
 
 // ------------------------------------------------------------------ bounds
 
-TABox EllipseArcBox(double cx, double cy, double r, double ratio, double from, double to,
-                    double tilt, bool whole, bool withCentre)
+namespace {
+
+// EllipsePointRad with the cosine and sine of the tilt taken once by the
+// caller: the same products in the same order, so the same bits.
+void TurnedEllipsePoint(double& x, double& y, double cx, double cy, double r, double ratio, double t,
+                        double cr, double sr)
+{
+    const double ct = std::cos(t);
+    const double st = std::sin(t);
+    x = cx + r * ct * cr - r * ratio * st * sr;
+    y = cy + r * ct * sr + r * ratio * st * cr;
+}
+
+struct XYPair {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// EllipseArcBox for a tilt of cosine c and sine s. The points at from and
+// to are taken from atFrom and atTo when the caller has them already.
+TABox TurnedEllipseArcBox(double cx, double cy, double r, double ratio, double from, double to,
+                          double c, double s, bool whole, bool withCentre, const XYPair* atFrom,
+                          const XYPair* atTo)
 {
     if (r < 0.0)
         return MakeTABox(cx, cy, cx, cy);
     const double a = r;
     const double b = r * ratio;
-    const double c = std::cos(tilt);
-    const double s = std::sin(tilt);
     TABox box;
     if (whole || to - from >= kTwoPi) {
         const double halfWidth = std::sqrt(a * a * c * c + b * b * s * s);
@@ -392,7 +411,12 @@ TABox EllipseArcBox(double cx, double cy, double r, double ratio, double from, d
     } else {
         double x = 0.0;
         double y = 0.0;
-        EllipsePointRad(x, y, cx, cy, r, ratio, from, tilt);
+        if (atFrom != nullptr) {
+            x = atFrom->x;
+            y = atFrom->y;
+        } else {
+            TurnedEllipsePoint(x, y, cx, cy, r, ratio, from, c, s);
+        }
         box = MakeTABox(x, y, x, y);
         const auto add = [&box](double px, double py) {
             box.x1 = std::min(box.x1, px);
@@ -400,7 +424,12 @@ TABox EllipseArcBox(double cx, double cy, double r, double ratio, double from, d
             box.x2 = std::max(box.x2, px);
             box.y2 = std::max(box.y2, py);
         };
-        EllipsePointRad(x, y, cx, cy, r, ratio, to, tilt);
+        if (atTo != nullptr) {
+            x = atTo->x;
+            y = atTo->y;
+        } else {
+            TurnedEllipsePoint(x, y, cx, cy, r, ratio, to, c, s);
+        }
         add(x, y);
         // Parameters where x (y) of the turned ellipse is extreme.
         const double tx = std::atan2(-b * s, a * c);
@@ -410,7 +439,7 @@ TABox EllipseArcBox(double cx, double cy, double r, double ratio, double from, d
             if (d < 0.0)
                 d += kTwoPi;
             if (from + d <= to) {
-                EllipsePointRad(x, y, cx, cy, r, ratio, t, tilt);
+                TurnedEllipsePoint(x, y, cx, cy, r, ratio, t, c, s);
                 add(x, y);
             }
         }
@@ -422,6 +451,17 @@ TABox EllipseArcBox(double cx, double cy, double r, double ratio, double from, d
         box.y2 = std::max(box.y2, cy);
     }
     return box;
+}
+
+}  // namespace
+
+TABox EllipseArcBox(double cx, double cy, double r, double ratio, double from, double to,
+                    double tilt, bool whole, bool withCentre)
+{
+    if (r < 0.0)
+        return MakeTABox(cx, cy, cx, cy);
+    return TurnedEllipseArcBox(cx, cy, r, ratio, from, to, std::cos(tilt), std::sin(tilt), whole,
+                               withCentre, nullptr, nullptr);
 }
 
 // ------------------------------------------------------------ construction
@@ -460,15 +500,28 @@ void TEnko::UpdateBounds(TGroup*)
 {
     // The box of everything the figure draws: an ellipse is as wide and as
     // high as its turned axes make it, which a square of the radius is not.
-    const TABox box = DrawnBox(*this, ShapeOf(*this));
+    // The tilt's cosine and sine are taken once, and the end points serve
+    // the box as the ends of its range: a large drawing bounds many arcs.
+    const ArcShape g = ShapeOf(*this);
+    const double c = std::cos(g.tilt);
+    const double s = std::sin(g.tilt);
+    XYPair start, end;
+    TurnedEllipsePoint(start.x, start.y, g.cx, g.cy, g.r, g.ratio, startAngle, c, s);
+    TurnedEllipsePoint(end.x, end.y, g.cx, g.cy, g.r, g.ratio, startAngle + arcAngle, c, s);
+    // ShapeOf's range runs from the start to the end point, or from the end
+    // to the start point for a negative sweep.
+    const bool forward = arcAngle >= 0.0;
+    const TABox box = TurnedEllipseArcBox(g.cx, g.cy, g.r, g.ratio, g.from, g.to, c, s,
+                                          fullCircle != 0, fillFlag != 0, forward ? &start : &end,
+                                          forward ? &end : &start);
     left = box.x1;
     top = box.y1;
     width = box.x2 - box.x1;
     height = box.y2 - box.y1;
-    EllipsePointRad(startPoint.x, startPoint.y, centre[0].x, centre[0].y, radius, ratio, startAngle,
-                    tiltAngle);
-    EllipsePointRad(endPoint.x, endPoint.y, centre[0].x, centre[0].y, radius, ratio,
-                    startAngle + arcAngle, tiltAngle);
+    startPoint.x = start.x;
+    startPoint.y = start.y;
+    endPoint.x = end.x;
+    endPoint.y = end.y;
 }
 
 // ---------------------------------------------------------------- drawing
@@ -729,11 +782,11 @@ void TEnko::PasteBlocks(TGroup*, TList*) {}
 
 // ---------------------------------------------------------------- records
 
-void TEnko::ReadProperty(const AnsiString& key, const AnsiString& value)
+void TEnko::ReadProperty(std::string_view key, std::string_view value)
 {
-    if (SameText(key, "fflg"))
+    if (KeyIsAnyCase(key, "fflg"))
         fillFlag = ReadFlag(value, true) ? 1 : 0;
-    else if (SameText(key, "oflg"))
+    else if (KeyIsAnyCase(key, "oflg"))
         outlineFlag = ReadFlag(value, true) ? 1 : 0;
     else if (KeyIs(key, "x"))
         centre[0].x = ReadReal(value, 0.0);
@@ -798,7 +851,7 @@ void TEnko::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream
     Write(out, indent);
 }
 
-void TEnko::ReadImportProperty(const AnsiString& key, const AnsiString& value, int)
+void TEnko::ReadImportProperty(std::string_view key, std::string_view value, int)
 {
     ReadProperty(key, value);
 }

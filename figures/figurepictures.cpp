@@ -41,7 +41,7 @@ std::int32_t ExportPictureIndex(std::int32_t imageIndex, const TMixStream* sourc
     return copied;
 }
 
-std::int32_t ReadPictureIndex(const AnsiString& value, const int* imageBase)
+std::int32_t ReadPictureIndex(std::string_view value, const int* imageBase)
 {
     return imageBase != nullptr ? ReadImportedImageIndex(value, *imageBase) : ReadInt(value, -1);
 }

@@ -23,7 +23,7 @@ std::int32_t ExportPictureIndex(std::int32_t imageIndex, const TMixStream* sourc
 // The picture index of a record's "ii" value: as it stands (-1 when it is
 // not a number) in the document text, shifted past the *imageBase pictures
 // the document held before when a figure file is read.
-std::int32_t ReadPictureIndex(const AnsiString& value, const int* imageBase);
+std::int32_t ReadPictureIndex(std::string_view value, const int* imageBase);
 
 // The index of a pasted figure's picture: entry imageIndex of source is copied
 // into target as a new entry (every pasted figure its own copy). -1 when the
@@ -36,14 +36,14 @@ std::int32_t PastePictureIndex(std::int32_t imageIndex, const TMixStream* source
 // ReadPictureIndex), any other key goes to ownKey in lower case; then every
 // key, "ii" too, goes to the base reader of the common keys.
 template <class OwnKey>
-void ReadPictureFigureKey(TZukei& figure, const AnsiString& key, const AnsiString& value, const int* imageBase,
+void ReadPictureFigureKey(TZukei& figure, std::string_view key, std::string_view value, const int* imageBase,
                           OwnKey ownKey)
 {
     const AnsiString k = LowerCase(key);
     if (k == "ii")
         figure.imageIndex = ReadPictureIndex(value, imageBase);
     else
-        ownKey(k, value);
+        ownKey(k, AnsiString(value));
     figure.TZukei::ReadProperty(key, value);
 }
 

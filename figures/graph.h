@@ -125,7 +125,7 @@ public:
     void Draw(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth) override;
     void DrawThin(TDCanvas2d* canvas, TGroup* blockDefs) override;
     // Native record "/Graph".
-    void ReadProperty(const AnsiString& key, const AnsiString& value) override;
+    void ReadProperty(std::string_view key, std::string_view value) override;
     void Write(TRecordWriter* out, const AnsiString& indent) const override;
 
     // ------------------------------------------------ operations of TGraph

@@ -70,7 +70,7 @@ void TGraph::Write(TRecordWriter* out, const AnsiString& indent) const
 
 // ------------------------------------------------------------------ reading
 
-void TGraph::ReadProperty(const AnsiString& key, const AnsiString& value)
+void TGraph::ReadProperty(std::string_view key, std::string_view value)
 {
     TZukei::ReadProperty(key, value);
     if (KeyIs(key, "v_index"))

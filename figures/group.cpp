@@ -5,9 +5,11 @@
 #include "figures/enko.h"
 #include "figures/layers.h"
 #include "figures/moji.h"
+#include "figures/polygon.h"
 #include "figures/records.h"
 #include "figures/selectsetting.h"
 #include "figures/sen.h"
+#include "figures/solid.h"
 #include "geometry/hittest.h"
 #include "render/canvas2d.h"
 #include "platform/surface.h"
@@ -222,11 +224,31 @@ void TGroup::DrawThin(TDCanvas2d* canvas, TGroup* blockDefs)
 
 namespace {
 
-// Whether the screen drawing of the figure surely reaches none of the rows
-// top..bottom of the picture: its world rows mapped, widened by all its pen,
-// end marks and glyphs can add. Only for lines without labels, arcs and
-// texts; any other figure may reach them.
-bool MissesRows(const TZukei& f, const TDCanvas2d& c, bool trueWidth, int top, int bottom)
+// The lowest and highest y of the points into low and high; false when
+// there are none or one is not finite (its pixel could lie anywhere).
+template <class Point>
+bool RowsOfPoints(const Point* points, std::size_t count, double& low, double& high)
+{
+    if (count == 0)
+        return false;
+    low = high = points[0].y;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double y = points[i].y;
+        if (!std::isfinite(y))
+            return false;
+        low = std::min(low, y);
+        high = std::max(high, y);
+    }
+    return true;
+}
+
+}  // namespace
+
+// Its world rows mapped, widened by all its pen, end marks and glyphs can
+// add. The fills of polygons and solids stay inside their vertices' rows (a
+// gradient's lines and a translucent wash are cut to the outline); only the
+// pen reaches out.
+bool FigureScreenRows(const TZukei& f, const TDCanvas2d& c, bool trueWidth, double& first, double& last)
 {
     const double s = std::fabs(c.ScaleY);
     double low = 0.0, high = 0.0, margin = 0.0;
@@ -263,13 +285,38 @@ bool MissesRows(const TZukei& f, const TDCanvas2d& c, bool trueWidth, int top, i
         }
         margin = 16.0 + 4.0 * (std::fabs(text.charHeight) + std::fabs(text.charWidth) + std::fabs(text.spacing)) * s +
                  (trueWidth ? std::fabs(text.penWidth) * s : 2.0);
+    } else if (kind == typeid(TPolygon)) {
+        const auto& polygon = static_cast<const TPolygon&>(f);
+        if (!RowsOfPoints(polygon.vertices.data(), polygon.vertices.size(), low, high))
+            return false;
+        margin = 16.0 + (trueWidth ? std::fabs(polygon.penWidth) * s : 2.0);
+    } else if (kind == typeid(TSolid)) {
+        const auto& solid = static_cast<const TSolid&>(f);
+        const TAVertex corners[4] = {{solid.corner1.x, solid.corner1.y},
+                                     {solid.corner4.x, solid.corner4.y},
+                                     solid.corner2,
+                                     solid.corner3};
+        if (!RowsOfPoints(corners, 4, low, high))
+            return false;
+        margin = 16.0 + (trueWidth ? std::fabs(solid.penWidth) * s : 2.0);
     } else {
         return false;
     }
     const double a = (low - c.Window.top) * c.ScaleY + c.Viewport.top;
     const double b = (high - c.Window.top) * c.ScaleY + c.Viewport.top;
-    const double first = std::min(a, b) - margin, last = std::max(a, b) + margin;
-    if (!std::isfinite(first) || !std::isfinite(last))
+    first = std::min(a, b) - margin;
+    last = std::max(a, b) + margin;
+    return std::isfinite(first) && std::isfinite(last);
+}
+
+namespace {
+
+// Whether the screen drawing of the figure surely reaches none of the rows
+// top..bottom of the picture (see FigureScreenRows).
+bool MissesRows(const TZukei& f, const TDCanvas2d& c, bool trueWidth, int top, int bottom)
+{
+    double first = 0.0, last = 0.0;
+    if (!FigureScreenRows(f, c, trueWidth, first, last))
         return false;
     return last < double(top) || first > double(bottom);
 }
@@ -280,10 +327,25 @@ int TGroup::DrawChildren(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth)
 {
     if (canvas != nullptr) {
         if (selected == 0 && canvas->SkipFiguresOutsideClipRows && canvas->Bitmap) {
-            const QRect box = canvas->Bitmap->ClipBox();
-            for (TZukei* child : children)
-                if (!MissesRows(*child, *canvas, trueWidth, box.top(), box.bottom()))
-                    child->Draw(canvas, blockDefs, trueWidth);
+            const std::vector<TBandReach::Range>* ranges = nullptr;
+            if (const TBandReach* reach = canvas->BandReach) {
+                const auto found = reach->children.find(this);
+                if (found != reach->children.end() && found->second.size() == children.size())
+                    ranges = &found->second;
+            }
+            if (ranges != nullptr) {
+                // Only the children's own entries are read, not the children.
+                const int band = canvas->BandIndex;
+                const TBandReach::Range* range = ranges->data();
+                for (std::size_t i = 0; i < children.size(); ++i)
+                    if (range[i].first <= band && band <= range[i].last)
+                        children[i]->Draw(canvas, blockDefs, trueWidth);
+            } else {
+                const QRect box = canvas->Bitmap->ClipBox();
+                for (TZukei* child : children)
+                    if (!MissesRows(*child, *canvas, trueWidth, box.top(), box.bottom()))
+                        child->Draw(canvas, blockDefs, trueWidth);
+            }
         } else if (selected == 0) {
             for (TZukei* child : children)
                 child->Draw(canvas, blockDefs, trueWidth);
@@ -798,15 +860,15 @@ void TGroup::ClearUseCounts()
 
 // ------------------------------------------------------------------ record
 
-void TGroup::ReadProperty(const AnsiString& key, const AnsiString& value)
+void TGroup::ReadProperty(std::string_view key, std::string_view value)
 {
-    if (SameText(key, "no"))
+    if (KeyIsAnyCase(key, "no"))
         no = ReadInt(value, -1);
-    else if (SameText(key, "use"))
+    else if (KeyIsAnyCase(key, "use"))
         use = ReadInt(value, 0);
-    else if (SameText(key, "time"))
+    else if (KeyIsAnyCase(key, "time"))
         time = ReadInt(value, 0);
-    else if (SameText(key, "ref-name"))
+    else if (KeyIsAnyCase(key, "ref-name"))
         refName = value;
     TZukei::ReadProperty(key, value);
 }
@@ -846,7 +908,7 @@ void TGroup::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStrea
     });
 }
 
-void TGroup::ReadImportProperty(const AnsiString& key, const AnsiString& value, int)
+void TGroup::ReadImportProperty(std::string_view key, std::string_view value, int)
 {
     ReadProperty(key, value);
 }

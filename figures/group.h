@@ -22,6 +22,13 @@ class TGraph;
 class TPolygon;
 class TSikaku;
 
+// The picture rows first..last (not rounded) that the screen drawing of the
+// figure may reach on the canvas, with margins for all its pen, end marks
+// and glyphs can add. Known only for lines without labels, arcs, texts,
+// polygons and solids; false for any other figure and for rows that are not
+// finite.
+bool FigureScreenRows(const TZukei& f, const TDCanvas2d& canvas, bool trueWidth, double& first, double& last);
+
 // A set of figures, for asking "is it listed?" in constant time.
 using TFigureSet = std::unordered_set<const TZukei*>;
 
@@ -81,7 +88,7 @@ public:
     TZukei* HitVertex(double x, double y, double tol, bool asUnit, TGroup* blockDefs) override;
     int SelectCrossedByLine(TList* sel, const TALine* cut, TGroup* blockDefs) override;
     // Record "/group" (keys no, use, ref-name; time is read only).
-    void ReadProperty(const AnsiString& key, const AnsiString& value) override;
+    void ReadProperty(std::string_view key, std::string_view value) override;
     // The common keys, then the ".shapes {" list of the children's records.
     void WriteCommon(TRecordWriter* out, const AnsiString& indent) const override;
     void Write(TRecordWriter* out, const AnsiString& indent) const override;
@@ -89,7 +96,7 @@ public:
     void WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream* sourceImages,
                      TMixStream* targetImages, TRecordWriter* second,
                      TStringList* imageMap) const override;
-    void ReadImportProperty(const AnsiString& key, const AnsiString& value,
+    void ReadImportProperty(std::string_view key, std::string_view value,
                             int imageBase) override;
     void PasteImages(TMixStream* source, TMixStream* target, TStringList* names) override;
     void PasteBlocks(TGroup* targetBlockDefs, TList* sourceDefs) override;

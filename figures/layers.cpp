@@ -170,22 +170,22 @@ TZukei* TGLayar::HitVertex(double x, double y, double tol, bool asUnit, TGroup* 
     return TopmostVertex(*this, x, y, tol, asUnit, blockDefs);
 }
 
-void TGLayar::ReadProperty(const AnsiString& key, const AnsiString& value)
+void TGLayar::ReadProperty(std::string_view key, std::string_view value)
 {
     // The common keys a layer record carries are not read back.
-    if (SameText(key, "name"))
+    if (KeyIsAnyCase(key, "name"))
         layerName = value;
-    else if (SameText(key, "scale"))
+    else if (KeyIsAnyCase(key, "scale"))
         scale = ReadReal(value, 1.0);
-    else if (SameText(key, "show"))
+    else if (KeyIsAnyCase(key, "show"))
         show = ReadFlag(value, true);
-    else if (SameText(key, "search"))
+    else if (KeyIsAnyCase(key, "search"))
         search = ReadFlag(value, true);
-    else if (SameText(key, "edit"))
+    else if (KeyIsAnyCase(key, "edit"))
         edit = ReadFlag(value, true);
-    else if (SameText(key, "print"))
+    else if (KeyIsAnyCase(key, "print"))
         print = ReadFlag(value, true);
-    else if (SameText(key, "transparent"))
+    else if (KeyIsAnyCase(key, "transparent"))
         transparent = ReadFlag(value, true);
 }
 
@@ -205,7 +205,7 @@ void TGLayar::Write(TRecordWriter* out, const AnsiString& indent) const
     WriteCommon(out, indent);
 }
 
-void TGLayar::ReadImportProperty(const AnsiString& key, const AnsiString& value, int)
+void TGLayar::ReadImportProperty(std::string_view key, std::string_view value, int)
 {
     ReadProperty(key, value);
 }
@@ -323,7 +323,7 @@ TZukei* TGPage::HitTest(double x, double y, double tol, bool asUnit, int mode, b
     return nullptr;
 }
 
-void TGPage::ReadProperty(const AnsiString& key, const AnsiString& value)
+void TGPage::ReadProperty(std::string_view key, std::string_view value)
 {
     struct RealKey {
         const char* key;
@@ -359,11 +359,11 @@ void TGPage::ReadProperty(const AnsiString& key, const AnsiString& value)
             this->*t.field = value;
             done = true;
         }
-    if (!done && SameText(key, "color"))
+    if (!done && KeyIsAnyCase(key, "color"))
         pageColor = ReadInt(value, 0);
-    else if (!done && SameText(key, "write-glay"))
+    else if (!done && KeyIsAnyCase(key, "write-glay"))
         writeLayer = ReadInt(value, 0);
-    else if (!done && SameText(key, "name"))
+    else if (!done && KeyIsAnyCase(key, "name"))
         name = value;
     // Whatever the file says, the sheet and the window stay usable.
     if (!(width >= 1.0))
@@ -413,7 +413,7 @@ void TGPage::Write(TRecordWriter* out, const AnsiString& indent) const
     WriteCommon(out, indent);
 }
 
-void TGPage::ReadImportProperty(const AnsiString& key, const AnsiString& value, int)
+void TGPage::ReadImportProperty(std::string_view key, std::string_view value, int)
 {
     ReadProperty(key, value);
 }
@@ -468,9 +468,9 @@ void TGReference::Shear(int, const double*, double, double, TGroup*) {}
 
 void TGReference::Mirror(const TALine*, TGroup*) {}
 
-void TGReference::ReadProperty(const AnsiString&, const AnsiString&) {}
+void TGReference::ReadProperty(std::string_view, std::string_view) {}
 
-void TGReference::ReadImportProperty(const AnsiString&, const AnsiString&, int) {}
+void TGReference::ReadImportProperty(std::string_view, std::string_view, int) {}
 
 void TGReference::Write(TRecordWriter* out, const AnsiString& indent) const
 {

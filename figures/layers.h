@@ -57,9 +57,9 @@ public:
                     TGroup* blockDefs) override;
     TZukei* HitVertex(double x, double y, double tol, bool asUnit, TGroup* blockDefs) override;
     // Record "/layar": name, scale and the five flags only.
-    void ReadProperty(const AnsiString& key, const AnsiString& value) override;
+    void ReadProperty(std::string_view key, std::string_view value) override;
     void Write(TRecordWriter* out, const AnsiString& indent) const override;
-    void ReadImportProperty(const AnsiString& key, const AnsiString& value,
+    void ReadImportProperty(std::string_view key, std::string_view value,
                             int imageBase) override;
 };
 
@@ -132,9 +132,9 @@ public:
     TZukei* HitTest(double x, double y, double tol, bool asUnit, int mode, bool markVertices,
                     TGroup* blockDefs) override;
     // Record "/page" with its repairs of sheet and window.
-    void ReadProperty(const AnsiString& key, const AnsiString& value) override;
+    void ReadProperty(std::string_view key, std::string_view value) override;
     void Write(TRecordWriter* out, const AnsiString& indent) const override;
-    void ReadImportProperty(const AnsiString& key, const AnsiString& value,
+    void ReadImportProperty(std::string_view key, std::string_view value,
                             int imageBase) override;
 
     // Destroys the layer at index; the previous layer becomes the write
@@ -159,9 +159,9 @@ public:
     void Shear(int mode, const double box[4], double dx, double dy, TGroup* blockDefs) override;
     void Mirror(const TALine* axis, TGroup* blockDefs) override;
     // Record "/reference": no key is read.
-    void ReadProperty(const AnsiString& key, const AnsiString& value) override;
+    void ReadProperty(std::string_view key, std::string_view value) override;
     void Write(TRecordWriter* out, const AnsiString& indent) const override;
-    void ReadImportProperty(const AnsiString& key, const AnsiString& value,
+    void ReadImportProperty(std::string_view key, std::string_view value,
                             int imageBase) override;
 
     // Deletes the definition at index (not renumbering inserts); index - 1

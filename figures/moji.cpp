@@ -457,11 +457,11 @@ void TMoji::PasteBlocks(TGroup*, TList*) {}
 
 // ---------------------------------------------------------------- records
 
-void TMoji::ReadProperty(const AnsiString& key, const AnsiString& value)
+void TMoji::ReadProperty(std::string_view key, std::string_view value)
 {
-    if (SameText(key, "fflg"))
+    if (KeyIsAnyCase(key, "fflg"))
         fillFlag = ReadFlag(value, false) ? 1 : 0;
-    else if (SameText(key, "oflg"))
+    else if (KeyIsAnyCase(key, "oflg"))
         frameFlag = ReadFlag(value, false) ? 1 : 0;
     else if (KeyIs(key, "x1"))
         startPoint.x = ReadReal(value, 0.0);
@@ -531,7 +531,7 @@ void TMoji::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream
     Write(out, indent);
 }
 
-void TMoji::ReadImportProperty(const AnsiString& key, const AnsiString& value, int)
+void TMoji::ReadImportProperty(std::string_view key, std::string_view value, int)
 {
     ReadProperty(key, value);
 }

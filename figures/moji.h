@@ -83,13 +83,13 @@ public:
     // Any corner of the box.
     TZukei* HitVertex(double x, double y, double tol, bool asUnit, TGroup* blockDefs) override;
     // Native record "/text" with its ".strings" list.
-    void ReadProperty(const AnsiString& key, const AnsiString& value) override;
+    void ReadProperty(std::string_view key, std::string_view value) override;
     void WriteCommon(TRecordWriter* out, const AnsiString& indent) const override;
     void Write(TRecordWriter* out, const AnsiString& indent) const override;
     void WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream* sourceImages,
                      TMixStream* targetImages, TRecordWriter* second,
                      TStringList* imageMap) const override;
-    void ReadImportProperty(const AnsiString& key, const AnsiString& value,
+    void ReadImportProperty(std::string_view key, std::string_view value,
                             int imageBase) override;
     void PasteImages(TMixStream* source, TMixStream* target, TStringList* names) override;
     void PasteBlocks(TGroup* targetBlockDefs, TList* sourceDefs) override;

@@ -775,33 +775,33 @@ void TPolygon::PasteBlocks(TGroup*, TList*) {}
 
 // ------------------------------------------------------------------ record
 
-void TPolygon::ReadProperty(const AnsiString& key, const AnsiString& value)
+void TPolygon::ReadProperty(std::string_view key, std::string_view value)
 {
-    if (SameText(key, "tw"))
+    if (KeyIsAnyCase(key, "tw"))
         textureWidth = ReadReal(value, 0.0);
-    else if (SameText(key, "th"))
+    else if (KeyIsAnyCase(key, "th"))
         textureHeight = ReadReal(value, 0.0);
-    else if (SameText(key, "ta"))
+    else if (KeyIsAnyCase(key, "ta"))
         textureAngle = ReadReal(value, 0.0);
-    else if (SameText(key, "ox"))
+    else if (KeyIsAnyCase(key, "ox"))
         textureOffsetX = ReadReal(value, 0.0);
-    else if (SameText(key, "oy"))
+    else if (KeyIsAnyCase(key, "oy"))
         textureOffsetY = ReadReal(value, 0.0);
-    else if (SameText(key, "ii"))
+    else if (KeyIsAnyCase(key, "ii"))
         imageIndex = ReadInt(value, -1);
-    else if (SameText(key, "ap"))
+    else if (KeyIsAnyCase(key, "ap"))
         alpha = ReadInt(value, 255) % 256;  // keeps the sign: -1 stays -1
-    else if (SameText(key, "cflg"))
+    else if (KeyIsAnyCase(key, "cflg"))
         closed = ReadFlag(value, true) ? 1 : 0;
-    else if (SameText(key, "fflg"))
+    else if (KeyIsAnyCase(key, "fflg"))
         filled = ReadFlag(value, true) ? 1 : 0;
-    else if (SameText(key, "oflg"))
+    else if (KeyIsAnyCase(key, "oflg"))
         outlined = ReadFlag(value, true) ? 1 : 0;
-    else if (SameText(key, "gflg"))
+    else if (KeyIsAnyCase(key, "gflg"))
         opaquePicture = ReadFlag(value, true) ? 1 : 0;
-    else if (SameText(key, "iflg"))
+    else if (KeyIsAnyCase(key, "iflg"))
         fullPicture = ReadFlag(value, true) ? 1 : 0;
-    else if (SameText(key, "filename"))
+    else if (KeyIsAnyCase(key, "filename"))
         fileName = value;
     TZukei::ReadProperty(key, value);
 }
@@ -873,9 +873,9 @@ void TPolygon::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStr
     WritePolygonRecord(*this, out, indent, target);
 }
 
-void TPolygon::ReadImportProperty(const AnsiString& key, const AnsiString& value, int imageBase)
+void TPolygon::ReadImportProperty(std::string_view key, std::string_view value, int imageBase)
 {
-    if (SameText(key, "ii")) {
+    if (KeyIsAnyCase(key, "ii")) {
         imageIndex = ReadImportedImageIndex(value, imageBase);
         return;
     }

@@ -98,7 +98,7 @@ public:
     TZukei* HitVertex(double x, double y, double tol, bool asUnit, TGroup* blockDefs) override;
     // Native record "/polygon": keys in any case; no bounds update (the
     // vertex rows and the container keep the bounds).
-    void ReadProperty(const AnsiString& key, const AnsiString& value) override;
+    void ReadProperty(std::string_view key, std::string_view value) override;
     // The common keys, then the ".xy" list (written also when empty).
     void WriteCommon(TRecordWriter* out, const AnsiString& indent) const override;
     void Write(TRecordWriter* out, const AnsiString& indent) const override;
@@ -109,7 +109,7 @@ public:
                      TMixStream* targetImages, TRecordWriter* second,
                      TStringList* imageMap) const override;
     // As ReadProperty; an "ii" of 0 or more moves past imageBase pictures.
-    void ReadImportProperty(const AnsiString& key, const AnsiString& value,
+    void ReadImportProperty(std::string_view key, std::string_view value,
                             int imageBase) override;
     // Appends its own copy of the picture to target and takes its index;
     // -1 when source holds no such picture.

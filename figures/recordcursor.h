@@ -14,6 +14,10 @@
 #include <functional>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Told the line index every 50 lines while a record text is read (also
 // declared by figures/group.h).
 using RecordProgress = std::function<void(int index)>;
@@ -44,11 +48,7 @@ public:
         const char* const end = text_.data() + text_.size();
         while (p < end && *p == '\t')
             ++p;
-        const char* e = p;
-        // Bytes above CR are never line ends: most bytes of a line are
-        // passed with one comparison.
-        while (e < end && (static_cast<unsigned char>(*e) > '\r' || (*e != '\r' && *e != '\n')))
-            ++e;
+        const char* e = LineEnd(p, end);
         line = std::string_view(p, std::size_t(e - p));
         if (e < end) {
             if (*e == '\r' && e + 1 < end && e[1] == '\n')
@@ -73,6 +73,30 @@ public:
     const RecordProgress* Progress() const { return progress_; }
 
 private:
+    // The first CR or LF from p on, or end. Bytes above CR are never line
+    // ends: sixteen bytes at a time are passed when none is at or below it.
+    static const char* LineEnd(const char* p, const char* end)
+    {
+#if defined(__SSE2__)
+        const __m128i cr = _mm_set1_epi8('\r');
+        while (end - p >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            // max(b, CR) == CR exactly for the bytes at or below CR.
+            const unsigned low = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(bytes, cr), cr)));
+            if (low == 0) {
+                p += 16;
+                continue;
+            }
+            p += __builtin_ctz(low);
+            if (*p == '\r' || *p == '\n')
+                return p;
+            ++p;
+        }
+#endif
+        while (p < end && (static_cast<unsigned char>(*p) > '\r' || (*p != '\r' && *p != '\n')))
+            ++p;
+        return p;
+    }
     bool NextFromList(std::string_view& line);
     void Report() const
     {

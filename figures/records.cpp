@@ -148,20 +148,123 @@ void WriteFlagKey(TRecordWriter* out, std::string_view indent, std::string_view 
     });
 }
 
+namespace {
+// A decimal number ("-12.5", "420", "1E-5") of an integer below 2^53 and a
+// power of ten up to 10^22: both are exact doubles, so one multiplication
+// or division rounds once, correctly, to what from_chars reads. Other texts
+// are left to the general reader (false).
+bool ReadShortDecimal(std::string_view text, double& value)
+{
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr int kMostSignificant = 19;  // within 64 bits
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    std::uint64_t m = 0;
+    int significant = 0;
+    int scale = 0;
+    // Leading zeros are not significant.
+    const auto take = [&](char c) {
+        if (m == 0 && c == '0')
+            return true;
+        if (++significant > kMostSignificant)
+            return false;
+        m = m * 10 + std::uint64_t(c - '0');
+        return true;
+    };
+    const char* const first = p;
+    for (; p < end && isDigit(*p); ++p)
+        if (!take(*p))
+            return false;
+    if (p == first)
+        return false;
+    if (p < end && *p == '.') {
+        const char* const fraction = ++p;
+        for (; p < end && isDigit(*p); ++p) {
+            --scale;
+            if (!take(*p))
+                return false;
+        }
+        if (p == fraction)
+            return false;
+    }
+    if (p < end && (*p == 'E' || *p == 'e')) {
+        ++p;
+        const bool down = p < end && *p == '-';
+        if (p < end && (*p == '-' || *p == '+'))
+            ++p;
+        const char* const digits = p;
+        int e = 0;
+        for (; p < end && isDigit(*p) && p - digits < 4; ++p)
+            e = e * 10 + (*p - '0');
+        if (p == digits)
+            return false;
+        scale += down ? -e : e;
+    }
+    if (p != end || m > (std::uint64_t(1) << 53))
+        return false;
+    double v = double(m);
+    if (m != 0) {
+        if (scale > 22 || scale < -22)
+            return false;
+        if (scale >= 0)
+            v *= kPowers[scale];
+        else
+            v /= kPowers[-scale];
+    }
+    value = negative ? -v : v;
+    return true;
+}
+}  // namespace
+
 double ReadReal(std::string_view text, double fallback)
 {
+    double value = 0.0;
+    if (ReadShortDecimal(text, value))
+        return value;
     return StrToFloatDef(text, fallback);
 }
 
+namespace {
+// The integers the writer makes: an optional minus and at most nine digits,
+// which never leave the int32 range. Other texts are left to TryStrToInt.
+bool ReadShortInt(std::string_view text, std::int32_t& value)
+{
+    const bool negative = !text.empty() && text[0] == '-';
+    const std::string_view digits = negative ? text.substr(1) : text;
+    if (digits.empty() || digits.size() > 9)
+        return false;
+    std::int32_t v = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+    }
+    value = negative ? -v : v;
+    return true;
+}
+
+bool ReadAnyInt(std::string_view text, std::int32_t& value)
+{
+    return ReadShortInt(text, value) || TryStrToInt(text, value);
+}
+}  // namespace
+
 std::int32_t ReadInt(std::string_view text, std::int32_t fallback)
 {
-    return StrToIntDef(text, fallback);
+    std::int32_t value = 0;
+    return ReadAnyInt(text, value) ? value : fallback;
 }
 
 std::uint8_t ReadByte(std::string_view text, std::uint8_t fallback)
 {
     std::int32_t value = 0;
-    if (!TryStrToInt(text, value))
+    if (!ReadAnyInt(text, value))
         return fallback;
     return static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) & 0xFFu);
 }
@@ -190,6 +293,10 @@ bool ReadPlainNumber(std::string_view text, double& value)
     const std::string_view digits = negative ? text.substr(1) : text;
     if (digits.empty() || digits.size() > kMostDigits)
         return false;
+    // The short way first: it takes no sign of its own, and every text it
+    // takes passes the checks below.
+    double shortValue = 0.0;
+    const bool shortWay = digits[0] != '-' && ReadShortDecimal(digits, shortValue);
     const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     std::size_t p = 0;
     const std::size_t n = digits.size();
@@ -199,26 +306,28 @@ bool ReadPlainNumber(std::string_view text, double& value)
             ++p;
         return p > start;
     };
-    if (!run())
-        return false;
-    if (p < n && digits[p] == '.') {
-        ++p;
+    double v = shortValue;
+    if (!shortWay) {
         if (!run())
             return false;
-    }
-    if (p < n && (digits[p] == 'E' || digits[p] == 'e')) {
-        ++p;
-        if (p < n && (digits[p] == '-' || digits[p] == '+'))
+        if (p < n && digits[p] == '.') {
             ++p;
-        if (!run())
+            if (!run())
+                return false;
+        }
+        if (p < n && (digits[p] == 'E' || digits[p] == 'e')) {
+            ++p;
+            if (p < n && (digits[p] == '-' || digits[p] == '+'))
+                ++p;
+            if (!run())
+                return false;
+        }
+        if (p != n)
+            return false;
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + n, v);
+        if (ec != std::errc() || end != digits.data() + n || !std::isfinite(v))
             return false;
     }
-    if (p != n)
-        return false;
-    double v = 0.0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + n, v);
-    if (ec != std::errc() || end != digits.data() + n || !std::isfinite(v))
-        return false;
     if (negative)
         v = -v;
     value = v == 0.0 ? 0.0 : v;
@@ -226,12 +335,12 @@ bool ReadPlainNumber(std::string_view text, double& value)
 }
 }  // namespace
 
-double ReadExpression(const AnsiString& text)
+double ReadExpression(std::string_view text)
 {
     double value = 0.0;
     if (ReadPlainNumber(text, value))
         return value;
-    return EvaluateExpression(text, kCalcGuard);
+    return EvaluateExpression(AnsiString(text), kCalcGuard);
 }
 
 std::int32_t ReadImportedImageIndex(std::string_view text, std::int32_t imageBase)

@@ -61,6 +61,12 @@ inline bool KeyIs(std::string_view key, std::string_view name)
 {
     return key == name;
 }
+// A record key compared without ASCII case; the lengths first, since most
+// keys of a record differ in length from the one asked for.
+inline bool KeyIsAnyCase(std::string_view key, std::string_view name)
+{
+    return key.size() == name.size() && SameText(key, name);
+}
 // Each reader gives its fallback for a text that is not a complete number.
 
 // A decimal real ("1.5", "-2", "1E-5").
@@ -76,7 +82,7 @@ bool ReadFlag(std::string_view text, bool fallback);
 std::int32_t ReadTruncated(std::string_view text, double fallback);
 // Through the expression calculator: thousands commas, blanks, a trailing
 // "%" and formulas are accepted; anything it rejects gives 0.
-double ReadExpression(const AnsiString& text);
+double ReadExpression(std::string_view text);
 
 // A picture index read from a figure file ("ii"): an index of 0 or more
 // moves past the imageBase pictures the document held before; a negative or

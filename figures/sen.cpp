@@ -560,7 +560,7 @@ void TSen::PasteBlocks(TGroup*, TList*) {}
 
 // ------------------------------------------------------------------ record
 
-void TSen::ReadProperty(const AnsiString& key, const AnsiString& value)
+void TSen::ReadProperty(std::string_view key, std::string_view value)
 {
     // Positions, mark angles and sizes go through the calculator; the mark
     // kinds are reals truncated toward zero.
@@ -612,7 +612,7 @@ void TSen::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream*
     Write(out, indent);
 }
 
-void TSen::ReadImportProperty(const AnsiString& key, const AnsiString& value, int)
+void TSen::ReadImportProperty(std::string_view key, std::string_view value, int)
 {
     ReadProperty(key, value);
 }

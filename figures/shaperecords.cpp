@@ -4,6 +4,7 @@
 #include "figures/layers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace {
+
+struct BoundList;
 
 struct ReadOptions {
     int mode = 0;
@@ -25,6 +28,80 @@ struct ReadOptions {
     // Lists are read on one thread: inside a piece of a list read in
     // pieces, and for the rest of a text once cutting into pieces failed.
     bool plainOnly = false;
+    // The page's layers whose figures were bounded in the pieces that read
+    // them (see ReadShapesList); null where none may be.
+    std::vector<BoundList>* boundLists = nullptr;
+    // The figures of a list read in pieces are bounded there.
+    bool boundInPieces = false;
+};
+
+// The box TGroup::TakeBoundsOfChildren takes from the children, taken in
+// runs that join to the same bits. Each side folds as std::min and std::max
+// do there: a NaN on the first child stays, any later one is passed over.
+// So a run folds over what is not NaN and keeps its first child's sides,
+// which decide when the run turns out to be the first.
+struct BoxFold {
+    double v[4] = {0.0, 0.0, 0.0, 0.0};  // x1, y1 (least), x2, y2 (most)
+    bool some[4] = {false, false, false, false};
+    double first[4] = {0.0, 0.0, 0.0, 0.0};
+    bool any = false;
+
+    void Take(int i, double x)
+    {
+        if (std::isnan(x))
+            return;
+        if (!some[i]) {
+            v[i] = x;
+            some[i] = true;
+        } else if (i < 2) {
+            v[i] = std::min(v[i], x);
+        } else {
+            v[i] = std::max(v[i], x);
+        }
+    }
+    void Add(const TZukei& child)
+    {
+        const double sides[4] = {child.left, child.top, child.left + child.width, child.top + child.height};
+        if (!any)
+            std::copy(sides, sides + 4, first);
+        any = true;
+        for (int i = 0; i < 4; ++i)
+            Take(i, sides[i]);
+    }
+    // Appends the run that follows.
+    void Join(const BoxFold& later)
+    {
+        if (!later.any)
+            return;
+        if (!any) {
+            *this = later;
+            for (int i = 0; i < 4; ++i) {
+                if (std::isnan(first[i])) {
+                    v[i] = first[i];  // the first child's NaN stays
+                    some[i] = true;
+                }
+            }
+            return;
+        }
+        for (int i = 0; i < 4; ++i)
+            if (later.some[i])
+                Take(i, later.v[i]);
+    }
+};
+
+// A layer's list whose figures were bounded in its pieces, while they were
+// at hand: the page's bounding at the end of the text only takes the
+// layer's box from them. Should the text end otherwise, they are read
+// again without bounds, as the plain reading leaves them.
+struct BoundList {
+    TGroup* layer = nullptr;
+    std::size_t first = 0;  // the list's figures among the layer's children
+    std::size_t count = 0;
+    RecordCursor::Position start;  // the list's text
+    std::size_t end = 0;
+    int depth = 0;
+    bool settled = false;  // bounded whole as the plain reading does
+    BoxFold box;           // the box of the list's figures, taken in the pieces
 };
 
 // Lists whose rows belong to one figure class: under a record of another
@@ -32,6 +109,14 @@ struct ReadOptions {
 bool IsRowList(std::string_view name)
 {
     return name == "xy" || name == "d" || name == "lines" || name == "uv" || name == "strings";
+}
+
+// TrimView, with the common case of no blank at either end decided here.
+inline std::string_view Trimmed(std::string_view v)
+{
+    if (!v.empty() && static_cast<unsigned char>(v.front()) > ' ' && static_cast<unsigned char>(v.back()) > ' ')
+        return v;
+    return TrimView(v);
 }
 
 void SkipRows(RecordCursor& lines)
@@ -58,13 +143,18 @@ RecordPass PassOf(const ReadOptions& o)
     return o.mode == 0 ? RecordPass::Page : RecordPass::Reference;
 }
 
-// The key and value buffers, reused by every key line of a text: a drawing
-// has millions of them, and the figures read them as strings.
-struct KeyBuffers {
-    AnsiString key, value;
-};
+void BoundRoot(TGroup& root, ReadOptions& o);
 
-void BoundRoot(TGroup& root);
+// group->UpdateBounds, which bounds every figure of a layer whose list was
+// bounded in pieces again, as the plain reading does.
+void BoundWhole(TGroup& group, ReadOptions& o)
+{
+    group.UpdateBounds(nullptr);
+    if (o.boundLists != nullptr && group.autoBounds != 0)
+        for (BoundList& b : *o.boundLists)
+            if (b.layer == &group)
+                b.settled = true;
+}
 
 // How a level read in pieces (see ReadShapesList) stopped.
 enum class LevelEnd {
@@ -75,11 +165,9 @@ enum class LevelEnd {
 
 constexpr std::size_t kNoStop = std::string_view::npos;
 
-TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int depth,
-                       KeyBuffers& buffers);
+TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int depth);
 
-TZukei* ReadLevel(RecordCursor& lines, TGroup* container, ReadOptions& o, int depth,
-                  KeyBuffers& buffers, std::size_t stop = kNoStop, LevelEnd* end = nullptr)
+TZukei* ReadLevel(RecordCursor& lines, TGroup* container, ReadOptions& o, int depth, std::size_t stop = kNoStop, LevelEnd* end = nullptr)
 {
     TZukei* current = nullptr;
     std::string_view line;
@@ -120,24 +208,22 @@ TZukei* ReadLevel(RecordCursor& lines, TGroup* container, ReadOptions& o, int de
             const std::size_t eq = line.find('=');
             if (eq != std::string_view::npos) {
                 if (current != nullptr) {
-                    const std::string_view key = TrimView(line.substr(1, eq - 1));
-                    buffers.key.assign(key);
+                    // Key and value are handed over where they lie in the
+                    // text: a drawing has millions of key lines.
+                    const std::string_view key = Trimmed(line.substr(1, eq - 1));
                     const std::string_view rest = line.substr(eq + 1);
-                    if (o.figureFile || key != "string")
-                        buffers.value.assign(TrimView(rest));
-                    else
-                        buffers.value.assign(rest);
+                    const std::string_view value = o.figureFile || key != "string" ? Trimmed(rest) : rest;
                     if (o.figureFile)
-                        current->ReadImportProperty(buffers.key, buffers.value, o.imageBase);
+                        current->ReadImportProperty(key, value, o.imageBase);
                     else
-                        current->ReadProperty(buffers.key, buffers.value);
+                        current->ReadProperty(key, value);
                 }
             } else if (const std::size_t brace = line.find('{'); brace != std::string_view::npos) {
                 const std::string_view name = TrimView(line.substr(1, brace - 1));
                 auto* group = dynamic_cast<TGroup*>(current);
                 if (name == "shapes") {
                     if (group != nullptr && depth < kMaxRecordDepth)
-                        ReadShapesList(lines, group, o, depth + 1, buffers);
+                        ReadShapesList(lines, group, o, depth + 1);
                     else if (group != nullptr && o.tooDeep != nullptr)
                         *o.tooDeep = true;
                 } else if (!ReadFigureList(current, name, lines, PassOf(o)) && IsRowList(name)) {
@@ -158,7 +244,7 @@ TZukei* ReadLevel(RecordCursor& lines, TGroup* container, ReadOptions& o, int de
         // bounding when the text ends: it waits for that one. Nothing read
         // in between touches it.
         if (o.pendingBounds != nullptr)
-            o.pendingBounds->UpdateBounds(nullptr);
+            BoundWhole(*o.pendingBounds, o);
         o.pendingBounds = group;
         return current;
     }
@@ -168,12 +254,12 @@ TZukei* ReadLevel(RecordCursor& lines, TGroup* container, ReadOptions& o, int de
         const bool covers = group != nullptr && group == o.root &&
                             (dynamic_cast<TGPage*>(group) != nullptr || group->autoBounds != 0);
         if (!covers)
-            o.pendingBounds->UpdateBounds(nullptr);
+            BoundWhole(*o.pendingBounds, o);
         o.pendingBounds = nullptr;
     }
     if (group != nullptr) {
         if (depth == 0 && group == o.root)
-            BoundRoot(*group);
+            BoundRoot(*group, o);
         else
             group->UpdateBounds(nullptr);
     }
@@ -211,6 +297,62 @@ std::size_t NextLineStart(std::string_view text, std::size_t from, std::size_t t
     return std::string_view::npos;
 }
 
+// The start of the first line of tabs - 1 TABs and "}" whose brace lies in
+// [from, to) and whose line starts at or after floor; npos when there is
+// none. "}" is rare in a record text and every line of a list begins with
+// TABs, so the search goes from brace to brace.
+std::size_t FindListEndIn(std::string_view text, std::size_t floor, std::size_t from, std::size_t to,
+                          std::size_t tabs)
+{
+    std::size_t brace = from;
+    while ((brace = text.find('}', brace)) != std::string_view::npos && brace < to) {
+        const std::size_t lineStart = brace - std::min(brace, tabs - 1);
+        if (lineStart >= floor && lineStart > 0 && text[lineStart - 1] == '\n' &&
+            text.substr(lineStart, brace - lineStart).find_first_not_of('\t') == std::string_view::npos &&
+            brace - lineStart == tabs - 1)
+            return lineStart;
+        ++brace;
+    }
+    return std::string_view::npos;
+}
+
+constexpr std::size_t kSearchPartBytes = 256u << 10;  // shorter texts are searched at once
+
+// Where a list that starts at from ends: the first line of tabs - 1 TABs
+// and "}" after it. A big text is searched in parts side by side, each for
+// its first such line, and the earliest part that has one gives it.
+std::size_t FindListEnd(std::string_view text, std::size_t from, std::size_t tabs)
+{
+    const std::size_t length = text.size() - from;
+    const unsigned threads = std::thread::hardware_concurrency();
+    const std::size_t parts = std::min<std::size_t>({std::size_t(kMostPieces), threads, length / kSearchPartBytes});
+    if (parts < 2)
+        return FindListEndIn(text, from, from, text.size(), tabs);
+    std::vector<std::size_t> found(parts, std::string_view::npos);
+    const auto search = [&](std::size_t part) {
+        const std::size_t begin = from + length * part / parts;
+        const std::size_t end = part + 1 == parts ? text.size() : from + length * (part + 1) / parts;
+        found[part] = FindListEndIn(text, from, begin, end, tabs);
+    };
+    std::vector<std::thread> workers;
+    std::size_t next = 1;
+    try {
+        for (; next < parts; ++next)
+            workers.emplace_back(search, next);
+    } catch (...) {
+        // Fewer threads than hoped: the parts not started are searched here.
+    }
+    search(0);
+    for (std::size_t part = next; part < parts; ++part)
+        search(part);
+    for (std::thread& worker : workers)
+        worker.join();
+    for (const std::size_t end : found)
+        if (end != std::string_view::npos)
+            return end;
+    return std::string_view::npos;
+}
+
 struct Piece {
     std::size_t begin = 0;
     std::size_t stop = kNoStop;
@@ -219,6 +361,7 @@ struct Piece {
     RecordCursor::Position end;
     bool tooDeep = false;
     bool kept = false;
+    BoxFold box;  // of its figures, when they are bounded here
 };
 
 void ReadPiece(std::string_view text, Piece& piece, const ReadOptions& options, int depth)
@@ -231,10 +374,17 @@ void ReadPiece(std::string_view text, Piece& piece, const ReadOptions& options, 
         o.plainOnly = true;
         RecordCursor lines(text);
         lines.Seek({piece.begin, 0});
-        KeyBuffers buffers;
         LevelEnd end = LevelEnd::Ended;
-        piece.current = ReadLevel(lines, &piece.figures, o, depth, buffers, piece.stop, &end);
+        o.boundLists = nullptr;
+        piece.current = ReadLevel(lines, &piece.figures, o, depth, piece.stop, &end);
         piece.end = lines.Tell();
+        if (options.boundInPieces) {
+            const TList& figures = piece.figures.children;
+            for (TZukei* figure : figures)
+                figure->UpdateBounds(nullptr);
+            for (const TZukei* figure : figures)
+                piece.box.Add(*figure);
+        }
         // The list's growth slack would stand beside the whole drawing at
         // the peak of a load, once for every piece.
         piece.figures.children.shrink_to_fit();
@@ -246,8 +396,7 @@ void ReadPiece(std::string_view text, Piece& piece, const ReadOptions& options, 
 
 // Reads the list into group from the line after its ".shapes {" on: in
 // pieces when it is big, else as one level.
-TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int depth,
-                       KeyBuffers& buffers)
+TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int depth)
 {
     const std::string_view* whole = lines.Text();
     const RecordCursor::Position start = lines.Tell();
@@ -255,7 +404,7 @@ TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int d
     // The root's own list keeps its bounding order (see ReadLevel's end).
     if (whole == nullptr || o.plainOnly || group == o.root || threads < 2 ||
         whole->size() - start.offset < 2 * kPieceBytes)
-        return ReadLevel(lines, group, o, depth, buffers);
+        return ReadLevel(lines, group, o, depth);
     const std::string_view text = *whole;
 
     // The indent of the list's first record is taken for all of them, and
@@ -266,26 +415,10 @@ TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int d
     std::size_t tabs = 0;
     while (first + tabs < text.size() && text[first + tabs] == '\t')
         ++tabs;
-    std::size_t guessedEnd = kNoStop;
-    if (tabs > 0 && start.offset > 0) {
-        // The first line of tabs - 1 TABs and "}" after the list's first
-        // line. "}" is rare in a record text and every line of the list
-        // begins with TABs, so the search goes from brace to brace.
-        std::size_t brace = start.offset;
-        while ((brace = text.find('}', brace)) != std::string_view::npos) {
-            const std::size_t lineStart = brace - std::min(brace, tabs - 1);
-            if (lineStart >= start.offset && lineStart > 0 && text[lineStart - 1] == '\n' &&
-                text.substr(lineStart, brace - lineStart).find_first_not_of('\t') == std::string_view::npos &&
-                brace - lineStart == tabs - 1) {
-                guessedEnd = lineStart;
-                break;
-            }
-            ++brace;
-        }
-    }
+    const std::size_t guessedEnd = tabs > 0 && start.offset > 0 ? FindListEnd(text, start.offset, tabs) : kNoStop;
     const std::size_t extent = (guessedEnd == kNoStop ? text.size() : guessedEnd) - start.offset;
     if (tabs == 0 || extent < 2 * kPieceBytes)
-        return ReadLevel(lines, group, o, depth, buffers);
+        return ReadLevel(lines, group, o, depth);
     const int most = int(std::min<std::size_t>({std::size_t(kMostPieces), threads, extent / kPieceBytes}));
     const std::size_t step = extent / std::size_t(most);
     std::vector<std::unique_ptr<Piece>> pieces;
@@ -306,8 +439,14 @@ TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int d
         begin = cut;
     }
     if (pieces.size() < 2)
-        return ReadLevel(lines, group, o, depth, buffers);
+        return ReadLevel(lines, group, o, depth);
 
+    // A layer of the page is bounded whole when the page's text ends: its
+    // figures may be bounded in the pieces, while they are at hand.
+    const auto* page = dynamic_cast<const TGPage*>(o.root);
+    o.boundInPieces = o.boundLists != nullptr && depth == 2 && page != nullptr && !page->children.empty() &&
+                      page->children.back() == group && group->autoBounds != 0 &&
+                      (typeid(*group) == typeid(TGLayar) || typeid(*group) == typeid(TGroup));
     std::vector<std::thread> workers;
     bool started = true;
     try {
@@ -326,10 +465,25 @@ TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int d
             // so is every later list of the text; the pieces' figures go
             // with them.
             o.plainOnly = true;
+            o.boundInPieces = false;
             pieces.clear();
             lines.Seek(start);
-            return ReadLevel(lines, group, o, depth, buffers);
+            return ReadLevel(lines, group, o, depth);
         }
+    }
+    if (o.boundInPieces) {
+        BoundList bound;
+        bound.layer = group;
+        bound.first = group->children.size();
+        for (const auto& piece : pieces)
+            bound.count += piece->figures.children.size();
+        bound.start = start;
+        bound.end = pieces.back()->end.offset;
+        bound.depth = depth;
+        for (const auto& piece : pieces)
+            bound.box.Join(piece->box);
+        o.boundLists->push_back(bound);
+        o.boundInPieces = false;
     }
     int index = start.index;
     // The list is grown once and each piece's list let go as it is emptied:
@@ -356,6 +510,7 @@ TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int d
 // Bounding a big layer (every arc's box, every text's frame) is shared out
 // among threads too: each figure bounds only itself, and the layer's box is
 // taken from the children's boxes afterwards, as TGroup::UpdateBounds does.
+// A page's layer read in pieces was bounded in them already (BoundList).
 
 constexpr std::size_t kFiguresPerThread = 8192;  // smaller layers are bounded at once
 
@@ -393,7 +548,7 @@ void BoundChildrenInParallel(TGroup& group)
 // The root's bounding at the end of its text. The page bounds each of its
 // layers (TGPage::UpdateBounds); a plain layer or group does so through
 // its children, which may go in parallel.
-void BoundRoot(TGroup& root)
+void BoundRoot(TGroup& root, ReadOptions& o)
 {
     auto* page = dynamic_cast<TGPage*>(&root);
     if (page == nullptr) {
@@ -403,17 +558,72 @@ void BoundRoot(TGroup& root)
     for (TZukei* child : page->children) {
         auto* layer = dynamic_cast<TGroup*>(child);
         const bool plainGroup = layer != nullptr && (typeid(*layer) == typeid(TGLayar) || typeid(*layer) == typeid(TGroup));
-        if (plainGroup)
-            BoundChildrenInParallel(*layer);
-        else
+        if (!plainGroup) {
             child->UpdateBounds(nullptr);
+            continue;
+        }
+        // Every figure of the layer bounded in its pieces: only the layer's
+        // box is left to take.
+        const BoundList* whole = nullptr;
+        if (o.boundLists != nullptr && layer->autoBounds != 0) {
+            for (BoundList& b : *o.boundLists) {
+                if (b.layer != layer)
+                    continue;
+                b.settled = true;
+                if (b.first == 0 && b.count == layer->children.size() && b.count > 0)
+                    whole = &b;
+            }
+        }
+        if (whole != nullptr) {
+            // The box the pieces took, as TakeBoundsOfChildren sets it.
+            const BoxFold& box = whole->box;
+            layer->left = box.v[0];
+            layer->top = box.v[1];
+            layer->width = box.v[2] - box.v[0];
+            layer->height = box.v[3] - box.v[1];
+        } else {
+            BoundChildrenInParallel(*layer);
+        }
     }
+}
+
+// The figures of a list bounded in pieces that the text's end did not bound
+// whole are read again in place, without bounds, as the plain reading
+// leaves them.
+void UnboundList(const std::string_view& text, const BoundList& b, const ReadOptions& options)
+{
+    std::vector<TZukei*>& children = b.layer->children;
+    if (b.first + b.count > children.size())
+        return;
+    ReadOptions o = options;
+    o.progress = nullptr;
+    bool tooDeep = false;
+    o.tooDeep = &tooDeep;
+    o.pendingBounds = nullptr;
+    o.plainOnly = true;
+    o.boundLists = nullptr;
+    RecordCursor lines(text);
+    lines.Seek(b.start);
+    TGroup again;
+    ReadLevel(lines, &again, o, b.depth);
+    if (lines.Tell().offset != b.end || again.children.size() != b.count)
+        return;  // not the same reading: cannot happen
+    for (std::size_t i = 0; i < b.count; ++i) {
+        delete children[b.first + i];
+        children[b.first + i] = again.children[i];
+    }
+    again.children.clear();
 }
 
 TZukei* Read(RecordCursor& lines, TGroup* container, ReadOptions o)
 {
-    KeyBuffers buffers;
-    return ReadLevel(lines, container, o, 0, buffers);
+    std::vector<BoundList> boundLists;
+    o.boundLists = &boundLists;
+    TZukei* const result = ReadLevel(lines, container, o, 0);
+    for (const BoundList& b : boundLists)
+        if (!b.settled && lines.Text() != nullptr)
+            UnboundList(*lines.Text(), b, o);
+    return result;
 }
 
 // The list forms: the cursor walks the list from index on and hands the

@@ -72,13 +72,13 @@ void TSikaku::ReadOwnKey(const AnsiString& k, const AnsiString& value)
     // "cflg" has no reader: a rectangle is always closed.
 }
 
-void TSikaku::ReadProperty(const AnsiString& key, const AnsiString& value)
+void TSikaku::ReadProperty(std::string_view key, std::string_view value)
 {
     ReadPictureFigureKey(*this, key, value, nullptr,
                          [this](const AnsiString& k, const AnsiString& v) { ReadOwnKey(k, v); });
 }
 
-void TSikaku::ReadImportProperty(const AnsiString& key, const AnsiString& value, int imageBase)
+void TSikaku::ReadImportProperty(std::string_view key, std::string_view value, int imageBase)
 {
     ReadPictureFigureKey(*this, key, value, &imageBase,
                          [this](const AnsiString& k, const AnsiString& v) { ReadOwnKey(k, v); });

@@ -340,7 +340,7 @@ void TSolid::PasteBlocks(TGroup*, TList*) {}
 
 // ------------------------------------------------------------------ record
 
-void TSolid::ReadProperty(const AnsiString& key, const AnsiString& value)
+void TSolid::ReadProperty(std::string_view key, std::string_view value)
 {
     if (KeyIs(key, "x1"))
         corner1.x = ReadReal(value, 0.0);
@@ -387,7 +387,7 @@ void TSolid::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStrea
     Write(out, indent);
 }
 
-void TSolid::ReadImportProperty(const AnsiString& key, const AnsiString& value, int)
+void TSolid::ReadImportProperty(std::string_view key, std::string_view value, int)
 {
     ReadProperty(key, value);
 }

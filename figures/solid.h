@@ -69,12 +69,12 @@ public:
     // The solid when a corner lies nearer than tol (strictly).
     TZukei* HitVertex(double x, double y, double tol, bool asUnit, TGroup* blockDefs) override;
     // Native record "/solid"; keys matched exactly.
-    void ReadProperty(const AnsiString& key, const AnsiString& value) override;
+    void ReadProperty(std::string_view key, std::string_view value) override;
     void Write(TRecordWriter* out, const AnsiString& indent) const override;
     void WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream* sourceImages,
                      TMixStream* targetImages, TRecordWriter* second,
                      TStringList* imageMap) const override;
-    void ReadImportProperty(const AnsiString& key, const AnsiString& value,
+    void ReadImportProperty(std::string_view key, std::string_view value,
                             int imageBase) override;
     void PasteImages(TMixStream* source, TMixStream* target, TStringList* names) override;
     void PasteBlocks(TGroup* targetBlockDefs, TList* sourceDefs) override;

@@ -469,7 +469,7 @@ void TSunpou::Write(TRecordWriter* out, const AnsiString& indent) const
     WriteCommon(out, indent);
 }
 
-void TSunpou::ReadProperty(const AnsiString& key, const AnsiString& value)
+void TSunpou::ReadProperty(std::string_view key, std::string_view value)
 {
     XY* ends = line->ends;
     TMoji& t = *textFigure;
@@ -512,17 +512,17 @@ void TSunpou::ReadProperty(const AnsiString& key, const AnsiString& value)
     else if (KeyIs(key, "taa"))
         t.SetAngle(ReadReal(value, 0.0));
     else if (KeyIs(key, "tfont"))
-        t.SetFontName(value);
+        t.SetFontName(AnsiString(value));
     else if (KeyIs(key, "tcr"))
         t.SetCr(ReadReal(value, 5.0));
     else if (KeyIs(key, "tstring"))
-        t.SetText(value);
-    else if (SameText(key, "tfflg"))
+        t.SetText(AnsiString(value));
+    else if (KeyIsAnyCase(key, "tfflg"))
         t.fillFlag = ReadFlag(value, false) ? 1 : 0;
-    else if (SameText(key, "toflg"))
+    else if (KeyIsAnyCase(key, "toflg"))
         t.frameFlag = ReadFlag(value, false) ? 1 : 0;
-    else if (SameText(key, "tattt"))
-        SetNumberFormat(value);
+    else if (KeyIsAnyCase(key, "tattt"))
+        SetNumberFormat(AnsiString(value));
     else if (KeyIs(key, "o1"))
         lineData.o1 = ReadReal(value, 1.0);
     else if (KeyIs(key, "o2"))
@@ -546,7 +546,7 @@ void TSunpou::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStre
     TSunpou::Write(out, indent);
 }
 
-void TSunpou::ReadImportProperty(const AnsiString& key, const AnsiString& value, int)
+void TSunpou::ReadImportProperty(std::string_view key, std::string_view value, int)
 {
     TSunpou::ReadProperty(key, value);
 }

@@ -261,13 +261,13 @@ void TTen::PasteBlocks(TGroup*, TList*) {}
 
 // ------------------------------------------------------------------ record
 
-void TTen::ReadProperty(const AnsiString& key, const AnsiString& value)
+void TTen::ReadProperty(std::string_view key, std::string_view value)
 {
-    if (SameText(key, "x"))
+    if (KeyIsAnyCase(key, "x"))
         point.x = ReadReal(value, 0.0);
-    else if (SameText(key, "y"))
+    else if (KeyIsAnyCase(key, "y"))
         point.y = ReadReal(value, 0.0);
-    else if (SameText(key, "z"))
+    else if (KeyIsAnyCase(key, "z"))
         point.z = ReadReal(value, 0.0);
     TZukei::ReadProperty(key, value);
     UpdateBounds(nullptr);
@@ -290,7 +290,7 @@ void TTen::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream*
     Write(out, indent);
 }
 
-void TTen::ReadImportProperty(const AnsiString& key, const AnsiString& value, int)
+void TTen::ReadImportProperty(std::string_view key, std::string_view value, int)
 {
     ReadProperty(key, value);
 }

@@ -172,7 +172,7 @@ void TZukei::SetBrushColor2(int value) { brushColor2 = value; }
 void TZukei::SetFontColor(int value) { fontColor = value; }
 void TZukei::SetLineType2(std::uint8_t value) { lineType = value; }
 
-void TZukei::ReadProperty(const AnsiString& key, const AnsiString& value)
+void TZukei::ReadProperty(std::string_view key, std::string_view value)
 {
     // Exact keys, in the order of the common block; the first match stores.
     if (KeyIs(key, "name"))
@@ -225,7 +225,7 @@ void TZukei::WriteExport(TRecordWriter*, const AnsiString&, TMixStream*, TMixStr
     // A class that keeps this is left out of figure files.
 }
 
-void TZukei::ReadImportProperty(const AnsiString& key, const AnsiString& value, int)
+void TZukei::ReadImportProperty(std::string_view key, std::string_view value, int)
 {
     // The base carries no picture index of its own in a record.
     TZukei::ReadProperty(key, value);

@@ -196,7 +196,7 @@ public:
     virtual void SetLineType2(std::uint8_t value);  // exactly as SetLineType
     // 49: stores one key of the native record; unknown keys are ignored.
     // A subclass handles its own keys first, then passes every key here.
-    virtual void ReadProperty(const AnsiString& key, const AnsiString& value);
+    virtual void ReadProperty(std::string_view key, std::string_view value);
     // 50: appends the common key lines (and a class's nested list).
     virtual void WriteCommon(TRecordWriter* out, const AnsiString& indent) const;
     // 51: appends the whole record: tag line, class keys, WriteCommon.
@@ -208,7 +208,7 @@ public:
                              TMixStream* targetImages, TRecordWriter* second,
                              TStringList* imageMap) const;
     // 53: as ReadProperty; a picture index read is shifted by imageBase.
-    virtual void ReadImportProperty(const AnsiString& key, const AnsiString& value,
+    virtual void ReadImportProperty(std::string_view key, std::string_view value,
                                     int imageBase);
     // 54: moves the figure's picture from a clipboard container into the
     // document's pictures under a new index.

@@ -2,12 +2,16 @@
 #include "platform/encoding.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <new>
 #include <random>
+#include <thread>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,22 +107,120 @@ AnsiString ProgramFolder()
     return dir;
 }
 
-bool ReadWholeFile(const AnsiString& path, std::string& bytes)
+namespace {
+
+// Runs below this are read on the calling thread alone.
+constexpr std::size_t kParallelReadBytes = 4u << 20;
+constexpr std::size_t kReadPartBytes = 2u << 20;
+constexpr unsigned kMostReadThreads = 8;
+
+bool ReadRun(int fd, std::uint64_t offset, char* dst, std::size_t n)
 {
-    bytes.clear();
-    if (!FileExists(path))
-        return false;
-    std::FILE* f = std::fopen(FileSystemPath(path).c_str(), "rb");
-    if (f == nullptr)
+    while (n > 0) {
+        const ssize_t got = pread(fd, dst, n, off_t(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;  // an error, or the file ended early
+        dst += got;
+        offset += std::uint64_t(got);
+        n -= std::size_t(got);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadOnlyFile::ReadToEnd(std::string& bytes) const
+{
+    if (fd_ < 0)
         return false;
     char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.append(buffer, n);
-    const bool ok = std::ferror(f) == 0;
-    std::fclose(f);
+    for (;;) {
+        const ssize_t n = read(fd_, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        bytes.append(buffer, std::size_t(n));
+    }
+}
+
+ReadOnlyFile::ReadOnlyFile(const AnsiString& path)
+{
+    if (path.empty())
+        return;
+    const int fd = open(FileSystemPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        return;
+    }
+    fd_ = fd;
+    size_ = S_ISREG(st.st_mode) && st.st_size > 0 ? std::uint64_t(st.st_size) : 0;
+}
+
+ReadOnlyFile::~ReadOnlyFile()
+{
+    if (fd_ >= 0)
+        close(fd_);
+}
+
+bool ReadOnlyFile::ReadAt(std::uint64_t offset, char* dst, std::size_t n) const
+{
+    if (fd_ < 0)
+        return false;
+    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t parts =
+        n < kParallelReadBytes ? 1 : std::min<std::size_t>({kMostReadThreads, threads, n / kReadPartBytes});
+    if (parts < 2)
+        return ReadRun(fd_, offset, dst, n);
+    std::vector<char> ok(parts, 0);
+    const auto readPart = [&](std::size_t part) {
+        const std::size_t from = n * part / parts, to = n * (part + 1) / parts;
+        ok[part] = ReadRun(fd_, offset + from, dst + from, to - from) ? 1 : 0;
+    };
+    std::vector<std::thread> workers;
+    std::size_t next = 1;
+    try {
+        workers.reserve(parts - 1);
+        for (; next < parts; ++next)
+            workers.emplace_back(readPart, next);
+    } catch (...) {
+        // Fewer threads than hoped: the parts not started are read here.
+    }
+    readPart(0);
+    for (std::size_t part = next; part < parts; ++part)
+        readPart(part);
+    for (std::thread& worker : workers)
+        worker.join();
+    return std::find(ok.begin(), ok.end(), 0) == ok.end();
+}
+
+bool ReadWholeFile(const AnsiString& path, std::string& bytes)
+{
+    std::string().swap(bytes);
+    const ReadOnlyFile file(path);
+    if (!file.IsOpen())
+        return false;
+    bool ok = false;
+    try {
+        if (file.Size() == 0) {
+            ok = file.ReadToEnd(bytes);
+        } else if (file.Size() <= bytes.max_size()) {
+            // One buffer at the file's size, never regrown.
+            bytes.resize(std::size_t(file.Size()));
+            ok = file.ReadAt(0, bytes.data(), bytes.size());
+        }
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
     if (!ok)
-        bytes.clear();
+        std::string().swap(bytes);
     return ok;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 #include "platform/ansistring.h"
+#include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -34,6 +36,33 @@ AnsiString ProgramFolder();
 
 // Reads a whole file. False (bytes emptied) when it cannot be read.
 bool ReadWholeFile(const AnsiString& path, std::string& bytes);
+
+// A file opened for reading at offsets. Large runs are read in parts on
+// several threads: each part's pages are faulted in by its own thread, and
+// the copies from the page cache go side by side.
+class ReadOnlyFile {
+public:
+    // Opens a file that is not a folder; IsOpen is false when it cannot be
+    // opened.
+    explicit ReadOnlyFile(const AnsiString& path);
+    ~ReadOnlyFile();
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    // The size when it was opened; 0 for what reports none (a pipe).
+    std::uint64_t Size() const { return size_; }
+    // Reads exactly n bytes from offset into dst. False when any part fails
+    // or ends early (the file shrank): what dst then holds is not to be used.
+    bool ReadAt(std::uint64_t offset, char* dst, std::size_t n) const;
+    // Appends what a file of no reported size gives until it ends, read
+    // from the start.
+    bool ReadToEnd(std::string& bytes) const;
+
+private:
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+};
 
 // Replaces the file's content by bytes without ever leaving a half-written
 // file: the bytes go to a new file in the same folder, are flushed to the

@@ -165,6 +165,22 @@ void StrokeRound(const PixelRows& rows, const ClipArea& clip, const SurfacePen& 
     FillRoundStroke(rows, clip, points, closed, pen.width / 2.0, paint);
 }
 
+// Whether no pixel of the thin line from a to b lies in the box: the line
+// keeps inside the box of its ends. Lines that pass by a band of rows, or
+// by the view, are many when a page is drawn in bands.
+bool ThinLineMissesBox(QPoint a, QPoint b, const QRect& box)
+{
+    return box.isEmpty() || std::max(a.y(), b.y()) < box.top() || std::min(a.y(), b.y()) > box.bottom() ||
+           std::max(a.x(), b.x()) < box.left() || std::min(a.x(), b.x()) > box.right();
+}
+
+// The steps of the thin line from a to b, which it moves a pattern on by.
+std::int64_t ThinLineSteps(QPoint a, QPoint b)
+{
+    const std::int64_t dx = std::int64_t(b.x()) - a.x(), dy = std::int64_t(b.y()) - a.y();
+    return std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+}
+
 void Normalize(int& a, int& b)
 {
     if (a > b)
@@ -225,6 +241,17 @@ void DrawingSurface::RestartOverPixelsOf(DrawingSurface& owner)
     clip_ = owner.clip_;
     DiscardPath();
     textPainter_.SetGathering(false);
+}
+
+void DrawingSurface::RestartRowsOf(const DrawingSurface& owner, int top, int bottom)
+{
+    if (&owner == this)
+        return;
+    TakeToolsOf(owner);
+    clip_ = owner.clip_;
+    DiscardPath();
+    textPainter_.SetGathering(false);
+    IntersectClipRect(0, top, image_.width(), bottom);
 }
 
 DrawingSurface::DrawingSurface(DrawingSurface&&) noexcept = default;
@@ -414,6 +441,12 @@ void DrawingSurface::LineTo(int x, int y)
             // a pixel come by the hundred).
             if (to == position_)
                 return;
+            if (pen_.style == PenStyle::Solid && ThinLineMissesBox(position_, to, clip_.Box())) {
+                // As DrawThinLine leaves a solid pen's pattern.
+                patternPos_ += ThinLineSteps(position_, to);
+                position_ = to;
+                return;
+            }
             const LinePaint paint = PenPaint();
             DrawThinLine(Rows(), clip_, position_, to, paint, patternPos_);
         } else if (KeepsDashLengths(pen_)) {
@@ -441,9 +474,14 @@ void DrawingSurface::LineSegments(std::span<const QPoint> points)
     // The tools are read once for all segments.
     const LinePaint paint = PenPaint();
     const PixelRows rows = Rows();
+    const bool solid = paint.runs == nullptr || paint.runs->empty();
+    const QRect& box = clip_.Box();
     for (std::size_t i = 1; i < points.size(); ++i) {
         patternPos_ = 0;
-        DrawThinLine(rows, clip_, points[i - 1], points[i], paint, patternPos_);
+        if (solid && ThinLineMissesBox(points[i - 1], points[i], box))
+            patternPos_ = ThinLineSteps(points[i - 1], points[i]);
+        else
+            DrawThinLine(rows, clip_, points[i - 1], points[i], paint, patternPos_);
     }
     position_ = points.back();
 }
@@ -592,7 +630,10 @@ void DrawingSurface::Polygon(std::span<const QPoint> points)
     // The selection handles come by the ten thousand on every mouse move.
     if (FramedRectangleFast(points))
         return;
-    std::vector<QPointF> pts;
+    // The outline in the kept contour list: no lists made for each polygon.
+    polygonContours_.resize(1);
+    std::vector<QPointF>& pts = polygonContours_.front();
+    pts.clear();
     pts.reserve(points.size());
     for (QPoint p : points)
         pts.push_back(ToPointF(p));
@@ -600,7 +641,7 @@ void DrawingSurface::Polygon(std::span<const QPoint> points)
         RecordClosedFigure(pts);
         return;
     }
-    FillWithBrush(Contours{pts}, fillRule_);
+    FillWithBrush(polygonContours_, fillRule_);
     StrokePolyline(pts, true, true);
 }
 

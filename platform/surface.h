@@ -70,6 +70,11 @@ public:
     // Makes this surface one over owner's pixel memory again (see
     // OverPixelsOf), keeping its font cache.
     void RestartOverPixelsOf(DrawingSurface& owner);
+    // For a surface over owner's pixels: starts again from owner's tools and
+    // clip region, narrowed to the rows top up to (not including) bottom,
+    // without a path, keeping its font cache. Only reads owner, so that
+    // several surfaces over its pixels may restart at the same time.
+    void RestartRowsOf(const DrawingSurface& owner, int top, int bottom);
     // Takes other's tools, current position and dash position (not its
     // clip region, path or picture).
     void TakeToolsOf(const DrawingSurface& other);
@@ -257,4 +262,5 @@ private:
     bool figureOpen_ = false;
     std::size_t figureStart_ = 0;
     std::vector<SurfacePathPoint> path_;
+    surface_raster::Contours polygonContours_;  // reused outline of Polygon
 };

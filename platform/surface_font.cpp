@@ -692,6 +692,10 @@ struct SurfaceTextPainter::State {
     int dpi = 0;
     bool clipped = false;
     QRegion clip;
+    // The clip when it is one rectangle (a band's rows, say), which the
+    // glyph images are cut to without building a region for every glyph.
+    bool clipIsRect = false;
+    QRect clipRect;
     bool colorSet = false;
     QColor color;
     bool antialiased = false;
@@ -721,6 +725,8 @@ struct SurfaceTextPainter::State {
         dpi = target.logicalDpiY();
         clipped = false;
         clip = QRegion();
+        clipIsRect = false;
+        clipRect = QRect();
         colorSet = false;
         antialiased = false;
     }
@@ -874,6 +880,12 @@ struct SurfaceTextPainter::State {
             fillInside(box);
             return;
         }
+        if (clipIsRect) {
+            const QRect inside = box.intersected(clipRect);
+            if (!inside.isEmpty())
+                fillInside(inside);
+            return;
+        }
         for (const QRect& r : clip.intersected(box))
             fillInside(r);
     }
@@ -1004,6 +1016,8 @@ void SurfaceTextPainter::Draw(QImage& picture, const QRegion* clip, const QColor
             s.painter.setClipRegion(*clip);
             s.clip = *clip;
             s.clipped = true;
+            s.clipIsRect = clip->rectCount() == 1;
+            s.clipRect = s.clipIsRect ? clip->boundingRect() : QRect();
         }
     }
     QPainter& painter = s.painter;

@@ -243,6 +243,10 @@ const uchar* HatchRows(BrushStyle style)
     return nullptr;
 }
 
+// Spans up to this many pixels are filled a word at a time, longer ones in
+// doubling copies.
+constexpr int kWordFilledSpan = 64;
+
 void FillSpan(const PixelRows& px, const ClipArea& clip, int y, int x0, int x1, const FillPaint& paint)
 {
     clip.ForEachVisibleSpan(y, x0, x1, [&](int a, int b) {
@@ -254,6 +258,24 @@ void FillSpan(const PixelRows& px, const ClipArea& clip, int y, int x0, int x1, 
                 const int n = b - a;
                 if (n <= 0)
                     return;
+                if (n <= kWordFilledSpan) {
+                    // Four pixels are three words, stored a word at a time:
+                    // the spans of small shapes come by the million.
+                    uchar four[12];
+                    for (int k = 0; k < 12; k += 3)
+                        four[k] = paint.color.b, four[k + 1] = paint.color.g, four[k + 2] = paint.color.r;
+                    std::uint32_t words[3];
+                    std::memcpy(words, four, sizeof words);
+                    int x = 0;
+                    for (; x + 4 <= n; x += 4, p += 12) {
+                        std::memcpy(p, &words[0], 4);
+                        std::memcpy(p + 4, &words[1], 4);
+                        std::memcpy(p + 8, &words[2], 4);
+                    }
+                    for (; x < n; ++x, p += 3)
+                        p[0] = paint.color.b, p[1] = paint.color.g, p[2] = paint.color.r;
+                    return;
+                }
                 const int byHand = std::min(n, 8);
                 for (int x = 0; x < byHand; ++x, p += 3)
                     p[0] = paint.color.b, p[1] = paint.color.g, p[2] = paint.color.r;
@@ -297,8 +319,12 @@ struct Crossing {
 
 }  // namespace
 
-void ScanContours(const Contours& contours, PolygonFillRule rule, int firstRow, int lastRow,
-                  const std::function<void(int, int, int)>& span)
+namespace {
+
+// ScanContours with the span call known to the compiler: a fill calls it for
+// every row of every shape.
+template <class Span>
+void ScanContoursWith(const Contours& contours, PolygonFillRule rule, int firstRow, int lastRow, Span&& span)
 {
     if (firstRow > lastRow)
         return;
@@ -347,7 +373,14 @@ void ScanContours(const Contours& contours, PolygonFillRule rule, int firstRow, 
         crossings.clear();
         for (const Edge* e : active)
             crossings.push_back(Crossing{e->XAt(row), e->direction});
-        std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+        // Two, the row of a convex shape, as the sort would order them.
+        if (crossings.size() == 2) {
+            if (crossings[1].x < crossings[0].x)
+                std::swap(crossings[0], crossings[1]);
+        } else {
+            std::sort(crossings.begin(), crossings.end(),
+                      [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+        }
 
         int winding = 0;
         for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
@@ -364,6 +397,14 @@ void ScanContours(const Contours& contours, PolygonFillRule rule, int firstRow, 
         if (row > lastRow)
             break;
     }
+}
+
+}  // namespace
+
+void ScanContours(const Contours& contours, PolygonFillRule rule, int firstRow, int lastRow,
+                  const std::function<void(int, int, int)>& span)
+{
+    ScanContoursWith(contours, rule, firstRow, lastRow, span);
 }
 
 namespace {
@@ -603,8 +644,8 @@ void FillContours(const PixelRows& px, const ClipArea& clip, const Contours& con
     const QRect& box = clip.Box();
     if (box.isEmpty())
         return;
-    ScanContours(contours, rule, box.top(), box.bottom(),
-                 [&](int y, int x0, int x1) { FillSpan(px, clip, y, x0, x1, paint); });
+    ScanContoursWith(contours, rule, box.top(), box.bottom(),
+                     [&](int y, int x0, int x1) { FillSpan(px, clip, y, x0, x1, paint); });
 }
 
 QRegion ContoursToRegion(const Contours& contours, PolygonFillRule rule, const QRect& limit)

@@ -67,7 +67,7 @@ bool TDCanvas2d::FramePixelRect(const XY* frame, PixelRect& rect) const
 
 bool TDCanvas2d::VisiblePart(const PixelRect& rect, PixelRect& target) const
 {
-    const QRect box = Bitmap->ClipBox();
+    const QRect box = ownerClipBox_.isEmpty() ? Bitmap->ClipBox() : ownerClipBox_;
     const PixelRect part{std::max(rect.left, box.left()), std::max(rect.top, box.top()),
                          std::min(rect.right, box.right() + 1), std::min(rect.bottom, box.bottom() + 1)};
     if (box.isEmpty() || part.left >= part.right || part.top >= part.bottom) {
@@ -110,7 +110,7 @@ void TDCanvas2d::FillVertexPolygon(const XY* vertices, int count, const XY* fram
         // A frame outside the view washes the whole view through the
         // polygon, which lies outside it too.
         if (!VisiblePart(frameRect, target)) {
-            const QRect box = Bitmap->ClipBox();
+            const QRect box = ownerClipBox_.isEmpty() ? Bitmap->ClipBox() : ownerClipBox_;
             target = PixelRect{box.left(), box.top(), box.right() + 1, box.bottom() + 1};
         }
         DrawBMPPClippedToPolygon(*Bitmap, points, std::uint8_t(alpha), Bitmap->Brush().color, target.left,

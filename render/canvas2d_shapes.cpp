@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <numbers>
 
 namespace {
@@ -189,6 +190,17 @@ QPoint TDCanvas2d::CurvePointTo(double x, double y)
     return result;
 }
 
+bool TDCanvas2d::ReserveArcLine(int count)
+{
+    arcLine_.clear();
+    try {
+        arcLine_.reserve(std::size_t(count));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 void TDCanvas2d::DrawArc(double cx, double cy, double r, double ratio, double start, double end, double rotation)
 {
     if (!(r >= 0.000001))
@@ -214,6 +226,23 @@ void TDCanvas2d::DrawArc(double cx, double cy, double r, double ratio, double st
         // Wholly in view: no segment needs clipping, and each one starts at
         // the pixel where the one before it ended.
         QPoint a = PixelOf(x, y);
+        if (StyleLine.DrawsSolid() && steps >= 1 && ReserveArcLine(steps + 1)) {
+            // Solid: the segments go to the surface at once, which reads its
+            // tools once for all of them rather than once for each.
+            arcLine_.push_back(a);
+            for (int i = 1; i <= steps; ++i) {
+                walk.StepTo(i, steps, end, x, y);
+                arcLine_.push_back(PixelOf(x, y));
+            }
+            Bitmap->SetPenStyle(PenStyle::Solid);
+            Bitmap->LineSegments(arcLine_);
+            StyleLine.PenPos.x = arcLine_.back().x();
+            StyleLine.PenPos.y = arcLine_.back().y();
+            CurrentPoint = PointD{x, y};
+            InCurve = false;
+            StyleLine.SetPhase(0);
+            return;
+        }
         for (int i = 1; i <= steps; ++i) {
             walk.StepTo(i, steps, end, x, y);
             const QPoint b = PixelOf(x, y);

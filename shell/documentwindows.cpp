@@ -6,6 +6,7 @@
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/prompter.h"
+#include "shell/documentreadahead.h"
 #include "shell/filechooser.h"
 #include "shell/mainform.h"
 
@@ -110,7 +111,10 @@ QMdiSubWindow* TDocumentWindows::OpenDocumentWindow(QMdiArea& area, const AnsiSt
     if (!isNew) {
         // A file that no reader takes opens no window: an empty window in
         // its place would invite saving nothing over it.
-        if (!form->OpenDocumentFile(name))
+        TChildForm::ReadAheadSource readAhead;
+        if (readAhead_ != nullptr)
+            readAhead = [this, &name] { return readAhead_->Take(name); };
+        if (!form->OpenDocumentFile(name, readAhead))
             return nullptr;
         form->SourcePath = name;
     } else {

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 class TDPMainForm;
+class TDocumentReadAhead;
 
 class TDocumentWindows : public TDocumentHost, public TChildHost {
 public:
@@ -20,6 +21,11 @@ public:
     ~TDocumentWindows() override;
     TDocumentWindows(const TDocumentWindows&) = delete;
     TDocumentWindows& operator=(const TDocumentWindows&) = delete;
+
+    // The drawing read ahead while the program started; a window opened for
+    // its name takes it instead of reading the file again. Not owned; it
+    // must outlive this object or be unset.
+    void SetReadAhead(TDocumentReadAhead* readAhead) { readAhead_ = readAhead; }
 
     // The document window inside a sub-window; null for other windows.
     static TChildForm* FormOf(const QMdiSubWindow& window);
@@ -59,6 +65,7 @@ public:
 private:
     TDPMainForm& main_;
     TOptionValues options_;
+    TDocumentReadAhead* readAhead_ = nullptr;
     TChildForm* lastDeactivated_ = nullptr;
     QPointer<TChildForm> active_;  // the document window the area activated last
 };

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -473,6 +474,13 @@ void TDPMainForm::OnIdleOpenCommandLine()
     commandLineOpened_ = true;
     for (const AnsiString& name : JoinCommandLineNames(commandLine_, kOpenerNameEndings).names)
         OpenDocument(name);
+    // The main window has not painted yet: its first picture comes when the
+    // display's expose is handled, right after this. The document windows'
+    // own updates, posted while they were shown, are taken in before it, so
+    // that they go into that one picture instead of painting the drawing a
+    // second time just after it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
 }
 
 void TDPMainForm::OpenDroppedFiles(const std::vector<AnsiString>& names)

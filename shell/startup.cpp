@@ -1,4 +1,5 @@
 #include "shell/startup.h"
+#include "shell/documentreadahead.h"
 #include "shell/documentwindows.h"
 #include "editor/childform.h"
 #include "platform/encoding.h"
@@ -12,6 +13,9 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+
+#include <cstdio>
+#include <cstdlib>
 
 bool EndsWithOneOf(const AnsiString& arg, std::span<const std::string_view> endings)
 {
@@ -74,6 +78,16 @@ AnsiString StripHandOverPrefix(const AnsiString& name)
     return result;
 }
 
+std::vector<AnsiString> CommandLineArguments(int argc, const char* const* argv)
+{
+    // As the application object reads them: local 8-bit text, which Qt
+    // takes for UTF-8.
+    std::vector<AnsiString> args;
+    for (int i = 1; i < argc; ++i)
+        args.push_back(QStringToCp932(QString::fromLocal8Bit(argv[i])));
+    return args;
+}
+
 std::vector<AnsiString> CommandLineArguments(const QApplication& app)
 {
     std::vector<AnsiString> args;
@@ -83,20 +97,37 @@ std::vector<AnsiString> CommandLineArguments(const QApplication& app)
     return args;
 }
 
+bool ReadAheadCommandLine(TDocumentReadAhead& readAhead, const std::vector<AnsiString>& args)
+{
+    const JoinedNames opening = JoinCommandLineNames(args, kOpenerNameEndings);
+    return opening.names.size() == 1 && readAhead.Start(opening.names.front());
+}
+
 namespace {
 
 // Start-up is timed from the outside as a user meets it: from the start of
 // the process to the first picture of a drawing on the screen. With
 // KUVO_EXIT_AFTER_FIRST_PICTURE set, the program ends once the first
-// drawing's paint box has painted.
+// drawing's paint box has painted and the picture has reached the display.
+// It ends there and then: taking down the windows and a big drawing is no
+// part of the start and would only blur its time. Nothing is left unsaved
+// by it, as nothing was changed.
 class FirstPictureExit : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (!done_ && event->type() == QEvent::Paint && dynamic_cast<TPaintBoxSC*>(watched) != nullptr) {
             done_ = true;
-            // Queued, so that the paint in hand is finished first.
-            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            // Queued, so that the paint in hand is finished and flushed
+            // first; the display is asked to catch up before the end.
+            QMetaObject::invokeMethod(
+                qApp,
+                [] {
+                    QGuiApplication::sync();
+                    std::fflush(nullptr);
+                    std::_Exit(0);
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }
@@ -109,16 +140,27 @@ private:
 
 int RunKuvo(QApplication& app)
 {
+    TDocumentReadAhead readAhead;
+    return RunKuvo(app, readAhead);
+}
+
+int RunKuvo(QApplication& app, TDocumentReadAhead& readAhead)
+{
     FirstPictureExit firstPictureExit;
     if (!qEnvironmentVariableIsEmpty("KUVO_EXIT_AFTER_FIRST_PICTURE"))
         app.installEventFilter(&firstPictureExit);
     if (!PrinterInstalled()) {
         ShowMessage(Sjis(u8"プリンタードライバーのインストールが必要です。"));
+        readAhead.Abandon();
         return 1;
     }
     TInstanceChannel channel;
     const std::vector<AnsiString> args = CommandLineArguments(app);
     const TInstanceChannel::Role role = channel.Claim();
+    if (role != TInstanceChannel::Role::First) {
+        // Whatever was read ahead is of no use here, and is not waited for.
+        readAhead.Abandon();
+    }
     if (role == TInstanceChannel::Role::Failed)
         return 1;
     if (role == TInstanceChannel::Role::Later) {
@@ -131,9 +173,18 @@ int RunKuvo(QApplication& app)
         }
         return 0;
     }
+    // The first copy: the one drawing named on the command line is read
+    // while the windows are built, if main did not start it already.
+    if (!readAhead.Pending())
+        ReadAheadCommandLine(readAhead, args);
     InstallJapanese(app);
+    // The menu bar rides on a toolbar and is never the desktop's: asking
+    // the desktop for a global menu (a session bus, perhaps started for the
+    // question) is of no use.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     TDPMainForm window;
     TDocumentWindows documents(window);
+    documents.SetReadAhead(&readAhead);
     window.SetCommandLine(args);
     window.AttachInstanceChannel(channel);
     window.ShowAsSaved();

@@ -8,6 +8,7 @@
 
 class QApplication;
 class QTranslator;
+class TDocumentReadAhead;
 
 // The endings that close a file name on the command line. A blank inside an
 // unquoted name splits it into several arguments; the arguments are joined
@@ -40,13 +41,25 @@ AnsiString StripHandOverPrefix(const AnsiString& name);
 
 // The arguments of the process as CP932 texts, without the program's name.
 std::vector<AnsiString> CommandLineArguments(const QApplication& app);
+// The same from main's own arguments, before the application object is made
+// (which may still take its own options out of them).
+std::vector<AnsiString> CommandLineArguments(int argc, const char* const* argv);
 
 // Qt's own texts in Japanese: loads qtbase_ja.qm into the translator.
 bool LoadQtJapanese(QTranslator& translator);
 // Japanese as the default locale and Qt's texts in Japanese.
 void InstallJapanese(QApplication& app);
 
+// The first copy's command line read ahead: when its arguments name exactly
+// one drawing and that is a file read ahead, its read starts; false when
+// nothing was started (several names open the ordinary way, one by one).
+bool ReadAheadCommandLine(TDocumentReadAhead& readAhead, const std::vector<AnsiString>& args);
+
 // The whole start: the printer check, the single-instance rule (a later copy
 // hands over its names and ends), Qt's Japanese, the main window and the event
-// loop. Returns the exit code.
+// loop. Returns the exit code. readAhead: the command line's drawing, whose
+// read main may have started before anything else; the first copy starts it
+// after the claim when it was not, every other way out gives it up (the
+// caller then ends with std::_Exit when it is Abandoned()).
+int RunKuvo(QApplication& app, TDocumentReadAhead& readAhead);
 int RunKuvo(QApplication& app);

@@ -8,6 +8,8 @@
 #include "figures/moji.h"
 #include "figures/polygon.h"
 #include "figures/sen.h"
+#include "figures/solid.h"
+#include "figures/ten.h"
 #include "platform/bandworkers.h"
 #include "platform/encoding.h"
 #include "platform/surface.h"
@@ -44,11 +46,43 @@ void Decorate(XY& end, std::mt19937& random)
     end.markAngle = 10.0 + double(random() % 50);
 }
 
+// A polygon of 2 to 8 vertices scattered around (x, y) within radius r
+// (crossing itself often): filled, outlined, both or neither, open or
+// closed, of every line type and width, some with a gradation and some
+// washed translucent.
+TPolygon* RandomPolygon(double x, double y, double r, std::mt19937& random)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    auto* polygon = new TPolygon;
+    const int n = 2 + int(random() % 7);
+    for (int k = 0; k < n; ++k) {
+        const double a = unit(random) * 6.3, d = r * unit(random);
+        XY v;
+        v.x = x + d * std::cos(a);
+        v.y = y + d * std::sin(a);
+        polygon->vertices.push_back(v);
+    }
+    polygon->closed = std::uint8_t(random() % 5 != 0);
+    polygon->filled = std::uint8_t(random() % 3 != 0);
+    polygon->outlined = std::uint8_t(random() % 2);
+    polygon->lineType = std::uint8_t(random() % 12);
+    polygon->penWidth = unit(random) * 3.0;
+    polygon->penColor = std::int32_t(random() & 0xFFFFFF);
+    polygon->brushColor = std::int32_t(random() & 0xFFFFFF);
+    polygon->brushColor2 = std::int32_t(random() & 0xFFFFFF);
+    polygon->gradationMode = std::uint8_t(random() % 3 == 0 ? random() % 5 : 0);
+    polygon->alpha = random() % 4 == 0 ? std::int32_t(random() % 255) : 255;
+    polygon->UpdateBounds(nullptr);
+    return polygon;
+}
+
 // A page of count figures over an A3 sheet and well beyond it: lines of every
 // type and width with end marks and labels, arcs, ellipses and circles
-// (filled or not, with end marks), texts at many angles and sizes; every
-// fifth figure in nested groups.
-void FillRandomPage(TPageData& doc, int count, unsigned pageNumber)
+// (filled or not, with end marks), texts at many angles and sizes; with 5
+// kinds also polygons (see RandomPolygon; every 17th large enough to reach
+// over many bands and out of the view) and solids; every fifth figure in
+// nested groups.
+void FillRandomPage(TPageData& doc, int count, unsigned pageNumber, int kinds = 3)
 {
     AddLayers(doc, {"a", "b"});
     std::mt19937 random(pageNumber);
@@ -65,7 +99,7 @@ void FillRandomPage(TPageData& doc, int count, unsigned pageNumber)
         }
         TZukei* f = nullptr;
         const double x1 = x(random), y1 = y(random);
-        switch (i % 3) {
+        switch (i % kinds) {
         case 0: {
             const double a = unit(random) * 6.3, l = size(random);
             f = doc.AddLine(x1, y1, x1 + l * std::cos(a), y1 + l * std::sin(a), int(random() % 16),
@@ -95,6 +129,26 @@ void FillRandomPage(TPageData& doc, int count, unsigned pageNumber)
                     Decorate(arc->endPoint, random);
                 }
             }
+            break;
+        }
+        case 3: {
+            f = RandomPolygon(x1, y1, size(random) * (i % 17 == 0 ? 1.5 : 0.3), random);
+            doc.CurrentLayer()->AddChild(f);
+            break;
+        }
+        case 4: {
+            auto* solid = new TSolid;
+            const double s = size(random) * 0.3;
+            solid->corner1.x = x1, solid->corner1.y = y1;
+            solid->corner4.x = x1 + s * unit(random), solid->corner4.y = y1 - s * unit(random);
+            solid->corner2.x = x1 + s * unit(random), solid->corner2.y = y1 + s * unit(random);
+            solid->corner3.x = x1 - s * unit(random), solid->corner3.y = y1 + s * unit(random);
+            solid->penColor = std::int32_t(random() & 0xFFFFFF);
+            solid->penWidth = unit(random) * 3.0;
+            solid->lineType = std::uint8_t(random() % 12);
+            solid->UpdateBounds(nullptr);
+            f = solid;
+            doc.CurrentLayer()->AddChild(f);
             break;
         }
         default: {
@@ -133,16 +187,21 @@ TEST(BandedDrawing, PagesComeOutAsDrawnOnOneThread)
         int width, height;
         double zoom;
         bool trueWidth;
+        int kinds = 3;  // 5: with polygons and solids
     };
     const Case cases[] = {
         {1, 700, 467, 1.0, false},
         {2, 640, 481, 1.0, true},
         {3, 523, 397, 3.7, false},  // zoomed in: most figures cross band edges
         {4, 301, 1030, 0.6, true},   // zoomed out, taller than wide
+        {5, 700, 467, 1.0, false, 5},
+        {6, 640, 481, 1.0, true, 5},
+        {7, 523, 397, 3.7, true, 5},  // zoomed in: fills over many bands and out of the view
+        {8, 301, 1030, 0.6, false, 5},
     };
     for (const Case& c : cases) {
         TPageData doc;
-        FillRandomPage(doc, 21000, c.pageNumber);
+        FillRandomPage(doc, 21000, c.pageNumber, c.kinds);
         int oneBand = 0, bands = 0;
         const QImage one = DrawnWithThreads(doc, 1, c.width, c.height, c.zoom, c.trueWidth, oneBand);
         const QImage many = DrawnWithThreads(doc, 0, c.width, c.height, c.zoom, c.trueWidth, bands);
@@ -171,14 +230,18 @@ TEST(BandedDrawing, PagesOfOtherFiguresOrSmallOnesAreDrawnOnOneThread)
     struct Case {
         const char* what;
         int count;
-        int change;  // 0 none, 1 a selected group, 2 a polygon, 3 a block insert, 4 preview
+        // 0 none, 1 a selected group, 2 a polygon with a picture, 3 a block
+        // insert, 4 preview, 5 a point, 6 a polygon under colour-coded lines
+        int change;
     };
     const Case cases[] = {
         {"small page", 19000, 0},
         {"selected group", 21000, 1},
-        {"a polygon", 21000, 2},
+        {"a polygon with a picture", 21000, 2},
         {"a block insert", 21000, 3},
         {"preview", 21000, 4},
+        {"a point", 21000, 5},
+        {"a polygon under colour-coded lines", 21000, 6},
     };
     for (const Case& c : cases) {
         TPageData doc;
@@ -189,11 +252,18 @@ TEST(BandedDrawing, PagesOfOtherFiguresOrSmallOnesAreDrawnOnOneThread)
             ASSERT_NE(g, nullptr);
             g->selected = 1;
         } else if (c.change == 2) {
-            doc.CurrentLayer()->AddChild(new TPolygon);
+            auto* polygon = new TPolygon;
+            polygon->imageIndex = 0;
+            doc.CurrentLayer()->AddChild(polygon);
         } else if (c.change == 3) {
             doc.CurrentLayer()->AddChild(new TBlock);
         } else if (c.change == 4) {
             canvas.PreviewMode = true;
+        } else if (c.change == 5) {
+            doc.CurrentLayer()->AddChild(new TTen);
+        } else if (c.change == 6) {
+            doc.CurrentLayer()->AddChild(new TPolygon);
+            canvas.ColorCodedLines = true;
         }
         EXPECT_EQ(doc.BandCount(&canvas), 1) << c.what;
     }

@@ -108,6 +108,7 @@ TEST(ContainerFile, DamagedFilesAreRefusedAndChangeNothing)
     const std::size_t textEnd = 272 + std::size_t(IntAt(good, 268));
     const std::size_t firstEntry = textEnd;
     const std::size_t blobLengthAt = good.size() - store.Blob.size() - 4;
+    QTemporaryDir dir;
 
     struct Case {
         const char* what;
@@ -135,13 +136,56 @@ TEST(ContainerFile, DamagedFilesAreRefusedAndChangeNothing)
         EXPECT_EQ(target.Count(), 1) << c.what;
         EXPECT_EQ(target.Blob, "xyz") << c.what;
         EXPECT_EQ(text.Count(), 1) << c.what;
+        // The file reader takes the header and text apart from the rest.
+        const AnsiString path = PathIn(dir, "bad.vp3");
+        ASSERT_TRUE(SafeSaveFile(path, bad));
+        EXPECT_FALSE(LoadContainerFile(target, path, text)) << c.what;
+        EXPECT_EQ(target.Count(), 1) << c.what;
+        EXPECT_EQ(target.Blob, "xyz") << c.what;
+        EXPECT_EQ(text.Count(), 1) << c.what;
     }
-    // Every truncation of the file is refused.
+    // Every truncation of the file is refused, as bytes and as a file.
     for (std::size_t n = 0; n < good.size(); ++n) {
         TMixStream target;
         TStringList text;
         EXPECT_FALSE(ParseContainerBytes(good.substr(0, n), target, text)) << n;
+        const AnsiString path = PathIn(dir, "short.vp3");
+        ASSERT_TRUE(SafeSaveFile(path, good.substr(0, n)));
+        EXPECT_FALSE(LoadContainerFile(target, path, text)) << n;
     }
+}
+
+// A file big enough to be read in parts on several threads reads as its
+// bytes do.
+TEST(ContainerFile, ABigFileLoadsAsItsBytesParse)
+{
+    QTemporaryDir dir;
+    const AnsiString path = PathIn(dir, "big.vp3");
+    TMixStream store;
+    store.AddEntryFromMemory("a", ".bmp", BmpBytes());
+    store.AddEntryFromMemory("b", ".bin", std::string(9u << 20, '\x5A'));
+    std::string text;
+    for (int i = 0; text.size() < (11u << 20); ++i)
+        text += "/line " + std::to_string(i) + "\r\n";
+    ASSERT_TRUE(SaveContainerFile(store, path, text));
+    std::string fromFile, fromBytes;
+    TMixStream viaFile, viaBytes;
+    ASSERT_TRUE(LoadContainerFile(viaFile, path, [&](std::string_view t) {
+        fromFile = t;
+        return true;
+    }));
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(path, bytes));
+    ASSERT_TRUE(ParseContainerBytes(std::move(bytes), viaBytes, [&](std::string_view t) {
+        fromBytes = t;
+        return true;
+    }));
+    EXPECT_EQ(fromFile, text);
+    EXPECT_EQ(fromBytes, text);
+    EXPECT_EQ(viaFile.Blob, store.Blob);
+    EXPECT_EQ(viaBytes.Blob, store.Blob);
+    ASSERT_EQ(viaFile.Count(), 2);
+    EXPECT_EQ(viaFile.Entries[1].Size, 9 << 20);
 }
 
 TEST(ContainerFile, SaveAndLoadFiles)

@@ -16,9 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -178,6 +180,46 @@ TEST(EnkoBounds, EndPointsFollowTheStartAndTheSweep)
     EXPECT_NEAR(tilted.startPoint.y, 1, 1e-12);
     EXPECT_NEAR(tilted.endPoint.x, 1, 1e-12);
     EXPECT_NEAR(tilted.endPoint.y, -3, 1e-12);
+}
+
+// The bounds share the tilt's cosine and sine and the end points with the
+// box: they stay bit for bit those of EllipseArcBox and EllipsePointRad,
+// which the drawing and the picking use for the same arc.
+TEST(EnkoBounds, BoxAndEndPointsAgreeBitForBitWithTheGeometry)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> any(-10.0, 10.0);
+    const double specials[] = {0.0, -0.0, kPi, -kPi / 2, 2 * kPi, 1e300, -1e-300};
+    for (int i = 0; i < 4000; ++i) {
+        TEnko a;
+        a.centre[0].x = any(random) * 100;
+        a.centre[0].y = any(random) * 100;
+        a.radius = i % 97 == 0 ? -1.0 : std::fabs(any(random)) + (i % 11 == 0 ? 0.0 : 0.1);
+        a.ratio = i % 3 == 0 ? 1.0 : std::fabs(any(random)) / 5;
+        a.startAngle = i % 13 == 0 ? specials[i % 7] : any(random);
+        a.arcAngle = i % 17 == 0 ? specials[(i / 17) % 7] : any(random);
+        a.tiltAngle = i % 5 == 0 ? specials[(i / 5) % 7] : any(random);
+        a.fullCircle = i % 4 == 0;
+        a.fillFlag = i % 6 == 0;
+        a.UpdateBounds(nullptr);
+        const double from = a.arcAngle >= 0 ? a.startAngle : a.startAngle + a.arcAngle;
+        const double to = a.arcAngle >= 0 ? a.startAngle + a.arcAngle : a.startAngle;
+        const TABox box = EllipseArcBox(a.centre[0].x, a.centre[0].y, a.radius, a.ratio, from, to,
+                                        a.tiltAngle, a.fullCircle != 0, a.fillFlag != 0);
+        double sx = 0, sy = 0, ex = 0, ey = 0;
+        EllipsePointRad(sx, sy, a.centre[0].x, a.centre[0].y, a.radius, a.ratio, a.startAngle, a.tiltAngle);
+        EllipsePointRad(ex, ey, a.centre[0].x, a.centre[0].y, a.radius, a.ratio, a.startAngle + a.arcAngle,
+                        a.tiltAngle);
+        const auto same = [](double p, double q) {
+            return std::memcmp(&p, &q, sizeof p) == 0;
+        };
+        EXPECT_TRUE(same(a.left, box.x1) && same(a.top, box.y1) && same(a.width, box.x2 - box.x1) &&
+                    same(a.height, box.y2 - box.y1))
+            << i;
+        EXPECT_TRUE(same(a.startPoint.x, sx) && same(a.startPoint.y, sy) && same(a.endPoint.x, ex) &&
+                    same(a.endPoint.y, ey))
+            << i;
+    }
 }
 
 // A circle scaled by (1, 3) is an ellipse three times as high as the circle:

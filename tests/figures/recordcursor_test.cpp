@@ -64,6 +64,24 @@ TEST(RecordCursor, TextLinesAreTheLinesOfTheStringList)
     }
 }
 
+// Line ends are found many bytes at a time: long lines, line ends at every
+// place of a block, and the low bytes that are no line ends (TAB, NUL, VT,
+// FF) or high ones (lead bytes) beside them.
+TEST(RecordCursor, LongAndOddLinesAreTheLinesOfTheStringList)
+{
+    const char alphabet[] = {'a', '\t', '\0', '\x0b', '\x0c', '\x0e', '\r', '\n', '\x80', '\xff', '}', '/'};
+    std::mt19937 random(5);
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        const int length = int(random() % 300);
+        const unsigned odd = 2 + random() % 40;  // one byte in odd is not a letter
+        for (int i = 0; i < length; ++i)
+            text += random() % odd == 0 ? alphabet[random() % sizeof alphabet] : char('a' + random() % 26);
+        RecordCursor cursor{std::string_view(text)};
+        EXPECT_EQ(CursorLines(cursor), ListLines(text)) << round;
+    }
+}
+
 TEST(RecordCursor, SeekReturnsToALineAndProgressCountsLines)
 {
     std::string text;
@@ -156,10 +174,14 @@ TEST(RecordCursor, ThePageReadFromTheBytesIsThePageReadFromTheList)
 // last record of the page.
 TEST(RecordCursor, BigListsReadInPiecesGiveThePlainTree)
 {
-    const auto layer = [](int figures, bool trickyRows, bool bigGroup) {
+    const auto layer = [](int figures, bool trickyRows, bool bigGroup, int braceRowAt = -1, int unboxedEvery = 0) {
         std::string t = "\t/layar\r\n\t.shapes {\r\n";
         for (int i = 0; i < figures; ++i) {
             const std::string n = std::to_string(i);
+            // An arc too big for a finite box: its sides are NaN. Every
+            // unboxedEvery figures; before each but the first when -1.
+            if ((unboxedEvery > 0 && i % unboxedEvery == 0) || (unboxedEvery < 0 && i > 0))
+                t += "\t\t/ellipse\r\n\t\t.x=" + n + "\r\n\t\t.r=1E300\r\n\t\t.ta=0\r\n\t\t.flg=1\r\n";
             switch (i % 4) {
             case 0:
                 t += "\t\t/line\r\n\t\t.x1=" + n + "\r\n\t\t.y1=-" + n + ".5\r\n\t\t.x2=1E-5\r\n\t\t.pc=" +
@@ -172,7 +194,8 @@ TEST(RecordCursor, BigListsReadInPiecesGiveThePlainTree)
                 t += "\t\t/text\r\n\t\t.string= t" + n + " \r\n\t\t.strings {\r\n";
                 for (int k = 0; k < (trickyRows ? 20 : 1); ++k)
                     t += trickyRows ? "\t\t/line\r\n\t\t.x1=9\r\n" : "\t\t\trow\r\n";
-                t += "\t\t}\r\n";
+                // The rows' end may stand where the layer's end would.
+                t += i == braceRowAt ? "\t}\r\n" : "\t\t}\r\n";
                 break;
             default:
                 t += "\t\t/group\r\n\t\t.name=g" + n + "\r\n\t\t.shapes {\r\n";
@@ -187,6 +210,7 @@ TEST(RecordCursor, BigListsReadInPiecesGiveThePlainTree)
     struct Case {
         const char* what;
         std::string text;
+        bool boundedWhole = true;  // every figure bounded when the text ends
     };
     const Case cases[] = {
         {"plain", "/page\r\n.shapes {\r\n" + layer(40000, false, false) + "}\r\n/reference\r\n"},
@@ -195,6 +219,17 @@ TEST(RecordCursor, BigListsReadInPiecesGiveThePlainTree)
         {"two layers", "/page\r\n.shapes {\r\n" + layer(40000, false, false) + layer(30, false, false) +
                            "}\r\n.write-glay=1\r\n/reference\r\n"},
         {"no end", "/page\r\n.shapes {\r\n" + layer(40000, false, false).substr(0, 1500000)},
+        {"brace line early", "/page\r\n.shapes {\r\n" + layer(40000, false, false, 30002) + "}\r\n/reference\r\n"},
+        // The page's record is not the last at the top: the page is not
+        // bounded, and its layers stay as read but the last.
+        {"a record after the page",
+         "/page\r\n.shapes {\r\n" + layer(40000, false, false) + layer(30, false, false) + "}\r\n/line\r\n.x1=1\r\n",
+         false},
+        {"arcs without a box", "/page\r\n.shapes {\r\n" + layer(40000, false, false, -1, 1201) + "}\r\n/reference\r\n"},
+        {"arcs without a box after the first figure",
+         "/page\r\n.shapes {\r\n" + layer(30000, false, false, -1, -1) + "}\r\n/reference\r\n"},
+        {"brace line late", "/page\r\n.shapes {\r\n" + layer(40000, false, false, 39998) + layer(30, false, false) +
+                                "}\r\n/reference\r\n"},
     };
     for (const Case& c : cases) {
         TStringList list;
@@ -214,7 +249,6 @@ TEST(RecordCursor, BigListsReadInPiecesGiveThePlainTree)
         EXPECT_EQ(written1.Lines().Count(), written2.Lines().Count()) << c.what;
         EXPECT_TRUE(written1.Bytes() == written2.Bytes()) << c.what;
         ASSERT_GT(fromBytes.GetCount(), 0) << c.what;
-        EXPECT_EQ(fromList.GetChild(0)->width, fromBytes.GetChild(0)->width) << c.what;
 
         // The boxes taken on several threads are those of a bounding on one.
         const auto boxes = [](TGPage& page) {
@@ -229,9 +263,14 @@ TEST(RecordCursor, BigListsReadInPiecesGiveThePlainTree)
             }
             return out;
         };
+        // To the bit: NaN sides too.
+        const auto sameBits = [](const std::vector<double>& a, const std::vector<double>& b) {
+            return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+        };
         const std::vector<double> read = boxes(fromBytes);
+        EXPECT_TRUE(sameBits(read, boxes(fromList))) << c.what;
         fromBytes.UpdateBounds(nullptr);
-        EXPECT_TRUE(read == boxes(fromBytes)) << c.what;
+        EXPECT_EQ(sameBits(read, boxes(fromBytes)), c.boundedWhole) << c.what;
     }
 }
 
@@ -265,6 +304,60 @@ TEST(RecordNumbers, PlainNumbersReadAsTheCalculatorReadsThem)
         const double fast = ReadExpression(text);
         const double calc = EvaluateExpression(text, kCalcGuard);
         EXPECT_EQ(std::memcmp(&fast, &calc, sizeof fast), 0) << text << " " << fast << " " << calc;
+    }
+}
+
+// The record reader's short way for plain decimals gives what the general
+// reader gives, to the bit, and leaves every other text to it.
+TEST(RecordNumbers, ReadRealIsTheGeneralReaderToTheBit)
+{
+    std::vector<std::string> texts = {
+        "0", "-0", "0.0", "-0.000", "00012", "1.", ".5", "+5", " 7", "7 ", "1e", "1e+", "1E22", "1E23",
+        "1E-22", "1E-23", "9007199254740992", "9007199254740993", "-9007199254740993.5",
+        "1234567890123456789", "12345678901234567890", "0.0000000000000000000001234", "1E00005",
+        "1e0001", "5E-324", "2.5E-3", "123.456e+2", "-1.5E-7", "0e999", "1.7976931348623157E308",
+        "", "-", "1-", "1..2", "1e5.5", "0x10", "1,5",
+    };
+    std::mt19937_64 random(13);
+    for (int i = 0; i < 30000; ++i) {
+        double v = 0.0;
+        std::uint64_t bits = random();
+        std::memcpy(&v, &bits, sizeof v);
+        if (!std::isfinite(v))
+            continue;
+        const double near = std::ldexp(double(bits >> 11), int(bits % 80) - 100);
+        texts.push_back(RealText(v));
+        texts.push_back(RealText(near));
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.17g", near);
+        texts.push_back(buffer);
+        std::snprintf(buffer, sizeof buffer, "%.*f", int(bits % 12), std::fmod(near, 1e7));
+        texts.push_back(buffer);
+    }
+    for (const std::string& text : texts) {
+        const double read = ReadReal(text, 42.0);
+        const double general = StrToFloatDef(text, 42.0);
+        EXPECT_EQ(std::memcmp(&read, &general, sizeof read), 0) << text;
+    }
+}
+
+TEST(RecordNumbers, ReadIntIsTheGeneralReader)
+{
+    std::vector<std::string> texts = {
+        "0", "-0", "7", "123456789", "-123456789", "1234567890", "2147483647", "-2147483648",
+        "2147483648", "-2147483649", "000000001", "-000000300", "0000000001", "+5", " 5", "5 ", "$FF",
+        "0x10", "-", "", "1.5", "12a", "--1", "4294967295",
+    };
+    std::mt19937 random(17);
+    for (int i = 0; i < 5000; ++i) {
+        const std::int64_t v = std::int64_t(random()) - (std::int64_t(1) << 31);
+        texts.push_back(std::to_string(v >> (random() % 32)));
+    }
+    for (const std::string& text : texts) {
+        EXPECT_EQ(ReadInt(text, 77), StrToIntDef(text, 77)) << text;
+        std::int32_t general = 0;
+        const std::uint8_t byte = TryStrToInt(text, general) ? std::uint8_t(std::uint32_t(general) & 0xFF) : 9;
+        EXPECT_EQ(ReadByte(text, 9), byte) << text;
     }
 }
 

@@ -116,6 +116,48 @@ TEST_F(FilesTest, ReadWholeFile)
     ASSERT_TRUE(SafeSaveFile(Folder() + "f", content));
     EXPECT_TRUE(ReadWholeFile(Folder() + "f", bytes));
     EXPECT_EQ(bytes, content);
+    ASSERT_TRUE(SafeSaveFile(Folder() + "empty", ""));
+    EXPECT_TRUE(ReadWholeFile(Folder() + "empty", bytes));
+    EXPECT_TRUE(bytes.empty());
+}
+
+// Large runs are read in parts on several threads; every byte lands where
+// it belongs, and a run past the end is a failure.
+TEST_F(FilesTest, ReadOnlyFileReadsRunsAtOffsets)
+{
+    std::string content(13u << 20, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i)
+        content[i] = char((i * 2654435761u) >> 13);
+    const AnsiString path = Folder() + "big";
+    ASSERT_TRUE(SafeSaveFile(path, content));
+    std::string whole;
+    ASSERT_TRUE(ReadWholeFile(path, whole));
+    EXPECT_TRUE(whole == content);
+
+    const ReadOnlyFile file(path);
+    ASSERT_TRUE(file.IsOpen());
+    EXPECT_EQ(file.Size(), content.size());
+    struct Case {
+        std::size_t offset, n;
+        bool ok;
+    };
+    const Case cases[] = {
+        {0, 0, true},
+        {7, 100, true},
+        {3, (9u << 20) + 5, true},
+        {content.size() - 10, 10, true},
+        {content.size() - 10, 11, false},
+        {content.size() - (6u << 20), (6u << 20) + 1, false},
+        {content.size() + 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        std::string run(c.n, '\0');
+        EXPECT_EQ(file.ReadAt(c.offset, run.data(), c.n), c.ok) << c.offset << " " << c.n;
+        if (c.ok)
+            EXPECT_TRUE(run == content.substr(c.offset, c.n)) << c.offset << " " << c.n;
+    }
+    EXPECT_FALSE(ReadOnlyFile(Folder() + "missing").IsOpen());
+    EXPECT_FALSE(ReadOnlyFile(Folder()).IsOpen());
 }
 
 TEST_F(FilesTest, SafeSaveOfPartsWritesThemInOrder)

@@ -1,10 +1,14 @@
 #include "platform/instancechannel.h"
 
+#include "document/pagedata.h"
+#include "platform/files.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -62,6 +66,22 @@ TEST_F(HandOverTest, ASecondStartHandsOverItsNamesInOrderAndEnds)
 {
     EXPECT_EQ(RunSecondCopy({"/home/u/my", "plan.vp3", "-del", "/tmp/b.JWC", "old.qu2", "photo.png"}), 0);
     EXPECT_EQ(received_, (Names{"/home/u/my plan.vp3", "-del /tmp/b.JWC", "old.qu2"}));
+    EXPECT_EQ(activations_, 1);
+}
+
+TEST_F(HandOverTest, ASecondStartOnAnExistingDrawingHandsItOver)
+{
+    // A later copy reads nothing ahead: the drawing goes over by its name.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const AnsiString path = FromFileSystemPath(folder.filePath(QStringLiteral("plan.vp3")).toStdString());
+    TPageData doc;
+    doc.CreateLayer(0, "A", true, true, true, true, true, 1.0);
+    for (int i = 0; i < 2000; ++i)
+        doc.AddLine(0, i, 100, i, 0, 1);
+    ASSERT_TRUE(doc.SaveToFile(path));
+    EXPECT_EQ(RunSecondCopy({QString::fromStdString(FileSystemPath(path))}), 0);
+    EXPECT_EQ(received_, Names{path});
     EXPECT_EQ(activations_, 1);
 }
 
