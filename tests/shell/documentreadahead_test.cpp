@@ -11,6 +11,7 @@
 #include "platform/recordwriter.h"
 #include "platform/scriptedprompter.h"
 #include "shell/documentwindows.h"
+#include "shell/filehistory.h"
 #include "shell/mainform.h"
 #include "shell/startup.h"
 
@@ -39,13 +40,14 @@ using Names = std::vector<AnsiString>;
 
 // What a user and the program's later work can tell of an opened drawing:
 // the windows and their captions, the status bar, what was said or beeped,
-// and the document itself as it would be saved.
+// the recent files, and the document itself as it would be saved.
 struct Outcome {
     std::vector<QString> windowTitles;
     AnsiString applicationTitle;
     std::vector<QString> statusPanels;
     int beeps = 0;
     Names messages;
+    Names recentFiles;
     AnsiString fileName, folder, userName;
     int modified = -1;
     int writeLayer = -1;
@@ -132,6 +134,8 @@ protected:
             outcome.statusPanels.push_back(main.StatusPanel(i)->text());
         outcome.beeps = beeper.Count();
         outcome.messages = prompter.Texts();
+        for (int i = 0; i < main.FileHistory().Entries().Count(); ++i)
+            outcome.recentFiles.push_back(main.FileHistory().Entries()[i]);
         if (!main.DocumentWindows().empty()) {
             const TChildForm& form = *TDocumentWindows::FormOf(*main.DocumentWindows().front());
             const TPageData& doc = *form.PageData;
