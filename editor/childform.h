@@ -147,6 +147,11 @@ public:
     void MoveView(int code, double fraction);
     void FitViewToSheet();
     void FitViewAndRedraw();
+    // Fits the view now and renders the drawing at the paint box's first
+    // paint, at the size it is shown in then: for a window whose size the
+    // display may still change before its first picture (a window manager
+    // maximising the main window), so that the drawing is rendered once.
+    void FitViewAndRenderAtFirstPaint();
     void CenterViewOn(double x, double y);
     void ReprojectInputPoints();
     // Scroll bar events; the bars are put back to their middle afterwards.
@@ -486,4 +491,5 @@ private:
     bool wheelStepTaken_ = false;  // LastWheelTick holds an accepted step
     bool painting_ = false;
     int renderingDeferred_ = 0;  // DeferRendering guards standing
+    bool renderAtFirstPaint_ = false;  // holds one deferral until SCPaint
 };

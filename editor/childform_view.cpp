@@ -89,6 +89,17 @@ void TChildForm::RedrawView(bool rerender)
 
 void TChildForm::SCPaint()
 {
+    if (renderAtFirstPaint_) {
+        // The window stands at the size it is shown in: the drawing's first
+        // render, as FitViewAndRedraw would have made it.
+        renderAtFirstPaint_ = false;
+        --renderingDeferred_;
+        painting_ = true;
+        RedrawView(true);
+        RestoreOverlay();
+        painting_ = false;
+        return;
+    }
     painting_ = true;
     Canvas2d->SetPenMode(pmCopy);
     if (NeedsRender) {
@@ -194,6 +205,16 @@ void TChildForm::FrameBox(double x1, double y1, double x2, double y2, double asp
 void TChildForm::FitViewAndRedraw()
 {
     FitViewToSheet();
+    RedrawView(true);
+}
+
+void TChildForm::FitViewAndRenderAtFirstPaint()
+{
+    FitViewToSheet();
+    if (!renderAtFirstPaint_) {
+        renderAtFirstPaint_ = true;
+        ++renderingDeferred_;
+    }
     RedrawView(true);
 }
 

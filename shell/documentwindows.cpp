@@ -16,6 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QWindow>
 
 #include <cmath>
 #include <optional>
@@ -141,7 +142,15 @@ QMdiSubWindow* TDocumentWindows::OpenDocumentWindow(QMdiArea& area, const AnsiSt
     created->RefreshLayerTabs();
     created->SetToolMode(2, AnsiString());
     deferred.reset();
-    created->FitViewAndRedraw();
+    // Before the main window's first picture its size may still change (a
+    // window manager maximising it): the drawing is then rendered at its
+    // first paint, at the size it is shown in, and not once now and again
+    // after the change.
+    const QWidget* top = area.window();
+    if (top->isVisible() && top->windowHandle() != nullptr && !top->windowHandle()->isExposed())
+        created->FitViewAndRenderAtFirstPaint();
+    else
+        created->FitViewAndRedraw();
     return window;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/recordwriter.h"
 #include "platform/scriptedprompter.h"
 #include "shell/documentwindows.h"
+#include "shell/filehistory.h"
 #include "shell/mainform.h"
 #include "shell/startup.h"
 
@@ -26,6 +27,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -39,13 +41,14 @@ using Names = std::vector<AnsiString>;
 
 // What a user and the program's later work can tell of an opened drawing:
 // the windows and their captions, the status bar, what was said or beeped,
-// and the document itself as it would be saved.
+// the recent files, and the document itself as it would be saved.
 struct Outcome {
     std::vector<QString> windowTitles;
     AnsiString applicationTitle;
     std::vector<QString> statusPanels;
     int beeps = 0;
     Names messages;
+    Names recentFiles;
     AnsiString fileName, folder, userName;
     int modified = -1;
     int writeLayer = -1;
@@ -132,6 +135,8 @@ protected:
             outcome.statusPanels.push_back(main.StatusPanel(i)->text());
         outcome.beeps = beeper.Count();
         outcome.messages = prompter.Texts();
+        for (int i = 0; i < main.FileHistory().Entries().Count(); ++i)
+            outcome.recentFiles.push_back(main.FileHistory().Entries()[i]);
         if (!main.DocumentWindows().empty()) {
             const TChildForm& form = *TDocumentWindows::FormOf(*main.DocumentWindows().front());
             const TPageData& doc = *form.PageData;
@@ -297,6 +302,41 @@ TEST_F(ReadAheadTest, MainsArgumentsAreReadAsTheApplicationReadsThem)
     const char* const argv[] = {"kuvo", reinterpret_cast<const char*>(u8"/tmp/図面 a"), "b.vp3"};
     EXPECT_EQ(CommandLineArguments(3, argv), (Names{Sjis(u8"/tmp/図面 a"), "b.vp3"}));
     EXPECT_TRUE(CommandLineArguments(1, argv).empty());
+}
+
+// At the start the main window is shown but not yet on the display, which
+// may still change its size (a window manager maximising it): the drawing
+// is rendered at its first paint, once, and looks as one opened in a
+// window already on the display.
+TEST_F(ReadAheadTest, ADrawingOpenedBeforeTheFirstExposureIsRenderedAtItsFirstPaint)
+{
+    const AnsiString path = WriteDrawing("plan.vp3", 30);
+    auto firstForm = [](const TDPMainForm& main) { return TDocumentWindows::FormOf(*main.DocumentWindows().at(0)); };
+
+    TDPMainForm shown(folder_ + "kuvo.ini");
+    TDocumentWindows shownWindows(shown);
+    shown.resize(900, 600);
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    shown.OpenDocument(path);
+    ASSERT_EQ(shown.DocumentWindows().size(), 1u);
+    EXPECT_FALSE(firstForm(shown)->NeedsRender);
+    QTest::qWait(50);
+    const QImage expected = firstForm(shown)->ScreenPicture().Image();
+
+    TDPMainForm starting(folder_ + "kuvo.ini");
+    TDocumentWindows startingWindows(starting);
+    starting.resize(900, 600);
+    starting.show();
+    if (starting.windowHandle()->isExposed())
+        GTEST_SKIP() << "this display shows a window at once";
+    starting.OpenDocument(path);
+    ASSERT_EQ(starting.DocumentWindows().size(), 1u);
+    TChildForm* form = firstForm(starting);
+    EXPECT_TRUE(form->NeedsRender);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&starting));
+    QTRY_VERIFY_WITH_TIMEOUT(!form->NeedsRender, 5000);
+    EXPECT_EQ(form->ScreenPicture().Image(), expected);
 }
 
 // The program itself, started on a drawing: the first copy reads it ahead,
