@@ -332,6 +332,7 @@ bool MayDrawInBands(std::vector<TGroup*> level, const BandPlan& plan, long& coun
 {
     // Pieces large enough that taking one costs nothing beside it.
     constexpr std::size_t kPiece = 2048;
+    constexpr std::size_t kFetchAhead = 8;
     const int parts = PartThreadCount();
     std::vector<PlanPiece> pieces;
     std::vector<FoundGroups> found(static_cast<std::size_t>(parts));
@@ -362,6 +363,9 @@ bool MayDrawInBands(std::vector<TGroup*> level, const BandPlan& plan, long& coun
                      p = next.fetch_add(1)) {
                     const PlanPiece& piece = pieces[p];
                     for (std::size_t i = piece.begin; i < piece.end; ++i) {
+                        // Fetched ahead: the figures lie apart in memory.
+                        if (i + kFetchAhead < piece.end)
+                            __builtin_prefetch(piece.group->children[i + kFetchAhead]);
                         TZukei* child = piece.group->children[i];
                         const std::type_info& kind = typeid(*child);
                         if (DrawsOnlyOnCanvas(*child, kind, plan.fills)) {

@@ -321,6 +321,19 @@ bool MissesRows(const TZukei& f, const TDCanvas2d& c, bool trueWidth, int top, i
     return last < double(top) || first > double(bottom);
 }
 
+// How many figures ahead of the one drawn a band fetches.
+constexpr int kFiguresFetchedAhead = 6;
+
+// Asks for the first bytes of the figure (what its drawing reads first)
+// to be fetched into the cache.
+void PrefetchFigure(const TZukei* figure)
+{
+    const char* p = reinterpret_cast<const char*>(figure);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
+    __builtin_prefetch(p + 128);
+}
+
 }  // namespace
 
 int TGroup::DrawChildren(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth)
@@ -334,12 +347,27 @@ int TGroup::DrawChildren(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth)
                     ranges = &found->second;
             }
             if (ranges != nullptr) {
-                // Only the children's own entries are read, not the children.
+                // Only the children's own entries are read, not the children;
+                // the figures a band draws lie apart in memory, so each is
+                // fetched a few figures before it is drawn.
                 const int band = canvas->BandIndex;
                 const TBandReach::Range* range = ranges->data();
-                for (std::size_t i = 0; i < children.size(); ++i)
-                    if (range[i].first <= band && band <= range[i].last)
+                const std::size_t n = children.size();
+                const auto reaches = [&](std::size_t i) { return range[i].first <= band && band <= range[i].last; };
+                std::size_t ahead = 0;
+                const auto fetchNext = [&] {
+                    while (ahead < n && !reaches(ahead))
+                        ++ahead;
+                    if (ahead < n)
+                        PrefetchFigure(children[ahead++]);
+                };
+                for (int k = 0; k < kFiguresFetchedAhead; ++k)
+                    fetchNext();
+                for (std::size_t i = 0; i < n; ++i)
+                    if (reaches(i)) {
+                        fetchNext();
                         children[i]->Draw(canvas, blockDefs, trueWidth);
+                    }
             } else {
                 const QRect box = canvas->Bitmap->ClipBox();
                 for (TZukei* child : children)
