@@ -399,6 +399,8 @@ bool LoadContainerFile(TMixStream& store, const AnsiString& path, const Containe
     // blob: together they hold the file once.
     const std::unique_ptr<char[]> head(new (std::nothrow) char[textEnd]);
     std::string rest;
+    if (file.Size() - textEnd > rest.max_size())
+        return false;
     try {
         rest.resize(std::size_t(file.Size() - textEnd));
     } catch (const std::bad_alloc&) {

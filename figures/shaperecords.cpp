@@ -14,6 +14,7 @@
 namespace {
 
 struct BoundList;
+struct BoxFold;
 
 struct ReadOptions {
     int mode = 0;
@@ -33,6 +34,10 @@ struct ReadOptions {
     std::vector<BoundList>* boundLists = nullptr;
     // The figures of a list read in pieces are bounded there.
     bool boundInPieces = false;
+    // Inside such a piece: each figure of its own container is bounded as
+    // soon as its record ends, while it is at hand, and its box taken.
+    TGroup* boundHere = nullptr;
+    BoxFold* boundBox = nullptr;
 };
 
 // The box TGroup::TakeBoundsOfChildren takes from the children, taken in
@@ -88,6 +93,12 @@ struct BoxFold {
                 Take(i, later.v[i]);
     }
 };
+
+void SettleFigure(TZukei& figure, BoxFold& box)
+{
+    figure.UpdateBounds(nullptr);
+    box.Add(figure);
+}
 
 // A layer's list whose figures were bounded in its pieces, while they were
 // at hand: the page's bounding at the end of the text only takes the
@@ -190,6 +201,9 @@ TZukei* ReadLevel(RecordCursor& lines, TGroup* container, ReadOptions& o, int de
                 lines.Seek(before);  // the reference pass reads it again
                 break;
             }
+            // The record before ends here.
+            if (o.boundBox != nullptr && container == o.boundHere && current != nullptr)
+                SettleFigure(*current, *o.boundBox);
             if (IsRootTag(tag, o)) {
                 // The root is never put into its own tree.
                 current = container == nullptr ? o.root : nullptr;
@@ -376,15 +390,16 @@ void ReadPiece(std::string_view text, Piece& piece, const ReadOptions& options, 
         lines.Seek({piece.begin, 0});
         LevelEnd end = LevelEnd::Ended;
         o.boundLists = nullptr;
+        if (options.boundInPieces) {
+            o.boundHere = &piece.figures;
+            o.boundBox = &piece.box;
+        }
         piece.current = ReadLevel(lines, &piece.figures, o, depth, piece.stop, &end);
         piece.end = lines.Tell();
-        if (options.boundInPieces) {
-            const TList& figures = piece.figures.children;
-            for (TZukei* figure : figures)
-                figure->UpdateBounds(nullptr);
-            for (const TZukei* figure : figures)
-                piece.box.Add(*figure);
-        }
+        // The last record, which no tag line ended (the others were
+        // settled as they ended, in order).
+        if (options.boundInPieces && piece.current != nullptr)
+            SettleFigure(*piece.current, piece.box);
         // The list's growth slack would stand beside the whole drawing at
         // the peak of a load, once for every piece.
         piece.figures.children.shrink_to_fit();
