@@ -4,7 +4,7 @@
 // is measured apart, in document_memory_bench, whose counting of every
 // allocation would slow the threads here).
 // - LoadAndDraw: opening the file into a new document and drawing its page
-//   once into a 1920 x 1080 canvas; beside it the floors of LoadOnly and
+//   once into a new 1920 x 1080 canvas (closing them again is not timed); beside it the floors of LoadOnly and
 //   DrawOnly one after the other.
 // - DrawOnly: the loaded document drawn again and again (the glyph images
 //   of its texts kept from drawing to drawing), DrawOnlyCold the same with
@@ -120,12 +120,17 @@ void BM_LoadAndDraw(benchmark::State& state)
     EnsureApplication();
     const AnsiString& path = FigureFile(int(state.range(0)));
     for (auto _ : state) {
-        TPageData doc;
-        if (!doc.LoadFromFile(path))
+        auto doc = std::make_unique<TPageData>();
+        if (!doc->LoadFromFile(path))
             state.SkipWithError("load failed");
-        TDCanvas2d canvas(1920, 1080, doc.Palette.get());
-        DrawOnce(doc, canvas);
-        benchmark::DoNotOptimize(canvas.Bitmap.get());
+        auto canvas = std::make_unique<TDCanvas2d>(1920, 1080, doc->Palette.get());
+        DrawOnce(*doc, *canvas);
+        benchmark::DoNotOptimize(canvas->Bitmap.get());
+        // Closing the drawing is not part of opening it.
+        state.PauseTiming();
+        canvas.reset();
+        doc.reset();
+        state.ResumeTiming();
     }
     SetFileCounters(state, path);
 }
@@ -145,9 +150,12 @@ void BM_LoadOnly(benchmark::State& state)
     EnsureApplication();
     const AnsiString& path = FigureFile(int(state.range(0)));
     for (auto _ : state) {
-        TPageData doc;
-        if (!doc.LoadFromFile(path))
+        auto doc = std::make_unique<TPageData>();
+        if (!doc->LoadFromFile(path))
             state.SkipWithError("load failed");
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
     }
 }
 

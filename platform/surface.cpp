@@ -769,7 +769,7 @@ void DrawingSurface::SetFont(const SurfaceFont& font)
 
 const PreparedFont& DrawingSurface::Prepared()
 {
-    return fonts_.Get(font_);
+    return ThreadPreparedFonts().Get(font_);
 }
 
 void DrawingSurface::TextOut(int x, int y, const QString& text)

@@ -252,7 +252,6 @@ private:
     std::int64_t patternPos_ = 0;
     std::vector<int> styleRuns_;  // dash runs of the current pen
     SurfaceFont font_;
-    PreparedFontCache fonts_;
     SurfaceTextPainter textPainter_;
     ColorValue textColor_ = clBlack;
     unsigned textAlign_ = TextAlignLeft | TextAlignTop;

@@ -238,6 +238,12 @@ const PreparedFont& PreparedFontCache::Get(const SurfaceFont& description)
     return *fonts_.front();
 }
 
+void PreparedFontCache::Clear()
+{
+    index_.clear();
+    fonts_.clear();
+}
+
 // ---- drawing texts ----
 
 namespace {
@@ -651,8 +657,11 @@ std::atomic<bool> clearRegistered{false};
 
 void ClearAtApplicationEnd()
 {
-    clearRegistered = false;
     ThreadGlyphImages().Clear();
+    ThreadPreparedFonts().Clear();
+    // Only now: the calls above must not register this routine again while
+    // the application runs its routines.
+    clearRegistered = false;
 }
 
 void ClearWhenTheApplicationEnds()
@@ -662,6 +671,14 @@ void ClearWhenTheApplicationEnds()
 }
 
 }  // namespace
+
+PreparedFontCache& ThreadPreparedFonts()
+{
+    thread_local PreparedFontCache cache;
+    if (!clearRegistered.load(std::memory_order_relaxed))
+        ClearWhenTheApplicationEnds();
+    return cache;
+}
 
 GlyphImageCacheStatus GlyphImageCacheStatusOfThread()
 {

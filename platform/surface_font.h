@@ -121,6 +121,13 @@ struct SurfaceFontHash {
     std::size_t operator()(const SurfaceFont& f) const;
 };
 
+class PreparedFontCache;
+// The fonts prepared on this thread, shared by every surface that draws on
+// it: a new picture (a window's first, the twins of a drawing in bands)
+// finds the fonts the thread prepared before, where preparing them anew on
+// several threads at once would queue on the font database's lock.
+PreparedFontCache& ThreadPreparedFonts();
+
 // The fonts a surface drew with lately, the most recent first. The canvas
 // changes the font for nearly every character (full-width characters next
 // to ASCII ones, each text's angle, raised characters), and preparing a font
@@ -133,6 +140,7 @@ public:
     // The prepared font of the description; the reference stays valid until
     // the next call.
     const PreparedFont& Get(const SurfaceFont& description);
+    void Clear();
 
 private:
     using Order = std::list<std::unique_ptr<PreparedFont>>;
