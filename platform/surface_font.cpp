@@ -95,9 +95,23 @@ PreparedFont::PreparedFont(const SurfaceFont& description)
     }
     linear_.rotate(-description.escapement / 10.0);
     linear_.scale(stretch_, 1);
+    common_ = std::make_shared<CommonShapes>();
     // Resolving the font engine leaves the vector state dirty (see
     // platform/vectorstate.h); every redraw prepares the rulers' fonts.
     ClearUpperVectorState();
+}
+
+PreparedFont::PreparedFont(const SurfaceFont& description, const PreparedFont& sibling)
+    : description_(description),
+      font_(sibling.font_),
+      ascent_(sibling.ascent_),
+      descent_(sibling.descent_),
+      stretch_(sibling.stretch_),
+      vertical_(sibling.vertical_),
+      common_(sibling.common_)
+{
+    linear_.rotate(-description.escapement / 10.0);
+    linear_.scale(stretch_, 1);
 }
 
 double PreparedFont::Advance(const QString& text) const
@@ -123,7 +137,25 @@ const PreparedFont::ShapedText& PreparedFont::Shaped(const QString& text) const
     // few hundred different characters per font at most.
     if (texts_.size() >= kKeptTexts)
         texts_.clear();
-    return texts_.emplace(text, Shape(text)).first->second;
+    auto& common = common_->texts;
+    auto shared = common.find(text);
+    if (shared == common.end()) {
+        if (common.size() >= kKeptTexts)
+            common.clear();
+        shared = common.emplace(text, Shape(text)).first;
+    }
+    // This turn's own copy: the glyph images it finds are for this turn.
+    ShapedText& own = texts_.emplace(text, shared->second).first->second;
+    for (auto& image : own.glyphImages)
+        image.reset();
+    std::fill(std::begin(own.imagesLinear), std::end(own.imagesLinear), 0.0);
+    return own;
+}
+
+const PreparedFont::ShapedText* PreparedFont::CommonShape(const QString& text) const
+{
+    const auto shared = common_->texts.find(text);
+    return shared != common_->texts.end() ? &shared->second : nullptr;
 }
 
 PreparedFont::ShapedText PreparedFont::Shape(const QString& text) const
@@ -230,16 +262,30 @@ const PreparedFont& PreparedFontCache::Get(const SurfaceFont& description)
         return *fonts_.front();
     }
     if (fonts_.size() >= capacity_) {
-        index_.erase(fonts_.back()->Description());
+        const PreparedFont* dropped = fonts_.back().get();
+        SurfaceFont droppedUnturned = dropped->Description();
+        droppedUnturned.escapement = 0;
+        const auto sibling = unturned_.find(droppedUnturned);
+        if (sibling != unturned_.end() && sibling->second == dropped)
+            unturned_.erase(sibling);
+        index_.erase(dropped->Description());
         fonts_.pop_back();
     }
-    fonts_.push_front(std::make_unique<PreparedFont>(description));
+    SurfaceFont unturned = description;
+    unturned.escapement = 0;
+    const auto sibling = unturned_.find(unturned);
+    if (sibling != unturned_.end())
+        fonts_.push_front(std::make_unique<PreparedFont>(description, *sibling->second));
+    else
+        fonts_.push_front(std::make_unique<PreparedFont>(description));
     index_.emplace(description, fonts_.begin());
+    unturned_[unturned] = fonts_.front().get();
     return *fonts_.front();
 }
 
 void PreparedFontCache::Clear()
 {
+    unturned_.clear();
     index_.clear();
     fonts_.clear();
 }
@@ -940,6 +986,36 @@ struct SurfaceTextPainter::State {
     {
         if (shaped.glyphDpi == dpi)
             return shaped.hasGlyphRun ? &shaped.glyphRun : nullptr;
+        // The run does not depend on the turn: what another turn of the
+        // font found is taken, and what this one finds is left for them.
+        const PreparedFont::ShapedText* common = font.CommonShape(text);
+        if (common == &shaped)
+            common = nullptr;
+        if (common != nullptr && common->glyphDpi == dpi) {
+            TakeRun(shaped, *common);
+            return shaped.hasGlyphRun ? &shaped.glyphRun : nullptr;
+        }
+        const QGlyphRun* run = FindGlyphRun(font, text, shaped);
+        if (common != nullptr)
+            TakeRun(*common, shaped);
+        return run;
+    }
+
+    static void TakeRun(const PreparedFont::ShapedText& to, const PreparedFont::ShapedText& from)
+    {
+        to.glyphDpi = from.glyphDpi;
+        to.hasGlyphRun = from.hasGlyphRun;
+        to.glyphRun = from.glyphRun;
+        to.imagedGlyphs = from.imagedGlyphs;
+        to.glyphPixelSize = from.glyphPixelSize;
+        std::copy(std::begin(from.glyphIds), std::end(from.glyphIds), std::begin(to.glyphIds));
+        std::copy(std::begin(from.glyphPositions), std::end(from.glyphPositions), std::begin(to.glyphPositions));
+        for (auto& image : to.glyphImages)
+            image.reset();
+    }
+
+    const QGlyphRun* FindGlyphRun(const PreparedFont& font, const QString& text, const PreparedFont::ShapedText& shaped)
+    {
         shaped.glyphDpi = dpi;
         shaped.hasGlyphRun = false;
         shaped.imagedGlyphs = -1;

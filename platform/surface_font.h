@@ -47,6 +47,12 @@ struct SurfaceFont {
 class PreparedFont {
 public:
     explicit PreparedFont(const SurfaceFont& description);
+    // The same font turned otherwise: description differs from sibling's
+    // only in its escapement. The Qt font, its metrics and the texts laid
+    // out are the sibling's (a text's layout in its own frame does not
+    // depend on the turn), so that the many angles of a drawing's texts lay
+    // each text out once.
+    PreparedFont(const SurfaceFont& description, const PreparedFont& sibling);
 
     const SurfaceFont& Description() const { return description_; }
     const QFont& Font() const { return font_; }
@@ -92,6 +98,11 @@ public:
     };
     // The layout of the text; the reference stays valid until the next call.
     const ShapedText& Shaped(const QString& text) const;
+    // The layout the fonts turned otherwise share for the text (see the
+    // sibling constructor), once Shaped has laid it out; null for a text too
+    // long to keep. What the text painter finds out for one turn (the glyph
+    // run) it leaves there for the others.
+    const ShapedText* CommonShape(const QString& text) const;
 
     // Maps the text's own frame (x along the baseline from the text's start,
     // y down, unstretched) to surface pixels for a text whose reference point
@@ -106,6 +117,11 @@ public:
 private:
     ShapedText Shape(const QString& text) const;
 
+    // The layouts shared by the fonts that differ only in their turn.
+    struct CommonShapes {
+        std::unordered_map<QString, ShapedText> texts;
+    };
+
     SurfaceFont description_;
     QFont font_;
     double ascent_ = 0;
@@ -115,6 +131,7 @@ private:
     bool vertical_ = false;
     mutable std::unordered_map<QString, ShapedText> texts_;
     mutable ShapedText longText_;  // a text too long to keep
+    std::shared_ptr<CommonShapes> common_;
 };
 
 struct SurfaceFontHash {
@@ -147,6 +164,8 @@ private:
     std::size_t capacity_;
     Order fonts_;  // the most recently used first
     std::unordered_map<SurfaceFont, Order::iterator, SurfaceFontHash> index_;
+    // For each description without its turn, a font kept of it at some turn.
+    std::unordered_map<SurfaceFont, const PreparedFont*, SurfaceFontHash> unturned_;
 };
 
 // Draws texts on a picture exactly as QPainter::drawText does, pixel for
