@@ -347,6 +347,8 @@ TEST(SurfaceTextExactness, WarmCachesDrawTheSamePixelsAsCold)
         cases[i].opaque = true;
     std::vector<QImage> cold;
     for (const TextCase& c : cases) {
+        // Fonts are kept per thread, for every surface.
+        ThreadPreparedFonts().Clear();
         DrawingSurface s(kCaseSize, kCaseSize);
         DrawCase(s, c);
         cold.push_back(s.Image());
@@ -567,4 +569,29 @@ TEST(PreparedFontCacheTest, KeepsTheRecentlyUsedAndDropsTheLeastRecentlyUsed)
         EXPECT_EQ(&large.Get(turned(angle)), first[std::size_t(i)]);
         EXPECT_EQ(first[std::size_t(i)]->Description().escapement, angle);
     }
+}
+
+// Fonts that differ only in their turn lay a text out once between them,
+// and come out as the font prepared on its own.
+TEST(PreparedFontCacheTest, TurnsOfOneFontShareTheirLayouts)
+{
+    auto turned = [](int tenths) { return Font(-12, kGothic, tenths); };
+    const QString text = QString::fromUtf8(u8"図");
+    PreparedFontCache cache;
+    const PreparedFont& upright = cache.Get(turned(0));
+    EXPECT_EQ(upright.CommonShape(text), nullptr);  // not laid out yet
+    const double advance = upright.Shaped(text).advance;
+    const PreparedFont& tilted = cache.Get(turned(300));
+    ASSERT_NE(tilted.CommonShape(text), nullptr);
+    EXPECT_EQ(tilted.CommonShape(text), upright.CommonShape(text));
+    EXPECT_EQ(tilted.Shaped(text).advance, advance);
+
+    const PreparedFont alone(turned(300));
+    EXPECT_EQ(tilted.Ascent(), alone.Ascent());
+    EXPECT_EQ(tilted.Descent(), alone.Descent());
+    EXPECT_EQ(tilted.Stretch(), alone.Stretch());
+    EXPECT_EQ(tilted.Placement({5, 7}, TextAlignLeft | TextAlignTop, advance),
+              alone.Placement({5, 7}, TextAlignLeft | TextAlignTop, advance));
+    // Another size is another font.
+    EXPECT_EQ(cache.Get(Font(-20, kGothic, 300)).CommonShape(text), nullptr);
 }
