@@ -12,14 +12,10 @@
 #include "figures/solid.h"
 #include "geometry/hittest.h"
 #include "render/canvas2d.h"
-#include "platform/bandworkers.h"
-#include "platform/recordwriter.h"
 #include "platform/surface.h"
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
-#include <vector>
 #include <typeinfo>
 #include <stdexcept>
 
@@ -905,67 +901,11 @@ void TGroup::ReadProperty(std::string_view key, std::string_view value)
     TZukei::ReadProperty(key, value);
 }
 
-namespace {
-
-// A big list of plain figures (a layer of a large drawing) is written in
-// pieces on the part threads, each into a buffer of its own, and the pieces
-// joined in order: the same bytes as writing it figure after figure. Only
-// figures whose writing reads nothing but the figure itself qualify.
-constexpr std::size_t kFiguresPerWritePiece = 4096;
-
-bool WritesInPieces(const TGroup& g)
-{
-    if (g.children.size() < 2 * kFiguresPerWritePiece || PartThreadCount() < 2)
-        return false;
-    for (const TZukei* child : g.children) {
-        const std::type_info& kind = typeid(*child);
-        if (kind != typeid(TSen) && kind != typeid(TEnko) && kind != typeid(TMoji) && kind != typeid(TPolygon))
-            return false;
-    }
-    return true;
-}
-
-void WriteChildrenInPieces(const TGroup& g, TRecordWriter* out, const AnsiString& indent)
-{
-    WriteListOpen(out, indent, "shapes");
-    out->AddEmptyLine();
-    const AnsiString inner = indent + "\t";
-    const std::size_t n = g.children.size();
-    const int parts = int(std::min<std::size_t>(std::size_t(PartThreadCount()), n / kFiguresPerWritePiece));
-    std::vector<TRecordWriter> pieces(static_cast<std::size_t>(parts));
-    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(parts));
-    RunParts(parts, [&](int part) {
-        try {
-            TRecordWriter& piece = pieces[std::size_t(part)];
-            for (std::size_t i = n * std::size_t(part) / std::size_t(parts); i < n * std::size_t(part + 1) / std::size_t(parts); ++i) {
-                g.children[i]->Write(&piece, inner);
-                piece.AddEmptyLine();
-            }
-        } catch (...) {
-            failures[std::size_t(part)] = std::current_exception();
-        }
-    });
-    for (const std::exception_ptr& failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
-    for (TRecordWriter& piece : pieces) {
-        out->Append(piece.Bytes());
-        piece = TRecordWriter();  // let go as it is joined
-    }
-    WriteListClose(out, indent);
-}
-
-}  // namespace
-
 void TGroup::WriteCommon(TRecordWriter* out, const AnsiString& indent) const
 {
     if (out == nullptr)
         return;
     TZukei::WriteCommon(out, indent);
-    if (WritesInPieces(*this)) {
-        WriteChildrenInPieces(*this, out, indent);
-        return;
-    }
     WriteChildList(*this, out, indent,
                    [out](const TZukei* child, const AnsiString& inner) { child->Write(out, inner); });
 }

@@ -61,16 +61,6 @@ void TRecordWriter::AddLine(std::string_view indent, std::string_view line)
     EndLine(Put(Put(p, indent), line));
 }
 
-void TRecordWriter::Append(std::string_view bytes)
-{
-    if (bytes.empty())
-        return;
-    if (capacity_ - size_ < bytes.size())
-        Grow(bytes.size());
-    std::memcpy(data_ + size_, bytes.data(), bytes.size());
-    size_ += bytes.size();
-}
-
 void TRecordWriter::AddEmptyLine()
 {
     EndLine(BeginLine(0));

@@ -48,8 +48,6 @@ public:
     // The indent followed by the line.
     void AddLine(std::string_view indent, std::string_view line);
     void AddEmptyLine();
-    // Bytes written elsewhere (whole lines with their ends), as they stand.
-    void Append(std::string_view bytes);
     // Every line of the list, in order.
     void AddLines(const TStringList& lines);
 

@@ -2,7 +2,6 @@
 
 #include "figures/polygon.h"
 #include "figures/shaperecords.h"
-#include "platform/bandworkers.h"
 #include "platform/encoding.h"
 #include "platform/prompter.h"
 #include "platform/scriptedprompter.h"
@@ -579,45 +578,4 @@ TEST(PageData, DrawnTextsComeOutTheSameWithAndWithoutGlyphImages)
     SetGlyphImagesEnabled(true);
     EXPECT_TRUE(pictures[0] == pictures[1]);
     EXPECT_GT(GlyphImageCacheStatusOfThread().found, 5000u);
-}
-
-// A big layer of plain figures is written in pieces on several threads:
-// the text is that of writing it on one thread, figure after figure, and a
-// layer holding anything else is written as before.
-TEST(PageData, BigLayersWrittenInPiecesGiveTheTextOfOneThread)
-{
-    TPageData doc;
-    doc.CreateLayer(0, "plain", true, true, true, true, true, 1.0);
-    doc.CreateLayer(1, "mixed", true, true, true, true, true, 1.0);
-    std::mt19937 random(7);
-    std::uniform_real_distribution<double> at(-500.0, 500.0);
-    for (int layer = 0; layer < 2; ++layer) {
-        doc.Page->writeLayer = layer;
-        for (int i = 0; i < 12000; ++i) {
-            switch (i % 4) {
-            case 0: doc.AddLine(at(random), at(random), at(random), at(random), i % 8, 1); break;
-            case 1: doc.AddArc(at(random), at(random), 5.0, 0.3, 2.0, 0.5, 0.1, i % 2, 1, 1); break;
-            case 2: doc.AddText(at(random), at(random), Sjis(u8"図面 A-") + std::to_string(i), 3, 3, 0.5, i % 360, "IPAGothic", 0); break;
-            default: {
-                auto* polygon = new TPolygon();
-                for (int k = 0; k < 3 + i % 4; ++k)
-                    polygon->AddVertex(at(random), at(random));
-                doc.CurrentLayer()->AddChild(polygon);
-                break;
-            }
-            }
-        }
-    }
-    doc.Layers[1]->AddChild(new TGroup());  // not plain: written figure after figure
-
-    TRecordWriter inPieces, alone;
-    doc.BuildDocumentText(inPieces);
-    SetPartThreadLimit(1);
-    doc.BuildDocumentText(alone);
-    SetPartThreadLimit(0);
-    TStringList a = inPieces.Lines(), b = alone.Lines();
-    ASSERT_GT(a.Count(), 200000);
-    a.Delete(1);  // the header's time
-    b.Delete(1);
-    EXPECT_TRUE(a.Text() == b.Text());
 }
