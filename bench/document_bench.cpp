@@ -229,6 +229,29 @@ void BM_DrawTextsOnlyCold(benchmark::State& state)
     }
 }
 
+// A text drawn by QPainter at the angle, cut to the box of its ink; the
+// picture's offset is where that box lies from the text's start.
+QImage TextPicture(const QFont& font, const QString& text, int angle)
+{
+    QImage image(160, 160, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setPen(Qt::black);
+    p.setFont(font);
+    p.translate(80, 80);
+    p.rotate(-angle);
+    p.drawText(QPointF(0, 0), text);
+    p.end();
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 0)
+                ink |= QRect(x, y, 1, 1);
+    QImage cut = image.copy(ink);
+    cut.setOffset(ink.topLeft() - QPoint(80, 80));
+    return cut;
+}
+
 // The floor of the texts in DrawOnly: QPainter putting a pre-made picture
 // of each text (one per word and angle, drawn beforehand) at the text's
 // place on a 1920 x 1080 picture, for as many texts as the document holds.
@@ -244,24 +267,8 @@ void BM_DrawTextsFloor(benchmark::State& state)
     std::map<std::pair<int, int>, QImage> made;
     auto picture = [&](int word, int angle) -> const QImage& {
         QImage& image = made[{word, angle}];
-        if (image.isNull()) {
-            image = QImage(140, 140, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            QPainter p(&image);
-            p.setPen(Qt::black);
-            p.setFont(font);
-            p.translate(70, 70);
-            p.rotate(-angle);
-            p.drawText(QPointF(0, 0), QString::fromLatin1(words[word]));
-            p.end();
-            // Only the box of the ink is put down.
-            QRect ink;
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x)
-                    if (qAlpha(image.pixel(x, y)) != 0)
-                        ink |= QRect(x, y, 1, 1);
-            image = image.copy(ink);
-        }
+        if (image.isNull())
+            image = TextPicture(font, QString::fromLatin1(words[word]), angle);
         return image;
     };
     std::mt19937 random(20261212);
@@ -272,7 +279,7 @@ void BM_DrawTextsFloor(benchmark::State& state)
         QPoint at;
     };
     std::vector<Placed> texts;
-    for (int i = 2; i < figures; i += 3)
+    for (int i = 2; i < figures; i += 4)
         texts.push_back(Placed{&picture(i % 5, i % 360),
                                QPoint(int(x(random) * kPixelsPerMm), int(1080 - y(random) * kPixelsPerMm))});
     QImage target(1920, 1080, QImage::Format_BGR888);
@@ -280,7 +287,7 @@ void BM_DrawTextsFloor(benchmark::State& state)
         target.fill(Qt::white);
         QPainter painter(&target);
         for (const Placed& t : texts)
-            painter.drawImage(t.at, *t.image);
+            painter.drawImage(t.at + t.image->offset(), *t.image);
         painter.end();
         benchmark::ClobberMemory();
     }
@@ -380,25 +387,8 @@ private:
     const QImage& Picture(const QFont& font, const AnsiString& word, int angle)
     {
         QImage& image = pictures_[{word, angle}];
-        if (image.isNull()) {
-            image = QImage(160, 160, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            QPainter p(&image);
-            p.setPen(Qt::black);
-            p.setFont(font);
-            p.translate(80, 80);
-            p.rotate(-angle);
-            p.drawText(QPointF(0, 0), QString::fromStdString(word));
-            p.end();
-            // Only the box of the ink is put down, where it lies.
-            QRect ink;
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x)
-                    if (qAlpha(image.pixel(x, y)) != 0)
-                        ink |= QRect(x, y, 1, 1);
-            image = image.copy(ink);
-            image.setOffset(ink.topLeft() - QPoint(80, 80));
-        }
+        if (image.isNull())
+            image = TextPicture(font, QString::fromStdString(word), angle);
         return image;
     }
 

@@ -1,4 +1,5 @@
 #include "figures/shaperecords.h"
+#include "platform/bandworkers.h"
 
 #include "figures/figurekinds.h"
 #include "figures/layers.h"
@@ -348,19 +349,7 @@ std::size_t FindListEnd(std::string_view text, std::size_t from, std::size_t tab
         const std::size_t end = part + 1 == parts ? text.size() : from + length * (part + 1) / parts;
         found[part] = FindListEndIn(text, from, begin, end, tabs);
     };
-    std::vector<std::thread> workers;
-    std::size_t next = 1;
-    try {
-        for (; next < parts; ++next)
-            workers.emplace_back(search, next);
-    } catch (...) {
-        // Fewer threads than hoped: the parts not started are searched here.
-    }
-    search(0);
-    for (std::size_t part = next; part < parts; ++part)
-        search(part);
-    for (std::thread& worker : workers)
-        worker.join();
+    RunOnNewThreads(parts, search);
     for (const std::size_t end : found)
         if (end != std::string_view::npos)
             return end;
@@ -544,19 +533,7 @@ void BoundChildrenInParallel(TGroup& group)
         for (std::size_t i = n * part / parts; i < n * (part + 1) / parts; ++i)
             group.children[i]->UpdateBounds(nullptr);
     };
-    std::vector<std::thread> workers;
-    std::size_t next = 1;
-    try {
-        for (; next < parts; ++next)
-            workers.emplace_back(bound, next);
-    } catch (...) {
-        // Fewer threads than hoped: the parts not started are bounded here.
-    }
-    bound(0);
-    for (std::size_t part = next; part < parts; ++part)
-        bound(part);
-    for (std::thread& worker : workers)
-        worker.join();
+    RunOnNewThreads(parts, bound);
     group.TakeBoundsOfChildren();
 }
 

@@ -106,6 +106,26 @@ int PartThreadCount()
 
 void SetPartThreadLimit(int limit) { gPartThreadLimit.store(limit); }
 
+void RunOnNewThreads(std::size_t count, const std::function<void(std::size_t)>& part)
+{
+    if (count == 0)
+        return;
+    std::vector<std::thread> workers;
+    std::size_t next = 1;
+    try {
+        workers.reserve(count - 1);
+        for (; next < count; ++next)
+            workers.emplace_back(part, next);
+    } catch (...) {
+        // Fewer threads than hoped: the parts not started run here.
+    }
+    part(0);
+    for (std::size_t i = next; i < count; ++i)
+        part(i);
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
 void RunParts(int count, const std::function<void(int)>& part)
 {
     if (count <= 0)

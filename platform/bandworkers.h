@@ -4,6 +4,7 @@
 // piece, so that what a thread keeps for itself (the glyph images of its
 // texts, for one) stays from one piece of work to the next.
 
+#include <cstddef>
 #include <functional>
 
 // How many parts RunParts may run side by side: the processor's hardware
@@ -20,3 +21,9 @@ void SetPartThreadLimit(int limit);
 // runs (or with count above PartThreadCount()) runs its parts one after
 // another on the calling thread. part must not throw.
 void RunParts(int count, const std::function<void(int)>& part);
+
+// Runs part(0) .. part(count - 1) on threads started for the call, part 0
+// on the calling thread, and returns when all have ended; the parts no
+// thread could be started for run on the calling thread. For work that may
+// run beside a RunParts (reading a file while a drawing draws).
+void RunOnNewThreads(std::size_t count, const std::function<void(std::size_t)>& part);

@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/bandworkers.h"
 #include "platform/encoding.h"
 
 #include <QCoreApplication>
@@ -184,20 +185,7 @@ bool ReadOnlyFile::ReadAt(std::uint64_t offset, char* dst, std::size_t n) const
         const std::size_t from = n * part / parts, to = n * (part + 1) / parts;
         ok[part] = ReadRun(fd_, offset + from, dst + from, to - from) ? 1 : 0;
     };
-    std::vector<std::thread> workers;
-    std::size_t next = 1;
-    try {
-        workers.reserve(parts - 1);
-        for (; next < parts; ++next)
-            workers.emplace_back(readPart, next);
-    } catch (...) {
-        // Fewer threads than hoped: the parts not started are read here.
-    }
-    readPart(0);
-    for (std::size_t part = next; part < parts; ++part)
-        readPart(part);
-    for (std::thread& worker : workers)
-        worker.join();
+    RunOnNewThreads(parts, readPart);
     return std::find(ok.begin(), ok.end(), 0) == ok.end();
 }
 
