@@ -412,6 +412,20 @@ void BM_DrawFloor(benchmark::State& state)
 
 // The floor of LoadAndDraw: the floor of LoadOnly, then that of DrawOnly
 // (whose preparation is not timed).
+// The floor of LoadOnly: reading the file's bytes and finding every line
+// of its text, as the loader's line cursor does, without a string per line.
+std::size_t ReadAndFindLines(const AnsiString& path)
+{
+    std::string bytes;
+    ReadWholeFile(path, bytes);
+    RecordCursor lines{std::string_view(bytes)};
+    std::string_view line;
+    std::size_t n = 0;
+    while (lines.Next(line))
+        n += line.size();
+    return n;
+}
+
 void BM_LoadAndDrawFloor(benchmark::State& state)
 {
     const auto doc = Opened(state);
@@ -419,34 +433,18 @@ void BM_LoadAndDrawFloor(benchmark::State& state)
     const AnsiString& path = FigureFile(int(state.range(0)));
     QImage target(1920, 1080, QImage::Format_RGB32);
     for (auto _ : state) {
-        std::string bytes;
-        ReadWholeFile(path, bytes);
-        RecordCursor lines{std::string_view(bytes)};
-        std::string_view line;
-        std::size_t n = 0;
-        while (lines.Next(line))
-            n += line.size();
-        benchmark::DoNotOptimize(n);
+        benchmark::DoNotOptimize(ReadAndFindLines(path));
         floor.Draw(target);
         benchmark::ClobberMemory();
     }
 }
 
-// The floor of LoadOnly: reading the file's bytes and finding every line
-// of its text, as the loader's line cursor does, without a string per line.
 void BM_LoadFloor(benchmark::State& state)
 {
     EnsureApplication();
     const AnsiString& path = FigureFile(int(state.range(0)));
     for (auto _ : state) {
-        std::string bytes;
-        ReadWholeFile(path, bytes);
-        RecordCursor lines{std::string_view(bytes)};
-        std::string_view line;
-        std::size_t n = 0;
-        while (lines.Next(line))
-            n += line.size();
-        benchmark::DoNotOptimize(n);
+        benchmark::DoNotOptimize(ReadAndFindLines(path));
     }
 }
 
