@@ -189,16 +189,16 @@ TEST(EnkoBounds, BoxAndEndPointsAgreeBitForBitWithTheGeometry)
 {
     std::mt19937 random(7);
     std::uniform_real_distribution<double> any(-10.0, 10.0);
-    const double specials[] = {0.0, -0.0, kPi, -kPi / 2, 2 * kPi, 1e300, -1e-300};
+    const double oddAngles[] = {0.0, -0.0, kPi, -kPi / 2, 2 * kPi, 1e300, -1e-300};
     for (int i = 0; i < 4000; ++i) {
         TEnko a;
         a.centre[0].x = any(random) * 100;
         a.centre[0].y = any(random) * 100;
         a.radius = i % 97 == 0 ? -1.0 : std::fabs(any(random)) + (i % 11 == 0 ? 0.0 : 0.1);
         a.ratio = i % 3 == 0 ? 1.0 : std::fabs(any(random)) / 5;
-        a.startAngle = i % 13 == 0 ? specials[i % 7] : any(random);
-        a.arcAngle = i % 17 == 0 ? specials[(i / 17) % 7] : any(random);
-        a.tiltAngle = i % 5 == 0 ? specials[(i / 5) % 7] : any(random);
+        a.startAngle = i % 13 == 0 ? oddAngles[i % 7] : any(random);
+        a.arcAngle = i % 17 == 0 ? oddAngles[(i / 17) % 7] : any(random);
+        a.tiltAngle = i % 5 == 0 ? oddAngles[(i / 5) % 7] : any(random);
         a.fullCircle = i % 4 == 0;
         a.fillFlag = i % 6 == 0;
         a.UpdateBounds(nullptr);
