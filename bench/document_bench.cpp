@@ -174,18 +174,25 @@ void BM_DrawOnlyOneThread(benchmark::State& state)
     SetPartThreadLimit(0);
 }
 
+// The document drawn again and again, each time without the glyph images
+// kept before.
+void DrawColdAgainAndAgain(benchmark::State& state, TPageData& doc)
+{
+    TDCanvas2d canvas(1920, 1080, doc.Palette.get());
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearGlyphImages();
+        state.ResumeTiming();
+        DrawOnce(doc, canvas);
+    }
+}
+
 // DrawOnly as on the first drawing of a thread: no glyph image kept (what
 // a user who opens the file waits for).
 void BM_DrawOnlyCold(benchmark::State& state)
 {
     const auto doc = Opened(state);
-    TDCanvas2d canvas(1920, 1080, doc->Palette.get());
-    for (auto _ : state) {
-        state.PauseTiming();
-        ClearGlyphImages();
-        state.ResumeTiming();
-        DrawOnce(*doc, canvas);
-    }
+    DrawColdAgainAndAgain(state, *doc);
     // Of one drawing: the glyphs drawn from images, the images made, and
     // those that had to be left to QPainter.
     const GlyphImageCacheStatus images = GlyphImageCacheStatusOfThread();
@@ -220,13 +227,7 @@ void BM_DrawTextsOnlyCold(benchmark::State& state)
 {
     EnsureApplication();
     const auto doc = BuildDocument(int(state.range(0)), true);
-    TDCanvas2d canvas(1920, 1080, doc->Palette.get());
-    for (auto _ : state) {
-        state.PauseTiming();
-        ClearGlyphImages();
-        state.ResumeTiming();
-        DrawOnce(*doc, canvas);
-    }
+    DrawColdAgainAndAgain(state, *doc);
 }
 
 // A text drawn by QPainter at the angle, cut to the box of its ink; the

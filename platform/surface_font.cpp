@@ -144,12 +144,10 @@ const PreparedFont::ShapedText& PreparedFont::Shaped(const QString& text) const
             common.clear();
         shared = common.emplace(text, Shape(text)).first;
     }
-    // This turn's own copy: the glyph images it finds are for this turn.
-    ShapedText& own = texts_.emplace(text, shared->second).first->second;
-    for (auto& image : own.glyphImages)
-        image.reset();
-    std::fill(std::begin(own.imagesLinear), std::end(own.imagesLinear), 0.0);
-    return own;
+    // This turn's own copy: the glyph images it finds are for this turn (the
+    // shared layout never holds any, as the text painter is only ever handed
+    // a turn's copy).
+    return texts_.emplace(text, shared->second).first->second;
 }
 
 const PreparedFont::ShapedText* PreparedFont::CommonShape(const QString& text) const

@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QPoint>
+
+#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
@@ -128,6 +131,30 @@ protected:
     {
         TGLayar* layer = form.PageData->CurrentLayer();
         return layer != nullptr ? layer->GetCount() : -1;
+    }
+};
+
+// The pixel of the window's picture at a world point.
+inline QPoint ToPixel(const TChildForm& form, double x, double y)
+{
+    form.Canvas2d->WorldToScreen(x, y);
+    return QPoint(int(std::lround(x)), int(std::lround(y)));
+}
+
+// A window in the selection mode holding one line from (100, 100) to
+// (150, 100), drawn.
+class FormWithLineTest : public ChildFormTest {
+protected:
+    std::unique_ptr<TChildForm> form;
+    TSen* line = nullptr;
+
+    void SetUp() override
+    {
+        ChildFormTest::SetUp();
+        form = MakeForm();
+        form->SetToolMode(2, "");
+        line = static_cast<TSen*>(form->PageData->AddLine(100, 100, 150, 100, 0, 1));
+        form->RedrawView(true);
     }
 };
 

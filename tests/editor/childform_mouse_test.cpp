@@ -16,12 +16,6 @@ using namespace childtest;
 
 namespace {
 
-QPoint ToPixel(const TChildForm& form, double x, double y)
-{
-    form.Canvas2d->WorldToScreen(x, y);
-    return QPoint(int(std::lround(x)), int(std::lround(y)));
-}
-
 void ToWorld(const TChildForm& form, QPoint p, double& x, double& y)
 {
     x = p.x();
@@ -49,21 +43,10 @@ TZukei* NewPlacementLine()
     return l;
 }
 
-class MouseTest : public ChildFormTest {
+class MouseTest : public FormWithLineTest {
 protected:
     ManualClock clock;
     ScopedClock installedClock{clock};
-    std::unique_ptr<TChildForm> form;
-    TSen* line = nullptr;
-
-    void SetUp() override
-    {
-        ChildFormTest::SetUp();
-        form = MakeForm();
-        form->SetToolMode(2, "");
-        line = static_cast<TSen*>(form->PageData->AddLine(100, 100, 150, 100, 0, 1));
-        form->RedrawView(true);
-    }
 
     QPoint LineMiddle() const { return ToPixel(*form, 125, 100); }
     double PixelsPerMm() const { return std::fabs(form->Canvas2d->ScaleY); }

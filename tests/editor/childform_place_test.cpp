@@ -18,12 +18,6 @@ using namespace childtest;
 
 namespace {
 
-QPoint ToPixel(const TChildForm& form, double x, double y)
-{
-    form.Canvas2d->WorldToScreen(x, y);
-    return QPoint(int(std::lround(x)), int(std::lround(y)));
-}
-
 XY ToWorld(const TChildForm& form, QPoint p)
 {
     XY w{};
@@ -58,20 +52,8 @@ bool ColourNear(const QImage& image, QPoint p, QRgb colour)
     return false;
 }
 
-class PlaceTest : public ChildFormTest {
+class PlaceTest : public FormWithLineTest {
 protected:
-    std::unique_ptr<TChildForm> form;
-    TSen* line = nullptr;
-
-    void SetUp() override
-    {
-        ChildFormTest::SetUp();
-        form = MakeForm();
-        form->SetToolMode(2, "");
-        line = static_cast<TSen*>(form->PageData->AddLine(100, 100, 150, 100, 0, 1));
-        form->RedrawView(true);
-    }
-
     void SelectLine()
     {
         line->SetSelected(true);

@@ -274,6 +274,13 @@ TEST(RecordCursor, BigListsReadInPiecesGiveThePlainTree)
     }
 }
 
+// The double whose bits these are; false for infinities and NaNs.
+bool FiniteOfBits(std::uint64_t bits, double& v)
+{
+    std::memcpy(&v, &bits, sizeof v);
+    return std::isfinite(v);
+}
+
 // The writer's numbers are read without the calculator; the value must be
 // the calculator's to the bit, and texts that are more than a plain number
 // must still reach it.
@@ -288,10 +295,9 @@ TEST(RecordNumbers, PlainNumbersReadAsTheCalculatorReadsThem)
     };
     std::mt19937_64 random(7);
     for (int i = 0; i < 20000; ++i) {
+        const std::uint64_t bits = random();
         double v = 0.0;
-        std::uint64_t bits = random();
-        std::memcpy(&v, &bits, sizeof v);
-        if (!std::isfinite(v))
+        if (!FiniteOfBits(bits, v))
             continue;
         texts.push_back(RealText(v));
         char buffer[64];
@@ -320,10 +326,9 @@ TEST(RecordNumbers, ReadRealIsTheGeneralReaderToTheBit)
     };
     std::mt19937_64 random(13);
     for (int i = 0; i < 30000; ++i) {
+        const std::uint64_t bits = random();
         double v = 0.0;
-        std::uint64_t bits = random();
-        std::memcpy(&v, &bits, sizeof v);
-        if (!std::isfinite(v))
+        if (!FiniteOfBits(bits, v))
             continue;
         const double near = std::ldexp(double(bits >> 11), int(bits % 80) - 100);
         texts.push_back(RealText(v));
