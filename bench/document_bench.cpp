@@ -16,9 +16,11 @@
 // - LoadOnly: opening the file alone; beside it the floor LoadFloor of
 //   reading the file's bytes and finding its lines without a string per line.
 // - Save: writing the document; beside it the floor of writing the same
-//   bytes through the safe save. Its two halves apart: BuildText (the
-//   record text into its buffer) and SaveBuiltText (the container written
-//   from a text built before, which the floor bounds).
+//   bytes through the safe save. Its parts apart: WriteTextInPieces (the
+//   record text as Save writes it, its long lists on several threads,
+//   handed on in order to nothing), BuildText (the same text into one
+//   buffer on one thread) and SaveBuiltText (the container written from a
+//   text built before, which the floor bounds).
 // - Pictures: a document of 5 and 20 pictures of 4000 x 3000 loaded and
 //   saved; nothing draws them, so none is decoded: beside it the floor of
 //   reading and writing the file's bytes.
@@ -469,6 +471,21 @@ void BM_BuildText(benchmark::State& state)
     }
 }
 
+// The text as Save writes it, handed to nothing.
+void BM_WriteTextInPieces(benchmark::State& state)
+{
+    const auto doc = Opened(state);
+    for (auto _ : state) {
+        std::size_t bytes = 0;
+        if (!doc->WriteDocumentText([&bytes](std::string_view run) {
+                bytes += run.size();
+                return true;
+            }))
+            state.SkipWithError("writing failed");
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
 // The second half of Save: the container written from a text built before
 // the clock runs.
 void BM_SaveBuiltText(benchmark::State& state)
@@ -569,6 +586,7 @@ BENCHMARK(BM_LoadFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAndDrawFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteTextInPieces)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveBuiltText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -373,6 +373,34 @@ bool SaveContainerFile(const TMixStream& store, const AnsiString& path, std::str
     return SafeSaveFile(path, {head, text, tail, store.Blob});
 }
 
+bool SaveContainerFile(const TMixStream& store, const AnsiString& path, const ContainerTextWriter& writeText)
+{
+    if (!FitsContainer(store, 0))
+        return false;
+    std::string head, tail;
+    try {
+        head = ContainerHead(store, 0);
+        tail = ContainerTail(store);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    SafeSaveStream file(path);
+    if (!file.IsOpen() || !file.Write(head))
+        return false;
+    std::size_t textBytes = 0;
+    const bool wrote = writeText([&](std::string_view bytes) {
+        textBytes += bytes.size();
+        return FitsContainer(store, textBytes) && file.Write(bytes);
+    });
+    if (!wrote)
+        return false;  // the new file is removed as the stream ends
+    // The text's length, the head's last field, now that it is known.
+    std::string length;
+    PutInt(length, std::int32_t(textBytes));
+    return file.WriteAt(kHeaderBytes - 4, length) && file.Write(tail) && file.Write(store.Blob) &&
+           file.Commit();
+}
+
 bool SaveContainerFile(const TMixStream& store, const AnsiString& path, const TStringList& text)
 {
     AnsiString bytes;

@@ -15,6 +15,7 @@
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/prompter.h"
+#include "platform/recordpieces.h"
 #include "platform/vectorstate.h"
 #include "render/canvas2d.h"
 
@@ -592,6 +593,11 @@ void TPageData::BuildDocumentText(TRecordWriter& out) const
         if (const auto* layer = dynamic_cast<const TGroup*>(child))
             figures += layer->children.size();
     out.Reserve(4096 + figures * kBytesPerFigure);
+    AppendDocumentText(out);
+}
+
+void TPageData::AppendDocumentText(TRecordWriter& out) const
+{
     out.AddLine("# Update By VARNPLOT FILE VER 3.0");
     out.AddLine("# Copyright (C) " + NowText() + " by " + UserName);
     out.AddLine("# All rights reserved");
@@ -602,16 +608,18 @@ void TPageData::BuildDocumentText(TRecordWriter& out) const
     out.AddLine("\n");
 }
 
+bool TPageData::WriteDocumentText(const std::function<bool(std::string_view bytes)>& put) const
+{
+    return WriteRecordTextInPieces([this](TRecordWriter& out) { AppendDocumentText(out); }, put);
+}
+
 bool TPageData::SaveToFile(const AnsiString& path)
 {
-    TRecordWriter text;
-    try {
-        BuildDocumentText(text);
-    } catch (const std::bad_alloc&) {
-        return false;  // nothing written: the old file and the modified flag stay
-    }
-    // The safe save replaces the old file only once the new one is complete.
-    if (!SaveContainerFile(*Images, path, text.Bytes()))
+    // The safe save replaces the old file only once the new one is
+    // complete: a failure (a write, memory) keeps it and the modified flag.
+    if (!SaveContainerFile(*Images, path, [this](const ContainerTextReceiver& put) {
+            return WriteDocumentText(put);
+        }))
         return false;
     Page->modified = 0;
     return true;
@@ -619,13 +627,10 @@ bool TPageData::SaveToFile(const AnsiString& path)
 
 bool TPageData::SaveAsText(const AnsiString& path) const
 {
-    TRecordWriter text;
-    try {
-        BuildDocumentText(text);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return SafeSaveFile(path, text.Bytes());
+    SafeSaveStream file(path);
+    return file.IsOpen() &&
+           WriteDocumentText([&file](std::string_view bytes) { return file.Write(bytes); }) &&
+           file.Commit();
 }
 
 void TPageData::EnsureWriteLayer()

@@ -154,8 +154,14 @@ public:
     // The record text: four header lines, the page tree, an LF line, the
     // block library tree, an LF line.
     void BuildDocumentText(TRecordWriter& out) const;
-    // Writes the container file through the safe save; on success clears
-    // the page's modified flag. False (old file and flag kept) on failure.
+    // The same text handed to put in order, a run at a time, its long lists
+    // written on several threads (platform/recordpieces.h): the same bytes,
+    // never standing whole in memory. False when put refuses a run or
+    // memory runs out.
+    bool WriteDocumentText(const std::function<bool(std::string_view bytes)>& put) const;
+    // Writes the container file through the safe save, the text going to
+    // the file while it is written; on success clears the page's modified
+    // flag. False (old file and flag kept) on failure.
     bool SaveToFile(const AnsiString& path);
     // The record text alone as a plain text file; false on failure.
     bool SaveAsText(const AnsiString& path) const;
@@ -202,6 +208,8 @@ public:
     static AnsiString ClipboardImageFile();
 
 private:
+    // The record text's lines appended to out.
+    void AppendDocumentText(TRecordWriter& out) const;
     // The layers' figures on the canvas, without counting uses afresh.
     void DrawLayerFigures(TDCanvas2d* canvas, bool trueWidth);
     // BandCount, which also works out into reach (when not null) the bands

@@ -901,13 +901,49 @@ void TGroup::ReadProperty(std::string_view key, std::string_view value)
     TZukei::ReadProperty(key, value);
 }
 
+namespace {
+
+// The children from..to of the list, each record followed by an empty line.
+void WriteChildRun(const TGroup& g, std::size_t from, std::size_t to, TRecordWriter* out,
+                   const AnsiString& inner)
+{
+    for (std::size_t i = from; i < to; ++i) {
+        g.children[i]->Write(out, inner);
+        out->AddEmptyLine();
+    }
+}
+
+// The children when the writer hands pieces on: runs of them as pieces.
+// The children themselves are not looked at here (that would fetch every
+// figure on this one thread): a long group inside a long list is written
+// whole within its piece.
+void WriteChildrenInPieces(const TGroup& g, TRecordWriter* out, const AnsiString& inner)
+{
+    const std::size_t n = g.children.size();
+    for (std::size_t at = 0; at < n; at += TGroup::kChildrenPerPiece) {
+        const std::size_t end = std::min(n, at + TGroup::kChildrenPerPiece);
+        out->AddPiece([&g, at, end, inner](TRecordWriter& piece) { WriteChildRun(g, at, end, &piece, inner); });
+    }
+}
+
+}  // namespace
+
 void TGroup::WriteCommon(TRecordWriter* out, const AnsiString& indent) const
 {
     if (out == nullptr)
         return;
     TZukei::WriteCommon(out, indent);
-    WriteChildList(*this, out, indent,
-                   [out](const TZukei* child, const AnsiString& inner) { child->Write(out, inner); });
+    // The same lines as WriteChildList gives; a writer that hands pieces on
+    // has a long list's children written apart, a run of them at a time.
+    if (!out->TakesPieces() || children.size() < TGroup::kChildrenPerPiece) {
+        WriteChildList(*this, out, indent,
+                       [out](const TZukei* child, const AnsiString& inner) { child->Write(out, inner); });
+        return;
+    }
+    WriteListOpen(out, indent, "shapes");
+    out->AddEmptyLine();
+    WriteChildrenInPieces(*this, out, indent + "\t");
+    WriteListClose(out, indent);
 }
 
 void TGroup::Write(TRecordWriter* out, const AnsiString& indent) const

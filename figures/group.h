@@ -43,6 +43,12 @@ public:
     AnsiString refName;             // name of a block definition
     TList children;                 // owned, drawing order, never null entries
 
+    // A writer that hands pieces on (platform/recordwriter.h) gets a list
+    // of at least this many children in pieces of this many: some hundred
+    // kilobytes of text, enough that handing a piece on costs nothing
+    // beside writing it, few enough that the pieces on their way stay small.
+    static constexpr std::size_t kChildrenPerPiece = 1024;
+
     TGroup();
     // Deep: every child cloned in order.
     TGroup(const TGroup& source);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <new>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -214,6 +215,9 @@ bool ReadWholeFile(const AnsiString& path, std::string& bytes)
 
 namespace {
 
+// How much a save writes before it hands it to the disk.
+constexpr std::uint64_t kEarlyFlushBytes = 4u << 20;
+
 bool WriteAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
@@ -244,6 +248,16 @@ std::string SaveTarget(const std::string& path)
     return path;
 }
 
+// Closes the file on a thread of its own, or here when none can be started.
+void CloseAside(int fd)
+{
+    try {
+        std::thread([fd] { close(fd); }).detach();
+    } catch (...) {
+        close(fd);
+    }
+}
+
 }  // namespace
 
 bool SafeSaveFile(const AnsiString& path, std::string_view bytes)
@@ -253,46 +267,124 @@ bool SafeSaveFile(const AnsiString& path, std::string_view bytes)
 
 bool SafeSaveFile(const AnsiString& path, std::initializer_list<std::string_view> parts)
 {
-    if (path.empty() || path.back() == '/')
+    SafeSaveStream file(path);
+    if (!file.IsOpen())
         return false;
-    const std::string target = SaveTarget(FileSystemPath(path));
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    for (const std::string_view bytes : parts)
+        if (!file.Write(bytes))
+            return false;
+    return file.Commit();
+}
+
+SafeSaveStream::SafeSaveStream(const AnsiString& path)
+{
+    if (path.empty() || path.back() == '/')
+        return;
+    target_ = SaveTarget(FileSystemPath(path));
+    const size_t slash = target_.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
 
     struct stat old {};
-    const bool hadOld = stat(target.c_str(), &old) == 0;
-    if (hadOld && S_ISDIR(old.st_mode))
-        return false;
+    hadOld_ = stat(target_.c_str(), &old) == 0;
+    if (hadOld_ && S_ISDIR(old.st_mode))
+        return;
+    oldMode_ = unsigned(old.st_mode & 07777);
+    oldIsFile_ = hadOld_ && S_ISREG(old.st_mode);
 
+    static std::mutex randomMutex;
     static std::mt19937 random{std::random_device{}()};
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
-        temp = folder + "." + name + suffix + ".tmp";
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
+        {
+            const std::lock_guard<std::mutex> lock(randomMutex);
+            std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
+        }
+        temp_ = folder + "." + name + suffix + ".tmp";
+        fd_ = open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ < 0 && errno != EEXIST)
+            break;
     }
-    if (fd < 0)
-        return false;
+    if (fd_ < 0)
+        temp_.clear();
+}
 
-    bool ok = true;
-    for (const std::string_view bytes : parts)
-        ok = ok && WriteAll(fd, bytes);
-    if (ok && hadOld)
-        ok = fchmod(fd, old.st_mode & 07777) == 0;
-    if (ok)
-        ok = fsync(fd) == 0;
-    if (close(fd) != 0)
-        ok = false;
-    if (ok)
-        ok = rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        unlink(temp.c_str());
+SafeSaveStream::~SafeSaveStream()
+{
+    Fail();
+}
+
+void SafeSaveStream::Fail()
+{
+    failed_ = true;
+    if (fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
+        unlink(temp_.c_str());
+    }
+}
+
+bool SafeSaveStream::Write(std::string_view bytes)
+{
+    if (fd_ < 0 || failed_)
         return false;
+    if (!WriteAll(fd_, bytes)) {
+        Fail();
+        return false;
+    }
+    size_ += bytes.size();
+    // The disk is handed what has come every few megabytes rather than all
+    // of it at the flush: it writes while the rest is still being made.
+    if (size_ - flushedTo_ >= kEarlyFlushBytes) {
+        sync_file_range(fd_, off_t(flushedTo_), off_t(size_ - flushedTo_), SYNC_FILE_RANGE_WRITE);
+        flushedTo_ = size_;
     }
     return true;
+}
+
+bool SafeSaveStream::WriteAt(std::uint64_t offset, std::string_view bytes)
+{
+    if (fd_ < 0 || failed_)
+        return false;
+    if (offset > size_ || bytes.size() > size_ - offset) {
+        Fail();
+        return false;
+    }
+    while (!bytes.empty()) {
+        const ssize_t n = pwrite(fd_, bytes.data(), bytes.size(), off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            Fail();
+            return false;
+        }
+        bytes.remove_prefix(std::size_t(n));
+        offset += std::uint64_t(n);
+    }
+    return true;
+}
+
+bool SafeSaveStream::Commit()
+{
+    if (fd_ < 0 || failed_)
+        return false;
+    bool ok = !hadOld_ || fchmod(fd_, oldMode_) == 0;
+    ok = ok && fsync(fd_) == 0;
+    const int fd = fd_;
+    fd_ = -1;
+    if (close(fd) != 0)
+        ok = false;
+    // The old file is held open across the rename: the system then frees
+    // its blocks when it is closed rather than within the rename (for a
+    // large file, as long as a good part of the save), and it is closed on
+    // a thread of its own.
+    const int old = ok && oldIsFile_ ? open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
+    ok = ok && rename(temp_.c_str(), target_.c_str()) == 0;
+    if (old >= 0)
+        CloseAside(old);
+    if (!ok) {
+        failed_ = true;
+        unlink(temp_.c_str());
+    }
+    return ok;
 }

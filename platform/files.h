@@ -72,3 +72,51 @@ bool SafeSaveFile(const AnsiString& path, std::string_view bytes);
 // The same for a file made of several parts written one after the other,
 // so that a large part is written from where it lies, never joined first.
 bool SafeSaveFile(const AnsiString& path, std::initializer_list<std::string_view> parts);
+
+// The safe save for bytes that come a run at a time: each run goes to the
+// new file as it comes, so that the system takes the first bytes while the
+// later ones are still being made, and Commit flushes the file to the disk
+// and renames it over the old one. A file never committed (a write failed,
+// the save was given up) is removed when the object ends, and the old file
+// is left untouched.
+//
+//     SafeSaveStream file(path);
+//     bool ok = file.IsOpen() && file.Write(head) && file.Write(rest);
+//     ok = ok && file.Commit();
+class SafeSaveStream {
+public:
+    explicit SafeSaveStream(const AnsiString& path);
+    ~SafeSaveStream();
+    SafeSaveStream(const SafeSaveStream&) = delete;
+    SafeSaveStream& operator=(const SafeSaveStream&) = delete;
+
+    // False when the new file could not be made (a missing or read-only
+    // folder, a folder in the way of the name).
+    bool IsOpen() const { return fd_ >= 0; }
+    // Appends the bytes. False when the write fails (the disk is full); the
+    // stream is then failed, and every later call fails too.
+    bool Write(std::string_view bytes);
+    // Writes over bytes written before, from offset on (a length left
+    // open in a head until the bytes after it are known). False, and the
+    // stream failed, when they would reach past what was written.
+    bool WriteAt(std::uint64_t offset, std::string_view bytes);
+    // The bytes appended so far.
+    std::uint64_t Size() const { return size_; }
+    // Completes the save: the old file's permissions, flushed to the disk,
+    // renamed over the old file. False (the new file removed, the old one
+    // kept) when any step fails or the stream failed before.
+    bool Commit();
+
+private:
+    void Fail();
+
+    int fd_ = -1;
+    bool failed_ = false;
+    bool hadOld_ = false;
+    bool oldIsFile_ = false;
+    unsigned oldMode_ = 0;
+    std::uint64_t size_ = 0;
+    std::uint64_t flushedTo_ = 0;
+    std::string temp_;
+    std::string target_;
+};

@@ -8,7 +8,8 @@
 TRecordWriter::TRecordWriter(TRecordWriter&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
-      capacity_(std::exchange(other.capacity_, 0))
+      capacity_(std::exchange(other.capacity_, 0)),
+      pieceTaker_(std::exchange(other.pieceTaker_, nullptr))
 {
 }
 
@@ -19,6 +20,7 @@ TRecordWriter& TRecordWriter::operator=(TRecordWriter&& other) noexcept
         data_ = std::exchange(other.data_, nullptr);
         size_ = std::exchange(other.size_, 0);
         capacity_ = std::exchange(other.capacity_, 0);
+        pieceTaker_ = std::exchange(other.pieceTaker_, nullptr);
     }
     return *this;
 }

@@ -10,13 +10,34 @@
 //
 // A line holds no CR LF pair of its own (the writers replace line breaks
 // inside values), so Lines() gives back exactly the lines written.
+//
+// A part of the text that depends on nothing written before it (the rows
+// of a long list) may be added as a piece: a writer alone writes it in
+// place at once; a writer given to a piece taker hands it on, to be written
+// apart into a writer of its own (on another thread) and put in its place.
 
 #include "platform/ansistring.h"
 #include "platform/stringlist.h"
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <string_view>
+#include <utility>
+
+class TRecordWriter;
+
+// A part of a text written into the writer it is given, at the place it was
+// added; it may run on another thread, so it only reads what it writes.
+using TRecordPiece = std::function<void(TRecordWriter& out)>;
+
+// Takes the pieces added to a writer: the bytes written into that writer
+// before a piece come before it in the text, those after it after it.
+class TRecordPieceTaker {
+public:
+    virtual ~TRecordPieceTaker() = default;
+    virtual void TakePiece(TRecordWriter& out, TRecordPiece piece) = 0;
+};
 
 class TRecordWriter {
 public:
@@ -59,6 +80,20 @@ public:
     // Room for bytes in all before the buffer grows again.
     void Reserve(std::size_t bytes);
 
+    // Pieces added from now on go to taker (null: written in place).
+    void SetPieceTaker(TRecordPieceTaker* taker) { pieceTaker_ = taker; }
+    // Whether pieces are handed on: a writer of a long list may then cut
+    // it into pieces; otherwise it has nothing to gain from doing so.
+    bool TakesPieces() const { return pieceTaker_ != nullptr; }
+    // The piece written here and now, or handed to the piece taker.
+    void AddPiece(TRecordPiece piece)
+    {
+        if (pieceTaker_ != nullptr)
+            pieceTaker_->TakePiece(*this, std::move(piece));
+        else
+            piece(*this);
+    }
+
     // The lines written, for callers that work line by line (clipboard,
     // figure files, tests): the text split at each CR LF.
     TStringList Lines() const;
@@ -92,4 +127,5 @@ private:
     char* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
+    TRecordPieceTaker* pieceTaker_ = nullptr;
 };

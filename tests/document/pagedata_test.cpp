@@ -2,6 +2,7 @@
 
 #include "figures/polygon.h"
 #include "figures/shaperecords.h"
+#include "platform/bandworkers.h"
 #include "platform/encoding.h"
 #include "platform/prompter.h"
 #include "platform/scriptedprompter.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -254,6 +256,120 @@ TEST(PageData, SavedFilesHoldTheRecordTextAsBuilt)
     EXPECT_EQ(withoutTime(bytes.substr(272, length)), withoutTime(built.Bytes()));
     ASSERT_TRUE(ReadWholeFile(plain, bytes));
     EXPECT_EQ(withoutTime(bytes), withoutTime(built.Bytes()));
+}
+
+namespace {
+
+// A document whose long lists are written in pieces on several threads:
+// the full document, its first layer grown by every kind to three and a
+// half pieces with a long group in the middle of it, the second holding a
+// short group around a long one, the third exactly one piece long, an
+// empty fourth, and a block library of two pieces.
+void FillLongDocument(TPageData& doc)
+{
+    constexpr int kPiece = int(TGroup::kChildrenPerPiece);
+    FillFullDocument(doc);
+    const auto makers = FigureMakers();
+    const auto make = [&makers](int i) { return makers[std::size_t(i) % makers.size()](i); };
+    TGLayar* first = doc.Layers[0];
+    for (int i = 0; i < 3 * kPiece + kPiece / 2; ++i)
+        first->AddChild(make(i));
+    auto* longGroup = new TGroup();
+    for (int i = 0; i < kPiece + 1; ++i)
+        longGroup->AddChild(make(i));
+    first->InsertChild(kPiece + 7, longGroup);
+    auto* inner = new TGroup();
+    for (int i = 0; i < kPiece + 3; ++i)
+        inner->AddChild(NewLine(i, 0, i, 1));
+    auto* outer = new TGroup();
+    outer->AddChild(inner);
+    outer->AddChild(NewLine(0, 0, 5, 5));
+    doc.Layers[1]->AddChild(outer);
+    TGLayar* third = doc.Layers[2];
+    while (third->GetCount() < kPiece)
+        third->AddChild(make(third->GetCount()));
+    doc.CreateLayer(doc.Page->GetCount(), Sjis(u8"空"), true, true, true, true, true, 1.0);
+    for (int i = 1; i < 2 * kPiece; ++i) {
+        auto* def = new TGroup();
+        def->SetNo(i);
+        def->SetRefName("part " + std::to_string(i));
+        def->AddChild(NewLine(0, 0, i, 0));
+        doc.Reference->AddChild(def);
+    }
+}
+
+}  // namespace
+
+// The saved files hold exactly the bytes of the text built in one buffer
+// (and for the container, of its head, entries and blob around it), for a
+// small document and a long one, written on one thread or on several.
+TEST(PageData, SavedFilesHoldTheBytesOfTheTextBuiltInOneBuffer)
+{
+    QTemporaryDir dir;
+    const AnsiString container = PathIn(dir, "a.vp3");
+    const AnsiString plain = PathIn(dir, "a.VP2");
+    for (const bool longDocument : {false, true}) {
+        TPageData doc;
+        if (longDocument)
+            FillLongDocument(doc);
+        else
+            FillFullDocument(doc);
+        for (const int threads : {1, 0}) {
+            SetPartThreadLimit(threads);
+            // The text carries the time of the save to the second: the saves
+            // are compared with a text built in the same second.
+            bool compared = false;
+            for (int attempt = 0; attempt < 3 && !compared; ++attempt) {
+                TRecordWriter before;
+                doc.BuildDocumentText(before);
+                ASSERT_TRUE(doc.SaveToFile(container));
+                ASSERT_TRUE(doc.SaveAsText(plain));
+                TRecordWriter after;
+                doc.BuildDocumentText(after);
+                if (before.Bytes() != after.Bytes())
+                    continue;
+                compared = true;
+                EXPECT_EQ(ReadBytes(container), BuildContainerBytes(*doc.Images, before.Bytes()))
+                    << longDocument << " on " << threads;
+                EXPECT_EQ(ReadBytes(plain), before.Bytes()) << longDocument << " on " << threads;
+            }
+            EXPECT_TRUE(compared);
+        }
+        SetPartThreadLimit(0);
+    }
+}
+
+// A save that fails halfway through a long document (the disk full while
+// the pieces are written on the other threads) keeps the old file and the
+// modified flag, and leaves no new file behind.
+TEST(PageData, FailedSaveOfALongDocumentLeavesNothingBehind)
+{
+    QTemporaryDir dir;
+    const AnsiString container = PathIn(dir, "kept.vp3");
+    const AnsiString plain = PathIn(dir, "kept.VP2");
+    WriteBytes(container, "old content");
+    WriteBytes(plain, "old text");
+    TPageData doc;
+    FillLongDocument(doc);
+    doc.Page->modified = 1;
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    for (const rlim_t most : {rlim_t(100), rlim_t(300000)}) {
+        rlimit small = old;
+        small.rlim_cur = most;
+        setrlimit(RLIMIT_FSIZE, &small);
+        const bool saved = doc.SaveToFile(container);
+        const bool savedText = doc.SaveAsText(plain);
+        setrlimit(RLIMIT_FSIZE, &old);
+        EXPECT_FALSE(saved) << most;
+        EXPECT_FALSE(savedText) << most;
+    }
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(doc.Page->modified, 1);
+    EXPECT_EQ(ReadBytes(container), "old content");
+    EXPECT_EQ(ReadBytes(plain), "old text");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
 }
 
 TEST(PageData, PlainTextWithoutReferenceSaysSo)

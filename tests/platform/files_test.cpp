@@ -170,6 +170,59 @@ TEST_F(FilesTest, SafeSaveOfPartsWritesThemInOrder)
     EXPECT_FALSE(SafeSaveFile(Folder() + "no/such/folder/parts", {"a", "b"}));
 }
 
+// A stream's runs land in order, a field of the head is filled in last, and
+// the old file is replaced only at the commit.
+TEST_F(FilesTest, SafeSaveStreamWritesRunsAndFillsInTheHead)
+{
+    const AnsiString path = Folder() + "streamed";
+    ASSERT_TRUE(SafeSaveFile(path, "old"));
+    {
+        SafeSaveStream file(path);
+        ASSERT_TRUE(file.IsOpen());
+        EXPECT_TRUE(file.Write("head=????;"));
+        EXPECT_TRUE(file.Write(""));
+        // More than the stream hands the disk at a time.
+        EXPECT_TRUE(file.Write(std::string(5u << 20, 'x')));
+        EXPECT_TRUE(file.Write(";tail"));
+        EXPECT_EQ(file.Size(), 10u + (5u << 20) + 5u);
+        EXPECT_TRUE(file.WriteAt(5, "1234"));
+        EXPECT_EQ(Read(path), "old");
+        EXPECT_EQ(EntryCount(), 2);  // the old file and the new one beside it
+        EXPECT_TRUE(file.Commit());
+        EXPECT_FALSE(file.Write("more"));  // committed: nothing more goes in
+    }
+    EXPECT_EQ(Read(path), "head=1234;" + std::string(5u << 20, 'x') + ";tail");
+    EXPECT_EQ(EntryCount(), 1);
+}
+
+// A stream given up (never committed) or failed leaves the old file and no
+// new file; once failed, it takes nothing more.
+TEST_F(FilesTest, SafeSaveStreamGivenUpOrFailedLeavesTheOldFile)
+{
+    const AnsiString path = Folder() + "kept";
+    ASSERT_TRUE(SafeSaveFile(path, "precious"));
+    {
+        SafeSaveStream file(path);
+        ASSERT_TRUE(file.IsOpen());
+        EXPECT_TRUE(file.Write("half of it"));
+    }
+    struct Case { std::uint64_t offset; const char* bytes; };
+    for (const Case c : {Case{8, "abc"}, Case{11, ""}, Case{~std::uint64_t(0), "x"}}) {
+        SafeSaveStream file(path);
+        ASSERT_TRUE(file.Write("0123456789"));
+        EXPECT_FALSE(file.WriteAt(c.offset, c.bytes)) << c.offset;  // past what was written
+        EXPECT_FALSE(file.Write("more"));
+        EXPECT_FALSE(file.Commit());
+        EXPECT_EQ(EntryCount(), 1);
+    }
+    SafeSaveStream missing(Folder() + "no/such/folder/x");
+    EXPECT_FALSE(missing.IsOpen());
+    EXPECT_FALSE(missing.Write("x"));
+    EXPECT_FALSE(missing.Commit());
+    EXPECT_EQ(Read(path), "precious");
+    EXPECT_EQ(EntryCount(), 1);
+}
+
 TEST_F(FilesTest, SafeSaveReplacesAndKeepsTheMode)
 {
     const AnsiString path = Folder() + "kuvo.ini";
