@@ -56,8 +56,8 @@ public:
     // The bytes handed on; an empty run is not.
     bool Put(std::string_view bytes) const { return bytes.empty() || put_(bytes); }
 
-    // The calling thread: hands the bytes on in order, writing pieces
-    // while it waits.
+    // The calling thread: hands the bytes on in order, and writes the
+    // pieces itself while no helper runs.
     void HandOn()
     {
         if (!Put(serial_.substr(0, list_.cuts[0]))) {
@@ -183,8 +183,9 @@ bool WriteRecordTextInPieces(const std::function<void(TRecordWriter& out)>& writ
         serial.SetPieceTaker(nullptr);
         if (list.pieces.empty())
             return put(serial.Bytes());
+        // The calling thread hands on; the others write the pieces.
         const std::size_t threads =
-            std::min<std::size_t>(std::size_t(PartThreadCount()), list.pieces.size());
+            std::min<std::size_t>(std::size_t(PartThreadCount()), list.pieces.size() + 1);
         PieceRun run(list, serial.Bytes(), put, threads);
         RunOnNewThreads(threads, [&run](std::size_t part) {
             if (part == 0)
