@@ -217,6 +217,9 @@ namespace {
 
 // How much a save writes before it hands it to the disk.
 constexpr std::uint64_t kEarlyFlushBytes = 4u << 20;
+// From this size on, a file replaced by a save is freed on a thread of its
+// own (freeing a file's blocks takes about a millisecond for 4 MB).
+constexpr std::uint64_t kFreeAsideBytes = 4u << 20;
 
 bool WriteAll(int fd, std::string_view bytes)
 {
@@ -290,7 +293,7 @@ SafeSaveStream::SafeSaveStream(const AnsiString& path)
     if (hadOld_ && S_ISDIR(old.st_mode))
         return;
     oldMode_ = unsigned(old.st_mode & 07777);
-    oldIsFile_ = hadOld_ && S_ISREG(old.st_mode);
+    freeOldAside_ = hadOld_ && S_ISREG(old.st_mode) && std::uint64_t(old.st_size) >= kFreeAsideBytes;
 
     static std::mutex randomMutex;
     static std::mt19937 random{std::random_device{}()};
@@ -374,11 +377,11 @@ bool SafeSaveStream::Commit()
     fd_ = -1;
     if (close(fd) != 0)
         ok = false;
-    // The old file is held open across the rename: the system then frees
-    // its blocks when it is closed rather than within the rename (for a
-    // large file, as long as a good part of the save), and it is closed on
-    // a thread of its own.
-    const int old = ok && oldIsFile_ ? open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
+    // A large old file is held open across the rename: the system then
+    // frees its blocks when it is closed rather than within the rename (as
+    // long as a good part of the save), and it is closed on a thread of its
+    // own.
+    const int old = ok && freeOldAside_ ? open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
     ok = ok && rename(temp_.c_str(), target_.c_str()) == 0;
     if (old >= 0)
         CloseAside(old);

@@ -113,7 +113,7 @@ private:
     int fd_ = -1;
     bool failed_ = false;
     bool hadOld_ = false;
-    bool oldIsFile_ = false;
+    bool freeOldAside_ = false;
     unsigned oldMode_ = 0;
     std::uint64_t size_ = 0;
     std::uint64_t flushedTo_ = 0;

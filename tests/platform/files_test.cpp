@@ -193,6 +193,10 @@ TEST_F(FilesTest, SafeSaveStreamWritesRunsAndFillsInTheHead)
     }
     EXPECT_EQ(Read(path), "head=1234;" + std::string(5u << 20, 'x') + ";tail");
     EXPECT_EQ(EntryCount(), 1);
+    // A large file replaced: freed aside, gone from the folder all the same.
+    ASSERT_TRUE(SafeSaveFile(path, "small"));
+    EXPECT_EQ(Read(path), "small");
+    EXPECT_EQ(EntryCount(), 1);
 }
 
 // A stream given up (never committed) or failed leaves the old file and no
