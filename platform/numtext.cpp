@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -150,6 +151,37 @@ bool ShortestStands(double magnitude, char* digits, int n)
     return true;
 }
 
+// The two digits of every number below 100, "00" to "99".
+constexpr auto kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[std::size_t(2 * i)] = char('0' + i / 10);
+        pairs[std::size_t(2 * i + 1)] = char('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// The last n decimal digits of m (leading zeros included) written to
+// end - n .. end, two at a time from the last backward; returns what is
+// left of m before them (m / 10^n). Every byte is written once and never
+// read back: a wide read over bytes just stored one or two at a time
+// stalls the processor, which made the digits' copy the slowest step of
+// writing a number.
+std::uint64_t PutDigits(char* end, std::uint64_t m, int n)
+{
+    for (; n >= 2; n -= 2) {
+        const std::uint64_t q = m / 100;
+        end -= 2;
+        std::memcpy(end, &kDigitPairs[std::size_t(2 * (m - q * 100))], 2);
+        m = q;
+    }
+    if (n == 1) {
+        end[-1] = char('0' + m % 10);
+        m /= 10;
+    }
+    return m;
+}
+
 // The text of a magnitude in the plain range (1E-4 up to 1E15) that a
 // decimal of at most 15 significant digits reads back as, which is most
 // numbers of a drawing read from its file: that decimal is then the
@@ -188,25 +220,22 @@ char* PlainFifteenDigits(char* out, double value, double magnitude)
         m /= 10;
         --n;
     }
-    // The pieces are copied 16 bytes at a time, without a call: the text
-    // ends within the kFloatTextMax bytes the caller gives (sign, at most
-    // 14 whole digits, the point and 16 bytes).
-    char digits[32] = {};
-    std::to_chars(digits, digits + 16, m);
     if (value < 0)
         *out++ = '-';
     if (e < 0) {
         std::memcpy(out, "0.000", 5);
         out += 2 + (-e - 1);
-        std::memcpy(out, digits, 16);
+        PutDigits(out + n, m, n);
         return out + n;
     }
     const int whole = e + 1;
-    std::memcpy(out, digits, 16);
-    if (n <= whole)
+    if (n <= whole) {
+        PutDigits(out + n, m, n);
         return std::fill_n(out + n, whole - n, '0');
+    }
+    const std::uint64_t high = PutDigits(out + n + 1, m, n - whole);
     out[whole] = '.';
-    std::memcpy(out + whole + 1, digits + whole, 16);
+    PutDigits(out + whole, high, whole);
     return out + n + 1;
 }
 
