@@ -216,10 +216,11 @@ bool ReadWholeFile(const AnsiString& path, std::string& bytes)
 namespace {
 
 // How much a save writes before it hands it to the disk.
-constexpr std::uint64_t kEarlyFlushBytes = 4u << 20;
+constexpr std::uint64_t kEarlyFlushBytes = 1u << 20;
 // From this size on, a file replaced by a save is freed on a thread of its
-// own (freeing a file's blocks takes about a millisecond for 4 MB).
-constexpr std::uint64_t kFreeAsideBytes = 4u << 20;
+// own: freeing a file's blocks takes about a quarter of a millisecond per
+// megabyte, starting the thread a tenth of one.
+constexpr std::uint64_t kFreeAsideBytes = 1u << 20;
 
 bool WriteAll(int fd, std::string_view bytes)
 {
@@ -336,8 +337,8 @@ bool SafeSaveStream::Write(std::string_view bytes)
         return false;
     }
     size_ += bytes.size();
-    // The disk is handed what has come every few megabytes rather than all
-    // of it at the flush: it writes while the rest is still being made.
+    // The disk is handed what has come every megabyte rather than all of
+    // it at the flush: it writes while the rest is still being made.
     if (size_ - flushedTo_ >= kEarlyFlushBytes) {
         sync_file_range(fd_, off_t(flushedTo_), off_t(size_ - flushedTo_), SYNC_FILE_RANGE_WRITE);
         flushedTo_ = size_;
