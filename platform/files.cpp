@@ -332,16 +332,22 @@ bool SafeSaveStream::Write(std::string_view bytes)
 {
     if (fd_ < 0 || failed_)
         return false;
-    if (!WriteAll(fd_, bytes)) {
-        Fail();
-        return false;
-    }
-    size_ += bytes.size();
     // The disk is handed what has come every megabyte rather than all of
-    // it at the flush: it writes while the rest is still being made.
-    if (size_ - flushedTo_ >= kEarlyFlushBytes) {
-        sync_file_range(fd_, off_t(flushedTo_), off_t(size_ - flushedTo_), SYNC_FILE_RANGE_WRITE);
-        flushedTo_ = size_;
+    // it at the flush: it writes while the rest is still being made, or
+    // still being copied into the system.
+    while (!bytes.empty()) {
+        const std::size_t run =
+            std::min<std::uint64_t>(bytes.size(), kEarlyFlushBytes - (size_ - flushedTo_));
+        if (!WriteAll(fd_, bytes.substr(0, run))) {
+            Fail();
+            return false;
+        }
+        bytes.remove_prefix(run);
+        size_ += run;
+        if (size_ - flushedTo_ >= kEarlyFlushBytes) {
+            sync_file_range(fd_, off_t(flushedTo_), off_t(size_ - flushedTo_), SYNC_FILE_RANGE_WRITE);
+            flushedTo_ = size_;
+        }
     }
     return true;
 }
