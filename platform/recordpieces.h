@@ -14,8 +14,10 @@
 // writing.
 using TRecordBytesReceiver = std::function<bool(std::string_view bytes)>;
 
-// Writes the text that write(out) writes, the pieces it adds on the part
-// threads, and hands its bytes to put in order on the calling thread. The
+// Writes the text that write(out) writes, the pieces it adds on threads
+// started for the call (as many as PartThreadCount() allows; on the calling
+// thread alone when that is 1 or none can be started), and hands its bytes
+// to put in order on the calling thread. The
 // bytes are exactly those write gives into a writer alone. False when put
 // refuses a run (nothing after it is handed on) or memory runs out.
 bool WriteRecordTextInPieces(const std::function<void(TRecordWriter& out)>& write,
