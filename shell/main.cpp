@@ -1,4 +1,5 @@
 #include "shell/documentreadahead.h"
+#include "shell/startupwarmup.h"
 #include "shell/startup.h"
 
 #include <QApplication>
@@ -17,10 +18,15 @@ int main(int argc, char** argv)
     // one, the read is given up, not waited for.
     TDocumentReadAhead readAhead;
     ReadAheadCommandLine(readAhead, CommandLineArguments(argc, argv));
+    // The installed fonts and the session bus, which the first widgets wait
+    // for, are made ready beside it too (see shell/startupwarmup.h).
+    TStartupWarmUp warmUp;
     int code = 0;
     {
         QApplication app(argc, argv);
+        warmUp.ApplicationMade();
         code = RunKuvo(app, readAhead);
+        warmUp.Finish();
     }
     if (readAhead.Abandoned()) {
         std::fflush(nullptr);
