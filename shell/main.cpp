@@ -18,15 +18,14 @@ int main(int argc, char** argv)
     // one, the read is given up, not waited for.
     TDocumentReadAhead readAhead;
     ReadAheadCommandLine(readAhead, CommandLineArguments(argc, argv));
-    // The installed fonts and the session bus, which the first widgets wait
-    // for, are made ready beside it too (see shell/startupwarmup.h).
-    TStartupWarmUp warmUp;
     int code = 0;
     {
         QApplication app(argc, argv);
-        warmUp.ApplicationMade();
+        // The installed fonts and the session bus, which the first widgets
+        // wait for, are made ready beside the printer check and the claim
+        // (see shell/startupwarmup.h).
+        TStartupWarmUp warmUp;
         code = RunKuvo(app, readAhead);
-        warmUp.Finish();
     }
     if (readAhead.Abandoned()) {
         std::fflush(nullptr);

@@ -4,46 +4,29 @@
 #include <QFontDatabase>
 #include <QStringList>
 
-#include <fontconfig/fontconfig.h>
-
 #include <system_error>
 
-TStartupWarmUp::TStartupWarmUp()
+namespace {
+
+template <typename Work>
+std::thread StartThread(Work work)
 {
     try {
-        fonts_ = std::thread([this] { ListFonts(); });
+        return std::thread(work);
     } catch (const std::system_error&) {
-        // No thread: Qt reads the fonts when it first needs them.
+        return std::thread();
     }
 }
 
-TStartupWarmUp::~TStartupWarmUp()
+}  // namespace
+
+TStartupWarmUp::TStartupWarmUp()
+    : fonts_(StartThread([] { QFontDatabase::families(); })),
+      bus_(StartThread([] { QDBusConnection::sessionBus(); }))
 {
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        if (next_ == Next::Wait)
-            next_ = Next::Stop;
-    }
-    changed_.notify_one();
-    Finish();
 }
 
-void TStartupWarmUp::ApplicationMade()
-{
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        if (next_ == Next::Wait)
-            next_ = Next::Go;
-    }
-    changed_.notify_one();
-    if (!bus_.joinable()) {
-        try {
-            bus_ = std::thread([] { QDBusConnection::sessionBus(); });
-        } catch (const std::system_error&) {
-            // The bridge connects when it first needs the bus.
-        }
-    }
-}
+TStartupWarmUp::~TStartupWarmUp() { Finish(); }
 
 void TStartupWarmUp::Finish()
 {
@@ -51,17 +34,4 @@ void TStartupWarmUp::Finish()
         fonts_.join();
     if (bus_.joinable())
         bus_.join();
-}
-
-void TStartupWarmUp::ListFonts()
-{
-    // What Qt's fontconfig database calls first; fontconfig keeps the
-    // configuration for the whole process.
-    FcInit();
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return next_ != Next::Wait; });
-    if (next_ != Next::Go)
-        return;
-    lock.unlock();
-    QFontDatabase::families();
 }

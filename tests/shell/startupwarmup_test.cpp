@@ -11,23 +11,12 @@
 
 namespace {
 
-TEST(StartupWarmUp, GivenUpBeforeTheApplicationItEndsWithoutWaiting)
-{
-    // A later copy or a failed start never says the application stands:
-    // the thread must not wait for it forever.
-    for (int i = 0; i < 3; ++i) {
-        TStartupWarmUp warmUp;
-    }
-    SUCCEED();
-}
-
 TEST(StartupWarmUp, TheFirstWidgetsAreBuiltBesideIt)
 {
     // What the main window's constructor does first (texts on toolbar
     // buttons and labels need the fonts and tell the accessibility bridge),
     // while the threads list the fonts and open the bus.
     TStartupWarmUp warmUp;
-    warmUp.ApplicationMade();
     QMainWindow window;
     QToolBar* bar = window.addToolBar(QStringLiteral("bar"));
     for (const char* text : {"新規作成", "開く", "上書き保存"})
