@@ -14,6 +14,7 @@
 #include "platform/deffolder.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "platform/heapsteps.h"
 #include "platform/prompter.h"
 #include "platform/recordpieces.h"
 #include "platform/vectorstate.h"
@@ -704,6 +705,8 @@ bool TPageData::LoadFromFile(const AnsiString& path, const RecordProgress* progr
     // parsed where it lies in the file's bytes.
     auto images = std::make_unique<TMixStream>();
     ParsedText parsed;
+    // A big text is read on several threads (see platform/heapsteps.h).
+    const LargeHeapSteps heapSteps;
     const bool loaded = LoadContainerFile(*images, path, [&](std::string_view text) {
         RecordCursor cursor(text, progress);
         parsed = ParseText(cursor);

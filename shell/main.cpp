@@ -1,4 +1,5 @@
 #include "shell/documentreadahead.h"
+#include "shell/startupwarmup.h"
 #include "shell/startup.h"
 
 #include <QApplication>
@@ -20,6 +21,10 @@ int main(int argc, char** argv)
     int code = 0;
     {
         QApplication app(argc, argv);
+        // The installed fonts and the session bus, which the first widgets
+        // wait for, are made ready beside the printer check and the claim
+        // (see shell/startupwarmup.h).
+        TStartupWarmUp warmUp;
         code = RunKuvo(app, readAhead);
     }
     if (readAhead.Abandoned()) {
