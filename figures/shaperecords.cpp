@@ -291,6 +291,13 @@ TZukei* ReadLevel(RecordCursor& lines, TGroup* container, ReadOptions& o, int de
 // one where the list ends. Otherwise everything read in pieces is dropped
 // and the list is read on one thread, so the result is always that of the
 // plain reading.
+//
+// A big file's text lies in pages that the reading gives back as it passes
+// them (ReleasableText): each piece gives back only what lies between its
+// start and its stop, and reads nothing beyond its stop. A list that has
+// to be read again after its pieces gave some of it back cannot be: the
+// text is marked lost and the reading stops (ReleasedAfter), and the file
+// is read again by its loader, giving nothing back.
 
 constexpr std::size_t kPieceBytes = 512 * 1024;  // lists below two pieces are read at once
 constexpr int kMostPieces = 8;

@@ -46,7 +46,7 @@ public:
     void MarkLost() { lost_.store(true, std::memory_order_relaxed); }
     bool Lost() const { return lost_.load(std::memory_order_relaxed); }
 
-    static constexpr std::size_t kReleaseStep = 256u << 10;
+    static constexpr std::size_t kReleaseStep = 128u << 10;
 
 private:
     char* data_ = nullptr;
