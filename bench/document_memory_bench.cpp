@@ -1,5 +1,5 @@
 // The memory of loading a native document, at 10,000 and 100,000 figures
-// of the document benchmarks' drawing, each figure per byte of the file:
+// of the document benchmarks' drawing, each counter per byte of the file:
 //   peak_rss_per_file  the growth of the resident memory at its peak while
 //                      the file loads, over the resident memory before (the
 //                      kernel's high-water mark, reset before the load):
@@ -17,6 +17,8 @@
 // until it is parsed (BM_LoadMemoryTextKept, the reading before the text's
 // pages were given back as they are parsed), and the floor, the file's
 // bytes read whole into one buffer (BM_ReadFileMemory, 1.0 by its nature).
+// Every allocation is counted, which is why this stands apart from the
+// timed benchmarks.
 #include "bench_support.h"
 #include "figure_documents.h"
 
@@ -27,7 +29,6 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
-
 #include <unistd.h>
 
 #include <atomic>
