@@ -7,7 +7,9 @@
 #include <new>
 
 ReleasableText::ReleasableText(std::size_t size, std::size_t releasableFrom, std::size_t releaseStep, bool guard)
-    : releasableFrom_(std::min(releasableFrom, size)), step_(std::max<std::size_t>(releaseStep, 1)), guard_(guard)
+    : releasableFrom_(std::min(releasableFrom, size)),
+      step_(releaseStep != 0 ? releaseStep : std::clamp<std::size_t>(size / 48, 128u << 10, 1u << 20)),
+      guard_(guard)
 {
     const long page = sysconf(_SC_PAGESIZE);
     page_ = page > 0 ? std::size_t(page) : 4096;

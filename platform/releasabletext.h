@@ -19,10 +19,11 @@ public:
     // Room for size bytes, page-aligned; Data is null when none could be
     // had. Bytes from releasableFrom on may be given back (the bytes
     // before, a header, stay). releaseStep is how far a reader goes between
-    // two releases; guard makes a page given back unreadable too, so that
-    // any later touch of it faults at once (for tests).
-    explicit ReleasableText(std::size_t size, std::size_t releasableFrom = 0,
-                            std::size_t releaseStep = kReleaseStep, bool guard = false);
+    // two releases (0: a 48th of the size, at least 128 KB and at most 1 MB);
+    // guard makes a page given back unreadable too, so that any later touch
+    // of it faults at once (for tests).
+    explicit ReleasableText(std::size_t size, std::size_t releasableFrom = 0, std::size_t releaseStep = 0,
+                            bool guard = false);
     ~ReleasableText();
     ReleasableText(const ReleasableText&) = delete;
     ReleasableText& operator=(const ReleasableText&) = delete;
@@ -46,15 +47,17 @@ public:
     void MarkLost() { lost_.store(true, std::memory_order_relaxed); }
     bool Lost() const { return lost_.load(std::memory_order_relaxed); }
 
-    static constexpr std::size_t kReleaseStep = 128u << 10;
-
 private:
     char* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t mapped_ = 0;
     std::size_t page_ = 4096;
     std::size_t releasableFrom_ = 0;
-    std::size_t step_ = kReleaseStep;
+    // Every release makes the system drop the pages from the lookaside
+    // buffers of every processor that runs a thread of the program, which
+    // costs more the more often it is done: a big text goes on further
+    // between two releases, its readers holding a little more unneeded.
+    std::size_t step_ = 0;
     bool guard_ = false;
     std::unique_ptr<std::atomic<unsigned char>[]> gone_;  // one mark a page
     std::atomic<std::size_t> released_{0};
