@@ -45,7 +45,8 @@ public:
 
     // The next line without its leading TABs; false at the end (nothing
     // changes then). The view points into the text or the list.
-    bool Next(std::string_view& line)
+    // Kept inline in the readers' loops: it runs once for every line.
+    [[gnu::always_inline]] bool Next(std::string_view& line)
     {
         if (list_ != nullptr)
             return NextFromList(line);
@@ -53,7 +54,7 @@ public:
             ranPastEnd_ = true;
             return false;
         }
-        if (offset_ >= releaseAt_)
+        if (__builtin_expect(offset_ >= releaseAt_, 0))
             ReleasePassed();
         lastStart_ = offset_;
         Report();
@@ -122,7 +123,7 @@ private:
         return p;
     }
     bool NextFromList(std::string_view& line);
-    void ReleasePassed();
+    [[gnu::cold, gnu::noinline]] void ReleasePassed();
     void SeekInPages(Position p);
     void Report() const
     {
