@@ -3,6 +3,7 @@
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/prompter.h"
+#include "platform/releasabletext.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -136,11 +137,12 @@ bool ParseContainerParts(std::string_view head, std::string& rest, std::size_t r
             return false;
 
     // The text is read where it lies in the file's buffer, before the blob
-    // moves down over it.
-    if (!readText(textBytes))
-        return false;
+    // moves down over it. The reader may give the text's pages back: the
+    // header is taken before.
     TMixStream loaded;
     std::memcpy(loaded.Signature.data(), signature.data(), loaded.Signature.size());
+    if (!readText(textBytes))
+        return false;
     loaded.Version = version;
     loaded.SubVersion = subVersion;
     loaded.DeclaredCount = count;
@@ -414,6 +416,11 @@ bool SaveContainerFile(const TMixStream& store, const AnsiString& path, const TS
 
 bool LoadContainerFile(TMixStream& store, const AnsiString& path, const ContainerTextReader& readText)
 {
+    return LoadContainerFile(store, path, [&readText](std::string_view text, ReleasableText*) { return readText(text); });
+}
+
+bool LoadContainerFile(TMixStream& store, const AnsiString& path, const ContainerPagesReader& readText)
+{
     if (!FileExists(path))
         return false;
     const ReadOnlyFile file(path);
@@ -424,8 +431,18 @@ bool LoadContainerFile(TMixStream& store, const AnsiString& path, const Containe
         return false;
     // The header and the text go into a buffer that is not cleared first
     // (the read fills it whole), the rest into the string that becomes the
-    // blob: together they hold the file once.
-    const std::unique_ptr<char[]> head(new (std::nothrow) char[textEnd]);
+    // blob: together they hold the file once. A big text lies in pages of
+    // its own, which its reader may give back as it goes.
+    std::unique_ptr<ReleasableText> pages;
+    std::unique_ptr<char[]> heap;
+    char* head = nullptr;
+    if (textEnd - kHeaderBytes >= kReleasableTextBytes) {
+        pages = std::make_unique<ReleasableText>(textEnd, kHeaderBytes);
+        head = pages->Data();
+    } else {
+        heap.reset(new (std::nothrow) char[textEnd]);
+        head = heap.get();
+    }
     std::string rest;
     if (file.Size() - textEnd > rest.max_size())
         return false;
@@ -434,10 +451,10 @@ bool LoadContainerFile(TMixStream& store, const AnsiString& path, const Containe
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (head == nullptr || !file.ReadAt(0, head.get(), textEnd) ||
-        !file.ReadAt(textEnd, rest.data(), rest.size()))
+    if (head == nullptr || !file.ReadAt(0, head, textEnd) || !file.ReadAt(textEnd, rest.data(), rest.size()))
         return false;
-    return ParseContainerParts(std::string_view(head.get(), textEnd), rest, 0, store, readText);
+    return ParseContainerParts(std::string_view(head, textEnd), rest, 0, store,
+                               [&](std::string_view text) { return readText(text, pages.get()); });
 }
 
 bool LoadContainerFile(TMixStream& store, const AnsiString& path, TStringList& text)

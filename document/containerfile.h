@@ -28,6 +28,7 @@
 #include <string_view>
 
 class DrawingSurface;
+class ReleasableText;
 
 // The file's bytes for the store and the text (every line followed by
 // CR LF, as a TRecordWriter holds it).
@@ -39,6 +40,11 @@ std::string BuildContainerBytes(const TMixStream& store, const TStringList& text
 // container's layout has been checked, with the text, while the bytes are
 // held; false refuses the file.
 using ContainerTextReader = std::function<bool(std::string_view text)>;
+// The same for a reader that may give the text's pages back as it goes:
+// pages holds the text of a big file (null for a small one, whose pages
+// are not worth it). Bytes given back are gone: a reader that needs them
+// again marks the text lost, and the caller reads the file once more.
+using ContainerPagesReader = std::function<bool(std::string_view text, ReleasableText* pages)>;
 
 // Reads the bytes into store (replaced whole: signature, versions, declared
 // count, entries, blob) after readText has read the text and accepted it.
@@ -75,6 +81,10 @@ bool SaveContainerFile(const TMixStream& store, const AnsiString& path, const Co
 bool LoadContainerFile(TMixStream& store, const AnsiString& path, TStringList& text);
 // The same with the text read in place by readText.
 bool LoadContainerFile(TMixStream& store, const AnsiString& path, const ContainerTextReader& readText);
+// The same with the text read in place by a reader that may give its pages
+// back: a text of at least kReleasableTextBytes lies in pages of its own.
+bool LoadContainerFile(TMixStream& store, const AnsiString& path, const ContainerPagesReader& readText);
+inline constexpr std::size_t kReleasableTextBytes = 2u << 20;
 
 // Replaces entry n's bytes by a disk file (name and extension from the
 // path, note empty, sizes 0) and rebuilds the blob, entries in order and

@@ -702,23 +702,33 @@ bool TPageData::LoadFromFile(const AnsiString& path, const RecordProgress* progr
         return false;
     // Read into fresh objects and take them over only when all is well, so
     // that a damaged file leaves the document as it was. The record text is
-    // parsed where it lies in the file's bytes.
-    auto images = std::make_unique<TMixStream>();
-    ParsedText parsed;
+    // parsed where it lies in the file's bytes, and a big text's pages are
+    // given back as they are read. A text whose reading needs bytes again
+    // that were given back (some of its records stand oddly) is read once
+    // more from the file, giving nothing back.
     // A big text is read on several threads (see platform/heapsteps.h).
     const LargeHeapSteps heapSteps;
-    const bool loaded = LoadContainerFile(*images, path, [&](std::string_view text) {
-        RecordCursor cursor(text, progress);
-        parsed = ParseText(cursor);
-        return parsed.hasPage && !parsed.tooDeep;
-    });
-    if (!loaded)
-        return false;
-    InstallParsed(std::move(parsed.page), std::move(parsed.reference));
-    FileName = path;
-    Images = std::move(images);
-    RebuildThumbnails();
-    return true;
+    for (const bool giveBack : {true, false}) {
+        auto images = std::make_unique<TMixStream>();
+        ParsedText parsed;
+        bool lost = false;
+        const bool loaded = LoadContainerFile(*images, path, [&](std::string_view text, ReleasableText* pages) {
+            RecordCursor cursor(text, progress, giveBack ? pages : nullptr);
+            parsed = ParseText(cursor);
+            lost = giveBack && pages != nullptr && pages->Lost();
+            return !lost && parsed.hasPage && !parsed.tooDeep;
+        });
+        if (lost)
+            continue;
+        if (!loaded)
+            return false;
+        InstallParsed(std::move(parsed.page), std::move(parsed.reference));
+        FileName = path;
+        Images = std::move(images);
+        RebuildThumbnails();
+        return true;
+    }
+    return false;
 }
 
 bool TPageData::LoadFromTextFile(const AnsiString& path, const RecordProgress* progress)

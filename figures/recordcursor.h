@@ -8,6 +8,7 @@
 // CR LF, LF or CR, and a line end at the very end starts no further line:
 // the same lines a string list holds after TStringList::SetText.
 
+#include "platform/releasabletext.h"
 #include "platform/stringlist.h"
 
 #include <cstddef>
@@ -32,17 +33,30 @@ public:
 
     // Over the text's bytes, which outlive the cursor.
     explicit RecordCursor(std::string_view text, const RecordProgress* progress = nullptr);
+    // Over text that lies in pages: the cursor gives back the pages it has
+    // passed as it goes (every pages->Step() bytes), from where it started
+    // reading (or was last sent forward) up to the start of the line before
+    // the last one it handed out. The view of a line thus stays good until
+    // the second Next after it. Going back (Seek) over bytes given back
+    // marks the text lost and leaves the cursor at the end.
+    RecordCursor(std::string_view text, const RecordProgress* progress, ReleasableText* pages);
     // Over the lines of the list from index on; the list outlives the cursor.
     RecordCursor(const TStringList& lines, int index, const RecordProgress* progress = nullptr);
 
     // The next line without its leading TABs; false at the end (nothing
     // changes then). The view points into the text or the list.
-    bool Next(std::string_view& line)
+    // Kept inline in the readers' loops: it runs once for every line.
+    [[gnu::always_inline]] bool Next(std::string_view& line)
     {
         if (list_ != nullptr)
             return NextFromList(line);
-        if (offset_ >= text_.size())
+        if (offset_ >= text_.size()) {
+            ranPastEnd_ = true;
             return false;
+        }
+        if (__builtin_expect(offset_ >= releaseAt_, 0))
+            ReleasePassed();
+        lastStart_ = offset_;
         Report();
         const char* p = text_.data() + offset_;
         const char* const end = text_.data() + text_.size();
@@ -63,9 +77,20 @@ public:
     Position Tell() const { return {offset_, index_}; }
     void Seek(Position p)
     {
+        if (pages_ != nullptr) {
+            SeekInPages(p);
+            return;
+        }
         offset_ = p.offset;
         index_ = p.index;
     }
+    // Whether a line was asked for at the end of the text: for a cursor over
+    // the first part of a text, whether the reading ran past that part.
+    bool RanPastEnd() const { return ranPastEnd_; }
+    // The pages the text lies in; null when it gives nothing back.
+    ReleasableText* Pages() const { return pages_; }
+    // Stops the reading: every later Next finds the end.
+    void StopReading() { offset_ = text_.size(); }
     // The number of the next line (the index of a string list).
     int Index() const { return index_; }
     // The whole text of a cursor over bytes; null for one over a list.
@@ -98,6 +123,8 @@ private:
         return p;
     }
     bool NextFromList(std::string_view& line);
+    [[gnu::cold, gnu::noinline]] void ReleasePassed();
+    void SeekInPages(Position p);
     void Report() const
     {
         if (progress_ != nullptr && index_ % 50 == 0)
@@ -109,4 +136,9 @@ private:
     std::size_t offset_ = 0;
     int index_ = 0;
     const RecordProgress* progress_ = nullptr;  // null when nobody listens
+    bool ranPastEnd_ = false;
+    ReleasableText* pages_ = nullptr;
+    std::size_t releaseAt_ = std::size_t(-1);  // where the next release is due
+    std::size_t releasedTo_ = 0;  // this cursor's releases go on from here
+    std::size_t lastStart_ = 0;   // the start of the last line handed out
 };

@@ -291,6 +291,13 @@ TZukei* ReadLevel(RecordCursor& lines, TGroup* container, ReadOptions& o, int de
 // one where the list ends. Otherwise everything read in pieces is dropped
 // and the list is read on one thread, so the result is always that of the
 // plain reading.
+//
+// A big file's text lies in pages that the reading gives back as it passes
+// them (ReleasableText): each piece gives back only what lies between its
+// start and its stop, and reads nothing beyond its stop. A list that has
+// to be read again after its pieces gave some of it back cannot be: the
+// text is marked lost and the reading stops (ReleasedAfter), and the file
+// is read again by its loader, giving nothing back.
 
 constexpr std::size_t kPieceBytes = 512 * 1024;  // lists below two pieces are read at once
 constexpr int kMostPieces = 8;
@@ -356,6 +363,24 @@ std::size_t FindListEnd(std::string_view text, std::size_t from, std::size_t tab
     return std::string_view::npos;
 }
 
+// Whether the pieces gave back any of the text from start on, which a
+// reading again would need: the text is then marked lost and the reading
+// stops, to be done again from the file without giving anything back.
+bool ReleasedAfter(RecordCursor& lines, RecordCursor::Position start, std::size_t end = kNoStop)
+{
+    ReleasableText* pages = lines.Pages();
+    const std::string_view* text = lines.Text();
+    if (pages == nullptr || text == nullptr)
+        return false;
+    const char* const from = text->data() + std::min(start.offset, text->size());
+    const char* const to = text->data() + std::min(end, text->size());
+    if (!pages->ReleasedIn(from, to))
+        return false;
+    pages->MarkLost();
+    lines.StopReading();
+    return true;
+}
+
 struct Piece {
     std::size_t begin = 0;
     std::size_t stop = kNoStop;
@@ -367,7 +392,7 @@ struct Piece {
     BoxFold box;  // of its figures, when they are bounded here
 };
 
-void ReadPiece(std::string_view text, Piece& piece, const ReadOptions& options, int depth)
+void ReadPiece(std::string_view text, Piece& piece, const ReadOptions& options, int depth, ReleasableText* pages)
 {
     try {
         ReadOptions o = options;
@@ -375,7 +400,11 @@ void ReadPiece(std::string_view text, Piece& piece, const ReadOptions& options, 
         o.tooDeep = &piece.tooDeep;
         o.pendingBounds = nullptr;
         o.plainOnly = true;
-        RecordCursor lines(text);
+        // A piece sees the text up to its stop and no further: a record that
+        // runs over the stop finds the text ended there and the piece is not
+        // kept. So it never reads what the next piece may have given back,
+        // and gives back only what lies between its start and its stop.
+        RecordCursor lines(piece.stop == kNoStop ? text : text.substr(0, piece.stop), nullptr, pages);
         lines.Seek({piece.begin, 0});
         LevelEnd end = LevelEnd::Ended;
         o.boundLists = nullptr;
@@ -392,7 +421,8 @@ void ReadPiece(std::string_view text, Piece& piece, const ReadOptions& options, 
         // The list's growth slack would stand beside the whole drawing at
         // the peak of a load, once for every piece.
         piece.figures.children.shrink_to_fit();
-        piece.kept = piece.stop == kNoStop ? end == LevelEnd::Ended : end == LevelEnd::AtStop;
+        piece.kept = (piece.stop == kNoStop ? end == LevelEnd::Ended : end == LevelEnd::AtStop) &&
+                     !(piece.stop != kNoStop && lines.RanPastEnd());
     } catch (...) {
         piece.kept = false;  // the plain reading meets the same trouble on its own
     }
@@ -455,12 +485,12 @@ TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int d
     bool started = true;
     try {
         for (std::size_t i = 1; i < pieces.size(); ++i)
-            workers.emplace_back(ReadPiece, text, std::ref(*pieces[i]), std::cref(o), depth);
+            workers.emplace_back(ReadPiece, text, std::ref(*pieces[i]), std::cref(o), depth, lines.Pages());
     } catch (...) {
         started = false;  // no thread to be had: the plain reading below
     }
     if (started)
-        ReadPiece(text, *pieces[0], o, depth);
+        ReadPiece(text, *pieces[0], o, depth, lines.Pages());
     for (std::thread& worker : workers)
         worker.join();
     for (const auto& piece : pieces) {
@@ -471,6 +501,8 @@ TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int d
             o.plainOnly = true;
             o.boundInPieces = false;
             pieces.clear();
+            if (ReleasedAfter(lines, start))
+                return nullptr;
             lines.Seek(start);
             return ReadLevel(lines, group, o, depth);
         }
@@ -582,11 +614,14 @@ void BoundRoot(TGroup& root, ReadOptions& o)
 // The figures of a list bounded in pieces that the text's end did not bound
 // whole are read again in place, without bounds, as the plain reading
 // leaves them.
-void UnboundList(const std::string_view& text, const BoundList& b, const ReadOptions& options)
+void UnboundList(RecordCursor& cursor, const BoundList& b, const ReadOptions& options)
 {
     std::vector<TZukei*>& children = b.layer->children;
     if (b.first + b.count > children.size())
         return;
+    if (ReleasedAfter(cursor, b.start, b.end))
+        return;
+    const std::string_view text = *cursor.Text();
     ReadOptions o = options;
     o.progress = nullptr;
     bool tooDeep = false;
@@ -614,7 +649,7 @@ TZukei* Read(RecordCursor& lines, TGroup* container, ReadOptions o)
     TZukei* const result = ReadLevel(lines, container, o, 0);
     for (const BoundList& b : boundLists)
         if (!b.settled && lines.Text() != nullptr)
-            UnboundList(*lines.Text(), b, o);
+            UnboundList(lines, b, o);
     return result;
 }
 

@@ -14,6 +14,7 @@
 #include <random>
 #include <thread>
 #include <vector>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,9 +116,29 @@ namespace {
 constexpr std::size_t kParallelReadBytes = 4u << 20;
 constexpr std::size_t kReadPartBytes = 2u << 20;
 constexpr unsigned kMostReadThreads = 8;
+constexpr std::size_t kPresentBytes = 256u << 10;  // smaller runs take their few faults
+
+// Makes the pages of [dst, dst + n) present in one call: a fresh buffer
+// would otherwise take a fault for every page the copy below touches. The
+// pages around are only made present too, never changed; a system without
+// the call reads the same, page by page.
+void MakePresent(char* dst, std::size_t n)
+{
+#if defined(MADV_POPULATE_WRITE)
+    static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096);
+    const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(dst) / page * page;
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(dst) + n;
+    if (n >= kPresentBytes)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)dst;
+    (void)n;
+#endif
+}
 
 bool ReadRun(int fd, std::uint64_t offset, char* dst, std::size_t n)
 {
+    MakePresent(dst, n);
     while (n > 0) {
         const ssize_t got = pread(fd, dst, n, off_t(offset));
         if (got < 0 && errno == EINTR)

@@ -5,6 +5,7 @@
 #include "platform/bandworkers.h"
 #include "platform/encoding.h"
 #include "platform/prompter.h"
+#include "platform/recordwriter.h"
 #include "platform/scriptedprompter.h"
 #include "platform/surface_font.h"
 #include "render/canvas2d.h"
@@ -694,4 +695,72 @@ TEST(PageData, DrawnTextsComeOutTheSameWithAndWithoutGlyphImages)
     SetGlyphImagesEnabled(true);
     EXPECT_TRUE(pictures[0] == pictures[1]);
     EXPECT_GT(GlyphImageCacheStatusOfThread().found, 5000u);
+}
+
+// A big file's text is given back page by page as it is read; when its
+// reading needs bytes again that are gone (the cuts of a big layer fell
+// inside records), the file is read once more. Either way the document is
+// the one the plain reading of the text gives, and a text that ends in
+// the middle of a list reads as it does plainly too.
+TEST(PageData, BigFilesLoadAsTheirTextReadsPlainly)
+{
+    const auto bigLayer = [](bool trickyRows) {
+        std::string t = "/page\r\n.width=841\r\n.shapes {\r\n\t/layar\r\n\t.name=big\r\n\t.shapes {\r\n";
+        for (int i = 0; t.size() < (3u << 20); ++i) {
+            const std::string n = std::to_string(i);
+            switch (i % 3) {
+            case 0:
+                t += "\t\t/line\r\n\t\t.x1=" + n + "\r\n\t\t.y1=-" + n + ".5\r\n\t\t.x2=7\r\n\t\t.y2=3\r\n";
+                break;
+            case 1:
+                t += "\t\t/ellipse\r\n\t\t.x=" + n + "\r\n\t\t.r=2\r\n\t\t.ta=0." + n + "\r\n";
+                break;
+            default:
+                // Rows that look like records at the layer's indent.
+                t += "\t\t/text\r\n\t\t.string=t" + n + "\r\n\t\t.strings {\r\n";
+                for (int k = 0; k < 40; ++k)
+                    t += trickyRows ? "\t\t/line\r\n" : "\t\t\trow\r\n";
+                t += "\t\t}\r\n";
+                break;
+            }
+        }
+        return t + "\t}\r\n}\r\n/reference\r\n.shapes {\r\n}\r\n";
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        bool readTwice;
+    };
+    const std::string plain = bigLayer(false);
+    const Case cases[] = {
+        {"plain", plain, false},
+        {"rows like records", bigLayer(true), true},
+        {"ends inside the layer", plain.substr(0, plain.size() * 2 / 3 + 7), false},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        ASSERT_GE(c.text.size(), kReleasableTextBytes) << c.what;
+        const AnsiString path = PathIn(dir, "big.vp3");
+        WriteBytes(path, BuildContainerBytes(TMixStream(), c.text));
+        TPageData plainDoc;
+        ASSERT_TRUE(plainDoc.ParseDocumentText(std::string_view(c.text))) << c.what;
+
+        TPageData doc;
+        // Each reading of the text reports its first line.
+        int readings = 0;
+        const RecordProgress progress = [&readings](int index) { readings += index == 0 ? 1 : 0; };
+        ASSERT_TRUE(doc.LoadFromFile(path, &progress)) << c.what;
+        EXPECT_EQ(readings, c.readTwice ? 2 : 1) << c.what;
+        TRecordWriter a, b;
+        plainDoc.Page->Write(&a, "");
+        doc.Page->Write(&b, "");
+        EXPECT_TRUE(a.Bytes() == b.Bytes()) << c.what;
+        ASSERT_EQ(doc.Page->GetCount(), plainDoc.Page->GetCount()) << c.what;
+        for (int i = 0; i < doc.Page->GetCount(); ++i) {
+            const TZukei* x = doc.Page->GetChild(i);
+            const TZukei* y = plainDoc.Page->GetChild(i);
+            EXPECT_TRUE(x->left == y->left && x->top == y->top && x->width == y->width && x->height == y->height)
+                << c.what;
+        }
+    }
 }

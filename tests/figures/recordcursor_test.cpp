@@ -8,6 +8,7 @@
 #include "geometry/calculator.h"
 #include "platform/recordwriter.h"
 #include "platform/numtext.h"
+#include "platform/releasabletext.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <locale.h>
+#include <unistd.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -167,6 +169,50 @@ TEST(RecordCursor, ThePageReadFromTheBytesIsThePageReadFromTheList)
     EXPECT_NE(last->GetChild(0)->width, 0.0) << "the last layer is bounded too";
 }
 
+// A cursor over pages gives back what it has passed but the line before
+// the last it handed out; going back over bytes given back finds the text
+// lost and the cursor at its end.
+TEST(RecordCursor, PagesPassedAreGivenBackAndNeverReadAgain)
+{
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    std::string text;
+    for (int i = 0; text.size() < 20 * page; ++i)
+        text += "\t\t.key" + std::to_string(i) + "=" + std::string(std::size_t(i % 300), 'v') + "\r\n";
+    ReleasableText pages(text.size(), 0, page, true);
+    ASSERT_NE(pages.Data(), nullptr);
+    std::memcpy(pages.Data(), text.data(), text.size());
+    RecordCursor cursor(std::string_view(pages.Data(), text.size()), nullptr, &pages);
+    const std::vector<std::string> expected = ListLines(text);
+    std::vector<std::string> read;
+    std::string_view line, before;
+    RecordCursor::Position last{};
+    while (true) {
+        const RecordCursor::Position at = cursor.Tell();
+        if (!cursor.Next(line))
+            break;
+        // The line before is still there to be looked at.
+        if (!before.empty()) {
+            ASSERT_EQ(std::string(before), read.back());
+        }
+        read.emplace_back(line);
+        before = line;
+        last = at;
+    }
+    EXPECT_EQ(read, expected);
+    EXPECT_GT(pages.ReleasedBytes(), text.size() - 4 * page);
+    EXPECT_FALSE(pages.Lost());
+
+    // Back to the last line: still there.
+    cursor.Seek(last);
+    ASSERT_TRUE(cursor.Next(line));
+    EXPECT_EQ(std::string(line), expected.back());
+    EXPECT_FALSE(pages.Lost());
+    // Back to the start: gone.
+    cursor.Seek({0, 0});
+    EXPECT_TRUE(pages.Lost());
+    EXPECT_FALSE(cursor.Next(line));
+}
+
 // A big text, whose layers are read in pieces on several threads, gives
 // the tree the plain reading of its lines gives: also when rows of a text
 // look like records at the layer's indent (the cuts then fall inside
@@ -174,7 +220,8 @@ TEST(RecordCursor, ThePageReadFromTheBytesIsThePageReadFromTheList)
 // last record of the page.
 TEST(RecordCursor, BigListsReadInPiecesGiveThePlainTree)
 {
-    const auto layer = [](int figures, bool trickyRows, bool bigGroup, int braceRowAt = -1, int unboxedEvery = 0) {
+    const auto layer = [](int figures, bool trickyRows, bool bigGroup, int braceRowAt = -1, int unboxedEvery = 0,
+                          bool groupAtLayerIndent = false) {
         std::string t = "\t/layar\r\n\t.shapes {\r\n";
         for (int i = 0; i < figures; ++i) {
             const std::string n = std::to_string(i);
@@ -199,8 +246,10 @@ TEST(RecordCursor, BigListsReadInPiecesGiveThePlainTree)
                 break;
             default:
                 t += "\t\t/group\r\n\t\t.name=g" + n + "\r\n\t\t.shapes {\r\n";
-                for (int k = 0; k < (bigGroup && i == 3 ? 60000 : 2); ++k)
-                    t += "\t\t\t/dot\r\n\t\t\t.x=" + std::to_string(k) + "\r\n";
+                for (int k = 0; k < (bigGroup && i == 3 ? 60000 : 2); ++k) {
+                    const char* indent = groupAtLayerIndent ? "\t\t" : "\t\t\t";
+                    t += indent + std::string("/dot\r\n") + indent + ".x=" + std::to_string(k) + "\r\n";
+                }
                 t += "\t\t}\r\n";
                 break;
             }
@@ -211,11 +260,19 @@ TEST(RecordCursor, BigListsReadInPiecesGiveThePlainTree)
         const char* what;
         std::string text;
         bool boundedWhole = true;  // every figure bounded when the text ends
+        // A list is read again (the pieces' cuts fell inside records, or the
+        // figures are read again without bounds): from pages given back as
+        // the reading goes, the text is then lost.
+        bool readAgain = false;
     };
     const Case cases[] = {
         {"plain", "/page\r\n.shapes {\r\n" + layer(40000, false, false) + "}\r\n/reference\r\n"},
-        {"tricky rows", "/page\r\n.shapes {\r\n" + layer(40000, true, false) + "}\r\n/reference\r\n"},
+        {"tricky rows", "/page\r\n.shapes {\r\n" + layer(40000, true, false) + "}\r\n/reference\r\n", true, true},
         {"big group", "/page\r\n.shapes {\r\n" + layer(40000, false, true) + "}\r\n/reference\r\n"},
+        // Cuts fall inside the group: the piece that holds its start runs
+        // over the stops of the next ones.
+        {"big group at the layer's indent",
+         "/page\r\n.shapes {\r\n" + layer(40000, false, true, -1, 0, true) + "}\r\n/reference\r\n", true, true},
         {"two layers", "/page\r\n.shapes {\r\n" + layer(40000, false, false) + layer(30, false, false) +
                            "}\r\n.write-glay=1\r\n/reference\r\n"},
         {"no end", "/page\r\n.shapes {\r\n" + layer(40000, false, false).substr(0, 1500000)},
@@ -224,7 +281,7 @@ TEST(RecordCursor, BigListsReadInPiecesGiveThePlainTree)
         // bounded, and its layers stay as read but the last.
         {"a record after the page",
          "/page\r\n.shapes {\r\n" + layer(40000, false, false) + layer(30, false, false) + "}\r\n/line\r\n.x1=1\r\n",
-         false},
+         false, true},
         {"arcs without a box", "/page\r\n.shapes {\r\n" + layer(40000, false, false, -1, 1201) + "}\r\n/reference\r\n"},
         {"arcs without a box after the first figure",
          "/page\r\n.shapes {\r\n" + layer(30000, false, false, -1, -1) + "}\r\n/reference\r\n"},
@@ -269,6 +326,28 @@ TEST(RecordCursor, BigListsReadInPiecesGiveThePlainTree)
         };
         const std::vector<double> read = boxes(fromBytes);
         EXPECT_TRUE(sameBits(read, boxes(fromList))) << c.what;
+
+        // Read from pages given back a few at a time as the reading goes,
+        // each made unreadable, so that a touch of one faults: the same
+        // tree, unless a list had to be read again.
+        ReleasableText pages(c.text.size(), 0, 4 * std::size_t(sysconf(_SC_PAGESIZE)), true);
+        ASSERT_NE(pages.Data(), nullptr);
+        std::memcpy(pages.Data(), c.text.data(), c.text.size());
+        TGPage fromPages;
+        bool deepPages = false;
+        RecordCursor paged(std::string_view(pages.Data(), c.text.size()), nullptr, &pages);
+        TZukei* const p = ParseShapeRecords(paged, nullptr, 0, &fromPages, &deepPages);
+        EXPECT_GT(pages.ReleasedBytes(), c.readAgain ? 0 : c.text.size() / 2) << c.what;
+        EXPECT_EQ(pages.Lost(), c.readAgain) << c.what;
+        if (!pages.Lost()) {
+            EXPECT_EQ(p == &fromPages, b == &fromBytes) << c.what;
+            EXPECT_EQ(paged.Index(), index) << c.what;
+            EXPECT_EQ(deepPages, deepBytes) << c.what;
+            TRecordWriter written3;
+            fromPages.Write(&written3, "");
+            EXPECT_TRUE(written1.Bytes() == written3.Bytes()) << c.what;
+            EXPECT_TRUE(sameBits(read, boxes(fromPages))) << c.what;
+        }
         fromBytes.UpdateBounds(nullptr);
         EXPECT_EQ(sameBits(read, boxes(fromBytes)), c.boundedWhole) << c.what;
     }

@@ -3,7 +3,10 @@
 #include "document/pagedata.h"
 #include "figures/block.h"
 #include "figures/enko.h"
+#include "figures/layers.h"
 #include "figures/moji.h"
+#include "figures/recordcursor.h"
+#include "figures/shaperecords.h"
 #include "figures/sen.h"
 #include "figures/solid.h"
 #include "figures/sunpou.h"
@@ -14,6 +17,8 @@
 #include "platform/jpegimage.h"
 #include "platform/pngimage.h"
 #include "platform/prompter.h"
+#include "platform/recordwriter.h"
+#include "platform/releasabletext.h"
 #include "platform/scriptedprompter.h"
 #include "platform/surface.h"
 #include "render/canvas2d.h"
@@ -22,6 +27,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -80,6 +86,36 @@ void WriteStartingInputs(const char* folder)
     }
 }
 
+// The text read from pages given back one at a time as the reading goes,
+// each made unreadable (a touch faults): the page and the reference lists
+// the plain reading gives, unless the text is found lost.
+void CheckReadingFromPages(std::string_view text)
+{
+    const auto read = [text](ReleasableText* pages, TRecordWriter& out) {
+        const std::string_view where = pages != nullptr ? std::string_view(pages->Data(), text.size()) : text;
+        RecordCursor cursor(where, nullptr, pages);
+        TGPage page;
+        TGReference reference;
+        bool tooDeep = false;
+        const bool hasPage = ParseShapeRecords(cursor, nullptr, 0, &page, &tooDeep) == &page;
+        if (hasPage)
+            ParseShapeRecords(cursor, nullptr, 1, &reference, &tooDeep);
+        out.AddLine(hasPage ? "page" : "none");
+        out.AddLine(tooDeep ? "deep" : "");
+        page.Write(&out, "");
+        reference.Write(&out, "");
+    };
+    ReleasableText pages(text.size(), 0, 1, true);
+    if (pages.Data() == nullptr)
+        return;
+    std::memcpy(pages.Data(), text.data(), text.size());
+    TRecordWriter plain, paged;
+    read(nullptr, plain);
+    read(&pages, paged);
+    if (!pages.Lost() && plain.Bytes() != paged.Bytes())
+        std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -104,12 +140,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool parsed = false;
     if (!ParseContainerBytes(std::string(bytes), store, [&doc, &parsed](std::string_view text) {
             parsed = doc.ParseDocumentText(text);
+            CheckReadingFromPages(text);
             return true;
         })) {
         // Not a container: the bytes as the plain record text of the older
         // files, so that mutations that break the counts still reach the
         // record parser.
         parsed = doc.ParseDocumentText(bytes);
+        CheckReadingFromPages(bytes);
     }
     if (!parsed)
         return 0;

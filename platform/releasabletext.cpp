@@ -1,0 +1,76 @@
+#include "platform/releasabletext.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <new>
+
+ReleasableText::ReleasableText(std::size_t size, std::size_t releasableFrom, std::size_t releaseStep, bool guard)
+    : releasableFrom_(std::min(releasableFrom, size)),
+      step_(releaseStep != 0 ? releaseStep : std::clamp<std::size_t>(size / 48, 128u << 10, 1u << 20)),
+      guard_(guard)
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    page_ = page > 0 ? std::size_t(page) : 4096;
+    if (size == 0 || size > std::size_t(-1) - page_)
+        return;
+    const std::size_t mapped = (size + page_ - 1) / page_ * page_;
+    void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return;
+    gone_.reset(new (std::nothrow) std::atomic<unsigned char>[mapped / page_]);
+    if (gone_ == nullptr) {
+        munmap(p, mapped);
+        return;
+    }
+    for (std::size_t i = 0; i < mapped / page_; ++i)
+        gone_[i].store(0, std::memory_order_relaxed);
+    data_ = static_cast<char*>(p);
+    size_ = size;
+    mapped_ = mapped;
+}
+
+ReleasableText::~ReleasableText()
+{
+    if (data_ != nullptr)
+        munmap(data_, mapped_);
+}
+
+const char* ReleasableText::Release(const char* from, const char* to)
+{
+    if (data_ == nullptr || from == nullptr || to <= from || to <= data_ || from >= data_ + size_)
+        return from;
+    // Whole pages only, and only those every byte of which is both asked
+    // for and releasable: a page shared with bytes still to be read stays.
+    std::size_t begin = std::max<std::size_t>(std::size_t(std::max<const char*>(from, data_) - data_), releasableFrom_);
+    const std::size_t end = std::size_t(std::min<const char*>(to, data_ + size_) - data_);
+    begin = (begin + page_ - 1) / page_ * page_;
+    const std::size_t last = end / page_ * page_;
+    if (begin >= last)
+        return from;
+    // Marked before the bytes go, so that whoever asks afterwards knows.
+    std::size_t fresh = 0;
+    for (std::size_t p = begin; p < last; p += page_)
+        if (gone_[p / page_].exchange(1, std::memory_order_relaxed) == 0)
+            fresh += page_;
+    madvise(data_ + begin, last - begin, MADV_DONTNEED);
+    if (guard_)
+        mprotect(data_ + begin, last - begin, PROT_NONE);
+    released_.fetch_add(fresh, std::memory_order_relaxed);
+    return data_ + last;
+}
+
+bool ReleasableText::ReleasedIn(const char* from, const char* to) const
+{
+    if (data_ == nullptr || released_.load(std::memory_order_relaxed) == 0)
+        return false;
+    if (to <= from || to <= data_ || from >= data_ + size_)
+        return false;
+    const std::size_t begin = std::size_t(std::max<const char*>(from, data_) - data_) / page_;
+    const std::size_t end = (std::size_t(std::min<const char*>(to, data_ + size_) - data_) + page_ - 1) / page_;
+    for (std::size_t p = begin; p < end; ++p)
+        if (gone_[p].load(std::memory_order_relaxed) != 0)
+            return true;
+    return false;
+}

@@ -1,0 +1,66 @@
+#include "platform/releasabletext.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+
+namespace {
+
+const std::size_t kPage = std::size_t(sysconf(_SC_PAGESIZE));
+
+// Only whole pages that lie inside both what is asked and the releasable
+// bytes go; a later call goes on from the page the last one stopped in.
+TEST(ReleasableText, GivesBackWholePagesInsideTheReleasableBytesOnly)
+{
+    struct Case {
+        const char* what;
+        std::size_t releasableFrom, from, to;
+        std::size_t released;  // bytes given back
+        std::size_t goOn;      // where a later call goes on from
+    };
+    const Case cases[] = {
+        {"less than a page", 0, 10, kPage - 1, 0, 10},
+        {"one page, ends a byte short of the next", 0, 0, 2 * kPage - 1, kPage, kPage},
+        {"starts a byte into a page", 0, 1, 3 * kPage, kPage * 2, 3 * kPage},
+        {"the header's page stays", 272, 0, 3 * kPage, 2 * kPage, 3 * kPage},
+        {"past the end: the last page, cut short, stays", 0, 6 * kPage, 100 * kPage, 2 * kPage, 8 * kPage},
+        {"empty", 0, 5 * kPage, 5 * kPage, 0, 5 * kPage},
+    };
+    for (const Case& c : cases) {
+        ReleasableText text(8 * kPage + 100, c.releasableFrom);
+        ASSERT_NE(text.Data(), nullptr);
+        std::memset(text.Data(), 'x', text.Size());
+        const char* next = text.Release(text.Data() + c.from, text.Data() + c.to);
+        EXPECT_EQ(text.ReleasedBytes(), c.released) << c.what;
+        EXPECT_EQ(std::size_t(next - text.Data()), c.goOn) << c.what;
+        EXPECT_EQ(text.ReleasedIn(text.Data(), text.Data() + text.Size()), c.released > 0) << c.what;
+        // The bytes kept still read as they were.
+        for (std::size_t i = 0; i < text.Size(); i += kPage / 2) {
+            if (!text.ReleasedIn(text.Data() + i, text.Data() + i + 1)) {
+                ASSERT_EQ(text.Data()[i], 'x') << c.what << " at " << i;
+            }
+        }
+        EXPECT_FALSE(text.Lost());
+    }
+}
+
+TEST(ReleasableText, TellsWhichBytesAreGone)
+{
+    ReleasableText text(10 * kPage);
+    ASSERT_NE(text.Data(), nullptr);
+    text.Release(text.Data() + 2 * kPage, text.Data() + 4 * kPage);
+    const char* d = text.Data();
+    EXPECT_FALSE(text.ReleasedIn(d, d + 2 * kPage));
+    EXPECT_TRUE(text.ReleasedIn(d + 2 * kPage - 1, d + 2 * kPage + 1));
+    EXPECT_TRUE(text.ReleasedIn(d + 4 * kPage - 1, d + 4 * kPage));
+    EXPECT_FALSE(text.ReleasedIn(d + 4 * kPage, d + 10 * kPage));
+    // Given back twice counts once.
+    text.Release(d, d + 5 * kPage);
+    EXPECT_EQ(text.ReleasedBytes(), 5 * kPage);
+    text.MarkLost();
+    EXPECT_TRUE(text.Lost());
+}
+
+}  // namespace
