@@ -206,8 +206,9 @@ TEST(BandedDrawing, PagesComeOutAsDrawnOnOneThread)
         const QImage one = DrawnWithThreads(doc, 1, c.width, c.height, c.zoom, c.trueWidth, oneBand);
         const QImage many = DrawnWithThreads(doc, 0, c.width, c.height, c.zoom, c.trueWidth, bands);
         EXPECT_EQ(oneBand, 1);
-        if (PartThreadCount() >= 2)
+        if (PartThreadCount() >= 2) {
             EXPECT_GE(bands, 2) << "page " << c.pageNumber;
+        }
         ASSERT_EQ(one.size(), many.size());
         int differing = 0;
         for (int row = 0; row < one.height(); ++row)

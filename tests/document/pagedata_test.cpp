@@ -9,6 +9,7 @@
 #include "platform/scriptedprompter.h"
 #include "platform/surface_font.h"
 #include "render/canvas2d.h"
+#include "tests/common/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -353,20 +354,16 @@ TEST(PageData, FailedSaveOfALongDocumentLeavesNothingBehind)
     TPageData doc;
     FillLongDocument(doc);
     doc.Page->modified = 1;
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     for (const rlim_t most : {rlim_t(100), rlim_t(300000)}) {
-        rlimit small = old;
-        small.rlim_cur = most;
-        setrlimit(RLIMIT_FSIZE, &small);
-        const bool saved = doc.SaveToFile(container);
-        const bool savedText = doc.SaveAsText(plain);
-        setrlimit(RLIMIT_FSIZE, &old);
+        bool saved = true, savedText = true;
+        {
+            const FileSizeLimit limit(most);
+            saved = doc.SaveToFile(container);
+            savedText = doc.SaveAsText(plain);
+        }
         EXPECT_FALSE(saved) << most;
         EXPECT_FALSE(savedText) << most;
     }
-    std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(doc.Page->modified, 1);
     EXPECT_EQ(ReadBytes(container), "old content");
     EXPECT_EQ(ReadBytes(plain), "old text");
@@ -618,15 +615,11 @@ TEST(PageData, FailedSaveKeepsTheOldFileAndTheModifiedFlag)
     doc.Page->modified = 1;
     // A disk that takes no more than 100 bytes per file: the write fails
     // halfway, as on a full disk.
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 100;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const bool saved = doc.SaveToFile(path);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    bool saved = true;
+    {
+        const FileSizeLimit limit(100);
+        saved = doc.SaveToFile(path);
+    }
     EXPECT_FALSE(saved);
     EXPECT_EQ(doc.Page->modified, 1);
     EXPECT_EQ(ReadBytes(path), "old content");

@@ -1,5 +1,6 @@
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "tests/common/file_size_limit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -153,8 +154,9 @@ TEST_F(FilesTest, ReadOnlyFileReadsRunsAtOffsets)
     for (const Case& c : cases) {
         std::string run(c.n, '\0');
         EXPECT_EQ(file.ReadAt(c.offset, run.data(), c.n), c.ok) << c.offset << " " << c.n;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_TRUE(run == content.substr(c.offset, c.n)) << c.offset << " " << c.n;
+        }
     }
     EXPECT_FALSE(ReadOnlyFile(Folder() + "missing").IsOpen());
     EXPECT_FALSE(ReadOnlyFile(Folder()).IsOpen());
@@ -269,14 +271,11 @@ TEST_F(FilesTest, FailedSavesLeaveTheOldFile)
 
     // a write that fails half way (the disk is full): the file size limit
     // makes write() fail for root too
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved100k = SafeSaveFile(path, std::string(100000, 'x'));
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    bool saved100k = true;
+    {
+        const FileSizeLimit limit(4096);
+        saved100k = SafeSaveFile(path, std::string(100000, 'x'));
+    }
     EXPECT_FALSE(saved100k);
 
     // a folder without write permission (root may write anyway)
