@@ -24,9 +24,19 @@ inline void EnsureApplication() { EnsureApplicationOf<QGuiApplication>(); }
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
+
+// This program's own file, to start it again (argv0 where the system does
+// not say).
+inline std::string SelfProgram(const char* argv0)
+{
+    char self[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    return n > 0 ? std::string(self, std::size_t(n)) : std::string(argv0);
+}
 
 // Runs the program with the arguments and the environment (null: this
 // process's) and waits for it; true when it ended with 0.

@@ -603,9 +603,7 @@ int main(int argc, char** argv)
     }
     if (argc >= 3 && std::strcmp(argv[1], "--open-and-draw") == 0)
         return OpenAndDraw(argv[2]);
-    char self[4096] = {};
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    gSelf = n > 0 ? std::string(self, std::size_t(n)) : std::string(argv[0]);
+    gSelf = SelfProgram(argv[0]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

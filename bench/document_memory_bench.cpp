@@ -193,9 +193,7 @@ int main(int argc, char** argv)
 {
     if (argc >= 6 && std::strcmp(argv[1], "--measure") == 0)
         return MeasureInThisProcess(argv[2], argv[3], argv[4], argv[5]);
-    char self[4096] = {};
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    gSelf = n > 0 ? std::string(self, std::size_t(n)) : std::string(argv[0]);
+    gSelf = SelfProgram(argv[0]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

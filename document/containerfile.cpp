@@ -362,17 +362,8 @@ bool ParseContainerBytes(std::string bytes, TMixStream& store, TStringList& text
 
 bool SaveContainerFile(const TMixStream& store, const AnsiString& path, std::string_view text)
 {
-    if (!FitsContainer(store, text.size()))
-        return false;
-    std::string head, tail;
-    try {
-        head = ContainerHead(store, text.size());
-        tail = ContainerTail(store);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
     // The text and the blob are written from where they lie.
-    return SafeSaveFile(path, {head, text, tail, store.Blob});
+    return SaveContainerFile(store, path, [text](const TRecordBytesReceiver& put) { return put(text); });
 }
 
 bool SaveContainerFile(const TMixStream& store, const AnsiString& path, const ContainerTextWriter& writeText)

@@ -609,7 +609,7 @@ void TPageData::AppendDocumentText(TRecordWriter& out) const
     out.AddLine("\n");
 }
 
-bool TPageData::WriteDocumentText(const std::function<bool(std::string_view bytes)>& put) const
+bool TPageData::WriteDocumentText(const TRecordBytesReceiver& put) const
 {
     return WriteRecordTextInPieces([this](TRecordWriter& out) { AppendDocumentText(out); }, put);
 }
@@ -618,7 +618,7 @@ bool TPageData::SaveToFile(const AnsiString& path)
 {
     // The safe save replaces the old file only once the new one is
     // complete: a failure (a write, memory) keeps it and the modified flag.
-    if (!SaveContainerFile(*Images, path, [this](const ContainerTextReceiver& put) {
+    if (!SaveContainerFile(*Images, path, [this](const TRecordBytesReceiver& put) {
             return WriteDocumentText(put);
         }))
         return false;

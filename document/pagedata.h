@@ -13,6 +13,7 @@
 #include "figures/layers.h"
 #include "platform/ansistring.h"
 #include "platform/imagelist.h"
+#include "platform/recordpieces.h"
 #include "platform/stringlist.h"
 #include "render/mixstream.h"
 #include "render/palette.h"
@@ -158,7 +159,7 @@ public:
     // written on several threads (platform/recordpieces.h): the same bytes,
     // never standing whole in memory. False when put refuses a run or
     // memory runs out.
-    bool WriteDocumentText(const std::function<bool(std::string_view bytes)>& put) const;
+    bool WriteDocumentText(const TRecordBytesReceiver& put) const;
     // Writes the container file through the safe save, the text going to
     // the file while it is written; on success clears the page's modified
     // flag. False (old file and flag kept) on failure.

@@ -110,6 +110,15 @@ AnsiString ProgramFolder()
     return dir;
 }
 
+std::size_t SystemPageSize()
+{
+    static const std::size_t page = [] {
+        const long size = sysconf(_SC_PAGESIZE);
+        return size > 0 ? std::size_t(size) : std::size_t(4096);
+    }();
+    return page;
+}
+
 namespace {
 
 // Runs below this are read on the calling thread alone.
@@ -125,7 +134,7 @@ constexpr std::size_t kPresentBytes = 256u << 10;  // smaller runs take their fe
 void MakePresent(char* dst, std::size_t n)
 {
 #if defined(MADV_POPULATE_WRITE)
-    static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096);
+    static const std::uintptr_t page = SystemPageSize();
     const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(dst) / page * page;
     const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(dst) + n;
     if (n >= kPresentBytes)

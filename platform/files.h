@@ -37,6 +37,9 @@ AnsiString ProgramFolder();
 // Reads a whole file. False (bytes emptied) when it cannot be read.
 bool ReadWholeFile(const AnsiString& path, std::string& bytes);
 
+// The size of the system's memory pages (4096 where it does not say).
+std::size_t SystemPageSize();
+
 // A file opened for reading at offsets. Large runs are read in parts on
 // several threads: each part's pages are faulted in by its own thread, and
 // the copies from the page cache go side by side.

@@ -1,7 +1,8 @@
 #include "platform/releasabletext.h"
 
+#include "platform/files.h"
+
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <new>
@@ -11,8 +12,7 @@ ReleasableText::ReleasableText(std::size_t size, std::size_t releasableFrom, std
       step_(releaseStep != 0 ? releaseStep : std::clamp<std::size_t>(size / 48, 128u << 10, 1u << 20)),
       guard_(guard)
 {
-    const long page = sysconf(_SC_PAGESIZE);
-    page_ = page > 0 ? std::size_t(page) : 4096;
+    page_ = SystemPageSize();
     if (size == 0 || size > std::size_t(-1) - page_)
         return;
     const std::size_t mapped = (size + page_ - 1) / page_ * page_;
