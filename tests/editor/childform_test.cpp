@@ -788,3 +788,32 @@ TEST_F(ChildFormTest, GridDialogTakesPitchesInRealUnits)
         EXPECT_DOUBLE_EQ(form->Canvas2d->GridPitch.x, c.pitch) << c.width;
     }
 }
+
+// ------------------------------------------------- what the select modes tell
+
+// A pick shows the figure in the option bar, a right click in a select mode
+// pops up the context menu where it was made, and the end of a two-click
+// range pops the interrupt buttons up and presses the button of the mode it
+// returns to.
+TEST_F(FormWithLineTest, TheSelectModesTellTheMainWindow)
+{
+    const QPoint middle = ToPixel(*form, 125, 100);
+    form->SelectModeMouseUp(Qt::LeftButton, Qt::NoModifier, middle.x(), middle.y());
+    form->PickShape(125, 100, false, false, false);
+    EXPECT_EQ(host.pickedShown, std::vector<TZukei*>{line});
+
+    form->SelectModeMouseUp(Qt::RightButton, Qt::NoModifier, 30, 40);
+    EXPECT_EQ(host.contextMenus, std::vector<QPoint>{QPoint(30, 40)});
+    form->SelectModeMouseUp(Qt::LeftButton, Qt::NoModifier, 30, 40);
+    EXPECT_EQ(host.contextMenus.size(), 1u);
+
+    form->PageData->DeselectAll();
+    form->PushToolMode(0, "");
+    const QPoint a = ToPixel(*form, 90, 110), b = ToPixel(*form, 160, 90);
+    form->RangeSelectMouseUp(Qt::LeftButton, Qt::NoModifier, a.x(), a.y());
+    EXPECT_EQ(host.interruptUnchecks, 0);
+    form->RangeSelectMouseUp(Qt::LeftButton, Qt::NoModifier, b.x(), b.y());
+    EXPECT_EQ(host.interruptUnchecks, 1);
+    EXPECT_TRUE(host.checked[TActionId::ModeSelectShapesAction]);
+    EXPECT_NE(line->selected, 0);
+}
