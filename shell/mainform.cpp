@@ -93,15 +93,16 @@ AnsiString WithoutTrailingSlash(AnsiString folder)
 
 // The interrupt commands: their actions stay checked while they run.
 constexpr TActionId kInterruptActions[] = {
-    TActionId::EditFukusha,          TActionId::EditIdou,
+    TActionId::EditFukusha,       TActionId::EditIdou,
     TActionId::EditHantenFukushaAction, TActionId::EditHantenIdouAction,
     TActionId::GetCircleSplitPointAction, TActionId::GetCircleCenterPointAction,
-    TActionId::GetELengthAction,     TActionId::GetAngleAction,
-    TActionId::GetEAngleAction,      TActionId::GetLengthAction,
-    TActionId::GetPropertyAction,    TActionId::GetHideLayerAction,
-    TActionId::GetAPointAction,      TActionId::GetBPointAction,
-    TActionId::GetALineAction,       TActionId::GetBLineAction,
-    TActionId::EditDeleteClipAreaAction};
+    TActionId::GetELengthAction,  TActionId::GetAngleAction,
+    TActionId::GetEAngleAction,   TActionId::GetLengthAction,
+    TActionId::GetPropertyAction, TActionId::GetHideLayerAction,
+    TActionId::GetAPointAction,   TActionId::GetBPointAction,
+    TActionId::GetALineAction,    TActionId::GetBLineAction,
+    TActionId::EditDeleteClipAreaAction,
+};
 
 // Warns once per action: a window asks for the same one again and again.
 class TWarningMissingActionReport : public TMissingActionReport {
