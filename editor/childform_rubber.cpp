@@ -56,8 +56,7 @@ void TChildForm::DrawToolRubberBand(const QPoint& cursor)
     in.c = WorldPoint(InputPoints[4], InputPoints[5]);
     in.multi = MultiPoints;
     in.multiCount = std::clamp(MultiPointCount, 0, 50);
-    if (host_ != nullptr)
-        in.options = host_->OptionValues();
+    in.options = OptionValues();
     in.pickedSegment = PickedSegment;
     in.pickedCurveKind = PickedCurveKind;
     in.pickedArc = PickedArc;
