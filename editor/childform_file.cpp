@@ -180,7 +180,6 @@ bool TChildForm::CreateImageDocument(TPageData& doc, const AnsiString& path)
     PicturePixelsToMm(pixelsWide, pixelsHigh, w, h);
     page->imageIndex = entry;
     PendingImageFile += ExtractFileName(path);
-    doc.RebuildThumbnails();
     PendingImageWidth = w;
     PendingImageHeight = h;
 
