@@ -169,19 +169,17 @@ void BM_DragMoveFloor(benchmark::State& state)
 void BM_RubberBandMove(benchmark::State& state)
 {
     TChildForm& form = FormWith(int(state.range(0)));
-    form.DrawRubberBand = [](TChildForm& f, const QPoint& a, const QPoint&, const QPoint& cursor) {
-        f.Canvas2d->OverlayCanvas->MoveTo(a.x(), a.y());
-        f.Canvas2d->OverlayCanvas->LineTo(cursor.x(), cursor.y());
-    };
-    ToolMode = 136;
+    // The line tool's end point: a line from the first point, which lies
+    // at the centre, to the cursor.
+    ToolMode = tmLineEnd;
     form.RubberA = form.RubberB = QPoint(kCentreX, kCentreY);
+    CentreInWorld(form, form.InputPoints[0], form.InputPoints[2]);
     int step = 0;
     for (auto _ : state) {
         ++step;
         form.SCMouseMove({}, kCentreX + step % 300, kCentreY + step % 200);
     }
-    ToolMode = 2;
-    form.DrawRubberBand = nullptr;
+    ToolMode = tmSelectShapes;
 }
 
 void BM_RubberBandMoveFloor(benchmark::State& state)

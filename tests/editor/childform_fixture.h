@@ -6,6 +6,7 @@
 #include "document/pagedata.h"
 #include "editor/childform.h"
 #include "editor/childhost.h"
+#include "editor/tooltable.h"
 #include "figures/layers.h"
 #include "figures/sen.h"
 #include "platform/deffolder.h"
@@ -98,6 +99,23 @@ public:
     {
         macros.push_back(file + "#" + std::to_string(form->MacroKey));
     }
+};
+
+// The finisher of a mode's row in the tool table, the test's own for its
+// lifetime.
+class ScopedFinisher {
+public:
+    ScopedFinisher(int mode, TToolAction finisher) : row_(*ToolTable().Find(mode)), saved_(row_.finisher)
+    {
+        row_.finisher = std::move(finisher);
+    }
+    ~ScopedFinisher() { row_.finisher = saved_; }
+    ScopedFinisher(const ScopedFinisher&) = delete;
+    ScopedFinisher& operator=(const ScopedFinisher&) = delete;
+
+private:
+    TToolRow& row_;
+    TToolAction saved_;
 };
 
 // Windows on an A4 printer at 600 dpi, with the ini lines the test gives.

@@ -1,0 +1,118 @@
+// Lines, polylines, Bezier curves, dimensions, boxes, centre lines and
+// double lines. Their click handlers and the builders that Enter finishes
+// the polyline, poly-Bezier and double line with come with the work that
+// builds these tools; what Enter and Undo do to their input is here.
+
+#include "editor/childform.h"
+#include "editor/tools.h"
+
+#include "platform/encoding.h"
+
+namespace {
+
+void StepPolylineBack(TChildForm& form)
+{
+    form.StepMultiPointBack(tmPolylineFirst, reinterpret_cast<const char*>(kPromptStart), Sjis(kPromptNextOrEnd),
+                            true);
+}
+
+void StepDoubleLineBack(TChildForm& form)
+{
+    form.StepMultiPointBack(tmDoubleLineFirst, reinterpret_cast<const char*>(kPromptStart), Sjis(kPromptNextOrEnd),
+                            true);
+}
+
+void FinishByBuilder(TChildForm& form, const TToolRow& row) { row.Finish(form); }
+
+// The poly-Bezier needs two points; its builder takes them from the
+// window's point list.
+void FinishPolyBezier(TChildForm& form, const TToolRow& row)
+{
+    if (form.MultiPointCount < 2)
+        return;
+    row.Finish(form);
+    form.SetToolStep(tmPolyBezierFirst, Sjis(u8"始点指定してください。<L>任意点 <R>検索点"));
+    form.InputPending = false;
+}
+
+}  // namespace
+
+void RegisterLineTools(TToolTable& t)
+{
+    t.Add(tmLineStart).Set("DrawLineAction", kPromptStart, TOptionStrip::Line).UndoRestores();
+    t.Add(tmLineEnd)
+        .Band(TRubberKind::Line)
+        .ActivationStepsTo(tmLineStart, kPromptStart, true, true)
+        .UndoStepsTo(tmLineStart, kPromptStart, true, true);
+
+    t.Add(tmPolylineFirst).Set("DrawPolyLineAction", kPromptStart, TOptionStrip::Line).UndoRestores();
+    t.Add(tmPolylineNext)
+        .Band(TRubberKind::Polyline)
+        .ActivationStepsTo(tmPolylineFirst, kPromptStart, true, true)
+        .UndoStepsBy(StepPolylineBack)
+        .OnEnter(FinishByBuilder);
+
+    t.Add(tmBezierStart).Set("DrawBezierAction", kPromptStart, TOptionStrip::Line).UndoRestores();
+    t.Add(tmBezierEnd)
+        .Band(TRubberKind::BezierEnd)
+        .UndoStepsTo(tmBezierStart, u8"端点Ａを指定してください。<L>任意点 <R>検索点", false, false);
+    t.Add(tmBezierDirectionA)
+        .Band(TRubberKind::BezierDirectionA)
+        .UndoStepsTo(tmBezierEnd, u8"端点Ｂを指定してください。<L>任意点 <R>検索点", false, false);
+    t.Add(tmBezierDirectionB)
+        .Band(TRubberKind::BezierDirectionB)
+        .UndoStepsTo(tmBezierDirectionA, u8"方向点Ａを指定してください。<L>任意点 <R>検索点", false, false);
+
+    t.Add(tmPolyBezierFirst).Set("DrawPolyBezierAction", kPromptStart, TOptionStrip::Line).UndoRestores();
+    t.Add(tmPolyBezierNext).Band(TRubberKind::Polyline).OnEnter(FinishPolyBezier);
+    t.Add(tmFreehandCurve)
+        .Set("DrawTePolyBezierAction", u8"端点Ａを指定してください。<L>任意点 <R>検索点", TOptionStrip::Line)
+        .NoClick();
+
+    t.Add(tmDimensionStart).Set("DrawSunpouAction", kPromptStart, TOptionStrip::Dimension).UndoRestores();
+    t.Add(tmDimensionEnd)
+        .Band(TRubberKind::Dimension)
+        .ActivationStepsTo(tmDimensionStart, kPromptStart, true, true)
+        .UndoStepsTo(tmDimensionStart, kPromptStart, true, true);
+    t.Add(tmDimensionPlace)
+        .Band(TRubberKind::Blank)
+        .ActivationStepsTo(tmDimensionStart, kPromptStart, true, true)
+        .UndoStepsTo(tmDimensionStart, kPromptStart, true, true);
+    t.Add(tmDimensionAttributes)
+        .Set("SunpouHenkouAction", u8"属性を変更する寸法図形を指定してください。<L>指示", TOptionStrip::Dimension);
+
+    t.Add(tmBoxStart).Set("DrawBoxAction", kPromptStart, TOptionStrip::Box).UndoRestores();
+    t.Add(tmBoxEnd)
+        .Band(TRubberKind::BoxAtBoxAngle)
+        .ActivationStepsTo(tmBoxStart, kPromptStart, true, true)
+        .UndoStepsTo(tmBoxStart, kPromptStart, true, true);
+    t.Add(tmBoxAtPosition)
+        .Set("DrawBoxSetupPosAction", u8"図形位置を指定してください <L>任意点　<R>検索点", TOptionStrip::Box)
+        .Band(TRubberKind::BoxAtPosition)
+        .UndoRestores();
+
+    constexpr const char8_t* kBase1 = u8"基点１を指定してください。<L>任意点 <R>検索点";
+    constexpr const char8_t* kBase2 = u8"基点２を指定してください。<L>任意点 <R>検索点";
+    t.Add(tmCentreLineBase1)
+        .Set("DrawCenterLineAction", u8"基準点１を指定してください。<L>任意点 <R>検索点", TOptionStrip::CentreLine)
+        .UndoRestores();
+    t.Add(tmCentreLineBase2)
+        .Band(TRubberKind::SegmentFirstEnd)
+        .ActivationStepsTo(tmCentreLineBase1, kBase1, true, true)
+        .UndoStepsTo(tmCentreLineBase1, kBase1, true, true);
+    t.Add(tmCentreLineStart)
+        .Band(TRubberKind::SegmentEnds)
+        .ActivationStepsTo(tmCentreLineBase2, kBase2, true, false)
+        .UndoStepsTo(tmCentreLineBase2, kBase2, true, false);
+    t.Add(tmCentreLineEnd)
+        .Band(TRubberKind::CentreLine)
+        .ActivationStepsTo(tmCentreLineStart, kPromptStart, true, false)
+        .UndoStepsTo(tmCentreLineStart, kPromptStart, true, false);
+
+    t.Add(tmDoubleLineFirst).Set("DrawDoubleLineAction", kPromptStart, TOptionStrip::Line);
+    t.Add(tmDoubleLineNext)
+        .Band(TRubberKind::DoubleLine)
+        .ActivationStepsTo(tmDoubleLineFirst, kPromptStart, true, true)
+        .UndoStepsBy(StepDoubleLineBack)
+        .OnEnter(FinishByBuilder);
+}
