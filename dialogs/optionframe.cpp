@@ -55,8 +55,8 @@ void TCaptionLabel::mouseReleaseEvent(QMouseEvent* event)
         OnRelease(event->button());
 }
 
-TOptionFrame::TOptionFrame(QWidget* parent, TOptionFrameHost host, AnsiString iniFileName)
-    : QFrame(parent), host_(std::move(host)), iniFileName_(std::move(iniFileName))
+TOptionFrame::TOptionFrame(QWidget* parent, TOptionValues& values, TOptionFrameHost host, AnsiString iniFileName)
+    : QFrame(parent), values_(values), host_(std::move(host)), iniFileName_(std::move(iniFileName))
 {
     setObjectName("OptionFrame");
     resize(443, 530);

@@ -5,6 +5,8 @@
 // to the top when the tool starts; only the top strip shows there. A value is
 // stored in the bar the moment it changes, and the mouse goes back to the
 // active document window; the tools read the bar's values when they run.
+// The values live in one TOptionValues (editor/optionvalues.h) that the main
+// window owns and binds the bar to: the bar writes it, the tools read it.
 //
 // The strips' own values, captions and checks are added per strip on top of
 // the conventions here: BindNumberBox / BindTextBox tie a box to the field it
@@ -12,6 +14,7 @@
 
 #include "dialogs/graphbuttons.h"
 #include "dialogs/optionlists.h"
+#include "editor/optionvalues.h"
 #include "platform/ansistring.h"
 
 #include <QFrame>
@@ -67,8 +70,9 @@ public:
     static constexpr int kTitleWidth = 51;
 
     // Builds the strips, loads the value lists from the ini file and makes
-    // the graph button bar.
-    TOptionFrame(QWidget* parent, TOptionFrameHost host, AnsiString iniFileName);
+    // the graph button bar. The bar writes into values, which must outlive
+    // it.
+    TOptionFrame(QWidget* parent, TOptionValues& values, TOptionFrameHost host, AnsiString iniFileName);
     // Saves the value lists.
     ~TOptionFrame() override;
 
@@ -109,10 +113,9 @@ public:
     // The ">>" button last used to open the polygon attribute strip.
     QAbstractButton* AttrReturnButton = nullptr;
 
-    // Values of the glue-tab and roof-joint tools, which have no control.
-    double NorisiroWidth = 5.0;
-    int NorisiroStyle = 2;
-    double YanetomeLength = 2000.0;
+    // The values the bar writes; among them those of the glue-tab and
+    // roof-joint tools, which have no control.
+    TOptionValues& Values() const { return values_; }
 
     // Enables every strip; the return button reads ">>     " and is disabled.
     void ResetPanels();
@@ -180,6 +183,7 @@ private:
     void BoxChanged(TListEdit_F* box);
     void DropDown(TListEdit_F* box);
 
+    TOptionValues& values_;
     TOptionFrameHost host_;
     AnsiString iniFileName_;
     QVBoxLayout* layout_;

@@ -1,6 +1,7 @@
 #include "editor/childform.h"
 
 #include "document/pagedata.h"
+#include "editor/overlaymarks.h"
 #include "editor/toolmode.h"
 #include "figures/dpath.h"
 #include "figures/enko.h"
@@ -125,7 +126,7 @@ void TPaintBoxSC::mouseMoveEvent(QMouseEvent* event)
 
 // --------------------------------------------------------------- the window
 
-TChildForm::TChildForm(TChildHost* host, QWidget* parent) : QWidget(parent), host_(host)
+TChildForm::TChildForm(const TChildHost& host, QWidget* parent) : QWidget(parent), host_(host)
 {
     setFocusPolicy(Qt::StrongFocus);
     // Controls: the paint box's panel with the vertical bar at its right,
@@ -133,7 +134,6 @@ TChildForm::TChildForm(TChildHost* host, QWidget* parent) : QWidget(parent), hos
     SCPanel = new QWidget(this);
     SCPanel->setAutoFillBackground(true);
     SC = new TPaintBoxSC(this);
-    DrawSelectionMarks = [](TChildForm& form) { form.DrawSelection(); };
     SC->setParent(SCPanel);
     ScrollBar1 = MakeBar(Qt::Vertical, this);
     ScrollBar2 = MakeBar(Qt::Horizontal, this);
@@ -324,7 +324,8 @@ void TChildForm::ReplaceCanvas(bool keepColorCoding)
         Canvas2d->ColorCodedLines = colorCoded;
     Canvas2d->PaperRect = paper;
     Canvas2d->PageFrameRect = frame;
-    Canvas2d->ShowPageFrame = host_ != nullptr ? host_->ActionChecked("ShowPrintAreaAction") : pageFrame;
+    Canvas2d->ShowPageFrame =
+        host_.actions != nullptr ? host_.actions->ActionChecked(TActionId::ShowPrintAreaAction) : pageFrame;
 }
 
 void TChildForm::BindDocumentToCanvas()
@@ -350,35 +351,50 @@ void TChildForm::RebuildScreenCanvas()
     RedrawView(true);
 }
 
+// ------------------------------------------------------------ the host's side
+
+const TOptionValues& TChildForm::OptionValues() const
+{
+    static const TOptionValues defaults;
+    return host_.optionBar != nullptr ? host_.optionBar->OptionValues() : defaults;
+}
+
+void TChildForm::DrawSelectionMarks() { CurrentOverlayMarks().DrawSelectionMarks(*this); }
+
+void TChildForm::DrawBasePointMarker() { CurrentOverlayMarks().DrawBasePointMarker(*this); }
+
 // --------------------------------------------------------------- activation
 
 void TChildForm::TakePickerAttributes()
 {
-    if (host_ == nullptr)
+    if (host_.attributes == nullptr)
         return;
-    const TPickerAttributes a = host_->PickerAttributes();
+    const TPickerAttributes a = host_.attributes->PickerAttributes();
     TGPage* page = PageData->Page.get();
     page->penColor = a.penColor;
     page->brushColor = a.brushColor;
     page->fontColor = a.fontColor;
     page->lineType = std::uint8_t(a.lineType);
     const int index = a.penWidthIndex >= 0 && a.penWidthIndex <= 10 ? a.penWidthIndex : 1;
-    page->penWidth = host_->PenWidth(index);
+    page->penWidth = host_.attributes->PenWidth(index);
 }
 
 void TChildForm::FormActivate()
 {
-    if (host_ != nullptr) {
-        TChildForm* last = host_->LastDeactivatedForm();
+    if (host_.frame != nullptr) {
+        TChildForm* last = host_.frame->LastDeactivatedForm();
         if (last != nullptr && last != this) {
             ReissueToolPrompt();
             RefreshLayerTabs();
-            host_->SwitchedToWindow(this);
+            host_.frame->SwitchedToWindow(this);
         }
-        TakePickerAttributes();
-        host_->ShowPageAttributes(this);
-        Canvas2d->ShowPageFrame = host_->ActionChecked("ShowPrintAreaAction");
-        host_->SetActionChecked("ShowGridAction", Canvas2d->ShowGrid);
+    }
+    TakePickerAttributes();
+    if (host_.attributes != nullptr)
+        host_.attributes->ShowPageAttributes(this);
+    if (host_.actions != nullptr) {
+        Canvas2d->ShowPageFrame = host_.actions->ActionChecked(TActionId::ShowPrintAreaAction);
+        host_.actions->SetActionChecked(TActionId::ShowGridAction, Canvas2d->ShowGrid);
     }
     if (!UndoList.empty())
         EnableUndo(true);
@@ -389,8 +405,8 @@ void TChildForm::FormActivate()
 void TChildForm::FormDeactivate()
 {
     InputEnabled = false;
-    if (host_ != nullptr)
-        host_->SetLastDeactivatedForm(this);
+    if (host_.frame != nullptr)
+        host_.frame->SetLastDeactivatedForm(this);
 }
 
 // ----------------------------------------------------------------- captions
@@ -400,10 +416,10 @@ AnsiString TChildForm::UpdatePaperCaption(double width, double height, double sc
     const AnsiString hint =
         Sjis(u8"用紙-") + Formatted(Sjis(u8"%.2f×%.2f S=1/%.1f").c_str(), width, height, scale);
     SheetSizeButton->setToolTip(Cp932ToQString(hint));
-    if (host_ != nullptr) {
+    if (host_.frame != nullptr) {
         if (TGLayar* layer = PageData ? PageData->CurrentLayer() : nullptr)
-            host_->SetStatusText(2, Sjis(u8"ﾚｲﾔ 1/") + FloatToStr(layer->scale));
-        host_->SetStatusText(1, hint);
+            host_.frame->SetStatusText(TStatusPanel::LayerScale, Sjis(u8"ﾚｲﾔ 1/") + FloatToStr(layer->scale));
+        host_.frame->SetStatusText(TStatusPanel::Sheet, hint);
     }
     return hint;
 }
@@ -412,8 +428,8 @@ AnsiString TChildForm::UpdateGridCaption(double pitchX, double pitchY)
 {
     const AnsiString hint =
         Sjis(u8"グリッド-") + Formatted(Sjis(u8"%.1f×%.1f").c_str(), pitchX, pitchY);
-    if (host_ != nullptr)
-        host_->SetActionHint("ShowGridAction", hint);
+    if (host_.actions != nullptr)
+        host_.actions->SetActionHint(TActionId::ShowGridAction, hint);
     return hint;
 }
 
@@ -438,17 +454,17 @@ bool TChildForm::RefreshLayerTabs()
     }
     TabControl1->setUpdatesEnabled(true);
     TabControl1->update();
-    if (TGLayar* layer = PageData->CurrentLayer(); layer != nullptr && host_ != nullptr) {
-        host_->SetStatusText(2, Sjis(u8"ﾚｲﾔ 1/") + FloatToStr(layer->scale));
-        host_->SetStatusText(1, QStringToCp932(SheetSizeButton->toolTip()));
+    if (TGLayar* layer = PageData->CurrentLayer(); layer != nullptr && host_.frame != nullptr) {
+        host_.frame->SetStatusText(TStatusPanel::LayerScale, Sjis(u8"ﾚｲﾔ 1/") + FloatToStr(layer->scale));
+        host_.frame->SetStatusText(TStatusPanel::Sheet, QStringToCp932(SheetSizeButton->toolTip()));
     }
     return true;
 }
 
 void TChildForm::ShowPrompt(const AnsiString& text)
 {
-    if (host_ != nullptr)
-        host_->SetStatusText(0, text);
+    if (host_.frame != nullptr)
+        host_.frame->SetStatusText(TStatusPanel::Prompt, text);
 }
 
 void TChildForm::ShowCursorHint(int x, int y, const AnsiString& text)
@@ -464,10 +480,10 @@ void TChildForm::ShowCursorHint(int x, int y, const AnsiString& text)
 
 void TChildForm::UncheckPointSearch()
 {
-    if (host_ == nullptr)
+    if (host_.actions == nullptr)
         return;
-    host_->SetActionChecked("GetAPointAction", false);
-    host_->SetActionChecked("GetBPointAction", false);
+    host_.actions->SetActionChecked(TActionId::GetAPointAction, false);
+    host_.actions->SetActionChecked(TActionId::GetBPointAction, false);
 }
 
 void TChildForm::SetToolMode(int mode, const AnsiString& prompt)
@@ -478,8 +494,8 @@ void TChildForm::SetToolMode(int mode, const AnsiString& prompt)
     ToolSubStep = 0;
     ToolPrompt = prompt;
     ShowPrompt(prompt);
-    if (host_ != nullptr)
-        host_->ResetBasePoint(false);
+    if (host_.optionBar != nullptr)
+        host_.optionBar->ResetBasePoint(false);
 }
 
 void TChildForm::PushToolMode(int mode, const AnsiString& prompt)

@@ -3,7 +3,8 @@
 // screen canvas that renders it into a back buffer, the undo snapshots and
 // the state of the input machine, and shows the drawing on its paint box
 // `SC` with the scroll bars and the layer tabs around it. It reaches the
-// main window that hosts it only through TChildHost (editor/childhost.h).
+// main window that hosts it only through the roles of TChildHost
+// (editor/childhost.h).
 //
 // What each tool mode does with the mouse, the keys and Undo is said by its
 // row of the tool table (editor/tooltable.h): a release on the paint box
@@ -61,14 +62,16 @@ enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTra
 class TChildForm : public QWidget {
 public:
     // The window with a new empty document whose sheet is the printer's
-    // paper; host may be null.
-    explicit TChildForm(TChildHost* host = nullptr, QWidget* parent = nullptr);
+    // paper; any role of host may be null.
+    explicit TChildForm(const TChildHost& host = {}, QWidget* parent = nullptr);
     ~TChildForm() override;
     TChildForm(const TChildForm&) = delete;
     TChildForm& operator=(const TChildForm&) = delete;
 
-    TChildHost* Host() const { return host_; }
-    void SetHost(TChildHost* host) { host_ = host; }
+    const TChildHost& Host() const { return host_; }
+    void SetHost(const TChildHost& host) { host_ = host; }
+    // The option bar's values (their defaults without an option bar).
+    const TOptionValues& OptionValues() const;
 
     // ------------------------------------------- the window and its settings
     void LoadWindowSettings();
@@ -185,10 +188,10 @@ public:
     // selection about its base point as one undoable step; nothing when they
     // change nothing. selectedVertices: only the selected vertices move.
     void TransformSelectionByOptionBar(bool selectedVertices);
-    // Draw the selection marks (by default the selection in its selected
-    // look) and the base-point marker over the shown picture.
-    std::function<void(TChildForm&)> DrawSelectionMarks;
-    std::function<void(TChildForm&)> DrawBasePointMarker;
+    // Draw the selection marks and the base-point marker over the shown
+    // picture (through CurrentOverlayMarks, editor/overlaymarks.h).
+    void DrawSelectionMarks();
+    void DrawBasePointMarker();
 
     // Mouse on the paint box: drags of the selection in the select modes,
     // the range box (left drag), the zoom gestures (right drag), double
@@ -208,9 +211,6 @@ public:
     void DrawShearFrame();
     double ShearBox[4]{};  // x1, y1, x2, y2
     XY ShearBaseHandle{}, ShearPlacementHandle{};
-    // The context menu of the select modes at a paint-box point; the main
-    // window fills it.
-    std::function<void(TChildForm&, const QPoint& at)> PopupContextMenu;
 
     // ------------------------------------------- picking and selection
     // Picks reach 6 pixels around the cursor: that distance in world units.
@@ -236,6 +236,9 @@ public:
     bool HasSelectedBlock() const;
     // Sets the base point in the option bar and in the document.
     void SetBasePointTo(double x, double y);
+    // The option bar's base point; a window without a bar keeps it in the
+    // document alone.
+    XY BasePoint() const;
     // The clicks of the select modes and of the two-click range command.
     void SelectModeMouseUp(const TToolPoint& point);
     void RangeSelectMouseUp(const TToolPoint& point);
@@ -324,8 +327,9 @@ public:
     bool SearchPoint(Qt::KeyboardModifiers shift, int sx, int sy, double& x, double& y,
                      double extraX = 0.0, double extraY = 0.0);
     // The nearest of the eight points at 45-degree steps of the arc or
-    // circle under a paint-box point; the point-taking tools fill it.
-    std::function<bool(TChildForm&, int sx, int sy, double& x, double& y)> FindCircleSplitPoint;
+    // circle under a paint-box point; x, y are written only when one is
+    // found.
+    bool FindCircleSplitPoint(int sx, int sy, double& x, double& y);
     void SCPanelResize();
 
     // The picture shown on SC (back buffer copy plus marks).
@@ -464,7 +468,7 @@ private:
     int PaintHeight() const;
     void SetViewActionsEnabled(bool on);
 
-    TChildHost* host_ = nullptr;
+    TChildHost host_;
     QWidget* SCPanel = nullptr;
     TPaintBoxSC* SC = nullptr;
     QScrollBar* ScrollBar1 = nullptr;  // vertical

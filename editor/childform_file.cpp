@@ -76,14 +76,14 @@ bool TChildForm::OpenDocumentFile(const AnsiString& path, const ReadAheadSource&
 
 void TChildForm::BeginProgress(const AnsiString& text)
 {
-    if (host_ != nullptr)
-        host_->SetStatusText(0, text);
+    if (host_.frame != nullptr)
+        host_.frame->SetStatusText(TStatusPanel::Prompt, text);
 }
 
 void TChildForm::EndProgress()
 {
-    if (host_ != nullptr)
-        host_->SetStatusText(0, AnsiString());
+    if (host_.frame != nullptr)
+        host_.frame->SetStatusText(TStatusPanel::Prompt, AnsiString());
 }
 
 bool TChildForm::LoadWith(const AnsiString& path, const AnsiString& storedName,
@@ -121,8 +121,8 @@ bool TChildForm::LoadWith(const AnsiString& path, const AnsiString& storedName,
     ClearUndoList();
     InstallDocument(std::move(document));
     TakePickerAttributes();
-    if (host_ != nullptr)
-        host_->ShowPageAttributes(this);
+    if (host_.attributes != nullptr)
+        host_.attributes->ShowPageAttributes(this);
     LoadWindowSettings();
     FitViewAndRedraw();
     EndProgress();

@@ -26,13 +26,13 @@ void TChildForm::FormKeyUp(int key, Qt::KeyboardModifiers shift)
 {
     const Qt::KeyboardModifiers held = shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const bool none = held == Qt::NoModifier;
-    auto run = [this](const char* action) {
-        if (host_ != nullptr)
-            host_->ExecuteAction(action);
+    auto run = [this](TActionId action) {
+        if (host_.actions != nullptr)
+            host_.actions->ExecuteAction(action);
     };
-    auto runIfEnabled = [this, &run](const char* action, const char* handler) {
-        if (host_ != nullptr && host_->ActionEnabled(action))
-            run(handler);
+    auto runIfEnabled = [this, &run](TActionId action) {
+        if (host_.actions != nullptr && host_.actions->ActionEnabled(action))
+            run(action);
     };
     switch (key) {
     case Qt::Key_Return:
@@ -43,47 +43,46 @@ void TChildForm::FormKeyUp(int key, Qt::KeyboardModifiers shift)
     // The picture moves with the key: the window goes the other way.
     case Qt::Key_Right:
         if (none)
-            run("ShowMoveLeftAction");
+            run(TActionId::ShowMoveLeftAction);
         break;
     case Qt::Key_Left:
         if (none)
-            run("ShowMoveRightAction");
+            run(TActionId::ShowMoveRightAction);
         break;
     case Qt::Key_Down:
         if (none)
-            run("ShowMoveUpAction");
+            run(TActionId::ShowMoveUpAction);
         break;
     case Qt::Key_Up:
         if (none)
-            run("ShowMoveDownAction");
+            run(TActionId::ShowMoveDownAction);
         break;
     case Qt::Key_Delete:
         if (none)
-            runIfEnabled("EditDeleteAction", "EditDeleteAction");
+            runIfEnabled(TActionId::EditDeleteAction);
         break;
     case Qt::Key_Tab:
         if (none)
-            runIfEnabled("GetPropertyAction", "GetPropertyAction");
+            runIfEnabled(TActionId::GetPropertyAction);
         else if (held == Qt::ShiftModifier)
-            runIfEnabled("GetHideLayerAction", "GetHideLayerAction");
+            runIfEnabled(TActionId::GetHideLayerAction);
         break;
     case Qt::Key_Backtab:  // Shift+Tab as Qt reports it
         if (held == Qt::ShiftModifier)
-            runIfEnabled("GetHideLayerAction", "GetHideLayerAction");
+            runIfEnabled(TActionId::GetHideLayerAction);
         break;
     case Qt::Key_Escape:
         if (held == Qt::ShiftModifier) {
             MacroKey = 27;
-            if (host_ != nullptr)
-                host_->RunMacroFile(this, MacroFile);
+            if (host_.macros != nullptr)
+                host_.macros->RunMacroFile(this, MacroFile);
             MacroKey = 0;
         }
         break;
     default:
         break;
     }
-    if (DrawBasePointMarker)
-        DrawBasePointMarker(*this);
+    DrawBasePointMarker();
 }
 
 namespace {
@@ -114,7 +113,7 @@ void TChildForm::TransformSelectedVertices(double bx, double by, double dx, doub
 
 void TChildForm::TransformSelectionByOptionBar(bool selectedVertices)
 {
-    const TOptionValues o = host_ != nullptr ? host_->OptionValues() : TOptionValues{};
+    const TOptionValues& o = OptionValues();
     // A layer without a usable scale counts as 1/1: dividing by it would
     // throw the selection to infinity.
     double s = 1.0;

@@ -237,8 +237,8 @@ bool TChildForm::EndDragOrCountClick(Qt::KeyboardModifiers shift, int x, int y, 
     }
     const bool near = !inPlace || (std::abs(x - ReleasePoint.x()) < 2 && std::abs(y - ReleasePoint.y()) < 2);
     if (now - ReleaseTick < doubleClick && near) {
-        if (host_ != nullptr)
-            host_->ExecuteAction("EditSelectTextAction");
+        if (host_.actions != nullptr)
+            host_.actions->ExecuteAction(TActionId::EditSelectTextAction);
     } else {
         ToolMode = std::uint8_t(after);
         if (drag.clickRedraws)

@@ -18,27 +18,6 @@ namespace {
 
 constexpr double kDegToRad = M_PI / 180.0;
 
-TOptionValues BarValues(TChildForm& form)
-{
-    return form.Host() != nullptr ? form.Host()->OptionValues() : TOptionValues{};
-}
-
-// The option bar's base point; a window without a bar keeps it in the
-// document alone.
-XY BarBasePoint(TChildForm& form)
-{
-    XY p{};
-    if (form.Host() != nullptr) {
-        const TOptionValues o = form.Host()->OptionValues();
-        p.x = o.baseX;
-        p.y = o.baseY;
-    } else {
-        p.x = form.PageData->BasePoint[0];
-        p.y = form.PageData->BasePoint[1];
-    }
-    return p;
-}
-
 }  // namespace
 
 // ----------------------------------------------------------------- previews
@@ -85,7 +64,7 @@ void TChildForm::DrawOnFreshPicture(const std::function<void()>& draw)
 
 void TChildForm::DrawPlacementPreview(double x, double y)
 {
-    const TOptionValues o = BarValues(*this);
+    const TOptionValues& o = OptionValues();
     TGroup* defs = PageData->Reference.get();
     Canvas2d->PreviewMode = false;
     // The figures' coordinates are relative to the placement point.
@@ -99,8 +78,8 @@ void TChildForm::DrawPlacementPreview(double x, double y)
 
 void TChildForm::DrawMoveByBasePreview(double x, double y)
 {
-    const TOptionValues o = BarValues(*this);
-    const XY base = BarBasePoint(*this);
+    const TOptionValues& o = OptionValues();
+    const XY base = BasePoint();
     double dx = x - base.x, dy = y - base.y;
     ConstrainOffset(dx, dy);
     TGroup* defs = PageData->Reference.get();
@@ -159,8 +138,8 @@ void TChildForm::MoveSelectionBy(double dx, double dy)
     if (!PageData->Selection.empty()) {
         PushUndo(Sjis(u8"s移動"));
         ConstrainOffset(dx, dy);
-        const TOptionValues o = BarValues(*this);
-        const XY base = BarBasePoint(*this);
+        const TOptionValues& o = OptionValues();
+        const XY base = BasePoint();
         for (TZukei* f : PageData->Selection)
             f->Transform(base.x, base.y, dx, dy, o.sx, o.sy, o.angle * kDegToRad, 0,
                          PageData->Reference.get());
@@ -171,12 +150,12 @@ void TChildForm::MoveSelectionBy(double dx, double dy)
 
 void TChildForm::CopySelectionBy(double dx, double dy)
 {
-    TClipboardLists* clip = host_ != nullptr ? host_->Clipboard() : nullptr;
+    TClipboardLists* clip = host_.shared != nullptr ? host_.shared->Clipboard() : nullptr;
     if (!PageData->Selection.empty() && clip != nullptr) {
         PushUndo(Sjis(u8"s複写"));
         ConstrainOffset(dx, dy);
-        const TOptionValues o = BarValues(*this);
-        const XY base = BarBasePoint(*this);
+        const TOptionValues& o = OptionValues();
+        const XY base = BasePoint();
         // The clipboard's figures themselves move, so that a repeated copy
         // goes on from where the previous one was put.
         for (TZukei* f : clip->Figures) {

@@ -57,8 +57,7 @@ void TChildForm::DrawToolRubberBand(const QPoint& cursor)
     in.c = WorldPoint(InputPoints[4], InputPoints[5]);
     in.multi = MultiPoints;
     in.multiCount = std::clamp(MultiPointCount, 0, 50);
-    if (host_ != nullptr)
-        in.options = host_->OptionValues();
+    in.options = OptionValues();
     in.pickedSegment = Picks.Segment;
     in.pickedCurveKind = Picks.CurveKind;
     in.pickedArc = Picks.Arc;

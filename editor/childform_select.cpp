@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -43,10 +44,19 @@ double TChildForm::PickTolerance() const
 
 void TChildForm::SetBasePointTo(double x, double y)
 {
-    if (host_ != nullptr)
-        host_->SetBasePoint(x, y);
+    if (host_.optionBar != nullptr)
+        host_.optionBar->SetBasePoint(x, y);
     PageData->BasePoint[0] = x;
     PageData->BasePoint[1] = y;
+}
+
+XY TChildForm::BasePoint() const
+{
+    if (host_.optionBar != nullptr) {
+        const TOptionValues& o = host_.optionBar->OptionValues();
+        return XY{o.baseX, o.baseY};
+    }
+    return XY{PageData->BasePoint[0], PageData->BasePoint[1]};
 }
 
 void TChildForm::PickShape(double x, double y, bool toggle, bool asUnit, bool markVertices)
@@ -79,8 +89,8 @@ void TChildForm::PickShape(double x, double y, bool toggle, bool asUnit, bool ma
     SetBasePointTo(hit->left + hit->width / 2.0, hit->top + hit->height / 2.0);
     RedrawView(false);
     TabControl1->update();
-    if (!toggle && host_ != nullptr)
-        host_->ShowPickedFigure(hit);
+    if (!toggle && host_.optionBar != nullptr)
+        host_.optionBar->ShowPickedFigure(hit);
 }
 
 namespace {
@@ -161,9 +171,9 @@ bool TChildForm::SelectInBox(int mode, double x1, double y1, double x2, double y
     TGPage& page = *PageData->Page;
     TList* sel = &PageData->Selection;
     TGroup* defs = PageData->Reference.get();
-    auto switchTo = [&](int target, const char* action) {
-        if (host_ != nullptr)
-            host_->ExecuteAction(action);
+    auto switchTo = [&](int target, TActionId action) {
+        if (host_.actions != nullptr)
+            host_.actions->ExecuteAction(action);
         if (ToolMode != target)
             SetToolMode(target, ToolPrompt);
     };
@@ -176,10 +186,10 @@ bool TChildForm::SelectInBox(int mode, double x1, double y1, double x2, double y
     } else if (leftward) {
         // Other modes select by the box's direction: leftwards whole
         // groups, rightwards shapes.
-        switchTo(tmSelectGroups, "ModeSelectGroupAction");
+        switchTo(tmSelectGroups, TActionId::ModeSelectGroupAction);
         page.SelectInRect(sel, x1, y1, x2, y2, true, defs);
     } else {
-        switchTo(tmSelectShapes, "ModeSelectShapesAction");
+        switchTo(tmSelectShapes, TActionId::ModeSelectShapesAction);
         page.SelectInRect(sel, x1, y1, x2, y2, false, defs);
     }
     SetBasePointTo((x1 + x2) / 2.0, (y1 + y2) / 2.0);
@@ -202,8 +212,8 @@ void TChildForm::SelectModeMouseUp(const TToolPoint& point)
     SetBasePointTo(wx, wy);
     if (point.button == Qt::RightButton) {
         RedrawView(false);
-        if (PopupContextMenu && point.pixel)
-            PopupContextMenu(*this, *point.pixel);
+        if (host_.actions != nullptr && point.pixel)
+            host_.actions->PopupContextMenu(*this, *point.pixel);
     }
     if (const std::optional<TToolSelect>& select = ToolRow(ToolMode).select)
         ShowPrompt(Sjis(select->prompt));
@@ -239,17 +249,18 @@ void TChildForm::RangeSelectMouseUp(const TToolPoint& point)
     const double fx = InputPoints[0], fy = InputPoints[1];
     if (fx == wx || fy == wy)
         return;
-    if (host_ != nullptr)
-        host_->ExecuteAction("UncheckInterruptActions");
+    if (host_.actions != nullptr)
+        host_.actions->UncheckInterruptActions();
     PopToolMode();
     // A select mode taken up again presses its button anew.
     const int restoredMode = ToolMode;
     const TToolRow& restored = ToolRow(restoredMode);
-    const char* action = restored.select && !restored.launchers.empty() ? restored.launchers.front().action : nullptr;
+    const std::optional<TActionId> action =
+        restored.select && !restored.launchers.empty() ? std::optional(restored.launchers.front().action) : std::nullopt;
     if (SelectInBox(restoredMode, std::min(fx, wx), std::min(fy, wy), std::max(fx, wx), std::max(fy, wy),
                     point.shift, !(fx < wx))) {
-        if (action != nullptr && host_ != nullptr)
-            host_->SetActionChecked(action, true);
+        if (action && host_.actions != nullptr)
+            host_.actions->SetActionChecked(*action, true);
         RedrawView(false);
         ReprojectInputPoints();
     }
@@ -259,7 +270,7 @@ void TChildForm::RangeSelectMouseUp(const TToolPoint& point)
 
 void TChildForm::ConstrainOffset(double& dx, double& dy) const
 {
-    const int direction = host_ != nullptr ? host_->OptionValues().moveDirection : 0;
+    const int direction = OptionValues().moveDirection;
     if (direction == 1 || (direction == 3 && std::fabs(dx) > std::fabs(dy)))
         dy = 0.0;
     else if (direction == 2 || direction == 3)
@@ -367,9 +378,8 @@ bool MoveSelection(TChildForm& form, double dx, double dy, const char* caption, 
 
 void MoveBasePoint(TChildForm& form, double dx, double dy)
 {
-    const double bx = form.Host() != nullptr ? form.Host()->OptionValues().baseX : form.PageData->BasePoint[0];
-    const double by = form.Host() != nullptr ? form.Host()->OptionValues().baseY : form.PageData->BasePoint[1];
-    form.SetBasePointTo(bx + dx, by + dy);
+    const XY base = form.BasePoint();
+    form.SetBasePointTo(base.x + dx, base.y + dy);
 }
 
 }  // namespace
@@ -420,6 +430,10 @@ bool TChildForm::FindLineAt(int sx, int sy, bool layerFilter)
                               layerFilter);
 }
 
+// The split points of circles come with the measuring tools, which pick
+// them: until then a split-point pick finds none.
+bool TChildForm::FindCircleSplitPoint(int, int, double&, double&) { return false; }
+
 bool TChildForm::SearchPoint(Qt::KeyboardModifiers shift, int sx, int sy, double& x, double& y, double extraX,
                              double extraY)
 {
@@ -429,15 +443,16 @@ bool TChildForm::SearchPoint(Qt::KeyboardModifiers shift, int sx, int sy, double
     } hourglass;
     const double scale = std::fabs(Canvas2d->ScaleY);
     const double tol = scale <= 1e-6 ? 0.0 : 10.0 / scale;
-    if (host_ != nullptr && host_->ActionChecked("GetCircleSplitPointAction")) {
-        const bool found = FindCircleSplitPoint && FindCircleSplitPoint(*this, sx, sy, x, y);
-        host_->SetActionChecked("GetCircleSplitPointAction", false);
+    TActionHost* actions = host_.actions;
+    if (actions != nullptr && actions->ActionChecked(TActionId::GetCircleSplitPointAction)) {
+        const bool found = FindCircleSplitPoint(sx, sy, x, y);
+        actions->SetActionChecked(TActionId::GetCircleSplitPointAction, false);
         return found;
     }
-    const bool centreAsked = host_ != nullptr && host_->ActionChecked("GetCircleCenterPointAction");
+    const bool centreAsked = actions != nullptr && actions->ActionChecked(TActionId::GetCircleCenterPointAction);
     if (centreAsked || (shift & Qt::ControlModifier)) {
         if (centreAsked)
-            host_->SetActionChecked("GetCircleCenterPointAction", false);
+            actions->SetActionChecked(TActionId::GetCircleCenterPointAction, false);
         if (FindEnkoAt(sx, sy)) {
             x = Picks.Enko->centre[0].x;
             y = Picks.Enko->centre[0].y;

@@ -19,14 +19,14 @@ AnsiString UndoCaption() { return Sjis(u8"元に戻る(&U)"); }
 
 void TChildForm::EnableUndo(bool on)
 {
-    if (host_ != nullptr)
-        host_->SetActionEnabled("EditUndoAction", on);
+    if (host_.actions != nullptr)
+        host_.actions->SetActionEnabled(TActionId::EditUndoAction, on);
 }
 
 void TChildForm::EnableRedo(bool on)
 {
-    if (host_ != nullptr)
-        host_->SetActionEnabled("EditRedoAction", on);
+    if (host_.actions != nullptr)
+        host_.actions->SetActionEnabled(TActionId::EditRedoAction, on);
 }
 
 void TChildForm::ClearUndoList()
@@ -56,8 +56,8 @@ void TChildForm::EmptyUndoList()
 {
     ClearUndoList();
     EnableUndo(false);
-    if (host_ != nullptr)
-        host_->SetActionCaption("EditUndoAction", UndoCaption());
+    if (host_.actions != nullptr)
+        host_.actions->SetActionCaption(TActionId::EditUndoAction, UndoCaption());
 }
 
 void TChildForm::ResetUndoIfAtStart()
@@ -98,8 +98,8 @@ void TChildForm::Undo()
                 EmptyUndoList();
         }
     }
-    if (host_ != nullptr)
-        host_->SetActionChecked("ShowCuttingPreviewAction", Canvas2d->ColorCodedLines);
+    if (host_.actions != nullptr)
+        host_.actions->SetActionChecked(TActionId::ShowCuttingPreviewAction, Canvas2d->ColorCodedLines);
 }
 
 void TChildForm::InstallDocument(std::unique_ptr<TPageData> document)
@@ -114,8 +114,8 @@ void TChildForm::InstallDocument(std::unique_ptr<TPageData> document)
     PageData->RebuildLayerTable();
     PageData->RebuildThumbnails();
     ReplaceCanvas(true);
-    if (host_ != nullptr)
-        host_->SetBasePoint(PageData->BasePoint[0], PageData->BasePoint[1]);
+    if (host_.optionBar != nullptr)
+        host_.optionBar->SetBasePoint(PageData->BasePoint[0], PageData->BasePoint[1]);
     RefreshLayerTabs();
     Canvas2d->SetViewport(0, 0, PaintWidth(), PaintHeight());
     FitViewToSheet();
@@ -146,8 +146,8 @@ bool TChildForm::RestoreSnapshot()
     EnableRedo(false);
     InstallDocument(std::make_unique<TPageData>(*UndoList[std::size_t(UndoCursor - 1)]));
     TakePickerAttributes();
-    if (host_ != nullptr)
-        host_->ShowPageAttributes(this);
+    if (host_.attributes != nullptr)
+        host_.attributes->ShowPageAttributes(this);
     EnableUndo(true);
     EnableRedo(false);
     return true;

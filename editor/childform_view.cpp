@@ -23,9 +23,10 @@ namespace {
 // Nothing of the view may leave the square of +-2000 mm.
 constexpr double kViewLimit = 2000.0;
 
-const char* const kViewActions[] = {"ShowZoomInAction",   "ShowZoomOutAction", "ShowMoveLeftAction",
-                                    "ShowMoveRightAction", "ShowMoveUpAction",  "ShowMoveDownAction",
-                                    "ShowHomeAction"};
+constexpr TActionId kViewActions[] = {TActionId::ShowZoomInAction,    TActionId::ShowZoomOutAction,
+                                     TActionId::ShowMoveLeftAction,  TActionId::ShowMoveRightAction,
+                                     TActionId::ShowMoveUpAction,    TActionId::ShowMoveDownAction,
+                                     TActionId::ShowHomeAction};
 
 class WaitCursor {
 public:
@@ -39,10 +40,10 @@ public:
 
 void TChildForm::SetViewActionsEnabled(bool on)
 {
-    if (host_ == nullptr)
+    if (host_.actions == nullptr)
         return;
-    for (const char* action : kViewActions)
-        host_->SetActionEnabled(action, on);
+    for (const TActionId action : kViewActions)
+        host_.actions->SetActionEnabled(action, on);
 }
 
 void TChildForm::ShowScreen()
@@ -73,13 +74,11 @@ void TChildForm::RedrawView(bool rerender)
         NeedsRender = false;
         Canvas2d->Clear();
         BindDocumentToCanvas();
-        PageData->DrawPage(Canvas2d.get(), host_ != nullptr && host_->ShowRealLineWidth());
+        PageData->DrawPage(Canvas2d.get(), host_.attributes != nullptr && host_.attributes->ShowRealLineWidth());
     }
     ShowScreen();
-    if (DrawSelectionMarks)
-        DrawSelectionMarks(*this);
-    if (DrawBasePointMarker)
-        DrawBasePointMarker(*this);
+    DrawSelectionMarks();
+    DrawBasePointMarker();
     Canvas2d->SetPenMode(pmCopy);
     Canvas2d->SetOverlayPenMode(pmCopy);
     StoreViewRect();
@@ -324,7 +323,7 @@ void TChildForm::TakePrinterPaperSize()
 
 void TChildForm::SheetSizeButtonClick()
 {
-    if (host_ == nullptr)
+    if (host_.dialogs == nullptr)
         return;
     TGPage& page = *PageData->Page;
     TSheetSizeValues v;
@@ -335,7 +334,7 @@ void TChildForm::SheetSizeButtonClick()
     v.printableWidth = Canvas2d->PageFrameRect.width;
     v.printableHeight = Canvas2d->PageFrameRect.height;
     v.scale = page.scale;
-    if (!host_->EditSheetSize(v))
+    if (!host_.dialogs->EditSheetSize(v))
         return;
     // A sheet without a size would leave nothing to fit the view to.
     if (std::isfinite(v.originX) && std::isfinite(v.originY) && v.width >= 1.0 && v.height >= 1.0 &&
@@ -376,7 +375,7 @@ void TChildForm::SheetSizeButtonClick()
 
 void TChildForm::GridButtonClick()
 {
-    if (host_ == nullptr)
+    if (host_.dialogs == nullptr)
         return;
     TGPage& page = *PageData->Page;
     if (!(page.scale > 0.0))
@@ -388,7 +387,7 @@ void TChildForm::GridButtonClick()
     v.width = Canvas2d->GridPitch.x * s;
     v.height = Canvas2d->GridPitch.y * s;
     v.divisions = Canvas2d->GridMajorEvery;
-    if (!host_->EditGrid(v))
+    if (!host_.dialogs->EditGrid(v))
         return;
     const double px = v.width / s, py = v.height / s;
     // What is no number at all counts as too small.
@@ -417,21 +416,21 @@ void TChildForm::GridButtonClick()
 
 void TChildForm::HomeButtonClick()
 {
-    if (host_ != nullptr)
-        host_->ExecuteAction("ShowHomeAction");
+    if (host_.actions != nullptr)
+        host_.actions->ExecuteAction(TActionId::ShowHomeAction);
     RedrawView(true);
 }
 
 void TChildForm::ZoomInButtonClick()
 {
-    if (host_ != nullptr)
-        host_->ExecuteAction("ShowZoomInAction");
+    if (host_.actions != nullptr)
+        host_.actions->ExecuteAction(TActionId::ShowZoomInAction);
     RedrawView(true);
 }
 
 void TChildForm::ZoomOutButtonClick()
 {
-    if (host_ != nullptr)
-        host_->ExecuteAction("ShowZoomOutAction");
+    if (host_.actions != nullptr)
+        host_.actions->ExecuteAction(TActionId::ShowZoomOutAction);
     RedrawView(true);
 }

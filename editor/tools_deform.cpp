@@ -8,7 +8,7 @@
 void RegisterDeformTools(TToolTable& t)
 {
     constexpr const char8_t* kPolygon = u8"ポリゴンを指定してください。<L>ポリゴン指示";
-    t.Add(tmVertexMovePolygon).Set("DrawMovePolygonPointAction", kPolygon, TOptionStrip::ResetOnly).UndoRestores();
+    t.Add(tmVertexMovePolygon).Set(TActionId::DrawMovePolygonPointAction, kPolygon, TOptionStrip::ResetOnly).UndoRestores();
     t.Add(tmVertexMovePick).Band(TRubberKind::PolygonPicked).UndoStepsTo(tmVertexMovePolygon, kPolygon, true, false);
     t.Add(tmVertexMoveTo)
         .Band(TRubberKind::PolygonVertexMove)
@@ -16,7 +16,7 @@ void RegisterDeformTools(TToolTable& t)
                      u8"移動する点を指定してください。<L>点指定、[Ctrl]+<L>点追加、[Ctrl]+[Shift]+<L>点削除", true,
                      false);
 
-    t.Add(tmParametricRangeStart).Set("DrawParametricAction", kPromptRangeStart, TOptionStrip::GraphEdit).UndoRestores();
+    t.Add(tmParametricRangeStart).Set(TActionId::DrawParametricAction, kPromptRangeStart, TOptionStrip::GraphEdit).UndoRestores();
     t.Add(tmParametricRangeEnd)
         .Band(TRubberKind::Box)
         .UndoStepsTo(tmParametricRangeStart, kPromptRangeStart, true, false);
@@ -26,7 +26,7 @@ void RegisterDeformTools(TToolTable& t)
         .UndoStepsTo(tmParametricBase, u8"パラメトリック基点を指定してください。<L>任意点 <R>検索点", true, false)
         .OnEnter(EnterTransformsSelectedVertices);
 
-    t.Add(tmFreeDeformStart).Set("DrawFreeHenkeiAction", kPromptStart, TOptionStrip::GraphEdit).Band(TRubberKind::Blank).UndoRestores();
+    t.Add(tmFreeDeformStart).Set(TActionId::DrawFreeHenkeiAction, kPromptStart, TOptionStrip::GraphEdit).Band(TRubberKind::Blank).UndoRestores();
     t.Add(tmFreeDeformEnd).Band(TRubberKind::DeformBox).UndoStepsTo(tmFreeDeformStart, kPromptRangeStart, true, false);
     t.Add(tmFreeDeformCorner1).Band(TRubberKind::DeformCorner1);
     t.Add(tmFreeDeformCorner2)

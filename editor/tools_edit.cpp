@@ -7,32 +7,32 @@
 
 void RegisterEditTools(TToolTable& t)
 {
-    t.Add(tmVTrimFirst).Set("EditVTrimAction", kPromptLine1, TOptionStrip::Trim).UndoRestores();
+    t.Add(tmVTrimFirst).Set(TActionId::EditVTrimAction, kPromptLine1, TOptionStrip::Trim).UndoRestores();
     t.Add(tmVTrimSecond)
         .Band(TRubberKind::TrimPick)
         .ActivationStepsTo(tmVTrimFirst, kPromptLine1, true, true)
         .UndoStepsTo(tmVTrimFirst, kPromptLine1, true, true);
-    t.Add(tmTrimFirst).Set("EditTrimAction", kPromptLine1, TOptionStrip::LineEdit).UndoRestores();
+    t.Add(tmTrimFirst).Set(TActionId::EditTrimAction, kPromptLine1, TOptionStrip::LineEdit).UndoRestores();
     t.Add(tmTrimTo)
         .Band(TRubberKind::TrimPick)
         .ActivationStepsTo(tmTrimFirst, kPromptLine1, true, true)
         .UndoStepsTo(tmTrimFirst, kPromptLine1, true, true);
 
-    t.Add(tmArcTrimPick).Set("EditArcTrimAction", u8"円弧を指定してください。<L>選択", TOptionStrip::LineEdit).UndoRestores();
+    t.Add(tmArcTrimPick).Set(TActionId::EditArcTrimAction, u8"円弧を指定してください。<L>選択", TOptionStrip::LineEdit).UndoRestores();
     t.Add(tmArcTrimStart).Band(TRubberKind::ArcTrimStart);
     t.Add(tmArcTrimEnd).Band(TRubberKind::ArcTrimEnd);
 
-    t.Add(tmOffsetPick).Set("EditDrawOffsetAction", kPromptLine1, TOptionStrip::Offset).UndoRestores();
+    t.Add(tmOffsetPick).Set(TActionId::EditDrawOffsetAction, kPromptLine1, TOptionStrip::Offset).UndoRestores();
     t.Add(tmOffsetSide)
         .Band(TRubberKind::Offset)
         .ActivationStepsTo(tmOffsetPick, kPromptEdge, true, true)
         .UndoStepsTo(tmOffsetPick, kPromptEdge, true, true);
 
     constexpr const char8_t* kLineDelete = u8"線分を指定してください。<L>部分消去 <R>消去";
-    t.Add(tmLineDeletePick).Set("EditDelLineAction", kLineDelete, TOptionStrip::LineEdit).UndoRestores();
+    t.Add(tmLineDeletePick).Set(TActionId::EditDelLineAction, kLineDelete, TOptionStrip::LineEdit).UndoRestores();
     t.Add(tmLineDeleteFrom).Band(TRubberKind::LineDeletePick).ActivationStepsTo(tmLineDeletePick, kLineDelete, true, false);
     t.Add(tmLineDeleteTo).Band(TRubberKind::LineDeletePart).ActivationStepsTo(tmLineDeletePick, kLineDelete, true, false);
 
-    t.Add(tmDeleteInAreaStart).Pushed("EditDeleteClipAreaAction", u8"消去範囲を指定してください。<L><R>矩形範囲始点指示");
+    t.Add(tmDeleteInAreaStart).Pushed(TActionId::EditDeleteClipAreaAction, u8"消去範囲を指定してください。<L><R>矩形範囲始点指示");
     t.Add(tmDeleteInAreaEnd).Band(TRubberKind::Box);
 }

@@ -7,16 +7,16 @@
 
 void RegisterFaceTools(TToolTable& t)
 {
-    t.Add(tmFaceStart).Set("DrawFaceAction", kPromptStart, TOptionStrip::Face).Band(TRubberKind::Blank).UndoRestores();
+    t.Add(tmFaceStart).Set(TActionId::DrawFaceAction, kPromptStart, TOptionStrip::Face).Band(TRubberKind::Blank).UndoRestores();
     t.Add(tmFaceEnd).Band(TRubberKind::BoxAtBoxAngle).UndoStepsTo(tmFaceStart, kPromptStart, true, true);
 
     t.Add(tmQuadFaceFirst)
-        .Set("Draw4PFaceAction", kPromptStart, TOptionStrip::Face)
+        .Set(TActionId::Draw4PFaceAction, kPromptStart, TOptionStrip::Face)
         .Band(TRubberKind::Blank)
         .UndoRestores();
     t.Add(tmQuadFaceSecond).Band(TRubberKind::QuadFaceSecond).UndoStepsTo(tmQuadFaceFirst, kPromptStart, true, true);
     t.Add(tmQuadFaceThird).Band(TRubberKind::QuadFaceThird).UndoStepsTo(tmQuadFaceSecond, kPromptNext, true, true);
     t.Add(tmQuadFaceFourth).Band(TRubberKind::QuadFaceFourth).UndoStepsTo(tmQuadFaceThird, kPromptNext, true, true);
 
-    t.Add(tmFaceRotate).Set("DrawFaceRotateAction", u8"面を指定してください。<L>回転", TOptionStrip::Face);
+    t.Add(tmFaceRotate).Set(TActionId::DrawFaceRotateAction, u8"面を指定してください。<L>回転", TOptionStrip::Face);
 }

@@ -7,22 +7,22 @@
 
 void RegisterFigureTools(TToolTable& t)
 {
-    t.Add(tmDrawPoint).Set("DrawTenAction", kPromptPlace, TOptionStrip::Circle);
+    t.Add(tmDrawPoint).Set(TActionId::DrawTenAction, kPromptPlace, TOptionStrip::Circle);
 
     constexpr const char8_t* kFirstPoint = u8"開始点を指定してください。<L>任意点 <R>検索点";
     constexpr const char8_t* kFromEnd = u8"開始端点を指定してください。<L>任意点 <R>検索点";
     constexpr const char8_t* kToEnd = u8"終了端点を指定してください。<L>任意点 <R>検索点";
-    t.Add(tmCircleCentre).Set("DrawCircleAction", kPromptCentre, TOptionStrip::Circle).UndoRestores();
+    t.Add(tmCircleCentre).Set(TActionId::DrawCircleAction, kPromptCentre, TOptionStrip::Circle).UndoRestores();
     t.Add(tmCircleRadius)
         .Band(TRubberKind::CircleRadius)
         .ActivationStepsTo(tmCircleCentre, kPromptCentre, true, true)
         .UndoStepsTo(tmCircleCentre, kPromptCentre, true, true);
-    t.Add(tmCircleOnTwoPointsFirst).Set("DrawEllipseAction", kFirstPoint, TOptionStrip::Circle).UndoRestores();
+    t.Add(tmCircleOnTwoPointsFirst).Set(TActionId::DrawEllipseAction, kFirstPoint, TOptionStrip::Circle).UndoRestores();
     t.Add(tmCircleOnTwoPointsSecond)
         .Band(TRubberKind::CircleOnDiameter)
         .ActivationStepsTo(tmCircleOnTwoPointsFirst, kFirstPoint, true, true)
         .UndoStepsTo(tmCircleOnTwoPointsFirst, kFirstPoint, true, true);
-    t.Add(tmArc3First).Set("DrawArc3Action", kFromEnd, TOptionStrip::Circle).UndoRestores();
+    t.Add(tmArc3First).Set(TActionId::DrawArc3Action, kFromEnd, TOptionStrip::Circle).UndoRestores();
     t.Add(tmArc3Second)
         .Band(TRubberKind::ChordMidpoint)
         .ActivationStepsTo(tmArc3First, kFromEnd, true, true)
@@ -33,7 +33,7 @@ void RegisterFigureTools(TToolTable& t)
         .UndoStepsTo(tmArc3Second, kToEnd, true, false);
     // The centre arc shows its own step's prompt again on activation.
     t.Add(tmArcCentre)
-        .Set("DrawArcAction", kPromptCentre, TOptionStrip::Circle)
+        .Set(TActionId::DrawArcAction, kPromptCentre, TOptionStrip::Circle)
         .ActivationStepsTo(tmArcCentre, kPromptCentre, true, true)
         .UndoRestores();
     t.Add(tmArcStart)
@@ -45,37 +45,37 @@ void RegisterFigureTools(TToolTable& t)
         .ActivationStepsTo(tmArcEnd, kToEnd, false, false)
         .UndoStepsTo(tmArcStart, kFromEnd, true, false);
     t.Add(tmCircleAtPosition)
-        .Set("DrawArcSetupPosAction", u8"円位置を指定してください <L>任意点　<R>検索点", TOptionStrip::Circle)
+        .Set(TActionId::DrawArcSetupPosAction, u8"円位置を指定してください <L>任意点　<R>検索点", TOptionStrip::Circle)
         .Band(TRubberKind::CircleAtPosition)
         .UndoRestores();
 
     t.Add(tmEditText)
-        .Set("EditTextAction", u8"編集文字を指定してください。<L>文字変更", TOptionStrip::Text)
+        .Set(TActionId::EditTextAction, u8"編集文字を指定してください。<L>文字変更", TOptionStrip::Text)
         .UndoRestores()
         .OnEnter(EnterTransformsSelection);
     t.Add(tmDrawText)
-        .Set("DrawTextAction", kPromptPlace, TOptionStrip::Text)
+        .Set(TActionId::DrawTextAction, kPromptPlace, TOptionStrip::Text)
         .UndoRestores()
         .OnEnter(EnterTransformsSelection);
 
     t.Add(tmPlaceImage)
-        .Set("InsertImageAction", kPromptPlace, TOptionStrip::Figure)
+        .Set(TActionId::InsertImageAction, kPromptPlace, TOptionStrip::Figure)
         .Band(TRubberKind::Placement)
         .UndoRestores();
     // No action enters it, and no handler serves it.
     t.Add(tmPlaceImageRect).Band(TRubberKind::Blank).UndoRestores().NoClick();
     // Also entered by the window when a placement begins.
     t.Add(tmPlaceFigures)
-        .Set("InsertZukei2Action", kPromptPlace, TOptionStrip::Figure)
+        .Set(TActionId::InsertZukei2Action, kPromptPlace, TOptionStrip::Figure)
         .Band(TRubberKind::Placement)
         .UndoRestores();
     t.Add(tmPlaceBlock)
-        .Set("InsertBlockAction", kPromptPlace, TOptionStrip::Figure)
+        .Set(TActionId::InsertBlockAction, kPromptPlace, TOptionStrip::Figure)
         .Band(TRubberKind::Placement)
         .UndoRestores();
 
     t.Add(tmPrintOrigin)
-        .Pushed("SetPrintAreaAction", u8"印刷範囲（矩形）の基準点を指定してください。<L>任意点 <R>検索点")
+        .Pushed(TActionId::SetPrintAreaAction, u8"印刷範囲（矩形）の基準点を指定してください。<L>任意点 <R>検索点")
         .Band(TRubberKind::PrintFrame);
-    t.Add(tmPrintFrame).Set("PrintFrameShowAction", kPromptSelectShapes, TOptionStrip::Print).NoClick();
+    t.Add(tmPrintFrame).Set(TActionId::PrintFrameShowAction, kPromptSelectShapes, TOptionStrip::Print).NoClick();
 }

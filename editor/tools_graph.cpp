@@ -12,18 +12,18 @@ void RegisterGraphTools(TToolTable& t)
     t.Add(tmGraphIdleBox).BandOnRedrawOnly(TRubberKind::Box);
 
     t.Add(tmGraphVertex)
-        .Set("DrawVertAction", u8"要素点を指定してください。<L>任意点 <R>検索点", TOptionStrip::GraphEdit)
+        .Set(TActionId::DrawVertAction, u8"要素点を指定してください。<L>任意点 <R>検索点", TOptionStrip::GraphEdit)
         .UndoRestores();
     t.Add(tmGraphEdgeStart)
-        .Set("DrawEdgeAction", u8"要素点を指定してください。<L>要素点", TOptionStrip::GraphEdit)
+        .Set(TActionId::DrawEdgeAction, u8"要素点を指定してください。<L>要素点", TOptionStrip::GraphEdit)
         .UndoRestores();
     t.Add(tmGraphEdgeEnd)
         .Band(TRubberKind::LineToCursor)
         .UndoStepsTo(tmGraphEdgeStart, u8"要素点を指定してください。<L>任意点 <R>検索点", true, true);
     t.Add(tmGraphInsert)
-        .Set("DrawGraphAction", u8"要素を指定してください。<L>任意点 <R>検索点", TOptionStrip::GraphEdit)
+        .Set(TActionId::DrawGraphAction, u8"要素を指定してください。<L>任意点 <R>検索点", TOptionStrip::GraphEdit)
         .NoClick();
     t.Add(tmGraphDeleteVertex)
-        .Set("DeleteVertexAction", u8"消去する要素点を指定してください。<L>要素点", TOptionStrip::GraphEdit)
+        .Set(TActionId::DeleteVertexAction, u8"消去する要素点を指定してください。<L>要素点", TOptionStrip::GraphEdit)
         .UndoRestores();
 }

@@ -29,7 +29,7 @@ void StepOutlineBack(TChildForm& form)
 
 void RegisterHatchTools(TToolTable& t)
 {
-    t.Add(tmHatchFirst).Set("DrawHatchAction", kPromptStart, TOptionStrip::LineEdit).UndoRestores();
+    t.Add(tmHatchFirst).Set(TActionId::DrawHatchAction, kPromptStart, TOptionStrip::LineEdit).UndoRestores();
     t.Add(tmHatchNext)
         .Band(TRubberKind::Hatch)
         .ActivationStepsTo(tmHatchFirst, kPromptStart, true, true)

@@ -39,20 +39,20 @@ void FinishPolyBezier(TChildForm& form, const TToolRow& row)
 
 void RegisterLineTools(TToolTable& t)
 {
-    t.Add(tmLineStart).Set("DrawLineAction", kPromptStart, TOptionStrip::Line).UndoRestores();
+    t.Add(tmLineStart).Set(TActionId::DrawLineAction, kPromptStart, TOptionStrip::Line).UndoRestores();
     t.Add(tmLineEnd)
         .Band(TRubberKind::Line)
         .ActivationStepsTo(tmLineStart, kPromptStart, true, true)
         .UndoStepsTo(tmLineStart, kPromptStart, true, true);
 
-    t.Add(tmPolylineFirst).Set("DrawPolyLineAction", kPromptStart, TOptionStrip::Line).UndoRestores();
+    t.Add(tmPolylineFirst).Set(TActionId::DrawPolyLineAction, kPromptStart, TOptionStrip::Line).UndoRestores();
     t.Add(tmPolylineNext)
         .Band(TRubberKind::Polyline)
         .ActivationStepsTo(tmPolylineFirst, kPromptStart, true, true)
         .UndoStepsBy(StepPolylineBack)
         .OnEnter(FinishByBuilder);
 
-    t.Add(tmBezierStart).Set("DrawBezierAction", kPromptStart, TOptionStrip::Line).UndoRestores();
+    t.Add(tmBezierStart).Set(TActionId::DrawBezierAction, kPromptStart, TOptionStrip::Line).UndoRestores();
     t.Add(tmBezierEnd)
         .Band(TRubberKind::BezierEnd)
         .UndoStepsTo(tmBezierStart, u8"端点Ａを指定してください。<L>任意点 <R>検索点", false, false);
@@ -63,13 +63,13 @@ void RegisterLineTools(TToolTable& t)
         .Band(TRubberKind::BezierDirectionB)
         .UndoStepsTo(tmBezierDirectionA, u8"方向点Ａを指定してください。<L>任意点 <R>検索点", false, false);
 
-    t.Add(tmPolyBezierFirst).Set("DrawPolyBezierAction", kPromptStart, TOptionStrip::Line).UndoRestores();
+    t.Add(tmPolyBezierFirst).Set(TActionId::DrawPolyBezierAction, kPromptStart, TOptionStrip::Line).UndoRestores();
     t.Add(tmPolyBezierNext).Band(TRubberKind::Polyline).OnEnter(FinishPolyBezier);
     t.Add(tmFreehandCurve)
-        .Set("DrawTePolyBezierAction", u8"端点Ａを指定してください。<L>任意点 <R>検索点", TOptionStrip::Line)
+        .Set(TActionId::DrawTePolyBezierAction, u8"端点Ａを指定してください。<L>任意点 <R>検索点", TOptionStrip::Line)
         .NoClick();
 
-    t.Add(tmDimensionStart).Set("DrawSunpouAction", kPromptStart, TOptionStrip::Dimension).UndoRestores();
+    t.Add(tmDimensionStart).Set(TActionId::DrawSunpouAction, kPromptStart, TOptionStrip::Dimension).UndoRestores();
     t.Add(tmDimensionEnd)
         .Band(TRubberKind::Dimension)
         .ActivationStepsTo(tmDimensionStart, kPromptStart, true, true)
@@ -79,22 +79,22 @@ void RegisterLineTools(TToolTable& t)
         .ActivationStepsTo(tmDimensionStart, kPromptStart, true, true)
         .UndoStepsTo(tmDimensionStart, kPromptStart, true, true);
     t.Add(tmDimensionAttributes)
-        .Set("SunpouHenkouAction", u8"属性を変更する寸法図形を指定してください。<L>指示", TOptionStrip::Dimension);
+        .Set(TActionId::SunpouHenkouAction, u8"属性を変更する寸法図形を指定してください。<L>指示", TOptionStrip::Dimension);
 
-    t.Add(tmBoxStart).Set("DrawBoxAction", kPromptStart, TOptionStrip::Box).UndoRestores();
+    t.Add(tmBoxStart).Set(TActionId::DrawBoxAction, kPromptStart, TOptionStrip::Box).UndoRestores();
     t.Add(tmBoxEnd)
         .Band(TRubberKind::BoxAtBoxAngle)
         .ActivationStepsTo(tmBoxStart, kPromptStart, true, true)
         .UndoStepsTo(tmBoxStart, kPromptStart, true, true);
     t.Add(tmBoxAtPosition)
-        .Set("DrawBoxSetupPosAction", u8"図形位置を指定してください <L>任意点　<R>検索点", TOptionStrip::Box)
+        .Set(TActionId::DrawBoxSetupPosAction, u8"図形位置を指定してください <L>任意点　<R>検索点", TOptionStrip::Box)
         .Band(TRubberKind::BoxAtPosition)
         .UndoRestores();
 
     constexpr const char8_t* kBase1 = u8"基点１を指定してください。<L>任意点 <R>検索点";
     constexpr const char8_t* kBase2 = u8"基点２を指定してください。<L>任意点 <R>検索点";
     t.Add(tmCentreLineBase1)
-        .Set("DrawCenterLineAction", u8"基準点１を指定してください。<L>任意点 <R>検索点", TOptionStrip::CentreLine)
+        .Set(TActionId::DrawCenterLineAction, u8"基準点１を指定してください。<L>任意点 <R>検索点", TOptionStrip::CentreLine)
         .UndoRestores();
     t.Add(tmCentreLineBase2)
         .Band(TRubberKind::SegmentFirstEnd)
@@ -109,7 +109,7 @@ void RegisterLineTools(TToolTable& t)
         .ActivationStepsTo(tmCentreLineStart, kPromptStart, true, false)
         .UndoStepsTo(tmCentreLineStart, kPromptStart, true, false);
 
-    t.Add(tmDoubleLineFirst).Set("DrawDoubleLineAction", kPromptStart, TOptionStrip::Line);
+    t.Add(tmDoubleLineFirst).Set(TActionId::DrawDoubleLineAction, kPromptStart, TOptionStrip::Line);
     t.Add(tmDoubleLineNext)
         .Band(TRubberKind::DoubleLine)
         .ActivationStepsTo(tmDoubleLineFirst, kPromptStart, true, true)

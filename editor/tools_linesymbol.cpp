@@ -9,12 +9,12 @@ void RegisterLineSymbolTools(TToolTable& t)
     // One launcher, whose first step depends on the chosen symbol set.
     constexpr const char8_t* kReferenceLine = u8"指示線１を指定してください。<L>線分指示";
     t.Add(tmLineSymbolAtPoint)
-        .Set("EditSenhenAction", u8"配置点を指定してください。<L>任意点又は線端 <R>検索点", TOptionStrip::Unchanged)
+        .Set(TActionId::EditSenhenAction, u8"配置点を指定してください。<L>任意点又は線端 <R>検索点", TOptionStrip::Unchanged)
         .UndoRestores();
-    t.Add(tmLineSymbolOnLine).Set("EditSenhenAction", kReferenceLine, TOptionStrip::Unchanged).UndoRestores();
-    t.Add(tmLineSymbolBetweenLines).Set("EditSenhenAction", kReferenceLine, TOptionStrip::Unchanged).UndoRestores();
+    t.Add(tmLineSymbolOnLine).Set(TActionId::EditSenhenAction, kReferenceLine, TOptionStrip::Unchanged).UndoRestores();
+    t.Add(tmLineSymbolBetweenLines).Set(TActionId::EditSenhenAction, kReferenceLine, TOptionStrip::Unchanged).UndoRestores();
     t.Add(tmLineSymbolAlongPoints)
-        .Set("EditSenhenAction", u8"配置点を指定してください。<L>任意点又は線分上 <R>検索点", TOptionStrip::Unchanged)
+        .Set(TActionId::EditSenhenAction, u8"配置点を指定してください。<L>任意点又は線分上 <R>検索点", TOptionStrip::Unchanged)
         .UndoRestores();
     t.Add(tmLineSymbolOnLineSide).Band(TRubberKind::Blank);
     t.Add(tmLineSymbolSecondLine).Band(TRubberKind::Blank);

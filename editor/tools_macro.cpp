@@ -7,7 +7,7 @@
 void RegisterMacroTools(TToolTable& t)
 {
     t.Add(tmMacroMode)
-        .Set("SetMacroModeAction", u8"マクロモード", TOptionStrip::Edit)
+        .Set(TActionId::SetMacroModeAction, u8"マクロモード", TOptionStrip::Edit)
         .Band(TRubberKind::Blank)
         .OnEnter(EnterTransformsSelection);
 }

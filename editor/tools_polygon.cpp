@@ -58,19 +58,19 @@ void StepPointPolygonBack(TChildForm& form)
 
 void RegisterPolygonTools(TToolTable& t)
 {
-    t.Add(tmRectPolygonStart).Set("DrawRectPolygonAction", kPromptStart, TOptionStrip::Polygon).UndoRestores();
+    t.Add(tmRectPolygonStart).Set(TActionId::DrawRectPolygonAction, kPromptStart, TOptionStrip::Polygon).UndoRestores();
     t.Add(tmRectPolygonEnd)
         .Band(TRubberKind::BoxAtPolygonAngle)
         .ActivationStepsTo(tmRectPolygonStart, kPromptStart, true, true)
         .UndoStepsTo(tmRectPolygonStart, kPromptStart, true, true);
 
-    t.Add(tmBandPolygonStart).Set("DrawPlygonLineAction", kPromptStart, TOptionStrip::PolygonLine).UndoRestores();
+    t.Add(tmBandPolygonStart).Set(TActionId::DrawPlygonLineAction, kPromptStart, TOptionStrip::PolygonLine).UndoRestores();
     t.Add(tmBandPolygonEnd)
         .Band(TRubberKind::Band)
         .ActivationStepsTo(tmBandPolygonStart, kPromptStart, true, true)
         .UndoStepsTo(tmBandPolygonStart, kPromptStart, true, true);
 
-    t.Add(tmEdgePolygonFirst).Set("DrawSenPolygonAction", kFirstEdge, TOptionStrip::Polygon).UndoRestores();
+    t.Add(tmEdgePolygonFirst).Set(TActionId::DrawSenPolygonAction, kFirstEdge, TOptionStrip::Polygon).UndoRestores();
     t.Add(tmEdgePolygonNext)
         .Band(TRubberKind::EdgePolygon)
         .ActivationStepsTo(tmEdgePolygonFirst, kFirstEdge, true, true)
@@ -78,7 +78,7 @@ void RegisterPolygonTools(TToolTable& t)
         .OnEnter(CloseEdgePolygon);
 
     t.Add(tmPointPolygonFirst)
-        .Set("DrawTenPolygonAction", u8"点を指定してください。<L>任意点 <R>検索点", TOptionStrip::Polygon)
+        .Set(TActionId::DrawTenPolygonAction, u8"点を指定してください。<L>任意点 <R>検索点", TOptionStrip::Polygon)
         .UndoRestores();
     t.Add(tmPointPolygonNext)
         .Band(TRubberKind::PointPolygon)
@@ -87,18 +87,18 @@ void RegisterPolygonTools(TToolTable& t)
         .OnEnter(ClosePointPolygon);
 
     t.Add(tmOffsetPolygon)
-        .Set("DrawOffsetPolygonAction", u8"オフセットを作るポリゴンを指定してください。<L>後ろに作成 <R>前に作成",
+        .Set(TActionId::DrawOffsetPolygonAction, u8"オフセットを作るポリゴンを指定してください。<L>後ろに作成 <R>前に作成",
              TOptionStrip::PolyOffset)
         .UndoRestores();
 
     constexpr const char8_t* kLine = u8"線分を指定してください。<L>線分指定";
-    t.Add(tmOffsetBandPick).Set("DrawOffsetSenPolygonAction", kLine, TOptionStrip::PolyOffset).UndoRestores();
+    t.Add(tmOffsetBandPick).Set(TActionId::DrawOffsetSenPolygonAction, kLine, TOptionStrip::PolyOffset).UndoRestores();
     t.Add(tmOffsetBandSide)
         .Band(TRubberKind::OffsetStrip)
         .ActivationStepsTo(tmOffsetBandPick, kLine, true, true)
         .UndoStepsTo(tmOffsetBandPick, kLine, true, true);
 
-    t.Add(tmTwoPointBandFirst).Set("DrawOffsetSenPolygon2Action", kPromptPoint1, TOptionStrip::PolyOffset).UndoRestores();
+    t.Add(tmTwoPointBandFirst).Set(TActionId::DrawOffsetSenPolygon2Action, kPromptPoint1, TOptionStrip::PolyOffset).UndoRestores();
     t.Add(tmTwoPointBandSecond)
         .Band(TRubberKind::HandleAtFirst)
         .ActivationStepsTo(tmTwoPointBandFirst, kPromptPoint1, true, true)
@@ -109,7 +109,7 @@ void RegisterPolygonTools(TToolTable& t)
         .UndoStepsTo(tmTwoPointBandSecond, kPromptPoint2, true, false);
 
     t.Add(tmCutPolygonPick)
-        .Set("DrawCutPolygonAction", u8"切断するポリゴンを指定してください。<L>ポリゴン指示", TOptionStrip::Polygon)
+        .Set(TActionId::DrawCutPolygonAction, u8"切断するポリゴンを指定してください。<L>ポリゴン指示", TOptionStrip::Polygon)
         .UndoRestores();
     t.Add(tmCutLineStart)
         .Band(TRubberKind::PolygonOutline)
@@ -119,26 +119,26 @@ void RegisterPolygonTools(TToolTable& t)
         .UndoStepsTo(tmCutLineStart, u8"切断線の始点を指定してください。<L>任意点 <R>検索点", true, true);
 
     t.Add(tmEnclosedAreaPolygon)
-        .Set("DrawEnPolygonAction",
+        .Set(TActionId::DrawEnPolygonAction,
              u8"書込線種色の線分又は円弧で囲まれた内部を指定してください。<L>内部点指定", TOptionStrip::Polygon)
         .UndoRestores();
 
     t.Add(tmOrPolygonFirst)
-        .Set("DrawOrPolygonAction", u8"ＯＲ合成するポリゴン１を指定してください。<L>ポリゴン指示", TOptionStrip::Polygon)
-        .AlsoBy("EditOrPolygonAction", u8"合成するポリゴン１を指定してください。<L>ポリゴン指示", TOptionStrip::Polygon)
+        .Set(TActionId::DrawOrPolygonAction, u8"ＯＲ合成するポリゴン１を指定してください。<L>ポリゴン指示", TOptionStrip::Polygon)
+        .AlsoBy(TActionId::EditOrPolygonAction, u8"合成するポリゴン１を指定してください。<L>ポリゴン指示", TOptionStrip::Polygon)
         .UndoRestores();
     t.Add(tmOrPolygonSecond)
         .Band(TRubberKind::PolygonOutline)
         .UndoStepsTo(tmOrPolygonFirst, u8"OR合成するポリゴン１を指定してください。<L>ポリゴン指示", true, true);
     t.Add(tmAndPolygonFirst)
-        .Set("DrawAndPolygonAction", u8"ＡＮＤ合成するポリゴン１を指定してください。<L>ポリゴン指示",
+        .Set(TActionId::DrawAndPolygonAction, u8"ＡＮＤ合成するポリゴン１を指定してください。<L>ポリゴン指示",
              TOptionStrip::Polygon)
         .UndoRestores();
     t.Add(tmAndPolygonSecond)
         .Band(TRubberKind::PolygonOutline)
         .UndoStepsTo(tmAndPolygonFirst, u8"AND合成するポリゴン１を指定してください。<L>ポリゴン指示", true, true);
 
-    t.Add(tmConvexHullStart).Set("DrawConvexHullPolygonAction", kPromptStart, TOptionStrip::Polygon).UndoRestores();
+    t.Add(tmConvexHullStart).Set(TActionId::DrawConvexHullPolygonAction, kPromptStart, TOptionStrip::Polygon).UndoRestores();
     t.Add(tmConvexHullEnd)
         .Band(TRubberKind::BoxAtPolygonAngle)
         .ActivationStepsTo(tmConvexHullStart, kPromptStart, true, true)
@@ -146,12 +146,12 @@ void RegisterPolygonTools(TToolTable& t)
 
     // Glue margins on an edge and between two points, and the roof joint;
     // no control of the main window starts them yet.
-    t.Add(tmGlueTabEdge).Set("DrawNorisiroAction", kPromptEdge, TOptionStrip::Unchanged).UndoRestores();
+    t.Add(tmGlueTabEdge).Set(TActionId::DrawNorisiroAction, kPromptEdge, TOptionStrip::Unchanged).UndoRestores();
     t.Add(tmGlueTabSide)
         .Band(TRubberKind::GlueTab)
         .ActivationStepsTo(tmGlueTabEdge, kPromptEdge, true, true)
         .UndoStepsTo(tmGlueTabEdge, kPromptEdge, true, true);
-    t.Add(tmGlueTabPoint1).Set("DrawNorisiro2Action", kPromptPoint1, TOptionStrip::Unchanged).UndoRestores();
+    t.Add(tmGlueTabPoint1).Set(TActionId::DrawNorisiro2Action, kPromptPoint1, TOptionStrip::Unchanged).UndoRestores();
     // Its handle shows only when the band is redrawn.
     t.Add(tmGlueTabPoint2)
         .BandOnRedrawOnly(TRubberKind::HandleAtFirst)
@@ -161,7 +161,7 @@ void RegisterPolygonTools(TToolTable& t)
         .Band(TRubberKind::GlueTab)
         .ActivationStepsTo(tmGlueTabPoint2, kPromptPoint2, true, false)
         .UndoStepsTo(tmGlueTabPoint2, kPromptPoint2, true, false);
-    t.Add(tmRoofJointEdge).Set("DrawYanetomeAction", kPromptEdge, TOptionStrip::Unchanged).UndoRestores();
+    t.Add(tmRoofJointEdge).Set(TActionId::DrawYanetomeAction, kPromptEdge, TOptionStrip::Unchanged).UndoRestores();
     t.Add(tmRoofJointSide)
         .Band(TRubberKind::RoofJoint)
         .ActivationStepsTo(tmRoofJointEdge, kPromptEdge, true, true)

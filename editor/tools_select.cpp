@@ -70,7 +70,7 @@ void SelectMembersInRect(TChildForm& form, const TABox& b, Qt::KeyboardModifiers
 {
     TPageData& doc = *form.PageData;
     doc.Page->SelectInRectFiltered(&doc.Selection, b.x1, b.y1, b.x2, b.y2,
-                                   form.Host() != nullptr ? form.Host()->SelectFilter() : nullptr,
+                                   form.Host().shared != nullptr ? form.Host().shared->SelectFilter() : nullptr,
                                    (shift & Qt::ShiftModifier) ? 1 : 0, doc.Reference.get());
 }
 
@@ -108,13 +108,13 @@ void EnterTransformsSelectedVertices(TChildForm& form, const TToolRow&)
 void RegisterSelectTools(TToolTable& t)
 {
     t.Add(tmRangeSelectStart)
-        .Pushed("ModeSelectAction", u8"範囲の始点を指定してください。<L>任意点 <R>検索点", TOptionStrip::Edit)
+        .Pushed(TActionId::ModeSelectAction, u8"範囲の始点を指定してください。<L>任意点 <R>検索点", TOptionStrip::Edit)
         .UndoEndsInterrupt()
         .Click(RangeSelectClick);
     t.Add(tmRangeSelectEnd).Band(TRubberKind::RangeBox).UndoEndsInterrupt().Click(RangeSelectClick);
 
     TToolRow& shapes = t.Add(tmSelectShapes)
-                           .Set("ModeSelectShapesAction", kPromptSelectShapes, TOptionStrip::Edit)
+                           .Set(TActionId::ModeSelectShapesAction, kPromptSelectShapes, TOptionStrip::Edit)
                            .UndoRestores()
                            .Click(SelectModeClick)
                            .OnEnter(EnterTransformsSelection);
@@ -122,7 +122,7 @@ void RegisterSelectTools(TToolTable& t)
     shapes.select = SelectFacts(kPromptSelectShapes, true, SelectInRect(false));
 
     TToolRow& groups = t.Add(tmSelectGroups)
-                           .Set("ModeSelectGroupAction", kPromptGroups, TOptionStrip::Edit)
+                           .Set(TActionId::ModeSelectGroupAction, kPromptGroups, TOptionStrip::Edit)
                            .UndoRestores()
                            .Click(SelectModeClick)
                            .OnEnter(EnterTransformsSelection);
@@ -132,7 +132,7 @@ void RegisterSelectTools(TToolTable& t)
 
     TToolRow& vertices =
         t.Add(tmSelectPointArea)
-            .Set("ModeSelectPointAreaAction",
+            .Set(TActionId::ModeSelectPointAreaAction,
                  u8"範囲を指定してください。<LD>範囲指定 <L>図形指定 Shift+<L>追加指定・解除", TOptionStrip::Edit)
             .UndoRestores()
             .Click(SelectModeClick)
@@ -143,8 +143,8 @@ void RegisterSelectTools(TToolTable& t)
                     SelectVerticesInRect);
 
     TToolRow& members = t.Add(tmSelectMembers)
-                            .Set("ModeSelectOneAction", kPromptSelectShapes, TOptionStrip::Edit)
-                            .AlsoBy("ModeSelecttingOneAction", kPromptSelectShapes, TOptionStrip::Edit)
+                            .Set(TActionId::ModeSelectOneAction, kPromptSelectShapes, TOptionStrip::Edit)
+                            .AlsoBy(TActionId::ModeSelecttingOneAction, kPromptSelectShapes, TOptionStrip::Edit)
                             .Click(SelectModeClick)
                             .OnEnter(EnterTransformsSelection);
     members.press = UnlessCtrl(&TChildForm::BeginSelectOneDrag);

@@ -22,19 +22,19 @@ std::span<const TToolFamily> ToolFamilies() { return kFamilies; }
 
 // ------------------------------------------------------------ registration
 
-TToolRow& TToolRow::Set(const char* action, const char8_t* prompt, TOptionStrip strip)
+TToolRow& TToolRow::Set(TActionId action, const char8_t* prompt, TOptionStrip strip)
 {
     entry = TToolEntry::Set;
     return AlsoBy(action, prompt, strip);
 }
 
-TToolRow& TToolRow::Pushed(const char* action, const char8_t* prompt, TOptionStrip strip)
+TToolRow& TToolRow::Pushed(TActionId action, const char8_t* prompt, TOptionStrip strip)
 {
     entry = TToolEntry::Pushed;
     return AlsoBy(action, prompt, strip);
 }
 
-TToolRow& TToolRow::AlsoBy(const char* action, const char8_t* prompt, TOptionStrip strip)
+TToolRow& TToolRow::AlsoBy(TActionId action, const char8_t* prompt, TOptionStrip strip)
 {
     launchers.push_back(TToolLauncher{action, Utf8(prompt), strip});
     return *this;

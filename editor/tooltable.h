@@ -11,6 +11,7 @@
 // editor/tools.h. A step whose click handler later work builds has no
 // handler yet: its clicks do nothing until that work fills the row.
 
+#include "editor/actionids.h"
 #include "editor/rubberband.h"
 #include "editor/toolmode.h"
 #include "geometry/records.h"
@@ -87,7 +88,7 @@ enum class TOptionStrip : std::uint8_t {
 // A launcher of a mode: the main window's action, the first prompt it
 // shows (UTF-8) and the strip it brings up.
 struct TToolLauncher {
-    const char* action = nullptr;
+    TActionId action{};
     const char* prompt = nullptr;
     TOptionStrip strip = TOptionStrip::Unchanged;
 };
@@ -171,9 +172,9 @@ struct TToolRow {
     }
 
     // Registration, each returning the row.
-    TToolRow& Set(const char* action, const char8_t* prompt, TOptionStrip strip);
-    TToolRow& Pushed(const char* action, const char8_t* prompt, TOptionStrip strip = TOptionStrip::Unchanged);
-    TToolRow& AlsoBy(const char* action, const char8_t* prompt, TOptionStrip strip);
+    TToolRow& Set(TActionId action, const char8_t* prompt, TOptionStrip strip);
+    TToolRow& Pushed(TActionId action, const char8_t* prompt, TOptionStrip strip = TOptionStrip::Unchanged);
+    TToolRow& AlsoBy(TActionId action, const char8_t* prompt, TOptionStrip strip);
     TToolRow& ByWindow();
     TToolRow& Band(TRubberKind kind);
     TToolRow& BandOnRedrawOnly(TRubberKind kind);

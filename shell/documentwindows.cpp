@@ -30,7 +30,7 @@ constexpr const char* kNativeFilter = "Varnplot 3.0(*.vp3)|*.vp3";
 // and remembers the file its drawing was last read from or written to.
 class TDocumentForm : public TChildForm {
 public:
-    explicit TDocumentForm(TDocumentWindows& windows) : TChildForm(&windows), windows_(windows) {}
+    explicit TDocumentForm(TDocumentWindows& windows) : TChildForm(TChildHost::Of(windows)), windows_(windows) {}
     ~TDocumentForm() override
     {
         if (windows_.LastDeactivatedForm() == this)
@@ -63,11 +63,6 @@ private:
 TDocumentForm* DocumentFormOf(const QMdiSubWindow& window)
 {
     return dynamic_cast<TDocumentForm*>(window.widget());
-}
-
-QAction* ActionNamed(const TDPMainForm& main, std::string_view name)
-{
-    return main.Action(std::string(name).c_str());
 }
 
 }  // namespace
@@ -225,73 +220,85 @@ bool TDocumentWindows::SaveDocumentAs(QMdiSubWindow& window, const AnsiString& p
 
 // ----------------------------------------------------- the document windows' host
 
-void TDocumentWindows::SetStatusText(int panel, const AnsiString& text)
+void TDocumentWindows::SetStatusText(TStatusPanel panel, const AnsiString& text)
 {
-    if (panel >= 0 && panel < 4 && main_.StatusPanel(panel) != nullptr)
-        main_.StatusPanel(panel)->setText(Cp932ToQString(text));
+    if (QLabel* label = main_.StatusPanel(int(panel)))
+        label->setText(Cp932ToQString(text));
 }
 
-void TDocumentWindows::SetActionEnabled(std::string_view action, bool on)
+void TDocumentWindows::SwitchedToWindow(TChildForm*) {}
+
+TChildForm* TDocumentWindows::LastDeactivatedForm() { return lastDeactivated_; }
+
+void TDocumentWindows::SetLastDeactivatedForm(TChildForm* form) { lastDeactivated_ = form; }
+
+void TDocumentWindows::SetActionEnabled(TActionId action, bool on)
 {
-    if (QAction* a = ActionNamed(main_, action))
+    if (QAction* a = main_.Action(action))
         a->setEnabled(on);
 }
 
-bool TDocumentWindows::ActionEnabled(std::string_view action)
+bool TDocumentWindows::ActionEnabled(TActionId action)
 {
-    QAction* a = ActionNamed(main_, action);
+    QAction* a = main_.Action(action);
     return a != nullptr && a->isEnabled();
 }
 
-void TDocumentWindows::SetActionChecked(std::string_view action, bool on)
+void TDocumentWindows::SetActionChecked(TActionId action, bool on)
 {
-    if (QAction* a = ActionNamed(main_, action))
+    if (QAction* a = main_.Action(action))
         a->setChecked(on);
 }
 
-bool TDocumentWindows::ActionChecked(std::string_view action)
+bool TDocumentWindows::ActionChecked(TActionId action)
 {
-    QAction* a = ActionNamed(main_, action);
+    QAction* a = main_.Action(action);
     return a != nullptr && a->isChecked();
 }
 
-void TDocumentWindows::SetActionCaption(std::string_view action, const AnsiString& caption)
+void TDocumentWindows::SetActionCaption(TActionId action, const AnsiString& caption)
 {
-    if (QAction* a = ActionNamed(main_, action))
+    if (QAction* a = main_.Action(action))
         a->setText(Cp932ToQString(caption));
 }
 
-void TDocumentWindows::SetActionHint(std::string_view action, const AnsiString& hint)
+void TDocumentWindows::SetActionHint(TActionId action, const AnsiString& hint)
 {
-    if (QAction* a = ActionNamed(main_, action))
+    if (QAction* a = main_.Action(action))
         a->setStatusTip(Cp932ToQString(hint));
 }
 
-void TDocumentWindows::ExecuteAction(std::string_view action)
+void TDocumentWindows::ExecuteAction(TActionId action)
 {
-    if (QAction* a = ActionNamed(main_, action))
+    if (QAction* a = main_.Action(action))
         a->trigger();
 }
 
-bool TDocumentWindows::ShowRealLineWidth() { return main_.ShowRealLineWidth; }
+void TDocumentWindows::UncheckInterruptActions() { main_.UncheckInterruptActions(false); }
 
-// The option bar comes with the tools; until then its values are the
-// defaults and the base point is only remembered.
-TOptionValues TDocumentWindows::OptionValues() { return options_; }
+// The context menu is made of the edit commands' actions and comes with
+// them; until then a right click in the select modes shows none.
+void TDocumentWindows::PopupContextMenu(TChildForm&, const QPoint&) {}
+
+const TOptionValues& TDocumentWindows::OptionValues() { return main_.OptionValues(); }
 
 void TDocumentWindows::ResetBasePoint(bool keep)
 {
     if (!keep) {
-        options_.baseX = 0.0;
-        options_.baseY = 0.0;
+        main_.OptionValues().baseX = 0.0;
+        main_.OptionValues().baseY = 0.0;
     }
 }
 
 void TDocumentWindows::SetBasePoint(double x, double y)
 {
-    options_.baseX = x;
-    options_.baseY = y;
+    main_.OptionValues().baseX = x;
+    main_.OptionValues().baseY = y;
 }
+
+// The option bar, which shows the picked figure's panel, is not docked in
+// the main window yet.
+void TDocumentWindows::ShowPickedFigure(TZukei*) {}
 
 // The attribute pickers come later; until then new figures take their
 // defaults.
@@ -304,18 +311,20 @@ double TDocumentWindows::PenWidth(int index)
     return main_.PenWidths()[std::size_t(index)];
 }
 
+bool TDocumentWindows::ShowRealLineWidth() { return main_.ShowRealLineWidth; }
+
 void TDocumentWindows::ShowPageAttributes(TChildForm*) {}
-
-void TDocumentWindows::SwitchedToWindow(TChildForm*) {}
-
-TChildForm* TDocumentWindows::LastDeactivatedForm() { return lastDeactivated_; }
-
-void TDocumentWindows::SetLastDeactivatedForm(TChildForm* form) { lastDeactivated_ = form; }
 
 // The paper and grid dialogs come with the dialogs; until then they change
 // nothing.
 bool TDocumentWindows::EditSheetSize(TSheetSizeValues&) { return false; }
 
 bool TDocumentWindows::EditGrid(TGridValues&) { return false; }
+
+// The internal clipboard and the selection filter come with the edit
+// commands that fill them.
+TClipboardLists* TDocumentWindows::Clipboard() { return nullptr; }
+
+const TSelectSetting* TDocumentWindows::SelectFilter() { return nullptr; }
 
 void TDocumentWindows::RunMacroFile(TChildForm*, const AnsiString&) {}

@@ -2,7 +2,7 @@
 // The document windows in the main window: makes them (new drawings and
 // files read by their extension), names them, asks before one closes and
 // saves them in the native format. It is also the main window's side of
-// every document window (TChildHost).
+// every document window: it plays each role of TChildHost.
 
 #include "editor/childform.h"
 #include "editor/childhost.h"
@@ -13,7 +13,14 @@
 class TDPMainForm;
 class TDocumentReadAhead;
 
-class TDocumentWindows : public TDocumentHost, public TChildHost {
+class TDocumentWindows : public TDocumentHost,
+                         public TFrameHost,
+                         public TActionHost,
+                         public TOptionBarHost,
+                         public TAttributeHost,
+                         public TDialogHost,
+                         public TSharedDataHost,
+                         public TMacroHost {
 public:
     // Installs itself on main, which must outlive it; its document windows
     // are destroyed with it.
@@ -39,32 +46,42 @@ public:
     bool CloseQuery(QMdiSubWindow& window) override;
     bool SaveDocumentAs(QMdiSubWindow& window, const AnsiString& path) override;
 
-    // TChildHost
-    void SetStatusText(int panel, const AnsiString& text) override;
-    void SetActionEnabled(std::string_view action, bool on) override;
-    bool ActionEnabled(std::string_view action) override;
-    void SetActionChecked(std::string_view action, bool on) override;
-    bool ActionChecked(std::string_view action) override;
-    void SetActionCaption(std::string_view action, const AnsiString& caption) override;
-    void SetActionHint(std::string_view action, const AnsiString& hint) override;
-    void ExecuteAction(std::string_view action) override;
-    bool ShowRealLineWidth() override;
-    TOptionValues OptionValues() override;
-    void ResetBasePoint(bool keep) override;
-    void SetBasePoint(double x, double y) override;
-    TPickerAttributes PickerAttributes() override;
-    double PenWidth(int index) override;
-    void ShowPageAttributes(TChildForm* form) override;
+    // TFrameHost
+    void SetStatusText(TStatusPanel panel, const AnsiString& text) override;
     void SwitchedToWindow(TChildForm* form) override;
     TChildForm* LastDeactivatedForm() override;
     void SetLastDeactivatedForm(TChildForm* form) override;
+    // TActionHost
+    void SetActionEnabled(TActionId action, bool on) override;
+    bool ActionEnabled(TActionId action) override;
+    void SetActionChecked(TActionId action, bool on) override;
+    bool ActionChecked(TActionId action) override;
+    void SetActionCaption(TActionId action, const AnsiString& caption) override;
+    void SetActionHint(TActionId action, const AnsiString& hint) override;
+    void ExecuteAction(TActionId action) override;
+    void UncheckInterruptActions() override;
+    void PopupContextMenu(TChildForm& form, const QPoint& at) override;
+    // TOptionBarHost
+    const TOptionValues& OptionValues() override;
+    void ResetBasePoint(bool keep) override;
+    void SetBasePoint(double x, double y) override;
+    void ShowPickedFigure(TZukei* figure) override;
+    // TAttributeHost
+    TPickerAttributes PickerAttributes() override;
+    double PenWidth(int index) override;
+    bool ShowRealLineWidth() override;
+    void ShowPageAttributes(TChildForm* form) override;
+    // TDialogHost
     bool EditSheetSize(TSheetSizeValues& values) override;
     bool EditGrid(TGridValues& values) override;
+    // TSharedDataHost
+    TClipboardLists* Clipboard() override;
+    const TSelectSetting* SelectFilter() override;
+    // TMacroHost
     void RunMacroFile(TChildForm* form, const AnsiString& file) override;
 
 private:
     TDPMainForm& main_;
-    TOptionValues options_;
     TDocumentReadAhead* readAhead_ = nullptr;
     TChildForm* lastDeactivated_ = nullptr;
     QPointer<TChildForm> active_;  // the document window the area activated last

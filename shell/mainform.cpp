@@ -26,6 +26,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <algorithm>
+#include <bitset>
 
 namespace {
 
@@ -90,7 +91,42 @@ AnsiString WithoutTrailingSlash(AnsiString folder)
     return folder;
 }
 
+// The interrupt commands: their actions stay checked while they run.
+constexpr TActionId kInterruptActions[] = {
+    TActionId::EditFukusha,       TActionId::EditIdou,
+    TActionId::EditHantenFukushaAction, TActionId::EditHantenIdouAction,
+    TActionId::GetCircleSplitPointAction, TActionId::GetCircleCenterPointAction,
+    TActionId::GetELengthAction,  TActionId::GetAngleAction,
+    TActionId::GetEAngleAction,   TActionId::GetLengthAction,
+    TActionId::GetPropertyAction, TActionId::GetHideLayerAction,
+    TActionId::GetAPointAction,   TActionId::GetBPointAction,
+    TActionId::GetALineAction,    TActionId::GetBLineAction,
+    TActionId::EditDeleteClipAreaAction,
+};
+
+// Warns once per action: a window asks for the same one again and again.
+class TWarningMissingActionReport : public TMissingActionReport {
+public:
+    void MissingAction(TActionId action) override
+    {
+        if (warned_.test(std::size_t(action)))
+            return;
+        warned_.set(std::size_t(action));
+        const std::string_view name = ActionName(action);
+        qWarning("kuvo: the main window has no action %.*s", int(name.size()), name.data());
+    }
+
+private:
+    std::bitset<kActionIdCount> warned_;
+};
+
 }  // namespace
+
+TMissingActionReport& CurrentMissingActionReport()
+{
+    static TWarningMissingActionReport own;
+    return CurrentSeam<TMissingActionReport>(own);
+}
 
 TDPMainForm::TDPMainForm(const AnsiString& iniFileName, QWidget* parent)
     : QMainWindow(parent), iniFileName_(iniFileName.empty() ? TDefFolder::GetIniFileName() : iniFileName),
@@ -166,49 +202,57 @@ void TDPMainForm::ShowAsSaved()
     QTimer::singleShot(0, this, [this] { OnIdleOpenCommandLine(); });
 }
 
-QAction* TDPMainForm::AddAction(const char* name, const char* caption)
+QAction* TDPMainForm::AddAction(TActionId id, const char* caption)
 {
     auto* action = new QAction(Text(caption), this);
-    action->setObjectName(QString::fromLatin1(name));
-    actions_.push_back(action);
+    const std::string_view name = ActionName(id);
+    action->setObjectName(QString::fromLatin1(name.data(), qsizetype(name.size())));
+    actions_[std::size_t(id)] = action;
     return action;
 }
 
-QAction* TDPMainForm::Action(const char* name) const
+QAction* TDPMainForm::Action(TActionId id) const
 {
-    for (QAction* action : actions_) {
-        if (action->objectName() == QLatin1String(name))
-            return action;
+    QAction* action = actions_[std::size_t(id)];
+    if (action == nullptr)
+        CurrentMissingActionReport().MissingAction(id);
+    return action;
+}
+
+void TDPMainForm::UncheckInterruptActions(bool checked)
+{
+    for (const TActionId id : kInterruptActions) {
+        if (HasAction(id))
+            actions_[std::size_t(id)]->setChecked(checked);
     }
-    return nullptr;
 }
 
 void TDPMainForm::BuildActions()
 {
     struct Command {
-        const char* name;
+        TActionId id;
         const char* caption;
         QKeySequence key;
         void (TDPMainForm::*run)();
     };
     const Command commands[] = {
-        {"FileNew1", "新規作成(&N)", QKeySequence(Qt::CTRL | Qt::Key_N), &TDPMainForm::FileNew1Execute},
-        {"FileOpen1", "開く(&O)...", QKeySequence(Qt::CTRL | Qt::Key_O), &TDPMainForm::FileOpen1Execute},
-        {"FileSave1", "上書き保存(&S)", QKeySequence(Qt::CTRL | Qt::Key_S), &TDPMainForm::FileSave1Execute},
-        {"FileSaveAs1", "名前を付けて保存(&A)...", QKeySequence(), &TDPMainForm::FileSaveAs1Execute},
-        {"FileClose1", "閉じる(&C)", QKeySequence(), &TDPMainForm::FileClose1Execute},
-        {"FileExit1", "終了(&X)", QKeySequence(), &TDPMainForm::FileExit1Execute},
+        {TActionId::FileNew1, "新規作成(&N)", QKeySequence(Qt::CTRL | Qt::Key_N), &TDPMainForm::FileNew1Execute},
+        {TActionId::FileOpen1, "開く(&O)...", QKeySequence(Qt::CTRL | Qt::Key_O), &TDPMainForm::FileOpen1Execute},
+        {TActionId::FileSave1, "上書き保存(&S)", QKeySequence(Qt::CTRL | Qt::Key_S), &TDPMainForm::FileSave1Execute},
+        {TActionId::FileSaveAs1, "名前を付けて保存(&A)...", QKeySequence(), &TDPMainForm::FileSaveAs1Execute},
+        {TActionId::FileClose1, "閉じる(&C)", QKeySequence(), &TDPMainForm::FileClose1Execute},
+        {TActionId::FileExit1, "終了(&X)", QKeySequence(), &TDPMainForm::FileExit1Execute},
     };
     for (const Command& command : commands) {
-        QAction* action = AddAction(command.name, command.caption);
+        QAction* action = AddAction(command.id, command.caption);
         action->setShortcut(command.key);
         connect(action, &QAction::triggered, this, command.run);
     }
-    Action("FileNew1")->setIcon(DrawFileIcon(FileIcon::New));
-    Action("FileOpen1")->setIcon(DrawFileIcon(FileIcon::Open));
-    Action("FileSave1")->setIcon(DrawFileIcon(FileIcon::Save));
-    Action("FileSaveAs1")->setIcon(DrawFileIcon(FileIcon::SaveAs));
-    Action("FileClose1")->setIcon(DrawFileIcon(FileIcon::Close));
+    Action(TActionId::FileNew1)->setIcon(DrawFileIcon(FileIcon::New));
+    Action(TActionId::FileOpen1)->setIcon(DrawFileIcon(FileIcon::Open));
+    Action(TActionId::FileSave1)->setIcon(DrawFileIcon(FileIcon::Save));
+    Action(TActionId::FileSaveAs1)->setIcon(DrawFileIcon(FileIcon::SaveAs));
+    Action(TActionId::FileClose1)->setIcon(DrawFileIcon(FileIcon::Close));
 }
 
 void TDPMainForm::BuildMenus()
@@ -222,14 +266,14 @@ void TDPMainForm::BuildMenus()
         menus.push_back(bar->addMenu(Text(caption)));
     fileMenu_ = menus[kFileMenuIndex];
     fileMenu_->setObjectName(QStringLiteral("FileMenu"));
-    fileMenu_->addAction(Action("FileNew1"));
-    fileMenu_->addAction(Action("FileOpen1"));
-    fileMenu_->addAction(Action("FileSave1"));
-    fileMenu_->addAction(Action("FileSaveAs1"));
-    fileMenu_->addAction(Action("FileClose1"));
+    fileMenu_->addAction(Action(TActionId::FileNew1));
+    fileMenu_->addAction(Action(TActionId::FileOpen1));
+    fileMenu_->addAction(Action(TActionId::FileSave1));
+    fileMenu_->addAction(Action(TActionId::FileSaveAs1));
+    fileMenu_->addAction(Action(TActionId::FileClose1));
     fileMenuSen_ = fileMenu_->addSeparator();
     fileMenuSen_->setObjectName(QStringLiteral("FIleMenuSen"));
-    fileMenu_->addAction(Action("FileExit1"));
+    fileMenu_->addAction(Action(TActionId::FileExit1));
 
     macroMenu_ = menus[kMacroMenuIndex];
     macroMenu_->setObjectName(QStringLiteral("MacroMenu"));
@@ -249,8 +293,9 @@ void TDPMainForm::BuildToolbars()
         toolbars_.push_back(toolbar);
     }
     QToolBar* file = Toolbar("ToolBar_File");
-    for (const char* name : {"FileNew1", "FileOpen1", "FileSave1", "FileSaveAs1", "FileClose1"})
-        file->addAction(Action(name));
+    for (const TActionId id : {TActionId::FileNew1, TActionId::FileOpen1, TActionId::FileSave1,
+                               TActionId::FileSaveAs1, TActionId::FileClose1})
+        file->addAction(Action(id));
     Toolbar("Toolbar_Menu")->addWidget(menuBar_);
 }
 
@@ -375,11 +420,11 @@ void TDPMainForm::UpdateFileActions()
 {
     const bool hasHost = host_ != nullptr;
     const bool hasDocument = hasHost && ActiveDocumentWindow() != nullptr;
-    Action("FileNew1")->setEnabled(hasHost);
-    Action("FileOpen1")->setEnabled(hasHost);
-    Action("FileSave1")->setEnabled(hasDocument);
-    Action("FileSaveAs1")->setEnabled(hasDocument);
-    Action("FileClose1")->setEnabled(hasDocument);
+    Action(TActionId::FileNew1)->setEnabled(hasHost);
+    Action(TActionId::FileOpen1)->setEnabled(hasHost);
+    Action(TActionId::FileSave1)->setEnabled(hasDocument);
+    Action(TActionId::FileSaveAs1)->setEnabled(hasDocument);
+    Action(TActionId::FileClose1)->setEnabled(hasDocument);
 }
 
 void TDPMainForm::SetDocumentHost(TDocumentHost* host)

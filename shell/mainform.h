@@ -1,6 +1,9 @@
 #pragma once
+#include "editor/actionids.h"
+#include "editor/optionvalues.h"
 #include "platform/ansistring.h"
 #include "platform/deffolder.h"
+#include "platform/seam.h"
 
 #include <QMainWindow>
 #include <QRect>
@@ -19,6 +22,19 @@ class QToolBar;
 class TDocumentHost;
 class TFileHistory;
 class TInstanceChannel;
+
+// Told when the main window is asked for an action it does not have: by
+// default a warning once per action; tests install a report that fails
+// them, so that an action asked for and never made cannot pass unseen.
+class TMissingActionReport {
+public:
+    virtual ~TMissingActionReport() = default;
+    virtual void MissingAction(TActionId action) = 0;
+};
+
+TMissingActionReport& CurrentMissingActionReport();
+
+using ScopedMissingActionReport = ScopedSeam<TMissingActionReport>;
 
 // The main window: the frame of the document windows (an MDI area), its menus,
 // its movable toolbars, its status bar and the File commands. It reads its
@@ -77,7 +93,14 @@ public:
     QMdiSubWindow* ActiveDocumentWindow() const;
 
     QMdiArea* MdiArea() const { return mdiArea_; }
-    QAction* Action(const char* name) const;
+    // The action of that identifier; null, after a report to
+    // CurrentMissingActionReport, when the window has none.
+    QAction* Action(TActionId id) const;
+    // Whether the window has made that action.
+    bool HasAction(TActionId id) const { return actions_[std::size_t(id)] != nullptr; }
+    // Checks or unchecks every interrupt command's action (measuring, base
+    // point, mirror, ...) that the window has.
+    void UncheckInterruptActions(bool checked);
     QMenu* FileMenu() const { return fileMenu_; }
     QMenu* MacroMenu() const { return macroMenu_; }
     const std::vector<QToolBar*>& Toolbars() const { return toolbars_; }
@@ -101,6 +124,9 @@ public:
     int SavedWindowState() const { return savedWindowState_; }
     bool ToolWindowState() const { return toolWindowState_; }
     const AnsiString& HatchFile() const { return hatchFile_; }
+    // The option bar's values, which the bar writes and the document
+    // windows' tools read.
+    TOptionValues& OptionValues() { return optionValues_; }
     const AnsiString& IniFileName() const { return iniFileName_; }
     // "kuvo_" at start; "kuvo - " and the caption of the last document opened.
     const AnsiString& ApplicationTitle() const { return applicationTitle_; }
@@ -130,7 +156,7 @@ private:
     // Whether Save may write target: yes unless it is another existing file
     // than the document's own and the user says no.
     bool MayReplace(const QMdiSubWindow& window, const AnsiString& target);
-    QAction* AddAction(const char* name, const char* caption);
+    QAction* AddAction(TActionId id, const char* caption);
 
     AnsiString iniFileName_;
     TDocumentHost* host_ = nullptr;
@@ -140,7 +166,7 @@ private:
     QMenu* macroMenu_ = nullptr;
     QAction* fileMenuSen_ = nullptr;
     QAction* macroMenuSen_ = nullptr;
-    std::vector<QAction*> actions_;
+    std::array<QAction*, kActionIdCount> actions_{};
     std::vector<QToolBar*> toolbars_;
     std::array<QLabel*, 4> statusPanels_{};
     std::unique_ptr<TFileHistory> fileHistory_;
@@ -155,6 +181,7 @@ private:
     int savedWindowState_ = 2;
     bool toolWindowState_ = false;
     AnsiString hatchFile_;
+    TOptionValues optionValues_;
     AnsiString applicationTitle_;
     std::vector<AnsiString> commandLine_;
     bool commandLineOpened_ = false;

@@ -27,6 +27,7 @@ namespace {
 struct Bar {
     QTemporaryDir dir;
     QWidget host;
+    TOptionValues values;
     std::vector<std::string> calls;
     std::unique_ptr<TOptionFrame> frame;
 
@@ -40,7 +41,7 @@ struct Bar {
         h.restoreCanvasInput = [this] { calls.push_back("restore"); };
         h.applyTransformToSelection = [this] { calls.push_back("transform"); };
         h.updatePrintFrame = [this] { calls.push_back("print frame"); };
-        frame = std::make_unique<TOptionFrame>(&host, h, IniPath());
+        frame = std::make_unique<TOptionFrame>(&host, values, h, IniPath());
         host.show();
     }
     AnsiString IniPath() const { return FromFileSystemPath(dir.path().toStdString()) + "/kuvo.ini"; }
@@ -82,9 +83,10 @@ TEST(OptionFrameTest, StripsComeUpAsDesigned)
         EXPECT_EQ(r.strip->isVisible(), r.strip == f.TextPanel);
     }
     EXPECT_EQ(f.CurrentStrip(), f.EditPanel);
-    EXPECT_EQ(f.NorisiroWidth, 5.0);
-    EXPECT_EQ(f.NorisiroStyle, 2);
-    EXPECT_EQ(f.YanetomeLength, 2000.0);
+    EXPECT_EQ(&f.Values(), &b.values);
+    EXPECT_EQ(f.Values().tabWidth, 5.0);
+    EXPECT_EQ(f.Values().tabFoldStyle, 2);
+    EXPECT_EQ(f.Values().roofDepth, 2000.0);
     ASSERT_NE(f.GraphButtons, nullptr);
     EXPECT_EQ(f.GraphButtons->ButtonCount(), 0);
     EXPECT_FALSE(f.ComboBox1->isVisible());

@@ -29,18 +29,27 @@
 
 namespace childtest {
 
-class RecordingHost : public TChildHost {
+class RecordingHost : public TFrameHost,
+                      public TActionHost,
+                      public TOptionBarHost,
+                      public TAttributeHost,
+                      public TDialogHost,
+                      public TSharedDataHost,
+                      public TMacroHost {
 public:
     std::map<int, AnsiString> status;
-    std::map<std::string, bool> enabled;
-    std::map<std::string, bool> checked;
-    std::map<std::string, AnsiString> captions;
-    std::map<std::string, AnsiString> hints;
-    std::vector<std::string> executed;
+    std::map<TActionId, bool> enabled;
+    std::map<TActionId, bool> checked;
+    std::map<TActionId, AnsiString> captions;
+    std::map<TActionId, AnsiString> hints;
+    std::vector<TActionId> executed;
+    int interruptUnchecks = 0;
+    std::vector<QPoint> contextMenus;
     TOptionValues options;
     TPickerAttributes pickers;
     TChildForm* lastDeactivated = nullptr;
     int basePointResets = 0;
+    std::vector<TZukei*> pickedShown;
     std::vector<AnsiString> macros;
     // The dialogs: what they were shown, and what OK gives back (no
     // value: Cancel).
@@ -49,38 +58,48 @@ public:
     TGridValues gridShown;
     std::optional<TGridValues> gridReply;
 
-    void SetStatusText(int panel, const AnsiString& text) override { status[panel] = text; }
-    void SetActionEnabled(std::string_view a, bool on) override { enabled[std::string(a)] = on; }
-    bool ActionEnabled(std::string_view a) override
+    // Every role of this host.
+    TChildHost Roles() { return TChildHost::Of(*this); }
+
+    void SetStatusText(TStatusPanel panel, const AnsiString& text) override { status[int(panel)] = text; }
+    int attributeShows = 0;
+    std::vector<TChildForm*> switchedTo;
+    void SwitchedToWindow(TChildForm* f) override { switchedTo.push_back(f); }
+    TChildForm* LastDeactivatedForm() override { return lastDeactivated; }
+    void SetLastDeactivatedForm(TChildForm* f) override { lastDeactivated = f; }
+
+    void SetActionEnabled(TActionId a, bool on) override { enabled[a] = on; }
+    bool ActionEnabled(TActionId a) override
     {
-        auto it = enabled.find(std::string(a));
+        auto it = enabled.find(a);
         return it != enabled.end() && it->second;
     }
-    void SetActionChecked(std::string_view a, bool on) override { checked[std::string(a)] = on; }
-    bool ActionChecked(std::string_view a) override
+    void SetActionChecked(TActionId a, bool on) override { checked[a] = on; }
+    bool ActionChecked(TActionId a) override
     {
-        auto it = checked.find(std::string(a));
+        auto it = checked.find(a);
         return it != checked.end() && it->second;
     }
-    void SetActionCaption(std::string_view a, const AnsiString& c) override { captions[std::string(a)] = c; }
-    void SetActionHint(std::string_view a, const AnsiString& h) override { hints[std::string(a)] = h; }
-    void ExecuteAction(std::string_view a) override { executed.emplace_back(a); }
-    bool ShowRealLineWidth() override { return false; }
-    TOptionValues OptionValues() override { return options; }
+    void SetActionCaption(TActionId a, const AnsiString& c) override { captions[a] = c; }
+    void SetActionHint(TActionId a, const AnsiString& h) override { hints[a] = h; }
+    void ExecuteAction(TActionId a) override { executed.push_back(a); }
+    void UncheckInterruptActions() override { ++interruptUnchecks; }
+    void PopupContextMenu(TChildForm&, const QPoint& at) override { contextMenus.push_back(at); }
+
+    const TOptionValues& OptionValues() override { return options; }
     void ResetBasePoint(bool) override { ++basePointResets; }
     void SetBasePoint(double x, double y) override
     {
         options.baseX = x;
         options.baseY = y;
     }
+    void ShowPickedFigure(TZukei* figure) override { pickedShown.push_back(figure); }
+
     TPickerAttributes PickerAttributes() override { return pickers; }
     double PenWidth(int index) override { return 0.1 * (index + 1); }
-    int attributeShows = 0;
-    std::vector<TChildForm*> switchedTo;
+    bool ShowRealLineWidth() override { return false; }
     void ShowPageAttributes(TChildForm*) override { ++attributeShows; }
-    void SwitchedToWindow(TChildForm* f) override { switchedTo.push_back(f); }
-    TChildForm* LastDeactivatedForm() override { return lastDeactivated; }
-    void SetLastDeactivatedForm(TChildForm* f) override { lastDeactivated = f; }
+
     bool EditSheetSize(TSheetSizeValues& v) override
     {
         sheetShown = v;
@@ -95,6 +114,10 @@ public:
             v = *gridReply;
         return gridReply.has_value();
     }
+
+    TClipboardLists* Clipboard() override { return nullptr; }
+    const TSelectSetting* SelectFilter() override { return nullptr; }
+
     void RunMacroFile(TChildForm* form, const AnsiString& file) override
     {
         macros.push_back(file + "#" + std::to_string(form->MacroKey));
@@ -136,7 +159,7 @@ protected:
     // A window of a fixed paint-box size, with one layer of the given scale.
     std::unique_ptr<TChildForm> MakeForm(int w = 400, int h = 300, double layerScale = 1.0)
     {
-        auto form = std::make_unique<TChildForm>(&host);
+        auto form = std::make_unique<TChildForm>(host.Roles());
         form->PageData->CreateLayer(0, "0", true, true, true, true, true, layerScale);
         form->PageData->Page->writeLayer = 0;
         form->PageData->RebuildLayerTable();
@@ -157,6 +180,15 @@ inline QPoint ToPixel(const TChildForm& form, double x, double y)
 {
     form.Canvas2d->WorldToScreen(x, y);
     return QPoint(int(std::lround(x)), int(std::lround(y)));
+}
+
+// A click of the button at a pixel of the window's paint box, as the mouse
+// hands it to the tools.
+inline TToolPoint ClickAt(const TChildForm& form, Qt::MouseButton button, QPoint pixel)
+{
+    double x = pixel.x(), y = pixel.y();
+    form.Canvas2d->ScreenToWorld(x, y);
+    return TToolPoint{XY{x, y}, button, Qt::NoModifier, pixel};
 }
 
 // A window in the selection mode holding one line from (100, 100) to

@@ -133,13 +133,13 @@ TEST_F(MouseTest, TwoClicksWithinTheDoubleClickTimeOpenThePropertyEditing)
     QTest::mouseClick(form->PaintBox(), Qt::LeftButton, {}, LineMiddle());
     clock.Advance(499);
     QTest::mouseClick(form->PaintBox(), Qt::LeftButton, {}, LineMiddle());
-    EXPECT_EQ(std::count(host.executed.begin(), host.executed.end(), "EditSelectTextAction"), 1);
+    EXPECT_EQ(std::count(host.executed.begin(), host.executed.end(), TActionId::EditSelectTextAction), 1);
 
     clock.Advance(1000);
     QTest::mouseClick(form->PaintBox(), Qt::LeftButton, {}, LineMiddle());
     clock.Advance(600);
     QTest::mouseClick(form->PaintBox(), Qt::LeftButton, {}, LineMiddle());
-    EXPECT_EQ(std::count(host.executed.begin(), host.executed.end(), "EditSelectTextAction"), 1);
+    EXPECT_EQ(std::count(host.executed.begin(), host.executed.end(), TActionId::EditSelectTextAction), 1);
     EXPECT_EQ(ToolMode, 2);
 }
 

@@ -278,7 +278,7 @@ public:
 TEST_F(PlaceTest, ARepeatedCopyGoesOnFromThePreviousCopy)
 {
     ClipboardHost clipHost;
-    form->SetHost(&clipHost);
+    form->SetHost(clipHost.Roles());
     SelectLine();
     form->PageData->CopySelection(&form->PageData->Selection, &clipHost.clip.Figures,
                                   form->PageData->Reference.get(), &clipHost.clip.Blocks);
@@ -295,7 +295,7 @@ TEST_F(PlaceTest, ARepeatedCopyGoesOnFromThePreviousCopy)
     ASSERT_EQ(form->PageData->Selection.size(), 1u);
     EXPECT_EQ(form->PageData->Selection[0], layer->children[2]);
     EXPECT_EQ(clipHost.options.baseY, 140);
-    form->SetHost(&host);
+    form->SetHost(host.Roles());
 }
 
 TEST_F(PlaceTest, CopyWithoutAClipboardChangesNothing)

@@ -3,6 +3,7 @@
 
 #include "childform_fixture.h"
 
+#include "editor/overlaymarks.h"
 #include "editor/toolmode.h"
 #include "platform/clock.h"
 #include "platform/inifile.h"
@@ -97,19 +98,19 @@ TEST_F(ChildFormTest, SixChangesThenSixUndosRestoreFiveTimes)
         AddChange(*form, i * 20);
     EXPECT_EQ(form->UndoCount(), 5);
     EXPECT_EQ(form->UndoCursor, 5);
-    EXPECT_TRUE(host.enabled["EditUndoAction"]);
+    EXPECT_TRUE(host.enabled[TActionId::EditUndoAction]);
 
     for (int undo = 1; undo <= 5; ++undo) {
         form->Undo();
         EXPECT_EQ(FigureCount(*form), 6 - undo) << "undo " << undo;
     }
     EXPECT_EQ(form->UndoCount(), 0);
-    EXPECT_FALSE(host.enabled["EditUndoAction"]);
-    EXPECT_EQ(host.captions["EditUndoAction"], Sjis(u8"元に戻る(&U)"));
+    EXPECT_FALSE(host.enabled[TActionId::EditUndoAction]);
+    EXPECT_EQ(host.captions[TActionId::EditUndoAction], Sjis(u8"元に戻る(&U)"));
 
     form->Undo();  // nothing left
     EXPECT_EQ(FigureCount(*form), 1);
-    EXPECT_FALSE(host.enabled["EditUndoAction"]);
+    EXPECT_FALSE(host.enabled[TActionId::EditUndoAction]);
 }
 
 TEST_F(ChildFormTest, UndoLevelsBoundTheList)
@@ -165,7 +166,7 @@ TEST_F(ChildFormTest, UndoKeepsTheViewGridAndFrames)
     EXPECT_TRUE(form->Canvas2d->ShowGrid);
     EXPECT_TRUE(form->Canvas2d->ColorCodedLines);
     EXPECT_DOUBLE_EQ(form->Canvas2d->PageFrameRect.width, 200);
-    EXPECT_TRUE(host.checked["ShowCuttingPreviewAction"]);
+    EXPECT_TRUE(host.checked[TActionId::ShowCuttingPreviewAction]);
     // The new canvas draws from the restored document's pictures.
     EXPECT_EQ(form->Canvas2d->ImageStore, form->PageData->Images.get());
     EXPECT_EQ(form->Canvas2d->TextureList, &form->PageData->Thumbnails());
@@ -249,10 +250,10 @@ TEST_F(ChildFormTest, SetToolModeEndsInterruptsAndResetsTheBasePoint)
 {
     auto form = MakeForm();
     form->PushToolMode(75, "a");
-    host.checked["GetAPointAction"] = true;
+    host.checked[TActionId::GetAPointAction] = true;
     form->SetToolMode(120, "polyline");
     EXPECT_EQ(form->InterruptDepth, 0);
-    EXPECT_FALSE(host.checked["GetAPointAction"]);
+    EXPECT_FALSE(host.checked[TActionId::GetAPointAction]);
     EXPECT_EQ(host.basePointResets, 1);
 }
 
@@ -413,8 +414,8 @@ TEST_F(ChildFormTest, MoveViewPansAndZoomsByItsFactors)
         EXPECT_NEAR(b.t - a.t, c.dt * h, 1e-9) << c.code;
         EXPECT_NEAR(b.r - a.r, c.dr * w, 1e-9) << c.code;
         EXPECT_NEAR(b.b - a.b, c.db * h, 1e-9) << c.code;
-        EXPECT_TRUE(host.enabled["ShowZoomInAction"]);
-        EXPECT_TRUE(host.enabled["ShowHomeAction"]);
+        EXPECT_TRUE(host.enabled[TActionId::ShowZoomInAction]);
+        EXPECT_TRUE(host.enabled[TActionId::ShowHomeAction]);
     }
 }
 
@@ -617,28 +618,32 @@ TEST_F(ChildFormTest, KeysRunTheMainWindowsCommands)
     struct Case {
         Qt::Key key;
         Qt::KeyboardModifiers mods;
-        std::vector<std::string> run;
+        std::vector<TActionId> run;
     };
-    host.enabled["GetPropertyAction"] = true;
-    host.enabled["GetHideLayerAction"] = true;
+    host.enabled[TActionId::GetPropertyAction] = true;
+    host.enabled[TActionId::GetHideLayerAction] = true;
     const Case cases[] = {
-        {Qt::Key_Right, Qt::NoModifier, {"ShowMoveLeftAction"}},
-        {Qt::Key_Left, Qt::NoModifier, {"ShowMoveRightAction"}},
-        {Qt::Key_Down, Qt::NoModifier, {"ShowMoveUpAction"}},
-        {Qt::Key_Up, Qt::NoModifier, {"ShowMoveDownAction"}},
+        {Qt::Key_Right, Qt::NoModifier, {TActionId::ShowMoveLeftAction}},
+        {Qt::Key_Left, Qt::NoModifier, {TActionId::ShowMoveRightAction}},
+        {Qt::Key_Down, Qt::NoModifier, {TActionId::ShowMoveUpAction}},
+        {Qt::Key_Up, Qt::NoModifier, {TActionId::ShowMoveDownAction}},
         {Qt::Key_Right, Qt::ControlModifier, {}},
         {Qt::Key_Delete, Qt::NoModifier, {}},  // delete action disabled
-        {Qt::Key_Tab, Qt::NoModifier, {"GetPropertyAction"}},
-        {Qt::Key_Backtab, Qt::ShiftModifier, {"GetHideLayerAction"}},
+        {Qt::Key_Tab, Qt::NoModifier, {TActionId::GetPropertyAction}},
+        {Qt::Key_Backtab, Qt::ShiftModifier, {TActionId::GetHideLayerAction}},
     };
-    int markers = 0;
-    form->DrawBasePointMarker = [&](TChildForm&) { ++markers; };
+    struct CountingMarks : TOverlayMarks {
+        int markers = 0;
+        void DrawSelectionMarks(TChildForm& f) override { f.DrawSelection(); }
+        void DrawBasePointMarker(TChildForm&) override { ++markers; }
+    } marks;
+    ScopedOverlayMarks installed(marks);
     for (const Case& c : cases) {
         host.executed.clear();
         form->FormKeyUp(c.key, c.mods);
         EXPECT_EQ(host.executed, c.run) << c.key;
     }
-    EXPECT_EQ(markers, int(std::size(cases)));
+    EXPECT_EQ(marks.markers, int(std::size(cases)));
 
     form->MacroFile = "wait.mac";
     form->FormKeyUp(Qt::Key_Escape, Qt::ShiftModifier);
@@ -668,7 +673,7 @@ TEST_F(ChildFormTest, CaptionsAndLayerTabs)
 
 TEST_F(ChildFormTest, ShownWindowDrawsItsLinesWhereTheMappingPutsThem)
 {
-    auto form = std::make_unique<TChildForm>(&host);
+    auto form = std::make_unique<TChildForm>(host.Roles());
     form->PageData->CreateLayer(0, "0", true, true, true, true, true, 1.0);
     form->PageData->RebuildLayerTable();
     form->PageData->AddLine(20, 30, 250, 30, 0, 1);   // level
@@ -735,7 +740,7 @@ TEST_F(ChildFormTest, PaperDialogRescalesTheDrawing)
     EXPECT_DOUBLE_EQ(form->Canvas2d->PaperRect.width, 420);
     EXPECT_DOUBLE_EQ(form->Canvas2d->PageFrameRect.height, 280);
     EXPECT_EQ(host.status[1], Sjis(u8"用紙-420.00×297.00 S=1/2.0"));
-    EXPECT_EQ(host.hints["ShowGridAction"], Sjis(u8"グリッド-20.0×20.0"));
+    EXPECT_EQ(host.hints[TActionId::ShowGridAction], Sjis(u8"グリッド-20.0×20.0"));
 }
 
 TEST_F(ChildFormTest, PaperDialogRefusesBadScales)
@@ -789,4 +794,33 @@ TEST_F(ChildFormTest, GridDialogTakesPitchesInRealUnits)
         EXPECT_DOUBLE_EQ(form->PageData->Page->gridDx, c.pitch) << c.width;
         EXPECT_DOUBLE_EQ(form->Canvas2d->GridPitch.x, c.pitch) << c.width;
     }
+}
+
+// ------------------------------------------------- what the select modes tell
+
+// A pick shows the figure in the option bar, a right click in a select mode
+// pops up the context menu where it was made, and the end of a two-click
+// range pops the interrupt buttons up and presses the button of the mode it
+// returns to.
+TEST_F(FormWithLineTest, TheSelectModesTellTheMainWindow)
+{
+    const QPoint middle = ToPixel(*form, 125, 100);
+    form->SelectModeMouseUp(ClickAt(*form, Qt::LeftButton, middle));
+    form->PickShape(125, 100, false, false, false);
+    EXPECT_EQ(host.pickedShown, std::vector<TZukei*>{line});
+
+    form->SelectModeMouseUp(ClickAt(*form, Qt::RightButton, QPoint(30, 40)));
+    EXPECT_EQ(host.contextMenus, std::vector<QPoint>{QPoint(30, 40)});
+    form->SelectModeMouseUp(ClickAt(*form, Qt::LeftButton, QPoint(30, 40)));
+    EXPECT_EQ(host.contextMenus.size(), 1u);
+
+    form->PageData->DeselectAll();
+    form->PushToolMode(0, "");
+    const QPoint a = ToPixel(*form, 90, 110), b = ToPixel(*form, 160, 90);
+    form->RangeSelectMouseUp(ClickAt(*form, Qt::LeftButton, a));
+    EXPECT_EQ(host.interruptUnchecks, 0);
+    form->RangeSelectMouseUp(ClickAt(*form, Qt::LeftButton, b));
+    EXPECT_EQ(host.interruptUnchecks, 1);
+    EXPECT_TRUE(host.checked[TActionId::ModeSelectShapesAction]);
+    EXPECT_NE(line->selected, 0);
 }

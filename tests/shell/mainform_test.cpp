@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -205,8 +206,8 @@ TEST_F(MainFormTest, ClosingWritesThePlacesThatTheNextStartReads)
 TEST_F(MainFormTest, NewTwiceGivesNoname1AndNoname2)
 {
     auto form = Make();
-    form->Action("FileNew1")->trigger();
-    form->Action("FileNew1")->trigger();
+    form->Action(TActionId::FileNew1)->trigger();
+    form->Action(TActionId::FileNew1)->trigger();
     EXPECT_EQ(host_.opened, (Names{"NONAME1", "NONAME2"}));
     const auto windows = form->DocumentWindows();
     ASSERT_EQ(windows.size(), 2u);
@@ -228,13 +229,13 @@ TEST_F(MainFormTest, AFileOfTheSameNameIsNotOpenedTwice)
 TEST_F(MainFormTest, WithoutDocumentWindowsTheDocumentCommandsWait)
 {
     TDPMainForm form(ini_);
-    EXPECT_FALSE(form.Action("FileNew1")->isEnabled());
-    EXPECT_FALSE(form.Action("FileOpen1")->isEnabled());
+    EXPECT_FALSE(form.Action(TActionId::FileNew1)->isEnabled());
+    EXPECT_FALSE(form.Action(TActionId::FileOpen1)->isEnabled());
     form.FileNew1Execute();
     EXPECT_TRUE(form.DocumentWindows().empty());
     form.SetDocumentHost(&host_);
-    EXPECT_TRUE(form.Action("FileNew1")->isEnabled());
-    EXPECT_FALSE(form.Action("FileSave1")->isEnabled());
+    EXPECT_TRUE(form.Action(TActionId::FileNew1)->isEnabled());
+    EXPECT_FALSE(form.Action(TActionId::FileSave1)->isEnabled());
 }
 
 TEST_F(MainFormTest, HandedOverNamesLoseTheirPrefixes)
@@ -270,8 +271,8 @@ TEST_F(MainFormTest, OpenAddsTheNameToTheRecentFiles)
     chooser.AddCancel();
     auto form = Make();
     form->DefFolder().OpenFile = "/w/start";
-    form->Action("FileOpen1")->trigger();
-    form->Action("FileOpen1")->trigger();
+    form->Action(TActionId::FileOpen1)->trigger();
+    form->Action(TActionId::FileOpen1)->trigger();
     EXPECT_EQ(host_.opened, Names{"/w/site/a.vp3"});
     ASSERT_EQ(chooser.Requests().size(), 2u);
     EXPECT_EQ(chooser.Requests()[0].folder, AnsiString("/w/start"));
@@ -292,7 +293,7 @@ TEST_F(MainFormTest, SaveOfADocumentWithoutTheNativeExtensionRunsSaveAs)
     auto form = Make();
     form->FileNew1Execute();
     prompter_.AddAnswer(MessageResult::Ok);
-    form->Action("FileSave1")->trigger();
+    form->Action(TActionId::FileSave1)->trigger();
     EXPECT_EQ(prompter_.Texts(), Names{Sjis(u8"上書き保存してよいですか？")});
     EXPECT_EQ(host_.saved, Names{"/s/new.vp3"});
     ASSERT_EQ(chooser.Requests().size(), 1u);
@@ -407,9 +408,13 @@ TEST_F(MainFormTest, MenusToolbarsAndStatusPanelsAreThere)
     QCoreApplication::processEvents();
     EXPECT_EQ(form->FileMenu()->objectName(), QStringLiteral("FileMenu"));
     EXPECT_EQ(form->MacroMenu()->objectName(), QStringLiteral("MacroMenu"));
-    for (const char* name : {"FileNew1", "FileOpen1", "FileSave1", "FileSaveAs1", "FileClose1", "FileExit1"})
-        EXPECT_NE(form->Action(name), nullptr) << name;
-    EXPECT_EQ(form->Action("FileNew1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+    for (const char* name : {"FileNew1", "FileOpen1", "FileSave1", "FileSaveAs1", "FileClose1", "FileExit1"}) {
+        const std::optional<TActionId> id = ActionIdNamed(name);
+        ASSERT_TRUE(id.has_value()) << name;
+        ASSERT_NE(form->Action(*id), nullptr) << name;
+        EXPECT_EQ(form->Action(*id)->objectName(), QString::fromLatin1(name));
+    }
+    EXPECT_EQ(form->Action(TActionId::FileNew1)->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
     EXPECT_FALSE(form->Toolbar("ToolBar_File")->actions().isEmpty());
     EXPECT_EQ(form->StatusPanel(1)->width(), 200);
     EXPECT_EQ(form->StatusPanel(2)->width(), 100);

@@ -1,0 +1,63 @@
+#pragma once
+// TOptionValues: the values of the tool option bar, one live object. The
+// main window owns it, the option bar writes into it the moment a box
+// changes, and the document window and its tools read it when they run, so
+// that every value has one home.
+
+// Base point in world units, offsets in real units, scale factors and the
+// angle in degrees: what Enter applies to the selection.
+struct TOptionValues {
+    double baseX = 0.0;
+    double baseY = 0.0;
+    double dX = 0.0;
+    double dY = 0.0;
+    double sx = 1.0;
+    double sy = 1.0;
+    double angle = 0.0;
+    // How drags of the selection are constrained: 0 free, 1 horizontal
+    // only, 2 vertical only, 3 along the dominant axis.
+    int moveDirection = 0;
+    // The figure panel: the angle (degrees) and the X and Y scales with
+    // which figures waiting for placement are put down.
+    double zukeiAngle = 0.0;
+    double zukeiScaleX = 1.0;
+    double zukeiScaleY = 1.0;
+
+    // What the tools' rubber bands read. Lengths in real units (divided by
+    // the layer scale) unless said otherwise; angles in degrees; 0 for a
+    // length means none.
+    double boxAngle = 0.0;
+    double polygonAngle = 0.0;      // also the band's base angle
+    bool lineAngleSnap = false;     // 15-degree steps of lines
+    double lineAngle = 0.0;         // base angle of lines and dimensions
+    double lineLength = 0.0;        // fixed length of lines
+    bool lineCenter = false;        // line mirrored about its start point
+    bool sunpouAngleSnap = false;   // 15-degree steps of dimensions
+    bool sunpouCenter = false;      // dimension mirrored about its start
+    double lineWidth = 100.0;       // double line's width
+    bool bandAngleSnap = false;     // 15-degree steps of bands
+    double bandWidth = 75.0;
+    double lineOffset = 0.0;
+    double polygonOffset = 100.0;
+    double centerLineLength = 0.0;  // world units, not scaled
+    // The glue-tab and roof-joint tools, which have no box on the bar: the
+    // tab's width (world units, not scaled) and fold style, and the depth
+    // of the roof joint.
+    double tabWidth = 5.0;
+    int tabFoldStyle = 2;
+    double roofDepth = 2000.0;
+    // The circle panel: radius in real units, tilt, start and sweep in
+    // degrees; while circleFull is set circles close the full turn.
+    double arcRadius = 0.0;
+    double circleTilt = 0.0;
+    double circleStart = 0.0;
+    double circleSweep = 360.0;
+    bool circleFull = true;
+    // The box of given size: width and height in real units, base position
+    // 0..8.
+    double boxWidth = 0.0;
+    double boxHeight = 0.0;
+    int boxPosition = 8;
+    // The print panel's enlargement.
+    double printZoom = 1.0;
+};
