@@ -148,13 +148,13 @@ void BM_DragMove(benchmark::State& state)
 {
     TChildForm& form = FormWithSelection(int(state.range(0)));
     CentreInWorld(form, form.DragStart[0], form.DragStart[1]);
-    ToolMode = 5;
+    ToolMode = tmSelectionDrag;
     int step = 0;
     for (auto _ : state) {
         ++step;
         form.DragSelectionTo(kCentreX + step % 40, kCentreY + step % 30);
     }
-    ToolMode = 2;
+    ToolMode = tmSelectShapes;
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 

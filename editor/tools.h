@@ -50,6 +50,11 @@ void RegisterMacroTools(TToolTable& table);
 void EnterTransformsSelection(TChildForm& form, const TToolRow& row);
 void EnterTransformsSelectedVertices(TChildForm& form, const TToolRow& row);
 
+// Undo in a tool that collects points from a start point: the last point
+// entered goes; the tool returns to firstMode when none is left but the
+// start point.
+void StepPointsBack(TChildForm& form, int firstMode);
+
 // Prompts (UTF-8) that many steps share.
 inline constexpr const char8_t* kPromptStart = u8"始点を指定してください。<L>任意点 <R>検索点";
 inline constexpr const char8_t* kPromptNext = u8"次点を指定してください。<L>任意点 <R>検索点";

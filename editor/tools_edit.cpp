@@ -10,13 +10,11 @@ void RegisterEditTools(TToolTable& t)
     t.Add(tmVTrimFirst).Set(TActionId::EditVTrimAction, kPromptLine1, TOptionStrip::Trim).UndoRestores();
     t.Add(tmVTrimSecond)
         .Band(TRubberKind::TrimPick)
-        .ActivationStepsTo(tmVTrimFirst, kPromptLine1, true, true)
-        .UndoStepsTo(tmVTrimFirst, kPromptLine1, true, true);
+        .StepsBackTo(tmVTrimFirst, kPromptLine1, true);
     t.Add(tmTrimFirst).Set(TActionId::EditTrimAction, kPromptLine1, TOptionStrip::LineEdit).UndoRestores();
     t.Add(tmTrimTo)
         .Band(TRubberKind::TrimPick)
-        .ActivationStepsTo(tmTrimFirst, kPromptLine1, true, true)
-        .UndoStepsTo(tmTrimFirst, kPromptLine1, true, true);
+        .StepsBackTo(tmTrimFirst, kPromptLine1, true);
 
     t.Add(tmArcTrimPick).Set(TActionId::EditArcTrimAction, u8"円弧を指定してください。<L>選択", TOptionStrip::LineEdit).UndoRestores();
     t.Add(tmArcTrimStart).Band(TRubberKind::ArcTrimStart);
@@ -25,8 +23,7 @@ void RegisterEditTools(TToolTable& t)
     t.Add(tmOffsetPick).Set(TActionId::EditDrawOffsetAction, kPromptLine1, TOptionStrip::Offset).UndoRestores();
     t.Add(tmOffsetSide)
         .Band(TRubberKind::Offset)
-        .ActivationStepsTo(tmOffsetPick, kPromptEdge, true, true)
-        .UndoStepsTo(tmOffsetPick, kPromptEdge, true, true);
+        .StepsBackTo(tmOffsetPick, kPromptEdge, true);
 
     constexpr const char8_t* kLineDelete = u8"線分を指定してください。<L>部分消去 <R>消去";
     t.Add(tmLineDeletePick).Set(TActionId::EditDelLineAction, kLineDelete, TOptionStrip::LineEdit).UndoRestores();

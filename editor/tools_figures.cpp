@@ -15,18 +15,15 @@ void RegisterFigureTools(TToolTable& t)
     t.Add(tmCircleCentre).Set(TActionId::DrawCircleAction, kPromptCentre, TOptionStrip::Circle).UndoRestores();
     t.Add(tmCircleRadius)
         .Band(TRubberKind::CircleRadius)
-        .ActivationStepsTo(tmCircleCentre, kPromptCentre, true, true)
-        .UndoStepsTo(tmCircleCentre, kPromptCentre, true, true);
+        .StepsBackTo(tmCircleCentre, kPromptCentre, true);
     t.Add(tmCircleOnTwoPointsFirst).Set(TActionId::DrawEllipseAction, kFirstPoint, TOptionStrip::Circle).UndoRestores();
     t.Add(tmCircleOnTwoPointsSecond)
         .Band(TRubberKind::CircleOnDiameter)
-        .ActivationStepsTo(tmCircleOnTwoPointsFirst, kFirstPoint, true, true)
-        .UndoStepsTo(tmCircleOnTwoPointsFirst, kFirstPoint, true, true);
+        .StepsBackTo(tmCircleOnTwoPointsFirst, kFirstPoint, true);
     t.Add(tmArc3First).Set(TActionId::DrawArc3Action, kFromEnd, TOptionStrip::Circle).UndoRestores();
     t.Add(tmArc3Second)
         .Band(TRubberKind::ChordMidpoint)
-        .ActivationStepsTo(tmArc3First, kFromEnd, true, true)
-        .UndoStepsTo(tmArc3First, kFromEnd, true, true);
+        .StepsBackTo(tmArc3First, kFromEnd, true);
     t.Add(tmArc3Through)
         .Band(TRubberKind::ArcThrough)
         .ActivationStepsTo(tmArc3Second, kToEnd, false, false)

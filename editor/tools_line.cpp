@@ -10,18 +10,6 @@
 
 namespace {
 
-void StepPolylineBack(TChildForm& form)
-{
-    form.StepMultiPointBack(tmPolylineFirst, reinterpret_cast<const char*>(kPromptStart), Sjis(kPromptNextOrEnd),
-                            true);
-}
-
-void StepDoubleLineBack(TChildForm& form)
-{
-    form.StepMultiPointBack(tmDoubleLineFirst, reinterpret_cast<const char*>(kPromptStart), Sjis(kPromptNextOrEnd),
-                            true);
-}
-
 void FinishByBuilder(TChildForm& form, const TToolRow& row) { row.Finish(form); }
 
 // The poly-Bezier needs two points; its builder takes them from the
@@ -37,19 +25,23 @@ void FinishPolyBezier(TChildForm& form, const TToolRow& row)
 
 }  // namespace
 
+void StepPointsBack(TChildForm& form, int firstMode)
+{
+    form.StepMultiPointBack(firstMode, reinterpret_cast<const char*>(kPromptStart), Sjis(kPromptNextOrEnd), true);
+}
+
 void RegisterLineTools(TToolTable& t)
 {
     t.Add(tmLineStart).Set(TActionId::DrawLineAction, kPromptStart, TOptionStrip::Line).UndoRestores();
     t.Add(tmLineEnd)
         .Band(TRubberKind::Line)
-        .ActivationStepsTo(tmLineStart, kPromptStart, true, true)
-        .UndoStepsTo(tmLineStart, kPromptStart, true, true);
+        .StepsBackTo(tmLineStart, kPromptStart, true);
 
     t.Add(tmPolylineFirst).Set(TActionId::DrawPolyLineAction, kPromptStart, TOptionStrip::Line).UndoRestores();
     t.Add(tmPolylineNext)
         .Band(TRubberKind::Polyline)
         .ActivationStepsTo(tmPolylineFirst, kPromptStart, true, true)
-        .UndoStepsBy(StepPolylineBack)
+        .UndoStepsBy([](TChildForm& form) { StepPointsBack(form, tmPolylineFirst); })
         .OnEnter(FinishByBuilder);
 
     t.Add(tmBezierStart).Set(TActionId::DrawBezierAction, kPromptStart, TOptionStrip::Line).UndoRestores();
@@ -72,20 +64,17 @@ void RegisterLineTools(TToolTable& t)
     t.Add(tmDimensionStart).Set(TActionId::DrawSunpouAction, kPromptStart, TOptionStrip::Dimension).UndoRestores();
     t.Add(tmDimensionEnd)
         .Band(TRubberKind::Dimension)
-        .ActivationStepsTo(tmDimensionStart, kPromptStart, true, true)
-        .UndoStepsTo(tmDimensionStart, kPromptStart, true, true);
+        .StepsBackTo(tmDimensionStart, kPromptStart, true);
     t.Add(tmDimensionPlace)
         .Band(TRubberKind::Blank)
-        .ActivationStepsTo(tmDimensionStart, kPromptStart, true, true)
-        .UndoStepsTo(tmDimensionStart, kPromptStart, true, true);
+        .StepsBackTo(tmDimensionStart, kPromptStart, true);
     t.Add(tmDimensionAttributes)
         .Set(TActionId::SunpouHenkouAction, u8"属性を変更する寸法図形を指定してください。<L>指示", TOptionStrip::Dimension);
 
     t.Add(tmBoxStart).Set(TActionId::DrawBoxAction, kPromptStart, TOptionStrip::Box).UndoRestores();
     t.Add(tmBoxEnd)
         .Band(TRubberKind::BoxAtBoxAngle)
-        .ActivationStepsTo(tmBoxStart, kPromptStart, true, true)
-        .UndoStepsTo(tmBoxStart, kPromptStart, true, true);
+        .StepsBackTo(tmBoxStart, kPromptStart, true);
     t.Add(tmBoxAtPosition)
         .Set(TActionId::DrawBoxSetupPosAction, u8"図形位置を指定してください <L>任意点　<R>検索点", TOptionStrip::Box)
         .Band(TRubberKind::BoxAtPosition)
@@ -98,21 +87,18 @@ void RegisterLineTools(TToolTable& t)
         .UndoRestores();
     t.Add(tmCentreLineBase2)
         .Band(TRubberKind::SegmentFirstEnd)
-        .ActivationStepsTo(tmCentreLineBase1, kBase1, true, true)
-        .UndoStepsTo(tmCentreLineBase1, kBase1, true, true);
+        .StepsBackTo(tmCentreLineBase1, kBase1, true);
     t.Add(tmCentreLineStart)
         .Band(TRubberKind::SegmentEnds)
-        .ActivationStepsTo(tmCentreLineBase2, kBase2, true, false)
-        .UndoStepsTo(tmCentreLineBase2, kBase2, true, false);
+        .StepsBackTo(tmCentreLineBase2, kBase2, false);
     t.Add(tmCentreLineEnd)
         .Band(TRubberKind::CentreLine)
-        .ActivationStepsTo(tmCentreLineStart, kPromptStart, true, false)
-        .UndoStepsTo(tmCentreLineStart, kPromptStart, true, false);
+        .StepsBackTo(tmCentreLineStart, kPromptStart, false);
 
     t.Add(tmDoubleLineFirst).Set(TActionId::DrawDoubleLineAction, kPromptStart, TOptionStrip::Line);
     t.Add(tmDoubleLineNext)
         .Band(TRubberKind::DoubleLine)
         .ActivationStepsTo(tmDoubleLineFirst, kPromptStart, true, true)
-        .UndoStepsBy(StepDoubleLineBack)
+        .UndoStepsBy([](TChildForm& form) { StepPointsBack(form, tmDoubleLineFirst); })
         .OnEnter(FinishByBuilder);
 }

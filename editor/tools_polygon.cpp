@@ -48,12 +48,6 @@ void StepEdgePolygonBack(TChildForm& form)
     form.StepMultiPointBack(tmEdgePolygonFirst, reinterpret_cast<const char*>(kFirstEdge), later, false);
 }
 
-void StepPointPolygonBack(TChildForm& form)
-{
-    form.StepMultiPointBack(tmPointPolygonFirst, reinterpret_cast<const char*>(kPromptStart),
-                            Sjis(kPromptNextOrEnd), true);
-}
-
 }  // namespace
 
 void RegisterPolygonTools(TToolTable& t)
@@ -61,14 +55,12 @@ void RegisterPolygonTools(TToolTable& t)
     t.Add(tmRectPolygonStart).Set(TActionId::DrawRectPolygonAction, kPromptStart, TOptionStrip::Polygon).UndoRestores();
     t.Add(tmRectPolygonEnd)
         .Band(TRubberKind::BoxAtPolygonAngle)
-        .ActivationStepsTo(tmRectPolygonStart, kPromptStart, true, true)
-        .UndoStepsTo(tmRectPolygonStart, kPromptStart, true, true);
+        .StepsBackTo(tmRectPolygonStart, kPromptStart, true);
 
     t.Add(tmBandPolygonStart).Set(TActionId::DrawPlygonLineAction, kPromptStart, TOptionStrip::PolygonLine).UndoRestores();
     t.Add(tmBandPolygonEnd)
         .Band(TRubberKind::Band)
-        .ActivationStepsTo(tmBandPolygonStart, kPromptStart, true, true)
-        .UndoStepsTo(tmBandPolygonStart, kPromptStart, true, true);
+        .StepsBackTo(tmBandPolygonStart, kPromptStart, true);
 
     t.Add(tmEdgePolygonFirst).Set(TActionId::DrawSenPolygonAction, kFirstEdge, TOptionStrip::Polygon).UndoRestores();
     t.Add(tmEdgePolygonNext)
@@ -83,7 +75,7 @@ void RegisterPolygonTools(TToolTable& t)
     t.Add(tmPointPolygonNext)
         .Band(TRubberKind::PointPolygon)
         .ActivationStepsTo(tmPointPolygonFirst, kPromptStart, true, true)
-        .UndoStepsBy(StepPointPolygonBack)
+        .UndoStepsBy([](TChildForm& form) { StepPointsBack(form, tmPointPolygonFirst); })
         .OnEnter(ClosePointPolygon);
 
     t.Add(tmOffsetPolygon)
@@ -95,18 +87,15 @@ void RegisterPolygonTools(TToolTable& t)
     t.Add(tmOffsetBandPick).Set(TActionId::DrawOffsetSenPolygonAction, kLine, TOptionStrip::PolyOffset).UndoRestores();
     t.Add(tmOffsetBandSide)
         .Band(TRubberKind::OffsetStrip)
-        .ActivationStepsTo(tmOffsetBandPick, kLine, true, true)
-        .UndoStepsTo(tmOffsetBandPick, kLine, true, true);
+        .StepsBackTo(tmOffsetBandPick, kLine, true);
 
     t.Add(tmTwoPointBandFirst).Set(TActionId::DrawOffsetSenPolygon2Action, kPromptPoint1, TOptionStrip::PolyOffset).UndoRestores();
     t.Add(tmTwoPointBandSecond)
         .Band(TRubberKind::HandleAtFirst)
-        .ActivationStepsTo(tmTwoPointBandFirst, kPromptPoint1, true, true)
-        .UndoStepsTo(tmTwoPointBandFirst, kPromptPoint1, true, true);
+        .StepsBackTo(tmTwoPointBandFirst, kPromptPoint1, true);
     t.Add(tmTwoPointBandSide)
         .Band(TRubberKind::OffsetStrip)
-        .ActivationStepsTo(tmTwoPointBandSecond, kPromptPoint2, true, false)
-        .UndoStepsTo(tmTwoPointBandSecond, kPromptPoint2, true, false);
+        .StepsBackTo(tmTwoPointBandSecond, kPromptPoint2, false);
 
     t.Add(tmCutPolygonPick)
         .Set(TActionId::DrawCutPolygonAction, u8"切断するポリゴンを指定してください。<L>ポリゴン指示", TOptionStrip::Polygon)
@@ -141,29 +130,24 @@ void RegisterPolygonTools(TToolTable& t)
     t.Add(tmConvexHullStart).Set(TActionId::DrawConvexHullPolygonAction, kPromptStart, TOptionStrip::Polygon).UndoRestores();
     t.Add(tmConvexHullEnd)
         .Band(TRubberKind::BoxAtPolygonAngle)
-        .ActivationStepsTo(tmConvexHullStart, kPromptStart, true, true)
-        .UndoStepsTo(tmConvexHullStart, kPromptStart, true, true);
+        .StepsBackTo(tmConvexHullStart, kPromptStart, true);
 
     // Glue margins on an edge and between two points, and the roof joint;
     // no control of the main window starts them yet.
     t.Add(tmGlueTabEdge).Set(TActionId::DrawNorisiroAction, kPromptEdge, TOptionStrip::Unchanged).UndoRestores();
     t.Add(tmGlueTabSide)
         .Band(TRubberKind::GlueTab)
-        .ActivationStepsTo(tmGlueTabEdge, kPromptEdge, true, true)
-        .UndoStepsTo(tmGlueTabEdge, kPromptEdge, true, true);
+        .StepsBackTo(tmGlueTabEdge, kPromptEdge, true);
     t.Add(tmGlueTabPoint1).Set(TActionId::DrawNorisiro2Action, kPromptPoint1, TOptionStrip::Unchanged).UndoRestores();
     // Its handle shows only when the band is redrawn.
     t.Add(tmGlueTabPoint2)
         .BandOnRedrawOnly(TRubberKind::HandleAtFirst)
-        .ActivationStepsTo(tmGlueTabPoint1, kPromptPoint1, true, true)
-        .UndoStepsTo(tmGlueTabPoint1, kPromptPoint1, true, true);
+        .StepsBackTo(tmGlueTabPoint1, kPromptPoint1, true);
     t.Add(tmGlueTabPointsSide)
         .Band(TRubberKind::GlueTab)
-        .ActivationStepsTo(tmGlueTabPoint2, kPromptPoint2, true, false)
-        .UndoStepsTo(tmGlueTabPoint2, kPromptPoint2, true, false);
+        .StepsBackTo(tmGlueTabPoint2, kPromptPoint2, false);
     t.Add(tmRoofJointEdge).Set(TActionId::DrawYanetomeAction, kPromptEdge, TOptionStrip::Unchanged).UndoRestores();
     t.Add(tmRoofJointSide)
         .Band(TRubberKind::RoofJoint)
-        .ActivationStepsTo(tmRoofJointEdge, kPromptEdge, true, true)
-        .UndoStepsTo(tmRoofJointEdge, kPromptEdge, true, true);
+        .StepsBackTo(tmRoofJointEdge, kPromptEdge, true);
 }

@@ -74,6 +74,18 @@ void SelectMembersInRect(TChildForm& form, const TABox& b, Qt::KeyboardModifiers
                                    (shift & Qt::ShiftModifier) ? 1 : 0, doc.Reference.get());
 }
 
+// A select mode: entered by its action, a press starts its drag, a click
+// picks, a range box selects as inBox does, Enter transforms the
+// selection, Undo restores the document (not in the members mode).
+TToolRow& AddSelectMode(TToolTable& t, int mode, TActionId action, const char8_t* prompt, TToolPress press,
+                        TToolSelect select, TToolEnter enter)
+{
+    TToolRow& row = t.Add(mode).Set(action, prompt, TOptionStrip::Edit).Click(SelectModeClick).OnEnter(enter);
+    row.press = std::move(press);
+    row.select = std::move(select);
+    return row;
+}
+
 TToolSelect SelectFacts(const char8_t* prompt, bool promptAfterEveryRelease, TToolBoxSelect inBox)
 {
     return TToolSelect{reinterpret_cast<const char*>(prompt), promptAfterEveryRelease, std::move(inBox)};
@@ -113,42 +125,24 @@ void RegisterSelectTools(TToolTable& t)
         .Click(RangeSelectClick);
     t.Add(tmRangeSelectEnd).Band(TRubberKind::RangeBox).UndoEndsInterrupt().Click(RangeSelectClick);
 
-    TToolRow& shapes = t.Add(tmSelectShapes)
-                           .Set(TActionId::ModeSelectShapesAction, kPromptSelectShapes, TOptionStrip::Edit)
-                           .UndoRestores()
-                           .Click(SelectModeClick)
-                           .OnEnter(EnterTransformsSelection);
-    shapes.press = PressInShapes;
-    shapes.select = SelectFacts(kPromptSelectShapes, true, SelectInRect(false));
-
-    TToolRow& groups = t.Add(tmSelectGroups)
-                           .Set(TActionId::ModeSelectGroupAction, kPromptGroups, TOptionStrip::Edit)
-                           .UndoRestores()
-                           .Click(SelectModeClick)
-                           .OnEnter(EnterTransformsSelection);
-    groups.press = PressInGroups;
-    groups.hover = [](TChildForm& form, Qt::KeyboardModifiers, int x, int y) { form.UpdateResizeCursor(x, y); };
-    groups.select = SelectFacts(kPromptGroups, true, SelectInRect(true));
-
-    TToolRow& vertices =
-        t.Add(tmSelectPointArea)
-            .Set(TActionId::ModeSelectPointAreaAction,
-                 u8"範囲を指定してください。<LD>範囲指定 <L>図形指定 Shift+<L>追加指定・解除", TOptionStrip::Edit)
-            .UndoRestores()
-            .Click(SelectModeClick)
-            .OnEnter(EnterTransformsSelectedVertices);
-    vertices.press = UnlessCtrl(&TChildForm::BeginPointAreaDrag);
-    vertices.select =
-        SelectFacts(u8"図形の要素点を指定してください。<LD>範囲指定 <L>図形指定 Shift+<L>追加指定・解除", false,
-                    SelectVerticesInRect);
-
-    TToolRow& members = t.Add(tmSelectMembers)
-                            .Set(TActionId::ModeSelectOneAction, kPromptSelectShapes, TOptionStrip::Edit)
-                            .AlsoBy(TActionId::ModeSelecttingOneAction, kPromptSelectShapes, TOptionStrip::Edit)
-                            .Click(SelectModeClick)
-                            .OnEnter(EnterTransformsSelection);
-    members.press = UnlessCtrl(&TChildForm::BeginSelectOneDrag);
-    members.select = SelectFacts(kPromptSelectShapes, false, SelectMembersInRect);
+    AddSelectMode(t, tmSelectShapes, TActionId::ModeSelectShapesAction, kPromptSelectShapes, PressInShapes,
+                  SelectFacts(kPromptSelectShapes, true, SelectInRect(false)), EnterTransformsSelection)
+        .UndoRestores();
+    AddSelectMode(t, tmSelectGroups, TActionId::ModeSelectGroupAction, kPromptGroups, PressInGroups,
+                  SelectFacts(kPromptGroups, true, SelectInRect(true)), EnterTransformsSelection)
+        .UndoRestores()
+        .hover = [](TChildForm& form, Qt::KeyboardModifiers, int x, int y) { form.UpdateResizeCursor(x, y); };
+    AddSelectMode(t, tmSelectPointArea, TActionId::ModeSelectPointAreaAction,
+                  u8"範囲を指定してください。<LD>範囲指定 <L>図形指定 Shift+<L>追加指定・解除",
+                  UnlessCtrl(&TChildForm::BeginPointAreaDrag),
+                  SelectFacts(u8"図形の要素点を指定してください。<LD>範囲指定 <L>図形指定 Shift+<L>追加指定・解除",
+                              false, SelectVerticesInRect),
+                  EnterTransformsSelectedVertices)
+        .UndoRestores();
+    AddSelectMode(t, tmSelectMembers, TActionId::ModeSelectOneAction, kPromptSelectShapes,
+                  UnlessCtrl(&TChildForm::BeginSelectOneDrag), SelectFacts(kPromptSelectShapes, false, SelectMembersInRect),
+                  EnterTransformsSelection)
+        .AlsoBy(TActionId::ModeSelecttingOneAction, kPromptSelectShapes, TOptionStrip::Edit);
 
     t.Add(tmSelectionDrag).ByWindow().drag = SelectionDrag(tmSelectShapes, &TChildForm::FinishSelectionDrag);
     t.Add(tmGroupDrag).ByWindow().drag = SelectionDrag(tmSelectGroups, &TChildForm::FinishGroupDrag);

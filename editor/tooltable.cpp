@@ -92,6 +92,12 @@ TToolRow& TToolRow::ActivationStepsTo(int target, const char8_t* prompt, bool cl
     return *this;
 }
 
+TToolRow& TToolRow::StepsBackTo(int target, const char8_t* prompt, bool resetUndo)
+{
+    ActivationStepsTo(target, prompt, true, resetUndo);
+    return UndoStepsTo(target, prompt, true, resetUndo);
+}
+
 TToolRow& TToolRow::Click(TToolClickHandler handler)
 {
     click = std::move(handler);

@@ -162,8 +162,6 @@ struct TToolRow {
     std::optional<TToolSelect> select;
     std::optional<TToolDrag> drag;
 
-    // The first launcher's prompt (UTF-8); null for a mode nothing enters.
-    const char* Prompt() const { return launchers.empty() ? nullptr : launchers.front().prompt; }
     // Runs the finisher when there is one.
     void Finish(TChildForm& form) const
     {
@@ -183,6 +181,9 @@ struct TToolRow {
     TToolRow& UndoStepsTo(int mode, const char8_t* prompt, bool redraw, bool resetUndo);
     TToolRow& UndoStepsBy(TToolAction stepBack);
     TToolRow& ActivationStepsTo(int mode, const char8_t* prompt, bool clearSelection, bool resetUndo);
+    // The usual step back, alike for Undo (with a redraw) and activation
+    // (with the selection cleared).
+    TToolRow& StepsBackTo(int mode, const char8_t* prompt, bool resetUndo);
     TToolRow& Click(TToolClickHandler handler);
     TToolRow& NoClick();
     TToolRow& OnEnter(TToolEnter handler);
