@@ -124,21 +124,28 @@ public:
     }
 };
 
-// The finisher of a mode's row in the tool table, the test's own for its
-// lifetime.
-class ScopedFinisher {
+// A mode's row of the tool table, the test's to change for its lifetime
+// and as it was afterwards.
+class ScopedToolRow {
 public:
-    ScopedFinisher(int mode, TToolAction finisher) : row_(*ToolTable().Find(mode)), saved_(row_.finisher)
-    {
-        row_.finisher = std::move(finisher);
-    }
-    ~ScopedFinisher() { row_.finisher = saved_; }
-    ScopedFinisher(const ScopedFinisher&) = delete;
-    ScopedFinisher& operator=(const ScopedFinisher&) = delete;
+    explicit ScopedToolRow(int mode) : row_(*ToolTable().Find(mode)), saved_(row_) {}
+    ~ScopedToolRow() { row_ = saved_; }
+    ScopedToolRow(const ScopedToolRow&) = delete;
+    ScopedToolRow& operator=(const ScopedToolRow&) = delete;
+    TToolRow* operator->() { return &row_; }
 
 private:
     TToolRow& row_;
-    TToolAction saved_;
+    TToolRow saved_;
+};
+
+// The finisher of a mode's row, the test's own for its lifetime.
+class ScopedFinisher {
+public:
+    ScopedFinisher(int mode, TToolAction finisher) : row_(mode) { row_->finisher = std::move(finisher); }
+
+private:
+    ScopedToolRow row_;
 };
 
 // Windows on an A4 printer at 600 dpi, with the ini lines the test gives.

@@ -349,6 +349,7 @@ TEST_F(ChildFormTest, MouseReleaseGoesToTheHandlerOfTheMode)
     int calls = 0;
     QPoint seen;
     XY world{};
+    ScopedToolRow lineTool(135);
     TChildForm::SetToolHandler(135, [&](TChildForm&, const TToolPoint& point) {
         ++calls;
         seen = point.pixel.value_or(QPoint(-1, -1));
@@ -373,7 +374,6 @@ TEST_F(ChildFormTest, MouseReleaseGoesToTheHandlerOfTheMode)
     form->SetToolMode(2, "");  // no handler: nothing happens
     QTest::mouseClick(form->PaintBox(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(calls, 1);
-    TChildForm::SetToolHandler(135, nullptr);
 }
 
 // ---------------------------------------------------------------------- view
