@@ -11,10 +11,7 @@ class TChildForm;
 class TToolTable;
 struct TToolRow;
 
-struct TToolFamily {
-    const char* name;
-    void (*registerRows)(TToolTable& table);
-};
+using TToolFamily = void (*)(TToolTable& table);
 
 std::span<const TToolFamily> ToolFamilies();
 

@@ -7,13 +7,9 @@ namespace {
 const char* Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
 const TToolFamily kFamilies[] = {
-    {"select", RegisterSelectTools},         {"transform", RegisterTransformTools},
-    {"deform", RegisterDeformTools},         {"edit", RegisterEditTools},
-    {"line symbol", RegisterLineSymbolTools}, {"query", RegisterQueryTools},
-    {"polygon", RegisterPolygonTools},       {"figure", RegisterFigureTools},
-    {"line", RegisterLineTools},             {"graph", RegisterGraphTools},
-    {"face", RegisterFaceTools},             {"hatch", RegisterHatchTools},
-    {"macro", RegisterMacroTools},
+    RegisterSelectTools, RegisterTransformTools, RegisterDeformTools, RegisterEditTools, RegisterLineSymbolTools,
+    RegisterQueryTools,  RegisterPolygonTools,   RegisterFigureTools, RegisterLineTools, RegisterGraphTools,
+    RegisterFaceTools,   RegisterHatchTools,     RegisterMacroTools,
 };
 
 }  // namespace
@@ -169,8 +165,8 @@ TToolTable& ToolTable()
 {
     static TToolTable table = [] {
         TToolTable t;
-        for (const TToolFamily& family : ToolFamilies())
-            family.registerRows(t);
+        for (const TToolFamily registerRows : ToolFamilies())
+            registerRows(t);
         return t;
     }();
     return table;

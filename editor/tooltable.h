@@ -4,11 +4,12 @@
 // launchers, their first prompts and option strips), what follows the
 // cursor, how Undo and a renewed activation step it back, what a click, the
 // Enter key and the drags do in it. The window's mouse, key and undo code
-// read the rows and know no mode of their own.
+// read the rows; what one mode does differently from another is said here
+// and in the families' files, nowhere else.
 //
 // The rows come from the tool families' own files (editor/tools_<family>.cpp),
-// each of which registers its modes in a Register...Tools function listed in
-// editor/tools.h. A step whose click handler later work builds has no
+// each of which registers its modes in a Register...Tools function declared
+// in editor/tools.h. A step whose click handler later work builds has no
 // handler yet: its clicks do nothing until that work fills the row.
 
 #include "editor/actionids.h"
