@@ -148,13 +148,13 @@ void BM_DragMove(benchmark::State& state)
 {
     TChildForm& form = FormWithSelection(int(state.range(0)));
     CentreInWorld(form, form.DragStart[0], form.DragStart[1]);
-    ToolMode = 5;
+    ToolMode = tmSelectionDrag;
     int step = 0;
     for (auto _ : state) {
         ++step;
         form.DragSelectionTo(kCentreX + step % 40, kCentreY + step % 30);
     }
-    ToolMode = 2;
+    ToolMode = tmSelectShapes;
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -169,19 +169,17 @@ void BM_DragMoveFloor(benchmark::State& state)
 void BM_RubberBandMove(benchmark::State& state)
 {
     TChildForm& form = FormWith(int(state.range(0)));
-    form.DrawRubberBand = [](TChildForm& f, const QPoint& a, const QPoint&, const QPoint& cursor) {
-        f.Canvas2d->OverlayCanvas->MoveTo(a.x(), a.y());
-        f.Canvas2d->OverlayCanvas->LineTo(cursor.x(), cursor.y());
-    };
-    ToolMode = 136;
+    // The line tool's end point: a line from the first point, which lies
+    // at the centre, to the cursor.
+    ToolMode = tmLineEnd;
     form.RubberA = form.RubberB = QPoint(kCentreX, kCentreY);
+    CentreInWorld(form, form.InputPoints[0], form.InputPoints[2]);
     int step = 0;
     for (auto _ : state) {
         ++step;
         form.SCMouseMove({}, kCentreX + step % 300, kCentreY + step % 200);
     }
-    ToolMode = 2;
-    form.DrawRubberBand = nullptr;
+    ToolMode = tmSelectShapes;
 }
 
 void BM_RubberBandMoveFloor(benchmark::State& state)

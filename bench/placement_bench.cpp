@@ -80,13 +80,13 @@ void MoveMouseInMode(benchmark::State& state, TChildForm& form, int mode)
         ++step;
         form.SCMouseMove({}, kCentreX + step % 40, kCentreY + step % 30);
     }
-    ToolMode = 2;
+    ToolMode = tmSelectShapes;
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_MoveByBaseMove(benchmark::State& state)
 {
-    MoveMouseInMode(state, FormWithSelection(int(state.range(0))), 9);
+    MoveMouseInMode(state, FormWithSelection(int(state.range(0))), tmCopyByBaseTo);
 }
 
 void BM_MoveByBaseMoveFloor(benchmark::State& state)
@@ -99,7 +99,7 @@ void BM_MoveByBaseMoveFloor(benchmark::State& state)
 
 void BM_PlacementMove(benchmark::State& state)
 {
-    MoveMouseInMode(state, FormWithPlacement(int(state.range(0))), 167);
+    MoveMouseInMode(state, FormWithPlacement(int(state.range(0))), tmPlaceFigures);
 }
 
 void BM_PlacementMoveFloor(benchmark::State& state)

@@ -38,12 +38,6 @@
 
 namespace {
 
-std::array<TToolMouseHandler, kToolModeCount>& HandlerTable()
-{
-    static std::array<TToolMouseHandler, kToolModeCount> table;
-    return table;
-}
-
 AnsiString Formatted(const char* format, double a, double b, double c = 0.0)
 {
     char buffer[160];
@@ -140,9 +134,6 @@ TChildForm::TChildForm(const TChildHost& host, QWidget* parent) : QWidget(parent
     SCPanel = new QWidget(this);
     SCPanel->setAutoFillBackground(true);
     SC = new TPaintBoxSC(this);
-    DrawRubberBand = [](TChildForm& form, const QPoint&, const QPoint&, const QPoint& cursor) {
-        form.DrawToolRubberBand(cursor);
-    };
     SC->setParent(SCPanel);
     ScrollBar1 = MakeBar(Qt::Vertical, this);
     ScrollBar2 = MakeBar(Qt::Horizontal, this);
@@ -186,9 +177,9 @@ TChildForm::TChildForm(const TChildHost& host, QWidget* parent) : QWidget(parent
     HintLabel->hide();
 
     // A new window starts in select shapes, with no interrupt.
-    ToolMode = 2;
+    ToolMode = tmSelectShapes;
     ToolSubStep = 0;
-    ToolModeStack[0] = TToolModeEntry{2, 0, AnsiString()};
+    ToolModeStack[0] = TToolModeEntry{tmSelectShapes, 0, AnsiString()};
     ReleasePoint = QPoint(0, 0);
 
     LoadWindowSettings();
@@ -534,17 +525,22 @@ void TChildForm::PopToolMode()
     InterruptDepth = std::max(0, InterruptDepth - 1);
 }
 
+void TChildForm::SetToolStep(int mode, const AnsiString& prompt)
+{
+    ToolMode = std::uint8_t(mode);
+    ToolPrompt = prompt;
+    ShowPrompt(ToolPrompt);
+}
+
 void TChildForm::ReissueToolPrompt()
 {
-    if (ToolMode < 50 || ToolMode > 186)
+    const std::optional<TToolStepBack>& step = ToolRow(ToolMode).activation;
+    if (!step)
         return;
-    const TToolStepBack* row = FindReissueStep(ToolMode);
-    if (row == nullptr)
-        return;
-    if (row->after)
+    if (step->after)
         PageData->DeselectAll();
-    SetToolMode(row->set, Sjis(row->prompt));
-    if (row->resetUndo)
+    SetToolMode(step->set, Sjis(step->prompt));
+    if (step->resetUndo)
         ResetUndoIfAtStart();
     RedrawView(false);
 }
@@ -569,108 +565,53 @@ void TChildForm::StepMultiPointBack(int firstMode, const char* firstPrompt, cons
 
 bool TChildForm::StepToolBack()
 {
-    const int mode = ToolMode;
-    if (IsInterruptAwaitingFirstInput(mode)) {
+    const TToolRow& row = ToolRow(ToolMode);
+    switch (row.undo) {
+    case TToolUndo::EndInterrupt:
         PopToolMode();
         RedrawView(false);
         return false;
-    }
-    if (UndoRestoresDocumentIn(mode))
+    case TToolUndo::RestoreDocument:
         return true;
-    if (const TToolStepBack* row = FindUndoStep(mode)) {
-        SetToolMode(row->set, Sjis(row->prompt));
-        if (row->after)
-            RedrawView(false);
-        if (row->resetUndo)
-            ResetUndoIfAtStart();
-        return false;
-    }
-    switch (mode) {
-    case 97: {
-        const AnsiString later = Sjis(u8"第 ") + IntToStr(MultiPointCount) +
-                                 Sjis(u8" 辺を指定してください。<L>辺指示  <Enter>又は開始辺を指定で終了");
-        StepMultiPointBack(96, reinterpret_cast<const char*>(u8"開始辺を指定してください。<L>辺指定"), later,
-                           false);
-        break;
-    }
-    case 99:
-    case 121:
-    case 166:
-        StepMultiPointBack(mode == 99 ? 98 : mode == 121 ? 120 : 165,
-                           reinterpret_cast<const char*>(u8"始点を指定してください。<L>任意点 <R>検索点"),
-                           Sjis(u8"次点を指定してください。<L>任意点 <R>検索点 <Enter>又は始点を指定で終了"), true);
-        break;
-    case 186:
-        if (MultiPointCount > 1) {
-            --MultiPointCount;
-            SetToolMode(186, Sjis(u8"次点を指定してください。<L>任意点 <R>検索点"));
+    case TToolUndo::StepBack:
+        if (row.undoStep) {
+            SetToolMode(row.undoStep->set, Sjis(row.undoStep->prompt));
+            if (row.undoStep->after)
+                RedrawView(false);
+            if (row.undoStep->resetUndo)
+                ResetUndoIfAtStart();
+        } else if (row.stepBack) {
+            row.stepBack(*this);
         }
-        break;
-    default:
+        return false;
+    case TToolUndo::Nothing:
         break;
     }
     return false;
 }
 
-void TChildForm::SetToolHandler(int mode, TToolMouseHandler handler)
+void TChildForm::SetToolHandler(int mode, TToolClickHandler handler)
 {
-    if (mode >= 0 && mode < kToolModeCount)
-        HandlerTable()[std::size_t(mode)] = std::move(handler);
+    if (TToolRow* row = ToolTable().Find(mode))
+        row->click = std::move(handler);
 }
 
-const TToolMouseHandler& TChildForm::ToolHandler(int mode)
+void TChildForm::HandToolPoint(const TToolPoint& point)
 {
-    static const TToolMouseHandler none;
-    return mode >= 0 && mode < kToolModeCount ? HandlerTable()[std::size_t(mode)] : none;
+    if (const TToolClickHandler& click = ToolRow(ToolMode).click)
+        click(*this, point);
 }
 
 // ------------------------------------------------------------------ figures
 
-void TChildForm::ClearPickedFigures()
-{
-    LastAdded = nullptr;
-    PickedSen = PickedSen2 = nullptr;
-    PickedEnko = nullptr;
-    PickedSunpou = nullptr;
-    PickedMoji = nullptr;
-    PickedPolygon = PickedPolygon2 = nullptr;
-    PickedCurveKind = 0;
-    PickedVertexIndex = -1;
-    PickedSikaku = nullptr;
-    PickedPath = nullptr;
-    ResizeFigure = nullptr;
-}
+void TChildForm::ClearPickedFigures() { Picks.ForgetAll(); }
 
 void TChildForm::ForgetFigures(const TFigureSet* freed)
 {
-    if (freed == nullptr) {
-        ClearPickedFigures();
-        return;
-    }
-    auto forget = [freed](auto*& field) {
-        if (field != nullptr && freed->count(field) != 0)
-            field = nullptr;
-    };
-    forget(LastAdded);
-    forget(PickedSen);
-    forget(PickedSen2);
-    forget(PickedSunpou);
-    forget(PickedMoji);
-    forget(PickedPolygon2);
-    forget(PickedSikaku);
-    forget(PickedPath);
-    forget(ResizeFigure);
-    if (PickedEnko != nullptr && freed->count(PickedEnko) != 0) {
-        PickedEnko = nullptr;
-        // The arc's record stays, but a picked arc without its figure is
-        // no pick.
-        if (PickedCurveKind == 2)
-            PickedCurveKind = 0;
-    }
-    if (PickedPolygon != nullptr && freed->count(PickedPolygon) != 0) {
-        PickedPolygon = nullptr;
-        PickedVertexIndex = -1;
-    }
+    if (freed == nullptr)
+        Picks.ForgetAll();
+    else
+        Picks.Forget(*freed);
 }
 
 void TChildForm::ListenToDocument()

@@ -6,11 +6,15 @@
 // main window that hosts it only through the roles of TChildHost
 // (editor/childhost.h).
 //
-// Mouse input reaches the tools through the handler table (SetToolHandler):
-// the release on the paint box is handed to the handler of the current tool
-// mode; modes without a handler ignore it.
+// What each tool mode does with the mouse, the keys and Undo is said by its
+// row of the tool table (editor/tooltable.h): a release on the paint box
+// that is no drag or gesture becomes a world point, which HandToolPoint
+// hands to the click handler of the current mode; modes without a handler
+// ignore it.
 
 #include "editor/childhost.h"
+#include "editor/toolpicks.h"
+#include "editor/tooltable.h"
 #include "geometry/records.h"
 #include "figures/group.h"
 #include "figures/zukei.h"
@@ -31,22 +35,9 @@ class QScrollBar;
 class QTabBar;
 class QToolButton;
 class TDCanvas2d;
-class TEnko;
-class TDPath;
 class TMixStream;
-class TMoji;
 class TPageData;
-class TPolygon;
-class TSen;
-class TSikaku;
-class TSunpou;
 class TChildForm;
-
-// A tool's mouse handler: the button, the modifiers and the press point in
-// paint-box pixels.
-using TToolMouseHandler = std::function<void(TChildForm& form, Qt::MouseButton button,
-                                             Qt::KeyboardModifiers shift, int x, int y)>;
-inline constexpr int kToolModeCount = 190;
 
 // The paint box: shows the window's screen picture and hands mouse input to
 // the window.
@@ -82,7 +73,7 @@ public:
     // The option bar's values (their defaults without an option bar).
     const TOptionValues& OptionValues() const;
 
-    // ------------------------------------------------------ window (6.101)
+    // ------------------------------------------- the window and its settings
     void LoadWindowSettings();
     int CurrentPaperNo();
     void SaveWindowSettings();
@@ -95,19 +86,31 @@ public:
     void ShowPrompt(const AnsiString& text);
     void ShowCursorHint(int x, int y, const AnsiString& text);
 
-    // ---------------------------------------------------- tool modes (6.102)
+    // ---------------------------------- tool modes and the interrupt stack
     void SetToolMode(int mode, const AnsiString& prompt);
     void PushToolMode(int mode, const AnsiString& prompt);
     void PopToolMode();
+    // A tool's next step: the mode and its prompt, shown.
+    void SetToolStep(int mode, const AnsiString& prompt);
     void ShowStepText(const AnsiString&) {}
     void ReissueToolPrompt();
     // Undo's first stage; true when the document snapshot is to be
     // restored.
     bool StepToolBack();
-    static void SetToolHandler(int mode, TToolMouseHandler handler);
-    static const TToolMouseHandler& ToolHandler(int mode);
+    // A multi-point tool's step back by one point: to its first step with
+    // the first prompt when at most one point was entered, otherwise the
+    // same step with the later prompt (anchorRubber: the rubber band
+    // starts again from the point before the last).
+    void StepMultiPointBack(int firstMode, const char* firstPrompt, const AnsiString& laterPrompt,
+                            bool anchorRubber);
+    // The one entry of the tools' points: hands the point to the click
+    // handler of the current mode. Mouse clicks, typed values and macros
+    // all come through here.
+    void HandToolPoint(const TToolPoint& point);
+    // The click handler of a mode in the tool table (tests put their own).
+    static void SetToolHandler(int mode, TToolClickHandler handler);
 
-    // ----------------------------------------------------------- undo (6.104)
+    // ----------------------------------------------------- undo snapshots
     void PushUndo(const AnsiString& caption);
     void Undo();
     bool RestoreSnapshot();
@@ -147,7 +150,7 @@ public:
     void BeginProgress(const AnsiString& text);
     void EndProgress();
 
-    // ------------------------------------------------------- view (6.105)
+    // ----------------------------------------------------------- the view
     void RedrawView(bool rerender);
     void ToggleGrid();
     void MoveView(int code, double fraction);
@@ -175,19 +178,19 @@ public:
     void ZoomInButtonClick();
     void ZoomOutButtonClick();
 
-    // ------------------------------------------------ keyboard (6.106)
+    // ------------------------------------------------------ keys and Enter
     void FormKeyUp(int key, Qt::KeyboardModifiers shift);
+    // Enter: what the current mode's row says (the option bar's transform
+    // of the selection, the end of a multi-point input).
     void FinishInput();
     void TransformSelection(double bx, double by, double dx, double dy, double sx, double sy,
                             double angle);
     void TransformSelectedVertices(double bx, double by, double dx, double dy, double sx,
                                    double sy, double angle);
-    // Finishers of the multi-point tools; the drawing tools fill them.
-    std::function<void(TChildForm&)> FinishPolygonInput;
-    std::function<void(TChildForm&)> FinishPolyLineInput;
-    std::function<void(TChildForm&, const XY* points, int count)> FinishPolyBezierInput;
-    std::function<void(TChildForm&, bool)> FinishDoubleLineInput;
-    std::function<void(TChildForm&)> FillHatch;
+    // The option bar's offsets (real units), scales and angle applied to the
+    // selection about its base point as one undoable step; nothing when they
+    // change nothing. selectedVertices: only the selected vertices move.
+    void TransformSelectionByOptionBar(bool selectedVertices);
     // Draw the selection marks and the base-point marker over the shown
     // picture (through CurrentOverlayMarks, editor/overlaymarks.h).
     void DrawSelectionMarks();
@@ -199,19 +202,15 @@ public:
     void SCMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void SCMouseMove(Qt::KeyboardModifiers shift, int x, int y);
     void SCMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-    // The tools' rubber band over the shown picture; the tools fill it.
-    std::function<void(TChildForm&, const QPoint& a, const QPoint& b, const QPoint& cursor)>
-        DrawRubberBand;
     void RedrawRubberBand();
-    // The built-in rubber band (DrawRubberBand's default): the preview of
-    // the tool mode for the cursor, drawn over the front buffer in
-    // RubberPenMode (copy on a move, not-xor on a redraw).
+    // The rubber band of the tool mode's row for the cursor, drawn over the
+    // front buffer in RubberPenMode (copy on a move, not-xor on a redraw).
     void DrawToolRubberBand(const QPoint& cursor);
     int RubberPenMode = 4;
     // The shear tool's frame over the shown picture: the box of the
     // selection with its eight handles, the base handle filled blue and the
     // placement handle framed blue (ShearBox, ShearBaseHandle,
-    // ShearPlacementHandle). The rubber band of mode 40 is this frame.
+    // ShearPlacementHandle). The shear tool's rubber band is this frame.
     void DrawShearFrame();
     double ShearBox[4]{};  // x1, y1, x2, y2
     XY ShearBaseHandle{}, ShearPlacementHandle{};
@@ -222,7 +221,7 @@ public:
     // Click selection at a world point; toggle adds or removes the figure.
     void PickShape(double x, double y, bool toggle, bool asUnit, bool markVertices);
     // The figure of a wanted kind under a paint-box point, kept in its
-    // Picked... field (null when none).
+    // slot of Picks (null when none).
     bool FindEnkoAt(int sx, int sy);
     bool FindSenAt(int sx, int sy);
     bool FindSecondSenAt(int sx, int sy);
@@ -243,17 +242,16 @@ public:
     // The option bar's base point; a window without a bar keeps it in the
     // document alone.
     XY BasePoint() const;
-    // The mouse-up of the select modes and of the two-click range command.
-    void SelectModeMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-    void RangeSelectMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-    // Selects by a normalised world box as the select mode `mode` does.
-    // leftward: the box was drawn from right to left. False when nothing
-    // was asked of the page ("コマンド選択").
+    // The clicks of the select modes and of the two-click range command.
+    void SelectModeMouseUp(const TToolPoint& point);
+    void RangeSelectMouseUp(const TToolPoint& point);
+    // Selects by a normalised world box as the select mode `mode` does
+    // (other modes: by the box's direction). leftward: the box was drawn
+    // from right to left. False when nothing was asked of the page
+    // ("コマンド選択").
     bool SelectInBox(int mode, double x1, double y1, double x2, double y2,
                      Qt::KeyboardModifiers shift, bool leftward);
     double ClickPoint[2]{};
-    // The prompt of a select mode (UTF-8).
-    static const char* SelectModePrompt(int mode);
 
     // ------------------------------------------------ selection drags
     void BeginSelectionDrag(int sx, int sy, Qt::KeyboardModifiers shift);
@@ -261,6 +259,13 @@ public:
     void BeginGroupDrag(int sx, int sy, Qt::KeyboardModifiers shift);
     void BeginPointAreaDrag(int sx, int sy, Qt::KeyboardModifiers shift);
     void DragSelectionTo(int sx, int sy);
+    // A press on a node of a selected path starts its drag; false when the
+    // press lies on none.
+    bool BeginPathNodeDragAt(int sx, int sy, Qt::KeyboardModifiers shift);
+    // The drags' previews put back over a picture shown anew.
+    void RestoreSelectionDrag();
+    void RestoreNodeDrag();
+    void RestoreResizeFrames();
     void FinishSelectionDrag(double dx, double dy);
     void FinishSelectOneDrag(double dx, double dy);
     void FinishGroupDrag(double dx, double dy);
@@ -276,14 +281,13 @@ public:
     // move/copy angle and scales. DragLast is left to the callers.
     void DrawPlacementPreview(double x, double y);
     void DrawMoveByBasePreview(double x, double y);
-    // The rubber bands of the placement tools (modes 117, 167, 168) and of
-    // the tools that wait for the point the selection goes to (9, 11, 34):
-    // the preview for a paint-box point over a fresh copy of the picture;
-    // DragLast becomes the point.
+    // The rubber bands of the placement tools and of the tools that wait
+    // for the point the selection goes to: the preview for a paint-box
+    // point over a fresh copy of the picture; DragLast becomes the point.
     void DragPlacement(int sx, int sy);
     void DragMoveByBase(int sx, int sy);
-    // Start placing the placement list at a paint-box point: mode 167 for
-    // figures, 168 for a block; nothing while the list is empty.
+    // Start placing the placement list at a paint-box point: figures or a
+    // block; nothing while the list is empty.
     void BeginFigurePlacement(int sx, int sy);
     void BeginBlockPlacement(int sx, int sy);
     // Destroys the figures waiting for placement and empties the list.
@@ -319,7 +323,6 @@ public:
     // reference goes to (x, y).
     TABox ResizedBox(double x, double y, const TZukei& reference, const TZukei& figure) const;
     int ResizeHandle = -1;
-    TZukei* ResizeFigure = nullptr;  // not owned
 
     // --------------------------------------------------------- snapping
     // A special point near a paint-box point (grid node, snap point,
@@ -340,8 +343,8 @@ public:
     QTabBar* LayerTabs() const { return TabControl1; }
     QToolButton* SheetButton() const { return SheetSizeButton; }
 
-    // Forgets every figure the tools picked: they belong to the document and
-    // must not outlive it.
+    // Forgets every figure the tools hold (Picks): they belong to the
+    // document and must not outlive it.
     void ClearPickedFigures();
     // The document is about to free these figures (null: any of its
     // figures): the picks among them are forgotten. The document tells the
@@ -349,23 +352,9 @@ public:
     void ForgetFigures(const TFigureSet* freed);
 
     // ------------------------------------------------------------ fields
-    TZukei* LastAdded = nullptr;
-    TALine PickedSegment{}, BisectorSegment{}, OffsetSegment{};
-    TAArc PickedArc{};
-    TSen* PickedSen = nullptr;
-    TSen* PickedSen2 = nullptr;
-    TEnko* PickedEnko = nullptr;
-    TSunpou* PickedSunpou = nullptr;
-    TMoji* PickedMoji = nullptr;
-    TPolygon* PickedPolygon = nullptr;
-    TPolygon* PickedPolygon2 = nullptr;
-    TSikaku* PickedSikaku = nullptr;
-    TDPath* PickedPath = nullptr;
-    XY PickedVertex{}, PickedVertex2{};
-    // 1: the tool picked a segment (PickedSegment), 2: an arc (PickedEnko,
-    // its record in PickedArc); 0: nothing.
-    int PickedCurveKind = 0;
-    int PickedVertexIndex = -1;  // vertex of PickedPolygon being moved
+    // The figures the tools hold between clicks, and their values.
+    TToolPicks Picks;
+    TALine BisectorSegment{}, OffsetSegment{};
     XY DeformFrame[4]{};         // the free deformation's source corners
     XY MeasurePoints[2]{};     // the length and angle queries' points
     double RoofCutCounts[2]{};  // mitre counts at the roof edge's ends
@@ -373,8 +362,6 @@ public:
     bool ArcCounterClockwise = true;
     int ArcTrackSamples = 0;
     double ArcLastTurn = 0.0;
-    std::array<TAArc, 50> PickedArcs{};
-    std::array<TALine, 50> PickedLines{};
     XYZ MultiPoints[50]{};
     int MultiPointCount = 0;
     int UndoLevels = 4;
@@ -397,7 +384,6 @@ public:
     private:
         TChildForm& form_;
     };
-    int PickedHandle = -1;
     QPoint GestureOrigin, GestureCorner;
     QPoint RubberA, RubberB, RubberCursor;
     QPoint PressPoint;
@@ -442,8 +428,8 @@ private:
     void EmptyUndoList();
     void BindDocumentToCanvas();
     void UncheckPointSearch();
-    void StepMultiPointBack(int firstMode, const char* firstPrompt, const AnsiString& laterPrompt,
-                            bool anchorRubber);
+    // The cursor over the paint box as the current mode's row wants it.
+    void UpdateToolCursor(int x, int y);
     void OnBarAction(QScrollBar* bar, int action);
     void ScrollBy(bool vertical, TScrollCode code, int position);
     void InstallDocument(std::unique_ptr<TPageData> document);

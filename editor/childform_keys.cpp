@@ -1,16 +1,15 @@
-// Keys of a document window: Enter finishes the current tool's input or
-// applies the option bar's transform to the selection; arrows pan; Delete,
+// Keys of a document window: Enter does what the current mode's row says
+// (the end of a multi-point input, the option bar's transform of the
+// selection); arrows pan; Delete,
 // Tab and Shift+Tab run the main window's commands; Shift+Esc reaches a
 // waiting macro.
 
 #include "editor/childform.h"
 
 #include "document/pagedata.h"
-#include "editor/toolmode.h"
+#include "editor/tooltable.h"
 #include "figures/layers.h"
-#include "geometry/intersections.h"
 #include "platform/encoding.h"
-#include "platform/prompter.h"
 
 #include <QKeyEvent>
 
@@ -112,7 +111,7 @@ void TChildForm::TransformSelectedVertices(double bx, double by, double dx, doub
     TransformEach(*PageData, false, bx, by, dx, dy, sx, sy, angle);
 }
 
-void TChildForm::FinishInput()
+void TChildForm::TransformSelectionByOptionBar(bool selectedVertices)
 {
     const TOptionValues& o = OptionValues();
     // A layer without a usable scale counts as 1/1: dividing by it would
@@ -124,78 +123,19 @@ void TChildForm::FinishInput()
     const double dx = o.dX / s, dy = o.dY / s;
     const double a = o.angle * std::numbers::pi / 180.0;
     const bool identity = dx == 0.0 && dy == 0.0 && o.sx == 1.0 && o.sy == 1.0 && a == 0.0;
-    auto setStep = [this](int mode, const char8_t* prompt) {
-        ToolMode = std::uint8_t(mode);
-        ToolPrompt = Sjis(prompt);
-        ShowPrompt(ToolPrompt);
-    };
+    if (identity)
+        return;
+    PushUndo(Sjis(u8"図形編集"));
+    if (selectedVertices)
+        TransformSelectedVertices(o.baseX, o.baseY, dx, dy, o.sx, o.sy, a);
+    else
+        TransformSelection(o.baseX, o.baseY, dx, dy, o.sx, o.sy, a);
+    RedrawView(true);
+}
 
-    switch (ToolMode) {
-    case 2:
-    case 15:
-    case 38:
-    case 62:
-    case 157:
-    case 188:
-    case 24:
-    case 33:
-    case 34:
-        if (!identity) {
-            PushUndo(Sjis(u8"図形編集"));
-            if (ToolMode == 24 || ToolMode == 33 || ToolMode == 34)
-                TransformSelectedVertices(o.baseX, o.baseY, dx, dy, o.sx, o.sy, a);
-            else
-                TransformSelection(o.baseX, o.baseY, dx, dy, o.sx, o.sy, a);
-            RedrawView(true);
-        }
-        break;
-    case 97: {
-        const int n = MultiPointCount;
-        double x = 0.0, y = 0.0, t = 0.0;
-        const bool crossing = n >= 1 && n <= 50 && n - 1 < int(PickedLines.size()) &&
-                              IntersectLinesParam(x, y, t, PickedLines[std::size_t(n - 1)], PickedLines[0]);
-        if (crossing) {
-            MultiPoints[n - 1].x = x;
-            MultiPoints[n - 1].y = y;
-            if (FinishPolygonInput)
-                FinishPolygonInput(*this);
-            setStep(96, u8"開始辺を指定してください。<L>辺指示");
-        } else {
-            ShowMessage(Sjis(u8"ポリゴンをクローズできませんでした。"));
-        }
-        break;
-    }
-    case 99:
-        if (FinishPolygonInput)
-            FinishPolygonInput(*this);
-        setStep(98, u8"始点を指定してください。<L>任意点 <R>検索点");
-        break;
-    case 121:
-        if (FinishPolyLineInput)
-            FinishPolyLineInput(*this);
-        break;
-    case 127:
-        if (MultiPointCount >= 2) {
-            XY points[51]{};
-            const int n = std::min(MultiPointCount, 50);
-            for (int i = 0; i < n; ++i)
-                points[i] = XY{MultiPoints[i].x, MultiPoints[i].y};
-            if (FinishPolyBezierInput)
-                FinishPolyBezierInput(*this, points, n);
-            setStep(126, u8"始点指定してください。<L>任意点 <R>検索点");
-            InputPending = false;
-        }
-        break;
-    case 166:
-        if (FinishDoubleLineInput)
-            FinishDoubleLineInput(*this, false);
-        break;
-    case 186:
-        if (FillHatch)
-            FillHatch(*this);
-        setStep(185, u8"始点を指定してください。<L>任意点 <R>検索点");
-        break;
-    default:
-        break;
-    }
+void TChildForm::FinishInput()
+{
+    const TToolRow& row = ToolRow(ToolMode);
+    if (row.enter)
+        row.enter(*this, row);
 }

@@ -127,9 +127,9 @@ void BeginPlacement(TChildForm& form, int sx, int sy, int mode)
 
 }  // namespace
 
-void TChildForm::BeginFigurePlacement(int sx, int sy) { BeginPlacement(*this, sx, sy, 167); }
+void TChildForm::BeginFigurePlacement(int sx, int sy) { BeginPlacement(*this, sx, sy, tmPlaceFigures); }
 
-void TChildForm::BeginBlockPlacement(int sx, int sy) { BeginPlacement(*this, sx, sy, 168); }
+void TChildForm::BeginBlockPlacement(int sx, int sy) { BeginPlacement(*this, sx, sy, tmPlaceBlock); }
 
 // ------------------------------------------------ numeric move, copy, shift
 

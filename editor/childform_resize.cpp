@@ -86,10 +86,6 @@ int TChildForm::HitResizeHandle(double x, double y, TZukei*& figure) const
 
 void TChildForm::UpdateResizeCursor(int sx, int sy)
 {
-    if (ToolMode != 15) {
-        SC->unsetCursor();
-        return;
-    }
     double x = sx, y = sy;
     Canvas2d->ScreenToWorld(x, y);
     TZukei* figure = nullptr;
@@ -142,18 +138,18 @@ TABox TChildForm::ResizedBox(double x, double y, const TZukei& reference, const 
 
 void TChildForm::ProjectResizePoint(double& x, double& y) const
 {
-    if (ResizeFigure == nullptr)
+    if (Picks.ResizeFigure == nullptr)
         return;
     const double px = x, py = y;
-    FootOfPerpendicular(ResizeHandleLine(ResizeHandle, *ResizeFigure), x, y, px, py);
+    FootOfPerpendicular(ResizeHandleLine(ResizeHandle, *Picks.ResizeFigure), x, y, px, py);
 }
 
 void TChildForm::DrawResizeFrames(double x, double y)
 {
-    if (ResizeFigure == nullptr)
+    if (Picks.ResizeFigure == nullptr)
         return;
     for (TZukei* f : PageData->Selection) {
-        const TABox b = ResizedBox(x, y, *ResizeFigure, *f);
+        const TABox b = ResizedBox(x, y, *Picks.ResizeFigure, *f);
         double ax = b.x1, ay = b.y1, bx = b.x2, by = b.y2;
         Canvas2d->WorldToScreen(ax, ay);
         Canvas2d->WorldToScreen(bx, by);
@@ -168,11 +164,11 @@ void TChildForm::BeginResize(int sx, int sy, int handle, TZukei* figure, Qt::Key
     double x = sx, y = sy;
     Canvas2d->ScreenToWorld(x, y);
     ResizeHandle = handle;
-    ResizeFigure = figure;
+    Picks.ResizeFigure = figure;
     DragStart[0] = DragLast[0] = x;
     DragStart[1] = DragLast[1] = y;
     DrawResizeFrames(x, y);
-    ToolMode = 19;
+    ToolMode = tmGroupResize;
 }
 
 void TChildForm::DragResize(int sx, int sy, Qt::KeyboardModifiers shift)
@@ -195,12 +191,12 @@ void TChildForm::FinishResize(int sx, int sy, Qt::KeyboardModifiers shift)
     if (shift & Qt::ShiftModifier)
         ProjectResizePoint(x, y);
     TList& sel = PageData->Selection;
-    if (!sel.empty() && ResizeFigure != nullptr) {
+    if (!sel.empty() && Picks.ResizeFigure != nullptr) {
         PushUndo(Sjis(u8"gリサイズ"));
         // The boxes are all computed from the grabbed figure as it was.
         std::vector<TABox> boxes;
         for (TZukei* f : sel)
-            boxes.push_back(ResizedBox(x, y, *ResizeFigure, *f));
+            boxes.push_back(ResizedBox(x, y, *Picks.ResizeFigure, *f));
         std::vector<XY> anchors;
         for (TZukei* f : sel)
             anchors.push_back(ResizeAnchorPoint(ResizeHandle, *f));
@@ -223,6 +219,6 @@ void TChildForm::FinishResize(int sx, int sy, Qt::KeyboardModifiers shift)
         }
         SetBasePointTo(bx, by);
     }
-    ToolMode = 15;
+    ToolMode = tmSelectGroups;
     PageData->Page->modified = 1;
 }

@@ -1,12 +1,13 @@
 // The document window's side of the tools' rubber band: it gathers the
-// stored points, the cursor and the option values for the preview and
-// prepares the front buffer's pen around it.
+// stored points, the cursor and the option values for the preview of the
+// current mode's kind and prepares the front buffer's pen around it.
 
 #include "editor/childform.h"
 
 #include "document/pagedata.h"
 #include "editor/rubberband.h"
 #include "editor/toolmode.h"
+#include "editor/tooltable.h"
 #include "figures/layers.h"
 #include "output/pagemetrics.h"
 #include "platform/colortext.h"
@@ -32,18 +33,18 @@ void TChildForm::DrawToolRubberBand(const QPoint& cursor)
         return;
     // The move, copy and placement tools show figures, which the window
     // draws itself over a fresh copy of the picture.
-    switch (ToolMode) {
-    case 9: case 11: case 34:
+    const TRubberKind kind = ToolRow(ToolMode).rubber;
+    switch (kind) {
+    case TRubberKind::MoveByBase:
         DragMoveByBase(cursor.x(), cursor.y());
         return;
-    case 117: case 167: case 168:
+    case TRubberKind::Placement:
         DragPlacement(cursor.x(), cursor.y());
         return;
     default:
         break;
     }
     TRubberBandInput in;
-    in.mode = ToolMode;
     const TGLayar* layer = PageData ? PageData->CurrentLayer() : nullptr;
     in.scale = layer != nullptr ? layer->scale : 1.0;
     double wx = cursor.x(), wy = cursor.y();
@@ -57,25 +58,25 @@ void TChildForm::DrawToolRubberBand(const QPoint& cursor)
     in.multi = MultiPoints;
     in.multiCount = std::clamp(MultiPointCount, 0, 50);
     in.options = OptionValues();
-    in.pickedSegment = PickedSegment;
-    in.pickedCurveKind = PickedCurveKind;
-    in.pickedArc = PickedArc;
+    in.pickedSegment = Picks.Segment;
+    in.pickedCurveKind = Picks.CurveKind;
+    in.pickedArc = Picks.Arc;
     in.measure[0] = MeasurePoints[0];
     in.measure[1] = MeasurePoints[1];
     in.roofCuts[0] = RoofCutCounts[0];
     in.roofCuts[1] = RoofCutCounts[1];
-    // Only what ClearPickedFigures forgets with the document.
-    in.pickedPolygon = PickedPolygon;
-    in.pickedEnko = PickedEnko;
-    in.pickedVertexIndex = PickedVertexIndex;
-    in.pickedLines = PickedLines.data();
+    // Only what Picks forgets with its figures.
+    in.pickedPolygon = Picks.Polygon;
+    in.pickedEnko = Picks.Enko;
+    in.pickedVertexIndex = Picks.VertexIndex;
+    in.pickedLines = Picks.Lines.data();
     for (int i = 0; i < 4; ++i) {
         in.deformFrame[i] = DeformFrame[i];
         in.shearBox[i] = ShearBox[i];
     }
     in.shearBase = ShearBaseHandle;
     in.shearPlacement = ShearPlacementHandle;
-    if (in.mode == 169) {
+    if (kind == TRubberKind::PrintFrame) {
         PrinterPageInfo page;
         GetPrinterPageInfo(&page);
         in.printableWidthMm = page.printableWidthMm;
@@ -93,7 +94,7 @@ void TChildForm::DrawToolRubberBand(const QPoint& cursor)
     TCanvasRubberOverlay overlay(*Canvas2d, PageData ? PageData->Reference.get() : nullptr);
     TRubberBandScratch scratch{OffsetSegment, BisectorSegment,
                                TArcDirection{ArcCounterClockwise, ArcTrackSamples, ArcLastTurn}};
-    DrawRubberBandPreview(overlay, in, scratch);
+    DrawRubberBand(kind, overlay, in, scratch);
     OffsetSegment = scratch.offsetSegment;
     BisectorSegment = scratch.bisectorSegment;
     ArcCounterClockwise = scratch.arc.counterClockwise;

@@ -96,7 +96,7 @@ void TChildForm::PickShape(double x, double y, bool toggle, bool asUnit, bool ma
 namespace {
 
 template <class Wanted>
-bool FindFigure(TChildForm& form, int sx, int sy, Wanted*& field)
+bool FindFigure(TChildForm& form, int sx, int sy, TPick<Wanted>& field)
 {
     ClearUpperVectorState();
     double x = sx, y = sy;
@@ -104,35 +104,35 @@ bool FindFigure(TChildForm& form, int sx, int sy, Wanted*& field)
     TZukei* hit = form.PageData->Page->HitTest(x, y, form.PickTolerance(), false, 0, false,
                                                form.PageData->Reference.get());
     field = dynamic_cast<Wanted*>(hit);
-    return field != nullptr;
+    return field.get() != nullptr;
 }
 
 }  // namespace
 
-bool TChildForm::FindEnkoAt(int sx, int sy) { return FindFigure(*this, sx, sy, PickedEnko); }
-bool TChildForm::FindSenAt(int sx, int sy) { return FindFigure(*this, sx, sy, PickedSen); }
-bool TChildForm::FindSecondSenAt(int sx, int sy) { return FindFigure(*this, sx, sy, PickedSen2); }
-bool TChildForm::FindSunpouAt(int sx, int sy) { return FindFigure(*this, sx, sy, PickedSunpou); }
-bool TChildForm::FindMojiAt(int sx, int sy) { return FindFigure(*this, sx, sy, PickedMoji); }
-bool TChildForm::FindSikakuAt(int sx, int sy) { return FindFigure(*this, sx, sy, PickedSikaku); }
-bool TChildForm::FindPolygonAt(int sx, int sy) { return FindFigure(*this, sx, sy, PickedPolygon); }
-bool TChildForm::FindSecondPolygonAt(int sx, int sy) { return FindFigure(*this, sx, sy, PickedPolygon2); }
+bool TChildForm::FindEnkoAt(int sx, int sy) { return FindFigure(*this, sx, sy, Picks.Enko); }
+bool TChildForm::FindSenAt(int sx, int sy) { return FindFigure(*this, sx, sy, Picks.Sen); }
+bool TChildForm::FindSecondSenAt(int sx, int sy) { return FindFigure(*this, sx, sy, Picks.Sen2); }
+bool TChildForm::FindSunpouAt(int sx, int sy) { return FindFigure(*this, sx, sy, Picks.Sunpou); }
+bool TChildForm::FindMojiAt(int sx, int sy) { return FindFigure(*this, sx, sy, Picks.Moji); }
+bool TChildForm::FindSikakuAt(int sx, int sy) { return FindFigure(*this, sx, sy, Picks.Sikaku); }
+bool TChildForm::FindPolygonAt(int sx, int sy) { return FindFigure(*this, sx, sy, Picks.Polygon); }
+bool TChildForm::FindSecondPolygonAt(int sx, int sy) { return FindFigure(*this, sx, sy, Picks.Polygon2); }
 
 bool TChildForm::FindSelectedPathAt(int sx, int sy)
 {
     double x = sx, y = sy;
     Canvas2d->ScreenToWorld(x, y);
     const double tol = PickTolerance();
-    PickedPath = nullptr;
+    Picks.Path = nullptr;
     for (TZukei* f : PageData->Selection) {
         auto* path = dynamic_cast<TDPath*>(f);
         if (path != nullptr && path->selected != 0 &&
             path->HitVertex(x, y, tol, false, PageData->Reference.get()) != nullptr) {
-            PickedPath = path;
+            Picks.Path = path;
             break;
         }
     }
-    return PickedPath != nullptr;
+    return Picks.Path.get() != nullptr;
 }
 
 // --------------------------------------------------------------- display
@@ -177,27 +177,20 @@ bool TChildForm::SelectInBox(int mode, double x1, double y1, double x2, double y
         if (ToolMode != target)
             SetToolMode(target, ToolPrompt);
     };
-    switch (mode) {
-    case 24: page.SelectVerticesInRect(sel, x1, y1, x2, y2, defs); break;
-    case 2: page.SelectInRect(sel, x1, y1, x2, y2, false, defs); break;
-    case 38:
-        page.SelectInRectFiltered(sel, x1, y1, x2, y2, host_.shared != nullptr ? host_.shared->SelectFilter() : nullptr,
-                                  (shift & Qt::ShiftModifier) ? 1 : 0, defs);
-        break;
-    case 15: page.SelectInRect(sel, x1, y1, x2, y2, true, defs); break;
-    default:
-        if ((shift & Qt::ShiftModifier) && (shift & Qt::ControlModifier) && (shift & Qt::AltModifier)) {
-            ShowPrompt(Sjis(u8"コマンド選択"));
-            return false;
-        }
-        if (leftward) {
-            switchTo(15, TActionId::ModeSelectGroupAction);
-            page.SelectInRect(sel, x1, y1, x2, y2, true, defs);
-        } else {
-            switchTo(2, TActionId::ModeSelectShapesAction);
-            page.SelectInRect(sel, x1, y1, x2, y2, false, defs);
-        }
-        break;
+    const std::optional<TToolSelect>& select = ToolRow(mode).select;
+    if (select && select->inBox) {
+        select->inBox(*this, MakeTABox(x1, y1, x2, y2), shift);
+    } else if ((shift & Qt::ShiftModifier) && (shift & Qt::ControlModifier) && (shift & Qt::AltModifier)) {
+        ShowPrompt(Sjis(u8"コマンド選択"));
+        return false;
+    } else if (leftward) {
+        // Other modes select by the box's direction: leftwards whole
+        // groups, rightwards shapes.
+        switchTo(tmSelectGroups, TActionId::ModeSelectGroupAction);
+        page.SelectInRect(sel, x1, y1, x2, y2, true, defs);
+    } else {
+        switchTo(tmSelectShapes, TActionId::ModeSelectShapesAction);
+        page.SelectInRect(sel, x1, y1, x2, y2, false, defs);
     }
     SetBasePointTo((x1 + x2) / 2.0, (y1 + y2) / 2.0);
     return true;
@@ -205,40 +198,47 @@ bool TChildForm::SelectInBox(int mode, double x1, double y1, double x2, double y
 
 // --------------------------------------------------- select-mode releases
 
-void TChildForm::SelectModeMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
+void TChildForm::SelectModeMouseUp(const TToolPoint& point)
 {
-    if (button != Qt::LeftButton && button != Qt::RightButton)
+    if (point.button != Qt::LeftButton && point.button != Qt::RightButton)
         return;
-    double wx = x, wy = y;
-    Canvas2d->ScreenToWorld(wx, wy);
-    if (button == Qt::RightButton) {
+    double wx = point.world.x, wy = point.world.y;
+    if (point.button == Qt::RightButton && point.pixel) {
         QApplication::processEvents();
-        SearchPoint(shift, x, y, wx, wy);
+        SearchPoint(point.shift, point.pixel->x(), point.pixel->y(), wx, wy);
     }
     ClickPoint[0] = wx;
     ClickPoint[1] = wy;
     SetBasePointTo(wx, wy);
-    if (button == Qt::RightButton) {
+    if (point.button == Qt::RightButton) {
         RedrawView(false);
-        if (host_.actions != nullptr)
-            host_.actions->PopupContextMenu(*this, QPoint(x, y));
+        if (host_.actions != nullptr && point.pixel)
+            host_.actions->PopupContextMenu(*this, *point.pixel);
     }
-    ShowPrompt(Sjis(SelectModePrompt(ToolMode)));
+    if (const std::optional<TToolSelect>& select = ToolRow(ToolMode).select)
+        ShowPrompt(Sjis(select->prompt));
 }
 
-void TChildForm::RangeSelectMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
+void TChildForm::RangeSelectMouseUp(const TToolPoint& point)
 {
-    if (button != Qt::LeftButton && button != Qt::RightButton)
+    if (point.button != Qt::LeftButton && point.button != Qt::RightButton)
         return;
-    double wx = x, wy = y;
-    Canvas2d->ScreenToWorld(wx, wy);
-    if (button == Qt::RightButton)
-        SearchPoint(shift, x, y, wx, wy);
-    if (ToolMode == 0) {
-        RubberA = RubberB = RubberCursor = QPoint(x, y);
+    double wx = point.world.x, wy = point.world.y;
+    if (point.button == Qt::RightButton && point.pixel)
+        SearchPoint(point.shift, point.pixel->x(), point.pixel->y(), wx, wy);
+    if (ToolMode == tmRangeSelectStart) {
+        QPoint at;
+        if (point.pixel) {
+            at = *point.pixel;
+        } else {
+            double px = wx, py = wy;
+            Canvas2d->WorldToScreen(px, py);
+            at = QPoint(int(std::lround(px)), int(std::lround(py)));
+        }
+        RubberA = RubberB = RubberCursor = at;
         InputPoints[0] = wx;
         InputPoints[1] = wy;
-        ToolMode = 1;
+        ToolMode = tmRangeSelectEnd;
         ToolPrompt = Sjis(kRangeEndPrompt);
         ShowPrompt(ToolPrompt);
         InputPending = true;
@@ -252,14 +252,13 @@ void TChildForm::RangeSelectMouseUp(Qt::MouseButton button, Qt::KeyboardModifier
     if (host_.actions != nullptr)
         host_.actions->UncheckInterruptActions();
     PopToolMode();
-    const int restored = ToolMode;
-    const std::optional<TActionId> action = restored == 24   ? TActionId::ModeSelectPointAreaAction
-                                            : restored == 2  ? TActionId::ModeSelectShapesAction
-                                            : restored == 38 ? TActionId::ModeSelectOneAction
-                                            : restored == 15 ? std::optional(TActionId::ModeSelectGroupAction)
-                                                             : std::nullopt;
-    if (SelectInBox(restored, std::min(fx, wx), std::min(fy, wy), std::max(fx, wx), std::max(fy, wy), shift,
-                    !(fx < wx))) {
+    // A select mode taken up again presses its button anew.
+    const int restoredMode = ToolMode;
+    const TToolRow& restored = ToolRow(restoredMode);
+    const std::optional<TActionId> action =
+        restored.select && !restored.launchers.empty() ? std::optional(restored.launchers.front().action) : std::nullopt;
+    if (SelectInBox(restoredMode, std::min(fx, wx), std::min(fy, wy), std::max(fx, wx), std::max(fy, wy),
+                    point.shift, !(fx < wx))) {
         if (action && host_.actions != nullptr)
             host_.actions->SetActionChecked(*action, true);
         RedrawView(false);
@@ -316,22 +315,22 @@ void BeginDrag(TChildForm& form, int sx, int sy, Qt::KeyboardModifiers shift, bo
 
 void TChildForm::BeginSelectionDrag(int sx, int sy, Qt::KeyboardModifiers shift)
 {
-    BeginDrag(*this, sx, sy, shift, false, false, 5);
+    BeginDrag(*this, sx, sy, shift, false, false, tmSelectionDrag);
 }
 
 void TChildForm::BeginSelectOneDrag(int sx, int sy, Qt::KeyboardModifiers shift)
 {
-    BeginDrag(*this, sx, sy, shift, false, false, 39);
+    BeginDrag(*this, sx, sy, shift, false, false, tmMemberDrag);
 }
 
 void TChildForm::BeginGroupDrag(int sx, int sy, Qt::KeyboardModifiers shift)
 {
-    BeginDrag(*this, sx, sy, shift, true, false, 18);
+    BeginDrag(*this, sx, sy, shift, true, false, tmGroupDrag);
 }
 
 void TChildForm::BeginPointAreaDrag(int sx, int sy, Qt::KeyboardModifiers shift)
 {
-    BeginDrag(*this, sx, sy, shift, false, true, 27);
+    BeginDrag(*this, sx, sy, shift, false, true, tmPointAreaDrag);
 }
 
 void TChildForm::DragSelectionTo(int sx, int sy)
@@ -344,10 +343,13 @@ void TChildForm::DragSelectionTo(int sx, int sy)
     // The preview goes onto the front buffer over a fresh copy of the
     // picture; the figures themselves are not drawn again.
     ShowScreen();
-    if (ToolMode != 27)
+    // The vertices' drag keeps the pen mode and draws inserts without
+    // their definitions.
+    const bool vertices = ToolMode == tmPointAreaDrag;
+    if (!vertices)
         Canvas2d->SetPenMode(pmCopy);
     Canvas2d->PreviewMode = true;
-    TGroup* defs = ToolMode == 27 ? nullptr : PageData->Reference.get();
+    TGroup* defs = vertices ? nullptr : PageData->Reference.get();
     for (TZukei* f : PageData->Selection)
         f->DrawTransformed(Canvas2d.get(), defs, x, y, dx, dy, 1.0, 1.0, 0.0, false);
     Canvas2d->PreviewMode = false;
@@ -388,7 +390,7 @@ void TChildForm::FinishSelectionDrag(double dx, double dy)
     if (MoveSelection(*this, dx, dy, reinterpret_cast<const char*>(u8"s移動"), false))
         MoveBasePoint(*this, dx, dy);
     PageData->Page->modified = 1;
-    ToolMode = 2;
+    ToolMode = tmSelectShapes;
 }
 
 void TChildForm::FinishSelectOneDrag(double dx, double dy)
@@ -396,7 +398,7 @@ void TChildForm::FinishSelectOneDrag(double dx, double dy)
     ConstrainOffset(dx, dy);
     MoveSelection(*this, dx, dy, reinterpret_cast<const char*>(u8"s移動"), false);
     PageData->Page->modified = 1;
-    ToolMode = 38;
+    ToolMode = tmSelectMembers;
 }
 
 void TChildForm::FinishGroupDrag(double dx, double dy)
@@ -409,7 +411,7 @@ void TChildForm::FinishGroupDrag(double dx, double dy)
         PageData->Page->UpdateBounds(PageData->Reference.get());
     }
     PageData->Page->modified = 1;
-    ToolMode = 15;
+    ToolMode = tmSelectGroups;
 }
 
 void TChildForm::FinishPointAreaDrag(double dx, double dy)
@@ -417,14 +419,14 @@ void TChildForm::FinishPointAreaDrag(double dx, double dy)
     ConstrainOffset(dx, dy);
     MoveSelection(*this, dx, dy, reinterpret_cast<const char*>(u8"p移動"), false);
     PageData->Page->modified = 1;
-    ToolMode = 24;
+    ToolMode = tmSelectPointArea;
 }
 
 // ---------------------------------------------------------------- snapping
 
 bool TChildForm::FindLineAt(int sx, int sy, bool layerFilter)
 {
-    return FindLinesNearPoint(*Canvas2d, *PageData->Page, sx, sy, PickTolerance(), PickedSegment,
+    return FindLinesNearPoint(*Canvas2d, *PageData->Page, sx, sy, PickTolerance(), Picks.Segment,
                               layerFilter);
 }
 
@@ -452,13 +454,13 @@ bool TChildForm::SearchPoint(Qt::KeyboardModifiers shift, int sx, int sy, double
         if (centreAsked)
             actions->SetActionChecked(TActionId::GetCircleCenterPointAction, false);
         if (FindEnkoAt(sx, sy)) {
-            x = PickedEnko->centre[0].x;
-            y = PickedEnko->centre[0].y;
+            x = Picks.Enko->centre[0].x;
+            y = Picks.Enko->centre[0].y;
             return true;
         }
         if (FindLineAt(sx, sy, false)) {
-            x = (PickedSegment.x1 + PickedSegment.x2) / 2.0;
-            y = (PickedSegment.y1 + PickedSegment.y2) / 2.0;
+            x = (Picks.Segment.x1 + Picks.Segment.x2) / 2.0;
+            y = (Picks.Segment.y1 + Picks.Segment.y2) / 2.0;
             return true;
         }
         return false;
@@ -471,10 +473,11 @@ bool TChildForm::SearchPoint(Qt::KeyboardModifiers shift, int sx, int sy, double
 
 void TChildForm::ConstrainNodePoint(double& x, double& y, int index) const
 {
-    if (PickedPath == nullptr || index < 0 || index >= PickedPath->NodeCount())
+    const TDPath* path = Picks.Path;
+    if (path == nullptr || index < 0 || index >= path->NodeCount())
         return;
-    const TDPointInfo node = PickedPath->GetNode(index);
-    XY q1 = PickedPath->handles.start, q2 = PickedPath->handles.end;
+    const TDPointInfo node = path->GetNode(index);
+    XY q1 = path->handles.start, q2 = path->handles.end;
     const double px = x, py = y;
     if (node.role == 1 || node.role == 2) {
         // A control point slides along the line of its handles.
@@ -492,9 +495,20 @@ void TChildForm::DrawNodeDragPreview(double x, double y, int index)
     Canvas2d->PreviewMode = true;
     const bool pathSelected = std::any_of(PageData->Selection.begin(), PageData->Selection.end(),
                                           [](TZukei* f) { return dynamic_cast<TDPath*>(f) != nullptr; });
-    if (pathSelected && PickedPath != nullptr)
-        PickedPath->PreviewMoveNode(Canvas2d.get(), x - DragStart[0], y - DragStart[1], index);
+    if (pathSelected && Picks.Path != nullptr)
+        Picks.Path->PreviewMoveNode(Canvas2d.get(), x - DragStart[0], y - DragStart[1], index);
     Canvas2d->PreviewMode = false;
+}
+
+bool TChildForm::BeginPathNodeDragAt(int sx, int sy, Qt::KeyboardModifiers shift)
+{
+    if (!FindSelectedPathAt(sx, sy))
+        return false;
+    double wx = sx, wy = sy;
+    Canvas2d->ScreenToWorld(wx, wy);
+    Picks.PathNode = Picks.Path->FindNode(wx, wy, PickTolerance(), true);
+    BeginNodeDrag(sx, sy, Picks.PathNode, shift);
+    return true;
 }
 
 void TChildForm::BeginNodeDrag(int sx, int sy, int, Qt::KeyboardModifiers)
@@ -505,7 +519,7 @@ void TChildForm::BeginNodeDrag(int sx, int sy, int, Qt::KeyboardModifiers)
     Canvas2d->ScreenToWorld(x, y);
     DragStart[0] = DragLast[0] = x;
     DragStart[1] = DragLast[1] = y;
-    ToolMode = 20;
+    ToolMode = tmPathNodeDrag;
     ShowScreen();
     Canvas2d->PreviewMode = true;
     for (TZukei* f : PageData->Selection)
@@ -517,7 +531,7 @@ void TChildForm::BeginNodeDrag(int sx, int sy, int, Qt::KeyboardModifiers)
 
 void TChildForm::DragNode(int sx, int sy, int index, Qt::KeyboardModifiers shift)
 {
-    if (PickedPath == nullptr || index < 0 || index >= PickedPath->NodeCount())
+    if (Picks.Path == nullptr || index < 0 || index >= Picks.Path->NodeCount())
         return;
     double x = sx, y = sy;
     Canvas2d->ScreenToWorld(x, y);
@@ -542,10 +556,10 @@ void TChildForm::FinishNodeDrag(double px, double py, double rx, double ry, int 
         const double dx = rx - px, dy = ry - py;
         const bool pathSelected =
             std::any_of(sel.begin(), sel.end(), [](TZukei* f) { return dynamic_cast<TDPath*>(f) != nullptr; });
-        if (PickedPath != nullptr && pathSelected && index >= 0 && index < PickedPath->NodeCount())
-            PickedPath->MoveNode(dx, dy, index);
+        if (Picks.Path != nullptr && pathSelected && index >= 0 && index < Picks.Path->NodeCount())
+            Picks.Path->MoveNode(dx, dy, index);
         MoveBasePoint(*this, dx, dy);
     }
-    ToolMode = 2;
+    ToolMode = tmSelectShapes;
     PageData->Page->modified = 1;
 }

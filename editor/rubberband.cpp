@@ -97,6 +97,8 @@ void TCanvasRubberOverlay::PreviewFigure(TZukei& figure)
 
 namespace {
 
+using K = TRubberKind;
+
 constexpr double kDegToRad = 3.141592653589793 * 0.005555555555555556;
 
 XY Pt(double x, double y)
@@ -201,20 +203,20 @@ bool OffsetTowardCursor(const TRubberBandInput& in, TRubberBandScratch& scratch,
     return OffsetLineTowardPoint(in.pickedSegment, scratch.offsetSegment, in.cursor.x, in.cursor.y, d);
 }
 
-void DrawLineFamily(Pen& pen, const TRubberBandInput& in, TRubberBandScratch& scratch)
+void DrawLineFamily(K kind, Pen& pen, const TRubberBandInput& in, TRubberBandScratch& scratch)
 {
     const TOptionValues& op = in.options;
     const XY& x = in.cursor;
     const XY& a = in.a;
     const XY& b = in.b;
-    switch (in.mode) {
-    case 136: {
+    switch (kind) {
+    case K::Line: {
         pen.Solid();
         const XY e = ConstrainLineEnd(a, x, op.lineAngleSnap, op.lineAngle, op.lineLength, in.scale);
         pen.Line(op.lineCenter ? Mirror(e, a) : a, e);
         break;
     }
-    case 131: {
+    case K::Dimension: {
         pen.Solid();
         const XY e = op.sunpouAngleSnap
                          ? Snap15(a, x, op.lineAngle, PointDistance(a.x, a.y, x.x, x.y))
@@ -222,16 +224,15 @@ void DrawLineFamily(Pen& pen, const TRubberBandInput& in, TRubberBandScratch& sc
         pen.Line(op.sunpouCenter ? Mirror(e, a) : a, e);
         break;
     }
-    case 121:
-    case 127:
-    case 166: {
+    case K::Polyline:
+    case K::DoubleLine: {
         pen.Solid();
         const XY e = ConstrainLineEnd(b, x, op.lineAngleSnap, op.lineAngle, op.lineLength, in.scale);
         if (in.multiCount <= 1) {
             pen.Line(a, e);
             break;
         }
-        if (in.mode == 166) {
+        if (kind == K::DoubleLine) {
             const double w = PerScale(op.lineWidth * 0.5, in.scale);
             std::vector<TAVertex> points(std::size_t(in.multiCount));
             for (int i = 0; i < in.multiCount; ++i)
@@ -253,7 +254,7 @@ void DrawLineFamily(Pen& pen, const TRubberBandInput& in, TRubberBandScratch& sc
         pen.Line(b, e);
         break;
     }
-    case 95: {
+    case K::Band: {
         pen.Solid();
         const double ax = PointDistance(a.x, a.y, x.x, x.y);
         const XY e = op.bandAngleSnap         ? Snap15(a, x, 0.0, ax)
@@ -278,7 +279,7 @@ void DrawLineFamily(Pen& pen, const TRubberBandInput& in, TRubberBandScratch& sc
         pen.Solid();
         break;
     }
-    case 145: {
+    case K::CentreLine: {
         pen.Solid();
         if (!PerpendicularBisector(in.pickedSegment, scratch.bisectorSegment))
             break;
@@ -293,7 +294,7 @@ void DrawLineFamily(Pen& pen, const TRubberBandInput& in, TRubberBandScratch& sc
         pen.Line(a, e);
         break;
     }
-    case 57:
+    case K::Offset:
         if (in.pickedCurveKind == 1) {
             if (!OffsetTowardCursor(in, scratch, op.lineOffset))
                 break;
@@ -321,8 +322,7 @@ void DrawLineFamily(Pen& pen, const TRubberBandInput& in, TRubberBandScratch& sc
                        start + enko.GetArcAngle(), enko.GetTiltAngle());
         }
         break;
-    case 102:
-    case 105: {
+    case K::OffsetStrip: {
         if (!OffsetTowardCursor(in, scratch, op.polygonOffset))
             break;
         pen.Solid();
@@ -332,8 +332,7 @@ void DrawLineFamily(Pen& pen, const TRubberBandInput& in, TRubberBandScratch& sc
         pen.Line(o1, o2);
         break;
     }
-    case 159:
-    case 162: {
+    case K::GlueTab: {
         // A cursor that gives no edge keeps the last edge that one gave.
         TALine edge = scratch.offsetSegment;
         if (NorisiroEdge(in.pickedSegment, edge, x.x, x.y, op.tabWidth) != 0)
@@ -345,7 +344,7 @@ void DrawLineFamily(Pen& pen, const TRubberBandInput& in, TRubberBandScratch& sc
                     clRed, clRed, op.tabFoldStyle, 1, 1, 1);
         break;
     }
-    case 164: {
+    case K::RoofJoint: {
         const double h = op.roofDepth;
         if (h <= 0.0 || in.scale <= 0.0)
             break;
@@ -397,7 +396,7 @@ void ArcOf(TRubberOverlay& o, const TAArc& arc)
           arc.rotation * kDegToRad);
 }
 
-void DrawArcFamily(Pen& pen, const TRubberBandInput& in, TRubberBandScratch& scratch)
+void DrawArcFamily(K kind, Pen& pen, const TRubberBandInput& in, TRubberBandScratch& scratch)
 {
     TRubberOverlay& o = pen.o_;
     const TOptionValues& op = in.options;
@@ -405,22 +404,22 @@ void DrawArcFamily(Pen& pen, const TRubberBandInput& in, TRubberBandScratch& scr
     const XY& a = in.a;
     const XY& b = in.b;
     const PanelArc panel = PanelAngles(op);
-    switch (in.mode) {
-    case 156:
+    switch (kind) {
+    case K::CircleAtPosition:
         pen.Solid();
         pen.Handle(x);
         o.Arc(x.x, x.y, PerScale(op.arcRadius, in.scale), 1.0, panel.start, panel.end, panel.rotation);
         break;
-    case 147:
-    case 154:
+    case K::CircleRadius:
+    case K::ArcStart:
         pen.Solid();
         pen.Handle(a);
         pen.Line(a, x);
         o.Arc(a.x, a.y, Dist(a, x), 1.0, panel.start, panel.end, panel.rotation);
-        if (in.mode == 154)
+        if (kind == K::ArcStart)
             scratch.arc = TArcDirection{};
         break;
-    case 149: {
+    case K::CircleOnDiameter: {
         const XY m = Mid(a, x);
         pen.Solid();
         pen.Handle(m);
@@ -428,12 +427,12 @@ void DrawArcFamily(Pen& pen, const TRubberBandInput& in, TRubberBandScratch& scr
         o.Arc(m.x, m.y, Dist(a, x) / 2.0, 1.0, 0.0, kFullTurn, 0.0);
         break;
     }
-    case 151:
+    case K::ChordMidpoint:
         pen.Solid();
         pen.Handle(Mid(a, x));
         pen.Line(a, x);
         break;
-    case 152: {
+    case K::ArcThrough: {
         pen.Solid();
         pen.Handle(a);
         pen.Handle(b);
@@ -450,7 +449,7 @@ void DrawArcFamily(Pen& pen, const TRubberBandInput& in, TRubberBandScratch& scr
         o.Arc(circle.cx, circle.cy, circle.r, 1.0, circle.start, circle.end, 0.0);
         break;
     }
-    case 155: {
+    case K::ArcEnd: {
         pen.Solid();
         pen.Handle(a);
         pen.Handle(b);
@@ -463,7 +462,7 @@ void DrawArcFamily(Pen& pen, const TRubberBandInput& in, TRubberBandScratch& scr
         o.Arc(a.x, a.y, Dist(a, b), 1.0, ccw ? phiB : phiX, ccw ? phiX : phiB, panel.rotation);
         break;
     }
-    case 54: {
+    case K::ArcTrimStart: {
         const TAArc& arc = in.pickedArc;
         const XY ps = Pt(arc.startX, arc.startY), pe = Pt(arc.endX, arc.endY);
         pen.Solid();
@@ -478,7 +477,7 @@ void DrawArcFamily(Pen& pen, const TRubberBandInput& in, TRubberBandScratch& scr
         scratch.arc = TArcDirection{};
         break;
     }
-    case 55: {
+    case K::ArcTrimEnd: {
         const TAArc& arc = in.pickedArc;
         const XY centre = Pt(arc.cx, arc.cy);
         pen.Solid();
@@ -495,26 +494,26 @@ void DrawArcFamily(Pen& pen, const TRubberBandInput& in, TRubberBandScratch& scr
               arc.rotation * kDegToRad);
         break;
     }
-    case 59:
-    case 60:
+    case K::LineDeletePick:
+    case K::LineDeletePart:
         pen.Handle(Pt(in.pickedArc.cx, in.pickedArc.cy));
         ArcOf(o, in.pickedArc);
         break;
-    case 123:
+    case K::BezierEnd:
         pen.Solid();
         pen.Line(a, x);
         pen.Handle(a);
         break;
-    case 124:
-    case 125: {
+    case K::BezierDirectionA:
+    case K::BezierDirectionB: {
         const XY& c = in.c;
         pen.Solid();
-        const XY control[4] = {a, in.mode == 124 ? x : c, x, b};
+        const XY control[4] = {a, kind == K::BezierDirectionA ? x : c, x, b};
         o.SetPenRGB(clSilver);
         o.SetBrushRGB(clSilver);
         pen.Handle(a);
         pen.Handle(b);
-        if (in.mode == 124) {
+        if (kind == K::BezierDirectionA) {
             pen.Line(a, x);
         } else {
             pen.Line(a, c);
@@ -538,20 +537,20 @@ const TColor kCornerColours[4] = {clBlue, clGreen, clYellow, clMaroon};
 
 // The free deformation: the source frame, its corners (placed ones as
 // discs) and the target quadrilateral so far with the cursor as corner k.
-void DrawDeformFrame(Pen& pen, const TRubberBandInput& in)
+void DrawDeformFrame(K kind, Pen& pen, const TRubberBandInput& in)
 {
     TRubberOverlay& o = pen.o_;
     const XY* q = in.deformFrame;
     const XY& x = in.cursor;
     o.ShowBackBuffer();
-    if (in.mode == 44) {
+    if (kind == K::DeformBox) {
         if (in.scale >= 0.0) {
             o.SetPenRGB(clRed);
             pen.Box(q[0], x, 0.0);
         }
         return;
     }
-    const int k = in.mode - 44;  // 1..4
+    const int k = int(kind) - int(K::DeformCorner1) + 1;  // 1..4
     o.SetPenRGB(clRed);
     for (int j = 0; j < 4; ++j)
         pen.Line(q[j], q[(j + 1) % 4]);
@@ -568,17 +567,17 @@ void DrawDeformFrame(Pen& pen, const TRubberBandInput& in)
     const XY& a = in.a;
     const XY& b = in.b;
     const XY& c = in.c;
-    switch (k) {
-    case 1:
+    switch (kind) {
+    case K::DeformCorner1:
         pen.Line(x, q[1]);
         pen.Line(x, q[3]);
         break;
-    case 2:
+    case K::DeformCorner2:
         pen.Line(a, q[3]);
         pen.Line(a, x);
         pen.Line(x, q[2]);
         break;
-    case 3:
+    case K::DeformCorner3:
         pen.Line(a, q[3]);
         pen.Line(a, b);
         pen.Line(b, x);
@@ -595,7 +594,7 @@ void DrawDeformFrame(Pen& pen, const TRubberBandInput& in)
     o.ArrowLine(2, x.x, x.y, q[k - 1].x, q[k - 1].y);
 }
 
-void DrawPolygonFamily(Pen& pen, const TRubberBandInput& in)
+void DrawPolygonFamily(K kind, Pen& pen, const TRubberBandInput& in)
 {
     TRubberOverlay& o = pen.o_;
     const XY& x = in.cursor;
@@ -609,22 +608,20 @@ void DrawPolygonFamily(Pen& pen, const TRubberBandInput& in)
         }
         o.Polygon(vertices.data(), int(vertices.size()));
     };
-    switch (in.mode) {
-    case 29:
-    case 30: {
-        if (polygon == nullptr || (in.mode == 30 && in.pickedVertexIndex < 0))
+    switch (kind) {
+    case K::PolygonPicked:
+    case K::PolygonVertexMove: {
+        if (polygon == nullptr || (kind == K::PolygonVertexMove && in.pickedVertexIndex < 0))
             break;
         // A copy, so the document's polygon is never touched.
         TPolygon copy(*polygon);
         copy.SetSelected(true);
-        if (in.mode == 30 && in.pickedVertexIndex < copy.VertexCount())
+        if (kind == K::PolygonVertexMove && in.pickedVertexIndex < copy.VertexCount())
             copy.SetVertex(in.pickedVertexIndex, x.x, x.y);
         o.PreviewFigure(copy);
         break;
     }
-    case 107:
-    case 111:
-    case 113:
+    case K::PolygonOutline:
         if (polygon == nullptr)
             break;
         pen.Solid();
@@ -632,13 +629,13 @@ void DrawPolygonFamily(Pen& pen, const TRubberBandInput& in)
         o.SetPenRGB(clRed);
         outline(true);
         break;
-    case 108:
+    case K::CutLine:
         if (polygon != nullptr)
             outline(false);
         pen.Solid();
         pen.Line(in.a, x);
         break;
-    case 97:
+    case K::EdgePolygon:
         for (int i = 0; i < in.multiCount && in.pickedLines != nullptr; ++i) {
             const TALine& line = in.pickedLines[i];
             o.SetPenMode(4);  // copy
@@ -648,7 +645,7 @@ void DrawPolygonFamily(Pen& pen, const TRubberBandInput& in)
             pen.Handle(Pt(in.multi[i]), clGreen);
         }
         break;
-    case 141: {
+    case K::BoxAtPosition: {
         const TOptionValues& op = in.options;
         if (in.scale < 0.0 || (op.boxWidth <= 0.0 && op.boxHeight <= 0.0))
             break;
@@ -656,35 +653,47 @@ void DrawPolygonFamily(Pen& pen, const TRubberBandInput& in)
                    PerScale(op.boxHeight, in.scale), op.boxAngle * kDegToRad);
         break;
     }
+    case K::DeformBox:
+    case K::DeformCorner1:
+    case K::DeformCorner2:
+    case K::DeformCorner3:
+    case K::DeformCorner4:
+        DrawDeformFrame(kind, pen, in);
+        break;
     default:
-        if (in.mode >= 44 && in.mode <= 48)
-            DrawDeformFrame(pen, in);
         break;
     }
 }
 
-bool IsPolygonFamily(int mode)
+bool IsPolygonFamily(K kind)
 {
-    return mode == 29 || mode == 30 || mode == 97 || mode == 107 || mode == 108 || mode == 111 ||
-           mode == 113 || mode == 141 || (mode >= 44 && mode <= 48);
-}
-
-bool IsArcFamily(int mode)
-{
-    switch (mode) {
-    case 54: case 55: case 123: case 124: case 125: case 147: case 149: case 151: case 152:
-    case 154: case 155: case 156:
+    switch (kind) {
+    case K::PolygonPicked: case K::PolygonVertexMove: case K::EdgePolygon: case K::PolygonOutline:
+    case K::CutLine: case K::BoxAtPosition: case K::DeformBox: case K::DeformCorner1:
+    case K::DeformCorner2: case K::DeformCorner3: case K::DeformCorner4:
         return true;
     default:
         return false;
     }
 }
 
-bool IsLineFamily(int mode)
+bool IsArcFamily(K kind)
 {
-    switch (mode) {
-    case 57: case 95: case 102: case 105: case 121: case 127: case 131: case 136: case 145:
-    case 159: case 162: case 164: case 166:
+    switch (kind) {
+    case K::ArcTrimStart: case K::ArcTrimEnd: case K::BezierEnd: case K::BezierDirectionA:
+    case K::BezierDirectionB: case K::CircleRadius: case K::CircleOnDiameter: case K::ChordMidpoint:
+    case K::ArcThrough: case K::ArcStart: case K::ArcEnd: case K::CircleAtPosition:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsLineFamily(K kind)
+{
+    switch (kind) {
+    case K::Offset: case K::Band: case K::OffsetStrip: case K::Polyline: case K::Dimension:
+    case K::Line: case K::CentreLine: case K::GlueTab: case K::RoofJoint: case K::DoubleLine:
         return true;
     default:
         return false;
@@ -753,8 +762,13 @@ void DrawShearFrame(TRubberOverlay& overlay, const double box[4], const XY& base
     overlay.Handle(6, placement.x, placement.y);
 }
 
-void DrawRubberBandPreview(TRubberOverlay& overlay, const TRubberBandInput& in,
-                           TRubberBandScratch& scratch)
+bool RubberKindComposesItsPicture(TRubberKind kind)
+{
+    return kind == TRubberKind::MoveByBase || kind == TRubberKind::Placement;
+}
+
+void DrawRubberBand(TRubberKind kind, TRubberOverlay& overlay, const TRubberBandInput& in,
+                    TRubberBandScratch& scratch)
 {
     Pen pen(overlay);
     const XY& x = in.cursor;
@@ -762,29 +776,29 @@ void DrawRubberBandPreview(TRubberOverlay& overlay, const TRubberBandInput& in,
     const XY& b = in.b;
     const XY& c = in.c;
     const bool guardOk = in.scale >= 0.0;
-    if (IsLineFamily(in.mode)) {
-        DrawLineFamily(pen, in, scratch);
+    if (IsLineFamily(kind)) {
+        DrawLineFamily(kind, pen, in, scratch);
         return;
     }
-    if (IsArcFamily(in.mode)) {
-        DrawArcFamily(pen, in, scratch);
+    if (IsArcFamily(kind)) {
+        DrawArcFamily(kind, pen, in, scratch);
         return;
     }
-    if (IsPolygonFamily(in.mode)) {
-        DrawPolygonFamily(pen, in);
+    if (IsPolygonFamily(kind)) {
+        DrawPolygonFamily(kind, pen, in);
         return;
     }
-    switch (in.mode) {
-    case 1:
+    switch (kind) {
+    case K::RangeBox:
         // The range box is drawn over a fresh copy of the picture.
         overlay.ShowBackBuffer();
         if (guardOk)
             pen.Box(a, x, 0.0);
         break;
-    case 40:
+    case K::ShearFrame:
         DrawShearFrame(overlay, in.shearBox, in.shearBase, in.shearPlacement);
         break;
-    case 169: {
+    case K::PrintFrame: {
         // The print frame: the printable area at the print zoom, its
         // lower-left corner at the cursor; the layer scale plays no part.
         const double zoom = in.options.printZoom;
@@ -794,80 +808,73 @@ void DrawRubberBandPreview(TRubberOverlay& overlay, const TRubberBandInput& in,
         pen.Box(x, Pt(x.x + in.printableWidthMm / zoom, x.y + in.printableHeightMm / zoom), 0.0);
         break;
     }
-    case 32:
-    case 88:
-    case 172:
+    case K::Box:
         if (guardOk)
             pen.Box(a, x, 0.0);
         break;
-    case 140:
-    case 179:
+    case K::BoxAtBoxAngle:
         if (guardOk)
             pen.Box(a, x, in.options.boxAngle);
         break;
-    case 93:
-    case 115:
+    case K::BoxAtPolygonAngle:
         if (guardOk)
             pen.Box(a, x, in.options.polygonAngle);
         break;
-    case 50:
-    case 52:
+    case K::TrimPick:
         pen.Handle(FirstEnd(in.pickedSegment));
         pen.Handle(SecondEnd(in.pickedSegment));
         pen.Line(FirstEnd(in.pickedSegment), SecondEnd(in.pickedSegment));
         pen.Handle(a, clYellow);
         break;
-    case 59:
-    case 60:
+    case K::LineDeletePick:
+    case K::LineDeletePart:
         if (in.pickedCurveKind == 1) {
             pen.Handle(FirstEnd(in.pickedSegment));
             pen.Handle(SecondEnd(in.pickedSegment));
             pen.Line(FirstEnd(in.pickedSegment), SecondEnd(in.pickedSegment));
         } else if (in.pickedCurveKind == 2) {
-            DrawArcFamily(pen, in, scratch);
+            DrawArcFamily(kind, pen, in, scratch);
         } else {
             break;
         }
-        if (in.mode == 60)
+        if (kind == K::LineDeletePart)
             pen.Handle(a, clYellow);
         break;
-    case 78:
-    case 80:
+    case K::MeasureFirst:
         pen.CircleMark(in.measure[0]);
         break;
-    case 81:
+    case K::MeasureAngle:
         pen.Line(in.measure[0], in.measure[1]);
         pen.CircleMark(in.measure[0]);
         pen.CircleMark(in.measure[1]);
         break;
-    case 104:
-    case 161:
+    case K::HandleAtFirst:
         pen.Handle(a);
         break;
-    case 143:
+    case K::SegmentFirstEnd:
         pen.Handle(FirstEnd(in.pickedSegment));
         break;
-    case 144:
+    case K::SegmentEnds:
         pen.Handle(FirstEnd(in.pickedSegment));
         pen.Handle(SecondEnd(in.pickedSegment));
         break;
-    case 175:
+    case K::LineToCursor:
         pen.Solid();
         pen.Line(a, x);
         break;
-    case 181:
+    case K::QuadFaceSecond:
         pen.Solid();
         pen.Line(a, x);
         pen.Handle(x);
         break;
-    case 182:
+    case K::QuadFaceThird:
         pen.Solid();
         pen.Line(a, b);
         pen.Line(b, x);
         pen.Handle(a);
         pen.Handle(b);
         break;
-    case 183:
+    case K::QuadFaceFourth:
         pen.Solid();
         pen.Line(a, b);
         pen.Line(b, c);
@@ -876,7 +883,7 @@ void DrawRubberBandPreview(TRubberOverlay& overlay, const TRubberBandInput& in,
         pen.Handle(b);
         pen.Handle(c);
         break;
-    case 99:
+    case K::PointPolygon:
         if (in.multiCount <= 1) {
             pen.Solid();
             pen.Line(a, x);
@@ -885,7 +892,7 @@ void DrawRubberBandPreview(TRubberOverlay& overlay, const TRubberBandInput& in,
         pen.Chain(in.multi, 0, in.multiCount);
         pen.Line(b, x);
         break;
-    case 186:
+    case K::Hatch:
         // The hatch tool keeps its start point twice (entries 0 and 1).
         if (in.multiCount <= 2) {
             pen.Solid();

@@ -1,14 +1,17 @@
 #pragma once
 // The tools' rubber band: what a drawing or editing tool would build if the
 // cursor were its next point, drawn only through overlay primitives so the
-// rendered figures are never touched. The preview is a pure function of the
-// stored points, the cursor and the option values; it draws through the
-// TRubberOverlay interface so that the screen canvas (TCanvasRubberOverlay)
-// or a recording double can receive it.
+// rendered figures are never touched. The preview is a pure function of its
+// kind, the stored points, the cursor and the option values; it draws
+// through the TRubberOverlay interface so that the screen canvas
+// (TCanvasRubberOverlay) or a recording double can receive it. Which kind a
+// tool step shows is a fact of the tool table (editor/tooltable.h).
 
 #include "editor/childhost.h"
 #include "geometry/records.h"
 #include "platform/colortext.h"
+
+#include <cstdint>
 
 class TDCanvas2d;
 class TEnko;
@@ -90,9 +93,74 @@ private:
     TGroup* blockDefs_;
 };
 
+// The previews, one a way of following the cursor; the tool steps that
+// show the same picture share a kind.
+enum class TRubberKind : std::uint8_t {
+    None,               // no preview: the cursor is left alone
+    Blank,              // the picture is shown afresh and nothing drawn over it
+    RangeBox,           // the back buffer shown, then a box from A to the cursor
+    MoveByBase,         // the selection moved from the base point to the cursor
+    Placement,          // the placement list put at the cursor
+    PolygonPicked,      // the picked polygon selected
+    PolygonVertexMove,  // the picked polygon with its picked vertex at the cursor
+    Box,                // a box from A to the cursor
+    BoxAtBoxAngle,      //   turned by the box panel's angle
+    BoxAtPolygonAngle,  //   turned by the polygon panel's angle
+    BoxAtPosition,      // the box of the box panel's size placed at the cursor
+    ShearFrame,         // the shear tool's frame
+    DeformBox,          // the free deformation's source box
+    DeformCorner1,      // the free deformation's target corners so far
+    DeformCorner2,
+    DeformCorner3,
+    DeformCorner4,
+    TrimPick,           // the picked segment, a yellow handle at A
+    ArcTrimStart,       // the picked arc with its ends joined to A
+    ArcTrimEnd,         // the part of the picked arc from B towards the cursor
+    Offset,             // the picked line or arc offset towards the cursor
+    OffsetStrip,        // the strip between the picked segment and its offset
+    LineDeletePick,     // the picked segment or arc
+    LineDeletePart,     //   and a yellow handle at A
+    MeasureFirst,       // a mark at the first measured point
+    MeasureAngle,       // the two measured points joined and marked
+    Band,               // a band of the polygon panel's width from A
+    EdgePolygon,        // the picked edges and their corners
+    PointPolygon,       // the entered points joined, then to the cursor
+    HandleAtFirst,      // a handle at A
+    PolygonOutline,     // the picked polygon's outline with handles
+    CutLine,            // the polygon's outline and the cut line from A
+    Polyline,           // the entered points joined, then to the cursor
+    DoubleLine,         //   with the double line's two sides
+    Line,               // a line from A under the line panel's constraints
+    Dimension,          // a dimension line from A
+    CentreLine,         // a centre line on the picked segment's bisector
+    SegmentFirstEnd,    // a handle at the picked segment's first end
+    SegmentEnds,        // handles at both ends of the picked segment
+    BezierEnd,          // a line from A, a handle at A
+    BezierDirectionA,   // the Bezier curve with its first direction point at the cursor
+    BezierDirectionB,   //   with its second direction point at the cursor
+    CircleRadius,       // a circle about A through the cursor
+    ArcStart,           //   and the arc direction begins anew
+    CircleOnDiameter,   // a circle on A and the cursor as diameter
+    ChordMidpoint,      // the chord from A to the cursor and its middle
+    ArcThrough,         // the arc from A through the cursor to B
+    ArcEnd,             // the arc about A from B to the cursor
+    CircleAtPosition,   // a circle of the circle panel's radius at the cursor
+    GlueTab,            // a glue tab on the picked segment
+    RoofJoint,          // the roof joint's edge on the picked segment
+    PrintFrame,         // the printable area at the print zoom from the cursor
+    LineToCursor,       // a line from A
+    QuadFaceSecond,     // the four-point face's corners so far
+    QuadFaceThird,
+    QuadFaceFourth,
+    Hatch,              // the hatch outline so far, then to the cursor
+};
+
+// The kinds whose picture the document window composes itself (they show
+// figures, over a copy of the picture of their own).
+bool RubberKindComposesItsPicture(TRubberKind kind);
+
 // Everything a preview reads. Points are world units.
 struct TRubberBandInput {
-    int mode = 0;
     XY cursor;                // X
     XY a, b, c;               // the first three entered points
     const XYZ* multi = nullptr;
@@ -155,8 +223,7 @@ XY ConstrainLineEnd(const XY& o, const XY& x, bool snap, double baseAngle, doubl
 void DrawShearFrame(TRubberOverlay& overlay, const double box[4], const XY& base,
                     const XY& placement);
 
-// Draws the preview of input.mode; modes without one draw nothing. The
-// previews of the move, copy and placement tools (modes 9, 11, 34, 117,
-// 167, 168) draw figures and belong to the document window.
-void DrawRubberBandPreview(TRubberOverlay& overlay, const TRubberBandInput& input,
-                           TRubberBandScratch& scratch);
+// Draws the preview of the kind; None and Blank draw nothing, and neither do
+// the kinds the document window composes itself.
+void DrawRubberBand(TRubberKind kind, TRubberOverlay& overlay, const TRubberBandInput& input,
+                    TRubberBandScratch& scratch);

@@ -137,7 +137,7 @@ QMdiSubWindow* TDocumentWindows::OpenDocumentWindow(QMdiArea& area, const AnsiSt
     if (page.writeLayer < 0 || page.writeLayer >= page.GetCount())
         page.writeLayer = 0;
     created->RefreshLayerTabs();
-    created->SetToolMode(2, AnsiString());
+    created->SetToolMode(tmSelectShapes, AnsiString());
     deferred.reset();
     // Before the main window's first picture its size may still change (a
     // window manager maximising it): the drawing is then rendered at its

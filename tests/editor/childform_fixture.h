@@ -6,6 +6,7 @@
 #include "document/pagedata.h"
 #include "editor/childform.h"
 #include "editor/childhost.h"
+#include "editor/tooltable.h"
 #include "figures/layers.h"
 #include "figures/sen.h"
 #include "platform/deffolder.h"
@@ -123,6 +124,30 @@ public:
     }
 };
 
+// A mode's row of the tool table, the test's to change for its lifetime
+// and as it was afterwards.
+class ScopedToolRow {
+public:
+    explicit ScopedToolRow(int mode) : row_(*ToolTable().Find(mode)), saved_(row_) {}
+    ~ScopedToolRow() { row_ = saved_; }
+    ScopedToolRow(const ScopedToolRow&) = delete;
+    ScopedToolRow& operator=(const ScopedToolRow&) = delete;
+    TToolRow* operator->() { return &row_; }
+
+private:
+    TToolRow& row_;
+    TToolRow saved_;
+};
+
+// The finisher of a mode's row, the test's own for its lifetime.
+class ScopedFinisher {
+public:
+    ScopedFinisher(int mode, TToolAction finisher) : row_(mode) { row_->finisher = std::move(finisher); }
+
+private:
+    ScopedToolRow row_;
+};
+
 // Windows on an A4 printer at 600 dpi, with the ini lines the test gives.
 class ChildFormTest : public ::testing::Test {
 protected:
@@ -162,6 +187,15 @@ inline QPoint ToPixel(const TChildForm& form, double x, double y)
 {
     form.Canvas2d->WorldToScreen(x, y);
     return QPoint(int(std::lround(x)), int(std::lround(y)));
+}
+
+// A click of the button at a pixel of the window's paint box, as the mouse
+// hands it to the tools.
+inline TToolPoint ClickAt(const TChildForm& form, Qt::MouseButton button, QPoint pixel)
+{
+    double x = pixel.x(), y = pixel.y();
+    form.Canvas2d->ScreenToWorld(x, y);
+    return TToolPoint{XY{x, y}, button, Qt::NoModifier, pixel};
 }
 
 // A window in the selection mode holding one line from (100, 100) to

@@ -260,11 +260,11 @@ TEST_F(MouseTest, ARangeDragOfFiftyPixelsIsAClick)
 {
     form->SetToolMode(135, "");
     int clicks = 0;
-    TChildForm::SetToolHandler(135, [&](TChildForm&, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { ++clicks; });
+    ScopedToolRow lineTool(135);
+    TChildForm::SetToolHandler(135, [&](TChildForm&, const TToolPoint&) { ++clicks; });
     Drag(*form, Qt::LeftButton, QPoint(10, 10), QPoint(30, 40));  // exactly 50
     EXPECT_TRUE(form->PageData->Selection.empty());
     EXPECT_EQ(ToolMode, 135);
-    TChildForm::SetToolHandler(135, nullptr);
 }
 
 TEST_F(MouseTest, TwoClickRangeSelectsAndReturnsToTheInterruptedMode)
@@ -406,9 +406,9 @@ TEST_F(ResizeTest, DraggingAHandleScalesAboutTheOppositeOneAsOneStep)
     EXPECT_NEAR(line->ends[0].x, 100.0, 1e-9);
     EXPECT_NEAR(line->ends[1].x, rx, 1e-9);  // factor (rx - 100) / 50
     EXPECT_NEAR(line->ends[1].y, 100.0, 1e-9);
-    EXPECT_EQ(form->ResizeFigure, line);
+    EXPECT_EQ(form->Picks.ResizeFigure, line);
     form->Undo();  // the grabbed figure belonged to the replaced document
-    EXPECT_EQ(form->ResizeFigure, nullptr);
+    EXPECT_EQ(form->Picks.ResizeFigure, nullptr);
 }
 
 TEST_F(ResizeTest, AHandleDraggedPastTheOppositeOneLeavesTheSizeAlone)
@@ -427,7 +427,7 @@ TEST_F(ResizeTest, EveryFigureGrowsByTheGrabbedFiguresFactor)
     other->SetSelected(true);
     form->PageData->Selection.push_back(other);
     form->ResizeHandle = 5;
-    form->ResizeFigure = line;
+    form->Picks.ResizeFigure = line;
     const TABox b = form->ResizedBox(175, 100, *line, *other);
     EXPECT_DOUBLE_EQ(b.x1, 10);
     EXPECT_DOUBLE_EQ(b.x2, 40);  // 20 wide times 1.5
@@ -535,8 +535,8 @@ TEST_F(MouseTest, TheVertexMovePreviewDrawsOnlyOverThePictureAndStopsWithTheDocu
     polygon.AddVertex(80, 40);
     polygon.AddVertex(60, 80);
     form->SetToolMode(30, "");
-    form->PickedPolygon = &polygon;
-    form->PickedVertexIndex = 2;
+    form->Picks.Polygon = &polygon;
+    form->Picks.VertexIndex = 2;
     const QImage back = form->Canvas2d->Bitmap->Image();
     const QPoint to = ToPixel(*form, 60, 20);
     form->SCMouseMove({}, to.x(), to.y());
@@ -548,8 +548,8 @@ TEST_F(MouseTest, TheVertexMovePreviewDrawsOnlyOverThePictureAndStopsWithTheDocu
     // preview draws nothing.
     const TPageData copy(*form->PageData);
     form->ReplaceDocument(copy);
-    EXPECT_EQ(form->PickedPolygon, nullptr);
-    EXPECT_EQ(form->PickedVertexIndex, -1);
+    EXPECT_EQ(form->Picks.Polygon, nullptr);
+    EXPECT_EQ(form->Picks.VertexIndex, -1);
     form->SetToolMode(30, "");
     form->SCMouseMove({}, to.x(), to.y());
     EXPECT_EQ(form->ScreenPicture().Image(), form->Canvas2d->Bitmap->Image());
@@ -593,10 +593,10 @@ TEST_F(MouseTest, MovePlacementAndShearPreviewsDrawOverThePictureOnly)
 
 TEST_F(MouseTest, ReplacingTheDocumentForgetsThePickedCurve)
 {
-    form->PickedCurveKind = 2;
-    form->PickedPolygon = reinterpret_cast<TPolygon*>(form.get());  // stands for a stale pointer
+    form->Picks.CurveKind = 2;
+    form->Picks.Polygon = reinterpret_cast<TPolygon*>(form.get());  // stands for a stale pointer
     const TPageData copy(*form->PageData);
     form->ReplaceDocument(copy);
-    EXPECT_EQ(form->PickedCurveKind, 0);
-    EXPECT_EQ(form->PickedPolygon, nullptr);
+    EXPECT_EQ(form->Picks.CurveKind, 0);
+    EXPECT_EQ(form->Picks.Polygon, nullptr);
 }

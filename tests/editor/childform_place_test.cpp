@@ -395,20 +395,20 @@ TEST_F(PlaceTest, PicksAmongFreedFiguresAreForgottenWhicheverServiceFreesThem)
         form->ReplaceDocument(fresh);
         Figures f = Populate(*form->PageData);
         Select(*form->PageData, k.viaInsert ? static_cast<TZukei*>(f.insert) : f.group);
-        form->PickedPolygon = f.polygon;
-        form->PickedVertexIndex = 1;
-        form->LastAdded = f.insert;
-        form->PickedSen = f.other;
+        form->Picks.Polygon = f.polygon;
+        form->Picks.VertexIndex = 1;
+        form->Picks.LastAdded = f.insert;
+        form->Picks.Sen = f.other;
         k.run(*form->PageData);
         if (k.viaInsert) {
-            EXPECT_EQ(form->LastAdded, nullptr) << k.what;
-            EXPECT_EQ(form->PickedPolygon, f.polygon) << k.what;  // still in the document
-            EXPECT_EQ(form->PickedVertexIndex, 1) << k.what;
+            EXPECT_EQ(form->Picks.LastAdded, nullptr) << k.what;
+            EXPECT_EQ(form->Picks.Polygon, f.polygon) << k.what;  // still in the document
+            EXPECT_EQ(form->Picks.VertexIndex, 1) << k.what;
         } else {
-            EXPECT_EQ(form->PickedPolygon, nullptr) << k.what;
-            EXPECT_EQ(form->PickedVertexIndex, -1) << k.what;
+            EXPECT_EQ(form->Picks.Polygon, nullptr) << k.what;
+            EXPECT_EQ(form->Picks.VertexIndex, -1) << k.what;
         }
-        EXPECT_EQ(form->PickedSen, k.freesAll ? nullptr : f.other) << k.what;
+        EXPECT_EQ(form->Picks.Sen, k.freesAll ? nullptr : f.other) << k.what;
         form->ClearPickedFigures();
         form->PageData->DeselectAll();
     }
@@ -420,8 +420,8 @@ TEST_F(PlaceTest, ThePolygonPreviewStopsOnceItsPolygonIsDeleted)
     form->RedrawView(true);
     Select(*form->PageData, f.group);
     form->SetToolMode(30, "");
-    form->PickedPolygon = f.polygon;
-    form->PickedVertexIndex = 2;
+    form->Picks.Polygon = f.polygon;
+    form->Picks.VertexIndex = 2;
     form->PushUndo("x");
     form->PageData->DeleteSelection(&form->PageData->Selection);
     form->RedrawView(true);
@@ -429,16 +429,16 @@ TEST_F(PlaceTest, ThePolygonPreviewStopsOnceItsPolygonIsDeleted)
     EXPECT_EQ(form->ScreenPicture().Image(), form->Canvas2d->Bitmap->Image());
     // Undo brings the polygon back in a new document; the window holds none.
     form->Undo();
-    EXPECT_EQ(form->PickedPolygon, nullptr);
+    EXPECT_EQ(form->Picks.Polygon, nullptr);
 }
 
 TEST_F(PlaceTest, SnapshotsDoNotTellTheWindow)
 {
     Figures f = Populate(*form->PageData);
-    form->PickedSen = f.other;
+    form->Picks.Sen = f.other;
     form->PushUndo("x");
     // Snapshots are dropped and cleared as the undo list moves on; the
     // window's picks in its own document stay.
     form->ClearUndoList();
-    EXPECT_EQ(form->PickedSen, f.other);
+    EXPECT_EQ(form->Picks.Sen, f.other);
 }

@@ -176,19 +176,19 @@ TEST_F(ChildFormTest, PickedFiguresDoNotOutliveTheDocument)
 {
     auto form = MakeForm();
     TSen* line = AddChange(*form, 0);
-    form->PickedSen = line;
-    form->PickedSen2 = line;
-    form->LastAdded = line;
+    form->Picks.Sen = line;
+    form->Picks.Sen2 = line;
+    form->Picks.LastAdded = line;
     form->Undo();
-    EXPECT_EQ(form->PickedSen, nullptr);
-    EXPECT_EQ(form->PickedSen2, nullptr);
-    EXPECT_EQ(form->LastAdded, nullptr);
+    EXPECT_EQ(form->Picks.Sen, nullptr);
+    EXPECT_EQ(form->Picks.Sen2, nullptr);
+    EXPECT_EQ(form->Picks.LastAdded, nullptr);
 
     TSen* again = static_cast<TSen*>(form->PageData->AddLine(0, 0, 1, 1, 0, 1));
-    form->LastAdded = again;
+    form->Picks.LastAdded = again;
     TPageData other;
     form->ReplaceDocument(other);
-    EXPECT_EQ(form->LastAdded, nullptr);
+    EXPECT_EQ(form->Picks.LastAdded, nullptr);
 }
 
 TEST_F(ChildFormTest, UndoStepsAHalfFinishedToolBackAndKeepsTheDocument)
@@ -348,10 +348,13 @@ TEST_F(ChildFormTest, MouseReleaseGoesToTheHandlerOfTheMode)
     auto form = MakeForm();
     int calls = 0;
     QPoint seen;
-    TChildForm::SetToolHandler(135, [&](TChildForm&, Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
+    XY world{};
+    ScopedToolRow lineTool(135);
+    TChildForm::SetToolHandler(135, [&](TChildForm&, const TToolPoint& point) {
         ++calls;
-        seen = QPoint(x, y);
-        EXPECT_EQ(b, Qt::LeftButton);
+        seen = point.pixel.value_or(QPoint(-1, -1));
+        world = point.world;
+        EXPECT_EQ(point.button, Qt::LeftButton);
     });
     form->SetToolMode(2, "");  // every click counts as a change to the drawing
     QTest::mouseClick(form->PaintBox(), Qt::LeftButton, {}, QPoint(5, 5));
@@ -363,10 +366,14 @@ TEST_F(ChildFormTest, MouseReleaseGoesToTheHandlerOfTheMode)
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(form->PageData->Page->modified, 1);
     EXPECT_EQ(seen, QPoint(30, 40));
+    // The tool works on the press point in world units.
+    double x = 30, y = 40;
+    form->Canvas2d->ScreenToWorld(x, y);
+    EXPECT_EQ(world.x, x);
+    EXPECT_EQ(world.y, y);
     form->SetToolMode(2, "");  // no handler: nothing happens
     QTest::mouseClick(form->PaintBox(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(calls, 1);
-    TChildForm::SetToolHandler(135, nullptr);
 }
 
 // ---------------------------------------------------------------------- view
@@ -558,9 +565,9 @@ TEST_F(ChildFormTest, EnterFinishesMultiPointTools)
 {
     auto form = MakeForm();
     int polygons = 0, hatches = 0, beziers = 0;
-    form->FinishPolygonInput = [&](TChildForm&) { ++polygons; };
-    form->FillHatch = [&](TChildForm&) { ++hatches; };
-    form->FinishPolyBezierInput = [&](TChildForm&, const XY*, int n) { beziers += n; };
+    ScopedFinisher polygon(99, [&](TChildForm&) { ++polygons; });
+    ScopedFinisher hatch(186, [&](TChildForm&) { ++hatches; });
+    ScopedFinisher bezier(127, [&](TChildForm& f) { beziers += f.MultiPointCount; });
 
     form->SetToolMode(99, "");
     form->FinishInput();
@@ -588,17 +595,17 @@ TEST_F(ChildFormTest, EdgePolygonClosesOnlyWhenTheEdgesCross)
     ScopedPrompter installed(prompter);
     auto form = MakeForm();
     int polygons = 0;
-    form->FinishPolygonInput = [&](TChildForm&) { ++polygons; };
+    ScopedFinisher polygon(97, [&](TChildForm&) { ++polygons; });
     form->SetToolMode(97, "");
     form->MultiPointCount = 2;
-    form->PickedLines[0] = TALine{};
-    form->PickedLines[0].x1 = 0, form->PickedLines[0].y1 = 0, form->PickedLines[0].x2 = 10, form->PickedLines[0].y2 = 0;
-    form->PickedLines[1] = form->PickedLines[0];
-    form->PickedLines[1].y1 = 5, form->PickedLines[1].y2 = 5;  // parallel
+    form->Picks.Lines[0] = TALine{};
+    form->Picks.Lines[0].x1 = 0, form->Picks.Lines[0].y1 = 0, form->Picks.Lines[0].x2 = 10, form->Picks.Lines[0].y2 = 0;
+    form->Picks.Lines[1] = form->Picks.Lines[0];
+    form->Picks.Lines[1].y1 = 5, form->Picks.Lines[1].y2 = 5;  // parallel
     form->FinishInput();
     EXPECT_EQ(prompter.Texts(), std::vector<AnsiString>{Sjis(u8"ポリゴンをクローズできませんでした。")});
     EXPECT_EQ(ToolMode, 97);
-    form->PickedLines[1].x1 = 5, form->PickedLines[1].y1 = -5, form->PickedLines[1].x2 = 5, form->PickedLines[1].y2 = 5;
+    form->Picks.Lines[1].x1 = 5, form->Picks.Lines[1].y1 = -5, form->Picks.Lines[1].x2 = 5, form->Picks.Lines[1].y2 = 5;
     form->FinishInput();
     EXPECT_EQ(polygons, 1);
     EXPECT_EQ(ToolMode, 96);
@@ -798,21 +805,21 @@ TEST_F(ChildFormTest, GridDialogTakesPitchesInRealUnits)
 TEST_F(FormWithLineTest, TheSelectModesTellTheMainWindow)
 {
     const QPoint middle = ToPixel(*form, 125, 100);
-    form->SelectModeMouseUp(Qt::LeftButton, Qt::NoModifier, middle.x(), middle.y());
+    form->SelectModeMouseUp(ClickAt(*form, Qt::LeftButton, middle));
     form->PickShape(125, 100, false, false, false);
     EXPECT_EQ(host.pickedShown, std::vector<TZukei*>{line});
 
-    form->SelectModeMouseUp(Qt::RightButton, Qt::NoModifier, 30, 40);
+    form->SelectModeMouseUp(ClickAt(*form, Qt::RightButton, QPoint(30, 40)));
     EXPECT_EQ(host.contextMenus, std::vector<QPoint>{QPoint(30, 40)});
-    form->SelectModeMouseUp(Qt::LeftButton, Qt::NoModifier, 30, 40);
+    form->SelectModeMouseUp(ClickAt(*form, Qt::LeftButton, QPoint(30, 40)));
     EXPECT_EQ(host.contextMenus.size(), 1u);
 
     form->PageData->DeselectAll();
     form->PushToolMode(0, "");
     const QPoint a = ToPixel(*form, 90, 110), b = ToPixel(*form, 160, 90);
-    form->RangeSelectMouseUp(Qt::LeftButton, Qt::NoModifier, a.x(), a.y());
+    form->RangeSelectMouseUp(ClickAt(*form, Qt::LeftButton, a));
     EXPECT_EQ(host.interruptUnchecks, 0);
-    form->RangeSelectMouseUp(Qt::LeftButton, Qt::NoModifier, b.x(), b.y());
+    form->RangeSelectMouseUp(ClickAt(*form, Qt::LeftButton, b));
     EXPECT_EQ(host.interruptUnchecks, 1);
     EXPECT_TRUE(host.checked[TActionId::ModeSelectShapesAction]);
     EXPECT_NE(line->selected, 0);

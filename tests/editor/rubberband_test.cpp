@@ -2,6 +2,7 @@
 // primitives it is asked to draw.
 
 #include "editor/rubberband.h"
+#include "editor/tooltable.h"
 
 #include "figures/enko.h"
 #include "figures/polygon.h"
@@ -145,6 +146,7 @@ void ExpectLine(const std::vector<double>& line, double x1, double y1, double x2
 class RubberBandTest : public ::testing::Test {
 protected:
     RecordingOverlay overlay;
+    int mode = 0;  // the tool mode whose band is drawn
     TRubberBandInput in;
     TRubberBandScratch scratch;
     XYZ multi[50]{};
@@ -160,17 +162,17 @@ protected:
         in.multi = multi;
         in.multiCount = i;
     }
-    void Draw() { DrawRubberBandPreview(overlay, in, scratch); }
+    void Draw() { DrawRubberBandPreview(mode, overlay, in, scratch); }
 };
 
 // ------------------------------------------------------------ plain modes
 
 TEST_F(RubberBandTest, ModesWithoutAPreviewDrawNothing)
 {
-    for (int mode : {0, 2, 15, 187, 189, 255}) {
-        in.mode = mode;
+    for (int m : {0, 2, 15, 187, 189, 255}) {
+        mode = m;
         Draw();
-        EXPECT_TRUE(overlay.calls.empty()) << mode;
+        EXPECT_TRUE(overlay.calls.empty()) << m;
     }
 }
 
@@ -186,7 +188,7 @@ TEST_F(RubberBandTest, BoxesRunFromTheFirstPointToTheCursorAtTheirPanelsAngle)
     } cases[] = {{32, 0}, {88, 0}, {172, 0}, {140, 30}, {179, 30}, {93, 45}, {115, 45}};
     for (const auto& c : cases) {
         overlay.calls.clear();
-        in.mode = c.mode;
+        mode = c.mode;
         in.scale = 1.0;
         Draw();
         ASSERT_EQ(overlay.Of("box").size(), 1u) << c.mode;
@@ -205,7 +207,7 @@ TEST_F(RubberBandTest, FourPointFaceShowsTheEnteredCornersAndTheCursor)
     in.b = P(10, 0);
     in.c = P(10, 10);
     in.cursor = P(0, 10);
-    in.mode = 183;
+    mode = 183;
     Draw();
     const auto lines = overlay.Lines();
     ASSERT_EQ(lines.size(), 3u);
@@ -216,7 +218,7 @@ TEST_F(RubberBandTest, FourPointFaceShowsTheEnteredCornersAndTheCursor)
     EXPECT_EQ(overlay.calls.front().what, "style");  // solid first
 
     overlay.calls.clear();
-    in.mode = 181;
+    mode = 181;
     Draw();
     ASSERT_EQ(overlay.Lines().size(), 1u);
     EXPECT_EQ(overlay.Of("handle")[0], (std::vector<double>{4, 0, 10}));  // at the cursor
@@ -224,7 +226,7 @@ TEST_F(RubberBandTest, FourPointFaceShowsTheEnteredCornersAndTheCursor)
 
 TEST_F(RubberBandTest, TrimShowsThePickedSegmentAndAYellowHandleAtTheFirstPoint)
 {
-    in.mode = 52;
+    mode = 52;
     in.pickedSegment = Seg(0, 0, 10, 0);
     in.a = P(3, 0);
     Draw();
@@ -238,7 +240,7 @@ TEST_F(RubberBandTest, TrimShowsThePickedSegmentAndAYellowHandleAtTheFirstPoint)
 
 TEST_F(RubberBandTest, LineDeleteFollowsThePickedKindAndDrawsNothingWithoutOne)
 {
-    in.mode = 60;
+    mode = 60;
     in.pickedCurveKind = 0;
     Draw();
     EXPECT_TRUE(overlay.calls.empty());
@@ -258,7 +260,7 @@ TEST_F(RubberBandTest, LineDeleteFollowsThePickedKindAndDrawsNothingWithoutOne)
 
 TEST_F(RubberBandTest, PointListsJoinTheEnteredPointsAndEndAtTheCursor)
 {
-    in.mode = 99;
+    mode = 99;
     SetMulti({P(0, 0), P(1, 0), P(1, 1)});
     in.b = P(1, 1);
     in.cursor = P(0, 1);
@@ -270,7 +272,7 @@ TEST_F(RubberBandTest, PointListsJoinTheEnteredPointsAndEndAtTheCursor)
 
     // The hatch keeps its start twice: two entries are one point.
     overlay.calls.clear();
-    in.mode = 186;
+    mode = 186;
     in.a = P(0, 0);
     SetMulti({P(0, 0), P(0, 0)});
     Draw();
@@ -282,7 +284,7 @@ TEST_F(RubberBandTest, PointListsJoinTheEnteredPointsAndEndAtTheCursor)
 
 TEST_F(RubberBandTest, AngleQueryShowsItsTwoPoints)
 {
-    in.mode = 81;
+    mode = 81;
     in.measure[0] = P(1, 1);
     in.measure[1] = P(4, 5);
     Draw();
@@ -327,7 +329,7 @@ TEST(LineConstraint, SnapsShiftsAndFixesLengthAsTheOptionBarSays)
 
 TEST_F(RubberBandTest, TwoPointLineIsConstrainedAndCanBeMirroredAboutItsStart)
 {
-    in.mode = 136;
+    mode = 136;
     in.a = P(0, 0);
     in.cursor = P(0, 10);
     in.options.lineAngleSnap = true;
@@ -346,7 +348,7 @@ TEST_F(RubberBandTest, TwoPointLineIsConstrainedAndCanBeMirroredAboutItsStart)
 
 TEST_F(RubberBandTest, PolylineJoinsItsPointsAndConstrainsTheSegmentToTheCursor)
 {
-    in.mode = 121;
+    mode = 121;
     SetMulti({P(0, 0), P(10, 0)});
     in.a = P(0, 0);
     in.b = P(10, 0);
@@ -361,7 +363,7 @@ TEST_F(RubberBandTest, PolylineJoinsItsPointsAndConstrainsTheSegmentToTheCursor)
 
 TEST_F(RubberBandTest, DoubleLineShowsBothOffsetsOfTheEnteredPointsAndTheCentreToTheCursor)
 {
-    in.mode = 166;
+    mode = 166;
     in.a = P(0, 0);
     in.cursor = P(5, 5);
     SetMulti({P(0, 0)});
@@ -385,7 +387,7 @@ TEST_F(RubberBandTest, DoubleLineShowsBothOffsetsOfTheEnteredPointsAndTheCentreT
 
 TEST_F(RubberBandTest, BandOutlinesTheStripAroundItsCentreLine)
 {
-    in.mode = 95;
+    mode = 95;
     in.a = P(0, 0);
     in.cursor = P(10, 0);
     in.options.bandWidth = 2;
@@ -410,7 +412,7 @@ TEST_F(RubberBandTest, OffsetsGoTowardTheCursorByTheSetDistanceOrTheCursorsOwn)
     in.pickedSegment = Seg(0, 0, 10, 0);
     in.pickedCurveKind = 1;
     in.cursor = P(5, 3);
-    in.mode = 57;
+    mode = 57;
     Draw();
     ASSERT_EQ(overlay.Lines().size(), 1u);
     ExpectLine(overlay.Lines()[0], 0, 3, 10, 3);
@@ -423,7 +425,7 @@ TEST_F(RubberBandTest, OffsetsGoTowardTheCursorByTheSetDistanceOrTheCursorsOwn)
 
     // The polygon side: the strip's three new sides.
     overlay.calls.clear();
-    in.mode = 105;
+    mode = 105;
     in.options.polygonOffset = 0;
     Draw();
     const auto lines = overlay.Lines();
@@ -438,7 +440,7 @@ TEST_F(RubberBandTest, OffsetsGoTowardTheCursorByTheSetDistanceOrTheCursorsOwn)
 
 TEST_F(RubberBandTest, OffsetCircleWithoutADistancePassesThroughTheCursor)
 {
-    in.mode = 57;
+    mode = 57;
     in.pickedCurveKind = 2;
     Draw();  // the figure is gone: nothing
     EXPECT_TRUE(overlay.calls.empty());
@@ -459,7 +461,7 @@ TEST_F(RubberBandTest, OffsetCircleWithoutADistancePassesThroughTheCursor)
 
 TEST_F(RubberBandTest, GlueTabIsAFaceFromThePickedSideToItsShortenedOuterEdge)
 {
-    in.mode = 159;
+    mode = 159;
     in.pickedSegment = Seg(0, 0, 20, 0);
     in.cursor = P(10, 3);
     Draw();
@@ -485,7 +487,7 @@ TEST_F(RubberBandTest, GlueTabIsAFaceFromThePickedSideToItsShortenedOuterEdge)
 
 TEST_F(RubberBandTest, RoofJointCutsItsEndsBackByTheDepthPerCount)
 {
-    in.mode = 164;
+    mode = 164;
     in.pickedSegment = Seg(0, 0, 10000, 0);
     in.cursor = P(5000, 100);
     in.scale = 1.0;
@@ -513,7 +515,7 @@ TEST_F(RubberBandTest, RoofJointCutsItsEndsBackByTheDepthPerCount)
 
 TEST_F(RubberBandTest, CirclesTakeThePanelsStartSweepAndFullTurn)
 {
-    in.mode = 147;
+    mode = 147;
     in.a = P(0, 0);
     in.cursor = P(3, 4);
     const struct {
@@ -541,7 +543,7 @@ TEST_F(RubberBandTest, CirclesTakeThePanelsStartSweepAndFullTurn)
 
 TEST_F(RubberBandTest, CircleOnTwoPointsHasThemAsItsDiameter)
 {
-    in.mode = 149;
+    mode = 149;
     in.a = P(0, 0);
     in.cursor = P(4, 0);
     Draw();
@@ -550,7 +552,7 @@ TEST_F(RubberBandTest, CircleOnTwoPointsHasThemAsItsDiameter)
 
 TEST_F(RubberBandTest, ThreePointArcRunsThroughTheCursorOrDegeneratesOnTheChord)
 {
-    in.mode = 152;
+    mode = 152;
     in.a = P(-1, 0);
     in.b = P(1, 0);
     for (double y : {1.0, -1.0}) {
@@ -578,12 +580,12 @@ TEST_F(RubberBandTest, ArcDirectionTakesTheSideForFiveSamplesThenFlipsOnlyAcross
 {
     in.a = P(0, 0);   // centre
     in.b = P(10, 0);  // start of the arc
-    in.mode = 154;
+    mode = 154;
     Draw();  // the start step resets the direction
     EXPECT_TRUE(scratch.arc.counterClockwise);
     EXPECT_EQ(scratch.arc.samples, 0);
 
-    in.mode = 155;
+    mode = 155;
     const auto at = [](double deg) {
         return P(10 * std::cos(deg * M_PI / 180), 10 * std::sin(deg * M_PI / 180));
     };
@@ -629,7 +631,7 @@ TEST_F(RubberBandTest, ArcTrimShowsThePickedArcThenTheTrimWithAWidePen)
     in.pickedArc.startX = 10;
     in.pickedArc.endY = 10;
     in.a = P(0, 0);
-    in.mode = 54;
+    mode = 54;
     scratch.arc.samples = 3;
     scratch.arc.counterClockwise = false;
     Draw();
@@ -642,7 +644,7 @@ TEST_F(RubberBandTest, ArcTrimShowsThePickedArcThenTheTrimWithAWidePen)
     EXPECT_EQ(scratch.arc.samples, 0);
 
     overlay.calls.clear();
-    in.mode = 55;
+    mode = 55;
     in.b = P(10, 0);
     in.cursor = P(0, 5);
     Draw();
@@ -658,14 +660,14 @@ TEST_F(RubberBandTest, BezierDirectionPointsShapeTheCurve)
     in.b = P(10, 0);
     in.c = P(2, 5);
     in.cursor = P(8, 5);
-    in.mode = 124;
+    mode = 124;
     Draw();
     EXPECT_EQ(overlay.Of("bezier")[0], (std::vector<double>{0, 0, 8, 5, 8, 5, 10, 0}));
     EXPECT_EQ(overlay.Of("circle").size(), 2u);
     EXPECT_EQ(overlay.Of("pen").back()[0], double(clRed));
 
     overlay.calls.clear();
-    in.mode = 125;
+    mode = 125;
     Draw();
     EXPECT_EQ(overlay.Of("bezier")[0], (std::vector<double>{0, 0, 2, 5, 8, 5, 10, 0}));
     ASSERT_EQ(overlay.Lines().size(), 3u);
@@ -681,21 +683,21 @@ TEST_F(RubberBandTest, VertexMovePreviewsACopyOfThePickedPolygon)
     polygon.AddVertex(10, 0);
     polygon.AddVertex(10, 10);
     in.cursor = P(20, 20);
-    for (int mode : {29, 30}) {  // nothing picked: nothing drawn
-        in.mode = mode;
+    for (int m : {29, 30}) {  // nothing picked: nothing drawn
+        mode = m;
         Draw();
     }
     EXPECT_TRUE(overlay.calls.empty());
 
     in.pickedPolygon = &polygon;
-    in.mode = 30;  // no vertex picked yet
+    mode = 30;  // no vertex picked yet
     Draw();
     EXPECT_TRUE(overlay.calls.empty());
 
-    in.mode = 29;
+    mode = 29;
     Draw();
     EXPECT_EQ(overlay.Of("figure")[0], (std::vector<double>{1, 0, 0, 10, 0, 10, 10}));
-    in.mode = 30;
+    mode = 30;
     in.pickedVertexIndex = 2;
     Draw();
     EXPECT_EQ(overlay.Of("figure")[1], (std::vector<double>{1, 0, 0, 10, 0, 20, 20}));
@@ -712,7 +714,7 @@ TEST_F(RubberBandTest, CutAndMergeOutlineThePickedPolygon)
     polygon.AddVertex(5, 5);
     in.a = P(-1, -1);
     in.cursor = P(11, 6);
-    in.mode = 111;
+    mode = 111;
     Draw();
     EXPECT_TRUE(overlay.calls.empty());
 
@@ -728,7 +730,7 @@ TEST_F(RubberBandTest, CutAndMergeOutlineThePickedPolygon)
                                    static_cast<const TPolygon*>(nullptr)}) {
         overlay.calls.clear();
         in.pickedPolygon = picked;
-        in.mode = 108;
+        mode = 108;
         Draw();
         EXPECT_EQ(overlay.Of("polygon").size(), picked != nullptr ? 1u : 0u);
         EXPECT_TRUE(overlay.Of("handle").empty());
@@ -739,7 +741,7 @@ TEST_F(RubberBandTest, CutAndMergeOutlineThePickedPolygon)
 
 TEST_F(RubberBandTest, BoxAtAPositionNeedsOneSide)
 {
-    in.mode = 141;
+    mode = 141;
     in.cursor = P(3, 4);
     in.scale = 10;
     in.options.boxHeight = 10;
@@ -760,7 +762,7 @@ TEST_F(RubberBandTest, BoxAtAPositionNeedsOneSide)
 TEST_F(RubberBandTest, LinePolygonShowsThePickedLinesAndTheirCorners)
 {
     TALine lines[2] = {Seg(0, 0, 10, 0), Seg(10, -1, 10, 10)};
-    in.mode = 97;
+    mode = 97;
     in.pickedLines = lines;
     SetMulti({P(0, 0), P(10, 0)});
     Draw();
@@ -779,7 +781,7 @@ TEST_F(RubberBandTest, FreeDeformationShowsTheSourceFramePlacedCornersAndTheTarg
     in.a = P(-1, -1);
     in.b = P(11, -1);
     in.cursor = P(12, 12);
-    in.mode = 47;  // corner 3
+    mode = 47;  // corner 3
     Draw();
     EXPECT_EQ(overlay.calls.front().what, "back");
     const auto discs = overlay.Of("disc");
@@ -804,26 +806,26 @@ TEST_F(RubberBandTest, BoxesOverAFreshPictureAreGuardedAfterIt)
     in.a = P(1, 2);
     in.deformFrame[0] = P(1, 2);
     in.cursor = P(5, 7);
-    for (int mode : {1, 44}) {
+    for (int m : {1, 44}) {
         overlay.calls.clear();
-        in.mode = mode;
+        mode = m;
         in.scale = 1;
         Draw();
-        ASSERT_EQ(overlay.Of("box").size(), 1u) << mode;
-        EXPECT_EQ(overlay.calls.front().what, "back") << mode;
-        EXPECT_EQ(overlay.Of("box")[0], (std::vector<double>{1, 2, 5, 7, 0})) << mode;
+        ASSERT_EQ(overlay.Of("box").size(), 1u) << m;
+        EXPECT_EQ(overlay.calls.front().what, "back") << m;
+        EXPECT_EQ(overlay.Of("box")[0], (std::vector<double>{1, 2, 5, 7, 0})) << m;
 
         overlay.calls.clear();
         in.scale = -1;
         Draw();
-        ASSERT_EQ(overlay.calls.size(), 1u) << mode;
-        EXPECT_EQ(overlay.calls[0].what, "back") << mode;
+        ASSERT_EQ(overlay.calls.size(), 1u) << m;
+        EXPECT_EQ(overlay.calls[0].what, "back") << m;
     }
 }
 
 TEST_F(RubberBandTest, PrintFrameIsThePrintableAreaAtTheZoomFromTheCursor)
 {
-    in.mode = 169;
+    mode = 169;
     in.cursor = P(10, 20);
     in.scale = 100;  // plays no part
     in.printableWidthMm = 280;
@@ -841,7 +843,7 @@ TEST_F(RubberBandTest, PrintFrameIsThePrintableAreaAtTheZoomFromTheCursor)
 
 TEST_F(RubberBandTest, ShearFrameShowsTheBoxItsHandlesAndTheTwoPickedOnes)
 {
-    in.mode = 40;
+    mode = 40;
     in.cursor = P(500, 500);  // plays no part
     const double box[4] = {0, 0, 100, 50};
     std::copy(std::begin(box), std::end(box), in.shearBox);

@@ -1,0 +1,15 @@
+#include "editor/toolpicks.h"
+
+void TToolPicks::ForgetAll()
+{
+    for (TPickSlot* slot : slots_)
+        slot->Forget();
+    static_cast<TPickMarks&>(*this) = TPickMarks{};
+}
+
+void TToolPicks::Forget(const TFigureSet& freed)
+{
+    for (TPickSlot* slot : slots_)
+        if (slot->Figure() != nullptr && freed.count(slot->Figure()) != 0)
+            slot->Forget();
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The tool families. Each family's file (editor/tools_<family>.cpp)
+// registers the rows of its modes in the tool table; ToolFamilies lists
+// them all, and the table is built from that list. A new family adds its
+// file, declares its Register function here and joins the list in
+// editor/tooltable.cpp.
+
+#include <span>
+
+class TChildForm;
+class TToolTable;
+struct TToolRow;
+
+using TToolFamily = void (*)(TToolTable& table);
+
+std::span<const TToolFamily> ToolFamilies();
+
+// Selection modes, the range selection and the selection's drags.
+void RegisterSelectTools(TToolTable& table);
+// Base and placement points, move and copy by base point, mirror, shear.
+void RegisterTransformTools(TToolTable& table);
+// Polygon vertices, parametric stretch, free deformation.
+void RegisterDeformTools(TToolTable& table);
+// Trims, offset lines, partial line delete, delete within an area.
+void RegisterEditTools(TToolTable& table);
+// Line symbols.
+void RegisterLineSymbolTools(TToolTable& table);
+// Measuring and the queries of figures.
+void RegisterQueryTools(TToolTable& table);
+// Polygons, bands, polygon cut and composition, glue margins, roof joints.
+void RegisterPolygonTools(TToolTable& table);
+// Points, circles, arcs, texts, pictures, figure placement, print area.
+void RegisterFigureTools(TToolTable& table);
+// Lines, polylines, Beziers, dimensions, boxes, centre lines, double lines.
+void RegisterLineTools(TToolTable& table);
+// Graph diagrams.
+void RegisterGraphTools(TToolTable& table);
+// Faces.
+void RegisterFaceTools(TToolTable& table);
+// Hatching.
+void RegisterHatchTools(TToolTable& table);
+// The macro language's point input.
+void RegisterMacroTools(TToolTable& table);
+
+// Enter in the modes that edit the selection: the option bar's transform of
+// the selected figures, or of their selected vertices only.
+void EnterTransformsSelection(TChildForm& form, const TToolRow& row);
+void EnterTransformsSelectedVertices(TChildForm& form, const TToolRow& row);
+
+// Undo in a tool that collects points from a start point: the last point
+// entered goes; the tool returns to firstMode when none is left but the
+// start point.
+void StepPointsBack(TChildForm& form, int firstMode);
+
+// Prompts (UTF-8) that many steps share.
+inline constexpr const char8_t* kPromptStart = u8"始点を指定してください。<L>任意点 <R>検索点";
+inline constexpr const char8_t* kPromptNext = u8"次点を指定してください。<L>任意点 <R>検索点";
+inline constexpr const char8_t* kPromptNextOrEnd =
+    u8"次点を指定してください。<L>任意点 <R>検索点 <Enter>又は始点を指定で終了";
+inline constexpr const char8_t* kPromptPlace = u8"配置点を指定してください。<L>任意点 <R>検索点";
+inline constexpr const char8_t* kPromptLine1 = u8"線分１を指定してください。<L>線分指示";
+inline constexpr const char8_t* kPromptEdge = u8"辺を指定してください。<L>辺指定";
+inline constexpr const char8_t* kPromptPoint1 = u8"点１を指定してください。<L>任意点 <R>検索点";
+inline constexpr const char8_t* kPromptPoint2 = u8"点２を指定してください。<L>任意点 <R>検索点";
+inline constexpr const char8_t* kPromptCentre = u8"中心点を指定してください。<L>任意点 <R>検索点";
+inline constexpr const char8_t* kPromptRangeStart =
+    u8"図形の要素点を囲む範囲の始点を指定してください。<L>任意点 <R>検索点";
+inline constexpr const char8_t* kPromptSelectShapes =
+    u8"図形を指定してください。<LD>範囲指定 <L>図形指定 Shift+<L>追加指定・解除";

@@ -1,0 +1,104 @@
+// Lines, polylines, Bezier curves, dimensions, boxes, centre lines and
+// double lines. Their click handlers and the builders that Enter finishes
+// the polyline, poly-Bezier and double line with come with the work that
+// builds these tools; what Enter and Undo do to their input is here.
+
+#include "editor/childform.h"
+#include "editor/tools.h"
+
+#include "platform/encoding.h"
+
+namespace {
+
+void FinishByBuilder(TChildForm& form, const TToolRow& row) { row.Finish(form); }
+
+// The poly-Bezier needs two points; its builder takes them from the
+// window's point list.
+void FinishPolyBezier(TChildForm& form, const TToolRow& row)
+{
+    if (form.MultiPointCount < 2)
+        return;
+    row.Finish(form);
+    form.SetToolStep(tmPolyBezierFirst, Sjis(u8"始点指定してください。<L>任意点 <R>検索点"));
+    form.InputPending = false;
+}
+
+}  // namespace
+
+void StepPointsBack(TChildForm& form, int firstMode)
+{
+    form.StepMultiPointBack(firstMode, reinterpret_cast<const char*>(kPromptStart), Sjis(kPromptNextOrEnd), true);
+}
+
+void RegisterLineTools(TToolTable& t)
+{
+    t.Add(tmLineStart).Set(TActionId::DrawLineAction, kPromptStart, TOptionStrip::Line).UndoRestores();
+    t.Add(tmLineEnd)
+        .Band(TRubberKind::Line)
+        .StepsBackTo(tmLineStart, kPromptStart, true);
+
+    t.Add(tmPolylineFirst).Set(TActionId::DrawPolyLineAction, kPromptStart, TOptionStrip::Line).UndoRestores();
+    t.Add(tmPolylineNext)
+        .Band(TRubberKind::Polyline)
+        .ActivationStepsTo(tmPolylineFirst, kPromptStart, true, true)
+        .UndoStepsBy([](TChildForm& form) { StepPointsBack(form, tmPolylineFirst); })
+        .OnEnter(FinishByBuilder);
+
+    t.Add(tmBezierStart).Set(TActionId::DrawBezierAction, kPromptStart, TOptionStrip::Line).UndoRestores();
+    t.Add(tmBezierEnd)
+        .Band(TRubberKind::BezierEnd)
+        .UndoStepsTo(tmBezierStart, u8"端点Ａを指定してください。<L>任意点 <R>検索点", false, false);
+    t.Add(tmBezierDirectionA)
+        .Band(TRubberKind::BezierDirectionA)
+        .UndoStepsTo(tmBezierEnd, u8"端点Ｂを指定してください。<L>任意点 <R>検索点", false, false);
+    t.Add(tmBezierDirectionB)
+        .Band(TRubberKind::BezierDirectionB)
+        .UndoStepsTo(tmBezierDirectionA, u8"方向点Ａを指定してください。<L>任意点 <R>検索点", false, false);
+
+    t.Add(tmPolyBezierFirst).Set(TActionId::DrawPolyBezierAction, kPromptStart, TOptionStrip::Line).UndoRestores();
+    t.Add(tmPolyBezierNext).Band(TRubberKind::Polyline).OnEnter(FinishPolyBezier);
+    t.Add(tmFreehandCurve)
+        .Set(TActionId::DrawTePolyBezierAction, u8"端点Ａを指定してください。<L>任意点 <R>検索点", TOptionStrip::Line)
+        .NoClick();
+
+    t.Add(tmDimensionStart).Set(TActionId::DrawSunpouAction, kPromptStart, TOptionStrip::Dimension).UndoRestores();
+    t.Add(tmDimensionEnd)
+        .Band(TRubberKind::Dimension)
+        .StepsBackTo(tmDimensionStart, kPromptStart, true);
+    t.Add(tmDimensionPlace)
+        .Band(TRubberKind::Blank)
+        .StepsBackTo(tmDimensionStart, kPromptStart, true);
+    t.Add(tmDimensionAttributes)
+        .Set(TActionId::SunpouHenkouAction, u8"属性を変更する寸法図形を指定してください。<L>指示", TOptionStrip::Dimension);
+
+    t.Add(tmBoxStart).Set(TActionId::DrawBoxAction, kPromptStart, TOptionStrip::Box).UndoRestores();
+    t.Add(tmBoxEnd)
+        .Band(TRubberKind::BoxAtBoxAngle)
+        .StepsBackTo(tmBoxStart, kPromptStart, true);
+    t.Add(tmBoxAtPosition)
+        .Set(TActionId::DrawBoxSetupPosAction, u8"図形位置を指定してください <L>任意点　<R>検索点", TOptionStrip::Box)
+        .Band(TRubberKind::BoxAtPosition)
+        .UndoRestores();
+
+    constexpr const char8_t* kBase1 = u8"基点１を指定してください。<L>任意点 <R>検索点";
+    constexpr const char8_t* kBase2 = u8"基点２を指定してください。<L>任意点 <R>検索点";
+    t.Add(tmCentreLineBase1)
+        .Set(TActionId::DrawCenterLineAction, u8"基準点１を指定してください。<L>任意点 <R>検索点", TOptionStrip::CentreLine)
+        .UndoRestores();
+    t.Add(tmCentreLineBase2)
+        .Band(TRubberKind::SegmentFirstEnd)
+        .StepsBackTo(tmCentreLineBase1, kBase1, true);
+    t.Add(tmCentreLineStart)
+        .Band(TRubberKind::SegmentEnds)
+        .StepsBackTo(tmCentreLineBase2, kBase2, false);
+    t.Add(tmCentreLineEnd)
+        .Band(TRubberKind::CentreLine)
+        .StepsBackTo(tmCentreLineStart, kPromptStart, false);
+
+    t.Add(tmDoubleLineFirst).Set(TActionId::DrawDoubleLineAction, kPromptStart, TOptionStrip::Line);
+    t.Add(tmDoubleLineNext)
+        .Band(TRubberKind::DoubleLine)
+        .ActivationStepsTo(tmDoubleLineFirst, kPromptStart, true, true)
+        .UndoStepsBy([](TChildForm& form) { StepPointsBack(form, tmDoubleLineFirst); })
+        .OnEnter(FinishByBuilder);
+}

@@ -1,0 +1,175 @@
+// The select modes (shapes, groups, vertices, members), the two-click range
+// selection and the drags that a press in a select mode starts.
+
+#include "editor/childform.h"
+#include "editor/tools.h"
+
+#include "document/pagedata.h"
+#include "figures/layers.h"
+#include "render/canvas2d.h"
+
+namespace {
+
+// A press with Ctrl held starts no drag.
+TToolPress UnlessCtrl(void (TChildForm::*begin)(int, int, Qt::KeyboardModifiers))
+{
+    return [begin](TChildForm& form, Qt::KeyboardModifiers shift, int x, int y) {
+        if (shift & Qt::ControlModifier)
+            return true;
+        (form.*begin)(x, y, shift);
+        return false;
+    };
+}
+
+// A press in the groups mode: on a handle of a selected figure's box the
+// resize begins, elsewhere the drag of the groups.
+bool PressInGroups(TChildForm& form, Qt::KeyboardModifiers shift, int x, int y)
+{
+    if (shift & Qt::ControlModifier)
+        return true;
+    double wx = x, wy = y;
+    form.Canvas2d->ScreenToWorld(wx, wy);
+    TZukei* figure = nullptr;
+    const int handle = form.HitResizeHandle(wx, wy, figure);
+    if (figure != nullptr)
+        form.BeginResize(x, y, handle, figure, shift);
+    else
+        form.BeginGroupDrag(x, y, shift);
+    return false;
+}
+
+// A press in the shapes mode: on a node of a selected path its drag begins
+// (Ctrl or not), elsewhere the drag of the selection.
+bool PressInShapes(TChildForm& form, Qt::KeyboardModifiers shift, int x, int y)
+{
+    if (form.BeginPathNodeDragAt(x, y, shift))
+        return true;
+    return UnlessCtrl(&TChildForm::BeginSelectionDrag)(form, shift, x, y);
+}
+
+void SelectModeClick(TChildForm& form, const TToolPoint& point) { form.SelectModeMouseUp(point); }
+void RangeSelectClick(TChildForm& form, const TToolPoint& point) { form.RangeSelectMouseUp(point); }
+
+TToolBoxSelect SelectInRect(bool asUnit)
+{
+    return [asUnit](TChildForm& form, const TABox& b, Qt::KeyboardModifiers) {
+        TPageData& doc = *form.PageData;
+        doc.Page->SelectInRect(&doc.Selection, b.x1, b.y1, b.x2, b.y2, asUnit, doc.Reference.get());
+    };
+}
+
+void SelectVerticesInRect(TChildForm& form, const TABox& b, Qt::KeyboardModifiers)
+{
+    TPageData& doc = *form.PageData;
+    doc.Page->SelectVerticesInRect(&doc.Selection, b.x1, b.y1, b.x2, b.y2, doc.Reference.get());
+}
+
+// Members pass the attribute filter of the main window; Shift selects
+// whole groups' members too.
+void SelectMembersInRect(TChildForm& form, const TABox& b, Qt::KeyboardModifiers shift)
+{
+    TPageData& doc = *form.PageData;
+    doc.Page->SelectInRectFiltered(&doc.Selection, b.x1, b.y1, b.x2, b.y2,
+                                   form.Host().shared != nullptr ? form.Host().shared->SelectFilter() : nullptr,
+                                   (shift & Qt::ShiftModifier) ? 1 : 0, doc.Reference.get());
+}
+
+// A select mode: entered by its action, a press starts its drag, a click
+// picks, a range box selects as inBox does, Enter transforms the
+// selection, Undo restores the document (not in the members mode).
+TToolRow& AddSelectMode(TToolTable& t, int mode, TActionId action, const char8_t* prompt, TToolPress press,
+                        TToolSelect select, TToolEnter enter)
+{
+    TToolRow& row = t.Add(mode).Set(action, prompt, TOptionStrip::Edit).Click(SelectModeClick).OnEnter(enter);
+    row.press = std::move(press);
+    row.select = std::move(select);
+    return row;
+}
+
+TToolSelect SelectFacts(const char8_t* prompt, bool promptAfterEveryRelease, TToolBoxSelect inBox)
+{
+    return TToolSelect{reinterpret_cast<const char*>(prompt), promptAfterEveryRelease, std::move(inBox)};
+}
+
+// The drags of the selection: the preview follows the cursor, the release
+// moves by the world offset.
+TToolDrag SelectionDrag(int returnMode, void (TChildForm::*finish)(double, double))
+{
+    TToolDrag drag;
+    drag.returnMode = returnMode;
+    drag.move = [](TChildForm& form, Qt::KeyboardModifiers, int x, int y) { form.DragSelectionTo(x, y); };
+    drag.restore = [](TChildForm& form) { form.RestoreSelectionDrag(); };
+    drag.finish = [finish](TChildForm& form, const XY& press, const XY& release, QPoint, Qt::KeyboardModifiers) {
+        (form.*finish)(release.x - press.x, release.y - press.y);
+    };
+    return drag;
+}
+
+constexpr const char8_t* kPromptGroups =
+    u8"図形をグループ単位で指定してください。<LD>範囲指定 <L>図形指定 Shift+<L>追加指定・解除";
+
+}  // namespace
+
+void EnterTransformsSelection(TChildForm& form, const TToolRow&) { form.TransformSelectionByOptionBar(false); }
+
+void EnterTransformsSelectedVertices(TChildForm& form, const TToolRow&)
+{
+    form.TransformSelectionByOptionBar(true);
+}
+
+void RegisterSelectTools(TToolTable& t)
+{
+    t.Add(tmRangeSelectStart)
+        .Pushed(TActionId::ModeSelectAction, u8"範囲の始点を指定してください。<L>任意点 <R>検索点", TOptionStrip::Edit)
+        .UndoEndsInterrupt()
+        .Click(RangeSelectClick);
+    t.Add(tmRangeSelectEnd).Band(TRubberKind::RangeBox).UndoEndsInterrupt().Click(RangeSelectClick);
+
+    AddSelectMode(t, tmSelectShapes, TActionId::ModeSelectShapesAction, kPromptSelectShapes, PressInShapes,
+                  SelectFacts(kPromptSelectShapes, true, SelectInRect(false)), EnterTransformsSelection)
+        .UndoRestores();
+    AddSelectMode(t, tmSelectGroups, TActionId::ModeSelectGroupAction, kPromptGroups, PressInGroups,
+                  SelectFacts(kPromptGroups, true, SelectInRect(true)), EnterTransformsSelection)
+        .UndoRestores()
+        .hover = [](TChildForm& form, Qt::KeyboardModifiers, int x, int y) { form.UpdateResizeCursor(x, y); };
+    AddSelectMode(t, tmSelectPointArea, TActionId::ModeSelectPointAreaAction,
+                  u8"範囲を指定してください。<LD>範囲指定 <L>図形指定 Shift+<L>追加指定・解除",
+                  UnlessCtrl(&TChildForm::BeginPointAreaDrag),
+                  SelectFacts(u8"図形の要素点を指定してください。<LD>範囲指定 <L>図形指定 Shift+<L>追加指定・解除",
+                              false, SelectVerticesInRect),
+                  EnterTransformsSelectedVertices)
+        .UndoRestores();
+    AddSelectMode(t, tmSelectMembers, TActionId::ModeSelectOneAction, kPromptSelectShapes,
+                  UnlessCtrl(&TChildForm::BeginSelectOneDrag), SelectFacts(kPromptSelectShapes, false, SelectMembersInRect),
+                  EnterTransformsSelection)
+        .AlsoBy(TActionId::ModeSelecttingOneAction, kPromptSelectShapes, TOptionStrip::Edit);
+
+    t.Add(tmSelectionDrag).ByWindow().drag = SelectionDrag(tmSelectShapes, &TChildForm::FinishSelectionDrag);
+    t.Add(tmGroupDrag).ByWindow().drag = SelectionDrag(tmSelectGroups, &TChildForm::FinishGroupDrag);
+    t.Add(tmMemberDrag).ByWindow().drag = SelectionDrag(tmSelectMembers, &TChildForm::FinishSelectOneDrag);
+    TToolDrag& points = *(t.Add(tmPointAreaDrag).ByWindow().drag =
+                              SelectionDrag(tmSelectPointArea, &TChildForm::FinishPointAreaDrag));
+    points.clickRedraws = false;
+
+    TToolDrag resize;
+    resize.returnMode = tmSelectGroups;
+    resize.move = [](TChildForm& form, Qt::KeyboardModifiers shift, int x, int y) { form.DragResize(x, y, shift); };
+    resize.restore = [](TChildForm& form) { form.RestoreResizeFrames(); };
+    resize.finish = [](TChildForm& form, const XY&, const XY&, QPoint at, Qt::KeyboardModifiers shift) {
+        form.FinishResize(at.x(), at.y(), shift);
+    };
+    t.Add(tmGroupResize).ByWindow().drag = std::move(resize);
+
+    TToolDrag node;
+    node.returnMode = tmSelectShapes;
+    node.threshold = 1;
+    node.doubleClickInPlace = true;
+    node.move = [](TChildForm& form, Qt::KeyboardModifiers shift, int x, int y) {
+        form.DragNode(x, y, form.Picks.PathNode, shift);
+    };
+    node.restore = [](TChildForm& form) { form.RestoreNodeDrag(); };
+    node.finish = [](TChildForm& form, const XY& press, const XY& release, QPoint, Qt::KeyboardModifiers shift) {
+        form.FinishNodeDrag(press.x, press.y, release.x, release.y, form.Picks.PathNode, shift);
+    };
+    t.Add(tmPathNodeDrag).ByWindow().drag = std::move(node);
+}

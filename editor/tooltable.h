@@ -1,0 +1,220 @@
+#pragma once
+// The tool table: one row a tool mode, saying everything the document
+// window needs to know of the step: how the main window enters it (its
+// launchers, their first prompts and option strips), what follows the
+// cursor, how Undo and a renewed activation step it back, what a click, the
+// Enter key and the drags do in it. The window's mouse, key and undo code
+// read the rows; what one mode does differently from another is said here
+// and in the families' files, nowhere else.
+//
+// The rows come from the tool families' own files (editor/tools_<family>.cpp),
+// each of which registers its modes in a Register...Tools function declared
+// in editor/tools.h. A step whose click handler later work builds has no
+// handler yet: its clicks do nothing until that work fills the row.
+
+#include "editor/actionids.h"
+#include "editor/rubberband.h"
+#include "editor/toolmode.h"
+#include "geometry/records.h"
+#include "platform/ansistring.h"
+
+#include <QPoint>
+#include <Qt>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TChildForm;
+struct TToolRow;
+
+// One input point of a tool, in world units, with the button and the shift
+// state that gave it. A point from the mouse also carries its paint-box
+// pixel (the press point), which serves only for hints at the cursor, the
+// pick tolerance and the search of special points; a typed value or a
+// macro's point has none.
+struct TToolPoint {
+    XY world{};
+    Qt::MouseButton button = Qt::LeftButton;
+    Qt::KeyboardModifiers shift;
+    std::optional<QPoint> pixel;
+};
+
+// A tool's click handler: what a release that is no drag or gesture does.
+using TToolClickHandler = std::function<void(TChildForm& form, const TToolPoint& point)>;
+// What the window does for the step (Enter, a finisher, a step back).
+using TToolAction = std::function<void(TChildForm& form)>;
+// Enter in the step; the row is the step's own.
+using TToolEnter = std::function<void(TChildForm& form, const TToolRow& row)>;
+// Mouse hooks in paint-box pixels.
+using TToolPress = std::function<bool(TChildForm& form, Qt::KeyboardModifiers shift, int x, int y)>;
+using TToolPixelHook = std::function<void(TChildForm& form, Qt::KeyboardModifiers shift, int x, int y)>;
+// Selection by a normalised world box, as a select mode does it.
+using TToolBoxSelect = std::function<void(TChildForm& form, const TABox& box, Qt::KeyboardModifiers shift)>;
+
+// How the main window enters a mode.
+enum class TToolEntry : std::uint8_t {
+    LaterStep,  // only an earlier step of its tool leads to it
+    Set,        // a launcher sets it (TChildForm::SetToolMode)
+    Pushed,     // an interrupt command pushes it (TChildForm::PushToolMode)
+    Window,     // the document window enters it itself (drags, placement)
+};
+
+// The option bar's strip that a launcher brings to the top.
+enum class TOptionStrip : std::uint8_t {
+    Unchanged,    // the bar is left as it is
+    ResetOnly,    // the strips are reset and none is brought up
+    Edit,         // EditPanel
+    Line,         // LinePanel1
+    Offset,       // LinePanel2
+    CentreLine,   // LinePanel3
+    Trim,         // TrimPanel
+    LineEdit,     // LineEditPanel
+    Circle,       // CirclePanel
+    Box,          // BoxPanel
+    Text,         // TextPanel
+    Polygon,      // PolygonPanel
+    PolygonLine,  // PolygonLinePanel
+    PolyOffset,   // PolyOffsetPanel
+    Face,         // PolygonPanel titled as faces
+    GraphEdit,    // GraphEditPanel
+    Dimension,    // SunpouPanel
+    Figure,       // ZukeiPanel
+    Print,        // PrintPanel
+};
+
+// A launcher of a mode: the main window's action, the first prompt it
+// shows (UTF-8) and the strip it brings up.
+struct TToolLauncher {
+    TActionId action{};
+    const char* prompt = nullptr;
+    TOptionStrip strip = TOptionStrip::Unchanged;
+};
+
+// What Undo does while the tool waits in the mode.
+enum class TToolUndo : std::uint8_t {
+    Nothing,          // nothing at all
+    EndInterrupt,     // the interrupt waiting for its first input ends
+    RestoreDocument,  // the newest document snapshot comes back
+    StepBack,         // the tool steps back (undoStep, or stepBack)
+};
+
+// A drag state of the select modes: entered by a press, followed by the
+// moves, ended by the release.
+struct TToolDrag {
+    // The select mode a release that is no drag returns to.
+    int returnMode = tmSelectShapes;
+    // Pixels the release must be from the press for the drag to act.
+    int threshold = 10;
+    // A double click also needs both releases within 2 pixels (path nodes).
+    bool doubleClickInPlace = false;
+    // A lone click redraws the view (not after a point-area press).
+    bool clickRedraws = true;
+    // The preview for the cursor, and after the picture was shown anew.
+    TToolPixelHook move;
+    TToolAction restore;
+    // The drag done: press and release in world units, the release in
+    // pixels and the shift state of the release.
+    std::function<void(TChildForm& form, const XY& press, const XY& release, QPoint releasePixel,
+                       Qt::KeyboardModifiers shift)>
+        finish;
+};
+
+// The facts of a select mode.
+struct TToolSelect {
+    const char* prompt = nullptr;        // shown after a click (UTF-8)
+    bool promptAfterEveryRelease = false;
+    TToolBoxSelect inBox;                // a range box selects so
+};
+
+struct TToolRow {
+    int mode = -1;
+    TToolEntry entry = TToolEntry::LaterStep;
+    std::vector<TToolLauncher> launchers;
+
+    // The preview that follows the cursor; a step may keep a kind that the
+    // moves do not draw (it shows only when the view is redrawn).
+    TRubberKind rubber = TRubberKind::None;
+    bool bandFollowsCursor = true;
+
+    // Undo, and the window activated again after another one.
+    TToolUndo undo = TToolUndo::Nothing;
+    std::optional<TToolStepBack> undoStep;
+    TToolAction stepBack;
+    std::optional<TToolStepBack> activation;
+
+    // The click handler; empty while later work builds it. noClick: the
+    // tool has none at all, and clicks only reach the window's gestures.
+    TToolClickHandler click;
+    bool noClick = false;
+
+    // Enter, and the figure builder that Enter finishes a multi-point input
+    // with (empty while later work builds it).
+    TToolEnter enter;
+    TToolAction finisher;
+
+    // The select modes' press (true: the press ends there), the cursor shape
+    // over the paint box, their facts, and the drag states.
+    TToolPress press;
+    TToolPixelHook hover;
+    std::optional<TToolSelect> select;
+    std::optional<TToolDrag> drag;
+
+    // Runs the finisher when there is one.
+    void Finish(TChildForm& form) const
+    {
+        if (finisher)
+            finisher(form);
+    }
+
+    // Registration, each returning the row.
+    TToolRow& Set(TActionId action, const char8_t* prompt, TOptionStrip strip);
+    TToolRow& Pushed(TActionId action, const char8_t* prompt, TOptionStrip strip = TOptionStrip::Unchanged);
+    TToolRow& AlsoBy(TActionId action, const char8_t* prompt, TOptionStrip strip);
+    TToolRow& ByWindow();
+    TToolRow& Band(TRubberKind kind);
+    TToolRow& BandOnRedrawOnly(TRubberKind kind);
+    TToolRow& UndoRestores();
+    TToolRow& UndoEndsInterrupt();
+    TToolRow& UndoStepsTo(int mode, const char8_t* prompt, bool redraw, bool resetUndo);
+    TToolRow& UndoStepsBy(TToolAction stepBack);
+    TToolRow& ActivationStepsTo(int mode, const char8_t* prompt, bool clearSelection, bool resetUndo);
+    // The usual step back, alike for Undo (with a redraw) and activation
+    // (with the selection cleared).
+    TToolRow& StepsBackTo(int mode, const char8_t* prompt, bool resetUndo);
+    TToolRow& Click(TToolClickHandler handler);
+    TToolRow& NoClick();
+    TToolRow& OnEnter(TToolEnter handler);
+};
+
+class TToolTable {
+public:
+    // A new row for the mode (0 .. kToolModeCount - 1). A mode given twice
+    // or out of range is noted among the problems and gets a row that is
+    // not kept.
+    TToolRow& Add(int mode);
+    // The row of the mode; an empty row (no tool) for a mode without one.
+    const TToolRow& Row(int mode) const;
+    TToolRow* Find(int mode);
+    bool Has(int mode) const;
+    // The modes that have a row, in increasing order.
+    std::vector<int> Modes() const;
+    const std::vector<std::string>& Problems() const { return problems_; }
+
+private:
+    std::array<std::optional<TToolRow>, kToolModeCount> rows_;
+    std::vector<std::string> problems_;
+    TToolRow spare_;
+};
+
+// The program's table, built from every tool family at first use. Tests
+// may change rows (a handler of their own) and put them back.
+TToolTable& ToolTable();
+inline const TToolRow& ToolRow(int mode) { return ToolTable().Row(mode); }
+
+// Draws the preview of the tool mode's step (see DrawRubberBand).
+void DrawRubberBandPreview(int mode, TRubberOverlay& overlay, const TRubberBandInput& input,
+                           TRubberBandScratch& scratch);
