@@ -1,8 +1,7 @@
 #include "document/containerfile.h"
 
-#include "platform/encoding.h"
 #include "platform/files.h"
-#include "platform/prompter.h"
+#include "platform/picturekind.h"
 #include "platform/releasabletext.h"
 
 #include <algorithm>
@@ -172,103 +171,12 @@ void RebuildBlob(TMixStream& store, int replaced, std::string_view replace)
     std::string blob;
     for (int i = 0; i < store.Count(); ++i) {
         TMixStreamHeader& e = store.Entries[std::size_t(i)];
-        std::string_view run;
-        if (i == replaced) {
-            run = replace;
-        } else if (e.Offset >= 0 && e.Size >= 0 &&
-                   std::int64_t(e.Offset) + e.Size <= std::int64_t(store.Blob.size())) {
-            run = std::string_view(store.Blob).substr(std::size_t(e.Offset), std::size_t(e.Size));
-        }
+        const std::string_view run = i == replaced ? replace : store.EntryBytes(i);
         e.Offset = std::int32_t(blob.size());
         e.Size = std::int32_t(run.size());
         blob.append(run);
     }
     store.Blob.swap(blob);
-}
-
-std::string_view EntryRun(const TMixStream& store, int n)
-{
-    const TMixStreamHeader& e = store.Entries[std::size_t(n)];
-    if (e.Offset < 0 || e.Size < 0 || std::int64_t(e.Offset) + e.Size > std::int64_t(store.Blob.size()))
-        return {};
-    return std::string_view(store.Blob).substr(std::size_t(e.Offset), std::size_t(e.Size));
-}
-
-std::uint32_t BigEndian32(const unsigned char* p)
-{
-    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-}
-
-bool BmpSize(std::string_view b, int& w, int& h)
-{
-    if (b.size() < 26 || b[0] != 'B' || b[1] != 'M')
-        return false;
-    const auto* p = reinterpret_cast<const unsigned char*>(b.data());
-    const std::uint32_t headerSize = p[14] | p[15] << 8 | p[16] << 16 | std::uint32_t(p[17]) << 24;
-    if (headerSize == 12) {  // the old core header: 16-bit sizes
-        w = p[18] | p[19] << 8;
-        h = p[20] | p[21] << 8;
-    } else {
-        const auto sw = std::int32_t(p[18] | p[19] << 8 | p[20] << 16 | std::uint32_t(p[21]) << 24);
-        const auto sh = std::int32_t(p[22] | p[23] << 8 | p[24] << 16 | std::uint32_t(p[25]) << 24);
-        if (sw <= 0 || sh == std::numeric_limits<std::int32_t>::min())
-            return false;
-        w = sw;
-        h = sh < 0 ? -sh : sh;  // top-down pictures have a negative height
-    }
-    return w > 0 && h > 0;
-}
-
-bool PngSize(std::string_view b, int& w, int& h)
-{
-    static const char kSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
-    if (b.size() < 24 || std::memcmp(b.data(), kSignature, 8) != 0 || b.substr(12, 4) != "IHDR")
-        return false;
-    const auto* p = reinterpret_cast<const unsigned char*>(b.data());
-    const std::uint32_t pw = BigEndian32(p + 16), ph = BigEndian32(p + 20);
-    if (pw == 0 || ph == 0 || pw > 0x7FFFFFFF || ph > 0x7FFFFFFF)
-        return false;
-    w = int(pw);
-    h = int(ph);
-    return true;
-}
-
-bool JpegSize(std::string_view b, int& w, int& h)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(b.data());
-    const std::size_t n = b.size();
-    if (n < 4 || p[0] != 0xFF || p[1] != 0xD8)
-        return false;
-    std::size_t i = 2;
-    while (i + 4 <= n) {
-        if (p[i] != 0xFF)
-            return false;
-        const unsigned char marker = p[i + 1];
-        if (marker == 0xFF) {  // fill byte
-            ++i;
-            continue;
-        }
-        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-            i += 2;  // markers without a segment
-            continue;
-        }
-        if (marker == 0xD9 || marker == 0xDA)
-            return false;  // no frame header before the picture data
-        const std::size_t length = std::size_t(p[i + 2]) << 8 | p[i + 3];
-        if (length < 2 || i + 2 + length > n)
-            return false;
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-                           marker != 0xCC;
-        if (frame) {
-            if (length < 7)
-                return false;
-            h = int(std::size_t(p[i + 5]) << 8 | p[i + 6]);
-            w = int(std::size_t(p[i + 7]) << 8 | p[i + 8]);
-            return w > 0 && h > 0;
-        }
-        i += 2 + length;
-    }
-    return false;
 }
 
 }  // namespace
@@ -412,8 +320,6 @@ bool LoadContainerFile(TMixStream& store, const AnsiString& path, const Containe
 
 bool LoadContainerFile(TMixStream& store, const AnsiString& path, const ContainerPagesReader& readText)
 {
-    if (!FileExists(path))
-        return false;
     const ReadOnlyFile file(path);
     char header[kHeaderBytes];
     std::size_t textEnd = 0;
@@ -464,12 +370,8 @@ bool ReplaceEntryFromFile(TMixStream& store, int n, const AnsiString& path)
 {
     if (n < 0 || n >= store.Count())
         return false;
-    if (!FileExists(path)) {
-        ShowMessage(path + Sjis(u8"が見つかりません。"));
-        return false;
-    }
     std::string bytes;
-    if (!ReadWholeFile(path, bytes))
+    if (!ReadEntryFile(path, bytes))
         return false;
     std::int64_t total = std::int64_t(bytes.size());
     for (int i = 0; i < store.Count(); ++i)
@@ -498,40 +400,12 @@ void DeleteEntry(TMixStream& store, int n)
     store.Entries.erase(store.Entries.begin() + n);
 }
 
-bool LoadImageEntry(const TMixStream& store, int n, DrawingSurface& bitmap)
-{
-    if (n < 0 || n >= store.Count())
-        return false;
-    const AnsiString& ext = store.Entries[std::size_t(n)].Ext;
-    if (SameText(ext, ".bmp"))
-        return store.LoadBmpEntry(n, bitmap);
-    if (SameText(ext, ".jpg"))
-        return store.LoadJpegEntry(n, bitmap);
-    if (SameText(ext, ".png"))
-        return store.LoadPngEntry(n, bitmap);
-    return false;
-}
-
-bool ReadImageEntrySize(const TMixStream& store, int n, int& width, int& height)
-{
-    if (n < 0 || n >= store.Count())
-        return false;
-    const AnsiString& ext = store.Entries[std::size_t(n)].Ext;
-    const std::string_view run = EntryRun(store, n);
-    if (SameText(ext, ".bmp"))
-        return BmpSize(run, width, height);
-    if (SameText(ext, ".jpg"))
-        return JpegSize(run, width, height);
-    if (SameText(ext, ".png"))
-        return PngSize(run, width, height);
-    return false;
-}
-
 void MeasureImages(TMixStream& store)
 {
     for (int i = 0; i < store.Count(); ++i) {
         int w = 0, h = 0;
-        if (ReadImageEntrySize(store, i, w, h)) {
+        const TMixStreamHeader& e = store.Entries[std::size_t(i)];
+        if (PictureSizeFromHeader(PictureKindOfExt(e.Ext), store.EntryBytes(i), w, h)) {
             store.Entries[std::size_t(i)].Width = w;
             store.Entries[std::size_t(i)].Height = h;
         }

@@ -28,7 +28,6 @@
 #include <string>
 #include <string_view>
 
-class DrawingSurface;
 class ReleasableText;
 
 // The file's bytes for the store and the text (every line followed by
@@ -94,16 +93,9 @@ bool ReplaceEntryFromFile(TMixStream& store, int n, const AnsiString& path);
 // caller renumbers the figures' picture indexes.
 void DeleteEntry(TMixStream& store, int n);
 
-// Decodes entry n by its extension (".bmp", ".jpg", ".png", any case);
-// false for another extension or n out of range. Damaged bytes raise the
-// picture reader's error.
-bool LoadImageEntry(const TMixStream& store, int n, DrawingSurface& bitmap);
-// Width and height of entry n read from the picture's header alone, so that
-// measuring never decodes a picture; false when the header is not one of
-// the three kinds or is damaged.
-bool ReadImageEntrySize(const TMixStream& store, int n, int& width, int& height);
-// Records every picture's pixel size in its entry (entries whose header
-// cannot be read keep their recorded size).
+// Records every picture's pixel size in its entry, read from the picture's
+// header alone so that measuring never decodes a picture (entries whose
+// header cannot be read keep their recorded size).
 void MeasureImages(TMixStream& store);
 // Entry n's recorded size; false when n is out of range.
 bool GetImageSize(const TMixStream& store, int n, int& width, int& height);

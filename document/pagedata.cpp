@@ -544,14 +544,9 @@ TImageList& TPageData::Thumbnails()
     if (thumbnails_ == nullptr || !thumbnailsValid_) {
         thumbnails_ = std::make_unique<TImageList>(ThumbnailWidth, ThumbnailHeight);
         for (int i = 0; i < Images->Count(); ++i) {
+            // A damaged picture gets a blank thumbnail (LoadEntry raises nothing).
             DrawingSurface picture(1, 1);
-            bool decoded = false;
-            try {
-                decoded = LoadImageEntry(*Images, i, picture);
-            } catch (const std::exception&) {
-                decoded = false;
-            }
-            if (!decoded)
+            if (!Images->LoadEntry(i, picture))
                 picture = DrawingSurface(ThumbnailWidth, ThumbnailHeight);
             thumbnails_->Add(picture);
         }
@@ -698,8 +693,6 @@ bool TPageData::ParseDocumentText(std::string_view text, const RecordProgress* p
 
 bool TPageData::LoadFromFile(const AnsiString& path, const RecordProgress* progress)
 {
-    if (!FileExists(path))
-        return false;
     // Read into fresh objects and take them over only when all is well, so
     // that a damaged file leaves the document as it was. The record text is
     // parsed where it lies in the file's bytes, and a big text's pages are
@@ -733,8 +726,6 @@ bool TPageData::LoadFromFile(const AnsiString& path, const RecordProgress* progr
 
 bool TPageData::LoadFromTextFile(const AnsiString& path, const RecordProgress* progress)
 {
-    if (!FileExists(path))
-        return false;
     std::string bytes;
     if (!ReadWholeFile(path, bytes))
         return false;

@@ -126,7 +126,9 @@ public:
     // ---------------------------------------------------------- files
     // Reads the file into this window's document by its extension (any
     // letter case); false, and the window's document as it was, when the
-    // file is missing, of no kind read here, or broken (a beep). readAhead,
+    // file is of no kind read here, or cannot be read (a beep). Whether the
+    // file is there is the caller's to ask, once: a file gone meanwhile
+    // fails as a broken one does. readAhead,
     // for the native container only: asked where the file would be read, it
     // gives the document already read from path (see the shell's read
     // ahead), which is taken instead; when it gives null the file is read.
@@ -139,8 +141,9 @@ public:
     bool OpenJwcDocument(const AnsiString& path);
     bool OpenTagTextDocument(const AnsiString& path);
     // A document of one layer named after the picture, holding one polygon
-    // of the picture's size (w by h mm) that carries it.
-    bool CreateImageDocument(TPageData& doc, const AnsiString& path, float w, float h);
+    // of the picture's size (its pixels at the screen's resolution, in mm)
+    // that carries it; false when the picture cannot be added or measured.
+    bool CreateImageDocument(TPageData& doc, const AnsiString& path);
     // Deletes the layers without figures, keeping at least one.
     static void DropEmptyLayers(TPageData& doc);
     // The status bar's reading display.

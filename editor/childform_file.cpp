@@ -14,6 +14,7 @@
 #include "platform/beep.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "platform/picturekind.h"
 #include "render/bmpshape.h"
 
 #include <QApplication>
@@ -55,8 +56,6 @@ AnsiString CurrentUserName()
 
 bool TChildForm::OpenDocumentFile(const AnsiString& path, const ReadAheadSource& readAhead)
 {
-    if (!FileExists(path))
-        return false;
     BusyCursor busy;
     const AnsiString ext = ExtractFileExt(path);
     if (ExtIsOneOf(ext, {".VP2", ".qu2", ".ap2"}))
@@ -69,7 +68,8 @@ bool TChildForm::OpenDocumentFile(const AnsiString& path, const ReadAheadSource&
         return OpenTagTextDocument(path);
     if (ExtIsOneOf(ext, {".vp3", ".pd2"}))
         return OpenContainerDocument(path, readAhead);
-    if (ExtIsOneOf(ext, {".bmp", ".jpg", ".png"}))
+    const PictureKind picture = PictureKindOfExt(ext);
+    if (picture == PictureKind::Bmp || picture == PictureKind::Jpeg || picture == PictureKind::Png)
         return OpenImageDocument(path);
     return false;
 }
@@ -162,30 +162,24 @@ bool TChildForm::OpenTagTextDocument(const AnsiString& path)
 
 bool TChildForm::OpenImageDocument(const AnsiString& path)
 {
-    float w = 0.0f, h = 0.0f;
-    // A picture that cannot be measured is no drawing: nothing is opened,
-    // and one that does not decode is a broken file.
-    try {
-        if (!LoadPictureFile(path, w, h))
-            return false;
-    } catch (const std::exception&) {
-        Beep();
-        return false;
-    }
-    return LoadWith(path, path, [&](TPageData& doc) { return CreateImageDocument(doc, path, w, h); }, {});
+    return LoadWith(path, path, [&](TPageData& doc) { return CreateImageDocument(doc, path); }, {});
 }
 
-bool TChildForm::CreateImageDocument(TPageData& doc, const AnsiString& path, float w, float h)
+bool TChildForm::CreateImageDocument(TPageData& doc, const AnsiString& path)
 {
     TGPage* page = doc.Page.get();
     page->imageIndex = -1;
     PendingImageFile = Sjis(u8"画像");
+    // The picture is measured once, from its header, as it is added: one
+    // that cannot be added or measured is a broken file, and no drawing.
     const int entry = TPolygon::AddImageFile(doc.Images.get(), path);
-    if (entry >= 0) {
-        page->imageIndex = entry;
-        PendingImageFile += ExtractFileName(path);
-        doc.RebuildThumbnails();
-    }
+    int pixelsWide = 0, pixelsHigh = 0;
+    if (entry < 0 || !GetImageSize(*doc.Images, entry, pixelsWide, pixelsHigh))
+        return false;
+    float w = 0.0f, h = 0.0f;
+    PicturePixelsToMm(pixelsWide, pixelsHigh, w, h);
+    page->imageIndex = entry;
+    PendingImageFile += ExtractFileName(path);
     PendingImageWidth = w;
     PendingImageHeight = h;
 
@@ -201,19 +195,11 @@ bool TChildForm::CreateImageDocument(TPageData& doc, const AnsiString& path, flo
     polygon->AddVertex(w, 0.0);
     polygon->CopyAttributes(page);
     polygon->alpha = 255;
-    if (entry >= 0 && w > 0.0f && h > 0.0f) {
-        polygon->imageIndex = entry;
-        polygon->fileName = PendingImageFile.substr(Sjis(u8"画像").size());
-        polygon->textureWidth = w;
-        polygon->textureHeight = h;
-        polygon->textureAngle = 0.0;
-    } else {
-        polygon->imageIndex = -1;
-        polygon->fileName.clear();
-        polygon->textureWidth = 0.0;
-        polygon->textureHeight = 0.0;
-        polygon->textureAngle = 0.0;
-    }
+    polygon->imageIndex = entry;
+    polygon->fileName = PendingImageFile.substr(Sjis(u8"画像").size());
+    polygon->textureWidth = w;
+    polygon->textureHeight = h;
+    polygon->textureAngle = 0.0;
     polygon->SelectAllVertices(true);
     polygon->Transform(0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0, doc.Reference.get());
     polygon->closed = 1;

@@ -69,45 +69,6 @@ void MarkCrossing(TDCanvas2d& canvas, double x, double y)
     canvas.DrawOverlayCircleMark(kMarkSize, x, y);
 }
 
-bool IsCircle(const TAArc& a)
-{
-    return a.ratio == 1.0;
-}
-
-// The crossing of other with scanned within tol of (px, py), found in the
-// frame of scanned's own axes.
-bool CrossEllipses(double& x, double& y, const TAArc& other, const TAArc& scanned, double px, double py,
-                   double tol)
-{
-    x = px;
-    y = py;
-    double ocx = other.cx, ocy = other.cy;
-    const double turn = scanned.rotation;
-    if (turn != 0.0) {
-        RotatePointDeg(ocx, ocy, scanned.cx, scanned.cy, -turn);
-        RotatePointDeg(x, y, scanned.cx, scanned.cy, -turn);
-    }
-    const TAArc a = MakeTAEllipse(ocx, ocy, other.r, other.ratio, other.rotation - turn);
-    const TAArc b = MakeTAEllipse(scanned.cx, scanned.cy, scanned.r, scanned.ratio, 0.0);
-    if (!IntersectEllipsesNear(x, y, a, b, tol))
-        return false;
-    if (turn != 0.0)
-        RotatePointDeg(x, y, scanned.cx, scanned.cy, turn);
-    return true;
-}
-
-bool CrossArcs(double& x, double& y, const TAArc& a, const TAArc& b, double px, double py, double tol)
-{
-    if (IsCircle(a) && IsCircle(b)) {
-        x = px;
-        y = py;
-        return IntersectCirclesNear(x, y, a, b);
-    }
-    if (IsCircle(b))
-        return CrossEllipses(x, y, b, a, px, py, tol);
-    return CrossEllipses(x, y, a, b, px, py, tol);
-}
-
 }  // namespace
 
 bool FindNearestSnapPoint(TDCanvas2d& canvas, TGPage& page, TGroup* blockDefs, bool gridShown,
@@ -152,13 +113,6 @@ bool FindNearestSnapPoint(TDCanvas2d& canvas, TGPage& page, TGroup* blockDefs, b
             AppendPoint(points, cx, cy);
     AppendPoint(points, extraX, extraY);
 
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        for (std::size_t j = i + 1; j < lines.size(); ++j) {
-            double cx = 0.0, cy = 0.0;
-            if (IntersectSegments(cx, cy, lines[i], lines[j]) && Distance(px, py, cx, cy) < tol)
-                AppendPoint(points, cx, cy);
-        }
-
     std::vector<std::vector<TDPointInfo>> pathNodes;
     for (TZukei* f : paths) {
         auto* path = dynamic_cast<TDPath*>(f);
@@ -167,30 +121,10 @@ bool FindNearestSnapPoint(TDCanvas2d& canvas, TGPage& page, TGroup* blockDefs, b
             for (int i = 0; i < path->NodeCount(); ++i)
                 nodes.push_back(path->GetNode(i));
     }
-    for (const TALine& line : lines) {
-        for (const auto& nodes : pathNodes) {
-            double cx = 0.0, cy = 0.0;
-            if (IntersectLineWithPath(cx, cy, line, nodes.data(), int(nodes.size()), kPathChords) &&
-                Distance(px, py, cx, cy) <= tol) {
-                AppendPoint(points, cx, cy);
-                MarkCrossing(canvas, cx, cy);
-            }
-        }
-        for (const TAArc& arc : arcs) {
-            double cx = px, cy = py;
-            if (IntersectLineWithArcNear(cx, cy, line, arc) && Distance(px, py, cx, cy) <= tol) {
-                AppendPoint(points, cx, cy);
-                MarkCrossing(canvas, cx, cy);
-            }
-        }
-    }
-
-    for (const TAArc& a : arcs)
-        for (const TAArc& b : arcs) {
-            double cx = 0.0, cy = 0.0;
-            if (CrossArcs(cx, cy, a, b, px, py, tol) && Distance(px, py, cx, cy) <= tol)
-                AppendPoint(points, cx, cy);
-        }
+    TPointList marked;
+    CrossingsNear(px, py, tol, lines, arcs, pathNodes, kPathChords, points, marked);
+    for (const TAPoint& p : marked)
+        MarkCrossing(canvas, p.x, p.y);
 
     // No figure kind fills the fourth list (text boxes), so no text
     // corners join the points here.

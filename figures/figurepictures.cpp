@@ -3,11 +3,12 @@
 #include "figures/records.h"
 #include "platform/dibutils.h"
 #include "platform/files.h"
-#include "platform/jpegimage.h"
+#include "platform/picturekind.h"
 #include "platform/pngimage.h"
 #include "platform/surface.h"
 #include "render/mixstream.h"
 
+#include <exception>
 #include <string>
 
 namespace {
@@ -55,34 +56,36 @@ std::int32_t PastePictureIndex(std::int32_t imageIndex, const TMixStream* source
 
 int AddPictureFile(TMixStream* container, const AnsiString& path)
 {
-    if (container == nullptr || !FileExists(path))
+    if (container == nullptr)
         return -1;
-    const AnsiString ext = LowerCase(ExtractFileExt(path));
+    const PictureKind kind = PictureKindOfFile(path);
+    const AnsiString stem = ChangeFileExt(ExtractFileName(path), "");
+    int added = -1, width = 0, height = 0;
     try {
-        if (ext == ".jpg") {
-            TJPEGImage jpeg;
-            jpeg.LoadFromFile(path);
-            return container->AddFile(path);
-        }
-        if (ext == ".png") {
-            TPNGObject png;
-            png.LoadFromFile(path);
-            return container->AddFile(path);
-        }
-        if (ext == ".bmp") {
+        if (kind == PictureKind::Jpeg || kind == PictureKind::Png) {
+            // Kept as they are: the header tells whether they are pictures,
+            // and their size, without decoding them.
+            std::string bytes;
+            if (ReadWholeFile(path, bytes) && PictureSizeFromHeader(kind, bytes, width, height))
+                added = container->AddEntryFromMemory(stem, ExtractFileExt(path), bytes);
+        } else if (kind == PictureKind::Bmp) {
             // Re-encoded in memory: no file is written beside the picture.
             DrawingSurface bitmap(1, 1);
             LoadBitmapFromFile(path, bitmap);
             TPNGObject png;
             png.Assign(bitmap);
-            const AnsiString name = ExtractFileName(path);
-            const AnsiString stem = name.substr(0, name.size() - ext.size());
-            return container->AddEntryFromMemory(stem, ".png", png.SaveToMemory());
+            width = bitmap.Width();
+            height = bitmap.Height();
+            added = container->AddEntryFromMemory(stem, ".png", png.SaveToMemory());
         }
     } catch (const std::exception&) {
         // A file that does not decode leaves the figure without a picture.
     }
-    return -1;
+    if (added >= 0) {
+        container->Entries[std::size_t(added)].Width = width;
+        container->Entries[std::size_t(added)].Height = height;
+    }
+    return added;
 }
 
 AnsiString TexturePath(const AnsiString& fileName, const AnsiString& folder)

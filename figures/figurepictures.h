@@ -49,8 +49,10 @@ void ReadPictureFigureKey(TZukei& figure, std::string_view key, std::string_view
 
 // Adds the picture file at path to container: JPEG and PNG files as they
 // are, a BMP file re-encoded in memory as PNG (the store keeps PNG and JPEG
-// only). The new entry's index, or -1 when the file is missing or does not
-// decode.
+// only). The entry records the picture's size in pixels, read from a JPEG's
+// or PNG's header (they are not decoded). The new entry's index, or -1 when
+// the file is missing, unreadable, not of one of the three kinds or its
+// header (a BMP: its pixels) does not read.
 int AddPictureFile(TMixStream* container, const AnsiString& path);
 
 // The picture file a figure names, "./" at its start standing for folder.

@@ -6,6 +6,7 @@
 #include "figures/moji.h"
 #include "figures/sen.h"
 #include "figures/ten.h"
+#include "formats/drawingfile.h"
 #include "formats/jwcio.h"
 #include "formats/sheet.h"
 #include "formats/tagtext.h"
@@ -16,16 +17,19 @@
 #include "platform/stringlist.h"
 
 #include <cmath>
+#include <string>
 
 namespace {
 
 bool ImportTag(TPageData& doc, const AnsiString& path, int layer, const ImportProgress& progress,
                TList* figures)
 {
-    if (!FileExists(path))
+    std::string bytes;
+    if (!ReadDrawingFile(path, bytes))
         return false;
     TStringList lines;
-    lines.LoadFromFile(path);
+    lines.SetText(bytes);
+    std::string().swap(bytes);
     if (progress)
         progress(-100);
     TVpFileIO reader(&doc, figures, progress);
@@ -144,13 +148,14 @@ void MakeJwcPage(TPageData& doc, TJwcIO& io, bool preview)
 
 bool LoadJwc(TPageData& doc, const AnsiString& path, const ImportProgress& progress, bool preview)
 {
-    if (!FileExists(path))
+    std::string bytes;
+    if (!ReadDrawingFile(path, bytes))
         return false;
     std::array<double, 11> widths{};
     if (!preview)
         widths = ReadJwcPenWidths();
     TJwcIO io;
-    if ((preview ? io.AppendFile(path) : io.ReadFile(path)) != 0)
+    if ((preview ? io.AppendBytes(bytes) : io.ReadBytes(bytes)) != 0)
         return false;
     MakeJwcPage(doc, io, preview);
     const JwcConversion c{doc, preview ? nullptr : &widths, !preview, !preview};
@@ -194,11 +199,12 @@ bool ImportTagTextToLayer(TPageData& doc, const AnsiString& path, int layer,
 bool InsertJwcFile(TPageData& doc, const AnsiString& path, TList* figures,
                    const ImportProgress& progress)
 {
-    if (!FileExists(path))
+    std::string bytes;
+    if (!ReadDrawingFile(path, bytes))
         return false;
     const std::array<double, 11> widths = ReadJwcPenWidths();
     TJwcIO io;
-    if (io.ReadFile(path) != 0)
+    if (io.ReadBytes(bytes) != 0)
         return false;
     TGLayar* current = doc.CurrentLayer();
     if (!current)

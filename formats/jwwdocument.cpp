@@ -8,6 +8,7 @@
 #include "figures/polygon.h"
 #include "figures/sen.h"
 #include "figures/ten.h"
+#include "formats/drawingfile.h"
 #include "formats/sheet.h"
 #include "platform/beep.h"
 #include "platform/encoding.h"
@@ -296,12 +297,8 @@ bool LoadJwwBytes(TPageData& doc, std::string_view bytes, JWWHead* header,
 bool LoadJwwFile(TPageData& doc, const AnsiString& path, JWWHead* header,
                  const JwwProgress& progress)
 {
-    if (!FileExists(path))
-        return false;
     std::string bytes;
-    if (!ReadWholeFile(path, bytes)) {
-        Beep();
+    if (!ReadDrawingFile(path, bytes))
         return false;
-    }
     return LoadJwwBytes(doc, bytes, header, progress);
 }

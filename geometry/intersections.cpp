@@ -542,3 +542,86 @@ bool IntersectEllipsesNear(double& x, double& y, const TAArc& a, const TAArc& b,
     }
     return false;
 }
+
+namespace {
+
+bool IsCircle(const TAArc& a)
+{
+    return a.ratio == 1.0;
+}
+
+// The crossing of other with scanned within tol of (x, y), found in the
+// frame of scanned's own axes.
+bool CrossEllipses(double& x, double& y, const TAArc& other, const TAArc& scanned, double tol)
+{
+    double px = x, py = y;
+    double ocx = other.cx, ocy = other.cy;
+    const double turn = scanned.rotation;
+    if (turn != 0.0) {
+        RotatePointDeg(ocx, ocy, scanned.cx, scanned.cy, -turn);
+        RotatePointDeg(px, py, scanned.cx, scanned.cy, -turn);
+    }
+    const TAArc a = MakeTAEllipse(ocx, ocy, other.r, other.ratio, other.rotation - turn);
+    const TAArc b = MakeTAEllipse(scanned.cx, scanned.cy, scanned.r, scanned.ratio, 0.0);
+    if (!IntersectEllipsesNear(px, py, a, b, tol))
+        return false;
+    if (turn != 0.0)
+        RotatePointDeg(px, py, scanned.cx, scanned.cy, turn);
+    x = px;
+    y = py;
+    return true;
+}
+
+void AppendPoint(std::vector<TAPoint>& points, double x, double y)
+{
+    TAPoint p;
+    p.x = x;
+    p.y = y;
+    points.push_back(p);
+}
+
+}  // namespace
+
+bool IntersectArcsNear(double& x, double& y, const TAArc& a, const TAArc& b, double tol)
+{
+    if (IsCircle(a) && IsCircle(b))
+        return IntersectCirclesNear(x, y, a, b);
+    if (IsCircle(b))
+        return CrossEllipses(x, y, b, a, tol);
+    return CrossEllipses(x, y, a, b, tol);
+}
+
+void CrossingsNear(double px, double py, double tol, const std::vector<TALine>& segments,
+                   const std::vector<TAArc>& arcs, const std::vector<std::vector<TDPointInfo>>& paths,
+                   double n, std::vector<TAPoint>& crossings, std::vector<TAPoint>& curveCrossings)
+{
+    auto distance = [px, py](double x, double y) { return std::hypot(x - px, y - py); };
+    for (std::size_t i = 0; i < segments.size(); ++i)
+        for (std::size_t j = i + 1; j < segments.size(); ++j) {
+            double x = 0.0, y = 0.0;
+            if (IntersectSegments(x, y, segments[i], segments[j]) && distance(x, y) < tol)
+                AppendPoint(crossings, x, y);
+        }
+    auto onCurve = [&](double x, double y) {
+        AppendPoint(crossings, x, y);
+        AppendPoint(curveCrossings, x, y);
+    };
+    for (const TALine& segment : segments) {
+        for (const std::vector<TDPointInfo>& nodes : paths) {
+            double x = 0.0, y = 0.0;
+            if (IntersectLineWithPath(x, y, segment, nodes.data(), int(nodes.size()), n) && distance(x, y) <= tol)
+                onCurve(x, y);
+        }
+        for (const TAArc& arc : arcs) {
+            double x = px, y = py;
+            if (IntersectLineWithArcNear(x, y, segment, arc) && distance(x, y) <= tol)
+                onCurve(x, y);
+        }
+    }
+    for (const TAArc& a : arcs)
+        for (const TAArc& b : arcs) {
+            double x = px, y = py;
+            if (IntersectArcsNear(x, y, a, b, tol) && distance(x, y) <= tol)
+                AppendPoint(crossings, x, y);
+        }
+}

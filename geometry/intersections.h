@@ -14,6 +14,8 @@
 
 #include "geometry/records.h"
 
+#include <vector>
+
 // ---- Lines and segments ------------------------------------------------------
 
 // The crossing of the infinite lines through a and b; false when parallel.
@@ -79,6 +81,13 @@ bool IntersectCirclesNear(double& x, double& y, const TAArc& a, const TAArc& b);
 // b without a positive finite radius gives false.
 bool IntersectEllipsesNear(double& x, double& y, const TAArc& a, const TAArc& b, double tol);
 
+// The crossing of two whole circles or ellipses near the reference point
+// (x, y): of two circles the nearest (IntersectCirclesNear, whatever tol);
+// otherwise the first within tol in the scan of IntersectEllipsesNear, made
+// in the axes of the ellipse (of b when both are ellipses), however the two
+// are rotated. On failure x and y keep the reference point.
+bool IntersectArcsNear(double& x, double& y, const TAArc& a, const TAArc& b, double tol);
+
 // Helpers of IntersectEllipsesNear.
 // x of the vector from a's centre to b's point at parameter s (radians).
 double EllipseOffsetX(double s, const TAArc& a, const TAArc& b);
@@ -87,3 +96,18 @@ double EllipseOffsetY(double s, const TAArc& a, const TAArc& b);
 // Implicit function of ellipse a (rotation in degrees) at the vector (X, Y)
 // from its centre: negative inside, 0 on the ellipse, positive outside.
 double EllipseImplicit(double X, double Y, const TAArc& a);
+
+// ---- Crossings near a point ------------------------------------------------------
+
+// The crossings about the reference point (px, py) that snapping offers, in
+// this order: of the segments with each other, closer than tol to it; then,
+// segment by segment, of the segment with each path (nodes walked as by
+// IntersectLineWithPath, n chords per curve) and with each whole circle or
+// ellipse (IntersectLineWithArcNear), at most tol from it; then of every
+// ordered pair of the circles and ellipses (IntersectArcsNear), at most tol
+// from it. Each crossing is appended to crossings; those of a segment with a
+// path or an arc also to curveCrossings. Unlike the functions above, this
+// one appends to its lists.
+void CrossingsNear(double px, double py, double tol, const std::vector<TALine>& segments,
+                   const std::vector<TAArc>& arcs, const std::vector<std::vector<TDPointInfo>>& paths,
+                   double n, std::vector<TAPoint>& crossings, std::vector<TAPoint>& curveCrossings);

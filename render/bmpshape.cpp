@@ -2,10 +2,10 @@
 #include "platform/scopedclip.h"
 #include "platform/colortext.h"
 #include "platform/files.h"
-#include "platform/jpegimage.h"
+#include "platform/dibutils.h"
 #include "platform/numtext.h"
 #include "platform/picture.h"
-#include "platform/pngimage.h"
+#include "platform/picturekind.h"
 #include "render/bmpp.h"
 
 #include <QFile>
@@ -118,6 +118,17 @@ std::int32_t ReadI32(const std::string& bytes, std::size_t at)
     return std::int32_t(ReadU32(bytes, at));
 }
 
+// Up to maxBytes from the start of the file; EPictureFileError when it
+// cannot be opened.
+std::string ReadFileHead(const AnsiString& fileName, qint64 maxBytes)
+{
+    QFile file(QString::fromStdString(FileSystemPath(fileName)));
+    if (!file.open(QIODevice::ReadOnly))
+        throw EPictureFileError("Cannot open file \"" + fileName + "\"");
+    const QByteArray head = file.read(maxBytes);
+    return std::string(head.constData(), std::size_t(head.size()));
+}
+
 // The frame of an enhanced metafile's header, in hundredths of a millimetre.
 // The header record: type 1, its size, the bounds in device units (16
 // bytes), the frame (left, top, right, bottom, 16 bytes), the signature
@@ -128,11 +139,7 @@ void MeasureMetafile(const AnsiString& fileName, float& widthMm, float& heightMm
     constexpr std::uint32_t kHeaderRecord = 1;
     constexpr std::uint32_t kSignature = 0x464D4520;  // " EMF"
     // Only the header is read: the metafile is measured, not drawn.
-    QFile file(QString::fromStdString(FileSystemPath(fileName)));
-    if (!file.open(QIODevice::ReadOnly))
-        throw EPictureFileError("Cannot open file \"" + fileName + "\"");
-    const QByteArray head = file.read(kHeaderSize);
-    const std::string bytes(head.constData(), std::size_t(head.size()));
+    const std::string bytes = ReadFileHead(fileName, kHeaderSize);
     if (bytes.size() < kHeaderSize || ReadU32(bytes, 0) != kHeaderRecord || ReadU32(bytes, 4) < kHeaderSize ||
         ReadU32(bytes, 40) != kSignature)
         throw EInvalidGraphic("Invalid metafile");
@@ -140,6 +147,23 @@ void MeasureMetafile(const AnsiString& fileName, float& widthMm, float& heightMm
     const std::int64_t right = ReadI32(bytes, 32), bottom = ReadI32(bytes, 36);
     widthMm = float(double(right - left) * 0.01);
     heightMm = float(double(bottom - top) * 0.01);
+}
+
+// A raster picture's size in pixels from its header alone: the picture is
+// measured, not decoded. A JPEG's frame header may stand behind long
+// metadata, so the whole file is read when its first bytes do not reach it.
+// A header that gives no size raises the error of the kind's reader.
+void MeasureRasterFile(const AnsiString& fileName, PictureKind kind, int& width, int& height)
+{
+    constexpr qint64 kHeadBytes = 65536;
+    const std::string head = ReadFileHead(fileName, kHeadBytes);
+    if (PictureSizeFromHeader(kind, head, width, height))
+        return;
+    if (qint64(head.size()) == kHeadBytes && PictureSizeFromHeader(kind, ReadPictureFile(fileName), width, height))
+        return;
+    if (kind == PictureKind::Bmp)
+        throw EDIBUtilsError("Invalid bitmap header");
+    throw EInvalidGraphic("Invalid picture header");
 }
 
 // The screen's pixels per inch, 96 when there is no screen.
@@ -156,6 +180,21 @@ void ScreenPixelsPerInch(double& x, double& y)
 
 }  // namespace
 
+void PicturePixelsToMm(int width, int height, double pixelsPerInchX, double pixelsPerInchY, float& widthMm,
+                       float& heightMm)
+{
+    auto perInch = [](double v) { return v > 0 && std::isfinite(v) ? v : 96.0; };
+    widthMm = float(width * 25.4 / perInch(pixelsPerInchX));
+    heightMm = float(height * 25.4 / perInch(pixelsPerInchY));
+}
+
+void PicturePixelsToMm(int width, int height, float& widthMm, float& heightMm)
+{
+    double x = 0, y = 0;
+    ScreenPixelsPerInch(x, y);
+    PicturePixelsToMm(width, height, x, y, widthMm, heightMm);
+}
+
 bool LoadPictureFile(const AnsiString& fileName, float& widthMm, float& heightMm)
 {
     double x = 0, y = 0;
@@ -167,32 +206,16 @@ bool LoadPictureFile(const AnsiString& fileName, float& widthMm, float& heightMm
                      double pixelsPerInchY)
 {
     widthMm = heightMm = 0;
-    auto perInch = [](double v) { return v > 0 && std::isfinite(v) ? v : 96.0; };
-    const double ppiX = perInch(pixelsPerInchX), ppiY = perInch(pixelsPerInchY);
-    int w = 0, h = 0;
-    if (SameFileExt(fileName, ".jpg")) {
-        TJPEGImage picture;
-        picture.LoadFromFile(fileName);
-        w = picture.Width();
-        h = picture.Height();
-    } else if (SameFileExt(fileName, ".emf")) {
+    const PictureKind kind = PictureKindOfFile(fileName);
+    if (kind == PictureKind::None)
+        return false;
+    if (kind == PictureKind::Metafile) {
         MeasureMetafile(fileName, widthMm, heightMm);
         return true;
-    } else if (SameFileExt(fileName, ".bmp")) {
-        TBMPP picture;
-        picture.LoadFromFile(fileName);
-        w = picture.Width();
-        h = picture.Height();
-    } else if (SameFileExt(fileName, ".png")) {
-        TPNGObject picture;
-        picture.LoadFromFile(fileName);
-        w = picture.Width();
-        h = picture.Height();
-    } else {
-        return false;
     }
-    widthMm = float(w * 25.4 / ppiX);
-    heightMm = float(h * 25.4 / ppiY);
+    int w = 0, h = 0;
+    MeasureRasterFile(fileName, kind, w, h);
+    PicturePixelsToMm(w, h, pixelsPerInchX, pixelsPerInchY, widthMm, heightMm);
     return true;
 }
 

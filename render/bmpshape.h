@@ -48,11 +48,20 @@ void DrawBitmapByDIB(DrawingSurface& canvas, int left, int top, int right, int b
 bool DrawBMPPClippedToPolygon(DrawingSurface& canvas, std::span<const QPoint> points, std::uint8_t opacity,
                               ColorValue color, int left, int top, int right, int bottom);
 
+// A picture's natural size in millimetres: its pixels at the given pixels
+// per inch (a value that is not positive counts as 96), or at the screen's.
+void PicturePixelsToMm(int width, int height, double pixelsPerInchX, double pixelsPerInchY, float& widthMm,
+                       float& heightMm);
+void PicturePixelsToMm(int width, int height, float& widthMm, float& heightMm);
+
 // Measures a picture file's natural size in millimetres, by its extension
-// (compared without regard to case): ".jpg", ".bmp" and ".png" by their
-// pixels at the screen's pixels per inch, ".emf" by the frame in its header.
-// Any other extension (".jpeg" too) gives false and 0 x 0. A file that
-// cannot be read or is malformed raises the picture reader's exception.
+// (PictureKindOfFile): ".jpg", ".bmp" and ".png" by the pixels their header
+// gives (the picture is never decoded) at the screen's pixels per inch,
+// ".emf" by the frame in its header. Any other extension (".jpeg" too)
+// gives false and 0 x 0. A file that cannot be read or whose header is
+// malformed raises the picture reader's exception (EDIBUtilsError for a
+// bitmap, EInvalidGraphic for the others, EPictureFileError when it cannot
+// be read).
 bool LoadPictureFile(const AnsiString& fileName, float& widthMm, float& heightMm);
 // The same with the pixels per inch given (a value that is not positive
 // counts as 96).

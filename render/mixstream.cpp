@@ -3,6 +3,7 @@
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/jpegimage.h"
+#include "platform/picturekind.h"
 #include "platform/pngimage.h"
 #include "platform/prompter.h"
 #include "platform/surface.h"
@@ -68,14 +69,19 @@ int TMixStream::AppendEntry(const AnsiString& name, const AnsiString& ext, std::
     return Count() - 1;
 }
 
+bool ReadEntryFile(const AnsiString& path, std::string& bytes)
+{
+    if (ReadWholeFile(path, bytes))
+        return true;
+    if (!FileExists(path))
+        ShowMessage(path + Sjis(u8"が見つかりません。"));
+    return false;
+}
+
 int TMixStream::AddFile(const AnsiString& path)
 {
-    if (!FileExists(path)) {
-        ShowMessage(path + Sjis(u8"が見つかりません。"));
-        return -1;
-    }
     std::string bytes;
-    if (!ReadWholeFile(path, bytes))
+    if (!ReadEntryFile(path, bytes))
         return -1;
     const AnsiString fileName = ExtractFileName(path);
     const AnsiString ext = ExtractFileExt(fileName);
@@ -195,14 +201,21 @@ bool TMixStream::LoadEntry(int n, DrawingSurface& picture) const
     if (!InRange(n))
         return false;
     try {
-        const AnsiString& ext = Entries[std::size_t(n)].Ext;
         bool loaded = false;
-        if (SameText(ext, ".bmp"))
+        switch (PictureKindOfExt(Entries[std::size_t(n)].Ext)) {
+        case PictureKind::Bmp:
             loaded = LoadBmpEntry(n, picture);
-        else if (SameText(ext, ".jpg"))
+            break;
+        case PictureKind::Jpeg:
             loaded = LoadJpegEntry(n, picture);
-        else if (SameText(ext, ".png"))
+            break;
+        case PictureKind::Png:
             loaded = LoadPngEntry(n, picture);
+            break;
+        case PictureKind::Metafile:
+        case PictureKind::None:
+            break;
+        }
         return loaded && picture.Width() > 0 && picture.Height() > 0;
     } catch (const std::exception&) {
         return false;

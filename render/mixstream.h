@@ -31,6 +31,10 @@ struct TMixStreamHeader {
     std::int32_t Reserved = 0;
 };
 
+// A disk file's bytes, to become an entry. A missing file shows the path
+// followed by "が見つかりません。"; false when it is missing or cannot be read.
+bool ReadEntryFile(const AnsiString& path, std::string& bytes);
+
 class TMixStream {
 public:
     // Empty entries and blob, the program's signature, version 3.1.
@@ -83,11 +87,14 @@ public:
     bool LoadJpegEntry(int n, DrawingSurface& bitmap) const;
     bool LoadPngEntry(int n, DrawingSurface& bitmap) const;
     // Decodes entry n by its extension (".bmp", ".jpg", ".png", without
-    // regard to case), as the canvases draw it. False, and no error raised,
+    // regard to case: PictureKindOfExt), as the canvases draw it. False, and no error raised,
     // for an entry out of range, another extension, bytes that are no such
     // picture and a picture without pixels: a damaged picture draws nothing
     // rather than ending the drawing of a whole page.
     bool LoadEntry(int n, DrawingSurface& picture) const;
+    // Entry n's bytes, or an empty view when its run does not lie inside
+    // the blob; n must be in range.
+    std::string_view EntryBytes(int n) const;
 
     // ---------------------------------------------------------------- data
     std::vector<TMixStreamHeader> Entries;  // in order
@@ -100,7 +107,5 @@ public:
 private:
     // Appends the bytes as a new entry; -1 when the blob cannot take them.
     int AppendEntry(const AnsiString& name, const AnsiString& ext, std::string_view bytes);
-    // Entry n's bytes, or an empty view when its run is not inside the blob.
-    std::string_view EntryBytes(int n) const;
     bool InRange(int n) const { return n >= 0 && n < Count(); }
 };

@@ -103,6 +103,8 @@ QMdiSubWindow* TDocumentWindows::OpenDocumentWindow(QMdiArea& area, const AnsiSt
     // Drawn once, when it stands at its size with its view fitted.
     std::optional<TChildForm::DeferRendering> deferred(std::in_place, *form);
     TPageData& doc = *form->PageData;
+    // The one look whether the file is there on the way of an open: a name
+    // without a file starts a new drawing, and the readers below trust it.
     const bool isNew = !FileExists(name);
     if (!isNew) {
         // A file that no reader takes opens no window: an empty window in

@@ -284,8 +284,8 @@ TEST(ContainerFile, PicturesMeasuredFromTheirHeadersInAnyCase)
     int w = 0, h = 0;
     EXPECT_FALSE(GetImageSize(store, 5, w, h));
     DrawingSurface picture(1, 1);
-    EXPECT_TRUE(LoadImageEntry(store, 1, picture));
+    EXPECT_TRUE(store.LoadEntry(1, picture));
     EXPECT_EQ(picture.Width(), 6);
-    EXPECT_FALSE(LoadImageEntry(store, 3, picture));
-    EXPECT_FALSE(LoadImageEntry(store, -1, picture));
+    EXPECT_FALSE(store.LoadEntry(3, picture));
+    EXPECT_FALSE(store.LoadEntry(-1, picture));
 }

@@ -1075,18 +1075,28 @@ struct PictureFiles {
         png.Assign(SmallPicture());
         png.SaveToFile(Path(name));
     }
+    // The same as a JPEG file.
+    void Jpeg(const char* name) const
+    {
+        TJPEGImage jpeg;
+        jpeg.Assign(SmallPicture());
+        jpeg.SaveToFile(Path(name));
+    }
+    // The same as a bitmap, a PNG and a JPEG file of these names.
+    void Pictures(const char* bmp, const char* png, const char* jpg) const
+    {
+        SaveBitmapToFile(SmallPicture(), Path(bmp));
+        Png(png);
+        Jpeg(jpg);
+    }
 };
 
 TEST(PolygonPictures, AddImageFileByExtension)
 {
     PictureFiles files;
     ASSERT_TRUE(files.dir.isValid());
-    SaveBitmapToFile(SmallPicture(), files.Path("photo.BMP"));
-    files.Png("shot.Png");
-    TJPEGImage jpeg;
-    jpeg.Assign(SmallPicture());
-    jpeg.SaveToFile(files.Path("snap.jpg"));
-    jpeg.SaveToFile(files.Path("snap.jpeg"));
+    files.Pictures("photo.BMP", "shot.Png", "snap.jpg");
+    files.Jpeg("snap.jpeg");
     WritePictureFile(files.Path("broken.png"), "not a picture");
     WritePictureFile(files.Path("broken.bmp"), "BM not a picture");
     const int before = files.FileCount();
@@ -1109,6 +1119,27 @@ TEST(PolygonPictures, AddImageFileByExtension)
         EXPECT_EQ(TPolygon::AddImageFile(&images, files.Path(refused)), -1) << refused;
     EXPECT_EQ(images.Count(), 3);
     EXPECT_EQ(TPolygon::AddImageFile(nullptr, files.Path("photo.BMP")), -1);
+}
+
+TEST(PolygonPictures, AddedPicturesAreMeasuredFromTheirHeaders)
+{
+    PictureFiles files;
+    ASSERT_TRUE(files.dir.isValid());
+    files.Pictures("photo.bmp", "shot.png", "snap.jpg");
+    // A PNG header of 5 x 4 followed by no picture: it is taken as it is, by
+    // its header, for it is not decoded on the way into the store.
+    std::string head("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x05\0\0\0\x04", 24);
+    WritePictureFile(files.Path("header.png"), head + "no picture data");
+
+    TMixStream images;
+    const char* names[] = {"photo.bmp", "shot.png", "snap.jpg", "header.png"};
+    const int sizes[][2] = {{3, 2}, {3, 2}, {3, 2}, {5, 4}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(names[i]);
+        ASSERT_EQ(TPolygon::AddImageFile(&images, files.Path(names[i])), i);
+        EXPECT_EQ(images.Entries[std::size_t(i)].Width, sizes[i][0]);
+        EXPECT_EQ(images.Entries[std::size_t(i)].Height, sizes[i][1]);
+    }
 }
 
 TEST(PolygonPictures, LoadTextureImageAddsEachFileOnce)

@@ -6,6 +6,7 @@
 #include "figures/moji.h"
 #include "figures/sen.h"
 #include "formats/jwcio.h"
+#include "formats/jwwdocument.h"
 #include "platform/beep.h"
 #include "platform/deffolder.h"
 #include "platform/encoding.h"
@@ -15,11 +16,14 @@
 
 #include "tests/common/test_support.h"
 
+#include <QLocalServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -62,6 +66,33 @@ TEST_F(ImportsTest, MissingFilesGiveFalse)
     EXPECT_FALSE(LoadJwcPreview(doc, none));
     EXPECT_EQ(0, doc.Page->GetCount());
     EXPECT_EQ(0, beeper_.Count());
+}
+
+TEST_F(ImportsTest, FilesThatAreThereButCannotBeReadBeepAndGiveFalse)
+{
+    // A socket stands where the file is named: it is there, and no reader
+    // opens it.
+    QLocalServer socket;
+    ASSERT_TRUE(socket.listen(QString::fromStdString(Path("socket"))));
+    const AnsiString there = Path("socket");
+    ASSERT_TRUE(FileExists(there));
+    TPageData doc;
+    TList list;
+    const std::pair<const char*, std::function<bool()>> readers[] = {
+        {"tag text", [&] { return ImportTagText(doc, there); }},
+        {"tag text to a layer", [&] { return ImportTagTextToLayer(doc, there, 0, {}, &list); }},
+        {"JWC insert", [&] { return InsertJwcFile(doc, there, &list); }},
+        {"JWC", [&] { return LoadJwcFile(doc, there); }},
+        {"JWC preview", [&] { return LoadJwcPreview(doc, there); }},
+        {"JWW", [&] { return LoadJwwFile(doc, there); }},
+    };
+    for (const auto& [name, read] : readers) {
+        SCOPED_TRACE(name);
+        const int before = beeper_.Count();
+        EXPECT_FALSE(read());
+        EXPECT_EQ(beeper_.Count(), before + 1);
+    }
+    EXPECT_EQ(0, doc.Page->GetCount());
 }
 
 TEST_F(ImportsTest, InsertMakesOneGroupPerJwLayer)

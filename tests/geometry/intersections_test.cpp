@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -655,6 +656,112 @@ TEST(IntersectEllipsesNear, UnusableEllipsesGiveFalse)
     EXPECT_FALSE(
         IntersectEllipsesNear(x, y, MakeTAEllipse(0, 0, 5, 0, 0), MakeTAEllipse(8, 0, 5, 1, 0),
                               0.01));
+}
+
+// ---- Crossings near a point -------------------------------------------------------
+
+// Whether (x, y) lies on the whole circle or ellipse.
+bool OnArc(double x, double y, const TAArc& arc)
+{
+    return std::fabs(EllipseImplicit(x - arc.cx, y - arc.cy, arc)) < 1e-6 * arc.r * arc.r;
+}
+
+TEST(IntersectArcsNear, CirclesAndEllipsesInEitherOrderAndAnyTurn)
+{
+    const struct {
+        const char* name;
+        TAArc a, b;
+        double rx, ry, tol;
+    } cases[] = {
+        // Two circles: the nearest crossing, whatever the tolerance.
+        {"two circles", MakeTAEllipse(0, 0, 5, 1, 0), MakeTAEllipse(8, 0, 5, 1, 0), 4, 3.5, 1e-9},
+        {"circle and turned ellipse", MakeTAEllipse(0, 0, 4, 1, 0), MakeTAEllipse(3, 1, 5, 0.5, 40), 2, 3,
+         1.5},
+        {"turned ellipse and circle", MakeTAEllipse(3, 1, 5, 0.5, 40), MakeTAEllipse(0, 0, 4, 1, 0), 2, 3,
+         1.5},
+        {"two turned ellipses", MakeTAEllipse(0, 0, 6, 0.5, 30), MakeTAEllipse(2, 1, 4, 0.75, -65), 3.3, 3.8,
+         1},
+        {"the same two, swapped", MakeTAEllipse(2, 1, 4, 0.75, -65), MakeTAEllipse(0, 0, 6, 0.5, 30), 3.3, 3.8,
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        double x = c.rx, y = c.ry;
+        ASSERT_TRUE(IntersectArcsNear(x, y, c.a, c.b, c.tol));
+        EXPECT_TRUE(OnArc(x, y, c.a)) << x << ", " << y;
+        EXPECT_TRUE(OnArc(x, y, c.b)) << x << ", " << y;
+        if (c.a.ratio != 1.0 || c.b.ratio != 1.0)
+            EXPECT_LE(std::hypot(x - c.rx, y - c.ry), c.tol);
+    }
+    double ex = 4, ey = 3.5;
+    ASSERT_TRUE(IntersectCirclesNear(ex, ey, cases[0].a, cases[0].b));
+    double x = 4, y = 3.5;
+    ASSERT_TRUE(IntersectArcsNear(x, y, cases[0].a, cases[0].b, 1e-9));
+    EXPECT_EQ(x, ex);
+    EXPECT_EQ(y, ey);
+}
+
+TEST(IntersectArcsNear, NothingNearKeepsTheReference)
+{
+    const TAArc circle = MakeTAEllipse(0, 0, 4, 1, 0);
+    const TAArc ellipse = MakeTAEllipse(3, 1, 5, 0.5, 40);
+    for (const auto& [a, b] : {std::pair{circle, MakeTAEllipse(20, 0, 4, 1, 0)}, std::pair{circle, ellipse},
+                               std::pair{ellipse, circle}}) {
+        // Far from every crossing, with a small tolerance.
+        double x = -30, y = 17;
+        EXPECT_FALSE(IntersectArcsNear(x, y, a, b, 0.5));
+        EXPECT_EQ(x, -30);
+        EXPECT_EQ(y, 17);
+    }
+}
+
+TEST(CrossingsNear, SegmentPairsThenEachSegmentWithPathsAndArcsThenArcPairs)
+{
+    // About (0, 0.2): two segments crossing at (1, 0), a circle of radius 2
+    // about the origin, and a path along y = -1.
+    const std::vector<TALine> segments = {MakeTALine(-10, 0, 10, 0), MakeTALine(1, -10, 1, 10)};
+    const std::vector<TAArc> arcs = {MakeTAEllipse(0, 0, 2, 1, 0)};
+    const std::vector<std::vector<TDPointInfo>> paths = {{Node(-5, -1, 0), Node(5, -1, 1)}};
+    std::vector<TAPoint> crossings, curveCrossings;
+    CrossingsNear(0, 0.2, 2.5, segments, arcs, paths, 32, crossings, curveCrossings);
+
+    // The circle with itself gives nothing; a segment with the circle gives
+    // the nearer crossing, or on a tie the one of the smaller parameter.
+    const double root3 = std::sqrt(3.0);
+    const std::vector<std::pair<double, double>> expected = {{1, 0}, {-2, 0}, {1, -1}, {1, root3}};
+    ASSERT_EQ(crossings.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(crossings[i].x, expected[i].first, 1e-9) << i;
+        EXPECT_NEAR(crossings[i].y, expected[i].second, 1e-9) << i;
+    }
+    // Those on a curve also go to the second list.
+    ASSERT_EQ(curveCrossings.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(curveCrossings[i].x, crossings[i + 1].x) << i;
+        EXPECT_EQ(curveCrossings[i].y, crossings[i + 1].y) << i;
+    }
+
+    // Nothing within a smaller tolerance but the crossing of the segments.
+    crossings.clear();
+    curveCrossings.clear();
+    CrossingsNear(0, 0.2, 1.2, segments, arcs, paths, 32, crossings, curveCrossings);
+    ASSERT_EQ(crossings.size(), 1u);
+    EXPECT_TRUE(curveCrossings.empty());
+}
+
+TEST(CrossingsNear, EveryOrderedPairOfArcs)
+{
+    // Two circles crossing near the reference: each order of the pair gives
+    // the crossing; no segment, no curve crossing.
+    const std::vector<TAArc> arcs = {MakeTAEllipse(0, 0, 5, 1, 0), MakeTAEllipse(8, 0, 5, 1, 0)};
+    std::vector<TAPoint> crossings, curveCrossings;
+    CrossingsNear(4, 3.5, 1, {}, arcs, {}, 32, crossings, curveCrossings);
+    ASSERT_EQ(crossings.size(), 2u);
+    for (const TAPoint& p : crossings) {
+        EXPECT_NEAR(p.x, 4, 1e-9);
+        EXPECT_NEAR(p.y, 3, 1e-9);
+    }
+    EXPECT_TRUE(curveCrossings.empty());
 }
 
 }  // namespace
