@@ -14,6 +14,7 @@
 #include "platform/beep.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "platform/prompter.h"
 #include "render/bmpshape.h"
 
 #include <QApplication>
@@ -71,7 +72,14 @@ bool TChildForm::OpenDocumentFile(const AnsiString& path, const ReadAheadSource&
         return OpenContainerDocument(path, readAhead);
     if (ExtIsOneOf(ext, {".bmp", ".jpg", ".png"}))
         return OpenImageDocument(path);
+    ReportOpenFailure(path);
     return false;
+}
+
+void TChildForm::ReportOpenFailure(const AnsiString& path)
+{
+    Beep();
+    ShowMessage(Sjis(u8"[ ") + path + Sjis(u8" ]\nを開けませんでした。"));
 }
 
 void TChildForm::BeginProgress(const AnsiString& text)
@@ -89,7 +97,7 @@ void TChildForm::EndProgress()
 bool TChildForm::LoadWith(const AnsiString& path, const AnsiString& storedName,
                           const std::function<bool(TPageData&)>& read,
                           const std::function<void(TPageData&)>& afterRead,
-                          const ReadAheadSource& readAhead)
+                          const ReadAheadSource& readAhead, const bool* readerTold)
 {
     BeginProgress(path + Sjis(u8"を読み込み中"));
     // The wait for a read ahead stands where the read would: under the
@@ -106,8 +114,9 @@ bool TChildForm::LoadWith(const AnsiString& path, const AnsiString& storedName,
             read_ok = false;
         }
         if (!read_ok) {
-            Beep();
             EndProgress();
+            if (readerTold == nullptr || !*readerTold)
+                ReportOpenFailure(path);
             return false;
         }
     }
@@ -142,9 +151,10 @@ bool TChildForm::OpenContainerDocument(const AnsiString& path, const ReadAheadSo
 
 bool TChildForm::OpenJwwDocument(const AnsiString& path)
 {
+    bool versionTold = false;
     return LoadWith(path, ChangeFileExt(path, ".vp3"),
-                    [&](TPageData& doc) { return LoadJwwFile(doc, path); },
-                    [](TPageData& doc) { DropEmptyLayers(doc); });
+                    [&](TPageData& doc) { return LoadJwwFile(doc, path, nullptr, {}, &versionTold); },
+                    [](TPageData& doc) { DropEmptyLayers(doc); }, {}, &versionTold);
 }
 
 bool TChildForm::OpenJwcDocument(const AnsiString& path)
@@ -166,10 +176,12 @@ bool TChildForm::OpenImageDocument(const AnsiString& path)
     // A picture that cannot be measured is no drawing: nothing is opened,
     // and one that does not decode is a broken file.
     try {
-        if (!LoadPictureFile(path, w, h))
+        if (!LoadPictureFile(path, w, h)) {
+            ReportOpenFailure(path);
             return false;
+        }
     } catch (const std::exception&) {
-        Beep();
+        ReportOpenFailure(path);
         return false;
     }
     return LoadWith(path, path, [&](TPageData& doc) { return CreateImageDocument(doc, path, w, h); }, {});

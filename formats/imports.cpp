@@ -25,7 +25,10 @@ bool ImportTag(TPageData& doc, const AnsiString& path, int layer, const ImportPr
     if (!FileExists(path))
         return false;
     TStringList lines;
-    lines.LoadFromFile(path);
+    // A file that cannot be read (no permission, no regular file) is
+    // refused; one that reads but holds nothing is the reader's to judge.
+    if (!lines.LoadFromFile(path))
+        return false;
     if (progress)
         progress(-100);
     TVpFileIO reader(&doc, figures, progress);

@@ -8,7 +8,6 @@
 #include "platform/pngimage.h"
 #include "render/bmpp.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
@@ -128,9 +127,7 @@ void MeasureMetafile(const AnsiString& fileName, float& widthMm, float& heightMm
     constexpr std::uint32_t kHeaderRecord = 1;
     constexpr std::uint32_t kSignature = 0x464D4520;  // " EMF"
     // Only the header is read: the metafile is measured, not drawn.
-    QFile file(QString::fromStdString(FileSystemPath(fileName)));
-    if (!file.open(QIODevice::ReadOnly))
-        throw EPictureFileError("Cannot open file \"" + fileName + "\"");
+    PictureFileStream file(fileName);
     const QByteArray head = file.read(kHeaderSize);
     const std::string bytes(head.constData(), std::size_t(head.size()));
     if (bytes.size() < kHeaderSize || ReadU32(bytes, 0) != kHeaderRecord || ReadU32(bytes, 4) < kHeaderSize ||

@@ -108,10 +108,15 @@ QMdiSubWindow* TDocumentWindows::OpenDocumentWindow(QMdiArea& area, const AnsiSt
     // Drawn once, when it stands at its size with its view fitted.
     std::optional<TChildForm::DeferRendering> deferred(std::in_place, *form);
     TPageData& doc = *form->PageData;
+    // A folder is no drawing, and no new one may be started under its name.
+    if (DirectoryExists(name)) {
+        TChildForm::ReportOpenFailure(name);
+        return nullptr;
+    }
     const bool isNew = !FileExists(name);
     if (!isNew) {
-        // A file that no reader takes opens no window: an empty window in
-        // its place would invite saving nothing over it.
+        // A file that no reader takes opens no window (the window said why):
+        // an empty window in its place would invite saving nothing over it.
         TChildForm::ReadAheadSource readAhead;
         if (readAhead_ != nullptr)
             readAhead = [this, &name] { return readAhead_->Take(name); };
