@@ -134,28 +134,37 @@ constexpr std::size_t kParallelReadBytes = 4u << 20;
 constexpr std::size_t kReadPartBytes = 2u << 20;
 constexpr unsigned kMostReadThreads = 8;
 constexpr std::size_t kPresentBytes = 256u << 10;  // smaller runs take their few faults
+constexpr std::size_t kLargePageBytes = 4u << 20;   // runs that large go into large pages
 
-// Makes the pages of [dst, dst + n) present in one call: a fresh buffer
-// would otherwise take a fault for every page the copy below touches. The
-// pages around are only made present too, never changed; a system without
-// the call reads the same, page by page.
-void MakePresent(char* dst, std::size_t n)
+}  // namespace
+
+void MakePagesPresent(void* memory, std::size_t n)
 {
 #if defined(MADV_POPULATE_WRITE)
     static const std::uintptr_t page = SystemPageSize();
-    const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(dst) / page * page;
-    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(dst) + n;
-    if (n >= kPresentBytes)
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(memory) / page * page;
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(memory) + n;
+    if (n < kPresentBytes)
+        return;
+#if defined(MADV_HUGEPAGE)
+    // A run of many megabytes in large pages: each page a system hands out
+    // costs about the same, whatever its size (under a hypervisor it may
+    // cost a good deal more than the writing into it).
+    if (n >= kLargePageBytes)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 #else
-    (void)dst;
+    (void)memory;
     (void)n;
 #endif
 }
 
+namespace {
+
 bool ReadRun(int fd, std::uint64_t offset, char* dst, std::size_t n)
 {
-    MakePresent(dst, n);
+    MakePagesPresent(dst, n);
     while (n > 0) {
         const ssize_t got = pread(fd, dst, n, off_t(offset));
         if (got < 0 && errno == EINTR)
@@ -226,7 +235,10 @@ bool ReadWholeFile(const AnsiString& path, std::string& bytes)
     bool ok = false;
     try {
         if (file.Size() <= bytes.max_size()) {
-            // One buffer at the file's size, never regrown.
+            // One buffer at the file's size, never regrown; its pages made
+            // present at once rather than by the zeroing, fault by fault.
+            bytes.reserve(std::size_t(file.Size()));
+            MakePagesPresent(bytes.data(), bytes.capacity());
             bytes.resize(std::size_t(file.Size()));
             ok = file.ReadAt(0, bytes.data(), bytes.size());
         }

@@ -47,6 +47,13 @@ bool ReadWholeFile(const AnsiString& path, std::string& bytes);
 
 // The size of the system's memory pages (4096 where it does not say).
 std::size_t SystemPageSize();
+// Makes the pages of [memory, memory + n), memory of this process about to
+// be written whole (a fresh buffer), present in one call rather than by a
+// fault for every page the writing touches; runs of megabytes go into
+// large pages where the system has them. Runs under 256 KB take their few
+// faults. The pages around are only made present too, never changed; a
+// system without the call does the same, page by page.
+void MakePagesPresent(void* memory, std::size_t n);
 
 // A file opened for reading at offsets; every reader of the program opens
 // its files through it. Only a regular file opens (a symbolic link is
