@@ -142,16 +142,8 @@ void BM_LoadLongNumber(benchmark::State& state)
 void BM_LongNumberFloor(benchmark::State& state)
 {
     const AnsiString& path = LongNumberFile(int(state.range(0)));
-    for (auto _ : state) {
-        std::string bytes;
-        ReadWholeFile(path, bytes);
-        RecordCursor lines{std::string_view(bytes)};
-        std::string_view line;
-        std::size_t n = 0;
-        while (lines.Next(line))
-            n += line.size();
-        benchmark::DoNotOptimize(n);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(figure_documents::ReadAndFindLines(path));
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(FileBytes(path)));
 }
 

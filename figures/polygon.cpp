@@ -232,7 +232,7 @@ void TPolygon::UpdateBounds(TGroup*)
 
 namespace {
 // Below this many vertices a thread of its own costs more than it saves.
-constexpr std::size_t kTurnsPerThread = 32768;
+constexpr std::size_t kTurnsPerThread = 8192;
 }  // namespace
 
 double TPolygon::ComputeTurns()
