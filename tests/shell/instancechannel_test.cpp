@@ -300,7 +300,9 @@ TEST(RuntimeFolder, TheProgramRunsAloneWhenNoPrivateFolderCanBeHad)
 // The main window of a copy running alone says so on its status bar.
 TEST(RuntimeFolder, ACopyRunningAloneSaysSoOnTheStatusBar)
 {
-    TDPMainForm window(FromFileSystemPath(QDir::tempPath().toStdString()) + "/kuvo-alone-test.ini");
+    QTemporaryDir settings;
+    ASSERT_TRUE(settings.isValid());
+    TDPMainForm window(FromFileSystemPath(settings.filePath(QStringLiteral("kuvo.ini")).toStdString()));
     ShowRunningAlone(window);
     const auto* notice = window.statusBar()->findChild<QLabel*>(QStringLiteral("RunningAloneNotice"));
     ASSERT_NE(notice, nullptr);
