@@ -413,22 +413,8 @@ void BM_DrawFloor(benchmark::State& state)
     }
 }
 
-// The floor of LoadAndDraw: the floor of LoadOnly, then that of DrawOnly
-// (whose preparation is not timed).
-// The floor of LoadOnly: reading the file's bytes and finding every line
-// of its text, as the loader's line cursor does, without a string per line.
-std::size_t ReadAndFindLines(const AnsiString& path)
-{
-    std::string bytes;
-    ReadWholeFile(path, bytes);
-    RecordCursor lines{std::string_view(bytes)};
-    std::string_view line;
-    std::size_t n = 0;
-    while (lines.Next(line))
-        n += line.size();
-    return n;
-}
-
+// The floor of LoadAndDraw: the floor of LoadOnly (ReadAndFindLines), then
+// that of DrawOnly (whose preparation is not timed).
 void BM_LoadAndDrawFloor(benchmark::State& state)
 {
     const auto doc = Opened(state);

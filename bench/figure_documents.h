@@ -5,6 +5,7 @@
 // an A1 sheet, the same for the same count.
 #include "document/pagedata.h"
 #include "figures/polygon.h"
+#include "figures/recordcursor.h"
 #include "platform/files.h"
 
 #include <QString>
@@ -102,6 +103,20 @@ inline const AnsiString& FigureFile(int figures)
         it = files.emplace(figures, path).first;
     }
     return it->second;
+}
+
+// The floor of opening a file: reading its bytes and finding every line of
+// its text, as the loader's line cursor does, without a string per line.
+inline std::size_t ReadAndFindLines(const AnsiString& path)
+{
+    std::string bytes;
+    ReadWholeFile(path, bytes);
+    RecordCursor lines{std::string_view(bytes)};
+    std::string_view line;
+    std::size_t n = 0;
+    while (lines.Next(line))
+        n += line.size();
+    return n;
 }
 
 }  // namespace figure_documents

@@ -126,8 +126,9 @@ public:
     // ---------------------------------------------------------- files
     // Reads the file into this window's document by its extension (any
     // letter case); false, and the window's document as it was, when the
-    // file is of no kind read here, or cannot be read (a beep). Whether the
-    // file is there is the caller's to ask, once: a file gone meanwhile
+    // file is of no kind read here, not a regular file, unreadable or broken
+    // (ReportOpenFailure, unless the reader told the user itself). Whether
+    // the file is there is the caller's to ask, once: a file gone meanwhile
     // fails as a broken one does. readAhead,
     // for the native container only: asked where the file would be read, it
     // gives the document already read from path (see the shell's read
@@ -146,6 +147,10 @@ public:
     bool CreateImageDocument(TPageData& doc, const AnsiString& path);
     // Deletes the layers without figures, keeping at least one.
     static void DropEmptyLayers(TPageData& doc);
+    // A file that exists and was not opened: the warning beep and one
+    // message naming it, "[ path ]\nを開けませんでした。". beep false: the
+    // reader sounded it already for this failure.
+    static void ReportOpenFailure(const AnsiString& path, bool beep = true);
     // The status bar's reading display.
     void BeginProgress(const AnsiString& text);
     void EndProgress();
@@ -436,10 +441,12 @@ private:
     // Reads into a new document with read; on success the window takes it
     // (named after storedName, in path's folder) after afterRead ran on it.
     // A document that readAhead gives was read already and is taken instead.
+    // A failed read is reported unless readerTold is set by then (the
+    // reader said why itself).
     bool LoadWith(const AnsiString& path, const AnsiString& storedName,
                   const std::function<bool(TPageData&)>& read,
                   const std::function<void(TPageData&)>& afterRead,
-                  const ReadAheadSource& readAhead = {});
+                  const ReadAheadSource& readAhead = {}, const bool* readerTold = nullptr);
     void TakePickerAttributes();
     // The document tells the window before it frees figures.
     void ListenToDocument();

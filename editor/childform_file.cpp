@@ -15,6 +15,7 @@
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/picturekind.h"
+#include "platform/prompter.h"
 #include "render/bmpshape.h"
 
 #include <QApplication>
@@ -71,7 +72,15 @@ bool TChildForm::OpenDocumentFile(const AnsiString& path, const ReadAheadSource&
     const PictureKind picture = PictureKindOfExt(ext);
     if (picture == PictureKind::Bmp || picture == PictureKind::Jpeg || picture == PictureKind::Png)
         return OpenImageDocument(path);
+    ReportOpenFailure(path);
     return false;
+}
+
+void TChildForm::ReportOpenFailure(const AnsiString& path, bool beep)
+{
+    if (beep)
+        Beep();
+    ShowMessage(Sjis(u8"[ ") + path + Sjis(u8" ]\nを開けませんでした。"));
 }
 
 void TChildForm::BeginProgress(const AnsiString& text)
@@ -89,7 +98,7 @@ void TChildForm::EndProgress()
 bool TChildForm::LoadWith(const AnsiString& path, const AnsiString& storedName,
                           const std::function<bool(TPageData&)>& read,
                           const std::function<void(TPageData&)>& afterRead,
-                          const ReadAheadSource& readAhead)
+                          const ReadAheadSource& readAhead, const bool* readerTold)
 {
     BeginProgress(path + Sjis(u8"を読み込み中"));
     // The wait for a read ahead stands where the read would: under the
@@ -99,6 +108,7 @@ bool TChildForm::LoadWith(const AnsiString& path, const AnsiString& storedName,
         document = std::make_unique<TPageData>();
         document->Clear();
         bool read_ok = false;
+        const unsigned beepsBefore = BeepsAsked();
         try {
             read_ok = read(*document);
         } catch (const std::exception&) {
@@ -106,8 +116,9 @@ bool TChildForm::LoadWith(const AnsiString& path, const AnsiString& storedName,
             read_ok = false;
         }
         if (!read_ok) {
-            Beep();
             EndProgress();
+            if (readerTold == nullptr || !*readerTold)
+                ReportOpenFailure(path, BeepsAsked() == beepsBefore);
             return false;
         }
     }
@@ -142,9 +153,10 @@ bool TChildForm::OpenContainerDocument(const AnsiString& path, const ReadAheadSo
 
 bool TChildForm::OpenJwwDocument(const AnsiString& path)
 {
+    bool versionTold = false;
     return LoadWith(path, ChangeFileExt(path, ".vp3"),
-                    [&](TPageData& doc) { return LoadJwwFile(doc, path); },
-                    [](TPageData& doc) { DropEmptyLayers(doc); });
+                    [&](TPageData& doc) { return LoadJwwFile(doc, path, nullptr, {}, &versionTold); },
+                    [](TPageData& doc) { DropEmptyLayers(doc); }, {}, &versionTold);
 }
 
 bool TChildForm::OpenJwcDocument(const AnsiString& path)

@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -175,6 +176,22 @@ void TChildForm::FitViewToSheet()
     const double aspect = WindowAspect();
     Canvas2d->SetViewport(0, 0, PaintWidth(), PaintHeight());
     FrameBox(x1, y1, x2, y2, aspect, 1.2);
+
+    // The fit above follows the sheet's longer side alone: a landscape sheet
+    // in a view wider than the sheet, or a portrait one in a view narrower,
+    // would lose its other side outside the view. The window then grows
+    // about the sheet's centre until the whole sheet, enlarged 1.2 times,
+    // shows; a fit that shows it whole already stays as it is.
+    const TDCanvas2d::RectD& w = Canvas2d->Window;
+    const double viewAspect = WindowAspect();
+    const double needHalfHeight =
+        1.2 * std::max(std::fabs(y2 - y1) / 2.0, viewAspect < 1e-6 ? 0.0 : std::fabs(x2 - x1) / 2.0 / viewAspect);
+    const double halfHeight = std::fabs(w.top - w.bottom) / 2.0;
+    if (std::isfinite(needHalfHeight) && halfHeight < needHalfHeight * (1.0 - 1e-12)) {
+        const double cx = (x1 + x2) / 2.0, cy = (y1 + y2) / 2.0;
+        const double needHalfWidth = needHalfHeight * viewAspect;
+        Canvas2d->SetWindow(cx - needHalfWidth, cy - needHalfHeight, cx + needHalfWidth, cy + needHalfHeight);
+    }
 }
 
 double TChildForm::WindowAspect() const

@@ -14,6 +14,12 @@
 #include "figures/solid.h"
 #include "figures/sunpou.h"
 #include "figures/ten.h"
+#include "platform/bandworkers.h"
+
+#include <algorithm>
+#include <new>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -129,20 +135,63 @@ void ReleaseIfLarge(std::vector<Row>& rows)
         std::vector<Row>().swap(rows);
 }
 
-// A polygon vertex row "x,y": split at its first comma. The rows are
-// gathered and added at once, so that the figure is bounded once, not once
-// per row.
+// A polygon vertex row "x,y": split at its first comma; a row without one
+// is passed over.
+inline void ReadVertexRow(std::string_view line, std::vector<TAVertex>& rows)
+{
+    const std::size_t comma = line.find(',');
+    if (comma != std::string_view::npos)
+        rows.push_back(TAVertex{ReadReal(TrimView(line.substr(0, comma)), 0.0),
+                                ReadReal(TrimView(line.substr(comma + 1)), 0.0)});
+}
+
+// A long vertex list of a text is read in runs side by side: a polygon of
+// millions of vertices is one record, which the reading of a list in pieces
+// cannot share out. False when the list is not such a list (see
+// RecordCursor::RowRuns); nothing is read then.
+constexpr std::size_t kVertexRunBytes = 256u << 10;
+
+bool ReadVertexRowsInRuns(TPolygon& polygon, RecordCursor& lines)
+{
+    const std::vector<std::string_view> runs = lines.RowRuns(kVertexRunBytes, PartThreadCount());
+    if (runs.empty())
+        return false;
+    std::vector<std::vector<TAVertex>> read(runs.size());
+    std::vector<int> lineCounts(runs.size(), 0);
+    std::vector<char> failed(runs.size(), 0);
+    RunOnNewThreads(runs.size(), [&](std::size_t i) {
+        try {
+            RecordCursor run(runs[i]);
+            std::string_view line;
+            while (run.Next(line))
+                ReadVertexRow(line, read[i]);
+            lineCounts[i] = run.Index();
+        } catch (const std::bad_alloc&) {
+            failed[i] = 1;
+        }
+    });
+    // Out of memory as on the one thread: the reading fails.
+    if (std::find(failed.begin(), failed.end(), 1) != failed.end())
+        throw std::bad_alloc();
+    polygon.AddVertices(std::span<const std::vector<TAVertex>>(read));
+    int rowLines = 0;
+    for (const int n : lineCounts)
+        rowLines += n;
+    lines.PassRows(runs, rowLines);
+    return true;
+}
+
+// The rows are gathered and added at once, so that the figure is bounded
+// once, not once per row.
 bool ReadPolygonVertices(TZukei* record, RecordCursor& lines)
 {
+    auto* polygon = dynamic_cast<TPolygon*>(record);
+    if (polygon != nullptr && ReadVertexRowsInRuns(*polygon, lines))
+        return true;
     thread_local std::vector<TAVertex> rows;
     rows.clear();
-    auto* polygon = dynamic_cast<TPolygon*>(record);
-    const bool read = ReadRows<TPolygon>(record, lines, [](TPolygon&, int, std::string_view line) {
-        const std::size_t comma = line.find(',');
-        if (comma != std::string_view::npos)
-            rows.push_back(TAVertex{ReadReal(TrimView(line.substr(0, comma)), 0.0),
-                                    ReadReal(TrimView(line.substr(comma + 1)), 0.0)});
-    });
+    const bool read =
+        ReadRows<TPolygon>(record, lines, [](TPolygon&, int, std::string_view line) { ReadVertexRow(line, rows); });
     if (polygon != nullptr)
         polygon->AddVertices(rows);
     ReleaseIfLarge(rows);

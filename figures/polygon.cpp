@@ -1,4 +1,6 @@
 #include "figures/polygon.h"
+#include "platform/bandworkers.h"
+#include "platform/files.h"
 #include "figures/figurepictures.h"
 
 #include "figures/records.h"
@@ -228,20 +230,38 @@ void TPolygon::UpdateBounds(TGroup*)
     UpdateTextureFrame();
 }
 
+namespace {
+// Below this many vertices a thread of its own costs more than it saves.
+constexpr std::size_t kTurnsPerThread = 8192;
+}  // namespace
+
 double TPolygon::ComputeTurns()
 {
     const std::size_t n = vertices.size();
     if (n < 3)
         return 0.0;
+    // Each vertex's angle depends on its neighbours' places alone: a long
+    // list's angles are worked out in parts side by side, and summed after
+    // in order, to the same bits.
+    const auto angles = [this, n](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            XY& v = vertices[i];
+            const XY& before = vertices[i == 0 ? n - 1 : i - 1];
+            const XY& after = vertices[i + 1 == n ? 0 : i + 1];
+            // Raw difference of the two directions, not folded into -180..180.
+            v.markAngle = Line2D(v, before).AngleTo(Line2D(v, after));
+        }
+    };
+    const std::size_t parts = std::min<std::size_t>(std::size_t(PartThreadCount()), n / kTurnsPerThread);
+    if (parts > 1)
+        RunOnNewThreads(parts, [&](std::size_t part) { angles(n * part / parts, n * (part + 1) / parts); });
+    else
+        angles(0, n);
     double sum = 0.0;
     double reference = 1.0;
     for (std::size_t i = 0; i < n; ++i) {
         XY& v = vertices[i];
-        const XY& before = vertices[i == 0 ? n - 1 : i - 1];
-        const XY& after = vertices[i + 1 == n ? 0 : i + 1];
-        // Raw difference of the two directions, not folded into -180..180.
-        const double angle = Line2D(v, before).AngleTo(Line2D(v, after));
-        v.markAngle = angle;
+        const double angle = v.markAngle;
         const double sign = angle > 0.0 ? 1.0 : -1.0;
         if (i == 0)
             reference = sign;
@@ -684,6 +704,23 @@ void TPolygon::AddVertices(std::span<const TAVertex> points)
     vertices.reserve(vertices.size() + points.size());
     for (const TAVertex& p : points)
         vertices.push_back(MakeXY(p.x, p.y));
+    UpdateBounds(nullptr);
+}
+
+void TPolygon::AddVertices(std::span<const std::vector<TAVertex>> runs)
+{
+    std::size_t total = vertices.size();
+    for (const std::vector<TAVertex>& run : runs)
+        total += run.size();
+    if (total == vertices.size())
+        return;
+    // Written once each, into pages made present at once: a long list's
+    // fresh pages cost more than the copying.
+    vertices.reserve(total);
+    MakePagesPresent(vertices.data() + vertices.size(), (total - vertices.size()) * sizeof(XY));
+    for (const std::vector<TAVertex>& run : runs)
+        for (const TAVertex& p : run)
+            vertices.push_back(MakeXY(p.x, p.y));
     UpdateBounds(nullptr);
 }
 

@@ -146,6 +146,9 @@ public:
     // New vertices in order, as AddVertex would add them one by one, with
     // the bounds computed once (a list of n vertices costs n, not n * n).
     void AddVertices(std::span<const TAVertex> points);
+    // The same for points that come in several runs, appended in order; the
+    // runs are copied side by side when they are many.
+    void AddVertices(std::span<const std::vector<TAVertex>> runs);
     // Moves vertex i; an index out of range is ignored.
     void SetVertex(int i, double x, double y);
     // Before index i (count appends); any other index throws

@@ -62,3 +62,65 @@ bool RecordCursor::NextFromList(std::string_view& line)
     ++index_;
     return true;
 }
+
+namespace {
+
+// The start of the line after the one that p lies in (end when none): past
+// its CR LF, LF or CR.
+std::size_t AfterLineEnd(std::string_view text, std::size_t p)
+{
+    while (p < text.size() && text[p] != '\r' && text[p] != '\n')
+        ++p;
+    if (p < text.size() && text[p] == '\r' && p + 1 < text.size() && text[p + 1] == '\n')
+        ++p;
+    return p < text.size() ? p + 1 : p;
+}
+
+}  // namespace
+
+std::vector<std::string_view> RecordCursor::RowRuns(std::size_t runBytes, int mostRuns) const
+{
+    std::vector<std::string_view> runs;
+    if (list_ != nullptr || mostRuns < 2 || runBytes == 0 || text_.size() - offset_ < 2 * runBytes)
+        return runs;
+    // The list's end: rows hold no "}" as a rule, so the search goes from
+    // brace to brace, and takes the first that only TABs put after a line
+    // start.
+    std::size_t end = std::string_view::npos;
+    for (std::size_t brace = text_.find('}', offset_); brace != std::string_view::npos;
+         brace = text_.find('}', brace + 1)) {
+        std::size_t start = brace;
+        while (start > offset_ && text_[start - 1] == '\t')
+            --start;
+        if (start == offset_ || text_[start - 1] == '\n' || text_[start - 1] == '\r') {
+            end = start;
+            break;
+        }
+    }
+    if (end == std::string_view::npos || end - offset_ < 2 * runBytes)
+        return runs;
+    const std::size_t count = std::min<std::size_t>(std::size_t(mostRuns), (end - offset_) / runBytes);
+    std::size_t from = offset_;
+    for (std::size_t i = 1; i <= count && from < end; ++i) {
+        std::size_t to = i == count ? end : offset_ + (end - offset_) * i / count;
+        if (to < end)
+            to = std::min(end, AfterLineEnd(text_, to > from ? to - 1 : from));
+        runs.push_back(text_.substr(from, to - from));
+        from = to;
+    }
+    return runs;
+}
+
+void RecordCursor::PassRows(const std::vector<std::string_view>& runs, int rowLines)
+{
+    if (runs.empty())
+        return;
+    // The "}" line after the last run is handed out too.
+    const std::size_t brace = std::size_t(runs.back().data() + runs.back().size() - text_.data());
+    lastStart_ = brace;
+    offset_ = AfterLineEnd(text_, brace);
+    index_ += rowLines + 1;
+    if (pages_ != nullptr && offset_ >= releaseAt_)
+        ReleasePassed();
+    Report();
+}

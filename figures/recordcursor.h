@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -73,6 +74,18 @@ public:
         ++index_;
         return true;
     }
+
+    // A long list in a text read side by side. RowRuns gives the rows from
+    // the cursor up to the list's end (its first line that begins with "}"),
+    // cut at line ends into runs of at least runBytes, at most mostRuns of
+    // them: each run is whole lines, for a cursor of its own. It gives
+    // nothing (the rows are then read line by line) when the cursor is over a
+    // list, the rows are shorter than two runs, or the list does not end in
+    // the text. The cursor does not move: PassRows, with the number of lines
+    // the runs held, then sets it after the list's end, as if Next had handed
+    // out every line up to it.
+    std::vector<std::string_view> RowRuns(std::size_t runBytes, int mostRuns) const;
+    void PassRows(const std::vector<std::string_view>& runs, int rowLines);
 
     Position Tell() const { return {offset_, index_}; }
     void Seek(Position p)

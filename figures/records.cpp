@@ -224,6 +224,8 @@ bool ReadShortDecimal(std::string_view text, double& value)
 
 double ReadReal(std::string_view text, double fallback)
 {
+    if (text.size() > kLongestNumberText)
+        return fallback;
     double value = 0.0;
     if (ReadShortDecimal(text, value))
         return value;
@@ -251,7 +253,7 @@ bool ReadShortInt(std::string_view text, std::int32_t& value)
 
 bool ReadAnyInt(std::string_view text, std::int32_t& value)
 {
-    return ReadShortInt(text, value) || TryStrToInt(text, value);
+    return text.size() <= kLongestNumberText && (ReadShortInt(text, value) || TryStrToInt(text, value));
 }
 }  // namespace
 
@@ -337,6 +339,11 @@ bool ReadPlainNumber(std::string_view text, double& value)
 
 double ReadExpression(std::string_view text)
 {
+    // A value longer than any number is the calculator's failure value,
+    // without being copied or looked at (the calculator itself would read
+    // only its first part).
+    if (text.size() > kLongestNumberText)
+        return 0.0;
     double value = 0.0;
     if (ReadPlainNumber(text, value))
         return value;

@@ -67,7 +67,8 @@ inline bool KeyIsAnyCase(std::string_view key, std::string_view name)
 {
     return key.size() == name.size() && SameText(key, name);
 }
-// Each reader gives its fallback for a text that is not a complete number.
+// Each reader gives its fallback for a text that is not a complete number,
+// and for one longer than kLongestNumberText (platform/numtext.h) at once.
 
 // A decimal real ("1.5", "-2", "1E-5").
 double ReadReal(std::string_view text, double fallback);
@@ -81,7 +82,8 @@ bool ReadFlag(std::string_view text, bool fallback);
 // A real truncated toward zero to an integer (clamped to the int32 range).
 std::int32_t ReadTruncated(std::string_view text, double fallback);
 // Through the expression calculator: thousands commas, blanks, a trailing
-// "%" and formulas are accepted; anything it rejects gives 0.
+// "%" and formulas are accepted; anything it rejects, and a text longer
+// than kLongestNumberText, gives 0.
 double ReadExpression(std::string_view text);
 
 // A picture index read from a figure file ("ii"): an index of 0 or more

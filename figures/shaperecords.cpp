@@ -303,18 +303,19 @@ constexpr std::size_t kPieceBytes = 512 * 1024;  // lists below two pieces are r
 constexpr int kMostPieces = 8;
 
 // The start of the first line after from that holds tabs TABs and then
-// what begins with c; npos when there is none.
+// what begins with c; npos when there is none. A line break at or after
+// from ends the line before it. The search goes from one c to the next: a
+// tag's "/" is rare in a record text, and a long list of rows (a polygon's
+// vertices) holds none at all.
 std::size_t NextLineStart(std::string_view text, std::size_t from, std::size_t tabs, char c)
 {
-    std::size_t p = text.find('\n', from);
-    while (p != std::string_view::npos) {
-        ++p;
-        std::size_t q = p;
-        while (q < text.size() && text[q] == '\t')
-            ++q;
-        if (q - p == tabs && q < text.size() && text[q] == c)
-            return p;
-        p = text.find('\n', q);
+    for (std::size_t p = text.find(c, from); p != std::string_view::npos; p = text.find(c, p + 1)) {
+        if (p < tabs + 1)
+            continue;
+        const std::size_t start = p - tabs;
+        if (start - 1 >= from && text[start - 1] == '\n' &&
+            text.substr(start, tabs).find_first_not_of('\t') == std::string_view::npos)
+            return start;
     }
     return std::string_view::npos;
 }

@@ -22,8 +22,8 @@ using ImportProgress = std::function<void(int)>;
 // ini section "mPenWidth" (keys "0" to "10").
 std::array<double, 11> ReadJwcPenWidths();
 
-// All return false when the file does not exist, and with the warning beep
-// when it cannot be read.
+// All return false when the file does not exist or cannot be read, with the
+// warning beep when it exists.
 // A new layer named after the file; the view window becomes the extent of
 // what was read. A reader failure beeps and still gives true.
 bool ImportTagText(TPageData& doc, const AnsiString& path, const ImportProgress& progress = {});

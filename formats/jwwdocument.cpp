@@ -269,16 +269,20 @@ private:
 }  // namespace
 
 bool LoadJwwBytes(TPageData& doc, std::string_view bytes, JWWHead* header,
-                  const JwwProgress& progress)
+                  const JwwProgress& progress, bool* versionTold)
 {
     auto builder = std::make_unique<JwwDocumentBuilder>(*doc.Palette, progress);
     switch (ReadJww(bytes, *builder)) {
     case JwwResult::Ok:
         break;
-    case JwwResult::NotJww:
     case JwwResult::WrongVersion:
         ShowMessage(Sjis(u8"バージョンが違い読み込めません"));
+        if (versionTold != nullptr)
+            *versionTold = true;
         return false;
+    case JwwResult::NotJww:
+        // Some other file under the name (a text, nothing at all): no
+        // drawing of another version, so the version message would mislead.
     case JwwResult::Broken:
         Beep();
         return false;
@@ -295,10 +299,10 @@ bool LoadJwwBytes(TPageData& doc, std::string_view bytes, JWWHead* header,
 }
 
 bool LoadJwwFile(TPageData& doc, const AnsiString& path, JWWHead* header,
-                 const JwwProgress& progress)
+                 const JwwProgress& progress, bool* versionTold)
 {
     std::string bytes;
     if (!ReadDrawingFile(path, bytes))
         return false;
-    return LoadJwwBytes(doc, bytes, header, progress);
+    return LoadJwwBytes(doc, bytes, header, progress, versionTold);
 }

@@ -16,12 +16,13 @@ using JwwProgress = std::function<void(size_t position, size_t size)>;
 class TPageData;
 
 // Reads the file into the document, which the caller has emptied. False
-// when the file is missing (nothing said), cannot be read (a warning beep),
-// is no JWW drawing of a version read here ("バージョンが違い読み込めません")
-// or is broken (a warning beep); the document is then as it was. The header
-// as read goes to `header` when given: the document itself does not hold
-// the format's header record.
+// when the file is missing (nothing said), cannot be read or is no JWW
+// drawing at all (a warning beep), is a JWW drawing of a version not read
+// here ("バージョンが違い読み込めません", and *versionTold set when given) or
+// is broken (a warning beep); the document is then as it was. The header as
+// read goes to `header` when given: the document itself does not hold the
+// format's header record.
 bool LoadJwwFile(TPageData& doc, const AnsiString& path, JWWHead* header = nullptr,
-                 const JwwProgress& progress = {});
+                 const JwwProgress& progress = {}, bool* versionTold = nullptr);
 bool LoadJwwBytes(TPageData& doc, std::string_view bytes, JWWHead* header = nullptr,
-                  const JwwProgress& progress = {});
+                  const JwwProgress& progress = {}, bool* versionTold = nullptr);

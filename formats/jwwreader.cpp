@@ -224,8 +224,18 @@ private:
                 ReadJwwPoint();
         }
     }
+    // A block definition holds as many objects as it declares: one that a
+    // new definition or the end of the stream cuts short is a broken file,
+    // not a definition of fewer objects.
+    void CheckBlockComplete() const
+    {
+        if (blockOpen_ && blockFilled_ < blockSize_)
+            throw BrokenInput("block definition cut short");
+    }
+
     void ReadJwwBlockDefinition()
     {
+        CheckBlockComplete();
         JwwBlockDefinition d;
         d.h = ReadJwwDataHeader();
         d.number = in_.U32();
@@ -305,6 +315,7 @@ private:
             }
             ++index;
         }
+        CheckBlockComplete();
     }
 
     // True when a block definition inserts itself, directly or through others.

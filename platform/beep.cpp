@@ -13,10 +13,18 @@ public:
     }
 };
 
+thread_local unsigned beepsAsked = 0;
+
 }  // namespace
+
+unsigned BeepsAsked()
+{
+    return beepsAsked;
+}
 
 void Beep()
 {
+    ++beepsAsked;
     static DesktopBeeper desktop;
     CurrentSeam<Beeper>(desktop).Sound();
 }

@@ -11,6 +11,10 @@ public:
 
 // Sounds the current beeper.
 void Beep();
+// How many beeps this thread asked for so far: a caller that tells the user
+// of a failure after a reader may already have beeped for it compares the
+// count, so that one failure sounds once.
+unsigned BeepsAsked();
 
 // Installs a beeper for the guard's lifetime and then restores the one before it.
 using ScopedBeeper = ScopedSeam<Beeper>;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -12,8 +13,10 @@
 #include <new>
 #include <mutex>
 #include <random>
+#include <set>
 #include <thread>
 #include <vector>
+#include <dirent.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +41,14 @@ bool DirectoryExists(const AnsiString& path)
 {
     struct stat st {};
     return !path.empty() && stat(FileSystemPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+PathKind KindOfPath(const AnsiString& path)
+{
+    struct stat st {};
+    if (path.empty() || stat(FileSystemPath(path).c_str(), &st) != 0)
+        return PathKind::None;
+    return S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::File;
 }
 
 bool DeleteFile(const AnsiString& path)
@@ -110,6 +121,11 @@ AnsiString ProgramFolder()
     return dir;
 }
 
+void IgnoreFileSizeLimitSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 std::size_t SystemPageSize()
 {
     static const std::size_t page = [] {
@@ -126,28 +142,37 @@ constexpr std::size_t kParallelReadBytes = 4u << 20;
 constexpr std::size_t kReadPartBytes = 2u << 20;
 constexpr unsigned kMostReadThreads = 8;
 constexpr std::size_t kPresentBytes = 256u << 10;  // smaller runs take their few faults
+constexpr std::size_t kLargePageBytes = 4u << 20;   // runs that large go into large pages
 
-// Makes the pages of [dst, dst + n) present in one call: a fresh buffer
-// would otherwise take a fault for every page the copy below touches. The
-// pages around are only made present too, never changed; a system without
-// the call reads the same, page by page.
-void MakePresent(char* dst, std::size_t n)
+}  // namespace
+
+void MakePagesPresent(void* memory, std::size_t n)
 {
 #if defined(MADV_POPULATE_WRITE)
     static const std::uintptr_t page = SystemPageSize();
-    const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(dst) / page * page;
-    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(dst) + n;
-    if (n >= kPresentBytes)
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(memory) / page * page;
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(memory) + n;
+    if (n < kPresentBytes)
+        return;
+#if defined(MADV_HUGEPAGE)
+    // A run of many megabytes in large pages: each page a system hands out
+    // costs about the same, whatever its size (under a hypervisor it may
+    // cost a good deal more than the writing into it).
+    if (n >= kLargePageBytes)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 #else
-    (void)dst;
+    (void)memory;
     (void)n;
 #endif
 }
 
+namespace {
+
 bool ReadRun(int fd, std::uint64_t offset, char* dst, std::size_t n)
 {
-    MakePresent(dst, n);
+    MakePagesPresent(dst, n);
     while (n > 0) {
         const ssize_t got = pread(fd, dst, n, off_t(offset));
         if (got < 0 && errno == EINTR)
@@ -163,37 +188,26 @@ bool ReadRun(int fd, std::uint64_t offset, char* dst, std::size_t n)
 
 }  // namespace
 
-bool ReadOnlyFile::ReadToEnd(std::string& bytes) const
-{
-    if (fd_ < 0)
-        return false;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(fd_, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        bytes.append(buffer, std::size_t(n));
-    }
-}
-
 ReadOnlyFile::ReadOnlyFile(const AnsiString& path)
 {
     if (path.empty())
         return;
-    const int fd = open(FileSystemPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting: opening a FIFO for reading would otherwise
+    // wait for a writer. What the descriptor names is then checked, so that
+    // a name swapped in between is seen as it really is.
+    const int fd = open(FileSystemPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return;
     struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
         close(fd);
         return;
     }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     fd_ = fd;
-    size_ = S_ISREG(st.st_mode) && st.st_size > 0 ? std::uint64_t(st.st_size) : 0;
+    size_ = std::uint64_t(st.st_size);
 }
 
 ReadOnlyFile::~ReadOnlyFile()
@@ -204,7 +218,7 @@ ReadOnlyFile::~ReadOnlyFile()
 
 bool ReadOnlyFile::ReadAt(std::uint64_t offset, char* dst, std::size_t n) const
 {
-    if (fd_ < 0)
+    if (fd_ < 0 || offset > size_ || n > size_ - offset)
         return false;
     const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t parts =
@@ -228,10 +242,11 @@ bool ReadWholeFile(const AnsiString& path, std::string& bytes)
         return false;
     bool ok = false;
     try {
-        if (file.Size() == 0) {
-            ok = file.ReadToEnd(bytes);
-        } else if (file.Size() <= bytes.max_size()) {
-            // One buffer at the file's size, never regrown.
+        if (file.Size() <= bytes.max_size()) {
+            // One buffer at the file's size, never regrown; its pages made
+            // present at once rather than by the zeroing, fault by fault.
+            bytes.reserve(std::size_t(file.Size()));
+            MakePagesPresent(bytes.data(), bytes.capacity());
             bytes.resize(std::size_t(file.Size()));
             ok = file.ReadAt(0, bytes.data(), bytes.size());
         }
@@ -282,6 +297,98 @@ std::string SaveTarget(const std::string& path)
     return path;
 }
 
+// The new files of the saves under way in this process, by device and
+// inode: a save that cleans up after interrupted ones leaves them alone.
+std::mutex gOpenTemporariesMutex;
+using FileId = std::pair<std::uint64_t, std::uint64_t>;
+std::set<FileId> gOpenTemporaries;
+
+FileId IdOf(const struct stat& st)
+{
+    return {std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
+}
+
+void HoldTemporary(int fd, FileId& id)
+{
+    struct stat st {};
+    if (fstat(fd, &st) != 0)
+        return;
+    id = IdOf(st);
+    {
+        const std::lock_guard<std::mutex> lock(gOpenTemporariesMutex);
+        gOpenTemporaries.insert(id);
+    }
+#if defined(F_OFD_SETLK)
+    // Saves of other processes (another copy of the program) see it by
+    // this lock, which goes with the file's last descriptor.
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    fcntl(fd, F_OFD_SETLK, &whole);
+#endif
+}
+
+void ReleaseTemporary(const FileId& id)
+{
+    const std::lock_guard<std::mutex> lock(gOpenTemporariesMutex);
+    gOpenTemporaries.erase(id);
+}
+
+// ".NAME.XXXXXXXX.tmp", the name SafeSaveStream gives the new file of a
+// save of NAME (eight lower-case hexadecimal digits).
+bool IsTemporaryNameOf(std::string_view entry, std::string_view name)
+{
+    constexpr std::size_t kDigits = 8;
+    constexpr std::string_view kTail = ".tmp";
+    if (entry.size() != 1 + name.size() + 1 + kDigits + kTail.size() || entry[0] != '.' ||
+        entry.substr(1, name.size()) != name || entry[1 + name.size()] != '.')
+        return false;
+    const std::string_view digits = entry.substr(2 + name.size(), kDigits);
+    for (const char c : digits)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return entry.substr(2 + name.size() + kDigits) == kTail;
+}
+
+// A save killed midway (the program ended, the machine went down) leaves
+// its new file beside the target, and each one may be as large as the
+// drawing. The next save of the same target removes them: only files of
+// that name's own pattern, regular files of this user, that no save under
+// way holds (in this process or another).
+void RemoveStaleTemporaries(const std::string& folder, const std::string& name)
+{
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr)
+        return;
+    std::vector<std::string> found;
+    while (const dirent* entry = readdir(dir))
+        if (IsTemporaryNameOf(entry->d_name, name))
+            found.push_back(folder + entry->d_name);
+    closedir(dir);
+    for (const std::string& path : found) {
+        const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        bool stale = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid();
+        if (stale) {
+            const std::lock_guard<std::mutex> lock(gOpenTemporariesMutex);
+            stale = gOpenTemporaries.count(IdOf(st)) == 0;
+        }
+#if defined(F_OFD_SETLK)
+        struct flock whole {};
+        whole.l_type = F_RDLCK;
+        whole.l_whence = SEEK_SET;
+        stale = stale && fcntl(fd, F_OFD_SETLK, &whole) == 0;
+#endif
+        // Removed by its name only while the name still names that file.
+        struct stat now {};
+        if (stale && lstat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino)
+            unlink(path.c_str());
+        close(fd);
+    }
+}
+
 // Closes the file on a thread of its own, or here when none can be started.
 void CloseAside(int fd)
 {
@@ -325,6 +432,7 @@ SafeSaveStream::SafeSaveStream(const AnsiString& path)
         return;
     oldMode_ = unsigned(old.st_mode & 07777);
     freeOldAside_ = hadOld_ && S_ISREG(old.st_mode) && std::uint64_t(old.st_size) >= kFreeAsideBytes;
+    RemoveStaleTemporaries(folder, name);
 
     static std::mutex randomMutex;
     static std::mt19937 random{std::random_device{}()};
@@ -341,6 +449,8 @@ SafeSaveStream::SafeSaveStream(const AnsiString& path)
     }
     if (fd_ < 0)
         temp_.clear();
+    else
+        HoldTemporary(fd_, tempId_);
 }
 
 SafeSaveStream::~SafeSaveStream()
@@ -352,9 +462,10 @@ void SafeSaveStream::Fail()
 {
     failed_ = true;
     if (fd_ >= 0) {
+        unlink(temp_.c_str());
         close(fd_);
         fd_ = -1;
-        unlink(temp_.c_str());
+        ReleaseTemporary(tempId_);
     }
 }
 
@@ -426,5 +537,6 @@ bool SafeSaveStream::Commit()
         failed_ = true;
         unlink(temp_.c_str());
     }
+    ReleaseTemporary(tempId_);
     return ok;
 }

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // File names are AnsiStrings in CP932 like every other system text. The file
 // system takes UTF-8 names, so every function here converts the name at the
@@ -16,6 +17,10 @@ AnsiString FromFileSystemPath(std::string_view path);
 
 bool FileExists(const AnsiString& path);       // a file, not a folder
 bool DirectoryExists(const AnsiString& path);
+// What stands under a name, looked up once: nothing, a folder, or anything
+// else (a file, whatever its kind).
+enum class PathKind { None, Folder, File };
+PathKind KindOfPath(const AnsiString& path);
 bool DeleteFile(const AnsiString& path);       // false when nothing was deleted
 
 // "dir/name.ext" -> "dir/"; "name" -> "".
@@ -34,18 +39,37 @@ AnsiString ProgramStem();
 // The folder of the running executable, with a trailing "/".
 AnsiString ProgramFolder();
 
-// Reads a whole file. False (bytes emptied) when it cannot be read.
+// Called once at start-up, before any file is written: a write that would
+// pass the process's file-size limit (ulimit -f) then fails with EFBIG, and
+// the save reports failure as on a full disk, instead of the limit's signal
+// ending the program with every open drawing.
+void IgnoreFileSizeLimitSignal();
+
+// Reads a whole file (see ReadOnlyFile for what it opens). False (bytes
+// emptied) when it cannot be read.
 bool ReadWholeFile(const AnsiString& path, std::string& bytes);
 
 // The size of the system's memory pages (4096 where it does not say).
 std::size_t SystemPageSize();
+// Makes the pages of [memory, memory + n), memory of this process about to
+// be written whole (a fresh buffer), present in one call rather than by a
+// fault for every page the writing touches; runs of megabytes go into
+// large pages where the system has them. Runs under 256 KB take their few
+// faults. The pages around are only made present too, never changed; a
+// system without the call does the same, page by page.
+void MakePagesPresent(void* memory, std::size_t n);
 
-// A file opened for reading at offsets. Large runs are read in parts on
-// several threads: each part's pages are faulted in by its own thread, and
-// the copies from the page cache go side by side.
+// A file opened for reading at offsets; every reader of the program opens
+// its files through it. Only a regular file opens (a symbolic link is
+// followed first): a FIFO, a device or a folder is refused at once, without
+// waiting for a writer and without reading a byte. What is read never goes
+// past the size the file had when it was opened, however it grows after.
+// Large runs are read in parts on several threads: each part's pages are
+// faulted in by its own thread, and the copies from the page cache go side
+// by side.
 class ReadOnlyFile {
 public:
-    // Opens a file that is not a folder; IsOpen is false when it cannot be
+    // IsOpen is false when the path names no regular file or it cannot be
     // opened.
     explicit ReadOnlyFile(const AnsiString& path);
     ~ReadOnlyFile();
@@ -53,14 +77,12 @@ public:
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
     bool IsOpen() const { return fd_ >= 0; }
-    // The size when it was opened; 0 for what reports none (a pipe).
+    // The size when it was opened.
     std::uint64_t Size() const { return size_; }
-    // Reads exactly n bytes from offset into dst. False when any part fails
-    // or ends early (the file shrank): what dst then holds is not to be used.
+    // Reads exactly n bytes from offset into dst. False when the run reaches
+    // past Size(), or any part fails or ends early (the file shrank): what
+    // dst then holds is not to be used.
     bool ReadAt(std::uint64_t offset, char* dst, std::size_t n) const;
-    // Appends what a file of no reported size gives until it ends, read
-    // from the start.
-    bool ReadToEnd(std::string& bytes) const;
 
 private:
     int fd_ = -1;
@@ -121,5 +143,6 @@ private:
     std::uint64_t size_ = 0;
     std::uint64_t flushedTo_ = 0;
     std::string temp_;
+    std::pair<std::uint64_t, std::uint64_t> tempId_{};  // device and inode of temp_
     std::string target_;
 };

@@ -1,11 +1,14 @@
 #include "platform/instancechannel.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLockFile>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QtEndian>
 #include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -37,17 +40,51 @@ TInstanceChannel::~TInstanceChannel()
     peers_.clear();
 }
 
+namespace {
+
+// A folder that only this user can reach: a folder itself (not a link to
+// one), owned by the user, and neither readable, writable nor searchable
+// by anyone else. Anything else may be another user's trap.
+bool IsPrivateFolder(const QByteArray& path, bool followLink)
+{
+    struct stat st {};
+    const int got = followLink ? stat(path.constData(), &st) : lstat(path.constData(), &st);
+    return got == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
+}
+
+}  // namespace
+
+QString TInstanceChannel::PrivateRuntimeFolder()
+{
+    // The session's runtime folder, when there is one and it is private.
+    const QByteArray session = qgetenv("XDG_RUNTIME_DIR");
+    if (!session.isEmpty() && IsPrivateFolder(session, true))
+        return QFile::decodeName(session);
+    // Else a folder of the program's own in the temporary folder, made here
+    // with user-only access. One of that name that is not private (made
+    // first by another user, or opened to others) is never used.
+    const QByteArray own =
+        QFile::encodeName(QDir::tempPath() + QStringLiteral("/kuvo-") + QString::number(qulonglong(geteuid())));
+    if (mkdir(own.constData(), 0700) != 0 && errno != EEXIST)
+        return QString();
+    return IsPrivateFolder(own, false) ? QFile::decodeName(own) : QString();
+}
+
 QString TInstanceChannel::DefaultServerPath()
 {
-    // The runtime folder is private to the user (mode 0700), so no other
-    // user can reach or replace the socket; the user id keeps users apart
-    // even where that folder is shared.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // The folder is private to the user (mode 0700), so no other user can
+    // reach or replace the socket; the user id keeps users apart even where
+    // that folder is shared.
+    const QString folder = PrivateRuntimeFolder();
+    if (folder.isEmpty())
+        return QString();
     return folder + QStringLiteral("/kuvo__1-") + QString::number(static_cast<qulonglong>(getuid()));
 }
 
 bool TInstanceChannel::OtherInstanceRuns() const
 {
+    if (serverPath_.isEmpty())
+        return false;
     QLocalSocket probe;
     probe.connectToServer(serverPath_);
     const bool connected = probe.waitForConnected(1000);
@@ -60,6 +97,8 @@ bool TInstanceChannel::Listen()
 {
     if (server_ != nullptr)
         return server_->isListening();
+    if (serverPath_.isEmpty())
+        return false;
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     // Only a start that could not connect gets here: whatever socket file is
@@ -73,6 +112,8 @@ bool TInstanceChannel::Listen()
 
 TInstanceChannel::Role TInstanceChannel::Claim()
 {
+    if (serverPath_.isEmpty())
+        return Role::Failed;
     QLockFile lock(serverPath_ + QStringLiteral(".lock"));
     lock.setStaleLockTime(10000);
     if (!lock.tryLock(10000))
@@ -150,6 +191,8 @@ QByteArray TInstanceChannel::EncodeMessage(const QByteArray& payload)
 
 int TInstanceChannel::HandOver(const std::vector<AnsiString>& names, int timeoutMs) const
 {
+    if (serverPath_.isEmpty())
+        return -1;
     QLocalSocket socket;
     socket.connectToServer(serverPath_);
     if (!socket.waitForConnected(timeoutMs))

@@ -32,12 +32,20 @@ public:
     // Called when a hand-over ends and asks to bring the running copy forward.
     using ActivateHandler = std::function<void()>;
 
-    // serverPath empty: the program's own socket, DefaultServerPath().
+    // serverPath empty: the program's own socket, DefaultServerPath(); when
+    // that is empty too, the channel has no socket: it finds no other copy,
+    // never listens and Claim fails.
     explicit TInstanceChannel(const QString& serverPath = QString());
     ~TInstanceChannel() override;
 
-    // The socket of this user's copy: the runtime folder, "/kuvo__1-" and the
-    // user id.
+    // The folder for the socket: the session's runtime folder
+    // ($XDG_RUNTIME_DIR) when it is set and private to the user, else
+    // "kuvo-" and the user id in the temporary folder, made with user-only
+    // access, and used only while it is a folder of this user's that no one
+    // else may enter; empty when no such folder can be had.
+    static QString PrivateRuntimeFolder();
+    // The socket of this user's copy: the private runtime folder, "/kuvo__1-"
+    // and the user id; empty when there is no such folder.
     static QString DefaultServerPath();
 
     const QString& ServerPath() const { return serverPath_; }
@@ -52,7 +60,8 @@ public:
     enum class Role { First, Later, Failed };
     // Decides, under a lock file beside the socket so that two copies
     // starting at the same moment cannot both listen, whether this copy is
-    // the first (then it listens) or a later one; Failed when neither works.
+    // the first (then it listens) or a later one; Failed when neither works
+    // (or there is no socket): the copy then runs alone.
     Role Claim();
     bool Listening() const;
 

@@ -373,6 +373,8 @@ char* IntToChars(char* first, int64_t value)
 
 bool TryStrToFloat(std::string_view text, double& value)
 {
+    if (text.size() > kLongestNumberText)
+        return false;
     size_t p = 0;
     const size_t n = text.size();
     while (p < n && text[p] == ' ')
@@ -444,6 +446,8 @@ double StrToFloatDef(std::string_view text, double fallback)
 
 bool TryStrToInt(std::string_view text, int32_t& value)
 {
+    if (text.size() > kLongestNumberText)
+        return false;
     size_t p = 0;
     const size_t n = text.size();
     while (p < n && text[p] == ' ')

@@ -23,10 +23,16 @@ char* FloatToChars(char* first, double value);
 // The decimal of value at first (room for 24 bytes); returns the end.
 char* IntToChars(char* first, int64_t value);
 
+// The longest text the readers below look at: a longer one is no number
+// anyone writes, and is refused at once, without its characters being
+// looked at (a hostile file may hold one of a gigabyte).
+inline constexpr std::size_t kLongestNumberText = 4096;
+
 // Reads a decimal number: optional blanks (spaces), an optional sign, digits
 // with an optional "." (at least one digit), an optional exponent "E"/"e"
 // with optional sign and digits, optional blanks. Thousands separators,
-// "INF", "NAN" and values beyond the double range are refused.
+// "INF", "NAN", values beyond the double range and texts longer than
+// kLongestNumberText are refused.
 bool TryStrToFloat(std::string_view text, double& value);
 double StrToFloat(std::string_view text);  // EConvertError when refused
 double StrToFloatDef(std::string_view text, double fallback);
@@ -35,7 +41,8 @@ double StrToFloatDef(std::string_view text, double fallback);
 // decimal digits, or hexadecimal digits after "$", "0x" or "0X". Nothing may
 // follow. Decimal values must lie in the int32 range; hexadecimal values may
 // use all 32 bits and are taken as a two's-complement pattern ("$FFFFFFFF" is
-// -1), as colour values are written that way.
+// -1), as colour values are written that way. Texts longer than
+// kLongestNumberText are refused.
 bool TryStrToInt(std::string_view text, int32_t& value);
 int32_t StrToInt(std::string_view text);  // EConvertError when refused
 int32_t StrToIntDef(std::string_view text, int32_t fallback);

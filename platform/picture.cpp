@@ -3,6 +3,7 @@
 #include "platform/surface.h"
 
 #include <QIODevice>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -85,6 +86,37 @@ std::string ReadPictureFile(const AnsiString& fileName)
     if (!ReadWholeFile(fileName, bytes))
         throw EPictureFileError("Cannot open file \"" + fileName + "\"");
     return bytes;
+}
+
+PictureFileStream::PictureFileStream(const AnsiString& fileName) : file_(fileName)
+{
+    if (!file_.IsOpen())
+        throw EPictureFileError("Cannot open file \"" + fileName + "\"");
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+bool PictureFileStream::seek(qint64 pos)
+{
+    if (pos < 0 || !QIODevice::seek(pos))
+        return false;
+    offset_ = std::uint64_t(pos);
+    return true;
+}
+
+qint64 PictureFileStream::readData(char* data, qint64 maxSize)
+{
+    if (maxSize <= 0 || offset_ >= file_.Size())
+        return 0;
+    const std::uint64_t n = std::min<std::uint64_t>(std::uint64_t(maxSize), file_.Size() - offset_);
+    if (!file_.ReadAt(offset_, data, std::size_t(n)))
+        return -1;
+    offset_ += n;
+    return qint64(n);
+}
+
+qint64 PictureFileStream::writeData(const char*, qint64)
+{
+    return -1;
 }
 
 void WritePictureFile(const AnsiString& fileName, std::string_view bytes)

@@ -1,13 +1,14 @@
 #pragma once
 #include "platform/ansistring.h"
 #include "platform/exception.h"
+#include "platform/files.h"
+#include <QIODevice>
 #include <QImage>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 class DrawingSurface;
-class QIODevice;
 
 // Pictures are kept in 24 bits: QImage::Format_BGR888, the layout of a
 // DrawingSurface (B, G, R bytes, rows padded to 4 bytes, row 0 at the top).
@@ -53,6 +54,26 @@ QImage NewPicture(int width, int height);
 // EPictureFileError when it cannot.
 std::string ReadPictureFile(const AnsiString& fileName);
 void WritePictureFile(const AnsiString& fileName, std::string_view bytes);
+
+// A picture file read as a stream, for the readers that take their bytes as
+// they go: opened as every reader opens a file (ReadOnlyFile: a regular file
+// only, never read past the size it had when opened). Throws
+// EPictureFileError when it cannot be opened.
+class PictureFileStream : public QIODevice {
+public:
+    explicit PictureFileStream(const AnsiString& fileName);
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return qint64(file_.Size()); }
+    bool seek(qint64 pos) override;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char* data, qint64 maxSize) override;
+
+private:
+    ReadOnlyFile file_;
+    std::uint64_t offset_ = 0;
+};
 
 // The stream's bytes from its position to its end (the position moves to the
 // end). Throws EPictureFileError when the device cannot be read.

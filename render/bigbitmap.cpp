@@ -5,7 +5,6 @@
 #include "platform/dibutils.h"
 
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <algorithm>
@@ -520,9 +519,7 @@ void TBigBitmap::SaveToStream(QIODevice& stream) const
 
 void TBigBitmap::LoadFromFile(const AnsiString& fileName)
 {
-    QFile file(QString::fromStdString(FileSystemPath(fileName)));
-    if (!file.open(QIODevice::ReadOnly))
-        throw EPictureFileError("Cannot open file \"" + fileName + "\"");
+    PictureFileStream file(fileName);
     LoadFromStream(file);
 }
 

@@ -8,7 +8,6 @@
 #include "platform/picturekind.h"
 #include "render/bmpp.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
@@ -122,9 +121,7 @@ std::int32_t ReadI32(const std::string& bytes, std::size_t at)
 // cannot be opened.
 std::string ReadFileHead(const AnsiString& fileName, qint64 maxBytes)
 {
-    QFile file(QString::fromStdString(FileSystemPath(fileName)));
-    if (!file.open(QIODevice::ReadOnly))
-        throw EPictureFileError("Cannot open file \"" + fileName + "\"");
+    PictureFileStream file(fileName);
     const QByteArray head = file.read(maxBytes);
     return std::string(head.constData(), std::size_t(head.size()));
 }

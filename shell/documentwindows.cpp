@@ -103,12 +103,19 @@ QMdiSubWindow* TDocumentWindows::OpenDocumentWindow(QMdiArea& area, const AnsiSt
     // Drawn once, when it stands at its size with its view fitted.
     std::optional<TChildForm::DeferRendering> deferred(std::in_place, *form);
     TPageData& doc = *form->PageData;
-    // The one look whether the file is there on the way of an open: a name
-    // without a file starts a new drawing, and the readers below trust it.
-    const bool isNew = !FileExists(name);
+    // The one look at what stands under the name on the way of an open: a
+    // name without a file starts a new drawing, a folder is no drawing (and
+    // no new one may be started under its name), and the readers below
+    // trust the rest.
+    const PathKind kind = KindOfPath(name);
+    if (kind == PathKind::Folder) {
+        TChildForm::ReportOpenFailure(name);
+        return nullptr;
+    }
+    const bool isNew = kind == PathKind::None;
     if (!isNew) {
-        // A file that no reader takes opens no window: an empty window in
-        // its place would invite saving nothing over it.
+        // A file that no reader takes opens no window (the window said why):
+        // an empty window in its place would invite saving nothing over it.
         TChildForm::ReadAheadSource readAhead;
         if (readAhead_ != nullptr)
             readAhead = [this, &name] { return readAhead_->Take(name); };

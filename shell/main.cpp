@@ -1,3 +1,4 @@
+#include "platform/files.h"
 #include "shell/documentreadahead.h"
 #include "shell/startupwarmup.h"
 #include "shell/startup.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char** argv)
 {
+    IgnoreFileSizeLimitSignal();
     // Qt counts its main thread from the first that asks for one: this.
     QThread::currentThread();
     // The drawing named on the command line is read from the very start,

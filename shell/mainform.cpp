@@ -261,6 +261,12 @@ void TDPMainForm::BuildMenus()
     // floats like the others.
     auto* bar = new QMenuBar(this);
     bar->setNativeMenuBar(false);
+    // A menu bar asks for the width of all its menus as its least width,
+    // and its toolbar, and with it the main window, would never be narrower:
+    // a narrow window saved by the user would come back wider. Asked for no
+    // more than its first menu, it gives way and shows the menus that do not
+    // fit behind its extension button.
+    bar->setSizePolicy(QSizePolicy::Preferred, bar->sizePolicy().verticalPolicy());
     std::vector<QMenu*> menus;
     for (const char* caption : kMenuCaptions)
         menus.push_back(bar->addMenu(Text(caption)));

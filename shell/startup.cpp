@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
+#include <QStatusBar>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -138,6 +140,17 @@ private:
 
 }  // namespace
 
+void ShowRunningAlone(TDPMainForm& window)
+{
+    // A panel of its own at the right: the prompt panel's text changes with
+    // every tool and every file read.
+    auto* notice = new QLabel(QString::fromUtf8(reinterpret_cast<const char*>(kRunningAloneNotice)));
+    notice->setObjectName(QStringLiteral("RunningAloneNotice"));
+    notice->setToolTip(QString::fromUtf8(reinterpret_cast<const char*>(kRunningAloneReason)));
+    notice->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    window.statusBar()->addPermanentWidget(notice);
+}
+
 int RunKuvo(QApplication& app)
 {
     TDocumentReadAhead readAhead;
@@ -157,13 +170,9 @@ int RunKuvo(QApplication& app, TDocumentReadAhead& readAhead)
     TInstanceChannel channel;
     const std::vector<AnsiString> args = CommandLineArguments(app);
     const TInstanceChannel::Role role = channel.Claim();
-    if (role != TInstanceChannel::Role::First) {
+    if (role == TInstanceChannel::Role::Later) {
         // Whatever was read ahead is of no use here, and is not waited for.
         readAhead.Abandon();
-    }
-    if (role == TInstanceChannel::Role::Failed)
-        return 1;
-    if (role == TInstanceChannel::Role::Later) {
         // A later copy: hand the names over and end. Without names it ends
         // at once and leaves the running copy where it is.
         if (!args.empty()) {
@@ -173,8 +182,9 @@ int RunKuvo(QApplication& app, TDocumentReadAhead& readAhead)
         }
         return 0;
     }
-    // The first copy: the one drawing named on the command line is read
-    // while the windows are built, if main did not start it already.
+    // The first copy (or one running alone): the one drawing named on the
+    // command line is read while the windows are built, if main did not
+    // start it already.
     if (!readAhead.Pending())
         ReadAheadCommandLine(readAhead, args);
     InstallJapanese(app);
@@ -186,7 +196,10 @@ int RunKuvo(QApplication& app, TDocumentReadAhead& readAhead)
     TDocumentWindows documents(window);
     documents.SetReadAhead(&readAhead);
     window.SetCommandLine(args);
-    window.AttachInstanceChannel(channel);
+    if (role == TInstanceChannel::Role::First)
+        window.AttachInstanceChannel(channel);
+    else
+        ShowRunningAlone(window);
     window.ShowAsSaved();
     return app.exec();
 }

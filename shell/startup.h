@@ -13,9 +13,11 @@ class TDocumentReadAhead;
 // The endings that close a file name on the command line. A blank inside an
 // unquoted name splits it into several arguments; the arguments are joined
 // again, one blank between them, until one ends in such an ending. The first
-// copy and a later copy use different lists.
+// copy opens the names of its own list; a later copy hands over every name
+// that either list takes, so that it never drops in silence a drawing that
+// the running copy can open (the running copy says so of one it cannot).
 inline constexpr std::string_view kOpenerNameEndings[] = {".jww", ".vpt", ".jwc", ".vp3"};
-inline constexpr std::string_view kHandOverNameEndings[] = {".qu2", ".vpt", ".jwc", ".vp3"};
+inline constexpr std::string_view kHandOverNameEndings[] = {".qu2", ".vpt", ".jwc", ".vp3", ".jww"};
 
 // Whether the name's last four characters are one of the endings, compared
 // without regard to case.
@@ -54,6 +56,16 @@ void InstallJapanese(QApplication& app);
 // one drawing and that is a file read ahead, its read starts; false when
 // nothing was started (several names open the ordinary way, one by one).
 bool ReadAheadCommandLine(TDocumentReadAhead& readAhead, const std::vector<AnsiString>& args);
+
+// Without a private folder for the single-instance channel (or when the
+// channel cannot be set up) the program runs all the same, alone: another
+// start then opens a copy of its own. The main window says so on its status
+// bar, in a panel of its own (the notice, the reason as its tip).
+inline constexpr char8_t kRunningAloneNotice[] = u8"単独起動";
+inline constexpr char8_t kRunningAloneReason[] =
+    u8"実行時フォルダを安全に使えないため、多重起動の確認をせずに起動しています。";
+class TDPMainForm;
+void ShowRunningAlone(TDPMainForm& window);
 
 // The whole start: the printer check, the single-instance rule (a later copy
 // hands over its names and ends), Qt's Japanese, the main window and the event

@@ -391,6 +391,43 @@ TEST_F(ChildFormTest, ASheetFittedIntoASquareViewGivesASquareWindow)
     EXPECT_NEAR((w.t + w.b) / 2, 148.5, 1e-9);
 }
 
+// The whole sheet, enlarged 1.2 times about its centre, always shows: in a
+// view wider than a landscape sheet and in one narrower than a portrait
+// sheet as well. Where fitting by the longer side shows it whole already,
+// that fit stands.
+TEST_F(ChildFormTest, TheFittedSheetAlwaysShowsWhole)
+{
+    const struct {
+        int viewWidth, viewHeight;
+        double sheetWidth, sheetHeight;
+        double windowWidth, windowHeight;  // as expected
+    } cases[] = {
+        {300, 300, 420, 297, 504.0, 504.0},          // by the width: whole
+        {400, 300, 297, 420, 672.0, 504.0},          // by the height: whole
+        {800, 300, 297, 210, 672.0, 252.0},          // wide view, landscape sheet: by the height
+        {300, 800, 210, 297, 252.0, 672.0},          // narrow view, portrait sheet: by the width
+        {600, 300, 420, 297, 712.8, 356.4},          // just wider than the sheet
+        {300, 600, 297, 420, 356.4, 712.8},
+    };
+    for (const auto& c : cases) {
+        auto form = MakeForm(c.viewWidth, c.viewHeight);
+        form->PageData->Page->width = c.sheetWidth;
+        form->PageData->Page->height = c.sheetHeight;
+        form->FitViewToSheet();
+        const Rect w = WindowOf(*form);
+        const std::string what = std::to_string(c.viewWidth) + "x" + std::to_string(c.viewHeight) + " " +
+                                 std::to_string(c.sheetWidth) + "x" + std::to_string(c.sheetHeight);
+        EXPECT_NEAR(w.r - w.l, c.windowWidth, 1e-6) << what;
+        EXPECT_NEAR(w.t - w.b, c.windowHeight, 1e-6) << what;
+        EXPECT_NEAR((w.l + w.r) / 2, c.sheetWidth / 2, 1e-6) << what;
+        EXPECT_NEAR((w.t + w.b) / 2, c.sheetHeight / 2, 1e-6) << what;
+        EXPECT_LE(w.l, -0.1 * c.sheetWidth + 1e-6) << what;
+        EXPECT_LE(w.b, -0.1 * c.sheetHeight + 1e-6) << what;
+        EXPECT_GE(w.r, 1.1 * c.sheetWidth - 1e-6) << what;
+        EXPECT_GE(w.t, 1.1 * c.sheetHeight - 1e-6) << what;
+    }
+}
+
 TEST_F(ChildFormTest, MoveViewPansAndZoomsByItsFactors)
 {
     struct Case {

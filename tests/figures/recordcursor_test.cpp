@@ -3,6 +3,7 @@
 #include "figures/enko.h"
 #include "figures/group.h"
 #include "figures/layers.h"
+#include "figures/polygon.h"
 #include "figures/records.h"
 #include "figures/shaperecords.h"
 #include "geometry/calculator.h"
@@ -10,7 +11,10 @@
 #include "platform/numtext.h"
 #include "platform/releasabletext.h"
 
+#include "tests/common/child_process.h"
+
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cmath>
 #include <cstdio>
@@ -351,6 +355,161 @@ TEST(RecordCursor, BigListsReadInPiecesGiveThePlainTree)
         fromBytes.UpdateBounds(nullptr);
         EXPECT_EQ(sameBits(read, boxes(fromBytes)), c.boundedWhole) << c.what;
     }
+}
+
+// A long list's rows cut into runs for reading side by side are the rows
+// the cursor hands out one by one, and passing them leaves the cursor where
+// handing them out would: with every kind of line end, rows that are no
+// vertex, a "}" inside a row, TABs before the list's end.
+TEST(RecordCursor, RowRunsHoldTheRowsThatNextHandsOut)
+{
+    const auto rows = [](int n, const char* end) {
+        std::string t;
+        for (int i = 0; i < n; ++i) {
+            t += "\t\t\t" + std::to_string(i) + "," + std::to_string(-i) + ".5" + end;
+            if (i % 997 == 0)
+                t += std::string("\t\t\t1,2}") + end + end + "no comma" + end;
+        }
+        return t;
+    };
+    const std::string tail = "\t\t.cflg=1\r\n\t\t/line\r\n";
+    const std::vector<std::string> texts = {
+        rows(40000, "\r\n") + "\t\t}\r\n" + tail,
+        rows(40000, "\n") + "\t\t}\n" + tail,
+        rows(40000, "\r") + "}\r" + tail,
+        rows(40000, "\r\n") + "\t\t}",  // the text ends with the list
+    };
+    for (const std::string& text : texts) {
+        RecordCursor plain{std::string_view(text)};
+        std::vector<std::string> expected;
+        std::string_view line;
+        while (plain.Next(line) && !(!line.empty() && line[0] == '}'))
+            expected.emplace_back(line);
+        RecordCursor cursor{std::string_view(text)};
+        const std::vector<std::string_view> runs = cursor.RowRuns(64u << 10, 8);
+        ASSERT_GE(runs.size(), 2u);
+        EXPECT_LE(runs.size(), 8u);
+        std::vector<std::string> read;
+        int lines = 0;
+        for (const std::string_view run : runs) {
+            RecordCursor part(run);
+            while (part.Next(line))
+                read.emplace_back(line);
+            lines += part.Index();
+        }
+        EXPECT_EQ(read, expected);
+        cursor.PassRows(runs, lines);
+        EXPECT_EQ(cursor.Tell().offset, plain.Tell().offset);
+        EXPECT_EQ(cursor.Index(), plain.Index());
+        EXPECT_EQ(cursor.Next(line), plain.Next(line));
+    }
+    // Short lists, and lists that do not end in the text, are read line by
+    // line.
+    const std::string open = rows(40000, "\r\n");
+    EXPECT_TRUE(RecordCursor{std::string_view(open)}.RowRuns(64u << 10, 8).empty());
+    const std::string shortList = rows(100, "\r\n") + "\t\t}\r\n";
+    EXPECT_TRUE(RecordCursor{std::string_view(shortList)}.RowRuns(64u << 10, 8).empty());
+    EXPECT_TRUE(RecordCursor{std::string_view(texts[0])}.RowRuns(64u << 10, 1).empty());
+}
+
+// A polygon of many vertices, whose list is read in runs side by side (and
+// its corner angles worked out in parts), comes out as the plain reading of
+// its lines leaves it, to the bit; so does what follows it, also when the
+// text's pages are given back as the reading goes.
+TEST(RecordCursor, LongVertexListsReadInRunsGiveThePlainPolygon)
+{
+    const auto page = [](int n, const char* end, bool tricky) {
+        std::string t = std::string("/page") + end + ".shapes {" + end + "\t/layar" + end + "\t.shapes {" + end +
+                        "\t\t/polygon" + end + "\t\t.ta=12" + end + "\t\t.xy {" + end;
+        std::mt19937_64 random(5);
+        for (int i = 0; i < n; ++i) {
+            const double a = 0.0001 * double(i), r = 100.0 + double(random() % 1000) / 7.0;
+            char row[96];
+            std::snprintf(row, sizeof row, "%.17g,%.17g", r * std::cos(a), r * std::sin(a));
+            t += std::string("\t\t\t") + row + end;
+            if (tricky && i % 1009 == 0)
+                t += std::string("\t\t\t 3 , 4e-3 ") + end + "\t\t\tx,7" + end + end + "\t\t\t5,5}" + end;
+            if (tricky && i % 2003 == 0)
+                t += std::string("\t\t\t1,1") + "\n";
+        }
+        return t + "\t\t}" + end + "\t\t.cflg=1" + end + "\t\t/line" + end + "\t\t.x1=3" + end + "\t}" + end + "}" +
+               end + "/reference" + end;
+    };
+    const std::vector<std::string> texts = {page(120000, "\r\n", false), page(120000, "\n", true),
+                                            page(120000, "\r", true)};
+    const auto bits = [](double v) {
+        std::uint64_t b = 0;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    const auto same = [&](TGPage& a, TGPage& b) {
+        auto* pa = dynamic_cast<TPolygon*>(dynamic_cast<TGroup*>(a.GetChild(0))->GetChild(0));
+        auto* pb = dynamic_cast<TPolygon*>(dynamic_cast<TGroup*>(b.GetChild(0))->GetChild(0));
+        if (pa == nullptr || pb == nullptr || pa->vertices.size() != pb->vertices.size() ||
+            bits(pa->turnSum) != bits(pb->turnSum))
+            return false;
+        for (std::size_t i = 0; i < pa->vertices.size(); ++i) {
+            const XY &u = pa->vertices[i], &v = pb->vertices[i];
+            if (bits(u.x) != bits(v.x) || bits(u.y) != bits(v.y) || bits(u.markAngle) != bits(v.markAngle) ||
+                u.markKind != v.markKind)
+                return false;
+        }
+        TRecordWriter wa, wb;
+        a.Write(&wa, "");
+        b.Write(&wb, "");
+        return wa.Bytes() == wb.Bytes();
+    };
+    for (const std::string& text : texts) {
+        TStringList list;
+        list.SetText(text);
+        TGPage fromList, fromBytes, fromPages;
+        int index = 0;
+        ASSERT_EQ(ParseShapeRecords(list, index, nullptr, 0, &fromList, nullptr), &fromList);
+        RecordCursor cursor{std::string_view(text)};
+        ASSERT_EQ(ParseShapeRecords(cursor, nullptr, 0, &fromBytes), &fromBytes);
+        EXPECT_EQ(cursor.Index(), index);
+        EXPECT_GT(dynamic_cast<TGroup*>(fromBytes.GetChild(0))->GetCount(), 1);
+        EXPECT_TRUE(same(fromList, fromBytes));
+
+        ReleasableText pages(text.size(), 0, 4 * std::size_t(sysconf(_SC_PAGESIZE)), true);
+        ASSERT_NE(pages.Data(), nullptr);
+        std::memcpy(pages.Data(), text.data(), text.size());
+        RecordCursor paged(std::string_view(pages.Data(), text.size()), nullptr, &pages);
+        ASSERT_EQ(ParseShapeRecords(paged, nullptr, 0, &fromPages), &fromPages);
+        EXPECT_FALSE(pages.Lost());
+        EXPECT_GT(pages.ReleasedBytes(), text.size() / 2);
+        EXPECT_EQ(paged.Index(), index);
+        EXPECT_TRUE(same(fromList, fromPages));
+    }
+}
+
+// A number value longer than any number reads as its reader's failure
+// value, without a look at what lies past its start: here the text past
+// its first page cannot be read at all. In a child process: a look faults.
+TEST(RecordNumbers, AValueLongerThanAnyNumberIsNotLookedAt)
+{
+    KUVO_IN_CHILD_PROCESS(30000);
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    const std::size_t size = 64 * page;
+    char* memory = static_cast<char*>(mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(memory, MAP_FAILED);
+    std::memset(memory, '0', size);
+    memory[0] = '7';
+    ASSERT_EQ(mprotect(memory + page, size - page, PROT_NONE), 0);
+    const std::string_view huge(memory, size);
+    EXPECT_EQ(ReadExpression(huge), 0.0);
+    EXPECT_EQ(ReadReal(huge, -3.0), -3.0);
+    EXPECT_EQ(ReadInt(huge, -4), -4);
+    EXPECT_EQ(ReadByte(huge, 5), 5);
+    EXPECT_EQ(ReadTruncated(huge, -6.0), -6);
+    EXPECT_EQ(StrToFloatDef(huge, -7.0), -7.0);
+    EXPECT_EQ(StrToIntDef(huge, -8), -8);
+    // At the longest a number may be, it is still read.
+    EXPECT_EQ(ReadReal(std::string(kLongestNumberText - 1, '0') + "2", -1.0), 2.0);
+    EXPECT_EQ(ReadInt(std::string(kLongestNumberText - 1, '0') + "2", -1), 2);
+    EXPECT_EQ(ReadExpression("1+" + std::string(kLongestNumberText - 2, '0')), 1.0);
+    EXPECT_EQ(ReadExpression("1+" + std::string(kLongestNumberText - 1, '0')), 0.0);
+    munmap(memory, size);
 }
 
 // The double whose bits these are; false for infinities and NaNs.

@@ -245,6 +245,24 @@ TEST(JwwStream, DimensionsByVersion)
     }
 }
 
+// Definitions that reach their counts read, an empty one and one that ends
+// the stream included.
+TEST(JwwStream, CompleteBlockDefinitionsRead)
+{
+    JwwFixture f;
+    Stream s;
+    s.Count(1).NewClass("CDataList").Definition(1, 0);
+    s.Tag(0x8001).Definition(2, 1).NewClass("CDataSen").Line(0, 0, 1, 0);
+    s.Tag(0x8001).Definition(3, 2).Tag(0x8004).Line(0, 0, 2, 0).Tag(0x8004).Line(0, 0, 3, 0);
+    RecordingSink sink;
+    ASSERT_EQ(JwwResult::Ok, ReadJww(File(f, s), sink));
+    EXPECT_EQ(3u, sink.definitions.size());
+    EXPECT_EQ(3u, sink.lines.size());
+    RecordingSink ended;
+    s.Tag(0);
+    ASSERT_EQ(JwwResult::Ok, ReadJww(File(f, s), ended));
+}
+
 TEST(JwwStream, BlockDefinitionsTakeTheirDeclaredObjects)
 {
     JwwFixture f;
@@ -322,12 +340,20 @@ TEST(JwwStream, BrokenFilesAreRefused)
         cases.push_back({"huge string length", header + t.b.s});
     }
     {
+        // A block definition that stops short of its declared count: at the
+        // end of the stream (a huge count costs nothing to refuse), at a 0
+        // tag, at the next definition.
         Stream s;
         s.Count(1).NewClass("CDataList").Definition(1, 0xFFFF).b.U32(0xFFFFFFFFu);
-        s.NewClass("CDataSen").Line(0, 0, 1, 0).Tag(0);
-        // A huge declared count costs nothing: this one is fine.
-        RecordingSink sink;
-        EXPECT_EQ(JwwResult::Ok, ReadJww(header + s.b.s, sink));
+        s.NewClass("CDataSen").Line(0, 0, 1, 0);
+        cases.push_back({"definition of 2^32 - 1 objects holding one", header + s.b.s});
+        Stream t;
+        t.Count(1).NewClass("CDataList").Definition(1, 2).NewClass("CDataSen").Line(0, 0, 1, 0).Tag(0);
+        cases.push_back({"definition ended by a 0 tag", header + t.b.s});
+        Stream u;
+        u.Count(1).NewClass("CDataList").Definition(1, 2).NewClass("CDataSen").Line(0, 0, 1, 0);
+        u.Tag(0x8001).Definition(2, 1).Tag(0x8003).Line(0, 0, 2, 0).Tag(0);
+        cases.push_back({"definition ended by the next one", header + u.b.s});
     }
     {
         Stream s;

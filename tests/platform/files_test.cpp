@@ -1,5 +1,6 @@
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "tests/common/child_process.h"
 #include "tests/common/file_size_limit.h"
 
 #include <QCoreApplication>
@@ -7,10 +8,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <thread>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -287,4 +292,187 @@ TEST_F(FilesTest, FailedSavesLeaveTheOldFile)
 
     EXPECT_EQ(Read(path), "precious");
     EXPECT_EQ(EntryCount(), 2);  // keep.txt and sub, no temporary file
+}
+
+// Only regular files are read, reached through links or not: a FIFO is
+// refused at once (opening it for reading would wait for a writer), a
+// device is never read (a link to /dev/zero would be read until memory ran
+// out), a folder is no file. In a child process: a fault here hangs.
+TEST_F(FilesTest, OnlyRegularFilesAreOpenedForReading)
+{
+    KUVO_IN_CHILD_PROCESS(30000);
+    const std::string folder = FileSystemPath(Folder());
+    ASSERT_EQ(mkfifo((folder + "pipe.vp3").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", (folder + "zero.jwc").c_str()), 0);
+    ASSERT_EQ(symlink((folder + "pipe.vp3").c_str(), (folder + "pipelink.jww").c_str()), 0);
+    ASSERT_TRUE(SafeSaveFile(Folder() + "real.txt", "content"));
+    ASSERT_EQ(symlink((folder + "real.txt").c_str(), (folder + "reallink.txt").c_str()), 0);
+    const struct {
+        const char* name;
+        bool reads;
+    } cases[] = {
+        {"pipe.vp3", false}, {"zero.jwc", false}, {"pipelink.jww", false},
+        {"", false},  // the folder itself
+        {"real.txt", true},  {"reallink.txt", true},
+    };
+    for (const auto& c : cases) {
+        const AnsiString path = Folder() + c.name;
+        EXPECT_EQ(ReadOnlyFile(path).IsOpen(), c.reads) << c.name;
+        std::string bytes = "old";
+        EXPECT_EQ(ReadWholeFile(path, bytes), c.reads) << c.name;
+        EXPECT_EQ(bytes, c.reads ? "content" : "") << c.name;
+    }
+}
+
+// What is read stops at the size the file had when it was opened, however
+// it grows while it is read.
+TEST_F(FilesTest, AGrowingFileIsReadAtTheSizeItHadWhenOpened)
+{
+    KUVO_IN_CHILD_PROCESS(30000);
+    const AnsiString path = Folder() + "growing.txt";
+    ASSERT_TRUE(SafeSaveFile(path, std::string(1000, 'a')));
+    QFile appender(Cp932ToQString(path));
+    ASSERT_TRUE(appender.open(QIODevice::Append));
+    {
+        const ReadOnlyFile file(path);
+        ASSERT_TRUE(file.IsOpen());
+        ASSERT_EQ(appender.write(std::string(1000, 'b').c_str(), 1000), 1000);
+        ASSERT_TRUE(appender.flush());
+        EXPECT_EQ(file.Size(), 1000u);
+        char byte = 0;
+        EXPECT_FALSE(file.ReadAt(1000, &byte, 1));
+        std::string head(1000, '\0');
+        EXPECT_TRUE(file.ReadAt(0, head.data(), head.size()));
+        EXPECT_EQ(head, std::string(1000, 'a'));
+    }
+    // An empty file written to without pause while it is read whole.
+    ASSERT_TRUE(SafeSaveFile(path, ""));
+    QFile writer(Cp932ToQString(path));
+    ASSERT_TRUE(writer.open(QIODevice::Append));
+    std::atomic<bool> done{false};
+    std::thread grow([&] {
+        const std::string run(1 << 16, 'g');
+        for (int i = 0; i < 1024; ++i)  // 64 MB at most
+            if (writer.write(run.data(), qint64(run.size())) <= 0 || !writer.flush())
+                break;
+        done = true;
+    });
+    std::string bytes;
+    const auto size = [&] { return std::uint64_t(QFileInfo(Cp932ToQString(path)).size()); };
+    for (int reads = 0; reads < 3 || !done.load(); ++reads) {
+        const std::uint64_t before = size();
+        ASSERT_TRUE(ReadWholeFile(path, bytes));
+        EXPECT_GE(bytes.size(), before);
+        EXPECT_LE(bytes.size(), size());
+        EXPECT_EQ(bytes.find_first_not_of('g'), std::string::npos);
+    }
+    grow.join();
+}
+
+// With the file-size limit's signal ignored, as the program does at start,
+// a save that reaches the limit fails like one on a full disk and the
+// process lives on. In a child process: the limit and the signal stay.
+TEST_F(FilesTest, ASaveOverTheFileSizeLimitFailsAndTheProgramLivesOn)
+{
+    KUVO_IN_CHILD_PROCESS(30000);
+    const AnsiString path = Folder() + "limited.txt";
+    ASSERT_TRUE(SafeSaveFile(path, "precious"));
+    std::signal(SIGXFSZ, SIG_DFL);
+    IgnoreFileSizeLimitSignal();
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    limit.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    errno = 0;
+    EXPECT_FALSE(SafeSaveFile(path, std::string(100000, 'x')));
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_TRUE(SafeSaveFile(path, "small enough"));
+    EXPECT_EQ(Read(path), "small enough");
+    EXPECT_EQ(EntryCount(), 1);
+}
+
+// A save removes what interrupted saves of the same target left beside it:
+// files of its own naming pattern for that name, of this user, that no save
+// under way holds. Everything else stays.
+TEST_F(FilesTest, ASaveRemovesTheStaleTemporariesOfItsTarget)
+{
+    const AnsiString path = Folder() + "plan.vp3";
+    ASSERT_TRUE(SafeSaveFile(path, "old"));
+    const auto leave = [&](const char* name) {
+        QFile file(Cp932ToQString(Folder() + name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name;
+        file.write("half a drawing");
+        return Folder() + name;
+    };
+    const std::vector<AnsiString> stale = {leave(".plan.vp3.0123abcd.tmp"), leave(".plan.vp3.ffffffff.tmp")};
+    std::vector<AnsiString> kept = {
+        leave(".other.vp3.0123abcd.tmp"),   // another target's
+        leave(".plan.vp3.0123ABCD.tmp"),    // not a name the saves make
+        leave(".plan.vp3.0123abc.tmp"),
+        leave("plan.vp3.0123abcd.tmp"),
+        leave(".plan.vp3.0123abcd.tmp.bak"),
+    };
+    // One that belongs to another user (only root can make it so).
+    if (geteuid() == 0) {
+        kept.push_back(leave(".plan.vp3.00000001.tmp"));
+        ASSERT_EQ(chown(FileSystemPath(kept.back()).c_str(), 12345, 12345), 0);
+    }
+    const int before = EntryCount();
+    ASSERT_TRUE(SafeSaveFile(path, "new"));
+    EXPECT_EQ(Read(path), "new");
+    for (const AnsiString& name : stale)
+        EXPECT_FALSE(FileExists(name)) << name;
+    for (const AnsiString& name : kept)
+        EXPECT_TRUE(FileExists(name)) << name;
+    EXPECT_EQ(EntryCount(), before - int(stale.size()));
+
+    // One that a save under way holds stays, and that save ends as it
+    // would have.
+    SafeSaveStream running(path);
+    ASSERT_TRUE(running.IsOpen());
+    ASSERT_TRUE(running.Write("the running save"));
+    const int during = EntryCount();
+    ASSERT_TRUE(SafeSaveFile(path, "newer"));
+    EXPECT_EQ(EntryCount(), during);
+    EXPECT_TRUE(running.Commit());
+    EXPECT_EQ(Read(path), "the running save");
+    EXPECT_EQ(EntryCount(), during - 1);
+}
+
+// A save under way in another process of the same user (another copy of the
+// program) keeps its file too.
+TEST_F(FilesTest, ASaveKeepsTheTemporaryOfAnotherProcessesSave)
+{
+    const AnsiString path = Folder() + "shared.vp3";
+    ASSERT_TRUE(SafeSaveFile(path, "old"));
+    int toChild[2], toParent[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(toParent), 0);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        alarm(20);
+        SafeSaveStream other(path);
+        const bool wrote = other.IsOpen() && other.Write("the other copy's drawing");
+        char go = wrote ? 'w' : 'f';
+        if (write(toParent[1], &go, 1) != 1 || read(toChild[0], &go, 1) != 1)
+            _exit(3);
+        _exit(wrote && other.Commit() ? 0 : 2);
+    }
+    char ready = 0;
+    ASSERT_EQ(read(toParent[0], &ready, 1), 1);
+    EXPECT_EQ(ready, 'w');
+    const int during = EntryCount();
+    EXPECT_TRUE(SafeSaveFile(path, "this copy's drawing"));
+    EXPECT_EQ(EntryCount(), during);  // the other's file is still there
+    char go = 'g';
+    ASSERT_EQ(write(toChild[1], &go, 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Read(path), "the other copy's drawing");
+    for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]})
+        close(fd);
 }

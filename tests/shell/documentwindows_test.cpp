@@ -16,6 +16,7 @@
 #include "platform/scriptedprompter.h"
 #include "shell/filechooser.h"
 #include "shell/mainform.h"
+#include "tests/common/child_process.h"
 #include "tests/common/test_support.h"
 #include "tests/formats/jww_fixture.h"
 
@@ -33,7 +34,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -484,6 +489,141 @@ TEST_F(DocumentWindowsTest, PictureOfTheSampleDrawing)
     Form(0)->FitViewAndRedraw();
     QTest::qWait(200);
     EXPECT_TRUE(main_->grab().save(QString::fromLocal8Bit(shot)));
+}
+
+}  // namespace
+
+namespace {
+
+// ----------------------------------------------- files that cannot be opened
+
+class OpenFailureTest : public DocumentWindowsTest {
+protected:
+    static AnsiString FailureText(const AnsiString& path)
+    {
+        return Sjis(u8"[ ") + path + Sjis(u8" ]\nを開けませんでした。");
+    }
+    // A drawing of many lines, so that its container runs to some kilobytes.
+    AnsiString WriteLongDrawing(const AnsiString& name)
+    {
+        TPageData doc;
+        doc.CreateLayer(0, "A", true, true, true, true, true, 1.0);
+        doc.Page->writeLayer = 0;
+        doc.RebuildLayerTable();
+        for (int i = 0; i < 200; ++i)
+            doc.AddLine(0, i, 100, i, 0, 0);
+        const AnsiString path = folder_ + name;
+        EXPECT_TRUE(doc.SaveToFile(path));
+        return path;
+    }
+    // Opens the name (or receives it from a later start) and expects no
+    // window, the failure message naming it and the warning beep, once:
+    // a reader that beeped for the failure itself is not echoed.
+    void ExpectRefused(const AnsiString& path, bool handedOver = false)
+    {
+        const std::size_t messages = prompter_.Texts().size();
+        const int beeps = beeper_.Count();
+        if (handedOver)
+            main_->ReceiveHandOver(path);
+        else
+            main_->OpenDocument(path);
+        DeleteClosed();
+        EXPECT_TRUE(Windows().empty()) << path;
+        ASSERT_EQ(prompter_.Texts().size(), messages + 1) << path;
+        EXPECT_EQ(prompter_.Texts().back(), FailureText(path));
+        EXPECT_EQ(beeper_.Count(), beeps + 1) << path;
+    }
+};
+
+// Every file that exists and is not opened is named in one message, with
+// the beep; a folder is no drawing; a name that does not exist still starts
+// a new drawing.
+TEST_F(OpenFailureTest, AFileThatIsNotOpenedIsNamedInOneMessage)
+{
+    const std::string drawing = ReadAll(WriteLongDrawing("whole.vp3"));
+    ASSERT_GT(drawing.size(), 3000u);
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder_ + "dir.vp3")));
+    std::vector<AnsiString> refused = {
+        WriteBytes("empty.vp3", ""),
+        WriteBytes("cut.vp3", drawing.substr(0, 3000)),
+        WriteBytes("text.jww", "a text renamed\r\n"),
+        WriteBytes("empty.jww", ""),
+        WriteBytes("broken.qu2", ""),
+        WriteBytes("broken.png", "no picture"),
+        WriteBytes("notes.txt", "no kind read here"),
+        folder_ + "dir.vp3",
+    };
+    // Root reads whatever the permissions say.
+    if (geteuid() != 0) {
+        refused.push_back(WriteDrawing("locked.vp3"));
+        EXPECT_TRUE(QFile::setPermissions(QString::fromStdString(refused.back()), QFileDevice::WriteOwner));
+    }
+    for (const AnsiString& path : refused)
+        ExpectRefused(path);
+    main_->OpenDocument(folder_ + "new.vp3");
+    ASSERT_EQ(Windows().size(), 1u);
+    EXPECT_EQ(Form(0)->PageData->FileName, AnsiString("new.vp3"));
+    EXPECT_EQ(prompter_.Texts().size(), refused.size());
+}
+
+// A JWW drawing of a version not read here tells so, and only that.
+TEST_F(OpenFailureTest, AJwwDrawingOfAnotherVersionGetsTheVersionMessageOnly)
+{
+    std::string bytes = jww_test::OneLineFile(420);
+    jww_test::PatchVersion(bytes, 700);
+    main_->OpenDocument(WriteBytes("new.jww", bytes));
+    EXPECT_TRUE(Windows().empty());
+    EXPECT_EQ(prompter_.Texts(), Names{Sjis(u8"バージョンが違い読み込めません")});
+}
+
+// A name that no reader takes, handed over by a later start, is refused by
+// the running copy in the same words.
+TEST_F(OpenFailureTest, AHandedOverNameThatNoReaderTakesIsRefused)
+{
+    ExpectRefused(WriteBytes("notes.txt", "text"), true);
+    main_->ReceiveHandOver(WriteBytes("plan.jww", jww_test::OneLineFile(420)));
+    ASSERT_EQ(Windows().size(), 1u);
+    EXPECT_EQ(Form(0)->PageData->FileName, AnsiString("plan.vp3"));
+}
+
+// A FIFO is refused at once (its opening would wait for a writer), a link
+// to a device is never read (/dev/zero would be read until memory ran out),
+// whatever the name's extension. In a child process: a fault here hangs.
+TEST_F(OpenFailureTest, NoFileButARegularOneIsRead)
+{
+    KUVO_IN_CHILD_PROCESS(60000);
+    const std::string folder = FileSystemPath(folder_);
+    ASSERT_EQ(mkfifo((folder + "x.vp3").c_str(), 0600), 0);
+    ExpectRefused(folder_ + "x.vp3");
+    ExpectRefused(folder_ + "x.vp3", true);
+    for (const char* name : {"zero.jwc", "zero.jww", "zero.vpt", "zero.VP2", "zero.png", "zero.bmp", "zero.vp3"}) {
+        ASSERT_EQ(symlink("/dev/zero", (folder + name).c_str()), 0) << name;
+        ExpectRefused(folder_ + name);
+    }
+}
+
+// A save that reaches the file-size limit is a failed save with its
+// message, as on a full disk: the program, its other drawings and the old
+// file live on. In a child process: the limit stays with the process.
+TEST_F(OpenFailureTest, ASaveOverTheFileSizeLimitIsReportedAsAFailedSave)
+{
+    KUVO_IN_CHILD_PROCESS(60000);
+    std::signal(SIGXFSZ, SIG_DFL);
+    IgnoreFileSizeLimitSignal();
+    const AnsiString path = WriteLongDrawing("plan.vp3");
+    const std::string before = ReadAll(path);
+    main_->OpenDocument(path);
+    main_->OpenDocument(WriteDrawing("other.vp3"));
+    ASSERT_EQ(Windows().size(), 2u);
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    limit.rlim_cur = 2048;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    EXPECT_FALSE(windows_->SaveDocumentAs(*Windows()[0], path));
+    EXPECT_EQ(prompter_.Texts(), Names{Sjis(u8"[ ") + path + Sjis(u8" ]\nに保存できませんでした。")});
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(Windows().size(), 2u);
+    EXPECT_TRUE(QDir(temp_.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 }  // namespace

@@ -2,15 +2,24 @@
 
 #include "document/pagedata.h"
 #include "platform/files.h"
+#include "shell/mainform.h"
+#include "shell/startup.h"
+#include "tests/common/child_process.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
+#include <QStatusBar>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +75,15 @@ TEST_F(HandOverTest, ASecondStartHandsOverItsNamesInOrderAndEnds)
 {
     EXPECT_EQ(RunSecondCopy({"/home/u/my", "plan.vp3", "-del", "/tmp/b.JWC", "old.qu2", "photo.png"}), 0);
     EXPECT_EQ(received_, (Names{"/home/u/my plan.vp3", "-del /tmp/b.JWC", "old.qu2"}));
+    EXPECT_EQ(activations_, 1);
+}
+
+// Every name the program opens goes over, in any letter case: a Jw_cad
+// drawing too, which the running copy opens as the first start does.
+TEST_F(HandOverTest, ASecondStartHandsOverEveryKindOfDrawingInAnyLetterCase)
+{
+    EXPECT_EQ(RunSecondCopy({"plan.jww", "/a/B.JWW", "c.Jwc", "d.VPT", "e.qu2", "f.Vp3"}), 0);
+    EXPECT_EQ(received_, (Names{"plan.jww", "/a/B.JWW", "c.Jwc", "d.VPT", "e.qu2", "f.Vp3"}));
     EXPECT_EQ(activations_, 1);
 }
 
@@ -161,6 +179,135 @@ TEST(Claim, ASocketLeftByADeadCopyIsReplaced)
     TInstanceChannel channel;
     EXPECT_EQ(channel.Claim(), TInstanceChannel::Role::First);
     EXPECT_TRUE(channel.OtherInstanceRuns());
+}
+
+// ---------------------------------------------------------- runtime folder
+// Without $XDG_RUNTIME_DIR the socket goes into a folder of the program's
+// own in the temporary folder, which another local user may have made first.
+
+// Makes the runtime folders that the program may fall back to in temp
+// unusable (its own, and the one Qt would take): owned by another user
+// where this test may give them away (as root), else opened to everyone.
+void MakeHostileRuntimeFolder(const QString& temp)
+{
+    const passwd* user = getpwuid(geteuid());
+    ASSERT_NE(user, nullptr);
+    for (const QString& name : {QStringLiteral("kuvo-") + QString::number(geteuid()),
+                                QStringLiteral("runtime-") + QString::fromLocal8Bit(user->pw_name)}) {
+        const QByteArray folder = QFile::encodeName(temp + QLatin1Char('/') + name);
+        ASSERT_EQ(mkdir(folder.constData(), 0700), 0);
+        if (geteuid() == 0)
+            ASSERT_EQ(chown(folder.constData(), 12345, 12345), 0);
+        else
+            ASSERT_EQ(chmod(folder.constData(), 0777), 0);
+    }
+}
+
+TEST(RuntimeFolder, OnlyAPrivateFolderOfTheUsersOwnIsUsed)
+{
+    KUVO_IN_CHILD_PROCESS(60000);
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString session = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString own = temp.path() + QStringLiteral("/kuvo-") + QString::number(geteuid());
+    const auto make = [&](const char* name, mode_t mode) {
+        const QByteArray path = QFile::encodeName(temp.path() + QLatin1Char('/') + QLatin1String(name));
+        EXPECT_EQ(mkdir(path.constData(), mode), 0);
+        EXPECT_EQ(chmod(path.constData(), mode), 0);
+        return QFile::decodeName(path);
+    };
+    const QString wide = make("wide", 0755);
+    const QString privateOne = make("private", 0700);
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+
+    // A private session folder is the one.
+    EXPECT_EQ(TInstanceChannel::PrivateRuntimeFolder(), session);
+    // Without one, or with one that others may enter, the program's own,
+    // made private.
+    for (const QString& unusable : {QString(), wide}) {
+        if (unusable.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(unusable));
+        EXPECT_EQ(TInstanceChannel::PrivateRuntimeFolder(), own) << unusable.toStdString();
+        struct stat st {};
+        ASSERT_EQ(lstat(QFile::encodeName(own).constData(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_EQ(st.st_uid, geteuid());
+    }
+    TInstanceChannel first;
+    EXPECT_TRUE(first.ServerPath().startsWith(own + QLatin1Char('/')));
+    EXPECT_EQ(first.Claim(), TInstanceChannel::Role::First);
+    TInstanceChannel second;
+    EXPECT_EQ(second.Claim(), TInstanceChannel::Role::Later);
+
+    // That folder is never used once it is not private: opened to others,
+    // a link (even to a private folder), another user's.
+    qunsetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    qputenv("TMPDIR", QFile::encodeName(other.path()));
+    const QByteArray otherOwn = QFile::encodeName(other.path() + QStringLiteral("/kuvo-") + QString::number(geteuid()));
+    ASSERT_EQ(symlink(QFile::encodeName(privateOne).constData(), otherOwn.constData()), 0);
+    EXPECT_TRUE(TInstanceChannel::PrivateRuntimeFolder().isEmpty());
+    ASSERT_EQ(unlink(otherOwn.constData()), 0);
+    MakeHostileRuntimeFolder(other.path());
+    EXPECT_TRUE(TInstanceChannel::PrivateRuntimeFolder().isEmpty());
+    // Then there is no channel: no other copy is found and none listens.
+    TInstanceChannel alone;
+    EXPECT_TRUE(alone.ServerPath().isEmpty());
+    EXPECT_FALSE(alone.OtherInstanceRuns());
+    EXPECT_EQ(alone.Claim(), TInstanceChannel::Role::Failed);
+    EXPECT_FALSE(alone.Listening());
+    EXPECT_EQ(alone.HandOver({"a.vp3"}, 100), -1);
+    EXPECT_EQ(QDir(QFile::decodeName(otherOwn)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(),
+              0);
+}
+
+// The program started where another user made its runtime folder first runs
+// all the same, alone, and shows the drawing of its command line.
+TEST(RuntimeFolder, TheProgramRunsAloneWhenNoPrivateFolderCanBeHad)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    MakeHostileRuntimeFolder(temp.path());
+    const QString drawing = temp.filePath(QStringLiteral("plan.vp3"));
+    TPageData doc;
+    doc.CreateLayer(0, "A", true, true, true, true, true, 1.0);
+    doc.AddLine(0, 0, 100, 50, 0, 1);
+    ASSERT_TRUE(doc.SaveToFile(FromFileSystemPath(drawing.toStdString())));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.insert(QStringLiteral("TMPDIR"), temp.path());
+    env.insert(QStringLiteral("KUVO_EXIT_AFTER_FIRST_PICTURE"), QStringLiteral("1"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProgram(QStringLiteral(KUVO_EXECUTABLE));
+    program.setArguments({drawing});
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start();
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const bool finished = program.waitForFinished(60000);
+    if (!finished)
+        program.kill();
+    const std::string output = program.readAll().toStdString();
+    ASSERT_TRUE(finished) << output;
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(program.exitCode(), 0) << output;
+}
+
+// The main window of a copy running alone says so on its status bar.
+TEST(RuntimeFolder, ACopyRunningAloneSaysSoOnTheStatusBar)
+{
+    QTemporaryDir settings;
+    ASSERT_TRUE(settings.isValid());
+    TDPMainForm window(FromFileSystemPath(settings.filePath(QStringLiteral("kuvo.ini")).toStdString()));
+    ShowRunningAlone(window);
+    const auto* notice = window.statusBar()->findChild<QLabel*>(QStringLiteral("RunningAloneNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->text(), QString::fromUtf8(reinterpret_cast<const char*>(kRunningAloneNotice)));
+    EXPECT_FALSE(notice->toolTip().isEmpty());
 }
 
 TEST(FirstCopy, StartsWithoutAConfiguredPrinterAndListens)

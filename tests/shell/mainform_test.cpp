@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -148,6 +149,34 @@ TEST_F(MainFormTest, TheSavedStateDecidesHowTheWindowShows)
         if (!c.maximised) {
             EXPECT_EQ(form->size(), QSize(1100, 700));
         }
+    }
+}
+
+// A window closed in the normal state comes back in the rectangle it was
+// saved with, however narrow: the toolbars (the one carrying the menu bar
+// too) give way and put what does not fit behind their extension button.
+TEST_F(MainFormTest, ANarrowSavedWindowComesBackExactly)
+{
+    for (const QRect saved : {QRect(10, 20, 700, 500), QRect(10, 20, 400, 300)}) {
+        WriteIni({{"mForm", "Left", std::to_string(saved.left()).c_str()},
+                  {"mForm", "Top", std::to_string(saved.top()).c_str()},
+                  {"mForm", "Width", std::to_string(saved.width()).c_str()},
+                  {"mForm", "Height", std::to_string(saved.height()).c_str()},
+                  {"mForm", "WindowState", "0"}});
+        auto form = Make();
+        form->ShowAsSaved();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        QCoreApplication::processEvents();
+        // The place of the frame and the size inside it, as the ini keeps them.
+        EXPECT_EQ(QRect(form->pos(), form->size()), saved);
+        EXPECT_LE(form->minimumSizeHint().width(), saved.width());
+        // The menu bar is still there, the menus that do not fit behind its
+        // extension button.
+        EXPECT_TRUE(form->Toolbar("Toolbar_Menu")->isVisible());
+        const auto* extension = form->Toolbar("Toolbar_Menu")->findChild<QToolButton*>(
+            QStringLiteral("qt_menubar_ext_button"));
+        ASSERT_NE(extension, nullptr);
+        EXPECT_TRUE(extension->isVisible());
     }
 }
 

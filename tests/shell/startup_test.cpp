@@ -46,7 +46,17 @@ TEST(JoinCommandLineNames, EachSideHasItsOwnEndings)
     EXPECT_EQ(JoinCommandLineNames({"old.qu2"}, kOpenerNameEndings).names, Names{});
     EXPECT_EQ(JoinCommandLineNames({"old.qu2"}, kHandOverNameEndings).names, Names{"old.qu2"});
     EXPECT_EQ(JoinCommandLineNames({"d.JWW"}, kOpenerNameEndings).names, Names{"d.JWW"});
-    EXPECT_EQ(JoinCommandLineNames({"d.jww"}, kHandOverNameEndings).names, Names{});
+}
+
+// A later copy hands over every name that either side takes, in any letter
+// case: a drawing that the running copy opens is never dropped on the way.
+TEST(JoinCommandLineNames, TheHandOverTakesEveryNameTheFirstStartOpens)
+{
+    for (const std::string_view ending : kOpenerNameEndings) {
+        for (const AnsiString& name : {"d" + AnsiString(ending), "D" + UpperCase(ending)})
+            EXPECT_EQ(JoinCommandLineNames({name}, kHandOverNameEndings).names, Names{name}) << name;
+    }
+    EXPECT_EQ(JoinCommandLineNames({"Old.QU2"}, kHandOverNameEndings).names, Names{"Old.QU2"});
 }
 
 TEST(StripHandOverPrefix, RemovesTheTwoPrefixes)
