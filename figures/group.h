@@ -22,13 +22,6 @@ class TGraph;
 class TPolygon;
 class TSikaku;
 
-// The picture rows first..last (not rounded) that the screen drawing of the
-// figure may reach on the canvas, with margins for all its pen, end marks
-// and glyphs can add. Known only for lines without labels, arcs, texts,
-// polygons and solids; false for any other figure and for rows that are not
-// finite.
-bool FigureScreenRows(const TZukei& f, const TDCanvas2d& canvas, bool trueWidth, double& first, double& last);
-
 // A set of figures, for asking "is it listed?" in constant time.
 using TFigureSet = std::unordered_set<const TZukei*>;
 
