@@ -15,6 +15,7 @@
 #include "platform/surface.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <typeinfo>
 #include <stdexcept>
@@ -112,7 +113,20 @@ void WriteChildList(const TGroup& g, TRecordWriter* out, const AnsiString& inden
 
 // ------------------------------------------------------------ construction
 
-TGroup::TGroup()
+namespace {
+
+// Each container's revisions start in a range of their own, so that a
+// container made where a freed one lay never takes up a revision the freed
+// one had.
+std::uint64_t FirstRevision()
+{
+    static std::atomic<std::uint64_t> made{1};
+    return made.fetch_add(1, std::memory_order_relaxed) << 32;
+}
+
+}  // namespace
+
+TGroup::TGroup() : revision_(FirstRevision())
 {
     SetKind(ZukeiKind::Group);
 }
@@ -123,7 +137,8 @@ TGroup::TGroup(const TGroup& source)
       no(source.no),
       use(source.use),
       time(source.time),
-      refName(source.refName)
+      refName(source.refName),
+      revision_(FirstRevision())
 {
     SetKind(ZukeiKind::Group);
     children.reserve(source.children.size());
@@ -539,6 +554,7 @@ int TGroup::FilterSelectionInRect(TList* sel, double x1, double y1, double x2, d
 void TGroup::Transform(double cx, double cy, double dx, double dy, double sx, double sy,
                        double angle, int option, TGroup* blockDefs)
 {
+    MarkEdited();
     for (TZukei* child : children)
         child->Transform(cx, cy, dx, dy, sx, sy, angle, option, blockDefs);
     UpdateBounds(blockDefs);
@@ -546,6 +562,7 @@ void TGroup::Transform(double cx, double cy, double dx, double dy, double sx, do
 
 void TGroup::Shear(int mode, const double box[4], double dx, double dy, TGroup* blockDefs)
 {
+    MarkEdited();
     for (TZukei* child : children)
         child->Shear(mode, box, dx, dy, blockDefs);
     UpdateBounds(blockDefs);
@@ -553,6 +570,7 @@ void TGroup::Shear(int mode, const double box[4], double dx, double dy, TGroup* 
 
 void TGroup::Mirror(const TALine* axis, TGroup* blockDefs)
 {
+    MarkEdited();
     for (TZukei* child : children)
         child->Mirror(axis, blockDefs);
     UpdateBounds(blockDefs);
@@ -560,6 +578,7 @@ void TGroup::Mirror(const TALine* axis, TGroup* blockDefs)
 
 void TGroup::PasteImages(TMixStream* source, TMixStream* target, TStringList* names)
 {
+    MarkEdited();
     for (TZukei* child : children)
         if (AsGroup(child) != nullptr || CarriesPicture(child))
             child->PasteImages(source, target, names);
@@ -567,6 +586,7 @@ void TGroup::PasteImages(TMixStream* source, TMixStream* target, TStringList* na
 
 void TGroup::PasteBlocks(TGroup* targetBlockDefs, TList* sourceDefs)
 {
+    MarkEdited();
     for (TZukei* child : children)
         if (AsGroup(child) != nullptr || dynamic_cast<TBlock*>(child) != nullptr)
             child->PasteBlocks(targetBlockDefs, sourceDefs);
@@ -589,6 +609,7 @@ void TGroup::CollectVerticesInRect(TVertexList* out, double x1, double y1, doubl
 
 void TGroup::RenumberBlockRefs(int removedNo, int replacementNo)
 {
+    MarkEdited();
     for (TZukei* child : children) {
         if (TGroup* g = AsGroup(child)) {
             g->RenumberBlockRefs(removedNo, replacementNo);
@@ -604,6 +625,7 @@ void TGroup::RenumberBlockRefs(int removedNo, int replacementNo)
 
 void TGroup::DeleteBlockRefs(int blockNo)
 {
+    MarkEdited();
     std::erase_if(children, [blockNo](TZukei* child) {
         if (TGroup* g = AsGroup(child)) {
             g->DeleteBlockRefs(blockNo);
@@ -620,6 +642,7 @@ void TGroup::DeleteBlockRefs(int blockNo)
 
 void TGroup::ReplaceBlockNo(int fromNo, int toNo)
 {
+    MarkEdited();
     for (TZukei* child : children) {
         if (TGroup* g = AsGroup(child))
             g->ReplaceBlockNo(fromNo, toNo);
@@ -632,6 +655,7 @@ void TGroup::ReplaceBlockNo(int fromNo, int toNo)
 
 void TGroup::DeleteAllChildren()
 {
+    MarkEdited();
     for (TZukei* child : children)
         delete child;
     children.clear();
@@ -660,6 +684,7 @@ void TGroup::SetRefName(const AnsiString& value) { refName = value; }
 
 void TGroup::AddChild(TZukei* figure)
 {
+    MarkEdited();
     if (figure == nullptr)
         return;
     children.push_back(figure);
@@ -668,6 +693,7 @@ void TGroup::AddChild(TZukei* figure)
 
 void TGroup::InsertChild(int index, TZukei* figure)
 {
+    MarkEdited();
     if (figure == nullptr)
         return;
     index = std::clamp(index, 0, GetCount());
@@ -704,6 +730,7 @@ bool TGroup::InsertAfter(TZukei* target, TZukei* figure, TGroup* blockDefs)
 
 int TGroup::DeleteChild(TZukei* child, TGroup* blockDefs)
 {
+    MarkEdited();
     // Only a child of this list is destroyed: anything else belongs to
     // someone else.
     const auto it = std::find(children.begin(), children.end(), child);
@@ -718,6 +745,7 @@ int TGroup::DeleteChild(TZukei* child, TGroup* blockDefs)
 
 void TGroup::SetJwwLayerOfAll(std::int16_t layerGroupNo, std::int16_t layerNo)
 {
+    MarkEdited();
     for (TZukei* child : children) {
         const bool layerOrPage = dynamic_cast<TGLayar*>(child) != nullptr ||
                                  dynamic_cast<TGPage*>(child) != nullptr;
