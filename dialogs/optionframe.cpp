@@ -909,23 +909,23 @@ void TOptionFrame::SetEditDy(double value) { SetBoxValue(EditDyEdit, value, true
 void TOptionFrame::SetBasePointX(double x)
 {
     values_.baseX = std::isfinite(x) ? x : 0.0;
-    basePointXSet_ = true;
+    values_.baseXSet = true;
     if (host_)
-        host_->setActionEnabled(TActionId::EditSetToPosAction, basePointYSet_);
+        host_->setActionEnabled(TActionId::EditSetToPosAction, values_.baseYSet);
 }
 
 void TOptionFrame::SetBasePointY(double y)
 {
     values_.baseY = std::isfinite(y) ? y : 0.0;
-    basePointYSet_ = true;
+    values_.baseYSet = true;
     if (host_)
-        host_->setActionEnabled(TActionId::EditSetToPosAction, basePointXSet_);
+        host_->setActionEnabled(TActionId::EditSetToPosAction, values_.baseXSet);
 }
 
 void TOptionFrame::ResetBasePoint(bool keep)
 {
-    basePointXSet_ = keep;
-    if (keep && basePointYSet_) {
+    values_.baseXSet = keep;
+    if (keep && values_.baseYSet) {
         if (host_)
             host_->setActionEnabled(TActionId::EditSetToPosAction, true);
         return;
@@ -944,13 +944,13 @@ void TOptionFrame::ResetBasePoint(bool keep)
     values_.dY = 0.0;
     values_.baseX = 0.0;
     values_.baseY = 0.0;
-    basePointXSet_ = false;
-    basePointYSet_ = false;
+    values_.baseXSet = false;
+    values_.baseYSet = false;
 }
 
 bool TOptionFrame::TransformBoxEnter()
 {
-    if (basePointXSet_ && basePointYSet_) {
+    if (values_.baseXSet && values_.baseYSet) {
         if (host_)
             host_->applyTransformToSelection();
         return true;

@@ -57,6 +57,8 @@ TEST(OptionStripsTest, PlacementActionNeedsBothCoordinatesAndAToolChangeForgetsT
     EXPECT_FALSE(Enabled(b, "EditSetToPosAction"));
     f.SetBasePointY(20);
     EXPECT_TRUE(Enabled(b, "EditSetToPosAction"));
+    EXPECT_TRUE(b.values.baseXSet);
+    EXPECT_TRUE(b.values.baseYSet);
     EXPECT_EQ(b.values.baseX, 10);
     EXPECT_EQ(b.values.baseY, 20);
 
