@@ -300,8 +300,7 @@ void TOptionFrame::BoxChanged(TListEdit_F* box)
         (b.number ? *b.number : b.own) = value;
     }
     Notify();
-    // The handler may write the box again (a refused value); the binding
-    // must be looked up afresh.
+    // A copy, as what it runs may write the box again (a refused value).
     if (const auto then = b.then)
         then();
 }
@@ -1049,12 +1048,17 @@ void TOptionFrame::LoadGraphButtons(const AnsiString& fileName)
 void TOptionFrame::Label_GraphClick()
 {
     AnsiString path;
-    if (host_ && host_->chooseOpenFile(ProgramFolder() + "GraphBtn", Sjis("ボタン設定ファイル(*.txt)|*.txt"), "txt", path))
+    const AnsiString filter = Sjis("ボタン設定ファイル(*.txt)|*.txt");
+    if (host_ && host_->chooseOpenFile(ProgramFolder() + "GraphBtn", filter, "txt", path))
         LoadGraphButtons(path);
 }
 
-void TOptionFrame::setCurrentPreset(std::shared_ptr<const TVertex> preset) { values_.graphPreset = std::move(preset); }
-void TOptionFrame::setEdgeToolFlag(bool on) { values_.graphEdgeTool = on; }
+void TOptionFrame::setCurrentPreset(std::shared_ptr<const TVertex> preset)
+{
+    values_.currentGraphElement = std::move(preset);
+}
+
+void TOptionFrame::setEdgeToolFlag(bool on) { values_.graphEdgeElementChosen = on; }
 void TOptionFrame::drawVertex() { ExecuteAction(TActionId::DrawVertAction); }
 void TOptionFrame::drawEdge() { ExecuteAction(TActionId::DrawEdgeAction); }
 void TOptionFrame::deleteVertex() { ExecuteAction(TActionId::DeleteVertexAction); }
@@ -1118,7 +1122,8 @@ void TOptionFrame::ResetCircleOptions()
 void TOptionFrame::SpeedButton_Hatch_PatternClick()
 {
     AnsiString path;
-    if (host_ && host_->chooseOpenFile(ProgramFolder() + Sjis("ツール"), Sjis("ハッチングファイル (*.hat)|*.hat"), ".hat", path)) {
+    const AnsiString filter = Sjis("ハッチングファイル (*.hat)|*.hat");
+    if (host_ && host_->chooseOpenFile(ProgramFolder() + Sjis("ツール"), filter, ".hat", path)) {
         host_->setHatchFile(path);
         const AnsiString name = ExtractFileName(path);
         const AnsiString ext = ExtractFileExt(name);
