@@ -784,6 +784,12 @@ void TOptionFrame::BuildPolygonStrips()
                      }));
     BoxPositionComboBox = AddBox(BoxPanel, "BoxPositionComboBox", &l.BoxPositionList, ListKind::PickOnly);
     BoxPositionComboBox->setReadOnly(true);
+    IsSolidCheckBox1 = AddCheck(BoxPanel, "IsSolidCheckBox1", "ポリゴン", false, [this](bool on) {
+        SetDrawAsPolygon(on);
+        Notify();
+    });
+    ToPolygonAttrButton = AddButton(BoxPanel, "ToPolygonAttrButton", ">>", 24);
+    // Not shown: last, so that they take no room among the shown ones.
     BoxPointCountComboBox = AddBox(BoxPanel, "BoxPointCountComboBox", &l.BoxPointCountList);
     BoxPointCountComboBox->setVisible(false);
     BoxGroupCheckBox = AddCheck(BoxPanel, "BoxGroupCheckBox", "グループ化", true, [this](bool on) {
@@ -791,11 +797,6 @@ void TOptionFrame::BuildPolygonStrips()
         Notify();
     });
     BoxGroupCheckBox->setVisible(false);
-    IsSolidCheckBox1 = AddCheck(BoxPanel, "IsSolidCheckBox1", "ポリゴン", false, [this](bool on) {
-        SetDrawAsPolygon(on);
-        Notify();
-    });
-    ToPolygonAttrButton = AddButton(BoxPanel, "ToPolygonAttrButton", ">>", 24);
     for (TListEdit_F* box : {BoxAngleComboBox, BoxWidthComboBox, BoxHeightComboBox, BoxEdgeRComboBox})
         WriteQuietly(box, "0");
     WriteQuietly(BoxPositionComboBox, Q("中・中"));
