@@ -4,6 +4,7 @@
 #include "platform/ansistring.h"
 #include "platform/deffolder.h"
 #include "platform/seam.h"
+#include "render/canvasrecords.h"
 
 #include <QMainWindow>
 #include <QRect>
@@ -134,6 +135,9 @@ public:
 
     AnsiString HelpFile;
     AnsiString AddLayerFolder;
+    // The line ends every new line takes; none when the window is made.
+    LineEndStyle StartLineEnd;
+    LineEndStyle EndLineEnd;
     bool ShowRealLineWidth = true;
 
 protected:
