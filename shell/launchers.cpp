@@ -310,21 +310,34 @@ void TDPMainForm::ShowStripOf(TActionId id, unsigned flags)
     case TOptionStrip::Figure: panel = bar.ZukeiPanel; break;
     case TOptionStrip::Print: panel = bar.PrintPanel; break;
     }
+    const bool polygonStrip = strip == TOptionStrip::Polygon || strip == TOptionStrip::Face ||
+                              strip == TOptionStrip::PolygonLine ||
+                              (strip == TOptionStrip::PolyOffset && !(flags & kStripOnly));
+    if (strip == TOptionStrip::Face)
+        bar.PrepareFacePanel();
+    else if (polygonStrip)
+        bar.PreparePolygonPanel();
     // The text tool shows the coordinate strip too, under its own.
     if (id == A::DrawTextAction)
         bar.ShowStrip(bar.EditPanel);
     bar.ShowStrip(panel);
-    const bool polygonStrip = strip == TOptionStrip::Polygon || strip == TOptionStrip::Face ||
-                              strip == TOptionStrip::PolygonLine ||
-                              (strip == TOptionStrip::PolyOffset && !(flags & kStripOnly));
+    if (flags & kResetsCircle)
+        bar.ResetCircleOptions();
+    if (flags & kResetsBox)
+        bar.ResetBoxOptions();
+    if (flags & kPolygonLineWidthZero)
+        bar.SetPolygonLineWidth(0);
+    if (flags & kFillOn)
+        bar.SetFillOn(true);
+    if (polygonStrip)
+        bar.SetDrawAsPolygon(true);
+    if (flags & kDrawsAsLines)
+        bar.SetDrawAsPolygon(false);
     if (polygonStrip || id == A::DrawBoxAction)
         bar.AttrReturnButton = nullptr;
     if (d.title != nullptr)
         if (QLabel* title = bar.Title(panel))
             title->setText(QString::fromUtf8(d.title));
-    if (strip == TOptionStrip::Face)
-        if (QLabel* title = bar.Title(panel))
-            title->setText(QString::fromUtf8("面属性"));
     auto each = [&bar](std::initializer_list<const char*> names, auto&& apply) {
         for (const char* name : names)
             if (QWidget* control = bar.findChild<QWidget*>(QString::fromLatin1(name)))
@@ -334,10 +347,6 @@ void TDPMainForm::ShowStripOf(TActionId id, unsigned flags)
     each(d.hidden, [](QWidget* w) { w->setVisible(false); });
     each(d.enabled, [](QWidget* w) { w->setEnabled(true); });
     each(d.disabled, [](QWidget* w) { w->setEnabled(false); });
-    if (strip == TOptionStrip::Face)
-        each({"TexAngleComboBox", "TexWidthComboBox", "TexHeightComboBox", "Label_TexAngle", "Label_Tex_Width",
-              "Label_Tex_Height"},
-             [](QWidget* w) { w->setVisible(false); });
     if (id == A::DrawHatchAction)
         if (auto* edit = bar.findChild<QLineEdit*>(QString::fromLatin1(kHatchEdit)))
             edit->setText(Cp932ToQString(ChangeFileExt(ExtractFileName(HatchFile()), "")));

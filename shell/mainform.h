@@ -204,6 +204,7 @@ public:
     int SavedWindowState() const { return savedWindowState_; }
     bool ToolWindowState() const { return toolWindowState_; }
     const AnsiString& HatchFile() const { return hatchFile_; }
+    void SetHatchFile(const AnsiString& file) { hatchFile_ = file; }
     // The option bar's values, which the bar writes and the document
     // windows' tools read.
     TOptionValues& OptionValues() { return optionValues_; }
