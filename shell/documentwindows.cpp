@@ -338,10 +338,8 @@ bool TDocumentWindows::EditSheetSize(TSheetSizeValues&) { return false; }
 
 bool TDocumentWindows::EditGrid(TGridValues&) { return false; }
 
-// The internal clipboard and the selection filter come with the edit
-// commands that fill them.
-TClipboardLists* TDocumentWindows::Clipboard() { return nullptr; }
+TClipboardLists* TDocumentWindows::Clipboard() { return &main_.ClipboardLists(); }
 
-const TSelectSetting* TDocumentWindows::SelectFilter() { return nullptr; }
+const TSelectSetting* TDocumentWindows::SelectFilter() { return &main_.SelectSetting(); }
 
 void TDocumentWindows::RunMacroFile(TChildForm*, const AnsiString&) {}
