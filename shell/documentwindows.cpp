@@ -1,8 +1,10 @@
 #include "shell/documentwindows.h"
 
+#include "dialogs/optionframe.h"
 #include "document/pagedata.h"
 #include "editor/childform.h"
 #include "figures/layers.h"
+#include "figures/moji.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/prompter.h"
@@ -293,25 +295,41 @@ const TOptionValues& TDocumentWindows::OptionValues() { return main_.OptionValue
 
 void TDocumentWindows::ResetBasePoint(bool keep)
 {
-    if (!keep) {
-        main_.OptionValues().baseX = 0.0;
-        main_.OptionValues().baseY = 0.0;
-    }
+    TOptionValues& o = main_.OptionValues();
+    o.baseXSet = keep;
+    if (keep && o.baseYSet)
+        return;
+    o.baseX = o.baseY = 0.0;
+    o.baseXSet = o.baseYSet = false;
 }
 
 void TDocumentWindows::SetBasePoint(double x, double y)
 {
-    main_.OptionValues().baseX = x;
-    main_.OptionValues().baseY = y;
+    TOptionValues& o = main_.OptionValues();
+    o.baseX = x;
+    o.baseY = y;
+    o.baseXSet = o.baseYSet = true;
 }
 
-// The option bar, which shows the picked figure's panel, is not docked in
-// the main window yet.
-void TDocumentWindows::ShowPickedFigure(TZukei*) {}
+// A text picked alone shows its values on the text strips, which come with
+// the text tools (issue "Polygons and polylines by points, double lines,
+// texts"); any other figure brings up the coordinate strip, whose move,
+// turn and scale then apply to it.
+void TDocumentWindows::ShowPickedFigure(TZukei* figure)
+{
+    TOptionFrame* bar = main_.OptionFrame();
+    if (bar == nullptr || figure == nullptr || dynamic_cast<TMoji*>(figure) != nullptr)
+        return;
+    bar->MoveStripToTop(bar->EditPanel);
+}
 
 // The attribute pickers come later; until then new figures take their
 // defaults.
 TPickerAttributes TDocumentWindows::PickerAttributes() { return TPickerAttributes{}; }
+
+LineEndStyle TDocumentWindows::StartLineEnd() { return main_.StartLineEnd; }
+
+LineEndStyle TDocumentWindows::EndLineEnd() { return main_.EndLineEnd; }
 
 double TDocumentWindows::PenWidth(int index)
 {
@@ -330,10 +348,8 @@ bool TDocumentWindows::EditSheetSize(TSheetSizeValues&) { return false; }
 
 bool TDocumentWindows::EditGrid(TGridValues&) { return false; }
 
-// The internal clipboard and the selection filter come with the edit
-// commands that fill them.
-TClipboardLists* TDocumentWindows::Clipboard() { return nullptr; }
+TClipboardLists* TDocumentWindows::Clipboard() { return &main_.ClipboardLists(); }
 
-const TSelectSetting* TDocumentWindows::SelectFilter() { return nullptr; }
+const TSelectSetting* TDocumentWindows::SelectFilter() { return &main_.SelectSetting(); }
 
 void TDocumentWindows::RunMacroFile(TChildForm*, const AnsiString&) {}

@@ -1,0 +1,278 @@
+// The tools that add to a drawing, on the shared benchmark drawing (a third
+// each lines, arcs and texts on an A1 sheet) in a 1920 x 1080 paint box.
+// - LineSecondClick: the line tool's second click, which builds the line,
+//   draws it into the back buffer and refreshes the view, at 10,000, 100,000
+//   and 1,000,000 figures; its undo snapshot, a whole copy of the document,
+//   is set apart (timed alone on the same document in the same iteration and
+//   taken off; processor time of the thread, the medians in the counters).
+//   Floor: the same click on an empty drawing, snapshot apart likewise.
+//   Goal: at most 1.2 times the floor at 100,000 figures. ColdFloor: the
+//   floor with the caches walked cold just before the click, as the
+//   snapshot leaves them for the screen refresh that follows it.
+// - LineSnapshot: that undo snapshot alone, for the record.
+// - CopyByBase: the copy tool's base click and placement click (the
+//   selection kept in the clipboard, then pasted moved as the new
+//   selection, with the undo snapshot) on a drawing of 10,000 figures all
+//   selected (and 100,000 and 1,000,000), without the previews and the
+//   redraw that follow; BaseStep and Placement: the two clicks alone.
+//   Floor: cloning the same figures, moving them and adding them to the
+//   layer directly. Goal: at most twice the floor at 10,000.
+#include "bench_support.h"
+#include "docwin_drawing.h"
+
+#include "editor/toolmode.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <algorithm>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+TChildForm& FormWith(int figures)
+{
+    EnsureApplicationOf<QApplication>();
+    static std::map<int, std::unique_ptr<TChildForm>> forms;
+    auto& form = forms[figures];
+    if (!form) {
+        form = MakeFullHdForm(figures);
+        form->UndoLevels = 1;
+    }
+    form->PageData->DeselectAll();
+    return *form;
+}
+
+void Hand(TChildForm& form, double x, double y)
+{
+    form.HandToolPoint(TToolPoint{XY{x, y}, Qt::LeftButton, {}, std::nullopt});
+}
+
+// The line just built goes again, with its snapshot.
+void TakeBackLine(TChildForm& form)
+{
+    TGLayar* layer = form.PageData->CurrentLayer();
+    form.PageData->DeselectAll();
+    delete layer->children.back();
+    layer->children.pop_back();
+    layer->pendingCount = layer->GetCount();
+    form.ClearUndoList();
+}
+
+// The thread's own processor time: other programs' load stays out of the
+// difference taken below.
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+// Walks 64 MB, about what a snapshot of a big drawing moves through the
+// caches, so that they are as cold as after one.
+void EvictCaches()
+{
+    static std::vector<char> memory(std::size_t(64) << 20);
+    for (std::size_t i = 0; i < memory.size(); i += 64)
+        ++memory[i];
+    benchmark::DoNotOptimize(memory.data());
+}
+
+void SecondClick(benchmark::State& state, int figures, bool coldCaches)
+{
+    TChildForm& form = FormWith(figures);
+    form.SetToolMode(tmLineStart, "");
+    // Once before the run: the first snapshot of a big drawing takes its
+    // memory from the system, which later ones find again.
+    Hand(form, 50.0, 50.0);
+    Hand(form, 60.0, 50.0);
+    TakeBackLine(form);
+    int step = 0;
+    std::vector<double> apart, snapshots;
+    for (auto _ : state) {
+        ++step;
+        const double x = 100.0 + step % 300, y = 100.0 + step % 200;
+        Hand(form, x, y);
+        if (coldCaches)
+            EvictCaches();
+        const double c0 = ThreadSeconds();
+        Hand(form, x + 25.0, y + 10.0);
+        const double c1 = ThreadSeconds();
+        TakeBackLine(form);
+        // The snapshot the click took, timed alone on the same document
+        // just after one was freed, as before the click.
+        const double s0 = ThreadSeconds();
+        form.PushUndo("");
+        const double s1 = ThreadSeconds();
+        form.ClearUndoList();
+        const double click = c1 - c0, snapshot = s1 - s0;
+        apart.push_back(click - snapshot);
+        snapshots.push_back(snapshot);
+        state.SetIterationTime(std::max(0.0, click - snapshot));
+    }
+    state.counters["apart_median_ms"] = 1000.0 * Median(apart);
+    state.counters["snapshot_median_ms"] = 1000.0 * Median(snapshots);
+    ToolMode = tmSelectShapes;
+}
+
+void BM_LineSecondClick(benchmark::State& state) { SecondClick(state, int(state.range(0)), false); }
+
+void BM_LineSecondClickFloor(benchmark::State& state) { SecondClick(state, 0, false); }
+
+void BM_LineSecondClickColdFloor(benchmark::State& state) { SecondClick(state, 0, true); }
+
+void BM_LineSnapshot(benchmark::State& state)
+{
+    TChildForm& form = FormWith(int(state.range(0)));
+    for (auto _ : state) {
+        form.PushUndo("");
+        state.PauseTiming();
+        form.ClearUndoList();
+        state.ResumeTiming();
+    }
+}
+
+// A drawing of `figures` figures, all selected, with a clipboard.
+struct CopyFixture : TSharedDataHost {
+    std::unique_ptr<TChildForm> form;
+    TClipboardLists clip;
+    int figures;
+
+    explicit CopyFixture(int count) : figures(count)
+    {
+        EnsureApplicationOf<QApplication>();
+        form = MakeFullHdForm(count);
+        TChildHost roles;
+        roles.shared = this;
+        form->SetHost(roles);
+        form->UndoLevels = 1;
+    }
+    TClipboardLists* Clipboard() override { return &clip; }
+    const TSelectSetting* SelectFilter() override { return nullptr; }
+
+    void SelectAll()
+    {
+        form->PageData->DeselectAll();
+        TGLayar* layer = form->PageData->CurrentLayer();
+        for (int i = 0; i < figures; ++i) {
+            TZukei* f = layer->GetChild(i);
+            f->SetSelected(true);
+            f->SelectAllVertices(true);
+            form->PageData->Selection.push_back(f);
+        }
+    }
+
+    // The figures added after the first `figures` go again.
+    void TakeBackCopies()
+    {
+        form->PageData->DeselectAll();
+        TGLayar* layer = form->PageData->CurrentLayer();
+        while (layer->GetCount() > figures) {
+            delete layer->children.back();
+            layer->children.pop_back();
+        }
+        layer->pendingCount = layer->GetCount();
+        form->ClearUndoList();
+    }
+};
+
+// The base click's work: the selection kept in the clipboard (its picture
+// file written for a paste into another drawing).
+void CopyBaseStep(CopyFixture& fixture)
+{
+    TChildForm& form = *fixture.form;
+    form.PageData->CopySelection(&form.PageData->Selection, &fixture.clip.Figures, form.PageData->Reference.get(),
+                                 &fixture.clip.Blocks);
+    form.SetBasePointTo(100.0, 100.0);
+}
+
+void BM_CopyByBase(benchmark::State& state)
+{
+    CopyFixture fixture(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixture.SelectAll();
+        state.ResumeTiming();
+        CopyBaseStep(fixture);
+        fixture.form->CopySelectionBy(20.0, 10.0);
+        state.PauseTiming();
+        fixture.TakeBackCopies();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The two clicks alone.
+void BM_CopyByBaseBaseStep(benchmark::State& state)
+{
+    CopyFixture fixture(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixture.SelectAll();
+        state.ResumeTiming();
+        CopyBaseStep(fixture);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_CopyByBasePlacement(benchmark::State& state)
+{
+    CopyFixture fixture(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixture.SelectAll();
+        CopyBaseStep(fixture);
+        state.ResumeTiming();
+        fixture.form->CopySelectionBy(20.0, 10.0);
+        state.PauseTiming();
+        fixture.TakeBackCopies();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_CopyByBaseFloor(benchmark::State& state)
+{
+    CopyFixture fixture(int(state.range(0)));
+    TChildForm& form = *fixture.form;
+    TGLayar* layer = form.PageData->CurrentLayer();
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixture.SelectAll();
+        state.ResumeTiming();
+        for (TZukei* f : form.PageData->Selection) {
+            TZukei* copy = f->Clone();
+            copy->Transform(0.0, 0.0, 20.0, 10.0, 1.0, 1.0, 0.0, 0, nullptr);
+            layer->AddChild(copy);
+        }
+        state.PauseTiming();
+        fixture.TakeBackCopies();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+}  // namespace
+
+BENCHMARK(BM_LineSecondClick)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineSecondClickFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineSecondClickColdFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineSnapshot)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyByBase)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyByBaseBaseStep)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyByBasePlacement)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyByBaseFloor)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
