@@ -332,7 +332,7 @@ bool TDocumentWindows::EditGrid(TGridValues&) { return false; }
 
 // The internal clipboard and the selection filter come with the edit
 // commands that fill them.
-TClipboardLists* TDocumentWindows::Clipboard() { return nullptr; }
+TClipboardLists* TDocumentWindows::Clipboard() { return &main_.ClipboardLists(); }
 
 const TSelectSetting* TDocumentWindows::SelectFilter() { return nullptr; }
 

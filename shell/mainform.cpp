@@ -1,4 +1,5 @@
 #include "shell/mainform.h"
+#include "document/pagedata.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
@@ -130,7 +131,7 @@ TMissingActionReport& CurrentMissingActionReport()
 
 TDPMainForm::TDPMainForm(const AnsiString& iniFileName, QWidget* parent)
     : QMainWindow(parent), iniFileName_(iniFileName.empty() ? TDefFolder::GetIniFileName() : iniFileName),
-      applicationTitle_("kuvo_")
+      clipboard_(std::make_unique<TClipboardLists>()), applicationTitle_("kuvo_")
 {
     setObjectName(QStringLiteral("DPMainForm"));
     setWindowTitle(QStringLiteral("Kuvo Draw"));
@@ -166,6 +167,8 @@ TDPMainForm::TDPMainForm(const AnsiString& iniFileName, QWidget* parent)
     defFolder_.Load(iniFileName_);
     lastPosition_ = pos();
     UpdateFileActions();
+    ApplyActionGlyphs();
+    StartActionUpdates();
 }
 
 TDPMainForm::~TDPMainForm()

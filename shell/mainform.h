@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QRect>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -18,7 +19,10 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QMenuBar;
+class QTimer;
 class QToolBar;
+class TChildForm;
+struct TClipboardLists;
 class TDocumentHost;
 class TFileHistory;
 class TInstanceChannel;
@@ -101,6 +105,12 @@ public:
     // Checks or unchecks every interrupt command's action (measuring, base
     // point, mirror, ...) that the window has.
     void UncheckInterruptActions(bool checked);
+
+    // The active document window; null when none is open.
+    TChildForm* ActiveForm() const;
+    // The internal clipboard that every document window shares.
+    TClipboardLists& ClipboardLists() { return *clipboard_; }
+    void ClearClipboard();
     QMenu* FileMenu() const { return fileMenu_; }
     QMenu* MacroMenu() const { return macroMenu_; }
     const std::vector<QToolBar*>& Toolbars() const { return toolbars_; }
@@ -131,6 +141,30 @@ public:
     // "kuvo_" at start; "kuvo - " and the caption of the last document opened.
     const AnsiString& ApplicationTitle() const { return applicationTitle_; }
     QWidget* LastDeactivatedForm() const { return lastDeactivatedForm_; }
+
+    // ------------------------------------------------------ action enabling
+    // The enabling rules behind a time gate: they run on two consecutive
+    // calls, then not again until 300 ms after the second (by the clock
+    // seam); true when they ran. A timer calls it while the program is the
+    // active one.
+    bool ActionList1Update();
+    // The program became the active one again: the timer resumes and the
+    // first idle moment updates. Deactivated: no updates at all.
+    void ApplicationEvents1Activate();
+    void ApplicationEvents1Deactivate();
+    bool ActionUpdatesAttached() const;
+    std::uint32_t UpdateTick() const { return updateTick_; }
+    bool UpdateToggle() const { return updateToggle_; }
+    // The buttons that need a document (references, attributes, the
+    // commands on the whole document).
+    void EnableDocumentButtons(bool on);
+    // The edit toolbar's buttons for a selection in the window, and with
+    // none (paste follows the clipboard).
+    void EnableSelectionButtons(TChildForm& form, bool on);
+    void DisableSelectionButtons(bool on);
+    // Gives every action that has a button image its image, and its caption
+    // as its tooltip.
+    void ApplyActionGlyphs();
 
     AnsiString HelpFile;
     AnsiString AddLayerFolder;
@@ -167,6 +201,7 @@ private:
     QAction* fileMenuSen_ = nullptr;
     QAction* macroMenuSen_ = nullptr;
     std::array<QAction*, kActionIdCount> actions_{};
+    std::unique_ptr<TClipboardLists> clipboard_;
     std::vector<QToolBar*> toolbars_;
     std::array<QLabel*, 4> statusPanels_{};
     std::unique_ptr<TFileHistory> fileHistory_;
@@ -188,4 +223,13 @@ private:
     QWidget* lastDeactivatedForm_ = nullptr;
     int moveCount_ = 0;
     QPoint lastPosition_;
+
+    void StartActionUpdates();
+    void RunEnablingRules();
+    void SetEnabledIfMade(TActionId id, bool on);
+    bool ClipboardHoldsFigures();
+    void ApplySelectionButtons(bool on, bool groupSelected);
+    QTimer* updateTimer_ = nullptr;
+    std::uint32_t updateTick_ = 0;
+    bool updateToggle_ = false;
 };
