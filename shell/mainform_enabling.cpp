@@ -6,8 +6,7 @@
 
 #include "document/pagedata.h"
 #include "editor/childform.h"
-#include "figures/block.h"
-#include "figures/group.h"
+#include "figures/zukei.h"
 #include "platform/clock.h"
 #include "platform/encoding.h"
 #include "shell/actionglyphs.h"
@@ -152,9 +151,11 @@ TSelectionKinds SelectionKindsOf(const TChildForm& form)
     TSelectionKinds kinds;
     const TList& selection = form.PageData->Selection;
     kinds.any = !selection.empty();
-    for (TZukei* figure : selection) {
-        kinds.group = kinds.group || dynamic_cast<TGroup*>(figure) != nullptr;
-        kinds.block = kinds.block || dynamic_cast<TBlock*>(figure) != nullptr;
+    // The kind byte instead of a type test: a selection of 100,000 figures
+    // is walked on every run.
+    for (const TZukei* figure : selection) {
+        kinds.group = kinds.group || figure->kind == ZukeiKind::Group;
+        kinds.block = kinds.block || figure->kind == ZukeiKind::Block;
         if (kinds.group && kinds.block)
             break;
     }
