@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -37,6 +38,7 @@ class QToolButton;
 class TDCanvas2d;
 class TMixStream;
 class TPageData;
+class TSen;
 class TChildForm;
 
 // The paint box: shows the window's screen picture and hands mouse input to
@@ -109,6 +111,44 @@ public:
     void HandToolPoint(const TToolPoint& point);
     // The click handler of a mode in the tool table (tests put their own).
     static void SetToolHandler(int mode, TToolClickHandler handler);
+
+    // ------------------------------------------- what every tool step shares
+    // The A/B midpoint: with GetAPointAction checked the point is kept as
+    // MidpointA and the B point is asked for (1: the click is consumed);
+    // with GetBPointAction checked the point becomes the midpoint of A and
+    // itself and both actions pop up (0); otherwise 0 and the point as it
+    // was.
+    int ApplyTwoPointMidpoint(double& x, double& y);
+    // The point a step takes from a click: the free point of a left click,
+    // the special point a right click searches near its pixel, then the
+    // A/B midpoint. Empty when the click ends there: another button, the
+    // midpoint's A point, or a search that found nothing, after which the
+    // hint " 点を検索できませんでした " shows at the cursor and the step
+    // (mode and UTF-8 prompt) is issued again.
+    std::optional<XY> TakeStepPoint(const TToolPoint& point, int stepMode, const char8_t* stepPrompt);
+    // The same for the base-point tools, whose failed search only shows
+    // the hint; the middle button is theirs to handle.
+    std::optional<XY> TakeBasePointStepPoint(const TToolPoint& point);
+    // The first point of a figure of several clicks: the rubber band's
+    // anchors go to the press pixel, the selection is cleared, the input is
+    // marked in progress and Undo steps the tool back.
+    void BeginFigureInput(const TToolPoint& point);
+    // The scale of the write layer (1 without one): lengths typed in real
+    // units are divided by it.
+    double WriteLayerScale() const;
+    // The last step of a tool that builds a figure: the figure takes the
+    // page's attributes (a line also the main window's line ends when
+    // lineEnds is set), is drawn once into the back buffer, the base point
+    // goes to basePoint, an undo snapshot is taken, the figure joins the
+    // write layer and the selection with all its vertices, and the view is
+    // refreshed from the back buffer. The window owns the figure from the
+    // call on; without a write layer it is destroyed and nothing changes.
+    void AddToolFigure(TZukei* figure, const XY& basePoint, const AnsiString& undoCaption,
+                       bool lineEnds = false);
+    // The line ends a new line takes: kind, angle and size of each end.
+    void ApplyLineAttributes(TSen* line, const LineEndStyle& start, const LineEndStyle& end);
+    // The main window's current line ends (none without a host).
+    void ApplyLineAttributes(TSen* line);
 
     // ----------------------------------------------------- undo snapshots
     void PushUndo(const AnsiString& caption);
@@ -391,6 +431,8 @@ public:
     };
     QPoint GestureOrigin, GestureCorner;
     QPoint RubberA, RubberB, RubberCursor;
+    // The A point of the two-point midpoint, kept until its B point comes.
+    XY MidpointA{};
     QPoint PressPoint;
     double InputPoints[8]{};
     double ViewRect[4]{};
@@ -407,7 +449,7 @@ public:
     int UndoCursor = 0;
     std::vector<std::unique_ptr<TPageData>> UndoList;
     std::unique_ptr<TPageData> PageData;
-    bool InputPending = false;
+    bool InputInProgress = false;
     bool InputEnabled = true;
     double PendingImageWidth = 128.0, PendingImageHeight = 128.0;
     AnsiString PendingImageFile;

@@ -310,7 +310,7 @@ void TChildForm::SCMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, 
         EndDragOrCountClick(shift, x, y, d);
     } else if (GestureLength > 0.0) {
         FinishGesture(button, shift, x, y, d);
-    } else if (LeftDown || RightDown) {
+    } else if (LeftDown || RightDown || (button == Qt::MiddleButton && ToolRow(ToolMode).middleButton)) {
         if (!InputEnabled)
             return;
         ReleaseTick = 0;

@@ -241,7 +241,7 @@ void TChildForm::RangeSelectMouseUp(const TToolPoint& point)
         ToolMode = tmRangeSelectEnd;
         ToolPrompt = Sjis(kRangeEndPrompt);
         ShowPrompt(ToolPrompt);
-        InputPending = true;
+        InputInProgress = true;
         EnableUndo(true);
         EnableRedo(false);
         return;

@@ -10,6 +10,7 @@
 #include "editor/actionids.h"
 #include "editor/optionvalues.h"
 #include "platform/ansistring.h"
+#include "render/canvasrecords.h"
 
 #include <type_traits>
 
@@ -118,6 +119,10 @@ public:
     // snapshot): the pen-style button, the texture button and the colour
     // toolbar show them.
     virtual void ShowPageAttributes(TChildForm* form) = 0;
+    // The main window's current line ends (kind, angle and size of each),
+    // which every new line takes.
+    virtual LineEndStyle StartLineEnd() = 0;
+    virtual LineEndStyle EndLineEnd() = 0;
 };
 
 // The main window's dialogs that a document window opens.

@@ -9,6 +9,10 @@
 struct TOptionValues {
     double baseX = 0.0;
     double baseY = 0.0;
+    // Whether each coordinate of the base point was set since the bar last
+    // forgot it; the base-point marker shows only when both were.
+    bool baseXSet = false;
+    bool baseYSet = false;
     double dX = 0.0;
     double dY = 0.0;
     double sx = 1.0;

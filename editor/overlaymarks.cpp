@@ -1,17 +1,31 @@
 #include "editor/overlaymarks.h"
 
 #include "editor/childform.h"
+#include "editor/toolmode.h"
+#include "platform/colortext.h"
+#include "render/canvas2d.h"
 
 namespace {
 
 class TEditorMarks : public TOverlayMarks {
 public:
     void DrawSelectionMarks(TChildForm& form) override { form.DrawSelection(); }
-    // The base-point marker is drawn where the option bar holds a base
-    // point that was set, which the bar tells once it is docked in the main
-    // window (issue "Choosing a tool and drawing with it"); until then no
-    // marker is drawn.
-    void DrawBasePointMarker(TChildForm&) override {}
+    // A small red-rimmed green disc on the option bar's base point, shown
+    // in the modes where the base point is what a click sets.
+    void DrawBasePointMarker(TChildForm& form) override
+    {
+        const TOptionValues& o = form.OptionValues();
+        if (!o.baseXSet || !o.baseYSet)
+            return;
+        if (ToolMode != tmSelectShapes && ToolMode != tmSetBasePoint && ToolMode != tmSelectGroups &&
+            ToolMode != tmDrawText)
+            return;
+        TDCanvas2d& canvas = *form.Canvas2d;
+        canvas.SetOverlayPenRGB(clRed);
+        canvas.SetOverlayPenStyle(1);
+        canvas.SetOverlayBrushRGB(clGreen);
+        canvas.DrawOverlayCircleMark(4, o.baseX, o.baseY);
+    }
 };
 
 }  // namespace

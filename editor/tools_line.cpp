@@ -6,9 +6,50 @@
 #include "editor/childform.h"
 #include "editor/tools.h"
 
+#include "editor/rubberband.h"
+#include "figures/sen.h"
 #include "platform/encoding.h"
 
 namespace {
+
+constexpr const char8_t* kPromptEnd = u8"終点を指定してください。<L>任意点 <R>検索点";
+
+// The line tool: a start point, then the end point under the line strip's
+// angle snap, base angle and fixed length; with the centre flag the first
+// click is the middle of the line.
+void DrawLineMouseUp(TChildForm& form, const TToolPoint& point)
+{
+    if (ToolMode == tmLineStart) {
+        const std::optional<XY> a = form.TakeStepPoint(point, tmLineStart, kPromptStart);
+        if (!a)
+            return;
+        form.InputPoints[0] = a->x;
+        form.InputPoints[2] = a->y;
+        form.BeginFigureInput(point);
+        form.SetToolStep(tmLineEnd, Sjis(kPromptEnd));
+        return;
+    }
+    if (ToolMode != tmLineEnd)
+        return;
+    const std::optional<XY> p = form.TakeStepPoint(point, tmLineEnd, kPromptEnd);
+    if (!p)
+        return;
+    form.SetToolStep(tmLineStart, Sjis(kPromptStart));
+    if (!form.InputInProgress) {
+        form.RedrawView(false);
+        return;
+    }
+    form.InputInProgress = false;
+    const TOptionValues& o = form.OptionValues();
+    XY a{form.InputPoints[0], form.InputPoints[2]};
+    const XY b = ConstrainLineEnd(a, *p, o.lineAngleSnap, o.lineAngle, o.lineLength, form.WriteLayerScale());
+    if (o.lineCenter)
+        a = XY{2.0 * a.x - b.x, 2.0 * a.y - b.y};
+    form.InputPoints[1] = b.x;
+    form.InputPoints[3] = b.y;
+    auto* line = new TSen(a.x, a.y, b.x, b.y);
+    form.AddToolFigure(line, XY{(a.x + b.x) * 0.5, (a.y + b.y) * 0.5}, Sjis(u8"線分"), true);
+}
 
 void FinishByBuilder(TChildForm& form, const TToolRow& row) { row.Finish(form); }
 
@@ -20,7 +61,7 @@ void FinishPolyBezier(TChildForm& form, const TToolRow& row)
         return;
     row.Finish(form);
     form.SetToolStep(tmPolyBezierFirst, Sjis(u8"始点指定してください。<L>任意点 <R>検索点"));
-    form.InputPending = false;
+    form.InputInProgress = false;
 }
 
 }  // namespace
@@ -32,10 +73,14 @@ void StepPointsBack(TChildForm& form, int firstMode)
 
 void RegisterLineTools(TToolTable& t)
 {
-    t.Add(tmLineStart).Set(TActionId::DrawLineAction, kPromptStart, TOptionStrip::Line).UndoRestores();
+    t.Add(tmLineStart)
+        .Set(TActionId::DrawLineAction, kPromptStart, TOptionStrip::Line)
+        .UndoRestores()
+        .Click(DrawLineMouseUp);
     t.Add(tmLineEnd)
         .Band(TRubberKind::Line)
-        .StepsBackTo(tmLineStart, kPromptStart, true);
+        .StepsBackTo(tmLineStart, kPromptStart, true)
+        .Click(DrawLineMouseUp);
 
     t.Add(tmPolylineFirst).Set(TActionId::DrawPolyLineAction, kPromptStart, TOptionStrip::Line).UndoRestores();
     t.Add(tmPolylineNext)

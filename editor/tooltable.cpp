@@ -106,6 +106,12 @@ TToolRow& TToolRow::NoClick()
     return *this;
 }
 
+TToolRow& TToolRow::TakesMiddleButton()
+{
+    middleButton = true;
+    return *this;
+}
+
 TToolRow& TToolRow::OnEnter(TToolEnter handler)
 {
     enter = std::move(handler);

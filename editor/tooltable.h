@@ -150,6 +150,9 @@ struct TToolRow {
     // tool has none at all, and clicks only reach the window's gestures.
     TToolClickHandler click;
     bool noClick = false;
+    // The middle button's click reaches the handler too (the base-point
+    // interrupts end on it); elsewhere it only refreshes the view.
+    bool middleButton = false;
 
     // Enter, and the figure builder that Enter finishes a multi-point input
     // with (empty while later work builds it).
@@ -187,6 +190,7 @@ struct TToolRow {
     TToolRow& StepsBackTo(int mode, const char8_t* prompt, bool resetUndo);
     TToolRow& Click(TToolClickHandler handler);
     TToolRow& NoClick();
+    TToolRow& TakesMiddleButton();
     TToolRow& OnEnter(TToolEnter handler);
 };
 

@@ -293,16 +293,20 @@ const TOptionValues& TDocumentWindows::OptionValues() { return main_.OptionValue
 
 void TDocumentWindows::ResetBasePoint(bool keep)
 {
-    if (!keep) {
-        main_.OptionValues().baseX = 0.0;
-        main_.OptionValues().baseY = 0.0;
-    }
+    TOptionValues& o = main_.OptionValues();
+    o.baseXSet = keep;
+    if (keep && o.baseYSet)
+        return;
+    o.baseX = o.baseY = 0.0;
+    o.baseXSet = o.baseYSet = false;
 }
 
 void TDocumentWindows::SetBasePoint(double x, double y)
 {
-    main_.OptionValues().baseX = x;
-    main_.OptionValues().baseY = y;
+    TOptionValues& o = main_.OptionValues();
+    o.baseX = x;
+    o.baseY = y;
+    o.baseXSet = o.baseYSet = true;
 }
 
 // The option bar, which shows the picked figure's panel, is not docked in
@@ -312,6 +316,10 @@ void TDocumentWindows::ShowPickedFigure(TZukei*) {}
 // The attribute pickers come later; until then new figures take their
 // defaults.
 TPickerAttributes TDocumentWindows::PickerAttributes() { return TPickerAttributes{}; }
+
+LineEndStyle TDocumentWindows::StartLineEnd() { return main_.StartLineEnd; }
+
+LineEndStyle TDocumentWindows::EndLineEnd() { return main_.EndLineEnd; }
 
 double TDocumentWindows::PenWidth(int index)
 {
@@ -330,10 +338,8 @@ bool TDocumentWindows::EditSheetSize(TSheetSizeValues&) { return false; }
 
 bool TDocumentWindows::EditGrid(TGridValues&) { return false; }
 
-// The internal clipboard and the selection filter come with the edit
-// commands that fill them.
 TClipboardLists* TDocumentWindows::Clipboard() { return &main_.ClipboardLists(); }
 
-const TSelectSetting* TDocumentWindows::SelectFilter() { return nullptr; }
+const TSelectSetting* TDocumentWindows::SelectFilter() { return &main_.SelectSetting(); }
 
 void TDocumentWindows::RunMacroFile(TChildForm*, const AnsiString&) {}

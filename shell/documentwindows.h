@@ -71,6 +71,8 @@ public:
     double PenWidth(int index) override;
     bool ShowRealLineWidth() override;
     void ShowPageAttributes(TChildForm* form) override;
+    LineEndStyle StartLineEnd() override;
+    LineEndStyle EndLineEnd() override;
     // TDialogHost
     bool EditSheetSize(TSheetSizeValues& values) override;
     bool EditGrid(TGridValues& values) override;

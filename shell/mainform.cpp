@@ -5,13 +5,19 @@
 #include "platform/inifile.h"
 #include "platform/instancechannel.h"
 #include "platform/prompter.h"
+#include "dialogs/optionframe.h"
+#include "document/pagedata.h"
+#include "editor/childform.h"
+#include "figures/selectsetting.h"
 #include "shell/documenthost.h"
-#include "shell/fileicons.h"
+#include "shell/launchers.h"
 #include "shell/filechooser.h"
 #include "shell/filehistory.h"
 #include "shell/startup.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QScrollBar>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -41,7 +47,8 @@ constexpr Qt::ToolBarArea kDockAreas[TDPMainForm::kDockCount] = {Qt::TopToolBarA
 
 // The toolbars in their order, with the dock they start in and their place in
 // it when the ini file says nothing: the menu bar on a row of its own, the
-// command bars on the row below, the drawing bars on the left.
+// command bars on the two rows below (so that a narrow window still holds
+// each row), the drawing bars on the left.
 struct ToolbarDesign {
     const char* name;
     const char* title;
@@ -52,10 +59,10 @@ struct ToolbarDesign {
 constexpr ToolbarDesign kToolbarDesigns[] = {
     {"ToolBar_File", "ファイル", 0, 0, 30},
     {"ToolBar_Edit", "編集", 0, 100, 30},
-    {"Toolbar_Get", "参照", 0, 200, 30},
-    {"Toolbar_Arri", "属性", 0, 300, 30},
-    {"ToolBar_Insert", "挿入", 0, 400, 30},
-    {"ToolBar_Show", "表示", 0, 500, 30},
+    {"Toolbar_Get", "参照", 0, 0, 60},
+    {"Toolbar_Arri", "属性", 0, 100, 60},
+    {"ToolBar_Insert", "挿入", 0, 200, 60},
+    {"ToolBar_Show", "表示", 0, 300, 60},
     {"Toolbar_Menu", "メニュー", 0, 0, 0},
     {"ToolBar_Sen", "文字・線分・円弧・ベジェ", 2, 0, 0},
     {"ToolBar_Polygon", "面とポリゴン", 2, 0, 300},
@@ -92,19 +99,6 @@ AnsiString WithoutTrailingSlash(AnsiString folder)
     return folder;
 }
 
-// The interrupt commands: their actions stay checked while they run.
-constexpr TActionId kInterruptActions[] = {
-    TActionId::EditFukusha,       TActionId::EditIdou,
-    TActionId::EditHantenFukushaAction, TActionId::EditHantenIdouAction,
-    TActionId::GetCircleSplitPointAction, TActionId::GetCircleCenterPointAction,
-    TActionId::GetELengthAction,  TActionId::GetAngleAction,
-    TActionId::GetEAngleAction,   TActionId::GetLengthAction,
-    TActionId::GetPropertyAction, TActionId::GetHideLayerAction,
-    TActionId::GetAPointAction,   TActionId::GetBPointAction,
-    TActionId::GetALineAction,    TActionId::GetBLineAction,
-    TActionId::EditDeleteClipAreaAction,
-};
-
 // Warns once per action: a window asks for the same one again and again.
 class TWarningMissingActionReport : public TMissingActionReport {
 public:
@@ -131,7 +125,8 @@ TMissingActionReport& CurrentMissingActionReport()
 
 TDPMainForm::TDPMainForm(const AnsiString& iniFileName, QWidget* parent)
     : QMainWindow(parent), iniFileName_(iniFileName.empty() ? TDefFolder::GetIniFileName() : iniFileName),
-      clipboard_(std::make_unique<TClipboardLists>()), applicationTitle_("kuvo_")
+      clipboard_(std::make_unique<TClipboardLists>()), selectSetting_(std::make_unique<TSelectSetting>()),
+      applicationTitle_("kuvo_")
 {
     setObjectName(QStringLiteral("DPMainForm"));
     setWindowTitle(QStringLiteral("Kuvo Draw"));
@@ -163,6 +158,7 @@ TDPMainForm::TDPMainForm(const AnsiString& iniFileName, QWidget* parent)
         true);
 
     RestoreToolbarPlaces();
+    BuildOptionBar();
     defFolder_ = TDefFolder(WithoutTrailingSlash(settingsFolder), TDefFolder::GetProgramFolder());
     defFolder_.Load(iniFileName_);
     lastPosition_ = pos();
@@ -178,6 +174,59 @@ TDPMainForm::~TDPMainForm()
     // The lists write their files as they go.
     fileHistory_.reset();
     macroHistory_.reset();
+    // The bar saves its value lists and must not reach this window after.
+    delete optionFrame_;
+    optionFrame_ = nullptr;
+}
+
+// The option bar's reach into the main window.
+class TOptionFrameHostImpl {
+public:
+    explicit TOptionFrameHostImpl(TDPMainForm& main) : main_(main) {}
+    TOptionFrameHost Functions()
+    {
+        TOptionFrameHost host;
+        host.restoreCanvasInput = [this] { main_.RestoreCanvasInput(true); };
+        return host;
+    }
+
+private:
+    TDPMainForm& main_;
+};
+
+namespace {
+
+// The strip the option bar is shown in: as wide as the bar when there is
+// room, narrower (the bar clipped) in a narrow window, one strip high.
+class TOptionBarStrip : public QWidget {
+public:
+    explicit TOptionBarStrip(QWidget* parent) : QWidget(parent)
+    {
+        setFixedHeight(TOptionFrame::kStripHeight);
+        // Alone on its row, it takes the row's width.
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return QSize(TOptionFrame::kTitleWidth, TOptionFrame::kStripHeight); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
+}  // namespace
+
+void TDPMainForm::BuildOptionBar()
+{
+    // The bar shows its top strip only: a host 25 pixels high clips it.
+    auto* bar = new QToolBar(Text("ツールオプション"), this);
+    bar->setObjectName(QStringLiteral("OptionBarHost"));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    auto* host = new TOptionBarStrip(bar);
+    host->setObjectName(QStringLiteral("OptionFrameHost"));
+    optionFrameHost_ = std::make_unique<TOptionFrameHostImpl>(*this);
+    optionFrame_ = new TOptionFrame(host, optionValues_, optionFrameHost_->Functions(), iniFileName_);
+    optionFrame_->move(0, 0);
+    bar->addWidget(host);
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, bar);
 }
 
 void TDPMainForm::ReadWindowSettings()
@@ -224,38 +273,131 @@ QAction* TDPMainForm::Action(TActionId id) const
 
 void TDPMainForm::UncheckInterruptActions(bool checked)
 {
-    for (const TActionId id : kInterruptActions) {
+    for (const TActionId id : InterruptActions()) {
         if (HasAction(id))
             actions_[std::size_t(id)]->setChecked(checked);
     }
 }
 
+void TDPMainForm::UncheckReferenceButtons(bool checked)
+{
+    for (const TActionId id : ReferenceButtonActions()) {
+        if (HasAction(id))
+            actions_[std::size_t(id)]->setChecked(checked);
+    }
+}
+
+void TDPMainForm::Check(TActionId id, bool on)
+{
+    if (QAction* action = Action(id))
+        action->setChecked(on);
+}
+
+TChildForm* TDPMainForm::ActiveForm() const
+{
+    QMdiSubWindow* window = ActiveDocumentWindow();
+    return window != nullptr ? dynamic_cast<TChildForm*>(window->widget()) : nullptr;
+}
+
+void TDPMainForm::RestoreCanvasInput(bool active)
+{
+    TChildForm* form = ActiveForm();
+    if (form == nullptr)
+        return;
+    form->InputEnabled = active;
+    form->VerticalBar()->setEnabled(true);
+    form->HorizontalBar()->setEnabled(true);
+    form->PaintBox()->setFocus(Qt::OtherFocusReason);
+}
+
+void TDPMainForm::RedrawActiveDocument(bool rerender)
+{
+    TChildForm* form = ActiveForm();
+    if (form == nullptr)
+        return;
+    form->RedrawView(rerender);
+    form->PageData->Page->modified = 1;
+}
+
+void TDPMainForm::ClearClipboard()
+{
+    clipboard_->ClearFigures();
+    clipboard_->ClearBlocks();
+}
+
 void TDPMainForm::BuildActions()
 {
-    struct Command {
-        TActionId id;
-        const char* caption;
-        QKeySequence key;
-        void (TDPMainForm::*run)();
-    };
-    const Command commands[] = {
-        {TActionId::FileNew1, "新規作成(&N)", QKeySequence(Qt::CTRL | Qt::Key_N), &TDPMainForm::FileNew1Execute},
-        {TActionId::FileOpen1, "開く(&O)...", QKeySequence(Qt::CTRL | Qt::Key_O), &TDPMainForm::FileOpen1Execute},
-        {TActionId::FileSave1, "上書き保存(&S)", QKeySequence(Qt::CTRL | Qt::Key_S), &TDPMainForm::FileSave1Execute},
-        {TActionId::FileSaveAs1, "名前を付けて保存(&A)...", QKeySequence(), &TDPMainForm::FileSaveAs1Execute},
-        {TActionId::FileClose1, "閉じる(&C)", QKeySequence(), &TDPMainForm::FileClose1Execute},
-        {TActionId::FileExit1, "終了(&X)", QKeySequence(), &TDPMainForm::FileExit1Execute},
-    };
-    for (const Command& command : commands) {
-        QAction* action = AddAction(command.id, command.caption);
-        action->setShortcut(command.key);
-        connect(action, &QAction::triggered, this, command.run);
+    toolGroup_ = new QActionGroup(this);
+    toolGroup_->setObjectName(QStringLiteral("ToolGroup100"));
+    toolGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    circleReferenceGroup_ = new QActionGroup(this);
+    circleReferenceGroup_->setObjectName(QStringLiteral("CircleReferenceGroup25"));
+    circleReferenceGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (int i = 0; i < kMainActionCount; ++i) {
+        const TActionId id = TActionId(i);
+        QAction* action = AddAction(id, ActionCaption(id));
+        action->setShortcut(ActionShortcut(id));
+        // A shortcut of the main window works wherever the focus is in it.
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        action->setVisible(!ActionHidden(id));
+        if (!ActionCheckable(id))
+            continue;
+        action->setCheckable(true);
+        action->setChecked(ActionStartsChecked(id));
+        // Watched before any group watches it, so that the watch sees a
+        // change before the group answers it.
+        WatchCheckedState(action);
+        if (InToolGroup(id))
+            toolGroup_->addAction(action);
+        else if (InCircleReferenceGroup(id))
+            circleReferenceGroup_->addAction(action);
     }
-    Action(TActionId::FileNew1)->setIcon(DrawFileIcon(FileIcon::New));
-    Action(TActionId::FileOpen1)->setIcon(DrawFileIcon(FileIcon::Open));
-    Action(TActionId::FileSave1)->setIcon(DrawFileIcon(FileIcon::Save));
-    Action(TActionId::FileSaveAs1)->setIcon(DrawFileIcon(FileIcon::SaveAs));
-    Action(TActionId::FileClose1)->setIcon(DrawFileIcon(FileIcon::Close));
+    const std::pair<TActionId, void (TDPMainForm::*)()> fileCommands[] = {
+        {TActionId::FileNew1, &TDPMainForm::FileNew1Execute},       {TActionId::FileOpen1, &TDPMainForm::FileOpen1Execute},
+        {TActionId::FileSave1, &TDPMainForm::FileSave1Execute},     {TActionId::FileSaveAs1, &TDPMainForm::FileSaveAs1Execute},
+        {TActionId::FileClose1, &TDPMainForm::FileClose1Execute},   {TActionId::FileExit1, &TDPMainForm::FileExit1Execute},
+    };
+    for (const auto& [id, run] : fileCommands)
+        connect(Action(id), &QAction::triggered, this, run);
+    for (const TActionId id : LauncherActions()) {
+        QAction* action = Action(id);
+        connect(action, &QAction::triggered, this, [this, action, id](bool checked) {
+            if (action->isCheckable() && !ActionAutoChecks(id))
+                TakeBackOwnToggle(action, checked);
+            ExecuteLauncher(id);
+        });
+    }
+}
+
+void TDPMainForm::WatchCheckedState(QAction* action)
+{
+    const std::size_t i = std::size_t(*ActionIdNamed(action->objectName().toStdString()));
+    seenChecked_[i] = action->isChecked();
+    connect(action, &QAction::changed, this, [this, action, i] {
+        const bool now = action->isChecked();
+        if (now == seenChecked_[i])
+            return;
+        seenChecked_[i] = now;
+        // The group has not answered yet: its pressed action is still the
+        // one before.
+        if (now && action->actionGroup() != nullptr)
+            pressedBefore_[i] = action->actionGroup()->checkedAction();
+    });
+}
+
+void TDPMainForm::TakeBackOwnToggle(QAction* action, bool checkedNow)
+{
+    const std::size_t i = std::size_t(*ActionIdNamed(action->objectName().toStdString()));
+    if (!checkedNow) {
+        action->setChecked(true);
+        return;
+    }
+    QAction* before = pressedBefore_[i];
+    pressedBefore_[i] = nullptr;
+    if (before != nullptr && before != action && action->actionGroup() != nullptr)
+        before->setChecked(true);
+    else
+        action->setChecked(false);
 }
 
 void TDPMainForm::BuildMenus()
@@ -280,6 +422,15 @@ void TDPMainForm::BuildMenus()
     fileMenu_->addAction(Action(TActionId::FileSave1));
     fileMenu_->addAction(Action(TActionId::FileSaveAs1));
     fileMenu_->addAction(Action(TActionId::FileClose1));
+    // The other actions go into their menus; the File menu's own come
+    // before the list of recent files.
+    for (const TActionId id : AllActionIds()) {
+        const int menu = MenuIndexOf(id);
+        if (menu < 0 || !HasAction(id) || (menu == kFileMenuIndex && fileMenu_->actions().contains(Action(id))) ||
+            id == TActionId::FileExit1)
+            continue;
+        menus[std::size_t(menu)]->addAction(Action(id));
+    }
     fileMenuSen_ = fileMenu_->addSeparator();
     fileMenuSen_->setObjectName(QStringLiteral("FIleMenuSen"));
     fileMenu_->addAction(Action(TActionId::FileExit1));
@@ -305,7 +456,14 @@ void TDPMainForm::BuildToolbars()
     for (const TActionId id : {TActionId::FileNew1, TActionId::FileOpen1, TActionId::FileSave1,
                                TActionId::FileSaveAs1, TActionId::FileClose1})
         file->addAction(Action(id));
+    for (QToolBar* toolbar : toolbars_)
+        for (const TActionId id : ToolbarActions(toolbar->objectName().toStdString()))
+            toolbar->addAction(Action(id));
     Toolbar("Toolbar_Menu")->addWidget(menuBar_);
+    // Every action's shortcut works in the whole window, menu or not.
+    for (const TActionId id : AllActionIds())
+        if (HasAction(id))
+            addAction(Action(id));
 }
 
 QToolBar* TDPMainForm::Toolbar(const char* name) const

@@ -4,6 +4,8 @@
 #include "platform/ansistring.h"
 #include "platform/deffolder.h"
 #include "platform/seam.h"
+#include "render/canvasrecords.h"
+#include "shell/actiondesigns.h"
 
 #include <QMainWindow>
 #include <QRect>
@@ -14,6 +16,12 @@
 #include <vector>
 
 class QAction;
+class QActionGroup;
+class TChildForm;
+class TOptionFrame;
+class TOptionFrameHostImpl;
+struct TClipboardLists;
+struct TSelectSetting;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -21,8 +29,6 @@ class QMenu;
 class QMenuBar;
 class QTimer;
 class QToolBar;
-class TChildForm;
-struct TClipboardLists;
 class TDocumentHost;
 class TFileHistory;
 class TInstanceChannel;
@@ -39,6 +45,39 @@ public:
 TMissingActionReport& CurrentMissingActionReport();
 
 using ScopedMissingActionReport = ScopedSeam<TMissingActionReport>;
+
+// The attribute-selection dialog of member selection ("Figure attribute
+// dialogs" brings it): shown modally on the main window's selection
+// filter. Until then the program's own shows nothing and leaves the filter
+// as it is; tests install one of their own.
+class TAttrSelectDialog {
+public:
+    virtual ~TAttrSelectDialog() = default;
+    virtual void ShowModal(QWidget* parent, TSelectSetting& setting) = 0;
+};
+
+TAttrSelectDialog& CurrentAttrSelectDialog();
+using ScopedAttrSelectDialog = ScopedSeam<TAttrSelectDialog>;
+
+// What the line-symbol tool learns of the remembered symbol set: the
+// chooser, and the set's reference-line count and placement code. The
+// line symbols ("Line symbols" brings them) fill it; until then the
+// program's own shows no chooser (as a cancel) and reads no set (both 0).
+class TLineSymbolSets {
+public:
+    virtual ~TLineSymbolSets() = default;
+    // The chooser, modal, on the remembered folder, file and set number;
+    // true on OK with the chosen ones written back.
+    virtual bool Choose(QWidget* parent, AnsiString& folder, AnsiString& file, int& setNumber) = 0;
+    struct Facts {
+        int referenceLines = 0;
+        int placementCode = 0;
+    };
+    virtual Facts ReadSet(const AnsiString& file, int setNumber) = 0;
+};
+
+TLineSymbolSets& CurrentLineSymbolSets();
+using ScopedLineSymbolSets = ScopedSeam<TLineSymbolSets>;
 
 // The main window: the frame of the document windows (an MDI area), its menus,
 // its movable toolbars, its status bar and the File commands. It reads its
@@ -102,15 +141,48 @@ public:
     QAction* Action(TActionId id) const;
     // Whether the window has made that action.
     bool HasAction(TActionId id) const { return actions_[std::size_t(id)] != nullptr; }
+    // The action's class (plain or one of the standard kinds).
+    TActionClass ActionClass(TActionId id) const { return ActionClassOf(id); }
+    // The tools' radio group and the circle references' group, both
+    // exclusive with none checked allowed.
+    QActionGroup* ToolGroup() const { return toolGroup_; }
+    QActionGroup* CircleReferenceGroup() const { return circleReferenceGroup_; }
     // Checks or unchecks every interrupt command's action (measuring, base
     // point, mirror, ...) that the window has.
     void UncheckInterruptActions(bool checked);
+    // Checks or unchecks the reference toolbar's items.
+    void UncheckReferenceButtons(bool checked);
 
     // The active document window; null when none is open.
     TChildForm* ActiveForm() const;
+    // Gives the mouse back to the active document window (input flag set to
+    // active, its drawing area focused); nothing without one.
+    void RestoreCanvasInput(bool active);
+    // Redraws the active document window and marks its document modified.
+    void RedrawActiveDocument(bool rerender);
+
+    // The launchers. Each enters its tool's first step in the active
+    // document window, shows the prompt, brings up the tool's strip and
+    // presses its button (see shell/launchers.cpp); the action's trigger
+    // runs the same.
+    void ExecuteLauncher(TActionId id);
+    void ModeSelectShapesActionExecute() { ExecuteLauncher(TActionId::ModeSelectShapesAction); }
+    void ModeSelectGroupActionExecute() { ExecuteLauncher(TActionId::ModeSelectGroupAction); }
+    void DrawArcSetupPosActionExecute() { ExecuteLauncher(TActionId::DrawArcSetupPosAction); }
+    void DrawBoxSetupPosActionExecute() { ExecuteLauncher(TActionId::DrawBoxSetupPosAction); }
+    // The circle and rectangle tools entered from the option bar, keeping
+    // the values typed there.
+    void StartCircleTool();
+    void StartBoxTool();
+
+    // The option bar, docked under the toolbars.
+    TOptionFrame* OptionFrame() const { return optionFrame_; }
     // The internal clipboard that every document window shares.
     TClipboardLists& ClipboardLists() { return *clipboard_; }
     void ClearClipboard();
+    // The attribute filter of member selection.
+    TSelectSetting& SelectSetting() { return *selectSetting_; }
+
     QMenu* FileMenu() const { return fileMenu_; }
     QMenu* MacroMenu() const { return macroMenu_; }
     const std::vector<QToolBar*>& Toolbars() const { return toolbars_; }
@@ -168,6 +240,9 @@ public:
 
     AnsiString HelpFile;
     AnsiString AddLayerFolder;
+    // The line ends every new line takes; none when the window is made.
+    LineEndStyle StartLineEnd;
+    LineEndStyle EndLineEnd;
     bool ShowRealLineWidth = true;
 
 protected:
@@ -191,6 +266,22 @@ private:
     // than the document's own and the user says no.
     bool MayReplace(const QMdiSubWindow& window, const AnsiString& target);
     QAction* AddAction(TActionId id, const char* caption);
+    void BuildOptionBar();
+    // A pressed button's own toggling is taken back before its launcher
+    // runs, so that a launcher that does nothing leaves every button as it
+    // was.
+    void TakeBackOwnToggle(QAction* action, bool checkedNow);
+    void WatchCheckedState(QAction* action);
+    // fromOptionBar: the circle or rectangle tool entered with the values
+    // typed on the bar kept.
+    void LaunchSet(TActionId id, bool fromOptionBar = false);
+    void LaunchPushed(TActionId id);
+    void LaunchPromptOnly(TActionId id);
+    void LaunchShearMove();
+    void LaunchLineSymbols();
+    void ShowStripOf(TActionId id, unsigned flags);
+    void ShowNoDocumentMessage();
+    void Check(TActionId id, bool on);
 
     AnsiString iniFileName_;
     TDocumentHost* host_ = nullptr;
@@ -201,7 +292,16 @@ private:
     QAction* fileMenuSen_ = nullptr;
     QAction* macroMenuSen_ = nullptr;
     std::array<QAction*, kActionIdCount> actions_{};
+    QActionGroup* toolGroup_ = nullptr;
+    QActionGroup* circleReferenceGroup_ = nullptr;
+    // Each action's checked state as last seen, and its group's pressed
+    // action before its last change, for TakeBackOwnToggle.
+    std::array<bool, kActionIdCount> seenChecked_{};
+    std::array<QAction*, kActionIdCount> pressedBefore_{};
+    TOptionFrame* optionFrame_ = nullptr;
+    std::unique_ptr<TOptionFrameHostImpl> optionFrameHost_;
     std::unique_ptr<TClipboardLists> clipboard_;
+    std::unique_ptr<TSelectSetting> selectSetting_;
     std::vector<QToolBar*> toolbars_;
     std::array<QLabel*, 4> statusPanels_{};
     std::unique_ptr<TFileHistory> fileHistory_;

@@ -9,8 +9,8 @@
 #include "figures/zukei.h"
 #include "platform/clock.h"
 #include "platform/encoding.h"
+#include "shell/actiondesigns.h"
 #include "shell/actionglyphs.h"
-#include "shell/documentwindows.h"
 #include "shell/mainform.h"
 
 #include <QAction>
@@ -18,7 +18,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QTimer>
 #include <array>
 #include <span>
@@ -79,28 +78,6 @@ constexpr A kClosedWithoutDocument[] = {A::SetGridAction,       A::FileClose1,  
                                         A::EditArrangementOfRapLineAction, A::EditSameOfLineAction,
                                         A::EditOrderTopAction, A::EditOrderBottomAction};
 
-// The clipboard, window and font actions are of the standard kinds, which
-// the enabling by name leaves alone.
-bool IsPlainAction(A id)
-{
-    switch (id) {
-    case A::EditCut1:
-    case A::EditCopy1:
-    case A::EditPaste1:
-    case A::EditPaste2:
-    case A::FileClose1:
-    case A::WindowCascade1:
-    case A::WindowTileHorizontal1:
-    case A::WindowTileVertical1:
-    case A::WindowMinimizeAll1:
-    case A::WindowArrange1:
-    case A::FontEdit1:
-        return false;
-    default:
-        return true;
-    }
-}
-
 // Whether the name begins with one of the prefixes; the comparison takes as
 // many characters as the prefix has and counts letter case.
 bool BeginsWithOneOf(std::string_view name, std::span<const std::string_view> prefixes)
@@ -117,7 +94,7 @@ std::vector<A> PlainActionsNamed(std::span<const std::string_view> prefixes)
 {
     std::vector<A> ids;
     for (const A id : AllActionIds()) {
-        if (IsPlainAction(id) && BeginsWithOneOf(ActionName(id), prefixes))
+        if (ActionClassOf(id) == TActionClass::Plain && BeginsWithOneOf(ActionName(id), prefixes))
             ids.push_back(id);
     }
     return ids;
@@ -169,18 +146,6 @@ bool PointAreaSelecting(const std::array<QAction*, kActionIdCount>& actions)
 }
 
 }  // namespace
-
-TChildForm* TDPMainForm::ActiveForm() const
-{
-    QMdiSubWindow* window = ActiveDocumentWindow();
-    return window != nullptr ? TDocumentWindows::FormOf(*window) : nullptr;
-}
-
-void TDPMainForm::ClearClipboard()
-{
-    clipboard_->ClearFigures();
-    clipboard_->ClearBlocks();
-}
 
 void TDPMainForm::ApplyActionGlyphs()
 {

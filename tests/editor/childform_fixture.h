@@ -87,11 +87,19 @@ public:
     void PopupContextMenu(TChildForm&, const QPoint& at) override { contextMenus.push_back(at); }
 
     const TOptionValues& OptionValues() override { return options; }
-    void ResetBasePoint(bool) override { ++basePointResets; }
+    // Only the set marks are forgotten: the tests put the coordinates
+    // they want before the tool mode they try.
+    void ResetBasePoint(bool keep) override
+    {
+        ++basePointResets;
+        if (!(keep && options.baseYSet))
+            options.baseXSet = options.baseYSet = false;
+    }
     void SetBasePoint(double x, double y) override
     {
         options.baseX = x;
         options.baseY = y;
+        options.baseXSet = options.baseYSet = true;
     }
     void ShowPickedFigure(TZukei* figure) override { pickedShown.push_back(figure); }
 
@@ -99,6 +107,9 @@ public:
     double PenWidth(int index) override { return 0.1 * (index + 1); }
     bool ShowRealLineWidth() override { return false; }
     void ShowPageAttributes(TChildForm*) override { ++attributeShows; }
+    LineEndStyle startEnd, endEnd;
+    LineEndStyle StartLineEnd() override { return startEnd; }
+    LineEndStyle EndLineEnd() override { return endEnd; }
 
     bool EditSheetSize(TSheetSizeValues& v) override
     {

@@ -3,6 +3,7 @@
 
 #include "childform_fixture.h"
 
+#include "editor/overlaymarks.h"
 #include "editor/toolmode.h"
 #include "figures/dpath.h"
 #include "figures/polygon.h"
@@ -147,6 +148,13 @@ TEST_F(MouseTest, TwoClicksWithinTheDoubleClickTimeOpenThePropertyEditing)
 
 TEST_F(MouseTest, TheRangeBoxIsAnXorDottedWhiteFrameThatARedrawRemoves)
 {
+    // The press sets the base point, whose marker would show beside the
+    // box: only the box is looked at here.
+    struct NoMarks : TOverlayMarks {
+        void DrawSelectionMarks(TChildForm&) override {}
+        void DrawBasePointMarker(TChildForm&) override {}
+    } noMarks;
+    ScopedOverlayMarks installed(noMarks);
     const DrawingSurface& back = *form->Canvas2d->Bitmap;
     const QPoint from(20, 20);
     QTest::mousePress(form->PaintBox(), Qt::LeftButton, {}, from);

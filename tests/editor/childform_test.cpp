@@ -617,10 +617,10 @@ TEST_F(ChildFormTest, EnterFinishesMultiPointTools)
     form->FinishInput();  // one point: nothing
     EXPECT_EQ(ToolMode, 127);
     form->MultiPointCount = 3;
-    form->InputPending = true;
+    form->InputInProgress = true;
     form->FinishInput();
     EXPECT_EQ(ToolMode, 126);
-    EXPECT_FALSE(form->InputPending);
+    EXPECT_FALSE(form->InputInProgress);
     EXPECT_EQ(polygons, 1);
     EXPECT_EQ(hatches, 1);
     EXPECT_EQ(beziers, 3);

@@ -110,9 +110,8 @@ TEST_F(MainWindowActionsTest, PendingActionsAreNotMadeYetAndNameTheirIssue)
         const std::string_view name = ActionName(pending.id);
         EXPECT_TRUE(seen.insert(pending.id).second) << name << " is listed twice";
         EXPECT_FALSE(main_->HasAction(pending.id)) << name << " is made now: its pending line goes";
-        EXPECT_EQ(pending.issue, IsAttributeAction(pending.id) ? pending_actions::kAttributesIssue
-                                                                : pending_actions::kToolsIssue)
-            << name;
+        EXPECT_TRUE(IsAttributeAction(pending.id)) << name;
+        EXPECT_EQ(pending.issue, pending_actions::kAttributesIssue) << name;
     }
 }
 
@@ -135,8 +134,8 @@ TEST_F(MainWindowActionsTest, AskingForAnActionTheWindowLacksIsReported)
     ScopedMissingActionReport installed(report);
     EXPECT_NE(main_->Action(TActionId::FileNew1), nullptr);
     EXPECT_TRUE(report.missing.empty());
-    EXPECT_EQ(main_->Action(TActionId::DrawLineAction), nullptr);
-    EXPECT_EQ(report.missing, std::vector<TActionId>{TActionId::DrawLineAction});
+    EXPECT_EQ(main_->Action(TActionId::AttrPenWidthAction), nullptr);
+    EXPECT_EQ(report.missing, std::vector<TActionId>{TActionId::AttrPenWidthAction});
     // Whether the window has one is a question, not a request.
     EXPECT_FALSE(main_->HasAction(TActionId::AttrPenColorAction));
     EXPECT_EQ(report.missing.size(), 1u);
@@ -170,12 +169,13 @@ TEST_F(MainWindowActionsTest, TheDocumentWindowsHostPlaysEachRoleOnTheMainWindow
 
     RecordingMissingActions report;
     ScopedMissingActionReport installed(report);
-    roles.actions->SetActionChecked(TActionId::ShowGridAction, true);
-    EXPECT_FALSE(roles.actions->ActionChecked(TActionId::ShowGridAction));
-    EXPECT_FALSE(roles.actions->ActionEnabled(TActionId::ShowGridAction));
-    roles.actions->ExecuteAction(TActionId::ShowHomeAction);
-    EXPECT_EQ(report.missing, (std::vector<TActionId>{TActionId::ShowGridAction, TActionId::ShowGridAction,
-                                                      TActionId::ShowGridAction, TActionId::ShowHomeAction}));
+    roles.actions->SetActionChecked(TActionId::AttrSetPenColorAction, true);
+    EXPECT_FALSE(roles.actions->ActionChecked(TActionId::AttrSetPenColorAction));
+    EXPECT_FALSE(roles.actions->ActionEnabled(TActionId::AttrSetPenColorAction));
+    roles.actions->ExecuteAction(TActionId::AttrBrushOnAction);
+    EXPECT_EQ(report.missing,
+              (std::vector<TActionId>{TActionId::AttrSetPenColorAction, TActionId::AttrSetPenColorAction,
+                                      TActionId::AttrSetPenColorAction, TActionId::AttrBrushOnAction}));
     // Unchecking the interrupt commands asks for none that is not made.
     roles.actions->UncheckInterruptActions();
     EXPECT_EQ(report.missing.size(), 4u);

@@ -1,0 +1,154 @@
+// What the tools' steps share: how a click becomes the step's point (free,
+// searched, or the midpoint of two), the first point of a figure, and the
+// last step that puts a new figure into the document.
+
+#include "editor/childform.h"
+
+#include "document/pagedata.h"
+#include "editor/toolmode.h"
+#include "figures/layers.h"
+#include "figures/sen.h"
+#include "platform/encoding.h"
+#include "render/canvas2d.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr const char8_t* kSearchFailed = u8" 点を検索できませんでした ";
+constexpr const char8_t* kPromptBPoint = u8"検索するＢ点をマウスで指示してください。<L>任意点 <R>検索点";
+
+}  // namespace
+
+int TChildForm::ApplyTwoPointMidpoint(double& x, double& y)
+{
+    if (host_.actions == nullptr)
+        return 0;
+    TActionHost& actions = *host_.actions;
+    if (actions.ActionChecked(TActionId::GetAPointAction)) {
+        MidpointA = XY{x, y};
+        // What the B-point command does: ask for B with A popped up.
+        ShowPrompt(Sjis(kPromptBPoint));
+        actions.SetActionChecked(TActionId::GetBPointAction, true);
+        actions.SetActionChecked(TActionId::GetAPointAction, false);
+        return 1;
+    }
+    if (actions.ActionChecked(TActionId::GetBPointAction)) {
+        x = (MidpointA.x + x) * 0.5;
+        y = (MidpointA.y + y) * 0.5;
+        actions.SetActionChecked(TActionId::GetAPointAction, false);
+        actions.SetActionChecked(TActionId::GetBPointAction, false);
+    }
+    return 0;
+}
+
+namespace {
+
+// The point of a click, searched for a right click; empty when the search
+// found nothing (the hint is shown then).
+std::optional<XY> ClickedPoint(TChildForm& form, const TToolPoint& point)
+{
+    if (point.button != Qt::LeftButton && point.button != Qt::RightButton)
+        return std::nullopt;
+    double x = point.world.x, y = point.world.y;
+    if (point.button == Qt::RightButton && point.pixel) {
+        if (!form.SearchPoint(point.shift, point.pixel->x(), point.pixel->y(), x, y)) {
+            form.ShowCursorHint(point.pixel->x(), point.pixel->y(), Sjis(kSearchFailed));
+            return std::nullopt;
+        }
+    }
+    return XY{x, y};
+}
+
+}  // namespace
+
+std::optional<XY> TChildForm::TakeStepPoint(const TToolPoint& point, int stepMode, const char8_t* stepPrompt)
+{
+    const bool search = point.button == Qt::RightButton;
+    std::optional<XY> p = ClickedPoint(*this, point);
+    if (!p) {
+        if (search)
+            SetToolStep(stepMode, Sjis(stepPrompt));
+        return std::nullopt;
+    }
+    if (ApplyTwoPointMidpoint(p->x, p->y) == 1)
+        return std::nullopt;
+    return p;
+}
+
+std::optional<XY> TChildForm::TakeBasePointStepPoint(const TToolPoint& point)
+{
+    std::optional<XY> p = ClickedPoint(*this, point);
+    if (!p || ApplyTwoPointMidpoint(p->x, p->y) == 1)
+        return std::nullopt;
+    return p;
+}
+
+void TChildForm::BeginFigureInput(const TToolPoint& point)
+{
+    QPoint at;
+    if (point.pixel) {
+        at = *point.pixel;
+    } else {
+        double x = point.world.x, y = point.world.y;
+        Canvas2d->WorldToScreen(x, y);
+        at = QPoint(int(std::lround(x)), int(std::lround(y)));
+    }
+    RubberA = RubberB = RubberCursor = at;
+    PageData->DeselectAll();
+    InputInProgress = true;
+    EnableUndo(true);
+    EnableRedo(false);
+}
+
+double TChildForm::WriteLayerScale() const
+{
+    const TGLayar* layer = PageData->CurrentLayer();
+    return layer != nullptr ? layer->scale : 1.0;
+}
+
+void TChildForm::ApplyLineAttributes(TSen* line, const LineEndStyle& start, const LineEndStyle& end)
+{
+    if (line == nullptr)
+        return;
+    line->ends[0].markKind = start.Kind;
+    line->ends[0].markAngle = start.Angle;
+    line->ends[0].markSize = start.Size;
+    line->ends[1].markKind = end.Kind;
+    line->ends[1].markAngle = end.Angle;
+    line->ends[1].markSize = end.Size;
+}
+
+void TChildForm::ApplyLineAttributes(TSen* line)
+{
+    if (host_.attributes != nullptr)
+        ApplyLineAttributes(line, host_.attributes->StartLineEnd(), host_.attributes->EndLineEnd());
+}
+
+void TChildForm::AddToolFigure(TZukei* figure, const XY& basePoint, const AnsiString& undoCaption,
+                               bool lineEnds)
+{
+    std::unique_ptr<TZukei> owned(figure);
+    TGLayar* layer = PageData->CurrentLayer();
+    if (figure == nullptr || layer == nullptr)
+        return;
+    figure->CopyAttributes(PageData->Page.get());
+    // The page's selected mark is not the new figure's.
+    figure->SetSelected(false);
+    if (lineEnds)
+        ApplyLineAttributes(dynamic_cast<TSen*>(figure));
+    TGroup* defs = PageData->Reference.get();
+    figure->UpdateBounds(defs);
+    // Drawn once into the back buffer as a full render would draw it, so
+    // that the view is refreshed without drawing the whole document again.
+    Canvas2d->SetPenMode(pmCopy);
+    figure->Draw(Canvas2d.get(), defs, host_.attributes != nullptr && host_.attributes->ShowRealLineWidth());
+    SetBasePointTo(basePoint.x, basePoint.y);
+    PushUndo(undoCaption);
+    layer->AddChild(owned.release());
+    PageData->Selection.push_back(figure);
+    figure->SetSelected(true);
+    figure->SelectAllVertices(true);
+    RedrawView(false);
+}
