@@ -207,3 +207,183 @@ TEST_F(ActionEnablingTest, ActionsWearTheirImagesAndCaptions)
 }
 
 }  // namespace
+
+namespace {
+
+// ------------------------------------------------ the rules, action by action
+
+enum class Was { Off, On, Kept };
+
+struct TRuleRow {
+    TActionId id;
+    Was withoutDocument;
+    Was withDocumentNoSelection;
+    Was withSelection;
+};
+
+// Each row: the state after a run without a document, with a document and
+// nothing selected, and with a line selected. Kept: the rules leave the
+// action as it was (the test sets it the other way first to see it kept).
+const TRuleRow kRuleRows[] = {
+    {TActionId::FileNew1, Was::On, Was::Kept, Was::Kept},
+    {TActionId::FileSave1, Was::Off, Was::On, Was::On},
+    {TActionId::FileClose1, Was::Off, Was::On, Was::On},
+    {TActionId::SetGridAction, Was::Off, Was::On, Was::On},
+    {TActionId::ExportJwcAction, Was::Off, Was::Off, Was::On},
+    {TActionId::EditCut1, Was::Off, Was::Off, Was::On},
+    {TActionId::EditCopy1, Was::Off, Was::Off, Was::On},
+    {TActionId::EditPaste1, Was::Off, Was::Off, Was::Off},
+    {TActionId::EditPaste2, Was::Off, Was::Off, Was::Off},
+    {TActionId::EditGroupAction, Was::Off, Was::Off, Was::On},
+    {TActionId::EditDeleteAction, Was::Off, Was::Off, Was::On},
+    {TActionId::EditIdou, Was::Off, Was::Off, Was::On},
+    {TActionId::EditFukusha, Was::Off, Was::Off, Was::On},
+    {TActionId::EditHantenFukushaAction, Was::Off, Was::Off, Was::On},
+    {TActionId::EditHantenIdouAction, Was::Off, Was::Off, Was::On},
+    // The Part's net result with a document and no selection.
+    {TActionId::EditSelectAllAction, Was::Off, Was::On, Was::On},
+    {TActionId::EditDeleteClipAreaAction, Was::Off, Was::On, Was::On},
+    {TActionId::EditPoygonToFaceAction, Was::Off, Was::On, Was::On},
+    {TActionId::EditArcToPolygonAction, Was::Off, Was::On, Was::On},
+    {TActionId::EditSetFromPosAction, Was::Off, Was::Off, Was::On},
+    {TActionId::EditSelectSaveAction, Was::Off, Was::Off, Was::On},
+    {TActionId::EditZukeiToPathAction, Was::Off, Was::Off, Was::On},
+    {TActionId::EditArrangementOfRapLineAction, Was::Off, Was::Off, Was::On},
+    {TActionId::EditSameOfLineAction, Was::Off, Was::Off, Was::On},
+    {TActionId::EditOrderTopAction, Was::Off, Was::Off, Was::On},
+    {TActionId::EditOrderBottomAction, Was::Off, Was::Off, Was::On},
+    // Line editing, tools, views and references need only a document.
+    {TActionId::EditTrimAction, Was::Off, Was::On, Was::On},
+    {TActionId::EditDelLineAction, Was::Off, Was::On, Was::On},
+    {TActionId::EditSenhenAction, Was::Off, Was::On, Was::On},
+    {TActionId::DrawLineAction, Was::Off, Was::On, Was::On},
+    {TActionId::ModeSelectShapesAction, Was::Off, Was::On, Was::On},
+    {TActionId::ShowZoomInAction, Was::Off, Was::On, Was::On},
+    {TActionId::GetLengthAction, Was::Off, Was::On, Was::On},
+    {TActionId::InsertImageAction, Was::Off, Was::On, Was::On},
+    {TActionId::LayerAddAction, Was::Off, Was::On, Was::On},
+    {TActionId::PrintFrameShowAction, Was::Off, Was::On, Was::On},
+    // With a document the window switches Undo by its own steps; a group
+    // or block is needed to take one apart.
+    {TActionId::EditUndoAction, Was::Off, Was::Kept, Was::Kept},
+    {TActionId::EditReGroupAction, Was::Off, Was::Off, Was::Kept},
+    {TActionId::EditReBlockAction, Was::Off, Was::Off, Was::Kept},
+    // Never enabled.
+    {TActionId::DeleteVertexAction, Was::Kept, Was::Kept, Was::Kept},
+    {TActionId::EditPropertyAction, Was::Off, Was::Kept, Was::Kept},
+    // Named by no rule.
+    {TActionId::FileExit1, Was::Kept, Was::Kept, Was::Kept},
+    {TActionId::HelpAbout1, Was::Kept, Was::Kept, Was::Kept},
+};
+
+class ActionRulesTest : public ActionEnablingTest {
+protected:
+    // Runs the rules with every row's action set the other way from what
+    // the row expects (a kept one both ways), and checks each.
+    void ExpectRows(Was TRuleRow::*column, const char* situation)
+    {
+        for (const bool start : {false, true}) {
+            for (const TRuleRow& row : kRuleRows) {
+                if (!main_->HasAction(row.id))
+                    continue;
+                const Was want = row.*column;
+                Act(row.id)->setEnabled(want == Was::Kept ? start : want == Was::Off);
+            }
+            RunPair();
+            for (const TRuleRow& row : kRuleRows) {
+                if (!main_->HasAction(row.id)) {
+                    ADD_FAILURE() << "no action " << ActionName(row.id);
+                    continue;
+                }
+                const Was want = row.*column;
+                const bool expected = want == Was::Kept ? start : want == Was::On;
+                EXPECT_EQ(Act(row.id)->isEnabled(), expected) << situation << ": " << ActionName(row.id);
+            }
+        }
+    }
+};
+
+TEST_F(ActionRulesTest, WithoutADocument) { ExpectRows(&TRuleRow::withoutDocument, "no document"); }
+
+TEST_F(ActionRulesTest, WithADocumentAndNothingSelected)
+{
+    ASSERT_NE(OpenNew(), nullptr);
+    ExpectRows(&TRuleRow::withDocumentNoSelection, "nothing selected");
+}
+
+TEST_F(ActionRulesTest, WithALineSelected)
+{
+    TChildForm* form = OpenNew();
+    ASSERT_NE(form, nullptr);
+    form->PageData->Selection.push_back(form->PageData->AddLine(0, 0, 10, 10, 0, 1));
+    ExpectRows(&TRuleRow::withSelection, "a line selected");
+}
+
+// The point-area selection allows moving by base point, but neither the
+// base-point copy nor the mirrors.
+TEST_F(ActionRulesTest, PointAreaSelectionAllowsOnlyTheMove)
+{
+    TChildForm* form = OpenNew();
+    ASSERT_NE(form, nullptr);
+    TZukei* line = form->PageData->AddLine(0, 0, 10, 10, 0, 1);
+    Act(TActionId::ModeSelectPointAreaAction)->trigger();
+    ASSERT_TRUE(Act(TActionId::ModeSelectPointAreaAction)->isChecked());
+    form->PageData->Selection = {line};
+    RunPair();
+    EXPECT_TRUE(Act(TActionId::EditIdou)->isEnabled());
+    EXPECT_FALSE(Act(TActionId::EditFukusha)->isEnabled());
+    EXPECT_FALSE(Act(TActionId::EditHantenFukushaAction)->isEnabled());
+    EXPECT_FALSE(Act(TActionId::EditHantenIdouAction)->isEnabled());
+
+    Act(TActionId::ModeSelectShapesAction)->trigger();
+    ASSERT_FALSE(Act(TActionId::ModeSelectPointAreaAction)->isChecked());
+    form->PageData->Selection = {line};
+    RunPair();
+    EXPECT_TRUE(Act(TActionId::EditFukusha)->isEnabled());
+    EXPECT_TRUE(Act(TActionId::EditHantenFukushaAction)->isEnabled());
+    EXPECT_TRUE(Act(TActionId::EditHantenIdouAction)->isEnabled());
+}
+
+// A group or a block insert in the selection enables taking it apart; a
+// later selection without one leaves it enabled.
+TEST_F(ActionRulesTest, GroupsAndBlocksEnableTakingThemApart)
+{
+    TChildForm* form = OpenNew();
+    ASSERT_NE(form, nullptr);
+    TPageData& doc = *form->PageData;
+    TZukei* line = doc.AddLine(0, 0, 10, 10, 0, 1);
+    doc.Selection = {line, doc.AddLine(5, 0, 10, 10, 0, 1)};
+    TGroup* group = doc.GroupSelection(&doc.Selection, "g", doc.Reference.get());
+    ASSERT_NE(group, nullptr);
+    Act(TActionId::EditReGroupAction)->setEnabled(false);
+    Act(TActionId::EditReBlockAction)->setEnabled(false);
+    doc.Selection = {group};
+    RunPair();
+    EXPECT_TRUE(Act(TActionId::EditReGroupAction)->isEnabled());
+    EXPECT_FALSE(Act(TActionId::EditReBlockAction)->isEnabled());
+
+    doc.Selection = {doc.AddLine(0, 5, 10, 5, 0, 1)};
+    RunPair();
+    EXPECT_TRUE(Act(TActionId::EditReGroupAction)->isEnabled());
+}
+
+// Paste follows the internal clipboard; after the last window closed, the
+// next document finds nothing to paste.
+TEST_F(ActionRulesTest, PasteStaysDisabledAfterTheLastWindowClosed)
+{
+    ASSERT_NE(OpenNew(), nullptr);
+    main_->ClipboardLists().Figures.push_back(new TSen());
+    RunPair();
+    EXPECT_TRUE(Act(TActionId::EditPaste1)->isEnabled());
+    EXPECT_TRUE(Act(TActionId::EditPaste2)->isEnabled());
+
+    main_->FileClose1Execute();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    RunPair();
+    ASSERT_NE(OpenNew(), nullptr);
+    RunPair();
+    EXPECT_FALSE(Act(TActionId::EditPaste1)->isEnabled());
+    EXPECT_FALSE(Act(TActionId::EditPaste2)->isEnabled());
+}
+
+}  // namespace

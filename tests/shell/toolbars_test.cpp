@@ -1,3 +1,5 @@
+#include "document/pagedata.h"
+#include "editor/childform.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "shell/actionglyphs.h"
@@ -91,12 +93,24 @@ TEST_F(ToolbarsTest, PictureOfEveryToolbar)
     if (shot == nullptr)
         GTEST_SKIP() << "KUVO_SHOT not set";
     main_->resize(1280, 800);
+    // The long drawing bars lie in rows of their own at the top, so that
+    // each of their buttons is seen.
+    for (const char* name : {"ToolBar_Sen", "ToolBar_Polygon"}) {
+        main_->addToolBarBreak(Qt::TopToolBarArea);
+        main_->addToolBar(Qt::TopToolBarArea, main_->Toolbar(name));
+    }
     for (QToolBar* toolbar : main_->Toolbars())
         toolbar->show();
     main_->show();
     main_->FileNew1Execute();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+    // A line drawn and selected, so that the selection's buttons are up.
+    TChildForm* form = TDocumentWindows::FormOf(*main_->ActiveDocumentWindow());
+    form->PageData->Selection = {form->PageData->AddLine(100, 100, 300, 200, 0, 1)};
+    form->RedrawView(true);
     QTest::qWait(400);
+    main_->ActionList1Update();
+    QTest::qWait(100);
     EXPECT_TRUE(main_->grab().save(QString::fromLocal8Bit(shot)));
 }
 
