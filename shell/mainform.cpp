@@ -368,8 +368,6 @@ void TDPMainForm::BuildActions()
         const TActionId id = TActionId(i);
         QAction* action = AddAction(id, ActionCaption(id));
         action->setShortcut(ActionShortcut(id));
-        // A shortcut of the main window works wherever the focus is in it.
-        action->setShortcutContext(Qt::ApplicationShortcut);
         action->setVisible(!ActionHidden(id));
         if (!ActionCheckable(id))
             continue;
@@ -406,6 +404,7 @@ void TDPMainForm::BuildActions()
         Action(id)->setIcon(DrawActionGlyph(id));
         Action(id)->setToolTip(CaptionTip(Action(id)->text()));
     }
+    BuildWindowCommands();
     Action(TActionId::FileNew1)->setIcon(DrawFileIcon(FileIcon::New));
     Action(TActionId::FileOpen1)->setIcon(DrawFileIcon(FileIcon::Open));
     Action(TActionId::FileSave1)->setIcon(DrawFileIcon(FileIcon::Save));

@@ -242,6 +242,7 @@ private:
     bool MayReplace(const QMdiSubWindow& window, const AnsiString& target);
     QAction* AddAction(TActionId id, const char* caption);
     void BuildOptionBar();
+    void BuildWindowCommands();
     // A pressed button's own toggling is taken back before its launcher
     // runs, so that a launcher that does nothing leaves every button as it
     // was.
