@@ -162,6 +162,7 @@ TDPMainForm::TDPMainForm(const AnsiString& iniFileName, QWidget* parent)
     BuildOptionBar();
     defFolder_ = TDefFolder(WithoutTrailingSlash(settingsFolder), TDefFolder::GetProgramFolder());
     defFolder_.Load(iniFileName_);
+    optionFrame_->LoadGraphButtons(defFolder_.GraphFile);
     lastPosition_ = pos();
     UpdateFileActions();
 }
