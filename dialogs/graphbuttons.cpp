@@ -91,8 +91,8 @@ QIcon GlyphOf(const AnsiString& path)
 
 }  // namespace
 
-TGraphBtnList::TGraphBtnList(QWidget* panel, TGraphBtnHost host)
-    : QObject(panel), panel_(panel), host_(std::move(host)), group_(new QButtonGroup(this))
+TGraphBtnList::TGraphBtnList(QWidget* panel, TGraphBtnHost& host)
+    : QObject(panel), panel_(panel), host_(host), group_(new QButtonGroup(this))
 {
     group_->setExclusive(true);
 }
@@ -113,8 +113,12 @@ bool TGraphBtnList::LoadFromIni(const AnsiString& path)
 {
     if (!FileExists(path))
         return false;
-    if (host_.setEdgeToolFlag)
-        host_.setEdgeToolFlag(false);
+    // A file that is there but cannot be read (a pipe, a file without
+    // permission) must not pass as an empty one.
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes))
+        return false;
+    host_.setEdgeToolFlag(false);
     const TMemIniFile ini(path);
     TStringList sections;
     ini.ReadSections(sections);
@@ -162,28 +166,22 @@ bool TGraphBtnList::LoadFromIni(const AnsiString& path)
 
 void TGraphBtnList::ButtonClick(QAbstractButton* button)
 {
-    if (host_.restoreCanvasInput)
-        host_.restoreCanvasInput();
+    host_.restoreCanvasInput();
     const auto it = std::find(buttons_.begin(), buttons_.end(), button);
     if (it == buttons_.end())
         return;
     const std::size_t tag = std::size_t(it - buttons_.begin());
     if (tag >= presets_.size())
         return;
-    if (host_.setCurrentPreset)
-        host_.setCurrentPreset(presets_[tag]);
+    host_.setCurrentPreset(presets_[tag]);
     const QString name = button->objectName();
     const QChar tool = name.isEmpty() ? QChar('z') : name.at(0);
     if (tool == QChar('e')) {
-        if (host_.setEdgeToolFlag)
-            host_.setEdgeToolFlag(true);
-        if (host_.drawEdge)
-            host_.drawEdge();
+        host_.setEdgeToolFlag(true);
+        host_.drawEdge();
     } else if (tool == QChar('v')) {
-        if (host_.drawVertex)
-            host_.drawVertex();
+        host_.drawVertex();
     } else if (tool == QChar('d')) {
-        if (host_.deleteVertex)
-            host_.deleteVertex();
+        host_.deleteVertex();
     }
 }

@@ -13,7 +13,6 @@
 
 #include <QObject>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,19 +21,21 @@ class QButtonGroup;
 class QWidget;
 class TVertex;
 
-// What the buttons reach outside the panel. Empty members do nothing.
-struct TGraphBtnHost {
+// What the buttons reach outside the panel; the option bar serves it.
+class TGraphBtnHost {
+public:
+    virtual ~TGraphBtnHost() = default;
     // Gives the mouse back to the active document window (first on every click).
-    std::function<void()> restoreCanvasInput;
+    virtual void restoreCanvasInput() = 0;
     // The option bar's current graph preset. The bar keeps the pointer it is
     // given, so a preset stays valid after a later load replaced the buttons.
-    std::function<void(std::shared_ptr<const TVertex>)> setCurrentPreset;
+    virtual void setCurrentPreset(std::shared_ptr<const TVertex> preset) = 0;
     // The option bar's edge-tool flag.
-    std::function<void(bool)> setEdgeToolFlag;
+    virtual void setEdgeToolFlag(bool on) = 0;
     // The three graph tools of the main window.
-    std::function<void()> drawVertex;
-    std::function<void()> drawEdge;
-    std::function<void()> deleteVertex;
+    virtual void drawVertex() = 0;
+    virtual void drawEdge() = 0;
+    virtual void deleteVertex() = 0;
 };
 
 class TGraphBtnList : public QObject {
@@ -42,12 +43,13 @@ class TGraphBtnList : public QObject {
 public:
     static constexpr int kMaxButtons = 20;
 
-    // The panel owns and shows the buttons; it is not owned.
-    TGraphBtnList(QWidget* panel, TGraphBtnHost host);
+    // The panel owns and shows the buttons; neither it nor the host is
+    // owned, and the host must outlive the list.
+    TGraphBtnList(QWidget* panel, TGraphBtnHost& host);
     ~TGraphBtnList() override;
 
     // Builds the buttons of the settings file. False, nothing changed, when
-    // the file does not exist. The whole file is read before the old
+    // the file does not exist or cannot be read. The whole file is read before the old
     // buttons go: a value that is not a number takes its default, a lone
     // key at the end of a Label or Weight list is left out.
     bool LoadFromIni(const AnsiString& path);
@@ -65,7 +67,7 @@ public:
 
 private:
     QWidget* panel_;
-    TGraphBtnHost host_;
+    TGraphBtnHost& host_;
     QButtonGroup* group_;
     std::vector<QAbstractButton*> buttons_;
     std::vector<std::shared_ptr<TVertex>> presets_;

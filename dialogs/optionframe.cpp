@@ -3,15 +3,22 @@
 #include "dialogs/listedit.h"
 #include "geometry/calculator.h"
 #include "platform/encoding.h"
+#include "platform/files.h"
 #include "platform/numtext.h"
+#include "platform/prompter.h"
 
+#include <QCheckBox>
 #include <QEnterEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSignalBlocker>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -55,8 +62,8 @@ void TCaptionLabel::mouseReleaseEvent(QMouseEvent* event)
         OnRelease(event->button());
 }
 
-TOptionFrame::TOptionFrame(QWidget* parent, TOptionValues& values, TOptionFrameHost host, AnsiString iniFileName)
-    : QFrame(parent), values_(values), host_(std::move(host)), iniFileName_(std::move(iniFileName))
+TOptionFrame::TOptionFrame(QWidget* parent, TOptionValues& values, TOptionFrameHost* host, AnsiString iniFileName)
+    : QFrame(parent), values_(values), host_(host), iniFileName_(std::move(iniFileName))
 {
     setObjectName("OptionFrame");
     resize(443, 530);
@@ -94,27 +101,10 @@ TOptionFrame::TOptionFrame(QWidget* parent, TOptionValues& values, TOptionFrameH
     // another strip is brought up.
     current_ = EditPanel;
 
+    BuildCoordinateStrips();
+    BuildLineStrips();
+
     TOptionValueLists& l = Lists;
-    AddBox(EditPanel, "EditAngleBox", &l.listEditRotate);
-    AddBox(EditPanel, "EditScaleXBox", &l.listEditScaleX);
-    AddBox(EditPanel, "EditScaleYBox", &l.listEditScaleY);
-    AddBox(EditPanel, "EditDxEdit", &l.listEditDx);
-    AddBox(EditPanel, "EditDyEdit", &l.listEditDy);
-    ToMojiButton = AddButton(EditPanel, "ToMojiButton", Q(">> 文字"), 56);
-
-    AddBox(ZukeiPanel, "ZukeiAngleBox", &l.listEditRotate);
-    AddBox(ZukeiPanel, "ZukeiScaleXBox", &l.listEditScaleX);
-    AddBox(ZukeiPanel, "ZukeiScaleYBox", &l.listEditScaleY);
-
-    AddBox(LinePanel1, "LineAngleComboBox", &l.listEditRotate);
-    AddBox(LinePanel1, "LineLengthComboBox", &l.listEditDx);
-    AddBox(LinePanel1, "LineWidthComboBox", &l.listBoxWidth);
-    AddBox(LinePanel2, "LineOffsetComboBox", &l.listBoxWidth);
-    ToPolygonAttr2Button = AddButton(LinePanel2, "ToPolygonAttr2Button", ">>", 24);
-    AddBox(LinePanel3, "LineCenterLineComboBox", &l.listEditDx);
-    AddBox(TrimPanel, "LineTrimComboBox", &l.listEditDx);
-    AddBox(CirclePanel, "ArcRComboBox", &l.listBoxWidth);
-
     AddBox(TextPanel, "TextAngleComboBox", &l.listEditRotate);
     AddBox(TextPanel, "TextWEdit", &l.listFontW);
     AddBox(TextPanel, "TextHEdit", &l.listFontW);
@@ -128,27 +118,8 @@ TOptionFrame::TOptionFrame(QWidget* parent, TOptionValues& values, TOptionFrameH
 
     AddBox(SunpouPanel, "SunpouTextAttrComboBox", &l.listTextForm1, ListKind::Text);
 
-    AddBox(PolygonPanel, "TexAngleComboBox", &l.listEditRotate);
-    AddBox(PolygonPanel, "TexWidthComboBox", &l.listTexWidth);
-    AddBox(PolygonPanel, "TexHeightComboBox", &l.listTexWidth);
-    ToReturnButton = AddButton(PolygonPanel, "ToReturnButton", ">>", 72);
-    ToReturnButton->setEnabled(false);
-
-    AddBox(PolygonLinePanel, "PolygonAngleComboBox", &l.listEditRotate);
-    AddBox(PolygonLinePanel, "TexLineEdit", &l.listEditDx);
-    ToPolygonAttr3Button = AddButton(PolygonLinePanel, "ToPolygonAttr3Button", ">>", 24);
-    AddBox(PolyOffsetPanel, "TexOffsetEdit", &l.listBoxWidth);
-    ToPolygonAttr4Button = AddButton(PolyOffsetPanel, "ToPolygonAttr4Button", ">>", 24);
-
-    AddBox(BoxPanel, "BoxAngleComboBox", &l.listEditRotate);
-    AddBox(BoxPanel, "BoxWidthComboBox", &l.listBoxWidth);
-    AddBox(BoxPanel, "BoxHeightComboBox", &l.listBoxWidth);
-    AddBox(BoxPanel, "BoxEdgeRComboBox", &l.listBoxEdgeR);
-    AddBox(BoxPanel, "BoxPositionComboBox", &l.BoxPositionList, ListKind::PickOnly);
-    AddBox(BoxPanel, "BoxPointCountComboBox", &l.BoxPointCountList)->setVisible(false);
-    ToPolygonAttrButton = AddButton(BoxPanel, "ToPolygonAttrButton", ">>", 24);
-
-    AddBox(PrintPanel, "Memo_Print_Zoom", &l.PrintZoomList);
+    BuildPolygonStrips();
+    BuildPrintStrip();
 
     for (QPushButton* b : {ToPolygonAttrButton, ToPolygonAttr2Button, ToPolygonAttr3Button, ToPolygonAttr4Button}) {
         b->setToolTip(Q(">> ﾎﾟﾘｺﾞﾝ属性"));
@@ -158,10 +129,9 @@ TOptionFrame::TOptionFrame(QWidget* parent, TOptionValues& values, TOptionFrameH
     connect(ToEditButton, &QPushButton::clicked, this, [this] { ToEditButtonClick(); });
     connect(ToReturnButton, &QPushButton::clicked, this, [this] { ToReturnButtonClick(); });
 
-    TGraphBtnHost graph = host_.graph;
-    graph.restoreCanvasInput = [this] { Notify(); };
-    GraphButtons = std::make_unique<TGraphBtnList>(GraphEditPanel, graph);
-    GraphButtons->leftOffset = kTitleWidth + 2 * kGap;
+    // The buttons follow the direction controls after the title.
+    GraphButtons = std::make_unique<TGraphBtnList>(GraphEditPanel, static_cast<TGraphBtnHost&>(*this));
+    GraphButtons->leftOffset = nextLeft_[GraphEditPanel] + kGap;
 }
 
 TOptionFrame::~TOptionFrame()
@@ -263,8 +233,14 @@ TListEdit_F* TOptionFrame::Box(const std::string& name) const
 
 void TOptionFrame::Notify()
 {
-    if (host_.restoreCanvasInput)
-        host_.restoreCanvasInput();
+    if (host_)
+        host_->restoreCanvasInput();
+}
+
+void TOptionFrame::ExecuteAction(TActionId action)
+{
+    if (host_)
+        host_->executeAction(action);
 }
 
 void TOptionFrame::ResetPanels()
@@ -318,16 +294,37 @@ void TOptionFrame::BoxChanged(TListEdit_F* box)
         if (b.text)
             *b.text = QStringToCp932(box->text());
     } else {
-        double value = EvaluateExpression(QStringToCp932(box->text()), kCalcGuard);
+        double value = EvaluateText(box->text());
         if (b.check)
             value = b.check(value);
         (b.number ? *b.number : b.own) = value;
     }
     Notify();
+    // The handler may write the box again (a refused value); the binding
+    // must be looked up afresh.
+    if (const auto then = b.then)
+        then();
+}
+
+void TOptionFrame::AfterChange(TListEdit_F* box, std::function<void()> then) { bindings_[box].then = std::move(then); }
+
+double TOptionFrame::EvaluateText(const QString& text) const
+{
+    // No typed text may store infinity or NaN: what overflows is no value.
+    const double value = EvaluateExpression(QStringToCp932(text), kCalcGuard);
+    return std::isfinite(value) ? value : 0.0;
+}
+
+void TOptionFrame::WriteQuietly(QLineEdit* box, const QString& text)
+{
+    const QSignalBlocker quiet(box);
+    box->setText(text);
 }
 
 void TOptionFrame::SetBoxValue(TListEdit_F* box, double value, bool threeDecimals)
 {
+    if (!std::isfinite(value))
+        value = 0.0;
     Binding& b = bindings_[box];
     if (b.check)
         value = b.check(value);
@@ -356,16 +353,17 @@ void TOptionFrame::DropDown(TListEdit_F* box)
 }
 
 TCaptionLabel* TOptionFrame::AddCaptionLabel(QFrame* strip, const QString& text, const QString& hint,
-                                            std::function<void(Qt::MouseButton)> onRelease)
+                                            std::function<void(Qt::MouseButton)> onRelease, bool notifies)
 {
     auto* label = new TCaptionLabel(text, strip);
     label->setToolTip(hint);
     Place(strip, label, label->sizeHint().width());
-    label->OnRelease = [this, onRelease = std::move(onRelease)](Qt::MouseButton button) {
-        if (onRelease)
+    if (onRelease)
+        label->OnRelease = [this, onRelease = std::move(onRelease), notifies](Qt::MouseButton button) {
             onRelease(button);
-        Notify();
-    };
+            if (notifies)
+                Notify();
+        };
     return label;
 }
 
@@ -373,12 +371,21 @@ void TOptionFrame::InstallReturnKey(QWidget* edit) { edit->installEventFilter(th
 
 bool TOptionFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    const bool transformBox = std::ranges::find(transformBoxes_, watched) != transformBoxes_.end();
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (transformBox)
+                return TransformBoxEnter();
             ReturnCancelKeyPress();
             return true;
         }
+    } else if (event->type() == QEvent::FocusOut && watched == EditAngleBox) {
+        EditAngleBoxExit();
+    } else if (event->type() == QEvent::MouseButtonRelease &&
+               std::ranges::find(chooserTitles_, watched) != chooserTitles_.end()) {
+        Label_GraphClick();
+        return true;
     }
     return QFrame::eventFilter(watched, event);
 }
@@ -386,11 +393,10 @@ bool TOptionFrame::eventFilter(QObject* watched, QEvent* event)
 void TOptionFrame::ReturnCancelKeyPress()
 {
     if (IsCurrent(EditPanel)) {
-        if (host_.applyTransformToSelection)
-            host_.applyTransformToSelection();
+        if (host_)
+            host_->applyTransformToSelection();
     } else if (IsCurrent(PrintPanel)) {
-        if (host_.updatePrintFrame)
-            host_.updatePrintFrame();
+        ApplyPrintBoxes();
     }
 }
 
@@ -431,4 +437,894 @@ void TOptionFrame::ToReturnButtonClick()
         return;
     if (auto* strip = qobject_cast<QFrame*>(AttrReturnButton->parentWidget()))
         ShowStrip(strip);
+}
+
+// ---- Building the strips ----
+
+TCaptionLabel* TOptionFrame::Caption(QFrame* strip, const char* name, const char* text, const char* hint,
+                                     std::function<void(Qt::MouseButton)> onRelease, bool notifies)
+{
+    TCaptionLabel* label = AddCaptionLabel(strip, Q(text), Q(hint), std::move(onRelease), notifies);
+    label->setObjectName(name);
+    return label;
+}
+
+QCheckBox* TOptionFrame::AddCheck(QFrame* strip, const char* name, const char* text, bool ticked,
+                                  std::function<void(bool)> onClick)
+{
+    auto* check = new QCheckBox(Q(text), strip);
+    check->setObjectName(name);
+    check->setChecked(ticked);
+    check->setFocusPolicy(Qt::NoFocus);
+    Place(strip, check, check->sizeHint().width());
+    if (onClick)
+        connect(check, &QCheckBox::clicked, this, std::move(onClick));
+    return check;
+}
+
+QLineEdit* TOptionFrame::AddPlainEdit(QFrame* strip, const char* name, const char* text)
+{
+    auto* edit = new QLineEdit(Q(text), strip);
+    edit->setObjectName(name);
+    edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    Place(strip, edit, kBoxWidth);
+    InstallReturnKey(edit);
+    return edit;
+}
+
+void TOptionFrame::BuildCoordinateStrips()
+{
+    TOptionValueLists& l = Lists;
+    const auto left = [](std::function<void()> f) {
+        return [f = std::move(f)](Qt::MouseButton button) {
+            if (button == Qt::LeftButton)
+                f();
+        };
+    };
+
+    SpeedButton8 = AddButton(EditPanel, "SpeedButton8", Q("範囲"), 36);
+    SpeedButton8->setToolTip(Q("範囲選択"));
+    SpeedButton8->setStatusTip(Q("矩形範囲をマウス２点で指定し、範囲を指定する。"));
+    connect(SpeedButton8, &QPushButton::clicked, this, [this] { ExecuteAction(TActionId::ModeSelectAction); });
+    Label_Direction = Caption(EditPanel, "Label_Direction", "方向", "<L> 任意",
+                              left([this] { SetDirectionMode(0); }), false);
+    EditDirButton = AddButton(EditPanel, "EditDirButton", QString(), 24);
+    EditDirButton->setFlat(true);
+    EditDirButton->setToolTip(Q("マウス移動方向"));
+    connect(EditDirButton, &QPushButton::clicked, this, [this] { EditDirButtonClick(); });
+    Label_Rotate = Caption(EditPanel, "Label_Rotate", "回転[度]", "<L> 0°", left([this] { SetEditAngle(0); }));
+    EditAngleBox = AddBox(EditPanel, "EditAngleBox", &l.listEditRotate);
+    Label_Scale = Caption(EditPanel, "Label_Scale", "倍率", "<L> 1.0 , 1.0", left([this] {
+                              SetEditScaleX(1.0);
+                              SetEditScaleY(1.0);
+                          }));
+    Label_ScaleX = Caption(EditPanel, "Label_ScaleX", "X", "<L> 1.0", left([this] { SetEditScaleX(1.0); }));
+    EditScaleXBox = AddBox(EditPanel, "EditScaleXBox", &l.listEditScaleX);
+    Label_ScaleY = Caption(EditPanel, "Label_ScaleY", "Y", "<L> 1.0", left([this] { SetEditScaleY(1.0); }));
+    EditScaleYBox = AddBox(EditPanel, "EditScaleYBox", &l.listEditScaleY);
+    Label_Move = Caption(EditPanel, "Label_Move", "移動", "<L> 0.0 , 0.0", left([this] {
+                             SetEditDx(0);
+                             SetEditDy(0);
+                         }));
+    Label_MoveX = Caption(EditPanel, "Label_MoveX", "X", "<L> 0 mm", left([this] { SetEditDx(0); }));
+    EditDxEdit = AddBox(EditPanel, "EditDxEdit", &l.listEditDx);
+    Label_MoveY = Caption(EditPanel, "Label_MoveY", "Y", "<L> 0 mm", left([this] { SetEditDy(0); }));
+    EditDyEdit = AddBox(EditPanel, "EditDyEdit", &l.listEditDy);
+    EditActionButton = AddButton(EditPanel, "EditActionButton", Q("移動"), 36);
+    EditActionButton->setToolTip(Q("変換"));
+    connect(EditActionButton, &QPushButton::clicked, this, [this] {
+        Notify();
+        if (host_)
+            host_->applyTransformToSelection();
+    });
+    EditCopyActionButton = AddButton(EditPanel, "EditCopyActionButton", Q("複写"), 36);
+    EditCopyActionButton->setToolTip(Q("変換"));
+    connect(EditCopyActionButton, &QPushButton::clicked, this, [this] {
+        Notify();
+        if (host_)
+            host_->applyTransformToCopy();
+    });
+    FromPosButton = AddButton(EditPanel, "FromPosButton", Q("基点"), 36);
+    FromPosButton->setToolTip(Q("基準点指定"));
+    connect(FromPosButton, &QPushButton::clicked, this, [this] { ExecuteAction(TActionId::EditSetFromPosAction); });
+    ToMojiButton = AddButton(EditPanel, "ToMojiButton", Q(">> 文字"), 56);
+
+    BindNumberBox(EditAngleBox, &values_.angle);
+    BindNumberBox(EditScaleXBox, &values_.sx);
+    BindNumberBox(EditScaleYBox, &values_.sy);
+    BindNumberBox(EditDxEdit, &values_.dX);
+    BindNumberBox(EditDyEdit, &values_.dY);
+    WriteQuietly(EditAngleBox, "0");
+    WriteQuietly(EditScaleXBox, "1.0");
+    WriteQuietly(EditScaleYBox, "1.0");
+    WriteQuietly(EditDxEdit, "0");
+    WriteQuietly(EditDyEdit, "0");
+    transformBoxes_ = {EditAngleBox, EditScaleXBox, EditScaleYBox, EditDxEdit, EditDyEdit};
+    for (QObject* box : transformBoxes_)
+        box->installEventFilter(this);
+
+    Label_Zukei_Rotate = Caption(ZukeiPanel, "Label_Zukei_Rotate", "回転 [度]", "<L> 0°",
+                                 left([this] { SetZukeiAngle(0); }));
+    ZukeiAngleBox = AddBox(ZukeiPanel, "ZukeiAngleBox", &l.listEditRotate);
+    AddAngle90Button = AddButton(ZukeiPanel, "AddAngle90Button", Q("90度毎"), 48);
+    connect(AddAngle90Button, &QPushButton::clicked, this, [this] { AddAngle90ButtonClick(); });
+    Label_Zukei_Scale = Caption(ZukeiPanel, "Label_Zukei_Scale", "倍率", "<L> 1.0 , 1.0", left([this] {
+                                    SetZukeiScaleX(1.0);
+                                    SetZukeiScaleY(1.0);
+                                }));
+    Label1_Zukei_X = Caption(ZukeiPanel, "Label1_Zukei_X", "X", "<L> 1.0", left([this] { SetZukeiScaleX(1.0); }));
+    ZukeiScaleXBox = AddBox(ZukeiPanel, "ZukeiScaleXBox", &l.listEditScaleX);
+    Label1_Zukei_Y = Caption(ZukeiPanel, "Label1_Zukei_Y", "Y", "<L> 1.0", left([this] { SetZukeiScaleY(1.0); }));
+    ZukeiScaleYBox = AddBox(ZukeiPanel, "ZukeiScaleYBox", &l.listEditScaleY);
+    ZukeiColorCheckBox = AddCheck(ZukeiPanel, "ZukeiColorCheckBox", "書き込み属性", false, [this](bool on) {
+        Notify();
+        values_.useWriteAttributes = on;
+    });
+    ZukeiColorCheckBox->setToolTip(Q("書き込み属性を有効にする"));
+    WriteQuietly(ZukeiAngleBox, "0");
+    WriteQuietly(ZukeiScaleXBox, "1.0");
+    WriteQuietly(ZukeiScaleYBox, "1.0");
+    BindNumberBox(ZukeiAngleBox, &values_.zukeiAngle);
+    AfterChange(ZukeiAngleBox, [this] {
+        const double angle = values_.zukeiAngle;
+        if (angle > -360.0 && angle < 360.0)
+            return;
+        MessageDlg(Sjis("回転角度 ") + FloatToStr(angle) + Sjis("は、-360 < A < 360 で指定してください"),
+                   MessageKind::Information, MessageButtons::Ok);
+        values_.zukeiAngle = 0.0;
+        WriteQuietly(ZukeiAngleBox, "0");
+    });
+    BindNumberBox(ZukeiScaleXBox, &values_.zukeiScaleX);
+    // A first X entry scales both ways.
+    AfterChange(ZukeiScaleXBox, [this] {
+        if (values_.zukeiScaleY != 1.0)
+            return;
+        values_.zukeiScaleY = values_.zukeiScaleX;
+        WriteQuietly(ZukeiScaleYBox, Cp932ToQString(FloatToStr(values_.zukeiScaleY)));
+    });
+    BindNumberBox(ZukeiScaleYBox, &values_.zukeiScaleY);
+
+    Label_Direction2 = Caption(GraphEditPanel, "Label_Direction2", "方向", "<L> 任意",
+                               left([this] { SetDirectionMode(0); }), false);
+    EditDirButton2 = AddButton(GraphEditPanel, "EditDirButton2", QString(), 24);
+    EditDirButton2->setFlat(true);
+    EditDirButton2->setToolTip(Q("マウス移動方向"));
+    connect(EditDirButton2, &QPushButton::clicked, this, [this] { EditDirButtonClick(); });
+    for (QFrame* strip : {GraphEditPanel, SunpouPanel}) {
+        Title(strip)->installEventFilter(this);
+        chooserTitles_.push_back(Title(strip));
+    }
+    ShowDirectionGlyphs();
+}
+
+void TOptionFrame::BuildLineStrips()
+{
+    TOptionValueLists& l = Lists;
+    const auto left = [](std::function<void()> f) {
+        return [f = std::move(f)](Qt::MouseButton button) {
+            if (button == Qt::LeftButton)
+                f();
+        };
+    };
+
+    AnCheckBox = AddCheck(LinePanel1, "AnCheckBox", "∠15°", false, [this](bool on) {
+        values_.lineAngleSnap = on;
+        Notify();
+    });
+    Label_Line_Angle = Caption(LinePanel1, "Label_Line_Angle", "角度 [度]", "<L> 0°",
+                               left([this] { SetBoxValue(LineAngleComboBox, 0); }));
+    LineAngleComboBox = AddBox(LinePanel1, "LineAngleComboBox", &l.listEditRotate);
+    Label_Line_Length = Caption(LinePanel1, "Label_Line_Length", "長さ", "<L> 0 mm",
+                                left([this] { SetBoxValue(LineLengthComboBox, 0); }));
+    LineLengthComboBox = AddBox(LinePanel1, "LineLengthComboBox", &l.listEditDx);
+    // The width caption resets the width itself, to its default.
+    Line_Width_Label = Caption(LinePanel1, "Line_Width_Label", "幅", "<L> 0 mm",
+                               left([this] { SetBoxValue(LineWidthComboBox, 100); }));
+    LineWidthComboBox = AddBox(LinePanel1, "LineWidthComboBox", &l.listBoxWidth);
+    CenterCheckBox = AddCheck(LinePanel1, "CenterCheckBox", "中央基点", false, [this](bool on) {
+        values_.lineCenter = on;
+        Notify();
+    });
+    WriteQuietly(LineAngleComboBox, "0");
+    WriteQuietly(LineLengthComboBox, "0");
+    WriteQuietly(LineWidthComboBox, "100");
+    BindNumberBox(LineAngleComboBox, &values_.lineAngle);
+    BindNumberBox(LineLengthComboBox, &values_.lineLength);
+    BindNumberBox(LineWidthComboBox, &values_.lineWidth);
+
+    Label_Line_Offset = Caption(LinePanel2, "Label_Line_Offset", "オフセット", "<L> 0 mm",
+                                left([this] { SetLineOffsetOrNone(0); }));
+    LineOffsetComboBox = AddBox(LinePanel2, "LineOffsetComboBox", &l.listBoxWidth);
+    IsSolidCheckBox2 = AddCheck(LinePanel2, "IsSolidCheckBox2", "ポリゴン", false, [this](bool on) {
+        SetDrawAsPolygon(on);
+        Notify();
+    });
+    IsSolidCheckBox2->setToolTip(Q("ポリゴンとして描画"));
+    ToPolygonAttr2Button = AddButton(LinePanel2, "ToPolygonAttr2Button", ">>", 24);
+    WriteQuietly(LineOffsetComboBox, "0");
+    BindNumberBox(LineOffsetComboBox, &values_.lineOffset);
+
+    Label_CenterLine = Caption(LinePanel3, "Label_CenterLine", "長さ", "<L> 0 mm",
+                               left([this] { SetCenterLineLength(0); }));
+    LineCenterLineComboBox = AddBox(LinePanel3, "LineCenterLineComboBox", &l.listEditDx);
+    WriteQuietly(LineCenterLineComboBox, "0");
+    BindNumberBox(LineCenterLineComboBox, &values_.centerLineLength);
+
+    Label_TrimLength = Caption(TrimPanel, "Label_TrimLength", "長さ", "<L> 0 mm",
+                               left([this] { SetTrimLength(0); }));
+    LineTrimComboBox = AddBox(TrimPanel, "LineTrimComboBox", &l.listEditDx);
+    LineTrimRMentoriCheckBox = AddCheck(TrimPanel, "LineTrimRMentoriCheckBox", "Ｒ面取り", false,
+                                        [this](bool on) { values_.trimRChamfer = on; });
+    WriteQuietly(LineTrimComboBox, "0");
+    BindNumberBox(LineTrimComboBox, &values_.trimLength);
+
+    // The pattern's caption resets nothing: the pattern has no value to
+    // go back to.
+    Label_Hatch_Pattern = Caption(LineEditPanel, "Label_Hatch_Pattern", "ファイル", "<L> 0 mm", {});
+    Edit_Hatch_Pattern = new QLineEdit(Q("選択されていません"), LineEditPanel);
+    Edit_Hatch_Pattern->setObjectName("Edit_Hatch_Pattern");
+    Edit_Hatch_Pattern->setReadOnly(true);
+    Edit_Hatch_Pattern->setFocusPolicy(Qt::NoFocus);
+    {
+        QPalette p = Edit_Hatch_Pattern->palette();
+        p.setColor(QPalette::Base, p.color(QPalette::Button));
+        Edit_Hatch_Pattern->setPalette(p);
+    }
+    Place(LineEditPanel, Edit_Hatch_Pattern, 2 * kBoxWidth);
+    SpeedButton_Hatch_Pattern = AddButton(LineEditPanel, "SpeedButton_Hatch_Pattern", Q("..."), 24);
+    SpeedButton_Hatch_Pattern->setToolTip(Q("パターンファイルの選択"));
+    connect(SpeedButton_Hatch_Pattern, &QPushButton::clicked, this, [this] { SpeedButton_Hatch_PatternClick(); });
+
+    Label_Arc_R = Caption(CirclePanel, "Label_Arc_R", "半径", "<L> 0 mm", left([this] { SetArcRadius(0); }));
+    ArcRComboBox = AddBox(CirclePanel, "ArcRComboBox", &l.listBoxWidth);
+    WriteQuietly(ArcRComboBox, "0");
+    BindNumberBox(ArcRComboBox, &values_.arcRadius);
+    // A radius switches the tool at once: one click places a circle of it;
+    // none goes back to the ordinary circle tool.
+    AfterChange(ArcRComboBox, [this] {
+        if (values_.arcRadius > 0.0) {
+            ExecuteAction(TActionId::DrawArcSetupPosAction);
+            return;
+        }
+        values_.arcRadius = 0.0;
+        if (host_)
+            host_->startCircleTool();
+    });
+}
+
+void TOptionFrame::BuildPolygonStrips()
+{
+    TOptionValueLists& l = Lists;
+    const auto left = [](std::function<void()> f) {
+        return [f = std::move(f)](Qt::MouseButton button) {
+            if (button == Qt::LeftButton)
+                f();
+        };
+    };
+    const auto notAboveZeroIsZero = [](double v) { return v > 0.0 ? v : 0.0; };
+
+    OutLineCheckBox = AddCheck(PolygonPanel, "OutLineCheckBox", "アウトライン", true, [this](bool on) {
+        values_.outlineOn = on;
+        Notify();
+    });
+    FillCheckBox = AddCheck(PolygonPanel, "FillCheckBox", "塗りつぶし", true, [this](bool on) {
+        values_.fillOn = on;
+        Notify();
+    });
+    TexCheckBox = AddCheck(PolygonPanel, "TexCheckBox", "テクスチャ ", false, [this](bool on) {
+        values_.textureOn = on;
+        Notify();
+    });
+    Label_TexAngle = Caption(PolygonPanel, "Label_TexAngle", "角度 [度]", "<L> 0°",
+                             left([this] { SetBoxValue(TexAngleComboBox, 0); }));
+    TexAngleComboBox = AddBox(PolygonPanel, "TexAngleComboBox", &l.listEditRotate);
+    Label_Tex_Width = Caption(PolygonPanel, "Label_Tex_Width", "幅", "<L> 0",
+                              left([this] { SetBoxValue(TexWidthComboBox, 0); }));
+    TexWidthComboBox = AddBox(PolygonPanel, "TexWidthComboBox", &l.listTexWidth);
+    Label_Tex_Height = Caption(PolygonPanel, "Label_Tex_Height", "高さ", "<L> 0",
+                               left([this] { SetBoxValue(TexHeightComboBox, 0); }));
+    TexHeightComboBox = AddBox(PolygonPanel, "TexHeightComboBox", &l.listTexWidth);
+    ToReturnButton = AddButton(PolygonPanel, "ToReturnButton", ">>", 72);
+    ToReturnButton->setEnabled(false);
+    for (TListEdit_F* box : {TexAngleComboBox, TexWidthComboBox, TexHeightComboBox})
+        WriteQuietly(box, "0");
+    BindNumberBox(TexAngleComboBox, &values_.texAngle);
+    BindNumberBox(TexWidthComboBox, &values_.texWidth, notAboveZeroIsZero);
+    BindNumberBox(TexHeightComboBox, &values_.texHeight, notAboveZeroIsZero);
+
+    auto* twoPoints = new QLabel(Q("２点間"), PolygonLinePanel);
+    twoPoints->setObjectName("Label6");
+    Place(PolygonLinePanel, twoPoints, twoPoints->sizeHint().width());
+    Label_Polygon_Angle = Caption(PolygonLinePanel, "Label_Polygon_Angle", "角度", "<L> 0°", {});
+    PolygonAngleComboBox = AddBox(PolygonLinePanel, "PolygonAngleComboBox", &l.listEditRotate);
+    Label_Polygon_Width = Caption(PolygonLinePanel, "Label_Polygon_Width", "幅", "<L> 0 mm", {});
+    TexLineEdit = AddBox(PolygonLinePanel, "TexLineEdit", &l.listEditDx);
+    PL15AngleCheckBox = AddCheck(PolygonLinePanel, "PL15AngleCheckBox", "∠15°", false, [this](bool on) {
+        values_.bandAngleSnap = on;
+        Notify();
+    });
+    ToPolygonAttr3Button = AddButton(PolygonLinePanel, "ToPolygonAttr3Button", ">>", 24);
+    WriteQuietly(PolygonAngleComboBox, "0");
+    WriteQuietly(TexLineEdit, "75");
+    BindNumberBox(PolygonAngleComboBox, &values_.polygonAngle);
+    BindNumberBox(TexLineEdit, &values_.bandWidth);
+
+    Label_Polygon_Offset = Caption(PolyOffsetPanel, "Label_Polygon_Offset", "オフセット", "", {});
+    TexOffsetEdit = AddBox(PolyOffsetPanel, "TexOffsetEdit", &l.listBoxWidth);
+    ToPolygonAttr4Button = AddButton(PolyOffsetPanel, "ToPolygonAttr4Button", ">>", 24);
+    WriteQuietly(TexOffsetEdit, "100");
+    BindNumberBox(TexOffsetEdit, &values_.polygonOffset);
+
+    Title(BoxPanel)->setToolTip(Q("ﾎﾟﾘｺﾞﾝ >>"));
+    Label_Box_Angle = Caption(BoxPanel, "Label_Box_Angle", "角度 [度]", "<L> 0°",
+                              left([this] { SetBoxValue(BoxAngleComboBox, 0); }));
+    BoxAngleComboBox = AddBox(BoxPanel, "BoxAngleComboBox", &l.listEditRotate);
+    auto* size = new QLabel(Q("サイズ"), BoxPanel);
+    size->setObjectName("Label8");
+    Place(BoxPanel, size, size->sizeHint().width());
+    const auto leftOrRight = [](TOptionFrame* f, TListEdit_F** box, double right) {
+        return [f, box, right](Qt::MouseButton button) {
+            if (button == Qt::LeftButton)
+                f->SetBoxValue(*box, 0);
+            else if (button == Qt::RightButton)
+                f->SetBoxValue(*box, right);
+        };
+    };
+    Label_Box_Width = Caption(BoxPanel, "Label_Box_Width", "幅", "<L>0 mm <R>100 mm",
+                              leftOrRight(this, &BoxWidthComboBox, 100));
+    BoxWidthComboBox = AddBox(BoxPanel, "BoxWidthComboBox", &l.listBoxWidth);
+    Label_Box_Height = Caption(BoxPanel, "Label_Box_Height", "高さ", "<L>0 mm <R>100 mm",
+                               leftOrRight(this, &BoxHeightComboBox, 100));
+    BoxHeightComboBox = AddBox(BoxPanel, "BoxHeightComboBox", &l.listBoxWidth);
+    Label9 = Caption(BoxPanel, "Label9", "Ｒ", "<L>0 mm <R>5 mm", leftOrRight(this, &BoxEdgeRComboBox, 5));
+    BoxEdgeRComboBox = AddBox(BoxPanel, "BoxEdgeRComboBox", &l.listBoxEdgeR);
+    // The base caption puts the base position back to the middle.
+    Label7 = Caption(BoxPanel, "Label7", "基点", "", left([this] {
+                         SetBoxPosition(8);
+                         WriteQuietly(BoxPositionComboBox, Q("中・中"));
+                     }));
+    BoxPositionComboBox = AddBox(BoxPanel, "BoxPositionComboBox", &l.BoxPositionList, ListKind::PickOnly);
+    BoxPositionComboBox->setReadOnly(true);
+    BoxPointCountComboBox = AddBox(BoxPanel, "BoxPointCountComboBox", &l.BoxPointCountList);
+    BoxPointCountComboBox->setVisible(false);
+    BoxGroupCheckBox = AddCheck(BoxPanel, "BoxGroupCheckBox", "グループ化", true, [this](bool on) {
+        values_.boxGroup = on;
+        Notify();
+    });
+    BoxGroupCheckBox->setVisible(false);
+    IsSolidCheckBox1 = AddCheck(BoxPanel, "IsSolidCheckBox1", "ポリゴン", false, [this](bool on) {
+        SetDrawAsPolygon(on);
+        Notify();
+    });
+    ToPolygonAttrButton = AddButton(BoxPanel, "ToPolygonAttrButton", ">>", 24);
+    for (TListEdit_F* box : {BoxAngleComboBox, BoxWidthComboBox, BoxHeightComboBox, BoxEdgeRComboBox})
+        WriteQuietly(box, "0");
+    WriteQuietly(BoxPositionComboBox, Q("中・中"));
+    WriteQuietly(BoxPointCountComboBox, "4");
+    BindNumberBox(BoxAngleComboBox, &values_.boxAngle);
+    BindNumberBox(BoxWidthComboBox, &values_.boxWidth);
+    BindNumberBox(BoxHeightComboBox, &values_.boxHeight);
+    BindNumberBox(BoxEdgeRComboBox, &values_.boxEdgeR);
+    AfterChange(BoxWidthComboBox, [this] { BoxSizeChanged(true); });
+    AfterChange(BoxHeightComboBox, [this] { BoxSizeChanged(false); });
+    AfterChange(BoxPointCountComboBox, [this] {
+        // A count no int holds is no count at all, not the largest one.
+        const double count = BoxValue(BoxPointCountComboBox);
+        if (count > -2147483648.0 && count < 2147483648.0)
+            SetBoxPointCount(TruncToInt(count));
+    });
+    AfterChange(BoxPositionComboBox, [this] {
+        SetBoxPosition(Lists.BoxPositionList.IndexOf(QStringToCp932(BoxPositionComboBox->text())));
+    });
+}
+
+void TOptionFrame::BuildPrintStrip()
+{
+    CheckBox_Print_Color = AddCheck(PrintPanel, "CheckBox_Print_Color", "カラー印刷", true, [this](bool on) {
+        Notify();
+        if (on)
+            CheckBox_Print_BlackLine->setChecked(false);
+        CheckBox_Print_BlackLine->setEnabled(!on);
+    });
+    CheckBox_Print_BlackLine = AddCheck(PrintPanel, "CheckBox_Print_BlackLine", "線を黒で印刷", false, {});
+    CheckBox_Print_BlackLine->setEnabled(false);
+    Label4 = Caption(PrintPanel, "Label4", "原点", "", [this](Qt::MouseButton button) {
+        if (button == Qt::LeftButton) {
+            SetPrintOriginX(0);
+            SetPrintOriginY(0);
+        }
+    });
+    Label_Print_X0 = Caption(PrintPanel, "Label_Print_X0", "X", "", [this](Qt::MouseButton button) {
+        if (button == Qt::LeftButton)
+            SetPrintOriginX(0);
+    });
+    Memo_Print_Ox = AddPlainEdit(PrintPanel, "Memo_Print_Ox", "0");
+    Label_Print_Y0 = Caption(PrintPanel, "Label_Print_Y0", "Y", "", [this](Qt::MouseButton button) {
+        if (button == Qt::LeftButton)
+            SetPrintOriginY(0);
+    });
+    Memo_Print_Oy = AddPlainEdit(PrintPanel, "Memo_Print_Oy", "0");
+    for (QLineEdit* edit : {Memo_Print_Ox, Memo_Print_Oy}) {
+        edit->setToolTip(Q("[Enter]で更新します。"));
+        connect(edit, &QLineEdit::textChanged, this, [this] { Notify(); });
+    }
+    auto* zoom = new QLabel(Q("倍率"), PrintPanel);
+    zoom->setObjectName("Label3");
+    Place(PrintPanel, zoom, zoom->sizeHint().width());
+    Label_Print_Scale = Caption(PrintPanel, "Label_Print_Scale", "XY", "", [this](Qt::MouseButton button) {
+        if (button == Qt::LeftButton)
+            SetPrintZoom(1);
+    });
+    // Typing into the zoom only gives the mouse back; Enter or a pick from
+    // the list takes it.
+    Memo_Print_Zoom = AddBox(PrintPanel, "Memo_Print_Zoom", &Lists.PrintZoomList);
+    WriteQuietly(Memo_Print_Zoom, "1.0");
+    Memo_Print_Zoom->setToolTip(Q("0.1以上2.0以下で指定してください。[Enter]で更新します。"));
+    Memo_Print_Zoom->OnClick = [this] {
+        if (IsCurrent(PrintPanel))
+            ApplyPrintBoxes();
+    };
+    const auto button = [this](const char* name, const char* caption, int width, TActionId action) {
+        QPushButton* b = AddButton(PrintPanel, name, Q(caption), width);
+        connect(b, &QPushButton::clicked, this, [this, action] {
+            Notify();
+            ExecuteAction(action);
+        });
+        return b;
+    };
+    PrintButton = button("PrintButton", "印刷出力", 56, TActionId::PrintAction);
+    PrintFileButton = button("PrintFileButton", "ﾌｧｲﾙ出力", 56, TActionId::PrintFileAction);
+    PrinterSetupButton = button("PrinterSetupButton", "ﾌﾟﾘﾝﾀ設定", 56, TActionId::FilePrinterSetupAction);
+    PrinterSetupButton->setToolTip(Q("プリンタの設定"));
+    SpeedButton_Print_OxOy = button("SpeedButton_Print_OxOy", "原点", 36, TActionId::SetPrintAreaAction);
+    SpeedButton_Print_OxOy->setToolTip(Q("原点の変更"));
+}
+
+// ---- The coordinate strip and the base point ----
+
+namespace {
+
+// Cut down to the given decimals. The small lift keeps a value that is
+// exactly representable in decimals (2.01, 1.001, a measured 30 degrees)
+// from losing its last digit to the binary error of the multiplication.
+double CutDownToDecimals(double value, double scale)
+{
+    if (!std::isfinite(value))
+        return 0.0;
+    const double scaled = value * scale;
+    // Values this large have no decimals left to cut.
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 1e15)
+        return value;
+    return std::floor(scaled + 1e-6) / scale;
+}
+
+}  // namespace
+
+void TOptionFrame::SetEditAngle(double value) { SetBoxValue(EditAngleBox, value, true); }
+void TOptionFrame::SetEditScaleX(double value) { SetBoxValue(EditScaleXBox, value, true); }
+void TOptionFrame::SetEditScaleY(double value) { SetBoxValue(EditScaleYBox, value, true); }
+void TOptionFrame::SetEditDx(double value) { SetBoxValue(EditDxEdit, value, true); }
+void TOptionFrame::SetEditDy(double value) { SetBoxValue(EditDyEdit, value, true); }
+
+void TOptionFrame::SetBasePointX(double x)
+{
+    values_.baseX = std::isfinite(x) ? x : 0.0;
+    basePointXSet_ = true;
+    if (host_)
+        host_->setActionEnabled(TActionId::EditSetToPosAction, basePointYSet_);
+}
+
+void TOptionFrame::SetBasePointY(double y)
+{
+    values_.baseY = std::isfinite(y) ? y : 0.0;
+    basePointYSet_ = true;
+    if (host_)
+        host_->setActionEnabled(TActionId::EditSetToPosAction, basePointXSet_);
+}
+
+void TOptionFrame::ResetBasePoint(bool keep)
+{
+    basePointXSet_ = keep;
+    if (keep && basePointYSet_) {
+        if (host_)
+            host_->setActionEnabled(TActionId::EditSetToPosAction, true);
+        return;
+    }
+    if (host_)
+        host_->setActionEnabled(TActionId::EditSetToPosAction, false);
+    EditAngleBox->setText("0");
+    EditDxEdit->setText("0");
+    EditDyEdit->setText("0");
+    EditScaleXBox->setText("1.0");
+    EditScaleYBox->setText("1.0");
+    values_.angle = 0.0;
+    values_.sx = 1.0;
+    values_.sy = 1.0;
+    values_.dX = 0.0;
+    values_.dY = 0.0;
+    values_.baseX = 0.0;
+    values_.baseY = 0.0;
+    basePointXSet_ = false;
+    basePointYSet_ = false;
+}
+
+bool TOptionFrame::TransformBoxEnter()
+{
+    if (basePointXSet_ && basePointYSet_) {
+        if (host_)
+            host_->applyTransformToSelection();
+        return true;
+    }
+    MessageDlg(Sjis("基点が設定されていません。指定してください"), MessageKind::Information, MessageButtons::Ok);
+    return false;
+}
+
+void TOptionFrame::EditAngleBoxExit()
+{
+    const AnsiString angle = FloatToStr(values_.angle);
+    if (Lists.listEditRotate.IndexOf(angle) < 0)
+        Lists.listEditRotate.Insert(0, angle);
+}
+
+void TOptionFrame::SetDirectionMode(int mode)
+{
+    values_.moveDirection = mode >= 0 && mode <= 3 ? mode : 0;
+    ShowDirectionGlyphs();
+}
+
+void TOptionFrame::EditDirButtonClick() { SetDirectionMode((values_.moveDirection + 1) % 4); }
+
+void TOptionFrame::ShowDirectionGlyphs()
+{
+    // Free: arrows four ways; horizontal; vertical; the larger part: both
+    // axes with a corner.
+    QPixmap glyph(16, 16);
+    glyph.fill(Qt::transparent);
+    {
+        QPainter p(&glyph);
+        p.setPen(QPen(Qt::black, 1.5));
+        const int mode = values_.moveDirection;
+        const auto arrow = [&p](QPointF from, QPointF to) {
+            p.drawLine(from, to);
+            const QPointF d = (to - from) / std::hypot(to.x() - from.x(), to.y() - from.y()) * 4.0;
+            const QPointF n(-d.y(), d.x());
+            p.drawLine(to, to - d + n * 0.8);
+            p.drawLine(to, to - d - n * 0.8);
+        };
+        if (mode == 0 || mode == 1) {
+            arrow({8, 8}, {1, 8});
+            arrow({8, 8}, {15, 8});
+        }
+        if (mode == 0 || mode == 2) {
+            arrow({8, 8}, {8, 1});
+            arrow({8, 8}, {8, 15});
+        }
+        if (mode == 3) {
+            arrow({3, 13}, {15, 13});
+            arrow({3, 13}, {3, 1});
+            p.drawRect(QRectF(3, 9, 4, 4));
+        }
+    }
+    for (QPushButton* b : {EditDirButton, EditDirButton2}) {
+        if (!b)
+            continue;
+        b->setIcon(QIcon());
+        b->setIcon(QIcon(glyph));
+        b->setProperty("directionMode", values_.moveDirection);
+    }
+}
+
+// ---- The figure-placement strip ----
+
+void TOptionFrame::SetZukeiAngle(double angle)
+{
+    SetBoxValue(ZukeiAngleBox, angle, true);
+    Notify();
+}
+
+void TOptionFrame::SetZukeiScaleX(double scale) { SetBoxValue(ZukeiScaleXBox, scale, true); }
+void TOptionFrame::SetZukeiScaleY(double scale) { SetBoxValue(ZukeiScaleYBox, scale, true); }
+
+void TOptionFrame::AddAngle90ButtonClick()
+{
+    double angle = StrToFloatDef(QStringToCp932(ZukeiAngleBox->text()), 0.0);
+    if (!std::isfinite(angle))
+        angle = 0.0;
+    angle += 90.0;
+    if (!(angle > -360.0 && angle < 360.0))
+        angle = 0.0;
+    SetZukeiAngle(angle);
+}
+
+// ---- The graph strip ----
+
+void TOptionFrame::LoadGraphButtons(const AnsiString& fileName)
+{
+    if (!FileExists(fileName))
+        return;
+    if (!GraphButtons->LoadFromIni(fileName))
+        ShowMessage(Sjis("グラフの読み込みに失敗しました"));
+}
+
+void TOptionFrame::Label_GraphClick()
+{
+    AnsiString path;
+    if (host_ && host_->chooseOpenFile(ProgramFolder() + "GraphBtn", Sjis("ボタン設定ファイル(*.txt)|*.txt"), "txt", path))
+        LoadGraphButtons(path);
+}
+
+void TOptionFrame::setCurrentPreset(std::shared_ptr<const TVertex> preset) { values_.graphPreset = std::move(preset); }
+void TOptionFrame::setEdgeToolFlag(bool on) { values_.graphEdgeTool = on; }
+void TOptionFrame::drawVertex() { ExecuteAction(TActionId::DrawVertAction); }
+void TOptionFrame::drawEdge() { ExecuteAction(TActionId::DrawEdgeAction); }
+void TOptionFrame::deleteVertex() { ExecuteAction(TActionId::DeleteVertexAction); }
+
+// ---- The line strips and the circle strip ----
+
+void TOptionFrame::SetLineLength(double value) { SetBoxValue(LineLengthComboBox, CutDownToDecimals(value, 1e3)); }
+void TOptionFrame::SetLineAngle(double value) { SetBoxValue(LineAngleComboBox, CutDownToDecimals(value, 1e3)); }
+void TOptionFrame::SetLineOffset(double value) { SetBoxValue(LineOffsetComboBox, CutDownToDecimals(value, 1e3)); }
+void TOptionFrame::SetArcRadius(double value) { SetBoxValue(ArcRComboBox, CutDownToDecimals(value, 1e3)); }
+
+namespace {
+
+// A length of 0 means none, and the box says so.
+void SetLengthOrNone(TOptionFrame& frame, TListEdit_F* box, double& field, double value)
+{
+    if (!std::isfinite(value))
+        value = 0.0;
+    if (value == field)
+        return;
+    if (value > 0.0) {
+        frame.SetBoxValue(box, value);
+        return;
+    }
+    field = 0.0;
+    box->setText(QString::fromUtf8("設定なし"));
+}
+
+}  // namespace
+
+void TOptionFrame::SetLineOffsetOrNone(double value)
+{
+    SetLengthOrNone(*this, LineOffsetComboBox, values_.lineOffset, value);
+}
+
+void TOptionFrame::SetCenterLineLength(double value)
+{
+    SetLengthOrNone(*this, LineCenterLineComboBox, values_.centerLineLength, value);
+}
+
+void TOptionFrame::SetTrimLength(double value) { SetLengthOrNone(*this, LineTrimComboBox, values_.trimLength, value); }
+
+void TOptionFrame::SetDrawAsPolygon(bool on)
+{
+    IsSolidCheckBox1->setChecked(on);
+    IsSolidCheckBox2->setChecked(on);
+    values_.drawAsPolygon = on;
+}
+
+void TOptionFrame::ResetCircleOptions()
+{
+    // Quietly: the radius box's change would start a circle tool in the
+    // middle of the action that resets it.
+    values_.arcRadius = 0.0;
+    values_.circleTilt = 0.0;
+    values_.circleStart = 0.0;
+    values_.circleSweep = 360.0;
+    WriteQuietly(ArcRComboBox, "0");
+}
+
+void TOptionFrame::SpeedButton_Hatch_PatternClick()
+{
+    AnsiString path;
+    if (host_ && host_->chooseOpenFile(ProgramFolder() + Sjis("ツール"), Sjis("ハッチングファイル (*.hat)|*.hat"), ".hat", path)) {
+        host_->setHatchFile(path);
+        const AnsiString name = ExtractFileName(path);
+        const AnsiString ext = ExtractFileExt(name);
+        Edit_Hatch_Pattern->setText(Cp932ToQString(name.substr(0, name.size() - ext.size())));
+    }
+    Notify();
+}
+
+// ---- The polygon strips ----
+
+void TOptionFrame::PreparePolygonPanel()
+{
+    Title(PolygonPanel)->setText(Q("ポリ属性"));
+    for (QWidget* w : std::initializer_list<QWidget*>{Label_TexAngle, TexAngleComboBox, Label_Tex_Width,
+                                                       TexWidthComboBox, Label_Tex_Height, TexHeightComboBox})
+        w->setVisible(true);
+    values_.textureOn = TexCheckBox->isChecked();
+    values_.outlineOn = OutLineCheckBox->isChecked();
+    values_.fillOn = FillCheckBox->isChecked();
+    values_.bandAngleSnap = PL15AngleCheckBox->isChecked();
+    // Plain numbers here, not expressions.
+    const auto number = [](const QLineEdit* box, double fallback) {
+        double value = 0;
+        if (!TryStrToFloat(QStringToCp932(box->text().trimmed()), value) || !std::isfinite(value))
+            return fallback;
+        return value;
+    };
+    values_.polygonOffset = number(TexOffsetEdit, 100.0);
+    values_.bandWidth = number(TexLineEdit, 75.0);
+}
+
+void TOptionFrame::PrepareFacePanel()
+{
+    Title(PolygonPanel)->setText(Q("面属性"));
+    for (QWidget* w : std::initializer_list<QWidget*>{Label_TexAngle, TexAngleComboBox, Label_Tex_Width,
+                                                       TexWidthComboBox, Label_Tex_Height, TexHeightComboBox})
+        w->setVisible(false);
+}
+
+void TOptionFrame::SetTextureOn(bool on)
+{
+    values_.textureOn = on;
+    TexCheckBox->setChecked(on);
+}
+
+void TOptionFrame::SetFillOn(bool on)
+{
+    values_.fillOn = on;
+    FillCheckBox->setChecked(on);
+}
+
+void TOptionFrame::SetTexWidth(double value)
+{
+    if (value >= 0.0)
+        SetBoxValue(TexWidthComboBox, value);
+}
+
+void TOptionFrame::SetTexHeight(double value)
+{
+    if (value >= 0.0)
+        SetBoxValue(TexHeightComboBox, value);
+}
+
+void TOptionFrame::SetTexAngle(double value)
+{
+    SetBoxValue(TexAngleComboBox, value >= -360.0 && value <= 360.0 ? value : 0.0);
+}
+
+void TOptionFrame::SetPolygonOffset(double value) { SetBoxValue(TexOffsetEdit, value); }
+void TOptionFrame::SetPolygonLineWidth(double value) { SetBoxValue(TexLineEdit, value); }
+
+void TOptionFrame::SetPolygonLineAngle(double value)
+{
+    if (!std::isfinite(value))
+        value = 0.0;
+    values_.polygonAngle = value;
+    PolygonAngleComboBox->setText(Cp932ToQString(FloatToStr(CutDownToDecimals(value, 1e5))));
+}
+
+// ---- The rectangle strip ----
+
+void TOptionFrame::BoxSizeChanged(bool width)
+{
+    double& changed = width ? values_.boxWidth : values_.boxHeight;
+    const double other = width ? values_.boxHeight : values_.boxWidth;
+    if (!(changed > 0.0)) {
+        changed = 0.0;
+        if (host_)
+            host_->startBoxTool();
+    } else if (other > 0.0) {
+        ExecuteAction(TActionId::DrawBoxSetupPosAction);
+    }
+}
+
+void TOptionFrame::ResetBoxOptions()
+{
+    // Quietly: a size box's change would start a rectangle tool in the
+    // middle of the action that resets it.
+    values_.boxAngle = 0.0;
+    values_.boxWidth = 0.0;
+    values_.boxHeight = 0.0;
+    values_.boxEdgeR = 0.0;
+    for (TListEdit_F* box : {BoxAngleComboBox, BoxWidthComboBox, BoxHeightComboBox, BoxEdgeRComboBox})
+        WriteQuietly(box, "0");
+    SetBoxPointCount(4);
+    SetBoxGroup(true);
+    SetBoxPosition(8);
+    WriteQuietly(BoxPositionComboBox, Q("中・中"));
+}
+
+void TOptionFrame::SetBoxAngle(double value)
+{
+    SetBoxValue(BoxAngleComboBox, value >= -360.0 && value <= 360.0 ? value : 0.0);
+}
+
+void TOptionFrame::SetBoxWidth(double value)
+{
+    if (value >= 0.0)
+        SetBoxValue(BoxWidthComboBox, value);
+}
+
+void TOptionFrame::SetBoxHeight(double value)
+{
+    if (value >= 0.0)
+        SetBoxValue(BoxHeightComboBox, value);
+}
+
+void TOptionFrame::SetBoxEdgeR(double value)
+{
+    if (value >= 0.0)
+        SetBoxValue(BoxEdgeRComboBox, value);
+}
+
+void TOptionFrame::SetBoxPointCount(int n)
+{
+    if (n <= 2)
+        return;
+    values_.boxPointCount = n;
+    WriteQuietly(BoxPointCountComboBox, QString::number(n));
+}
+
+void TOptionFrame::SetBoxPosition(int index)
+{
+    if (index >= 0 && index <= 8)
+        values_.boxPosition = index;
+}
+
+void TOptionFrame::SetBoxGroup(bool on)
+{
+    if (on == BoxGroupCheckBox->isChecked())
+        return;
+    BoxGroupCheckBox->setChecked(on);
+    values_.boxGroup = on;
+}
+
+// ---- The print strip ----
+
+bool TOptionFrame::PrintZoomInRange(double zoom) { return zoom >= 0.1 && zoom <= 2.0; }
+
+void TOptionFrame::SetPrintZoom(double zoom)
+{
+    if (PrintZoomInRange(zoom)) {
+        values_.printZoom = zoom;
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.3f", zoom);
+        Memo_Print_Zoom->setText(buffer);
+    } else {
+        values_.printZoom = 1.0;
+        Memo_Print_Zoom->setText("1");
+    }
+    if (host_)
+        host_->updatePrintFrame(EvaluateText(Memo_Print_Ox->text()), EvaluateText(Memo_Print_Oy->text()),
+                                values_.printZoom, false);
+    Notify();
+}
+
+namespace {
+
+void SetOrigin(QLineEdit* box, double& field, double value)
+{
+    if (!std::isfinite(value) || value == field)
+        return;
+    field = value;
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%.3f", value);
+    box->setText(buffer);
+}
+
+}  // namespace
+
+void TOptionFrame::SetPrintOriginX(double value) { SetOrigin(Memo_Print_Ox, values_.printOriginX, value); }
+void TOptionFrame::SetPrintOriginY(double value) { SetOrigin(Memo_Print_Oy, values_.printOriginY, value); }
+
+void TOptionFrame::ApplyPrintBoxes()
+{
+    const double originX = EvaluateText(Memo_Print_Ox->text());
+    const double originY = EvaluateText(Memo_Print_Oy->text());
+    double zoom = EvaluateText(Memo_Print_Zoom->text());
+    if (!PrintZoomInRange(zoom)) {
+        zoom = 1.0;
+        Memo_Print_Zoom->setText("1");
+    }
+    values_.printOriginX = originX;
+    values_.printOriginY = originY;
+    values_.printZoom = zoom;
+    if (host_)
+        host_->updatePrintFrame(originX, originY, zoom, true);
+    Notify();
 }

@@ -14,6 +14,7 @@
 
 #include "dialogs/graphbuttons.h"
 #include "dialogs/optionlists.h"
+#include "editor/actionids.h"
 #include "editor/optionvalues.h"
 #include "platform/ansistring.h"
 
@@ -28,25 +29,44 @@
 #include <vector>
 
 class QAbstractButton;
+class QCheckBox;
+class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 class TDropDownList;
 class TListEdit_F;
 
 // What the bar reaches outside itself: the main window and, through it, the
-// active document window. Empty members do nothing.
-struct TOptionFrameHost {
+// active document window. The main window implements it; a bar made without
+// one (a test of the strips alone) reaches nothing.
+class TOptionFrameHost {
+public:
+    virtual ~TOptionFrameHost() = default;
     // Gives the active document window its input back (input on, mouse
     // events of its drawing area re-bound, scroll bars enabled).
-    std::function<void()> restoreCanvasInput;
-    // Enter in a box while the coordinate strip is current.
-    std::function<void()> applyTransformToSelection;
-    // Enter in a box while the print strip is current: the print frame
-    // follows the origin and zoom boxes.
-    std::function<void()> updatePrintFrame;
-    // The graph button bar's tools and preset; its restoreCanvasInput is the
-    // bar's own notification.
-    TGraphBtnHost graph;
+    virtual void restoreCanvasInput() = 0;
+    // The coordinate strip's rotation, scales and distances about the base
+    // point, applied to the selection itself or to a copy of it.
+    virtual void applyTransformToSelection() = 0;
+    virtual void applyTransformToCopy() = 0;
+    // The print frame follows the print strip's origin and zoom; with
+    // redraw the active document is rendered anew.
+    virtual void updatePrintFrame(double originX, double originY, double zoom, bool redraw) = 0;
+    // The main window's actions that the bar's buttons run (range
+    // selection, base point, the graph tools, printing, the tools of given
+    // size) or whose Enabled state the bar decides ("配置点指定").
+    virtual void executeAction(TActionId action) = 0;
+    virtual void setActionEnabled(TActionId action, bool on) = 0;
+    // The rectangle tool dragging its rectangle and the ordinary circle
+    // tool, both keeping the bar's settings.
+    virtual void startBoxTool() = 0;
+    virtual void startCircleTool() = 0;
+    // Asks for a file to open in the main window's open dialog, whose own
+    // settings are put back afterwards. True, path set, when confirmed.
+    virtual bool chooseOpenFile(const AnsiString& initialFolder, const AnsiString& filter,
+                                const AnsiString& defaultExt, AnsiString& path) = 0;
+    // The hatch pattern file that the hatch tool runs.
+    virtual void setHatchFile(const AnsiString& path) = 0;
 };
 
 // A caption before an option box: underlined in the active-caption colour
@@ -63,16 +83,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-class TOptionFrame : public QFrame {
+class TOptionFrame : public QFrame, private TGraphBtnHost {
     Q_OBJECT
 public:
     static constexpr int kStripHeight = 25;
     static constexpr int kTitleWidth = 51;
 
     // Builds the strips, loads the value lists from the ini file and makes
-    // the graph button bar. The bar writes into values, which must outlive
-    // it.
-    TOptionFrame(QWidget* parent, TOptionValues& values, TOptionFrameHost host, AnsiString iniFileName);
+    // the graph button bar. The bar writes into values; values and host
+    // (which may be null) must outlive it.
+    TOptionFrame(QWidget* parent, TOptionValues& values, TOptionFrameHost* host, AnsiString iniFileName);
     // Saves the value lists.
     ~TOptionFrame() override;
 
@@ -146,10 +166,11 @@ public:
     // the box's change handler as typing does.
     void SetBoxValue(TListEdit_F* box, double value, bool threeDecimals = false);
 
-    // A caption label on the strip; a release runs onRelease (which may be
-    // empty) and then notifies.
+    // A caption label on the strip; a release runs onRelease and then
+    // notifies (unless notifies is false). A caption without a handler only
+    // changes its look under the mouse.
     TCaptionLabel* AddCaptionLabel(QFrame* strip, const QString& text, const QString& hint,
-                                   std::function<void(Qt::MouseButton)> onRelease);
+                                   std::function<void(Qt::MouseButton)> onRelease, bool notifies = true);
     // Enter in the edit is swallowed and applies the current strip's values.
     void InstallReturnKey(QWidget* edit);
 
@@ -161,6 +182,199 @@ public:
     // Enter in an option box (the Enter handling of every strip but the
     // coordinate strip).
     void ReturnCancelKeyPress();
+
+    // ---- The coordinate strip and the base point ----
+    QPushButton* SpeedButton8 = nullptr;          // "範囲": range selection
+    TCaptionLabel* Label_Direction = nullptr;
+    QPushButton* EditDirButton = nullptr;         // the direction mode, cycled
+    TCaptionLabel* Label_Rotate = nullptr;
+    TListEdit_F* EditAngleBox = nullptr;
+    TCaptionLabel* Label_Scale = nullptr;
+    TCaptionLabel* Label_ScaleX = nullptr;
+    TListEdit_F* EditScaleXBox = nullptr;
+    TCaptionLabel* Label_ScaleY = nullptr;
+    TListEdit_F* EditScaleYBox = nullptr;
+    TCaptionLabel* Label_Move = nullptr;
+    TCaptionLabel* Label_MoveX = nullptr;
+    TListEdit_F* EditDxEdit = nullptr;
+    TCaptionLabel* Label_MoveY = nullptr;
+    TListEdit_F* EditDyEdit = nullptr;
+    QPushButton* EditActionButton = nullptr;      // "移動"
+    QPushButton* EditCopyActionButton = nullptr;  // "複写"
+    QPushButton* FromPosButton = nullptr;         // "基点": the base-point action
+
+    // Store the value and write it with three decimals.
+    void SetEditAngle(double value);
+    void SetEditScaleX(double value);
+    void SetEditScaleY(double value);
+    void SetEditDx(double value);
+    void SetEditDy(double value);
+    // One coordinate of the base point; "配置点指定" is enabled once both
+    // are known.
+    void SetBasePointX(double x);
+    void SetBasePointY(double y);
+    bool BasePointXSet() const { return basePointXSet_; }
+    bool BasePointYSet() const { return basePointYSet_; }
+    // keep (with both coordinates known) keeps the base point; otherwise it
+    // is forgotten and the five transform boxes go back to their defaults.
+    void ResetBasePoint(bool keep);
+    void ClearBasePoint() { ResetBasePoint(false); }
+    // 0 free, 1 horizontal, 2 vertical, 3 the larger part; both direction
+    // buttons show it.
+    void SetDirectionMode(int mode);
+    void EditDirButtonClick();
+    // Enter in one of the five transform boxes: true when it was taken.
+    bool TransformBoxEnter();
+    // Leaving the rotation box offers the rotation in its list from then on.
+    void EditAngleBoxExit();
+
+    // ---- The figure-placement strip ----
+    TCaptionLabel* Label_Zukei_Rotate = nullptr;
+    TListEdit_F* ZukeiAngleBox = nullptr;
+    QPushButton* AddAngle90Button = nullptr;      // "90度毎"
+    TCaptionLabel* Label_Zukei_Scale = nullptr;
+    TCaptionLabel* Label1_Zukei_X = nullptr;
+    TListEdit_F* ZukeiScaleXBox = nullptr;
+    TCaptionLabel* Label1_Zukei_Y = nullptr;
+    TListEdit_F* ZukeiScaleYBox = nullptr;
+    QCheckBox* ZukeiColorCheckBox = nullptr;      // "書き込み属性"
+    void SetZukeiAngle(double angle);
+    void SetZukeiScaleX(double scale);
+    void SetZukeiScaleY(double scale);
+    void AddAngle90ButtonClick();
+
+    // ---- The graph strip ----
+    TCaptionLabel* Label_Direction2 = nullptr;
+    QPushButton* EditDirButton2 = nullptr;
+    // Builds the graph buttons from a button-settings file: a missing file
+    // is ignored; one that cannot be used says so and keeps the buttons.
+    void LoadGraphButtons(const AnsiString& fileName);
+    // The graph strip's title was clicked: a button file is chosen.
+    void Label_GraphClick();
+
+    // ---- The line strips and the circle strip ----
+    QCheckBox* AnCheckBox = nullptr;              // "∠15°"
+    TCaptionLabel* Label_Line_Angle = nullptr;
+    TListEdit_F* LineAngleComboBox = nullptr;
+    TCaptionLabel* Label_Line_Length = nullptr;
+    TListEdit_F* LineLengthComboBox = nullptr;
+    TCaptionLabel* Line_Width_Label = nullptr;
+    TListEdit_F* LineWidthComboBox = nullptr;
+    QCheckBox* CenterCheckBox = nullptr;          // "中央基点"
+    TCaptionLabel* Label_Line_Offset = nullptr;
+    TListEdit_F* LineOffsetComboBox = nullptr;
+    QCheckBox* IsSolidCheckBox2 = nullptr;        // "ポリゴン" of the offset strip
+    TCaptionLabel* Label_CenterLine = nullptr;
+    TListEdit_F* LineCenterLineComboBox = nullptr;
+    TCaptionLabel* Label_TrimLength = nullptr;
+    TListEdit_F* LineTrimComboBox = nullptr;
+    QCheckBox* LineTrimRMentoriCheckBox = nullptr;  // "Ｒ面取り"
+    TCaptionLabel* Label_Hatch_Pattern = nullptr;
+    QLineEdit* Edit_Hatch_Pattern = nullptr;      // the chosen pattern's name
+    QPushButton* SpeedButton_Hatch_Pattern = nullptr;
+    TCaptionLabel* Label_Arc_R = nullptr;
+    TListEdit_F* ArcRComboBox = nullptr;
+
+    // Store the value cut down to a thousandth and write it.
+    void SetLineLength(double value);
+    void SetLineAngle(double value);
+    void SetLineOffset(double value);
+    void SetArcRadius(double value);
+    // A value above 0 is shown and stored; anything else shows "設定なし"
+    // and stores 0 (none). The value already held changes nothing.
+    void SetLineOffsetOrNone(double value);
+    void SetCenterLineLength(double value);
+    void SetTrimLength(double value);
+    // Both "ポリゴン" boxes (offset and rectangle strips) and the value.
+    void SetDrawAsPolygon(bool on);
+    // Radius 0, circle angles 0, 0 and 360.
+    void ResetCircleOptions();
+    bool GetLineAngleSnap() const { return values_.lineAngleSnap; }
+    double GetLineWidth() const { return values_.lineWidth; }
+    double GetLineOffset() const { return values_.lineOffset; }
+    double GetCenterLineLength() const { return values_.centerLineLength; }
+    double GetTrimLength() const { return values_.trimLength; }
+    // Chooses the hatch pattern file.
+    void SpeedButton_Hatch_PatternClick();
+
+    // ---- The polygon attribute, polygon-line and polygon-offset strips ----
+    QCheckBox* OutLineCheckBox = nullptr;         // "アウトライン"
+    QCheckBox* FillCheckBox = nullptr;            // "塗りつぶし"
+    QCheckBox* TexCheckBox = nullptr;             // "テクスチャ "
+    TCaptionLabel* Label_TexAngle = nullptr;
+    TListEdit_F* TexAngleComboBox = nullptr;
+    TCaptionLabel* Label_Tex_Width = nullptr;
+    TListEdit_F* TexWidthComboBox = nullptr;
+    TCaptionLabel* Label_Tex_Height = nullptr;
+    TListEdit_F* TexHeightComboBox = nullptr;
+    TCaptionLabel* Label_Polygon_Angle = nullptr;
+    TListEdit_F* PolygonAngleComboBox = nullptr;
+    TCaptionLabel* Label_Polygon_Width = nullptr;
+    TListEdit_F* TexLineEdit = nullptr;           // the band's width
+    QCheckBox* PL15AngleCheckBox = nullptr;       // "∠15°"
+    TCaptionLabel* Label_Polygon_Offset = nullptr;
+    TListEdit_F* TexOffsetEdit = nullptr;
+    // Title "ポリ属性" with the texture boxes shown; the check boxes and the
+    // band and offset boxes (plain numbers) read into the values.
+    void PreparePolygonPanel();
+    // The face tools' variant: title "面属性", the texture controls hidden.
+    void PrepareFacePanel();
+    void SetTextureOn(bool on);
+    void SetFillOn(bool on);
+    double GetTexWidth() const { return values_.TexWidth(); }
+    double GetTexHeight() const { return values_.TexHeight(); }
+    double GetTexAngle() const { return values_.TexAngle(); }
+    void SetTexWidth(double value);
+    void SetTexHeight(double value);
+    void SetTexAngle(double value);
+    void SetPolygonOffset(double value);
+    void SetPolygonLineWidth(double value);
+    void SetPolygonLineAngle(double value);
+
+    // ---- The rectangle strip ----
+    TCaptionLabel* Label_Box_Angle = nullptr;
+    TListEdit_F* BoxAngleComboBox = nullptr;
+    TCaptionLabel* Label_Box_Width = nullptr;
+    TListEdit_F* BoxWidthComboBox = nullptr;
+    TCaptionLabel* Label_Box_Height = nullptr;
+    TListEdit_F* BoxHeightComboBox = nullptr;
+    TCaptionLabel* Label9 = nullptr;              // "Ｒ"
+    TListEdit_F* BoxEdgeRComboBox = nullptr;
+    TCaptionLabel* Label7 = nullptr;              // "基点"
+    TListEdit_F* BoxPositionComboBox = nullptr;
+    TListEdit_F* BoxPointCountComboBox = nullptr;  // not shown
+    QCheckBox* BoxGroupCheckBox = nullptr;         // not shown
+    QCheckBox* IsSolidCheckBox1 = nullptr;        // "ポリゴン" of the rectangle strip
+    void ResetBoxOptions();
+    void SetBoxAngle(double value);
+    void SetBoxWidth(double value);
+    void SetBoxHeight(double value);
+    void SetBoxEdgeR(double value);
+    void SetBoxPointCount(int n);
+    void SetBoxPosition(int index);
+    void SetBoxGroup(bool on);
+
+    // ---- The print strip ----
+    QCheckBox* CheckBox_Print_Color = nullptr;      // "カラー印刷"
+    QCheckBox* CheckBox_Print_BlackLine = nullptr;  // "線を黒で印刷"
+    TCaptionLabel* Label4 = nullptr;                // "原点"
+    TCaptionLabel* Label_Print_X0 = nullptr;
+    QLineEdit* Memo_Print_Ox = nullptr;
+    TCaptionLabel* Label_Print_Y0 = nullptr;
+    QLineEdit* Memo_Print_Oy = nullptr;
+    TCaptionLabel* Label_Print_Scale = nullptr;
+    TListEdit_F* Memo_Print_Zoom = nullptr;
+    QPushButton* PrintButton = nullptr;             // "印刷出力"
+    QPushButton* PrintFileButton = nullptr;         // "ﾌｧｲﾙ出力"
+    QPushButton* PrinterSetupButton = nullptr;      // "ﾌﾟﾘﾝﾀ設定"
+    QPushButton* SpeedButton_Print_OxOy = nullptr;  // the origin, set by a click
+    // The zoom the print frame takes: 0.1 to 2.0; anything else is 1.0.
+    static bool PrintZoomInRange(double zoom);
+    void SetPrintZoom(double zoom);
+    void SetPrintOriginX(double value);
+    void SetPrintOriginY(double value);
+    // Enter or a list pick on the print strip: origin and zoom are taken.
+    void ApplyPrintBoxes();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -174,6 +388,8 @@ private:
         double* number = nullptr;
         AnsiString* text = nullptr;
         TValueCheck check;
+        // What the box does after storing and notifying.
+        std::function<void()> then;
     };
 
     QFrame* AddStrip(const char* name, const char* title, int height, bool visible);
@@ -181,10 +397,37 @@ private:
     QPushButton* AddButton(QFrame* strip, const char* name, const QString& caption, int width);
     void Place(QFrame* strip, QWidget* control, int width);
     void BoxChanged(TListEdit_F* box);
+    void AfterChange(TListEdit_F* box, std::function<void()> then);
+    // Writes a box's text without running its change handler, for values
+    // already stored.
+    void WriteQuietly(QLineEdit* box, const QString& text);
+    TCaptionLabel* Caption(QFrame* strip, const char* name, const char* text, const char* hint,
+                           std::function<void(Qt::MouseButton)> onRelease, bool notifies = true);
+    QCheckBox* AddCheck(QFrame* strip, const char* name, const char* text, bool ticked,
+                        std::function<void(bool)> onClick);
+    QLineEdit* AddPlainEdit(QFrame* strip, const char* name, const char* text);
+    void BuildCoordinateStrips();
+    void BuildLineStrips();
+    void BuildPolygonStrips();
+    void BuildPrintStrip();
+    void ShowDirectionGlyphs();
+    void ExecuteAction(TActionId action);
+    void BoxSizeChanged(bool width);
+    double EvaluateText(const QString& text) const;
     void DropDown(TListEdit_F* box);
 
+    // The graph button bar's requests.
+    void restoreCanvasInput() override { Notify(); }
+    void setCurrentPreset(std::shared_ptr<const TVertex> preset) override;
+    void setEdgeToolFlag(bool on) override;
+    void drawVertex() override;
+    void drawEdge() override;
+    void deleteVertex() override;
+
     TOptionValues& values_;
-    TOptionFrameHost host_;
+    TOptionFrameHost* host_;
+    bool basePointXSet_ = false;
+    bool basePointYSet_ = false;
     AnsiString iniFileName_;
     QVBoxLayout* layout_;
     std::vector<QFrame*> strips_;
@@ -196,4 +439,6 @@ private:
     // The shared list moves into the strip of the box that opened it last,
     // which may be the text strip housed in another window.
     QPointer<TDropDownList> comboAlive_;
+    std::vector<QObject*> transformBoxes_;
+    std::vector<QObject*> chooserTitles_;
 };

@@ -4,6 +4,10 @@
 // changes, and the document window and its tools read it when they run, so
 // that every value has one home.
 
+#include <memory>
+
+class TVertex;
+
 // Base point in world units, offsets in real units, scale factors and the
 // angle in degrees: what Enter applies to the selection.
 struct TOptionValues {
@@ -26,6 +30,12 @@ struct TOptionValues {
     double zukeiAngle = 0.0;
     double zukeiScaleX = 1.0;
     double zukeiScaleY = 1.0;
+    // Placed figures take the current write attributes.
+    bool useWriteAttributes = false;
+    // The graph button pressed last: its template vertex (null: none) and
+    // whether it was an edge tool's button.
+    std::shared_ptr<const TVertex> graphPreset;
+    bool graphEdgeTool = false;
 
     // What the tools' rubber bands read. Lengths in real units (divided by
     // the layer scale) unless said otherwise; angles in degrees; 0 for a
@@ -44,6 +54,23 @@ struct TOptionValues {
     double lineOffset = 0.0;
     double polygonOffset = 100.0;
     double centerLineLength = 0.0;  // world units, not scaled
+    // The offset and rectangle tools make polygons instead of lines.
+    bool drawAsPolygon = false;
+    // The V-trim: its length (0: none) and whether it chamfers with an arc.
+    double trimLength = 0.0;
+    bool trimRChamfer = false;
+    // New polygons and faces: outline, fill and texture, the texture's
+    // angle (degrees) and size as typed; the tools read the texture through
+    // TexAngle() and its siblings, which give 0 while the texture is off.
+    bool outlineOn = true;
+    bool fillOn = true;
+    bool textureOn = false;
+    double texAngle = 0.0;
+    double texWidth = 0.0;
+    double texHeight = 0.0;
+    double TexAngle() const { return textureOn ? texAngle : 0.0; }
+    double TexWidth() const { return textureOn ? texWidth : 0.0; }
+    double TexHeight() const { return textureOn ? texHeight : 0.0; }
     // The glue-tab and roof-joint tools, which have no box on the bar: the
     // tab's width (world units, not scaled) and fold style, and the depth
     // of the roof joint.
@@ -57,11 +84,17 @@ struct TOptionValues {
     double circleStart = 0.0;
     double circleSweep = 360.0;
     bool circleFull = true;
-    // The box of given size: width and height in real units, base position
-    // 0..8.
+    // The box of given size: width and height in real units, corner
+    // radius, corner count of regular figures, base position 0..8, and
+    // whether its lines are grouped.
     double boxWidth = 0.0;
     double boxHeight = 0.0;
+    double boxEdgeR = 0.0;
+    int boxPointCount = 4;
     int boxPosition = 8;
-    // The print panel's enlargement.
+    bool boxGroup = true;
+    // The print frame: origin and enlargement.
+    double printOriginX = 0.0;
+    double printOriginY = 0.0;
     double printZoom = 1.0;
 };

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -310,21 +311,34 @@ void TDPMainForm::ShowStripOf(TActionId id, unsigned flags)
     case TOptionStrip::Figure: panel = bar.ZukeiPanel; break;
     case TOptionStrip::Print: panel = bar.PrintPanel; break;
     }
+    const bool polygonStrip = strip == TOptionStrip::Polygon || strip == TOptionStrip::Face ||
+                              strip == TOptionStrip::PolygonLine ||
+                              (strip == TOptionStrip::PolyOffset && !(flags & kStripOnly));
+    if (strip == TOptionStrip::Face)
+        bar.PrepareFacePanel();
+    else if (polygonStrip)
+        bar.PreparePolygonPanel();
     // The text tool shows the coordinate strip too, under its own.
     if (id == A::DrawTextAction)
         bar.ShowStrip(bar.EditPanel);
     bar.ShowStrip(panel);
-    const bool polygonStrip = strip == TOptionStrip::Polygon || strip == TOptionStrip::Face ||
-                              strip == TOptionStrip::PolygonLine ||
-                              (strip == TOptionStrip::PolyOffset && !(flags & kStripOnly));
+    if (flags & kResetsCircle)
+        bar.ResetCircleOptions();
+    if (flags & kResetsBox)
+        bar.ResetBoxOptions();
+    if (flags & kPolygonLineWidthZero)
+        bar.SetPolygonLineWidth(0);
+    if (flags & kFillOn)
+        bar.SetFillOn(true);
+    if (polygonStrip)
+        bar.SetDrawAsPolygon(true);
+    if (flags & kDrawsAsLines)
+        bar.SetDrawAsPolygon(false);
     if (polygonStrip || id == A::DrawBoxAction)
         bar.AttrReturnButton = nullptr;
     if (d.title != nullptr)
         if (QLabel* title = bar.Title(panel))
             title->setText(QString::fromUtf8(d.title));
-    if (strip == TOptionStrip::Face)
-        if (QLabel* title = bar.Title(panel))
-            title->setText(QString::fromUtf8("面属性"));
     auto each = [&bar](std::initializer_list<const char*> names, auto&& apply) {
         for (const char* name : names)
             if (QWidget* control = bar.findChild<QWidget*>(QString::fromLatin1(name)))
@@ -334,10 +348,6 @@ void TDPMainForm::ShowStripOf(TActionId id, unsigned flags)
     each(d.hidden, [](QWidget* w) { w->setVisible(false); });
     each(d.enabled, [](QWidget* w) { w->setEnabled(true); });
     each(d.disabled, [](QWidget* w) { w->setEnabled(false); });
-    if (strip == TOptionStrip::Face)
-        each({"TexAngleComboBox", "TexWidthComboBox", "TexHeightComboBox", "Label_TexAngle", "Label_Tex_Width",
-              "Label_Tex_Height"},
-             [](QWidget* w) { w->setVisible(false); });
     if (id == A::DrawHatchAction)
         if (auto* edit = bar.findChild<QLineEdit*>(QString::fromLatin1(kHatchEdit)))
             edit->setText(Cp932ToQString(ChangeFileExt(ExtractFileName(HatchFile()), "")));
@@ -440,4 +450,32 @@ void TDPMainForm::LaunchLineSymbols()
     form->PageData->DeselectAll();
     form->RedrawView(false);
     UncheckInterruptActions(false);
+}
+
+// ------------------------------------------------- the window's own commands
+
+void TDPMainForm::BuildWindowCommands()
+{
+    // Each acts on the active document window and does nothing without one.
+    auto on = [this](TActionId id, std::function<void(TChildForm&)> run) {
+        connect(Action(id), &QAction::triggered, this, [this, run] {
+            if (TChildForm* form = ActiveForm())
+                run(*form);
+        });
+    };
+    on(A::EditUndoAction, [](TChildForm& form) { form.Undo(); });
+    on(A::ShowHomeAction, [](TChildForm& form) { form.FitViewAndRedraw(); });
+    on(A::ShowZoomInAction, [](TChildForm& form) { form.MoveView(5, 0.25); });
+    on(A::ShowZoomOutAction, [](TChildForm& form) { form.MoveView(6, 0.25); });
+    on(A::ShowMoveRightAction, [](TChildForm& form) { form.MoveView(1, 0.25); });
+    on(A::ShowMoveLeftAction, [](TChildForm& form) { form.MoveView(2, 0.25); });
+    on(A::ShowMoveUpAction, [](TChildForm& form) { form.MoveView(3, 0.25); });
+    on(A::ShowMoveDownAction, [](TChildForm& form) { form.MoveView(4, 0.25); });
+    on(A::ShowGridAction, [](TChildForm& form) { form.ToggleGrid(); });
+    on(A::SetGridAction, [](TChildForm& form) { form.GridButtonClick(); });
+    on(A::FileNewPerperSizeAction, [](TChildForm& form) { form.SheetSizeButtonClick(); });
+    // The property editors come with "Property editing by double click";
+    // until then the command only ends what was pending.
+    for (const TActionId id : {A::EditSelectTextAction, A::EditSelectAction})
+        on(id, [this](TChildForm&) { UncheckInterruptActions(false); });
 }

@@ -161,6 +161,7 @@ TDPMainForm::TDPMainForm(const AnsiString& iniFileName, QWidget* parent)
     BuildOptionBar();
     defFolder_ = TDefFolder(WithoutTrailingSlash(settingsFolder), TDefFolder::GetProgramFolder());
     defFolder_.Load(iniFileName_);
+    optionFrame_->LoadGraphButtons(defFolder_.GraphFile);
     lastPosition_ = pos();
     UpdateFileActions();
     ApplyActionGlyphs();
@@ -180,15 +181,47 @@ TDPMainForm::~TDPMainForm()
 }
 
 // The option bar's reach into the main window.
-class TOptionFrameHostImpl {
+class TOptionFrameHostImpl : public TOptionFrameHost {
 public:
     explicit TOptionFrameHostImpl(TDPMainForm& main) : main_(main) {}
-    TOptionFrameHost Functions()
+
+    void restoreCanvasInput() override { main_.RestoreCanvasInput(true); }
+    void applyTransformToSelection() override
     {
-        TOptionFrameHost host;
-        host.restoreCanvasInput = [this] { main_.RestoreCanvasInput(true); };
-        return host;
+        TChildForm* form = main_.ActiveForm();
+        if (form == nullptr)
+            return;
+        form->FinishInput();
+        form->DrawBasePointMarker();
+        form->PageData->Page->modified = 1;
     }
+    // The transformed copy pastes the selection back through the internal
+    // clipboard, which the edit commands ("Edit commands and the internal
+    // clipboard") fill; until they come the button changes nothing.
+    void applyTransformToCopy() override {}
+    // The print frame comes with the print commands ("Print, export, view
+    // and window commands"); until then the print strip's values are only
+    // kept.
+    void updatePrintFrame(double, double, double, bool) override {}
+    void executeAction(TActionId action) override
+    {
+        if (QAction* a = main_.Action(action))
+            a->trigger();
+    }
+    void setActionEnabled(TActionId action, bool on) override
+    {
+        if (QAction* a = main_.Action(action))
+            a->setEnabled(on);
+    }
+    void startBoxTool() override { main_.StartBoxTool(); }
+    void startCircleTool() override { main_.StartCircleTool(); }
+    bool chooseOpenFile(const AnsiString& initialFolder, const AnsiString& filter, const AnsiString& defaultExt,
+                        AnsiString& path) override
+    {
+        const FileChooser::Request request{initialFolder, AnsiString(), defaultExt, filter};
+        return CurrentFileChooser().ChooseOpenFile(&main_, request, path);
+    }
+    void setHatchFile(const AnsiString& path) override { main_.SetHatchFile(path); }
 
 private:
     TDPMainForm& main_;
@@ -222,7 +255,7 @@ void TDPMainForm::BuildOptionBar()
     auto* host = new TOptionBarStrip(bar);
     host->setObjectName(QStringLiteral("OptionFrameHost"));
     optionFrameHost_ = std::make_unique<TOptionFrameHostImpl>(*this);
-    optionFrame_ = new TOptionFrame(host, optionValues_, optionFrameHost_->Functions(), iniFileName_);
+    optionFrame_ = new TOptionFrame(host, optionValues_, optionFrameHost_.get(), iniFileName_);
     optionFrame_->move(0, 0);
     bar->addWidget(host);
     addToolBarBreak(Qt::TopToolBarArea);
@@ -337,8 +370,6 @@ void TDPMainForm::BuildActions()
         const TActionId id = TActionId(i);
         QAction* action = AddAction(id, ActionCaption(id));
         action->setShortcut(ActionShortcut(id));
-        // A shortcut of the main window works wherever the focus is in it.
-        action->setShortcutContext(Qt::ApplicationShortcut);
         action->setVisible(!ActionHidden(id));
         if (!ActionCheckable(id))
             continue;
@@ -367,6 +398,7 @@ void TDPMainForm::BuildActions()
             ExecuteLauncher(id);
         });
     }
+    BuildWindowCommands();
 }
 
 void TDPMainForm::WatchCheckedState(QAction* action)

@@ -206,6 +206,7 @@ public:
     int SavedWindowState() const { return savedWindowState_; }
     bool ToolWindowState() const { return toolWindowState_; }
     const AnsiString& HatchFile() const { return hatchFile_; }
+    void SetHatchFile(const AnsiString& file) { hatchFile_ = file; }
     // The option bar's values, which the bar writes and the document
     // windows' tools read.
     TOptionValues& OptionValues() { return optionValues_; }
@@ -267,6 +268,7 @@ private:
     bool MayReplace(const QMdiSubWindow& window, const AnsiString& target);
     QAction* AddAction(TActionId id, const char* caption);
     void BuildOptionBar();
+    void BuildWindowCommands();
     // A pressed button's own toggling is taken back before its launcher
     // runs, so that a launcher that does nothing leaves every button as it
     // was.

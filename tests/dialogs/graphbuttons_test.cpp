@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +22,7 @@ namespace {
 
 // A panel with its list, a host that records what the buttons do, and a
 // folder for settings files.
-struct Strip {
+struct Strip : TGraphBtnHost {
     QTemporaryDir dir;
     QWidget panel;
     std::vector<std::string> calls;
@@ -28,20 +30,18 @@ struct Strip {
     bool edgeFlag = true;
     std::unique_ptr<TGraphBtnList> list;
 
-    Strip()
+    Strip() { list = std::make_unique<TGraphBtnList>(&panel, *this); }
+    ~Strip() override { list.reset(); }
+    void restoreCanvasInput() override { calls.push_back("restore"); }
+    void setCurrentPreset(std::shared_ptr<const TVertex> p) override { current = std::move(p); }
+    void setEdgeToolFlag(bool on) override
     {
-        TGraphBtnHost host;
-        host.restoreCanvasInput = [this] { calls.push_back("restore"); };
-        host.setCurrentPreset = [this](std::shared_ptr<const TVertex> p) { current = std::move(p); };
-        host.setEdgeToolFlag = [this](bool on) {
-            edgeFlag = on;
-            calls.push_back(on ? "edge flag" : "edge flag off");
-        };
-        host.drawVertex = [this] { calls.push_back("vertex"); };
-        host.drawEdge = [this] { calls.push_back("edge"); };
-        host.deleteVertex = [this] { calls.push_back("delete"); };
-        list = std::make_unique<TGraphBtnList>(&panel, host);
+        edgeFlag = on;
+        calls.push_back(on ? "edge flag" : "edge flag off");
     }
+    void drawVertex() override { calls.push_back("vertex"); }
+    void drawEdge() override { calls.push_back("edge"); }
+    void deleteVertex() override { calls.push_back("delete"); }
     AnsiString Folder() const { return FromFileSystemPath(dir.path().toStdString()) + "/"; }
     AnsiString Write(const std::string& name, const std::string& utf8)
     {
@@ -58,6 +58,19 @@ TEST(GraphButtonsTest, MissingFileChangesNothing)
     EXPECT_FALSE(s.list->LoadFromIni(s.Folder() + "none.txt"));
     EXPECT_TRUE(s.edgeFlag);
     EXPECT_EQ(s.list->ButtonCount(), 0);
+}
+
+TEST(GraphButtonsTest, FileThatCannotBeReadFailsAndKeepsTheButtons)
+{
+    Strip s;
+    ASSERT_TRUE(s.list->LoadFromIni(s.Write("good.txt", "[v]\nType=Vertex\n")));
+    const AnsiString pipe = s.Folder() + "pipe.txt";
+    ASSERT_EQ(mkfifo(FileSystemPath(pipe).c_str(), 0600), 0);
+    EXPECT_FALSE(s.list->LoadFromIni(pipe));
+    ASSERT_EQ(s.list->ButtonCount(), 1);
+    s.calls.clear();
+    s.list->Button(0)->click();
+    EXPECT_EQ(s.calls, (std::vector<std::string>{"restore", "vertex"}));
 }
 
 TEST(GraphButtonsTest, AtMostTwentyButtonsNamedAfterTheirTool)

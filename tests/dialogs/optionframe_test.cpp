@@ -1,9 +1,11 @@
 #include "dialogs/optionframe.h"
+#include "optionbar_fixture.h"
 
 #include "dialogs/listedit.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
+#include "platform/scriptedprompter.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -16,43 +18,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-// A bar in a 25-pixel host strip, with a host that records what the bar asks
-// of the main window.
-struct Bar {
-    QTemporaryDir dir;
-    QWidget host;
-    TOptionValues values;
-    std::vector<std::string> calls;
-    std::unique_ptr<TOptionFrame> frame;
-
-    explicit Bar(const std::string& ini = "")
-    {
-        if (!ini.empty()) {
-            EXPECT_TRUE(SafeSaveFile(IniPath(), Utf8ToCp932(ini)));
-        }
-        host.resize(443, TOptionFrame::kStripHeight);
-        TOptionFrameHost h;
-        h.restoreCanvasInput = [this] { calls.push_back("restore"); };
-        h.applyTransformToSelection = [this] { calls.push_back("transform"); };
-        h.updatePrintFrame = [this] { calls.push_back("print frame"); };
-        frame = std::make_unique<TOptionFrame>(&host, values, h, IniPath());
-        host.show();
-    }
-    AnsiString IniPath() const { return FromFileSystemPath(dir.path().toStdString()) + "/kuvo.ini"; }
-    TListEdit_F* Box(const char* name)
-    {
-        TListEdit_F* box = frame->Box(name);
-        EXPECT_NE(box, nullptr) << name;
-        return box;
-    }
-    int Restores() const { return static_cast<int>(std::count(calls.begin(), calls.end(), "restore")); }
-};
 
 std::string Utf8(const QString& s) { return s.toStdString(); }
 
@@ -187,6 +158,7 @@ TEST(OptionFrameTest, NonLatinTextArrivesThroughTheInputMethod)
 {
     Bar b;
     TListEdit_F* box = b.Box("TexWidthComboBox");
+    box->selectAll();
     QInputMethodEvent commit;
     commit.setCommitString(QString::fromUtf8("１００"));
     QApplication::sendEvent(box, &commit);
@@ -251,7 +223,7 @@ TEST(OptionFrameTest, EnterAppliesTheCurrentStripsValues)
     };
     const Case cases[] = {
         {"EditPanel", "LineLengthComboBox", "transform"},
-        {"PrintPanel", "Memo_Print_Zoom", "print frame"},
+        {"PrintPanel", "Memo_Print_Zoom", "print frame|restore"},
         {"LinePanel1", "LineLengthComboBox", ""},
     };
     for (const Case& c : cases) {
@@ -265,7 +237,9 @@ TEST(OptionFrameTest, EnterAppliesTheCurrentStripsValues)
         QObject::connect(box, &QLineEdit::returnPressed, [&] { returned = true; });
         QTest::keyClick(box, Qt::Key_Return);
         EXPECT_FALSE(returned);
-        const std::vector<std::string> expected = c.call[0] ? std::vector<std::string>{c.call} : std::vector<std::string>{};
+        std::vector<std::string> expected;
+        for (const QString& call : QString(c.call).split('|', Qt::SkipEmptyParts))
+            expected.push_back(call.toStdString());
         EXPECT_EQ(b.calls, expected);
     }
 }

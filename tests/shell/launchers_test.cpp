@@ -13,13 +13,17 @@
 #include "platform/beep.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "platform/inifile.h"
+#include "platform/deffolder.h"
 #include "platform/printer.h"
 #include "platform/scriptedprompter.h"
+#include <QScrollBar>
 #include "shell/documentwindows.h"
 #include "shell/filechooser.h"
 #include "shell/mainform.h"
 
 #include <QAction>
+#include <QAbstractButton>
 #include <QActionGroup>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -340,6 +344,329 @@ TEST_F(LauncherTest, WithoutADocumentNothingHappensOrTheUserIsToldToMakeOne)
             EXPECT_EQ(prompter_.Texts().size(), before);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LauncherTest, DuringAMirrorCopyTheOtherTransformsDoNothingAndAMeasureNests)
+{
+    TChildForm* form = OpenDocument();
+    ASSERT_NE(form, nullptr);
+    Reset(*form);
+    main_->Action(A::DrawLineAction)->trigger();
+    main_->Action(A::EditHantenFukushaAction)->trigger();
+    ASSERT_EQ(ToolMode, 13);
+    ASSERT_EQ(form->InterruptDepth, 1);
+    const QString mirrorPrompt = Prompt();
+    for (const A other : {A::EditFukusha, A::EditIdou, A::EditHantenIdouAction, A::EditSendanIdouAction,
+                          A::EditHantenFukushaAction}) {
+        SCOPED_TRACE(std::string(ActionName(other)));
+        main_->Action(other)->trigger();
+        EXPECT_EQ(ToolMode, 13);
+        EXPECT_EQ(form->InterruptDepth, 1);
+        EXPECT_EQ(Prompt(), mirrorPrompt);
+        EXPECT_EQ(Checked(), (std::vector<A>{A::EditHantenFukushaAction, A::DrawLineAction}));
+    }
+    // A measure interrupts the mirror tool; both unwind to where they were.
+    main_->Action(A::GetELengthAction)->trigger();
+    EXPECT_EQ(ToolMode, 75);
+    EXPECT_EQ(form->InterruptDepth, 2);
+    form->PopToolMode();
+    EXPECT_EQ(ToolMode, 13);
+    EXPECT_EQ(Prompt(), mirrorPrompt);
+    form->PopToolMode();
+    EXPECT_EQ(ToolMode, 135);
+    EXPECT_EQ(form->InterruptDepth, 0);
+}
+
+TEST_F(LauncherTest, ADrawingToolEmptiesTheStackAndPopsTheInterruptButtonUp)
+{
+    TChildForm* form = OpenDocument();
+    ASSERT_NE(form, nullptr);
+    Reset(*form);
+    main_->Action(A::EditIdou)->trigger();
+    main_->Action(A::GetAngleAction)->trigger();
+    ASSERT_EQ(form->InterruptDepth, 2);
+    main_->Action(A::DrawCircleAction)->trigger();
+    EXPECT_EQ(ToolMode, 146);
+    EXPECT_EQ(form->InterruptDepth, 0);
+    EXPECT_EQ(Checked(), std::vector<A>{A::DrawCircleAction});
+}
+
+TEST_F(LauncherTest, ShearMoveWithoutASelectionSaysSoAndChangesNothing)
+{
+    TChildForm* form = OpenDocument();
+    ASSERT_NE(form, nullptr);
+    Reset(*form);
+    main_->Action(A::DrawLineAction)->trigger();
+    form->PageData->DeselectAll();
+    const std::size_t before = prompter_.Texts().size();
+    main_->Action(A::EditSendanIdouAction)->trigger();
+    ASSERT_EQ(prompter_.Texts().size(), before + 1);
+    EXPECT_EQ(prompter_.Texts().back(), Sjis(u8"選択図形がありません"));
+    EXPECT_EQ(ToolMode, 135);
+    EXPECT_EQ(form->InterruptDepth, 0);
+    EXPECT_EQ(Checked(), std::vector<A>{A::DrawLineAction});
+}
+
+TEST_F(LauncherTest, TheTwoPointPickPressesOneOfItsButtonsAtATime)
+{
+    TChildForm* form = OpenDocument();
+    ASSERT_NE(form, nullptr);
+    main_->Action(A::GetAPointAction)->trigger();
+    EXPECT_TRUE(main_->Action(A::GetAPointAction)->isChecked());
+    main_->Action(A::GetBPointAction)->trigger();
+    EXPECT_FALSE(main_->Action(A::GetAPointAction)->isChecked());
+    EXPECT_TRUE(main_->Action(A::GetBPointAction)->isChecked());
+    main_->Action(A::GetAPointAction)->trigger();
+    EXPECT_TRUE(main_->Action(A::GetAPointAction)->isChecked());
+    EXPECT_FALSE(main_->Action(A::GetBPointAction)->isChecked());
+    // The circle references exclude each other.
+    main_->Action(A::GetCircleSplitPointAction)->trigger();
+    main_->Action(A::GetCircleCenterPointAction)->trigger();
+    EXPECT_FALSE(main_->Action(A::GetCircleSplitPointAction)->isChecked());
+    EXPECT_TRUE(main_->Action(A::GetCircleCenterPointAction)->isChecked());
+}
+
+// The attribute-selection dialog as the user answers it.
+class ScriptedAttrSelectDialog : public TAttrSelectDialog {
+public:
+    void ShowModal(QWidget*, TSelectSetting& setting) override
+    {
+        ++shown;
+        setting.lines = true;
+    }
+    int shown = 0;
+};
+
+TEST_F(LauncherTest, AttributeSelectionAsksTheFilterFirstAndKeepsTheSelection)
+{
+    ScriptedAttrSelectDialog dialog;
+    ScopedAttrSelectDialog installed(dialog);
+    TChildForm* form = OpenDocument();
+    ASSERT_NE(form, nullptr);
+    TSen* line = Reset(*form);
+    main_->Action(A::ModeSelecttingOneAction)->trigger();
+    EXPECT_EQ(dialog.shown, 1);
+    EXPECT_TRUE(main_->SelectSetting().lines);
+    // The document windows filter by the main window's one setting.
+    EXPECT_EQ(windows_->SelectFilter(), &main_->SelectSetting());
+    EXPECT_EQ(ToolMode, 38);
+    EXPECT_NE(line->selected, 0);
+    EXPECT_EQ(Checked(), std::vector<A>{A::ModeSelectOneAction});
+}
+
+// The symbol sets as the line symbols will read them.
+class ScriptedLineSymbolSets : public TLineSymbolSets {
+public:
+    bool Choose(QWidget*, AnsiString& folder, AnsiString& file, int& setNumber) override
+    {
+        if (!choose)
+            return false;
+        folder = "/sets";
+        file = "/sets/a.dat";
+        setNumber = 3;
+        return true;
+    }
+    Facts ReadSet(const AnsiString& file, int setNumber) override
+    {
+        read.push_back(file + "#" + std::to_string(setNumber));
+        return facts;
+    }
+    bool choose = true;
+    Facts facts;
+    std::vector<AnsiString> read;
+};
+
+TEST_F(LauncherTest, TheLineSymbolToolEntersTheModeOfItsSet)
+{
+    ScriptedLineSymbolSets sets;
+    ScopedLineSymbolSets installed(sets);
+    TChildForm* form = OpenDocument();
+    ASSERT_NE(form, nullptr);
+    const struct {
+        int referenceLines;
+        int placementCode;
+        int mode;
+        const char* prompt;
+        A pressed;
+    } rows[] = {
+        {1, 0, 69, "指示線１を指定してください。<L>線分指示", A::EditSenhenAction},
+        {2, 0, 70, "指示線１を指定してください。<L>線分指示", A::EditSenhenAction},
+        {0, 762, 71, "配置点を指定してください。<L>任意点又は線分上 <R>検索点", A::EditSenhenAction},
+        {0, 765, 68, "配置点を指定してください。<L>任意点又は線端 <R>検索点", A::EditSenhenAction},
+        {3, 0, 2, kShapes, A::ModeSelectShapesAction},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mode);
+        TSen* line = Reset(*form);
+        sets.facts = {row.referenceLines, row.placementCode};
+        const std::size_t messages = prompter_.Texts().size();
+        main_->Action(A::EditSenhenAction)->trigger();
+        EXPECT_EQ(ToolMode, row.mode);
+        EXPECT_EQ(Prompt(), U(row.prompt));
+        EXPECT_EQ(Checked(), std::vector<A>{row.pressed});
+        EXPECT_EQ(line->selected, 0);
+        const bool broken = row.referenceLines == 3;
+        EXPECT_EQ(form->PageData->Page->modified != 0, !broken);
+        EXPECT_EQ(prompter_.Texts().size(), messages + (broken ? 1 : 0));
+        if (broken)
+            EXPECT_EQ(prompter_.Texts().back(), Sjis(u8"変形データファイルに情報が欠如しています。"));
+    }
+    EXPECT_EQ(sets.read.back(), AnsiString("/sets/a.dat#3"));
+    EXPECT_EQ(main_->DefFolder().SenHenIndex, 3);
+    // Cancelled in the chooser, the remembered set is placed all the same.
+    sets.choose = false;
+    sets.facts = {1, 0};
+    main_->Action(A::EditSenhenAction)->trigger();
+    EXPECT_EQ(ToolMode, 69);
+    EXPECT_EQ(sets.read.back(), AnsiString("/sets/a.dat#3"));
+}
+
+TEST_F(LauncherTest, TheCircleAndBoxToolsKeepTheBarsValuesOnlyWhenStartedFromTheBar)
+{
+    TChildForm* form = OpenDocument();
+    ASSERT_NE(form, nullptr);
+    TOptionFrame& bar = *main_->OptionFrame();
+    bar.SetArcRadius(5);
+    main_->StartCircleTool();
+    EXPECT_EQ(ToolMode, 146);
+    EXPECT_EQ(main_->OptionValues().arcRadius, 5);
+    main_->Action(A::DrawArcSetupPosAction)->trigger();
+    EXPECT_EQ(main_->OptionValues().arcRadius, 5);
+    EXPECT_EQ(Checked(), std::vector<A>{A::DrawCircleAction});
+    main_->Action(A::DrawCircleAction)->trigger();
+    EXPECT_EQ(main_->OptionValues().arcRadius, 0);
+
+    bar.SetBoxWidth(30);
+    main_->StartBoxTool();
+    EXPECT_EQ(ToolMode, 139);
+    EXPECT_EQ(main_->OptionValues().boxWidth, 30);
+    main_->Action(A::DrawBoxSetupPosAction)->trigger();
+    EXPECT_EQ(main_->OptionValues().boxWidth, 30);
+    EXPECT_EQ(Checked(), std::vector<A>{A::DrawBoxAction});
+    main_->Action(A::DrawBoxAction)->trigger();
+    EXPECT_EQ(main_->OptionValues().boxWidth, 0);
+}
+
+TEST_F(LauncherTest, GivingTheMouseBackTurnsTheActiveWindowsInputOn)
+{
+    main_->RestoreCanvasInput(true);  // no window: nothing
+    TChildForm* form = OpenDocument();
+    ASSERT_NE(form, nullptr);
+    form->InputEnabled = false;
+    form->VerticalBar()->setEnabled(false);
+    main_->RestoreCanvasInput(true);
+    EXPECT_TRUE(form->InputEnabled);
+    EXPECT_TRUE(form->VerticalBar()->isEnabled());
+    // A value typed into the bar gives it back too.
+    form->InputEnabled = false;
+    main_->OptionFrame()->SetArcRadius(7);
+    EXPECT_TRUE(form->InputEnabled);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LauncherTest, TheLaunchersShowTheControlsOfTheirStrips)
+{
+    const struct {
+        A action;
+        std::vector<const char*> shown;
+        std::vector<const char*> hidden;
+        std::vector<const char*> enabled;
+        std::vector<const char*> disabled;
+    } rows[] = {
+        {A::DrawLineAction, {"CenterCheckBox"}, {"Line_Width_Label", "LineWidthComboBox"},
+         {"LineAngleComboBox", "AnCheckBox"}, {}},
+        {A::DrawPolyLineAction, {}, {"CenterCheckBox", "Line_Width_Label", "LineWidthComboBox"}, {}, {}},
+        {A::DrawDoubleLineAction, {"Line_Width_Label", "LineWidthComboBox"}, {"CenterCheckBox"}, {}, {}},
+        {A::DrawBezierAction, {}, {"CenterCheckBox", "Line_Width_Label", "LineWidthComboBox"}, {}, {}},
+        {A::DrawCenterLineAction, {}, {}, {}, {"LineAngleComboBox", "AnCheckBox"}},
+        {A::DrawLineAction, {}, {}, {"LineAngleComboBox", "AnCheckBox"}, {}},
+        {A::EditTrimAction, {}, {"Label_Hatch_Pattern", "Edit_Hatch_Pattern", "SpeedButton_Hatch_Pattern"}, {}, {}},
+        {A::DrawHatchAction, {"Label_Hatch_Pattern", "Edit_Hatch_Pattern", "SpeedButton_Hatch_Pattern"}, {}, {}, {}},
+        {A::DrawFaceAction, {}, {"TexAngleComboBox", "TexWidthComboBox", "TexHeightComboBox"}, {}, {}},
+        {A::DrawRectPolygonAction, {"TexAngleComboBox", "TexWidthComboBox", "TexHeightComboBox"}, {}, {}, {}},
+        {A::DrawParametricAction, {}, {}, {"Label_Direction", "EditDirButton2"}, {}},
+        {A::DrawFreeHenkeiAction, {}, {}, {}, {"Label_Direction", "EditDirButton2"}},
+        {A::InsertImageAction, {}, {}, {}, {"ZukeiColorCheckBox"}},
+    };
+    TChildForm* form = OpenDocument();
+    ASSERT_NE(form, nullptr);
+    TOptionFrame& bar = *main_->OptionFrame();
+    auto control = [&bar](const char* name) {
+        QWidget* widget = bar.findChild<QWidget*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(ActionName(row.action)));
+        main_->Action(row.action)->trigger();
+        for (const char* name : row.shown)
+            if (QWidget* w = control(name))
+                EXPECT_FALSE(w->isHidden()) << name;
+        for (const char* name : row.hidden)
+            if (QWidget* w = control(name))
+                EXPECT_TRUE(w->isHidden()) << name;
+        for (const char* name : row.enabled)
+            if (QWidget* w = control(name))
+                EXPECT_TRUE(w->isEnabled()) << name;
+        for (const char* name : row.disabled)
+            if (QWidget* w = control(name))
+                EXPECT_FALSE(w->isEnabled()) << name;
+    }
+}
+
+TEST_F(LauncherTest, ThePolygonLaunchersSetThePolygonSwitches)
+{
+    TChildForm* form = OpenDocument();
+    ASSERT_NE(form, nullptr);
+    const TOptionValues& values = main_->OptionValues();
+    main_->Action(A::DrawBoxAction)->trigger();
+    EXPECT_FALSE(values.drawAsPolygon);
+    main_->Action(A::DrawPlygonLineAction)->trigger();
+    EXPECT_TRUE(values.drawAsPolygon);
+    EXPECT_TRUE(values.fillOn);
+    EXPECT_EQ(main_->OptionFrame()->AttrReturnButton, nullptr);
+    main_->Action(A::EditDrawOffsetAction)->trigger();
+    EXPECT_FALSE(values.drawAsPolygon);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OptionBarInTheMainWindowTest, TheRememberedGraphButtonsStartTheGraphTools)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const AnsiString folder = FromFileSystemPath(temp.path().toStdString()) + "/";
+    ASSERT_TRUE(SafeSaveFile(folder + "buttons.txt", "[v1]\nType=Vertex\n[e1]\nType=Edge\nLeft=30\n"));
+    {
+        TMemIniFile ini(folder + "kuvo.ini");
+        ini.WriteString(kDefaultPathSection, "GraphFile", folder + "buttons.txt");
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    FixedPrinterService printer;
+    ScopedPrinterService installedPrinter(printer);
+    ScriptedPrompter prompter;
+    ScopedPrompter installedPrompter(prompter);
+    TDPMainForm main(folder + "kuvo.ini");
+    TDocumentWindows windows(main);
+    TOptionFrame& bar = *main.OptionFrame();
+    ASSERT_EQ(bar.GraphButtons->ButtonCount(), 2);
+    main.FileNew1Execute();
+    ASSERT_NE(main.ActiveForm(), nullptr);
+    bar.GraphButtons->Button(1)->click();
+    EXPECT_EQ(ToolMode, 174);
+    EXPECT_TRUE(main.Action(A::DrawEdgeAction)->isChecked());
+    bar.GraphButtons->Button(0)->click();
+    EXPECT_EQ(ToolMode, 173);
+    EXPECT_TRUE(prompter.Texts().empty());
 }
 
 }  // namespace
