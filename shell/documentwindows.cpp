@@ -325,7 +325,14 @@ void TDocumentWindows::ShowPickedFigure(TZukei* figure)
 
 // The attribute pickers come later; until then new figures take their
 // defaults.
-TPickerAttributes TDocumentWindows::PickerAttributes() { return TPickerAttributes{}; }
+TPickerAttributes TDocumentWindows::PickerAttributes()
+{
+    // Line type 0 draws nothing: a new figure takes the solid line that a
+    // figure has by default.
+    TPickerAttributes attributes;
+    attributes.lineType = 1;
+    return attributes;
+}
 
 LineEndStyle TDocumentWindows::StartLineEnd() { return main_.StartLineEnd; }
 

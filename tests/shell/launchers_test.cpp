@@ -13,6 +13,8 @@
 #include "platform/beep.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "platform/inifile.h"
+#include "platform/deffolder.h"
 #include "platform/printer.h"
 #include "platform/scriptedprompter.h"
 #include <QScrollBar>
@@ -21,6 +23,7 @@
 #include "shell/mainform.h"
 
 #include <QAction>
+#include <QAbstractButton>
 #include <QActionGroup>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -661,3 +664,36 @@ TEST_F(LauncherTest, AFigurePickedAloneBringsUpTheCoordinateStripAndATextLeavesT
         EXPECT_EQ(bar.CurrentStrip(), p.coordinateStrip ? bar.EditPanel : bar.LinePanel1) << p.what;
     }
 }
+
+namespace {
+
+TEST(OptionBarInTheMainWindowTest, TheRememberedGraphButtonsStartTheGraphTools)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const AnsiString folder = FromFileSystemPath(temp.path().toStdString()) + "/";
+    ASSERT_TRUE(SafeSaveFile(folder + "buttons.txt", "[v1]\nType=Vertex\n[e1]\nType=Edge\nLeft=30\n"));
+    {
+        TMemIniFile ini(folder + "kuvo.ini");
+        ini.WriteString(kDefaultPathSection, "GraphFile", folder + "buttons.txt");
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    FixedPrinterService printer;
+    ScopedPrinterService installedPrinter(printer);
+    ScriptedPrompter prompter;
+    ScopedPrompter installedPrompter(prompter);
+    TDPMainForm main(folder + "kuvo.ini");
+    TDocumentWindows windows(main);
+    TOptionFrame& bar = *main.OptionFrame();
+    ASSERT_EQ(bar.GraphButtons->ButtonCount(), 2);
+    main.FileNew1Execute();
+    ASSERT_NE(main.ActiveForm(), nullptr);
+    bar.GraphButtons->Button(1)->click();
+    EXPECT_EQ(ToolMode, 174);
+    EXPECT_TRUE(main.Action(A::DrawEdgeAction)->isChecked());
+    bar.GraphButtons->Button(0)->click();
+    EXPECT_EQ(ToolMode, 173);
+    EXPECT_TRUE(prompter.Texts().empty());
+}
+
+}  // namespace

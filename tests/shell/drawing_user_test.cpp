@@ -1,0 +1,175 @@
+// A drafter at work in the main window: chooses the line tool by its
+// button, types an angle and a length into the line strip, draws a line
+// from a line end it snaps to, sees it, takes it back with Ctrl+Z, then
+// sets a base point with the strip's button and places the selection.
+
+#include "dialogs/listedit.h"
+#include "dialogs/optionframe.h"
+#include "document/pagedata.h"
+#include "editor/childform.h"
+#include "figures/layers.h"
+#include "figures/sen.h"
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "platform/printer.h"
+#include "platform/scriptedprompter.h"
+#include "render/canvas2d.h"
+#include "shell/documentwindows.h"
+#include "shell/mainform.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QPoint ToPixel(const TChildForm& form, double x, double y)
+{
+    form.Canvas2d->WorldToScreen(x, y);
+    return QPoint(int(std::lround(x)), int(std::lround(y)));
+}
+
+class DrawingUserTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp_.isValid());
+        main_ = std::make_unique<TDPMainForm>(FromFileSystemPath(temp_.path().toStdString()) + "/kuvo.ini");
+        windows_ = std::make_unique<TDocumentWindows>(*main_);
+        main_->resize(1100, 800);
+        main_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+        main_->activateWindow();
+        main_->FileNew1Execute();
+        form_ = main_->ActiveForm();
+        ASSERT_NE(form_, nullptr);
+        QCoreApplication::processEvents();
+        // About four pixels a millimetre around the origin.
+        form_->Canvas2d->SetWindow(-20, -20, 120, 80);
+        other_ = static_cast<TSen*>(form_->PageData->AddLine(30, 10, 30, 30, 0, 1));
+        form_->RedrawView(true);
+    }
+    void TearDown() override
+    {
+        windows_.reset();
+        main_.reset();
+    }
+    QString Prompt() const { return main_->StatusPanel(0)->text(); }
+    int FigureCount() const { return form_->PageData->CurrentLayer()->GetCount(); }
+    TSen* LineAt(int i) const { return dynamic_cast<TSen*>(form_->PageData->CurrentLayer()->GetChild(i)); }
+    void Click(Qt::MouseButton button, QPoint pixel) { QTest::mouseClick(form_->PaintBox(), button, {}, pixel); }
+    void Type(const char* box, const char* text)
+    {
+        TListEdit_F* edit = main_->OptionFrame()->Box(box);
+        ASSERT_NE(edit, nullptr) << box;
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+    }
+    // Whether anything but paper shows at a world point (within a pixel).
+    bool InkAt(double x, double y) const
+    {
+        QCoreApplication::processEvents();
+        const QImage& picture = form_->ScreenPicture().Image();
+        const QPoint at = ToPixel(*form_, x, y);
+        const QRgb paper = picture.pixel(ToPixel(*form_, x, y + 5));
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (picture.pixel(at + QPoint(dx, dy)) != paper)
+                    return true;
+        return false;
+    }
+
+    QTemporaryDir temp_;
+    FixedPrinterService printer_;
+    ScopedPrinterService installedPrinter_{printer_};
+    ScriptedPrompter prompter_;
+    ScopedPrompter installedPrompter_{prompter_};
+    std::unique_ptr<TDPMainForm> main_;
+    std::unique_ptr<TDocumentWindows> windows_;
+    TChildForm* form_ = nullptr;
+    TSen* other_ = nullptr;
+};
+
+TEST_F(DrawingUserTest, ALineFromALineEndByAngleAndLengthThenUndoneThenTheSelectionPlaced)
+{
+    // The "２点" button of the line toolbar.
+    QToolBar* lines = main_->Toolbar("ToolBar_Sen");
+    QWidget* button = lines->widgetForAction(main_->Action(TActionId::DrawLineAction));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(ToolMode, 135);
+    EXPECT_EQ(Prompt(), U("始点を指定してください。<L>任意点 <R>検索点"));
+    EXPECT_EQ(main_->OptionFrame()->CurrentStrip(), main_->OptionFrame()->LinePanel1);
+    EXPECT_TRUE(main_->Action(TActionId::DrawLineAction)->isChecked());
+
+    // Steps of 90 degrees and a length of 20.
+    Type("LineAngleComboBox", "90");
+    Type("LineLengthComboBox", "20");
+    EXPECT_EQ(main_->OptionValues().lineAngle, 90);
+    EXPECT_EQ(main_->OptionValues().lineLength, 20);
+    // The bar gave the mouse back to the drawing.
+    EXPECT_TRUE(form_->InputEnabled);
+
+    EXPECT_TRUE(InkAt(30, 20));
+    EXPECT_FALSE(InkAt(40, 10));
+    // A right click beside the other line's lower end takes the end; the
+    // left click a little above the horizontal gives the direction.
+    Click(Qt::RightButton, ToPixel(*form_, 30, 10) + QPoint(-3, 2));
+    EXPECT_EQ(Prompt(), U("終点を指定してください。<L>任意点 <R>検索点"));
+    Click(Qt::LeftButton, ToPixel(*form_, 45, 13));
+    ASSERT_EQ(FigureCount(), 2);
+    TSen* drawn = LineAt(1);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_NEAR(drawn->ends[0].x, 30, 1e-9);
+    EXPECT_NEAR(drawn->ends[0].y, 10, 1e-9);
+    EXPECT_NEAR(drawn->ends[1].x, 50, 1e-9);
+    EXPECT_NEAR(drawn->ends[1].y, 10, 1e-9);
+    EXPECT_NE(drawn->selected, 0);
+    EXPECT_EQ(Prompt(), U("始点を指定してください。<L>任意点 <R>検索点"));
+    // Drawn: the middle of the new line is no longer paper.
+    EXPECT_TRUE(InkAt(40, 10));
+
+    // Ctrl+Z takes it back.
+    QTest::keyClick(main_.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(FigureCount(), 1);
+    EXPECT_FALSE(InkAt(40, 10));
+
+    // The direct selection picks the remaining line; "基点" on the
+    // coordinate strip, a right click on its lower end, then the placement.
+    main_->Action(TActionId::ModeSelectShapesAction)->trigger();
+    Click(Qt::LeftButton, ToPixel(*form_, 30, 20));
+    ASSERT_EQ(form_->PageData->Selection.size(), 1u);
+    // The selection's commands come up at the next idle moment of the
+    // main window, as the user sees them.
+    QTRY_VERIFY_WITH_TIMEOUT(main_->Action(TActionId::EditSetFromPosAction)->isEnabled(), 2000);
+    auto* fromPos = main_->OptionFrame()->findChild<QPushButton*>(QStringLiteral("FromPosButton"));
+    ASSERT_NE(fromPos, nullptr);
+    EXPECT_EQ(fromPos->text(), U("基点"));
+    QTest::mouseClick(fromPos, Qt::LeftButton);
+    EXPECT_EQ(ToolMode, 8);
+    EXPECT_EQ(Prompt(), U("基点をマウスで指示してください。<L>任意点 <R>検索点"));
+    Click(Qt::RightButton, ToPixel(*form_, 30, 10) + QPoint(2, 2));
+    EXPECT_EQ(main_->OptionValues().baseX, 30);
+    EXPECT_EQ(main_->OptionValues().baseY, 10);
+    ASSERT_TRUE(main_->Action(TActionId::EditSetToPosAction)->isEnabled());
+    main_->Action(TActionId::EditSetToPosAction)->trigger();
+    EXPECT_EQ(ToolMode, 7);
+    Click(Qt::RightButton, ToPixel(*form_, 30, 30) + QPoint(2, -2));
+    TSen* moved = LineAt(0);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_NEAR(moved->ends[0].x, 30, 1e-9);
+    EXPECT_NEAR(moved->ends[0].y, 30, 1e-9);
+    EXPECT_NEAR(moved->ends[1].x, 30, 1e-9);
+    EXPECT_NEAR(moved->ends[1].y, 50, 1e-9);
+}
+
+}  // namespace
