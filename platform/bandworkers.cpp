@@ -12,6 +12,8 @@
 
 namespace {
 
+std::atomic<std::uint64_t> gPartsRunAside{0};
+
 class Workers {
 public:
     explicit Workers(int count)
@@ -75,6 +77,7 @@ private:
                     continue;
                 part = part_;
             }
+            gPartsRunAside.fetch_add(1);
             (*part)(index);
             {
                 std::lock_guard<std::mutex> lock(mutex_);
@@ -96,26 +99,9 @@ private:
     std::vector<std::thread> threads_;
 };
 
-std::atomic<int> gPartThreadLimit{0};
-
-int HardwarePartThreads()
-{
-    static const int count = [] {
-        const unsigned n = std::thread::hardware_concurrency();
-        return n < 2 ? 1 : int(std::min(n, 8u));
-    }();
-    return count;
-}
-
 }  // namespace
 
-int PartThreadCount()
-{
-    const int limit = gPartThreadLimit.load();
-    return limit >= 1 ? std::min(limit, HardwarePartThreads()) : HardwarePartThreads();
-}
-
-void SetPartThreadLimit(int limit) { gPartThreadLimit.store(limit); }
+std::uint64_t PartsRunAside() { return gPartsRunAside.load(); }
 
 void RunOnNewThreads(std::size_t count, const std::function<void(std::size_t)>& part)
 {
@@ -126,7 +112,10 @@ void RunOnNewThreads(std::size_t count, const std::function<void(std::size_t)>& 
     try {
         workers.reserve(count - 1);
         for (; next < count; ++next)
-            workers.emplace_back(part, next);
+            workers.emplace_back([&part, next] {
+                gPartsRunAside.fetch_add(1);
+                part(next);
+            });
     } catch (...) {
         // Fewer threads than hoped: the parts not started run here.
     }
@@ -142,7 +131,7 @@ void RunParts(int count, const std::function<void(int)>& part)
     if (count <= 0)
         return;
     if (count > 1 && count <= PartThreadCount()) {
-        static Workers workers(HardwarePartThreads() - 1);
+        static Workers workers(MostPartThreads() - 1);
         if (workers.Run(count, part))
             return;
     }
