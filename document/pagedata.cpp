@@ -17,7 +17,6 @@
 #include "platform/heapsteps.h"
 #include "platform/prompter.h"
 #include "platform/recordpieces.h"
-#include "platform/vectorstate.h"
 #include "render/canvas2d.h"
 
 #include <QDateTime>
@@ -494,9 +493,7 @@ void TPageData::DrawLayers(TDCanvas2d* canvas, bool trueWidth)
         for (int i = next.fetch_add(1); i < bands; i = next.fetch_add(1)) {
             try {
                 twin->RestartBand(*canvas, i, rows * i / bands, rows * (i + 1) / bands);
-                ClearUpperVectorState();
                 DrawLayerFigures(twin, trueWidth);
-                ClearUpperVectorState();
             } catch (...) {
                 failures[std::size_t(i)] = std::current_exception();
             }
@@ -516,17 +513,12 @@ void TPageData::DrawPage(TDCanvas2d* canvas, bool trueWidth)
 {
     if (canvas == nullptr)
         return;
-    // The figures' geometry runs on plain SSE code: start from a clean
-    // vector state (see platform/vectorstate.h).
-    ClearUpperVectorState();
     DrawLayers(canvas, trueWidth);
     canvas->DrawGrid();
     canvas->DrawPaperOutline();
     const auto& r = canvas->PageFrameRect;
     canvas->DrawPageFrame(r.x, r.y, r.x + r.width, r.y + r.height);
     canvas->DrawRulers();
-    // Nor is the state left dirty for whatever runs after the redraw.
-    ClearUpperVectorState();
 }
 
 // ----------------------------------------------------------------- pictures
