@@ -14,7 +14,6 @@
 #include "platform/deffolder.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
-#include "platform/heapsteps.h"
 #include "platform/prompter.h"
 #include "platform/recordpieces.h"
 #include "render/canvas2d.h"
@@ -691,8 +690,6 @@ bool TPageData::LoadFromFile(const AnsiString& path, const RecordProgress* progr
     // given back as they are read. A text whose reading needs bytes again
     // that were given back (some of its records stand oddly) is read once
     // more from the file, giving nothing back.
-    // A big text is read on several threads (see platform/heapsteps.h).
-    const LargeHeapSteps heapSteps;
     for (const bool giveBack : {true, false}) {
         auto images = std::make_unique<TMixStream>();
         ParsedText parsed;

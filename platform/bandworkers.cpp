@@ -1,11 +1,8 @@
 #include "platform/bandworkers.h"
 
-#include "platform/heapsteps.h"
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -56,14 +53,6 @@ public:
 private:
     void Loop(int index)
     {
-        {
-            // The thread's heap is made by its first allocation: here, so
-            // that it grows in large steps as the glyph images and text
-            // layouts the thread keeps fill it (see platform/heapsteps.h).
-            const LargeHeapSteps heapSteps;
-            void* volatile first = std::malloc(1);
-            std::free(first);
-        }
         unsigned long long seen = 0;
         for (;;) {
             const std::function<void(int)>* part = nullptr;
