@@ -137,8 +137,9 @@ void BM_LoadAndDraw(benchmark::State& state)
     SetFileCounters(state, path);
 }
 
-// LoadAndDraw and DrawOnly with the figures drawn on one thread, beside
-// their drawing in bands of rows on several threads.
+// LoadAndDraw and DrawOnly with all the work on one thread (the file read,
+// its figures read and bounded, the figures drawn), beside the same work
+// shared out among several threads.
 void BM_LoadAndDrawOneThread(benchmark::State& state)
 {
     SetPartThreadLimit(1);

@@ -15,10 +15,8 @@
 #include "platform/deffolder.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
-#include "platform/heapsteps.h"
 #include "platform/prompter.h"
 #include "platform/recordpieces.h"
-#include "platform/vectorstate.h"
 #include "render/canvas2d.h"
 
 #include <QDateTime>
@@ -462,12 +460,10 @@ void TPageData::DrawLayers(TDCanvas2d* canvas, bool trueWidth)
         for (int i = next.fetch_add(1); i < bands; i = next.fetch_add(1)) {
             try {
                 twin->RestartBand(*canvas, reach->TopRow(i), reach->EndRow(i));
-                ClearUpperVectorState();
                 ForEachLayer([&](TGLayar* layer, int) {
                     twin->LayerScale = layer->scale;
                     reach->DrawBand(*layer, twin, i, Reference.get(), trueWidth);
                 });
-                ClearUpperVectorState();
             } catch (...) {
                 failures[std::size_t(i)] = std::current_exception();
             }
@@ -485,17 +481,12 @@ void TPageData::DrawPage(TDCanvas2d* canvas, bool trueWidth)
 {
     if (canvas == nullptr)
         return;
-    // The figures' geometry runs on plain SSE code: start from a clean
-    // vector state (see platform/vectorstate.h).
-    ClearUpperVectorState();
     DrawLayers(canvas, trueWidth);
     canvas->DrawGrid();
     canvas->DrawPaperOutline();
     const auto& r = canvas->PageFrameRect;
     canvas->DrawPageFrame(r.x, r.y, r.x + r.width, r.y + r.height);
     canvas->DrawRulers();
-    // Nor is the state left dirty for whatever runs after the redraw.
-    ClearUpperVectorState();
 }
 
 // ----------------------------------------------------------------- pictures
@@ -668,8 +659,6 @@ bool TPageData::LoadFromFile(const AnsiString& path, const RecordProgress* progr
     // given back as they are read. A text whose reading needs bytes again
     // that were given back (some of its records stand oddly) is read once
     // more from the file, giving nothing back.
-    // A big text is read on several threads (see platform/heapsteps.h).
-    const LargeHeapSteps heapSteps;
     for (const bool giveBack : {true, false}) {
         auto images = std::make_unique<TMixStream>();
         ParsedText parsed;

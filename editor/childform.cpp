@@ -17,6 +17,7 @@
 #include "platform/inifile.h"
 #include "platform/numtext.h"
 #include "platform/prompter.h"
+#include "platform/vectorstate.h"
 #include "render/canvas2d.h"
 #include "render/mixstream.h"
 
@@ -90,6 +91,12 @@ TPaintBoxSC::TPaintBoxSC(TChildForm* form) : QWidget(form), form_(form)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);  // rubber bands follow the cursor
+}
+
+bool TPaintBoxSC::event(QEvent* event)
+{
+    ClearUpperVectorState();
+    return QWidget::event(event);
 }
 
 void TPaintBoxSC::paintEvent(QPaintEvent*)

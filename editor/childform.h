@@ -48,6 +48,11 @@ public:
     explicit TPaintBoxSC(TChildForm* form);
 
 protected:
+    // Every event of the drawing area starts from a clean vector state:
+    // whatever ran since the last one (a library's wide-register code) may
+    // have left it dirty, which slows the snap searches and hit tests the
+    // event leads to several times (see platform/vectorstate.h).
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

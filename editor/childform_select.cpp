@@ -19,7 +19,6 @@
 #include "figures/sikaku.h"
 #include "figures/sunpou.h"
 #include "platform/encoding.h"
-#include "platform/vectorstate.h"
 #include "render/canvas2d.h"
 
 #include <QApplication>
@@ -61,8 +60,6 @@ XY TChildForm::BasePoint() const
 
 void TChildForm::PickShape(double x, double y, bool toggle, bool asUnit, bool markVertices)
 {
-    // A clean vector state for the hit test (see platform/vectorstate.h).
-    ClearUpperVectorState();
     TZukei* hit = PageData->Page->HitTest(x, y, PickTolerance(), asUnit, 0, markVertices,
                                           PageData->Reference.get());
     TList& sel = PageData->Selection;
@@ -98,7 +95,6 @@ namespace {
 template <class Wanted>
 bool FindFigure(TChildForm& form, int sx, int sy, TPick<Wanted>& field)
 {
-    ClearUpperVectorState();
     double x = sx, y = sy;
     form.Canvas2d->ScreenToWorld(x, y);
     TZukei* hit = form.PageData->Page->HitTest(x, y, form.PickTolerance(), false, 0, false,
@@ -335,7 +331,6 @@ void TChildForm::BeginPointAreaDrag(int sx, int sy, Qt::KeyboardModifiers shift)
 
 void TChildForm::DragSelectionTo(int sx, int sy)
 {
-    ClearUpperVectorState();
     double x = sx, y = sy;
     Canvas2d->ScreenToWorld(x, y);
     double dx = x - DragStart[0], dy = y - DragStart[1];

@@ -8,7 +8,6 @@
 #include "geometry/hittest.h"
 #include "geometry/intersections.h"
 #include "geometry/measures.h"
-#include "platform/vectorstate.h"
 #include "render/canvas2d.h"
 
 #include <cmath>
@@ -75,9 +74,6 @@ bool FindNearestSnapPoint(TDCanvas2d& canvas, TGPage& page, TGroup* blockDefs, b
                           double tol, int sx, int sy, double& x, double& y, double extraX,
                           double extraY)
 {
-    // Whatever ran since the last event may have left the vector state
-    // dirty, which would slow every crossing computed below several times.
-    ClearUpperVectorState();
     double px = sx, py = sy;
     canvas.ScreenToWorld(px, py);
     TPointList points;
@@ -209,7 +205,6 @@ void CollectSikakuSegmentsNear(double margin, double tol, const TSikaku& figure,
 bool FindLinesNearPoint(TDCanvas2d& canvas, TGPage& page, int sx, int sy, double tol, TALine& out,
                         bool layerFilter)
 {
-    ClearUpperVectorState();
     double px = sx, py = sy;
     canvas.ScreenToWorld(px, py);
     std::vector<TALine> list;

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <typeinfo>
 #include <vector>
 
@@ -347,7 +346,7 @@ constexpr std::size_t kSearchPartBytes = 256u << 10;  // shorter texts are searc
 std::size_t FindListEnd(std::string_view text, std::size_t from, std::size_t tabs)
 {
     const std::size_t length = text.size() - from;
-    const unsigned threads = std::thread::hardware_concurrency();
+    const std::size_t threads = std::size_t(PartThreadCount());
     const std::size_t parts = std::min<std::size_t>({std::size_t(kMostPieces), threads, length / kSearchPartBytes});
     if (parts < 2)
         return FindListEndIn(text, from, from, text.size(), tabs);
@@ -435,7 +434,7 @@ TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int d
 {
     const std::string_view* whole = lines.Text();
     const RecordCursor::Position start = lines.Tell();
-    const unsigned threads = std::thread::hardware_concurrency();
+    const std::size_t threads = std::size_t(PartThreadCount());
     // The root's own list keeps its bounding order (see ReadLevel's end).
     if (whole == nullptr || o.plainOnly || group == o.root || threads < 2 ||
         whole->size() - start.offset < 2 * kPieceBytes)
@@ -482,20 +481,12 @@ TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int d
     o.boundInPieces = o.boundLists != nullptr && depth == 2 && page != nullptr && !page->children.empty() &&
                       page->children.back() == group && group->autoBounds != 0 &&
                       (typeid(*group) == typeid(TGLayar) || typeid(*group) == typeid(TGroup));
-    std::vector<std::thread> workers;
-    bool started = true;
-    try {
-        for (std::size_t i = 1; i < pieces.size(); ++i)
-            workers.emplace_back(ReadPiece, text, std::ref(*pieces[i]), std::cref(o), depth, lines.Pages());
-    } catch (...) {
-        started = false;  // no thread to be had: the plain reading below
-    }
-    if (started)
-        ReadPiece(text, *pieces[0], o, depth, lines.Pages());
-    for (std::thread& worker : workers)
-        worker.join();
+    ReleasableText* const pages = lines.Pages();
+    const ReadOptions& options = o;
+    RunOnNewThreads(pieces.size(),
+                    [&](std::size_t i) { ReadPiece(text, *pieces[i], options, depth, pages); });
     for (const auto& piece : pieces) {
-        if (!started || !piece->kept) {
+        if (!piece->kept) {
             // Some cut fell inside a record: the list is read plainly, and
             // so is every later list of the text; the pieces' figures go
             // with them.
@@ -554,7 +545,7 @@ constexpr std::size_t kFiguresPerThread = 8192;  // smaller layers are bounded a
 void BoundChildrenInParallel(TGroup& group)
 {
     const std::size_t n = group.children.size();
-    const unsigned threads = std::thread::hardware_concurrency();
+    const std::size_t threads = std::size_t(PartThreadCount());
     const std::size_t parts = std::min<std::size_t>({std::size_t(kMostPieces), threads, n / kFiguresPerThread});
     if (parts < 2) {
         group.UpdateBounds(nullptr);

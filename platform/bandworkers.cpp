@@ -1,16 +1,15 @@
 #include "platform/bandworkers.h"
 
-#include "platform/heapsteps.h"
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace {
+
+std::atomic<std::uint64_t> gPartsRunAside{0};
 
 class Workers {
 public:
@@ -54,14 +53,6 @@ public:
 private:
     void Loop(int index)
     {
-        {
-            // The thread's heap is made by its first allocation: here, so
-            // that it grows in large steps as the glyph images and text
-            // layouts the thread keeps fill it (see platform/heapsteps.h).
-            const LargeHeapSteps heapSteps;
-            void* volatile first = std::malloc(1);
-            std::free(first);
-        }
         unsigned long long seen = 0;
         for (;;) {
             const std::function<void(int)>* part = nullptr;
@@ -75,6 +66,7 @@ private:
                     continue;
                 part = part_;
             }
+            gPartsRunAside.fetch_add(1);
             (*part)(index);
             {
                 std::lock_guard<std::mutex> lock(mutex_);
@@ -96,26 +88,9 @@ private:
     std::vector<std::thread> threads_;
 };
 
-std::atomic<int> gPartThreadLimit{0};
-
-int HardwarePartThreads()
-{
-    static const int count = [] {
-        const unsigned n = std::thread::hardware_concurrency();
-        return n < 2 ? 1 : int(std::min(n, 8u));
-    }();
-    return count;
-}
-
 }  // namespace
 
-int PartThreadCount()
-{
-    const int limit = gPartThreadLimit.load();
-    return limit >= 1 ? std::min(limit, HardwarePartThreads()) : HardwarePartThreads();
-}
-
-void SetPartThreadLimit(int limit) { gPartThreadLimit.store(limit); }
+std::uint64_t PartsRunAside() { return gPartsRunAside.load(); }
 
 void RunOnNewThreads(std::size_t count, const std::function<void(std::size_t)>& part)
 {
@@ -126,7 +101,10 @@ void RunOnNewThreads(std::size_t count, const std::function<void(std::size_t)>& 
     try {
         workers.reserve(count - 1);
         for (; next < count; ++next)
-            workers.emplace_back(part, next);
+            workers.emplace_back([&part, next] {
+                gPartsRunAside.fetch_add(1);
+                part(next);
+            });
     } catch (...) {
         // Fewer threads than hoped: the parts not started run here.
     }
@@ -142,7 +120,7 @@ void RunParts(int count, const std::function<void(int)>& part)
     if (count <= 0)
         return;
     if (count > 1 && count <= PartThreadCount()) {
-        static Workers workers(HardwarePartThreads() - 1);
+        static Workers workers(MostPartThreads() - 1);
         if (workers.Run(count, part))
             return;
     }

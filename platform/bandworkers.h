@@ -4,16 +4,11 @@
 // piece, so that what a thread keeps for itself (the glyph images of its
 // texts, for one) stays from one piece of work to the next.
 
-#include <cstddef>
-#include <functional>
+#include "platform/threadcount.h"
 
-// How many parts RunParts may run side by side: the processor's hardware
-// threads, at most 8 and at most the limit; 1 when the system names fewer
-// than 2.
-int PartThreadCount();
-// Sets that limit (below 1: none). A test draws with 1 to have the work
-// done on one thread, to compare with.
-void SetPartThreadLimit(int limit);
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 
 // Runs part(0) .. part(count - 1), part 0 on the calling thread and the
 // others on the kept threads, and returns when all have ended. Only one
@@ -27,3 +22,8 @@ void RunParts(int count, const std::function<void(int)>& part);
 // thread could be started for run on the calling thread. For work that may
 // run beside a RunParts (reading a file while a drawing draws).
 void RunOnNewThreads(std::size_t count, const std::function<void(std::size_t)>& part);
+
+// How many parts RunParts and RunOnNewThreads have run on a thread other
+// than the calling one since the program started: a test reads it before
+// and after a piece of work to see whether the work stayed on one thread.
+std::uint64_t PartsRunAside();

@@ -220,7 +220,7 @@ bool ReadOnlyFile::ReadAt(std::uint64_t offset, char* dst, std::size_t n) const
 {
     if (fd_ < 0 || offset > size_ || n > size_ - offset)
         return false;
-    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads = std::size_t(PartThreadCount());
     const std::size_t parts =
         n < kParallelReadBytes ? 1 : std::min<std::size_t>({kMostReadThreads, threads, n / kReadPartBytes});
     if (parts < 2)

@@ -4,8 +4,10 @@
 // use. Until something clears them, every plain SSE instruction of our own
 // code carries a false dependency on those halves; the geometry of a snap
 // search or a hit test then runs several times slower than it should, for as
-// long as the state lasts. Work that is timed per mouse event clears the
-// state first, and so does the font preparation, which is where it arises.
+// long as the state lasts. The state is cleared where it arises (after a
+// font is prepared and after a text is shaped, platform/surface_font.cpp)
+// and once more where every event of the drawing area enters (the paint
+// box's event()), not by the code that suffers from it.
 
 // Clears the upper halves of the vector registers (vzeroupper) on processors
 // that have them; does nothing elsewhere. Cheap: a single instruction.

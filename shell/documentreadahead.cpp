@@ -2,7 +2,6 @@
 
 #include "document/pagedata.h"
 #include "platform/files.h"
-#include "platform/heapsteps.h"
 
 #include <sys/stat.h>
 #include <system_error>
@@ -57,9 +56,6 @@ bool TDocumentReadAhead::Start(const AnsiString& path)
 
 void TDocumentReadAhead::RunRead(Read& read)
 {
-    // This thread's heap is made by its first allocation, here: in large
-    // steps, as the reading fills it (see platform/heapsteps.h).
-    const LargeHeapSteps heapSteps;
     try {
         auto document = std::make_unique<TPageData>();
         document->Clear();

@@ -1,39 +1,73 @@
 // Clearing the vector state: Qt's font machinery returns with the upper
 // register halves in use, which slowed every later piece of SSE geometry (a
-// snap search after a redraw ran about ten times slower) until cleared.
+// snap search after a redraw ran about ten times slower) until cleared. It
+// is cleared where it arises: after a font is prepared and after a text is
+// shaped.
+#include "tests/common/vectorstate_probe.h"
+#include "platform/surface_font.h"
 #include "platform/vectorstate.h"
+
 #include <gtest/gtest.h>
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#include <cpuid.h>
+#include <QString>
+
+#include <functional>
+
+#ifdef KUVO_VECTOR_STATE_PROBE
 
 namespace {
 
-// Whether the processor reports which register states are in use (XGETBV
-// with ECX = 1).
-bool InUseReadable()
-{
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    return __builtin_cpu_supports("avx") && __get_cpuid_count(0xD, 1, &a, &b, &c, &d) && (a & 4) != 0;
-}
-
-// True while the upper halves of the ymm registers are in use.
-bool UpperHalvesInUse()
-{
-    unsigned lo = 0, hi = 0;
-    asm volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(1));
-    return (lo & 4) != 0;
-}
+using namespace kuvo_test;
 
 TEST(VectorState, ClearingEndsTheUse)
 {
-    if (!InUseReadable())
+    if (!VectorStateReadable())
         GTEST_SKIP() << "the processor does not report its register states";
-    // All ones into a whole ymm register, as the libraries leave it.
-    asm volatile("vpcmpeqd %%ymm1, %%ymm1, %%ymm1" ::: "xmm1");
+    DirtyUpperHalves();
     EXPECT_TRUE(UpperHalvesInUse());
     ClearUpperVectorState();
     EXPECT_FALSE(UpperHalvesInUse());
+}
+
+SurfaceFont Font(int height, const char* face)
+{
+    SurfaceFont font;
+    font.height = height;
+    font.faceName = QString::fromUtf8(face);
+    return font;
+}
+
+// Each place that leaves the state dirty leaves it clear, whatever state it
+// was entered in.
+TEST(VectorState, ClearAfterFontPreparationAndShaping)
+{
+    if (!VectorStateReadable())
+        GTEST_SKIP() << "the processor does not report its register states";
+    struct Case {
+        const char* what;
+        std::function<void()> work;
+    };
+    const Case cases[] = {
+        {"preparing a font", [] { const PreparedFont font(Font(-17, "IPAGothic")); }},
+        {"preparing a vertical font", [] { const PreparedFont font(Font(-23, "@IPAMincho")); }},
+        {"shaping a text",
+         [] {
+             const PreparedFont font(Font(-19, "IPAGothic"));
+             DirtyUpperHalves();
+             font.Advance(QString::fromUtf8("shaped 図面 1200"));
+         }},
+        {"shaping a vertical text",
+         [] {
+             const PreparedFont font(Font(-21, "@IPAGothic"));
+             DirtyUpperHalves();
+             font.Layout(QString::fromUtf8("縦書き 12"));
+         }},
+    };
+    for (const Case& c : cases) {
+        DirtyUpperHalves();
+        c.work();
+        EXPECT_FALSE(UpperHalvesInUse()) << c.what;
+    }
 }
 
 }  // namespace
