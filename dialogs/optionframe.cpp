@@ -300,8 +300,7 @@ void TOptionFrame::BoxChanged(TListEdit_F* box)
         (b.number ? *b.number : b.own) = value;
     }
     Notify();
-    // The handler may write the box again (a refused value); the binding
-    // must be looked up afresh.
+    // A copy, as what it runs may write the box again (a refused value).
     if (const auto then = b.then)
         then();
 }
@@ -785,6 +784,12 @@ void TOptionFrame::BuildPolygonStrips()
                      }));
     BoxPositionComboBox = AddBox(BoxPanel, "BoxPositionComboBox", &l.BoxPositionList, ListKind::PickOnly);
     BoxPositionComboBox->setReadOnly(true);
+    IsSolidCheckBox1 = AddCheck(BoxPanel, "IsSolidCheckBox1", "ポリゴン", false, [this](bool on) {
+        SetDrawAsPolygon(on);
+        Notify();
+    });
+    ToPolygonAttrButton = AddButton(BoxPanel, "ToPolygonAttrButton", ">>", 24);
+    // Not shown: last, so that they take no room among the shown ones.
     BoxPointCountComboBox = AddBox(BoxPanel, "BoxPointCountComboBox", &l.BoxPointCountList);
     BoxPointCountComboBox->setVisible(false);
     BoxGroupCheckBox = AddCheck(BoxPanel, "BoxGroupCheckBox", "グループ化", true, [this](bool on) {
@@ -792,11 +797,6 @@ void TOptionFrame::BuildPolygonStrips()
         Notify();
     });
     BoxGroupCheckBox->setVisible(false);
-    IsSolidCheckBox1 = AddCheck(BoxPanel, "IsSolidCheckBox1", "ポリゴン", false, [this](bool on) {
-        SetDrawAsPolygon(on);
-        Notify();
-    });
-    ToPolygonAttrButton = AddButton(BoxPanel, "ToPolygonAttrButton", ">>", 24);
     for (TListEdit_F* box : {BoxAngleComboBox, BoxWidthComboBox, BoxHeightComboBox, BoxEdgeRComboBox})
         WriteQuietly(box, "0");
     WriteQuietly(BoxPositionComboBox, Q("中・中"));
@@ -909,23 +909,23 @@ void TOptionFrame::SetEditDy(double value) { SetBoxValue(EditDyEdit, value, true
 void TOptionFrame::SetBasePointX(double x)
 {
     values_.baseX = std::isfinite(x) ? x : 0.0;
-    basePointXSet_ = true;
+    values_.baseXSet = true;
     if (host_)
-        host_->setActionEnabled(TActionId::EditSetToPosAction, basePointYSet_);
+        host_->setActionEnabled(TActionId::EditSetToPosAction, values_.baseYSet);
 }
 
 void TOptionFrame::SetBasePointY(double y)
 {
     values_.baseY = std::isfinite(y) ? y : 0.0;
-    basePointYSet_ = true;
+    values_.baseYSet = true;
     if (host_)
-        host_->setActionEnabled(TActionId::EditSetToPosAction, basePointXSet_);
+        host_->setActionEnabled(TActionId::EditSetToPosAction, values_.baseXSet);
 }
 
 void TOptionFrame::ResetBasePoint(bool keep)
 {
-    basePointXSet_ = keep;
-    if (keep && basePointYSet_) {
+    values_.baseXSet = keep;
+    if (keep && values_.baseYSet) {
         if (host_)
             host_->setActionEnabled(TActionId::EditSetToPosAction, true);
         return;
@@ -944,13 +944,13 @@ void TOptionFrame::ResetBasePoint(bool keep)
     values_.dY = 0.0;
     values_.baseX = 0.0;
     values_.baseY = 0.0;
-    basePointXSet_ = false;
-    basePointYSet_ = false;
+    values_.baseXSet = false;
+    values_.baseYSet = false;
 }
 
 bool TOptionFrame::TransformBoxEnter()
 {
-    if (basePointXSet_ && basePointYSet_) {
+    if (values_.baseXSet && values_.baseYSet) {
         if (host_)
             host_->applyTransformToSelection();
         return true;
@@ -1049,12 +1049,17 @@ void TOptionFrame::LoadGraphButtons(const AnsiString& fileName)
 void TOptionFrame::Label_GraphClick()
 {
     AnsiString path;
-    if (host_ && host_->chooseOpenFile(ProgramFolder() + "GraphBtn", Sjis("ボタン設定ファイル(*.txt)|*.txt"), "txt", path))
+    const AnsiString filter = Sjis("ボタン設定ファイル(*.txt)|*.txt");
+    if (host_ && host_->chooseOpenFile(ProgramFolder() + "GraphBtn", filter, "txt", path))
         LoadGraphButtons(path);
 }
 
-void TOptionFrame::setCurrentPreset(std::shared_ptr<const TVertex> preset) { values_.graphPreset = std::move(preset); }
-void TOptionFrame::setEdgeToolFlag(bool on) { values_.graphEdgeTool = on; }
+void TOptionFrame::setCurrentPreset(std::shared_ptr<const TVertex> preset)
+{
+    values_.currentGraphElement = std::move(preset);
+}
+
+void TOptionFrame::setEdgeToolFlag(bool on) { values_.graphEdgeElementChosen = on; }
 void TOptionFrame::drawVertex() { ExecuteAction(TActionId::DrawVertAction); }
 void TOptionFrame::drawEdge() { ExecuteAction(TActionId::DrawEdgeAction); }
 void TOptionFrame::deleteVertex() { ExecuteAction(TActionId::DeleteVertexAction); }
@@ -1118,7 +1123,8 @@ void TOptionFrame::ResetCircleOptions()
 void TOptionFrame::SpeedButton_Hatch_PatternClick()
 {
     AnsiString path;
-    if (host_ && host_->chooseOpenFile(ProgramFolder() + Sjis("ツール"), Sjis("ハッチングファイル (*.hat)|*.hat"), ".hat", path)) {
+    const AnsiString filter = Sjis("ハッチングファイル (*.hat)|*.hat");
+    if (host_ && host_->chooseOpenFile(ProgramFolder() + Sjis("ツール"), filter, ".hat", path)) {
         host_->setHatchFile(path);
         const AnsiString name = ExtractFileName(path);
         const AnsiString ext = ExtractFileExt(name);

@@ -213,8 +213,8 @@ public:
     // are known.
     void SetBasePointX(double x);
     void SetBasePointY(double y);
-    bool BasePointXSet() const { return basePointXSet_; }
-    bool BasePointYSet() const { return basePointYSet_; }
+    bool BasePointXSet() const { return values_.baseXSet; }
+    bool BasePointYSet() const { return values_.baseYSet; }
     // keep (with both coordinates known) keeps the base point; otherwise it
     // is forgotten and the five transform boxes go back to their defaults.
     void ResetBasePoint(bool keep);
@@ -426,8 +426,6 @@ private:
 
     TOptionValues& values_;
     TOptionFrameHost* host_;
-    bool basePointXSet_ = false;
-    bool basePointYSet_ = false;
     AnsiString iniFileName_;
     QVBoxLayout* layout_;
     std::vector<QFrame*> strips_;

@@ -34,8 +34,8 @@ struct TOptionValues {
     bool useWriteAttributes = false;
     // The graph button pressed last: its template vertex (null: none) and
     // whether it was an edge tool's button.
-    std::shared_ptr<const TVertex> graphPreset;
-    bool graphEdgeTool = false;
+    std::shared_ptr<const TVertex> currentGraphElement;
+    bool graphEdgeElementChosen = false;
 
     // What the tools' rubber bands read. Lengths in real units (divided by
     // the layer scale) unless said otherwise; angles in degrees; 0 for a

@@ -57,6 +57,8 @@ TEST(OptionStripsTest, PlacementActionNeedsBothCoordinatesAndAToolChangeForgetsT
     EXPECT_FALSE(Enabled(b, "EditSetToPosAction"));
     f.SetBasePointY(20);
     EXPECT_TRUE(Enabled(b, "EditSetToPosAction"));
+    EXPECT_TRUE(b.values.baseXSet);
+    EXPECT_TRUE(b.values.baseYSet);
     EXPECT_EQ(b.values.baseX, 10);
     EXPECT_EQ(b.values.baseY, 20);
 
@@ -299,8 +301,8 @@ TEST(OptionStripsTest, GraphButtonFiles)
     b.calls.clear();
     QTest::mouseClick(f.GraphButtons->Button(1), Qt::LeftButton);
     EXPECT_EQ(b.calls, (std::vector<std::string>{"restore", "DrawEdgeAction"}));
-    EXPECT_EQ(b.values.graphPreset, f.GraphButtons->Preset(1));
-    EXPECT_TRUE(b.values.graphEdgeTool);
+    EXPECT_EQ(b.values.currentGraphElement, f.GraphButtons->Preset(1));
+    EXPECT_TRUE(b.values.graphEdgeElementChosen);
     QTest::mouseClick(f.GraphButtons->Button(0), Qt::LeftButton);
     EXPECT_EQ(b.calls.back(), "DrawVertAction");
 
@@ -765,7 +767,8 @@ TEST(OptionStripsTest, NoTypedTextStoresInfinityOrNaN)
             continue;
         for (const char* text : texts) {
             box->setText(text);
-            EXPECT_TRUE(std::isfinite(f.BoxValue(box))) << Utf8(box->objectName()) << " " << std::string(text).substr(0, 20);
+            EXPECT_TRUE(std::isfinite(f.BoxValue(box)))
+                << Utf8(box->objectName()) << " " << std::string(text).substr(0, 20);
         }
     }
     const TOptionValues& v = b.values;
