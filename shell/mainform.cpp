@@ -1,4 +1,5 @@
 #include "shell/mainform.h"
+#include "document/pagedata.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
@@ -8,10 +9,8 @@
 #include "document/pagedata.h"
 #include "editor/childform.h"
 #include "figures/selectsetting.h"
-#include "shell/actionglyphs.h"
 #include "shell/documenthost.h"
 #include "shell/launchers.h"
-#include "shell/fileicons.h"
 #include "shell/filechooser.h"
 #include "shell/filehistory.h"
 #include "shell/startup.h"
@@ -126,8 +125,8 @@ TMissingActionReport& CurrentMissingActionReport()
 
 TDPMainForm::TDPMainForm(const AnsiString& iniFileName, QWidget* parent)
     : QMainWindow(parent), iniFileName_(iniFileName.empty() ? TDefFolder::GetIniFileName() : iniFileName),
-      applicationTitle_("kuvo_"), clipboard_(std::make_unique<TClipboardLists>()),
-      selectSetting_(std::make_unique<TSelectSetting>())
+      clipboard_(std::make_unique<TClipboardLists>()), selectSetting_(std::make_unique<TSelectSetting>()),
+      applicationTitle_("kuvo_")
 {
     setObjectName(QStringLiteral("DPMainForm"));
     setWindowTitle(QStringLiteral("Kuvo Draw"));
@@ -165,6 +164,8 @@ TDPMainForm::TDPMainForm(const AnsiString& iniFileName, QWidget* parent)
     optionFrame_->LoadGraphButtons(defFolder_.GraphFile);
     lastPosition_ = pos();
     UpdateFileActions();
+    ApplyActionGlyphs();
+    StartActionUpdates();
 }
 
 TDPMainForm::~TDPMainForm()
@@ -397,20 +398,7 @@ void TDPMainForm::BuildActions()
             ExecuteLauncher(id);
         });
     }
-    // The tools' and commands' own button images, their captions as tips.
-    for (int i = 0; i < kMainActionCount; ++i) {
-        const TActionId id = TActionId(i);
-        if (!HasActionGlyph(id))
-            continue;
-        Action(id)->setIcon(DrawActionGlyph(id));
-        Action(id)->setToolTip(CaptionTip(Action(id)->text()));
-    }
     BuildWindowCommands();
-    Action(TActionId::FileNew1)->setIcon(DrawFileIcon(FileIcon::New));
-    Action(TActionId::FileOpen1)->setIcon(DrawFileIcon(FileIcon::Open));
-    Action(TActionId::FileSave1)->setIcon(DrawFileIcon(FileIcon::Save));
-    Action(TActionId::FileSaveAs1)->setIcon(DrawFileIcon(FileIcon::SaveAs));
-    Action(TActionId::FileClose1)->setIcon(DrawFileIcon(FileIcon::Close));
 }
 
 void TDPMainForm::WatchCheckedState(QAction* action)

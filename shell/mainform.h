@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QRect>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -26,6 +27,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QMenuBar;
+class QTimer;
 class QToolBar;
 class TDocumentHost;
 class TFileHistory;
@@ -213,6 +215,30 @@ public:
     const AnsiString& ApplicationTitle() const { return applicationTitle_; }
     QWidget* LastDeactivatedForm() const { return lastDeactivatedForm_; }
 
+    // ------------------------------------------------------ action enabling
+    // The enabling rules behind a time gate: they run on two consecutive
+    // calls, then not again until 300 ms after the second (by the clock
+    // seam); true when they ran. A timer calls it while the program is the
+    // active one.
+    bool ActionList1Update();
+    // The program became the active one again: the timer resumes and the
+    // first idle moment updates. Deactivated: no updates at all.
+    void ApplicationEvents1Activate();
+    void ApplicationEvents1Deactivate();
+    bool ActionUpdatesAttached() const;
+    std::uint32_t UpdateTick() const { return updateTick_; }
+    bool UpdateToggle() const { return updateToggle_; }
+    // The buttons that need a document (references, attributes, the
+    // commands on the whole document).
+    void EnableDocumentButtons(bool on);
+    // The edit toolbar's buttons for a selection in the window, and with
+    // none (paste follows the clipboard).
+    void EnableSelectionButtons(TChildForm& form, bool on);
+    void DisableSelectionButtons(bool on);
+    // Gives every action that has a button image its image, and its caption
+    // as its tooltip.
+    void ApplyActionGlyphs();
+
     AnsiString HelpFile;
     AnsiString AddLayerFolder;
     // The line ends every new line takes; none when the window is made.
@@ -299,4 +325,13 @@ private:
     QWidget* lastDeactivatedForm_ = nullptr;
     int moveCount_ = 0;
     QPoint lastPosition_;
+
+    void StartActionUpdates();
+    void RunEnablingRules();
+    void SetEnabledIfMade(TActionId id, bool on);
+    bool ClipboardHoldsFigures();
+    void ApplySelectionButtons(bool on, bool groupSelected);
+    QTimer* updateTimer_ = nullptr;
+    std::uint32_t updateTick_ = 0;
+    bool updateToggle_ = false;
 };

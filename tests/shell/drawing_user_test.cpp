@@ -148,6 +148,9 @@ TEST_F(DrawingUserTest, ALineFromALineEndByAngleAndLengthThenUndoneThenTheSelect
     main_->Action(TActionId::ModeSelectShapesAction)->trigger();
     Click(Qt::LeftButton, ToPixel(*form_, 30, 20));
     ASSERT_EQ(form_->PageData->Selection.size(), 1u);
+    // The selection's commands come up at the next idle moment of the
+    // main window, as the user sees them.
+    QTRY_VERIFY_WITH_TIMEOUT(main_->Action(TActionId::EditSetFromPosAction)->isEnabled(), 2000);
     auto* fromPos = main_->OptionFrame()->findChild<QPushButton*>(QStringLiteral("FromPosButton"));
     ASSERT_NE(fromPos, nullptr);
     EXPECT_EQ(fromPos->text(), U("基点"));
