@@ -4,15 +4,19 @@
 //   draws it into the back buffer and refreshes the view, at 10,000, 100,000
 //   and 1,000,000 figures; its undo snapshot, a whole copy of the document,
 //   is set apart (timed alone on the same document in the same iteration and
-//   taken off). Floor: the same click on an empty drawing, snapshot apart
-//   likewise. Goal: at most 1.2 times the floor at 100,000 figures.
+//   taken off; processor time of the thread, the medians in the counters).
+//   Floor: the same click on an empty drawing, snapshot apart likewise.
+//   Goal: at most 1.2 times the floor at 100,000 figures. ColdFloor: the
+//   floor with the caches walked cold just before the click, as the
+//   snapshot leaves them for the screen refresh that follows it.
 // - LineSnapshot: that undo snapshot alone, for the record.
 // - CopyByBase: the copy tool's base click and placement click (the
 //   selection kept in the clipboard, then pasted moved as the new
 //   selection, with the undo snapshot) on a drawing of 10,000 figures all
-//   selected, without the previews and the redraw that follow. Floor:
-//   cloning the same figures, moving them and adding them to the layer
-//   directly. Goal: at most twice the floor.
+//   selected (and 100,000 and 1,000,000), without the previews and the
+//   redraw that follow; BaseStep and Placement: the two clicks alone.
+//   Floor: cloning the same figures, moving them and adding them to the
+//   layer directly. Goal: at most twice the floor at 10,000.
 #include "bench_support.h"
 #include "docwin_drawing.h"
 
@@ -22,13 +26,13 @@
 
 #include <QApplication>
 
-#include <chrono>
+#include <algorithm>
+#include <ctime>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 TChildForm& FormWith(int figures)
 {
@@ -41,11 +45,6 @@ TChildForm& FormWith(int figures)
     }
     form->PageData->DeselectAll();
     return *form;
-}
-
-double Seconds(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration<double>(to - from).count();
 }
 
 void Hand(TChildForm& form, double x, double y)
@@ -64,36 +63,75 @@ void TakeBackLine(TChildForm& form)
     form.ClearUndoList();
 }
 
-void SecondClick(benchmark::State& state, int figures)
+// The thread's own processor time: other programs' load stays out of the
+// difference taken below.
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+// Walks 64 MB, about what a snapshot of a big drawing moves through the
+// caches, so that they are as cold as after one.
+void EvictCaches()
+{
+    static std::vector<char> memory(std::size_t(64) << 20);
+    for (std::size_t i = 0; i < memory.size(); i += 64)
+        ++memory[i];
+    benchmark::DoNotOptimize(memory.data());
+}
+
+void SecondClick(benchmark::State& state, int figures, bool coldCaches)
 {
     TChildForm& form = FormWith(figures);
     form.SetToolMode(tmLineStart, "");
+    // Once before the run: the first snapshot of a big drawing takes its
+    // memory from the system, which later ones find again.
+    Hand(form, 50.0, 50.0);
+    Hand(form, 60.0, 50.0);
+    TakeBackLine(form);
     int step = 0;
-    double snapshots = 0.0;
+    std::vector<double> apart, snapshots;
     for (auto _ : state) {
         ++step;
         const double x = 100.0 + step % 300, y = 100.0 + step % 200;
-        // The snapshot the click takes, timed alone on the same document.
-        const Clock::time_point s0 = Clock::now();
-        form.PushUndo("");
-        const Clock::time_point s1 = Clock::now();
-        form.ClearUndoList();
         Hand(form, x, y);
-        const Clock::time_point c0 = Clock::now();
+        if (coldCaches)
+            EvictCaches();
+        const double c0 = ThreadSeconds();
         Hand(form, x + 25.0, y + 10.0);
-        const Clock::time_point c1 = Clock::now();
+        const double c1 = ThreadSeconds();
         TakeBackLine(form);
-        const double snapshot = Seconds(s0, s1);
-        snapshots += snapshot;
-        state.SetIterationTime(std::max(0.0, Seconds(c0, c1) - snapshot));
+        // The snapshot the click took, timed alone on the same document
+        // just after one was freed, as before the click.
+        const double s0 = ThreadSeconds();
+        form.PushUndo("");
+        const double s1 = ThreadSeconds();
+        form.ClearUndoList();
+        const double click = c1 - c0, snapshot = s1 - s0;
+        apart.push_back(click - snapshot);
+        snapshots.push_back(snapshot);
+        state.SetIterationTime(std::max(0.0, click - snapshot));
     }
-    state.counters["snapshot_ms"] = 1000.0 * snapshots / double(state.iterations());
+    state.counters["apart_median_ms"] = 1000.0 * Median(apart);
+    state.counters["snapshot_median_ms"] = 1000.0 * Median(snapshots);
     ToolMode = tmSelectShapes;
 }
 
-void BM_LineSecondClick(benchmark::State& state) { SecondClick(state, int(state.range(0))); }
+void BM_LineSecondClick(benchmark::State& state) { SecondClick(state, int(state.range(0)), false); }
 
-void BM_LineSecondClickFloor(benchmark::State& state) { SecondClick(state, 0); }
+void BM_LineSecondClickFloor(benchmark::State& state) { SecondClick(state, 0, false); }
+
+void BM_LineSecondClickColdFloor(benchmark::State& state) { SecondClick(state, 0, true); }
 
 void BM_LineSnapshot(benchmark::State& state)
 {
@@ -150,20 +188,54 @@ struct CopyFixture : TSharedDataHost {
     }
 };
 
+// The base click's work: the selection kept in the clipboard (its picture
+// file written for a paste into another drawing).
+void CopyBaseStep(CopyFixture& fixture)
+{
+    TChildForm& form = *fixture.form;
+    form.PageData->CopySelection(&form.PageData->Selection, &fixture.clip.Figures, form.PageData->Reference.get(),
+                                 &fixture.clip.Blocks);
+    form.SetBasePointTo(100.0, 100.0);
+}
+
 void BM_CopyByBase(benchmark::State& state)
 {
     CopyFixture fixture(int(state.range(0)));
-    TChildForm& form = *fixture.form;
     for (auto _ : state) {
         state.PauseTiming();
         fixture.SelectAll();
         state.ResumeTiming();
-        // The base step keeps the selection in the clipboard; the placement
-        // pastes it moved.
-        form.PageData->CopySelection(&form.PageData->Selection, &fixture.clip.Figures, form.PageData->Reference.get(),
-                                     &fixture.clip.Blocks);
-        form.SetBasePointTo(100.0, 100.0);
-        form.CopySelectionBy(20.0, 10.0);
+        CopyBaseStep(fixture);
+        fixture.form->CopySelectionBy(20.0, 10.0);
+        state.PauseTiming();
+        fixture.TakeBackCopies();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The two clicks alone.
+void BM_CopyByBaseBaseStep(benchmark::State& state)
+{
+    CopyFixture fixture(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixture.SelectAll();
+        state.ResumeTiming();
+        CopyBaseStep(fixture);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_CopyByBasePlacement(benchmark::State& state)
+{
+    CopyFixture fixture(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixture.SelectAll();
+        CopyBaseStep(fixture);
+        state.ResumeTiming();
+        fixture.form->CopySelectionBy(20.0, 10.0);
         state.PauseTiming();
         fixture.TakeBackCopies();
         state.ResumeTiming();
@@ -196,8 +268,11 @@ void BM_CopyByBaseFloor(benchmark::State& state)
 
 BENCHMARK(BM_LineSecondClick)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LineSecondClickFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineSecondClickColdFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LineSnapshot)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyByBase)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyByBaseBaseStep)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyByBasePlacement)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyByBaseFloor)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -263,6 +263,18 @@ void TOptionFrame::ShowStrip(QFrame* strip)
     current_ = strip;
 }
 
+void TOptionFrame::MoveStripToTop(QFrame* strip)
+{
+    if (strip == nullptr)
+        return;
+    if (strip->parentWidget() == this) {
+        layout_->removeWidget(strip);
+        layout_->insertWidget(0, strip);
+    }
+    strip->setVisible(true);
+    current_ = strip;
+}
+
 void TOptionFrame::BindNumberBox(TListEdit_F* box, double* field, TValueCheck check)
 {
     Binding& b = bindings_[box];

@@ -142,6 +142,9 @@ public:
     // Brings the strip up: ResetPanels, then visible and first. Strips shown
     // earlier stay visible below it.
     void ShowStrip(QFrame* strip);
+    // Moves the strip to the top as it stands, the other strips left as
+    // they are (a figure picked in a select mode brings its strip so).
+    void MoveStripToTop(QFrame* strip);
     // The strip last brought up; the coordinate strip until one was.
     QFrame* CurrentStrip() const { return current_; }
     bool IsCurrent(const QFrame* strip) const { return current_ == strip; }

@@ -548,18 +548,18 @@ void TChildForm::ReissueToolPrompt()
 void TChildForm::StepMultiPointBack(int firstMode, const char* firstPrompt, const AnsiString& laterPrompt,
                                     bool anchorRubber)
 {
-    const int n = MultiPointCount;
+    const int n = InputBufferCount;
     if (n <= 1) {
         SetToolMode(firstMode, Sjis(firstPrompt));
         ResetUndoIfAtStart();
     } else {
         SetToolMode(ToolMode, laterPrompt);
         if (anchorRubber && n - 2 >= 0 && n - 2 < 50) {
-            InputPoints[1] = MultiPoints[n - 2].x;
-            InputPoints[3] = MultiPoints[n - 2].y;
+            InputPoints[1] = InputBuffer[n - 2].x;
+            InputPoints[3] = InputBuffer[n - 2].y;
         }
     }
-    MultiPointCount = std::max(0, n - 1);
+    InputBufferCount = std::max(0, n - 1);
     RedrawView(false);
 }
 

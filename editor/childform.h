@@ -407,8 +407,11 @@ public:
     bool ArcCounterClockwise = true;
     int ArcTrackSamples = 0;
     double ArcLastTurn = 0.0;
-    XYZ MultiPoints[50]{};
-    int MultiPointCount = 0;
+    // The points of the tools that take many (polygons and polylines by
+    // points, poly-Beziers, double lines, hatch outlines, hulls), filled
+    // from the first, and how many are in use.
+    XYZ InputBuffer[50]{};
+    int InputBufferCount = 0;
     int UndoLevels = 4;
     double PreviewZoom = 4.0;
     std::uint32_t ReleaseTick = 0;

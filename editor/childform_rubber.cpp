@@ -55,8 +55,8 @@ void TChildForm::DrawToolRubberBand(const QPoint& cursor)
     in.a = WorldPoint(InputPoints[0], InputPoints[2]);
     in.b = WorldPoint(InputPoints[1], InputPoints[3]);
     in.c = WorldPoint(InputPoints[4], InputPoints[5]);
-    in.multi = MultiPoints;
-    in.multiCount = std::clamp(MultiPointCount, 0, 50);
+    in.multi = InputBuffer;
+    in.multiCount = std::clamp(InputBufferCount, 0, 50);
     in.options = OptionValues();
     in.pickedSegment = Picks.Segment;
     in.pickedCurveKind = Picks.CurveKind;

@@ -19,8 +19,8 @@ void FillOutline(TChildForm& form, const TToolRow& row)
 // never taken back.
 void StepOutlineBack(TChildForm& form)
 {
-    if (form.MultiPointCount > 1) {
-        --form.MultiPointCount;
+    if (form.InputBufferCount > 1) {
+        --form.InputBufferCount;
         form.SetToolMode(tmHatchNext, Sjis(kPromptNext));
     }
 }

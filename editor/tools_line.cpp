@@ -57,7 +57,7 @@ void FinishByBuilder(TChildForm& form, const TToolRow& row) { row.Finish(form); 
 // window's point list.
 void FinishPolyBezier(TChildForm& form, const TToolRow& row)
 {
-    if (form.MultiPointCount < 2)
+    if (form.InputBufferCount < 2)
         return;
     row.Finish(form);
     form.SetToolStep(tmPolyBezierFirst, Sjis(u8"始点指定してください。<L>任意点 <R>検索点"));

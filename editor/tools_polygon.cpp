@@ -20,7 +20,7 @@ constexpr const char8_t* kFirstEdge = u8"開始辺を指定してください。
 // crosses the first; without a crossing the polygon cannot close.
 void CloseEdgePolygon(TChildForm& form, const TToolRow& row)
 {
-    const int n = form.MultiPointCount;
+    const int n = form.InputBufferCount;
     const auto& lines = form.Picks.Lines;
     double x = 0.0, y = 0.0, t = 0.0;
     const bool crossing = n >= 1 && n <= 50 && n - 1 < int(lines.size()) &&
@@ -29,8 +29,8 @@ void CloseEdgePolygon(TChildForm& form, const TToolRow& row)
         ShowMessage(Sjis(u8"ポリゴンをクローズできませんでした。"));
         return;
     }
-    form.MultiPoints[n - 1].x = x;
-    form.MultiPoints[n - 1].y = y;
+    form.InputBuffer[n - 1].x = x;
+    form.InputBuffer[n - 1].y = y;
     row.Finish(form);
     form.SetToolStep(tmEdgePolygonFirst, Sjis(u8"開始辺を指定してください。<L>辺指示"));
 }
@@ -43,7 +43,7 @@ void ClosePointPolygon(TChildForm& form, const TToolRow& row)
 
 void StepEdgePolygonBack(TChildForm& form)
 {
-    const AnsiString later = Sjis(u8"第 ") + IntToStr(form.MultiPointCount) +
+    const AnsiString later = Sjis(u8"第 ") + IntToStr(form.InputBufferCount) +
                              Sjis(u8" 辺を指定してください。<L>辺指示  <Enter>又は開始辺を指定で終了");
     form.StepMultiPointBack(tmEdgePolygonFirst, reinterpret_cast<const char*>(kFirstEdge), later, false);
 }

@@ -1,8 +1,10 @@
 #include "shell/documentwindows.h"
 
+#include "dialogs/optionframe.h"
 #include "document/pagedata.h"
 #include "editor/childform.h"
 #include "figures/layers.h"
+#include "figures/moji.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/prompter.h"
@@ -309,9 +311,17 @@ void TDocumentWindows::SetBasePoint(double x, double y)
     o.baseXSet = o.baseYSet = true;
 }
 
-// The option bar, which shows the picked figure's panel, is not docked in
-// the main window yet.
-void TDocumentWindows::ShowPickedFigure(TZukei*) {}
+// A text picked alone shows its values on the text strips, which come with
+// the text tools (issue "Polygons and polylines by points, double lines,
+// texts"); any other figure brings up the coordinate strip, whose move,
+// turn and scale then apply to it.
+void TDocumentWindows::ShowPickedFigure(TZukei* figure)
+{
+    TOptionFrame* bar = main_.OptionFrame();
+    if (bar == nullptr || figure == nullptr || dynamic_cast<TMoji*>(figure) != nullptr)
+        return;
+    bar->MoveStripToTop(bar->EditPanel);
+}
 
 // The attribute pickers come later; until then new figures take their
 // defaults.

@@ -278,17 +278,17 @@ TEST_F(ChildFormTest, UndoStepsMultiPointToolsBackOnePoint)
     auto form = MakeForm();
     for (const Case& c : cases) {
         form->SetToolMode(c.mode, Sjis(u8"hatch"));
-        form->MultiPointCount = c.points;
+        form->InputBufferCount = c.points;
         for (int i = 0; i < 3; ++i)
-            form->MultiPoints[i] = XYZ{double(i + 1), double(10 * (i + 1))};
+            form->InputBuffer[i] = XYZ{double(i + 1), double(10 * (i + 1))};
         form->Undo();
         EXPECT_EQ(ToolMode, c.modeAfter) << c.mode << "/" << c.points;
-        EXPECT_EQ(form->MultiPointCount, c.pointsAfter) << c.mode << "/" << c.points;
+        EXPECT_EQ(form->InputBufferCount, c.pointsAfter) << c.mode << "/" << c.points;
         EXPECT_EQ(ToolPrompt, Sjis(c.prompt)) << c.mode << "/" << c.points;
     }
     // The polyline's rubber band is anchored at the second point.
     form->SetToolMode(121, "");
-    form->MultiPointCount = 3;
+    form->InputBufferCount = 3;
     form->Undo();
     EXPECT_DOUBLE_EQ(form->InputPoints[1], 2.0);
     EXPECT_DOUBLE_EQ(form->InputPoints[3], 20.0);
@@ -604,7 +604,7 @@ TEST_F(ChildFormTest, EnterFinishesMultiPointTools)
     int polygons = 0, hatches = 0, beziers = 0;
     ScopedFinisher polygon(99, [&](TChildForm&) { ++polygons; });
     ScopedFinisher hatch(186, [&](TChildForm&) { ++hatches; });
-    ScopedFinisher bezier(127, [&](TChildForm& f) { beziers += f.MultiPointCount; });
+    ScopedFinisher bezier(127, [&](TChildForm& f) { beziers += f.InputBufferCount; });
 
     form->SetToolMode(99, "");
     form->FinishInput();
@@ -613,10 +613,10 @@ TEST_F(ChildFormTest, EnterFinishesMultiPointTools)
     form->FinishInput();
     EXPECT_EQ(ToolMode, 185);
     form->SetToolMode(127, "");
-    form->MultiPointCount = 1;
+    form->InputBufferCount = 1;
     form->FinishInput();  // one point: nothing
     EXPECT_EQ(ToolMode, 127);
-    form->MultiPointCount = 3;
+    form->InputBufferCount = 3;
     form->InputInProgress = true;
     form->FinishInput();
     EXPECT_EQ(ToolMode, 126);
@@ -634,7 +634,7 @@ TEST_F(ChildFormTest, EdgePolygonClosesOnlyWhenTheEdgesCross)
     int polygons = 0;
     ScopedFinisher polygon(97, [&](TChildForm&) { ++polygons; });
     form->SetToolMode(97, "");
-    form->MultiPointCount = 2;
+    form->InputBufferCount = 2;
     form->Picks.Lines[0] = TALine{};
     form->Picks.Lines[0].x1 = 0, form->Picks.Lines[0].y1 = 0, form->Picks.Lines[0].x2 = 10, form->Picks.Lines[0].y2 = 0;
     form->Picks.Lines[1] = form->Picks.Lines[0];
@@ -646,7 +646,7 @@ TEST_F(ChildFormTest, EdgePolygonClosesOnlyWhenTheEdgesCross)
     form->FinishInput();
     EXPECT_EQ(polygons, 1);
     EXPECT_EQ(ToolMode, 96);
-    EXPECT_NEAR(form->MultiPoints[1].x, 5.0, 1e-12);
+    EXPECT_NEAR(form->InputBuffer[1].x, 5.0, 1e-12);
 }
 
 TEST_F(ChildFormTest, KeysRunTheMainWindowsCommands)

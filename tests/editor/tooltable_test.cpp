@@ -50,9 +50,9 @@ protected:
     void Enter(int mode)
     {
         form->SetToolMode(mode, "");
-        form->MultiPointCount = 3;
+        form->InputBufferCount = 3;
         for (int i = 0; i < 3; ++i)
-            form->MultiPoints[i] = XYZ{double(i), double(i)};
+            form->InputBuffer[i] = XYZ{double(i), double(i)};
         form->Picks.Lines[0] = MakeTALine(0, 0, 10, 0);
         form->Picks.Lines[2] = MakeTALine(5, -5, 5, 5);
     }

@@ -670,3 +670,30 @@ TEST(OptionBarInTheMainWindowTest, TheRememberedGraphButtonsStartTheGraphTools)
 }
 
 }  // namespace
+
+TEST_F(LauncherTest, AFigurePickedAloneBringsUpTheCoordinateStripAndATextLeavesTheBar)
+{
+    TChildForm* form = OpenDocument();
+    ASSERT_NE(form, nullptr);
+    TOptionFrame& bar = *main_->OptionFrame();
+    TPageData& doc = *form->PageData;
+    doc.AddLine(10, 10, 50, 30, 0, 1);
+    TZukei* text = doc.AddText(100, 100, "abc", 3, 3, 0.5, 0, "IPAGothic", 0);
+    ASSERT_NE(text, nullptr);
+    form->SetToolMode(tmSelectShapes, AnsiString());
+    const struct {
+        const char* what;
+        double x, y;
+        bool coordinateStrip;
+    } picks[] = {
+        {"line", 30, 20, true},
+        {"text", text->left + text->width / 2, text->top + text->height / 2, false},
+    };
+    for (const auto& p : picks) {
+        bar.ShowStrip(bar.LinePanel1);
+        doc.DeselectAll();
+        form->PickShape(p.x, p.y, false, false, false);
+        ASSERT_EQ(doc.Selection.size(), 1u) << p.what;
+        EXPECT_EQ(bar.CurrentStrip(), p.coordinateStrip ? bar.EditPanel : bar.LinePanel1) << p.what;
+    }
+}
