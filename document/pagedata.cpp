@@ -520,6 +520,12 @@ void TPageData::DrawPage(TDCanvas2d* canvas, bool trueWidth)
     // vector state (see platform/vectorstate.h).
     ClearUpperVectorState();
     DrawLayers(canvas, trueWidth);
+    // Where the figures lie is worked out now, while the user looks at the
+    // picture, rather than at the first click after a change.
+    ForEachLayer([](TGLayar* layer, int) {
+        if (layer->show != 0 && layer->search != 0)
+            layer->PrepareIndex();
+    });
     canvas->DrawGrid();
     canvas->DrawPaperOutline();
     const auto& r = canvas->PageFrameRect;
@@ -527,6 +533,11 @@ void TPageData::DrawPage(TDCanvas2d* canvas, bool trueWidth)
     canvas->DrawRulers();
     // Nor is the state left dirty for whatever runs after the redraw.
     ClearUpperVectorState();
+}
+
+void TPageData::FiguresEdited()
+{
+    ForEachLayer([](TGLayar* layer, int) { layer->ChildrenChanged(); });
 }
 
 // ----------------------------------------------------------------- pictures
