@@ -16,7 +16,7 @@
 //   it.
 // - Plain: the walk over every figure, the road before the index.
 //
-// Cold (the headline): each measure in a process of its own, the drawing
+// Medians of three. Cold (the headline): each measure in a process of its own, the drawing
 // built and drawn once as the user sees it, the caches then flushed, one
 // look-up timed at a place of its own. Warm: look-ups repeated in one
 // process at 256 places in turn.
@@ -339,7 +339,7 @@ template <What what, Road road>
 void BM_Cold(benchmark::State& state)
 {
     const std::string result = "/tmp/kuvo_index_bench_" + std::to_string(getpid()) + ".txt";
-    int place = 0;
+    static int place = 0;  // each measure at a place of its own
     for (auto _ : state) {
         if (!RunProcess(gSelf, {"--cold", std::to_string(int(what)), std::to_string(int(road)),
                                 std::to_string(state.range(0)), std::to_string(state.range(1)),
@@ -385,10 +385,10 @@ void BothDrawings(benchmark::internal::Benchmark* b) { Sizes(b, true); }
 }  // namespace
 
 #define KUVO_INDEX_BENCH(what, apply)                                                                    \
-    BENCHMARK(BM_Cold<What::what, Road::Ours>)->Apply(apply)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond); \
-    BENCHMARK(BM_Cold<What::what, Road::Floor>)->Apply(apply)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond); \
-    BENCHMARK(BM_Warm<What::what, Road::Ours>)->Apply(apply)->Unit(benchmark::kMillisecond);             \
-    BENCHMARK(BM_Warm<What::what, Road::Floor>)->Apply(apply)->Unit(benchmark::kMillisecond);            \
+    BENCHMARK(BM_Cold<What::what, Road::Ours>)->Apply(apply)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond); \
+    BENCHMARK(BM_Cold<What::what, Road::Floor>)->Apply(apply)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond); \
+    BENCHMARK(BM_Warm<What::what, Road::Ours>)->Apply(apply)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond); \
+    BENCHMARK(BM_Warm<What::what, Road::Floor>)->Apply(apply)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond); \
     BENCHMARK(BM_Warm<What::what, Road::Plain>)->Apply(apply)->Unit(benchmark::kMillisecond)
 
 BENCHMARK(BM_IndexMemory)->Apply(BothDrawings)->Iterations(1)->Unit(benchmark::kMillisecond);
