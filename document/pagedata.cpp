@@ -1,6 +1,7 @@
 #include "document/pagedata.h"
 
 #include "document/containerfile.h"
+#include "figures/bandeddraw.h"
 #include "figures/block.h"
 #include "figures/enko.h"
 #include "figures/group.h"
@@ -259,41 +260,11 @@ constexpr int kLeastBandRows = 64;
 // What the walk over the figures works out besides whether and how many.
 struct BandPlan {
     bool fills = true;  // polygons and solids may be drawn in bands
-    // When reach is not null: the bands each figure may reach, of the
-    // canvas's picture rows cut into bands bands.
+    // When not null: the bands each figure may reach.
     TBandReach* reach = nullptr;
     const TDCanvas2d* canvas = nullptr;
     bool trueWidth = false;
-    int bands = 0;
-    int rows = 0;
 };
-
-// The bands of the plan that the picture rows first..last meet; band i
-// holds the rows from rows * i / bands up to rows * (i + 1) / bands, as
-// DrawLayers asks BandTwin for them (their clip boxes lie inside these).
-TBandReach::Range BandsOfRows(double first, double last, const BandPlan& plan)
-{
-    const int n = plan.bands;
-    const auto top = [&](int b) { return double(std::int64_t(plan.rows) * b / n); };
-    const auto bottom = [&](int b) { return double(std::int64_t(plan.rows) * (b + 1) / n - 1); };
-    const auto near = [&](double row) {
-        const double band = row * n / plan.rows;
-        return band <= 0.0 ? 0 : band >= double(n - 1) ? n - 1 : int(band);
-    };
-    int low = near(first);
-    while (low > 0 && bottom(low - 1) >= first)
-        --low;
-    while (low < n && bottom(low) < first)
-        ++low;
-    int high = near(last);
-    while (high < n - 1 && top(high + 1) <= last)
-        ++high;
-    while (high >= 0 && top(high) > last)
-        --high;
-    if (low > high)
-        return TBandReach::Range{1, 0};
-    return TBandReach::Range{std::uint8_t(low), std::uint8_t(high)};
-}
 
 // Whether a figure's screen drawing is known to read the figure and write
 // only the canvas, so that it may be drawn on several canvases at once:
@@ -344,12 +315,7 @@ bool MayDrawInBands(std::vector<TGroup*> level, const BandPlan& plan, long& coun
             if (group->selected != 0)
                 return false;
             group->pendingCount = static_cast<std::int32_t>(group->children.size());
-            TBandReach::Range* ranges = nullptr;
-            if (plan.reach != nullptr) {
-                auto& entry = plan.reach->children[group];
-                entry.assign(group->children.size(), TBandReach::Range{0, std::uint8_t(plan.bands - 1)});
-                ranges = entry.data();
-            }
+            TBandReach::Range* ranges = plan.reach != nullptr ? plan.reach->Enter(*group) : nullptr;
             for (std::size_t at = 0; at < group->children.size(); at += kPiece)
                 pieces.push_back(PlanPiece{group, at, std::min(at + kPiece, group->children.size()), ranges});
         }
@@ -372,10 +338,8 @@ bool MayDrawInBands(std::vector<TGroup*> level, const BandPlan& plan, long& coun
                         const std::type_info& kind = typeid(*child);
                         if (DrawsOnlyOnCanvas(*child, kind, plan.fills)) {
                             ++own;
-                            double first = 0.0, last = 0.0;
-                            if (piece.ranges != nullptr &&
-                                FigureScreenRows(*child, *plan.canvas, plan.trueWidth, first, last))
-                                piece.ranges[i] = BandsOfRows(first, last, plan);
+                            if (piece.ranges != nullptr)
+                                piece.ranges[i] = plan.reach->Measure(*child, *plan.canvas, plan.trueWidth);
                         } else if (kind == typeid(TGroup) || kind == typeid(TGLayar)) {
                             groups.push_back(static_cast<TGroup*>(child));
                         } else {
@@ -422,21 +386,24 @@ int TPageData::BandCount(TDCanvas2d* canvas)
     }
 }
 
-int TPageData::PlanBands(TDCanvas2d* canvas, bool trueWidth, TBandReach* reach)
+int TPageData::PlanBands(TDCanvas2d* canvas, bool trueWidth, std::unique_ptr<TBandReach>* reach)
 {
     const int threads = PartThreadCount();
     if (threads < 2 || canvas->PreviewMode || !canvas->Bitmap || canvas->Bitmap->IsPathOpen())
         return 1;
-    BandPlan plan;
-    plan.rows = canvas->Bitmap->Height();
-    plan.bands = std::min(threads * kBandsPerThread, plan.rows / kLeastBandRows);
-    if (plan.bands < 2)
+    const int rows = canvas->Bitmap->Height();
+    const int bands = std::min(threads * kBandsPerThread, rows / kLeastBandRows);
+    if (bands < 2)
         return 1;
+    BandPlan plan;
     // With colour-coded lines "no pen" leaves the surface's pen style as the
     // figure before set it, and the fills draw their outline with it: a
     // band that passed over that figure would draw another outline.
     plan.fills = !canvas->ColorCodedLines;
-    plan.reach = reach;
+    if (reach != nullptr) {
+        *reach = std::make_unique<TBandReach>(rows, bands);
+        plan.reach = reach->get();
+    }
     plan.canvas = canvas;
     plan.trueWidth = trueWidth;
     std::vector<TGroup*> layers;
@@ -446,9 +413,12 @@ int TPageData::PlanBands(TDCanvas2d* canvas, bool trueWidth, TBandReach* reach)
         layers.push_back(layer);
     });
     long count = 0;
-    if (!may || !MayDrawInBands(std::move(layers), plan, count) || count < kBandedFigureCount)
+    if (!may || !MayDrawInBands(std::move(layers), plan, count) || count < kBandedFigureCount) {
+        if (reach != nullptr)
+            reach->reset();
         return 1;
-    return plan.bands;
+    }
+    return bands;
 }
 
 void TPageData::DrawLayers(TDCanvas2d* canvas, bool trueWidth)
@@ -456,7 +426,7 @@ void TPageData::DrawLayers(TDCanvas2d* canvas, bool trueWidth)
     if (canvas == nullptr)
         return;
     Reference->ClearUseCounts();
-    TBandReach reach;
+    std::unique_ptr<TBandReach> reach;
     int bands = 1;
     try {
         bands = PlanBands(canvas, trueWidth, &reach);
@@ -464,7 +434,7 @@ void TPageData::DrawLayers(TDCanvas2d* canvas, bool trueWidth)
         // Short of memory the page is drawn on this thread alone.
         bands = 1;
     }
-    if (bands < 2) {
+    if (bands < 2 || reach == nullptr) {
         DrawLayerFigures(canvas, trueWidth);
         return;
     }
@@ -483,8 +453,6 @@ void TPageData::DrawLayers(TDCanvas2d* canvas, bool trueWidth)
             DrawLayerFigures(canvas, trueWidth);
             return;
         }
-    for (TDCanvas2d* twin : twins)
-        twin->BandReach = reach.children.empty() ? nullptr : &reach;
     // What a band throws is thrown here, as drawing on one thread would.
     std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bands));
     std::atomic<int> next{0};
@@ -493,9 +461,12 @@ void TPageData::DrawLayers(TDCanvas2d* canvas, bool trueWidth)
         TDCanvas2d* twin = twins[std::size_t(part)];
         for (int i = next.fetch_add(1); i < bands; i = next.fetch_add(1)) {
             try {
-                twin->RestartBand(*canvas, i, rows * i / bands, rows * (i + 1) / bands);
+                twin->RestartBand(*canvas, reach->TopRow(i), reach->EndRow(i));
                 ClearUpperVectorState();
-                DrawLayerFigures(twin, trueWidth);
+                ForEachLayer([&](TGLayar* layer, int) {
+                    twin->LayerScale = layer->scale;
+                    reach->DrawBand(*layer, twin, i, Reference.get(), trueWidth);
+                });
                 ClearUpperVectorState();
             } catch (...) {
                 failures[std::size_t(i)] = std::current_exception();
@@ -504,8 +475,6 @@ void TPageData::DrawLayers(TDCanvas2d* canvas, bool trueWidth)
                 lastPart = part;
         }
     });
-    for (TDCanvas2d* twin : twins)
-        twin->BandReach = nullptr;
     canvas->TakeStateOf(*twins[std::size_t(lastPart)]);
     for (const std::exception_ptr& failure : failures)
         if (failure)

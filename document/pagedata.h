@@ -24,7 +24,7 @@
 #include <memory>
 
 class TDCanvas2d;
-struct TBandReach;
+class TBandReach;
 class TBlock;
 
 // The lists of the internal clipboard that every document shares (the main
@@ -217,9 +217,9 @@ private:
     void AppendDocumentText(TRecordWriter& out) const;
     // The layers' figures on the canvas, without counting uses afresh.
     void DrawLayerFigures(TDCanvas2d* canvas, bool trueWidth);
-    // BandCount, which also works out into reach (when not null) the bands
-    // each figure may reach.
-    int PlanBands(TDCanvas2d* canvas, bool trueWidth, TBandReach* reach);
+    // BandCount, which also works out into reach (when not null and the page
+    // is to be drawn in bands) the bands each figure may reach.
+    int PlanBands(TDCanvas2d* canvas, bool trueWidth, std::unique_ptr<TBandReach>* reach);
     // Refills the slots from the page; a locked layer's search flag becomes
     // lockedSearch (the loaders and the rebuild differ there).
     void FillLayerSlots(std::uint8_t lockedSearch);

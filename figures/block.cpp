@@ -150,6 +150,7 @@ TBlock::BoundsKey TBlock::KeyOf(const TGroup* definition) const
 {
     BoundsKey key;
     key.definition = definition;
+    key.revision = definition->Revision();
     key.count = definition->GetCount();
     key.selected = definition->selected;
     const double box[4] = {definition->left, definition->top, definition->width,

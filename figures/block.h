@@ -11,10 +11,10 @@
 // origin, rotating it by rad about the origin, then moving it by (dx, dy).
 //
 // Redrawing places each insert's definition anew unless the insert keeps
-// the copy it placed last: it does while the definition (its address, child
-// count, box and selected mark) and the placement stay the same. Block
-// definitions are changed by replacing them or the whole document (as undo
-// and the figure-list dialog do), never in place under their inserts.
+// the copy it placed last: it does while the definition (its address, edit
+// revision, child count, box and selected mark) and the placement stay the
+// same. A definition changed in place under its inserts takes a new
+// revision (see TGroup::Revision), and the inserts place it anew.
 //
 // A definition may insert itself, directly or through other definitions
 // (a file can hold such a library): while a definition is being expanded,
@@ -131,9 +131,11 @@ public:
 
 private:
     // What the bounds or the kept copy were last made from: the definition
-    // (its address, child count, box and selected mark) and the placement.
+    // (its address, edit revision, child count, box and selected mark) and
+    // the placement.
     struct BoundsKey {
         const TGroup* definition = nullptr;
+        std::uint64_t revision = 0;
         int count = 0;
         std::uint8_t selected = 0;
         double box[4] = {};

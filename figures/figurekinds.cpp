@@ -258,6 +258,14 @@ TZukei* CreateFigureForTag(std::string_view tag, RecordPass pass)
     return nullptr;
 }
 
+std::vector<std::string_view> FigureTags()
+{
+    std::vector<std::string_view> tags;
+    for (const TagEntry& entry : kTags)
+        tags.push_back(entry.tag);
+    return tags;
+}
+
 FilterKind FilterKindOf(const TZukei* figure)
 {
     if (figure == nullptr)

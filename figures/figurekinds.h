@@ -10,6 +10,7 @@
 #include "platform/stringlist.h"
 
 #include <string_view>
+#include <vector>
 
 // Which record tree is being read: the page's, the block library's, or a
 // figure file's (which knows no layers and no graphs).
@@ -18,6 +19,9 @@ enum class RecordPass { Page, Reference, FigureFile };
 // A new figure for the record tag (compared without regard to case), or
 // null for a tag that creates nothing in this pass. The caller owns it.
 TZukei* CreateFigureForTag(std::string_view tag, RecordPass pass);
+// Every record tag that creates a figure in some pass, in the table's order:
+// with CreateFigureForTag, one figure of each class a drawing can hold.
+std::vector<std::string_view> FigureTags();
 
 // The kinds of the attribute filter, in the order the filter tests them.
 enum class FilterKind { None, Line, Dimension, Block, Arc, Point, Text, Polygon, Path, Rectangle };

@@ -16,6 +16,7 @@
 #include "platform/surface.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <typeinfo>
 #include <stdexcept>
@@ -113,7 +114,20 @@ void WriteChildList(const TGroup& g, TRecordWriter* out, const AnsiString& inden
 
 // ------------------------------------------------------------ construction
 
-TGroup::TGroup()
+namespace {
+
+// Each container's revisions start in a range of their own, so that a
+// container made where a freed one lay never takes up a revision the freed
+// one had.
+std::uint64_t FirstRevision()
+{
+    static std::atomic<std::uint64_t> made{1};
+    return made.fetch_add(1, std::memory_order_relaxed) << 32;
+}
+
+}  // namespace
+
+TGroup::TGroup() : revision_(FirstRevision())
 {
     SetKind(ZukeiKind::Group);
 }
@@ -124,7 +138,8 @@ TGroup::TGroup(const TGroup& source)
       no(source.no),
       use(source.use),
       time(source.time),
-      refName(source.refName)
+      refName(source.refName),
+      revision_(FirstRevision())
 {
     SetKind(ZukeiKind::Group);
     children.reserve(source.children.size());
@@ -224,159 +239,10 @@ void TGroup::DrawThin(TDCanvas2d* canvas, TGroup* blockDefs)
     DrawChildren(canvas, blockDefs, false);
 }
 
-namespace {
-
-// The lowest and highest y of the points into low and high; false when
-// there are none or one is not finite (its pixel could lie anywhere).
-template <class Point>
-bool RowsOfPoints(const Point* points, std::size_t count, double& low, double& high)
-{
-    if (count == 0)
-        return false;
-    low = high = points[0].y;
-    for (std::size_t i = 0; i < count; ++i) {
-        const double y = points[i].y;
-        if (!std::isfinite(y))
-            return false;
-        low = std::min(low, y);
-        high = std::max(high, y);
-    }
-    return true;
-}
-
-}  // namespace
-
-// Its world rows mapped, widened by all its pen, end marks and glyphs can
-// add. The fills of polygons and solids stay inside their vertices' rows (a
-// gradient's lines and a translucent wash are cut to the outline); only the
-// pen reaches out.
-bool FigureScreenRows(const TZukei& f, const TDCanvas2d& c, bool trueWidth, double& first, double& last)
-{
-    const double s = std::fabs(c.ScaleY);
-    double low = 0.0, high = 0.0, margin = 0.0;
-    const auto markMargin = [&](const XY& end, double pen) {
-        if (end.markKind > 0)
-            margin = std::max(margin, 24.0 + pen + 4.0 * std::fabs(end.markSize) * s);
-    };
-    const std::type_info& kind = typeid(f);
-    if (kind == typeid(TSen)) {
-        const auto& line = static_cast<const TSen&>(f);
-        if (line.labelMode != 0)
-            return false;
-        low = std::min(line.ends[0].y, line.ends[1].y);
-        high = std::max(line.ends[0].y, line.ends[1].y);
-        const double pen = trueWidth ? std::fabs(line.penWidth) * s : 2.0;
-        margin = 16.0 + pen;
-        markMargin(line.ends[0], pen);
-        markMargin(line.ends[1], pen);
-    } else if (kind == typeid(TEnko)) {
-        const auto& arc = static_cast<const TEnko&>(f);
-        const double r = std::fabs(arc.radius) * std::max(1.0, std::fabs(arc.ratio));
-        low = arc.centre[0].y - r;
-        high = arc.centre[0].y + r;
-        const double pen = trueWidth ? std::fabs(arc.penWidth) * s : 2.0;
-        margin = 16.0 + pen;
-        markMargin(arc.startPoint, pen);
-        markMargin(arc.endPoint, pen);
-    } else if (kind == typeid(TMoji)) {
-        const auto& text = static_cast<const TMoji&>(f);
-        low = high = text.corners[1];
-        for (int i = 3; i < 8; i += 2) {
-            low = std::min(low, text.corners[i]);
-            high = std::max(high, text.corners[i]);
-        }
-        margin = 16.0 + 4.0 * (std::fabs(text.charHeight) + std::fabs(text.charWidth) + std::fabs(text.spacing)) * s +
-                 (trueWidth ? std::fabs(text.penWidth) * s : 2.0);
-    } else if (kind == typeid(TPolygon)) {
-        const auto& polygon = static_cast<const TPolygon&>(f);
-        if (!RowsOfPoints(polygon.vertices.data(), polygon.vertices.size(), low, high))
-            return false;
-        margin = 16.0 + (trueWidth ? std::fabs(polygon.penWidth) * s : 2.0);
-    } else if (kind == typeid(TSolid)) {
-        const auto& solid = static_cast<const TSolid&>(f);
-        const TAVertex corners[4] = {{solid.corner1.x, solid.corner1.y},
-                                     {solid.corner4.x, solid.corner4.y},
-                                     solid.corner2,
-                                     solid.corner3};
-        if (!RowsOfPoints(corners, 4, low, high))
-            return false;
-        margin = 16.0 + (trueWidth ? std::fabs(solid.penWidth) * s : 2.0);
-    } else {
-        return false;
-    }
-    const double a = (low - c.Window.top) * c.ScaleY + c.Viewport.top;
-    const double b = (high - c.Window.top) * c.ScaleY + c.Viewport.top;
-    first = std::min(a, b) - margin;
-    last = std::max(a, b) + margin;
-    return std::isfinite(first) && std::isfinite(last);
-}
-
-namespace {
-
-// Whether the screen drawing of the figure surely reaches none of the rows
-// top..bottom of the picture (see FigureScreenRows).
-bool MissesRows(const TZukei& f, const TDCanvas2d& c, bool trueWidth, int top, int bottom)
-{
-    double first = 0.0, last = 0.0;
-    if (!FigureScreenRows(f, c, trueWidth, first, last))
-        return false;
-    return last < double(top) || first > double(bottom);
-}
-
-// How many figures ahead of the one drawn a band fetches.
-constexpr int kFiguresFetchedAhead = 6;
-
-// Asks for the first bytes of the figure (what its drawing reads first)
-// to be fetched into the cache.
-void PrefetchFigure(const TZukei* figure)
-{
-    const char* p = reinterpret_cast<const char*>(figure);
-    __builtin_prefetch(p);
-    __builtin_prefetch(p + 64);
-    __builtin_prefetch(p + 128);
-}
-
-}  // namespace
-
 int TGroup::DrawChildren(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth)
 {
     if (canvas != nullptr) {
-        if (selected == 0 && canvas->SkipFiguresOutsideClipRows && canvas->Bitmap) {
-            const std::vector<TBandReach::Range>* ranges = nullptr;
-            if (const TBandReach* reach = canvas->BandReach) {
-                const auto found = reach->children.find(this);
-                if (found != reach->children.end() && found->second.size() == children.size())
-                    ranges = &found->second;
-            }
-            if (ranges != nullptr) {
-                // Only the children's own entries are read, not the children;
-                // the figures a band draws lie apart in memory, so each is
-                // fetched a few figures before it is drawn.
-                const int band = canvas->BandIndex;
-                const TBandReach::Range* range = ranges->data();
-                const std::size_t n = children.size();
-                const auto reaches = [&](std::size_t i) { return range[i].first <= band && band <= range[i].last; };
-                std::size_t ahead = 0;
-                const auto fetchNext = [&] {
-                    while (ahead < n && !reaches(ahead))
-                        ++ahead;
-                    if (ahead < n)
-                        PrefetchFigure(children[ahead++]);
-                };
-                for (int k = 0; k < kFiguresFetchedAhead; ++k)
-                    fetchNext();
-                for (std::size_t i = 0; i < n; ++i)
-                    if (reaches(i)) {
-                        fetchNext();
-                        children[i]->Draw(canvas, blockDefs, trueWidth);
-                    }
-            } else {
-                const QRect box = canvas->Bitmap->ClipBox();
-                for (TZukei* child : children)
-                    if (!MissesRows(*child, *canvas, trueWidth, box.top(), box.bottom()))
-                        child->Draw(canvas, blockDefs, trueWidth);
-            }
-        } else if (selected == 0) {
+        if (selected == 0) {
             for (TZukei* child : children)
                 child->Draw(canvas, blockDefs, trueWidth);
         } else {
@@ -395,8 +261,8 @@ int TGroup::DrawChildren(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth)
             }
         }
     }
-    // Written only when it changes: pages drawn in bands have it set before,
-    // and their drawing threads then only read it.
+    // Written only when it changes: a page drawn in bands has it set before
+    // its drawing threads start.
     const auto count = static_cast<std::int32_t>(children.size());
     if (pendingCount != count)
         pendingCount = count;
@@ -711,6 +577,7 @@ void TGroup::Transform(double cx, double cy, double dx, double dy, double sx, do
                        double angle, int option, TGroup* blockDefs)
 {
     ChildrenChanged();
+    MarkEdited();
     for (TZukei* child : children)
         child->Transform(cx, cy, dx, dy, sx, sy, angle, option, blockDefs);
     UpdateBounds(blockDefs);
@@ -719,6 +586,7 @@ void TGroup::Transform(double cx, double cy, double dx, double dy, double sx, do
 void TGroup::Shear(int mode, const double box[4], double dx, double dy, TGroup* blockDefs)
 {
     ChildrenChanged();
+    MarkEdited();
     for (TZukei* child : children)
         child->Shear(mode, box, dx, dy, blockDefs);
     UpdateBounds(blockDefs);
@@ -727,6 +595,7 @@ void TGroup::Shear(int mode, const double box[4], double dx, double dy, TGroup* 
 void TGroup::Mirror(const TALine* axis, TGroup* blockDefs)
 {
     ChildrenChanged();
+    MarkEdited();
     for (TZukei* child : children)
         child->Mirror(axis, blockDefs);
     UpdateBounds(blockDefs);
@@ -734,6 +603,7 @@ void TGroup::Mirror(const TALine* axis, TGroup* blockDefs)
 
 void TGroup::PasteImages(TMixStream* source, TMixStream* target, TStringList* names)
 {
+    MarkEdited();
     for (TZukei* child : children)
         if (AsGroup(child) != nullptr || CarriesPicture(child))
             child->PasteImages(source, target, names);
@@ -741,6 +611,7 @@ void TGroup::PasteImages(TMixStream* source, TMixStream* target, TStringList* na
 
 void TGroup::PasteBlocks(TGroup* targetBlockDefs, TList* sourceDefs)
 {
+    MarkEdited();
     for (TZukei* child : children)
         if (AsGroup(child) != nullptr || dynamic_cast<TBlock*>(child) != nullptr)
             child->PasteBlocks(targetBlockDefs, sourceDefs);
@@ -763,6 +634,7 @@ void TGroup::CollectVerticesInRect(TVertexList* out, double x1, double y1, doubl
 
 void TGroup::RenumberBlockRefs(int removedNo, int replacementNo)
 {
+    MarkEdited();
     for (TZukei* child : children) {
         if (TGroup* g = AsGroup(child)) {
             g->RenumberBlockRefs(removedNo, replacementNo);
@@ -779,6 +651,7 @@ void TGroup::RenumberBlockRefs(int removedNo, int replacementNo)
 void TGroup::DeleteBlockRefs(int blockNo)
 {
     ChildrenChanged();
+    MarkEdited();
     std::erase_if(children, [blockNo](TZukei* child) {
         if (TGroup* g = AsGroup(child)) {
             g->DeleteBlockRefs(blockNo);
@@ -795,6 +668,7 @@ void TGroup::DeleteBlockRefs(int blockNo)
 
 void TGroup::ReplaceBlockNo(int fromNo, int toNo)
 {
+    MarkEdited();
     for (TZukei* child : children) {
         if (TGroup* g = AsGroup(child))
             g->ReplaceBlockNo(fromNo, toNo);
@@ -808,6 +682,7 @@ void TGroup::ReplaceBlockNo(int fromNo, int toNo)
 void TGroup::DeleteAllChildren()
 {
     ChildrenChanged();
+    MarkEdited();
     for (TZukei* child : children)
         delete child;
     children.clear();
@@ -836,6 +711,7 @@ void TGroup::SetRefName(const AnsiString& value) { refName = value; }
 
 void TGroup::AddChild(TZukei* figure)
 {
+    MarkEdited();
     if (figure == nullptr)
         return;
     children.push_back(figure);
@@ -846,6 +722,7 @@ void TGroup::AddChild(TZukei* figure)
 
 void TGroup::InsertChild(int index, TZukei* figure)
 {
+    MarkEdited();
     if (figure == nullptr)
         return;
     index = std::clamp(index, 0, GetCount());
@@ -884,6 +761,7 @@ bool TGroup::InsertAfter(TZukei* target, TZukei* figure, TGroup* blockDefs)
 
 int TGroup::DeleteChild(TZukei* child, TGroup* blockDefs)
 {
+    MarkEdited();
     // Only a child of this list is destroyed: anything else belongs to
     // someone else.
     const auto it = std::find(children.begin(), children.end(), child);
@@ -899,6 +777,7 @@ int TGroup::DeleteChild(TZukei* child, TGroup* blockDefs)
 
 void TGroup::SetJwwLayerOfAll(std::int16_t layerGroupNo, std::int16_t layerNo)
 {
+    MarkEdited();
     for (TZukei* child : children) {
         const bool layerOrPage = dynamic_cast<TGLayar*>(child) != nullptr ||
                                  dynamic_cast<TGPage*>(child) != nullptr;

@@ -24,13 +24,6 @@ class TGraph;
 class TPolygon;
 class TSikaku;
 
-// The picture rows first..last (not rounded) that the screen drawing of the
-// figure may reach on the canvas, with margins for all its pen, end marks
-// and glyphs can add. Known only for lines without labels, arcs, texts,
-// polygons and solids; false for any other figure and for rows that are not
-// finite.
-bool FigureScreenRows(const TZukei& f, const TDCanvas2d& canvas, bool trueWidth, double& first, double& last);
-
 // A set of figures, for asking "is it listed?" in constant time.
 using TFigureSet = std::unordered_set<const TZukei*>;
 
@@ -52,9 +45,20 @@ public:
     static constexpr std::size_t kChildrenPerPiece = 1024;
 
     TGroup();
-    // Deep: every child cloned in order.
+    // Deep: every child cloned in order; a revision of its own.
     TGroup(const TGroup& source);
     ~TGroup() override;
+
+    // The edit revision (in memory only): no other container has had it,
+    // and it moves with every change that the container's own operations
+    // make to its list or to its members (adding, deleting, reordering,
+    // transforming, renumbering, converting, assigning attributes). Block
+    // inserts keep their placed copy of a definition only while its
+    // revision stays. Whoever changes a member in place by other means (a
+    // figure's field, or a container nested in the definition) calls
+    // MarkEdited on the definition afterwards.
+    std::uint64_t Revision() const { return revision_; }
+    void MarkEdited() { ++revision_; }
 
     // ---------------------------------------- operations of TZukei
     TZukei* Clone() const override;
@@ -270,6 +274,8 @@ private:
     const TFigureIndex* CurrentIndex();
 
     std::unique_ptr<TFigureIndex> index_;
+    std::uint64_t revision_;
+
     bool InsertNextTo(TZukei* target, TZukei* figure, int offset, TGroup* blockDefs);
     // The selection frame of the container on the overlay at (x, y) with the
     // given size; its corners go to quad.

@@ -253,6 +253,7 @@ void CollectOpen(const TGroup& g, TList* out)
 
 void TGroup::BringCutLinesToFront()
 {
+    MarkEdited();
     const auto cutLine = [](TZukei* f) { return AsGroup(f) == nullptr && f->GetLineType() >= 10; };
     for (TZukei* child : children)
         if (TGroup* inner = AsGroup(child))
@@ -263,6 +264,7 @@ void TGroup::BringCutLinesToFront()
 
 void TGroup::BringTextsToFront()
 {
+    MarkEdited();
     for (TZukei* child : children)
         if (TGroup* inner = AsGroup(child))
             inner->BringTextsToFront();
@@ -271,22 +273,26 @@ void TGroup::BringTextsToFront()
 
 void TGroup::BringToFront(TList* listed, bool groupsAsUnits)
 {
+    MarkEdited();
     MoveListedZ(*this, Listed(listed), groupsAsUnits, true);
 }
 
 void TGroup::SendToBack(TList* listed, bool groupsAsUnits)
 {
+    MarkEdited();
     MoveListedZ(*this, Listed(listed), groupsAsUnits, false);
 }
 
 void TGroup::MoveListedToEnd(const TList* listed)
 {
+    MarkEdited();
     const Listed set(listed);
     MoveNoted(*this, true, [&set](TZukei* f) { return set.Has(f); });
 }
 
 void TGroup::MoveListedToStart(const TList* listed)
 {
+    MarkEdited();
     const Listed set(listed);
     MoveNoted(*this, false, [&set](TZukei* f) { return set.Has(f); });
 }
@@ -295,6 +301,7 @@ void TGroup::MoveListedToStart(const TList* listed)
 
 void TGroup::RenumberImageRefs(int removedIndex, int replacementIndex)
 {
+    MarkEdited();
     ForEachInTree(*this, [=](TZukei* f) {
         if (!Is<TPolygon>(f) && !Is<TDPath>(f) && !Is<TSikaku>(f))
             return;
@@ -309,21 +316,25 @@ void TGroup::RenumberImageRefs(int removedIndex, int replacementIndex)
 
 void TGroup::DeleteListed(const TList* listed, TGroup* blockDefs)
 {
+    MarkEdited();
     DeleteListedIn(*this, Listed(listed), false, blockDefs);
 }
 
 void TGroup::DeleteListedInTree(const TList* listed, TGroup* blockDefs)
 {
+    MarkEdited();
     DeleteListedIn(*this, Listed(listed), true, blockDefs);
 }
 
 void TGroup::DeleteListed(const TFigureSet& listed, TGroup* blockDefs)
 {
+    MarkEdited();
     DeleteListedIn(*this, listed, false, blockDefs);
 }
 
 void TGroup::DeleteListedInTree(const TFigureSet& listed, TGroup* blockDefs)
 {
+    MarkEdited();
     DeleteListedIn(*this, listed, true, blockDefs);
 }
 
@@ -348,6 +359,7 @@ void TGroup::CopyListedInTree(const TFigureSet& listed, TList* out) const
 
 void TGroup::CutListed(const TList* listed, TList* out)
 {
+    MarkEdited();
     CopyListed(listed, out);
     ChildrenChanged();
     const Listed set(listed);
@@ -362,6 +374,7 @@ void TGroup::CutListed(const TList* listed, TList* out)
 
 void TGroup::CutListedInTree(const TList* listed, TList* out, TGroup* blockDefs)
 {
+    MarkEdited();
     CopyListedInTree(listed, out);
     DeleteListedInTree(listed, blockDefs);
 }
@@ -369,6 +382,7 @@ void TGroup::CutListedInTree(const TList* listed, TList* out, TGroup* blockDefs)
 void TGroup::PasteFigures(const TList* figures, TList* newSelection, TGroup* blockDefs)
 {
     ChildrenChanged();
+    MarkEdited();
     if (figures != nullptr) {
         for (const TZukei* f : *figures) {
             if (f == nullptr)
@@ -387,6 +401,7 @@ void TGroup::PasteFigures(const TList* figures, TList* newSelection, TGroup* blo
 
 void TGroup::SplitListedTexts(TList* listed, TList* out, TGroup* blockDefs)
 {
+    MarkEdited();
     TList scratch;
     Listed set(listed);
     SplitTextsIn(*this, set, out != nullptr ? out : &scratch, blockDefs);
@@ -397,6 +412,7 @@ void TGroup::SplitListedTexts(TList* listed, TList* out, TGroup* blockDefs)
 
 void TGroup::TextToPaths(TDCanvas2d* canvas, TList* listed, TGroup* blockDefs)
 {
+    MarkEdited();
     if (canvas == nullptr)
         return;
     TextToPathsIn(*this, canvas, Listed(listed), blockDefs);
@@ -404,6 +420,7 @@ void TGroup::TextToPaths(TDCanvas2d* canvas, TList* listed, TGroup* blockDefs)
 
 void TGroup::PolygonsToSikaku(TList* listed, TGroup* blockDefs)
 {
+    MarkEdited();
     Listed set(listed);
     ConvertListedIn(*this, set, blockDefs, [](TZukei* f) -> TZukei* {
         auto* polygon = dynamic_cast<TPolygon*>(f);
@@ -419,6 +436,7 @@ void TGroup::PolygonsToSikaku(TList* listed, TGroup* blockDefs)
 
 void TGroup::ArcsToPolygons(TList* listed, TGroup* blockDefs)
 {
+    MarkEdited();
     Listed set(listed);
     ConvertListedIn(*this, set, blockDefs, [](TZukei* f) -> TZukei* {
         auto* arc = dynamic_cast<TEnko*>(f);
@@ -479,6 +497,7 @@ void ArcToPolygon(const TEnko* arc, TPolygon* polygon)
 
 int TGroup::AssignSikakuAttributes(TList* targets, const TSikaku* src)
 {
+    MarkEdited();
     const Listed set(targets);
     ForEachInTree(*this, [&](TZukei* f) {
         if (auto* r = dynamic_cast<TSikaku*>(f); r != nullptr && set.Has(r))
@@ -490,6 +509,7 @@ int TGroup::AssignSikakuAttributes(TList* targets, const TSikaku* src)
 void TGroup::LoadTextureImages(const AnsiString& folder, TMixStream* images, TStringList* loaded,
                                bool allowLoad)
 {
+    MarkEdited();
     ForEachInTree(*this, [&](TZukei* f) {
         if (auto* p = dynamic_cast<TPolygon*>(f))
             p->LoadTextureImage(folder, images, loaded, allowLoad);
@@ -501,6 +521,7 @@ void TGroup::LoadTextureImages(const AnsiString& folder, TMixStream* images, TSt
 void TGroup::LoadMissingTextureImages(int base, const AnsiString& folder, TMixStream* images,
                                       TStringList* loaded, bool allowLoad)
 {
+    MarkEdited();
     ForEachInTree(*this, [&](TZukei* f) {
         if (auto* p = dynamic_cast<TPolygon*>(f))
             p->LoadMissingTextureImage(base, folder, images, loaded, allowLoad);

@@ -85,20 +85,24 @@ TZukei* TGLayar::Clone() const
     return new TGLayar(*this);
 }
 
-void TGLayar::Draw(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth)
+bool TGLayar::PrepareToDraw(TDCanvas2d* canvas) const
 {
     if (show == 0)
-        return;
+        return false;
     SetOverrideForLayer(canvas, *this);
-    DrawChildren(canvas, blockDefs, trueWidth);
+    return true;
+}
+
+void TGLayar::Draw(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth)
+{
+    if (PrepareToDraw(canvas))
+        DrawChildren(canvas, blockDefs, trueWidth);
 }
 
 void TGLayar::DrawThin(TDCanvas2d* canvas, TGroup* blockDefs)
 {
-    if (show == 0)
-        return;
-    SetOverrideForLayer(canvas, *this);
-    DrawChildren(canvas, blockDefs, false);
+    if (PrepareToDraw(canvas))
+        DrawChildren(canvas, blockDefs, false);
 }
 
 void TGLayar::DrawTransformed(TDCanvas2d* canvas, TGroup* blockDefs, double cx, double cy,

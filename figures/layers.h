@@ -33,6 +33,9 @@ public:
     // through the canvas's override colour; the colour is left as set.
     void Draw(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth) override;
     void DrawThin(TDCanvas2d* canvas, TGroup* blockDefs) override;
+    // What the layer's drawing does before its children: false when it is
+    // hidden, else the canvas takes the layer's override colour.
+    bool PrepareToDraw(TDCanvas2d* canvas) const;
     void DrawTransformed(TDCanvas2d* canvas, TGroup* blockDefs, double cx, double cy, double dx,
                          double dy, double sx, double sy, double angle, bool trueWidth) override;
     // Hidden: nothing (the print flag is the page renderer's business).

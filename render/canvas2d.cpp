@@ -58,19 +58,15 @@ TDCanvas2d* TDCanvas2d::BandTwin(int index, int top, int bottom)
     twin->ownerClipBox_ = Bitmap->ClipBox();
     twin->Bitmap->IntersectClipRect(0, top, Bitmap->Width(), bottom);
     CopyState(*this, *twin);
-    twin->SkipFiguresOutsideClipRows = true;
-    twin->BandIndex = index;
-    twin->BandReach = nullptr;
     return twin.get();
 }
 
-void TDCanvas2d::RestartBand(const TDCanvas2d& owner, int index, int top, int bottom)
+void TDCanvas2d::RestartBand(const TDCanvas2d& owner, int top, int bottom)
 {
     if (&owner == this || !Bitmap || !owner.Bitmap)
         return;
     Bitmap->RestartRowsOf(*owner.Bitmap, top, bottom);
     CopyState(owner, *this);
-    BandIndex = index;
 }
 
 void TDCanvas2d::CopyState(const TDCanvas2d& from, TDCanvas2d& to)

@@ -32,17 +32,6 @@ class TMixStream;
 class TImageList;
 struct PixelRect;
 
-// Which bands of a page drawn in bands each figure may reach, worked out once
-// before the bands are drawn, so that a band visits only its own figures
-// rather than asking every figure about its rows: for each container (by
-// address), for each of its children in order, the first and last band.
-struct TBandReach {
-    struct Range {
-        std::uint8_t first = 0, last = 0;  // none when first > last
-    };
-    std::unordered_map<const void*, std::vector<Range>> children;
-};
-
 // Raster operations of a pen, by the numbers stored settings and figures use.
 // The surfaces draw copy, xor and not-xor; any other mode draws as copy.
 enum TPenMode : int {
@@ -124,11 +113,11 @@ public:
     // there is no picture, while its path is open or for an index outside
     // 0..63.
     TDCanvas2d* BandTwin(int index, int top, int bottom);
-    // Starts the twin over again for band number index, the rows top up to
-    // (not including) bottom, from owner's settings, tools and state, as
-    // BandTwin would, keeping what the twin keeps. Only reads owner: twins
-    // on different threads may restart at the same time.
-    void RestartBand(const TDCanvas2d& owner, int index, int top, int bottom);
+    // Starts the twin over again for the rows top up to (not including)
+    // bottom, from owner's settings, tools and state, as BandTwin would,
+    // keeping what the twin keeps. Only reads owner: twins on different
+    // threads may restart at the same time.
+    void RestartBand(const TDCanvas2d& owner, int top, int bottom);
     // Takes the settings, tools and state a twin's drawing has left, as if
     // this canvas had drawn what the twin drew.
     void TakeStateOf(const TDCanvas2d& twin);
@@ -369,14 +358,6 @@ public:
     bool ShowPaper = true;
     bool ColorCodedLines = false;
     bool ShowPageFrame = false;
-    // Set on band twins: containers pass over the figures whose drawing
-    // cannot reach the rows of the clip box.
-    bool SkipFiguresOutsideClipRows = false;
-    // On band twins: the twin's number, and the reach of the figures when
-    // the page has worked it out (containers it names draw the children
-    // that reach BandIndex; others ask each child about its rows).
-    int BandIndex = 0;
-    const TBandReach* BandReach = nullptr;
     PointD GridOrigin;
     PointD GridPitch{10.0, 10.0};
     TColor GridMajorColor = 0xDDDDDD;

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -458,3 +459,124 @@ TEST_F(BlockFixture, RedrawsFollowThePlacementAndReplacedDefinitions)
 }
 
 }  // namespace
+
+// An insert drawn again after its definition changed in place shows the
+// change, though the definition keeps its address, child count and box,
+// and the insert kept the copy it placed before.
+TEST_F(BlockFixture, AnInsertShowsItsDefinitionChangedInPlace)
+{
+    constexpr int kRed = 0x0000FF;
+    constexpr int kBlue = 0xFF0000;
+    struct Case {
+        const char* what;
+        bool throughAnotherDefinition;  // drawn through an insert of a definition inserting it
+        void (*change)(TGroup& definition);
+    };
+    const Case cases[] = {
+        {"a member's colour set, the definition marked", false,
+         [](TGroup& d) {
+             for (TZukei* member : d.children)
+                 member->penColor = kBlue;
+             d.MarkEdited();
+         }},
+        {"the members replaced by blue ones in place", false,
+         [](TGroup& d) {
+             for (int i = 0; i < d.GetCount(); ++i) {
+                 auto* old = static_cast<TSen*>(d.GetChild(i));
+                 TZukei* blue = NewLine(old->ends[0].x, old->ends[0].y, old->ends[1].x, old->ends[1].y, kBlue);
+                 d.DeleteChild(old, nullptr);
+                 d.InsertChild(i, blue);
+             }
+         }},
+        {"a member's colour set, the definition marked, drawn through another definition", true,
+         [](TGroup& d) {
+             for (TZukei* member : d.children)
+                 member->penColor = kBlue;
+             d.MarkEdited();
+         }},
+    };
+    for (const Case& c : cases) {
+        TGReference defs;
+        TGroup* red = Holding({NewLine(0, 0, 10, 0, kRed), NewLine(10, 0, 10, 5, kRed), NewLine(10, 5, 0, 5, kRed),
+                               NewLine(0, 5, 0, 0, kRed)});
+        red->no = 0;
+        defs.AddChild(red);
+        TGroup* outer = Holding({Insert(0, 0, 0)});
+        outer->no = 1;
+        defs.AddChild(outer);
+        std::unique_ptr<TBlock> insert(Insert(c.throughAnotherDefinition ? 1 : 0, 10, 10));
+        insert->UpdateBounds(&defs);
+
+        const auto colours = [&](int& reds, int& blues) {
+            Screen s;
+            defs.ClearUseCounts();
+            insert->Draw(&s.canvas, &defs, false);
+            reds = Screen::Count(*s.canvas.Bitmap, ColorValue(kRed));
+            blues = Screen::Count(*s.canvas.Bitmap, ColorValue(kBlue));
+        };
+        int reds = 0, blues = 0;
+        colours(reds, blues);
+        ASSERT_GT(reds, 20) << c.what;
+        ASSERT_EQ(blues, 0) << c.what;
+        colours(reds, blues);  // now from the kept copy
+        ASSERT_GT(reds, 20) << c.what;
+
+        const std::uint64_t before = red->Revision();
+        c.change(*red);
+        EXPECT_NE(red->Revision(), before) << c.what;
+        EXPECT_EQ(red->GetCount(), 4) << c.what;
+        colours(reds, blues);
+        EXPECT_EQ(reds, 0) << c.what;
+        EXPECT_GT(blues, 20) << c.what;
+    }
+}
+
+// Every operation of a container that changes its list or its members moves
+// its revision; drawing and asking do not.
+TEST(GroupRevision, MovesWithEveryChangeOfTheListOrTheMembers)
+{
+    struct Case {
+        const char* what;
+        bool changes;
+        void (*run)(TGroup& g);
+    };
+    const Case cases[] = {
+        {"drawn", false, [](TGroup& g) { Screen s; g.Draw(&s.canvas, nullptr, false); }},
+        {"bounds updated", false, [](TGroup& g) { g.UpdateBounds(nullptr); }},
+        {"hit tested", false, [](TGroup& g) { g.HitTest(1, 0, 1, false, 0, false, nullptr); }},
+        {"a member added", true, [](TGroup& g) { g.AddChild(NewLine(0, 0, 1, 1)); }},
+        {"a member inserted", true, [](TGroup& g) { g.InsertChild(0, NewLine(0, 0, 1, 1)); }},
+        {"a member deleted", true, [](TGroup& g) { g.DeleteChild(g.GetChild(0), nullptr); }},
+        {"all members deleted", true, [](TGroup& g) { g.DeleteAllChildren(); }},
+        {"moved", true, [](TGroup& g) { g.Transform(0, 0, 5, 0, 1, 1, 0, 0, nullptr); }},
+        {"mirrored", true, [](TGroup& g) {
+             TALine axis;
+             axis.y2 = 1.0;
+             g.Mirror(&axis, nullptr);
+         }},
+        {"inserts renumbered", true, [](TGroup& g) { g.RenumberBlockRefs(0, -1); }},
+        {"inserts replaced", true, [](TGroup& g) { g.ReplaceBlockNo(0, 1); }},
+        {"texts brought to the front", true, [](TGroup& g) { g.BringTextsToFront(); }},
+        {"picture references renumbered", true, [](TGroup& g) { g.RenumberImageRefs(0, -1); }},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TGroup> g(Holding({NewLine(0, 0, 10, 0), Insert(0, 1, 1)}));
+        const std::uint64_t before = g->Revision();
+        c.run(*g);
+        EXPECT_EQ(g->Revision() != before, c.changes) << c.what;
+    }
+}
+
+TEST(GroupRevision, ANewContainerNeverHasARevisionAnEarlierOneHad)
+{
+    std::set<std::uint64_t> seen;
+    for (int i = 0; i < 50; ++i) {
+        auto g = std::make_unique<TGroup>();
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_TRUE(seen.insert(g->Revision()).second) << i;
+            g->MarkEdited();
+        }
+        TGroup copy(*g);
+        EXPECT_TRUE(seen.insert(copy.Revision()).second) << i;
+    }
+}

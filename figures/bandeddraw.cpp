@@ -1,0 +1,230 @@
+#include "figures/bandeddraw.h"
+
+#include "figures/enko.h"
+#include "figures/group.h"
+#include "figures/layers.h"
+#include "figures/moji.h"
+#include "figures/polygon.h"
+#include "figures/sen.h"
+#include "figures/solid.h"
+#include "render/canvas2d.h"
+
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+
+// ------------------------------------------------------ a figure's rows
+
+namespace {
+
+// The lowest and highest y of the points into low and high; false when
+// there are none or one is not finite (its pixel could lie anywhere).
+template <class Point>
+bool RowsOfPoints(const Point* points, std::size_t count, double& low, double& high)
+{
+    if (count == 0)
+        return false;
+    low = high = points[0].y;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double y = points[i].y;
+        if (!std::isfinite(y))
+            return false;
+        low = std::min(low, y);
+        high = std::max(high, y);
+    }
+    return true;
+}
+
+}  // namespace
+
+// Its world rows mapped, widened by all its pen, end marks and glyphs can
+// add. The fills of polygons and solids stay inside their vertices' rows (a
+// gradient's lines and a translucent wash are cut to the outline); only the
+// pen reaches out.
+bool FigureScreenRows(const TZukei& f, const TDCanvas2d& c, bool trueWidth, double& first, double& last)
+{
+    const double s = std::fabs(c.ScaleY);
+    double low = 0.0, high = 0.0, margin = 0.0;
+    const auto markMargin = [&](const XY& end, double pen) {
+        if (end.markKind > 0)
+            margin = std::max(margin, 24.0 + pen + 4.0 * std::fabs(end.markSize) * s);
+    };
+    const std::type_info& kind = typeid(f);
+    if (kind == typeid(TSen)) {
+        const auto& line = static_cast<const TSen&>(f);
+        if (line.labelMode != 0)
+            return false;
+        low = std::min(line.ends[0].y, line.ends[1].y);
+        high = std::max(line.ends[0].y, line.ends[1].y);
+        const double pen = trueWidth ? std::fabs(line.penWidth) * s : 2.0;
+        margin = 16.0 + pen;
+        markMargin(line.ends[0], pen);
+        markMargin(line.ends[1], pen);
+    } else if (kind == typeid(TEnko)) {
+        const auto& arc = static_cast<const TEnko&>(f);
+        const double r = std::fabs(arc.radius) * std::max(1.0, std::fabs(arc.ratio));
+        low = arc.centre[0].y - r;
+        high = arc.centre[0].y + r;
+        const double pen = trueWidth ? std::fabs(arc.penWidth) * s : 2.0;
+        margin = 16.0 + pen;
+        markMargin(arc.startPoint, pen);
+        markMargin(arc.endPoint, pen);
+    } else if (kind == typeid(TMoji)) {
+        const auto& text = static_cast<const TMoji&>(f);
+        low = high = text.corners[1];
+        for (int i = 3; i < 8; i += 2) {
+            low = std::min(low, text.corners[i]);
+            high = std::max(high, text.corners[i]);
+        }
+        margin = 16.0 + 4.0 * (std::fabs(text.charHeight) + std::fabs(text.charWidth) + std::fabs(text.spacing)) * s +
+                 (trueWidth ? std::fabs(text.penWidth) * s : 2.0);
+    } else if (kind == typeid(TPolygon)) {
+        const auto& polygon = static_cast<const TPolygon&>(f);
+        if (!RowsOfPoints(polygon.vertices.data(), polygon.vertices.size(), low, high))
+            return false;
+        margin = 16.0 + (trueWidth ? std::fabs(polygon.penWidth) * s : 2.0);
+    } else if (kind == typeid(TSolid)) {
+        const auto& solid = static_cast<const TSolid&>(f);
+        const TAVertex corners[4] = {{solid.corner1.x, solid.corner1.y},
+                                     {solid.corner4.x, solid.corner4.y},
+                                     solid.corner2,
+                                     solid.corner3};
+        if (!RowsOfPoints(corners, 4, low, high))
+            return false;
+        margin = 16.0 + (trueWidth ? std::fabs(solid.penWidth) * s : 2.0);
+    } else {
+        return false;
+    }
+    const double a = (low - c.Window.top) * c.ScaleY + c.Viewport.top;
+    const double b = (high - c.Window.top) * c.ScaleY + c.Viewport.top;
+    first = std::min(a, b) - margin;
+    last = std::max(a, b) + margin;
+    return std::isfinite(first) && std::isfinite(last);
+}
+
+
+// ------------------------------------------------------------ the reach
+
+TBandReach::TBandReach(int rows, int bands) : rows_(std::max(rows, 1)), bands_(std::clamp(bands, 1, 256)) {}
+
+int TBandReach::TopRow(int band) const
+{
+    return int(std::int64_t(rows_) * band / bands_);
+}
+
+int TBandReach::EndRow(int band) const
+{
+    return int(std::int64_t(rows_) * (band + 1) / bands_);
+}
+
+TBandReach::Range* TBandReach::Enter(const TGroup& container)
+{
+    auto& entry = children_[&container];
+    entry.assign(container.children.size(), Range{0, std::uint8_t(bands_ - 1)});
+    return entry.data();
+}
+
+TBandReach::Range TBandReach::Measure(const TZukei& figure, const TDCanvas2d& canvas, bool trueWidth) const
+{
+    double first = 0.0, last = 0.0;
+    if (!FigureScreenRows(figure, canvas, trueWidth, first, last))
+        return Range{0, std::uint8_t(bands_ - 1)};
+    return BandsOfRows(first, last);
+}
+
+TBandReach::Range TBandReach::BandsOfRows(double first, double last) const
+{
+    const int n = bands_;
+    const auto top = [&](int b) { return double(TopRow(b)); };
+    const auto bottom = [&](int b) { return double(EndRow(b) - 1); };
+    const auto near = [&](double row) {
+        const double band = row * n / rows_;
+        return band <= 0.0 ? 0 : band >= double(n - 1) ? n - 1 : int(band);
+    };
+    int low = near(first);
+    while (low > 0 && bottom(low - 1) >= first)
+        --low;
+    while (low < n && bottom(low) < first)
+        ++low;
+    int high = near(last);
+    while (high < n - 1 && top(high + 1) <= last)
+        ++high;
+    while (high >= 0 && top(high) > last)
+        --high;
+    if (low > high)
+        return Range{1, 0};
+    return Range{std::uint8_t(low), std::uint8_t(high)};
+}
+
+const std::vector<TBandReach::Range>* TBandReach::RangesOf(const TGroup& container) const
+{
+    const auto found = children_.find(&container);
+    if (found == children_.end() || found->second.size() != container.children.size())
+        return nullptr;
+    return &found->second;
+}
+
+// ------------------------------------------------------- drawing a band
+
+namespace {
+
+// How many figures ahead of the one drawn a band fetches.
+constexpr int kFiguresFetchedAhead = 6;
+
+// Asks for the first bytes of the figure (what its drawing reads first)
+// to be fetched into the cache.
+void PrefetchFigure(const TZukei* figure)
+{
+    const char* p = reinterpret_cast<const char*>(figure);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
+    __builtin_prefetch(p + 128);
+}
+
+}  // namespace
+
+void TBandReach::DrawBand(TGroup& container, TDCanvas2d* canvas, int band, TGroup* blockDefs, bool trueWidth) const
+{
+    if (canvas == nullptr)
+        return;
+    // Walked here are the containers whose drawing is the plain loop over
+    // their children (after a layer's own settings); a selected one marks
+    // its children as it draws them and draws itself.
+    const std::type_info& kind = typeid(container);
+    const bool layer = kind == typeid(TGLayar);
+    const std::vector<Range>* ranges = RangesOf(container);
+    if (ranges == nullptr || container.selected != 0 || (!layer && kind != typeid(TGroup))) {
+        container.Draw(canvas, blockDefs, trueWidth);
+        return;
+    }
+    if (layer && !static_cast<const TGLayar&>(container).PrepareToDraw(canvas))
+        return;
+    // Only the children's own entries are read, not the children; the
+    // figures a band draws lie apart in memory, so each is fetched a few
+    // figures before it is drawn.
+    const Range* range = ranges->data();
+    const TList& children = container.children;
+    const std::size_t n = children.size();
+    const auto reaches = [&](std::size_t i) { return range[i].first <= band && band <= range[i].last; };
+    std::size_t ahead = 0;
+    const auto fetchNext = [&] {
+        while (ahead < n && !reaches(ahead))
+            ++ahead;
+        if (ahead < n)
+            PrefetchFigure(children[ahead++]);
+    };
+    for (int k = 0; k < kFiguresFetchedAhead; ++k)
+        fetchNext();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!reaches(i))
+            continue;
+        fetchNext();
+        TZukei* child = children[i];
+        if (child->kind == ZukeiKind::Group)
+            if (auto* group = dynamic_cast<TGroup*>(child)) {
+                DrawBand(*group, canvas, band, blockDefs, trueWidth);
+                continue;
+            }
+        child->Draw(canvas, blockDefs, trueWidth);
+    }
+}

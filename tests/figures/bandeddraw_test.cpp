@@ -1,0 +1,118 @@
+// The reach of a page drawn in bands: which bands picture rows meet, and the
+// drawing of one band, against the plain roads (every band asked, every
+// figure drawn).
+#include "figures/bandeddraw.h"
+#include "figures/group.h"
+#include "figures/layers.h"
+#include "figures/sen.h"
+#include "platform/surface.h"
+#include "render/canvas2d.h"
+#include "render/palette.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The bands whose rows first..last meet, asking every band.
+TBandReach::Range BandsAskingEach(const TBandReach& reach, double first, double last)
+{
+    int low = -1, high = -1;
+    for (int b = 0; b < reach.Bands(); ++b)
+        if (double(reach.TopRow(b)) <= last && double(reach.EndRow(b) - 1) >= first) {
+            if (low < 0)
+                low = b;
+            high = b;
+        }
+    if (low < 0)
+        return TBandReach::Range{1, 0};
+    return TBandReach::Range{std::uint8_t(low), std::uint8_t(high)};
+}
+
+}  // namespace
+
+TEST(BandReach, BandsCoverTheRowsWithoutGapOrOverlap)
+{
+    for (int rows : {64, 480, 481, 1030, 4097})
+        for (int bands : {1, 2, 3, 7, 16, 128}) {
+            const TBandReach reach(rows, bands);
+            EXPECT_EQ(reach.TopRow(0), 0);
+            EXPECT_EQ(reach.EndRow(bands - 1), rows);
+            for (int b = 1; b < bands; ++b)
+                EXPECT_EQ(reach.TopRow(b), reach.EndRow(b - 1)) << rows << " rows, " << bands << " bands";
+        }
+}
+
+TEST(BandReach, BandsOfRowsAreThoseThatMeetThem)
+{
+    for (int rows : {64, 480, 481, 1030})
+        for (int bands : {1, 2, 3, 7, 16}) {
+            const TBandReach reach(rows, bands);
+            for (double first = -40.5; first < rows + 40; first += 3.25)
+                for (double span : {0.0, 0.4, 1.0, 17.75, 300.0}) {
+                    const TBandReach::Range got = reach.BandsOfRows(first, first + span);
+                    const TBandReach::Range want = BandsAskingEach(reach, first, first + span);
+                    EXPECT_EQ(got.first, want.first) << rows << " rows, " << bands << " bands, " << first << " + " << span;
+                    EXPECT_EQ(got.last, want.last) << rows << " rows, " << bands << " bands, " << first << " + " << span;
+                }
+        }
+}
+
+// Each band of a group tree drawn through the reach comes out, within the
+// band's rows, as the tree drawn whole; a container the reach does not know
+// (or whose children changed in number since) is drawn whole.
+TEST(BandReach, ABandDrawsWhatTheWholeTreeDrawsInItsRows)
+{
+    constexpr int kWidth = 300, kHeight = 200, kBands = 5;
+    TDPalette palette;
+    auto layer = std::make_unique<TGLayar>();
+    auto* group = new TGroup();
+    auto* unknown = new TGroup();
+    for (int i = 0; i < 60; ++i) {
+        auto* line = new TSen(3.0 * i, 2.0 + 2.9 * i, 3.0 * i + 40.0, 2.0 + 2.9 * i + (i % 3) * 8.0);
+        line->penColor = 0x102030 * (1 + i % 5);
+        line->ends[1].markKind = 1 + i % 11;
+        line->ends[1].markSize = 6.0;
+        line->ends[1].markAngle = 30.0;
+        (i % 3 == 0 ? layer->children : i % 3 == 1 ? group->children : unknown->children).push_back(line);
+    }
+    layer->AddChild(group);
+    group->AddChild(unknown);
+
+    const auto draw = [&](const std::function<void(TDCanvas2d&)>& paint) {
+        TDCanvas2d canvas(kWidth, kHeight, &palette);
+        canvas.SetViewport(0, 0, kWidth, kHeight);
+        canvas.SetWindow(0, 0, 200.0, 180.0);
+        canvas.Clear();
+        paint(canvas);
+        return canvas.Bitmap->Image().copy();
+    };
+    const QImage whole = draw([&](TDCanvas2d& c) { layer->Draw(&c, nullptr, true); });
+
+    for (bool knowsUnknown : {false, true}) {
+        const QImage banded = draw([&](TDCanvas2d& c) {
+            TBandReach reach(kHeight, kBands);
+            for (TGroup* g : {static_cast<TGroup*>(layer.get()), group, unknown}) {
+                if (g == unknown && !knowsUnknown)
+                    continue;
+                TBandReach::Range* ranges = reach.Enter(*g);
+                for (std::size_t i = 0; i < g->children.size(); ++i)
+                    ranges[i] = reach.Measure(*g->children[i], c, true);
+            }
+            for (int b = 0; b < kBands; ++b) {
+                TDCanvas2d* twin = c.BandTwin(b, reach.TopRow(b), reach.EndRow(b));
+                ASSERT_NE(twin, nullptr);
+                reach.DrawBand(*layer, twin, b, nullptr, true);
+            }
+        });
+        int differing = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                differing += whole.pixel(x, y) != banded.pixel(x, y);
+        EXPECT_EQ(differing, 0) << (knowsUnknown ? "every container known" : "one container unknown");
+    }
+}
