@@ -16,6 +16,18 @@ constexpr double kLevelStep = 4.0;
 // (and a share of the indexed ones) the index is built again.
 constexpr std::size_t kAppendedKept = 64;
 
+// The float at or below (above) the double.
+float Down(double v)
+{
+    const float f = float(v);
+    return double(f) <= v ? f : std::nextafter(f, -HUGE_VALF);
+}
+float Up(double v)
+{
+    const float f = float(v);
+    return double(f) >= v ? f : std::nextafter(f, HUGE_VALF);
+}
+
 bool Finite(const double* a)
 {
     return std::isfinite(a[0]) && std::isfinite(a[1]) && std::isfinite(a[2]) && std::isfinite(a[3]);
@@ -26,7 +38,10 @@ bool Finite(const double* a)
 TFigureIndex::Kept TFigureIndex::GeometryOf(const TZukei& child, std::uint32_t position)
 {
     Kept k{{0.0, 0.0, 0.0, 0.0}, position, Shape::Anywhere};
-    if (child.kind == ZukeiKind::Group || child.kind == ZukeiKind::Block || dynamic_cast<const TGroup*>(&child))
+    // A dimension is picked at its measured points too, which lie outside
+    // its box (the box holds the drawn lines and the text).
+    if (child.kind == ZukeiKind::Group || child.kind == ZukeiKind::Block || child.kind == ZukeiKind::Dimension ||
+        dynamic_cast<const TGroup*>(&child))
         return k;
     if (const auto* line = dynamic_cast<const TSen*>(&child)) {
         // A line is found by its ends, whatever its box says.
@@ -170,7 +185,7 @@ TFigureIndex::TFigureIndex(const TList& children) : count_(children.size())
     for (Level& l : levels_) {
         for (std::size_t c = 1; c < l.first.size(); ++c)
             l.first[c] += l.first[c - 1];
-        l.positions.resize(l.first.back());
+        l.filed.resize(l.first.back());
     }
     std::vector<std::vector<std::uint32_t>> fill(levels_.size());
     for (std::size_t li = 0; li < levels_.size(); ++li)
@@ -178,7 +193,10 @@ TFigureIndex::TFigureIndex(const TList& children) : count_(children.size())
     for (std::size_t i = 0; i < all.size(); ++i)
         if (levelOf[i] >= 0) {
             const auto li = std::size_t(levelOf[i]);
-            levels_[li].positions[fill[li][cellOf[i]]++] = all[i].position;
+            double b[4];
+            BoxOf(all[i].a, b);
+            levels_[li].filed[fill[li][cellOf[i]]++] =
+                Filed{{Down(b[0]), Down(b[1]), Up(b[2]), Up(b[3])}, all[i].position};
         }
 }
 
@@ -195,9 +213,11 @@ void TFigureIndex::Candidates(const TList& children, double x1, double y1, doubl
         const int cy1 = CellY(l, y1 - l.cell), cy2 = CellY(l, y2);
         for (int cy = cy1; cy <= cy2; ++cy) {
             const std::size_t row = std::size_t(cy) * std::size_t(l.nx);
-            const std::uint32_t* from = l.positions.data() + l.first[row + std::size_t(cx1)];
-            const std::uint32_t* to = l.positions.data() + l.first[row + std::size_t(cx2) + 1];
-            out.insert(out.end(), from, to);
+            const Filed* from = l.filed.data() + l.first[row + std::size_t(cx1)];
+            const Filed* to = l.filed.data() + l.first[row + std::size_t(cx2) + 1];
+            for (const Filed* f = from; f != to; ++f)
+                if (f->box[0] <= x2 && f->box[2] >= x1 && f->box[1] <= y2 && f->box[3] >= y1)
+                    out.push_back(f->position);
         }
     }
     for (const Kept& k : kept_)
@@ -234,6 +254,7 @@ bool TFigureIndex::Matches(const TList& children) const
         std::uint32_t at = 0;
     };
     std::vector<Where> where(count_);
+    std::vector<const Filed*> filedAt(count_, nullptr);
     const auto file = [&](std::uint32_t p, int level, std::uint32_t at) {
         if (p >= count_ || where[p].level != -3)
             return false;
@@ -243,9 +264,11 @@ bool TFigureIndex::Matches(const TList& children) const
     for (std::size_t li = 0; li < levels_.size(); ++li) {
         const Level& l = levels_[li];
         for (std::size_t c = 0; c + 1 < l.first.size(); ++c)
-            for (std::uint32_t i = l.first[c]; i < l.first[c + 1]; ++i)
-                if (!file(l.positions[i], int(li), std::uint32_t(c)))
+            for (std::uint32_t i = l.first[c]; i < l.first[c + 1]; ++i) {
+                if (!file(l.filed[i].position, int(li), std::uint32_t(c)))
                     return false;
+                filedAt[l.filed[i].position] = &l.filed[i];
+            }
     }
     for (std::size_t j = 0; j < kept_.size(); ++j)
         if (!file(kept_[j].position, -1, std::uint32_t(j)))
@@ -274,6 +297,10 @@ bool TFigureIndex::Matches(const TList& children) const
         if (std::max(b[2] - b[0], b[3] - b[1]) > l.cell ||
             std::uint32_t(CellY(l, b[1])) * std::uint32_t(l.nx) + std::uint32_t(CellX(l, b[0])) != w.at)
             return false;
+        // The box it was filed with must still hold it.
+        const float* kept = filedAt[i]->box;
+        if (b[0] < kept[0] || b[1] < kept[1] || b[2] > kept[2] || b[3] > kept[3])
+            return false;
     }
     return true;
 }
@@ -283,6 +310,6 @@ std::size_t TFigureIndex::Bytes() const
     std::size_t bytes = sizeof(*this) + levels_.capacity() * sizeof(Level) + kept_.capacity() * sizeof(Kept) +
                         always_.capacity() * sizeof(std::uint32_t);
     for (const Level& l : levels_)
-        bytes += (l.first.capacity() + l.positions.capacity()) * sizeof(std::uint32_t);
+        bytes += l.first.capacity() * sizeof(std::uint32_t) + l.filed.capacity() * sizeof(Filed);
     return bytes;
 }

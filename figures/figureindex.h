@@ -7,12 +7,14 @@
 //
 // It is a loose grid in levels: a child is filed once, in the cell of the
 // level whose cells are at least as large as the child, under its box's
-// lowest corner; a look-up widens the area on the low side by a cell. The
+// lowest corner, with its box; a look-up widens the area on the low side by
+// a cell and hands out the children whose box meets it. The
 // children too large for any level are kept with their geometry (a line
 // as its segment, so that a line across the sheet is asked only when it
 // passes the place), and so are the children appended since the grid was
 // built. Containers and block inserts, whose boxes may be older than their
-// contents, and children without a finite box are asked always.
+// contents, dimensions, whose measured points lie outside their boxes, and
+// children without a finite box are asked always.
 //
 // What it relies on: every child's box (a line's ends) is where the index
 // filed it. The containers' own operations drop the index when they change
@@ -67,11 +69,17 @@ private:
         std::uint32_t position;
         Shape shape;
     };
+    // A child filed in a cell, with its box rounded outwards to floats, so
+    // that a look-up hands out only the children whose box meets the area.
+    struct Filed {
+        float box[4];
+        std::uint32_t position;
+    };
     struct Level {
         double cell = 1.0;
         int nx = 1, ny = 1;
-        std::vector<std::uint32_t> first;      // per cell, into positions; one more at the end
-        std::vector<std::uint32_t> positions;  // the children, cell by cell
+        std::vector<std::uint32_t> first;  // per cell, into filed; one more at the end
+        std::vector<Filed> filed;          // the children, cell by cell
     };
     // Where a child goes: the shape and its four numbers.
     static Kept GeometryOf(const TZukei& child, std::uint32_t position);

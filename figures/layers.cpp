@@ -47,13 +47,7 @@ TZukei* TopmostVertex(TGroup& g, double x, double y, double tol, bool asUnit, TG
 {
     if (!OpenForSelection(g))
         return nullptr;
-    std::vector<std::uint32_t> near;
-    if (g.ChildrenNear(x - tol, y - tol, x + tol, y + tol, near)) {
-        for (auto it = near.rbegin(); it != near.rend(); ++it)
-            if (TZukei* hit = g.children[*it]->HitVertex(x, y, tol, asUnit, blockDefs))
-                return hit;
-        return nullptr;
-    }
+    // Walked whole: a dimension's measured points lie outside its box.
     for (auto it = g.children.rbegin(); it != g.children.rend(); ++it)
         if (TZukei* hit = (*it)->HitVertex(x, y, tol, asUnit, blockDefs))
             return hit;
