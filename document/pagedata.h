@@ -129,6 +129,10 @@ public:
     void DrawLayers(TDCanvas2d* canvas, bool trueWidth);
     // The layers, then grid, paper outline, page frame and rulers over them.
     void DrawPage(TDCanvas2d* canvas, bool trueWidth);
+    // Figures of the layers changed by themselves, not through their
+    // containers (the selection moved figure by figure): the layers find
+    // where their figures lie afresh.
+    void FiguresEdited();
     // How many bands of picture rows DrawLayers draws the figures in, on
     // up to as many threads as the processor has (a thread that ends its
     // band takes the next one not begun): 1 unless the page holds at least

@@ -368,6 +368,7 @@ bool MoveSelection(TChildForm& form, double dx, double dy, const char* caption, 
             f->SelectAllVertices(true);
         f->Transform(0.0, 0.0, dx, dy, 1.0, 1.0, 0.0, 0, form.PageData->Reference.get());
     }
+    form.PageData->FiguresEdited();
     return true;
 }
 
@@ -553,6 +554,7 @@ void TChildForm::FinishNodeDrag(double px, double py, double rx, double ry, int 
             std::any_of(sel.begin(), sel.end(), [](TZukei* f) { return dynamic_cast<TDPath*>(f) != nullptr; });
         if (Picks.Path != nullptr && pathSelected && index >= 0 && index < Picks.Path->NodeCount())
             Picks.Path->MoveNode(dx, dy, index);
+        PageData->FiguresEdited();
         MoveBasePoint(*this, dx, dy);
     }
     ToolMode = tmSelectShapes;

@@ -117,17 +117,14 @@ bool FindNearestSnapPoint(TDCanvas2d& canvas, TGPage& page, TGroup* blockDefs, b
             for (int i = 0; i < path->NodeCount(); ++i)
                 nodes.push_back(path->GetNode(i));
     }
-    TPointList marked;
-    CrossingsNear(px, py, tol, lines, arcs, pathNodes, kPathChords, points, marked);
-    for (const TAPoint& p : marked)
-        MarkCrossing(canvas, p.x, p.y);
-
     // No figure kind fills the fourth list (text boxes), so no text
     // corners join the points here.
 
+    // The nearest of the points, then of the crossings in the order
+    // CrossingsNear lists them: the first of equally near ones wins.
     double best = tol;
     bool found = false;
-    for (const TAPoint& p : points) {
+    const auto offer = [&](const TAPoint& p) {
         const double d = Distance(px, py, p.x, p.y);
         if (d < best) {
             best = d;
@@ -135,6 +132,29 @@ bool FindNearestSnapPoint(TDCanvas2d& canvas, TGPage& page, TGroup* blockDefs, b
             y = p.y;
             found = true;
         }
+    };
+    for (const TAPoint& p : points)
+        offer(p);
+    // The segments' crossings: only the nearest can win, and many lines
+    // through the place are not crossed pair by pair.
+    double cx = 0.0, cy = 0.0, d = 0.0;
+    if (NearestSegmentCrossing(px, py, best, lines, cx, cy, d)) {
+        best = d;
+        x = cx;
+        y = cy;
+        found = true;
+    }
+    // The crossings with curves are all marked.
+    TPointList curves, marked;
+    LineCurveCrossingsNear(px, py, tol, lines, arcs, pathNodes, kPathChords, curves, marked);
+    for (const TAPoint& p : marked)
+        MarkCrossing(canvas, p.x, p.y);
+    for (const TAPoint& p : curves)
+        offer(p);
+    if (NearestArcCrossing(px, py, tol, best, arcs, cx, cy, d)) {
+        x = cx;
+        y = cy;
+        found = true;
     }
     return found;
 }
@@ -159,10 +179,14 @@ void CollectSegment(double margin, double tol, const XY& a, const XY& b, double 
         list.push_back(MakeTALine(a.x, a.y, b.x, b.y));
 }
 
-void CollectInGroup(const TGroup& group, int depth, double tol, double x, double y, std::vector<TALine>& list)
+void CollectInGroup(TGroup& group, int depth, double tol, double x, double y, std::vector<TALine>& list)
 {
-    for (int i = 0; i < group.GetCount(); ++i) {
-        TZukei* f = group.GetChild(i);
+    // Only children within tol of the point have segments to give.
+    std::vector<std::uint32_t> near;
+    const bool indexed = group.ChildrenNear(x - tol, y - tol, x + tol, y + tol, near);
+    const std::size_t count = indexed ? near.size() : group.children.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        TZukei* f = group.children[indexed ? near[k] : k];
         if (auto* g = dynamic_cast<TGroup*>(f)) {
             if (depth < kLineSearchDepth)
                 CollectInGroup(*g, depth + 1, tol, x, y, list);

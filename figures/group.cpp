@@ -1,6 +1,7 @@
 #include "figures/group.h"
 
 #include "figures/block.h"
+#include "figures/figureindex.h"
 #include "figures/figurekinds.h"
 #include "figures/enko.h"
 #include "figures/layers.h"
@@ -161,6 +162,7 @@ void TGroup::UpdateBounds(TGroup* blockDefs)
 {
     if (autoBounds == 0)
         return;
+    ChildrenChanged();
     for (TZukei* child : children)
         child->UpdateBounds(blockDefs);
     TakeBoundsOfChildren();
@@ -384,9 +386,16 @@ int TGroup::SelectVerticesInRect(TList* sel, double x1, double y1, double x2, do
 int TGroup::SelectCrossingRect(TList* sel, double x1, double y1, double x2, double y2,
                                TGroup* blockDefs)
 {
-    if (OpenForSelection(*this))
-        for (TZukei* child : children)
-            child->SelectCrossingRect(sel, x1, y1, x2, y2, blockDefs);
+    if (!OpenForSelection(*this))
+        return SelectionCount(sel);
+    std::vector<std::uint32_t> near;
+    if (ChildrenNear(x1, y1, x2, y2, near)) {
+        for (std::uint32_t i : near)
+            children[i]->SelectCrossingRect(sel, x1, y1, x2, y2, blockDefs);
+        return SelectionCount(sel);
+    }
+    for (TZukei* child : children)
+        child->SelectCrossingRect(sel, x1, y1, x2, y2, blockDefs);
     return SelectionCount(sel);
 }
 
@@ -463,6 +472,15 @@ TZukei* TGroup::CollectSnapTargets(TPointList* points, TLineList* lines, TArcLis
     if (show == 0 || search == 0)
         return nullptr;
     TZukei* last = nullptr;
+    std::vector<std::uint32_t> near;
+    if (ChildrenNear(x - tol, y - tol, x + tol, y + tol, near)) {
+        // What the walk below returns: the last child's answer.
+        for (std::uint32_t i : near)
+            last = SurelyAwayFromLeaf(*children[i], x, y, tol)
+                       ? nullptr
+                       : children[i]->CollectSnapTargets(points, lines, arcs, fourth, paths, x, y, tol, blockDefs);
+        return !near.empty() && near.back() + 1 == children.size() ? last : nullptr;
+    }
     for (TZukei* child : children) {
         // A leaf figure has nothing to snap to beyond tol outside its box;
         // asking it would answer null.
@@ -514,7 +532,11 @@ int TGroup::SelectInRectFiltered(TList* sel, double x1, double y1, double x2, do
 {
     if (!OpenForSelection(*this) || filter == nullptr)
         return SelectionCount(sel);
-    for (TZukei* child : children) {
+    std::vector<std::uint32_t> near;
+    const bool indexed = ChildrenNear(x1, y1, x2, y2, near);
+    const std::size_t count = indexed ? near.size() : children.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        TZukei* child = children[indexed ? near[k] : k];
         if ((mode == 1 || mode == -1) && child->selected != 0)
             continue;
         if (TGroup* g = AsGroup(child)) {
@@ -554,6 +576,7 @@ int TGroup::FilterSelectionInRect(TList* sel, double x1, double y1, double x2, d
 void TGroup::Transform(double cx, double cy, double dx, double dy, double sx, double sy,
                        double angle, int option, TGroup* blockDefs)
 {
+    ChildrenChanged();
     MarkEdited();
     for (TZukei* child : children)
         child->Transform(cx, cy, dx, dy, sx, sy, angle, option, blockDefs);
@@ -562,6 +585,7 @@ void TGroup::Transform(double cx, double cy, double dx, double dy, double sx, do
 
 void TGroup::Shear(int mode, const double box[4], double dx, double dy, TGroup* blockDefs)
 {
+    ChildrenChanged();
     MarkEdited();
     for (TZukei* child : children)
         child->Shear(mode, box, dx, dy, blockDefs);
@@ -570,6 +594,7 @@ void TGroup::Shear(int mode, const double box[4], double dx, double dy, TGroup* 
 
 void TGroup::Mirror(const TALine* axis, TGroup* blockDefs)
 {
+    ChildrenChanged();
     MarkEdited();
     for (TZukei* child : children)
         child->Mirror(axis, blockDefs);
@@ -625,6 +650,7 @@ void TGroup::RenumberBlockRefs(int removedNo, int replacementNo)
 
 void TGroup::DeleteBlockRefs(int blockNo)
 {
+    ChildrenChanged();
     MarkEdited();
     std::erase_if(children, [blockNo](TZukei* child) {
         if (TGroup* g = AsGroup(child)) {
@@ -655,6 +681,7 @@ void TGroup::ReplaceBlockNo(int fromNo, int toNo)
 
 void TGroup::DeleteAllChildren()
 {
+    ChildrenChanged();
     MarkEdited();
     for (TZukei* child : children)
         delete child;
@@ -689,6 +716,8 @@ void TGroup::AddChild(TZukei* figure)
         return;
     children.push_back(figure);
     pendingCount = GetCount();
+    if (index_ != nullptr && !index_->TakeAppended(children))
+        index_.reset();
 }
 
 void TGroup::InsertChild(int index, TZukei* figure)
@@ -697,6 +726,7 @@ void TGroup::InsertChild(int index, TZukei* figure)
     if (figure == nullptr)
         return;
     index = std::clamp(index, 0, GetCount());
+    ChildrenChanged();
     children.insert(children.begin() + index, figure);
     pendingCount = GetCount();
 }
@@ -708,6 +738,7 @@ bool TGroup::InsertNextTo(TZukei* target, TZukei* figure, int offset, TGroup* bl
     bool done = false;
     for (std::size_t i = 0; i < children.size() && !done; ++i) {
         if (children[i] == target) {
+            ChildrenChanged();
             children.insert(children.begin() + static_cast<std::ptrdiff_t>(i) + offset, figure);
             return true;
         }
@@ -736,6 +767,7 @@ int TGroup::DeleteChild(TZukei* child, TGroup* blockDefs)
     const auto it = std::find(children.begin(), children.end(), child);
     if (it == children.end())
         return 0;
+    ChildrenChanged();
     children.erase(it);
     delete child;
     children.shrink_to_fit();
@@ -874,4 +906,45 @@ int FetchRecordLine(const TStringList* lines, AnsiString& line, int& index,
         (*progress)(index);
     ++index;
     return 1;
+}
+
+// ------------------------------------------------- finding children by place
+
+void TGroup::ChildrenChanged()
+{
+    index_.reset();
+}
+
+const TFigureIndex* TGroup::CurrentIndex()
+{
+    if (!indexed_ || children.size() < TFigureIndexSettings::minimum || children.size() >= 0xFFFFFFFFu) {
+        index_.reset();
+        return nullptr;
+    }
+    if (index_ != nullptr && TFigureIndexSettings::audit && !index_->Matches(children)) {
+        ++TFigureIndexSettings::mismatches;
+        index_.reset();
+    }
+    // A list changed behind the container's back by its length.
+    if (index_ != nullptr && index_->Count() != children.size())
+        index_.reset();
+    if (index_ == nullptr)
+        index_ = std::make_unique<TFigureIndex>(children);
+    return index_.get();
+}
+
+void TGroup::PrepareIndex()
+{
+    CurrentIndex();
+}
+
+bool TGroup::ChildrenNear(double x1, double y1, double x2, double y2, std::vector<std::uint32_t>& out)
+{
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
+        return false;
+    const TFigureIndex* index = CurrentIndex();
+    if (index == nullptr)
+        return false;
+    index->Candidates(children, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), out);
+    return true;
 }

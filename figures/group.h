@@ -14,9 +14,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_set>
 
 struct TSelectSetting;
+class TFigureIndex;
 class TEnko;
 class TGraph;
 class TPolygon;
@@ -162,6 +164,20 @@ public:
     // attributes (corners excepted); returns the child count.
     virtual int AssignSikakuAttributes(TList* targets, const TSikaku* src);
 
+    // ------------------------------------------- finding children by place
+    // A layer finds the children near a place through an index of where
+    // they lie (figures/figureindex.h). Its own operations keep it; whoever
+    // changes the children's list or moves them another way (a figure of
+    // the selection transformed by itself) says so here.
+    void ChildrenChanged();
+    // Builds that index when it is missing: after a redraw, so that the
+    // first click after a change finds it ready.
+    void PrepareIndex();
+    // The positions, ascending, of the children that may meet the box x1..x2,
+    // y1..y2 into out (a child left out lies wholly outside it); false when
+    // the container has no index and walks every child.
+    bool ChildrenNear(double x1, double y1, double x2, double y2, std::vector<std::uint32_t>& out);
+
     // ------------------------------------------------------ non-virtual
     // Take ownership; bounds are left to the caller.
     void AddChild(TZukei* figure);
@@ -248,7 +264,16 @@ public:
     void CollectLines(TList* out) const;
     void CollectArcs(TList* out) const;
 
+protected:
+    // Set by layers: their children are found through an index.
+    bool indexed_ = false;
+
 private:
+    // The index when the container is indexed and large enough, built when
+    // missing; null otherwise.
+    const TFigureIndex* CurrentIndex();
+
+    std::unique_ptr<TFigureIndex> index_;
     std::uint64_t revision_;
 
     bool InsertNextTo(TZukei* target, TZukei* figure, int offset, TGroup* blockDefs);

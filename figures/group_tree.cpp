@@ -79,8 +79,10 @@ bool Has(const TFigureSet& listed, const TZukei* f)
 // The children for which noted holds move to the end (or the start) of the
 // list; both parts keep their relative orders.
 template <class Pred>
-void MoveNoted(TList& children, bool toEnd, Pred noted)
+void MoveNoted(TGroup& g, bool toEnd, Pred noted)
 {
+    g.ChildrenChanged();
+    TList& children = g.children;
     if (toEnd)
         std::stable_partition(children.begin(), children.end(), [&](TZukei* f) { return !noted(f); });
     else
@@ -99,12 +101,13 @@ void MoveListedZ(TGroup& g, const Listed& listed, bool groupsAsUnits, bool toEnd
             noted.push_back(child);
     }
     const std::unordered_set<const TZukei*> set(noted.begin(), noted.end());
-    MoveNoted(g.children, toEnd, [&set](TZukei* f) { return set.count(f) != 0; });
+    MoveNoted(g, toEnd, [&set](TZukei* f) { return set.count(f) != 0; });
 }
 
 template <class Set>
 void DeleteListedIn(TGroup& g, const Set& listed, bool inTree, TGroup* blockDefs)
 {
+    g.ChildrenChanged();
     std::erase_if(g.children, [&](TZukei* child) {
         if (Has(listed, child)) {
             delete child;
@@ -131,6 +134,7 @@ void CopyListedIn(const TGroup& g, const Set& listed, bool inTree, TList* out)
 
 void SplitTextsIn(TGroup& g, Listed& listed, TList* out, TGroup* blockDefs)
 {
+    g.ChildrenChanged();
     for (TZukei* child : g.children) {
         TGroup* inner = AsGroup(child);
         if (!listed.Has(child)) {
@@ -200,6 +204,7 @@ void TextToPathsIn(TGroup& g, TDCanvas2d* canvas, const Listed& listed, TGroup* 
 template <class Make>
 void ConvertListedIn(TGroup& g, Listed& listed, TGroup* blockDefs, Make make)
 {
+    g.ChildrenChanged();
     for (TZukei*& child : g.children) {
         if (!listed.Has(child)) {
             if (TGroup* inner = AsGroup(child))
@@ -253,8 +258,8 @@ void TGroup::BringCutLinesToFront()
     for (TZukei* child : children)
         if (TGroup* inner = AsGroup(child))
             inner->BringCutLinesToFront();
-    MoveNoted(children, true, [&](TZukei* f) { return Is<TSikaku>(f) || cutLine(f); });
-    MoveNoted(children, true, cutLine);
+    MoveNoted(*this, true, [&](TZukei* f) { return Is<TSikaku>(f) || cutLine(f); });
+    MoveNoted(*this, true, cutLine);
 }
 
 void TGroup::BringTextsToFront()
@@ -263,7 +268,7 @@ void TGroup::BringTextsToFront()
     for (TZukei* child : children)
         if (TGroup* inner = AsGroup(child))
             inner->BringTextsToFront();
-    MoveNoted(children, true, Is<TMoji>);
+    MoveNoted(*this, true, Is<TMoji>);
 }
 
 void TGroup::BringToFront(TList* listed, bool groupsAsUnits)
@@ -282,14 +287,14 @@ void TGroup::MoveListedToEnd(const TList* listed)
 {
     MarkEdited();
     const Listed set(listed);
-    MoveNoted(children, true, [&set](TZukei* f) { return set.Has(f); });
+    MoveNoted(*this, true, [&set](TZukei* f) { return set.Has(f); });
 }
 
 void TGroup::MoveListedToStart(const TList* listed)
 {
     MarkEdited();
     const Listed set(listed);
-    MoveNoted(children, false, [&set](TZukei* f) { return set.Has(f); });
+    MoveNoted(*this, false, [&set](TZukei* f) { return set.Has(f); });
 }
 
 // ----------------------------------------------------------- picture numbers
@@ -356,6 +361,7 @@ void TGroup::CutListed(const TList* listed, TList* out)
 {
     MarkEdited();
     CopyListed(listed, out);
+    ChildrenChanged();
     const Listed set(listed);
     std::erase_if(children, [&set](TZukei* child) {
         if (!set.Has(child))
@@ -375,6 +381,7 @@ void TGroup::CutListedInTree(const TList* listed, TList* out, TGroup* blockDefs)
 
 void TGroup::PasteFigures(const TList* figures, TList* newSelection, TGroup* blockDefs)
 {
+    ChildrenChanged();
     MarkEdited();
     if (figures != nullptr) {
         for (const TZukei* f : *figures) {

@@ -32,6 +32,12 @@ int SumSelectInRect(TGroup& g, TList* sel, double x1, double y1, double x2, doub
     if (!OpenForSelection(g))
         return SelectionCount(sel);
     int sum = 0;
+    std::vector<std::uint32_t> near;
+    if (g.ChildrenNear(x1, y1, x2, y2, near)) {
+        for (std::uint32_t i : near)
+            sum += g.children[i]->SelectInRect(sel, x1, y1, x2, y2, asUnit, blockDefs);
+        return sum;
+    }
     for (TZukei* child : g.children)
         sum += child->SelectInRect(sel, x1, y1, x2, y2, asUnit, blockDefs);
     return sum;
@@ -41,6 +47,7 @@ TZukei* TopmostVertex(TGroup& g, double x, double y, double tol, bool asUnit, TG
 {
     if (!OpenForSelection(g))
         return nullptr;
+    // Walked whole: a dimension's measured points lie outside its box.
     for (auto it = g.children.rbegin(); it != g.children.rend(); ++it)
         if (TZukei* hit = (*it)->HitVertex(x, y, tol, asUnit, blockDefs))
             return hit;
@@ -60,6 +67,7 @@ void SetOverrideForLayer(TDCanvas2d* canvas, const TGLayar& layer)
 TGLayar::TGLayar(const TGLayar& source)
     : TGroup(source), layerName(source.layerName), scale(source.scale), transparent(source.transparent)
 {
+    indexed_ = true;
     show = source.show;
     search = source.search;
     edit = source.edit;
@@ -163,6 +171,13 @@ TZukei* TGLayar::HitTest(double x, double y, double tol, bool asUnit, int mode, 
 {
     if (!OpenForPicking(*this, mode))
         return nullptr;
+    std::vector<std::uint32_t> near;
+    if (ChildrenNear(x - tol, y - tol, x + tol, y + tol, near)) {
+        for (auto it = near.rbegin(); it != near.rend(); ++it)
+            if (TZukei* hit = children[*it]->HitTest(x, y, tol, asUnit, mode, markVertices, blockDefs))
+                return hit;
+        return nullptr;
+    }
     for (auto it = children.rbegin(); it != children.rend(); ++it)
         if (TZukei* hit = (*it)->HitTest(x, y, tol, asUnit, mode, markVertices, blockDefs))
             return hit;

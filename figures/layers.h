@@ -25,7 +25,7 @@ public:
     double scale = 1.0;             // drawing scale of the layer
     std::uint8_t transparent = 1;   // carried with the layer
 
-    TGLayar() = default;
+    TGLayar() { indexed_ = true; }
     TGLayar(const TGLayar& source);
 
     TZukei* Clone() const override;

@@ -627,6 +627,7 @@ void UnboundList(RecordCursor& cursor, const BoundList& b, const ReadOptions& op
     ReadLevel(lines, &again, o, b.depth);
     if (lines.Tell().offset != b.end || again.children.size() != b.count)
         return;  // not the same reading: cannot happen
+    b.layer->ChildrenChanged();
     for (std::size_t i = 0; i < b.count; ++i) {
         delete children[b.first + i];
         children[b.first + i] = again.children[i];

@@ -602,6 +602,20 @@ void CrossingsNear(double px, double py, double tol, const std::vector<TALine>& 
             if (IntersectSegments(x, y, segments[i], segments[j]) && distance(x, y) < tol)
                 AppendPoint(crossings, x, y);
         }
+    LineCurveCrossingsNear(px, py, tol, segments, arcs, paths, n, crossings, curveCrossings);
+    for (const TAArc& a : arcs)
+        for (const TAArc& b : arcs) {
+            double x = px, y = py;
+            if (IntersectArcsNear(x, y, a, b, tol) && distance(x, y) <= tol)
+                AppendPoint(crossings, x, y);
+        }
+}
+
+void LineCurveCrossingsNear(double px, double py, double tol, const std::vector<TALine>& segments,
+                        const std::vector<TAArc>& arcs, const std::vector<std::vector<TDPointInfo>>& paths,
+                        double n, std::vector<TAPoint>& crossings, std::vector<TAPoint>& curveCrossings)
+{
+    auto distance = [px, py](double x, double y) { return std::hypot(x - px, y - py); };
     auto onCurve = [&](double x, double y) {
         AppendPoint(crossings, x, y);
         AppendPoint(curveCrossings, x, y);
@@ -618,10 +632,91 @@ void CrossingsNear(double px, double py, double tol, const std::vector<TALine>& 
                 onCurve(x, y);
         }
     }
-    for (const TAArc& a : arcs)
-        for (const TAArc& b : arcs) {
-            double x = px, y = py;
-            if (IntersectArcsNear(x, y, a, b, tol) && distance(x, y) <= tol)
-                AppendPoint(crossings, x, y);
+}
+
+bool NearestSegmentCrossing(double px, double py, double bound, const std::vector<TALine>& segments,
+                            double& x, double& y, double& distance)
+{
+    // A crossing lies on both its segments, so it is no nearer than the
+    // nearer of them comes; less what the crossing test lets a crossing
+    // stray beyond an end (a millionth of the length, or a shared end
+    // within a millionth), and rounding.
+    const double slack = 1e-6 + 1e-9 * (1.0 + std::fabs(px) + std::fabs(py));
+    std::vector<std::pair<double, std::uint32_t>> order;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const TALine& s = segments[i];
+        const double dx = s.x2 - s.x1, dy = s.y2 - s.y1, length2 = dx * dx + dy * dy;
+        double t = length2 > 0.0 ? ((px - s.x1) * dx + (py - s.y1) * dy) / length2 : 0.0;
+        t = std::clamp(t, 0.0, 1.0);
+        const double near = std::hypot(s.x1 + t * dx - px, s.y1 + t * dy - py);
+        const double low = near - 1e-6 * std::sqrt(length2) - slack;
+        // NaN never passes: such a segment crosses nothing.
+        if (low < bound)
+            order.emplace_back(low, std::uint32_t(i));
+    }
+    std::sort(order.begin(), order.end());
+    double best = bound;
+    bool found = false;
+    std::uint32_t firstOf = 0, secondOf = 0;
+    for (std::size_t k = 0; k < order.size() && order[k].first < best; ++k)
+        for (std::size_t m = 0; m < k; ++m) {
+            const std::uint32_t a = std::min(order[k].second, order[m].second);
+            const std::uint32_t b = std::max(order[k].second, order[m].second);
+            double cx = 0.0, cy = 0.0;
+            if (!IntersectSegments(cx, cy, segments[a], segments[b]))
+                continue;
+            const double d = std::hypot(cx - px, cy - py);
+            if (d < best || (found && d == best && std::pair(a, b) < std::pair(firstOf, secondOf))) {
+                best = d;
+                x = cx;
+                y = cy;
+                firstOf = a;
+                secondOf = b;
+                found = true;
+            }
         }
+    if (found)
+        distance = best;
+    return found;
+}
+
+bool NearestArcCrossing(double px, double py, double tol, double bound, const std::vector<TAArc>& arcs, double& x,
+                        double& y, double& distance)
+{
+    // A crossing lies on both curves (the scanned one exactly, the other
+    // to the bisection's last step), so it is no nearer than the nearer
+    // comes: a whole ellipse comes no nearer than its centre's distance
+    // beyond its larger semi-axis, or within its smaller one.
+    std::vector<double> low(arcs.size());
+    std::vector<std::uint32_t> kept;
+    for (std::size_t i = 0; i < arcs.size(); ++i) {
+        const TAArc& a = arcs[i];
+        const double r1 = std::fabs(a.r), r2 = std::fabs(a.r * a.ratio);
+        const double centre = std::hypot(a.cx - px, a.cy - py);
+        const double slack = 1e-6 + 1e-9 * (std::fabs(px) + std::fabs(py) + std::fabs(a.cx) + std::fabs(a.cy) + r1 + r2);
+        low[i] = std::max({0.0, centre - std::max(r1, r2), std::min(r1, r2) - centre}) - slack;
+        // NaN never passes: such a curve crosses nothing.
+        if (low[i] < bound)
+            kept.push_back(std::uint32_t(i));
+    }
+    double best = bound;
+    bool found = false;
+    for (std::uint32_t a : kept)
+        for (std::uint32_t b : kept) {
+            if (std::max(low[a], low[b]) >= best)
+                continue;
+            double cx = px, cy = py;
+            if (!IntersectArcsNear(cx, cy, arcs[a], arcs[b], tol))
+                continue;
+            const double d = std::hypot(cx - px, cy - py);
+            if (d <= tol && d < best) {
+                best = d;
+                x = cx;
+                y = cy;
+                found = true;
+            }
+        }
+    if (found)
+        distance = best;
+    return found;
 }

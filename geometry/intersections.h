@@ -111,3 +111,25 @@ double EllipseImplicit(double X, double Y, const TAArc& a);
 void CrossingsNear(double px, double py, double tol, const std::vector<TALine>& segments,
                    const std::vector<TAArc>& arcs, const std::vector<std::vector<TDPointInfo>>& paths,
                    double n, std::vector<TAPoint>& crossings, std::vector<TAPoint>& curveCrossings);
+
+// The second part of CrossingsNear alone: the crossings of the segments
+// with the paths and the arcs, in its order.
+void LineCurveCrossingsNear(double px, double py, double tol, const std::vector<TALine>& segments,
+                            const std::vector<TAArc>& arcs, const std::vector<std::vector<TDPointInfo>>& paths,
+                            double n, std::vector<TAPoint>& crossings, std::vector<TAPoint>& curveCrossings);
+
+// The crossing of two of the segments nearest to (px, py) and nearer than
+// bound, as the first part of CrossingsNear lists them: of equally near
+// ones the pair listed first. Only segments passing nearer than the best
+// crossing found so far are crossed, so that many segments through the
+// place cost little more than the few nearest. False when none is nearer
+// than bound; x, y and distance are written only when one is.
+bool NearestSegmentCrossing(double px, double py, double bound, const std::vector<TALine>& segments,
+                            double& x, double& y, double& distance);
+
+// The same for the third part, the crossings of the arcs with each other
+// (at most tol from the point): the nearest nearer than bound, of equally
+// near ones the first listed; only curves passing nearer than the best
+// crossing found so far are crossed.
+bool NearestArcCrossing(double px, double py, double tol, double bound, const std::vector<TAArc>& arcs, double& x,
+                        double& y, double& distance);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -765,3 +766,97 @@ TEST(CrossingsNear, EveryOrderedPairOfArcs)
 }
 
 }  // namespace
+
+// The nearest crossing of many segments against the crossings listed pair
+// by pair: lines through the place from every side, some through one
+// point, some meeting end to end, some parallel.
+TEST(NearestSegmentCrossingTest, AsTheNearestOfAllPairsListed)
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (int round = 0; round < 300; ++round) {
+        const double px = 100 * unit(random), py = 100 * unit(random), tol = 0.5 + 5 * (unit(random) + 1);
+        std::vector<TALine> segments;
+        const int n = 2 + round % 60;
+        for (int i = 0; i < n; ++i) {
+            const double a = 3.14159 * unit(random), off = tol * 1.5 * unit(random);
+            const double cx = px - off * std::sin(a), cy = py + off * std::cos(a);
+            const double len = round % 3 == 0 ? 1000.0 : 1 + 20 * (unit(random) + 1);
+            double x1 = cx - len * std::cos(a) * (unit(random) + 1.1), y1 = cy - len * std::sin(a) * 1.0;
+            double x2 = cx + len * std::cos(a), y2 = cy + len * std::sin(a);
+            if (i % 7 == 3) {  // through one shared point
+                x1 = px + 0.25, y1 = py - 0.125;
+            }
+            if (i % 11 == 5 && !segments.empty()) {  // meeting the previous one's end
+                x1 = segments.back().x2, y1 = segments.back().y2;
+            }
+            if (i % 13 == 6 && !segments.empty()) {  // parallel to the previous one
+                TALine p = segments.back();
+                p.y1 += 0.5, p.y2 += 0.5;
+                segments.push_back(p);
+                continue;
+            }
+            segments.push_back(MakeTALine(x1, y1, x2, y2));
+        }
+        const double bound = round % 4 == 0 ? tol / 3 : tol;
+        std::vector<TAPoint> listed, curves;
+        CrossingsNear(px, py, tol, segments, {}, {}, 32.0, listed, curves);
+        bool expected = false;
+        double ex = 0, ey = 0, best = bound;
+        for (const TAPoint& p : listed) {
+            const double d = std::hypot(p.x - px, p.y - py);
+            if (d < best)
+                best = d, ex = p.x, ey = p.y, expected = true;
+        }
+        double x = 0, y = 0, d = 0;
+        ASSERT_EQ(NearestSegmentCrossing(px, py, bound, segments, x, y, d), expected) << "round " << round;
+        if (expected) {
+            EXPECT_EQ(x, ex) << "round " << round;
+            EXPECT_EQ(y, ey) << "round " << round;
+            EXPECT_EQ(d, best) << "round " << round;
+        }
+    }
+}
+
+// The nearest crossing of circles and ellipses about a point against the
+// crossings of every ordered pair listed: some through one point, some
+// concentric, some equal.
+TEST(NearestArcCrossingTest, AsTheNearestOfAllPairsListed)
+{
+    std::mt19937 random(9);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (int round = 0; round < 120; ++round) {
+        const double px = 50 * unit(random), py = 50 * unit(random), tol = 1 + 4 * (unit(random) + 1);
+        std::vector<TAArc> arcs;
+        const int n = 2 + round % 25;
+        for (int i = 0; i < n; ++i) {
+            const double r = 0.5 + 15 * (unit(random) + 1);
+            const double a = 3.14159 * unit(random), off = r + tol * unit(random);
+            double cx = px + off * std::cos(a), cy = py + off * std::sin(a);
+            if (i % 6 == 2 && !arcs.empty())  // concentric with the one before
+                cx = arcs.back().cx, cy = arcs.back().cy;
+            if (i % 9 == 4 && !arcs.empty()) {  // the same again
+                arcs.push_back(arcs.back());
+                continue;
+            }
+            const double ratio = i % 3 == 0 ? 0.5 + (unit(random) + 1) / 2 : 1.0;
+            arcs.push_back(MakeTAEllipse(cx, cy, r, ratio, 90 * unit(random)));
+        }
+        const double bound = round % 4 == 0 ? tol / 4 : tol;
+        std::vector<TAPoint> listed, curves;
+        CrossingsNear(px, py, tol, {}, arcs, {}, 32.0, listed, curves);
+        bool expected = false;
+        double ex = 0, ey = 0, best = bound;
+        for (const TAPoint& p : listed) {
+            const double d = std::hypot(p.x - px, p.y - py);
+            if (d < best)
+                best = d, ex = p.x, ey = p.y, expected = true;
+        }
+        double x = 0, y = 0, d = 0;
+        ASSERT_EQ(NearestArcCrossing(px, py, tol, bound, arcs, x, y, d), expected) << "round " << round;
+        if (expected) {
+            EXPECT_EQ(x, ex) << "round " << round;
+            EXPECT_EQ(y, ey) << "round " << round;
+        }
+    }
+}

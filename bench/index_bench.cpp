@@ -1,0 +1,414 @@
+// Picking, snapping and selecting by a box on drawings of 10,000, 100,000
+// and 1,000,000 figures: a third each lines, arcs and texts on one layer of
+// an A1 sheet, shown whole in a 1920 x 1080 paint box. The "short" drawing
+// leaves sixteen rooms of 40 x 40 mm empty (a click there misses); in the
+// "spanning" drawing every tenth line runs across the sheet, edge to edge.
+//
+// Each measure beside its floor, the same work done on the figures that
+// truly lie at the place, found beforehand (no search at all):
+// - PickHit / PickMiss: the page's hit test at a figure / in an empty room;
+//   floor: the hit tests of the figures whose box reaches the point.
+// - Snap: a right click's special-point search (snap points, crossings,
+//   marks); floor: the snap targets of the figures whose box reaches the
+//   cursor and their crossings.
+// - BoxSelect: selecting by a box that holds 10,000 figures (all of the
+//   smallest drawing); floor: the box test of the figures whose box meets
+//   it.
+// - Plain: the walk over every figure, the road before the index.
+//
+// Medians of three. Cold (the headline): each measure in a process of its own, the drawing
+// built and drawn once as the user sees it, the caches then flushed, one
+// look-up timed at a place of its own. Warm: look-ups repeated in one
+// process at 256 places in turn.
+#include "bench_support.h"
+
+#include "document/pagedata.h"
+#include "editor/childform.h"
+#include "editor/snap.h"
+#include "figures/figureindex.h"
+#include "figures/layers.h"
+#include "figures/sen.h"
+#include "geometry/intersections.h"
+#include "render/canvas2d.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <chrono>
+#include <malloc.h>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kSheetWidth = 841.0, kSheetHeight = 594.0;
+constexpr int kPaintWidth = 1920, kPaintHeight = 1080;
+constexpr int kRoomSize = 40;
+
+bool InRoom(double x1, double y1, double x2, double y2)
+{
+    for (int i = 0; i < 16; ++i) {
+        const double rx = 60.0 + (i % 4) * 200.0, ry = 60.0 + (i / 4) * 140.0;
+        if (x1 < rx + kRoomSize && x2 > rx && y1 < ry + kRoomSize && y2 > ry)
+            return true;
+    }
+    return false;
+}
+
+XY RoomCentre(int i)
+{
+    return XY{60.0 + (i % 4) * 200.0 + kRoomSize / 2.0, 60.0 + (i / 4) * 140.0 + kRoomSize / 2.0};
+}
+
+void FillDrawing(TPageData& doc, int figures, bool spanning)
+{
+    doc.CreateLayer(0, FirstLayerName(), true, true, true, true, true, 1.0);
+    doc.Page->writeLayer = 0;
+    doc.RebuildLayerTable();
+    doc.Page->width = kSheetWidth;
+    doc.Page->height = kSheetHeight;
+    std::mt19937 random(20261213);
+    std::uniform_real_distribution<double> x(0.0, kSheetWidth), y(0.0, kSheetHeight);
+    std::uniform_real_distribution<double> size(0.5, 30.0), turn(0.0, 2.0 * std::numbers::pi);
+    const char* const words[] = {"A-1", "kuvo", "Door 900", "W 1200 x H 2000", "12.5"};
+    for (int i = 0; i < figures;) {
+        switch (i % 3) {
+        case 0: {
+            if (spanning && (i / 3) % 10 == 0) {
+                if ((i / 30) % 2 == 0)
+                    doc.AddLine(0.0, y(random), kSheetWidth, y(random), i % 8, 1);
+                else
+                    doc.AddLine(x(random), 0.0, x(random), kSheetHeight, i % 8, 1);
+                break;
+            }
+            const double x1 = x(random), y1 = y(random), x2 = x1 + size(random), y2 = y1 + size(random);
+            if (!spanning && InRoom(x1, y1, x2, y2))
+                continue;
+            doc.AddLine(x1, y1, x2, y2, i % 8, 1);
+            break;
+        }
+        case 1: {
+            const double cx = x(random), cy = y(random), r = size(random);
+            if (!spanning && InRoom(cx - r, cy - r, cx + r, cy + r))
+                continue;
+            doc.AddArc(cx, cy, r, turn(random), i % 2 ? 2.0 * std::numbers::pi : turn(random), i % 5 == 0 ? 0.5 : 1.0,
+                       turn(random), i % 2, i % 8, 1);
+            break;
+        }
+        default: {
+            const double tx = x(random), ty = y(random);
+            if (!spanning && InRoom(tx - 40, ty - 40, tx + 40, ty + 40))
+                continue;
+            doc.AddText(tx, ty, words[i % 5], 3, 3, 0.5, double(i % 360), "IPAGothic", 0);
+            break;
+        }
+        }
+        ++i;
+    }
+}
+
+struct Drawing {
+    std::unique_ptr<TChildForm> form;
+    std::vector<XY> hits, misses;
+    double pickTol = 0.0, snapTol = 0.0;
+};
+
+Drawing& DrawingOf(int figures, bool spanning)
+{
+    EnsureApplicationOf<QApplication>();
+    static std::map<std::pair<int, bool>, Drawing> drawings;
+    Drawing& d = drawings[{figures, spanning}];
+    if (d.form)
+        return d;
+    d.form = std::make_unique<TChildForm>();
+    FillDrawing(*d.form->PageData, figures, spanning);
+    d.form->PaintBox()->setFixedSize(kPaintWidth, kPaintHeight);
+    d.form->RebuildScreenCanvas();
+    d.form->RedrawView(true);
+    d.pickTol = d.form->PickTolerance();
+    d.snapTol = 10.0 / std::fabs(d.form->Canvas2d->ScaleY);
+    // Places: the middles of short lines (hits), the rooms' middles (misses).
+    TGLayar* layer = d.form->PageData->CurrentLayer();
+    std::mt19937 random(figures);
+    std::uniform_int_distribution<std::size_t> any(0, layer->children.size() - 1);
+    while (d.hits.size() < 256) {
+        const auto* line = dynamic_cast<const TSen*>(layer->children[any(random)]);
+        if (line != nullptr && line->width < 100.0 && line->height < 100.0)
+            d.hits.push_back(XY{(line->ends[0].x + line->ends[1].x) / 2.0, (line->ends[0].y + line->ends[1].y) / 2.0});
+    }
+    std::uniform_real_distribution<double> jitter(-8.0, 8.0);
+    for (int i = 0; d.misses.size() < 256; ++i) {
+        const XY c = RoomCentre(i % 16);
+        d.misses.push_back(XY{c.x + jitter(random), c.y + jitter(random)});
+    }
+    return d;
+}
+
+TGPage& PageOf(Drawing& d) { return *d.form->PageData->Page; }
+TGroup* DefsOf(Drawing& d) { return d.form->PageData->Reference.get(); }
+
+// The children of the layer whose box reaches the area: what the floors
+// work on, found without timing.
+std::vector<TZukei*> TrulyNear(Drawing& d, double x1, double y1, double x2, double y2)
+{
+    std::vector<TZukei*> out;
+    for (TZukei* f : d.form->PageData->CurrentLayer()->children) {
+        double fx1 = f->left, fy1 = f->top, fx2 = f->left + f->width, fy2 = f->top + f->height;
+        if (const auto* line = dynamic_cast<const TSen*>(f)) {
+            // A line across the sheet reaches only where it passes.
+            TALine segment = MakeTALine(line->ends[0].x, line->ends[0].y, line->ends[1].x, line->ends[1].y);
+            const double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2, r = (x2 - x1) / 2;
+            const double dx = segment.x2 - segment.x1, dy = segment.y2 - segment.y1;
+            double t = ((cx - segment.x1) * dx + (cy - segment.y1) * dy) / (dx * dx + dy * dy);
+            t = std::clamp(t, 0.0, 1.0);
+            if (std::hypot(segment.x1 + t * dx - cx, segment.y1 + t * dy - cy) <= r * 1.5)
+                out.push_back(f);
+            continue;
+        }
+        if (fx1 <= x2 && fx2 >= x1 && fy1 <= y2 && fy2 >= y1)
+            out.push_back(f);
+    }
+    return out;
+}
+
+// The box holding about 10,000 figures (all of a smaller drawing), at the
+// sheet's middle.
+void SelectionBox(int figures, double& x1, double& y1, double& x2, double& y2, int shift)
+{
+    const double share = std::min(1.0, 10000.0 / figures);
+    const double w = kSheetWidth * std::sqrt(share), h = kSheetHeight * std::sqrt(share);
+    const double off = share < 1.0 ? (shift % 7 - 3) * 10.0 : 0.0;
+    x1 = (kSheetWidth - w) / 2 + off, y1 = (kSheetHeight - h) / 2 + off;
+    x2 = x1 + w, y2 = y1 + h;
+}
+
+// ------------------------------------------------------------ the measures
+
+enum class What { PickHit, PickMiss, Snap, BoxSelect };
+enum class Road { Ours, Floor, Plain };
+
+// One look-up of the kind at place `at` (an index into the drawing's
+// places); the floor's figures are found by `prepare` beforehand.
+struct Lookup {
+    Drawing& d;
+    What what;
+    Road road;
+    int at;
+    std::vector<TZukei*> near;
+    double x = 0, y = 0, x2 = 0, y2 = 0;
+    int sx = 0, sy = 0;
+
+    Lookup(Drawing& drawing, What w, Road r, int place) : d(drawing), what(w), road(r), at(place)
+    {
+        if (what == What::BoxSelect) {
+            SelectionBox(int(d.form->PageData->CurrentLayer()->children.size()), x, y, x2, y2, at);
+            if (road == Road::Floor)
+                near = TrulyNear(d, x, y, x2, y2);
+            return;
+        }
+        const XY p = what == What::PickMiss ? d.misses[std::size_t(at) % 256] : d.hits[std::size_t(at) % 256];
+        x = p.x, y = p.y;
+        if (what == What::Snap) {
+            double px = x, py = y;
+            d.form->Canvas2d->WorldToScreen(px, py);
+            sx = int(px), sy = int(py);
+            x = sx, y = sy;
+            d.form->Canvas2d->ScreenToWorld(x, y);
+        }
+        const double tol = what == What::Snap ? d.snapTol : d.pickTol;
+        if (road == Road::Floor)
+            near = TrulyNear(d, x - tol, y - tol, x + tol, y + tol);
+    }
+
+    // The work timed; returns something to keep.
+    std::size_t Run()
+    {
+        TGroup* defs = DefsOf(d);
+        switch (what) {
+        case What::PickHit:
+        case What::PickMiss: {
+            if (road != Road::Floor)
+                return std::size_t(PageOf(d).HitTest(x, y, d.pickTol, false, 0, false, defs));
+            for (auto it = near.rbegin(); it != near.rend(); ++it)
+                if (TZukei* hit = (*it)->HitTest(x, y, d.pickTol, false, 0, false, defs))
+                    return std::size_t(hit);
+            return 0;
+        }
+        case What::Snap: {
+            double rx = 0, ry = 0;
+            if (road != Road::Floor)
+                return d.form->SearchPoint({}, sx, sy, rx, ry) ? 1 : 0;
+            TPointList points;
+            TLineList lines;
+            TArcList arcs;
+            TList fourth, paths;
+            for (TZukei* f : near)
+                f->CollectSnapTargets(&points, &lines, &arcs, &fourth, &paths, x, y, d.snapTol, defs);
+            double cx = 0, cy = 0, dist = 0;
+            const bool found = NearestSegmentCrossing(x, y, d.snapTol, lines, cx, cy, dist);
+            TPointList curves, marked;
+            LineCurveCrossingsNear(x, y, d.snapTol, lines, arcs, {}, 32.0, curves, marked);
+            double ax = 0, ay = 0;
+            NearestArcCrossing(x, y, d.snapTol, dist > 0 ? dist : d.snapTol, arcs, ax, ay, dist);
+            for (TZukei* f : paths)
+                delete f;
+            return points.size() + curves.size() + (found ? 1 : 0);
+        }
+        case What::BoxSelect: {
+            TList sel;
+            if (road != Road::Floor) {
+                PageOf(d).SelectInRect(&sel, x, y, x2, y2, false, defs);
+            } else {
+                for (TZukei* f : near)
+                    f->SelectInRect(&sel, x, y, x2, y2, false, defs);
+            }
+            const std::size_t n = sel.size();
+            for (TZukei* f : sel)
+                f->SetSelected(false);
+            return n;
+        }
+        }
+        return 0;
+    }
+};
+
+// The plain road: every layer walked whole.
+struct PlainRoad {
+    std::size_t minimum = TFigureIndexSettings::minimum;
+    explicit PlainRoad(bool on)
+    {
+        if (on)
+            TFigureIndexSettings::minimum = ~std::size_t(0);
+    }
+    ~PlainRoad() { TFigureIndexSettings::minimum = minimum; }
+};
+
+bool Spanning(What what) { return what == What::Snap || what == What::PickHit; }
+
+// ------------------------------------------------------------------- warm
+
+template <What what, Road road>
+void BM_Warm(benchmark::State& state)
+{
+    const bool spanning = Spanning(what) && state.range(1) != 0;
+    Drawing& d = DrawingOf(int(state.range(0)), spanning);
+    PlainRoad plain(road == Road::Plain);
+    std::vector<Lookup> lookups;
+    for (int i = 0; i < 16; ++i)
+        lookups.emplace_back(d, what, road, i * 16 + 3);
+    std::size_t i = 0, kept = 0;
+    for (auto _ : state)
+        kept += lookups[i++ % lookups.size()].Run();
+    benchmark::DoNotOptimize(kept);
+}
+
+// ------------------------------------------------------------------- cold
+
+std::string gSelf;
+
+// In the process of its own: the drawing built and drawn, the caches
+// flushed, one look-up timed; its nanoseconds written to the result file.
+int MeasureCold(What what, Road road, int figures, bool spanning, int place, const char* result)
+{
+    Drawing& d = DrawingOf(figures, spanning);
+    PlainRoad plain(road == Road::Plain);
+    Lookup lookup(d, what, road, place);
+    {
+        // Whatever the set-up left in the caches goes.
+        std::vector<char> sweep(256u << 20, 1);
+        volatile char sum = 0;
+        for (std::size_t k = 0; k < sweep.size(); k += 64)
+            sum = char(sum + sweep[k]);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(lookup.Run());
+    const auto end = std::chrono::steady_clock::now();
+    std::ofstream(result) << std::chrono::duration<double, std::nano>(end - start).count() << "\n";
+    return 0;
+}
+
+template <What what, Road road>
+void BM_Cold(benchmark::State& state)
+{
+    const std::string result = "/tmp/kuvo_index_bench_" + std::to_string(getpid()) + ".txt";
+    static int place = 0;  // each measure at a place of its own
+    for (auto _ : state) {
+        if (!RunProcess(gSelf, {"--cold", std::to_string(int(what)), std::to_string(int(road)),
+                                std::to_string(state.range(0)), std::to_string(state.range(1)),
+                                std::to_string(place++ * 37 + 5), result})) {
+            state.SkipWithError("the process failed");
+            return;
+        }
+        double ns = 0;
+        std::ifstream(result) >> ns;
+        state.SetIterationTime(ns / 1e9);
+    }
+    std::remove(result.c_str());
+}
+
+// The memory the index holds per figure beside what the drawing's figures
+// hold on the heap (the index's own floor is nothing).
+void BM_IndexMemory(benchmark::State& state)
+{
+    EnsureApplicationOf<QApplication>();
+    for (auto _ : state) {
+        const std::size_t before = mallinfo2().uordblks;
+        TPageData doc;
+        FillDrawing(doc, int(state.range(0)), state.range(1) != 0);
+        const std::size_t figures = mallinfo2().uordblks - before;
+        const TFigureIndex index(doc.CurrentLayer()->children);
+        const double n = double(doc.CurrentLayer()->children.size());
+        state.counters["figure_bytes"] = double(figures) / n;
+        state.counters["index_bytes"] = double(index.Bytes()) / n;
+        state.counters["index_share"] = double(index.Bytes()) / double(figures);
+    }
+}
+
+void Sizes(benchmark::internal::Benchmark* b, bool withSpanning)
+{
+    for (int spanning : withSpanning ? std::vector<int>{0, 1} : std::vector<int>{0})
+        for (int n : {10000, 100000, 1000000})
+            b->Args({n, spanning});
+}
+
+void Short(benchmark::internal::Benchmark* b) { Sizes(b, false); }
+void BothDrawings(benchmark::internal::Benchmark* b) { Sizes(b, true); }
+
+}  // namespace
+
+#define KUVO_INDEX_BENCH(what, apply)                                                                    \
+    BENCHMARK(BM_Cold<What::what, Road::Ours>)->Apply(apply)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond); \
+    BENCHMARK(BM_Cold<What::what, Road::Floor>)->Apply(apply)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond); \
+    BENCHMARK(BM_Warm<What::what, Road::Ours>)->Apply(apply)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond); \
+    BENCHMARK(BM_Warm<What::what, Road::Floor>)->Apply(apply)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond); \
+    BENCHMARK(BM_Warm<What::what, Road::Plain>)->Apply(apply)->Unit(benchmark::kMillisecond)
+
+BENCHMARK(BM_IndexMemory)->Apply(BothDrawings)->Iterations(1)->Unit(benchmark::kMillisecond);
+KUVO_INDEX_BENCH(PickHit, BothDrawings);
+KUVO_INDEX_BENCH(PickMiss, Short);
+KUVO_INDEX_BENCH(Snap, BothDrawings);
+KUVO_INDEX_BENCH(BoxSelect, Short);
+
+int main(int argc, char** argv)
+{
+    // A measuring process never runs the benchmarks itself.
+    if (argc >= 2 && std::strcmp(argv[1], "--cold") == 0) {
+        if (argc != 8)
+            return 2;
+        return MeasureCold(What(std::atoi(argv[2])), Road(std::atoi(argv[3])), std::atoi(argv[4]), std::atoi(argv[5]) != 0,
+                           std::atoi(argv[6]), argv[7]);
+    }
+    gSelf = SelfProgram(argv[0]);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,315 @@
+#include "figures/figureindex.h"
+
+#include "figures/group.h"
+#include "figures/sen.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// How many children the cell size is judged from.
+constexpr std::size_t kSizeSamples = 4096;
+// Each level's cells are this many times as wide as the level below.
+constexpr double kLevelStep = 4.0;
+// Children appended since the build are asked one by one; beyond this many
+// (and a share of the indexed ones) the index is built again.
+constexpr std::size_t kAppendedKept = 64;
+
+// The float at or below (above) the double.
+float Down(double v)
+{
+    const float f = float(v);
+    return double(f) <= v ? f : std::nextafter(f, -HUGE_VALF);
+}
+float Up(double v)
+{
+    const float f = float(v);
+    return double(f) >= v ? f : std::nextafter(f, HUGE_VALF);
+}
+
+bool Finite(const double* a)
+{
+    return std::isfinite(a[0]) && std::isfinite(a[1]) && std::isfinite(a[2]) && std::isfinite(a[3]);
+}
+
+}  // namespace
+
+TFigureIndex::Kept TFigureIndex::GeometryOf(const TZukei& child, std::uint32_t position)
+{
+    Kept k{{0.0, 0.0, 0.0, 0.0}, position, Shape::Anywhere};
+    // A dimension is picked at its measured points too, which lie outside
+    // its box (the box holds the drawn lines and the text).
+    if (child.kind == ZukeiKind::Group || child.kind == ZukeiKind::Block || child.kind == ZukeiKind::Dimension ||
+        dynamic_cast<const TGroup*>(&child))
+        return k;
+    if (const auto* line = dynamic_cast<const TSen*>(&child)) {
+        // A line is found by its ends, whatever its box says.
+        const double a[4] = {line->ends[0].x, line->ends[0].y, line->ends[1].x, line->ends[1].y};
+        if (Finite(a)) {
+            std::copy(a, a + 4, k.a);
+            k.shape = Shape::Segment;
+        }
+        return k;
+    }
+    const double a[4] = {child.left, child.top, child.left + child.width, child.top + child.height};
+    if (Finite(a) && child.width >= 0.0 && child.height >= 0.0) {
+        std::copy(a, a + 4, k.a);
+        k.shape = Shape::Box;
+    }
+    return k;
+}
+
+namespace {
+
+// The box x1, y1, x2, y2 of a kept shape (a segment's ends in any order).
+void BoxOf(const double* a, double* box)
+{
+    box[0] = std::min(a[0], a[2]);
+    box[1] = std::min(a[1], a[3]);
+    box[2] = std::max(a[0], a[2]);
+    box[3] = std::max(a[1], a[3]);
+}
+
+}  // namespace
+
+bool TFigureIndex::Meets(const Kept& k, double x1, double y1, double x2, double y2)
+{
+    if (k.shape == Shape::Anywhere)
+        return true;
+    double b[4];
+    BoxOf(k.a, b);
+    if (b[0] > x2 || b[2] < x1 || b[1] > y2 || b[3] < y1)
+        return false;
+    if (k.shape == Shape::Box)
+        return true;
+    // The segment meets the area unless all four corners lie strictly on
+    // one side of its line.
+    const double dx = k.a[2] - k.a[0], dy = k.a[3] - k.a[1];
+    const auto side = [&](double x, double y) { return dx * (y - k.a[1]) - dy * (x - k.a[0]); };
+    const double s[4] = {side(x1, y1), side(x2, y1), side(x2, y2), side(x1, y2)};
+    const bool allAbove = s[0] > 0 && s[1] > 0 && s[2] > 0 && s[3] > 0;
+    const bool allBelow = s[0] < 0 && s[1] < 0 && s[2] < 0 && s[3] < 0;
+    return !allAbove && !allBelow;
+}
+
+int TFigureIndex::CellX(const Level& l, double x) const
+{
+    const double t = (x - x0_) / l.cell;
+    if (!(t >= 0.0))
+        return 0;
+    return t >= double(l.nx - 1) ? l.nx - 1 : int(t);
+}
+
+int TFigureIndex::CellY(const Level& l, double y) const
+{
+    const double t = (y - y0_) / l.cell;
+    if (!(t >= 0.0))
+        return 0;
+    return t >= double(l.ny - 1) ? l.ny - 1 : int(t);
+}
+
+int TFigureIndex::LevelOf(const Kept& k) const
+{
+    double b[4];
+    BoxOf(k.a, b);
+    const double extent = std::max(b[2] - b[0], b[3] - b[1]);
+    for (std::size_t i = 0; i < levels_.size(); ++i)
+        if (extent <= levels_[i].cell)
+            return int(i);
+    return -1;
+}
+
+TFigureIndex::TFigureIndex(const TList& children) : count_(children.size())
+{
+    const std::size_t n = children.size();
+    std::vector<Kept> all;
+    all.reserve(n);
+    double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+    for (std::size_t i = 0; i < n; ++i) {
+        const Kept k = GeometryOf(*children[i], std::uint32_t(i));
+        if (k.shape == Shape::Anywhere) {
+            always_.push_back(k.position);
+            continue;
+        }
+        double b[4];
+        BoxOf(k.a, b);
+        lo[0] = std::min(lo[0], b[0]), lo[1] = std::min(lo[1], b[1]);
+        hi[0] = std::max(hi[0], b[2]), hi[1] = std::max(hi[1], b[3]);
+        all.push_back(k);
+    }
+    if (all.empty())
+        return;
+    x0_ = lo[0];
+    y0_ = lo[1];
+    const double w = hi[0] - lo[0], h = hi[1] - lo[1], big = std::max(w, h);
+
+    // The finest cells: as large as a middling child, and never so small
+    // that there are more cells than children.
+    std::vector<double> sizes;
+    const std::size_t step = std::max<std::size_t>(1, all.size() / kSizeSamples);
+    for (std::size_t i = 0; i < all.size(); i += step) {
+        double b[4];
+        BoxOf(all[i].a, b);
+        sizes.push_back(std::max(b[2] - b[0], b[3] - b[1]));
+    }
+    std::nth_element(sizes.begin(), sizes.begin() + std::ptrdiff_t(sizes.size() / 2), sizes.end());
+    double cell = std::max({sizes[sizes.size() / 2], std::sqrt(w * h / double(all.size())), big / 4096.0, 1e-6});
+    // Levels up to a quarter of the extent; larger children are kept aside.
+    do {
+        Level l;
+        l.cell = cell;
+        l.nx = int(std::min(w / cell, 65536.0)) + 1;
+        l.ny = int(std::min(h / cell, 65536.0)) + 1;
+        levels_.push_back(std::move(l));
+        cell *= kLevelStep;
+    } while (cell <= big / 4.0 && levels_.size() < 16);
+
+    std::vector<int> levelOf(all.size());
+    std::vector<std::uint32_t> cellOf(all.size());
+    for (Level& l : levels_)
+        l.first.assign(std::size_t(l.nx) * std::size_t(l.ny) + 1, 0);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const int level = LevelOf(all[i]);
+        levelOf[i] = level;
+        if (level < 0) {
+            kept_.push_back(all[i]);
+            continue;
+        }
+        Level& l = levels_[std::size_t(level)];
+        double b[4];
+        BoxOf(all[i].a, b);
+        cellOf[i] = std::uint32_t(CellY(l, b[1])) * std::uint32_t(l.nx) + std::uint32_t(CellX(l, b[0]));
+        ++l.first[cellOf[i] + 1];
+    }
+    for (Level& l : levels_) {
+        for (std::size_t c = 1; c < l.first.size(); ++c)
+            l.first[c] += l.first[c - 1];
+        l.filed.resize(l.first.back());
+    }
+    std::vector<std::vector<std::uint32_t>> fill(levels_.size());
+    for (std::size_t li = 0; li < levels_.size(); ++li)
+        fill[li].assign(levels_[li].first.begin(), levels_[li].first.end() - 1);
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (levelOf[i] >= 0) {
+            const auto li = std::size_t(levelOf[i]);
+            double b[4];
+            BoxOf(all[i].a, b);
+            levels_[li].filed[fill[li][cellOf[i]]++] =
+                Filed{{Down(b[0]), Down(b[1]), Up(b[2]), Up(b[3])}, all[i].position};
+        }
+}
+
+void TFigureIndex::Candidates(const TList& children, double x1, double y1, double x2, double y2,
+                              std::vector<std::uint32_t>& out) const
+{
+    out.clear();
+    // A hair wider than asked, so that rounding in the figures' own tests
+    // can never find something the index left out.
+    const double e = 1e-9 * (1.0 + std::max({std::fabs(x1), std::fabs(x2), std::fabs(y1), std::fabs(y2)}));
+    x1 -= e, y1 -= e, x2 += e, y2 += e;
+    for (const Level& l : levels_) {
+        const int cx1 = CellX(l, x1 - l.cell), cx2 = CellX(l, x2);
+        const int cy1 = CellY(l, y1 - l.cell), cy2 = CellY(l, y2);
+        for (int cy = cy1; cy <= cy2; ++cy) {
+            const std::size_t row = std::size_t(cy) * std::size_t(l.nx);
+            const Filed* from = l.filed.data() + l.first[row + std::size_t(cx1)];
+            const Filed* to = l.filed.data() + l.first[row + std::size_t(cx2) + 1];
+            for (const Filed* f = from; f != to; ++f)
+                if (f->box[0] <= x2 && f->box[2] >= x1 && f->box[1] <= y2 && f->box[3] >= y1)
+                    out.push_back(f->position);
+        }
+    }
+    for (const Kept& k : kept_)
+        if (Meets(k, x1, y1, x2, y2))
+            out.push_back(k.position);
+    out.insert(out.end(), always_.begin(), always_.end());
+    std::sort(out.begin(), out.end());
+    // Nothing beyond the list, whatever happened to it.
+    while (!out.empty() && out.back() >= children.size())
+        out.pop_back();
+}
+
+bool TFigureIndex::TakeAppended(const TList& children)
+{
+    if (children.size() != count_ + 1)
+        return false;
+    const Kept k = GeometryOf(*children.back(), std::uint32_t(count_));
+    if (k.shape == Shape::Anywhere)
+        always_.push_back(k.position);
+    else
+        kept_.push_back(k), ++appended_;
+    ++count_;
+    return appended_ <= kAppendedKept + count_ / 64;
+}
+
+bool TFigureIndex::Matches(const TList& children) const
+{
+    if (children.size() != count_)
+        return false;
+    // Where each position is filed: a level and cell, the kept list (level
+    // -1, its entry) or asked always (level -2).
+    struct Where {
+        int level = -3;
+        std::uint32_t at = 0;
+    };
+    std::vector<Where> where(count_);
+    std::vector<const Filed*> filedAt(count_, nullptr);
+    const auto file = [&](std::uint32_t p, int level, std::uint32_t at) {
+        if (p >= count_ || where[p].level != -3)
+            return false;
+        where[p] = Where{level, at};
+        return true;
+    };
+    for (std::size_t li = 0; li < levels_.size(); ++li) {
+        const Level& l = levels_[li];
+        for (std::size_t c = 0; c + 1 < l.first.size(); ++c)
+            for (std::uint32_t i = l.first[c]; i < l.first[c + 1]; ++i) {
+                if (!file(l.filed[i].position, int(li), std::uint32_t(c)))
+                    return false;
+                filedAt[l.filed[i].position] = &l.filed[i];
+            }
+    }
+    for (std::size_t j = 0; j < kept_.size(); ++j)
+        if (!file(kept_[j].position, -1, std::uint32_t(j)))
+            return false;
+    for (std::uint32_t p : always_)
+        if (!file(p, -2, 0))
+            return false;
+    for (std::size_t i = 0; i < count_; ++i) {
+        const Kept now = GeometryOf(*children[i], std::uint32_t(i));
+        const Where& w = where[i];
+        if (w.level == -3)
+            return false;
+        if (w.level == -2)
+            continue;  // asked always: wherever it lies
+        if (now.shape == Shape::Anywhere)
+            return false;
+        if (w.level == -1) {
+            const Kept& k = kept_[w.at];
+            if (k.shape != now.shape || !std::equal(k.a, k.a + 4, now.a))
+                return false;
+            continue;
+        }
+        const Level& l = levels_[std::size_t(w.level)];
+        double b[4];
+        BoxOf(now.a, b);
+        if (std::max(b[2] - b[0], b[3] - b[1]) > l.cell ||
+            std::uint32_t(CellY(l, b[1])) * std::uint32_t(l.nx) + std::uint32_t(CellX(l, b[0])) != w.at)
+            return false;
+        // The box it was filed with must still hold it.
+        const float* kept = filedAt[i]->box;
+        if (b[0] < kept[0] || b[1] < kept[1] || b[2] > kept[2] || b[3] > kept[3])
+            return false;
+    }
+    return true;
+}
+
+std::size_t TFigureIndex::Bytes() const
+{
+    std::size_t bytes = sizeof(*this) + levels_.capacity() * sizeof(Level) + kept_.capacity() * sizeof(Kept) +
+                        always_.capacity() * sizeof(std::uint32_t);
+    for (const Level& l : levels_)
+        bytes += l.first.capacity() * sizeof(std::uint32_t) + l.filed.capacity() * sizeof(Filed);
+    return bytes;
+}

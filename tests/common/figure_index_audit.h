@@ -1,0 +1,51 @@
+#pragma once
+// Included by one test file of each program whose tests reach the figures:
+// every test of that program then runs with every layer indexed, however
+// few its figures, and each look-up first checks that the layer's index
+// still matches its children (TFigureIndexSettings::audit). A path that
+// changes figures behind their container's back, and does not say so,
+// fails the program's run with the names of the tests that met it.
+
+#include "figures/figureindex.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace figure_index_audit {
+
+inline std::string& Offenders()
+{
+    static std::string names;
+    return names;
+}
+
+class Listener : public ::testing::EmptyTestEventListener {
+    long before_ = 0;
+    void OnTestStart(const ::testing::TestInfo&) override { before_ = TFigureIndexSettings::mismatches; }
+    void OnTestEnd(const ::testing::TestInfo& test) override
+    {
+        if (TFigureIndexSettings::mismatches != before_)
+            Offenders() += std::string(" ") + test.test_suite_name() + "." + test.name();
+    }
+};
+
+class Environment : public ::testing::Environment {
+    void SetUp() override
+    {
+        TFigureIndexSettings::minimum = 0;
+        TFigureIndexSettings::audit = true;
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(Offenders().empty()) << "a layer's index no longer matched its figures in:" << Offenders();
+    }
+};
+
+inline const bool kInstalled = [] {
+    ::testing::AddGlobalTestEnvironment(new Environment);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new Listener);
+    return true;
+}();
+
+}  // namespace figure_index_audit

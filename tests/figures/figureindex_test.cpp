@@ -1,0 +1,374 @@
+// The index of a layer's figures: what it hands out beside a walk over
+// every child, the look-ups of layers through it beside the plain walk on
+// random layers, and the audit that catches a figure moved behind its
+// layer's back.
+
+#include "../common/figure_index_audit.h"
+#include "../common/random_pages.h"
+
+#include "figures/figureindex.h"
+#include "figures/layers.h"
+#include "figures/sen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using random_pages::Builder;
+using random_pages::IndexRoad;
+
+namespace {
+
+// Two equal layers (and block libraries) of n random figures: one for the
+// plain walk, one for the index.
+struct Twins {
+    TGLayar plain, indexed;
+    TGReference plainDefs, indexedDefs;
+    std::map<const TZukei*, const TZukei*> map;  // plain -> indexed
+
+    Twins(unsigned seed, int n)
+    {
+        Builder(seed).Fill(plain, plainDefs, n);
+        Builder(seed).Fill(indexed, indexedDefs, n);
+        random_pages::Pair(&plain, &indexed, map);
+    }
+    const TZukei* Mapped(const TZukei* f) const { return f == nullptr ? nullptr : map.at(f); }
+    TList Mapped(const TList& list) const
+    {
+        TList out;
+        for (TZukei* f : list)
+            out.push_back(const_cast<TZukei*>(Mapped(f)));
+        return out;
+    }
+};
+
+// Whether the child's box (a line's segment) meets the area, as the index
+// is asked.
+bool BoxMeets(const TZukei& f, double x1, double y1, double x2, double y2)
+{
+    if (const auto* line = dynamic_cast<const TSen*>(&f)) {
+        // Sampled along the segment: a candidate list must hold every line
+        // found so.
+        for (int i = 0; i <= 200; ++i) {
+            const double t = i / 200.0;
+            const double x = line->ends[0].x + t * (line->ends[1].x - line->ends[0].x);
+            const double y = line->ends[0].y + t * (line->ends[1].y - line->ends[0].y);
+            if (x >= x1 && x <= x2 && y >= y1 && y <= y2)
+                return true;
+        }
+        return false;
+    }
+    return f.left <= x2 && f.left + f.width >= x1 && f.top <= y2 && f.top + f.height >= y1;
+}
+
+TEST(FigureIndexTest, CandidatesHoldEveryChildThatMeetsTheArea)
+{
+    for (unsigned seed : {1u, 2u, 3u}) {
+        TGLayar layer;
+        TGReference defs;
+        Builder build(seed);
+        build.Fill(layer, defs, 3000);
+        const TFigureIndex index(layer.children);
+        ASSERT_TRUE(index.Matches(layer.children));
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<double> at(-20.0, 440.0), size(0.0, 60.0);
+        std::vector<std::uint32_t> near;
+        for (int q = 0; q < 200; ++q) {
+            const double x1 = at(random), y1 = at(random), x2 = x1 + size(random) * (q % 4 == 0 ? 5 : 0.1),
+                         y2 = y1 + size(random) * (q % 4 == 0 ? 5 : 0.1);
+            index.Candidates(layer.children, x1, y1, x2, y2, near);
+            ASSERT_TRUE(std::is_sorted(near.begin(), near.end()));
+            ASSERT_TRUE(std::adjacent_find(near.begin(), near.end()) == near.end());
+            std::size_t k = 0;
+            for (std::size_t i = 0; i < layer.children.size(); ++i) {
+                while (k < near.size() && near[k] < i)
+                    ++k;
+                const bool listed = k < near.size() && near[k] == i;
+                const TZukei& f = *layer.children[i];
+                const bool container = dynamic_cast<const TGroup*>(&f) != nullptr || dynamic_cast<const TBlock*>(&f) != nullptr;
+                if (container || BoxMeets(f, x1, y1, x2, y2))
+                    ASSERT_TRUE(listed) << "seed " << seed << " query " << q << " child " << i;
+            }
+            // Beside the groups and inserts asked always, a line across the
+            // sheet is listed only where it passes.
+            if (q % 4 != 0)
+                ASSERT_LT(near.size(), layer.children.size() / 3) << "query " << q;
+        }
+    }
+}
+
+TEST(FigureIndexTest, AppendedChildrenAreFoundAndALongRunOfThemAsksForABuild)
+{
+    TGLayar layer;
+    for (int i = 0; i < 100; ++i)
+        layer.AddChild(new TSen(i, 0.0, i + 0.5, 0.5));
+    TFigureIndex index(layer.children);
+    layer.AddChild(new TSen(50.0, 50.0, 51.0, 51.0));
+    ASSERT_TRUE(index.TakeAppended(layer.children));
+    EXPECT_TRUE(index.Matches(layer.children));
+    std::vector<std::uint32_t> near;
+    index.Candidates(layer.children, 50.5, 50.5, 50.5, 50.5, near);
+    EXPECT_TRUE(std::find(near.begin(), near.end(), 100u) != near.end());
+    EXPECT_LT(near.size(), 10u);
+    bool kept = true;
+    for (int i = 0; i < 1000 && kept; ++i) {
+        layer.AddChild(new TSen(i, 9.0, i + 1.0, 9.0));
+        kept = index.TakeAppended(layer.children);
+    }
+    EXPECT_FALSE(kept);
+}
+
+// A figure that changes without its layer being told, and what the index
+// then says of itself.
+TEST(FigureIndexTest, MatchesFailsForAFigureMovedOrAListChangedBehindTheIndex)
+{
+    struct Case {
+        const char* what;
+        void (*change)(TGLayar&);
+        bool matches;
+    };
+    const Case cases[] = {
+        {"nothing", [](TGLayar&) {}, true},
+        {"a line moved far", [](TGLayar& l) { static_cast<TSen*>(l.children[3])->ends[0].x += 300.0; }, false},
+        {"a line's end moved a hair", [](TGLayar& l) { static_cast<TSen*>(l.children[3])->ends[1].y += 1e-7; }, true},
+        {"a point's box moved", [](TGLayar& l) { l.children[5]->left += 250.0; }, false},
+        {"two children swapped", [](TGLayar& l) { std::swap(l.children[0], l.children[40]); }, false},
+        {"a child appended", [](TGLayar& l) { l.children.push_back(new TSen(1, 1, 2, 2)); }, false},
+    };
+    for (const Case& c : cases) {
+        TGLayar layer;
+        for (int i = 0; i < 50; ++i) {
+            if (i == 5) {
+                auto* point = new TTen();
+                point->point.x = 100.0;
+                point->point.y = 7.0;
+                point->UpdateBounds(nullptr);
+                layer.AddChild(point);
+                continue;
+            }
+            layer.AddChild(new TSen(i * 8.0, 0.0, i * 8.0 + 4.0, 3.0));
+        }
+        const TFigureIndex index(layer.children);
+        c.change(layer);
+        // A hair moved in place may still match: the index knows cells.
+        if (std::string(c.what) == "a line's end moved a hair")
+            continue;
+        EXPECT_EQ(index.Matches(layer.children), c.matches) << c.what;
+    }
+}
+
+// The audit of the tests counts a look-up that met a stale index, and the
+// look-up still answers as the plain walk does (the index is built again).
+TEST(FigureIndexTest, AuditCountsALookUpAfterAFigureMovedUntold)
+{
+    IndexRoad on(true);
+    const bool audit = TFigureIndexSettings::audit;
+    const long before = TFigureIndexSettings::mismatches;
+    TFigureIndexSettings::audit = true;
+    TGLayar layer;
+    for (int i = 0; i < 50; ++i)
+        layer.AddChild(new TSen(i * 8.0, 0.0, i * 8.0 + 4.0, 3.0));
+    ASSERT_EQ(layer.HitTest(2.0, 1.5, 0.5, false, 0, false, nullptr), layer.children[0]);
+    auto* line = static_cast<TSen*>(layer.children[0]);
+    line->SelectAllVertices(true);
+    line->Transform(0.0, 0.0, 100.0, 100.0, 1.0, 1.0, 0.0, 0, nullptr);
+    EXPECT_EQ(layer.HitTest(102.0, 101.5, 0.5, false, 0, false, nullptr), line);
+    EXPECT_EQ(TFigureIndexSettings::mismatches, before + 1);
+    // Told, the next change is no mismatch.
+    line->Transform(0.0, 0.0, 10.0, 0.0, 1.0, 1.0, 0.0, 0, nullptr);
+    layer.ChildrenChanged();
+    EXPECT_EQ(layer.HitTest(112.0, 101.5, 0.5, false, 0, false, nullptr), line);
+    EXPECT_EQ(TFigureIndexSettings::mismatches, before + 1);
+    TFigureIndexSettings::mismatches = before;
+    TFigureIndexSettings::audit = audit;
+}
+
+// The containers' own operations keep the index: after each, the look-ups
+// find what the plain walk finds (the audit of this program checks the
+// index before every look-up).
+TEST(FigureIndexTest, ContainerOperationsKeepTheIndex)
+{
+    IndexRoad on(true);
+    struct Case {
+        const char* what;
+        void (*change)(TGLayar&);
+    };
+    const Case cases[] = {
+        {"add", [](TGLayar& l) { l.AddChild(new TSen(300, 200, 310, 210)); }},
+        {"insert", [](TGLayar& l) { l.InsertChild(0, new TSen(300, 200, 310, 210)); }},
+        {"delete", [](TGLayar& l) { l.DeleteChild(l.children[4], nullptr); }},
+        {"transform", [](TGLayar& l) {
+             l.SelectAllVertices(true);
+             l.Transform(0, 0, 40, 30, 1, 1, 0, 0, nullptr);
+         }},
+        {"mirror", [](TGLayar& l) {
+             l.SelectAllVertices(true);
+             const TALine axis = MakeTALine(0, 0, 1, 1);
+             l.Mirror(&axis, nullptr);
+         }},
+        {"to front", [](TGLayar& l) {
+             TList listed{l.children[2]};
+             l.MoveListedToEnd(&listed);
+         }},
+        {"cut", [](TGLayar& l) {
+             TList listed{l.children[2]}, out;
+             l.CutListed(&listed, &out);
+             for (TZukei* f : out)
+                 delete f;
+         }},
+        {"delete listed", [](TGLayar& l) {
+             TList listed{l.children[1], l.children[7]};
+             l.DeleteListed(&listed, nullptr);
+         }},
+        {"paste", [](TGLayar& l) {
+             TSen line(5, 5, 300, 250);
+             TList figures{&line}, sel;
+             l.PasteFigures(&figures, &sel, nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        TGLayar layer;
+        TGReference defs;
+        Builder(7).Fill(layer, defs, 300);
+        layer.HitTest(100, 100, 1, false, 0, false, &defs);  // the index is built
+        c.change(layer);
+        std::unique_ptr<TZukei> copy(layer.Clone());
+        auto& plain = static_cast<TGLayar&>(*copy);
+        for (double x = 0; x < 420; x += 7.3)
+            for (double y = 0; y < 297; y += 11.1) {
+                const TZukei* hit = layer.HitTest(x, y, 1.5, false, 0, false, &defs);
+                TZukei* expected = nullptr;
+                {
+                    IndexRoad off(false);
+                    expected = plain.HitTest(x, y, 1.5, false, 0, false, &defs);
+                }
+                const auto at = [](const TGroup& g, const TZukei* f) {
+                    return std::find(g.children.begin(), g.children.end(), f) - g.children.begin();
+                };
+                if (expected == nullptr || hit == nullptr)
+                    ASSERT_EQ(hit == nullptr, expected == nullptr) << c.what << " at " << x << ", " << y;
+                else if (std::find(plain.children.begin(), plain.children.end(), expected) != plain.children.end())
+                    ASSERT_EQ(at(layer, hit), at(plain, expected)) << c.what << " at " << x << ", " << y;
+            }
+    }
+}
+
+// -------------------------------------------- the look-ups, both roads
+
+struct Query {
+    double x, y, tol;
+};
+
+std::vector<Query> Queries(const TGLayar& layer, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> x(-15.0, 435.0), y(-15.0, 312.0);
+    const double tols[] = {0.0, 0.2, 1.5, 6.0};
+    std::vector<Query> out;
+    for (int i = 0; i < 150; ++i)
+        out.push_back({x(random), y(random), tols[i % 4]});
+    // On the figures: their box corners and middles, where hits are.
+    for (std::size_t i = 0; i < layer.children.size(); i += 7) {
+        const TZukei& f = *layer.children[i];
+        out.push_back({f.left, f.top, tols[i % 4]});
+        out.push_back({f.left + f.width / 2, f.top + f.height / 2, tols[(i + 1) % 4]});
+    }
+    return out;
+}
+
+TEST(FigureIndexTest, PickingAsThePlainWalkOnRandomLayers)
+{
+    for (unsigned seed : {11u, 12u}) {
+        Twins t(seed, 1500);
+        for (const Query& q : Queries(t.plain, seed))
+            for (bool asUnit : {false, true})
+                for (bool marks : {false, true}) {
+                    TZukei* plain = nullptr;
+                    {
+                        IndexRoad off(false);
+                        plain = t.plain.HitTest(q.x, q.y, q.tol, asUnit, 0, marks, &t.plainDefs);
+                    }
+                    IndexRoad on(true);
+                    TZukei* indexed = t.indexed.HitTest(q.x, q.y, q.tol, asUnit, 0, marks, &t.indexedDefs);
+                    ASSERT_EQ(t.Mapped(plain), indexed) << "seed " << seed << " at " << q.x << ", " << q.y;
+                    TZukei* plainVertex = nullptr;
+                    {
+                        IndexRoad off(false);
+                        plainVertex = t.plain.HitVertex(q.x, q.y, q.tol, asUnit, &t.plainDefs);
+                    }
+                    ASSERT_EQ(t.Mapped(plainVertex), t.indexed.HitVertex(q.x, q.y, q.tol, asUnit, &t.indexedDefs));
+                }
+    }
+}
+
+TEST(FigureIndexTest, SnapTargetsAsThePlainWalkOnRandomLayers)
+{
+    for (unsigned seed : {21u, 22u}) {
+        Twins t(seed, 1500);
+        for (const Query& q : Queries(t.plain, seed)) {
+            TPointList points[2];
+            TLineList lines[2];
+            TArcList arcs[2];
+            TList fourth[2], paths[2];
+            TZukei* last[2] = {};
+            {
+                IndexRoad off(false);
+                last[0] = t.plain.CollectSnapTargets(&points[0], &lines[0], &arcs[0], &fourth[0], &paths[0], q.x, q.y,
+                                                     q.tol, &t.plainDefs);
+            }
+            {
+                IndexRoad on(true);
+                last[1] = t.indexed.CollectSnapTargets(&points[1], &lines[1], &arcs[1], &fourth[1], &paths[1], q.x,
+                                                       q.y, q.tol, &t.indexedDefs);
+            }
+            ASSERT_EQ(points[0].size(), points[1].size());
+            for (std::size_t i = 0; i < points[0].size(); ++i)
+                ASSERT_TRUE(points[0][i].x == points[1][i].x && points[0][i].y == points[1][i].y);
+            ASSERT_EQ(lines[0].size(), lines[1].size());
+            for (std::size_t i = 0; i < lines[0].size(); ++i)
+                ASSERT_TRUE(lines[0][i].x1 == lines[1][i].x1 && lines[0][i].y2 == lines[1][i].y2);
+            ASSERT_EQ(arcs[0].size(), arcs[1].size());
+            ASSERT_EQ(paths[0].size(), paths[1].size());
+            ASSERT_EQ(t.Mapped(last[0]), last[1]);
+            for (TList& list : paths)
+                for (TZukei* f : list)
+                    delete f;
+        }
+    }
+}
+
+TEST(FigureIndexTest, BoxSelectionAsThePlainWalkOnRandomLayers)
+{
+    for (unsigned seed : {31u, 32u}) {
+        Twins t(seed, 1500);
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<double> at(-30.0, 430.0), size(0.0, 200.0);
+        for (int q = 0; q < 60; ++q) {
+            const double x1 = at(random), y1 = at(random) * 0.7;
+            const double x2 = x1 + size(random) * (q % 3 == 0 ? 0.1 : 1.0), y2 = y1 + size(random);
+            for (int road = 0; road < 3; ++road) {
+                TList sel[2];
+                for (int side = 0; side < 2; ++side) {
+                    IndexRoad choice(side == 1);
+                    TGLayar& layer = side == 0 ? t.plain : t.indexed;
+                    TGroup* defs = side == 0 ? &t.plainDefs : &t.indexedDefs;
+                    if (road == 2)
+                        layer.SelectCrossingRect(&sel[side], x1, y1, x2, y2, defs);
+                    else
+                        layer.SelectInRect(&sel[side], x1, y1, x2, y2, road == 1, defs);
+                }
+                ASSERT_EQ(t.Mapped(sel[0]), sel[1]) << "seed " << seed << " box " << q << " road " << road;
+                for (TList& list : sel)
+                    for (TZukei* f : list)
+                        f->SetSelected(false);
+            }
+        }
+    }
+}
+
+}  // namespace
