@@ -37,17 +37,26 @@ void EndBasePointInterrupt(TChildForm& form)
     form.RedrawView(false);
 }
 
-// Mode 8: the base point where the user clicks.
-void EditSetFromPosMouseUp(TChildForm& form, const TToolPoint& point)
+// The point of a base-point step: none when the middle button ended the
+// interrupt or the search found nothing.
+std::optional<XY> BasePointStepPoint(TChildForm& form, const TToolPoint& point)
 {
     if (point.button == Qt::MiddleButton) {
         EndBasePointInterrupt(form);
-        return;
+        return std::nullopt;
     }
-    const std::optional<XY> p = form.TakeBasePointStepPoint(point);
+    std::optional<XY> p = form.TakeBasePointStepPoint(point);
+    if (p)
+        AnchorRubberBand(form, point);
+    return p;
+}
+
+// Mode 8: the base point where the user clicks.
+void EditSetFromPosMouseUp(TChildForm& form, const TToolPoint& point)
+{
+    const std::optional<XY> p = BasePointStepPoint(form, point);
     if (!p)
         return;
-    AnchorRubberBand(form, point);
     form.SetBasePointTo(p->x, p->y);
     form.RedrawView(false);
     EndBasePointInterrupt(form);
@@ -57,14 +66,9 @@ void EditSetFromPosMouseUp(TChildForm& form, const TToolPoint& point)
 // (held to the option bar's move direction), the base point with it.
 void EditSetToPosMouseUp(TChildForm& form, const TToolPoint& point)
 {
-    if (point.button == Qt::MiddleButton) {
-        EndBasePointInterrupt(form);
-        return;
-    }
-    const std::optional<XY> p = form.TakeBasePointStepPoint(point);
+    const std::optional<XY> p = BasePointStepPoint(form, point);
     if (!p)
         return;
-    AnchorRubberBand(form, point);
     const XY base = form.BasePoint();
     if (!form.PageData->Selection.empty())
         form.FinishSelectionDrag(p->x - base.x, p->y - base.y);

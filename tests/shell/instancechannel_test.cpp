@@ -208,7 +208,6 @@ TEST(RuntimeFolder, OnlyAPrivateFolderOfTheUsersOwnIsUsed)
     KUVO_IN_CHILD_PROCESS(60000);
     QTemporaryDir temp;
     ASSERT_TRUE(temp.isValid());
-    const QString session = qEnvironmentVariable("XDG_RUNTIME_DIR");
     const QString own = temp.path() + QStringLiteral("/kuvo-") + QString::number(geteuid());
     const auto make = [&](const char* name, mode_t mode) {
         const QByteArray path = QFile::encodeName(temp.path() + QLatin1Char('/') + QLatin1String(name));
@@ -220,8 +219,10 @@ TEST(RuntimeFolder, OnlyAPrivateFolderOfTheUsersOwnIsUsed)
     const QString privateOne = make("private", 0700);
     qputenv("TMPDIR", QFile::encodeName(temp.path()));
 
-    // A private session folder is the one.
-    EXPECT_EQ(TInstanceChannel::PrivateRuntimeFolder(), session);
+    // A private session folder is the one (made here, so that the test does
+    // not depend on the session it runs in, which may have none).
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(privateOne));
+    EXPECT_EQ(TInstanceChannel::PrivateRuntimeFolder(), privateOne);
     // Without one, or with one that others may enter, the program's own,
     // made private.
     for (const QString& unusable : {QString(), wide}) {
