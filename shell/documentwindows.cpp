@@ -293,8 +293,14 @@ void TDocumentWindows::PopupContextMenu(TChildForm&, const QPoint&) {}
 
 const TOptionValues& TDocumentWindows::OptionValues() { return main_.OptionValues(); }
 
+// The bar keeps "配置点指定" and its five boxes in step with the base point;
+// a main window made without its bar keeps the values alone.
 void TDocumentWindows::ResetBasePoint(bool keep)
 {
+    if (TOptionFrame* bar = main_.OptionFrame()) {
+        bar->ResetBasePoint(keep);
+        return;
+    }
     TOptionValues& o = main_.OptionValues();
     o.baseXSet = keep;
     if (keep && o.baseYSet)
@@ -305,6 +311,11 @@ void TDocumentWindows::ResetBasePoint(bool keep)
 
 void TDocumentWindows::SetBasePoint(double x, double y)
 {
+    if (TOptionFrame* bar = main_.OptionFrame()) {
+        bar->SetBasePointX(x);
+        bar->SetBasePointY(y);
+        return;
+    }
     TOptionValues& o = main_.OptionValues();
     o.baseX = x;
     o.baseY = y;

@@ -4,6 +4,7 @@
 // clears the selection; the interrupts push their mode on the window's
 // stack.
 
+#include "dialogs/listedit.h"
 #include "dialogs/optionframe.h"
 #include "document/pagedata.h"
 #include "editor/childform.h"
@@ -261,6 +262,10 @@ TEST_F(LauncherTest, EveryInterruptPushesItsModeAndKeepsTheSelection)
     for (const PushedRow& row : rows) {
         SCOPED_TRACE(std::string(ActionName(row.action)));
         TSen* line = Reset(*form);
+        // The placement point asks for a base point: without one the
+        // action is disabled.
+        if (row.action == A::EditSetToPosAction)
+            form->SetBasePointTo(0, 0);
         main_->Action(A::DrawLineAction)->setChecked(true);
         main_->Action(row.action)->trigger();
         EXPECT_EQ(ToolMode, row.mode);
@@ -273,6 +278,24 @@ TEST_F(LauncherTest, EveryInterruptPushesItsModeAndKeepsTheSelection)
         EXPECT_EQ(Checked(), pressed);
         EXPECT_TRUE(line->selected != 0);
     }
+}
+
+TEST_F(LauncherTest, ThePlacementPointFollowsTheWindowsBasePoint)
+{
+    TChildForm* form = OpenDocument();
+    ASSERT_NE(form, nullptr);
+    QAction* place = main_->Action(A::EditSetToPosAction);
+    main_->Action(A::DrawLineAction)->trigger();
+    EXPECT_FALSE(place->isEnabled());
+    form->SetBasePointTo(10, 20);
+    EXPECT_TRUE(place->isEnabled());
+    EXPECT_EQ(main_->OptionValues().baseX, 10.0);
+    EXPECT_EQ(main_->OptionValues().baseY, 20.0);
+    // Another tool forgets the base point and the bar's transform boxes.
+    main_->OptionFrame()->EditDxEdit->setText("5");
+    main_->Action(A::DrawCircleAction)->trigger();
+    EXPECT_FALSE(place->isEnabled());
+    EXPECT_EQ(main_->OptionFrame()->EditDxEdit->text(), QStringLiteral("0"));
 }
 
 TEST_F(LauncherTest, RangeSelectionPushesAndClearsTheSelection)
