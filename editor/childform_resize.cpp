@@ -33,17 +33,15 @@ bool ValidHandle(int handle)
     return handle >= 0 && handle <= 8 && handle != 4;
 }
 
+// The handles run row by row over the figure's box, 4 being its centre.
 Qt::CursorShape HandleCursor(int handle)
 {
-    switch (handle) {
-    case 0:
-    case 8: return Qt::SizeBDiagCursor;  // NE-SW
-    case 2:
-    case 6: return Qt::SizeFDiagCursor;  // NW-SE
-    case 1:
-    case 7: return Qt::SizeVerCursor;
-    default: return Qt::SizeHorCursor;
-    }
+    static constexpr Qt::CursorShape kCursors[9] = {
+        Qt::SizeBDiagCursor, Qt::SizeVerCursor, Qt::SizeFDiagCursor,  //
+        Qt::SizeHorCursor,   Qt::SizeHorCursor, Qt::SizeHorCursor,    //
+        Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor,
+    };
+    return handle >= 0 && handle < 9 ? kCursors[handle] : Qt::SizeHorCursor;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // the layer's index with the plain walk over every child: short lines and
 // lines across the sheet, arcs, circles and ellipses, texts, points,
 // polygons, rectangle figures, solids, dimensions, paths, groups and block
-// inserts, on a 420 x 297 sheet. The same seed makes the same layer.
+// inserts, on a 420 x 297 sheet. The same variant makes the same layer.
 
 #include "figures/block.h"
 #include "figures/dpath.h"
@@ -44,7 +44,7 @@ private:
 
 class Builder {
 public:
-    explicit Builder(unsigned seed) : random_(seed) {}
+    explicit Builder(unsigned variant) : random_(variant) {}
 
     double X() { return std::uniform_real_distribution<double>(-10.0, kWidth + 10.0)(random_); }
     double Y() { return std::uniform_real_distribution<double>(-10.0, kHeight + 10.0)(random_); }

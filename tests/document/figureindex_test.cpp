@@ -30,9 +30,9 @@ long PositionOf(const TPageData& doc, const TZukei* f)
     return at;
 }
 
-void ExpectPicksAsThePlainWalk(TPageData& doc, unsigned seed)
+void ExpectPicksAsThePlainWalk(TPageData& doc, unsigned variant)
 {
-    std::mt19937 random(seed);
+    std::mt19937 random(variant);
     std::uniform_real_distribution<double> x(0.0, 420.0), y(0.0, 297.0);
     for (int q = 0; q < 300; ++q) {
         const double px = x(random), py = y(random), tol = 0.5 + q % 4;

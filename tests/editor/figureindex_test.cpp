@@ -45,12 +45,12 @@ TEST_F(FormWithLineTest, ALineDraggedAwayIsPickedWhereItWentAndNotWhereItWas)
 // without the grid, through the indexes and walking every figure.
 TEST_F(ChildFormTest, SnapSearchAsThePlainWalkOnRandomPages)
 {
-    for (unsigned seed : {41u, 42u}) {
+    for (unsigned variant : {41u, 42u}) {
         auto form = MakeForm(420, 300);
-        random_pages::Builder(seed).Fill(*form->PageData->CurrentLayer(), *form->PageData->Reference, 1200);
+        random_pages::Builder(variant).Fill(*form->PageData->CurrentLayer(), *form->PageData->Reference, 1200);
         form->RedrawView(true);
         TDCanvas2d& canvas = *form->Canvas2d;
-        std::mt19937 random(seed);
+        std::mt19937 random(variant);
         std::uniform_int_distribution<int> px(0, 419), py(0, 299);
         for (int q = 0; q < 150; ++q) {
             const int sx = px(random), sy = py(random);
@@ -63,9 +63,9 @@ TEST_F(ChildFormTest, SnapSearchAsThePlainWalkOnRandomPages)
                 found[road] = FindNearestSnapPoint(canvas, *form->PageData->Page, form->PageData->Reference.get(), grid,
                                                    tol, sx, sy, x[road], y[road], -1e9, -1e9);
             }
-            ASSERT_EQ(found[0], found[1]) << "seed " << seed << " at " << sx << ", " << sy;
-            ASSERT_EQ(x[0], x[1]) << "seed " << seed << " at " << sx << ", " << sy;
-            ASSERT_EQ(y[0], y[1]) << "seed " << seed << " at " << sx << ", " << sy;
+            ASSERT_EQ(found[0], found[1]) << "variant " << variant << " at " << sx << ", " << sy;
+            ASSERT_EQ(x[0], x[1]) << "variant " << variant << " at " << sx << ", " << sy;
+            ASSERT_EQ(y[0], y[1]) << "variant " << variant << " at " << sx << ", " << sy;
             TALine lines[2];
             for (int road = 0; road < 2; ++road) {
                 IndexRoad choice(road == 1);

@@ -31,10 +31,10 @@ struct Twins {
     TGReference plainDefs, indexedDefs;
     std::map<const TZukei*, const TZukei*> map;  // plain -> indexed
 
-    Twins(unsigned seed, int n)
+    Twins(unsigned variant, int n)
     {
-        Builder(seed).Fill(plain, plainDefs, n);
-        Builder(seed).Fill(indexed, indexedDefs, n);
+        Builder(variant).Fill(plain, plainDefs, n);
+        Builder(variant).Fill(indexed, indexedDefs, n);
         random_pages::Pair(&plain, &indexed, map);
     }
     const TZukei* Mapped(const TZukei* f) const { return f == nullptr ? nullptr : map.at(f); }
@@ -68,14 +68,14 @@ bool BoxMeets(const TZukei& f, double x1, double y1, double x2, double y2)
 
 TEST(FigureIndexTest, CandidatesHoldEveryChildThatMeetsTheArea)
 {
-    for (unsigned seed : {1u, 2u, 3u}) {
+    for (unsigned variant : {1u, 2u, 3u}) {
         TGLayar layer;
         TGReference defs;
-        Builder build(seed);
+        Builder build(variant);
         build.Fill(layer, defs, 3000);
         const TFigureIndex index(layer.children);
         ASSERT_TRUE(index.Matches(layer.children));
-        std::mt19937 random(seed);
+        std::mt19937 random(variant);
         std::uniform_real_distribution<double> at(-20.0, 440.0), size(0.0, 60.0);
         std::vector<std::uint32_t> near;
         for (int q = 0; q < 200; ++q) {
@@ -92,7 +92,7 @@ TEST(FigureIndexTest, CandidatesHoldEveryChildThatMeetsTheArea)
                 const TZukei& f = *layer.children[i];
                 const bool container = dynamic_cast<const TGroup*>(&f) != nullptr || dynamic_cast<const TBlock*>(&f) != nullptr;
                 if (container || BoxMeets(f, x1, y1, x2, y2))
-                    ASSERT_TRUE(listed) << "seed " << seed << " query " << q << " child " << i;
+                    ASSERT_TRUE(listed) << "variant " << variant << " query " << q << " child " << i;
             }
             // Beside the groups and inserts asked always, a line across the
             // sheet is listed only where it passes.
@@ -264,9 +264,9 @@ struct Query {
     double x, y, tol;
 };
 
-std::vector<Query> Queries(const TGLayar& layer, unsigned seed)
+std::vector<Query> Queries(const TGLayar& layer, unsigned variant)
 {
-    std::mt19937 random(seed);
+    std::mt19937 random(variant);
     std::uniform_real_distribution<double> x(-15.0, 435.0), y(-15.0, 312.0);
     const double tols[] = {0.0, 0.2, 1.5, 6.0};
     std::vector<Query> out;
@@ -283,9 +283,9 @@ std::vector<Query> Queries(const TGLayar& layer, unsigned seed)
 
 TEST(FigureIndexTest, PickingAsThePlainWalkOnRandomLayers)
 {
-    for (unsigned seed : {11u, 12u}) {
-        Twins t(seed, 1500);
-        for (const Query& q : Queries(t.plain, seed))
+    for (unsigned variant : {11u, 12u}) {
+        Twins t(variant, 1500);
+        for (const Query& q : Queries(t.plain, variant))
             for (bool asUnit : {false, true})
                 for (bool marks : {false, true}) {
                     TZukei* plain = nullptr;
@@ -295,7 +295,7 @@ TEST(FigureIndexTest, PickingAsThePlainWalkOnRandomLayers)
                     }
                     IndexRoad on(true);
                     TZukei* indexed = t.indexed.HitTest(q.x, q.y, q.tol, asUnit, 0, marks, &t.indexedDefs);
-                    ASSERT_EQ(t.Mapped(plain), indexed) << "seed " << seed << " at " << q.x << ", " << q.y;
+                    ASSERT_EQ(t.Mapped(plain), indexed) << "variant " << variant << " at " << q.x << ", " << q.y;
                     TZukei* plainVertex = nullptr;
                     {
                         IndexRoad off(false);
@@ -308,9 +308,9 @@ TEST(FigureIndexTest, PickingAsThePlainWalkOnRandomLayers)
 
 TEST(FigureIndexTest, SnapTargetsAsThePlainWalkOnRandomLayers)
 {
-    for (unsigned seed : {21u, 22u}) {
-        Twins t(seed, 1500);
-        for (const Query& q : Queries(t.plain, seed)) {
+    for (unsigned variant : {21u, 22u}) {
+        Twins t(variant, 1500);
+        for (const Query& q : Queries(t.plain, variant)) {
             TPointList points[2];
             TLineList lines[2];
             TArcList arcs[2];
@@ -344,9 +344,9 @@ TEST(FigureIndexTest, SnapTargetsAsThePlainWalkOnRandomLayers)
 
 TEST(FigureIndexTest, BoxSelectionAsThePlainWalkOnRandomLayers)
 {
-    for (unsigned seed : {31u, 32u}) {
-        Twins t(seed, 1500);
-        std::mt19937 random(seed);
+    for (unsigned variant : {31u, 32u}) {
+        Twins t(variant, 1500);
+        std::mt19937 random(variant);
         std::uniform_real_distribution<double> at(-30.0, 430.0), size(0.0, 200.0);
         for (int q = 0; q < 60; ++q) {
             const double x1 = at(random), y1 = at(random) * 0.7;
@@ -362,7 +362,7 @@ TEST(FigureIndexTest, BoxSelectionAsThePlainWalkOnRandomLayers)
                     else
                         layer.SelectInRect(&sel[side], x1, y1, x2, y2, road == 1, defs);
                 }
-                ASSERT_EQ(t.Mapped(sel[0]), sel[1]) << "seed " << seed << " box " << q << " road " << road;
+                ASSERT_EQ(t.Mapped(sel[0]), sel[1]) << "variant " << variant << " box " << q << " road " << road;
                 for (TList& list : sel)
                     for (TZukei* f : list)
                         f->SetSelected(false);
