@@ -505,6 +505,9 @@ private:
     // so that a preview never reaches the back buffer; then shows it.
     void DrawOnFreshPicture(const std::function<void()>& draw);
     void ShowScreen();  // the screen picture to SC
+    // The front buffer as the window just composed it goes to the screen:
+    // the paint that follows shows it as it is.
+    void ShowComposedFront();
     // The XOR box of a gesture on the shown picture (drawing it twice
     // erases it).
     void XorGestureBox(bool zoom);
@@ -540,6 +543,10 @@ private:
     bool shown_ = false;
     bool wheelStepTaken_ = false;  // LastWheelTick holds an accepted step
     bool painting_ = false;
+    // The front buffer was composed since the last paint: a paint shows
+    // it rather than copying the picture over it again, which would wipe
+    // the previews drawn on it.
+    bool frontComposed_ = false;
     int renderingDeferred_ = 0;  // DeferRendering guards standing
     bool renderAtFirstPaint_ = false;  // holds one deferral until SCPaint
 };

@@ -86,8 +86,7 @@ void TChildForm::XorFrame(QPoint a, QPoint b, TColor color, int width, bool dott
     s.SetBrush(brush);
     s.SetRasterMode(mode);
     s.SetBackgroundMode(background);
-    if (!painting_)
-        SC->update();
+    ShowComposedFront();
 }
 
 void TChildForm::XorGestureBox(bool zoom)
@@ -156,8 +155,7 @@ void TChildForm::SCMouseMove(Qt::KeyboardModifiers shift, int x, int y)
         if (!RubberKindComposesItsPicture(row.rubber))
             ShowScreen();
         DrawToolRubberBand(RubberCursor);
-        if (!painting_)
-            SC->update();
+        ShowComposedFront();
     } else {
         SC->unsetCursor();
     }

@@ -58,8 +58,7 @@ void TChildForm::DrawOnFreshPicture(const std::function<void()>& draw)
         FrontAsTarget target(*this);
         draw();
     }
-    if (!painting_)
-        SC->update();
+    ShowComposedFront();
 }
 
 void TChildForm::DrawPlacementPreview(double x, double y)

@@ -113,6 +113,5 @@ void TChildForm::DrawShearFrame()
         return;
     TCanvasRubberOverlay overlay(*Canvas2d, PageData ? PageData->Reference.get() : nullptr);
     ::DrawShearFrame(overlay, ShearBox, ShearBaseHandle, ShearPlacementHandle);
-    if (!painting_)
-        SC->update();
+    ShowComposedFront();
 }

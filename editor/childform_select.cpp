@@ -350,8 +350,7 @@ void TChildForm::DragSelectionTo(int sx, int sy)
     Canvas2d->PreviewMode = false;
     DragLast[0] = x;
     DragLast[1] = y;
-    if (!painting_)
-        SC->update();
+    ShowComposedFront();
 }
 
 namespace {
@@ -521,8 +520,7 @@ void TChildForm::BeginNodeDrag(int sx, int sy, int, Qt::KeyboardModifiers)
     for (TZukei* f : PageData->Selection)
         f->DrawTransformed(Canvas2d.get(), PageData->Reference.get(), x, y, 0.0, 0.0, 1.0, 1.0, 0.0, false);
     Canvas2d->PreviewMode = false;
-    if (!painting_)
-        SC->update();
+    ShowComposedFront();
 }
 
 void TChildForm::DragNode(int sx, int sy, int index, Qt::KeyboardModifiers shift)
@@ -537,8 +535,7 @@ void TChildForm::DragNode(int sx, int sy, int index, Qt::KeyboardModifiers shift
     DrawNodeDragPreview(x, y, index);
     DragLast[0] = x;
     DragLast[1] = y;
-    if (!painting_)
-        SC->update();
+    ShowComposedFront();
 }
 
 void TChildForm::FinishNodeDrag(double px, double py, double rx, double ry, int index,

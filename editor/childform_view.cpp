@@ -83,8 +83,7 @@ void TChildForm::RedrawView(bool rerender)
     Canvas2d->SetPenMode(pmCopy);
     Canvas2d->SetOverlayPenMode(pmCopy);
     StoreViewRect();
-    if (!painting_)
-        SC->update();
+    ShowComposedFront();
 }
 
 void TChildForm::SCPaint()
@@ -111,12 +110,23 @@ void TChildForm::SCPaint()
         BindDocumentToCanvas();
         PageData->DrawPage(Canvas2d.get(), false);
         ShowScreen();
-    } else {
+    } else if (!frontComposed_) {
+        // Asked for by no composition of ours (the window shown again, its
+        // size changed): the picture and its marks anew.
         RedrawView(false);
         RestoreOverlay();
     }
+    frontComposed_ = false;
     StoreViewRect();
     painting_ = false;
+}
+
+void TChildForm::ShowComposedFront()
+{
+    if (painting_)
+        return;
+    frontComposed_ = true;
+    SC->update();
 }
 
 void TChildForm::ToggleGrid()

@@ -536,6 +536,36 @@ TEST_F(MouseTest, TheLineToolsRubberBandIsDrawnRedOnTheFrontBufferAlone)
     EXPECT_EQ(form->ScreenPicture().Image(), backBefore);
 }
 
+TEST_F(MouseTest, ThePaintAfterAMoveShowsThePreviewAndAPaintAskedForByNoneComposesAnew)
+{
+    const QImage picture = form->Canvas2d->Bitmap->Image();
+    const QPoint to = ToPixel(*form, 90, 60);
+    const struct {
+        const char* what;
+        int mode;
+        bool placement;
+    } cases[] = {{"the line tool's rubber band", 136, false}, {"a placement preview", 167, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        form->SetToolMode(k.mode, "");
+        form->InputPoints[0] = 60;  // A = (60, 60)
+        form->InputPoints[2] = 60;
+        if (k.placement)
+            form->PlacementList.push_back(NewPlacementLine());
+        form->SCMouseMove({}, to.x(), to.y());
+        const QImage composed = form->ScreenPicture().Image();
+        ASSERT_NE(composed, picture);
+        // The paint the move asked for shows the preview as composed.
+        form->SCPaint();
+        EXPECT_EQ(form->ScreenPicture().Image(), composed);
+        // A paint nobody asked for (the window uncovered) shows the picture
+        // and its marks anew.
+        form->SCPaint();
+        EXPECT_EQ(form->ScreenPicture().Image(), picture);
+        form->ClearPlacementList();
+    }
+}
+
 TEST_F(MouseTest, TheVertexMovePreviewDrawsOnlyOverThePictureAndStopsWithTheDocument)
 {
     TPolygon polygon;

@@ -2,6 +2,8 @@
 // button, types an angle and a length into the line strip, draws a line
 // from a line end it snaps to, sees it, takes it back with Ctrl+Z, then
 // sets a base point with the strip's button and places the selection.
+// Values typed into the figure strip and the coordinate strip turn and
+// scale what the placement and the copy by base point show and put down.
 
 #include "dialogs/listedit.h"
 #include "dialogs/optionframe.h"
@@ -74,13 +76,14 @@ protected:
         edit->selectAll();
         QTest::keyClicks(edit, QString::fromLatin1(text));
     }
+    void MoveTo(QPoint pixel) { QTest::mouseMove(form_->PaintBox(), pixel); }
     // Whether anything but paper shows at a world point (within a pixel).
     bool InkAt(double x, double y) const
     {
         QCoreApplication::processEvents();
         const QImage& picture = form_->ScreenPicture().Image();
         const QPoint at = ToPixel(*form_, x, y);
-        const QRgb paper = picture.pixel(ToPixel(*form_, x, y + 5));
+        const QRgb paper = picture.pixel(ToPixel(*form_, x + 5, y + 5));
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
                 if (picture.pixel(at + QPoint(dx, dy)) != paper)
@@ -170,6 +173,92 @@ TEST_F(DrawingUserTest, ALineFromALineEndByAngleAndLengthThenUndoneThenTheSelect
     EXPECT_NEAR(moved->ends[0].y, 30, 1e-9);
     EXPECT_NEAR(moved->ends[1].x, 30, 1e-9);
     EXPECT_NEAR(moved->ends[1].y, 50, 1e-9);
+}
+
+TEST_F(DrawingUserTest, AValueTypedIntoTheFigureStripTurnsAndScalesThePlacementPreview)
+{
+    main_->Action(TActionId::InsertZukei2Action)->trigger();
+    ASSERT_EQ(main_->OptionFrame()->CurrentStrip(), main_->OptionFrame()->ZukeiPanel);
+    Type("ZukeiAngleBox", "90");
+    // A first X scale scales both ways.
+    Type("ZukeiScaleXBox", "2");
+    EXPECT_EQ(form_->OptionValues().zukeiAngle, 90);
+    EXPECT_EQ(form_->OptionValues().zukeiScaleX, 2);
+    EXPECT_EQ(form_->OptionValues().zukeiScaleY, 2);
+    EXPECT_EQ(&form_->OptionValues(), &main_->OptionValues());
+
+    // A figure waits for its placement: a line 10 long along x from its
+    // insertion point.
+    auto* waiting = new TSen();
+    waiting->SetX2(10);
+    waiting->UpdateBounds(nullptr);
+    form_->PlacementList.push_back(waiting);
+    form_->BeginFigurePlacement(ToPixel(*form_, 0, 0).x(), ToPixel(*form_, 0, 0).y());
+    EXPECT_EQ(ToolMode, 167);
+    const QPoint cursor = ToPixel(*form_, 60, 20);
+    MoveTo(cursor);
+    double x = cursor.x(), y = cursor.y();
+    form_->Canvas2d->ScreenToWorld(x, y);
+    // Turned a quarter and twice as long: it runs 20 upwards from the
+    // cursor, nothing along x.
+    EXPECT_TRUE(InkAt(x, y + 10));
+    EXPECT_TRUE(InkAt(x, y + 18));
+    EXPECT_FALSE(InkAt(x + 5, y));
+    EXPECT_FALSE(InkAt(x, y + 25));
+
+    // Another angle typed while the figure waits shows at the next move.
+    Type("ZukeiAngleBox", "0");
+    EXPECT_EQ(main_->OptionValues().zukeiAngle, 0);
+    MoveTo(cursor + QPoint(1, 0));
+    x = cursor.x() + 1;
+    y = cursor.y();
+    form_->Canvas2d->ScreenToWorld(x, y);
+    EXPECT_TRUE(InkAt(x + 15, y));
+    EXPECT_FALSE(InkAt(x, y + 10));
+}
+
+TEST_F(DrawingUserTest, AnAngleAndScaleTypedIntoTheCoordinateStripTurnTheCopyByBasePoint)
+{
+    main_->Action(TActionId::ModeSelectShapesAction)->trigger();
+    Click(Qt::LeftButton, ToPixel(*form_, 30, 20));
+    ASSERT_EQ(form_->PageData->Selection.size(), 1u);
+    QTRY_VERIFY_WITH_TIMEOUT(main_->Action(TActionId::EditFukusha)->isEnabled(), 2000);
+    main_->Action(TActionId::EditFukusha)->trigger();
+    EXPECT_EQ(ToolMode, 10);
+    ASSERT_EQ(main_->OptionFrame()->CurrentStrip(), main_->OptionFrame()->EditPanel);
+    Type("EditAngleBox", "90");
+    Type("EditScaleYBox", "2");
+    EXPECT_EQ(form_->OptionValues().angle, 90);
+    EXPECT_EQ(form_->OptionValues().sy, 2);
+    EXPECT_EQ(form_->OptionValues().sx, 1);
+
+    // The base point at the line's lower end, then the cursor 40 right of
+    // it: the line (30,10)-(30,30), twice as long and turned a quarter
+    // about the base point, follows it leftwards.
+    Click(Qt::RightButton, ToPixel(*form_, 30, 10) + QPoint(2, 2));
+    EXPECT_EQ(ToolMode, 9);
+    EXPECT_EQ(main_->OptionValues().baseX, 30);
+    EXPECT_EQ(main_->OptionValues().baseY, 10);
+    const QPoint cursor = ToPixel(*form_, 70, 10);
+    MoveTo(cursor);
+    double x = cursor.x(), y = cursor.y();
+    form_->Canvas2d->ScreenToWorld(x, y);
+    EXPECT_TRUE(InkAt(x - 20, y));
+    EXPECT_TRUE(InkAt(x - 38, y));
+    // Not as drawn, upwards from the cursor.
+    EXPECT_FALSE(InkAt(x, y + 10));
+
+    // The click puts the copy where the preview showed it.
+    QTest::mouseClick(form_->PaintBox(), Qt::LeftButton, {}, cursor);
+    ASSERT_EQ(FigureCount(), 2);
+    TSen* copy = LineAt(1);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NEAR(copy->ends[0].x, x, 1e-9);
+    EXPECT_NEAR(copy->ends[0].y, y, 1e-9);
+    EXPECT_NEAR(copy->ends[1].x, x - 40, 1e-9);
+    EXPECT_NEAR(copy->ends[1].y, y, 1e-9);
+    // The original stays.
+    EXPECT_EQ(other_->ends[1].y, 30);
 }
 
 }  // namespace
