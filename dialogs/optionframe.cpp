@@ -251,9 +251,10 @@ void TOptionFrame::ResetPanels()
     ToReturnButton->setEnabled(false);
 }
 
-void TOptionFrame::ShowStrip(QFrame* strip)
+void TOptionFrame::ShowStrip(QFrame* strip, TPanels panels)
 {
-    ResetPanels();
+    if (panels == TPanels::Reset)
+        ResetPanels();
     // The text strip may be housed elsewhere (the text-input dialog).
     if (strip->parentWidget() == this) {
         layout_->removeWidget(strip);

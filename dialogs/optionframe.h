@@ -139,9 +139,11 @@ public:
 
     // Enables every strip; the return button reads ">>     " and is disabled.
     void ResetPanels();
-    // Brings the strip up: ResetPanels, then visible and first. Strips shown
-    // earlier stay visible below it.
-    void ShowStrip(QFrame* strip);
+    // Brings the strip up: ResetPanels (unless the panels are kept as they
+    // stand), then visible and first. Strips shown earlier stay visible
+    // below it.
+    enum class TPanels : bool { Reset, Kept };
+    void ShowStrip(QFrame* strip, TPanels panels = TPanels::Reset);
     // Moves the strip to the top as it stands, the other strips left as
     // they are (a figure picked in a select mode brings its strip so).
     void MoveStripToTop(QFrame* strip);

@@ -106,7 +106,11 @@ void RegisterLineTools(TToolTable& t)
         .Set(TActionId::DrawTePolyBezierAction, u8"端点Ａを指定してください。<L>任意点 <R>検索点", TOptionStrip::Line)
         .NoClick();
 
-    t.Add(tmDimensionStart).Set(TActionId::DrawSunpouAction, kPromptStart, TOptionStrip::Dimension).UndoRestores();
+    // The dimension tools bring their strip up as the strips stand.
+    t.Add(tmDimensionStart)
+        .Set(TActionId::DrawSunpouAction, kPromptStart, TOptionStrip::Dimension)
+        .KeepsPanels()
+        .UndoRestores();
     t.Add(tmDimensionEnd)
         .Band(TRubberKind::Dimension)
         .StepsBackTo(tmDimensionStart, kPromptStart, true);
@@ -114,7 +118,8 @@ void RegisterLineTools(TToolTable& t)
         .Band(TRubberKind::Blank)
         .StepsBackTo(tmDimensionStart, kPromptStart, true);
     t.Add(tmDimensionAttributes)
-        .Set(TActionId::SunpouHenkouAction, u8"属性を変更する寸法図形を指定してください。<L>指示", TOptionStrip::Dimension);
+        .Set(TActionId::SunpouHenkouAction, u8"属性を変更する寸法図形を指定してください。<L>指示", TOptionStrip::Dimension)
+        .KeepsPanels();
 
     t.Add(tmBoxStart).Set(TActionId::DrawBoxAction, kPromptStart, TOptionStrip::Box).UndoRestores();
     t.Add(tmBoxEnd)

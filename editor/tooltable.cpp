@@ -36,6 +36,13 @@ TToolRow& TToolRow::AlsoBy(TActionId action, const char8_t* prompt, TOptionStrip
     return *this;
 }
 
+TToolRow& TToolRow::KeepsPanels()
+{
+    if (!launchers.empty())
+        launchers.back().resetsPanels = false;
+    return *this;
+}
+
 TToolRow& TToolRow::ByWindow()
 {
     entry = TToolEntry::Window;

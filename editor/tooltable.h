@@ -87,11 +87,13 @@ enum class TOptionStrip : std::uint8_t {
 };
 
 // A launcher of a mode: the main window's action, the first prompt it
-// shows (UTF-8) and the strip it brings up.
+// shows (UTF-8), the strip it brings up and whether the strips are reset
+// first (every strip enabled, the return button back to its start).
 struct TToolLauncher {
     TActionId action{};
     const char* prompt = nullptr;
     TOptionStrip strip = TOptionStrip::Unchanged;
+    bool resetsPanels = true;
 };
 
 // What Undo does while the tool waits in the mode.
@@ -177,6 +179,9 @@ struct TToolRow {
     TToolRow& Set(TActionId action, const char8_t* prompt, TOptionStrip strip);
     TToolRow& Pushed(TActionId action, const char8_t* prompt, TOptionStrip strip = TOptionStrip::Unchanged);
     TToolRow& AlsoBy(TActionId action, const char8_t* prompt, TOptionStrip strip);
+    // The launcher given last brings its strip up without resetting the
+    // strips.
+    TToolRow& KeepsPanels();
     TToolRow& ByWindow();
     TToolRow& Band(TRubberKind kind);
     TToolRow& BandOnRedrawOnly(TRubberKind kind);

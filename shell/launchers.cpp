@@ -142,6 +142,7 @@ struct TLaunch {
     TToolEntry entry = TToolEntry::Set;
     const char* prompt = "";
     TOptionStrip strip = TOptionStrip::Unchanged;
+    bool resetsPanels = true;
 };
 
 const std::map<TActionId, TLaunch>& Launches()
@@ -151,7 +152,8 @@ const std::map<TActionId, TLaunch>& Launches()
         for (const int mode : ToolTable().Modes()) {
             const TToolRow& row = ToolTable().Row(mode);
             for (const TToolLauncher& launcher : row.launchers)
-                m.try_emplace(launcher.action, TLaunch{mode, row.entry, launcher.prompt, launcher.strip});
+                m.try_emplace(launcher.action,
+                              TLaunch{mode, row.entry, launcher.prompt, launcher.strip, launcher.resetsPanels});
         }
         return m;
     }();
@@ -284,11 +286,15 @@ void TDPMainForm::LaunchSet(TActionId id, bool fromOptionBar)
 void TDPMainForm::ShowStripOf(TActionId id, unsigned flags)
 {
     const TDeparture& d = DepartureOf(id);
-    const TOptionStrip strip = Launches().at(id).strip;
+    const TLaunch& launch = Launches().at(id);
+    const TOptionStrip strip = launch.strip;
     TOptionFrame& bar = *optionFrame_;
     if (strip == TOptionStrip::Unchanged)
         return;
-    bar.ResetPanels();
+    const TOptionFrame::TPanels panels =
+        launch.resetsPanels ? TOptionFrame::TPanels::Reset : TOptionFrame::TPanels::Kept;
+    if (panels == TOptionFrame::TPanels::Reset)
+        bar.ResetPanels();
     QFrame* panel = nullptr;
     switch (strip) {
     case TOptionStrip::Unchanged:
@@ -320,8 +326,8 @@ void TDPMainForm::ShowStripOf(TActionId id, unsigned flags)
         bar.PreparePolygonPanel();
     // The text tool shows the coordinate strip too, under its own.
     if (id == A::DrawTextAction)
-        bar.ShowStrip(bar.EditPanel);
-    bar.ShowStrip(panel);
+        bar.ShowStrip(bar.EditPanel, panels);
+    bar.ShowStrip(panel, panels);
     if (flags & kResetsCircle)
         bar.ResetCircleOptions();
     if (flags & kResetsBox)

@@ -28,6 +28,7 @@
 #include <QActionGroup>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -642,6 +643,40 @@ TEST_F(LauncherTest, TheLaunchersShowTheControlsOfTheirStrips)
             if (QWidget* w = control(name))
                 EXPECT_FALSE(w->isEnabled()) << name;
     }
+}
+
+TEST_F(LauncherTest, TheDimensionLaunchersLeaveTheStripsAsTheyStandAndTheOthersResetThem)
+{
+    const struct {
+        A action;
+        bool resets;
+    } rows[] = {
+        {A::DrawSunpouAction, false},
+        {A::SunpouHenkouAction, false},
+        {A::DrawLineAction, true},
+        {A::DrawCircleAction, true},
+        {A::DrawMovePolygonPointAction, true},  // reset, none brought up
+        {A::DrawNorisiroAction, false},         // the bar left alone
+    };
+    TChildForm* form = OpenDocument();
+    ASSERT_NE(form, nullptr);
+    TOptionFrame& bar = *main_->OptionFrame();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(ActionName(row.action)));
+        // A strip disabled and the return button armed, as the polygon
+        // attribute strip leaves them.
+        bar.LinePanel2->setEnabled(false);
+        bar.SunpouPanel->setEnabled(false);
+        bar.ToReturnButton->setText(QStringLiteral("<<"));
+        bar.ToReturnButton->setEnabled(true);
+        main_->Action(row.action)->trigger();
+        EXPECT_EQ(bar.LinePanel2->isEnabled(), row.resets);
+        EXPECT_EQ(bar.SunpouPanel->isEnabled(), row.resets);
+        EXPECT_EQ(bar.ToReturnButton->isEnabled(), !row.resets);
+        EXPECT_EQ(bar.ToReturnButton->text() == QStringLiteral("<<"), !row.resets);
+    }
+    bar.LinePanel2->setEnabled(true);
+    bar.SunpouPanel->setEnabled(true);
 }
 
 TEST_F(LauncherTest, ThePolygonLaunchersSetThePolygonSwitches)
