@@ -29,8 +29,10 @@ void RegisterLineSymbolTools(TToolTable& table);
 void RegisterQueryTools(TToolTable& table);
 // Polygons, bands, polygon cut and composition, glue margins, roof joints.
 void RegisterPolygonTools(TToolTable& table);
-// Points, circles, arcs, texts, pictures, figure placement, print area.
+// Texts, pictures, figure placement, print area.
 void RegisterFigureTools(TToolTable& table);
+// Points, circles and arcs.
+void RegisterCircleTools(TToolTable& table);
 // Lines, polylines, Beziers, dimensions, boxes, centre lines, double lines.
 void RegisterLineTools(TToolTable& table);
 // Graph diagrams.
