@@ -33,8 +33,10 @@ void RegisterPolygonTools(TToolTable& table);
 void RegisterFigureTools(TToolTable& table);
 // Points, circles and arcs.
 void RegisterCircleTools(TToolTable& table);
-// Lines, polylines, Beziers, dimensions, boxes, centre lines, double lines.
+// Lines, polylines, Beziers, dimensions, double lines.
 void RegisterLineTools(TToolTable& table);
+// Rectangles and centre lines.
+void RegisterBoxTools(TToolTable& table);
 // Graph diagrams.
 void RegisterGraphTools(TToolTable& table);
 // Faces.
