@@ -21,8 +21,10 @@ void RegisterSelectTools(TToolTable& table);
 void RegisterTransformTools(TToolTable& table);
 // Polygon vertices, parametric stretch, free deformation.
 void RegisterDeformTools(TToolTable& table);
-// Trims, offset lines, partial line delete, delete within an area.
+// Partial line delete and arc trim, delete within an area.
 void RegisterEditTools(TToolTable& table);
+// V-trims, chamfers and roundings, trims, offset lines.
+void RegisterTrimTools(TToolTable& table);
 // Line symbols.
 void RegisterLineSymbolTools(TToolTable& table);
 // Measuring and the queries of figures.

@@ -10,7 +10,7 @@ const TToolFamily kFamilies[] = {
     RegisterSelectTools, RegisterTransformTools, RegisterDeformTools, RegisterEditTools, RegisterLineSymbolTools,
     RegisterQueryTools,  RegisterPolygonTools,   RegisterFigureTools, RegisterLineTools, RegisterGraphTools,
     RegisterFaceTools,   RegisterHatchTools,     RegisterMacroTools,
-    RegisterCircleTools, RegisterBoxTools,
+    RegisterCircleTools, RegisterBoxTools,       RegisterTrimTools,
 };
 
 }  // namespace
