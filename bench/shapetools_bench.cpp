@@ -131,24 +131,29 @@ void EvictCaches()
     benchmark::DoNotOptimize(memory.data());
 }
 
-// A tool: its first mode, the clicks before the building one (relative to
-// a moving origin) and the building click.
+// A tool: its first mode, the clicks before the building one and the
+// building click, relative to an origin that moves from click to click, or
+// where they are (the offset's clicks on the picked figures).
 struct Tool {
     const char* name;
     int mode;
     std::vector<XY> before;
     XY last;
+    bool inPlace = false;
 };
 
 const std::vector<Tool>& Tools()
 {
     static const std::vector<Tool> tools = {
+        {"Point", tmDrawPoint, {}, {0, 0}},
         {"Circle", tmCircleCentre, {{0, 0}}, {3, 4}},
         {"CircleAtPoint", tmCircleAtPosition, {}, {0, 0}},
         {"Arc3", tmArc3First, {{0, 0}, {10, 0}}, {5, 5}},
         {"Box", tmBoxStart, {{0, 0}}, {30, 20}},
         {"RoundBoxAtPoint", tmBoxAtPosition, {}, {0, 0}},
         {"CentreLine", tmCentreLineBase1, {{0, 0}, {10, 0}, {3, 4}}, {8, -6}},
+        {"OffsetLine", tmOffsetPick, {kOnLine}, {kOnLine.x, kOnLine.y + 5.0}, true},
+        {"OffsetArc", tmOffsetPick, {kOnCircle}, {kOnCircle.x + 4.0, kOnCircle.y}, true},
     };
     return tools;
 }
@@ -159,7 +164,7 @@ void BuildingClick(benchmark::State& state, const Tool& tool, int figures, bool 
     const int count = form.PageData->CurrentLayer()->GetCount();
     form.SetToolMode(tool.mode, "");
     int step = 0;
-    auto at = [&](XY p) { return XY{100.0 + step % 300 + p.x, 100.0 + step % 200 + p.y}; };
+    auto at = [&](XY p) { return tool.inPlace ? p : XY{100.0 + step % 300 + p.x, 100.0 + step % 200 + p.y}; };
     // Once before the run: the first snapshot of a big drawing takes its
     // memory from the system, which later ones find again.
     for (const XY& p : tool.before)
