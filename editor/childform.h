@@ -150,6 +150,43 @@ public:
     // call on; without a write layer it is destroyed and nothing changes.
     void AddToolFigure(TZukei* figure, const XY& basePoint, const AnsiString& undoCaption,
                        bool lineEnds = false);
+    // A figure of a tool that builds several at once: it takes the page's
+    // attributes (a line also the line ends when lineEnds is set), is drawn
+    // once into the back buffer and joins the write layer and the selection
+    // with all its vertices. No undo snapshot, no base point, no refresh:
+    // the caller takes the snapshot before the first and refreshes after
+    // the last. The window owns the figure from the call on; false (and the
+    // figure destroyed) without a write layer.
+    bool PlaceToolFigure(TZukei* figure, bool lineEnds, bool trueWidth = true);
+
+    // ------------------------------------ rectangles and the polygon builder
+    // The polygon builder of the rectangle, offset and enclosed-area tools:
+    // one closed TPolygon through the points in order, with the page's
+    // attributes and the polygon strip's fill, outline and texture (the
+    // texture only while it is on and the page's current picture is one of
+    // the document's; its file is the window's pending picture), drawn,
+    // added to the write layer and the selection, the base point at the
+    // centre of its box, the point list emptied and the view refreshed. It
+    // takes no undo snapshot: its callers take one first. Null, and nothing
+    // changed, without a write layer or without points.
+    TPolygon* AddPolygonFromPoints(const XY* points, int count);
+    // The rectangle of four corners (in order around it) as four lines,
+    // rounded at the corners by the box strip's radius where the sides hold
+    // it (four arcs then); base point the first corner.
+    void AddRoundBoxLines(const XY corners[4]);
+    // The same as one polygon whose rounded corners carry ten points each.
+    void AddRoundBoxPolygon(const XY corners[4]);
+    // The rectangle of the box strip's size, angle and base position at a
+    // point: four lines, four lines and four arcs, one polygon, one rounded
+    // polygon.
+    void AddBoxLinesAt(double x, double y);
+    void AddRoundBoxLinesAt(double x, double y);
+    void AddBoxPolygonAt(double x, double y);
+    void AddRoundBoxPolygonAt(double x, double y);
+    // The corner radius the box strip asks for, in paper units, limited so
+    // that every side of sides d1 and d2 keeps a straight piece of 0.2.
+    double BoxCornerRadius(double d1, double d2) const;
+
     // The line ends a new line takes: kind, angle and size of each end.
     void ApplyLineAttributes(TSen* line, const LineEndStyle& start, const LineEndStyle& end);
     // The main window's current line ends (none without a host).

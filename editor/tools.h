@@ -21,18 +21,24 @@ void RegisterSelectTools(TToolTable& table);
 void RegisterTransformTools(TToolTable& table);
 // Polygon vertices, parametric stretch, free deformation.
 void RegisterDeformTools(TToolTable& table);
-// Trims, offset lines, partial line delete, delete within an area.
+// Partial line delete and arc trim, delete within an area.
 void RegisterEditTools(TToolTable& table);
+// V-trims, chamfers and roundings, trims, offset lines.
+void RegisterTrimTools(TToolTable& table);
 // Line symbols.
 void RegisterLineSymbolTools(TToolTable& table);
 // Measuring and the queries of figures.
 void RegisterQueryTools(TToolTable& table);
 // Polygons, bands, polygon cut and composition, glue margins, roof joints.
 void RegisterPolygonTools(TToolTable& table);
-// Points, circles, arcs, texts, pictures, figure placement, print area.
+// Texts, pictures, figure placement, print area.
 void RegisterFigureTools(TToolTable& table);
-// Lines, polylines, Beziers, dimensions, boxes, centre lines, double lines.
+// Points, circles and arcs.
+void RegisterCircleTools(TToolTable& table);
+// Lines, polylines, Beziers, dimensions, double lines.
 void RegisterLineTools(TToolTable& table);
+// Rectangles and centre lines.
+void RegisterBoxTools(TToolTable& table);
 // Graph diagrams.
 void RegisterGraphTools(TToolTable& table);
 // Faces.

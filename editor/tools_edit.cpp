@@ -1,29 +1,15 @@
-// Trimming, offset lines, partial line delete and arc trim, and the
-// delete within an area. Their click handlers come with the work that
-// builds these tools.
+// Partial line delete and arc trim, and the delete within an area; the
+// trims and offset lines are in editor/tools_trim.cpp. Their click
+// handlers come with the work that builds these tools.
 
 #include "editor/tooltable.h"
 #include "editor/tools.h"
 
 void RegisterEditTools(TToolTable& t)
 {
-    t.Add(tmVTrimFirst).Set(TActionId::EditVTrimAction, kPromptLine1, TOptionStrip::Trim).UndoRestores();
-    t.Add(tmVTrimSecond)
-        .Band(TRubberKind::TrimPick)
-        .StepsBackTo(tmVTrimFirst, kPromptLine1, true);
-    t.Add(tmTrimFirst).Set(TActionId::EditTrimAction, kPromptLine1, TOptionStrip::LineEdit).UndoRestores();
-    t.Add(tmTrimTo)
-        .Band(TRubberKind::TrimPick)
-        .StepsBackTo(tmTrimFirst, kPromptLine1, true);
-
     t.Add(tmArcTrimPick).Set(TActionId::EditArcTrimAction, u8"円弧を指定してください。<L>選択", TOptionStrip::LineEdit).UndoRestores();
     t.Add(tmArcTrimStart).Band(TRubberKind::ArcTrimStart);
     t.Add(tmArcTrimEnd).Band(TRubberKind::ArcTrimEnd);
-
-    t.Add(tmOffsetPick).Set(TActionId::EditDrawOffsetAction, kPromptLine1, TOptionStrip::Offset).UndoRestores();
-    t.Add(tmOffsetSide)
-        .Band(TRubberKind::Offset)
-        .StepsBackTo(tmOffsetPick, kPromptEdge, true);
 
     constexpr const char8_t* kLineDelete = u8"線分を指定してください。<L>部分消去 <R>消去";
     t.Add(tmLineDeletePick).Set(TActionId::EditDelLineAction, kLineDelete, TOptionStrip::LineEdit).UndoRestores();

@@ -1,7 +1,8 @@
-// Lines, polylines, Bezier curves, dimensions, boxes, centre lines and
-// double lines. Their click handlers and the builders that Enter finishes
-// the polyline, poly-Bezier and double line with come with the work that
-// builds these tools; what Enter and Undo do to their input is here.
+// Lines, polylines, Bezier curves, dimensions and double lines; boxes and
+// centre lines are in editor/tools_box.cpp. Their click handlers and the
+// builders that Enter finishes the polyline, poly-Bezier and double line
+// with come with the work that builds these tools; what Enter and Undo do
+// to their input is here.
 
 #include "editor/childform.h"
 #include "editor/tools.h"
@@ -120,30 +121,6 @@ void RegisterLineTools(TToolTable& t)
     t.Add(tmDimensionAttributes)
         .Set(TActionId::SunpouHenkouAction, u8"属性を変更する寸法図形を指定してください。<L>指示", TOptionStrip::Dimension)
         .KeepsPanels();
-
-    t.Add(tmBoxStart).Set(TActionId::DrawBoxAction, kPromptStart, TOptionStrip::Box).UndoRestores();
-    t.Add(tmBoxEnd)
-        .Band(TRubberKind::BoxAtBoxAngle)
-        .StepsBackTo(tmBoxStart, kPromptStart, true);
-    t.Add(tmBoxAtPosition)
-        .Set(TActionId::DrawBoxSetupPosAction, u8"図形位置を指定してください <L>任意点　<R>検索点", TOptionStrip::Box)
-        .Band(TRubberKind::BoxAtPosition)
-        .UndoRestores();
-
-    constexpr const char8_t* kBase1 = u8"基点１を指定してください。<L>任意点 <R>検索点";
-    constexpr const char8_t* kBase2 = u8"基点２を指定してください。<L>任意点 <R>検索点";
-    t.Add(tmCentreLineBase1)
-        .Set(TActionId::DrawCenterLineAction, u8"基準点１を指定してください。<L>任意点 <R>検索点", TOptionStrip::CentreLine)
-        .UndoRestores();
-    t.Add(tmCentreLineBase2)
-        .Band(TRubberKind::SegmentFirstEnd)
-        .StepsBackTo(tmCentreLineBase1, kBase1, true);
-    t.Add(tmCentreLineStart)
-        .Band(TRubberKind::SegmentEnds)
-        .StepsBackTo(tmCentreLineBase2, kBase2, false);
-    t.Add(tmCentreLineEnd)
-        .Band(TRubberKind::CentreLine)
-        .StepsBackTo(tmCentreLineStart, kPromptStart, false);
 
     t.Add(tmDoubleLineFirst).Set(TActionId::DrawDoubleLineAction, kPromptStart, TOptionStrip::Line);
     t.Add(tmDoubleLineNext)

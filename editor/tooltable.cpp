@@ -10,6 +10,7 @@ const TToolFamily kFamilies[] = {
     RegisterSelectTools, RegisterTransformTools, RegisterDeformTools, RegisterEditTools, RegisterLineSymbolTools,
     RegisterQueryTools,  RegisterPolygonTools,   RegisterFigureTools, RegisterLineTools, RegisterGraphTools,
     RegisterFaceTools,   RegisterHatchTools,     RegisterMacroTools,
+    RegisterCircleTools, RegisterBoxTools,       RegisterTrimTools,
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "geometry/rounded.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "geometry/bezier.h"
@@ -127,4 +129,40 @@ int RoundCornerPoints(const XY p[3], XY* out, int n)
         out[i].y = segments[static_cast<size_t>(i)].y1;
     }
     return count;
+}
+
+std::vector<XY> RoundedQuadOutline(const XY corners[4], double r, int n)
+{
+    n = n < 1 ? 1 : (n > 1000 ? 1000 : n);
+    const double radius = r > 0.0 && std::isfinite(r) ? r : 0.0;
+    std::vector<XY> out;
+    out.reserve(std::size_t(4 * n));
+    std::vector<XY> corner(static_cast<std::size_t>(n));
+    for (int k = 0; k < 4; ++k) {
+        const XY& v = corners[k];
+        const XY& prev = corners[(k + 3) % 4];
+        const XY& next = corners[(k + 1) % 4];
+        const double ax = prev.x - v.x, ay = prev.y - v.y;
+        const double bx = next.x - v.x, by = next.y - v.y;
+        const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+        const double cross = ax * by - ay * bx;
+        if (!(la > 1e-9) || !(lb > 1e-9) || std::fabs(cross) <= 1e-12 * la * lb) {
+            out.push_back(XY{v.x, v.y});
+            continue;
+        }
+        // The tangent points lie r / tan(half the corner's angle) from it.
+        const double angle = std::acos(std::clamp((ax * bx + ay * by) / (la * lb), -1.0, 1.0));
+        const double t = radius / std::tan(angle / 2.0);
+        XY p[3];
+        p[0].x = v.x + ax / la * t;
+        p[0].y = v.y + ay / la * t;
+        p[1].x = v.x;
+        p[1].y = v.y;
+        p[2].x = v.x + bx / lb * t;
+        p[2].y = v.y + by / lb * t;
+        const int got = RoundCornerPoints(p, corner.data(), n);
+        for (int i = 0; i < got; ++i)
+            out.push_back(XY{corner[std::size_t(i)].x, corner[std::size_t(i)].y});
+    }
+    return out;
 }

@@ -5,6 +5,8 @@
 
 #include "geometry/records.h"
 
+#include <vector>
+
 // A W x H rectangle placed by the anchor code (0 top-left, 1 middle left,
 // 2 bottom-left, 3 middle bottom, 4 bottom-right, 5 middle right,
 // 6 top-right, 7 middle top, 8 centre; any other code is 0) at (x, y) and
@@ -25,3 +27,11 @@ int FilletRectCorners(const XY corners[4], TALine lines[4], TAArc arcs[4], doubl
 // the corner: out[0] = p[0], p[2] itself is not written. Returns the number
 // of points written: n, at most 1000, and 0 when n < 1.
 int RoundCornerPoints(const XY p[3], XY* out, int n);
+// The outline of the quadrilateral V0..V3 with every corner rounded by a
+// tangent arc of radius r: at each corner in turn, n points of
+// RoundCornerPoints from the tangent point on the incoming side towards the
+// one on the outgoing side. With r <= 0 the tangent points are the corner
+// itself, so each corner carries n points on it. A corner whose sides do
+// not cross (a side of no length, or two sides in line) carries the corner
+// point alone. n is taken between 1 and 1000.
+std::vector<XY> RoundedQuadOutline(const XY corners[4], double r, int n);

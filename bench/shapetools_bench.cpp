@@ -1,0 +1,260 @@
+// The tools that build circles, arcs, rectangles, centre lines and offset
+// lines, and the picks of the trims and the offset, on the shared benchmark
+// drawing (a third each lines, arcs and texts on an A1 sheet) in a 1920 x
+// 1080 paint box, with one more line and one more circle where the picks
+// look.
+// - BuildingClick/<tool>/<figures>: the tool's last click, which builds its
+//   figures, draws them into the back buffer and refreshes the view, at
+//   10,000, 100,000 and 1,000,000 figures; its undo snapshot, a whole copy
+//   of the document, is set apart (timed alone on the same document in the
+//   same iteration and taken off; processor time of the thread, medians in
+//   the counters). Floor: the same click on an empty drawing, snapshot
+//   apart likewise (figures 0). Goal: at most 1.2 times the floor at
+//   100,000 figures. ColdFloor: the floor with the caches walked cold
+//   just before the click, as the snapshot inside the click leaves them
+//   for the drawing and the screen refresh that follow it.
+// - Pick/<tool>/<figures>: the first click of the V-trim, the trim and the
+//   offset, which finds the line or arc under the cursor. Floor: the same
+//   click on an empty drawing that holds only the picked figures. Goal:
+//   under one frame, 16 ms, at every size.
+#include "bench_support.h"
+#include "docwin_drawing.h"
+
+#include "editor/optionvalues.h"
+#include "editor/toolmode.h"
+#include "figures/sen.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <algorithm>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The strip's values: a radius for the circle at a point, and a size for
+// the rectangle at a point.
+struct BenchHost : TOptionBarHost {
+    TOptionValues values;
+    BenchHost()
+    {
+        values.arcRadius = 8.0;
+        values.boxWidth = 20.0;
+        values.boxHeight = 10.0;
+        values.boxEdgeR = 2.0;
+    }
+    const TOptionValues& OptionValues() override { return values; }
+    void ResetBasePoint(bool) override {}
+    void SetBasePoint(double x, double y) override
+    {
+        values.baseX = x;
+        values.baseY = y;
+    }
+    void ShowPickedFigure(TZukei*) override {}
+};
+
+BenchHost& Host()
+{
+    static BenchHost host;
+    return host;
+}
+
+// The picked line runs from (400, 300) to (440, 300); the picked circle
+// has its centre at (420, 350) and a radius of 10.
+constexpr XY kOnLine{420.0, 300.0};
+constexpr XY kOnCircle{430.0, 350.0};
+
+TChildForm& FormWith(int figures)
+{
+    EnsureApplicationOf<QApplication>();
+    static std::map<int, std::unique_ptr<TChildForm>> forms;
+    auto& form = forms[figures];
+    if (!form) {
+        form = MakeFullHdForm(figures);
+        TChildHost roles;
+        roles.optionBar = &Host();
+        form->SetHost(roles);
+        form->UndoLevels = 1;
+        form->PageData->AddLine(400.0, 300.0, 440.0, 300.0, 0, 1);
+        form->PageData->AddArc(420.0, 350.0, 10.0, 0.0, 2.0 * 3.141592653589793, 1.0, 0.0, 1, 0, 1);
+        form->RedrawView(true);
+    }
+    form->PageData->DeselectAll();
+    return *form;
+}
+
+void Hand(TChildForm& form, XY p, Qt::MouseButton button = Qt::LeftButton)
+{
+    form.HandToolPoint(TToolPoint{p, button, {}, std::nullopt});
+}
+
+// The figures built after the first `count` go again, with the snapshot.
+void TakeBack(TChildForm& form, int count)
+{
+    TGLayar* layer = form.PageData->CurrentLayer();
+    form.PageData->DeselectAll();
+    while (layer->GetCount() > count) {
+        delete layer->children.back();
+        layer->children.pop_back();
+    }
+    layer->pendingCount = layer->GetCount();
+    form.PageData->FiguresEdited();
+    form.ClearUndoList();
+}
+
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+// Walks 64 MB, about what a snapshot of a big drawing moves through the
+// caches, so that they are as cold as after one.
+void EvictCaches()
+{
+    static std::vector<char> memory(std::size_t(64) << 20);
+    for (std::size_t i = 0; i < memory.size(); i += 64)
+        ++memory[i];
+    benchmark::DoNotOptimize(memory.data());
+}
+
+// A tool: its first mode, the clicks before the building one and the
+// building click, relative to an origin that moves from click to click, or
+// where they are (the offset's clicks on the picked figures).
+struct Tool {
+    const char* name;
+    int mode;
+    std::vector<XY> before;
+    XY last;
+    bool inPlace = false;
+};
+
+const std::vector<Tool>& Tools()
+{
+    static const std::vector<Tool> tools = {
+        {"Point", tmDrawPoint, {}, {0, 0}},
+        {"Circle", tmCircleCentre, {{0, 0}}, {3, 4}},
+        {"CircleAtPoint", tmCircleAtPosition, {}, {0, 0}},
+        {"Arc3", tmArc3First, {{0, 0}, {10, 0}}, {5, 5}},
+        {"Box", tmBoxStart, {{0, 0}}, {30, 20}},
+        {"RoundBoxAtPoint", tmBoxAtPosition, {}, {0, 0}},
+        {"CentreLine", tmCentreLineBase1, {{0, 0}, {10, 0}, {3, 4}}, {8, -6}},
+        {"OffsetLine", tmOffsetPick, {kOnLine}, {kOnLine.x, kOnLine.y + 5.0}, true},
+        {"OffsetArc", tmOffsetPick, {kOnCircle}, {kOnCircle.x + 4.0, kOnCircle.y}, true},
+    };
+    return tools;
+}
+
+void BuildingClick(benchmark::State& state, const Tool& tool, int figures, bool coldCaches)
+{
+    TChildForm& form = FormWith(figures);
+    const int count = form.PageData->CurrentLayer()->GetCount();
+    form.SetToolMode(tool.mode, "");
+    int step = 0;
+    auto at = [&](XY p) { return tool.inPlace ? p : XY{100.0 + step % 300 + p.x, 100.0 + step % 200 + p.y}; };
+    // Once before the run: the first snapshot of a big drawing takes its
+    // memory from the system, which later ones find again.
+    for (const XY& p : tool.before)
+        Hand(form, at(p));
+    Hand(form, at(tool.last));
+    TakeBack(form, count);
+    std::vector<double> apart, snapshots;
+    for (auto _ : state) {
+        ++step;
+        for (const XY& p : tool.before)
+            Hand(form, at(p));
+        if (coldCaches)
+            EvictCaches();
+        const double c0 = ThreadSeconds();
+        Hand(form, at(tool.last));
+        const double c1 = ThreadSeconds();
+        TakeBack(form, count);
+        const double s0 = ThreadSeconds();
+        form.PushUndo("");
+        const double s1 = ThreadSeconds();
+        form.ClearUndoList();
+        apart.push_back((c1 - c0) - (s1 - s0));
+        snapshots.push_back(s1 - s0);
+        state.SetIterationTime(std::max(0.0, (c1 - c0) - (s1 - s0)));
+    }
+    state.counters["apart_median_ms"] = 1000.0 * Median(apart);
+    state.counters["snapshot_median_ms"] = 1000.0 * Median(snapshots);
+    ToolMode = tmSelectShapes;
+}
+
+// The first click of a trim or the offset, which picks; the tool is put
+// back to its first step after each.
+void PickClick(benchmark::State& state, int mode, XY where, int figures)
+{
+    TChildForm& form = FormWith(figures);
+    for (auto _ : state) {
+        form.SetToolMode(mode, "");
+        const double c0 = ThreadSeconds();
+        Hand(form, where);
+        const double c1 = ThreadSeconds();
+        if (ToolMode == mode)
+            state.SkipWithError("nothing was picked");
+        state.SetIterationTime(c1 - c0);
+    }
+    ToolMode = tmSelectShapes;
+}
+
+void RegisterAll()
+{
+    for (const Tool& tool : Tools()) {
+        for (const int figures : {0, 10000, 100000, 1000000}) {
+            const std::string name = std::string("BuildingClick/") + tool.name + "/" + std::to_string(figures);
+            benchmark::RegisterBenchmark(name.c_str(), [&tool, figures](benchmark::State& s) {
+                BuildingClick(s, tool, figures, false);
+            })->UseManualTime()->Unit(benchmark::kMillisecond);
+        }
+        const std::string cold = std::string("BuildingClick/") + tool.name + "/ColdFloor";
+        benchmark::RegisterBenchmark(cold.c_str(), [&tool](benchmark::State& s) {
+            BuildingClick(s, tool, 0, true);
+        })->UseManualTime()->Unit(benchmark::kMillisecond);
+    }
+    const struct {
+        const char* name;
+        int mode;
+        XY where;
+    } picks[] = {
+        {"VTrim", tmVTrimFirst, kOnLine},
+        {"Trim", tmTrimFirst, kOnLine},
+        {"OffsetLine", tmOffsetPick, kOnLine},
+        {"OffsetArc", tmOffsetPick, kOnCircle},
+    };
+    for (const auto& p : picks) {
+        for (const int figures : {0, 10000, 100000, 1000000}) {
+            const std::string name = std::string("Pick/") + p.name + "/" + std::to_string(figures);
+            const int mode = p.mode;
+            const XY where = p.where;
+            benchmark::RegisterBenchmark(name.c_str(), [mode, where, figures](benchmark::State& s) {
+                PickClick(s, mode, where, figures);
+            })->UseManualTime()->Unit(benchmark::kMillisecond);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RegisterAll();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,258 @@
+// The rectangles of the box tools, as lines or as one polygon, and the
+// polygon builder that the offset and area tools share with them.
+
+#include "editor/childform.h"
+
+#include "document/containerfile.h"
+#include "document/pagedata.h"
+#include "figures/enko.h"
+#include "figures/layers.h"
+#include "figures/polygon.h"
+#include "figures/sen.h"
+#include "geometry/measures.h"
+#include "geometry/rounded.h"
+#include "geometry/textbox.h"
+#include "platform/encoding.h"
+#include "render/canvas2d.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr double kDegree = 3.141592653589793 / 180.0;
+// Points on each rounded corner of a polygon.
+constexpr int kRoundCornerPoints = 10;
+
+constexpr const char8_t* kCaptionRoundLines = u8"角丸四角形";
+constexpr const char8_t* kCaptionRoundPolygon = u8"角丸四角ポリゴン";
+constexpr const char8_t* kCaptionBox = u8"多角形";
+
+TEnko* ArcFigure(const TAArc& arc, double toRadians)
+{
+    auto* enko = new TEnko();
+    enko->SetX(arc.cx);
+    enko->SetY(arc.cy);
+    enko->SetRadius(arc.r);
+    enko->SetStartAngle(arc.start * toRadians);
+    enko->SetArcAngle((arc.end - arc.start) * toRadians);
+    enko->SetRatio(arc.ratio);
+    enko->SetTiltAngle(arc.rotation * toRadians);
+    enko->SetFullCircle(0);
+    return enko;
+}
+
+std::array<XY, 4> QuadCorners(const TAQuad& q)
+{
+    return {XY{q.x1, q.y1}, XY{q.x2, q.y2}, XY{q.x3, q.y3}, XY{q.x4, q.y4}};
+}
+
+}  // namespace
+
+namespace {
+
+// Draws the figure, whose attributes are set, once into the back buffer and
+// puts it into the write layer and the selection.
+bool EnterFigure(TChildForm& form, std::unique_ptr<TZukei> figure, bool trueWidth)
+{
+    TGLayar* layer = form.PageData->CurrentLayer();
+    if (figure == nullptr || layer == nullptr)
+        return false;
+    TZukei* f = figure.get();
+    f->SetSelected(false);
+    TGroup* defs = form.PageData->Reference.get();
+    f->UpdateBounds(defs);
+    form.Canvas2d->SetPenMode(pmCopy);
+    TAttributeHost* attributes = form.Host().attributes;
+    f->Draw(form.Canvas2d.get(), defs, trueWidth && attributes != nullptr && attributes->ShowRealLineWidth());
+    layer->AddChild(figure.release());
+    form.PageData->Selection.push_back(f);
+    f->SetSelected(true);
+    f->SelectAllVertices(true);
+    return true;
+}
+
+}  // namespace
+
+bool TChildForm::PlaceToolFigure(TZukei* figure, bool lineEnds, bool trueWidth)
+{
+    std::unique_ptr<TZukei> owned(figure);
+    if (figure == nullptr || PageData->CurrentLayer() == nullptr)
+        return false;
+    figure->CopyAttributes(PageData->Page.get());
+    if (lineEnds)
+        ApplyLineAttributes(dynamic_cast<TSen*>(figure));
+    return EnterFigure(*this, std::move(owned), trueWidth);
+}
+
+double TChildForm::BoxCornerRadius(double d1, double d2) const
+{
+    const double r = OptionValues().boxEdgeR / WriteLayerScale();
+    return std::min({r, d1 * 0.5 - 0.1, d2 * 0.5 - 0.1});
+}
+
+namespace {
+
+// A closed polygon through the points with the page's attributes and the
+// polygon strip's fill, outline and texture.
+std::unique_ptr<TPolygon> NewToolPolygon(TChildForm& form, const XY* points, int count)
+{
+    auto p = std::make_unique<TPolygon>();
+    for (int i = 0; i < count; ++i)
+        p->AddVertex(points[i].x, points[i].y);
+    const TOptionValues& o = form.OptionValues();
+    const double s = form.WriteLayerScale();
+    TPageData& doc = *form.PageData;
+    const int picture = doc.Page->imageIndex;
+    const bool textured =
+        o.textureOn && picture >= 0 && doc.Images != nullptr && picture < doc.Images->Count();
+    p->CopyAttributes(doc.Page.get());
+    p->alpha = 255;
+    if (textured) {
+        p->imageIndex = picture;
+        p->fileName = form.PendingImageFile;
+        p->textureWidth = o.texWidth / s;
+        p->textureHeight = o.texHeight / s;
+        p->textureAngle = o.texAngle;
+    } else {
+        p->imageIndex = -1;
+        p->fileName = "";
+        p->textureWidth = p->textureHeight = p->textureAngle = 0.0;
+    }
+    p->closed = 1;
+    p->filled = o.fillOn ? 1 : 0;
+    p->outlined = o.outlineOn ? 1 : 0;
+    form.Canvas2d->OverrideColor = kNoOverrideColor;
+    return p;
+}
+
+XY BoxCentre(const TZukei& f) { return XY{f.left + f.width / 2.0, f.top + f.height / 2.0}; }
+
+}  // namespace
+
+TPolygon* TChildForm::AddPolygonFromPoints(const XY* points, int count)
+{
+    if (points == nullptr || count <= 0 || PageData->CurrentLayer() == nullptr)
+        return nullptr;
+    std::unique_ptr<TPolygon> polygon = NewToolPolygon(*this, points, count);
+    TPolygon* p = polygon.get();
+    if (!EnterFigure(*this, std::move(polygon), false))
+        return nullptr;
+    const XY centre = BoxCentre(*p);
+    SetBasePointTo(centre.x, centre.y);
+    InputBufferCount = 0;
+    RedrawView(false);
+    return p;
+}
+
+void TChildForm::AddRoundBoxLines(const XY corners[4])
+{
+    if (PageData->CurrentLayer() == nullptr)
+        return;
+    const double r = BoxCornerRadius(PointDistanceRaw(corners[0].x, corners[0].y, corners[1].x, corners[1].y),
+                                     PointDistanceRaw(corners[1].x, corners[1].y, corners[2].x, corners[2].y));
+    TALine sides[4];
+    TAArc arcs[4];
+    const bool rounded = r > 0.0 && FilletRectCorners(corners, sides, arcs, r) == 1;
+    if (!rounded)
+        for (int k = 0; k < 4; ++k)
+            sides[k] = MakeTALine(corners[k].x, corners[k].y, corners[(k + 1) % 4].x, corners[(k + 1) % 4].y);
+    PushUndo(Sjis(kCaptionRoundLines));
+    for (int k = 0; k < 4; ++k) {
+        PlaceToolFigure(new TSen(sides[k].x1, sides[k].y1, sides[k].x2, sides[k].y2), true);
+        if (rounded)
+            PlaceToolFigure(ArcFigure(arcs[k], kDegree), false);
+    }
+    SetBasePointTo(corners[0].x, corners[0].y);
+}
+
+void TChildForm::AddRoundBoxPolygon(const XY corners[4])
+{
+    if (PageData->CurrentLayer() == nullptr)
+        return;
+    const double r = BoxCornerRadius(PointDistanceRaw(corners[0].x, corners[0].y, corners[1].x, corners[1].y),
+                                     PointDistanceRaw(corners[1].x, corners[1].y, corners[2].x, corners[2].y));
+    const std::vector<XY> outline = RoundedQuadOutline(corners, r, kRoundCornerPoints);
+    PushUndo(Sjis(kCaptionRoundPolygon));
+    EnterFigure(*this, NewToolPolygon(*this, outline.data(), int(outline.size())), true);
+    SetBasePointTo(corners[0].x, corners[0].y);
+}
+
+void TChildForm::AddBoxLinesAt(double x, double y)
+{
+    if (PageData->CurrentLayer() == nullptr)
+        return;
+    const TOptionValues& o = OptionValues();
+    const double s = WriteLayerScale();
+    TAQuad quad;
+    TextBoxQuadRad(o.boxPosition, quad, x, y, o.boxWidth / s, o.boxHeight / s, o.boxAngle * kDegree);
+    const std::array<XY, 4> q = QuadCorners(quad);
+    // The snapshot comes before the first line enters the document, so
+    // that Undo takes the whole rectangle back.
+    PushUndo(Sjis(kCaptionBox));
+    for (int k = 0; k < 4; ++k)
+        PlaceToolFigure(new TSen(q[k].x, q[k].y, q[(k + 1) % 4].x, q[(k + 1) % 4].y), true);
+    SetBasePointTo(x, y);
+}
+
+void TChildForm::AddRoundBoxLinesAt(double x, double y)
+{
+    if (PageData->CurrentLayer() == nullptr)
+        return;
+    const TOptionValues& o = OptionValues();
+    const double s = WriteLayerScale();
+    const double w = o.boxWidth / s, h = o.boxHeight / s;
+    const double r = BoxCornerRadius(w, h);
+    const bool rounded = r > 0.0;
+    TALine sides[4];
+    TAArc arcs[4];
+    TAQuad quad;
+    MakeRoundedRect(o.boxPosition, sides, arcs, x, y, rounded ? r : 0.0, w, h, o.boxAngle * kDegree, quad);
+    PushUndo(Sjis(kCaptionRoundLines));
+    for (int k = 0; k < 4; ++k) {
+        PlaceToolFigure(new TSen(sides[k].x1, sides[k].y1, sides[k].x2, sides[k].y2), true);
+        if (rounded)
+            PlaceToolFigure(ArcFigure(arcs[k], 1.0), false);
+    }
+    SetBasePointTo(x, y);
+}
+
+void TChildForm::AddBoxPolygonAt(double x, double y)
+{
+    if (PageData->CurrentLayer() == nullptr)
+        return;
+    const TOptionValues& o = OptionValues();
+    const double s = WriteLayerScale();
+    TAQuad quad;
+    TextBoxQuadRad(o.boxPosition, quad, x, y, o.boxWidth / s, o.boxHeight / s, o.boxAngle * kDegree);
+    const std::array<XY, 4> q = QuadCorners(quad);
+    std::unique_ptr<TPolygon> polygon = NewToolPolygon(*this, q.data(), 4);
+    polygon->UpdateBounds(PageData->Reference.get());
+    const XY centre = BoxCentre(*polygon);
+    PushUndo(Sjis(kCaptionBox));
+    EnterFigure(*this, std::move(polygon), false);
+    SetBasePointTo(centre.x, centre.y);
+    InputBufferCount = 0;
+    RedrawView(false);
+}
+
+void TChildForm::AddRoundBoxPolygonAt(double x, double y)
+{
+    if (PageData->CurrentLayer() == nullptr)
+        return;
+    const TOptionValues& o = OptionValues();
+    const double s = WriteLayerScale();
+    const double w = o.boxWidth / s, h = o.boxHeight / s;
+    TALine sides[4];
+    TAArc arcs[4];
+    TAQuad quad;
+    MakeRoundedRect(o.boxPosition, sides, arcs, x, y, 0.0, w, h, o.boxAngle * kDegree, quad);
+    const std::array<XY, 4> q = QuadCorners(quad);
+    const std::vector<XY> outline = RoundedQuadOutline(q.data(), BoxCornerRadius(w, h), kRoundCornerPoints);
+    PushUndo(Sjis(kCaptionRoundPolygon));
+    EnterFigure(*this, NewToolPolygon(*this, outline.data(), int(outline.size())), true);
+    SetBasePointTo(x, y);
+}

@@ -1,0 +1,214 @@
+// A drafter at work in the main window with the circle, rectangle, offset
+// and V-trim tools: the toolbar button, values typed into the strip, clicks
+// that snap to a line's ends, then the figures, the prompt and the picture,
+// and Ctrl+Z.
+
+#include "dialogs/listedit.h"
+#include "dialogs/optionframe.h"
+#include "document/pagedata.h"
+#include "editor/childform.h"
+#include "figures/layers.h"
+#include "figures/enko.h"
+#include "figures/sen.h"
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "platform/printer.h"
+#include "platform/scriptedprompter.h"
+#include "render/canvas2d.h"
+#include "shell/documentwindows.h"
+#include "shell/mainform.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QPoint ToPixel(const TChildForm& form, double x, double y)
+{
+    form.Canvas2d->WorldToScreen(x, y);
+    return QPoint(int(std::lround(x)), int(std::lround(y)));
+}
+
+class DrawToolsUserTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp_.isValid());
+        main_ = std::make_unique<TDPMainForm>(FromFileSystemPath(temp_.path().toStdString()) + "/kuvo.ini");
+        windows_ = std::make_unique<TDocumentWindows>(*main_);
+        main_->resize(1100, 800);
+        main_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+        main_->activateWindow();
+        main_->FileNew1Execute();
+        form_ = main_->ActiveForm();
+        ASSERT_NE(form_, nullptr);
+        QCoreApplication::processEvents();
+        // About four pixels a millimetre around the origin.
+        form_->Canvas2d->SetWindow(-20, -20, 120, 80);
+        other_ = static_cast<TSen*>(form_->PageData->AddLine(30, 10, 30, 30, 0, 1));
+        form_->RedrawView(true);
+    }
+    void TearDown() override
+    {
+        windows_.reset();
+        main_.reset();
+    }
+    QString Prompt() const { return main_->StatusPanel(0)->text(); }
+    int FigureCount() const { return form_->PageData->CurrentLayer()->GetCount(); }
+    TSen* LineAt(int i) const { return dynamic_cast<TSen*>(form_->PageData->CurrentLayer()->GetChild(i)); }
+    TEnko* ArcAt(int i) const { return dynamic_cast<TEnko*>(form_->PageData->CurrentLayer()->GetChild(i)); }
+    void Press(TActionId action)
+    {
+        QWidget* button = main_->Toolbar("ToolBar_Sen")->widgetForAction(main_->Action(action));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    void Undo() { QTest::keyClick(main_.get(), Qt::Key_Z, Qt::ControlModifier); }
+    void Click(Qt::MouseButton button, QPoint pixel) { QTest::mouseClick(form_->PaintBox(), button, {}, pixel); }
+    void Type(const char* box, const char* text)
+    {
+        TListEdit_F* edit = main_->OptionFrame()->Box(box);
+        ASSERT_NE(edit, nullptr) << box;
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+    }
+    // Whether anything but paper shows at a world point (within a pixel).
+    bool InkAt(double x, double y) const
+    {
+        QCoreApplication::processEvents();
+        const QImage& picture = form_->ScreenPicture().Image();
+        const QPoint at = ToPixel(*form_, x, y);
+        const QRgb paper = picture.pixel(ToPixel(*form_, x, y + 5));
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (picture.pixel(at + QPoint(dx, dy)) != paper)
+                    return true;
+        return false;
+    }
+
+    QTemporaryDir temp_;
+    FixedPrinterService printer_;
+    ScopedPrinterService installedPrinter_{printer_};
+    ScriptedPrompter prompter_;
+    ScopedPrompter installedPrompter_{prompter_};
+    std::unique_ptr<TDPMainForm> main_;
+    std::unique_ptr<TDocumentWindows> windows_;
+    TChildForm* form_ = nullptr;
+    TSen* other_ = nullptr;
+};
+
+TEST_F(DrawToolsUserTest, ACircleByItsCentreOnALineEndThenCirclesOfATypedRadius)
+{
+    Press(TActionId::DrawCircleAction);
+    EXPECT_EQ(ToolMode, 146);
+    EXPECT_EQ(Prompt(), U("中心点を指定してください。<L>任意点 <R>検索点"));
+    EXPECT_EQ(main_->OptionFrame()->CurrentStrip(), main_->OptionFrame()->CirclePanel);
+    Click(Qt::RightButton, ToPixel(*form_, 30, 10) + QPoint(-3, 2));
+    EXPECT_EQ(Prompt(), U("円周点を指定してください。<L>任意点 <R>検索点"));
+    Click(Qt::LeftButton, ToPixel(*form_, 33, 14));
+    ASSERT_EQ(FigureCount(), 2);
+    TEnko* circle = ArcAt(1);
+    ASSERT_NE(circle, nullptr);
+    EXPECT_EQ(circle->centre[0].x, 30);
+    EXPECT_EQ(circle->centre[0].y, 10);
+    EXPECT_NEAR(circle->radius, 5, 0.3);
+    EXPECT_TRUE(InkAt(30 - circle->radius, 10));
+    EXPECT_EQ(Prompt(), U("中心点を指定してください。<L>任意点 <R>検索点"));
+    Undo();
+    EXPECT_EQ(FigureCount(), 1);
+    EXPECT_FALSE(InkAt(25, 10));
+
+    // A radius typed on the strip: every click places a circle of it.
+    Type("ArcRComboBox", "8");
+    EXPECT_EQ(ToolMode, 156);
+    Click(Qt::LeftButton, ToPixel(*form_, 60, 40));
+    ASSERT_EQ(FigureCount(), 2);
+    ASSERT_NE(ArcAt(1), nullptr);
+    EXPECT_EQ(ArcAt(1)->radius, 8);
+    EXPECT_TRUE(InkAt(68, 40));
+    Undo();
+    EXPECT_EQ(FigureCount(), 1);
+    EXPECT_FALSE(InkAt(68, 40));
+}
+
+TEST_F(DrawToolsUserTest, ARectangleOfATypedSizeCentredOnALineEnd)
+{
+    Press(TActionId::DrawBoxAction);
+    EXPECT_EQ(ToolMode, 139);
+    EXPECT_EQ(main_->OptionFrame()->CurrentStrip(), main_->OptionFrame()->BoxPanel);
+    // A width and a height switch to the rectangle of given size.
+    Type("BoxWidthComboBox", "20");
+    Type("BoxHeightComboBox", "10");
+    EXPECT_EQ(ToolMode, 141);
+    EXPECT_EQ(Prompt(), U("図形位置を指定してください <L>任意点　<R>検索点"));
+    EXPECT_FALSE(InkAt(40, 30));
+    Click(Qt::RightButton, ToPixel(*form_, 30, 30) + QPoint(2, -3));
+    ASSERT_EQ(FigureCount(), 5);
+    for (int i = 1; i < 5; ++i) {
+        TSen* side = LineAt(i);
+        ASSERT_NE(side, nullptr);
+        for (const XY& end : side->ends) {
+            EXPECT_TRUE(end.x == 20 || end.x == 40) << end.x;
+            EXPECT_TRUE(end.y == 25 || end.y == 35) << end.y;
+        }
+    }
+    EXPECT_TRUE(InkAt(40, 30));
+    EXPECT_TRUE(InkAt(25, 35));
+    Undo();
+    EXPECT_EQ(FigureCount(), 1);
+    EXPECT_FALSE(InkAt(40, 30));
+}
+
+TEST_F(DrawToolsUserTest, AnOffsetLineAtATypedDistanceThenAVTrim)
+{
+    Press(TActionId::EditDrawOffsetAction);
+    EXPECT_EQ(ToolMode, 56);
+    EXPECT_EQ(main_->OptionFrame()->CurrentStrip(), main_->OptionFrame()->LinePanel2);
+    Type("LineOffsetComboBox", "5");
+    Click(Qt::LeftButton, ToPixel(*form_, 30, 20) + QPoint(1, 0));
+    EXPECT_EQ(ToolMode, 57);
+    EXPECT_EQ(Prompt(), U("向きと配置点を指定してください。<L>方向と任意点 <R>方向と検索点"));
+    Click(Qt::LeftButton, ToPixel(*form_, 32, 22));
+    ASSERT_EQ(FigureCount(), 2);
+    EXPECT_EQ(LineAt(1)->ends[0].x, 35);
+    EXPECT_EQ(LineAt(1)->ends[1].x, 35);
+    EXPECT_EQ(Prompt(), U("辺を指定してください。<L>辺指定"));
+    EXPECT_TRUE(InkAt(35, 20));
+    Undo();
+    EXPECT_EQ(FigureCount(), 1);
+    EXPECT_FALSE(InkAt(35, 20));
+
+    // A second line across the first, then the V-trim keeps the clicked
+    // parts. Undo gave back a copy of the document: the first line anew.
+    TSen* first = LineAt(0);
+    TSen* across = static_cast<TSen*>(form_->PageData->AddLine(10, 20, 50, 20, 0, 1));
+    form_->RedrawView(true);
+    Press(TActionId::EditVTrimAction);
+    EXPECT_EQ(ToolMode, 49);
+    Click(Qt::LeftButton, ToPixel(*form_, 30, 27));
+    EXPECT_EQ(Prompt(), U("線分２を指定してください。<L>線分指示"));
+    Click(Qt::LeftButton, ToPixel(*form_, 45, 20));
+    EXPECT_EQ(first->ends[0].y, 30);
+    EXPECT_EQ(first->ends[1].y, 20);
+    EXPECT_EQ(across->ends[0].x, 50);
+    EXPECT_EQ(across->ends[1].x, 30);
+    EXPECT_FALSE(InkAt(30, 13));
+    EXPECT_FALSE(InkAt(15, 20));
+    EXPECT_TRUE(InkAt(40, 20));
+    Undo();
+    EXPECT_TRUE(InkAt(30, 13));
+    EXPECT_TRUE(InkAt(15, 20));
+}
+
+}  // namespace
