@@ -291,3 +291,46 @@ TEST(RoundCornerPoints, WritesOnlyTheRoomGiven)
 }
 
 }  // namespace
+
+TEST(RoundedQuadOutline, EachCornerRunsFromItsIncomingTangentPointInsideTheQuad)
+{
+    const XY corners[4] = {{0, 0}, {0, 20}, {30, 20}, {30, 0}};
+    const std::vector<XY> out = RoundedQuadOutline(corners, 5, 10);
+    ASSERT_EQ(out.size(), 40u);
+    // The tangent points on each corner's incoming side, 5 from it.
+    const XY firsts[4] = {{5, 0}, {0, 15}, {25, 20}, {30, 5}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(out[std::size_t(10 * k)].x, firsts[k].x, 1e-12) << k;
+        EXPECT_NEAR(out[std::size_t(10 * k)].y, firsts[k].y, 1e-12) << k;
+    }
+    for (const XY& p : out) {
+        EXPECT_TRUE(p.x >= 0 && p.x <= 30 && p.y >= 0 && p.y <= 20) << p.x << " " << p.y;
+        // No point reaches a sharp corner.
+        for (const XY& c : corners)
+            EXPECT_GT(std::hypot(p.x - c.x, p.y - c.y), 1.0);
+    }
+}
+
+TEST(RoundedQuadOutline, NoRadiusPutsThePointsOnTheCornersAndADegenerateCornerCarriesItself)
+{
+    const XY corners[4] = {{0, 0}, {0, 20}, {30, 20}, {30, 0}};
+    for (const double r : {0.0, -3.0, std::nan("")}) {
+        const std::vector<XY> out = RoundedQuadOutline(corners, r, 10);
+        ASSERT_EQ(out.size(), 40u);
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            EXPECT_NEAR(out[i].x, corners[i / 10].x, kTol) << r;
+            EXPECT_NEAR(out[i].y, corners[i / 10].y, kTol) << r;
+        }
+    }
+    // Every corner in one place, and a flat quad whose sides run in line.
+    const XY point[4] = {{1, 1}, {1, 1}, {1, 1}, {1, 1}};
+    EXPECT_EQ(RoundedQuadOutline(point, 5, 10).size(), 4u);
+    const XY flat[4] = {{0, 0}, {0, 0}, {30, 0}, {30, 0}};
+    const std::vector<XY> line = RoundedQuadOutline(flat, 5, 10);
+    EXPECT_EQ(line.size(), 4u);
+    for (const XY& p : line)
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+    // The count per corner is held between 1 and 1000.
+    EXPECT_EQ(RoundedQuadOutline(corners, 5, 0).size(), 4u);
+    EXPECT_EQ(RoundedQuadOutline(corners, 5, 5000).size(), 4000u);
+}

@@ -1,5 +1,5 @@
-// A drafter at work in the main window with the circle, rectangle, offset
-// and V-trim tools: the toolbar button, values typed into the strip, clicks
+// A drafter at work in the main window with the circle, arc, rectangle,
+// offset and V-trim tools: the toolbar button, values typed into the strip, clicks
 // that snap to a line's ends, then the figures, the prompt and the picture,
 // and Ctrl+Z.
 
@@ -140,6 +140,33 @@ TEST_F(DrawToolsUserTest, ACircleByItsCentreOnALineEndThenCirclesOfATypedRadius)
     Undo();
     EXPECT_EQ(FigureCount(), 1);
     EXPECT_FALSE(InkAt(68, 40));
+}
+
+TEST_F(DrawToolsUserTest, AnArcThroughAPointBetweenTheEndsOfALine)
+{
+    Press(TActionId::DrawArc3Action);
+    EXPECT_EQ(ToolMode, 150);
+    Click(Qt::RightButton, ToPixel(*form_, 30, 10) + QPoint(2, 2));
+    EXPECT_EQ(Prompt(), U("終了端点を指定してください。<L>任意点 <R>検索点"));
+    Click(Qt::RightButton, ToPixel(*form_, 30, 30) + QPoint(-2, -2));
+    EXPECT_EQ(Prompt(), U("中間通過点を指定してください。<L>任意点 <R>検索点"));
+    EXPECT_FALSE(InkAt(25, 20));
+    Click(Qt::LeftButton, ToPixel(*form_, 25, 20));
+    ASSERT_EQ(FigureCount(), 2);
+    TEnko* arc = ArcAt(1);
+    ASSERT_NE(arc, nullptr);
+    // The free click lies within a pixel of (25, 20); the ends are exact.
+    EXPECT_NEAR(arc->centre[0].x, 37.5, 0.3);
+    EXPECT_NEAR(arc->centre[0].y, 20, 0.3);
+    EXPECT_NEAR(arc->radius, 12.5, 0.3);
+    EXPECT_EQ(arc->fullCircle, 0);
+    EXPECT_TRUE(InkAt(25, 20));
+    // Only the side of the line it was drawn on.
+    EXPECT_FALSE(InkAt(50, 20));
+    EXPECT_EQ(Prompt(), U("開始端点を指定してください。<L>任意点 <R>検索点"));
+    Undo();
+    EXPECT_EQ(FigureCount(), 1);
+    EXPECT_FALSE(InkAt(25, 20));
 }
 
 TEST_F(DrawToolsUserTest, ARectangleOfATypedSizeCentredOnALineEnd)
