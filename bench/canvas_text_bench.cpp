@@ -17,6 +17,7 @@
 #include "render/palette.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -393,8 +394,9 @@ BENCHMARK(BM_SampleTextsCanvas)->Apply(Sizes)->MeasureProcessCPUTime()->UseRealT
 void BM_SampleTextsQPainterFloor(benchmark::State& state) { DrawSampleTextsWarm<SampleTextsFloor>(state); }
 BENCHMARK(BM_SampleTextsQPainterFloor)->Apply(Sizes)->MeasureProcessCPUTime()->UseRealTime();
 
-// Cold: the first drawing in a fresh process (the texts read and placed, and
-// the floor's fonts and strings made, before the clock runs).
+// Cold: the first drawing in a fresh process (the texts read and placed, the
+// font database read, and the floor's fonts and strings made, before the
+// clock runs).
 std::string gSelf;
 
 template <class Drawing>
@@ -404,6 +406,9 @@ int DrawSampleTextsOnce(int count, const char* timesFile)
     Drawing drawing(count);
     if (drawing.Empty())
         return 1;
+    // The font database is read once per process, before any window shows
+    // a text (the floor has read it making its fonts).
+    benchmark::DoNotOptimize(QFontMetrics(QFont(QStringLiteral("IPAGothic"))).height());
     const WorkTimes times = TimeWork([&] { drawing.Draw(); });
     return WriteWorkTimes(timesFile, times) ? 0 : 1;
 }
