@@ -53,7 +53,7 @@ std::unique_ptr<TPageData> Opened(const AnsiString& path)
     if (!doc->LoadFromFile(path))
         return nullptr;
     // Where the figures lie is worked out after the first picture; it is
-    // no part of the drawing measured here.
+    // not measured here.
     doc->ForEachLayer([](TGLayar* layer, int) { layer->PrepareIndex(); });
     return doc;
 }
