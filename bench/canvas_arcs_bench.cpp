@@ -1,8 +1,9 @@
 // Arcs and circles through the screen canvas: the redraw of a drawing of
 // that many figures of which a third are circles, arcs and turned ellipses,
-// beside its floor: QPainter drawing the same arcs as polylines of the same
-// step count, aliased, on a picture of the same layout (the points are made
-// before the clock runs). The ratio of the pair, not its time, is the figure.
+// beside its floor: QPainter drawing the same segments (the arcs cut at the
+// canvas's step count) with one pen in one drawLines call, aliased, on a
+// picture of the same layout (the segments are made before the clock runs).
+// The ratio of the pair, not its time, is the figure.
 #include "platform/surface.h"
 #include "render/canvas2d.h"
 #include "render/palette.h"
@@ -10,7 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPen>
-#include <QPolygon>
+#include <QLineF>
 #include "bench/bench_support.h"
 
 #include <benchmark/benchmark.h>
@@ -82,47 +83,54 @@ void BM_ArcsCanvas(benchmark::State& state)
 }
 BENCHMARK(BM_ArcsCanvas)->Apply(Sizes);
 
-// The arcs' points in pixels, made before the clock runs: the floor is the
+// The arcs' segments in pixels, made before the clock runs: the floor is the
 // drawing alone.
-std::vector<QPolygonF> ArcPolylines(const std::vector<Arc>& arcs)
+std::vector<QLineF> ArcSegments(const std::vector<Arc>& arcs)
 {
-    std::vector<QPolygonF> lines;
-    lines.reserve(arcs.size());
+    std::vector<QLineF> segments;
     for (const Arc& a : arcs) {
         double end = a.end;
         if (a.start > end)
             end += 2.0 * std::numbers::pi;
         const double step = ArcStepAt(a.r * kPixelsPerMm);
         const int steps = std::max(1, int(std::ceil((end - a.start) / step - 1e-6)));
-        QPolygonF line;
+        QPointF from;
         for (int i = 0; i <= steps; ++i) {
             const double t = i == steps ? end : a.start + i * step;
             const double ex = a.r * std::cos(t), ey = a.ratio * a.r * std::sin(t);
-            line << PixelOfMm(a.cx + ex * std::cos(a.tilt) - ey * std::sin(a.tilt),
-                              a.cy + ey * std::cos(a.tilt) + ex * std::sin(a.tilt));
+            const QPointF to = PixelOfMm(a.cx + ex * std::cos(a.tilt) - ey * std::sin(a.tilt),
+                                         a.cy + ey * std::cos(a.tilt) + ex * std::sin(a.tilt));
+            if (i > 0)
+                segments.emplace_back(from, to);
+            from = to;
         }
-        lines.push_back(line);
     }
-    return lines;
+    return segments;
 }
 
-void BM_ArcsQPainterFloor(benchmark::State& state)
+void DrawArcsFloor(benchmark::State& state, QImage::Format format)
 {
-    QImage image(kWidth, kHeight, QImage::Format_BGR888);
-    const std::vector<QPolygonF> lines = ArcPolylines(MakeArcs(int(state.range(0) / 3)));
+    QImage image(kWidth, kHeight, format);
+    const std::vector<QLineF> segments = ArcSegments(MakeArcs(int(state.range(0) / 3)));
     for (auto _ : state) {
         image.fill(Qt::white);
         QPainter painter(&image);
-        for (const QPolygonF& line : lines) {
-            painter.setPen(QPen(Qt::black, 0));
-            painter.drawPolyline(line);
-        }
+        painter.setPen(QPen(Qt::black, 0));
+        painter.drawLines(segments.data(), int(segments.size()));
         painter.end();
         benchmark::ClobberMemory();
     }
+    state.counters["segments"] = double(segments.size());
     state.SetComplexityN(state.range(0));
 }
+
+// On a picture of the canvas's own layout (three bytes a pixel).
+void BM_ArcsQPainterFloor(benchmark::State& state) { DrawArcsFloor(state, QImage::Format_BGR888); }
 BENCHMARK(BM_ArcsQPainterFloor)->Apply(Sizes);
+
+// On the layout QPainter draws fastest on (four bytes a pixel).
+void BM_ArcsQPainterFloorRgb32(benchmark::State& state) { DrawArcsFloor(state, QImage::Format_RGB32); }
+BENCHMARK(BM_ArcsQPainterFloorRgb32)->Apply(Sizes);
 
 }  // namespace
 

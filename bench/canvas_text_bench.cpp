@@ -1,12 +1,23 @@
 // Texts on the screen canvas: a full-HD view with 10,000 short texts, as a
-// drawing full of labels, drawn through the canvas's text operations.
+// drawing full of labels, drawn through the canvas's text operations; and
+// the texts of the sample Jw_cad drawings (read through the JWW reader, with
+// their own characters, faces, sizes and angles) beside QPainter drawing the
+// same strings, warm and cold.
+#include "document/pagedata.h"
+#include "figures/group.h"
+#include "figures/layers.h"
+#include "figures/moji.h"
+#include "formats/jwwdocument.h"
+#include "formats/jwwreader.h"
 #include "platform/encoding.h"
+#include "platform/files.h"
 #include "platform/surface.h"
 #include "platform/surface_font.h"
 #include "render/canvas2d.h"
 #include "render/palette.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -15,8 +26,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTransform>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
 #include <random>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -169,6 +190,274 @@ void BM_TextsQPainterFloor(benchmark::State& state)
 }
 BENCHMARK(BM_TextsQPainterFloor)->Apply(Sizes);
 
+// ------------------------------------------------- texts of real drawings
+
+std::string SamplesDir()
+{
+    const char* dir = std::getenv("KUVO_SAMPLES_DIR");
+    return dir && *dir ? dir : KUVO_SAMPLES_DIR;
+}
+
+// A text of a sample drawing as the figure draws it.
+struct SampleText {
+    AnsiString text;
+    AnsiString face;
+    bool bold = false;
+    bool italic = false;
+    double width = 3, height = 3, spacing = 0, angle = 0;
+};
+
+void CollectTexts(const TGroup& group, std::vector<SampleText>& texts)
+{
+    for (const TZukei* child : group.children) {
+        if (const auto* text = dynamic_cast<const TMoji*>(child)) {
+            if (!text->text.empty())
+                texts.push_back(SampleText{text->text, text->fontName, std::uint32_t(text->styleCode) > 0,
+                                           std::uint32_t(text->styleCode) > 10000, text->charWidth,
+                                           text->charHeight, text->spacing, text->angle});
+        } else if (const auto* inner = dynamic_cast<const TGroup*>(child)) {
+            CollectTexts(*inner, texts);
+        }
+    }
+}
+
+// The texts of every sample drawing, in file order.
+const std::vector<SampleText>& SampleTexts()
+{
+    static const std::vector<SampleText> texts = [] {
+        std::vector<SampleText> all;
+        QDir dir(QString::fromStdString(SamplesDir() + "/jww"));
+        QStringList names = dir.entryList({QStringLiteral("*.jww")}, QDir::Files, QDir::Name);
+        for (const QString& name : names) {
+            std::string bytes;
+            ReadWholeFile(FromFileSystemPath(dir.filePath(name).toStdString()), bytes);
+            // The samples are of later versions whose header has the layout
+            // of version 420, which the reader reads (as the reading
+            // benchmark does).
+            std::uint32_t version = 0;
+            if (bytes.size() >= 12)
+                std::memcpy(&version, &bytes[8], 4);
+            if (bytes.size() >= 12 && !IsReadableJwwVersion(version)) {
+                version = 420;
+                std::memcpy(&bytes[8], &version, 4);
+            }
+            TPageData doc;
+            if (!LoadJwwBytes(doc, bytes))
+                continue;
+            doc.ForEachLayer([&](TGLayar* layer, int) { CollectTexts(*layer, all); });
+        }
+        return all;
+    }();
+    return texts;
+}
+
+// The sample texts again and again up to count, each at a place of the view
+// (420 mm high), at its own size, face and angle.
+struct PlacedText {
+    const SampleText* text;
+    double x, y;
+};
+
+std::vector<PlacedText> PlaceSampleTexts(int count)
+{
+    const std::vector<SampleText>& texts = SampleTexts();
+    std::vector<PlacedText> placed;
+    if (texts.empty())
+        return placed;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> x(0, 700);
+    std::uniform_real_distribution<double> y(10, 410);
+    placed.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i)
+        placed.push_back(PlacedText{&texts[std::size_t(i) % texts.size()], x(random), y(random)});
+    return placed;
+}
+
+// Ours: each text through the canvas as a text figure sets it up.
+class SampleTextsOurs {
+public:
+    explicit SampleTextsOurs(int count) : canvas_(kWidth, kHeight, &palette_), placed_(PlaceSampleTexts(count))
+    {
+        canvas_.SetWindow(0, 0, 0, 420);
+    }
+    bool Empty() const { return placed_.empty(); }
+    void Draw()
+    {
+        canvas_.Clear();
+        const TAQuad corners{};
+        for (const PlacedText& p : placed_) {
+            const SampleText& t = *p.text;
+            canvas_.SetTextColor(clBlack);
+            canvas_.SetFont(t.bold, t.italic, false, false, t.face);
+            canvas_.SetTextMetrics(t.width, t.height, t.spacing, t.angle);
+            canvas_.DrawTextRun(t.text, corners, p.x, p.y, 0);
+        }
+    }
+    const void* Pixels() { return canvas_.Bitmap->ScanLine(0); }
+
+private:
+    TDPalette palette_;
+    TDCanvas2d canvas_;
+    std::vector<PlacedText> placed_;
+};
+
+// The floor: QPainter drawing each whole string with one drawText call, in
+// the font the canvas prepares for the text's full-width characters (the
+// same face, pixel size, weight, slant and stretch), turned by its angle,
+// spaced by its spacing, on a picture of the same layout; the fonts and
+// strings are made before the clock runs.
+class SampleTextsFloor {
+public:
+    explicit SampleTextsFloor(int count) : image_(kWidth, kHeight, QImage::Format_BGR888)
+    {
+        constexpr double kPixelsPerMm = kHeight / 420.0;
+        for (const PlacedText& p : PlaceSampleTexts(count)) {
+            const SampleText& t = *p.text;
+            const int height = std::max(1, int(std::floor(t.height * kPixelsPerMm)));
+            const int width = std::max(1, int(std::floor(t.width * 0.5 * kPixelsPerMm)));
+            const double spacing = std::floor(t.spacing * kPixelsPerMm);
+            const auto key = std::make_tuple(t.face, t.bold, t.italic, height, width, spacing);
+            auto found = fonts_.find(key);
+            if (found == fonts_.end()) {
+                SurfaceFont description;
+                description.height = height;
+                description.width = width;
+                description.weight = t.bold ? 700 : 0;
+                description.italic = t.italic;
+                description.faceName = Cp932ToQString(t.face);
+                const PreparedFont prepared(description);
+                Font font{prepared.Font(), prepared.Stretch(), prepared.Ascent()};
+                font.font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+                found = fonts_.emplace(key, font).first;
+            }
+            QTransform at;
+            at.translate(std::floor(p.x * kPixelsPerMm + 0.5), std::floor((420.0 - p.y) * kPixelsPerMm + 0.5));
+            at.rotate(-t.angle);
+            at.scale(found->second.stretch, 1);
+            texts_.push_back(Text{&found->second, Cp932ToQString(t.text), at});
+        }
+    }
+    bool Empty() const { return texts_.empty(); }
+    void Draw()
+    {
+        image_.fill(Qt::white);
+        QPainter painter(&image_);
+        painter.setPen(Qt::black);
+        for (const Text& t : texts_) {
+            painter.setFont(t.font->font);
+            painter.setTransform(t.at);
+            painter.drawText(QPointF(0, t.font->ascent), t.string);
+        }
+        painter.end();
+    }
+    const void* Pixels() { return image_.constBits(); }
+
+private:
+    struct Font {
+        QFont font;
+        double stretch, ascent;
+    };
+    struct Text {
+        const Font* font;
+        QString string;
+        QTransform at;
+    };
+    QImage image_;
+    std::map<std::tuple<AnsiString, bool, bool, int, int, double>, Font> fonts_;
+    std::vector<Text> texts_;
+};
+
+// Warm: the same texts drawn again and again (fonts and glyphs kept).
+template <class Drawing>
+void DrawSampleTextsWarm(benchmark::State& state)
+{
+    EnsureApplication();
+    Drawing drawing(int(state.range(0) / 3));
+    if (drawing.Empty()) {
+        state.SkipWithError("no sample texts");
+        return;
+    }
+    for (auto _ : state) {
+        drawing.Draw();
+        benchmark::DoNotOptimize(drawing.Pixels());
+    }
+    state.counters["texts"] = double(state.range(0) / 3);
+    state.counters["distinct"] = double(SampleTexts().size());
+    state.SetComplexityN(state.range(0));
+}
+
+// A drawing of that many figures, a third of them texts: every text of the
+// sample drawings, again and again.
+void BM_SampleTextsCanvas(benchmark::State& state) { DrawSampleTextsWarm<SampleTextsOurs>(state); }
+BENCHMARK(BM_SampleTextsCanvas)->Apply(Sizes)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_SampleTextsQPainterFloor(benchmark::State& state) { DrawSampleTextsWarm<SampleTextsFloor>(state); }
+BENCHMARK(BM_SampleTextsQPainterFloor)->Apply(Sizes)->MeasureProcessCPUTime()->UseRealTime();
+
+// Cold: the first drawing in a fresh process (the texts read and placed, the
+// font database read, and the floor's fonts and strings made, before the
+// clock runs).
+std::string gSelf;
+
+template <class Drawing>
+int DrawSampleTextsOnce(int count, const char* timesFile)
+{
+    EnsureApplication();
+    Drawing drawing(count);
+    if (drawing.Empty())
+        return 1;
+    // The font database is read once per process, before any window shows
+    // a text (the floor has read it making its fonts).
+    benchmark::DoNotOptimize(QFontMetrics(QFont(QStringLiteral("IPAGothic"))).height());
+    const WorkTimes times = TimeWork([&] { drawing.Draw(); });
+    return WriteWorkTimes(timesFile, times) ? 0 : 1;
+}
+
+void DrawSampleTextsCold(benchmark::State& state, const char* what)
+{
+    static QTemporaryDir dir;
+    const std::string timesFile = dir.filePath(QStringLiteral("times.txt")).toStdString();
+    WorkTimes sum;
+    for (auto _ : state) {
+        WorkTimes t;
+        if (!RunTimedProcess(gSelf, {"--sample-texts-once", what, std::to_string(state.range(0) / 3)}, timesFile,
+                             t)) {
+            state.SkipWithError("the process failed");
+            return;
+        }
+        state.SetIterationTime(t.wall);
+        sum.wall += t.wall;
+        sum.cpu += t.cpu;
+    }
+    const double n = double(state.iterations());
+    state.counters["wall_ms"] = sum.wall * 1e3 / n;
+    state.counters["cpu_ms"] = sum.cpu * 1e3 / n;
+}
+
+void ColdSizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+    b->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+}
+
+void BM_SampleTextsCanvasCold(benchmark::State& state) { DrawSampleTextsCold(state, "ours"); }
+BENCHMARK(BM_SampleTextsCanvasCold)->Apply(ColdSizes);
+
+void BM_SampleTextsQPainterFloorCold(benchmark::State& state) { DrawSampleTextsCold(state, "floor"); }
+BENCHMARK(BM_SampleTextsQPainterFloorCold)->Apply(ColdSizes);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc >= 5 && std::strcmp(argv[1], "--sample-texts-once") == 0) {
+        const int count = std::atoi(argv[3]);
+        return std::strcmp(argv[2], "floor") == 0 ? DrawSampleTextsOnce<SampleTextsFloor>(count, argv[4])
+                                                  : DrawSampleTextsOnce<SampleTextsOurs>(count, argv[4]);
+    }
+    gSelf = SelfProgram(argv[0]);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

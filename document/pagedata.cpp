@@ -303,6 +303,7 @@ bool MayDrawInBands(std::vector<TGroup*> level, const BandPlan& plan, long& coun
 {
     // Pieces large enough that taking one costs nothing beside it.
     constexpr std::size_t kPiece = 2048;
+    constexpr std::size_t kPiecesPerPart = 8;
     constexpr std::size_t kFetchAhead = 8;
     const int parts = PartThreadCount();
     std::vector<PlanPiece> pieces;
@@ -321,7 +322,12 @@ bool MayDrawInBands(std::vector<TGroup*> level, const BandPlan& plan, long& coun
         std::atomic<long> figures{0};
         std::atomic<bool> may{true};
         std::atomic<bool> failed{false};
-        RunParts(parts, [&](int part) {
+        // A few pieces are walked on fewer threads: a walk waits for the
+        // last of its threads, which a busy system may hold back far longer
+        // than the walk itself takes.
+        const int levelParts =
+            int(std::min<std::size_t>(std::size_t(parts), (pieces.size() + kPiecesPerPart - 1) / kPiecesPerPart));
+        RunParts(levelParts, [&](int part) {
             auto& groups = found[std::size_t(part)].groups;
             long own = 0;
             try {

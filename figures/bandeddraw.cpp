@@ -35,10 +35,18 @@ bool RowsOfPoints(const Point* points, std::size_t count, double& low, double& h
     return true;
 }
 
+// The rows the rounding of a thin pen's pixels can add beyond a figure's
+// mapped rows, with room to spare: a figure is drawn again in every band its
+// rows reach, so a wide margin costs a drawing of the figure per band it
+// adds.
+constexpr double kRoundingRows = 4.0;
+
 }  // namespace
 
 // Its world rows mapped, widened by all its pen, end marks and glyphs can
-// add. The fills of polygons and solids stay inside their vertices' rows (a
+// add. A text's glyphs overhang its box by less than a character (italics,
+// raised and lowered characters, full-width characters turned in vertical
+// writing): the margin is one character's height, width and spacing. The fills of polygons and solids stay inside their vertices' rows (a
 // gradient's lines and a translucent wash are cut to the outline); only the
 // pen reaches out.
 bool FigureScreenRows(const TZukei& f, const TDCanvas2d& c, bool trueWidth, double& first, double& last)
@@ -57,7 +65,7 @@ bool FigureScreenRows(const TZukei& f, const TDCanvas2d& c, bool trueWidth, doub
         low = std::min(line.ends[0].y, line.ends[1].y);
         high = std::max(line.ends[0].y, line.ends[1].y);
         const double pen = trueWidth ? std::fabs(line.penWidth) * s : 2.0;
-        margin = 16.0 + pen;
+        margin = kRoundingRows + pen;
         markMargin(line.ends[0], pen);
         markMargin(line.ends[1], pen);
     } else if (kind == typeid(TEnko)) {
@@ -66,7 +74,7 @@ bool FigureScreenRows(const TZukei& f, const TDCanvas2d& c, bool trueWidth, doub
         low = arc.centre[0].y - r;
         high = arc.centre[0].y + r;
         const double pen = trueWidth ? std::fabs(arc.penWidth) * s : 2.0;
-        margin = 16.0 + pen;
+        margin = kRoundingRows + pen;
         markMargin(arc.startPoint, pen);
         markMargin(arc.endPoint, pen);
     } else if (kind == typeid(TMoji)) {
@@ -76,13 +84,13 @@ bool FigureScreenRows(const TZukei& f, const TDCanvas2d& c, bool trueWidth, doub
             low = std::min(low, text.corners[i]);
             high = std::max(high, text.corners[i]);
         }
-        margin = 16.0 + 4.0 * (std::fabs(text.charHeight) + std::fabs(text.charWidth) + std::fabs(text.spacing)) * s +
+        margin = kRoundingRows + (std::fabs(text.charHeight) + std::fabs(text.charWidth) + std::fabs(text.spacing)) * s +
                  (trueWidth ? std::fabs(text.penWidth) * s : 2.0);
     } else if (kind == typeid(TPolygon)) {
         const auto& polygon = static_cast<const TPolygon&>(f);
         if (!RowsOfPoints(polygon.vertices.data(), polygon.vertices.size(), low, high))
             return false;
-        margin = 16.0 + (trueWidth ? std::fabs(polygon.penWidth) * s : 2.0);
+        margin = kRoundingRows + (trueWidth ? std::fabs(polygon.penWidth) * s : 2.0);
     } else if (kind == typeid(TSolid)) {
         const auto& solid = static_cast<const TSolid&>(f);
         const TAVertex corners[4] = {{solid.corner1.x, solid.corner1.y},
@@ -91,7 +99,7 @@ bool FigureScreenRows(const TZukei& f, const TDCanvas2d& c, bool trueWidth, doub
                                      solid.corner3};
         if (!RowsOfPoints(corners, 4, low, high))
             return false;
-        margin = 16.0 + (trueWidth ? std::fabs(solid.penWidth) * s : 2.0);
+        margin = kRoundingRows + (trueWidth ? std::fabs(solid.penWidth) * s : 2.0);
     } else {
         return false;
     }

@@ -119,15 +119,25 @@ std::vector<TZukei*> Arcs(TPageData& doc, double x, double y)
 }
 
 // Texts large, bold and italic, filled and framed with a thick pen, at
-// several angles, widely spaced.
+// several angles, widely spaced; the last ones with raised and lowered
+// characters, one of them in vertical writing.
 std::vector<TZukei*> Texts(TPageData& doc, double x, double y)
 {
     std::vector<TZukei*> made;
-    const double angles[] = {0.0, 30.0, 90.0, 180.0, 315.0};
+    struct Look {
+        double angle;
+        const char8_t* words;
+        const char* face;
+    };
+    const Look looks[] = {{0.0, u8"寸法Wg", "IPAMincho"},       {30.0, u8"寸法Wg", "IPAGothic"},
+                          {90.0, u8"寸法Wg", "IPAMincho"},      {180.0, u8"寸法Wg", "IPAGothic"},
+                          {315.0, u8"寸法Wg", "IPAMincho"},     {0.0, u8"x^u2寸^d3g", "IPAGothic"},
+                          {300.0, u8"法^u2W^dg縦", "@IPAMincho"}};
     int i = 0;
-    for (double angle : angles) {
-        TZukei* f = doc.AddText(x + 70.0 * i, y, Sjis(u8"寸法Wg"), kCharSize * (i % 2 ? 1.5 : 0.6), kCharSize, 4.0,
-                                angle, i % 2 ? "IPAGothic" : "IPAMincho", 0x0000A0);
+    for (const Look& look : looks) {
+        const double angle = look.angle;
+        TZukei* f = doc.AddText(x + 70.0 * (i % 5), y + (i < 5 ? 0.0 : 5.0), Sjis(look.words),
+                                kCharSize * (i % 2 ? 1.5 : 0.6), kCharSize, 4.0, angle, look.face, 0x0000A0);
         ++i;
         auto* text = dynamic_cast<TMoji*>(f);
         if (text == nullptr)
