@@ -45,6 +45,7 @@ double LineLow(const Line& l, double x, double y)
 struct Curve {
     std::uint32_t index;
     bool circle;
+    bool wild;                     // too large or too flat for the bound: always a candidate
     double cx, cy, r;              // circle
     double c, s, invA, invB, m;   // ellipse: its rotation, inverse semi-axes, smaller semi-axis
     double slack;
@@ -53,14 +54,17 @@ struct Curve {
 // No crossing on the curve lies nearer to (x, y) than this. An ellipse E
 // with smaller semi-axis m holds every disc of radius h about a point of
 // (1 - h/m) E, and E grown by h lies within (1 + h/m) E; so a point on the
-// scaled ellipse f E is at least |f - 1| m from E.
+// scaled ellipse f E is at least |f - 1| m from E. The squares stay far
+// from overflow: the wild curves are not measured.
 double CurveLow(const Curve& a, double x, double y)
 {
+    if (a.wild)
+        return -kInfinity;
     const double dx = x - a.cx, dy = y - a.cy;
     if (a.circle)
-        return Bound(std::fabs(std::hypot(dx, dy) - a.r) - a.slack);
+        return Bound(std::fabs(std::sqrt(dx * dx + dy * dy) - a.r) - a.slack);
     const double u = (a.c * dx + a.s * dy) * a.invA, v = (a.c * dy - a.s * dx) * a.invB;
-    return Bound(std::fabs(std::hypot(u, v) - 1.0) * a.m - a.slack);
+    return Bound(std::fabs(std::sqrt(u * u + v * v) - 1.0) * a.m - a.slack);
 }
 
 class Search {
@@ -178,7 +182,12 @@ private:
             c.cy = a.cy;
             c.circle = a.ratio == 1.0;
             const double magnitude = std::fabs(a.cx) + std::fabs(a.cy);
+            // Squares of coordinates and of the distances between them stay
+            // within range below 1e100.
+            const double place = std::max({std::fabs(px_), std::fabs(py_), std::fabs(tol_), magnitude});
+            c.wild = !(place < 1e100);
             if (c.circle) {
+                c.wild = c.wild || !(std::fabs(a.r) < 1e100);
                 c.r = std::fabs(a.r);
                 c.slack = kTangentAllowance + 1e-7 * (1.0 + c.r + std::hypot(a.cx - px_, a.cy - py_)) +
                           Rounding(magnitude + c.r);
@@ -190,6 +199,7 @@ private:
                 c.invA = 1.0 / big;
                 c.invB = 1.0 / small;
                 c.m = std::min(big, small);
+                c.wild = c.wild || !(c.m > 1e-100) || !(std::max(big, small) < 1e100);
                 c.slack = 1e-6 + Rounding(magnitude + big + small);
             }
             curves_.push_back(c);
