@@ -317,14 +317,16 @@ private:
 
     // The part of cell (i, j) at most tol from the point, as a disc
     // (centre and radius); false when there is none.
-    bool Region(int i, int j, double& cx, double& cy, double& reach) const
+    bool Region(int i, int j, double& cx, double& cy, double& reach) const { return Region(i, j, i, j, cx, cy, reach); }
+
+    // The same for the block of cells from (i, j) to (i2, j2).
+    bool Region(int i, int j, int i2, int j2, double& cx, double& cy, double& reach) const
     {
-        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        cells_->BoxOf(i, j, x1, y1, x2, y2);
-        if (x1 > x2)
-            std::swap(x1, x2);
-        if (y1 > y2)
-            std::swap(y1, y2);
+        double a[4], b[4];
+        cells_->BoxOf(i, j, a[0], a[1], a[2], a[3]);
+        cells_->BoxOf(i2, j2, b[0], b[1], b[2], b[3]);
+        double x1 = std::min({a[0], a[2], b[0], b[2]}), x2 = std::max({a[0], a[2], b[0], b[2]});
+        double y1 = std::min({a[1], a[3], b[1], b[3]}), y2 = std::max({a[1], a[3], b[1], b[3]});
         const double grow = Rounding(std::fabs(x1) + std::fabs(y1) + std::fabs(x2) + std::fabs(y2)) +
                             1e-9 * ((x2 - x1) + (y2 - y1));
         x1 -= grow, y1 -= grow, x2 += grow, y2 += grow;
@@ -347,56 +349,77 @@ private:
     // Each cell in turn: its candidate pairs from the last listed down,
     // until one falls in the cell or the last known for it is reached. A
     // pair once crossed is not crossed again; what it gives counts for
-    // whichever cell it falls in.
+    // whichever cell it falls in. The candidates of a cell are sought among
+    // those of its block of cells.
     void MarkCells()
     {
         if (overflow_)
             return;
+        constexpr int kBlock = 4;
         const std::size_t arcCount = arcs_.size();
         std::vector<std::uint64_t> crossed((lines_.size() * arcCount + 63) / 64, 0);
-        std::vector<std::uint32_t> lines, arcs;
-        const int width = i1_ - i0_ + 1;
-        for (int j = j0_; j <= j1_; ++j)
-            for (int i = i0_; i <= i1_; ++i) {
+        std::vector<std::uint32_t> blockLines, blockArcs, lines, arcs;
+        for (int bj = j0_; bj <= j1_; bj += kBlock)
+            for (int bi = i0_; bi <= i1_; bi += kBlock) {
+                const int bi2 = std::min(bi + kBlock - 1, i1_), bj2 = std::min(bj + kBlock - 1, j1_);
                 double cx = 0, cy = 0, reach = 0;
-                if (!Region(i, j, cx, cy, reach))
+                if (!Region(bi, bj, bi2, bj2, cx, cy, reach))
                     continue;
-                Slot& slot = slots_[std::size_t(j - j0_) * std::size_t(width) + std::size_t(i - i0_)];
-                lines.clear();
-                arcs.clear();
+                blockLines.clear();
+                blockArcs.clear();
                 for (std::uint32_t k = 0; k < lines_.size(); ++k)
                     if (LineLow(lines_[k], cx, cy) <= reach)
-                        lines.push_back(k);
-                if (lines.empty())
+                        blockLines.push_back(k);
+                if (blockLines.empty())
                     continue;
                 for (std::uint32_t k = 0; k < curves_.size(); ++k)
                     if (CurveLow(curves_[k], cx, cy) <= reach)
-                        arcs.push_back(k);
-                for (auto l = lines.rbegin(); l != lines.rend(); ++l) {
-                    const std::uint32_t segment = lines_[*l].index;
-                    if (ArcIndex(segment, std::uint32_t(arcCount)) - 1 <= slot.last)
-                        break;
-                    bool done = false;
-                    for (auto a = arcs.rbegin(); a != arcs.rend(); ++a) {
-                        const std::int64_t index = ArcIndex(segment, *a);
-                        if (index <= slot.last)
-                            break;
-                        const std::size_t bit = std::size_t(*l) * arcCount + *a;
-                        if ((crossed[bit / 64] >> (bit % 64)) & 1u)
+                        blockArcs.push_back(k);
+                for (int j = bj; j <= bj2; ++j)
+                    for (int i = bi; i <= bi2; ++i) {
+                        if (!Region(i, j, cx, cy, reach))
                             continue;
-                        crossed[bit / 64] |= std::uint64_t(1) << (bit % 64);
-                        double x = 0.0, y = 0.0;
-                        if (CrossArc(segment, *a, x, y) && Record(index, x, y, i, j, true)) {
-                            done = true;
-                            break;
-                        }
+                        lines.clear();
+                        arcs.clear();
+                        for (std::uint32_t k : blockLines)
+                            if (LineLow(lines_[k], cx, cy) <= reach)
+                                lines.push_back(k);
+                        if (lines.empty())
+                            continue;
+                        for (std::uint32_t k : blockArcs)
+                            if (CurveLow(curves_[k], cx, cy) <= reach)
+                                arcs.push_back(k);
+                        MarkCell(i, j, lines, arcs, crossed);
+                        if (overflow_)
+                            return;
                     }
-                    if (done || overflow_)
-                        break;
-                }
+            }
+    }
+
+    void MarkCell(int i, int j, const std::vector<std::uint32_t>& lines, const std::vector<std::uint32_t>& arcs,
+                  std::vector<std::uint64_t>& crossed)
+    {
+        const std::size_t arcCount = arcs_.size();
+        Slot& slot = slots_[std::size_t(j - j0_) * std::size_t(i1_ - i0_ + 1) + std::size_t(i - i0_)];
+        for (auto l = lines.rbegin(); l != lines.rend(); ++l) {
+            const std::uint32_t segment = lines_[*l].index;
+            if (ArcIndex(segment, std::uint32_t(arcCount)) - 1 <= slot.last)
+                return;
+            for (auto a = arcs.rbegin(); a != arcs.rend(); ++a) {
+                const std::int64_t index = ArcIndex(segment, *a);
+                if (index <= slot.last)
+                    break;
+                const std::size_t bit = std::size_t(*l) * arcCount + *a;
+                if ((crossed[bit / 64] >> (bit % 64)) & 1u)
+                    continue;
+                crossed[bit / 64] |= std::uint64_t(1) << (bit % 64);
+                double x = 0.0, y = 0.0;
+                if (CrossArc(segment, *a, x, y) && Record(index, x, y, i, j, true))
+                    return;
                 if (overflow_)
                     return;
             }
+        }
     }
 
     void GatherMarks()
