@@ -160,8 +160,10 @@ bool FindNearestSnapPoint(TDCanvas2d& canvas, TGPage& page, TGroup* blockDefs, b
         y = cy;
         found = true;
     }
-    // The crossings with curves are all marked; many fall on one pixel,
-    // and the last mark drawn on a pixel is what shows there.
+    // The crossings with curves are all marked. Many fall on one pixel:
+    // each pixel is marked once, at the last of them, as drawing every
+    // mark over what lies beneath leaves it (in a xor mode a pixel marked
+    // twice would lose its mark).
     const TPixelCells pixels(canvas);
     TCurveCrossings curves;
     CurveCrossingsNear(px, py, tol, lines, arcs, pathNodes, kPathChords, canvas.OverlayCanvas ? &pixels : nullptr,

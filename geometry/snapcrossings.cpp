@@ -357,7 +357,11 @@ private:
             return;
         constexpr int kBlock = 4;
         const std::size_t arcCount = arcs_.size();
-        std::vector<std::uint64_t> crossed((lines_.size() * arcCount + 63) / 64, 0);
+        // Which pairs were crossed, to cross none twice; beyond 8 MB of
+        // them (a crowd of curves through one place) a pair may be crossed
+        // again, which changes nothing but the time.
+        const std::size_t pairs = lines_.size() * arcCount;
+        std::vector<std::uint64_t> crossed(pairs <= (std::size_t(1) << 26) ? (pairs + 63) / 64 : 0, 0);
         std::vector<std::uint32_t> blockLines, blockArcs, lines, arcs;
         for (int bj = j0_; bj <= j1_; bj += kBlock)
             for (int bi = i0_; bi <= i1_; bi += kBlock) {
@@ -410,9 +414,11 @@ private:
                 if (index <= slot.last)
                     break;
                 const std::size_t bit = std::size_t(*l) * arcCount + *a;
-                if ((crossed[bit / 64] >> (bit % 64)) & 1u)
-                    continue;
-                crossed[bit / 64] |= std::uint64_t(1) << (bit % 64);
+                if (!crossed.empty()) {
+                    if ((crossed[bit / 64] >> (bit % 64)) & 1u)
+                        continue;
+                    crossed[bit / 64] |= std::uint64_t(1) << (bit % 64);
+                }
                 double x = 0.0, y = 0.0;
                 if (CrossArc(segment, *a, x, y) && Record(index, x, y, i, j, true))
                     return;
@@ -433,24 +439,36 @@ private:
             out_.marks.push_back(MakeTAPoint(slot->x, slot->y));
     }
 
-    // Every listed crossing, the last in each cell kept.
+    // Every listed crossing, the last in each cell kept; the crossings
+    // themselves are not kept, however many there are.
     void MarkPlainly(const TMarkCells& cells)
     {
-        std::vector<TAPoint> all, curves;
-        LineCurveCrossingsNear(px_, py_, tol_, segments_, arcs_, paths_, n_, all, curves);
-        std::map<std::pair<int, int>, std::size_t> last;
-        for (std::size_t k = 0; k < curves.size(); ++k) {
+        std::map<std::pair<int, int>, std::pair<std::int64_t, TAPoint>> last;
+        const auto keep = [&](std::int64_t index, double x, double y) {
             int i = 0, j = 0;
-            cells.CellOf(curves[k].x, curves[k].y, i, j);
-            last[{i, j}] = k;
+            cells.CellOf(x, y, i, j);
+            last[{i, j}] = {index, MakeTAPoint(x, y)};
+        };
+        for (std::size_t i = 0; i < segments_.size(); ++i) {
+            for (std::size_t k = 0; k < paths_.size(); ++k) {
+                double x = 0.0, y = 0.0;
+                if (IntersectLineWithPath(x, y, segments_[i], paths_[k].data(), int(paths_[k].size()), n_) &&
+                    Distance(x, y) <= tol_)
+                    keep(std::int64_t(i) * stride_ + std::int64_t(k), x, y);
+            }
+            for (std::uint32_t j = 0; j < arcs_.size(); ++j) {
+                double x = 0.0, y = 0.0;
+                if (CrossArc(std::uint32_t(i), j, x, y))
+                    keep(ArcIndex(std::uint32_t(i), j), x, y);
+            }
         }
-        std::vector<std::size_t> kept;
-        for (const auto& [cell, k] : last)
-            kept.push_back(k);
-        std::sort(kept.begin(), kept.end());
+        std::vector<std::pair<std::int64_t, TAPoint>> kept;
+        for (const auto& [cell, mark] : last)
+            kept.push_back(mark);
+        std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         out_.marks.clear();
-        for (std::size_t k : kept)
-            out_.marks.push_back(curves[k]);
+        for (const auto& [index, p] : kept)
+            out_.marks.push_back(p);
     }
 
     double px_, py_, tol_;
