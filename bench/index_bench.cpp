@@ -9,8 +9,9 @@
 // - PickHit / PickMiss: the page's hit test at a figure / in an empty room;
 //   floor: the hit tests of the figures whose box reaches the point.
 // - Snap: a right click's special-point search (snap points, crossings,
-//   marks); floor: the snap targets of the figures whose box reaches the
-//   cursor and their crossings.
+//   the marks of the crossings with curves); floor: the snap targets of the
+//   figures whose box reaches the cursor, their crossings sought and marked
+//   the same way.
 // - BoxSelect: selecting by a box that holds 10,000 figures (all of the
 //   smallest drawing); floor: the box test of the figures whose box meets
 //   it.
@@ -28,7 +29,9 @@
 #include "figures/figureindex.h"
 #include "figures/layers.h"
 #include "figures/sen.h"
+#include "figures/bandeddraw.h"
 #include "geometry/intersections.h"
+#include "geometry/snapcrossings.h"
 #include "render/canvas2d.h"
 
 #include <benchmark/benchmark.h>
@@ -192,6 +195,26 @@ void SelectionBox(int figures, double& x1, double& y1, double& x2, double& y2, i
 
 // ------------------------------------------------------------ the measures
 
+// The paint box's pixels for the floor's crossing marks.
+class FloorPixels : public TMarkCells {
+public:
+    explicit FloorPixels(const TDCanvas2d& canvas) : canvas_(canvas) {}
+    void CellOf(double x, double y, int& i, int& j) const override
+    {
+        const QPoint p = canvas_.PixelOf(x, y);
+        i = p.x(), j = p.y();
+    }
+    void BoxOf(int i, int j, double& x1, double& y1, double& x2, double& y2) const override
+    {
+        x1 = i - 0.5, y1 = j - 0.5, x2 = i + 0.5, y2 = j + 0.5;
+        canvas_.ScreenToWorld(x1, y1);
+        canvas_.ScreenToWorld(x2, y2);
+    }
+
+private:
+    const TDCanvas2d& canvas_;
+};
+
 enum class What { PickHit, PickMiss, Snap, BoxSelect };
 enum class Road { Ours, Floor, Plain };
 
@@ -254,13 +277,17 @@ struct Lookup {
                 f->CollectSnapTargets(&points, &lines, &arcs, &fourth, &paths, x, y, d.snapTol, defs);
             double cx = 0, cy = 0, dist = 0;
             const bool found = NearestSegmentCrossing(x, y, d.snapTol, lines, cx, cy, dist);
-            TPointList curves, marked;
-            LineCurveCrossingsNear(x, y, d.snapTol, lines, arcs, {}, 32.0, curves, marked);
+            const FloorPixels pixels(*d.form->Canvas2d);
+            TCurveCrossings curves;
+            CurveCrossingsNear(x, y, d.snapTol, lines, arcs, {}, 32.0, &pixels, curves);
+            d.form->Canvas2d->SetOverlayPenRGB(0x505050);
+            for (const TAPoint& p : curves.marks)
+                d.form->Canvas2d->DrawOverlayCircleMark(4, p.x, p.y);
             double ax = 0, ay = 0;
-            NearestArcCrossing(x, y, d.snapTol, dist > 0 ? dist : d.snapTol, arcs, ax, ay, dist);
+            NearestArcCrossing(x, y, d.snapTol, found ? dist : d.snapTol, arcs, ax, ay, dist);
             for (TZukei* f : paths)
                 delete f;
-            return points.size() + curves.size() + (found ? 1 : 0);
+            return points.size() + curves.marks.size() + (found ? 1 : 0);
         }
         case What::BoxSelect: {
             TList sel;
@@ -354,6 +381,54 @@ void BM_Cold(benchmark::State& state)
     std::remove(result.c_str());
 }
 
+// ------------------------------------------------------------ band check
+
+// The banded drawing's check of which figures a band draws, for all bands
+// of the picture (two per drawing thread, 16 here). Walk (what the drawing
+// does): each band reads every figure's entry of the reach. Index: each
+// band asks the index for the figures whose boxes meet its rows, widened
+// by the largest margin a figure's marks or glyphs add (found beforehand,
+// the index's best case), and reads their entries.
+template <bool index>
+void BM_BandCheck(benchmark::State& state)
+{
+    Drawing& d = DrawingOf(int(state.range(0)), false);
+    TGLayar* layer = d.form->PageData->CurrentLayer();
+    TDCanvas2d& canvas = *d.form->Canvas2d;
+    constexpr int kBands = 16;
+    TBandReach reach(kPaintHeight, kBands);
+    TBandReach::Range* ranges = reach.Enter(*layer);
+    double margin = 0;
+    for (std::size_t i = 0; i < layer->children.size(); ++i) {
+        ranges[i] = reach.Measure(*layer->children[i], canvas, false);
+        double first = 0, last = 0, low = 0, high = 0;
+        const TZukei& f = *layer->children[i];
+        if (FigureScreenRows(f, canvas, false, first, last)) {
+            low = (f.top - canvas.Window.top) * canvas.ScaleY + canvas.Viewport.top;
+            high = (f.top + f.height - canvas.Window.top) * canvas.ScaleY + canvas.Viewport.top;
+            margin = std::max({margin, std::min(low, high) - first, last - std::max(low, high)});
+        }
+    }
+    std::vector<std::uint32_t> near;
+    std::size_t kept = 0;
+    for (auto _ : state)
+        for (int band = 0; band < kBands; ++band) {
+            if (!index) {
+                for (std::size_t i = 0; i < layer->children.size(); ++i)
+                    kept += ranges[i].first <= band && band <= ranges[i].last;
+                continue;
+            }
+            double x1 = 0, y1 = reach.TopRow(band) - margin, x2 = kPaintWidth, y2 = reach.EndRow(band) + margin;
+            canvas.ScreenToWorld(x1, y1);
+            canvas.ScreenToWorld(x2, y2);
+            near.clear();
+            layer->ChildrenNear(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), near);
+            for (std::uint32_t i : near)
+                kept += ranges[i].first <= band && band <= ranges[i].last;
+        }
+    benchmark::DoNotOptimize(kept);
+}
+
 // The memory the index holds per figure beside what the drawing's figures
 // hold on the heap (the index's own floor is nothing).
 void BM_IndexMemory(benchmark::State& state)
@@ -391,6 +466,8 @@ void BothDrawings(benchmark::internal::Benchmark* b) { Sizes(b, true); }
     BENCHMARK(BM_Warm<What::what, Road::Floor>)->Apply(apply)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond); \
     BENCHMARK(BM_Warm<What::what, Road::Plain>)->Apply(apply)->Unit(benchmark::kMillisecond)
 
+BENCHMARK(BM_BandCheck<false>)->Apply(Short)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BandCheck<true>)->Apply(Short)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexMemory)->Apply(BothDrawings)->Iterations(1)->Unit(benchmark::kMillisecond);
 KUVO_INDEX_BENCH(PickHit, BothDrawings);
 KUVO_INDEX_BENCH(PickMiss, Short);

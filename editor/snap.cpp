@@ -8,6 +8,7 @@
 #include "geometry/hittest.h"
 #include "geometry/intersections.h"
 #include "geometry/measures.h"
+#include "geometry/snapcrossings.h"
 #include "render/canvas2d.h"
 
 #include <cmath>
@@ -62,11 +63,26 @@ void AppendGridLines(const TDCanvas2d& canvas, double px, double py, double tol,
     }
 }
 
-void MarkCrossing(TDCanvas2d& canvas, double x, double y)
-{
-    canvas.SetOverlayPenRGB(kCrossingMarkColor);
-    canvas.DrawOverlayCircleMark(kMarkSize, x, y);
-}
+// The pixels of the paint box, where the crossing marks go.
+class TPixelCells : public TMarkCells {
+public:
+    explicit TPixelCells(const TDCanvas2d& canvas) : canvas_(canvas) {}
+    void CellOf(double x, double y, int& i, int& j) const override
+    {
+        const QPoint p = canvas_.PixelOf(x, y);
+        i = p.x();
+        j = p.y();
+    }
+    void BoxOf(int i, int j, double& x1, double& y1, double& x2, double& y2) const override
+    {
+        x1 = i - 0.5, y1 = j - 0.5, x2 = i + 0.5, y2 = j + 0.5;
+        canvas_.ScreenToWorld(x1, y1);
+        canvas_.ScreenToWorld(x2, y2);
+    }
+
+private:
+    const TDCanvas2d& canvas_;
+};
 
 }  // namespace
 
@@ -144,13 +160,20 @@ bool FindNearestSnapPoint(TDCanvas2d& canvas, TGPage& page, TGroup* blockDefs, b
         y = cy;
         found = true;
     }
-    // The crossings with curves are all marked.
-    TPointList curves, marked;
-    LineCurveCrossingsNear(px, py, tol, lines, arcs, pathNodes, kPathChords, curves, marked);
-    for (const TAPoint& p : marked)
-        MarkCrossing(canvas, p.x, p.y);
-    for (const TAPoint& p : curves)
-        offer(p);
+    // The crossings with curves are all marked. Many fall on one pixel:
+    // each pixel is marked once, at the last of them, as drawing every
+    // mark over what lies beneath leaves it (in a xor mode a pixel marked
+    // twice would lose its mark).
+    const TPixelCells pixels(canvas);
+    TCurveCrossings curves;
+    CurveCrossingsNear(px, py, tol, lines, arcs, pathNodes, kPathChords, canvas.OverlayCanvas ? &pixels : nullptr,
+                       curves);
+    if (!curves.marks.empty())
+        canvas.SetOverlayPenRGB(kCrossingMarkColor);
+    for (const TAPoint& p : curves.marks)
+        canvas.DrawOverlayCircleMark(kMarkSize, p.x, p.y);
+    if (curves.found)
+        offer(MakeTAPoint(curves.x, curves.y));
     if (NearestArcCrossing(px, py, tol, best, arcs, cx, cy, d)) {
         x = cx;
         y = cy;

@@ -474,11 +474,18 @@ TZukei* TGroup::CollectSnapTargets(TPointList* points, TLineList* lines, TArcLis
     TZukei* last = nullptr;
     std::vector<std::uint32_t> near;
     if (ChildrenNear(x - tol, y - tol, x + tol, y + tol, near)) {
-        // What the walk below returns: the last child's answer.
-        for (std::uint32_t i : near)
-            last = SurelyAwayFromLeaf(*children[i], x, y, tol)
+        // What the walk below returns: the last child's answer. The children
+        // near the place lie apart in memory: each is fetched a few children
+        // before it is asked.
+        constexpr std::size_t kAhead = 8;
+        for (std::size_t k = 0; k < near.size(); ++k) {
+            if (k + kAhead < near.size())
+                __builtin_prefetch(children[near[k + kAhead]]);
+            TZukei& child = *children[near[k]];
+            last = SurelyAwayFromLeaf(child, x, y, tol)
                        ? nullptr
-                       : children[i]->CollectSnapTargets(points, lines, arcs, fourth, paths, x, y, tol, blockDefs);
+                       : child.CollectSnapTargets(points, lines, arcs, fourth, paths, x, y, tol, blockDefs);
+        }
         return !near.empty() && near.back() + 1 == children.size() ? last : nullptr;
     }
     for (TZukei* child : children) {

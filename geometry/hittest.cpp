@@ -113,6 +113,35 @@ bool HitTestPath(const TDPointInfo* nodes, int count, double px, double py, doub
         });
 }
 
+namespace {
+
+// Chords of the arc hit test and how many are looked at together.
+constexpr double kArcStep = 0.02181661564992912;  // 1.25 degrees
+constexpr int kArcBlock = 16;
+
+// Whether the point lies surely farther than reach from the whole ellipse
+// of the arc: its centre's distance beyond the larger semi-axis or within
+// the smaller one, or, with the point on the scaled ellipse f E, |f - 1|
+// times the smaller semi-axis (E grown by h lies within (1 + h/m) E, and E
+// holds every disc of radius h about a point of (1 - h/m) E). Too large or
+// too flat an ellipse is not measured.
+bool FarFromEllipse(double px, double py, const TAArc& arc, double reach)
+{
+    const double a = std::fabs(arc.r), b = std::fabs(arc.r * arc.ratio);
+    const double big = std::max(a, b), small = std::min(a, b);
+    const double dx = px - arc.cx, dy = py - arc.cy;
+    if (!(std::max({big, std::fabs(dx), std::fabs(dy)}) < 1e100) || !(small > 1e-100))
+        return false;
+    const double centre = std::sqrt(dx * dx + dy * dy);
+    if (centre - big > reach || small - centre > reach)
+        return true;
+    const double c = std::cos(arc.rotation), s = std::sin(arc.rotation);
+    const double u = (c * dx + s * dy) / a, v = (c * dy - s * dx) / b;
+    return std::fabs(std::sqrt(u * u + v * v) - 1.0) * small > reach;
+}
+
+}  // namespace
+
 bool HitTestArc(const TAPoint& point, const TAArc& arc, double tol)
 {
     if (!(arc.r >= 1e-6) || !std::isfinite(arc.r) || !std::isfinite(arc.start) ||
@@ -125,23 +154,55 @@ bool HitTestArc(const TAPoint& point, const TAArc& arc, double tol)
     // would make a corrupt angle stall picking.
     if (end - arc.start > 2.0 * kPi)
         end = arc.start + 2.0 * kPi;
-    const double step = 0.02181661564992912;  // 1.25 degrees
-    double t = arc.start;
-    double prevX;
-    double prevY;
-    EllipsePointRad(prevX, prevY, arc.cx, arc.cy, arc.r, arc.ratio, t, arc.rotation);
-    while (t != end) {
-        const double next = std::min(t + step, end);
-        if (next == t)
+    // The arc is walked in chords of 1.25 degrees from its start; a chord
+    // hits when the point lies within tol of it (or within the 0.001 that
+    // distances are rounded to nothing below). Only the chords that may
+    // come that near are worked out: every chord lies within r h^2 / 8 of
+    // the ellipse (h its angle, r the larger semi-axis), and a run of chords
+    // over the angles t0..t1 within r max|t - tm| of the ellipse's point at
+    // tm. Which chords hit, and so the answer, stays as the whole walk has it.
+    const double big = std::max(std::fabs(arc.r), std::fabs(arc.r * arc.ratio));
+    const double reach = tol + 0.002 +
+                         1e-9 * (1.0 + std::fabs(point.x) + std::fabs(point.y) + std::fabs(arc.cx) +
+                                 std::fabs(arc.cy) + big);
+    if (FarFromEllipse(point.x, point.y, arc, reach + big * (kArcStep * kArcStep / 8.0)))
+        return false;
+    double t[kArcBlock + 1];
+    t[0] = arc.start;
+    bool more = true;
+    while (more) {
+        int n = 0;  // chords in this run: t[0]..t[n]
+        while (n < kArcBlock) {
+            if (t[n] == end) {
+                more = false;
+                break;
+            }
+            const double next = std::min(t[n] + kArcStep, end);
+            if (next == t[n]) {
+                more = false;
+                break;
+            }
+            t[++n] = next;
+        }
+        if (n == 0)
             break;
-        t = next;
-        double x;
-        double y;
-        EllipsePointRad(x, y, arc.cx, arc.cy, arc.r, arc.ratio, t, arc.rotation);
-        if (HitTestSegment(point.x, point.y, prevX, prevY, x, y, tol) >= 1)
-            return true;
-        prevX = x;
-        prevY = y;
+        const double middle = (t[0] + t[n]) / 2.0;
+        double mx = 0.0, my = 0.0;
+        EllipsePointRad(mx, my, arc.cx, arc.cy, arc.r, arc.ratio, middle, arc.rotation);
+        const double away = std::hypot(point.x - mx, point.y - my) - big * std::max(middle - t[0], t[n] - middle);
+        if (!(away > reach)) {
+            double prevX = 0.0, prevY = 0.0;
+            EllipsePointRad(prevX, prevY, arc.cx, arc.cy, arc.r, arc.ratio, t[0], arc.rotation);
+            for (int k = 1; k <= n; ++k) {
+                double x = 0.0, y = 0.0;
+                EllipsePointRad(x, y, arc.cx, arc.cy, arc.r, arc.ratio, t[k], arc.rotation);
+                if (HitTestSegment(point.x, point.y, prevX, prevY, x, y, tol) >= 1)
+                    return true;
+                prevX = x;
+                prevY = y;
+            }
+        }
+        t[0] = t[n];
     }
     return false;
 }

@@ -686,7 +686,10 @@ bool NearestArcCrossing(double px, double py, double tol, double bound, const st
     // A crossing lies on both curves (the scanned one exactly, the other
     // to the bisection's last step), so it is no nearer than the nearer
     // comes: a whole ellipse comes no nearer than its centre's distance
-    // beyond its larger semi-axis, or within its smaller one.
+    // beyond its larger semi-axis, or within its smaller one; nor, with
+    // the point on the scaled ellipse f E, than |f - 1| times its smaller
+    // semi-axis (E grown by h lies within (1 + h/m) E, and E holds every
+    // disc of radius h about a point of (1 - h/m) E).
     std::vector<double> low(arcs.size());
     std::vector<std::uint32_t> kept;
     for (std::size_t i = 0; i < arcs.size(); ++i) {
@@ -694,28 +697,48 @@ bool NearestArcCrossing(double px, double py, double tol, double bound, const st
         const double r1 = std::fabs(a.r), r2 = std::fabs(a.r * a.ratio);
         const double centre = std::hypot(a.cx - px, a.cy - py);
         const double slack = 1e-6 + 1e-9 * (std::fabs(px) + std::fabs(py) + std::fabs(a.cx) + std::fabs(a.cy) + r1 + r2);
-        low[i] = std::max({0.0, centre - std::max(r1, r2), std::min(r1, r2) - centre}) - slack;
+        double near = std::max({0.0, centre - std::max(r1, r2), std::min(r1, r2) - centre});
+        if (!IsCircle(a) && r1 > 0.0 && r2 > 0.0) {
+            const double turn = a.rotation * kPi * (1.0 / 180.0), c = std::cos(turn), s = std::sin(turn);
+            const double dx = px - a.cx, dy = py - a.cy;
+            const double f = std::hypot((c * dx + s * dy) / r1, (c * dy - s * dx) / r2);
+            near = std::max(near, std::fabs(f - 1.0) * std::min(r1, r2));
+        }
+        low[i] = near - slack;
         // NaN never passes: such a curve crosses nothing.
         if (low[i] < bound)
             kept.push_back(std::uint32_t(i));
     }
+    // The curves in the order of their bounds, each crossed both ways with
+    // itself and those taken before, until the bound passes the best found;
+    // of equally near crossings the pair listed first wins.
+    std::sort(kept.begin(), kept.end(), [&](std::uint32_t a, std::uint32_t b) { return low[a] < low[b]; });
     double best = bound;
     bool found = false;
-    for (std::uint32_t a : kept)
-        for (std::uint32_t b : kept) {
-            if (std::max(low[a], low[b]) >= best)
-                continue;
-            double cx = px, cy = py;
-            if (!IntersectArcsNear(cx, cy, arcs[a], arcs[b], tol))
-                continue;
-            const double d = std::hypot(cx - px, cy - py);
-            if (d <= tol && d < best) {
-                best = d;
-                x = cx;
-                y = cy;
-                found = true;
-            }
+    std::pair<std::uint32_t, std::uint32_t> bestPair;
+    const auto cross = [&](std::uint32_t a, std::uint32_t b) {
+        double cx = px, cy = py;
+        if (!IntersectArcsNear(cx, cy, arcs[a], arcs[b], tol))
+            return;
+        const double d = std::hypot(cx - px, cy - py);
+        if (d <= tol && (d < best || (found && d == best && std::pair(a, b) < bestPair))) {
+            best = d;
+            x = cx;
+            y = cy;
+            bestPair = {a, b};
+            found = true;
         }
+    };
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+        const std::uint32_t a = kept[k];
+        if (found ? low[a] > best : low[a] >= best)
+            break;
+        for (std::size_t m = 0; m < k; ++m) {
+            cross(a, kept[m]);
+            cross(kept[m], a);
+        }
+        cross(a, a);
+    }
     if (found)
         distance = best;
     return found;

@@ -129,6 +129,8 @@ public:
     // 0.01 <= pixels per mm < 300.
     void SetWindow(double x1, double y1, double x2, double y2);
     void WorldToScreen(double& x, double& y) const;
+    // The pixel a mark drawn at the world point lands on (mapped and rounded).
+    QPoint PixelOf(double x, double y) const;
     void ScreenToWorld(double& x, double& y) const;
 
     // Colours and styles of the picture's pen and brush. A colour index
@@ -392,8 +394,6 @@ private:
     void CreateBitmap(TColor brush, TColor pen);
     // floor(v + 0.5), kept within 2^30 pixels (NaN gives 0).
     static int RoundPixel(double v);
-    // Mapped and rounded pixel of a world point.
-    QPoint PixelOf(double x, double y) const;
 
     // -------------------------------------------------------- shapes
     // Point at parameter a of the ellipse.

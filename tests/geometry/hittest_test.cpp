@@ -1,9 +1,13 @@
 #include "geometry/hittest.h"
 
+#include "geometry/measures.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -160,6 +164,71 @@ TEST(HitTest, HitTestArcEndsOnCorruptAngles)
     EXPECT_FALSE(HitTestArc(MakeTAPoint(10, 0), nan, 1));
     // A span of many turns is the whole ellipse, tested once.
     EXPECT_TRUE(HitTestArc(MakeTAPoint(-10, 0), MakeTAArcRad(0, 0, 10, 0, 1e15, 1, 0), 0.1));
+}
+
+// The arc walked chord by chord from its start, every chord tested: what
+// the hit test answers however few chords it works out.
+bool EveryChordWalked(const TAPoint& point, const TAArc& arc, double tol)
+{
+    if (!(arc.r >= 1e-6) || !std::isfinite(arc.r) || !std::isfinite(arc.start) || !std::isfinite(arc.end))
+        return false;
+    double end = arc.end;
+    if (arc.start > end)
+        end += 2.0 * kPi;
+    if (end - arc.start > 2.0 * kPi)
+        end = arc.start + 2.0 * kPi;
+    const double step = 0.02181661564992912;
+    double t = arc.start, prevX = 0, prevY = 0;
+    EllipsePointRad(prevX, prevY, arc.cx, arc.cy, arc.r, arc.ratio, t, arc.rotation);
+    while (t != end) {
+        const double next = std::min(t + step, end);
+        if (next == t)
+            break;
+        t = next;
+        double x = 0, y = 0;
+        EllipsePointRad(x, y, arc.cx, arc.cy, arc.r, arc.ratio, t, arc.rotation);
+        if (HitTestSegment(point.x, point.y, prevX, prevY, x, y, tol) >= 1)
+            return true;
+        prevX = x, prevY = y;
+    }
+    return false;
+}
+
+// Points about circles and ellipses of every size, turned or not, whole or
+// in part: on the chords, just inside and outside tol of them, at the
+// chords' middles (where a chord strays farthest from the curve), near the
+// ends, at the centre and far away.
+TEST(HitTest, HitTestArcAsEveryChordWalked)
+{
+    std::mt19937 random(126);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int hits = 0, misses = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const double r = round % 50 == 0 ? 1e-5 : round % 37 == 0 ? 2e4 : 0.01 + 60 * unit(random);
+        const double ratio = round % 3 == 0 ? 1.0 : round % 29 == 0 ? 0.0 : 2.5 * unit(random) - 0.5;
+        const double start = 8 * unit(random) - 4, sweep = round % 4 == 0 ? 2 * kPi : 7 * unit(random) - 0.5;
+        const TAArc arc = MakeTAArcRad(100 * unit(random), 100 * unit(random), r, start, start + sweep, ratio,
+                                       round % 2 ? 7 * unit(random) : 0.0);
+        const double tol = round % 5 == 0 ? 0.0 : 0.001 + 3 * unit(random) * unit(random);
+        // A point at a chord: an end of it, its middle, or anywhere on it,
+        // then moved off by about tol.
+        const double t0 = start + std::floor(unit(random) * 300) * 0.02181661564992912;
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        EllipsePointRad(x0, y0, arc.cx, arc.cy, arc.r, arc.ratio, t0, arc.rotation);
+        EllipsePointRad(x1, y1, arc.cx, arc.cy, arc.r, arc.ratio, t0 + 0.02181661564992912, arc.rotation);
+        const double along = round % 7 == 0 ? 0.0 : round % 7 == 1 ? 0.5 : unit(random);
+        const double turn = 2 * kPi * unit(random);
+        const double off = round % 11 == 0 ? 1e3 * unit(random) : tol * (0.98 + 0.04 * unit(random));
+        TAPoint p = MakeTAPoint(x0 + along * (x1 - x0) + off * std::cos(turn), y0 + along * (y1 - y0) + off * std::sin(turn));
+        if (round % 13 == 0)
+            p = MakeTAPoint(arc.cx, arc.cy);
+        const bool expected = EveryChordWalked(p, arc, tol);
+        (expected ? hits : misses) += 1;
+        ASSERT_EQ(HitTestArc(p, arc, tol), expected) << "round " << round;
+    }
+    // Both answers came up often.
+    EXPECT_GT(hits, 500);
+    EXPECT_GT(misses, 500);
 }
 
 const TABox kBox = MakeTABox(0, 0, 10, 10);
