@@ -189,15 +189,20 @@ void TPageData::FillLayerSlots(std::uint8_t lockedSearch)
         if (layer == nullptr)
             continue;
         Layers[std::size_t(i)] = layer;
-        if (!layer->show) {
-            layer->edit = 0;
-            layer->search = 0;
-        }
-        if (!layer->edit)
-            layer->search = lockedSearch;
-        if (i == Page->writeLayer)
-            layer->show = layer->search = layer->edit = 1;
+        SettleLayerFlags(*layer, i == Page->writeLayer, lockedSearch);
     }
+}
+
+void TPageData::SettleLayerFlags(TGLayar& layer, bool isWriteLayer, std::uint8_t lockedSearch)
+{
+    if (!layer.show) {
+        layer.edit = 0;
+        layer.search = 0;
+    }
+    if (!layer.edit)
+        layer.search = lockedSearch;
+    if (isWriteLayer)
+        layer.show = layer.search = layer.edit = 1;
 }
 
 int TPageData::RebuildLayerTable()

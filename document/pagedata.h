@@ -111,6 +111,11 @@ public:
     // Refills the slots from the page (children that are not layers leave
     // theirs empty) and normalises the layer flags; the page's layer count.
     int RebuildLayerTable();
+    // The flags a layer ends with when the slots are refilled: a hidden
+    // layer is neither editable nor searchable, a locked one's search flag
+    // becomes lockedSearch, and the write layer is shown, searchable and
+    // editable.
+    static void SettleLayerFlags(TGLayar& layer, bool isWriteLayer, std::uint8_t lockedSearch);
     // Moves the layer in slot a to the position of the layer in slot b;
     // nothing unless both are layer slots below the count. The caller then
     // rebuilds the table.

@@ -155,8 +155,10 @@ bool TChildForm::OpenJwwDocument(const AnsiString& path)
 {
     bool versionTold = false;
     return LoadWith(path, ChangeFileExt(path, ".vp3"),
-                    [&](TPageData& doc) { return LoadJwwFile(doc, path, nullptr, {}, &versionTold); },
-                    [](TPageData& doc) { DropEmptyLayers(doc); }, {}, &versionTold);
+                    [&](TPageData& doc) {
+                        return LoadJwwFile(doc, path, nullptr, {}, &versionTold, JwwLayers::Filled);
+                    },
+                    {}, {}, &versionTold);
 }
 
 bool TChildForm::OpenJwcDocument(const AnsiString& path)

@@ -15,26 +15,32 @@
 #include "platform/files.h"
 #include "platform/prompter.h"
 
+#include <array>
 #include <memory>
 
 namespace {
 
-// Builds the drawing into a document of its own, so that a file that turns
-// out broken half-way leaves the caller's document untouched.
+// Builds the drawing into a page and a block library of its own, so that a
+// file that turns out broken half-way leaves the caller's document
+// untouched. A layer is made when the first figure comes to it; the layers
+// that receive none are made at the end only when all 256 are asked for.
 class JwwDocumentBuilder : public JwwSink {
 public:
-    JwwDocumentBuilder(const TDPalette& palette, const JwwProgress& progress)
-        : palette_(palette), progress_(progress)
+    JwwDocumentBuilder(const TDPalette& palette, const JwwProgress& progress, bool keepHeader)
+        : palette_(palette), progress_(progress), keepHeader_(keepHeader)
     {
     }
 
-    TPageData doc;
+    std::unique_ptr<TGPage> page = std::make_unique<TGPage>();
+    std::unique_ptr<TGReference> reference = std::make_unique<TGReference>();
     JWWHead head;
 
     void Header(const JWWHead& h) override
     {
-        head = h;
-        TGPage& page = *doc.Page;
+        if (keepHeader_)
+            head = h;
+        headerRead_ = true;
+        TGPage& page = *this->page;
         double w, hgt;
         SetSheetFromPaperCode(page, static_cast<int>(h.paperSize), w, hgt);
         halfW_ = w / 2;
@@ -59,15 +65,11 @@ public:
                 dst.layers[l].state = static_cast<std::int32_t>(ls.state);
                 dst.layers[l].protect = static_cast<std::int32_t>(ls.second);
                 const int i = g * 16 + l;
-                AnsiString name = h.layerNames[static_cast<size_t>(i)];
-                if (name.empty())
-                    name = Sjis(u8"レイヤ-") + std::to_string(i);
                 const int state = JwwEffectiveLayerState(src.state, ls.state);
                 if (src.state == 3 && ls.state == 3)
                     page.writeLayer = i;
                 flags = JwwFlagsOfState(state, flags);
-                doc.CreateLayer(i, name, flags.show, flags.search, flags.edit, flags.print,
-                                flags.transparent, UsableScale(src.scale));
+                plans_[static_cast<size_t>(i)] = LayerPlan{flags, UsableScale(src.scale)};
             }
         }
         for (int i = 0; i < 10; ++i)
@@ -80,13 +82,13 @@ public:
         page.jww.mhc = h.textHeight;
         page.jww.msc = h.textSpacing;
         for (int k = 1; k <= 10; ++k) {
+            // The page is new: its font sets stand at their defaults.
             const JwwTextKind& t = h.textKinds[static_cast<size_t>(k - 1)];
-            TFontAttributes font;
+            TFontAttributes& font = page.fonts[k];
             font.CharWidth = t.width;
             font.CharHeight = t.height;
             font.Spacing = t.spacing;
             font.ColorIndex = static_cast<int>(t.colorNo);
-            page.fonts[k] = font;
         }
     }
 
@@ -193,7 +195,7 @@ public:
         g->SetPendingCount(d.count > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(d.count));
         const TZukei scratch = Scratch(d.h);
         g->CopyAttributes(&scratch);
-        doc.Reference->AddChild(g);
+        reference->AddChild(g);
         block_ = g;
     }
 
@@ -203,44 +205,143 @@ public:
             progress_(position, size);
     }
 
-    // The block definitions measured once all of them are there.
-    void Finish()
+    // The block definitions measured once all of them are there, the
+    // layers put on the page in their order (all 256, or those that
+    // received figures) and the table filled.
+    void Finish(JwwLayers which, std::array<TGLayar*, TPageData::kLayerSlots>& table)
     {
-        TGroup* defs = doc.Reference.get();
+        TGroup* defs = reference.get();
         for (int i = 0; i < defs->GetCount(); ++i) {
             TZukei* def = defs->GetChild(i);
             def->SelectAllVertices(true);
             def->UpdateBounds(defs);
         }
         defs->UpdateBounds(defs);
-        for (int i = 0; i < TPageData::kLayerSlots; ++i)
-            if (doc.Layers[static_cast<size_t>(i)])
-                doc.Layers[static_cast<size_t>(i)]->UpdateBounds(defs);
+        table.fill(nullptr);
+        if (which == JwwLayers::All) {
+            for (int i = 0; i < TPageData::kLayerSlots; ++i) {
+                TGLayar* layer = PageLayer(i);
+                BoundLayer(*layer);
+                table[static_cast<size_t>(i)] = layer;
+            }
+            return;
+        }
+        KeepFilledLayers(table);
     }
 
 private:
+    struct LayerPlan {
+        JwwLayerFlags flags;
+        double scale = 1.0;
+    };
+
+    // The layer's box. Its figures were bounded as they came, the block
+    // inserts without the definitions that followed them: those again.
+    void BoundLayer(TGLayar& layer)
+    {
+        if (layer.autoBounds == 0)
+            return;
+        for (int i = 0; i < layer.GetCount(); ++i)
+            if (TZukei* child = layer.GetChild(i); child->kind == ZukeiKind::Block)
+                child->UpdateBounds(reference.get());
+        layer.ChildrenChanged();
+        layer.TakeBoundsOfChildren();
+    }
+
+    // The layer of the index, made on first use.
+    TGLayar* LayerOf(int i)
+    {
+        std::unique_ptr<TGLayar>& layer = layers_[static_cast<size_t>(i)];
+        if (!layer) {
+            static const AnsiString unnamed = Sjis(u8"レイヤ-");
+            layer = std::make_unique<TGLayar>();
+            const AnsiString& name = page->layerNames[i];
+            layer->layerName = name.empty() ? unnamed + std::to_string(i) : name;
+            const LayerPlan& plan = plans_[static_cast<size_t>(i)];
+            layer->scale = plan.scale;
+            layer->show = plan.flags.show;
+            layer->search = plan.flags.search;
+            layer->edit = plan.flags.edit;
+            layer->print = plan.flags.print;
+            layer->transparent = plan.flags.transparent;
+        }
+        return layer.get();
+    }
+
+    // The layer of the index, handed to the page behind those before it.
+    TGLayar* PageLayer(int i)
+    {
+        TGLayar* layer = LayerOf(i);
+        page->AddChild(layers_[static_cast<size_t>(i)].release());
+        return layer;
+    }
+
+    // The page as the 256 layers would leave it once the empty ones are
+    // dropped from the top (the last one kept even when empty, so that the
+    // write layer names a layer): the write layer's flags settled before
+    // the dropping, each drop making the layer below the write layer, and
+    // the flags settled again around the write layer where it ends.
+    void KeepFilledLayers(std::array<TGLayar*, TPageData::kLayerSlots>& table)
+    {
+        const int firstWriteLayer = page->writeLayer;
+        int count = TPageData::kLayerSlots;
+        int writeLayer = firstWriteLayer;
+        for (int i = TPageData::kLayerSlots - 1; i >= 0 && count > 1; --i) {
+            if (layers_[static_cast<size_t>(i)])
+                continue;
+            --count;
+            writeLayer = i - 1 >= 0 && i - 1 < count ? i - 1 : 0;
+        }
+        bool anyFilled = false;
+        for (const auto& layer : layers_)
+            anyFilled = anyFilled || layer != nullptr;
+        for (int i = 0; i < TPageData::kLayerSlots && page->GetCount() < count; ++i) {
+            if (anyFilled && !layers_[static_cast<size_t>(i)])
+                continue;
+            TGLayar* layer = PageLayer(i);
+            BoundLayer(*layer);
+            TPageData::SettleLayerFlags(*layer, i == firstWriteLayer, 1);
+        }
+        if (writeLayer < 0 || writeLayer >= count)
+            writeLayer = 0;
+        page->writeLayer = writeLayer;
+        for (int i = 0; i < count; ++i) {
+            auto* layer = static_cast<TGLayar*>(page->GetChild(i));
+            table[static_cast<size_t>(i)] = layer;
+            TPageData::SettleLayerFlags(*layer, i == writeLayer, 1);
+        }
+    }
+
     double X(double x, bool inBlock) const { return inBlock ? x : x + halfW_; }
     double Y(double y, bool inBlock) const { return inBlock ? y : y + halfH_; }
 
     int PenColor(uint16_t penNo) const { return static_cast<int>(palette_.GetColor(penNo % 10)); }
 
-    static TZukei Scratch(const JwwObjectHeader& h)
+    static void SetHeaderAttributes(TZukei& z, const JwwObjectHeader& h)
     {
-        TZukei z;
         z.SetLineType(h.lineType);
         z.SetJwwPenNo(static_cast<std::int16_t>(h.penNo));
         z.SetPenWidth(h.penWidth);
         z.SetJwwLayerNo(static_cast<std::int16_t>(h.layer));
         z.SetJwwLayerGroupNo(static_cast<std::int16_t>(h.group));
         z.SetJwwFlags(static_cast<std::int16_t>(h.flags));
+    }
+
+    static TZukei Scratch(const JwwObjectHeader& h)
+    {
+        TZukei z;
+        SetHeaderAttributes(z, h);
         return z;
     }
 
     // Attributes, the pen colour of the pen number, then into its container.
+    // The attributes come from one figure of the base kind kept for it, so
+    // that every other attribute is the base kind's default as with a new
+    // one, without making one per figure.
     void Place(TZukei* f, const JwwObjectHeader& h, bool inBlock)
     {
-        const TZukei scratch = Scratch(h);
-        f->CopyAttributes(&scratch);
+        SetHeaderAttributes(attributes_, h);
+        f->CopyAttributes(&attributes_);
         f->SetPenColor(PenColor(h.penNo));
         Add(f, h, inBlock);
     }
@@ -252,26 +353,31 @@ private:
             block_->AddChild(f);
             return;
         }
-        TGLayar* layer = doc.Layers[(size_t(h.group) * 16 + h.layer) % 256];
-        if (!layer) {  // no header came before: cannot happen with the reader
+        if (!headerRead_) {  // no header came before: cannot happen with the reader
             delete f;
             return;
         }
-        layer->AddChild(f);
+        LayerOf(static_cast<int>((size_t(h.group) * 16 + h.layer) % 256))->AddChild(f);
     }
 
     const TDPalette& palette_;
     const JwwProgress& progress_;
+    const bool keepHeader_;
+    bool headerRead_ = false;
     double halfW_ = 0.0, halfH_ = 0.0;
     TGroup* block_ = nullptr;
+    TZukei attributes_;  // only the attributes of the header change
+    std::array<LayerPlan, TPageData::kLayerSlots> plans_{};
+    // Layers made and not yet on the page.
+    std::array<std::unique_ptr<TGLayar>, TPageData::kLayerSlots> layers_{};
 };
 
 }  // namespace
 
 bool LoadJwwBytes(TPageData& doc, std::string_view bytes, JWWHead* header,
-                  const JwwProgress& progress, bool* versionTold)
+                  const JwwProgress& progress, bool* versionTold, JwwLayers layers)
 {
-    auto builder = std::make_unique<JwwDocumentBuilder>(*doc.Palette, progress);
+    auto builder = std::make_unique<JwwDocumentBuilder>(*doc.Palette, progress, header != nullptr);
     switch (ReadJww(bytes, *builder)) {
     case JwwResult::Ok:
         break;
@@ -287,22 +393,22 @@ bool LoadJwwBytes(TPageData& doc, std::string_view bytes, JWWHead* header,
         Beep();
         return false;
     }
-    builder->Finish();
-    TPageData& built = builder->doc;
+    std::array<TGLayar*, TPageData::kLayerSlots> table{};
+    builder->Finish(layers, table);
     doc.DeselectAll();
-    std::swap(doc.Page, built.Page);
-    std::swap(doc.Reference, built.Reference);
-    std::swap(doc.Layers, built.Layers);
+    std::swap(doc.Page, builder->page);
+    std::swap(doc.Reference, builder->reference);
+    doc.Layers = table;
     if (header)
         *header = std::move(builder->head);
     return true;
 }
 
 bool LoadJwwFile(TPageData& doc, const AnsiString& path, JWWHead* header,
-                 const JwwProgress& progress, bool* versionTold)
+                 const JwwProgress& progress, bool* versionTold, JwwLayers layers)
 {
     std::string bytes;
     if (!ReadDrawingFile(path, bytes))
         return false;
-    return LoadJwwBytes(doc, bytes, header, progress, versionTold);
+    return LoadJwwBytes(doc, bytes, header, progress, versionTold, layers);
 }
