@@ -103,6 +103,9 @@ public:
     // a text's width, height, spacing, angle and font, or the edit panel for
     // any other figure.
     virtual void ShowPickedFigure(TZukei* figure) = 0;
+    // Turns the polygon strip's texture switch on or off (the texture
+    // appliers turn it on).
+    virtual void SetTextureOn(bool on) = 0;
 };
 
 // The drawing attributes: the pickers, the pen-width table and how lines

@@ -334,6 +334,14 @@ void TDocumentWindows::ShowPickedFigure(TZukei* figure)
     bar->MoveStripToTop(bar->EditPanel);
 }
 
+void TDocumentWindows::SetTextureOn(bool on)
+{
+    if (TOptionFrame* bar = main_.OptionFrame())
+        bar->SetTextureOn(on);
+    else
+        main_.OptionValues().textureOn = on;
+}
+
 // The attribute pickers come later; until then new figures take their
 // defaults.
 TPickerAttributes TDocumentWindows::PickerAttributes()

@@ -66,6 +66,7 @@ public:
     void ResetBasePoint(bool keep) override;
     void SetBasePoint(double x, double y) override;
     void ShowPickedFigure(TZukei* figure) override;
+    void SetTextureOn(bool on) override;
     // TAttributeHost
     TPickerAttributes PickerAttributes() override;
     double PenWidth(int index) override;

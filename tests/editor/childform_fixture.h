@@ -102,6 +102,7 @@ public:
         options.baseXSet = options.baseYSet = true;
     }
     void ShowPickedFigure(TZukei* figure) override { pickedShown.push_back(figure); }
+    void SetTextureOn(bool on) override { options.textureOn = on; }
 
     TPickerAttributes PickerAttributes() override { return pickers; }
     double PenWidth(int index) override { return 0.1 * (index + 1); }
