@@ -40,6 +40,7 @@ class TMixStream;
 class TPageData;
 class TSen;
 class TGPage;
+class TMoji;
 class TChildForm;
 
 // The paint box: shows the window's screen picture and hands mouse input to
@@ -174,6 +175,17 @@ public:
     // texts, polygons and paths. No snapshot, no redraw: the callers'.
     void SetSelectionFill(bool on);
     void SetSelectionOutline(bool on);
+    // The text strip's width, height, spacing, angle and font to the
+    // selected texts (snapshot "文字属性"); each text is drawn at once and the
+    // view rendered again unless a tool's input is under way.
+    void ApplyTextAttributes();
+    // Width and height of the selected texts one larger or smaller (no lower
+    // limit; snapshot "文字サイズ"), the text strip showing the new size.
+    void EnlargeTexts();
+    void ShrinkTexts();
+    // The chosen parts of the text-edit strip (font name, width, height,
+    // spacing) to the selected texts (snapshot "フォント名").
+    void ApplyFontSettings(bool font, bool width, bool height, bool spacing);
     // Texture size (typed units, divided by the write layer's scale), angle
     // and, with setOffsets, offsets of the selected polygons and paths. No
     // snapshot.
@@ -520,6 +532,9 @@ private:
     void ApplyPageValue(void (*apply)(TZukei& figure, const TGPage& page));
     // Turns the polygon strip's texture switch on; whether it reads on then.
     bool TextureSwitchOn();
+    // The text appliers' frame: snapshot, the change to each selected text,
+    // the text drawn, the view rendered unless a tool's input is under way.
+    void ChangeTexts(const AnsiString& caption, const std::function<void(TMoji&)>& change);
     // A new canvas of the paint box's size for the current document, with
     // the grid, colour-coding, paper and page frame of the old one.
     void ReplaceCanvas(bool keepColorCoding);

@@ -18,6 +18,7 @@
 #include "render/mixstream.h"
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -163,6 +164,86 @@ void TChildForm::ApplyTextureParams(double tw, double th, double ta, bool setOff
     }
     if (!InputInProgress)
         RedrawView(true);
+}
+
+void TChildForm::ChangeTexts(const AnsiString& caption, const std::function<void(TMoji&)>& change)
+{
+    if (PageData->Selection.empty())
+        return;
+    PushUndo(caption);
+    const bool trueWidth = host_.attributes != nullptr && host_.attributes->ShowRealLineWidth();
+    Canvas2d->SetPenMode(pmCopy);
+    for (TZukei* f : PageData->Selection) {
+        TMoji* text = As<TMoji>(f);
+        if (text == nullptr)
+            continue;
+        change(*text);
+        text->Draw(Canvas2d.get(), PageData->Reference.get(), trueWidth);
+    }
+    PageData->FiguresEdited();
+    if (!InputInProgress)
+        RedrawView(true);
+}
+
+namespace {
+
+TTextStripValues StripValues(TOptionBarHost* bar, bool edit)
+{
+    return bar != nullptr ? bar->TextStripValues(edit) : TTextStripValues{};
+}
+
+}  // namespace
+
+void TChildForm::ApplyTextAttributes()
+{
+    const TTextStripValues v = StripValues(host_.optionBar, false);
+    ChangeTexts(Sjis(u8"文字属性"), [&](TMoji& text) {
+        text.SetCharWidth(v.width);
+        text.SetCharHeight(v.height);
+        text.SetSpacing(v.spacing);
+        text.SetAngle(v.angle);
+        text.SetFontName(v.fontName);
+    });
+}
+
+void TChildForm::EnlargeTexts()
+{
+    ChangeTexts(Sjis(u8"文字サイズ"), [&](TMoji& text) {
+        const double w = text.GetCharWidth() + 1.0;
+        const double h = text.GetCharHeight() + 1.0;
+        text.SetCharWidth(w);
+        text.SetCharHeight(h);
+        if (host_.optionBar != nullptr)
+            host_.optionBar->ShowTextSize(w, h);
+    });
+}
+
+void TChildForm::ShrinkTexts()
+{
+    ChangeTexts(Sjis(u8"文字サイズ"), [&](TMoji& text) {
+        const double w = text.GetCharWidth() - 1.0;
+        const double h = text.GetCharHeight() - 1.0;
+        text.SetCharWidth(w);
+        text.SetCharHeight(h);
+        if (host_.optionBar != nullptr)
+            host_.optionBar->ShowTextSize(w, h);
+    });
+}
+
+void TChildForm::ApplyFontSettings(bool font, bool width, bool height, bool spacing)
+{
+    const TTextStripValues v = StripValues(host_.optionBar, true);
+    ChangeTexts(Sjis(u8"フォント名"), [&](TMoji& text) {
+        if (font)
+            text.SetFontName(v.fontName);
+        if (width)
+            text.SetCharWidth(v.width);
+        if (height)
+            text.SetCharHeight(v.height);
+        if (spacing)
+            text.SetSpacing(v.spacing);
+        text.UpdateBounds(nullptr);
+    });
 }
 
 bool TChildForm::TextureSwitchOn()

@@ -7,6 +7,7 @@
 #include "figures/polygon.h"
 #include "figures/sikaku.h"
 #include "figures/sunpou.h"
+#include "editor/toolmode.h"
 #include "render/mixstream.h"
 
 #include <functional>
@@ -306,6 +307,67 @@ TEST_F(AttributeAppliersTest, RemovingAPictureRenumbersEveryReference)
     ASSERT_TRUE(form->DeleteTextureImage(0));
     EXPECT_EQ(form->PageData->Images->Count(), 0);
     EXPECT_FALSE(form->DeleteTextureImage(0));
+}
+
+TEST_F(AttributeAppliersTest, TextsTakeTheStripsValuesAndGrowOrShrinkByOne)
+{
+    auto* text = Add(new TMoji);
+    text->SetCharWidth(3);
+    text->SetCharHeight(1);
+    TZukei* line = form->PageData->AddLine(0, 0, 10, 0, 0, 1);
+    form->PageData->Selection.push_back(line);
+    host.textStrip = TTextStripValues{4, 5, 0.5, 30, Sjis(u8"ＭＳ 明朝")};
+    const TTextStripValues strip = host.textStrip;
+
+    EXPECT_TRUE(Rerenders([&] { form->ShrinkTexts(); }));
+    EXPECT_EQ(form->LastUndoCaption, Sjis(u8"文字サイズ"));
+    EXPECT_EQ(text->GetCharWidth(), 2.0);
+    EXPECT_EQ(text->GetCharHeight(), 0.0);  // no lower limit
+    EXPECT_EQ(host.textStrip.width, 2.0);
+    EXPECT_EQ(host.textStrip.height, strip.height);  // the strip keeps its own
+    form->ShrinkTexts();
+    EXPECT_EQ(text->GetCharHeight(), -1.0);
+    form->RedrawView(true);  // a text of negative height draws nothing, and faults nothing
+    form->EnlargeTexts();
+    form->EnlargeTexts();
+    EXPECT_EQ(text->GetCharHeight(), 1.0);
+    EXPECT_EQ(host.textStrip.height, 1.0);
+    EXPECT_EQ(form->UndoCount(), 4);
+
+    host.textStrip = strip;
+    form->ApplyTextAttributes();
+    EXPECT_EQ(form->LastUndoCaption, Sjis(u8"文字属性"));
+    EXPECT_EQ(text->GetCharWidth(), 4.0);
+    EXPECT_EQ(text->GetCharHeight(), 5.0);
+    EXPECT_EQ(text->spacing, 0.5);
+    EXPECT_EQ(text->angle, 30.0);
+    EXPECT_EQ(text->fontName, strip.fontName);
+
+    // Only the parts asked for, from the text-edit strip.
+    host.textEditStrip = TTextStripValues{7, 8, 0.9, 0, Sjis(u8"ＭＳ ゴシック")};
+    form->ApplyFontSettings(false, false, true, true);
+    EXPECT_EQ(form->LastUndoCaption, Sjis(u8"フォント名"));
+    EXPECT_EQ(text->GetCharWidth(), 4.0);
+    EXPECT_EQ(text->GetCharHeight(), 8.0);
+    EXPECT_EQ(text->spacing, 0.9);
+    EXPECT_EQ(text->fontName, strip.fontName);
+    form->ApplyFontSettings(true, true, false, false);
+    EXPECT_EQ(text->fontName, host.textEditStrip.fontName);
+    EXPECT_EQ(text->GetCharWidth(), 7.0);
+}
+
+TEST_F(AttributeAppliersTest, ATextChangeDuringTheLineToolsInputKeepsItsRubberBand)
+{
+    form->SetToolMode(tmLineStart, "");
+    form->HandToolPoint(ClickAt(*form, Qt::LeftButton, ToPixel(*form, 10, 10)));
+    ASSERT_TRUE(form->InputInProgress);
+    auto* text = Add(new TMoji);
+    const int mode = ToolMode;
+    EXPECT_FALSE(Rerenders([&] { form->EnlargeTexts(); }));
+    EXPECT_EQ(text->GetCharHeight(), 4.0);
+    EXPECT_TRUE(form->InputInProgress);
+    EXPECT_EQ(ToolMode, mode);
+    EXPECT_EQ(form->UndoCount(), 1);
 }
 
 }  // namespace
