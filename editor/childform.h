@@ -39,6 +39,8 @@ class TDCanvas2d;
 class TMixStream;
 class TPageData;
 class TSen;
+class TGPage;
+class TMoji;
 class TChildForm;
 
 // The paint box: shows the window's screen picture and hands mouse input to
@@ -191,6 +193,53 @@ public:
     void ApplyLineAttributes(TSen* line, const LineEndStyle& start, const LineEndStyle& end);
     // The main window's current line ends (none without a host).
     void ApplyLineAttributes(TSen* line);
+
+    // ------------------------------------------ attributes on the selection
+    // Each does nothing at all with an empty selection. The page's pen,
+    // brush and font colour, line type and pen width to every selected
+    // figure (a group keeps its members' own): one snapshot "変更", the view
+    // rendered again.
+    void ApplyPenColor();
+    void ApplyBrushColor();
+    void ApplyFontColor();
+    void ApplyPenStyle();
+    void ApplyPenWidth();
+    // The main window's line ends to the selected lines, dimensions' lines
+    // and arcs: snapshot "線端"; rendered again unless a tool's input is
+    // under way (its rubber band stays).
+    void ApplyLineEnds();
+    // The fill flag of texts, polygons, paths and arcs; the outline flag of
+    // texts, polygons and paths. No snapshot, no redraw: the callers'.
+    void SetSelectionFill(bool on);
+    void SetSelectionOutline(bool on);
+    // The text strip's width, height, spacing, angle and font to the
+    // selected texts (snapshot "文字属性"); each text is drawn at once and the
+    // view rendered again unless a tool's input is under way.
+    void ApplyTextAttributes();
+    // Width and height of the selected texts one larger or smaller (no lower
+    // limit; snapshot "文字サイズ"), the text strip showing the new size.
+    void EnlargeTexts();
+    void ShrinkTexts();
+    // The chosen parts of the text-edit strip (font name, width, height,
+    // spacing) to the selected texts (snapshot "フォント名").
+    void ApplyFontSettings(bool font, bool width, bool height, bool spacing);
+    // Texture size (typed units, divided by the write layer's scale), angle
+    // and, with setOffsets, offsets of the selected polygons and paths. No
+    // snapshot.
+    void ApplyTextureParams(double tw, double th, double ta, bool setOffsets, double ox, double oy);
+    // The page's current texture to the selected polygons, rectangles and
+    // paths with the pending picture's size (1) or fitted to each figure
+    // (2), the strip's texture switch turned on: snapshot "テクスチャ". An
+    // index that names no picture is applied to nothing; none (-1) takes a
+    // path's texture away.
+    void ApplyTexture1();
+    void ApplyTexture2();
+    // Removes picture n of the document (snapshot "イメージ消去"): the
+    // figures of the page and of the block library that showed it show none,
+    // higher numbers move down by one, the page's current texture likewise,
+    // and the thumbnails are rebuilt. False, nothing changed, when n names
+    // no picture.
+    bool DeleteTextureImage(int n);
 
     // ----------------------------------------------------- undo snapshots
     void PushUndo(const AnsiString& caption);
@@ -455,6 +504,8 @@ public:
     XYZ InputBuffer[50]{};
     int InputBufferCount = 0;
     int UndoLevels = 4;
+    // The caption of the last snapshot taken; shown nowhere.
+    AnsiString LastUndoCaption;
     double PreviewZoom = 4.0;
     std::uint32_t ReleaseTick = 0;
     bool LeftDown = false, RightDown = false;
@@ -513,6 +564,14 @@ protected:
 
 private:
     friend class TPaintBoxSC;
+    // The appliers of one page value: snapshot "変更", apply to each
+    // selected figure, render again; nothing with an empty selection.
+    void ApplyPageValue(void (*apply)(TZukei& figure, const TGPage& page));
+    // Turns the polygon strip's texture switch on; whether it reads on then.
+    bool TextureSwitchOn();
+    // The text appliers' frame: snapshot, the change to each selected text,
+    // the text drawn, the view rendered unless a tool's input is under way.
+    void ChangeTexts(const AnsiString& caption, const std::function<void(TMoji&)>& change);
     // A new canvas of the paint box's size for the current document, with
     // the grid, colour-coding, paper and page frame of the old one.
     void ReplaceCanvas(bool keepColorCoding);

@@ -66,8 +66,9 @@ void TChildForm::ResetUndoIfAtStart()
         EmptyUndoList();
 }
 
-void TChildForm::PushUndo(const AnsiString&)
+void TChildForm::PushUndo(const AnsiString& caption)
 {
+    LastUndoCaption = caption;
     // Levels of 0 or less keep one snapshot.
     const int levels = std::max(UndoLevels, 0);
     if (UndoCursor >= levels)

@@ -30,6 +30,16 @@ struct TPickerAttributes {
     int penWidthIndex = 1;  // into the main window's pen-width table
 };
 
+// The values of a text strip: character width, height and spacing (mm),
+// angle (degrees) and font name.
+struct TTextStripValues {
+    double width = 3.0;
+    double height = 3.0;
+    double spacing = 0.0;
+    double angle = 0.0;
+    AnsiString fontName;
+};
+
 // The values of the paper dialog and of the grid dialog, filled by the
 // window before the dialog shows and read back after OK.
 struct TSheetSizeValues {
@@ -103,6 +113,14 @@ public:
     // a text's width, height, spacing, angle and font, or the edit panel for
     // any other figure.
     virtual void ShowPickedFigure(TZukei* figure) = 0;
+    // Turns the polygon strip's texture switch on or off (the texture
+    // appliers turn it on).
+    virtual void SetTextureOn(bool on) = 0;
+    // The text strip's values, or the text-edit strip's (edit).
+    virtual TTextStripValues TextStripValues(bool edit) = 0;
+    // A text's new width and height shown on the text strip; a value not
+    // above 0 is not shown (the strip keeps its own).
+    virtual void ShowTextSize(double width, double height) = 0;
 };
 
 // The drawing attributes: the pickers, the pen-width table and how lines

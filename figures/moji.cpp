@@ -21,6 +21,10 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kDeg = 180.0 / kPi;
 constexpr double kRad = kPi / 180.0;
 
+// Shrinking has no lower limit: a text of no or negative height (or a
+// height that is no number) has nothing to draw on any canvas.
+bool HasHeight(const TMoji& t) { return t.charHeight > 0.0; }
+
 const AnsiString& DefaultFontName()
 {
     static const AnsiString face = Sjis(u8"ＭＳ ゴシック");
@@ -72,7 +76,7 @@ void SetTextLook(const TMoji& f, Canvas* c, double angleDeg)
 template <class Canvas>
 void PrintText(const TMoji& f, Canvas* c)
 {
-    if (c == nullptr)
+    if (c == nullptr || !HasHeight(f))
         return;
     SetTextLook(f, c, f.angle);
     const double x0 = f.corners[2];  // top-left corner
@@ -100,7 +104,7 @@ void PrintText(const TMoji& f, Canvas* c)
 template <class Canvas>
 void PrintTextPlaced(const TMoji& f, Canvas* c, double dx, double dy, double sx, double sy, double angle)
 {
-    if (c == nullptr)
+    if (c == nullptr || !HasHeight(f))
         return;
     double x = f.startPoint.x;
     double y = f.startPoint.y;
@@ -221,6 +225,8 @@ void TMoji::Draw(TDCanvas2d* canvas, TGroup*, bool)
         return;
     }
 
+    if (!HasHeight(*this))
+        return;
     const double rad = angle * kRad;
     const double pixels = std::fabs(canvas->ScaleY);
     if (std::fabs(pixels * charWidth) > 5.0 || std::fabs(pixels * charHeight) > 5.0) {

@@ -309,10 +309,32 @@ TActionClass ActionClassOf(TActionId id)
     return TActionClass::Plain;
 }
 
+// The attribute toolbar's actions, by their buttons' hints.
+constexpr TCaption kAttributeCaptions[] = {
+    {TActionId::AttrBrushColorAction, "ブラシ色"},
+    {TActionId::AttrBrushNonAction, "塗り・アウトラインを解除する"},
+    {TActionId::AttrBrushOnAction, "塗りを有効にする"},
+    {TActionId::AttrFontColorAction, "フォント色"},
+    {TActionId::AttrFontStyleAction, ""},
+    {TActionId::AttrOutlineOnAction, "アウトラインを有効にする"},
+    {TActionId::AttrPenColorAction, "ペン色"},
+    {TActionId::AttrPenEdgeStyleAction, "線端種"},
+    {TActionId::AttrPenStyleAction, "線種"},
+    {TActionId::AttrPenWidthAction, "線幅"},
+    {TActionId::AttrSetBrushColorAction, "ブラシ色の選択"},
+    {TActionId::AttrSetFontColorAction, "フォント色の選択"},
+    {TActionId::AttrSetPenColorAction, "ペン色の選択"},
+    {TActionId::AttrSetPenEdgeStyleAction, "線端種の選択"},
+    {TActionId::AttrSetPenStyleAction, "ペン種の選択"},
+};
+static_assert(std::size(kAttributeCaptions) == std::size_t(kAttributeActionCount));
+
 const char* ActionCaption(TActionId id)
 {
     const int i = int(id);
-    return i < kMainActionCount ? kCaptions[i].text : "";
+    if (i < kMainActionCount)
+        return kCaptions[i].text;
+    return i < kActionIdCount ? kAttributeCaptions[i - kMainActionCount].text : "";
 }
 
 QKeySequence ActionShortcut(TActionId id)

@@ -1040,6 +1040,17 @@ bool Paint(TActionId id, Glyph& g)
         g.Box({2, 3, 20, 18}, kInk, Qt::white, 1.2);
         g.Text({2, 3, 20, 18}, QStringLiteral("{M}"), kFigure, 9);
         return true;
+    // ---------------------------------------------------- fill and outline
+    case A::AttrOutlineOnAction:
+        g.Outline({{4, 6}, {20, 4}, {19, 19}, {5, 20}}, kInk, 2.4);
+        return true;
+    case A::AttrBrushOnAction:
+        g.Filled({{4, 6}, {20, 4}, {19, 19}, {5, 20}}, kFill, kShade, 1.0);
+        return true;
+    case A::AttrBrushNonAction:
+        g.DashedOutline({{4, 6}, {20, 4}, {19, 19}, {5, 20}}, kShade);
+        g.Cross({12, 12}, 5, kGone, 2.2);
+        return true;
     default:
         return false;
     }

@@ -1,4 +1,5 @@
 #include "shell/documentwindows.h"
+#include "shell/attributebar.h"
 
 #include "dialogs/optionframe.h"
 #include "document/pagedata.h"
@@ -237,7 +238,7 @@ void TDocumentWindows::SetStatusText(TStatusPanel panel, const AnsiString& text)
         label->setText(Cp932ToQString(text));
 }
 
-void TDocumentWindows::SwitchedToWindow(TChildForm*) {}
+void TDocumentWindows::SwitchedToWindow(TChildForm*) { main_.AttributeBar().SwitchedToWindow(); }
 
 TChildForm* TDocumentWindows::LastDeactivatedForm() { return lastDeactivated_; }
 
@@ -334,16 +335,23 @@ void TDocumentWindows::ShowPickedFigure(TZukei* figure)
     bar->MoveStripToTop(bar->EditPanel);
 }
 
-// The attribute pickers come later; until then new figures take their
-// defaults.
-TPickerAttributes TDocumentWindows::PickerAttributes()
+void TDocumentWindows::SetTextureOn(bool on)
 {
-    // Line type 0 draws nothing: a new figure takes the solid line that a
-    // figure has by default.
-    TPickerAttributes attributes;
-    attributes.lineType = 1;
-    return attributes;
+    if (TOptionFrame* bar = main_.OptionFrame())
+        bar->SetTextureOn(on);
+    else
+        main_.OptionValues().textureOn = on;
 }
+
+// The text strips' fields come with the text tools ("Polygons and
+// polylines by points, double lines, texts"); until then the appliers read
+// the strips' starting values and nothing is shown back.
+TTextStripValues TDocumentWindows::TextStripValues(bool) { return TTextStripValues{}; }
+
+void TDocumentWindows::ShowTextSize(double, double) {}
+
+// New figures and pages take the pickers' values.
+TPickerAttributes TDocumentWindows::PickerAttributes() { return main_.AttributeBar().PickerAttributes(); }
 
 LineEndStyle TDocumentWindows::StartLineEnd() { return main_.StartLineEnd; }
 
@@ -358,7 +366,11 @@ double TDocumentWindows::PenWidth(int index)
 
 bool TDocumentWindows::ShowRealLineWidth() { return main_.ShowRealLineWidth; }
 
-void TDocumentWindows::ShowPageAttributes(TChildForm*) {}
+void TDocumentWindows::ShowPageAttributes(TChildForm* form)
+{
+    if (form != nullptr)
+        main_.AttributeBar().ShowPageAttributes(*form);
+}
 
 // The paper and grid dialogs come with the dialogs; until then they change
 // nothing.

@@ -66,6 +66,9 @@ public:
     void ResetBasePoint(bool keep) override;
     void SetBasePoint(double x, double y) override;
     void ShowPickedFigure(TZukei* figure) override;
+    void SetTextureOn(bool on) override;
+    TTextStripValues TextStripValues(bool edit) override;
+    void ShowTextSize(double width, double height) override;
     // TAttributeHost
     TPickerAttributes PickerAttributes() override;
     double PenWidth(int index) override;

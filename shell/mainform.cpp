@@ -9,6 +9,7 @@
 #include "document/pagedata.h"
 #include "editor/childform.h"
 #include "figures/selectsetting.h"
+#include "shell/attributebar.h"
 #include "shell/documenthost.h"
 #include "shell/launchers.h"
 #include "shell/filechooser.h"
@@ -72,6 +73,7 @@ constexpr const char* kMenuCaptions[] = {
     "ファイル(&F)", "編集(&E)", "表示(&V)", "配置(&P)", "変形(&H)", "作図(&D)",
     "挿入(&I)",     "参照(&R)", "ツール(&T)", "レイヤ(&L)", "ウィンドウ(&W)", "ヘルプ(&H)"};
 constexpr int kFileMenuIndex = 0;
+constexpr int kEditMenuIndex = 1;
 constexpr int kMacroMenuIndex = 8;
 
 constexpr const char* kOpenFilter =
@@ -366,7 +368,7 @@ void TDPMainForm::BuildActions()
     circleReferenceGroup_ = new QActionGroup(this);
     circleReferenceGroup_->setObjectName(QStringLiteral("CircleReferenceGroup25"));
     circleReferenceGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    for (int i = 0; i < kMainActionCount; ++i) {
+    for (int i = 0; i < kActionIdCount; ++i) {
         const TActionId id = TActionId(i);
         QAction* action = AddAction(id, ActionCaption(id));
         action->setShortcut(ActionShortcut(id));
@@ -448,6 +450,7 @@ void TDPMainForm::BuildMenus()
     for (const char* caption : kMenuCaptions)
         menus.push_back(bar->addMenu(Text(caption)));
     fileMenu_ = menus[kFileMenuIndex];
+    editMenu_ = menus[kEditMenuIndex];
     fileMenu_->setObjectName(QStringLiteral("FileMenu"));
     fileMenu_->addAction(Action(TActionId::FileNew1));
     fileMenu_->addAction(Action(TActionId::FileOpen1));
@@ -492,6 +495,7 @@ void TDPMainForm::BuildToolbars()
         for (const TActionId id : ToolbarActions(toolbar->objectName().toStdString()))
             toolbar->addAction(Action(id));
     Toolbar("Toolbar_Menu")->addWidget(menuBar_);
+    attributeBar_ = new TAttributeBar(*this, *Toolbar("Toolbar_Arri"), *editMenu_);
     // Every action's shortcut works in the whole window, menu or not.
     for (const TActionId id : AllActionIds())
         if (HasAction(id))

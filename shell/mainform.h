@@ -30,6 +30,7 @@ class QMenuBar;
 class QTimer;
 class QToolBar;
 class TDocumentHost;
+class TAttributeBar;
 class TFileHistory;
 class TInstanceChannel;
 
@@ -214,6 +215,9 @@ public:
     // "kuvo_" at start; "kuvo - " and the caption of the last document opened.
     const AnsiString& ApplicationTitle() const { return applicationTitle_; }
     QWidget* LastDeactivatedForm() const { return lastDeactivatedForm_; }
+    void SetLastDeactivatedForm(QWidget* form) { lastDeactivatedForm_ = form; }
+    // The attribute toolbar with its pickers.
+    TAttributeBar& AttributeBar() const { return *attributeBar_; }
 
     // ------------------------------------------------------ action enabling
     // The enabling rules behind a time gate: they run on two consecutive
@@ -304,6 +308,8 @@ private:
     std::unique_ptr<TOptionFrameHostImpl> optionFrameHost_;
     std::unique_ptr<TClipboardLists> clipboard_;
     std::unique_ptr<TSelectSetting> selectSetting_;
+    QMenu* editMenu_ = nullptr;
+    TAttributeBar* attributeBar_ = nullptr;  // a child object
     std::vector<QToolBar*> toolbars_;
     std::array<QLabel*, 4> statusPanels_{};
     std::unique_ptr<TFileHistory> fileHistory_;

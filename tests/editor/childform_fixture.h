@@ -102,6 +102,16 @@ public:
         options.baseXSet = options.baseYSet = true;
     }
     void ShowPickedFigure(TZukei* figure) override { pickedShown.push_back(figure); }
+    void SetTextureOn(bool on) override { options.textureOn = on; }
+    TTextStripValues TextStripValues(bool edit) override { return edit ? textEditStrip : textStrip; }
+    void ShowTextSize(double width, double height) override
+    {
+        if (width > 0.0)
+            textStrip.width = width;
+        if (height > 0.0)
+            textStrip.height = height;
+    }
+    TTextStripValues textStrip, textEditStrip;
 
     TPickerAttributes PickerAttributes() override { return pickers; }
     double PenWidth(int index) override { return 0.1 * (index + 1); }

@@ -740,3 +740,32 @@ TEST_F(MojiMetafileTest, FillFrameAndPlacedAngle)
     EXPECT_EQ(std::abs(pieces[4].second.escapement), 900);  // the placed copy at 90 degrees
     EXPECT_EQ(t.GetAngle(), 0.0);
 }
+
+// Shrinking texts has no lower limit: texts of no or negative height draw
+// nothing on any canvas, and fault nothing.
+TEST(MojiDegenerate, NoOrNegativeSizeDrawsNothingAnywhere)
+{
+    struct Case {
+        double width;
+        double height;
+    };
+    const Case cases[] = {{3, 0}, {3, -1}, {-1, -1}, {0, 0}, {3, std::nan("")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        TMoji t = MakeText(5, 10);
+        t.fillFlag = 1;
+        t.frameFlag = 1;
+        t.SetCharWidth(c.width);
+        t.SetCharHeight(c.height);
+        t.UpdateBounds(nullptr);
+        figure_test::Screen screen;
+        t.Draw(&screen.canvas, nullptr, false);
+        EXPECT_EQ(screen.Ink(), 0);
+        figure_test::Printer printer;
+        t.Print(printer.canvas.get(), nullptr, 0);
+        EXPECT_EQ(printer.Ink(), 0);
+        figure_test::Metafile metafile;
+        t.DrawToMetafile(metafile.canvas.get(), nullptr, 0);
+        EXPECT_EQ(surface_test::Ink(metafile.Played(200, 200)), 0);
+    }
+}

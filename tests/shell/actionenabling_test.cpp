@@ -20,6 +20,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace {
@@ -200,7 +202,15 @@ TEST_F(ActionEnablingTest, ActionsWearTheirImagesAndCaptions)
             continue;
         QAction* action = Act(id);
         EXPECT_EQ(action->toolTip(), CaptionTip(action->text())) << ActionName(id);
-        EXPECT_EQ(action->icon().isNull(), !HasActionGlyph(id)) << ActionName(id);
+        // The attribute buttons whose pictures show the current values are
+        // painted by the attribute toolbar.
+        static constexpr TActionId kValueGlyphs[] = {
+            TActionId::AttrPenColorAction, TActionId::AttrBrushColorAction, TActionId::AttrFontColorAction,
+            TActionId::AttrPenStyleAction, TActionId::AttrPenWidthAction,   TActionId::AttrPenEdgeStyleAction};
+        if (std::find(std::begin(kValueGlyphs), std::end(kValueGlyphs), id) != std::end(kValueGlyphs))
+            EXPECT_FALSE(action->icon().isNull()) << ActionName(id);
+        else
+            EXPECT_EQ(action->icon().isNull(), !HasActionGlyph(id)) << ActionName(id);
     }
     Act(TActionId::FileOpen1)->setText(QStringLiteral("読込(&R)..."));
     EXPECT_EQ(Act(TActionId::FileOpen1)->toolTip(), QStringLiteral("読込"));

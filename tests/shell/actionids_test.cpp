@@ -128,17 +128,15 @@ TEST_F(MainWindowActionsTest, TheWindowsActionsCarryTheNamesOfTheirIdentifiers)
     EXPECT_GE(made, 6);
 }
 
-TEST_F(MainWindowActionsTest, AskingForAnActionTheWindowLacksIsReported)
+TEST_F(MainWindowActionsTest, EveryActionIsMadeAndNoneIsReportedMissing)
 {
     RecordingMissingActions report;
     ScopedMissingActionReport installed(report);
-    EXPECT_NE(main_->Action(TActionId::FileNew1), nullptr);
+    for (const TActionId id : AllActionIds()) {
+        EXPECT_TRUE(main_->HasAction(id)) << ActionName(id);
+        EXPECT_NE(main_->Action(id), nullptr) << ActionName(id);
+    }
     EXPECT_TRUE(report.missing.empty());
-    EXPECT_EQ(main_->Action(TActionId::AttrPenWidthAction), nullptr);
-    EXPECT_EQ(report.missing, std::vector<TActionId>{TActionId::AttrPenWidthAction});
-    // Whether the window has one is a question, not a request.
-    EXPECT_FALSE(main_->HasAction(TActionId::AttrPenColorAction));
-    EXPECT_EQ(report.missing.size(), 1u);
 }
 
 // The document windows reach the main window through the roles of their
@@ -169,16 +167,13 @@ TEST_F(MainWindowActionsTest, TheDocumentWindowsHostPlaysEachRoleOnTheMainWindow
 
     RecordingMissingActions report;
     ScopedMissingActionReport installed(report);
-    roles.actions->SetActionChecked(TActionId::AttrSetPenColorAction, true);
-    EXPECT_FALSE(roles.actions->ActionChecked(TActionId::AttrSetPenColorAction));
+    // The attribute actions are made: asking for them reports nothing, and
+    // without a document their handlers change nothing.
+    roles.actions->SetActionEnabled(TActionId::AttrSetPenColorAction, false);
     EXPECT_FALSE(roles.actions->ActionEnabled(TActionId::AttrSetPenColorAction));
     roles.actions->ExecuteAction(TActionId::AttrBrushOnAction);
-    EXPECT_EQ(report.missing,
-              (std::vector<TActionId>{TActionId::AttrSetPenColorAction, TActionId::AttrSetPenColorAction,
-                                      TActionId::AttrSetPenColorAction, TActionId::AttrBrushOnAction}));
-    // Unchecking the interrupt commands asks for none that is not made.
     roles.actions->UncheckInterruptActions();
-    EXPECT_EQ(report.missing.size(), 4u);
+    EXPECT_TRUE(report.missing.empty());
 
     // The option bar's values are the main window's one live object.
     roles.optionBar->SetBasePoint(12.5, -3.0);

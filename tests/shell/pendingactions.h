@@ -6,6 +6,7 @@
 
 #include "editor/actionids.h"
 
+#include <array>
 #include <string_view>
 
 namespace pending_actions {
@@ -17,18 +18,8 @@ struct TPendingAction {
     std::string_view issue;
 };
 
-inline constexpr TPendingAction kPendingActions[] = {
-    // The attribute toolbar.
-    {TActionId::AttrBrushColorAction, kAttributesIssue}, {TActionId::AttrBrushNonAction, kAttributesIssue},
-    {TActionId::AttrBrushOnAction, kAttributesIssue}, {TActionId::AttrFontColorAction, kAttributesIssue},
-    {TActionId::AttrFontStyleAction, kAttributesIssue}, {TActionId::AttrOutlineOnAction, kAttributesIssue},
-    {TActionId::AttrPenColorAction, kAttributesIssue}, {TActionId::AttrPenEdgeStyleAction, kAttributesIssue},
-    {TActionId::AttrPenStyleAction, kAttributesIssue}, {TActionId::AttrPenWidthAction, kAttributesIssue},
-    {TActionId::AttrSetBrushColorAction, kAttributesIssue},
-    {TActionId::AttrSetFontColorAction, kAttributesIssue}, {TActionId::AttrSetPenColorAction, kAttributesIssue},
-    {TActionId::AttrSetPenEdgeStyleAction, kAttributesIssue},
-    {TActionId::AttrSetPenStyleAction, kAttributesIssue},
-};
+// None now: every action of the main window is made.
+inline constexpr std::array<TPendingAction, 0> kPendingActions{};
 
 // The pending entry of an action; null when it is not pending.
 constexpr const TPendingAction* FindPending(TActionId id)

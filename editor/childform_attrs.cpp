@@ -1,0 +1,357 @@
+// The attribute appliers: the values picked on the attribute toolbar (the
+// page's own attributes, the main window's line ends, the polygon strip's
+// texture switch) given to the selected figures, each in one undoable step.
+
+#include "document/containerfile.h"
+#include "document/pagedata.h"
+#include "editor/childform.h"
+#include "figures/dpath.h"
+#include "figures/enko.h"
+#include "figures/layers.h"
+#include "figures/moji.h"
+#include "figures/polygon.h"
+#include "figures/sen.h"
+#include "figures/sikaku.h"
+#include "figures/sunpou.h"
+#include "platform/encoding.h"
+#include "render/canvas2d.h"
+#include "render/mixstream.h"
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+template <class T>
+T* As(TZukei* f)
+{
+    return dynamic_cast<T*>(f);
+}
+
+}  // namespace
+
+void TChildForm::ApplyPageValue(void (*apply)(TZukei& figure, const TGPage& page))
+{
+    if (PageData->Selection.empty())
+        return;
+    PushUndo(Sjis(u8"変更"));
+    const TGPage& page = *PageData->Page;
+    // A group takes the value into its own field only; its members keep
+    // theirs.
+    for (TZukei* f : PageData->Selection)
+        apply(*f, page);
+    RedrawView(true);
+}
+
+void TChildForm::ApplyPenColor()
+{
+    ApplyPageValue([](TZukei& f, const TGPage& page) { f.SetPenColor(page.GetPenColor()); });
+}
+
+void TChildForm::ApplyBrushColor()
+{
+    ApplyPageValue([](TZukei& f, const TGPage& page) { f.SetBrushColor(page.GetBrushColor()); });
+}
+
+void TChildForm::ApplyFontColor()
+{
+    ApplyPageValue([](TZukei& f, const TGPage& page) { f.SetFontColor(page.GetFontColor()); });
+}
+
+void TChildForm::ApplyPenStyle()
+{
+    ApplyPageValue([](TZukei& f, const TGPage& page) { f.SetLineType2(page.GetLineType()); });
+}
+
+void TChildForm::ApplyPenWidth()
+{
+    ApplyPageValue([](TZukei& f, const TGPage& page) { f.SetPenWidth(page.GetPenWidth()); });
+}
+
+void TChildForm::ApplyLineEnds()
+{
+    if (PageData->Selection.empty())
+        return;
+    LineEndStyle start, end;
+    if (host_.attributes != nullptr) {
+        start = host_.attributes->StartLineEnd();
+        end = host_.attributes->EndLineEnd();
+    }
+    PushUndo(Sjis(u8"線端"));
+    const auto give = [&](XY& to, const LineEndStyle& from) {
+        to.markKind = from.Kind;
+        to.markAngle = from.Angle;
+        to.markSize = from.Size;
+    };
+    const bool trueWidth = host_.attributes != nullptr && host_.attributes->ShowRealLineWidth();
+    Canvas2d->SetPenMode(pmCopy);
+    for (TZukei* f : PageData->Selection) {
+        TSen* line = As<TSen>(f);
+        if (line == nullptr) {
+            if (TSunpou* dimension = As<TSunpou>(f))
+                line = dimension->GetLine();
+        }
+        if (line != nullptr) {
+            give(line->ends[0], start);
+            give(line->ends[1], end);
+        } else if (TEnko* arc = As<TEnko>(f)) {
+            give(arc->startPoint, start);
+            give(arc->endPoint, end);
+        } else {
+            continue;
+        }
+        f->UpdateBounds(nullptr);
+        f->Draw(Canvas2d.get(), PageData->Reference.get(), trueWidth);
+    }
+    PageData->FiguresEdited();
+    if (!InputInProgress)
+        RedrawView(true);
+}
+
+void TChildForm::SetSelectionFill(bool on)
+{
+    const std::uint8_t flag = on ? 1 : 0;
+    for (TZukei* f : PageData->Selection) {
+        if (TMoji* text = As<TMoji>(f))
+            text->fillFlag = flag;
+        else if (TPolygon* polygon = As<TPolygon>(f))
+            polygon->filled = flag;
+        else if (TDPath* path = As<TDPath>(f))
+            path->filled = flag;
+        else if (TEnko* arc = As<TEnko>(f))
+            arc->fillFlag = flag;
+    }
+}
+
+void TChildForm::SetSelectionOutline(bool on)
+{
+    const std::uint8_t flag = on ? 1 : 0;
+    for (TZukei* f : PageData->Selection) {
+        if (TMoji* text = As<TMoji>(f))
+            text->frameFlag = flag;
+        else if (TPolygon* polygon = As<TPolygon>(f))
+            polygon->outlined = flag;
+        else if (TDPath* path = As<TDPath>(f))
+            path->outlined = flag;
+    }
+}
+
+void TChildForm::ApplyTextureParams(double tw, double th, double ta, bool setOffsets, double ox, double oy)
+{
+    if (PageData->Selection.empty())
+        return;
+    // Sizes are typed in the units shown to the user and kept in paper
+    // millimetres; a layer without a usable scale counts as 1.
+    double s = WriteLayerScale();
+    if (!(s > 0.0) || !std::isfinite(s))
+        s = 1.0;
+    const auto set = [&](auto& figure) {
+        if (tw > 0.0)
+            figure.textureWidth = tw / s;
+        if (th > 0.0)
+            figure.textureHeight = th / s;
+        figure.textureAngle = ta;
+        if (setOffsets) {
+            figure.textureOffsetX = ox;
+            figure.textureOffsetY = oy;
+        }
+    };
+    for (TZukei* f : PageData->Selection) {
+        if (TPolygon* polygon = As<TPolygon>(f))
+            set(*polygon);
+        else if (TDPath* path = As<TDPath>(f))
+            set(*path);
+    }
+    if (!InputInProgress)
+        RedrawView(true);
+}
+
+void TChildForm::ChangeTexts(const AnsiString& caption, const std::function<void(TMoji&)>& change)
+{
+    if (PageData->Selection.empty())
+        return;
+    PushUndo(caption);
+    const bool trueWidth = host_.attributes != nullptr && host_.attributes->ShowRealLineWidth();
+    Canvas2d->SetPenMode(pmCopy);
+    for (TZukei* f : PageData->Selection) {
+        TMoji* text = As<TMoji>(f);
+        if (text == nullptr)
+            continue;
+        change(*text);
+        text->Draw(Canvas2d.get(), PageData->Reference.get(), trueWidth);
+    }
+    PageData->FiguresEdited();
+    if (!InputInProgress)
+        RedrawView(true);
+}
+
+namespace {
+
+TTextStripValues StripValues(TOptionBarHost* bar, bool edit)
+{
+    return bar != nullptr ? bar->TextStripValues(edit) : TTextStripValues{};
+}
+
+}  // namespace
+
+void TChildForm::ApplyTextAttributes()
+{
+    const TTextStripValues v = StripValues(host_.optionBar, false);
+    ChangeTexts(Sjis(u8"文字属性"), [&](TMoji& text) {
+        text.SetCharWidth(v.width);
+        text.SetCharHeight(v.height);
+        text.SetSpacing(v.spacing);
+        text.SetAngle(v.angle);
+        text.SetFontName(v.fontName);
+    });
+}
+
+void TChildForm::EnlargeTexts()
+{
+    ChangeTexts(Sjis(u8"文字サイズ"), [&](TMoji& text) {
+        const double w = text.GetCharWidth() + 1.0;
+        const double h = text.GetCharHeight() + 1.0;
+        text.SetCharWidth(w);
+        text.SetCharHeight(h);
+        if (host_.optionBar != nullptr)
+            host_.optionBar->ShowTextSize(w, h);
+    });
+}
+
+void TChildForm::ShrinkTexts()
+{
+    ChangeTexts(Sjis(u8"文字サイズ"), [&](TMoji& text) {
+        const double w = text.GetCharWidth() - 1.0;
+        const double h = text.GetCharHeight() - 1.0;
+        text.SetCharWidth(w);
+        text.SetCharHeight(h);
+        if (host_.optionBar != nullptr)
+            host_.optionBar->ShowTextSize(w, h);
+    });
+}
+
+void TChildForm::ApplyFontSettings(bool font, bool width, bool height, bool spacing)
+{
+    const TTextStripValues v = StripValues(host_.optionBar, true);
+    ChangeTexts(Sjis(u8"フォント名"), [&](TMoji& text) {
+        if (font)
+            text.SetFontName(v.fontName);
+        if (width)
+            text.SetCharWidth(v.width);
+        if (height)
+            text.SetCharHeight(v.height);
+        if (spacing)
+            text.SetSpacing(v.spacing);
+        text.UpdateBounds(nullptr);
+    });
+}
+
+bool TChildForm::TextureSwitchOn()
+{
+    if (host_.optionBar == nullptr)
+        return true;
+    host_.optionBar->SetTextureOn(true);
+    return host_.optionBar->OptionValues().textureOn;
+}
+
+void TChildForm::ApplyTexture1()
+{
+    if (PageData->Selection.empty())
+        return;
+    PushUndo(Sjis(u8"テクスチャ"));
+    const int i = PageData->Page->imageIndex;
+    const int n = PageData->Images != nullptr ? PageData->Images->Count() : 0;
+    // An index that names no picture is applied to nothing; -1 (none)
+    // takes a path's texture away.
+    const bool names = i >= 0 && i < n;
+    bool changed = false;
+    for (TZukei* f : PageData->Selection) {
+        if (TPolygon* polygon = As<TPolygon>(f)) {
+            if (TextureSwitchOn() && names) {
+                polygon->imageIndex = i;
+                polygon->textureWidth = PendingImageWidth;
+                polygon->textureHeight = PendingImageHeight;
+                changed = true;
+            }
+        } else if (TSikaku* rectangle = As<TSikaku>(f)) {
+            if (TextureSwitchOn() && names) {
+                rectangle->imageIndex = i;
+                changed = true;
+            }
+        } else if (TDPath* path = As<TDPath>(f)) {
+            if (TextureSwitchOn() && i < n) {
+                path->imageIndex = i;
+                if (i >= 0) {
+                    path->textureWidth = PendingImageWidth;
+                    path->textureHeight = PendingImageHeight;
+                }
+                changed = true;
+            }
+        }
+    }
+    if (changed)
+        RedrawView(true);
+}
+
+void TChildForm::ApplyTexture2()
+{
+    if (PageData->Selection.empty())
+        return;
+    PushUndo(Sjis(u8"テクスチャ"));
+    const int i = PageData->Page->imageIndex;
+    const int n = PageData->Images != nullptr ? PageData->Images->Count() : 0;
+    const bool names = i >= 0 && i < n;
+    for (TZukei* f : PageData->Selection) {
+        if (TPolygon* polygon = As<TPolygon>(f)) {
+            if (TextureSwitchOn() && names) {
+                polygon->imageIndex = i;
+                // One tile covers the figure's bounding box.
+                if (polygon->width > 0.0)
+                    polygon->textureWidth = polygon->width;
+                if (polygon->height > 0.0)
+                    polygon->textureHeight = polygon->height;
+            }
+        } else if (TSikaku* rectangle = As<TSikaku>(f)) {
+            if (TextureSwitchOn() && names) {
+                rectangle->imageIndex = i;
+                static constexpr double kU[4] = {0, 1, 1, 0};
+                static constexpr double kV[4] = {0, 0, 1, 1};
+                for (int c = 0; c < 4; ++c) {
+                    rectangle->SetCornerU(c, kU[c]);
+                    rectangle->SetCornerV(c, kV[c]);
+                }
+            }
+        } else if (TDPath* path = As<TDPath>(f)) {
+            if (TextureSwitchOn() && i < n) {
+                path->imageIndex = i;
+                if (i >= 0 && path->width > 0.0)
+                    path->textureWidth = path->width;
+                if (i >= 0 && path->height > 0.0)
+                    path->textureHeight = path->height;
+            }
+        }
+    }
+    if (!InputInProgress)
+        RedrawView(true);
+}
+
+bool TChildForm::DeleteTextureImage(int n)
+{
+    TMixStream* images = PageData->Images.get();
+    if (images == nullptr || n < 0 || n >= images->Count())
+        return false;
+    PushUndo(Sjis(u8"イメージ消去"));
+    DeleteEntry(*images, n);
+    // Every reference to a picture moves with the numbers: the page's
+    // figures, the block library's and the page's current texture.
+    PageData->Page->RenumberImageRefs(n, -1);
+    if (PageData->Reference != nullptr)
+        PageData->Reference->RenumberImageRefs(n, -1);
+    int& current = PageData->Page->imageIndex;
+    if (current == n)
+        current = -1;
+    else if (current > n)
+        current -= 1;
+    PageData->RebuildThumbnails();
+    return true;
+}

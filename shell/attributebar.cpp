@@ -1,0 +1,734 @@
+#include "shell/attributebar.h"
+#include "dialogs/lineedgedlg.h"
+#include "document/pagedata.h"
+#include "editor/childform.h"
+#include "figures/layers.h"
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "render/lineendglyphs.h"
+#include "render/mixstream.h"
+#include "shell/filechooser.h"
+#include "shell/mainform.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolBar>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kPictureFilter =
+    "すべてのファイル (*.png;*.jpg;*.jpeg;*.bmp)|*.png;*.jpg;*.jpeg;*.bmp;|Portable Network Graphics (*.png)|*.png|"
+    "JPEG イメージファイル (*.jpg)|*.jpg|ビットマップ (*.bmp)|*.bmp";
+
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The program's own texture dialog and text-attribute question until
+// theirs come: both answer as a cancel.
+class TNoTextureDialog : public TTextureDialog {
+public:
+    int Choose(QWidget*, TChildForm&) override { return -1; }
+};
+
+class TNoTextAttributeQuestion : public TTextAttributeQuestion {
+public:
+    bool Ask(QWidget*, Answers&) override { return false; }
+};
+
+QImage Transparent(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// The colour buttons' pictures above their bar (rows 13 to 15 are the
+// bar's): a pen nib, a paint pot, a letter.
+QImage PenImage()
+{
+    QImage image = Transparent(TAttributeBar::kImageSize, TAttributeBar::kImageSize);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(45, 45, 45), 1.2));
+    p.setBrush(QColor(250, 215, 120));
+    p.drawPolygon(QPolygonF({{3, 11}, {11, 2}, {14, 5}, {5, 12}}));
+    p.setBrush(QColor(45, 45, 45));
+    p.drawPolygon(QPolygonF({{3, 11}, {5, 12}, {2, 12.5}}));
+    return image;
+}
+
+QImage BrushImage()
+{
+    QImage image = Transparent(TAttributeBar::kImageSize, TAttributeBar::kImageSize);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(45, 45, 45), 1.2));
+    p.setBrush(QColor(200, 200, 205));
+    p.drawPolygon(QPolygonF({{3, 6}, {9, 1.5}, {14, 7}, {8, 11.5}}));
+    p.setBrush(QColor(140, 190, 245));
+    p.drawEllipse(QPointF(13.5, 10), 1.5, 1.5);
+    return image;
+}
+
+QImage FontImage()
+{
+    QImage image = Transparent(TAttributeBar::kImageSize, TAttributeBar::kImageSize);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(45, 45, 45), 1.8));
+    p.drawLine(QPointF(3, 12), QPointF(8, 1.5));
+    p.drawLine(QPointF(8, 1.5), QPointF(13, 12));
+    p.drawLine(QPointF(5, 8), QPointF(11, 8));
+    return image;
+}
+
+// No texture: an empty white tile crossed out.
+QImage NoTextureImage()
+{
+    QImage image = Transparent(TAttributeBar::kImageSize, TAttributeBar::kImageSize);
+    QPainter p(&image);
+    p.setPen(QPen(QColor(128, 128, 128), 1));
+    p.setBrush(Qt::white);
+    p.drawRect(1, 1, 13, 13);
+    p.setPen(QPen(QColor(200, 30, 30), 1.4));
+    p.drawLine(QPointF(3, 13), QPointF(13, 3));
+    return image;
+}
+
+QImage ImageOf(const DrawingSurface& s) { return s.Image().convertToFormat(QImage::Format_ARGB32); }
+
+}  // namespace
+
+TTextureDialog& CurrentTextureDialog()
+{
+    static TNoTextureDialog own;
+    return CurrentSeam<TTextureDialog>(own);
+}
+
+TTextAttributeQuestion& CurrentTextAttributeQuestion()
+{
+    static TNoTextAttributeQuestion own;
+    return CurrentSeam<TTextAttributeQuestion>(own);
+}
+
+// ------------------------------------------------------------- texture glyphs
+
+QImage FittedTextureGlyph(const TPageData& document, int n, int width, int height)
+{
+    if (document.Images == nullptr)
+        return QImage();
+    DrawingSurface picture(1, 1);
+    if (!document.Images->LoadEntry(n, picture) || picture.Width() < 1 || picture.Height() < 1)
+        return QImage();
+    // Fitted into the glyph keeping its proportions, centred on white.
+    DrawingSurface glyph(width, height);
+    glyph.FillRect(0, 0, width, height, clWhite);
+    const double k = std::min(double(width) / picture.Width(), double(height) / picture.Height());
+    const int w = std::max(1, int(picture.Width() * k));
+    const int h = std::max(1, int(picture.Height() * k));
+    const int left = (width - w) / 2;
+    const int top = (height - h) / 2;
+    glyph.DrawImage(left, top, left + w, top + h, picture.Image());
+    return ImageOf(glyph);
+}
+
+QImage TTextureGlyphs::Glyph(const TPageData& document, int n, int width, int height)
+{
+    if (document.Images == nullptr || n < 0 || n >= document.Images->Count())
+        return QImage();
+    // The same bytes give the same picture: a snapshot restored by undo or
+    // another activation shows the kept glyph without decoding again.
+    const std::string_view bytes = document.Images->EntryBytes(n);
+    if (!glyph_.isNull() && glyph_.width() == width && glyph_.height() == height && bytes == bytes_)
+        return glyph_;
+    ++decodes_;
+    glyph_ = FittedTextureGlyph(document, n, width, height);
+    bytes_.assign(bytes);
+    if (glyph_.isNull())
+        bytes_.clear();
+    return glyph_;
+}
+
+void TTextureGlyphs::Forget()
+{
+    bytes_.clear();
+    bytes_.shrink_to_fit();
+    glyph_ = QImage();
+}
+
+// ------------------------------------------------------------- texture button
+
+void TTextureButton::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton)
+        setDown(true);
+    event->accept();
+}
+
+void TTextureButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    const Qt::MouseButton button = event->button();
+    event->accept();
+    if (released && (button == Qt::LeftButton || button == Qt::RightButton))
+        released(button);
+    setDown(false);
+}
+
+// ------------------------------------------------------------- the bar
+
+TAttributeBar::TAttributeBar(TDPMainForm& main, QToolBar& toolbar, QMenu& editMenu) : QObject(&main), main_(main)
+{
+    colorPicker_ = std::make_unique<TPopupColorDlg>(&main, this);
+    stylePicker_ = std::make_unique<TPopupLineStyleDlg>(&main, this);
+    widthPicker_ = std::make_unique<TPopupLineWidthDlg>(&main, main.PenWidths(), this);
+    for (QImage& image : images_)
+        image = Transparent(kImageSize, kImageSize);
+    images_[0] = PenImage();
+    images_[1] = BrushImage();
+    images_[2] = FontImage();
+    images_[7] = NoTextureImage();
+
+    using A = TActionId;
+    AttrPenColorButton = AddButton(toolbar, "AttrPenColorButton", A::AttrPenColorAction);
+    AttrPenColorSettingButton = AddButton(toolbar, "AttrPenColorSettingButton", A::AttrSetPenColorAction);
+    AttrBrushColorButton = AddButton(toolbar, "AttrBrushColorButton", A::AttrBrushColorAction);
+    AttrBrushColorSettingButton = AddButton(toolbar, "AttrBrushColorSettingButton", A::AttrSetBrushColorAction);
+    AttrFontColorButton = AddButton(toolbar, "AttrFontColorButton", A::AttrFontColorAction);
+    AttrFontColorSettingButton = AddButton(toolbar, "AttrFontColorSettingButton", A::AttrSetFontColorAction);
+    toolbar.addSeparator();
+    AttrOutlineOnButton = AddButton(toolbar, "AttrOutlineOnButton", A::AttrOutlineOnAction);
+    AttrBrushOnButton = AddButton(toolbar, "AttrBrushOnButton", A::AttrBrushOnAction);
+    AttrBrushNonButton = AddButton(toolbar, "AttrBrushNonButton", A::AttrBrushNonAction);
+    toolbar.addSeparator();
+    AttrPenStyleButton = AddButton(toolbar, "AttrPenStyleButton", A::AttrPenStyleAction);
+    AttrPenStyleSettingButton = AddButton(toolbar, "AttrPenStyleSettingButton", A::AttrSetPenStyleAction);
+    AttrPenWidthButton = AddButton(toolbar, "AttrPenWidthButton", A::AttrPenWidthAction);
+    AttrPenWidthSettingButton = AddSettingButton(toolbar, "AttrPenWidthSettingButton", "線幅");
+    AttrPenEdgeButton = AddButton(toolbar, "AttrPenEdgeButton", A::AttrPenEdgeStyleAction);
+    AttrPenEdgeSettingButton = AddButton(toolbar, "AttrPenEdgeSettingButton", A::AttrSetPenEdgeStyleAction);
+    toolbar.addSeparator();
+    AttrTextureButton = new TTextureButton(&toolbar);
+    AttrTextureButton->setObjectName(QStringLiteral("AttrTextureButton"));
+    AttrTextureButton->setIconSize(QSize(kImageSize, kImageSize));
+    AttrTextureButton->setAutoRaise(true);
+    AttrTextureButton->released = [this](Qt::MouseButton button) {
+        if (button == Qt::LeftButton)
+            InsertTex1ActionExecute();
+        else
+            InsertTex2ActionExecute();
+    };
+    toolbar.addWidget(AttrTextureButton);
+    AttrTextureSettingButton = AddSettingButton(toolbar, "AttrTextureSettingButton", "テクスチャの選択と設定");
+    for (QToolButton* setting : {AttrPenColorSettingButton, AttrBrushColorSettingButton, AttrFontColorSettingButton,
+                                 AttrPenStyleSettingButton, AttrPenWidthSettingButton, AttrPenEdgeSettingButton,
+                                 AttrTextureSettingButton}) {
+        setting->setArrowType(Qt::DownArrow);
+        setting->setFixedWidth(13);
+    }
+    for (QToolButton* sample : {AttrPenStyleButton, AttrPenWidthButton, AttrPenEdgeButton})
+        sample->setIconSize(QSize(kSampleWidth, kSampleHeight));
+    for (QToolButton* colour : {AttrPenColorButton, AttrBrushColorButton, AttrFontColorButton})
+        colour->setIconSize(QSize(kImageSize, kImageSize));
+
+    Connect(A::AttrPenColorAction, &TAttributeBar::AttrPenColorActionExecute);
+    Connect(A::AttrBrushColorAction, &TAttributeBar::AttrBrushColorActionExecute);
+    Connect(A::AttrFontColorAction, &TAttributeBar::AttrFontColorActionExecute);
+    Connect(A::AttrSetPenColorAction, &TAttributeBar::AttrSetPenColorActionExecute);
+    Connect(A::AttrSetBrushColorAction, &TAttributeBar::AttrSetBrushColorActionExecute);
+    Connect(A::AttrSetFontColorAction, &TAttributeBar::AttrSetFontColorActionExecute);
+    Connect(A::AttrOutlineOnAction, &TAttributeBar::AttrOutlineOnActionExecute);
+    Connect(A::AttrBrushOnAction, &TAttributeBar::AttrBrushOnActionExecute);
+    Connect(A::AttrBrushNonAction, &TAttributeBar::AttrBrushNonActionExecute);
+    Connect(A::AttrPenStyleAction, &TAttributeBar::AttrPenStyleActionExecute);
+    Connect(A::AttrSetPenStyleAction, &TAttributeBar::AttrSetPenStyleActionExecute);
+    Connect(A::AttrPenWidthAction, &TAttributeBar::AttrPenWidthActionExecute);
+    Connect(A::AttrPenEdgeStyleAction, &TAttributeBar::AttrPenEdgeStyleActionExecute);
+    Connect(A::AttrSetPenEdgeStyleAction, &TAttributeBar::AttrPenEdgeSettingButtonClick);
+    Connect(A::AttrFontStyleAction, &TAttributeBar::AttrFontStyleActionExecute);
+    Connect(A::InsertTex1Action, &TAttributeBar::InsertTex1ActionExecute);
+    Connect(A::InsertTex2Action, &TAttributeBar::InsertTex2ActionExecute);
+    if (QAction* add = main_.Action(A::InsertAddTextureAction))
+        connect(add, &QAction::triggered, this,
+                [this] { AddTextureImage(ExtractFilePath(main_.DefFolder().ImageAddFile)); });
+    if (QAction* remove = main_.Action(A::InsertDelTextureAction))
+        connect(remove, &QAction::triggered, this, [this] {
+            // The current texture goes; nothing when there is none.
+            if (TChildForm* form = Form())
+                DeleteTextureImage(form->PageData->Page->imageIndex);
+        });
+    connect(AttrPenWidthSettingButton, &QToolButton::clicked, this, [this] { AttrPenWidthSettingButtonClick(); });
+    connect(AttrTextureSettingButton, &QToolButton::clicked, this, [this] { AttrTextureSettingButtonClick(); });
+
+    menu_ = editMenu.addMenu(Text("属性の選択(&K)"));
+    menu_->setObjectName(QStringLiteral("AttributeMenu"));
+    const std::pair<const char*, void (TAttributeBar::*)()> items[] = {
+        {"線色", &TAttributeBar::AttrSetPenColorActionExecute},
+        {"塗り色", &TAttributeBar::AttrSetBrushColorActionExecute},
+        {"フォント色", &TAttributeBar::AttrSetFontColorActionExecute},
+        {"線種", &TAttributeBar::AttrSetPenStyleActionExecute},
+        {"線幅", &TAttributeBar::AttrPenWidthSettingButtonClick},
+        {"線端種", &TAttributeBar::AttrPenEdgeSettingButtonClick},
+        {"テクスチャ種", &TAttributeBar::AttrTextureSettingButtonClick},
+    };
+    for (const auto& [caption, handler] : items)
+        connect(menu_->addAction(Text(caption)), &QAction::triggered, this, [this, handler = handler] {
+            (this->*handler)();
+        });
+
+    // The glyphs as the pickers stand at start.
+    PaintColorSwatch(0, colorPicker_->PenColor);
+    PaintColorSwatch(1, colorPicker_->BrushColor);
+    PaintColorSwatch(2, colorPicker_->FontColor);
+    DrawingSurface sample(kSampleWidth, kSampleHeight);
+    PaintPenStyleSample(sample, stylePicker_->GetStyle());
+    ShowSample(AttrPenStyleButton, sample);
+    PaintPenWidthSample(sample, widthPicker_->GetWidthIndex());
+    ShowSample(AttrPenWidthButton, sample);
+    PaintLineEndSample(sample, main_.StartLineEnd, main_.EndLineEnd);
+    ShowSample(AttrPenEdgeButton, sample);
+    ShowImage(AttrTextureButton, 7);
+    AttrTextureButton->setToolTip(Text("なし"));
+}
+
+TAttributeBar::~TAttributeBar() = default;
+
+QToolButton* TAttributeBar::AddButton(QToolBar& toolbar, const char* name, TActionId action)
+{
+    auto* button = new QToolButton(&toolbar);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setDefaultAction(main_.Action(action));
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolbar.addWidget(button);
+    return button;
+}
+
+QToolButton* TAttributeBar::AddSettingButton(QToolBar& toolbar, const char* name, const char* hint)
+{
+    auto* button = new QToolButton(&toolbar);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(Text(hint));
+    button->setAutoRaise(true);
+    toolbar.addWidget(button);
+    return button;
+}
+
+void TAttributeBar::Connect(TActionId id, void (TAttributeBar::*handler)())
+{
+    if (QAction* action = main_.Action(id))
+        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+}
+
+TChildForm* TAttributeBar::Form() const { return main_.ActiveForm(); }
+
+TPickerAttributes TAttributeBar::PickerAttributes() const
+{
+    TPickerAttributes a;
+    a.penColor = int(colorPicker_->PenColor);
+    a.brushColor = int(colorPicker_->BrushColor);
+    a.fontColor = int(colorPicker_->FontColor);
+    a.lineType = stylePicker_->GetStyle();
+    a.penWidthIndex = widthPicker_->GetWidthIndex();
+    return a;
+}
+
+void TAttributeBar::ShowPageAttributes(TChildForm& form)
+{
+    const TGPage& page = *form.PageData->Page;
+    UpdatePenColorSwatch(TColor(page.GetPenColor()));
+    UpdateBrushColorSwatch(TColor(page.GetBrushColor()));
+    UpdateFontColorSwatch(TColor(page.GetFontColor()));
+    UpdatePenStyleButton(page.GetLineType());
+    UpdateTextureButton(form.PageData.get(), page.imageIndex);
+}
+
+void TAttributeBar::SwitchedToWindow() { textureGlyphs_.Forget(); }
+
+// ---------------------------------------------------------------- glyphs
+
+void TAttributeBar::PaintColorSwatch(int n, TColor color)
+{
+    if (n < 0 || n >= kImageCount)
+        return;
+    // The bar is opaque whatever the colour: white too shows as white.
+    QImage& image = images_[std::size_t(n)];
+    QPainter p(&image);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(QRect(QPoint(1, 13), QPoint(15, 15)), ColorValueToQColor(ColorToRGB(color)));
+    p.end();
+    static constexpr int kButtonOfImage[3] = {0, 1, 2};
+    QToolButton* const buttons[3] = {AttrPenColorButton, AttrBrushColorButton, AttrFontColorButton};
+    if (n <= 2 && buttons[kButtonOfImage[n]] != nullptr)
+        ShowImage(buttons[kButtonOfImage[n]], n);
+}
+
+void TAttributeBar::UpdatePenColorSwatch(TColor color) { PaintColorSwatch(0, color); }
+void TAttributeBar::UpdateBrushColorSwatch(TColor color) { PaintColorSwatch(1, color); }
+void TAttributeBar::UpdateFontColorSwatch(TColor color) { PaintColorSwatch(2, color); }
+
+void TAttributeBar::ShowImage(QToolButton* button, int n)
+{
+    const QIcon icon(QPixmap::fromImage(images_[std::size_t(n)]));
+    if (QAction* action = button->defaultAction())
+        action->setIcon(icon);
+    else
+        button->setIcon(icon);
+}
+
+void TAttributeBar::ShowSample(QToolButton* button, const DrawingSurface& bitmap)
+{
+    button->defaultAction()->setIcon(QIcon(QPixmap::fromImage(ImageOf(bitmap))));
+}
+
+void TAttributeBar::PaintPenStyleSample(DrawingSurface& bitmap, int style)
+{
+    bitmap.FillRect(0, 0, bitmap.Width(), bitmap.Height(), ButtonFaceColor());
+    PaintLineTypeSample(bitmap, 0, 0, bitmap.Width(), bitmap.Height(), style);
+}
+
+void TAttributeBar::PaintPenWidthSample(DrawingSurface& bitmap, int index)
+{
+    bitmap.FillRect(0, 0, bitmap.Width(), bitmap.Height(), ButtonFaceColor());
+    PaintLineWidthSample(bitmap, 0, 0, bitmap.Width(), bitmap.Height(), index);
+}
+
+void TAttributeBar::PaintLineEndSample(DrawingSurface& bitmap, const LineEndStyle& start, const LineEndStyle& end)
+{
+    bitmap.FillRect(0, 0, bitmap.Width(), bitmap.Height(), ButtonFaceColor());
+    bitmap.SetPen(SurfacePen{clBlack, 1, PenStyle::Solid, {}});
+    bitmap.SetBrush(SurfaceBrush{clBlack, BrushStyle::Solid});
+    const int m = bitmap.Height() / 2;
+    LineEndStyle s = start;
+    LineEndStyle e = end;
+    s.X = 8;
+    s.Y = m;
+    e.X = bitmap.Width() - 8;
+    e.Y = m;
+    // Arrow heads show at one size, marks at another, whatever the records.
+    for (LineEndStyle* r : {&s, &e}) {
+        if (r->Kind < 5) {
+            r->Angle = 30;
+            r->Size = 6;
+        } else {
+            r->Size = 13;
+        }
+    }
+    DrawLineEdgeGlyph(&bitmap, s.Kind, s, 0.0);
+    bitmap.SetPen(SurfacePen{clBlack, 1, PenStyle::Solid, {}});
+    bitmap.SetBrush(SurfaceBrush{clBlack, BrushStyle::Solid});
+    DrawLineEdgeGlyph(&bitmap, e.Kind, e, 0.0);
+    bitmap.SetPen(SurfacePen{clBlack, 1, PenStyle::Solid, {}});
+    bitmap.MoveTo(int(std::lround(s.X)), int(std::lround(s.Y)));
+    bitmap.LineTo(int(std::lround(e.X)), int(std::lround(e.Y)));
+}
+
+void TAttributeBar::UpdatePenStyleButton(int style)
+{
+    if (Form() == nullptr)
+        return;
+    DrawingSurface sample(kSampleWidth, kSampleHeight);
+    PaintPenStyleSample(sample, style);
+    ShowSample(AttrPenStyleButton, sample);
+}
+
+void TAttributeBar::UpdatePenWidthButton(int index)
+{
+    if (Form() == nullptr)
+        return;
+    DrawingSurface sample(kSampleWidth, kSampleHeight);
+    PaintPenWidthSample(sample, index);
+    ShowSample(AttrPenWidthButton, sample);
+}
+
+void TAttributeBar::UpdatePenEdgeButton(const LineEndStyle& start, const LineEndStyle& end)
+{
+    if (Form() == nullptr)
+        return;
+    DrawingSurface sample(kSampleWidth, kSampleHeight);
+    PaintLineEndSample(sample, start, end);
+    ShowSample(AttrPenEdgeButton, sample);
+}
+
+void TAttributeBar::UpdateTextureButton(const TPageData* document, int n)
+{
+    const bool names = document != nullptr && document->Images != nullptr && n >= 0 && n < document->Images->Count();
+    if (!names) {
+        ShowImage(AttrTextureButton, 7);
+        AttrTextureButton->setToolTip(Text("なし"));
+        return;
+    }
+    QImage glyph = textureGlyphs_.Glyph(*document, n, kImageSize, kImageSize);
+    if (glyph.isNull()) {
+        // A picture that cannot be decoded shows as a white tile.
+        glyph = QImage(kImageSize, kImageSize, QImage::Format_ARGB32);
+        glyph.fill(Qt::white);
+    }
+    images_[8] = glyph;
+    ShowImage(AttrTextureButton, 8);
+    const AnsiString name = document->Images->GetEntryName(n);
+    AttrTextureButton->setToolTip(QStringLiteral("テクスチャ[%1-%2] <L>Tile <R>Fit").arg(n).arg(Cp932ToQString(name)));
+}
+
+// ---------------------------------------------------------------- handlers
+
+void TAttributeBar::ApplyColor(TColorTarget target)
+{
+    TChildForm* form = Form();
+    if (form == nullptr)
+        return;
+    TGPage& page = *form->PageData->Page;
+    switch (target) {
+    case TColorTarget::Brush:
+        page.SetBrushColor(int(colorPicker_->BrushColor));
+        form->ApplyBrushColor();
+        break;
+    case TColorTarget::Font:
+        page.SetFontColor(int(colorPicker_->FontColor));
+        form->ApplyFontColor();
+        break;
+    case TColorTarget::Pen:
+        page.SetPenColor(int(colorPicker_->PenColor));
+        form->ApplyPenColor();
+        break;
+    }
+    page.modified = 1;
+}
+
+void TAttributeBar::AttrPenColorActionExecute() { ApplyColor(TColorTarget::Pen); }
+void TAttributeBar::AttrBrushColorActionExecute() { ApplyColor(TColorTarget::Brush); }
+void TAttributeBar::AttrFontColorActionExecute() { ApplyColor(TColorTarget::Font); }
+
+void TAttributeBar::AttrSetPenColorActionExecute() { ShowColorPicker(AttrPenColorButton, 0); }
+void TAttributeBar::AttrSetBrushColorActionExecute() { ShowColorPicker(AttrBrushColorButton, 1); }
+void TAttributeBar::AttrSetFontColorActionExecute() { ShowColorPicker(AttrFontColorButton, 2); }
+
+void TAttributeBar::AttrPenStyleActionExecute()
+{
+    TChildForm* form = Form();
+    if (form == nullptr)
+        return;
+    form->PageData->Page->SetLineType(std::uint8_t(stylePicker_->GetStyle()));
+    form->ApplyPenStyle();
+    form->PageData->Page->modified = 1;
+}
+
+void TAttributeBar::AttrSetPenStyleActionExecute()
+{
+    if (Form() != nullptr)
+        ShowLineStylePicker(AttrPenStyleButton);
+}
+
+double TAttributeBar::WidthOfIndex(int index) const
+{
+    const auto& widths = main_.PenWidths();
+    return index >= 1 && index <= 10 ? widths[std::size_t(index)] : widths[0];
+}
+
+void TAttributeBar::AttrPenWidthActionExecute()
+{
+    TChildForm* form = Form();
+    if (form == nullptr)
+        return;
+    form->PageData->Page->SetPenWidth(WidthOfIndex(widthPicker_->GetWidthIndex()));
+    form->ApplyPenWidth();
+    form->PageData->Page->modified = 1;
+}
+
+void TAttributeBar::AttrPenWidthSettingButtonClick()
+{
+    if (Form() != nullptr)
+        ShowLineWidthPicker(AttrPenWidthButton);
+}
+
+void TAttributeBar::AttrPenEdgeStyleActionExecute()
+{
+    TChildForm* form = Form();
+    if (form == nullptr)
+        return;
+    form->ApplyLineEnds();
+    form->PageData->Page->modified = 1;
+}
+
+void TAttributeBar::AttrPenEdgeSettingButtonClick()
+{
+    TChildForm* form = Form();
+    if (form == nullptr)
+        return;
+    TPopupLineEdgeStyleDlg dialog(&main_);
+    dialog.move(AttrPenEdgeButton->mapToGlobal(QPoint(0, AttrPenEdgeButton->height())));
+    dialog.SetStartEdge(&main_.StartLineEnd);
+    dialog.SetEndEdge(&main_.EndLineEnd);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    dialog.GetStartEdge(&main_.StartLineEnd);
+    dialog.GetEndEdge(&main_.EndLineEnd);
+    // The dialog may have closed the window meanwhile.
+    form = Form();
+    if (form != nullptr) {
+        form->ApplyLineEnds();
+        form->PageData->Page->modified = 1;
+    }
+    UpdatePenEdgeButton(main_.StartLineEnd, main_.EndLineEnd);
+}
+
+void TAttributeBar::SetFillAndOutline(int which)
+{
+    TChildForm* form = Form();
+    if (form == nullptr || form->PageData->Selection.empty())
+        return;
+    form->PushUndo(Sjis(u8"属性変更"));
+    if (which == 0) {
+        form->SetSelectionFill(true);
+    } else if (which == 1) {
+        form->SetSelectionOutline(true);
+    } else {
+        form->SetSelectionFill(false);
+        form->SetSelectionOutline(false);
+    }
+    form->PageData->Page->modified = 1;
+    form->RedrawView(true);
+}
+
+void TAttributeBar::AttrBrushOnActionExecute() { SetFillAndOutline(0); }
+void TAttributeBar::AttrOutlineOnActionExecute() { SetFillAndOutline(1); }
+void TAttributeBar::AttrBrushNonActionExecute() { SetFillAndOutline(2); }
+
+void TAttributeBar::InsertTex1ActionExecute()
+{
+    if (TChildForm* form = Form()) {
+        form->ApplyTexture1();
+        form->PageData->Page->modified = 1;
+    }
+}
+
+void TAttributeBar::InsertTex2ActionExecute()
+{
+    if (TChildForm* form = Form()) {
+        form->ApplyTexture2();
+        form->PageData->Page->modified = 1;
+    }
+}
+
+void TAttributeBar::AttrTextureSettingButtonClick()
+{
+    TChildForm* form = Form();
+    if (form == nullptr)
+        return;
+    const int chosen = CurrentTextureDialog().Choose(&main_, *form);
+    form = Form();
+    if (form == nullptr || chosen < 0)
+        return;
+    TPageData& document = *form->PageData;
+    document.Page->imageIndex = chosen;
+    form->PendingImageFile = document.Images != nullptr ? document.Images->GetEntryName(chosen) : AnsiString();
+    InsertTex1ActionExecute();
+    UpdateTextureButton(&document, chosen);
+}
+
+void TAttributeBar::AttrFontStyleActionExecute()
+{
+    if (Form() == nullptr)
+        return;
+    TTextAttributeQuestion::Answers answers;
+    if (!CurrentTextAttributeQuestion().Ask(&main_, answers))
+        return;
+    // The question may have outlived the window.
+    if (TChildForm* form = Form()) {
+        form->ApplyFontSettings(answers.font, answers.width, answers.height, answers.spacing);
+        form->PageData->Page->modified = 1;
+    }
+}
+
+// ---------------------------------------------------------------- pickers
+
+void TAttributeBar::ShowPicker(TAttributePopup& picker, QToolButton* button)
+{
+    picker.PopupAt(button->mapToGlobal(QPoint(0, button->height())));
+}
+
+void TAttributeBar::ShowColorPicker(QToolButton* button, int tag)
+{
+    colorPicker_->SetTag(tag);
+    ShowPicker(*colorPicker_, button);
+}
+
+void TAttributeBar::ShowLineStylePicker(QToolButton* button) { ShowPicker(*stylePicker_, button); }
+
+void TAttributeBar::ShowLineWidthPicker(QToolButton* button) { ShowPicker(*widthPicker_, button); }
+
+void TAttributeBar::RestoreCanvasInput() { main_.RestoreCanvasInput(true); }
+
+void TAttributeBar::PickerDeactivated(QWidget* picker) { main_.SetLastDeactivatedForm(picker); }
+
+void TAttributeBar::ColorChosen(TColorTarget target, TColor color)
+{
+    PaintColorSwatch(int(target), color);
+    ApplyColor(target);
+}
+
+void TAttributeBar::ColorSetFromOutside(TColorTarget target, TColor color)
+{
+    if (TChildForm* form = Form()) {
+        TGPage& page = *form->PageData->Page;
+        if (target == TColorTarget::Brush)
+            page.SetBrushColor(int(colorPicker_->BrushColor));
+        else if (target == TColorTarget::Font)
+            page.SetFontColor(int(colorPicker_->FontColor));
+        else
+            page.SetPenColor(int(colorPicker_->PenColor));
+        PaintColorSwatch(int(target), color);
+    }
+}
+
+void TAttributeBar::LineStyleChosen(int style)
+{
+    UpdatePenStyleButton(style);
+    AttrPenStyleActionExecute();
+}
+
+void TAttributeBar::LineWidthChosen(int index)
+{
+    UpdatePenWidthButton(index);
+    AttrPenWidthActionExecute();
+}
+
+// ---------------------------------------------------------------- pictures
+
+int TAttributeBar::ChooseTexture()
+{
+    TChildForm* form = Form();
+    return form != nullptr ? CurrentTextureDialog().Choose(&main_, *form) : -1;
+}
+
+bool TAttributeBar::AddTextureImage(const AnsiString& folder)
+{
+    TChildForm* form = Form();
+    if (form == nullptr)
+        return false;
+    AnsiString path;
+    const FileChooser::Request request{folder, AnsiString(), AnsiString(), Sjis(kPictureFilter)};
+    if (!CurrentFileChooser().ChooseOpenFile(&main_, request, path))
+        return false;
+    AnsiString ext = ExtractFileExt(path);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (ext != ".bmp" && ext != ".jpg" && ext != ".png")
+        return false;
+    form = Form();
+    if (form == nullptr || form->PageData->Images == nullptr || form->PageData->Images->AddFile(path) < 0)
+        return false;
+    form->PageData->RebuildThumbnails();
+    main_.DefFolder().ImageAddFile = path;
+    return true;
+}
+
+bool TAttributeBar::DeleteTextureImage(int n)
+{
+    TChildForm* form = Form();
+    if (form == nullptr || !form->DeleteTextureImage(n))
+        return false;
+    UpdateTextureButton(form->PageData.get(), form->PageData->Page->imageIndex);
+    return true;
+}
