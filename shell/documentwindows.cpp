@@ -322,15 +322,19 @@ void TDocumentWindows::SetBasePoint(double x, double y)
     o.baseXSet = o.baseYSet = true;
 }
 
-// A text picked alone shows its values on the text strips, which come with
-// the text tools (issue "Polygons and polylines by points, double lines,
-// texts"); any other figure brings up the coordinate strip, whose move,
-// turn and scale then apply to it.
+// A text picked alone shows its width, height, spacing, angle and font on
+// both text strips and brings up the text-edit strip; any other figure
+// brings up the coordinate strip, whose move, turn and scale then apply to
+// it.
 void TDocumentWindows::ShowPickedFigure(TZukei* figure)
 {
     TOptionFrame* bar = main_.OptionFrame();
-    if (bar == nullptr || figure == nullptr || dynamic_cast<TMoji*>(figure) != nullptr)
+    if (bar == nullptr || figure == nullptr)
         return;
+    if (auto* text = dynamic_cast<TMoji*>(figure)) {
+        bar->ShowTextValues(text->charWidth, text->charHeight, text->spacing, text->angle, text->fontName);
+        return;
+    }
     bar->MoveStripToTop(bar->EditPanel);
 }
 
