@@ -150,6 +150,25 @@ public:
     // call on; without a write layer it is destroyed and nothing changes.
     void AddToolFigure(TZukei* figure, const XY& basePoint, const AnsiString& undoCaption,
                        bool lineEnds = false);
+    // What AddToolFigure does after the undo snapshot, for a tool that
+    // builds several figures under one snapshot: the figure (attributes
+    // already set) is drawn once into the back buffer, the base point goes
+    // to basePoint and the figure joins the write layer and the selection
+    // with all its vertices; the view is left to the caller. The window
+    // owns the figure from the call on; false, the figure destroyed,
+    // without a write layer.
+    bool PlaceToolFigure(TZukei* figure, const XY& basePoint, bool lineEnds = false);
+    // The paint-box pixel of a tool point (its press pixel, or its world
+    // point mapped for a typed one).
+    QPoint ToolPixel(const TToolPoint& point) const;
+    // The builders that the multi-point tools end with (Enter, the start
+    // point clicked again, the buffer full): a polygon of the buffer's
+    // points, a line per segment of the polyline, and the two runs of the
+    // double line. Too few or too many points are refused with a message
+    // and leave the points as they were.
+    void FinishPolygonInput();
+    void FinishPolyLineInput();
+    void FinishDoubleLineInput();
     // The line ends a new line takes: kind, angle and size of each end.
     void ApplyLineAttributes(TSen* line, const LineEndStyle& start, const LineEndStyle& end);
     // The main window's current line ends (none without a host).

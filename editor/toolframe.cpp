@@ -11,6 +11,7 @@
 #include "platform/encoding.h"
 #include "render/canvas2d.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -85,16 +86,19 @@ std::optional<XY> TChildForm::TakeBasePointStepPoint(const TToolPoint& point)
     return p;
 }
 
+QPoint TChildForm::ToolPixel(const TToolPoint& point) const
+{
+    if (point.pixel)
+        return *point.pixel;
+    double x = point.world.x, y = point.world.y;
+    Canvas2d->WorldToScreen(x, y);
+    const auto clampPixel = [](double v) { return int(std::lround(std::clamp(v, -1e9, 1e9))); };
+    return QPoint(clampPixel(x), clampPixel(y));
+}
+
 void TChildForm::BeginFigureInput(const TToolPoint& point)
 {
-    QPoint at;
-    if (point.pixel) {
-        at = *point.pixel;
-    } else {
-        double x = point.world.x, y = point.world.y;
-        Canvas2d->WorldToScreen(x, y);
-        at = QPoint(int(std::lround(x)), int(std::lround(y)));
-    }
+    const QPoint at = ToolPixel(point);
     RubberA = RubberB = RubberCursor = at;
     PageData->DeselectAll();
     InputInProgress = true;
@@ -151,4 +155,25 @@ void TChildForm::AddToolFigure(TZukei* figure, const XY& basePoint, const AnsiSt
     figure->SetSelected(true);
     figure->SelectAllVertices(true);
     RedrawView(false);
+}
+
+bool TChildForm::PlaceToolFigure(TZukei* figure, const XY& basePoint, bool lineEnds)
+{
+    std::unique_ptr<TZukei> owned(figure);
+    TGLayar* layer = PageData->CurrentLayer();
+    if (figure == nullptr || layer == nullptr)
+        return false;
+    figure->SetSelected(false);
+    if (lineEnds)
+        ApplyLineAttributes(dynamic_cast<TSen*>(figure));
+    TGroup* defs = PageData->Reference.get();
+    figure->UpdateBounds(defs);
+    Canvas2d->SetPenMode(pmCopy);
+    figure->Draw(Canvas2d.get(), defs, host_.attributes != nullptr && host_.attributes->ShowRealLineWidth());
+    SetBasePointTo(basePoint.x, basePoint.y);
+    layer->AddChild(owned.release());
+    PageData->Selection.push_back(figure);
+    figure->SetSelected(true);
+    figure->SelectAllVertices(true);
+    return true;
 }

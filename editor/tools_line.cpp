@@ -1,14 +1,21 @@
 // Lines, polylines, Bezier curves, dimensions, boxes, centre lines and
-// double lines. Their click handlers and the builders that Enter finishes
-// the polyline, poly-Bezier and double line with come with the work that
-// builds these tools; what Enter and Undo do to their input is here.
+// double lines. The lines, polylines and double lines with their builders
+// are here; the other tools' click handlers come with the work that builds
+// them, and what Enter and Undo do to their input is here.
 
 #include "editor/childform.h"
 #include "editor/tools.h"
 
+#include "document/pagedata.h"
 #include "editor/rubberband.h"
 #include "figures/sen.h"
+#include "geometry/lineedit.h"
+#include "geometry/measures.h"
 #include "platform/encoding.h"
+#include "platform/prompter.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -53,6 +60,100 @@ void DrawLineMouseUp(TChildForm& form, const TToolPoint& point)
 
 void FinishByBuilder(TChildForm& form, const TToolRow& row) { row.Finish(form); }
 
+XY PointA(const TChildForm& form) { return XY{form.InputPoints[0], form.InputPoints[2]}; }
+XY PointB(const TChildForm& form) { return XY{form.InputPoints[1], form.InputPoints[3]}; }
+
+void SetPointB(TChildForm& form, const XY& p)
+{
+    form.InputPoints[1] = p.x;
+    form.InputPoints[3] = p.y;
+}
+
+// The first point of the polyline and of the double line.
+bool BeginPointRun(TChildForm& form, const TToolPoint& point, int nextMode)
+{
+    const std::optional<XY> p = form.TakeBasePointStepPoint(point);
+    if (!p)
+        return false;
+    form.BeginFigureInput(point);
+    form.InputPoints[0] = p->x;
+    form.InputPoints[2] = p->y;
+    SetPointB(form, *p);
+    form.InputBufferCount = 0;
+    AppendInputPoint(form, *p);
+    form.SetToolStep(nextMode, Sjis(kPromptNext));
+    return true;
+}
+
+// A further point of the polyline or the double line under the line
+// strip's constraints, from the point before it. True when the point
+// closed the run on its start (A appended once more).
+enum class TRunStep { Ignored, Added, Closed };
+
+TRunStep AddRunPoint(TChildForm& form, const TToolPoint& point, int mode)
+{
+    const std::optional<XY> p = TakeLaterPoint(form, point);
+    if (!p)
+        return TRunStep::Ignored;
+    if (!form.InputInProgress) {
+        form.RedrawView(false);
+        return TRunStep::Ignored;
+    }
+    const TOptionValues& o = form.OptionValues();
+    const XY c = ConstrainLineEnd(PointB(form), *p, o.lineAngleSnap, o.lineAngle, o.lineLength, form.WriteLayerScale());
+    SetPointB(form, c);
+    const XY a = PointA(form);
+    if (PointDistance(a.x, a.y, c.x, c.y) < 1e-6) {
+        AppendInputPoint(form, a);
+        return TRunStep::Closed;
+    }
+    AppendInputPoint(form, c);
+    form.SetToolStep(mode, Sjis(kPromptNextOrEnd));
+    return TRunStep::Added;
+}
+
+// The polyline: one line per segment, the points taken like the line
+// tool's end point.
+void DrawPolyLineMouseUp(TChildForm& form, const TToolPoint& point)
+{
+    if (ToolMode == tmPolylineFirst) {
+        BeginPointRun(form, point, tmPolylineNext);
+        return;
+    }
+    if (ToolMode != tmPolylineNext)
+        return;
+    if (form.InputBufferCount > 49) {
+        form.InputBufferCount = 49;
+        form.FinishPolyLineInput();
+        return;
+    }
+    if (AddRunPoint(form, point, tmPolylineNext) == TRunStep::Closed) {
+        form.FinishPolyLineInput();
+        form.InputInProgress = false;
+    }
+}
+
+// The double line: two runs at the line strip's width around the
+// polyline the clicks give.
+void DrawDoubleLineMouseUp(TChildForm& form, const TToolPoint& point)
+{
+    if (ToolMode == tmDoubleLineFirst) {
+        BeginPointRun(form, point, tmDoubleLineNext);
+        return;
+    }
+    if (ToolMode != tmDoubleLineNext)
+        return;
+    if (form.InputBufferCount >= 50) {
+        form.InputBufferCount = 49;
+        form.FinishDoubleLineInput();
+        return;
+    }
+    if (AddRunPoint(form, point, tmDoubleLineNext) == TRunStep::Closed) {
+        form.FinishDoubleLineInput();
+        form.InputInProgress = false;
+    }
+}
+
 // The poly-Bezier needs two points; its builder takes them from the
 // window's point list.
 void FinishPolyBezier(TChildForm& form, const TToolRow& row)
@@ -65,6 +166,88 @@ void FinishPolyBezier(TChildForm& form, const TToolRow& row)
 }
 
 }  // namespace
+
+std::optional<XY> TakeLaterPoint(TChildForm& form, const TToolPoint& point)
+{
+    if (point.button == Qt::LeftButton)
+        return point.world;
+    if (point.button != Qt::RightButton)
+        return std::nullopt;
+    const double tolerance = form.PickTolerance();
+    const int n = std::clamp(form.InputBufferCount, 0, 50);
+    for (int i = 0; i < n; ++i) {
+        const XYZ& q = form.InputBuffer[i];
+        if (PointDistance(q.x, q.y, point.world.x, point.world.y) < tolerance)
+            return XY{q.x, q.y};
+    }
+    return form.TakeBasePointStepPoint(point);
+}
+
+void AppendInputPoint(TChildForm& form, const XY& p)
+{
+    int& n = form.InputBufferCount;
+    if (n < 0)
+        n = 0;
+    if (n >= 50)
+        return;
+    form.InputBuffer[n] = XYZ{p.x, p.y, 0.0};
+    ++n;
+}
+
+void TChildForm::FinishPolyLineInput()
+{
+    const int n = InputBufferCount;
+    if (n < 2 || n > 49) {
+        ShowMessage(Sjis(u8"ポイント数が１以下５０以上の連線は作成できません。"));
+        return;
+    }
+    PushUndo(Sjis(u8"連線"));
+    for (int i = 0; i + 1 < n; ++i) {
+        const XYZ& p = InputBuffer[i];
+        const XYZ& q = InputBuffer[i + 1];
+        auto* line = new TSen(p.x, p.y, q.x, q.y);
+        line->CopyAttributes(PageData->Page.get());
+        PlaceToolFigure(line, XY{(p.x + q.x) * 0.5, (p.y + q.y) * 0.5}, true);
+    }
+    RedrawView(false);
+    InputBufferCount = 0;
+    SetToolStep(tmPolylineFirst, Sjis(kPromptStart));
+}
+
+void TChildForm::FinishDoubleLineInput()
+{
+    const int n = InputBufferCount;
+    if (n < 2 || n > 49) {
+        ShowMessage(Sjis(u8"ポイント数が１以下５０以上の２線は作成できません。"));
+        return;
+    }
+    PushUndo(Sjis(u8"２線"));
+    const double scale = WriteLayerScale();
+    if (!(scale > 0.0)) {
+        ShowMessage(Sjis(u8"縮尺が不正です。用紙の設定をしてください"));
+        return;
+    }
+    const double h = OptionValues().lineWidth * 0.5 / scale;
+    std::vector<TAVertex> points(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        points[std::size_t(i)] = TAVertex{InputBuffer[i].x, InputBuffer[i].y};
+    std::vector<TAVertexTriple> sides(static_cast<std::size_t>(n));
+    if (MakeDoubleLine(points.data(), n, h, h, sides.data())) {
+        // The left run, then the right one.
+        for (std::size_t side : {std::size_t(2), std::size_t(1)}) {
+            for (std::size_t i = 0; i + 1 < std::size_t(n); ++i) {
+                const TAVertex& p = sides[i][side];
+                const TAVertex& q = sides[i + 1][side];
+                auto* line = new TSen(p.x, p.y, q.x, q.y);
+                line->CopyAttributes(PageData->Page.get());
+                PlaceToolFigure(line, XY{(p.x + q.x) * 0.5, (p.y + q.y) * 0.5});
+            }
+        }
+    }
+    RedrawView(false);
+    InputBufferCount = 0;
+    SetToolStep(tmDoubleLineFirst, Sjis(kPromptStart));
+}
 
 void StepPointsBack(TChildForm& form, int firstMode)
 {
@@ -82,12 +265,17 @@ void RegisterLineTools(TToolTable& t)
         .StepsBackTo(tmLineStart, kPromptStart, true)
         .Click(DrawLineMouseUp);
 
-    t.Add(tmPolylineFirst).Set(TActionId::DrawPolyLineAction, kPromptStart, TOptionStrip::Line).UndoRestores();
+    t.Add(tmPolylineFirst)
+        .Set(TActionId::DrawPolyLineAction, kPromptStart, TOptionStrip::Line)
+        .UndoRestores()
+        .Click(DrawPolyLineMouseUp);
     t.Add(tmPolylineNext)
         .Band(TRubberKind::Polyline)
         .ActivationStepsTo(tmPolylineFirst, kPromptStart, true, true)
         .UndoStepsBy([](TChildForm& form) { StepPointsBack(form, tmPolylineFirst); })
-        .OnEnter(FinishByBuilder);
+        .Click(DrawPolyLineMouseUp)
+        .OnEnter(FinishByBuilder)
+        .FinishedBy([](TChildForm& form) { form.FinishPolyLineInput(); });
 
     t.Add(tmBezierStart).Set(TActionId::DrawBezierAction, kPromptStart, TOptionStrip::Line).UndoRestores();
     t.Add(tmBezierEnd)
@@ -140,10 +328,15 @@ void RegisterLineTools(TToolTable& t)
         .Band(TRubberKind::CentreLine)
         .StepsBackTo(tmCentreLineStart, kPromptStart, false);
 
-    t.Add(tmDoubleLineFirst).Set(TActionId::DrawDoubleLineAction, kPromptStart, TOptionStrip::Line);
+    t.Add(tmDoubleLineFirst)
+        .Set(TActionId::DrawDoubleLineAction, kPromptStart, TOptionStrip::Line)
+        .UndoRestores()
+        .Click(DrawDoubleLineMouseUp);
     t.Add(tmDoubleLineNext)
         .Band(TRubberKind::DoubleLine)
         .ActivationStepsTo(tmDoubleLineFirst, kPromptStart, true, true)
         .UndoStepsBy([](TChildForm& form) { StepPointsBack(form, tmDoubleLineFirst); })
-        .OnEnter(FinishByBuilder);
+        .Click(DrawDoubleLineMouseUp)
+        .OnEnter(FinishByBuilder)
+        .FinishedBy([](TChildForm& form) { form.FinishDoubleLineInput(); });
 }

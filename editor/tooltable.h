@@ -192,6 +192,7 @@ struct TToolRow {
     TToolRow& NoClick();
     TToolRow& TakesMiddleButton();
     TToolRow& OnEnter(TToolEnter handler);
+    TToolRow& FinishedBy(TToolAction finisher);
 };
 
 class TToolTable {
