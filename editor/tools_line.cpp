@@ -8,13 +8,16 @@
 
 #include "document/pagedata.h"
 #include "editor/rubberband.h"
+#include "figures/moji.h"
 #include "figures/sen.h"
+#include "figures/sunpou.h"
 #include "geometry/lineedit.h"
 #include "geometry/measures.h"
 #include "platform/encoding.h"
 #include "platform/prompter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -56,6 +59,121 @@ void DrawLineMouseUp(TChildForm& form, const TToolPoint& point)
     form.InputPoints[3] = b.y;
     auto* line = new TSen(a.x, a.y, b.x, b.y);
     form.AddToolFigure(line, XY{(a.x + b.x) * 0.5, (a.y + b.y) * 0.5}, Sjis(u8"線分"), true);
+}
+
+XY PointA(const TChildForm& form);
+void SetPointB(TChildForm& form, const XY& p);
+
+constexpr const char8_t* kDimensionCaption = u8"寸法線分";
+constexpr const char8_t* kPromptDimensionUpdate = u8"属性を変更する寸法図形を指定してください。<L>指示";
+
+// The dimension strip's text settings on a dimension's text.
+void SetDimensionText(TMoji& text, const TOptionValues& o)
+{
+    text.styleCode = 0;
+    text.charWidth = o.sunpouWidth;
+    text.charHeight = o.sunpouHeight;
+    text.spacing = o.sunpouSpacing;
+    text.cr = o.sunpouHeight;
+    text.fontName = o.sunpouFont;
+}
+
+// The dimension tool: the two measured points; the angle snap turns the
+// second about the first to a 15-degree step (the base angle shifts where
+// the steps change and is not added back), the centre flag makes the first
+// click the middle.
+void DrawSunpouMouseUp(TChildForm& form, const TToolPoint& point)
+{
+    if (ToolMode == tmDimensionStart) {
+        const std::optional<XY> a = form.TakeStepPoint(point, tmDimensionStart, kPromptStart);
+        if (!a)
+            return;
+        form.InputPoints[0] = a->x;
+        form.InputPoints[2] = a->y;
+        form.BeginFigureInput(point);
+        form.SetToolStep(tmDimensionEnd, Sjis(kPromptEnd));
+        return;
+    }
+    if (ToolMode != tmDimensionEnd)
+        return;
+    const std::optional<XY> p = form.TakeStepPoint(point, tmDimensionEnd, kPromptEnd);
+    if (!p)
+        return;
+    form.SetToolStep(tmDimensionStart, Sjis(kPromptStart));
+    if (!form.InputInProgress) {
+        form.RedrawView(false);
+        return;
+    }
+    form.InputInProgress = false;
+    const TOptionValues& o = form.OptionValues();
+    XY a = PointA(form);
+    XY b = *p;
+    if (o.sunpouAngleSnap) {
+        const double theta = VectorAngleDeg(a.x, a.y, p->x, p->y);
+        const double d = PointDistance(a.x, a.y, p->x, p->y);
+        const double phi = 15.0 * std::floor((theta - o.lineAngle) / 15.0 + 0.5) * M_PI / 180.0;
+        b = XY{a.x + d * std::cos(phi), a.y + d * std::sin(phi)};
+    }
+    if (o.sunpouCenter)
+        a = XY{2.0 * a.x - b.x, 2.0 * a.y - b.y};
+    SetPointB(form, b);
+
+    auto* dimension = new TSunpou();
+    const TZukei* page = form.PageData->Page.get();
+    TSen* line = dimension->GetLine();
+    line->SetX1(a.x);
+    line->SetY1(a.y);
+    line->SetX2(b.x);
+    line->SetY2(b.y);
+    dimension->CopyAttributes(page);
+    line->CopyAttributes(page);
+    TMoji* text = dimension->GetTextFigure();
+    text->CopyAttributes(page);
+    SetDimensionText(*text, o);
+    dimension->sc = form.WriteLayerScale();
+    dimension->SetFixedText(o.sunpouTextAttr);
+    dimension->lineData = SunpouLineData(a, b, o.sunpouOffset1, o.sunpouOffset2, o.sunpouOffset3, o.sunpouAngle1,
+                                         o.sunpouAngle2);
+    form.ApplyLineAttributes(line, o.sunpouStartEnd, o.sunpouEndEnd);
+    // Laid out once more with its scale: the text reads the length times
+    // the scale and stands on the middle of the dimension line.
+    dimension->UpdateBounds(form.PageData->Reference.get());
+    const XY centre{dimension->left + dimension->width / 2.0, dimension->top + dimension->height / 2.0};
+    form.AddToolFigure(dimension, centre, Sjis(kDimensionCaption));
+}
+
+// The dimension update: the strip's settings given to a picked dimension.
+void SunpouHenkouMouseUp(TChildForm& form, const TToolPoint& point)
+{
+    if (point.button != Qt::LeftButton)
+        return;
+    const QPoint pixel = form.ToolPixel(point);
+    if (!form.FindSunpouAt(pixel.x(), pixel.y())) {
+        form.ShowCursorHint(pixel.x(), pixel.y(), Sjis(u8" 寸法線を検索できませんでした "));
+        return;
+    }
+    TSunpou* dimension = form.Picks.Sunpou;
+    const TOptionValues& o = form.OptionValues();
+    form.PageData->DeselectAll();
+    form.PushUndo(Sjis(kDimensionCaption));
+    dimension->sc = form.WriteLayerScale();
+    dimension->SetFixedText(o.sunpouTextAttr);
+    SunpouLineData& data = dimension->lineData;
+    data.o1 = o.sunpouOffset1;
+    data.o2 = o.sunpouOffset2;
+    data.o3 = o.sunpouOffset3;
+    data.a1 = o.sunpouAngle1;
+    data.a2 = o.sunpouAngle2;
+    TGroup* defs = form.PageData->Reference.get();
+    SetDimensionText(*dimension->GetTextFigure(), o);
+    form.SetToolStep(tmDimensionAttributes, Sjis(kPromptDimensionUpdate));
+    dimension->GetTextFigure()->UpdateBounds(defs);
+    form.ApplyLineAttributes(dimension->GetLine(), o.sunpouStartEnd, o.sunpouEndEnd);
+    dimension->UpdateBounds(defs);
+    form.PageData->FiguresEdited();
+    form.RedrawView(true);
+    form.EnableUndo(true);
+    form.EnableRedo(false);
 }
 
 void FinishByBuilder(TChildForm& form, const TToolRow& row) { row.Finish(form); }
@@ -294,15 +412,22 @@ void RegisterLineTools(TToolTable& t)
         .Set(TActionId::DrawTePolyBezierAction, u8"端点Ａを指定してください。<L>任意点 <R>検索点", TOptionStrip::Line)
         .NoClick();
 
-    t.Add(tmDimensionStart).Set(TActionId::DrawSunpouAction, kPromptStart, TOptionStrip::Dimension).UndoRestores();
+    t.Add(tmDimensionStart)
+        .Set(TActionId::DrawSunpouAction, kPromptStart, TOptionStrip::Dimension)
+        .UndoRestores()
+        .Click(DrawSunpouMouseUp);
     t.Add(tmDimensionEnd)
         .Band(TRubberKind::Dimension)
-        .StepsBackTo(tmDimensionStart, kPromptStart, true);
+        .StepsBackTo(tmDimensionStart, kPromptStart, true)
+        .Click(DrawSunpouMouseUp);
+    // A click in it does nothing.
     t.Add(tmDimensionPlace)
         .Band(TRubberKind::Blank)
         .StepsBackTo(tmDimensionStart, kPromptStart, true);
     t.Add(tmDimensionAttributes)
-        .Set(TActionId::SunpouHenkouAction, u8"属性を変更する寸法図形を指定してください。<L>指示", TOptionStrip::Dimension);
+        .Set(TActionId::SunpouHenkouAction, kPromptDimensionUpdate, TOptionStrip::Dimension)
+        .UndoRestores()
+        .Click(SunpouHenkouMouseUp);
 
     t.Add(tmBoxStart).Set(TActionId::DrawBoxAction, kPromptStart, TOptionStrip::Box).UndoRestores();
     t.Add(tmBoxEnd)
