@@ -169,6 +169,12 @@ public:
     void FinishPolygonInput();
     void FinishPolyLineInput();
     void FinishDoubleLineInput();
+    // The text tools: the dialog's lines placed as texts with their first
+    // anchor at (x, y) (text non-empty: the dialog's memo takes it first),
+    // and the picked text at (x, y) holding text rewritten with the first
+    // line, the further lines placed below it.
+    void CreateTextFromDialog(const AnsiString& text, double y, double x);
+    void EditTextFromDialog(const AnsiString& text, double y, double x);
     // The line ends a new line takes: kind, angle and size of each end.
     void ApplyLineAttributes(TSen* line, const LineEndStyle& start, const LineEndStyle& end);
     // The main window's current line ends (none without a host).

@@ -1,6 +1,7 @@
 #include "shell/documentwindows.h"
 
 #include "dialogs/optionframe.h"
+#include "dialogs/textinputdlg.h"
 #include "document/pagedata.h"
 #include "editor/childform.h"
 #include "figures/layers.h"
@@ -69,7 +70,8 @@ TDocumentForm* DocumentFormOf(const QMdiSubWindow& window)
 
 }  // namespace
 
-TDocumentWindows::TDocumentWindows(TDPMainForm& main) : main_(main)
+TDocumentWindows::TDocumentWindows(TDPMainForm& main)
+    : main_(main), textInput_(std::make_unique<TTextInputDlg>(&main))
 {
     main_.SetDocumentHost(this);
     // The document window that loses the area's activation is told so
@@ -338,6 +340,55 @@ void TDocumentWindows::ShowPickedFigure(TZukei* figure)
     bar->MoveStripToTop(bar->EditPanel);
 }
 
+void TDocumentWindows::SetTextStripValues(double width, double height, double spacing, const AnsiString& font)
+{
+    if (TOptionFrame* bar = main_.OptionFrame()) {
+        bar->SetTextWidth(width);
+        bar->SetTextHeight(height);
+        bar->SetTextSpacing(spacing);
+        bar->SetTextFont(font);
+        return;
+    }
+    TOptionValues& o = main_.OptionValues();
+    if (width > 0.0)
+        o.textWidth = width;
+    if (height > 0.0)
+        o.textHeight = height;
+    o.textSpacing = spacing >= 0.0 ? spacing : 0.5;
+    o.textFont = font;
+}
+
+void TDocumentWindows::SetTextAngleAndPitch(double angle, double pitch)
+{
+    if (TOptionFrame* bar = main_.OptionFrame()) {
+        bar->SetTextAngle(angle);
+        bar->SetTextPitch(pitch);
+        return;
+    }
+    TOptionValues& o = main_.OptionValues();
+    o.textAngle = angle >= -360.0 && angle <= 360.0 ? angle : 0.0;
+    o.textPitch = pitch > 0.0 ? pitch : 1.5 * o.textHeight;
+}
+
+void TDocumentWindows::SetTextEditStripValues(double width, double height, double spacing, const AnsiString& font)
+{
+    if (TOptionFrame* bar = main_.OptionFrame()) {
+        bar->SetTextEditWidth(width);
+        bar->SetTextEditHeight(height);
+        bar->SetTextEditSpacing(spacing);
+        bar->SetTextEditFont(font);
+        return;
+    }
+    TOptionValues& o = main_.OptionValues();
+    if (width > 0.0)
+        o.textEditWidth = width;
+    if (height > 0.0)
+        o.textEditHeight = height;
+    if (spacing >= 0.0)
+        o.textEditSpacing = spacing;
+    o.textEditFont = font;
+}
+
 // The attribute pickers come later; until then new figures take their
 // defaults.
 TPickerAttributes TDocumentWindows::PickerAttributes()
@@ -369,6 +420,18 @@ void TDocumentWindows::ShowPageAttributes(TChildForm*) {}
 bool TDocumentWindows::EditSheetSize(TSheetSizeValues&) { return false; }
 
 bool TDocumentWindows::EditGrid(TGridValues&) { return false; }
+
+bool TDocumentWindows::InputText(const AnsiString* replaceWith, std::vector<AnsiString>& lines)
+{
+    if (replaceWith != nullptr)
+        textInput_->SetText(Cp932ToQString(*replaceWith));
+    if (TOptionFrame* bar = main_.OptionFrame())
+        textInput_->HouseStrip(bar->TextPanel);
+    if (textInput_->exec() != QDialog::Accepted)
+        return false;
+    lines = textInput_->Lines();
+    return true;
+}
 
 TClipboardLists* TDocumentWindows::Clipboard() { return &main_.ClipboardLists(); }
 
