@@ -26,7 +26,6 @@ namespace {
 constexpr int kBoxWidth = 60;
 constexpr int kBoxHeight = 21;
 constexpr int kGap = 2;
-constexpr int kStripWidth = 443;
 const char* const kReturnCaptionReset = ">>     ";
 
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -104,20 +103,7 @@ TOptionFrame::TOptionFrame(QWidget* parent, TOptionValues& values, TOptionFrameH
     BuildCoordinateStrips();
     BuildLineStrips();
 
-    TOptionValueLists& l = Lists;
-    AddBox(TextPanel, "TextAngleComboBox", &l.listEditRotate);
-    AddBox(TextPanel, "TextWEdit", &l.listFontW);
-    AddBox(TextPanel, "TextHEdit", &l.listFontW);
-    AddBox(TextPanel, "TextDEdit", &l.listFontD);
-    AddBox(TextPanel, "TextREdit", &l.listFontW);
-    AddBox(TextEditPanel, "TextEditAngleComboBox", &l.listEditRotate);
-    AddBox(TextEditPanel, "TextEditWEdit", &l.listFontW);
-    AddBox(TextEditPanel, "TextEditHEdit", &l.listFontW);
-    AddBox(TextEditPanel, "TextEditDEdit", &l.listFontD);
-    ToEditButton = AddButton(TextEditPanel, "ToEditButton", Q(">> 座標"), 56);
-
-    AddBox(SunpouPanel, "SunpouTextAttrComboBox", &l.listTextForm1, ListKind::Text);
-
+    BuildTextStrips();
     BuildPolygonStrips();
     BuildPrintStrip();
 
@@ -182,22 +168,24 @@ QLabel* TOptionFrame::Title(QFrame* strip) const
 void TOptionFrame::Place(QFrame* strip, QWidget* control, int width)
 {
     int& left = nextLeft_[strip];
-    int top = (kStripHeight - kBoxHeight) / 2;
-    // A two-row strip continues on its second row.
-    if (strip->maximumHeight() > kStripHeight && left + width > kStripWidth) {
-        left = kTitleWidth + kGap;
-        top += kStripHeight;
-    }
+    // A strip of two rows goes on to its second row at NextRow.
+    const int top = (kStripHeight - kBoxHeight) / 2 + nextRow_[strip] * kStripHeight;
     control->setGeometry(left, top, width, kBoxHeight);
     left += width + kGap;
 }
 
-TListEdit_F* TOptionFrame::AddBox(QFrame* strip, const char* name, TStringList* list, ListKind kind)
+void TOptionFrame::NextRow(QFrame* strip)
+{
+    nextLeft_[strip] = kTitleWidth + kGap;
+    ++nextRow_[strip];
+}
+
+TListEdit_F* TOptionFrame::AddBox(QFrame* strip, const char* name, TStringList* list, ListKind kind, int width)
 {
     auto* box = new TListEdit_F(strip);
     box->setObjectName(name);
     box->setAttribute(Qt::WA_InputMethodEnabled, false);
-    Place(strip, box, kBoxWidth);
+    Place(strip, box, width > 0 ? width : kBoxWidth);
     boxes_.push_back(box);
     Binding& b = bindings_[box];
     b.list = list;

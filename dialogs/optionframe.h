@@ -20,6 +20,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QPixmap>
 #include <QPointer>
 
 #include <functional>
@@ -29,7 +30,10 @@
 #include <vector>
 
 class QAbstractButton;
+class QButtonGroup;
 class QCheckBox;
+class QComboBox;
+class QToolButton;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -68,6 +72,19 @@ public:
     // The hatch pattern file that the hatch tool runs.
     virtual void setHatchFile(const AnsiString& path) = 0;
 };
+
+// The line-end picker that the dimension strip's end-point button opens
+// (the drawing attributes bring it): modal at a screen point, with the
+// start and end marks loaded; true on OK with both written back. Until it
+// comes, the program's own shows nothing and leaves both marks as they
+// are, as a cancel does; tests install one of their own.
+class TLineEndPicker {
+public:
+    virtual ~TLineEndPicker() = default;
+    virtual bool Edit(QWidget* parent, const QPoint& at, LineEndStyle& start, LineEndStyle& end) = 0;
+};
+
+TLineEndPicker& CurrentLineEndPicker();
 
 // A caption before an option box: underlined in the active-caption colour
 // while the mouse is over it; a release runs its handler.
@@ -381,6 +398,119 @@ public:
     // Enter or a list pick on the print strip: origin and zoom are taken.
     void ApplyPrintBoxes();
 
+    // ---- The text, text-edit and dimension strips ----
+    TCaptionLabel* Label_Text_Font = nullptr;
+    QComboBox* TextFontComboBox = nullptr;
+    TCaptionLabel* Label_Text_Angle = nullptr;
+    TListEdit_F* TextAngleComboBox = nullptr;
+    QPushButton* TexeDir90Button = nullptr;       // "90度毎"
+    QPushButton* SpeedButton6 = nullptr;          // "縦書" / "横書"
+    TCaptionLabel* Label_Font_W = nullptr;
+    TListEdit_F* TextWEdit = nullptr;
+    TCaptionLabel* Label_Font_H = nullptr;
+    TListEdit_F* TextHEdit = nullptr;
+    TCaptionLabel* Label_Font_D = nullptr;
+    TListEdit_F* TextDEdit = nullptr;
+    TCaptionLabel* Label2 = nullptr;              // "改行"
+    TListEdit_F* TextREdit = nullptr;
+    QPushButton* SpeedButton1 = nullptr;          // "＋"
+    QPushButton* SpeedButton2 = nullptr;          // "－"
+    QToolButton* TextPosLeftButton = nullptr;
+    QToolButton* TextPosCenterButton = nullptr;
+    QToolButton* TextPosRightButton = nullptr;
+    QToolButton* TextPosTopButton = nullptr;
+    QToolButton* TextPosVCenterButton = nullptr;
+    QToolButton* TextPosBottomButton = nullptr;
+
+    TCaptionLabel* Label_TextEdit_Font = nullptr;
+    QComboBox* TextEditFontComboBox = nullptr;
+    TCaptionLabel* Label_TextEdit_Angle = nullptr;
+    TListEdit_F* TextEditAngleComboBox = nullptr;
+    QPushButton* SpeedButton3 = nullptr;          // "90度毎"
+    TCaptionLabel* Label_FontEdit_W = nullptr;
+    TListEdit_F* TextEditWEdit = nullptr;
+    TCaptionLabel* Label_FontEdit_H = nullptr;
+    TListEdit_F* TextEditHEdit = nullptr;
+    TCaptionLabel* Label_FontEdit_D = nullptr;
+    TListEdit_F* TextEditDEdit = nullptr;
+    QPushButton* TextEditButton = nullptr;        // "変換"
+
+    QCheckBox* AnCheckBox2 = nullptr;             // "∠15°"
+    QCheckBox* CenterCheckBox2 = nullptr;         // "中央基点"
+    TCaptionLabel* Label13 = nullptr;             // "フォント"
+    QComboBox* SunpouFontComboBox = nullptr;
+    TCaptionLabel* Label24 = nullptr;             // "書式"
+    TListEdit_F* SunpouTextAttrComboBox = nullptr;
+    QToolButton* TantenSpeedButton = nullptr;     // the end marks
+    QPushButton* SpeedButton7 = nullptr;          // "属性変更"
+    TCaptionLabel* Label14 = nullptr;             // "W"
+    QLineEdit* SunpouWEdit = nullptr;
+    TCaptionLabel* Label16 = nullptr;             // "H"
+    QLineEdit* SunpouHEdit = nullptr;
+    TCaptionLabel* Label19 = nullptr;             // "D"
+    QLineEdit* SunpouDEdit = nullptr;
+    QLineEdit* SunpouOffset1Edit = nullptr;
+    QLineEdit* SunpouOffset2Edit = nullptr;
+    QLineEdit* SunpouOffset3Edit = nullptr;       // the part beyond offset 2
+    QLineEdit* SunpouAngle1Edit = nullptr;
+    QLineEdit* SunpouAngle2Edit = nullptr;
+
+    // Width and height: ignored unless above 0. Spacing: a negative value
+    // gives 0.5. Angle: outside -360..360 gives 0; both angle boxes show it.
+    void SetTextWidth(double value);
+    void SetTextHeight(double value);
+    void SetTextSpacing(double value);
+    void SetTextAngle(double value);
+    void SetTextFont(const AnsiString& name);
+    // Not above 0 gives 1.5 x H.
+    void SetTextPitch(double value);
+    // Stored when 0..8; the buttons stay as they are.
+    void SetTextPosition(int index);
+    void SetTextEditWidth(double value);
+    void SetTextEditHeight(double value);
+    void SetTextEditSpacing(double value);
+    void SetTextEditFont(const AnsiString& name);
+    // The pressed button of each group (0 left/top, 1 centre/middle,
+    // 2 right/bottom), 0 when none; the base position of the two parts.
+    int GetTextHPos() const;
+    int GetTextVPos() const;
+    static int TextPositionIndex(int h, int v);
+    // The pitch from the height held so far, then W 3, H 3, D 0.5, angle 0
+    // and the default font.
+    void ResetTextPanel();
+    // The defaults stored without touching the boxes; the font box is
+    // emptied (the stored font with it) until a font is set again.
+    void ClearTextValues();
+    // A picked text's values on both text strips, the text-edit strip
+    // brought up.
+    void ShowTextValues(double width, double height, double spacing, double angle, const AnsiString& font);
+    void TextPosButtonClick(QToolButton* button);
+    // "＋" / "－": W and H by one; a result not above 0 is not taken.
+    void ChangeTextSize(double step);
+    // "90度毎" on either strip: the text-edit angle plus 90, within a turn.
+    void TexeDir90ButtonClick();
+    // "縦書": the vertical variant of the font, angle -90, and back.
+    void SpeedButton6Click();
+
+    void SetSunpouWidth(double value);
+    void SetSunpouHeight(double value);
+    void SetSunpouSpacing(double value);
+    void SetSunpouFont(const AnsiString& name);
+    void SetSunpouTextAttr(const AnsiString& format);
+    void SetSunpouOffset1(double value);
+    // Offset 3 keeps its distance to offset 2.
+    void SetSunpouOffset2(double value);
+    // The part beyond offset 2.
+    void SetSunpouOffset3(double value);
+    void SetSunpouAngle1(double value);
+    void SetSunpouAngle2(double value);
+    bool GetSunpouAngleSnap() const { return values_.sunpouAngleSnap; }
+    // The end-point button: the picker on both marks, the glyph repainted
+    // after OK.
+    void EditTanten();
+    // The glyph of the two end marks on a line.
+    static QPixmap PaintTantenGlyph(const QSize& size, const LineEndStyle& start, const LineEndStyle& end);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -398,7 +528,8 @@ private:
     };
 
     QFrame* AddStrip(const char* name, const char* title, int height, bool visible);
-    TListEdit_F* AddBox(QFrame* strip, const char* name, TStringList* list, ListKind kind = ListKind::Editable);
+    TListEdit_F* AddBox(QFrame* strip, const char* name, TStringList* list, ListKind kind = ListKind::Editable,
+                        int width = 0);
     QPushButton* AddButton(QFrame* strip, const char* name, const QString& caption, int width);
     void Place(QFrame* strip, QWidget* control, int width);
     void BoxChanged(TListEdit_F* box);
@@ -415,6 +546,12 @@ private:
     void BuildLineStrips();
     void BuildPolygonStrips();
     void BuildPrintStrip();
+    void BuildTextStrips();
+    // The next controls of a strip of several rows go on its next row.
+    void NextRow(QFrame* strip);
+    QComboBox* AddFontBox(QFrame* strip, const char* name, AnsiString* field, int width);
+    QLineEdit* AddNumberEdit(QFrame* strip, const char* name, const char* text, std::function<void(double)> store);
+    QToolButton* AddPosButton(QFrame* strip, const char* name, const char* hint, int h, int v);
     void ShowDirectionGlyphs();
     void ExecuteAction(TActionId action);
     void BoxSizeChanged(bool width);
@@ -436,6 +573,9 @@ private:
     std::vector<QFrame*> strips_;
     std::map<const QFrame*, QLabel*> titles_;
     std::map<const QFrame*, int> nextLeft_;
+    std::map<const QFrame*, int> nextRow_;
+    QButtonGroup* textHGroup_ = nullptr;
+    QButtonGroup* textVGroup_ = nullptr;
     std::vector<TListEdit_F*> boxes_;
     std::map<const TListEdit_F*, Binding> bindings_;
     QFrame* current_ = nullptr;

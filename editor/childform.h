@@ -189,6 +189,27 @@ public:
     // that every side of sides d1 and d2 keeps a straight piece of 0.2.
     double BoxCornerRadius(double d1, double d2) const;
 
+    // The same for a figure whose attributes the caller has set (a line
+    // also takes the line ends when lineEnds is set): the base point goes to
+    // basePoint; no snapshot, the view is left to the caller.
+    bool PlaceToolFigureAt(TZukei* figure, const XY& basePoint, bool lineEnds = false);
+    // The paint-box pixel of a tool point (its press pixel, or its world
+    // point mapped for a typed one).
+    QPoint ToolPixel(const TToolPoint& point) const;
+    // The builders that the multi-point tools end with (Enter, the start
+    // point clicked again, the buffer full): a polygon of the buffer's
+    // points, a line per segment of the polyline, and the two runs of the
+    // double line. Too few or too many points are refused with a message
+    // and leave the points as they were.
+    void FinishPolygonInput();
+    void FinishPolyLineInput();
+    void FinishDoubleLineInput();
+    // The text tools: the dialog's lines placed as texts with their first
+    // anchor at (x, y) (text non-empty: the dialog's memo takes it first),
+    // and the picked text at (x, y) holding text rewritten with the first
+    // line, the further lines placed below it.
+    void CreateTextFromDialog(const AnsiString& text, double y, double x);
+    void EditTextFromDialog(const AnsiString& text, double y, double x);
     // The line ends a new line takes: kind, angle and size of each end.
     void ApplyLineAttributes(TSen* line, const LineEndStyle& start, const LineEndStyle& end);
     // The main window's current line ends (none without a host).

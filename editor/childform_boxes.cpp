@@ -88,6 +88,17 @@ bool TChildForm::PlaceToolFigure(TZukei* figure, bool lineEnds, bool trueWidth)
     return EnterFigure(*this, std::move(owned), trueWidth);
 }
 
+bool TChildForm::PlaceToolFigureAt(TZukei* figure, const XY& basePoint, bool lineEnds)
+{
+    std::unique_ptr<TZukei> owned(figure);
+    if (figure == nullptr || PageData->CurrentLayer() == nullptr)
+        return false;
+    if (lineEnds)
+        ApplyLineAttributes(dynamic_cast<TSen*>(figure));
+    SetBasePointTo(basePoint.x, basePoint.y);
+    return EnterFigure(*this, std::move(owned), true);
+}
+
 double TChildForm::BoxCornerRadius(double d1, double d2) const
 {
     const double r = OptionValues().boxEdgeR / WriteLayerScale();
@@ -113,7 +124,10 @@ std::unique_ptr<TPolygon> NewToolPolygon(TChildForm& form, const XY* points, int
     p->alpha = 255;
     if (textured) {
         p->imageIndex = picture;
-        p->fileName = form.PendingImageFile;
+        // The picture's entry name: the picture command holds it after "画像".
+        const AnsiString prefix = Sjis(u8"画像");
+        const AnsiString& name = form.PendingImageFile;
+        p->fileName = name.starts_with(prefix) ? name.substr(prefix.size()) : name;
         p->textureWidth = o.texWidth / s;
         p->textureHeight = o.texHeight / s;
         p->textureAngle = o.texAngle;

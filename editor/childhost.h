@@ -13,6 +13,7 @@
 #include "render/canvasrecords.h"
 
 #include <type_traits>
+#include <vector>
 
 class QPoint;
 class TChildForm;
@@ -121,6 +122,13 @@ public:
     // A text's new width and height shown on the text strip; a value not
     // above 0 is not shown (the strip keeps its own).
     virtual void ShowTextSize(double width, double height) = 0;
+    // The text tools' values on the text strips, through the strips' own
+    // checks: the text strip's width, height, spacing and font, its angle
+    // and line pitch, and the text-edit strip's width, height, spacing and
+    // font.
+    virtual void SetTextStripValues(double width, double height, double spacing, const AnsiString& font) = 0;
+    virtual void SetTextAngleAndPitch(double angle, double pitch) = 0;
+    virtual void SetTextEditStripValues(double width, double height, double spacing, const AnsiString& font) = 0;
 };
 
 // The drawing attributes: the pickers, the pen-width table and how lines
@@ -151,6 +159,11 @@ public:
     // true (values changed) on OK.
     virtual bool EditSheetSize(TSheetSizeValues& values) = 0;
     virtual bool EditGrid(TGridValues& values) = 0;
+    // The text-input dialog (one for the whole run, holding the text strip):
+    // with replaceWith its memo takes that text first, else it keeps what
+    // it last held; shown modally. True on OK, lines then holding the
+    // memo's lines in code page 932 (characters it lacks become "?").
+    virtual bool InputText(const AnsiString* replaceWith, std::vector<AnsiString>& lines) = 0;
 };
 
 // What every document window shares through the main window.

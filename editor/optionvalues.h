@@ -4,6 +4,10 @@
 // changes, and the document window and its tools read it when they run, so
 // that every value has one home.
 
+#include "platform/ansistring.h"
+#include "platform/encoding.h"
+#include "render/canvasrecords.h"
+
 #include <memory>
 
 class TVertex;
@@ -97,4 +101,37 @@ struct TOptionValues {
     double printOriginX = 0.0;
     double printOriginY = 0.0;
     double printZoom = 1.0;
+
+    // The text strip: the font (code page 932), character width W, height
+    // H and spacing D in mm, the angle in degrees, the line pitch and the
+    // base position 0..8 (the anchor codes of the text boxes).
+    AnsiString textFont = Sjis(u8"ＭＳ ゴシック");
+    double textWidth = 3.0;
+    double textHeight = 3.0;
+    double textSpacing = 0.5;
+    double textAngle = 0.0;
+    double textPitch = 4.5;
+    int textPosition = 2;
+    // The text-edit strip: what "変換" gives the selected texts.
+    AnsiString textEditFont = Sjis(u8"ＭＳ ゴシック");
+    double textEditWidth = 3.0;
+    double textEditHeight = 3.0;
+    double textEditSpacing = 0.5;
+    // The dimension strip: the text's font and sizes, the number format,
+    // the offsets of the extension lines' start, the dimension line and
+    // the extension lines' end from the measured points (mm), the
+    // extension lines' angles (degrees) and the end marks of new
+    // dimensions.
+    AnsiString sunpouFont = Sjis(u8"ＭＳ ゴシック");
+    double sunpouWidth = 3.0;
+    double sunpouHeight = 3.0;
+    double sunpouSpacing = 0.3;
+    AnsiString sunpouTextAttr = "#,##0.0";
+    double sunpouOffset1 = 1.0;
+    double sunpouOffset2 = 20.0;
+    double sunpouOffset3 = 21.0;
+    double sunpouAngle1 = 90.0;
+    double sunpouAngle2 = 90.0;
+    LineEndStyle sunpouStartEnd{0.0, 0.0, 3, 15.0, 2.0, 0};
+    LineEndStyle sunpouEndEnd{0.0, 0.0, 4, 15.0, 2.0, 0};
 };

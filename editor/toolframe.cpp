@@ -11,6 +11,7 @@
 #include "platform/encoding.h"
 #include "render/canvas2d.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -85,16 +86,19 @@ std::optional<XY> TChildForm::TakeBasePointStepPoint(const TToolPoint& point)
     return p;
 }
 
+QPoint TChildForm::ToolPixel(const TToolPoint& point) const
+{
+    if (point.pixel)
+        return *point.pixel;
+    double x = point.world.x, y = point.world.y;
+    Canvas2d->WorldToScreen(x, y);
+    const auto clampPixel = [](double v) { return int(std::lround(std::clamp(v, -1e9, 1e9))); };
+    return QPoint(clampPixel(x), clampPixel(y));
+}
+
 void TChildForm::BeginFigureInput(const TToolPoint& point)
 {
-    QPoint at;
-    if (point.pixel) {
-        at = *point.pixel;
-    } else {
-        double x = point.world.x, y = point.world.y;
-        Canvas2d->WorldToScreen(x, y);
-        at = QPoint(int(std::lround(x)), int(std::lround(y)));
-    }
+    const QPoint at = ToolPixel(point);
     RubberA = RubberB = RubberCursor = at;
     PageData->DeselectAll();
     InputInProgress = true;

@@ -5,11 +5,15 @@
 // file, declares its Register function here and joins the list in
 // editor/tooltable.cpp.
 
+#include "geometry/records.h"
+
+#include <optional>
 #include <span>
 
 class TChildForm;
 class TToolTable;
 struct TToolRow;
+struct TToolPoint;
 
 using TToolFamily = void (*)(TToolTable& table);
 
@@ -57,6 +61,15 @@ void EnterTransformsSelectedVertices(TChildForm& form, const TToolRow& row);
 // entered goes; the tool returns to firstMode when none is left but the
 // start point.
 void StepPointsBack(TChildForm& form, int firstMode);
+
+// A later point of a tool that collects points (polygons and polylines by
+// points, double lines): a left click is the free point; a right click
+// takes an entered point within 6 pixels exactly, else it searches a
+// special point (the hint when none) and then the A/B midpoint applies.
+// Empty when the click ends there.
+std::optional<XY> TakeLaterPoint(TChildForm& form, const TToolPoint& point);
+// Appends a point to the window's point list (which must have room).
+void AppendInputPoint(TChildForm& form, const XY& p);
 
 // Prompts (UTF-8) that many steps share.
 inline constexpr const char8_t* kPromptStart = u8"始点を指定してください。<L>任意点 <R>検索点";

@@ -1,25 +1,238 @@
 // Texts, pictures, the placement of figures and blocks, and the print
-// area; points, circles and arcs are in editor/tools_circle.cpp. Their
-// click handlers come with the work that builds these tools.
+// area; points, circles and arcs are in editor/tools_circle.cpp. The text
+// tools and the picture placement are here; the other tools' click
+// handlers come with the work that builds them.
 
+#include "editor/childform.h"
 #include "editor/tooltable.h"
 #include "editor/tools.h"
+
+#include "document/pagedata.h"
+#include "figures/layers.h"
+#include "figures/moji.h"
+#include "figures/polygon.h"
+#include "geometry/textbox.h"
+#include "platform/encoding.h"
+#include "render/mixstream.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr const char8_t* kPromptEditText = u8"編集文字を指定してください。<L>文字変更";
+constexpr double kDegToRad = M_PI / 180.0;
+
+// The text tool: the dialog's lines at the clicked point.
+void DrawTextMouseUp(TChildForm& form, const TToolPoint& point)
+{
+    const std::optional<XY> p = form.TakeStepPoint(point, tmDrawText, kPromptPlace);
+    if (!p)
+        return;
+    form.InputInProgress = false;
+    form.InputPoints[1] = p->x;
+    form.InputPoints[3] = p->y;
+    form.CreateTextFromDialog(AnsiString(), p->y, p->x);
+    form.SetToolStep(tmDrawText, Sjis(kPromptPlace));
+}
+
+// The text-edit tool: a text picked by a left click, rewritten through the
+// dialog.
+void EditTextMouseUp(TChildForm& form, const TToolPoint& point)
+{
+    form.InputInProgress = false;
+    form.InputPoints[1] = point.world.x;
+    form.InputPoints[3] = point.world.y;
+    form.Picks.Moji = nullptr;
+    form.PageData->DeselectAll();
+    if (point.button == Qt::LeftButton) {
+        const QPoint pixel = form.ToolPixel(point);
+        if (form.FindMojiAt(pixel.x(), pixel.y())) {
+            const TMoji* text = form.Picks.Moji;
+            form.EditTextFromDialog(text->text, text->startPoint.y, text->startPoint.x);
+        }
+    }
+    form.SetToolStep(tmEditText, Sjis(kPromptEditText));
+}
+
+// The picture placement: the window's pending picture as a textured
+// rectangle at the figure strip's scales, turned about the click.
+void InsertImageMouseUp(TChildForm& form, const TToolPoint& point)
+{
+    const std::optional<XY> p = form.TakeStepPoint(point, tmPlaceImage, kPromptPlace);
+    if (!p)
+        return;
+    form.InputInProgress = false;
+    form.InputPoints[1] = p->x;
+    form.InputPoints[3] = p->y;
+    TPageData& doc = *form.PageData;
+    doc.DeselectAll();
+    form.PushUndo(Sjis(u8"画像"));
+    const TOptionValues& o = form.OptionValues();
+    const double w = form.PendingImageWidth * o.zukeiScaleX;
+    const double h = form.PendingImageHeight * o.zukeiScaleY;
+    auto* polygon = new TPolygon();
+    polygon->AddVertex(p->x, p->y);
+    polygon->AddVertex(p->x, p->y + h);
+    polygon->AddVertex(p->x + w, p->y + h);
+    polygon->AddVertex(p->x + w, p->y);
+    polygon->CopyAttributes(doc.Page.get());
+    polygon->alpha = 255;
+    const int picture = doc.Page->imageIndex;
+    const int pictures = doc.Images ? doc.Images->Count() : 0;
+    if (picture >= 0 && picture < pictures && w > 0.0 && h > 0.0) {
+        const AnsiString prefix = Sjis(u8"画像");
+        const AnsiString& name = form.PendingImageFile;
+        polygon->imageIndex = picture;
+        polygon->fileName = name.starts_with(prefix) ? name.substr(prefix.size()) : name;
+        polygon->textureWidth = w;
+        polygon->textureHeight = h;
+    } else {
+        polygon->imageIndex = -1;
+        polygon->fileName.clear();
+        polygon->textureWidth = polygon->textureHeight = 0.0;
+    }
+    polygon->textureAngle = 0.0;
+    TGroup* defs = doc.Reference.get();
+    polygon->SelectAllVertices(true);
+    polygon->Transform(p->x, p->y, 0.0, 0.0, 1.0, 1.0, o.zukeiAngle * kDegToRad, 0, defs);
+    polygon->closed = 1;
+    polygon->filled = 0;
+    polygon->outlined = 0;
+    polygon->opaquePicture = 1;
+    polygon->fullPicture = 1;
+    polygon->UpdateBounds(defs);
+    form.PlaceToolFigureAt(polygon, XY{polygon->left + polygon->width / 2.0, polygon->top + polygon->height / 2.0});
+    form.RedrawView(true);
+}
+
+// The values of one line of text at an anchor.
+void SetTextLine(TMoji& text, const TOptionValues& o, int anchor, const AnsiString& line, double x, double y,
+                 double cr)
+{
+    const double w = TextWidth(line, o.textWidth, o.textHeight, o.textSpacing, o.textAngle);
+    TAQuad box;
+    TextBoxQuadRad(anchor, box, x, y, w, o.textHeight, o.textAngle * kDegToRad);
+    text.startPoint.x = box.x1;
+    text.startPoint.y = box.y1;
+    text.styleCode = 0;
+    text.charWidth = o.textWidth;
+    text.charHeight = o.textHeight;
+    text.spacing = o.textSpacing;
+    text.angle = o.textAngle;
+    text.cr = cr;
+    text.fontName = o.textFont;
+    text.text = line;
+}
+
+}  // namespace
+
+void TChildForm::CreateTextFromDialog(const AnsiString& text, double y, double x)
+{
+    SetBasePointTo(x, y);
+    if (host_.optionBar != nullptr)
+        host_.optionBar->ResetBasePoint(true);
+    DrawBasePointMarker();
+    PageData->DeselectAll();
+    if (host_.dialogs == nullptr)
+        return;
+    if (host_.optionBar != nullptr) {
+        const TOptionValues& o = OptionValues();
+        host_.optionBar->SetTextStripValues(o.textEditWidth, o.textEditHeight, o.textEditSpacing, o.textEditFont);
+    }
+    std::vector<AnsiString> lines;
+    if (!host_.dialogs->InputText(text.empty() ? nullptr : &text, lines) || lines.empty())
+        return;
+    PushUndo(Sjis(u8"文字"));
+    const TOptionValues& o = OptionValues();
+    const double a = o.textAngle * kDegToRad;
+    XY anchor{x, y};
+    for (const AnsiString& line : lines) {
+        if (!line.empty()) {
+            auto* figure = new TMoji();
+            SetTextLine(*figure, o, o.textPosition, line, anchor.x, anchor.y, o.textHeight);
+            figure->CopyAttributes(PageData->Page.get());
+            PlaceToolFigureAt(figure, XY{x, y});
+        }
+        anchor.x += o.textPitch * std::sin(a);
+        anchor.y -= o.textPitch * std::cos(a);
+    }
+    SetBasePointTo(x, y);
+    if (lines.size() > 1 && !PageData->Selection.empty())
+        PageData->GroupSelection(&PageData->Selection, Sjis(u8"文字列"), PageData->Reference.get());
+    RedrawView(false);
+    if (host_.optionBar != nullptr) {
+        const TOptionValues& v = OptionValues();
+        host_.optionBar->SetTextEditStripValues(v.textWidth, v.textHeight, v.textSpacing, v.textFont);
+    }
+}
+
+void TChildForm::EditTextFromDialog(const AnsiString& text, double y, double x)
+{
+    if (host_.optionBar != nullptr)
+        host_.optionBar->ResetBasePoint(true);
+    DrawBasePointMarker();
+    PageData->DeselectAll();
+    TMoji* picked = Picks.Moji;
+    if (!text.empty() && picked != nullptr && host_.optionBar != nullptr) {
+        host_.optionBar->SetTextStripValues(picked->charWidth, picked->charHeight, picked->spacing, picked->fontName);
+        host_.optionBar->SetTextAngleAndPitch(picked->angle, picked->cr);
+        RefreshLayerTabs();
+    }
+    SetBasePointTo(x, y);
+    if (host_.dialogs == nullptr)
+        return;
+    std::vector<AnsiString> lines;
+    if (!host_.dialogs->InputText(&text, lines) || lines.empty())
+        return;
+    PushUndo(Sjis(u8"文字"));
+    const TOptionValues& o = OptionValues();
+    const double a = o.textAngle * kDegToRad;
+    XY anchor{x, y};
+    TGroup* defs = PageData->Reference.get();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const AnsiString& line = lines[i];
+        if (!line.empty()) {
+            if (i == 0 && picked != nullptr) {
+                // The picked text keeps its layer and attributes.
+                SetTextLine(*picked, o, 2, line, anchor.x, anchor.y, o.textPitch);
+                picked->UpdateBounds(defs);
+                PageData->FiguresEdited();
+                PageData->Selection.push_back(picked);
+                picked->SetSelected(true);
+                picked->SelectAllVertices(true);
+            } else {
+                auto* figure = new TMoji();
+                SetTextLine(*figure, o, 2, line, anchor.x, anchor.y, o.textPitch);
+                figure->CopyAttributes(PageData->Page.get());
+                PlaceToolFigureAt(figure, XY{x, y});
+            }
+        }
+        anchor.x += o.textPitch * std::sin(a);
+        anchor.y -= o.textPitch * std::cos(a);
+    }
+    SetBasePointTo(x, y);
+    RedrawView(true);
+}
 
 void RegisterFigureTools(TToolTable& t)
 {
     t.Add(tmEditText)
-        .Set(TActionId::EditTextAction, u8"編集文字を指定してください。<L>文字変更", TOptionStrip::Text)
+        .Set(TActionId::EditTextAction, kPromptEditText, TOptionStrip::Text)
         .UndoRestores()
+        .Click(EditTextMouseUp)
         .OnEnter(EnterTransformsSelection);
     t.Add(tmDrawText)
         .Set(TActionId::DrawTextAction, kPromptPlace, TOptionStrip::Text)
         .UndoRestores()
+        .Click(DrawTextMouseUp)
         .OnEnter(EnterTransformsSelection);
 
     t.Add(tmPlaceImage)
         .Set(TActionId::InsertImageAction, kPromptPlace, TOptionStrip::Figure)
         .Band(TRubberKind::Placement)
-        .UndoRestores();
+        .UndoRestores()
+        .Click(InsertImageMouseUp);
     // No action enters it, and no handler serves it.
     t.Add(tmPlaceImageRect).Band(TRubberKind::Blank).UndoRestores().NoClick();
     // Also entered by the window when a placement begins.

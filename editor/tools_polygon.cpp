@@ -1,20 +1,154 @@
 // Polygons: by box, band, edges, points, offsets, cut and composition,
-// enclosed areas and convex hulls; glue margins and roof joints. Their click
-// handlers and the polygon builder that Enter finishes with come with the
-// work that builds these tools; what Enter and Undo do to the input of the
-// edge and point polygons is here.
+// enclosed areas and convex hulls; glue margins and roof joints. The
+// polygons by points and by edges and the polygon builder they end with
+// are here; the other tools' click handlers come with the work that builds
+// them.
 
 #include "editor/childform.h"
 #include "editor/tools.h"
 
+#include "document/pagedata.h"
+#include "figures/layers.h"
+#include "figures/polygon.h"
 #include "geometry/intersections.h"
+#include "geometry/measures.h"
 #include "platform/encoding.h"
 #include "platform/numtext.h"
 #include "platform/prompter.h"
+#include "render/mixstream.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
 constexpr const char8_t* kFirstEdge = u8"開始辺を指定してください。<L>辺指定";
+constexpr const char8_t* kNextFirstEdge = u8"開始辺を指定してください。<L>辺指示";
+
+XY PointA(const TChildForm& form) { return XY{form.InputPoints[0], form.InputPoints[2]}; }
+
+void SetPointA(TChildForm& form, const XY& p)
+{
+    form.InputPoints[0] = p.x;
+    form.InputPoints[2] = p.y;
+}
+
+void SetPointB(TChildForm& form, const XY& p)
+{
+    form.InputPoints[1] = p.x;
+    form.InputPoints[3] = p.y;
+}
+
+// The polygon by points: every click a vertex; the start point clicked
+// again, Enter or the full list builds it.
+void DrawTenPolygonMouseUp(TChildForm& form, const TToolPoint& point)
+{
+    if (ToolMode == tmPointPolygonFirst) {
+        const std::optional<XY> p = form.TakeBasePointStepPoint(point);
+        if (!p)
+            return;
+        form.BeginFigureInput(point);
+        SetPointA(form, *p);
+        SetPointB(form, *p);
+        form.InputBufferCount = 0;
+        AppendInputPoint(form, *p);
+        form.SetToolStep(tmPointPolygonNext, Sjis(kPromptNext));
+        return;
+    }
+    if (ToolMode != tmPointPolygonNext)
+        return;
+    if (form.InputBufferCount > 49) {
+        // The list is full: the last point goes, the rest is built.
+        form.InputBufferCount = 49;
+        form.FinishPolygonInput();
+        form.SetToolStep(tmPointPolygonFirst, Sjis(kPromptStart));
+        return;
+    }
+    const std::optional<XY> p = TakeLaterPoint(form, point);
+    if (!p)
+        return;
+    form.InputInProgress = false;
+    SetPointB(form, *p);
+    const XY a = PointA(form);
+    if (PointDistance(a.x, a.y, p->x, p->y) < 1e-6) {
+        form.FinishPolygonInput();
+        form.SetToolStep(tmPointPolygonFirst, Sjis(kPromptStart));
+        return;
+    }
+    AppendInputPoint(form, *p);
+    form.SetToolStep(tmPointPolygonNext, Sjis(kPromptNextOrEnd));
+}
+
+// The crossing of two picked edges as infinite lines into vertex slot.
+bool CrossEdges(TChildForm& form, int edge, int previous, int slot)
+{
+    double x = 0.0, y = 0.0, t = 0.0;
+    const auto& lines = form.Picks.Lines;
+    if (!IntersectLinesParam(x, y, t, lines[std::size_t(edge)], lines[std::size_t(previous)]))
+        return false;
+    form.InputBuffer[slot] = XYZ{x, y, 0.0};
+    return true;
+}
+
+bool SameLine(const TALine& a, const TALine& b)
+{
+    return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+}
+
+// The polygon by edges: every click picks a line; the vertices are the
+// crossings of successive edges, the last one that of the last edge with
+// the first.
+void DrawSenPolygonMouseUp(TChildForm& form, const TToolPoint& point)
+{
+    if (point.button != Qt::LeftButton && point.button != Qt::RightButton)
+        return;
+    const QPoint pixel = form.ToolPixel(point);
+    auto& lines = form.Picks.Lines;
+    if (ToolMode == tmEdgePolygonFirst) {
+        if (!form.FindLineAt(pixel.x(), pixel.y(), false))
+            return;
+        lines.fill(TALine{});
+        std::fill(std::begin(form.InputBuffer), std::end(form.InputBuffer), XYZ{});
+        lines[0] = form.Picks.Segment;
+        form.BeginFigureInput(point);
+        SetPointA(form, point.world);
+        form.InputBufferCount = 1;
+        form.SetToolStep(tmEdgePolygonNext, Sjis(u8"第 1 辺を指定してください。<L>辺指示"));
+        return;
+    }
+    if (ToolMode != tmEdgePolygonNext)
+        return;
+    int& count = form.InputBufferCount;
+    if (count >= 50) {
+        count = 49;
+        form.FinishPolygonInput();
+        form.SetToolStep(tmEdgePolygonFirst, Sjis(kNextFirstEdge));
+        return;
+    }
+    if (count < 1 || !form.FindLineAt(pixel.x(), pixel.y(), false))
+        return;
+    lines[std::size_t(count)] = form.Picks.Segment;
+    if (!CrossEdges(form, count, count - 1, count - 1)) {
+        ShowMessage(Sjis(u8"交点が計算できませんでした。"));
+        return;
+    }
+    if (SameLine(lines[std::size_t(count)], lines[0])) {
+        // The start edge again: its crossing with the last edge closes it.
+        form.FinishPolygonInput();
+        form.SetToolStep(tmEdgePolygonFirst, Sjis(kNextFirstEdge));
+        form.EnableUndo(false);
+        form.EnableRedo(false);
+        form.InputInProgress = false;
+        return;
+    }
+    form.RubberA = form.RubberB = form.RubberCursor = pixel;
+    SetPointA(form, XY{form.InputBuffer[count - 1].x, form.InputBuffer[count - 1].y});
+    ++count;
+    form.SetToolStep(tmEdgePolygonNext, Sjis(u8"第 ") + IntToStr(count) +
+                                            Sjis(u8" 辺を指定してください。<L>辺指示  <Enter>又は開始辺を指定で終了"));
+    form.EnableUndo(false);
+    form.EnableRedo(false);
+}
 
 // Enter in the edge polygon: its last vertex is where the last picked edge
 // crosses the first; without a crossing the polygon cannot close.
@@ -32,7 +166,7 @@ void CloseEdgePolygon(TChildForm& form, const TToolRow& row)
     form.InputBuffer[n - 1].x = x;
     form.InputBuffer[n - 1].y = y;
     row.Finish(form);
-    form.SetToolStep(tmEdgePolygonFirst, Sjis(u8"開始辺を指定してください。<L>辺指示"));
+    form.SetToolStep(tmEdgePolygonFirst, Sjis(kNextFirstEdge));
 }
 
 void ClosePointPolygon(TChildForm& form, const TToolRow& row)
@@ -48,7 +182,23 @@ void StepEdgePolygonBack(TChildForm& form)
     form.StepMultiPointBack(tmEdgePolygonFirst, reinterpret_cast<const char*>(kFirstEdge), later, false);
 }
 
+void FinishPolygon(TChildForm& form) { form.FinishPolygonInput(); }
+
 }  // namespace
+
+void TChildForm::FinishPolygonInput()
+{
+    const int n = InputBufferCount;
+    if (n < 3 || n > 49) {
+        ShowMessage(Sjis(u8"ポイント数が２以下５０以上のポリゴンは作成できません。"));
+        return;
+    }
+    std::vector<XY> points(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        points[std::size_t(i)] = XY{InputBuffer[i].x, InputBuffer[i].y};
+    PushUndo(Sjis(u8"ポリゴン"));
+    AddPolygonFromPoints(points.data(), n);
+}
 
 void RegisterPolygonTools(TToolTable& t)
 {
@@ -62,21 +212,29 @@ void RegisterPolygonTools(TToolTable& t)
         .Band(TRubberKind::Band)
         .StepsBackTo(tmBandPolygonStart, kPromptStart, true);
 
-    t.Add(tmEdgePolygonFirst).Set(TActionId::DrawSenPolygonAction, kFirstEdge, TOptionStrip::Polygon).UndoRestores();
+    t.Add(tmEdgePolygonFirst)
+        .Set(TActionId::DrawSenPolygonAction, kFirstEdge, TOptionStrip::Polygon)
+        .UndoRestores()
+        .Click(DrawSenPolygonMouseUp);
     t.Add(tmEdgePolygonNext)
         .Band(TRubberKind::EdgePolygon)
         .ActivationStepsTo(tmEdgePolygonFirst, kFirstEdge, true, true)
         .UndoStepsBy(StepEdgePolygonBack)
-        .OnEnter(CloseEdgePolygon);
+        .Click(DrawSenPolygonMouseUp)
+        .OnEnter(CloseEdgePolygon)
+        .FinishedBy(FinishPolygon);
 
     t.Add(tmPointPolygonFirst)
         .Set(TActionId::DrawTenPolygonAction, u8"点を指定してください。<L>任意点 <R>検索点", TOptionStrip::Polygon)
-        .UndoRestores();
+        .UndoRestores()
+        .Click(DrawTenPolygonMouseUp);
     t.Add(tmPointPolygonNext)
         .Band(TRubberKind::PointPolygon)
         .ActivationStepsTo(tmPointPolygonFirst, kPromptStart, true, true)
         .UndoStepsBy([](TChildForm& form) { StepPointsBack(form, tmPointPolygonFirst); })
-        .OnEnter(ClosePointPolygon);
+        .Click(DrawTenPolygonMouseUp)
+        .OnEnter(ClosePointPolygon)
+        .FinishedBy(FinishPolygon);
 
     t.Add(tmOffsetPolygon)
         .Set(TActionId::DrawOffsetPolygonAction, u8"オフセットを作るポリゴンを指定してください。<L>後ろに作成 <R>前に作成",

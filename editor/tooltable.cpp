@@ -126,6 +126,12 @@ TToolRow& TToolRow::OnEnter(TToolEnter handler)
     return *this;
 }
 
+TToolRow& TToolRow::FinishedBy(TToolAction handler)
+{
+    finisher = std::move(handler);
+    return *this;
+}
+
 // ------------------------------------------------------------------ table
 
 TToolRow& TToolTable::Add(int mode)

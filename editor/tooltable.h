@@ -197,6 +197,7 @@ struct TToolRow {
     TToolRow& NoClick();
     TToolRow& TakesMiddleButton();
     TToolRow& OnEnter(TToolEnter handler);
+    TToolRow& FinishedBy(TToolAction finisher);
 };
 
 class TToolTable {

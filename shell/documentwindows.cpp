@@ -2,6 +2,7 @@
 #include "shell/attributebar.h"
 
 #include "dialogs/optionframe.h"
+#include "dialogs/textinputdlg.h"
 #include "document/pagedata.h"
 #include "editor/childform.h"
 #include "figures/layers.h"
@@ -70,7 +71,8 @@ TDocumentForm* DocumentFormOf(const QMdiSubWindow& window)
 
 }  // namespace
 
-TDocumentWindows::TDocumentWindows(TDPMainForm& main) : main_(main)
+TDocumentWindows::TDocumentWindows(TDPMainForm& main)
+    : main_(main), textInput_(std::make_unique<TTextInputDlg>(&main))
 {
     main_.SetDocumentHost(this);
     // The document window that loses the area's activation is told so
@@ -323,16 +325,69 @@ void TDocumentWindows::SetBasePoint(double x, double y)
     o.baseXSet = o.baseYSet = true;
 }
 
-// A text picked alone shows its values on the text strips, which come with
-// the text tools (issue "Polygons and polylines by points, double lines,
-// texts"); any other figure brings up the coordinate strip, whose move,
-// turn and scale then apply to it.
+// A text picked alone shows its width, height, spacing, angle and font on
+// both text strips and brings up the text-edit strip; any other figure
+// brings up the coordinate strip, whose move, turn and scale then apply to
+// it.
 void TDocumentWindows::ShowPickedFigure(TZukei* figure)
 {
     TOptionFrame* bar = main_.OptionFrame();
-    if (bar == nullptr || figure == nullptr || dynamic_cast<TMoji*>(figure) != nullptr)
+    if (bar == nullptr || figure == nullptr)
         return;
+    if (auto* text = dynamic_cast<TMoji*>(figure)) {
+        bar->ShowTextValues(text->charWidth, text->charHeight, text->spacing, text->angle, text->fontName);
+        return;
+    }
     bar->MoveStripToTop(bar->EditPanel);
+}
+
+void TDocumentWindows::SetTextStripValues(double width, double height, double spacing, const AnsiString& font)
+{
+    if (TOptionFrame* bar = main_.OptionFrame()) {
+        bar->SetTextWidth(width);
+        bar->SetTextHeight(height);
+        bar->SetTextSpacing(spacing);
+        bar->SetTextFont(font);
+        return;
+    }
+    TOptionValues& o = main_.OptionValues();
+    if (width > 0.0)
+        o.textWidth = width;
+    if (height > 0.0)
+        o.textHeight = height;
+    o.textSpacing = spacing >= 0.0 ? spacing : 0.5;
+    o.textFont = font;
+}
+
+void TDocumentWindows::SetTextAngleAndPitch(double angle, double pitch)
+{
+    if (TOptionFrame* bar = main_.OptionFrame()) {
+        bar->SetTextAngle(angle);
+        bar->SetTextPitch(pitch);
+        return;
+    }
+    TOptionValues& o = main_.OptionValues();
+    o.textAngle = angle >= -360.0 && angle <= 360.0 ? angle : 0.0;
+    o.textPitch = pitch > 0.0 ? pitch : 1.5 * o.textHeight;
+}
+
+void TDocumentWindows::SetTextEditStripValues(double width, double height, double spacing, const AnsiString& font)
+{
+    if (TOptionFrame* bar = main_.OptionFrame()) {
+        bar->SetTextEditWidth(width);
+        bar->SetTextEditHeight(height);
+        bar->SetTextEditSpacing(spacing);
+        bar->SetTextEditFont(font);
+        return;
+    }
+    TOptionValues& o = main_.OptionValues();
+    if (width > 0.0)
+        o.textEditWidth = width;
+    if (height > 0.0)
+        o.textEditHeight = height;
+    if (spacing >= 0.0)
+        o.textEditSpacing = spacing;
+    o.textEditFont = font;
 }
 
 void TDocumentWindows::SetTextureOn(bool on)
@@ -343,12 +398,33 @@ void TDocumentWindows::SetTextureOn(bool on)
         main_.OptionValues().textureOn = on;
 }
 
-// The text strips' fields come with the text tools ("Polygons and
-// polylines by points, double lines, texts"); until then the appliers read
-// the strips' starting values and nothing is shown back.
-TTextStripValues TDocumentWindows::TextStripValues(bool) { return TTextStripValues{}; }
+TTextStripValues TDocumentWindows::TextStripValues(bool edit)
+{
+    const TOptionValues& o = main_.OptionValues();
+    if (edit)
+        return TTextStripValues{o.textEditWidth, o.textEditHeight, o.textEditSpacing, o.textAngle, o.textEditFont};
+    return TTextStripValues{o.textWidth, o.textHeight, o.textSpacing, o.textAngle, o.textFont};
+}
 
-void TDocumentWindows::ShowTextSize(double, double) {}
+// A size that is not above 0 is not shown: the strip keeps its own, so that
+// the next text is not made without height.
+void TDocumentWindows::ShowTextSize(double width, double height)
+{
+    TOptionFrame* bar = main_.OptionFrame();
+    TOptionValues& o = main_.OptionValues();
+    if (width > 0.0) {
+        if (bar != nullptr)
+            bar->SetTextWidth(width);
+        else
+            o.textWidth = width;
+    }
+    if (height > 0.0) {
+        if (bar != nullptr)
+            bar->SetTextHeight(height);
+        else
+            o.textHeight = height;
+    }
+}
 
 // New figures and pages take the pickers' values.
 TPickerAttributes TDocumentWindows::PickerAttributes() { return main_.AttributeBar().PickerAttributes(); }
@@ -377,6 +453,18 @@ void TDocumentWindows::ShowPageAttributes(TChildForm* form)
 bool TDocumentWindows::EditSheetSize(TSheetSizeValues&) { return false; }
 
 bool TDocumentWindows::EditGrid(TGridValues&) { return false; }
+
+bool TDocumentWindows::InputText(const AnsiString* replaceWith, std::vector<AnsiString>& lines)
+{
+    if (replaceWith != nullptr)
+        textInput_->SetText(Cp932ToQString(*replaceWith));
+    if (TOptionFrame* bar = main_.OptionFrame())
+        textInput_->HouseStrip(bar->TextPanel);
+    if (textInput_->exec() != QDialog::Accepted)
+        return false;
+    lines = textInput_->Lines();
+    return true;
+}
 
 TClipboardLists* TDocumentWindows::Clipboard() { return &main_.ClipboardLists(); }
 

@@ -10,8 +10,12 @@
 
 #include <QPointer>
 
+#include <memory>
+#include <vector>
+
 class TDPMainForm;
 class TDocumentReadAhead;
+class TTextInputDlg;
 
 class TDocumentWindows : public TDocumentHost,
                          public TFrameHost,
@@ -69,6 +73,9 @@ public:
     void SetTextureOn(bool on) override;
     TTextStripValues TextStripValues(bool edit) override;
     void ShowTextSize(double width, double height) override;
+    void SetTextStripValues(double width, double height, double spacing, const AnsiString& font) override;
+    void SetTextAngleAndPitch(double angle, double pitch) override;
+    void SetTextEditStripValues(double width, double height, double spacing, const AnsiString& font) override;
     // TAttributeHost
     TPickerAttributes PickerAttributes() override;
     double PenWidth(int index) override;
@@ -79,6 +86,9 @@ public:
     // TDialogHost
     bool EditSheetSize(TSheetSizeValues& values) override;
     bool EditGrid(TGridValues& values) override;
+    bool InputText(const AnsiString* replaceWith, std::vector<AnsiString>& lines) override;
+    // The text-input dialog, made with this object and kept for the run.
+    TTextInputDlg* TextInputDialog() const { return textInput_.get(); }
     // TSharedDataHost
     TClipboardLists* Clipboard() override;
     const TSelectSetting* SelectFilter() override;
@@ -90,4 +100,5 @@ private:
     TDocumentReadAhead* readAhead_ = nullptr;
     TChildForm* lastDeactivated_ = nullptr;
     QPointer<TChildForm> active_;  // the document window the area activated last
+    std::unique_ptr<TTextInputDlg> textInput_;
 };

@@ -112,6 +112,31 @@ public:
             textStrip.height = height;
     }
     TTextStripValues textStrip, textEditStrip;
+    // The text strips as the bar's setters keep them.
+    void SetTextStripValues(double width, double height, double spacing, const AnsiString& font) override
+    {
+        if (width > 0)
+            options.textWidth = width;
+        if (height > 0)
+            options.textHeight = height;
+        options.textSpacing = spacing >= 0 ? spacing : 0.5;
+        options.textFont = font;
+    }
+    void SetTextAngleAndPitch(double angle, double pitch) override
+    {
+        options.textAngle = angle >= -360 && angle <= 360 ? angle : 0;
+        options.textPitch = pitch > 0 ? pitch : 1.5 * options.textHeight;
+    }
+    void SetTextEditStripValues(double width, double height, double spacing, const AnsiString& font) override
+    {
+        if (width > 0)
+            options.textEditWidth = width;
+        if (height > 0)
+            options.textEditHeight = height;
+        if (spacing >= 0)
+            options.textEditSpacing = spacing;
+        options.textEditFont = font;
+    }
 
     TPickerAttributes PickerAttributes() override { return pickers; }
     double PenWidth(int index) override { return 0.1 * (index + 1); }
@@ -134,6 +159,26 @@ public:
         if (gridReply)
             v = *gridReply;
         return gridReply.has_value();
+    }
+    // The text dialog: its memo, what each showing found in it, and what
+    // OK gives back (no value: Cancel; an empty list keeps the memo).
+    std::vector<AnsiString> memo;
+    std::vector<std::vector<AnsiString>> memoShown;
+    std::optional<std::vector<AnsiString>> textReply;
+    bool InputText(const AnsiString* replaceWith, std::vector<AnsiString>& lines) override
+    {
+        if (replaceWith != nullptr) {
+            memo.clear();
+            if (!replaceWith->empty())
+                memo.push_back(*replaceWith);
+        }
+        memoShown.push_back(memo);
+        if (!textReply)
+            return false;
+        if (!textReply->empty())
+            memo = *textReply;
+        lines = memo;
+        return true;
     }
 
     TClipboardLists* Clipboard() override { return nullptr; }

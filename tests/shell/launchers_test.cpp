@@ -696,14 +696,14 @@ TEST_F(LauncherTest, ThePolygonLaunchersSetThePolygonSwitches)
 
 }  // namespace
 
-TEST_F(LauncherTest, AFigurePickedAloneBringsUpTheCoordinateStripAndATextLeavesTheBar)
+TEST_F(LauncherTest, AFigurePickedAloneBringsUpTheCoordinateStripAndATextItsValuesOnTheTextStrips)
 {
     TChildForm* form = OpenDocument();
     ASSERT_NE(form, nullptr);
     TOptionFrame& bar = *main_->OptionFrame();
     TPageData& doc = *form->PageData;
     doc.AddLine(10, 10, 50, 30, 0, 1);
-    TZukei* text = doc.AddText(100, 100, "abc", 3, 3, 0.5, 0, "IPAGothic", 0);
+    TZukei* text = doc.AddText(100, 100, "abc", 4, 6, 0.25, 30, "IPAGothic", 0);
     ASSERT_NE(text, nullptr);
     form->SetToolMode(tmSelectShapes, AnsiString());
     const struct {
@@ -719,8 +719,18 @@ TEST_F(LauncherTest, AFigurePickedAloneBringsUpTheCoordinateStripAndATextLeavesT
         doc.DeselectAll();
         form->PickShape(p.x, p.y, false, false, false);
         ASSERT_EQ(doc.Selection.size(), 1u) << p.what;
-        EXPECT_EQ(bar.CurrentStrip(), p.coordinateStrip ? bar.EditPanel : bar.LinePanel1) << p.what;
+        EXPECT_EQ(bar.CurrentStrip(), p.coordinateStrip ? bar.EditPanel : bar.TextEditPanel) << p.what;
     }
+    const TOptionValues& v = main_->OptionValues();
+    EXPECT_EQ(v.textWidth, 4);
+    EXPECT_EQ(v.textHeight, 6);
+    EXPECT_EQ(v.textSpacing, 0.25);
+    EXPECT_EQ(v.textAngle, 30);
+    EXPECT_EQ(v.textFont, "IPAGothic");
+    EXPECT_EQ(v.textEditHeight, 6);
+    EXPECT_EQ(bar.TextHEdit->text().toStdString(), "6");
+    EXPECT_EQ(bar.TextEditAngleComboBox->text().toStdString(), "30");
+    EXPECT_EQ(bar.TextEditFontComboBox->currentText().toStdString(), "IPAGothic");
 }
 
 namespace {

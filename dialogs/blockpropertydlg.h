@@ -1,0 +1,42 @@
+#pragma once
+// TBlockPropertyDlg: the name of a block insert and its width, height and
+// angle, which the user may type anew. The caller fills the values, shows
+// the dialog and reads them back after OK.
+
+#include "platform/ansistring.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+struct TBlockPropertyValues {
+    AnsiString name;  // the definition's number, ": " and its name
+    double width = 100.0;
+    double height = 100.0;
+    double angle = 0.0;  // degrees
+};
+
+class TBlockPropertyDlg : public QDialog {
+public:
+    TBlockPropertyDlg(QWidget* parent, const TBlockPropertyValues& shown);
+
+    // The values after OK: a box as it was shown gives back exactly the
+    // value shown in; an edited one its text evaluated as an expression.
+    TBlockPropertyValues Values() const;
+
+    QLineEdit* LabeledEditName;
+    QLineEdit* LabeledEditWidth;
+    QLineEdit* LabeledEditHeight;
+    QLineEdit* LabeledEditAngle;
+    QPushButton* Button1;  // "OK"
+    QPushButton* Button2;  // "キャンセル"
+
+private:
+    double Read(const QLineEdit* box, double shown) const;
+
+    TBlockPropertyValues shown_;
+};
+
+// A number in the shortest decimal form that reads back as the same value.
+QString ShortestDecimal(double value);

@@ -1,0 +1,58 @@
+#pragma once
+// TTextInputDlg: the text tools' dialog, one for the whole run. Its memo
+// takes several lines: Enter confirms the dialog, Ctrl+Enter breaks the
+// line. The tool option bar's text strip is housed at its top, so that
+// font and size can be changed while the text is typed.
+
+#include "platform/ansistring.h"
+
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+#include <vector>
+
+class QPushButton;
+class QVBoxLayout;
+
+// The memo: Enter (without Ctrl) presses the dialog's default button;
+// Ctrl+Enter inserts a line break.
+class TTextMemo : public QPlainTextEdit {
+public:
+    explicit TTextMemo(QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+class TTextInputDlg : public QDialog {
+public:
+    explicit TTextInputDlg(QWidget* parent);
+    // A housed strip goes back to where it came from when that is still
+    // there.
+    ~TTextInputDlg() override;
+
+    // Puts the strip at the top of the text panel; it stays until the
+    // dialog goes.
+    void HouseStrip(QWidget* strip);
+    QWidget* HousedStrip() const { return strip_; }
+
+    // The memo's lines in code page 932; characters that the code page
+    // lacks become "?".
+    std::vector<AnsiString> Lines() const;
+    void SetText(const QString& text);
+
+    QWidget* Panel1;
+    TTextMemo* Memo1;
+    QWidget* Panel2;
+    QPushButton* OKBtn;
+    QPushButton* CancelBtn;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QVBoxLayout* panelLayout_;
+    QPointer<QWidget> strip_;
+    QPointer<QWidget> stripHome_;
+};

@@ -1,0 +1,207 @@
+// The dimension tool and the dimension update tool, driven by clicks at the
+// pixels of world points, with the strip's values and Undo.
+
+#include "childform_fixture.h"
+
+#include "editor/toolmode.h"
+#include "figures/moji.h"
+#include "figures/sunpou.h"
+#include "geometry/textbox.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <cmath>
+#include <string>
+
+using namespace childtest;
+
+namespace {
+
+constexpr const char8_t* kStart = u8"始点を指定してください。<L>任意点 <R>検索点";
+constexpr const char8_t* kEnd = u8"終点を指定してください。<L>任意点 <R>検索点";
+constexpr const char8_t* kUpdate = u8"属性を変更する寸法図形を指定してください。<L>指示";
+
+class DimensionToolsTest : public ChildFormTest {
+protected:
+    std::unique_ptr<TChildForm> form;
+
+    void SetUp() override
+    {
+        ChildFormTest::SetUp();
+        form = MakeForm();
+        // One pixel a millimetre with (0, 0) at pixel (100, 200).
+        form->Canvas2d->SetWindow(-100, -100, 300, 200);
+        form->RedrawView(true);
+        ASSERT_EQ(ToPixel(*form, 0, 0), QPoint(100, 200));
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        ChildFormTest::TearDown();
+    }
+
+    void Click(double x, double y, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(form->PaintBox(), button, {}, ToPixel(*form, x, y));
+    }
+    void Hand(double x, double y)
+    {
+        form->HandToolPoint(TToolPoint{XY{x, y}, Qt::LeftButton, {}, std::nullopt});
+    }
+    AnsiString Prompt() { return host.status[int(TStatusPanel::Prompt)]; }
+    TSunpou* DimensionAt(int index) const
+    {
+        TGLayar* layer = form->PageData->CurrentLayer();
+        return index < layer->GetCount() ? dynamic_cast<TSunpou*>(layer->children[std::size_t(index)]) : nullptr;
+    }
+    AnsiString Hint() const
+    {
+        for (QLabel* label : form->findChildren<QLabel*>())
+            if (!label->isHidden())
+                return QStringToCp932(label->text());
+        return AnsiString();
+    }
+};
+
+void ExpectPoint(const XY& p, double x, double y, const std::string& what)
+{
+    EXPECT_NEAR(p.x, x, 1e-9) << what;
+    EXPECT_NEAR(p.y, y, 1e-9) << what;
+}
+
+}  // namespace
+
+TEST_F(DimensionToolsTest, ADimensionWithTheStripsDefaults)
+{
+    host.endEnd.Kind = 9;  // the main window's line ends are not the dimension's
+    form->SetToolMode(tmDimensionStart, Sjis(kStart));
+    Click(0, 0);
+    EXPECT_EQ(ToolMode, tmDimensionEnd);
+    EXPECT_EQ(Prompt(), Sjis(kEnd));
+    Click(100, 0);
+    EXPECT_EQ(ToolMode, tmDimensionStart);
+    EXPECT_EQ(Prompt(), Sjis(kStart));
+    ASSERT_EQ(FigureCount(*form), 1);
+    TSunpou* d = DimensionAt(0);
+    ASSERT_NE(d, nullptr);
+    const XY* p = d->lineData.points;
+    ExpectPoint(p[1], 0, 1, "extension 1 start");
+    ExpectPoint(p[3], 0, 21, "extension 1 end");
+    ExpectPoint(p[5], 100, 1, "extension 2 start");
+    ExpectPoint(p[7], 100, 21, "extension 2 end");
+    ExpectPoint(p[2], 0, 20, "dimension line start");
+    ExpectPoint(p[6], 100, 20, "dimension line end");
+    const TMoji* text = d->GetTextFigure();
+    EXPECT_EQ(text->GetText(), "100.0");
+    EXPECT_EQ(text->charWidth, 3);
+    EXPECT_EQ(text->charHeight, 3);
+    EXPECT_EQ(text->spacing, 0.3);
+    EXPECT_EQ(text->cr, 3);
+    EXPECT_EQ(text->fontName, Sjis(u8"ＭＳ ゴシック"));
+    // The text box's bottom centre is the dimension line's middle.
+    const double* c = text->GetCorners();
+    EXPECT_NEAR((c[0] + c[6]) / 2, 50, 1e-9);
+    EXPECT_NEAR((c[1] + c[7]) / 2, 20, 1e-9);
+    EXPECT_EQ(d->GetLine()->ends[0].markKind, 3);
+    EXPECT_EQ(d->GetLine()->ends[1].markKind, 4);
+    EXPECT_EQ(d->selected, 1);
+    EXPECT_EQ(form->UndoCount(), 1);
+    // Drawn: the dimension line is on the picture.
+    EXPECT_NE(form->ScreenPicture().Image().pixel(ToPixel(*form, 30, 20)), qRgb(255, 255, 255));
+    form->Undo();
+    EXPECT_EQ(FigureCount(*form), 0);
+}
+
+TEST_F(DimensionToolsTest, TheLengthReadsAtTheLayersScaleAndTheSnapAndCentreTurnAndMirror)
+{
+    const auto dir = [](double deg, double d) {
+        const double r = deg * M_PI / 180;
+        return XY{d * std::cos(r), d * std::sin(r)};
+    };
+    const struct {
+        const char* what;
+        double scale;
+        bool snap, centre;
+        AnsiString format;
+        XY a, b;
+        XY from, to;
+        AnsiString text;
+    } cases[] = {
+        {"scale 100", 100, false, false, "#,##0.0", {0, 0}, {50, 0}, {0, 0}, {50, 0}, "5,000.0"},
+        {"snap: 50 degrees give 45", 1, true, false, "0.00", {0, 0}, dir(50, 40), {0, 0}, dir(45, 40), "40.00"},
+        {"centre", 1, false, true, "0", {10, 0}, {15, 0}, {5, 0}, {15, 0}, "10"},
+        {"empty format", 1, false, false, "", {0, 0}, {12.5, 0}, {0, 0}, {12.5, 0}, "13"},
+    };
+    for (const auto& k : cases) {
+        form->PageData->CurrentLayer()->scale = k.scale;
+        host.options.sunpouAngleSnap = k.snap;
+        host.options.sunpouCenter = k.centre;
+        host.options.sunpouTextAttr = k.format;
+        const int before = FigureCount(*form);
+        form->SetToolMode(tmDimensionStart, "");
+        Hand(k.a.x, k.a.y);
+        Hand(k.b.x, k.b.y);
+        ASSERT_EQ(FigureCount(*form), before + 1) << k.what;
+        TSunpou* d = DimensionAt(before);
+        ExpectPoint(d->GetLine()->ends[0], k.from.x, k.from.y, k.what);
+        ExpectPoint(d->GetLine()->ends[1], k.to.x, k.to.y, k.what);
+        EXPECT_EQ(d->sc, k.scale) << k.what;
+        EXPECT_EQ(d->GetTextFigure()->GetText(), k.text) << k.what;
+    }
+}
+
+TEST_F(DimensionToolsTest, UpdatingADimensionGivesItTheStripsSettings)
+{
+    form->SetToolMode(tmDimensionStart, "");
+    Hand(0, 0);
+    Hand(100, 0);
+    form->RedrawView(true);
+    form->SetToolMode(tmDimensionAttributes, Sjis(kUpdate));
+
+    // Away from every dimension: the hint, nothing else.
+    Click(50, -60);
+    EXPECT_EQ(Hint(), Sjis(u8" 寸法線を検索できませんでした "));
+    EXPECT_EQ(form->UndoCount(), 1);
+
+    host.options.sunpouHeight = 5;
+    host.options.sunpouWidth = 4;
+    host.options.sunpouOffset2 = 30;
+    host.options.sunpouOffset3 = 32;
+    host.options.sunpouAngle2 = 60;
+    host.options.sunpouTextAttr = "0.00";
+    host.options.sunpouStartEnd.Kind = 6;
+    form->PageData->CurrentLayer()->scale = 2;
+    Click(50, 0, Qt::RightButton);  // only the left button updates
+    EXPECT_EQ(form->UndoCount(), 1);
+    Click(50, 0);
+    TSunpou* d = DimensionAt(0);
+    const TMoji* text = d->GetTextFigure();
+    EXPECT_EQ(text->charHeight, 5);
+    EXPECT_EQ(text->cr, 5);
+    EXPECT_EQ(text->charWidth, 4);
+    EXPECT_EQ(text->GetText(), "200.00");
+    EXPECT_EQ(d->lineData.o2, 30);
+    EXPECT_EQ(d->lineData.o3, 32);
+    EXPECT_EQ(d->lineData.a2, 60);
+    ExpectPoint(d->lineData.points[2], 0, 30, "dimension line");
+    EXPECT_EQ(d->GetLine()->ends[0].markKind, 6);
+    EXPECT_EQ(ToolMode, tmDimensionAttributes);
+    EXPECT_EQ(Prompt(), Sjis(kUpdate));
+    EXPECT_EQ(form->UndoCount(), 2);
+    EXPECT_TRUE(form->PageData->Selection.empty());
+
+    form->Undo();
+    EXPECT_EQ(DimensionAt(0)->GetTextFigure()->charHeight, 3);
+}
+
+TEST_F(DimensionToolsTest, AClickInThePlacementStepChangesNothing)
+{
+    form->SetToolMode(tmDimensionPlace, "p");
+    Click(10, 10);
+    Click(20, 10);
+    EXPECT_EQ(ToolMode, tmDimensionPlace);
+    EXPECT_EQ(FigureCount(*form), 0);
+    EXPECT_EQ(form->UndoCount(), 0);
+}

@@ -1,0 +1,283 @@
+// A drafter at work with the tools that take several points, texts,
+// pictures and dimensions: each chosen by its button, its strip's values
+// typed, the clicks made on the drawing, Enter pressed, Japanese typed
+// into the text dialog through the input method, the result seen on the
+// picture and taken back with Ctrl+Z.
+
+#include "dialogs/listedit.h"
+#include "dialogs/optionframe.h"
+#include "dialogs/textinputdlg.h"
+#include "document/pagedata.h"
+#include "editor/childform.h"
+#include "figures/layers.h"
+#include "figures/moji.h"
+#include "figures/polygon.h"
+#include "figures/sen.h"
+#include "figures/sunpou.h"
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "platform/printer.h"
+#include "platform/scriptedprompter.h"
+#include "render/canvas2d.h"
+#include "render/mixstream.h"
+#include "shell/documentwindows.h"
+#include "shell/mainform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QPoint ToPixel(const TChildForm& form, double x, double y)
+{
+    form.Canvas2d->WorldToScreen(x, y);
+    return QPoint(int(std::lround(x)), int(std::lround(y)));
+}
+
+class DrawingToolsUserTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp_.isValid());
+        main_ = std::make_unique<TDPMainForm>(FromFileSystemPath(temp_.path().toStdString()) + "/kuvo.ini");
+        windows_ = std::make_unique<TDocumentWindows>(*main_);
+        main_->resize(1100, 800);
+        main_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+        main_->activateWindow();
+        main_->FileNew1Execute();
+        form_ = main_->ActiveForm();
+        ASSERT_NE(form_, nullptr);
+        QCoreApplication::processEvents();
+        // Whole millimetres on whole pixels: two pixels a millimetre.
+        const int w = form_->PaintBox()->width(), h = form_->PaintBox()->height();
+        form_->Canvas2d->SetWindow(-20, -20, -20 + w / 2.0, -20 + h / 2.0);
+        form_->RedrawView(true);
+    }
+    void TearDown() override
+    {
+        windows_.reset();
+        main_.reset();
+    }
+    QString Prompt() const { return main_->StatusPanel(0)->text(); }
+    TGLayar* Layer() const { return form_->PageData->CurrentLayer(); }
+    int FigureCount() const { return Layer()->GetCount(); }
+    TZukei* FigureAt(int i) const { return Layer()->GetChild(i); }
+    void Click(double x, double y, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(form_->PaintBox(), button, {}, ToPixel(*form_, x, y));
+    }
+    void PressButton(const char* toolbar, TActionId action)
+    {
+        QWidget* button = main_->Toolbar(toolbar)->widgetForAction(main_->Action(action));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    void Type(QLineEdit* edit, const char* text)
+    {
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+    }
+    void Enter() { QTest::keyClick(form_->PaintBox(), Qt::Key_Return); }
+    void Undo() { QTest::keyClick(main_.get(), Qt::Key_Z, Qt::ControlModifier); }
+    bool InkAt(double x, double y) const
+    {
+        QCoreApplication::processEvents();
+        const QImage& picture = form_->ScreenPicture().Image();
+        const QPoint at = ToPixel(*form_, x, y);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (picture.pixel(at + QPoint(dx, dy)) != qRgb(255, 255, 255))
+                    return true;
+        return false;
+    }
+    // What the user does in the text dialog once it shows.
+    void WhenTheTextDialogShows(std::function<void(TTextInputDlg&)> act)
+    {
+        QTimer::singleShot(0, [this, act] {
+            TTextInputDlg* dialog = windows_->TextInputDialog();
+            ASSERT_TRUE(dialog->isVisible());
+            act(*dialog);
+        });
+    }
+
+    QTemporaryDir temp_;
+    FixedPrinterService printer_;
+    ScopedPrinterService installedPrinter_{printer_};
+    ScriptedPrompter prompter_;
+    ScopedPrompter installedPrompter_{prompter_};
+    std::unique_ptr<TDPMainForm> main_;
+    std::unique_ptr<TDocumentWindows> windows_;
+    TChildForm* form_ = nullptr;
+};
+
+TEST_F(DrawingToolsUserTest, APolygonByItsVerticesThenUndone)
+{
+    PressButton("ToolBar_Polygon", TActionId::DrawTenPolygonAction);
+    EXPECT_EQ(ToolMode, 98);
+    EXPECT_EQ(main_->OptionFrame()->CurrentStrip(), main_->OptionFrame()->PolygonPanel);
+    main_->OptionFrame()->FillCheckBox->click();  // outline only
+    EXPECT_FALSE(InkAt(40, 10));
+    Click(10, 10);
+    Click(70, 10);
+    Click(70, 50);
+    EXPECT_EQ(Prompt(), U("次点を指定してください。<L>任意点 <R>検索点 <Enter>又は始点を指定で終了"));
+    Enter();
+    ASSERT_EQ(FigureCount(), 1);
+    auto* polygon = dynamic_cast<TPolygon*>(FigureAt(0));
+    ASSERT_NE(polygon, nullptr);
+    EXPECT_EQ(polygon->VertexCount(), 3);
+    EXPECT_EQ(polygon->filled, 0);
+    EXPECT_EQ(ToolMode, 98);
+    EXPECT_EQ(Prompt(), U("始点を指定してください。<L>任意点 <R>検索点"));
+    EXPECT_TRUE(InkAt(40, 10));
+    Undo();
+    EXPECT_EQ(FigureCount(), 0);
+    EXPECT_FALSE(InkAt(40, 10));
+}
+
+TEST_F(DrawingToolsUserTest, ADoubleLineAtTheStripsWidth)
+{
+    PressButton("ToolBar_Sen", TActionId::DrawDoubleLineAction);
+    EXPECT_EQ(ToolMode, 165);
+    Type(main_->OptionFrame()->LineWidthComboBox, "20");
+    Click(0, 0);
+    Click(100, 0);
+    Click(100, 80);
+    Enter();
+    ASSERT_EQ(FigureCount(), 4);
+    auto* first = dynamic_cast<TSen*>(FigureAt(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_NEAR(first->ends[0].y, 10, 1e-9);
+    EXPECT_NEAR(first->ends[1].x, 90, 1e-9);
+    EXPECT_TRUE(InkAt(50, 10));
+    EXPECT_TRUE(InkAt(50, -10));
+    EXPECT_EQ(form_->PageData->Selection.size(), 4u);
+    Undo();
+    EXPECT_EQ(FigureCount(), 0);
+}
+
+TEST_F(DrawingToolsUserTest, ADimensionWithTheStripsHeightThenUpdated)
+{
+    PressButton("ToolBar_Sen", TActionId::DrawSunpouAction);
+    EXPECT_EQ(ToolMode, 130);
+    TOptionFrame& bar = *main_->OptionFrame();
+    EXPECT_EQ(bar.CurrentStrip(), bar.SunpouPanel);
+    Type(bar.SunpouHEdit, "4");
+    Click(0, 0);
+    Click(80, 0);
+    ASSERT_EQ(FigureCount(), 1);
+    auto* dimension = dynamic_cast<TSunpou*>(FigureAt(0));
+    ASSERT_NE(dimension, nullptr);
+    EXPECT_EQ(dimension->GetTextFigure()->GetText(), "80.0");
+    EXPECT_EQ(dimension->GetTextFigure()->charHeight, 4);
+    EXPECT_TRUE(InkAt(40, 20));
+
+    // "属性変更", the height typed anew, the dimension clicked.
+    QTest::mouseClick(bar.SpeedButton7, Qt::LeftButton);
+    EXPECT_EQ(ToolMode, 187);
+    Type(bar.SunpouHEdit, "6");
+    Click(40, 0);
+    EXPECT_EQ(dimension->GetTextFigure()->charHeight, 6);
+    Undo();
+    ASSERT_EQ(FigureCount(), 1);
+    EXPECT_EQ(dynamic_cast<TSunpou*>(FigureAt(0))->GetTextFigure()->charHeight, 4);
+}
+
+TEST_F(DrawingToolsUserTest, JapaneseTypedIntoTheTextDialogBecomesTwoGroupedTexts)
+{
+    PressButton("ToolBar_Sen", TActionId::DrawTextAction);
+    EXPECT_EQ(ToolMode, 157);
+    WhenTheTextDialogShows([](TTextInputDlg& dialog) {
+        // The strip sits in the dialog: the height typed there.
+        auto* height = dialog.Panel1->findChild<QLineEdit*>("TextHEdit");
+        ASSERT_NE(height, nullptr);
+        height->selectAll();
+        QTest::keyClicks(height, "5");
+        dialog.Memo1->setFocus();
+        QInputMethodEvent first;
+        first.setCommitString(U("図面"));
+        QApplication::sendEvent(dialog.Memo1, &first);
+        QTest::keyClick(dialog.Memo1, Qt::Key_Return, Qt::ControlModifier);
+        QInputMethodEvent second;
+        second.setCommitString(U("寸法"));
+        QApplication::sendEvent(dialog.Memo1, &second);
+        QTest::keyClick(dialog.Memo1, Qt::Key_Return);
+    });
+    Click(10, 50);
+    ASSERT_EQ(FigureCount(), 1);
+    auto* group = dynamic_cast<TGroup*>(FigureAt(0));
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->GetCount(), 2);
+    auto* second = dynamic_cast<TMoji*>(group->GetChild(1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->text, Sjis(u8"寸法"));
+    EXPECT_EQ(second->charHeight, 5);
+    EXPECT_EQ(Prompt(), U("配置点を指定してください。<L>任意点 <R>検索点"));
+    // The text-edit strip took the text strip's height.
+    EXPECT_EQ(main_->OptionValues().textEditHeight, 5);
+    EXPECT_TRUE(InkAt(12, 52));
+
+    // The edit tool: the first text picked, its line rewritten.
+    main_->Action(TActionId::EditTextAction)->trigger();
+    EXPECT_EQ(ToolMode, 62);
+    WhenTheTextDialogShows([](TTextInputDlg& dialog) {
+        EXPECT_EQ(dialog.Memo1->toPlainText(), U("図面"));
+        dialog.Memo1->selectAll();
+        QInputMethodEvent commit;
+        commit.setCommitString(U("平面図"));
+        QApplication::sendEvent(dialog.Memo1, &commit);
+        QTest::mouseClick(dialog.OKBtn, Qt::LeftButton);
+    });
+    auto* first = dynamic_cast<TMoji*>(group->GetChild(0));
+    Click(first->left + first->width / 2, first->top + first->height / 2);
+    EXPECT_EQ(first->text, Sjis(u8"平面図"));
+    Undo();
+    auto* again = dynamic_cast<TMoji*>(dynamic_cast<TGroup*>(FigureAt(0))->GetChild(0));
+    EXPECT_EQ(again->text, Sjis(u8"図面"));
+
+    // Cancel builds nothing.
+    main_->Action(TActionId::DrawTextAction)->trigger();
+    WhenTheTextDialogShows([](TTextInputDlg& dialog) { QTest::mouseClick(dialog.CancelBtn, Qt::LeftButton); });
+    Click(80, 80);
+    EXPECT_EQ(FigureCount(), 1);
+}
+
+TEST_F(DrawingToolsUserTest, APicturePlacedTurnedByTheFigureStrip)
+{
+    form_->PageData->Images->AddEntryFromMemory("p", ".png", "x");
+    form_->PageData->Page->imageIndex = 0;
+    form_->PendingImageFile = Sjis(u8"画像") + "p.png";
+    form_->PendingImageWidth = 200 * 25.4 / 96;
+    form_->PendingImageHeight = 100 * 25.4 / 96;
+    main_->Action(TActionId::InsertImageAction)->trigger();
+    EXPECT_EQ(ToolMode, 117);
+    Type(main_->OptionFrame()->ZukeiAngleBox, "90");
+    Click(60, 0);
+    ASSERT_EQ(FigureCount(), 1);
+    auto* picture = dynamic_cast<TPolygon*>(FigureAt(0));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_NEAR(picture->GetVertex(2).x, 60 - 26.458, 1e-3);
+    EXPECT_NEAR(picture->GetVertex(2).y, 52.917, 1e-3);
+    EXPECT_EQ(picture->imageIndex, 0);
+    Undo();
+    EXPECT_EQ(FigureCount(), 0);
+}
+
+}  // namespace
