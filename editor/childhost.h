@@ -113,14 +113,18 @@ public:
     // a text's width, height, spacing, angle and font, or the edit panel for
     // any other figure.
     virtual void ShowPickedFigure(TZukei* figure) = 0;
+    // The polygon strip's switch and the text strips. A host without those
+    // strips (a benchmark's) answers as a bar that shows them unchanged:
+    // the switch stays as the values have it, the text strips give their
+    // starting values and show nothing back.
     // Turns the polygon strip's texture switch on or off (the texture
     // appliers turn it on).
-    virtual void SetTextureOn(bool on) = 0;
+    virtual void SetTextureOn(bool) {}
     // The text strip's values, or the text-edit strip's (edit).
-    virtual TTextStripValues TextStripValues(bool edit) = 0;
+    virtual TTextStripValues TextStripValues(bool) { return TTextStripValues{}; }
     // A text's new width and height shown on the text strip; a value not
     // above 0 is not shown (the strip keeps its own).
-    virtual void ShowTextSize(double width, double height) = 0;
+    virtual void ShowTextSize(double, double) {}
 };
 
 // The drawing attributes: the pickers, the pen-width table and how lines
