@@ -57,6 +57,13 @@ struct BenchHost : TOptionBarHost {
         values.baseY = y;
     }
     void ShowPickedFigure(TZukei*) override {}
+    // The tools timed here read no text strip and turn no texture on.
+    void SetTextureOn(bool on) override { values.textureOn = on; }
+    TTextStripValues TextStripValues(bool) override { return TTextStripValues{}; }
+    void ShowTextSize(double, double) override {}
+    void SetTextStripValues(double, double, double, const AnsiString&) override {}
+    void SetTextAngleAndPitch(double, double) override {}
+    void SetTextEditStripValues(double, double, double, const AnsiString&) override {}
 };
 
 BenchHost& Host()
