@@ -247,12 +247,14 @@ std::string gSelf;
 void BM_WriteRecordsWriterCold(benchmark::State& state)
 {
     MeasureColdRuns(state, gSelf, {"--cold-records", "writer", std::to_string(state.range(0))});
+    state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_WriteRecordsWriterCold)->Apply(Sizes)->UseManualTime()->Iterations(3);
 
 void BM_WriteRecordsToCharsFloorCold(benchmark::State& state)
 {
     MeasureColdRuns(state, gSelf, {"--cold-records", "floor", std::to_string(state.range(0))});
+    state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_WriteRecordsToCharsFloorCold)->Apply(Sizes)->UseManualTime()->Iterations(3);
 
