@@ -22,10 +22,15 @@ inline void EnsureApplicationOf()
 
 inline void EnsureApplication() { EnsureApplicationOf<QGuiApplication>(); }
 
+#include <benchmark/benchmark.h>
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -109,4 +114,69 @@ inline bool RunTimedProcess(const std::string& program, std::vector<std::string>
     const bool ok = std::fscanf(f, "%lf %lf", &times.wall, &times.cpu) == 2;
     std::fclose(f);
     return ok;
+// Cold measures: each one runs in a fresh process of this program (its code
+// not yet paged in, its heap new), which does its preparation untimed, times
+// the one step and writes the seconds on its standard output. The parent
+// reads them back as the iteration's time (benchmarks measured so use
+// UseManualTime()).
+
+// The seconds the step took, for the parent to read.
+template <class Step>
+inline int ReportSeconds(Step&& step)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = step();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::printf("%.9f\n", took.count());
+    std::fflush(stdout);
+    return ok ? 0 : 1;
+}
+
+// Runs the program with the arguments and reads the seconds it reports;
+// negative when it could not be run, failed or reported nothing.
+inline double RunForSeconds(const std::string& program, std::vector<std::string> args)
+{
+    extern char** environ;
+    int out[2];
+    if (pipe(out) != 0)
+        return -1.0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::string path = program;
+    std::vector<char*> argv{path.data()};
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const bool started = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string text;
+    char buffer[256];
+    ssize_t n = 0;
+    while (started && (n = read(out[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, std::size_t(n));
+    close(out[0]);
+    int status = 0;
+    if (!started || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1.0;
+    char* end = nullptr;
+    const double seconds = std::strtod(text.c_str(), &end);
+    return end != text.c_str() ? seconds : -1.0;
+}
+
+// One fresh process per iteration, its reported seconds as the time.
+inline void MeasureColdRuns(benchmark::State& state, const std::string& program,
+                            const std::vector<std::string>& args)
+{
+    for (auto _ : state) {
+        const double seconds = RunForSeconds(program, args);
+        if (seconds < 0.0) {
+            state.SkipWithError("the measuring process failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
 }

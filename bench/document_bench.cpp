@@ -16,7 +16,12 @@
 // - LoadOnly: opening the file alone; beside it the floor LoadFloor of
 //   reading the file's bytes and finding its lines without a string per line.
 // - Save: writing the document; beside it the floor of writing the same
-//   bytes through the safe save. Its parts apart: WriteTextInPieces (the
+//   bytes through the safe save.
+// - LoadOnlyCold, LoadFloorCold, SaveCold, SaveFloorCold (the headline
+//   figures of load and save): the same, each in a fresh process of this
+//   program, which prepares untimed (the application; for a save the
+//   document opened, for the floor the bytes read) and times the one step.
+//   Load and save also at 1,000,000 figures. Its parts apart: WriteTextInPieces (the
 //   record text as Save writes it, its long lists on several threads,
 //   handed on in order to nothing), BuildText (the same text into one
 //   buffer on one thread) and SaveBuiltText (the container written from a
@@ -393,6 +398,46 @@ void BM_PicturesFloor(benchmark::State& state)
     }
 }
 
+std::string gSelf;
+
+// The processes of the cold measures: "--cold <what> <file> <output>".
+int ColdStep(const std::string& what, const char* file, const char* output)
+{
+    EnsureApplication();
+    const AnsiString path = FromFileSystemPath(file);
+    const AnsiString out = FromFileSystemPath(output);
+    if (what == "load") {
+        auto doc = std::make_unique<TPageData>();
+        std::_Exit(ReportSeconds([&] { return doc->LoadFromFile(path); }));
+    }
+    if (what == "load-floor")
+        std::_Exit(ReportSeconds([&] { return ReadAndFindLines(path) > 0; }));
+    if (what == "save") {
+        auto doc = std::make_unique<TPageData>();
+        if (!doc->LoadFromFile(path))
+            return 1;
+        std::_Exit(ReportSeconds([&] { return doc->SaveToFile(out); }));
+    }
+    if (what == "save-floor") {
+        std::string bytes;
+        if (!ReadWholeFile(path, bytes))
+            return 1;
+        std::_Exit(ReportSeconds([&] { return SafeSaveFile(out, bytes); }));
+    }
+    return 2;
+}
+
+void MeasureCold(benchmark::State& state, const char* what)
+{
+    const AnsiString& path = FigureFile(int(state.range(0)));
+    MeasureColdRuns(state, gSelf, {"--cold", what, FileSystemPath(path), FileSystemPath(PathFor("cold.vp3"))});
+}
+
+void BM_LoadOnlyCold(benchmark::State& state) { MeasureCold(state, "load"); }
+void BM_LoadFloorCold(benchmark::State& state) { MeasureCold(state, "load-floor"); }
+void BM_SaveCold(benchmark::State& state) { MeasureCold(state, "save"); }
+void BM_SaveFloorCold(benchmark::State& state) { MeasureCold(state, "save-floor"); }
+
 // The open-and-draw road alone, for the process started by WholeProcess.
 int OpenAndDraw(const char* path)
 {
@@ -404,8 +449,6 @@ int OpenAndDraw(const char* path)
     DrawOnce(doc, canvas);
     return 0;
 }
-
-std::string gSelf;
 
 // This program started again with the arguments; true when it ended well.
 bool RunSelf(std::vector<std::string> args)
@@ -433,7 +476,7 @@ void BM_WholeProcessFloor(benchmark::State& state)
 
 BENCHMARK(BM_LoadAndDraw)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAndDrawOneThread)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadOnly)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawOnlyOneThread)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawOnlyCold)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -441,16 +484,20 @@ BENCHMARK(BM_DrawOnlyWithoutGlyphImages)->Arg(10000)->Arg(100000)->Unit(benchmar
 BENCHMARK(BM_DrawTextsOnly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawTextsOnlyCold)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawTextsFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFloor)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadAndDrawFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Save)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteTextInPieces)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveBuiltText)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveFloor)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PicturesLoadSave)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PicturesFloor)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadOnlyCold)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFloorCold)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveCold)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveFloorCold)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeProcess)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WholeProcessFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -462,6 +509,8 @@ int main(int argc, char** argv)
     }
     if (argc >= 3 && std::strcmp(argv[1], "--open-and-draw") == 0)
         return OpenAndDraw(argv[2]);
+    if (argc == 5 && std::strcmp(argv[1], "--cold") == 0)
+        return ColdStep(argv[2], argv[3], argv[4]);
     gSelf = SelfProgram(argv[0]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

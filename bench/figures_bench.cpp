@@ -8,11 +8,14 @@
 #include "figures/sen.h"
 #include "platform/recordwriter.h"
 
+#include "bench/bench_support.h"
+
 #include <benchmark/benchmark.h>
 #include <charconv>
 #include <malloc.h>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -125,23 +128,13 @@ void Sizes(benchmark::internal::Benchmark* b)
 }
 
 // Writing the records of a drawing of that many figures, beside its floor:
-// the same values formatted with std::to_chars into one buffer allocated
-// before the clock runs (reals as 15 significant digits, integers in
-// decimal, each followed by a line end). Ours starts from an empty writer
-// each time, as a save does, and writes the whole lines (indent, key, value,
-// CR LF).
-void BM_WriteRecordsWriter(benchmark::State& state)
-{
-    const Figures figures = BuildFigures(int(state.range(0)));
-    for (auto _ : state) {
-        TRecordWriter out;
-        for (const auto& f : figures)
-            f->Write(&out, "\t\t");
-        benchmark::DoNotOptimize(out.Size());
-    }
-    state.SetComplexityN(state.range(0));
-}
-BENCHMARK(BM_WriteRecordsWriter)->Apply(Sizes);
+// the same values formatted with std::to_chars into one buffer (reals as 15
+// significant digits, integers in decimal, each followed by a line end).
+// Both write into fresh memory each time: ours starts from an empty writer,
+// as a save does, and writes the whole lines (indent, key, value, CR LF);
+// the floor's buffer is allocated, untouched, as the clock runs. The Cold
+// forms do the same once in a fresh process of this program (the figures
+// or values made untimed), the headline figures.
 
 struct RecordValues {
     std::vector<double> reals;
@@ -188,27 +181,82 @@ RecordValues ValuesOf(const Figures& figures)
     return v;
 }
 
+// The floor's writing: a fresh buffer (no page of it touched before), the
+// values into it; the bytes written.
+std::size_t WriteValues(const RecordValues& values)
+{
+    // 23 characters hold the longest real of 15 digits with its line end.
+    const std::size_t size = (values.reals.size() + values.integers.size()) * 24;
+    const auto buffer = std::make_unique_for_overwrite<char[]>(size);
+    char* p = buffer.get();
+    char* const end = buffer.get() + size;
+    for (double d : values.reals) {
+        p = std::to_chars(p, end, d, std::chars_format::general, 15).ptr;
+        *p++ = '\n';
+    }
+    for (std::int32_t i : values.integers) {
+        p = std::to_chars(p, end, i).ptr;
+        *p++ = '\n';
+    }
+    benchmark::DoNotOptimize(buffer.get());
+    benchmark::ClobberMemory();
+    return std::size_t(p - buffer.get());
+}
+
+// Ours: the figures' records into an empty writer; the bytes written.
+std::size_t WriteFigures(const Figures& figures)
+{
+    TRecordWriter out;
+    for (const auto& f : figures)
+        f->Write(&out, "\t\t");
+    benchmark::DoNotOptimize(out.Size());
+    return out.Size();
+}
+
+void BM_WriteRecordsWriter(benchmark::State& state)
+{
+    const Figures figures = BuildFigures(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WriteFigures(figures));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_WriteRecordsWriter)->Apply(Sizes);
+
 void BM_WriteRecordsToCharsFloor(benchmark::State& state)
 {
     const RecordValues values = ValuesOf(BuildFigures(int(state.range(0))));
-    std::vector<char> buffer((values.reals.size() + values.integers.size()) * 32);
-    for (auto _ : state) {
-        char* p = buffer.data();
-        char* const end = buffer.data() + buffer.size();
-        for (double d : values.reals) {
-            p = std::to_chars(p, end, d, std::chars_format::general, 15).ptr;
-            *p++ = '\n';
-        }
-        for (std::int32_t i : values.integers) {
-            p = std::to_chars(p, end, i).ptr;
-            *p++ = '\n';
-        }
-        benchmark::DoNotOptimize(p);
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WriteValues(values));
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_WriteRecordsToCharsFloor)->Apply(Sizes);
+
+// The processes of the cold measures: "--cold-records writer|floor <n>".
+int ColdRecords(const std::string& what, int count)
+{
+    if (what == "writer") {
+        const Figures figures = BuildFigures(count);
+        std::_Exit(ReportSeconds([&] { return WriteFigures(figures) > 0; }));
+    }
+    const RecordValues values = ValuesOf(BuildFigures(count));
+    std::_Exit(ReportSeconds([&] { return WriteValues(values) > 0; }));
+}
+
+std::string gSelf;
+
+void BM_WriteRecordsWriterCold(benchmark::State& state)
+{
+    MeasureColdRuns(state, gSelf, {"--cold-records", "writer", std::to_string(state.range(0))});
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_WriteRecordsWriterCold)->Apply(Sizes)->UseManualTime()->Iterations(3);
+
+void BM_WriteRecordsToCharsFloorCold(benchmark::State& state)
+{
+    MeasureColdRuns(state, gSelf, {"--cold-records", "floor", std::to_string(state.range(0))});
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_WriteRecordsToCharsFloorCold)->Apply(Sizes)->UseManualTime()->Iterations(3);
 
 // The memory of a page of lines: every line figure and the page's pointer
 // to it, as bytes per line (heap in use before and after).
@@ -233,4 +281,13 @@ BENCHMARK(BM_LineFigureBytes)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::string(argv[1]) == "--cold-records")
+        return ColdRecords(argv[2], std::atoi(argv[3]));
+    gSelf = SelfProgram(argv[0]);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

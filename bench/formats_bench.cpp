@@ -1,6 +1,10 @@
-// Reading foreign drawings: JWW files into a document (figures built) beside
-// the decoding alone, and JWC files of many lines read as records and opened
-// as a document beside copying their bytes. Counters give entities a second.
+// Reading foreign drawings: every sample JWW file into a document (figures
+// built, only the layers that receive figures made, as the document window
+// opens it) beside the decoding alone, each in a fresh process (Cold, the
+// headline: the process reads the file and makes the document untimed, then
+// times the one reading) and again and again in this one; and JWC files of
+// many lines read as records and opened as a document beside copying their
+// bytes. Counters give entities a second.
 #include "bench/bench_support.h"
 
 #include "document/pagedata.h"
@@ -17,6 +21,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -52,7 +57,13 @@ struct CountingSink : JwwSink {
     void BlockDefinition(const JwwBlockDefinition&) override { ++n; }
 };
 
-const char* const kJwwFiles[] = {"jww-2.jww", "Test2.jww", "Test6.jww"};
+// The samples the reader takes (those holding blocks are refused).
+const char* const kJwwFiles[] = {
+    "jww-1.jww", "jww-2.jww", "template.jww", "Test1.jww", "Test2.jww", "Test3.jww", "Test4.jww",
+    "Test5.jww", "Test6.jww", "サンプル.jww", "敷地図.jww", "日影図.jww", "木造平面例.jww",
+    "Ａマンション立面例.jww",
+};
+constexpr int kJwwFileCount = int(std::size(kJwwFiles));
 
 void BM_JwwDecodeOnly(benchmark::State& state)
 {
@@ -69,7 +80,7 @@ void BM_JwwDecodeOnly(benchmark::State& state)
         benchmark::Counter(double(entities), benchmark::Counter::kIsIterationInvariantRate);
     state.SetBytesProcessed(int64_t(bytes.size()) * state.iterations());
 }
-BENCHMARK(BM_JwwDecodeOnly)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JwwDecodeOnly)->DenseRange(0, kJwwFileCount - 1)->Unit(benchmark::kMicrosecond);
 
 void BM_JwwIntoDocument(benchmark::State& state)
 {
@@ -94,7 +105,48 @@ void BM_JwwIntoDocument(benchmark::State& state)
         benchmark::Counter(double(count.n), benchmark::Counter::kIsIterationInvariantRate);
     state.SetBytesProcessed(int64_t(bytes.size()) * state.iterations());
 }
-BENCHMARK(BM_JwwIntoDocument)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JwwIntoDocument)->DenseRange(0, kJwwFileCount - 1)->Unit(benchmark::kMicrosecond);
+
+// The cold measures' processes: "--cold-jww decode|document <index>".
+int ColdJww(const std::string& what, int index)
+{
+    if (index < 0 || index >= kJwwFileCount)
+        return 2;
+    EnsureApplication();
+    const std::string bytes = JwwSample(kJwwFiles[index]);
+    if (what == "decode") {
+        CountingSink sink;
+        std::_Exit(ReportSeconds([&] { return ReadJww(bytes, sink) == JwwResult::Ok; }));
+    }
+    auto doc = std::make_unique<TPageData>();
+    const int status = ReportSeconds(
+        [&] { return LoadJwwBytes(*doc, bytes, nullptr, {}, nullptr, JwwLayers::Filled); });
+    std::_Exit(status);  // closing the document is not timed, nor waited for
+}
+
+std::string gSelf;
+
+void BM_JwwDecodeOnlyCold(benchmark::State& state)
+{
+    MeasureColdRuns(state, gSelf, {"--cold-jww", "decode", std::to_string(state.range(0))});
+    state.SetLabel(kJwwFiles[state.range(0)]);
+}
+BENCHMARK(BM_JwwDecodeOnlyCold)
+    ->DenseRange(0, kJwwFileCount - 1)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_JwwIntoDocumentCold(benchmark::State& state)
+{
+    MeasureColdRuns(state, gSelf, {"--cold-jww", "document", std::to_string(state.range(0))});
+    state.SetLabel(kJwwFiles[state.range(0)]);
+}
+BENCHMARK(BM_JwwIntoDocumentCold)
+    ->DenseRange(0, kJwwFileCount - 1)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMicrosecond);
 
 // A JWC drawing of n lines spread over the 256 layers.
 std::string JwcOfLines(int n)
@@ -152,4 +204,13 @@ BENCHMARK(BM_JwcIntoDocument)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillise
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::string(argv[1]) == "--cold-jww")
+        return ColdJww(argv[2], std::atoi(argv[3]));
+    gSelf = SelfProgram(argv[0]);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -4,7 +4,8 @@
 // program ends there when KUVO_EXIT_AFTER_FIRST_PICTURE is set). Drawings:
 // the sample of the repository, and 10,000 and 100,000 figures. Beside it
 // the floor: this program started again as a bare Qt widget program that
-// shows a main window of the same size with one child painting a picture.
+// shows a main window of the same size with one child painting a picture;
+// and both by turns (StartToPictureBesideFloor, the ratio of their medians).
 //
 // The main window stands at 1920 x 1080 (its settings say so); run under a
 // display of that size, e.g.
@@ -26,6 +27,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <string>
 #include <utility>
@@ -113,6 +116,39 @@ void BM_StartToPictureFloor(benchmark::State& state)
             state.SkipWithError("the process failed");
 }
 
+// The program and its floor started by turns, each in a fresh process, so
+// that both meet the same load of the machine: the program's time is the
+// iteration's; the medians of both and their ratio are counters.
+void BM_StartToPictureBesideFloor(benchmark::State& state)
+{
+    const std::string file = DrawingFile(int(state.range(0)));
+    std::vector<double> program, floor;
+    bool programFirst = true;
+    for (auto _ : state) {
+        double took[2] = {};
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool isProgram = (turn == 0) == programFirst;
+            const auto start = std::chrono::steady_clock::now();
+            const bool ok = isProgram ? Run(KUVO_PROGRAM, {file}) : Run(gSelf, {"--bare-window"});
+            const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+            if (!ok)
+                state.SkipWithError("a process failed");
+            took[isProgram ? 0 : 1] = seconds.count();
+        }
+        programFirst = !programFirst;
+        program.push_back(took[0]);
+        floor.push_back(took[1]);
+        state.SetIterationTime(took[0]);
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["program_ms"] = median(program) * 1e3;
+    state.counters["floor_ms"] = median(floor) * 1e3;
+    state.counters["ratio"] = median(floor) > 0 ? median(program) / median(floor) : 0.0;
+}
+
 // The floor's process: a main window of 1920 x 1080 whose child paints a
 // picture of its size once and ends the program.
 int BareWindow(int argc, char** argv)
@@ -139,6 +175,11 @@ int BareWindow(int argc, char** argv)
 
 BENCHMARK(BM_StartToPicture)->Arg(0)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StartToPictureFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartToPictureBesideFloor)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7);
 
 int main(int argc, char** argv)
 {

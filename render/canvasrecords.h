@@ -12,10 +12,18 @@
 // canvas: the literal colour follows, so palette changes leave it alone.
 inline constexpr int kLiteralColorIndex = 999;
 
+// The face of a text state until one is given, converted once (a page
+// holds eleven text states, and every page made would convert it again).
+inline const AnsiString& DefaultFontFace()
+{
+    static const AnsiString face = Sjis(u8"ＭＳ ゴシック");
+    return face;
+}
+
 // The text state of a canvas: face, colour and weight of the font and the
 // layout values of the next text run.
 struct TFontAttributes {
-    AnsiString FaceName = Sjis(u8"ＭＳ ゴシック");
+    AnsiString FaceName = DefaultFontFace();
     TColor TextColor = clBlack;
     bool ColorSet = false;  // TextColor was given; otherwise ColorIndex rules
     int Weight = 0;         // 0 or 700 (bold)

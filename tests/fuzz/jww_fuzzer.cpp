@@ -54,8 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScopedPrompter installedPrompter(prompter);
     CountingBeeper beeper;
     ScopedBeeper installedBeeper(beeper);
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    // The document window's road too: only the layers that receive figures.
+    TPageData filled;
+    LoadJwwBytes(filled, bytes, nullptr, {}, nullptr, JwwLayers::Filled);
     TPageData doc;
-    if (!LoadJwwBytes(doc, std::string_view(reinterpret_cast<const char*>(data), size)))
+    if (!LoadJwwBytes(doc, bytes))
         return 0;
     TDCanvas2d canvas(64, 48, doc.Palette.get());
     canvas.SetViewport(0, 0, 64, 48);
