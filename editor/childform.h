@@ -158,6 +158,9 @@ public:
     // owns the figure from the call on; false, the figure destroyed,
     // without a write layer.
     bool PlaceToolFigure(TZukei* figure, const XY& basePoint, bool lineEnds = false);
+    // A new figure's bounds computed and the figure drawn once into the
+    // back buffer, not selected.
+    void DrawToolFigure(TZukei* figure);
     // The paint-box pixel of a tool point (its press pixel, or its world
     // point mapped for a typed one).
     QPoint ToolPixel(const TToolPoint& point) const;

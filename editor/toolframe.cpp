@@ -163,17 +163,22 @@ bool TChildForm::PlaceToolFigure(TZukei* figure, const XY& basePoint, bool lineE
     TGLayar* layer = PageData->CurrentLayer();
     if (figure == nullptr || layer == nullptr)
         return false;
-    figure->SetSelected(false);
     if (lineEnds)
         ApplyLineAttributes(dynamic_cast<TSen*>(figure));
-    TGroup* defs = PageData->Reference.get();
-    figure->UpdateBounds(defs);
-    Canvas2d->SetPenMode(pmCopy);
-    figure->Draw(Canvas2d.get(), defs, host_.attributes != nullptr && host_.attributes->ShowRealLineWidth());
+    DrawToolFigure(figure);
     SetBasePointTo(basePoint.x, basePoint.y);
     layer->AddChild(owned.release());
     PageData->Selection.push_back(figure);
     figure->SetSelected(true);
     figure->SelectAllVertices(true);
     return true;
+}
+
+void TChildForm::DrawToolFigure(TZukei* figure)
+{
+    figure->SetSelected(false);
+    TGroup* defs = PageData->Reference.get();
+    figure->UpdateBounds(defs);
+    Canvas2d->SetPenMode(pmCopy);
+    figure->Draw(Canvas2d.get(), defs, host_.attributes != nullptr && host_.attributes->ShowRealLineWidth());
 }
