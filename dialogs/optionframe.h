@@ -451,7 +451,7 @@ public:
     QLineEdit* SunpouDEdit = nullptr;
     QLineEdit* SunpouOffset1Edit = nullptr;
     QLineEdit* SunpouOffset2Edit = nullptr;
-    QLineEdit* SunpouOffset3Edit = nullptr;       // the part beyond offset 2
+    QLineEdit* SunpouOffset3Edit = nullptr;       // the overshoot beyond offset 2
     QLineEdit* SunpouAngle1Edit = nullptr;
     QLineEdit* SunpouAngle2Edit = nullptr;
 
@@ -471,7 +471,7 @@ public:
     void SetTextEditSpacing(double value);
     void SetTextEditFont(const AnsiString& name);
     // The pressed button of each group (0 left/top, 1 centre/middle,
-    // 2 right/bottom), 0 when none; the base position of the two parts.
+    // 2 right/bottom), 0 when none; the base position of the two.
     int GetTextHPos() const;
     int GetTextVPos() const;
     static int TextPositionIndex(int h, int v);
@@ -500,7 +500,7 @@ public:
     void SetSunpouOffset1(double value);
     // Offset 3 keeps its distance to offset 2.
     void SetSunpouOffset2(double value);
-    // The part beyond offset 2.
+    // The overshoot beyond offset 2.
     void SetSunpouOffset3(double value);
     void SetSunpouAngle1(double value);
     void SetSunpouAngle2(double value);

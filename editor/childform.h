@@ -193,6 +193,9 @@ public:
     // also takes the line ends when lineEnds is set): the base point goes to
     // basePoint; no snapshot, the view is left to the caller.
     bool PlaceToolFigureAt(TZukei* figure, const XY& basePoint, bool lineEnds = false);
+    // A new figure's bounds computed and the figure drawn once into the
+    // back buffer, not selected.
+    void DrawToolFigure(TZukei* figure);
     // The paint-box pixel of a tool point (its press pixel, or its world
     // point mapped for a typed one).
     QPoint ToolPixel(const TToolPoint& point) const;

@@ -156,3 +156,12 @@ void TChildForm::AddToolFigure(TZukei* figure, const XY& basePoint, const AnsiSt
     figure->SelectAllVertices(true);
     RedrawView(false);
 }
+
+void TChildForm::DrawToolFigure(TZukei* figure)
+{
+    figure->SetSelected(false);
+    TGroup* defs = PageData->Reference.get();
+    figure->UpdateBounds(defs);
+    Canvas2d->SetPenMode(pmCopy);
+    figure->Draw(Canvas2d.get(), defs, host_.attributes != nullptr && host_.attributes->ShowRealLineWidth());
+}

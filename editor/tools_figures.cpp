@@ -16,6 +16,7 @@
 #include "render/mixstream.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -146,20 +147,40 @@ void TChildForm::CreateTextFromDialog(const AnsiString& text, double y, double x
     PushUndo(Sjis(u8"文字"));
     const TOptionValues& o = OptionValues();
     const double a = o.textAngle * kDegToRad;
+    TGroup* defs = PageData->Reference.get();
+    // Several lines go into one group "文字列", made here around the new
+    // texts as the group service would make it of them once placed, without
+    // its walk through the whole drawing.
+    std::unique_ptr<TGroup> group;
+    if (lines.size() > 1) {
+        group = std::make_unique<TGroup>();
+        group->SetName(Sjis(u8"文字列"));
+    }
     XY anchor{x, y};
     for (const AnsiString& line : lines) {
         if (!line.empty()) {
             auto* figure = new TMoji();
             SetTextLine(*figure, o, o.textPosition, line, anchor.x, anchor.y, o.textHeight);
             figure->CopyAttributes(PageData->Page.get());
-            PlaceToolFigureAt(figure, XY{x, y});
+            if (group) {
+                DrawToolFigure(figure);
+                group->AddChild(figure);
+            } else {
+                PlaceToolFigureAt(figure, XY{x, y});
+            }
         }
         anchor.x += o.textPitch * std::sin(a);
         anchor.y -= o.textPitch * std::cos(a);
     }
+    TGLayar* layer = PageData->CurrentLayer();
+    if (group && group->GetCount() > 0 && layer != nullptr) {
+        group->UpdateBounds(defs);
+        TGroup* made = group.release();
+        layer->AddChild(made);
+        made->SetSelected(true);
+        PageData->Selection.push_back(made);
+    }
     SetBasePointTo(x, y);
-    if (lines.size() > 1 && !PageData->Selection.empty())
-        PageData->GroupSelection(&PageData->Selection, Sjis(u8"文字列"), PageData->Reference.get());
     RedrawView(false);
     if (host_.optionBar != nullptr) {
         const TOptionValues& v = OptionValues();

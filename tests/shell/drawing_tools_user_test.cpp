@@ -37,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -278,6 +279,28 @@ TEST_F(DrawingToolsUserTest, APicturePlacedTurnedByTheFigureStrip)
     EXPECT_EQ(picture->imageIndex, 0);
     Undo();
     EXPECT_EQ(FigureCount(), 0);
+}
+
+// The text dialog as the user sees it, for a look (KUVO_SHOT names the PNG).
+TEST_F(DrawingToolsUserTest, PictureOfTheTextDialog)
+{
+    const char* shot = std::getenv("KUVO_SHOT");
+    if (shot == nullptr)
+        GTEST_SKIP() << "KUVO_SHOT not set";
+    main_->Action(TActionId::DrawTextAction)->trigger();
+    WhenTheTextDialogShows([shot](TTextInputDlg& dialog) {
+        QInputMethodEvent commit;
+        commit.setCommitString(U("平面図 縮尺 1:100"));
+        QApplication::sendEvent(dialog.Memo1, &commit);
+        QTest::keyClick(dialog.Memo1, Qt::Key_Return, Qt::ControlModifier);
+        QInputMethodEvent second;
+        second.setCommitString(U("二階"));
+        QApplication::sendEvent(dialog.Memo1, &second);
+        QTest::qWait(200);
+        EXPECT_TRUE(dialog.grab().save(QString::fromLocal8Bit(shot)));
+        QTest::mouseClick(dialog.CancelBtn, Qt::LeftButton);
+    });
+    Click(10, 10);
 }
 
 }  // namespace

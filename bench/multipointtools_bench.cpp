@@ -1,0 +1,200 @@
+// The tools that build from several points, texts and dimensions, on the
+// shared benchmark drawing (a third each lines, arcs and texts on an A1
+// sheet) in a 1920 x 1080 paint box, at 10,000, 100,000 and 1,000,000
+// figures:
+// - Polygon49: the 49 clicks of a polygon by points and the Enter that
+//   builds it;
+// - DoubleLine49: the 49 clicks of a double line and its Enter (96 lines);
+// - Text100: the text tool's click with a dialog answering 100 lines (100
+//   texts, grouped);
+// - Dimension: the dimension tool's two clicks.
+// Each iteration's undo snapshot, a whole copy of the document, is set
+// apart (timed alone on the same document in the same iteration and taken
+// off; processor time of the thread). Floor: the same on an empty drawing
+// in the same run (Arg 0); ColdFloor: that floor with the caches walked
+// cold just before the input, as the snapshot of a big drawing leaves them
+// for the view refresh that follows it. Goal: at most 1.2 times the floor
+// at 100,000 figures.
+#include "bench_support.h"
+#include "docwin_drawing.h"
+
+#include "editor/toolmode.h"
+#include "figures/group.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The text dialog answering the same hundred lines.
+struct TextAnswer : TDialogHost {
+    bool EditSheetSize(TSheetSizeValues&) override { return false; }
+    bool EditGrid(TGridValues&) override { return false; }
+    bool InputText(const AnsiString*, std::vector<AnsiString>& lines) override
+    {
+        lines.assign(100, "the quick brown fox");
+        return true;
+    }
+};
+
+TChildForm& FormWith(int figures)
+{
+    EnsureApplicationOf<QApplication>();
+    static TextAnswer answer;
+    static std::map<int, std::unique_ptr<TChildForm>> forms;
+    auto& form = forms[figures];
+    if (!form) {
+        form = MakeFullHdForm(figures);
+        form->UndoLevels = 1;
+        TChildHost roles;
+        roles.dialogs = &answer;
+        form->SetHost(roles);
+    }
+    form->PageData->DeselectAll();
+    return *form;
+}
+
+void Hand(TChildForm& form, double x, double y)
+{
+    form.HandToolPoint(TToolPoint{XY{x, y}, Qt::LeftButton, {}, std::nullopt});
+}
+
+// What the tool built goes again, with its snapshot.
+void TakeBack(TChildForm& form, int count)
+{
+    TGLayar* layer = form.PageData->CurrentLayer();
+    form.PageData->DeselectAll();
+    while (layer->GetCount() > count) {
+        delete layer->children.back();
+        layer->children.pop_back();
+    }
+    layer->pendingCount = layer->GetCount();
+    layer->ChildrenChanged();
+    form.ClearUndoList();
+}
+
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+// The tool's input at an offset that moves with each step.
+using TToolRun = std::function<void(TChildForm& form, double x, double y)>;
+
+void Polygon49(TChildForm& form, double x, double y)
+{
+    form.SetToolMode(tmPointPolygonFirst, "");
+    for (int i = 0; i < 49; ++i) {
+        const double a = i * 2.0 * M_PI / 49.0;
+        Hand(form, x + 40.0 * std::cos(a), y + 40.0 * std::sin(a));
+    }
+    form.FinishInput();
+}
+
+void DoubleLine49(TChildForm& form, double x, double y)
+{
+    form.SetToolMode(tmDoubleLineFirst, "");
+    for (int i = 0; i < 49; ++i)
+        Hand(form, x + 10.0 * i, y + ((i % 2) ? 15.0 : 0.0));
+    form.FinishInput();
+}
+
+void Text100(TChildForm& form, double x, double y)
+{
+    form.SetToolMode(tmDrawText, "");
+    Hand(form, x, y);
+}
+
+void Dimension(TChildForm& form, double x, double y)
+{
+    form.SetToolMode(tmDimensionStart, "");
+    Hand(form, x, y);
+    Hand(form, x + 120.0, y + 15.0);
+}
+
+// Walks 64 MB, about what a snapshot of a big drawing moves through the
+// caches.
+void EvictCaches()
+{
+    static std::vector<char> memory(std::size_t(64) << 20);
+    for (std::size_t i = 0; i < memory.size(); i += 64)
+        ++memory[i];
+    benchmark::DoNotOptimize(memory.data());
+}
+
+void Run(benchmark::State& state, int figures, const TToolRun& run, bool coldCaches = false)
+{
+    TChildForm& form = FormWith(figures);
+    const int count = form.PageData->CurrentLayer()->GetCount();
+    // Once before the run: the first snapshot of a big drawing takes its
+    // memory from the system, which later ones find again.
+    run(form, 50.0, 50.0);
+    TakeBack(form, count);
+    int step = 0;
+    std::vector<double> apart, snapshots;
+    for (auto _ : state) {
+        ++step;
+        const double x = 100.0 + step % 300, y = 100.0 + step % 200;
+        if (coldCaches)
+            EvictCaches();
+        const double c0 = ThreadSeconds();
+        run(form, x, y);
+        const double c1 = ThreadSeconds();
+        TakeBack(form, count);
+        const double s0 = ThreadSeconds();
+        form.PushUndo("");
+        const double s1 = ThreadSeconds();
+        form.ClearUndoList();
+        const double all = c1 - c0, snapshot = s1 - s0;
+        apart.push_back(all - snapshot);
+        snapshots.push_back(snapshot);
+        state.SetIterationTime(std::max(0.0, all - snapshot));
+    }
+    state.counters["apart_median_ms"] = 1000.0 * Median(apart);
+    state.counters["snapshot_median_ms"] = 1000.0 * Median(snapshots);
+    ToolMode = tmSelectShapes;
+}
+
+void BM_Polygon49(benchmark::State& state) { Run(state, int(state.range(0)), Polygon49); }
+void BM_DoubleLine49(benchmark::State& state) { Run(state, int(state.range(0)), DoubleLine49); }
+void BM_Text100(benchmark::State& state) { Run(state, int(state.range(0)), Text100); }
+void BM_Dimension(benchmark::State& state) { Run(state, int(state.range(0)), Dimension); }
+void BM_Polygon49ColdFloor(benchmark::State& state) { Run(state, 0, Polygon49, true); }
+void BM_DoubleLine49ColdFloor(benchmark::State& state) { Run(state, 0, DoubleLine49, true); }
+void BM_Text100ColdFloor(benchmark::State& state) { Run(state, 0, Text100, true); }
+void BM_DimensionColdFloor(benchmark::State& state) { Run(state, 0, Dimension, true); }
+
+}  // namespace
+
+#define KUVO_TOOL_BENCH(name)                                                                              \
+    BENCHMARK(name)->Arg(0)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(                 \
+        benchmark::kMillisecond)
+KUVO_TOOL_BENCH(BM_Polygon49);
+KUVO_TOOL_BENCH(BM_DoubleLine49);
+KUVO_TOOL_BENCH(BM_Text100);
+KUVO_TOOL_BENCH(BM_Dimension);
+BENCHMARK(BM_Polygon49ColdFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoubleLine49ColdFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Text100ColdFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DimensionColdFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
