@@ -274,7 +274,8 @@ bool SaveContainerFile(const TMixStream& store, const AnsiString& path, std::str
     return SaveContainerFile(store, path, [text](const TRecordBytesReceiver& put) { return put(text); });
 }
 
-bool SaveContainerFile(const TMixStream& store, const AnsiString& path, const ContainerTextWriter& writeText)
+bool SaveContainerFile(const TMixStream& store, const AnsiString& path, const ContainerTextWriter& writeText,
+                       TSaveDurability durability)
 {
     if (!FitsContainer(store, 0))
         return false;
@@ -285,7 +286,7 @@ bool SaveContainerFile(const TMixStream& store, const AnsiString& path, const Co
     } catch (const std::bad_alloc&) {
         return false;
     }
-    SafeSaveStream file(path);
+    SafeSaveStream file(path, durability);
     if (!file.IsOpen() || !file.Write(head))
         return false;
     std::size_t textBytes = 0;
@@ -302,7 +303,8 @@ bool SaveContainerFile(const TMixStream& store, const AnsiString& path, const Co
            file.Commit();
 }
 
-bool SaveContainerFile(const TMixStream& store, const AnsiString& path, const TStringList& text)
+bool SaveContainerFile(const TMixStream& store, const AnsiString& path, const TStringList& text,
+                       TSaveDurability durability)
 {
     AnsiString bytes;
     try {
@@ -310,7 +312,8 @@ bool SaveContainerFile(const TMixStream& store, const AnsiString& path, const TS
     } catch (const std::bad_alloc&) {
         return false;
     }
-    return SaveContainerFile(store, path, bytes);
+    return SaveContainerFile(
+        store, path, [&bytes](const TRecordBytesReceiver& put) { return put(bytes); }, durability);
 }
 
 bool LoadContainerFile(TMixStream& store, const AnsiString& path, const ContainerTextReader& readText)

@@ -20,6 +20,7 @@
 // file that fails any check is refused whole.
 
 #include "platform/ansistring.h"
+#include "platform/files.h"
 #include "platform/recordpieces.h"
 #include "platform/stringlist.h"
 #include "render/mixstream.h"
@@ -65,14 +66,16 @@ bool ParseContainerBytes(std::string bytes, TMixStream& store, TStringList& text
 // blob beyond the 32-bit lengths of the layout is refused.
 bool SaveContainerFile(const TMixStream& store, const AnsiString& path, std::string_view text);
 // The same for the text as lines.
-bool SaveContainerFile(const TMixStream& store, const AnsiString& path, const TStringList& text);
+bool SaveContainerFile(const TMixStream& store, const AnsiString& path, const TStringList& text,
+                       TSaveDurability durability = TSaveDurability::OnDisk);
 // Hands the text to put in order, a run at a time; false when it could not
 // be completed (put refused a run, memory ran out).
 using ContainerTextWriter = std::function<bool(const TRecordBytesReceiver& put)>;
 // The same with the text written by writeText: each run goes to the file as
 // it comes, its length is filled into the head once the text is complete.
 // A failure at any point keeps the old file and gives false.
-bool SaveContainerFile(const TMixStream& store, const AnsiString& path, const ContainerTextWriter& writeText);
+bool SaveContainerFile(const TMixStream& store, const AnsiString& path, const ContainerTextWriter& writeText,
+                       TSaveDurability durability = TSaveDurability::OnDisk);
 // Reads the file; false (store and text untouched) when it is missing,
 // unreadable or not a complete container.
 bool LoadContainerFile(TMixStream& store, const AnsiString& path, TStringList& text);

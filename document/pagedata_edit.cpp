@@ -54,6 +54,15 @@ void ExpandListedBlocks(TGroup* container, TFigureSet& listed, TList* sel, TGrou
     }
 }
 
+// The figures whose copy works out its own box, with nothing that block
+// definitions could change.
+bool BoxMadeByCopy(const TZukei& figure)
+{
+    const std::uint8_t kind = figure.GetKind();
+    return kind == ZukeiKind::Line || kind == ZukeiKind::Arc || kind == ZukeiKind::Text ||
+           kind == ZukeiKind::Dimension;
+}
+
 void AddWithInside(const TZukei* figure, TFigureSet& out)
 {
     out.insert(figure);
@@ -99,7 +108,9 @@ void TPageData::WriteClipboardImageFile()
     TStringList text;
     text.Add(Sjis(u8"#一時保存ファイル"));
     text.Add("\n");
-    SaveContainerFile(*Images, ClipboardImageFile(), text);
+    // Read back only by a paste into another drawing while the program
+    // runs: no wait for the disk.
+    SaveContainerFile(*Images, ClipboardImageFile(), text, TSaveDurability::Scratch);
     ClipboardSource = 1;
 }
 
@@ -168,12 +179,18 @@ bool TPageData::PasteClipboard(TList* clipFigures, TList* sel, TGroup* blockDefs
         RebuildThumbnails();
     }
     sel->clear();
+    sel->reserve(clipFigures->size());
     for (const TZukei* f : *clipFigures) {
         TZukei* copy = f->Clone();
+        // Its box with this drawing's block definitions before the layer
+        // files it (lines, arcs, texts and dimensions made theirs as they
+        // were built); the boxes of the figures already there are current.
+        if (layer->autoBounds != 0 && !BoxMadeByCopy(*copy))
+            copy->UpdateBounds(blockDefs);
         layer->AddChild(copy);
         sel->push_back(copy);
     }
-    layer->UpdateBounds(blockDefs);
+    layer->TakeBoundsOfChildren();
     return true;
 }
 

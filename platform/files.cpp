@@ -417,7 +417,8 @@ bool SafeSaveFile(const AnsiString& path, std::initializer_list<std::string_view
     return file.Commit();
 }
 
-SafeSaveStream::SafeSaveStream(const AnsiString& path)
+SafeSaveStream::SafeSaveStream(const AnsiString& path, TSaveDurability durability)
+    : toDisk_(durability == TSaveDurability::OnDisk)
 {
     if (path.empty() || path.back() == '/')
         return;
@@ -485,7 +486,7 @@ bool SafeSaveStream::Write(std::string_view bytes)
         }
         bytes.remove_prefix(run);
         size_ += run;
-        if (size_ - flushedTo_ >= kEarlyFlushBytes) {
+        if (toDisk_ && size_ - flushedTo_ >= kEarlyFlushBytes) {
             sync_file_range(fd_, off_t(flushedTo_), off_t(size_ - flushedTo_), SYNC_FILE_RANGE_WRITE);
             flushedTo_ = size_;
         }
@@ -520,7 +521,7 @@ bool SafeSaveStream::Commit()
     if (fd_ < 0 || failed_)
         return false;
     bool ok = !hadOld_ || fchmod(fd_, oldMode_) == 0;
-    ok = ok && fsync(fd_) == 0;
+    ok = ok && (!toDisk_ || fsync(fd_) == 0);
     const int fd = fd_;
     fd_ = -1;
     if (close(fd) != 0)
@@ -530,6 +531,10 @@ bool SafeSaveStream::Commit()
     // long as a good part of the save), and it is closed on a thread of its
     // own.
     const int old = ok && freeOldAside_ ? open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
+    // A rename over an existing file makes the system write the new one
+    // out before it returns; a scratch file's old copy goes first instead.
+    if (ok && !toDisk_ && hadOld_)
+        unlink(target_.c_str());
     ok = ok && rename(temp_.c_str(), target_.c_str()) == 0;
     if (old >= 0)
         CloseAside(old);

@@ -108,9 +108,16 @@ bool SafeSaveFile(const AnsiString& path, std::initializer_list<std::string_view
 //     SafeSaveStream file(path);
 //     bool ok = file.IsOpen() && file.Write(head) && file.Write(rest);
 //     ok = ok && file.Commit();
+//
+// A scratch file (one this program writes for itself to read back while
+// it runs, never the user's work) takes the old one's place without
+// waiting for the disk (the old one is removed first rather than renamed
+// over): losing it with the machine loses nothing.
+enum class TSaveDurability : bool { OnDisk, Scratch };
+
 class SafeSaveStream {
 public:
-    explicit SafeSaveStream(const AnsiString& path);
+    explicit SafeSaveStream(const AnsiString& path, TSaveDurability durability = TSaveDurability::OnDisk);
     ~SafeSaveStream();
     SafeSaveStream(const SafeSaveStream&) = delete;
     SafeSaveStream& operator=(const SafeSaveStream&) = delete;
@@ -137,6 +144,7 @@ private:
 
     int fd_ = -1;
     bool failed_ = false;
+    bool toDisk_ = true;
     bool hadOld_ = false;
     bool freeOldAside_ = false;
     unsigned oldMode_ = 0;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 using namespace doctest;
@@ -136,6 +137,53 @@ TEST(Editing, PasteFromAnotherDocumentWithoutItsPictureFileIsRefused)
     EXPECT_FALSE(b.PasteClipboard(&clip.Figures, &b.Selection, b.Reference.get(), &clip.Blocks));
     EXPECT_EQ(b.Layers[0]->GetCount(), 0);
     EXPECT_EQ(prompter.Texts().size(), 1u);
+}
+
+// The paste works out the boxes of the new figures alone: every figure and
+// the layer end with the boxes that working out every box of the layer
+// again gives.
+TEST(Editing, APasteLeavesTheBoxesThatWorkingThemAllOutAgainGives)
+{
+    TPageData doc;
+    FillFullDocument(doc);
+    doc.ClipboardSource = 1;  // no picture file to read
+    TClipboardLists clip;
+    const auto makers = FigureMakers();
+    for (std::size_t k = 0; k < makers.size(); ++k)
+        clip.Figures.push_back(makers[k](int(k) + 40));
+    // Block inserts boxed without their definitions, as a clipboard from
+    // another drawing holds them, alone and inside a group.
+    auto* insert = new TBlock();
+    insert->SetBlockNo(0);
+    insert->SetDx(70);
+    insert->UpdateBounds(nullptr);
+    clip.Figures.push_back(insert);
+    auto* group = new TGroup();
+    group->AddChild(insert->Clone());
+    group->AddChild(NewLine(80, 5, 90, 9));
+    group->UpdateBounds(nullptr);
+    clip.Figures.push_back(group);
+
+    TGLayar* layer = doc.CurrentLayer();
+    ASSERT_NE(layer, nullptr);
+    const std::size_t before = layer->children.size();
+    ASSERT_TRUE(doc.PasteClipboard(&clip.Figures, &doc.Selection, doc.Reference.get(), &clip.Blocks));
+    ASSERT_EQ(layer->children.size(), before + clip.Figures.size());
+    ASSERT_EQ(doc.Selection.size(), clip.Figures.size());
+    auto boxes = [layer] {
+        std::vector<std::array<double, 4>> out;
+        for (const TZukei* f : layer->children)
+            out.push_back({f->left, f->top, f->width, f->height});
+        out.push_back({layer->left, layer->top, layer->width, layer->height});
+        return out;
+    };
+    const auto pasted = boxes();
+    layer->UpdateBounds(doc.Reference.get());
+    EXPECT_EQ(pasted, boxes());
+    // The inserts took their definition's line: 2 long from x = 70.
+    const TZukei* pastedInsert = layer->children[before + makers.size()];
+    EXPECT_DOUBLE_EQ(pastedInsert->left, 70);
+    EXPECT_DOUBLE_EQ(pastedInsert->width, 2);
 }
 
 TEST(Editing, CutInTreeTakesNestedFigures)

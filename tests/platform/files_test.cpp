@@ -260,6 +260,42 @@ TEST_F(FilesTest, SafeSaveThroughALinkKeepsTheLink)
     EXPECT_EQ(Read(target), "new");
 }
 
+// A scratch file does not wait for the disk, and is otherwise saved as any
+// file is: the old one replaced at the commit with its mode, a link kept,
+// a stream given up leaving the old file.
+TEST_F(FilesTest, AScratchSaveReplacesTheOldFileAsASaveToTheDiskDoes)
+{
+    for (const TSaveDurability durability : {TSaveDurability::OnDisk, TSaveDurability::Scratch}) {
+        SCOPED_TRACE(durability == TSaveDurability::Scratch ? "scratch" : "on disk");
+        const AnsiString target = Folder() + "real";
+        const AnsiString link = Folder() + "link";
+        ASSERT_TRUE(SafeSaveFile(target, "old"));
+        ASSERT_EQ(chmod(FileSystemPath(target).c_str(), 0640), 0);
+        ASSERT_EQ(symlink(FileSystemPath(target).c_str(), FileSystemPath(link).c_str()), 0);
+        for (const AnsiString& path : {target, link}) {
+            {
+                SafeSaveStream file(path, durability);
+                ASSERT_TRUE(file.Write("given up"));
+            }
+            EXPECT_EQ(Read(target), "old");
+            SafeSaveStream file(path, durability);
+            ASSERT_TRUE(file.Write("new=??"));
+            ASSERT_TRUE(file.WriteAt(4, "42"));
+            EXPECT_EQ(Read(target), "old");
+            ASSERT_TRUE(file.Commit());
+            EXPECT_EQ(Read(target), "new=42");
+            ASSERT_TRUE(SafeSaveFile(target, "old"));
+        }
+        EXPECT_TRUE(QFileInfo(Cp932ToQString(link)).isSymLink());
+        struct stat st {};
+        ASSERT_EQ(stat(FileSystemPath(target).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
+        EXPECT_EQ(EntryCount(), 2);  // the file and the link, no temporary
+        DeleteFile(link);
+        DeleteFile(target);
+    }
+}
+
 TEST_F(FilesTest, FailedSavesLeaveTheOldFile)
 {
     const AnsiString path = Folder() + "keep.txt";
