@@ -114,6 +114,8 @@ inline bool RunTimedProcess(const std::string& program, std::vector<std::string>
     const bool ok = std::fscanf(f, "%lf %lf", &times.wall, &times.cpu) == 2;
     std::fclose(f);
     return ok;
+}
+
 // Cold measures: each one runs in a fresh process of this program (its code
 // not yet paged in, its heap new), which does its preparation untimed, times
 // the one step and writes the seconds on its standard output. The parent
