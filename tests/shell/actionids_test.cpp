@@ -187,4 +187,36 @@ TEST_F(MainWindowActionsTest, TheDocumentWindowsHostPlaysEachRoleOnTheMainWindow
     EXPECT_EQ(main_->OptionValues().baseY, 0.0);
 }
 
+// The text appliers read the text strips through the host and show a text's
+// new size back on the text strip; a size not above 0 is not shown, so the
+// next text is not made without height.
+TEST_F(MainWindowActionsTest, TheHostReadsTheTextStripsAndShowsATextSizeBack)
+{
+    TDocumentWindows windows(*main_);
+    TOptionBarHost* bar = TChildHost::Of(windows).optionBar;
+    ASSERT_NE(bar, nullptr);
+    bar->SetTextStripValues(4.0, 5.0, 0.25, Sjis(u8"ＭＳ 明朝"));
+    bar->SetTextAngleAndPitch(30.0, 9.0);
+    bar->SetTextEditStripValues(6.0, 7.0, 1.0, Sjis(u8"ＭＳ ゴシック"));
+
+    const TTextStripValues text = bar->TextStripValues(false);
+    EXPECT_EQ(text.width, 4.0);
+    EXPECT_EQ(text.height, 5.0);
+    EXPECT_EQ(text.spacing, 0.25);
+    EXPECT_EQ(text.angle, 30.0);
+    EXPECT_EQ(text.fontName, Sjis(u8"ＭＳ 明朝"));
+    const TTextStripValues edit = bar->TextStripValues(true);
+    EXPECT_EQ(edit.width, 6.0);
+    EXPECT_EQ(edit.height, 7.0);
+    EXPECT_EQ(edit.spacing, 1.0);
+    EXPECT_EQ(edit.fontName, Sjis(u8"ＭＳ ゴシック"));
+
+    bar->ShowTextSize(2.0, 0.0);
+    EXPECT_EQ(main_->OptionValues().textWidth, 2.0);
+    EXPECT_EQ(main_->OptionValues().textHeight, 5.0);
+    bar->ShowTextSize(-1.0, 3.5);
+    EXPECT_EQ(main_->OptionValues().textWidth, 2.0);
+    EXPECT_EQ(main_->OptionValues().textHeight, 3.5);
+}
+
 }  // namespace
