@@ -20,6 +20,7 @@
 #include <QActionGroup>
 #include <QScrollBar>
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -243,6 +244,16 @@ public:
     }
     QSize sizeHint() const override { return QSize(TOptionFrame::kTitleWidth, TOptionFrame::kStripHeight); }
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    // The bar inside goes as wide as the strip, so that a strip whose
+    // controls run further than the bar's own first width is not cut.
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            child->resize(width(), child->height());
+    }
 };
 
 }  // namespace

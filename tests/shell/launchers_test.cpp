@@ -24,6 +24,7 @@
 #include "shell/mainform.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QAbstractButton>
 #include <QActionGroup>
 #include <QLabel>
@@ -762,6 +763,25 @@ TEST(OptionBarInTheMainWindowTest, TheRememberedGraphButtonsStartTheGraphTools)
     bar.GraphButtons->Button(0)->click();
     EXPECT_EQ(ToolMode, 173);
     EXPECT_TRUE(prompter.Texts().empty());
+}
+
+// The bar in its 25-pixel host is as wide as the host, so the controls of a
+// strip that run past the bar's first width are not cut off.
+TEST_F(LauncherTest, TheBarSpansItsHostSoAWideStripIsNotCut)
+{
+    main_->resize(1280, 800);
+    main_->show();
+    QCoreApplication::processEvents();
+    QWidget* host = main_->findChild<QWidget*>(QStringLiteral("OptionFrameHost"));
+    ASSERT_NE(host, nullptr);
+    TOptionFrame* bar = main_->OptionFrame();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_GT(host->width(), 900);
+    EXPECT_EQ(bar->width(), host->width());
+    main_->resize(1000, 800);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->width(), host->width());
+    main_->hide();
 }
 
 }  // namespace
