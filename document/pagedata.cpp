@@ -168,6 +168,21 @@ void TPageData::DeselectAll()
     Selection.clear();
 }
 
+void TPageData::ClearSelectionMarks()
+{
+    DeselectAll();
+    const int n = Page->GetCount();
+    for (int i = 0; i < n; ++i) {
+        auto* layer = dynamic_cast<TGroup*>(Page->GetChild(i));
+        if (layer == nullptr)
+            continue;
+        const int m = layer->GetCount();
+        for (int k = 0; k < m; ++k)
+            if (TZukei* f = layer->GetChild(k); f != nullptr && f->selected)
+                f->SetSelected(false);
+    }
+}
+
 void TPageData::Clear()
 {
     if (FiguresFreed)

@@ -104,6 +104,10 @@ public:
                 f(layer, i);
     }
     void DeselectAll();
+    // Deselects and takes the selected mark off every figure of the layers:
+    // a copy of a document carries its figures' marks but not its
+    // selection list, so a document brought back whole must lose them.
+    void ClearSelectionMarks();
     // Deselects, deletes every block definition and every layer with its
     // figures and empties the slots; pictures, page attributes and strings
     // stay.

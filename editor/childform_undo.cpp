@@ -110,6 +110,7 @@ void TChildForm::InstallDocument(std::unique_ptr<TPageData> document)
     const TDCanvas2d::RectD view = Canvas2d->Window;
     PageData->Clear();
     PageData = std::move(document);
+    PageData->ClearSelectionMarks();
     ListenToDocument();
 
     PageData->RebuildLayerTable();

@@ -113,6 +113,26 @@ TEST_F(MouseTest, ClicksPickTheFigureAndShiftTogglesIt)
     EXPECT_TRUE(form->PageData->Selection.empty());
 }
 
+// A snapshot taken while a figure was selected carries its mark; the
+// document Undo brings back has no selection, so none of its figures may
+// still wear the mark, or a click on it would not select it.
+TEST_F(MouseTest, AfterUndoAClickSelectsAFigureThatWasSelectedWhenTheSnapshotWasTaken)
+{
+    QTest::mouseClick(form->PaintBox(), Qt::LeftButton, {}, LineMiddle());
+    ASSERT_EQ(form->PageData->Selection.size(), 1u);
+    form->PushUndo(Sjis(u8"変更"));
+    form->Undo();
+    EXPECT_TRUE(form->PageData->Selection.empty());
+    TZukei* restored = form->PageData->CurrentLayer()->GetChild(0);
+    EXPECT_EQ(restored->selected, 0);
+
+    clock.Advance(1000);
+    QTest::mouseClick(form->PaintBox(), Qt::LeftButton, {}, LineMiddle());
+    ASSERT_EQ(form->PageData->Selection.size(), 1u);
+    EXPECT_EQ(form->PageData->Selection[0], restored);
+    EXPECT_EQ(restored->selected, 1);
+}
+
 TEST_F(MouseTest, PickToleranceIsSixPixels)
 {
     const double tol = 6.0 / PixelsPerMm();
