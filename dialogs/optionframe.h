@@ -73,11 +73,10 @@ public:
     virtual void setHatchFile(const AnsiString& path) = 0;
 };
 
-// The line-end picker that the dimension strip's end-point button opens
-// (the drawing attributes bring it): modal at a screen point, with the
-// start and end marks loaded; true on OK with both written back. Until it
-// comes, the program's own shows nothing and leaves both marks as they
-// are, as a cancel does; tests install one of their own.
+// The line-end picker that the dimension strip's end-point button opens:
+// modal at a screen point, with the start and end marks loaded; true on OK
+// with both written back. The program's own is the line-end dialog; tests
+// install one of their own.
 class TLineEndPicker {
 public:
     virtual ~TLineEndPicker() = default;

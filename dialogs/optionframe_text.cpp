@@ -3,6 +3,7 @@
 // dimensions are built with, and what "属性変更" gives existing ones).
 
 #include "dialogs/optionframe.h"
+#include "dialogs/lineedgedlg.h"
 
 #include "dialogs/listedit.h"
 #include "platform/encoding.h"
@@ -51,11 +52,22 @@ double AngleWithinTurn(double v) { return v >= -360.0 && v <= 360.0 ? v : 0.0; }
 
 QString NumberText(double value) { return Cp932ToQString(FloatToStr(value)); }
 
-// The program's own picker until the drawing attributes bring theirs: the
-// marks stay as they are.
-class NoLineEndPicker : public TLineEndPicker {
+// The program's own picker: the line-end dialog of the drawing attributes,
+// shown under the button.
+class DialogLineEndPicker : public TLineEndPicker {
 public:
-    bool Edit(QWidget*, const QPoint&, LineEndStyle&, LineEndStyle&) override { return false; }
+    bool Edit(QWidget* parent, const QPoint& at, LineEndStyle& start, LineEndStyle& end) override
+    {
+        TPopupLineEdgeStyleDlg dialog(parent);
+        dialog.move(at);
+        dialog.SetStartEdge(&start);
+        dialog.SetEndEdge(&end);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        dialog.GetStartEdge(&start);
+        dialog.GetEndEdge(&end);
+        return true;
+    }
 };
 
 // The glyph of a base button: a box with a dot where the text's base lies.
@@ -80,7 +92,7 @@ QIcon PositionGlyph(int h, int v)
 
 TLineEndPicker& CurrentLineEndPicker()
 {
-    static NoLineEndPicker own;
+    static DialogLineEndPicker own;
     return CurrentSeam<TLineEndPicker>(own);
 }
 

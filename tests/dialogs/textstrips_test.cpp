@@ -5,12 +5,15 @@
 
 #include "platform/seam.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QDialog>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -282,6 +285,36 @@ TEST(TextStripsTest, EndPointButtonGoesThroughThePickerAndRepaintsItsGlyph)
     EXPECT_EQ(b.values.sunpouEndEnd.Kind, 0);
     const QImage after = f.TantenSpeedButton->icon().pixmap(f.TantenSpeedButton->iconSize()).toImage();
     EXPECT_NE(before, after);
+}
+
+// Without a picker of the test's own the button opens the line-end dialog
+// loaded with the strip's marks; a kind chosen there and OK reach the strip,
+// Cancel leaves it.
+TEST(TextStripsTest, EndPointButtonOpensTheLineEndDialog)
+{
+    Bar b;
+    TOptionFrame& f = *b.frame;
+    const auto answer = [](bool ok, int startKind) {
+        QTimer::singleShot(0, [ok, startKind] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->objectName(), QStringLiteral("PopupLineEdgeStyleDlg"));
+            auto* kinds = dialog->findChild<QComboBox*>(QStringLiteral("PenEdgeComboBox1"));
+            ASSERT_NE(kinds, nullptr);
+            EXPECT_EQ(kinds->currentIndex(), 3);  // the strip's start mark
+            kinds->setCurrentIndex(startKind);
+            auto* button = dialog->findChild<QPushButton*>(ok ? QStringLiteral("OkButton") : QStringLiteral("CancelButton"));
+            ASSERT_NE(button, nullptr);
+            button->click();
+        });
+    };
+    answer(false, 5);
+    LeftClick(f.TantenSpeedButton);
+    EXPECT_EQ(b.values.sunpouStartEnd.Kind, 3);
+    answer(true, 5);
+    LeftClick(f.TantenSpeedButton);
+    EXPECT_EQ(b.values.sunpouStartEnd.Kind, 5);
+    EXPECT_EQ(b.values.sunpouEndEnd.Kind, 4);
 }
 
 TEST(TextStripsTest, TheEndMarkGlyphShowsBothMarksAndTheLine)
