@@ -173,7 +173,7 @@ bool TPageData::PasteClipboard(TList* clipFigures, TList* sel, TGroup* blockDefs
         layer->AddChild(copy);
         sel->push_back(copy);
     }
-    layer->UpdateBounds(blockDefs);
+    layer->UpdateBoundsKeepingIndex(blockDefs);
     return true;
 }
 
