@@ -17,6 +17,12 @@
 //   it.
 // - Plain: the walk over every figure, the road before the index.
 //
+// - AfterEdit: a pick (at a figure) or a snap right after an edit of a few
+//   figures (10 moved, 10 deleted, one line trimmed), the index kept
+//   current through the edit; floor: the same look-up on an index built
+//   afresh after the edit (the warm look-up); Dropped: the index dropped by
+//   the edit and built again by the look-up, the road before.
+//
 // Medians of three. Cold (the headline): each measure in a process of its own, the drawing
 // built and drawn once as the user sees it, the caches then flushed, one
 // look-up timed at a place of its own. Warm: look-ups repeated in one
@@ -429,6 +435,73 @@ void BM_BandCheck(benchmark::State& state)
     benchmark::DoNotOptimize(kept);
 }
 
+// ------------------------------------------------------ right after an edit
+
+enum class EditKind { Move, Delete, Trim };
+enum class After { Kept, Fresh, Dropped };
+
+// Ten figures at random places selected, as a click and a box would.
+void SelectSome(TPageData& doc, std::mt19937& random)
+{
+    doc.DeselectAll();
+    TGLayar* layer = doc.CurrentLayer();
+    std::uniform_int_distribution<std::size_t> any(0, layer->children.size() - 1);
+    while (doc.Selection.size() < 10) {
+        TZukei* f = layer->children[any(random)];
+        if (f->selected == 0) {
+            f->SetSelected(true);
+            doc.Selection.push_back(f);
+        }
+    }
+}
+
+// The edit, through the paths the editor takes.
+void EditSome(Drawing& d, EditKind kind, std::mt19937& random)
+{
+    TPageData& doc = *d.form->PageData;
+    if (kind == EditKind::Move) {
+        SelectSome(doc, random);
+        d.form->OffsetSelection(3.0, -2.0);
+        doc.DeselectAll();
+    } else if (kind == EditKind::Delete) {
+        SelectSome(doc, random);
+        doc.DeleteSelection(&doc.Selection);
+    } else {
+        // A line shortened to its first half, as the trim tool leaves it.
+        TGLayar* layer = doc.CurrentLayer();
+        std::uniform_int_distribution<std::size_t> any(0, layer->children.size() - 1);
+        TSen* line = nullptr;
+        while (line == nullptr)
+            line = dynamic_cast<TSen*>(layer->children[any(random)]);
+        line->ends[1].x = (line->ends[0].x + line->ends[1].x) / 2.0;
+        line->ends[1].y = (line->ends[0].y + line->ends[1].y) / 2.0;
+        line->UpdateBounds(DefsOf(d));
+        doc.FiguresEdited(TList{line});
+    }
+}
+
+template <EditKind kind, What what, After after>
+void BM_AfterEdit(benchmark::State& state)
+{
+    Drawing& d = DrawingOf(int(state.range(0)), true);
+    std::mt19937 random(std::uint32_t(state.range(0)) + std::uint32_t(kind) * 7u);
+    int place = 0;
+    for (auto _ : state) {
+        EditSome(d, kind, random);
+        if (after == After::Fresh) {
+            d.form->PageData->FiguresEdited();
+            d.form->PageData->CurrentLayer()->PrepareIndex();
+        } else if (after == After::Dropped) {
+            d.form->PageData->FiguresEdited();
+        }
+        Lookup lookup(d, what, Road::Ours, place++ * 37 + 5);
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(lookup.Run());
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+}
+
 // The memory the index holds per figure beside what the drawing's figures
 // hold on the heap (the index's own floor is nothing).
 void BM_IndexMemory(benchmark::State& state)
@@ -473,6 +546,19 @@ KUVO_INDEX_BENCH(PickHit, BothDrawings);
 KUVO_INDEX_BENCH(PickMiss, Short);
 KUVO_INDEX_BENCH(Snap, BothDrawings);
 KUVO_INDEX_BENCH(BoxSelect, Short);
+
+// Last: the edits change the drawings the measures above use.
+#define KUVO_EDIT_BENCH(kind, what)                                                                      \
+    BENCHMARK(BM_AfterEdit<EditKind::kind, What::what, After::Kept>)->Apply(Short)->UseManualTime()->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond); \
+    BENCHMARK(BM_AfterEdit<EditKind::kind, What::what, After::Fresh>)->Apply(Short)->UseManualTime()->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond); \
+    BENCHMARK(BM_AfterEdit<EditKind::kind, What::what, After::Dropped>)->Apply(Short)->UseManualTime()->Iterations(20)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)
+
+KUVO_EDIT_BENCH(Move, PickHit);
+KUVO_EDIT_BENCH(Move, Snap);
+KUVO_EDIT_BENCH(Delete, PickHit);
+KUVO_EDIT_BENCH(Delete, Snap);
+KUVO_EDIT_BENCH(Trim, PickHit);
+KUVO_EDIT_BENCH(Trim, Snap);
 
 int main(int argc, char** argv)
 {

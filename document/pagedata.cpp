@@ -526,6 +526,11 @@ void TPageData::FiguresEdited()
     ForEachLayer([](TGLayar* layer, int) { layer->ChildrenChanged(); });
 }
 
+void TPageData::FiguresEdited(const TList& figures)
+{
+    ForEachLayer([&figures](TGLayar* layer, int) { layer->ChildrenEdited(figures); });
+}
+
 // ----------------------------------------------------------------- pictures
 
 int TPageData::RebuildThumbnails()

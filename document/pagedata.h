@@ -142,6 +142,9 @@ public:
     // containers (the selection moved figure by figure): the layers find
     // where their figures lie afresh.
     void FiguresEdited();
+    // The same when the figures changed are known: only they are filed
+    // again (a figure no layer holds directly is passed over).
+    void FiguresEdited(const TList& figures);
     // How many bands of picture rows DrawLayers draws the figures in, on
     // up to as many threads as the processor has (a thread that ends its
     // band takes the next one not begun): 1 unless the page holds at least

@@ -95,7 +95,7 @@ void TransformEach(TPageData& doc, bool selectVertices, double bx, double by, do
             figure->SelectAllVertices(true);
         figure->Transform(bx, by, dx, dy, sx, sy, angle, 0, doc.Reference.get());
     }
-    doc.FiguresEdited();
+    doc.FiguresEdited(doc.Selection);
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ void TChildForm::MoveSelectionBy(double dx, double dy)
         for (TZukei* f : PageData->Selection)
             f->Transform(base.x, base.y, dx, dy, o.sx, o.sy, o.angle * kDegToRad, 0,
                          PageData->Reference.get());
-        PageData->FiguresEdited();
+        PageData->FiguresEdited(PageData->Selection);
         SetBasePointTo(base.x + dx, base.y + dy);
     }
     PageData->Page->modified = 1;
@@ -177,5 +177,5 @@ void TChildForm::OffsetSelection(double dx, double dy)
         f->SelectAllVertices(true);
         f->Transform(0.0, 0.0, dx, dy, 1.0, 1.0, 0.0, 0, PageData->Reference.get());
     }
-    PageData->FiguresEdited();
+    PageData->FiguresEdited(PageData->Selection);
 }

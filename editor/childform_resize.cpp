@@ -215,7 +215,7 @@ void TChildForm::FinishResize(int sx, int sy, Qt::KeyboardModifiers shift)
             bx = i == 0 ? cx : (bx + cx) / 2.0;
             by = i == 0 ? cy : (by + cy) / 2.0;
         }
-        PageData->FiguresEdited();
+        PageData->FiguresEdited(sel);
         SetBasePointTo(bx, by);
     }
     ToolMode = tmSelectGroups;

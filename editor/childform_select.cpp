@@ -367,7 +367,7 @@ bool MoveSelection(TChildForm& form, double dx, double dy, const char* caption, 
             f->SelectAllVertices(true);
         f->Transform(0.0, 0.0, dx, dy, 1.0, 1.0, 0.0, 0, form.PageData->Reference.get());
     }
-    form.PageData->FiguresEdited();
+    form.PageData->FiguresEdited(sel);
     return true;
 }
 
@@ -403,7 +403,10 @@ void TChildForm::FinishGroupDrag(double dx, double dy)
     EnableRedo(false);
     if (MoveSelection(*this, dx, dy, reinterpret_cast<const char*>(u8"g移動"), true)) {
         MoveBasePoint(*this, dx, dy);
-        PageData->Page->UpdateBounds(PageData->Reference.get());
+        // The moved figures were named to their layers: the layers' boxes
+        // follow without their indexes built again.
+        PageData->ForEachLayer(
+            [this](TGLayar* layer, int) { layer->UpdateBoundsKeepingIndex(PageData->Reference.get()); });
     }
     PageData->Page->modified = 1;
     ToolMode = tmSelectGroups;
@@ -551,7 +554,8 @@ void TChildForm::FinishNodeDrag(double px, double py, double rx, double ry, int 
             std::any_of(sel.begin(), sel.end(), [](TZukei* f) { return dynamic_cast<TDPath*>(f) != nullptr; });
         if (Picks.Path != nullptr && pathSelected && index >= 0 && index < Picks.Path->NodeCount())
             Picks.Path->MoveNode(dx, dy, index);
-        PageData->FiguresEdited();
+        if (Picks.Path != nullptr)
+            PageData->FiguresEdited(TList{Picks.Path.get()});
         MoveBasePoint(*this, dx, dy);
     }
     ToolMode = tmSelectShapes;

@@ -191,7 +191,7 @@ void EditVTrimMouseUp(TChildForm& form, const TToolPoint& point)
     TGroup* defs = form.PageData->Reference.get();
     first.UpdateBounds(defs);
     second.UpdateBounds(defs);
-    form.PageData->FiguresEdited();
+    form.PageData->FiguresEdited(TList{&first, &second});
     form.RedrawView(true);
     form.SetToolStep(tmVTrimFirst, Sjis(kPromptLine1));
 }
@@ -237,7 +237,7 @@ void EditTrimMouseUp(TChildForm& form, const TToolPoint& point)
     }
     TakeEnds(line, out);
     line.UpdateBounds(form.PageData->Reference.get());
-    form.PageData->FiguresEdited();
+    form.PageData->FiguresEdited(TList{&line});
     form.RedrawView(true);
     form.SetToolStep(tmTrimFirst, Sjis(kPromptLine1));
 }

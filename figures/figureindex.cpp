@@ -12,8 +12,8 @@ namespace {
 constexpr std::size_t kSizeSamples = 4096;
 // Each level's cells are this many times as wide as the level below.
 constexpr double kLevelStep = 4.0;
-// Children appended since the build are asked one by one; beyond this many
-// (and a share of the indexed ones) the index is built again.
+// Children added or changed since the build are asked one by one; beyond
+// this many (and a share of the indexed ones) the index is built again.
 constexpr std::size_t kAppendedKept = 64;
 
 // The float at or below (above) the double.
@@ -120,7 +120,8 @@ int TFigureIndex::LevelOf(const Kept& k) const
     return -1;
 }
 
-TFigureIndex::TFigureIndex(const TList& children) : count_(children.size())
+TFigureIndex::TFigureIndex(const TList& children)
+    : count_(children.size()), nextId_(std::uint32_t(children.size()))
 {
     const std::size_t n = children.size();
     std::vector<Kept> all;
@@ -224,41 +225,224 @@ void TFigureIndex::Candidates(const TList& children, double x1, double y1, doubl
         if (Meets(k, x1, y1, x2, y2))
             out.push_back(k.position);
     out.insert(out.end(), always_.begin(), always_.end());
+    if (!runs_.empty()) {
+        // Numbers to positions; numbers no child has any more go.
+        std::size_t kept = 0;
+        for (const std::uint32_t id : out) {
+            std::uint32_t position;
+            if (PositionOf(id, position))
+                out[kept++] = position;
+        }
+        out.resize(kept);
+    }
     std::sort(out.begin(), out.end());
     // Nothing beyond the list, whatever happened to it.
     while (!out.empty() && out.back() >= children.size())
         out.pop_back();
 }
 
+bool TFigureIndex::Worthwhile() const
+{
+    const std::size_t limit = kAppendedKept + count_ / 64;
+    return added_ <= limit && runs_.size() <= limit && nextId_ < 0xFFFFFFF0u;
+}
+
+std::uint32_t TFigureIndex::FileAnew(const TZukei& child)
+{
+    const std::uint32_t id = nextId_++;
+    const Kept k = GeometryOf(child, id);
+    if (k.shape == Shape::Anywhere)
+        always_.push_back(id);
+    else
+        kept_.push_back(k);
+    ++added_;
+    return id;
+}
+
+void TFigureIndex::SplitOffIdentity()
+{
+    if (runs_.empty() && count_ > 0)
+        runs_.push_back(Run{0, std::uint32_t(count_), 0});
+}
+
+std::size_t TFigureIndex::RunAt(std::size_t position) const
+{
+    const auto it = std::upper_bound(runs_.begin(), runs_.end(), position,
+                                     [](std::size_t p, const Run& r) { return p < r.position; });
+    return std::size_t(it - runs_.begin()) - 1;
+}
+
+void TFigureIndex::Renumber()
+{
+    // Empty runs go, and a run that goes on where the one before ends joins it.
+    std::size_t n = 0;
+    for (const Run& r : runs_) {
+        if (r.length == 0)
+            continue;
+        if (n > 0 && runs_[n - 1].id + runs_[n - 1].length == r.id)
+            runs_[n - 1].length += r.length;
+        else
+            runs_[n++] = r;
+    }
+    runs_.resize(n);
+    std::uint32_t position = 0;
+    for (Run& r : runs_)
+        r.position = position, position += r.length;
+    byId_.resize(runs_.size());
+    for (std::size_t i = 0; i < byId_.size(); ++i)
+        byId_[i] = std::uint32_t(i);
+    std::sort(byId_.begin(), byId_.end(), [this](std::uint32_t a, std::uint32_t b) { return runs_[a].id < runs_[b].id; });
+}
+
+bool TFigureIndex::PositionOf(std::uint32_t id, std::uint32_t& position) const
+{
+    if (runs_.empty()) {
+        position = id;
+        return id < count_;
+    }
+    const auto it = std::upper_bound(byId_.begin(), byId_.end(), id,
+                                     [this](std::uint32_t v, std::uint32_t r) { return v < runs_[r].id; });
+    if (it == byId_.begin())
+        return false;
+    const Run& r = runs_[*(it - 1)];
+    if (id - r.id >= r.length)
+        return false;
+    position = r.position + (id - r.id);
+    return true;
+}
+
+std::uint32_t TFigureIndex::IdAt(std::size_t position) const
+{
+    if (runs_.empty())
+        return std::uint32_t(position);
+    const Run& r = runs_[RunAt(position)];
+    return r.id + std::uint32_t(position - r.position);
+}
+
 bool TFigureIndex::TakeAppended(const TList& children)
 {
-    if (children.size() != count_ + 1)
+    if (children.size() != count_ + 1 || !Worthwhile())
         return false;
-    const Kept k = GeometryOf(*children.back(), std::uint32_t(count_));
-    if (k.shape == Shape::Anywhere)
-        always_.push_back(k.position);
-    else
-        kept_.push_back(k), ++appended_;
+    const std::uint32_t id = FileAnew(*children.back());
+    if (!runs_.empty()) {
+        runs_.push_back(Run{id, 1, std::uint32_t(count_)});
+        ++count_;
+        Renumber();
+    } else if (id == count_) {
+        ++count_;
+    } else {
+        // Numbers were given out to children since gone: the runs begin.
+        SplitOffIdentity();
+        runs_.push_back(Run{id, 1, std::uint32_t(count_)});
+        ++count_;
+        Renumber();
+    }
+    return Worthwhile();
+}
+
+bool TFigureIndex::TakeInserted(const TList& children, std::size_t position)
+{
+    if (children.size() != count_ + 1 || position > count_ || !Worthwhile())
+        return false;
+    if (position == count_)
+        return TakeAppended(children);
+    SplitOffIdentity();
+    const std::uint32_t id = FileAnew(*children[position]);
+    const std::size_t at = RunAt(position);
+    const Run r = runs_[at];
+    const auto offset = std::uint32_t(position - r.position);
+    // The run is cut where the child goes in: its front, the child, its back.
+    const Run pieces[3] = {{r.id, offset, 0}, {id, 1, 0}, {r.id + offset, r.length - offset, 0}};
+    runs_.erase(runs_.begin() + std::ptrdiff_t(at));
+    runs_.insert(runs_.begin() + std::ptrdiff_t(at), pieces, pieces + 3);
     ++count_;
-    return appended_ <= kAppendedKept + count_ / 64;
+    Renumber();
+    return Worthwhile();
+}
+
+bool TFigureIndex::TakeErased(const TList& children, const std::vector<std::uint32_t>& positions)
+{
+    if (positions.empty())
+        return children.size() == count_;
+    if (children.size() + positions.size() != count_ || !std::is_sorted(positions.begin(), positions.end()) ||
+        std::adjacent_find(positions.begin(), positions.end()) != positions.end() || positions.back() >= count_)
+        return false;
+    SplitOffIdentity();
+    // From the last: the runs before the one cut keep their positions.
+    for (auto p = positions.rbegin(); p != positions.rend(); ++p) {
+        const std::size_t at = RunAt(*p);
+        const Run r = runs_[at];
+        const std::uint32_t offset = *p - r.position;
+        const Run pieces[2] = {{r.id, offset, r.position}, {r.id + offset + 1, r.length - offset - 1, *p}};
+        runs_[at] = pieces[0];
+        runs_.insert(runs_.begin() + std::ptrdiff_t(at) + 1, pieces[1]);
+    }
+    count_ -= positions.size();
+    Renumber();
+    return Worthwhile();
+}
+
+bool TFigureIndex::TakeChanged(const TList& children, const std::vector<std::uint32_t>& positions)
+{
+    if (children.size() != count_)
+        return false;
+    if (positions.size() > kAppendedKept + count_ / 64 || !Worthwhile())
+        return false;
+    for (const std::uint32_t p : positions)
+        if (p >= count_)
+            return false;
+    SplitOffIdentity();
+    for (const std::uint32_t p : positions) {
+        const std::size_t at = RunAt(p);
+        const Run r = runs_[at];
+        const std::uint32_t offset = p - r.position;
+        const std::uint32_t id = FileAnew(*children[p]);
+        const Run pieces[3] = {{r.id, offset, r.position}, {id, 1, p}, {r.id + offset + 1, r.length - offset - 1, p + 1}};
+        runs_.erase(runs_.begin() + std::ptrdiff_t(at));
+        runs_.insert(runs_.begin() + std::ptrdiff_t(at), pieces, pieces + 3);
+        // Positions do not move: the runs' own stay right for the next.
+        if (pieces[0].length == 0)
+            runs_.erase(runs_.begin() + std::ptrdiff_t(at));
+    }
+    Renumber();
+    return Worthwhile();
 }
 
 bool TFigureIndex::Matches(const TList& children) const
 {
     if (children.size() != count_)
         return false;
-    // Where each position is filed: a level and cell, the kept list (level
+    // The runs hand each position one number, none twice.
+    if (!runs_.empty()) {
+        std::vector<bool> given(nextId_, false);
+        std::size_t position = 0;
+        for (const Run& r : runs_) {
+            if (r.position != position || r.length == 0 || r.id > nextId_ || r.length > nextId_ - r.id)
+                return false;
+            for (std::uint32_t id = r.id; id < r.id + r.length; ++id) {
+                if (given[id])
+                    return false;
+                given[id] = true;
+            }
+            position += r.length;
+        }
+        if (position != count_)
+            return false;
+    } else if (nextId_ != count_ && count_ != 0) {
+        return false;
+    }
+    // Where each number is filed: a level and cell, the kept list (level
     // -1, its entry) or asked always (level -2).
     struct Where {
         int level = -3;
         std::uint32_t at = 0;
     };
-    std::vector<Where> where(count_);
-    std::vector<const Filed*> filedAt(count_, nullptr);
-    const auto file = [&](std::uint32_t p, int level, std::uint32_t at) {
-        if (p >= count_ || where[p].level != -3)
+    std::vector<Where> where(nextId_);
+    std::vector<const Filed*> filedAt(nextId_, nullptr);
+    const auto file = [&](std::uint32_t id, int level, std::uint32_t at) {
+        if (id >= nextId_ || where[id].level != -3)
             return false;
-        where[p] = Where{level, at};
+        where[id] = Where{level, at};
         return true;
     };
     for (std::size_t li = 0; li < levels_.size(); ++li) {
@@ -273,12 +457,13 @@ bool TFigureIndex::Matches(const TList& children) const
     for (std::size_t j = 0; j < kept_.size(); ++j)
         if (!file(kept_[j].position, -1, std::uint32_t(j)))
             return false;
-    for (std::uint32_t p : always_)
-        if (!file(p, -2, 0))
+    for (std::uint32_t id : always_)
+        if (!file(id, -2, 0))
             return false;
     for (std::size_t i = 0; i < count_; ++i) {
-        const Kept now = GeometryOf(*children[i], std::uint32_t(i));
-        const Where& w = where[i];
+        const std::uint32_t id = IdAt(i);
+        const Kept now = GeometryOf(*children[i], id);
+        const Where& w = where[id];
         if (w.level == -3)
             return false;
         if (w.level == -2)
@@ -298,7 +483,7 @@ bool TFigureIndex::Matches(const TList& children) const
             std::uint32_t(CellY(l, b[1])) * std::uint32_t(l.nx) + std::uint32_t(CellX(l, b[0])) != w.at)
             return false;
         // The box it was filed with must still hold it.
-        const float* kept = filedAt[i]->box;
+        const float* kept = filedAt[id]->box;
         if (b[0] < kept[0] || b[1] < kept[1] || b[2] > kept[2] || b[3] > kept[3])
             return false;
     }
@@ -308,7 +493,8 @@ bool TFigureIndex::Matches(const TList& children) const
 std::size_t TFigureIndex::Bytes() const
 {
     std::size_t bytes = sizeof(*this) + levels_.capacity() * sizeof(Level) + kept_.capacity() * sizeof(Kept) +
-                        always_.capacity() * sizeof(std::uint32_t);
+                        always_.capacity() * sizeof(std::uint32_t) + runs_.capacity() * sizeof(Run) +
+                        byId_.capacity() * sizeof(std::uint32_t);
     for (const Level& l : levels_)
         bytes += l.first.capacity() * sizeof(std::uint32_t) + l.filed.capacity() * sizeof(Filed);
     return bytes;

@@ -11,15 +11,26 @@
 // a cell and hands out the children whose box meets it. The
 // children too large for any level are kept with their geometry (a line
 // as its segment, so that a line across the sheet is asked only when it
-// passes the place), and so are the children appended since the grid was
-// built. Containers and block inserts, whose boxes may be older than their
-// contents, dimensions, whose measured points lie outside their boxes, and
-// children without a finite box are asked always.
+// passes the place), and so are the children appended, inserted or changed
+// since the grid was built. Containers and block inserts, whose boxes may
+// be older than their contents, dimensions, whose measured points lie
+// outside their boxes, and children without a finite box are asked always.
+//
+// Entries carry a number of their own rather than the child's position, so
+// that an edit of a few children costs a few entries, not a new grid: the
+// children built over take the numbers of their positions, every child that
+// joins or changes afterwards a new number, and a short list of runs of
+// numbers, in list order, says at which position each number now stands.
+// A number no run holds (a child deleted, or filed again under another) is
+// dropped from the answers. When the entries added since the build or the
+// runs grow past a small share of the children, the edit answers false and
+// the container builds the index again.
 //
 // What it relies on: every child's box (a line's ends) is where the index
-// filed it. The containers' own operations drop the index when they change
-// the list or the boxes; whoever changes figures behind a container's back
-// tells it (TGroup::ChildrenChanged). The tests turn on the audit below,
+// filed it. The containers' own operations tell the index what they change
+// (or drop it for changes of the whole list); whoever changes figures
+// behind a container's back tells it (TGroup::ChildrenEdited, or
+// TGroup::ChildrenChanged for many). The tests turn on the audit below,
 // which checks this before every look-up.
 
 #include "figures/zukei.h"
@@ -36,6 +47,9 @@ struct TFigureIndexSettings {
     // children; a mismatch is counted and the index built again.
     static inline bool audit = false;
     static inline long mismatches = 0;
+    // How many indexes containers have built, so that a test can tell an
+    // index kept through an edit from one built again.
+    static inline long builds = 0;
 };
 
 class TFigureIndex {
@@ -49,9 +63,17 @@ public:
     void Candidates(const TList& children, double x1, double y1, double x2, double y2,
                     std::vector<std::uint32_t>& out) const;
 
-    // The last child of the list was just appended: it joins the index.
-    // False when the index had better be built again.
+    // The edits a container tells. Each answers false when the index had
+    // better be built again (it is then left as it was, to be dropped).
+    // The last child of the list was just appended.
     bool TakeAppended(const TList& children);
+    // A child was just inserted at position (the list holds it).
+    bool TakeInserted(const TList& children, std::size_t position);
+    // The children at these positions of the list as it was, ascending,
+    // were just removed.
+    bool TakeErased(const TList& children, const std::vector<std::uint32_t>& positions);
+    // The children at these positions may have moved or changed shape.
+    bool TakeChanged(const TList& children, const std::vector<std::uint32_t>& positions);
 
     // Whether every child is where the index filed it, and no other.
     bool Matches(const TList& children) const;
@@ -81,8 +103,25 @@ private:
         std::vector<std::uint32_t> first;  // per cell, into filed; one more at the end
         std::vector<Filed> filed;          // the children, cell by cell
     };
+    // A run of entry numbers id.. id+length-1 standing at position..
+    struct Run {
+        std::uint32_t id, length, position;
+    };
     // Where a child goes: the shape and its four numbers.
     static Kept GeometryOf(const TZukei& child, std::uint32_t position);
+    // The child at position filed under a new number, into kept_ or always_.
+    std::uint32_t FileAnew(const TZukei& child);
+    // The runs, once the numbers no longer equal the positions.
+    void SplitOffIdentity();
+    // The run holding position (runs_ not empty, position < count_).
+    std::size_t RunAt(std::size_t position) const;
+    // After an edit of the runs: positions and the order by number again.
+    void Renumber();
+    // The position of an entry number, or false for a number no child has.
+    bool PositionOf(std::uint32_t id, std::uint32_t& position) const;
+    std::uint32_t IdAt(std::size_t position) const;
+    // Whether the additions since the build still pay.
+    bool Worthwhile() const;
     static bool Meets(const Kept& k, double x1, double y1, double x2, double y2);
     // The level a kept box is filed in, or -1 for the kept list.
     int LevelOf(const Kept& k) const;
@@ -92,7 +131,11 @@ private:
     std::size_t count_ = 0;
     double x0_ = 0.0, y0_ = 0.0;  // the grid's origin
     std::vector<Level> levels_;
-    std::vector<Kept> kept_;         // too large for the grid, or appended
-    std::size_t appended_ = 0;       // how many of kept_ came by TakeAppended
+    std::vector<Kept> kept_;         // too large for the grid, or added since the build
+    std::size_t added_ = 0;          // entries added to kept_ and always_ since the build
     std::vector<std::uint32_t> always_;
+    std::uint32_t nextId_ = 0;       // the number the next entry takes
+    // In list order; empty while every number equals its child's position.
+    std::vector<Run> runs_;
+    std::vector<std::uint32_t> byId_;  // indices into runs_, by ascending number
 };

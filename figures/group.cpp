@@ -16,6 +16,7 @@
 #include "platform/surface.h"
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <cmath>
 #include <typeinfo>
@@ -162,9 +163,35 @@ void TGroup::UpdateBounds(TGroup* blockDefs)
 {
     if (autoBounds == 0)
         return;
+    // Whoever bounds a container may have changed its children by other
+    // means: the index goes.
     ChildrenChanged();
     for (TZukei* child : children)
         child->UpdateBounds(blockDefs);
+    TakeBoundsOfChildren();
+}
+
+void TGroup::UpdateBoundsKeepingIndex(TGroup* blockDefs)
+{
+    if (autoBounds == 0)
+        return;
+    if (index_ == nullptr) {
+        UpdateBounds(blockDefs);
+        return;
+    }
+    // A child whose box this pass moves is filed again; the others stay
+    // where the index has them.
+    std::vector<std::uint32_t> moved;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        TZukei* child = children[i];
+        const double box[4] = {child->left, child->top, child->width, child->height};
+        child->UpdateBounds(blockDefs);
+        const double now[4] = {child->left, child->top, child->width, child->height};
+        if (std::memcmp(box, now, sizeof box) != 0)
+            moved.push_back(std::uint32_t(i));
+    }
+    if (!moved.empty() && !index_->TakeChanged(children, moved))
+        index_.reset();
     TakeBoundsOfChildren();
 }
 
@@ -733,9 +760,10 @@ void TGroup::InsertChild(int index, TZukei* figure)
     if (figure == nullptr)
         return;
     index = std::clamp(index, 0, GetCount());
-    ChildrenChanged();
     children.insert(children.begin() + index, figure);
     pendingCount = GetCount();
+    if (index_ != nullptr && !index_->TakeInserted(children, std::size_t(index)))
+        index_.reset();
 }
 
 bool TGroup::InsertNextTo(TZukei* target, TZukei* figure, int offset, TGroup* blockDefs)
@@ -745,14 +773,16 @@ bool TGroup::InsertNextTo(TZukei* target, TZukei* figure, int offset, TGroup* bl
     bool done = false;
     for (std::size_t i = 0; i < children.size() && !done; ++i) {
         if (children[i] == target) {
-            ChildrenChanged();
-            children.insert(children.begin() + static_cast<std::ptrdiff_t>(i) + offset, figure);
+            const std::size_t at = i + std::size_t(offset);
+            children.insert(children.begin() + static_cast<std::ptrdiff_t>(at), figure);
+            if (index_ != nullptr && !index_->TakeInserted(children, at))
+                index_.reset();
             return true;
         }
         if (TGroup* g = AsGroup(children[i]))
             done = g->InsertNextTo(target, figure, offset, blockDefs);
     }
-    UpdateBounds(blockDefs);
+    UpdateBoundsKeepingIndex(blockDefs);
     return done;
 }
 
@@ -774,11 +804,12 @@ int TGroup::DeleteChild(TZukei* child, TGroup* blockDefs)
     const auto it = std::find(children.begin(), children.end(), child);
     if (it == children.end())
         return 0;
-    ChildrenChanged();
+    const auto position = std::uint32_t(it - children.begin());
     children.erase(it);
+    ChildrenRemoved({position});
     delete child;
     children.shrink_to_fit();
-    UpdateBounds(blockDefs);
+    UpdateBoundsKeepingIndex(blockDefs);
     return GetCount();
 }
 
@@ -922,6 +953,41 @@ void TGroup::ChildrenChanged()
     index_.reset();
 }
 
+void TGroup::ChildrenRemoved(const std::vector<std::uint32_t>& positions)
+{
+    if (index_ != nullptr && !index_->TakeErased(children, positions))
+        index_.reset();
+}
+
+void TGroup::ChildrenEdited(const TList& figures)
+{
+    if (index_ == nullptr || figures.empty())
+        return;
+    if (figures.size() > 64 + children.size() / 64) {
+        index_.reset();
+        return;
+    }
+    // One pass over the children finds the edited ones: a small table of
+    // bits by address turns away nearly every child at one look.
+    constexpr std::size_t kBits = 4096;
+    const auto bit = [](const TZukei* f) {
+        return std::size_t((std::uintptr_t(f) >> 4) * 0x9E3779B97F4A7C15ull >> 52) % kBits;
+    };
+    std::vector<std::uint64_t> table(kBits / 64, 0);
+    for (const TZukei* f : figures)
+        table[bit(f) / 64] |= std::uint64_t(1) << (bit(f) % 64);
+    const TFigureSet listed(figures.begin(), figures.end());
+    std::vector<std::uint32_t> positions;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const TZukei* child = children[i];
+        const std::size_t b = bit(child);
+        if ((table[b / 64] >> (b % 64) & 1) != 0 && listed.count(child) != 0)
+            positions.push_back(std::uint32_t(i));
+    }
+    if (!positions.empty() && !index_->TakeChanged(children, positions))
+        index_.reset();
+}
+
 const TFigureIndex* TGroup::CurrentIndex()
 {
     if (!indexed_ || children.size() < TFigureIndexSettings::minimum || children.size() >= 0xFFFFFFFFu) {
@@ -935,8 +1001,10 @@ const TFigureIndex* TGroup::CurrentIndex()
     // A list changed behind the container's back by its length.
     if (index_ != nullptr && index_->Count() != children.size())
         index_.reset();
-    if (index_ == nullptr)
+    if (index_ == nullptr) {
         index_ = std::make_unique<TFigureIndex>(children);
+        ++TFigureIndexSettings::builds;
+    }
     return index_.get();
 }
 

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 struct TSelectSetting;
 class TFigureIndex;
@@ -68,6 +69,10 @@ public:
     // The second half of UpdateBounds: the box around the children's boxes
     // as they stand (none when autoBounds is 0; an empty group's is 0).
     void TakeBoundsOfChildren();
+    // UpdateBounds when every change of the children was told (added
+    // through AddChild, removed, or named to ChildrenEdited): the index
+    // stays and files again only a child whose box this moves.
+    void UpdateBoundsKeepingIndex(TGroup* blockDefs);
     void Draw(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth) override;
     void DrawTransformed(TDCanvas2d* canvas, TGroup* blockDefs, double cx, double cy, double dx,
                          double dy, double sx, double sy, double angle, bool trueWidth) override;
@@ -170,6 +175,13 @@ public:
     // changes the children's list or moves them another way (a figure of
     // the selection transformed by itself) says so here.
     void ChildrenChanged();
+    // The same for a few children: these figures (those among the direct
+    // children) moved or changed shape; the index files them again rather
+    // than being built anew.
+    void ChildrenEdited(const TList& figures);
+    // The children at these positions of the list as it was (ascending)
+    // were just taken out of it.
+    void ChildrenRemoved(const std::vector<std::uint32_t>& positions);
     // Builds that index when it is missing: after a redraw, so that the
     // first click after a change finds it ready.
     void PrepareIndex();

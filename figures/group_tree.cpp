@@ -107,10 +107,13 @@ void MoveListedZ(TGroup& g, const Listed& listed, bool groupsAsUnits, bool toEnd
 template <class Set>
 void DeleteListedIn(TGroup& g, const Set& listed, bool inTree, TGroup* blockDefs)
 {
-    g.ChildrenChanged();
+    std::vector<std::uint32_t> erased;
+    std::uint32_t position = 0;
     std::erase_if(g.children, [&](TZukei* child) {
+        const std::uint32_t at = position++;
         if (Has(listed, child)) {
             delete child;
+            erased.push_back(at);
             return true;
         }
         if (TGroup* inner = AsGroup(child); inner != nullptr && inTree)
@@ -118,7 +121,8 @@ void DeleteListedIn(TGroup& g, const Set& listed, bool inTree, TGroup* blockDefs
         return false;
     });
     g.children.shrink_to_fit();
-    g.UpdateBounds(blockDefs);
+    g.ChildrenRemoved(erased);
+    g.UpdateBoundsKeepingIndex(blockDefs);
 }
 
 template <class Set>
@@ -361,15 +365,19 @@ void TGroup::CutListed(const TList* listed, TList* out)
 {
     MarkEdited();
     CopyListed(listed, out);
-    ChildrenChanged();
     const Listed set(listed);
-    std::erase_if(children, [&set](TZukei* child) {
+    std::vector<std::uint32_t> erased;
+    std::uint32_t position = 0;
+    std::erase_if(children, [&](TZukei* child) {
+        const std::uint32_t at = position++;
         if (!set.Has(child))
             return false;
         delete child;
+        erased.push_back(at);
         return true;
     });
     children.shrink_to_fit();
+    ChildrenRemoved(erased);
 }
 
 void TGroup::CutListedInTree(const TList* listed, TList* out, TGroup* blockDefs)
@@ -381,20 +389,21 @@ void TGroup::CutListedInTree(const TList* listed, TList* out, TGroup* blockDefs)
 
 void TGroup::PasteFigures(const TList* figures, TList* newSelection, TGroup* blockDefs)
 {
-    ChildrenChanged();
     MarkEdited();
     if (figures != nullptr) {
         for (const TZukei* f : *figures) {
             if (f == nullptr)
                 continue;
             TZukei* copy = f->Clone();
-            children.push_back(copy);
+            // Filed as it comes; the bounding below files again a copy
+            // whose box it moves.
+            AddChild(copy);
             if (newSelection != nullptr)
                 newSelection->push_back(copy);
         }
     }
     pendingCount = GetCount();
-    UpdateBounds(blockDefs);
+    UpdateBoundsKeepingIndex(blockDefs);
 }
 
 // -------------------------------------------------------------- conversions

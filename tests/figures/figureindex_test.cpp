@@ -372,3 +372,225 @@ TEST(FigureIndexTest, BoxSelectionAsThePlainWalkOnRandomLayers)
 }
 
 }  // namespace
+
+// ------------------------------------------------ edits told, not rebuilt
+
+namespace {
+
+std::vector<std::uint32_t> SomePositions(std::mt19937& random, std::size_t n, std::size_t most)
+{
+    std::uniform_int_distribution<std::size_t> any(0, n - 1);
+    std::vector<std::uint32_t> out;
+    const std::size_t k = 1 + random() % most;
+    for (std::size_t i = 0; i < k; ++i)
+        out.push_back(std::uint32_t(any(random)));
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+// Moved, turned or scaled about a random point, as the selection's edits do.
+void TransformAt(TZukei& f, std::mt19937& random, bool turn)
+{
+    std::uniform_real_distribution<double> d(-80.0, 80.0);
+    f.SelectAllVertices(true);
+    if (turn)
+        f.Transform(d(random) + 200.0, d(random) + 150.0, 0.0, 0.0, 1.5, 0.5, 0.7, 0, nullptr);
+    else
+        f.Transform(0.0, 0.0, d(random), d(random), 1.0, 1.0, 0.0, 0, nullptr);
+    f.UpdateBounds(nullptr);
+}
+
+}  // namespace
+
+// The index told of each edit, as the containers tell it: after each it
+// matches its children and hands out every child that meets an area, and
+// it asks to be built again only once its additions pass a share of the
+// children.
+TEST(FigureIndexTest, EditsToldKeepTheIndexMatchingItsChildren)
+{
+    for (unsigned variant : {21u, 22u, 23u}) {
+        TGLayar layer;
+        TGReference defs;
+        Builder build(variant);
+        build.Fill(layer, defs, 2000);
+        auto index = std::make_unique<TFigureIndex>(layer.children);
+        int builds = 0;
+        std::mt19937 random(variant);
+        struct Edit {
+            const char* what;
+            bool (*apply)(TGLayar&, TFigureIndex&, Builder&, std::mt19937&, TGReference&);
+        };
+        const Edit edits[] = {
+            {"append", [](TGLayar& l, TFigureIndex& x, Builder& b, std::mt19937&, TGReference& d) {
+                 l.children.push_back(b.Figure(b.Pick(14), d));
+                 return x.TakeAppended(l.children);
+             }},
+            {"insert", [](TGLayar& l, TFigureIndex& x, Builder& b, std::mt19937& r, TGReference& d) {
+                 const std::size_t at = r() % (l.children.size() + 1);
+                 l.children.insert(l.children.begin() + std::ptrdiff_t(at), b.Figure(b.Pick(14), d));
+                 return x.TakeInserted(l.children, at);
+             }},
+            {"delete", [](TGLayar& l, TFigureIndex& x, Builder&, std::mt19937& r, TGReference&) {
+                 const auto gone = SomePositions(r, l.children.size(), 10);
+                 for (auto p = gone.rbegin(); p != gone.rend(); ++p) {
+                     delete l.children[*p];
+                     l.children.erase(l.children.begin() + std::ptrdiff_t(*p));
+                 }
+                 return x.TakeErased(l.children, gone);
+             }},
+            {"move", [](TGLayar& l, TFigureIndex& x, Builder&, std::mt19937& r, TGReference&) {
+                 const auto moved = SomePositions(r, l.children.size(), 10);
+                 for (std::uint32_t p : moved)
+                     TransformAt(*l.children[p], r, false);
+                 return x.TakeChanged(l.children, moved);
+             }},
+            {"turn and scale", [](TGLayar& l, TFigureIndex& x, Builder&, std::mt19937& r, TGReference&) {
+                 const auto moved = SomePositions(r, l.children.size(), 3);
+                 for (std::uint32_t p : moved)
+                     TransformAt(*l.children[p], r, true);
+                 return x.TakeChanged(l.children, moved);
+             }},
+        };
+        std::uniform_real_distribution<double> at(-20.0, 440.0), size(0.0, 40.0);
+        std::vector<std::uint32_t> near;
+        for (int step = 0; step < 150; ++step) {
+            const Edit& e = edits[random() % std::size(edits)];
+            if (!e.apply(layer, *index, build, random, defs)) {
+                // Past its share of additions it asks to be built again.
+                index = std::make_unique<TFigureIndex>(layer.children);
+                ++builds;
+            }
+            ASSERT_TRUE(index->Matches(layer.children)) << e.what << ", step " << step;
+            ASSERT_EQ(index->Count(), layer.children.size());
+            for (int q = 0; q < 20; ++q) {
+                const double x1 = at(random), y1 = at(random), x2 = x1 + size(random), y2 = y1 + size(random);
+                index->Candidates(layer.children, x1, y1, x2, y2, near);
+                ASSERT_TRUE(std::is_sorted(near.begin(), near.end()));
+                ASSERT_TRUE(std::adjacent_find(near.begin(), near.end()) == near.end());
+                for (std::size_t i = 0; i < layer.children.size(); ++i)
+                    if (BoxMeets(*layer.children[i], x1, y1, x2, y2))
+                        ASSERT_TRUE(std::binary_search(near.begin(), near.end(), std::uint32_t(i)))
+                            << e.what << ", step " << step << ": child " << i;
+            }
+        }
+        // An edit adds at most ten entries, and the index takes some 95
+        // before it asks for a build.
+        EXPECT_GE(builds, 1);
+        EXPECT_LE(builds, 150 / 9);
+        // Told something it cannot take, it says so and stays as it was.
+        EXPECT_FALSE(index->TakeErased(layer.children, {0u}));
+        EXPECT_FALSE(index->TakeChanged(layer.children, {std::uint32_t(layer.children.size())}));
+        EXPECT_TRUE(index->Matches(layer.children));
+    }
+}
+
+// The same through a layer's own operations and its callers' word, with an
+// undo that puts back the whole list: picks and box selections answer as
+// the plain walk over a copy does, and the edits of a few children build
+// no index (only the wholesale change does).
+TEST(FigureIndexTest, RandomEditsOfALayerPickAsThePlainWalk)
+{
+    IndexRoad on(true);
+    for (unsigned variant : {31u, 32u}) {
+        TGLayar layer;
+        TGReference defs;
+        Builder build(variant);
+        build.Fill(layer, defs, 1500);
+        std::mt19937 random(variant);
+        std::unique_ptr<TZukei> saved(layer.Clone());
+        struct Edit {
+            const char* what;
+            bool wholesale;
+            void (*apply)(TGLayar&, TGLayar& saved, Builder&, std::mt19937&, TGReference&);
+        };
+        const Edit edits[] = {
+            {"add", false, [](TGLayar& l, TGLayar&, Builder& b, std::mt19937&, TGReference& d) {
+                 l.AddChild(b.Figure(b.Pick(14), d));
+             }},
+            {"insert", false, [](TGLayar& l, TGLayar&, Builder& b, std::mt19937& r, TGReference& d) {
+                 l.InsertChild(int(r() % l.children.size()), b.Figure(b.Pick(14), d));
+             }},
+            {"insert after", false, [](TGLayar& l, TGLayar&, Builder& b, std::mt19937& r, TGReference& d) {
+                 TZukei* f = b.Figure(b.Pick(14), d);
+                 if (!l.InsertAfter(l.children[r() % l.children.size()], f, &d))
+                     delete f;
+             }},
+            {"delete one", false, [](TGLayar& l, TGLayar&, Builder&, std::mt19937& r, TGReference& d) {
+                 l.DeleteChild(l.children[r() % l.children.size()], &d);
+             }},
+            {"delete listed", false, [](TGLayar& l, TGLayar&, Builder&, std::mt19937& r, TGReference& d) {
+                 TList listed;
+                 for (std::uint32_t p : SomePositions(r, l.children.size(), 10))
+                     listed.push_back(l.children[p]);
+                 l.DeleteListed(&listed, &d);
+             }},
+            {"move, told", false, [](TGLayar& l, TGLayar&, Builder&, std::mt19937& r, TGReference&) {
+                 TList moved;
+                 for (std::uint32_t p : SomePositions(r, l.children.size(), 10))
+                     moved.push_back(l.children[p]);
+                 for (TZukei* f : moved)
+                     TransformAt(*f, r, false);
+                 l.ChildrenEdited(moved);
+             }},
+            {"a line's end set, then the layer bounded keeping", false,
+             [](TGLayar& l, TGLayar&, Builder&, std::mt19937& r, TGReference& d) {
+                 // Its box left behind: the bounding moves it and files it again.
+                 for (TZukei* f : l.children)
+                     if (auto* line = dynamic_cast<TSen*>(f); line != nullptr && r() % 64 == 0) {
+                         line->ends[1].x += 35.0;
+                         line->ends[0].y -= 12.0;
+                         break;
+                     }
+                 l.UpdateBoundsKeepingIndex(&d);
+             }},
+            {"turn, then the layer bounded", true,
+             [](TGLayar& l, TGLayar&, Builder&, std::mt19937& r, TGReference& d) {
+                 // Bounding is word that anything may have changed.
+                 auto* f = l.children[r() % l.children.size()];
+                 f->SelectAllVertices(true);
+                 f->Transform(100.0, 100.0, 30.0, -20.0, 1.0, 1.0, 0.4, 0, nullptr);
+                 l.UpdateBounds(&d);
+             }},
+            {"undo", true, [](TGLayar& l, TGLayar& s, Builder&, std::mt19937&, TGReference&) {
+                 l.DeleteAllChildren();
+                 for (const TZukei* f : s.children)
+                     l.AddChild(f->Clone());
+             }},
+        };
+        for (int step = 0; step < 60; ++step) {
+            const Edit& e = edits[random() % std::size(edits)];
+            layer.HitTest(1.0, 1.0, 1.0, false, 0, false, &defs);  // the index stands
+            const long builds = TFigureIndexSettings::builds;
+            e.apply(layer, static_cast<TGLayar&>(*saved), build, random, defs);
+            std::unique_ptr<TZukei> copy(layer.Clone());
+            auto& plain = static_cast<TGLayar&>(*copy);
+            const auto at = [](const TGroup& g, const TZukei* f) {
+                return f == nullptr ? -1 : std::find(g.children.begin(), g.children.end(), f) - g.children.begin();
+            };
+            std::uniform_real_distribution<double> x(-10.0, 430.0), y(-10.0, 307.0);
+            for (int q = 0; q < 40; ++q) {
+                const double px = x(random), py = y(random), tol = q % 3 * 2.0;
+                TZukei* expected = nullptr;
+                TList plainSel;
+                {
+                    IndexRoad off(false);
+                    expected = plain.HitTest(px, py, tol, false, 0, false, &defs);
+                    plain.SelectCrossingRect(&plainSel, px, py, px + 30.0, py + 20.0, &defs);
+                }
+                const TZukei* hit = layer.HitTest(px, py, tol, false, 0, false, &defs);
+                TList sel;
+                layer.SelectCrossingRect(&sel, px, py, px + 30.0, py + 20.0, &defs);
+                const bool direct = expected == nullptr || at(plain, expected) < std::ptrdiff_t(plain.children.size());
+                if (direct)
+                    ASSERT_EQ(at(layer, hit), at(plain, expected)) << e.what << ", step " << step;
+                ASSERT_EQ(sel.size(), plainSel.size()) << e.what << ", step " << step;
+                layer.SelectAllVertices(false);
+                for (TZukei* f : sel)
+                    f->SetSelected(false);
+            }
+            if (!e.wholesale)
+                EXPECT_EQ(TFigureIndexSettings::builds, builds) << e.what << ", step " << step;
+        }
+    }
+}
