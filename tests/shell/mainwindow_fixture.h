@@ -1,0 +1,68 @@
+#pragma once
+// The fixture of the tests that work in the main window as a drafter does:
+// a main window of its own (its settings in a temporary folder, a fixed
+// printer, a scripted prompter), shown at 1100 x 800 with a new drawing
+// open.
+
+#include "editor/childform.h"
+#include "platform/files.h"
+#include "platform/printer.h"
+#include "platform/scriptedprompter.h"
+#include "render/canvas2d.h"
+#include "shell/documentwindows.h"
+#include "shell/mainform.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPoint>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+inline QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The paint-box pixel of a world point.
+inline QPoint ToPixel(const TChildForm& form, double x, double y)
+{
+    form.Canvas2d->WorldToScreen(x, y);
+    return QPoint(int(std::lround(x)), int(std::lround(y)));
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    // Fixtures that do more call this first, in ASSERT_NO_FATAL_FAILURE.
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp_.isValid());
+        main_ = std::make_unique<TDPMainForm>(FromFileSystemPath(temp_.path().toStdString()) + "/kuvo.ini");
+        windows_ = std::make_unique<TDocumentWindows>(*main_);
+        main_->resize(1100, 800);
+        main_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+        main_->activateWindow();
+        main_->FileNew1Execute();
+        form_ = main_->ActiveForm();
+        ASSERT_NE(form_, nullptr);
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        windows_.reset();
+        main_.reset();
+    }
+    // The prompt in the status bar.
+    QString Prompt() const { return main_->StatusPanel(0)->text(); }
+
+    QTemporaryDir temp_;
+    FixedPrinterService printer_;
+    ScopedPrinterService installedPrinter_{printer_};
+    ScriptedPrompter prompter_;
+    ScopedPrompter installedPrompter_{prompter_};
+    std::unique_ptr<TDPMainForm> main_;
+    std::unique_ptr<TDocumentWindows> windows_;
+    TChildForm* form_ = nullptr;
+};
