@@ -137,6 +137,28 @@ inline bool RunTimedProcess(const std::string& program, std::vector<std::string>
     return ok;
 }
 
+// One fresh process per iteration (RunTimedProcess), its wall time as the
+// iteration's time; the mean wall and CPU milliseconds go into the
+// counters.
+inline void MeasureTimedColdRuns(benchmark::State& state, const std::string& program,
+                                 const std::vector<std::string>& args, const std::string& timesFile)
+{
+    WorkTimes sum;
+    for (auto _ : state) {
+        WorkTimes t;
+        if (!RunTimedProcess(program, args, timesFile, t)) {
+            state.SkipWithError("the process failed");
+            return;
+        }
+        state.SetIterationTime(t.wall);
+        sum.wall += t.wall;
+        sum.cpu += t.cpu;
+    }
+    const double n = double(state.iterations());
+    state.counters["wall_ms"] = sum.wall * 1e3 / n;
+    state.counters["cpu_ms"] = sum.cpu * 1e3 / n;
+}
+
 // Cold measures: each one runs in a fresh process of this program (its code
 // not yet paged in, its heap new), which does its preparation untimed, times
 // the one step and writes the seconds on its standard output. The parent
