@@ -56,7 +56,6 @@ protected:
         form_->RedrawView(true);
     }
     TGLayar* Layer() const { return form_->PageData->CurrentLayer(); }
-    int FigureCount() const { return Layer()->GetCount(); }
     TZukei* FigureAt(int i) const { return Layer()->GetChild(i); }
     void Click(double x, double y, Qt::MouseButton button = Qt::LeftButton)
     {

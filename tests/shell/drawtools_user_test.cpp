@@ -43,8 +43,6 @@ protected:
         other_ = static_cast<TSen*>(form_->PageData->AddLine(30, 10, 30, 30, 0, 1));
         form_->RedrawView(true);
     }
-    int FigureCount() const { return form_->PageData->CurrentLayer()->GetCount(); }
-    TSen* LineAt(int i) const { return dynamic_cast<TSen*>(form_->PageData->CurrentLayer()->GetChild(i)); }
     TEnko* ArcAt(int i) const { return dynamic_cast<TEnko*>(form_->PageData->CurrentLayer()->GetChild(i)); }
     void Press(TActionId action)
     {
@@ -53,14 +51,6 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
     }
     void Undo() { QTest::keyClick(main_.get(), Qt::Key_Z, Qt::ControlModifier); }
-    void Click(Qt::MouseButton button, QPoint pixel) { QTest::mouseClick(form_->PaintBox(), button, {}, pixel); }
-    void Type(const char* box, const char* text)
-    {
-        TListEdit_F* edit = main_->OptionFrame()->Box(box);
-        ASSERT_NE(edit, nullptr) << box;
-        edit->selectAll();
-        QTest::keyClicks(edit, QString::fromLatin1(text));
-    }
     // Whether anything but paper shows at a world point (within a pixel).
     bool InkAt(double x, double y) const
     {

@@ -4,7 +4,12 @@
 // printer, a scripted prompter), shown at 1100 x 800 with a new drawing
 // open.
 
+#include "dialogs/listedit.h"
+#include "dialogs/optionframe.h"
+#include "document/pagedata.h"
 #include "editor/childform.h"
+#include "figures/layers.h"
+#include "figures/sen.h"
 #include "platform/files.h"
 #include "platform/printer.h"
 #include "platform/scriptedprompter.h"
@@ -56,6 +61,18 @@ protected:
     }
     // The prompt in the status bar.
     QString Prompt() const { return main_->StatusPanel(0)->text(); }
+    int FigureCount() const { return form_->PageData->CurrentLayer()->GetCount(); }
+    TSen* LineAt(int i) const { return dynamic_cast<TSen*>(form_->PageData->CurrentLayer()->GetChild(i)); }
+    // A click of the button at a pixel of the paint box (fixtures with
+    // their own Click or Type hide these).
+    void Click(Qt::MouseButton button, QPoint pixel) { QTest::mouseClick(form_->PaintBox(), button, {}, pixel); }
+    void Type(const char* box, const char* text)
+    {
+        TListEdit_F* edit = main_->OptionFrame()->Box(box);
+        ASSERT_NE(edit, nullptr) << box;
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+    }
 
     QTemporaryDir temp_;
     FixedPrinterService printer_;
