@@ -52,18 +52,7 @@ protected:
     }
     void Undo() { QTest::keyClick(main_.get(), Qt::Key_Z, Qt::ControlModifier); }
     // Whether anything but paper shows at a world point (within a pixel).
-    bool InkAt(double x, double y) const
-    {
-        QCoreApplication::processEvents();
-        const QImage& picture = form_->ScreenPicture().Image();
-        const QPoint at = ToPixel(*form_, x, y);
-        const QRgb paper = picture.pixel(ToPixel(*form_, x, y + 5));
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (picture.pixel(at + QPoint(dx, dy)) != paper)
-                    return true;
-        return false;
-    }
+    bool InkAt(double x, double y) const { return InkBeside(x, y, x, y + 5); }
 
     TSen* other_ = nullptr;
 };

@@ -18,6 +18,7 @@
 #include "shell/mainform.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPoint>
 #include <QString>
@@ -72,6 +73,20 @@ protected:
         ASSERT_NE(edit, nullptr) << box;
         edit->selectAll();
         QTest::keyClicks(edit, QString::fromLatin1(text));
+    }
+    // Whether anything else than the colour at the paper point shows at a
+    // world point (within a pixel).
+    bool InkBeside(double x, double y, double paperX, double paperY) const
+    {
+        QCoreApplication::processEvents();
+        const QImage& picture = form_->ScreenPicture().Image();
+        const QPoint at = ToPixel(*form_, x, y);
+        const QRgb paper = picture.pixel(ToPixel(*form_, paperX, paperY));
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (picture.pixel(at + QPoint(dx, dy)) != paper)
+                    return true;
+        return false;
     }
 
     QTemporaryDir temp_;
