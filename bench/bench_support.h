@@ -44,19 +44,40 @@ inline std::string SelfProgram(const char* argv0)
 }
 
 // Runs the program with the arguments and the environment (null: this
-// process's) and waits for it; true when it ended with 0.
-inline bool RunProcess(const std::string& program, std::vector<std::string> args, char** envp = nullptr)
+// process's) and waits for it; true when it ended with 0. With output, what
+// the program writes on its standard output is gathered there.
+inline bool RunProcess(const std::string& program, std::vector<std::string> args, char** envp = nullptr,
+                       std::string* output = nullptr)
 {
     extern char** environ;
+    int out[2] = {-1, -1};
+    if (output != nullptr && pipe(out) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (output != nullptr) {
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+    }
     std::string path = program;
     std::vector<char*> argv{path.data()};
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
+    const bool started =
+        posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp != nullptr ? envp : environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (output != nullptr) {
+        close(out[1]);
+        char buffer[256];
+        ssize_t n = 0;
+        while (started && (n = read(out[0], buffer, sizeof buffer)) > 0)
+            output->append(buffer, std::size_t(n));
+        close(out[0]);
+    }
     int status = 0;
-    return posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), envp != nullptr ? envp : environ) == 0 &&
-           waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return started && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 #include <chrono>
@@ -116,6 +137,28 @@ inline bool RunTimedProcess(const std::string& program, std::vector<std::string>
     return ok;
 }
 
+// One fresh process per iteration (RunTimedProcess), its wall time as the
+// iteration's time; the mean wall and CPU milliseconds go into the
+// counters.
+inline void MeasureTimedColdRuns(benchmark::State& state, const std::string& program,
+                                 const std::vector<std::string>& args, const std::string& timesFile)
+{
+    WorkTimes sum;
+    for (auto _ : state) {
+        WorkTimes t;
+        if (!RunTimedProcess(program, args, timesFile, t)) {
+            state.SkipWithError("the process failed");
+            return;
+        }
+        state.SetIterationTime(t.wall);
+        sum.wall += t.wall;
+        sum.cpu += t.cpu;
+    }
+    const double n = double(state.iterations());
+    state.counters["wall_ms"] = sum.wall * 1e3 / n;
+    state.counters["cpu_ms"] = sum.cpu * 1e3 / n;
+}
+
 // Cold measures: each one runs in a fresh process of this program (its code
 // not yet paged in, its heap new), which does its preparation untimed, times
 // the one step and writes the seconds on its standard output. The parent
@@ -138,31 +181,8 @@ inline int ReportSeconds(Step&& step)
 // negative when it could not be run, failed or reported nothing.
 inline double RunForSeconds(const std::string& program, std::vector<std::string> args)
 {
-    extern char** environ;
-    int out[2];
-    if (pipe(out) != 0)
-        return -1.0;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string path = program;
-    std::vector<char*> argv{path.data()};
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const bool started = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
     std::string text;
-    char buffer[256];
-    ssize_t n = 0;
-    while (started && (n = read(out[0], buffer, sizeof buffer)) > 0)
-        text.append(buffer, std::size_t(n));
-    close(out[0]);
-    int status = 0;
-    if (!started || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (!RunProcess(program, std::move(args), nullptr, &text))
         return -1.0;
     char* end = nullptr;
     const double seconds = std::strtod(text.c_str(), &end);

@@ -416,22 +416,8 @@ int DrawSampleTextsOnce(int count, const char* timesFile)
 void DrawSampleTextsCold(benchmark::State& state, const char* what)
 {
     static QTemporaryDir dir;
-    const std::string timesFile = dir.filePath(QStringLiteral("times.txt")).toStdString();
-    WorkTimes sum;
-    for (auto _ : state) {
-        WorkTimes t;
-        if (!RunTimedProcess(gSelf, {"--sample-texts-once", what, std::to_string(state.range(0) / 3)}, timesFile,
-                             t)) {
-            state.SkipWithError("the process failed");
-            return;
-        }
-        state.SetIterationTime(t.wall);
-        sum.wall += t.wall;
-        sum.cpu += t.cpu;
-    }
-    const double n = double(state.iterations());
-    state.counters["wall_ms"] = sum.wall * 1e3 / n;
-    state.counters["cpu_ms"] = sum.cpu * 1e3 / n;
+    MeasureTimedColdRuns(state, gSelf, {"--sample-texts-once", what, std::to_string(state.range(0) / 3)},
+                         dir.filePath(QStringLiteral("times.txt")).toStdString());
 }
 
 void ColdSizes(benchmark::internal::Benchmark* b)

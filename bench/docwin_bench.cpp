@@ -7,8 +7,7 @@
 // - PushUndo: one undo snapshot of the document; beside it the floor of a
 //   plain copy of its figures (a clone of each into a list). Goal: at most
 //   twice the floor.
-#include "bench_support.h"
-#include "docwin_drawing.h"
+#include "tool_clicks.h"
 
 #include "document/pagedata.h"
 #include "editor/childform.h"
@@ -29,13 +28,7 @@ namespace {
 // One window per size, kept for the whole run.
 TChildForm& FormWith(int figures)
 {
-    EnsureApplicationOf<QApplication>();
-    static std::map<int, std::unique_ptr<TChildForm>> forms;
-    auto& form = forms[figures];
-    if (!form) {
-        form = MakeFullHdForm(figures);
-    }
-    return *form;
+    return KeptFullHdForm(figures, [](TChildForm&) {});
 }
 
 void BM_Redraw(benchmark::State& state)

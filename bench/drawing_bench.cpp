@@ -148,21 +148,8 @@ void DrawCold(benchmark::State& state, const char* what)
 {
     EnsureApplication();
     const AnsiString& path = FigureFile(int(state.range(0)));
-    const std::string timesFile = FileSystemPath(PathFor("times.txt"));
-    WorkTimes sum;
-    for (auto _ : state) {
-        WorkTimes t;
-        if (!RunTimedProcess(gSelf, {"--draw-once", what, FileSystemPath(path)}, timesFile, t)) {
-            state.SkipWithError("the process failed");
-            return;
-        }
-        state.SetIterationTime(t.wall);
-        sum.wall += t.wall;
-        sum.cpu += t.cpu;
-    }
-    const double n = double(state.iterations());
-    state.counters["wall_ms"] = sum.wall * 1e3 / n;
-    state.counters["cpu_ms"] = sum.cpu * 1e3 / n;
+    MeasureTimedColdRuns(state, gSelf, {"--draw-once", what, FileSystemPath(path)},
+                         FileSystemPath(PathFor("times.txt")));
 }
 
 void ColdSizes(benchmark::internal::Benchmark* b)

@@ -17,8 +17,7 @@
 //   redraw that follow; BaseStep and Placement: the two clicks alone.
 //   Floor: cloning the same figures, moving them and adding them to the
 //   layer directly. Goal: at most twice the floor at 10,000.
-#include "bench_support.h"
-#include "docwin_drawing.h"
+#include "tool_clicks.h"
 
 #include "editor/toolmode.h"
 
@@ -26,9 +25,6 @@
 
 #include <QApplication>
 
-#include <algorithm>
-#include <ctime>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -36,15 +32,9 @@ namespace {
 
 TChildForm& FormWith(int figures)
 {
-    EnsureApplicationOf<QApplication>();
-    static std::map<int, std::unique_ptr<TChildForm>> forms;
-    auto& form = forms[figures];
-    if (!form) {
-        form = MakeFullHdForm(figures);
-        form->UndoLevels = 1;
-    }
-    form->PageData->DeselectAll();
-    return *form;
+    TChildForm& form = KeptFullHdForm(figures, [](TChildForm& f) { f.UndoLevels = 1; });
+    form.PageData->DeselectAll();
+    return form;
 }
 
 void Hand(TChildForm& form, double x, double y)
@@ -63,33 +53,6 @@ void TakeBackLine(TChildForm& form)
     form.ClearUndoList();
 }
 
-// The thread's own processor time: other programs' load stays out of the
-// difference taken below.
-double ThreadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
-    return values[values.size() / 2];
-}
-
-// Walks 64 MB, about what a snapshot of a big drawing moves through the
-// caches, so that they are as cold as after one.
-void EvictCaches()
-{
-    static std::vector<char> memory(std::size_t(64) << 20);
-    for (std::size_t i = 0; i < memory.size(); i += 64)
-        ++memory[i];
-    benchmark::DoNotOptimize(memory.data());
-}
-
 void SecondClick(benchmark::State& state, int figures, bool coldCaches)
 {
     TChildForm& form = FormWith(figures);
@@ -99,32 +62,11 @@ void SecondClick(benchmark::State& state, int figures, bool coldCaches)
     Hand(form, 50.0, 50.0);
     Hand(form, 60.0, 50.0);
     TakeBackLine(form);
-    int step = 0;
-    std::vector<double> apart, snapshots;
-    for (auto _ : state) {
-        ++step;
-        const double x = 100.0 + step % 300, y = 100.0 + step % 200;
-        Hand(form, x, y);
-        if (coldCaches)
-            EvictCaches();
-        const double c0 = ThreadSeconds();
-        Hand(form, x + 25.0, y + 10.0);
-        const double c1 = ThreadSeconds();
-        TakeBackLine(form);
-        // The snapshot the click took, timed alone on the same document
-        // just after one was freed, as before the click.
-        const double s0 = ThreadSeconds();
-        form.PushUndo("");
-        const double s1 = ThreadSeconds();
-        form.ClearUndoList();
-        const double click = c1 - c0, snapshot = s1 - s0;
-        apart.push_back(click - snapshot);
-        snapshots.push_back(snapshot);
-        state.SetIterationTime(std::max(0.0, click - snapshot));
-    }
-    state.counters["apart_median_ms"] = 1000.0 * Median(apart);
-    state.counters["snapshot_median_ms"] = 1000.0 * Median(snapshots);
-    ToolMode = tmSelectShapes;
+    const auto x = [](int step) { return 100.0 + step % 300; };
+    const auto y = [](int step) { return 100.0 + step % 200; };
+    TimeSnapshotApart(
+        state, form, coldCaches, [&](int step) { Hand(form, x(step), y(step)); },
+        [&](int step) { Hand(form, x(step) + 25.0, y(step) + 10.0); }, [&] { TakeBackLine(form); });
 }
 
 void BM_LineSecondClick(benchmark::State& state) { SecondClick(state, int(state.range(0)), false); }
@@ -178,12 +120,7 @@ struct CopyFixture : TSharedDataHost {
     void TakeBackCopies()
     {
         form->PageData->DeselectAll();
-        TGLayar* layer = form->PageData->CurrentLayer();
-        while (layer->GetCount() > figures) {
-            delete layer->children.back();
-            layer->children.pop_back();
-        }
-        layer->pendingCount = layer->GetCount();
+        DropFiguresAfter(*form->PageData->CurrentLayer(), figures);
         form->ClearUndoList();
     }
 };

@@ -15,8 +15,7 @@
 // cold just before the input, as the snapshot of a big drawing leaves them
 // for the view refresh that follows it. Goal: at most 1.2 times the floor
 // at 100,000 figures.
-#include "bench_support.h"
-#include "docwin_drawing.h"
+#include "tool_clicks.h"
 
 #include "editor/toolmode.h"
 #include "figures/group.h"
@@ -25,13 +24,8 @@
 
 #include <QApplication>
 
-#include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <functional>
-#include <map>
-#include <memory>
-#include <vector>
 
 namespace {
 
@@ -48,19 +42,15 @@ struct TextAnswer : TDialogHost {
 
 TChildForm& FormWith(int figures)
 {
-    EnsureApplicationOf<QApplication>();
     static TextAnswer answer;
-    static std::map<int, std::unique_ptr<TChildForm>> forms;
-    auto& form = forms[figures];
-    if (!form) {
-        form = MakeFullHdForm(figures);
-        form->UndoLevels = 1;
+    TChildForm& form = KeptFullHdForm(figures, [](TChildForm& f) {
+        f.UndoLevels = 1;
         TChildHost roles;
         roles.dialogs = &answer;
-        form->SetHost(roles);
-    }
-    form->PageData->DeselectAll();
-    return *form;
+        f.SetHost(roles);
+    });
+    form.PageData->DeselectAll();
+    return form;
 }
 
 void Hand(TChildForm& form, double x, double y)
@@ -73,28 +63,9 @@ void TakeBack(TChildForm& form, int count)
 {
     TGLayar* layer = form.PageData->CurrentLayer();
     form.PageData->DeselectAll();
-    while (layer->GetCount() > count) {
-        delete layer->children.back();
-        layer->children.pop_back();
-    }
-    layer->pendingCount = layer->GetCount();
+    DropFiguresAfter(*layer, count);
     layer->ChildrenChanged();
     form.ClearUndoList();
-}
-
-double ThreadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
-    return values[values.size() / 2];
 }
 
 // The tool's input at an offset that moves with each step.
@@ -131,16 +102,6 @@ void Dimension(TChildForm& form, double x, double y)
     Hand(form, x + 120.0, y + 15.0);
 }
 
-// Walks 64 MB, about what a snapshot of a big drawing moves through the
-// caches.
-void EvictCaches()
-{
-    static std::vector<char> memory(std::size_t(64) << 20);
-    for (std::size_t i = 0; i < memory.size(); i += 64)
-        ++memory[i];
-    benchmark::DoNotOptimize(memory.data());
-}
-
 void Run(benchmark::State& state, int figures, const TToolRun& run, bool coldCaches = false)
 {
     TChildForm& form = FormWith(figures);
@@ -149,29 +110,9 @@ void Run(benchmark::State& state, int figures, const TToolRun& run, bool coldCac
     // memory from the system, which later ones find again.
     run(form, 50.0, 50.0);
     TakeBack(form, count);
-    int step = 0;
-    std::vector<double> apart, snapshots;
-    for (auto _ : state) {
-        ++step;
-        const double x = 100.0 + step % 300, y = 100.0 + step % 200;
-        if (coldCaches)
-            EvictCaches();
-        const double c0 = ThreadSeconds();
-        run(form, x, y);
-        const double c1 = ThreadSeconds();
-        TakeBack(form, count);
-        const double s0 = ThreadSeconds();
-        form.PushUndo("");
-        const double s1 = ThreadSeconds();
-        form.ClearUndoList();
-        const double all = c1 - c0, snapshot = s1 - s0;
-        apart.push_back(all - snapshot);
-        snapshots.push_back(snapshot);
-        state.SetIterationTime(std::max(0.0, all - snapshot));
-    }
-    state.counters["apart_median_ms"] = 1000.0 * Median(apart);
-    state.counters["snapshot_median_ms"] = 1000.0 * Median(snapshots);
-    ToolMode = tmSelectShapes;
+    TimeSnapshotApart(
+        state, form, coldCaches, [](int) {}, [&](int step) { run(form, 100.0 + step % 300, 100.0 + step % 200); },
+        [&] { TakeBack(form, count); });
 }
 
 void BM_Polygon49(benchmark::State& state) { Run(state, int(state.range(0)), Polygon49); }

@@ -19,8 +19,7 @@
 //   under one frame, 16 ms, at every size. The first look-up after the
 //   layer changed files the layer's figures in its index again (about
 //   0.1 s at 1,000,000 figures); it is taken once before the run.
-#include "bench_support.h"
-#include "docwin_drawing.h"
+#include "tool_clicks.h"
 
 #include "editor/optionvalues.h"
 #include "editor/toolmode.h"
@@ -30,10 +29,6 @@
 
 #include <QApplication>
 
-#include <algorithm>
-#include <ctime>
-#include <map>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -79,21 +74,17 @@ constexpr XY kOnCircle{430.0, 350.0};
 
 TChildForm& FormWith(int figures)
 {
-    EnsureApplicationOf<QApplication>();
-    static std::map<int, std::unique_ptr<TChildForm>> forms;
-    auto& form = forms[figures];
-    if (!form) {
-        form = MakeFullHdForm(figures);
+    TChildForm& form = KeptFullHdForm(figures, [](TChildForm& f) {
         TChildHost roles;
         roles.optionBar = &Host();
-        form->SetHost(roles);
-        form->UndoLevels = 1;
-        form->PageData->AddLine(400.0, 300.0, 440.0, 300.0, 0, 1);
-        form->PageData->AddArc(420.0, 350.0, 10.0, 0.0, 2.0 * 3.141592653589793, 1.0, 0.0, 1, 0, 1);
-        form->RedrawView(true);
-    }
-    form->PageData->DeselectAll();
-    return *form;
+        f.SetHost(roles);
+        f.UndoLevels = 1;
+        f.PageData->AddLine(400.0, 300.0, 440.0, 300.0, 0, 1);
+        f.PageData->AddArc(420.0, 350.0, 10.0, 0.0, 2.0 * 3.141592653589793, 1.0, 0.0, 1, 0, 1);
+        f.RedrawView(true);
+    });
+    form.PageData->DeselectAll();
+    return form;
 }
 
 void Hand(TChildForm& form, XY p, Qt::MouseButton button = Qt::LeftButton)
@@ -104,40 +95,10 @@ void Hand(TChildForm& form, XY p, Qt::MouseButton button = Qt::LeftButton)
 // The figures built after the first `count` go again, with the snapshot.
 void TakeBack(TChildForm& form, int count)
 {
-    TGLayar* layer = form.PageData->CurrentLayer();
     form.PageData->DeselectAll();
-    while (layer->GetCount() > count) {
-        delete layer->children.back();
-        layer->children.pop_back();
-    }
-    layer->pendingCount = layer->GetCount();
+    DropFiguresAfter(*form.PageData->CurrentLayer(), count);
     form.PageData->FiguresEdited();
     form.ClearUndoList();
-}
-
-double ThreadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
-    return values[values.size() / 2];
-}
-
-// Walks 64 MB, about what a snapshot of a big drawing moves through the
-// caches, so that they are as cold as after one.
-void EvictCaches()
-{
-    static std::vector<char> memory(std::size_t(64) << 20);
-    for (std::size_t i = 0; i < memory.size(); i += 64)
-        ++memory[i];
-    benchmark::DoNotOptimize(memory.data());
 }
 
 // A tool: its first mode, the clicks before the building one and the
@@ -172,36 +133,20 @@ void BuildingClick(benchmark::State& state, const Tool& tool, int figures, bool 
     TChildForm& form = FormWith(figures);
     const int count = form.PageData->CurrentLayer()->GetCount();
     form.SetToolMode(tool.mode, "");
-    int step = 0;
-    auto at = [&](XY p) { return tool.inPlace ? p : XY{100.0 + step % 300 + p.x, 100.0 + step % 200 + p.y}; };
+    auto at = [&](XY p, int step) {
+        return tool.inPlace ? p : XY{100.0 + step % 300 + p.x, 100.0 + step % 200 + p.y};
+    };
+    const auto before = [&](int step) {
+        for (const XY& p : tool.before)
+            Hand(form, at(p, step));
+    };
+    const auto last = [&](int step) { Hand(form, at(tool.last, step)); };
     // Once before the run: the first snapshot of a big drawing takes its
     // memory from the system, which later ones find again.
-    for (const XY& p : tool.before)
-        Hand(form, at(p));
-    Hand(form, at(tool.last));
+    before(0);
+    last(0);
     TakeBack(form, count);
-    std::vector<double> apart, snapshots;
-    for (auto _ : state) {
-        ++step;
-        for (const XY& p : tool.before)
-            Hand(form, at(p));
-        if (coldCaches)
-            EvictCaches();
-        const double c0 = ThreadSeconds();
-        Hand(form, at(tool.last));
-        const double c1 = ThreadSeconds();
-        TakeBack(form, count);
-        const double s0 = ThreadSeconds();
-        form.PushUndo("");
-        const double s1 = ThreadSeconds();
-        form.ClearUndoList();
-        apart.push_back((c1 - c0) - (s1 - s0));
-        snapshots.push_back(s1 - s0);
-        state.SetIterationTime(std::max(0.0, (c1 - c0) - (s1 - s0)));
-    }
-    state.counters["apart_median_ms"] = 1000.0 * Median(apart);
-    state.counters["snapshot_median_ms"] = 1000.0 * Median(snapshots);
-    ToolMode = tmSelectShapes;
+    TimeSnapshotApart(state, form, coldCaches, before, last, [&] { TakeBack(form, count); });
 }
 
 // The first click of a trim or the offset, which picks; the tool is put

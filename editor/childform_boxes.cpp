@@ -145,6 +145,35 @@ std::unique_ptr<TPolygon> NewToolPolygon(TChildForm& form, const XY* points, int
 
 XY BoxCentre(const TZukei& f) { return XY{f.left + f.width / 2.0, f.top + f.height / 2.0}; }
 
+// The corner radius of a four-cornered box: the box strip's radius, kept
+// within half of the sides from the first corner to the third.
+double QuadCornerRadius(const TChildForm& form, const XY corners[4])
+{
+    return form.BoxCornerRadius(PointDistanceRaw(corners[0].x, corners[0].y, corners[1].x, corners[1].y),
+                                PointDistanceRaw(corners[1].x, corners[1].y, corners[2].x, corners[2].y));
+}
+
+// The four sides as lines and, when rounded, the four corner arcs.
+void PlaceSidesAndArcs(TChildForm& form, const TALine sides[4], const TAArc arcs[4], bool rounded, double toRadians)
+{
+    for (int k = 0; k < 4; ++k) {
+        form.PlaceToolFigure(new TSen(sides[k].x1, sides[k].y1, sides[k].x2, sides[k].y2), true);
+        if (rounded)
+            form.PlaceToolFigure(ArcFigure(arcs[k], toRadians), false);
+    }
+}
+
+// The corners of a rectangle of the box strip's size, angle and placement
+// at the point.
+std::array<XY, 4> BoxStripCorners(const TChildForm& form, double x, double y)
+{
+    const TOptionValues& o = form.OptionValues();
+    const double s = form.WriteLayerScale();
+    TAQuad quad;
+    TextBoxQuadRad(o.boxPosition, quad, x, y, o.boxWidth / s, o.boxHeight / s, o.boxAngle * kDegree);
+    return QuadCorners(quad);
+}
+
 }  // namespace
 
 TPolygon* TChildForm::AddPolygonFromPoints(const XY* points, int count)
@@ -166,8 +195,7 @@ void TChildForm::AddRoundBoxLines(const XY corners[4])
 {
     if (PageData->CurrentLayer() == nullptr)
         return;
-    const double r = BoxCornerRadius(PointDistanceRaw(corners[0].x, corners[0].y, corners[1].x, corners[1].y),
-                                     PointDistanceRaw(corners[1].x, corners[1].y, corners[2].x, corners[2].y));
+    const double r = QuadCornerRadius(*this, corners);
     TALine sides[4];
     TAArc arcs[4];
     const bool rounded = r > 0.0 && FilletRectCorners(corners, sides, arcs, r) == 1;
@@ -175,11 +203,7 @@ void TChildForm::AddRoundBoxLines(const XY corners[4])
         for (int k = 0; k < 4; ++k)
             sides[k] = MakeTALine(corners[k].x, corners[k].y, corners[(k + 1) % 4].x, corners[(k + 1) % 4].y);
     PushUndo(Sjis(kCaptionRoundLines));
-    for (int k = 0; k < 4; ++k) {
-        PlaceToolFigure(new TSen(sides[k].x1, sides[k].y1, sides[k].x2, sides[k].y2), true);
-        if (rounded)
-            PlaceToolFigure(ArcFigure(arcs[k], kDegree), false);
-    }
+    PlaceSidesAndArcs(*this, sides, arcs, rounded, kDegree);
     SetBasePointTo(corners[0].x, corners[0].y);
 }
 
@@ -187,8 +211,7 @@ void TChildForm::AddRoundBoxPolygon(const XY corners[4])
 {
     if (PageData->CurrentLayer() == nullptr)
         return;
-    const double r = BoxCornerRadius(PointDistanceRaw(corners[0].x, corners[0].y, corners[1].x, corners[1].y),
-                                     PointDistanceRaw(corners[1].x, corners[1].y, corners[2].x, corners[2].y));
+    const double r = QuadCornerRadius(*this, corners);
     const std::vector<XY> outline = RoundedQuadOutline(corners, r, kRoundCornerPoints);
     PushUndo(Sjis(kCaptionRoundPolygon));
     EnterFigure(*this, NewToolPolygon(*this, outline.data(), int(outline.size())), true);
@@ -199,11 +222,7 @@ void TChildForm::AddBoxLinesAt(double x, double y)
 {
     if (PageData->CurrentLayer() == nullptr)
         return;
-    const TOptionValues& o = OptionValues();
-    const double s = WriteLayerScale();
-    TAQuad quad;
-    TextBoxQuadRad(o.boxPosition, quad, x, y, o.boxWidth / s, o.boxHeight / s, o.boxAngle * kDegree);
-    const std::array<XY, 4> q = QuadCorners(quad);
+    const std::array<XY, 4> q = BoxStripCorners(*this, x, y);
     // The snapshot comes before the first line enters the document, so
     // that Undo takes the whole rectangle back.
     PushUndo(Sjis(kCaptionBox));
@@ -226,11 +245,7 @@ void TChildForm::AddRoundBoxLinesAt(double x, double y)
     TAQuad quad;
     MakeRoundedRect(o.boxPosition, sides, arcs, x, y, rounded ? r : 0.0, w, h, o.boxAngle * kDegree, quad);
     PushUndo(Sjis(kCaptionRoundLines));
-    for (int k = 0; k < 4; ++k) {
-        PlaceToolFigure(new TSen(sides[k].x1, sides[k].y1, sides[k].x2, sides[k].y2), true);
-        if (rounded)
-            PlaceToolFigure(ArcFigure(arcs[k], 1.0), false);
-    }
+    PlaceSidesAndArcs(*this, sides, arcs, rounded, 1.0);
     SetBasePointTo(x, y);
 }
 
@@ -238,11 +253,7 @@ void TChildForm::AddBoxPolygonAt(double x, double y)
 {
     if (PageData->CurrentLayer() == nullptr)
         return;
-    const TOptionValues& o = OptionValues();
-    const double s = WriteLayerScale();
-    TAQuad quad;
-    TextBoxQuadRad(o.boxPosition, quad, x, y, o.boxWidth / s, o.boxHeight / s, o.boxAngle * kDegree);
-    const std::array<XY, 4> q = QuadCorners(quad);
+    const std::array<XY, 4> q = BoxStripCorners(*this, x, y);
     std::unique_ptr<TPolygon> polygon = NewToolPolygon(*this, q.data(), 4);
     polygon->UpdateBounds(PageData->Reference.get());
     const XY centre = BoxCentre(*polygon);

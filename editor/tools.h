@@ -71,6 +71,14 @@ std::optional<XY> TakeLaterPoint(TChildForm& form, const TToolPoint& point);
 // Appends a point to the window's point list (which must have room).
 void AppendInputPoint(TChildForm& form, const XY& p);
 
+// The steps' points A (InputPoints[0] and [2]), B ([1] and [3]) and C
+// ([4] and [5]).
+XY InputPointA(const TChildForm& form);
+XY InputPointB(const TChildForm& form);
+void SetInputPointA(TChildForm& form, const XY& p);
+void SetInputPointB(TChildForm& form, const XY& p);
+void SetInputPointC(TChildForm& form, const XY& p);
+
 // Prompts (UTF-8) that many steps share.
 inline constexpr const char8_t* kPromptStart = u8"始点を指定してください。<L>任意点 <R>検索点";
 inline constexpr const char8_t* kPromptNext = u8"次点を指定してください。<L>任意点 <R>検索点";

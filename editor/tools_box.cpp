@@ -10,7 +10,6 @@
 #include "figures/sen.h"
 #include "geometry/measures.h"
 #include "platform/encoding.h"
-#include "render/canvas2d.h"
 
 #include <cmath>
 
@@ -23,30 +22,10 @@ constexpr const char8_t* kPromptBoxAt = u8"図形位置を指定してくださ�
 constexpr const char8_t* kPromptBase1 = u8"基点１を指定してください。<L>任意点 <R>検索点";
 constexpr const char8_t* kPromptBase2 = u8"基点２を指定してください。<L>任意点 <R>検索点";
 
-XY PointA(const TChildForm& form) { return XY{form.InputPoints[0], form.InputPoints[2]}; }
-void SetA(TChildForm& form, const XY& p)
-{
-    form.InputPoints[0] = p.x;
-    form.InputPoints[2] = p.y;
-}
-void SetB(TChildForm& form, const XY& p)
-{
-    form.InputPoints[1] = p.x;
-    form.InputPoints[3] = p.y;
-}
-
 // The rubber band starts again from the press of this step.
 void AnchorRubberBand(TChildForm& form, const TToolPoint& point)
 {
-    QPoint at;
-    if (point.pixel) {
-        at = *point.pixel;
-    } else {
-        double x = point.world.x, y = point.world.y;
-        form.Canvas2d->WorldToScreen(x, y);
-        at = QPoint(int(std::lround(x)), int(std::lround(y)));
-    }
-    form.RubberA = form.RubberB = form.RubberCursor = at;
+    form.RubberA = form.RubberB = form.RubberCursor = form.ToolPixel(point);
 }
 
 // The foot of p on the line through a in the direction of angle radians.
@@ -68,7 +47,7 @@ void DrawBoxMouseUp(TChildForm& form, const TToolPoint& point)
         const std::optional<XY> a = form.TakeStepPoint(point, tmBoxStart, kPromptStart);
         if (!a)
             return;
-        SetA(form, *a);
+        SetInputPointA(form, *a);
         form.BeginFigureInput(point);
         form.SetToolStep(tmBoxEnd, Sjis(kPromptEnd));
         return;
@@ -82,8 +61,8 @@ void DrawBoxMouseUp(TChildForm& form, const TToolPoint& point)
         return;
     }
     form.InputInProgress = false;
-    SetB(form, *b);
-    const XY a = PointA(form);
+    SetInputPointB(form, *b);
+    const XY a = InputPointA(form);
     const double theta = form.OptionValues().boxAngle * kDegree;
     const XY corners[4] = {a, FootOnDirection(a, theta, *b), *b, FootOnDirection(a, theta - 90.0 * kDegree, *b)};
     if (form.OptionValues().drawAsPolygon) {
@@ -105,7 +84,7 @@ void DrawBoxSetupPosMouseUp(TChildForm& form, const TToolPoint& point)
     const std::optional<XY> p = form.TakeStepPoint(point, tmBoxAtPosition, kPromptBoxAt);
     if (!p)
         return;
-    SetA(form, *p);
+    SetInputPointA(form, *p);
     form.BeginFigureInput(point);
     form.SetToolStep(tmBoxAtPosition, Sjis(kPromptBoxAt));
     const bool rounded = RoundedCorners(form);
@@ -177,7 +156,7 @@ void DrawCenterLineMouseUp(TChildForm& form, const TToolPoint& point)
         XY a = *p;
         if (PerpendicularBisector(reference, form.BisectorSegment))
             FootOfPerpendicular(form.BisectorSegment, a.x, a.y, p->x, p->y);
-        SetA(form, a);
+        SetInputPointA(form, a);
         form.PageData->DeselectAll();
         form.SetToolStep(tmCentreLineEnd, Sjis(kPromptEnd));
         GoOnWithInput(form);
@@ -193,7 +172,7 @@ void DrawCenterLineMouseUp(TChildForm& form, const TToolPoint& point)
         return;
     }
     form.InputInProgress = false;
-    const XY a = PointA(form);
+    const XY a = InputPointA(form);
     XY b = *p;
     if (PerpendicularBisector(reference, form.BisectorSegment))
         FootOfPerpendicular(form.BisectorSegment, b.x, b.y, p->x, p->y);
@@ -202,7 +181,7 @@ void DrawCenterLineMouseUp(TChildForm& form, const TToolPoint& point)
         const double phi = VectorAngleRad(a.x, a.y, b.x, b.y);
         b = XY{a.x + length * std::cos(phi), a.y + length * std::sin(phi)};
     }
-    SetB(form, b);
+    SetInputPointB(form, b);
     // The snapshot is taken: the line goes in without another.
     if (!form.PlaceToolFigure(new TSen(a.x, a.y, b.x, b.y), true, false))
         return;

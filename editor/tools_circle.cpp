@@ -32,24 +32,6 @@ constexpr const char8_t* kPromptFromEnd = u8"開始端点を指定してくだ�
 constexpr const char8_t* kPromptToEnd = u8"終了端点を指定してください。<L>任意点 <R>検索点";
 constexpr const char8_t* kPromptThrough = u8"中間通過点を指定してください。<L>任意点 <R>検索点";
 
-XY PointA(const TChildForm& form) { return XY{form.InputPoints[0], form.InputPoints[2]}; }
-XY PointB(const TChildForm& form) { return XY{form.InputPoints[1], form.InputPoints[3]}; }
-void SetA(TChildForm& form, const XY& p)
-{
-    form.InputPoints[0] = p.x;
-    form.InputPoints[2] = p.y;
-}
-void SetB(TChildForm& form, const XY& p)
-{
-    form.InputPoints[1] = p.x;
-    form.InputPoints[3] = p.y;
-}
-void SetC(TChildForm& form, const XY& p)
-{
-    form.InputPoints[4] = p.x;
-    form.InputPoints[5] = p.y;
-}
-
 // A circle or an arc of a circle; angles in radians.
 TEnko* NewArc(const XY& centre, double r, double start, double sweep, double tilt, int full)
 {
@@ -72,7 +54,7 @@ void DrawTenMouseUp(TChildForm& form, const TToolPoint& point)
     if (!p)
         return;
     form.BeginFigureInput(point);
-    SetA(form, *p);
+    SetInputPointA(form, *p);
     form.SetToolStep(tmDrawPoint, Sjis(kPromptPointAt));
     auto* ten = new TTen();
     ten->SetX(p->x);
@@ -87,7 +69,7 @@ void DrawArcSetupPosMouseUp(TChildForm& form, const TToolPoint& point)
     if (!p)
         return;
     form.BeginFigureInput(point);
-    SetA(form, *p);
+    SetInputPointA(form, *p);
     form.SetToolStep(tmCircleAtPosition, Sjis(kPromptCircleAt));
     const double r = form.OptionValues().arcRadius / form.WriteLayerScale();
     if (!(r > 0.0) || !std::isfinite(r)) {
@@ -106,7 +88,7 @@ void DrawCircleMouseUp(TChildForm& form, const TToolPoint& point)
         const std::optional<XY> a = form.TakeStepPoint(point, tmCircleCentre, kPromptCentre);
         if (!a)
             return;
-        SetA(form, *a);
+        SetInputPointA(form, *a);
         form.BeginFigureInput(point);
         form.SetToolStep(tmCircleRadius, Sjis(kPromptOnCircle));
         return;
@@ -116,8 +98,8 @@ void DrawCircleMouseUp(TChildForm& form, const TToolPoint& point)
         return;
     form.SetToolStep(tmCircleCentre, Sjis(kPromptCentre));
     form.InputInProgress = false;
-    SetB(form, *b);
-    const XY a = PointA(form);
+    SetInputPointB(form, *b);
+    const XY a = InputPointA(form);
     const TOptionValues& o = form.OptionValues();
     double sweep = o.circleSweep * kDegree;
     if (sweep == 0.0)
@@ -134,7 +116,7 @@ void DrawEllipseMouseUp(TChildForm& form, const TToolPoint& point)
         const std::optional<XY> a = form.TakeStepPoint(point, tmCircleOnTwoPointsFirst, kPromptFirstPoint);
         if (!a)
             return;
-        SetA(form, *a);
+        SetInputPointA(form, *a);
         form.BeginFigureInput(point);
         form.SetToolStep(tmCircleOnTwoPointsSecond, Sjis(kPromptLastPoint));
         return;
@@ -144,8 +126,8 @@ void DrawEllipseMouseUp(TChildForm& form, const TToolPoint& point)
         return;
     form.SetToolStep(tmCircleOnTwoPointsFirst, Sjis(kPromptFirstPoint));
     form.InputInProgress = false;
-    SetB(form, *b);
-    const XY a = PointA(form);
+    SetInputPointB(form, *b);
+    const XY a = InputPointA(form);
     const XY centre{(a.x + b->x) * 0.5, (a.y + b->y) * 0.5};
     auto* enko = NewArc(centre, PointDistance(a.x, a.y, b->x, b->y) * 0.5, 0.0, kFullTurn, 0.0, 1);
     form.AddToolFigure(enko, a, Sjis(u8"２点円"));
@@ -159,7 +141,7 @@ void DrawArc3MouseUp(TChildForm& form, const TToolPoint& point)
         const std::optional<XY> a = form.TakeStepPoint(point, tmArc3First, kPromptFromEnd);
         if (!a)
             return;
-        SetA(form, *a);
+        SetInputPointA(form, *a);
         form.BeginFigureInput(point);
         form.SetToolStep(tmArc3Second, Sjis(kPromptToEnd));
         return;
@@ -168,7 +150,7 @@ void DrawArc3MouseUp(TChildForm& form, const TToolPoint& point)
         const std::optional<XY> b = form.TakeStepPoint(point, tmArc3Second, kPromptToEnd);
         if (!b)
             return;
-        SetB(form, *b);
+        SetInputPointB(form, *b);
         form.BeginFigureInput(point);
         form.SetToolStep(tmArc3Through, Sjis(kPromptThrough));
         return;
@@ -178,8 +160,8 @@ void DrawArc3MouseUp(TChildForm& form, const TToolPoint& point)
         return;
     form.SetToolStep(tmArc3First, Sjis(kPromptFromEnd));
     form.InputInProgress = false;
-    SetC(form, *c);
-    const XY a = PointA(form), b = PointB(form);
+    SetInputPointC(form, *c);
+    const XY a = InputPointA(form), b = InputPointB(form);
     TAArc circle;
     const bool found = SideOfLine(MakeTALine(a.x, a.y, b.x, b.y), c->x, c->y) == -1
                            ? CircleThrough3Points(circle, a.x, a.y, c->x, c->y, b.x, b.y)
@@ -205,7 +187,7 @@ void DrawArcMouseUp(TChildForm& form, const TToolPoint& point)
         const std::optional<XY> a = form.TakeStepPoint(point, tmArcCentre, kPromptCentre);
         if (!a)
             return;
-        SetA(form, *a);
+        SetInputPointA(form, *a);
         form.BeginFigureInput(point);
         form.ArcTrackSamples = 0;
         form.SetToolStep(tmArcStart, Sjis(kPromptFromEnd));
@@ -215,11 +197,11 @@ void DrawArcMouseUp(TChildForm& form, const TToolPoint& point)
         const std::optional<XY> b = form.TakeStepPoint(point, tmArcStart, kPromptFromEnd);
         if (!b)
             return;
-        const XY a = PointA(form);
+        const XY a = InputPointA(form);
         // A start on the centre gives no radius: the step waits.
         if (PointDistance(a.x, a.y, b->x, b->y) == 0.0)
             return;
-        SetB(form, *b);
+        SetInputPointB(form, *b);
         form.BeginFigureInput(point);
         form.ArcTrackSamples = 0;
         form.ArcCounterClockwise = true;
@@ -229,12 +211,12 @@ void DrawArcMouseUp(TChildForm& form, const TToolPoint& point)
     const std::optional<XY> c = form.TakeStepPoint(point, tmArcEnd, kPromptToEnd);
     if (!c)
         return;
-    const XY a = PointA(form), b = PointB(form);
+    const XY a = InputPointA(form), b = InputPointB(form);
     if (PointDistance(c->x, c->y, b.x, b.y) == 0.0)
         return;
     form.SetToolStep(tmArcCentre, Sjis(kPromptCentre));
     form.InputInProgress = false;
-    SetC(form, *c);
+    SetInputPointC(form, *c);
     double a1 = VectorAngleRad(a.x, a.y, b.x, b.y);
     double a2 = VectorAngleRad(a.x, a.y, c->x, c->y);
     // Traced clockwise: the arc runs counterclockwise from the end to the

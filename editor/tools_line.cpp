@@ -62,9 +62,6 @@ void DrawLineMouseUp(TChildForm& form, const TToolPoint& point)
     form.AddToolFigure(line, XY{(a.x + b.x) * 0.5, (a.y + b.y) * 0.5}, Sjis(u8"線分"), true);
 }
 
-XY PointA(const TChildForm& form);
-void SetPointB(TChildForm& form, const XY& p);
-
 constexpr const char8_t* kDimensionCaption = u8"寸法線分";
 constexpr const char8_t* kPromptDimensionUpdate = u8"属性を変更する寸法図形を指定してください。<L>指示";
 
@@ -107,7 +104,7 @@ void DrawSunpouMouseUp(TChildForm& form, const TToolPoint& point)
     }
     form.InputInProgress = false;
     const TOptionValues& o = form.OptionValues();
-    XY a = PointA(form);
+    XY a = InputPointA(form);
     XY b = *p;
     if (o.sunpouAngleSnap) {
         const double theta = VectorAngleDeg(a.x, a.y, p->x, p->y);
@@ -117,7 +114,7 @@ void DrawSunpouMouseUp(TChildForm& form, const TToolPoint& point)
     }
     if (o.sunpouCenter)
         a = XY{2.0 * a.x - b.x, 2.0 * a.y - b.y};
-    SetPointB(form, b);
+    SetInputPointB(form, b);
 
     auto* dimension = new TSunpou();
     const TZukei* page = form.PageData->Page.get();
@@ -179,15 +176,6 @@ void SunpouHenkouMouseUp(TChildForm& form, const TToolPoint& point)
 
 void FinishByBuilder(TChildForm& form, const TToolRow& row) { row.Finish(form); }
 
-XY PointA(const TChildForm& form) { return XY{form.InputPoints[0], form.InputPoints[2]}; }
-XY PointB(const TChildForm& form) { return XY{form.InputPoints[1], form.InputPoints[3]}; }
-
-void SetPointB(TChildForm& form, const XY& p)
-{
-    form.InputPoints[1] = p.x;
-    form.InputPoints[3] = p.y;
-}
-
 // The first point of the polyline and of the double line.
 bool BeginPointRun(TChildForm& form, const TToolPoint& point, int nextMode)
 {
@@ -197,7 +185,7 @@ bool BeginPointRun(TChildForm& form, const TToolPoint& point, int nextMode)
     form.BeginFigureInput(point);
     form.InputPoints[0] = p->x;
     form.InputPoints[2] = p->y;
-    SetPointB(form, *p);
+    SetInputPointB(form, *p);
     form.InputBufferCount = 0;
     AppendInputPoint(form, *p);
     form.SetToolStep(nextMode, Sjis(kPromptNext));
@@ -219,9 +207,9 @@ TRunStep AddRunPoint(TChildForm& form, const TToolPoint& point, int mode)
         return TRunStep::Ignored;
     }
     const TOptionValues& o = form.OptionValues();
-    const XY c = ConstrainLineEnd(PointB(form), *p, o.lineAngleSnap, o.lineAngle, o.lineLength, form.WriteLayerScale());
-    SetPointB(form, c);
-    const XY a = PointA(form);
+    const XY c = ConstrainLineEnd(InputPointB(form), *p, o.lineAngleSnap, o.lineAngle, o.lineLength, form.WriteLayerScale());
+    SetInputPointB(form, c);
+    const XY a = InputPointA(form);
     if (PointDistance(a.x, a.y, c.x, c.y) < 1e-6) {
         AppendInputPoint(form, a);
         return TRunStep::Closed;
@@ -311,6 +299,27 @@ void AppendInputPoint(TChildForm& form, const XY& p)
         return;
     form.InputBuffer[n] = XYZ{p.x, p.y, 0.0};
     ++n;
+}
+
+XY InputPointA(const TChildForm& form) { return XY{form.InputPoints[0], form.InputPoints[2]}; }
+XY InputPointB(const TChildForm& form) { return XY{form.InputPoints[1], form.InputPoints[3]}; }
+
+void SetInputPointA(TChildForm& form, const XY& p)
+{
+    form.InputPoints[0] = p.x;
+    form.InputPoints[2] = p.y;
+}
+
+void SetInputPointB(TChildForm& form, const XY& p)
+{
+    form.InputPoints[1] = p.x;
+    form.InputPoints[3] = p.y;
+}
+
+void SetInputPointC(TChildForm& form, const XY& p)
+{
+    form.InputPoints[4] = p.x;
+    form.InputPoints[5] = p.y;
 }
 
 void TChildForm::FinishPolyLineInput()

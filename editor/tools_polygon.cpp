@@ -25,20 +25,6 @@ namespace {
 constexpr const char8_t* kFirstEdge = u8"開始辺を指定してください。<L>辺指定";
 constexpr const char8_t* kNextFirstEdge = u8"開始辺を指定してください。<L>辺指示";
 
-XY PointA(const TChildForm& form) { return XY{form.InputPoints[0], form.InputPoints[2]}; }
-
-void SetPointA(TChildForm& form, const XY& p)
-{
-    form.InputPoints[0] = p.x;
-    form.InputPoints[2] = p.y;
-}
-
-void SetPointB(TChildForm& form, const XY& p)
-{
-    form.InputPoints[1] = p.x;
-    form.InputPoints[3] = p.y;
-}
-
 // The polygon by points: every click a vertex; the start point clicked
 // again, Enter or the full list builds it.
 void DrawTenPolygonMouseUp(TChildForm& form, const TToolPoint& point)
@@ -48,8 +34,8 @@ void DrawTenPolygonMouseUp(TChildForm& form, const TToolPoint& point)
         if (!p)
             return;
         form.BeginFigureInput(point);
-        SetPointA(form, *p);
-        SetPointB(form, *p);
+        SetInputPointA(form, *p);
+        SetInputPointB(form, *p);
         form.InputBufferCount = 0;
         AppendInputPoint(form, *p);
         form.SetToolStep(tmPointPolygonNext, Sjis(kPromptNext));
@@ -68,8 +54,8 @@ void DrawTenPolygonMouseUp(TChildForm& form, const TToolPoint& point)
     if (!p)
         return;
     form.InputInProgress = false;
-    SetPointB(form, *p);
-    const XY a = PointA(form);
+    SetInputPointB(form, *p);
+    const XY a = InputPointA(form);
     if (PointDistance(a.x, a.y, p->x, p->y) < 1e-6) {
         form.FinishPolygonInput();
         form.SetToolStep(tmPointPolygonFirst, Sjis(kPromptStart));
@@ -111,7 +97,7 @@ void DrawSenPolygonMouseUp(TChildForm& form, const TToolPoint& point)
         std::fill(std::begin(form.InputBuffer), std::end(form.InputBuffer), XYZ{});
         lines[0] = form.Picks.Segment;
         form.BeginFigureInput(point);
-        SetPointA(form, point.world);
+        SetInputPointA(form, point.world);
         form.InputBufferCount = 1;
         form.SetToolStep(tmEdgePolygonNext, Sjis(u8"第 1 辺を指定してください。<L>辺指示"));
         return;
@@ -142,7 +128,7 @@ void DrawSenPolygonMouseUp(TChildForm& form, const TToolPoint& point)
         return;
     }
     form.RubberA = form.RubberB = form.RubberCursor = pixel;
-    SetPointA(form, XY{form.InputBuffer[count - 1].x, form.InputBuffer[count - 1].y});
+    SetInputPointA(form, XY{form.InputBuffer[count - 1].x, form.InputBuffer[count - 1].y});
     ++count;
     form.SetToolStep(tmEdgePolygonNext, Sjis(u8"第 ") + IntToStr(count) +
                                             Sjis(u8" 辺を指定してください。<L>辺指示  <Enter>又は開始辺を指定で終了"));

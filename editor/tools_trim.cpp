@@ -14,7 +14,6 @@
 #include "geometry/measures.h"
 #include "platform/encoding.h"
 #include "platform/prompter.h"
-#include "render/canvas2d.h"
 
 #include <cmath>
 #include <utility>
@@ -32,27 +31,6 @@ constexpr const char8_t* kParallel = u8"選択した２線分は、平行であ�
 constexpr const char8_t* kTrimFailed = u8"トリムに失敗しました";
 constexpr const char8_t* kOffsetFailed = u8"オフセットの計算に失敗しました";
 
-void SetA(TChildForm& form, const XY& p)
-{
-    form.InputPoints[0] = p.x;
-    form.InputPoints[2] = p.y;
-}
-void SetB(TChildForm& form, const XY& p)
-{
-    form.InputPoints[1] = p.x;
-    form.InputPoints[3] = p.y;
-}
-XY PointA(const TChildForm& form) { return XY{form.InputPoints[0], form.InputPoints[2]}; }
-
-// The paint-box pixel of a click (a typed point has none: its own place).
-QPoint PixelOf(const TChildForm& form, const TToolPoint& point)
-{
-    if (point.pixel)
-        return *point.pixel;
-    double x = point.world.x, y = point.world.y;
-    form.Canvas2d->WorldToScreen(x, y);
-    return QPoint(int(std::lround(x)), int(std::lround(y)));
-}
 
 TALine EndsOf(const TSen& line) { return MakeTALine(line.ends[0].x, line.ends[0].y, line.ends[1].x, line.ends[1].y); }
 
@@ -123,7 +101,7 @@ void EditVTrimMouseUp(TChildForm& form, const TToolPoint& point)
 {
     if (point.button != Qt::LeftButton)
         return;
-    const QPoint at = PixelOf(form, point);
+    const QPoint at = form.ToolPixel(point);
     if (ToolMode == tmVTrimFirst) {
         if (!form.FindSenAt(at.x(), at.y())) {
             form.ShowCursorHint(at.x(), at.y(), Sjis(kNoLine));
@@ -132,7 +110,7 @@ void EditVTrimMouseUp(TChildForm& form, const TToolPoint& point)
         form.PageData->DeselectAll();
         form.Picks.Segment = AscendingInX(*form.Picks.Sen);
         form.SetToolStep(tmVTrimSecond, Sjis(kPromptLine2));
-        SetA(form, point.world);
+        SetInputPointA(form, point.world);
         form.EnableUndo(true);
         form.EnableRedo(false);
         return;
@@ -151,8 +129,8 @@ void EditVTrimMouseUp(TChildForm& form, const TToolPoint& point)
     TSen& second = *form.Picks.Sen2;
     const TALine line1 = AscendingInX(first);
     const TALine line2 = AscendingInX(second);
-    SetB(form, point.world);
-    const XY a = PointA(form), b = point.world;
+    SetInputPointB(form, point.world);
+    const XY a = InputPointA(form), b = point.world;
     const TOptionValues& o = form.OptionValues();
     const double length = o.trimLength / form.WriteLayerScale();
     TALine out1, out2, chamfer;
@@ -203,7 +181,7 @@ void EditTrimMouseUp(TChildForm& form, const TToolPoint& point)
     if (ToolMode == tmTrimFirst) {
         if (point.button != Qt::LeftButton && point.button != Qt::RightButton)
             return;
-        const QPoint at = PixelOf(form, point);
+        const QPoint at = form.ToolPixel(point);
         if (!form.FindSenAt(at.x(), at.y())) {
             form.ShowCursorHint(at.x(), at.y(), Sjis(kNoSegment));
             return;
@@ -211,7 +189,7 @@ void EditTrimMouseUp(TChildForm& form, const TToolPoint& point)
         form.PageData->DeselectAll();
         form.Picks.Segment = EndsOf(*form.Picks.Sen);
         form.SetToolStep(tmTrimTo, Sjis(kPromptStretchTo));
-        SetA(form, point.world);
+        SetInputPointA(form, point.world);
         form.EnableUndo(true);
         form.EnableRedo(false);
         return;
@@ -224,8 +202,8 @@ void EditTrimMouseUp(TChildForm& form, const TToolPoint& point)
     if (!p)
         return;
     form.PushUndo(Sjis(u8"トリム"));
-    SetB(form, *p);
-    const XY a = PointA(form);
+    SetInputPointB(form, *p);
+    const XY a = InputPointA(form);
     // The side of the first click is kept: the cut is handed its mirror
     // image through the point.
     const XY away{2.0 * p->x - a.x, 2.0 * p->y - a.y};
@@ -249,7 +227,7 @@ void EditDrawOffsetMouseUp(TChildForm& form, const TToolPoint& point)
     if (ToolMode == tmOffsetPick) {
         if (point.button != Qt::LeftButton && point.button != Qt::RightButton)
             return;
-        const QPoint at = PixelOf(form, point);
+        const QPoint at = form.ToolPixel(point);
         form.PageData->DeselectAll();
         form.Picks.CurveKind = 0;
         if (form.FindLineAt(at.x(), at.y(), true) && Finite(form.Picks.Segment)) {

@@ -19,28 +19,11 @@ using namespace childtest;
 
 namespace {
 
-class BadInputToolsTest : public ChildFormTest {
+class BadInputToolsTest : public MillimetreFormTest {
 protected:
     ScriptedPrompter prompter;
     ScopedPrompter installedPrompter{prompter};
-    std::unique_ptr<TChildForm> form;
 
-    void SetUp() override
-    {
-        ChildFormTest::SetUp();
-        form = MakeForm();
-        form->Canvas2d->SetWindow(-100, -100, 300, 200);
-        form->RedrawView(true);
-    }
-    void TearDown() override
-    {
-        form.reset();
-        ChildFormTest::TearDown();
-    }
-    void Click(double x, double y)
-    {
-        QTest::mouseClick(form->PaintBox(), Qt::LeftButton, {}, ToPixel(*form, x, y));
-    }
     // Every figure of the write layer, groups opened.
     int TextCount() const
     {

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QPoint>
+#include <QTest>
 
 #include <cmath>
 #include <map>
@@ -278,6 +279,40 @@ protected:
         form->SetToolMode(2, "");
         line = static_cast<TSen*>(form->PageData->AddLine(100, 100, 150, 100, 0, 1));
         form->RedrawView(true);
+    }
+};
+
+// A window of 400 x 300 pixels at one pixel a millimetre, (0, 0) at pixel
+// (100, 200), drawn; clicked at the pixels of world points.
+class MillimetreFormTest : public ChildFormTest {
+protected:
+    std::unique_ptr<TChildForm> form;
+
+    // Fixtures that do more call this first.
+    void SetUp() override
+    {
+        ChildFormTest::SetUp();
+        form = MakeForm();
+        form->Canvas2d->SetWindow(-100, -100, 300, 200);
+        form->RedrawView(true);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        ChildFormTest::TearDown();
+    }
+
+    void Click(double x, double y, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(form->PaintBox(), button, {}, ToPixel(*form, x, y));
+    }
+    // The prompt in the status bar.
+    AnsiString Prompt() { return host.status[int(TStatusPanel::Prompt)]; }
+    // The write layer's figure at the index (null past the last).
+    TZukei* Figure(int index) const
+    {
+        TGLayar* layer = form->PageData->CurrentLayer();
+        return index < layer->GetCount() ? layer->children[std::size_t(index)] : nullptr;
     }
 };
 

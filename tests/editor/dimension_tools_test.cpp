@@ -22,35 +22,19 @@ constexpr const char8_t* kStart = u8"始点を指定してください。<L>任�
 constexpr const char8_t* kEnd = u8"終点を指定してください。<L>任意点 <R>検索点";
 constexpr const char8_t* kUpdate = u8"属性を変更する寸法図形を指定してください。<L>指示";
 
-class DimensionToolsTest : public ChildFormTest {
+class DimensionToolsTest : public MillimetreFormTest {
 protected:
-    std::unique_ptr<TChildForm> form;
-
     void SetUp() override
     {
-        ChildFormTest::SetUp();
-        form = MakeForm();
+        MillimetreFormTest::SetUp();
         // One pixel a millimetre with (0, 0) at pixel (100, 200).
-        form->Canvas2d->SetWindow(-100, -100, 300, 200);
-        form->RedrawView(true);
         ASSERT_EQ(ToPixel(*form, 0, 0), QPoint(100, 200));
     }
 
-    void TearDown() override
-    {
-        form.reset();
-        ChildFormTest::TearDown();
-    }
-
-    void Click(double x, double y, Qt::MouseButton button = Qt::LeftButton)
-    {
-        QTest::mouseClick(form->PaintBox(), button, {}, ToPixel(*form, x, y));
-    }
     void Hand(double x, double y)
     {
         form->HandToolPoint(TToolPoint{XY{x, y}, Qt::LeftButton, {}, std::nullopt});
     }
-    AnsiString Prompt() { return host.status[int(TStatusPanel::Prompt)]; }
     TSunpou* DimensionAt(int index) const
     {
         TGLayar* layer = form->PageData->CurrentLayer();

@@ -29,47 +29,26 @@ constexpr const char8_t* kTooFewPolyline = u8"ポイント数が１以下５０�
 constexpr const char8_t* kTooFewDouble = u8"ポイント数が１以下５０以上の２線は作成できません。";
 constexpr const char8_t* kFirstEdge = u8"開始辺を指定してください。<L>辺指示";
 
-class MultiPointToolsTest : public ChildFormTest {
+class MultiPointToolsTest : public MillimetreFormTest {
 protected:
     ScriptedPrompter prompter;
     ScopedPrompter installedPrompter{prompter};
-    std::unique_ptr<TChildForm> form;
 
     void SetUp() override
     {
-        ChildFormTest::SetUp();
-        form = MakeForm();
+        MillimetreFormTest::SetUp();
         // One pixel a millimetre with (0, 0) at pixel (100, 200): every
         // whole millimetre lies on a pixel.
-        form->Canvas2d->SetWindow(-100, -100, 300, 200);
-        form->RedrawView(true);
         ASSERT_EQ(ToPixel(*form, 0, 0), QPoint(100, 200));
         ASSERT_EQ(ToPixel(*form, 10, 10), QPoint(110, 190));
     }
 
-    void TearDown() override
-    {
-        form.reset();
-        ChildFormTest::TearDown();
-    }
-
-    void Click(double x, double y, Qt::MouseButton button = Qt::LeftButton)
-    {
-        QTest::mouseClick(form->PaintBox(), button, {}, ToPixel(*form, x, y));
-    }
     void ClickNear(double x, double y, QPoint off, Qt::MouseButton button)
     {
         QTest::mouseClick(form->PaintBox(), button, {}, ToPixel(*form, x, y) + off);
     }
     void Enter() { form->FormKeyUp(Qt::Key_Return, Qt::NoModifier); }
 
-    AnsiString Prompt() { return host.status[int(TStatusPanel::Prompt)]; }
-
-    TZukei* Figure(int index) const
-    {
-        TGLayar* layer = form->PageData->CurrentLayer();
-        return index < layer->GetCount() ? layer->children[std::size_t(index)] : nullptr;
-    }
     TPolygon* PolygonAt(int index) const { return dynamic_cast<TPolygon*>(Figure(index)); }
     TSen* LineAt(int index) const { return dynamic_cast<TSen*>(Figure(index)); }
 };

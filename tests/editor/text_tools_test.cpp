@@ -21,34 +21,12 @@ namespace {
 constexpr const char8_t* kPlace = u8"配置点を指定してください。<L>任意点 <R>検索点";
 constexpr const char8_t* kEdit = u8"編集文字を指定してください。<L>文字変更";
 
-class TextToolsTest : public ChildFormTest {
+class TextToolsTest : public MillimetreFormTest {
 protected:
-    std::unique_ptr<TChildForm> form;
-
     void SetUp() override
     {
-        ChildFormTest::SetUp();
-        form = MakeForm();
-        form->Canvas2d->SetWindow(-100, -100, 300, 200);
-        form->RedrawView(true);
+        MillimetreFormTest::SetUp();
         ASSERT_EQ(ToPixel(*form, 0, 0), QPoint(100, 200));
-    }
-
-    void TearDown() override
-    {
-        form.reset();
-        ChildFormTest::TearDown();
-    }
-
-    void Click(double x, double y, Qt::MouseButton button = Qt::LeftButton)
-    {
-        QTest::mouseClick(form->PaintBox(), button, {}, ToPixel(*form, x, y));
-    }
-    AnsiString Prompt() { return host.status[int(TStatusPanel::Prompt)]; }
-    TZukei* Figure(int index) const
-    {
-        TGLayar* layer = form->PageData->CurrentLayer();
-        return index < layer->GetCount() ? layer->children[std::size_t(index)] : nullptr;
     }
 };
 

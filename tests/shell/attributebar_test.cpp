@@ -2,6 +2,8 @@
 // commands in the main window, and a drafter giving the selection a colour,
 // a line type, a width and line ends through it.
 
+#include "mainwindow_fixture.h"
+
 #include "dialogs/attributepickers.h"
 #include "dialogs/lineedgedlg.h"
 #include "document/containerfile.h"
@@ -42,14 +44,6 @@
 
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
-QPoint ToPixel(const TChildForm& form, double x, double y)
-{
-    form.Canvas2d->WorldToScreen(x, y);
-    return QPoint(int(std::lround(x)), int(std::lround(y)));
-}
-
 // A picture file's bytes: w x h pixels of one colour.
 std::string PictureBytes(int w, int h, const char* format = "PNG")
 {
@@ -84,28 +78,13 @@ public:
     bool ok = true;
 };
 
-class AttributeBarTest : public ::testing::Test {
+class AttributeBarTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(temp_.isValid());
-        main_ = std::make_unique<TDPMainForm>(FromFileSystemPath(temp_.path().toStdString()) + "/kuvo.ini");
-        windows_ = std::make_unique<TDocumentWindows>(*main_);
-        main_->resize(1100, 800);
-        main_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
-        main_->activateWindow();
-        main_->FileNew1Execute();
-        form_ = main_->ActiveForm();
-        ASSERT_NE(form_, nullptr);
-        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
         form_->Canvas2d->SetWindow(-20, -20, 120, 80);
         form_->RedrawView(true);
-    }
-    void TearDown() override
-    {
-        windows_.reset();
-        main_.reset();
     }
     TAttributeBar& Bar() { return main_->AttributeBar(); }
     TPageData& Doc() { return *form_->PageData; }
@@ -143,16 +122,8 @@ protected:
         return p;
     }
 
-    QTemporaryDir temp_;
     ManualClock clock_;
     ScopedClock installedClock_{clock_};
-    FixedPrinterService printer_;
-    ScopedPrinterService installedPrinter_{printer_};
-    ScriptedPrompter prompter_;
-    ScopedPrompter installedPrompter_{prompter_};
-    std::unique_ptr<TDPMainForm> main_;
-    std::unique_ptr<TDocumentWindows> windows_;
-    TChildForm* form_ = nullptr;
 };
 
 TEST_F(AttributeBarTest, TheToolbarHoldsItsButtonsWithTheirHints)

@@ -4,6 +4,8 @@
 // into the text dialog through the input method, the result seen on the
 // picture and taken back with Ctrl+Z.
 
+#include "mainwindow_fixture.h"
+
 #include "dialogs/listedit.h"
 #include "dialogs/optionframe.h"
 #include "dialogs/textinputdlg.h"
@@ -43,42 +45,17 @@
 
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
-QPoint ToPixel(const TChildForm& form, double x, double y)
-{
-    form.Canvas2d->WorldToScreen(x, y);
-    return QPoint(int(std::lround(x)), int(std::lround(y)));
-}
-
-class DrawingToolsUserTest : public ::testing::Test {
+class DrawingToolsUserTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(temp_.isValid());
-        main_ = std::make_unique<TDPMainForm>(FromFileSystemPath(temp_.path().toStdString()) + "/kuvo.ini");
-        windows_ = std::make_unique<TDocumentWindows>(*main_);
-        main_->resize(1100, 800);
-        main_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
-        main_->activateWindow();
-        main_->FileNew1Execute();
-        form_ = main_->ActiveForm();
-        ASSERT_NE(form_, nullptr);
-        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
         // Whole millimetres on whole pixels: two pixels a millimetre.
         const int w = form_->PaintBox()->width(), h = form_->PaintBox()->height();
         form_->Canvas2d->SetWindow(-20, -20, -20 + w / 2.0, -20 + h / 2.0);
         form_->RedrawView(true);
     }
-    void TearDown() override
-    {
-        windows_.reset();
-        main_.reset();
-    }
-    QString Prompt() const { return main_->StatusPanel(0)->text(); }
     TGLayar* Layer() const { return form_->PageData->CurrentLayer(); }
-    int FigureCount() const { return Layer()->GetCount(); }
     TZukei* FigureAt(int i) const { return Layer()->GetChild(i); }
     void Click(double x, double y, Qt::MouseButton button = Qt::LeftButton)
     {
@@ -118,14 +95,6 @@ protected:
         });
     }
 
-    QTemporaryDir temp_;
-    FixedPrinterService printer_;
-    ScopedPrinterService installedPrinter_{printer_};
-    ScriptedPrompter prompter_;
-    ScopedPrompter installedPrompter_{prompter_};
-    std::unique_ptr<TDPMainForm> main_;
-    std::unique_ptr<TDocumentWindows> windows_;
-    TChildForm* form_ = nullptr;
 };
 
 TEST_F(DrawingToolsUserTest, APolygonByItsVerticesThenUndone)

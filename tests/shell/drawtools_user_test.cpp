@@ -3,6 +3,8 @@
 // that snap to a line's ends, then the figures, the prompt and the picture,
 // and Ctrl+Z.
 
+#include "mainwindow_fixture.h"
+
 #include "dialogs/listedit.h"
 #include "dialogs/optionframe.h"
 #include "document/pagedata.h"
@@ -31,42 +33,16 @@
 
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
-QPoint ToPixel(const TChildForm& form, double x, double y)
-{
-    form.Canvas2d->WorldToScreen(x, y);
-    return QPoint(int(std::lround(x)), int(std::lround(y)));
-}
-
-class DrawToolsUserTest : public ::testing::Test {
+class DrawToolsUserTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(temp_.isValid());
-        main_ = std::make_unique<TDPMainForm>(FromFileSystemPath(temp_.path().toStdString()) + "/kuvo.ini");
-        windows_ = std::make_unique<TDocumentWindows>(*main_);
-        main_->resize(1100, 800);
-        main_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
-        main_->activateWindow();
-        main_->FileNew1Execute();
-        form_ = main_->ActiveForm();
-        ASSERT_NE(form_, nullptr);
-        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
         // About four pixels a millimetre around the origin.
         form_->Canvas2d->SetWindow(-20, -20, 120, 80);
         other_ = static_cast<TSen*>(form_->PageData->AddLine(30, 10, 30, 30, 0, 1));
         form_->RedrawView(true);
     }
-    void TearDown() override
-    {
-        windows_.reset();
-        main_.reset();
-    }
-    QString Prompt() const { return main_->StatusPanel(0)->text(); }
-    int FigureCount() const { return form_->PageData->CurrentLayer()->GetCount(); }
-    TSen* LineAt(int i) const { return dynamic_cast<TSen*>(form_->PageData->CurrentLayer()->GetChild(i)); }
     TEnko* ArcAt(int i) const { return dynamic_cast<TEnko*>(form_->PageData->CurrentLayer()->GetChild(i)); }
     void Press(TActionId action)
     {
@@ -75,36 +51,9 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
     }
     void Undo() { QTest::keyClick(main_.get(), Qt::Key_Z, Qt::ControlModifier); }
-    void Click(Qt::MouseButton button, QPoint pixel) { QTest::mouseClick(form_->PaintBox(), button, {}, pixel); }
-    void Type(const char* box, const char* text)
-    {
-        TListEdit_F* edit = main_->OptionFrame()->Box(box);
-        ASSERT_NE(edit, nullptr) << box;
-        edit->selectAll();
-        QTest::keyClicks(edit, QString::fromLatin1(text));
-    }
     // Whether anything but paper shows at a world point (within a pixel).
-    bool InkAt(double x, double y) const
-    {
-        QCoreApplication::processEvents();
-        const QImage& picture = form_->ScreenPicture().Image();
-        const QPoint at = ToPixel(*form_, x, y);
-        const QRgb paper = picture.pixel(ToPixel(*form_, x, y + 5));
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (picture.pixel(at + QPoint(dx, dy)) != paper)
-                    return true;
-        return false;
-    }
+    bool InkAt(double x, double y) const { return InkBeside(x, y, x, y + 5); }
 
-    QTemporaryDir temp_;
-    FixedPrinterService printer_;
-    ScopedPrinterService installedPrinter_{printer_};
-    ScriptedPrompter prompter_;
-    ScopedPrompter installedPrompter_{prompter_};
-    std::unique_ptr<TDPMainForm> main_;
-    std::unique_ptr<TDocumentWindows> windows_;
-    TChildForm* form_ = nullptr;
     TSen* other_ = nullptr;
 };
 

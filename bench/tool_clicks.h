@@ -1,0 +1,108 @@
+#pragma once
+// What the benchmarks of the drawing tools share: a window of the shared
+// benchmark drawing kept per size, the thread's processor time, and the
+// timing of a tool's input with its undo snapshot set apart.
+
+#include "bench_support.h"
+#include "docwin_drawing.h"
+
+#include "editor/toolmode.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <algorithm>
+#include <cstddef>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <vector>
+
+// One window per size, kept for the whole run; setUp runs once on each new
+// one. Each call site (each setUp) keeps windows of its own.
+template <class SetUp>
+inline TChildForm& KeptFullHdForm(int figures, SetUp&& setUp)
+{
+    EnsureApplicationOf<QApplication>();
+    static std::map<int, std::unique_ptr<TChildForm>> forms;
+    auto& form = forms[figures];
+    if (!form) {
+        form = MakeFullHdForm(figures);
+        setUp(*form);
+    }
+    return *form;
+}
+
+// The figures after the first `count` of the layer go again (the caller
+// says what else must know).
+inline void DropFiguresAfter(TGLayar& layer, int count)
+{
+    while (layer.GetCount() > count) {
+        delete layer.children.back();
+        layer.children.pop_back();
+    }
+    layer.pendingCount = layer.GetCount();
+}
+
+// The thread's own processor time: other programs' load stays out of the
+// differences taken.
+inline double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+inline double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+// Walks 64 MB, about what a snapshot of a big drawing moves through the
+// caches, so that they are as cold as after one.
+inline void EvictCaches()
+{
+    static std::vector<char> memory(std::size_t(64) << 20);
+    for (std::size_t i = 0; i < memory.size(); i += 64)
+        ++memory[i];
+    benchmark::DoNotOptimize(memory.data());
+}
+
+// Each iteration (step 1, 2, ...): before(step) untimed, the caches walked
+// cold when asked, timed(step) timed, takeBack() untimed; then the undo
+// snapshot that the timed input took is timed alone on the same document,
+// just after one was freed as before the input, and taken off the
+// iteration's time. The medians of the times apart and of the snapshots go
+// into the counters; the tool mode is the shape selection afterwards.
+template <class Before, class Timed, class TakeBack>
+inline void TimeSnapshotApart(benchmark::State& state, TChildForm& form, bool coldCaches, Before&& before,
+                              Timed&& timed, TakeBack&& takeBack)
+{
+    int step = 0;
+    std::vector<double> apart, snapshots;
+    for (auto _ : state) {
+        ++step;
+        before(step);
+        if (coldCaches)
+            EvictCaches();
+        const double c0 = ThreadSeconds();
+        timed(step);
+        const double c1 = ThreadSeconds();
+        takeBack();
+        const double s0 = ThreadSeconds();
+        form.PushUndo("");
+        const double s1 = ThreadSeconds();
+        form.ClearUndoList();
+        const double all = c1 - c0, snapshot = s1 - s0;
+        apart.push_back(all - snapshot);
+        snapshots.push_back(snapshot);
+        state.SetIterationTime(std::max(0.0, all - snapshot));
+    }
+    state.counters["apart_median_ms"] = 1000.0 * Median(apart);
+    state.counters["snapshot_median_ms"] = 1000.0 * Median(snapshots);
+    ToolMode = tmSelectShapes;
+}
