@@ -313,7 +313,10 @@ public:
     // ----------------------------------------------------------- the view
     void RedrawView(bool rerender);
     void ToggleGrid();
-    void MoveView(int code, double fraction);
+    // How MoveView changes the view window: shifted by a fraction of its
+    // width or height, or zoomed about its centre.
+    enum class TViewMove { None, WindowLeft, WindowRight, WindowDown, WindowUp, ZoomIn, ZoomOut };
+    void MoveView(TViewMove move, double fraction);
     void FitViewToSheet();
     void FitViewAndRedraw();
     // Fits the view now and renders the drawing at the paint box's first

@@ -135,7 +135,7 @@ void TChildForm::ToggleGrid()
     RedrawView(true);
 }
 
-void TChildForm::MoveView(int code, double fraction)
+void TChildForm::MoveView(TViewMove move, double fraction)
 {
     SetViewActionsEnabled(false);
     const TDCanvas2d::RectD old = Canvas2d->Window;
@@ -150,14 +150,14 @@ void TChildForm::MoveView(int code, double fraction)
         b = cy + k * (b - cy);
     };
     bool change = true;
-    switch (code) {
-    case 1: l -= w * fraction; r -= w * fraction; break;
-    case 2: l += w * fraction; r += w * fraction; break;
-    case 3: t += h * fraction; b += h * fraction; break;
-    case 4: t -= h * fraction; b -= h * fraction; break;
-    case 5: zoom(0.8); break;
-    case 6: zoom(1.2); break;
-    default: change = false; break;
+    switch (move) {
+    case TViewMove::WindowLeft: l -= w * fraction; r -= w * fraction; break;
+    case TViewMove::WindowRight: l += w * fraction; r += w * fraction; break;
+    case TViewMove::WindowDown: t += h * fraction; b += h * fraction; break;
+    case TViewMove::WindowUp: t -= h * fraction; b -= h * fraction; break;
+    case TViewMove::ZoomIn: zoom(0.8); break;
+    case TViewMove::ZoomOut: zoom(1.2); break;
+    case TViewMove::None: change = false; break;
     }
     const bool outside = l < -kViewLimit || r > kViewLimit || b < -kViewLimit || t > kViewLimit;
     if (change && !outside) {
@@ -278,8 +278,8 @@ void TChildForm::ReprojectInputPoints()
 
 void TChildForm::ScrollBy(bool vertical, TScrollCode code, int position)
 {
-    const int back = vertical ? 4 : 1;   // up / left
-    const int ahead = vertical ? 3 : 2;  // down / right
+    const TViewMove back = vertical ? TViewMove::WindowUp : TViewMove::WindowLeft;
+    const TViewMove ahead = vertical ? TViewMove::WindowDown : TViewMove::WindowRight;
     switch (code) {
     case scLineUp: MoveView(back, 0.1); break;
     case scLineDown: MoveView(ahead, 0.1); break;
@@ -326,7 +326,7 @@ void TChildForm::MouseWheelStep(bool down)
     WheelBusy = true;
     LastWheelTick = now;
     wheelStepTaken_ = true;
-    MoveView(down ? 5 : 6, 0.125);
+    MoveView(down ? TViewMove::ZoomIn : TViewMove::ZoomOut, 0.125);
     WheelBusy = false;
 }
 

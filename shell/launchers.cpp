@@ -471,12 +471,12 @@ void TDPMainForm::BuildWindowCommands()
     };
     on(A::EditUndoAction, [](TChildForm& form) { form.Undo(); });
     on(A::ShowHomeAction, [](TChildForm& form) { form.FitViewAndRedraw(); });
-    on(A::ShowZoomInAction, [](TChildForm& form) { form.MoveView(5, 0.25); });
-    on(A::ShowZoomOutAction, [](TChildForm& form) { form.MoveView(6, 0.25); });
-    on(A::ShowMoveRightAction, [](TChildForm& form) { form.MoveView(1, 0.25); });
-    on(A::ShowMoveLeftAction, [](TChildForm& form) { form.MoveView(2, 0.25); });
-    on(A::ShowMoveUpAction, [](TChildForm& form) { form.MoveView(3, 0.25); });
-    on(A::ShowMoveDownAction, [](TChildForm& form) { form.MoveView(4, 0.25); });
+    on(A::ShowZoomInAction, [](TChildForm& form) { form.MoveView(TChildForm::TViewMove::ZoomIn, 0.25); });
+    on(A::ShowZoomOutAction, [](TChildForm& form) { form.MoveView(TChildForm::TViewMove::ZoomOut, 0.25); });
+    on(A::ShowMoveRightAction, [](TChildForm& form) { form.MoveView(TChildForm::TViewMove::WindowLeft, 0.25); });
+    on(A::ShowMoveLeftAction, [](TChildForm& form) { form.MoveView(TChildForm::TViewMove::WindowRight, 0.25); });
+    on(A::ShowMoveUpAction, [](TChildForm& form) { form.MoveView(TChildForm::TViewMove::WindowDown, 0.25); });
+    on(A::ShowMoveDownAction, [](TChildForm& form) { form.MoveView(TChildForm::TViewMove::WindowUp, 0.25); });
     on(A::ShowGridAction, [](TChildForm& form) { form.ToggleGrid(); });
     on(A::SetGridAction, [](TChildForm& form) { form.GridButtonClick(); });
     on(A::FileNewPerperSizeAction, [](TChildForm& form) { form.SheetSizeButtonClick(); });

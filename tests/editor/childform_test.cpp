@@ -155,7 +155,7 @@ TEST_F(ChildFormTest, UndoKeepsTheViewGridAndFrames)
     form->Canvas2d->ShowGrid = true;
     form->Canvas2d->ColorCodedLines = true;
     form->Canvas2d->PageFrameRect = TDCanvas2d::SheetRect{5, 6, 100, 200};
-    form->MoveView(5, 0);
+    form->MoveView(TChildForm::TViewMove::ZoomIn, 0);
     const Rect before = WindowOf(*form);
     AddChange(*form, 0);
     form->Undo();
@@ -430,27 +430,29 @@ TEST_F(ChildFormTest, TheFittedSheetAlwaysShowsWhole)
 
 TEST_F(ChildFormTest, MoveViewPansAndZoomsByItsFactors)
 {
+    using M = TChildForm::TViewMove;
     struct Case {
-        int code;
+        M move;
         double fraction;
         double dl, dt, dr, db;  // in widths / heights of the old window
     };
     const Case cases[] = {
-        {1, 0.1, -0.1, 0, -0.1, 0}, {2, 0.25, 0.25, 0, 0.25, 0}, {3, 0.1, 0, -0.1, 0, -0.1},
-        {4, 0.1, 0, 0.1, 0, 0.1},   {5, 9.0, 0.1, -0.1, -0.1, 0.1}, {6, 0.0, -0.1, 0.1, 0.1, -0.1},
-        {0, 0.5, 0, 0, 0, 0},
+        {M::WindowLeft, 0.1, -0.1, 0, -0.1, 0},   {M::WindowRight, 0.25, 0.25, 0, 0.25, 0},
+        {M::WindowDown, 0.1, 0, -0.1, 0, -0.1},  {M::WindowUp, 0.1, 0, 0.1, 0, 0.1},
+        {M::ZoomIn, 9.0, 0.1, -0.1, -0.1, 0.1},  {M::ZoomOut, 0.0, -0.1, 0.1, 0.1, -0.1},
+        {M::None, 0.5, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         auto form = MakeForm(400, 300);
         form->FitViewToSheet();
         const Rect a = WindowOf(*form);
         const double w = a.r - a.l, h = a.t - a.b;
-        form->MoveView(c.code, c.fraction);
+        form->MoveView(c.move, c.fraction);
         const Rect b = WindowOf(*form);
-        EXPECT_NEAR(b.l - a.l, c.dl * w, 1e-9) << c.code;
-        EXPECT_NEAR(b.t - a.t, c.dt * h, 1e-9) << c.code;
-        EXPECT_NEAR(b.r - a.r, c.dr * w, 1e-9) << c.code;
-        EXPECT_NEAR(b.b - a.b, c.db * h, 1e-9) << c.code;
+        EXPECT_NEAR(b.l - a.l, c.dl * w, 1e-9) << int(c.move);
+        EXPECT_NEAR(b.t - a.t, c.dt * h, 1e-9) << int(c.move);
+        EXPECT_NEAR(b.r - a.r, c.dr * w, 1e-9) << int(c.move);
+        EXPECT_NEAR(b.b - a.b, c.db * h, 1e-9) << int(c.move);
         EXPECT_TRUE(host.enabled[TActionId::ShowZoomInAction]);
         EXPECT_TRUE(host.enabled[TActionId::ShowHomeAction]);
     }
@@ -461,9 +463,9 @@ TEST_F(ChildFormTest, ViewChangesStayInsideTwoMetres)
     auto form = MakeForm(400, 400);
     form->Canvas2d->SetWindow(-1990, -100, -1790, 100);
     const Rect before = WindowOf(*form);
-    form->MoveView(1, 0.1);  // left edge would reach -2010
+    form->MoveView(TChildForm::TViewMove::WindowLeft, 0.1);  // left edge would reach -2010
     EXPECT_DOUBLE_EQ(WindowOf(*form).l, before.l);
-    form->MoveView(2, 0.1);
+    form->MoveView(TChildForm::TViewMove::WindowRight, 0.1);
     EXPECT_NEAR(WindowOf(*form).l, before.l + 20, 1e-9);
     form->CenterViewOn(1950, 0);  // right edge beyond 2000
     EXPECT_NEAR(WindowOf(*form).l, before.l + 20, 1e-9);
