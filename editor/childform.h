@@ -194,8 +194,14 @@ public:
     // basePoint; no snapshot, the view is left to the caller.
     bool PlaceToolFigureAt(TZukei* figure, const XY& basePoint, bool lineEnds = false);
     // A new figure's bounds computed and the figure drawn once into the
-    // back buffer, not selected.
-    void DrawToolFigure(TZukei* figure);
+    // back buffer, not selected (real line widths where the setting asks
+    // for them and trueWidth allows).
+    void DrawToolFigure(TZukei* figure, bool trueWidth = true);
+    // A figure whose attributes are set, drawn as DrawToolFigure draws it
+    // and joined to the write layer and the selection with all its
+    // vertices. The window owns it from the call on; false, the figure
+    // destroyed, without a write layer.
+    bool EnterToolFigure(TZukei* figure, bool trueWidth = true);
     // The paint-box pixel of a tool point (its press pixel, or its world
     // point mapped for a typed one).
     QPoint ToolPixel(const TToolPoint& point) const;

@@ -52,53 +52,6 @@ std::array<XY, 4> QuadCorners(const TAQuad& q)
 
 }  // namespace
 
-namespace {
-
-// Draws the figure, whose attributes are set, once into the back buffer and
-// puts it into the write layer and the selection.
-bool EnterFigure(TChildForm& form, std::unique_ptr<TZukei> figure, bool trueWidth)
-{
-    TGLayar* layer = form.PageData->CurrentLayer();
-    if (figure == nullptr || layer == nullptr)
-        return false;
-    TZukei* f = figure.get();
-    f->SetSelected(false);
-    TGroup* defs = form.PageData->Reference.get();
-    f->UpdateBounds(defs);
-    form.Canvas2d->SetPenMode(pmCopy);
-    TAttributeHost* attributes = form.Host().attributes;
-    f->Draw(form.Canvas2d.get(), defs, trueWidth && attributes != nullptr && attributes->ShowRealLineWidth());
-    layer->AddChild(figure.release());
-    form.PageData->Selection.push_back(f);
-    f->SetSelected(true);
-    f->SelectAllVertices(true);
-    return true;
-}
-
-}  // namespace
-
-bool TChildForm::PlaceToolFigure(TZukei* figure, bool lineEnds, bool trueWidth)
-{
-    std::unique_ptr<TZukei> owned(figure);
-    if (figure == nullptr || PageData->CurrentLayer() == nullptr)
-        return false;
-    figure->CopyAttributes(PageData->Page.get());
-    if (lineEnds)
-        ApplyLineAttributes(dynamic_cast<TSen*>(figure));
-    return EnterFigure(*this, std::move(owned), trueWidth);
-}
-
-bool TChildForm::PlaceToolFigureAt(TZukei* figure, const XY& basePoint, bool lineEnds)
-{
-    std::unique_ptr<TZukei> owned(figure);
-    if (figure == nullptr || PageData->CurrentLayer() == nullptr)
-        return false;
-    if (lineEnds)
-        ApplyLineAttributes(dynamic_cast<TSen*>(figure));
-    SetBasePointTo(basePoint.x, basePoint.y);
-    return EnterFigure(*this, std::move(owned), true);
-}
-
 double TChildForm::BoxCornerRadius(double d1, double d2) const
 {
     const double r = OptionValues().boxEdgeR / WriteLayerScale();
@@ -182,7 +135,7 @@ TPolygon* TChildForm::AddPolygonFromPoints(const XY* points, int count)
         return nullptr;
     std::unique_ptr<TPolygon> polygon = NewToolPolygon(*this, points, count);
     TPolygon* p = polygon.get();
-    if (!EnterFigure(*this, std::move(polygon), false))
+    if (!EnterToolFigure(polygon.release(), false))
         return nullptr;
     const XY centre = BoxCentre(*p);
     SetBasePointTo(centre.x, centre.y);
@@ -214,7 +167,7 @@ void TChildForm::AddRoundBoxPolygon(const XY corners[4])
     const double r = QuadCornerRadius(*this, corners);
     const std::vector<XY> outline = RoundedQuadOutline(corners, r, kRoundCornerPoints);
     PushUndo(Sjis(kCaptionRoundPolygon));
-    EnterFigure(*this, NewToolPolygon(*this, outline.data(), int(outline.size())), true);
+    EnterToolFigure(NewToolPolygon(*this, outline.data(), int(outline.size())).release());
     SetBasePointTo(corners[0].x, corners[0].y);
 }
 
@@ -258,7 +211,7 @@ void TChildForm::AddBoxPolygonAt(double x, double y)
     polygon->UpdateBounds(PageData->Reference.get());
     const XY centre = BoxCentre(*polygon);
     PushUndo(Sjis(kCaptionBox));
-    EnterFigure(*this, std::move(polygon), false);
+    EnterToolFigure(polygon.release(), false);
     SetBasePointTo(centre.x, centre.y);
     InputBufferCount = 0;
     RedrawView(false);
@@ -278,6 +231,6 @@ void TChildForm::AddRoundBoxPolygonAt(double x, double y)
     const std::array<XY, 4> q = QuadCorners(quad);
     const std::vector<XY> outline = RoundedQuadOutline(q.data(), BoxCornerRadius(w, h), kRoundCornerPoints);
     PushUndo(Sjis(kCaptionRoundPolygon));
-    EnterFigure(*this, NewToolPolygon(*this, outline.data(), int(outline.size())), true);
+    EnterToolFigure(NewToolPolygon(*this, outline.data(), int(outline.size())).release());
     SetBasePointTo(x, y);
 }

@@ -130,6 +130,20 @@ void TChildForm::ApplyLineAttributes(TSen* line)
         ApplyLineAttributes(line, host_.attributes->StartLineEnd(), host_.attributes->EndLineEnd());
 }
 
+namespace {
+
+// The new figure joins the write layer and the selection with all its
+// vertices; the layer owns it from here on.
+void JoinWriteLayer(TPageData& doc, TGLayar& layer, TZukei* figure)
+{
+    layer.AddChild(figure);
+    doc.Selection.push_back(figure);
+    figure->SetSelected(true);
+    figure->SelectAllVertices(true);
+}
+
+}  // namespace
+
 void TChildForm::AddToolFigure(TZukei* figure, const XY& basePoint, const AnsiString& undoCaption,
                                bool lineEnds)
 {
@@ -138,30 +152,55 @@ void TChildForm::AddToolFigure(TZukei* figure, const XY& basePoint, const AnsiSt
     if (figure == nullptr || layer == nullptr)
         return;
     figure->CopyAttributes(PageData->Page.get());
-    // The page's selected mark is not the new figure's.
-    figure->SetSelected(false);
     if (lineEnds)
         ApplyLineAttributes(dynamic_cast<TSen*>(figure));
+    DrawToolFigure(figure);
+    SetBasePointTo(basePoint.x, basePoint.y);
+    PushUndo(undoCaption);
+    JoinWriteLayer(*PageData, *layer, owned.release());
+    RedrawView(false);
+}
+
+bool TChildForm::PlaceToolFigure(TZukei* figure, bool lineEnds, bool trueWidth)
+{
+    if (figure != nullptr) {
+        figure->CopyAttributes(PageData->Page.get());
+        if (lineEnds)
+            ApplyLineAttributes(dynamic_cast<TSen*>(figure));
+    }
+    return EnterToolFigure(figure, trueWidth);
+}
+
+bool TChildForm::PlaceToolFigureAt(TZukei* figure, const XY& basePoint, bool lineEnds)
+{
+    if (figure != nullptr && lineEnds)
+        ApplyLineAttributes(dynamic_cast<TSen*>(figure));
+    if (!EnterToolFigure(figure))
+        return false;
+    SetBasePointTo(basePoint.x, basePoint.y);
+    return true;
+}
+
+bool TChildForm::EnterToolFigure(TZukei* figure, bool trueWidth)
+{
+    std::unique_ptr<TZukei> owned(figure);
+    TGLayar* layer = PageData->CurrentLayer();
+    if (figure == nullptr || layer == nullptr)
+        return false;
+    DrawToolFigure(figure, trueWidth);
+    JoinWriteLayer(*PageData, *layer, owned.release());
+    return true;
+}
+
+void TChildForm::DrawToolFigure(TZukei* figure, bool trueWidth)
+{
+    // The page's selected mark is not the new figure's.
+    figure->SetSelected(false);
     TGroup* defs = PageData->Reference.get();
     figure->UpdateBounds(defs);
     // Drawn once into the back buffer as a full render would draw it, so
     // that the view is refreshed without drawing the whole document again.
     Canvas2d->SetPenMode(pmCopy);
-    figure->Draw(Canvas2d.get(), defs, host_.attributes != nullptr && host_.attributes->ShowRealLineWidth());
-    SetBasePointTo(basePoint.x, basePoint.y);
-    PushUndo(undoCaption);
-    layer->AddChild(owned.release());
-    PageData->Selection.push_back(figure);
-    figure->SetSelected(true);
-    figure->SelectAllVertices(true);
-    RedrawView(false);
-}
-
-void TChildForm::DrawToolFigure(TZukei* figure)
-{
-    figure->SetSelected(false);
-    TGroup* defs = PageData->Reference.get();
-    figure->UpdateBounds(defs);
-    Canvas2d->SetPenMode(pmCopy);
-    figure->Draw(Canvas2d.get(), defs, host_.attributes != nullptr && host_.attributes->ShowRealLineWidth());
+    figure->Draw(Canvas2d.get(), defs,
+                 trueWidth && host_.attributes != nullptr && host_.attributes->ShowRealLineWidth());
 }
