@@ -691,8 +691,9 @@ TEST(IntersectArcsNear, CirclesAndEllipsesInEitherOrderAndAnyTurn)
         ASSERT_TRUE(IntersectArcsNear(x, y, c.a, c.b, c.tol));
         EXPECT_TRUE(OnArc(x, y, c.a)) << x << ", " << y;
         EXPECT_TRUE(OnArc(x, y, c.b)) << x << ", " << y;
-        if (c.a.ratio != 1.0 || c.b.ratio != 1.0)
+        if (c.a.ratio != 1.0 || c.b.ratio != 1.0) {
             EXPECT_LE(std::hypot(x - c.rx, y - c.ry), c.tol);
+        }
     }
     double ex = 4, ey = 3.5;
     ASSERT_TRUE(IntersectCirclesNear(ex, ey, cases[0].a, cases[0].b));
@@ -767,6 +768,28 @@ TEST(CrossingsNear, EveryOrderedPairOfArcs)
 
 }  // namespace
 
+namespace {
+
+// The nearest of the listed crossings closer to (px, py) than bound.
+struct NearestListed {
+    bool found = false;
+    double x = 0, y = 0, d = 0;
+};
+
+NearestListed NearestOfListed(const std::vector<TAPoint>& listed, double px, double py, double bound)
+{
+    NearestListed n;
+    n.d = bound;
+    for (const TAPoint& p : listed) {
+        const double d = std::hypot(p.x - px, p.y - py);
+        if (d < n.d)
+            n = NearestListed{true, p.x, p.y, d};
+    }
+    return n;
+}
+
+}  // namespace
+
 // The nearest crossing of many segments against the crossings listed pair
 // by pair: lines through the place from every side, some through one
 // point, some meeting end to end, some parallel.
@@ -801,13 +824,9 @@ TEST(NearestSegmentCrossingTest, AsTheNearestOfAllPairsListed)
         const double bound = round % 4 == 0 ? tol / 3 : tol;
         std::vector<TAPoint> listed, curves;
         CrossingsNear(px, py, tol, segments, {}, {}, 32.0, listed, curves);
-        bool expected = false;
-        double ex = 0, ey = 0, best = bound;
-        for (const TAPoint& p : listed) {
-            const double d = std::hypot(p.x - px, p.y - py);
-            if (d < best)
-                best = d, ex = p.x, ey = p.y, expected = true;
-        }
+        const NearestListed nearest = NearestOfListed(listed, px, py, bound);
+        const bool expected = nearest.found;
+        const double ex = nearest.x, ey = nearest.y, best = nearest.d;
         double x = 0, y = 0, d = 0;
         ASSERT_EQ(NearestSegmentCrossing(px, py, bound, segments, x, y, d), expected) << "round " << round;
         if (expected) {
@@ -845,13 +864,9 @@ TEST(NearestArcCrossingTest, AsTheNearestOfAllPairsListed)
         const double bound = round % 4 == 0 ? tol / 4 : tol;
         std::vector<TAPoint> listed, curves;
         CrossingsNear(px, py, tol, {}, arcs, {}, 32.0, listed, curves);
-        bool expected = false;
-        double ex = 0, ey = 0, best = bound;
-        for (const TAPoint& p : listed) {
-            const double d = std::hypot(p.x - px, p.y - py);
-            if (d < best)
-                best = d, ex = p.x, ey = p.y, expected = true;
-        }
+        const NearestListed nearest = NearestOfListed(listed, px, py, bound);
+        const bool expected = nearest.found;
+        const double ex = nearest.x, ey = nearest.y;
         double x = 0, y = 0, d = 0;
         ASSERT_EQ(NearestArcCrossing(px, py, tol, bound, arcs, x, y, d), expected) << "round " << round;
         if (expected) {
