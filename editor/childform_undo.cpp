@@ -15,6 +15,16 @@ namespace {
 
 AnsiString UndoCaption() { return Sjis(u8"元に戻る(&U)"); }
 
+// A copy of a document carries its figures' selected marks but not its
+// selection list; the copy a window takes over starts with nothing selected.
+// A document read from a file has no marks, so its road needs no walk.
+std::unique_ptr<TPageData> SelectionFreeCopy(const TPageData& source)
+{
+    auto copy = std::make_unique<TPageData>(source);
+    copy->ClearSelectionMarks();
+    return copy;
+}
+
 }  // namespace
 
 void TChildForm::EnableUndo(bool on)
@@ -110,7 +120,6 @@ void TChildForm::InstallDocument(std::unique_ptr<TPageData> document)
     const TDCanvas2d::RectD view = Canvas2d->Window;
     PageData->Clear();
     PageData = std::move(document);
-    PageData->ClearSelectionMarks();
     ListenToDocument();
 
     PageData->RebuildLayerTable();
@@ -146,7 +155,7 @@ bool TChildForm::RestoreSnapshot()
     }
     EnableUndo(false);
     EnableRedo(false);
-    InstallDocument(std::make_unique<TPageData>(*UndoList[std::size_t(UndoCursor - 1)]));
+    InstallDocument(SelectionFreeCopy(*UndoList[std::size_t(UndoCursor - 1)]));
     TakePickerAttributes();
     if (host_.attributes != nullptr)
         host_.attributes->ShowPageAttributes(this);
@@ -157,5 +166,5 @@ bool TChildForm::RestoreSnapshot()
 
 void TChildForm::ReplaceDocument(const TPageData& document)
 {
-    InstallDocument(std::make_unique<TPageData>(document));
+    InstallDocument(SelectionFreeCopy(document));
 }
