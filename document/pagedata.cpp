@@ -268,10 +268,13 @@ namespace {
 
 // Pages from this many figures up are drawn in bands when they may be.
 constexpr long kBandedFigureCount = 20000;
-// Bands per drawing thread. The threads take the bands one after another
-// until none is left, so that a band over dense figures, or a thread the
-// system holds back, delays the page by a smaller band.
-constexpr int kBandsPerThread = 2;
+// Bands per drawing thread. A figure is fetched and set up again in every
+// band its rows reach, so every band edge costs CPU time across the whole
+// page; twice the bands made the page dearer in CPU time and no quicker
+// (bench/drawing_bench). The threads still take the bands one after
+// another, so a band that a thread the system holds back has not begun is
+// taken by the first thread done.
+constexpr int kBandsPerThread = 1;
 // Bands of at least this many rows.
 constexpr int kLeastBandRows = 64;
 
