@@ -9,10 +9,12 @@
 //   from drawing to drawing); DrawOneThread the same on one thread;
 //   DrawFloor the floor drawn again and again. Time is the wall time, CPU
 //   the CPU time of all threads.
-// - DrawCold, DrawFloorCold: the first drawing in a fresh process (the
-//   headline figure: what a user who opens the file waits for), the file
-//   loaded, the font database read and the floor prepared before the clock
-//   runs; wall_ms and cpu_ms are the child's times of that one drawing.
+// - DrawCold, DrawOneThreadCold, DrawFloorCold: the first drawing in a
+//   fresh process (the headline figure: what a user who opens the file
+//   waits for), the file loaded, the font database read and the floor
+//   prepared before the clock runs; wall_ms and cpu_ms are the child's
+//   times of that one drawing. DrawOneThreadCold draws on one thread, so
+//   that the CPU time the threads add shows beside the floor's.
 #include "bench_support.h"
 #include "figure_documents.h"
 #include "page_floor.h"
@@ -138,6 +140,8 @@ int DrawInChild(const char* what, const char* path, const char* timesFile)
         QImage target(1920, 1080, QImage::Format_RGB32);
         times = TimeWork([&] { floor.Draw(target); });
     } else {
+        if (std::strcmp(what, "one-thread") == 0)
+            SetPartThreadLimit(1);
         TDCanvas2d canvas(1920, 1080, doc->Palette.get());
         times = TimeWork([&] { DrawOnce(*doc, canvas); });
     }
@@ -160,6 +164,9 @@ void ColdSizes(benchmark::internal::Benchmark* b)
 
 void BM_DrawCold(benchmark::State& state) { DrawCold(state, "ours"); }
 BENCHMARK(BM_DrawCold)->Apply(ColdSizes);
+
+void BM_DrawOneThreadCold(benchmark::State& state) { DrawCold(state, "one-thread"); }
+BENCHMARK(BM_DrawOneThreadCold)->Apply(ColdSizes);
 
 void BM_DrawFloorCold(benchmark::State& state) { DrawCold(state, "floor"); }
 BENCHMARK(BM_DrawFloorCold)->Apply(ColdSizes);
