@@ -56,7 +56,7 @@ std::unique_ptr<TPageData> Opened(const AnsiString& path)
         return nullptr;
     // Where the figures lie is worked out after the first picture; it is
     // not measured here.
-    doc->ForEachLayer([](TGLayar* layer, int) { layer->PrepareIndex(); });
+    doc->ForEachLayer([&doc](TGLayar* layer, int) { layer->PrepareIndex(doc->Reference.get()); });
     return doc;
 }
 

@@ -2,7 +2,10 @@
 // and 1,000,000 figures: a third each lines, arcs and texts on one layer of
 // an A1 sheet, shown whole in a 1920 x 1080 paint box. The "short" drawing
 // leaves sixteen rooms of 40 x 40 mm empty (a click there misses); in the
-// "spanning" drawing every tenth line runs across the sheet, edge to edge.
+// "spanning" drawing every tenth line runs across the sheet, edge to edge;
+// the "inserts" drawing is the short one with every tenth figure a block
+// insert (one of eight small definitions of lines and an arc, turned at
+// random), and half its hits fall on inserts.
 //
 // Each measure beside its floor, the same work done on the figures that
 // truly lie at the place, found beforehand (no search at all):
@@ -32,6 +35,8 @@
 #include "document/pagedata.h"
 #include "editor/childform.h"
 #include "editor/snap.h"
+#include "figures/block.h"
+#include "figures/enko.h"
 #include "figures/figureindex.h"
 #include "figures/layers.h"
 #include "figures/sen.h"
@@ -77,8 +82,35 @@ XY RoomCentre(int i)
     return XY{60.0 + (i % 4) * 200.0 + kRoomSize / 2.0, 60.0 + (i / 4) * 140.0 + kRoomSize / 2.0};
 }
 
-void FillDrawing(TPageData& doc, int figures, bool spanning)
+// The kinds of drawing (the second argument of the measures).
+enum Page { kShort = 0, kSpanning = 1, kInserts = 2 };
+
+// Eight small definitions: a line from the origin, two more and an arc.
+void FillLibrary(TPageData& doc, std::mt19937& random)
 {
+    std::uniform_real_distribution<double> size(2.0, 15.0);
+    for (int k = 0; k < 8; ++k) {
+        const double w = size(random), h = size(random);
+        auto* def = new TGroup();
+        def->AddChild(new TSen(0.0, 0.0, w, 0.0));
+        def->AddChild(new TSen(w, 0.0, w, h));
+        def->AddChild(new TSen(0.0, h, w, h));
+        auto* arc = new TEnko();
+        arc->centre[0].x = 0.0;
+        arc->centre[0].y = h;
+        arc->radius = h;
+        arc->startAngle = -std::numbers::pi / 2;
+        arc->arcAngle = std::numbers::pi / 2;
+        arc->UpdateBounds(nullptr);
+        def->AddChild(arc);
+        def->UpdateBounds(nullptr);
+        doc.Reference->AddChild(def);
+    }
+}
+
+void FillDrawing(TPageData& doc, int figures, int page)
+{
+    const bool spanning = page == kSpanning;
     doc.CreateLayer(0, FirstLayerName(), true, true, true, true, true, 1.0);
     doc.Page->writeLayer = 0;
     doc.RebuildLayerTable();
@@ -88,7 +120,25 @@ void FillDrawing(TPageData& doc, int figures, bool spanning)
     std::uniform_real_distribution<double> x(0.0, kSheetWidth), y(0.0, kSheetHeight);
     std::uniform_real_distribution<double> size(0.5, 30.0), turn(0.0, 2.0 * std::numbers::pi);
     const char* const words[] = {"A-1", "kuvo", "Door 900", "W 1200 x H 2000", "12.5"};
+    if (page == kInserts)
+        FillLibrary(doc, random);
+    TGroup* defs = doc.Reference.get();
     for (int i = 0; i < figures;) {
+        if (page == kInserts && i % 10 == 9) {
+            auto* insert = new TBlock();
+            insert->no = int(random() % 8);
+            insert->dx = x(random);
+            insert->dy = y(random);
+            insert->rad = turn(random);
+            insert->UpdateBounds(defs);
+            if (InRoom(insert->left, insert->top, insert->left + insert->width, insert->top + insert->height)) {
+                delete insert;
+                continue;
+            }
+            doc.CurrentLayer()->AddChild(insert);
+            ++i;
+            continue;
+        }
         switch (i % 3) {
         case 0: {
             if (spanning && (i / 3) % 10 == 0) {
@@ -130,15 +180,15 @@ struct Drawing {
     double pickTol = 0.0, snapTol = 0.0;
 };
 
-Drawing& DrawingOf(int figures, bool spanning)
+Drawing& DrawingOf(int figures, int page)
 {
     EnsureApplicationOf<QApplication>();
-    static std::map<std::pair<int, bool>, Drawing> drawings;
-    Drawing& d = drawings[{figures, spanning}];
+    static std::map<std::pair<int, int>, Drawing> drawings;
+    Drawing& d = drawings[{figures, page}];
     if (d.form)
         return d;
     d.form = std::make_unique<TChildForm>();
-    FillDrawing(*d.form->PageData, figures, spanning);
+    FillDrawing(*d.form->PageData, figures, page);
     d.form->PaintBox()->setFixedSize(kPaintWidth, kPaintHeight);
     d.form->RebuildScreenCanvas();
     d.form->RedrawView(true);
@@ -149,7 +199,16 @@ Drawing& DrawingOf(int figures, bool spanning)
     std::mt19937 random(figures);
     std::uniform_int_distribution<std::size_t> any(0, layer->children.size() - 1);
     while (d.hits.size() < 256) {
-        const auto* line = dynamic_cast<const TSen*>(layer->children[any(random)]);
+        const TZukei* f = layer->children[any(random)];
+        const auto* line = dynamic_cast<const TSen*>(f);
+        const auto* insert = dynamic_cast<const TBlock*>(f);
+        // On the inserts' drawing every other hit is an insertion point,
+        // where each definition's first line starts.
+        if (page == kInserts && d.hits.size() % 2 == 0) {
+            if (insert != nullptr)
+                d.hits.push_back(XY{insert->dx, insert->dy});
+            continue;
+        }
         if (line != nullptr && line->width < 100.0 && line->height < 100.0)
             d.hits.push_back(XY{(line->ends[0].x + line->ends[1].x) / 2.0, (line->ends[0].y + line->ends[1].y) / 2.0});
     }
@@ -324,15 +383,12 @@ struct PlainRoad {
     ~PlainRoad() { TFigureIndexSettings::minimum = minimum; }
 };
 
-bool Spanning(What what) { return what == What::Snap || what == What::PickHit; }
-
 // ------------------------------------------------------------------- warm
 
 template <What what, Road road>
 void BM_Warm(benchmark::State& state)
 {
-    const bool spanning = Spanning(what) && state.range(1) != 0;
-    Drawing& d = DrawingOf(int(state.range(0)), spanning);
+    Drawing& d = DrawingOf(int(state.range(0)), int(state.range(1)));
     PlainRoad plain(road == Road::Plain);
     std::vector<Lookup> lookups;
     for (int i = 0; i < 16; ++i)
@@ -349,9 +405,9 @@ std::string gSelf;
 
 // In the process of its own: the drawing built and drawn, the caches
 // flushed, one look-up timed; its nanoseconds written to the result file.
-int MeasureCold(What what, Road road, int figures, bool spanning, int place, const char* result)
+int MeasureCold(What what, Road road, int figures, int page, int place, const char* result)
 {
-    Drawing& d = DrawingOf(figures, spanning);
+    Drawing& d = DrawingOf(figures, page);
     PlainRoad plain(road == Road::Plain);
     Lookup lookup(d, what, road, place);
     {
@@ -398,7 +454,7 @@ void BM_Cold(benchmark::State& state)
 template <bool index>
 void BM_BandCheck(benchmark::State& state)
 {
-    Drawing& d = DrawingOf(int(state.range(0)), false);
+    Drawing& d = DrawingOf(int(state.range(0)), kShort);
     TGLayar* layer = d.form->PageData->CurrentLayer();
     TDCanvas2d& canvas = *d.form->Canvas2d;
     constexpr int kBands = 16;
@@ -428,7 +484,7 @@ void BM_BandCheck(benchmark::State& state)
             canvas.ScreenToWorld(x1, y1);
             canvas.ScreenToWorld(x2, y2);
             near.clear();
-            layer->ChildrenNear(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), near);
+            layer->ChildrenNear(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), near, nullptr);
             for (std::uint32_t i : near)
                 kept += ranges[i].first <= band && band <= ranges[i].last;
         }
@@ -483,14 +539,14 @@ void EditSome(Drawing& d, EditKind kind, std::mt19937& random)
 template <EditKind kind, What what, After after>
 void BM_AfterEdit(benchmark::State& state)
 {
-    Drawing& d = DrawingOf(int(state.range(0)), true);
+    Drawing& d = DrawingOf(int(state.range(0)), kSpanning);
     std::mt19937 random(std::uint32_t(state.range(0)) + std::uint32_t(kind) * 7u);
     int place = 0;
     for (auto _ : state) {
         EditSome(d, kind, random);
         if (after == After::Fresh) {
             d.form->PageData->FiguresEdited();
-            d.form->PageData->CurrentLayer()->PrepareIndex();
+            d.form->PageData->CurrentLayer()->PrepareIndex(DefsOf(d));
         } else if (after == After::Dropped) {
             d.form->PageData->FiguresEdited();
         }
@@ -510,7 +566,7 @@ void BM_IndexMemory(benchmark::State& state)
     for (auto _ : state) {
         const std::size_t before = mallinfo2().uordblks;
         TPageData doc;
-        FillDrawing(doc, int(state.range(0)), state.range(1) != 0);
+        FillDrawing(doc, int(state.range(0)), int(state.range(1)));
         const std::size_t figures = mallinfo2().uordblks - before;
         const TFigureIndex index(doc.CurrentLayer()->children);
         const double n = double(doc.CurrentLayer()->children.size());
@@ -529,6 +585,11 @@ void Sizes(benchmark::internal::Benchmark* b, bool withSpanning)
 
 void Short(benchmark::internal::Benchmark* b) { Sizes(b, false); }
 void BothDrawings(benchmark::internal::Benchmark* b) { Sizes(b, true); }
+void InsertsDrawing(benchmark::internal::Benchmark* b)
+{
+    for (int n : {10000, 100000, 1000000})
+        b->Args({n, kInserts});
+}
 
 }  // namespace
 
@@ -546,6 +607,9 @@ KUVO_INDEX_BENCH(PickHit, BothDrawings);
 KUVO_INDEX_BENCH(PickMiss, Short);
 KUVO_INDEX_BENCH(Snap, BothDrawings);
 KUVO_INDEX_BENCH(BoxSelect, Short);
+KUVO_INDEX_BENCH(PickHit, InsertsDrawing);
+KUVO_INDEX_BENCH(PickMiss, InsertsDrawing);
+KUVO_INDEX_BENCH(BoxSelect, InsertsDrawing);
 
 // Last: the edits change the drawings the measures above use.
 #define KUVO_EDIT_BENCH(kind, what)                                                                      \
@@ -566,7 +630,7 @@ int main(int argc, char** argv)
     if (argc >= 2 && std::strcmp(argv[1], "--cold") == 0) {
         if (argc != 8)
             return 2;
-        return MeasureCold(What(std::atoi(argv[2])), Road(std::atoi(argv[3])), std::atoi(argv[4]), std::atoi(argv[5]) != 0,
+        return MeasureCold(What(std::atoi(argv[2])), Road(std::atoi(argv[3])), std::atoi(argv[4]), std::atoi(argv[5]),
                            std::atoi(argv[6]), argv[7]);
     }
     gSelf = SelfProgram(argv[0]);

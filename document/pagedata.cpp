@@ -513,9 +513,9 @@ void TPageData::DrawPage(TDCanvas2d* canvas, bool trueWidth)
     DrawLayers(canvas, trueWidth);
     // Where the figures lie is worked out now, while the user looks at the
     // picture, rather than at the first click after a change.
-    ForEachLayer([](TGLayar* layer, int) {
+    ForEachLayer([this](TGLayar* layer, int) {
         if (layer->show != 0 && layer->search != 0)
-            layer->PrepareIndex();
+            layer->PrepareIndex(Reference.get());
     });
     canvas->DrawGrid();
     canvas->DrawPaperOutline();

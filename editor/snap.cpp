@@ -204,9 +204,10 @@ void CollectSegment(double margin, double tol, const XY& a, const XY& b, double 
 
 void CollectInGroup(TGroup& group, int depth, double tol, double x, double y, std::vector<TALine>& list)
 {
-    // Only children within tol of the point have segments to give.
+    // Only children within tol of the point have segments to give (no
+    // block insert among them).
     std::vector<std::uint32_t> near;
-    const bool indexed = group.ChildrenNear(x - tol, y - tol, x + tol, y + tol, near);
+    const bool indexed = group.ChildrenNear(x - tol, y - tol, x + tol, y + tol, near, nullptr);
     const std::size_t count = indexed ? near.size() : group.children.size();
     for (std::size_t k = 0; k < count; ++k) {
         TZukei* f = group.children[indexed ? near[k] : k];

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -146,19 +147,54 @@ TGroup* TBlock::Definition(TGroup* blockDefs) const
 
 // ------------------------------------------------------------------ bounds
 
+namespace {
+
+TBlockStamp StampOf(const TGroup* definition)
+{
+    TBlockStamp stamp;
+    stamp.definition = definition;
+    stamp.revision = definition->Revision();
+    stamp.count = definition->GetCount();
+    stamp.selected = definition->selected;
+    const double box[4] = {definition->left, definition->top, definition->width, definition->height};
+    std::copy(box, box + 4, stamp.box);
+    return stamp;
+}
+
+}  // namespace
+
+bool SameBlockStamp(const TBlockStamp& a, const TBlockStamp& b)
+{
+    return a.definition == b.definition && a.revision == b.revision && a.count == b.count &&
+           a.selected == b.selected && std::memcmp(a.box, b.box, sizeof a.box) == 0;
+}
+
 TBlock::BoundsKey TBlock::KeyOf(const TGroup* definition) const
 {
     BoundsKey key;
-    key.definition = definition;
-    key.revision = definition->Revision();
-    key.count = definition->GetCount();
-    key.selected = definition->selected;
-    const double box[4] = {definition->left, definition->top, definition->width,
-                           definition->height};
+    key.stamp = StampOf(definition);
     const double placement[5] = {dx, dy, sx, sy, rad};
-    std::copy(box, box + 4, key.box);
     std::copy(placement, placement + 5, key.placement);
     return key;
+}
+
+TBlockStamp TBlock::StampAt(const TGroup* blockDefs, int no)
+{
+    if (blockDefs == nullptr || static_cast<std::uint32_t>(no) >= blockDefs->children.size())
+        return {};
+    const auto* definition = dynamic_cast<const TGroup*>(blockDefs->children[static_cast<std::size_t>(no)]);
+    return definition == nullptr ? TBlockStamp{} : StampOf(definition);
+}
+
+bool TBlock::BoxMadeFrom(const TBlockStamp& stamp) const
+{
+    if (stamp.definition == nullptr)
+        return false;
+    BoundsKey key;
+    key.stamp = stamp;
+    const double placement[5] = {dx, dy, sx, sy, rad};
+    std::copy(placement, placement + 5, key.placement);
+    return boundsKey_ == key;
 }
 
 void TBlock::TakeBounds(const TGroup* definition, const TZukei& copy)

@@ -26,6 +26,22 @@
 #include <cstdint>
 #include <memory>
 
+// What of a definition an insert's box is made from: the definition at a
+// number of the library (null when the number names no definition), its
+// edit revision, child count, selected mark and box.
+struct TBlockStamp {
+    const TGroup* definition = nullptr;
+    std::uint64_t revision = 0;
+    int count = 0;
+    std::uint8_t selected = 0;
+    double box[4] = {};
+    bool operator==(const TBlockStamp&) const = default;
+};
+
+// The same stamp, the boxes compared bit for bit (so that a box that is not
+// a number still equals itself).
+bool SameBlockStamp(const TBlockStamp& a, const TBlockStamp& b);
+
 class TBlock : public TZukei {
 public:
     // ------------------------------------------------------------- fields
@@ -129,16 +145,22 @@ public:
     // in the insert's place); null without a valid definition.
     TGroup* ExpandToGroup(TGroup* blockDefs);
 
+    // For finding inserts by place (figures/figureindex.h). The stamp of
+    // the definition at position no of the library, whether or not it is
+    // being expanded.
+    static TBlockStamp StampAt(const TGroup* blockDefs, int no);
+    // Whether the box was made from a definition with this stamp and the
+    // placement as it stands: the picking and selecting operations then
+    // find the insert only within its box (farther than their tolerance
+    // outside it they answer nothing without placing the definition).
+    bool BoxMadeFrom(const TBlockStamp& stamp) const;
+
 private:
     // What the bounds or the kept copy were last made from: the definition
     // (its address, edit revision, child count, box and selected mark) and
     // the placement.
     struct BoundsKey {
-        const TGroup* definition = nullptr;
-        std::uint64_t revision = 0;
-        int count = 0;
-        std::uint8_t selected = 0;
-        double box[4] = {};
+        TBlockStamp stamp;
         double placement[5] = {};
         bool operator==(const BoundsKey&) const = default;
     };

@@ -1,5 +1,6 @@
 #include "figures/figureindex.h"
 
+#include "figures/block.h"
 #include "figures/group.h"
 #include "figures/sen.h"
 
@@ -35,15 +36,28 @@ bool Finite(const double* a)
 
 }  // namespace
 
-TFigureIndex::Kept TFigureIndex::GeometryOf(const TZukei& child, std::uint32_t position)
+TFigureIndex::Kept TFigureIndex::GeometryOf(const TZukei& child, std::uint32_t position, const TGroup* blockDefs,
+                                            Insert* insertOut)
 {
     Kept k{{0.0, 0.0, 0.0, 0.0}, position, Shape::Anywhere};
     // A dimension is picked at its measured points too, which lie outside
     // its box (the box holds the drawn lines and the text).
-    if (child.kind == ZukeiKind::Group || child.kind == ZukeiKind::Block || child.kind == ZukeiKind::Dimension ||
-        dynamic_cast<const TGroup*>(&child))
+    if (child.kind == ZukeiKind::Group || child.kind == ZukeiKind::Dimension || dynamic_cast<const TGroup*>(&child))
         return k;
-    if (const auto* line = dynamic_cast<const TSen*>(&child)) {
+    if (child.kind == ZukeiKind::Block || dynamic_cast<const TBlock*>(&child)) {
+        // An insert's look-ups leave out a place beyond its box only while
+        // the box is current (or there is no definition to place).
+        const auto* insert = dynamic_cast<const TBlock*>(&child);
+        if (insertOut != nullptr)
+            insertOut->insert = insert;
+        if (insert == nullptr || blockDefs == nullptr)
+            return k;
+        const TBlockStamp now = TBlock::StampAt(blockDefs, insert->no);
+        if (now.definition != nullptr && !insert->BoxMadeFrom(now))
+            return k;
+        if (insertOut != nullptr)
+            insertOut->stamp = now;
+    } else if (const auto* line = dynamic_cast<const TSen*>(&child)) {
         // A line is found by its ends, whatever its box says.
         const double a[4] = {line->ends[0].x, line->ends[0].y, line->ends[1].x, line->ends[1].y};
         if (Finite(a)) {
@@ -58,6 +72,86 @@ TFigureIndex::Kept TFigureIndex::GeometryOf(const TZukei& child, std::uint32_t p
         k.shape = Shape::Box;
     }
     return k;
+}
+
+bool TFigureIndex::Note(const Insert& filing, const Kept& k, const TGroup* blockDefs)
+{
+    const TBlock* insert = filing.insert;
+    const TBlockStamp& stamp = filing.stamp;
+    if (insert == nullptr)
+        return true;
+    if (k.shape == Shape::Anywhere) {
+        waiting_.push_back(k.position);
+        return true;
+    }
+    // Filed by its box: there is a library.
+    if (blockDefs->children.size() > absentFrom_)
+        return false;  // a definition came under a number in use since
+    const auto no = static_cast<std::uint32_t>(insert->no);
+    if (no >= blockDefs->children.size()) {
+        absentFrom_ = std::min(absentFrom_, no);
+        return true;
+    }
+    const auto at = std::lower_bound(relied_.begin(), relied_.end(), no,
+                                     [](const Relied& r, std::uint32_t n) { return r.no < n; });
+    if (at != relied_.end() && at->no == no)
+        return SameBlockStamp(at->stamp, stamp);
+    relied_.insert(at, Relied{no, stamp});
+    return true;
+}
+
+bool TFigureIndex::HoldsFor(const TGroup* blockDefs) const
+{
+    if (blockDefs == nullptr)
+        return true;
+    if (blockDefs->children.size() > absentFrom_)
+        return false;
+    for (const Relied& r : relied_)
+        if (!SameBlockStamp(TBlock::StampAt(blockDefs, int(r.no)), r.stamp))
+            return false;
+    return true;
+}
+
+bool TFigureIndex::FileRefreshed(const TList& children, const TGroup* blockDefs)
+{
+    if (blockDefs == nullptr || children.size() != count_ || waiting_.empty())
+        return true;
+    // Filed in place under the numbers they have, so that the runs stay as
+    // they are: the entries move from always_ to kept_, and a look-up asks
+    // them no more than it did.
+    std::vector<Kept> refreshed;
+    std::vector<Insert> inserts;
+    std::size_t kept = 0;
+    for (const std::uint32_t id : waiting_) {
+        std::uint32_t position;
+        if (!PositionOf(id, position))
+            continue;  // gone, or filed again under another number
+        Insert insert;
+        const Kept k = GeometryOf(*children[position], id, blockDefs, &insert);
+        if (k.shape == Shape::Anywhere) {
+            waiting_[kept++] = id;
+            continue;
+        }
+        refreshed.push_back(k);
+        inserts.push_back(insert);
+    }
+    waiting_.resize(kept);
+    if (refreshed.empty())
+        return true;
+    // Many at once (after an undo, or a definition edited): they go into
+    // the grid of a new index rather than into the list asked one by one.
+    if (refreshed.size() > kAppendedKept + count_ / 64)
+        return false;
+    for (std::size_t i = 0; i < refreshed.size(); ++i)
+        if (!Note(inserts[i], refreshed[i], blockDefs))
+            return false;
+    std::vector<std::uint32_t> ids;
+    for (const Kept& k : refreshed)
+        ids.push_back(k.position);
+    std::sort(ids.begin(), ids.end());
+    std::erase_if(always_, [&](std::uint32_t id) { return std::binary_search(ids.begin(), ids.end(), id); });
+    kept_.insert(kept_.end(), refreshed.begin(), refreshed.end());
+    return true;
 }
 
 namespace {
@@ -120,7 +214,7 @@ int TFigureIndex::LevelOf(const Kept& k) const
     return -1;
 }
 
-TFigureIndex::TFigureIndex(const TList& children)
+TFigureIndex::TFigureIndex(const TList& children, const TGroup* blockDefs)
     : count_(children.size()), nextId_(std::uint32_t(children.size()))
 {
     const std::size_t n = children.size();
@@ -128,7 +222,11 @@ TFigureIndex::TFigureIndex(const TList& children)
     all.reserve(n);
     double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
     for (std::size_t i = 0; i < n; ++i) {
-        const Kept k = GeometryOf(*children[i], std::uint32_t(i));
+        Insert insert;
+        const Kept k = GeometryOf(*children[i], std::uint32_t(i), blockDefs, &insert);
+        // One library at one moment: nothing an insert relies on can
+        // contradict another.
+        Note(insert, k, blockDefs);
         if (k.shape == Shape::Anywhere) {
             always_.push_back(k.position);
             continue;
@@ -247,16 +345,19 @@ bool TFigureIndex::Worthwhile() const
     return added_ <= limit && runs_.size() <= limit && nextId_ < 0xFFFFFFF0u;
 }
 
-std::uint32_t TFigureIndex::FileAnew(const TZukei& child)
+bool TFigureIndex::FileAnew(const TZukei& child, const TGroup* blockDefs, std::uint32_t& id)
 {
-    const std::uint32_t id = nextId_++;
-    const Kept k = GeometryOf(child, id);
+    id = nextId_++;
+    Insert insert;
+    const Kept k = GeometryOf(child, id, blockDefs, &insert);
+    if (!Note(insert, k, blockDefs))
+        return false;
     if (k.shape == Shape::Anywhere)
         always_.push_back(id);
     else
         kept_.push_back(k);
     ++added_;
-    return id;
+    return true;
 }
 
 void TFigureIndex::SplitOffIdentity()
@@ -319,11 +420,13 @@ std::uint32_t TFigureIndex::IdAt(std::size_t position) const
     return r.id + std::uint32_t(position - r.position);
 }
 
-bool TFigureIndex::TakeAppended(const TList& children)
+bool TFigureIndex::TakeAppended(const TList& children, const TGroup* blockDefs)
 {
-    if (children.size() != count_ + 1 || !Worthwhile())
+    if (!HoldsFor(blockDefs))
         return false;
-    const std::uint32_t id = FileAnew(*children.back());
+    std::uint32_t id = 0;
+    if (children.size() != count_ + 1 || !Worthwhile() || !FileAnew(*children.back(), blockDefs, id))
+        return false;
     if (!runs_.empty()) {
         runs_.push_back(Run{id, 1, std::uint32_t(count_)});
         ++count_;
@@ -340,14 +443,18 @@ bool TFigureIndex::TakeAppended(const TList& children)
     return Worthwhile();
 }
 
-bool TFigureIndex::TakeInserted(const TList& children, std::size_t position)
+bool TFigureIndex::TakeInserted(const TList& children, std::size_t position, const TGroup* blockDefs)
 {
+    if (!HoldsFor(blockDefs))
+        return false;
     if (children.size() != count_ + 1 || position > count_ || !Worthwhile())
         return false;
     if (position == count_)
-        return TakeAppended(children);
+        return TakeAppended(children, blockDefs);
+    std::uint32_t id = 0;
+    if (!FileAnew(*children[position], blockDefs, id))
+        return false;
     SplitOffIdentity();
-    const std::uint32_t id = FileAnew(*children[position]);
     const std::size_t at = RunAt(position);
     const Run r = runs_[at];
     const auto offset = std::uint32_t(position - r.position);
@@ -382,8 +489,11 @@ bool TFigureIndex::TakeErased(const TList& children, const std::vector<std::uint
     return Worthwhile();
 }
 
-bool TFigureIndex::TakeChanged(const TList& children, const std::vector<std::uint32_t>& positions)
+bool TFigureIndex::TakeChanged(const TList& children, const std::vector<std::uint32_t>& positions,
+                               const TGroup* blockDefs)
 {
+    if (!HoldsFor(blockDefs))
+        return false;
     if (children.size() != count_)
         return false;
     if (positions.size() > kAppendedKept + count_ / 64 || !Worthwhile())
@@ -396,7 +506,9 @@ bool TFigureIndex::TakeChanged(const TList& children, const std::vector<std::uin
         const std::size_t at = RunAt(p);
         const Run r = runs_[at];
         const std::uint32_t offset = p - r.position;
-        const std::uint32_t id = FileAnew(*children[p]);
+        std::uint32_t id = 0;
+        if (!FileAnew(*children[p], blockDefs, id))
+            return false;
         const Run pieces[3] = {{r.id, offset, r.position}, {id, 1, p}, {r.id + offset + 1, r.length - offset - 1, p + 1}};
         runs_.erase(runs_.begin() + std::ptrdiff_t(at));
         runs_.insert(runs_.begin() + std::ptrdiff_t(at), pieces, pieces + 3);
@@ -408,9 +520,9 @@ bool TFigureIndex::TakeChanged(const TList& children, const std::vector<std::uin
     return Worthwhile();
 }
 
-bool TFigureIndex::Matches(const TList& children) const
+bool TFigureIndex::Matches(const TList& children, const TGroup* blockDefs) const
 {
-    if (children.size() != count_)
+    if (children.size() != count_ || !HoldsFor(blockDefs))
         return false;
     // The runs hand each position one number, none twice.
     if (!runs_.empty()) {
@@ -462,12 +574,16 @@ bool TFigureIndex::Matches(const TList& children) const
             return false;
     for (std::size_t i = 0; i < count_; ++i) {
         const std::uint32_t id = IdAt(i);
-        const Kept now = GeometryOf(*children[i], id);
+        const Kept now = GeometryOf(*children[i], id, blockDefs);
         const Where& w = where[id];
         if (w.level == -3)
             return false;
         if (w.level == -2)
             continue;  // asked always: wherever it lies
+        // Without the library an insert's box cannot be told current; no
+        // look-up without it finds an insert.
+        if (blockDefs == nullptr && now.shape == Shape::Anywhere && dynamic_cast<const TBlock*>(children[i]) != nullptr)
+            continue;
         if (now.shape == Shape::Anywhere)
             return false;
         if (w.level == -1) {
@@ -494,7 +610,8 @@ std::size_t TFigureIndex::Bytes() const
 {
     std::size_t bytes = sizeof(*this) + levels_.capacity() * sizeof(Level) + kept_.capacity() * sizeof(Kept) +
                         always_.capacity() * sizeof(std::uint32_t) + runs_.capacity() * sizeof(Run) +
-                        byId_.capacity() * sizeof(std::uint32_t);
+                        byId_.capacity() * sizeof(std::uint32_t) + relied_.capacity() * sizeof(Relied) +
+                        waiting_.capacity() * sizeof(std::uint32_t);
     for (const Level& l : levels_)
         bytes += l.first.capacity() * sizeof(std::uint32_t) + l.filed.capacity() * sizeof(Filed);
     return bytes;

@@ -12,9 +12,22 @@
 // children too large for any level are kept with their geometry (a line
 // as its segment, so that a line across the sheet is asked only when it
 // passes the place), and so are the children appended, inserted or changed
-// since the grid was built. Containers and block inserts, whose boxes may
-// be older than their contents, dimensions, whose measured points lie
-// outside their boxes, and children without a finite box are asked always.
+// since the grid was built. Containers, whose boxes may be older than their
+// contents, dimensions, whose measured points lie outside their boxes, and
+// children without a finite box are asked always.
+//
+// A block insert is filed by its placed box while that box was made from
+// the definition now at its number and its placement as it stands (or its
+// number names no definition): the insert's own look-ups then find nothing
+// outside the box. The index keeps the stamp of each definition its filed
+// inserts rely on (TBlockStamp: address, edit revision, count, box), and a
+// look-up with the library first compares them: a definition edited,
+// replaced or added under a number in use makes the container build the
+// index again. An insert whose box is older than its definition or its
+// placement, or one filed without the library, is asked always and kept on
+// a list of its own; once its box is current (the insert's own look-ups and
+// bounding make it so), the next look-up with the library files it by its
+// box.
 //
 // Entries carry a number of their own rather than the child's position, so
 // that an edit of a few children costs a few entries, not a new grid: the
@@ -30,9 +43,12 @@
 // filed it. The containers' own operations tell the index what they change
 // (or drop it for changes of the whole list); whoever changes figures
 // behind a container's back tells it (TGroup::ChildrenEdited, or
-// TGroup::ChildrenChanged for many). The tests turn on the audit below,
-// which checks this before every look-up.
+// TGroup::ChildrenChanged for many); whoever changes a definition in place
+// moves its revision (TGroup::MarkEdited), as the inserts' own kept boxes
+// need already. The tests turn on the audit below, which checks this before
+// every look-up.
 
+#include "figures/block.h"
 #include "figures/zukei.h"
 
 #include <cstddef>
@@ -54,8 +70,10 @@ struct TFigureIndexSettings {
 
 class TFigureIndex {
 public:
-    // Built over the children as they stand.
-    explicit TFigureIndex(const TList& children);
+    // Built over the children as they stand; blockDefs is the library the
+    // block inserts are placed from (null: every insert asked always until
+    // a look-up with the library files it).
+    explicit TFigureIndex(const TList& children, const TGroup* blockDefs = nullptr);
 
     // The positions, ascending, of the children that may meet the area
     // x1..x2, y1..y2: every child whose box (a line's segment) meets it,
@@ -66,17 +84,28 @@ public:
     // The edits a container tells. Each answers false when the index had
     // better be built again (it is then left as it was, to be dropped).
     // The last child of the list was just appended.
-    bool TakeAppended(const TList& children);
+    bool TakeAppended(const TList& children, const TGroup* blockDefs = nullptr);
     // A child was just inserted at position (the list holds it).
-    bool TakeInserted(const TList& children, std::size_t position);
+    bool TakeInserted(const TList& children, std::size_t position, const TGroup* blockDefs = nullptr);
     // The children at these positions of the list as it was, ascending,
     // were just removed.
     bool TakeErased(const TList& children, const std::vector<std::uint32_t>& positions);
     // The children at these positions may have moved or changed shape.
-    bool TakeChanged(const TList& children, const std::vector<std::uint32_t>& positions);
+    bool TakeChanged(const TList& children, const std::vector<std::uint32_t>& positions,
+                     const TGroup* blockDefs = nullptr);
 
-    // Whether every child is where the index filed it, and no other.
-    bool Matches(const TList& children) const;
+    // Whether every definition the filed inserts rely on is as it was in
+    // this library (true for none: without a library no insert is found).
+    bool HoldsFor(const TGroup* blockDefs) const;
+    // The inserts asked always whose boxes are now current in this library
+    // filed by their boxes; false when so many are that the index had
+    // better be built again (the index must hold for the library).
+    bool FileRefreshed(const TList& children, const TGroup* blockDefs);
+
+    // Whether every child is where the index filed it, and no other; with
+    // the library, also whether every insert filed by its box has a current
+    // box and the definitions it relies on hold.
+    bool Matches(const TList& children, const TGroup* blockDefs = nullptr) const;
 
     std::size_t Count() const { return count_; }
     // The memory the index holds.
@@ -107,10 +136,22 @@ private:
     struct Run {
         std::uint32_t id, length, position;
     };
-    // Where a child goes: the shape and its four numbers.
-    static Kept GeometryOf(const TZukei& child, std::uint32_t position);
-    // The child at position filed under a new number, into kept_ or always_.
-    std::uint32_t FileAnew(const TZukei& child);
+    // Where a child goes: the shape and its four numbers. An insert goes
+    // by its box only with the library and a current box; its stamp then
+    // and the stamp go to insert.
+    struct Insert {
+        const TBlock* insert = nullptr;
+        TBlockStamp stamp;
+    };
+    static Kept GeometryOf(const TZukei& child, std::uint32_t position, const TGroup* blockDefs,
+                           Insert* insert = nullptr);
+    // Notes what an insert filed by its geometry k relies on (or that it
+    // waits for a current box); false when that contradicts what the index
+    // already relies on.
+    bool Note(const Insert& insert, const Kept& k, const TGroup* blockDefs);
+    // The child at position filed under a new number, into kept_ or
+    // always_; false as Note.
+    bool FileAnew(const TZukei& child, const TGroup* blockDefs, std::uint32_t& id);
     // The runs, once the numbers no longer equal the positions.
     void SplitOffIdentity();
     // The run holding position (runs_ not empty, position < count_).
@@ -138,4 +179,17 @@ private:
     // In list order; empty while every number equals its child's position.
     std::vector<Run> runs_;
     std::vector<std::uint32_t> byId_;  // indices into runs_, by ascending number
+
+    // A definition the inserts filed by their boxes rely on: its number
+    // and its stamp when they were filed (ascending by number).
+    struct Relied {
+        std::uint32_t no;
+        TBlockStamp stamp;
+    };
+    std::vector<Relied> relied_;
+    // The least number (taken without sign) past the library's end that a
+    // filed insert names: a library grown to it brings a definition.
+    std::uint32_t absentFrom_ = 0xFFFFFFFFu;
+    // Numbers of the inserts asked always that a current box would file.
+    std::vector<std::uint32_t> waiting_;
 };

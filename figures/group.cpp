@@ -190,7 +190,7 @@ void TGroup::UpdateBoundsKeepingIndex(TGroup* blockDefs)
         if (std::memcmp(box, now, sizeof box) != 0)
             moved.push_back(std::uint32_t(i));
     }
-    if (!moved.empty() && !index_->TakeChanged(children, moved))
+    if (!moved.empty() && !index_->TakeChanged(children, moved, blockDefs))
         index_.reset();
     TakeBoundsOfChildren();
 }
@@ -416,7 +416,7 @@ int TGroup::SelectCrossingRect(TList* sel, double x1, double y1, double x2, doub
     if (!OpenForSelection(*this))
         return SelectionCount(sel);
     std::vector<std::uint32_t> near;
-    if (ChildrenNear(x1, y1, x2, y2, near)) {
+    if (ChildrenNear(x1, y1, x2, y2, near, blockDefs)) {
         for (std::uint32_t i : near)
             children[i]->SelectCrossingRect(sel, x1, y1, x2, y2, blockDefs);
         return SelectionCount(sel);
@@ -500,7 +500,7 @@ TZukei* TGroup::CollectSnapTargets(TPointList* points, TLineList* lines, TArcLis
         return nullptr;
     TZukei* last = nullptr;
     std::vector<std::uint32_t> near;
-    if (ChildrenNear(x - tol, y - tol, x + tol, y + tol, near)) {
+    if (ChildrenNear(x - tol, y - tol, x + tol, y + tol, near, blockDefs)) {
         // What the walk below returns: the last child's answer. The children
         // near the place lie apart in memory: each is fetched a few children
         // before it is asked.
@@ -567,7 +567,7 @@ int TGroup::SelectInRectFiltered(TList* sel, double x1, double y1, double x2, do
     if (!OpenForSelection(*this) || filter == nullptr)
         return SelectionCount(sel);
     std::vector<std::uint32_t> near;
-    const bool indexed = ChildrenNear(x1, y1, x2, y2, near);
+    const bool indexed = ChildrenNear(x1, y1, x2, y2, near, blockDefs);
     const std::size_t count = indexed ? near.size() : children.size();
     for (std::size_t k = 0; k < count; ++k) {
         TZukei* child = children[indexed ? near[k] : k];
@@ -988,13 +988,17 @@ void TGroup::ChildrenEdited(const TList& figures)
         index_.reset();
 }
 
-const TFigureIndex* TGroup::CurrentIndex()
+const TFigureIndex* TGroup::CurrentIndex(const TGroup* blockDefs)
 {
     if (!indexed_ || children.size() < TFigureIndexSettings::minimum || children.size() >= 0xFFFFFFFFu) {
         index_.reset();
         return nullptr;
     }
-    if (index_ != nullptr && TFigureIndexSettings::audit && !index_->Matches(children)) {
+    // A definition edited, replaced or added under a number the filed
+    // inserts use: word enough, as a revision is.
+    if (index_ != nullptr && !index_->HoldsFor(blockDefs))
+        index_.reset();
+    if (index_ != nullptr && TFigureIndexSettings::audit && !index_->Matches(children, blockDefs)) {
         ++TFigureIndexSettings::mismatches;
         index_.reset();
     }
@@ -1002,22 +1006,28 @@ const TFigureIndex* TGroup::CurrentIndex()
     if (index_ != nullptr && index_->Count() != children.size())
         index_.reset();
     if (index_ == nullptr) {
-        index_ = std::make_unique<TFigureIndex>(children);
+        index_ = std::make_unique<TFigureIndex>(children, blockDefs);
+        ++TFigureIndexSettings::builds;
+    } else if (!index_->FileRefreshed(children, blockDefs)) {
+        // Inserts asked always until their boxes were current, and now
+        // many of them are.
+        index_ = std::make_unique<TFigureIndex>(children, blockDefs);
         ++TFigureIndexSettings::builds;
     }
     return index_.get();
 }
 
-void TGroup::PrepareIndex()
+void TGroup::PrepareIndex(const TGroup* blockDefs)
 {
-    CurrentIndex();
+    CurrentIndex(blockDefs);
 }
 
-bool TGroup::ChildrenNear(double x1, double y1, double x2, double y2, std::vector<std::uint32_t>& out)
+bool TGroup::ChildrenNear(double x1, double y1, double x2, double y2, std::vector<std::uint32_t>& out,
+                          const TGroup* blockDefs)
 {
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
         return false;
-    const TFigureIndex* index = CurrentIndex();
+    const TFigureIndex* index = CurrentIndex(blockDefs);
     if (index == nullptr)
         return false;
     index->Candidates(children, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), out);

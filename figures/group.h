@@ -183,12 +183,18 @@ public:
     // were just taken out of it.
     void ChildrenRemoved(const std::vector<std::uint32_t>& positions);
     // Builds that index when it is missing: after a redraw, so that the
-    // first click after a change finds it ready.
-    void PrepareIndex();
+    // first click after a change finds it ready. blockDefs is the library
+    // the block inserts are placed from: an insert is found by its placed
+    // box, and a definition edited since the index was built (its revision
+    // moved) builds it again.
+    void PrepareIndex(const TGroup* blockDefs);
     // The positions, ascending, of the children that may meet the box x1..x2,
     // y1..y2 into out (a child left out lies wholly outside it); false when
-    // the container has no index and walks every child.
-    bool ChildrenNear(double x1, double y1, double x2, double y2, std::vector<std::uint32_t>& out);
+    // the container has no index and walks every child. blockDefs is the
+    // library the caller asks the block inserts with (null when it asks
+    // none: the inserts then come as they are filed).
+    bool ChildrenNear(double x1, double y1, double x2, double y2, std::vector<std::uint32_t>& out,
+                      const TGroup* blockDefs);
 
     // ------------------------------------------------------ non-virtual
     // Take ownership; bounds are left to the caller.
@@ -282,8 +288,9 @@ protected:
 
 private:
     // The index when the container is indexed and large enough, built when
-    // missing; null otherwise.
-    const TFigureIndex* CurrentIndex();
+    // missing or when a definition its inserts rely on changed; null
+    // otherwise.
+    const TFigureIndex* CurrentIndex(const TGroup* blockDefs);
 
     std::unique_ptr<TFigureIndex> index_;
     std::uint64_t revision_;

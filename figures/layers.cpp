@@ -33,7 +33,7 @@ int SumSelectInRect(TGroup& g, TList* sel, double x1, double y1, double x2, doub
         return SelectionCount(sel);
     int sum = 0;
     std::vector<std::uint32_t> near;
-    if (g.ChildrenNear(x1, y1, x2, y2, near)) {
+    if (g.ChildrenNear(x1, y1, x2, y2, near, blockDefs)) {
         for (std::uint32_t i : near)
             sum += g.children[i]->SelectInRect(sel, x1, y1, x2, y2, asUnit, blockDefs);
         return sum;
@@ -172,7 +172,7 @@ TZukei* TGLayar::HitTest(double x, double y, double tol, bool asUnit, int mode, 
     if (!OpenForPicking(*this, mode))
         return nullptr;
     std::vector<std::uint32_t> near;
-    if (ChildrenNear(x - tol, y - tol, x + tol, y + tol, near)) {
+    if (ChildrenNear(x - tol, y - tol, x + tol, y + tol, near, blockDefs)) {
         for (auto it = near.rbegin(); it != near.rend(); ++it)
             if (TZukei* hit = children[*it]->HitTest(x, y, tol, asUnit, mode, markVertices, blockDefs))
                 return hit;

@@ -172,7 +172,7 @@ public:
                 definitions.AddChild(definition);
             }
             auto* insert = new TBlock();
-            insert->no = 1;
+            insert->no = 0;  // the definition's position in the library
             insert->dx = x;
             insert->dy = y;
             insert->rad = Turn();
@@ -191,6 +191,62 @@ public:
     {
         for (int i = 0; i < n; ++i)
             layer.AddChild(Figure(Pick(14), definitions));
+    }
+
+    // A library of three definitions (two crossing lines; an arc over a
+    // line; an insert of the first, turned and halved, beside a long line)
+    // and a layer of n figures of every kind, a third of them inserts of
+    // those, some of a number past the library's end.
+    void FillWithInserts(TGroup& layer, TGroup& definitions, int n)
+    {
+        if (definitions.children.empty())
+            FillLibrary(definitions);
+        for (int i = 0; i < n; ++i) {
+            if (Pick(3) != 0) {
+                layer.AddChild(Figure(Pick(14), definitions));
+                continue;
+            }
+            const double x = X(), y = Y();
+            layer.AddChild(Insert(Pick(4), x, y, Turn(), Pick(2) == 0 ? 1.0 : 2.5, definitions));
+        }
+    }
+
+    static void FillLibrary(TGroup& definitions)
+    {
+        auto* crossing = new TGroup();
+        crossing->AddChild(new TSen(0.0, 0.0, 8.0, 4.0));
+        crossing->AddChild(new TSen(0.0, 4.0, 8.0, 0.0));
+        auto* arch = new TGroup();
+        auto* arc = new TEnko();
+        arc->centre[0].x = 3.0;
+        arc->centre[0].y = 0.0;
+        arc->radius = 3.0;
+        arc->startAngle = 0.0;
+        arc->arcAngle = 3.141592653589793;
+        arc->UpdateBounds(nullptr);
+        arch->AddChild(arc);
+        arch->AddChild(new TSen(0.0, 0.0, 6.0, 0.0));
+        auto* nested = new TGroup();
+        nested->AddChild(new TSen(0.0, 0.0, 30.0, 2.0));
+        for (TGroup* d : {crossing, arch, nested})
+            definitions.AddChild(d);
+        nested->AddChild(Insert(0, 10.0, 5.0, 0.5, 0.5, definitions));
+        for (TGroup* d : {crossing, arch, nested})
+            d->UpdateBounds(&definitions);
+    }
+
+    // An insert of the definition at position no of the library, placed at
+    // (x, y), turned and scaled, its box worked out.
+    static TBlock* Insert(int no, double x, double y, double rad, double scale, TGroup& definitions)
+    {
+        auto* insert = new TBlock();
+        insert->no = no;
+        insert->dx = x;
+        insert->dy = y;
+        insert->rad = rad;
+        insert->sx = insert->sy = scale;
+        insert->UpdateBounds(&definitions);
+        return insert;
     }
 
 private:

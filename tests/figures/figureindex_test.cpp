@@ -492,11 +492,15 @@ TEST(FigureIndexTest, EditsToldKeepTheIndexMatchingItsChildren)
 TEST(FigureIndexTest, RandomEditsOfALayerPickAsThePlainWalk)
 {
     IndexRoad on(true);
-    for (unsigned variant : {31u, 32u}) {
+    // The last page: a third of its figures block inserts.
+    for (unsigned variant : {31u, 32u, 33u}) {
         TGLayar layer;
         TGReference defs;
         Builder build(variant);
-        build.Fill(layer, defs, 1500);
+        if (variant == 33u)
+            build.FillWithInserts(layer, defs, 1500);
+        else
+            build.Fill(layer, defs, 1500);
         std::mt19937 random(variant);
         std::unique_ptr<TZukei> saved(layer.Clone());
         struct Edit {
@@ -557,6 +561,45 @@ TEST(FigureIndexTest, RandomEditsOfALayerPickAsThePlainWalk)
                  for (const TZukei* f : s.children)
                      l.AddChild(f->Clone());
              }},
+            {"an insert added", false, [](TGLayar& l, TGLayar&, Builder& b, std::mt19937& r, TGReference& d) {
+                 l.AddChild(Builder::Insert(int(r() % 4), b.X(), b.Y(), b.Turn(), 1.5, d));
+             }},
+            {"inserts moved and turned, told", false,
+             [](TGLayar& l, TGLayar&, Builder&, std::mt19937& r, TGReference&) {
+                 // Their boxes left behind: asked in full until worked out.
+                 TList moved;
+                 for (TZukei* f : l.children)
+                     if (dynamic_cast<TBlock*>(f) != nullptr && r() % 32 == 0 && moved.size() < 8)
+                         moved.push_back(f);
+                 for (TZukei* f : moved)
+                     TransformAt(*f, r, moved.size() % 2 == 0);
+                 l.ChildrenEdited(moved);
+             }},
+            {"inserts moved, told, then the layer bounded keeping", false,
+             [](TGLayar& l, TGLayar&, Builder&, std::mt19937& r, TGReference& d) {
+                 TList moved;
+                 for (TZukei* f : l.children)
+                     if (dynamic_cast<TBlock*>(f) != nullptr && r() % 32 == 0 && moved.size() < 8)
+                         moved.push_back(f);
+                 for (TZukei* f : moved)
+                     TransformAt(*f, r, false);
+                 l.ChildrenEdited(moved);
+                 l.UpdateBoundsKeepingIndex(&d);
+             }},
+            {"a definition edited", true, [](TGLayar&, TGLayar&, Builder& b, std::mt19937& r, TGReference& d) {
+                 // Not the first, which the third inserts: an insert of the
+                 // third keeps its box, whichever road.
+                 if (d.children.size() < 3)
+                     return;
+                 auto* def = static_cast<TGroup*>(d.children[1 + r() % 2]);
+                 def->AddChild(new TSen(0.0, 0.0, b.Size(), -b.Size()));
+                 def->UpdateBounds(&d);
+             }},
+            {"the library put back", true, [](TGLayar&, TGLayar&, Builder&, std::mt19937&, TGReference& d) {
+                 // As an undo does: equal definitions, each a new one.
+                 TGroup copy(d);
+                 std::swap(copy.children, d.children);
+             }},
         };
         for (int step = 0; step < 60; ++step) {
             const Edit& e = edits[random() % std::size(edits)];
@@ -572,25 +615,29 @@ TEST(FigureIndexTest, RandomEditsOfALayerPickAsThePlainWalk)
             for (int q = 0; q < 40; ++q) {
                 const double px = x(random), py = y(random), tol = q % 3 * 2.0;
                 TZukei* expected = nullptr;
-                TList plainSel;
+                TList plainSel, plainBoxSel;
                 {
                     IndexRoad off(false);
                     expected = plain.HitTest(px, py, tol, false, 0, false, &defs);
                     plain.SelectCrossingRect(&plainSel, px, py, px + 30.0, py + 20.0, &defs);
+                    plain.SelectInRect(&plainBoxSel, px, py, px + 30.0, py + 20.0, false, &defs);
                 }
                 const TZukei* hit = layer.HitTest(px, py, tol, false, 0, false, &defs);
-                TList sel;
+                TList sel, boxSel;
                 layer.SelectCrossingRect(&sel, px, py, px + 30.0, py + 20.0, &defs);
+                layer.SelectInRect(&boxSel, px, py, px + 30.0, py + 20.0, false, &defs);
                 const bool direct = expected == nullptr || at(plain, expected) < std::ptrdiff_t(plain.children.size());
                 if (direct)
                     ASSERT_EQ(at(layer, hit), at(plain, expected)) << e.what << ", step " << step;
                 ASSERT_EQ(sel.size(), plainSel.size()) << e.what << ", step " << step;
+                ASSERT_EQ(boxSel.size(), plainBoxSel.size()) << e.what << ", step " << step;
                 layer.SelectAllVertices(false);
+                plain.SelectAllVertices(false);
                 for (TZukei* f : sel)
                     f->SetSelected(false);
             }
             if (!e.wholesale)
-                EXPECT_EQ(TFigureIndexSettings::builds, builds) << e.what << ", step " << step;
+                EXPECT_EQ(TFigureIndexSettings::builds, builds) << e.what << ", step " << step << ", variant " << variant;
         }
     }
 }
