@@ -47,6 +47,7 @@
 #include "platform/bandworkers.h"
 #include "platform/files.h"
 #include "platform/jpegimage.h"
+#include "platform/memorypolicy.h"
 #include "platform/surface.h"
 #include "platform/surface_font.h"
 #include "render/canvas2d.h"
@@ -404,6 +405,7 @@ std::string gSelf;
 int ColdStep(const std::string& what, const char* file, const char* output)
 {
     EnsureApplication();
+    WaitForMemoryPolicy();
     const AnsiString path = FromFileSystemPath(file);
     const AnsiString out = FromFileSystemPath(output);
     if (what == "load") {
@@ -503,6 +505,8 @@ BENCHMARK(BM_WholeProcessFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
+    // As the program's main does first, in every process of this program.
+    ApplyMemoryPolicy(ProgramMemoryPolicy());
     if (argc >= 2 && std::strcmp(argv[1], "--start-only") == 0) {
         EnsureApplication();
         return 0;

@@ -1,8 +1,10 @@
 // Reading foreign drawings: every sample JWW file into a document (figures
 // built, only the layers that receive figures made, as the document window
 // opens it) beside the decoding alone, each in a fresh process (Cold, the
-// headline: the process reads the file and makes the document untimed, then
-// times the one reading) and again and again in this one; and JWC files of
+// headline: the process starts as the program does, with its memory policy,
+// reads the file and makes the document untimed, then times the one
+// reading; the decoding's process likewise) and again and again in this one
+// (each measure timing its one call); and JWC files of
 // many lines read as records and opened as a document beside copying their
 // bytes. Counters give entities a second.
 #include "bench/bench_support.h"
@@ -15,10 +17,12 @@
 #include "formats/jwwreader.h"
 #include "platform/beep.h"
 #include "platform/files.h"
+#include "platform/memorypolicy.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -43,6 +47,14 @@ std::string JwwSample(const char* name)
         std::memcpy(&bytes[8], &version, 4);
     }
     return bytes;
+}
+
+// Both warm measures time their one call by the same clock: pausing the
+// benchmark's timer reads the process's CPU clock, a system call that costs
+// microseconds here, half of them inside the time measured.
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 struct CountingSink : JwwSink {
@@ -71,7 +83,10 @@ void BM_JwwDecodeOnly(benchmark::State& state)
     int64_t entities = 0;
     for (auto _ : state) {
         CountingSink sink;
-        if (ReadJww(bytes, sink) != JwwResult::Ok)
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = ReadJww(bytes, sink) == JwwResult::Ok;
+        state.SetIterationTime(SecondsSince(start));
+        if (!ok)
             state.SkipWithError("sample missing or refused");
         entities = sink.n;
     }
@@ -80,7 +95,7 @@ void BM_JwwDecodeOnly(benchmark::State& state)
         benchmark::Counter(double(entities), benchmark::Counter::kIsIterationInvariantRate);
     state.SetBytesProcessed(int64_t(bytes.size()) * state.iterations());
 }
-BENCHMARK(BM_JwwDecodeOnly)->DenseRange(0, kJwwFileCount - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JwwDecodeOnly)->DenseRange(0, kJwwFileCount - 1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_JwwIntoDocument(benchmark::State& state)
 {
@@ -90,22 +105,21 @@ void BM_JwwIntoDocument(benchmark::State& state)
     ReadJww(bytes, count);
     for (auto _ : state) {
         // The document opened into is made, and closed again, untimed.
-        state.PauseTiming();
         auto doc = std::make_unique<TPageData>();
-        state.ResumeTiming();
-        if (!LoadJwwBytes(*doc, bytes, nullptr, {}, nullptr, JwwLayers::Filled))
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = LoadJwwBytes(*doc, bytes, nullptr, {}, nullptr, JwwLayers::Filled);
+        state.SetIterationTime(SecondsSince(start));
+        if (!ok)
             state.SkipWithError("sample missing or refused");
         benchmark::DoNotOptimize(doc->Page->GetCount());
-        state.PauseTiming();
         doc.reset();
-        state.ResumeTiming();
     }
     state.SetLabel(kJwwFiles[state.range(0)]);
     state.counters["entities/s"] =
         benchmark::Counter(double(count.n), benchmark::Counter::kIsIterationInvariantRate);
     state.SetBytesProcessed(int64_t(bytes.size()) * state.iterations());
 }
-BENCHMARK(BM_JwwIntoDocument)->DenseRange(0, kJwwFileCount - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JwwIntoDocument)->DenseRange(0, kJwwFileCount - 1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The cold measures' processes: "--cold-jww decode|document <index>".
 int ColdJww(const std::string& what, int index)
@@ -113,6 +127,7 @@ int ColdJww(const std::string& what, int index)
     if (index < 0 || index >= kJwwFileCount)
         return 2;
     EnsureApplication();
+    WaitForMemoryPolicy();
     const std::string bytes = JwwSample(kJwwFiles[index]);
     if (what == "decode") {
         CountingSink sink;
@@ -206,6 +221,9 @@ BENCHMARK(BM_JwcIntoDocument)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillise
 
 int main(int argc, char** argv)
 {
+    // As the program's main does first, in every process of this program
+    // (the cold measures' children included, before anything is timed).
+    ApplyMemoryPolicy(ProgramMemoryPolicy());
     if (argc == 4 && std::string(argv[1]) == "--cold-jww")
         return ColdJww(argv[2], std::atoi(argv[3]));
     gSelf = SelfProgram(argv[0]);

@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/prompter.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -29,6 +30,8 @@ public:
     JwwDocumentBuilder(const TDPalette& palette, const JwwProgress& progress, bool keepHeader)
         : palette_(palette), progress_(progress), keepHeader_(keepHeader)
     {
+        for (int pen = 0; pen < 10; ++pen)
+            penColors_[static_cast<size_t>(pen)] = static_cast<int>(palette_.GetColor(pen));
     }
 
     std::unique_ptr<TGPage> page = std::make_unique<TGPage>();
@@ -96,8 +99,13 @@ public:
     {
         if ((l.x1 - l.x2) * (l.x1 - l.x2) + (l.y1 - l.y2) * (l.y1 - l.y2) < 0.0001)
             return;
-        auto* f = new TSen(X(l.x1, inBlock), Y(l.y1, inBlock), X(l.x2, inBlock), Y(l.y2, inBlock));
-        Place(f, l.h, inBlock);
+        auto* f = new TSen();
+        f->ends[0].x = X(l.x1, inBlock);
+        f->ends[0].y = Y(l.y1, inBlock);
+        f->ends[1].x = X(l.x2, inBlock);
+        f->ends[1].y = Y(l.y2, inBlock);
+        f->TSen::UpdateBounds(nullptr);
+        Place(f, l.h, inBlock, false);
     }
 
     void Arc(const JwwArc& a, bool inBlock) override
@@ -126,18 +134,24 @@ public:
     void Text(const JwwText& t, bool inBlock) override
     {
         auto* f = new TMoji();
-        f->SetStyleCode(static_cast<double>(t.kind));
-        f->SetCharWidth(t.width);
-        f->SetCharHeight(t.height);
-        f->SetSpacing(t.spacing);
-        f->SetAngle(t.angle);
-        f->SetFontName((t.h.flags & 0x20) ? "@" + t.font : t.font);
-        f->SetX1(X(t.x1, inBlock));
-        f->SetY1(Y(t.y1, inBlock));
-        f->SetX2(X(t.x2, inBlock));
-        f->SetY2(Y(t.y2, inBlock));
-        f->SetText(t.text);
-        Place(f, t.h, inBlock);
+        f->TMoji::SetStyleCode(static_cast<double>(t.kind));
+        f->charWidth = t.width;
+        f->charHeight = t.height;
+        f->spacing = t.spacing;
+        f->angle = t.angle;
+        if (t.h.flags & 0x20) {
+            f->fontName.assign(1, '@');
+            f->fontName += t.font;
+        } else {
+            f->fontName = t.font;
+        }
+        f->startPoint.x = X(t.x1, inBlock);
+        f->startPoint.y = Y(t.y1, inBlock);
+        f->endPoint.x = X(t.x2, inBlock);
+        f->endPoint.y = Y(t.y2, inBlock);
+        f->text = t.text;
+        f->TMoji::UpdateBounds(nullptr);
+        Place(f, t.h, inBlock, false);
     }
 
     void Solid(const JwwSolid& s, bool inBlock) override
@@ -221,7 +235,7 @@ public:
         if (which == JwwLayers::All) {
             for (int i = 0; i < TPageData::kLayerSlots; ++i) {
                 TGLayar* layer = PageLayer(i);
-                BoundLayer(*layer);
+                BoundLayer(*layer, i);
                 table[static_cast<size_t>(i)] = layer;
             }
             return;
@@ -235,12 +249,34 @@ private:
         double scale = 1.0;
     };
 
+    // The box around a layer's figures, gathered as they came in the order
+    // the layer's own bounding takes them (TGroup::TakeBoundsOfChildren).
+    struct LayerBox {
+        double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+        bool any = false;
+        bool blocks = false;  // holds block inserts
+    };
+
     // The layer's box. Its figures were bounded as they came, the block
-    // inserts without the definitions that followed them: those again.
-    void BoundLayer(TGLayar& layer)
+    // inserts without the definitions that followed them: a layer with
+    // those is bounded again from its children.
+    void BoundLayer(TGLayar& layer, int index)
     {
         if (layer.autoBounds == 0)
             return;
+        const LayerBox& box = boxes_[static_cast<size_t>(index)];
+        if (!box.blocks) {
+            layer.ChildrenChanged();
+            if (!box.any) {
+                layer.left = layer.top = layer.width = layer.height = 0.0;
+                return;
+            }
+            layer.left = box.x1;
+            layer.top = box.y1;
+            layer.width = box.x2 - box.x1;
+            layer.height = box.y2 - box.y1;
+            return;
+        }
         for (int i = 0; i < layer.GetCount(); ++i)
             if (TZukei* child = layer.GetChild(i); child->kind == ZukeiKind::Block)
                 child->UpdateBounds(reference.get());
@@ -299,7 +335,7 @@ private:
             if (anyFilled && !layers_[static_cast<size_t>(i)])
                 continue;
             TGLayar* layer = PageLayer(i);
-            BoundLayer(*layer);
+            BoundLayer(*layer, i);
             TPageData::SettleLayerFlags(*layer, i == firstWriteLayer, 1);
         }
         if (writeLayer < 0 || writeLayer >= count)
@@ -315,7 +351,7 @@ private:
     double X(double x, bool inBlock) const { return inBlock ? x : x + halfW_; }
     double Y(double y, bool inBlock) const { return inBlock ? y : y + halfH_; }
 
-    int PenColor(uint16_t penNo) const { return static_cast<int>(palette_.GetColor(penNo % 10)); }
+    int PenColor(uint16_t penNo) const { return penColors_[penNo % 10]; }
 
     static void SetHeaderAttributes(TZukei& z, const JwwObjectHeader& h)
     {
@@ -334,21 +370,26 @@ private:
         return z;
     }
 
-    // Attributes, the pen colour of the pen number, then into its container.
-    // The attributes come from one figure of the base kind kept for it, so
-    // that every other attribute is the base kind's default as with a new
-    // one, without making one per figure.
-    void Place(TZukei* f, const JwwObjectHeader& h, bool inBlock)
+    // Attributes, the pen colour of the pen number, then into its container
+    // (bounded first unless the caller did). The figure is new: every other
+    // attribute stands at the base kind's default, which no figure class's
+    // constructor changes (the reading's tests hold them to it).
+    void Place(TZukei* f, const JwwObjectHeader& h, bool inBlock, bool bound = true)
     {
-        SetHeaderAttributes(attributes_, h);
-        f->CopyAttributes(&attributes_);
-        f->SetPenColor(PenColor(h.penNo));
-        Add(f, h, inBlock);
+        f->lineType = h.lineType;
+        f->jwwPenNo = static_cast<std::int16_t>(h.penNo);
+        f->penWidth = h.penWidth;
+        f->jwwLayerNo = static_cast<std::int16_t>(h.layer);
+        f->jwwLayerGroupNo = static_cast<std::int16_t>(h.group);
+        f->jwwFlags = static_cast<std::int16_t>(h.flags);
+        f->penColor = PenColor(h.penNo);
+        Add(f, h, inBlock, bound);
     }
 
-    void Add(TZukei* f, const JwwObjectHeader& h, bool inBlock)
+    void Add(TZukei* f, const JwwObjectHeader& h, bool inBlock, bool bound = true)
     {
-        f->UpdateBounds(nullptr);
+        if (bound)
+            f->UpdateBounds(nullptr);
         if (inBlock && block_) {
             block_->AddChild(f);
             return;
@@ -357,7 +398,25 @@ private:
             delete f;
             return;
         }
-        LayerOf(static_cast<int>((size_t(h.group) * 16 + h.layer) % 256))->AddChild(f);
+        const int index = static_cast<int>((size_t(h.group) * 16 + h.layer) % 256);
+        if (index != lastLayerIndex_ || lastLayer_ == nullptr) {
+            lastLayer_ = LayerOf(index);
+            lastLayerIndex_ = index;
+        }
+        lastLayer_->AddChild(f);
+        LayerBox& box = boxes_[static_cast<size_t>(index)];
+        const double x2 = f->left + f->width;
+        const double y2 = f->top + f->height;
+        if (!box.any) {
+            box.x1 = f->left, box.y1 = f->top, box.x2 = x2, box.y2 = y2;
+            box.any = true;
+        } else {
+            box.x1 = std::min(box.x1, f->left);
+            box.y1 = std::min(box.y1, f->top);
+            box.x2 = std::max(box.x2, x2);
+            box.y2 = std::max(box.y2, y2);
+        }
+        box.blocks = box.blocks || f->kind == ZukeiKind::Block;
     }
 
     const TDPalette& palette_;
@@ -366,7 +425,11 @@ private:
     bool headerRead_ = false;
     double halfW_ = 0.0, halfH_ = 0.0;
     TGroup* block_ = nullptr;
-    TZukei attributes_;  // only the attributes of the header change
+    std::array<LayerBox, TPageData::kLayerSlots> boxes_{};
+    std::array<int, 10> penColors_{};  // the palette's colours of the ten pens
+    // The layer the last figure went to (figures come in runs of one layer).
+    TGLayar* lastLayer_ = nullptr;
+    int lastLayerIndex_ = -1;
     std::array<LayerPlan, TPageData::kLayerSlots> plans_{};
     // Layers made and not yet on the page.
     std::array<std::unique_ptr<TGLayar>, TPageData::kLayerSlots> layers_{};

@@ -8,7 +8,11 @@
 using AnsiString = std::string;
 
 // True for a byte that starts a double-byte character in code page 932.
-bool IsLeadByte(unsigned char c);
+// Inline: the text measures ask it of every byte.
+inline bool IsLeadByte(unsigned char c)
+{
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
 
 // Blanks are the bytes 0x00..0x20. No trail byte of a double-byte character
 // lies in that range, so trimming never cuts a character in half.

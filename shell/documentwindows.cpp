@@ -9,6 +9,7 @@
 #include "figures/moji.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "platform/memorypolicy.h"
 #include "platform/prompter.h"
 #include "shell/documentreadahead.h"
 #include "shell/filechooser.h"
@@ -138,6 +139,13 @@ QMdiSubWindow* TDocumentWindows::OpenDocumentWindow(QMdiArea& area, const AnsiSt
     TDocumentForm* created = form.get();
     QMdiSubWindow* window = area.addSubWindow(form.release());
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // Once the window and its document are gone, the heap they leave free
+    // is given back within the memory policy's bound (platform/memorypolicy.h).
+    ++openDocuments_;
+    QObject::connect(window, &QObject::destroyed, main_.MdiArea(), [this] {
+        --openDocuments_;
+        GiveBackFreedMemory(openDocuments_ == 0);
+    });
     window->setWindowTitle(created->windowTitle());
     window->showMaximized();
     if (isNew)

@@ -101,4 +101,5 @@ private:
     TChildForm* lastDeactivated_ = nullptr;
     QPointer<TChildForm> active_;  // the document window the area activated last
     std::unique_ptr<TTextInputDlg> textInput_;
+    int openDocuments_ = 0;  // document windows made and not yet destroyed
 };

@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/memorypolicy.h"
 #include "shell/documentreadahead.h"
 #include "shell/startupwarmup.h"
 #include "shell/startup.h"
@@ -11,6 +12,8 @@
 
 int main(int argc, char** argv)
 {
+    // Before anything big is allocated (platform/memorypolicy.h).
+    ApplyMemoryPolicy(ProgramMemoryPolicy());
     IgnoreFileSizeLimitSignal();
     // Qt counts its main thread from the first that asks for one: this.
     QThread::currentThread();

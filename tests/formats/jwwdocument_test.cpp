@@ -10,6 +10,8 @@
 #include "platform/beep.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "platform/memorypolicy.h"
+#include "platform/recordwriter.h"
 #include "platform/scriptedprompter.h"
 
 #include "tests/common/test_support.h"
@@ -19,6 +21,9 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -253,6 +258,146 @@ TEST_F(JwwDocumentTest, SampleFilesLoad)
         named += layer && Cp932ToUtf8(layer->layerName).find("\xEF\xBF\xBD") == std::string::npos &&
                  layer->layerName.find(Sjis(u8"レイヤ-")) != 0;
     EXPECT_GT(named, 0);
+}
+
+// The document's own text of a sample read into a new document.
+std::string SampleText(const char* file)
+{
+    std::string bytes;
+    if (!ReadWholeFile(FromFileSystemPath(kuvo_test::SamplePath(std::string("jww/") + file)), bytes))
+        return {};
+    PatchVersion(bytes, 420);
+    TPageData doc;
+    if (!LoadJwwBytes(doc, bytes, nullptr, {}, nullptr, JwwLayers::Filled))
+        return {};
+    TRecordWriter text;
+    doc.BuildDocumentText(text);
+    return std::string(text.Bytes());
+}
+
+TEST_F(JwwDocumentTest, SamplesReadAlikeUnderTheProgramsMemoryPolicy)
+{
+    if (!std::filesystem::is_directory(kuvo_test::SamplePath("jww")))
+        GTEST_SKIP() << "no sample files at " << kuvo_test::SamplePath("jww");
+    const char* const files[] = {"Test1.jww", "Test6.jww", "日影図.jww", "template.jww"};
+    std::map<std::string, std::string> plain;
+    ApplyMemoryPolicy(PlainMemoryPolicy());
+    for (const char* file : files)
+        plain[file] = SampleText(file);
+    ApplyMemoryPolicy(ProgramMemoryPolicy());
+    for (int round = 0; round < 2; ++round)  // the second into the heap the first left
+        for (const char* file : files) {
+            ASSERT_FALSE(plain[file].empty()) << file;
+            EXPECT_EQ(plain[file], SampleText(file)) << file;
+        }
+    ApplyMemoryPolicy(PlainMemoryPolicy());
+}
+
+// A figure of every kind the reader makes, under one object header: the
+// header's attributes and the pen's colour on each, every other attribute
+// the base kind's default (as a new figure has them), and the box as the
+// figure's own bounding gives it.
+TEST_F(JwwDocumentTest, FiguresTakeTheHeaderAndKeepEveryOtherDefault)
+{
+    JwwFixture f;
+    Stream s;
+    auto head = [&s] { s.Head(3, 4, 2, 1, 0x5, 7); };
+    s.Count(1).NewClass("CDataSen");
+    head();
+    s.b.F64(1).F64(2).F64(30).F64(-4);
+    s.NewClass("CDataEnko");
+    head();
+    s.b.F64(5).F64(6).F64(7).F64(0.5).F64(1.0).F64(0.25).F64(0.5).U32(0);
+    s.NewClass("CDataTen");
+    head();
+    s.b.F64(8).F64(9).U32(0);
+    s.NewClass("CDataMoji");
+    head();
+    s.b.F64(0).F64(0).F64(10).F64(0).U32(3).F64(2).F64(2.5).F64(0.1).F64(30);
+    s.b.Text("Font").Text("abc");
+    s.NewClass("CDataBlock");
+    head();
+    s.b.F64(1).F64(2).F64(1).F64(1).F64(0).U32(9);
+    s.Tag(0);
+    TPageData doc;
+    ASSERT_TRUE(LoadJwwBytes(doc, File(f, s)));
+    TGLayar* layer = doc.Layers[1 * 16 + 2];
+    ASSERT_NE(nullptr, layer);
+    ASSERT_EQ(5, layer->GetCount());
+    const TZukei plain;
+    for (int i = 0; i < layer->GetCount(); ++i) {
+        TZukei* z = layer->GetChild(i);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(3, z->lineType);
+        EXPECT_EQ(4, z->jwwPenNo);
+        EXPECT_DOUBLE_EQ(7.0, z->penWidth);
+        EXPECT_EQ(2, z->jwwLayerNo);
+        EXPECT_EQ(1, z->jwwLayerGroupNo);
+        EXPECT_EQ(0x5, z->jwwFlags);
+        EXPECT_EQ(static_cast<int>(doc.Palette->GetColor(4)), z->penColor);
+        EXPECT_TRUE(z->name.empty());
+        EXPECT_EQ(plain.brushColor, z->brushColor);
+        EXPECT_EQ(plain.brushColor2, z->brushColor2);
+        EXPECT_EQ(plain.fontColor, z->fontColor);
+        EXPECT_EQ(plain.imageIndex, z->imageIndex);
+        EXPECT_EQ(plain.extraFlag, z->extraFlag);
+        EXPECT_EQ(plain.selected, z->selected);
+        EXPECT_EQ(plain.show, z->show);
+        EXPECT_EQ(plain.search, z->search);
+        EXPECT_EQ(plain.edit, z->edit);
+        EXPECT_EQ(plain.print, z->print);
+        EXPECT_EQ(plain.gradationMode, z->gradationMode);
+        EXPECT_EQ(plain.labelMode, z->labelMode);
+        if (z->kind == ZukeiKind::Block)
+            continue;  // bounded by its definition, which the file lacks
+        std::unique_ptr<TZukei> again(z->Clone());
+        again->UpdateBounds(doc.Reference.get());
+        EXPECT_DOUBLE_EQ(again->left, z->left);
+        EXPECT_DOUBLE_EQ(again->top, z->top);
+        EXPECT_DOUBLE_EQ(again->width, z->width);
+        EXPECT_DOUBLE_EQ(again->height, z->height);
+    }
+}
+
+// Every layer's box as bounding it from its children gives: the samples
+// read both ways, and a drawing whose layer holds a block insert placed
+// before its definition.
+TEST_F(JwwDocumentTest, LayerBoxesAreThoseOfTheirChildren)
+{
+    std::vector<std::string> drawings;
+    for (const char* file : {"Test1.jww", "Test6.jww", "サンプル.jww", "日影図.jww", "template.jww"}) {
+        std::string bytes;
+        if (ReadWholeFile(FromFileSystemPath(kuvo_test::SamplePath(std::string("jww/") + file)), bytes)) {
+            PatchVersion(bytes, 420);
+            drawings.push_back(bytes);
+        }
+    }
+    JwwFixture f;
+    Stream s;
+    s.Count(1).NewClass("CDataSen").Line(0, 0, 5, 5);
+    s.NewClass("CDataBlock").Insert(2);
+    s.NewClass("CDataList").Definition(2, 1);
+    s.NewClass("CDataTen").Point(40, 50);
+    s.Tag(0);
+    drawings.push_back(File(f, s));
+    for (const std::string& bytes : drawings)
+        for (JwwLayers which : {JwwLayers::All, JwwLayers::Filled}) {
+            TPageData doc;
+            ASSERT_TRUE(LoadJwwBytes(doc, bytes, nullptr, {}, nullptr, which));
+            for (int i = 0; i < doc.Page->GetCount(); ++i) {
+                auto* layer = static_cast<TGLayar*>(doc.Page->GetChild(i));
+                const double box[4] = {layer->left, layer->top, layer->width, layer->height};
+                layer->TakeBoundsOfChildren();
+                EXPECT_EQ(box[0], layer->left) << i;
+                EXPECT_EQ(box[1], layer->top) << i;
+                EXPECT_EQ(box[2], layer->width) << i;
+                EXPECT_EQ(box[3], layer->height) << i;
+            }
+        }
+    // The insert's box is that of its definition's point, placed.
+    TPageData doc;
+    ASSERT_TRUE(LoadJwwBytes(doc, drawings.back()));
+    EXPECT_GT(doc.Layers[0]->width, 30.0);
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+#pragma once
+// What the process's heap keeps of the memory the program frees.
+//
+// Left to itself the C library gives freed memory back to the system as
+// soon as 128 KB lie free at the top of the heap, and maps every block above
+// 128 KB apart, unmapping it when freed. A drawing read, closed and read
+// again then finds the pages of its figures given back and faults each one
+// in anew: on a virtual machine a fault costs more than reading the figure
+// into it. The program's policy keeps freed heap for the next drawing, grows
+// the heap in steps of some megabytes rather than page by page, takes
+// blocks up to 32 MB (a million figures' list) from the heap, and asks for
+// huge pages for the heap's first stretch, so that a fresh process faults
+// in its first drawing's memory a few megabytes at a time (the first
+// megabytes written aside at the start, before a drawing comes).
+//
+// The bound: what lies free at the top of the heap beyond `keptFree` goes
+// back as it is freed (the C library's own trim); when a document window
+// closes, everything free goes back if the free heap has passed `keptFree`
+// anywhere in it, or if no document is open any more (an idle program holds
+// nothing for a drawing that may not come; the next one read pays the
+// faults once, as the first did).
+//
+// One call at the start of main (`ApplyMemoryPolicy(ProgramMemoryPolicy())`),
+// and in the benchmarks' processes that stand for the program. Where the C
+// library is not glibc, every call does nothing.
+
+#include <cstddef>
+
+struct TMemoryPolicy {
+    std::size_t keptFree = 0;     // free heap kept before it goes back
+    std::size_t growthStep = 0;   // what the heap grows by beyond each request
+    std::size_t ownMapFrom = 0;   // blocks of this size and above are mapped apart
+    std::size_t hugeStretch = 0;  // heap asked for huge pages from the start; 0 none
+    std::size_t faultedIn = 0;    // of it, written once when the policy is applied
+};
+
+// The program's policy.
+TMemoryPolicy ProgramMemoryPolicy();
+// The C library's own (its fixed defaults; the threshold of blocks mapped
+// apart no longer adapts once a policy was applied).
+TMemoryPolicy PlainMemoryPolicy();
+
+// Sets the heap's policy for the whole process; the huge stretch is asked
+// for only once per process, by the first policy that has one, and its
+// first part is written on a thread aside.
+void ApplyMemoryPolicy(const TMemoryPolicy& policy);
+// Waits until that part is written (long done when the program's user
+// first opens a drawing; a process that models it waits before it times).
+void WaitForMemoryPolicy();
+
+// Called when a document has been closed and its memory freed: gives the
+// free heap back to the system when no document is open any more, or when
+// the free heap passes the policy's bound. True when it gave back.
+bool GiveBackFreedMemory(bool noDocumentOpen);
+
+// The bytes lying free in the heap (all arenas), kept for later use.
+std::size_t FreeHeapBytes();

@@ -1,0 +1,158 @@
+#include "platform/memorypolicy.h"
+
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kMB = std::size_t(1) << 20;
+// Below the smallest threshold of blocks mapped apart: always from the heap.
+constexpr std::size_t kBlock = 64 * 1024;
+
+// The heap the main arena spans, in bytes.
+std::size_t HeapSpan() { return mallinfo2().arena; }
+
+// The process's resident bytes.
+std::size_t Resident()
+{
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (f == nullptr)
+        return 0;
+    unsigned long size = 0, resident = 0;
+    const bool ok = std::fscanf(f, "%lu %lu", &size, &resident) == 2;
+    std::fclose(f);
+    return ok ? resident * std::size_t(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// Blocks of kBlock bytes, written to, amounting to `bytes`.
+std::vector<void*> Blocks(std::size_t bytes)
+{
+    std::vector<void*> blocks;
+    blocks.reserve(bytes / kBlock + 1);  // made first, so that it pins no block's heap
+    for (std::size_t n = 0; n < bytes; n += kBlock) {
+        void* block = std::malloc(kBlock);
+        std::memset(block, 1, kBlock);
+        blocks.push_back(block);
+    }
+    return blocks;
+}
+
+void FreeAll(std::vector<void*>& blocks)
+{
+    for (void* block : blocks)
+        std::free(block);
+    blocks.clear();
+}
+
+// A bound of 64 MB, no huge pages: the cases below stay small.
+TMemoryPolicy SmallPolicy()
+{
+    TMemoryPolicy p = ProgramMemoryPolicy();
+    p.keptFree = 64 * kMB;
+    p.growthStep = 1 * kMB;
+    p.hugeStretch = 0;
+    return p;
+}
+
+class MemoryPolicyTest : public ::testing::Test {
+protected:
+    void SetUp() override { malloc_trim(0); }
+    void TearDown() override
+    {
+        ApplyMemoryPolicy(PlainMemoryPolicy());
+        malloc_trim(0);
+    }
+};
+
+TEST_F(MemoryPolicyTest, FreedHeapIsKeptUnderTheBoundAndGivenBackWhenNoDocumentIsOpen)
+{
+    // The plain road: what is freed at the heap's top goes back at once.
+    ApplyMemoryPolicy(PlainMemoryPolicy());
+    std::vector<void*> blocks = Blocks(32 * kMB);
+    const std::size_t grown = HeapSpan();
+    FreeAll(blocks);
+    EXPECT_LT(HeapSpan() + 24 * kMB, grown);
+
+    // The program's: kept for the next document, under the bound.
+    ApplyMemoryPolicy(SmallPolicy());
+    blocks = Blocks(32 * kMB);
+    const std::size_t held = HeapSpan();
+    FreeAll(blocks);
+    EXPECT_GE(HeapSpan(), held);
+    EXPECT_GE(FreeHeapBytes(), 32 * kMB);
+    EXPECT_FALSE(GiveBackFreedMemory(false));
+    EXPECT_GE(HeapSpan(), held);
+    // Reading it again takes the kept heap: the heap does not grow.
+    blocks = Blocks(32 * kMB);
+    EXPECT_EQ(HeapSpan(), held);
+    FreeAll(blocks);
+    // The last document closed: all of it goes back.
+    EXPECT_TRUE(GiveBackFreedMemory(true));
+    EXPECT_LT(HeapSpan() + 24 * kMB, held);
+}
+
+TEST_F(MemoryPolicyTest, FreeHeapAboveTheBoundGoesBackWhenADocumentCloses)
+{
+    ApplyMemoryPolicy(SmallPolicy());
+    // 96 MB freed below a block still in use: the top cannot shrink, and the
+    // C library's own trim never sees it.
+    std::vector<void*> blocks = Blocks(96 * kMB);
+    void* pin = std::malloc(kBlock);
+    std::memset(pin, 1, kBlock);
+    FreeAll(blocks);
+    ASSERT_GT(FreeHeapBytes(), 64 * kMB);
+    const std::size_t before = Resident();
+    EXPECT_TRUE(GiveBackFreedMemory(false));
+    EXPECT_LT(Resident() + 64 * kMB, before);
+    // Under the bound again: nothing more to give back while documents are open.
+    std::free(pin);
+    blocks = Blocks(16 * kMB);
+    pin = std::malloc(kBlock);
+    FreeAll(blocks);
+    EXPECT_LE(FreeHeapBytes(), 64 * kMB);
+    EXPECT_FALSE(GiveBackFreedMemory(false));
+    std::free(pin);
+}
+
+// The stretch asked for huge pages is only reserved; what the policy asks to
+// be written is resident once written, and the heap's next blocks take it.
+TEST_F(MemoryPolicyTest, HugeStretchIsFaultedInOnlyAsFarAsAsked)
+{
+    struct Case {
+        std::size_t faultedIn;
+        std::size_t leastGrowth, mostGrowth;
+    };
+    const Case cases[] = {
+        {0, 0, 4 * kMB},
+        {8 * kMB, 6 * kMB, 16 * kMB},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.faultedIn);
+        ApplyMemoryPolicy(PlainMemoryPolicy());
+        malloc_trim(0);
+        TMemoryPolicy p = SmallPolicy();
+        p.hugeStretch = 16 * kMB;
+        p.faultedIn = c.faultedIn;
+        const std::size_t before = Resident();
+        ApplyMemoryPolicy(p);
+        WaitForMemoryPolicy();
+        const std::size_t applied = Resident();
+        EXPECT_GE(applied, before + c.leastGrowth);
+        EXPECT_LT(applied, before + c.mostGrowth);
+        EXPECT_GE(FreeHeapBytes(), 16 * kMB);
+        std::vector<void*> blocks = Blocks(4 * kMB);
+        if (c.faultedIn >= 8 * kMB) {
+            EXPECT_LT(Resident(), applied + 2 * kMB);
+        }
+        FreeAll(blocks);
+    }
+}
+
+}  // namespace
