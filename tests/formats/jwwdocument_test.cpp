@@ -17,6 +17,7 @@
 #include "tests/common/test_support.h"
 #include "tests/formats/jww_fixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -272,7 +273,20 @@ std::string SampleText(const char* file)
         return {};
     TRecordWriter text;
     doc.BuildDocumentText(text);
-    return std::string(text.Bytes());
+    std::string s(text.Bytes());
+    // The heading's time of writing differs whenever a second passes.
+    const std::size_t stamp = s.find("# Copyright (C) ");
+    if (stamp != std::string::npos)
+        s.erase(stamp, s.find('\n', stamp) - stamp);
+    return s;
+}
+
+// Where two long texts first differ, rather than a diff of them whole.
+std::string FirstDifference(const std::string& a, const std::string& b)
+{
+    const auto at = std::size_t(std::mismatch(a.begin(), a.begin() + std::min(a.size(), b.size()), b.begin()).first - a.begin());
+    return "first difference at byte " + std::to_string(at) + ": \"" + a.substr(at, 80) + "\" against \"" +
+           b.substr(at, 80) + "\"";
 }
 
 TEST_F(JwwDocumentTest, SamplesReadAlikeUnderTheProgramsMemoryPolicy)
@@ -288,7 +302,8 @@ TEST_F(JwwDocumentTest, SamplesReadAlikeUnderTheProgramsMemoryPolicy)
     for (int round = 0; round < 2; ++round)  // the second into the heap the first left
         for (const char* file : files) {
             ASSERT_FALSE(plain[file].empty()) << file;
-            EXPECT_EQ(plain[file], SampleText(file)) << file;
+            const std::string now = SampleText(file);
+            EXPECT_TRUE(plain[file] == now) << file << ", " << FirstDifference(plain[file], now);
         }
     ApplyMemoryPolicy(PlainMemoryPolicy());
 }
