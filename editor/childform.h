@@ -318,6 +318,12 @@ public:
 
     // ----------------------------------------------------------- the view
     void RedrawView(bool rerender);
+    // After a render: the layers' indexes are worked out once the picture
+    // has reached the screen (from the event loop), while the user looks at
+    // it, rather than before the first click after a change. True while one
+    // is asked for and not yet done.
+    void PrepareIndexesAfterPicture();
+    bool IndexesPending() const { return indexesPending_; }
     void ToggleGrid();
     // How MoveView changes the view window: shifted by a fraction of its
     // width or height, or zoomed about its centre.
@@ -678,4 +684,5 @@ private:
     bool frontComposed_ = false;
     int renderingDeferred_ = 0;  // DeferRendering guards standing
     bool renderAtFirstPaint_ = false;  // holds one deferral until SCPaint
+    bool indexesPending_ = false;      // PrepareIndexesAfterPicture asked
 };

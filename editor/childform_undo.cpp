@@ -137,6 +137,7 @@ void TChildForm::InstallDocument(std::unique_ptr<TPageData> document)
         NeedsRender = true;
     } else {
         PageData->DrawPage(Canvas2d.get(), false);
+        PrepareIndexesAfterPicture();
         NeedsRender = false;
     }
     ReprojectInputPoints();

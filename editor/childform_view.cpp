@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -76,6 +77,7 @@ void TChildForm::RedrawView(bool rerender)
         Canvas2d->Clear();
         BindDocumentToCanvas();
         PageData->DrawPage(Canvas2d.get(), host_.attributes != nullptr && host_.attributes->ShowRealLineWidth());
+        PrepareIndexesAfterPicture();
     }
     ShowScreen();
     DrawSelectionMarks();
@@ -109,6 +111,7 @@ void TChildForm::SCPaint()
         Canvas2d->Clear();
         BindDocumentToCanvas();
         PageData->DrawPage(Canvas2d.get(), false);
+        PrepareIndexesAfterPicture();
         ShowScreen();
     } else if (!frontComposed_) {
         // Asked for by no composition of ours (the window shown again, its
@@ -119,6 +122,21 @@ void TChildForm::SCPaint()
     frontComposed_ = false;
     StoreViewRect();
     painting_ = false;
+}
+
+void TChildForm::PrepareIndexesAfterPicture()
+{
+    if (indexesPending_)
+        return;
+    indexesPending_ = true;
+    // Queued behind the paint that shows the picture (a paint under way is
+    // finished and flushed first; a picture rendered outside a paint has
+    // asked for its paint already).
+    QTimer::singleShot(0, this, [this] {
+        indexesPending_ = false;
+        if (PageData)
+            PageData->PrepareIndexes();
+    });
 }
 
 void TChildForm::ShowComposedFront()
