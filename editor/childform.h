@@ -323,6 +323,10 @@ public:
     // it, rather than before the first click after a change. True while one
     // is asked for and not yet done.
     void PrepareIndexesAfterPicture();
+    // Before a render: the pictures left waiting while rendering was held
+    // (the canvas's, the screen's size) are made.
+    void MakeDuePictures();
+    void ResizeScreen();
     bool IndexesPending() const { return indexesPending_; }
     void ToggleGrid();
     // How MoveView changes the view window: shifted by a fraction of its
@@ -685,4 +689,5 @@ private:
     int renderingDeferred_ = 0;  // DeferRendering guards standing
     bool renderAtFirstPaint_ = false;  // holds one deferral until SCPaint
     bool indexesPending_ = false;      // PrepareIndexesAfterPicture asked
+    bool screenDue_ = false;           // screen_ to be sized at the next render
 };

@@ -74,6 +74,7 @@ void TChildForm::RedrawView(bool rerender)
     if (rerender) {
         WaitCursor wait;
         NeedsRender = false;
+        MakeDuePictures();
         Canvas2d->Clear();
         BindDocumentToCanvas();
         PageData->DrawPage(Canvas2d.get(), host_.attributes != nullptr && host_.attributes->ShowRealLineWidth());
@@ -104,6 +105,7 @@ void TChildForm::SCPaint()
     painting_ = true;
     Canvas2d->SetPenMode(pmCopy);
     if (NeedsRender) {
+        MakeDuePictures();
         if (Canvas2d->Bitmap->Width() != PaintWidth() || Canvas2d->Bitmap->Height() != PaintHeight())
             Canvas2d->Resize(PaintWidth(), PaintHeight());
         WaitCursor wait;

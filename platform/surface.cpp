@@ -190,12 +190,17 @@ void Normalize(int& a, int& b)
 }  // namespace
 
 DrawingSurface::DrawingSurface(int width, int height, PixelLayout layout)
+    : DrawingSurface(width, height, layout, ColorValue(0xFFFFFF))
+{
+}
+
+DrawingSurface::DrawingSurface(int width, int height, PixelLayout layout, ColorValue paper)
     : layout_(layout),
       image_(std::max(width, 1), std::max(height, 1),
              layout == PixelLayout::Bgr24 ? QImage::Format_BGR888 : QImage::Format_RGB32),
       clip_(QSize(std::max(width, 1), std::max(height, 1)))
 {
-    image_.fill(Qt::white);
+    image_.fill(QColor(ColorRed(paper), ColorGreen(paper), ColorBlue(paper)));
 }
 
 DrawingSurface::~DrawingSurface() = default;

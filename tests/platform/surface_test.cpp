@@ -36,6 +36,23 @@ TEST(DrawingSurfaceBuffer, NewSurfaceIsWhiteWithBgrRowsPaddedToFourBytes)
     EXPECT_EQ(s.ScanLine(-1), nullptr);
 }
 
+// A surface made in a colour is the white one filled with that colour,
+// byte for byte (24-bit rows with their padding, and 32-bit pixels).
+TEST(DrawingSurfaceBuffer, ASurfaceMadeInAColourIsTheWhiteOneFilled)
+{
+    for (PixelLayout layout : {PixelLayout::Bgr24, PixelLayout::Rgb32}) {
+        for (ColorValue colour : {ColorValue(0x123456), ColorValue(0xFFFFFF), ColorValue(0)}) {
+            DrawingSurface filled(7, 3, layout);
+            filled.FillRect(0, 0, 7, 3, colour);
+            const DrawingSurface made(7, 3, layout, colour);
+            EXPECT_EQ(made.Image(), filled.Image());
+            for (int y = 0; y < 3; ++y)
+                EXPECT_EQ(std::memcmp(made.ScanLine(y), filled.ScanLine(y), 7 * made.BytesPerPixel()), 0);
+            EXPECT_EQ(made.Pixel(6, 2), std::int64_t(colour));
+        }
+    }
+}
+
 TEST(DrawingSurfaceBuffer, PixelOutsideIsMinusOne)
 {
     DrawingSurface s(4, 4);
