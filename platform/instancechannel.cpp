@@ -119,31 +119,46 @@ namespace {
 // lock of the system's on a file beside the socket, which goes with the
 // process that holds it, so a copy that died leaves nothing to wait out.
 // Nothing is written or synced to the disk for it (a sync on a busy disk
-// held every start back by tens of milliseconds).
+// held every start back by tens of milliseconds). The file is removed
+// before the lock is let go, as the lock files of earlier copies of the
+// program were, which would take a file left behind for a copy deciding;
+// a copy that got the lock on a file removed meanwhile takes it again on
+// the file that stands under the name.
 class ClaimLock {
 public:
-    explicit ClaimLock(const QString& path)
+    explicit ClaimLock(const QString& path) : path_(QFile::encodeName(path))
     {
-        fd_ = open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd_ < 0)
-            return;
         // Another copy holds it only while it decides: waited for a while,
         // as long as any start may take, and then given up.
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        for (;;) {
-            if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-                held_ = true;
+        while (!held_) {
+            fd_ = open(path_.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (fd_ < 0)
                 return;
+            for (;;) {
+                if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                    held_ = StillNamed();
+                    break;
+                }
+                if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= giveUp) {
+                    close(fd_);
+                    fd_ = -1;
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
-            if (errno != EWOULDBLOCK && errno != EINTR)
-                return;
-            if (std::chrono::steady_clock::now() >= giveUp)
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (!held_) {
+                close(fd_);
+                fd_ = -1;
+                if (std::chrono::steady_clock::now() >= giveUp)
+                    return;
+            }
         }
     }
     ~ClaimLock()
     {
+        if (held_)
+            unlink(path_.constData());
         if (fd_ >= 0)
             close(fd_);  // the lock goes with the descriptor
     }
@@ -153,6 +168,15 @@ public:
     bool Held() const { return held_; }
 
 private:
+    // Whether the file locked is still the one under the name.
+    bool StillNamed() const
+    {
+        struct stat locked {}, named {};
+        return fstat(fd_, &locked) == 0 && lstat(path_.constData(), &named) == 0 && locked.st_dev == named.st_dev &&
+               locked.st_ino == named.st_ino;
+    }
+
+    QByteArray path_;
     int fd_ = -1;
     bool held_ = false;
 };

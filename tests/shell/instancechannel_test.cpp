@@ -202,9 +202,11 @@ TEST(Claim, WaitsWhileAnotherCopyDecidesAndNotForALockLeftBehind)
         TInstanceChannel channel;
         EXPECT_EQ(channel.Claim(), TInstanceChannel::Role::First);
         EXPECT_LT(timer.elapsed(), 2000);
+        // Nothing is left behind for a copy to take for a claim under way.
+        EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(lockPath)));
     }
     // Another copy in the middle of its decision: this one waits for it.
-    const int held = open(lockPath.constData(), O_RDWR | O_CLOEXEC);
+    const int held = open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
     std::thread release([held] {
@@ -217,6 +219,7 @@ TEST(Claim, WaitsWhileAnotherCopyDecidesAndNotForALockLeftBehind)
     EXPECT_EQ(channel.Claim(), TInstanceChannel::Role::First);
     EXPECT_GE(timer.elapsed(), 250);
     release.join();
+    EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(lockPath)));
 }
 
 // ---------------------------------------------------------- runtime folder
