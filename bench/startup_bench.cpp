@@ -29,6 +29,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
@@ -150,7 +152,9 @@ void BM_StartToPictureBesideFloor(benchmark::State& state)
 }
 
 // The floor's process: a main window of 1920 x 1080 whose child paints a
-// picture of its size once and ends the program.
+// picture of its size once and ends the program the way the program ends
+// after its first picture: once the paint is flushed, the display asked to
+// catch up, and then at once, without taking the windows down.
 int BareWindow(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -161,7 +165,14 @@ int BareWindow(int argc, char** argv)
             QImage image(size(), QImage::Format_RGB32);
             image.fill(Qt::white);
             QPainter(this).drawImage(0, 0, image);
-            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+            QMetaObject::invokeMethod(
+                qApp,
+                [] {
+                    QGuiApplication::sync();
+                    std::fflush(nullptr);
+                    std::_Exit(0);
+                },
+                Qt::QueuedConnection);
         }
     };
     QMainWindow window;

@@ -511,17 +511,19 @@ void TPageData::DrawPage(TDCanvas2d* canvas, bool trueWidth)
     if (canvas == nullptr)
         return;
     DrawLayers(canvas, trueWidth);
-    // Where the figures lie is worked out now, while the user looks at the
-    // picture, rather than at the first click after a change.
-    ForEachLayer([this](TGLayar* layer, int) {
-        if (layer->show != 0 && layer->search != 0)
-            layer->PrepareIndex(Reference.get());
-    });
     canvas->DrawGrid();
     canvas->DrawPaperOutline();
     const auto& r = canvas->PageFrameRect;
     canvas->DrawPageFrame(r.x, r.y, r.x + r.width, r.y + r.height);
     canvas->DrawRulers();
+}
+
+void TPageData::PrepareIndexes()
+{
+    ForEachLayer([this](TGLayar* layer, int) {
+        if (layer->show != 0 && layer->search != 0)
+            layer->PrepareIndex(Reference.get());
+    });
 }
 
 void TPageData::FiguresEdited()

@@ -138,6 +138,11 @@ public:
     void DrawLayers(TDCanvas2d* canvas, bool trueWidth);
     // The layers, then grid, paper outline, page frame and rulers over them.
     void DrawPage(TDCanvas2d* canvas, bool trueWidth);
+    // Works out where the figures of the shown, searchable layers lie (each
+    // layer's index), which picking and snapping ask for; done once the
+    // picture is on the screen rather than before it, or else at the first
+    // look-up.
+    void PrepareIndexes();
     // Figures of the layers changed by themselves, not through their
     // containers (the selection moved figure by figure): the layers find
     // where their figures lie afresh.

@@ -216,7 +216,10 @@ TChildForm::TChildForm(const TChildHost& host, QWidget* parent) : QWidget(parent
     if (QScreen* screen = QGuiApplication::primaryScreen())
         full = screen->availableGeometry().size().expandedTo(QSize(1, 1));
     screen_ = std::make_unique<DrawingSurface>(std::max(1, SC->width()), std::max(1, SC->height()));
-    Canvas2d = std::make_unique<TDCanvas2d>(full.width(), full.height(), PageData->Palette.get());
+    // Its picture is made at the first render: a window that is shown
+    // gets a canvas of its own size before that.
+    Canvas2d = std::make_unique<TDCanvas2d>(full.width(), full.height(), PageData->Palette.get(),
+                                            TDCanvas2d::PictureMade::WhenDue);
     BindDocumentToCanvas();
     Canvas2d->OverlayCanvas = screen_.get();
     Canvas2d->PaperRect = TDCanvas2d::SheetRect{0.0, 0.0, paperH, paperW};
@@ -320,7 +323,11 @@ void TChildForm::ReplaceCanvas(bool keepColorCoding)
     const bool pageFrame = Canvas2d->ShowPageFrame;
     const int majorEvery = Canvas2d->GridMajorEvery;
 
-    Canvas2d = std::make_unique<TDCanvas2d>(PaintWidth(), PaintHeight(), PageData->Palette.get());
+    // While rendering is held (a window being opened, not yet at the size
+    // it is first shown in) the picture waits for the render.
+    Canvas2d = std::make_unique<TDCanvas2d>(
+        PaintWidth(), PaintHeight(), PageData->Palette.get(),
+        renderingDeferred_ > 0 ? TDCanvas2d::PictureMade::WhenDue : TDCanvas2d::PictureMade::Now);
     BindDocumentToCanvas();
     Canvas2d->OverlayCanvas = screen_.get();
     Canvas2d->GridOrigin = TDCanvas2d::PointD{PageData->Page->gridX0, PageData->Page->gridY0};
@@ -347,7 +354,10 @@ void TChildForm::RebuildScreenCanvas()
 {
     const bool hadHeight = std::fabs(Canvas2d->Window.bottom - Canvas2d->Window.top) > 1e-6 &&
                            std::fabs(ViewRect[1] - ViewRect[3]) > 1e-6;
-    screen_->Resize(PaintWidth(), PaintHeight());
+    if (renderingDeferred_ > 0)
+        screenDue_ = true;
+    else
+        ResizeScreen();
     ReplaceCanvas(false);
     Canvas2d->SetViewport(0, 0, PaintWidth(), PaintHeight());
     if (hadHeight)
@@ -356,6 +366,19 @@ void TChildForm::RebuildScreenCanvas()
         FitViewToSheet();
     NeedsRender = true;
     RedrawView(true);
+}
+
+void TChildForm::ResizeScreen()
+{
+    screenDue_ = false;
+    screen_->Resize(PaintWidth(), PaintHeight());
+}
+
+void TChildForm::MakeDuePictures()
+{
+    Canvas2d->MakePictureIfDue();
+    if (screenDue_)
+        ResizeScreen();
 }
 
 // ------------------------------------------------------------ the host's side

@@ -318,6 +318,16 @@ public:
 
     // ----------------------------------------------------------- the view
     void RedrawView(bool rerender);
+    // After a render: the layers' indexes are worked out once the picture
+    // has reached the screen (from the event loop), while the user looks at
+    // it, rather than before the first click after a change. True while one
+    // is asked for and not yet done.
+    void PrepareIndexesAfterPicture();
+    // Before a render: the pictures left waiting while rendering was held
+    // (the canvas's, the screen's size) are made.
+    void MakeDuePictures();
+    void ResizeScreen();
+    bool IndexesPending() const { return indexesPending_; }
     void ToggleGrid();
     // How MoveView changes the view window: shifted by a fraction of its
     // width or height, or zoomed about its centre.
@@ -678,4 +688,6 @@ private:
     bool frontComposed_ = false;
     int renderingDeferred_ = 0;  // DeferRendering guards standing
     bool renderAtFirstPaint_ = false;  // holds one deferral until SCPaint
+    bool indexesPending_ = false;      // PrepareIndexesAfterPicture asked
+    bool screenDue_ = false;           // screen_ to be sized at the next render
 };

@@ -131,12 +131,15 @@ void TChildForm::InstallDocument(std::unique_ptr<TPageData> document)
     Canvas2d->SetViewport(0, 0, PaintWidth(), PaintHeight());
     FitViewToSheet();
     Canvas2d->SetWindow(view.left, view.top, view.right, view.bottom);
+    if (renderingDeferred_ == 0)
+        MakeDuePictures();
     Canvas2d->Clear();
     BindDocumentToCanvas();
     if (renderingDeferred_ > 0) {
         NeedsRender = true;
     } else {
         PageData->DrawPage(Canvas2d.get(), false);
+        PrepareIndexesAfterPicture();
         NeedsRender = false;
     }
     ReprojectInputPoints();

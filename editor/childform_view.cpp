@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -73,9 +74,11 @@ void TChildForm::RedrawView(bool rerender)
     if (rerender) {
         WaitCursor wait;
         NeedsRender = false;
+        MakeDuePictures();
         Canvas2d->Clear();
         BindDocumentToCanvas();
         PageData->DrawPage(Canvas2d.get(), host_.attributes != nullptr && host_.attributes->ShowRealLineWidth());
+        PrepareIndexesAfterPicture();
     }
     ShowScreen();
     DrawSelectionMarks();
@@ -102,6 +105,7 @@ void TChildForm::SCPaint()
     painting_ = true;
     Canvas2d->SetPenMode(pmCopy);
     if (NeedsRender) {
+        MakeDuePictures();
         if (Canvas2d->Bitmap->Width() != PaintWidth() || Canvas2d->Bitmap->Height() != PaintHeight())
             Canvas2d->Resize(PaintWidth(), PaintHeight());
         WaitCursor wait;
@@ -109,6 +113,7 @@ void TChildForm::SCPaint()
         Canvas2d->Clear();
         BindDocumentToCanvas();
         PageData->DrawPage(Canvas2d.get(), false);
+        PrepareIndexesAfterPicture();
         ShowScreen();
     } else if (!frontComposed_) {
         // Asked for by no composition of ours (the window shown again, its
@@ -119,6 +124,21 @@ void TChildForm::SCPaint()
     frontComposed_ = false;
     StoreViewRect();
     painting_ = false;
+}
+
+void TChildForm::PrepareIndexesAfterPicture()
+{
+    if (indexesPending_)
+        return;
+    indexesPending_ = true;
+    // Queued behind the paint that shows the picture (a paint under way is
+    // finished and flushed first; a picture rendered outside a paint has
+    // asked for its paint already).
+    QTimer::singleShot(0, this, [this] {
+        indexesPending_ = false;
+        if (PageData)
+            PageData->PrepareIndexes();
+    });
 }
 
 void TChildForm::ShowComposedFront()

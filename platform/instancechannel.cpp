@@ -3,11 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
-#include <QLockFile>
 #include <QLocalSocket>
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,13 +113,82 @@ bool TInstanceChannel::Listen()
     return true;
 }
 
+namespace {
+
+// The lock under which a starting copy decides whether it is the first: a
+// lock of the system's on a file beside the socket, which goes with the
+// process that holds it, so a copy that died leaves nothing to wait out.
+// Nothing is written or synced to the disk for it (a sync on a busy disk
+// held every start back by tens of milliseconds). The file is removed
+// before the lock is let go, as the lock files of earlier copies of the
+// program were, which would take a file left behind for a copy deciding;
+// a copy that got the lock on a file removed meanwhile takes it again on
+// the file that stands under the name.
+class ClaimLock {
+public:
+    explicit ClaimLock(const QString& path) : path_(QFile::encodeName(path))
+    {
+        // Another copy holds it only while it decides: waited for a while,
+        // as long as any start may take, and then given up.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!held_) {
+            fd_ = open(path_.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (fd_ < 0)
+                return;
+            for (;;) {
+                if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                    held_ = StillNamed();
+                    break;
+                }
+                if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= giveUp) {
+                    close(fd_);
+                    fd_ = -1;
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            if (!held_) {
+                close(fd_);
+                fd_ = -1;
+                if (std::chrono::steady_clock::now() >= giveUp)
+                    return;
+            }
+        }
+    }
+    ~ClaimLock()
+    {
+        if (held_)
+            unlink(path_.constData());
+        if (fd_ >= 0)
+            close(fd_);  // the lock goes with the descriptor
+    }
+    ClaimLock(const ClaimLock&) = delete;
+    ClaimLock& operator=(const ClaimLock&) = delete;
+
+    bool Held() const { return held_; }
+
+private:
+    // Whether the file locked is still the one under the name.
+    bool StillNamed() const
+    {
+        struct stat locked {}, named {};
+        return fstat(fd_, &locked) == 0 && lstat(path_.constData(), &named) == 0 && locked.st_dev == named.st_dev &&
+               locked.st_ino == named.st_ino;
+    }
+
+    QByteArray path_;
+    int fd_ = -1;
+    bool held_ = false;
+};
+
+}  // namespace
+
 TInstanceChannel::Role TInstanceChannel::Claim()
 {
     if (serverPath_.isEmpty())
         return Role::Failed;
-    QLockFile lock(serverPath_ + QStringLiteral(".lock"));
-    lock.setStaleLockTime(10000);
-    if (!lock.tryLock(10000))
+    const ClaimLock lock(serverPath_ + QStringLiteral(".lock"));
+    if (!lock.Held())
         return OtherInstanceRuns() ? Role::Later : Role::Failed;
     if (OtherInstanceRuns())
         return Role::Later;

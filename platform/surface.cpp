@@ -1,4 +1,5 @@
 #include "platform/surface.h"
+#include "platform/files.h"
 #include <QPainterPathStroker>
 #include <algorithm>
 #include <climits>
@@ -190,12 +191,22 @@ void Normalize(int& a, int& b)
 }  // namespace
 
 DrawingSurface::DrawingSurface(int width, int height, PixelLayout layout)
+    : DrawingSurface(width, height, layout, ColorValue(0xFFFFFF))
+{
+}
+
+DrawingSurface::DrawingSurface(int width, int height, PixelLayout layout, ColorValue paper)
     : layout_(layout),
       image_(std::max(width, 1), std::max(height, 1),
              layout == PixelLayout::Bgr24 ? QImage::Format_BGR888 : QImage::Format_RGB32),
       clip_(QSize(std::max(width, 1), std::max(height, 1)))
 {
-    image_.fill(Qt::white);
+    // A window's picture is megabytes of fresh memory, written whole at
+    // once: its pages are had in one call (large ones where the system has
+    // them) rather than by a fault for every page the fill touches.
+    if (!image_.isNull())
+        MakePagesPresent(image_.bits(), std::size_t(image_.sizeInBytes()));
+    image_.fill(QColor(ColorRed(paper), ColorGreen(paper), ColorBlue(paper)));
 }
 
 DrawingSurface::~DrawingSurface() = default;
@@ -264,6 +275,7 @@ bool DrawingSurface::Resize(int width, int height)
     QImage fresh(width, height, image_.format());
     if (fresh.isNull())
         return false;
+    MakePagesPresent(fresh.bits(), std::size_t(fresh.sizeInBytes()));
     fresh.fill(Qt::white);
     image_ = std::move(fresh);
     clip_ = ClipArea(image_.size());

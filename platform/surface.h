@@ -55,6 +55,8 @@ public:
     // pixels (bench/surface_bench.cpp); only showing it on a window costs a
     // conversion of about a millisecond per full-HD picture.
     DrawingSurface(int width, int height, PixelLayout layout = PixelLayout::Bgr24);
+    // The same picture in one colour of one's choosing, filled once.
+    DrawingSurface(int width, int height, PixelLayout layout, ColorValue paper);
     ~DrawingSurface();
     DrawingSurface(const DrawingSurface&) = delete;
     DrawingSurface& operator=(const DrawingSurface&) = delete;

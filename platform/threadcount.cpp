@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -26,3 +30,14 @@ int PartThreadCount()
 }
 
 void SetPartThreadLimit(int limit) { gPartThreadLimit.store(limit); }
+
+bool LowerCallingThreadPriority(int steps)
+{
+    // A thread's niceness is its own on Linux, named by its thread id.
+    const id_t self = id_t(syscall(SYS_gettid));
+    errno = 0;
+    const int niceness = getpriority(PRIO_PROCESS, self);
+    if (errno != 0)
+        return false;
+    return setpriority(PRIO_PROCESS, self, std::min(niceness + std::max(steps, 0), 19)) == 0;
+}

@@ -13,3 +13,9 @@ void SetPartThreadLimit(int limit);
 // PartThreadCount() without any limit: what threads kept for the life of
 // the program are counted by, as a limit may be lifted later.
 int MostPartThreads();
+
+// Makes the calling thread give way to the program's other threads where
+// they want the same processors: its niceness raised by steps above what
+// it is (to at most 19), for it and the threads it starts from then on.
+// False where the system refuses; the thread then runs as before.
+bool LowerCallingThreadPriority(int steps);

@@ -26,7 +26,12 @@ RasterMode RasterModeOf(int mode)
 
 }  // namespace
 
-TDCanvas2d::TDCanvas2d(int width, int height, TDPalette* palette) : Palette(palette)
+TDCanvas2d::TDCanvas2d(int width, int height, TDPalette* palette)
+    : TDCanvas2d(width, height, palette, PictureMade::Now)
+{
+}
+
+TDCanvas2d::TDCanvas2d(int width, int height, TDPalette* palette, PictureMade made) : Palette(palette)
 {
     StyleLine.Init();
     BackgroundColor = Palette != nullptr ? Palette->GetColor(0) : clWhite;
@@ -36,7 +41,30 @@ TDCanvas2d::TDCanvas2d(int width, int height, TDPalette* palette) : Palette(pale
     PageFrameRect = SheetRect{};
     const TColor brush = Palette != nullptr ? Palette->GetColor(Palette->BrushIndex) : clWhite;
     const TColor pen = Palette != nullptr ? Palette->GetColor(Palette->PenIndex) : clBlack;
-    CreateBitmap(brush, pen);
+    if (made == PictureMade::WhenDue) {
+        const DeviceSizeRec size = DeviceSize;
+        DeviceSize = DeviceSizeRec{1, 1};
+        CreateBitmap(brush, pen);
+        DeviceSize = size;
+        pictureDue_ = true;
+        dueSize_ = size;
+        dueBrush_ = brush;
+    } else {
+        CreateBitmap(brush, pen);
+    }
+}
+
+bool TDCanvas2d::MakePictureIfDue()
+{
+    if (!pictureDue_)
+        return false;
+    pictureDue_ = false;
+    auto picture = std::make_unique<DrawingSurface>(std::max(1, dueSize_.width), std::max(1, dueSize_.height),
+                                                    PixelLayout::Bgr24, Plain(dueBrush_));
+    if (Bitmap)
+        picture->TakeToolsOf(*Bitmap);
+    Bitmap = std::move(picture);
+    return true;
 }
 
 TDCanvas2d::~TDCanvas2d() = default;
@@ -122,12 +150,13 @@ void TDCanvas2d::CreateBitmap(TColor brush, TColor pen)
 {
     const int w = std::max(1, DeviceSize.width);
     const int h = std::max(1, DeviceSize.height);
-    Bitmap = std::make_unique<DrawingSurface>(w, h);
+    pictureDue_ = false;
+    // Painted in the brush colour as it is made: one fill, not two.
+    Bitmap = std::make_unique<DrawingSurface>(w, h, PixelLayout::Bgr24, Plain(brush));
     Bitmap->SetBrush(SurfaceBrush{Plain(brush), BrushStyle::Solid});
     SurfacePen p;
     p.color = Plain(pen);
     Bitmap->SetPen(p);
-    Bitmap->FillRect(0, 0, w, h, Plain(brush));
 }
 
 void TDCanvas2d::Resize(int width, int height)

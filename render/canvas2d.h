@@ -93,6 +93,14 @@ public:
     // (the palette is not owned). It shows the world from (0, 0) up to 420 mm
     // high, and its picture is painted in the palette's current brush colour.
     TDCanvas2d(int width, int height, TDPalette* palette);
+    // Whether the picture is made with the canvas or at the first render.
+    enum class PictureMade { Now, WhenDue };
+    // The same canvas, whose picture may wait (PictureMade::WhenDue) until
+    // MakePictureIfDue: a window's canvas made before the window stands at
+    // its size is made again before it is ever drawn on, and its picture of
+    // millions of pixels would only be filled to be thrown away. Until then
+    // the picture is 1 x 1 with the same tools.
+    TDCanvas2d(int width, int height, TDPalette* palette, PictureMade made);
     ~TDCanvas2d();
     TDCanvas2d(const TDCanvas2d&) = delete;
     TDCanvas2d& operator=(const TDCanvas2d&) = delete;
@@ -102,6 +110,12 @@ public:
     void Resize(int width, int height);
     // Paints the whole picture in palette colour 0; pen and brush are kept.
     void Clear();
+    // A picture left waiting by the constructor is made now, at the size the
+    // canvas was made with, painted in the brush colour it was made with and
+    // with the tools set on it since: as it would have stood all along had
+    // it been made at once. True when it was made now.
+    bool MakePictureIfDue();
+    bool PictureDue() const { return pictureDue_; }
 
     // Twin number index (kept from call to call, so that what it keeps, as
     // its prepared fonts, stays): a canvas drawing into this one's picture
@@ -482,6 +496,11 @@ private:
     std::vector<std::uint8_t> traceTypes_;  // and their path point types
 
     std::vector<std::unique_ptr<TDCanvas2d>> bandTwins_;
+    // A picture waiting to be made (PictureMade::WhenDue): its size and
+    // colour.
+    bool pictureDue_ = false;
+    DeviceSizeRec dueSize_;
+    TColor dueBrush_ = clWhite;
     // On a band twin, the clip box of the canvas it draws for: washes and
     // picture fills choose their area from it, as that canvas would, and
     // only then are cut to the twin's rows. Empty on other canvases.

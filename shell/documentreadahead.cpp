@@ -2,9 +2,17 @@
 
 #include "document/pagedata.h"
 #include "platform/files.h"
+#include "platform/threadcount.h"
 
 #include <sys/stat.h>
 #include <system_error>
+
+namespace {
+
+// How much lower the read runs than the GUI thread: a third of its share.
+constexpr int kReadNiceness = 5;
+
+}  // namespace
 
 TDocumentReadAhead::TDocumentReadAhead() = default;
 
@@ -44,7 +52,14 @@ bool TDocumentReadAhead::Start(const AnsiString& path)
     // The thread touches nothing but its own Read; the document is handed
     // over by the join in Take.
     try {
-        thread_ = std::thread([read = read_] { RunRead(*read); });
+        thread_ = std::thread([read = read_] {
+            // The read, and the threads it starts (which take its
+            // priority), yield to the GUI thread building the windows
+            // where both want a processor: the windows are the longer way
+            // to the first picture, and the read only fills the time.
+            LowerCallingThreadPriority(kReadNiceness);
+            RunRead(*read);
+        });
     } catch (const std::system_error&) {
         // No thread to be had: the file is read the ordinary way.
         read_.reset();

@@ -121,10 +121,14 @@ public:
         if (!done_ && event->type() == QEvent::Paint && dynamic_cast<TPaintBoxSC*>(watched) != nullptr) {
             done_ = true;
             // Queued, so that the paint in hand is finished and flushed
-            // first; the display is asked to catch up before the end.
+            // first; the display is asked to catch up before the end. What
+            // the program left for after its first picture (the layers'
+            // indexes) is dropped first: the display's catching up turns
+            // the event loop, and that work is no part of the start.
             QMetaObject::invokeMethod(
                 qApp,
                 [] {
+                    QCoreApplication::removePostedEvents(nullptr);
                     QGuiApplication::sync();
                     std::fflush(nullptr);
                     std::_Exit(0);

@@ -543,6 +543,43 @@ TEST_F(ChildFormTest, ResizeKeepsTheVisibleWindow)
     EXPECT_EQ(form->Canvas2d->Bitmap->Width(), 200);
 }
 
+// A window held from rendering (being opened, its size still changing)
+// makes no picture of millions of pixels each time its size changes: its
+// canvas and screen are made once, at the render, at the size then, and the
+// picture is the one a window drawn at once at that size shows.
+TEST_F(ChildFormTest, AWindowHeldFromRenderingMakesItsPicturesOnceAtTheSizeItIsDrawnAt)
+{
+    const auto drawn = [](TChildForm& form) {
+        form.PageData->AddLine(10, 10, 280, 190, 0, 1);
+        form.PageData->AddLine(10, 190, 280, 10, 3, 2);
+        form.PageData->AddLine(150, 5, 150, 205, 5, 4);
+    };
+    auto plain = MakeForm(420, 300);
+    drawn(*plain);
+    plain->FitViewToSheet();
+    plain->RedrawView(true);
+
+    auto form = MakeForm(200, 150);
+    form->RedrawView(true);
+    drawn(*form);
+    {
+        TChildForm::DeferRendering held(*form);
+        for (QSize size : {QSize(300, 200), QSize(420, 300)}) {
+            form->PaintBox()->setFixedSize(size);
+            form->RebuildScreenCanvas();
+            EXPECT_TRUE(form->Canvas2d->PictureDue());
+            EXPECT_EQ(form->Canvas2d->Bitmap->Size(), QSize(1, 1));
+            EXPECT_EQ(form->ScreenPicture().Size(), QSize(200, 150));
+            EXPECT_TRUE(form->NeedsRender);
+        }
+        form->FitViewToSheet();
+    }
+    form->RedrawView(true);
+    EXPECT_FALSE(form->Canvas2d->PictureDue());
+    EXPECT_EQ(form->Canvas2d->Bitmap->Image(), plain->Canvas2d->Bitmap->Image());
+    EXPECT_EQ(form->ScreenPicture().Image(), plain->ScreenPicture().Image());
+}
+
 TEST_F(ChildFormTest, ReprojectedInputPointsAreRoundedPixels)
 {
     auto form = MakeForm(400, 300);

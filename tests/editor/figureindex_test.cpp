@@ -77,4 +77,27 @@ TEST_F(ChildFormTest, SnapSearchAsThePlainWalkOnRandomPages)
     }
 }
 
+// A render leaves the layers' indexes to the event loop, which takes them
+// up once the picture is on the screen; one pass for several renders.
+TEST_F(ChildFormTest, TheIndexesAreWorkedOutAfterThePictureNotBeforeIt)
+{
+    auto form = MakeForm(420, 300);
+    random_pages::Builder(43).Fill(*form->PageData->CurrentLayer(), *form->PageData->Reference, 1200);
+    QCoreApplication::processEvents();
+    form->PageData->FiguresEdited();
+    const long before = TFigureIndexSettings::builds;
+    form->RedrawView(true);
+    form->RedrawView(true);
+    EXPECT_EQ(TFigureIndexSettings::builds, before);
+    EXPECT_TRUE(form->IndexesPending());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->IndexesPending());
+    EXPECT_EQ(TFigureIndexSettings::builds, before + 1);
+    // Asked for by no render, a look-up still finds where the figures lie.
+    form->PageData->FiguresEdited();
+    std::vector<std::uint32_t> near;
+    EXPECT_TRUE(form->PageData->CurrentLayer()->ChildrenNear(0, 0, 1000, 1000, near));
+    EXPECT_FALSE(near.empty());
+}
+
 }  // namespace

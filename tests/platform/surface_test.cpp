@@ -36,6 +36,33 @@ TEST(DrawingSurfaceBuffer, NewSurfaceIsWhiteWithBgrRowsPaddedToFourBytes)
     EXPECT_EQ(s.ScanLine(-1), nullptr);
 }
 
+// A surface made in a colour is the white one filled with that colour,
+// byte for byte (24-bit rows with their padding, and 32-bit pixels), also
+// at the sizes of a window's picture, whose pages are had in one call.
+TEST(DrawingSurfaceBuffer, ASurfaceMadeInAColourIsTheWhiteOneFilled)
+{
+    for (QSize size : {QSize(7, 3), QSize(1921, 1080)}) {
+        const int w = size.width(), h = size.height();
+        for (PixelLayout layout : {PixelLayout::Bgr24, PixelLayout::Rgb32}) {
+            for (ColorValue colour : {ColorValue(0x123456), ColorValue(0xFFFFFF), ColorValue(0)}) {
+                DrawingSurface filled(w, h, layout);
+                filled.FillRect(0, 0, w, h, colour);
+                const DrawingSurface made(w, h, layout, colour);
+                EXPECT_EQ(made.Image(), filled.Image());
+                for (int y = 0; y < h; ++y)
+                    ASSERT_EQ(std::memcmp(made.ScanLine(y), filled.ScanLine(y), std::size_t(w * made.BytesPerPixel())),
+                              0);
+                EXPECT_EQ(made.Pixel(w - 1, h - 1), std::int64_t(colour));
+            }
+            DrawingSurface resized(3, 3, layout, ColorValue(0x123456));
+            ASSERT_TRUE(resized.Resize(w, h));
+            const DrawingSurface white(w, h, layout);
+            EXPECT_EQ(resized.Image(), white.Image());
+            EXPECT_EQ(white.Pixel(w - 1, h - 1), std::int64_t(clWhite));
+        }
+    }
+}
+
 TEST(DrawingSurfaceBuffer, PixelOutsideIsMinusOne)
 {
     DrawingSurface s(4, 4);

@@ -88,6 +88,41 @@ TEST_F(Canvas2dTest, TheBitmapStartsInThePalettesBrushAndPenColours)
     EXPECT_EQ(canvas.Bitmap->Brush().style, BrushStyle::Solid);
 }
 
+// A canvas whose picture waits is, once the picture is made, the canvas made
+// with it at once: same size, colour and tools, the tools set meanwhile
+// included, and drawing on it gives the same pixels.
+TEST_F(Canvas2dTest, APictureMadeWhenDueIsThePictureMadeAtOnce)
+{
+    palette.SetColor(5, 0x123456);
+    palette.SetColor(6, 0x654321);
+    palette.BrushIndex = 5;
+    palette.PenIndex = 6;
+    TDCanvas2d now(40, 30, &palette);
+    TDCanvas2d due(40, 30, &palette, TDCanvas2d::PictureMade::WhenDue);
+    EXPECT_TRUE(due.PictureDue());
+    EXPECT_EQ(due.Bitmap->Size(), QSize(1, 1));
+    EXPECT_EQ(due.DeviceSize.width, 40);
+    EXPECT_EQ(due.ScaleY, now.ScaleY);
+    for (TDCanvas2d* canvas : {&now, &due})
+        canvas->SetPenMode(pmXor);
+    EXPECT_TRUE(due.MakePictureIfDue());
+    EXPECT_FALSE(due.MakePictureIfDue());
+    EXPECT_FALSE(due.PictureDue());
+    EXPECT_FALSE(now.MakePictureIfDue());
+    EXPECT_EQ(due.Bitmap->Image(), now.Bitmap->Image());
+    EXPECT_EQ(due.Bitmap->Pen().color, now.Bitmap->Pen().color);
+    for (TDCanvas2d* canvas : {&now, &due}) {
+        canvas->Bitmap->MoveTo(2, 3);
+        canvas->Bitmap->LineTo(37, 25);
+    }
+    EXPECT_EQ(due.Bitmap->Image(), now.Bitmap->Image());
+    // Resized before it was due, the picture is made at once.
+    TDCanvas2d resized(40, 30, &palette, TDCanvas2d::PictureMade::WhenDue);
+    resized.Resize(20, 10);
+    EXPECT_FALSE(resized.PictureDue());
+    EXPECT_EQ(resized.Bitmap->Size(), QSize(20, 10));
+}
+
 TEST_F(Canvas2dTest, SetWindowKeepsTheRequestedHeightAndTheViewsAspect)
 {
     TDCanvas2d canvas(800, 600, &palette);

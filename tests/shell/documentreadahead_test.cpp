@@ -7,6 +7,7 @@
 #include "platform/deffolder.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "render/canvas2d.h"
 #include "platform/printer.h"
 #include "platform/recordwriter.h"
 #include "platform/scriptedprompter.h"
@@ -334,6 +335,8 @@ TEST_F(ReadAheadTest, ADrawingOpenedBeforeTheFirstExposureIsRenderedAtItsFirstPa
     ASSERT_EQ(starting.DocumentWindows().size(), 1u);
     TChildForm* form = firstForm(starting);
     EXPECT_TRUE(form->NeedsRender);
+    // No picture of the window's size is made before the one it is drawn in.
+    EXPECT_TRUE(form->Canvas2d->PictureDue());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&starting));
     QTRY_VERIFY_WITH_TIMEOUT(!form->NeedsRender, 5000);
     EXPECT_EQ(form->ScreenPicture().Image(), expected);

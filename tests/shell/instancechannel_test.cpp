@@ -17,9 +17,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -179,6 +184,42 @@ TEST(Claim, ASocketLeftByADeadCopyIsReplaced)
     TInstanceChannel channel;
     EXPECT_EQ(channel.Claim(), TInstanceChannel::Role::First);
     EXPECT_TRUE(channel.OtherInstanceRuns());
+}
+
+TEST(Claim, WaitsWhileAnotherCopyDecidesAndNotForALockLeftBehind)
+{
+    const QByteArray lockPath = QFile::encodeName(TInstanceChannel::DefaultServerPath() + QStringLiteral(".lock"));
+    // A lock file left by a copy that died (with what an older copy wrote
+    // into it) holds nothing back.
+    {
+        QFile left(QFile::decodeName(lockPath));
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+        left.write("12345\nkuvo\nhost\n");
+    }
+    {
+        QElapsedTimer timer;
+        timer.start();
+        TInstanceChannel channel;
+        EXPECT_EQ(channel.Claim(), TInstanceChannel::Role::First);
+        EXPECT_LT(timer.elapsed(), 2000);
+        // Nothing is left behind for a copy to take for a claim under way.
+        EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(lockPath)));
+    }
+    // Another copy in the middle of its decision: this one waits for it.
+    const int held = open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    std::thread release([held] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        close(held);
+    });
+    QElapsedTimer timer;
+    timer.start();
+    TInstanceChannel channel;
+    EXPECT_EQ(channel.Claim(), TInstanceChannel::Role::First);
+    EXPECT_GE(timer.elapsed(), 250);
+    release.join();
+    EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(lockPath)));
 }
 
 // ---------------------------------------------------------- runtime folder
