@@ -96,7 +96,7 @@ TEST_F(ChildFormTest, TheIndexesAreWorkedOutAfterThePictureNotBeforeIt)
     // Asked for by no render, a look-up still finds where the figures lie.
     form->PageData->FiguresEdited();
     std::vector<std::uint32_t> near;
-    EXPECT_TRUE(form->PageData->CurrentLayer()->ChildrenNear(0, 0, 1000, 1000, near));
+    EXPECT_TRUE(form->PageData->CurrentLayer()->ChildrenNear(0, 0, 1000, 1000, near, form->PageData->Reference.get()));
     EXPECT_FALSE(near.empty());
 }
 
