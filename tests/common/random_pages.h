@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <map>
 #include <random>
+#include <utility>
 
 namespace random_pages {
 
@@ -263,5 +264,34 @@ inline void Pair(const TZukei* a, const TZukei* b, std::map<const TZukei*, const
         for (std::size_t i = 0; i < ga->children.size() && i < gb->children.size(); ++i)
             Pair(ga->children[i], gb->children[i], out);
 }
+
+// Two equal layers (and block libraries) of n random figures, the one for
+// the plain walk and the other for the index; with inserts, a third of the
+// figures are block inserts.
+enum class Fill { Mixed, WithInserts };
+struct Twins {
+    TGLayar plain, indexed;
+    TGReference plainDefs, indexedDefs;
+    std::map<const TZukei*, const TZukei*> map;  // plain -> indexed
+
+    Twins(unsigned variant, int n, Fill fill = Fill::Mixed)
+    {
+        for (auto [layer, defs] : {std::pair{&plain, &plainDefs}, std::pair{&indexed, &indexedDefs}}) {
+            if (fill == Fill::WithInserts)
+                Builder(variant).FillWithInserts(*layer, *defs, n);
+            else
+                Builder(variant).Fill(*layer, *defs, n);
+        }
+        Pair(&plain, &indexed, map);
+    }
+    const TZukei* Mapped(const TZukei* f) const { return f == nullptr ? nullptr : map.at(f); }
+    TList Mapped(const TList& list) const
+    {
+        TList out;
+        for (TZukei* f : list)
+            out.push_back(const_cast<TZukei*>(Mapped(f)));
+        return out;
+    }
+};
 
 }  // namespace random_pages

@@ -21,22 +21,6 @@ using random_pages::IndexRoad;
 
 namespace {
 
-// Two equal layers of n figures, a third of them inserts, each with its
-// own library: one for the plain walk, one for the index.
-struct InsertTwins {
-    TGLayar plain, indexed;
-    TGReference plainDefs, indexedDefs;
-    std::map<const TZukei*, const TZukei*> map;  // plain -> indexed
-
-    InsertTwins(unsigned variant, int n)
-    {
-        Builder(variant).FillWithInserts(plain, plainDefs, n);
-        Builder(variant).FillWithInserts(indexed, indexedDefs, n);
-        random_pages::Pair(&plain, &indexed, map);
-    }
-    const TZukei* Mapped(const TZukei* f) const { return f == nullptr ? nullptr : map.at(f); }
-};
-
 std::ptrdiff_t PositionIn(const TGroup& g, const TZukei* f)
 {
     return f == nullptr ? -1 : std::find(g.children.begin(), g.children.end(), f) - g.children.begin();
@@ -130,7 +114,7 @@ TEST(FigureIndexBlocksTest, InsertsAreListedWhereTheirPlacedBoxesLie)
 TEST(FigureIndexBlocksTest, PickSnapAndSelectAmongInsertsAsThePlainWalk)
 {
     for (unsigned variant : {43u, 44u}) {
-        InsertTwins t(variant, 1500);
+        random_pages::Twins t(variant, 1500, random_pages::Fill::WithInserts);
         std::mt19937 random(variant);
         std::uniform_real_distribution<double> x(-15.0, 435.0), y(-15.0, 312.0), size(0.0, 80.0);
         const double tols[] = {0.0, 0.2, 1.5, 6.0};

@@ -21,31 +21,9 @@
 
 using random_pages::Builder;
 using random_pages::IndexRoad;
+using random_pages::Twins;
 
 namespace {
-
-// Two equal layers (and block libraries) of n random figures: one for the
-// plain walk, one for the index.
-struct Twins {
-    TGLayar plain, indexed;
-    TGReference plainDefs, indexedDefs;
-    std::map<const TZukei*, const TZukei*> map;  // plain -> indexed
-
-    Twins(unsigned variant, int n)
-    {
-        Builder(variant).Fill(plain, plainDefs, n);
-        Builder(variant).Fill(indexed, indexedDefs, n);
-        random_pages::Pair(&plain, &indexed, map);
-    }
-    const TZukei* Mapped(const TZukei* f) const { return f == nullptr ? nullptr : map.at(f); }
-    TList Mapped(const TList& list) const
-    {
-        TList out;
-        for (TZukei* f : list)
-            out.push_back(const_cast<TZukei*>(Mapped(f)));
-        return out;
-    }
-};
 
 // Whether the child's box (a line's segment) meets the area, as the index
 // is asked.
