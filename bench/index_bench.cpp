@@ -192,6 +192,9 @@ Drawing& DrawingOf(int figures, int page)
     d.form->PaintBox()->setFixedSize(kPaintWidth, kPaintHeight);
     d.form->RebuildScreenCanvas();
     d.form->RedrawView(true);
+    // The event loop turns once the picture is shown, as in the program,
+    // where the layers' indexes are worked out after the first picture.
+    QCoreApplication::processEvents();
     d.pickTol = d.form->PickTolerance();
     d.snapTol = 10.0 / std::fabs(d.form->Canvas2d->ScaleY);
     // Places: the middles of short lines (hits), the rooms' middles (misses).
