@@ -195,33 +195,41 @@ void TGroup::UpdateBoundsKeepingIndex(TGroup* blockDefs)
     TakeBoundsOfChildren();
 }
 
+void TChildrenBox::Add(const TZukei& child)
+{
+    const double cx2 = child.left + child.width;
+    const double cy2 = child.top + child.height;
+    if (!any) {
+        x1 = child.left, y1 = child.top, x2 = cx2, y2 = cy2;
+        any = true;
+        return;
+    }
+    x1 = std::min(x1, child.left);
+    y1 = std::min(y1, child.top);
+    x2 = std::max(x2, cx2);
+    y2 = std::max(y2, cy2);
+}
+
+void TChildrenBox::ApplyTo(TZukei& container) const
+{
+    if (!any) {
+        container.left = container.top = container.width = container.height = 0.0;
+        return;
+    }
+    container.left = x1;
+    container.top = y1;
+    container.width = x2 - x1;
+    container.height = y2 - y1;
+}
+
 void TGroup::TakeBoundsOfChildren()
 {
     if (autoBounds == 0)
         return;
-    if (children.empty()) {
-        left = top = width = height = 0.0;
-        return;
-    }
-    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
-    bool first = true;
-    for (TZukei* child : children) {
-        const double cx2 = child->left + child->width;
-        const double cy2 = child->top + child->height;
-        if (first) {
-            x1 = child->left, y1 = child->top, x2 = cx2, y2 = cy2;
-            first = false;
-            continue;
-        }
-        x1 = std::min(x1, child->left);
-        y1 = std::min(y1, child->top);
-        x2 = std::max(x2, cx2);
-        y2 = std::max(y2, cy2);
-    }
-    left = x1;
-    top = y1;
-    width = x2 - x1;
-    height = y2 - y1;
+    TChildrenBox box;
+    for (TZukei* child : children)
+        box.Add(*child);
+    box.ApplyTo(*this);
 }
 
 // ------------------------------------------------------------------ screen

@@ -28,6 +28,17 @@ class TSikaku;
 // A set of figures, for asking "is it listed?" in constant time.
 using TFigureSet = std::unordered_set<const TZukei*>;
 
+// The box around figures taken one by one, as a container's own bounding
+// takes its children's boxes.
+struct TChildrenBox {
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+    bool any = false;
+
+    void Add(const TZukei& child);
+    // The container's box from it (all zero when no child was taken).
+    void ApplyTo(TZukei& container) const;
+};
+
 class TGroup : public TZukei {
 public:
     // ------------------------------------------------------------- fields

@@ -15,7 +15,6 @@
 #include "platform/files.h"
 #include "platform/prompter.h"
 
-#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -249,11 +248,9 @@ private:
         double scale = 1.0;
     };
 
-    // The box around a layer's figures, gathered as they came in the order
-    // the layer's own bounding takes them (TGroup::TakeBoundsOfChildren).
+    // The box around a layer's figures, gathered as they came.
     struct LayerBox {
-        double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
-        bool any = false;
+        TChildrenBox box;
         bool blocks = false;  // holds block inserts
     };
 
@@ -267,14 +264,7 @@ private:
         const LayerBox& box = boxes_[static_cast<size_t>(index)];
         if (!box.blocks) {
             layer.ChildrenChanged();
-            if (!box.any) {
-                layer.left = layer.top = layer.width = layer.height = 0.0;
-                return;
-            }
-            layer.left = box.x1;
-            layer.top = box.y1;
-            layer.width = box.x2 - box.x1;
-            layer.height = box.y2 - box.y1;
+            box.box.ApplyTo(layer);
             return;
         }
         for (int i = 0; i < layer.GetCount(); ++i)
@@ -353,14 +343,16 @@ private:
 
     int PenColor(uint16_t penNo) const { return penColors_[penNo % 10]; }
 
+    // The header's attributes, stored as they are (no figure class does more
+    // with them than store them).
     static void SetHeaderAttributes(TZukei& z, const JwwObjectHeader& h)
     {
-        z.SetLineType(h.lineType);
-        z.SetJwwPenNo(static_cast<std::int16_t>(h.penNo));
-        z.SetPenWidth(h.penWidth);
-        z.SetJwwLayerNo(static_cast<std::int16_t>(h.layer));
-        z.SetJwwLayerGroupNo(static_cast<std::int16_t>(h.group));
-        z.SetJwwFlags(static_cast<std::int16_t>(h.flags));
+        z.lineType = h.lineType;
+        z.jwwPenNo = static_cast<std::int16_t>(h.penNo);
+        z.penWidth = h.penWidth;
+        z.jwwLayerNo = static_cast<std::int16_t>(h.layer);
+        z.jwwLayerGroupNo = static_cast<std::int16_t>(h.group);
+        z.jwwFlags = static_cast<std::int16_t>(h.flags);
     }
 
     static TZukei Scratch(const JwwObjectHeader& h)
@@ -376,12 +368,7 @@ private:
     // constructor changes (the reading's tests hold them to it).
     void Place(TZukei* f, const JwwObjectHeader& h, bool inBlock, bool bound = true)
     {
-        f->lineType = h.lineType;
-        f->jwwPenNo = static_cast<std::int16_t>(h.penNo);
-        f->penWidth = h.penWidth;
-        f->jwwLayerNo = static_cast<std::int16_t>(h.layer);
-        f->jwwLayerGroupNo = static_cast<std::int16_t>(h.group);
-        f->jwwFlags = static_cast<std::int16_t>(h.flags);
+        SetHeaderAttributes(*f, h);
         f->penColor = PenColor(h.penNo);
         Add(f, h, inBlock, bound);
     }
@@ -405,17 +392,7 @@ private:
         }
         lastLayer_->AddChild(f);
         LayerBox& box = boxes_[static_cast<size_t>(index)];
-        const double x2 = f->left + f->width;
-        const double y2 = f->top + f->height;
-        if (!box.any) {
-            box.x1 = f->left, box.y1 = f->top, box.x2 = x2, box.y2 = y2;
-            box.any = true;
-        } else {
-            box.x1 = std::min(box.x1, f->left);
-            box.y1 = std::min(box.y1, f->top);
-            box.x2 = std::max(box.x2, x2);
-            box.y2 = std::max(box.y2, y2);
-        }
+        box.box.Add(*f);
         box.blocks = box.blocks || f->kind == ZukeiKind::Block;
     }
 
