@@ -8,9 +8,14 @@
 #include <thread>
 
 #if defined(__GLIBC__)
+#include <fcntl.h>
+#include <link.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include <cmath>
+#include <vector>
 #endif
 
 namespace {
@@ -21,58 +26,130 @@ std::atomic<std::size_t> gKeptFree{128 * 1024};
 std::atomic<std::size_t> gHugeStretch{0};
 
 #if defined(__GLIBC__)
+std::atomic<bool> gCodeRead{false};
+
 // The huge page of the kernel's transparent huge pages on this machine.
 constexpr std::uintptr_t kHugePage = 2 * kMB;
 
-// Set while the heap's first stretch is being written aside.
+// Set while the heap's first stretch is being written, or the code read,
+// aside.
 std::atomic<bool> gPreparing{false};
 
 // The heap grown by the stretch (a block below the threshold of blocks
 // mapped apart comes from the heap, which grows to hold it and the growth
 // step) and freed again, so that it stays free in the heap; the huge pages
 // wholly inside what the heap now spans are asked for. The block's first
-// `faultedIn` bytes are written once, a byte a page, on a thread aside,
-// before the block is freed: the first drawing's figures then go into pages
-// that are there. (Measured: asking the system to fault them in is not
-// enough on a virtual machine, whose host still takes the program's first
-// write of each page; the write from the program takes both.)
-void AskHugePagesForHeapTop(std::size_t stretch, std::size_t faultedIn)
+// `faultedIn` bytes are to be written once, a byte a page, on the thread
+// aside, before the block is freed (the block is returned for that, null
+// when there is nothing to write): the first drawing's figures then go into
+// pages that are there. (Measured: asking the system to fault them in is
+// not enough on a virtual machine, whose host still takes the program's
+// first write of each page; the write from the program takes both.)
+void* AskHugePagesForHeapTop(std::size_t stretch, std::size_t faultedIn)
 {
     if (stretch == 0)
-        return;
+        return nullptr;
     void* block = std::malloc(stretch);
     if (block == nullptr)
-        return;
+        return nullptr;
     const auto from = reinterpret_cast<std::uintptr_t>(block);
     const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
     // A block that did not come from the heap's end (mapped apart, or the
     // heap could not grow in place) is only freed again.
     if (end == std::uintptr_t(-1) || from + stretch > end || end - from > stretch + 64 * kMB) {
         std::free(block);
-        return;
+        return nullptr;
     }
     const std::uintptr_t first = (from + kHugePage - 1) & ~(kHugePage - 1);
     const std::uintptr_t last = end & ~(kHugePage - 1);
     if (last > first)
         madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-    const std::size_t written = std::min(faultedIn, stretch);
-    if (written == 0) {
+    if (std::min(faultedIn, stretch) == 0) {
         std::free(block);
-        return;
+        return nullptr;
     }
-    const auto write = [block, written] {
-        auto* bytes = static_cast<volatile char*>(block);
-        for (std::size_t i = 0; i < written; i += 4096)
-            bytes[i] = 0;
-        std::free(block);
+    return block;
+}
+
+// The loaded segments, neither writable nor empty, of the program itself
+// and of the math library: the objects holding this file's code and the
+// cosine. (The other libraries the reading uses, the C and C++ runtimes,
+// are in use from the start anyway; reading every library's pages, Qt's
+// among them, took some 40 ms and made the first reading no faster.)
+struct PageRange {
+    std::uintptr_t from = 0, to = 0;
+};
+
+std::vector<PageRange> CodePageRanges()
+{
+    struct Search {
+        const void* objects[2];
+        std::vector<PageRange> ranges;
+    } search{{reinterpret_cast<const void*>(&CodePageRanges),
+              reinterpret_cast<const void*>(static_cast<double (*)(double)>(&::cos))},
+             {}};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto& s = *static_cast<Search*>(data);
+            const std::uintptr_t pageMask = ~(std::uintptr_t(sysconf(_SC_PAGESIZE)) - 1);
+            bool holds = false;
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+                if (ph.p_type != PT_LOAD)
+                    continue;
+                const std::uintptr_t from = info->dlpi_addr + ph.p_vaddr;
+                for (const void* object : s.objects) {
+                    const auto at = reinterpret_cast<std::uintptr_t>(object);
+                    holds = holds || (at >= from && at - from < ph.p_memsz);
+                }
+            }
+            if (!holds)
+                return 0;
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+                if (ph.p_type != PT_LOAD || (ph.p_flags & PF_W) != 0 || ph.p_memsz == 0)
+                    continue;
+                const std::uintptr_t from = (info->dlpi_addr + ph.p_vaddr) & pageMask;
+                const std::uintptr_t to = info->dlpi_addr + ph.p_vaddr + ph.p_memsz;
+                s.ranges.push_back({from, to});
+            }
+            return 0;
+        },
+        &search);
+    return search.ranges;
+}
+
+void ReadCodePages()
+{
+    const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    for (const PageRange& r : CodePageRanges())
+        for (std::uintptr_t at = r.from; at < r.to; at += page)
+            (void)*reinterpret_cast<const volatile char*>(at);
+}
+
+// The block's first bytes written and the block freed, then the code read,
+// on a thread aside (or here, where no thread can be had).
+void PrepareAside(void* block, std::size_t written, bool readCode)
+{
+    if (block == nullptr && !readCode)
+        return;
+    const auto work = [block, written, readCode] {
+        if (block != nullptr) {
+            auto* bytes = static_cast<volatile char*>(block);
+            for (std::size_t i = 0; i < written; i += 4096)
+                bytes[i] = 0;
+            std::free(block);
+        }
+        if (readCode)
+            ReadCodePages();
         gPreparing = false;
         gPreparing.notify_all();
     };
     gPreparing = true;
     try {
-        std::thread(write).detach();
+        std::thread(work).detach();
     } catch (const std::system_error&) {
-        write();
+        work();
     }
 }
 #endif
@@ -90,6 +167,7 @@ TMemoryPolicy ProgramMemoryPolicy()
     p.ownMapFrom = 32 * kMB;  // the most the C library lets come from the heap
     p.hugeStretch = 16 * kMB;
     p.faultedIn = 8 * kMB;
+    p.codeRead = true;
     return p;
 }
 
@@ -112,10 +190,16 @@ void ApplyMemoryPolicy(const TMemoryPolicy& policy)
     mallopt(M_MMAP_THRESHOLD, int(std::min<std::size_t>(policy.ownMapFrom, 0x7FFFFFFF)));
     // Once per process: the stretch stays asked for until the heap is
     // given back (GiveBackFreedMemory asks again).
+    void* block = nullptr;
     if (policy.hugeStretch != 0 && gHugeStretch.exchange(policy.hugeStretch) == 0)
-        AskHugePagesForHeapTop(policy.hugeStretch, policy.faultedIn);
+        block = AskHugePagesForHeapTop(policy.hugeStretch, policy.faultedIn);
     else if (policy.hugeStretch == 0)
         gHugeStretch = 0;
+    const bool readCode = policy.codeRead && !gCodeRead.exchange(true);
+    if (block != nullptr || readCode) {
+        WaitForMemoryPolicy();  // one thread aside at a time
+        PrepareAside(block, std::min(policy.faultedIn, policy.hugeStretch), readCode);
+    }
 #endif
 }
 
@@ -125,7 +209,7 @@ bool GiveBackFreedMemory(bool noDocumentOpen)
     if (!noDocumentOpen && FreeHeapBytes() <= gKeptFree)
         return false;
     malloc_trim(0);
-    AskHugePagesForHeapTop(gHugeStretch, 0);
+    (void)AskHugePagesForHeapTop(gHugeStretch, 0);
     return true;
 #else
     (void)noDocumentOpen;
@@ -146,4 +230,26 @@ std::size_t FreeHeapBytes()
 void WaitForMemoryPolicy()
 {
     gPreparing.wait(true);
+}
+
+bool CodePagesMapped()
+{
+#if defined(__GLIBC__)
+    // Bit 63 of each page's entry tells whether it is present.
+    const int fd = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    bool all = true;
+    for (const PageRange& r : CodePageRanges())
+        for (std::uintptr_t at = r.from; at < r.to && all; at += page) {
+            std::uint64_t entry = 0;
+            all = pread(fd, &entry, sizeof entry, off_t(at / page * sizeof entry)) == sizeof entry &&
+                  (entry >> 63) != 0;
+        }
+    close(fd);
+    return all;
+#else
+    return false;
+#endif
 }

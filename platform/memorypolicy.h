@@ -20,6 +20,16 @@
 // nothing for a drawing that may not come; the next one read pays the
 // faults once, as the first did).
 //
+// The code: on a virtual machine the host also takes the program's first
+// touch of each page of code and constant data, mapped or not (some tens of
+// microseconds a page), so the first drawing read paid for the pages of
+// the figures' code and of the math library's functions and tables that
+// the reading is the first to use (measured: the first arc read cost a
+// fifth of a millisecond, more than the rest of a small drawing). The
+// program's policy reads one byte of each of those pages on the thread
+// aside; asking the system to map them in is not enough, as with the
+// heap.
+//
 // One call at the start of main (`ApplyMemoryPolicy(ProgramMemoryPolicy())`),
 // and in the benchmarks' processes that stand for the program. Where the C
 // library is not glibc, every call does nothing.
@@ -32,6 +42,9 @@ struct TMemoryPolicy {
     std::size_t ownMapFrom = 0;   // blocks of this size and above are mapped apart
     std::size_t hugeStretch = 0;  // heap asked for huge pages from the start; 0 none
     std::size_t faultedIn = 0;    // of it, written once when the policy is applied
+    // The pages of the program's code and constant data, and of the math
+    // library's, read once (the first policy that asks, once per process).
+    bool codeRead = false;
 };
 
 // The program's policy.
@@ -42,9 +55,9 @@ TMemoryPolicy PlainMemoryPolicy();
 
 // Sets the heap's policy for the whole process; the huge stretch is asked
 // for only once per process, by the first policy that has one, and its
-// first part is written on a thread aside.
+// first part is written on a thread aside, where the code is read too.
 void ApplyMemoryPolicy(const TMemoryPolicy& policy);
-// Waits until that part is written (long done when the program's user
+// Waits until that part is written and the code read (long done when the program's user
 // first opens a drawing; a process that models it waits before it times).
 void WaitForMemoryPolicy();
 
@@ -55,3 +68,7 @@ bool GiveBackFreedMemory(bool noDocumentOpen);
 
 // The bytes lying free in the heap (all arenas), kept for later use.
 std::size_t FreeHeapBytes();
+
+// Whether every page of the program's code and constant data, and of the
+// math library's, is mapped into the process.
+bool CodePagesMapped();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -58,6 +59,7 @@ TMemoryPolicy SmallPolicy()
     p.keptFree = 64 * kMB;
     p.growthStep = 1 * kMB;
     p.hugeStretch = 0;
+    p.codeRead = false;
     return p;
 }
 
@@ -153,6 +155,30 @@ TEST_F(MemoryPolicyTest, HugeStretchIsFaultedInOnlyAsFarAsAsked)
         }
         FreeAll(blocks);
     }
+}
+
+// The code read aside: in a new process (a forked one, whose page tables
+// the system fills anew as the code is used) the plain road leaves pages of
+// the program's code and the math library unmapped; once the policy's
+// reading is done, every one of them is there.
+TEST(MemoryPolicyCodeTest, CodeReadAsideMapsEveryPageOfTheProgramAndTheMathLibrary)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool mappedPlain = CodePagesMapped();
+        TMemoryPolicy p = PlainMemoryPolicy();
+        p.codeRead = true;
+        ApplyMemoryPolicy(p);
+        WaitForMemoryPolicy();
+        const bool mappedRead = CodePagesMapped();
+        _exit((mappedPlain ? 1 : 0) | (mappedRead ? 2 : 0));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "the plain road had every page mapped already";
+    EXPECT_EQ(WEXITSTATUS(status) & 2, 2) << "pages left unmapped after the reading";
 }
 
 }  // namespace
