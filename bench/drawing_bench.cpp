@@ -11,8 +11,9 @@
 //   the CPU time of all threads.
 // - DrawCold, DrawOneThreadCold, DrawFloorCold: the first drawing in a
 //   fresh process (the headline figure: what a user who opens the file
-//   waits for), the file loaded, the font database read and the floor
-//   prepared before the clock runs; wall_ms and cpu_ms are the child's
+//   waits for), started as the program starts (its memory policy), the
+//   file loaded, the font database read and the floor prepared before the
+//   clock runs; wall_ms and cpu_ms are the child's
 //   times of that one drawing. DrawOneThreadCold draws on one thread, so
 //   that the CPU time the threads add shows beside the floor's.
 #include "bench_support.h"
@@ -21,6 +22,7 @@
 
 #include "document/pagedata.h"
 #include "figures/layers.h"
+#include "platform/memorypolicy.h"
 #include "platform/threadcount.h"
 #include "render/canvas2d.h"
 
@@ -128,6 +130,7 @@ std::string gSelf;
 // drawing timed.
 int DrawInChild(const char* what, const char* path, const char* timesFile)
 {
+    WaitForMemoryPolicy();
     const auto doc = Opened(path);
     if (doc == nullptr)
         return 1;
@@ -175,6 +178,8 @@ BENCHMARK(BM_DrawFloorCold)->Apply(ColdSizes);
 
 int main(int argc, char** argv)
 {
+    // As the program's main does first, in every process of this program.
+    ApplyMemoryPolicy(ProgramMemoryPolicy());
     if (argc >= 5 && std::strcmp(argv[1], "--draw-once") == 0)
         return DrawInChild(argv[2], argv[3], argv[4]);
     gSelf = SelfProgram(argv[0]);

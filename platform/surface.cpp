@@ -233,6 +233,7 @@ std::unique_ptr<DrawingSurface> DrawingSurface::OverPixelsOf(DrawingSurface& own
 {
     auto s = std::make_unique<DrawingSurface>(1, 1, owner.layout_);
     s->RestartOverPixelsOf(owner);
+    s->sharesTextStamps_ = true;
     return s;
 }
 
@@ -788,8 +789,13 @@ void DrawingSurface::TextOut(int x, int y, const QString& text)
 {
     if (text.isEmpty())
         return;
-    const PreparedFont& font = Prepared();
     const QPoint reference(x, y);
+    SurfaceTextPainter::StampTicket ticket;
+    if (sharesTextStamps_ && !pathOpen_ && backgroundMode_ != BackgroundMode::Opaque &&
+        textPainter_.DrawShared(image_, HasClip() ? &clip_.Region() : nullptr, ColorValueToQColor(textColor_), font_,
+                                text, reference, textAlign_, ticket))
+        return;
+    const PreparedFont& font = Prepared();
     if (pathOpen_) {
         RecordPainterPath(font.Outline(text, reference, textAlign_));
         return;
@@ -807,8 +813,9 @@ void DrawingSurface::TextOut(int x, int y, const QString& text)
         FillContours(Rows(), clip_, Contours{std::vector<QPointF>(cell.begin(), cell.begin() + 4)},
                      PolygonFillRule::Alternate, paint);
     }
-    textPainter_.Draw(image_, HasClip() ? &clip_.Region() : nullptr, ColorValueToQColor(textColor_), font, text,
-                      shaped, placement);
+    const bool fromImages = textPainter_.Draw(image_, HasClip() ? &clip_.Region() : nullptr,
+                                              ColorValueToQColor(textColor_), font, text, shaped, placement);
+    SurfaceTextPainter::ShareStamp(ticket, fromImages, font, shaped);
 }
 
 QSize DrawingSurface::TextExtent(const QString& text)

@@ -67,7 +67,9 @@ public:
     // position, dash position and clip region; its path, font cache and
     // text painter are its own. Surfaces over the same memory may draw at
     // the same time on different threads when their clip regions share no
-    // row.
+    // row. Such a surface draws the texts that a surface on another thread
+    // drew before from what that thread found for them (the shared stamps
+    // of SurfaceTextPainter), pixel for pixel as it would on its own.
     static std::unique_ptr<DrawingSurface> OverPixelsOf(DrawingSurface& owner);
     // Makes this surface one over owner's pixel memory again (see
     // OverPixelsOf), keeping its font cache.
@@ -255,6 +257,10 @@ private:
     std::vector<int> styleRuns_;  // dash runs of the current pen
     SurfaceFont font_;
     SurfaceTextPainter textPainter_;
+    // Surfaces over another's pixels draw its rows side by side on several
+    // threads: they draw the texts another thread drew before from the
+    // stamps it left (see SurfaceTextPainter::DrawShared).
+    bool sharesTextStamps_ = false;
     ColorValue textColor_ = clBlack;
     unsigned textAlign_ = TextAlignLeft | TextAlignTop;
     surface_raster::ClipArea clip_;

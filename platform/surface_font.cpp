@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <mutex>
 
 namespace {
 
@@ -187,26 +188,32 @@ PreparedFont::ShapedText PreparedFont::Shape(const QString& text) const
     return shaped;
 }
 
-QTransform PreparedFont::Placement(QPoint reference, unsigned alignFlags, double advance) const
+QTransform PlaceText(const QTransform& linear, double stretch, double ascent, double descent, QPoint reference,
+                     unsigned alignFlags, double advance)
 {
     double dx = 0;
     switch (alignFlags & kTextAlignHorizontalMask) {
-    case TextAlignRight: dx = -advance / stretch_; break;
-    case TextAlignCenter: dx = -advance / stretch_ / 2; break;
+    case TextAlignRight: dx = -advance / stretch; break;
+    case TextAlignCenter: dx = -advance / stretch / 2; break;
     default: break;  // left
     }
-    double dy = ascent_;  // top
+    double dy = ascent;  // top
     switch (alignFlags & kTextAlignVerticalMask) {
-    case TextAlignBottom: dy = -descent_; break;
+    case TextAlignBottom: dy = -descent; break;
     case TextAlignBaseline: dy = 0; break;
     default: break;
     }
     // The turn and stretch, then the reference point, then the alignment:
     // the matrix that translate, rotate, scale and translate would build,
     // with the turn's sine and cosine taken once for the font.
-    QTransform t(linear_.m11(), linear_.m12(), linear_.m21(), linear_.m22(), reference.x(), reference.y());
+    QTransform t(linear.m11(), linear.m12(), linear.m21(), linear.m22(), reference.x(), reference.y());
     t.translate(dx, dy);
     return t;
+}
+
+QTransform PreparedFont::Placement(QPoint reference, unsigned alignFlags, double advance) const
+{
+    return PlaceText(linear_, stretch_, ascent_, descent_, reference, alignFlags, advance);
 }
 
 QTransform PreparedFont::PieceTransform(const Piece& piece) const
@@ -695,6 +702,148 @@ GlyphImageCache& ThreadGlyphImages()
     return cache;
 }
 
+// ---- stamps of texts shared between threads ----
+
+// What drawing a short text from glyph images takes: the measures of its
+// font that place it, its layout and its glyph images. Read-only once left
+// in the shared store.
+struct TextStamp {
+    QTransform linear;  // the font's turn and stretch
+    double stretch = 1;
+    double ascent = 0;
+    double descent = 0;
+    double advance = 0;
+    QTransform pieceTransform;  // of its one piece
+    double glyphPixelSize = 0;
+    double imagesLinear[4] = {};  // the turn and stretch the images are for
+    bool antialiased = false;
+    int count = 0;
+    QPointF positions[PreparedFont::ShapedText::kMostImagedGlyphs];
+    std::shared_ptr<const GlyphImage> images[PreparedFont::ShapedText::kMostImagedGlyphs];
+};
+
+struct StampKey {
+    SurfaceFont font;
+    QString text;
+    int dpi = 0;
+    bool operator==(const StampKey&) const = default;
+};
+
+struct StampKeyHash {
+    std::size_t operator()(const StampKey& k) const
+    {
+        return (SurfaceFontHash()(k.font) * 1000003u ^ qHash(k.text)) * 1000003u ^ std::size_t(k.dpi);
+    }
+};
+
+// Stamps kept at most, by the store and by each thread; a drawing draws a
+// few thousand different characters, sizes and turns. Past that, all are
+// dropped and found again.
+constexpr std::size_t kMostTextStamps = 16384;
+
+// The stamps the threads share. Looked at only when a thread meets a text
+// for the first time; each thread keeps what it found (StampFront).
+class SharedStampStore {
+public:
+    std::shared_ptr<const TextStamp> Find(const StampKey& key)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto found = stamps_.find(key);
+        return found != stamps_.end() ? found->second : nullptr;
+    }
+    // Leaves the stamp unless another thread left one first; returns the
+    // one kept.
+    std::shared_ptr<const TextStamp> Leave(StampKey key, std::shared_ptr<const TextStamp> stamp)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stamps_.size() >= kMostTextStamps)
+            stamps_.clear();
+        return stamps_.emplace(std::move(key), std::move(stamp)).first->second;
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stamps_.clear();
+        generation_.fetch_add(1, std::memory_order_relaxed);
+    }
+    std::size_t Count()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return stamps_.size();
+    }
+    // Changes whenever the store is cleared, so that every thread drops
+    // what it kept of it.
+    std::uint64_t Generation() const { return generation_.load(std::memory_order_relaxed); }
+
+private:
+    std::mutex mutex_;
+    std::unordered_map<StampKey, std::shared_ptr<const TextStamp>, StampKeyHash> stamps_;
+    std::atomic<std::uint64_t> generation_{1};
+};
+
+SharedStampStore& SharedStamps()
+{
+    // Never destroyed: threads may still look at it while the program ends.
+    static SharedStampStore* store = new SharedStampStore;
+    return *store;
+}
+
+// A thread's entry for a text: the stamp it found or left, or none.
+struct StampEntry {
+    std::shared_ptr<const TextStamp> stamp;
+    bool looked = false;  // the store was looked at; without a stamp, the text goes the usual way
+};
+
+// What a thread found of the shared stamps, by font and resolution, then
+// by text: found without a lock and without copying a string.
+class StampFront {
+public:
+    StampEntry& Entry(const SurfaceFont& font, int dpi, const QString& text)
+    {
+        const std::uint64_t generation = SharedStamps().Generation();
+        if (generation != generation_ || entries_ >= kMostTextStamps) {
+            fonts_.clear();
+            last_ = nullptr;
+            entries_ = 0;
+            generation_ = generation;
+        }
+        if (last_ == nullptr || last_->dpi != dpi || !(last_->font == font)) {
+            const auto found = fonts_.find(FontKey{font, dpi});
+            last_ = found != fonts_.end() ? &found->second : &fonts_.emplace(FontKey{font, dpi}, FontTexts{font, dpi, {}}).first->second;
+        }
+        const auto found = last_->texts.find(text);
+        if (found != last_->texts.end())
+            return found->second;
+        ++entries_;
+        return last_->texts[text];
+    }
+
+private:
+    struct FontKey {
+        SurfaceFont font;
+        int dpi;
+        bool operator==(const FontKey&) const = default;
+    };
+    struct FontKeyHash {
+        std::size_t operator()(const FontKey& k) const { return SurfaceFontHash()(k.font) * 1000003u ^ std::size_t(k.dpi); }
+    };
+    struct FontTexts {
+        SurfaceFont font;
+        int dpi;
+        std::unordered_map<QString, StampEntry> texts;
+    };
+    std::unordered_map<FontKey, FontTexts, FontKeyHash> fonts_;
+    FontTexts* last_ = nullptr;
+    std::size_t entries_ = 0;
+    std::uint64_t generation_ = 0;
+};
+
+StampFront& ThreadStampFront()
+{
+    thread_local StampFront front;
+    return front;
+}
+
 // The images hold fonts, which must go before the application's font
 // database does; the main thread's cache would otherwise outlive it.
 std::atomic<bool> clearRegistered{false};
@@ -744,6 +893,12 @@ void SetGlyphImageBudget(std::size_t bytes)
 void ClearGlyphImages()
 {
     ThreadGlyphImages().Clear();
+    SharedStamps().Clear();
+}
+
+std::size_t SharedTextStampCount()
+{
+    return SharedStamps().Count();
 }
 
 struct SurfaceTextPainter::State {
@@ -790,6 +945,33 @@ struct SurfaceTextPainter::State {
         clipRect = QRect();
         colorSet = false;
         antialiased = false;
+    }
+
+    // Makes the painter ready to draw on the picture (whose pixel memory
+    // is bits) inside the clip in the colour.
+    void Ready(QImage& picture, uchar* pictureBits, const QRegion* clipRegion, const QColor& textColor)
+    {
+        // A painter whose clip changes starts afresh: a clip set on a painter
+        // that had its clip switched off, or after a text's transform, comes
+        // out otherwise than on a new painter.
+        const bool clipChanged = clipRegion != nullptr ? !clipped || clip != *clipRegion : clipped;
+        if (!Covers(picture, pictureBits) || clipChanged) {
+            Flush();
+            Begin(picture, pictureBits);
+            if (clipRegion != nullptr) {
+                painter.setClipRegion(*clipRegion);
+                clip = *clipRegion;
+                clipped = true;
+                clipIsRect = clipRegion->rectCount() == 1;
+                clipRect = clipIsRect ? clipRegion->boundingRect() : QRect();
+            }
+        }
+        if (!colorSet || color != textColor) {
+            Flush();
+            painter.setPen(textColor);
+            color = textColor;
+            colorSet = true;
+        }
     }
 
     bool gathering = false;
@@ -1086,53 +1268,33 @@ void SurfaceTextPainter::SetGathering(bool on)
     state_->gathering = on;
 }
 
-void SurfaceTextPainter::Draw(QImage& picture, const QRegion* clip, const QColor& color, const PreparedFont& font,
+bool SurfaceTextPainter::Draw(QImage& picture, const QRegion* clip, const QColor& color, const PreparedFont& font,
                               const QString& text, const PreparedFont::ShapedText& shaped, const QTransform& placement)
 {
     // Detaches a picture shared with a copy, as beginning a painter on it would.
     uchar* bits = picture.bits();
     if (bits == nullptr)
-        return;
+        return false;
     if (!state_)
         state_ = std::make_unique<State>();
     State& s = *state_;
-    // A painter whose clip changes starts afresh: a clip set on a painter
-    // that had its clip switched off, or after a text's transform, comes
-    // out otherwise than on a new painter.
-    const bool clipChanged = clip != nullptr ? !s.clipped || s.clip != *clip : s.clipped;
-    if (!s.Covers(picture, bits) || clipChanged) {
-        s.Flush();
-        s.Begin(picture, bits);
-        if (clip != nullptr) {
-            s.painter.setClipRegion(*clip);
-            s.clip = *clip;
-            s.clipped = true;
-            s.clipIsRect = clip->rectCount() == 1;
-            s.clipRect = s.clipIsRect ? clip->boundingRect() : QRect();
-        }
-    }
+    s.Ready(picture, bits, clip, color);
     QPainter& painter = s.painter;
-    if (!s.colorSet || s.color != color) {
-        s.Flush();
-        painter.setPen(color);
-        s.color = color;
-        s.colorSet = true;
-    }
     if (const QGlyphRun* run = s.GlyphRun(font, text, shaped)) {
         // drawText would place the one item at the start of the baseline
         // with this very transform.
         const QTransform transform = font.PieceTransform(shaped.pieces.front()) * placement;
         const bool antialiased = DrawTextAntialiases(transform);
         if (s.DrawFromImages(shaped, transform, antialiased))
-            return;
+            return true;
         if (s.gathering && s.Gather(font, *run, transform, antialiased))
-            return;
+            return false;
         // What is not gathered keeps its place after what was.
         s.Flush();
         painter.setTransform(transform);
         s.SetAntialiasing(antialiased);
         painter.drawGlyphRun(QPointF(0, 0), *run);
-        return;
+        return false;
     }
     s.Flush();
     s.SetAntialiasing(false);
@@ -1141,4 +1303,95 @@ void SurfaceTextPainter::Draw(QImage& picture, const QRegion* clip, const QColor
         painter.setTransform(font.PieceTransform(piece) * placement);
         painter.drawText(QPointF(piece.x, 0), piece.text);
     }
+    return false;
+}
+
+bool SurfaceTextPainter::DrawShared(QImage& picture, const QRegion* clip, const QColor& color, const SurfaceFont& font,
+                                    const QString& text, QPoint reference, unsigned alignFlags, StampTicket& ticket)
+{
+    ticket = StampTicket{};
+    GlyphImageCache& cache = ThreadGlyphImages();
+    // As DrawFromImages: pixels of other layouts, or pictures whose pixels
+    // are not device pixels, are left to QPainter; long texts are not kept.
+    if (!cache.enabled || text.size() > kLongestKeptText ||
+        (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_BGR888) ||
+        picture.devicePixelRatio() != 1.0)
+        return false;
+    const int dpi = picture.logicalDpiY();
+    StampEntry& entry = ThreadStampFront().Entry(font, dpi, text);
+    if (!entry.stamp) {
+        if (entry.looked)
+            return false;
+        entry.looked = true;
+        entry.stamp = SharedStamps().Find(StampKey{font, text, dpi});
+        if (!entry.stamp) {
+            ticket.entry = &entry;
+            ticket.text = text;
+            ticket.dpi = dpi;
+            return false;
+        }
+    }
+    const TextStamp& stamp = *entry.stamp;
+    // The transform Draw would draw the glyphs under, from the same
+    // numbers by the same steps.
+    const QTransform transform =
+        stamp.pieceTransform *
+        PlaceText(stamp.linear, stamp.stretch, stamp.ascent, stamp.descent, reference, alignFlags, stamp.advance);
+    if (transform.type() >= QTransform::TxProject)
+        return false;
+    const double linear[4] = {transform.m11(), transform.m12(), transform.m21(), transform.m22()};
+    if (std::memcmp(linear, stamp.imagesLinear, sizeof linear) != 0 ||
+        DrawTextAntialiases(transform) != stamp.antialiased)
+        return false;
+    const double scale = std::sqrt(std::fabs(transform.determinant()));
+    if (!(stamp.glyphPixelSize * scale <= kLargestGatheredGlyph))
+        return false;
+    QPoint anchors[PreparedFont::ShapedText::kMostImagedGlyphs];
+    for (int k = 0; k < stamp.count; ++k) {
+        const QPointF at = transform.map(QPointF(0, 0) + stamp.positions[k]);
+        if (!(std::fabs(at.x()) < kFarthestGlyphPosition && std::fabs(at.y()) < kFarthestGlyphPosition))
+            return false;
+        anchors[k] = GlyphAnchor(at);
+    }
+    uchar* bits = picture.bits();
+    if (bits == nullptr)
+        return true;  // nothing to draw on, as Draw finds
+    if (!state_)
+        state_ = std::make_unique<State>();
+    State& s = *state_;
+    s.Ready(picture, bits, clip, color);
+    // What was gathered keeps its place before these.
+    s.Flush();
+    cache.status.found += std::size_t(stamp.count);
+    cache.status.shared += std::size_t(stamp.count);
+    for (int k = 0; k < stamp.count; ++k)
+        s.Blit(*stamp.images[k], anchors[k]);
+    return true;
+}
+
+void SurfaceTextPainter::ShareStamp(StampTicket& ticket, bool drawnFromImages, const PreparedFont& font,
+                                    const PreparedFont::ShapedText& shaped)
+{
+    auto* entry = static_cast<StampEntry*>(ticket.entry);
+    ticket.entry = nullptr;
+    if (entry == nullptr || !drawnFromImages || shaped.imagedGlyphs <= 0 || shaped.pieces.size() != 1)
+        return;
+    auto stamp = std::make_shared<TextStamp>();
+    stamp->linear = font.Linear();
+    stamp->stretch = font.Stretch();
+    stamp->ascent = font.Ascent();
+    stamp->descent = font.Descent();
+    stamp->advance = shaped.advance;
+    stamp->pieceTransform = font.PieceTransform(shaped.pieces.front());
+    stamp->glyphPixelSize = shaped.glyphPixelSize;
+    std::memcpy(stamp->imagesLinear, shaped.imagesLinear, sizeof stamp->imagesLinear);
+    stamp->antialiased = shaped.imagesAntialiased;
+    stamp->count = shaped.imagedGlyphs;
+    for (int k = 0; k < stamp->count; ++k) {
+        stamp->positions[k] = shaped.glyphPositions[k];
+        stamp->images[k] = shaped.glyphImages[k].lock();
+        if (!stamp->images[k] || !stamp->images[k]->drawable)
+            return;
+    }
+    entry->stamp = SharedStamps().Leave(StampKey{font.Description(), std::move(ticket.text), ticket.dpi}, std::move(stamp));
 }

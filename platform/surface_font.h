@@ -110,6 +110,8 @@ public:
     QTransform Placement(QPoint reference, unsigned alignFlags, double advance) const;
     // Maps a piece's glyph frame into the text's own frame.
     QTransform PieceTransform(const Piece& piece) const;
+    // The turn by the escapement and the stretch.
+    const QTransform& Linear() const { return linear_; }
 
     // The glyph outlines of a text in surface pixels.
     QPainterPath Outline(const QString& text, QPoint reference, unsigned alignFlags) const;
@@ -133,6 +135,10 @@ private:
     mutable ShapedText longText_;  // a text too long to keep
     std::shared_ptr<CommonShapes> common_;
 };
+
+// Placement for a font of these measures (see PreparedFont::Placement).
+QTransform PlaceText(const QTransform& linear, double stretch, double ascent, double descent, QPoint reference,
+                     unsigned alignFlags, double advance);
 
 struct SurfaceFontHash {
     std::size_t operator()(const SurfaceFont& f) const;
@@ -185,8 +191,35 @@ public:
 
     // Draws the shaped text in the colour at the placement (see
     // PreparedFont::Placement), inside the clip region (null: everywhere).
-    void Draw(QImage& picture, const QRegion* clip, const QColor& color, const PreparedFont& font,
+    // True when it was drawn from the thread's glyph images.
+    bool Draw(QImage& picture, const QRegion* clip, const QColor& color, const PreparedFont& font,
               const QString& text, const PreparedFont::ShapedText& shaped, const QTransform& placement);
+
+    // Texts shared between threads. Surfaces over one picture draw its rows
+    // on several threads at once, and each thread would otherwise prepare
+    // the same fonts, shape the same texts and make the same glyph images
+    // for itself. The first thread to draw a short text from glyph images
+    // leaves what that took (the font's measures, the text's layout and its
+    // glyph images, all read-only from then on) as the text's stamp for the
+    // others, which draw it from there without preparing the font at all.
+    //
+    // What DrawShared found, for ShareStamp to fill in after the usual way.
+    struct StampTicket {
+        void* entry = nullptr;  // the thread's entry for the text, still to be filled in
+        QString text;
+        int dpi = 0;
+    };
+    // Draws the text of the font with its reference point at the pixel and
+    // the alignment, in the colour inside the clip region, from the stamp
+    // of the text when one is there; false (nothing drawn) when not. Then,
+    // when no thread has left one yet, the ticket asks for it.
+    bool DrawShared(QImage& picture, const QRegion* clip, const QColor& color, const SurfaceFont& font,
+                    const QString& text, QPoint reference, unsigned alignFlags, StampTicket& ticket);
+    // Leaves the stamp the ticket asks for, after Draw drew the text from
+    // glyph images (drawnFromImages); else the text is drawn the usual way
+    // on this thread from now on.
+    static void ShareStamp(StampTicket& ticket, bool drawnFromImages, const PreparedFont& font,
+                           const PreparedFont::ShapedText& shaped);
     // Ends the painter; the next text begins a new one. Gathered glyphs are
     // drawn first.
     void Release();
@@ -224,6 +257,7 @@ struct GlyphImageCacheStatus {
     std::size_t made = 0;  // images made
     std::size_t refused = 0;  // images made that cannot be drawn by the cache
     std::size_t fonts = 0;  // fonts held for the images
+    std::size_t shared = 0;  // glyphs drawn from the stamps threads share
 };
 GlyphImageCacheStatus GlyphImageCacheStatusOfThread();
 // Turns the glyph images of this thread on or off (on by default); while
@@ -232,8 +266,11 @@ GlyphImageCacheStatus GlyphImageCacheStatusOfThread();
 // nothing.
 void SetGlyphImagesEnabled(bool on);
 void SetGlyphImageBudget(std::size_t bytes);
-// Drops every glyph image of this thread and zeroes its counts.
+// Drops every glyph image of this thread and zeroes its counts, and drops
+// the stamps of texts the threads share.
 void ClearGlyphImages();
+// How many stamps of texts the threads share are kept.
+std::size_t SharedTextStampCount();
 
 // True for the characters that are full width in the system's code page
 // (double-byte characters): these are turned in vertical writing.

@@ -5,6 +5,7 @@
 #include "platform/surface_font.h"
 #include <QString>
 #include <gtest/gtest.h>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -283,4 +284,74 @@ TEST(GlyphImages, EveryThreadKeepsItsOwn)
     }
     // This thread's images were left alone.
     EXPECT_EQ(GlyphImageCacheStatusOfThread().made, 0u);
+}
+
+namespace {
+
+// The texts drawn into the rows top .. bottom - 1 only, each inside its
+// own clip as well, the way a band of a picture drawn in bands is.
+void DrawInRows(DrawingSurface& s, const std::vector<RandomText>& texts, int top, int bottom)
+{
+    const QRegion rows(0, top, kWidth, bottom - top);
+    for (std::size_t start = 0; start < texts.size(); start += 40) {
+        s.GatherTexts((start / 40) % 2 == 1);
+        for (std::size_t i = start; i < std::min(texts.size(), start + 40); ++i) {
+            const RandomText& t = texts[i];
+            s.SetFont(t.font);
+            s.SetTextAlign(t.align);
+            s.SetTextColor(t.color);
+            s.SetBackgroundMode(BackgroundMode::Transparent);
+            s.SetClipRegion(t.clipped ? rows.intersected(QRegion(10, 10, 100, 70) + QRegion(80, 60, 140, 110)) : rows);
+            s.TextOut(t.at.x(), t.at.y(), t.text);
+        }
+        s.GatherTexts(false);
+    }
+}
+
+}  // namespace
+
+TEST(GlyphImages, SurfacesOverOnePictureShareTheirTextsBetweenThreads)
+{
+    // Many threads at once, each drawing every text into rows of its own
+    // through a surface over the same picture: the texts one thread drew
+    // first, the others draw from what it left. Twice: the second time
+    // every text is found left.
+    constexpr int kThreads = 6;
+    for (PixelLayout layout : {PixelLayout::Rgb32, PixelLayout::Bgr24}) {
+        const std::vector<RandomText> texts = RandomTexts(31, 400);
+        const DrawingSurface painted = Drawn(texts, layout, false);
+        ClearGlyphImages();
+        for (int round = 0; round < 2; ++round) {
+            DrawingSurface owner(kWidth, kHeight, layout);
+            PaintBackground(owner);
+            std::vector<std::unique_ptr<DrawingSurface>> bands;
+            for (int k = 0; k < kThreads; ++k)
+                bands.push_back(DrawingSurface::OverPixelsOf(owner));
+            std::size_t shared[kThreads] = {};
+            std::vector<std::thread> threads;
+            for (int k = 0; k < kThreads; ++k) {
+                threads.emplace_back([&, k] {
+                    const std::size_t before = GlyphImageCacheStatusOfThread().shared;
+                    DrawInRows(*bands[std::size_t(k)], texts, kHeight * k / kThreads, kHeight * (k + 1) / kThreads);
+                    shared[k] = GlyphImageCacheStatusOfThread().shared - before;
+                });
+            }
+            for (std::thread& t : threads)
+                t.join();
+            EXPECT_TRUE(owner.Image() == painted.Image())
+                << "round " << round << ", first difference at " << FirstDifference(owner.Image(), painted.Image());
+            std::size_t sharedAll = 0;
+            for (std::size_t n : shared)
+                sharedAll += n;
+            EXPECT_GT(sharedAll, 1000u) << "round " << round;
+        }
+        EXPECT_GT(SharedTextStampCount(), 0u);
+        // A surface of its own draws its texts the usual way.
+        const std::size_t before = GlyphImageCacheStatusOfThread().shared;
+        const DrawingSurface alone = Drawn(texts, layout, true);
+        EXPECT_TRUE(alone.Image() == painted.Image());
+        EXPECT_EQ(GlyphImageCacheStatusOfThread().shared, before);
+        ClearGlyphImages();
+        EXPECT_EQ(SharedTextStampCount(), 0u);
+    }
 }
