@@ -337,7 +337,7 @@ bool LoadContainerFile(TMixStream& store, const AnsiString& path, const Containe
     std::unique_ptr<char[]> heap;
     char* head = nullptr;
     if (textEnd - kHeaderBytes >= kReleasableTextBytes) {
-        pages = std::make_unique<ReleasableText>(textEnd, kHeaderBytes);
+        pages = std::make_unique<ReleasableText>(textEnd, kHeaderBytes, 0, false, textEnd >= kLargePageTextBytes);
         head = pages->Data();
     } else {
         heap.reset(new (std::nothrow) char[textEnd]);

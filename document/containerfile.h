@@ -82,9 +82,11 @@ bool LoadContainerFile(TMixStream& store, const AnsiString& path, TStringList& t
 // The same with the text read in place by readText.
 bool LoadContainerFile(TMixStream& store, const AnsiString& path, const ContainerTextReader& readText);
 // The same with the text read in place by a reader that may give its pages
-// back: a text of at least kReleasableTextBytes lies in pages of its own.
+// back: a text of at least kReleasableTextBytes lies in pages of its own,
+// from kLargePageTextBytes on in large pages (platform/releasabletext.h).
 bool LoadContainerFile(TMixStream& store, const AnsiString& path, const ContainerPagesReader& readText);
 inline constexpr std::size_t kReleasableTextBytes = 2u << 20;
+inline constexpr std::size_t kLargePageTextBytes = 8u << 20;
 
 // Replaces entry n's bytes by a disk file (name and extension from the
 // path, note empty, sizes 0) and rebuilds the blob, entries in order and

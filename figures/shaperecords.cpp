@@ -1,5 +1,6 @@
 #include "figures/shaperecords.h"
 #include "platform/bandworkers.h"
+#include "platform/memorypolicy.h"
 
 #include "figures/figurekinds.h"
 #include "figures/layers.h"
@@ -395,6 +396,8 @@ struct Piece {
 void ReadPiece(std::string_view text, Piece& piece, const ReadOptions& options, int depth, ReleasableText* pages)
 {
     try {
+        const std::size_t bytes = (piece.stop == kNoStop ? text.size() : piece.stop) - piece.begin;
+        ReadyThreadHeap(bytes + bytes / 4);
         ReadOptions o = options;
         o.progress = nullptr;
         o.tooDeep = &piece.tooDeep;

@@ -31,6 +31,11 @@ std::atomic<bool> gCodeRead{false};
 // The huge page of the kernel's transparent huge pages on this machine.
 constexpr std::uintptr_t kHugePage = 2 * kMB;
 
+// The system's small page (the least it may be), and the most a thread's
+// heap is readied by at once.
+constexpr std::uintptr_t kSmallPage = 4096;
+constexpr std::size_t kMostReadied = 24 * kMB;
+
 // Set while the heap's first stretch is being written, or the code read,
 // aside.
 std::atomic<bool> gPreparing{false};
@@ -200,6 +205,45 @@ void ApplyMemoryPolicy(const TMemoryPolicy& policy)
         WaitForMemoryPolicy();  // one thread aside at a time
         PrepareAside(block, std::min(policy.faultedIn, policy.hugeStretch), readCode);
     }
+#endif
+}
+
+void ReadyThreadHeap(std::size_t bytes)
+{
+#if defined(__GLIBC__)
+    if (gHugeStretch.load() == 0 || bytes < kHugePage)
+        return;
+    // One block, below the threshold of blocks mapped apart and well inside
+    // the most a thread's heap spans (64 MB), so that it comes from the
+    // thread's own heap, which grows to hold it at once; freed, it stays
+    // there as the heap's free top (the policy keeps what is freed), where
+    // the thread's next blocks come from. Its huge pages are had in one
+    // call: under a hypervisor the first touch of every small page costs
+    // far more than the figure written into it.
+    const std::size_t n = std::min(bytes, kMostReadied);
+    void* block = std::malloc(n);
+    if (block == nullptr)
+        return;
+    const auto from = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (from + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (from + n) & ~(kHugePage - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    // Every page of the block, the small ones before the first huge page
+    // included: the thread's next blocks start there.
+    const std::uintptr_t begin = (from + kSmallPage - 1) & ~(kSmallPage - 1);
+    const std::uintptr_t end = (from + n) & ~(kSmallPage - 1);
+    bool present = false;
+#if defined(MADV_POPULATE_WRITE)
+    present = madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) == 0;
+#endif
+    // A system without the call: a byte a page, as the writing would.
+    auto* pages = reinterpret_cast<volatile char*>(begin);
+    for (std::uintptr_t i = 0; !present && i < end - begin; i += kSmallPage)
+        pages[i] = 0;
+    std::free(block);
+#else
+    (void)bytes;
 #endif
 }
 

@@ -66,6 +66,15 @@ void WaitForMemoryPolicy();
 // the free heap passes the policy's bound. True when it gave back.
 bool GiveBackFreedMemory(bool noDocumentOpen);
 
+// Readies the calling thread's heap for about `bytes` of small blocks to
+// come (a reader that is about to make many figures on a thread of its
+// own): under a policy with huge pages, the heap the thread allocates from
+// grows by them at once and asks for huge pages, rather than growing a page
+// at a time with a fault for each. Under the plain policy, or for fewer
+// bytes than a huge page, nothing is done. The blocks handed out are the
+// same either way; only how the pages come differs.
+void ReadyThreadHeap(std::size_t bytes);
+
 // The bytes lying free in the heap (all arenas), kept for later use.
 std::size_t FreeHeapBytes();
 

@@ -5,20 +5,56 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
-ReleasableText::ReleasableText(std::size_t size, std::size_t releasableFrom, std::size_t releaseStep, bool guard)
+namespace {
+
+// The large page of the system's transparent huge pages on this machine.
+constexpr std::size_t kLargePage = std::size_t(2) << 20;
+
+// A private mapping of n bytes (a multiple of kLargePage) that starts on a
+// large page: more is mapped and the slack on either side unmapped.
+void* MapAligned(std::size_t n)
+{
+    void* p = mmap(nullptr, n + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return p;
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t start = (at + kLargePage - 1) / kLargePage * kLargePage;
+    if (start > at)
+        munmap(p, start - at);
+    const std::uintptr_t slack = at + n + kLargePage - (start + n);
+    if (slack > 0)
+        munmap(reinterpret_cast<void*>(start + n), slack);
+    return reinterpret_cast<void*>(start);
+}
+
+}  // namespace
+
+ReleasableText::ReleasableText(std::size_t size, std::size_t releasableFrom, std::size_t releaseStep, bool guard,
+                               bool largePages)
     : releasableFrom_(std::min(releasableFrom, size)),
       step_(releaseStep != 0 ? releaseStep : std::clamp<std::size_t>(size / 48, 128u << 10, 1u << 20)),
       guard_(guard)
 {
     page_ = SystemPageSize();
-    if (size == 0 || size > std::size_t(-1) - page_)
+    if (size == 0 || size > std::size_t(-1) - 2 * kLargePage)
         return;
-    const std::size_t mapped = (size + page_ - 1) / page_ * page_;
-    void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
-        return;
+    void* p = MAP_FAILED;
+    std::size_t mapped = 0;
+    if (largePages && size >= 2 * kLargePage && kLargePage % page_ == 0) {
+        mapped = (size + kLargePage - 1) / kLargePage * kLargePage;
+        p = MapAligned(mapped);
+        if (p != MAP_FAILED && madvise(p, mapped, MADV_HUGEPAGE) == 0)
+            page_ = kLargePage;
+    }
+    if (p == MAP_FAILED) {
+        mapped = (size + page_ - 1) / page_ * page_;
+        p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            return;
+    }
     gone_.reset(new (std::nothrow) std::atomic<unsigned char>[mapped / page_]);
     if (gone_ == nullptr) {
         munmap(p, mapped);

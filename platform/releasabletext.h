@@ -21,9 +21,15 @@ public:
     // before, a header, stay). releaseStep is how far a reader goes between
     // two releases (0: a 48th of the size, at least 128 KB and at most 1 MB);
     // guard makes a page given back unreadable too, so that any later touch
-    // of it faults at once (for tests).
+    // of it faults at once (for tests). With largePages the room starts on
+    // a large page and asks the system for large pages, and its pages (as
+    // PageBytes tells) are those: a page the system hands out costs about
+    // the same whatever its size (under a hypervisor the first touch of
+    // every small page costs far more than the copy into it), and a large
+    // page given back in part would be split, its rest touched anew. So a
+    // reader holds up to a large page more than it has still to read.
     explicit ReleasableText(std::size_t size, std::size_t releasableFrom = 0, std::size_t releaseStep = 0,
-                            bool guard = false);
+                            bool guard = false, bool largePages = false);
     ~ReleasableText();
     ReleasableText(const ReleasableText&) = delete;
     ReleasableText& operator=(const ReleasableText&) = delete;
@@ -31,6 +37,9 @@ public:
     char* Data() const { return data_; }
     std::size_t Size() const { return size_; }
     std::size_t Step() const { return step_; }
+    // The pages the bytes are given back by: the system's, or its large
+    // ones where they were asked for and granted.
+    std::size_t PageBytes() const { return page_; }
 
     // Gives back the whole pages inside [from, to) that lie in the
     // releasable bytes. Safe beside other calls for other pages. Returns

@@ -697,9 +697,9 @@ TEST(PageData, DrawnTextsComeOutTheSameWithAndWithoutGlyphImages)
 // the middle of a list reads as it does plainly too.
 TEST(PageData, BigFilesLoadAsTheirTextReadsPlainly)
 {
-    const auto bigLayer = [](bool trickyRows) {
+    const auto bigLayer = [](bool trickyRows, std::size_t bytes = 3u << 20) {
         std::string t = "/page\r\n.width=841\r\n.shapes {\r\n\t/layar\r\n\t.name=big\r\n\t.shapes {\r\n";
-        for (int i = 0; t.size() < (3u << 20); ++i) {
+        for (int i = 0; t.size() < bytes; ++i) {
             const std::string n = std::to_string(i);
             switch (i % 3) {
             case 0:
@@ -729,6 +729,8 @@ TEST(PageData, BigFilesLoadAsTheirTextReadsPlainly)
         {"plain", plain, false},
         {"rows like records", bigLayer(true), true},
         {"ends inside the layer", plain.substr(0, plain.size() * 2 / 3 + 7), false},
+        // In large pages, given back a large page at a time.
+        {"large pages", bigLayer(false, kLargePageTextBytes + (1u << 20)), false},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {

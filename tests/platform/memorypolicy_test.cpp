@@ -4,11 +4,13 @@
 
 #include <malloc.h>
 #include <sys/wait.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -179,6 +181,53 @@ TEST(MemoryPolicyCodeTest, CodeReadAsideMapsEveryPageOfTheProgramAndTheMathLibra
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "the plain road had every page mapped already";
     EXPECT_EQ(WEXITSTATUS(status) & 2, 2) << "pages left unmapped after the reading";
+}
+
+// The faults the calling thread has taken so far.
+long ThreadFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+// A reader's thread readied for the figures it is about to make: under the
+// program's policy the blocks the thread then takes come from memory made
+// present at once (huge pages where the system has them), not a page
+// fault apiece; under the plain policy the readying does nothing. (The
+// program's case first, while the thread's heap is new: a heap left by a
+// thread before holds what it freed.)
+TEST_F(MemoryPolicyTest, ReadiedThreadHeapTakesTheThreadsBlocksWithoutFaults)
+{
+    for (const bool program : {true, false}) {
+        SCOPED_TRACE(program ? "program" : "plain");
+        TMemoryPolicy p = SmallPolicy();
+        if (program)
+            p.hugeStretch = 16 * kMB;
+        ApplyMemoryPolicy(p);
+        WaitForMemoryPolicy();
+        std::size_t spanBefore = 0, spanReadied = 0, freeReadied = 0;
+        long faultsOfBlocks = 0;
+        std::thread([&] {
+            std::free(std::malloc(kBlock));  // the thread's heap made first
+            spanBefore = mallinfo2().arena;
+            ReadyThreadHeap(16 * kMB);
+            spanReadied = mallinfo2().arena;
+            freeReadied = FreeHeapBytes();
+            const long before = ThreadFaults();
+            std::vector<void*> blocks = Blocks(8 * kMB);
+            faultsOfBlocks = ThreadFaults() - before;
+            FreeAll(blocks);
+        }).join();
+        if (program) {
+            EXPECT_GE(freeReadied, 14 * kMB);
+            EXPECT_LT(faultsOfBlocks, 64);
+        } else {
+            EXPECT_EQ(spanReadied, spanBefore);
+        }
+        ApplyMemoryPolicy(PlainMemoryPolicy());
+        malloc_trim(0);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -61,6 +63,49 @@ TEST(ReleasableText, TellsWhichBytesAreGone)
     EXPECT_EQ(text.ReleasedBytes(), 5 * kPage);
     text.MarkLost();
     EXPECT_TRUE(text.Lost());
+}
+
+// Whether the system hands out large pages to a mapping that asks for them.
+bool LargePagesGranted()
+{
+    std::ifstream in("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string line;
+    std::getline(in, line);
+    return line.find("[always]") != std::string::npos || line.find("[madvise]") != std::string::npos;
+}
+
+// A text in large pages starts on one and is given back in whole ones,
+// where the system grants them; otherwise as any other text.
+TEST(ReleasableText, LargePagesStartTheTextAndGoBackWhole)
+{
+    const std::size_t size = (std::size_t(6) << 20) + 100;
+    ReleasableText text(size, 272, 0, false, true);
+    ASSERT_NE(text.Data(), nullptr);
+    const std::size_t page = text.PageBytes();
+    EXPECT_EQ(page % kPage, 0u);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(text.Data()) % page, 0u);
+    if (LargePagesGranted()) {
+        EXPECT_EQ(page, std::size_t(2) << 20);
+    }
+    std::memset(text.Data(), 'x', size);
+    char* const d = text.Data();
+    // The header's page stays; only the whole page after it goes.
+    const char* next = text.Release(d + 10, d + 2 * page + 5);
+    EXPECT_EQ(text.ReleasedBytes(), page);
+    EXPECT_EQ(next, d + 2 * page);
+    EXPECT_FALSE(text.ReleasedIn(d, d + page));
+    EXPECT_TRUE(text.ReleasedIn(d + page, d + page + 1));
+    EXPECT_FALSE(text.ReleasedIn(d + 2 * page, d + size));
+    for (std::size_t i = 0; i < size; i += kPage / 2) {
+        if (!text.ReleasedIn(d + i, d + i + 1)) {
+            ASSERT_EQ(d[i], 'x') << i;
+        }
+    }
+    // The last page, cut short by the end of the text, stays.
+    text.Release(next, d + size);
+    EXPECT_FALSE(text.ReleasedIn(d + size - 1, d + size));
+    // Not asked for, the same size keeps to the system's pages.
+    EXPECT_EQ(ReleasableText(size, 272).PageBytes(), kPage);
 }
 
 }  // namespace
