@@ -3,6 +3,7 @@
 #include "platform/encoding.h"
 #include "platform/files.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
@@ -156,6 +157,8 @@ bool QtPrinterService::IsPdfPrinter()
 
 bool QtPrinterService::IsInstalled()
 {
+    if (!printer_)
+        return QCoreApplication::instance() != nullptr;
     return Printer().isValid();
 }
 

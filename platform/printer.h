@@ -119,13 +119,18 @@ class QPrinter;
 // The desktop's printer through Qt: the default printer, or the first one
 // that the print system offers. With no printer configured (as on most test
 // machines) the PDF printer counts as the installed printer, with an A4
-// sheet at its own resolution. The printer is made on first use, which
-// needs the application object.
+// sheet at its own resolution. The printer is made on first use (the first
+// document window's paper, a print job), which needs the application
+// object and loads the print system's libraries.
 class QtPrinterService : public PrinterService {
 public:
     QtPrinterService();
     ~QtPrinterService() override;
 
+    // Until the printer is made, answered without the print system (whose
+    // libraries take long to load): a printer always stands ready where
+    // there is an application object, the one the print system offers or
+    // else the PDF printer. Once it is made, the printer's own answer.
     bool IsInstalled() override;
     PrinterMetrics Metrics() override;
     void SetOutputFileName(const AnsiString& path) override;
@@ -140,7 +145,11 @@ public:
     // True while the PDF printer stands in for a missing one.
     bool IsPdfPrinter();
 
+    // Whether the printer has been made (the print system loaded).
+    bool Made() const { return printer_ != nullptr; }
+
 private:
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
 };
+

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <initializer_list>
+#include <system_error>
 
 namespace {
 
@@ -1063,9 +1064,12 @@ bool HasActionGlyph(TActionId id)
     return !PaintActionGlyph(id).isNull();
 }
 
-QImage PaintActionGlyph(TActionId id)
+namespace {
+
+// The File toolbar's buttons keep the pictures it had first: made from
+// icons, on the GUI thread only. A null image for the other actions.
+QImage FileToolbarGlyph(TActionId id)
 {
-    // The File toolbar's buttons keep the pictures it had first.
     switch (id) {
     case TActionId::FileNew1:
         return DrawFileIcon(FileIcon::New).pixmap(kSize, kSize).toImage();
@@ -1078,8 +1082,19 @@ QImage PaintActionGlyph(TActionId id)
     case TActionId::FileClose1:
         return DrawFileIcon(FileIcon::Close).pixmap(kSize, kSize).toImage();
     default:
-        break;
+        return QImage();
     }
+}
+
+bool IsFileToolbarAction(TActionId id)
+{
+    return id == TActionId::FileNew1 || id == TActionId::FileOpen1 || id == TActionId::FileSave1 ||
+           id == TActionId::FileSaveAs1 || id == TActionId::FileClose1;
+}
+
+// The images drawn here, on any thread: a QImage and its painter only.
+QImage PaintDrawnGlyph(TActionId id)
+{
     QImage image(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -1091,12 +1106,50 @@ QImage PaintActionGlyph(TActionId id)
     return drawn ? image : QImage();
 }
 
-QIcon DrawActionGlyph(TActionId id)
+}  // namespace
+
+QImage PaintActionGlyph(TActionId id)
 {
-    const QImage image = PaintActionGlyph(id);
+    return IsFileToolbarAction(id) ? FileToolbarGlyph(id) : PaintDrawnGlyph(id);
+}
+
+QIcon ActionGlyphIcon(const QImage& image)
+{
     if (image.isNull())
         return QIcon();
     return QIcon(QPixmap::fromImage(image));
+}
+
+QIcon DrawActionGlyph(TActionId id) { return ActionGlyphIcon(PaintActionGlyph(id)); }
+
+TActionGlyphPainting::TActionGlyphPainting() : images_(std::size_t(kActionIdCount))
+{
+    const auto paint = [this] {
+        for (int i = 0; i < kActionIdCount; ++i)
+            if (!IsFileToolbarAction(TActionId(i)))
+                images_[std::size_t(i)] = PaintDrawnGlyph(TActionId(i));
+    };
+    try {
+        thread_ = std::thread(paint);
+    } catch (const std::system_error&) {
+        paint();  // no thread to be had: painted here and now
+    }
+}
+
+TActionGlyphPainting::~TActionGlyphPainting() { Wait(); }
+
+void TActionGlyphPainting::Wait()
+{
+    if (thread_.joinable())
+        thread_.join();
+}
+
+QImage TActionGlyphPainting::Image(TActionId id)
+{
+    if (IsFileToolbarAction(id))
+        return FileToolbarGlyph(id);
+    Wait();
+    return images_[std::size_t(id)];
 }
 
 QString CaptionTip(const QString& caption)

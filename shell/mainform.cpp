@@ -131,6 +131,8 @@ TDPMainForm::TDPMainForm(const AnsiString& iniFileName, QWidget* parent)
       clipboard_(std::make_unique<TClipboardLists>()), selectSetting_(std::make_unique<TSelectSetting>()),
       applicationTitle_("kuvo_")
 {
+    // The actions' images are painted beside the building of the window.
+    glyphPainting_ = std::make_unique<TActionGlyphPainting>();
     setObjectName(QStringLiteral("DPMainForm"));
     setWindowTitle(QStringLiteral("Kuvo Draw"));
     setAcceptDrops(true);

@@ -6,6 +6,7 @@
 #include "platform/seam.h"
 #include "render/canvasrecords.h"
 #include "shell/actiondesigns.h"
+#include "shell/actionglyphs.h"
 
 #include <QMainWindow>
 #include <QRect>
@@ -298,6 +299,8 @@ private:
     QAction* fileMenuSen_ = nullptr;
     QAction* macroMenuSen_ = nullptr;
     std::array<QAction*, kActionIdCount> actions_{};
+    // The actions' images, painted aside while the window is built.
+    std::unique_ptr<TActionGlyphPainting> glyphPainting_;
     QActionGroup* toolGroup_ = nullptr;
     QActionGroup* circleReferenceGroup_ = nullptr;
     // Each action's checked state as last seen, and its group's pressed

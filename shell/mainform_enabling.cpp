@@ -149,11 +149,13 @@ bool PointAreaSelecting(const std::array<QAction*, kActionIdCount>& actions)
 
 void TDPMainForm::ApplyActionGlyphs()
 {
+    if (!glyphPainting_)
+        glyphPainting_ = std::make_unique<TActionGlyphPainting>();
     for (std::size_t i = 0; i < actions_.size(); ++i) {
         QAction* action = actions_[i];
         if (action == nullptr)
             continue;
-        const QIcon glyph = DrawActionGlyph(TActionId(i));
+        const QIcon glyph = ActionGlyphIcon(glyphPainting_->Image(TActionId(i)));
         if (!glyph.isNull())
             action->setIcon(glyph);
         // The button's tip is the caption, also after the caption changes.
@@ -164,6 +166,7 @@ void TDPMainForm::ApplyActionGlyphs()
                 action->setToolTip(tip);
         });
     }
+    glyphPainting_.reset();
 }
 
 void TDPMainForm::StartActionUpdates()

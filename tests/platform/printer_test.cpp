@@ -118,6 +118,24 @@ TEST(QtPrinterService, CountsAsInstalledWithAnA4SheetWithoutPrinters)
     EXPECT_NEAR(m.paperHeight * 25.4 / m.dpiY, 297.0, 0.5);
 }
 
+// The start's check loads no print system: the printer is made on first
+// use, and is then the printer it always was.
+TEST(QtPrinterService, AnswersTheCheckWithoutThePrintSystemUntilFirstUse)
+{
+    QtPrinterService lazy, eager;
+    EXPECT_TRUE(lazy.IsInstalled());
+    EXPECT_FALSE(lazy.Made());
+    eager.Printer();
+    EXPECT_TRUE(eager.Made());
+    EXPECT_EQ(eager.IsInstalled(), eager.Printer().isValid());
+    EXPECT_EQ(lazy.Metrics(), eager.Metrics());
+    EXPECT_TRUE(lazy.Made());
+    EXPECT_EQ(lazy.IsInstalled(), eager.IsInstalled());
+    EXPECT_EQ(lazy.IsPdfPrinter(), eager.IsPdfPrinter());
+    EXPECT_EQ(lazy.Printer().printerName(), eager.Printer().printerName());
+    EXPECT_TRUE(lazy.Printer().pageLayout().isEquivalentTo(eager.Printer().pageLayout()));
+}
+
 TEST(QtPrinterService, PdfPrinterNeedsAFileAndWritesIt)
 {
     if (!QPrinterInfo::availablePrinters().isEmpty())

@@ -150,4 +150,19 @@ TEST(ActionGlyphsTest, IconMatchesThePicture)
     EXPECT_TRUE(DrawActionGlyph(TActionId::WindowCascade1).isNull());
 }
 
+// The images painted on a thread aside while the main window is built are
+// those painted on the spot, to the pixel, for every action.
+TEST(ActionGlyphsTest, PaintedAsideAreThePicturesPaintedOnTheSpot)
+{
+    TActionGlyphPainting aside;
+    for (const TActionId id : AllActionIds()) {
+        const QImage image = aside.Image(id);
+        const QImage spot = PaintActionGlyph(id);
+        ASSERT_EQ(image.isNull(), spot.isNull()) << NameOf(id);
+        EXPECT_TRUE(image.convertToFormat(QImage::Format_ARGB32) == spot.convertToFormat(QImage::Format_ARGB32))
+            << NameOf(id);
+        EXPECT_EQ(ActionGlyphIcon(image).isNull(), DrawActionGlyph(id).isNull()) << NameOf(id);
+    }
+}
+
 }  // namespace
