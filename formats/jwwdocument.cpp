@@ -128,7 +128,7 @@ public:
         Place(f, p.h, inBlock);
     }
 
-    void Text(const JwwText& t, bool inBlock) override
+    void Text(JwwText&& t, bool inBlock) override
     {
         auto* f = new TMoji();
         f->TMoji::SetStyleCode(static_cast<double>(t.kind));
@@ -140,13 +140,13 @@ public:
             f->fontName.assign(1, '@');
             f->fontName += t.font;
         } else {
-            f->fontName = t.font;
+            f->fontName = std::move(t.font);
         }
         f->startPoint.x = X(t.x1, inBlock);
         f->startPoint.y = Y(t.y1, inBlock);
         f->endPoint.x = X(t.x2, inBlock);
         f->endPoint.y = Y(t.y2, inBlock);
-        f->text = t.text;
+        f->text = std::move(t.text);
         f->TMoji::UpdateBounds(nullptr);
         Place(f, t.h, inBlock, false);
     }
