@@ -3,6 +3,7 @@
 #include "document/pagedata.h"
 #include "figures/block.h"
 #include "figures/enko.h"
+#include "figures/figureblocks.h"
 #include "figures/layers.h"
 #include "figures/moji.h"
 #include "figures/polygon.h"
@@ -96,7 +97,7 @@ public:
     {
         if ((l.x1 - l.x2) * (l.x1 - l.x2) + (l.y1 - l.y2) * (l.y1 - l.y2) < 0.0001)
             return;
-        auto* f = new TSen();
+        auto* f = blocks_.Make<TSen>();
         f->ends[0].x = X(l.x1, inBlock);
         f->ends[0].y = Y(l.y1, inBlock);
         f->ends[1].x = X(l.x2, inBlock);
@@ -107,7 +108,7 @@ public:
 
     void Arc(const JwwArc& a, bool inBlock) override
     {
-        auto* f = new TEnko();
+        auto* f = blocks_.Make<TEnko>();
         f->SetRadius(a.r);
         f->SetStartAngle(a.start);
         f->SetArcAngle(a.sweep);
@@ -121,7 +122,7 @@ public:
 
     void Point(const JwwPoint& p, bool inBlock) override
     {
-        auto* f = new TTen();
+        auto* f = blocks_.Make<TTen>();
         f->SetX(X(p.x, inBlock));
         f->SetY(Y(p.y, inBlock));
         f->SetUserInt(static_cast<int>(p.spare));
@@ -130,7 +131,7 @@ public:
 
     void Text(JwwText&& t, bool inBlock) override
     {
-        auto* f = new TMoji();
+        auto* f = blocks_.Make<TMoji>();
         f->TMoji::SetStyleCode(static_cast<double>(t.kind));
         f->charWidth = t.width;
         f->charHeight = t.height;
@@ -154,7 +155,7 @@ public:
     void Solid(const JwwSolid& s, bool inBlock) override
     {
         if (!s.circle) {
-            auto* f = new TPolygon();
+            auto* f = blocks_.Make<TPolygon>();
             for (int i = 0; i < 4; ++i)
                 f->AddVertex(X(s.v[size_t(2 * i)], inBlock), Y(s.v[size_t(2 * i + 1)], inBlock));
             const TZukei scratch = Scratch(s.h);
@@ -165,7 +166,7 @@ public:
             Add(f, s.h, inBlock);
             return;
         }
-        auto* f = new TEnko();
+        auto* f = blocks_.Make<TEnko>();
         f->SetRadius(s.v[2]);
         f->SetRatio(s.v[3]);
         f->SetTiltAngle(s.v[4]);
@@ -185,7 +186,7 @@ public:
 
     void BlockInsert(const JwwBlockInsert& b, bool inBlock) override
     {
-        auto* f = new TBlock();
+        auto* f = blocks_.Make<TBlock>();
         f->SetDx(X(b.x, inBlock));
         f->SetDy(Y(b.y, inBlock));
         f->SetScaleX(b.scaleX);
@@ -407,6 +408,8 @@ private:
         box.blocks = box.blocks || f->kind == ZukeiKind::Block;
     }
 
+    // The figures are many and made at once: their memory comes in blocks.
+    TFigureBlocks blocks_;
     const TDPalette& palette_;
     const JwwProgress& progress_;
     const bool keepHeader_;
