@@ -2,6 +2,19 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KUVO_BLOCKS_POISON 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KUVO_BLOCKS_POISON 1
+#endif
+#endif
+
+#ifdef KUVO_BLOCKS_POISON
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 
@@ -23,6 +36,26 @@ namespace {
 
 constexpr std::size_t kHeader = (sizeof(std::atomic<std::int64_t>) + 15) / 16 * 16;
 
+// Under AddressSanitizer a block's free room and every place given back are
+// poisoned, so that a figure used after its delete, or written past its end,
+// is reported as it would be on the heap; each place is then preceded by its
+// size.
+#ifdef KUVO_BLOCKS_POISON
+constexpr std::size_t kPrefix = 16;
+void Poison(void* at, std::size_t size)
+{
+    ASAN_POISON_MEMORY_REGION(at, size);
+}
+void Unpoison(void* at, std::size_t size)
+{
+    ASAN_UNPOISON_MEMORY_REGION(at, size);
+}
+#else
+constexpr std::size_t kPrefix = 0;
+void Poison(void*, std::size_t) {}
+void Unpoison(void*, std::size_t) {}
+#endif
+
 }  // namespace
 
 TFigureBlocks::~TFigureBlocks()
@@ -32,7 +65,8 @@ TFigureBlocks::~TFigureBlocks()
 
 void* TFigureBlocks::Take(std::size_t size)
 {
-    size = (size + kAlignment - 1) / kAlignment * kAlignment;
+    const std::size_t figureSize = size;
+    size = (size + kAlignment - 1) / kAlignment * kAlignment + kPrefix;
     if (block_ == nullptr || used_ + size > kBlockSize) {
         Retire();
         void* memory = ::operator new(kBlockSize, std::align_val_t(kBlockSize));
@@ -40,8 +74,14 @@ void* TFigureBlocks::Take(std::size_t size)
         used_ = kHeader;
         made_ = 0;
         gLiveBlocks.fetch_add(1, std::memory_order_relaxed);
+        Poison(reinterpret_cast<char*>(block_) + kHeader, kBlockSize - kHeader);
     }
-    void* place = reinterpret_cast<char*>(block_) + used_;
+    char* place = reinterpret_cast<char*>(block_) + used_ + kPrefix;
+    if (kPrefix != 0) {
+        Unpoison(place - kPrefix, kPrefix);
+        std::memcpy(place - kPrefix, &figureSize, sizeof figureSize);
+    }
+    Unpoison(place, figureSize);
     used_ += size;
     ++made_;
     return place;
@@ -64,6 +104,7 @@ void TFigureBlocks::Retire()
     // The hold becomes the count of the figures made; those deleted
     // meanwhile have been taken off already.
     if (block->live.fetch_add(made - kMakersHold, std::memory_order_acq_rel) + made - kMakersHold == 0) {
+        Unpoison(block, kBlockSize);
         block->~Block();
         ::operator delete(block, std::align_val_t(kBlockSize));
         gLiveBlocks.fetch_sub(1, std::memory_order_relaxed);
@@ -76,7 +117,13 @@ void TFigureBlocks::Release(void* place)
     // the block size.
     auto* block = reinterpret_cast<Block*>(reinterpret_cast<std::uintptr_t>(place) &
                                            ~(std::uintptr_t(kBlockSize) - 1));
+    if (kPrefix != 0) {
+        std::size_t figureSize = 0;
+        std::memcpy(&figureSize, static_cast<char*>(place) - kPrefix, sizeof figureSize);
+        Poison(place, figureSize);
+    }
     if (block->live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        Unpoison(block, kBlockSize);
         block->~Block();
         ::operator delete(block, std::align_val_t(kBlockSize));
         gLiveBlocks.fetch_sub(1, std::memory_order_relaxed);
