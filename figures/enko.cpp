@@ -9,10 +9,7 @@
 #include "render/canvas2d.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstddef>
-#include <cstdint>
 #include <vector>
 
 namespace {
@@ -382,72 +379,11 @@ namespace {
 
 // EllipsePointRad with the cosine and sine of the tilt taken once by the
 // caller: the same products in the same order, so the same bits.
-// The cosine and sine of t, by the library's own calls.
-void CosSin(double t, double& c, double& s)
-{
-    c = std::cos(t);
-    s = std::sin(t);
-}
-
-// The angles that arcs meet most often: the ends of whole circles (0 and a
-// whole turn), no tilt, and the parameters where an untilted ellipse is
-// extreme (0, a quarter, half and three quarters of a turn). Their cosines
-// and sines are worked out once by the same calls as any other angle's, so
-// that taking them from here gives the same bits; an angle is matched by its
-// bits, as -0 has a sine of its own.
-class CommonAngles {
-public:
-    static const CommonAngles& Get()
-    {
-        static const CommonAngles angles;
-        return angles;
-    }
-
-    // atan2 of a positive number over zero, as the library gives it.
-    double QuarterTurn() const { return quarter_; }
-
-    void CosSinOf(double t, double& c, double& s) const
-    {
-        const auto bits = std::bit_cast<std::uint64_t>(t);
-        for (std::size_t i = 0; i < kCount; ++i)
-            if (bits_[i] == bits) {
-                c = cos_[i];
-                s = sin_[i];
-                return;
-            }
-        CosSin(t, c, s);
-    }
-
-private:
-    static constexpr std::size_t kCount = 6;
-
-    CommonAngles()
-    {
-        // Read through volatile, so that the compiler works none of them
-        // out by itself: the library's results are the ones to match.
-        volatile double one = 1.0;
-        volatile double zero = 0.0;
-        volatile double pi = kPi;
-        quarter_ = std::atan2(one, zero);
-        const double angles[kCount] = {zero, -zero, quarter_, pi, quarter_ + pi, 2.0 * pi};
-        for (std::size_t i = 0; i < kCount; ++i) {
-            bits_[i] = std::bit_cast<std::uint64_t>(angles[i]);
-            CosSin(angles[i], cos_[i], sin_[i]);
-        }
-    }
-
-    double quarter_ = 0.0;
-    std::uint64_t bits_[kCount] = {};
-    double cos_[kCount] = {};
-    double sin_[kCount] = {};
-};
-
 void TurnedEllipsePoint(double& x, double& y, double cx, double cy, double r, double ratio, double t,
                         double cr, double sr)
 {
-    double ct = 0.0;
-    double st = 0.0;
-    CommonAngles::Get().CosSinOf(t, ct, st);
+    const double ct = std::cos(t);
+    const double st = std::sin(t);
     x = cx + r * ct * cr - r * ratio * st * sr;
     y = cy + r * ct * sr + r * ratio * st * cr;
 }
@@ -495,20 +431,9 @@ TABox TurnedEllipseArcBox(double cx, double cy, double r, double ratio, double f
             TurnedEllipsePoint(x, y, cx, cy, r, ratio, to, c, s);
         }
         add(x, y);
-        // Parameters where x (y) of the turned ellipse is extreme. Untilted
-        // (a sine of zero and a cosine of one) with both axes positive and
-        // finite, they are what atan2 gives for a signed zero over a
-        // positive number (that zero) and a positive number over a zero (a
-        // quarter turn).
-        double tx = 0.0;
-        double ty = 0.0;
-        if (s == 0.0 && c == 1.0 && a > 0.0 && b > 0.0 && std::isfinite(a) && std::isfinite(b)) {
-            tx = -b * s;
-            ty = CommonAngles::Get().QuarterTurn();
-        } else {
-            tx = std::atan2(-b * s, a * c);
-            ty = std::atan2(b * c, a * s);
-        }
+        // Parameters where x (y) of the turned ellipse is extreme.
+        const double tx = std::atan2(-b * s, a * c);
+        const double ty = std::atan2(b * c, a * s);
         for (const double t : {tx, tx + kPi, ty, ty + kPi}) {
             double d = std::fmod(t - from, kTwoPi);
             if (d < 0.0)
@@ -535,11 +460,8 @@ TABox EllipseArcBox(double cx, double cy, double r, double ratio, double from, d
 {
     if (r < 0.0)
         return MakeTABox(cx, cy, cx, cy);
-    double c = 0.0;
-    double s = 0.0;
-    CommonAngles::Get().CosSinOf(tilt, c, s);
-    return TurnedEllipseArcBox(cx, cy, r, ratio, from, to, c, s, whole, withCentre, nullptr,
-                               nullptr);
+    return TurnedEllipseArcBox(cx, cy, r, ratio, from, to, std::cos(tilt), std::sin(tilt), whole,
+                               withCentre, nullptr, nullptr);
 }
 
 // ------------------------------------------------------------ construction
@@ -581,9 +503,8 @@ void TEnko::UpdateBounds(TGroup*)
     // The tilt's cosine and sine are taken once, and the end points serve
     // the box as the ends of its range: a large drawing bounds many arcs.
     const ArcShape g = ShapeOf(*this);
-    double c = 0.0;
-    double s = 0.0;
-    CommonAngles::Get().CosSinOf(g.tilt, c, s);
+    const double c = std::cos(g.tilt);
+    const double s = std::sin(g.tilt);
     XYPair start, end;
     TurnedEllipsePoint(start.x, start.y, g.cx, g.cy, g.r, g.ratio, startAngle, c, s);
     TurnedEllipsePoint(end.x, end.y, g.cx, g.cy, g.r, g.ratio, startAngle + arcAngle, c, s);

@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -221,127 +220,6 @@ TEST(EnkoBounds, BoxAndEndPointsAgreeBitForBitWithTheGeometry)
                     same(a.endPoint.y, ey))
             << i;
     }
-}
-
-// The box of an arc worked out the plain way: the library's cosine and sine
-// at every point and atan2 for the parameters where the turned ellipse is
-// extreme. The figure takes the common angles (no tilt, the quadrant points,
-// whole turns) from a table and skips atan2 where its result is known; the
-// bits must not change.
-TABox PlainArcBox(double cx, double cy, double r, double ratio, double from, double to, double tilt,
-                  bool whole, bool withCentre)
-{
-    if (r < 0.0)
-        return MakeTABox(cx, cy, cx, cy);
-    const double c = std::cos(tilt);
-    const double s = std::sin(tilt);
-    const auto point = [&](double t, double& x, double& y) {
-        const double ct = std::cos(t);
-        const double st = std::sin(t);
-        x = cx + r * ct * c - r * ratio * st * s;
-        y = cy + r * ct * s + r * ratio * st * c;
-    };
-    const double a = r;
-    const double b = r * ratio;
-    TABox box;
-    const auto add = [&box](double x, double y) {
-        box.x1 = std::min(box.x1, x);
-        box.y1 = std::min(box.y1, y);
-        box.x2 = std::max(box.x2, x);
-        box.y2 = std::max(box.y2, y);
-    };
-    if (whole || to - from >= 2 * kPi) {
-        const double w = std::sqrt(a * a * c * c + b * b * s * s);
-        const double h = std::sqrt(a * a * s * s + b * b * c * c);
-        box = MakeTABox(cx - w, cy - h, cx + w, cy + h);
-    } else {
-        double x = 0, y = 0;
-        point(from, x, y);
-        box = MakeTABox(x, y, x, y);
-        point(to, x, y);
-        add(x, y);
-        const double tx = std::atan2(-b * s, a * c);
-        const double ty = std::atan2(b * c, a * s);
-        for (const double t : {tx, tx + kPi, ty, ty + kPi}) {
-            double d = std::fmod(t - from, 2 * kPi);
-            if (d < 0.0)
-                d += 2 * kPi;
-            if (from + d <= to) {
-                point(t, x, y);
-                add(x, y);
-            }
-        }
-    }
-    if (withCentre)
-        add(cx, cy);
-    return box;
-}
-
-TEST(EnkoBounds, TheBoxIsBitForBitThePlainOneInEveryQuadrantCase)
-{
-    const auto same = [](double p, double q) { return std::memcmp(&p, &q, sizeof p) == 0; };
-    const double q = kPi / 2;
-    // Starts and sweeps: inside one quadrant, across each quadrant point,
-    // from and to the quadrant points themselves, negative, whole turns and
-    // more, and the signed zeros.
-    const double starts[] = {0.0, -0.0, 0.3, q, q + 0.2, kPi, kPi + 0.4, 3 * q, 3 * q + 0.1,
-                             2 * kPi, -q, -2.5, 7.0};
-    const double sweeps[] = {0.0, -0.0, 0.2, q, q + 0.5, kPi, kPi + 0.3, 3 * q, 3 * q + 0.2,
-                             2 * kPi, 2 * kPi + 0.1, -0.4, -q, -kPi - 0.2, -2 * kPi};
-    // Circles, ellipses wide and tall, flat ones and a point.
-    const double ratios[] = {1.0, 0.3, 2.5, 0.0};
-    // No tilt (both zeros), small, a third of a half turn, a half turn, negative.
-    const double tilts[] = {0.0, -0.0, 1e-9, kPi / 3, kPi, -0.7};
-    const double radii[] = {5.0, 0.0, -1.0};
-    // At the origin the last bits of a cosine near zero show in the box.
-    const std::pair<double, double> centres[] = {{12.5, -3.25}, {0.0, 0.0}};
-    int cases = 0;
-    for (const auto& [cx, cy] : centres)
-    for (const double r : radii)
-        for (const double ratio : ratios)
-            for (const double tilt : tilts)
-                for (const double start : starts)
-                    for (const double sweep : sweeps)
-                        for (const int flags : {0, 1, 2, 3}) {
-                            TEnko a;
-                            a.centre[0].x = cx;
-                            a.centre[0].y = cy;
-                            a.radius = r;
-                            a.ratio = ratio;
-                            a.tiltAngle = tilt;
-                            a.startAngle = start;
-                            a.arcAngle = sweep;
-                            a.fullCircle = flags & 1;
-                            a.fillFlag = (flags & 2) != 0;
-                            a.UpdateBounds(nullptr);
-                            const double from = sweep >= 0 ? start : start + sweep;
-                            const double to = sweep >= 0 ? start + sweep : start;
-                            const TABox plain = PlainArcBox(cx, cy, r, ratio, from, to, tilt,
-                                                            a.fullCircle != 0, a.fillFlag != 0);
-                            const TABox box = EllipseArcBox(cx, cy, r, ratio, from, to, tilt,
-                                                            a.fullCircle != 0, a.fillFlag != 0);
-                            const std::string where = "r " + std::to_string(r) + " ratio " +
-                                                      std::to_string(ratio) + " tilt " +
-                                                      std::to_string(tilt) + " start " +
-                                                      std::to_string(start) + " sweep " +
-                                                      std::to_string(sweep) + " flags " +
-                                                      std::to_string(flags);
-                            ASSERT_TRUE(same(box.x1, plain.x1) && same(box.y1, plain.y1) &&
-                                        same(box.x2, plain.x2) && same(box.y2, plain.y2))
-                                << where;
-                            ASSERT_TRUE(same(a.left, plain.x1) && same(a.top, plain.y1) &&
-                                        same(a.width, plain.x2 - plain.x1) &&
-                                        same(a.height, plain.y2 - plain.y1))
-                                << where;
-                            double sx = 0, sy = 0, ex = 0, ey = 0;
-                            EllipsePointRad(sx, sy, cx, cy, r, ratio, start, tilt);
-                            EllipsePointRad(ex, ey, cx, cy, r, ratio, start + sweep, tilt);
-                            ASSERT_TRUE(same(a.startPoint.x, sx) && same(a.startPoint.y, sy) &&
-                                        same(a.endPoint.x, ex) && same(a.endPoint.y, ey))
-                                << where;
-                            ++cases;
-                        }
-    EXPECT_GT(cases, 10000);
 }
 
 // A circle scaled by (1, 3) is an ellipse three times as high as the circle:
