@@ -63,7 +63,7 @@ struct CountingSink : JwwSink {
     void Line(const JwwLine&, bool) override { ++n; }
     void Arc(const JwwArc&, bool) override { ++n; }
     void Point(const JwwPoint&, bool) override { ++n; }
-    void Text(const JwwText&, bool) override { ++n; }
+    void Text(JwwText&&, bool) override { ++n; }
     void Solid(const JwwSolid&, bool) override { ++n; }
     void BlockInsert(const JwwBlockInsert&, bool) override { ++n; }
     void BlockDefinition(const JwwBlockDefinition&) override { ++n; }

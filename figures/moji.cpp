@@ -157,8 +157,8 @@ TMoji::TMoji() : fontName(DefaultFontName())
 TMoji::TMoji(const TMoji& source)
     : TZukei(source),
       fillFlag(source.fillFlag),
-      frameFlag(source.frameFlag),
       styleCode(source.styleCode),
+      frameFlag(source.frameFlag),
       charWidth(source.charWidth),
       charHeight(source.charHeight),
       spacing(source.spacing),

@@ -17,13 +17,14 @@ class TMoji : public TZukei {
 public:
     // ------------------------------------------------------------- fields
     std::uint8_t fillFlag = 0;   // the box is filled with the brush colour
-    std::uint8_t frameFlag = 0;  // the box is outlined with the pen (record key "oflg")
     XY startPoint;               // anchor: bottom-left corner of the box
     // A second point of the record only: the foreign readers give the text's
     // second point, the transforms a corner of the new box; no drawing,
     // picking or bounds reads it.
     XY endPoint;
     std::int32_t styleCode = 0;  // above 0 bold, above 10000 also italic (as unsigned)
+    std::uint8_t frameFlag = 0;  // the box is outlined with the pen (record key "oflg"); kept
+                                 // beside the style code, where it takes no room of its own
     double charWidth = 3.0;      // mm
     double charHeight = 3.0;     // mm
     double spacing = 1.0;        // pitch after each character, mm

@@ -1,8 +1,20 @@
 #include "figures/zukei.h"
 
+#include "figures/figureblocks.h"
 #include "figures/records.h"
 
 #include <cstddef>
+
+void TZukei::operator delete(TZukei* figure, std::destroying_delete_t)
+{
+    const bool inBlock = figure->madeInBlock_ != 0;
+    void* whole = dynamic_cast<void*>(figure);
+    figure->~TZukei();
+    if (inBlock)
+        TFigureBlocks::Release(whole);
+    else
+        ::operator delete(whole);
+}
 
 TZukei::TZukei(const TZukei& source)
     : name(source.name),

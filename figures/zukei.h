@@ -18,6 +18,7 @@
 #include "render/canvasrecords.h"
 
 #include <cstdint>
+#include <new>
 #include <vector>
 
 class TZukei;
@@ -87,6 +88,14 @@ public:
     std::uint8_t labelMode = 0;            // line label: 0 none, 1 name, 2 length,
                                            // 3 length / 1000, 4 angle; "sp"
 
+private:
+    friend class TFigureBlocks;
+    // Made in a block of figures (figures/figureblocks.h) rather than on
+    // the heap on its own; set after construction, never copied.
+    std::uint8_t madeInBlock_ = 0;
+
+public:
+
     // ------------------------------------------------- non-virtual members
     TZukei() = default;
     // Copies the name, bounds, attributes, selected byte, four flags and the
@@ -96,6 +105,10 @@ public:
     TZukei& operator=(const TZukei&) = delete;
 
     void SetName(const AnsiString& newName) { name = newName; }
+
+    // Every delete of a figure comes here: a figure made in a block gives
+    // its place back to the block, any other goes back to the heap.
+    void operator delete(TZukei* figure, std::destroying_delete_t);
 
     // ----------------------------------------- the 57 virtual operations
     // Argument conventions: blockDefs is the document's block library (may be

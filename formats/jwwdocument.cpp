@@ -3,6 +3,7 @@
 #include "document/pagedata.h"
 #include "figures/block.h"
 #include "figures/enko.h"
+#include "figures/figureblocks.h"
 #include "figures/layers.h"
 #include "figures/moji.h"
 #include "figures/polygon.h"
@@ -17,6 +18,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -31,16 +33,18 @@ public:
     {
         for (int pen = 0; pen < 10; ++pen)
             penColors_[static_cast<size_t>(pen)] = static_cast<int>(palette_.GetColor(pen));
+        slotOf_.fill(kNoSlot);
     }
 
     std::unique_ptr<TGPage> page = std::make_unique<TGPage>();
     std::unique_ptr<TGReference> reference = std::make_unique<TGReference>();
-    JWWHead head;
+    // The header as read, kept only when the caller asks for it.
+    std::unique_ptr<JWWHead> head;
 
     void Header(const JWWHead& h) override
     {
         if (keepHeader_)
-            head = h;
+            head = std::make_unique<JWWHead>(h);
         headerRead_ = true;
         TGPage& page = *this->page;
         double w, hgt;
@@ -61,17 +65,12 @@ public:
             dst.writeLayer = static_cast<std::int32_t>(src.second);
             dst.scale = src.scale;
             dst.protect = static_cast<std::int32_t>(src.fourth);
-            JwwLayerFlags flags;
             for (int l = 0; l < 16; ++l) {
                 const JwwLayerState& ls = src.layers[static_cast<size_t>(l)];
                 dst.layers[l].state = static_cast<std::int32_t>(ls.state);
                 dst.layers[l].protect = static_cast<std::int32_t>(ls.second);
-                const int i = g * 16 + l;
-                const int state = JwwEffectiveLayerState(src.state, ls.state);
                 if (src.state == 3 && ls.state == 3)
-                    page.writeLayer = i;
-                flags = JwwFlagsOfState(state, flags);
-                plans_[static_cast<size_t>(i)] = LayerPlan{flags, UsableScale(src.scale)};
+                    page.writeLayer = g * 16 + l;
             }
         }
         for (int i = 0; i < 10; ++i)
@@ -98,7 +97,7 @@ public:
     {
         if ((l.x1 - l.x2) * (l.x1 - l.x2) + (l.y1 - l.y2) * (l.y1 - l.y2) < 0.0001)
             return;
-        auto* f = new TSen();
+        auto* f = blocks_.Make<TSen>();
         f->ends[0].x = X(l.x1, inBlock);
         f->ends[0].y = Y(l.y1, inBlock);
         f->ends[1].x = X(l.x2, inBlock);
@@ -109,7 +108,7 @@ public:
 
     void Arc(const JwwArc& a, bool inBlock) override
     {
-        auto* f = new TEnko();
+        auto* f = blocks_.Make<TEnko>();
         f->SetRadius(a.r);
         f->SetStartAngle(a.start);
         f->SetArcAngle(a.sweep);
@@ -123,16 +122,16 @@ public:
 
     void Point(const JwwPoint& p, bool inBlock) override
     {
-        auto* f = new TTen();
+        auto* f = blocks_.Make<TTen>();
         f->SetX(X(p.x, inBlock));
         f->SetY(Y(p.y, inBlock));
         f->SetUserInt(static_cast<int>(p.spare));
         Place(f, p.h, inBlock);
     }
 
-    void Text(const JwwText& t, bool inBlock) override
+    void Text(JwwText&& t, bool inBlock) override
     {
-        auto* f = new TMoji();
+        auto* f = blocks_.Make<TMoji>();
         f->TMoji::SetStyleCode(static_cast<double>(t.kind));
         f->charWidth = t.width;
         f->charHeight = t.height;
@@ -142,13 +141,13 @@ public:
             f->fontName.assign(1, '@');
             f->fontName += t.font;
         } else {
-            f->fontName = t.font;
+            f->fontName = std::move(t.font);
         }
         f->startPoint.x = X(t.x1, inBlock);
         f->startPoint.y = Y(t.y1, inBlock);
         f->endPoint.x = X(t.x2, inBlock);
         f->endPoint.y = Y(t.y2, inBlock);
-        f->text = t.text;
+        f->text = std::move(t.text);
         f->TMoji::UpdateBounds(nullptr);
         Place(f, t.h, inBlock, false);
     }
@@ -156,7 +155,7 @@ public:
     void Solid(const JwwSolid& s, bool inBlock) override
     {
         if (!s.circle) {
-            auto* f = new TPolygon();
+            auto* f = blocks_.Make<TPolygon>();
             for (int i = 0; i < 4; ++i)
                 f->AddVertex(X(s.v[size_t(2 * i)], inBlock), Y(s.v[size_t(2 * i + 1)], inBlock));
             const TZukei scratch = Scratch(s.h);
@@ -167,7 +166,7 @@ public:
             Add(f, s.h, inBlock);
             return;
         }
-        auto* f = new TEnko();
+        auto* f = blocks_.Make<TEnko>();
         f->SetRadius(s.v[2]);
         f->SetRatio(s.v[3]);
         f->SetTiltAngle(s.v[4]);
@@ -187,7 +186,7 @@ public:
 
     void BlockInsert(const JwwBlockInsert& b, bool inBlock) override
     {
-        auto* f = new TBlock();
+        auto* f = blocks_.Make<TBlock>();
         f->SetDx(X(b.x, inBlock));
         f->SetDy(Y(b.y, inBlock));
         f->SetScaleX(b.scaleX);
@@ -232,6 +231,7 @@ public:
         defs->UpdateBounds(defs);
         table.fill(nullptr);
         if (which == JwwLayers::All) {
+            slots_.reserve(TPageData::kLayerSlots);
             for (int i = 0; i < TPageData::kLayerSlots; ++i) {
                 TGLayar* layer = PageLayer(i);
                 BoundLayer(*layer, i);
@@ -243,13 +243,12 @@ public:
     }
 
 private:
-    struct LayerPlan {
-        JwwLayerFlags flags;
-        double scale = 1.0;
-    };
+    static constexpr std::int16_t kNoSlot = -1;
 
-    // The box around a layer's figures, gathered as they came.
-    struct LayerBox {
+    // A layer made, not yet on the page, and the box around its figures,
+    // gathered as they came.
+    struct LayerSlot {
+        std::unique_ptr<TGLayar> layer;
         TChildrenBox box;
         bool blocks = false;  // holds block inserts
     };
@@ -261,7 +260,7 @@ private:
     {
         if (layer.autoBounds == 0)
             return;
-        const LayerBox& box = boxes_[static_cast<size_t>(index)];
+        const LayerSlot& box = slots_[static_cast<size_t>(slotOf_[static_cast<size_t>(index)])];
         if (!box.blocks) {
             layer.ChildrenChanged();
             box.box.ApplyTo(layer);
@@ -274,32 +273,47 @@ private:
         layer.TakeBoundsOfChildren();
     }
 
-    // The layer of the index, made on first use.
-    TGLayar* LayerOf(int i)
+    bool Made(int i) const { return slotOf_[static_cast<size_t>(i)] != kNoSlot; }
+
+    // The slot of the layer of the index, the layer made on first use. Its
+    // flags follow from the states of the layers before it in its group: a
+    // state that names no flags keeps those of the layer before.
+    int SlotOf(int i)
     {
-        std::unique_ptr<TGLayar>& layer = layers_[static_cast<size_t>(i)];
-        if (!layer) {
-            static const AnsiString unnamed = Sjis(u8"レイヤ-");
-            layer = std::make_unique<TGLayar>();
-            const AnsiString& name = page->layerNames[i];
-            layer->layerName = name.empty() ? unnamed + std::to_string(i) : name;
-            const LayerPlan& plan = plans_[static_cast<size_t>(i)];
-            layer->scale = plan.scale;
-            layer->show = plan.flags.show;
-            layer->search = plan.flags.search;
-            layer->edit = plan.flags.edit;
-            layer->print = plan.flags.print;
-            layer->transparent = plan.flags.transparent;
-        }
-        return layer.get();
+        std::int16_t& slot = slotOf_[static_cast<size_t>(i)];
+        if (slot != kNoSlot)
+            return slot;
+        static const AnsiString unnamed = Sjis(u8"レイヤ-");
+        auto layer = std::make_unique<TGLayar>();
+        const AnsiString& name = page->layerNames[i];
+        layer->layerName = name.empty() ? unnamed + std::to_string(i) : name;
+        const TJwwLayerGroup& group = page->layerGroups[i / 16];
+        layer->scale = UsableScale(group.scale);
+        JwwLayerFlags flags;
+        for (int l = 0; l <= i % 16; ++l)
+            flags = JwwFlagsOfState(
+                JwwEffectiveLayerState(static_cast<std::uint32_t>(group.state),
+                                       static_cast<std::uint32_t>(group.layers[l].state)),
+                flags);
+        layer->show = flags.show;
+        layer->search = flags.search;
+        layer->edit = flags.edit;
+        layer->print = flags.print;
+        layer->transparent = flags.transparent;
+        slot = static_cast<std::int16_t>(slots_.size());
+        slots_.push_back(LayerSlot{std::move(layer), {}, false});
+        return slot;
     }
+
+    TGLayar* LayerOf(int i) { return slots_[static_cast<size_t>(SlotOf(i))].layer.get(); }
 
     // The layer of the index, handed to the page behind those before it.
     TGLayar* PageLayer(int i)
     {
-        TGLayar* layer = LayerOf(i);
-        page->AddChild(layers_[static_cast<size_t>(i)].release());
-        return layer;
+        std::unique_ptr<TGLayar>& layer = slots_[static_cast<size_t>(SlotOf(i))].layer;
+        TGLayar* made = layer.get();
+        page->AddChild(layer.release());
+        return made;
     }
 
     // The page as the 256 layers would leave it once the empty ones are
@@ -313,16 +327,14 @@ private:
         int count = TPageData::kLayerSlots;
         int writeLayer = firstWriteLayer;
         for (int i = TPageData::kLayerSlots - 1; i >= 0 && count > 1; --i) {
-            if (layers_[static_cast<size_t>(i)])
+            if (Made(i))
                 continue;
             --count;
             writeLayer = i - 1 >= 0 && i - 1 < count ? i - 1 : 0;
         }
-        bool anyFilled = false;
-        for (const auto& layer : layers_)
-            anyFilled = anyFilled || layer != nullptr;
+        const bool anyFilled = !slots_.empty();
         for (int i = 0; i < TPageData::kLayerSlots && page->GetCount() < count; ++i) {
-            if (anyFilled && !layers_[static_cast<size_t>(i)])
+            if (anyFilled && !Made(i))
                 continue;
             TGLayar* layer = PageLayer(i);
             BoundLayer(*layer, i);
@@ -386,30 +398,34 @@ private:
             return;
         }
         const int index = static_cast<int>((size_t(h.group) * 16 + h.layer) % 256);
-        if (index != lastLayerIndex_ || lastLayer_ == nullptr) {
-            lastLayer_ = LayerOf(index);
+        if (index != lastLayerIndex_) {
+            lastSlot_ = SlotOf(index);
             lastLayerIndex_ = index;
         }
-        lastLayer_->AddChild(f);
-        LayerBox& box = boxes_[static_cast<size_t>(index)];
+        LayerSlot& box = slots_[static_cast<size_t>(lastSlot_)];
+        box.layer->AddChild(f);
         box.box.Add(*f);
         box.blocks = box.blocks || f->kind == ZukeiKind::Block;
     }
 
+    // The figures are many and made at once: their memory comes in blocks.
+    TFigureBlocks blocks_;
     const TDPalette& palette_;
     const JwwProgress& progress_;
     const bool keepHeader_;
     bool headerRead_ = false;
     double halfW_ = 0.0, halfH_ = 0.0;
     TGroup* block_ = nullptr;
-    std::array<LayerBox, TPageData::kLayerSlots> boxes_{};
     std::array<int, 10> penColors_{};  // the palette's colours of the ten pens
-    // The layer the last figure went to (figures come in runs of one layer).
-    TGLayar* lastLayer_ = nullptr;
+    // The slot of the layer the last figure went to (figures come in runs
+    // of one layer).
+    int lastSlot_ = 0;
     int lastLayerIndex_ = -1;
-    std::array<LayerPlan, TPageData::kLayerSlots> plans_{};
-    // Layers made and not yet on the page.
-    std::array<std::unique_ptr<TGLayar>, TPageData::kLayerSlots> layers_{};
+    // The layers made, in the order made, and the slot of each index. Only
+    // the layers that receive figures are made until the end, so a small
+    // drawing makes a few.
+    std::vector<LayerSlot> slots_;
+    std::array<std::int16_t, TPageData::kLayerSlots> slotOf_{};
 };
 
 }  // namespace
@@ -439,8 +455,8 @@ bool LoadJwwBytes(TPageData& doc, std::string_view bytes, JWWHead* header,
     std::swap(doc.Page, builder->page);
     std::swap(doc.Reference, builder->reference);
     doc.Layers = table;
-    if (header)
-        *header = std::move(builder->head);
+    if (header && builder->head)
+        *header = std::move(*builder->head);
     return true;
 }
 

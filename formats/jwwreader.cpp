@@ -4,6 +4,7 @@
 
 #include <map>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -185,7 +186,7 @@ private:
         t.width = in_.F64(), t.height = in_.F64(), t.spacing = in_.F64(), t.angle = in_.F64();
         t.font = Text();
         t.text = Text();
-        sink_.Text(t, blockOpen_);
+        sink_.Text(std::move(t), blockOpen_);
     }
     void ReadJwwSolid()
     {

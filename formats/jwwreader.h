@@ -135,7 +135,8 @@ public:
     virtual void Line(const JwwLine& line, bool inBlock) = 0;
     virtual void Arc(const JwwArc& arc, bool inBlock) = 0;
     virtual void Point(const JwwPoint& point, bool inBlock) = 0;
-    virtual void Text(const JwwText& text, bool inBlock) = 0;
+    // The text is handed over: the sink may take its strings.
+    virtual void Text(JwwText&& text, bool inBlock) = 0;
     virtual void Solid(const JwwSolid& solid, bool inBlock) = 0;
     virtual void BlockInsert(const JwwBlockInsert& insert, bool inBlock) = 0;
     virtual void BlockDefinition(const JwwBlockDefinition& definition) = 0;

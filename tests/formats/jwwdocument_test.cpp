@@ -3,6 +3,7 @@
 #include "document/pagedata.h"
 #include "figures/block.h"
 #include "figures/enko.h"
+#include "figures/figureblocks.h"
 #include "figures/layers.h"
 #include "figures/moji.h"
 #include "figures/sen.h"
@@ -312,6 +313,47 @@ TEST_F(JwwDocumentTest, SamplesReadAlikeUnderTheProgramsMemoryPolicy)
 // header's attributes and the pen's colour on each, every other attribute
 // the base kind's default (as a new figure has them), and the box as the
 // figure's own bounding gives it.
+// The figures of a drawing read are made in blocks. A copy of the document
+// (as an undo snapshot) lives on when the document read is closed, and
+// closing it gives every block back, figures deleted one by one before included.
+TEST_F(JwwDocumentTest, FiguresMadeInBlocksOutliveNothingAndAreCopiedWhole)
+{
+    if (!std::filesystem::is_directory(kuvo_test::SamplePath("jww")))
+        GTEST_SKIP() << "no sample files at " << kuvo_test::SamplePath("jww");
+    const std::size_t before = TFigureBlocks::LiveBlocks();
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(FromFileSystemPath(kuvo_test::SamplePath("jww/Test6.jww")), bytes));
+    PatchVersion(bytes, 420);
+    const auto textOf = [](TPageData& doc) {
+        TRecordWriter text;
+        doc.BuildDocumentText(text);
+        std::string s(text.Bytes());
+        const std::size_t stamp = s.find("# Copyright (C) ");
+        if (stamp != std::string::npos)
+            s.erase(stamp, s.find('\n', stamp) - stamp);
+        return s;
+    };
+    auto doc = std::make_unique<TPageData>();
+    ASSERT_TRUE(LoadJwwBytes(*doc, bytes, nullptr, {}, nullptr, JwwLayers::Filled));
+    EXPECT_GT(TFigureBlocks::LiveBlocks(), before + 1);
+    const std::string read = textOf(*doc);
+    auto snapshot = std::make_unique<TPageData>(*doc);
+    doc.reset();
+    EXPECT_EQ(TFigureBlocks::LiveBlocks(), before);
+    EXPECT_EQ(textOf(*snapshot), read);
+
+    doc = std::make_unique<TPageData>();
+    ASSERT_TRUE(LoadJwwBytes(*doc, bytes, nullptr, {}, nullptr, JwwLayers::Filled));
+    auto* layer = static_cast<TGroup*>(doc->Page->GetChild(0));
+    const int count = layer->GetCount();
+    for (int i = 0; i < 10 && layer->GetCount() > 0; ++i)
+        layer->DeleteChild(layer->GetChild(layer->GetCount() / 2), doc->Reference.get());
+    EXPECT_EQ(layer->GetCount(), std::max(count - 10, 0));
+    EXPECT_GT(TFigureBlocks::LiveBlocks(), before);
+    doc.reset();
+    EXPECT_EQ(TFigureBlocks::LiveBlocks(), before);
+}
+
 TEST_F(JwwDocumentTest, FiguresTakeTheHeaderAndKeepEveryOtherDefault)
 {
     JwwFixture f;

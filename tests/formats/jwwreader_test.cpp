@@ -34,7 +34,7 @@ struct RecordingSink : JwwSink {
     void Line(const JwwLine& l, bool b) override { lines.emplace_back(l, b), order.push_back("line"); }
     void Arc(const JwwArc& a, bool b) override { arcs.emplace_back(a, b), order.push_back("arc"); }
     void Point(const JwwPoint& p, bool b) override { points.emplace_back(p, b), order.push_back("point"); }
-    void Text(const JwwText& t, bool b) override { texts.emplace_back(t, b), order.push_back("text"); }
+    void Text(JwwText&& t, bool b) override { texts.emplace_back(t, b), order.push_back("text"); }
     void Solid(const JwwSolid& s, bool b) override { solids.emplace_back(s, b), order.push_back("solid"); }
     void BlockInsert(const JwwBlockInsert& i, bool b) override
     {

@@ -1,0 +1,67 @@
+#pragma once
+// Figures made in blocks: a reader that makes many figures at once takes
+// their memory from blocks of 64 KiB instead of one heap allocation each.
+//
+// A figure made here is deleted as any other (`delete f`, from any thread,
+// in any container, at any time): TZukei's delete sees that it came from a
+// block and gives its place back to the block, which is freed when the last
+// of its figures is gone. A block is never reused for new figures once it
+// is full or its maker is gone, so a block kept by a few survivors costs
+// memory but nothing else. Copies (clones, undo snapshots) are made on the
+// heap as always.
+
+#include "figures/zukei.h"
+
+#include <cstddef>
+#include <new>
+#include <utility>
+
+class TFigureBlocks {
+public:
+    static constexpr std::size_t kBlockSize = 64 * 1024;
+
+    TFigureBlocks() = default;
+    // Lets go of the block in hand; the blocks live on while their figures do.
+    ~TFigureBlocks();
+    TFigureBlocks(const TFigureBlocks&) = delete;
+    TFigureBlocks& operator=(const TFigureBlocks&) = delete;
+
+    // A new figure of the class, made by its constructor with these
+    // arguments, in the block in hand (a new block when that one is full).
+    template <class T, class... Args>
+    T* Make(Args&&... args)
+    {
+        static_assert(alignof(T) <= kAlignment && sizeof(T) <= kBlockSize / 4);
+        void* place = Take(sizeof(T));
+        T* figure = nullptr;
+        try {
+            figure = ::new (place) T(std::forward<Args>(args)...);
+        } catch (...) {
+            GiveBack(place);
+            throw;
+        }
+        static_cast<TZukei*>(figure)->madeInBlock_ = 1;
+        return figure;
+    }
+
+    // The blocks alive in the process: made and not yet freed.
+    static std::size_t LiveBlocks();
+
+private:
+    friend class TZukei;
+    static constexpr std::size_t kAlignment = 16;
+    struct Block;
+
+    void* Take(std::size_t size);
+    // A place taken whose figure was never made.
+    void GiveBack(void* place);
+    // Ends the block in hand: it is freed when its figures are gone.
+    void Retire();
+    // Called by TZukei's delete for a figure made in a block, once the
+    // figure is destroyed.
+    static void Release(void* place);
+
+    Block* block_ = nullptr;
+    std::size_t used_ = 0;  // bytes of the block in hand given out, header included
+    std::size_t made_ = 0;  // places given out from the block in hand
+};
