@@ -516,6 +516,9 @@ int main(int argc, char** argv)
     if (argc == 5 && std::strcmp(argv[1], "--cold") == 0)
         return ColdStep(argv[2], argv[3], argv[4]);
     gSelf = SelfProgram(argv[0]);
+    // The warm measures start when the writing aside is done, so that the
+    // first of them does not share the machine with it.
+    WaitForMemoryPolicy();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

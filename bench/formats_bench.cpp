@@ -227,6 +227,9 @@ int main(int argc, char** argv)
     if (argc == 4 && std::string(argv[1]) == "--cold-jww")
         return ColdJww(argv[2], std::atoi(argv[3]));
     gSelf = SelfProgram(argv[0]);
+    // The warm measures start when the writing aside is done, so that the
+    // first of them does not share the machine with it.
+    WaitForMemoryPolicy();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
