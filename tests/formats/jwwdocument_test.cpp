@@ -262,6 +262,19 @@ TEST_F(JwwDocumentTest, SampleFilesLoad)
     EXPECT_GT(named, 0);
 }
 
+// The document's own text, without the heading's time of writing, which
+// differs whenever a second passes.
+std::string TextWithoutTime(TPageData& doc)
+{
+    TRecordWriter text;
+    doc.BuildDocumentText(text);
+    std::string s(text.Bytes());
+    const std::size_t stamp = s.find("# Copyright (C) ");
+    if (stamp != std::string::npos)
+        s.erase(stamp, s.find('\n', stamp) - stamp);
+    return s;
+}
+
 // The document's own text of a sample read into a new document.
 std::string SampleText(const char* file)
 {
@@ -272,14 +285,7 @@ std::string SampleText(const char* file)
     TPageData doc;
     if (!LoadJwwBytes(doc, bytes, nullptr, {}, nullptr, JwwLayers::Filled))
         return {};
-    TRecordWriter text;
-    doc.BuildDocumentText(text);
-    std::string s(text.Bytes());
-    // The heading's time of writing differs whenever a second passes.
-    const std::size_t stamp = s.find("# Copyright (C) ");
-    if (stamp != std::string::npos)
-        s.erase(stamp, s.find('\n', stamp) - stamp);
-    return s;
+    return TextWithoutTime(doc);
 }
 
 // Where two long texts first differ, rather than a diff of them whole.
@@ -309,10 +315,6 @@ TEST_F(JwwDocumentTest, SamplesReadAlikeUnderTheProgramsMemoryPolicy)
     ApplyMemoryPolicy(PlainMemoryPolicy());
 }
 
-// A figure of every kind the reader makes, under one object header: the
-// header's attributes and the pen's colour on each, every other attribute
-// the base kind's default (as a new figure has them), and the box as the
-// figure's own bounding gives it.
 // The figures of a drawing read are made in blocks. A copy of the document
 // (as an undo snapshot) lives on when the document read is closed, and
 // closing it gives every block back, figures deleted one by one before included.
@@ -324,23 +326,14 @@ TEST_F(JwwDocumentTest, FiguresMadeInBlocksOutliveNothingAndAreCopiedWhole)
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(FromFileSystemPath(kuvo_test::SamplePath("jww/Test6.jww")), bytes));
     PatchVersion(bytes, 420);
-    const auto textOf = [](TPageData& doc) {
-        TRecordWriter text;
-        doc.BuildDocumentText(text);
-        std::string s(text.Bytes());
-        const std::size_t stamp = s.find("# Copyright (C) ");
-        if (stamp != std::string::npos)
-            s.erase(stamp, s.find('\n', stamp) - stamp);
-        return s;
-    };
     auto doc = std::make_unique<TPageData>();
     ASSERT_TRUE(LoadJwwBytes(*doc, bytes, nullptr, {}, nullptr, JwwLayers::Filled));
     EXPECT_GT(TFigureBlocks::LiveBlocks(), before + 1);
-    const std::string read = textOf(*doc);
+    const std::string read = TextWithoutTime(*doc);
     auto snapshot = std::make_unique<TPageData>(*doc);
     doc.reset();
     EXPECT_EQ(TFigureBlocks::LiveBlocks(), before);
-    EXPECT_EQ(textOf(*snapshot), read);
+    EXPECT_EQ(TextWithoutTime(*snapshot), read);
 
     doc = std::make_unique<TPageData>();
     ASSERT_TRUE(LoadJwwBytes(*doc, bytes, nullptr, {}, nullptr, JwwLayers::Filled));
@@ -354,6 +347,10 @@ TEST_F(JwwDocumentTest, FiguresMadeInBlocksOutliveNothingAndAreCopiedWhole)
     EXPECT_EQ(TFigureBlocks::LiveBlocks(), before);
 }
 
+// A figure of every kind the reader makes, under one object header: the
+// header's attributes and the pen's colour on each, every other attribute
+// the base kind's default (as a new figure has them), and the box as the
+// figure's own bounding gives it.
 TEST_F(JwwDocumentTest, FiguresTakeTheHeaderAndKeepEveryOtherDefault)
 {
     JwwFixture f;
