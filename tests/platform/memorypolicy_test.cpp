@@ -197,6 +197,12 @@ long ThreadFaults()
 // fault apiece; under the plain policy the readying does nothing. (The
 // program's case first, while the thread's heap is new: a heap left by a
 // thread before holds what it freed.)
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr bool kCLibraryHeap = false;
+#else
+constexpr bool kCLibraryHeap = true;
+#endif
+
 TEST_F(MemoryPolicyTest, ReadiedThreadHeapTakesTheThreadsBlocksWithoutFaults)
 {
     for (const bool program : {true, false}) {
@@ -219,10 +225,13 @@ TEST_F(MemoryPolicyTest, ReadiedThreadHeapTakesTheThreadsBlocksWithoutFaults)
             faultsOfBlocks = ThreadFaults() - before;
             FreeAll(blocks);
         }).join();
-        if (program) {
+        // Under a sanitizer its own allocator stands in for the C library's
+        // heap, which is what is readied: the readying still runs (the race
+        // checks watch it), but there is no heap of the C library to look at.
+        if (kCLibraryHeap && program) {
             EXPECT_GE(freeReadied, 14 * kMB);
             EXPECT_LT(faultsOfBlocks, 64);
-        } else {
+        } else if (kCLibraryHeap) {
             EXPECT_EQ(spanReadied, spanBefore);
         }
         ApplyMemoryPolicy(PlainMemoryPolicy());
