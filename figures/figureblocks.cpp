@@ -58,6 +58,14 @@ void Unpoison(void*, std::size_t) {}
 
 }  // namespace
 
+void TFigureBlocks::Free(Block* block)
+{
+    Unpoison(block, kBlockSize);
+    block->~Block();
+    ::operator delete(block, std::align_val_t(kBlockSize));
+    gLiveBlocks.fetch_sub(1, std::memory_order_relaxed);
+}
+
 TFigureBlocks::~TFigureBlocks()
 {
     Retire();
@@ -104,10 +112,7 @@ void TFigureBlocks::Retire()
     // The hold becomes the count of the figures made; those deleted
     // meanwhile have been taken off already.
     if (block->live.fetch_add(made - kMakersHold, std::memory_order_acq_rel) + made - kMakersHold == 0) {
-        Unpoison(block, kBlockSize);
-        block->~Block();
-        ::operator delete(block, std::align_val_t(kBlockSize));
-        gLiveBlocks.fetch_sub(1, std::memory_order_relaxed);
+        Free(block);
     }
 }
 
@@ -123,10 +128,7 @@ void TFigureBlocks::Release(void* place)
         Poison(place, figureSize);
     }
     if (block->live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        Unpoison(block, kBlockSize);
-        block->~Block();
-        ::operator delete(block, std::align_val_t(kBlockSize));
-        gLiveBlocks.fetch_sub(1, std::memory_order_relaxed);
+        Free(block);
     }
 }
 

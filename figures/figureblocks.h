@@ -60,6 +60,8 @@ private:
     // Called by TZukei's delete for a figure made in a block, once the
     // figure is destroyed.
     static void Release(void* place);
+    // Frees the block once its last figure is gone.
+    static void Free(Block* block);
 
     Block* block_ = nullptr;
     std::size_t used_ = 0;  // bytes of the block in hand given out, header included

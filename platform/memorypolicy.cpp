@@ -40,6 +40,15 @@ constexpr std::size_t kMostReadied = 24 * kMB;
 // aside.
 std::atomic<bool> gPreparing{false};
 
+// Asks for huge pages for those wholly inside [from, to).
+void AskHugePagesWithin(std::uintptr_t from, std::uintptr_t to)
+{
+    const std::uintptr_t first = (from + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = to & ~(kHugePage - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 // The heap grown by the stretch (a block below the threshold of blocks
 // mapped apart comes from the heap, which grows to hold it and the growth
 // step) and freed again, so that it stays free in the heap; the huge pages
@@ -65,10 +74,7 @@ void* AskHugePagesForHeapTop(std::size_t stretch, std::size_t faultedIn)
         std::free(block);
         return nullptr;
     }
-    const std::uintptr_t first = (from + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t last = end & ~(kHugePage - 1);
-    if (last > first)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    AskHugePagesWithin(from, end);
     if (std::min(faultedIn, stretch) == 0) {
         std::free(block);
         return nullptr;
@@ -225,10 +231,7 @@ void ReadyThreadHeap(std::size_t bytes)
     if (block == nullptr)
         return;
     const auto from = reinterpret_cast<std::uintptr_t>(block);
-    const std::uintptr_t first = (from + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t last = (from + n) & ~(kHugePage - 1);
-    if (last > first)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    AskHugePagesWithin(from, from + n);
     // Every page of the block, the small ones before the first huge page
     // included: the thread's next blocks start there.
     const std::uintptr_t begin = (from + kSmallPage - 1) & ~(kSmallPage - 1);

@@ -489,6 +489,32 @@ QPoint GlyphAnchor(QPointF at)
     return QPoint(x >> 6, (y + 32) >> 6);
 }
 
+// Whether a picture takes glyph images: pixels of other layouts, or
+// pictures whose pixels are not device pixels (a painter scales them), are
+// left to QPainter.
+bool PictureTakesGlyphImages(const QImage& picture)
+{
+    return (picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_BGR888) &&
+           picture.devicePixelRatio() == 1.0;
+}
+
+// Whether glyphs of that pixel size, drawn under the transform, are drawn
+// from glyph images: not under a projection, and small enough once scaled.
+bool GlyphsDrawnFromImages(const QTransform& transform, double glyphPixelSize)
+{
+    if (transform.type() >= QTransform::TxProject)
+        return false;
+    const double scale = std::sqrt(std::fabs(transform.determinant()));
+    return glyphPixelSize * scale <= kLargestGatheredGlyph;
+}
+
+// Whether a glyph's device position is near enough for Qt's conversion to
+// 1/64 pixel.
+bool GlyphPositionNear(QPointF at)
+{
+    return std::fabs(at.x()) < kFarthestGlyphPosition && std::fabs(at.y()) < kFarthestGlyphPosition;
+}
+
 void ClearWhenTheApplicationEnds();
 
 class GlyphImageCache {
@@ -1032,16 +1058,8 @@ struct SurfaceTextPainter::State {
     bool DrawFromImages(const PreparedFont::ShapedText& shaped, const QTransform& transform, bool antialiased)
     {
         GlyphImageCache& cache = ThreadGlyphImages();
-        // Pixels of other layouts, or pictures whose pixels are not device
-        // pixels (a painter scales them), are left to QPainter.
-        if (!cache.enabled || shaped.imagedGlyphs < 0 ||
-            (target.format() != QImage::Format_RGB32 && target.format() != QImage::Format_BGR888) ||
-            target.devicePixelRatio() != 1.0)
-            return false;
-        if (transform.type() >= QTransform::TxProject)
-            return false;
-        const double scale = std::sqrt(std::fabs(transform.determinant()));
-        if (!(shaped.glyphPixelSize * scale <= kLargestGatheredGlyph))
+        if (!cache.enabled || shaped.imagedGlyphs < 0 || !PictureTakesGlyphImages(target) ||
+            !GlyphsDrawnFromImages(transform, shaped.glyphPixelSize))
             return false;
         const double linear[4] = {transform.m11(), transform.m12(), transform.m21(), transform.m22()};
         if (std::memcmp(linear, shaped.imagesLinear, sizeof linear) != 0 || antialiased != shaped.imagesAntialiased) {
@@ -1057,7 +1075,7 @@ struct SurfaceTextPainter::State {
         for (int k = 0; k < count; ++k) {
             // As drawGlyphRun maps the run's position (0, 0) plus the glyph's.
             const QPointF at = transform.map(QPointF(0, 0) + shaped.glyphPositions[k]);
-            if (!(std::fabs(at.x()) < kFarthestGlyphPosition && std::fabs(at.y()) < kFarthestGlyphPosition))
+            if (!GlyphPositionNear(at))
                 return false;
             images[k] = shaped.glyphImages[k].lock();
             if (!images[k]) {
@@ -1311,11 +1329,8 @@ bool SurfaceTextPainter::DrawShared(QImage& picture, const QRegion* clip, const 
 {
     ticket = StampTicket{};
     GlyphImageCache& cache = ThreadGlyphImages();
-    // As DrawFromImages: pixels of other layouts, or pictures whose pixels
-    // are not device pixels, are left to QPainter; long texts are not kept.
-    if (!cache.enabled || text.size() > kLongestKeptText ||
-        (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_BGR888) ||
-        picture.devicePixelRatio() != 1.0)
+    // As DrawFromImages; long texts are not kept.
+    if (!cache.enabled || text.size() > kLongestKeptText || !PictureTakesGlyphImages(picture))
         return false;
     const int dpi = picture.logicalDpiY();
     StampEntry& entry = ThreadStampFront().Entry(font, dpi, text);
@@ -1337,19 +1352,16 @@ bool SurfaceTextPainter::DrawShared(QImage& picture, const QRegion* clip, const 
     const QTransform transform =
         stamp.pieceTransform *
         PlaceText(stamp.linear, stamp.stretch, stamp.ascent, stamp.descent, reference, alignFlags, stamp.advance);
-    if (transform.type() >= QTransform::TxProject)
+    if (!GlyphsDrawnFromImages(transform, stamp.glyphPixelSize))
         return false;
     const double linear[4] = {transform.m11(), transform.m12(), transform.m21(), transform.m22()};
     if (std::memcmp(linear, stamp.imagesLinear, sizeof linear) != 0 ||
         DrawTextAntialiases(transform) != stamp.antialiased)
         return false;
-    const double scale = std::sqrt(std::fabs(transform.determinant()));
-    if (!(stamp.glyphPixelSize * scale <= kLargestGatheredGlyph))
-        return false;
     QPoint anchors[PreparedFont::ShapedText::kMostImagedGlyphs];
     for (int k = 0; k < stamp.count; ++k) {
         const QPointF at = transform.map(QPointF(0, 0) + stamp.positions[k]);
-        if (!(std::fabs(at.x()) < kFarthestGlyphPosition && std::fabs(at.y()) < kFarthestGlyphPosition))
+        if (!GlyphPositionNear(at))
             return false;
         anchors[k] = GlyphAnchor(at);
     }

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -1066,30 +1067,30 @@ bool HasActionGlyph(TActionId id)
 
 namespace {
 
-// The File toolbar's buttons keep the pictures it had first: made from
-// icons, on the GUI thread only. A null image for the other actions.
-QImage FileToolbarGlyph(TActionId id)
+// The File toolbar's buttons keep the pictures it had first, made from
+// icons (on the GUI thread only); none for the other actions.
+std::optional<FileIcon> FileToolbarIcon(TActionId id)
 {
     switch (id) {
-    case TActionId::FileNew1:
-        return DrawFileIcon(FileIcon::New).pixmap(kSize, kSize).toImage();
-    case TActionId::FileOpen1:
-        return DrawFileIcon(FileIcon::Open).pixmap(kSize, kSize).toImage();
-    case TActionId::FileSave1:
-        return DrawFileIcon(FileIcon::Save).pixmap(kSize, kSize).toImage();
-    case TActionId::FileSaveAs1:
-        return DrawFileIcon(FileIcon::SaveAs).pixmap(kSize, kSize).toImage();
-    case TActionId::FileClose1:
-        return DrawFileIcon(FileIcon::Close).pixmap(kSize, kSize).toImage();
-    default:
-        return QImage();
+    case TActionId::FileNew1: return FileIcon::New;
+    case TActionId::FileOpen1: return FileIcon::Open;
+    case TActionId::FileSave1: return FileIcon::Save;
+    case TActionId::FileSaveAs1: return FileIcon::SaveAs;
+    case TActionId::FileClose1: return FileIcon::Close;
+    default: return std::nullopt;
     }
 }
 
 bool IsFileToolbarAction(TActionId id)
 {
-    return id == TActionId::FileNew1 || id == TActionId::FileOpen1 || id == TActionId::FileSave1 ||
-           id == TActionId::FileSaveAs1 || id == TActionId::FileClose1;
+    return FileToolbarIcon(id).has_value();
+}
+
+// A null image for an action off the File toolbar.
+QImage FileToolbarGlyph(TActionId id)
+{
+    const std::optional<FileIcon> icon = FileToolbarIcon(id);
+    return icon ? DrawFileIcon(*icon).pixmap(kSize, kSize).toImage() : QImage();
 }
 
 // The images drawn here, on any thread: a QImage and its painter only.

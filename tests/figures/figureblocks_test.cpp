@@ -73,8 +73,9 @@ TEST(FigureBlocks, EveryBlockIsFreedWithItsLastFigure)
             auto blocks = std::make_unique<TFigureBlocks>();
             std::vector<TZukei*> made = MakeMixed(*blocks, count);
             EXPECT_GT(TFigureBlocks::LiveBlocks(), before);
-            if (count == 2000)  // more than one block holds
+            if (count == 2000) {  // more than one block holds
                 EXPECT_GT(TFigureBlocks::LiveBlocks(), before + 1);
+            }
             if (order == Order::Backwards)
                 std::reverse(made.begin(), made.end());
             if (order == Order::Shuffled)
