@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KUVO_BLOCKS_POISON 1
@@ -62,7 +64,7 @@ void TFigureBlocks::Free(Block* block)
 {
     Unpoison(block, kBlockSize);
     block->~Block();
-    ::operator delete(block, std::align_val_t(kBlockSize));
+    std::free(block);
     gLiveBlocks.fetch_sub(1, std::memory_order_relaxed);
 }
 
@@ -77,7 +79,12 @@ void* TFigureBlocks::Take(std::size_t size)
     size = (size + kAlignment - 1) / kAlignment * kAlignment + kPrefix;
     if (block_ == nullptr || used_ + size > kBlockSize) {
         Retire();
-        void* memory = ::operator new(kBlockSize, std::align_val_t(kBlockSize));
+        // From the C library directly: the C++ runtime's aligned new calls
+        // it through a lookup of its own the first time, which the program's
+        // binding at load does not reach (see the top CMakeLists.txt).
+        void* memory = std::aligned_alloc(kBlockSize, kBlockSize);
+        if (memory == nullptr)
+            throw std::bad_alloc();
         block_ = ::new (memory) Block();
         used_ = kHeader;
         made_ = 0;

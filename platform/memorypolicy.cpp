@@ -300,3 +300,31 @@ bool CodePagesMapped()
     return false;
 #endif
 }
+
+bool ProgramBoundAtLoad()
+{
+#if defined(__GLIBC__)
+    // The first object listed is the program itself.
+    bool bound = false;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+                if (ph.p_type != PT_DYNAMIC)
+                    continue;
+                const auto* d = reinterpret_cast<const ElfW(Dyn)*>(info->dlpi_addr + ph.p_vaddr);
+                for (; d->d_tag != DT_NULL; ++d) {
+                    const bool now = d->d_tag == DT_BIND_NOW ||
+                                     (d->d_tag == DT_FLAGS && (d->d_un.d_val & DF_BIND_NOW) != 0) ||
+                                     (d->d_tag == DT_FLAGS_1 && (d->d_un.d_val & DF_1_NOW) != 0);
+                    *static_cast<bool*>(data) = *static_cast<bool*>(data) || now;
+                }
+            }
+            return 1;
+        },
+        &bound);
+    return bound;
+#else
+    return false;
+#endif
+}

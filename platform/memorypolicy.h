@@ -81,3 +81,8 @@ std::size_t FreeHeapBytes();
 // Whether every page of the program's code and constant data, and of the
 // math library's, is mapped into the process.
 bool CodePagesMapped();
+
+// Whether the program's calls into the shared libraries were bound when it
+// was loaded (its executable asks for it; the build links every executable
+// so): a function's first call then costs no lookup of its name.
+bool ProgramBoundAtLoad();

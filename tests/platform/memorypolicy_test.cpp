@@ -183,6 +183,15 @@ TEST(MemoryPolicyCodeTest, CodeReadAsideMapsEveryPageOfTheProgramAndTheMathLibra
     EXPECT_EQ(WEXITSTATUS(status) & 2, 2) << "pages left unmapped after the reading";
 }
 
+// The program and the processes that stand for it (these tests among them)
+// bind their calls into the shared libraries when loaded, so that no first
+// call (the math library's, the aligned allocation's) looks its name up
+// through every library while a drawing is read.
+TEST(MemoryPolicyCodeTest, TheProgramIsBoundAtLoad)
+{
+    EXPECT_TRUE(ProgramBoundAtLoad());
+}
+
 // The faults the calling thread has taken so far.
 long ThreadFaults()
 {
