@@ -283,10 +283,13 @@ private:
         std::int16_t& slot = slotOf_[static_cast<size_t>(i)];
         if (slot != kNoSlot)
             return slot;
-        static const AnsiString unnamed = Sjis(u8"レイヤ-");
+        // "レイヤ-" in code page 932, written out: converting it was the
+        // reading's one use of the converter, whose tables a fresh process
+        // had not touched yet.
+        static constexpr std::string_view kUnnamed = "\x83\x8C\x83\x43\x83\x84-";
         auto layer = std::make_unique<TGLayar>();
         const AnsiString& name = page->layerNames[i];
-        layer->layerName = name.empty() ? unnamed + std::to_string(i) : name;
+        layer->layerName = name.empty() ? AnsiString(kUnnamed) + std::to_string(i) : name;
         const TJwwLayerGroup& group = page->layerGroups[i / 16];
         layer->scale = UsableScale(group.scale);
         JwwLayerFlags flags;
