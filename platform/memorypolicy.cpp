@@ -12,6 +12,7 @@
 #include <link.h>
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -138,6 +139,16 @@ void ReadCodePages()
             (void)*reinterpret_cast<const volatile char*>(at);
 }
 
+// A frame of its own that spans the stretch, written a byte a page from the
+// top down, as a call that deep would reach it.
+__attribute__((noinline)) void WriteStackStretch(std::size_t bytes)
+{
+    auto* stretch = static_cast<volatile char*>(__builtin_alloca(bytes));
+    for (std::size_t at = bytes; at >= kSmallPage; at -= kSmallPage)
+        stretch[at - 1] = 0;
+    stretch[0] = 0;
+}
+
 // The block's first bytes written and the block freed, then the code read,
 // on a thread aside (or here, where no thread can be had).
 void PrepareAside(void* block, std::size_t written, bool readCode)
@@ -179,6 +190,9 @@ TMemoryPolicy ProgramMemoryPolicy()
     p.hugeStretch = 16 * kMB;
     p.faultedIn = 8 * kMB;
     p.codeRead = true;
+    // Some times what reading a drawing, and the event loop's calls around
+    // it, reach: 64 pages, written once.
+    p.stackReady = 256 * 1024;
     return p;
 }
 
@@ -206,11 +220,26 @@ void ApplyMemoryPolicy(const TMemoryPolicy& policy)
         block = AskHugePagesForHeapTop(policy.hugeStretch, policy.faultedIn);
     else if (policy.hugeStretch == 0)
         gHugeStretch = 0;
+    ReadyStack(policy.stackReady);
     const bool readCode = policy.codeRead && !gCodeRead.exchange(true);
     if (block != nullptr || readCode) {
         WaitForMemoryPolicy();  // one thread aside at a time
         PrepareAside(block, std::min(policy.faultedIn, policy.hugeStretch), readCode);
     }
+#endif
+}
+
+void ReadyStack(std::size_t bytes)
+{
+#if defined(__GLIBC__)
+    rlimit limit{};
+    if (bytes == 0 || getrlimit(RLIMIT_STACK, &limit) != 0)
+        return;
+    if (limit.rlim_cur != RLIM_INFINITY)
+        bytes = std::min<std::size_t>(bytes, limit.rlim_cur / 4);
+    WriteStackStretch(bytes);
+#else
+    (void)bytes;
 #endif
 }
 

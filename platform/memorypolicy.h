@@ -30,6 +30,15 @@
 // aside; asking the system to map them in is not enough, as with the
 // heap.
 //
+// The stack: a page of the stack the process has not used yet comes by a
+// fault at its first use, and on a virtual machine that isolates the
+// kernel's page tables a fault costs tens of microseconds and empties the
+// processor's address cache (measured: the one or two stack pages a fresh
+// process first reaches while it reads a drawing cost more than a small
+// drawing's decoding). The program's policy makes the first stretch of the
+// calling thread's stack present at once (main's: the thread that reads
+// and draws).
+//
 // One call at the start of main (`ApplyMemoryPolicy(ProgramMemoryPolicy())`),
 // and in the benchmarks' processes that stand for the program. Where the C
 // library is not glibc, every call does nothing.
@@ -45,6 +54,9 @@ struct TMemoryPolicy {
     // The pages of the program's code and constant data, and of the math
     // library's, read once (the first policy that asks, once per process).
     bool codeRead = false;
+    // Of the calling thread's stack, below the caller, made present when the
+    // policy is applied (at most a quarter of the stack's limit); 0 none.
+    std::size_t stackReady = 0;
 };
 
 // The program's policy.
@@ -77,6 +89,10 @@ void ReadyThreadHeap(std::size_t bytes);
 
 // The bytes lying free in the heap (all arenas), kept for later use.
 std::size_t FreeHeapBytes();
+
+// Makes `bytes` of the calling thread's stack below the caller present (the
+// program's policy does it for the thread that applies it).
+void ReadyStack(std::size_t bytes);
 
 // Whether every page of the program's code and constant data, and of the
 // math library's, is mapped into the process.

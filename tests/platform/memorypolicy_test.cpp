@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/wait.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -181,6 +183,54 @@ TEST(MemoryPolicyCodeTest, CodeReadAsideMapsEveryPageOfTheProgramAndTheMathLibra
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "the plain road had every page mapped already";
     EXPECT_EQ(WEXITSTATUS(status) & 2, 2) << "pages left unmapped after the reading";
+}
+
+// The pages of [from, to) not present in the process.
+int AbsentPages(std::uintptr_t from, std::uintptr_t to)
+{
+    const int fd = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    int absent = 0;
+    for (std::uintptr_t at = from / page * page; at < to; at += page) {
+        std::uint64_t entry = 0;
+        if (pread(fd, &entry, sizeof entry, off_t(at / page * sizeof entry)) != sizeof entry || (entry >> 63) == 0)
+            ++absent;
+    }
+    close(fd);
+    return absent;
+}
+
+// The stack readied: in a forked process, the stretch from half a megabyte
+// to one below the caller (deeper than these tests reach) is absent on the
+// plain road and present once the policy readies a megabyte; the program's
+// policy readies some.
+TEST(MemoryPolicyCodeTest, ReadiedStackIsPresentBelowTheCaller)
+{
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_STACK, &limit), 0);
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < 4 * kMB)
+        GTEST_SKIP() << "a stack limit under 4 MB";
+    EXPECT_GT(ProgramMemoryPolicy().stackReady, 0u);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+        const std::uintptr_t from = here - kMB + 64 * 1024, to = here - kMB / 2;
+        ApplyMemoryPolicy(PlainMemoryPolicy());
+        const int absentPlain = AbsentPages(from, to);
+        TMemoryPolicy p = PlainMemoryPolicy();
+        p.stackReady = kMB;
+        ApplyMemoryPolicy(p);
+        const int absentReadied = AbsentPages(from, to);
+        _exit((absentPlain > 0 ? 1 : 0) | (absentReadied == 0 ? 2 : 0));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status) & 1, 1) << "the plain road had the stretch present already";
+    EXPECT_EQ(WEXITSTATUS(status) & 2, 2) << "pages of the stretch left absent after the readying";
 }
 
 // The program and the processes that stand for it (these tests among them)
