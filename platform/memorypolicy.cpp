@@ -190,9 +190,11 @@ TMemoryPolicy ProgramMemoryPolicy()
     p.hugeStretch = 16 * kMB;
     p.faultedIn = 8 * kMB;
     p.codeRead = true;
-    // Some times what reading a drawing, and the event loop's calls around
-    // it, reach: 64 pages, written once.
-    p.stackReady = 256 * 1024;
+    // About what the program's start reaches anyway (its window built and
+    // first picture painted: 132 KB measured), so that the start pays no
+    // page it would not have paid; several times what reading a drawing
+    // reaches below the caller.
+    p.stackReady = 128 * 1024;
     return p;
 }
 
