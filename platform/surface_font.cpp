@@ -768,42 +768,61 @@ struct StampKeyHash {
 constexpr std::size_t kMostTextStamps = 16384;
 
 // The stamps the threads share. Looked at only when a thread meets a text
-// for the first time; each thread keeps what it found (StampFront).
+// for the first time; each thread keeps what it found (StampFront). The
+// threads of one drawing meet the same texts at the same moments, so the
+// stamps are kept in shelves of their own, each behind its own lock: two
+// threads wait for each other only when their texts fall on one shelf, and
+// a wait puts a thread to sleep in the kernel, which costs far more than
+// the look-up.
 class SharedStampStore {
 public:
     std::shared_ptr<const TextStamp> Find(const StampKey& key)
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        const auto found = stamps_.find(key);
-        return found != stamps_.end() ? found->second : nullptr;
+        Shelf& shelf = ShelfOf(StampKeyHash()(key));
+        std::lock_guard<std::mutex> lock(shelf.mutex);
+        const auto found = shelf.stamps.find(key);
+        return found != shelf.stamps.end() ? found->second : nullptr;
     }
     // Leaves the stamp unless another thread left one first; returns the
     // one kept.
     std::shared_ptr<const TextStamp> Leave(StampKey key, std::shared_ptr<const TextStamp> stamp)
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (stamps_.size() >= kMostTextStamps)
-            stamps_.clear();
-        return stamps_.emplace(std::move(key), std::move(stamp)).first->second;
+        Shelf& shelf = ShelfOf(StampKeyHash()(key));
+        std::lock_guard<std::mutex> lock(shelf.mutex);
+        if (shelf.stamps.size() >= kMostTextStamps / kShelves)
+            shelf.stamps.clear();
+        return shelf.stamps.emplace(std::move(key), std::move(stamp)).first->second;
     }
     void Clear()
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stamps_.clear();
+        for (Shelf& shelf : shelves_) {
+            std::lock_guard<std::mutex> lock(shelf.mutex);
+            shelf.stamps.clear();
+        }
         generation_.fetch_add(1, std::memory_order_relaxed);
     }
     std::size_t Count()
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return stamps_.size();
+        std::size_t count = 0;
+        for (Shelf& shelf : shelves_) {
+            std::lock_guard<std::mutex> lock(shelf.mutex);
+            count += shelf.stamps.size();
+        }
+        return count;
     }
     // Changes whenever the store is cleared, so that every thread drops
     // what it kept of it.
     std::uint64_t Generation() const { return generation_.load(std::memory_order_relaxed); }
 
 private:
-    std::mutex mutex_;
-    std::unordered_map<StampKey, std::shared_ptr<const TextStamp>, StampKeyHash> stamps_;
+    static constexpr std::size_t kShelves = 64;
+    struct alignas(64) Shelf {
+        std::mutex mutex;
+        std::unordered_map<StampKey, std::shared_ptr<const TextStamp>, StampKeyHash> stamps;
+    };
+    Shelf& ShelfOf(std::size_t hash) { return shelves_[(hash >> 7 ^ hash) % kShelves]; }
+
+    Shelf shelves_[kShelves];
     std::atomic<std::uint64_t> generation_{1};
 };
 
