@@ -5,6 +5,7 @@
 #include "platform/surface_font.h"
 #include <QString>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -354,4 +355,38 @@ TEST(GlyphImages, SurfacesOverOnePictureShareTheirTextsBetweenThreads)
         ClearGlyphImages();
         EXPECT_EQ(SharedTextStampCount(), 0u);
     }
+}
+
+// The store of shared texts holds a bounded number of them however many
+// different texts the threads draw; past the bound it drops what it held
+// and keeps taking new ones.
+TEST(GlyphImages, SharedTextsStayWithinTheirBound)
+{
+    constexpr std::size_t kBound = 16384;  // the store's most
+    ClearGlyphImages();
+    DrawingSurface owner(kWidth, kHeight, PixelLayout::Rgb32);
+    const std::unique_ptr<DrawingSurface> band = DrawingSurface::OverPixelsOf(owner);
+    band->SetTextAlign(TextAlignLeft | TextAlignTop);
+    band->SetBackgroundMode(BackgroundMode::Transparent);
+    // Letters turned by every tenth of a degree: each a text of its own.
+    const QString letters[] = {QStringLiteral("A"), QStringLiteral("g"), QStringLiteral("W")};
+    std::size_t most = 0;
+    int drawn = 0;
+    for (int turn = 0; turn < 7200; ++turn) {
+        SurfaceFont font;
+        font.height = -12;
+        font.escapement = turn - 3600;
+        font.faceName = QStringLiteral("DejaVu Sans");
+        band->SetFont(font);
+        for (const QString& letter : letters) {
+            band->TextOut(20 + drawn % 200, 20 + (drawn / 200) % 140, letter);
+            ++drawn;
+        }
+        if (turn % 500 == 499)
+            most = std::max(most, SharedTextStampCount());
+    }
+    most = std::max(most, SharedTextStampCount());
+    EXPECT_LE(most, kBound);
+    EXPECT_GT(SharedTextStampCount(), 0u);
+    ClearGlyphImages();
 }
