@@ -231,11 +231,6 @@ void SelectWhole(TSen& line, TList* sel)
 
 // ------------------------------------------------------------ construction
 
-TSen::TSen()
-{
-    SetKind(ZukeiKind::Line);
-}
-
 TSen::TSen(const TSen& source) : TZukei(source)
 {
     SetKind(ZukeiKind::Line);

@@ -334,12 +334,7 @@ private:
         layer->layerName = name.empty() ? unnamed + std::to_string(i) : name;
         const TJwwLayerGroup& group = page->layerGroups[i / 16];
         layer->scale = UsableScale(group.scale);
-        JwwLayerFlags flags;
-        for (int l = 0; l <= i % 16; ++l)
-            flags = JwwFlagsOfState(
-                JwwEffectiveLayerState(static_cast<std::uint32_t>(group.state),
-                                       static_cast<std::uint32_t>(group.layers[l].state)),
-                flags);
+        const JwwLayerFlags& flags = GroupFlags(i / 16)[static_cast<size_t>(i % 16)];
         layer->show = flags.show;
         layer->search = flags.search;
         layer->edit = flags.edit;
@@ -351,6 +346,26 @@ private:
     }
 
     TGLayar* LayerOf(int i) { return slots_[static_cast<size_t>(SlotOf(i))].layer.get(); }
+
+    // The flags of the group's sixteen layers, worked out in one pass when
+    // the first of them is made.
+    const std::array<JwwLayerFlags, 16>& GroupFlags(int g)
+    {
+        std::array<JwwLayerFlags, 16>& flags = groupFlags_[static_cast<size_t>(g)];
+        if (groupFlagsMade_[static_cast<size_t>(g)])
+            return flags;
+        const TJwwLayerGroup& group = page->layerGroups[g];
+        JwwLayerFlags previous;
+        for (int l = 0; l < 16; ++l) {
+            previous = JwwFlagsOfState(
+                JwwEffectiveLayerState(static_cast<std::uint32_t>(group.state),
+                                       static_cast<std::uint32_t>(group.layers[l].state)),
+                previous);
+            flags[static_cast<size_t>(l)] = previous;
+        }
+        groupFlagsMade_[static_cast<size_t>(g)] = true;
+        return flags;
+    }
 
     // The layer of the index, handed to the page behind those before it.
     TGLayar* PageLayer(int i)
@@ -423,7 +438,8 @@ private:
     // (bounded first unless the caller did). The figure is new: every other
     // attribute stands at the base kind's default, which no figure class's
     // constructor changes (the reading's tests hold them to it).
-    void Place(TZukei* f, const JwwObjectHeader& h, bool inBlock, bool bound = true)
+    [[gnu::always_inline]] void Place(TZukei* f, const JwwObjectHeader& h, bool inBlock,
+                                      bool bound = true)
     {
         SetHeaderAttributes(*f, h);
         f->penColor = PenColor(h.penNo);
@@ -475,6 +491,8 @@ private:
     std::vector<TZukei*> placed_;
     std::vector<Run> runs_;
     std::array<std::int16_t, TPageData::kLayerSlots> slotOf_{};
+    std::array<std::array<JwwLayerFlags, 16>, 16> groupFlags_{};
+    std::array<bool, 16> groupFlagsMade_{};
 };
 
 }  // namespace

@@ -10,22 +10,29 @@ double TextWidth(const AnsiString& text, double charWidth, double /*charHeight*/
     double total = 0.0;
     int characters = 0;
     const size_t n = text.size();
-    if (text.find('^') == AnsiString::npos) {
-        // No escape (nearly every text): the same sum in the same order,
-        // without the escapes' states.
-        const double full = charWidth + pitch;
-        const double half = charWidth / 2.0 + pitch;
-        for (size_t i = 0; i < n; ++i) {
-            if (IsLeadByte(static_cast<unsigned char>(text[i]))) {
-                if (i + 1 < n)
-                    ++i;
-                total += full;
-            } else {
-                total += half;
-            }
-            ++characters;
+    // Without an escape (nearly every text) the same sum in the same order
+    // needs none of the escapes' states; a caret that begins one sends the
+    // text to the whole road from its start.
+    const double full = charWidth + pitch;
+    const double half = charWidth / 2.0 + pitch;
+    bool escapes = false;
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (IsLeadByte(c)) {
+            if (i + 1 < n)
+                ++i;
+            total += full;
+        } else if (c == '^') {
+            escapes = true;
+            break;
+        } else {
+            total += half;
         }
-    } else {
+        ++characters;
+    }
+    if (escapes) {
+        total = 0.0;
+        characters = 0;
         bool escape = false;    // a "^" is waiting for its letter
         bool halfNext = false;  // "^u" or "^d" came right before
         for (size_t i = 0; i < n; ++i) {
