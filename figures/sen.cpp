@@ -231,6 +231,11 @@ void SelectWhole(TSen& line, TList* sel)
 
 // ------------------------------------------------------------ construction
 
+TSen::TSen()
+{
+    SetKind(ZukeiKind::Line);
+}
+
 TSen::TSen(const TSen& source) : TZukei(source)
 {
     SetKind(ZukeiKind::Line);

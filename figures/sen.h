@@ -17,8 +17,8 @@ public:
     // ------------------------------------------------------------- fields
     XY ends[2];  // ends[0] is (x1, y1), ends[1] is (x2, y2)
 
-    // Both ends zero, bounds zero. Inline: a reader makes many.
-    TSen() { kind = ZukeiKind::Line; }
+    // Both ends zero, bounds zero.
+    TSen();
     // Both end records copied whole (marks and vertex flags included);
     // bounds recomputed.
     TSen(const TSen& source);

@@ -438,8 +438,7 @@ private:
     // (bounded first unless the caller did). The figure is new: every other
     // attribute stands at the base kind's default, which no figure class's
     // constructor changes (the reading's tests hold them to it).
-    [[gnu::always_inline]] void Place(TZukei* f, const JwwObjectHeader& h, bool inBlock,
-                                      bool bound = true)
+    void Place(TZukei* f, const JwwObjectHeader& h, bool inBlock, bool bound = true)
     {
         SetHeaderAttributes(*f, h);
         f->penColor = PenColor(h.penNo);
