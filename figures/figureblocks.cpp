@@ -6,14 +6,6 @@
 #include <cstring>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KUVO_BLOCKS_POISON 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KUVO_BLOCKS_POISON 1
-#endif
-#endif
-
 #ifdef KUVO_BLOCKS_POISON
 #include <sanitizer/asan_interface.h>
 #endif

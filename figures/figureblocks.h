@@ -16,6 +16,14 @@
 #include <new>
 #include <utility>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KUVO_BLOCKS_POISON 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KUVO_BLOCKS_POISON 1
+#endif
+#endif
+
 class TFigureBlocks {
 public:
     static constexpr std::size_t kBlockSize = 64 * 1024;
@@ -32,7 +40,16 @@ public:
     T* Make(Args&&... args)
     {
         static_assert(alignof(T) <= kAlignment && sizeof(T) <= kBlockSize / 4);
-        void* place = Take(sizeof(T));
+        constexpr std::size_t kPlace = (sizeof(T) + kAlignment - 1) / kAlignment * kAlignment;
+        void* place;
+        if (kQuickTake && block_ != nullptr && used_ + kPlace <= kBlockSize) {
+            // The block in hand has room: Take's own road, without the call.
+            place = reinterpret_cast<char*>(block_) + used_;
+            used_ += kPlace;
+            ++made_;
+        } else {
+            place = Take(sizeof(T));
+        }
         T* figure = nullptr;
         try {
             figure = ::new (place) T(std::forward<Args>(args)...);
@@ -50,6 +67,12 @@ public:
 private:
     friend class TZukei;
     static constexpr std::size_t kAlignment = 16;
+#ifdef KUVO_BLOCKS_POISON
+    // Each place poisoned and unpoisoned, preceded by its size: always Take.
+    static constexpr bool kQuickTake = false;
+#else
+    static constexpr bool kQuickTake = true;
+#endif
     struct Block;
 
     void* Take(std::size_t size);

@@ -195,21 +195,6 @@ void TGroup::UpdateBoundsKeepingIndex(TGroup* blockDefs)
     TakeBoundsOfChildren();
 }
 
-void TChildrenBox::Add(const TZukei& child)
-{
-    const double cx2 = child.left + child.width;
-    const double cy2 = child.top + child.height;
-    if (!any) {
-        x1 = child.left, y1 = child.top, x2 = cx2, y2 = cy2;
-        any = true;
-        return;
-    }
-    x1 = std::min(x1, child.left);
-    y1 = std::min(y1, child.top);
-    x2 = std::max(x2, cx2);
-    y2 = std::max(y2, cy2);
-}
-
 void TChildrenBox::ApplyTo(TZukei& container) const
 {
     if (!any) {
@@ -759,6 +744,19 @@ void TGroup::AddChild(TZukei* figure)
     children.push_back(figure);
     pendingCount = GetCount();
     if (index_ != nullptr && !index_->TakeAppended(children))
+        index_.reset();
+}
+
+void TGroup::AddChildren(TZukei* const* figures, std::size_t count)
+{
+    if (count == 0)
+        return;
+    MarkEdited();
+    children.insert(children.end(), figures, figures + count);
+    pendingCount = GetCount();
+    // The index files one child appended at a time: more at once build it
+    // anew at the next look-up.
+    if (index_ != nullptr && (count > 1 || !index_->TakeAppended(children)))
         index_.reset();
 }
 

@@ -12,6 +12,7 @@
 
 #include "figures/zukei.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,7 +35,21 @@ struct TChildrenBox {
     double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
     bool any = false;
 
-    void Add(const TZukei& child);
+    // Inline: a reader takes every figure it makes.
+    void Add(const TZukei& child)
+    {
+        const double cx2 = child.left + child.width;
+        const double cy2 = child.top + child.height;
+        if (!any) {
+            x1 = child.left, y1 = child.top, x2 = cx2, y2 = cy2;
+            any = true;
+            return;
+        }
+        x1 = std::min(x1, child.left);
+        y1 = std::min(y1, child.top);
+        x2 = std::max(x2, cx2);
+        y2 = std::max(y2, cy2);
+    }
     // The container's box from it (all zero when no child was taken).
     void ApplyTo(TZukei& container) const;
 };
@@ -210,6 +225,9 @@ public:
     // ------------------------------------------------------ non-virtual
     // Take ownership; bounds are left to the caller.
     void AddChild(TZukei* figure);
+    // AddChild of each of the count figures in turn (none null), the list
+    // grown once.
+    void AddChildren(TZukei* const* figures, std::size_t count);
     void InsertChild(int index, TZukei* figure);
     // f directly before or after target, wherever target lies in the tree;
     // false (f stays the caller's) when target is nowhere in it.

@@ -36,6 +36,13 @@ public:
         slotOf_.fill(kNoSlot);
     }
 
+    ~JwwDocumentBuilder()
+    {
+        // A drawing given up half-way: its figures not yet in their layers.
+        for (TZukei* f : placed_)
+            delete f;
+    }
+
     std::unique_ptr<TGPage> page = std::make_unique<TGPage>();
     std::unique_ptr<TGReference> reference = std::make_unique<TGReference>();
     // The header as read, kept only when the caller asks for it.
@@ -109,15 +116,16 @@ public:
     void Arc(const JwwArc& a, bool inBlock) override
     {
         auto* f = blocks_.Make<TEnko>();
-        f->SetRadius(a.r);
-        f->SetStartAngle(a.start);
-        f->SetArcAngle(a.sweep);
-        f->SetTiltAngle(a.tilt);
-        f->SetRatio(a.ratio);
-        f->SetFullCircle(static_cast<std::int32_t>(a.fullCircle));
-        f->SetX(X(a.cx, inBlock));
-        f->SetY(Y(a.cy, inBlock));
-        Place(f, a.h, inBlock);
+        f->radius = a.r;
+        f->startAngle = a.start;
+        f->arcAngle = a.sweep;
+        f->tiltAngle = a.tilt;
+        f->ratio = a.ratio;
+        f->fullCircle = static_cast<std::int32_t>(a.fullCircle);
+        f->centre[0].x = X(a.cx, inBlock);
+        f->centre[0].y = Y(a.cy, inBlock);
+        f->TEnko::UpdateBounds(nullptr);
+        Place(f, a.h, inBlock, false);
     }
 
     void Point(const JwwPoint& p, bool inBlock) override
@@ -229,6 +237,7 @@ public:
             def->UpdateBounds(defs);
         }
         defs->UpdateBounds(defs);
+        HandOverFigures();
         table.fill(nullptr);
         if (which == JwwLayers::All) {
             slots_.reserve(TPageData::kLayerSlots);
@@ -251,7 +260,43 @@ private:
         std::unique_ptr<TGLayar> layer;
         TChildrenBox box;
         bool blocks = false;  // holds block inserts
+        std::size_t figures = 0;  // counted when handed over
     };
+
+    // A run of figures read one after another into one layer: those from
+    // its start in placed_ to the next run's.
+    struct Run {
+        int slot;
+        std::size_t start;
+    };
+
+    std::size_t RunEnd(std::size_t run) const
+    {
+        return run + 1 < runs_.size() ? runs_[run + 1].start : placed_.size();
+    }
+
+    // Each layer's figures into its list, which grows once to its size.
+    void HandOverFigures()
+    {
+        for (std::size_t r = 0; r < runs_.size(); ++r)
+            slots_[static_cast<size_t>(runs_[r].slot)].figures += RunEnd(r) - runs_[r].start;
+        for (LayerSlot& slot : slots_)
+            slot.layer->children.reserve(slot.layer->children.size() + slot.figures);
+        for (std::size_t r = 0; r < runs_.size(); ++r)
+            slots_[static_cast<size_t>(runs_[r].slot)].layer->AddChildren(
+                placed_.data() + runs_[r].start, RunEnd(r) - runs_[r].start);
+        placed_.clear();
+        runs_.clear();
+    }
+
+    // A run begins: the figures go to the layer of another index.
+    [[gnu::noinline]] void BeginRun(int index)
+    {
+        const int slot = SlotOf(index);
+        lastSlot_ = &slots_[static_cast<size_t>(slot)];
+        lastLayerIndex_ = index;
+        runs_.push_back(Run{slot, placed_.size()});
+    }
 
     // The layer's box. Its figures were bounded as they came, the block
     // inserts without the definitions that followed them: a layer with
@@ -292,23 +337,38 @@ private:
         layer->layerName = name.empty() ? AnsiString(kUnnamed) + std::to_string(i) : name;
         const TJwwLayerGroup& group = page->layerGroups[i / 16];
         layer->scale = UsableScale(group.scale);
-        JwwLayerFlags flags;
-        for (int l = 0; l <= i % 16; ++l)
-            flags = JwwFlagsOfState(
-                JwwEffectiveLayerState(static_cast<std::uint32_t>(group.state),
-                                       static_cast<std::uint32_t>(group.layers[l].state)),
-                flags);
+        const JwwLayerFlags& flags = GroupFlags(i / 16)[static_cast<size_t>(i % 16)];
         layer->show = flags.show;
         layer->search = flags.search;
         layer->edit = flags.edit;
         layer->print = flags.print;
         layer->transparent = flags.transparent;
         slot = static_cast<std::int16_t>(slots_.size());
-        slots_.push_back(LayerSlot{std::move(layer), {}, false});
+        slots_.push_back(LayerSlot{std::move(layer), {}, false, 0});
         return slot;
     }
 
     TGLayar* LayerOf(int i) { return slots_[static_cast<size_t>(SlotOf(i))].layer.get(); }
+
+    // The flags of the group's sixteen layers, worked out in one pass when
+    // the first of them is made.
+    const std::array<JwwLayerFlags, 16>& GroupFlags(int g)
+    {
+        std::array<JwwLayerFlags, 16>& flags = groupFlags_[static_cast<size_t>(g)];
+        if (groupFlagsMade_[static_cast<size_t>(g)])
+            return flags;
+        const TJwwLayerGroup& group = page->layerGroups[g];
+        JwwLayerFlags previous;
+        for (int l = 0; l < 16; ++l) {
+            previous = JwwFlagsOfState(
+                JwwEffectiveLayerState(static_cast<std::uint32_t>(group.state),
+                                       static_cast<std::uint32_t>(group.layers[l].state)),
+                previous);
+            flags[static_cast<size_t>(l)] = previous;
+        }
+        groupFlagsMade_[static_cast<size_t>(g)] = true;
+        return flags;
+    }
 
     // The layer of the index, handed to the page behind those before it.
     TGLayar* PageLayer(int i)
@@ -388,7 +448,9 @@ private:
         Add(f, h, inBlock, bound);
     }
 
-    void Add(TZukei* f, const JwwObjectHeader& h, bool inBlock, bool bound = true)
+    // Every figure passes here: inlined into each kind's building.
+    [[gnu::always_inline]] void Add(TZukei* f, const JwwObjectHeader& h, bool inBlock,
+                                    bool bound = true)
     {
         if (bound)
             f->UpdateBounds(nullptr);
@@ -401,14 +463,12 @@ private:
             return;
         }
         const int index = static_cast<int>((size_t(h.group) * 16 + h.layer) % 256);
-        if (index != lastLayerIndex_) {
-            lastSlot_ = SlotOf(index);
-            lastLayerIndex_ = index;
-        }
-        LayerSlot& box = slots_[static_cast<size_t>(lastSlot_)];
-        box.layer->AddChild(f);
-        box.box.Add(*f);
-        box.blocks = box.blocks || f->kind == ZukeiKind::Block;
+        if (index != lastLayerIndex_)
+            BeginRun(index);
+        placed_.push_back(f);
+        lastSlot_->box.Add(*f);
+        if (f->kind == ZukeiKind::Block)
+            lastSlot_->blocks = true;
     }
 
     // The figures are many and made at once: their memory comes in blocks.
@@ -422,13 +482,19 @@ private:
     std::array<int, 10> penColors_{};  // the palette's colours of the ten pens
     // The slot of the layer the last figure went to (figures come in runs
     // of one layer).
-    int lastSlot_ = 0;
+    LayerSlot* lastSlot_ = nullptr;
     int lastLayerIndex_ = -1;
     // The layers made, in the order made, and the slot of each index. Only
     // the layers that receive figures are made until the end, so a small
     // drawing makes a few.
     std::vector<LayerSlot> slots_;
+    // The page's figures in the order read, the builder's until they go
+    // into their layers at the end, and the runs of one layer they came in.
+    std::vector<TZukei*> placed_;
+    std::vector<Run> runs_;
     std::array<std::int16_t, TPageData::kLayerSlots> slotOf_{};
+    std::array<std::array<JwwLayerFlags, 16>, 16> groupFlags_{};
+    std::array<bool, 16> groupFlagsMade_{};
 };
 
 }  // namespace

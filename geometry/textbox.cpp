@@ -2,37 +2,63 @@
 
 #include "geometry/measures.h"
 
+#include <cmath>
+
 double TextWidth(const AnsiString& text, double charWidth, double /*charHeight*/, double pitch,
                  double /*angle*/)
 {
     double total = 0.0;
     int characters = 0;
-    bool escape = false;    // a "^" is waiting for its letter
-    bool halfNext = false;  // "^u" or "^d" came right before
     const size_t n = text.size();
+    // Without an escape (nearly every text) the same sum in the same order
+    // needs none of the escapes' states; a caret that begins one sends the
+    // text to the whole road from its start.
+    const double full = charWidth + pitch;
+    const double half = charWidth / 2.0 + pitch;
+    bool escapes = false;
     for (size_t i = 0; i < n; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (IsLeadByte(c)) {
-            // A full-width character takes two bytes; a lead byte at the very
-            // end still counts as one character but nothing past the text is
-            // read.
             if (i + 1 < n)
                 ++i;
-            total += (halfNext ? charWidth / 2.0 : charWidth) + pitch;
-            ++characters;
-            escape = false;
-            halfNext = false;
-        } else if (c == '^' && !escape) {
-            escape = true;
-            halfNext = false;
-        } else if ((c == 'u' || c == 'd') && escape) {
-            escape = false;
-            halfNext = true;
+            total += full;
+        } else if (c == '^') {
+            escapes = true;
+            break;
         } else {
-            total += charWidth / 2.0 + pitch;
-            ++characters;
-            escape = false;
-            halfNext = false;
+            total += half;
+        }
+        ++characters;
+    }
+    if (escapes) {
+        total = 0.0;
+        characters = 0;
+        bool escape = false;    // a "^" is waiting for its letter
+        bool halfNext = false;  // "^u" or "^d" came right before
+        for (size_t i = 0; i < n; ++i) {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            if (IsLeadByte(c)) {
+                // A full-width character takes two bytes; a lead byte at the
+                // very end still counts as one character but nothing past
+                // the text is read.
+                if (i + 1 < n)
+                    ++i;
+                total += (halfNext ? charWidth / 2.0 : charWidth) + pitch;
+                ++characters;
+                escape = false;
+                halfNext = false;
+            } else if (c == '^' && !escape) {
+                escape = true;
+                halfNext = false;
+            } else if ((c == 'u' || c == 'd') && escape) {
+                escape = false;
+                halfNext = true;
+            } else {
+                total += charWidth / 2.0 + pitch;
+                ++characters;
+                escape = false;
+                halfNext = false;
+            }
         }
     }
     // Nothing that takes width: 0 whatever the pitch (a negative pitch would
@@ -75,10 +101,23 @@ void BoxQuad(int anchor, TAQuad& quad, double x, double y, double w, double h, d
     quad.y3 = top;
     quad.x4 = right;
     quad.y4 = bottom;
-    RotatePointRad(quad.x1, quad.y1, x, y, angleRad);
-    RotatePointRad(quad.x2, quad.y2, x, y, angleRad);
-    RotatePointRad(quad.x3, quad.y3, x, y, angleRad);
-    RotatePointRad(quad.x4, quad.y4, x, y, angleRad);
+    // RotatePointRad's turn, its cosine and sine taken once. Most texts
+    // are not turned, and their box is made often (every text read from a
+    // drawing): for an angle of 0 the cosine is exactly 1 and the sine is
+    // the angle itself (0 or -0), without the call.
+    const bool unturned = angleRad == 0.0;
+    const double c = unturned ? 1.0 : std::cos(angleRad);
+    const double s = unturned ? angleRad : std::sin(angleRad);
+    const auto turn = [&](double& px, double& py) {
+        const double rx = px - x;
+        const double ry = py - y;
+        px = x + rx * c - ry * s;
+        py = y + rx * s + ry * c;
+    };
+    turn(quad.x1, quad.y1);
+    turn(quad.x2, quad.y2);
+    turn(quad.x3, quad.y3);
+    turn(quad.x4, quad.y4);
 }
 
 }  // namespace

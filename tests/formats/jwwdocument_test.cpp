@@ -180,6 +180,41 @@ TEST_F(JwwDocumentTest, FiguresPlacedOnTheSheetAndInBlocks)
     EXPECT_EQ(Sjis(u8"縦"), text->text);
 }
 
+// Figures come in runs of one layer; each layer holds its own in the order
+// of the file, however the runs alternate.
+TEST_F(JwwDocumentTest, EachLayerHoldsItsFiguresInTheOrderOfTheFile)
+{
+    const int layers[] = {3, 3, 7, 3, 0, 7, 7, 3, 3, 0};
+    JwwFixture f;
+    Stream s;
+    s.Count(1).NewClass("CDataSen");
+    for (int i = 0; i < int(std::size(layers)); ++i) {
+        if (i > 0)
+            s.Tag(0x8001);
+        s.Line(i, 0, i, 5, layers[i]);
+    }
+    s.Tag(0);
+    for (JwwLayers which : {JwwLayers::All, JwwLayers::Filled}) {
+        TPageData doc;
+        ASSERT_TRUE(LoadJwwBytes(doc, File(f, s), nullptr, {}, nullptr, which));
+        // Only the filled layers kept, in their order.
+        const std::map<int, size_t> place = which == JwwLayers::All
+                                                ? std::map<int, size_t>{{0, 0}, {3, 3}, {7, 7}}
+                                                : std::map<int, size_t>{{0, 0}, {3, 1}, {7, 2}};
+        std::map<int, std::vector<double>> read;
+        for (const auto& [layer, at] : place) {
+            ASSERT_NE(nullptr, doc.Layers[at]);
+            for (int i = 0; i < doc.Layers[at]->GetCount(); ++i)
+                read[layer].push_back(static_cast<TSen*>(doc.Layers[at]->GetChild(i))->GetX1() - 148.5);
+        }
+        std::map<int, std::vector<double>> expected;
+        for (int i = 0; i < int(std::size(layers)); ++i)
+            expected[layers[i]].push_back(i);
+        EXPECT_EQ(expected, read);
+        EXPECT_EQ(5, doc.Layers[place.at(3)]->GetPendingCount());
+    }
+}
+
 TEST_F(JwwDocumentTest, ProgressFollowsTheObjects)
 {
     const std::string bytes = OneLineFile(420);

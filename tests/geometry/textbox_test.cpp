@@ -1,6 +1,11 @@
 #include "geometry/textbox.h"
 
+#include "geometry/measures.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -34,6 +39,34 @@ TEST(TextWidth, CountsCharactersEscapesAndPitch)
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(TextWidth(c.text, c.width, 99, c.pitch, 45), c.result)
             << "text of " << c.text.size() << " bytes, pitch " << c.pitch;
+}
+
+// Widths that no binary fraction holds: each character's share is added in
+// the order of the characters, to the bit, with or without escapes.
+TEST(TextWidth, AddsTheCharactersInTheirOrder)
+{
+    const double width = 0.7;
+    const double pitch = 0.1;
+    const double full = width + pitch;
+    const double half = width / 2.0 + pitch;
+    struct Case { AnsiString text; std::vector<double> shares; };
+    const Case cases[] = {
+        {"A", {half}},
+        {"AB" + kKan + "c", {half, half, full, half}},
+        {kA + kKan + kA + "xyz" + kKan, {full, full, full, half, half, half, full}},
+        {"ab" + AnsiString(1, '\x82'), {half, half, full}},  // a lead byte at the end
+        {"a^x" + kKan, {half, half, full}},                   // an escape of no effect
+        {kTa + "b", {full, half}},                            // a trail byte "^"
+    };
+    for (const Case& c : cases) {
+        double expected = 0.0;
+        for (const double share : c.shares)
+            expected += share;
+        expected -= pitch;
+        const double got = TextWidth(c.text, width, 99, pitch, 0);
+        EXPECT_EQ(0, std::memcmp(&got, &expected, sizeof got))
+            << "text of " << c.text.size() << " bytes: " << got << " against " << expected;
+    }
 }
 
 TEST(TextWidth, NegativePitchGivesAnEmptyTextNoWidth)
@@ -112,6 +145,27 @@ TEST(TextBoxes, RotationAndShift)
     // The shift is in the box's own axes: rotated with it, about the anchor.
     TextBoxQuadDeg(2, q, 1, 1, 10, 4, 90, 2, 0);
     ExpectQuad(q, {2, 0, 0, 1, 3, -3, 3, -3, 13, 1, 13});
+}
+
+// The box is turned as RotatePointRad turns each corner of the box left
+// unturned, to the bit: the unturned (0 and -0) without the cosine and sine.
+TEST(TextBoxes, TurnedCornersAreThoseRotatePointRadGives)
+{
+    const double angles[] = {0.0, -0.0, 1e-300, 0.5, kPi / 2, -kPi / 4, kPi, 3.0e5};
+    for (const double angle : angles)
+        for (int anchor = 0; anchor <= 8; ++anchor) {
+            TAQuad flat;
+            TextBoxQuadRad(anchor, flat, 12.3, -4.5, 10.1, 3.3, 0.0);
+            double expected[8] = {flat.x1, flat.y1, flat.x2, flat.y2,
+                                  flat.x3, flat.y3, flat.x4, flat.y4};
+            for (int i = 0; i < 8; i += 2)
+                RotatePointRad(expected[i], expected[i + 1], 12.3, -4.5, angle);
+            TAQuad q;
+            TextBoxQuadRad(anchor, q, 12.3, -4.5, 10.1, 3.3, angle);
+            const double got[8] = {q.x1, q.y1, q.x2, q.y2, q.x3, q.y3, q.x4, q.y4};
+            EXPECT_EQ(0, std::memcmp(got, expected, sizeof expected))
+                << "angle " << angle << ", anchor " << anchor;
+        }
 }
 
 TEST(TextBoxes, MakeTextQuadIgnoresTextAndPitch)
