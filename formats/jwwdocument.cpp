@@ -348,8 +348,6 @@ private:
         return slot;
     }
 
-    TGLayar* LayerOf(int i) { return slots_[static_cast<size_t>(SlotOf(i))].layer.get(); }
-
     // The flags of the group's sixteen layers, worked out in one pass when
     // the first of them is made.
     const std::array<JwwLayerFlags, 16>& GroupFlags(int g)
