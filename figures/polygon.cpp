@@ -287,10 +287,8 @@ void TPolygon::UpdateTextureFrame()
     const double c = std::cos(turn);
     const double s = std::sin(turn);
     for (const XY& v : vertices) {
-        const double rx = v.x - cx;
-        const double ry = v.y - cy;
-        const double x = cx + rx * c - ry * s;
-        const double y = cy + rx * s + ry * c;
+        double x = v.x, y = v.y;
+        TurnPoint(x, y, cx, cy, c, s);
         minX = std::min(minX, x);
         maxX = std::max(maxX, x);
         minY = std::min(minY, y);

@@ -70,14 +70,19 @@ bool PerpendicularBisector(const TALine& line, TALine& out);
 
 // ---- Point transforms (in place) -------------------------------------------
 
-inline void RotatePointRad(double& x, double& y, double cx, double cy, double angle)
+// The turn about (cx, cy) whose cosine and sine are c and s: for many
+// points turned alike, the two taken once.
+inline void TurnPoint(double& x, double& y, double cx, double cy, double c, double s)
 {
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
     const double rx = x - cx;
     const double ry = y - cy;
     x = cx + rx * c - ry * s;
     y = cy + rx * s + ry * c;
+}
+
+inline void RotatePointRad(double& x, double& y, double cx, double cy, double angle)
+{
+    TurnPoint(x, y, cx, cy, std::cos(angle), std::sin(angle));
 }
 
 inline void RotatePointDeg(double& x, double& y, double cx, double cy, double angle)

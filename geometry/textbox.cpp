@@ -108,16 +108,10 @@ void BoxQuad(int anchor, TAQuad& quad, double x, double y, double w, double h, d
     const bool unturned = angleRad == 0.0;
     const double c = unturned ? 1.0 : std::cos(angleRad);
     const double s = unturned ? angleRad : std::sin(angleRad);
-    const auto turn = [&](double& px, double& py) {
-        const double rx = px - x;
-        const double ry = py - y;
-        px = x + rx * c - ry * s;
-        py = y + rx * s + ry * c;
-    };
-    turn(quad.x1, quad.y1);
-    turn(quad.x2, quad.y2);
-    turn(quad.x3, quad.y3);
-    turn(quad.x4, quad.y4);
+    TurnPoint(quad.x1, quad.y1, x, y, c, s);
+    TurnPoint(quad.x2, quad.y2, x, y, c, s);
+    TurnPoint(quad.x3, quad.y3, x, y, c, s);
+    TurnPoint(quad.x4, quad.y4, x, y, c, s);
 }
 
 }  // namespace

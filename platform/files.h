@@ -51,6 +51,8 @@ bool ReadWholeFile(const AnsiString& path, std::string& bytes);
 
 // The size of the system's memory pages (4096 where it does not say).
 std::size_t SystemPageSize();
+// The system's large page (a transparent huge page on x86-64 Linux).
+inline constexpr std::size_t kLargePageSize = std::size_t(2) << 20;
 // Makes the pages of [memory, memory + n), memory of this process about to
 // be written whole (a fresh buffer), present in one call rather than by a
 // fault for every page the writing touches; runs of megabytes go into

@@ -1,4 +1,5 @@
 #include "platform/memorypolicy.h"
+#include "platform/files.h"
 
 #include <algorithm>
 #include <atomic>
@@ -29,9 +30,6 @@ std::atomic<std::size_t> gHugeStretch{0};
 #if defined(__GLIBC__)
 std::atomic<bool> gCodeRead{false};
 
-// The huge page of the kernel's transparent huge pages on this machine.
-constexpr std::uintptr_t kHugePage = 2 * kMB;
-
 // The system's small page (the least it may be), and the most a thread's
 // heap is readied by at once.
 constexpr std::uintptr_t kSmallPage = 4096;
@@ -44,8 +42,8 @@ std::atomic<bool> gPreparing{false};
 // Asks for huge pages for those wholly inside [from, to).
 void AskHugePagesWithin(std::uintptr_t from, std::uintptr_t to)
 {
-    const std::uintptr_t first = (from + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t last = to & ~(kHugePage - 1);
+    const std::uintptr_t first = (from + kLargePageSize - 1) & ~(kLargePageSize - 1);
+    const std::uintptr_t last = to & ~(kLargePageSize - 1);
     if (last > first)
         madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
@@ -248,7 +246,7 @@ void ReadyStack(std::size_t bytes)
 void ReadyThreadHeap(std::size_t bytes)
 {
 #if defined(__GLIBC__)
-    if (gHugeStretch.load() == 0 || bytes < kHugePage)
+    if (gHugeStretch.load() == 0 || bytes < kLargePageSize)
         return;
     // One block, below the threshold of blocks mapped apart and well inside
     // the most a thread's heap spans (64 MB), so that it comes from the

@@ -10,21 +10,18 @@
 
 namespace {
 
-// The large page of the system's transparent huge pages on this machine.
-constexpr std::size_t kLargePage = std::size_t(2) << 20;
-
-// A private mapping of n bytes (a multiple of kLargePage) that starts on a
+// A private mapping of n bytes (a multiple of kLargePageSize) that starts on a
 // large page: more is mapped and the slack on either side unmapped.
 void* MapAligned(std::size_t n)
 {
-    void* p = mmap(nullptr, n + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* p = mmap(nullptr, n + kLargePageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED)
         return p;
     const auto at = reinterpret_cast<std::uintptr_t>(p);
-    const std::uintptr_t start = (at + kLargePage - 1) / kLargePage * kLargePage;
+    const std::uintptr_t start = (at + kLargePageSize - 1) / kLargePageSize * kLargePageSize;
     if (start > at)
         munmap(p, start - at);
-    const std::uintptr_t slack = at + n + kLargePage - (start + n);
+    const std::uintptr_t slack = at + n + kLargePageSize - (start + n);
     if (slack > 0)
         munmap(reinterpret_cast<void*>(start + n), slack);
     return reinterpret_cast<void*>(start);
@@ -39,15 +36,15 @@ ReleasableText::ReleasableText(std::size_t size, std::size_t releasableFrom, std
       guard_(guard)
 {
     page_ = SystemPageSize();
-    if (size == 0 || size > std::size_t(-1) - 2 * kLargePage)
+    if (size == 0 || size > std::size_t(-1) - 2 * kLargePageSize)
         return;
     void* p = MAP_FAILED;
     std::size_t mapped = 0;
-    if (largePages && size >= 2 * kLargePage && kLargePage % page_ == 0) {
-        mapped = (size + kLargePage - 1) / kLargePage * kLargePage;
+    if (largePages && size >= 2 * kLargePageSize && kLargePageSize % page_ == 0) {
+        mapped = (size + kLargePageSize - 1) / kLargePageSize * kLargePageSize;
         p = MapAligned(mapped);
         if (p != MAP_FAILED && madvise(p, mapped, MADV_HUGEPAGE) == 0)
-            page_ = kLargePage;
+            page_ = kLargePageSize;
     }
     if (p == MAP_FAILED) {
         mapped = (size + page_ - 1) / page_ * page_;
