@@ -57,8 +57,9 @@ inline constexpr std::size_t kLargePageSize = std::size_t(2) << 20;
 // be written whole (a fresh buffer), present in one call rather than by a
 // fault for every page the writing touches; runs of megabytes go into
 // large pages where the system has them. Runs under 256 KB take their few
-// faults. The pages around are only made present too, never changed; a
-// system without the call does the same, page by page.
+// faults. The pages around are only made present too, never changed.
+// Where the system lacks the call this does nothing, and the writing takes
+// its faults page by page.
 void MakePagesPresent(void* memory, std::size_t n);
 
 // A file opened for reading at offsets; every reader of the program opens
