@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/prompter.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -131,10 +132,11 @@ public:
     void Point(const JwwPoint& p, bool inBlock) override
     {
         auto* f = blocks_.Make<TTen>();
-        f->SetX(X(p.x, inBlock));
-        f->SetY(Y(p.y, inBlock));
-        f->SetUserInt(static_cast<int>(p.spare));
-        Place(f, p.h, inBlock);
+        f->point.x = X(p.x, inBlock);
+        f->point.y = Y(p.y, inBlock);
+        f->userInt = static_cast<int>(p.spare);
+        f->TTen::UpdateBounds(nullptr);
+        Place(f, p.h, inBlock, false);
     }
 
     void Text(JwwText&& t, bool inBlock) override
@@ -230,15 +232,22 @@ public:
     // received figures) and the table filled.
     void Finish(JwwLayers which, std::array<TGLayar*, TPageData::kLayerSlots>& table)
     {
-        TGroup* defs = reference.get();
-        for (int i = 0; i < defs->GetCount(); ++i) {
-            TZukei* def = defs->GetChild(i);
-            def->SelectAllVertices(true);
-            def->UpdateBounds(defs);
+        // Without definitions the library keeps the empty box it was made
+        // with. Most drawings hold none, and bounding an empty library ran
+        // code that nothing else in the reading runs, cold in a fresh process.
+        if (TGroup* defs = reference.get(); !defs->children.empty()) {
+            for (int i = 0; i < defs->GetCount(); ++i) {
+                TZukei* def = defs->GetChild(i);
+                def->SelectAllVertices(true);
+                def->UpdateBounds(defs);
+            }
+            defs->UpdateBounds(defs);
         }
-        defs->UpdateBounds(defs);
         HandOverFigures();
         table.fill(nullptr);
+        // The page's list of layers grows once.
+        page->children.reserve(which == JwwLayers::All ? std::size_t(TPageData::kLayerSlots)
+                                                       : std::max<std::size_t>(slots_.size(), 1));
         if (which == JwwLayers::All) {
             slots_.reserve(TPageData::kLayerSlots);
             for (int i = 0; i < TPageData::kLayerSlots; ++i) {
