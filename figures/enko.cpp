@@ -4,6 +4,7 @@
 #include "geometry/hittest.h"
 #include "geometry/measures.h"
 #include "geometry/polygons.h"
+#include "geometry/turns.h"
 #include "output/metacanvas2d.h"
 #include "output/prncanvas2d.h"
 #include "render/canvas2d.h"
@@ -376,49 +377,6 @@ void PrintArcPlaced(const TEnko& f, Canvas* c, double dx, double dy, double sx, 
 // ------------------------------------------------------------------ bounds
 
 namespace {
-
-// A cosine and a sine taken together.
-struct Turn {
-    double c = 1.0;
-    double s = 0.0;
-};
-
-// The angles whose cosine and sine most arcs ask for: a whole turn ends a
-// circle, a half turn and the two quarter turns are where an untilted
-// ellipse is widest and highest (the quarter as atan2 gives it for a zero
-// abscissa). Taken from the library once, through a value the compiler
-// cannot fold, so that they are the library's own bits.
-struct KnownTurns {
-    double angle[4];
-    Turn turn[4];
-    double quarter;
-
-    KnownTurns()
-    {
-        volatile double one = 1.0;
-        volatile double zero = 0.0;
-        quarter = std::atan2(one, zero);
-        const double angles[4] = {kTwoPi, kPi, quarter, quarter + kPi};
-        for (int i = 0; i < 4; ++i) {
-            volatile double t = angles[i];
-            angle[i] = t;
-            turn[i] = Turn{std::cos(t), std::sin(t)};
-        }
-    }
-};
-const KnownTurns kKnownTurns;
-
-// std::cos and std::sin of t, bit for bit, without the library for a zero
-// angle (the sine keeps the zero's sign) and the known angles.
-Turn TurnOf(double t)
-{
-    if (t == 0.0)
-        return Turn{1.0, t};
-    for (int i = 0; i < 4; ++i)
-        if (t == kKnownTurns.angle[i])
-            return kKnownTurns.turn[i];
-    return Turn{std::cos(t), std::sin(t)};
-}
 
 // std::fmod(x, kTwoPi), bit for bit: fmod is exact, and below one turn in
 // size it returns x itself.
