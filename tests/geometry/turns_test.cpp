@@ -18,8 +18,8 @@ bool Same(double a, double b)
 
 // The cosine and sine of the known angles, their neighbours a bit either
 // side, zeros of both signs and any other angle are the library's to the
-// bit (taken here through volatile, so that the compiler's own folding of
-// a constant plays no part).
+// bit (taken here through volatile, so that the compiler cannot fold a
+// constant with a rounding of its own).
 TEST(Turns, TurnOfIsTheLibrarysCosineAndSine)
 {
     std::vector<double> angles = {0.0, -0.0, 1e-300, -1e-300, 0.5, 3.0e5, 1e300};
