@@ -4,6 +4,7 @@
 #include "geometry/hittest.h"
 #include "geometry/measures.h"
 #include "geometry/polygons.h"
+#include "geometry/turns.h"
 #include "output/metacanvas2d.h"
 #include "output/prncanvas2d.h"
 #include "render/canvas2d.h"
@@ -377,15 +378,21 @@ void PrintArcPlaced(const TEnko& f, Canvas* c, double dx, double dy, double sx, 
 
 namespace {
 
-// EllipsePointRad with the cosine and sine of the tilt taken once by the
-// caller: the same products in the same order, so the same bits.
-void TurnedEllipsePoint(double& x, double& y, double cx, double cy, double r, double ratio, double t,
-                        double cr, double sr)
+// std::fmod(x, kTwoPi), bit for bit: fmod is exact, and below one turn in
+// size it returns x itself.
+double WithinTurn(double x)
 {
-    const double ct = std::cos(t);
-    const double st = std::sin(t);
-    x = cx + r * ct * cr - r * ratio * st * sr;
-    y = cy + r * ct * sr + r * ratio * st * cr;
+    return std::fabs(x) < kTwoPi ? x : std::fmod(x, kTwoPi);
+}
+
+// EllipsePointRad at a parameter of cosine ct and sine st for a tilt of
+// cosine cr and sine sr: the same products in the same order, so the same
+// bits.
+void TurnedEllipsePoint(double& x, double& y, double cx, double cy, double r, double ratio,
+                        Turn at, double cr, double sr)
+{
+    x = cx + r * at.c * cr - r * ratio * at.s * sr;
+    y = cy + r * at.c * sr + r * ratio * at.s * cr;
 }
 
 struct XYPair {
@@ -393,11 +400,49 @@ struct XYPair {
     double y = 0.0;
 };
 
-// EllipseArcBox for a tilt of cosine c and sine s. The points at from and
-// to are taken from atFrom and atTo when the caller has them already.
+// One end of an arc's range: its point and the cosine and sine of its
+// parameter.
+struct RangeEnd {
+    XYPair at;
+    Turn turn;
+};
+
+RangeEnd RangeEndAt(double cx, double cy, double r, double ratio, double t, double c, double s)
+{
+    RangeEnd e;
+    e.turn = TurnOf(t);
+    TurnedEllipsePoint(e.at.x, e.at.y, cx, cy, r, ratio, e.turn, c, s);
+    return e;
+}
+
+// Whether the parameter in the direction (vx, vy) lies clearly outside the
+// range from `from` to `to` (counterclockwise, less than a turn). Only a
+// direction well away from both ends is judged: near an end the exact
+// parameter decides. The margin is far above the rounding of the angles
+// the exact test adds and subtracts, which stay below a thousand turns.
+bool ClearlyOutside(double vx, double vy, const RangeEnd& from, const RangeEnd& to, double sweep)
+{
+    constexpr double kMargin = 1e-9;
+    const double n2 = vx * vx + vy * vy;
+    if (!(n2 > 1e-200 && n2 < 1e200))
+        return false;  // squares too small or too large to judge by
+    const double m2 = kMargin * kMargin * n2;
+    const double fromToV = from.turn.c * vy - from.turn.s * vx;
+    const double vToTo = vx * to.turn.s - vy * to.turn.c;
+    if (!(fromToV * fromToV > m2) || !(vToTo * vToTo > m2))
+        return false;
+    if (sweep <= kPi)
+        return fromToV < 0.0 || vToTo < 0.0;
+    return fromToV < 0.0 && vToTo < 0.0;
+}
+
+// EllipseArcBox for a tilt of cosine c and sine s, with the range's ends
+// at hand. The parameters where the turned ellipse is widest and highest
+// come in pairs half a turn apart: a pair that lies clearly outside the
+// range needs no angle, and an untilted ellipse's are known.
 TABox TurnedEllipseArcBox(double cx, double cy, double r, double ratio, double from, double to,
-                          double c, double s, bool whole, bool withCentre, const XYPair* atFrom,
-                          const XYPair* atTo)
+                          double c, double s, bool whole, bool withCentre, const RangeEnd& atFrom,
+                          const RangeEnd& atTo)
 {
     if (r < 0.0)
         return MakeTABox(cx, cy, cx, cy);
@@ -409,38 +454,42 @@ TABox TurnedEllipseArcBox(double cx, double cy, double r, double ratio, double f
         const double halfHeight = std::sqrt(a * a * s * s + b * b * c * c);
         box = MakeTABox(cx - halfWidth, cy - halfHeight, cx + halfWidth, cy + halfHeight);
     } else {
-        double x = 0.0;
-        double y = 0.0;
-        if (atFrom != nullptr) {
-            x = atFrom->x;
-            y = atFrom->y;
-        } else {
-            TurnedEllipsePoint(x, y, cx, cy, r, ratio, from, c, s);
-        }
-        box = MakeTABox(x, y, x, y);
+        box = MakeTABox(atFrom.at.x, atFrom.at.y, atFrom.at.x, atFrom.at.y);
         const auto add = [&box](double px, double py) {
             box.x1 = std::min(box.x1, px);
             box.y1 = std::min(box.y1, py);
             box.x2 = std::max(box.x2, px);
             box.y2 = std::max(box.y2, py);
         };
-        if (atTo != nullptr) {
-            x = atTo->x;
-            y = atTo->y;
-        } else {
-            TurnedEllipsePoint(x, y, cx, cy, r, ratio, to, c, s);
-        }
-        add(x, y);
-        // Parameters where x (y) of the turned ellipse is extreme.
-        const double tx = std::atan2(-b * s, a * c);
-        const double ty = std::atan2(b * c, a * s);
-        for (const double t : {tx, tx + kPi, ty, ty + kPi}) {
-            double d = std::fmod(t - from, kTwoPi);
-            if (d < 0.0)
-                d += kTwoPi;
-            if (from + d <= to) {
-                TurnedEllipsePoint(x, y, cx, cy, r, ratio, t, c, s);
-                add(x, y);
+        add(atTo.at.x, atTo.at.y);
+        const bool untilted = c == 1.0 && s == 0.0 && a > 0.0 && b > 0.0 && std::isfinite(a) &&
+                              std::isfinite(b);
+        const bool judged = std::fabs(from) < 1000.0 * kTwoPi && std::fabs(to) < 1000.0 * kTwoPi;
+        const double sweep = to - from;
+        // Parameters where x, then y, of the turned ellipse is extreme: the
+        // angles of (a c, -b s) and of (a s, b c).
+        const double dirs[2][2] = {{a * c, -b * s}, {a * s, b * c}};
+        for (int k = 0; k < 2; ++k) {
+            const double vx = dirs[k][0];
+            const double vy = dirs[k][1];
+            if (!untilted && judged && ClearlyOutside(vx, vy, atFrom, atTo, sweep) &&
+                ClearlyOutside(-vx, -vy, atFrom, atTo, sweep))
+                continue;
+            // Untilted, vy is a zero of the opposite sign to s for x, and vx
+            // a zero for y.
+            const double t = !untilted ? std::atan2(vy, vx)
+                             : k == 0  ? (std::signbit(s) ? 0.0 : -0.0)
+                                       : kKnownTurns.quarter;
+            for (const double u : {t, t + kPi}) {
+                double d = WithinTurn(u - from);
+                if (d < 0.0)
+                    d += kTwoPi;
+                if (from + d <= to) {
+                    double x = 0.0;
+                    double y = 0.0;
+                    TurnedEllipsePoint(x, y, cx, cy, r, ratio, TurnOf(u), c, s);
+                    add(x, y);
+                }
             }
         }
     }
@@ -460,8 +509,10 @@ TABox EllipseArcBox(double cx, double cy, double r, double ratio, double from, d
 {
     if (r < 0.0)
         return MakeTABox(cx, cy, cx, cy);
-    return TurnedEllipseArcBox(cx, cy, r, ratio, from, to, std::cos(tilt), std::sin(tilt), whole,
-                               withCentre, nullptr, nullptr);
+    const Turn tilted = TurnOf(tilt);
+    return TurnedEllipseArcBox(cx, cy, r, ratio, from, to, tilted.c, tilted.s, whole, withCentre,
+                               RangeEndAt(cx, cy, r, ratio, from, tilted.c, tilted.s),
+                               RangeEndAt(cx, cy, r, ratio, to, tilted.c, tilted.s));
 }
 
 // ------------------------------------------------------------ construction
@@ -503,25 +554,25 @@ void TEnko::UpdateBounds(TGroup*)
     // The tilt's cosine and sine are taken once, and the end points serve
     // the box as the ends of its range: a large drawing bounds many arcs.
     const ArcShape g = ShapeOf(*this);
-    const double c = std::cos(g.tilt);
-    const double s = std::sin(g.tilt);
-    XYPair start, end;
-    TurnedEllipsePoint(start.x, start.y, g.cx, g.cy, g.r, g.ratio, startAngle, c, s);
-    TurnedEllipsePoint(end.x, end.y, g.cx, g.cy, g.r, g.ratio, startAngle + arcAngle, c, s);
+    const Turn tilted = TurnOf(g.tilt);
+    const double c = tilted.c;
+    const double s = tilted.s;
+    const RangeEnd start = RangeEndAt(g.cx, g.cy, g.r, g.ratio, startAngle, c, s);
+    const RangeEnd end = RangeEndAt(g.cx, g.cy, g.r, g.ratio, startAngle + arcAngle, c, s);
     // ShapeOf's range runs from the start to the end point, or from the end
     // to the start point for a negative sweep.
     const bool forward = arcAngle >= 0.0;
     const TABox box = TurnedEllipseArcBox(g.cx, g.cy, g.r, g.ratio, g.from, g.to, c, s,
-                                          fullCircle != 0, fillFlag != 0, forward ? &start : &end,
-                                          forward ? &end : &start);
+                                          fullCircle != 0, fillFlag != 0, forward ? start : end,
+                                          forward ? end : start);
     left = box.x1;
     top = box.y1;
     width = box.x2 - box.x1;
     height = box.y2 - box.y1;
-    startPoint.x = start.x;
-    startPoint.y = start.y;
-    endPoint.x = end.x;
-    endPoint.y = end.y;
+    startPoint.x = start.at.x;
+    startPoint.y = start.at.y;
+    endPoint.x = end.at.x;
+    endPoint.y = end.at.y;
 }
 
 // ---------------------------------------------------------------- drawing

@@ -154,6 +154,12 @@ TMoji::TMoji() : fontName(DefaultFontName())
     SetKind(ZukeiKind::Text);
 }
 
+TMoji::TMoji(AnsiString&& font, AnsiString&& characters)
+    : fontName(std::move(font)), text(std::move(characters))
+{
+    SetKind(ZukeiKind::Text);
+}
+
 TMoji::TMoji(const TMoji& source)
     : TZukei(source),
       fillFlag(source.fillFlag),

@@ -40,6 +40,9 @@ public:
 
     // Bounds are not computed.
     TMoji();
+    // With its font and its characters taken over: a reader that has them
+    // makes no default font first. Bounds are not computed.
+    TMoji(AnsiString&& font, AnsiString&& characters);
     // Points without their vertex flags and decorations, every other field,
     // a copy of the extra lines; bounds computed.
     TMoji(const TMoji& source);

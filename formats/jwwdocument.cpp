@@ -141,23 +141,19 @@ public:
 
     void Text(JwwText&& t, bool inBlock) override
     {
-        auto* f = blocks_.Make<TMoji>();
+        // A vertical font is named with a leading "@".
+        if (t.h.flags & 0x20)
+            t.font.insert(t.font.begin(), '@');
+        auto* f = blocks_.Make<TMoji>(std::move(t.font), std::move(t.text));
         f->TMoji::SetStyleCode(static_cast<double>(t.kind));
         f->charWidth = t.width;
         f->charHeight = t.height;
         f->spacing = t.spacing;
         f->angle = t.angle;
-        if (t.h.flags & 0x20) {
-            f->fontName.assign(1, '@');
-            f->fontName += t.font;
-        } else {
-            f->fontName = std::move(t.font);
-        }
         f->startPoint.x = X(t.x1, inBlock);
         f->startPoint.y = Y(t.y1, inBlock);
         f->endPoint.x = X(t.x2, inBlock);
         f->endPoint.y = Y(t.y2, inBlock);
-        f->text = std::move(t.text);
         f->TMoji::UpdateBounds(nullptr);
         Place(f, t.h, inBlock, false);
     }

@@ -1,6 +1,7 @@
 #include "geometry/textbox.h"
 
 #include "geometry/measures.h"
+#include "geometry/turns.h"
 
 #include <cmath>
 
@@ -102,16 +103,14 @@ void BoxQuad(int anchor, TAQuad& quad, double x, double y, double w, double h, d
     quad.x4 = right;
     quad.y4 = bottom;
     // RotatePointRad's turn, its cosine and sine taken once. Most texts
-    // are not turned, and their box is made often (every text read from a
-    // drawing): for an angle of 0 the cosine is exactly 1 and the sine is
-    // the angle itself (0 or -0), without the call.
-    const bool unturned = angleRad == 0.0;
-    const double c = unturned ? 1.0 : std::cos(angleRad);
-    const double s = unturned ? angleRad : std::sin(angleRad);
-    TurnPoint(quad.x1, quad.y1, x, y, c, s);
-    TurnPoint(quad.x2, quad.y2, x, y, c, s);
-    TurnPoint(quad.x3, quad.y3, x, y, c, s);
-    TurnPoint(quad.x4, quad.y4, x, y, c, s);
+    // are not turned or turned by a quarter or a half, and their box is
+    // made often (every text read from a drawing): those angles' cosine
+    // and sine are known without the call.
+    const Turn turn = TurnOf(angleRad);
+    TurnPoint(quad.x1, quad.y1, x, y, turn.c, turn.s);
+    TurnPoint(quad.x2, quad.y2, x, y, turn.c, turn.s);
+    TurnPoint(quad.x3, quad.y3, x, y, turn.c, turn.s);
+    TurnPoint(quad.x4, quad.y4, x, y, turn.c, turn.s);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "render/canvas2d.h"
 #include "render/palette.h"
 
+#include "tests/common/arc_box_reference.h"
 #include "tests/common/figure_canvases.h"
 #include "tests/common/screen_canvas.h"
 
@@ -220,6 +221,89 @@ TEST(EnkoBounds, BoxAndEndPointsAgreeBitForBitWithTheGeometry)
                     same(a.endPoint.y, ey))
             << i;
     }
+}
+
+// An arc's box takes no angles where it can do without: untilted ellipses
+// know where they are widest and highest, and a pair of such places well
+// outside the range is passed by. The box stays bit for bit the plain one
+// (atan2, fmod, every point by EllipsePointRad), at the edges as well:
+// ranges that start or end exactly where the ellipse is widest, a hair
+// either side of it, no sweep, negative sweeps and sweeps of a turn and
+// more, zero tilts of both signs, flat and mirrored ellipses, radii whose
+// squares leave the range of doubles.
+TEST(EnkoBounds, BoxIsBitForBitThePlainOne)
+{
+    const double quarter = std::atan2(1.0, 0.0);
+    const double tilts[] = {0.0, -0.0, 1e-12, quarter, 0.3, -2.5, 2 * kPi};
+    const double ratios[] = {1.0, 0.5, 2.0, 0.0, -1.0};
+    const double radii[] = {3.0, 0.0, 1e-160, 1e160};
+    const double sweeps[] = {0.0, -0.0, 1e-12, quarter, kPi, -kPi, 2 * kPi, -2 * kPi, 7.0, -7.0,
+                             0.5, -0.5, 2 * kPi - 1e-12, kPi + 1e-15};
+    const auto same = [](double p, double q) {
+        return std::memcmp(&p, &q, sizeof p) == 0;
+    };
+    int cases = 0;
+    const auto check = [&](double r, double ratio, double tilt, double start, double sweep,
+                           bool whole, bool filled) {
+        TEnko a;
+        a.centre[0].x = 12.5;
+        a.centre[0].y = -7.25;
+        a.radius = r;
+        a.ratio = ratio;
+        a.tiltAngle = tilt;
+        a.startAngle = start;
+        a.arcAngle = sweep;
+        a.fullCircle = whole;
+        a.fillFlag = filled;
+        a.UpdateBounds(nullptr);
+        const double from = sweep >= 0 ? start : start + sweep;
+        const double to = sweep >= 0 ? start + sweep : start;
+        const kuvo_test::ArcBox box = kuvo_test::PlainEllipseArcBox(
+            a.centre[0].x, a.centre[0].y, r, ratio, from, to, tilt, whole, filled);
+        ++cases;
+        EXPECT_TRUE(same(a.left, box.x1) && same(a.top, box.y1) && same(a.width, box.x2 - box.x1) &&
+                    same(a.height, box.y2 - box.y1))
+            << "r " << r << " ratio " << ratio << " tilt " << tilt << " start " << start
+            << " sweep " << sweep << " whole " << whole;
+    };
+    for (const double tilt : tilts)
+        for (const double ratio : ratios) {
+            // Where x and y of this ellipse are extreme, as atan2 gives them.
+            const double c = std::cos(tilt);
+            const double s = std::sin(tilt);
+            const double tx = std::atan2(-ratio * s, c);
+            const double ty = std::atan2(ratio * c, s);
+            const double starts[] = {0.0,
+                                     -0.0,
+                                     quarter,
+                                     kPi,
+                                     quarter + kPi,
+                                     -quarter,
+                                     tx,
+                                     tx + kPi,
+                                     ty,
+                                     std::nextafter(tx, 10.0),
+                                     std::nextafter(ty, -10.0),
+                                     tx - 1e-10,
+                                     1000 * 2 * kPi + 0.1,
+                                     -40.0,
+                                     1e300};
+            for (const double r : radii)
+                for (const double start : starts)
+                    for (const double sweep : sweeps)
+                        for (const bool whole : {false, true})
+                            check(r, ratio, tilt, start, sweep, whole, r == 3.0 && sweep == 0.5);
+            // Ranges that end exactly where the ellipse is widest or highest.
+            for (const double end : {tx, tx + kPi, ty, ty + kPi, quarter, kPi})
+                for (const double sweep : {0.5, 2.0, 4.0, -0.5, -4.0})
+                    check(3.0, ratio, tilt, end - sweep, sweep, false, false);
+        }
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> any(-10.0, 10.0);
+    for (int i = 0; i < 20000; ++i)
+        check(std::fabs(any(random)), i % 3 == 0 ? 1.0 : any(random) / 5,
+              i % 4 == 0 ? 0.0 : any(random), any(random), any(random), i % 9 == 0, i % 7 == 0);
+    EXPECT_GT(cases, 40000);
 }
 
 // A circle scaled by (1, 3) is an ellipse three times as high as the circle:

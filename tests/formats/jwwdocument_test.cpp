@@ -15,6 +15,7 @@
 #include "platform/recordwriter.h"
 #include "platform/scriptedprompter.h"
 
+#include "tests/common/arc_box_reference.h"
 #include "tests/common/test_support.h"
 #include "tests/formats/jww_fixture.h"
 
@@ -295,6 +296,42 @@ TEST_F(JwwDocumentTest, SampleFilesLoad)
         named += layer && Cp932ToUtf8(layer->layerName).find("\xEF\xBF\xBD") == std::string::npos &&
                  layer->layerName.find(Sjis(u8"レイヤ-")) != 0;
     EXPECT_GT(named, 0);
+}
+
+// Every arc of every sample is bounded exactly as the plain way (atan2,
+// fmod, every point by EllipsePointRad) bounds it.
+TEST_F(JwwDocumentTest, SampleArcsAreBoundedAsThePlainWayBoundsThem)
+{
+    if (!std::filesystem::is_directory(kuvo_test::SamplePath("jww")))
+        GTEST_SKIP() << "no sample files at " << kuvo_test::SamplePath("jww");
+    int arcs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kuvo_test::SamplePath("jww"))) {
+        std::string bytes;
+        if (entry.path().extension() != ".jww" || !ReadWholeFile(FromFileSystemPath(entry.path().string()), bytes) ||
+            bytes.size() < 12)
+            continue;
+        PatchVersion(bytes, 420);
+        TPageData doc;
+        if (!LoadJwwBytes(doc, bytes))
+            continue;  // a drawing the reader refuses
+        for (TGLayar* layer : doc.Layers)
+            for (int i = 0; layer && i < layer->GetCount(); ++i) {
+                if (layer->GetChild(i)->kind != ZukeiKind::Arc)
+                    continue;
+                const auto* a = static_cast<const TEnko*>(layer->GetChild(i));
+                const bool forward = a->arcAngle >= 0;
+                const double end = a->startAngle + a->arcAngle;
+                const kuvo_test::ArcBox box = kuvo_test::PlainEllipseArcBox(
+                    a->centre[0].x, a->centre[0].y, a->radius, a->ratio, forward ? a->startAngle : end,
+                    forward ? end : a->startAngle, a->tiltAngle, a->fullCircle != 0, a->fillFlag != 0);
+                ++arcs;
+                EXPECT_EQ(a->left, box.x1) << entry.path() << " " << i;
+                EXPECT_EQ(a->top, box.y1) << entry.path() << " " << i;
+                EXPECT_EQ(a->width, box.x2 - box.x1) << entry.path() << " " << i;
+                EXPECT_EQ(a->height, box.y2 - box.y1) << entry.path() << " " << i;
+            }
+    }
+    EXPECT_GT(arcs, 150);
 }
 
 // The document's own text, without the heading's time of writing, which

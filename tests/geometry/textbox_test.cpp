@@ -148,10 +148,15 @@ TEST(TextBoxes, RotationAndShift)
 }
 
 // The box is turned as RotatePointRad turns each corner of the box left
-// unturned, to the bit: the unturned (0 and -0) without the cosine and sine.
+// unturned, to the bit: the unturned (0 and -0) and the quarter and half
+// turns without the cosine and sine.
 TEST(TextBoxes, TurnedCornersAreThoseRotatePointRadGives)
 {
-    const double angles[] = {0.0, -0.0, 1e-300, 0.5, kPi / 2, -kPi / 4, kPi, 3.0e5};
+    const auto rad = [](double degrees) { return degrees * kPi / 180.0; };
+    const double angles[] = {0.0,       -0.0,      1e-300,     0.5,        kPi / 2,
+                             -kPi / 4,  kPi,       3.0e5,      rad(90),    rad(-90),
+                             rad(180),  rad(-180), rad(270),   -kPi,       2 * kPi,
+                             std::nextafter(rad(90), 0.0)};
     for (const double angle : angles)
         for (int anchor = 0; anchor <= 8; ++anchor) {
             TAQuad flat;
