@@ -280,9 +280,10 @@ constexpr int kLeastBandRows = 64;
 // Threads a page's bands are drawn on at most. Each band edge has the
 // figures across it fetched and drawn again, and each thread pays for its
 // first texts and pages: measured in fresh processes and warm at 100k and
-// 1M figures, six threads drew in less CPU time than eight and in no more
-// wall time (bench/drawing_bench; seven were no better than six).
-constexpr int kMostDrawingThreads = 6;
+// 1M figures, seven threads drew in less CPU time than eight and in no more
+// wall time (bench/drawing_bench). Six took less CPU time still, but more
+// wall time at 1M figures in a fresh process.
+constexpr int kMostDrawingThreads = 7;
 
 // The threads a page may be drawn on.
 int DrawingThreads()
