@@ -785,6 +785,15 @@ const PreparedFont& DrawingSurface::Prepared()
     return ThreadPreparedFonts().Get(font_);
 }
 
+const QColor& DrawingSurface::TextQColor()
+{
+    if (textColor_ != textQColorOf_) {
+        textQColor_ = ColorValueToQColor(textColor_);
+        textQColorOf_ = textColor_;
+    }
+    return textQColor_;
+}
+
 void DrawingSurface::TextOut(int x, int y, const QString& text)
 {
     if (text.isEmpty())
@@ -792,7 +801,7 @@ void DrawingSurface::TextOut(int x, int y, const QString& text)
     const QPoint reference(x, y);
     SurfaceTextPainter::StampTicket ticket;
     if (sharesTextStamps_ && !pathOpen_ && backgroundMode_ != BackgroundMode::Opaque &&
-        textPainter_.DrawShared(image_, HasClip() ? &clip_.Region() : nullptr, ColorValueToQColor(textColor_), font_,
+        textPainter_.DrawShared(image_, HasClip() ? &clip_.Region() : nullptr, TextQColor(), font_,
                                 text, reference, textAlign_, ticket))
         return;
     const PreparedFont& font = Prepared();
@@ -814,7 +823,7 @@ void DrawingSurface::TextOut(int x, int y, const QString& text)
                      PolygonFillRule::Alternate, paint);
     }
     const bool fromImages = textPainter_.Draw(image_, HasClip() ? &clip_.Region() : nullptr,
-                                              ColorValueToQColor(textColor_), font, text, shaped, placement);
+                                              TextQColor(), font, text, shaped, placement);
     SurfaceTextPainter::ShareStamp(ticket, fromImages, font, shaped);
 }
 

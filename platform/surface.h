@@ -2,6 +2,7 @@
 #include "platform/surface_font.h"
 #include "platform/surface_raster.h"
 #include "platform/surface_tools.h"
+#include <QColor>
 #include <QImage>
 #include <QPainterPath>
 #include <QRegion>
@@ -243,6 +244,7 @@ private:
     void CloseRecordedFigure();
     void DiscardPath();
     const PreparedFont& Prepared();
+    const QColor& TextQColor();
 
     PixelLayout layout_;
     QImage image_;
@@ -262,6 +264,10 @@ private:
     // stamps it left (see SurfaceTextPainter::DrawShared).
     bool sharesTextStamps_ = false;
     ColorValue textColor_ = clBlack;
+    // The text colour as Qt takes it, made again only when the colour
+    // changes rather than for every text (see TextQColor()).
+    ColorValue textQColorOf_ = clBlack;
+    QColor textQColor_ = QColor(0, 0, 0);
     unsigned textAlign_ = TextAlignLeft | TextAlignTop;
     surface_raster::ClipArea clip_;
     bool pathOpen_ = false;
