@@ -233,6 +233,17 @@ void TGLayar::ReadImportProperty(std::string_view key, std::string_view value, i
 
 TGPage::TGPage()
 {
+    SetStartValues();
+}
+
+TGPage::TGPage(const std::array<AnsiString, 256>& layerNames, const std::array<AnsiString, 16>& groupNames)
+    : layerNames(layerNames), groupNames(groupNames)
+{
+    SetStartValues();
+}
+
+void TGPage::SetStartValues()
+{
     left = 0.0;
     top = 0.0;
     width = 420.0;
@@ -262,11 +273,11 @@ TGPage::TGPage(const TGPage& source)
       centerFooter(source.centerFooter),
       rightFooter(source.rightFooter),
       writeLayer(source.writeLayer),
+      layerNames(source.layerNames),
+      groupNames(source.groupNames),
       jww(source.jww)
 {
     std::copy(std::begin(source.layerGroups), std::end(source.layerGroups), layerGroups);
-    std::copy(std::begin(source.layerNames), std::end(source.layerNames), layerNames);
-    std::copy(std::begin(source.groupNames), std::end(source.groupNames), groupNames);
     std::copy(std::begin(source.fonts), std::end(source.fonts), fonts);
     show = source.show;
     search = source.search;

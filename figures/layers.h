@@ -13,6 +13,7 @@
 #include "figures/group.h"
 #include "render/canvasrecords.h"
 
+#include <array>
 #include <cstdint>
 
 class TImageList;
@@ -106,13 +107,17 @@ public:
     AnsiString leftFooter, centerFooter, rightFooter;
     TJwwLayerGroup layerGroups[16];
     std::int32_t writeLayer = 0;  // index of the write layer among the children
-    AnsiString layerNames[256];   // index = group * 16 + layer
-    AnsiString groupNames[16];
+    std::array<AnsiString, 256> layerNames;  // index = group * 16 + layer
+    std::array<AnsiString, 16> groupNames;
     TJwwHeaderValues jww;
     TFontAttributes fonts[kFontSets];
 
     // The sheet 0, 0, 420 x 297; layer group 0 and its layer 0 write.
     TGPage();
+    // The same with its layers and groups named from the start, as a
+    // drawing read from a file names them (each name made once, not made
+    // empty and then given).
+    TGPage(const std::array<AnsiString, 256>& layerNames, const std::array<AnsiString, 16>& groupNames);
     // Every value of the page and clones of its layers: undo snapshots are
     // copies of the whole document.
     TGPage(const TGPage& source);
@@ -145,6 +150,10 @@ public:
     void DeleteLayer(int index);
     // Moves layer to target's position when both are layers of the page.
     void MoveLayer(TGLayar* layer, TGLayar* target);
+
+private:
+    // The sheet 0, 0, 420 x 297; layer group 0 and its layer 0 write.
+    void SetStartValues();
 };
 
 // ------------------------------------------------------------ block library

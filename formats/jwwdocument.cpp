@@ -44,7 +44,8 @@ public:
             delete f;
     }
 
-    std::unique_ptr<TGPage> page = std::make_unique<TGPage>();
+    // Made when the header comes, named from it.
+    std::unique_ptr<TGPage> page;
     std::unique_ptr<TGReference> reference = std::make_unique<TGReference>();
     // The header as read, kept only when the caller asks for it.
     std::unique_ptr<JWWHead> head;
@@ -54,6 +55,7 @@ public:
         if (keepHeader_)
             head = std::make_unique<JWWHead>(h);
         headerRead_ = true;
+        this->page = std::make_unique<TGPage>(h.layerNames, h.groupNames);
         TGPage& page = *this->page;
         double w, hgt;
         SetSheetFromPaperCode(page, static_cast<int>(h.paperSize), w, hgt);
@@ -62,10 +64,6 @@ public:
         page.writeLayer = static_cast<std::int32_t>(h.writeGroup);
         if (h.writeGroup < 16)
             page.scale = UsableScale(h.groups[h.writeGroup].scale);
-        for (int i = 0; i < 256; ++i)
-            page.layerNames[i] = h.layerNames[static_cast<size_t>(i)];
-        for (int i = 0; i < 16; ++i)
-            page.groupNames[i] = h.groupNames[static_cast<size_t>(i)];
         for (int g = 0; g < 16; ++g) {
             const JwwLayerGroup& src = h.groups[static_cast<size_t>(g)];
             TJwwLayerGroup& dst = page.layerGroups[g];
@@ -228,6 +226,8 @@ public:
     // received figures) and the table filled.
     void Finish(JwwLayers which, std::array<TGLayar*, TPageData::kLayerSlots>& table)
     {
+        if (page == nullptr)  // no header came: cannot happen with the reader
+            page = std::make_unique<TGPage>();
         // Without definitions the library keeps the empty box it was made
         // with. Most drawings hold none, and bounding an empty library ran
         // code that nothing else in the reading runs, cold in a fresh process.

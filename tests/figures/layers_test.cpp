@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 namespace {
@@ -199,19 +200,36 @@ TEST_F(PageFixture, DrawingHandsPaperColourAndFontSetsToTheCanvas)
 
 TEST(PageContainer, DefaultsAndTheLayerMatrix)
 {
-    TGPage page;
-    ExpectBounds(page, {0, 0, 420, 297});
-    EXPECT_EQ(page.wx2, 420);
-    EXPECT_EQ(page.wy2, 297);
-    EXPECT_EQ(page.gridDx, 10);
-    EXPECT_EQ(page.pageColor, 0xFFFFFF);
-    EXPECT_EQ(page.layerGroups[0].state, 3);
-    EXPECT_EQ(page.layerGroups[0].writeLayer, 3);
-    EXPECT_EQ(page.layerGroups[0].layers[0].state, 3);
-    EXPECT_EQ(page.layerGroups[0].layers[1].state, 2);
-    EXPECT_EQ(page.layerGroups[5].state, 2);
-    EXPECT_EQ(page.layerGroups[5].scale, 1.0);
-    EXPECT_EQ(page.fonts[3].FaceName, Sjis(u8"ＭＳ ゴシック"));
+    // A page named from the start (as a drawing read names it) starts from
+    // the same values as a plain one.
+    std::array<AnsiString, 256> layerNames;
+    std::array<AnsiString, 16> groupNames;
+    layerNames[0] = "first";
+    layerNames[255] = Sjis(u8"最後のレイヤ名は十六バイトより長い");
+    groupNames[15] = "last group";
+    TGPage plain;
+    TGPage named(layerNames, groupNames);
+    for (TGPage* page : {&plain, &named}) {
+        SCOPED_TRACE(page == &plain ? "plain" : "named");
+        ExpectBounds(*page, {0, 0, 420, 297});
+        EXPECT_EQ(page->wx2, 420);
+        EXPECT_EQ(page->wy2, 297);
+        EXPECT_EQ(page->gridDx, 10);
+        EXPECT_EQ(page->pageColor, 0xFFFFFF);
+        EXPECT_EQ(page->writeLayer, 0);
+        EXPECT_EQ(page->layerGroups[0].state, 3);
+        EXPECT_EQ(page->layerGroups[0].writeLayer, 3);
+        EXPECT_EQ(page->layerGroups[0].layers[0].state, 3);
+        EXPECT_EQ(page->layerGroups[0].layers[1].state, 2);
+        EXPECT_EQ(page->layerGroups[5].state, 2);
+        EXPECT_EQ(page->layerGroups[5].scale, 1.0);
+        EXPECT_EQ(page->fonts[3].FaceName, Sjis(u8"ＭＳ ゴシック"));
+        EXPECT_EQ(page->GetCount(), 0);
+    }
+    EXPECT_EQ(plain.layerNames, (std::array<AnsiString, 256>{}));
+    EXPECT_EQ(plain.groupNames, (std::array<AnsiString, 16>{}));
+    EXPECT_EQ(named.layerNames, layerNames);
+    EXPECT_EQ(named.groupNames, groupNames);
 }
 
 TEST(PageContainer, CopiesKeepEveryValueOfThePage)
