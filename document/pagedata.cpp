@@ -277,19 +277,6 @@ constexpr long kBandedFigureCount = 20000;
 constexpr int kBandsPerThread = 1;
 // Bands of at least this many rows.
 constexpr int kLeastBandRows = 64;
-// Threads a page's bands are drawn on at most. Each band edge has the
-// figures across it fetched and drawn again, and each thread pays for its
-// first texts and pages: measured in fresh processes and warm at 100k and
-// 1M figures, seven threads drew in less CPU time than eight and in no more
-// wall time (bench/drawing_bench). Six took less CPU time still, but more
-// wall time at 1M figures in a fresh process.
-constexpr int kMostDrawingThreads = 7;
-
-// The threads a page may be drawn on.
-int DrawingThreads()
-{
-    return std::min(PartThreadCount(), kMostDrawingThreads);
-}
 
 // What the walk over the figures works out besides whether and how many.
 struct BandPlan {
@@ -428,7 +415,7 @@ int TPageData::BandCount(TDCanvas2d* canvas)
 
 int TPageData::PlanBands(TDCanvas2d* canvas, bool trueWidth, std::unique_ptr<TBandReach>* reach)
 {
-    const int threads = DrawingThreads();
+    const int threads = PartThreadCount();
     if (threads < 2 || canvas->PreviewMode || !canvas->Bitmap || canvas->Bitmap->IsPathOpen())
         return 1;
     const int rows = canvas->Bitmap->Height();
@@ -484,7 +471,7 @@ void TPageData::DrawLayers(TDCanvas2d* canvas, bool trueWidth)
     // fonts, glyph images) stays with one thread. The canvas is left in the
     // state the last band left its twin in.
     const int rows = canvas->Bitmap->Height();
-    const int parts = std::min(bands, DrawingThreads());
+    const int parts = std::min(bands, PartThreadCount());
     std::vector<TDCanvas2d*> twins;
     for (int i = 0; i < parts; ++i)
         twins.push_back(canvas->BandTwin(i, 0, rows));
