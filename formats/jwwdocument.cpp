@@ -54,7 +54,6 @@ public:
     {
         if (keepHeader_)
             head = std::make_unique<JWWHead>(h);
-        headerRead_ = true;
         this->page = std::make_unique<TGPage>(h.layerNames, h.groupNames);
         TGPage& page = *this->page;
         double w, hgt;
@@ -461,7 +460,7 @@ private:
             block_->AddChild(f);
             return;
         }
-        if (!headerRead_) {  // no header came before: cannot happen with the reader
+        if (page == nullptr) {  // no header came before: cannot happen with the reader
             delete f;
             return;
         }
@@ -479,7 +478,6 @@ private:
     const TDPalette& palette_;
     const JwwProgress& progress_;
     const bool keepHeader_;
-    bool headerRead_ = false;
     double halfW_ = 0.0, halfH_ = 0.0;
     TGroup* block_ = nullptr;
     std::array<int, 10> penColors_{};  // the palette's colours of the ten pens

@@ -11,55 +11,50 @@ double TextWidth(const AnsiString& text, double charWidth, double /*charHeight*/
     double total = 0.0;
     int characters = 0;
     const size_t n = text.size();
-    // Without an escape (nearly every text) the same sum in the same order
-    // needs none of the escapes' states; a caret that begins one sends the
-    // text to the whole road from its start.
+    // Up to the first caret (nearly every text has none) the sum needs none
+    // of the escapes' states; from a caret on they are kept. Both add the
+    // same widths in the same order.
     const double full = charWidth + pitch;
     const double half = charWidth / 2.0 + pitch;
-    bool escapes = false;
-    for (size_t i = 0; i < n; ++i) {
+    size_t i = 0;
+    for (; i < n; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '^')
+            break;
         if (IsLeadByte(c)) {
             if (i + 1 < n)
                 ++i;
             total += full;
-        } else if (c == '^') {
-            escapes = true;
-            break;
         } else {
             total += half;
         }
         ++characters;
     }
-    if (escapes) {
-        total = 0.0;
-        characters = 0;
-        bool escape = false;    // a "^" is waiting for its letter
-        bool halfNext = false;  // "^u" or "^d" came right before
-        for (size_t i = 0; i < n; ++i) {
-            const unsigned char c = static_cast<unsigned char>(text[i]);
-            if (IsLeadByte(c)) {
-                // A full-width character takes two bytes; a lead byte at the
-                // very end still counts as one character but nothing past
-                // the text is read.
-                if (i + 1 < n)
-                    ++i;
-                total += (halfNext ? charWidth / 2.0 : charWidth) + pitch;
-                ++characters;
-                escape = false;
-                halfNext = false;
-            } else if (c == '^' && !escape) {
-                escape = true;
-                halfNext = false;
-            } else if ((c == 'u' || c == 'd') && escape) {
-                escape = false;
-                halfNext = true;
-            } else {
-                total += charWidth / 2.0 + pitch;
-                ++characters;
-                escape = false;
-                halfNext = false;
-            }
+    bool escape = false;    // a "^" is waiting for its letter
+    bool halfNext = false;  // "^u" or "^d" came right before
+    for (; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (IsLeadByte(c)) {
+            // A full-width character takes two bytes; a lead byte at the
+            // very end still counts as one character but nothing past the
+            // text is read.
+            if (i + 1 < n)
+                ++i;
+            total += (halfNext ? charWidth / 2.0 : charWidth) + pitch;
+            ++characters;
+            escape = false;
+            halfNext = false;
+        } else if (c == '^' && !escape) {
+            escape = true;
+            halfNext = false;
+        } else if ((c == 'u' || c == 'd') && escape) {
+            escape = false;
+            halfNext = true;
+        } else {
+            total += charWidth / 2.0 + pitch;
+            ++characters;
+            escape = false;
+            halfNext = false;
         }
     }
     // Nothing that takes width: 0 whatever the pitch (a negative pitch would
