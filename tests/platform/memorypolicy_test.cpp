@@ -77,31 +77,51 @@ protected:
     }
 };
 
+// Runs the case in a process of its own, started afresh from this binary:
+// what the tests before it left in this process's heap (a block kept, a
+// thread's heap, free memory below a pinned block) would count as the
+// drawing's, and a forked process inherits it. The case's checks fail the
+// new process; run the test alone to read which.
+template <class Case>
+void InFreshProcess(Case body)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            body();
+            std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "a check of the case failed in its own process";
+}
+
 TEST_F(MemoryPolicyTest, FreedHeapIsKeptUnderTheBoundAndGivenBackWhenNoDocumentIsOpen)
 {
-    // The plain road: what is freed at the heap's top goes back at once.
-    ApplyMemoryPolicy(PlainMemoryPolicy());
-    std::vector<void*> blocks = Blocks(32 * kMB);
-    const std::size_t grown = HeapSpan();
-    FreeAll(blocks);
-    EXPECT_LT(HeapSpan() + 24 * kMB, grown);
+    InFreshProcess([] {
+        // The plain road: what is freed at the heap's top goes back at once.
+        ApplyMemoryPolicy(PlainMemoryPolicy());
+        std::vector<void*> blocks = Blocks(32 * kMB);
+        const std::size_t grown = HeapSpan();
+        FreeAll(blocks);
+        EXPECT_LT(HeapSpan() + 24 * kMB, grown);
 
-    // The program's: kept for the next document, under the bound.
-    ApplyMemoryPolicy(SmallPolicy());
-    blocks = Blocks(32 * kMB);
-    const std::size_t held = HeapSpan();
-    FreeAll(blocks);
-    EXPECT_GE(HeapSpan(), held);
-    EXPECT_GE(FreeHeapBytes(), 32 * kMB);
-    EXPECT_FALSE(GiveBackFreedMemory(false));
-    EXPECT_GE(HeapSpan(), held);
-    // Reading it again takes the kept heap: the heap does not grow.
-    blocks = Blocks(32 * kMB);
-    EXPECT_EQ(HeapSpan(), held);
-    FreeAll(blocks);
-    // The last document closed: all of it goes back.
-    EXPECT_TRUE(GiveBackFreedMemory(true));
-    EXPECT_LT(HeapSpan() + 24 * kMB, held);
+        // The program's: kept for the next document, under the bound.
+        ApplyMemoryPolicy(SmallPolicy());
+        blocks = Blocks(32 * kMB);
+        const std::size_t held = HeapSpan();
+        FreeAll(blocks);
+        EXPECT_GE(HeapSpan(), held);
+        EXPECT_GE(FreeHeapBytes(), 32 * kMB);
+        EXPECT_FALSE(GiveBackFreedMemory(false));
+        EXPECT_GE(HeapSpan(), held);
+        // Reading it again takes the kept heap: the heap does not grow.
+        blocks = Blocks(32 * kMB);
+        EXPECT_EQ(HeapSpan(), held);
+        FreeAll(blocks);
+        // The last document closed: all of it goes back.
+        EXPECT_TRUE(GiveBackFreedMemory(true));
+        EXPECT_LT(HeapSpan() + 24 * kMB, held);
+    });
 }
 
 TEST_F(MemoryPolicyTest, FreeHeapAboveTheBoundGoesBackWhenADocumentCloses)
@@ -264,38 +284,40 @@ constexpr bool kCLibraryHeap = true;
 
 TEST_F(MemoryPolicyTest, ReadiedThreadHeapTakesTheThreadsBlocksWithoutFaults)
 {
-    for (const bool program : {true, false}) {
-        SCOPED_TRACE(program ? "program" : "plain");
-        TMemoryPolicy p = SmallPolicy();
-        if (program)
-            p.hugeStretch = 16 * kMB;
-        ApplyMemoryPolicy(p);
-        WaitForMemoryPolicy();
-        std::size_t spanBefore = 0, spanReadied = 0, freeReadied = 0;
-        long faultsOfBlocks = 0;
-        std::thread([&] {
-            std::free(std::malloc(kBlock));  // the thread's heap made first
-            spanBefore = mallinfo2().arena;
-            ReadyThreadHeap(16 * kMB);
-            spanReadied = mallinfo2().arena;
-            freeReadied = FreeHeapBytes();
-            const long before = ThreadFaults();
-            std::vector<void*> blocks = Blocks(8 * kMB);
-            faultsOfBlocks = ThreadFaults() - before;
-            FreeAll(blocks);
-        }).join();
-        // Under a sanitizer its own allocator stands in for the C library's
-        // heap, which is what is readied: the readying still runs (the race
-        // checks watch it), but there is no heap of the C library to look at.
-        if (kCLibraryHeap && program) {
-            EXPECT_GE(freeReadied, 14 * kMB);
-            EXPECT_LT(faultsOfBlocks, 64);
-        } else if (kCLibraryHeap) {
-            EXPECT_EQ(spanReadied, spanBefore);
+    InFreshProcess([] {
+        for (const bool program : {true, false}) {
+            SCOPED_TRACE(program ? "program" : "plain");
+            TMemoryPolicy p = SmallPolicy();
+            if (program)
+                p.hugeStretch = 16 * kMB;
+            ApplyMemoryPolicy(p);
+            WaitForMemoryPolicy();
+            std::size_t spanBefore = 0, spanReadied = 0, freeReadied = 0;
+            long faultsOfBlocks = 0;
+            std::thread([&] {
+                std::free(std::malloc(kBlock));  // the thread's heap made first
+                spanBefore = mallinfo2().arena;
+                ReadyThreadHeap(16 * kMB);
+                spanReadied = mallinfo2().arena;
+                freeReadied = FreeHeapBytes();
+                const long before = ThreadFaults();
+                std::vector<void*> blocks = Blocks(8 * kMB);
+                faultsOfBlocks = ThreadFaults() - before;
+                FreeAll(blocks);
+            }).join();
+            // Under a sanitizer its own allocator stands in for the C library's
+            // heap, which is what is readied: the readying still runs (the race
+            // checks watch it), but there is no heap of the C library to look at.
+            if (kCLibraryHeap && program) {
+                EXPECT_GE(freeReadied, 14 * kMB);
+                EXPECT_LT(faultsOfBlocks, 64);
+            } else if (kCLibraryHeap) {
+                EXPECT_EQ(spanReadied, spanBefore);
+            }
+            ApplyMemoryPolicy(PlainMemoryPolicy());
+            malloc_trim(0);
         }
-        ApplyMemoryPolicy(PlainMemoryPolicy());
-        malloc_trim(0);
-    }
+    });
 }
 
 }  // namespace
