@@ -69,13 +69,15 @@ TEST(FigureIndexTest, CandidatesHoldEveryChildThatMeetsTheArea)
                 const bool listed = k < near.size() && near[k] == i;
                 const TZukei& f = *layer.children[i];
                 const bool container = dynamic_cast<const TGroup*>(&f) != nullptr || dynamic_cast<const TBlock*>(&f) != nullptr;
-                if (container || BoxMeets(f, x1, y1, x2, y2))
+                if (container || BoxMeets(f, x1, y1, x2, y2)) {
                     ASSERT_TRUE(listed) << "variant " << variant << " query " << q << " child " << i;
+                }
             }
             // Beside the groups and inserts asked always, a line across the
             // sheet is listed only where it passes.
-            if (q % 4 != 0)
+            if (q % 4 != 0) {
                 ASSERT_LT(near.size(), layer.children.size() / 3) << "query " << q;
+            }
         }
     }
 }
@@ -228,10 +230,11 @@ TEST(FigureIndexTest, ContainerOperationsKeepTheIndex)
                 const auto at = [](const TGroup& g, const TZukei* f) {
                     return std::find(g.children.begin(), g.children.end(), f) - g.children.begin();
                 };
-                if (expected == nullptr || hit == nullptr)
+                if (expected == nullptr || hit == nullptr) {
                     ASSERT_EQ(hit == nullptr, expected == nullptr) << c.what << " at " << x << ", " << y;
-                else if (std::find(plain.children.begin(), plain.children.end(), expected) != plain.children.end())
+                } else if (std::find(plain.children.begin(), plain.children.end(), expected) != plain.children.end()) {
                     ASSERT_EQ(at(layer, hit), at(plain, expected)) << c.what << " at " << x << ", " << y;
+                }
             }
     }
 }
@@ -447,9 +450,10 @@ TEST(FigureIndexTest, EditsToldKeepTheIndexMatchingItsChildren)
                 ASSERT_TRUE(std::is_sorted(near.begin(), near.end()));
                 ASSERT_TRUE(std::adjacent_find(near.begin(), near.end()) == near.end());
                 for (std::size_t i = 0; i < layer.children.size(); ++i)
-                    if (BoxMeets(*layer.children[i], x1, y1, x2, y2))
+                    if (BoxMeets(*layer.children[i], x1, y1, x2, y2)) {
                         ASSERT_TRUE(std::binary_search(near.begin(), near.end(), std::uint32_t(i)))
                             << e.what << ", step " << step << ": child " << i;
+                    }
             }
         }
         // An edit adds at most ten entries, and the index takes some 95
@@ -605,8 +609,9 @@ TEST(FigureIndexTest, RandomEditsOfALayerPickAsThePlainWalk)
                 layer.SelectCrossingRect(&sel, px, py, px + 30.0, py + 20.0, &defs);
                 layer.SelectInRect(&boxSel, px, py, px + 30.0, py + 20.0, false, &defs);
                 const bool direct = expected == nullptr || at(plain, expected) < std::ptrdiff_t(plain.children.size());
-                if (direct)
+                if (direct) {
                     ASSERT_EQ(at(layer, hit), at(plain, expected)) << e.what << ", step " << step;
+                }
                 ASSERT_EQ(sel.size(), plainSel.size()) << e.what << ", step " << step;
                 ASSERT_EQ(boxSel.size(), plainBoxSel.size()) << e.what << ", step " << step;
                 layer.SelectAllVertices(false);
@@ -614,8 +619,9 @@ TEST(FigureIndexTest, RandomEditsOfALayerPickAsThePlainWalk)
                 for (TZukei* f : sel)
                     f->SetSelected(false);
             }
-            if (!e.wholesale)
+            if (!e.wholesale) {
                 EXPECT_EQ(TFigureIndexSettings::builds, builds) << e.what << ", step " << step << ", variant " << variant;
+            }
         }
     }
 }
