@@ -519,7 +519,7 @@ TABox EllipseArcBox(double cx, double cy, double r, double ratio, double from, d
 
 TEnko::TEnko()
 {
-    SetKind(ZukeiKind::Arc);
+    kind = ZukeiKind::Arc;
 }
 
 TEnko::TEnko(const TEnko& source)
@@ -536,7 +536,7 @@ TEnko::TEnko(const TEnko& source)
       outlineFlag(source.outlineFlag)
 {
     centre[0] = source.centre[0];
-    SetKind(ZukeiKind::Arc);
+    kind = ZukeiKind::Arc;
     UpdateBounds(nullptr);
 }
 

@@ -102,13 +102,10 @@ public:
     {
         if ((l.x1 - l.x2) * (l.x1 - l.x2) + (l.y1 - l.y2) * (l.y1 - l.y2) < 0.0001)
             return;
-        auto* f = blocks_.Make<TSen>();
-        f->ends[0].x = X(l.x1, inBlock);
-        f->ends[0].y = Y(l.y1, inBlock);
-        f->ends[1].x = X(l.x2, inBlock);
-        f->ends[1].y = Y(l.y2, inBlock);
-        f->TSen::UpdateBounds(nullptr);
-        Place(f, l.h, inBlock, false);
+        // Made and bounded by one call.
+        TZukei* f = blocks_.Make<TSen>(X(l.x1, inBlock), Y(l.y1, inBlock), X(l.x2, inBlock),
+                                       Y(l.y2, inBlock));
+        Place(f, l.h, inBlock);
     }
 
     void Arc(const JwwArc& a, bool inBlock) override
@@ -123,7 +120,7 @@ public:
         f->centre[0].x = X(a.cx, inBlock);
         f->centre[0].y = Y(a.cy, inBlock);
         f->TEnko::UpdateBounds(nullptr);
-        Place(f, a.h, inBlock, false);
+        Place(f, a.h, inBlock);
     }
 
     void Point(const JwwPoint& p, bool inBlock) override
@@ -133,7 +130,7 @@ public:
         f->point.y = Y(p.y, inBlock);
         f->userInt = static_cast<int>(p.spare);
         f->TTen::UpdateBounds(nullptr);
-        Place(f, p.h, inBlock, false);
+        Place(f, p.h, inBlock);
     }
 
     void Text(JwwText&& t, bool inBlock) override
@@ -152,7 +149,7 @@ public:
         f->endPoint.x = X(t.x2, inBlock);
         f->endPoint.y = Y(t.y2, inBlock);
         f->TMoji::UpdateBounds(nullptr);
-        Place(f, t.h, inBlock, false);
+        Place(f, t.h, inBlock);
     }
 
     void Solid(const JwwSolid& s, bool inBlock) override
@@ -166,7 +163,8 @@ public:
             const int color = s.hasColor ? static_cast<int>(s.color) : PenColor(s.h.penNo);
             f->SetPenColor(color);
             f->SetBrushColor(color);
-            Add(f, s.h, inBlock);
+            f->UpdateBounds(nullptr);
+            Put(f, s.h, inBlock);
             return;
         }
         auto* f = blocks_.Make<TEnko>();
@@ -184,7 +182,8 @@ public:
         scratch.SetBrushColor(fill);
         f->CopyAttributes(&scratch);
         f->SetPenColor(PenColor(s.h.penNo));
-        Add(f, s.h, inBlock);
+        f->UpdateBounds(nullptr);
+        Put(f, s.h, inBlock);
     }
 
     void BlockInsert(const JwwBlockInsert& b, bool inBlock) override
@@ -196,7 +195,10 @@ public:
         f->SetScaleY(b.scaleY);
         f->SetAngle(b.angle);
         f->SetBlockNo(static_cast<int>(b.blockNo));
-        Place(f, b.h, inBlock);
+        SetHeaderAttributes(*f, b.h);
+        f->penColor = PenColor(b.h.penNo);
+        f->UpdateBounds(nullptr);
+        Put(f, b.h, inBlock);
     }
 
     void BlockDefinition(const JwwBlockDefinition& d) override
@@ -293,13 +295,18 @@ private:
         runs_.clear();
     }
 
-    // A run begins: the figures go to the layer of another index.
-    [[gnu::noinline]] void BeginRun(int index)
+    // A run begins: the figures go to the layer of another index. False
+    // while no header has come (cannot happen with the reader): no page to
+    // take them, nor a run begun, so that every such figure comes here.
+    [[gnu::noinline]] bool BeginRun(int index)
     {
+        if (page == nullptr)
+            return false;
         const int slot = SlotOf(index);
         lastSlot_ = &slots_[static_cast<size_t>(slot)];
         lastLayerIndex_ = index;
         runs_.push_back(Run{slot, placed_.size()});
+        return true;
     }
 
     // The layer's box. Its figures were bounded as they came, the block
@@ -439,34 +446,46 @@ private:
         return z;
     }
 
-    // Attributes, the pen colour of the pen number, then into its container
-    // (bounded first unless the caller did). The figure is new: every other
-    // attribute stands at the base kind's default, which no figure class's
-    // constructor changes (the reading's tests hold them to it).
-    void Place(TZukei* f, const JwwObjectHeader& h, bool inBlock, bool bound = true)
+    // Attributes, the pen colour of the pen number, then into its container;
+    // the figure's kind has bounded it already. The figure is new: every
+    // other attribute stands at the base kind's default, which no figure
+    // class's constructor changes (the reading's tests hold them to it).
+    void Place(TZukei* f, const JwwObjectHeader& h, bool inBlock)
     {
         SetHeaderAttributes(*f, h);
         f->penColor = PenColor(h.penNo);
-        Add(f, h, inBlock, bound);
+        Put(f, h, inBlock);
     }
 
-    // Every figure passes here: inlined into each kind's building.
-    [[gnu::always_inline]] void Add(TZukei* f, const JwwObjectHeader& h, bool inBlock,
-                                    bool bound = true)
+    // Every bounded figure passes here, inlined into its callers: a figure
+    // that goes on in the layer of the one before, with room in the list,
+    // takes the straight road, which calls nothing; any other is put aside.
+    [[gnu::always_inline]] void Put(TZukei* f, const JwwObjectHeader& h, bool inBlock)
     {
-        if (bound)
-            f->UpdateBounds(nullptr);
+        const int index = static_cast<int>((size_t(h.group) * 16 + h.layer) % 256);
+        if ((inBlock && block_) || index != lastLayerIndex_ ||
+            placed_.size() == placed_.capacity()) {
+            PutAside(f, index, inBlock);
+            return;
+        }
+        placed_.push_back(f);
+        lastSlot_->box.Add(*f);
+        if (f->kind == ZukeiKind::Block)
+            lastSlot_->blocks = true;
+    }
+
+    // Into a block definition, or into the page behind a run begun or its
+    // list grown.
+    [[gnu::noinline]] void PutAside(TZukei* f, int index, bool inBlock)
+    {
         if (inBlock && block_) {
             block_->AddChild(f);
             return;
         }
-        if (page == nullptr) {  // no header came before: cannot happen with the reader
+        if (index != lastLayerIndex_ && !BeginRun(index)) {
             delete f;
             return;
         }
-        const int index = static_cast<int>((size_t(h.group) * 16 + h.layer) % 256);
-        if (index != lastLayerIndex_)
-            BeginRun(index);
         placed_.push_back(f);
         lastSlot_->box.Add(*f);
         if (f->kind == ZukeiKind::Block)
