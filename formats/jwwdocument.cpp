@@ -29,12 +29,19 @@ namespace {
 // that receive none are made at the end only when all 256 are asked for.
 class JwwDocumentBuilder : public JwwSink {
 public:
-    JwwDocumentBuilder(const TDPalette& palette, const JwwProgress& progress, bool keepHeader)
+    // The list of the figures read is made for the number the file's size
+    // suggests, so that it seldom grows while they come (a guess: more
+    // figures only grow it, fewer leave memory that is never touched).
+    JwwDocumentBuilder(const TDPalette& palette, const JwwProgress& progress, bool keepHeader,
+                       std::size_t fileBytes)
         : palette_(palette), progress_(progress), keepHeader_(keepHeader)
     {
         for (int pen = 0; pen < 10; ++pen)
             penColors_[static_cast<size_t>(pen)] = static_cast<int>(palette_.GetColor(pen));
         slotOf_.fill(kNoSlot);
+        // Every layer made has its slot at once: the slots never move.
+        slots_.reserve(TPageData::kLayerSlots);
+        placed_.reserve(std::min(fileBytes / kBytesPerFigure, kMostFiguresForeseen));
     }
 
     ~JwwDocumentBuilder()
@@ -259,6 +266,10 @@ public:
 
 private:
     static constexpr std::int16_t kNoSlot = -1;
+    // Below what a line's record takes in a file, so that a drawing of lines
+    // needs no more room than foreseen.
+    static constexpr std::size_t kBytesPerFigure = 32;
+    static constexpr std::size_t kMostFiguresForeseen = std::size_t(1) << 22;
 
     // A layer made, not yet on the page, and the box around its figures,
     // gathered as they came.
@@ -522,7 +533,8 @@ private:
 bool LoadJwwBytes(TPageData& doc, std::string_view bytes, JWWHead* header,
                   const JwwProgress& progress, bool* versionTold, JwwLayers layers)
 {
-    auto builder = std::make_unique<JwwDocumentBuilder>(*doc.Palette, progress, header != nullptr);
+    auto builder = std::make_unique<JwwDocumentBuilder>(*doc.Palette, progress, header != nullptr,
+                                                        bytes.size());
     switch (ReadJww(bytes, *builder)) {
     case JwwResult::Ok:
         break;
