@@ -436,7 +436,11 @@ private:
     double X(double x, bool inBlock) const { return inBlock ? x : x + halfW_; }
     double Y(double y, bool inBlock) const { return inBlock ? y : y + halfH_; }
 
-    int PenColor(uint16_t penNo) const { return penColors_[penNo % 10]; }
+    // Pen numbers above 9 come seldom: the division only for them.
+    int PenColor(uint16_t penNo) const
+    {
+        return penColors_[penNo < 10 ? penNo : penNo % 10];
+    }
 
     // The header's attributes, stored as they are (no figure class does more
     // with them than store them).
