@@ -379,10 +379,17 @@ void PrintArcPlaced(const TEnko& f, Canvas* c, double dx, double dy, double sx, 
 namespace {
 
 // std::fmod(x, kTwoPi), bit for bit: fmod is exact, and below one turn in
-// size it returns x itself.
+// size it returns x itself; below two turns it takes one turn off the size,
+// which the subtraction does exactly (the two lie within a factor of two),
+// and keeps the sign of x, a zero's too.
 double WithinTurn(double x)
 {
-    return std::fabs(x) < kTwoPi ? x : std::fmod(x, kTwoPi);
+    const double size = std::fabs(x);
+    if (size < kTwoPi)
+        return x;
+    if (size < 2 * kTwoPi)
+        return std::copysign(size - kTwoPi, x);
+    return std::fmod(x, kTwoPi);
 }
 
 // EllipsePointRad at a parameter of cosine ct and sine st for a tilt of
@@ -519,7 +526,7 @@ TABox EllipseArcBox(double cx, double cy, double r, double ratio, double from, d
 
 TEnko::TEnko()
 {
-    SetKind(ZukeiKind::Arc);
+    kind = ZukeiKind::Arc;
 }
 
 TEnko::TEnko(const TEnko& source)
@@ -536,7 +543,7 @@ TEnko::TEnko(const TEnko& source)
       outlineFlag(source.outlineFlag)
 {
     centre[0] = source.centre[0];
-    SetKind(ZukeiKind::Arc);
+    kind = ZukeiKind::Arc;
     UpdateBounds(nullptr);
 }
 

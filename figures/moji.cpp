@@ -151,13 +151,13 @@ std::int32_t ReadStyleCode(std::string_view value)
 
 TMoji::TMoji() : fontName(DefaultFontName())
 {
-    SetKind(ZukeiKind::Text);
+    kind = ZukeiKind::Text;
 }
 
 TMoji::TMoji(AnsiString&& font, AnsiString&& characters)
     : fontName(std::move(font)), text(std::move(characters))
 {
-    SetKind(ZukeiKind::Text);
+    kind = ZukeiKind::Text;
 }
 
 TMoji::TMoji(const TMoji& source)
@@ -173,7 +173,7 @@ TMoji::TMoji(const TMoji& source)
       text(source.text),
       cr(source.cr)
 {
-    SetKind(ZukeiKind::Text);
+    kind = ZukeiKind::Text;
     // Only the positions: the copy starts with no vertex selected.
     startPoint = MakeXY(source.startPoint.x, source.startPoint.y);
     endPoint = MakeXY(source.endPoint.x, source.endPoint.y);

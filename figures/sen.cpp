@@ -227,30 +227,41 @@ void SelectWhole(TSen& line, TList* sel)
         sel->push_back(&line);
 }
 
+// The box of the two ends.
+[[gnu::always_inline]] inline void BoundEnds(TSen& line)
+{
+    line.left = std::min(line.ends[0].x, line.ends[1].x);
+    line.top = std::min(line.ends[0].y, line.ends[1].y);
+    line.width = std::fabs(line.ends[1].x - line.ends[0].x);
+    line.height = std::fabs(line.ends[1].y - line.ends[0].y);
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ construction
 
 TSen::TSen()
 {
-    SetKind(ZukeiKind::Line);
+    kind = ZukeiKind::Line;
 }
 
 TSen::TSen(const TSen& source) : TZukei(source)
 {
-    SetKind(ZukeiKind::Line);
+    kind = ZukeiKind::Line;
     ends[0] = source.ends[0];
     ends[1] = source.ends[1];
     UpdateBounds(nullptr);
 }
 
-TSen::TSen(double x1, double y1, double x2, double y2) : TSen()
+TSen::TSen(double x1, double y1, double x2, double y2)
 {
+    // Made whole here, without calls: readers make lines by the thousand.
+    kind = ZukeiKind::Line;
     ends[0].x = x1;
     ends[0].y = y1;
     ends[1].x = x2;
     ends[1].y = y2;
-    UpdateBounds(nullptr);
+    BoundEnds(*this);
 }
 
 TSen::~TSen() = default;
@@ -273,10 +284,7 @@ TZukei* TSen::Clone() const
 
 void TSen::UpdateBounds(TGroup*)
 {
-    left = std::min(ends[0].x, ends[1].x);
-    top = std::min(ends[0].y, ends[1].y);
-    width = std::fabs(ends[1].x - ends[0].x);
-    height = std::fabs(ends[1].y - ends[0].y);
+    BoundEnds(*this);
 }
 
 // ------------------------------------------------------------------ screen

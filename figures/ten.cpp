@@ -81,13 +81,13 @@ int CountOf(const TList* sel)
 
 TTen::TTen()
 {
-    SetKind(ZukeiKind::Point);
+    kind = ZukeiKind::Point;
 }
 
 TTen::TTen(const TTen& source)
     : TZukei(source), userPointer(source.userPointer), userInt(source.userInt)
 {
-    SetKind(ZukeiKind::Point);
+    kind = ZukeiKind::Point;
     point.x = source.point.x;
     point.y = source.point.y;
     point.z = source.point.z;

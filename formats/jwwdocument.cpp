@@ -29,12 +29,19 @@ namespace {
 // that receive none are made at the end only when all 256 are asked for.
 class JwwDocumentBuilder : public JwwSink {
 public:
-    JwwDocumentBuilder(const TDPalette& palette, const JwwProgress& progress, bool keepHeader)
+    // The list of the figures read is made for the number the file's size
+    // suggests, so that it seldom grows while they come (a guess: more
+    // figures only grow it, fewer leave memory that is never touched).
+    JwwDocumentBuilder(const TDPalette& palette, const JwwProgress& progress, bool keepHeader,
+                       std::size_t fileBytes)
         : palette_(palette), progress_(progress), keepHeader_(keepHeader)
     {
         for (int pen = 0; pen < 10; ++pen)
             penColors_[static_cast<size_t>(pen)] = static_cast<int>(palette_.GetColor(pen));
         slotOf_.fill(kNoSlot);
+        // Every layer made has its slot at once: the slots never move.
+        slots_.reserve(TPageData::kLayerSlots);
+        placed_.reserve(std::min(fileBytes / kBytesPerFigure, kMostFiguresForeseen));
     }
 
     ~JwwDocumentBuilder()
@@ -102,13 +109,10 @@ public:
     {
         if ((l.x1 - l.x2) * (l.x1 - l.x2) + (l.y1 - l.y2) * (l.y1 - l.y2) < 0.0001)
             return;
-        auto* f = blocks_.Make<TSen>();
-        f->ends[0].x = X(l.x1, inBlock);
-        f->ends[0].y = Y(l.y1, inBlock);
-        f->ends[1].x = X(l.x2, inBlock);
-        f->ends[1].y = Y(l.y2, inBlock);
-        f->TSen::UpdateBounds(nullptr);
-        Place(f, l.h, inBlock, false);
+        // Made and bounded by one call.
+        TZukei* f = blocks_.Make<TSen>(X(l.x1, inBlock), Y(l.y1, inBlock), X(l.x2, inBlock),
+                                       Y(l.y2, inBlock));
+        Place(f, l.h, inBlock);
     }
 
     void Arc(const JwwArc& a, bool inBlock) override
@@ -123,7 +127,7 @@ public:
         f->centre[0].x = X(a.cx, inBlock);
         f->centre[0].y = Y(a.cy, inBlock);
         f->TEnko::UpdateBounds(nullptr);
-        Place(f, a.h, inBlock, false);
+        Place(f, a.h, inBlock);
     }
 
     void Point(const JwwPoint& p, bool inBlock) override
@@ -133,7 +137,7 @@ public:
         f->point.y = Y(p.y, inBlock);
         f->userInt = static_cast<int>(p.spare);
         f->TTen::UpdateBounds(nullptr);
-        Place(f, p.h, inBlock, false);
+        Place(f, p.h, inBlock);
     }
 
     void Text(JwwText&& t, bool inBlock) override
@@ -152,7 +156,7 @@ public:
         f->endPoint.x = X(t.x2, inBlock);
         f->endPoint.y = Y(t.y2, inBlock);
         f->TMoji::UpdateBounds(nullptr);
-        Place(f, t.h, inBlock, false);
+        Place(f, t.h, inBlock);
     }
 
     void Solid(const JwwSolid& s, bool inBlock) override
@@ -166,7 +170,8 @@ public:
             const int color = s.hasColor ? static_cast<int>(s.color) : PenColor(s.h.penNo);
             f->SetPenColor(color);
             f->SetBrushColor(color);
-            Add(f, s.h, inBlock);
+            f->UpdateBounds(nullptr);
+            Put(f, s.h, inBlock);
             return;
         }
         auto* f = blocks_.Make<TEnko>();
@@ -184,7 +189,8 @@ public:
         scratch.SetBrushColor(fill);
         f->CopyAttributes(&scratch);
         f->SetPenColor(PenColor(s.h.penNo));
-        Add(f, s.h, inBlock);
+        f->UpdateBounds(nullptr);
+        Put(f, s.h, inBlock);
     }
 
     void BlockInsert(const JwwBlockInsert& b, bool inBlock) override
@@ -196,7 +202,10 @@ public:
         f->SetScaleY(b.scaleY);
         f->SetAngle(b.angle);
         f->SetBlockNo(static_cast<int>(b.blockNo));
-        Place(f, b.h, inBlock);
+        SetHeaderAttributes(*f, b.h);
+        f->penColor = PenColor(b.h.penNo);
+        f->UpdateBounds(nullptr);
+        Put(f, b.h, inBlock);
     }
 
     void BlockDefinition(const JwwBlockDefinition& d) override
@@ -257,6 +266,10 @@ public:
 
 private:
     static constexpr std::int16_t kNoSlot = -1;
+    // Below what a line's record takes in a file, so that a drawing of lines
+    // needs no more room than foreseen.
+    static constexpr std::size_t kBytesPerFigure = 32;
+    static constexpr std::size_t kMostFiguresForeseen = std::size_t(1) << 22;
 
     // A layer made, not yet on the page, and the box around its figures,
     // gathered as they came.
@@ -293,13 +306,18 @@ private:
         runs_.clear();
     }
 
-    // A run begins: the figures go to the layer of another index.
-    [[gnu::noinline]] void BeginRun(int index)
+    // A run begins: the figures go to the layer of another index. False
+    // while no header has come (cannot happen with the reader): no page to
+    // take them, nor a run begun, so that every such figure comes here.
+    [[gnu::noinline]] bool BeginRun(int index)
     {
+        if (page == nullptr)
+            return false;
         const int slot = SlotOf(index);
         lastSlot_ = &slots_[static_cast<size_t>(slot)];
         lastLayerIndex_ = index;
         runs_.push_back(Run{slot, placed_.size()});
+        return true;
     }
 
     // The layer's box. Its figures were bounded as they came, the block
@@ -418,7 +436,11 @@ private:
     double X(double x, bool inBlock) const { return inBlock ? x : x + halfW_; }
     double Y(double y, bool inBlock) const { return inBlock ? y : y + halfH_; }
 
-    int PenColor(uint16_t penNo) const { return penColors_[penNo % 10]; }
+    // Pen numbers above 9 come seldom: the division only for them.
+    int PenColor(uint16_t penNo) const
+    {
+        return penColors_[penNo < 10 ? penNo : penNo % 10];
+    }
 
     // The header's attributes, stored as they are (no figure class does more
     // with them than store them).
@@ -439,34 +461,46 @@ private:
         return z;
     }
 
-    // Attributes, the pen colour of the pen number, then into its container
-    // (bounded first unless the caller did). The figure is new: every other
-    // attribute stands at the base kind's default, which no figure class's
-    // constructor changes (the reading's tests hold them to it).
-    void Place(TZukei* f, const JwwObjectHeader& h, bool inBlock, bool bound = true)
+    // Attributes, the pen colour of the pen number, then into its container;
+    // the figure's kind has bounded it already. The figure is new: every
+    // other attribute stands at the base kind's default, which no figure
+    // class's constructor changes (the reading's tests hold them to it).
+    void Place(TZukei* f, const JwwObjectHeader& h, bool inBlock)
     {
         SetHeaderAttributes(*f, h);
         f->penColor = PenColor(h.penNo);
-        Add(f, h, inBlock, bound);
+        Put(f, h, inBlock);
     }
 
-    // Every figure passes here: inlined into each kind's building.
-    [[gnu::always_inline]] void Add(TZukei* f, const JwwObjectHeader& h, bool inBlock,
-                                    bool bound = true)
+    // Every bounded figure passes here, inlined into its callers: a figure
+    // that goes on in the layer of the one before, with room in the list,
+    // takes the straight road, which calls nothing; any other is put aside.
+    [[gnu::always_inline]] void Put(TZukei* f, const JwwObjectHeader& h, bool inBlock)
     {
-        if (bound)
-            f->UpdateBounds(nullptr);
+        const int index = static_cast<int>((size_t(h.group) * 16 + h.layer) % 256);
+        if ((inBlock && block_) || index != lastLayerIndex_ ||
+            placed_.size() == placed_.capacity()) {
+            PutAside(f, index, inBlock);
+            return;
+        }
+        placed_.push_back(f);
+        lastSlot_->box.Add(*f);
+        if (f->kind == ZukeiKind::Block)
+            lastSlot_->blocks = true;
+    }
+
+    // Into a block definition, or into the page behind a run begun or its
+    // list grown.
+    [[gnu::noinline]] void PutAside(TZukei* f, int index, bool inBlock)
+    {
         if (inBlock && block_) {
             block_->AddChild(f);
             return;
         }
-        if (page == nullptr) {  // no header came before: cannot happen with the reader
+        if (index != lastLayerIndex_ && !BeginRun(index)) {
             delete f;
             return;
         }
-        const int index = static_cast<int>((size_t(h.group) * 16 + h.layer) % 256);
-        if (index != lastLayerIndex_)
-            BeginRun(index);
         placed_.push_back(f);
         lastSlot_->box.Add(*f);
         if (f->kind == ZukeiKind::Block)
@@ -503,7 +537,8 @@ private:
 bool LoadJwwBytes(TPageData& doc, std::string_view bytes, JWWHead* header,
                   const JwwProgress& progress, bool* versionTold, JwwLayers layers)
 {
-    auto builder = std::make_unique<JwwDocumentBuilder>(*doc.Palette, progress, header != nullptr);
+    auto builder = std::make_unique<JwwDocumentBuilder>(*doc.Palette, progress, header != nullptr,
+                                                        bytes.size());
     switch (ReadJww(bytes, *builder)) {
     case JwwResult::Ok:
         break;

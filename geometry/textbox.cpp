@@ -67,8 +67,10 @@ double TextWidth(const AnsiString& text, double charWidth, double /*charHeight*/
 
 namespace {
 
-void BoxQuad(int anchor, TAQuad& quad, double x, double y, double w, double h, double angleRad,
-             double dx, double dy)
+// Inlined: a caller that names its anchor gets its own road, without the
+// choice among the nine.
+[[gnu::always_inline]] inline void BoxQuad(int anchor, TAQuad& quad, double x, double y, double w,
+                                           double h, double angleRad, double dx, double dy)
 {
     double left;
     double right;
@@ -125,7 +127,9 @@ void TextBoxQuadRad(int anchor, TAQuad& quad, double x, double y, double width, 
 void MakeTextQuad(const AnsiString& /*text*/, TAQuad& quad, double x, double y, double width,
                   double height, double /*pitch*/, double angle)
 {
-    TextBoxQuadDeg(2, quad, x, y, width, height, angle, 0.0, 0.0);
+    // TextBoxQuadDeg's work for the lower left anchor: every text's box
+    // comes here.
+    BoxQuad(2, quad, x, y, width, height, angle * 3.141592653589793 / 180.0, 0.0, 0.0);
 }
 
 void QuadAnchorPoint(const TAQuad& quad, int code, double& x, double& y)

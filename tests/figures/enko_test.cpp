@@ -287,7 +287,13 @@ TEST(EnkoBounds, BoxIsBitForBitThePlainOne)
                                      tx - 1e-10,
                                      1000 * 2 * kPi + 0.1,
                                      -40.0,
-                                     1e300};
+                                     1e300,
+                                     // a turn or two off the widest places
+                                     2 * kPi,
+                                     -2 * kPi,
+                                     4 * kPi,
+                                     -4 * kPi,
+                                     std::nextafter(-4 * kPi, 0.0)};
             for (const double r : radii)
                 for (const double start : starts)
                     for (const double sweep : sweeps)
