@@ -292,14 +292,14 @@ struct BandPlan {
 // lines, arcs and texts, and with fills polygons without a picture and
 // solids. Pictures are left out: every band would decode the same picture
 // again.
-bool DrawsOnlyOnCanvas(const TZukei& figure, const std::type_info& kind, bool fills)
+bool DrawsOnlyOnCanvas(const TZukei& figure, BandFigureClass kind, bool fills)
 {
-    if (kind == typeid(TSen) || kind == typeid(TEnko) || kind == typeid(TMoji))
+    if (kind == BandFigureClass::Line || kind == BandFigureClass::Arc || kind == BandFigureClass::Text)
         return true;
     if (!fills)
         return false;
-    return (kind == typeid(TPolygon) && static_cast<const TPolygon&>(figure).imageIndex < 0) ||
-           kind == typeid(TSolid);
+    return (kind == BandFigureClass::Polygon && static_cast<const TPolygon&>(figure).imageIndex < 0) ||
+           kind == BandFigureClass::Solid;
 }
 
 // Children of one container, a piece of the walk that one thread takes.
@@ -321,11 +321,12 @@ struct alignas(64) FoundGroups {
 // the containers selected (a selected one marks its children while
 // drawing). Counts the figures into count and sets each container's child
 // count, which its drawing would otherwise write; with a reach to fill,
-// enters every container's children in it.
+// enters every container's children in it and lists them for the bands.
 bool MayDrawInBands(std::vector<TGroup*> level, const BandPlan& plan, long& count)
 {
-    // Pieces large enough that taking one costs nothing beside it.
-    constexpr std::size_t kPiece = 2048;
+    // Pieces large enough that taking one costs nothing beside it, listed
+    // for the bands as they are walked.
+    constexpr std::size_t kPiece = TBandReach::kListPiece;
     constexpr std::size_t kPiecesPerPart = 8;
     constexpr std::size_t kFetchAhead = 8;
     const int parts = PartThreadCount();
@@ -362,18 +363,20 @@ bool MayDrawInBands(std::vector<TGroup*> level, const BandPlan& plan, long& coun
                         if (i + kFetchAhead < piece.end)
                             __builtin_prefetch(piece.group->children[i + kFetchAhead]);
                         TZukei* child = piece.group->children[i];
-                        const std::type_info& kind = typeid(*child);
+                        const BandFigureClass kind = BandClassOf(*child);
                         if (DrawsOnlyOnCanvas(*child, kind, plan.fills)) {
                             ++own;
                             if (piece.ranges != nullptr)
-                                piece.ranges[i] = plan.reach->Measure(*child, *plan.canvas, plan.trueWidth);
-                        } else if (kind == typeid(TGroup) || kind == typeid(TGLayar)) {
+                                piece.ranges[i] = plan.reach->Measure(*child, kind, *plan.canvas, plan.trueWidth);
+                        } else if (kind == BandFigureClass::Group || kind == BandFigureClass::Layer) {
                             groups.push_back(static_cast<TGroup*>(child));
                         } else {
                             may.store(false, std::memory_order_relaxed);
                             break;
                         }
                     }
+                    if (piece.ranges != nullptr && may.load(std::memory_order_relaxed))
+                        plan.reach->ListPiece(*piece.group, piece.begin / kPiece);
                 }
             } catch (...) {
                 failed.store(true);

@@ -22,6 +22,15 @@ class TZukei;
 // finite.
 bool FigureScreenRows(const TZukei& f, const TDCanvas2d& canvas, bool trueWidth, double& first, double& last);
 
+// The classes of figure the banded drawing tells apart: those whose rows
+// are known, the plain containers, and every other.
+enum class BandFigureClass : std::uint8_t { Line, Arc, Text, Polygon, Solid, Group, Layer, Other };
+
+// The figure's class by its exact type (a class derived from one of these
+// is Other). Tells by the figure's kind code first, which is read with the
+// rest of the figure, and confirms it by the type.
+BandFigureClass BandClassOf(const TZukei& f);
+
 class TBandReach {
 public:
     // The first and last band a figure reaches; none when first > last.
@@ -43,8 +52,22 @@ public:
     // thread; their entries may then be measured on several.
     Range* Enter(const TGroup& container);
     // The bands the figure's screen drawing on the canvas may reach: all of
-    // them when its rows are not known (see FigureScreenRows).
+    // them when its rows are not known (see FigureScreenRows). The second
+    // form is given the figure's class (BandClassOf).
     Range Measure(const TZukei& figure, const TDCanvas2d& canvas, bool trueWidth) const;
+    Range Measure(const TZukei& figure, BandFigureClass kind, const TDCanvas2d& canvas, bool trueWidth) const;
+
+    // The children of an entered container are listed for the bands in
+    // pieces of this many.
+    static constexpr std::size_t kListPiece = 2048;
+    // Lists, for every band, the children of piece number piece of the
+    // container (its children from piece * kListPiece on) whose entries
+    // reach the band, in their order, so that a band's drawing visits only
+    // its own rather than reading every entry. Called once the piece's
+    // entries are measured; pieces may be listed on several threads at
+    // once. A container with a piece not listed is drawn by reading every
+    // entry.
+    void ListPiece(const TGroup& container, std::size_t piece);
     // The bands that the picture rows first..last (not rounded) meet.
     Range BandsOfRows(double first, double last) const;
 
@@ -57,11 +80,27 @@ public:
     void DrawBand(TGroup& container, TDCanvas2d* canvas, int band, TGroup* blockDefs, bool trueWidth) const;
 
 private:
+    // The children of one piece that reach each band: those of band b are
+    // children[at[b]] up to children[at[b + 1]], as indices in the
+    // container.
+    struct PieceLists {
+        std::vector<std::uint32_t> at;
+        std::vector<std::uint32_t> children;
+        bool listed = false;
+    };
+    struct Children {
+        std::vector<Range> ranges;
+        std::vector<PieceLists> pieces;
+    };
     // The entries of the container's children, or null when it was not
     // entered or its children have changed in number since.
-    const std::vector<Range>* RangesOf(const TGroup& container) const;
+    const Children* EntryOf(const TGroup& container) const;
+    // The drawing of one child of a walked container into the band.
+    void DrawChild(TZukei* child, TDCanvas2d* canvas, int band, TGroup* blockDefs, bool trueWidth) const;
 
     int rows_;
     int bands_;
-    std::unordered_map<const TGroup*, std::vector<Range>> children_;
+    // The first row of every band, and the row count after the last.
+    std::vector<int> tops_;
+    std::unordered_map<const TGroup*, Children> children_;
 };

@@ -116,3 +116,68 @@ TEST(BandReach, ABandDrawsWhatTheWholeTreeDrawsInItsRows)
         EXPECT_EQ(differing, 0) << (knowsUnknown ? "every container known" : "one container unknown");
     }
 }
+
+// A band drawn from the lists of its own children comes out as one drawn by
+// reading every entry, and so as the tree drawn whole: overlapping figures
+// in their order, across pieces of the lists, with a group among them; a
+// container with a piece left unlisted is drawn by reading every entry.
+TEST(BandReach, ListedBandsDrawWhatTheWholeTreeDraws)
+{
+    constexpr int kWidth = 160, kHeight = 120, kBands = 4;
+    const int figures = int(TBandReach::kListPiece) * 2 + 301;
+    TDPalette palette;
+    auto layer = std::make_unique<TGLayar>();
+    auto* group = new TGroup();
+    std::uint32_t random = 12345;
+    const auto next = [&] {
+        random = random * 1103515245u + 12345u;
+        return double((random >> 8) % 1000) / 1000.0;
+    };
+    for (int i = 0; i < figures; ++i) {
+        const double x = 160.0 * next(), y = 120.0 * next();
+        auto* line = new TSen(x, y, x + 30.0 * next() - 15.0, y + 50.0 * next() - 25.0);
+        line->penColor = std::int32_t(0x010203 * (1 + i % 97));
+        (i % 1000 == 500 ? group->children : layer->children).push_back(line);
+        if (i == figures / 2)
+            layer->children.push_back(group);
+    }
+
+    const auto draw = [&](const std::function<void(TDCanvas2d&)>& paint) {
+        TDCanvas2d canvas(kWidth, kHeight, &palette);
+        canvas.SetViewport(0, 0, kWidth, kHeight);
+        canvas.SetWindow(0, 0, 160.0, 120.0);
+        canvas.Clear();
+        paint(canvas);
+        return canvas.Bitmap->Image().copy();
+    };
+    const QImage whole = draw([&](TDCanvas2d& c) { layer->Draw(&c, nullptr, true); });
+
+    struct Case {
+        const char* name;
+        bool skipOnePiece;
+    };
+    for (const Case& test : {Case{"every piece listed", false}, Case{"one piece unlisted", true}}) {
+        const QImage banded = draw([&](TDCanvas2d& c) {
+            TBandReach reach(kHeight, kBands);
+            for (TGroup* g : {static_cast<TGroup*>(layer.get()), group}) {
+                TBandReach::Range* ranges = reach.Enter(*g);
+                for (std::size_t i = 0; i < g->children.size(); ++i)
+                    ranges[i] = reach.Measure(*g->children[i], c, true);
+                const std::size_t pieces = (g->children.size() + TBandReach::kListPiece - 1) / TBandReach::kListPiece;
+                for (std::size_t p = 0; p < pieces; ++p)
+                    if (!(test.skipOnePiece && g == layer.get() && p == 1))
+                        reach.ListPiece(*g, p);
+            }
+            for (int b = 0; b < kBands; ++b) {
+                TDCanvas2d* twin = c.BandTwin(b, reach.TopRow(b), reach.EndRow(b));
+                ASSERT_NE(twin, nullptr);
+                reach.DrawBand(*layer, twin, b, nullptr, true);
+            }
+        });
+        int differing = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                differing += whole.pixel(x, y) != banded.pixel(x, y);
+        EXPECT_EQ(differing, 0) << test.name;
+    }
+}
