@@ -53,8 +53,9 @@ void ExpectPicksAsThePlainWalk(TPageData& doc, unsigned variant)
                 f->SetSelected(false);
         }
         ASSERT_EQ(sel[0], sel[1]);
-        if (!sel[0].empty())
+        if (!sel[0].empty()) {
             ASSERT_GE(PositionOf(doc, sel[0].front()), -1);
+        }
     }
 }
 
