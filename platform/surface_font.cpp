@@ -960,6 +960,14 @@ struct SurfaceTextPainter::State {
     bool colorSet = false;
     QColor color;
     bool antialiased = false;
+    // What Blit needs, taken once per picture, clip and colour rather than
+    // for every glyph: the picture's rows, and the rectangle its glyphs are
+    // cut to when the clip is none or one rectangle (within the picture).
+    qsizetype stride = 0;
+    bool packed = false;
+    QRgb rgb = 0;
+    bool cutToRect = true;
+    QRect cutRect;
 
     bool Covers(const QImage& picture, const uchar* pictureBits) const
     {
@@ -990,6 +998,10 @@ struct SurfaceTextPainter::State {
         clipRect = QRect();
         colorSet = false;
         antialiased = false;
+        stride = target.bytesPerLine();
+        packed = target.format() == QImage::Format_BGR888;
+        cutToRect = true;
+        cutRect = QRect(QPoint(0, 0), target.size());
     }
 
     // Makes the painter ready to draw on the picture (whose pixel memory
@@ -1009,12 +1021,15 @@ struct SurfaceTextPainter::State {
                 clipped = true;
                 clipIsRect = clipRegion->rectCount() == 1;
                 clipRect = clipIsRect ? clipRegion->boundingRect() : QRect();
+                cutToRect = clipIsRect;
+                cutRect = clipIsRect ? cutRect.intersected(clipRect) : QRect();
             }
         }
         if (!colorSet || color != textColor) {
             Flush();
             painter.setPen(textColor);
             color = textColor;
+            rgb = textColor.rgb();
             colorSet = true;
         }
     }
@@ -1120,27 +1135,8 @@ struct SurfaceTextPainter::State {
         if (image.spans.empty())
             return;
         const QRect whole = image.box.translated(anchor);
-        const QRect picture(QPoint(0, 0), target.size());
         // The owner's pixel memory, which the painter draws on as well.
         uchar* const pixels = const_cast<uchar*>(bits);
-        const qsizetype stride = target.bytesPerLine();
-        const QRgb rgb = color.rgb();
-        const bool packed = target.format() == QImage::Format_BGR888;
-        if (!clipped && picture.contains(whole)) {
-            // The common case: nothing to cut.
-            for (const GlyphSpan& span : image.spans) {
-                uchar* row = pixels + stride * (anchor.y() + span.y);
-                const int x0 = anchor.x() + span.x;
-                if (packed)
-                    FillRow<true>(row, x0, x0 + span.length, rgb);
-                else
-                    FillRow<false>(row, x0, x0 + span.length, rgb);
-            }
-            return;
-        }
-        const QRect box = whole.intersected(picture);
-        if (box.isEmpty())
-            return;
         auto fillInside = [&](const QRect& r) {
             for (const GlyphSpan& span : image.spans) {
                 const int y = anchor.y() + span.y;
@@ -1156,16 +1152,27 @@ struct SurfaceTextPainter::State {
                     FillRow<false>(pixels + stride * y, x0, x1, rgb);
             }
         };
-        if (!clipped) {
-            fillInside(box);
-            return;
-        }
-        if (clipIsRect) {
-            const QRect inside = box.intersected(clipRect);
+        if (cutToRect) {
+            if (cutRect.contains(whole)) {
+                // The common case (a band's glyphs too): nothing to cut.
+                for (const GlyphSpan& span : image.spans) {
+                    uchar* row = pixels + stride * (anchor.y() + span.y);
+                    const int x0 = anchor.x() + span.x;
+                    if (packed)
+                        FillRow<true>(row, x0, x0 + span.length, rgb);
+                    else
+                        FillRow<false>(row, x0, x0 + span.length, rgb);
+                }
+                return;
+            }
+            const QRect inside = whole.intersected(cutRect);
             if (!inside.isEmpty())
                 fillInside(inside);
             return;
         }
+        const QRect box = whole.intersected(QRect(QPoint(0, 0), target.size()));
+        if (box.isEmpty())
+            return;
         for (const QRect& r : clip.intersected(box))
             fillInside(r);
     }
