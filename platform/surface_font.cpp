@@ -1,4 +1,5 @@
 #include "platform/surface_font.h"
+#include "platform/font_measures.h"
 #include "platform/fontmap.h"
 #include "platform/vectorstate.h"
 #include <QColor>
@@ -11,7 +12,9 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -72,34 +75,136 @@ PreparedFont::PreparedFont(const SurfaceFont& description)
     : description_(description), vertical_(IsVerticalFace(description.faceName))
 {
     font_ = BaseFont(description);
+    const FontMeasures measures = MeasuresOf(description, font_);
+    font_.setPixelSize(measures.pixelSize);
+    ascent_ = measures.ascent;
+    descent_ = measures.descent;
+    stretch_ = measures.stretch;
+    linear_.rotate(-description.escapement / 10.0);
+    linear_.scale(stretch_, 1);
+    common_ = std::make_shared<CommonShapes>();
+}
+
+FontMeasures MeasureFont(const SurfaceFont& description, const QFont& base)
+{
+    FontMeasures measures;
+    QFont font = base;
     int pixelSize;
     if (description.height < 0) {
         pixelSize = ClampedMagnitude(description.height);
     } else {
         // A cell height: find the em square whose ascent + descent fills it.
         const int cell = description.height == 0 ? kDefaultCellHeight : description.height;
-        QFont probe = font_;
+        QFont probe = font;
         probe.setPixelSize(100);
         const QFontMetricsF m(probe);
         const double cellPer100 = m.ascent() + m.descent();
         pixelSize = cellPer100 > 0 ? int(std::lround(std::min(double(cell) * 100.0 / cellPer100, double(kLargestPixelSize))))
                                    : cell;
     }
-    font_.setPixelSize(std::clamp(pixelSize, 1, kLargestPixelSize));
-    const QFontMetricsF metrics(font_);
-    ascent_ = metrics.ascent();
-    descent_ = metrics.descent();
+    measures.pixelSize = std::clamp(pixelSize, 1, kLargestPixelSize);
+    font.setPixelSize(measures.pixelSize);
+    const QFontMetricsF metrics(font);
+    measures.ascent = metrics.ascent();
+    measures.descent = metrics.descent();
     if (description.width != 0) {
         const double average = metrics.averageCharWidth();
         if (average > 0)
-            stretch_ = std::clamp(double(ClampedMagnitude(description.width)) / average, 0.01, 100.0);
+            measures.stretch = std::clamp(double(ClampedMagnitude(description.width)) / average, 0.01, 100.0);
     }
-    linear_.rotate(-description.escapement / 10.0);
-    linear_.scale(stretch_, 1);
-    common_ = std::make_shared<CommonShapes>();
     // Resolving the font engine leaves the vector state dirty (see
     // platform/vectorstate.h); every redraw prepares the rulers' fonts.
     ClearUpperVectorState();
+    return measures;
+}
+
+namespace {
+
+// The measures of the fonts prepared on any thread, by their description
+// without its turn. Every thread that draws a band of one picture prepares
+// the same fonts at the same moment; one of them measures a font (which
+// resolves two of Qt's font engines under the font database's one lock)
+// and the others wait for its answer rather than measure it again after it.
+class SharedFontMeasureStore {
+public:
+    FontMeasures Get(const SurfaceFont& unturned, const QFont& base)
+    {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            auto found = measures_.find(unturned);
+            if (found == measures_.end()) {
+                if (measures_.size() >= kMostKept)
+                    measures_.clear();
+                measures_.emplace(unturned, Kept{});
+            } else {
+                // Another thread is measuring it: its answer is due as soon
+                // as it has the font database's lock, which this thread
+                // would queue for as well. A bounded wait all the same.
+                const auto due = std::chrono::steady_clock::now() + kLongestWait;
+                bool waited = false;
+                for (;;) {
+                    found = measures_.find(unturned);
+                    if (found == measures_.end())
+                        break;  // dropped meanwhile
+                    if (found->second.ready)
+                        return found->second.measures;
+                    if (waited)
+                        break;
+                    waited = measured_.wait_until(lock, due) == std::cv_status::timeout;
+                }
+            }
+        }
+        const FontMeasures measures = MeasureFont(unturned, base);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            Kept& kept = measures_[unturned];
+            kept.measures = measures;
+            kept.ready = true;
+        }
+        measured_.notify_all();
+        return measures;
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        measures_.clear();
+    }
+
+private:
+    static constexpr std::size_t kMostKept = 1024;
+    static constexpr std::chrono::milliseconds kLongestWait{200};
+    struct Kept {
+        bool ready = false;  // else being measured
+        FontMeasures measures;
+    };
+    std::mutex mutex_;
+    std::condition_variable measured_;
+    std::unordered_map<SurfaceFont, Kept, SurfaceFontHash> measures_;
+};
+
+SharedFontMeasureStore& SharedFontMeasures()
+{
+    // Never destroyed: threads may still look at it while the program ends.
+    static SharedFontMeasureStore* store = new SharedFontMeasureStore;
+    return *store;
+}
+
+std::atomic<bool> fontMeasuresShared{true};
+
+}  // namespace
+
+FontMeasures MeasuresOf(const SurfaceFont& description, const QFont& base)
+{
+    if (!fontMeasuresShared.load(std::memory_order_relaxed))
+        return MeasureFont(description, base);
+    SurfaceFont unturned = description;
+    unturned.escapement = 0;
+    return SharedFontMeasures().Get(unturned, base);
+}
+
+void SetFontMeasuresShared(bool on)
+{
+    fontMeasuresShared.store(on, std::memory_order_relaxed);
 }
 
 PreparedFont::PreparedFont(const SurfaceFont& description, const PreparedFont& sibling)
@@ -939,6 +1044,7 @@ void ClearGlyphImages()
 {
     ThreadGlyphImages().Clear();
     SharedStamps().Clear();
+    SharedFontMeasures().Clear();
 }
 
 std::size_t SharedTextStampCount()
