@@ -1,4 +1,5 @@
 #include "platform/surface_font.h"
+#include "platform/font_measures.h"
 #include "platform/fontmap.h"
 #include "platform/vectorstate.h"
 #include <QColor>
@@ -11,7 +12,9 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -72,34 +75,136 @@ PreparedFont::PreparedFont(const SurfaceFont& description)
     : description_(description), vertical_(IsVerticalFace(description.faceName))
 {
     font_ = BaseFont(description);
+    const FontMeasures measures = MeasuresOf(description, font_);
+    font_.setPixelSize(measures.pixelSize);
+    ascent_ = measures.ascent;
+    descent_ = measures.descent;
+    stretch_ = measures.stretch;
+    linear_.rotate(-description.escapement / 10.0);
+    linear_.scale(stretch_, 1);
+    common_ = std::make_shared<CommonShapes>();
+}
+
+FontMeasures MeasureFont(const SurfaceFont& description, const QFont& base)
+{
+    FontMeasures measures;
+    QFont font = base;
     int pixelSize;
     if (description.height < 0) {
         pixelSize = ClampedMagnitude(description.height);
     } else {
         // A cell height: find the em square whose ascent + descent fills it.
         const int cell = description.height == 0 ? kDefaultCellHeight : description.height;
-        QFont probe = font_;
+        QFont probe = font;
         probe.setPixelSize(100);
         const QFontMetricsF m(probe);
         const double cellPer100 = m.ascent() + m.descent();
         pixelSize = cellPer100 > 0 ? int(std::lround(std::min(double(cell) * 100.0 / cellPer100, double(kLargestPixelSize))))
                                    : cell;
     }
-    font_.setPixelSize(std::clamp(pixelSize, 1, kLargestPixelSize));
-    const QFontMetricsF metrics(font_);
-    ascent_ = metrics.ascent();
-    descent_ = metrics.descent();
+    measures.pixelSize = std::clamp(pixelSize, 1, kLargestPixelSize);
+    font.setPixelSize(measures.pixelSize);
+    const QFontMetricsF metrics(font);
+    measures.ascent = metrics.ascent();
+    measures.descent = metrics.descent();
     if (description.width != 0) {
         const double average = metrics.averageCharWidth();
         if (average > 0)
-            stretch_ = std::clamp(double(ClampedMagnitude(description.width)) / average, 0.01, 100.0);
+            measures.stretch = std::clamp(double(ClampedMagnitude(description.width)) / average, 0.01, 100.0);
     }
-    linear_.rotate(-description.escapement / 10.0);
-    linear_.scale(stretch_, 1);
-    common_ = std::make_shared<CommonShapes>();
     // Resolving the font engine leaves the vector state dirty (see
     // platform/vectorstate.h); every redraw prepares the rulers' fonts.
     ClearUpperVectorState();
+    return measures;
+}
+
+namespace {
+
+// The measures of the fonts prepared on any thread, by their description
+// without its turn. Every thread that draws a band of one picture prepares
+// the same fonts at the same moment; one of them measures a font (which
+// resolves two of Qt's font engines under the font database's one lock)
+// and the others wait for its answer rather than measure it again after it.
+class SharedFontMeasureStore {
+public:
+    FontMeasures Get(const SurfaceFont& unturned, const QFont& base)
+    {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            auto found = measures_.find(unturned);
+            if (found == measures_.end()) {
+                if (measures_.size() >= kMostKept)
+                    measures_.clear();
+                measures_.emplace(unturned, Kept{});
+            } else {
+                // Another thread is measuring it: its answer is due as soon
+                // as it has the font database's lock, which this thread
+                // would queue for as well. A bounded wait all the same.
+                const auto due = std::chrono::steady_clock::now() + kLongestWait;
+                bool waited = false;
+                for (;;) {
+                    found = measures_.find(unturned);
+                    if (found == measures_.end())
+                        break;  // dropped meanwhile
+                    if (found->second.ready)
+                        return found->second.measures;
+                    if (waited)
+                        break;
+                    waited = measured_.wait_until(lock, due) == std::cv_status::timeout;
+                }
+            }
+        }
+        const FontMeasures measures = MeasureFont(unturned, base);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            Kept& kept = measures_[unturned];
+            kept.measures = measures;
+            kept.ready = true;
+        }
+        measured_.notify_all();
+        return measures;
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        measures_.clear();
+    }
+
+private:
+    static constexpr std::size_t kMostKept = 1024;
+    static constexpr std::chrono::milliseconds kLongestWait{200};
+    struct Kept {
+        bool ready = false;  // else being measured
+        FontMeasures measures;
+    };
+    std::mutex mutex_;
+    std::condition_variable measured_;
+    std::unordered_map<SurfaceFont, Kept, SurfaceFontHash> measures_;
+};
+
+SharedFontMeasureStore& SharedFontMeasures()
+{
+    // Never destroyed: threads may still look at it while the program ends.
+    static SharedFontMeasureStore* store = new SharedFontMeasureStore;
+    return *store;
+}
+
+std::atomic<bool> fontMeasuresShared{true};
+
+}  // namespace
+
+FontMeasures MeasuresOf(const SurfaceFont& description, const QFont& base)
+{
+    if (!fontMeasuresShared.load(std::memory_order_relaxed))
+        return MeasureFont(description, base);
+    SurfaceFont unturned = description;
+    unturned.escapement = 0;
+    return SharedFontMeasures().Get(unturned, base);
+}
+
+void SetFontMeasuresShared(bool on)
+{
+    fontMeasuresShared.store(on, std::memory_order_relaxed);
 }
 
 PreparedFont::PreparedFont(const SurfaceFont& description, const PreparedFont& sibling)
@@ -939,6 +1044,7 @@ void ClearGlyphImages()
 {
     ThreadGlyphImages().Clear();
     SharedStamps().Clear();
+    SharedFontMeasures().Clear();
 }
 
 std::size_t SharedTextStampCount()
@@ -960,6 +1066,14 @@ struct SurfaceTextPainter::State {
     bool colorSet = false;
     QColor color;
     bool antialiased = false;
+    // What Blit needs, taken once per picture, clip and colour rather than
+    // for every glyph: the picture's rows, and the rectangle its glyphs are
+    // cut to when the clip is none or one rectangle (within the picture).
+    qsizetype stride = 0;
+    bool packed = false;
+    QRgb rgb = 0;
+    bool cutToRect = true;
+    QRect cutRect;
 
     bool Covers(const QImage& picture, const uchar* pictureBits) const
     {
@@ -990,6 +1104,10 @@ struct SurfaceTextPainter::State {
         clipRect = QRect();
         colorSet = false;
         antialiased = false;
+        stride = target.bytesPerLine();
+        packed = target.format() == QImage::Format_BGR888;
+        cutToRect = true;
+        cutRect = QRect(QPoint(0, 0), target.size());
     }
 
     // Makes the painter ready to draw on the picture (whose pixel memory
@@ -1009,12 +1127,15 @@ struct SurfaceTextPainter::State {
                 clipped = true;
                 clipIsRect = clipRegion->rectCount() == 1;
                 clipRect = clipIsRect ? clipRegion->boundingRect() : QRect();
+                cutToRect = clipIsRect;
+                cutRect = clipIsRect ? cutRect.intersected(clipRect) : QRect();
             }
         }
         if (!colorSet || color != textColor) {
             Flush();
             painter.setPen(textColor);
             color = textColor;
+            rgb = textColor.rgb();
             colorSet = true;
         }
     }
@@ -1120,27 +1241,8 @@ struct SurfaceTextPainter::State {
         if (image.spans.empty())
             return;
         const QRect whole = image.box.translated(anchor);
-        const QRect picture(QPoint(0, 0), target.size());
         // The owner's pixel memory, which the painter draws on as well.
         uchar* const pixels = const_cast<uchar*>(bits);
-        const qsizetype stride = target.bytesPerLine();
-        const QRgb rgb = color.rgb();
-        const bool packed = target.format() == QImage::Format_BGR888;
-        if (!clipped && picture.contains(whole)) {
-            // The common case: nothing to cut.
-            for (const GlyphSpan& span : image.spans) {
-                uchar* row = pixels + stride * (anchor.y() + span.y);
-                const int x0 = anchor.x() + span.x;
-                if (packed)
-                    FillRow<true>(row, x0, x0 + span.length, rgb);
-                else
-                    FillRow<false>(row, x0, x0 + span.length, rgb);
-            }
-            return;
-        }
-        const QRect box = whole.intersected(picture);
-        if (box.isEmpty())
-            return;
         auto fillInside = [&](const QRect& r) {
             for (const GlyphSpan& span : image.spans) {
                 const int y = anchor.y() + span.y;
@@ -1156,16 +1258,27 @@ struct SurfaceTextPainter::State {
                     FillRow<false>(pixels + stride * y, x0, x1, rgb);
             }
         };
-        if (!clipped) {
-            fillInside(box);
-            return;
-        }
-        if (clipIsRect) {
-            const QRect inside = box.intersected(clipRect);
+        if (cutToRect) {
+            if (cutRect.contains(whole)) {
+                // The common case (a band's glyphs too): nothing to cut.
+                for (const GlyphSpan& span : image.spans) {
+                    uchar* row = pixels + stride * (anchor.y() + span.y);
+                    const int x0 = anchor.x() + span.x;
+                    if (packed)
+                        FillRow<true>(row, x0, x0 + span.length, rgb);
+                    else
+                        FillRow<false>(row, x0, x0 + span.length, rgb);
+                }
+                return;
+            }
+            const QRect inside = whole.intersected(cutRect);
             if (!inside.isEmpty())
                 fillInside(inside);
             return;
         }
+        const QRect box = whole.intersected(QRect(QPoint(0, 0), target.size()));
+        if (box.isEmpty())
+            return;
         for (const QRect& r : clip.intersected(box))
             fillInside(r);
     }

@@ -1,6 +1,7 @@
 // The glyph images of the text painter against QPainter's own drawing of
 // the same glyphs: random texts drawn twice, with the images on and off,
 // over the same busy background, must leave the same pixels.
+#include "platform/font_measures.h"
 #include "platform/surface.h"
 #include "platform/surface_font.h"
 #include <QString>
@@ -355,6 +356,47 @@ TEST(GlyphImages, SurfacesOverOnePictureShareTheirTextsBetweenThreads)
         ClearGlyphImages();
         EXPECT_EQ(SharedTextStampCount(), 0u);
     }
+}
+
+// Many threads preparing the same fonts at once, as the threads drawing the
+// bands of one picture do: one measures a font while the others wait for
+// its answer or take what it left, and every font comes out measured as a
+// thread measuring alone measures it.
+TEST(GlyphImages, FontsMeasuredForAllThreadsMeasureAsOneThreadAlone)
+{
+    std::vector<SurfaceFont> fonts;
+    for (const RandomText& t : RandomTexts(41, 150))
+        fonts.push_back(t.font);
+    auto measureAll = [&fonts] {
+        std::vector<FontMeasures> out;
+        for (const SurfaceFont& font : fonts) {
+            const PreparedFont prepared(font);
+            out.push_back(FontMeasures{prepared.Font().pixelSize(), prepared.Ascent(), prepared.Descent(),
+                                       prepared.Stretch()});
+        }
+        return out;
+    };
+    SetFontMeasuresShared(false);
+    const std::vector<FontMeasures> alone = measureAll();
+    SetFontMeasuresShared(true);
+    for (int round = 0; round < 2; ++round) {
+        // The first round finds nothing measured, the second everything.
+        if (round == 0)
+            ClearGlyphImages();
+        constexpr int kThreads = 6;
+        std::vector<FontMeasures> shared[kThreads];
+        std::vector<std::thread> threads;
+        for (int k = 0; k < kThreads; ++k)
+            threads.emplace_back([&, k] { shared[k] = measureAll(); });
+        for (std::thread& t : threads)
+            t.join();
+        for (int k = 0; k < kThreads; ++k) {
+            ASSERT_EQ(shared[k].size(), alone.size());
+            for (std::size_t i = 0; i < alone.size(); ++i)
+                EXPECT_TRUE(shared[k][i] == alone[i]) << "round " << round << ", thread " << k << ", font " << i;
+        }
+    }
+    ClearGlyphImages();
 }
 
 // The store of shared texts holds a bounded number of them however many
