@@ -154,7 +154,20 @@ public:
                 }
             }
         }
-        const FontMeasures measures = MeasureFont(unturned, base);
+        FontMeasures measures;
+        try {
+            measures = MeasureFont(unturned, base);
+        } catch (...) {
+            // No answer is coming: the next thread to need it measures it,
+            // rather than waiting for this one.
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (auto found = measures_.find(unturned); found != measures_.end() && !found->second.ready)
+                    measures_.erase(found);
+            }
+            measured_.notify_all();
+            throw;
+        }
         {
             std::lock_guard<std::mutex> lock(mutex_);
             Kept& kept = measures_[unturned];

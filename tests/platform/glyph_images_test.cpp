@@ -345,7 +345,10 @@ TEST(GlyphImages, SurfacesOverOnePictureShareTheirTextsBetweenThreads)
             std::size_t sharedAll = 0;
             for (std::size_t n : shared)
                 sharedAll += n;
-            EXPECT_GT(sharedAll, 1000u) << "round " << round;
+            // The first round shares as far as the threads' timing lets
+            // one lead the others (a busy machine or the race checks run
+            // them nearly in step); the second finds every text left.
+            EXPECT_GT(sharedAll, round == 0 ? 0u : 1000u) << "round " << round;
         }
         EXPECT_GT(SharedTextStampCount(), 0u);
         // A surface of its own draws its texts the usual way.
