@@ -33,6 +33,26 @@ TBandReach::Range BandsAskingEach(const TBandReach& reach, double first, double 
     return TBandReach::Range{std::uint8_t(low), std::uint8_t(high)};
 }
 
+// Every band of the reach drawn from the layer onto a twin of the canvas.
+void DrawEveryBand(const TBandReach& reach, TGLayar& layer, TDCanvas2d& canvas, int height)
+{
+    for (int b = 0; b < reach.Bands(); ++b) {
+        TDCanvas2d* twin = canvas.BandTwin(b, reach.TopRow(b), reach.EndRow(b));
+        ASSERT_NE(twin, nullptr) << "band " << b << " of " << height << " rows";
+        reach.DrawBand(layer, twin, b, nullptr, true);
+    }
+}
+
+// The pixels in which two pictures of one size differ.
+int DifferingPixels(const QImage& a, const QImage& b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    return differing;
+}
+
 }  // namespace
 
 TEST(BandReach, BandsCoverTheRowsWithoutGapOrOverlap)
@@ -103,16 +123,9 @@ TEST(BandReach, ABandDrawsWhatTheWholeTreeDrawsInItsRows)
                 for (std::size_t i = 0; i < g->children.size(); ++i)
                     ranges[i] = reach.Measure(*g->children[i], c, true);
             }
-            for (int b = 0; b < kBands; ++b) {
-                TDCanvas2d* twin = c.BandTwin(b, reach.TopRow(b), reach.EndRow(b));
-                ASSERT_NE(twin, nullptr);
-                reach.DrawBand(*layer, twin, b, nullptr, true);
-            }
+            DrawEveryBand(reach, *layer, c, kHeight);
         });
-        int differing = 0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                differing += whole.pixel(x, y) != banded.pixel(x, y);
+        const int differing = DifferingPixels(whole, banded);
         EXPECT_EQ(differing, 0) << (knowsUnknown ? "every container known" : "one container unknown");
     }
 }
@@ -168,16 +181,9 @@ TEST(BandReach, ListedBandsDrawWhatTheWholeTreeDraws)
                     if (!(test.skipOnePiece && g == layer.get() && p == 1))
                         reach.ListPiece(*g, p);
             }
-            for (int b = 0; b < kBands; ++b) {
-                TDCanvas2d* twin = c.BandTwin(b, reach.TopRow(b), reach.EndRow(b));
-                ASSERT_NE(twin, nullptr);
-                reach.DrawBand(*layer, twin, b, nullptr, true);
-            }
+            DrawEveryBand(reach, *layer, c, kHeight);
         });
-        int differing = 0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                differing += whole.pixel(x, y) != banded.pixel(x, y);
+        const int differing = DifferingPixels(whole, banded);
         EXPECT_EQ(differing, 0) << test.name;
     }
 }
