@@ -110,12 +110,18 @@ namespace {
     TurnPoint(quad.x4, quad.y4, x, y, turn.c, turn.s);
 }
 
+// The angle in degrees, in radians as every text's box takes it.
+double RadiansOf(double degrees)
+{
+    return degrees * 3.141592653589793 / 180.0;
+}
+
 }  // namespace
 
 void TextBoxQuadDeg(int anchor, TAQuad& quad, double x, double y, double width, double height,
                     double angle, double dx, double dy)
 {
-    BoxQuad(anchor, quad, x, y, width, height, angle * 3.141592653589793 / 180.0, dx, dy);
+    BoxQuad(anchor, quad, x, y, width, height, RadiansOf(angle), dx, dy);
 }
 
 void TextBoxQuadRad(int anchor, TAQuad& quad, double x, double y, double width, double height,
@@ -129,7 +135,7 @@ void MakeTextQuad(const AnsiString& /*text*/, TAQuad& quad, double x, double y, 
 {
     // TextBoxQuadDeg's work for the lower left anchor: every text's box
     // comes here.
-    BoxQuad(2, quad, x, y, width, height, angle * 3.141592653589793 / 180.0, 0.0, 0.0);
+    BoxQuad(2, quad, x, y, width, height, RadiansOf(angle), 0.0, 0.0);
 }
 
 void QuadAnchorPoint(const TAQuad& quad, int code, double& x, double& y)

@@ -33,6 +33,27 @@ TBandReach::Range BandsAskingEach(const TBandReach& reach, double first, double 
     return TBandReach::Range{std::uint8_t(low), std::uint8_t(high)};
 }
 
+// The picture of width x height pixels over the world's 0..worldWidth x
+// 0..worldHeight that paint leaves on a cleared canvas.
+QImage Painted(TDPalette& palette, int width, int height, double worldWidth, double worldHeight,
+               const std::function<void(TDCanvas2d&)>& paint)
+{
+    TDCanvas2d canvas(width, height, &palette);
+    canvas.SetViewport(0, 0, width, height);
+    canvas.SetWindow(0, 0, worldWidth, worldHeight);
+    canvas.Clear();
+    paint(canvas);
+    return canvas.Bitmap->Image().copy();
+}
+
+// The container entered in the reach, each of its children measured.
+void EnterMeasured(TBandReach& reach, const TGroup& container, const TDCanvas2d& canvas)
+{
+    TBandReach::Range* ranges = reach.Enter(container);
+    for (std::size_t i = 0; i < container.children.size(); ++i)
+        ranges[i] = reach.Measure(*container.children[i], canvas, true);
+}
+
 // Every band of the reach drawn from the layer onto a twin of the canvas.
 void DrawEveryBand(const TBandReach& reach, TGLayar& layer, TDCanvas2d& canvas, int height)
 {
@@ -104,12 +125,7 @@ TEST(BandReach, ABandDrawsWhatTheWholeTreeDrawsInItsRows)
     group->AddChild(unknown);
 
     const auto draw = [&](const std::function<void(TDCanvas2d&)>& paint) {
-        TDCanvas2d canvas(kWidth, kHeight, &palette);
-        canvas.SetViewport(0, 0, kWidth, kHeight);
-        canvas.SetWindow(0, 0, 200.0, 180.0);
-        canvas.Clear();
-        paint(canvas);
-        return canvas.Bitmap->Image().copy();
+        return Painted(palette, kWidth, kHeight, 200.0, 180.0, paint);
     };
     const QImage whole = draw([&](TDCanvas2d& c) { layer->Draw(&c, nullptr, true); });
 
@@ -119,9 +135,7 @@ TEST(BandReach, ABandDrawsWhatTheWholeTreeDrawsInItsRows)
             for (TGroup* g : {static_cast<TGroup*>(layer.get()), group, unknown}) {
                 if (g == unknown && !knowsUnknown)
                     continue;
-                TBandReach::Range* ranges = reach.Enter(*g);
-                for (std::size_t i = 0; i < g->children.size(); ++i)
-                    ranges[i] = reach.Measure(*g->children[i], c, true);
+                EnterMeasured(reach, *g, c);
             }
             DrawEveryBand(reach, *layer, c, kHeight);
         });
@@ -156,12 +170,7 @@ TEST(BandReach, ListedBandsDrawWhatTheWholeTreeDraws)
     }
 
     const auto draw = [&](const std::function<void(TDCanvas2d&)>& paint) {
-        TDCanvas2d canvas(kWidth, kHeight, &palette);
-        canvas.SetViewport(0, 0, kWidth, kHeight);
-        canvas.SetWindow(0, 0, 160.0, 120.0);
-        canvas.Clear();
-        paint(canvas);
-        return canvas.Bitmap->Image().copy();
+        return Painted(palette, kWidth, kHeight, 160.0, 120.0, paint);
     };
     const QImage whole = draw([&](TDCanvas2d& c) { layer->Draw(&c, nullptr, true); });
 
@@ -173,9 +182,7 @@ TEST(BandReach, ListedBandsDrawWhatTheWholeTreeDraws)
         const QImage banded = draw([&](TDCanvas2d& c) {
             TBandReach reach(kHeight, kBands);
             for (TGroup* g : {static_cast<TGroup*>(layer.get()), group}) {
-                TBandReach::Range* ranges = reach.Enter(*g);
-                for (std::size_t i = 0; i < g->children.size(); ++i)
-                    ranges[i] = reach.Measure(*g->children[i], c, true);
+                EnterMeasured(reach, *g, c);
                 const std::size_t pieces = (g->children.size() + TBandReach::kListPiece - 1) / TBandReach::kListPiece;
                 for (std::size_t p = 0; p < pieces; ++p)
                     if (!(test.skipOnePiece && g == layer.get() && p == 1))
