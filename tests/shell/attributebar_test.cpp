@@ -86,6 +86,7 @@ protected:
         form_->Canvas2d->SetWindow(-20, -20, 120, 80);
         form_->RedrawView(true);
     }
+    bool ButtonsLightByThemselves() const override { return false; }
     TAttributeBar& Bar() { return main_->AttributeBar(); }
     TPageData& Doc() { return *form_->PageData; }
     // The enabling rules run as at the user's next idle moment.
