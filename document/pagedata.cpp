@@ -320,7 +320,9 @@ void SampleFigurePlaces(const std::vector<TGroup*>& layers, const TDCanvas2d& ca
     std::size_t total = 0;
     for (const TGroup* layer : layers)
         total += layer->children.size();
-    const std::size_t step = std::max<std::size_t>(1, total / kSamples);
+    // An odd step, so that figures made in a repeating order of kinds (a
+    // line, an arc, a text, ...) are all sampled.
+    const std::size_t step = std::max<std::size_t>(1, total / kSamples) | 1;
     // Every step-th child counted across the layers, the first of each.
     std::size_t next = 0, before = 0;
     for (const TGroup* layer : layers) {
