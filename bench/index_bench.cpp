@@ -462,7 +462,7 @@ void BM_BandCheck(benchmark::State& state)
     TDCanvas2d& canvas = *d.form->Canvas2d;
     constexpr int kBands = 16;
     TBandReach reach(kPaintHeight, kBands);
-    TBandReach::Range* ranges = reach.Enter(*layer);
+    TBandReach::Reach* ranges = reach.Enter(*layer);
     double margin = 0;
     for (std::size_t i = 0; i < layer->children.size(); ++i) {
         ranges[i] = reach.Measure(*layer->children[i], canvas, false);
@@ -480,7 +480,7 @@ void BM_BandCheck(benchmark::State& state)
         for (int band = 0; band < kBands; ++band) {
             if (!index) {
                 for (std::size_t i = 0; i < layer->children.size(); ++i)
-                    kept += ranges[i].first <= band && band <= ranges[i].last;
+                    kept += ranges[i].rows.first <= band && band <= ranges[i].rows.last;
                 continue;
             }
             double x1 = 0, y1 = reach.TopRow(band) - margin, x2 = kPaintWidth, y2 = reach.EndRow(band) + margin;
@@ -489,7 +489,7 @@ void BM_BandCheck(benchmark::State& state)
             near.clear();
             layer->ChildrenNear(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), near, nullptr);
             for (std::uint32_t i : near)
-                kept += ranges[i].first <= band && band <= ranges[i].last;
+                kept += ranges[i].rows.first <= band && band <= ranges[i].rows.last;
         }
     benchmark::DoNotOptimize(kept);
 }

@@ -275,8 +275,83 @@ constexpr long kBandedFigureCount = 20000;
 // another, so a band that a thread the system holds back has not begun is
 // taken by the first thread done.
 constexpr int kBandsPerThread = 1;
-// Bands of at least this many rows.
+// Bands of at least this many rows and columns.
 constexpr int kLeastBandRows = 64;
+
+// How the picture is cut into bands: the rows into rowBands, each of these
+// into columnBands of the columns. A figure is drawn again in every band it
+// reaches, so the bands are cut where the edges between them are shortest
+// within the rows and columns the figures span (the figures of a page lie
+// every way, and an edge crosses about as many as it is long): the most
+// bands there are threads for, each at least kLeastBandRows high and wide;
+// a wide picture is cut into fewer bands of rows and some of columns rather
+// than into thin bands of rows. False when fewer than two bands fit.
+bool CutIntoBands(int rows, int columns, double rowSpan, double columnSpan, int most, int& rowBands,
+                  int& columnBands)
+{
+    for (int bands = most; bands >= 2; --bands) {
+        double shortest = -1.0;
+        for (int r = 1; r <= bands; ++r) {
+            if (bands % r != 0)
+                continue;
+            const int c = bands / r;
+            if (rows / r < kLeastBandRows || columns / c < kLeastBandRows)
+                continue;
+            const double edges = (r - 1) * columnSpan + (c - 1) * rowSpan;
+            if (shortest < 0 || edges < shortest) {
+                shortest = edges;
+                rowBands = r;
+                columnBands = c;
+            }
+        }
+        if (shortest >= 0)
+            return true;
+    }
+    return false;
+}
+
+// Where the figures lie on the picture, from a sample of the children of
+// the layers (not of their groups): the middles of their rows and of their
+// columns, so many that sorting them costs nothing beside the drawing.
+void SampleFigurePlaces(const std::vector<TGroup*>& layers, const TDCanvas2d& canvas, bool trueWidth,
+                        std::vector<double>& rows, std::vector<double>& columns)
+{
+    constexpr std::size_t kSamples = 2048;
+    std::size_t total = 0;
+    for (const TGroup* layer : layers)
+        total += layer->children.size();
+    // An odd step, so that figures made in a repeating order of kinds (a
+    // line, an arc, a text, ...) are all sampled.
+    const std::size_t step = std::max<std::size_t>(1, total / kSamples) | 1;
+    // Every step-th child counted across the layers, the first of each.
+    std::size_t next = 0, before = 0;
+    for (const TGroup* layer : layers) {
+        const std::size_t n = layer->children.size();
+        for (; next < before + n; next += step) {
+            double top = 0.0, bottom = 0.0, left = 0.0, right = 0.0;
+            const TZukei& figure = *layer->children[next - before];
+            if (FigureScreenRows(figure, canvas, trueWidth, top, bottom) &&
+                FigureScreenColumns(figure, canvas, trueWidth, left, right)) {
+                rows.push_back((top + bottom) / 2.0);
+                columns.push_back((left + right) / 2.0);
+            }
+        }
+        before += n;
+    }
+}
+
+// The pixels of length across which the places on it lie; all of it
+// without any.
+double SpanOf(const std::vector<double>& places, int length)
+{
+    double low = double(length), high = 0.0;
+    for (double p : places)
+        if (p >= 0.0 && p < double(length)) {
+            low = std::min(low, p);
+            high = std::max(high, p);
+        }
+    return low > high ? double(length) : std::max(1.0, high - low);
+}
 
 // What the walk over the figures works out besides whether and how many.
 struct BandPlan {
@@ -306,7 +381,7 @@ bool DrawsOnlyOnCanvas(const TZukei& figure, BandFigureClass kind, bool fills)
 struct PlanPiece {
     TGroup* group;
     std::size_t begin, end;
-    TBandReach::Range* ranges;  // the group's entries in the reach, or null
+    TBandReach::Reach* ranges;  // the group's entries in the reach, or null
 };
 
 // The containers one thread met, apart from the other threads' lists.
@@ -338,7 +413,7 @@ bool MayDrawInBands(std::vector<TGroup*> level, const BandPlan& plan, long& coun
             if (group->selected != 0)
                 return false;
             group->pendingCount = static_cast<std::int32_t>(group->children.size());
-            TBandReach::Range* ranges = plan.reach != nullptr ? plan.reach->Enter(*group) : nullptr;
+            TBandReach::Reach* ranges = plan.reach != nullptr ? plan.reach->Enter(*group) : nullptr;
             for (std::size_t at = 0; at < group->children.size(); at += kPiece)
                 pieces.push_back(PlanPiece{group, at, std::min(at + kPiece, group->children.size()), ranges});
         }
@@ -422,26 +497,36 @@ int TPageData::PlanBands(TDCanvas2d* canvas, bool trueWidth, std::unique_ptr<TBa
     if (threads < 2 || canvas->PreviewMode || !canvas->Bitmap || canvas->Bitmap->IsPathOpen())
         return 1;
     const int rows = canvas->Bitmap->Height();
-    const int bands = std::min(threads * kBandsPerThread, rows / kLeastBandRows);
-    if (bands < 2)
-        return 1;
-    BandPlan plan;
-    // With colour-coded lines "no pen" leaves the surface's pen style as the
-    // figure before set it, and the fills draw their outline with it: a
-    // band that passed over that figure would draw another outline.
-    plan.fills = !canvas->ColorCodedLines;
-    if (reach != nullptr) {
-        *reach = std::make_unique<TBandReach>(rows, bands);
-        plan.reach = reach->get();
-    }
-    plan.canvas = canvas;
-    plan.trueWidth = trueWidth;
+    const int columns = canvas->Bitmap->Width();
     std::vector<TGroup*> layers;
     bool may = true;
     ForEachLayer([&](TGLayar* layer, int) {
         may = may && typeid(*layer) == typeid(TGLayar);
         layers.push_back(layer);
     });
+    // The bands are cut where the figures lie, so that each holds about as
+    // many; only how many bands there are matters when there is no reach.
+    std::vector<double> rowPlaces, columnPlaces;
+    if (reach != nullptr && may)
+        SampleFigurePlaces(layers, *canvas, trueWidth, rowPlaces, columnPlaces);
+    int rowBands = 1, columnBands = 1;
+    if (!CutIntoBands(rows, columns, SpanOf(rowPlaces, rows), SpanOf(columnPlaces, columns),
+                      std::min(threads * kBandsPerThread, 256), rowBands, columnBands))
+        return 1;
+    const int bands = rowBands * columnBands;
+    BandPlan plan;
+    // With colour-coded lines "no pen" leaves the surface's pen style as the
+    // figure before set it, and the fills draw their outline with it: a
+    // band that passed over that figure would draw another outline.
+    plan.fills = !canvas->ColorCodedLines;
+    if (reach != nullptr) {
+        *reach = std::make_unique<TBandReach>(CutsBetween(std::move(rowPlaces), rows, rowBands, kLeastBandRows),
+                                              CutsBetween(std::move(columnPlaces), columns, columnBands,
+                                                          kLeastBandRows));
+        plan.reach = reach->get();
+    }
+    plan.canvas = canvas;
+    plan.trueWidth = trueWidth;
     long count = 0;
     if (!may || !MayDrawInBands(std::move(layers), plan, count) || count < kBandedFigureCount) {
         if (reach != nullptr)
@@ -468,7 +553,7 @@ void TPageData::DrawLayers(TDCanvas2d* canvas, bool trueWidth)
         DrawLayerFigures(canvas, trueWidth);
         return;
     }
-    // Every band draws its figures into its own rows of the same picture,
+    // Every band draws its figures into its own part of the same picture,
     // which comes out as one canvas would draw it. Each thread draws with
     // its own twin, band after band, so that what a twin keeps (prepared
     // fonts, glyph images) stays with one thread. The canvas is left in the
@@ -491,7 +576,8 @@ void TPageData::DrawLayers(TDCanvas2d* canvas, bool trueWidth)
         TDCanvas2d* twin = twins[std::size_t(part)];
         for (int i = next.fetch_add(1); i < bands; i = next.fetch_add(1)) {
             try {
-                twin->RestartBand(*canvas, reach->TopRow(i), reach->EndRow(i));
+                twin->RestartBand(*canvas, reach->LeftColumn(i), reach->TopRow(i), reach->EndColumn(i),
+                                  reach->EndRow(i));
                 ForEachLayer([&](TGLayar* layer, int) {
                     twin->LayerScale = layer->scale;
                     reach->DrawBand(*layer, twin, i, Reference.get(), trueWidth);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <typeinfo>
 
 // ------------------------------------------------------ a figure's rows
@@ -95,16 +96,40 @@ BandFigureClass BandClassOf(const TZukei& f)
 
 namespace {
 
-// Its world rows mapped, widened by all its pen, end marks and glyphs can
-// add. A text's glyphs overhang its box by less than a character (italics,
-// raised and lowered characters, full-width characters turned in vertical
-// writing): the margin is one character's height, width and spacing. The fills of polygons and solids stay inside their vertices' rows (a
-// gradient's lines and a translucent wash are cut to the outline); only the
-// pen reaches out.
-bool RowsOfClass(const TZukei& f, BandFigureClass kind, const TDCanvas2d& c, bool trueWidth, double& first, double& last)
+// The lowest and highest x of the points, as RowsOfPoints.
+template <class Point>
+bool ColumnsOfPoints(const Point* points, std::size_t count, double& low, double& high)
+{
+    if (count == 0)
+        return false;
+    low = high = points[0].x;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double x = points[i].x;
+        if (!std::isfinite(x))
+            return false;
+        low = std::min(low, x);
+        high = std::max(high, x);
+    }
+    return true;
+}
+
+// The pixels a figure's drawing may reach, as picture rows and columns (not
+// rounded).
+struct ScreenBox {
+    double top = 0.0, bottom = 0.0, left = 0.0, right = 0.0;
+};
+
+// Its world rows and columns mapped, widened by all its pen, end marks and
+// glyphs can add, which reach as far across as down. A text's glyphs
+// overhang its box by less than a character (italics, raised and lowered
+// characters, full-width characters turned in vertical writing): the margin
+// is one character's height, width and spacing. The fills of polygons and
+// solids stay inside their vertices' rows and columns (a gradient's lines
+// and a translucent wash are cut to the outline); only the pen reaches out.
+bool BoxOfClass(const TZukei& f, BandFigureClass kind, const TDCanvas2d& c, bool trueWidth, ScreenBox& box)
 {
     const double s = std::fabs(c.ScaleY);
-    double low = 0.0, high = 0.0, margin = 0.0;
+    double low = 0.0, high = 0.0, west = 0.0, east = 0.0, margin = 0.0;
     const auto markMargin = [&](const XY& end, double pen) {
         if (end.markKind > 0)
             margin = std::max(margin, 24.0 + pen + 4.0 * std::fabs(end.markSize) * s);
@@ -115,6 +140,8 @@ bool RowsOfClass(const TZukei& f, BandFigureClass kind, const TDCanvas2d& c, boo
             return false;
         low = std::min(line.ends[0].y, line.ends[1].y);
         high = std::max(line.ends[0].y, line.ends[1].y);
+        west = std::min(line.ends[0].x, line.ends[1].x);
+        east = std::max(line.ends[0].x, line.ends[1].x);
         const double pen = trueWidth ? std::fabs(line.penWidth) * s : 2.0;
         margin = kRoundingRows + pen;
         markMargin(line.ends[0], pen);
@@ -124,6 +151,8 @@ bool RowsOfClass(const TZukei& f, BandFigureClass kind, const TDCanvas2d& c, boo
         const double r = std::fabs(arc.radius) * std::max(1.0, std::fabs(arc.ratio));
         low = arc.centre[0].y - r;
         high = arc.centre[0].y + r;
+        west = arc.centre[0].x - r;
+        east = arc.centre[0].x + r;
         const double pen = trueWidth ? std::fabs(arc.penWidth) * s : 2.0;
         margin = kRoundingRows + pen;
         markMargin(arc.startPoint, pen);
@@ -131,15 +160,19 @@ bool RowsOfClass(const TZukei& f, BandFigureClass kind, const TDCanvas2d& c, boo
     } else if (kind == BandFigureClass::Text) {
         const auto& text = static_cast<const TMoji&>(f);
         low = high = text.corners[1];
-        for (int i = 3; i < 8; i += 2) {
-            low = std::min(low, text.corners[i]);
-            high = std::max(high, text.corners[i]);
+        west = east = text.corners[0];
+        for (int i = 2; i < 8; i += 2) {
+            west = std::min(west, text.corners[i]);
+            east = std::max(east, text.corners[i]);
+            low = std::min(low, text.corners[i + 1]);
+            high = std::max(high, text.corners[i + 1]);
         }
         margin = kRoundingRows + (std::fabs(text.charHeight) + std::fabs(text.charWidth) + std::fabs(text.spacing)) * s +
                  (trueWidth ? std::fabs(text.penWidth) * s : 2.0);
     } else if (kind == BandFigureClass::Polygon) {
         const auto& polygon = static_cast<const TPolygon&>(f);
-        if (!RowsOfPoints(polygon.vertices.data(), polygon.vertices.size(), low, high))
+        if (!RowsOfPoints(polygon.vertices.data(), polygon.vertices.size(), low, high) ||
+            !ColumnsOfPoints(polygon.vertices.data(), polygon.vertices.size(), west, east))
             return false;
         margin = kRoundingRows + (trueWidth ? std::fabs(polygon.penWidth) * s : 2.0);
     } else if (kind == BandFigureClass::Solid) {
@@ -148,7 +181,7 @@ bool RowsOfClass(const TZukei& f, BandFigureClass kind, const TDCanvas2d& c, boo
                                      {solid.corner4.x, solid.corner4.y},
                                      solid.corner2,
                                      solid.corner3};
-        if (!RowsOfPoints(corners, 4, low, high))
+        if (!RowsOfPoints(corners, 4, low, high) || !ColumnsOfPoints(corners, 4, west, east))
             return false;
         margin = kRoundingRows + (trueWidth ? std::fabs(solid.penWidth) * s : 2.0);
     } else {
@@ -156,71 +189,59 @@ bool RowsOfClass(const TZukei& f, BandFigureClass kind, const TDCanvas2d& c, boo
     }
     const double a = (low - c.Window.top) * c.ScaleY + c.Viewport.top;
     const double b = (high - c.Window.top) * c.ScaleY + c.Viewport.top;
-    first = std::min(a, b) - margin;
-    last = std::max(a, b) + margin;
-    return std::isfinite(first) && std::isfinite(last);
+    const double l = (west - c.Window.left) * c.ScaleX + c.Viewport.left;
+    const double r = (east - c.Window.left) * c.ScaleX + c.Viewport.left;
+    box.top = std::min(a, b) - margin;
+    box.bottom = std::max(a, b) + margin;
+    box.left = std::min(l, r) - margin;
+    box.right = std::max(l, r) + margin;
+    return std::isfinite(box.top) && std::isfinite(box.bottom) && std::isfinite(box.left) && std::isfinite(box.right);
 }
 
 }  // namespace
 
 bool FigureScreenRows(const TZukei& f, const TDCanvas2d& canvas, bool trueWidth, double& first, double& last)
 {
-    return RowsOfClass(f, BandClassOf(f), canvas, trueWidth, first, last);
+    ScreenBox box;
+    if (!BoxOfClass(f, BandClassOf(f), canvas, trueWidth, box))
+        return false;
+    first = box.top, last = box.bottom;
+    return true;
+}
+
+bool FigureScreenColumns(const TZukei& f, const TDCanvas2d& canvas, bool trueWidth, double& first, double& last)
+{
+    ScreenBox box;
+    if (!BoxOfClass(f, BandClassOf(f), canvas, trueWidth, box))
+        return false;
+    first = box.left, last = box.right;
+    return true;
 }
 
 
 // ------------------------------------------------------------ the reach
 
-TBandReach::TBandReach(int rows, int bands) : rows_(std::max(rows, 1)), bands_(std::clamp(bands, 1, 256))
+namespace {
+
+// The first pixel of every one of bands cuts of length pixels, and the
+// length after the last.
+std::vector<int> Cuts(int length, int bands)
 {
-    tops_.resize(std::size_t(bands_) + 1);
-    for (int b = 0; b <= bands_; ++b)
-        tops_[std::size_t(b)] = int(std::int64_t(rows_) * b / bands_);
+    std::vector<int> cuts(std::size_t(bands) + 1);
+    for (int b = 0; b <= bands; ++b)
+        cuts[std::size_t(b)] = int(std::int64_t(length) * b / bands);
+    return cuts;
 }
 
-int TBandReach::TopRow(int band) const
+// The cuts (see Cuts) that the pixels first..last of length meet.
+TBandReach::Range CutsMet(const std::vector<int>& cuts, int length, double first, double last)
 {
-    if (band < 0 || band > bands_)
-        return int(std::int64_t(rows_) * band / bands_);
-    return tops_[std::size_t(band)];
-}
-
-int TBandReach::EndRow(int band) const
-{
-    return TopRow(band + 1);
-}
-
-TBandReach::Range* TBandReach::Enter(const TGroup& container)
-{
-    auto& entry = children_[&container];
-    const std::size_t n = container.children.size();
-    entry.ranges.assign(n, Range{0, std::uint8_t(bands_ - 1)});
-    entry.pieces.assign((n + kListPiece - 1) / kListPiece, PieceLists{});
-    return entry.ranges.data();
-}
-
-TBandReach::Range TBandReach::Measure(const TZukei& figure, const TDCanvas2d& canvas, bool trueWidth) const
-{
-    return Measure(figure, BandClassOf(figure), canvas, trueWidth);
-}
-
-TBandReach::Range TBandReach::Measure(const TZukei& figure, BandFigureClass kind, const TDCanvas2d& canvas,
-                                      bool trueWidth) const
-{
-    double first = 0.0, last = 0.0;
-    if (!RowsOfClass(figure, kind, canvas, trueWidth, first, last))
-        return Range{0, std::uint8_t(bands_ - 1)};
-    return BandsOfRows(first, last);
-}
-
-TBandReach::Range TBandReach::BandsOfRows(double first, double last) const
-{
-    const int n = bands_;
-    const int* tops = tops_.data();
+    const int n = int(cuts.size()) - 1;
+    const int* tops = cuts.data();
     const auto top = [&](int b) { return double(tops[b]); };
     const auto bottom = [&](int b) { return double(tops[b + 1] - 1); };
     const auto near = [&](double row) {
-        const double band = row * n / rows_;
+        const double band = row * n / length;
         return band <= 0.0 ? 0 : band >= double(n - 1) ? n - 1 : int(band);
     };
     int low = near(first);
@@ -234,8 +255,154 @@ TBandReach::Range TBandReach::BandsOfRows(double first, double last) const
     while (high >= 0 && top(high) > last)
         --high;
     if (low > high)
-        return Range{1, 0};
-    return Range{std::uint8_t(low), std::uint8_t(high)};
+        return TBandReach::Range{1, 0};
+    return TBandReach::Range{std::uint8_t(low), std::uint8_t(high)};
+}
+
+}  // namespace
+
+// Fewer places than this per band tell too little of where the figures
+// lie: the bands are then cut evenly.
+constexpr std::size_t kLeastPlacesPerBand = 16;
+
+std::vector<int> CutsBetween(std::vector<double> places, int length, int bands, int least)
+{
+    length = std::max(length, 1);
+    bands = std::clamp(bands, 1, std::min(256, length));
+    std::vector<int> cuts = Cuts(length, bands);
+    // Only the places on the picture: a zoomed-in view has most of its
+    // figures off it, and the bands share what is on it.
+    std::erase_if(places, [length](double p) { return !(p >= 0.0 && p < double(length)); });
+    if (places.size() < kLeastPlacesPerBand * std::size_t(bands))
+        return cuts;
+    std::sort(places.begin(), places.end());
+    // Each cut at its share of the places, no nearer the one before nor the
+    // end than least pixels a band (when the length has room for them).
+    const int room = length / bands >= least ? least : std::max(1, length / bands);
+    for (int b = 1; b < bands; ++b) {
+        const double place = places[places.size() * std::size_t(b) / std::size_t(bands)];
+        const double lowest = double(cuts[std::size_t(b) - 1] + room);
+        const double highest = double(length - room * (bands - b));
+        cuts[std::size_t(b)] = int(std::clamp(std::round(place), lowest, highest));
+    }
+    return cuts;
+}
+
+TBandReach::TBandReach(int rows, int bands)
+    : TBandReach(rows, bands, std::numeric_limits<int>::max(), 1)
+{
+}
+
+TBandReach::TBandReach(int rows, int rowBands, int columns, int columnBands)
+    : rows_(std::max(rows, 1)),
+      columns_(std::max(columns, 1)),
+      rowBands_(std::clamp(rowBands, 1, 256)),
+      columnBands_(std::clamp(columnBands, 1, 256 / rowBands_))
+{
+    tops_ = Cuts(rows_, rowBands_);
+    lefts_ = Cuts(columns_, columnBands_);
+}
+
+namespace {
+
+// Whether cuts are cuts into bands (see TBandReach).
+bool AreCuts(const std::vector<int>& cuts)
+{
+    if (cuts.size() < 2 || cuts.size() > 257 || cuts.front() != 0)
+        return false;
+    for (std::size_t i = 1; i < cuts.size(); ++i)
+        if (cuts[i] <= cuts[i - 1])
+            return false;
+    return true;
+}
+
+}  // namespace
+
+TBandReach::TBandReach(std::vector<int> rowCuts, std::vector<int> columnCuts)
+{
+    if (!AreCuts(rowCuts) || !AreCuts(columnCuts) || (rowCuts.size() - 1) * (columnCuts.size() - 1) > 256) {
+        rowCuts = {0, rowCuts.empty() ? 1 : std::max(rowCuts.back(), 1)};
+        columnCuts = {0, columnCuts.empty() ? 1 : std::max(columnCuts.back(), 1)};
+    }
+    rows_ = rowCuts.back();
+    columns_ = columnCuts.back();
+    rowBands_ = int(rowCuts.size()) - 1;
+    columnBands_ = int(columnCuts.size()) - 1;
+    tops_ = std::move(rowCuts);
+    lefts_ = std::move(columnCuts);
+}
+
+int TBandReach::TopRow(int band) const
+{
+    if (band < 0 || band > Bands())
+        return int(std::int64_t(rows_) * band / Bands());
+    if (band == Bands())
+        return rows_;
+    return tops_[std::size_t(band / columnBands_)];
+}
+
+int TBandReach::EndRow(int band) const
+{
+    if (band < 0 || band >= Bands())
+        return TopRow(band + 1);
+    return tops_[std::size_t(band / columnBands_) + 1];
+}
+
+int TBandReach::LeftColumn(int band) const
+{
+    if (band < 0 || band >= Bands())
+        return 0;
+    return lefts_[std::size_t(band % columnBands_)];
+}
+
+int TBandReach::EndColumn(int band) const
+{
+    if (band < 0 || band >= Bands())
+        return columns_;
+    return lefts_[std::size_t(band % columnBands_) + 1];
+}
+
+TBandReach::Reach* TBandReach::Enter(const TGroup& container)
+{
+    auto& entry = children_[&container];
+    const std::size_t n = container.children.size();
+    entry.ranges.assign(n, Reach{Range{0, std::uint8_t(rowBands_ - 1)}, Range{0, std::uint8_t(columnBands_ - 1)}});
+    entry.pieces.assign((n + kListPiece - 1) / kListPiece, PieceLists{});
+    return entry.ranges.data();
+}
+
+TBandReach::Reach TBandReach::Measure(const TZukei& figure, const TDCanvas2d& canvas, bool trueWidth) const
+{
+    return Measure(figure, BandClassOf(figure), canvas, trueWidth);
+}
+
+TBandReach::Reach TBandReach::Measure(const TZukei& figure, BandFigureClass kind, const TDCanvas2d& canvas,
+                                      bool trueWidth) const
+{
+    ScreenBox box;
+    if (!BoxOfClass(figure, kind, canvas, trueWidth, box))
+        return Reach{Range{0, std::uint8_t(rowBands_ - 1)}, Range{0, std::uint8_t(columnBands_ - 1)}};
+    Reach reach;
+    reach.rows = BandsOfRows(box.top, box.bottom);
+    reach.columns = columnBands_ == 1 ? Range{0, 0} : BandsOfColumns(box.left, box.right);
+    return reach;
+}
+
+TBandReach::Range TBandReach::BandsOfRows(double first, double last) const
+{
+    return CutsMet(tops_, rows_, first, last);
+}
+
+TBandReach::Range TBandReach::BandsOfColumns(double first, double last) const
+{
+    return CutsMet(lefts_, columns_, first, last);
+}
+
+bool TBandReach::Reaches(const Reach& reach, int band) const
+{
+    const int row = band / columnBands_, column = band % columnBands_;
+    return reach.rows.first <= row && row <= reach.rows.last && reach.columns.first <= column &&
+           column <= reach.columns.last;
 }
 
 void TBandReach::ListPiece(const TGroup& container, std::size_t piece)
@@ -243,23 +410,30 @@ void TBandReach::ListPiece(const TGroup& container, std::size_t piece)
     const auto found = children_.find(&container);
     if (found == children_.end() || piece >= found->second.pieces.size())
         return;
-    const std::vector<Range>& ranges = found->second.ranges;
+    const std::vector<Reach>& ranges = found->second.ranges;
     PieceLists& lists = found->second.pieces[piece];
     const std::size_t begin = piece * kListPiece;
     const std::size_t end = std::min(begin + kListPiece, ranges.size());
-    const int last = bands_ - 1;
+    const int bands = Bands();
+    const int lastRow = rowBands_ - 1, lastColumn = columnBands_ - 1, across = columnBands_;
+    // Calls visit(band) for every band the child's entry reaches.
+    const auto forEachBand = [&](const Reach& reach, auto&& visit) {
+        const int rowEnd = std::min<int>(reach.rows.last, lastRow);
+        const int columnEnd = std::min<int>(reach.columns.last, lastColumn);
+        for (int r = reach.rows.first; r <= rowEnd; ++r)
+            for (int c = reach.columns.first; c <= columnEnd; ++c)
+                visit(r * across + c);
+    };
     // Counted first, so that each band's children lie together in one list.
-    lists.at.assign(std::size_t(bands_) + 1, 0);
+    lists.at.assign(std::size_t(bands) + 1, 0);
     for (std::size_t i = begin; i < end; ++i)
-        for (int b = ranges[i].first; b <= std::min<int>(ranges[i].last, last); ++b)
-            ++lists.at[std::size_t(b) + 1];
-    for (int b = 0; b < bands_; ++b)
+        forEachBand(ranges[i], [&](int b) { ++lists.at[std::size_t(b) + 1]; });
+    for (int b = 0; b < bands; ++b)
         lists.at[std::size_t(b) + 1] += lists.at[std::size_t(b)];
-    lists.children.resize(lists.at[std::size_t(bands_)]);
+    lists.children.resize(lists.at[std::size_t(bands)]);
     std::vector<std::uint32_t> put(lists.at.begin(), lists.at.end() - 1);
     for (std::size_t i = begin; i < end; ++i)
-        for (int b = ranges[i].first; b <= std::min<int>(ranges[i].last, last); ++b)
-            lists.children[put[std::size_t(b)]++] = std::uint32_t(i);
+        forEachBand(ranges[i], [&](int b) { lists.children[put[std::size_t(b)]++] = std::uint32_t(i); });
     lists.listed = true;
 }
 
@@ -321,7 +495,7 @@ void TBandReach::DrawBand(TGroup& container, TDCanvas2d* canvas, int band, TGrou
     // few figures before it is drawn.
     const bool listed = std::all_of(entry->pieces.begin(), entry->pieces.end(),
                                     [](const PieceLists& piece) { return piece.listed; });
-    if (listed && band >= 0 && band < bands_) {
+    if (listed && band >= 0 && band < Bands()) {
         for (const PieceLists& piece : entry->pieces) {
             const std::uint32_t* list = piece.children.data() + piece.at[std::size_t(band)];
             const std::size_t m = piece.at[std::size_t(band) + 1] - piece.at[std::size_t(band)];
@@ -336,9 +510,9 @@ void TBandReach::DrawBand(TGroup& container, TDCanvas2d* canvas, int band, TGrou
         return;
     }
     // Unlisted, only the children's own entries are read, not the children.
-    const Range* range = entry->ranges.data();
+    const Reach* range = entry->ranges.data();
     const std::size_t n = children.size();
-    const auto reaches = [&](std::size_t i) { return range[i].first <= band && band <= range[i].last; };
+    const auto reaches = [&](std::size_t i) { return Reaches(range[i], band); };
     std::size_t ahead = 0;
     const auto fetchNext = [&] {
         while (ahead < n && !reaches(ahead))

@@ -1,10 +1,12 @@
 #pragma once
-// A page drawn in horizontal bands of its picture rows, one band per thread
-// at a time: which bands each figure may reach, worked out once before the
-// bands are drawn, and the drawing of one band, which visits only the
-// figures that reach it. Whether a page is drawn in bands at all, and how
-// many, the page decides (document/pagedata.cpp); the containers themselves
-// draw plainly and know nothing of bands.
+// A page drawn in bands of its picture, one band per thread at a time: which
+// bands each figure may reach, worked out once before the bands are drawn,
+// and the drawing of one band, which visits only the figures that reach it.
+// A band is a rectangle: the picture's rows are cut into horizontal bands,
+// and these may be cut again into columns. Whether a page is drawn in bands
+// at all, how many and where they are cut, the page decides
+// (document/pagedata.cpp); the containers themselves draw plainly and know
+// nothing of bands.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +23,15 @@ class TZukei;
 // polygons and solids; false for any other figure and for rows that are not
 // finite.
 bool FigureScreenRows(const TZukei& f, const TDCanvas2d& canvas, bool trueWidth, double& first, double& last);
+// The same for the picture columns.
+bool FigureScreenColumns(const TZukei& f, const TDCanvas2d& canvas, bool trueWidth, double& first, double& last);
+
+// Cuts of length pixels into bands (1..256) for TBandReach: the first pixel
+// of every band and length after the last, with about as many of the
+// places (the pixels where figures lie; those off the length are left out)
+// in each band, and each band at least least pixels where that fits; evenly
+// with only a few places.
+std::vector<int> CutsBetween(std::vector<double> places, int length, int bands, int least);
 
 // The classes of figure the banded drawing tells apart: those whose rows
 // are known, the plain containers, and every other.
@@ -33,29 +44,52 @@ BandFigureClass BandClassOf(const TZukei& f);
 
 class TBandReach {
 public:
-    // The first and last band a figure reaches; none when first > last.
+    // The first and last band of rows (or of columns) a figure reaches;
+    // none when first > last.
     struct Range {
         std::uint8_t first = 0, last = 0;
     };
+    // The bands of rows and the bands of columns a figure reaches.
+    struct Reach {
+        Range rows, columns;
+    };
 
     // The picture's rows rows cut into bands bands (1..256): band i holds
-    // the rows from rows * i / bands up to rows * (i + 1) / bands.
+    // the rows from rows * i / bands up to rows * (i + 1) / bands, and all
+    // the columns.
     TBandReach(int rows, int bands);
+    // The rows cut so into rowBands, and each of these cut again in the same
+    // way into columnBands of the picture's columns columns (rowBands times
+    // columnBands at most 256): band i holds row band i / columnBands and
+    // column band i % columnBands.
+    TBandReach(int rows, int rowBands, int columns, int columnBands);
+    // The rows and the columns cut where given: the first row of every band
+    // of rows and the row count after the last (at least two, from 0 up,
+    // each greater than the one before), the same for the columns; the
+    // bands numbered as above. Cuts not so, or more than 256 bands in all,
+    // make one band of the rows and one of the columns.
+    TBandReach(std::vector<int> rowCuts, std::vector<int> columnCuts);
 
-    int Bands() const { return bands_; }
+    int Bands() const { return rowBands_ * columnBands_; }
+    int RowBands() const { return rowBands_; }
+    int ColumnBands() const { return columnBands_; }
     // The first row of the band and the row after its last.
     int TopRow(int band) const;
     int EndRow(int band) const;
+    // The first column of the band and the column after its last (for
+    // bands of rows alone, 0 and the largest int).
+    int LeftColumn(int band) const;
+    int EndColumn(int band) const;
 
     // The entries for the container's children in order, each reaching every
     // band until measured. The containers of one level are entered on one
     // thread; their entries may then be measured on several.
-    Range* Enter(const TGroup& container);
+    Reach* Enter(const TGroup& container);
     // The bands the figure's screen drawing on the canvas may reach: all of
-    // them when its rows are not known (see FigureScreenRows). The second
-    // form is given the figure's class (BandClassOf).
-    Range Measure(const TZukei& figure, const TDCanvas2d& canvas, bool trueWidth) const;
-    Range Measure(const TZukei& figure, BandFigureClass kind, const TDCanvas2d& canvas, bool trueWidth) const;
+    // them when its rows and columns are not known (see FigureScreenRows).
+    // The second form is given the figure's class (BandClassOf).
+    Reach Measure(const TZukei& figure, const TDCanvas2d& canvas, bool trueWidth) const;
+    Reach Measure(const TZukei& figure, BandFigureClass kind, const TDCanvas2d& canvas, bool trueWidth) const;
 
     // The children of an entered container are listed for the bands in
     // pieces of this many.
@@ -68,8 +102,10 @@ public:
     // once. A container with a piece not listed is drawn by reading every
     // entry.
     void ListPiece(const TGroup& container, std::size_t piece);
-    // The bands that the picture rows first..last (not rounded) meet.
+    // The bands of rows that the picture rows first..last (not rounded)
+    // meet, and the bands of columns that the columns first..last meet.
     Range BandsOfRows(double first, double last) const;
+    Range BandsOfColumns(double first, double last) const;
 
     // Draws onto the band's twin canvas the figures under the container that
     // reach band number band, as the container's own drawing would with the
@@ -89,7 +125,7 @@ private:
         bool listed = false;
     };
     struct Children {
-        std::vector<Range> ranges;
+        std::vector<Reach> ranges;
         std::vector<PieceLists> pieces;
     };
     // The entries of the container's children, or null when it was not
@@ -98,9 +134,13 @@ private:
     // The drawing of one child of a walked container into the band.
     void DrawChild(TZukei* child, TDCanvas2d* canvas, int band, TGroup* blockDefs, bool trueWidth) const;
 
-    int rows_;
-    int bands_;
-    // The first row of every band, and the row count after the last.
-    std::vector<int> tops_;
+    // Whether the child's entry reaches the band.
+    bool Reaches(const Reach& reach, int band) const;
+
+    int rows_, columns_;
+    int rowBands_, columnBands_;
+    // The first row of every band of rows, and the row count after the
+    // last; the same for the columns.
+    std::vector<int> tops_, lefts_;
     std::unordered_map<const TGroup*, Children> children_;
 };

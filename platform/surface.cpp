@@ -257,13 +257,18 @@ void DrawingSurface::RestartOverPixelsOf(DrawingSurface& owner)
 
 void DrawingSurface::RestartRowsOf(const DrawingSurface& owner, int top, int bottom)
 {
+    RestartPartOf(owner, 0, top, image_.width(), bottom);
+}
+
+void DrawingSurface::RestartPartOf(const DrawingSurface& owner, int left, int top, int right, int bottom)
+{
     if (&owner == this)
         return;
     TakeToolsOf(owner);
     clip_ = owner.clip_;
     DiscardPath();
     textPainter_.SetGathering(false);
-    IntersectClipRect(0, top, image_.width(), bottom);
+    IntersectClipRect(left, top, right, bottom);
 }
 
 DrawingSurface::DrawingSurface(DrawingSurface&&) noexcept = default;

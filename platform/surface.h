@@ -80,6 +80,9 @@ public:
     // without a path, keeping its font cache. Only reads owner, so that
     // several surfaces over its pixels may restart at the same time.
     void RestartRowsOf(const DrawingSurface& owner, int top, int bottom);
+    // The same, narrowed further to the columns left up to (not including)
+    // right.
+    void RestartPartOf(const DrawingSurface& owner, int left, int top, int right, int bottom);
     // Takes other's tools, current position and dash position (not its
     // clip region, path or picture).
     void TakeToolsOf(const DrawingSurface& other);

@@ -97,6 +97,14 @@ void TDCanvas2d::RestartBand(const TDCanvas2d& owner, int top, int bottom)
     CopyState(owner, *this);
 }
 
+void TDCanvas2d::RestartBand(const TDCanvas2d& owner, int left, int top, int right, int bottom)
+{
+    if (&owner == this || !Bitmap || !owner.Bitmap)
+        return;
+    Bitmap->RestartPartOf(*owner.Bitmap, left, top, right, bottom);
+    CopyState(owner, *this);
+}
+
 void TDCanvas2d::CopyState(const TDCanvas2d& from, TDCanvas2d& to)
 {
     to.LayerScale = from.LayerScale;

@@ -132,6 +132,9 @@ public:
     // keeping what the twin keeps. Only reads owner: twins on different
     // threads may restart at the same time.
     void RestartBand(const TDCanvas2d& owner, int top, int bottom);
+    // The same for the part of those rows in the columns left up to (not
+    // including) right.
+    void RestartBand(const TDCanvas2d& owner, int left, int top, int right, int bottom);
     // Takes the settings, tools and state a twin's drawing has left, as if
     // this canvas had drawn what the twin drew.
     void TakeStateOf(const TDCanvas2d& twin);

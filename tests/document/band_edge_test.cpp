@@ -1,7 +1,8 @@
 // Every kind of figure, drawn with its end marks, labels, widths and text
 // decorations at their largest and placed across the edges between bands,
 // comes out of a page drawn in bands as drawn on one thread; and where the
-// page knows the rows a figure may reach, its drawing stays inside them.
+// page knows the rows and columns a figure may reach, its drawing stays
+// inside them.
 #include "document_fixture.h"
 #include "figures/bandeddraw.h"
 #include "figures/block.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QRect>
 
 #include <cmath>
 #include <set>
@@ -406,19 +408,16 @@ QImage DrawnWithThreads(TPageData& doc, int threads, bool trueWidth, int& bands)
     return canvas.Bitmap->Image().copy();
 }
 
-// The first and last row where the two pictures differ; false when none.
-bool ChangedRows(const QImage& before, const QImage& after, int& first, int& last)
+// The first and last row and column where the two pictures differ; false
+// when none.
+bool ChangedBox(const QImage& before, const QImage& after, QRect& box)
 {
-    first = -1;
+    box = QRect();
     for (int row = 0; row < after.height(); ++row)
         for (int col = 0; col < after.width(); ++col)
-            if (before.pixel(col, row) != after.pixel(col, row)) {
-                if (first < 0)
-                    first = row;
-                last = row;
-                break;
-            }
-    return first >= 0;
+            if (before.pixel(col, row) != after.pixel(col, row))
+                box |= QRect(col, row, 1, 1);
+    return !box.isEmpty();
 }
 
 }  // namespace
@@ -443,11 +442,14 @@ TEST(BandEdges, EveryFigureClassComesOutAsDrawnOnOneThread)
             AddFiller(doc);
             // Copies a few rows apart down the picture: whatever the bands'
             // height, some copy's geometry lies just above an edge and its
-            // decorations reach over it, and some just below.
+            // decorations reach over it, and some just below. Across, the
+            // copies move by less than a row's figures lie apart, through
+            // more than that, so that the same holds for the edges between
+            // bands of columns.
             std::vector<TZukei*> first;
             for (int copy = 0; copy < 24; ++copy) {
                 const double y = 30.0 + 10.3 * copy;
-                const double x = 5.0 + 3.0 * (copy % 5);
+                const double x = 5.0 + 7.5 * (copy % 7);
                 std::vector<TZukei*> made = row.make(doc, x, y);
                 ASSERT_FALSE(made.empty()) << what;
                 for (TZukei* f : made)
@@ -473,8 +475,8 @@ TEST(BandEdges, EveryFigureClassComesOutAsDrawnOnOneThread)
             EXPECT_EQ(differing, 0) << what;
 
             // Each figure alone, and each figure inside a container: the
-            // rows it paints lie within the rows the page reckons it may
-            // reach, when the page reckons any.
+            // rows and columns it paints lie within those the page reckons
+            // it may reach, when the page reckons any.
             TDCanvas2d canvas(kWidth, kHeight, doc.Palette.get());
             Map(canvas);
             canvas.ImageStore = doc.Images.get();
@@ -488,14 +490,18 @@ TEST(BandEdges, EveryFigureClassComesOutAsDrawnOnOneThread)
             for (TZukei* f : figures) {
                 canvas.Clear();
                 f->Draw(&canvas, doc.Reference.get(), trueWidth);
-                int top = 0, bottom = 0;
-                if (!ChangedRows(blank, canvas.Bitmap->Image(), top, bottom))
+                QRect painted;
+                if (!ChangedBox(blank, canvas.Bitmap->Image(), painted))
                     continue;
                 ++drawn;
                 double from = 0.0, to = 0.0;
                 if (FigureScreenRows(*f, canvas, trueWidth, from, to)) {
-                    EXPECT_LE(from, top) << what << ": a " << typeid(*f).name();
-                    EXPECT_GE(to, bottom) << what << ": a " << typeid(*f).name();
+                    EXPECT_LE(from, painted.top()) << what << ": a " << typeid(*f).name();
+                    EXPECT_GE(to, painted.bottom()) << what << ": a " << typeid(*f).name();
+                }
+                if (FigureScreenColumns(*f, canvas, trueWidth, from, to)) {
+                    EXPECT_LE(from, painted.left()) << what << ": a " << typeid(*f).name() << ", columns";
+                    EXPECT_GE(to, painted.right()) << what << ": a " << typeid(*f).name() << ", columns";
                 }
             }
             EXPECT_GT(drawn, int(figures.size()) / 2) << what;
