@@ -54,7 +54,7 @@ void Unpoison(void*, std::size_t) {}
 
 void TFigureBlocks::Free(Block* block)
 {
-    Unpoison(block, kBlockSize);
+    Unpoison(block, kBlockRoom);
     block->~Block();
     std::free(block);
     gLiveBlocks.fetch_sub(1, std::memory_order_relaxed);
@@ -69,19 +69,20 @@ void* TFigureBlocks::Take(std::size_t size)
 {
     const std::size_t figureSize = size;
     size = (size + kAlignment - 1) / kAlignment * kAlignment + kPrefix;
-    if (block_ == nullptr || used_ + size > kBlockSize) {
+    if (block_ == nullptr || used_ + size > kBlockRoom) {
         Retire();
         // From the C library directly: the C++ runtime's aligned new calls
         // it through a lookup of its own the first time, which the program's
-        // binding at load does not reach (see the top CMakeLists.txt).
-        void* memory = std::aligned_alloc(kBlockSize, kBlockSize);
-        if (memory == nullptr)
+        // binding at load does not reach (see the top CMakeLists.txt). Its
+        // posix_memalign, as the size is no multiple of the alignment.
+        void* memory = nullptr;
+        if (posix_memalign(&memory, kBlockSize, kBlockRoom) != 0 || memory == nullptr)
             throw std::bad_alloc();
         block_ = ::new (memory) Block();
         used_ = kHeader;
         made_ = 0;
         gLiveBlocks.fetch_add(1, std::memory_order_relaxed);
-        Poison(reinterpret_cast<char*>(block_) + kHeader, kBlockSize - kHeader);
+        Poison(reinterpret_cast<char*>(block_) + kHeader, kBlockRoom - kHeader);
     }
     char* place = reinterpret_cast<char*>(block_) + used_ + kPrefix;
     if (kPrefix != 0) {

@@ -27,6 +27,14 @@
 class TFigureBlocks {
 public:
     static constexpr std::size_t kBlockSize = 64 * 1024;
+    // What a block holds. A block begins at a multiple of the block size,
+    // and the C library keeps two words of its own right before every block
+    // it hands out: a block of the whole size would end, with them, just past
+    // the next multiple, and the next block taken from the heap's top would
+    // begin a whole block further on, nearly a block lying unused in front of
+    // each (the heap grew by two blocks for every block). Two words short,
+    // blocks taken one after another lie next to each other.
+    static constexpr std::size_t kBlockRoom = kBlockSize - 2 * sizeof(std::size_t);
 
     TFigureBlocks() = default;
     // Lets go of the block in hand; the blocks live on while their figures do.
@@ -42,7 +50,7 @@ public:
         static_assert(alignof(T) <= kAlignment && sizeof(T) <= kBlockSize / 4);
         constexpr std::size_t kPlace = (sizeof(T) + kAlignment - 1) / kAlignment * kAlignment;
         void* place;
-        if (kQuickTake && block_ != nullptr && used_ + kPlace <= kBlockSize) {
+        if (kQuickTake && block_ != nullptr && used_ + kPlace <= kBlockRoom) {
             // The block in hand has room: Take's own road, without the call.
             place = reinterpret_cast<char*>(block_) + used_;
             used_ += kPlace;

@@ -4,11 +4,15 @@
 #include "figures/group.h"
 #include "figures/moji.h"
 #include "figures/sen.h"
+#include "platform/memorypolicy.h"
 #include "platform/recordwriter.h"
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
@@ -133,4 +137,39 @@ TEST(FigureBlocks, FiguresInContainersAndOnSeveralThreads)
     EXPECT_GT(TFigureBlocks::LiveBlocks(), before);  // the block in hand is held
     blocks.reset();
     EXPECT_EQ(TFigureBlocks::LiveBlocks(), before);
+}
+
+// Blocks made one after another lie next to each other in the heap, so that
+// a reader's many blocks cost the heap a block each and no more (a block that
+// ignored the C library's own words before it left nearly a block unused in
+// front of each next one: a reading thread's heap grew by twice its figures
+// and ran past the part of it made ready beforehand). Under the program's
+// policy, where blocks come from the heap, on a thread of its own, as a
+// reader's piece; in a process of its own, as the policy is the process's.
+TEST(FigureBlocks, BlocksMadeOneAfterAnotherCostTheHeapABlockEach)
+{
+    const auto packed = [] {
+        TMemoryPolicy policy = PlainMemoryPolicy();
+        policy.ownMapFrom = ProgramMemoryPolicy().ownMapFrom;
+        ApplyMemoryPolicy(policy);
+        constexpr std::size_t kBlocks = 200;
+        const std::size_t before = TFigureBlocks::LiveBlocks();
+        std::vector<TZukei*> figures;
+        figures.reserve(kBlocks * TFigureBlocks::kBlockSize / sizeof(TSen));
+        std::size_t grown = 0, made = 0;
+        std::thread([&] {
+            const std::size_t heap = mallinfo2().arena;
+            TFigureBlocks blocks;
+            while (TFigureBlocks::LiveBlocks() - before < kBlocks)
+                figures.push_back(blocks.Make<TSen>(1.0, 2.0, 3.0, 4.0));
+            made = TFigureBlocks::LiveBlocks() - before;
+            grown = mallinfo2().arena - heap;
+        }).join();
+        for (TZukei* f : figures)
+            delete f;
+        const bool besideEachOther = grown < made * TFigureBlocks::kBlockSize * 5 / 4;
+        return besideEachOther && TFigureBlocks::LiveBlocks() == before;
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(packed() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
