@@ -18,20 +18,21 @@
 
 namespace {
 
-// The lowest and highest y of the points into low and high; false when
-// there are none or one is not finite (its pixel could lie anywhere).
+// The lowest and highest of one coordinate of the points (their y for
+// rows, their x for columns) into low and high; false when there are none
+// or one is not finite (its pixel could lie anywhere).
 template <class Point>
-bool RowsOfPoints(const Point* points, std::size_t count, double& low, double& high)
+bool SpanOfPoints(const Point* points, std::size_t count, double Point::*along, double& low, double& high)
 {
     if (count == 0)
         return false;
-    low = high = points[0].y;
+    low = high = points[0].*along;
     for (std::size_t i = 0; i < count; ++i) {
-        const double y = points[i].y;
-        if (!std::isfinite(y))
+        const double v = points[i].*along;
+        if (!std::isfinite(v))
             return false;
-        low = std::min(low, y);
-        high = std::max(high, y);
+        low = std::min(low, v);
+        high = std::max(high, v);
     }
     return true;
 }
@@ -96,23 +97,6 @@ BandFigureClass BandClassOf(const TZukei& f)
 
 namespace {
 
-// The lowest and highest x of the points, as RowsOfPoints.
-template <class Point>
-bool ColumnsOfPoints(const Point* points, std::size_t count, double& low, double& high)
-{
-    if (count == 0)
-        return false;
-    low = high = points[0].x;
-    for (std::size_t i = 0; i < count; ++i) {
-        const double x = points[i].x;
-        if (!std::isfinite(x))
-            return false;
-        low = std::min(low, x);
-        high = std::max(high, x);
-    }
-    return true;
-}
-
 // The pixels a figure's drawing may reach, as picture rows and columns (not
 // rounded).
 struct ScreenBox {
@@ -171,8 +155,8 @@ bool BoxOfClass(const TZukei& f, BandFigureClass kind, const TDCanvas2d& c, bool
                  (trueWidth ? std::fabs(text.penWidth) * s : 2.0);
     } else if (kind == BandFigureClass::Polygon) {
         const auto& polygon = static_cast<const TPolygon&>(f);
-        if (!RowsOfPoints(polygon.vertices.data(), polygon.vertices.size(), low, high) ||
-            !ColumnsOfPoints(polygon.vertices.data(), polygon.vertices.size(), west, east))
+        if (!SpanOfPoints(polygon.vertices.data(), polygon.vertices.size(), &XY::y, low, high) ||
+            !SpanOfPoints(polygon.vertices.data(), polygon.vertices.size(), &XY::x, west, east))
             return false;
         margin = kRoundingRows + (trueWidth ? std::fabs(polygon.penWidth) * s : 2.0);
     } else if (kind == BandFigureClass::Solid) {
@@ -181,7 +165,7 @@ bool BoxOfClass(const TZukei& f, BandFigureClass kind, const TDCanvas2d& c, bool
                                      {solid.corner4.x, solid.corner4.y},
                                      solid.corner2,
                                      solid.corner3};
-        if (!RowsOfPoints(corners, 4, low, high) || !ColumnsOfPoints(corners, 4, west, east))
+        if (!SpanOfPoints(corners, 4, &TAVertex::y, low, high) || !SpanOfPoints(corners, 4, &TAVertex::x, west, east))
             return false;
         margin = kRoundingRows + (trueWidth ? std::fabs(solid.penWidth) * s : 2.0);
     } else {
