@@ -57,9 +57,10 @@ protected:
         // The drawing's buttons light up at the next tick of the enabling
         // rules' timer, as a drafter sees them do before clicking one; on a
         // loaded machine that tick may not have come yet.
-        if (ButtonsLightByThemselves())
+        if (ButtonsLightByThemselves()) {
             ASSERT_TRUE(
                 QTest::qWaitFor([this] { return main_->Action(TActionId::GetLengthAction)->isEnabled(); }, 10000));
+        }
     }
     // False for a fixture whose clock stands still, so that the rules'
     // gate stays shut until the test moves the clock on.
