@@ -255,11 +255,6 @@ void DrawingSurface::RestartOverPixelsOf(DrawingSurface& owner)
     textPainter_.SetGathering(false);
 }
 
-void DrawingSurface::RestartRowsOf(const DrawingSurface& owner, int top, int bottom)
-{
-    RestartPartOf(owner, 0, top, image_.width(), bottom);
-}
-
 void DrawingSurface::RestartPartOf(const DrawingSurface& owner, int left, int top, int right, int bottom)
 {
     if (&owner == this)

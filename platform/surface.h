@@ -76,12 +76,10 @@ public:
     // OverPixelsOf), keeping its font cache.
     void RestartOverPixelsOf(DrawingSurface& owner);
     // For a surface over owner's pixels: starts again from owner's tools and
-    // clip region, narrowed to the rows top up to (not including) bottom,
-    // without a path, keeping its font cache. Only reads owner, so that
-    // several surfaces over its pixels may restart at the same time.
-    void RestartRowsOf(const DrawingSurface& owner, int top, int bottom);
-    // The same, narrowed further to the columns left up to (not including)
-    // right.
+    // clip region, narrowed to the rows top up to (not including) bottom and
+    // the columns left up to (not including) right, without a path, keeping
+    // its font cache. Only reads owner, so that several surfaces over its
+    // pixels may restart at the same time.
     void RestartPartOf(const DrawingSurface& owner, int left, int top, int right, int bottom);
     // Takes other's tools, current position and dash position (not its
     // clip region, path or picture).

@@ -89,14 +89,6 @@ TDCanvas2d* TDCanvas2d::BandTwin(int index, int top, int bottom)
     return twin.get();
 }
 
-void TDCanvas2d::RestartBand(const TDCanvas2d& owner, int top, int bottom)
-{
-    if (&owner == this || !Bitmap || !owner.Bitmap)
-        return;
-    Bitmap->RestartRowsOf(*owner.Bitmap, top, bottom);
-    CopyState(owner, *this);
-}
-
 void TDCanvas2d::RestartBand(const TDCanvas2d& owner, int left, int top, int right, int bottom)
 {
     if (&owner == this || !Bitmap || !owner.Bitmap)

@@ -127,13 +127,11 @@ public:
     // there is no picture, while its path is open or for an index outside
     // 0..63.
     TDCanvas2d* BandTwin(int index, int top, int bottom);
-    // Starts the twin over again for the rows top up to (not including)
-    // bottom, from owner's settings, tools and state, as BandTwin would,
-    // keeping what the twin keeps. Only reads owner: twins on different
-    // threads may restart at the same time.
-    void RestartBand(const TDCanvas2d& owner, int top, int bottom);
-    // The same for the part of those rows in the columns left up to (not
-    // including) right.
+    // Starts the twin over again for the part of the picture in the rows top
+    // up to (not including) bottom and the columns left up to (not
+    // including) right, from owner's settings, tools and state, as BandTwin
+    // would, keeping what the twin keeps. Only reads owner: twins on
+    // different threads may restart at the same time.
     void RestartBand(const TDCanvas2d& owner, int left, int top, int right, int bottom);
     // Takes the settings, tools and state a twin's drawing has left, as if
     // this canvas had drawn what the twin drew.
