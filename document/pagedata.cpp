@@ -328,12 +328,10 @@ void SampleFigurePlaces(const std::vector<TGroup*>& layers, const TDCanvas2d& ca
     for (const TGroup* layer : layers) {
         const std::size_t n = layer->children.size();
         for (; next < before + n; next += step) {
-            double top = 0.0, bottom = 0.0, left = 0.0, right = 0.0;
-            const TZukei& figure = *layer->children[next - before];
-            if (FigureScreenRows(figure, canvas, trueWidth, top, bottom) &&
-                FigureScreenColumns(figure, canvas, trueWidth, left, right)) {
-                rows.push_back((top + bottom) / 2.0);
-                columns.push_back((left + right) / 2.0);
+            ScreenBox box;
+            if (FigureScreenBox(*layer->children[next - before], canvas, trueWidth, box)) {
+                rows.push_back((box.top + box.bottom) / 2.0);
+                columns.push_back((box.left + box.right) / 2.0);
             }
         }
         before += n;

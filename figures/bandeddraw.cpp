@@ -45,6 +45,26 @@ constexpr double kRoundingRows = 4.0;
 
 }  // namespace
 
+namespace {
+
+// The classes told apart, each by its exact type and by the kind code its
+// figures carry.
+struct BandClassEntry {
+    std::uint8_t kind;
+    BandFigureClass band;
+    const std::type_info* type;
+};
+const BandClassEntry kBandClasses[] = {
+    {ZukeiKind::Line, BandFigureClass::Line, &typeid(TSen)},
+    {ZukeiKind::Arc, BandFigureClass::Arc, &typeid(TEnko)},
+    {ZukeiKind::Text, BandFigureClass::Text, &typeid(TMoji)},
+    {ZukeiKind::Basic, BandFigureClass::Polygon, &typeid(TPolygon)},
+    {ZukeiKind::Solid, BandFigureClass::Solid, &typeid(TSolid)},
+    {ZukeiKind::Group, BandFigureClass::Group, &typeid(TGroup)},
+};
+
+}  // namespace
+
 BandFigureClass BandClassOf(const TZukei& f)
 {
     const std::type_info& type = typeid(f);
@@ -52,56 +72,21 @@ BandFigureClass BandClassOf(const TZukei& f)
     // page's figures are nearly all of these classes: the kind code names
     // the one class to compare with, which is then equal at the cost of
     // comparing two pointers.
-    BandFigureClass guess = BandFigureClass::Other;
-    const std::type_info* expected = nullptr;
-    switch (f.kind) {
-    case ZukeiKind::Line:
-        guess = BandFigureClass::Line, expected = &typeid(TSen);
-        break;
-    case ZukeiKind::Arc:
-        guess = BandFigureClass::Arc, expected = &typeid(TEnko);
-        break;
-    case ZukeiKind::Text:
-        guess = BandFigureClass::Text, expected = &typeid(TMoji);
-        break;
-    case ZukeiKind::Basic:
-        guess = BandFigureClass::Polygon, expected = &typeid(TPolygon);
-        break;
-    case ZukeiKind::Solid:
-        guess = BandFigureClass::Solid, expected = &typeid(TSolid);
-        break;
-    case ZukeiKind::Group:
-        guess = BandFigureClass::Group, expected = &typeid(TGroup);
-        break;
-    default:
-        break;
-    }
-    if (expected != nullptr && type == *expected)
-        return guess;
-    if (type == typeid(TSen))
-        return BandFigureClass::Line;
-    if (type == typeid(TEnko))
-        return BandFigureClass::Arc;
-    if (type == typeid(TMoji))
-        return BandFigureClass::Text;
-    if (type == typeid(TPolygon))
-        return BandFigureClass::Polygon;
-    if (type == typeid(TSolid))
-        return BandFigureClass::Solid;
-    if (type == typeid(TGroup))
-        return BandFigureClass::Group;
+    for (const BandClassEntry& entry : kBandClasses)
+        if (entry.kind == f.kind) {
+            if (type == *entry.type)
+                return entry.band;
+            break;
+        }
+    for (const BandClassEntry& entry : kBandClasses)
+        if (type == *entry.type)
+            return entry.band;
     if (type == typeid(TGLayar))
         return BandFigureClass::Layer;
     return BandFigureClass::Other;
 }
 
 namespace {
-
-// The pixels a figure's drawing may reach, as picture rows and columns (not
-// rounded).
-struct ScreenBox {
-    double top = 0.0, bottom = 0.0, left = 0.0, right = 0.0;
-};
 
 // Its world rows and columns mapped, widened by all its pen, end marks and
 // glyphs can add, which reach as far across as down. A text's glyphs
@@ -184,10 +169,15 @@ bool BoxOfClass(const TZukei& f, BandFigureClass kind, const TDCanvas2d& c, bool
 
 }  // namespace
 
+bool FigureScreenBox(const TZukei& f, const TDCanvas2d& canvas, bool trueWidth, ScreenBox& box)
+{
+    return BoxOfClass(f, BandClassOf(f), canvas, trueWidth, box);
+}
+
 bool FigureScreenRows(const TZukei& f, const TDCanvas2d& canvas, bool trueWidth, double& first, double& last)
 {
     ScreenBox box;
-    if (!BoxOfClass(f, BandClassOf(f), canvas, trueWidth, box))
+    if (!FigureScreenBox(f, canvas, trueWidth, box))
         return false;
     first = box.top, last = box.bottom;
     return true;
@@ -196,7 +186,7 @@ bool FigureScreenRows(const TZukei& f, const TDCanvas2d& canvas, bool trueWidth,
 bool FigureScreenColumns(const TZukei& f, const TDCanvas2d& canvas, bool trueWidth, double& first, double& last)
 {
     ScreenBox box;
-    if (!BoxOfClass(f, BandClassOf(f), canvas, trueWidth, box))
+    if (!FigureScreenBox(f, canvas, trueWidth, box))
         return false;
     first = box.left, last = box.right;
     return true;

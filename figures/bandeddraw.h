@@ -17,13 +17,21 @@ class TDCanvas2d;
 class TGroup;
 class TZukei;
 
-// The picture rows first..last (not rounded) that the screen drawing of the
+// The pixels a figure's drawing may reach, as picture rows and columns (not
+// rounded).
+struct ScreenBox {
+    double top = 0.0, bottom = 0.0, left = 0.0, right = 0.0;
+};
+
+// The picture rows and columns (not rounded) that the screen drawing of the
 // figure may reach on the canvas, with margins for all its pen, end marks
 // and glyphs can add. Known only for lines without labels, arcs, texts,
-// polygons and solids; false for any other figure and for rows that are not
-// finite.
+// polygons and solids; false for any other figure and for rows or columns
+// that are not finite.
+bool FigureScreenBox(const TZukei& f, const TDCanvas2d& canvas, bool trueWidth, ScreenBox& box);
+// Its rows alone, first..last.
 bool FigureScreenRows(const TZukei& f, const TDCanvas2d& canvas, bool trueWidth, double& first, double& last);
-// The same for the picture columns.
+// Its columns alone.
 bool FigureScreenColumns(const TZukei& f, const TDCanvas2d& canvas, bool trueWidth, double& first, double& last);
 
 // Cuts of length pixels into bands (1..256) for TBandReach: the first pixel
