@@ -51,7 +51,7 @@ enum TLaunchFlag : unsigned {
 struct TDeparture {
     TActionId action;
     unsigned flags = 0;
-    std::optional<TActionId> checks;  // checked instead of the action
+    std::optional<TActionId> checks = {};  // checked instead of the action
     const char* title = nullptr;       // the strip's new title (UTF-8)
     std::initializer_list<const char*> shown = {};
     std::initializer_list<const char*> hidden = {};

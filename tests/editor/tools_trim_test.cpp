@@ -408,9 +408,11 @@ TEST_F(TrimToolsTest, BadFiguresFromFilesGiveTheToolsMessageOrNothingAndNoNonFin
                     Click(click.x, click.y);
                     Click(click.x, click.y, Qt::RightButton);
                 }
-                for (TZukei* figure : Layer().children)
-                    if (figure != bad)
+                for (TZukei* figure : Layer().children) {
+                    if (figure != bad) {
                         EXPECT_TRUE(AllFinite(figure)) << f.what << " tool " << tool;
+                    }
+                }
                 EXPECT_TRUE(AllFinite(good)) << f.what;
                 // Only the tools' own messages.
                 for (const AnsiString& text : own.Texts())

@@ -114,7 +114,7 @@ struct SetRow {
     const char* prompt;
     const char* strip;  // object name of the strip on top; null: unchanged
     const char* title;  // the strip's title afterwards; null: not looked at
-    std::optional<A> pressed;  // the button pressed afterwards (default: the action's own)
+    std::optional<A> pressed = {};  // the button pressed afterwards (default: the action's own)
     bool keepsSelection = false;
     bool marksModified = false;
     bool pressesNone = false;
@@ -216,16 +216,19 @@ TEST_F(LauncherTest, EveryToolLauncherEntersItsFirstStep)
         EXPECT_EQ(form->InterruptDepth, 0);
         EXPECT_EQ(Prompt(), U(row.prompt));
         const QFrame* strip = main_->OptionFrame()->CurrentStrip();
-        if (row.strip == nullptr)
+        if (row.strip == nullptr) {
             EXPECT_EQ(strip, stripBefore);
-        else
+        } else {
             EXPECT_EQ(strip->objectName(), QString::fromLatin1(row.strip));
-        if (row.title != nullptr)
+        }
+        if (row.title != nullptr) {
             EXPECT_EQ(main_->OptionFrame()->Title(const_cast<QFrame*>(strip))->text(), U(row.title));
-        if (row.pressesNone)
+        }
+        if (row.pressesNone) {
             EXPECT_EQ(Checked(), std::vector<A>{});
-        else
+        } else {
             EXPECT_EQ(Checked(), std::vector<A>{row.pressed.value_or(row.action)});
+        }
         EXPECT_EQ(line->selected != 0, row.keepsSelection);
         EXPECT_EQ(form->PageData->Page->modified != 0, row.marksModified);
     }
@@ -537,8 +540,9 @@ TEST_F(LauncherTest, TheLineSymbolToolEntersTheModeOfItsSet)
         const bool broken = row.referenceLines == 3;
         EXPECT_EQ(form->PageData->Page->modified != 0, !broken);
         EXPECT_EQ(prompter_.Texts().size(), messages + (broken ? 1 : 0));
-        if (broken)
+        if (broken) {
             EXPECT_EQ(prompter_.Texts().back(), Sjis(u8"変形データファイルに情報が欠如しています。"));
+        }
     }
     EXPECT_EQ(sets.read.back(), AnsiString("/sets/a.dat#3"));
     EXPECT_EQ(main_->DefFolder().SenHenIndex, 3);
@@ -631,18 +635,26 @@ TEST_F(LauncherTest, TheLaunchersShowTheControlsOfTheirStrips)
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(ActionName(row.action)));
         main_->Action(row.action)->trigger();
-        for (const char* name : row.shown)
-            if (QWidget* w = control(name))
+        for (const char* name : row.shown) {
+            if (QWidget* w = control(name)) {
                 EXPECT_FALSE(w->isHidden()) << name;
-        for (const char* name : row.hidden)
-            if (QWidget* w = control(name))
+            }
+        }
+        for (const char* name : row.hidden) {
+            if (QWidget* w = control(name)) {
                 EXPECT_TRUE(w->isHidden()) << name;
-        for (const char* name : row.enabled)
-            if (QWidget* w = control(name))
+            }
+        }
+        for (const char* name : row.enabled) {
+            if (QWidget* w = control(name)) {
                 EXPECT_TRUE(w->isEnabled()) << name;
-        for (const char* name : row.disabled)
-            if (QWidget* w = control(name))
+            }
+        }
+        for (const char* name : row.disabled) {
+            if (QWidget* w = control(name)) {
                 EXPECT_FALSE(w->isEnabled()) << name;
+            }
+        }
     }
 }
 
