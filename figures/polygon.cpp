@@ -274,8 +274,11 @@ double TPolygon::ComputeTurns()
 void TPolygon::UpdateTextureFrame()
 {
     if (vertices.empty()) {
-        for (XY& corner : frame)
-            corner = XY{};
+        // An unwritten frame reads zero already: a polygon made before its
+        // vertices, as every reader makes it, takes no corners' memory.
+        if (frame.Allocated())
+            for (XY& corner : frame)
+                corner = XY{};
         return;
     }
     const double cx = left + width / 2.0;

@@ -1,9 +1,11 @@
+#include "figures/polygon.h"
 #include "figures/rarefields.h"
 #include "figures/sen.h"
 
 #include <gtest/gtest.h>
 
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -97,6 +99,27 @@ TEST(FigureFrameTest, FiguresReadTheirNameAndFrameAsFields)
     EXPECT_TRUE(copy.name == "axis A");
     EXPECT_EQ(copy.frame[1].x, 0.0);
     EXPECT_EQ(line.frame[1].x, 3.0);
+}
+
+TEST(FigureFrameTest, APolygonTakesCornersOnlyWithVertices)
+{
+    TPolygon empty;
+    EXPECT_FALSE(empty.frame.Allocated());
+    EXPECT_FALSE(TPolygon(empty).frame.Allocated());
+
+    TPolygon square;
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {4.0, 0.0}, {4.0, 2.0}, {0.0, 2.0}})
+        square.vertices.push_back(MakeXY(x, y));
+    square.UpdateBounds(nullptr);
+    EXPECT_EQ(square.frame[2].x, 4.0);
+    EXPECT_EQ(square.frame[2].y, 2.0);
+    // Emptied again, its frame reads zero as a new polygon's does.
+    square.vertices.clear();
+    square.UpdateBounds(nullptr);
+    for (const XY& corner : square.frame) {
+        EXPECT_EQ(corner.x, 0.0);
+        EXPECT_EQ(corner.y, 0.0);
+    }
 }
 
 }  // namespace
