@@ -13,7 +13,8 @@
 //   fresh process (the headline figure: what a user who opens the file
 //   waits for), started as the program starts (its memory policy), the
 //   file loaded, the font database read and the floor prepared before the
-//   clock runs; wall_ms and cpu_ms are the child's
+//   clock runs (its picture, like the canvas's, made and painted: both
+//   pictures' pages present); wall_ms and cpu_ms are the child's
 //   times of that one drawing. DrawOneThreadCold draws on one thread, so
 //   that the CPU time the threads add shows beside the floor's.
 #include "bench_support.h"
@@ -140,7 +141,11 @@ int DrawInChild(const char* what, const char* path, const char* timesFile)
     WorkTimes times;
     if (std::strcmp(what, "floor") == 0) {
         const PageFloor floor(*doc);
+        // Painted once before the clock, as the canvas's picture is made
+        // and painted when the canvas is: the pages of both are present
+        // when their drawing starts.
         QImage target(1920, 1080, QImage::Format_RGB32);
+        target.fill(Qt::white);
         times = TimeWork([&] { floor.Draw(target); });
     } else {
         if (std::strcmp(what, "one-thread") == 0)
