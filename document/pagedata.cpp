@@ -502,6 +502,22 @@ int TPageData::PlanBands(TDCanvas2d* canvas, bool trueWidth, std::unique_ptr<TBa
         may = may && typeid(*layer) == typeid(TGLayar);
         layers.push_back(layer);
     });
+    // A page with fewer children on its layers than are drawn in bands is
+    // counted first, figures in its groups and all, and planned only if
+    // they reach that many: measuring every figure for bands it is then
+    // not drawn in cost a twentieth of the drawing of 10,000 figures.
+    if (reach != nullptr && may) {
+        std::size_t children = 0;
+        for (const TGroup* layer : layers)
+            children += layer->children.size();
+        if (children < std::size_t(kBandedFigureCount)) {
+            BandPlan counting;
+            counting.fills = !canvas->ColorCodedLines;
+            long count = 0;
+            if (!MayDrawInBands(layers, counting, count) || count < kBandedFigureCount)
+                return 1;
+        }
+    }
     // The bands are cut where the figures lie, so that each holds about as
     // many; only how many bands there are matters when there is no reach.
     std::vector<double> rowPlaces, columnPlaces;

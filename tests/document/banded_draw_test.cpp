@@ -163,8 +163,9 @@ void FillRandomPage(TPageData& doc, int count, unsigned pageNumber, int kinds = 
     }
 }
 
+// aside: the parts the drawing ran on threads other than this one.
 QImage DrawnWithThreads(TPageData& doc, int threads, int width, int height, double zoom, bool trueWidth,
-                        int& bands)
+                        int& bands, std::uint64_t& aside)
 {
     SetPartThreadLimit(threads);
     TDCanvas2d canvas(width, height, doc.Palette.get());
@@ -173,7 +174,9 @@ QImage DrawnWithThreads(TPageData& doc, int threads, int width, int height, doub
     canvas.ShowGrid = true;
     canvas.Clear();
     bands = doc.BandCount(&canvas);
+    const std::uint64_t asideBefore = PartsRunAside();
     doc.DrawPage(&canvas, trueWidth);
+    aside = PartsRunAside() - asideBefore;
     SetPartThreadLimit(0);
     return canvas.Bitmap->Image().copy();
 }
@@ -203,11 +206,17 @@ TEST(BandedDrawing, PagesComeOutAsDrawnOnOneThread)
         TPageData doc;
         FillRandomPage(doc, 21000, c.pageNumber, c.kinds);
         int oneBand = 0, bands = 0;
-        const QImage one = DrawnWithThreads(doc, 1, c.width, c.height, c.zoom, c.trueWidth, oneBand);
-        const QImage many = DrawnWithThreads(doc, 0, c.width, c.height, c.zoom, c.trueWidth, bands);
+        std::uint64_t asideOne = 0, aside = 0;
+        const QImage one = DrawnWithThreads(doc, 1, c.width, c.height, c.zoom, c.trueWidth, oneBand, asideOne);
+        const QImage many = DrawnWithThreads(doc, 0, c.width, c.height, c.zoom, c.trueWidth, bands, aside);
         EXPECT_EQ(oneBand, 1);
+        EXPECT_EQ(asideOne, 0u);
         if (PartThreadCount() >= 2) {
             EXPECT_GE(bands, 2) << "page " << c.pageNumber;
+            // Drawn in those bands, not merely counted as drawable so: the
+            // page's layers hold fewer children than its figures, some in
+            // groups.
+            EXPECT_GE(aside, std::uint64_t(bands - 1)) << "page " << c.pageNumber;
         }
         ASSERT_EQ(one.size(), many.size());
         int differing = 0;
@@ -221,7 +230,7 @@ TEST(BandedDrawing, PagesComeOutAsDrawnOnOneThread)
                 drawn += one.pixel(col, row) != one.pixel(0, 0);
         EXPECT_GT(drawn, one.width() * one.height() / 10) << "page " << c.pageNumber;
         // And the same again, with what the threads kept from the first time.
-        const QImage again = DrawnWithThreads(doc, 0, c.width, c.height, c.zoom, c.trueWidth, bands);
+        const QImage again = DrawnWithThreads(doc, 0, c.width, c.height, c.zoom, c.trueWidth, bands, aside);
         EXPECT_TRUE(again == one) << "page " << c.pageNumber;
     }
 }
