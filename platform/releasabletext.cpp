@@ -83,13 +83,27 @@ const char* ReleasableText::Release(const char* from, const char* to)
     if (begin >= last)
         return from;
     // Marked before the bytes go, so that whoever asks afterwards knows.
+    // Only the runs of pages not given back before go to the system: a
+    // reader may ask again for a stretch around pages another gave back,
+    // and every call costs the processors' lookaside buffers.
     std::size_t fresh = 0;
-    for (std::size_t p = begin; p < last; p += page_)
-        if (gone_[p / page_].exchange(1, std::memory_order_relaxed) == 0)
+    std::size_t run = last;  // the start of the run of fresh pages in hand
+    const auto giveBack = [this](std::size_t from, std::size_t to) {
+        madvise(data_ + from, to - from, MADV_DONTNEED);
+        if (guard_)
+            mprotect(data_ + from, to - from, PROT_NONE);
+    };
+    for (std::size_t p = begin; p < last; p += page_) {
+        if (gone_[p / page_].exchange(1, std::memory_order_relaxed) == 0) {
             fresh += page_;
-    madvise(data_ + begin, last - begin, MADV_DONTNEED);
-    if (guard_)
-        mprotect(data_ + begin, last - begin, PROT_NONE);
+            run = std::min(run, p);
+        } else if (run < p) {
+            giveBack(run, p);
+            run = last;
+        }
+    }
+    if (run < last)
+        giveBack(run, last);
     released_.fetch_add(fresh, std::memory_order_relaxed);
     return data_ + last;
 }

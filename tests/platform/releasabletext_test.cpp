@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -63,6 +65,33 @@ TEST(ReleasableText, TellsWhichBytesAreGone)
     EXPECT_EQ(text.ReleasedBytes(), 5 * kPage);
     text.MarkLost();
     EXPECT_TRUE(text.Lost());
+}
+
+// Asked again for a stretch around pages given back before (readers of
+// neighbouring pieces do), every page in it not given back yet goes to the
+// system, also those between and after the ones gone, and the pages
+// outside it stay where they are.
+TEST(ReleasableText, AskedAgainAroundPagesGoneGivesBackTheRest)
+{
+    ReleasableText text(12 * kPage);
+    ASSERT_NE(text.Data(), nullptr);
+    char* const d = text.Data();
+    std::memset(d, 'x', text.Size());
+    text.Release(d + 2 * kPage, d + 4 * kPage);           // 2 and 3
+    text.Release(d + 6 * kPage, d + 7 * kPage + 10);      // 6
+    const char* next = text.Release(d + kPage + 5, d + 10 * kPage);  // 2 to 9
+    EXPECT_EQ(next, d + 10 * kPage);
+    EXPECT_EQ(text.ReleasedBytes(), 8 * kPage);
+    std::vector<unsigned char> resident(12);
+    ASSERT_EQ(mincore(d, 12 * kPage, resident.data()), 0);
+    for (std::size_t page = 0; page < 12; ++page) {
+        const bool gone = page >= 2 && page < 10;
+        EXPECT_EQ(text.ReleasedIn(d + page * kPage, d + page * kPage + 1), gone) << page;
+        EXPECT_EQ((resident[page] & 1) == 0, gone) << page;
+        if (!gone) {
+            EXPECT_EQ(d[page * kPage], 'x') << page;
+        }
+    }
 }
 
 // Whether the system hands out large pages to a mapping that asks for them.
