@@ -524,8 +524,7 @@ TZukei* ReadShapesList(RecordCursor& lines, TGroup* group, ReadOptions& o, int d
         total += piece->figures.children.size();
     group->children.reserve(total);
     for (const auto& piece : pieces) {
-        for (TZukei* figure : piece->figures.children)
-            group->AddChild(figure);
+        group->AddChildren(piece->figures.children.data(), piece->figures.children.size());
         TList().swap(piece->figures.children);
         if (piece->tooDeep && o.tooDeep != nullptr)
             *o.tooDeep = true;
