@@ -466,12 +466,12 @@ void BM_BandCheck(benchmark::State& state)
     double margin = 0;
     for (std::size_t i = 0; i < layer->children.size(); ++i) {
         ranges[i] = reach.Measure(*layer->children[i], canvas, false);
-        double first = 0, last = 0, low = 0, high = 0;
         const TZukei& f = *layer->children[i];
-        if (FigureScreenRows(f, canvas, false, first, last)) {
-            low = (f.top - canvas.Window.top) * canvas.ScaleY + canvas.Viewport.top;
-            high = (f.top + f.height - canvas.Window.top) * canvas.ScaleY + canvas.Viewport.top;
-            margin = std::max({margin, std::min(low, high) - first, last - std::max(low, high)});
+        ScreenBox box;
+        if (FigureScreenBox(f, canvas, false, box)) {
+            const double low = (f.top - canvas.Window.top) * canvas.ScaleY + canvas.Viewport.top;
+            const double high = (f.top + f.height - canvas.Window.top) * canvas.ScaleY + canvas.Viewport.top;
+            margin = std::max({margin, std::min(low, high) - box.top, box.bottom - std::max(low, high)});
         }
     }
     std::vector<std::uint32_t> near;

@@ -174,23 +174,6 @@ bool FigureScreenBox(const TZukei& f, const TDCanvas2d& canvas, bool trueWidth, 
     return BoxOfClass(f, BandClassOf(f), canvas, trueWidth, box);
 }
 
-bool FigureScreenRows(const TZukei& f, const TDCanvas2d& canvas, bool trueWidth, double& first, double& last)
-{
-    ScreenBox box;
-    if (!FigureScreenBox(f, canvas, trueWidth, box))
-        return false;
-    first = box.top, last = box.bottom;
-    return true;
-}
-
-bool FigureScreenColumns(const TZukei& f, const TDCanvas2d& canvas, bool trueWidth, double& first, double& last)
-{
-    ScreenBox box;
-    if (!FigureScreenBox(f, canvas, trueWidth, box))
-        return false;
-    first = box.left, last = box.right;
-    return true;
-}
 
 
 // ------------------------------------------------------------ the reach

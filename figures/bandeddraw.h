@@ -29,10 +29,6 @@ struct ScreenBox {
 // polygons and solids; false for any other figure and for rows or columns
 // that are not finite.
 bool FigureScreenBox(const TZukei& f, const TDCanvas2d& canvas, bool trueWidth, ScreenBox& box);
-// Its rows alone, first..last.
-bool FigureScreenRows(const TZukei& f, const TDCanvas2d& canvas, bool trueWidth, double& first, double& last);
-// Its columns alone.
-bool FigureScreenColumns(const TZukei& f, const TDCanvas2d& canvas, bool trueWidth, double& first, double& last);
 
 // Cuts of length pixels into bands (1..256) for TBandReach: the first pixel
 // of every band and length after the last, with about as many of the
@@ -94,7 +90,7 @@ public:
     // thread; their entries may then be measured on several.
     Reach* Enter(const TGroup& container);
     // The bands the figure's screen drawing on the canvas may reach: all of
-    // them when its rows and columns are not known (see FigureScreenRows).
+    // them when its rows and columns are not known (see FigureScreenBox).
     // The second form is given the figure's class (BandClassOf).
     Reach Measure(const TZukei& figure, const TDCanvas2d& canvas, bool trueWidth) const;
     Reach Measure(const TZukei& figure, BandFigureClass kind, const TDCanvas2d& canvas, bool trueWidth) const;

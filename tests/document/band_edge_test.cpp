@@ -494,14 +494,12 @@ TEST(BandEdges, EveryFigureClassComesOutAsDrawnOnOneThread)
                 if (!ChangedBox(blank, canvas.Bitmap->Image(), painted))
                     continue;
                 ++drawn;
-                double from = 0.0, to = 0.0;
-                if (FigureScreenRows(*f, canvas, trueWidth, from, to)) {
-                    EXPECT_LE(from, painted.top()) << what << ": a " << typeid(*f).name();
-                    EXPECT_GE(to, painted.bottom()) << what << ": a " << typeid(*f).name();
-                }
-                if (FigureScreenColumns(*f, canvas, trueWidth, from, to)) {
-                    EXPECT_LE(from, painted.left()) << what << ": a " << typeid(*f).name() << ", columns";
-                    EXPECT_GE(to, painted.right()) << what << ": a " << typeid(*f).name() << ", columns";
+                ScreenBox box;
+                if (FigureScreenBox(*f, canvas, trueWidth, box)) {
+                    EXPECT_LE(box.top, painted.top()) << what << ": a " << typeid(*f).name();
+                    EXPECT_GE(box.bottom, painted.bottom()) << what << ": a " << typeid(*f).name();
+                    EXPECT_LE(box.left, painted.left()) << what << ": a " << typeid(*f).name() << ", columns";
+                    EXPECT_GE(box.right, painted.right()) << what << ": a " << typeid(*f).name() << ", columns";
                 }
             }
             EXPECT_GT(drawn, int(figures.size()) / 2) << what;
