@@ -5,7 +5,9 @@
 // the sample of the repository, and 10,000 and 100,000 figures. Beside it
 // the floor: this program started again as a bare Qt widget program that
 // shows a main window of the same size with one child painting a picture;
-// and both by turns (StartToPictureBesideFloor, the ratio of their medians).
+// and both by turns (StartToPictureBesideFloor, the ratio of their medians),
+// in the caller's environment as it is and with a session bus as a desktop
+// session has one.
 //
 // The main window stands at 1920 x 1080 (its settings say so); run under a
 // display of that size, e.g.
@@ -29,12 +31,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;  // the environment the program runs with is made from it
 
@@ -67,10 +74,49 @@ std::string DrawingFile(int figures)
     return it->second;
 }
 
+// The session bus address the measured processes get, "" for none.
+//
+// A desktop session gives its programs a session bus. A display without
+// one (Xvfb started alone) leaves Qt's bus connection to try launching a
+// bus itself, and the library forks the whole process for it, a process
+// that by then may hold a read drawing's heap, every page of which the fork
+// marks to be copied on its next write. With `bus` set and no bus in the
+// caller's environment, a bus daemon of the run's own stands in for the
+// desktop's (where the machine has one); otherwise the environment is
+// passed as it is.
+std::string SessionBus(bool bus)
+{
+    static const std::string address = [] {
+        const char* daemon = "/usr/bin/dbus-daemon";
+        if (access(daemon, X_OK) != 0)
+            return std::string();
+        const std::string socket = FolderPath("bus");
+        std::vector<std::string> args{"--session", "--nofork", "--address=unix:path=" + socket};
+        std::vector<char*> argv{const_cast<char*>(daemon)};
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        static pid_t pid = 0;
+        if (posix_spawn(&pid, daemon, nullptr, nullptr, argv.data(), environ) != 0)
+            return std::string();
+        std::atexit([] {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        });
+        for (int tries = 0; tries < 200 && access(socket.c_str(), F_OK) != 0; ++tries)
+            usleep(10000);
+        return access(socket.c_str(), F_OK) == 0 ? "unix:path=" + socket : std::string();
+    }();
+    const char* own = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!bus || (own != nullptr && *own != '\0'))
+        return std::string();
+    return address;
+}
+
 // Runs the program with the arguments in a home of its own (no settings
-// left by another run, its own single-instance channel); true when it ended
-// well.
-bool Run(const std::string& program, std::vector<std::string> args)
+// left by another run, its own single-instance channel), with the session
+// bus SessionBus gives (if any); true when it ended well.
+bool Run(const std::string& program, std::vector<std::string> args, const std::string& bus = {})
 {
     static std::vector<std::string> env = [] {
         std::vector<std::string> e;
@@ -94,9 +140,12 @@ bool Run(const std::string& program, std::vector<std::string> args)
             e.push_back("QT_QPA_PLATFORM=offscreen");
         return e;
     }();
+    std::string busVariable = "DBUS_SESSION_BUS_ADDRESS=" + bus;
     std::vector<char*> envp;
     for (std::string& v : env)
         envp.push_back(v.data());
+    if (!bus.empty())
+        envp.push_back(busVariable.data());
     envp.push_back(nullptr);
     return RunProcess(program, std::move(args), envp.data());
 }
@@ -120,10 +169,14 @@ void BM_StartToPictureFloor(benchmark::State& state)
 
 // The program and its floor started by turns, each in a fresh process, so
 // that both meet the same load of the machine: the program's time is the
-// iteration's; the medians of both and their ratio are counters.
+// iteration's; the medians of both and their ratio are counters. The second
+// argument 1 gives both a session bus as a desktop does (SessionBus), 0
+// runs them in the caller's environment as it is.
 void BM_StartToPictureBesideFloor(benchmark::State& state)
 {
     const std::string file = DrawingFile(int(state.range(0)));
+    const std::string bus = SessionBus(state.range(1) != 0);
+    state.SetLabel(bus.empty() ? "environment as given" : "session bus of the run");
     std::vector<double> program, floor;
     bool programFirst = true;
     for (auto _ : state) {
@@ -131,7 +184,7 @@ void BM_StartToPictureBesideFloor(benchmark::State& state)
         for (int turn = 0; turn < 2; ++turn) {
             const bool isProgram = (turn == 0) == programFirst;
             const auto start = std::chrono::steady_clock::now();
-            const bool ok = isProgram ? Run(KUVO_PROGRAM, {file}) : Run(gSelf, {"--bare-window"});
+            const bool ok = isProgram ? Run(KUVO_PROGRAM, {file}, bus) : Run(gSelf, {"--bare-window"}, bus);
             const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
             if (!ok)
                 state.SkipWithError("a process failed");
@@ -187,7 +240,8 @@ int BareWindow(int argc, char** argv)
 BENCHMARK(BM_StartToPicture)->Arg(0)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StartToPictureFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StartToPictureBesideFloor)
-    ->Arg(100000)
+    ->Args({100000, 0})
+    ->Args({100000, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(7);
