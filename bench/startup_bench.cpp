@@ -86,6 +86,9 @@ std::string DrawingFile(int figures)
 // passed as it is.
 std::string SessionBus(bool bus)
 {
+    const char* own = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!bus || (own != nullptr && *own != '\0'))
+        return std::string();
     static const std::string address = [] {
         const char* daemon = "/usr/bin/dbus-daemon";
         if (access(daemon, X_OK) != 0)
@@ -107,9 +110,6 @@ std::string SessionBus(bool bus)
             usleep(10000);
         return access(socket.c_str(), F_OK) == 0 ? "unix:path=" + socket : std::string();
     }();
-    const char* own = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (!bus || (own != nullptr && *own != '\0'))
-        return std::string();
     return address;
 }
 
