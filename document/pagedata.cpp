@@ -502,6 +502,10 @@ int TPageData::PlanBands(TDCanvas2d* canvas, bool trueWidth, std::unique_ptr<TBa
         may = may && typeid(*layer) == typeid(TGLayar);
         layers.push_back(layer);
     });
+    // With colour-coded lines "no pen" leaves the surface's pen style as the
+    // figure before set it, and the fills draw their outline with it: a
+    // band that passed over that figure would draw another outline.
+    const bool fills = !canvas->ColorCodedLines;
     // A page with fewer children on its layers than are drawn in bands is
     // counted first, figures in its groups and all, and planned only if
     // they reach that many: measuring every figure for bands it is then
@@ -512,7 +516,7 @@ int TPageData::PlanBands(TDCanvas2d* canvas, bool trueWidth, std::unique_ptr<TBa
             children += layer->children.size();
         if (children < std::size_t(kBandedFigureCount)) {
             BandPlan counting;
-            counting.fills = !canvas->ColorCodedLines;
+            counting.fills = fills;
             long count = 0;
             if (!MayDrawInBands(layers, counting, count) || count < kBandedFigureCount)
                 return 1;
@@ -529,10 +533,7 @@ int TPageData::PlanBands(TDCanvas2d* canvas, bool trueWidth, std::unique_ptr<TBa
         return 1;
     const int bands = rowBands * columnBands;
     BandPlan plan;
-    // With colour-coded lines "no pen" leaves the surface's pen style as the
-    // figure before set it, and the fills draw their outline with it: a
-    // band that passed over that figure would draw another outline.
-    plan.fills = !canvas->ColorCodedLines;
+    plan.fills = fills;
     if (reach != nullptr) {
         *reach = std::make_unique<TBandReach>(CutsBetween(std::move(rowPlaces), rows, rowBands, kLeastBandRows),
                                               CutsBetween(std::move(columnPlaces), columns, columnBands,

@@ -43,10 +43,6 @@ bool SpanOfPoints(const Point* points, std::size_t count, double Point::*along, 
 // adds.
 constexpr double kRoundingRows = 4.0;
 
-}  // namespace
-
-namespace {
-
 // The classes told apart, each by its exact type and by the kind code its
 // figures carry.
 struct BandClassEntry {
@@ -173,8 +169,6 @@ bool FigureScreenBox(const TZukei& f, const TDCanvas2d& canvas, bool trueWidth, 
 {
     return BoxOfClass(f, BandClassOf(f), canvas, trueWidth, box);
 }
-
-
 
 // ------------------------------------------------------------ the reach
 
