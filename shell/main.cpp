@@ -12,6 +12,8 @@
 
 int main(int argc, char** argv)
 {
+    // While this is the only thread (shell/startupwarmup.h).
+    NameNoSessionBusWhereNoneCanBeHad();
     // Before anything big is allocated (platform/memorypolicy.h).
     ApplyMemoryPolicy(ProgramMemoryPolicy());
     IgnoreFileSizeLimitSignal();

@@ -4,7 +4,12 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+#include <cstdlib>
 #include <system_error>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,7 +23,55 @@ std::thread StartThread(Work work)
     }
 }
 
+bool Set(const char* value) { return value != nullptr && *value != '\0'; }
+
 }  // namespace
+
+bool SessionBusLaunchCanOnlyFail(const TSessionBusLookout& lookout)
+{
+    if (Set(lookout.address))
+        return false;
+    if (Set(lookout.runtimeFolder) &&
+        lookout.socketExists(std::string(lookout.runtimeFolder) + "/bus"))
+        return false;
+    // The library tries the folder it was built for first, then the search
+    // path, where an empty entry is the working folder.
+    std::vector<std::string> folders = {"/usr/bin", "/usr/local/bin", "/bin"};
+    if (lookout.searchPath != nullptr) {
+        std::string folder;
+        for (const char* c = lookout.searchPath;; ++c) {
+            if (*c != ':' && *c != '\0') {
+                folder += *c;
+                continue;
+            }
+            folders.push_back(folder.empty() ? "." : folder);
+            folder.clear();
+            if (*c == '\0')
+                break;
+        }
+    }
+    for (const std::string& folder : folders)
+        if (lookout.executableExists(folder + "/dbus-launch"))
+            return false;
+    return true;
+}
+
+void NameNoSessionBusWhereNoneCanBeHad()
+{
+    TSessionBusLookout lookout;
+    lookout.address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    lookout.runtimeFolder = std::getenv("XDG_RUNTIME_DIR");
+    lookout.searchPath = std::getenv("PATH");
+    lookout.socketExists = [](const std::string& path) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0;
+    };
+    lookout.executableExists = [](const std::string& path) {
+        return ::access(path.c_str(), X_OK) == 0;
+    };
+    if (SessionBusLaunchCanOnlyFail(lookout))
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
 
 TStartupWarmUp::TStartupWarmUp()
     : fonts_(StartThread([] { QFontDatabase::families(); })),

@@ -14,7 +14,36 @@
 // builds the main window. (Started before the application object, the
 // fonts' reading only slowed the loading of Qt's plugins down.)
 
+#include <functional>
+#include <string>
 #include <thread>
+
+// Where the session bus can only be looked for in vain, says so to the bus
+// library before it looks. Named by no environment variable and found at no
+// socket, the bus is launched: the library forks the whole process and has
+// the child look for `dbus-launch` in the program folders. Where none is
+// installed that can only fail, and the fork has by then write-protected
+// every page of the drawing being read, so that the reading threads fault
+// on each page they write next (measured: some 40 ms of a 100,000-figure
+// start). The program starts no other programs, so the address set here
+// ("disabled:", which the library refuses at once) reaches no one else.
+// Must run before any thread: it sets an environment variable.
+void NameNoSessionBusWhereNoneCanBeHad();
+
+// Where the bus library would look for a session bus: the environment's
+// DBUS_SESSION_BUS_ADDRESS, XDG_RUNTIME_DIR and PATH (null where unset), and
+// whether anything stands at a path (the session's socket) or an executable
+// file does (the launcher).
+struct TSessionBusLookout {
+    const char* address = nullptr;
+    const char* runtimeFolder = nullptr;
+    const char* searchPath = nullptr;
+    std::function<bool(const std::string&)> socketExists;
+    std::function<bool(const std::string&)> executableExists;
+};
+// Whether no bus is named, none stands at the session's socket and no
+// launcher could start one.
+bool SessionBusLaunchCanOnlyFail(const TSessionBusLookout& lookout);
 
 class TStartupWarmUp {
 public:
