@@ -25,9 +25,10 @@
 // installed that can only fail, and the fork has by then write-protected
 // every page of the drawing being read, so that the reading threads fault
 // on each page they write next (measured: some 40 ms of a 100,000-figure
-// start). The program starts no other programs, so the address set here
-// ("disabled:", which the library refuses at once) reaches no one else.
-// Must run before any thread: it sets an environment variable.
+// start). The address set here is "disabled:", which the library refuses
+// at once; a program started from this one inherits it, and would have
+// found no bus either. Must run before any thread: it sets an environment
+// variable.
 void NameNoSessionBusWhereNoneCanBeHad();
 
 // Where the bus library would look for a session bus: the environment's
