@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -38,16 +39,14 @@ bool SessionBusLaunchCanOnlyFail(const TSessionBusLookout& lookout)
     // path, where an empty entry is the working folder.
     std::vector<std::string> folders = {"/usr/bin", "/usr/local/bin", "/bin"};
     if (lookout.searchPath != nullptr) {
-        std::string folder;
-        for (const char* c = lookout.searchPath;; ++c) {
-            if (*c != ':' && *c != '\0') {
-                folder += *c;
-                continue;
-            }
-            folders.push_back(folder.empty() ? "." : folder);
-            folder.clear();
-            if (*c == '\0')
+        std::string_view rest = lookout.searchPath;
+        for (;;) {
+            const std::size_t colon = rest.find(':');
+            const std::string_view folder = rest.substr(0, colon);
+            folders.emplace_back(folder.empty() ? "." : folder);
+            if (colon == std::string_view::npos)
                 break;
+            rest.remove_prefix(colon + 1);
         }
     }
     for (const std::string& folder : folders)
