@@ -129,7 +129,10 @@ std::vector<PageRange> CodePageRanges()
     return search.ranges;
 }
 
-void ReadCodePages()
+// Reads whole pages as they lie, between and across the objects placed in
+// them: an address sanitizer would take a byte between two of the program's
+// constants for a read past the first.
+[[gnu::no_sanitize_address]] void ReadCodePages()
 {
     const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
     for (const PageRange& r : CodePageRanges())

@@ -18,6 +18,16 @@
 namespace {
 
 constexpr std::size_t kMB = std::size_t(1) << 20;
+
+// Under a sanitizer its own allocator stands in for the C library's heap,
+// whose keeping and giving back the policy steers: the cases that look at
+// that heap have nothing to look at there.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr bool kCLibraryHeap = false;
+#else
+constexpr bool kCLibraryHeap = true;
+#endif
+
 // Below the smallest threshold of blocks mapped apart: always from the heap.
 constexpr std::size_t kBlock = 64 * 1024;
 
@@ -97,6 +107,8 @@ void InFreshProcess(Case body)
 
 TEST_F(MemoryPolicyTest, FreedHeapIsKeptUnderTheBoundAndGivenBackWhenNoDocumentIsOpen)
 {
+    if (!kCLibraryHeap)
+        GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's heap";
     InFreshProcess([] {
         // The plain road: what is freed at the heap's top goes back at once.
         ApplyMemoryPolicy(PlainMemoryPolicy());
@@ -126,6 +138,8 @@ TEST_F(MemoryPolicyTest, FreedHeapIsKeptUnderTheBoundAndGivenBackWhenNoDocumentI
 
 TEST_F(MemoryPolicyTest, FreeHeapAboveTheBoundGoesBackWhenADocumentCloses)
 {
+    if (!kCLibraryHeap)
+        GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's heap";
     ApplyMemoryPolicy(SmallPolicy());
     // 96 MB freed below a block still in use: the top cannot shrink, and the
     // C library's own trim never sees it.
@@ -151,6 +165,8 @@ TEST_F(MemoryPolicyTest, FreeHeapAboveTheBoundGoesBackWhenADocumentCloses)
 // be written is resident once written, and the heap's next blocks take it.
 TEST_F(MemoryPolicyTest, HugeStretchIsFaultedInOnlyAsFarAsAsked)
 {
+    if (!kCLibraryHeap)
+        GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's heap";
     struct Case {
         std::size_t faultedIn;
         std::size_t leastGrowth, mostGrowth;
@@ -276,11 +292,6 @@ long ThreadFaults()
 // fault apiece; under the plain policy the readying does nothing. (The
 // program's case first, while the thread's heap is new: a heap left by a
 // thread before holds what it freed.)
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-constexpr bool kCLibraryHeap = false;
-#else
-constexpr bool kCLibraryHeap = true;
-#endif
 
 TEST_F(MemoryPolicyTest, ReadiedThreadHeapTakesTheThreadsBlocksWithoutFaults)
 {
