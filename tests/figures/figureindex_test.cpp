@@ -470,7 +470,11 @@ TEST(FigureIndexTest, EditsToldKeepTheIndexMatchingItsChildren)
 // The same through a layer's own operations and its callers' word, with an
 // undo that puts back the whole list: picks and box selections answer as
 // the plain walk over a copy does, and the edits of a few children build
-// no index (only the wholesale change does).
+// no index (only the wholesale change does). An index takes only so many
+// children one by one before it asks to be built again, as it should; so
+// that the sequence never reaches that, the layer is bounded anew (a
+// wholesale change) once the edits since the last build have told it of a
+// few dozen children, whatever the seed.
 TEST(FigureIndexTest, RandomEditsOfALayerPickAsThePlainWalk)
 {
     IndexRoad on(true);
@@ -488,30 +492,31 @@ TEST(FigureIndexTest, RandomEditsOfALayerPickAsThePlainWalk)
         struct Edit {
             const char* what;
             bool wholesale;
+            int told;  // the most children it tells the index of
             void (*apply)(TGLayar&, TGLayar& saved, Builder&, std::mt19937&, TGReference&);
         };
         const Edit edits[] = {
-            {"add", false, [](TGLayar& l, TGLayar&, Builder& b, std::mt19937&, TGReference& d) {
+            {"add", false, 1, [](TGLayar& l, TGLayar&, Builder& b, std::mt19937&, TGReference& d) {
                  l.AddChild(b.Figure(b.Pick(14), d));
              }},
-            {"insert", false, [](TGLayar& l, TGLayar&, Builder& b, std::mt19937& r, TGReference& d) {
+            {"insert", false, 1, [](TGLayar& l, TGLayar&, Builder& b, std::mt19937& r, TGReference& d) {
                  l.InsertChild(int(r() % l.children.size()), b.Figure(b.Pick(14), d));
              }},
-            {"insert after", false, [](TGLayar& l, TGLayar&, Builder& b, std::mt19937& r, TGReference& d) {
+            {"insert after", false, 1, [](TGLayar& l, TGLayar&, Builder& b, std::mt19937& r, TGReference& d) {
                  TZukei* f = b.Figure(b.Pick(14), d);
                  if (!l.InsertAfter(l.children[r() % l.children.size()], f, &d))
                      delete f;
              }},
-            {"delete one", false, [](TGLayar& l, TGLayar&, Builder&, std::mt19937& r, TGReference& d) {
+            {"delete one", false, 1, [](TGLayar& l, TGLayar&, Builder&, std::mt19937& r, TGReference& d) {
                  l.DeleteChild(l.children[r() % l.children.size()], &d);
              }},
-            {"delete listed", false, [](TGLayar& l, TGLayar&, Builder&, std::mt19937& r, TGReference& d) {
+            {"delete listed", false, 10, [](TGLayar& l, TGLayar&, Builder&, std::mt19937& r, TGReference& d) {
                  TList listed;
                  for (std::uint32_t p : SomePositions(r, l.children.size(), 10))
                      listed.push_back(l.children[p]);
                  l.DeleteListed(&listed, &d);
              }},
-            {"move, told", false, [](TGLayar& l, TGLayar&, Builder&, std::mt19937& r, TGReference&) {
+            {"move, told", false, 10, [](TGLayar& l, TGLayar&, Builder&, std::mt19937& r, TGReference&) {
                  TList moved;
                  for (std::uint32_t p : SomePositions(r, l.children.size(), 10))
                      moved.push_back(l.children[p]);
@@ -519,7 +524,7 @@ TEST(FigureIndexTest, RandomEditsOfALayerPickAsThePlainWalk)
                      TransformAt(*f, r, false);
                  l.ChildrenEdited(moved);
              }},
-            {"a line's end set, then the layer bounded keeping", false,
+            {"a line's end set, then the layer bounded keeping", false, 1,
              [](TGLayar& l, TGLayar&, Builder&, std::mt19937& r, TGReference& d) {
                  // Its box left behind: the bounding moves it and files it again.
                  for (TZukei* f : l.children)
@@ -530,7 +535,7 @@ TEST(FigureIndexTest, RandomEditsOfALayerPickAsThePlainWalk)
                      }
                  l.UpdateBoundsKeepingIndex(&d);
              }},
-            {"turn, then the layer bounded", true,
+            {"turn, then the layer bounded", true, 0,
              [](TGLayar& l, TGLayar&, Builder&, std::mt19937& r, TGReference& d) {
                  // Bounding is word that anything may have changed.
                  auto* f = l.children[r() % l.children.size()];
@@ -538,15 +543,15 @@ TEST(FigureIndexTest, RandomEditsOfALayerPickAsThePlainWalk)
                  f->Transform(100.0, 100.0, 30.0, -20.0, 1.0, 1.0, 0.4, 0, nullptr);
                  l.UpdateBounds(&d);
              }},
-            {"undo", true, [](TGLayar& l, TGLayar& s, Builder&, std::mt19937&, TGReference&) {
+            {"undo", true, 0, [](TGLayar& l, TGLayar& s, Builder&, std::mt19937&, TGReference&) {
                  l.DeleteAllChildren();
                  for (const TZukei* f : s.children)
                      l.AddChild(f->Clone());
              }},
-            {"an insert added", false, [](TGLayar& l, TGLayar&, Builder& b, std::mt19937& r, TGReference& d) {
+            {"an insert added", false, 1, [](TGLayar& l, TGLayar&, Builder& b, std::mt19937& r, TGReference& d) {
                  l.AddChild(Builder::Insert(int(r() % 4), b.X(), b.Y(), b.Turn(), 1.5, d));
              }},
-            {"inserts moved and turned, told", false,
+            {"inserts moved and turned, told", false, 8,
              [](TGLayar& l, TGLayar&, Builder&, std::mt19937& r, TGReference&) {
                  // Their boxes left behind: asked in full until worked out.
                  TList moved;
@@ -557,7 +562,7 @@ TEST(FigureIndexTest, RandomEditsOfALayerPickAsThePlainWalk)
                      TransformAt(*f, r, moved.size() % 2 == 0);
                  l.ChildrenEdited(moved);
              }},
-            {"inserts moved, told, then the layer bounded keeping", false,
+            {"inserts moved, told, then the layer bounded keeping", false, 8,
              [](TGLayar& l, TGLayar&, Builder&, std::mt19937& r, TGReference& d) {
                  TList moved;
                  for (TZukei* f : l.children)
@@ -568,7 +573,7 @@ TEST(FigureIndexTest, RandomEditsOfALayerPickAsThePlainWalk)
                  l.ChildrenEdited(moved);
                  l.UpdateBoundsKeepingIndex(&d);
              }},
-            {"a definition edited", true, [](TGLayar&, TGLayar&, Builder& b, std::mt19937& r, TGReference& d) {
+            {"a definition edited", true, 0, [](TGLayar&, TGLayar&, Builder& b, std::mt19937& r, TGReference& d) {
                  // Not the first, which the third inserts: an insert of the
                  // third keeps its box, whichever road.
                  if (d.children.size() < 3)
@@ -577,14 +582,22 @@ TEST(FigureIndexTest, RandomEditsOfALayerPickAsThePlainWalk)
                  def->AddChild(new TSen(0.0, 0.0, b.Size(), -b.Size()));
                  def->UpdateBounds(&d);
              }},
-            {"the library put back", true, [](TGLayar&, TGLayar&, Builder&, std::mt19937&, TGReference& d) {
+            {"the library put back", true, 0, [](TGLayar&, TGLayar&, Builder&, std::mt19937&, TGReference& d) {
                  // As an undo does: equal definitions, each a new one.
                  TGroup copy(d);
                  std::swap(copy.children, d.children);
              }},
         };
+        constexpr int kToldBetweenBuilds = 24;
+        int toldSinceBuild = 0;
         for (int step = 0; step < 60; ++step) {
             const Edit& e = edits[random() % std::size(edits)];
+            if (e.wholesale || toldSinceBuild + e.told > kToldBetweenBuilds) {
+                if (!e.wholesale)
+                    layer.UpdateBounds(&defs);
+                toldSinceBuild = 0;
+            }
+            toldSinceBuild += e.told;
             layer.HitTest(1.0, 1.0, 1.0, false, 0, false, &defs);  // the index stands
             const long builds = TFigureIndexSettings::builds;
             e.apply(layer, static_cast<TGLayar&>(*saved), build, random, defs);
