@@ -471,10 +471,9 @@ TEST(FigureIndexTest, EditsToldKeepTheIndexMatchingItsChildren)
 // undo that puts back the whole list: picks and box selections answer as
 // the plain walk over a copy does, and the edits of a few children build
 // no index (only the wholesale change does). An index takes only so many
-// children one by one before it asks to be built again, as it should; so
-// that the sequence never reaches that, the layer is bounded anew (a
-// wholesale change) once the edits since the last build have told it of a
-// few dozen children, whatever the seed.
+// children one by one before it asks to be built again: the layer is
+// bounded anew, which builds it, before the edits told since the last
+// build pass kToldBetweenBuilds children, well under that number.
 TEST(FigureIndexTest, RandomEditsOfALayerPickAsThePlainWalk)
 {
     IndexRoad on(true);
@@ -592,12 +591,11 @@ TEST(FigureIndexTest, RandomEditsOfALayerPickAsThePlainWalk)
         int toldSinceBuild = 0;
         for (int step = 0; step < 60; ++step) {
             const Edit& e = edits[random() % std::size(edits)];
-            if (e.wholesale || toldSinceBuild + e.told > kToldBetweenBuilds) {
-                if (!e.wholesale)
-                    layer.UpdateBounds(&defs);
+            if (!e.wholesale && toldSinceBuild + e.told > kToldBetweenBuilds) {
+                layer.UpdateBounds(&defs);
                 toldSinceBuild = 0;
             }
-            toldSinceBuild += e.told;
+            toldSinceBuild = e.wholesale ? 0 : toldSinceBuild + e.told;
             layer.HitTest(1.0, 1.0, 1.0, false, 0, false, &defs);  // the index stands
             const long builds = TFigureIndexSettings::builds;
             e.apply(layer, static_cast<TGLayar&>(*saved), build, random, defs);
