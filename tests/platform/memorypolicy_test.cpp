@@ -292,7 +292,6 @@ long ThreadFaults()
 // fault apiece; under the plain policy the readying does nothing. (The
 // program's case first, while the thread's heap is new: a heap left by a
 // thread before holds what it freed.)
-
 TEST_F(MemoryPolicyTest, ReadiedThreadHeapTakesTheThreadsBlocksWithoutFaults)
 {
     InFreshProcess([] {
