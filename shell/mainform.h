@@ -268,6 +268,10 @@ private:
     void WriteSettings();
     void UpdateFileActions();
     void SetApplicationTitle(const AnsiString& caption);
+    // The title names the active drawing, or the program alone when no
+    // drawing is open.
+    void UpdateApplicationTitle();
+    void ShowProgramTitleAlone();
     // Whether Save may write target: yes unless it is another existing file
     // than the document's own and the user says no.
     bool MayReplace(const QMdiSubWindow& window, const AnsiString& target);
