@@ -64,6 +64,13 @@ std::vector<QRect> RowRects(int rows)
     return items;
 }
 
+// A row of the line pickers reaches across the whole window, its label
+// beside the sample included: the user reads the label and clicks it.
+QRect RowReach(const QRect& row, int grow, int windowWidth)
+{
+    return QRect(0, row.top() - grow, windowWidth, row.height() + 2 * grow);
+}
+
 // Left or Up one row, Right or Down one row, wrapping at both ends.
 int RowAfterKey(int key, int hot, int rows)
 {
@@ -183,10 +190,15 @@ void TAttributePopup::Finish(bool chosen)
     hide();
 }
 
+QRect TAttributePopup::ItemReach(std::size_t k, int grow) const
+{
+    return items_[k].adjusted(-grow, -grow, grow, grow);
+}
+
 int TAttributePopup::ItemAt(const QPoint& p, int grow) const
 {
     for (std::size_t k = 0; k < items_.size(); ++k) {
-        if (items_[k].adjusted(-grow, -grow, grow, grow).contains(p))
+        if (ItemReach(k, grow).contains(p))
             return int(k) + 1;
     }
     return 0;
@@ -235,8 +247,8 @@ void TAttributePopup::mouseMoveEvent(QMouseEvent* event)
 
 void TAttributePopup::mouseReleaseEvent(QMouseEvent* event)
 {
-    // Every item whose rectangle grown by 4 pixels holds the point is
-    // chosen; the grown rectangles of neighbours do not overlap.
+    // The item whose reach grown by 4 pixels holds the point is chosen;
+    // the grown reaches of neighbours do not overlap.
     const int n = ItemAt(event->position().toPoint(), 4);
     bool chosen = false;
     if (n != 0) {
@@ -495,6 +507,11 @@ void TPopupLineStyleDlg::ChooseItem(int n)
 
 int TPopupLineStyleDlg::HotAfterKey(int key, int hot) const { return RowAfterKey(key, hot, kRows); }
 
+QRect TPopupLineStyleDlg::ItemReach(std::size_t k, int grow) const
+{
+    return RowReach(Items()[k], grow, kClientWidth);
+}
+
 // ----------------------------------------------------------- line-width picker
 
 TPopupLineWidthDlg::TPopupLineWidthDlg(QWidget* owner, std::span<const double> penWidths, TPickerHost* host,
@@ -530,3 +547,8 @@ void TPopupLineWidthDlg::ChooseItem(int n)
 }
 
 int TPopupLineWidthDlg::HotAfterKey(int key, int hot) const { return RowAfterKey(key, hot, kRows); }
+
+QRect TPopupLineWidthDlg::ItemReach(std::size_t k, int grow) const
+{
+    return RowReach(Items()[k], grow, kClientWidth);
+}

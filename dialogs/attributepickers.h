@@ -84,6 +84,9 @@ protected:
     virtual int HotAfterKey(int key, int hot) const = 0;
     // Activation: Hot and the caption.
     virtual void Activating() {}
+    // Where a point chooses or marks item k (0-based): its rectangle grown
+    // by grow pixels on every side.
+    virtual QRect ItemReach(std::size_t k, int grow) const;
 
     void SetItems(std::vector<QRect> items) { items_ = std::move(items); }
     DrawingSurface& Background() { return background_; }
@@ -186,6 +189,7 @@ protected:
     int CurrentItem() const override { return style_; }
     void ChooseItem(int n) override;
     int HotAfterKey(int key, int hot) const override;
+    QRect ItemReach(std::size_t k, int grow) const override;
 
 private:
     int style_ = 1;
@@ -214,6 +218,7 @@ protected:
     int CurrentItem() const override { return index_; }
     void ChooseItem(int n) override;
     int HotAfterKey(int key, int hot) const override;
+    QRect ItemReach(std::size_t k, int grow) const override;
 
 private:
     int index_ = 1;

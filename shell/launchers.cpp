@@ -13,6 +13,8 @@
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/prompter.h"
+#include "render/mixstream.h"
+#include "shell/attributebar.h"
 #include "shell/mainform.h"
 
 #include <QAction>
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -195,6 +198,13 @@ public:
     Facts ReadSet(const AnsiString&, int) override { return Facts{}; }
 };
 
+class TNoPictureInsert : public TPictureInsert {
+public:
+    bool Bring(QWidget*, TChildForm&, Picture&) override { return false; }
+};
+
+constexpr const char8_t* kNoPictureToPlace = u8"配置する画像がありません。";
+
 }  // namespace
 
 TAttrSelectDialog& CurrentAttrSelectDialog()
@@ -207,6 +217,12 @@ TLineSymbolSets& CurrentLineSymbolSets()
 {
     static TNoLineSymbolSets own;
     return CurrentSeam<TLineSymbolSets>(own);
+}
+
+TPictureInsert& CurrentPictureInsert()
+{
+    static TNoPictureInsert own;
+    return CurrentSeam<TPictureInsert>(own);
 }
 
 const std::vector<TActionId>& LauncherActions()
@@ -236,6 +252,8 @@ void TDPMainForm::ExecuteLauncher(TActionId id)
         return LaunchShearMove();
     if (id == A::EditSenhenAction)
         return LaunchLineSymbols();
+    if (id == A::InsertImageAction)
+        return LaunchPicturePlacement();
     if (kPromptOnly.count(id) != 0)
         return LaunchPromptOnly(id);
     const auto it = Launches().find(id);
@@ -456,6 +474,36 @@ void TDPMainForm::LaunchLineSymbols()
     form->PageData->DeselectAll();
     form->RedrawView(false);
     UncheckInterruptActions(false);
+}
+
+void TDPMainForm::LaunchPicturePlacement()
+{
+    if (ActiveForm() == nullptr)
+        return;
+    UncheckInterruptActions(false);
+    TPictureInsert::Picture picture;
+    const bool brought = CurrentPictureInsert().Bring(this, *ActiveForm(), picture);
+    // The chooser may have outlived the window.
+    TChildForm* form = ActiveForm();
+    if (form == nullptr)
+        return;
+    TPageData& doc = *form->PageData;
+    const int pictures = doc.Images != nullptr ? doc.Images->Count() : 0;
+    const bool placeable = brought && picture.entry >= 0 && picture.entry < pictures && picture.width > 0.0 &&
+                           picture.height > 0.0 && std::isfinite(picture.width) && std::isfinite(picture.height);
+    if (!placeable) {
+        // Nothing that shows could be placed: back to selecting, and the
+        // prompt says why no placement started.
+        ModeSelectShapesActionExecute();
+        form->ShowPrompt(Sjis(kNoPictureToPlace));
+        return;
+    }
+    doc.Page->imageIndex = picture.entry;
+    form->PendingImageFile = Sjis(u8"画像") + picture.name;
+    form->PendingImageWidth = picture.width;
+    form->PendingImageHeight = picture.height;
+    LaunchSet(A::InsertImageAction);
+    AttributeBar().UpdateTextureButton(&doc, picture.entry);
 }
 
 // ------------------------------------------------- the window's own commands

@@ -22,6 +22,7 @@
 #include <QCloseEvent>
 #include <QResizeEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -142,7 +143,10 @@ TDPMainForm::TDPMainForm(const AnsiString& iniFileName, QWidget* parent)
     mdiArea_->setObjectName(QStringLiteral("MDIClient"));
     mdiArea_->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(mdiArea_);
-    connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] { UpdateFileActions(); });
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this] {
+        UpdateFileActions();
+        UpdateApplicationTitle();
+    });
 
     ReadWindowSettings();
     BuildActions();
@@ -691,6 +695,23 @@ void TDPMainForm::SetApplicationTitle(const AnsiString& caption)
     setWindowTitle(Cp932ToQString(applicationTitle_));
 }
 
+void TDPMainForm::ShowProgramTitleAlone()
+{
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    applicationTitle_ = QStringToCp932(program);
+    setWindowTitle(program);
+}
+
+void TDPMainForm::UpdateApplicationTitle()
+{
+    // While the main window is not active the area has no active window;
+    // the drawing it activated last is still the one the user works in.
+    if (QMdiSubWindow* window = ActiveDocumentWindow())
+        SetApplicationTitle(QStringToCp932(window->windowTitle()));
+    else if (DocumentWindows().empty())
+        ShowProgramTitleAlone();
+}
+
 bool TDPMainForm::CheckNotAlreadyOpen(const AnsiString& name)
 {
     const AnsiString fileName = ExtractFileName(name);
@@ -843,6 +864,7 @@ void TDPMainForm::FileClose1Execute()
     if (QMdiSubWindow* window = ActiveDocumentWindow())
         window->close();
     UpdateFileActions();
+    UpdateApplicationTitle();
 }
 
 void TDPMainForm::FileExit1Execute() { close(); }

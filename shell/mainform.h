@@ -81,6 +81,30 @@ public:
 TLineSymbolSets& CurrentLineSymbolSets();
 using ScopedLineSymbolSets = ScopedSeam<TLineSymbolSets>;
 
+// The picture that the image placement places: the picture insert chooses
+// a picture file, adds it to the drawing's pictures and tells the entry,
+// its name and its size. The insert commands ("Layers and figure exchange")
+// fill it; until then the program's own brings no picture, and the "画像"
+// launcher, which has nothing to hand to the placement, starts no
+// placement and says so in the prompt area: a placement without its
+// picture would leave an invisible frame in the drawing.
+class TPictureInsert {
+public:
+    struct Picture {
+        int entry = -1;       // in the drawing's pictures
+        AnsiString name;      // the entry's name, "plan.png"
+        double width = 0.0;   // mm
+        double height = 0.0;  // mm
+    };
+    virtual ~TPictureInsert() = default;
+    // True with the picture written when one was brought into the drawing
+    // of form; false when none was (cancelled, or nothing to bring it).
+    virtual bool Bring(QWidget* parent, TChildForm& form, Picture& picture) = 0;
+};
+
+TPictureInsert& CurrentPictureInsert();
+using ScopedPictureInsert = ScopedSeam<TPictureInsert>;
+
 // The main window: the frame of the document windows (an MDI area), its menus,
 // its movable toolbars, its status bar and the File commands. It reads its
 // place, its pen-width table and its toolbar places from the ini file when it
@@ -268,6 +292,10 @@ private:
     void WriteSettings();
     void UpdateFileActions();
     void SetApplicationTitle(const AnsiString& caption);
+    // The title names the active drawing, or the program alone when no
+    // drawing is open.
+    void UpdateApplicationTitle();
+    void ShowProgramTitleAlone();
     // Whether Save may write target: yes unless it is another existing file
     // than the document's own and the user says no.
     bool MayReplace(const QMdiSubWindow& window, const AnsiString& target);
@@ -286,6 +314,7 @@ private:
     void LaunchPromptOnly(TActionId id);
     void LaunchShearMove();
     void LaunchLineSymbols();
+    void LaunchPicturePlacement();
     void ShowStripOf(TActionId id, unsigned flags);
     void ShowNoDocumentMessage();
     void Check(TActionId id, bool on);

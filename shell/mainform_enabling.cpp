@@ -15,7 +15,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QTimer>
@@ -281,9 +280,7 @@ void TDPMainForm::RunEnablingRules()
         for (const A id : ClosedByNameWithoutDocument())
             SetEnabledIfMade(id, false);
         // The program's own name, without the document it last showed.
-        const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-        applicationTitle_ = QStringToCp932(program);
-        setWindowTitle(program);
+        ShowProgramTitleAlone();
         if (statusPanels_[0] != nullptr)
             statusPanels_[0]->setText(QStringLiteral("コマンドを選択してください"));
         return;

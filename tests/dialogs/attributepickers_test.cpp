@@ -321,6 +321,65 @@ TEST(LinePickersTest, KeysWrapAndChoicesReachTheHost)
     EXPECT_EQ(host.widths, std::vector<int>{7});
 }
 
+// A point on the label of a row: its rightmost inked pixel right of the
+// sample (the last character).
+QPoint OnTheLabel(const TAttributePopup& picker, int item)
+{
+    const QImage picture = picker.Picture();
+    const QRect row = picker.Items()[std::size_t(item - 1)];
+    for (int x = picture.width() - 1; x > row.right(); --x)
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            if (PixelAt(picture, QPoint(x, y)) == clBlack)
+                return QPoint(x, y);
+    ADD_FAILURE() << "no label drawn beside row " << item;
+    return row.center();
+}
+
+TEST(LinePickersTest, AClickAnywhereInARowChoosesThatRow)
+{
+    RecordingHost host;
+    TPopupLineStyleDlg style(nullptr, &host);
+    TPopupLineWidthDlg width(nullptr, kDefaultWidths, &host);
+    struct Case {
+        TAttributePopup* popup;
+        int item;
+        QPoint at;  // (0, 0): on the row's label
+        int chosen;  // 0: only closes
+    };
+    const int row4 = style.Items()[3].center().y();
+    const Case cases[] = {
+        {&style, 4, {}, 4},
+        {&style, 9, {}, 9},
+        {&style, 2, {2, 10 + 20 + 6}, 2},                                   // the left margin
+        {&style, 3, {TPopupLineStyleDlg::kClientWidth - 1, row4 - 20}, 3},  // the right edge
+        {&style, 5, {100, 10 + 80 + 12 + 3}, 5},                            // just under the label
+        {&style, 0, {100, TPopupLineStyleDlg::kClientHeight - 2}, 0},       // under the last row
+        {&width, 4, {}, 4},
+        {&width, 10, {}, 10},
+        {&width, 0, {100, 3}, 0},  // above the first row
+    };
+    std::vector<int> styles, widths;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.popup->objectName().toStdString() + " " + std::to_string(c.item));
+        c.popup->show();
+        const QPoint at = c.at.isNull() ? OnTheLabel(*c.popup, c.item) : c.at;
+        // Over the label the row is marked hot already.
+        QTest::mouseMove(c.popup, QPoint(1, 1));
+        QTest::mouseMove(c.popup, at);
+        if (c.chosen != 0 && c.at.isNull()) {
+            EXPECT_EQ(c.popup->Hot(), c.item);
+        }
+        QTest::mouseClick(c.popup, Qt::LeftButton, {}, at);
+        EXPECT_FALSE(c.popup->isVisible());
+        if (c.chosen != 0)
+            (c.popup == &style ? styles : widths).push_back(c.chosen);
+    }
+    EXPECT_EQ(host.styles, styles);
+    EXPECT_EQ(host.widths, widths);
+    EXPECT_EQ(style.GetStyle(), 5);
+    EXPECT_EQ(width.GetWidthIndex(), 10);
+}
+
 TEST(LinePickersTest, ADescendingTableLabelsEachRowWithTheWidthItApplies)
 {
     const std::array<double, 11> descending = {1.0, 0.9, 0.8, 0.65, 0.55, 0.45, 0.35, 0.25, 0.15, 0.1, 0.08};

@@ -487,6 +487,29 @@ TEST_F(AttributeUserTest, ALineTypeFromItsPicker)
     EXPECT_EQ(polygon_->lineType, 1);
 }
 
+TEST_F(AttributeUserTest, ALineTypeChosenByAClickOnItsName)
+{
+    QTest::mouseClick(Bar().AttrPenStyleSettingButton, Qt::LeftButton);
+    TPopupLineStyleDlg& picker = *Bar().PopupLineStyleDlg();
+    ASSERT_TRUE(picker.isVisible());
+    // The "2" at the end of "破    線2": the rightmost ink of the fourth row.
+    const QImage shown = picker.grab().toImage();
+    const QRect row = picker.Items()[3];
+    QPoint name;
+    for (int x = shown.width() - 1; x > row.right() && name.isNull(); --x)
+        for (int y = row.top(); y <= row.bottom() && name.isNull(); ++y)
+            if (QColor(shown.pixel(x, y)) == QColor(Qt::black))
+                name = QPoint(x, y);
+    ASSERT_FALSE(name.isNull());
+    QTest::mouseMove(&picker, name);
+    QTest::mouseClick(&picker, Qt::LeftButton, {}, name);
+    EXPECT_FALSE(picker.isVisible());
+    EXPECT_EQ(picker.GetStyle(), 4);
+    EXPECT_EQ(Doc().Page->lineType, 4);
+    EXPECT_EQ(line_->lineType, 4);
+    EXPECT_EQ(polygon_->lineType, 4);
+}
+
 TEST_F(AttributeUserTest, AWidthFromItsPicker)
 {
     PickThrough(Bar().AttrPenWidthSettingButton, *Bar().PopupLineWidthDlg(), 8);

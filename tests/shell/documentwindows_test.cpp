@@ -25,6 +25,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMdiArea>
@@ -408,6 +409,61 @@ TEST_F(DocumentWindowsTest, SaveAsRenamesTheWindowAndClearsTheModifiedFlag)
     EXPECT_EQ(Form(0)->PageData->FileName, AnsiString("mine.vp3"));
     EXPECT_EQ(Form(0)->PageData->Folder, folder_);
     EXPECT_EQ(Form(0)->PageData->Page->modified, 0);
+}
+
+// The main window's title as the user reads it: the program and the
+// active drawing, or the program alone.
+class WindowTitleTest : public DocumentWindowsTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(DocumentWindowsTest::SetUp());
+        main_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+        main_->activateWindow();
+    }
+    static std::string Named(const std::string& caption) { return "kuvo - " + caption; }
+    static std::string ProgramAlone()
+    {
+        return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
+    }
+    void Activate(std::size_t i) { main_->MdiArea()->setActiveSubWindow(Windows().at(i)); }
+    void CloseActive()
+    {
+        main_->Action(TActionId::FileClose1)->trigger();
+        DeleteClosed();
+    }
+    std::string Title() const { return main_->windowTitle().toStdString(); }
+};
+
+TEST_F(WindowTitleTest, TheTitleNamesTheActiveDrawingOrTheProgramAlone)
+{
+    for (int i = 0; i < 3; ++i)
+        main_->FileNew1Execute();
+    EXPECT_EQ(Title(), Named("NONAME3.vp3"));
+    Activate(0);
+    EXPECT_EQ(Title(), Named("NONAME1.vp3"));
+    Activate(1);
+    EXPECT_EQ(Title(), Named("NONAME2.vp3"));
+    EXPECT_EQ(main_->ApplicationTitle(), AnsiString(Title()));
+    // Closing the active drawing names the one that is active after it.
+    CloseActive();
+    ASSERT_EQ(Windows().size(), 2u);
+    ASSERT_NE(main_->ActiveForm(), nullptr);
+    EXPECT_EQ(Title(), Named(main_->ActiveForm()->windowTitle().toStdString()));
+    EXPECT_NE(Title(), Named("NONAME2.vp3"));
+    CloseActive();
+    ASSERT_EQ(Windows().size(), 1u);
+    EXPECT_EQ(Title(), Named(main_->ActiveForm()->windowTitle().toStdString()));
+    // The last one closed by its own close button: the program alone, at once.
+    Windows().at(0)->close();
+    DeleteClosed();
+    ASSERT_TRUE(Windows().empty());
+    EXPECT_EQ(Title(), ProgramAlone());
+    EXPECT_EQ(main_->ApplicationTitle(), AnsiString(ProgramAlone()));
+    // A drawing opened again is named.
+    main_->FileNew1Execute();
+    EXPECT_EQ(Title(), Named("NONAME1.vp3"));
 }
 
 }  // namespace

@@ -23,7 +23,9 @@
 #include "render/canvas2d.h"
 #include "render/mixstream.h"
 #include "shell/documentwindows.h"
+#include "shell/filechooser.h"
 #include "shell/mainform.h"
+#include "tests/shell/scripted_picture_insert.h"
 
 #include <QAction>
 #include <QApplication>
@@ -231,13 +233,13 @@ TEST_F(DrawingToolsUserTest, JapaneseTypedIntoTheTextDialogBecomesTwoGroupedText
 
 TEST_F(DrawingToolsUserTest, APicturePlacedTurnedByTheFigureStrip)
 {
-    form_->PageData->Images->AddEntryFromMemory("p", ".png", "x");
-    form_->PageData->Page->imageIndex = 0;
-    form_->PendingImageFile = Sjis(u8"画像") + "p.png";
-    form_->PendingImageWidth = 200 * 25.4 / 96;
-    form_->PendingImageHeight = 100 * 25.4 / 96;
+    // A picture of 200 x 100 pixels brought into the drawing.
+    ScriptedPictureInsert insert(200 * 25.4 / 96, 100 * 25.4 / 96);
+    ScopedPictureInsert installed(insert);
     main_->Action(TActionId::InsertImageAction)->trigger();
+    EXPECT_EQ(insert.calls, 1);
     EXPECT_EQ(ToolMode, 117);
+    EXPECT_EQ(form_->PageData->Page->imageIndex, 0);
     Type(main_->OptionFrame()->ZukeiAngleBox, "90");
     Click(60, 0);
     ASSERT_EQ(FigureCount(), 1);
@@ -248,6 +250,39 @@ TEST_F(DrawingToolsUserTest, APicturePlacedTurnedByTheFigureStrip)
     EXPECT_EQ(picture->imageIndex, 0);
     Undo();
     EXPECT_EQ(FigureCount(), 0);
+}
+
+TEST_F(DrawingToolsUserTest, APictureThatTheLauncherCannotHandOverPlacesNothing)
+{
+    // The user's picture, whatever chooser asks for a file.
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString png = temp_.path() + QStringLiteral("/room.png");
+    ASSERT_TRUE(image.save(png));
+    ScriptedFileChooser chooser;
+    ScopedFileChooser installed(chooser);
+    for (int i = 0; i < 3; ++i)
+        chooser.AddChoice(FromFileSystemPath(png.toStdString()));
+    // Insert > Add puts it among the drawing's pictures.
+    main_->Action(TActionId::InsertAddTextureAction)->trigger();
+    ASSERT_EQ(form_->PageData->Images->Count(), 1);
+    const struct {
+        const char* road;
+        std::function<void()> start;
+    } roads[] = {
+        {"the menu", [this] { main_->Action(TActionId::InsertImageAction)->trigger(); }},
+        {"the button", [this] { PressButton("ToolBar_Insert", TActionId::InsertImageAction); }},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        r.start();
+        EXPECT_NE(ToolMode, 117);
+        EXPECT_EQ(Prompt(), U("配置する画像がありません。"));
+        EXPECT_FALSE(main_->Action(TActionId::InsertImageAction)->isChecked());
+        Click(60, 0);
+        Click(10, 10);
+        EXPECT_EQ(FigureCount(), 0);
+    }
 }
 
 // The text dialog as the user sees it, for a look (KUVO_SHOT names the PNG).

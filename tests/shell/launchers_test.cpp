@@ -22,6 +22,7 @@
 #include "shell/documentwindows.h"
 #include "shell/filechooser.h"
 #include "shell/mainform.h"
+#include "tests/shell/scripted_picture_insert.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -103,6 +104,9 @@ protected:
     ScopedPrinterService installedPrinter_{printer_};
     ScriptedPrompter prompter_;
     ScopedPrompter installedPrompter_{prompter_};
+    // The picture placement starts only with a picture to place.
+    ScriptedPictureInsert pictures_{40, 30};
+    ScopedPictureInsert installedPictures_{pictures_};
     std::unique_ptr<TDPMainForm> main_;
     std::unique_ptr<TDocumentWindows> windows_;
 };
