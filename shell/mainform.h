@@ -83,7 +83,7 @@ using ScopedLineSymbolSets = ScopedSeam<TLineSymbolSets>;
 
 // The picture that the image placement places: the picture insert chooses
 // a picture file, adds it to the drawing's pictures and tells the entry,
-// its name and its size. The insert commands ("Layers and figure exchange")
+// its name and its size. The insert commands of the Insert menu
 // fill it; until then the program's own brings no picture, and the "画像"
 // launcher, which has nothing to hand to the placement, starts no
 // placement and says so in the prompt area: a placement without its
