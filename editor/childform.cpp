@@ -199,10 +199,7 @@ TChildForm::TChildForm(const TChildHost& host, QWidget* parent) : QWidget(parent
         paperH = PaperHeightMm;
     }
     PageData = std::make_unique<TPageData>();
-    PageData->Page->left = 0.0;
-    PageData->Page->top = 0.0;
-    PageData->Page->width = paperW;
-    PageData->Page->height = paperH;
+    SetPaper(0.0, 0.0, paperW, paperH);
     PageData->Page->imageIndex = -1;
     ListenToDocument();
     PreviousView[0] = 0.0;
@@ -265,6 +262,23 @@ void TChildForm::showEvent(QShowEvent* event)
     // A canvas of the paint box's size, the sheet fitted into it.
     std::fill(std::begin(ViewRect), std::end(ViewRect), 0.0);
     RebuildScreenCanvas();
+}
+
+void TChildForm::SetPaper(double x, double y, double width, double height)
+{
+    TGPage& page = *PageData->Page;
+    page.left = x;
+    page.top = y;
+    page.width = width;
+    page.height = height;
+    page.wx1 = x;
+    page.wy1 = y;
+    page.wx2 = x + width;
+    page.wy2 = y + height;
+    PageData->ViewWindow[0] = page.wx1;
+    PageData->ViewWindow[1] = page.wy1;
+    PageData->ViewWindow[2] = page.wx2;
+    PageData->ViewWindow[3] = page.wy2;
 }
 
 // ------------------------------------------------------------------ settings

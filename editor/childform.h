@@ -637,6 +637,11 @@ private:
                   const std::function<void(TPageData&)>& afterRead,
                   const ReadAheadSource& readAhead = {}, const bool* readerTold = nullptr);
     void TakePickerAttributes();
+    // The document's paper: the page's sheet, the page's window over it and
+    // the document's view window, which the program reads as one paper (the
+    // caption, the frame and rulers, the sheet's corners the point search
+    // finds, the saved file) and which never disagree.
+    void SetPaper(double x, double y, double width, double height);
     // The document tells the window before it frees figures.
     void ListenToDocument();
     // Runs draw with the canvas drawing every primitive, its own as well as

@@ -383,13 +383,11 @@ void TChildForm::SheetSizeButtonClick()
     v.scale = page.scale;
     if (!host_.dialogs->EditSheetSize(v))
         return;
-    // A sheet without a size would leave nothing to fit the view to.
+    // A sheet without a size, or whose far edges lie beyond every number,
+    // would leave nothing to fit the view to.
     if (std::isfinite(v.originX) && std::isfinite(v.originY) && v.width >= 1.0 && v.height >= 1.0 &&
-        std::isfinite(v.width) && std::isfinite(v.height)) {
-        page.left = v.originX;
-        page.top = v.originY;
-        page.width = v.width;
-        page.height = v.height;
+        std::isfinite(v.originX + v.width) && std::isfinite(v.originY + v.height)) {
+        SetPaper(v.originX, v.originY, v.width, v.height);
     }
     const double s = page.scale;
     double scale = v.scale;

@@ -151,7 +151,10 @@ QMdiSubWindow* TDocumentWindows::OpenDocumentWindow(QMdiArea& area, const AnsiSt
     if (isNew)
         created->SheetSizeButtonClick();
     TGPage& page = *created->PageData->Page;
-    created->UpdatePaperCaption(std::fabs(page.wx2 - page.wx1), std::fabs(page.wy2 - page.wy1), page.scale);
+    // The caption names the sheet, the paper the window frames and the
+    // paper dialog edits: a file whose window over the page says another
+    // size still shows one paper.
+    created->UpdatePaperCaption(page.width, page.height, page.scale);
     created->UpdateGridCaption(page.gridDx * page.scale, page.gridDy * page.scale);
     page.modified = 0;
     if (page.writeLayer < 0 || page.writeLayer >= page.GetCount())

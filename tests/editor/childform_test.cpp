@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <vector>
 
 using namespace childtest;
 
@@ -817,6 +818,32 @@ TEST_F(ChildFormTest, PaperDialogRescalesTheDrawing)
     EXPECT_DOUBLE_EQ(form->Canvas2d->PageFrameRect.height, 280);
     EXPECT_EQ(host.status[1], Sjis(u8"用紙-420.00×297.00 S=1/2.0"));
     EXPECT_EQ(host.hints[TActionId::ShowGridAction], Sjis(u8"グリッド-20.0×20.0"));
+}
+
+TEST_F(ChildFormTest, PaperDialogMovesThePageWindowWithTheSheet)
+{
+    struct Case {
+        const char* what;
+        TSheetSizeValues reply;
+        bool taken;  // else the paper stays the printer's
+    };
+    for (const Case& c : {Case{"moved and larger", {5, 10, 594, 420, 400, 280, 1.0}, true},
+                          Case{"no width", {0, 0, 0.5, 297, 400, 280, 1.0}, false},
+                          Case{"beyond every number", {1e308, 0, 1e308, 297, 400, 280, 1.0}, false}}) {
+        SCOPED_TRACE(c.what);
+        auto form = MakeForm();
+        const TGPage& page = *form->PageData->Page;
+        const std::vector<double> before{page.left, page.top, page.left + page.width, page.top + page.height};
+        host.sheetReply = c.reply;
+        form->SheetSizeButtonClick();
+        const std::vector<double> sheet{page.left, page.top, page.left + page.width, page.top + page.height};
+        const TSheetSizeValues& r = c.reply;
+        const std::vector<double> replied{r.originX, r.originY, r.originX + r.width, r.originY + r.height};
+        EXPECT_EQ(sheet, c.taken ? replied : before);
+        EXPECT_EQ((std::vector<double>{page.wx1, page.wy1, page.wx2, page.wy2}), sheet);
+        const double* view = form->PageData->ViewWindow;
+        EXPECT_EQ(std::vector<double>(view, view + 4), sheet);
+    }
 }
 
 TEST_F(ChildFormTest, PaperDialogRefusesBadScales)

@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -37,6 +38,10 @@
 #include <cmath>
 #include <csignal>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -680,6 +685,147 @@ TEST_F(OpenFailureTest, ASaveOverTheFileSizeLimitIsReportedAsAFailedSave)
     EXPECT_EQ(ReadAll(path), before);
     EXPECT_EQ(Windows().size(), 2u);
     EXPECT_TRUE(QDir(temp_.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// ------------------------------------------------------------------ paper
+
+// The main window shown, as a drafter has it, with a new drawing started
+// through the New command on a printer of known paper.
+class PaperTest : public DocumentWindowsTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(DocumentWindowsTest::SetUp());
+        main_->resize(1000, 700);
+        main_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+    }
+
+    // The width and height that the status bar's paper caption names
+    // ("用紙-W×H S=1/n"); none when it names no paper.
+    std::optional<std::pair<double, double>> CaptionPaper() const
+    {
+        static const QRegularExpression caption(QString::fromUtf8(u8"^用紙-([0-9.]+)×([0-9.]+) S=1/[0-9.]+$"));
+        const QRegularExpressionMatch m = caption.match(main_->StatusPanel(int(TStatusPanel::Sheet))->text());
+        if (!m.hasMatch())
+            return std::nullopt;
+        return std::pair{m.captured(1).toDouble(), m.captured(2).toDouble()};
+    }
+
+    // What the window shows of its paper: the caption, the sheet frame
+    // drawn where the caption puts its edges, and the view about it.
+    void ExpectShownPaper(const TChildForm& form, double width, double height) const
+    {
+        const auto named = CaptionPaper();
+        ASSERT_TRUE(named.has_value()) << main_->StatusPanel(int(TStatusPanel::Sheet))->text().toStdString();
+        EXPECT_NEAR(named->first, width, 0.0051);
+        EXPECT_NEAR(named->second, height, 0.0051);
+        EXPECT_NEAR(form.Canvas2d->PaperRect.width, width, 1e-9);
+        EXPECT_NEAR(form.Canvas2d->PaperRect.height, height, 1e-9);
+        const auto& view = form.Canvas2d->Window;
+        EXPECT_NEAR((view.left + view.right) / 2, width / 2, 1e-6 * width);
+        EXPECT_NEAR((view.top + view.bottom) / 2, height / 2, 1e-6 * height);
+        // The frame's right and top edges lie where the caption says, and
+        // the paper within is empty.
+        QCoreApplication::processEvents();
+        const double w = named->first, h = named->second;
+        EXPECT_TRUE(InkNear(form, w, h / 2)) << "right edge at " << w;
+        EXPECT_TRUE(InkNear(form, w / 2, h)) << "top edge at " << h;
+        EXPECT_FALSE(InkNear(form, w / 2, h / 2));
+    }
+
+    // What the document keeps of its paper: the sheet at the origin (the
+    // size as exact as the file's numbers) and the window over the page
+    // on it to the last digit.
+    static void ExpectStoredPaper(const TGPage& page, double width, double height)
+    {
+        EXPECT_EQ(page.left, 0.0);
+        EXPECT_EQ(page.top, 0.0);
+        EXPECT_NEAR(page.width, width, 1e-9);
+        EXPECT_NEAR(page.height, height, 1e-9);
+        EXPECT_EQ(page.wx1, 0.0);
+        EXPECT_EQ(page.wy1, 0.0);
+        EXPECT_EQ(page.wx2, page.width);
+        EXPECT_EQ(page.wy2, page.height);
+    }
+};
+
+PrinterMetrics PaperAt(int dpi, int widthPx, int heightPx)
+{
+    PrinterMetrics m;
+    m.dpiX = m.dpiY = dpi;
+    m.paperWidth = widthPx;
+    m.paperHeight = heightPx;
+    m.printableWidth = widthPx - 100;
+    m.printableHeight = heightPx - 100;
+    m.offsetX = m.offsetY = 50;
+    return m;
+}
+
+TEST_F(PaperTest, ANewDrawingHasOnePaperShownSavedAndReadBack)
+{
+    const struct {
+        const char* printer;
+        PrinterMetrics metrics;
+        double width, height;  // the sheet, landscape
+    } cases[] = {
+        // No paper known: the printer paper of the settings, here their
+        // defaults (a window that closes writes its printer's paper there).
+        {"no paper", PrinterMetrics{}, 297.0, 210.0},
+        {"A4 upright at 600 dpi", FixedPrinterService::A4At600Dpi(), 7016 / 600.0 * 25.4, 4960 / 600.0 * 25.4},
+        {"B4 landscape at 300 dpi", PaperAt(300, 4299, 3035), 4299 / 300.0 * 25.4, 3035 / 300.0 * 25.4},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printer);
+        printer_.SetMetrics(c.metrics);
+        main_->FileNew1Execute();
+        ASSERT_EQ(Windows().size(), 1u);
+        ExpectShownPaper(*Form(0), c.width, c.height);
+        ExpectStoredPaper(*Form(0)->PageData->Page, c.width, c.height);
+        const TPageData& doc = *Form(0)->PageData;
+        EXPECT_EQ(std::vector<double>(doc.ViewWindow, doc.ViewWindow + 4),
+                  (std::vector<double>{0, 0, doc.Page->width, doc.Page->height}));
+
+        const AnsiString path = folder_ + "plan" + std::to_string(++n) + ".vp3";
+        chooser_.AddChoice(path);
+        main_->FileSaveAs1Execute();
+        TPageData saved;
+        ASSERT_TRUE(saved.LoadFromFile(path));
+        ExpectStoredPaper(*saved.Page, c.width, c.height);
+
+        main_->FileClose1Execute();
+        DeleteClosed();
+        ASSERT_TRUE(Windows().empty());
+        main_->OpenDocument(path);
+        ASSERT_EQ(Windows().size(), 1u);
+        ExpectShownPaper(*Form(0), c.width, c.height);
+        ExpectStoredPaper(*Form(0)->PageData->Page, c.width, c.height);
+        main_->FileClose1Execute();
+        DeleteClosed();
+    }
+    EXPECT_TRUE(prompter_.Texts().empty());
+}
+
+// A drawing whose window over the page names another size than its sheet
+// (as new drawings were once saved) shows its sheet alone.
+TEST_F(PaperTest, ADrawingWhosePageWindowDisagreesShowsItsSheet)
+{
+    TPageData doc;
+    doc.CreateLayer(0, "A", true, true, true, true, true, 1.0);
+    doc.RebuildLayerTable();
+    doc.Page->width = 297.03;
+    doc.Page->height = 210.0;
+    ASSERT_EQ(doc.Page->wx2, 420.0);
+    const AnsiString path = folder_ + "old.vp3";
+    ASSERT_TRUE(doc.SaveToFile(path));
+    main_->OpenDocument(path);
+    ASSERT_EQ(Windows().size(), 1u);
+    ExpectShownPaper(*Form(0), 297.03, 210.0);
 }
 
 }  // namespace
