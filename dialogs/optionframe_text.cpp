@@ -130,6 +130,9 @@ QComboBox* TOptionFrame::AddFontBox(QFrame* strip, const char* name, AnsiString*
         *field = QStringToCp932(text);
         Notify();
     });
+    // The keys reach the edit through the combo box, which holds the
+    // keyboard for it: Enter is taken there.
+    InstallReturnKey(box);
     if (QLineEdit* edit = box->lineEdit())
         InstallReturnKey(edit);
     return box;
