@@ -19,6 +19,7 @@
 #include "figures/sen.h"
 #include "platform/encoding.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -27,6 +28,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -296,6 +298,22 @@ TEST_F(OptionBarUserTest, TabLeavesTheBox)
     PressKey(Qt::Key_Tab);
     EXPECT_NE(Focus(), width);
     EXPECT_EQ(Utf8(width->text()), "150");
+}
+
+TEST_F(OptionBarUserTest, APickFromABoxsListGivesTheKeyboardToTheDrawing)
+{
+    Trigger(TActionId::DrawCircleAction);
+    TListEdit_F* radius = Bar().Box("ArcRComboBox");
+    ASSERT_NO_FATAL_FAILURE(TypeInto(radius, "4"));
+    QTest::mouseClick(radius->Button(), Qt::LeftButton);
+    QAbstractItemView* list = Bar().ComboBox1->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    ASSERT_GT(Bar().ComboBox1->count(), 1);
+    const QModelIndex second = list->model()->index(1, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(second).center());
+    EXPECT_EQ(radius->text(), Bar().ComboBox1->itemText(1));
+    EXPECT_EQ(Values().arcRadius, radius->text().toDouble());
+    EXPECT_TRUE(KeyboardInDrawing());
 }
 
 // ---- Bad input: every box of the bar takes any text ----
