@@ -225,6 +225,12 @@ void TOptionFrame::Notify()
         host_->restoreCanvasInput();
 }
 
+void TOptionFrame::GiveKeyboardToCanvas()
+{
+    if (host_)
+        host_->giveKeyboardToCanvas();
+}
+
 void TOptionFrame::ExecuteAction(TActionId action)
 {
     if (host_)
@@ -344,6 +350,12 @@ void TOptionFrame::DropDown(TListEdit_F* box)
 {
     Notify();
     box->SetCombo(ComboBox1);
+    // Closing the list ends the choice: the keyboard goes to the drawing
+    // rather than staying with the list parked out of sight.
+    ComboBox1->OnCloseUp = [this, box] {
+        box->ListCloseUp();
+        GiveKeyboardToCanvas();
+    };
     const Binding& b = bindings_[box];
     ComboBox1->clear();
     if (b.list)
@@ -378,6 +390,15 @@ bool TOptionFrame::eventFilter(QObject* watched, QEvent* event)
             if (transformBox)
                 return TransformBoxEnter();
             ReturnCancelKeyPress();
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // The press did the strip's work; its release ends the typing, and
+        // the next keys reach the drawing. Taken on the release, so that
+        // the drawing does not see this Enter as its own.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat()) {
+            GiveKeyboardToCanvas();
             return true;
         }
     } else if (event->type() == QEvent::FocusOut && watched == EditAngleBox) {

@@ -46,9 +46,13 @@ class TListEdit_F;
 class TOptionFrameHost {
 public:
     virtual ~TOptionFrameHost() = default;
-    // Gives the active document window its input back (input on, mouse
-    // events of its drawing area re-bound, scroll bars enabled).
+    // Gives the active document window its mouse input back (input on,
+    // mouse events of its drawing area re-bound, scroll bars enabled). The
+    // keyboard stays where it is: a box being typed in keeps it.
     virtual void restoreCanvasInput() = 0;
+    // The user has done with the bar (Enter in a box, the drop-down list
+    // closed): the keyboard goes to the active document window's drawing.
+    virtual void giveKeyboardToCanvas() = 0;
     // The coordinate strip's rotation, scales and distances about the base
     // point, applied to the selection itself or to a copy of it.
     virtual void applyTransformToSelection() = 0;
@@ -167,7 +171,8 @@ public:
     QFrame* CurrentStrip() const { return current_; }
     bool IsCurrent(const QFrame* strip) const { return current_ == strip; }
 
-    // Gives the mouse back to the active document window.
+    // Gives the mouse back to the active document window; the keyboard
+    // stays where it is.
     void Notify();
 
     // The option box of that name; null when there is none.
@@ -192,7 +197,8 @@ public:
     // changes its look under the mouse.
     TCaptionLabel* AddCaptionLabel(QFrame* strip, const QString& text, const QString& hint,
                                    std::function<void(Qt::MouseButton)> onRelease, bool notifies = true);
-    // Enter in the edit is swallowed and applies the current strip's values.
+    // Enter in the edit is swallowed and applies the current strip's values;
+    // its release gives the keyboard to the drawing.
     void InstallReturnKey(QWidget* edit);
 
     void ToMojiButtonClick();
@@ -553,6 +559,7 @@ private:
     QToolButton* AddPosButton(QFrame* strip, const char* name, const char* hint, int h, int v);
     void ShowDirectionGlyphs();
     void ExecuteAction(TActionId action);
+    void GiveKeyboardToCanvas();
     void BoxSizeChanged(bool width);
     double EvaluateText(const QString& text) const;
     void DropDown(TListEdit_F* box);

@@ -52,6 +52,23 @@ double AngleWithinTurn(double v) { return v >= -360.0 && v <= 360.0 ? v : 0.0; }
 
 QString NumberText(double value) { return Cp932ToQString(FloatToStr(value)); }
 
+// The pitch a height gives when none is typed: one and a half heights, or
+// the height itself where that is more than a double holds.
+double PitchOf(double height)
+{
+    const double pitch = 1.5 * height;
+    return std::isfinite(pitch) ? pitch : height;
+}
+
+// The third dimension offset lies the given part beyond the second; a part
+// or a sum that a double does not hold is no part, and the third offset
+// then lies on the second.
+double BeyondSecondOffset(double offset2, double part)
+{
+    const double offset3 = offset2 + part;
+    return std::isfinite(offset3) ? offset3 : offset2;
+}
+
 // The program's own picker: the line-end dialog of the drawing attributes,
 // shown under the button.
 class DialogLineEndPicker : public TLineEndPicker {
@@ -113,6 +130,9 @@ QComboBox* TOptionFrame::AddFontBox(QFrame* strip, const char* name, AnsiString*
         *field = QStringToCp932(text);
         Notify();
     });
+    // The keys reach the edit through the combo box, which holds the
+    // keyboard for it: Enter is taken there.
+    InstallReturnKey(box);
     if (QLineEdit* edit = box->lineEdit())
         InstallReturnKey(edit);
     return box;
@@ -214,7 +234,7 @@ void TOptionFrame::BuildTextStrips()
         double value = 0.0;
         if (!TryStrToFloat(QStringToCp932(TextREdit->text().trimmed()), value) || !std::isfinite(value) ||
             !(value > 0.0))
-            value = 1.5 * values_.textHeight;
+            value = PitchOf(values_.textHeight);
         values_.textPitch = value;
     });
     connect(TexeDir90Button, &QPushButton::clicked, this, [this] { TexeDir90ButtonClick(); });
@@ -298,14 +318,14 @@ void TOptionFrame::BuildTextStrips()
     SunpouOffset1Edit = AddNumberEdit(SunpouPanel, "SunpouOffset1Edit", "1", [this](double v) { values_.sunpouOffset1 = v; });
     // The third offset keeps its distance beyond the second.
     SunpouOffset2Edit = AddNumberEdit(SunpouPanel, "SunpouOffset2Edit", "20", [this](double v) {
-        values_.sunpouOffset3 = v + values_.sunpouOffset3 - values_.sunpouOffset2;
+        values_.sunpouOffset3 = BeyondSecondOffset(v, values_.sunpouOffset3 - values_.sunpouOffset2);
         values_.sunpouOffset2 = v;
     });
     auto* plus = new QLabel(Q("＋"), SunpouPanel);
     plus->setObjectName("Label29");
     Place(SunpouPanel, plus, plus->sizeHint().width());
     SunpouOffset3Edit = AddNumberEdit(SunpouPanel, "SunpouOffset3Edit", "1",
-                                      [this](double v) { values_.sunpouOffset3 = values_.sunpouOffset2 + v; });
+                                      [this](double v) { values_.sunpouOffset3 = BeyondSecondOffset(values_.sunpouOffset2, v); });
     auto* angleLabel = new QLabel(Q("角度"), SunpouPanel);
     angleLabel->setObjectName("Label21");
     Place(SunpouPanel, angleLabel, angleLabel->sizeHint().width());
@@ -353,7 +373,7 @@ void TOptionFrame::SetTextFont(const AnsiString& name) { TextFontComboBox->setEd
 void TOptionFrame::SetTextPitch(double value)
 {
     if (!(value > 0.0) || !std::isfinite(value))
-        value = 1.5 * values_.textHeight;
+        value = PitchOf(values_.textHeight);
     values_.textPitch = value;
     WriteQuietly(TextREdit, NumberText(value));
 }
@@ -561,7 +581,7 @@ void TOptionFrame::SetSunpouOffset2(double value)
 {
     if (!std::isfinite(value))
         return;
-    values_.sunpouOffset3 = value + values_.sunpouOffset3 - values_.sunpouOffset2;
+    values_.sunpouOffset3 = BeyondSecondOffset(value, values_.sunpouOffset3 - values_.sunpouOffset2);
     values_.sunpouOffset2 = value;
     WriteNumber(SunpouOffset2Edit, value);
 }
@@ -570,7 +590,7 @@ void TOptionFrame::SetSunpouOffset3(double value)
 {
     if (!std::isfinite(value))
         return;
-    values_.sunpouOffset3 = values_.sunpouOffset2 + value;
+    values_.sunpouOffset3 = BeyondSecondOffset(values_.sunpouOffset2, value);
     WriteNumber(SunpouOffset3Edit, value);
 }
 

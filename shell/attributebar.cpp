@@ -659,7 +659,12 @@ void TAttributeBar::ShowLineStylePicker(QToolButton* button) { ShowPicker(*style
 
 void TAttributeBar::ShowLineWidthPicker(QToolButton* button) { ShowPicker(*widthPicker_, button); }
 
-void TAttributeBar::RestoreCanvasInput() { main_.RestoreCanvasInput(true); }
+void TAttributeBar::RestoreCanvasInput()
+{
+    // A picker has no box to type in: the keyboard goes back with the mouse.
+    main_.RestoreCanvasInput(true);
+    main_.GiveKeyboardToCanvas();
+}
 
 void TAttributeBar::PickerDeactivated(QWidget* picker) { main_.SetLastDeactivatedForm(picker); }
 

@@ -195,6 +195,7 @@ public:
     explicit TOptionFrameHostImpl(TDPMainForm& main) : main_(main) {}
 
     void restoreCanvasInput() override { main_.RestoreCanvasInput(true); }
+    void giveKeyboardToCanvas() override { main_.GiveKeyboardToCanvas(); }
     void applyTransformToSelection() override
     {
         TChildForm* form = main_.ActiveForm();
@@ -359,7 +360,12 @@ void TDPMainForm::RestoreCanvasInput(bool active)
     form->InputEnabled = active;
     form->VerticalBar()->setEnabled(true);
     form->HorizontalBar()->setEnabled(true);
-    form->PaintBox()->setFocus(Qt::OtherFocusReason);
+}
+
+void TDPMainForm::GiveKeyboardToCanvas()
+{
+    if (TChildForm* form = ActiveForm())
+        form->PaintBox()->setFocus(Qt::OtherFocusReason);
 }
 
 void TDPMainForm::RedrawActiveDocument(bool rerender)

@@ -182,8 +182,12 @@ public:
     // The active document window; null when none is open.
     TChildForm* ActiveForm() const;
     // Gives the mouse back to the active document window (input flag set to
-    // active, its drawing area focused); nothing without one.
+    // active, scroll bars enabled); nothing without one. The keyboard stays
+    // where it is, so that a box being typed in keeps it.
     void RestoreCanvasInput(bool active);
+    // The keyboard goes to the active document window's drawing; nothing
+    // without one.
+    void GiveKeyboardToCanvas();
     // Redraws the active document window and marks its document modified.
     void RedrawActiveDocument(bool rerender);
 

@@ -41,6 +41,7 @@ struct Bar : TOptionFrameHost {
     ~Bar() override { frame.reset(); }
 
     void restoreCanvasInput() override { calls.push_back("restore"); }
+    void giveKeyboardToCanvas() override { ++keyboardGiven; }
     void applyTransformToSelection() override { calls.push_back("transform"); }
     void applyTransformToCopy() override { calls.push_back("transform copy"); }
     void updatePrintFrame(double x, double y, double zoom, bool redraw) override
@@ -64,6 +65,7 @@ struct Bar : TOptionFrameHost {
     }
     void setHatchFile(const AnsiString& path) override { hatchFile = path; }
 
+    int keyboardGiven = 0;
     std::vector<double> printFrame;
     bool printRedraw = false;
     std::map<std::string, bool> enabled;

@@ -8,8 +8,10 @@
 #include "platform/scriptedprompter.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEnterEvent>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -254,6 +256,50 @@ TEST(OptionFrameTest, CoordinateBoxesKeepTheirOwnEnter)
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_TRUE(returned);
     EXPECT_TRUE(b.calls.empty());
+}
+
+TEST(OptionFrameTest, TypingKeepsTheKeyboardWhileEnterOrClosingTheListGivesItToTheDrawing)
+{
+    struct Case {
+        const char* strip;
+        const char* box;  // a plain edit when not an option box
+    };
+    const Case cases[] = {
+        {"CirclePanel", "ArcRComboBox"},      {"LinePanel1", "LineLengthComboBox"},
+        {"EditPanel", "EditScaleXBox"},       {"SunpouPanel", "SunpouOffset1Edit"},
+        {"PrintPanel", "Memo_Print_Ox"},      {"SunpouPanel", "SunpouFontComboBox"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        Bar b;
+        b.frame->ShowStrip(b.frame->findChild<QFrame*>(c.strip));
+        QLineEdit* box = b.frame->findChild<QLineEdit*>(c.box);
+        if (box == nullptr)
+            if (auto* combo = b.frame->findChild<QComboBox*>(c.box))
+                box = combo->lineEdit();
+        ASSERT_NE(box, nullptr);
+        box->selectAll();
+        QTest::keyClicks(box, "30.5");
+        EXPECT_GE(b.Restores(), 1);
+        EXPECT_EQ(b.keyboardGiven, 0);
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(b.keyboardGiven, 1);
+    }
+
+    // The list closed, with a pick or without.
+    Bar b;
+    TOptionFrame& f = *b.frame;
+    TListEdit_F* box = b.Box("ArcRComboBox");
+    QTest::mouseClick(box->Button(), Qt::LeftButton);
+    EXPECT_EQ(b.keyboardGiven, 0);
+    f.ComboBox1->hidePopup();
+    EXPECT_EQ(b.keyboardGiven, 1);
+    QTest::mouseClick(box->Button(), Qt::LeftButton);
+    f.ComboBox1->setCurrentIndex(1);
+    f.ComboBox1->hidePopup();
+    emit f.ComboBox1->activated(1);
+    EXPECT_EQ(b.keyboardGiven, 2);
+    EXPECT_EQ(box->text(), f.ComboBox1->itemText(1));
 }
 
 TEST(OptionFrameTest, NavigationButtonsWorkOnlyFromTheirStrip)

@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -248,6 +250,59 @@ TEST(TextStripsTest, DimensionOffsetsKeepTheOvershootAndTheSwitchesStore)
     EXPECT_EQ(b.calls.back(), "SunpouHenkouAction");
     LeftClick(f.TextEditButton);
     EXPECT_EQ(b.calls.back(), "AttrFontStyleAction");
+}
+
+// Values near the largest a double holds: what the strips work out of them
+// (the third offset, the pitch a height gives) must not overflow.
+TEST(TextStripsTest, OffsetsAndPitchWorkedOutOfHugeValuesStayFinite)
+{
+    using Step = std::function<void(TOptionFrame&)>;
+    const auto typed = [](const char* box, const char* text) -> Step {
+        return [box, text](TOptionFrame& f) {
+            auto* edit = f.findChild<QLineEdit*>(box);
+            ASSERT_NE(edit, nullptr) << box;
+            Type(edit, text);
+        };
+    };
+    const auto set = [](void (TOptionFrame::*setter)(double), double value) -> Step {
+        return [setter, value](TOptionFrame& f) { (f.*setter)(value); };
+    };
+    const Step pitchCaption = [](TOptionFrame& f) { LeftClick(f.Label2); };
+    const Step reset = [](TOptionFrame& f) { f.ResetTextPanel(); };
+    const double huge = 1.7e308;
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        double TOptionValues::*field;
+        double expected;
+    };
+    const Case cases[] = {
+        {"an overshoot typed beyond a huge second offset",
+         {typed("SunpouOffset2Edit", "1.7e308"), typed("SunpouOffset3Edit", "1.7e308")},
+         &TOptionValues::sunpouOffset3, huge},
+        {"a huge second offset typed with a huge overshoot kept",
+         {typed("SunpouOffset2Edit", "-1.7e308"), typed("SunpouOffset3Edit", "1.7e308"),
+          typed("SunpouOffset2Edit", "1.7e308")},
+         &TOptionValues::sunpouOffset3, huge},
+        {"the setters of both offsets",
+         {set(&TOptionFrame::SetSunpouOffset2, huge), set(&TOptionFrame::SetSunpouOffset3, huge)},
+         &TOptionValues::sunpouOffset3, huge},
+        {"a pitch that is no number under a huge height",
+         {typed("TextHEdit", "1.7e308"), typed("TextREdit", "abc")}, &TOptionValues::textPitch, huge},
+        {"the pitch caption under a huge height", {set(&TOptionFrame::SetTextHeight, huge), pitchCaption},
+         &TOptionValues::textPitch, huge},
+        {"the strip reset under a huge height", {set(&TOptionFrame::SetTextHeight, huge), reset},
+         &TOptionValues::textPitch, huge},
+        {"an ordinary height keeps its pitch of one and a half", {typed("TextHEdit", "4"), pitchCaption},
+         &TOptionValues::textPitch, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bar b;
+        for (const Step& step : c.steps)
+            step(*b.frame);
+        EXPECT_EQ(b.values.*c.field, c.expected);
+    }
 }
 
 struct PickerReply : TLineEndPicker {

@@ -1,0 +1,479 @@
+// A drafter types values into the option bar as anyone does: clicks into a
+// box, selects what is there and types, each key going wherever the
+// keyboard is. The box keeps the keyboard while the user types; Enter, Tab
+// or a click in the drawing leaves it, and the next click in the drawing
+// uses the value typed. Any text (letters, a division by zero, 5,000
+// characters, numbers beyond what a double holds) stores the value the
+// box falls back to, never infinity or NaN.
+
+#include "mainwindow_fixture.h"
+
+#include "dialogs/listedit.h"
+#include "dialogs/optionframe.h"
+#include "document/pagedata.h"
+#include "editor/childform.h"
+#include "editor/optionvalues.h"
+#include "editor/toolmode.h"
+#include "figures/enko.h"
+#include "figures/layers.h"
+#include "figures/sen.h"
+#include "platform/encoding.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class OptionBarUserTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+        // Whole millimetres on whole pixels: two pixels a millimetre.
+        const int w = form_->PaintBox()->width(), h = form_->PaintBox()->height();
+        form_->Canvas2d->SetWindow(-20, -20, -20 + w / 2.0, -20 + h / 2.0);
+        original_ = static_cast<TSen*>(form_->PageData->AddLine(30, 10, 30, 30, 0, 1));
+        form_->RedrawView(true);
+    }
+
+    TOptionFrame& Bar() const { return *main_->OptionFrame(); }
+    const TOptionValues& Values() const { return main_->OptionValues(); }
+    static QWidget* Focus() { return QApplication::focusWidget(); }
+    bool KeyboardInDrawing() const
+    {
+        QWidget* focus = Focus();
+        return focus != nullptr && (focus == form_ || form_->isAncestorOf(focus));
+    }
+    TZukei* Last() const
+    {
+        TGLayar* layer = form_->PageData->CurrentLayer();
+        return layer->GetCount() > 0 ? layer->GetChild(layer->GetCount() - 1) : nullptr;
+    }
+    void ClickAt(double x, double y, Qt::MouseButton button = Qt::LeftButton, QPoint nudge = {})
+    {
+        QTest::mouseClick(form_->PaintBox(), button, {}, ToPixel(*form_, x, y) + nudge);
+    }
+    void Trigger(TActionId id) { main_->Action(id)->trigger(); }
+
+    // Into the box with the mouse, everything in it selected with Ctrl+A,
+    // then the text key by key to whatever holds the keyboard; the box
+    // must hold it throughout.
+    void TypeInto(QLineEdit* box, const QString& text)
+    {
+        QWidget* holder = KeyboardHolder(box);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        ASSERT_EQ(Focus(), holder) << Utf8(holder->objectName());
+        QTest::keySequence(Focus(), QKeySequence::SelectAll);
+        for (const QChar ch : text) {
+            ASSERT_EQ(Focus(), holder) << Utf8(holder->objectName()) << ": the keyboard left before '"
+                                       << ch.toLatin1() << "' of " << Utf8(text.left(20));
+            QTest::keyClick(Focus(), ch.toLatin1());
+        }
+        ASSERT_EQ(Focus(), holder) << Utf8(holder->objectName()) << " after " << Utf8(text.left(20));
+    }
+    // The same with the text pasted at once.
+    void PasteInto(QLineEdit* box, const QString& text)
+    {
+        QWidget* holder = KeyboardHolder(box);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        ASSERT_EQ(Focus(), holder) << Utf8(holder->objectName());
+        QTest::keySequence(Focus(), QKeySequence::SelectAll);
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keySequence(Focus(), QKeySequence::Paste);
+        ASSERT_EQ(Focus(), holder) << Utf8(holder->objectName()) << " after pasting";
+    }
+    // The edit of a font box leaves the keyboard to its combo box.
+    static QWidget* KeyboardHolder(QLineEdit* box)
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(box->parentWidget()))
+            return combo;
+        return box;
+    }
+    void PressKey(Qt::Key key) { QTest::keyClick(Focus(), key); }
+
+    static std::string Utf8(const QString& s) { return s.toStdString(); }
+
+public:
+    // ---- What the next clicks do with each kind of value (the table
+    // below names them) ----
+
+    // A line from (0,0) towards (20,0): as long as the length typed, on
+    // the far side of its start when the length is negative.
+    void DrawLineOfLength(double length)
+    {
+        const int before = FigureCount();
+        ClickAt(0, 0);
+        ClickAt(20, 0);
+        ASSERT_EQ(FigureCount(), before + 1);
+        auto* line = dynamic_cast<TSen*>(Last());
+        ASSERT_NE(line, nullptr);
+        EXPECT_NEAR(line->ends[0].x, 0, 1e-9);
+        EXPECT_NEAR(line->ends[0].y, 0, 1e-9);
+        EXPECT_NEAR(line->ends[1].x, length, 1e-9);
+        EXPECT_NEAR(line->ends[1].y, 0, 1e-9);
+    }
+    // A line from (0,0) to a click 20 away in the direction typed: it runs
+    // in that direction exactly.
+    void DrawLineAtAngle(double degrees)
+    {
+        const int before = FigureCount();
+        const double a = degrees * std::numbers::pi / 180.0;
+        ClickAt(0, 0);
+        ClickAt(20 * std::cos(a), 20 * std::sin(a));
+        ASSERT_EQ(FigureCount(), before + 1);
+        auto* line = dynamic_cast<TSen*>(Last());
+        ASSERT_NE(line, nullptr);
+        const double dx = line->ends[1].x - line->ends[0].x, dy = line->ends[1].y - line->ends[0].y;
+        EXPECT_NEAR(std::atan2(dy, dx) * 180.0 / std::numbers::pi, degrees, 1e-9);
+        EXPECT_NEAR(std::hypot(dx, dy), 20, 0.5);
+    }
+    // A radius places a circle of it at the click; none leaves the
+    // ordinary circle tool, whose click is the centre.
+    void PlaceCircleOfRadius(double radius)
+    {
+        const int before = FigureCount();
+        ClickAt(200, 150);
+        if (radius == 0) {
+            EXPECT_EQ(FigureCount(), before);
+            EXPECT_EQ(Prompt(), U("円周点を指定してください。<L>任意点 <R>検索点"));
+            return;
+        }
+        ASSERT_EQ(FigureCount(), before + 1);
+        auto* circle = dynamic_cast<TEnko*>(Last());
+        ASSERT_NE(circle, nullptr);
+        EXPECT_EQ(circle->centre[0].x, 200);
+        EXPECT_EQ(circle->centre[0].y, 150);
+        EXPECT_DOUBLE_EQ(circle->radius, radius);
+    }
+    // The line (30,10)-(30,30) offset towards (40,22): by the distance
+    // typed, or through the click when the distance is none.
+    void OffsetTheLineBy(double distance)
+    {
+        const int before = FigureCount();
+        ClickAt(30, 20, Qt::LeftButton, QPoint(1, 0));
+        ClickAt(40, 22);
+        ASSERT_EQ(FigureCount(), before + 1);
+        auto* line = dynamic_cast<TSen*>(Last());
+        ASSERT_NE(line, nullptr);
+        const double x = distance > 0 ? 30 + distance : 40;
+        EXPECT_NEAR(line->ends[0].x, x, 1e-9);
+        EXPECT_NEAR(line->ends[1].x, x, 1e-9);
+    }
+    // The line (30,10)-(30,30) selected and copied by its lower end.
+    void StartCopyOfTheLine()
+    {
+        Trigger(TActionId::ModeSelectShapesAction);
+        ClickAt(30, 20);
+        ASSERT_EQ(form_->PageData->Selection.size(), 1u);
+        ASSERT_EQ(form_->PageData->Selection.front(), original_);
+        QTRY_VERIFY_WITH_TIMEOUT(main_->Action(TActionId::EditFukusha)->isEnabled(), 2000);
+        Trigger(TActionId::EditFukusha);
+        ASSERT_EQ(ToolMode, 10);
+    }
+    // The copy put down at (70,10), stretched upwards by the Y scale.
+    void PlaceCopyScaledBy(double scale)
+    {
+        const int before = FigureCount();
+        ClickAt(30, 10, Qt::RightButton, QPoint(2, 2));
+        ClickAt(70, 10);
+        ASSERT_EQ(FigureCount(), before + 1);
+        auto* copy = dynamic_cast<TSen*>(Last());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NEAR(copy->ends[0].x, 70, 1e-9);
+        EXPECT_NEAR(copy->ends[0].y, 10, 1e-9);
+        EXPECT_NEAR(copy->ends[1].x, 70, 1e-9);
+        EXPECT_NEAR(copy->ends[1].y, 10 + 20 * scale, 1e-9);
+    }
+
+protected:
+    TSen* original_ = nullptr;
+};
+
+// ---- Each kind of box keeps what is typed, and the drawing uses it ----
+
+struct BoxKind {
+    const char* name;
+    const char* box;
+    double TOptionValues::*field;
+    // The tool is started before each value is typed: by its launcher, or
+    // by start where the launcher needs a selection first.
+    TActionId launcher;
+    void (OptionBarUserTest::*start)();
+    // The value the box stores for a typed one.
+    double (*stored)(double typed);
+    void (OptionBarUserTest::*use)(double stored);
+};
+
+void PrintTo(const BoxKind& kind, std::ostream* os) { *os << kind.name; }
+
+double AsTyped(double v) { return v; }
+double NotAboveZeroIsNone(double v) { return v > 0 ? v : 0; }
+
+const BoxKind kKinds[] = {
+    {"Length", "LineLengthComboBox", &TOptionValues::lineLength, TActionId::DrawLineAction, nullptr, AsTyped,
+     &OptionBarUserTest::DrawLineOfLength},
+    {"Angle", "LineAngleComboBox", &TOptionValues::lineAngle, TActionId::DrawLineAction, nullptr, AsTyped,
+     &OptionBarUserTest::DrawLineAtAngle},
+    {"Radius", "ArcRComboBox", &TOptionValues::arcRadius, TActionId::DrawCircleAction, nullptr,
+     NotAboveZeroIsNone, &OptionBarUserTest::PlaceCircleOfRadius},
+    {"Offset", "LineOffsetComboBox", &TOptionValues::lineOffset, TActionId::EditDrawOffsetAction, nullptr,
+     AsTyped, &OptionBarUserTest::OffsetTheLineBy},
+    {"Scale", "EditScaleYBox", &TOptionValues::sy, TActionId::EditFukusha,
+     &OptionBarUserTest::StartCopyOfTheLine, AsTyped, &OptionBarUserTest::PlaceCopyScaledBy},
+};
+
+class TypingIntoABox : public OptionBarUserTest, public ::testing::WithParamInterface<BoxKind> {};
+
+TEST_P(TypingIntoABox, KeepsEveryKeyAndTheNextClickUsesTheValue)
+{
+    const BoxKind& kind = GetParam();
+    const struct {
+        const char* text;
+        double value;
+    } typed[] = {{"45", 45}, {"30.5", 30.5}, {"-2", -2}, {"1/3", 1.0 / 3.0}};
+    for (const auto& t : typed) {
+        SCOPED_TRACE(t.text);
+        if (kind.start != nullptr) {
+            ASSERT_NO_FATAL_FAILURE((this->*kind.start)());
+        } else {
+            Trigger(kind.launcher);
+        }
+        QLineEdit* box = Bar().Box(kind.box);
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->isVisible());
+        ASSERT_NO_FATAL_FAILURE(TypeInto(box, QString::fromLatin1(t.text)));
+        EXPECT_EQ(Utf8(box->text()), t.text);
+        EXPECT_DOUBLE_EQ(Values().*kind.field, kind.stored(t.value));
+        EXPECT_TRUE(form_->InputEnabled);
+        ASSERT_NO_FATAL_FAILURE((this->*kind.use)(kind.stored(t.value)));
+        // The click in the drawing took the keyboard with it.
+        EXPECT_TRUE(KeyboardInDrawing());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, TypingIntoABox, ::testing::ValuesIn(kKinds),
+                         [](const ::testing::TestParamInfo<BoxKind>& info) { return std::string(info.param.name); });
+
+TEST_F(OptionBarUserTest, EnterLeavesTheBoxForTheDrawingWithoutBeingTheDrawingsEnter)
+{
+    // Two points of a polyline wait for more.
+    Trigger(TActionId::DrawPolyLineAction);
+    ClickAt(0, 0);
+    ClickAt(20, 0);
+    const int before = FigureCount();
+    QLineEdit* length = Bar().Box("LineLengthComboBox");
+    ASSERT_NO_FATAL_FAILURE(TypeInto(length, "15"));
+    PressKey(Qt::Key_Return);
+    EXPECT_TRUE(KeyboardInDrawing());
+    EXPECT_EQ(Utf8(length->text()), "15");
+    EXPECT_EQ(Values().lineLength, 15);
+    // The bar's Enter finished nothing; the next one is the drawing's.
+    EXPECT_EQ(FigureCount(), before);
+    PressKey(Qt::Key_Return);
+    EXPECT_GT(FigureCount(), before);
+}
+
+TEST_F(OptionBarUserTest, TabLeavesTheBox)
+{
+    Trigger(TActionId::DrawBoxAction);
+    QLineEdit* width = Bar().Box("BoxWidthComboBox");
+    ASSERT_NO_FATAL_FAILURE(TypeInto(width, "150"));
+    EXPECT_EQ(Values().boxWidth, 150);
+    PressKey(Qt::Key_Tab);
+    EXPECT_NE(Focus(), width);
+    EXPECT_EQ(Utf8(width->text()), "150");
+}
+
+TEST_F(OptionBarUserTest, APickFromABoxsListGivesTheKeyboardToTheDrawing)
+{
+    Trigger(TActionId::DrawCircleAction);
+    TListEdit_F* radius = Bar().Box("ArcRComboBox");
+    ASSERT_NO_FATAL_FAILURE(TypeInto(radius, "4"));
+    QTest::mouseClick(radius->Button(), Qt::LeftButton);
+    QAbstractItemView* list = Bar().ComboBox1->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    ASSERT_GT(Bar().ComboBox1->count(), 1);
+    const QModelIndex second = list->model()->index(1, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(second).center());
+    EXPECT_EQ(radius->text(), Bar().ComboBox1->itemText(1));
+    EXPECT_EQ(Values().arcRadius, radius->text().toDouble());
+    EXPECT_TRUE(KeyboardInDrawing());
+}
+
+// ---- Bad input: every box of the bar takes any text ----
+
+std::vector<double> DoubleValues(const TOptionValues& v)
+{
+    return {v.baseX, v.baseY, v.dX, v.dY, v.sx, v.sy, v.angle, v.zukeiAngle, v.zukeiScaleX, v.zukeiScaleY,
+            v.boxAngle, v.polygonAngle, v.lineAngle, v.lineLength, v.lineWidth, v.bandWidth, v.lineOffset,
+            v.polygonOffset, v.centerLineLength, v.trimLength, v.texAngle, v.texWidth, v.texHeight, v.tabWidth,
+            v.roofDepth, v.arcRadius, v.circleTilt, v.circleStart, v.circleSweep, v.boxWidth, v.boxHeight,
+            v.boxEdgeR, v.printOriginX, v.printOriginY, v.printZoom, v.textWidth, v.textHeight, v.textSpacing,
+            v.textAngle, v.textPitch, v.textEditWidth, v.textEditHeight, v.textEditSpacing, v.sunpouWidth,
+            v.sunpouHeight, v.sunpouSpacing, v.sunpouOffset1, v.sunpouOffset2, v.sunpouOffset3, v.sunpouAngle1,
+            v.sunpouAngle2};
+}
+
+// What a box stores for a text that is no value: its value of 0 passed
+// through its check. The print boxes take theirs on Enter.
+struct Fallback {
+    const char* box;
+    double TOptionValues::*field;
+    double value;
+    bool takenOnEnter = false;
+};
+
+const Fallback kFallbacks[] = {
+    {"EditAngleBox", &TOptionValues::angle, 0},
+    {"EditScaleXBox", &TOptionValues::sx, 0},
+    {"EditScaleYBox", &TOptionValues::sy, 0},
+    {"EditDxEdit", &TOptionValues::dX, 0},
+    {"EditDyEdit", &TOptionValues::dY, 0},
+    {"ZukeiAngleBox", &TOptionValues::zukeiAngle, 0},
+    {"ZukeiScaleXBox", &TOptionValues::zukeiScaleX, 0},
+    {"ZukeiScaleYBox", &TOptionValues::zukeiScaleY, 0},
+    {"LineAngleComboBox", &TOptionValues::lineAngle, 0},
+    {"LineLengthComboBox", &TOptionValues::lineLength, 0},
+    {"LineWidthComboBox", &TOptionValues::lineWidth, 0},
+    {"LineOffsetComboBox", &TOptionValues::lineOffset, 0},
+    {"LineCenterLineComboBox", &TOptionValues::centerLineLength, 0},
+    {"LineTrimComboBox", &TOptionValues::trimLength, 0},
+    {"ArcRComboBox", &TOptionValues::arcRadius, 0},
+    {"TexAngleComboBox", &TOptionValues::texAngle, 0},
+    {"TexWidthComboBox", &TOptionValues::texWidth, 0},
+    {"TexHeightComboBox", &TOptionValues::texHeight, 0},
+    {"PolygonAngleComboBox", &TOptionValues::polygonAngle, 0},
+    {"TexLineEdit", &TOptionValues::bandWidth, 0},
+    {"TexOffsetEdit", &TOptionValues::polygonOffset, 0},
+    {"BoxAngleComboBox", &TOptionValues::boxAngle, 0},
+    {"BoxWidthComboBox", &TOptionValues::boxWidth, 0},
+    {"BoxHeightComboBox", &TOptionValues::boxHeight, 0},
+    {"BoxEdgeRComboBox", &TOptionValues::boxEdgeR, 0},
+    {"TextAngleComboBox", &TOptionValues::textAngle, 0},
+    {"TextWEdit", &TOptionValues::textWidth, 3},
+    {"TextHEdit", &TOptionValues::textHeight, 3},
+    {"TextDEdit", &TOptionValues::textSpacing, 0},
+    {"TextREdit", &TOptionValues::textPitch, 1.5 * 3},
+    {"TextEditAngleComboBox", &TOptionValues::textAngle, 0},
+    {"TextEditWEdit", &TOptionValues::textEditWidth, 3},
+    {"TextEditHEdit", &TOptionValues::textEditHeight, 3},
+    {"TextEditDEdit", &TOptionValues::textEditSpacing, 0},
+    {"SunpouWEdit", &TOptionValues::sunpouWidth, 3},
+    {"SunpouHEdit", &TOptionValues::sunpouHeight, 3},
+    {"SunpouDEdit", &TOptionValues::sunpouSpacing, 0},
+    {"SunpouOffset1Edit", &TOptionValues::sunpouOffset1, 0},
+    {"SunpouOffset2Edit", &TOptionValues::sunpouOffset2, 0},
+    {"SunpouOffset3Edit", &TOptionValues::sunpouOffset3, 0},  // on the second offset, now 0
+    {"SunpouAngle1Edit", &TOptionValues::sunpouAngle1, 0},
+    {"SunpouAngle2Edit", &TOptionValues::sunpouAngle2, 0},
+    {"Memo_Print_Ox", &TOptionValues::printOriginX, 0, true},
+    {"Memo_Print_Oy", &TOptionValues::printOriginY, 0, true},
+    {"Memo_Print_Zoom", &TOptionValues::printZoom, 1, true},
+};
+
+// The boxes that store their text as it is.
+const struct {
+    const char* box;
+    AnsiString TOptionValues::*field;
+} kTextBoxes[] = {
+    {"TextFontComboBox", &TOptionValues::textFont},
+    {"TextEditFontComboBox", &TOptionValues::textEditFont},
+    {"SunpouFontComboBox", &TOptionValues::sunpouFont},
+    {"SunpouTextAttrComboBox", &TOptionValues::sunpouTextAttr},
+};
+
+TEST_F(OptionBarUserTest, EveryBoxTakesAnyTextKeepsTheKeyboardAndStoresNoInfinity)
+{
+    TOptionFrame& bar = Bar();
+    // Every box a user can type into, with the strip it is on.
+    std::vector<std::pair<QFrame*, QLineEdit*>> boxes;
+    for (QFrame* strip : bar.Strips()) {
+        for (QLineEdit* edit : strip->findChildren<QLineEdit*>()) {
+            if (edit->isReadOnly() || edit->parent() == bar.ComboBox1 || !edit->isVisibleTo(strip))
+                continue;
+            boxes.emplace_back(strip, edit);
+        }
+    }
+    ASSERT_GE(boxes.size(), std::size(kFallbacks) + std::size(kTextBoxes));
+    const auto nameOf = [](QLineEdit* edit) {
+        // A font box's edit is its combo box's.
+        auto* combo = qobject_cast<QComboBox*>(edit->parent());
+        return (combo != nullptr ? combo->objectName() : edit->objectName()).toStdString();
+    };
+    const auto allFinite = [this](const std::string& where) {
+        const std::vector<double> values = DoubleValues(Values());
+        for (std::size_t i = 0; i < values.size(); ++i)
+            EXPECT_TRUE(std::isfinite(values[i])) << where << ": value " << i << " is " << values[i];
+    };
+
+    // Texts that are no value. The long ones are pasted: typed, "1e400"
+    // would pass through 10000, which a box of angles refuses.
+    const struct {
+        QString text;
+        bool pasted;
+    } noValues[] = {{"abc", false}, {"1/0", false}, {"1e400", true}, {QString(5000, QLatin1Char('(')), true}};
+    for (const auto& [strip, box] : boxes) {
+        const std::string name = nameOf(box);
+        SCOPED_TRACE(name);
+        bar.ShowStrip(strip);
+        const Fallback* fallback = nullptr;
+        for (const Fallback& f : kFallbacks)
+            if (name == f.box)
+                fallback = &f;
+        AnsiString TOptionValues::*textField = nullptr;
+        for (const auto& t : kTextBoxes)
+            if (name == t.box)
+                textField = t.field;
+        ASSERT_TRUE(fallback != nullptr || textField != nullptr) << "a box missing from the tables";
+        for (const auto& [text, pasted] : noValues) {
+            if (pasted) {
+                ASSERT_NO_FATAL_FAILURE(PasteInto(box, text));
+            } else {
+                ASSERT_NO_FATAL_FAILURE(TypeInto(box, text));
+            }
+            EXPECT_EQ(box->text(), text);
+            if (textField != nullptr)
+                EXPECT_EQ(Cp932ToQString(Values().*textField), text);
+            else if (!fallback->takenOnEnter)
+                EXPECT_EQ(Values().*(fallback->field), fallback->value) << Utf8(text.left(20));
+            allFinite(name + " " + Utf8(text.left(20)));
+        }
+        PressKey(Qt::Key_Return);
+        EXPECT_TRUE(KeyboardInDrawing());
+        if (fallback != nullptr)
+            EXPECT_EQ(Values().*(fallback->field), fallback->value);
+    }
+
+    // Numbers at the edge of what a double holds: whatever the strips
+    // work out of them stays finite.
+    for (const char* text : {"1.7e308", "-1.7e308"}) {
+        for (const auto& [strip, box] : boxes) {
+            const std::string name = nameOf(box);
+            SCOPED_TRACE(name + " " + text);
+            bar.ShowStrip(strip);
+            ASSERT_NO_FATAL_FAILURE(TypeInto(box, QString::fromLatin1(text)));
+            allFinite(name + " " + text);
+            PressKey(Qt::Key_Return);
+            EXPECT_TRUE(KeyboardInDrawing());
+            allFinite(name + " " + text + " Enter");
+        }
+    }
+}
+
+}  // namespace
