@@ -263,8 +263,10 @@ void TChildForm::RangeSelectMouseUp(const TToolPoint& point)
             at = QPoint(int(std::lround(px)), int(std::lround(py)));
         }
         RubberA = RubberB = RubberCursor = at;
+        // The first corner is point A, where the box preview and the
+        // reprojection after a view change read it.
         InputPoints[0] = wx;
-        InputPoints[1] = wy;
+        InputPoints[2] = wy;
         ToolMode = tmRangeSelectEnd;
         ToolPrompt = Sjis(kRangeEndPrompt);
         ShowPrompt(ToolPrompt);
@@ -273,7 +275,7 @@ void TChildForm::RangeSelectMouseUp(const TToolPoint& point)
         EnableRedo(false);
         return;
     }
-    const double fx = InputPoints[0], fy = InputPoints[1];
+    const double fx = InputPoints[0], fy = InputPoints[2];
     if (fx == wx || fy == wy)
         return;
     if (host_.actions != nullptr)
