@@ -54,6 +54,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -283,7 +284,14 @@ private:
     const TDCanvas2d& canvas_;
 };
 
-enum class What { PickHit, PickMiss, Snap, BoxSelect };
+enum class What { PickHit, PickMiss, PickNearest, Snap, BoxSelect };
+
+// The line finders' measure: the nearest line within reach.
+double LineDistance(const TZukei& f, double x, double y, double)
+{
+    const auto* line = dynamic_cast<const TSen*>(&f);
+    return line != nullptr ? line->PickDistance(x, y) : std::numeric_limits<double>::infinity();
+}
 enum class Road { Ours, Floor, Plain };
 
 // One look-up of the kind at place `at` (an index into the drawing's
@@ -332,6 +340,18 @@ struct Lookup {
                 if (TZukei* hit = (*it)->HitTest(x, y, d.pickTol, false, 0, false, defs))
                     return std::size_t(hit);
             return 0;
+        }
+        case What::PickNearest: {
+            if (road != Road::Floor)
+                return std::size_t(PageOf(d).NearestFigure(x, y, d.pickTol, LineDistance));
+            TZukei* found = nullptr;
+            double best = 0;
+            for (auto it = near.rbegin(); it != near.rend(); ++it) {
+                const double dist = LineDistance(**it, x, y, d.pickTol);
+                if (dist <= d.pickTol && (found == nullptr || dist < best))
+                    found = *it, best = dist;
+            }
+            return std::size_t(found);
         }
         case What::Snap: {
             double rx = 0, ry = 0;
@@ -608,6 +628,7 @@ BENCHMARK(BM_BandCheck<true>)->Apply(Short)->Repetitions(3)->ReportAggregatesOnl
 BENCHMARK(BM_IndexMemory)->Apply(BothDrawings)->Iterations(1)->Unit(benchmark::kMillisecond);
 KUVO_INDEX_BENCH(PickHit, BothDrawings);
 KUVO_INDEX_BENCH(PickMiss, Short);
+KUVO_INDEX_BENCH(PickNearest, Short);
 KUVO_INDEX_BENCH(Snap, BothDrawings);
 KUVO_INDEX_BENCH(BoxSelect, Short);
 KUVO_INDEX_BENCH(PickHit, InsertsDrawing);

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -103,13 +104,43 @@ bool FindFigure(TChildForm& form, int sx, int sy, TPick<Wanted>& field)
     return field.get() != nullptr;
 }
 
+double SenDistance(const TZukei& f, double x, double y, double)
+{
+    const auto* line = dynamic_cast<const TSen*>(&f);
+    return line != nullptr ? line->PickDistance(x, y) : std::numeric_limits<double>::infinity();
+}
+
+double EnkoDistance(const TZukei& f, double x, double y, double tol)
+{
+    const auto* arc = dynamic_cast<const TEnko*>(&f);
+    return arc != nullptr ? arc->PickDistance(x, y, tol) : std::numeric_limits<double>::infinity();
+}
+
+double MojiDistance(const TZukei& f, double x, double y, double)
+{
+    const auto* text = dynamic_cast<const TMoji*>(&f);
+    return text != nullptr ? text->PickDistance(x, y) : std::numeric_limits<double>::infinity();
+}
+
+// The figure of the kind wanted nearest the pixel within the pick
+// tolerance, whatever lies above it: a line crossing another near the
+// click does not hide the nearer one.
+template <class Wanted>
+bool FindNearest(TChildForm& form, int sx, int sy, TPick<Wanted>& field, TGroup::TPickMeasure measure)
+{
+    double x = sx, y = sy;
+    form.Canvas2d->ScreenToWorld(x, y);
+    field = static_cast<Wanted*>(form.PageData->Page->NearestFigure(x, y, form.PickTolerance(), measure));
+    return field.get() != nullptr;
+}
+
 }  // namespace
 
-bool TChildForm::FindEnkoAt(int sx, int sy) { return FindFigure(*this, sx, sy, Picks.Enko); }
-bool TChildForm::FindSenAt(int sx, int sy) { return FindFigure(*this, sx, sy, Picks.Sen); }
-bool TChildForm::FindSecondSenAt(int sx, int sy) { return FindFigure(*this, sx, sy, Picks.Sen2); }
+bool TChildForm::FindEnkoAt(int sx, int sy) { return FindNearest(*this, sx, sy, Picks.Enko, EnkoDistance); }
+bool TChildForm::FindSenAt(int sx, int sy) { return FindNearest(*this, sx, sy, Picks.Sen, SenDistance); }
+bool TChildForm::FindSecondSenAt(int sx, int sy) { return FindNearest(*this, sx, sy, Picks.Sen2, SenDistance); }
 bool TChildForm::FindSunpouAt(int sx, int sy) { return FindFigure(*this, sx, sy, Picks.Sunpou); }
-bool TChildForm::FindMojiAt(int sx, int sy) { return FindFigure(*this, sx, sy, Picks.Moji); }
+bool TChildForm::FindMojiAt(int sx, int sy) { return FindNearest(*this, sx, sy, Picks.Moji, MojiDistance); }
 bool TChildForm::FindSikakuAt(int sx, int sy) { return FindFigure(*this, sx, sy, Picks.Sikaku); }
 bool TChildForm::FindPolygonAt(int sx, int sy) { return FindFigure(*this, sx, sy, Picks.Polygon); }
 bool TChildForm::FindSecondPolygonAt(int sx, int sy) { return FindFigure(*this, sx, sy, Picks.Polygon2); }
@@ -232,8 +263,10 @@ void TChildForm::RangeSelectMouseUp(const TToolPoint& point)
             at = QPoint(int(std::lround(px)), int(std::lround(py)));
         }
         RubberA = RubberB = RubberCursor = at;
+        // The first corner is point A, where the box preview and the
+        // reprojection after a view change read it.
         InputPoints[0] = wx;
-        InputPoints[1] = wy;
+        InputPoints[2] = wy;
         ToolMode = tmRangeSelectEnd;
         ToolPrompt = Sjis(kRangeEndPrompt);
         ShowPrompt(ToolPrompt);
@@ -242,7 +275,7 @@ void TChildForm::RangeSelectMouseUp(const TToolPoint& point)
         EnableRedo(false);
         return;
     }
-    const double fx = InputPoints[0], fy = InputPoints[1];
+    const double fx = InputPoints[0], fy = InputPoints[2];
     if (fx == wx || fy == wy)
         return;
     if (host_.actions != nullptr)

@@ -24,6 +24,8 @@ public:
         canvas.SetOverlayPenRGB(clRed);
         canvas.SetOverlayPenStyle(1);
         canvas.SetOverlayBrushRGB(clGreen);
+        // Filled whatever brush the marks drawn before it left.
+        canvas.SetOverlayBrushStyle(0);
         canvas.DrawOverlayCircleMark(4, o.baseX, o.baseY);
     }
 };

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -721,21 +722,38 @@ int TEnko::SelectInRect(TList* sel, double x1, double y1, double x2, double y2, 
     return sel != nullptr ? int(sel->size()) : 0;
 }
 
+namespace {
+
+// Every chord the kernel walks lies in the box of the arc: a point farther
+// than the tolerance from that box misses them all, and a pick over a large
+// drawing asks every arc.
+bool AwayFromArcBox(const ArcShape& g, double x, double y, double tol)
+{
+    const TABox box = EllipseArcBox(g.cx, g.cy, g.r, g.ratio, g.from, g.to, g.tilt, false, false);
+    const double margin = tol + 1e-6;
+    return x < box.x1 - margin || x > box.x2 + margin || y < box.y1 - margin || y > box.y2 + margin;
+}
+
+}  // namespace
+
 TZukei* TEnko::HitTest(double x, double y, double tol, bool, int, bool, TGroup*)
 {
     centre[0].selected = 0;
     const ArcShape g = ShapeOf(*this);
-    // Every chord the kernel walks lies in the box of the arc: a point
-    // farther than the tolerance from that box misses them all, and a pick
-    // over a large drawing asks every arc.
-    const TABox box = EllipseArcBox(g.cx, g.cy, g.r, g.ratio, g.from, g.to, g.tilt, false, false);
-    const double margin = tol + 1e-6;
-    if (x < box.x1 - margin || x > box.x2 + margin || y < box.y1 - margin || y > box.y2 + margin)
+    if (AwayFromArcBox(g, x, y, tol))
         return nullptr;
     if (!HitTestArc(MakeTAPoint(x, y), RadianArc(g), tol))
         return nullptr;
     centre[0].selected = 1;
     return this;
+}
+
+double TEnko::PickDistance(double x, double y, double tol) const
+{
+    const ArcShape g = ShapeOf(*this);
+    if (AwayFromArcBox(g, x, y, tol))
+        return std::numeric_limits<double>::infinity();
+    return ArcHitDistance(MakeTAPoint(x, y), RadianArc(g), tol);
 }
 
 TZukei* TEnko::HitVertex(double x, double y, double tol, bool, TGroup*)

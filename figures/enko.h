@@ -60,6 +60,10 @@ public:
                      TGroup* blockDefs) override;
     TZukei* HitTest(double x, double y, double tol, bool asUnit, int mode, bool markVertices,
                     TGroup* blockDefs) override;
+    // How far the point lies from the arc as HitTest measures it (its
+    // chords), when HitTest with tol hits; infinity when it misses. Nothing
+    // is marked.
+    double PickDistance(double x, double y, double tol) const;
     // The whole figure transforms; no vertex flag is consulted.
     void Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
                    int option, TGroup* blockDefs) override;

@@ -467,6 +467,41 @@ TZukei* TGroup::HitTest(double x, double y, double tol, bool asUnit, int mode, b
     return nullptr;
 }
 
+namespace {
+
+void NearestIn(TGroup& group, double x, double y, double tol, TGroup::TPickMeasure measure, TZukei*& found,
+               double& best)
+{
+    if (!OpenForSelection(group))
+        return;
+    // No block insert is measured: the inserts may come as they are filed.
+    std::vector<std::uint32_t> near;
+    const bool indexed = group.ChildrenNear(x - tol, y - tol, x + tol, y + tol, near, nullptr);
+    // From the top down, so that of equal distances the topmost stays.
+    for (std::size_t k = indexed ? near.size() : group.children.size(); k-- > 0;) {
+        TZukei* child = group.children[indexed ? near[k] : k];
+        if (TGroup* inner = AsGroup(child)) {
+            NearestIn(*inner, x, y, tol, measure, found, best);
+            continue;
+        }
+        const double d = measure(*child, x, y, tol);
+        if (d <= tol && (found == nullptr || d < best)) {
+            found = child;
+            best = d;
+        }
+    }
+}
+
+}  // namespace
+
+TZukei* TGroup::NearestFigure(double x, double y, double tol, TPickMeasure measure)
+{
+    TZukei* found = nullptr;
+    double best = 0.0;
+    NearestIn(*this, x, y, tol, measure, found, best);
+    return found;
+}
+
 TZukei* TGroup::HitVertex(double x, double y, double tol, bool asUnit, TGroup* blockDefs)
 {
     if (!OpenForSelection(*this))

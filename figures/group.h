@@ -221,6 +221,16 @@ public:
     // none: the inserts then come as they are filed).
     bool ChildrenNear(double x1, double y1, double x2, double y2, std::vector<std::uint32_t>& out,
                       const TGroup* blockDefs);
+    // What a figure measures for NearestFigure: its distance from the point
+    // when it is of the kind sought and within tol of it; anything above
+    // tol otherwise.
+    using TPickMeasure = double (*)(const TZukei& figure, double x, double y, double tol);
+    // Of the figures of the tree open for picking (as HitTest walks it,
+    // into groups but not into block inserts or dimensions), the one that
+    // measure puts nearest the point within tol; of equally near ones the
+    // topmost, the one HitTest would meet first. Null when none. The
+    // containers' indexes narrow the figures measured.
+    TZukei* NearestFigure(double x, double y, double tol, TPickMeasure measure);
 
     // ------------------------------------------------------ non-virtual
     // Take ownership; bounds are left to the caller.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -348,6 +349,13 @@ int TMoji::SelectInRect(TList* sel, double x1, double y1, double x2, double y2, 
             sel->push_back(this);
     }
     return sel != nullptr ? int(sel->size()) : 0;
+}
+
+double TMoji::PickDistance(double x, double y) const
+{
+    const XY box[4] = {MakeXY(corners[0], corners[1]), MakeXY(corners[2], corners[3]),
+                       MakeXY(corners[4], corners[5]), MakeXY(corners[6], corners[7])};
+    return PointInXYPolygonEvenOdd(MakeXY(x, y), box, 4) == 0 ? std::numeric_limits<double>::infinity() : 0.0;
 }
 
 TZukei* TMoji::HitTest(double x, double y, double, bool, int, bool, TGroup*)

@@ -74,6 +74,9 @@ public:
     // Picked only inside its box; the tolerance is not used.
     TZukei* HitTest(double x, double y, double tol, bool asUnit, int mode, bool markVertices,
                     TGroup* blockDefs) override;
+    // 0 where HitTest hits (inside the box), infinity elsewhere. Nothing is
+    // marked.
+    double PickDistance(double x, double y) const;
     // The box moves; the character sizes stay; a mirrored text stays readable.
     void Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
                    int option, TGroup* blockDefs) override;

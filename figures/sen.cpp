@@ -428,6 +428,11 @@ int TSen::SelectInRect(TList* sel, double x1, double y1, double x2, double y2, b
     return CountOf(sel);
 }
 
+double TSen::PickDistance(double x, double y) const
+{
+    return SegmentHitDistance(x, y, ends[0].x, ends[0].y, ends[1].x, ends[1].y);
+}
+
 TZukei* TSen::HitTest(double x, double y, double tol, bool, int, bool markVertices, TGroup*)
 {
     if (HitTestSegment(x, y, ends[0].x, ends[0].y, ends[1].x, ends[1].y, tol) < kHitFirstEnd)

@@ -58,6 +58,10 @@ public:
     // neither was set); the selected byte is left to the caller.
     TZukei* HitTest(double x, double y, double tol, bool asUnit, int mode, bool markVertices,
                     TGroup* blockDefs) override;
+    // How far the point lies from the line as HitTest measures it (the
+    // nearer end, or the segment between the ends): HitTest hits exactly
+    // when this is within tol. Nothing is marked.
+    double PickDistance(double x, double y) const;
     void Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
                    int option, TGroup* blockDefs) override;
     void Deform(const double src[8], const double dst[8]) override;

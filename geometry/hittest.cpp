@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "geometry/measures.h"
 
@@ -83,6 +84,26 @@ int ClassifySegmentHit(double tol, double length, double d1, double d2, double h
     return kHitMiss;
 }
 
+double SegmentHitDistance(double px, double py, double x1, double y1, double x2, double y2)
+{
+    // The measures ClassifySegmentHit takes, so that a hit within tol is
+    // exactly a distance within tol.
+    const double length = PointDistance(x1, y1, x2, y2);
+    const double d1 = PointDistance(px, py, x1, y1);
+    const double d2 = PointDistance(px, py, x2, y2);
+    double best = std::numeric_limits<double>::infinity();
+    if (d1 < best)
+        best = d1;
+    if (d2 < best)
+        best = d2;
+    if (d1 < length && d2 < length) {
+        const double height = TriangleHeight(TriangleArea(x1, y1, x2, y2, px, py), length);
+        if (height < best)
+            best = height;
+    }
+    return best;
+}
+
 int HitTestSegment(double px, double py, double x1, double y1, double x2, double y2, double tol)
 {
     const double length = PointDistance(x1, y1, x2, y2);
@@ -142,7 +163,14 @@ bool FarFromEllipse(double px, double py, const TAArc& arc, double reach)
 
 }  // namespace
 
-bool HitTestArc(const TAPoint& point, const TAArc& arc, double tol)
+namespace {
+
+// Walks the chords of the arc that may come within tol of the point, from
+// the arc's start, handing each to visit (its two ends); stops when visit
+// says so, and says whether it did. Which chords are handed over is
+// explained in HitTestArc.
+template <class Visit>
+bool WalkArcChordsNear(const TAPoint& point, const TAArc& arc, double tol, Visit&& visit)
 {
     if (!(arc.r >= 1e-6) || !std::isfinite(arc.r) || !std::isfinite(arc.start) ||
         !std::isfinite(arc.end))
@@ -154,13 +182,6 @@ bool HitTestArc(const TAPoint& point, const TAArc& arc, double tol)
     // would make a corrupt angle stall picking.
     if (end - arc.start > 2.0 * kPi)
         end = arc.start + 2.0 * kPi;
-    // The arc is walked in chords of 1.25 degrees from its start; a chord
-    // hits when the point lies within tol of it (or within the 0.001 that
-    // distances are rounded to nothing below). Only the chords that may
-    // come that near are worked out: every chord lies within r h^2 / 8 of
-    // the ellipse (h its angle, r the larger semi-axis), and a run of chords
-    // over the angles t0..t1 within r max|t - tm| of the ellipse's point at
-    // tm. Which chords hit, and so the answer, stays as the whole walk has it.
     const double big = std::max(std::fabs(arc.r), std::fabs(arc.r * arc.ratio));
     const double reach = tol + 0.002 +
                          1e-9 * (1.0 + std::fabs(point.x) + std::fabs(point.y) + std::fabs(arc.cx) +
@@ -196,7 +217,7 @@ bool HitTestArc(const TAPoint& point, const TAArc& arc, double tol)
             for (int k = 1; k <= n; ++k) {
                 double x = 0.0, y = 0.0;
                 EllipsePointRad(x, y, arc.cx, arc.cy, arc.r, arc.ratio, t[k], arc.rotation);
-                if (HitTestSegment(point.x, point.y, prevX, prevY, x, y, tol) >= 1)
+                if (visit(prevX, prevY, x, y))
                     return true;
                 prevX = x;
                 prevY = y;
@@ -205,6 +226,34 @@ bool HitTestArc(const TAPoint& point, const TAArc& arc, double tol)
         t[0] = t[n];
     }
     return false;
+}
+
+}  // namespace
+
+bool HitTestArc(const TAPoint& point, const TAArc& arc, double tol)
+{
+    // The arc is walked in chords of 1.25 degrees from its start; a chord
+    // hits when the point lies within tol of it (or within the 0.001 that
+    // distances are rounded to nothing below). Only the chords that may
+    // come that near are worked out: every chord lies within r h^2 / 8 of
+    // the ellipse (h its angle, r the larger semi-axis), and a run of chords
+    // over the angles t0..t1 within r max|t - tm| of the ellipse's point at
+    // tm. Which chords hit, and so the answer, stays as the whole walk has it.
+    return WalkArcChordsNear(point, arc, tol, [&](double x1, double y1, double x2, double y2) {
+        return HitTestSegment(point.x, point.y, x1, y1, x2, y2, tol) >= 1;
+    });
+}
+
+double ArcHitDistance(const TAPoint& point, const TAArc& arc, double tol)
+{
+    double best = std::numeric_limits<double>::infinity();
+    WalkArcChordsNear(point, arc, tol, [&](double x1, double y1, double x2, double y2) {
+        const double d = SegmentHitDistance(point.x, point.y, x1, y1, x2, y2);
+        if (d <= tol && d < best)
+            best = d;
+        return false;
+    });
+    return best;
 }
 
 // ---- Box tests ------------------------------------------------------------------

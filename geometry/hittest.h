@@ -31,6 +31,10 @@ enum : int {
 int ClassifySegmentHit(double tol, double length, double d1, double d2, double height);
 // Hit code of P against the segment P1P2.
 int HitTestSegment(double px, double py, double x1, double y1, double x2, double y2, double tol);
+// The distance HitTestSegment measures from P to the segment: to the nearer
+// end, or to the segment's line where P lies within a length of both ends;
+// the test hits exactly when this is within tol.
+double SegmentHitDistance(double px, double py, double x1, double y1, double x2, double y2);
 // True when P is within tol of the cubic Bezier curve of nodes[0..3] (start,
 // two control points, end); only x and y of the nodes are read.
 bool HitTestBezier(double px, double py, const TDPointInfo* nodes, double tol);
@@ -39,6 +43,10 @@ bool HitTestBezier(double px, double py, const TDPointInfo* nodes, double tol);
 bool HitTestPath(const TDPointInfo* nodes, int count, double px, double py, double tol);
 // True when the point is within tol of the arc (angles in radians).
 bool HitTestArc(const TAPoint& point, const TAArc& arc, double tol);
+// The distance from the point to the nearest of the chords HitTestArc walks,
+// when one lies within tol (measured as SegmentHitDistance); infinity when
+// the test misses.
+double ArcHitDistance(const TAPoint& point, const TAArc& arc, double tol);
 
 // ---- Box tests ------------------------------------------------------------------
 

@@ -731,19 +731,20 @@ bool TDPMainForm::CheckNotAlreadyOpen(const AnsiString& name)
     return true;
 }
 
-void TDPMainForm::OpenDocument(const AnsiString& name)
+bool TDPMainForm::OpenDocument(const AnsiString& name)
 {
     if (host_ == nullptr || name.empty())
-        return;
+        return false;
     if (DocumentWindows().empty())
         lastDeactivatedForm_ = this;
     if (!CheckNotAlreadyOpen(name))
-        return;
+        return false;
     QMdiSubWindow* window = host_->OpenDocumentWindow(*mdiArea_, name);
     if (window == nullptr)
-        return;
+        return false;
     SetApplicationTitle(QStringToCp932(window->windowTitle()));
     UpdateFileActions();
+    return true;
 }
 
 void TDPMainForm::ReceiveHandOver(const AnsiString& name)
@@ -811,9 +812,11 @@ void TDPMainForm::FileOpen1Execute()
     AnsiString chosen;
     if (!CurrentFileChooser().ChooseOpenFile(this, request, chosen))
         return;
-    OpenDocument(chosen);
-    fileHistory_->Add(chosen);
-    fileHistory_->Add("");
+    // A name that did not open would only fail again from the list.
+    if (OpenDocument(chosen)) {
+        fileHistory_->Add(chosen);
+        fileHistory_->Add("");
+    }
     defFolder_.OpenFile = WithoutTrailingSlash(ExtractFilePath(chosen));
 }
 

@@ -141,7 +141,8 @@ public:
 
     // Opens a file, or starts a new document of that name, in a new document
     // window; refused with a message when a window holds a file of that name.
-    void OpenDocument(const AnsiString& name);
+    // True when a window opened.
+    bool OpenDocument(const AnsiString& name);
     bool CheckNotAlreadyOpen(const AnsiString& name);
     // A name from a later start, with its prefix.
     void ReceiveHandOver(const AnsiString& name);

@@ -626,6 +626,39 @@ TEST_F(MouseTest, TheFourPointFacePreviewReadsTheThreeEnteredCorners)
     EXPECT_EQ(shown.pixel(mid) & 0xFFFFFF, 0xFF0000u);
 }
 
+// The range selection's box runs from the clicked first corner to the
+// cursor, whatever an earlier tool left in the window's entered points.
+TEST_F(MouseTest, TheRangeSelectionBoxRunsFromTheClickedCornerToTheCursor)
+{
+    for (const double stale : {0.0, 120.0}) {
+        form->InputPoints[1] = form->InputPoints[2] = stale;
+        form->PushToolMode(tmRangeSelectStart, "");
+        QTest::mouseClick(form->PaintBox(), Qt::LeftButton, {}, ToPixel(*form, 60, 130));
+        ASSERT_EQ(ToolMode, tmRangeSelectEnd);
+        const QImage back = form->Canvas2d->Bitmap->Image();
+        const QPoint a = ToPixel(*form, 60, 130), cursor = ToPixel(*form, 90, 110);
+        ASSERT_TRUE(form->PaintBox()->rect().contains(a) && form->PaintBox()->rect().contains(cursor));
+        form->SCMouseMove({}, cursor.x(), cursor.y());
+        const QImage& shown = form->ScreenPicture().Image();
+        // Along each side, away from the corners: the first corner's row
+        // and column and the cursor's.
+        int drawn = 0, sides = 0;
+        for (int x = a.x() + 3; x < cursor.x() - 2; ++x, sides += 2)
+            drawn += int(shown.pixel(x, a.y()) != back.pixel(x, a.y())) +
+                     int(shown.pixel(x, cursor.y()) != back.pixel(x, cursor.y()));
+        for (int y = cursor.y() + 3; y < a.y() - 2; ++y, sides += 2)
+            drawn += int(shown.pixel(a.x(), y) != back.pixel(a.x(), y)) +
+                     int(shown.pixel(cursor.x(), y) != back.pixel(cursor.x(), y));
+        EXPECT_GT(drawn, sides / 2) << stale;
+        // The second corner selects in that box; nothing lies in it.
+        clock.Advance(1000);
+        QTest::mouseClick(form->PaintBox(), Qt::LeftButton, {}, cursor);
+        clock.Advance(1000);
+        EXPECT_TRUE(form->PageData->Selection.empty()) << stale;
+        EXPECT_NE(ToolMode, tmRangeSelectEnd);
+    }
+}
+
 TEST_F(MouseTest, MovePlacementAndShearPreviewsDrawOverThePictureOnly)
 {
     // The selected line for the move and copy tools, a line waiting for

@@ -7,6 +7,7 @@
 
 #include "editor/overlaymarks.h"
 #include "editor/toolmode.h"
+#include "figures/enko.h"
 #include "platform/colortext.h"
 
 #include <QLabel>
@@ -469,6 +470,33 @@ TEST_F(ToolFrameTest, TheBasePointMarkerShowsOnceBothCoordinatesAreSet)
     form->SetToolMode(tmSelectShapes, "");
     form->RedrawView(false);
     EXPECT_NE(colour(), QColor(0, 128, 0));
+}
+
+// The marker is a filled disc whatever brush the drawing before it left:
+// a selected arc whose centre is not picked leaves a hollow one.
+TEST_F(ToolFrameTest, TheBasePointMarkerIsFilledWhateverTheSelectionDrewBeforeIt)
+{
+    const QPoint at = ToPixel(*form, 10, 10);
+    for (const bool arcSelected : {false, true}) {
+        form->PageData->DeselectAll();
+        if (arcSelected) {
+            auto* arc = new TEnko();
+            arc->SetX(40);
+            arc->SetY(20);
+            arc->SetRadius(5);
+            arc->SetFullCircle(1);
+            arc->UpdateBounds(nullptr);
+            form->PageData->CurrentLayer()->AddChild(arc);
+            arc->SetSelected(true);
+            arc->centre[0].selected = 0;
+            form->PageData->Selection.push_back(arc);
+        }
+        form->PushToolMode(tmSetBasePoint, Sjis(kSetBase));
+        Click(10, 10);
+        ASSERT_EQ(ToolMode, tmSelectShapes);
+        form->RedrawView(false);
+        EXPECT_EQ(QColor(form->ScreenPicture().Image().pixel(at)), QColor(0, 128, 0)) << arcSelected;
+    }
 }
 
 // ---------------------------------------------------------- as a user does

@@ -5,6 +5,8 @@
 
 #include "drawtools_fixture.h"
 
+#include "figures/moji.h"
+
 #include <limits>
 
 using namespace childtest;
@@ -102,6 +104,101 @@ TEST_F(TrimToolsTest, ParallelLinesOrOneLineTwiceAreRefusedAndTheToolWaitsForAno
     Click(10, 6);
     ExpectSegment(a, 0, 0, 10, 0, "trimmed with the first line kept");
     ExpectSegment(c, 10, 10, 10, 0, "the other");
+}
+
+// Two lines crossing at the origin, at half a millimetre a pixel: each
+// click lies within reach of both, nearer the one it means.
+TEST_F(TrimToolsTest, AVTrimPicksTheLineNearestEachClickWhicheverLiesOnTop)
+{
+    for (const bool horizontalFirst : {true, false}) {
+        MakeWindow(1);
+        form->Canvas2d->SetWindow(-100, -75, 100, 75);
+        form->RedrawView(true);
+        ASSERT_EQ(ToPixel(*form, 2, 0) - ToPixel(*form, 0, 0), QPoint(4, 0));
+        TSen* horizontal = nullptr;
+        TSen* vertical = nullptr;
+        if (horizontalFirst) {
+            horizontal = AddLine(-20, 0, 20, 0);
+            vertical = AddLine(0, -20, 0, 20);
+        } else {
+            vertical = AddLine(0, -20, 0, 20);
+            horizontal = AddLine(-20, 0, 20, 0);
+        }
+        VTrim({-2, 0}, {0, -2});
+        EXPECT_TRUE(Messages().empty()) << horizontalFirst;
+        ExpectSegment(horizontal, -20, 0, 0, 0, horizontalFirst ? "horizontal below" : "horizontal on top");
+        ExpectSegment(vertical, 0, -20, 0, 0, horizontalFirst ? "vertical on top" : "vertical below");
+        EXPECT_EQ(ToolMode, tmVTrimFirst);
+    }
+}
+
+// The finders of the tools at half a millimetre a pixel (reach: 3 mm): the
+// figure of the kind sought nearest the click, whatever lies above it; of
+// equally near ones the topmost.
+TEST_F(TrimToolsTest, TheFindersTakeTheNearestFigureOfTheirKindWithinReach)
+{
+    enum Finder { Line, SecondLine, Arc, Text };
+    enum Shape { LineAt0, LineAt2, ArcOf10, ArcOf12, TextAt0 };
+    const struct {
+        const char* what;
+        std::vector<Shape> shapes;  // bottom to top
+        Finder finder;
+        XY click;
+        int found;  // index into shapes, -1 for none
+    } cases[] = {
+        {"parallel lines 4 pixels apart, the lower nearer", {LineAt0, LineAt2}, Line, {5, 0.5}, 0},
+        {"the same, the upper nearer", {LineAt0, LineAt2}, Line, {5, 1.5}, 1},
+        {"the lines the other way up", {LineAt2, LineAt0}, Line, {5, 1.5}, 0},
+        {"the second line of a pick likewise", {LineAt0, LineAt2}, SecondLine, {5, 0.5}, 0},
+        {"equally near: the topmost", {LineAt0, LineAt2}, Line, {5, 1}, 1},
+        {"equally near the other way up", {LineAt2, LineAt0}, Line, {5, 1}, 1},
+        {"beyond reach", {LineAt0}, Line, {5, 3.5}, -1},
+        {"an arc under another, nearer", {ArcOf10, ArcOf12}, Arc, {10.5, 0}, 0},
+        {"an arc under a line", {ArcOf10, LineAt0}, Arc, {10, 0.5}, 0},
+        {"the arcs the other way up", {ArcOf12, ArcOf10}, Arc, {11.5, 0}, 0},
+        {"a line under an arc", {LineAt0, ArcOf10}, Line, {10, 0.5}, 0},
+        {"no arc near", {LineAt0}, Arc, {5, 0}, -1},
+        {"a text under a line", {TextAt0, LineAt0}, Text, {2, 0.5}, 0},
+        {"no text under the line", {LineAt0}, Text, {2, 0}, -1},
+    };
+    for (const auto& c : cases) {
+        MakeWindow(1);
+        form->Canvas2d->SetWindow(-100, -75, 100, 75);
+        form->RedrawView(true);
+        std::vector<TZukei*> figures;
+        for (const Shape shape : c.shapes) {
+            switch (shape) {
+            case LineAt0: figures.push_back(AddLine(-20, 0, 20, 0)); break;
+            case LineAt2: figures.push_back(AddLine(-20, 2, 20, 2)); break;
+            case ArcOf10: figures.push_back(AddArc(0, 0, 10, -1, 2)); break;
+            case ArcOf12: figures.push_back(AddArc(0, 0, 12, -1, 2)); break;
+            case TextAt0: {
+                auto* text = new TMoji();
+                text->SetX1(0);
+                text->SetY1(0);
+                text->SetCharWidth(4);
+                text->SetCharHeight(4);
+                text->SetText("AB");
+                text->UpdateBounds(nullptr);
+                Layer().AddChild(text);
+                figures.push_back(text);
+                break;
+            }
+            }
+        }
+        form->RedrawView(true);
+        const QPoint at = ToPixel(*form, c.click.x, c.click.y);
+        bool found = false;
+        const TZukei* picked = nullptr;
+        switch (c.finder) {
+        case Line: found = form->FindSenAt(at.x(), at.y()), picked = form->Picks.Sen; break;
+        case SecondLine: found = form->FindSecondSenAt(at.x(), at.y()), picked = form->Picks.Sen2; break;
+        case Arc: found = form->FindEnkoAt(at.x(), at.y()), picked = form->Picks.Enko; break;
+        case Text: found = form->FindMojiAt(at.x(), at.y()), picked = form->Picks.Moji; break;
+        }
+        EXPECT_EQ(found, c.found >= 0) << c.what;
+        EXPECT_EQ(picked, c.found >= 0 ? figures[std::size_t(c.found)] : nullptr) << c.what;
+    }
 }
 
 TEST_F(TrimToolsTest, ATrimLengthCutsTheCornerByALineOrRoundsItByAnArcNeitherSelected)

@@ -8,15 +8,19 @@
 
 #include "figures/figureindex.h"
 #include "figures/layers.h"
+#include "figures/enko.h"
+#include "figures/moji.h"
 #include "figures/sen.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using random_pages::Builder;
@@ -285,6 +289,41 @@ TEST(FigureIndexTest, PickingAsThePlainWalkOnRandomLayers)
                     ASSERT_EQ(t.Mapped(plainVertex), t.indexed.HitVertex(q.x, q.y, q.tol, asUnit, &t.indexedDefs));
                 }
     }
+}
+
+// The tools' finders: the nearest figure of a kind within reach.
+template <class Kind>
+double DistanceOf(const TZukei& f, double x, double y, double tol)
+{
+    const auto* wanted = dynamic_cast<const Kind*>(&f);
+    if (wanted == nullptr)
+        return std::numeric_limits<double>::infinity();
+    if constexpr (std::is_same_v<Kind, TEnko>)
+        return wanted->PickDistance(x, y, tol);
+    else
+        return wanted->PickDistance(x, y);
+}
+
+TEST(FigureIndexTest, NearestPickingAsThePlainWalkOnRandomLayers)
+{
+    const TGroup::TPickMeasure measures[] = {DistanceOf<TSen>, DistanceOf<TEnko>, DistanceOf<TMoji>};
+    int found = 0;
+    for (unsigned variant : {13u, 14u}) {
+        Twins t(variant, 1500);
+        for (const Query& q : Queries(t.plain, variant))
+            for (const TGroup::TPickMeasure measure : measures) {
+                TZukei* plain = nullptr;
+                {
+                    IndexRoad off(false);
+                    plain = t.plain.NearestFigure(q.x, q.y, q.tol, measure);
+                }
+                IndexRoad on(true);
+                TZukei* indexed = t.indexed.NearestFigure(q.x, q.y, q.tol, measure);
+                ASSERT_EQ(t.Mapped(plain), indexed) << "variant " << variant << " at " << q.x << ", " << q.y;
+                found += plain != nullptr ? 1 : 0;
+            }
+    }
+    EXPECT_GT(found, 100);
 }
 
 TEST(FigureIndexTest, SnapTargetsAsThePlainWalkOnRandomLayers)

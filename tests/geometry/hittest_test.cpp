@@ -49,8 +49,26 @@ TEST(HitTest, HitTestSegment)
         {5, 0, 0.0005, -1},  // a segment under 0.001 is only hit near its ends
         {0.2, 0, 0.0005, 1},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(HitTestSegment(c.px, c.py, 0, 0, c.x2, 0, 1), c.code) << c.px << "," << c.py;
+        // The distance measured says the same.
+        EXPECT_EQ(SegmentHitDistance(c.px, c.py, 0, 0, c.x2, 0) <= 1, c.code != kHitMiss) << c.px << "," << c.py;
+    }
+}
+
+TEST(HitTest, SegmentHitDistance)
+{
+    struct Case { double px, py, x2, distance; };
+    const Case cases[] = {
+        {5, 1, 10, 1},       // across the middle
+        {5, -3, 10, 3},
+        {-2, 0, 10, 2},      // beyond an end: the end
+        {13, 4, 10, 5},
+        {0.5, 0.1, 10, 0.1},  // near an end, the line nearer still
+        {5, 0, 0.0005, 4.9995},  // a segment under 0.001: its ends only
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(SegmentHitDistance(c.px, c.py, 0, 0, c.x2, 0), c.distance, 1e-9) << c.px << "," << c.py;
 }
 
 TEST(HitTest, HitTestBezier)
@@ -167,9 +185,13 @@ TEST(HitTest, HitTestArcEndsOnCorruptAngles)
 }
 
 // The arc walked chord by chord from its start, every chord tested: what
-// the hit test answers however few chords it works out.
-bool EveryChordWalked(const TAPoint& point, const TAArc& arc, double tol)
+// the hit test answers however few chords it works out, and the distance
+// to the nearest chord within tol (infinity when none is).
+bool EveryChordWalked(const TAPoint& point, const TAArc& arc, double tol, double* nearest = nullptr)
 {
+    double best = std::numeric_limits<double>::infinity();
+    if (nearest != nullptr)
+        *nearest = best;
     if (!(arc.r >= 1e-6) || !std::isfinite(arc.r) || !std::isfinite(arc.start) || !std::isfinite(arc.end))
         return false;
     double end = arc.end;
@@ -187,11 +209,17 @@ bool EveryChordWalked(const TAPoint& point, const TAArc& arc, double tol)
         t = next;
         double x = 0, y = 0;
         EllipsePointRad(x, y, arc.cx, arc.cy, arc.r, arc.ratio, t, arc.rotation);
-        if (HitTestSegment(point.x, point.y, prevX, prevY, x, y, tol) >= 1)
-            return true;
+        if (HitTestSegment(point.x, point.y, prevX, prevY, x, y, tol) >= 1) {
+            const double d = SegmentHitDistance(point.x, point.y, prevX, prevY, x, y);
+            best = std::min(best, d);
+            if (nearest == nullptr)
+                return true;
+        }
         prevX = x, prevY = y;
     }
-    return false;
+    if (nearest != nullptr)
+        *nearest = best;
+    return best <= tol;
 }
 
 // Points about circles and ellipses of every size, turned or not, whole or
@@ -222,9 +250,11 @@ TEST(HitTest, HitTestArcAsEveryChordWalked)
         TAPoint p = MakeTAPoint(x0 + along * (x1 - x0) + off * std::cos(turn), y0 + along * (y1 - y0) + off * std::sin(turn));
         if (round % 13 == 0)
             p = MakeTAPoint(arc.cx, arc.cy);
-        const bool expected = EveryChordWalked(p, arc, tol);
+        double nearest = 0;
+        const bool expected = EveryChordWalked(p, arc, tol, &nearest);
         (expected ? hits : misses) += 1;
         ASSERT_EQ(HitTestArc(p, arc, tol), expected) << "round " << round;
+        ASSERT_EQ(ArcHitDistance(p, arc, tol), nearest) << "round " << round;
     }
     // Both answers came up often.
     EXPECT_GT(hits, 500);

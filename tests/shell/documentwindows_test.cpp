@@ -15,6 +15,7 @@
 #include "render/canvas2d.h"
 #include "platform/scriptedprompter.h"
 #include "shell/filechooser.h"
+#include "shell/filehistory.h"
 #include "shell/mainform.h"
 #include "tests/common/child_process.h"
 #include "tests/common/test_support.h"
@@ -625,6 +626,25 @@ TEST_F(OpenFailureTest, AFileThatIsNotOpenedIsNamedInOneMessage)
     ASSERT_EQ(Windows().size(), 1u);
     EXPECT_EQ(Form(0)->PageData->FileName, AnsiString("new.vp3"));
     EXPECT_EQ(prompter_.Texts().size(), refused.size());
+}
+
+// The Open dialog puts among the recent files only the names that opened:
+// not a file no reader takes, a folder, or a drawing already open.
+TEST_F(OpenFailureTest, OnlyNamesThatOpenedFromTheOpenDialogJoinTheRecentFiles)
+{
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder_ + "dir.vp3")));
+    const AnsiString whole = WriteDrawing("whole.vp3");
+    const AnsiString chosen[] = {WriteBytes("empty.vp3", ""), folder_ + "dir.vp3", whole, whole};
+    for (const AnsiString& path : chosen)
+        chooser_.AddChoice(path);
+    for (std::size_t i = 0; i < std::size(chosen); ++i)
+        main_->Action(TActionId::FileOpen1)->trigger();
+    DeleteClosed();
+    EXPECT_EQ(Windows().size(), 1u);
+    EXPECT_EQ(prompter_.Texts().size(), 3u);
+    const TStringList& recent = main_->FileHistory().Entries();
+    ASSERT_EQ(recent.Count(), 1);
+    EXPECT_EQ(recent[0], whole);
 }
 
 // A JWW drawing of a version not read here tells so, and only that.
