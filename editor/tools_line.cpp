@@ -361,6 +361,9 @@ void TChildForm::FinishDoubleLineInput()
         points[std::size_t(i)] = TAVertex{InputBuffer[i].x, InputBuffer[i].y};
     std::vector<TAVertexTriple> sides(static_cast<std::size_t>(n));
     if (MakeDoubleLine(points.data(), n, h, h, sides.data())) {
+        // A run that came back to its start meets itself there in a mitre,
+        // as at every other corner, rather than leaving the corner open.
+        MitreClosedDoubleLine(points.data(), n, h, h, sides.data());
         // The left run, then the right one.
         for (std::size_t side : {std::size_t(2), std::size_t(1)}) {
             for (std::size_t i = 0; i + 1 < std::size_t(n); ++i) {
