@@ -68,7 +68,10 @@ std::unique_ptr<TPolygon> NewToolPolygon(TChildForm& form, const XY* points, int
     for (int i = 0; i < count; ++i)
         p->AddVertex(points[i].x, points[i].y);
     const TOptionValues& o = form.OptionValues();
-    const double s = form.WriteLayerScale();
+    // A layer of no scale (0 or less) cannot divide the texture size: the
+    // size stands as typed rather than growing to infinity or turning over.
+    const double layerScale = form.WriteLayerScale();
+    const double s = layerScale > 0.0 ? layerScale : 1.0;
     TPageData& doc = *form.PageData;
     const int picture = doc.Page->imageIndex;
     const bool textured =

@@ -147,18 +147,25 @@ TEST_F(MultiPointToolsTest, ARightClickNearAnEnteredPointTakesItExactlyAndNearTh
     ExpectVertices(PolygonAt(0), {{0.25, 0.5}, {40, 0}, {40, 30}, {40, 0}});
 }
 
-TEST_F(MultiPointToolsTest, EnterBuildsThePolygonAndTheTextureNeedsAPictureOfTheDocument)
+// One picture in the window's document, the page's current texture, and
+// pending as "red.png".
+void AddRedPicture(TChildForm& form)
 {
-    // One picture in the document.
     QImage picture(4, 4, QImage::Format_RGB32);
     picture.fill(Qt::red);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
-    ASSERT_EQ(form->PageData->Images->AddEntryFromMemory("red", ".png", std::string_view(bytes.data(), bytes.size())),
+    ASSERT_EQ(form.PageData->Images->AddEntryFromMemory("red", ".png", std::string_view(bytes.data(), bytes.size())),
               0);
-    form->PendingImageFile = Sjis(u8"画像") + "red.png";
+    form.PendingImageFile = Sjis(u8"画像") + "red.png";
+    form.PageData->Page->imageIndex = 0;
+}
+
+TEST_F(MultiPointToolsTest, EnterBuildsThePolygonAndTheTextureNeedsAPictureOfTheDocument)
+{
+    AddRedPicture(*form);
     form->PageData->CurrentLayer()->scale = 2;
     host.options.textureOn = true;
     host.options.texWidth = 10;
@@ -185,6 +192,42 @@ TEST_F(MultiPointToolsTest, EnterBuildsThePolygonAndTheTextureNeedsAPictureOfThe
         EXPECT_EQ(p->textureAngle, c.textured ? 30 : 0) << c.pictureIndex;
     }
     EXPECT_EQ(FigureCount(*form), 3);
+}
+
+TEST_F(MultiPointToolsTest, ATexturedPolygonOnALayerOfNoScaleTakesTheTextureSizeAsTyped)
+{
+    // A scale of 0 or less cannot divide the typed texture size: it stands
+    // as typed rather than growing to infinity or turning over.
+    AddRedPicture(*form);
+    host.options.textureOn = true;
+    host.options.texWidth = 10;
+    host.options.texHeight = 6;
+    host.options.drawAsPolygon = true;
+    const struct {
+        const char* tool;
+        int mode;
+        bool closedByEnter;
+    } tools[] = {{"polygon by points", tmPointPolygonFirst, true}, {"rectangle as a polygon", tmBoxStart, false}};
+    for (const auto& t : tools) {
+        for (double scale : {0.0, -1.0}) {
+            SCOPED_TRACE(std::string(t.tool) + ", scale " + std::to_string(scale));
+            form->PageData->CurrentLayer()->scale = scale;
+            const int before = FigureCount(*form);
+            form->SetToolMode(t.mode, "");
+            Click(0, 0);
+            Click(40, 30);
+            if (t.closedByEnter) {
+                Click(0, 30);
+                Enter();
+            }
+            ASSERT_EQ(FigureCount(*form), before + 1);
+            const TPolygon* p = PolygonAt(before);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->imageIndex, 0);
+            EXPECT_EQ(p->textureWidth, 10);
+            EXPECT_EQ(p->textureHeight, 6);
+        }
+    }
 }
 
 // -------------------------------------------------------- polygon by edges
