@@ -149,7 +149,9 @@ public:
     // goes to basePoint, an undo snapshot is taken, the figure joins the
     // write layer and the selection with all its vertices, and the view is
     // refreshed from the back buffer. The window owns the figure from the
-    // call on; without a write layer it is destroyed and nothing changes.
+    // call on; without a write layer, or when its coordinates or box are
+    // not finite (the failure reported), it is destroyed and nothing
+    // changes.
     void AddToolFigure(TZukei* figure, const XY& basePoint, const AnsiString& undoCaption,
                        bool lineEnds = false);
     // A figure of a tool that builds several at once: it takes the page's
@@ -200,8 +202,16 @@ public:
     // A figure whose attributes are set, drawn as DrawToolFigure draws it
     // and joined to the write layer and the selection with all its
     // vertices. The window owns it from the call on; false, the figure
-    // destroyed, without a write layer.
+    // destroyed, without a write layer or when its coordinates or box are
+    // not finite (the failure reported).
     bool EnterToolFigure(TZukei* figure, bool trueWidth = true);
+    // Whether a new figure may join the drawing: its bounds computed, its
+    // coordinates and its box are all finite. The builders above refuse a
+    // figure that is not, destroy it and report the failure.
+    bool ToolFigureIsFinite(TZukei* figure);
+    // What a tool without a failure message of its own says when its
+    // figure cannot be computed: "計算に失敗しました" in the prompt area.
+    void ReportToolFailure();
     // The paint-box pixel of a tool point (its press pixel, or its world
     // point mapped for a typed one).
     QPoint ToolPixel(const TToolPoint& point) const;

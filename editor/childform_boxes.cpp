@@ -68,7 +68,10 @@ std::unique_ptr<TPolygon> NewToolPolygon(TChildForm& form, const XY* points, int
     for (int i = 0; i < count; ++i)
         p->AddVertex(points[i].x, points[i].y);
     const TOptionValues& o = form.OptionValues();
-    const double s = form.WriteLayerScale();
+    // A layer of no scale (0 or less) cannot divide the texture size: the
+    // size stands as typed rather than growing to infinity or turning over.
+    const double layerScale = form.WriteLayerScale();
+    const double s = layerScale > 0.0 ? layerScale : 1.0;
     TPageData& doc = *form.PageData;
     const int picture = doc.Page->imageIndex;
     const bool textured =
@@ -106,14 +109,52 @@ double QuadCornerRadius(const TChildForm& form, const XY corners[4])
                                 PointDistanceRaw(corners[1].x, corners[1].y, corners[2].x, corners[2].y));
 }
 
-// The four sides as lines and, when rounded, the four corner arcs.
-void PlaceSidesAndArcs(TChildForm& form, const TALine sides[4], const TAArc arcs[4], bool rounded, double toRadians)
+// A figure of a rectangle drawn as lines, and whether it takes the line
+// ends.
+struct TBoxPiece {
+    std::unique_ptr<TZukei> figure;
+    bool line;
+};
+
+// The four sides as lines and, when rounded, each followed by its corner
+// arc.
+std::vector<TBoxPiece> SidesAndArcs(const TALine sides[4], const TAArc arcs[4], bool rounded, double toRadians)
 {
+    std::vector<TBoxPiece> pieces;
     for (int k = 0; k < 4; ++k) {
-        form.PlaceToolFigure(new TSen(sides[k].x1, sides[k].y1, sides[k].x2, sides[k].y2), true);
+        pieces.push_back({std::make_unique<TSen>(sides[k].x1, sides[k].y1, sides[k].x2, sides[k].y2), true});
         if (rounded)
-            form.PlaceToolFigure(ArcFigure(arcs[k], toRadians), false);
+            pieces.push_back({std::unique_ptr<TZukei>(ArcFigure(arcs[k], toRadians)), false});
     }
+    return pieces;
+}
+
+// A rectangle's figures join the drawing under one snapshot: all of them,
+// or none (and the failure said) when one of them has coordinates or a box
+// that are not finite, as a size typed too large gives.
+bool PlaceBoxPieces(TChildForm& form, std::vector<TBoxPiece> pieces, const char8_t* caption)
+{
+    for (const TBoxPiece& piece : pieces) {
+        if (!form.ToolFigureIsFinite(piece.figure.get())) {
+            form.ReportToolFailure();
+            return false;
+        }
+    }
+    form.PushUndo(Sjis(caption));
+    for (TBoxPiece& piece : pieces)
+        form.PlaceToolFigure(piece.figure.release(), piece.line);
+    return true;
+}
+
+// The same for a rectangle drawn as one polygon.
+bool PlaceBoxPolygon(TChildForm& form, std::unique_ptr<TPolygon> polygon, const char8_t* caption, bool trueWidth)
+{
+    if (!form.ToolFigureIsFinite(polygon.get())) {
+        form.ReportToolFailure();
+        return false;
+    }
+    form.PushUndo(Sjis(caption));
+    return form.EnterToolFigure(polygon.release(), trueWidth);
 }
 
 // The corners of a rectangle of the box strip's size, angle and placement
@@ -155,9 +196,8 @@ void TChildForm::AddRoundBoxLines(const XY corners[4])
     if (!rounded)
         for (int k = 0; k < 4; ++k)
             sides[k] = MakeTALine(corners[k].x, corners[k].y, corners[(k + 1) % 4].x, corners[(k + 1) % 4].y);
-    PushUndo(Sjis(kCaptionRoundLines));
-    PlaceSidesAndArcs(*this, sides, arcs, rounded, kDegree);
-    SetBasePointTo(corners[0].x, corners[0].y);
+    if (PlaceBoxPieces(*this, SidesAndArcs(sides, arcs, rounded, kDegree), kCaptionRoundLines))
+        SetBasePointTo(corners[0].x, corners[0].y);
 }
 
 void TChildForm::AddRoundBoxPolygon(const XY corners[4])
@@ -166,9 +206,8 @@ void TChildForm::AddRoundBoxPolygon(const XY corners[4])
         return;
     const double r = QuadCornerRadius(*this, corners);
     const std::vector<XY> outline = RoundedQuadOutline(corners, r, kRoundCornerPoints);
-    PushUndo(Sjis(kCaptionRoundPolygon));
-    EnterToolFigure(NewToolPolygon(*this, outline.data(), int(outline.size())).release());
-    SetBasePointTo(corners[0].x, corners[0].y);
+    if (PlaceBoxPolygon(*this, NewToolPolygon(*this, outline.data(), int(outline.size())), kCaptionRoundPolygon, true))
+        SetBasePointTo(corners[0].x, corners[0].y);
 }
 
 void TChildForm::AddBoxLinesAt(double x, double y)
@@ -176,12 +215,13 @@ void TChildForm::AddBoxLinesAt(double x, double y)
     if (PageData->CurrentLayer() == nullptr)
         return;
     const std::array<XY, 4> q = BoxStripCorners(*this, x, y);
-    // The snapshot comes before the first line enters the document, so
-    // that Undo takes the whole rectangle back.
-    PushUndo(Sjis(kCaptionBox));
+    // One snapshot before the first line enters the document, so that
+    // Undo takes the whole rectangle back.
+    std::vector<TBoxPiece> pieces;
     for (int k = 0; k < 4; ++k)
-        PlaceToolFigure(new TSen(q[k].x, q[k].y, q[(k + 1) % 4].x, q[(k + 1) % 4].y), true);
-    SetBasePointTo(x, y);
+        pieces.push_back({std::make_unique<TSen>(q[k].x, q[k].y, q[(k + 1) % 4].x, q[(k + 1) % 4].y), true});
+    if (PlaceBoxPieces(*this, std::move(pieces), kCaptionBox))
+        SetBasePointTo(x, y);
 }
 
 void TChildForm::AddRoundBoxLinesAt(double x, double y)
@@ -197,9 +237,8 @@ void TChildForm::AddRoundBoxLinesAt(double x, double y)
     TAArc arcs[4];
     TAQuad quad;
     MakeRoundedRect(o.boxPosition, sides, arcs, x, y, rounded ? r : 0.0, w, h, o.boxAngle * kDegree, quad);
-    PushUndo(Sjis(kCaptionRoundLines));
-    PlaceSidesAndArcs(*this, sides, arcs, rounded, 1.0);
-    SetBasePointTo(x, y);
+    if (PlaceBoxPieces(*this, SidesAndArcs(sides, arcs, rounded, 1.0), kCaptionRoundLines))
+        SetBasePointTo(x, y);
 }
 
 void TChildForm::AddBoxPolygonAt(double x, double y)
@@ -210,8 +249,8 @@ void TChildForm::AddBoxPolygonAt(double x, double y)
     std::unique_ptr<TPolygon> polygon = NewToolPolygon(*this, q.data(), 4);
     polygon->UpdateBounds(PageData->Reference.get());
     const XY centre = BoxCentre(*polygon);
-    PushUndo(Sjis(kCaptionBox));
-    EnterToolFigure(polygon.release(), false);
+    if (!PlaceBoxPolygon(*this, std::move(polygon), kCaptionBox, false))
+        return;
     SetBasePointTo(centre.x, centre.y);
     InputBufferCount = 0;
     RedrawView(false);
@@ -230,7 +269,6 @@ void TChildForm::AddRoundBoxPolygonAt(double x, double y)
     MakeRoundedRect(o.boxPosition, sides, arcs, x, y, 0.0, w, h, o.boxAngle * kDegree, quad);
     const std::array<XY, 4> q = QuadCorners(quad);
     const std::vector<XY> outline = RoundedQuadOutline(q.data(), BoxCornerRadius(w, h), kRoundCornerPoints);
-    PushUndo(Sjis(kCaptionRoundPolygon));
-    EnterToolFigure(NewToolPolygon(*this, outline.data(), int(outline.size())).release());
-    SetBasePointTo(x, y);
+    if (PlaceBoxPolygon(*this, NewToolPolygon(*this, outline.data(), int(outline.size())), kCaptionRoundPolygon, true))
+        SetBasePointTo(x, y);
 }

@@ -6,8 +6,12 @@
 
 #include "document/pagedata.h"
 #include "editor/toolmode.h"
+#include "editor/tools.h"
+#include "figures/enko.h"
 #include "figures/layers.h"
+#include "figures/polygon.h"
 #include "figures/sen.h"
+#include "figures/sunpou.h"
 #include "platform/encoding.h"
 #include "render/canvas2d.h"
 
@@ -18,6 +22,7 @@
 namespace {
 
 constexpr const char8_t* kSearchFailed = u8" 点を検索できませんでした ";
+constexpr const char8_t* kCalculationFailed = u8"計算に失敗しました";
 constexpr const char8_t* kPromptBPoint = u8"検索するＢ点をマウスで指示してください。<L>任意点 <R>検索点";
 
 }  // namespace
@@ -144,6 +149,59 @@ void JoinWriteLayer(TPageData& doc, TGLayar& layer, TZukei* figure)
 
 }  // namespace
 
+bool FinitePoints(const XY* points, int count)
+{
+    if (points == nullptr || count <= 0)
+        return true;
+    double minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
+    for (int i = 0; i < count; ++i) {
+        const XY& p = points[i];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return false;
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    return std::isfinite(maxX - minX) && std::isfinite(maxY - minY);
+}
+
+namespace {
+
+bool FinitePoint(const XY& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// The coordinates a figure keeps beside its box: a box taken with min and
+// max passes over a NaN among them.
+bool FiniteOwnCoordinates(const TZukei& figure)
+{
+    if (const auto* line = dynamic_cast<const TSen*>(&figure))
+        return FinitePoint(line->ends[0]) && FinitePoint(line->ends[1]);
+    if (const auto* arc = dynamic_cast<const TEnko*>(&figure))
+        return FinitePoint(arc->centre[0]) && std::isfinite(arc->radius) && std::isfinite(arc->ratio);
+    if (const auto* polygon = dynamic_cast<const TPolygon*>(&figure))
+        return FinitePoints(polygon->vertices.data(), polygon->VertexCount()) &&
+               std::isfinite(polygon->textureWidth) && std::isfinite(polygon->textureHeight);
+    if (const auto* dimension = dynamic_cast<const TSunpou*>(&figure))
+        return FiniteOwnCoordinates(*dimension->GetLine()) &&
+               std::all_of(std::begin(dimension->lineData.points), std::end(dimension->lineData.points), FinitePoint);
+    return true;
+}
+
+}  // namespace
+
+bool TChildForm::ToolFigureIsFinite(TZukei* figure)
+{
+    if (figure == nullptr)
+        return false;
+    figure->UpdateBounds(PageData->Reference.get());
+    const double box[] = {figure->left, figure->top, figure->width, figure->height,
+                          figure->left + figure->width, figure->top + figure->height};
+    return std::all_of(std::begin(box), std::end(box), [](double v) { return std::isfinite(v); }) &&
+           FiniteOwnCoordinates(*figure);
+}
+
+void TChildForm::ReportToolFailure() { ShowPrompt(Sjis(kCalculationFailed)); }
+
 void TChildForm::AddToolFigure(TZukei* figure, const XY& basePoint, const AnsiString& undoCaption,
                                bool lineEnds)
 {
@@ -151,6 +209,10 @@ void TChildForm::AddToolFigure(TZukei* figure, const XY& basePoint, const AnsiSt
     TGLayar* layer = PageData->CurrentLayer();
     if (figure == nullptr || layer == nullptr)
         return;
+    if (!ToolFigureIsFinite(figure)) {
+        ReportToolFailure();
+        return;
+    }
     figure->CopyAttributes(PageData->Page.get());
     if (lineEnds)
         ApplyLineAttributes(dynamic_cast<TSen*>(figure));
@@ -187,6 +249,10 @@ bool TChildForm::EnterToolFigure(TZukei* figure, bool trueWidth)
     TGLayar* layer = PageData->CurrentLayer();
     if (figure == nullptr || layer == nullptr)
         return false;
+    if (!ToolFigureIsFinite(figure)) {
+        ReportToolFailure();
+        return false;
+    }
     DrawToolFigure(figure, trueWidth);
     JoinWriteLayer(*PageData, *layer, owned.release());
     return true;

@@ -68,6 +68,9 @@ void StepPointsBack(TChildForm& form, int firstMode);
 // special point (the hint when none) and then the A/B midpoint applies.
 // Empty when the click ends there.
 std::optional<XY> TakeLaterPoint(TChildForm& form, const TToolPoint& point);
+// Whether the points can make figures: every coordinate finite, and the
+// width and height of their box too.
+bool FinitePoints(const XY* points, int count);
 // Appends a point to the window's point list (which must have room).
 void AppendInputPoint(TChildForm& form, const XY& p);
 

@@ -68,6 +68,8 @@ void DrawBoxMouseUp(TChildForm& form, const TToolPoint& point)
     if (form.OptionValues().drawAsPolygon) {
         if (RoundedCorners(form)) {
             form.AddRoundBoxPolygon(corners);
+        } else if (!FinitePoints(corners, 4)) {
+            form.ReportToolFailure();
         } else {
             form.PushUndo(Sjis(u8"多角形"));
             form.AddPolygonFromPoints(corners, 4);

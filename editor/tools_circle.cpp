@@ -72,11 +72,12 @@ void DrawArcSetupPosMouseUp(TChildForm& form, const TToolPoint& point)
     SetInputPointA(form, *p);
     form.SetToolStep(tmCircleAtPosition, Sjis(kPromptCircleAt));
     const double r = form.OptionValues().arcRadius / form.WriteLayerScale();
-    if (!(r > 0.0) || !std::isfinite(r)) {
+    if (!(r > 0.0)) {
         // The snapshot is taken all the same; nothing is built.
         form.PushUndo(Sjis(u8"円"));
         return;
     }
+    // A radius too large for a circle's box is refused there, and said so.
     form.AddToolFigure(NewArc(*p, r, 0.0, kFullTurn, 0.0, 1), *p, Sjis(u8"円"));
 }
 

@@ -329,6 +329,15 @@ void TChildForm::FinishPolyLineInput()
         ShowMessage(Sjis(u8"ポイント数が１以下５０以上の連線は作成できません。"));
         return;
     }
+    // Every segment is a line whose coordinates and box must be finite:
+    // all of them are built, or none.
+    for (int i = 0; i + 1 < n; ++i) {
+        const XY segment[2] = {{InputBuffer[i].x, InputBuffer[i].y}, {InputBuffer[i + 1].x, InputBuffer[i + 1].y}};
+        if (!FinitePoints(segment, 2)) {
+            ReportToolFailure();
+            return;
+        }
+    }
     PushUndo(Sjis(u8"連線"));
     for (int i = 0; i + 1 < n; ++i) {
         const XYZ& p = InputBuffer[i];
@@ -360,7 +369,23 @@ void TChildForm::FinishDoubleLineInput()
     for (int i = 0; i < n; ++i)
         points[std::size_t(i)] = TAVertex{InputBuffer[i].x, InputBuffer[i].y};
     std::vector<TAVertexTriple> sides(static_cast<std::size_t>(n));
-    if (MakeDoubleLine(points.data(), n, h, h, sides.data())) {
+    // A width typed too large puts the runs beyond what coordinates hold:
+    // when a line of them would be, neither run is built.
+    bool overflowed = !std::isfinite(h);
+    bool built = !overflowed && MakeDoubleLine(points.data(), n, h, h, sides.data());
+    if (built) {
+        // A run that came back to its start meets itself there in a mitre,
+        // as at every other corner, rather than leaving the corner open.
+        MitreClosedDoubleLine(points.data(), n, h, h, sides.data());
+        for (std::size_t side : {std::size_t(2), std::size_t(1)}) {
+            for (std::size_t i = 0; i + 1 < std::size_t(n); ++i) {
+                const XY line[2] = {{sides[i][side].x, sides[i][side].y}, {sides[i + 1][side].x, sides[i + 1][side].y}};
+                overflowed = overflowed || !FinitePoints(line, 2);
+            }
+        }
+        built = !overflowed;
+    }
+    if (built) {
         // The left run, then the right one.
         for (std::size_t side : {std::size_t(2), std::size_t(1)}) {
             for (std::size_t i = 0; i + 1 < std::size_t(n); ++i) {
@@ -375,6 +400,8 @@ void TChildForm::FinishDoubleLineInput()
     RedrawView(false);
     InputBufferCount = 0;
     SetToolStep(tmDoubleLineFirst, Sjis(kPromptStart));
+    if (overflowed)
+        ReportToolFailure();
 }
 
 void StepPointsBack(TChildForm& form, int firstMode)

@@ -44,10 +44,12 @@ void DrawTenPolygonMouseUp(TChildForm& form, const TToolPoint& point)
     if (ToolMode != tmPointPolygonNext)
         return;
     if (form.InputBufferCount > 49) {
-        // The list is full: the last point goes, the rest is built.
+        // The list is full: the last point goes, the rest is built. Here
+        // and below the next step comes before the build, so that a
+        // build that fails leaves its word in the prompt area.
         form.InputBufferCount = 49;
-        form.FinishPolygonInput();
         form.SetToolStep(tmPointPolygonFirst, Sjis(kPromptStart));
+        form.FinishPolygonInput();
         return;
     }
     const std::optional<XY> p = TakeLaterPoint(form, point);
@@ -57,8 +59,8 @@ void DrawTenPolygonMouseUp(TChildForm& form, const TToolPoint& point)
     SetInputPointB(form, *p);
     const XY a = InputPointA(form);
     if (PointDistance(a.x, a.y, p->x, p->y) < 1e-6) {
-        form.FinishPolygonInput();
         form.SetToolStep(tmPointPolygonFirst, Sjis(kPromptStart));
+        form.FinishPolygonInput();
         return;
     }
     AppendInputPoint(form, *p);
@@ -107,8 +109,8 @@ void DrawSenPolygonMouseUp(TChildForm& form, const TToolPoint& point)
     int& count = form.InputBufferCount;
     if (count >= 50) {
         count = 49;
-        form.FinishPolygonInput();
         form.SetToolStep(tmEdgePolygonFirst, Sjis(kNextFirstEdge));
+        form.FinishPolygonInput();
         return;
     }
     if (count < 1 || !form.FindLineAt(pixel.x(), pixel.y(), false))
@@ -120,8 +122,8 @@ void DrawSenPolygonMouseUp(TChildForm& form, const TToolPoint& point)
     }
     if (SameLine(lines[std::size_t(count)], lines[0])) {
         // The start edge again: its crossing with the last edge closes it.
-        form.FinishPolygonInput();
         form.SetToolStep(tmEdgePolygonFirst, Sjis(kNextFirstEdge));
+        form.FinishPolygonInput();
         form.EnableUndo(false);
         form.EnableRedo(false);
         form.InputInProgress = false;
@@ -151,14 +153,14 @@ void CloseEdgePolygon(TChildForm& form, const TToolRow& row)
     }
     form.InputBuffer[n - 1].x = x;
     form.InputBuffer[n - 1].y = y;
-    row.Finish(form);
     form.SetToolStep(tmEdgePolygonFirst, Sjis(kNextFirstEdge));
+    row.Finish(form);
 }
 
 void ClosePointPolygon(TChildForm& form, const TToolRow& row)
 {
-    row.Finish(form);
     form.SetToolStep(tmPointPolygonFirst, Sjis(kPromptStart));
+    row.Finish(form);
 }
 
 void StepEdgePolygonBack(TChildForm& form)
@@ -182,6 +184,10 @@ void TChildForm::FinishPolygonInput()
     std::vector<XY> points(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
         points[std::size_t(i)] = XY{InputBuffer[i].x, InputBuffer[i].y};
+    if (!FinitePoints(points.data(), n)) {
+        ReportToolFailure();
+        return;
+    }
     PushUndo(Sjis(u8"ポリゴン"));
     AddPolygonFromPoints(points.data(), n);
 }

@@ -16,6 +16,7 @@
 #include "platform/prompter.h"
 
 #include <cmath>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -261,13 +262,16 @@ void EditDrawOffsetMouseUp(TChildForm& form, const TToolPoint& point)
         FootOfPerpendicular(edge, foot.x, foot.y, p->x, p->y);
         const double d = typed ? o.lineOffset / scale : PointDistanceRaw(p->x, p->y, foot.x, foot.y);
         TALine copy;
-        if (!std::isfinite(d) || !OffsetLineTowardPoint(edge, copy, p->x, p->y, d) || !Finite(copy)) {
+        // A distance typed too large can put the copy, or the band between
+        // it and the edge, beyond what coordinates hold.
+        const bool computed = std::isfinite(d) && OffsetLineTowardPoint(edge, copy, p->x, p->y, d) && Finite(copy);
+        const XY band[4] = {{edge.x1, edge.y1}, {edge.x2, edge.y2}, {copy.x2, copy.y2}, {copy.x1, copy.y1}};
+        if (!computed || (o.drawAsPolygon && !FinitePoints(band, 4))) {
             ShowMessage(Sjis(kOffsetFailed));
             return;
         }
         form.PushUndo(Sjis(u8"複線"));
         if (o.drawAsPolygon) {
-            const XY band[4] = {{edge.x1, edge.y1}, {edge.x2, edge.y2}, {copy.x2, copy.y2}, {copy.x1, copy.y1}};
             form.AddPolygonFromPoints(band, 4);
         } else if (form.PlaceToolFigure(new TSen(copy.x1, copy.y1, copy.x2, copy.y2), true)) {
             form.SetBasePointTo((copy.x1 + copy.x2) * 0.5, (copy.y1 + copy.y2) * 0.5);
@@ -287,8 +291,7 @@ void EditDrawOffsetMouseUp(TChildForm& form, const TToolPoint& point)
             ShowMessage(Sjis(kOffsetFailed));
             return;
         }
-        form.PushUndo(Sjis(u8"複線"));
-        auto* copy = new TEnko();
+        auto copy = std::make_unique<TEnko>();
         copy->SetX(picked->GetX());
         copy->SetY(picked->GetY());
         copy->SetRadius(grown.r);
@@ -297,8 +300,15 @@ void EditDrawOffsetMouseUp(TChildForm& form, const TToolPoint& point)
         copy->SetTiltAngle(picked->GetTiltAngle());
         copy->SetRatio(picked->GetRatio());
         copy->SetFullCircle(picked->GetFullCircle());
-        if (form.PlaceToolFigure(copy, false))
-            form.SetBasePointTo(copy->left + copy->width / 2.0, copy->top + copy->height / 2.0);
+        // A radius grown too large has a box beyond what coordinates hold.
+        if (!form.ToolFigureIsFinite(copy.get())) {
+            ShowMessage(Sjis(kOffsetFailed));
+            return;
+        }
+        form.PushUndo(Sjis(u8"複線"));
+        TEnko* placed = copy.get();
+        if (form.PlaceToolFigure(copy.release(), false))
+            form.SetBasePointTo(placed->left + placed->width / 2.0, placed->top + placed->height / 2.0);
     }
     form.RedrawView(false);
     form.SetToolStep(tmOffsetPick, Sjis(kPromptEdge));

@@ -511,3 +511,19 @@ bool MakeDoubleLine(const TAVertex* points, int n, double w1, double w2, TAVerte
     }
     return sound;
 }
+
+bool MitreClosedDoubleLine(const TAVertex* points, int n, double w1, double w2, TAVertexTriple* out)
+{
+    if (points == nullptr || out == nullptr || n < 4)
+        return false;
+    const TAVertex& first = points[0];
+    const TAVertex& last = points[n - 1];
+    if (first.x != last.x || first.y != last.y)
+        return false;
+    TAVertexTriple rt{}, lt{};
+    if (!MiterOffsetJoint(points[n - 2], first, points[1], w1, w2, rt, lt))
+        return false;
+    out[0][1] = out[n - 1][1] = rt[1];
+    out[0][2] = out[n - 1][2] = lt[1];
+    return true;
+}

@@ -81,3 +81,10 @@ bool MiterOffsetJoint(const TAVertex& a, const TAVertex& b, const TAVertex& c, d
 // the slots then hold plain offsets where the segment has a direction, else
 // the polyline point itself (never the caller's old contents).
 bool MakeDoubleLine(const TAVertex* points, int n, double w1, double w2, TAVertexTriple* out);
+// The runs of MakeDoubleLine around a polyline that ends on its first point
+// (at least three segments) met there as at an inner joint: slots 1 and 2
+// of out[0] and out[n - 1] take the mitre points of the last segment with
+// the first. False, and out unchanged, when the polyline is not closed or
+// that joint has no mitre point (the runs go straight on through it or
+// turn back).
+bool MitreClosedDoubleLine(const TAVertex* points, int n, double w1, double w2, TAVertexTriple* out);

@@ -5,12 +5,14 @@
 #include "childform_fixture.h"
 
 #include "editor/toolmode.h"
+#include "figures/enko.h"
 #include "figures/moji.h"
 #include "figures/polygon.h"
 #include "figures/sunpou.h"
 
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -112,4 +114,121 @@ TEST_F(BadInputToolsTest, LongAndManyLinesAndUnknownFontsBuildTheirTexts)
     form->SetToolMode(tmEditText, "");
     Click(-49, -49);
     EXPECT_EQ(dynamic_cast<TMoji*>(text)->text.size(), 100000u);
+}
+
+namespace {
+
+bool FiniteBox(const TZukei& f)
+{
+    return std::isfinite(f.left) && std::isfinite(f.top) && std::isfinite(f.width) && std::isfinite(f.height) &&
+           std::isfinite(f.left + f.width) && std::isfinite(f.top + f.height);
+}
+
+}  // namespace
+
+TEST_F(BadInputToolsTest, SizesTypedTooLargeBuildNothingAndSaySo)
+{
+    constexpr const char8_t* kFailed = u8"計算に失敗しました";
+    constexpr const char8_t* kOffsetFailed = u8"オフセットの計算に失敗しました";
+    const auto typed = [this](double x, double y) {
+        form->HandToolPoint(TToolPoint{XY{x, y}, Qt::LeftButton, {}, std::nullopt});
+    };
+    const struct {
+        const char* what;
+        double scale;                              // of the write layer
+        std::function<void(TOptionValues&)> type;  // the sizes typed
+        int mode;
+        std::function<void()> draw;
+        const char8_t* message;  // in a message box (null: in the prompt area)
+        int snapshots;           // the snapshots the tool takes all the same
+    } cases[] = {
+        {"circle of radius 1e160", 1, [](TOptionValues& o) { o.arcRadius = 1e160; }, tmCircleAtPosition,
+         [&] { Click(10, 10); }, nullptr, 0},
+        {"circle of radius 1e308 at scale 0.5", 0.5, [](TOptionValues& o) { o.arcRadius = 1e308; }, tmCircleAtPosition,
+         [&] { Click(10, 10); }, nullptr, 0},
+        {"rectangle of width 1e308 at scale 0.5", 0.5,
+         [](TOptionValues& o) { o.boxWidth = 1e308, o.boxHeight = 10; }, tmBoxAtPosition, [&] { Click(10, 10); },
+         nullptr, 0},
+        {"rectangle polygon of width 1e308 at scale 0.5", 0.5,
+         [](TOptionValues& o) { o.boxWidth = 1e308, o.boxHeight = 10, o.drawAsPolygon = true; }, tmBoxAtPosition,
+         [&] { Click(10, 10); }, nullptr, 0},
+        {"rounded rectangle of width 1e308 at scale 0.5", 0.5,
+         [](TOptionValues& o) { o.boxWidth = 1e308, o.boxHeight = 10, o.boxEdgeR = 1; }, tmBoxAtPosition,
+         [&] { Click(10, 10); }, nullptr, 0},
+        {"rounded rectangle polygon of width 1e308 at scale 0.5", 0.5,
+         [](TOptionValues& o) { o.boxWidth = 1e308, o.boxHeight = 10, o.boxEdgeR = 1, o.drawAsPolygon = true; },
+         tmBoxAtPosition, [&] { Click(10, 10); }, nullptr, 0},
+        {"polygon of typed points 2e308 apart", 1, [](TOptionValues&) {}, tmPointPolygonFirst,
+         [&] {
+             typed(-1e308, 0);
+             typed(1e308, 0);
+             typed(0, 1e308);
+             form->FormKeyUp(Qt::Key_Return, Qt::NoModifier);
+         },
+         nullptr, 0},
+        {"offset of a circle by 1e200", 1, [](TOptionValues& o) { o.lineOffset = 1e200; }, tmOffsetPick,
+         [&] {
+             form->PageData->AddArc(0, 0, 10, 0, 2 * M_PI, 1, 0, 1, 0, 1);
+             form->RedrawView(true);
+             Click(10, 0);
+             Click(20, 0);
+         },
+         kOffsetFailed, 0},
+        {"offset of a line by 1e308 at scale 0.5", 0.5, [](TOptionValues& o) { o.lineOffset = 1e308; }, tmOffsetPick,
+         [&] {
+             form->PageData->AddLine(0, 0, 40, 0, 0, 1);
+             form->RedrawView(true);
+             Click(20, 0);
+             Click(20, 10);
+         },
+         kOffsetFailed, 0},
+        {"dimension with offsets 1e308 either way", 1,
+         [](TOptionValues& o) { o.sunpouOffset1 = -1e308, o.sunpouOffset3 = 1e308; }, tmDimensionStart,
+         [&] {
+             Click(0, 0);
+             Click(40, 0);
+         },
+         nullptr, 0},
+        {"dimension of text width 1e308", 1, [](TOptionValues& o) { o.sunpouWidth = 1e308; }, tmDimensionStart,
+         [&] {
+             Click(0, 0);
+             Click(40, 0);
+         },
+         nullptr, 0},
+        {"double line of width 1e308 at scale 0.25", 0.25, [](TOptionValues& o) { o.lineWidth = 1e308; },
+         tmDoubleLineFirst,
+         [&] {
+             Click(0, 0);
+             Click(40, 0);
+             Click(40, 30);
+             form->FormKeyUp(Qt::Key_Return, Qt::NoModifier);
+         },
+         nullptr, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        form = MakeForm(400, 300, c.scale);
+        form->Canvas2d->SetWindow(-100, -100, 300, 200);
+        form->RedrawView(true);
+        host.options = TOptionValues();
+        c.type(host.options);
+        form->SetToolMode(c.mode, "");
+        const std::size_t shown = prompter.Texts().size();
+        const int undos = form->UndoCount();
+        c.draw();
+        // Nothing built but what the case put there itself.
+        for (TZukei* f : form->PageData->CurrentLayer()->children)
+            EXPECT_TRUE(FiniteBox(*f) && f->selected == 0);
+        EXPECT_EQ(form->PageData->Selection.size(), 0u);
+        EXPECT_EQ(form->UndoCount(), undos + c.snapshots);
+        std::vector<AnsiString> texts = prompter.Texts();
+        texts.erase(texts.begin(), texts.begin() + std::ptrdiff_t(shown));
+        if (c.message != nullptr) {
+            EXPECT_EQ(texts, std::vector<AnsiString>{Sjis(c.message)});
+        } else {
+            EXPECT_TRUE(texts.empty());
+            EXPECT_EQ(Prompt(), Sjis(kFailed));
+        }
+        form->RedrawView(true);
+    }
 }

@@ -147,18 +147,25 @@ TEST_F(MultiPointToolsTest, ARightClickNearAnEnteredPointTakesItExactlyAndNearTh
     ExpectVertices(PolygonAt(0), {{0.25, 0.5}, {40, 0}, {40, 30}, {40, 0}});
 }
 
-TEST_F(MultiPointToolsTest, EnterBuildsThePolygonAndTheTextureNeedsAPictureOfTheDocument)
+// One picture in the window's document, the page's current texture, and
+// pending as "red.png".
+void AddRedPicture(TChildForm& form)
 {
-    // One picture in the document.
     QImage picture(4, 4, QImage::Format_RGB32);
     picture.fill(Qt::red);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
-    ASSERT_EQ(form->PageData->Images->AddEntryFromMemory("red", ".png", std::string_view(bytes.data(), bytes.size())),
+    ASSERT_EQ(form.PageData->Images->AddEntryFromMemory("red", ".png", std::string_view(bytes.data(), bytes.size())),
               0);
-    form->PendingImageFile = Sjis(u8"画像") + "red.png";
+    form.PendingImageFile = Sjis(u8"画像") + "red.png";
+    form.PageData->Page->imageIndex = 0;
+}
+
+TEST_F(MultiPointToolsTest, EnterBuildsThePolygonAndTheTextureNeedsAPictureOfTheDocument)
+{
+    AddRedPicture(*form);
     form->PageData->CurrentLayer()->scale = 2;
     host.options.textureOn = true;
     host.options.texWidth = 10;
@@ -185,6 +192,42 @@ TEST_F(MultiPointToolsTest, EnterBuildsThePolygonAndTheTextureNeedsAPictureOfThe
         EXPECT_EQ(p->textureAngle, c.textured ? 30 : 0) << c.pictureIndex;
     }
     EXPECT_EQ(FigureCount(*form), 3);
+}
+
+TEST_F(MultiPointToolsTest, ATexturedPolygonOnALayerOfNoScaleTakesTheTextureSizeAsTyped)
+{
+    // A scale of 0 or less cannot divide the typed texture size: it stands
+    // as typed rather than growing to infinity or turning over.
+    AddRedPicture(*form);
+    host.options.textureOn = true;
+    host.options.texWidth = 10;
+    host.options.texHeight = 6;
+    host.options.drawAsPolygon = true;
+    const struct {
+        const char* tool;
+        int mode;
+        bool closedByEnter;
+    } tools[] = {{"polygon by points", tmPointPolygonFirst, true}, {"rectangle as a polygon", tmBoxStart, false}};
+    for (const auto& t : tools) {
+        for (double scale : {0.0, -1.0}) {
+            SCOPED_TRACE(std::string(t.tool) + ", scale " + std::to_string(scale));
+            form->PageData->CurrentLayer()->scale = scale;
+            const int before = FigureCount(*form);
+            form->SetToolMode(t.mode, "");
+            Click(0, 0);
+            Click(40, 30);
+            if (t.closedByEnter) {
+                Click(0, 30);
+                Enter();
+            }
+            ASSERT_EQ(FigureCount(*form), before + 1);
+            const TPolygon* p = PolygonAt(before);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->imageIndex, 0);
+            EXPECT_EQ(p->textureWidth, 10);
+            EXPECT_EQ(p->textureHeight, 6);
+        }
+    }
 }
 
 // -------------------------------------------------------- polygon by edges
@@ -336,26 +379,75 @@ TEST_F(MultiPointToolsTest, ADoubleLineRunsOnBothSidesMeetingAtMitres)
     EXPECT_EQ(FigureCount(*form), 4);
 }
 
-TEST_F(MultiPointToolsTest, ADoubleLineClosedOnItsStartEndsSquareThere)
+TEST_F(MultiPointToolsTest, ADoubleLineClosedOnItsStartIsMitredThereAndAnOpenOneEndsSquare)
 {
-    host.options.lineWidth = 20;
-    form->SetToolMode(tmDoubleLineFirst, "");
-    Click(0, 0);
-    Click(100, 0);
-    Click(100, 100);
-    ClickNear(0, 0, QPoint(3, 3), Qt::RightButton);
-    ASSERT_EQ(FigureCount(*form), 6);
-    // The last segment runs from (100, 100) back to (0, 0): its runs end
-    // at right angles to it, 10 from the start point.
-    const double d = 10 / std::sqrt(2.0);
-    const TSen* left = LineAt(2);
-    const TSen* right = LineAt(5);
-    EXPECT_NEAR(left->ends[1].x, d, 1e-9);
-    EXPECT_NEAR(left->ends[1].y, -d, 1e-9);
-    EXPECT_NEAR(right->ends[1].x, -d, 1e-9);
-    EXPECT_NEAR(right->ends[1].y, d, 1e-9);
-    EXPECT_FALSE(form->InputInProgress);
-    EXPECT_EQ(ToolMode, tmDoubleLineFirst);
+    // Width 2: each run lies 1 from the clicked points. The runs' ends at
+    // the first and the last point (the closed square's are below); an
+    // acute start mitres far along the first wall (k = 4 + sqrt 17 for a
+    // closing wall of slope 1/4).
+    const double k = 4 + std::sqrt(17.0);
+    const struct {
+        const char* name;
+        std::vector<XY> clicks;
+        Qt::MouseButton closeBy;  // the start clicked again (NoButton: Enter)
+        XY leftStart, leftEnd, rightStart, rightEnd;
+    } cases[] = {
+        {"closed triangle", {{50, 50}, {150, 50}, {50, 130}}, Qt::RightButton,
+         {51, 51}, {51, 51}, {49, 49}, {49, 49}},
+        {"closed at an acute start", {{50, 50}, {150, 50}, {150, 75}}, Qt::LeftButton,
+         {50 + k, 51}, {50 + k, 51}, {50 - k, 49}, {50 - k, 49}},
+        {"open", {{50, 50}, {150, 50}, {150, 130}, {50, 130}}, Qt::NoButton,
+         {50, 51}, {50, 129}, {50, 49}, {50, 131}},
+    };
+    host.options.lineWidth = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form = MakeForm();
+        form->Canvas2d->SetWindow(-100, -100, 300, 200);
+        form->RedrawView(true);
+        form->SetToolMode(tmDoubleLineFirst, Sjis(kStart));
+        for (const XY& p : c.clicks)
+            Click(p.x, p.y);
+        if (c.closeBy == Qt::NoButton)
+            Enter();
+        else
+            ClickNear(c.clicks[0].x, c.clicks[0].y, c.closeBy == Qt::RightButton ? QPoint(2, -3) : QPoint(),
+                      c.closeBy);
+        const int walls = int(c.clicks.size()) - (c.closeBy == Qt::NoButton ? 1 : 0);
+        ASSERT_EQ(FigureCount(*form), 2 * walls);
+        // The left run first, then the right one.
+        const TSen* leftFirst = LineAt(0);
+        const TSen* leftLast = LineAt(walls - 1);
+        const TSen* rightFirst = LineAt(walls);
+        const TSen* rightLast = LineAt(2 * walls - 1);
+        ASSERT_TRUE(leftFirst && leftLast && rightFirst && rightLast);
+        EXPECT_NEAR(leftFirst->ends[0].x, c.leftStart.x, 1e-9);
+        EXPECT_NEAR(leftFirst->ends[0].y, c.leftStart.y, 1e-9);
+        EXPECT_NEAR(leftLast->ends[1].x, c.leftEnd.x, 1e-9);
+        EXPECT_NEAR(leftLast->ends[1].y, c.leftEnd.y, 1e-9);
+        EXPECT_NEAR(rightFirst->ends[0].x, c.rightStart.x, 1e-9);
+        EXPECT_NEAR(rightFirst->ends[0].y, c.rightStart.y, 1e-9);
+        EXPECT_NEAR(rightLast->ends[1].x, c.rightEnd.x, 1e-9);
+        EXPECT_NEAR(rightLast->ends[1].y, c.rightEnd.y, 1e-9);
+        EXPECT_EQ(ToolMode, tmDoubleLineFirst);
+    }
+}
+
+TEST_F(MultiPointToolsTest, AClosedSquareWallIsMitredAtEveryCorner)
+{
+    // The start clicked again closes the run.
+    host.options.lineWidth = 2;
+    form->SetToolMode(tmDoubleLineFirst, Sjis(kStart));
+    for (const XY& p : {XY{50, 50}, XY{150, 50}, XY{150, 130}, XY{50, 130}, XY{50, 50}})
+        Click(p.x, p.y);
+    ASSERT_EQ(FigureCount(*form), 8);
+    const XY inner[] = {{51, 51}, {149, 51}, {149, 129}, {51, 129}, {51, 51}};
+    const XY outer[] = {{49, 49}, {151, 49}, {151, 131}, {49, 131}, {49, 49}};
+    for (int i = 0; i < 4; ++i) {
+        ExpectLine(LineAt(i), inner[i].x, inner[i].y, inner[i + 1].x, inner[i + 1].y, "inner " + std::to_string(i));
+        ExpectLine(LineAt(4 + i), outer[i].x, outer[i].y, outer[i + 1].x, outer[i + 1].y,
+                   "outer " + std::to_string(i));
+    }
 }
 
 TEST_F(MultiPointToolsTest, ADoubleLineFollowsTheSnapAndLengthAndNeedsTwoPoints)

@@ -513,4 +513,69 @@ TEST(MakeDoubleLine, TooFewPoints)
     ExpectVertex(out[0][1], -50, -50);
 }
 
+TEST(MitreClosedDoubleLine, AClosedRunMeetsItselfInAMitreAtItsStart)
+{
+    // The start corner's mitre points, right (at 1) and left (at 2); the
+    // acute start lies between (20, 0) and (20, 5), so its mitres reach far
+    // along the first segment.
+    const double k = 4.0 + std::sqrt(17.0);
+    struct Case {
+        const char* name;
+        std::vector<TAVertex> points;
+        TAVertex right, left;
+    };
+    const Case cases[] = {
+        {"square", {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, {-1, -1}, {2, 2}},
+        {"triangle", {{0, 0}, {10, 0}, {0, 10}, {0, 0}}, {-1, -1}, {2, 2}},
+        {"acute start", {{0, 0}, {20, 0}, {20, 5}, {0, 0}}, {-k, -1}, {2 * k, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t n = c.points.size();
+        std::vector<TAVertexTriple> out = MarkedTriples(n);
+        ASSERT_TRUE(MakeDoubleLine(c.points.data(), static_cast<int>(n), 1, 2, out.data()));
+        const std::vector<TAVertexTriple> open = out;
+        ASSERT_TRUE(MitreClosedDoubleLine(c.points.data(), static_cast<int>(n), 1, 2, out.data()));
+        for (size_t i : {size_t(0), n - 1}) {
+            SCOPED_TRACE(i);
+            ExpectVertex(out[i][0], -99, -99);
+            ExpectVertex(out[i][1], c.right.x, c.right.y);
+            ExpectVertex(out[i][2], c.left.x, c.left.y);
+        }
+        // The inner joints stay as they were.
+        for (size_t i = 1; i + 1 < n; ++i)
+            for (int s = 1; s <= 2; ++s)
+                ExpectVertex(out[i][s], open[i][s].x, open[i][s].y);
+    }
+}
+
+TEST(MitreClosedDoubleLine, RunsThatDoNotMeetInAMitreAtTheirStartAreLeftAlone)
+{
+    struct Case {
+        const char* name;
+        std::vector<TAVertex> points;
+    };
+    const Case cases[] = {
+        {"open", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}},
+        {"open, ending near the start", {{0, 0}, {10, 0}, {10, 10}, {0, 1e-9}}},
+        {"there and back", {{0, 0}, {10, 0}, {0, 0}}},
+        {"closed straight through the start", {{0, 0}, {10, 0}, {10, 10}, {-10, 0}, {0, 0}}},
+        {"closed turning back at the start", {{0, 0}, {10, 0}, {10, 10}, {20, 0}, {0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t n = c.points.size();
+        std::vector<TAVertexTriple> out = MarkedTriples(n);
+        EXPECT_FALSE(MitreClosedDoubleLine(c.points.data(), static_cast<int>(n), 1, 1, out.data()));
+        for (size_t i = 0; i < n; ++i)
+            for (int s = 0; s <= 2; ++s)
+                ExpectVertex(out[i][s], s == 0 ? -99 : -50, s == 0 ? -99 : -50);
+    }
+    std::vector<TAVertexTriple> out = MarkedTriples(4);
+    const TAVertex square[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 0}};
+    EXPECT_FALSE(MitreClosedDoubleLine(nullptr, 4, 1, 1, out.data()));
+    EXPECT_FALSE(MitreClosedDoubleLine(square, 4, 1, 1, nullptr));
+    EXPECT_FALSE(MitreClosedDoubleLine(square, 3, 1, 1, out.data()));
+}
+
 }  // namespace
