@@ -600,3 +600,14 @@ private:
     std::vector<QObject*> transformBoxes_;
     std::vector<QObject*> chooserTitles_;
 };
+
+// A control of the bar named by its member, for tables of controls that a
+// launcher shows, hides, enables or disables:
+// StripControl<&TOptionFrame::AnCheckBox>.
+using TStripControl = QWidget* (*)(const TOptionFrame& bar);
+
+template <auto Member>
+QWidget* StripControl(const TOptionFrame& bar)
+{
+    return bar.*Member;
+}
