@@ -59,6 +59,7 @@ struct BenchHost : TOptionBarHost {
     void SetTextStripValues(double, double, double, const AnsiString&) override {}
     void SetTextAngleAndPitch(double, double) override {}
     void SetTextEditStripValues(double, double, double, const AnsiString&) override {}
+    void SetStripValue(TOptionStrip, TStripValue, double) override {}
 };
 
 BenchHost& Host()

@@ -1,6 +1,7 @@
 #include "dialogs/optionframe.h"
 
 #include "dialogs/listedit.h"
+#include "editor/optionchecks.h"
 #include "geometry/calculator.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
@@ -217,6 +218,92 @@ TListEdit_F* TOptionFrame::Box(const std::string& name) const
         if (box->objectName().toStdString() == name)
             return box;
     return nullptr;
+}
+
+namespace {
+
+// The strips' values: the box that shows each and the setter that writes
+// it, as a tool writes it back.
+struct TStripSlot {
+    TOptionStrip strip;
+    TStripValue value;
+    QLineEdit* (*box)(const TOptionFrame& bar);
+    void (TOptionFrame::*set)(double);
+};
+
+template <auto Member>
+QLineEdit* BoxOf(const TOptionFrame& bar)
+{
+    return bar.*Member;
+}
+
+const TStripSlot kStripSlots[] = {
+    {TOptionStrip::Edit, TStripValue::Angle, BoxOf<&TOptionFrame::EditAngleBox>, &TOptionFrame::SetEditAngle},
+    {TOptionStrip::Edit, TStripValue::ScaleX, BoxOf<&TOptionFrame::EditScaleXBox>, &TOptionFrame::SetEditScaleX},
+    {TOptionStrip::Edit, TStripValue::ScaleY, BoxOf<&TOptionFrame::EditScaleYBox>, &TOptionFrame::SetEditScaleY},
+    {TOptionStrip::Edit, TStripValue::MoveX, BoxOf<&TOptionFrame::EditDxEdit>, &TOptionFrame::SetEditDx},
+    {TOptionStrip::Edit, TStripValue::MoveY, BoxOf<&TOptionFrame::EditDyEdit>, &TOptionFrame::SetEditDy},
+    {TOptionStrip::Figure, TStripValue::Angle, BoxOf<&TOptionFrame::ZukeiAngleBox>, &TOptionFrame::SetZukeiAngle},
+    {TOptionStrip::Figure, TStripValue::ScaleX, BoxOf<&TOptionFrame::ZukeiScaleXBox>, &TOptionFrame::SetZukeiScaleX},
+    {TOptionStrip::Figure, TStripValue::ScaleY, BoxOf<&TOptionFrame::ZukeiScaleYBox>, &TOptionFrame::SetZukeiScaleY},
+    {TOptionStrip::Line, TStripValue::Angle, BoxOf<&TOptionFrame::LineAngleComboBox>, &TOptionFrame::SetLineAngle},
+    {TOptionStrip::Line, TStripValue::Length, BoxOf<&TOptionFrame::LineLengthComboBox>, &TOptionFrame::SetLineLength},
+    {TOptionStrip::Line, TStripValue::Width, BoxOf<&TOptionFrame::LineWidthComboBox>, &TOptionFrame::SetLineWidth},
+    {TOptionStrip::Offset, TStripValue::Offset, BoxOf<&TOptionFrame::LineOffsetComboBox>, &TOptionFrame::SetLineOffset},
+    {TOptionStrip::CentreLine, TStripValue::Length, BoxOf<&TOptionFrame::LineCenterLineComboBox>,
+     &TOptionFrame::SetCenterLineLength},
+    {TOptionStrip::Trim, TStripValue::Length, BoxOf<&TOptionFrame::LineTrimComboBox>, &TOptionFrame::SetTrimLength},
+    {TOptionStrip::Circle, TStripValue::Radius, BoxOf<&TOptionFrame::ArcRComboBox>, &TOptionFrame::SetArcRadius},
+    {TOptionStrip::Box, TStripValue::Angle, BoxOf<&TOptionFrame::BoxAngleComboBox>, &TOptionFrame::SetBoxAngle},
+    {TOptionStrip::Box, TStripValue::Width, BoxOf<&TOptionFrame::BoxWidthComboBox>, &TOptionFrame::SetBoxWidth},
+    {TOptionStrip::Box, TStripValue::Height, BoxOf<&TOptionFrame::BoxHeightComboBox>, &TOptionFrame::SetBoxHeight},
+    {TOptionStrip::Box, TStripValue::Radius, BoxOf<&TOptionFrame::BoxEdgeRComboBox>, &TOptionFrame::SetBoxEdgeR},
+    {TOptionStrip::Polygon, TStripValue::Angle, BoxOf<&TOptionFrame::TexAngleComboBox>, &TOptionFrame::SetTexAngle},
+    {TOptionStrip::Polygon, TStripValue::Width, BoxOf<&TOptionFrame::TexWidthComboBox>, &TOptionFrame::SetTexWidth},
+    {TOptionStrip::Polygon, TStripValue::Height, BoxOf<&TOptionFrame::TexHeightComboBox>, &TOptionFrame::SetTexHeight},
+    {TOptionStrip::Face, TStripValue::Angle, BoxOf<&TOptionFrame::TexAngleComboBox>, &TOptionFrame::SetTexAngle},
+    {TOptionStrip::Face, TStripValue::Width, BoxOf<&TOptionFrame::TexWidthComboBox>, &TOptionFrame::SetTexWidth},
+    {TOptionStrip::Face, TStripValue::Height, BoxOf<&TOptionFrame::TexHeightComboBox>, &TOptionFrame::SetTexHeight},
+    {TOptionStrip::PolygonLine, TStripValue::Angle, BoxOf<&TOptionFrame::PolygonAngleComboBox>,
+     &TOptionFrame::SetPolygonLineAngle},
+    {TOptionStrip::PolygonLine, TStripValue::Width, BoxOf<&TOptionFrame::TexLineEdit>, &TOptionFrame::SetPolygonLineWidth},
+    {TOptionStrip::PolyOffset, TStripValue::Offset, BoxOf<&TOptionFrame::TexOffsetEdit>, &TOptionFrame::SetPolygonOffset},
+    {TOptionStrip::Text, TStripValue::Angle, BoxOf<&TOptionFrame::TextAngleComboBox>, &TOptionFrame::SetTextAngle},
+    {TOptionStrip::Text, TStripValue::Width, BoxOf<&TOptionFrame::TextWEdit>, &TOptionFrame::SetTextWidth},
+    {TOptionStrip::Text, TStripValue::Height, BoxOf<&TOptionFrame::TextHEdit>, &TOptionFrame::SetTextHeight},
+    {TOptionStrip::Text, TStripValue::Spacing, BoxOf<&TOptionFrame::TextDEdit>, &TOptionFrame::SetTextSpacing},
+    {TOptionStrip::Text, TStripValue::Pitch, BoxOf<&TOptionFrame::TextREdit>, &TOptionFrame::SetTextPitch},
+    {TOptionStrip::Dimension, TStripValue::Width, BoxOf<&TOptionFrame::SunpouWEdit>, &TOptionFrame::SetSunpouWidth},
+    {TOptionStrip::Dimension, TStripValue::Height, BoxOf<&TOptionFrame::SunpouHEdit>, &TOptionFrame::SetSunpouHeight},
+    {TOptionStrip::Dimension, TStripValue::Spacing, BoxOf<&TOptionFrame::SunpouDEdit>, &TOptionFrame::SetSunpouSpacing},
+};
+
+const TStripSlot* StripSlot(TOptionStrip strip, TStripValue value)
+{
+    for (const TStripSlot& slot : kStripSlots)
+        if (slot.strip == strip && slot.value == value)
+            return &slot;
+    return nullptr;
+}
+
+}  // namespace
+
+QLineEdit* TOptionFrame::StripBox(TOptionStrip strip, TStripValue value) const
+{
+    const TStripSlot* slot = StripSlot(strip, value);
+    return slot != nullptr ? slot->box(*this) : nullptr;
+}
+
+bool TOptionFrame::SetStripValue(TOptionStrip strip, TStripValue value, double number)
+{
+    const TStripSlot* slot = StripSlot(strip, value);
+    if (slot == nullptr)
+        return false;
+    const std::optional<double> taken = StripValueTaken(values_, strip, value, number);
+    if (!taken)
+        return false;
+    (this->*slot->set)(*taken);
+    return true;
 }
 
 void TOptionFrame::Notify()
@@ -904,24 +991,6 @@ void TOptionFrame::BuildPrintStrip()
 
 // ---- The coordinate strip and the base point ----
 
-namespace {
-
-// Cut down to the given decimals. The small lift keeps a value that is
-// exactly representable in decimals (2.01, 1.001, a measured 30 degrees)
-// from losing its last digit to the binary error of the multiplication.
-double CutDownToDecimals(double value, double scale)
-{
-    if (!std::isfinite(value))
-        return 0.0;
-    const double scaled = value * scale;
-    // Values this large have no decimals left to cut.
-    if (!std::isfinite(scaled) || std::fabs(scaled) >= 1e15)
-        return value;
-    return std::floor(scaled + 1e-6) / scale;
-}
-
-}  // namespace
-
 void TOptionFrame::SetEditAngle(double value) { SetBoxValue(EditAngleBox, value, true); }
 void TOptionFrame::SetEditScaleX(double value) { SetBoxValue(EditScaleXBox, value, true); }
 void TOptionFrame::SetEditScaleY(double value) { SetBoxValue(EditScaleYBox, value, true); }
@@ -946,8 +1015,7 @@ void TOptionFrame::SetBasePointY(double y)
 
 void TOptionFrame::ResetBasePoint(bool keep)
 {
-    values_.baseXSet = keep;
-    if (keep && values_.baseYSet) {
+    if (ForgetBasePoint(values_, keep)) {
         if (host_)
             host_->setActionEnabled(TActionId::EditSetToPosAction, true);
         return;
@@ -959,15 +1027,6 @@ void TOptionFrame::ResetBasePoint(bool keep)
     EditDyEdit->setText("0");
     EditScaleXBox->setText("1.0");
     EditScaleYBox->setText("1.0");
-    values_.angle = 0.0;
-    values_.sx = 1.0;
-    values_.sy = 1.0;
-    values_.dX = 0.0;
-    values_.dY = 0.0;
-    values_.baseX = 0.0;
-    values_.baseY = 0.0;
-    values_.baseXSet = false;
-    values_.baseYSet = false;
 }
 
 bool TOptionFrame::TransformBoxEnter()
@@ -1092,6 +1151,7 @@ void TOptionFrame::SetLineLength(double value) { SetBoxValue(LineLengthComboBox,
 void TOptionFrame::SetLineAngle(double value) { SetBoxValue(LineAngleComboBox, CutDownToDecimals(value, 1e3)); }
 void TOptionFrame::SetLineOffset(double value) { SetBoxValue(LineOffsetComboBox, CutDownToDecimals(value, 1e3)); }
 void TOptionFrame::SetArcRadius(double value) { SetBoxValue(ArcRComboBox, CutDownToDecimals(value, 1e3)); }
+void TOptionFrame::SetLineWidth(double value) { SetBoxValue(LineWidthComboBox, value); }
 
 namespace {
 
@@ -1200,20 +1260,17 @@ void TOptionFrame::SetFillOn(bool on)
 
 void TOptionFrame::SetTexWidth(double value)
 {
-    if (value >= 0.0)
-        SetBoxValue(TexWidthComboBox, value);
+    if (const auto taken = StripValueTaken(values_, TOptionStrip::Polygon, TStripValue::Width, value))
+        SetBoxValue(TexWidthComboBox, *taken);
 }
 
 void TOptionFrame::SetTexHeight(double value)
 {
-    if (value >= 0.0)
-        SetBoxValue(TexHeightComboBox, value);
+    if (const auto taken = StripValueTaken(values_, TOptionStrip::Polygon, TStripValue::Height, value))
+        SetBoxValue(TexHeightComboBox, *taken);
 }
 
-void TOptionFrame::SetTexAngle(double value)
-{
-    SetBoxValue(TexAngleComboBox, value >= -360.0 && value <= 360.0 ? value : 0.0);
-}
+void TOptionFrame::SetTexAngle(double value) { SetBoxValue(TexAngleComboBox, AngleWithinTurn(value)); }
 
 void TOptionFrame::SetPolygonOffset(double value) { SetBoxValue(TexOffsetEdit, value); }
 void TOptionFrame::SetPolygonLineWidth(double value) { SetBoxValue(TexLineEdit, value); }
@@ -1257,27 +1314,24 @@ void TOptionFrame::ResetBoxOptions()
     WriteQuietly(BoxPositionComboBox, Q("中・中"));
 }
 
-void TOptionFrame::SetBoxAngle(double value)
-{
-    SetBoxValue(BoxAngleComboBox, value >= -360.0 && value <= 360.0 ? value : 0.0);
-}
+void TOptionFrame::SetBoxAngle(double value) { SetBoxValue(BoxAngleComboBox, AngleWithinTurn(value)); }
 
 void TOptionFrame::SetBoxWidth(double value)
 {
-    if (value >= 0.0)
-        SetBoxValue(BoxWidthComboBox, value);
+    if (const auto taken = StripValueTaken(values_, TOptionStrip::Box, TStripValue::Width, value))
+        SetBoxValue(BoxWidthComboBox, *taken);
 }
 
 void TOptionFrame::SetBoxHeight(double value)
 {
-    if (value >= 0.0)
-        SetBoxValue(BoxHeightComboBox, value);
+    if (const auto taken = StripValueTaken(values_, TOptionStrip::Box, TStripValue::Height, value))
+        SetBoxValue(BoxHeightComboBox, *taken);
 }
 
 void TOptionFrame::SetBoxEdgeR(double value)
 {
-    if (value >= 0.0)
-        SetBoxValue(BoxEdgeRComboBox, value);
+    if (const auto taken = StripValueTaken(values_, TOptionStrip::Box, TStripValue::Radius, value))
+        SetBoxValue(BoxEdgeRComboBox, *taken);
 }
 
 void TOptionFrame::SetBoxPointCount(int n)

@@ -15,6 +15,7 @@
 #include "dialogs/graphbuttons.h"
 #include "dialogs/optionlists.h"
 #include "editor/actionids.h"
+#include "editor/optionstrip.h"
 #include "editor/optionvalues.h"
 #include "platform/ansistring.h"
 
@@ -177,6 +178,12 @@ public:
 
     // The option box of that name; null when there is none.
     TListEdit_F* Box(const std::string& name) const;
+    // The box that shows a strip's value; null when the strip has none.
+    QLineEdit* StripBox(TOptionStrip strip, TStripValue value) const;
+    // A value written into a strip as its own setter writes it (checked,
+    // stored and shown; the box's change then runs as typing runs it).
+    // False when the strip refuses the value or has no such value.
+    bool SetStripValue(TOptionStrip strip, TStripValue value, double number);
     const std::vector<TListEdit_F*>& Boxes() const { return boxes_; }
 
     // A numeric box's change: its text evaluated as an expression (not an
@@ -307,6 +314,8 @@ public:
     void SetLineAngle(double value);
     void SetLineOffset(double value);
     void SetArcRadius(double value);
+    // The double line's width, as typed.
+    void SetLineWidth(double value);
     // A value above 0 is shown and stored; anything else shows "設定なし"
     // and stores 0 (none). The value already held changes nothing.
     void SetLineOffsetOrNone(double value);
@@ -591,3 +600,14 @@ private:
     std::vector<QObject*> transformBoxes_;
     std::vector<QObject*> chooserTitles_;
 };
+
+// A control of the bar named by its member, for tables of controls that a
+// launcher shows, hides, enables or disables:
+// StripControl<&TOptionFrame::AnCheckBox>.
+using TStripControl = QWidget* (*)(const TOptionFrame& bar);
+
+template <auto Member>
+QWidget* StripControl(const TOptionFrame& bar)
+{
+    return bar.*Member;
+}

@@ -6,6 +6,7 @@
 #include "dialogs/lineedgedlg.h"
 
 #include "dialogs/listedit.h"
+#include "editor/optionchecks.h"
 #include "platform/encoding.h"
 #include "platform/numtext.h"
 #include "platform/seam.h"
@@ -46,19 +47,10 @@ std::function<void(Qt::MouseButton)> Left(std::function<void()> f)
     };
 }
 
-double SizeOrDefault(double v) { return v > 0.0 ? v : kDefaultWidth; }
-double SpacingOrHalf(double v) { return v >= 0.0 ? v : kDefaultSpacing; }
-double AngleWithinTurn(double v) { return v >= -360.0 && v <= 360.0 ? v : 0.0; }
+// A size typed not above 0 is the default size.
+double SizeOrDefault(double v) { return TextSizeTaken(v).value_or(kDefaultWidth); }
 
 QString NumberText(double value) { return Cp932ToQString(FloatToStr(value)); }
-
-// The pitch a height gives when none is typed: one and a half heights, or
-// the height itself where that is more than a double holds.
-double PitchOf(double height)
-{
-    const double pitch = 1.5 * height;
-    return std::isfinite(pitch) ? pitch : height;
-}
 
 // The third dimension offset lies the given part beyond the second; a part
 // or a sum that a double does not hold is no part, and the third offset
@@ -226,16 +218,15 @@ void TOptionFrame::BuildTextStrips()
     WriteQuietly(TextREdit, "4.5");
     BindNumberBox(TextWEdit, &values_.textWidth, SizeOrDefault);
     BindNumberBox(TextHEdit, &values_.textHeight, SizeOrDefault);
-    BindNumberBox(TextDEdit, &values_.textSpacing, SpacingOrHalf);
+    BindNumberBox(TextDEdit, &values_.textSpacing, TextSpacingTaken);
     BindNumberBox(TextAngleComboBox, &values_.textAngle, AngleWithinTurn);
     BindNumberBox(TextREdit, &values_.textPitch);
     // The pitch is a plain number, not an expression.
     AfterChange(TextREdit, [this] {
         double value = 0.0;
-        if (!TryStrToFloat(QStringToCp932(TextREdit->text().trimmed()), value) || !std::isfinite(value) ||
-            !(value > 0.0))
-            value = PitchOf(values_.textHeight);
-        values_.textPitch = value;
+        if (!TryStrToFloat(QStringToCp932(TextREdit->text().trimmed()), value))
+            value = 0.0;
+        values_.textPitch = TextPitchTaken(value, values_.textHeight);
     });
     connect(TexeDir90Button, &QPushButton::clicked, this, [this] { TexeDir90ButtonClick(); });
     connect(SpeedButton6, &QPushButton::clicked, this, [this] { SpeedButton6Click(); });
@@ -272,7 +263,7 @@ void TOptionFrame::BuildTextStrips()
     WriteQuietly(TextEditDEdit, "0.5");
     BindNumberBox(TextEditWEdit, &values_.textEditWidth, SizeOrDefault);
     BindNumberBox(TextEditHEdit, &values_.textEditHeight, SizeOrDefault);
-    BindNumberBox(TextEditDEdit, &values_.textEditSpacing, SpacingOrHalf);
+    BindNumberBox(TextEditDEdit, &values_.textEditSpacing, TextSpacingTaken);
     // The text-edit strip's angle is the text strip's: both boxes show it.
     // The box being typed in is rewritten only when its value was refused.
     AfterChange(TextEditAngleComboBox, [this] {
@@ -307,7 +298,7 @@ void TOptionFrame::BuildTextStrips()
     Label16 = Caption(SunpouPanel, "Label16", "H", "> 3", Left([this] { SetSunpouHeight(kDefaultHeight); }));
     SunpouHEdit = AddNumberEdit(SunpouPanel, "SunpouHEdit", "3", [this](double v) { values_.sunpouHeight = SizeOrDefault(v); });
     Label19 = Caption(SunpouPanel, "Label19", "D", "> 0.3", Left([this] { SetSunpouSpacing(kDefaultSunpouSpacing); }));
-    SunpouDEdit = AddNumberEdit(SunpouPanel, "SunpouDEdit", "0.3", [this](double v) { values_.sunpouSpacing = SpacingOrHalf(v); });
+    SunpouDEdit = AddNumberEdit(SunpouPanel, "SunpouDEdit", "0.3", [this](double v) { values_.sunpouSpacing = TextSpacingTaken(v); });
     Label24 = Caption(SunpouPanel, "Label24", "書式", "<L> #,##0.0", Left([this] { SetSunpouTextAttr(kDefaultFormat); }));
     SunpouTextAttrComboBox = AddBox(SunpouPanel, "SunpouTextAttrComboBox", &l.listTextForm1, ListKind::Text, 70);
     WriteQuietly(SunpouTextAttrComboBox, kDefaultFormat);
@@ -348,21 +339,21 @@ void TOptionFrame::BuildTextStrips()
 
 void TOptionFrame::SetTextWidth(double value)
 {
-    if (value > 0.0)
-        SetBoxValue(TextWEdit, value);
+    if (const auto taken = TextSizeTaken(value))
+        SetBoxValue(TextWEdit, *taken);
 }
 
 void TOptionFrame::SetTextHeight(double value)
 {
-    if (value > 0.0)
-        SetBoxValue(TextHEdit, value);
+    if (const auto taken = TextSizeTaken(value))
+        SetBoxValue(TextHEdit, *taken);
 }
 
-void TOptionFrame::SetTextSpacing(double value) { SetBoxValue(TextDEdit, value >= 0.0 ? value : kDefaultSpacing); }
+void TOptionFrame::SetTextSpacing(double value) { SetBoxValue(TextDEdit, TextSpacingTaken(value)); }
 
 void TOptionFrame::SetTextAngle(double value)
 {
-    const double angle = std::isfinite(value) ? AngleWithinTurn(value) : 0.0;
+    const double angle = AngleWithinTurn(value);
     values_.textAngle = angle;
     WriteQuietly(TextAngleComboBox, NumberText(angle));
     WriteQuietly(TextEditAngleComboBox, NumberText(angle));
@@ -372,8 +363,7 @@ void TOptionFrame::SetTextFont(const AnsiString& name) { TextFontComboBox->setEd
 
 void TOptionFrame::SetTextPitch(double value)
 {
-    if (!(value > 0.0) || !std::isfinite(value))
-        value = PitchOf(values_.textHeight);
+    value = TextPitchTaken(value, values_.textHeight);
     values_.textPitch = value;
     WriteQuietly(TextREdit, NumberText(value));
 }
@@ -386,20 +376,20 @@ void TOptionFrame::SetTextPosition(int index)
 
 void TOptionFrame::SetTextEditWidth(double value)
 {
-    if (value > 0.0)
-        SetBoxValue(TextEditWEdit, value);
+    if (const auto taken = TextSizeTaken(value))
+        SetBoxValue(TextEditWEdit, *taken);
 }
 
 void TOptionFrame::SetTextEditHeight(double value)
 {
-    if (value > 0.0)
-        SetBoxValue(TextEditHEdit, value);
+    if (const auto taken = TextSizeTaken(value))
+        SetBoxValue(TextEditHEdit, *taken);
 }
 
 void TOptionFrame::SetTextEditSpacing(double value)
 {
-    if (value >= 0.0)
-        SetBoxValue(TextEditDEdit, value);
+    if (const auto taken = TextEditSpacingTaken(value))
+        SetBoxValue(TextEditDEdit, *taken);
 }
 
 void TOptionFrame::SetTextEditFont(const AnsiString& name)
@@ -539,24 +529,25 @@ void WriteNumber(QLineEdit* box, double value)
 
 void TOptionFrame::SetSunpouWidth(double value)
 {
-    if (!(value > 0.0) || !std::isfinite(value))
+    const auto taken = TextSizeTaken(value);
+    if (!taken)
         return;
-    values_.sunpouWidth = value;
-    WriteNumber(SunpouWEdit, value);
+    values_.sunpouWidth = *taken;
+    WriteNumber(SunpouWEdit, *taken);
 }
 
 void TOptionFrame::SetSunpouHeight(double value)
 {
-    if (!(value > 0.0) || !std::isfinite(value))
+    const auto taken = TextSizeTaken(value);
+    if (!taken)
         return;
-    values_.sunpouHeight = value;
-    WriteNumber(SunpouHEdit, value);
+    values_.sunpouHeight = *taken;
+    WriteNumber(SunpouHEdit, *taken);
 }
 
 void TOptionFrame::SetSunpouSpacing(double value)
 {
-    if (!std::isfinite(value) || value < 0.0)
-        value = kDefaultSpacing;
+    value = TextSpacingTaken(value);
     values_.sunpouSpacing = value;
     WriteNumber(SunpouDEdit, value);
 }

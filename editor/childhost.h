@@ -8,6 +8,7 @@
 // nothing and answers as an empty main window would.
 
 #include "editor/actionids.h"
+#include "editor/optionstrip.h"
 #include "editor/optionvalues.h"
 #include "platform/ansistring.h"
 #include "render/canvasrecords.h"
@@ -129,6 +130,12 @@ public:
     virtual void SetTextStripValues(double width, double height, double spacing, const AnsiString& font) = 0;
     virtual void SetTextAngleAndPitch(double angle, double pitch) = 0;
     virtual void SetTextEditStripValues(double width, double height, double spacing, const AnsiString& font) = 0;
+    // A tool writes a value back into a strip (a measured length into the
+    // line strip's length box): the bar shows it and its values take it as
+    // if it had been typed, through the strip's check
+    // (editor/optionchecks.h). A value the strip refuses, or a value the
+    // strip does not have, changes nothing.
+    virtual void SetStripValue(TOptionStrip strip, TStripValue value, double number) = 0;
 };
 
 // The drawing attributes: the pickers, the pen-width table and how lines

@@ -13,6 +13,7 @@
 // handler yet: its clicks do nothing until that work fills the row.
 
 #include "editor/actionids.h"
+#include "editor/optionstrip.h"
 #include "editor/rubberband.h"
 #include "editor/toolmode.h"
 #include "geometry/records.h"
@@ -61,29 +62,6 @@ enum class TToolEntry : std::uint8_t {
     Set,        // a launcher sets it (TChildForm::SetToolMode)
     Pushed,     // an interrupt command pushes it (TChildForm::PushToolMode)
     Window,     // the document window enters it itself (drags, placement)
-};
-
-// The option bar's strip that a launcher brings to the top.
-enum class TOptionStrip : std::uint8_t {
-    Unchanged,    // the bar is left as it is
-    ResetOnly,    // the strips are reset and none is brought up
-    Edit,         // EditPanel
-    Line,         // LinePanel1
-    Offset,       // LinePanel2
-    CentreLine,   // LinePanel3
-    Trim,         // TrimPanel
-    LineEdit,     // LineEditPanel
-    Circle,       // CirclePanel
-    Box,          // BoxPanel
-    Text,         // TextPanel
-    Polygon,      // PolygonPanel
-    PolygonLine,  // PolygonLinePanel
-    PolyOffset,   // PolyOffsetPanel
-    Face,         // PolygonPanel titled as faces
-    GraphEdit,    // GraphEditPanel
-    Dimension,    // SunpouPanel
-    Figure,       // ZukeiPanel
-    Print,        // PrintPanel
 };
 
 // A launcher of a mode: the main window's action, the first prompt it

@@ -5,6 +5,7 @@
 #include "dialogs/textinputdlg.h"
 #include "document/pagedata.h"
 #include "editor/childform.h"
+#include "editor/optionchecks.h"
 #include "figures/layers.h"
 #include "figures/moji.h"
 #include "platform/encoding.h"
@@ -315,12 +316,7 @@ void TDocumentWindows::ResetBasePoint(bool keep)
         bar->ResetBasePoint(keep);
         return;
     }
-    TOptionValues& o = main_.OptionValues();
-    o.baseXSet = keep;
-    if (keep && o.baseYSet)
-        return;
-    o.baseX = o.baseY = 0.0;
-    o.baseXSet = o.baseYSet = false;
+    ForgetBasePoint(main_.OptionValues(), keep);
 }
 
 void TDocumentWindows::SetBasePoint(double x, double y)
@@ -330,10 +326,7 @@ void TDocumentWindows::SetBasePoint(double x, double y)
         bar->SetBasePointY(y);
         return;
     }
-    TOptionValues& o = main_.OptionValues();
-    o.baseX = x;
-    o.baseY = y;
-    o.baseXSet = o.baseYSet = true;
+    StoreBasePoint(main_.OptionValues(), x, y);
 }
 
 // A text picked alone shows its width, height, spacing, angle and font on
@@ -361,13 +354,7 @@ void TDocumentWindows::SetTextStripValues(double width, double height, double sp
         bar->SetTextFont(font);
         return;
     }
-    TOptionValues& o = main_.OptionValues();
-    if (width > 0.0)
-        o.textWidth = width;
-    if (height > 0.0)
-        o.textHeight = height;
-    o.textSpacing = spacing >= 0.0 ? spacing : 0.5;
-    o.textFont = font;
+    StoreTextStripValues(main_.OptionValues(), width, height, spacing, font);
 }
 
 void TDocumentWindows::SetTextAngleAndPitch(double angle, double pitch)
@@ -377,9 +364,7 @@ void TDocumentWindows::SetTextAngleAndPitch(double angle, double pitch)
         bar->SetTextPitch(pitch);
         return;
     }
-    TOptionValues& o = main_.OptionValues();
-    o.textAngle = angle >= -360.0 && angle <= 360.0 ? angle : 0.0;
-    o.textPitch = pitch > 0.0 ? pitch : 1.5 * o.textHeight;
+    StoreTextAngleAndPitch(main_.OptionValues(), angle, pitch);
 }
 
 void TDocumentWindows::SetTextEditStripValues(double width, double height, double spacing, const AnsiString& font)
@@ -391,14 +376,15 @@ void TDocumentWindows::SetTextEditStripValues(double width, double height, doubl
         bar->SetTextEditFont(font);
         return;
     }
-    TOptionValues& o = main_.OptionValues();
-    if (width > 0.0)
-        o.textEditWidth = width;
-    if (height > 0.0)
-        o.textEditHeight = height;
-    if (spacing >= 0.0)
-        o.textEditSpacing = spacing;
-    o.textEditFont = font;
+    StoreTextEditStripValues(main_.OptionValues(), width, height, spacing, font);
+}
+
+void TDocumentWindows::SetStripValue(TOptionStrip strip, TStripValue value, double number)
+{
+    if (TOptionFrame* bar = main_.OptionFrame())
+        bar->SetStripValue(strip, value, number);
+    else
+        StoreStripValue(main_.OptionValues(), strip, value, number);
 }
 
 void TDocumentWindows::SetTextureOn(bool on)
@@ -421,20 +407,14 @@ TTextStripValues TDocumentWindows::TextStripValues(bool edit)
 // the next text is not made without height.
 void TDocumentWindows::ShowTextSize(double width, double height)
 {
-    TOptionFrame* bar = main_.OptionFrame();
+    if (TOptionFrame* bar = main_.OptionFrame()) {
+        bar->SetTextWidth(width);
+        bar->SetTextHeight(height);
+        return;
+    }
     TOptionValues& o = main_.OptionValues();
-    if (width > 0.0) {
-        if (bar != nullptr)
-            bar->SetTextWidth(width);
-        else
-            o.textWidth = width;
-    }
-    if (height > 0.0) {
-        if (bar != nullptr)
-            bar->SetTextHeight(height);
-        else
-            o.textHeight = height;
-    }
+    StoreStripValue(o, TOptionStrip::Text, TStripValue::Width, width);
+    StoreStripValue(o, TOptionStrip::Text, TStripValue::Height, height);
 }
 
 // New figures and pages take the pickers' values.

@@ -76,6 +76,7 @@ public:
     void SetTextStripValues(double width, double height, double spacing, const AnsiString& font) override;
     void SetTextAngleAndPitch(double angle, double pitch) override;
     void SetTextEditStripValues(double width, double height, double spacing, const AnsiString& font) override;
+    void SetStripValue(TOptionStrip strip, TStripValue value, double number) override;
     // TAttributeHost
     TPickerAttributes PickerAttributes() override;
     double PenWidth(int index) override;

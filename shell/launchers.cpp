@@ -5,6 +5,7 @@
 
 #include "shell/launchers.h"
 
+#include "dialogs/listedit.h"
 #include "dialogs/optionframe.h"
 #include "document/pagedata.h"
 #include "editor/childform.h"
@@ -19,8 +20,10 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <algorithm>
 #include <cmath>
@@ -56,20 +59,23 @@ struct TDeparture {
     unsigned flags = 0;
     std::optional<TActionId> checks = {};  // checked instead of the action
     const char* title = nullptr;       // the strip's new title (UTF-8)
-    std::initializer_list<const char*> shown = {};
-    std::initializer_list<const char*> hidden = {};
-    std::initializer_list<const char*> enabled = {};
-    std::initializer_list<const char*> disabled = {};
+    std::initializer_list<TStripControl> shown = {};
+    std::initializer_list<TStripControl> hidden = {};
+    std::initializer_list<TStripControl> enabled = {};
+    std::initializer_list<TStripControl> disabled = {};
 };
 
-constexpr const char* kLineAngle = "LineAngleComboBox";
-constexpr const char* kAngleSnap = "AnCheckBox";
-constexpr const char* kCentre = "CenterCheckBox";
-constexpr const char* kWidthLabel = "Line_Width_Label";
-constexpr const char* kWidthBox = "LineWidthComboBox";
-constexpr const char* kHatchLabel = "Label_Hatch_Pattern";
-constexpr const char* kHatchEdit = "Edit_Hatch_Pattern";
-constexpr const char* kHatchButton = "SpeedButton_Hatch_Pattern";
+constexpr TStripControl kLineAngle = &StripControl<&TOptionFrame::LineAngleComboBox>;
+constexpr TStripControl kAngleSnap = &StripControl<&TOptionFrame::AnCheckBox>;
+constexpr TStripControl kCentre = &StripControl<&TOptionFrame::CenterCheckBox>;
+constexpr TStripControl kWidthLabel = &StripControl<&TOptionFrame::Line_Width_Label>;
+constexpr TStripControl kWidthBox = &StripControl<&TOptionFrame::LineWidthComboBox>;
+constexpr TStripControl kHatchLabel = &StripControl<&TOptionFrame::Label_Hatch_Pattern>;
+constexpr TStripControl kHatchEdit = &StripControl<&TOptionFrame::Edit_Hatch_Pattern>;
+constexpr TStripControl kHatchButton = &StripControl<&TOptionFrame::SpeedButton_Hatch_Pattern>;
+constexpr TStripControl kDirectionCaption = &StripControl<&TOptionFrame::Label_Direction>;
+constexpr TStripControl kGraphDirection = &StripControl<&TOptionFrame::EditDirButton2>;
+constexpr TStripControl kWriteAttributes = &StripControl<&TOptionFrame::ZukeiColorCheckBox>;
 
 const TDeparture kDepartures[] = {
     {A::ModeSelectShapesAction, kMarksModified},
@@ -114,13 +120,13 @@ const TDeparture kDepartures[] = {
     {A::DrawEdgeAction, kUnchecksReferences},
     {A::DeleteVertexAction, kUnchecksReferences, A::DrawEdgeAction},
     {A::DrawParametricAction, kMarksModified | kUnchecksReferences, {}, "直線変形", {}, {},
-     {"Label_Direction", "EditDirButton2"}},
-    {A::DrawFreeHenkeiAction, kUnchecksReferences, {}, "四角変形", {}, {}, {}, {"Label_Direction", "EditDirButton2"}},
+     {kDirectionCaption, kGraphDirection}},
+    {A::DrawFreeHenkeiAction, kUnchecksReferences, {}, "四角変形", {}, {}, {}, {kDirectionCaption, kGraphDirection}},
     {A::DrawSunpouAction, 0, {}, "寸法線分"},
     {A::SunpouHenkouAction, kUnchecksReferences, A::DrawSunpouAction, "寸法属性"},
     {A::DrawYanetomeAction, kSelectionClearedLast},
     {A::SetMacroModeAction, kUnchecksReferences},
-    {A::InsertImageAction, 0, {}, nullptr, {}, {}, {}, {"ZukeiColorCheckBox"}},
+    {A::InsertImageAction, 0, {}, nullptr, {}, {}, {}, {kWriteAttributes}},
 };
 
 const TDeparture& DepartureOf(TActionId id)
@@ -363,18 +369,17 @@ void TDPMainForm::ShowStripOf(TActionId id, unsigned flags)
     if (d.title != nullptr)
         if (QLabel* title = bar.Title(panel))
             title->setText(QString::fromUtf8(d.title));
-    auto each = [&bar](std::initializer_list<const char*> names, auto&& apply) {
-        for (const char* name : names)
-            if (QWidget* control = bar.findChild<QWidget*>(QString::fromLatin1(name)))
-                apply(control);
+    auto each = [&bar](std::initializer_list<TStripControl> controls, auto&& apply) {
+        for (const TStripControl control : controls)
+            if (QWidget* widget = control(bar))
+                apply(widget);
     };
     each(d.shown, [](QWidget* w) { w->setVisible(true); });
     each(d.hidden, [](QWidget* w) { w->setVisible(false); });
     each(d.enabled, [](QWidget* w) { w->setEnabled(true); });
     each(d.disabled, [](QWidget* w) { w->setEnabled(false); });
     if (id == A::DrawHatchAction)
-        if (auto* edit = bar.findChild<QLineEdit*>(QString::fromLatin1(kHatchEdit)))
-            edit->setText(Cp932ToQString(ChangeFileExt(ExtractFileName(HatchFile()), "")));
+        bar.Edit_Hatch_Pattern->setText(Cp932ToQString(ChangeFileExt(ExtractFileName(HatchFile()), "")));
 }
 
 void TDPMainForm::LaunchPushed(TActionId id)

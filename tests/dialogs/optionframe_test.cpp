@@ -2,6 +2,7 @@
 #include "optionbar_fixture.h"
 
 #include "dialogs/listedit.h"
+#include "editor/optionchecks.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
@@ -408,6 +409,34 @@ TEST(OptionFrameTest, TextStripHousedInAnotherWindow)
     dialog.reset();
     EXPECT_EQ(f.Box("TextWEdit"), nullptr);
     b.frame.reset();
+}
+
+// Every value a strip has is shown in a box of the bar and can be written
+// there, and no other: the bar and the checks name the same values.
+TEST(OptionFrameTest, EveryStripValueHasItsBox)
+{
+    Bar b;
+    TOptionFrame& f = *b.frame;
+    int boxes = 0;
+    for (int strip = int(TOptionStrip::Unchanged); strip <= int(TOptionStrip::Print); ++strip) {
+        for (int value = int(TStripValue::Angle); value <= int(TStripValue::MoveY); ++value) {
+            const auto s = TOptionStrip(strip);
+            const auto v = TStripValue(value);
+            SCOPED_TRACE(std::to_string(strip) + "/" + std::to_string(value));
+            QLineEdit* box = f.StripBox(s, v);
+            EXPECT_EQ(box != nullptr, StripHasValue(s, v));
+            if (box == nullptr) {
+                EXPECT_FALSE(f.SetStripValue(s, v, 1.0));
+                continue;
+            }
+            ++boxes;
+            // The strip's own check says what the value becomes.
+            const double taken = StripValueTaken(f.Values(), s, v, 1.0).value_or(-1.0);
+            EXPECT_TRUE(f.SetStripValue(s, v, 1.0));
+            EXPECT_DOUBLE_EQ(box->text().toDouble(), taken) << box->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(boxes, 36);
 }
 
 }  // namespace

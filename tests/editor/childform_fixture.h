@@ -6,6 +6,7 @@
 #include "document/pagedata.h"
 #include "editor/childform.h"
 #include "editor/childhost.h"
+#include "editor/optionchecks.h"
 #include "editor/tooltable.h"
 #include "figures/layers.h"
 #include "figures/sen.h"
@@ -96,12 +97,7 @@ public:
         if (!(keep && options.baseYSet))
             options.baseXSet = options.baseYSet = false;
     }
-    void SetBasePoint(double x, double y) override
-    {
-        options.baseX = x;
-        options.baseY = y;
-        options.baseXSet = options.baseYSet = true;
-    }
+    void SetBasePoint(double x, double y) override { StoreBasePoint(options, x, y); }
     void ShowPickedFigure(TZukei* figure) override { pickedShown.push_back(figure); }
     void SetTextureOn(bool on) override { options.textureOn = on; }
     TTextStripValues TextStripValues(bool edit) override { return edit ? textEditStrip : textStrip; }
@@ -116,27 +112,25 @@ public:
     // The text strips as the bar's setters keep them.
     void SetTextStripValues(double width, double height, double spacing, const AnsiString& font) override
     {
-        if (width > 0)
-            options.textWidth = width;
-        if (height > 0)
-            options.textHeight = height;
-        options.textSpacing = spacing >= 0 ? spacing : 0.5;
-        options.textFont = font;
+        StoreTextStripValues(options, width, height, spacing, font);
     }
-    void SetTextAngleAndPitch(double angle, double pitch) override
-    {
-        options.textAngle = angle >= -360 && angle <= 360 ? angle : 0;
-        options.textPitch = pitch > 0 ? pitch : 1.5 * options.textHeight;
-    }
+    void SetTextAngleAndPitch(double angle, double pitch) override { StoreTextAngleAndPitch(options, angle, pitch); }
     void SetTextEditStripValues(double width, double height, double spacing, const AnsiString& font) override
     {
-        if (width > 0)
-            options.textEditWidth = width;
-        if (height > 0)
-            options.textEditHeight = height;
-        if (spacing >= 0)
-            options.textEditSpacing = spacing;
-        options.textEditFont = font;
+        StoreTextEditStripValues(options, width, height, spacing, font);
+    }
+    // The values the tools wrote back into the strips, in their order; the
+    // values take each as the bar would.
+    struct StripWrite {
+        TOptionStrip strip;
+        TStripValue value;
+        double number;
+    };
+    std::vector<StripWrite> stripWrites;
+    void SetStripValue(TOptionStrip strip, TStripValue value, double number) override
+    {
+        stripWrites.push_back({strip, value, number});
+        StoreStripValue(options, strip, value, number);
     }
 
     TPickerAttributes PickerAttributes() override { return pickers; }

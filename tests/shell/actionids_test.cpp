@@ -2,6 +2,8 @@
 // asks for is made by the main window or listed as coming with a named
 // issue, and asking for one that is neither fails the test that asked.
 
+#include "dialogs/listedit.h"
+#include "dialogs/optionframe.h"
 #include "editor/actionids.h"
 #include "editor/childform.h"
 #include "platform/encoding.h"
@@ -12,6 +14,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -217,6 +220,82 @@ TEST_F(MainWindowActionsTest, TheHostReadsTheTextStripsAndShowsATextSizeBack)
     bar->ShowTextSize(-1.0, 3.5);
     EXPECT_EQ(main_->OptionValues().textWidth, 2.0);
     EXPECT_EQ(main_->OptionValues().textHeight, 3.5);
+}
+
+// A tool writes a value back into a strip through the host: the strip's box
+// shows it and the bar's values hold it, through the strip's own check, for
+// every kind of value the strips have. The rows run in order on one bar.
+TEST_F(MainWindowActionsTest, AValueWrittenBackShowsInItsBoxAndInTheValues)
+{
+    TDocumentWindows windows(*main_);
+    TOptionBarHost* host = TChildHost::Of(windows).optionBar;
+    ASSERT_NE(host, nullptr);
+    TOptionFrame& bar = *main_->OptionFrame();
+    using S = TOptionStrip;
+    using V = TStripValue;
+    struct Row {
+        S strip;
+        V value;
+        double written;
+        const char* shown;  // the box's text afterwards
+        double TOptionValues::*field;
+        double held;
+    };
+    const Row rows[] = {
+        {S::Edit, V::Angle, 12.3456, "12.346", &TOptionValues::angle, 12.346},
+        {S::Edit, V::ScaleX, 2.0, "2.000", &TOptionValues::sx, 2.0},
+        {S::Edit, V::ScaleY, 0.5, "0.500", &TOptionValues::sy, 0.5},
+        {S::Edit, V::MoveX, -15.0, "-15.000", &TOptionValues::dX, -15.0},
+        {S::Edit, V::MoveY, 7.25, "7.250", &TOptionValues::dY, 7.25},
+        {S::Figure, V::Angle, 45.5, "45.500", &TOptionValues::zukeiAngle, 45.5},
+        {S::Figure, V::ScaleY, 3.0, "3.000", &TOptionValues::zukeiScaleY, 3.0},
+        {S::Figure, V::ScaleX, 2.0, "2.000", &TOptionValues::zukeiScaleX, 2.0},
+        // A measured length and angle, cut down to thousandths.
+        {S::Line, V::Length, 12.34567, "12.345", &TOptionValues::lineLength, 12.345},
+        {S::Line, V::Angle, 30.0, "30", &TOptionValues::lineAngle, 30.0},
+        {S::Line, V::Width, 20.0, "20", &TOptionValues::lineWidth, 20.0},
+        {S::Offset, V::Offset, 5.5, "5.5", &TOptionValues::lineOffset, 5.5},
+        {S::CentreLine, V::Length, 40.0, "40", &TOptionValues::centerLineLength, 40.0},
+        {S::CentreLine, V::Length, -3.0, "設定なし", &TOptionValues::centerLineLength, 0.0},
+        {S::Trim, V::Length, 2.5, "2.5", &TOptionValues::trimLength, 2.5},
+        {S::Circle, V::Radius, 8.0, "8", &TOptionValues::arcRadius, 8.0},
+        {S::Box, V::Angle, 15.0, "15", &TOptionValues::boxAngle, 15.0},
+        {S::Box, V::Width, 20.0, "20", &TOptionValues::boxWidth, 20.0},
+        {S::Box, V::Height, 10.0, "10", &TOptionValues::boxHeight, 10.0},
+        {S::Box, V::Radius, 2.0, "2", &TOptionValues::boxEdgeR, 2.0},
+        // A size below 0 is refused: the box keeps what it showed.
+        {S::Box, V::Width, -5.0, "20", &TOptionValues::boxWidth, 20.0},
+        {S::Polygon, V::Angle, 45.0, "45", &TOptionValues::texAngle, 45.0},
+        {S::Polygon, V::Width, 300.0, "300", &TOptionValues::texWidth, 300.0},
+        {S::Face, V::Height, 200.0, "200", &TOptionValues::texHeight, 200.0},
+        {S::PolygonLine, V::Angle, 30.0, "30", &TOptionValues::polygonAngle, 30.0},
+        {S::PolygonLine, V::Width, 50.0, "50", &TOptionValues::bandWidth, 50.0},
+        {S::PolyOffset, V::Offset, 120.0, "120", &TOptionValues::polygonOffset, 120.0},
+        {S::Text, V::Angle, 90.0, "90", &TOptionValues::textAngle, 90.0},
+        {S::Text, V::Width, 4.0, "4", &TOptionValues::textWidth, 4.0},
+        {S::Text, V::Height, 5.0, "5", &TOptionValues::textHeight, 5.0},
+        {S::Text, V::Height, 0.0, "5", &TOptionValues::textHeight, 5.0},
+        {S::Text, V::Spacing, 1.0, "1", &TOptionValues::textSpacing, 1.0},
+        {S::Text, V::Pitch, 7.5, "7.5", &TOptionValues::textPitch, 7.5},
+        {S::Dimension, V::Width, 4.0, "4", &TOptionValues::sunpouWidth, 4.0},
+        {S::Dimension, V::Height, 4.5, "4.5", &TOptionValues::sunpouHeight, 4.5},
+        {S::Dimension, V::Spacing, 0.25, "0.25", &TOptionValues::sunpouSpacing, 0.25},
+    };
+    for (const Row& r : rows) {
+        QLineEdit* box = bar.StripBox(r.strip, r.value);
+        ASSERT_NE(box, nullptr) << int(r.strip) << "/" << int(r.value);
+        SCOPED_TRACE(box->objectName().toStdString() + " <- " + std::to_string(r.written));
+        host->SetStripValue(r.strip, r.value, r.written);
+        EXPECT_EQ(box->text(), QString::fromUtf8(r.shown));
+        EXPECT_DOUBLE_EQ(main_->OptionValues().*r.field, r.held);
+    }
+    // The text-edit strip's angle box shows the text angle too.
+    EXPECT_EQ(bar.TextEditAngleComboBox->text(), QStringLiteral("90"));
+    // A value the strip does not have changes nothing.
+    const double radius = main_->OptionValues().arcRadius;
+    host->SetStripValue(S::Line, V::Radius, 99.0);
+    host->SetStripValue(S::Print, V::Width, 99.0);
+    EXPECT_EQ(main_->OptionValues().arcRadius, radius);
 }
 
 }  // namespace

@@ -89,14 +89,6 @@ protected:
     bool ButtonsLightByThemselves() const override { return false; }
     TAttributeBar& Bar() { return main_->AttributeBar(); }
     TPageData& Doc() { return *form_->PageData; }
-    // The enabling rules run as at the user's next idle moment.
-    void Idle()
-    {
-        clock_.Advance(1000);
-        main_->ActionList1Update();
-        main_->ActionList1Update();
-        QCoreApplication::processEvents();
-    }
     void AddPictures(int n)
     {
         for (int i = 0; i < n; ++i)
@@ -123,8 +115,6 @@ protected:
         return p;
     }
 
-    ManualClock clock_;
-    ScopedClock installedClock_{clock_};
 };
 
 TEST_F(AttributeBarTest, TheToolbarHoldsItsButtonsWithTheirHints)
@@ -206,7 +196,7 @@ TEST_F(AttributeBarTest, FillAndOutlineNeedASelection)
 {
     TPolygon* polygon = AddPolygon(0, 0);
     polygon->filled = 0;
-    Idle();
+    LetTheRulesRun();
     for (const TActionId id : {TActionId::AttrBrushOnAction, TActionId::AttrOutlineOnAction,
                                TActionId::AttrBrushNonAction}) {
         main_->Action(id)->setEnabled(true);
@@ -216,7 +206,7 @@ TEST_F(AttributeBarTest, FillAndOutlineNeedASelection)
     EXPECT_EQ(polygon->filled, 0);
     polygon->SetSelected(true);
     Doc().Selection.push_back(polygon);
-    Idle();
+    LetTheRulesRun();
     ASSERT_TRUE(main_->Action(TActionId::AttrBrushOnAction)->isEnabled());
     main_->Action(TActionId::AttrBrushOnAction)->trigger();
     EXPECT_EQ(polygon->filled, 1);
@@ -417,7 +407,7 @@ protected:
         polygon_ = AddPolygon(10, 20);
         polygon_->penColor = 0x00FF00;
         form_->RedrawView(true);
-        Idle();
+        LetTheRulesRun();
         main_->Action(TActionId::ModeSelectShapesAction)->trigger();
         SelectBoth();
     }
@@ -427,7 +417,7 @@ protected:
         Click({}, ToPixel(*form_, 20, 0));
         Click(Qt::ShiftModifier, ToPixel(*form_, 20, 20));
         ASSERT_EQ(Doc().Selection.size(), 2u);
-        Idle();
+        LetTheRulesRun();
     }
     void Click(Qt::KeyboardModifiers modifiers, QPoint pixel)
     {
@@ -446,7 +436,7 @@ protected:
     }
     void Undo()
     {
-        Idle();
+        LetTheRulesRun();
         QTest::keyClick(form_->PaintBox(), Qt::Key_Z, Qt::ControlModifier);
         line_ = dynamic_cast<TSen*>(Doc().CurrentLayer()->GetChild(0));
         polygon_ = dynamic_cast<TPolygon*>(Doc().CurrentLayer()->GetChild(1));

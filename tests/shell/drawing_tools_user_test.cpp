@@ -59,21 +59,6 @@ protected:
     }
     TGLayar* Layer() const { return form_->PageData->CurrentLayer(); }
     TZukei* FigureAt(int i) const { return Layer()->GetChild(i); }
-    void Click(double x, double y, Qt::MouseButton button = Qt::LeftButton)
-    {
-        QTest::mouseClick(form_->PaintBox(), button, {}, ToPixel(*form_, x, y));
-    }
-    void PressButton(const char* toolbar, TActionId action)
-    {
-        QWidget* button = main_->Toolbar(toolbar)->widgetForAction(main_->Action(action));
-        ASSERT_NE(button, nullptr);
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
-    void Type(QLineEdit* edit, const char* text)
-    {
-        edit->selectAll();
-        QTest::keyClicks(edit, QString::fromLatin1(text));
-    }
     void Enter() { QTest::keyClick(form_->PaintBox(), Qt::Key_Return); }
     void Undo() { QTest::keyClick(main_.get(), Qt::Key_Z, Qt::ControlModifier); }
     bool InkAt(double x, double y) const
@@ -101,7 +86,7 @@ protected:
 
 TEST_F(DrawingToolsUserTest, APolygonByItsVerticesThenUndone)
 {
-    PressButton("ToolBar_Polygon", TActionId::DrawTenPolygonAction);
+    PressButton(TActionId::DrawTenPolygonAction);
     EXPECT_EQ(ToolMode, 98);
     EXPECT_EQ(main_->OptionFrame()->CurrentStrip(), main_->OptionFrame()->PolygonPanel);
     main_->OptionFrame()->FillCheckBox->click();  // outline only
@@ -126,9 +111,9 @@ TEST_F(DrawingToolsUserTest, APolygonByItsVerticesThenUndone)
 
 TEST_F(DrawingToolsUserTest, ADoubleLineAtTheStripsWidth)
 {
-    PressButton("ToolBar_Sen", TActionId::DrawDoubleLineAction);
+    PressButton(TActionId::DrawDoubleLineAction);
     EXPECT_EQ(ToolMode, 165);
-    Type(main_->OptionFrame()->LineWidthComboBox, "20");
+    TypeInto(main_->OptionFrame()->LineWidthComboBox, "20");
     Click(0, 0);
     Click(100, 0);
     Click(100, 80);
@@ -147,11 +132,11 @@ TEST_F(DrawingToolsUserTest, ADoubleLineAtTheStripsWidth)
 
 TEST_F(DrawingToolsUserTest, ADimensionWithTheStripsHeightThenUpdated)
 {
-    PressButton("ToolBar_Sen", TActionId::DrawSunpouAction);
+    PressButton(TActionId::DrawSunpouAction);
     EXPECT_EQ(ToolMode, 130);
     TOptionFrame& bar = *main_->OptionFrame();
     EXPECT_EQ(bar.CurrentStrip(), bar.SunpouPanel);
-    Type(bar.SunpouHEdit, "4");
+    TypeInto(bar.SunpouHEdit, "4");
     Click(0, 0);
     Click(80, 0);
     ASSERT_EQ(FigureCount(), 1);
@@ -164,7 +149,7 @@ TEST_F(DrawingToolsUserTest, ADimensionWithTheStripsHeightThenUpdated)
     // "属性変更", the height typed anew, the dimension clicked.
     QTest::mouseClick(bar.SpeedButton7, Qt::LeftButton);
     EXPECT_EQ(ToolMode, 187);
-    Type(bar.SunpouHEdit, "6");
+    TypeInto(bar.SunpouHEdit, "6");
     Click(40, 0);
     EXPECT_EQ(dimension->GetTextFigure()->charHeight, 6);
     Undo();
@@ -174,7 +159,7 @@ TEST_F(DrawingToolsUserTest, ADimensionWithTheStripsHeightThenUpdated)
 
 TEST_F(DrawingToolsUserTest, JapaneseTypedIntoTheTextDialogBecomesTwoGroupedTexts)
 {
-    PressButton("ToolBar_Sen", TActionId::DrawTextAction);
+    PressButton(TActionId::DrawTextAction);
     EXPECT_EQ(ToolMode, 157);
     WhenTheTextDialogShows([](TTextInputDlg& dialog) {
         // The strip sits in the dialog: the height typed there.
@@ -240,7 +225,7 @@ TEST_F(DrawingToolsUserTest, APicturePlacedTurnedByTheFigureStrip)
     EXPECT_EQ(insert.calls, 1);
     EXPECT_EQ(ToolMode, 117);
     EXPECT_EQ(form_->PageData->Page->imageIndex, 0);
-    Type(main_->OptionFrame()->ZukeiAngleBox, "90");
+    TypeInto(main_->OptionFrame()->ZukeiAngleBox, "90");
     Click(60, 0);
     ASSERT_EQ(FigureCount(), 1);
     auto* picture = dynamic_cast<TPolygon*>(FigureAt(0));
@@ -271,7 +256,7 @@ TEST_F(DrawingToolsUserTest, APictureThatTheLauncherCannotHandOverPlacesNothing)
         std::function<void()> start;
     } roads[] = {
         {"the menu", [this] { main_->Action(TActionId::InsertImageAction)->trigger(); }},
-        {"the button", [this] { PressButton("ToolBar_Insert", TActionId::InsertImageAction); }},
+        {"the button", [this] { PressButton(TActionId::InsertImageAction); }},
     };
     for (const auto& r : roads) {
         SCOPED_TRACE(r.road);

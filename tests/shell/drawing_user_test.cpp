@@ -54,18 +54,15 @@ protected:
 TEST_F(DrawingUserTest, ALineFromALineEndByAngleAndLengthThenUndoneThenTheSelectionPlaced)
 {
     // The "２点" button of the line toolbar.
-    QToolBar* lines = main_->Toolbar("ToolBar_Sen");
-    QWidget* button = lines->widgetForAction(main_->Action(TActionId::DrawLineAction));
-    ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
+    PressButton(TActionId::DrawLineAction);
     EXPECT_EQ(ToolMode, 135);
     EXPECT_EQ(Prompt(), U("始点を指定してください。<L>任意点 <R>検索点"));
     EXPECT_EQ(main_->OptionFrame()->CurrentStrip(), main_->OptionFrame()->LinePanel1);
     EXPECT_TRUE(main_->Action(TActionId::DrawLineAction)->isChecked());
 
     // Steps of 90 degrees and a length of 20.
-    Type("LineAngleComboBox", "90");
-    Type("LineLengthComboBox", "20");
+    TypeInto(TOptionStrip::Line, TStripValue::Angle, "90");
+    TypeInto(TOptionStrip::Line, TStripValue::Length, "20");
     EXPECT_EQ(main_->OptionValues().lineAngle, 90);
     EXPECT_EQ(main_->OptionValues().lineLength, 20);
     // The bar gave the mouse back to the drawing.
@@ -75,9 +72,9 @@ TEST_F(DrawingUserTest, ALineFromALineEndByAngleAndLengthThenUndoneThenTheSelect
     EXPECT_FALSE(InkAt(40, 10));
     // A right click beside the other line's lower end takes the end; the
     // left click a little above the horizontal gives the direction.
-    Click(Qt::RightButton, ToPixel(*form_, 30, 10) + QPoint(-3, 2));
+    Click(30, 10, Qt::RightButton, QPoint(-3, 2));
     EXPECT_EQ(Prompt(), U("終点を指定してください。<L>任意点 <R>検索点"));
-    Click(Qt::LeftButton, ToPixel(*form_, 45, 13));
+    Click(45, 13);
     ASSERT_EQ(FigureCount(), 2);
     TSen* drawn = LineAt(1);
     ASSERT_NE(drawn, nullptr);
@@ -98,7 +95,7 @@ TEST_F(DrawingUserTest, ALineFromALineEndByAngleAndLengthThenUndoneThenTheSelect
     // The direct selection picks the remaining line; "基点" on the
     // coordinate strip, a right click on its lower end, then the placement.
     main_->Action(TActionId::ModeSelectShapesAction)->trigger();
-    Click(Qt::LeftButton, ToPixel(*form_, 30, 20));
+    Click(30, 20);
     ASSERT_EQ(form_->PageData->Selection.size(), 1u);
     // The selection's commands come up at the next idle moment of the
     // main window, as the user sees them.
@@ -109,13 +106,13 @@ TEST_F(DrawingUserTest, ALineFromALineEndByAngleAndLengthThenUndoneThenTheSelect
     QTest::mouseClick(fromPos, Qt::LeftButton);
     EXPECT_EQ(ToolMode, 8);
     EXPECT_EQ(Prompt(), U("基点をマウスで指示してください。<L>任意点 <R>検索点"));
-    Click(Qt::RightButton, ToPixel(*form_, 30, 10) + QPoint(2, 2));
+    Click(30, 10, Qt::RightButton, QPoint(2, 2));
     EXPECT_EQ(main_->OptionValues().baseX, 30);
     EXPECT_EQ(main_->OptionValues().baseY, 10);
     ASSERT_TRUE(main_->Action(TActionId::EditSetToPosAction)->isEnabled());
     main_->Action(TActionId::EditSetToPosAction)->trigger();
     EXPECT_EQ(ToolMode, 7);
-    Click(Qt::RightButton, ToPixel(*form_, 30, 30) + QPoint(2, -2));
+    Click(30, 30, Qt::RightButton, QPoint(2, -2));
     TSen* moved = LineAt(0);
     ASSERT_NE(moved, nullptr);
     EXPECT_NEAR(moved->ends[0].x, 30, 1e-9);
@@ -128,9 +125,9 @@ TEST_F(DrawingUserTest, AValueTypedIntoTheFigureStripTurnsAndScalesThePlacementP
 {
     main_->Action(TActionId::InsertZukei2Action)->trigger();
     ASSERT_EQ(main_->OptionFrame()->CurrentStrip(), main_->OptionFrame()->ZukeiPanel);
-    Type("ZukeiAngleBox", "90");
+    TypeInto(TOptionStrip::Figure, TStripValue::Angle, "90");
     // A first X scale scales both ways.
-    Type("ZukeiScaleXBox", "2");
+    TypeInto(TOptionStrip::Figure, TStripValue::ScaleX, "2");
     EXPECT_EQ(form_->OptionValues().zukeiAngle, 90);
     EXPECT_EQ(form_->OptionValues().zukeiScaleX, 2);
     EXPECT_EQ(form_->OptionValues().zukeiScaleY, 2);
@@ -156,7 +153,7 @@ TEST_F(DrawingUserTest, AValueTypedIntoTheFigureStripTurnsAndScalesThePlacementP
     EXPECT_FALSE(InkAt(x, y + 25));
 
     // Another angle typed while the figure waits shows at the next move.
-    Type("ZukeiAngleBox", "0");
+    TypeInto(TOptionStrip::Figure, TStripValue::Angle, "0");
     EXPECT_EQ(main_->OptionValues().zukeiAngle, 0);
     MoveTo(cursor + QPoint(1, 0));
     x = cursor.x() + 1;
@@ -169,14 +166,14 @@ TEST_F(DrawingUserTest, AValueTypedIntoTheFigureStripTurnsAndScalesThePlacementP
 TEST_F(DrawingUserTest, AnAngleAndScaleTypedIntoTheCoordinateStripTurnTheCopyByBasePoint)
 {
     main_->Action(TActionId::ModeSelectShapesAction)->trigger();
-    Click(Qt::LeftButton, ToPixel(*form_, 30, 20));
+    Click(30, 20);
     ASSERT_EQ(form_->PageData->Selection.size(), 1u);
     QTRY_VERIFY_WITH_TIMEOUT(main_->Action(TActionId::EditFukusha)->isEnabled(), 2000);
     main_->Action(TActionId::EditFukusha)->trigger();
     EXPECT_EQ(ToolMode, 10);
     ASSERT_EQ(main_->OptionFrame()->CurrentStrip(), main_->OptionFrame()->EditPanel);
-    Type("EditAngleBox", "90");
-    Type("EditScaleYBox", "2");
+    TypeInto(TOptionStrip::Edit, TStripValue::Angle, "90");
+    TypeInto(TOptionStrip::Edit, TStripValue::ScaleY, "2");
     EXPECT_EQ(form_->OptionValues().angle, 90);
     EXPECT_EQ(form_->OptionValues().sy, 2);
     EXPECT_EQ(form_->OptionValues().sx, 1);
@@ -184,7 +181,7 @@ TEST_F(DrawingUserTest, AnAngleAndScaleTypedIntoTheCoordinateStripTurnTheCopyByB
     // The base point at the line's lower end, then the cursor 40 right of
     // it: the line (30,10)-(30,30), twice as long and turned a quarter
     // about the base point, follows it leftwards.
-    Click(Qt::RightButton, ToPixel(*form_, 30, 10) + QPoint(2, 2));
+    Click(30, 10, Qt::RightButton, QPoint(2, 2));
     EXPECT_EQ(ToolMode, 9);
     EXPECT_EQ(main_->OptionValues().baseX, 30);
     EXPECT_EQ(main_->OptionValues().baseY, 10);

@@ -44,12 +44,6 @@ protected:
         form_->RedrawView(true);
     }
     TEnko* ArcAt(int i) const { return dynamic_cast<TEnko*>(form_->PageData->CurrentLayer()->GetChild(i)); }
-    void Press(TActionId action)
-    {
-        QWidget* button = main_->Toolbar("ToolBar_Sen")->widgetForAction(main_->Action(action));
-        ASSERT_NE(button, nullptr);
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
     void Undo() { QTest::keyClick(main_.get(), Qt::Key_Z, Qt::ControlModifier); }
     // Whether anything but paper shows at a world point (within a pixel).
     bool InkAt(double x, double y) const { return InkBeside(x, y, x, y + 5); }
@@ -59,13 +53,13 @@ protected:
 
 TEST_F(DrawToolsUserTest, ACircleByItsCentreOnALineEndThenCirclesOfATypedRadius)
 {
-    Press(TActionId::DrawCircleAction);
+    PressButton(TActionId::DrawCircleAction);
     EXPECT_EQ(ToolMode, 146);
     EXPECT_EQ(Prompt(), U("中心点を指定してください。<L>任意点 <R>検索点"));
     EXPECT_EQ(main_->OptionFrame()->CurrentStrip(), main_->OptionFrame()->CirclePanel);
-    Click(Qt::RightButton, ToPixel(*form_, 30, 10) + QPoint(-3, 2));
+    Click(30, 10, Qt::RightButton, QPoint(-3, 2));
     EXPECT_EQ(Prompt(), U("円周点を指定してください。<L>任意点 <R>検索点"));
-    Click(Qt::LeftButton, ToPixel(*form_, 33, 14));
+    Click(33, 14);
     ASSERT_EQ(FigureCount(), 2);
     TEnko* circle = ArcAt(1);
     ASSERT_NE(circle, nullptr);
@@ -79,9 +73,9 @@ TEST_F(DrawToolsUserTest, ACircleByItsCentreOnALineEndThenCirclesOfATypedRadius)
     EXPECT_FALSE(InkAt(25, 10));
 
     // A radius typed on the strip: every click places a circle of it.
-    Type("ArcRComboBox", "8");
+    TypeInto(TOptionStrip::Circle, TStripValue::Radius, "8");
     EXPECT_EQ(ToolMode, 156);
-    Click(Qt::LeftButton, ToPixel(*form_, 60, 40));
+    Click(60, 40);
     ASSERT_EQ(FigureCount(), 2);
     ASSERT_NE(ArcAt(1), nullptr);
     EXPECT_EQ(ArcAt(1)->radius, 8);
@@ -93,14 +87,14 @@ TEST_F(DrawToolsUserTest, ACircleByItsCentreOnALineEndThenCirclesOfATypedRadius)
 
 TEST_F(DrawToolsUserTest, AnArcThroughAPointBetweenTheEndsOfALine)
 {
-    Press(TActionId::DrawArc3Action);
+    PressButton(TActionId::DrawArc3Action);
     EXPECT_EQ(ToolMode, 150);
-    Click(Qt::RightButton, ToPixel(*form_, 30, 10) + QPoint(2, 2));
+    Click(30, 10, Qt::RightButton, QPoint(2, 2));
     EXPECT_EQ(Prompt(), U("終了端点を指定してください。<L>任意点 <R>検索点"));
-    Click(Qt::RightButton, ToPixel(*form_, 30, 30) + QPoint(-2, -2));
+    Click(30, 30, Qt::RightButton, QPoint(-2, -2));
     EXPECT_EQ(Prompt(), U("中間通過点を指定してください。<L>任意点 <R>検索点"));
     EXPECT_FALSE(InkAt(25, 20));
-    Click(Qt::LeftButton, ToPixel(*form_, 25, 20));
+    Click(25, 20);
     ASSERT_EQ(FigureCount(), 2);
     TEnko* arc = ArcAt(1);
     ASSERT_NE(arc, nullptr);
@@ -120,16 +114,16 @@ TEST_F(DrawToolsUserTest, AnArcThroughAPointBetweenTheEndsOfALine)
 
 TEST_F(DrawToolsUserTest, ARectangleOfATypedSizeCentredOnALineEnd)
 {
-    Press(TActionId::DrawBoxAction);
+    PressButton(TActionId::DrawBoxAction);
     EXPECT_EQ(ToolMode, 139);
     EXPECT_EQ(main_->OptionFrame()->CurrentStrip(), main_->OptionFrame()->BoxPanel);
     // A width and a height switch to the rectangle of given size.
-    Type("BoxWidthComboBox", "20");
-    Type("BoxHeightComboBox", "10");
+    TypeInto(TOptionStrip::Box, TStripValue::Width, "20");
+    TypeInto(TOptionStrip::Box, TStripValue::Height, "10");
     EXPECT_EQ(ToolMode, 141);
     EXPECT_EQ(Prompt(), U("図形位置を指定してください <L>任意点　<R>検索点"));
     EXPECT_FALSE(InkAt(40, 30));
-    Click(Qt::RightButton, ToPixel(*form_, 30, 30) + QPoint(2, -3));
+    Click(30, 30, Qt::RightButton, QPoint(2, -3));
     ASSERT_EQ(FigureCount(), 5);
     for (int i = 1; i < 5; ++i) {
         TSen* side = LineAt(i);
@@ -148,14 +142,14 @@ TEST_F(DrawToolsUserTest, ARectangleOfATypedSizeCentredOnALineEnd)
 
 TEST_F(DrawToolsUserTest, AnOffsetLineAtATypedDistanceThenAVTrim)
 {
-    Press(TActionId::EditDrawOffsetAction);
+    PressButton(TActionId::EditDrawOffsetAction);
     EXPECT_EQ(ToolMode, 56);
     EXPECT_EQ(main_->OptionFrame()->CurrentStrip(), main_->OptionFrame()->LinePanel2);
-    Type("LineOffsetComboBox", "5");
-    Click(Qt::LeftButton, ToPixel(*form_, 30, 20) + QPoint(1, 0));
+    TypeInto(TOptionStrip::Offset, TStripValue::Offset, "5");
+    Click(30, 20, Qt::LeftButton, QPoint(1, 0));
     EXPECT_EQ(ToolMode, 57);
     EXPECT_EQ(Prompt(), U("向きと配置点を指定してください。<L>方向と任意点 <R>方向と検索点"));
-    Click(Qt::LeftButton, ToPixel(*form_, 32, 22));
+    Click(32, 22);
     ASSERT_EQ(FigureCount(), 2);
     EXPECT_EQ(LineAt(1)->ends[0].x, 35);
     EXPECT_EQ(LineAt(1)->ends[1].x, 35);
@@ -170,11 +164,11 @@ TEST_F(DrawToolsUserTest, AnOffsetLineAtATypedDistanceThenAVTrim)
     TSen* first = LineAt(0);
     TSen* across = static_cast<TSen*>(form_->PageData->AddLine(10, 20, 50, 20, 0, 1));
     form_->RedrawView(true);
-    Press(TActionId::EditVTrimAction);
+    PressButton(TActionId::EditVTrimAction);
     EXPECT_EQ(ToolMode, 49);
-    Click(Qt::LeftButton, ToPixel(*form_, 30, 27));
+    Click(30, 27);
     EXPECT_EQ(Prompt(), U("線分２を指定してください。<L>線分指示"));
-    Click(Qt::LeftButton, ToPixel(*form_, 45, 20));
+    Click(45, 20);
     EXPECT_EQ(first->ends[0].y, 30);
     EXPECT_EQ(first->ends[1].y, 20);
     EXPECT_EQ(across->ends[0].x, 50);

@@ -2,14 +2,20 @@
 // The fixture of the tests that work in the main window as a drafter does:
 // a main window of its own (its settings in a temporary folder, a fixed
 // printer, a scripted prompter), shown at 1100 x 800 with a new drawing
-// open.
+// open. A user-level test of a tool is a table of what the drafter does:
+// PressButton (a toolbar button), TypeInto (a strip's box), Click (a world
+// point of the drawing) and, after the document or its selection changed,
+// LetTheRulesRun (the enabling rules at the next idle moment).
 
 #include "dialogs/listedit.h"
 #include "dialogs/optionframe.h"
 #include "document/pagedata.h"
+#include "editor/actionids.h"
+#include "editor/optionstrip.h"
 #include "editor/childform.h"
 #include "figures/layers.h"
 #include "figures/sen.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/printer.h"
 #include "platform/scriptedprompter.h"
@@ -17,17 +23,24 @@
 #include "shell/documentwindows.h"
 #include "shell/mainform.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPoint>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <string>
 
 inline QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -44,6 +57,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(temp_.isValid());
+        if (!ButtonsLightByThemselves())
+            installedClock_.emplace(clock_);
         main_ = std::make_unique<TDPMainForm>(FromFileSystemPath(temp_.path().toStdString()) + "/kuvo.ini");
         windows_ = std::make_unique<TDocumentWindows>(*main_);
         main_->resize(1100, 800);
@@ -62,8 +77,8 @@ protected:
                 QTest::qWaitFor([this] { return main_->Action(TActionId::GetLengthAction)->isEnabled(); }, 10000));
         }
     }
-    // False for a fixture whose clock stands still, so that the rules'
-    // gate stays shut until the test moves the clock on.
+    // False for a fixture whose clock stands still (clock_), so that the
+    // rules' gate stays shut until the test moves the clock on.
     virtual bool ButtonsLightByThemselves() const { return true; }
     void TearDown() override
     {
@@ -74,16 +89,76 @@ protected:
     QString Prompt() const { return main_->StatusPanel(0)->text(); }
     int FigureCount() const { return form_->PageData->CurrentLayer()->GetCount(); }
     TSen* LineAt(int i) const { return dynamic_cast<TSen*>(form_->PageData->CurrentLayer()->GetChild(i)); }
-    // A click of the button at a pixel of the paint box (fixtures with
-    // their own Click or Type hide these).
+    // A click of the button at a pixel of the paint box.
     void Click(Qt::MouseButton button, QPoint pixel) { QTest::mouseClick(form_->PaintBox(), button, {}, pixel); }
-    void Type(const char* box, const char* text)
+    // A click of the button at a world point of the drawing, nudged by some
+    // pixels (a right click beside a point, to be searched from there).
+    void Click(double x, double y, Qt::MouseButton button = Qt::LeftButton, QPoint nudge = {})
     {
-        TListEdit_F* edit = main_->OptionFrame()->Box(box);
-        ASSERT_NE(edit, nullptr) << box;
-        edit->selectAll();
-        QTest::keyClicks(edit, QString::fromLatin1(text));
+        QTest::mouseClick(form_->PaintBox(), button, {}, ToPixel(*form_, x, y) + nudge);
     }
+    // A click on the toolbar button of the action, on whichever toolbar
+    // holds it (one that shows it first; a long bar may keep some of its
+    // buttons beyond its end, where the test still reaches them).
+    void PressButton(TActionId action)
+    {
+        QAction* act = main_->Action(action);
+        ASSERT_NE(act, nullptr) << ActionName(action);
+        QWidget* button = nullptr;
+        for (QToolBar* toolbar : main_->Toolbars()) {
+            QWidget* candidate = toolbar->widgetForAction(act);
+            if (candidate != nullptr && (button == nullptr || (candidate->isVisible() && !button->isVisible())))
+                button = candidate;
+        }
+        ASSERT_NE(button, nullptr) << "no toolbar holds the button of " << ActionName(action);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // The text typed into a strip's box as anyone types it: into the box
+    // with the mouse, everything in it selected with Ctrl+A, then key by
+    // key to whatever holds the keyboard; the box must hold it throughout.
+    void TypeInto(TOptionStrip strip, TStripValue value, const QString& text)
+    {
+        QLineEdit* box = main_->OptionFrame()->StripBox(strip, value);
+        ASSERT_NE(box, nullptr) << int(strip) << "/" << int(value);
+        TypeInto(box, text);
+    }
+    void TypeInto(QLineEdit* box, const QString& text)
+    {
+        if (!main_->isActiveWindow())
+            ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+        QWidget* holder = KeyboardHolder(box);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+        ASSERT_EQ(Focus(), holder) << Utf8(holder->objectName());
+        QTest::keySequence(Focus(), QKeySequence::SelectAll);
+        for (const QChar ch : text) {
+            ASSERT_EQ(Focus(), holder) << Utf8(holder->objectName()) << ": the keyboard left before '"
+                                       << ch.toLatin1() << "' of " << Utf8(text.left(20));
+            QTest::keyClick(Focus(), ch.toLatin1());
+        }
+        ASSERT_EQ(Focus(), holder) << Utf8(holder->objectName()) << " after " << Utf8(text.left(20));
+    }
+    // The enabling rules run as at the user's next idle moment, after the
+    // document or its selection changed: the clock moves 300 ms on and the
+    // rules run (with the program's own clock, once its gate opens).
+    void LetTheRulesRun()
+    {
+        if (installedClock_) {
+            clock_.Advance(300);
+            ASSERT_TRUE(main_->ActionList1Update());
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([this] { return main_->ActionList1Update(); }, 2000));
+        }
+        QCoreApplication::processEvents();
+    }
+    static QWidget* Focus() { return QApplication::focusWidget(); }
+    // The edit of a font box leaves the keyboard to its combo box.
+    static QWidget* KeyboardHolder(QLineEdit* box)
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(box->parentWidget()))
+            return combo;
+        return box;
+    }
+    static std::string Utf8(const QString& s) { return s.toStdString(); }
     // Whether anything else than the colour at the paper point shows at a
     // world point (within a pixel).
     bool InkBeside(double x, double y, double paperX, double paperY) const
@@ -100,6 +175,9 @@ protected:
     }
 
     QTemporaryDir temp_;
+    // The clock of a fixture whose clock stands still.
+    ManualClock clock_;
+    std::optional<ScopedClock> installedClock_;
     FixedPrinterService printer_;
     ScopedPrinterService installedPrinter_{printer_};
     ScriptedPrompter prompter_;

@@ -54,7 +54,6 @@ protected:
 
     TOptionFrame& Bar() const { return *main_->OptionFrame(); }
     const TOptionValues& Values() const { return main_->OptionValues(); }
-    static QWidget* Focus() { return QApplication::focusWidget(); }
     bool KeyboardInDrawing() const
     {
         QWidget* focus = Focus();
@@ -65,28 +64,8 @@ protected:
         TGLayar* layer = form_->PageData->CurrentLayer();
         return layer->GetCount() > 0 ? layer->GetChild(layer->GetCount() - 1) : nullptr;
     }
-    void ClickAt(double x, double y, Qt::MouseButton button = Qt::LeftButton, QPoint nudge = {})
-    {
-        QTest::mouseClick(form_->PaintBox(), button, {}, ToPixel(*form_, x, y) + nudge);
-    }
     void Trigger(TActionId id) { main_->Action(id)->trigger(); }
 
-    // Into the box with the mouse, everything in it selected with Ctrl+A,
-    // then the text key by key to whatever holds the keyboard; the box
-    // must hold it throughout.
-    void TypeInto(QLineEdit* box, const QString& text)
-    {
-        QWidget* holder = KeyboardHolder(box);
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
-        ASSERT_EQ(Focus(), holder) << Utf8(holder->objectName());
-        QTest::keySequence(Focus(), QKeySequence::SelectAll);
-        for (const QChar ch : text) {
-            ASSERT_EQ(Focus(), holder) << Utf8(holder->objectName()) << ": the keyboard left before '"
-                                       << ch.toLatin1() << "' of " << Utf8(text.left(20));
-            QTest::keyClick(Focus(), ch.toLatin1());
-        }
-        ASSERT_EQ(Focus(), holder) << Utf8(holder->objectName()) << " after " << Utf8(text.left(20));
-    }
     // The same with the text pasted at once.
     void PasteInto(QLineEdit* box, const QString& text)
     {
@@ -98,16 +77,7 @@ protected:
         QTest::keySequence(Focus(), QKeySequence::Paste);
         ASSERT_EQ(Focus(), holder) << Utf8(holder->objectName()) << " after pasting";
     }
-    // The edit of a font box leaves the keyboard to its combo box.
-    static QWidget* KeyboardHolder(QLineEdit* box)
-    {
-        if (auto* combo = qobject_cast<QComboBox*>(box->parentWidget()))
-            return combo;
-        return box;
-    }
     void PressKey(Qt::Key key) { QTest::keyClick(Focus(), key); }
-
-    static std::string Utf8(const QString& s) { return s.toStdString(); }
 
 public:
     // ---- What the next clicks do with each kind of value (the table
@@ -118,8 +88,8 @@ public:
     void DrawLineOfLength(double length)
     {
         const int before = FigureCount();
-        ClickAt(0, 0);
-        ClickAt(20, 0);
+        Click(0, 0);
+        Click(20, 0);
         ASSERT_EQ(FigureCount(), before + 1);
         auto* line = dynamic_cast<TSen*>(Last());
         ASSERT_NE(line, nullptr);
@@ -134,8 +104,8 @@ public:
     {
         const int before = FigureCount();
         const double a = degrees * std::numbers::pi / 180.0;
-        ClickAt(0, 0);
-        ClickAt(20 * std::cos(a), 20 * std::sin(a));
+        Click(0, 0);
+        Click(20 * std::cos(a), 20 * std::sin(a));
         ASSERT_EQ(FigureCount(), before + 1);
         auto* line = dynamic_cast<TSen*>(Last());
         ASSERT_NE(line, nullptr);
@@ -148,7 +118,7 @@ public:
     void PlaceCircleOfRadius(double radius)
     {
         const int before = FigureCount();
-        ClickAt(200, 150);
+        Click(200, 150);
         if (radius == 0) {
             EXPECT_EQ(FigureCount(), before);
             EXPECT_EQ(Prompt(), U("円周点を指定してください。<L>任意点 <R>検索点"));
@@ -166,8 +136,8 @@ public:
     void OffsetTheLineBy(double distance)
     {
         const int before = FigureCount();
-        ClickAt(30, 20, Qt::LeftButton, QPoint(1, 0));
-        ClickAt(40, 22);
+        Click(30, 20, Qt::LeftButton, QPoint(1, 0));
+        Click(40, 22);
         ASSERT_EQ(FigureCount(), before + 1);
         auto* line = dynamic_cast<TSen*>(Last());
         ASSERT_NE(line, nullptr);
@@ -179,7 +149,7 @@ public:
     void StartCopyOfTheLine()
     {
         Trigger(TActionId::ModeSelectShapesAction);
-        ClickAt(30, 20);
+        Click(30, 20);
         ASSERT_EQ(form_->PageData->Selection.size(), 1u);
         ASSERT_EQ(form_->PageData->Selection.front(), original_);
         QTRY_VERIFY_WITH_TIMEOUT(main_->Action(TActionId::EditFukusha)->isEnabled(), 2000);
@@ -190,8 +160,8 @@ public:
     void PlaceCopyScaledBy(double scale)
     {
         const int before = FigureCount();
-        ClickAt(30, 10, Qt::RightButton, QPoint(2, 2));
-        ClickAt(70, 10);
+        Click(30, 10, Qt::RightButton, QPoint(2, 2));
+        Click(70, 10);
         ASSERT_EQ(FigureCount(), before + 1);
         auto* copy = dynamic_cast<TSen*>(Last());
         ASSERT_NE(copy, nullptr);
@@ -274,8 +244,8 @@ TEST_F(OptionBarUserTest, EnterLeavesTheBoxForTheDrawingWithoutBeingTheDrawingsE
 {
     // Two points of a polyline wait for more.
     Trigger(TActionId::DrawPolyLineAction);
-    ClickAt(0, 0);
-    ClickAt(20, 0);
+    Click(0, 0);
+    Click(20, 0);
     const int before = FigureCount();
     QLineEdit* length = Bar().Box("LineLengthComboBox");
     ASSERT_NO_FATAL_FAILURE(TypeInto(length, "15"));
