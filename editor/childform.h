@@ -611,12 +611,17 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Keys act as they come up (FormKeyUp); an Enter acts only when the
+    // drawing saw it go down, so that the Enter that confirmed a dialog,
+    // coming up over the drawing once the dialog is gone, does nothing.
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     friend class TPaintBoxSC;
+    bool enterPressed_ = false;  // an Enter went down in the drawing
     // The appliers of one page value: snapshot "変更", apply to each
     // selected figure, render again; nothing with an empty selection.
     void ApplyPageValue(void (*apply)(TZukei& figure, const TGPage& page));

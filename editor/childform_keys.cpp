@@ -16,10 +16,29 @@
 #include <cmath>
 #include <numbers>
 
+namespace {
+
+bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+}  // namespace
+
+void TChildForm::keyPressEvent(QKeyEvent* event)
+{
+    if (IsEnter(event->key()))
+        enterPressed_ = true;
+    QWidget::keyPressEvent(event);
+}
+
 void TChildForm::keyReleaseEvent(QKeyEvent* event)
 {
-    FormKeyUp(event->key(), event->modifiers());
     event->accept();
+    if (IsEnter(event->key()) && !event->isAutoRepeat()) {
+        const bool pressedHere = enterPressed_;
+        enterPressed_ = false;
+        if (!pressedHere)
+            return;
+    }
+    FormKeyUp(event->key(), event->modifiers());
 }
 
 void TChildForm::FormKeyUp(int key, Qt::KeyboardModifiers shift)
@@ -131,6 +150,7 @@ void TChildForm::TransformSelectionByOptionBar(bool selectedVertices)
         TransformSelectedVertices(o.baseX, o.baseY, dx, dy, o.sx, o.sy, a);
     else
         TransformSelection(o.baseX, o.baseY, dx, dy, o.sx, o.sy, a);
+    PageData->Page->modified = 1;
     RedrawView(true);
 }
 

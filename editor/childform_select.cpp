@@ -122,6 +122,18 @@ double MojiDistance(const TZukei& f, double x, double y, double)
     return text != nullptr ? text->PickDistance(x, y) : std::numeric_limits<double>::infinity();
 }
 
+double PolygonDistance(const TZukei& f, double x, double y, double)
+{
+    const auto* polygon = dynamic_cast<const TPolygon*>(&f);
+    return polygon != nullptr ? polygon->PickDistance(x, y) : std::numeric_limits<double>::infinity();
+}
+
+double SunpouDistance(const TZukei& f, double x, double y, double)
+{
+    const auto* dimension = dynamic_cast<const TSunpou*>(&f);
+    return dimension != nullptr ? dimension->PickDistance(x, y) : std::numeric_limits<double>::infinity();
+}
+
 // The figure of the kind wanted nearest the pixel within the pick
 // tolerance, whatever lies above it: a line crossing another near the
 // click does not hide the nearer one.
@@ -139,11 +151,14 @@ bool FindNearest(TChildForm& form, int sx, int sy, TPick<Wanted>& field, TGroup:
 bool TChildForm::FindEnkoAt(int sx, int sy) { return FindNearest(*this, sx, sy, Picks.Enko, EnkoDistance); }
 bool TChildForm::FindSenAt(int sx, int sy) { return FindNearest(*this, sx, sy, Picks.Sen, SenDistance); }
 bool TChildForm::FindSecondSenAt(int sx, int sy) { return FindNearest(*this, sx, sy, Picks.Sen2, SenDistance); }
-bool TChildForm::FindSunpouAt(int sx, int sy) { return FindFigure(*this, sx, sy, Picks.Sunpou); }
+bool TChildForm::FindSunpouAt(int sx, int sy) { return FindNearest(*this, sx, sy, Picks.Sunpou, SunpouDistance); }
 bool TChildForm::FindMojiAt(int sx, int sy) { return FindNearest(*this, sx, sy, Picks.Moji, MojiDistance); }
 bool TChildForm::FindSikakuAt(int sx, int sy) { return FindFigure(*this, sx, sy, Picks.Sikaku); }
-bool TChildForm::FindPolygonAt(int sx, int sy) { return FindFigure(*this, sx, sy, Picks.Polygon); }
-bool TChildForm::FindSecondPolygonAt(int sx, int sy) { return FindFigure(*this, sx, sy, Picks.Polygon2); }
+bool TChildForm::FindPolygonAt(int sx, int sy) { return FindNearest(*this, sx, sy, Picks.Polygon, PolygonDistance); }
+bool TChildForm::FindSecondPolygonAt(int sx, int sy)
+{
+    return FindNearest(*this, sx, sy, Picks.Polygon2, PolygonDistance);
+}
 
 bool TChildForm::FindSelectedPathAt(int sx, int sy)
 {

@@ -33,8 +33,10 @@ void DrawTextMouseUp(TChildForm& form, const TToolPoint& point)
     form.InputInProgress = false;
     form.InputPoints[1] = p->x;
     form.InputPoints[3] = p->y;
-    form.CreateTextFromDialog(AnsiString(), p->y, p->x);
+    // The step is issued first, so that a failure the texts report stays
+    // in the prompt area.
     form.SetToolStep(tmDrawText, Sjis(kPromptPlace));
+    form.CreateTextFromDialog(AnsiString(), p->y, p->x);
 }
 
 // The text-edit tool: a text picked by a left click, rewritten through the
@@ -144,33 +146,53 @@ void TChildForm::CreateTextFromDialog(const AnsiString& text, double y, double x
     std::vector<AnsiString> lines;
     if (!host_.dialogs->InputText(text.empty() ? nullptr : &text, lines) || lines.empty())
         return;
-    PushUndo(Sjis(u8"文字"));
     const TOptionValues& o = OptionValues();
     const double a = o.textAngle * kDegToRad;
     TGroup* defs = PageData->Reference.get();
+    // Every line's text is made and checked before the snapshot: a size or
+    // pitch typed too large builds none of them.
+    std::vector<std::unique_ptr<TMoji>> texts;
+    XY anchor{x, y};
+    for (const AnsiString& line : lines) {
+        if (!line.empty()) {
+            auto figure = std::make_unique<TMoji>();
+            SetTextLine(*figure, o, o.textPosition, line, anchor.x, anchor.y, o.textHeight);
+            if (!ToolFigureIsFinite(figure.get())) {
+                ReportToolFailure();
+                return;
+            }
+            texts.push_back(std::move(figure));
+        }
+        anchor.x += o.textPitch * std::sin(a);
+        anchor.y -= o.textPitch * std::cos(a);
+    }
     // Several lines go into one group "文字列", made here around the new
     // texts as the group service would make it of them once placed, without
-    // its walk through the whole drawing.
+    // its walk through the whole drawing; its box too must be finite.
     std::unique_ptr<TGroup> group;
     if (lines.size() > 1) {
         group = std::make_unique<TGroup>();
         group->SetName(Sjis(u8"文字列"));
-    }
-    XY anchor{x, y};
-    for (const AnsiString& line : lines) {
-        if (!line.empty()) {
-            auto* figure = new TMoji();
-            SetTextLine(*figure, o, o.textPosition, line, anchor.x, anchor.y, o.textHeight);
-            figure->CopyAttributes(PageData->Page.get());
-            if (group) {
-                DrawToolFigure(figure);
-                group->AddChild(figure);
-            } else {
-                PlaceToolFigureAt(figure, XY{x, y});
-            }
+        for (std::unique_ptr<TMoji>& made : texts)
+            group->AddChild(made.release());
+        if (group->GetCount() > 0 && !ToolFigureIsFinite(group.get())) {
+            ReportToolFailure();
+            return;
         }
-        anchor.x += o.textPitch * std::sin(a);
-        anchor.y -= o.textPitch * std::cos(a);
+    }
+    PushUndo(Sjis(u8"文字"));
+    if (group) {
+        for (TZukei* figure : group->children) {
+            figure->CopyAttributes(PageData->Page.get());
+            DrawToolFigure(figure);
+        }
+    }
+    for (std::unique_ptr<TMoji>& made : texts) {
+        if (!made)
+            continue;
+        TMoji* figure = made.release();
+        figure->CopyAttributes(PageData->Page.get());
+        PlaceToolFigureAt(figure, XY{x, y});
     }
     TGLayar* layer = PageData->CurrentLayer();
     if (group && group->GetCount() > 0 && layer != nullptr) {

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -535,6 +536,13 @@ TZukei* TPolygon::HitTest(double x, double y, double, bool, int, bool markVertic
     if (!markVertices || !anyFlagged)
         SelectAllVertices(true);
     return this;
+}
+
+double TPolygon::PickDistance(double x, double y) const
+{
+    return PointInXYPolygonEvenOdd(MakeXY(x, y), vertices.data(), VertexCount()) == 0
+               ? std::numeric_limits<double>::infinity()
+               : 0.0;
 }
 
 TZukei* TPolygon::HitVertex(double x, double y, double tol, bool, TGroup*)

@@ -80,6 +80,9 @@ public:
     // filled say. Flags every vertex, or with markVertices only when none is.
     TZukei* HitTest(double x, double y, double tol, bool asUnit, int mode, bool markVertices,
                     TGroup* blockDefs) override;
+    // 0 where HitTest hits (inside the vertex ring), infinity elsewhere.
+    // Nothing is flagged.
+    double PickDistance(double x, double y) const;
     // The flagged vertices move; the texture's size, angle and offset follow
     // the scale and the turn, not the move.
     void Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle,

@@ -345,6 +345,11 @@ TZukei* TSunpou::HitTest(double x, double y, double tol, bool asUnit, int mode,
     return onLine || onText ? this : nullptr;
 }
 
+double TSunpou::PickDistance(double x, double y) const
+{
+    return std::min(line->PickDistance(x, y), textFigure->PickDistance(x, y));
+}
+
 TZukei* TSunpou::CollectSnapTargets(TPointList* points, TLineList* lines, TArcList* arcs,
                                     TList* fourth, TList* paths, double x, double y, double tol,
                                     TGroup* blockDefs)

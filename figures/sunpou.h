@@ -90,6 +90,10 @@ public:
     // Picked on the measured line or on the text, not on the drawn lines.
     TZukei* HitTest(double x, double y, double tol, bool asUnit, int mode, bool markVertices,
                     TGroup* blockDefs) override;
+    // How far the point lies from the dimension as HitTest measures it:
+    // the nearer of the measured line's distance and the text's (0 inside
+    // its box). Nothing is flagged.
+    double PickDistance(double x, double y) const;
     // Transforms the line; the offsets are scaled by sx.
     void Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
                    int option, TGroup* blockDefs) override;

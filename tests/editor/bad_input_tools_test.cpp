@@ -195,6 +195,20 @@ TEST_F(BadInputToolsTest, SizesTypedTooLargeBuildNothingAndSaySo)
              Click(40, 0);
          },
          nullptr, 0},
+        {"three lines of text 1e308 high at a pitch of 1e308", 0.5,
+         [](TOptionValues& o) { o.textHeight = 1e308, o.textPitch = 1e308; }, tmDrawText,
+         [&] {
+             host.textReply = std::vector<AnsiString>{"ab", "cd", "ef"};
+             Click(10, 10);
+         },
+         nullptr, 0},
+        {"three lines of text at a pitch of 1e308 at scale 0.5", 0.5, [](TOptionValues& o) { o.textPitch = 1e308; },
+         tmDrawText,
+         [&] {
+             host.textReply = std::vector<AnsiString>{"ab", "cd", "ef"};
+             Click(10, 10);
+         },
+         nullptr, 0},
         {"double line of width 1e308 at scale 0.25", 0.25, [](TOptionValues& o) { o.lineWidth = 1e308; },
          tmDoubleLineFirst,
          [&] {

@@ -6,6 +6,8 @@
 #include "drawtools_fixture.h"
 
 #include "figures/moji.h"
+#include "figures/polygon.h"
+#include "figures/sunpou.h"
 
 #include <limits>
 
@@ -41,6 +43,32 @@ protected:
         Layer().AddChild(arc);
         form->RedrawView(true);
         return arc;
+    }
+    TPolygon* AddSquare(double x, double y, double side)
+    {
+        auto* square = new TPolygon();
+        square->AddVertex(x, y);
+        square->AddVertex(x + side, y);
+        square->AddVertex(x + side, y + side);
+        square->AddVertex(x, y + side);
+        square->filled = 1;
+        square->closed = 1;
+        square->UpdateBounds(nullptr);
+        Layer().AddChild(square);
+        return square;
+    }
+    // A dimension measuring (-20, y)..(20, y); its text stands 20 mm above.
+    TSunpou* AddDimension(double y)
+    {
+        auto* dimension = new TSunpou();
+        TSen* measured = dimension->GetLine();
+        measured->SetX1(-20);
+        measured->SetY1(y);
+        measured->SetX2(20);
+        measured->SetY2(y);
+        dimension->UpdateBounds(nullptr);
+        Layer().AddChild(dimension);
+        return dimension;
     }
     void VTrim(XY first, XY second)
     {
@@ -137,8 +165,10 @@ TEST_F(TrimToolsTest, AVTrimPicksTheLineNearestEachClickWhicheverLiesOnTop)
 // equally near ones the topmost.
 TEST_F(TrimToolsTest, TheFindersTakeTheNearestFigureOfTheirKindWithinReach)
 {
-    enum Finder { Line, SecondLine, Arc, Text };
-    enum Shape { LineAt0, LineAt2, ArcOf10, ArcOf12, TextAt0 };
+    enum Finder { Line, SecondLine, Arc, Text, Polygon, SecondPolygon, Dimension };
+    // The squares: -10..10 about the origin, -5..15 over it, 11..30 beside
+    // it; the dimensions measure the lines at 0 and 2.
+    enum Shape { LineAt0, LineAt2, ArcOf10, ArcOf12, TextAt0, SquareAt0, SquareOver, SquareBeside, DimAt0, DimAt2 };
     const struct {
         const char* what;
         std::vector<Shape> shapes;  // bottom to top
@@ -160,6 +190,18 @@ TEST_F(TrimToolsTest, TheFindersTakeTheNearestFigureOfTheirKindWithinReach)
         {"no arc near", {LineAt0}, Arc, {5, 0}, -1},
         {"a text under a line", {TextAt0, LineAt0}, Text, {2, 0.5}, 0},
         {"no text under the line", {LineAt0}, Text, {2, 0}, -1},
+        {"a polygon under a line", {SquareAt0, LineAt0}, Polygon, {5, 0.5}, 0},
+        {"the second polygon of a pick likewise", {SquareAt0, LineAt0}, SecondPolygon, {5, 0.5}, 0},
+        {"a polygon around the click under one whose edge is within reach", {SquareAt0, SquareBeside}, Polygon,
+         {9.5, 0}, 0},
+        {"both polygons around the click: the topmost", {SquareAt0, SquareOver}, Polygon, {5, 0}, 1},
+        {"the polygons the other way up", {SquareOver, SquareAt0}, Polygon, {5, 0}, 1},
+        {"an edge within reach, no polygon around the click", {SquareAt0}, Polygon, {11, 0}, -1},
+        {"a dimension under a line", {DimAt0, LineAt0}, Dimension, {5, 0.5}, 0},
+        {"a dimension under another, nearer", {DimAt0, DimAt2}, Dimension, {5, 0.5}, 0},
+        {"the dimensions the other way up", {DimAt2, DimAt0}, Dimension, {5, 1.5}, 0},
+        {"dimensions equally near: the topmost", {DimAt0, DimAt2}, Dimension, {5, 1}, 1},
+        {"no dimension near", {LineAt0}, Dimension, {5, 0}, -1},
     };
     for (const auto& c : cases) {
         MakeWindow(1);
@@ -172,6 +214,11 @@ TEST_F(TrimToolsTest, TheFindersTakeTheNearestFigureOfTheirKindWithinReach)
             case LineAt2: figures.push_back(AddLine(-20, 2, 20, 2)); break;
             case ArcOf10: figures.push_back(AddArc(0, 0, 10, -1, 2)); break;
             case ArcOf12: figures.push_back(AddArc(0, 0, 12, -1, 2)); break;
+            case SquareAt0: figures.push_back(AddSquare(-10, -10, 20)); break;
+            case SquareOver: figures.push_back(AddSquare(-5, -10, 20)); break;
+            case SquareBeside: figures.push_back(AddSquare(11, -10, 19)); break;
+            case DimAt0: figures.push_back(AddDimension(0)); break;
+            case DimAt2: figures.push_back(AddDimension(2)); break;
             case TextAt0: {
                 auto* text = new TMoji();
                 text->SetX1(0);
@@ -195,6 +242,9 @@ TEST_F(TrimToolsTest, TheFindersTakeTheNearestFigureOfTheirKindWithinReach)
         case SecondLine: found = form->FindSecondSenAt(at.x(), at.y()), picked = form->Picks.Sen2; break;
         case Arc: found = form->FindEnkoAt(at.x(), at.y()), picked = form->Picks.Enko; break;
         case Text: found = form->FindMojiAt(at.x(), at.y()), picked = form->Picks.Moji; break;
+        case Polygon: found = form->FindPolygonAt(at.x(), at.y()), picked = form->Picks.Polygon; break;
+        case SecondPolygon: found = form->FindSecondPolygonAt(at.x(), at.y()), picked = form->Picks.Polygon2; break;
+        case Dimension: found = form->FindSunpouAt(at.x(), at.y()), picked = form->Picks.Sunpou; break;
         }
         EXPECT_EQ(found, c.found >= 0) << c.what;
         EXPECT_EQ(picked, c.found >= 0 ? figures[std::size_t(c.found)] : nullptr) << c.what;

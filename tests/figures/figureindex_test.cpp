@@ -10,7 +10,9 @@
 #include "figures/layers.h"
 #include "figures/enko.h"
 #include "figures/moji.h"
+#include "figures/polygon.h"
 #include "figures/sen.h"
+#include "figures/sunpou.h"
 
 #include <gtest/gtest.h>
 
@@ -306,7 +308,8 @@ double DistanceOf(const TZukei& f, double x, double y, double tol)
 
 TEST(FigureIndexTest, NearestPickingAsThePlainWalkOnRandomLayers)
 {
-    const TGroup::TPickMeasure measures[] = {DistanceOf<TSen>, DistanceOf<TEnko>, DistanceOf<TMoji>};
+    const TGroup::TPickMeasure measures[] = {DistanceOf<TSen>, DistanceOf<TEnko>, DistanceOf<TMoji>,
+                                             DistanceOf<TPolygon>, DistanceOf<TSunpou>};
     int found = 0;
     for (unsigned variant : {13u, 14u}) {
         Twins t(variant, 1500);

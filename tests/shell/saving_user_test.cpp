@@ -118,3 +118,67 @@ TEST_F(SavingUserTest, SaveAsThroughTheFileDialogConfirmedWithEnter)
 }
 
 }  // namespace
+
+namespace {
+
+// A drawing with one line, picked in the select mode, the edit strip's X
+// offset 10, saved: Enter in the drawing moves the line by it.
+class EnterMoveTest : public SavingUserTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(SavingUserTest::SetUp());
+        form_->PageData->AddLine(0, 0, 50, 20, 0, 0);
+        form_->RedrawView(true);
+        main_->Action(TActionId::ModeSelectShapesAction)->trigger();
+        Click(Qt::LeftButton, ToPixel(*form_, 25, 10));
+        ASSERT_EQ(form_->PageData->Selection.size(), 1u);
+        Type("EditDxEdit", "10");
+        ASSERT_EQ(main_->OptionValues().dX, 10);
+        form_->PaintBox()->setFocus(Qt::OtherFocusReason);
+        // Saved just now.
+        form_->PageData->Page->modified = 0;
+    }
+    // Undo puts back a copy of the drawing: the line is looked up anew.
+    bool LineAtX(double x) const
+    {
+        const TSen* line = FigureCount() == 1 ? LineAt(0) : nullptr;
+        return line != nullptr && line->ends[0].x == x && line->ends[1].x == x + 50;
+    }
+};
+
+TEST_F(EnterMoveTest, EnterMovingTheSelectionIsAChangeToSaveAndOneUndoStep)
+{
+    QTest::keyClick(form_->PaintBox(), Qt::Key_Return);
+    EXPECT_TRUE(LineAtX(10));
+    EXPECT_TRUE(Modified());
+    EXPECT_EQ(form_->UndoCount(), 1);
+    main_->Action(TActionId::EditUndoAction)->trigger();
+    EXPECT_TRUE(LineAtX(0));
+
+    // Picked again, saved, moved and closed: the drawing asks to be saved.
+    Click(Qt::LeftButton, ToPixel(*form_, 25, 10));
+    form_->PageData->Page->modified = 0;
+    QTest::keyClick(form_->PaintBox(), Qt::Key_Return);
+    EXPECT_TRUE(LineAtX(10));
+    prompter_.AddAnswer(MessageResult::No);  // save the changes? no
+    EXPECT_FALSE(ClosesWithoutAQuestion());
+    EXPECT_TRUE(prompter_.AllAnswersUsed());
+}
+
+TEST_F(EnterMoveTest, AnEnterComingUpWhoseKeyWentDownElsewhereMovesNothing)
+{
+    // The Enter that confirmed a dialog comes up over the drawing.
+    QTest::keyRelease(form_->PaintBox(), Qt::Key_Return);
+    EXPECT_TRUE(LineAtX(0));
+    EXPECT_FALSE(Modified());
+    EXPECT_EQ(form_->UndoCount(), 0);
+    // The drawing's own Enter still moves it, once.
+    QTest::keyClick(form_->PaintBox(), Qt::Key_Return);
+    EXPECT_TRUE(LineAtX(10));
+    QTest::keyRelease(form_->PaintBox(), Qt::Key_Return);
+    EXPECT_TRUE(LineAtX(10));
+    EXPECT_EQ(form_->UndoCount(), 1);
+}
+
+}  // namespace
