@@ -124,8 +124,9 @@ protected:
     }
     void TypeInto(QLineEdit* box, const QString& text)
     {
-        if (!main_->isActiveWindow())
+        if (!main_->isActiveWindow()) {
             ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+        }
         QWidget* holder = KeyboardHolder(box);
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
         ASSERT_EQ(Focus(), holder) << Utf8(holder->objectName());

@@ -418,16 +418,18 @@ TEST_F(OptionBarUserTest, EveryBoxTakesAnyTextKeepsTheKeyboardAndStoresNoInfinit
                 ASSERT_NO_FATAL_FAILURE(TypeInto(box, text));
             }
             EXPECT_EQ(box->text(), text);
-            if (textField != nullptr)
+            if (textField != nullptr) {
                 EXPECT_EQ(Cp932ToQString(Values().*textField), text);
-            else if (!fallback->takenOnEnter)
+            } else if (!fallback->takenOnEnter) {
                 EXPECT_EQ(Values().*(fallback->field), fallback->value) << Utf8(text.left(20));
+            }
             allFinite(name + " " + Utf8(text.left(20)));
         }
         PressKey(Qt::Key_Return);
         EXPECT_TRUE(KeyboardInDrawing());
-        if (fallback != nullptr)
+        if (fallback != nullptr) {
             EXPECT_EQ(Values().*(fallback->field), fallback->value);
+        }
     }
 
     // Numbers at the edge of what a double holds: whatever the strips

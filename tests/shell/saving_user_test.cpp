@@ -133,7 +133,7 @@ protected:
         main_->Action(TActionId::ModeSelectShapesAction)->trigger();
         Click(Qt::LeftButton, ToPixel(*form_, 25, 10));
         ASSERT_EQ(form_->PageData->Selection.size(), 1u);
-        Type("EditDxEdit", "10");
+        TypeInto(TOptionStrip::Edit, TStripValue::MoveX, "10");
         ASSERT_EQ(main_->OptionValues().dX, 10);
         form_->PaintBox()->setFocus(Qt::OtherFocusReason);
         // Saved just now.
