@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ansistring.h"
+#include "platform/devicemapping.h"
 #include "platform/drawingdevice.h"
 #include "platform/exception.h"
 #include "platform/surface.h"
@@ -102,9 +103,6 @@ inline constexpr std::uint8_t kFontQuality = 4;
 
 }  // namespace emf
 
-// Mapping from logical to device units (the Windows values).
-enum class MapMode { Text = 1, Isotropic = 7, Anisotropic = 8 };
-
 // The reference device that a metafile is recorded for: its size in pixels
 // and in millimetres. Players scale the picture from these.
 struct EmfDevice {
@@ -157,7 +155,7 @@ public:
 // included, trimmed to the clip box) and the frame is the bounds in 0.01 mm.
 // Readers place the picture by the bounds' corner and size it by the frame,
 // so the two always describe the same rectangle.
-class EmfRecorder final : public HeldToolsDevice {
+class EmfRecorder final : public HeldToolsDevice, public MappingCalls {
 public:
     // frame: the picture's size in 0.01 mm; empty: taken from the bounds.
     // pictureName goes into the header's description after "kuvo".
@@ -225,17 +223,6 @@ public:
     // Back to the last saved state; false when none is saved.
     bool RestoreDC();
 
-    // Mapping. Extents of 0 are refused (false), as the device refuses them.
-    void SetMapMode(MapMode mode);
-    MapMode GetMapMode() const { return map_.mode; }
-    bool SetWindowExt(int width, int height);
-    void SetWindowOrg(int x, int y);
-    bool SetViewportExt(int width, int height);
-    void SetViewportOrg(int x, int y);
-    QPointF LogicalToDeviceF(QPointF p) const;
-    // Rounded to whole device pixels.
-    QPoint LogicalToDevice(QPoint p) const;
-
     // Pictures (as DrawingSurface): STRETCHDIBITS of the source rectangle as
     // a 24-bit bottom-up DIB. The part of the source rectangle outside the
     // picture is left out, and the target shrinks with it. The destination
@@ -285,18 +272,13 @@ private:
         DeviceModes modes;
         bool stretchModeSet = false;
     };
-    struct Mapping {
-        MapMode mode = MapMode::Text;
-        QPoint windowOrg, viewportOrg;
-        QSize windowExt{1, 1}, viewportExt{1, 1};
-    };
     struct SavedState {
         SurfacePen pen;
         SurfaceBrush brush;
         SurfaceFont font;
         DeviceModes modes;
         Selected selected;
-        Mapping map;
+        DeviceMapping map;
         std::optional<QRect> clip;
         QRegion clipShape;
         QPoint position;
@@ -351,8 +333,11 @@ private:
     // outside the clip transparent white.
     void MaskOutsideClip(QImage& picture, const QRect& device) const;
 
+    // Each mapping call recorded before the mapping takes it; none once
+    // the metafile is finished.
+    bool TakeMappingCall(MappingCall call, int a, int b) override;
+
     // Bounds.
-    QPointF Scale() const;  // device units per logical unit, signed
     void AddLogicalPoints(std::span<const QPoint> points, bool withPen);
     void AddDeviceRect(const QRectF& r);
     static QRect LogicalBox(std::span<const QPoint> points);
@@ -370,7 +355,6 @@ private:
 
     std::unique_ptr<PreparedFont> prepared_;
     Selected selected_;
-    Mapping map_;
     std::optional<QRect> clip_;  // device box
     QRegion clipShape_;          // the clip itself while clip_ is set
     // The last record was a move or a line: a line may follow it without a

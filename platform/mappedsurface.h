@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/devicemapping.h"
 #include "platform/emf.h"
 #include "platform/surface.h"
 #include <QPoint>
@@ -15,17 +16,14 @@
 // and into a metafile with one body of code. The tile holds the tools and
 // modes but the pen and the font, which are logical here.
 //
-// Mapping (as EmfRecorder): in MapMode::Text logical units are pixels; in
-// Anisotropic mode x_dev = (x - windowOrg.x) * viewportExt.x / windowExt.x +
-// viewportOrg.x, likewise y; Isotropic takes the smaller of the two scales
-// for both axes, keeping their signs. A negative extent flips that axis.
-// Points are rounded to whole device pixels, floor(v + 0.5).
+// Mapping: see DeviceMapping (platform/devicemapping.h). Points are rounded
+// to whole device pixels, floor(v + 0.5).
 //
 // Pen widths and font sizes are logical and scale with the mapping (a pen of
 // width w is w times the horizontal scale, at least 1 pixel); rectangles and
 // ellipses are normalised after mapping, so a flipped axis draws the same box.
 // Clip regions are in device pixels, as on both other devices.
-class MappedSurface final : public DrawingDevice {
+class MappedSurface final : public DrawingDevice, public MappingCalls {
 public:
     // Draws on the tile, which is not owned and must outlive the device.
     explicit MappedSurface(DrawingSurface& tile);
@@ -116,18 +114,6 @@ public:
     void SaveDC();
     bool RestoreDC();
 
-    // Mapping, as EmfRecorder. Extents of 0 are refused (false).
-    void SetMapMode(MapMode mode);
-    MapMode GetMapMode() const { return map_.mode; }
-    bool SetWindowExt(int width, int height);
-    void SetWindowOrg(int x, int y);
-    bool SetViewportExt(int width, int height);
-    void SetViewportOrg(int x, int y);
-    QPointF LogicalToDeviceF(QPointF p) const;
-    QPoint LogicalToDevice(QPoint p) const;
-    // Device pixels per logical unit, signed.
-    QPointF Scale() const;
-
     // Pictures: the target rectangle is logical; the source in pixels.
     void CopyFrom(const QImage& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight, int targetX,
                   int targetY, int targetWidth, int targetHeight, CopyMode mode = CopyMode::Copy) override;
@@ -136,11 +122,6 @@ public:
     void DrawImage(int left, int top, int right, int bottom, const QImage& picture) override;
 
 private:
-    struct Mapping {
-        MapMode mode = MapMode::Text;
-        QPoint windowOrg, viewportOrg;
-        QSize windowExt{1, 1}, viewportExt{1, 1};
-    };
     struct SavedState {
         SurfacePen pen;
         SurfaceBrush brush;
@@ -151,7 +132,7 @@ private:
         PolygonFillRule fillRule;
         ColorValue textColor;
         unsigned textAlign;
-        Mapping map;
+        DeviceMapping map;
         QRegion clip;
         bool hasClip;
         QPoint position;
@@ -159,8 +140,6 @@ private:
 
     // The tile's pen for the logical pen.
     void SyncPen();
-    // Recomputes scale_ after a change of the mapping.
-    void UpdateScale();
     void SyncFont();
     void MapPoints(std::span<const QPoint> points);
     QRect MapBox(int left, int top, int right, int bottom) const;
@@ -170,8 +149,6 @@ private:
     DrawingSurface* tile_;
     SurfacePen pen_;
     SurfaceFont font_;
-    Mapping map_;
-    QPointF scale_{1.0, 1.0};  // Scale() of map_
     QPoint position_;
     std::vector<QPoint> mapped_;  // reused device points
     std::vector<SavedState> saved_;
