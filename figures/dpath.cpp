@@ -90,7 +90,7 @@ TDPath::TDPath()
 }
 
 TDPath::TDPath(const TDPath& source)
-    : TZukei(source),
+    : TLeafFigure(source),
       gradationKind(source.gradationKind),
       gradationColor1(source.gradationColor1),
       gradationColor2(source.gradationColor2),
@@ -381,11 +381,6 @@ int TDPath::SelectVerticesInRect(TList* sel, double x1, double y1, double x2, do
                                NodePlaces(nodes), NodeFlags(nodes));
 }
 
-int TDPath::SelectCrossingRect(TList*, double, double, double, double, TGroup*)
-{
-    return 0;
-}
-
 int TDPath::SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool, TGroup*)
 {
     return SelectWhenAllInBox(*this, sel, MakeTABox(x1, y1, x2, y2), static_cast<int>(nodes.size()),
@@ -407,8 +402,6 @@ void TDPath::SelectAllVertices(bool on)
     for (TDPointInfo& n : nodes)
         n.nodeSelected = on ? 1 : 0;
 }
-
-void TDPath::CollectVerticesInRect(TVertexList*, double, double, double, double, TGroup*, bool) {}
 
 // ------------------------------------------------------------------- edits
 
@@ -473,8 +466,6 @@ void TDPath::Deform(const double src[8], const double dst[8])
     }
     UpdateBounds(nullptr);
 }
-
-void TDPath::Shear(int, const double*, double, double, TGroup*) {}
 
 void TDPath::Mirror(const TALine* axis, TGroup* blockDefs)
 {

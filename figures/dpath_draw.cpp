@@ -230,14 +230,10 @@ void TDPath::Print(TDPrnCanvas2d* canvas, TGroup*, int)
     OutputPath(*this, canvas);
 }
 
-void TDPath::PrintPlaced(TDPrnCanvas2d*, TGroup*, double, double, double, double, double, int) {}
-
 void TDPath::DrawToMetafile(TDMetaCanvas2d* canvas, TGroup*, int)
 {
     OutputPath(*this, canvas);
 }
-
-void TDPath::DrawToMetafilePlaced(TDMetaCanvas2d*, TGroup*, double, double, double, double, double, int) {}
 
 // -------------------------------------------------------------------- snap
 

@@ -165,7 +165,7 @@ TPolygon::TPolygon()
 }
 
 TPolygon::TPolygon(const TPolygon& source)
-    : TZukei(source),
+    : TLeafFigure(source),
       closed(source.closed),
       filled(source.filled),
       outlined(source.outlined),
@@ -464,16 +464,9 @@ void TPolygon::Print(TDPrnCanvas2d* canvas, TGroup*, int)
     OutputPolygon(*this, canvas);
 }
 
-void TPolygon::PrintPlaced(TDPrnCanvas2d*, TGroup*, double, double, double, double, double, int) {}
-
 void TPolygon::DrawToMetafile(TDMetaCanvas2d* canvas, TGroup*, int)
 {
     OutputPolygon(*this, canvas);
-}
-
-void TPolygon::DrawToMetafilePlaced(TDMetaCanvas2d*, TGroup*, double, double, double, double,
-                                    double, int)
-{
 }
 
 // --------------------------------------------------------------- selection
@@ -482,11 +475,6 @@ int TPolygon::SelectVerticesInRect(TList* sel, double x1, double y1, double x2, 
 {
     return SelectVerticesInBox(*this, sel, MakeTABox(x1, y1, x2, y2), VertexCount(), VertexPlaces(vertices),
                                VertexFlags(vertices));
-}
-
-int TPolygon::SelectCrossingRect(TList*, double, double, double, double, TGroup*)
-{
-    return 0;
 }
 
 int TPolygon::SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool, TGroup*)
@@ -560,8 +548,6 @@ void TPolygon::SelectAllVertices(bool on)
         v.selected = on ? 1 : 0;
 }
 
-void TPolygon::CollectVerticesInRect(TVertexList*, double, double, double, double, TGroup*, bool) {}
-
 // ------------------------------------------------------------------- edits
 
 void TPolygon::Transform(double cx, double cy, double dx, double dy, double sx, double sy,
@@ -597,8 +583,6 @@ void TPolygon::Deform(const double src[8], const double dst[8])
     }
     UpdateBounds(nullptr);
 }
-
-void TPolygon::Shear(int, const double*, double, double, TGroup*) {}
 
 void TPolygon::Mirror(const TALine* axis, TGroup* blockDefs)
 {
@@ -775,8 +759,6 @@ void TPolygon::PasteImages(TMixStream* source, TMixStream* target, TStringList*)
     QBuffer bytes;
     imageIndex = ExtractPicture(source, imageIndex, bytes) ? AddPictureCopy(*source, imageIndex, bytes, target) : -1;
 }
-
-void TPolygon::PasteBlocks(TGroup*, TList*) {}
 
 // ------------------------------------------------------------------ record
 

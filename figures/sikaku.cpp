@@ -172,7 +172,7 @@ TSikaku::TSikaku()
     UpdateBounds(nullptr);
 }
 
-TSikaku::TSikaku(const TSikaku& source) : TZukei(source)
+TSikaku::TSikaku(const TSikaku& source) : TLeafFigure(source)
 {
     SetKind(ZukeiKind::Rectangle);
     CopySikakuAttributes(&source);
@@ -439,11 +439,6 @@ int TSikaku::SelectVerticesInRect(TList* sel, double x1, double y1, double x2, d
         [this](int i) -> std::uint8_t& { return cornerSelected[i]; });
 }
 
-int TSikaku::SelectCrossingRect(TList*, double, double, double, double, TGroup*)
-{
-    return 0;
-}
-
 int TSikaku::SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool, TGroup*)
 {
     SelectAllVertices(false);
@@ -473,8 +468,6 @@ void TSikaku::SelectAllVertices(bool on)
 {
     std::fill(std::begin(cornerSelected), std::end(cornerSelected), on ? 1 : 0);
 }
-
-void TSikaku::CollectVerticesInRect(TVertexList*, double, double, double, double, TGroup*, bool) {}
 
 TZukei* TSikaku::CollectSnapTargets(TPointList* points, TLineList* lines, TArcList*, TList*, TList*, double x,
                                     double y, double tol, TGroup*)
@@ -521,8 +514,6 @@ void TSikaku::Deform(const double src[8], const double dst[8])
     UpdateBounds(nullptr);
 }
 
-void TSikaku::Shear(int, const double*, double, double, TGroup*) {}
-
 void TSikaku::Mirror(const TALine* axis, TGroup*)
 {
     if (axis != nullptr) {
@@ -537,8 +528,6 @@ void TSikaku::Mirror(const TALine* axis, TGroup*)
     }
     UpdateBounds(nullptr);
 }
-
-void TSikaku::PasteBlocks(TGroup*, TList*) {}
 
 // ---------------------------------------------------- operations of TSikaku
 
