@@ -101,9 +101,9 @@ public:
     virtual void CopyFrom(const QImage& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
                           int targetX, int targetY, int targetWidth, int targetHeight,
                           CopyMode mode = CopyMode::Copy) = 0;
-    virtual void CopyFrom(const DrawingSurface& source, int sourceX, int sourceY, int sourceWidth,
-                          int sourceHeight, int targetX, int targetY, int targetWidth, int targetHeight,
-                          CopyMode mode = CopyMode::Copy) = 0;
+    // The same from a surface's picture, on every device.
+    void CopyFrom(const DrawingSurface& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
+                  int targetX, int targetY, int targetWidth, int targetHeight, CopyMode mode = CopyMode::Copy);
     // Draws the whole picture stretched into [left, right) x [top, bottom).
     virtual void DrawImage(int left, int top, int right, int bottom, const QImage& picture) = 0;
 

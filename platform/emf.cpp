@@ -1131,13 +1131,6 @@ void EmfRecorder::MaskOutsideClip(QImage& picture, const QRect& device) const
     }
 }
 
-void EmfRecorder::CopyFrom(const DrawingSurface& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
-                           int targetX, int targetY, int targetWidth, int targetHeight, CopyMode mode)
-{
-    CopyFrom(source.Image(), sourceX, sourceY, sourceWidth, sourceHeight, targetX, targetY, targetWidth,
-             targetHeight, mode);
-}
-
 void EmfRecorder::DrawImage(int left, int top, int right, int bottom, const QImage& picture)
 {
     if (picture.isNull() || left >= right || top >= bottom)

@@ -157,6 +157,9 @@ public:
 // so the two always describe the same rectangle.
 class EmfRecorder final : public HeldToolsDevice, public MappingCalls {
 public:
+    // The copy from a surface is the interface's.
+    using DrawingDevice::CopyFrom;
+
     // frame: the picture's size in 0.01 mm; empty: taken from the bounds.
     // pictureName goes into the header's description after "kuvo".
     explicit EmfRecorder(const EmfDevice& device, QSize frame = QSize(), const QString& pictureName = QString());
@@ -235,8 +238,6 @@ public:
     // region still show the picture only inside it.
     void CopyFrom(const QImage& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight, int targetX,
                   int targetY, int targetWidth, int targetHeight, CopyMode mode = CopyMode::Copy) override;
-    void CopyFrom(const DrawingSurface& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
-                  int targetX, int targetY, int targetWidth, int targetHeight, CopyMode mode = CopyMode::Copy) override;
     void DrawImage(int left, int top, int right, int bottom, const QImage& picture) override;
 
     // Ends the metafile (objects released, EOF, header completed) and

@@ -293,16 +293,6 @@ void MappedSurface::CopyFrom(const QImage& source, int sourceX, int sourceY, int
                     b.y() - a.y(), mode);
 }
 
-void MappedSurface::CopyFrom(const DrawingSurface& source, int sourceX, int sourceY, int sourceWidth,
-                             int sourceHeight, int targetX, int targetY, int targetWidth, int targetHeight,
-                             CopyMode mode)
-{
-    const QPoint a = LogicalToDevice(QPoint(targetX, targetY));
-    const QPoint b = DeviceCorner(targetX, targetY, targetWidth, targetHeight);
-    tile_->CopyFrom(source, sourceX, sourceY, sourceWidth, sourceHeight, a.x(), a.y(), b.x() - a.x(),
-                    b.y() - a.y(), mode);
-}
-
 void MappedSurface::DrawImage(int left, int top, int right, int bottom, const QImage& picture)
 {
     const QRect b = MapBox(left, top, right, bottom);

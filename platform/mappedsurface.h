@@ -25,6 +25,9 @@
 // Clip regions are in device pixels, as on both other devices.
 class MappedSurface final : public DrawingDevice, public MappingCalls {
 public:
+    // The copy from a surface is the interface's.
+    using DrawingDevice::CopyFrom;
+
     // Draws on the tile, which is not owned and must outlive the device.
     explicit MappedSurface(DrawingSurface& tile);
     MappedSurface(const MappedSurface&) = delete;
@@ -117,8 +120,6 @@ public:
     // Pictures: the target rectangle is logical; the source in pixels.
     void CopyFrom(const QImage& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight, int targetX,
                   int targetY, int targetWidth, int targetHeight, CopyMode mode = CopyMode::Copy) override;
-    void CopyFrom(const DrawingSurface& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
-                  int targetX, int targetY, int targetWidth, int targetHeight, CopyMode mode = CopyMode::Copy) override;
     void DrawImage(int left, int top, int right, int bottom, const QImage& picture) override;
 
 private:

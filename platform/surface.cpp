@@ -1157,9 +1157,9 @@ void DrawingSurface::CopyFrom(const QImage& source, int sourceX, int sourceY, in
     }
 }
 
-void DrawingSurface::CopyFrom(const DrawingSurface& source, int sourceX, int sourceY, int sourceWidth,
-                              int sourceHeight, int targetX, int targetY, int targetWidth, int targetHeight,
-                              CopyMode mode)
+void DrawingDevice::CopyFrom(const DrawingSurface& source, int sourceX, int sourceY, int sourceWidth,
+                             int sourceHeight, int targetX, int targetY, int targetWidth, int targetHeight,
+                             CopyMode mode)
 {
     CopyFrom(source.Image(), sourceX, sourceY, sourceWidth, sourceHeight, targetX, targetY, targetWidth, targetHeight,
              mode);

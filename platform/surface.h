@@ -55,6 +55,9 @@ struct SurfacePathPoint {
 // need.
 class DrawingSurface : public HeldToolsDevice {
 public:
+    // The copy from a surface is the interface's.
+    using DrawingDevice::CopyFrom;
+
     // A white picture of the given size (at least 1 x 1). The 24-bit layout
     // is the default: the raster code addresses its rows directly, it takes
     // a quarter less memory, and drawing on it is as fast as on 32-bit
@@ -173,8 +176,6 @@ public:
     // Pictures, stretched by repeating or dropping pixels.
     void CopyFrom(const QImage& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight, int targetX,
                   int targetY, int targetWidth, int targetHeight, CopyMode mode = CopyMode::Copy) final;
-    void CopyFrom(const DrawingSurface& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
-                  int targetX, int targetY, int targetWidth, int targetHeight, CopyMode mode = CopyMode::Copy) final;
     void DrawImage(int left, int top, int right, int bottom, const QImage& picture) final;
 
 private:
