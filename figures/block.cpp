@@ -85,7 +85,7 @@ TBlock::TBlock()
 }
 
 TBlock::TBlock(const TBlock& source)
-    : TZukei(source),
+    : TLeafFigure(source),
       dx(source.dx),
       dy(source.dy),
       sx(source.sx),
@@ -389,11 +389,6 @@ int TBlock::SelectVerticesInRect(TList* sel, double x1, double y1, double x2, do
     return SelectInRect(sel, x1, y1, x2, y2, false, blockDefs);
 }
 
-int TBlock::SelectCrossingRect(TList*, double, double, double, double, TGroup*)
-{
-    return 0;
-}
-
 int TBlock::SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool,
                          TGroup* blockDefs)
 {
@@ -487,8 +482,6 @@ void TBlock::Deform(const double src[8], const double dst[8])
     }
 }
 
-void TBlock::Shear(int, const double*, double, double, TGroup*) {}
-
 void TBlock::Mirror(const TALine* axis, TGroup*)
 {
     if (axis == nullptr)
@@ -498,8 +491,6 @@ void TBlock::Mirror(const TALine* axis, TGroup*)
     dx = x;
     dy = y;
 }
-
-void TBlock::PasteImages(TMixStream*, TMixStream*, TStringList*) {}
 
 void TBlock::PasteBlocks(TGroup* targetBlockDefs, TList* sourceDefs)
 {
@@ -522,8 +513,6 @@ void TBlock::PasteBlocks(TGroup* targetBlockDefs, TList* sourceDefs)
 }
 
 void TBlock::SelectAllVertices(bool) {}
-
-void TBlock::CollectVerticesInRect(TVertexList*, double, double, double, double, TGroup*, bool) {}
 
 // ------------------------------------------------------------------- record
 
@@ -557,17 +546,6 @@ void TBlock::Write(TRecordWriter* out, const AnsiString& indent) const
     WriteRealKey(out, indent, "rad", rad);
     WriteUnsignedKey(out, indent, "no", no);
     WriteCommon(out, indent);
-}
-
-void TBlock::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream*, TMixStream*,
-                         TRecordWriter*, TStringList*) const
-{
-    Write(out, indent);
-}
-
-void TBlock::ReadImportProperty(std::string_view key, std::string_view value, int)
-{
-    ReadProperty(key, value);
 }
 
 // ------------------------------------------------------ operations of TBlock

@@ -21,7 +21,7 @@
 // an insert of it inside that expansion counts as having no definition, so
 // drawing, bounds, picking and printing always end.
 
-#include "figures/zukei.h"
+#include "figures/leaffigure.h"
 
 #include <cstdint>
 #include <memory>
@@ -42,7 +42,7 @@ struct TBlockStamp {
 // a number still equals itself).
 bool SameBlockStamp(const TBlockStamp& a, const TBlockStamp& b);
 
-class TBlock : public TZukei {
+class TBlock : public TLeafFigure {
 public:
     // ------------------------------------------------------------- fields
     double dx = 0.0;       // insertion point: where the definition's origin goes
@@ -75,9 +75,6 @@ public:
                               double sx, double sy, double angle, int option) override;
     int SelectVerticesInRect(TList* sel, double x1, double y1, double x2, double y2,
                              TGroup* blockDefs) override;
-    // 0: an insert is never taken by a crossing rectangle.
-    int SelectCrossingRect(TList* sel, double x1, double y1, double x2, double y2,
-                           TGroup* blockDefs) override;
     // Selected when the lower left or the upper right corner of its bounds
     // lies in the box.
     int SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool asUnit,
@@ -90,7 +87,6 @@ public:
                    int option, TGroup* blockDefs) override;
     // Moves the insertion point only.
     void Deform(const double src[8], const double dst[8]) override;
-    void Shear(int mode, const double box[4], double dx, double dy, TGroup* blockDefs) override;
     // Mirrors the insertion point only: the contents move, unflipped.
     void Mirror(const TALine* axis, TGroup* blockDefs) override;
     // The placed definition's snap targets; the insert itself when they
@@ -102,18 +98,10 @@ public:
     // Native record "/block"; keys matched in any case.
     void ReadProperty(std::string_view key, std::string_view value) override;
     void Write(TRecordWriter* out, const AnsiString& indent) const override;
-    void WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream* sourceImages,
-                     TMixStream* targetImages, TRecordWriter* second,
-                     TStringList* imageMap) const override;
-    void ReadImportProperty(std::string_view key, std::string_view value,
-                            int imageBase) override;
-    void PasteImages(TMixStream* source, TMixStream* target, TStringList* names) override;
     // Copies the definition from the source list into the destination
     // library once per paste (see the definitions' use mark).
     void PasteBlocks(TGroup* targetBlockDefs, TList* sourceDefs) override;
     void SelectAllVertices(bool on) override;
-    void CollectVerticesInRect(TVertexList* out, double x1, double y1, double x2, double y2,
-                               TGroup* blockDefs, bool option) override;
 
     // -------------------------------------------- operations of TBlock
     virtual void Reserved57();

@@ -2,6 +2,7 @@
 
 #include "figures/dpath_nodes.h"
 #include "figures/figurebox.h"
+#include "figures/vertexpick.h"
 #include "geometry/bezier.h"
 #include "geometry/hittest.h"
 #include "geometry/measures.h"
@@ -17,14 +18,15 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-int CountOf(const TList* sel)
+// The nodes as the vertex picks take them: node i's place and its flag.
+auto NodePlaces(const std::vector<TDPointInfo>& nodes)
 {
-    return sel != nullptr ? static_cast<int>(sel->size()) : 0;
+    return [&nodes](int i) { return MakeTAPoint(nodes[std::size_t(i)].x, nodes[std::size_t(i)].y); };
 }
 
-bool InBox(const TDPointInfo& node, const TABox& box)
+auto NodeFlags(std::vector<TDPointInfo>& nodes)
 {
-    return PointInBox(MakeTAPoint(node.x, node.y), box);
+    return [&nodes](int i) -> std::uint8_t& { return nodes[std::size_t(i)].nodeSelected; };
 }
 
 // The point mapped from quadrilateral src onto dst; false when it cannot be.
@@ -88,7 +90,7 @@ TDPath::TDPath()
 }
 
 TDPath::TDPath(const TDPath& source)
-    : TZukei(source),
+    : TLeafFigure(source),
       gradationKind(source.gradationKind),
       gradationColor1(source.gradationColor1),
       gradationColor2(source.gradationColor2),
@@ -375,40 +377,14 @@ void TDPath::Reserved60() {}
 
 int TDPath::SelectVerticesInRect(TList* sel, double x1, double y1, double x2, double y2, TGroup*)
 {
-    const TABox box = MakeTABox(x1, y1, x2, y2);
-    bool any = false;
-    for (TDPointInfo& n : nodes) {
-        n.nodeSelected = InBox(n, box) ? 1 : 0;
-        any = any || n.nodeSelected != 0;
-    }
-    if (any) {
-        selected = 1;
-        if (sel != nullptr)
-            sel->push_back(this);
-    }
-    return CountOf(sel);
-}
-
-int TDPath::SelectCrossingRect(TList*, double, double, double, double, TGroup*)
-{
-    return 0;
+    return SelectVerticesInBox(*this, sel, MakeTABox(x1, y1, x2, y2), static_cast<int>(nodes.size()),
+                               NodePlaces(nodes), NodeFlags(nodes));
 }
 
 int TDPath::SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool, TGroup*)
 {
-    const TABox box = MakeTABox(x1, y1, x2, y2);
-    std::size_t inside = 0;
-    for (TDPointInfo& n : nodes) {
-        n.nodeSelected = 0;
-        inside += InBox(n, box) ? 1 : 0;
-    }
-    if (inside == nodes.size()) {
-        SelectAllVertices(true);
-        selected = 1;
-        if (sel != nullptr)
-            sel->push_back(this);
-    }
-    return CountOf(sel);
+    return SelectWhenAllInBox(*this, sel, MakeTABox(x1, y1, x2, y2), static_cast<int>(nodes.size()),
+                              NodePlaces(nodes), NodeFlags(nodes));
 }
 
 TZukei* TDPath::HitTest(double x, double y, double, bool, int, bool markVertices, TGroup*)
@@ -418,9 +394,7 @@ TZukei* TDPath::HitTest(double x, double y, double, bool, int, bool markVertices
         return nullptr;
     const bool anySelected =
         std::any_of(nodes.begin(), nodes.end(), [](const TDPointInfo& n) { return n.nodeSelected != 0; });
-    if (!markVertices || !anySelected)
-        SelectAllVertices(true);
-    return this;
+    return HitWithVertices(*this, markVertices, anySelected);
 }
 
 void TDPath::SelectAllVertices(bool on)
@@ -428,8 +402,6 @@ void TDPath::SelectAllVertices(bool on)
     for (TDPointInfo& n : nodes)
         n.nodeSelected = on ? 1 : 0;
 }
-
-void TDPath::CollectVerticesInRect(TVertexList*, double, double, double, double, TGroup*, bool) {}
 
 // ------------------------------------------------------------------- edits
 
@@ -494,8 +466,6 @@ void TDPath::Deform(const double src[8], const double dst[8])
     }
     UpdateBounds(nullptr);
 }
-
-void TDPath::Shear(int, const double*, double, double, TGroup*) {}
 
 void TDPath::Mirror(const TALine* axis, TGroup* blockDefs)
 {

@@ -16,7 +16,7 @@
 // picked node, kept up to date by MoveNode and carried along by the
 // transforms; it is never written to a record.
 
-#include "figures/zukei.h"
+#include "figures/leaffigure.h"
 
 #include <cstdint>
 #include <span>
@@ -25,7 +25,7 @@
 
 class TPath;
 
-class TDPath : public TZukei {
+class TDPath : public TLeafFigure {
 public:
     // ------------------------------------------------------------- fields
     std::int32_t gradationKind = 0;            // "gk": kept only; the fill uses gradationMode
@@ -74,15 +74,9 @@ public:
                          double dy, double sx, double sy, double angle, bool trueWidth) override;
     void DrawThin(TDCanvas2d* canvas, TGroup* blockDefs) override;
     void Print(TDPrnCanvas2d* canvas, TGroup* blockDefs, int option) override;
-    void PrintPlaced(TDPrnCanvas2d* canvas, TGroup* blockDefs, double dx, double dy, double sx,
-                     double sy, double angle, int option) override;
     void DrawToMetafile(TDMetaCanvas2d* canvas, TGroup* blockDefs, int option) override;
-    void DrawToMetafilePlaced(TDMetaCanvas2d* canvas, TGroup* blockDefs, double dx, double dy,
-                              double sx, double sy, double angle, int option) override;
     int SelectVerticesInRect(TList* sel, double x1, double y1, double x2, double y2,
                              TGroup* blockDefs) override;
-    int SelectCrossingRect(TList* sel, double x1, double y1, double x2, double y2,
-                           TGroup* blockDefs) override;
     int SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool asUnit,
                      TGroup* blockDefs) override;
     // Inside the area of the path (5 chords a curve, even-odd); tol unused.
@@ -92,7 +86,6 @@ public:
     void Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
                    int option, TGroup* blockDefs) override;
     void Deform(const double src[8], const double dst[8]) override;
-    void Shear(int mode, const double box[4], double dx, double dy, TGroup* blockDefs) override;
     void Mirror(const TALine* axis, TGroup* blockDefs) override;
     // Node points near (x, y); a copy of the path to paths when it passes
     // near its outline (the caller owns the copy).
@@ -112,10 +105,7 @@ public:
     void ReadImportProperty(std::string_view key, std::string_view value,
                             int imageBase) override;
     void PasteImages(TMixStream* source, TMixStream* target, TStringList* names) override;
-    void PasteBlocks(TGroup* targetBlockDefs, TList* sourceDefs) override;
     void SelectAllVertices(bool on) override;
-    void CollectVerticesInRect(TVertexList* out, double x1, double y1, double x2, double y2,
-                               TGroup* blockDefs, bool option) override;
 
     // ------------------------------------------------ operations of TDPath
     // The attributes of src (the base's, the texture values, picture index,

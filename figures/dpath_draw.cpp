@@ -4,6 +4,7 @@
 #include "figures/dpath.h"
 
 #include "figures/dpath_nodes.h"
+#include "figures/picturefill.h"
 #include "geometry/hittest.h"
 #include "output/metacanvas2d.h"
 #include "output/prncanvas2d.h"
@@ -28,22 +29,6 @@ bool VisibleInWindow(const std::vector<TDPointInfo>& nodes, const TDCanvas2d& ca
     return PolygonVisibleInBox(outline.data(), static_cast<int>(outline.size()), box);
 }
 
-TFillAttributes FillOf(const TDPath& path)
-{
-    TFillAttributes fill;
-    fill.ImageIndex = path.imageIndex;
-    fill.TextureWidth = path.textureWidth;
-    fill.TextureHeight = path.textureHeight;
-    fill.TextureAngle = path.textureAngle;
-    fill.OffsetX = path.textureOffsetX;
-    fill.OffsetY = path.textureOffsetY;
-    fill.Opacity = path.alpha;
-    fill.WhiteTransparent = path.opaquePicture == 0;
-    for (int i = 0; i < 4; ++i)
-        fill.Frame[i] = path.frame[i];
-    return fill;
-}
-
 bool Gradated(const TDPath& path)
 {
     return path.gradationMode != 0 && path.brushColor != path.brushColor2;
@@ -64,7 +49,7 @@ void OutputPath(const TDPath& path, Canvas* canvas)
             canvas->FillPathGradient(pts, count, TColor(path.brushColor), TColor(path.brushColor2),
                                      path.gradationMode);
         else
-            canvas->FillPathStyled(pts, count, FillOf(path));
+            canvas->FillPathStyled(pts, count, PictureFillOf(path));
     };
     auto outline = [&] { canvas->DrawPathOutline(pts, count, chords); };
     auto pen = [&] {
@@ -97,7 +82,7 @@ void OutputPath(const TDPath& path, Canvas* canvas)
     } else {
         if (path.textureWidth > 0.0 && path.textureHeight > 0.0) {
             canvas->SetPenMode(pmCopy);
-            canvas->FillPathStyled(pts, count, FillOf(path));
+            canvas->FillPathStyled(pts, count, PictureFillOf(path));
         }
         if (path.outlined != 0) {
             canvas->SetPenMode(pmCopy);
@@ -245,14 +230,10 @@ void TDPath::Print(TDPrnCanvas2d* canvas, TGroup*, int)
     OutputPath(*this, canvas);
 }
 
-void TDPath::PrintPlaced(TDPrnCanvas2d*, TGroup*, double, double, double, double, double, int) {}
-
 void TDPath::DrawToMetafile(TDMetaCanvas2d* canvas, TGroup*, int)
 {
     OutputPath(*this, canvas);
 }
-
-void TDPath::DrawToMetafilePlaced(TDMetaCanvas2d*, TGroup*, double, double, double, double, double, int) {}
 
 // -------------------------------------------------------------------- snap
 

@@ -152,5 +152,3 @@ void TDPath::PasteImages(TMixStream* source, TMixStream* target, TStringList*)
 {
     imageIndex = PastePictureIndex(imageIndex, source, target);
 }
-
-void TDPath::PasteBlocks(TGroup*, TList*) {}

@@ -531,7 +531,7 @@ TEnko::TEnko()
 }
 
 TEnko::TEnko(const TEnko& source)
-    : TZukei(source),
+    : TLeafFigure(source),
       startPoint(source.startPoint),
       endPoint(source.endPoint),
       radius(source.radius),
@@ -694,11 +694,6 @@ int TEnko::SelectVerticesInRect(TList* sel, double x1, double y1, double x2, dou
     return SelectInRect(sel, x1, y1, x2, y2, false, blockDefs);
 }
 
-int TEnko::SelectCrossingRect(TList*, double, double, double, double, TGroup*)
-{
-    return 0;
-}
-
 int TEnko::SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool, TGroup*)
 {
     centre[0].selected = 0;
@@ -790,8 +785,6 @@ void TEnko::Transform(double cx, double cy, double dx, double dy, double sx, dou
 
 void TEnko::Deform(const double*, const double*) {}
 
-void TEnko::Shear(int, const double*, double, double, TGroup*) {}
-
 void TEnko::Mirror(const TALine* axis, TGroup* blockDefs)
 {
     if (axis == nullptr)
@@ -851,10 +844,6 @@ void TEnko::CollectVerticesInRect(TVertexList* out, double x1, double y1, double
         if (PointInBox(MakeTAPoint(p.x, p.y), box))
             out->push_back(MakeXY(p.x, p.y));
 }
-
-void TEnko::PasteImages(TMixStream*, TMixStream*, TStringList*) {}
-
-void TEnko::PasteBlocks(TGroup*, TList*) {}
 
 // ---------------------------------------------------------------- records
 
@@ -919,17 +908,6 @@ void TEnko::Write(TRecordWriter* out, const AnsiString& indent) const
     WriteRealKey(out, indent, "is1", startPoint.markSize);
     WriteRealKey(out, indent, "is2", endPoint.markSize);
     WriteCommon(out, indent);
-}
-
-void TEnko::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream*, TMixStream*, TRecordWriter*,
-                        TStringList*) const
-{
-    Write(out, indent);
-}
-
-void TEnko::ReadImportProperty(std::string_view key, std::string_view value, int)
-{
-    ReadProperty(key, value);
 }
 
 // ------------------------------------------------------------- accessors

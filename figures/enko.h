@@ -12,11 +12,11 @@
 // sweep, for a negative sweep from start + sweep to the start; drawing always
 // runs counterclockwise over it.
 
-#include "figures/zukei.h"
+#include "figures/leaffigure.h"
 
 #include <cstdint>
 
-class TEnko : public TZukei {
+class TEnko : public TLeafFigure {
 public:
     // ------------------------------------------------------------- fields
     XY startPoint;           // point at the start parameter, with that end's decoration
@@ -53,9 +53,6 @@ public:
                               double sx, double sy, double angle, int option) override;
     int SelectVerticesInRect(TList* sel, double x1, double y1, double x2, double y2,
                              TGroup* blockDefs) override;
-    // An arc is never taken by a crossing rectangle: 0.
-    int SelectCrossingRect(TList* sel, double x1, double y1, double x2, double y2,
-                           TGroup* blockDefs) override;
     int SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool asUnit,
                      TGroup* blockDefs) override;
     TZukei* HitTest(double x, double y, double tol, bool asUnit, int mode, bool markVertices,
@@ -68,7 +65,6 @@ public:
     void Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
                    int option, TGroup* blockDefs) override;
     void Deform(const double src[8], const double dst[8]) override;
-    void Shear(int mode, const double box[4], double dx, double dy, TGroup* blockDefs) override;
     void Mirror(const TALine* axis, TGroup* blockDefs) override;
     TZukei* CollectSnapTargets(TPointList* points, TLineList* lines, TArcList* arcs, TList* fourth,
                                TList* paths, double x, double y, double tol,
@@ -78,13 +74,6 @@ public:
     // Native record "/ellipse".
     void ReadProperty(std::string_view key, std::string_view value) override;
     void Write(TRecordWriter* out, const AnsiString& indent) const override;
-    void WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream* sourceImages,
-                     TMixStream* targetImages, TRecordWriter* second,
-                     TStringList* imageMap) const override;
-    void ReadImportProperty(std::string_view key, std::string_view value,
-                            int imageBase) override;
-    void PasteImages(TMixStream* source, TMixStream* target, TStringList* names) override;
-    void PasteBlocks(TGroup* targetBlockDefs, TList* sourceDefs) override;
     void SelectAllVertices(bool on) override;
     // Samples of the arc every 9 degrees of parameter that lie in the box.
     void CollectVerticesInRect(TVertexList* out, double x1, double y1, double x2, double y2,

@@ -162,7 +162,7 @@ TMoji::TMoji(AnsiString&& font, AnsiString&& characters)
 }
 
 TMoji::TMoji(const TMoji& source)
-    : TZukei(source),
+    : TLeafFigure(source),
       fillFlag(source.fillFlag),
       styleCode(source.styleCode),
       frameFlag(source.frameFlag),
@@ -334,11 +334,6 @@ int TMoji::SelectVerticesInRect(TList* sel, double x1, double y1, double x2, dou
     return SelectInRect(sel, x1, y1, x2, y2, false, blockDefs);
 }
 
-int TMoji::SelectCrossingRect(TList*, double, double, double, double, TGroup*)
-{
-    return 0;
-}
-
 int TMoji::SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool, TGroup*)
 {
     SelectAllVertices(false);
@@ -423,8 +418,6 @@ void TMoji::Transform(double cx, double cy, double dx, double dy, double sx, dou
 
 void TMoji::Deform(const double*, const double*) {}
 
-void TMoji::Shear(int, const double*, double, double, TGroup*) {}
-
 void TMoji::Mirror(const TALine* axis, TGroup* blockDefs)
 {
     if (axis == nullptr)
@@ -468,12 +461,6 @@ TZukei* TMoji::CollectSnapTargets(TPointList* points, TLineList*, TArcList*, TLi
     }
     return nullptr;
 }
-
-void TMoji::CollectVerticesInRect(TVertexList*, double, double, double, double, TGroup*, bool) {}
-
-void TMoji::PasteImages(TMixStream*, TMixStream*, TStringList*) {}
-
-void TMoji::PasteBlocks(TGroup*, TList*) {}
 
 // ---------------------------------------------------------------- records
 
@@ -543,17 +530,6 @@ void TMoji::Write(TRecordWriter* out, const AnsiString& indent) const
     WriteFlagKey(out, indent, "oflg", frameFlag);
     WriteFlagKey(out, indent, "fflg", fillFlag);
     WriteCommon(out, indent);
-}
-
-void TMoji::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream*, TMixStream*, TRecordWriter*,
-                        TStringList*) const
-{
-    Write(out, indent);
-}
-
-void TMoji::ReadImportProperty(std::string_view key, std::string_view value, int)
-{
-    ReadProperty(key, value);
 }
 
 // ------------------------------------------------------------- accessors

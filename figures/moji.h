@@ -8,12 +8,12 @@
 // (degrees, counterclockwise from +x) and charHeight high at right angles to
 // it. The length follows from the text, the character width and the pitch.
 
-#include "figures/zukei.h"
+#include "figures/leaffigure.h"
 #include "platform/stringlist.h"
 
 #include <cstdint>
 
-class TMoji : public TZukei {
+class TMoji : public TLeafFigure {
 public:
     // ------------------------------------------------------------- fields
     std::uint8_t fillFlag = 0;   // the box is filled with the brush colour
@@ -66,9 +66,6 @@ public:
                               double sx, double sy, double angle, int option) override;
     int SelectVerticesInRect(TList* sel, double x1, double y1, double x2, double y2,
                              TGroup* blockDefs) override;
-    // A text is never taken by a crossing rectangle: 0.
-    int SelectCrossingRect(TList* sel, double x1, double y1, double x2, double y2,
-                           TGroup* blockDefs) override;
     int SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool asUnit,
                      TGroup* blockDefs) override;
     // Picked only inside its box; the tolerance is not used.
@@ -81,7 +78,6 @@ public:
     void Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
                    int option, TGroup* blockDefs) override;
     void Deform(const double src[8], const double dst[8]) override;
-    void Shear(int mode, const double box[4], double dx, double dy, TGroup* blockDefs) override;
     void Mirror(const TALine* axis, TGroup* blockDefs) override;
     // The first corner near (x, y).
     TZukei* CollectSnapTargets(TPointList* points, TLineList* lines, TArcList* arcs, TList* fourth,
@@ -93,16 +89,7 @@ public:
     void ReadProperty(std::string_view key, std::string_view value) override;
     void WriteCommon(TRecordWriter* out, const AnsiString& indent) const override;
     void Write(TRecordWriter* out, const AnsiString& indent) const override;
-    void WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream* sourceImages,
-                     TMixStream* targetImages, TRecordWriter* second,
-                     TStringList* imageMap) const override;
-    void ReadImportProperty(std::string_view key, std::string_view value,
-                            int imageBase) override;
-    void PasteImages(TMixStream* source, TMixStream* target, TStringList* names) override;
-    void PasteBlocks(TGroup* targetBlockDefs, TList* sourceDefs) override;
     void SelectAllVertices(bool on) override;
-    void CollectVerticesInRect(TVertexList* out, double x1, double y1, double x2, double y2,
-                               TGroup* blockDefs, bool option) override;
 
     // ------------------------------------------------- operations of TMoji
     virtual void Reserved57();

@@ -2,8 +2,10 @@
 #include "platform/bandworkers.h"
 #include "platform/files.h"
 #include "figures/figurepictures.h"
+#include "figures/picturefill.h"
 
 #include "figures/records.h"
+#include "figures/vertexpick.h"
 #include "geometry/hittest.h"
 #include "geometry/measures.h"
 #include "geometry/polygons.h"
@@ -37,9 +39,15 @@ constexpr double kPi = 3.141592653589793;
 // The grey of layers that may not be edited.
 constexpr TColor kLockedGrey = 0x808080;
 
-int CountOf(const TList* sel)
+// The vertices as the vertex picks take them: vertex i's place and its flag.
+auto VertexPlaces(const std::vector<XY>& vertices)
 {
-    return sel != nullptr ? static_cast<int>(sel->size()) : 0;
+    return [&vertices](int i) { return MakeTAPoint(vertices[std::size_t(i)].x, vertices[std::size_t(i)].y); };
+}
+
+auto VertexFlags(std::vector<XY>& vertices)
+{
+    return [&vertices](int i) -> std::uint8_t& { return vertices[std::size_t(i)].selected; };
 }
 
 void TransformVertex(XY& v, double cx, double cy, double dx, double dy, double sx, double sy,
@@ -59,23 +67,6 @@ bool MayShow(const TDCanvas2d* canvas, const std::vector<XY>& pts)
     const TABox window = MakeTABox(canvas->Window.left, canvas->Window.bottom, canvas->Window.right,
                                    canvas->Window.top);
     return PolygonVisibleInBox(pts.data(), static_cast<int>(pts.size()), window);
-}
-
-// The picture fill's values as the output canvases take them.
-TFillAttributes FillOf(const TPolygon& p)
-{
-    TFillAttributes fill;
-    fill.ImageIndex = p.imageIndex;
-    fill.TextureWidth = p.textureWidth;
-    fill.TextureHeight = p.textureHeight;
-    fill.TextureAngle = p.textureAngle;
-    fill.OffsetX = p.textureOffsetX;
-    fill.OffsetY = p.textureOffsetY;
-    fill.Opacity = p.alpha;
-    fill.WhiteTransparent = p.opaquePicture == 0;
-    for (int i = 0; i < 4; ++i)
-        fill.Frame[i] = p.frame[i];
-    return fill;
 }
 
 // The outline pen of the output canvases.
@@ -138,7 +129,7 @@ void OutputPolygon(const TPolygon& p, Canvas* canvas)
         return;
     }
     if (p.textureWidth > 0.0 && p.textureHeight > 0.0)
-        canvas->FillPolygonStyled(v, n, FillOf(p));
+        canvas->FillPolygonStyled(v, n, PictureFillOf(p));
     if (p.outlined != 0) {
         canvas->SetPenMode(pmCopy);
         SetOutputPen(p, canvas);
@@ -175,7 +166,7 @@ TPolygon::TPolygon()
 }
 
 TPolygon::TPolygon(const TPolygon& source)
-    : TZukei(source),
+    : TLeafFigure(source),
       closed(source.closed),
       filled(source.filled),
       outlined(source.outlined),
@@ -474,57 +465,23 @@ void TPolygon::Print(TDPrnCanvas2d* canvas, TGroup*, int)
     OutputPolygon(*this, canvas);
 }
 
-void TPolygon::PrintPlaced(TDPrnCanvas2d*, TGroup*, double, double, double, double, double, int) {}
-
 void TPolygon::DrawToMetafile(TDMetaCanvas2d* canvas, TGroup*, int)
 {
     OutputPolygon(*this, canvas);
-}
-
-void TPolygon::DrawToMetafilePlaced(TDMetaCanvas2d*, TGroup*, double, double, double, double,
-                                    double, int)
-{
 }
 
 // --------------------------------------------------------------- selection
 
 int TPolygon::SelectVerticesInRect(TList* sel, double x1, double y1, double x2, double y2, TGroup*)
 {
-    const TABox box = MakeTABox(x1, y1, x2, y2);
-    bool any = false;
-    for (XY& v : vertices) {
-        v.selected = PointInBox(MakeTAPoint(v.x, v.y), box) ? 1 : 0;
-        any = any || v.selected != 0;
-    }
-    if (any) {
-        selected = 1;
-        if (sel != nullptr)
-            sel->push_back(this);
-    }
-    return CountOf(sel);
-}
-
-int TPolygon::SelectCrossingRect(TList*, double, double, double, double, TGroup*)
-{
-    return 0;
+    return SelectVerticesInBox(*this, sel, MakeTABox(x1, y1, x2, y2), VertexCount(), VertexPlaces(vertices),
+                               VertexFlags(vertices));
 }
 
 int TPolygon::SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool, TGroup*)
 {
-    const TABox box = MakeTABox(x1, y1, x2, y2);
-    std::size_t inside = 0;
-    for (XY& v : vertices) {
-        v.selected = 0;
-        if (PointInBox(MakeTAPoint(v.x, v.y), box))
-            ++inside;
-    }
-    if (inside == vertices.size()) {
-        SelectAllVertices(true);
-        selected = 1;
-        if (sel != nullptr)
-            sel->push_back(this);
-    }
-    return CountOf(sel);
+    return SelectWhenAllInBox(*this, sel, MakeTABox(x1, y1, x2, y2), VertexCount(), VertexPlaces(vertices),
+                              VertexFlags(vertices));
 }
 
 TZukei* TPolygon::HitTest(double x, double y, double, bool, int, bool markVertices, TGroup*)
@@ -533,9 +490,7 @@ TZukei* TPolygon::HitTest(double x, double y, double, bool, int, bool markVertic
         return nullptr;
     const bool anyFlagged =
         std::any_of(vertices.begin(), vertices.end(), [](const XY& v) { return v.selected != 0; });
-    if (!markVertices || !anyFlagged)
-        SelectAllVertices(true);
-    return this;
+    return HitWithVertices(*this, markVertices, anyFlagged);
 }
 
 double TPolygon::PickDistance(double x, double y) const
@@ -601,8 +556,6 @@ void TPolygon::SelectAllVertices(bool on)
         v.selected = on ? 1 : 0;
 }
 
-void TPolygon::CollectVerticesInRect(TVertexList*, double, double, double, double, TGroup*, bool) {}
-
 // ------------------------------------------------------------------- edits
 
 void TPolygon::Transform(double cx, double cy, double dx, double dy, double sx, double sy,
@@ -638,8 +591,6 @@ void TPolygon::Deform(const double src[8], const double dst[8])
     }
     UpdateBounds(nullptr);
 }
-
-void TPolygon::Shear(int, const double*, double, double, TGroup*) {}
 
 void TPolygon::Mirror(const TALine* axis, TGroup* blockDefs)
 {
@@ -816,8 +767,6 @@ void TPolygon::PasteImages(TMixStream* source, TMixStream* target, TStringList*)
     QBuffer bytes;
     imageIndex = ExtractPicture(source, imageIndex, bytes) ? AddPictureCopy(*source, imageIndex, bytes, target) : -1;
 }
-
-void TPolygon::PasteBlocks(TGroup*, TList*) {}
 
 // ------------------------------------------------------------------ record
 

@@ -12,13 +12,13 @@
 // the outline's. Every change of the vertices ends with UpdateBounds, which
 // also recomputes the corner angles and the texture frame.
 
-#include "figures/zukei.h"
+#include "figures/leaffigure.h"
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
-class TPolygon : public TZukei {
+class TPolygon : public TLeafFigure {
 public:
     // ------------------------------------------------------------- fields
     std::uint8_t closed = 1;         // "cflg": the outline runs back to the first vertex
@@ -59,19 +59,10 @@ public:
                          double dy, double sx, double sy, double angle, bool trueWidth) override;
     void DrawThin(TDCanvas2d* canvas, TGroup* blockDefs) override;
     void Print(TDPrnCanvas2d* canvas, TGroup* blockDefs, int option) override;
-    // Draws nothing.
-    void PrintPlaced(TDPrnCanvas2d* canvas, TGroup* blockDefs, double dx, double dy, double sx,
-                     double sy, double angle, int option) override;
     void DrawToMetafile(TDMetaCanvas2d* canvas, TGroup* blockDefs, int option) override;
-    // Draws nothing.
-    void DrawToMetafilePlaced(TDMetaCanvas2d* canvas, TGroup* blockDefs, double dx, double dy,
-                              double sx, double sy, double angle, int option) override;
     // Flags the vertices in the box (edges included); selected when any is.
     int SelectVerticesInRect(TList* sel, double x1, double y1, double x2, double y2,
                              TGroup* blockDefs) override;
-    // 0; changes nothing.
-    int SelectCrossingRect(TList* sel, double x1, double y1, double x2, double y2,
-                           TGroup* blockDefs) override;
     // Selected (every vertex flagged) when every vertex is in the box; a
     // polygon without vertices is.
     int SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool asUnit,
@@ -88,8 +79,6 @@ public:
     void Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
                    int option, TGroup* blockDefs) override;
     void Deform(const double src[8], const double dst[8]) override;
-    // Does nothing.
-    void Shear(int mode, const double box[4], double dx, double dy, TGroup* blockDefs) override;
     // The flagged vertices and the texture offset are reflected.
     void Mirror(const TALine* axis, TGroup* blockDefs) override;
     // Vertex points and edges near (x, y), edge by edge as FindEdge walks
@@ -117,12 +106,7 @@ public:
     // Appends its own copy of the picture to target and takes its index;
     // -1 when source holds no such picture.
     void PasteImages(TMixStream* source, TMixStream* target, TStringList* names) override;
-    // Does nothing.
-    void PasteBlocks(TGroup* targetBlockDefs, TList* sourceDefs) override;
     void SelectAllVertices(bool on) override;
-    // Does nothing.
-    void CollectVerticesInRect(TVertexList* out, double x1, double y1, double x2, double y2,
-                               TGroup* blockDefs, bool option) override;
 
     // -------------------------------------------- operations of TPolygon
     virtual void Reserved57();

@@ -245,7 +245,7 @@ TSen::TSen()
     kind = ZukeiKind::Line;
 }
 
-TSen::TSen(const TSen& source) : TZukei(source)
+TSen::TSen(const TSen& source) : TLeafFigure(source)
 {
     kind = ZukeiKind::Line;
     ends[0] = source.ends[0];
@@ -567,10 +567,6 @@ void TSen::CollectVerticesInRect(TVertexList* out, double x1, double y1, double 
         out->push_back(MakeXY(ends[1].x, ends[1].y));
 }
 
-void TSen::PasteImages(TMixStream*, TMixStream*, TStringList*) {}
-
-void TSen::PasteBlocks(TGroup*, TList*) {}
-
 // ------------------------------------------------------------------ record
 
 void TSen::ReadProperty(std::string_view key, std::string_view value)
@@ -617,17 +613,6 @@ void TSen::Write(TRecordWriter* out, const AnsiString& indent) const
     WriteRealKey(out, indent, "is1", ends[0].markSize);
     WriteRealKey(out, indent, "is2", ends[1].markSize);
     WriteCommon(out, indent);
-}
-
-void TSen::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream*, TMixStream*, TRecordWriter*,
-                       TStringList*) const
-{
-    Write(out, indent);
-}
-
-void TSen::ReadImportProperty(std::string_view key, std::string_view value, int)
-{
-    ReadProperty(key, value);
 }
 
 // ------------------------------------------------------ operations of TSen

@@ -10,9 +10,9 @@
 // After every operation that moves an end, except the four coordinate
 // setters, the bounding box is the box of the two ends.
 
-#include "figures/zukei.h"
+#include "figures/leaffigure.h"
 
-class TSen : public TZukei {
+class TSen : public TLeafFigure {
 public:
     // ------------------------------------------------------------- fields
     XY ends[2];  // ends[0] is (x1, y1), ends[1] is (x2, y2)
@@ -77,13 +77,6 @@ public:
     // Native record "/line"; keys matched exactly.
     void ReadProperty(std::string_view key, std::string_view value) override;
     void Write(TRecordWriter* out, const AnsiString& indent) const override;
-    void WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream* sourceImages,
-                     TMixStream* targetImages, TRecordWriter* second,
-                     TStringList* imageMap) const override;
-    void ReadImportProperty(std::string_view key, std::string_view value,
-                            int imageBase) override;
-    void PasteImages(TMixStream* source, TMixStream* target, TStringList* names) override;
-    void PasteBlocks(TGroup* targetBlockDefs, TList* sourceDefs) override;
     void SelectAllVertices(bool on) override;
     void CollectVerticesInRect(TVertexList* out, double x1, double y1, double x2, double y2,
                                TGroup* blockDefs, bool option) override;

@@ -2,6 +2,7 @@
 
 #include "figures/figurebox.h"
 #include "figures/polygon.h"
+#include "figures/vertexpick.h"
 #include "geometry/hittest.h"
 #include "geometry/lineedit.h"
 #include "geometry/measures.h"
@@ -24,11 +25,6 @@ constexpr TColor kGreyLayer = 0x808080;
 bool ValidCorner(int i)
 {
     return i >= 0 && i < 4;
-}
-
-int CountOf(const TList* sel)
-{
-    return sel != nullptr ? static_cast<int>(sel->size()) : 0;
 }
 
 // The corners as the canvases take a picture: from the upper left corner
@@ -176,7 +172,7 @@ TSikaku::TSikaku()
     UpdateBounds(nullptr);
 }
 
-TSikaku::TSikaku(const TSikaku& source) : TZukei(source)
+TSikaku::TSikaku(const TSikaku& source) : TLeafFigure(source)
 {
     SetKind(ZukeiKind::Rectangle);
     CopySikakuAttributes(&source);
@@ -438,23 +434,9 @@ void TSikaku::DrawToMetafilePlaced(TDMetaCanvas2d* canvas, TGroup*, double dx, d
 
 int TSikaku::SelectVerticesInRect(TList* sel, double x1, double y1, double x2, double y2, TGroup*)
 {
-    const TABox box = MakeTABox(x1, y1, x2, y2);
-    bool any = false;
-    for (int i = 0; i < 4; ++i) {
-        cornerSelected[i] = PointInBox(MakeTAPoint(corners[i].x, corners[i].y), box) ? 1 : 0;
-        any = any || cornerSelected[i] != 0;
-    }
-    if (any) {
-        selected = 1;
-        if (sel != nullptr)
-            sel->push_back(this);
-    }
-    return CountOf(sel);
-}
-
-int TSikaku::SelectCrossingRect(TList*, double, double, double, double, TGroup*)
-{
-    return 0;
+    return SelectVerticesInBox(
+        *this, sel, MakeTABox(x1, y1, x2, y2), 4, [this](int i) { return MakeTAPoint(corners[i].x, corners[i].y); },
+        [this](int i) -> std::uint8_t& { return cornerSelected[i]; });
 }
 
 int TSikaku::SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool, TGroup*)
@@ -462,13 +444,7 @@ int TSikaku::SelectInRect(TList* sel, double x1, double y1, double x2, double y2
     SelectAllVertices(false);
     const TAQuad quad = MakeTAQuad(corners[0].x, corners[0].y, corners[1].x, corners[1].y, corners[2].x,
                                    corners[2].y, corners[3].x, corners[3].y);
-    if (QuadInBox(quad, MakeTABox(x1, y1, x2, y2))) {
-        SelectAllVertices(true);
-        selected = 1;
-        if (sel != nullptr)
-            sel->push_back(this);
-    }
-    return CountOf(sel);
+    return QuadInBox(quad, MakeTABox(x1, y1, x2, y2)) ? SelectWithAllVertices(*this, sel) : SelectionCount(sel);
 }
 
 TZukei* TSikaku::HitTest(double x, double y, double, bool, int, bool markVertices, TGroup*)
@@ -477,9 +453,7 @@ TZukei* TSikaku::HitTest(double x, double y, double, bool, int, bool markVertice
     if (PointInXYPolygonEvenOdd(MakeXY(x, y), polygon, 4) == 0)
         return nullptr;
     const bool any = std::any_of(std::begin(cornerSelected), std::end(cornerSelected), [](auto f) { return f != 0; });
-    if (!markVertices || !any)
-        SelectAllVertices(true);
-    return this;
+    return HitWithVertices(*this, markVertices, any);
 }
 
 TZukei* TSikaku::HitVertex(double x, double y, double tol, bool, TGroup*)
@@ -494,8 +468,6 @@ void TSikaku::SelectAllVertices(bool on)
 {
     std::fill(std::begin(cornerSelected), std::end(cornerSelected), on ? 1 : 0);
 }
-
-void TSikaku::CollectVerticesInRect(TVertexList*, double, double, double, double, TGroup*, bool) {}
 
 TZukei* TSikaku::CollectSnapTargets(TPointList* points, TLineList* lines, TArcList*, TList*, TList*, double x,
                                     double y, double tol, TGroup*)
@@ -542,8 +514,6 @@ void TSikaku::Deform(const double src[8], const double dst[8])
     UpdateBounds(nullptr);
 }
 
-void TSikaku::Shear(int, const double*, double, double, TGroup*) {}
-
 void TSikaku::Mirror(const TALine* axis, TGroup*)
 {
     if (axis != nullptr) {
@@ -558,8 +528,6 @@ void TSikaku::Mirror(const TALine* axis, TGroup*)
     }
     UpdateBounds(nullptr);
 }
-
-void TSikaku::PasteBlocks(TGroup*, TList*) {}
 
 // ---------------------------------------------------- operations of TSikaku
 

@@ -11,13 +11,13 @@
 // top row first, so the corners are handed to the canvases from corner 3
 // (upper left) backwards.
 
-#include "figures/zukei.h"
+#include "figures/leaffigure.h"
 
 #include <cstdint>
 
 class TPolygon;
 
-class TSikaku : public TZukei {
+class TSikaku : public TLeafFigure {
 public:
     // ------------------------------------------------------------- fields
     std::uint8_t fullPicture = 0;  // "iflg": the full picture, not its thumbnail
@@ -55,8 +55,6 @@ public:
                               double sx, double sy, double angle, int option) override;
     int SelectVerticesInRect(TList* sel, double x1, double y1, double x2, double y2,
                              TGroup* blockDefs) override;
-    int SelectCrossingRect(TList* sel, double x1, double y1, double x2, double y2,
-                           TGroup* blockDefs) override;
     int SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool asUnit,
                      TGroup* blockDefs) override;
     // Inside the quadrilateral (even-odd), whatever the tolerance.
@@ -66,7 +64,6 @@ public:
     void Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
                    int option, TGroup* blockDefs) override;
     void Deform(const double src[8], const double dst[8]) override;
-    void Shear(int mode, const double box[4], double dx, double dy, TGroup* blockDefs) override;
     void Mirror(const TALine* axis, TGroup* blockDefs) override;
     TZukei* CollectSnapTargets(TPointList* points, TLineList* lines, TArcList* arcs, TList* fourth,
                                TList* paths, double x, double y, double tol,
@@ -81,10 +78,7 @@ public:
     void ReadImportProperty(std::string_view key, std::string_view value,
                             int imageBase) override;
     void PasteImages(TMixStream* source, TMixStream* target, TStringList* names) override;
-    void PasteBlocks(TGroup* targetBlockDefs, TList* sourceDefs) override;
     void SelectAllVertices(bool on) override;
-    void CollectVerticesInRect(TVertexList* out, double x1, double y1, double x2, double y2,
-                               TGroup* blockDefs, bool option) override;
 
     // ----------------------------------------------- operations of TSikaku
     // Everything but the corners and their texture coordinates.

@@ -137,7 +137,7 @@ TSolid::TSolid()
 }
 
 TSolid::TSolid(const TSolid& source)
-    : TZukei(source), corner2(source.corner2), corner3(source.corner3), fill(source.fill)
+    : TLeafFigure(source), corner2(source.corner2), corner3(source.corner3), fill(source.fill)
 {
     SetKind(ZukeiKind::Solid);
     corner1 = MakeXY(source.corner1.x, source.corner1.y);
@@ -229,11 +229,6 @@ int TSolid::SelectVerticesInRect(TList* sel, double x1, double y1, double x2, do
     return SelectInRect(sel, x1, y1, x2, y2, false, blockDefs);
 }
 
-int TSolid::SelectCrossingRect(TList*, double, double, double, double, TGroup*)
-{
-    return 0;
-}
-
 int TSolid::SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool, TGroup*)
 {
     corner1.selected = 0;
@@ -291,8 +286,6 @@ void TSolid::Deform(const double src[8], const double dst[8])
     UpdateBounds(nullptr);
 }
 
-void TSolid::Shear(int, const double*, double, double, TGroup*) {}
-
 void TSolid::Mirror(const TALine* axis, TGroup* blockDefs)
 {
     if (axis == nullptr)
@@ -331,12 +324,6 @@ void TSolid::SelectAllVertices(bool on)
     corner1.selected = on ? 1 : 0;
     corner4.selected = on ? 1 : 0;
 }
-
-void TSolid::CollectVerticesInRect(TVertexList*, double, double, double, double, TGroup*, bool) {}
-
-void TSolid::PasteImages(TMixStream*, TMixStream*, TStringList*) {}
-
-void TSolid::PasteBlocks(TGroup*, TList*) {}
 
 // ------------------------------------------------------------------ record
 
@@ -379,17 +366,6 @@ void TSolid::Write(TRecordWriter* out, const AnsiString& indent) const
     WriteRealKey(out, indent, "y3", corner3.y);
     WriteUnsignedKey(out, indent, "fill", fill);
     WriteCommon(out, indent);
-}
-
-void TSolid::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream*, TMixStream*, TRecordWriter*,
-                         TStringList*) const
-{
-    Write(out, indent);
-}
-
-void TSolid::ReadImportProperty(std::string_view key, std::string_view value, int)
-{
-    ReadProperty(key, value);
 }
 
 // ---------------------------------------------------- operations of TSolid

@@ -7,11 +7,11 @@
 // pick test takes that same polygon, so a solid is picked where it is
 // painted. The bounds are the box of the four corners.
 
-#include "figures/zukei.h"
+#include "figures/leaffigure.h"
 
 #include <cstdint>
 
-class TSolid : public TZukei {
+class TSolid : public TLeafFigure {
 public:
     // ------------------------------------------------------------- fields
     XY corner1;  // with corner4 the two XY records; their flags are the
@@ -46,9 +46,6 @@ public:
     // As SelectInRect.
     int SelectVerticesInRect(TList* sel, double x1, double y1, double x2, double y2,
                              TGroup* blockDefs) override;
-    // A solid is never taken by a crossing rectangle: 0.
-    int SelectCrossingRect(TList* sel, double x1, double y1, double x2, double y2,
-                           TGroup* blockDefs) override;
     int SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool asUnit,
                      TGroup* blockDefs) override;
     // Inside the painted polygon (even-odd), whatever the tolerance.
@@ -58,8 +55,6 @@ public:
     void Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
                    int option, TGroup* blockDefs) override;
     void Deform(const double src[8], const double dst[8]) override;
-    // Does nothing.
-    void Shear(int mode, const double box[4], double dx, double dy, TGroup* blockDefs) override;
     // Every corner mirrored; the corner order stays.
     void Mirror(const TALine* axis, TGroup* blockDefs) override;
     // A solid offers no snap points.
@@ -71,16 +66,7 @@ public:
     // Native record "/solid"; keys matched exactly.
     void ReadProperty(std::string_view key, std::string_view value) override;
     void Write(TRecordWriter* out, const AnsiString& indent) const override;
-    void WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream* sourceImages,
-                     TMixStream* targetImages, TRecordWriter* second,
-                     TStringList* imageMap) const override;
-    void ReadImportProperty(std::string_view key, std::string_view value,
-                            int imageBase) override;
-    void PasteImages(TMixStream* source, TMixStream* target, TStringList* names) override;
-    void PasteBlocks(TGroup* targetBlockDefs, TList* sourceDefs) override;
     void SelectAllVertices(bool on) override;
-    void CollectVerticesInRect(TVertexList* out, double x1, double y1, double x2, double y2,
-                               TGroup* blockDefs, bool option) override;
 
     // -------------------------------------------- operations of TSolid
     // The setters only store.

@@ -115,7 +115,7 @@ TSunpou::TSunpou() : line(new TSen()), textFigure(new TMoji())
 }
 
 TSunpou::TSunpou(const TSunpou& source)
-    : TZukei(source),
+    : TLeafFigure(source),
       line(static_cast<TSen*>(source.line->Clone())),
       textFigure(static_cast<TMoji*>(source.textFigure->Clone()))
 {
@@ -313,11 +313,6 @@ int TSunpou::SelectVerticesInRect(TList* sel, double x1, double y1, double x2, d
     return CountOf(sel);
 }
 
-int TSunpou::SelectCrossingRect(TList*, double, double, double, double, TGroup*)
-{
-    return 0;
-}
-
 int TSunpou::SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool,
                           TGroup*)
 {
@@ -392,17 +387,11 @@ void TSunpou::Deform(const double src[8], const double dst[8])
     UpdateBounds(nullptr);
 }
 
-void TSunpou::Shear(int, const double*, double, double, TGroup*) {}
-
 void TSunpou::Mirror(const TALine* axis, TGroup* blockDefs)
 {
     line->Mirror(axis, blockDefs);
     UpdateBounds(nullptr);
 }
-
-void TSunpou::PasteImages(TMixStream*, TMixStream*, TStringList*) {}
-
-void TSunpou::PasteBlocks(TGroup*, TList*) {}
 
 // ------------------------------------------------------------------- parts
 
@@ -542,16 +531,4 @@ void TSunpou::ReadProperty(std::string_view key, std::string_view value)
         sc = ReadReal(value, 1.0);
     TZukei::ReadProperty(key, value);
     UpdateBounds(nullptr);
-}
-
-void TSunpou::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream*, TMixStream*,
-                          TRecordWriter*, TStringList*) const
-{
-    // A dimension carries no picture: the figure file holds the same record.
-    TSunpou::Write(out, indent);
-}
-
-void TSunpou::ReadImportProperty(std::string_view key, std::string_view value, int)
-{
-    TSunpou::ReadProperty(key, value);
 }

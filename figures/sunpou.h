@@ -10,7 +10,7 @@
 // every drawing operation builds the extension and dimension lines afresh
 // from the construction points of SunpouLineData, then draws the text.
 
-#include "figures/zukei.h"
+#include "figures/leaffigure.h"
 
 class TSen;
 class TMoji;
@@ -44,7 +44,7 @@ struct SunpouLineData {
     void Recompute();
 };
 
-class TSunpou : public TZukei {
+class TSunpou : public TLeafFigure {
 public:
     // ------------------------------------------------------------- fields
     AnsiString numberFormat;  // the value's picture; empty means "#,##0."
@@ -81,9 +81,6 @@ public:
     // Flags the measured points inside the rectangle; selected when either is.
     int SelectVerticesInRect(TList* sel, double x1, double y1, double x2, double y2,
                              TGroup* blockDefs) override;
-    // A dimension is never taken by a crossing rectangle: 0.
-    int SelectCrossingRect(TList* sel, double x1, double y1, double x2, double y2,
-                           TGroup* blockDefs) override;
     // Selected when both measured points lie inside.
     int SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool asUnit,
                      TGroup* blockDefs) override;
@@ -98,8 +95,6 @@ public:
     void Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
                    int option, TGroup* blockDefs) override;
     void Deform(const double src[8], const double dst[8]) override;
-    // Does nothing.
-    void Shear(int mode, const double box[4], double dx, double dy, TGroup* blockDefs) override;
     // Mirrors the line; the angles stay, so the dimension line stays on the
     // left of the new direction.
     void Mirror(const TALine* axis, TGroup* blockDefs) override;
@@ -111,13 +106,6 @@ public:
     // prefixed keys, the format, the construction values and the factor.
     void ReadProperty(std::string_view key, std::string_view value) override;
     void Write(TRecordWriter* out, const AnsiString& indent) const override;
-    void WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream* sourceImages,
-                     TMixStream* targetImages, TRecordWriter* second,
-                     TStringList* imageMap) const override;
-    void ReadImportProperty(std::string_view key, std::string_view value,
-                            int imageBase) override;
-    void PasteImages(TMixStream* source, TMixStream* target, TStringList* names) override;
-    void PasteBlocks(TGroup* targetBlockDefs, TList* sourceDefs) override;
     void SelectAllVertices(bool on) override;
 
     // ------------------------------------------- operations of TSunpou

@@ -85,7 +85,7 @@ TTen::TTen()
 }
 
 TTen::TTen(const TTen& source)
-    : TZukei(source), userPointer(source.userPointer), userInt(source.userInt)
+    : TLeafFigure(source), userPointer(source.userPointer), userInt(source.userInt)
 {
     kind = ZukeiKind::Point;
     point.x = source.point.x;
@@ -166,11 +166,6 @@ int TTen::SelectVerticesInRect(TList* sel, double x1, double y1, double x2, doub
     return SelectInRect(sel, x1, y1, x2, y2, false, blockDefs);
 }
 
-int TTen::SelectCrossingRect(TList*, double, double, double, double, TGroup*)
-{
-    return 0;
-}
-
 int TTen::SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool, TGroup*)
 {
     if (PointInBox(MakeTAPoint(point.x, point.y), MakeTABox(x1, y1, x2, y2))) {
@@ -211,8 +206,6 @@ void TTen::Deform(const double src[8], const double dst[8])
     }
     UpdateBounds(nullptr);
 }
-
-void TTen::Shear(int, const double*, double, double, TGroup*) {}
 
 void TTen::Mirror(const TALine* axis, TGroup* blockDefs)
 {
@@ -255,10 +248,6 @@ void TTen::CollectVerticesInRect(TVertexList* out, double x1, double y1, double 
         out->push_back(MakeXY(point.x, point.y));
 }
 
-void TTen::PasteImages(TMixStream*, TMixStream*, TStringList*) {}
-
-void TTen::PasteBlocks(TGroup*, TList*) {}
-
 // ------------------------------------------------------------------ record
 
 void TTen::ReadProperty(std::string_view key, std::string_view value)
@@ -282,17 +271,6 @@ void TTen::Write(TRecordWriter* out, const AnsiString& indent) const
     WriteRealKey(out, indent, "y", point.y);
     WriteRealKey(out, indent, "z", point.z);
     WriteCommon(out, indent);
-}
-
-void TTen::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream*, TMixStream*, TRecordWriter*,
-                       TStringList*) const
-{
-    Write(out, indent);
-}
-
-void TTen::ReadImportProperty(std::string_view key, std::string_view value, int)
-{
-    ReadProperty(key, value);
 }
 
 // ------------------------------------------------------ operations of TTen

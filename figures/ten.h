@@ -5,11 +5,11 @@
 // Its bounding box is always the point itself (left = x, top = y, no width
 // or height). No edit consults a vertex flag: a point always moves.
 
-#include "figures/zukei.h"
+#include "figures/leaffigure.h"
 
 #include <cstdint>
 
-class TTen : public TZukei {
+class TTen : public TLeafFigure {
 public:
     // ------------------------------------------------------------- fields
     // Position; z, u and v are carried, not drawn. The attribute integer,
@@ -45,9 +45,6 @@ public:
     // As SelectInRect.
     int SelectVerticesInRect(TList* sel, double x1, double y1, double x2, double y2,
                              TGroup* blockDefs) override;
-    // A point is never taken by a crossing rectangle: 0.
-    int SelectCrossingRect(TList* sel, double x1, double y1, double x2, double y2,
-                           TGroup* blockDefs) override;
     int SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool asUnit,
                      TGroup* blockDefs) override;
     // The point when it lies nearer than tol (strictly); nothing changes.
@@ -56,8 +53,6 @@ public:
     void Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
                    int option, TGroup* blockDefs) override;
     void Deform(const double src[8], const double dst[8]) override;
-    // Does nothing.
-    void Shear(int mode, const double box[4], double dx, double dy, TGroup* blockDefs) override;
     void Mirror(const TALine* axis, TGroup* blockDefs) override;
     TZukei* CollectSnapTargets(TPointList* points, TLineList* lines, TArcList* arcs, TList* fourth,
                                TList* paths, double x, double y, double tol,
@@ -66,13 +61,6 @@ public:
     // Native record "/dot"; keys matched in any case.
     void ReadProperty(std::string_view key, std::string_view value) override;
     void Write(TRecordWriter* out, const AnsiString& indent) const override;
-    void WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStream* sourceImages,
-                     TMixStream* targetImages, TRecordWriter* second,
-                     TStringList* imageMap) const override;
-    void ReadImportProperty(std::string_view key, std::string_view value,
-                            int imageBase) override;
-    void PasteImages(TMixStream* source, TMixStream* target, TStringList* names) override;
-    void PasteBlocks(TGroup* targetBlockDefs, TList* sourceDefs) override;
     void SelectAllVertices(bool on) override;
     void CollectVerticesInRect(TVertexList* out, double x1, double y1, double x2, double y2,
                                TGroup* blockDefs, bool option) override;

@@ -498,34 +498,6 @@ void EmfRecorder::SyncTextColours()
 
 // ---- bounds ----
 
-QPointF EmfRecorder::Scale() const
-{
-    if (map_.mode == MapMode::Text)
-        return QPointF(1, 1);
-    double sx = double(map_.viewportExt.width()) / map_.windowExt.width();
-    double sy = double(map_.viewportExt.height()) / map_.windowExt.height();
-    if (map_.mode == MapMode::Isotropic) {
-        // Equal units on both axes: the smaller scale wins, signs stay.
-        const double s = std::min(std::abs(sx), std::abs(sy));
-        sx = std::copysign(s, sx);
-        sy = std::copysign(s, sy);
-    }
-    return QPointF(sx, sy);
-}
-
-QPointF EmfRecorder::LogicalToDeviceF(QPointF p) const
-{
-    const QPointF s = Scale();
-    return QPointF((p.x() - map_.windowOrg.x()) * s.x() + map_.viewportOrg.x(),
-                   (p.y() - map_.windowOrg.y()) * s.y() + map_.viewportOrg.y());
-}
-
-QPoint EmfRecorder::LogicalToDevice(QPoint p) const
-{
-    const QPointF d = LogicalToDeviceF(QPointF(p));
-    return QPoint(surface_raster::RoundToPixel(d.x()), surface_raster::RoundToPixel(d.y()));
-}
-
 void EmfRecorder::AddDeviceRect(const QRectF& r)
 {
     const QRect pixels(QPoint(DeviceFloor(r.left()), DeviceFloor(r.top())),
@@ -749,11 +721,11 @@ void EmfRecorder::TextOutOnDevice(int x, int y, const QString& text)
     // (0, 0). Players that keep a flipped axis from the extents set before
     // (Inkscape) still place the reference point right: it maps to the
     // viewport's origin whatever the scale.
-    if (map_.mode != MapMode::Anisotropic)
+    if (map_.Mode() != MapMode::Anisotropic)
         SetMapMode(MapMode::Anisotropic);
     SetViewportExt(device_.pixels.width(), device_.pixels.height());
     SetWindowExt(device_.pixels.width(), device_.pixels.height());
-    if (map_.windowOrg != QPoint(0, 0))
+    if (map_.WindowOrg() != QPoint(0, 0))
         SetWindowOrg(0, 0);
     SetViewportOrg(reference.x(), reference.y());
     font_ = device;
@@ -867,8 +839,8 @@ void EmfRecorder::SetClipRegion(const QRegion& region)
 QPointF EmfRecorder::DeviceToLogicalF(QPointF p) const
 {
     const QPointF s = Scale();
-    return QPointF((p.x() - map_.viewportOrg.x()) / s.x() + map_.windowOrg.x(),
-                   (p.y() - map_.viewportOrg.y()) / s.y() + map_.windowOrg.y());
+    return QPointF((p.x() - map_.ViewportOrg().x()) / s.x() + map_.WindowOrg().x(),
+                   (p.y() - map_.ViewportOrg().y()) / s.y() + map_.WindowOrg().y());
 }
 
 void EmfRecorder::WriteClipPath(const QRegion& region)
@@ -994,56 +966,18 @@ bool EmfRecorder::RestoreDC()
 
 // ---- mapping ----
 
-void EmfRecorder::SetMapMode(MapMode mode)
+bool EmfRecorder::TakeMappingCall(MappingCall call, int a, int b)
 {
     if (!Drawing())
-        return;
-    Simple(kSetMapMode, {std::uint32_t(mode)});
-    if (mode == MapMode::Text) {
-        map_.windowExt = QSize(1, 1);
-        map_.viewportExt = QSize(1, 1);
+        return false;
+    switch (call) {
+    case MappingCall::Mode: Simple(kSetMapMode, {std::uint32_t(a)}); break;
+    case MappingCall::WindowExt: Simple(kSetWindowExtEx, {std::uint32_t(a), std::uint32_t(b)}); break;
+    case MappingCall::WindowOrg: Simple(kSetWindowOrgEx, {std::uint32_t(a), std::uint32_t(b)}); break;
+    case MappingCall::ViewportExt: Simple(kSetViewportExtEx, {std::uint32_t(a), std::uint32_t(b)}); break;
+    case MappingCall::ViewportOrg: Simple(kSetViewportOrgEx, {std::uint32_t(a), std::uint32_t(b)}); break;
     }
-    map_.mode = mode;
-}
-
-bool EmfRecorder::SetWindowExt(int width, int height)
-{
-    if (width == 0 || height == 0)
-        return false;
-    if (!Drawing())
-        return true;
-    Simple(kSetWindowExtEx, {std::uint32_t(width), std::uint32_t(height)});
-    if (map_.mode != MapMode::Text)  // ignored by a device in text mode
-        map_.windowExt = QSize(width, height);
     return true;
-}
-
-void EmfRecorder::SetWindowOrg(int x, int y)
-{
-    if (!Drawing())
-        return;
-    Simple(kSetWindowOrgEx, {std::uint32_t(x), std::uint32_t(y)});
-    map_.windowOrg = QPoint(x, y);
-}
-
-bool EmfRecorder::SetViewportExt(int width, int height)
-{
-    if (width == 0 || height == 0)
-        return false;
-    if (!Drawing())
-        return true;
-    Simple(kSetViewportExtEx, {std::uint32_t(width), std::uint32_t(height)});
-    if (map_.mode != MapMode::Text)
-        map_.viewportExt = QSize(width, height);
-    return true;
-}
-
-void EmfRecorder::SetViewportOrg(int x, int y)
-{
-    if (!Drawing())
-        return;
-    Simple(kSetViewportOrgEx, {std::uint32_t(x), std::uint32_t(y)});
-    map_.viewportOrg = QPoint(x, y);
 }
 
 // ---- pictures ----
@@ -1195,13 +1129,6 @@ void EmfRecorder::MaskOutsideClip(QImage& picture, const QRect& device) const
             if (!inside[std::size_t(j * w + i)])
                 row[i] = 0x00FFFFFF;
     }
-}
-
-void EmfRecorder::CopyFrom(const DrawingSurface& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
-                           int targetX, int targetY, int targetWidth, int targetHeight, CopyMode mode)
-{
-    CopyFrom(source.Image(), sourceX, sourceY, sourceWidth, sourceHeight, targetX, targetY, targetWidth,
-             targetHeight, mode);
 }
 
 void EmfRecorder::DrawImage(int left, int top, int right, int bottom, const QImage& picture)

@@ -1,5 +1,7 @@
 #pragma once
 #include "platform/ansistring.h"
+#include "platform/devicemapping.h"
+#include "platform/drawingdevice.h"
 #include "platform/exception.h"
 #include "platform/surface.h"
 #include <QImage>
@@ -101,9 +103,6 @@ inline constexpr std::uint8_t kFontQuality = 4;
 
 }  // namespace emf
 
-// Mapping from logical to device units (the Windows values).
-enum class MapMode { Text = 1, Isotropic = 7, Anisotropic = 8 };
-
 // The reference device that a metafile is recorded for: its size in pixels
 // and in millimetres. Players scale the picture from these.
 struct EmfDevice {
@@ -123,11 +122,11 @@ public:
 
 // Records an enhanced metafile in memory.
 //
-// The recorder has the drawing methods of DrawingSurface (platform/surface.h)
-// under the same names and argument types wherever the operation is the
-// same, so that the output canvases are written once, as templates over the
-// device type: the printer canvas instantiates them with a DrawingSurface
-// (its tile), the metafile canvas with an EmfRecorder. What the surface has
+// The recorder is a drawing device (platform/drawingdevice.h), as the
+// surface is, so that the output canvases are written once, as templates
+// over the device type: the printer canvas instantiates them with a
+// MappedSurface over its tile, the metafile canvas with an EmfRecorder.
+// What the surface has
 // and a metafile cannot record is left out (reading pixels back, paths,
 // Resize); what only a metafile has is added (mapping modes, SaveDC and
 // RestoreDC, PolyPolygon). The two devices differ in one respect that the
@@ -156,8 +155,11 @@ public:
 // included, trimmed to the clip box) and the frame is the bounds in 0.01 mm.
 // Readers place the picture by the bounds' corner and size it by the frame,
 // so the two always describe the same rectangle.
-class EmfRecorder {
+class EmfRecorder final : public HeldToolsDevice, public MappingCalls {
 public:
+    // The copy from a surface is the interface's.
+    using DrawingDevice::CopyFrom;
+
     // frame: the picture's size in 0.01 mm; empty: taken from the bounds.
     // pictureName goes into the header's description after "kuvo".
     explicit EmfRecorder(const EmfDevice& device, QSize frame = QSize(), const QString& pictureName = QString());
@@ -165,53 +167,24 @@ public:
     EmfRecorder(const EmfRecorder&) = delete;
     EmfRecorder& operator=(const EmfRecorder&) = delete;
 
-    // Tools (as DrawingSurface).
-    void SetPen(const SurfacePen& pen) { pen_ = pen; }
-    const SurfacePen& Pen() const { return pen_; }
-    void SetPenColor(ColorValue color) { pen_.color = color; }
-    void SetPenWidth(int width) { pen_.width = width; }
-    void SetPenStyle(PenStyle style) { pen_.style = style; }
-    void SetBrush(const SurfaceBrush& brush) { brush_ = brush; }
-    const SurfaceBrush& Brush() const { return brush_; }
-    void SetBrushColor(ColorValue color) { brush_.color = color; }
-    void SetBrushStyle(BrushStyle style) { brush_.style = style; }
-    void SetRasterMode(RasterMode mode) { modes_.raster = mode; }
-    RasterMode GetRasterMode() const { return modes_.raster; }
-    void SetBackgroundMode(BackgroundMode mode) { modes_.background = mode; }
-    BackgroundMode GetBackgroundMode() const { return modes_.background; }
-    void SetBackgroundColor(ColorValue color) { modes_.backgroundColor = color; }
-    ColorValue BackgroundColor() const { return modes_.backgroundColor; }
-    void SetPolygonFillRule(PolygonFillRule rule) { modes_.fillRule = rule; }
-    PolygonFillRule GetPolygonFillRule() const { return modes_.fillRule; }
-
-    // Lines and shapes (as DrawingSurface, in logical units).
-    void MoveTo(int x, int y);
-    QPoint CurrentPosition() const { return position_; }
-    void LineTo(int x, int y);
-    void Polyline(std::span<const QPoint> points);
-    bool PolyBezier(std::span<const QPoint> points);
-    bool PolyBezierTo(std::span<const QPoint> points);
-    void Polygon(std::span<const QPoint> points);
+    // Lines and shapes, in logical units.
+    void MoveTo(int x, int y) override;
+    void LineTo(int x, int y) override;
+    void Polyline(std::span<const QPoint> points) override;
+    bool PolyBezier(std::span<const QPoint> points) override;
+    bool PolyBezierTo(std::span<const QPoint> points) override;
+    void Polygon(std::span<const QPoint> points) override;
     // Several polygons filled as one under the fill rule (holes stay open);
     // counts gives the points of each. Refused (false) when the counts do
     // not add up to the points or a polygon has fewer than 2 points.
     bool PolyPolygon(std::span<const QPoint> points, std::span<const int> counts);
-    void Rectangle(int left, int top, int right, int bottom);
-    void Ellipse(int left, int top, int right, int bottom);
-    // Fills [left, right) x [top, bottom) with the brush (no pen).
-    void FillRect(int left, int top, int right, int bottom);
-    // Fills [left, right) x [top, bottom) with one colour (copy mode).
-    void FillRect(int left, int top, int right, int bottom, ColorValue color);
-    void SetPixel(int x, int y, ColorValue color);
+    void Rectangle(int left, int top, int right, int bottom) override;
+    void Ellipse(int left, int top, int right, int bottom) override;
+    void FillRect(int left, int top, int right, int bottom) override;
+    void FillRect(int left, int top, int right, int bottom, ColorValue color) override;
+    void SetPixel(int x, int y, ColorValue color) override;
 
-    // Text (as DrawingSurface).
-    void SetFont(const SurfaceFont& font) { font_ = font; }
-    const SurfaceFont& Font() const { return font_; }
-    void SetTextColor(ColorValue color) { modes_.textColor = color; }
-    ColorValue TextColor() const { return modes_.textColor; }
-    void SetTextAlign(unsigned flags) { modes_.textAlign = flags; }
-    unsigned TextAlign() const { return modes_.textAlign; }
-    // One EXTTEXTOUTW record; its advances (dx) come from the font's
+    // Text. One EXTTEXTOUTW record; its advances (dx) come from the font's
     // layout on the surface, so that players space the text as drawn here.
     // The font's escapement turns counterclockwise in logical units, as on
     // the surface and as Windows plays it; other players (Inkscape,
@@ -224,8 +197,8 @@ public:
     // and width in device pixels, its escapement as the device shows it)
     // and the text at (0, 0) are written there, so that every player turns
     // and places it alike.
-    void TextOut(int x, int y, const QString& text);
-    QSize TextExtent(const QString& text);
+    void TextOut(int x, int y, const QString& text) override;
+    QSize TextExtent(const QString& text) override;
 
     // Clip region, in device units: RGN_COPY of the region's rectangles.
     // A region of more than one rectangle is written once more as a clip
@@ -233,18 +206,16 @@ public:
     // ENDPATH, SELECTCLIPPATH with RGN_COPY), which selects the same pixels:
     // players that take only a region's box (Inkscape, LibreOffice) clip to
     // a path exactly.
-    void SetClipRegion(const QRegion& region);
+    void SetClipRegion(const QRegion& region) override;
     // Logical rectangle [left, right) x [top, bottom).
-    void IntersectClipRect(int left, int top, int right, int bottom);
-    void ClearClip();
-    bool HasClip() const { return clip_.has_value(); }
-    // Device box of what drawing can reach; the whole device without a clip.
-    QRect ClipBox() const;
-    // The clip itself, in device units; the whole device without a clip.
-    QRegion ClipRegion() const { return clip_ ? clipShape_ : QRegion(ClipBox()); }
-    // The device pixels that a fill of the logical polygon covers, within
-    // the device.
-    QRegion PolygonRegion(std::span<const QPoint> points, PolygonFillRule rule) const;
+    void IntersectClipRect(int left, int top, int right, int bottom) override;
+    void ClearClip() override;
+    bool HasClip() const override { return clip_.has_value(); }
+    // The whole device without a clip.
+    QRect ClipBox() const override;
+    QRegion ClipRegion() const override { return clip_ ? clipShape_ : QRegion(ClipBox()); }
+    // Of the logical polygon, within the device.
+    QRegion PolygonRegion(std::span<const QPoint> points, PolygonFillRule rule) const override;
     static QRegion RectRegion(int left, int top, int right, int bottom)
     {
         return DrawingSurface::RectRegion(left, top, right, bottom);
@@ -254,17 +225,6 @@ public:
     void SaveDC();
     // Back to the last saved state; false when none is saved.
     bool RestoreDC();
-
-    // Mapping. Extents of 0 are refused (false), as the device refuses them.
-    void SetMapMode(MapMode mode);
-    MapMode GetMapMode() const { return map_.mode; }
-    bool SetWindowExt(int width, int height);
-    void SetWindowOrg(int x, int y);
-    bool SetViewportExt(int width, int height);
-    void SetViewportOrg(int x, int y);
-    QPointF LogicalToDeviceF(QPointF p) const;
-    // Rounded to whole device pixels.
-    QPoint LogicalToDevice(QPoint p) const;
 
     // Pictures (as DrawingSurface): STRETCHDIBITS of the source rectangle as
     // a 24-bit bottom-up DIB. The part of the source rectangle outside the
@@ -277,10 +237,8 @@ public:
     // outside the clip transparent (and white): players that ignore the clip
     // region still show the picture only inside it.
     void CopyFrom(const QImage& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight, int targetX,
-                  int targetY, int targetWidth, int targetHeight, CopyMode mode = CopyMode::Copy);
-    void CopyFrom(const DrawingSurface& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
-                  int targetX, int targetY, int targetWidth, int targetHeight, CopyMode mode = CopyMode::Copy);
-    void DrawImage(int left, int top, int right, int bottom, const QImage& picture);
+                  int targetY, int targetWidth, int targetHeight, CopyMode mode = CopyMode::Copy) override;
+    void DrawImage(int left, int top, int right, int bottom, const QImage& picture) override;
 
     // Ends the metafile (objects released, EOF, header completed) and
     // returns its bytes; later calls return the same bytes and drawing is
@@ -304,15 +262,6 @@ public:
     QRect Bounds() const;
 
 private:
-    struct Modes {
-        RasterMode raster = RasterMode::Copy;
-        BackgroundMode background = BackgroundMode::Opaque;
-        ColorValue backgroundColor = clWhite;
-        PolygonFillRule fillRule = PolygonFillRule::Alternate;
-        ColorValue textColor = clBlack;
-        unsigned textAlign = TextAlignLeft | TextAlignTop;
-        bool operator==(const Modes&) const = default;
-    };
     // What the player's device context holds.
     struct Selected {
         std::uint32_t pen = emf::kBlackPen;
@@ -321,21 +270,16 @@ private:
         std::optional<SurfaceBrush> brushValue;
         std::uint32_t font = emf::kSystemFont;
         std::optional<SurfaceFont> fontValue;
-        Modes modes;
+        DeviceModes modes;
         bool stretchModeSet = false;
-    };
-    struct Mapping {
-        MapMode mode = MapMode::Text;
-        QPoint windowOrg, viewportOrg;
-        QSize windowExt{1, 1}, viewportExt{1, 1};
     };
     struct SavedState {
         SurfacePen pen;
         SurfaceBrush brush;
         SurfaceFont font;
-        Modes modes;
+        DeviceModes modes;
         Selected selected;
-        Mapping map;
+        DeviceMapping map;
         std::optional<QRect> clip;
         QRegion clipShape;
         QPoint position;
@@ -390,8 +334,11 @@ private:
     // outside the clip transparent white.
     void MaskOutsideClip(QImage& picture, const QRect& device) const;
 
+    // Each mapping call recorded before the mapping takes it; none once
+    // the metafile is finished.
+    bool TakeMappingCall(MappingCall call, int a, int b) override;
+
     // Bounds.
-    QPointF Scale() const;  // device units per logical unit, signed
     void AddLogicalPoints(std::span<const QPoint> points, bool withPen);
     void AddDeviceRect(const QRectF& r);
     static QRect LogicalBox(std::span<const QPoint> points);
@@ -407,16 +354,10 @@ private:
     bool overflow_ = false;
     std::uint64_t sizeLimit_ = 0xFFFFFFFFu;
 
-    SurfacePen pen_;
-    SurfaceBrush brush_;
-    SurfaceFont font_;
     std::unique_ptr<PreparedFont> prepared_;
-    Modes modes_;
     Selected selected_;
-    Mapping map_;
     std::optional<QRect> clip_;  // device box
     QRegion clipShape_;          // the clip itself while clip_ is set
-    QPoint position_;
     // The last record was a move or a line: a line may follow it without a
     // move of its own.
     bool pathOpen_ = false;

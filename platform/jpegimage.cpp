@@ -1,5 +1,4 @@
 #include "platform/jpegimage.h"
-#include "platform/surface.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -209,18 +208,6 @@ unsigned ScaleDenominator(TJPEGScale scale)
 
 }  // namespace
 
-void TJPEGImage::LoadFromFile(const AnsiString& fileName)
-{
-    const std::string bytes = ReadPictureFile(fileName);
-    LoadFromMemory(bytes);
-}
-
-void TJPEGImage::LoadFromStream(QIODevice& stream)
-{
-    const std::string bytes = ReadRestOfStream(stream);
-    LoadFromMemory(bytes);
-}
-
 void TJPEGImage::LoadFromMemory(std::string_view bytes)
 {
     if (bytes.empty())
@@ -260,36 +247,6 @@ std::string TJPEGImage::SaveToMemory() const
                 unsigned(picture_.height()), quality_))
         Fail("cannot encode the picture", e.err.message);
     return std::string(reinterpret_cast<const char*>(e.buffer), e.size);
-}
-
-void TJPEGImage::SaveToFile(const AnsiString& fileName) const
-{
-    WritePictureFile(fileName, SaveToMemory());
-}
-
-void TJPEGImage::SaveToStream(QIODevice& stream) const
-{
-    WriteToStream(stream, SaveToMemory());
-}
-
-void TJPEGImage::Assign(const DrawingSurface& source)
-{
-    picture_ = SurfaceToPicture(source);
-}
-
-void TJPEGImage::Assign(const QImage& source)
-{
-    picture_ = PictureTo24Bit(source);
-    if (picture_.constBits() == source.constBits())
-        picture_ = picture_.copy();
-}
-
-bool TJPEGImage::AssignTo(DrawingSurface& target) const
-{
-    if (picture_.isNull())
-        return false;
-    CopyPictureToSurface(picture_, target);
-    return true;
 }
 
 void TJPEGImage::SetCompressionQuality(int quality)

@@ -9,79 +9,6 @@ MappedSurface::MappedSurface(DrawingSurface& tile) : tile_(&tile) {}
 
 // ---- mapping ----
 
-QPointF MappedSurface::Scale() const
-{
-    return scale_;
-}
-
-void MappedSurface::UpdateScale()
-{
-    scale_ = QPointF(1, 1);
-    if (map_.mode == MapMode::Text)
-        return;
-    double sx = double(map_.viewportExt.width()) / map_.windowExt.width();
-    double sy = double(map_.viewportExt.height()) / map_.windowExt.height();
-    if (map_.mode == MapMode::Isotropic) {
-        // Equal units on both axes: the smaller scale wins, signs stay.
-        const double s = std::min(std::abs(sx), std::abs(sy));
-        sx = std::copysign(s, sx);
-        sy = std::copysign(s, sy);
-    }
-    scale_ = QPointF(sx, sy);
-}
-
-QPointF MappedSurface::LogicalToDeviceF(QPointF p) const
-{
-    return QPointF((p.x() - map_.windowOrg.x()) * scale_.x() + map_.viewportOrg.x(),
-                   (p.y() - map_.windowOrg.y()) * scale_.y() + map_.viewportOrg.y());
-}
-
-QPoint MappedSurface::LogicalToDevice(QPoint p) const
-{
-    const QPointF d = LogicalToDeviceF(QPointF(p));
-    return QPoint(RoundToPixel(d.x()), RoundToPixel(d.y()));
-}
-
-void MappedSurface::SetMapMode(MapMode mode)
-{
-    if (mode == MapMode::Text) {
-        map_.windowExt = QSize(1, 1);
-        map_.viewportExt = QSize(1, 1);
-    }
-    map_.mode = mode;
-    UpdateScale();
-}
-
-bool MappedSurface::SetWindowExt(int width, int height)
-{
-    if (width == 0 || height == 0)
-        return false;
-    if (map_.mode != MapMode::Text)  // a device in text mode ignores extents
-        map_.windowExt = QSize(width, height);
-    UpdateScale();
-    return true;
-}
-
-void MappedSurface::SetWindowOrg(int x, int y)
-{
-    map_.windowOrg = QPoint(x, y);
-}
-
-bool MappedSurface::SetViewportExt(int width, int height)
-{
-    if (width == 0 || height == 0)
-        return false;
-    if (map_.mode != MapMode::Text)
-        map_.viewportExt = QSize(width, height);
-    UpdateScale();
-    return true;
-}
-
-void MappedSurface::SetViewportOrg(int x, int y)
-{
-    map_.viewportOrg = QPoint(x, y);
-}
-
 void MappedSurface::MapPoints(std::span<const QPoint> points)
 {
     mapped_.clear();
@@ -104,7 +31,7 @@ QRect MappedSurface::MapBox(int left, int top, int right, int bottom) const
 
 void MappedSurface::SyncPen()
 {
-    const double sx = std::abs(scale_.x());
+    const double sx = std::abs(Scale().x());
     // A pen of width 0 is one pixel whatever the mapping; wider pens are
     // logical and scale with it.
     const int width = pen_.width <= 0 ? 1 : std::max(1, RoundToPixel(pen_.width * sx));
@@ -338,7 +265,6 @@ bool MappedSurface::RestoreDC()
     tile_->SetTextColor(s.textColor);
     tile_->SetTextAlign(s.textAlign);
     map_ = s.map;
-    UpdateScale();
     if (s.hasClip)
         tile_->SetClipRegion(s.clip);
     else
@@ -361,16 +287,6 @@ void MappedSurface::CopyFrom(const QImage& source, int sourceX, int sourceY, int
 {
     // Both corners mapped, signs kept: a flipped axis mirrors the copy as
     // the device would.
-    const QPoint a = LogicalToDevice(QPoint(targetX, targetY));
-    const QPoint b = DeviceCorner(targetX, targetY, targetWidth, targetHeight);
-    tile_->CopyFrom(source, sourceX, sourceY, sourceWidth, sourceHeight, a.x(), a.y(), b.x() - a.x(),
-                    b.y() - a.y(), mode);
-}
-
-void MappedSurface::CopyFrom(const DrawingSurface& source, int sourceX, int sourceY, int sourceWidth,
-                             int sourceHeight, int targetX, int targetY, int targetWidth, int targetHeight,
-                             CopyMode mode)
-{
     const QPoint a = LogicalToDevice(QPoint(targetX, targetY));
     const QPoint b = DeviceCorner(targetX, targetY, targetWidth, targetHeight);
     tile_->CopyFrom(source, sourceX, sourceY, sourceWidth, sourceHeight, a.x(), a.y(), b.x() - a.x(),

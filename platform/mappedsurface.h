@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/devicemapping.h"
 #include "platform/emf.h"
 #include "platform/surface.h"
 #include <QPoint>
@@ -8,24 +9,25 @@
 #include <span>
 #include <vector>
 
-// A drawing device over a DrawingSurface tile that takes logical
-// coordinates and maps them through a window and a viewport, as a device
-// context of the Windows system does: the same drawing methods as
-// DrawingSurface and the same mapping calls as EmfRecorder, so that the
-// output canvases draw on a tile and into a metafile with one body of code.
+// A drawing device (platform/drawingdevice.h) over a DrawingSurface tile
+// that takes logical coordinates and maps them through a window and a
+// viewport, as a device context of the Windows system does, with the same
+// mapping calls as EmfRecorder, so that the output canvases draw on a tile
+// and into a metafile with one body of code. The tile holds the tools and
+// modes but the pen and the font, which are logical here.
 //
-// Mapping (as EmfRecorder): in MapMode::Text logical units are pixels; in
-// Anisotropic mode x_dev = (x - windowOrg.x) * viewportExt.x / windowExt.x +
-// viewportOrg.x, likewise y; Isotropic takes the smaller of the two scales
-// for both axes, keeping their signs. A negative extent flips that axis.
-// Points are rounded to whole device pixels, floor(v + 0.5).
+// Mapping: see DeviceMapping (platform/devicemapping.h). Points are rounded
+// to whole device pixels, floor(v + 0.5).
 //
 // Pen widths and font sizes are logical and scale with the mapping (a pen of
 // width w is w times the horizontal scale, at least 1 pixel); rectangles and
 // ellipses are normalised after mapping, so a flipped axis draws the same box.
 // Clip regions are in device pixels, as on both other devices.
-class MappedSurface {
+class MappedSurface final : public DrawingDevice, public MappingCalls {
 public:
+    // The copy from a surface is the interface's.
+    using DrawingDevice::CopyFrom;
+
     // Draws on the tile, which is not owned and must outlive the device.
     explicit MappedSurface(DrawingSurface& tile);
     MappedSurface(const MappedSurface&) = delete;
@@ -34,66 +36,67 @@ public:
     DrawingSurface& Tile() { return *tile_; }
     const DrawingSurface& Tile() const { return *tile_; }
 
-    // Tools (logical pen width).
-    void SetPen(const SurfacePen& pen) { pen_ = pen; }
-    const SurfacePen& Pen() const { return pen_; }
-    void SetPenColor(ColorValue color) { pen_.color = color; }
-    void SetPenWidth(int width) { pen_.width = width; }
-    void SetPenStyle(PenStyle style) { pen_.style = style; }
-    void SetBrush(const SurfaceBrush& brush) { tile_->SetBrush(brush); }
-    const SurfaceBrush& Brush() const { return tile_->Brush(); }
-    void SetBrushColor(ColorValue color) { tile_->SetBrushColor(color); }
-    void SetBrushStyle(BrushStyle style) { tile_->SetBrushStyle(style); }
-    void SetRasterMode(RasterMode mode) { tile_->SetRasterMode(mode); }
-    RasterMode GetRasterMode() const { return tile_->GetRasterMode(); }
-    void SetBackgroundMode(BackgroundMode mode) { tile_->SetBackgroundMode(mode); }
-    BackgroundMode GetBackgroundMode() const { return tile_->GetBackgroundMode(); }
-    void SetBackgroundColor(ColorValue color) { tile_->SetBackgroundColor(color); }
-    ColorValue BackgroundColor() const { return tile_->BackgroundColor(); }
-    void SetPolygonFillRule(PolygonFillRule rule) { tile_->SetPolygonFillRule(rule); }
-    PolygonFillRule GetPolygonFillRule() const { return tile_->GetPolygonFillRule(); }
+    // Tools: the pen's width is logical; the others are the tile's.
+    void SetPen(const SurfacePen& pen) override { pen_ = pen; }
+    const SurfacePen& Pen() const override { return pen_; }
+    void SetPenColor(ColorValue color) override { pen_.color = color; }
+    void SetPenWidth(int width) override { pen_.width = width; }
+    void SetPenStyle(PenStyle style) override { pen_.style = style; }
+    void SetBrush(const SurfaceBrush& brush) override { tile_->SetBrush(brush); }
+    const SurfaceBrush& Brush() const override { return tile_->Brush(); }
+    void SetBrushColor(ColorValue color) override { tile_->SetBrushColor(color); }
+    void SetBrushStyle(BrushStyle style) override { tile_->SetBrushStyle(style); }
+    void SetRasterMode(RasterMode mode) override { tile_->SetRasterMode(mode); }
+    RasterMode GetRasterMode() const override { return tile_->GetRasterMode(); }
+    void SetBackgroundMode(BackgroundMode mode) override { tile_->SetBackgroundMode(mode); }
+    BackgroundMode GetBackgroundMode() const override { return tile_->GetBackgroundMode(); }
+    void SetBackgroundColor(ColorValue color) override { tile_->SetBackgroundColor(color); }
+    ColorValue BackgroundColor() const override { return tile_->BackgroundColor(); }
+    void SetPolygonFillRule(PolygonFillRule rule) override { tile_->SetPolygonFillRule(rule); }
+    PolygonFillRule GetPolygonFillRule() const override { return tile_->GetPolygonFillRule(); }
 
-    // Lines and shapes, in logical units.
-    void MoveTo(int x, int y);
-    // The logical current position.
-    QPoint CurrentPosition() const { return position_; }
-    void LineTo(int x, int y);
-    void Polyline(std::span<const QPoint> points);
-    bool PolyBezier(std::span<const QPoint> points);
-    bool PolyBezierTo(std::span<const QPoint> points);
-    void Polygon(std::span<const QPoint> points);
+    // Lines and shapes, in logical units; the current position is logical.
+    void MoveTo(int x, int y) override;
+    QPoint CurrentPosition() const override { return position_; }
+    void LineTo(int x, int y) override;
+    void Polyline(std::span<const QPoint> points) override;
+    bool PolyBezier(std::span<const QPoint> points) override;
+    bool PolyBezierTo(std::span<const QPoint> points) override;
+    void Polygon(std::span<const QPoint> points) override;
     // As EmfRecorder::PolyPolygon: the polygons filled as one under the fill
     // rule, each outlined with the pen.
     bool PolyPolygon(std::span<const QPoint> points, std::span<const int> counts);
-    void Rectangle(int left, int top, int right, int bottom);
-    void Ellipse(int left, int top, int right, int bottom);
-    void FillRect(int left, int top, int right, int bottom);
-    void FillRect(int left, int top, int right, int bottom, ColorValue color);
-    void SetPixel(int x, int y, ColorValue color);
+    // The shapes are normalised after mapping.
+    void Rectangle(int left, int top, int right, int bottom) override;
+    void Ellipse(int left, int top, int right, int bottom) override;
+    void FillRect(int left, int top, int right, int bottom) override;
+    void FillRect(int left, int top, int right, int bottom, ColorValue color) override;
+    void SetPixel(int x, int y, ColorValue color) override;
     std::int64_t Pixel(int x, int y) const;
 
     // Text: the font's height and width are logical and scale vertically
-    // and horizontally; the reference point is mapped.
-    void SetFont(const SurfaceFont& font) { font_ = font; }
-    const SurfaceFont& Font() const { return font_; }
-    void SetTextColor(ColorValue color) { tile_->SetTextColor(color); }
-    ColorValue TextColor() const { return tile_->TextColor(); }
-    void SetTextAlign(unsigned flags) { tile_->SetTextAlign(flags); }
-    unsigned TextAlign() const { return tile_->TextAlign(); }
-    void TextOut(int x, int y, const QString& text);
+    // and horizontally; the reference point is mapped. The colour and the
+    // alignment are the tile's.
+    void SetFont(const SurfaceFont& font) override { font_ = font; }
+    const SurfaceFont& Font() const override { return font_; }
+    void SetTextColor(ColorValue color) override { tile_->SetTextColor(color); }
+    ColorValue TextColor() const override { return tile_->TextColor(); }
+    void SetTextAlign(unsigned flags) override { tile_->SetTextAlign(flags); }
+    unsigned TextAlign() const override { return tile_->TextAlign(); }
+    void TextOut(int x, int y, const QString& text) override;
     // In device pixels of the mapped font.
-    QSize TextExtent(const QString& text);
+    QSize TextExtent(const QString& text) override;
 
-    // Clip region, in device pixels.
-    void SetClipRegion(const QRegion& region) { tile_->SetClipRegion(region); }
+    // Clip region, in device pixels: the tile's.
+    void SetClipRegion(const QRegion& region) override { tile_->SetClipRegion(region); }
     // Logical rectangle [left, right) x [top, bottom).
-    void IntersectClipRect(int left, int top, int right, int bottom);
-    void ClearClip() { tile_->ClearClip(); }
-    bool HasClip() const { return tile_->HasClip(); }
-    QRegion ClipRegion() const { return tile_->ClipRegion(); }
-    QRect ClipBox() const { return tile_->ClipBox(); }
-    // The device pixels that a fill of the logical polygon covers.
-    QRegion PolygonRegion(std::span<const QPoint> points, PolygonFillRule rule) const;
+    void IntersectClipRect(int left, int top, int right, int bottom) override;
+    void ClearClip() override { tile_->ClearClip(); }
+    bool HasClip() const override { return tile_->HasClip(); }
+    QRegion ClipRegion() const override { return tile_->ClipRegion(); }
+    QRect ClipBox() const override { return tile_->ClipBox(); }
+    // Of the logical polygon.
+    QRegion PolygonRegion(std::span<const QPoint> points, PolygonFillRule rule) const override;
     static QRegion RectRegion(int left, int top, int right, int bottom)
     {
         return DrawingSurface::RectRegion(left, top, right, bottom);
@@ -114,31 +117,12 @@ public:
     void SaveDC();
     bool RestoreDC();
 
-    // Mapping, as EmfRecorder. Extents of 0 are refused (false).
-    void SetMapMode(MapMode mode);
-    MapMode GetMapMode() const { return map_.mode; }
-    bool SetWindowExt(int width, int height);
-    void SetWindowOrg(int x, int y);
-    bool SetViewportExt(int width, int height);
-    void SetViewportOrg(int x, int y);
-    QPointF LogicalToDeviceF(QPointF p) const;
-    QPoint LogicalToDevice(QPoint p) const;
-    // Device pixels per logical unit, signed.
-    QPointF Scale() const;
-
     // Pictures: the target rectangle is logical; the source in pixels.
     void CopyFrom(const QImage& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight, int targetX,
-                  int targetY, int targetWidth, int targetHeight, CopyMode mode = CopyMode::Copy);
-    void CopyFrom(const DrawingSurface& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
-                  int targetX, int targetY, int targetWidth, int targetHeight, CopyMode mode = CopyMode::Copy);
-    void DrawImage(int left, int top, int right, int bottom, const QImage& picture);
+                  int targetY, int targetWidth, int targetHeight, CopyMode mode = CopyMode::Copy) override;
+    void DrawImage(int left, int top, int right, int bottom, const QImage& picture) override;
 
 private:
-    struct Mapping {
-        MapMode mode = MapMode::Text;
-        QPoint windowOrg, viewportOrg;
-        QSize windowExt{1, 1}, viewportExt{1, 1};
-    };
     struct SavedState {
         SurfacePen pen;
         SurfaceBrush brush;
@@ -149,7 +133,7 @@ private:
         PolygonFillRule fillRule;
         ColorValue textColor;
         unsigned textAlign;
-        Mapping map;
+        DeviceMapping map;
         QRegion clip;
         bool hasClip;
         QPoint position;
@@ -157,8 +141,6 @@ private:
 
     // The tile's pen for the logical pen.
     void SyncPen();
-    // Recomputes scale_ after a change of the mapping.
-    void UpdateScale();
     void SyncFont();
     void MapPoints(std::span<const QPoint> points);
     QRect MapBox(int left, int top, int right, int bottom) const;
@@ -168,8 +150,6 @@ private:
     DrawingSurface* tile_;
     SurfacePen pen_;
     SurfaceFont font_;
-    Mapping map_;
-    QPointF scale_{1.0, 1.0};  // Scale() of map_
     QPoint position_;
     std::vector<QPoint> mapped_;  // reused device points
     std::vector<SavedState> saved_;

@@ -138,3 +138,45 @@ void WriteToStream(QIODevice& stream, std::string_view bytes)
     if (!stream.isWritable() || stream.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
         throw EPictureFileError("Stream write error");
 }
+
+void TCodedPicture::LoadFromFile(const AnsiString& fileName)
+{
+    const std::string bytes = ReadPictureFile(fileName);
+    LoadFromMemory(bytes);
+}
+
+void TCodedPicture::LoadFromStream(QIODevice& stream)
+{
+    const std::string bytes = ReadRestOfStream(stream);
+    LoadFromMemory(bytes);
+}
+
+void TCodedPicture::SaveToFile(const AnsiString& fileName) const
+{
+    WritePictureFile(fileName, SaveToMemory());
+}
+
+void TCodedPicture::SaveToStream(QIODevice& stream) const
+{
+    WriteToStream(stream, SaveToMemory());
+}
+
+void TCodedPicture::Assign(const DrawingSurface& source)
+{
+    picture_ = SurfaceToPicture(source);
+}
+
+void TCodedPicture::Assign(const QImage& source)
+{
+    picture_ = PictureTo24Bit(source);
+    if (picture_.constBits() == source.constBits())
+        picture_ = picture_.copy();
+}
+
+bool TCodedPicture::AssignTo(DrawingSurface& target) const
+{
+    if (picture_.isNull())
+        return false;
+    CopyPictureToSurface(picture_, target);
+    return true;
+}

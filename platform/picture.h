@@ -80,3 +80,46 @@ private:
 std::string ReadRestOfStream(QIODevice& stream);
 // Writes all bytes at the stream's position; EPictureFileError on failure.
 void WriteToStream(QIODevice& stream, std::string_view bytes);
+
+// What the picture classes of the file kinds (TJPEGImage, TPNGObject) share:
+// the decoded picture they hold in 24 bits, loading a file or a stream
+// through their decoder, saving through their encoder, and the copies to
+// and from surfaces. The decoder and the encoder are the kind's own.
+class TCodedPicture {
+public:
+    virtual ~TCodedPicture() = default;
+
+    // Reads the whole file, then decodes it.
+    void LoadFromFile(const AnsiString& fileName);
+    // Reads from the stream's position to its end, then decodes.
+    void LoadFromStream(QIODevice& stream);
+    // Decodes the bytes into the held picture; on a failure the held picture
+    // stays as it was.
+    virtual void LoadFromMemory(std::string_view bytes) = 0;
+
+    // The held picture encoded, to a file (replaced safely) or at the
+    // stream's position.
+    void SaveToFile(const AnsiString& fileName) const;
+    void SaveToStream(QIODevice& stream) const;
+    virtual std::string SaveToMemory() const = 0;
+
+    // The picture becomes a copy of the surface's (or image's) pixels.
+    void Assign(const DrawingSurface& source);
+    void Assign(const QImage& source);
+    // The surface becomes a copy of the picture, in its own size; a surface
+    // is left as it was when the picture is empty (false).
+    bool AssignTo(DrawingSurface& target) const;
+
+    int Width() const { return picture_.width(); }
+    int Height() const { return picture_.height(); }
+    bool Empty() const { return picture_.isNull(); }
+    // The held picture, QImage::Format_BGR888 (null when empty).
+    const QImage& Picture() const { return picture_; }
+
+protected:
+    TCodedPicture() = default;
+    TCodedPicture(const TCodedPicture&) = default;
+    TCodedPicture& operator=(const TCodedPicture&) = default;
+
+    QImage picture_;
+};

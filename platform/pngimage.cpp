@@ -1,5 +1,4 @@
 #include "platform/pngimage.h"
-#include "platform/surface.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -174,18 +173,6 @@ inline unsigned char OverWhite(unsigned c, unsigned a)
 
 }  // namespace
 
-void TPNGObject::LoadFromFile(const AnsiString& fileName)
-{
-    const std::string bytes = ReadPictureFile(fileName);
-    LoadFromMemory(bytes);
-}
-
-void TPNGObject::LoadFromStream(QIODevice& stream)
-{
-    const std::string bytes = ReadRestOfStream(stream);
-    LoadFromMemory(bytes);
-}
-
 void TPNGObject::LoadFromMemory(std::string_view bytes)
 {
     if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0)
@@ -263,34 +250,4 @@ std::string TPNGObject::SaveToMemory() const
     if (!WriteImage(h, io, rows.data(), png_uint_32(picture_.width()), png_uint_32(picture_.height())))
         Fail("cannot encode the picture", io.message);
     return out;
-}
-
-void TPNGObject::SaveToFile(const AnsiString& fileName) const
-{
-    WritePictureFile(fileName, SaveToMemory());
-}
-
-void TPNGObject::SaveToStream(QIODevice& stream) const
-{
-    WriteToStream(stream, SaveToMemory());
-}
-
-void TPNGObject::Assign(const DrawingSurface& source)
-{
-    picture_ = SurfaceToPicture(source);
-}
-
-void TPNGObject::Assign(const QImage& source)
-{
-    picture_ = PictureTo24Bit(source);
-    if (picture_.constBits() == source.constBits())
-        picture_ = picture_.copy();
-}
-
-bool TPNGObject::AssignTo(DrawingSurface& target) const
-{
-    if (picture_.isNull())
-        return false;
-    CopyPictureToSurface(picture_, target);
-    return true;
 }

@@ -217,16 +217,11 @@ void DrawingSurface::TakeToolsOf(const DrawingSurface& other)
         return;
     pen_ = other.pen_;
     brush_ = other.brush_;
-    rasterMode_ = other.rasterMode_;
-    backgroundMode_ = other.backgroundMode_;
-    backgroundColor_ = other.backgroundColor_;
-    fillRule_ = other.fillRule_;
+    modes_ = other.modes_;
     position_ = other.position_;
     patternPos_ = other.patternPos_;
     styleRuns_ = other.styleRuns_;
     font_ = other.font_;
-    textColor_ = other.textColor_;
-    textAlign_ = other.textAlign_;
 }
 
 std::unique_ptr<DrawingSurface> DrawingSurface::OverPixelsOf(DrawingSurface& owner)
@@ -301,11 +296,6 @@ PixelRows DrawingSurface::Rows()
     return PixelRows{image_.bits(), image_.bytesPerLine(), BytesPerPixel(), image_.width(), image_.height()};
 }
 
-void DrawingSurface::SetPen(const SurfacePen& pen)
-{
-    pen_ = pen;
-}
-
 bool DrawingSurface::PenIsThin() const
 {
     return pen_.width <= 1;
@@ -340,10 +330,10 @@ LinePaint DrawingSurface::PenPaint()
     }
     LinePaint paint;
     paint.color = ToPixelColor(pen_.color);
-    paint.mode = rasterMode_;
+    paint.mode = modes_.raster;
     paint.runs = &styleRuns_;
-    paint.paintGaps = backgroundMode_ == BackgroundMode::Opaque && pen_.style != PenStyle::Custom;
-    paint.gapColor = ToPixelColor(backgroundColor_);
+    paint.paintGaps = modes_.background == BackgroundMode::Opaque && pen_.style != PenStyle::Custom;
+    paint.gapColor = ToPixelColor(modes_.backgroundColor);
     return paint;
 }
 
@@ -351,10 +341,10 @@ FillPaint DrawingSurface::BrushPaint() const
 {
     FillPaint paint;
     paint.color = ToPixelColor(brush_.color);
-    paint.mode = rasterMode_;
+    paint.mode = modes_.raster;
     paint.hatchRows = HatchRows(brush_.style);
-    paint.paintGaps = backgroundMode_ == BackgroundMode::Opaque;
-    paint.gapColor = ToPixelColor(backgroundColor_);
+    paint.paintGaps = modes_.background == BackgroundMode::Opaque;
+    paint.gapColor = ToPixelColor(modes_.backgroundColor);
     return paint;
 }
 
@@ -394,7 +384,7 @@ void DrawingSurface::StrokeWidePolyline(const std::vector<QPointF>& points, bool
         StrokeWide(path);
         return;
     }
-    StrokeRound(Rows(), clip_, pen_, rasterMode_, points, closed);
+    StrokeRound(Rows(), clip_, pen_, modes_.raster, points, closed);
 }
 
 void DrawingSurface::StrokeWide(const QPainterPath& path)
@@ -421,7 +411,7 @@ void DrawingSurface::StrokeWide(const QPainterPath& path)
         contours.emplace_back(polygon.begin(), polygon.end());
     FillPaint paint;
     paint.color = ToPixelColor(pen_.color);
-    paint.mode = rasterMode_;
+    paint.mode = modes_.raster;
     FillContours(Rows(), clip_, contours, PolygonFillRule::Winding, paint);
 }
 
@@ -467,7 +457,7 @@ void DrawingSurface::LineTo(int x, int y)
         } else {
             // One segment, as the printer canvases draw every line and dash.
             const QPointF segment[] = {ToPointF(position_), ToPointF(to)};
-            StrokeRound(Rows(), clip_, pen_, rasterMode_, segment, false);
+            StrokeRound(Rows(), clip_, pen_, modes_.raster, segment, false);
         }
     }
     position_ = to;
@@ -557,7 +547,7 @@ bool DrawingSurface::PolyBezierTo(std::span<const QPoint> points)
 
 bool DrawingSurface::FramedRectangleFast(std::span<const QPoint> points)
 {
-    if (points.size() != 4 || pathOpen_ || rasterMode_ != RasterMode::Copy || !PenIsThin() ||
+    if (points.size() != 4 || pathOpen_ || modes_.raster != RasterMode::Copy || !PenIsThin() ||
         pen_.style != PenStyle::Solid || (brush_.style != BrushStyle::Solid && brush_.style != BrushStyle::Clear))
         return false;
     // The corners of an axis-parallel rectangle in order, the first side
@@ -654,7 +644,7 @@ void DrawingSurface::Polygon(std::span<const QPoint> points)
         RecordClosedFigure(pts);
         return;
     }
-    FillWithBrush(polygonContours_, fillRule_);
+    FillWithBrush(polygonContours_, modes_.fillRule);
     StrokePolyline(pts, true, true);
 }
 
@@ -775,11 +765,6 @@ std::int64_t DrawingSurface::Pixel(int x, int y) const
 
 // ---- text ----
 
-void DrawingSurface::SetFont(const SurfaceFont& font)
-{
-    font_ = font;
-}
-
 const PreparedFont& DrawingSurface::Prepared()
 {
     return ThreadPreparedFonts().Get(font_);
@@ -787,9 +772,9 @@ const PreparedFont& DrawingSurface::Prepared()
 
 const QColor& DrawingSurface::TextQColor()
 {
-    if (textColor_ != textQColorOf_) {
-        textQColor_ = ColorValueToQColor(textColor_);
-        textQColorOf_ = textColor_;
+    if (modes_.textColor != textQColorOf_) {
+        textQColor_ = ColorValueToQColor(modes_.textColor);
+        textQColorOf_ = modes_.textColor;
     }
     return textQColor_;
 }
@@ -800,25 +785,25 @@ void DrawingSurface::TextOut(int x, int y, const QString& text)
         return;
     const QPoint reference(x, y);
     SurfaceTextPainter::StampTicket ticket;
-    if (sharesTextStamps_ && !pathOpen_ && backgroundMode_ != BackgroundMode::Opaque &&
+    if (sharesTextStamps_ && !pathOpen_ && modes_.background != BackgroundMode::Opaque &&
         textPainter_.DrawShared(image_, HasClip() ? &clip_.Region() : nullptr, TextQColor(), font_,
-                                text, reference, textAlign_, ticket))
+                                text, reference, modes_.textAlign, ticket))
         return;
     const PreparedFont& font = Prepared();
     if (pathOpen_) {
-        RecordPainterPath(font.Outline(text, reference, textAlign_));
+        RecordPainterPath(font.Outline(text, reference, modes_.textAlign));
         return;
     }
     const PreparedFont::ShapedText& shaped = font.Shaped(text);
     const double advance = shaped.advance;
-    const QTransform placement = font.Placement(reference, textAlign_, advance);
-    if (backgroundMode_ == BackgroundMode::Opaque) {
+    const QTransform placement = font.Placement(reference, modes_.textAlign, advance);
+    if (modes_.background == BackgroundMode::Opaque) {
         // The cell covers the glyphs drawn before it.
         textPainter_.Flush();
         const double w = advance / font.Stretch();
         const QPolygonF cell = placement.map(QPolygonF(QRectF(0, -font.Ascent(), w, font.Ascent() + font.Descent())));
         FillPaint paint;
-        paint.color = ToPixelColor(backgroundColor_);
+        paint.color = ToPixelColor(modes_.backgroundColor);
         FillContours(Rows(), clip_, Contours{std::vector<QPointF>(cell.begin(), cell.begin() + 4)},
                      PolygonFillRule::Alternate, paint);
     }
@@ -1063,7 +1048,7 @@ bool DrawingSurface::FillPath()
 {
     if (!pathReady_)
         return false;
-    FillWithBrush(RecordedContours(), fillRule_);
+    FillWithBrush(RecordedContours(), modes_.fillRule);
     DiscardPath();
     return true;
 }
@@ -1081,7 +1066,7 @@ bool DrawingSurface::StrokeAndFillPath()
 {
     if (!pathReady_)
         return false;
-    FillWithBrush(RecordedContours(), fillRule_);
+    FillWithBrush(RecordedContours(), modes_.fillRule);
     StrokeRecordedFigures();
     DiscardPath();
     return true;
@@ -1091,7 +1076,7 @@ QRegion DrawingSurface::PathToRegion()
 {
     if (!pathReady_)
         return QRegion();
-    QRegion region = ContoursToRegion(RecordedContours(), fillRule_, QRect(QPoint(0, 0), image_.size()));
+    QRegion region = ContoursToRegion(RecordedContours(), modes_.fillRule, QRect(QPoint(0, 0), image_.size()));
     DiscardPath();
     return region;
 }
@@ -1172,9 +1157,9 @@ void DrawingSurface::CopyFrom(const QImage& source, int sourceX, int sourceY, in
     }
 }
 
-void DrawingSurface::CopyFrom(const DrawingSurface& source, int sourceX, int sourceY, int sourceWidth,
-                              int sourceHeight, int targetX, int targetY, int targetWidth, int targetHeight,
-                              CopyMode mode)
+void DrawingDevice::CopyFrom(const DrawingSurface& source, int sourceX, int sourceY, int sourceWidth,
+                             int sourceHeight, int targetX, int targetY, int targetWidth, int targetHeight,
+                             CopyMode mode)
 {
     CopyFrom(source.Image(), sourceX, sourceY, sourceWidth, sourceHeight, targetX, targetY, targetWidth, targetHeight,
              mode);

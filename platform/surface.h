@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/drawingdevice.h"
 #include "platform/surface_font.h"
 #include "platform/surface_raster.h"
 #include "platform/surface_tools.h"
@@ -48,8 +49,15 @@ struct SurfacePathPoint {
 // - Text is drawn without antialiasing, in the text colour only, and is not
 //   affected by the raster mode.
 // Nothing is antialiased.
-class DrawingSurface {
+//
+// Its drawing calls are final, so that a call on a surface (or on a picture
+// made from one, TBMPP) goes straight to them, as the drawing's hot paths
+// need.
+class DrawingSurface : public HeldToolsDevice {
 public:
+    // The copy from a surface is the interface's.
+    using DrawingDevice::CopyFrom;
+
     // A white picture of the given size (at least 1 x 1). The 24-bit layout
     // is the default: the raster code addresses its rows directly, it takes
     // a quarter less memory, and drawing on it is as fast as on 32-bit
@@ -103,88 +111,44 @@ public:
     qsizetype BytesPerLine() const { return image_.bytesPerLine(); }
     int BytesPerPixel() const { return layout_ == PixelLayout::Bgr24 ? 3 : 4; }
 
-    // Tools.
-    void SetPen(const SurfacePen& pen);
-    const SurfacePen& Pen() const { return pen_; }
-    void SetPenColor(ColorValue color) { pen_.color = color; }
-    void SetPenWidth(int width) { pen_.width = width; }
-    void SetPenStyle(PenStyle style) { pen_.style = style; }
-    void SetBrush(const SurfaceBrush& brush) { brush_ = brush; }
-    const SurfaceBrush& Brush() const { return brush_; }
-    void SetBrushColor(ColorValue color) { brush_.color = color; }
-    void SetBrushStyle(BrushStyle style) { brush_.style = style; }
-    void SetRasterMode(RasterMode mode) { rasterMode_ = mode; }
-    RasterMode GetRasterMode() const { return rasterMode_; }
-    void SetBackgroundMode(BackgroundMode mode) { backgroundMode_ = mode; }
-    BackgroundMode GetBackgroundMode() const { return backgroundMode_; }
-    void SetBackgroundColor(ColorValue color) { backgroundColor_ = color; }
-    ColorValue BackgroundColor() const { return backgroundColor_; }
-    void SetPolygonFillRule(PolygonFillRule rule) { fillRule_ = rule; }
-    PolygonFillRule GetPolygonFillRule() const { return fillRule_; }
-
     // Lines and shapes (added to the path instead while a path is open).
-    void MoveTo(int x, int y);
-    QPoint CurrentPosition() const { return position_; }
-    // From the current position to (x, y), which becomes the current position.
-    void LineTo(int x, int y);
-    // Joined lines through the points; the current position is not used.
-    void Polyline(std::span<const QPoint> points);
+    void MoveTo(int x, int y) final;
+    void LineTo(int x, int y) final;
+    void Polyline(std::span<const QPoint> points) final;
     // MoveTo(points[i - 1]) and LineTo(points[i]) for i = 1, 2, ...: every
     // segment starts its own dash pattern; the last point becomes the
     // current position.
     void LineSegments(std::span<const QPoint> points);
-    // Cubic curves: a start point, then three points (two control points and
-    // an end point) per curve. Refused (false) unless 1 + 3k points, k >= 1.
-    bool PolyBezier(std::span<const QPoint> points);
-    // Curves from the current position: three points per curve; the last
-    // point becomes the current position. Refused (false) unless 3k points.
-    bool PolyBezierTo(std::span<const QPoint> points);
-    // Filled with the brush under the fill rule, outlined with the pen.
-    void Polygon(std::span<const QPoint> points);
-    void Rectangle(int left, int top, int right, int bottom);
-    void Ellipse(int left, int top, int right, int bottom);
-    // Fills [left, right) x [top, bottom) with the brush (no pen).
-    void FillRect(int left, int top, int right, int bottom);
-    // Fills [left, right) x [top, bottom) with one colour (copy mode).
-    void FillRect(int left, int top, int right, int bottom, ColorValue color);
-    // Sets one pixel (inside the clip region) to the colour.
-    void SetPixel(int x, int y, ColorValue color);
+    bool PolyBezier(std::span<const QPoint> points) final;
+    bool PolyBezierTo(std::span<const QPoint> points) final;
+    void Polygon(std::span<const QPoint> points) final;
+    void Rectangle(int left, int top, int right, int bottom) final;
+    void Ellipse(int left, int top, int right, int bottom) final;
+    void FillRect(int left, int top, int right, int bottom) final;
+    void FillRect(int left, int top, int right, int bottom, ColorValue color) final;
+    void SetPixel(int x, int y, ColorValue color) final;
     // The pixel as a colour value, -1 outside the picture.
     std::int64_t Pixel(int x, int y) const;
 
-    // Text.
-    void SetFont(const SurfaceFont& font);
-    const SurfaceFont& Font() const { return font_; }
-    void SetTextColor(ColorValue color) { textColor_ = color; }
-    ColorValue TextColor() const { return textColor_; }
-    // TextAlign* flags, or-ed: one horizontal and one vertical.
-    void SetTextAlign(unsigned flags) { textAlign_ = flags; }
-    unsigned TextAlign() const { return textAlign_; }
-    // Draws the text with its reference point at (x, y); in the opaque
-    // background mode its cell is filled with the background colour first.
-    // A vertical face ("@" first) turns each full-width character by 90
-    // degrees counterclockwise in its cell; punctuation keeps its ordinary
-    // glyph (no vertical forms). The current position is not used.
-    void TextOut(int x, int y, const QString& text);
+    // Text. A vertical face ("@" first) turns each full-width character by
+    // 90 degrees counterclockwise in its cell; punctuation keeps its
+    // ordinary glyph (no vertical forms).
+    void TextOut(int x, int y, const QString& text) final;
     // Between GatherTexts(true) and GatherTexts(false) the glyphs of
     // TextOut may reach the picture only at the end (see
     // SurfaceTextPainter::SetGathering); only texts are drawn in between.
     void GatherTexts(bool on) { textPainter_.SetGathering(on); }
-    // Width and height (ascent + descent) of the text in the current font.
-    QSize TextExtent(const QString& text);
+    QSize TextExtent(const QString& text) final;
 
-    // Clip region: drawing reaches only the pixels inside it.
-    void SetClipRegion(const QRegion& region);
-    // Keeps only the part of the clip region inside [left, right) x [top, bottom).
-    void IntersectClipRect(int left, int top, int right, int bottom);
-    void ClearClip();
-    bool HasClip() const { return !clip_.IsWholeSurface(); }
-    // The clip region, or the whole picture when none is set.
-    QRegion ClipRegion() const;
-    // Bounding box of what drawing can reach (empty when nothing).
-    QRect ClipBox() const { return clip_.Box(); }
-    // The pixels of the picture that a fill of the polygon covers, as a region.
-    QRegion PolygonRegion(std::span<const QPoint> points, PolygonFillRule rule) const;
+    // Clip region, in the picture's pixels.
+    void SetClipRegion(const QRegion& region) final;
+    void IntersectClipRect(int left, int top, int right, int bottom) final;
+    void ClearClip() final;
+    bool HasClip() const final { return !clip_.IsWholeSurface(); }
+    QRegion ClipRegion() const final;
+    // Empty when nothing can be reached.
+    QRect ClipBox() const final { return clip_.Box(); }
+    QRegion PolygonRegion(std::span<const QPoint> points, PolygonFillRule rule) const final;
     static QRegion RectRegion(int left, int top, int right, int bottom);
 
     // Paths. Between BeginPath and EndPath the line, curve, shape and text
@@ -209,16 +173,10 @@ public:
     // The region of the path's fill; the path is discarded.
     QRegion PathToRegion();
 
-    // Copies the source rectangle into the target rectangle, stretched by
-    // repeating or dropping pixels; an extent of the other sign than its
-    // counterpart mirrors. Only target pixels inside the clip region change;
-    // source pixels outside the source picture are skipped.
+    // Pictures, stretched by repeating or dropping pixels.
     void CopyFrom(const QImage& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight, int targetX,
-                  int targetY, int targetWidth, int targetHeight, CopyMode mode = CopyMode::Copy);
-    void CopyFrom(const DrawingSurface& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
-                  int targetX, int targetY, int targetWidth, int targetHeight, CopyMode mode = CopyMode::Copy);
-    // Draws the whole picture stretched into [left, right) x [top, bottom).
-    void DrawImage(int left, int top, int right, int bottom, const QImage& picture);
+                  int targetY, int targetWidth, int targetHeight, CopyMode mode = CopyMode::Copy) final;
+    void DrawImage(int left, int top, int right, int bottom, const QImage& picture) final;
 
 private:
     surface_raster::PixelRows Rows();
@@ -249,27 +207,17 @@ private:
 
     PixelLayout layout_;
     QImage image_;
-    SurfacePen pen_;
-    SurfaceBrush brush_;
-    RasterMode rasterMode_ = RasterMode::Copy;
-    BackgroundMode backgroundMode_ = BackgroundMode::Opaque;
-    ColorValue backgroundColor_ = clWhite;
-    PolygonFillRule fillRule_ = PolygonFillRule::Alternate;
-    QPoint position_;
     std::int64_t patternPos_ = 0;
     std::vector<int> styleRuns_;  // dash runs of the current pen
-    SurfaceFont font_;
     SurfaceTextPainter textPainter_;
     // Surfaces over another's pixels draw its rows side by side on several
     // threads: they draw the texts another thread drew before from the
     // stamps it left (see SurfaceTextPainter::DrawShared).
     bool sharesTextStamps_ = false;
-    ColorValue textColor_ = clBlack;
     // The text colour as Qt takes it, made again only when the colour
     // changes rather than for every text (see TextQColor()).
     ColorValue textQColorOf_ = clBlack;
     QColor textQColor_ = QColor(0, 0, 0);
-    unsigned textAlign_ = TextAlignLeft | TextAlignTop;
     surface_raster::ClipArea clip_;
     bool pathOpen_ = false;
     bool pathReady_ = false;
