@@ -634,7 +634,15 @@ bool TChildForm::StepToolBack()
     return false;
 }
 
-void TChildForm::SetToolHandler(int mode, TToolClickHandler handler)
+TChildForm& WindowOf(TToolContext& context) { return static_cast<TChildForm&>(context); }
+
+void TChildForm::WriteBackOptionValues(TOptionStrip, const TOptionValues&)
+{
+    // No tool writes back yet; the option bar's role that takes the values
+    // and shows them in the strip's boxes comes with the first one.
+}
+
+void TChildForm::SetToolClick(int mode, TToolClickHandler handler)
 {
     if (TToolRow* row = ToolTable().Find(mode))
         row->click = std::move(handler);

@@ -83,7 +83,7 @@ TToolRow& TToolRow::UndoStepsTo(int target, const char8_t* prompt, bool redraw, 
     return *this;
 }
 
-TToolRow& TToolRow::UndoStepsBy(TToolAction action)
+TToolRow& TToolRow::UndoStepsByAction(TToolAction action)
 {
     undo = TToolUndo::StepBack;
     stepBack = std::move(action);
@@ -102,7 +102,7 @@ TToolRow& TToolRow::StepsBackTo(int target, const char8_t* prompt, bool resetUnd
     return UndoStepsTo(target, prompt, true, resetUndo);
 }
 
-TToolRow& TToolRow::Click(TToolClickHandler handler)
+TToolRow& TToolRow::ClickBy(TToolClickHandler handler)
 {
     click = std::move(handler);
     return *this;
@@ -120,13 +120,13 @@ TToolRow& TToolRow::TakesMiddleButton()
     return *this;
 }
 
-TToolRow& TToolRow::OnEnter(TToolEnter handler)
+TToolRow& TToolRow::OnEnterBy(TToolEnter handler)
 {
     enter = std::move(handler);
     return *this;
 }
 
-TToolRow& TToolRow::FinishedBy(TToolAction handler)
+TToolRow& TToolRow::FinishedByAction(TToolAction handler)
 {
     finisher = std::move(handler);
     return *this;

@@ -26,9 +26,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 class TChildForm;
+class TToolContext;
 struct TToolRow;
 
 // One input point of a tool, in world units, with the button and the shift
@@ -44,16 +47,33 @@ struct TToolPoint {
 };
 
 // A tool's click handler: what a release that is no drag or gesture does.
-using TToolClickHandler = std::function<void(TChildForm& form, const TToolPoint& point)>;
+using TToolClickHandler = std::function<void(TToolContext& form, const TToolPoint& point)>;
 // What the window does for the step (Enter, a finisher, a step back).
-using TToolAction = std::function<void(TChildForm& form)>;
+using TToolAction = std::function<void(TToolContext& form)>;
 // Enter in the step; the row is the step's own.
-using TToolEnter = std::function<void(TChildForm& form, const TToolRow& row)>;
+using TToolEnter = std::function<void(TToolContext& form, const TToolRow& row)>;
 // Mouse hooks in paint-box pixels.
 using TToolPress = std::function<bool(TChildForm& form, Qt::KeyboardModifiers shift, int x, int y)>;
 using TToolPixelHook = std::function<void(TChildForm& form, Qt::KeyboardModifiers shift, int x, int y)>;
 // Selection by a normalised world box, as a select mode does it.
 using TToolBoxSelect = std::function<void(TChildForm& form, const TABox& box, Qt::KeyboardModifiers shift)>;
+
+// The window behind a tool context (editor/childform.cpp), for the handlers
+// of the families that still take the whole window.
+TChildForm& WindowOf(TToolContext& context);
+
+// A handler on the tool context as the row keeps it: one that takes the
+// context as it is, one that takes the whole window through WindowOf.
+template <class R, class... Args, class F>
+std::function<R(TToolContext&, Args...)> OnToolContext(F handler)
+{
+    if constexpr (std::is_invocable_v<F&, TToolContext&, Args...>)
+        return std::function<R(TToolContext&, Args...)>(std::move(handler));
+    else
+        return [handler = std::move(handler)](TToolContext& context, Args... args) -> R {
+            return handler(WindowOf(context), std::forward<Args>(args)...);
+        };
+}
 
 // How the main window enters a mode.
 enum class TToolEntry : std::uint8_t {
@@ -117,7 +137,7 @@ struct TToolDrag {
     bool clickRedraws = true;
     // The preview for the cursor, and after the picture was shown anew.
     TToolPixelHook move;
-    TToolAction restore;
+    std::function<void(TChildForm& form)> restore;
     // The drag done: press and release in world units, the release in
     // pixels and the shift state of the release.
     std::function<void(TChildForm& form, const XY& press, const XY& release, QPoint releasePixel,
@@ -169,7 +189,7 @@ struct TToolRow {
     std::optional<TToolDrag> drag;
 
     // Runs the finisher when there is one.
-    void Finish(TChildForm& form) const
+    void Finish(TToolContext& form) const
     {
         if (finisher)
             finisher(form);
@@ -188,16 +208,38 @@ struct TToolRow {
     TToolRow& UndoRestores();
     TToolRow& UndoEndsInterrupt();
     TToolRow& UndoStepsTo(int mode, const char8_t* prompt, bool redraw, bool resetUndo);
-    TToolRow& UndoStepsBy(TToolAction stepBack);
+    template <class F>
+    TToolRow& UndoStepsBy(F stepBack)
+    {
+        return UndoStepsByAction(OnToolContext<void>(std::move(stepBack)));
+    }
     TToolRow& ActivationStepsTo(int mode, const char8_t* prompt, bool clearSelection, bool resetUndo);
     // The usual step back, alike for Undo (with a redraw) and activation
     // (with the selection cleared).
     TToolRow& StepsBackTo(int mode, const char8_t* prompt, bool resetUndo);
-    TToolRow& Click(TToolClickHandler handler);
+    template <class F>
+    TToolRow& Click(F handler)
+    {
+        return ClickBy(OnToolContext<void, const TToolPoint&>(std::move(handler)));
+    }
     TToolRow& NoClick();
     TToolRow& TakesMiddleButton();
-    TToolRow& OnEnter(TToolEnter handler);
-    TToolRow& FinishedBy(TToolAction finisher);
+    template <class F>
+    TToolRow& OnEnter(F handler)
+    {
+        return OnEnterBy(OnToolContext<void, const TToolRow&>(std::move(handler)));
+    }
+    template <class F>
+    TToolRow& FinishedBy(F finisher)
+    {
+        return FinishedByAction(OnToolContext<void>(std::move(finisher)));
+    }
+
+private:
+    TToolRow& UndoStepsByAction(TToolAction stepBack);
+    TToolRow& ClickBy(TToolClickHandler handler);
+    TToolRow& OnEnterBy(TToolEnter handler);
+    TToolRow& FinishedByAction(TToolAction finisher);
 };
 
 class TToolTable {
