@@ -576,6 +576,12 @@ void TChildForm::SetToolStep(int mode, const AnsiString& prompt)
     ShowPrompt(ToolPrompt);
 }
 
+void TChildForm::SetToolStep(int mode)
+{
+    const char* prompt = ToolRow(mode).prompt;
+    SetToolStep(mode, prompt != nullptr ? Sjis(prompt) : AnsiString());
+}
+
 void TChildForm::ReissueToolPrompt()
 {
     const std::optional<TToolStepBack>& step = ToolRow(ToolMode).activation;
@@ -612,8 +618,7 @@ bool TChildForm::StepToolBack()
     const TToolRow& row = ToolRow(ToolMode);
     switch (row.undo) {
     case TToolUndo::EndInterrupt:
-        PopToolMode();
-        RedrawView(false);
+        EndInterrupt(true);
         return false;
     case TToolUndo::RestoreDocument:
         return true;
@@ -656,12 +661,16 @@ void TChildForm::HandToolPoint(const TToolPoint& point)
 
 // ------------------------------------------------------------------ figures
 
-void TChildForm::ClearPickedFigures() { Picks.ForgetAll(); }
+void TChildForm::ClearPickedFigures()
+{
+    Picks.ForgetAll();
+    ForgetToolState();
+}
 
 void TChildForm::ForgetFigures(const TFigureSet* freed)
 {
     if (freed == nullptr)
-        Picks.ForgetAll();
+        ClearPickedFigures();
     else
         Picks.Forget(*freed);
 }

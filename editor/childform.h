@@ -103,8 +103,13 @@ public:
     void SetToolMode(int mode, const AnsiString& prompt) override;
     void PushToolMode(int mode, const AnsiString& prompt);
     void PopToolMode();
-    // A tool's next step: the mode and its prompt, shown.
+    // A tool's next step: the mode and its prompt (the row's, or the
+    // caller's), shown.
+    void SetToolStep(int mode) override;
     void SetToolStep(int mode, const AnsiString& prompt) override;
+    // The interrupt ended: the interrupt actions unchecked, the interrupted
+    // tool taken up again (PopToolMode) and, with redraw, the view shown.
+    void EndInterrupt(bool redraw) override;
     void ShowStepText(const AnsiString&) {}
     void ReissueToolPrompt();
     // Undo's first stage; true when the document snapshot is to be
@@ -142,6 +147,8 @@ public:
     // hint " 点を検索できませんでした " shows at the cursor and the step
     // (mode and UTF-8 prompt) is issued again.
     std::optional<XY> TakeStepPoint(const TToolPoint& point, int stepMode, const char8_t* stepPrompt) override;
+    // The same for the current step, issued again with its row's prompt.
+    std::optional<XY> TakeStepPoint(const TToolPoint& point) override;
     // The same for the base-point tools, whose failed search only shows
     // the hint; the middle button is theirs to handle.
     std::optional<XY> TakeBasePointStepPoint(const TToolPoint& point) override;

@@ -23,6 +23,7 @@
 
 #include <QPoint>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -113,13 +114,22 @@ public:
     virtual void ShowPrompt(const AnsiString& text) = 0;
     virtual void ShowCursorHint(int x, int y, const AnsiString& text) = 0;
     virtual void SetToolMode(int mode, const AnsiString& prompt) = 0;
-    // A tool's next step: the mode and its prompt, shown.
+    // A tool's next step: the mode and the prompt of its row, shown.
+    virtual void SetToolStep(int mode) = 0;
+    // The same with a prompt of the caller's (for the families whose rows
+    // do not carry their prompts yet).
     virtual void SetToolStep(int mode, const AnsiString& prompt) = 0;
-    // The point a step takes from a click (see TChildForm::TakeStepPoint).
+    // The point a step takes from a click (see TChildForm::TakeStepPoint);
+    // a failed search issues the current step again with its row's prompt.
+    virtual std::optional<XY> TakeStepPoint(const TToolPoint& point) = 0;
     virtual std::optional<XY> TakeStepPoint(const TToolPoint& point, int stepMode, const char8_t* stepPrompt) = 0;
     virtual std::optional<XY> TakeBasePointStepPoint(const TToolPoint& point) = 0;
     virtual void BeginFigureInput(const TToolPoint& point) = 0;
     virtual QPoint ToolPixel(const TToolPoint& point) const = 0;
+    // An interrupt is over: the interrupt buttons pop up and the tool it
+    // interrupted takes over again, its prompt shown (redraw: the view
+    // shown anew too).
+    virtual void EndInterrupt(bool redraw) = 0;
     // A multi-point tool's step back by one point (see TChildForm).
     virtual void StepMultiPointBack(int firstMode, const char* firstPrompt, const AnsiString& laterPrompt,
                                     bool anchorRubber) = 0;
@@ -170,3 +180,20 @@ protected:
 private:
     std::unique_ptr<TToolState> state_;
 };
+
+// --------------------------------------------- the two-click skeleton
+// The first click of a tool that builds from two or more clicks: its point
+// (free, searched or the A/B midpoint), the figure's input begun at it and
+// the tool at nextMode with that row's prompt. Empty, and nothing changed
+// but what TakeStepPoint shows, when the click ends there.
+std::optional<XY> TakeFirstPoint(TToolContext& context, const TToolPoint& point, int nextMode);
+
+// Whether the last click builds only while the input begun at the first
+// click stands (a document restored meanwhile ends it).
+enum class TLastPoint : std::uint8_t { WhileInput, Always };
+
+// The last click: its point, the tool back at firstMode with that row's
+// prompt and the input ended. Empty when the click ends there, and for
+// WhileInput when no input stands (the view is shown anew then).
+std::optional<XY> TakeLastPoint(TToolContext& context, const TToolPoint& point, int firstMode,
+                                TLastPoint when = TLastPoint::WhileInput);

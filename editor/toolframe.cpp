@@ -83,6 +83,54 @@ std::optional<XY> TChildForm::TakeStepPoint(const TToolPoint& point, int stepMod
     return p;
 }
 
+std::optional<XY> TChildForm::TakeStepPoint(const TToolPoint& point)
+{
+    const int mode = ToolMode;
+    const bool search = point.button == Qt::RightButton;
+    std::optional<XY> p = ClickedPoint(*this, point);
+    if (!p) {
+        if (search)
+            SetToolStep(mode);
+        return std::nullopt;
+    }
+    if (ApplyTwoPointMidpoint(p->x, p->y) == 1)
+        return std::nullopt;
+    return p;
+}
+
+std::optional<XY> TakeFirstPoint(TToolContext& context, const TToolPoint& point, int nextMode)
+{
+    const std::optional<XY> p = context.TakeStepPoint(point);
+    if (!p)
+        return std::nullopt;
+    context.BeginFigureInput(point);
+    context.SetToolStep(nextMode);
+    return p;
+}
+
+std::optional<XY> TakeLastPoint(TToolContext& context, const TToolPoint& point, int firstMode, TLastPoint when)
+{
+    const std::optional<XY> p = context.TakeStepPoint(point);
+    if (!p)
+        return std::nullopt;
+    context.SetToolStep(firstMode);
+    if (when == TLastPoint::WhileInput && !context.InputInProgress) {
+        context.RedrawView(false);
+        return std::nullopt;
+    }
+    context.InputInProgress = false;
+    return p;
+}
+
+void TChildForm::EndInterrupt(bool redraw)
+{
+    if (host_.actions != nullptr)
+        host_.actions->UncheckInterruptActions();
+    PopToolMode();
+    if (redraw)
+        RedrawView(false);
+}
+
 std::optional<XY> TChildForm::TakeBasePointStepPoint(const TToolPoint& point)
 {
     std::optional<XY> p = ClickedPoint(*this, point);

@@ -44,6 +44,12 @@ TToolRow& TToolRow::KeepsPanels()
     return *this;
 }
 
+TToolRow& TToolRow::Prompt(const char8_t* text)
+{
+    prompt = Utf8(text);
+    return *this;
+}
+
 TToolRow& TToolRow::ByWindow()
 {
     entry = TToolEntry::Window;

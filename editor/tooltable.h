@@ -156,6 +156,10 @@ struct TToolRow {
     int mode = -1;
     TToolEntry entry = TToolEntry::LaterStep;
     std::vector<TToolLauncher> launchers;
+    // The step's prompt (UTF-8): what the window shows when a tool goes to
+    // this step (SetToolStep) or issues it again. A launcher's first prompt
+    // may differ from it.
+    const char* prompt = nullptr;
 
     // The preview that follows the cursor; a step may keep a kind that the
     // moves do not draw (it shows only when the view is redrawn).
@@ -202,6 +206,8 @@ struct TToolRow {
     // The launcher given last brings its strip up without resetting the
     // strips.
     TToolRow& KeepsPanels();
+    // The step's prompt.
+    TToolRow& Prompt(const char8_t* text);
     TToolRow& ByWindow();
     TToolRow& Band(TRubberKind kind);
     TToolRow& BandOnRedrawOnly(TRubberKind kind);

@@ -414,6 +414,26 @@ TEST_F(ToolFrameTest, AMiddleClickEndsTheBasePointToolsAndKeepsTheBasePoint)
     }
 }
 
+// However an interrupt ends, by its last click or by Undo while it waits,
+// its buttons pop up and the interrupted tool takes over with its prompt.
+TEST_F(ToolFrameTest, UndoEndingAnInterruptPopsItsButtonsUp)
+{
+    int interrupts = 0;
+    for (const int mode : ToolTable().Modes()) {
+        if (ToolRow(mode).undo != TToolUndo::EndInterrupt)
+            continue;
+        ++interrupts;
+        form->SetToolMode(tmSelectShapes, "sel");
+        form->PushToolMode(mode, "interrupt");
+        const int unchecks = clipHost.interruptUnchecks;
+        form->Undo();
+        EXPECT_EQ(ToolMode, tmSelectShapes) << mode;
+        EXPECT_EQ(ToolPrompt, "sel") << mode;
+        EXPECT_EQ(clipHost.interruptUnchecks, unchecks + 1) << mode;
+    }
+    EXPECT_GT(interrupts, 0);
+}
+
 TEST_F(ToolFrameTest, CopyWithShiftRepeatsFromThePreviousCopy)
 {
     TSen* line = AddSelectedLine(0, 0, 10, 0);
