@@ -578,7 +578,8 @@ void TChildForm::SetToolStep(int mode, const AnsiString& prompt)
 
 void TChildForm::SetToolStep(int mode)
 {
-    const char* prompt = ToolRow(mode).prompt;
+    const TToolRow& row = ToolRow(mode);
+    const char* prompt = mode != ToolMode && row.enteredPrompt != nullptr ? row.enteredPrompt : row.prompt;
     SetToolStep(mode, prompt != nullptr ? Sjis(prompt) : AnsiString());
 }
 

@@ -179,7 +179,7 @@ public:
     // figure destroyed) without a write layer.
     bool PlaceToolFigure(TZukei* figure, bool lineEnds, bool trueWidth = true) override;
 
-    // ------------------------------------ rectangles and the polygon builder
+    // ----------------------------------------------- the polygon builder
     // The polygon builder of the rectangle, offset and enclosed-area tools:
     // one closed TPolygon through the points in order, with the page's
     // attributes and the polygon strip's fill, outline and texture (the
@@ -190,22 +190,9 @@ public:
     // takes no undo snapshot: its callers take one first. Null, and nothing
     // changed, without a write layer or without points.
     TPolygon* AddPolygonFromPoints(const XY* points, int count) override;
-    // The rectangle of four corners (in order around it) as four lines,
-    // rounded at the corners by the box strip's radius where the sides hold
-    // it (four arcs then); base point the first corner.
-    void AddRoundBoxLines(const XY corners[4]);
-    // The same as one polygon whose rounded corners carry ten points each.
-    void AddRoundBoxPolygon(const XY corners[4]);
-    // The rectangle of the box strip's size, angle and base position at a
-    // point: four lines, four lines and four arcs, one polygon, one rounded
-    // polygon.
-    void AddBoxLinesAt(double x, double y);
-    void AddRoundBoxLinesAt(double x, double y);
-    void AddBoxPolygonAt(double x, double y);
-    void AddRoundBoxPolygonAt(double x, double y);
-    // The corner radius the box strip asks for, in paper units, limited so
-    // that every side of sides d1 and d2 keeps a straight piece of 0.2.
-    double BoxCornerRadius(double d1, double d2) const;
+    // The polygon that builder puts in, made and not put in (the rounded
+    // rectangles' builders put it in themselves).
+    std::unique_ptr<TPolygon> MakeToolPolygon(const XY* points, int count) override;
 
     // The same for a figure whose attributes the caller has set (a line
     // also takes the line ends when lineEnds is set): the base point goes to
@@ -231,14 +218,11 @@ public:
     // The paint-box pixel of a tool point (its press pixel, or its world
     // point mapped for a typed one).
     QPoint ToolPixel(const TToolPoint& point) const override;
-    // The builders that the multi-point tools end with (Enter, the start
+    // The builder that the polygon by points ends with (Enter, the start
     // point clicked again, the buffer full): a polygon of the buffer's
-    // points, a line per segment of the polyline, and the two runs of the
-    // double line. Too few or too many points are refused with a message
-    // and leave the points as they were.
+    // points. Too few or too many points are refused with a message and
+    // leave the points as they were.
     void FinishPolygonInput();
-    void FinishPolyLineInput();
-    void FinishDoubleLineInput();
     // The text tools: the dialog's lines placed as texts with their first
     // anchor at (x, y) (text non-empty: the dialog's memo takes it first),
     // and the picked text at (x, y) holding text rewritten with the first
@@ -411,6 +395,9 @@ public:
     // The rubber band of the tool mode's row for the cursor, drawn over the
     // front buffer in RubberPenMode (copy on a move, not-xor on a redraw).
     void DrawToolRubberBand(const QPoint& cursor);
+    // The points the families that keep them on the window give their
+    // previews.
+    void TakeWindowBandPoints(TRubberBandInput& in) const;
     int RubberPenMode = 4;
     // The shear tool's frame over the shown picture: the box of the
     // selection with its eight handles, the base handle filled blue and the
@@ -559,14 +546,10 @@ public:
     // ------------------------------------------------------------ fields
     // The tools' values between clicks (the picks and the point lists are
     // the tool context's).
-    TALine BisectorSegment{}, OffsetSegment{};
+    TALine OffsetSegment{};
     XY DeformFrame[4]{};         // the free deformation's source corners
     XY MeasurePoints[2]{};     // the length and angle queries' points
     double RoofCutCounts[2]{};  // mitre counts at the roof edge's ends
-    // The sweep of the arc being built, as the rubber band last decided it.
-    bool ArcCounterClockwise = true;
-    int ArcTrackSamples = 0;
-    double ArcLastTurn = 0.0;
     int UndoLevels = 4;
     // The caption of the last snapshot taken; shown nowhere.
     AnsiString LastUndoCaption;

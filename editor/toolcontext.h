@@ -143,6 +143,9 @@ public:
     virtual void DrawToolFigure(TZukei* figure, bool trueWidth = true) = 0;
     virtual bool ToolFigureIsFinite(TZukei* figure) = 0;
     virtual void ReportToolFailure() = 0;
+    // A closed polygon through the points with the page's attributes and
+    // the polygon strip's fill, outline and texture, not yet in the drawing.
+    virtual std::unique_ptr<TPolygon> MakeToolPolygon(const XY* points, int count) = 0;
     virtual TPolygon* AddPolygonFromPoints(const XY* points, int count) = 0;
     virtual void ApplyLineAttributes(TSen* line, const LineEndStyle& start, const LineEndStyle& end) = 0;
     virtual void ApplyLineAttributes(TSen* line) = 0;

@@ -12,6 +12,7 @@
 #include "figures/polygon.h"
 #include "figures/sen.h"
 #include "figures/sunpou.h"
+#include "geometry/measures.h"
 #include "platform/encoding.h"
 #include "render/canvas2d.h"
 
@@ -317,4 +318,59 @@ void TChildForm::DrawToolFigure(TZukei* figure, bool trueWidth)
     Canvas2d->SetPenMode(pmCopy);
     figure->Draw(Canvas2d.get(), defs,
                  trueWidth && host_.attributes != nullptr && host_.attributes->ShowRealLineWidth());
+}
+
+// ------------------------------------------ the point lists' shared steps
+
+std::optional<XY> TakeLaterPoint(TToolContext& form, const TToolPoint& point)
+{
+    if (point.button == Qt::LeftButton)
+        return point.world;
+    if (point.button != Qt::RightButton)
+        return std::nullopt;
+    const double tolerance = form.PickTolerance();
+    const int n = std::clamp(form.InputBufferCount, 0, 50);
+    for (int i = 0; i < n; ++i) {
+        const XYZ& q = form.InputBuffer[i];
+        if (PointDistance(q.x, q.y, point.world.x, point.world.y) < tolerance)
+            return XY{q.x, q.y};
+    }
+    return form.TakeBasePointStepPoint(point);
+}
+
+void AppendInputPoint(TToolContext& form, const XY& p)
+{
+    int& n = form.InputBufferCount;
+    if (n < 0)
+        n = 0;
+    if (n >= 50)
+        return;
+    form.InputBuffer[n] = XYZ{p.x, p.y, 0.0};
+    ++n;
+}
+
+XY InputPointA(const TToolContext& form) { return XY{form.InputPoints[0], form.InputPoints[2]}; }
+XY InputPointB(const TToolContext& form) { return XY{form.InputPoints[1], form.InputPoints[3]}; }
+
+void SetInputPointA(TToolContext& form, const XY& p)
+{
+    form.InputPoints[0] = p.x;
+    form.InputPoints[2] = p.y;
+}
+
+void SetInputPointB(TToolContext& form, const XY& p)
+{
+    form.InputPoints[1] = p.x;
+    form.InputPoints[3] = p.y;
+}
+
+void SetInputPointC(TToolContext& form, const XY& p)
+{
+    form.InputPoints[4] = p.x;
+    form.InputPoints[5] = p.y;
+}
+
+void StepPointsBack(TToolContext& form, int firstMode)
+{
+    form.StepMultiPointBack(firstMode, reinterpret_cast<const char*>(kPromptStart), Sjis(kPromptNextOrEnd), true);
 }

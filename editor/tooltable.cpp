@@ -50,6 +50,12 @@ TToolRow& TToolRow::Prompt(const char8_t* text)
     return *this;
 }
 
+TToolRow& TToolRow::EnteredWith(const char8_t* text)
+{
+    enteredPrompt = Utf8(text);
+    return *this;
+}
+
 TToolRow& TToolRow::ByWindow()
 {
     entry = TToolEntry::Window;
@@ -61,6 +67,12 @@ TToolRow& TToolRow::Band(TRubberKind kind)
     rubber = kind;
     bandFollowsCursor = true;
     return *this;
+}
+
+TToolRow& TToolRow::Band(TRubberKind kind, TToolBandPoints points)
+{
+    bandPoints = points;
+    return Band(kind);
 }
 
 TToolRow& TToolRow::BandOnRedrawOnly(TRubberKind kind)

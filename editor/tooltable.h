@@ -75,6 +75,13 @@ std::function<R(TToolContext&, Args...)> OnToolContext(F handler)
         };
 }
 
+// What a step's preview reads of its family's state: the family puts its
+// points (and what else the kind reads besides the cursor, the scale and the
+// option values) into the input, and gives the scratch the preview writes
+// (null: the window's own). Also where the rubber band's anchors are found
+// again after the view changed.
+using TToolBandPoints = TRubberBandScratch* (*)(TToolContext& context, TRubberBandInput& input);
+
 // How the main window enters a mode.
 enum class TToolEntry : std::uint8_t {
     LaterStep,  // only an earlier step of its tool leads to it
@@ -160,11 +167,18 @@ struct TToolRow {
     // this step (SetToolStep) or issues it again. A launcher's first prompt
     // may differ from it.
     const char* prompt = nullptr;
+    // The prompt of a step that asks for more than it did when the tool
+    // first came to it (the polyline's "next point" before "or Enter"):
+    // shown when the tool comes from another step, prompt afterwards.
+    const char* enteredPrompt = nullptr;
 
     // The preview that follows the cursor; a step may keep a kind that the
     // moves do not draw (it shows only when the view is redrawn).
     TRubberKind rubber = TRubberKind::None;
     bool bandFollowsCursor = true;
+    // Where the preview's points come from; none: the window's fields (the
+    // families that keep their points there).
+    TToolBandPoints bandPoints = nullptr;
 
     // Undo, and the window activated again after another one.
     TToolUndo undo = TToolUndo::Nothing;
@@ -208,8 +222,11 @@ struct TToolRow {
     TToolRow& KeepsPanels();
     // The step's prompt.
     TToolRow& Prompt(const char8_t* text);
+    TToolRow& EnteredWith(const char8_t* text);
     TToolRow& ByWindow();
     TToolRow& Band(TRubberKind kind);
+    // The same, the points read from the family's state by points.
+    TToolRow& Band(TRubberKind kind, TToolBandPoints points);
     TToolRow& BandOnRedrawOnly(TRubberKind kind);
     TToolRow& UndoRestores();
     TToolRow& UndoEndsInterrupt();

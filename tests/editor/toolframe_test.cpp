@@ -5,6 +5,8 @@
 
 #include "childform_fixture.h"
 
+#include "editor/tools_line.h"
+
 #include "editor/overlaymarks.h"
 #include "editor/toolmode.h"
 #include "figures/enko.h"
@@ -120,15 +122,15 @@ TEST_F(ToolFrameTest, ARightClickFarFromEverySpecialPointIssuesTheStepAgain)
     EXPECT_EQ(ToolMode, tmLineEnd);
     EXPECT_EQ(ToolPrompt, Sjis(kEnd));
     EXPECT_EQ(Prompt(), Sjis(kEnd));
-    EXPECT_EQ(form->InputPoints[0], 10);
-    EXPECT_EQ(form->InputPoints[2], 10);
+    EXPECT_EQ(form->State<TLineToolState>().a.x, 10);
+    EXPECT_EQ(form->State<TLineToolState>().a.y, 10);
     EXPECT_EQ(FigureCount(*form), 0);
 
     // The start step likewise.
     form->SetToolMode(tmLineStart, Sjis(kStart));
     Click(40, 30, Qt::RightButton);
     EXPECT_EQ(ToolMode, tmLineStart);
-    EXPECT_EQ(form->InputPoints[0], 10);
+    EXPECT_EQ(form->State<TLineToolState>().a.x, 10);
 
     // The base-point tools only show the hint: no prompt is issued.
     form->PushToolMode(tmSetBasePoint, Sjis(kSetBase));
@@ -146,8 +148,8 @@ TEST_F(ToolFrameTest, ARightClickNearALineEndTakesTheEnd)
     form->SetToolMode(tmLineStart, Sjis(kStart));
     QTest::mouseClick(form->PaintBox(), Qt::RightButton, {}, ToPixel(*form, 30, 10) + QPoint(3, -2));
     ASSERT_EQ(ToolMode, tmLineEnd);
-    EXPECT_EQ(form->InputPoints[0], 30);
-    EXPECT_EQ(form->InputPoints[2], 10);
+    EXPECT_EQ(form->State<TLineToolState>().a.x, 30);
+    EXPECT_EQ(form->State<TLineToolState>().a.y, 10);
 }
 
 TEST_F(ToolFrameTest, AnArmedAPointTakesTheFirstClickAndTheNextEntersTheMidpoint)
@@ -162,8 +164,8 @@ TEST_F(ToolFrameTest, AnArmedAPointTakesTheFirstClickAndTheNextEntersTheMidpoint
 
     Click(20, 30);
     EXPECT_EQ(ToolMode, tmLineEnd);
-    EXPECT_EQ(form->InputPoints[0], 15);
-    EXPECT_EQ(form->InputPoints[2], 20);
+    EXPECT_EQ(form->State<TLineToolState>().a.x, 15);
+    EXPECT_EQ(form->State<TLineToolState>().a.y, 20);
     EXPECT_FALSE(clipHost.checked[TActionId::GetAPointAction]);
     EXPECT_FALSE(clipHost.checked[TActionId::GetBPointAction]);
 
