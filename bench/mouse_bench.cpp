@@ -20,6 +20,7 @@
 #include "docwin_drawing.h"
 
 #include "editor/toolmode.h"
+#include "editor/tools_line.h"
 #include "render/canvas2d.h"
 
 #include <benchmark/benchmark.h>
@@ -173,7 +174,8 @@ void BM_RubberBandMove(benchmark::State& state)
     // at the centre, to the cursor.
     ToolMode = tmLineEnd;
     form.RubberA = form.RubberB = QPoint(kCentreX, kCentreY);
-    CentreInWorld(form, form.InputPoints[0], form.InputPoints[2]);
+    XY& a = form.State<TLineToolState>().a;
+    CentreInWorld(form, a.x, a.y);
     int step = 0;
     for (auto _ : state) {
         ++step;

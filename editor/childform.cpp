@@ -576,6 +576,13 @@ void TChildForm::SetToolStep(int mode, const AnsiString& prompt)
     ShowPrompt(ToolPrompt);
 }
 
+void TChildForm::SetToolStep(int mode)
+{
+    const TToolRow& row = ToolRow(mode);
+    const char* prompt = mode != ToolMode && row.enteredPrompt != nullptr ? row.enteredPrompt : row.prompt;
+    SetToolStep(mode, prompt != nullptr ? Sjis(prompt) : AnsiString());
+}
+
 void TChildForm::ReissueToolPrompt()
 {
     const std::optional<TToolStepBack>& step = ToolRow(ToolMode).activation;
@@ -612,8 +619,7 @@ bool TChildForm::StepToolBack()
     const TToolRow& row = ToolRow(ToolMode);
     switch (row.undo) {
     case TToolUndo::EndInterrupt:
-        PopToolMode();
-        RedrawView(false);
+        EndInterrupt(true);
         return false;
     case TToolUndo::RestoreDocument:
         return true;
@@ -634,7 +640,15 @@ bool TChildForm::StepToolBack()
     return false;
 }
 
-void TChildForm::SetToolHandler(int mode, TToolClickHandler handler)
+TChildForm& WindowOf(TToolContext& context) { return static_cast<TChildForm&>(context); }
+
+void TChildForm::SetStripValue(TOptionStrip strip, TStripValue value, double number)
+{
+    if (Host().optionBar != nullptr)
+        Host().optionBar->SetStripValue(strip, value, number);
+}
+
+void TChildForm::SetToolClick(int mode, TToolClickHandler handler)
 {
     if (TToolRow* row = ToolTable().Find(mode))
         row->click = std::move(handler);
@@ -648,12 +662,16 @@ void TChildForm::HandToolPoint(const TToolPoint& point)
 
 // ------------------------------------------------------------------ figures
 
-void TChildForm::ClearPickedFigures() { Picks.ForgetAll(); }
+void TChildForm::ClearPickedFigures()
+{
+    Picks.ForgetAll();
+    ForgetToolState();
+}
 
 void TChildForm::ForgetFigures(const TFigureSet* freed)
 {
     if (freed == nullptr)
-        Picks.ForgetAll();
+        ClearPickedFigures();
     else
         Picks.Forget(*freed);
 }

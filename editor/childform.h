@@ -13,6 +13,7 @@
 // ignore it.
 
 #include "editor/childhost.h"
+#include "editor/toolcontext.h"
 #include "editor/toolpicks.h"
 #include "editor/tooltable.h"
 #include "geometry/records.h"
@@ -68,7 +69,7 @@ private:
 // Scroll bar events as the bars report them.
 enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
 
-class TChildForm : public QWidget {
+class TChildForm : public QWidget, public TToolContext {
 public:
     // The window with a new empty document whose sheet is the printer's
     // paper; any role of host may be null.
@@ -77,10 +78,13 @@ public:
     TChildForm(const TChildForm&) = delete;
     TChildForm& operator=(const TChildForm&) = delete;
 
-    const TChildHost& Host() const { return host_; }
+    const TChildHost& Host() const override { return host_; }
     void SetHost(const TChildHost& host) { host_ = host; }
     // The option bar's values (their defaults without an option bar).
-    const TOptionValues& OptionValues() const;
+    const TOptionValues& OptionValues() const override;
+    void SetStripValue(TOptionStrip strip, TStripValue value, double number) override;
+    TPageData& Document() override { return *PageData; }
+    const TPageData& Document() const override { return *PageData; }
 
     // ------------------------------------------- the window and its settings
     void LoadWindowSettings();
@@ -92,15 +96,20 @@ public:
     AnsiString UpdatePaperCaption(double width, double height, double scale);
     AnsiString UpdateGridCaption(double pitchX, double pitchY);
     bool RefreshLayerTabs();
-    void ShowPrompt(const AnsiString& text);
-    void ShowCursorHint(int x, int y, const AnsiString& text);
+    void ShowPrompt(const AnsiString& text) override;
+    void ShowCursorHint(int x, int y, const AnsiString& text) override;
 
     // ---------------------------------- tool modes and the interrupt stack
-    void SetToolMode(int mode, const AnsiString& prompt);
+    void SetToolMode(int mode, const AnsiString& prompt) override;
     void PushToolMode(int mode, const AnsiString& prompt);
     void PopToolMode();
-    // A tool's next step: the mode and its prompt, shown.
-    void SetToolStep(int mode, const AnsiString& prompt);
+    // A tool's next step: the mode and its prompt (the row's, or the
+    // caller's), shown.
+    void SetToolStep(int mode) override;
+    void SetToolStep(int mode, const AnsiString& prompt) override;
+    // The interrupt ended: the interrupt actions unchecked, the interrupted
+    // tool taken up again (PopToolMode) and, with redraw, the view shown.
+    void EndInterrupt(bool redraw) override;
     void ShowStepText(const AnsiString&) {}
     void ReissueToolPrompt();
     // Undo's first stage; true when the document snapshot is to be
@@ -111,13 +120,18 @@ public:
     // same step with the later prompt (anchorRubber: the rubber band
     // starts again from the point before the last).
     void StepMultiPointBack(int firstMode, const char* firstPrompt, const AnsiString& laterPrompt,
-                            bool anchorRubber);
+                            bool anchorRubber) override;
     // The one entry of the tools' points: hands the point to the click
     // handler of the current mode. Mouse clicks, typed values and macros
     // all come through here.
     void HandToolPoint(const TToolPoint& point);
     // The click handler of a mode in the tool table (tests put their own).
-    static void SetToolHandler(int mode, TToolClickHandler handler);
+    template <class F>
+    static void SetToolHandler(int mode, F handler)
+    {
+        SetToolClick(mode, OnToolContext<void, const TToolPoint&>(std::move(handler)));
+    }
+    static void SetToolClick(int mode, TToolClickHandler handler);
 
     // ------------------------------------------- what every tool step shares
     // The A/B midpoint: with GetAPointAction checked the point is kept as
@@ -132,17 +146,19 @@ public:
     // midpoint's A point, or a search that found nothing, after which the
     // hint " 点を検索できませんでした " shows at the cursor and the step
     // (mode and UTF-8 prompt) is issued again.
-    std::optional<XY> TakeStepPoint(const TToolPoint& point, int stepMode, const char8_t* stepPrompt);
+    std::optional<XY> TakeStepPoint(const TToolPoint& point, int stepMode, const char8_t* stepPrompt) override;
+    // The same for the current step, issued again with its row's prompt.
+    std::optional<XY> TakeStepPoint(const TToolPoint& point) override;
     // The same for the base-point tools, whose failed search only shows
     // the hint; the middle button is theirs to handle.
-    std::optional<XY> TakeBasePointStepPoint(const TToolPoint& point);
+    std::optional<XY> TakeBasePointStepPoint(const TToolPoint& point) override;
     // The first point of a figure of several clicks: the rubber band's
     // anchors go to the press pixel, the selection is cleared, the input is
     // marked in progress and Undo steps the tool back.
-    void BeginFigureInput(const TToolPoint& point);
+    void BeginFigureInput(const TToolPoint& point) override;
     // The scale of the write layer (1 without one): lengths typed in real
     // units are divided by it.
-    double WriteLayerScale() const;
+    double WriteLayerScale() const override;
     // The last step of a tool that builds a figure: the figure takes the
     // page's attributes (a line also the main window's line ends when
     // lineEnds is set), is drawn once into the back buffer, the base point
@@ -153,7 +169,7 @@ public:
     // not finite (the failure reported), it is destroyed and nothing
     // changes.
     void AddToolFigure(TZukei* figure, const XY& basePoint, const AnsiString& undoCaption,
-                       bool lineEnds = false);
+                       bool lineEnds = false) override;
     // A figure of a tool that builds several at once: it takes the page's
     // attributes (a line also the line ends when lineEnds is set), is drawn
     // once into the back buffer and joins the write layer and the selection
@@ -161,9 +177,9 @@ public:
     // the caller takes the snapshot before the first and refreshes after
     // the last. The window owns the figure from the call on; false (and the
     // figure destroyed) without a write layer.
-    bool PlaceToolFigure(TZukei* figure, bool lineEnds, bool trueWidth = true);
+    bool PlaceToolFigure(TZukei* figure, bool lineEnds, bool trueWidth = true) override;
 
-    // ------------------------------------ rectangles and the polygon builder
+    // ----------------------------------------------- the polygon builder
     // The polygon builder of the rectangle, offset and enclosed-area tools:
     // one closed TPolygon through the points in order, with the page's
     // attributes and the polygon strip's fill, outline and texture (the
@@ -173,56 +189,40 @@ public:
     // centre of its box, the point list emptied and the view refreshed. It
     // takes no undo snapshot: its callers take one first. Null, and nothing
     // changed, without a write layer or without points.
-    TPolygon* AddPolygonFromPoints(const XY* points, int count);
-    // The rectangle of four corners (in order around it) as four lines,
-    // rounded at the corners by the box strip's radius where the sides hold
-    // it (four arcs then); base point the first corner.
-    void AddRoundBoxLines(const XY corners[4]);
-    // The same as one polygon whose rounded corners carry ten points each.
-    void AddRoundBoxPolygon(const XY corners[4]);
-    // The rectangle of the box strip's size, angle and base position at a
-    // point: four lines, four lines and four arcs, one polygon, one rounded
-    // polygon.
-    void AddBoxLinesAt(double x, double y);
-    void AddRoundBoxLinesAt(double x, double y);
-    void AddBoxPolygonAt(double x, double y);
-    void AddRoundBoxPolygonAt(double x, double y);
-    // The corner radius the box strip asks for, in paper units, limited so
-    // that every side of sides d1 and d2 keeps a straight piece of 0.2.
-    double BoxCornerRadius(double d1, double d2) const;
+    TPolygon* AddPolygonFromPoints(const XY* points, int count) override;
+    // The polygon that builder puts in, made and not put in (the rounded
+    // rectangles' builders put it in themselves).
+    std::unique_ptr<TPolygon> MakeToolPolygon(const XY* points, int count) override;
 
     // The same for a figure whose attributes the caller has set (a line
     // also takes the line ends when lineEnds is set): the base point goes to
     // basePoint; no snapshot, the view is left to the caller.
-    bool PlaceToolFigureAt(TZukei* figure, const XY& basePoint, bool lineEnds = false);
+    bool PlaceToolFigureAt(TZukei* figure, const XY& basePoint, bool lineEnds = false) override;
     // A new figure's bounds computed and the figure drawn once into the
     // back buffer, not selected (real line widths where the setting asks
     // for them and trueWidth allows).
-    void DrawToolFigure(TZukei* figure, bool trueWidth = true);
+    void DrawToolFigure(TZukei* figure, bool trueWidth = true) override;
     // A figure whose attributes are set, drawn as DrawToolFigure draws it
     // and joined to the write layer and the selection with all its
     // vertices. The window owns it from the call on; false, the figure
     // destroyed, without a write layer or when its coordinates or box are
     // not finite (the failure reported).
-    bool EnterToolFigure(TZukei* figure, bool trueWidth = true);
+    bool EnterToolFigure(TZukei* figure, bool trueWidth = true) override;
     // Whether a new figure may join the drawing: its bounds computed, its
     // coordinates and its box are all finite. The builders above refuse a
     // figure that is not, destroy it and report the failure.
-    bool ToolFigureIsFinite(TZukei* figure);
+    bool ToolFigureIsFinite(TZukei* figure) override;
     // What a tool without a failure message of its own says when its
     // figure cannot be computed: "計算に失敗しました" in the prompt area.
-    void ReportToolFailure();
+    void ReportToolFailure() override;
     // The paint-box pixel of a tool point (its press pixel, or its world
     // point mapped for a typed one).
-    QPoint ToolPixel(const TToolPoint& point) const;
-    // The builders that the multi-point tools end with (Enter, the start
+    QPoint ToolPixel(const TToolPoint& point) const override;
+    // The builder that the polygon by points ends with (Enter, the start
     // point clicked again, the buffer full): a polygon of the buffer's
-    // points, a line per segment of the polyline, and the two runs of the
-    // double line. Too few or too many points are refused with a message
-    // and leave the points as they were.
+    // points. Too few or too many points are refused with a message and
+    // leave the points as they were.
     void FinishPolygonInput();
-    void FinishPolyLineInput();
-    void FinishDoubleLineInput();
     // The text tools: the dialog's lines placed as texts with their first
     // anchor at (x, y) (text non-empty: the dialog's memo takes it first),
     // and the picked text at (x, y) holding text rewritten with the first
@@ -230,9 +230,9 @@ public:
     void CreateTextFromDialog(const AnsiString& text, double y, double x);
     void EditTextFromDialog(const AnsiString& text, double y, double x);
     // The line ends a new line takes: kind, angle and size of each end.
-    void ApplyLineAttributes(TSen* line, const LineEndStyle& start, const LineEndStyle& end);
+    void ApplyLineAttributes(TSen* line, const LineEndStyle& start, const LineEndStyle& end) override;
     // The main window's current line ends (none without a host).
-    void ApplyLineAttributes(TSen* line);
+    void ApplyLineAttributes(TSen* line) override;
 
     // ------------------------------------------ attributes on the selection
     // Each does nothing at all with an empty selection. The page's pen,
@@ -282,16 +282,16 @@ public:
     bool DeleteTextureImage(int n);
 
     // ----------------------------------------------------- undo snapshots
-    void PushUndo(const AnsiString& caption);
+    void PushUndo(const AnsiString& caption) override;
     void Undo();
     bool RestoreSnapshot();
     void ReplaceDocument(const TPageData& document);
     void ClearUndoList();
     void DropOldestSnapshot();
     void DropNewestSnapshot();
-    void ResetUndoIfAtStart();
-    void EnableUndo(bool on);
-    void EnableRedo(bool on);
+    void ResetUndoIfAtStart() override;
+    void EnableUndo(bool on) override;
+    void EnableRedo(bool on) override;
     int UndoCount() const { return int(UndoList.size()); }
 
     // ---------------------------------------------------------- files
@@ -327,7 +327,7 @@ public:
     void EndProgress();
 
     // ----------------------------------------------------------- the view
-    void RedrawView(bool rerender);
+    void RedrawView(bool rerender) override;
     // After a render: the layers' indexes are worked out once the picture
     // has reached the screen (from the event loop), while the user looks at
     // it, rather than before the first click after a change. True while one
@@ -395,6 +395,9 @@ public:
     // The rubber band of the tool mode's row for the cursor, drawn over the
     // front buffer in RubberPenMode (copy on a move, not-xor on a redraw).
     void DrawToolRubberBand(const QPoint& cursor);
+    // The points the families that keep them on the window give their
+    // previews.
+    void TakeWindowBandPoints(TRubberBandInput& in) const;
     int RubberPenMode = 4;
     // The shear tool's frame over the shown picture: the box of the
     // selection with its eight handles, the base handle filled blue and the
@@ -406,31 +409,31 @@ public:
 
     // ------------------------------------------- picking and selection
     // Picks reach 6 pixels around the cursor: that distance in world units.
-    double PickTolerance() const;
+    double PickTolerance() const override;
     // Click selection at a world point; toggle adds or removes the figure.
     void PickShape(double x, double y, bool toggle, bool asUnit, bool markVertices);
     // The figure of a wanted kind under a paint-box point, kept in its
     // slot of Picks (null when none).
-    bool FindEnkoAt(int sx, int sy);
-    bool FindSenAt(int sx, int sy);
-    bool FindSecondSenAt(int sx, int sy);
-    bool FindSunpouAt(int sx, int sy);
-    bool FindMojiAt(int sx, int sy);
-    bool FindSikakuAt(int sx, int sy);
-    bool FindPolygonAt(int sx, int sy);
-    bool FindSecondPolygonAt(int sx, int sy);
-    bool FindSelectedPathAt(int sx, int sy);
-    bool FindLineAt(int sx, int sy, bool layerFilter);
+    bool FindEnkoAt(int sx, int sy) override;
+    bool FindSenAt(int sx, int sy) override;
+    bool FindSecondSenAt(int sx, int sy) override;
+    bool FindSunpouAt(int sx, int sy) override;
+    bool FindMojiAt(int sx, int sy) override;
+    bool FindSikakuAt(int sx, int sy) override;
+    bool FindPolygonAt(int sx, int sy) override;
+    bool FindSecondPolygonAt(int sx, int sy) override;
+    bool FindSelectedPathAt(int sx, int sy) override;
+    bool FindLineAt(int sx, int sy, bool layerFilter) override;
     // The selection drawn in its selected look over the shown picture.
     void DrawSelection();
     int CountSelectedGroups() const;
     bool HasSelectedGroup() const;
     bool HasSelectedBlock() const;
     // Sets the base point in the option bar and in the document.
-    void SetBasePointTo(double x, double y);
+    void SetBasePointTo(double x, double y) override;
     // The option bar's base point; a window without a bar keeps it in the
     // document alone.
-    XY BasePoint() const;
+    XY BasePoint() const override;
     // The clicks of the select modes and of the two-click range command.
     void SelectModeMouseUp(const TToolPoint& point);
     void RangeSelectMouseUp(const TToolPoint& point);
@@ -517,7 +520,7 @@ public:
     // A special point near a paint-box point (grid node, snap point,
     // sheet corner, crossing); x, y are written only when one is found.
     bool SearchPoint(Qt::KeyboardModifiers shift, int sx, int sy, double& x, double& y,
-                     double extraX = 0.0, double extraY = 0.0);
+                     double extraX = 0.0, double extraY = 0.0) override;
     // The nearest of the eight points at 45-degree steps of the arc or
     // circle under a paint-box point; x, y are written only when one is
     // found.
@@ -541,21 +544,12 @@ public:
     void ForgetFigures(const TFigureSet* freed);
 
     // ------------------------------------------------------------ fields
-    // The figures the tools hold between clicks, and their values.
-    TToolPicks Picks;
-    TALine BisectorSegment{}, OffsetSegment{};
+    // The tools' values between clicks (the picks and the point lists are
+    // the tool context's).
+    TALine OffsetSegment{};
     XY DeformFrame[4]{};         // the free deformation's source corners
     XY MeasurePoints[2]{};     // the length and angle queries' points
     double RoofCutCounts[2]{};  // mitre counts at the roof edge's ends
-    // The sweep of the arc being built, as the rubber band last decided it.
-    bool ArcCounterClockwise = true;
-    int ArcTrackSamples = 0;
-    double ArcLastTurn = 0.0;
-    // The points of the tools that take many (polygons and polylines by
-    // points, poly-Beziers, double lines, hatch outlines, hulls), filled
-    // from the first, and how many are in use.
-    XYZ InputBuffer[50]{};
-    int InputBufferCount = 0;
     int UndoLevels = 4;
     // The caption of the last snapshot taken; shown nowhere.
     AnsiString LastUndoCaption;
@@ -579,11 +573,9 @@ public:
         TChildForm& form_;
     };
     QPoint GestureOrigin, GestureCorner;
-    QPoint RubberA, RubberB, RubberCursor;
     // The A point of the two-point midpoint, kept until its B point comes.
     XY MidpointA{};
     QPoint PressPoint;
-    double InputPoints[8]{};
     double ViewRect[4]{};
     double PreviousView[4]{};
     double GestureLength = 0.0;
@@ -598,7 +590,6 @@ public:
     int UndoCursor = 0;
     std::vector<std::unique_ptr<TPageData>> UndoList;
     std::unique_ptr<TPageData> PageData;
-    bool InputInProgress = false;
     bool InputEnabled = true;
     double PendingImageWidth = 128.0, PendingImageHeight = 128.0;
     AnsiString PendingImageFile;

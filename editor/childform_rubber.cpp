@@ -27,29 +27,8 @@ XY WorldPoint(double x, double y)
 
 }  // namespace
 
-void TChildForm::DrawToolRubberBand(const QPoint& cursor)
+void TChildForm::TakeWindowBandPoints(TRubberBandInput& in) const
 {
-    if (!Canvas2d || !screen_)
-        return;
-    // The move, copy and placement tools show figures, which the window
-    // draws itself over a fresh copy of the picture.
-    const TRubberKind kind = ToolRow(ToolMode).rubber;
-    switch (kind) {
-    case TRubberKind::MoveByBase:
-        DragMoveByBase(cursor.x(), cursor.y());
-        return;
-    case TRubberKind::Placement:
-        DragPlacement(cursor.x(), cursor.y());
-        return;
-    default:
-        break;
-    }
-    TRubberBandInput in;
-    const TGLayar* layer = PageData ? PageData->CurrentLayer() : nullptr;
-    in.scale = layer != nullptr ? layer->scale : 1.0;
-    double wx = cursor.x(), wy = cursor.y();
-    Canvas2d->ScreenToWorld(wx, wy);
-    in.cursor = WorldPoint(wx, wy);
     // The entered points are kept as (x of A, x of B, y of A, y of B), then
     // (x, y) of C and of D.
     in.a = WorldPoint(InputPoints[0], InputPoints[2]);
@@ -57,7 +36,6 @@ void TChildForm::DrawToolRubberBand(const QPoint& cursor)
     in.c = WorldPoint(InputPoints[4], InputPoints[5]);
     in.multi = InputBuffer;
     in.multiCount = std::clamp(InputBufferCount, 0, 50);
-    in.options = OptionValues();
     in.pickedSegment = Picks.Segment;
     in.pickedCurveKind = Picks.CurveKind;
     in.pickedArc = Picks.Arc;
@@ -76,6 +54,43 @@ void TChildForm::DrawToolRubberBand(const QPoint& cursor)
     }
     in.shearBase = ShearBaseHandle;
     in.shearPlacement = ShearPlacementHandle;
+}
+
+void TChildForm::DrawToolRubberBand(const QPoint& cursor)
+{
+    if (!Canvas2d || !screen_)
+        return;
+    // The move, copy and placement tools show figures, which the window
+    // draws itself over a fresh copy of the picture.
+    const TToolRow& row = ToolRow(ToolMode);
+    const TRubberKind kind = row.rubber;
+    switch (kind) {
+    case TRubberKind::MoveByBase:
+        DragMoveByBase(cursor.x(), cursor.y());
+        return;
+    case TRubberKind::Placement:
+        DragPlacement(cursor.x(), cursor.y());
+        return;
+    default:
+        break;
+    }
+    TRubberBandInput in;
+    const TGLayar* layer = PageData ? PageData->CurrentLayer() : nullptr;
+    in.scale = layer != nullptr ? layer->scale : 1.0;
+    double wx = cursor.x(), wy = cursor.y();
+    Canvas2d->ScreenToWorld(wx, wy);
+    in.cursor = WorldPoint(wx, wy);
+    in.liveOptions = &OptionValues();
+    // A family that keeps its state in its own record puts its points in
+    // and writes its own scratch; the others' points are the window's.
+    TRubberBandScratch windowScratch{OffsetSegment, {}, {}};
+    TRubberBandScratch* scratch = &windowScratch;
+    if (row.bandPoints != nullptr) {
+        if (TRubberBandScratch* own = row.bandPoints(*this, in))
+            scratch = own;
+    } else {
+        TakeWindowBandPoints(in);
+    }
     if (kind == TRubberKind::PrintFrame) {
         PrinterPageInfo page;
         GetPrinterPageInfo(&page);
@@ -92,14 +107,8 @@ void TChildForm::DrawToolRubberBand(const QPoint& cursor)
     Canvas2d->SetOverlayPenStyle(1);
     Canvas2d->SetOverlayPenRGB(clRed);
     TCanvasRubberOverlay overlay(*Canvas2d, PageData ? PageData->Reference.get() : nullptr);
-    TRubberBandScratch scratch{OffsetSegment, BisectorSegment,
-                               TArcDirection{ArcCounterClockwise, ArcTrackSamples, ArcLastTurn}};
-    DrawRubberBand(kind, overlay, in, scratch);
-    OffsetSegment = scratch.offsetSegment;
-    BisectorSegment = scratch.bisectorSegment;
-    ArcCounterClockwise = scratch.arc.counterClockwise;
-    ArcTrackSamples = scratch.arc.samples;
-    ArcLastTurn = scratch.arc.lastTurn;
+    DrawRubberBand(kind, overlay, in, *scratch);
+    OffsetSegment = windowScratch.offsetSegment;
     SurfacePen restored = screen_->Pen();
     restored.color = pen.color;
     restored.style = pen.style;

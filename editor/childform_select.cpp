@@ -293,9 +293,7 @@ void TChildForm::RangeSelectMouseUp(const TToolPoint& point)
     const double fx = InputPoints[0], fy = InputPoints[2];
     if (fx == wx || fy == wy)
         return;
-    if (host_.actions != nullptr)
-        host_.actions->UncheckInterruptActions();
-    PopToolMode();
+    EndInterrupt(false);
     // A select mode taken up again presses its button anew.
     const int restoredMode = ToolMode;
     const TToolRow& restored = ToolRow(restoredMode);

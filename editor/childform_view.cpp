@@ -289,8 +289,13 @@ void TChildForm::ReprojectInputPoints()
         Canvas2d->WorldToScreen(x, y);
         return QPoint(int(std::floor(x + 0.5)), int(std::floor(y + 0.5)));
     };
-    RubberA = pixel(InputPoints[0], InputPoints[2]);
-    RubberB = pixel(InputPoints[1], InputPoints[3]);
+    TRubberBandInput in;
+    if (const TToolBandPoints points = ToolRow(ToolMode).bandPoints)
+        points(*this, in);
+    else
+        TakeWindowBandPoints(in);
+    RubberA = pixel(in.a.x, in.a.y);
+    RubberB = pixel(in.b.x, in.b.y);
     RubberCursor = RubberB;
 }
 

@@ -205,7 +205,7 @@ bool OffsetTowardCursor(const TRubberBandInput& in, TRubberBandScratch& scratch,
 
 void DrawLineFamily(K kind, Pen& pen, const TRubberBandInput& in, TRubberBandScratch& scratch)
 {
-    const TOptionValues& op = in.options;
+    const TOptionValues& op = in.Options();
     const XY& x = in.cursor;
     const XY& a = in.a;
     const XY& b = in.b;
@@ -399,7 +399,7 @@ void ArcOf(TRubberOverlay& o, const TAArc& arc)
 void DrawArcFamily(K kind, Pen& pen, const TRubberBandInput& in, TRubberBandScratch& scratch)
 {
     TRubberOverlay& o = pen.o_;
-    const TOptionValues& op = in.options;
+    const TOptionValues& op = in.Options();
     const XY& x = in.cursor;
     const XY& a = in.a;
     const XY& b = in.b;
@@ -646,7 +646,7 @@ void DrawPolygonFamily(K kind, Pen& pen, const TRubberBandInput& in)
         }
         break;
     case K::BoxAtPosition: {
-        const TOptionValues& op = in.options;
+        const TOptionValues& op = in.Options();
         if (in.scale < 0.0 || (op.boxWidth <= 0.0 && op.boxHeight <= 0.0))
             break;
         o.BoxFrame(op.boxPosition, x.x, x.y, PerScale(op.boxWidth, in.scale),
@@ -801,7 +801,7 @@ void DrawRubberBand(TRubberKind kind, TRubberOverlay& overlay, const TRubberBand
     case K::PrintFrame: {
         // The print frame: the printable area at the print zoom, its
         // lower-left corner at the cursor; the layer scale plays no part.
-        const double zoom = in.options.printZoom;
+        const double zoom = in.Options().printZoom;
         if (!guardOk || !(zoom > 0.0) || !std::isfinite(zoom))
             break;
         overlay.SetPenStyle(999);
@@ -814,11 +814,11 @@ void DrawRubberBand(TRubberKind kind, TRubberOverlay& overlay, const TRubberBand
         break;
     case K::BoxAtBoxAngle:
         if (guardOk)
-            pen.Box(a, x, in.options.boxAngle);
+            pen.Box(a, x, in.Options().boxAngle);
         break;
     case K::BoxAtPolygonAngle:
         if (guardOk)
-            pen.Box(a, x, in.options.polygonAngle);
+            pen.Box(a, x, in.Options().polygonAngle);
         break;
     case K::TrimPick:
         pen.Handle(FirstEnd(in.pickedSegment));

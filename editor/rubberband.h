@@ -166,7 +166,11 @@ struct TRubberBandInput {
     const XYZ* multi = nullptr;
     int multiCount = 0;
     double scale = 1.0;       // L, the write layer's scale
+    // The option values: the live ones a window points to, which are read
+    // where they stand rather than copied at every move, else options.
     TOptionValues options;
+    const TOptionValues* liveOptions = nullptr;
+    const TOptionValues& Options() const { return liveOptions != nullptr ? *liveOptions : options; }
     TALine pickedSegment;
     // 1: a segment was picked (pickedSegment); 2: an arc (pickedArc, and
     // for the offset its figure pickedEnko, not owned).

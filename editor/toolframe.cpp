@@ -12,6 +12,7 @@
 #include "figures/polygon.h"
 #include "figures/sen.h"
 #include "figures/sunpou.h"
+#include "geometry/measures.h"
 #include "platform/encoding.h"
 #include "render/canvas2d.h"
 
@@ -81,6 +82,54 @@ std::optional<XY> TChildForm::TakeStepPoint(const TToolPoint& point, int stepMod
     if (ApplyTwoPointMidpoint(p->x, p->y) == 1)
         return std::nullopt;
     return p;
+}
+
+std::optional<XY> TChildForm::TakeStepPoint(const TToolPoint& point)
+{
+    const int mode = ToolMode;
+    const bool search = point.button == Qt::RightButton;
+    std::optional<XY> p = ClickedPoint(*this, point);
+    if (!p) {
+        if (search)
+            SetToolStep(mode);
+        return std::nullopt;
+    }
+    if (ApplyTwoPointMidpoint(p->x, p->y) == 1)
+        return std::nullopt;
+    return p;
+}
+
+std::optional<XY> TakeFirstPoint(TToolContext& context, const TToolPoint& point, int nextMode)
+{
+    const std::optional<XY> p = context.TakeStepPoint(point);
+    if (!p)
+        return std::nullopt;
+    context.BeginFigureInput(point);
+    context.SetToolStep(nextMode);
+    return p;
+}
+
+std::optional<XY> TakeLastPoint(TToolContext& context, const TToolPoint& point, int firstMode, TLastPoint when)
+{
+    const std::optional<XY> p = context.TakeStepPoint(point);
+    if (!p)
+        return std::nullopt;
+    context.SetToolStep(firstMode);
+    if (when == TLastPoint::WhileInput && !context.InputInProgress) {
+        context.RedrawView(false);
+        return std::nullopt;
+    }
+    context.InputInProgress = false;
+    return p;
+}
+
+void TChildForm::EndInterrupt(bool redraw)
+{
+    if (host_.actions != nullptr)
+        host_.actions->UncheckInterruptActions();
+    PopToolMode();
+    if (redraw)
+        RedrawView(false);
 }
 
 std::optional<XY> TChildForm::TakeBasePointStepPoint(const TToolPoint& point)
@@ -269,4 +318,59 @@ void TChildForm::DrawToolFigure(TZukei* figure, bool trueWidth)
     Canvas2d->SetPenMode(pmCopy);
     figure->Draw(Canvas2d.get(), defs,
                  trueWidth && host_.attributes != nullptr && host_.attributes->ShowRealLineWidth());
+}
+
+// ------------------------------------------ the point lists' shared steps
+
+std::optional<XY> TakeLaterPoint(TToolContext& form, const TToolPoint& point)
+{
+    if (point.button == Qt::LeftButton)
+        return point.world;
+    if (point.button != Qt::RightButton)
+        return std::nullopt;
+    const double tolerance = form.PickTolerance();
+    const int n = std::clamp(form.InputBufferCount, 0, 50);
+    for (int i = 0; i < n; ++i) {
+        const XYZ& q = form.InputBuffer[i];
+        if (PointDistance(q.x, q.y, point.world.x, point.world.y) < tolerance)
+            return XY{q.x, q.y};
+    }
+    return form.TakeBasePointStepPoint(point);
+}
+
+void AppendInputPoint(TToolContext& form, const XY& p)
+{
+    int& n = form.InputBufferCount;
+    if (n < 0)
+        n = 0;
+    if (n >= 50)
+        return;
+    form.InputBuffer[n] = XYZ{p.x, p.y, 0.0};
+    ++n;
+}
+
+XY InputPointA(const TToolContext& form) { return XY{form.InputPoints[0], form.InputPoints[2]}; }
+XY InputPointB(const TToolContext& form) { return XY{form.InputPoints[1], form.InputPoints[3]}; }
+
+void SetInputPointA(TToolContext& form, const XY& p)
+{
+    form.InputPoints[0] = p.x;
+    form.InputPoints[2] = p.y;
+}
+
+void SetInputPointB(TToolContext& form, const XY& p)
+{
+    form.InputPoints[1] = p.x;
+    form.InputPoints[3] = p.y;
+}
+
+void SetInputPointC(TToolContext& form, const XY& p)
+{
+    form.InputPoints[4] = p.x;
+    form.InputPoints[5] = p.y;
+}
+
+void StepPointsBack(TToolContext& form, int firstMode)
+{
+    form.StepMultiPointBack(firstMode, reinterpret_cast<const char*>(kPromptStart), Sjis(kPromptNextOrEnd), true);
 }

@@ -11,6 +11,7 @@
 #include <span>
 
 class TChildForm;
+class TToolContext;
 class TToolTable;
 struct TToolRow;
 struct TToolPoint;
@@ -60,27 +61,27 @@ void EnterTransformsSelectedVertices(TChildForm& form, const TToolRow& row);
 // Undo in a tool that collects points from a start point: the last point
 // entered goes; the tool returns to firstMode when none is left but the
 // start point.
-void StepPointsBack(TChildForm& form, int firstMode);
+void StepPointsBack(TToolContext& form, int firstMode);
 
 // A later point of a tool that collects points (polygons and polylines by
 // points, double lines): a left click is the free point; a right click
 // takes an entered point within 6 pixels exactly, else it searches a
 // special point (the hint when none) and then the A/B midpoint applies.
 // Empty when the click ends there.
-std::optional<XY> TakeLaterPoint(TChildForm& form, const TToolPoint& point);
+std::optional<XY> TakeLaterPoint(TToolContext& form, const TToolPoint& point);
 // Whether the points can make figures: every coordinate finite, and the
 // width and height of their box too.
 bool FinitePoints(const XY* points, int count);
-// Appends a point to the window's point list (which must have room).
-void AppendInputPoint(TChildForm& form, const XY& p);
+// Appends a point to the window's point list (nothing when it is full).
+void AppendInputPoint(TToolContext& form, const XY& p);
 
 // The steps' points A (InputPoints[0] and [2]), B ([1] and [3]) and C
 // ([4] and [5]).
-XY InputPointA(const TChildForm& form);
-XY InputPointB(const TChildForm& form);
-void SetInputPointA(TChildForm& form, const XY& p);
-void SetInputPointB(TChildForm& form, const XY& p);
-void SetInputPointC(TChildForm& form, const XY& p);
+XY InputPointA(const TToolContext& form);
+XY InputPointB(const TToolContext& form);
+void SetInputPointA(TToolContext& form, const XY& p);
+void SetInputPointB(TToolContext& form, const XY& p);
+void SetInputPointC(TToolContext& form, const XY& p);
 
 // Prompts (UTF-8) that many steps share.
 inline constexpr const char8_t* kPromptStart = u8"始点を指定してください。<L>任意点 <R>検索点";

@@ -1,9 +1,12 @@
 // Points, circles and arcs: a point at each click, a circle of the circle
 // strip's radius at each click, a circle by its centre and a point on it or
 // by two ends of a diameter, an arc through three points, and an arc by its
-// centre and two ends in the direction the cursor traced.
+// centre and two ends in the direction the cursor traced. The points the
+// steps keep between clicks are the family's record, TCircleToolState
+// (editor/tools_circle.h).
 
-#include "editor/childform.h"
+#include "editor/tools_circle.h"
+
 #include "editor/tools.h"
 
 #include "document/pagedata.h"
@@ -47,122 +50,108 @@ TEnko* NewArc(const XY& centre, double r, double start, double sweep, double til
     return enko;
 }
 
-// Every click puts one selected point; the base point follows it.
-void DrawTenMouseUp(TChildForm& form, const TToolPoint& point)
+// What the previews read: the family's points; the arc's sweep is theirs
+// to write.
+TRubberBandScratch* CircleBand(TToolContext& tool, TRubberBandInput& in)
 {
-    const std::optional<XY> p = form.TakeStepPoint(point, tmDrawPoint, kPromptPointAt);
+    TCircleToolState& state = tool.State<TCircleToolState>();
+    in.a = state.a;
+    in.b = state.b;
+    in.c = state.c;
+    return &state.band;
+}
+
+// Every click puts one selected point; the base point follows it.
+void DrawPointClick(TToolContext& tool, const TToolPoint& point)
+{
+    const std::optional<XY> p = tool.TakeStepPoint(point);
     if (!p)
         return;
-    form.BeginFigureInput(point);
-    SetInputPointA(form, *p);
-    form.SetToolStep(tmDrawPoint, Sjis(kPromptPointAt));
+    tool.BeginFigureInput(point);
+    tool.State<TCircleToolState>().a = *p;
+    tool.SetToolStep(tmDrawPoint);
     auto* ten = new TTen();
     ten->SetX(p->x);
     ten->SetY(p->y);
-    form.AddToolFigure(ten, *p, Sjis(u8"点"));
+    tool.AddToolFigure(ten, *p, Sjis(u8"点"));
 }
 
 // A circle of the strip's radius (a real length) centred at each click.
-void DrawArcSetupPosMouseUp(TChildForm& form, const TToolPoint& point)
+void CircleAtPositionClick(TToolContext& tool, const TToolPoint& point)
 {
-    const std::optional<XY> p = form.TakeStepPoint(point, tmCircleAtPosition, kPromptCircleAt);
+    const std::optional<XY> p = tool.TakeStepPoint(point);
     if (!p)
         return;
-    form.BeginFigureInput(point);
-    SetInputPointA(form, *p);
-    form.SetToolStep(tmCircleAtPosition, Sjis(kPromptCircleAt));
-    const double r = form.OptionValues().arcRadius / form.WriteLayerScale();
+    tool.BeginFigureInput(point);
+    tool.State<TCircleToolState>().a = *p;
+    tool.SetToolStep(tmCircleAtPosition);
+    const double r = tool.OptionValues().arcRadius / tool.WriteLayerScale();
     if (!(r > 0.0)) {
         // The snapshot is taken all the same; nothing is built.
-        form.PushUndo(Sjis(u8"円"));
+        tool.PushUndo(Sjis(u8"円"));
         return;
     }
     // A radius too large for a circle's box is refused there, and said so.
-    form.AddToolFigure(NewArc(*p, r, 0.0, kFullTurn, 0.0, 1), *p, Sjis(u8"円"));
+    tool.AddToolFigure(NewArc(*p, r, 0.0, kFullTurn, 0.0, 1), *p, Sjis(u8"円"));
+}
+
+// The first point of the two- and three-click tools: A.
+template <int NextMode>
+void FirstPointClick(TToolContext& tool, const TToolPoint& point)
+{
+    if (const std::optional<XY> a = TakeFirstPoint(tool, point, NextMode))
+        tool.State<TCircleToolState>().a = *a;
 }
 
 // The centre, then a point on the circle: the radius is the distance on
 // the paper, not divided by the layer's scale.
-void DrawCircleMouseUp(TChildForm& form, const TToolPoint& point)
+void CircleRadiusClick(TToolContext& tool, const TToolPoint& point)
 {
-    if (ToolMode == tmCircleCentre) {
-        const std::optional<XY> a = form.TakeStepPoint(point, tmCircleCentre, kPromptCentre);
-        if (!a)
-            return;
-        SetInputPointA(form, *a);
-        form.BeginFigureInput(point);
-        form.SetToolStep(tmCircleRadius, Sjis(kPromptOnCircle));
-        return;
-    }
-    const std::optional<XY> b = form.TakeStepPoint(point, tmCircleRadius, kPromptOnCircle);
+    const std::optional<XY> b = TakeLastPoint(tool, point, tmCircleCentre, TLastPoint::Always);
     if (!b)
         return;
-    form.SetToolStep(tmCircleCentre, Sjis(kPromptCentre));
-    form.InputInProgress = false;
-    SetInputPointB(form, *b);
-    const XY a = InputPointA(form);
-    const TOptionValues& o = form.OptionValues();
+    TCircleToolState& state = tool.State<TCircleToolState>();
+    state.b = *b;
+    const XY a = state.a;
+    const TOptionValues& o = tool.OptionValues();
     double sweep = o.circleSweep * kDegree;
     if (sweep == 0.0)
         sweep = kFullTurn;
     auto* enko = NewArc(a, PointDistance(a.x, a.y, b->x, b->y), o.circleStart * kDegree, sweep,
                         o.circleTilt * kDegree, o.circleFull ? 1 : 0);
-    form.AddToolFigure(enko, a, Sjis(u8"円"));
+    tool.AddToolFigure(enko, a, Sjis(u8"円"));
 }
 
 // Two ends of a diameter; the base point is the first click.
-void DrawEllipseMouseUp(TChildForm& form, const TToolPoint& point)
+void CircleOnDiameterClick(TToolContext& tool, const TToolPoint& point)
 {
-    if (ToolMode == tmCircleOnTwoPointsFirst) {
-        const std::optional<XY> a = form.TakeStepPoint(point, tmCircleOnTwoPointsFirst, kPromptFirstPoint);
-        if (!a)
-            return;
-        SetInputPointA(form, *a);
-        form.BeginFigureInput(point);
-        form.SetToolStep(tmCircleOnTwoPointsSecond, Sjis(kPromptLastPoint));
-        return;
-    }
-    const std::optional<XY> b = form.TakeStepPoint(point, tmCircleOnTwoPointsSecond, kPromptLastPoint);
+    const std::optional<XY> b = TakeLastPoint(tool, point, tmCircleOnTwoPointsFirst, TLastPoint::Always);
     if (!b)
         return;
-    form.SetToolStep(tmCircleOnTwoPointsFirst, Sjis(kPromptFirstPoint));
-    form.InputInProgress = false;
-    SetInputPointB(form, *b);
-    const XY a = InputPointA(form);
+    TCircleToolState& state = tool.State<TCircleToolState>();
+    state.b = *b;
+    const XY a = state.a;
     const XY centre{(a.x + b->x) * 0.5, (a.y + b->y) * 0.5};
     auto* enko = NewArc(centre, PointDistance(a.x, a.y, b->x, b->y) * 0.5, 0.0, kFullTurn, 0.0, 1);
-    form.AddToolFigure(enko, a, Sjis(u8"２点円"));
+    tool.AddToolFigure(enko, a, Sjis(u8"２点円"));
 }
 
 // Two ends, then a point the arc passes through; the arc always runs
 // counterclockwise, so the ends are taken in the order that makes it so.
-void DrawArc3MouseUp(TChildForm& form, const TToolPoint& point)
+void Arc3SecondClick(TToolContext& tool, const TToolPoint& point)
 {
-    if (ToolMode == tmArc3First) {
-        const std::optional<XY> a = form.TakeStepPoint(point, tmArc3First, kPromptFromEnd);
-        if (!a)
-            return;
-        SetInputPointA(form, *a);
-        form.BeginFigureInput(point);
-        form.SetToolStep(tmArc3Second, Sjis(kPromptToEnd));
-        return;
-    }
-    if (ToolMode == tmArc3Second) {
-        const std::optional<XY> b = form.TakeStepPoint(point, tmArc3Second, kPromptToEnd);
-        if (!b)
-            return;
-        SetInputPointB(form, *b);
-        form.BeginFigureInput(point);
-        form.SetToolStep(tmArc3Through, Sjis(kPromptThrough));
-        return;
-    }
-    const std::optional<XY> c = form.TakeStepPoint(point, tmArc3Through, kPromptThrough);
+    if (const std::optional<XY> b = TakeFirstPoint(tool, point, tmArc3Through))
+        tool.State<TCircleToolState>().b = *b;
+}
+
+void Arc3ThroughClick(TToolContext& tool, const TToolPoint& point)
+{
+    const std::optional<XY> c = TakeLastPoint(tool, point, tmArc3First, TLastPoint::Always);
     if (!c)
         return;
-    form.SetToolStep(tmArc3First, Sjis(kPromptFromEnd));
-    form.InputInProgress = false;
-    SetInputPointC(form, *c);
-    const XY a = InputPointA(form), b = InputPointB(form);
+    TCircleToolState& state = tool.State<TCircleToolState>();
+    state.c = *c;
+    const XY a = state.a, b = state.b;
     TAArc circle;
     const bool found = SideOfLine(MakeTALine(a.x, a.y, b.x, b.y), c->x, c->y) == -1
                            ? CircleThrough3Points(circle, a.x, a.y, c->x, c->y, b.x, b.y)
@@ -170,65 +159,68 @@ void DrawArc3MouseUp(TChildForm& form, const TToolPoint& point)
     if (!found || !std::isfinite(circle.r) || !std::isfinite(circle.cx) || !std::isfinite(circle.cy)) {
         // Points in line, or two in one place: no arc, and the snapshot
         // taken for it stays.
-        form.PushUndo(Sjis(u8"３点円"));
+        tool.PushUndo(Sjis(u8"３点円"));
         return;
     }
     double end = circle.end;
     if (circle.start > end)
         end += kFullTurn;
     auto* enko = NewArc(XY{circle.cx, circle.cy}, circle.r, circle.start, end - circle.start, 0.0, 0);
-    form.AddToolFigure(enko, a, Sjis(u8"３点円"));
+    tool.AddToolFigure(enko, a, Sjis(u8"３点円"));
 }
 
 // The centre, the start end, then the end: the end point gives only the
 // direction, the sweep follows the way the cursor went round.
-void DrawArcMouseUp(TChildForm& form, const TToolPoint& point)
+void ArcCentreClick(TToolContext& tool, const TToolPoint& point)
 {
-    if (ToolMode == tmArcCentre) {
-        const std::optional<XY> a = form.TakeStepPoint(point, tmArcCentre, kPromptCentre);
-        if (!a)
-            return;
-        SetInputPointA(form, *a);
-        form.BeginFigureInput(point);
-        form.ArcTrackSamples = 0;
-        form.SetToolStep(tmArcStart, Sjis(kPromptFromEnd));
+    const std::optional<XY> a = TakeFirstPoint(tool, point, tmArcStart);
+    if (!a)
         return;
-    }
-    if (ToolMode == tmArcStart) {
-        const std::optional<XY> b = form.TakeStepPoint(point, tmArcStart, kPromptFromEnd);
-        if (!b)
-            return;
-        const XY a = InputPointA(form);
-        // A start on the centre gives no radius: the step waits.
-        if (PointDistance(a.x, a.y, b->x, b->y) == 0.0)
-            return;
-        SetInputPointB(form, *b);
-        form.BeginFigureInput(point);
-        form.ArcTrackSamples = 0;
-        form.ArcCounterClockwise = true;
-        form.SetToolStep(tmArcEnd, Sjis(kPromptToEnd));
+    TCircleToolState& state = tool.State<TCircleToolState>();
+    state.a = *a;
+    state.band.arc.samples = 0;
+}
+
+void ArcStartClick(TToolContext& tool, const TToolPoint& point)
+{
+    const std::optional<XY> b = tool.TakeStepPoint(point);
+    if (!b)
         return;
-    }
-    const std::optional<XY> c = form.TakeStepPoint(point, tmArcEnd, kPromptToEnd);
+    TCircleToolState& state = tool.State<TCircleToolState>();
+    const XY a = state.a;
+    // A start on the centre gives no radius: the step waits.
+    if (PointDistance(a.x, a.y, b->x, b->y) == 0.0)
+        return;
+    state.b = *b;
+    tool.BeginFigureInput(point);
+    state.band.arc.samples = 0;
+    state.band.arc.counterClockwise = true;
+    tool.SetToolStep(tmArcEnd);
+}
+
+void ArcEndClick(TToolContext& tool, const TToolPoint& point)
+{
+    const std::optional<XY> c = tool.TakeStepPoint(point);
     if (!c)
         return;
-    const XY a = InputPointA(form), b = InputPointB(form);
+    TCircleToolState& state = tool.State<TCircleToolState>();
+    const XY a = state.a, b = state.b;
     if (PointDistance(c->x, c->y, b.x, b.y) == 0.0)
         return;
-    form.SetToolStep(tmArcCentre, Sjis(kPromptCentre));
-    form.InputInProgress = false;
-    SetInputPointC(form, *c);
+    tool.SetToolStep(tmArcCentre);
+    tool.InputInProgress = false;
+    state.c = *c;
     double a1 = VectorAngleRad(a.x, a.y, b.x, b.y);
     double a2 = VectorAngleRad(a.x, a.y, c->x, c->y);
     // Traced clockwise: the arc runs counterclockwise from the end to the
     // start, which draws what the user traced.
-    if (!form.ArcCounterClockwise)
+    if (!state.band.arc.counterClockwise)
         std::swap(a1, a2);
     if (a1 > a2)
         a2 += kFullTurn;
     auto* enko = NewArc(a, PointDistance(a.x, a.y, b.x, b.y), a1, a2 - a1, 0.0, 0);
-    form.AddToolFigure(enko, a, Sjis(u8"円弧"));
-    form.ArcTrackSamples = 0;
+    tool.AddToolFigure(enko, a, Sjis(u8"円弧"));
+    tool.State<TCircleToolState>().band.arc.samples = 0;
 }
 
 }  // namespace
@@ -237,57 +229,69 @@ void RegisterCircleTools(TToolTable& t)
 {
     t.Add(tmDrawPoint)
         .Set(TActionId::DrawTenAction, kPromptPlace, TOptionStrip::Circle)
+        .Prompt(kPromptPointAt)
         .UndoRestores()
-        .Click(DrawTenMouseUp);
+        .Click(DrawPointClick);
 
     t.Add(tmCircleCentre)
         .Set(TActionId::DrawCircleAction, kPromptCentre, TOptionStrip::Circle)
+        .Prompt(kPromptCentre)
         .UndoRestores()
-        .Click(DrawCircleMouseUp);
+        .Click(FirstPointClick<tmCircleRadius>);
     t.Add(tmCircleRadius)
-        .Band(TRubberKind::CircleRadius)
+        .Prompt(kPromptOnCircle)
+        .Band(TRubberKind::CircleRadius, CircleBand)
         .StepsBackTo(tmCircleCentre, kPromptCentre, true)
-        .Click(DrawCircleMouseUp);
+        .Click(CircleRadiusClick);
     t.Add(tmCircleOnTwoPointsFirst)
         .Set(TActionId::DrawEllipseAction, kPromptFirstPoint, TOptionStrip::Circle)
+        .Prompt(kPromptFirstPoint)
         .UndoRestores()
-        .Click(DrawEllipseMouseUp);
+        .Click(FirstPointClick<tmCircleOnTwoPointsSecond>);
     t.Add(tmCircleOnTwoPointsSecond)
-        .Band(TRubberKind::CircleOnDiameter)
+        .Prompt(kPromptLastPoint)
+        .Band(TRubberKind::CircleOnDiameter, CircleBand)
         .StepsBackTo(tmCircleOnTwoPointsFirst, kPromptFirstPoint, true)
-        .Click(DrawEllipseMouseUp);
+        .Click(CircleOnDiameterClick);
     t.Add(tmArc3First)
         .Set(TActionId::DrawArc3Action, kPromptFromEnd, TOptionStrip::Circle)
+        .Prompt(kPromptFromEnd)
         .UndoRestores()
-        .Click(DrawArc3MouseUp);
+        .Click(FirstPointClick<tmArc3Second>);
     t.Add(tmArc3Second)
-        .Band(TRubberKind::ChordMidpoint)
+        .Prompt(kPromptToEnd)
+        .Band(TRubberKind::ChordMidpoint, CircleBand)
         .StepsBackTo(tmArc3First, kPromptFromEnd, true)
-        .Click(DrawArc3MouseUp);
+        .Click(Arc3SecondClick);
     t.Add(tmArc3Through)
-        .Band(TRubberKind::ArcThrough)
+        .Prompt(kPromptThrough)
+        .Band(TRubberKind::ArcThrough, CircleBand)
         .ActivationStepsTo(tmArc3Second, kPromptToEnd, false, false)
         .UndoStepsTo(tmArc3Second, kPromptToEnd, true, false)
-        .Click(DrawArc3MouseUp);
+        .Click(Arc3ThroughClick);
     // The centre arc shows its own step's prompt again on activation.
     t.Add(tmArcCentre)
         .Set(TActionId::DrawArcAction, kPromptCentre, TOptionStrip::Circle)
+        .Prompt(kPromptCentre)
         .ActivationStepsTo(tmArcCentre, kPromptCentre, true, true)
         .UndoRestores()
-        .Click(DrawArcMouseUp);
+        .Click(ArcCentreClick);
     t.Add(tmArcStart)
-        .Band(TRubberKind::ArcStart)
+        .Prompt(kPromptFromEnd)
+        .Band(TRubberKind::ArcStart, CircleBand)
         .ActivationStepsTo(tmArcStart, kPromptFromEnd, true, true)
         .UndoStepsTo(tmArcCentre, kPromptCentre, true, true)
-        .Click(DrawArcMouseUp);
+        .Click(ArcStartClick);
     t.Add(tmArcEnd)
-        .Band(TRubberKind::ArcEnd)
+        .Prompt(kPromptToEnd)
+        .Band(TRubberKind::ArcEnd, CircleBand)
         .ActivationStepsTo(tmArcEnd, kPromptToEnd, false, false)
         .UndoStepsTo(tmArcStart, kPromptFromEnd, true, false)
-        .Click(DrawArcMouseUp);
+        .Click(ArcEndClick);
     t.Add(tmCircleAtPosition)
         .Set(TActionId::DrawArcSetupPosAction, kPromptCircleAt, TOptionStrip::Circle)
-        .Band(TRubberKind::CircleAtPosition)
+        .Prompt(kPromptCircleAt)
+        .Band(TRubberKind::CircleAtPosition, CircleBand)
         .UndoRestores()
-        .Click(DrawArcSetupPosMouseUp);
+        .Click(CircleAtPositionClick);
 }

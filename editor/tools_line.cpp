@@ -2,9 +2,11 @@
 // centre lines are in editor/tools_box.cpp. The lines, polylines, double
 // lines and dimensions with their builders are here; the Bezier tools'
 // click handlers come with the work that builds them, and what Enter and
-// Undo do to their input is here.
+// Undo do to their input is here. The points the steps keep between clicks
+// are the family's record, TLineToolState (editor/tools_line.h).
 
-#include "editor/childform.h"
+#include "editor/tools_line.h"
+
 #include "editor/tools.h"
 
 #include "document/pagedata.h"
@@ -25,41 +27,41 @@ namespace {
 
 constexpr const char8_t* kPromptEnd = u8"終点を指定してください。<L>任意点 <R>検索点";
 
+// What the previews read: the family's points and the point list.
+TRubberBandScratch* LineBand(TToolContext& tool, TRubberBandInput& in)
+{
+    const TLineToolState& state = tool.State<TLineToolState>();
+    in.a = state.a;
+    in.b = state.b;
+    in.c = state.c;
+    in.multi = tool.InputBuffer;
+    in.multiCount = std::clamp(tool.InputBufferCount, 0, 50);
+    return nullptr;
+}
+
 // The line tool: a start point, then the end point under the line strip's
 // angle snap, base angle and fixed length; with the centre flag the first
 // click is the middle of the line.
-void DrawLineMouseUp(TChildForm& form, const TToolPoint& point)
+void LineStartClick(TToolContext& tool, const TToolPoint& point)
 {
-    if (ToolMode == tmLineStart) {
-        const std::optional<XY> a = form.TakeStepPoint(point, tmLineStart, kPromptStart);
-        if (!a)
-            return;
-        form.InputPoints[0] = a->x;
-        form.InputPoints[2] = a->y;
-        form.BeginFigureInput(point);
-        form.SetToolStep(tmLineEnd, Sjis(kPromptEnd));
-        return;
-    }
-    if (ToolMode != tmLineEnd)
-        return;
-    const std::optional<XY> p = form.TakeStepPoint(point, tmLineEnd, kPromptEnd);
+    if (const std::optional<XY> a = TakeFirstPoint(tool, point, tmLineEnd))
+        tool.State<TLineToolState>().a = *a;
+}
+
+void LineEndClick(TToolContext& tool, const TToolPoint& point)
+{
+    const std::optional<XY> p = TakeLastPoint(tool, point, tmLineStart);
     if (!p)
         return;
-    form.SetToolStep(tmLineStart, Sjis(kPromptStart));
-    if (!form.InputInProgress) {
-        form.RedrawView(false);
-        return;
-    }
-    form.InputInProgress = false;
-    const TOptionValues& o = form.OptionValues();
-    XY a{form.InputPoints[0], form.InputPoints[2]};
-    const XY b = ConstrainLineEnd(a, *p, o.lineAngleSnap, o.lineAngle, o.lineLength, form.WriteLayerScale());
+    TLineToolState& state = tool.State<TLineToolState>();
+    const TOptionValues& o = tool.OptionValues();
+    XY a = state.a;
+    const XY b = ConstrainLineEnd(a, *p, o.lineAngleSnap, o.lineAngle, o.lineLength, tool.WriteLayerScale());
     if (o.lineCenter)
         a = XY{2.0 * a.x - b.x, 2.0 * a.y - b.y};
-    form.InputPoints[1] = b.x;
-    form.InputPoints[3] = b.y;
+    state.b = b;
     auto* line = new TSen(a.x, a.y, b.x, b.y);
-    form.AddToolFigure(line, XY{(a.x + b.x) * 0.5, (a.y + b.y) * 0.5}, Sjis(u8"線分"), true);
+    tool.AddToolFigure(line, XY{(a.x + b.x) * 0.5, (a.y + b.y) * 0.5}, Sjis(u8"線分"), true);
 }
 
 constexpr const char8_t* kDimensionCaption = u8"寸法線分";
@@ -80,31 +82,20 @@ void SetDimensionText(TMoji& text, const TOptionValues& o)
 // second about the first to a 15-degree step (the base angle shifts where
 // the steps change and is not added back), the centre flag makes the first
 // click the middle.
-void DrawSunpouMouseUp(TChildForm& form, const TToolPoint& point)
+void DimensionStartClick(TToolContext& tool, const TToolPoint& point)
 {
-    if (ToolMode == tmDimensionStart) {
-        const std::optional<XY> a = form.TakeStepPoint(point, tmDimensionStart, kPromptStart);
-        if (!a)
-            return;
-        form.InputPoints[0] = a->x;
-        form.InputPoints[2] = a->y;
-        form.BeginFigureInput(point);
-        form.SetToolStep(tmDimensionEnd, Sjis(kPromptEnd));
-        return;
-    }
-    if (ToolMode != tmDimensionEnd)
-        return;
-    const std::optional<XY> p = form.TakeStepPoint(point, tmDimensionEnd, kPromptEnd);
+    if (const std::optional<XY> a = TakeFirstPoint(tool, point, tmDimensionEnd))
+        tool.State<TLineToolState>().a = *a;
+}
+
+void DimensionEndClick(TToolContext& tool, const TToolPoint& point)
+{
+    const std::optional<XY> p = TakeLastPoint(tool, point, tmDimensionStart);
     if (!p)
         return;
-    form.SetToolStep(tmDimensionStart, Sjis(kPromptStart));
-    if (!form.InputInProgress) {
-        form.RedrawView(false);
-        return;
-    }
-    form.InputInProgress = false;
-    const TOptionValues& o = form.OptionValues();
-    XY a = InputPointA(form);
+    TLineToolState& state = tool.State<TLineToolState>();
+    const TOptionValues& o = tool.OptionValues();
+    XY a = state.a;
     XY b = *p;
     if (o.sunpouAngleSnap) {
         const double theta = VectorAngleDeg(a.x, a.y, p->x, p->y);
@@ -114,10 +105,10 @@ void DrawSunpouMouseUp(TChildForm& form, const TToolPoint& point)
     }
     if (o.sunpouCenter)
         a = XY{2.0 * a.x - b.x, 2.0 * a.y - b.y};
-    SetInputPointB(form, b);
+    state.b = b;
 
     auto* dimension = new TSunpou();
-    const TZukei* page = form.PageData->Page.get();
+    const TZukei* page = tool.Document().Page.get();
     TSen* line = dimension->GetLine();
     line->SetX1(a.x);
     line->SetY1(a.y);
@@ -128,33 +119,33 @@ void DrawSunpouMouseUp(TChildForm& form, const TToolPoint& point)
     TMoji* text = dimension->GetTextFigure();
     text->CopyAttributes(page);
     SetDimensionText(*text, o);
-    dimension->sc = form.WriteLayerScale();
+    dimension->sc = tool.WriteLayerScale();
     dimension->SetFixedText(o.sunpouTextAttr);
     dimension->lineData = SunpouLineData(a, b, o.sunpouOffset1, o.sunpouOffset2, o.sunpouOffset3, o.sunpouAngle1,
                                          o.sunpouAngle2);
-    form.ApplyLineAttributes(line, o.sunpouStartEnd, o.sunpouEndEnd);
+    tool.ApplyLineAttributes(line, o.sunpouStartEnd, o.sunpouEndEnd);
     // Laid out once more with its scale: the text reads the length times
     // the scale and stands on the middle of the dimension line.
-    dimension->UpdateBounds(form.PageData->Reference.get());
+    dimension->UpdateBounds(tool.Document().Reference.get());
     const XY centre{dimension->left + dimension->width / 2.0, dimension->top + dimension->height / 2.0};
-    form.AddToolFigure(dimension, centre, Sjis(kDimensionCaption));
+    tool.AddToolFigure(dimension, centre, Sjis(kDimensionCaption));
 }
 
 // The dimension update: the strip's settings given to a picked dimension.
-void SunpouHenkouMouseUp(TChildForm& form, const TToolPoint& point)
+void DimensionUpdateClick(TToolContext& tool, const TToolPoint& point)
 {
     if (point.button != Qt::LeftButton)
         return;
-    const QPoint pixel = form.ToolPixel(point);
-    if (!form.FindSunpouAt(pixel.x(), pixel.y())) {
-        form.ShowCursorHint(pixel.x(), pixel.y(), Sjis(u8" 寸法線を検索できませんでした "));
+    const QPoint pixel = tool.ToolPixel(point);
+    if (!tool.FindSunpouAt(pixel.x(), pixel.y())) {
+        tool.ShowCursorHint(pixel.x(), pixel.y(), Sjis(u8" 寸法線を検索できませんでした "));
         return;
     }
-    TSunpou* dimension = form.Picks.Sunpou;
-    const TOptionValues& o = form.OptionValues();
-    form.PageData->DeselectAll();
-    form.PushUndo(Sjis(kDimensionCaption));
-    dimension->sc = form.WriteLayerScale();
+    TSunpou* dimension = tool.Picks.Sunpou;
+    const TOptionValues& o = tool.OptionValues();
+    tool.Document().DeselectAll();
+    tool.PushUndo(Sjis(kDimensionCaption));
+    dimension->sc = tool.WriteLayerScale();
     dimension->SetFixedText(o.sunpouTextAttr);
     SunpouLineData& data = dimension->lineData;
     data.o1 = o.sunpouOffset1;
@@ -162,212 +153,123 @@ void SunpouHenkouMouseUp(TChildForm& form, const TToolPoint& point)
     data.o3 = o.sunpouOffset3;
     data.a1 = o.sunpouAngle1;
     data.a2 = o.sunpouAngle2;
-    TGroup* defs = form.PageData->Reference.get();
+    TGroup* defs = tool.Document().Reference.get();
     SetDimensionText(*dimension->GetTextFigure(), o);
-    form.SetToolStep(tmDimensionAttributes, Sjis(kPromptDimensionUpdate));
+    tool.SetToolStep(tmDimensionAttributes);
     dimension->GetTextFigure()->UpdateBounds(defs);
-    form.ApplyLineAttributes(dimension->GetLine(), o.sunpouStartEnd, o.sunpouEndEnd);
+    tool.ApplyLineAttributes(dimension->GetLine(), o.sunpouStartEnd, o.sunpouEndEnd);
     dimension->UpdateBounds(defs);
-    form.PageData->FiguresEdited();
-    form.RedrawView(true);
-    form.EnableUndo(true);
-    form.EnableRedo(false);
+    tool.Document().FiguresEdited();
+    tool.RedrawView(true);
+    tool.EnableUndo(true);
+    tool.EnableRedo(false);
 }
 
-void FinishByBuilder(TChildForm& form, const TToolRow& row) { row.Finish(form); }
+void FinishByBuilder(TToolContext& tool, const TToolRow& row) { row.Finish(tool); }
 
 // The first point of the polyline and of the double line.
-bool BeginPointRun(TChildForm& form, const TToolPoint& point, int nextMode)
+void BeginPointRun(TToolContext& tool, const TToolPoint& point, int nextMode)
 {
-    const std::optional<XY> p = form.TakeBasePointStepPoint(point);
+    const std::optional<XY> p = tool.TakeBasePointStepPoint(point);
     if (!p)
-        return false;
-    form.BeginFigureInput(point);
-    form.InputPoints[0] = p->x;
-    form.InputPoints[2] = p->y;
-    SetInputPointB(form, *p);
-    form.InputBufferCount = 0;
-    AppendInputPoint(form, *p);
-    form.SetToolStep(nextMode, Sjis(kPromptNext));
-    return true;
+        return;
+    tool.BeginFigureInput(point);
+    TLineToolState& state = tool.State<TLineToolState>();
+    state.a = state.b = *p;
+    tool.InputBufferCount = 0;
+    AppendInputPoint(tool, *p);
+    tool.SetToolStep(nextMode);
 }
 
 // A further point of the polyline or the double line under the line
-// strip's constraints, from the point before it. True when the point
-// closed the run on its start (A appended once more).
+// strip's constraints, from the point before it. Closed: the point closed
+// the run on its start (A appended once more).
 enum class TRunStep { Ignored, Added, Closed };
 
-TRunStep AddRunPoint(TChildForm& form, const TToolPoint& point, int mode)
+TRunStep AddRunPoint(TToolContext& tool, const TToolPoint& point, int mode)
 {
-    const std::optional<XY> p = TakeLaterPoint(form, point);
+    const std::optional<XY> p = TakeLaterPoint(tool, point);
     if (!p)
         return TRunStep::Ignored;
-    if (!form.InputInProgress) {
-        form.RedrawView(false);
+    if (!tool.InputInProgress) {
+        tool.RedrawView(false);
         return TRunStep::Ignored;
     }
-    const TOptionValues& o = form.OptionValues();
-    const XY c = ConstrainLineEnd(InputPointB(form), *p, o.lineAngleSnap, o.lineAngle, o.lineLength, form.WriteLayerScale());
-    SetInputPointB(form, c);
-    const XY a = InputPointA(form);
+    TLineToolState& state = tool.State<TLineToolState>();
+    const TOptionValues& o = tool.OptionValues();
+    const XY c = ConstrainLineEnd(state.b, *p, o.lineAngleSnap, o.lineAngle, o.lineLength, tool.WriteLayerScale());
+    state.b = c;
+    const XY a = state.a;
     if (PointDistance(a.x, a.y, c.x, c.y) < 1e-6) {
-        AppendInputPoint(form, a);
+        AppendInputPoint(tool, a);
         return TRunStep::Closed;
     }
-    AppendInputPoint(form, c);
-    form.SetToolStep(mode, Sjis(kPromptNextOrEnd));
+    AppendInputPoint(tool, c);
+    tool.SetToolStep(mode);
     return TRunStep::Added;
 }
 
-// The polyline: one line per segment, the points taken like the line
-// tool's end point.
-void DrawPolyLineMouseUp(TChildForm& form, const TToolPoint& point)
+// Undo in a run: the last point goes, the preview runs again from the one
+// before it; back at the first step when no more than the start is left.
+void StepRunBack(TToolContext& tool, int firstMode)
 {
-    if (ToolMode == tmPolylineFirst) {
-        BeginPointRun(form, point, tmPolylineNext);
-        return;
-    }
-    if (ToolMode != tmPolylineNext)
-        return;
-    if (form.InputBufferCount > 49) {
-        form.InputBufferCount = 49;
-        form.FinishPolyLineInput();
-        return;
-    }
-    if (AddRunPoint(form, point, tmPolylineNext) == TRunStep::Closed) {
-        form.FinishPolyLineInput();
-        form.InputInProgress = false;
-    }
+    const int n = tool.InputBufferCount;
+    if (n > 1 && n - 2 < 50)
+        tool.State<TLineToolState>().b = XY{tool.InputBuffer[n - 2].x, tool.InputBuffer[n - 2].y};
+    tool.StepMultiPointBack(firstMode, ToolRow(firstMode).prompt, Sjis(ToolRow(ToolMode).prompt), false);
 }
 
-// The double line: two runs at the line strip's width around the
-// polyline the clicks give.
-void DrawDoubleLineMouseUp(TChildForm& form, const TToolPoint& point)
+// The builders of the polyline and the double line (Enter, the start point
+// clicked again, the buffer full): a line per segment of the polyline, and
+// the two runs of the double line. Too few or too many points are refused
+// with a message and leave the points as they were.
+void FinishPolyLine(TToolContext& tool)
 {
-    if (ToolMode == tmDoubleLineFirst) {
-        BeginPointRun(form, point, tmDoubleLineNext);
-        return;
-    }
-    if (ToolMode != tmDoubleLineNext)
-        return;
-    if (form.InputBufferCount >= 50) {
-        form.InputBufferCount = 49;
-        form.FinishDoubleLineInput();
-        return;
-    }
-    if (AddRunPoint(form, point, tmDoubleLineNext) == TRunStep::Closed) {
-        form.FinishDoubleLineInput();
-        form.InputInProgress = false;
-    }
-}
-
-// The poly-Bezier needs two points; its builder takes them from the
-// window's point list.
-void FinishPolyBezier(TChildForm& form, const TToolRow& row)
-{
-    if (form.InputBufferCount < 2)
-        return;
-    row.Finish(form);
-    form.SetToolStep(tmPolyBezierFirst, Sjis(u8"始点指定してください。<L>任意点 <R>検索点"));
-    form.InputInProgress = false;
-}
-
-}  // namespace
-
-std::optional<XY> TakeLaterPoint(TChildForm& form, const TToolPoint& point)
-{
-    if (point.button == Qt::LeftButton)
-        return point.world;
-    if (point.button != Qt::RightButton)
-        return std::nullopt;
-    const double tolerance = form.PickTolerance();
-    const int n = std::clamp(form.InputBufferCount, 0, 50);
-    for (int i = 0; i < n; ++i) {
-        const XYZ& q = form.InputBuffer[i];
-        if (PointDistance(q.x, q.y, point.world.x, point.world.y) < tolerance)
-            return XY{q.x, q.y};
-    }
-    return form.TakeBasePointStepPoint(point);
-}
-
-void AppendInputPoint(TChildForm& form, const XY& p)
-{
-    int& n = form.InputBufferCount;
-    if (n < 0)
-        n = 0;
-    if (n >= 50)
-        return;
-    form.InputBuffer[n] = XYZ{p.x, p.y, 0.0};
-    ++n;
-}
-
-XY InputPointA(const TChildForm& form) { return XY{form.InputPoints[0], form.InputPoints[2]}; }
-XY InputPointB(const TChildForm& form) { return XY{form.InputPoints[1], form.InputPoints[3]}; }
-
-void SetInputPointA(TChildForm& form, const XY& p)
-{
-    form.InputPoints[0] = p.x;
-    form.InputPoints[2] = p.y;
-}
-
-void SetInputPointB(TChildForm& form, const XY& p)
-{
-    form.InputPoints[1] = p.x;
-    form.InputPoints[3] = p.y;
-}
-
-void SetInputPointC(TChildForm& form, const XY& p)
-{
-    form.InputPoints[4] = p.x;
-    form.InputPoints[5] = p.y;
-}
-
-void TChildForm::FinishPolyLineInput()
-{
-    const int n = InputBufferCount;
+    const int n = tool.InputBufferCount;
     if (n < 2 || n > 49) {
         ShowMessage(Sjis(u8"ポイント数が１以下５０以上の連線は作成できません。"));
         return;
     }
+    const XYZ* points = tool.InputBuffer;
     // Every segment is a line whose coordinates and box must be finite:
     // all of them are built, or none.
     for (int i = 0; i + 1 < n; ++i) {
-        const XY segment[2] = {{InputBuffer[i].x, InputBuffer[i].y}, {InputBuffer[i + 1].x, InputBuffer[i + 1].y}};
+        const XY segment[2] = {{points[i].x, points[i].y}, {points[i + 1].x, points[i + 1].y}};
         if (!FinitePoints(segment, 2)) {
-            ReportToolFailure();
+            tool.ReportToolFailure();
             return;
         }
     }
-    PushUndo(Sjis(u8"連線"));
+    tool.PushUndo(Sjis(u8"連線"));
     for (int i = 0; i + 1 < n; ++i) {
-        const XYZ& p = InputBuffer[i];
-        const XYZ& q = InputBuffer[i + 1];
+        const XYZ& p = points[i];
+        const XYZ& q = points[i + 1];
         auto* line = new TSen(p.x, p.y, q.x, q.y);
-        line->CopyAttributes(PageData->Page.get());
-        PlaceToolFigureAt(line, XY{(p.x + q.x) * 0.5, (p.y + q.y) * 0.5}, true);
+        line->CopyAttributes(tool.Document().Page.get());
+        tool.PlaceToolFigureAt(line, XY{(p.x + q.x) * 0.5, (p.y + q.y) * 0.5}, true);
     }
-    RedrawView(false);
-    InputBufferCount = 0;
-    SetToolStep(tmPolylineFirst, Sjis(kPromptStart));
+    tool.RedrawView(false);
+    tool.InputBufferCount = 0;
+    tool.SetToolStep(tmPolylineFirst);
 }
 
-void TChildForm::FinishDoubleLineInput()
+void FinishDoubleLine(TToolContext& tool)
 {
-    const int n = InputBufferCount;
+    const int n = tool.InputBufferCount;
     if (n < 2 || n > 49) {
         ShowMessage(Sjis(u8"ポイント数が１以下５０以上の２線は作成できません。"));
         return;
     }
-    PushUndo(Sjis(u8"２線"));
-    const double scale = WriteLayerScale();
+    tool.PushUndo(Sjis(u8"２線"));
+    const double scale = tool.WriteLayerScale();
     if (!(scale > 0.0)) {
         ShowMessage(Sjis(u8"縮尺が不正です。用紙の設定をしてください"));
         return;
     }
-    const double h = OptionValues().lineWidth * 0.5 / scale;
+    const double h = tool.OptionValues().lineWidth * 0.5 / scale;
     std::vector<TAVertex> points(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
-        points[std::size_t(i)] = TAVertex{InputBuffer[i].x, InputBuffer[i].y};
+        points[std::size_t(i)] = TAVertex{tool.InputBuffer[i].x, tool.InputBuffer[i].y};
     std::vector<TAVertexTriple> sides(static_cast<std::size_t>(n));
     // A width typed too large puts the runs beyond what coordinates hold:
     // when a line of them would be, neither run is built.
@@ -392,59 +294,117 @@ void TChildForm::FinishDoubleLineInput()
                 const TAVertex& p = sides[i][side];
                 const TAVertex& q = sides[i + 1][side];
                 auto* line = new TSen(p.x, p.y, q.x, q.y);
-                line->CopyAttributes(PageData->Page.get());
-                PlaceToolFigureAt(line, XY{(p.x + q.x) * 0.5, (p.y + q.y) * 0.5});
+                line->CopyAttributes(tool.Document().Page.get());
+                tool.PlaceToolFigureAt(line, XY{(p.x + q.x) * 0.5, (p.y + q.y) * 0.5});
             }
         }
     }
-    RedrawView(false);
-    InputBufferCount = 0;
-    SetToolStep(tmDoubleLineFirst, Sjis(kPromptStart));
+    tool.RedrawView(false);
+    tool.InputBufferCount = 0;
+    tool.SetToolStep(tmDoubleLineFirst);
     if (overflowed)
-        ReportToolFailure();
+        tool.ReportToolFailure();
 }
 
-void StepPointsBack(TChildForm& form, int firstMode)
+// The polyline: one line per segment, the points taken like the line
+// tool's end point.
+void PolylineFirstClick(TToolContext& tool, const TToolPoint& point) { BeginPointRun(tool, point, tmPolylineNext); }
+
+void PolylineNextClick(TToolContext& tool, const TToolPoint& point)
 {
-    form.StepMultiPointBack(firstMode, reinterpret_cast<const char*>(kPromptStart), Sjis(kPromptNextOrEnd), true);
+    if (tool.InputBufferCount > 49) {
+        tool.InputBufferCount = 49;
+        FinishPolyLine(tool);
+        return;
+    }
+    if (AddRunPoint(tool, point, tmPolylineNext) == TRunStep::Closed) {
+        FinishPolyLine(tool);
+        tool.InputInProgress = false;
+    }
 }
+
+// The double line: two runs at the line strip's width around the
+// polyline the clicks give.
+void DoubleLineFirstClick(TToolContext& tool, const TToolPoint& point)
+{
+    BeginPointRun(tool, point, tmDoubleLineNext);
+}
+
+void DoubleLineNextClick(TToolContext& tool, const TToolPoint& point)
+{
+    if (tool.InputBufferCount >= 50) {
+        tool.InputBufferCount = 49;
+        FinishDoubleLine(tool);
+        return;
+    }
+    if (AddRunPoint(tool, point, tmDoubleLineNext) == TRunStep::Closed) {
+        FinishDoubleLine(tool);
+        tool.InputInProgress = false;
+    }
+}
+
+// The poly-Bezier needs two points; its builder takes them from the
+// window's point list.
+void FinishPolyBezier(TToolContext& tool, const TToolRow& row)
+{
+    if (tool.InputBufferCount < 2)
+        return;
+    row.Finish(tool);
+    tool.SetToolStep(tmPolyBezierFirst);
+    tool.InputInProgress = false;
+}
+
+}  // namespace
 
 void RegisterLineTools(TToolTable& t)
 {
     t.Add(tmLineStart)
         .Set(TActionId::DrawLineAction, kPromptStart, TOptionStrip::Line)
+        .Prompt(kPromptStart)
         .UndoRestores()
-        .Click(DrawLineMouseUp);
+        .Click(LineStartClick);
     t.Add(tmLineEnd)
-        .Band(TRubberKind::Line)
+        .Prompt(kPromptEnd)
+        .Band(TRubberKind::Line, LineBand)
         .StepsBackTo(tmLineStart, kPromptStart, true)
-        .Click(DrawLineMouseUp);
+        .Click(LineEndClick);
 
     t.Add(tmPolylineFirst)
         .Set(TActionId::DrawPolyLineAction, kPromptStart, TOptionStrip::Line)
+        .Prompt(kPromptStart)
         .UndoRestores()
-        .Click(DrawPolyLineMouseUp);
+        .Click(PolylineFirstClick);
     t.Add(tmPolylineNext)
-        .Band(TRubberKind::Polyline)
+        .Prompt(kPromptNextOrEnd)
+        .EnteredWith(kPromptNext)
+        .Band(TRubberKind::Polyline, LineBand)
         .ActivationStepsTo(tmPolylineFirst, kPromptStart, true, true)
-        .UndoStepsBy([](TChildForm& form) { StepPointsBack(form, tmPolylineFirst); })
-        .Click(DrawPolyLineMouseUp)
+        .UndoStepsBy([](TToolContext& tool) { StepRunBack(tool, tmPolylineFirst); })
+        .Click(PolylineNextClick)
         .OnEnter(FinishByBuilder)
-        .FinishedBy([](TChildForm& form) { form.FinishPolyLineInput(); });
+        .FinishedBy(FinishPolyLine);
 
-    t.Add(tmBezierStart).Set(TActionId::DrawBezierAction, kPromptStart, TOptionStrip::Line).UndoRestores();
+    t.Add(tmBezierStart)
+        .Set(TActionId::DrawBezierAction, kPromptStart, TOptionStrip::Line)
+        .Prompt(u8"端点Ａを指定してください。<L>任意点 <R>検索点")
+        .UndoRestores();
     t.Add(tmBezierEnd)
-        .Band(TRubberKind::BezierEnd)
+        .Prompt(u8"端点Ｂを指定してください。<L>任意点 <R>検索点")
+        .Band(TRubberKind::BezierEnd, LineBand)
         .UndoStepsTo(tmBezierStart, u8"端点Ａを指定してください。<L>任意点 <R>検索点", false, false);
     t.Add(tmBezierDirectionA)
-        .Band(TRubberKind::BezierDirectionA)
+        .Prompt(u8"方向点Ａを指定してください。<L>任意点 <R>検索点")
+        .Band(TRubberKind::BezierDirectionA, LineBand)
         .UndoStepsTo(tmBezierEnd, u8"端点Ｂを指定してください。<L>任意点 <R>検索点", false, false);
     t.Add(tmBezierDirectionB)
-        .Band(TRubberKind::BezierDirectionB)
+        .Band(TRubberKind::BezierDirectionB, LineBand)
         .UndoStepsTo(tmBezierDirectionA, u8"方向点Ａを指定してください。<L>任意点 <R>検索点", false, false);
 
-    t.Add(tmPolyBezierFirst).Set(TActionId::DrawPolyBezierAction, kPromptStart, TOptionStrip::Line).UndoRestores();
-    t.Add(tmPolyBezierNext).Band(TRubberKind::Polyline).OnEnter(FinishPolyBezier);
+    t.Add(tmPolyBezierFirst)
+        .Set(TActionId::DrawPolyBezierAction, kPromptStart, TOptionStrip::Line)
+        .Prompt(u8"始点指定してください。<L>任意点 <R>検索点")
+        .UndoRestores();
+    t.Add(tmPolyBezierNext).Band(TRubberKind::Polyline, LineBand).OnEnter(FinishPolyBezier);
     t.Add(tmFreehandCurve)
         .Set(TActionId::DrawTePolyBezierAction, u8"端点Ａを指定してください。<L>任意点 <R>検索点", TOptionStrip::Line)
         .NoClick();
@@ -453,31 +413,37 @@ void RegisterLineTools(TToolTable& t)
     t.Add(tmDimensionStart)
         .Set(TActionId::DrawSunpouAction, kPromptStart, TOptionStrip::Dimension)
         .KeepsPanels()
+        .Prompt(kPromptStart)
         .UndoRestores()
-        .Click(DrawSunpouMouseUp);
+        .Click(DimensionStartClick);
     t.Add(tmDimensionEnd)
-        .Band(TRubberKind::Dimension)
+        .Prompt(kPromptEnd)
+        .Band(TRubberKind::Dimension, LineBand)
         .StepsBackTo(tmDimensionStart, kPromptStart, true)
-        .Click(DrawSunpouMouseUp);
+        .Click(DimensionEndClick);
     // A click in it does nothing.
     t.Add(tmDimensionPlace)
-        .Band(TRubberKind::Blank)
+        .Band(TRubberKind::Blank, LineBand)
         .StepsBackTo(tmDimensionStart, kPromptStart, true);
     t.Add(tmDimensionAttributes)
         .Set(TActionId::SunpouHenkouAction, kPromptDimensionUpdate, TOptionStrip::Dimension)
         .KeepsPanels()
+        .Prompt(kPromptDimensionUpdate)
         .UndoRestores()
-        .Click(SunpouHenkouMouseUp);
+        .Click(DimensionUpdateClick);
 
     t.Add(tmDoubleLineFirst)
         .Set(TActionId::DrawDoubleLineAction, kPromptStart, TOptionStrip::Line)
+        .Prompt(kPromptStart)
         .UndoRestores()
-        .Click(DrawDoubleLineMouseUp);
+        .Click(DoubleLineFirstClick);
     t.Add(tmDoubleLineNext)
-        .Band(TRubberKind::DoubleLine)
+        .Prompt(kPromptNextOrEnd)
+        .EnteredWith(kPromptNext)
+        .Band(TRubberKind::DoubleLine, LineBand)
         .ActivationStepsTo(tmDoubleLineFirst, kPromptStart, true, true)
-        .UndoStepsBy([](TChildForm& form) { StepPointsBack(form, tmDoubleLineFirst); })
-        .Click(DrawDoubleLineMouseUp)
+        .UndoStepsBy([](TToolContext& tool) { StepRunBack(tool, tmDoubleLineFirst); })
+        .Click(DoubleLineNextClick)
         .OnEnter(FinishByBuilder)
-        .FinishedBy([](TChildForm& form) { form.FinishDoubleLineInput(); });
+        .FinishedBy(FinishDoubleLine);
 }

@@ -78,7 +78,7 @@ void SelectMembersInRect(TChildForm& form, const TABox& b, Qt::KeyboardModifiers
 // picks, a range box selects as inBox does, Enter transforms the
 // selection, Undo restores the document (not in the members mode).
 TToolRow& AddSelectMode(TToolTable& t, int mode, TActionId action, const char8_t* prompt, TToolPress press,
-                        TToolSelect select, TToolEnter enter)
+                        TToolSelect select, void (*enter)(TChildForm&, const TToolRow&))
 {
     TToolRow& row = t.Add(mode).Set(action, prompt, TOptionStrip::Edit).Click(SelectModeClick).OnEnter(enter);
     row.press = std::move(press);

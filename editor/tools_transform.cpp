@@ -26,23 +26,12 @@ void AnchorRubberBand(TChildForm& form, const TToolPoint& point)
         form.RubberA = form.RubberB = form.RubberCursor = *point.pixel;
 }
 
-// The base-point interrupt is over: its button pops up and the tool it
-// interrupted takes over again, with the selection and the base point
-// shown.
-void EndBasePointInterrupt(TChildForm& form)
-{
-    if (form.Host().actions != nullptr)
-        form.Host().actions->UncheckInterruptActions();
-    form.PopToolMode();
-    form.RedrawView(false);
-}
-
 // The point of a base-point step: none when the middle button ended the
 // interrupt or the search found nothing.
 std::optional<XY> BasePointStepPoint(TChildForm& form, const TToolPoint& point)
 {
     if (point.button == Qt::MiddleButton) {
-        EndBasePointInterrupt(form);
+        form.EndInterrupt(true);
         return std::nullopt;
     }
     std::optional<XY> p = form.TakeBasePointStepPoint(point);
@@ -59,7 +48,7 @@ void EditSetFromPosMouseUp(TChildForm& form, const TToolPoint& point)
         return;
     form.SetBasePointTo(p->x, p->y);
     form.RedrawView(false);
-    EndBasePointInterrupt(form);
+    form.EndInterrupt(true);
 }
 
 // Mode 7: the selection moves from the base point to the clicked point
@@ -75,7 +64,7 @@ void EditSetToPosMouseUp(TChildForm& form, const TToolPoint& point)
     else
         form.SetBasePointTo(p->x, p->y);
     form.RedrawView(true);
-    EndBasePointInterrupt(form);
+    form.EndInterrupt(true);
     form.PageData->Page->modified = 1;
 }
 

@@ -44,6 +44,18 @@ TToolRow& TToolRow::KeepsPanels()
     return *this;
 }
 
+TToolRow& TToolRow::Prompt(const char8_t* text)
+{
+    prompt = Utf8(text);
+    return *this;
+}
+
+TToolRow& TToolRow::EnteredWith(const char8_t* text)
+{
+    enteredPrompt = Utf8(text);
+    return *this;
+}
+
 TToolRow& TToolRow::ByWindow()
 {
     entry = TToolEntry::Window;
@@ -55,6 +67,12 @@ TToolRow& TToolRow::Band(TRubberKind kind)
     rubber = kind;
     bandFollowsCursor = true;
     return *this;
+}
+
+TToolRow& TToolRow::Band(TRubberKind kind, TToolBandPoints points)
+{
+    bandPoints = points;
+    return Band(kind);
 }
 
 TToolRow& TToolRow::BandOnRedrawOnly(TRubberKind kind)
@@ -83,7 +101,7 @@ TToolRow& TToolRow::UndoStepsTo(int target, const char8_t* prompt, bool redraw, 
     return *this;
 }
 
-TToolRow& TToolRow::UndoStepsBy(TToolAction action)
+TToolRow& TToolRow::UndoStepsByAction(TToolAction action)
 {
     undo = TToolUndo::StepBack;
     stepBack = std::move(action);
@@ -102,7 +120,7 @@ TToolRow& TToolRow::StepsBackTo(int target, const char8_t* prompt, bool resetUnd
     return UndoStepsTo(target, prompt, true, resetUndo);
 }
 
-TToolRow& TToolRow::Click(TToolClickHandler handler)
+TToolRow& TToolRow::ClickBy(TToolClickHandler handler)
 {
     click = std::move(handler);
     return *this;
@@ -120,13 +138,13 @@ TToolRow& TToolRow::TakesMiddleButton()
     return *this;
 }
 
-TToolRow& TToolRow::OnEnter(TToolEnter handler)
+TToolRow& TToolRow::OnEnterBy(TToolEnter handler)
 {
     enter = std::move(handler);
     return *this;
 }
 
-TToolRow& TToolRow::FinishedBy(TToolAction handler)
+TToolRow& TToolRow::FinishedByAction(TToolAction handler)
 {
     finisher = std::move(handler);
     return *this;

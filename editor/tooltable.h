@@ -27,9 +27,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 class TChildForm;
+class TToolContext;
 struct TToolRow;
 
 // One input point of a tool, in world units, with the button and the shift
@@ -45,16 +48,40 @@ struct TToolPoint {
 };
 
 // A tool's click handler: what a release that is no drag or gesture does.
-using TToolClickHandler = std::function<void(TChildForm& form, const TToolPoint& point)>;
+using TToolClickHandler = std::function<void(TToolContext& form, const TToolPoint& point)>;
 // What the window does for the step (Enter, a finisher, a step back).
-using TToolAction = std::function<void(TChildForm& form)>;
+using TToolAction = std::function<void(TToolContext& form)>;
 // Enter in the step; the row is the step's own.
-using TToolEnter = std::function<void(TChildForm& form, const TToolRow& row)>;
+using TToolEnter = std::function<void(TToolContext& form, const TToolRow& row)>;
 // Mouse hooks in paint-box pixels.
 using TToolPress = std::function<bool(TChildForm& form, Qt::KeyboardModifiers shift, int x, int y)>;
 using TToolPixelHook = std::function<void(TChildForm& form, Qt::KeyboardModifiers shift, int x, int y)>;
 // Selection by a normalised world box, as a select mode does it.
 using TToolBoxSelect = std::function<void(TChildForm& form, const TABox& box, Qt::KeyboardModifiers shift)>;
+
+// The window behind a tool context (editor/childform.cpp), for the handlers
+// of the families that still take the whole window.
+TChildForm& WindowOf(TToolContext& context);
+
+// A handler on the tool context as the row keeps it: one that takes the
+// context as it is, one that takes the whole window through WindowOf.
+template <class R, class... Args, class F>
+std::function<R(TToolContext&, Args...)> OnToolContext(F handler)
+{
+    if constexpr (std::is_invocable_v<F&, TToolContext&, Args...>)
+        return std::function<R(TToolContext&, Args...)>(std::move(handler));
+    else
+        return [handler = std::move(handler)](TToolContext& context, Args... args) -> R {
+            return handler(WindowOf(context), std::forward<Args>(args)...);
+        };
+}
+
+// What a step's preview reads of its family's state: the family puts its
+// points (and what else the kind reads besides the cursor, the scale and the
+// option values) into the input, and gives the scratch the preview writes
+// (null: the window's own). Also where the rubber band's anchors are found
+// again after the view changed.
+using TToolBandPoints = TRubberBandScratch* (*)(TToolContext& context, TRubberBandInput& input);
 
 // How the main window enters a mode.
 enum class TToolEntry : std::uint8_t {
@@ -95,7 +122,7 @@ struct TToolDrag {
     bool clickRedraws = true;
     // The preview for the cursor, and after the picture was shown anew.
     TToolPixelHook move;
-    TToolAction restore;
+    std::function<void(TChildForm& form)> restore;
     // The drag done: press and release in world units, the release in
     // pixels and the shift state of the release.
     std::function<void(TChildForm& form, const XY& press, const XY& release, QPoint releasePixel,
@@ -114,11 +141,22 @@ struct TToolRow {
     int mode = -1;
     TToolEntry entry = TToolEntry::LaterStep;
     std::vector<TToolLauncher> launchers;
+    // The step's prompt (UTF-8): what the window shows when a tool goes to
+    // this step (SetToolStep) or issues it again. A launcher's first prompt
+    // may differ from it.
+    const char* prompt = nullptr;
+    // The prompt of a step that asks for more than it did when the tool
+    // first came to it (the polyline's "next point" before "or Enter"):
+    // shown when the tool comes from another step, prompt afterwards.
+    const char* enteredPrompt = nullptr;
 
     // The preview that follows the cursor; a step may keep a kind that the
     // moves do not draw (it shows only when the view is redrawn).
     TRubberKind rubber = TRubberKind::None;
     bool bandFollowsCursor = true;
+    // Where the preview's points come from; none: the window's fields (the
+    // families that keep their points there).
+    TToolBandPoints bandPoints = nullptr;
 
     // Undo, and the window activated again after another one.
     TToolUndo undo = TToolUndo::Nothing;
@@ -147,7 +185,7 @@ struct TToolRow {
     std::optional<TToolDrag> drag;
 
     // Runs the finisher when there is one.
-    void Finish(TChildForm& form) const
+    void Finish(TToolContext& form) const
     {
         if (finisher)
             finisher(form);
@@ -160,22 +198,49 @@ struct TToolRow {
     // The launcher given last brings its strip up without resetting the
     // strips.
     TToolRow& KeepsPanels();
+    // The step's prompt.
+    TToolRow& Prompt(const char8_t* text);
+    TToolRow& EnteredWith(const char8_t* text);
     TToolRow& ByWindow();
     TToolRow& Band(TRubberKind kind);
+    // The same, the points read from the family's state by points.
+    TToolRow& Band(TRubberKind kind, TToolBandPoints points);
     TToolRow& BandOnRedrawOnly(TRubberKind kind);
     TToolRow& UndoRestores();
     TToolRow& UndoEndsInterrupt();
     TToolRow& UndoStepsTo(int mode, const char8_t* prompt, bool redraw, bool resetUndo);
-    TToolRow& UndoStepsBy(TToolAction stepBack);
+    template <class F>
+    TToolRow& UndoStepsBy(F stepBack)
+    {
+        return UndoStepsByAction(OnToolContext<void>(std::move(stepBack)));
+    }
     TToolRow& ActivationStepsTo(int mode, const char8_t* prompt, bool clearSelection, bool resetUndo);
     // The usual step back, alike for Undo (with a redraw) and activation
     // (with the selection cleared).
     TToolRow& StepsBackTo(int mode, const char8_t* prompt, bool resetUndo);
-    TToolRow& Click(TToolClickHandler handler);
+    template <class F>
+    TToolRow& Click(F handler)
+    {
+        return ClickBy(OnToolContext<void, const TToolPoint&>(std::move(handler)));
+    }
     TToolRow& NoClick();
     TToolRow& TakesMiddleButton();
-    TToolRow& OnEnter(TToolEnter handler);
-    TToolRow& FinishedBy(TToolAction finisher);
+    template <class F>
+    TToolRow& OnEnter(F handler)
+    {
+        return OnEnterBy(OnToolContext<void, const TToolRow&>(std::move(handler)));
+    }
+    template <class F>
+    TToolRow& FinishedBy(F finisher)
+    {
+        return FinishedByAction(OnToolContext<void>(std::move(finisher)));
+    }
+
+private:
+    TToolRow& UndoStepsByAction(TToolAction stepBack);
+    TToolRow& ClickBy(TToolClickHandler handler);
+    TToolRow& OnEnterBy(TToolEnter handler);
+    TToolRow& FinishedByAction(TToolAction finisher);
 };
 
 class TToolTable {

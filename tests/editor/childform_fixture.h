@@ -203,7 +203,11 @@ private:
 // The finisher of a mode's row, the test's own for its lifetime.
 class ScopedFinisher {
 public:
-    ScopedFinisher(int mode, TToolAction finisher) : row_(mode) { row_->finisher = std::move(finisher); }
+    template <class F>
+    ScopedFinisher(int mode, F finisher) : row_(mode)
+    {
+        row_->finisher = OnToolContext<void>(std::move(finisher));
+    }
 
 private:
     ScopedToolRow row_;

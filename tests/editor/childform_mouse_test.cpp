@@ -3,6 +3,8 @@
 
 #include "childform_fixture.h"
 
+#include "editor/tools_line.h"
+
 #include "editor/overlaymarks.h"
 #include "editor/toolmode.h"
 #include "figures/dpath.h"
@@ -532,8 +534,7 @@ TEST_F(NodeDragTest, AReleaseWithinAPixelIsAClick)
 TEST_F(MouseTest, TheLineToolsRubberBandIsDrawnRedOnTheFrontBufferAlone)
 {
     form->SetToolMode(136, "");
-    form->InputPoints[0] = 60;  // A = (60, 60)
-    form->InputPoints[2] = 60;
+    form->State<TLineToolState>().a = XY{60, 60};
     const QImage backBefore = form->Canvas2d->Bitmap->Image();
     const SurfacePen penBefore = form->ScreenPicture().Pen();
     const SurfaceBrush brushBefore = form->ScreenPicture().Brush();
@@ -568,8 +569,7 @@ TEST_F(MouseTest, ThePaintAfterAMoveShowsThePreviewAndAPaintAskedForByNoneCompos
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         form->SetToolMode(k.mode, "");
-        form->InputPoints[0] = 60;  // A = (60, 60)
-        form->InputPoints[2] = 60;
+        form->State<TLineToolState>().a = XY{60, 60};
         if (k.placement)
             form->PlacementList.push_back(NewPlacementLine());
         form->SCMouseMove({}, to.x(), to.y());

@@ -3,6 +3,8 @@
 
 #include "childform_fixture.h"
 
+#include "editor/tools_line.h"
+
 #include "editor/overlaymarks.h"
 #include "editor/toolmode.h"
 #include "platform/clock.h"
@@ -291,8 +293,8 @@ TEST_F(ChildFormTest, UndoStepsMultiPointToolsBackOnePoint)
     form->SetToolMode(121, "");
     form->InputBufferCount = 3;
     form->Undo();
-    EXPECT_DOUBLE_EQ(form->InputPoints[1], 2.0);
-    EXPECT_DOUBLE_EQ(form->InputPoints[3], 20.0);
+    EXPECT_DOUBLE_EQ(form->State<TLineToolState>().b.x, 2.0);
+    EXPECT_DOUBLE_EQ(form->State<TLineToolState>().b.y, 20.0);
 }
 
 TEST_F(ChildFormTest, ActivationAfterAnotherWindowStepsTheToolBack)

@@ -5,6 +5,8 @@
 
 #include "childform_fixture.h"
 
+#include "editor/tools_line.h"
+
 #include "editor/overlaymarks.h"
 #include "editor/toolmode.h"
 #include "figures/enko.h"
@@ -120,15 +122,15 @@ TEST_F(ToolFrameTest, ARightClickFarFromEverySpecialPointIssuesTheStepAgain)
     EXPECT_EQ(ToolMode, tmLineEnd);
     EXPECT_EQ(ToolPrompt, Sjis(kEnd));
     EXPECT_EQ(Prompt(), Sjis(kEnd));
-    EXPECT_EQ(form->InputPoints[0], 10);
-    EXPECT_EQ(form->InputPoints[2], 10);
+    EXPECT_EQ(form->State<TLineToolState>().a.x, 10);
+    EXPECT_EQ(form->State<TLineToolState>().a.y, 10);
     EXPECT_EQ(FigureCount(*form), 0);
 
     // The start step likewise.
     form->SetToolMode(tmLineStart, Sjis(kStart));
     Click(40, 30, Qt::RightButton);
     EXPECT_EQ(ToolMode, tmLineStart);
-    EXPECT_EQ(form->InputPoints[0], 10);
+    EXPECT_EQ(form->State<TLineToolState>().a.x, 10);
 
     // The base-point tools only show the hint: no prompt is issued.
     form->PushToolMode(tmSetBasePoint, Sjis(kSetBase));
@@ -146,8 +148,8 @@ TEST_F(ToolFrameTest, ARightClickNearALineEndTakesTheEnd)
     form->SetToolMode(tmLineStart, Sjis(kStart));
     QTest::mouseClick(form->PaintBox(), Qt::RightButton, {}, ToPixel(*form, 30, 10) + QPoint(3, -2));
     ASSERT_EQ(ToolMode, tmLineEnd);
-    EXPECT_EQ(form->InputPoints[0], 30);
-    EXPECT_EQ(form->InputPoints[2], 10);
+    EXPECT_EQ(form->State<TLineToolState>().a.x, 30);
+    EXPECT_EQ(form->State<TLineToolState>().a.y, 10);
 }
 
 TEST_F(ToolFrameTest, AnArmedAPointTakesTheFirstClickAndTheNextEntersTheMidpoint)
@@ -162,8 +164,8 @@ TEST_F(ToolFrameTest, AnArmedAPointTakesTheFirstClickAndTheNextEntersTheMidpoint
 
     Click(20, 30);
     EXPECT_EQ(ToolMode, tmLineEnd);
-    EXPECT_EQ(form->InputPoints[0], 15);
-    EXPECT_EQ(form->InputPoints[2], 20);
+    EXPECT_EQ(form->State<TLineToolState>().a.x, 15);
+    EXPECT_EQ(form->State<TLineToolState>().a.y, 20);
     EXPECT_FALSE(clipHost.checked[TActionId::GetAPointAction]);
     EXPECT_FALSE(clipHost.checked[TActionId::GetBPointAction]);
 
@@ -414,6 +416,26 @@ TEST_F(ToolFrameTest, AMiddleClickEndsTheBasePointToolsAndKeepsTheBasePoint)
     }
 }
 
+// However an interrupt ends, by its last click or by Undo while it waits,
+// its buttons pop up and the interrupted tool takes over with its prompt.
+TEST_F(ToolFrameTest, UndoEndingAnInterruptPopsItsButtonsUp)
+{
+    int interrupts = 0;
+    for (const int mode : ToolTable().Modes()) {
+        if (ToolRow(mode).undo != TToolUndo::EndInterrupt)
+            continue;
+        ++interrupts;
+        form->SetToolMode(tmSelectShapes, "sel");
+        form->PushToolMode(mode, "interrupt");
+        const int unchecks = clipHost.interruptUnchecks;
+        form->Undo();
+        EXPECT_EQ(ToolMode, tmSelectShapes) << mode;
+        EXPECT_EQ(ToolPrompt, "sel") << mode;
+        EXPECT_EQ(clipHost.interruptUnchecks, unchecks + 1) << mode;
+    }
+    EXPECT_GT(interrupts, 0);
+}
+
 TEST_F(ToolFrameTest, CopyWithShiftRepeatsFromThePreviousCopy)
 {
     TSen* line = AddSelectedLine(0, 0, 10, 0);
@@ -537,3 +559,26 @@ TEST_F(ToolFrameTest, AUserDrawsALineSnappedToAnotherUndoesItAndMovesTheSelectio
     Click(40, 5);
     ExpectLine(LineAt(0), 40, 5, 40, 25, "placed");
 }
+
+namespace {
+
+// A tool writes a value it worked out into a strip's box through its
+// context; the window hands it to the option bar's role, and a window made
+// without a bar writes nothing.
+TEST_F(ChildFormTest, AValueWrittenBackThroughTheToolContextReachesTheOptionBar)
+{
+    auto form = MakeForm();
+    TToolContext& tool = *form;
+    tool.SetStripValue(TOptionStrip::Line, TStripValue::Length, 12.5);
+    ASSERT_EQ(host.stripWrites.size(), 1u);
+    EXPECT_EQ(host.stripWrites[0].strip, TOptionStrip::Line);
+    EXPECT_EQ(host.stripWrites[0].value, TStripValue::Length);
+    EXPECT_EQ(host.stripWrites[0].number, 12.5);
+    EXPECT_EQ(form->OptionValues().lineLength, 12.5);
+
+    TChildForm alone{TChildHost{}};
+    static_cast<TToolContext&>(alone).SetStripValue(TOptionStrip::Line, TStripValue::Length, 3.0);
+    EXPECT_EQ(host.stripWrites.size(), 1u);
+}
+
+}  // namespace

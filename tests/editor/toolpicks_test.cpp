@@ -153,3 +153,31 @@ TEST_F(ToolPicksTest, EveryPickGoesWithTheDocument)
         EXPECT_EQ(form->Picks.PathNode, -1) << c.what;
     }
 }
+
+// A tool family's state record goes with the document as the picks do, and
+// a freed figure leaves it as it was.
+TEST_F(ToolPicksTest, TheFamilysStateGoesWithTheDocument)
+{
+    struct TFamilyState : TToolState {
+        XY start{};
+    };
+    const struct {
+        const char* what;
+        std::function<void(TChildForm&)> change;
+        bool forgotten;
+    } cases[] = {
+        {"undo", [](TChildForm& f) { f.Undo(); }, true},
+        {"replace", [](TChildForm& f) { f.ReplaceDocument(TPageData()); }, true},
+        {"cleared", [](TChildForm& f) { f.PageData->Clear(); }, true},
+        {"a figure freed", [this](TChildForm&) { Free(figures.front()); }, false},
+    };
+    for (const auto& c : cases) {
+        MakeFormWithFigures();
+        form->PushUndo("x");
+        form->State<TFamilyState>().start = XY{3, 4};
+        c.change(*form);
+        const TFamilyState* held = form->StateIfHeld<TFamilyState>();
+        EXPECT_EQ(held == nullptr, c.forgotten) << c.what;
+        EXPECT_EQ(form->State<TFamilyState>().start.x, c.forgotten ? 0.0 : 3.0) << c.what;
+    }
+}

@@ -1,0 +1,203 @@
+#pragma once
+// TToolContext: what a tool may use of the document window. A tool family's
+// file (editor/tools_<family>.cpp) includes this header and not the
+// window's, so that the window can change without rebuilding the tools, and
+// a family's own state (a record of its own, see TToolState) can change
+// without rebuilding the window.
+//
+// The context holds the points and figures the tools share with the
+// window's own machinery (the picks, the point list of the multi-point
+// tools, the rubber band's pixel anchors, the input-in-progress mark), the
+// slot of the current family's state record, and the window's services as
+// abstract methods: the steps' common work (the step's point, its prompt,
+// the figure put in), undo, redraw, the finders, the option values, the
+// host roles and the option bar's write-back. TChildForm implements it;
+// the tool table's handlers take it.
+
+#include "editor/childhost.h"
+#include "editor/optionvalues.h"
+#include "editor/toolpicks.h"
+#include "editor/tooltable.h"
+#include "geometry/records.h"
+#include "platform/ansistring.h"
+
+#include <QPoint>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+class TPageData;
+class TPolygon;
+class TSen;
+class TZukei;
+
+// A tool family's state between clicks: the points and values its steps
+// keep (a start point, a sweep decided by the cursor, a reference segment).
+// Each family derives its own record in its own file; the window holds one
+// record at a time (TToolContext::State) and forgets it with the picks when
+// the document goes (undo, replacement, closing). A record holds values
+// only: a figure a step keeps is a pick of TToolPicks, which forgets it
+// when the document frees it.
+class TToolState {
+public:
+    virtual ~TToolState() = default;
+};
+
+class TToolContext {
+public:
+    TToolContext() = default;
+    TToolContext(const TToolContext&) = delete;
+    TToolContext& operator=(const TToolContext&) = delete;
+
+    // --------------------------------------------------- the family's state
+    // The current family's record; a fresh one when the slot holds none or
+    // another family's.
+    template <class T>
+    T& State()
+    {
+        static_assert(std::is_base_of_v<TToolState, T>);
+        if (T* held = dynamic_cast<T*>(state_.get()))
+            return *held;
+        auto made = std::make_unique<T>();
+        T& record = *made;
+        state_ = std::move(made);
+        return record;
+    }
+    // The record, or null when the slot holds none of this family's.
+    template <class T>
+    const T* StateIfHeld() const
+    {
+        return dynamic_cast<const T*>(state_.get());
+    }
+    // The record forgotten (with the picks, when the document goes).
+    void ForgetToolState() { state_.reset(); }
+
+    // ------------------------------------------ what the window shares
+    // The figures the tools hold between clicks, and their values.
+    TToolPicks Picks;
+    // The entered points of the families that keep them on the window, as
+    // (x of A, x of B, y of A, y of B), then (x, y) of C and of D.
+    double InputPoints[8]{};
+    // The points of the tools that take many (polygons and polylines by
+    // points, poly-Beziers, double lines, hatch outlines, hulls), filled
+    // from the first, and how many are in use.
+    XYZ InputBuffer[50]{};
+    int InputBufferCount = 0;
+    // A figure's input begun and not finished: the later steps go on only
+    // while it stands.
+    bool InputInProgress = false;
+    // The rubber band's pixel anchors: the first points of the input and
+    // the cursor.
+    QPoint RubberA, RubberB, RubberCursor;
+
+    // ---------------------------------------------------- the document
+    virtual TPageData& Document() = 0;
+    virtual const TPageData& Document() const = 0;
+    // The scale of the write layer (1 without one): lengths typed in real
+    // units are divided by it.
+    virtual double WriteLayerScale() const = 0;
+
+    // ------------------------------------------- host roles and the bar
+    virtual const TChildHost& Host() const = 0;
+    // The option bar's values (their defaults without an option bar).
+    virtual const TOptionValues& OptionValues() const = 0;
+    // The option bar's write-back: a tool puts a value it worked out (a
+    // measured length) into a box of a strip, and the bar shows it as if
+    // typed. Without an option bar role nothing is written.
+    virtual void SetStripValue(TOptionStrip strip, TStripValue value, double number) = 0;
+    // Sets the base point in the option bar and in the document; reads it.
+    virtual void SetBasePointTo(double x, double y) = 0;
+    virtual XY BasePoint() const = 0;
+
+    // --------------------------------------------- prompts and the steps
+    virtual void ShowPrompt(const AnsiString& text) = 0;
+    virtual void ShowCursorHint(int x, int y, const AnsiString& text) = 0;
+    virtual void SetToolMode(int mode, const AnsiString& prompt) = 0;
+    // A tool's next step: the mode and the prompt of its row, shown.
+    virtual void SetToolStep(int mode) = 0;
+    // The same with a prompt of the caller's (for the families whose rows
+    // do not carry their prompts yet).
+    virtual void SetToolStep(int mode, const AnsiString& prompt) = 0;
+    // The point a step takes from a click (see TChildForm::TakeStepPoint);
+    // a failed search issues the current step again with its row's prompt.
+    virtual std::optional<XY> TakeStepPoint(const TToolPoint& point) = 0;
+    virtual std::optional<XY> TakeStepPoint(const TToolPoint& point, int stepMode, const char8_t* stepPrompt) = 0;
+    virtual std::optional<XY> TakeBasePointStepPoint(const TToolPoint& point) = 0;
+    virtual void BeginFigureInput(const TToolPoint& point) = 0;
+    virtual QPoint ToolPixel(const TToolPoint& point) const = 0;
+    // An interrupt is over: the interrupt buttons pop up and the tool it
+    // interrupted takes over again, its prompt shown (redraw: the view
+    // shown anew too).
+    virtual void EndInterrupt(bool redraw) = 0;
+    // A multi-point tool's step back by one point (see TChildForm).
+    virtual void StepMultiPointBack(int firstMode, const char* firstPrompt, const AnsiString& laterPrompt,
+                                    bool anchorRubber) = 0;
+
+    // ------------------------------------------------ figures put in
+    virtual void AddToolFigure(TZukei* figure, const XY& basePoint, const AnsiString& undoCaption,
+                               bool lineEnds = false) = 0;
+    virtual bool PlaceToolFigure(TZukei* figure, bool lineEnds, bool trueWidth = true) = 0;
+    virtual bool PlaceToolFigureAt(TZukei* figure, const XY& basePoint, bool lineEnds = false) = 0;
+    virtual bool EnterToolFigure(TZukei* figure, bool trueWidth = true) = 0;
+    virtual void DrawToolFigure(TZukei* figure, bool trueWidth = true) = 0;
+    virtual bool ToolFigureIsFinite(TZukei* figure) = 0;
+    virtual void ReportToolFailure() = 0;
+    // A closed polygon through the points with the page's attributes and
+    // the polygon strip's fill, outline and texture, not yet in the drawing.
+    virtual std::unique_ptr<TPolygon> MakeToolPolygon(const XY* points, int count) = 0;
+    virtual TPolygon* AddPolygonFromPoints(const XY* points, int count) = 0;
+    virtual void ApplyLineAttributes(TSen* line, const LineEndStyle& start, const LineEndStyle& end) = 0;
+    virtual void ApplyLineAttributes(TSen* line) = 0;
+
+    // ------------------------------------------------------ undo, redraw
+    virtual void PushUndo(const AnsiString& caption) = 0;
+    virtual void EnableUndo(bool on) = 0;
+    virtual void EnableRedo(bool on) = 0;
+    virtual void ResetUndoIfAtStart() = 0;
+    virtual void RedrawView(bool rerender) = 0;
+
+    // ---------------------------------------------------------- finders
+    // Picks reach 6 pixels around the cursor: that distance in world units.
+    virtual double PickTolerance() const = 0;
+    // A special point near a paint-box point; x, y written only when found.
+    virtual bool SearchPoint(Qt::KeyboardModifiers shift, int sx, int sy, double& x, double& y,
+                             double extraX = 0.0, double extraY = 0.0) = 0;
+    // The figure of a wanted kind under a paint-box point, kept in its
+    // slot of Picks.
+    virtual bool FindEnkoAt(int sx, int sy) = 0;
+    virtual bool FindSenAt(int sx, int sy) = 0;
+    virtual bool FindSecondSenAt(int sx, int sy) = 0;
+    virtual bool FindSunpouAt(int sx, int sy) = 0;
+    virtual bool FindMojiAt(int sx, int sy) = 0;
+    virtual bool FindSikakuAt(int sx, int sy) = 0;
+    virtual bool FindPolygonAt(int sx, int sy) = 0;
+    virtual bool FindSecondPolygonAt(int sx, int sy) = 0;
+    virtual bool FindSelectedPathAt(int sx, int sy) = 0;
+    virtual bool FindLineAt(int sx, int sy, bool layerFilter) = 0;
+
+protected:
+    // Never destroyed through the context: the window owns it.
+    ~TToolContext() = default;
+
+private:
+    std::unique_ptr<TToolState> state_;
+};
+
+// --------------------------------------------- the two-click skeleton
+// The first click of a tool that builds from two or more clicks: its point
+// (free, searched or the A/B midpoint), the figure's input begun at it and
+// the tool at nextMode with that row's prompt. Empty, and nothing changed
+// but what TakeStepPoint shows, when the click ends there.
+std::optional<XY> TakeFirstPoint(TToolContext& context, const TToolPoint& point, int nextMode);
+
+// Whether the last click builds only while the input begun at the first
+// click stands (a document restored meanwhile ends it).
+enum class TLastPoint : std::uint8_t { WhileInput, Always };
+
+// The last click: its point, the tool back at firstMode with that row's
+// prompt and the input ended. Empty when the click ends there, and for
+// WhileInput when no input stands (the view is shown anew then).
+std::optional<XY> TakeLastPoint(TToolContext& context, const TToolPoint& point, int firstMode,
+                                TLastPoint when = TLastPoint::WhileInput);
