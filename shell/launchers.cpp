@@ -8,6 +8,7 @@
 #include "dialogs/optionframe.h"
 #include "document/pagedata.h"
 #include "editor/childform.h"
+#include "editor/referencepicks.h"
 #include "editor/tooltable.h"
 #include "figures/selectsetting.h"
 #include "platform/encoding.h"
@@ -408,10 +409,19 @@ void TDPMainForm::LaunchPromptOnly(TActionId id)
         return;
     UncheckInterruptActions(false);
     form->ShowPrompt(PromptText(kPromptOnly.at(id)));
-    if (id == A::GetAPointAction)
+    TReferencePicks& picks = ReferencePicks();
+    if (id == A::GetAPointAction) {
         Check(A::GetBPointAction, false);
-    if (id == A::GetBPointAction)
+        picks.midpoint = TMidpointPick::WaitsForA;
+    }
+    if (id == A::GetBPointAction) {
         Check(A::GetAPointAction, false);
+        picks.midpoint = TMidpointPick::WaitsForB;
+    }
+    if (id == A::GetCircleSplitPointAction)
+        picks.circle = TCirclePick::SplitPoint;
+    if (id == A::GetCircleCenterPointAction)
+        picks.circle = TCirclePick::Centre;
     Check(id, true);
 }
 
