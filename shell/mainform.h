@@ -265,13 +265,6 @@ public:
     bool ActionUpdatesAttached() const;
     std::uint32_t UpdateTick() const { return updateTick_; }
     bool UpdateToggle() const { return updateToggle_; }
-    // The buttons that need a document (references, attributes, the
-    // commands on the whole document).
-    void EnableDocumentButtons(bool on);
-    // The edit toolbar's buttons for a selection in the window, and with
-    // none (paste follows the clipboard).
-    void EnableSelectionButtons(TChildForm& form, bool on);
-    void DisableSelectionButtons(bool on);
     // Gives every action that has a button image its image, and its caption
     // as its tooltip.
     void ApplyActionGlyphs();
@@ -366,7 +359,6 @@ private:
     void RunEnablingRules();
     void SetEnabledIfMade(TActionId id, bool on);
     bool ClipboardHoldsFigures();
-    void ApplySelectionButtons(bool on, bool groupSelected);
     QTimer* updateTimer_ = nullptr;
     std::uint32_t updateTick_ = 0;
     bool updateToggle_ = false;
