@@ -34,6 +34,12 @@ enum class TActionClass : std::uint8_t {
     FontEdit,
 };
 
+class TDPMainForm;
+
+// What an action's trigger runs in the main window when it is a command of
+// its own rather than a launcher.
+using TActionCommand = void (*)(TDPMainForm&);
+
 // The group an action's button belongs to: at most one button of a group
 // shows pressed, none need be.
 enum class TButtonGroup : std::uint8_t {
@@ -113,6 +119,16 @@ struct TLaunchRow {
     const char* prompt = nullptr;  // a reference pick's prompt (UTF-8)
 };
 
+// The toolbars whose buttons the rows place (the File toolbar's are its
+// own).
+enum class TToolbar : std::uint8_t { None, Edit, Reference, Insert, Show, Line, Polygon, Count };
+
+// A button's place: its toolbar and its place there, from 0.
+struct TToolbarPlace {
+    TToolbar bar = TToolbar::None;
+    int place = 0;
+};
+
 struct TActionRow {
     TActionId id{};
     const char* caption = "";  // UTF-8; empty for the few actions that have none
@@ -128,6 +144,8 @@ struct TActionRow {
     int shortcut = 0;  // a QKeyCombination's combined value; 0: none
     TEnabling enabling = TEnabling::Kept;
     TLaunchRow launch = {};
+    TToolbarPlace toolbar = {};
+    TActionCommand command = nullptr;
 };
 
 // The row of every action, in the order of the identifiers.

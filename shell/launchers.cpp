@@ -378,31 +378,3 @@ void TDPMainForm::LaunchPicturePlacement()
     LaunchSet(A::InsertImageAction);
     AttributeBar().UpdateTextureButton(&doc, picture.entry);
 }
-
-// ------------------------------------------------- the window's own commands
-
-void TDPMainForm::BuildWindowCommands()
-{
-    // Each acts on the active document window and does nothing without one.
-    auto on = [this](TActionId id, std::function<void(TChildForm&)> run) {
-        connect(Action(id), &QAction::triggered, this, [this, run] {
-            if (TChildForm* form = ActiveForm())
-                run(*form);
-        });
-    };
-    on(A::EditUndoAction, [](TChildForm& form) { form.Undo(); });
-    on(A::ShowHomeAction, [](TChildForm& form) { form.FitViewAndRedraw(); });
-    on(A::ShowZoomInAction, [](TChildForm& form) { form.MoveView(TChildForm::TViewMove::ZoomIn, 0.25); });
-    on(A::ShowZoomOutAction, [](TChildForm& form) { form.MoveView(TChildForm::TViewMove::ZoomOut, 0.25); });
-    on(A::ShowMoveRightAction, [](TChildForm& form) { form.MoveView(TChildForm::TViewMove::WindowLeft, 0.25); });
-    on(A::ShowMoveLeftAction, [](TChildForm& form) { form.MoveView(TChildForm::TViewMove::WindowRight, 0.25); });
-    on(A::ShowMoveUpAction, [](TChildForm& form) { form.MoveView(TChildForm::TViewMove::WindowDown, 0.25); });
-    on(A::ShowMoveDownAction, [](TChildForm& form) { form.MoveView(TChildForm::TViewMove::WindowUp, 0.25); });
-    on(A::ShowGridAction, [](TChildForm& form) { form.ToggleGrid(); });
-    on(A::SetGridAction, [](TChildForm& form) { form.GridButtonClick(); });
-    on(A::FileNewPerperSizeAction, [](TChildForm& form) { form.SheetSizeButtonClick(); });
-    // The property editors come with "Property editing by double click";
-    // until then the command only ends what was pending.
-    for (const TActionId id : {A::EditSelectTextAction, A::EditSelectAction})
-        on(id, [this](TChildForm&) { UncheckInterruptActions(false); });
-}

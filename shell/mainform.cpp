@@ -431,13 +431,9 @@ void TDPMainForm::BuildActions()
         else if (InCircleReferenceGroup(id))
             circleReferenceGroup_->addAction(action);
     }
-    const std::pair<TActionId, void (TDPMainForm::*)()> fileCommands[] = {
-        {TActionId::FileNew1, &TDPMainForm::FileNew1Execute},       {TActionId::FileOpen1, &TDPMainForm::FileOpen1Execute},
-        {TActionId::FileSave1, &TDPMainForm::FileSave1Execute},     {TActionId::FileSaveAs1, &TDPMainForm::FileSaveAs1Execute},
-        {TActionId::FileClose1, &TDPMainForm::FileClose1Execute},   {TActionId::FileExit1, &TDPMainForm::FileExit1Execute},
-    };
-    for (const auto& [id, run] : fileCommands)
-        connect(Action(id), &QAction::triggered, this, run);
+    for (const TActionRow& row : ActionRows())
+        if (row.command != nullptr)
+            connect(Action(row.id), &QAction::triggered, this, [this, run = row.command] { run(*this); });
     const std::vector<TActionId>& launchers = LauncherActions();
     for (const TActionId id : AllActionIds()) {
         QAction* action = actions_[std::size_t(id)];
@@ -469,7 +465,6 @@ void TDPMainForm::BuildActions()
             ExecuteLauncher(id);
         });
     }
-    BuildWindowCommands();
 }
 
 void TDPMainForm::BuildMenus()

@@ -302,7 +302,6 @@ private:
     bool MayReplace(const QMdiSubWindow& window, const AnsiString& target);
     QAction* AddAction(TActionId id, const char* caption);
     void BuildOptionBar();
-    void BuildWindowCommands();
     // fromOptionBar: the circle or rectangle tool entered with the values
     // typed on the bar kept.
     void LaunchSet(TActionId id, bool fromOptionBar = false);
