@@ -868,3 +868,28 @@ TEST_F(LauncherTest, AReferencePickWaitsForTheNextClickAsLongAsItsButtonIsPresse
 }
 
 }  // namespace
+
+namespace {
+
+// Qt's groups do not press one button at a time any more; the window does.
+TEST_F(LauncherTest, AButtonOfAGroupIsPressedAloneWhoeverPressesIt)
+{
+    TChildForm* form = OpenDocument();
+    ASSERT_NE(form, nullptr);
+    main_->Action(A::DrawLineAction)->trigger();
+    // A select mode taken up again by the document window.
+    TActionHost& host = *windows_;
+    host.SetActionChecked(A::ModeSelectShapesAction, true);
+    EXPECT_EQ(Checked(), std::vector<A>{A::ModeSelectShapesAction});
+    // A grouped button that launches nothing, pressed by the user.
+    ASSERT_TRUE(main_->Action(A::EditPropertyAction)->isEnabled());
+    main_->Action(A::EditPropertyAction)->trigger();
+    EXPECT_EQ(Checked(), std::vector<A>{A::EditPropertyAction});
+    // The circle references.
+    main_->Action(A::GetCircleSplitPointAction)->trigger();
+    host.SetActionChecked(A::GetCircleCenterPointAction, true);
+    EXPECT_FALSE(main_->Action(A::GetCircleSplitPointAction)->isChecked());
+    EXPECT_TRUE(main_->Action(A::GetCircleCenterPointAction)->isChecked());
+}
+
+}  // namespace
