@@ -100,6 +100,12 @@ enum TLaunchFlag : unsigned {
     kFillOn = 1u << 9,
     kPolygonLineWidthZero = 1u << 10,
     kStripOnly = 1u << 11,  // the polygon strips without their preparation
+    kAsksAttributeFilter = 1u << 12,   // member selection's attribute filter asked first
+    kCoordinateStrip = 1u << 13,       // the coordinate strip shown (under the tool's own)
+    kShowsHatchFile = 1u << 14,        // the hatch strip names the hatch file
+    kDropsAttributeReturn = 1u << 15,  // the strips forget the button to return to
+    kKeepsInterrupts = 1u << 16,       // a pushed mode that nests in the running interrupts
+    kDeselectsWhenPushed = 1u << 17,   // a pushed mode that clears the selection and redraws
 };
 
 // What an action launches. The mode's first prompt, its option strip and

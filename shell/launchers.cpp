@@ -143,7 +143,7 @@ void TDPMainForm::LaunchSet(TActionId id, bool fromOptionBar)
             ShowNoDocumentMessage();
         return;
     }
-    if (id == A::ModeSelecttingOneAction)
+    if (flags & kAsksAttributeFilter)
         CurrentAttrSelectDialog().ShowModal(this, *selectSetting_);
     form->SetToolMode(d.mode, PromptText(LaunchOf(id).prompt));
     const bool clearLast = (flags & kSelectionClearedLast) != 0;
@@ -204,7 +204,7 @@ void TDPMainForm::ShowStripOf(TActionId id, unsigned flags)
     else if (polygonStrip)
         bar.PreparePolygonPanel();
     // The text tool shows the coordinate strip too, under its own.
-    if (id == A::DrawTextAction)
+    if (flags & kCoordinateStrip)
         bar.ShowStrip(bar.EditPanel, panels);
     bar.ShowStrip(panel, panels);
     if (flags & kResetsCircle)
@@ -219,7 +219,7 @@ void TDPMainForm::ShowStripOf(TActionId id, unsigned flags)
         bar.SetDrawAsPolygon(true);
     if (flags & kDrawsAsLines)
         bar.SetDrawAsPolygon(false);
-    if (polygonStrip || id == A::DrawBoxAction)
+    if (polygonStrip || (flags & kDropsAttributeReturn))
         bar.AttrReturnButton = nullptr;
     if (d.title != nullptr)
         if (QLabel* title = bar.Title(panel))
@@ -233,7 +233,7 @@ void TDPMainForm::ShowStripOf(TActionId id, unsigned flags)
     each(d.hidden, [](QWidget* w) { w->setVisible(false); });
     each(d.enabled, [](QWidget* w) { w->setEnabled(true); });
     each(d.disabled, [](QWidget* w) { w->setEnabled(false); });
-    if (id == A::DrawHatchAction)
+    if (flags & kShowsHatchFile)
         if (auto* edit = bar.findChild<QLineEdit*>(QStringLiteral("Edit_Hatch_Pattern")))
             edit->setText(Cp932ToQString(ChangeFileExt(ExtractFileName(HatchFile()), "")));
 }
@@ -248,15 +248,18 @@ void TDPMainForm::LaunchPushed(TActionId id)
         for (const TActionId transform : TransformInterrupts())
             if (QAction* action = Action(transform); action != nullptr && action->isChecked())
                 return;
-    if (id != A::GetPropertyAction)
+    const TLaunchRow& d = ActionRow(id).launch;
+    if (!(d.flags & kKeepsInterrupts))
         UncheckInterruptActions(false);
-    form->PushToolMode(ActionRow(id).launch.mode, PromptText(LaunchOf(id).prompt));
-    if (id == A::ModeSelectAction) {
+    form->PushToolMode(d.mode, PromptText(LaunchOf(id).prompt));
+    if (d.flags & kDeselectsWhenPushed) {
         form->PageData->DeselectAll();
         form->RedrawView(false);
-        form->PageData->Page->modified = 1;
-        optionFrame_->ShowStrip(optionFrame_->EditPanel);
     }
+    if (d.flags & kMarksModified)
+        form->PageData->Page->modified = 1;
+    if (d.flags & kCoordinateStrip)
+        optionFrame_->ShowStrip(optionFrame_->EditPanel);
     if (ActionHas(id, kPressable))
         Check(id, true);
 }
