@@ -2,6 +2,7 @@
 
 #include "document/pagedata.h"
 #include "editor/overlaymarks.h"
+#include "editor/referencepicks.h"
 #include "editor/toolmode.h"
 #include "figures/dpath.h"
 #include "figures/enko.h"
@@ -524,6 +525,7 @@ void TChildForm::ShowCursorHint(int x, int y, const AnsiString& text)
 
 void TChildForm::UncheckPointSearch()
 {
+    ReferencePicks().midpoint = TMidpointPick::None;
     if (host_.actions == nullptr)
         return;
     host_.actions->SetActionChecked(TActionId::GetAPointAction, false);

@@ -134,11 +134,11 @@ public:
     static void SetToolClick(int mode, TToolClickHandler handler);
 
     // ------------------------------------------- what every tool step shares
-    // The A/B midpoint: with GetAPointAction checked the point is kept as
-    // MidpointA and the B point is asked for (1: the click is consumed);
-    // with GetBPointAction checked the point becomes the midpoint of A and
-    // itself and both actions pop up (0); otherwise 0 and the point as it
-    // was.
+    // The A/B midpoint (ReferencePicks().midpoint): waiting for A, the
+    // point is kept as MidpointA and the B point is asked for (1: the click
+    // is consumed); waiting for B, the point becomes the midpoint of A and
+    // itself and the pick ends (0); otherwise 0 and the point as it was.
+    // The A and B buttons show the pick.
     int ApplyTwoPointMidpoint(double& x, double& y);
     // The point a step takes from a click: the free point of a left click,
     // the special point a right click searches near its pixel, then the

@@ -5,6 +5,7 @@
 #include "editor/childform.h"
 
 #include "document/pagedata.h"
+#include "editor/referencepicks.h"
 #include "editor/snap.h"
 #include "editor/toolmode.h"
 #include "geometry/measures.h"
@@ -488,15 +489,21 @@ bool TChildForm::SearchPoint(Qt::KeyboardModifiers shift, int sx, int sy, double
     const double scale = std::fabs(Canvas2d->ScaleY);
     const double tol = scale <= 1e-6 ? 0.0 : 10.0 / scale;
     TActionHost* actions = host_.actions;
-    if (actions != nullptr && actions->ActionChecked(TActionId::GetCircleSplitPointAction)) {
+    TCirclePick& asked = ReferencePicks().circle;
+    if (asked == TCirclePick::SplitPoint) {
         const bool found = FindCircleSplitPoint(sx, sy, x, y);
-        actions->SetActionChecked(TActionId::GetCircleSplitPointAction, false);
+        asked = TCirclePick::None;
+        if (actions != nullptr)
+            actions->SetActionChecked(TActionId::GetCircleSplitPointAction, false);
         return found;
     }
-    const bool centreAsked = actions != nullptr && actions->ActionChecked(TActionId::GetCircleCenterPointAction);
+    const bool centreAsked = asked == TCirclePick::Centre;
     if (centreAsked || (shift & Qt::ControlModifier)) {
-        if (centreAsked)
-            actions->SetActionChecked(TActionId::GetCircleCenterPointAction, false);
+        if (centreAsked) {
+            asked = TCirclePick::None;
+            if (actions != nullptr)
+                actions->SetActionChecked(TActionId::GetCircleCenterPointAction, false);
+        }
         if (FindEnkoAt(sx, sy)) {
             x = Picks.Enko->centre[0].x;
             y = Picks.Enko->centre[0].y;

@@ -5,6 +5,7 @@
 #include "editor/childform.h"
 
 #include "document/pagedata.h"
+#include "editor/referencepicks.h"
 #include "editor/toolmode.h"
 #include "editor/tools.h"
 #include "figures/enko.h"
@@ -30,22 +31,26 @@ constexpr const char8_t* kPromptBPoint = u8"検索するＢ点をマウスで指
 
 int TChildForm::ApplyTwoPointMidpoint(double& x, double& y)
 {
-    if (host_.actions == nullptr)
-        return 0;
-    TActionHost& actions = *host_.actions;
-    if (actions.ActionChecked(TActionId::GetAPointAction)) {
+    TMidpointPick& pick = ReferencePicks().midpoint;
+    if (pick == TMidpointPick::WaitsForA) {
         MidpointA = XY{x, y};
+        pick = TMidpointPick::WaitsForB;
         // What the B-point command does: ask for B with A popped up.
         ShowPrompt(Sjis(kPromptBPoint));
-        actions.SetActionChecked(TActionId::GetBPointAction, true);
-        actions.SetActionChecked(TActionId::GetAPointAction, false);
+        if (host_.actions != nullptr) {
+            host_.actions->SetActionChecked(TActionId::GetBPointAction, true);
+            host_.actions->SetActionChecked(TActionId::GetAPointAction, false);
+        }
         return 1;
     }
-    if (actions.ActionChecked(TActionId::GetBPointAction)) {
+    if (pick == TMidpointPick::WaitsForB) {
         x = (MidpointA.x + x) * 0.5;
         y = (MidpointA.y + y) * 0.5;
-        actions.SetActionChecked(TActionId::GetAPointAction, false);
-        actions.SetActionChecked(TActionId::GetBPointAction, false);
+        pick = TMidpointPick::None;
+        if (host_.actions != nullptr) {
+            host_.actions->SetActionChecked(TActionId::GetAPointAction, false);
+            host_.actions->SetActionChecked(TActionId::GetBPointAction, false);
+        }
     }
     return 0;
 }

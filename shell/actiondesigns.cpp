@@ -1,462 +1,629 @@
 #include "shell/actiondesigns.h"
 
-#include <algorithm>
+#include "dialogs/listedit.h"
+#include "editor/childform.h"
+#include "editor/toolmode.h"
+#include "shell/mainform.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
 #include <array>
 #include <string_view>
+#include <vector>
 
 namespace {
 
 using A = TActionId;
 
-struct TCaption {
-    TActionId id;
-    const char* text;
-};
+// The option bar's controls that launchers show, hide, enable or disable.
+constexpr TStripControl kLineAngle = &StripControl<&TOptionFrame::LineAngleComboBox>;
+constexpr TStripControl kAngleSnap = &StripControl<&TOptionFrame::AnCheckBox>;
+constexpr TStripControl kCentre = &StripControl<&TOptionFrame::CenterCheckBox>;
+constexpr TStripControl kWidthLabel = &StripControl<&TOptionFrame::Line_Width_Label>;
+constexpr TStripControl kWidthBox = &StripControl<&TOptionFrame::LineWidthComboBox>;
+constexpr TStripControl kHatchLabel = &StripControl<&TOptionFrame::Label_Hatch_Pattern>;
+constexpr TStripControl kHatchEdit = &StripControl<&TOptionFrame::Edit_Hatch_Pattern>;
+constexpr TStripControl kHatchButton = &StripControl<&TOptionFrame::SpeedButton_Hatch_Pattern>;
+constexpr TStripControl kDirectionCaption = &StripControl<&TOptionFrame::Label_Direction>;
+constexpr TStripControl kGraphDirection = &StripControl<&TOptionFrame::EditDirButton2>;
+constexpr TStripControl kWriteAttributes = &StripControl<&TOptionFrame::ZukeiColorCheckBox>;
 
-// Every action of the main list, in the order of the identifiers.
-constexpr TCaption kCaptions[] = {
-    {TActionId::FileClose1, "閉じる(&C)"},
-    {TActionId::FileCuttingPlotterAction, "カッティングプロッタ出力"},
-    {TActionId::FileExit1, "終了(&X)"},
-    {TActionId::FileNew1, "新規作成(&N)"},
-    {TActionId::FileNewPerperSizeAction, "用紙サイズの設定"},
-    {TActionId::FileOpen1, "開く(&O)..."},
-    {TActionId::FilePrinterSetupAction, "プリンタの設定"},
-    {TActionId::FileReadGraphDefineAction, "グラフ定義の読み込み"},
-    {TActionId::FileSave1, "上書き保存(&S)"},
-    {TActionId::FileSaveAs1, "名前をつけて保存(&A)..."},
-    {TActionId::EditArcToPolygonAction, "円弧をポリゴンに変換"},
-    {TActionId::EditArcTrimAction, "トリム(&5)"},
-    {TActionId::EditArrangementOfRapLineAction, "重複線(&R)"},
-    {TActionId::EditClosePathAction, "パスを閉じる(&X)"},
-    {TActionId::EditCompositionPathAction, "パスの合成(&C)"},
-    {TActionId::EditCopy1, "コピー(&C)"},
-    {TActionId::EditCut1, "切り取り(&T)"},
-    {TActionId::EditDelLineAction, "線消去(&8)"},
-    {TActionId::EditDeleteAction, "削除(&D)"},
-    {TActionId::EditDeleteClipAreaAction, "範囲内消去"},
-    {TActionId::EditDrawOffsetAction, "複線(&7)"},
-    {TActionId::EditFukusha, "基準点複写(&F)"},
-    {TActionId::EditGroupAction, "グループ化(&G)"},
-    {TActionId::EditHantenFukushaAction, "反転複写(&H)"},
-    {TActionId::EditHantenIdouAction, "反転移動(&I)"},
-    {TActionId::EditIdou, "基準点移動(&M)"},
-    {TActionId::EditOpenPathAction, "パスを開く(&Z)"},
-    {TActionId::EditOrPolygonAction, "合成(&O)"},
-    {TActionId::EditOrderBottomAction, "最後面へ"},
-    {TActionId::EditOrderTopAction, "最前面へ(&T)"},
-    {TActionId::EditOrderTopCutLineAction, "文字・カット線を前面に移動(&C)"},
-    {TActionId::EditOrderTopMojiAction, "文字を前面に移動(&M)"},
-    {TActionId::EditPaste1, "貼り付け(&P)"},
-    {TActionId::EditPaste2, "元の位置に貼り付け(&Q)"},
-    {TActionId::EditPoygonToFaceAction, "ポリゴンを面に変換"},
-    {TActionId::EditPropertyAction, "プロパティ"},
-    {TActionId::EditReBlockAction, "ブロック解除"},
-    {TActionId::EditReGroupAction, "グループ解除(&H)"},
-    {TActionId::EditRedoAction, "やり直し(&R)"},
-    {TActionId::EditSameOfLineAction, "同一線(&P)"},
-    {TActionId::EditSaveMetaFile, "メタファイルで保存"},
-    {TActionId::EditSelectAction, "図形編集(&E)"},
-    {TActionId::EditSelectAllAction, "すべて選択(&A)"},
-    {TActionId::EditSelectLoadAction, "図形読込(&L)"},
-    {TActionId::EditSelectSaveAction, "図形保存(&S)"},
-    {TActionId::EditSelectTextAction, "編集(&E)"},
-    {TActionId::EditSendanIdouAction, "せん断移動(&S)"},
-    {TActionId::EditSenhenAction, "線変形(&8)"},
-    {TActionId::EditSetBaseEdgeAction, "基準辺指定(&E)"},
-    {TActionId::EditSetFromPosAction, "基点"},
-    {TActionId::EditSetToPosAction, "配置点指定"},
-    {TActionId::EditSplitPathAction, "連続パスの分解(&S)"},
-    {TActionId::EditTexAction, "テクスチャ"},
-    {TActionId::EditTextAction, "編集(&E)"},
-    {TActionId::EditTextDownAction, "文字サイズダウン"},
-    {TActionId::EditTextToStringsAction, "文字列の分解"},
-    {TActionId::EditTextUpAction, "文字サイズアップ"},
-    {TActionId::EditTrimAction, "トリム(&6)"},
-    {TActionId::EditUndoAction, "元に戻る(&U)"},
-    {TActionId::EditVTrimAction, "Vトリム(&5)"},
-    {TActionId::EditZukeiToPathAction, "文字をパスに変換"},
-    {TActionId::ShowCuttingPreviewAction, "カッティングデータの強調表示"},
-    {TActionId::ShowGridAction, "グリッド(&G)"},
-    {TActionId::ShowHomeAction, "全体表示(&H)"},
-    {TActionId::ShowLineWidthAction, "線幅の実寸表示"},
-    {TActionId::ShowMoveAction, "画面移動(&S)"},
-    {TActionId::ShowMoveDownAction, "画面を下へ移動(&D)"},
-    {TActionId::ShowMoveLeftAction, "画面を左へ移動(&L)"},
-    {TActionId::ShowMoveRightAction, "画面を右へ移動(&R)"},
-    {TActionId::ShowMoveUpAction, "画面を上へ移動(&U)"},
-    {TActionId::ShowPrintAreaAction, "印刷範囲の表示(&A)"},
-    {TActionId::ShowPrintView, "印刷範囲の表示"},
-    {TActionId::ShowSpeedOnlyModeAction, "高速表示"},
-    {TActionId::ShowToolSetupAction, "ツールウインドの表示設定(&W)"},
-    {TActionId::ShowZoomInAction, "拡大(&I)"},
-    {TActionId::ShowZoomOutAction, "縮小(&O)"},
-    {TActionId::Draw4PFaceAction, "四角形(&2)"},
-    {TActionId::DrawAndPolygonAction, "AND合成(&A)"},
-    {TActionId::DrawArc3Action, "３点弧(&3)"},
-    {TActionId::DrawArcAction, "中心弧(&4)"},
-    {TActionId::DrawArcSetupPosAction, "中心(&C)"},
-    {TActionId::DrawBezierAction, "４点(&1)"},
-    {TActionId::DrawBoxAction, "四角形(&4)"},
-    {TActionId::DrawBoxSetupPosAction, "多角形(&R)"},
-    {TActionId::DrawCenterLineAction, "中心線(&3)"},
-    {TActionId::DrawCircleAction, "中心(&1)"},
-    {TActionId::DrawConvexHullPolygonAction, "頂点包含(&B)"},
-    {TActionId::DrawCutPolygonAction, "切断(&8)"},
-    {TActionId::DrawDoubleLineAction, "２線"},
-    {TActionId::DrawEdgeAction, "辺"},
-    {TActionId::DrawEllipseAction, "２点(&2)"},
-    {TActionId::DrawEnPolygonAction, "閉じた辺（又は円）内指定(&3)"},
-    {TActionId::DrawFaceAction, "矩形(&1)"},
-    {TActionId::DrawFaceRotateAction, "座標回転"},
-    {TActionId::DrawFreeHenkeiAction, "四角形"},
-    {TActionId::DrawGraphAction, "グラフ（点と辺）"},
-    {TActionId::DrawHatchAction, "ﾊﾟﾀｰﾝ"},
-    {TActionId::DrawLineAction, "２点(&1)"},
-    {TActionId::DrawMovePolygonPointAction, "要素点移動"},
-    {TActionId::DrawNorisiro2Action, ""},
-    {TActionId::DrawNorisiroAction, ""},
-    {TActionId::DrawOffsetPolygonAction, "オフセット(&O)"},
-    {TActionId::DrawOffsetSenPolygon2Action, "２点ｵﾌｾｯﾄ(&7)"},
-    {TActionId::DrawOffsetSenPolygonAction, "ｵﾌｾｯﾄ(&6)"},
-    {TActionId::DrawOrPolygonAction, "OR合成(&9)"},
-    {TActionId::DrawPGPolygonAction, ""},
-    {TActionId::DrawParametricAction, "直線"},
-    {TActionId::DrawPlygonLineAction, "２点間(&5)"},
-    {TActionId::DrawPolyBezierAction, "連続(&2)"},
-    {TActionId::DrawPolyLineAction, "連続点(&2)"},
-    {TActionId::DrawPolyLineArcAction, ""},
-    {TActionId::DrawRectPolygonAction, "矩形(&4)"},
-    {TActionId::DrawSenPolygonAction, "辺指定(&2)"},
-    {TActionId::DrawSunpouAction, "２点間"},
-    {TActionId::DrawTePolyBezierAction, "手書き線"},
-    {TActionId::DrawTenAction, "点(&P)"},
-    {TActionId::DrawTenPolygonAction, "頂点指定(&1)"},
-    {TActionId::DrawTextAction, "書込(&1)"},
-    {TActionId::DrawVertAction, "要素"},
-    {TActionId::DrawYanetomeAction, ""},
-    {TActionId::ModeSelectAction, "範囲選択"},
-    {TActionId::ModeSelectGroupAction, "グループ選択"},
-    {TActionId::ModeSelectInSelectAction, "図形・属性の選択（しぼりこみ）"},
-    {TActionId::ModeSelectOneAction, "メンバー選択"},
-    {TActionId::ModeSelectPointAreaAction, "ﾊﾟﾗﾒﾄﾘｯｸ選択"},
-    {TActionId::ModeSelectShapesAction, "ダイレクト選択"},
-    {TActionId::ModeSelecttingOneAction, "図形・属性の選択"},
-    {TActionId::InsertAddTextureAction, "追加(&A)"},
-    {TActionId::InsertBlockAction, "ブロック図形"},
-    {TActionId::InsertChengeRefZukeiAction, ""},
-    {TActionId::InsertDelTextureAction, "削除(&D)"},
-    {TActionId::InsertImageAction, "画像(&I)"},
-    {TActionId::InsertJwcAction, "JWCﾌｧｲﾙ(&J)"},
-    {TActionId::InsertRefZukeiAction, ""},
-    {TActionId::InsertTex1Action, "テクスチャ貼付(&T)"},
-    {TActionId::InsertTex2Action, "登録テクスチャの選択(&F)"},
-    {TActionId::InsertVpFileAction, "ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙの挿入"},
-    {TActionId::InsertZukei2Action, "図形(&S)"},
-    {TActionId::InsertZukeiAction, "図形(&S)"},
-    {TActionId::GetALineAction, ""},
-    {TActionId::GetAPointAction, "２点中間点取得(&A)"},
-    {TActionId::GetAngleAction, "３点角度(&1)"},
-    {TActionId::GetBLineAction, ""},
-    {TActionId::GetBPointAction, ""},
-    {TActionId::GetCPointAction, ""},
-    {TActionId::GetCircleCenterPointAction, "中心点(&B)"},
-    {TActionId::GetCircleSplitPointAction, "円分割点(&C)"},
-    {TActionId::GetEAngleAction, "線角度(&2)"},
-    {TActionId::GetELengthAction, "線長(&4)"},
-    {TActionId::GetHideLayerAction, "レイヤ非表示"},
-    {TActionId::GetLengthAction, "２点線長(&3)"},
-    {TActionId::GetPropertyAction, "属性取得(&Z)"},
-    {TActionId::LayerAddAction, "追加(&A)"},
-    {TActionId::LayerAfterAction, "書き込みレイヤをひとつ前へ"},
-    {TActionId::LayerBeforeAction, "書き込みレイヤをひとつ後ろへ"},
-    {TActionId::LayerBottomAction, "書き込みレイヤを最後へ"},
-    {TActionId::LayerDeleteAction, "削除(&D)"},
-    {TActionId::LayerDlgAction, "設定(&S)"},
-    {TActionId::LayerTopAction, "書き込みレイヤをトップへ"},
-    {TActionId::SetGridAction, "グリッド設定"},
-    {TActionId::SetInsertDlgAction, "挿入ダイアログの設定(&D)"},
-    {TActionId::SetMacroModeAction, "マクロモード"},
-    {TActionId::SetPaletteAction, "パレット(&P)"},
-    {TActionId::SetPrintAreaAction, "印刷原点をマウスで参照(&O)"},
-    {TActionId::SetSunpouAction, "寸法設定"},
-    {TActionId::PrintAction, "印刷出力(&P)"},
-    {TActionId::PrintFileAction, "ﾌｧｲﾙ出力(&F)"},
-    {TActionId::PrintFrameShowAction, "印刷(&P)"},
-    {TActionId::WindowArrange1, "アイコンの整列(&A)"},
-    {TActionId::WindowCascade1, "重ねて表示(&C)"},
-    {TActionId::WindowMinimizeAll1, "すべてを最小化(&M)"},
-    {TActionId::WindowTileHorizontal1, "上下に並べて表示(&H)"},
-    {TActionId::WindowTileVertical1, "左右に並べて表示(&V)"},
-    {TActionId::FontEdit1, "フォント(&F)..."},
-    {TActionId::Font_Action, ""},
-    {TActionId::HelpAbout1, "バージョン情報(&A)..."},
-    {TActionId::HelpAction, "ヘルプ(&H)"},
-    {TActionId::DeleteVertexAction, "要素消去"},
-    {TActionId::DogToolBarAction, "ツールバーのドッキング"},
-    {TActionId::ExportJwcAction, "JW_CADファイル(&J)"},
-    {TActionId::NaxtWindowAction, "次のウインドウへ"},
-    {TActionId::SaveMenuItemsAction, "メニュー項目をファイルに出力"},
-    {TActionId::SelectGraphBtnAction, ""},
-    {TActionId::SunpouHenkouAction, "寸法属性"},
-};
-static_assert(std::size(kCaptions) == std::size_t(kMainActionCount));
-
-constexpr bool CaptionsInOrder()
+// The commands the rows name. Those on a document act on the active
+// document window and do nothing without one.
+template <auto Method, auto... args>
+void OnDocument(TDPMainForm& main)
 {
-    for (int i = 0; i < kMainActionCount; ++i)
-        if (int(kCaptions[i].id) != i)
+    if (TChildForm* form = main.ActiveForm())
+        (form->*Method)(args...);
+}
+
+void NewDocument(TDPMainForm& main) { main.FileNew1Execute(); }
+void OpenDocument(TDPMainForm& main) { main.FileOpen1Execute(); }
+void SaveDocument(TDPMainForm& main) { main.FileSave1Execute(); }
+void SaveDocumentAs(TDPMainForm& main) { main.FileSaveAs1Execute(); }
+void CloseDocument(TDPMainForm& main) { main.FileClose1Execute(); }
+void Exit(TDPMainForm& main) { main.FileExit1Execute(); }
+constexpr TActionCommand Undo = OnDocument<&TChildForm::Undo>;
+constexpr TActionCommand FitView = OnDocument<&TChildForm::FitViewAndRedraw>;
+using TMove = TChildForm::TViewMove;
+constexpr TActionCommand ZoomIn = OnDocument<&TChildForm::MoveView, TMove::ZoomIn, 0.25>;
+constexpr TActionCommand ZoomOut = OnDocument<&TChildForm::MoveView, TMove::ZoomOut, 0.25>;
+// The view moves the other way from the window over it.
+constexpr TActionCommand MoveRight = OnDocument<&TChildForm::MoveView, TMove::WindowLeft, 0.25>;
+constexpr TActionCommand MoveLeft = OnDocument<&TChildForm::MoveView, TMove::WindowRight, 0.25>;
+constexpr TActionCommand MoveUp = OnDocument<&TChildForm::MoveView, TMove::WindowDown, 0.25>;
+constexpr TActionCommand MoveDown = OnDocument<&TChildForm::MoveView, TMove::WindowUp, 0.25>;
+constexpr TActionCommand ToggleGrid = OnDocument<&TChildForm::ToggleGrid>;
+constexpr TActionCommand SetGrid = OnDocument<&TChildForm::GridButtonClick>;
+constexpr TActionCommand SetPaperSize = OnDocument<&TChildForm::SheetSizeButtonClick>;
+// The property editors come with "Property editing by double click"; until
+// then the command only ends what was pending.
+void EditProperties(TDPMainForm& main)
+{
+    if (main.ActiveForm() != nullptr)
+        main.UncheckInterruptActions(false);
+}
+
+// Every action, in the order of the identifiers. The tools' group holds
+// the drawing actions but three, the select modes and the line editors;
+// the interrupts are pressed while they run. The launchers outside the
+// tools' group show no button pressed, as nothing would pop it up again.
+constexpr TActionRow kRows[] = {
+    {.id = A::FileClose1, .caption = "閉じる(&C)", .kind = TActionClass::WindowClose, .menu = 0,
+     .enabling = TEnabling::WithDocument, .command = CloseDocument},
+    {.id = A::FileCuttingPlotterAction, .caption = "カッティングプロッタ出力", .menu = 0, .enabling = TEnabling::WithDocument},
+    {.id = A::FileExit1, .caption = "終了(&X)", .menu = 0, .command = Exit},
+    {.id = A::FileNew1, .caption = "新規作成(&N)", .menu = 0, .shortcut = (Qt::CTRL | Qt::Key_N).toCombined(),
+     .enabling = TEnabling::HostReady, .command = NewDocument},
+    {.id = A::FileNewPerperSizeAction, .caption = "用紙サイズの設定", .menu = 0, .enabling = TEnabling::WithDocument,
+     .command = SetPaperSize},
+    {.id = A::FileOpen1, .caption = "開く(&O)...", .menu = 0, .shortcut = (Qt::CTRL | Qt::Key_O).toCombined(),
+     .enabling = TEnabling::HostReady, .command = OpenDocument},
+    {.id = A::FilePrinterSetupAction, .caption = "プリンタの設定", .menu = 0, .enabling = TEnabling::WithDocument},
+    {.id = A::FileReadGraphDefineAction, .caption = "グラフ定義の読み込み"},
+    {.id = A::FileSave1, .caption = "上書き保存(&S)", .menu = 0, .shortcut = (Qt::CTRL | Qt::Key_S).toCombined(),
+     .enabling = TEnabling::WithDocument, .command = SaveDocument},
+    {.id = A::FileSaveAs1, .caption = "名前をつけて保存(&A)...", .menu = 0, .enabling = TEnabling::WithDocument,
+     .command = SaveDocumentAs},
+    {.id = A::EditArcToPolygonAction, .caption = "円弧をポリゴンに変換", .menu = 1, .enabling = TEnabling::WithDocument},
+    {.id = A::EditArcTrimAction, .caption = "トリム(&5)", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 4,
+     .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmArcTrimPick, .flags = kUnchecksReferences,
+                .hidden = {kHatchLabel, kHatchEdit, kHatchButton}},
+     .toolbar = {TToolbar::Line, 23}},
+    {.id = A::EditArrangementOfRapLineAction, .caption = "重複線(&R)", .menu = 1, .enabling = TEnabling::WithSelection},
+    {.id = A::EditClosePathAction, .caption = "パスを閉じる(&X)", .menu = 1, .enabling = TEnabling::WithDocument},
+    {.id = A::EditCompositionPathAction, .caption = "パスの合成(&C)", .menu = 1, .enabling = TEnabling::WithDocument},
+    {.id = A::EditCopy1, .caption = "コピー(&C)", .kind = TActionClass::EditCopy, .menu = 1,
+     .shortcut = (Qt::CTRL | Qt::Key_C).toCombined(), .enabling = TEnabling::WithSelection,
+     .toolbar = {TToolbar::Edit, 2}},
+    {.id = A::EditCut1, .caption = "切り取り(&T)", .kind = TActionClass::EditCut, .menu = 1,
+     .shortcut = (Qt::CTRL | Qt::Key_X).toCombined(), .enabling = TEnabling::WithSelection,
+     .toolbar = {TToolbar::Edit, 1}},
+    {.id = A::EditDelLineAction, .caption = "線消去(&8)", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 4,
+     .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmLineDeletePick, .title = "線消去",
+                .hidden = {kHatchLabel, kHatchEdit, kHatchButton}},
+     .toolbar = {TToolbar::Line, 22}},
+    {.id = A::EditDeleteAction, .caption = "削除(&D)", .menu = 1, .enabling = TEnabling::WithSelection,
+     .toolbar = {TToolbar::Edit, 4}},
+    {.id = A::EditDeleteClipAreaAction, .caption = "範囲内消去", .traits = kPressable | kInterrupt, .menu = 1,
+     .shortcut = (Qt::CTRL | Qt::Key_D).toCombined(), .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmDeleteInAreaStart}},
+    {.id = A::EditDrawOffsetAction, .caption = "複線(&7)", .group = TButtonGroup::Tools, .traits = kPressable,
+     .menu = 4, .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmOffsetPick, .flags = kDrawsAsLines},
+     .toolbar = {TToolbar::Line, 21}},
+    {.id = A::EditFukusha, .caption = "基準点複写(&F)", .traits = kPressable | kInterrupt | kTransform, .menu = 4,
+     .enabling = TEnabling::WithSelectionUnlessPointArea,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmCopyByBaseFrom}, .toolbar = {TToolbar::Edit, 8}},
+    {.id = A::EditGroupAction, .caption = "グループ化(&G)", .menu = 1, .enabling = TEnabling::WithSelection,
+     .toolbar = {TToolbar::Edit, 5}},
+    {.id = A::EditHantenFukushaAction, .caption = "反転複写(&H)", .traits = kPressable | kInterrupt | kTransform,
+     .menu = 4, .enabling = TEnabling::WithSelectionUnlessPointArea,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmMirrorCopy}, .toolbar = {TToolbar::Edit, 10}},
+    {.id = A::EditHantenIdouAction, .caption = "反転移動(&I)", .traits = kPressable | kInterrupt | kTransform, .menu = 4,
+     .enabling = TEnabling::WithSelectionUnlessPointArea, .launch = {.kind = TLaunchKind::Tool, .mode = tmMirrorMove},
+     .toolbar = {TToolbar::Edit, 9}},
+    {.id = A::EditIdou, .caption = "基準点移動(&M)", .traits = kPressable | kInterrupt | kTransform, .menu = 4,
+     .enabling = TEnabling::WithSelection, .launch = {.kind = TLaunchKind::Tool, .mode = tmMoveByBaseFrom},
+     .toolbar = {TToolbar::Edit, 7}},
+    {.id = A::EditOpenPathAction, .caption = "パスを開く(&Z)", .menu = 1, .enabling = TEnabling::WithDocument},
+    {.id = A::EditOrPolygonAction, .caption = "合成(&O)", .traits = kHidden, .menu = 1,
+     .enabling = TEnabling::WithSelection,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmOrPolygonFirst,
+                .flags = kNoDocumentMessage | kSelectionClearedLast | kUnchecksReferences,
+                .checks = A::DrawCutPolygonAction}},
+    {.id = A::EditOrderBottomAction, .caption = "最後面へ", .menu = 1, .enabling = TEnabling::WithSelection},
+    {.id = A::EditOrderTopAction, .caption = "最前面へ(&T)", .menu = 1, .enabling = TEnabling::WithSelection},
+    {.id = A::EditOrderTopCutLineAction, .caption = "文字・カット線を前面に移動(&C)", .menu = 1,
+     .enabling = TEnabling::WithDocument},
+    {.id = A::EditOrderTopMojiAction, .caption = "文字を前面に移動(&M)", .menu = 1, .enabling = TEnabling::WithDocument},
+    {.id = A::EditPaste1, .caption = "貼り付け(&P)", .kind = TActionClass::EditPaste, .menu = 1,
+     .shortcut = (Qt::CTRL | Qt::Key_V).toCombined(), .enabling = TEnabling::WithClipboard,
+     .toolbar = {TToolbar::Edit, 3}},
+    {.id = A::EditPaste2, .caption = "元の位置に貼り付け(&Q)", .kind = TActionClass::EditPaste, .menu = 1,
+     .enabling = TEnabling::WithClipboard},
+    {.id = A::EditPoygonToFaceAction, .caption = "ポリゴンを面に変換", .menu = 1, .enabling = TEnabling::WithDocument},
+    {.id = A::EditPropertyAction, .caption = "プロパティ", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 1,
+     .enabling = TEnabling::OffWithoutDocument},
+    {.id = A::EditReBlockAction, .caption = "ブロック解除", .menu = 1, .enabling = TEnabling::WithBlockSelected},
+    {.id = A::EditReGroupAction, .caption = "グループ解除(&H)", .menu = 1, .enabling = TEnabling::WithGroupSelected,
+     .toolbar = {TToolbar::Edit, 6}},
+    {.id = A::EditRedoAction, .caption = "やり直し(&R)", .traits = kHidden, .menu = 1,
+     .shortcut = (Qt::CTRL | Qt::SHIFT | Qt::Key_Z).toCombined(), .enabling = TEnabling::OffWithoutDocument},
+    {.id = A::EditSameOfLineAction, .caption = "同一線(&P)", .menu = 1, .enabling = TEnabling::WithSelection},
+    {.id = A::EditSaveMetaFile, .caption = "メタファイルで保存", .menu = 1, .enabling = TEnabling::OffWithoutDocument},
+    {.id = A::EditSelectAction, .caption = "図形編集(&E)", .menu = 1, .enabling = TEnabling::OffWithoutDocument,
+     .command = EditProperties},
+    {.id = A::EditSelectAllAction, .caption = "すべて選択(&A)", .menu = 1, .shortcut = (Qt::CTRL | Qt::Key_A).toCombined(),
+     .enabling = TEnabling::WithDocument},
+    {.id = A::EditSelectLoadAction, .caption = "図形読込(&L)", .enabling = TEnabling::WithDocument},
+    {.id = A::EditSelectSaveAction, .caption = "図形保存(&S)", .menu = 1,
+     .shortcut = QKeyCombination(Qt::Key_F5).toCombined(), .enabling = TEnabling::WithSelection},
+    {.id = A::EditSelectTextAction, .caption = "編集(&E)", .menu = 1,
+     .shortcut = QKeyCombination(Qt::Key_F2).toCombined(), .enabling = TEnabling::WithSelection,
+     .command = EditProperties},
+    {.id = A::EditSendanIdouAction, .caption = "せん断移動(&S)", .traits = kHidden | kPressable | kInterrupt | kTransform,
+     .menu = 4, .enabling = TEnabling::WithSelection,
+     .launch = {.kind = TLaunchKind::ShearMove, .mode = tmShearBase}},
+    {.id = A::EditSenhenAction, .caption = "線変形(&8)", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 4,
+     .shortcut = (Qt::CTRL | Qt::Key_Q).toCombined(), .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::LineSymbols, .mode = tmLineSymbolAtPoint}},
+    {.id = A::EditSetBaseEdgeAction, .caption = "基準辺指定(&E)", .traits = kHidden, .menu = 4,
+     .enabling = TEnabling::OffWithoutDocument, .launch = {.kind = TLaunchKind::Tool, .mode = tmSetBaseEdge}},
+    {.id = A::EditSetFromPosAction, .caption = "基点", .menu = 4, .enabling = TEnabling::WithSelection,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmSetBasePoint}},
+    {.id = A::EditSetToPosAction, .caption = "配置点指定", .menu = 4, .enabling = TEnabling::OffWithoutDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmSetPlacementPoint}},
+    {.id = A::EditSplitPathAction, .caption = "連続パスの分解(&S)", .menu = 1, .enabling = TEnabling::WithDocument},
+    {.id = A::EditTexAction, .caption = "テクスチャ", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 1,
+     .enabling = TEnabling::WithSelection},
+    {.id = A::EditTextAction, .caption = "編集(&E)", .group = TButtonGroup::Tools, .traits = kHidden | kPressable,
+     .menu = 1, .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmEditText,
+                .flags = kKeepsSelection | kNoRedraw | kUnchecksReferences}},
+    {.id = A::EditTextDownAction, .caption = "文字サイズダウン", .menu = 1, .enabling = TEnabling::WithSelection},
+    {.id = A::EditTextToStringsAction, .caption = "文字列の分解", .menu = 1, .enabling = TEnabling::WithDocument},
+    {.id = A::EditTextUpAction, .caption = "文字サイズアップ", .menu = 1, .enabling = TEnabling::WithSelection},
+    {.id = A::EditTrimAction, .caption = "トリム(&6)", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 4,
+     .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmTrimFirst, .title = "トリム",
+                .hidden = {kHatchLabel, kHatchEdit, kHatchButton}},
+     .toolbar = {TToolbar::Line, 20}},
+    {.id = A::EditUndoAction, .caption = "元に戻る(&U)", .menu = 1, .shortcut = (Qt::CTRL | Qt::Key_Z).toCombined(),
+     .enabling = TEnabling::OffWithoutDocument, .toolbar = {TToolbar::Edit, 0}, .command = Undo},
+    {.id = A::EditVTrimAction, .caption = "Vトリム(&5)", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 4,
+     .enabling = TEnabling::WithDocument, .launch = {.kind = TLaunchKind::Tool, .mode = tmVTrimFirst},
+     .toolbar = {TToolbar::Line, 19}},
+    {.id = A::EditZukeiToPathAction, .caption = "文字をパスに変換", .menu = 1, .enabling = TEnabling::WithSelection},
+    {.id = A::ShowCuttingPreviewAction, .caption = "カッティングデータの強調表示", .traits = kAutoChecks | kPressable, .menu = 2,
+     .enabling = TEnabling::WithDocument},
+    {.id = A::ShowGridAction, .caption = "グリッド(&G)", .traits = kAutoChecks | kPressable, .menu = 2,
+     .shortcut = QKeyCombination(Qt::Key_Insert).toCombined(), .enabling = TEnabling::WithDocument,
+     .toolbar = {TToolbar::Show, 4}, .command = ToggleGrid},
+    {.id = A::ShowHomeAction, .caption = "全体表示(&H)", .menu = 2,
+     .shortcut = QKeyCombination(Qt::Key_Home).toCombined(), .enabling = TEnabling::WithDocument,
+     .toolbar = {TToolbar::Show, 0}, .command = FitView},
+    {.id = A::ShowLineWidthAction, .caption = "線幅の実寸表示", .traits = kAutoChecks | kStartsChecked | kPressable,
+     .menu = 2, .shortcut = QKeyCombination(Qt::Key_F6).toCombined(), .enabling = TEnabling::WithDocument,
+     .toolbar = {TToolbar::Show, 5}},
+    {.id = A::ShowMoveAction, .caption = "画面移動(&S)", .menu = 2, .enabling = TEnabling::WithDocument,
+     .toolbar = {TToolbar::Show, 3}},
+    {.id = A::ShowMoveDownAction, .caption = "画面を下へ移動(&D)", .menu = 2, .enabling = TEnabling::WithDocument,
+     .command = MoveDown},
+    {.id = A::ShowMoveLeftAction, .caption = "画面を左へ移動(&L)", .menu = 2, .enabling = TEnabling::WithDocument,
+     .command = MoveLeft},
+    {.id = A::ShowMoveRightAction, .caption = "画面を右へ移動(&R)", .menu = 2, .enabling = TEnabling::WithDocument,
+     .command = MoveRight},
+    {.id = A::ShowMoveUpAction, .caption = "画面を上へ移動(&U)", .menu = 2, .enabling = TEnabling::WithDocument,
+     .command = MoveUp},
+    {.id = A::ShowPrintAreaAction, .caption = "印刷範囲の表示(&A)", .menu = 2, .enabling = TEnabling::WithDocument,
+     .toolbar = {TToolbar::Show, 6}},
+    {.id = A::ShowPrintView, .caption = "印刷範囲の表示", .traits = kAutoChecks | kPressable, .menu = 2,
+     .enabling = TEnabling::WithDocument},
+    {.id = A::ShowSpeedOnlyModeAction, .caption = "高速表示", .traits = kAutoChecks | kStartsChecked | kPressable,
+     .menu = 2, .enabling = TEnabling::WithDocument},
+    {.id = A::ShowToolSetupAction, .caption = "ツールウインドの表示設定(&W)", .menu = 2, .enabling = TEnabling::WithDocument},
+    {.id = A::ShowZoomInAction, .caption = "拡大(&I)", .menu = 2,
+     .shortcut = QKeyCombination(Qt::Key_PageUp).toCombined(), .enabling = TEnabling::WithDocument,
+     .toolbar = {TToolbar::Show, 1}, .command = ZoomIn},
+    {.id = A::ShowZoomOutAction, .caption = "縮小(&O)", .menu = 2,
+     .shortcut = QKeyCombination(Qt::Key_PageDown).toCombined(), .enabling = TEnabling::WithDocument,
+     .toolbar = {TToolbar::Show, 2}, .command = ZoomOut},
+    {.id = A::Draw4PFaceAction, .caption = "四角形(&2)", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 5,
+     .enabling = TEnabling::WithDocument, .launch = {.kind = TLaunchKind::Tool, .mode = tmQuadFaceFirst},
+     .toolbar = {TToolbar::Polygon, 12}},
+    {.id = A::DrawAndPolygonAction, .caption = "AND合成(&A)", .group = TButtonGroup::Tools, .traits = kPressable,
+     .menu = 5, .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmAndPolygonFirst, .flags = kSelectionClearedLast},
+     .toolbar = {TToolbar::Polygon, 9}},
+    {.id = A::DrawArc3Action, .caption = "３点弧(&3)", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 5,
+     .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmArc3First, .flags = kResetsCircle},
+     .toolbar = {TToolbar::Line, 12}},
+    {.id = A::DrawArcAction, .caption = "中心弧(&4)", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 5,
+     .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmArcCentre, .flags = kResetsCircle},
+     .toolbar = {TToolbar::Line, 13}},
+    {.id = A::DrawArcSetupPosAction, .caption = "中心(&C)", .group = TButtonGroup::Tools, .traits = kPressable,
+     .menu = 5, .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmCircleAtPosition, .checks = A::DrawCircleAction}},
+    {.id = A::DrawBezierAction, .caption = "４点(&1)", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 5,
+     .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmBezierStart, .title = "曲線",
+                .hidden = {kCentre, kWidthLabel, kWidthBox}, .enabled = {kLineAngle, kAngleSnap}},
+     .toolbar = {TToolbar::Line, 16}},
+    {.id = A::DrawBoxAction, .caption = "四角形(&4)", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 5,
+     .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmBoxStart,
+                .flags = kResetsBox | kDrawsAsLines | kDropsAttributeReturn},
+     .toolbar = {TToolbar::Line, 15}},
+    {.id = A::DrawBoxSetupPosAction, .caption = "多角形(&R)", .group = TButtonGroup::Tools, .traits = kPressable,
+     .menu = 5, .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmBoxAtPosition, .checks = A::DrawBoxAction}},
+    {.id = A::DrawCenterLineAction, .caption = "中心線(&3)", .group = TButtonGroup::Tools, .traits = kPressable,
+     .menu = 5, .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmCentreLineBase1, .flags = kSelectionClearedLast,
+                .disabled = {kLineAngle, kAngleSnap}},
+     .toolbar = {TToolbar::Line, 9}},
+    {.id = A::DrawCircleAction, .caption = "中心(&1)", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 5,
+     .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmCircleCentre, .flags = kResetsCircle},
+     .toolbar = {TToolbar::Line, 10}},
+    {.id = A::DrawConvexHullPolygonAction, .caption = "頂点包含(&B)", .group = TButtonGroup::Tools, .traits = kPressable,
+     .menu = 5, .enabling = TEnabling::WithDocument, .launch = {.kind = TLaunchKind::Tool, .mode = tmConvexHullStart},
+     .toolbar = {TToolbar::Polygon, 10}},
+    {.id = A::DrawCutPolygonAction, .caption = "切断(&8)", .group = TButtonGroup::Tools, .traits = kPressable,
+     .menu = 5, .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmCutPolygonPick, .flags = kSelectionClearedLast},
+     .toolbar = {TToolbar::Polygon, 7}},
+    {.id = A::DrawDoubleLineAction, .caption = "２線", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 5,
+     .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmDoubleLineFirst, .title = "２線",
+                .shown = {kWidthLabel, kWidthBox}, .hidden = {kCentre}, .enabled = {kLineAngle, kAngleSnap}},
+     .toolbar = {TToolbar::Line, 8}},
+    {.id = A::DrawEdgeAction, .caption = "辺", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 5,
+     .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmGraphEdgeStart, .flags = kUnchecksReferences}},
+    {.id = A::DrawEllipseAction, .caption = "２点(&2)", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 5,
+     .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmCircleOnTwoPointsFirst, .flags = kResetsCircle},
+     .toolbar = {TToolbar::Line, 11}},
+    {.id = A::DrawEnPolygonAction, .caption = "閉じた辺（又は円）内指定(&3)", .group = TButtonGroup::Tools,
+     .traits = kAutoChecks | kPressable, .menu = 5, .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmEnclosedAreaPolygon}, .toolbar = {TToolbar::Polygon, 2}},
+    {.id = A::DrawFaceAction, .caption = "矩形(&1)", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 5,
+     .enabling = TEnabling::WithDocument, .launch = {.kind = TLaunchKind::Tool, .mode = tmFaceStart},
+     .toolbar = {TToolbar::Polygon, 11}},
+    {.id = A::DrawFaceRotateAction, .caption = "座標回転", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 5,
+     .enabling = TEnabling::WithDocument, .launch = {.kind = TLaunchKind::Tool, .mode = tmFaceRotate},
+     .toolbar = {TToolbar::Polygon, 13}},
+    {.id = A::DrawFreeHenkeiAction, .caption = "四角形", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 4,
+     .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmFreeDeformStart, .flags = kUnchecksReferences, .title = "四角変形",
+                .disabled = {kDirectionCaption, kGraphDirection}}},
+    {.id = A::DrawGraphAction, .caption = "グラフ（点と辺）", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 5,
+     .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmGraphInsert, .flags = kUnchecksReferences,
+                .checks = A::DrawEdgeAction}},
+    {.id = A::DrawHatchAction, .caption = "ﾊﾟﾀｰﾝ", .menu = 5, .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmHatchFirst, .flags = kShowsHatchFile, .title = "ﾊﾟﾀｰﾝ",
+                .shown = {kHatchLabel, kHatchEdit, kHatchButton}}},
+    {.id = A::DrawLineAction, .caption = "２点(&1)", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 5,
+     .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmLineStart, .title = "線分", .shown = {kCentre},
+                .hidden = {kWidthLabel, kWidthBox}, .enabled = {kLineAngle, kAngleSnap}},
+     .toolbar = {TToolbar::Line, 6}},
+    {.id = A::DrawMovePolygonPointAction, .caption = "要素点移動", .group = TButtonGroup::Tools, .traits = kPressable,
+     .menu = 5, .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmVertexMovePolygon,
+                .flags = kNoDocumentMessage | kKeepsSelection},
+     .toolbar = {TToolbar::Polygon, 14}},
+    {.id = A::DrawNorisiro2Action, .caption = "", .group = TButtonGroup::Tools, .traits = kPressable,
+     .enabling = TEnabling::WithDocument, .launch = {.kind = TLaunchKind::Tool, .mode = tmGlueTabPoint1}},
+    {.id = A::DrawNorisiroAction, .caption = "", .group = TButtonGroup::Tools, .traits = kPressable,
+     .enabling = TEnabling::WithDocument, .launch = {.kind = TLaunchKind::Tool, .mode = tmGlueTabEdge}},
+    {.id = A::DrawOffsetPolygonAction, .caption = "オフセット(&O)", .group = TButtonGroup::Tools, .traits = kPressable,
+     .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmOffsetPolygon, .flags = kNoDocumentMessage | kStripOnly}},
+    {.id = A::DrawOffsetSenPolygon2Action, .caption = "２点ｵﾌｾｯﾄ(&7)", .group = TButtonGroup::Tools,
+     .traits = kPressable, .menu = 5, .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmTwoPointBandFirst, .flags = kPolygonLineWidthZero | kFillOn},
+     .toolbar = {TToolbar::Polygon, 6}},
+    {.id = A::DrawOffsetSenPolygonAction, .caption = "ｵﾌｾｯﾄ(&6)", .group = TButtonGroup::Tools, .traits = kPressable,
+     .menu = 5, .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmOffsetBandPick,
+                .flags = kKeepsSelection | kPolygonLineWidthZero | kFillOn},
+     .toolbar = {TToolbar::Polygon, 5}},
+    {.id = A::DrawOrPolygonAction, .caption = "OR合成(&9)", .group = TButtonGroup::Tools, .traits = kPressable,
+     .menu = 5, .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmOrPolygonFirst, .flags = kSelectionClearedLast},
+     .toolbar = {TToolbar::Polygon, 8}},
+    {.id = A::DrawPGPolygonAction, .caption = "", .enabling = TEnabling::WithDocument},
+    {.id = A::DrawParametricAction, .caption = "直線", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 4,
+     .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmParametricRangeStart,
+                .flags = kMarksModified | kUnchecksReferences, .title = "直線変形",
+                .enabled = {kDirectionCaption, kGraphDirection}}},
+    {.id = A::DrawPlygonLineAction, .caption = "２点間(&5)", .group = TButtonGroup::Tools, .traits = kPressable,
+     .menu = 5, .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmBandPolygonStart, .flags = kFillOn},
+     .toolbar = {TToolbar::Polygon, 4}},
+    {.id = A::DrawPolyBezierAction, .caption = "連続(&2)", .group = TButtonGroup::Tools, .traits = kPressable,
+     .menu = 5, .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmPolyBezierFirst, .title = "曲線",
+                .hidden = {kCentre, kWidthLabel, kWidthBox}, .enabled = {kLineAngle, kAngleSnap}},
+     .toolbar = {TToolbar::Line, 17}},
+    {.id = A::DrawPolyLineAction, .caption = "連続点(&2)", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 5,
+     .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmPolylineFirst, .title = "連線",
+                .hidden = {kCentre, kWidthLabel, kWidthBox}, .enabled = {kLineAngle, kAngleSnap}},
+     .toolbar = {TToolbar::Line, 7}},
+    {.id = A::DrawPolyLineArcAction, .caption = "", .enabling = TEnabling::WithDocument},
+    {.id = A::DrawRectPolygonAction, .caption = "矩形(&4)", .group = TButtonGroup::Tools, .traits = kPressable,
+     .menu = 5, .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmRectPolygonStart}, .toolbar = {TToolbar::Polygon, 3}},
+    {.id = A::DrawSenPolygonAction, .caption = "辺指定(&2)", .group = TButtonGroup::Tools, .traits = kPressable,
+     .menu = 5, .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmEdgePolygonFirst, .flags = kNoDocumentMessage | kFillOn},
+     .toolbar = {TToolbar::Polygon, 1}},
+    {.id = A::DrawSunpouAction, .caption = "２点間", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 5,
+     .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmDimensionStart, .title = "寸法線分"},
+     .toolbar = {TToolbar::Line, 24}},
+    {.id = A::DrawTePolyBezierAction, .caption = "手書き線", .group = TButtonGroup::Tools, .traits = kPressable,
+     .menu = 5, .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmFreehandCurve, .flags = kUnchecksReferences, .title = "曲線",
+                .hidden = {kCentre, kWidthLabel, kWidthBox}, .enabled = {kLineAngle, kAngleSnap}},
+     .toolbar = {TToolbar::Line, 18}},
+    {.id = A::DrawTenAction, .caption = "点(&P)", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 5,
+     .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmDrawPoint, .flags = kResetsCircle},
+     .toolbar = {TToolbar::Line, 14}},
+    {.id = A::DrawTenPolygonAction, .caption = "頂点指定(&1)", .group = TButtonGroup::Tools, .traits = kPressable,
+     .menu = 5, .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmPointPolygonFirst}, .toolbar = {TToolbar::Polygon, 0}},
+    {.id = A::DrawTextAction, .caption = "書込(&1)", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 5,
+     .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmDrawText, .flags = kCoordinateStrip},
+     .toolbar = {TToolbar::Line, 5}},
+    {.id = A::DrawVertAction, .caption = "要素", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 5,
+     .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmGraphVertex, .flags = kUnchecksReferences}},
+    {.id = A::DrawYanetomeAction, .caption = "", .group = TButtonGroup::Tools, .traits = kPressable,
+     .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmRoofJointEdge, .flags = kSelectionClearedLast}},
+    {.id = A::ModeSelectAction, .caption = "範囲選択", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 3,
+     .shortcut = QKeyCombination(Qt::Key_Space).toCombined(), .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmRangeSelectStart,
+                .flags = kDeselectsWhenPushed | kMarksModified | kCoordinateStrip},
+     .toolbar = {TToolbar::Line, 4}},
+    {.id = A::ModeSelectGroupAction, .caption = "グループ選択", .group = TButtonGroup::Tools, .traits = kPressable,
+     .menu = 3, .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmSelectGroups, .flags = kMarksModified},
+     .toolbar = {TToolbar::Line, 1}},
+    {.id = A::ModeSelectInSelectAction, .caption = "図形・属性の選択（しぼりこみ）", .menu = 3,
+     .shortcut = QKeyCombination(Qt::Key_F8).toCombined(), .enabling = TEnabling::WithDocument},
+    {.id = A::ModeSelectOneAction, .caption = "メンバー選択", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 3,
+     .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmSelectMembers, .flags = kKeepsSelection | kMarksModified},
+     .toolbar = {TToolbar::Line, 2}},
+    {.id = A::ModeSelectPointAreaAction, .caption = "ﾊﾟﾗﾒﾄﾘｯｸ選択", .group = TButtonGroup::Tools, .traits = kPressable,
+     .menu = 3, .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmSelectPointArea, .flags = kMarksModified},
+     .toolbar = {TToolbar::Line, 3}},
+    {.id = A::ModeSelectShapesAction, .caption = "ダイレクト選択", .group = TButtonGroup::Tools, .traits = kPressable,
+     .menu = 3, .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmSelectShapes, .flags = kMarksModified},
+     .toolbar = {TToolbar::Line, 0}},
+    {.id = A::ModeSelecttingOneAction, .caption = "図形・属性の選択", .menu = 3, .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmSelectMembers,
+                .flags = kKeepsSelection | kMarksModified | kUnchecksReferences | kAsksAttributeFilter,
+                .checks = A::ModeSelectOneAction}},
+    {.id = A::InsertAddTextureAction, .caption = "追加(&A)", .menu = 6, .enabling = TEnabling::WithDocument},
+    {.id = A::InsertBlockAction, .caption = "ブロック図形", .menu = 6, .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmPlaceBlock}, .toolbar = {TToolbar::Insert, 2}},
+    {.id = A::InsertChengeRefZukeiAction, .caption = "", .group = TButtonGroup::Tools, .traits = kPressable,
+     .enabling = TEnabling::WithDocument},
+    {.id = A::InsertDelTextureAction, .caption = "削除(&D)", .menu = 6, .enabling = TEnabling::WithDocument},
+    {.id = A::InsertImageAction, .caption = "画像(&I)", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 6,
+     .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::PicturePlacement, .mode = tmPlaceImage, .disabled = {kWriteAttributes}},
+     .toolbar = {TToolbar::Insert, 0}},
+    {.id = A::InsertJwcAction, .caption = "JWCﾌｧｲﾙ(&J)", .enabling = TEnabling::WithDocument},
+    {.id = A::InsertRefZukeiAction, .caption = "", .group = TButtonGroup::Tools, .traits = kPressable,
+     .enabling = TEnabling::WithDocument},
+    {.id = A::InsertTex1Action, .caption = "テクスチャ貼付(&T)", .menu = 6, .enabling = TEnabling::WithDocument},
+    {.id = A::InsertTex2Action, .caption = "登録テクスチャの選択(&F)", .menu = 6, .enabling = TEnabling::WithDocument},
+    {.id = A::InsertVpFileAction, .caption = "ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙの挿入", .enabling = TEnabling::WithDocument},
+    {.id = A::InsertZukei2Action, .caption = "図形(&S)", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 6,
+     .enabling = TEnabling::WithDocument, .launch = {.kind = TLaunchKind::Tool, .mode = tmPlaceFigures},
+     .toolbar = {TToolbar::Insert, 1}},
+    {.id = A::InsertZukeiAction, .caption = "図形(&S)", .enabling = TEnabling::WithDocument},
+    {.id = A::GetALineAction, .caption = "", .traits = kPressable | kInterrupt, .enabling = TEnabling::WithDocument},
+    {.id = A::GetAPointAction, .caption = "２点中間点取得(&A)", .traits = kPressable | kInterrupt | kReferenceButton,
+     .menu = 7, .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::PromptOnly, .prompt = "検索するＡ点をマウスで指示してください。<L>任意点 <R>検索点"},
+     .toolbar = {TToolbar::Reference, 0}},
+    {.id = A::GetAngleAction, .caption = "３点角度(&1)", .traits = kPressable | kInterrupt | kReferenceButton, .menu = 7,
+     .enabling = TEnabling::WithDocument, .launch = {.kind = TLaunchKind::Tool, .mode = tmQueryAngleOrigin},
+     .toolbar = {TToolbar::Reference, 3}},
+    {.id = A::GetBLineAction, .caption = "", .traits = kPressable | kInterrupt, .enabling = TEnabling::WithDocument},
+    {.id = A::GetBPointAction, .caption = "", .traits = kPressable | kInterrupt, .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::PromptOnly, .prompt = "検索するＢ点をマウスで指示してください。<L>任意点 <R>検索点"}},
+    {.id = A::GetCPointAction, .caption = "", .enabling = TEnabling::WithDocument},
+    {.id = A::GetCircleCenterPointAction, .caption = "中心点(&B)", .group = TButtonGroup::CircleReferences,
+     .traits = kPressable | kInterrupt | kReferenceButton, .menu = 7, .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::PromptOnly, .prompt = "中心点を取得する図形をマウスで指示してください。<R>図形指示"},
+     .toolbar = {TToolbar::Reference, 1}},
+    {.id = A::GetCircleSplitPointAction, .caption = "円分割点(&C)", .group = TButtonGroup::CircleReferences,
+     .traits = kPressable | kInterrupt | kReferenceButton, .menu = 7, .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::PromptOnly, .prompt = "８分割点を取得する円をマウスで指示してください。<R>円分割近傍点指示"},
+     .toolbar = {TToolbar::Reference, 2}},
+    {.id = A::GetEAngleAction, .caption = "線角度(&2)", .traits = kPressable | kInterrupt | kReferenceButton, .menu = 7,
+     .enabling = TEnabling::WithDocument, .launch = {.kind = TLaunchKind::Tool, .mode = tmQueryLineAngle},
+     .toolbar = {TToolbar::Reference, 4}},
+    {.id = A::GetELengthAction, .caption = "線長(&4)", .traits = kPressable | kInterrupt | kReferenceButton, .menu = 7,
+     .enabling = TEnabling::WithDocument, .launch = {.kind = TLaunchKind::Tool, .mode = tmQueryLineLength},
+     .toolbar = {TToolbar::Reference, 5}},
+    {.id = A::GetHideLayerAction, .caption = "レイヤ非表示", .traits = kPressable | kInterrupt, .menu = 7,
+     .enabling = TEnabling::WithDocument, .launch = {.kind = TLaunchKind::Tool, .mode = tmHideLayerOfFigure}},
+    {.id = A::GetLengthAction, .caption = "２点線長(&3)", .traits = kPressable | kInterrupt | kReferenceButton, .menu = 7,
+     .enabling = TEnabling::WithDocument, .launch = {.kind = TLaunchKind::Tool, .mode = tmQueryLengthFirst},
+     .toolbar = {TToolbar::Reference, 6}},
+    {.id = A::GetPropertyAction, .caption = "属性取得(&Z)", .traits = kPressable | kInterrupt | kReferenceButton,
+     .menu = 7, .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmQueryAttributes, .flags = kKeepsInterrupts},
+     .toolbar = {TToolbar::Reference, 7}},
+    {.id = A::LayerAddAction, .caption = "追加(&A)", .menu = 9, .enabling = TEnabling::WithDocument},
+    {.id = A::LayerAfterAction, .caption = "書き込みレイヤをひとつ前へ", .menu = 9, .enabling = TEnabling::WithDocument},
+    {.id = A::LayerBeforeAction, .caption = "書き込みレイヤをひとつ後ろへ", .menu = 9, .enabling = TEnabling::WithDocument},
+    {.id = A::LayerBottomAction, .caption = "書き込みレイヤを最後へ", .menu = 9, .enabling = TEnabling::WithDocument},
+    {.id = A::LayerDeleteAction, .caption = "削除(&D)", .menu = 9, .enabling = TEnabling::WithDocument},
+    {.id = A::LayerDlgAction, .caption = "設定(&S)", .menu = 9, .enabling = TEnabling::WithDocument},
+    {.id = A::LayerTopAction, .caption = "書き込みレイヤをトップへ", .menu = 9, .enabling = TEnabling::WithDocument},
+    {.id = A::SetGridAction, .caption = "グリッド設定", .traits = kAutoChecks | kPressable, .menu = 8,
+     .enabling = TEnabling::WithDocument, .command = SetGrid},
+    {.id = A::SetInsertDlgAction, .caption = "挿入ダイアログの設定(&D)"},
+    {.id = A::SetMacroModeAction, .caption = "マクロモード", .menu = 8,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmMacroMode, .flags = kUnchecksReferences}},
+    {.id = A::SetPaletteAction, .caption = "パレット(&P)", .menu = 8},
+    {.id = A::SetPrintAreaAction, .caption = "印刷原点をマウスで参照(&O)", .menu = 8,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmPrintOrigin}},
+    {.id = A::SetSunpouAction, .caption = "寸法設定", .menu = 8, .shortcut = QKeyCombination(Qt::Key_F7).toCombined()},
+    {.id = A::PrintAction, .caption = "印刷出力(&P)", .menu = 0, .enabling = TEnabling::WithDocument},
+    {.id = A::PrintFileAction, .caption = "ﾌｧｲﾙ出力(&F)", .menu = 0, .enabling = TEnabling::WithDocument},
+    {.id = A::PrintFrameShowAction, .caption = "印刷(&P)", .menu = 0, .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmPrintFrame}},
+    {.id = A::WindowArrange1, .caption = "アイコンの整列(&A)", .kind = TActionClass::WindowArrange, .menu = 10},
+    {.id = A::WindowCascade1, .caption = "重ねて表示(&C)", .kind = TActionClass::WindowCascade, .menu = 10},
+    {.id = A::WindowMinimizeAll1, .caption = "すべてを最小化(&M)", .kind = TActionClass::WindowMinimizeAll, .menu = 10},
+    {.id = A::WindowTileHorizontal1, .caption = "上下に並べて表示(&H)", .kind = TActionClass::WindowTileHorizontal,
+     .menu = 10},
+    {.id = A::WindowTileVertical1, .caption = "左右に並べて表示(&V)", .kind = TActionClass::WindowTileVertical, .menu = 10},
+    {.id = A::FontEdit1, .caption = "フォント(&F)...", .kind = TActionClass::FontEdit, .menu = 8},
+    {.id = A::Font_Action, .caption = ""},
+    {.id = A::HelpAbout1, .caption = "バージョン情報(&A)...", .menu = 11},
+    {.id = A::HelpAction, .caption = "ヘルプ(&H)", .menu = 11, .shortcut = QKeyCombination(Qt::Key_F1).toCombined()},
+    {.id = A::DeleteVertexAction, .caption = "要素消去", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 5,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmGraphDeleteVertex, .flags = kUnchecksReferences,
+                .checks = A::DrawEdgeAction}},
+    {.id = A::DogToolBarAction, .caption = "ツールバーのドッキング", .traits = kAutoChecks | kPressable},
+    {.id = A::ExportJwcAction, .caption = "JW_CADファイル(&J)", .menu = 0,
+     .shortcut = (Qt::CTRL | Qt::Key_J).toCombined(), .enabling = TEnabling::WithSelection},
+    {.id = A::NaxtWindowAction, .caption = "次のウインドウへ", .menu = 10},
+    {.id = A::SaveMenuItemsAction, .caption = "メニュー項目をファイルに出力",
+     .shortcut = (Qt::CTRL | Qt::SHIFT | Qt::Key_F12).toCombined()},
+    {.id = A::SelectGraphBtnAction, .caption = ""},
+    {.id = A::SunpouHenkouAction, .caption = "寸法属性", .menu = 8,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmDimensionAttributes, .flags = kUnchecksReferences,
+                .checks = A::DrawSunpouAction, .title = "寸法属性"}},
+    {.id = A::AttrBrushColorAction, .caption = "ブラシ色", .enabling = TEnabling::WithDocument},
+    {.id = A::AttrBrushNonAction, .caption = "塗り・アウトラインを解除する", .enabling = TEnabling::WithSelection},
+    {.id = A::AttrBrushOnAction, .caption = "塗りを有効にする", .enabling = TEnabling::WithSelection},
+    {.id = A::AttrFontColorAction, .caption = "フォント色", .enabling = TEnabling::WithDocument},
+    {.id = A::AttrFontStyleAction, .caption = "", .enabling = TEnabling::WithDocument},
+    {.id = A::AttrOutlineOnAction, .caption = "アウトラインを有効にする", .enabling = TEnabling::WithSelection},
+    {.id = A::AttrPenColorAction, .caption = "ペン色", .enabling = TEnabling::WithDocument},
+    {.id = A::AttrPenEdgeStyleAction, .caption = "線端種", .enabling = TEnabling::WithDocument},
+    {.id = A::AttrPenStyleAction, .caption = "線種", .enabling = TEnabling::WithDocument},
+    {.id = A::AttrPenWidthAction, .caption = "線幅", .enabling = TEnabling::WithDocument},
+    {.id = A::AttrSetBrushColorAction, .caption = "ブラシ色の選択", .enabling = TEnabling::WithDocument},
+    {.id = A::AttrSetFontColorAction, .caption = "フォント色の選択", .enabling = TEnabling::WithDocument},
+    {.id = A::AttrSetPenColorAction, .caption = "ペン色の選択", .enabling = TEnabling::WithDocument},
+    {.id = A::AttrSetPenEdgeStyleAction, .caption = "線端種の選択", .enabling = TEnabling::WithDocument},
+    {.id = A::AttrSetPenStyleAction, .caption = "ペン種の選択", .enabling = TEnabling::WithDocument},
+};
+static_assert(std::size(kRows) == std::size_t(kActionIdCount));
+
+constexpr bool RowsInOrder()
+{
+    for (int i = 0; i < kActionIdCount; ++i)
+        if (int(kRows[i].id) != i)
             return false;
     return true;
 }
-static_assert(CaptionsInOrder());
+static_assert(RowsInOrder());
 
-constexpr std::pair<TActionId, TActionClass> kClasses[] = {
-    {A::EditCut1, TActionClass::EditCut},
-    {A::EditCopy1, TActionClass::EditCopy},
-    {A::EditPaste1, TActionClass::EditPaste},
-    {A::EditPaste2, TActionClass::EditPaste},
-    {A::FileClose1, TActionClass::WindowClose},
-    {A::WindowCascade1, TActionClass::WindowCascade},
-    {A::WindowTileHorizontal1, TActionClass::WindowTileHorizontal},
-    {A::WindowTileVertical1, TActionClass::WindowTileVertical},
-    {A::WindowMinimizeAll1, TActionClass::WindowMinimizeAll},
-    {A::WindowArrange1, TActionClass::WindowArrange},
-    {A::FontEdit1, TActionClass::FontEdit},
-};
-
-struct TShortcut {
-    TActionId id;
-    QKeyCombination key;
-};
-
-const TShortcut kShortcuts[] = {
-    {A::FileNew1, Qt::CTRL | Qt::Key_N},
-    {A::FileOpen1, Qt::CTRL | Qt::Key_O},
-    {A::FileSave1, Qt::CTRL | Qt::Key_S},
-    {A::EditUndoAction, Qt::CTRL | Qt::Key_Z},
-    {A::EditRedoAction, Qt::CTRL | Qt::SHIFT | Qt::Key_Z},
-    {A::EditCut1, Qt::CTRL | Qt::Key_X},
-    {A::EditCopy1, Qt::CTRL | Qt::Key_C},
-    {A::EditPaste1, Qt::CTRL | Qt::Key_V},
-    {A::EditSelectAllAction, Qt::CTRL | Qt::Key_A},
-    {A::EditDeleteClipAreaAction, Qt::CTRL | Qt::Key_D},
-    {A::ExportJwcAction, Qt::CTRL | Qt::Key_J},
-    {A::EditSenhenAction, Qt::CTRL | Qt::Key_Q},
-    {A::ShowHomeAction, QKeyCombination(Qt::Key_Home)},
-    {A::ShowGridAction, QKeyCombination(Qt::Key_Insert)},
-    {A::ShowZoomInAction, QKeyCombination(Qt::Key_PageUp)},
-    {A::ShowZoomOutAction, QKeyCombination(Qt::Key_PageDown)},
-    {A::ModeSelectAction, QKeyCombination(Qt::Key_Space)},
-    {A::HelpAction, QKeyCombination(Qt::Key_F1)},
-    {A::EditSelectTextAction, QKeyCombination(Qt::Key_F2)},
-    {A::EditSelectSaveAction, QKeyCombination(Qt::Key_F5)},
-    {A::ShowLineWidthAction, QKeyCombination(Qt::Key_F6)},
-    {A::SetSunpouAction, QKeyCombination(Qt::Key_F7)},
-    {A::ModeSelectInSelectAction, QKeyCombination(Qt::Key_F8)},
-    {A::SaveMenuItemsAction, Qt::CTRL | Qt::SHIFT | Qt::Key_F12},
-};
-
-// The tools' group: every drawing action but three, and these.
-constexpr TActionId kToolGroupOthers[] = {
-    A::DeleteVertexAction,       A::ModeSelectAction,       A::ModeSelectOneAction, A::ModeSelectGroupAction,
-    A::ModeSelectShapesAction,   A::ModeSelectPointAreaAction, A::EditArcTrimAction, A::EditVTrimAction,
-    A::EditDelLineAction,        A::EditTrimAction,         A::EditDrawOffsetAction, A::EditSenhenAction,
-    A::EditTextAction,           A::EditPropertyAction,     A::EditTexAction,       A::InsertImageAction,
-    A::InsertZukei2Action,       A::InsertRefZukeiAction,   A::InsertChengeRefZukeiAction,
-};
-constexpr TActionId kDrawingOutsideTheGroup[] = {A::DrawHatchAction, A::DrawPGPolygonAction,
-                                                 A::DrawPolyLineArcAction};
-
-constexpr TActionId kAutoCheck[] = {A::SetGridAction,          A::DrawEnPolygonAction,     A::ShowGridAction,
-                                    A::ShowSpeedOnlyModeAction, A::DogToolBarAction,       A::ShowCuttingPreviewAction,
-                                    A::ShowPrintView,          A::ShowLineWidthAction};
-constexpr TActionId kStartChecked[] = {A::ShowSpeedOnlyModeAction, A::ShowLineWidthAction};
-constexpr TActionId kHidden[] = {A::EditRedoAction, A::EditTextAction, A::EditSendanIdouAction,
-                                 A::EditOrPolygonAction, A::EditSetBaseEdgeAction};
-
-constexpr TActionId kInterrupts[] = {
-    A::EditFukusha,        A::EditIdou,          A::EditHantenFukushaAction, A::EditHantenIdouAction,
-    A::GetCircleSplitPointAction, A::GetCircleCenterPointAction, A::GetELengthAction, A::GetAngleAction,
-    A::GetEAngleAction,    A::GetLengthAction,   A::GetPropertyAction,       A::GetHideLayerAction,
-    A::GetAPointAction,    A::GetBPointAction,   A::GetALineAction,          A::GetBLineAction,
-    A::EditDeleteClipAreaAction,
-    // The shear move is a transform interrupt like the four above; left
-    // out, its button would stay pressed after it ended and keep every
-    // transform from starting again.
-    A::EditSendanIdouAction,
-};
-constexpr TActionId kTransforms[] = {A::EditFukusha, A::EditIdou, A::EditHantenFukushaAction,
-                                     A::EditHantenIdouAction, A::EditSendanIdouAction};
-constexpr TActionId kReferenceButtons[] = {A::GetAPointAction,  A::GetCircleCenterPointAction,
-                                           A::GetCircleSplitPointAction, A::GetAngleAction,
-                                           A::GetEAngleAction,  A::GetELengthAction,
-                                           A::GetLengthAction,  A::GetPropertyAction};
-
-template <std::size_t N>
-bool Among(const TActionId (&list)[N], TActionId id)
+std::vector<TActionId> ActionsWith(TActionTrait trait)
 {
-    return std::find(std::begin(list), std::end(list), id) != std::end(list);
+    std::vector<TActionId> ids;
+    for (const TActionRow& row : kRows)
+        if (row.traits & trait)
+            ids.push_back(row.id);
+    return ids;
 }
 
 }  // namespace
 
-TActionClass ActionClassOf(TActionId id)
-{
-    for (const auto& [action, kind] : kClasses)
-        if (action == id)
-            return kind;
-    return TActionClass::Plain;
-}
+std::span<const TActionRow> ActionRows() { return kRows; }
 
-// The attribute toolbar's actions, by their buttons' hints.
-constexpr TCaption kAttributeCaptions[] = {
-    {TActionId::AttrBrushColorAction, "ブラシ色"},
-    {TActionId::AttrBrushNonAction, "塗り・アウトラインを解除する"},
-    {TActionId::AttrBrushOnAction, "塗りを有効にする"},
-    {TActionId::AttrFontColorAction, "フォント色"},
-    {TActionId::AttrFontStyleAction, ""},
-    {TActionId::AttrOutlineOnAction, "アウトラインを有効にする"},
-    {TActionId::AttrPenColorAction, "ペン色"},
-    {TActionId::AttrPenEdgeStyleAction, "線端種"},
-    {TActionId::AttrPenStyleAction, "線種"},
-    {TActionId::AttrPenWidthAction, "線幅"},
-    {TActionId::AttrSetBrushColorAction, "ブラシ色の選択"},
-    {TActionId::AttrSetFontColorAction, "フォント色の選択"},
-    {TActionId::AttrSetPenColorAction, "ペン色の選択"},
-    {TActionId::AttrSetPenEdgeStyleAction, "線端種の選択"},
-    {TActionId::AttrSetPenStyleAction, "ペン種の選択"},
-};
-static_assert(std::size(kAttributeCaptions) == std::size_t(kAttributeActionCount));
+const TActionRow& ActionRow(TActionId id) { return kRows[std::size_t(id)]; }
+
+TActionClass ActionClassOf(TActionId id) { return ActionRow(id).kind; }
 
 const char* ActionCaption(TActionId id)
 {
-    const int i = int(id);
-    if (i < kMainActionCount)
-        return kCaptions[i].text;
-    return i < kActionIdCount ? kAttributeCaptions[i - kMainActionCount].text : "";
+    const std::size_t i = std::size_t(id);
+    return i < std::size(kRows) ? kRows[i].caption : "";
 }
 
 QKeySequence ActionShortcut(TActionId id)
 {
-    for (const TShortcut& shortcut : kShortcuts)
-        if (shortcut.id == id)
-            return QKeySequence(shortcut.key);
-    return QKeySequence();
+    const int key = ActionRow(id).shortcut;
+    return key != 0 ? QKeySequence(QKeyCombination::fromCombined(key)) : QKeySequence();
 }
 
-bool InToolGroup(TActionId id)
+bool InToolGroup(TActionId id) { return ActionRow(id).group == TButtonGroup::Tools; }
+bool InCircleReferenceGroup(TActionId id) { return ActionRow(id).group == TButtonGroup::CircleReferences; }
+bool ActionAutoChecks(TActionId id) { return ActionHas(id, kAutoChecks); }
+bool ActionStartsChecked(TActionId id) { return ActionHas(id, kStartsChecked); }
+bool ActionHidden(TActionId id) { return ActionHas(id, kHidden); }
+bool ActionCheckable(TActionId id) { return ActionHas(id, kPressable); }
+
+std::span<const TActionId> InterruptActions()
 {
-    if (Among(kToolGroupOthers, id))
-        return true;
-    return ActionName(id).starts_with("Draw") && !Among(kDrawingOutsideTheGroup, id);
+    static const std::vector<TActionId> ids = ActionsWith(kInterrupt);
+    return ids;
 }
 
-bool InCircleReferenceGroup(TActionId id)
+std::span<const TActionId> TransformInterrupts()
 {
-    return id == A::GetCircleCenterPointAction || id == A::GetCircleSplitPointAction;
+    static const std::vector<TActionId> ids = ActionsWith(kTransform);
+    return ids;
 }
 
-bool ActionAutoChecks(TActionId id) { return Among(kAutoCheck, id); }
-bool ActionStartsChecked(TActionId id) { return Among(kStartChecked, id); }
-bool ActionHidden(TActionId id) { return Among(kHidden, id); }
-
-// Launchers outside the tools' group: nothing would ever pop their buttons
-// up again, so they show none pressed.
-constexpr TActionId kNeverPressed[] = {A::DrawHatchAction, A::SetMacroModeAction, A::InsertBlockAction,
-                                       A::PrintFrameShowAction};
-
-bool ActionCheckable(TActionId id)
+std::span<const TActionId> ReferenceButtonActions()
 {
-    if (Among(kNeverPressed, id))
-        return false;
-    return InToolGroup(id) || Among(kInterrupts, id) || Among(kTransforms, id) || ActionAutoChecks(id);
+    static const std::vector<TActionId> ids = ActionsWith(kReferenceButton);
+    return ids;
 }
 
-std::span<const TActionId> InterruptActions() { return kInterrupts; }
-std::span<const TActionId> TransformInterrupts() { return kTransforms; }
-std::span<const TActionId> ReferenceButtonActions() { return kReferenceButtons; }
-
-namespace {
-
-constexpr TActionId kEditToolbar[] = {A::EditUndoAction, A::EditCut1, A::EditCopy1, A::EditPaste1,
-                                      A::EditDeleteAction, A::EditGroupAction, A::EditReGroupAction,
-                                      A::EditIdou, A::EditFukusha, A::EditHantenIdouAction,
-                                      A::EditHantenFukushaAction};
-constexpr TActionId kReferenceToolbar[] = {A::GetAPointAction, A::GetCircleCenterPointAction,
-                                           A::GetCircleSplitPointAction, A::GetAngleAction, A::GetEAngleAction,
-                                           A::GetELengthAction, A::GetLengthAction, A::GetPropertyAction};
-constexpr TActionId kInsertToolbar[] = {A::InsertImageAction, A::InsertZukei2Action, A::InsertBlockAction};
-constexpr TActionId kShowToolbar[] = {A::ShowHomeAction, A::ShowZoomInAction,   A::ShowZoomOutAction,
-                                      A::ShowMoveAction, A::ShowGridAction,     A::ShowLineWidthAction,
-                                      A::ShowPrintAreaAction};
-constexpr TActionId kLineToolbar[] = {
-    A::ModeSelectShapesAction, A::ModeSelectGroupAction, A::ModeSelectOneAction,  A::ModeSelectPointAreaAction,
-    A::ModeSelectAction,       A::DrawTextAction,        A::DrawLineAction,       A::DrawPolyLineAction,
-    A::DrawDoubleLineAction,   A::DrawCenterLineAction,  A::DrawCircleAction,     A::DrawEllipseAction,
-    A::DrawArc3Action,         A::DrawArcAction,         A::DrawTenAction,        A::DrawBoxAction,
-    A::DrawBezierAction,       A::DrawPolyBezierAction,  A::DrawTePolyBezierAction, A::EditVTrimAction,
-    A::EditTrimAction,         A::EditDrawOffsetAction,  A::EditDelLineAction,    A::EditArcTrimAction,
-    A::DrawSunpouAction,
-};
-constexpr TActionId kPolygonToolbar[] = {
-    A::DrawTenPolygonAction,       A::DrawSenPolygonAction,        A::DrawEnPolygonAction,
-    A::DrawRectPolygonAction,      A::DrawPlygonLineAction,        A::DrawOffsetSenPolygonAction,
-    A::DrawOffsetSenPolygon2Action, A::DrawCutPolygonAction,       A::DrawOrPolygonAction,
-    A::DrawAndPolygonAction,       A::DrawConvexHullPolygonAction, A::DrawFaceAction,
-    A::Draw4PFaceAction,           A::DrawFaceRotateAction,        A::DrawMovePolygonPointAction,
-};
-
-// The transforms and line editors of the transform menu.
-constexpr TActionId kTransformMenu[] = {
-    A::EditIdou,          A::EditFukusha,          A::EditHantenIdouAction, A::EditHantenFukushaAction,
-    A::EditSendanIdouAction, A::DrawParametricAction, A::DrawFreeHenkeiAction, A::EditVTrimAction,
-    A::EditTrimAction,    A::EditArcTrimAction,    A::EditDrawOffsetAction, A::EditDelLineAction,
-    A::EditSenhenAction,  A::EditSetFromPosAction, A::EditSetToPosAction,   A::EditSetBaseEdgeAction,
-};
-// Actions reached by a button, a key or a window only.
-constexpr TActionId kNoMenu[] = {
-    A::DrawNorisiroAction, A::DrawNorisiro2Action, A::DrawYanetomeAction, A::DrawOffsetPolygonAction,
-    A::DrawPGPolygonAction, A::DrawPolyLineArcAction, A::EditSelectLoadAction, A::InsertZukeiAction,
-    A::InsertVpFileAction, A::InsertJwcAction, A::SetInsertDlgAction, A::DogToolBarAction,
-    A::GetBPointAction, A::GetALineAction, A::GetBLineAction, A::GetCPointAction, A::Font_Action,
-    A::SelectGraphBtnAction, A::InsertRefZukeiAction, A::InsertChengeRefZukeiAction,
-    A::FileReadGraphDefineAction, A::SaveMenuItemsAction,
-};
-
-}  // namespace
-
-int MenuIndexOf(TActionId id)
-{
-    if (IsAttributeAction(id) || Among(kNoMenu, id))
-        return -1;
-    if (Among(kTransformMenu, id))
-        return 4;
-    const std::string_view name = ActionName(id);
-    const std::pair<std::string_view, int> prefixes[] = {
-        {"File", 0},  {"Print", 0}, {"Export", 0}, {"Edit", 1},  {"Show", 2},   {"Mode", 3},  {"Draw", 5},
-        {"DeleteVertex", 5}, {"Insert", 6}, {"Get", 7}, {"Set", 8}, {"Sunpou", 8}, {"Font", 8},
-        {"Layer", 9}, {"Window", 10}, {"NaxtWindow", 10}, {"Help", 11},
-    };
-    for (const auto& [prefix, menu] : prefixes)
-        if (name.starts_with(prefix))
-            return menu;
-    return -1;
-}
+int MenuIndexOf(TActionId id) { return ActionRow(id).menu; }
 
 std::span<const TActionId> ToolbarActions(std::string_view toolbar)
 {
-    if (toolbar == "ToolBar_Edit")
-        return kEditToolbar;
-    if (toolbar == "Toolbar_Get")
-        return kReferenceToolbar;
-    if (toolbar == "ToolBar_Insert")
-        return kInsertToolbar;
-    if (toolbar == "ToolBar_Show")
-        return kShowToolbar;
-    if (toolbar == "ToolBar_Sen")
-        return kLineToolbar;
-    if (toolbar == "ToolBar_Polygon")
-        return kPolygonToolbar;
+    static const auto bars = [] {
+        std::array<std::vector<TActionId>, std::size_t(TToolbar::Count)> lists;
+        for (const TActionRow& row : kRows)
+            if (row.toolbar.bar != TToolbar::None) {
+                std::vector<TActionId>& list = lists[std::size_t(row.toolbar.bar)];
+                if (list.size() <= std::size_t(row.toolbar.place))
+                    list.resize(std::size_t(row.toolbar.place) + 1);
+                list[std::size_t(row.toolbar.place)] = row.id;
+            }
+        return lists;
+    }();
+    constexpr std::pair<std::string_view, TToolbar> kNames[] = {
+        {"ToolBar_Edit", TToolbar::Edit}, {"Toolbar_Get", TToolbar::Reference}, {"ToolBar_Insert", TToolbar::Insert},
+        {"ToolBar_Show", TToolbar::Show}, {"ToolBar_Sen", TToolbar::Line},      {"ToolBar_Polygon", TToolbar::Polygon},
+    };
+    for (const auto& [name, bar] : kNames)
+        if (name == toolbar)
+            return bars[std::size_t(bar)];
     return {};
 }

@@ -272,8 +272,7 @@ bool TDocumentWindows::ActionEnabled(TActionId action)
 
 void TDocumentWindows::SetActionChecked(TActionId action, bool on)
 {
-    if (QAction* a = main_.Action(action))
-        a->setChecked(on);
+    main_.Check(action, on);
 }
 
 bool TDocumentWindows::ActionChecked(TActionId action)

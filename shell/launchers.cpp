@@ -1,7 +1,8 @@
-// The launchers: what an action of a tool does in the main window. The
-// tool's mode, first prompt and option strip come from the tool table's
-// launcher rows (editor/tooltable.h); what a launcher does besides the
-// common steps is in the table below.
+// The launchers: what an action of a tool does in the main window. Each
+// reads only the action's row (shell/actiondesigns.cpp: what it launches,
+// the mode, what it does besides the common steps) and the tool table
+// (editor/tooltable.h: the mode's first prompt and option strip, set or
+// pushed).
 
 #include "shell/launchers.h"
 
@@ -9,6 +10,7 @@
 #include "dialogs/optionframe.h"
 #include "document/pagedata.h"
 #include "editor/childform.h"
+#include "editor/referencepicks.h"
 #include "editor/tooltable.h"
 #include "figures/selectsetting.h"
 #include "platform/encoding.h"
@@ -28,170 +30,32 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <initializer_list>
-#include <map>
-#include <optional>
 
 namespace {
 
 using A = TActionId;
 
-// What a launcher does besides the common steps.
-enum TLaunchFlag : unsigned {
-    kKeepsSelection = 1u << 0,
-    kMarksModified = 1u << 1,
-    kUnchecksReferences = 1u << 2,
-    kNoRedraw = 1u << 3,
-    kNoDocumentMessage = 1u << 4,
-    // The selection is cleared after the strip work, with no redraw after
-    // it: the marks of the old selection stay until the next redraw.
-    kSelectionClearedLast = 1u << 5,
-    kResetsCircle = 1u << 6,
-    kResetsBox = 1u << 7,
-    kDrawsAsLines = 1u << 8,   // the strip's polygon switch off
-    kFillOn = 1u << 9,
-    kPolygonLineWidthZero = 1u << 10,
-    kStripOnly = 1u << 11,     // the polygon strips without their preparation
-};
-
-struct TDeparture {
-    TActionId action;
-    unsigned flags = 0;
-    std::optional<TActionId> checks = {};  // checked instead of the action
-    const char* title = nullptr;       // the strip's new title (UTF-8)
-    std::initializer_list<TStripControl> shown = {};
-    std::initializer_list<TStripControl> hidden = {};
-    std::initializer_list<TStripControl> enabled = {};
-    std::initializer_list<TStripControl> disabled = {};
-};
-
-constexpr TStripControl kLineAngle = &StripControl<&TOptionFrame::LineAngleComboBox>;
-constexpr TStripControl kAngleSnap = &StripControl<&TOptionFrame::AnCheckBox>;
-constexpr TStripControl kCentre = &StripControl<&TOptionFrame::CenterCheckBox>;
-constexpr TStripControl kWidthLabel = &StripControl<&TOptionFrame::Line_Width_Label>;
-constexpr TStripControl kWidthBox = &StripControl<&TOptionFrame::LineWidthComboBox>;
-constexpr TStripControl kHatchLabel = &StripControl<&TOptionFrame::Label_Hatch_Pattern>;
-constexpr TStripControl kHatchEdit = &StripControl<&TOptionFrame::Edit_Hatch_Pattern>;
-constexpr TStripControl kHatchButton = &StripControl<&TOptionFrame::SpeedButton_Hatch_Pattern>;
-constexpr TStripControl kDirectionCaption = &StripControl<&TOptionFrame::Label_Direction>;
-constexpr TStripControl kGraphDirection = &StripControl<&TOptionFrame::EditDirButton2>;
-constexpr TStripControl kWriteAttributes = &StripControl<&TOptionFrame::ZukeiColorCheckBox>;
-
-const TDeparture kDepartures[] = {
-    {A::ModeSelectShapesAction, kMarksModified},
-    {A::ModeSelectGroupAction, kMarksModified},
-    {A::ModeSelectPointAreaAction, kMarksModified},
-    {A::ModeSelectOneAction, kKeepsSelection | kMarksModified},
-    {A::ModeSelecttingOneAction, kKeepsSelection | kMarksModified | kUnchecksReferences, A::ModeSelectOneAction},
-    {A::DrawLineAction, 0, {}, "線分", {kCentre}, {kWidthLabel, kWidthBox}, {kLineAngle, kAngleSnap}},
-    {A::DrawPolyLineAction, 0, {}, "連線", {}, {kCentre, kWidthLabel, kWidthBox}, {kLineAngle, kAngleSnap}},
-    {A::DrawDoubleLineAction, 0, {}, "２線", {kWidthLabel, kWidthBox}, {kCentre}, {kLineAngle, kAngleSnap}},
-    {A::DrawBezierAction, 0, {}, "曲線", {}, {kCentre, kWidthLabel, kWidthBox}, {kLineAngle, kAngleSnap}},
-    {A::DrawPolyBezierAction, 0, {}, "曲線", {}, {kCentre, kWidthLabel, kWidthBox}, {kLineAngle, kAngleSnap}},
-    {A::DrawTePolyBezierAction, kUnchecksReferences, {}, "曲線", {}, {kCentre, kWidthLabel, kWidthBox},
-     {kLineAngle, kAngleSnap}},
-    {A::DrawCenterLineAction, kSelectionClearedLast, {}, nullptr, {}, {}, {}, {kLineAngle, kAngleSnap}},
-    {A::EditTrimAction, 0, {}, "トリム", {}, {kHatchLabel, kHatchEdit, kHatchButton}},
-    {A::EditDrawOffsetAction, kDrawsAsLines},
-    {A::EditDelLineAction, 0, {}, "線消去", {}, {kHatchLabel, kHatchEdit, kHatchButton}},
-    {A::EditArcTrimAction, kUnchecksReferences, {}, nullptr, {}, {kHatchLabel, kHatchEdit, kHatchButton}},
-    {A::DrawHatchAction, 0, {}, "ﾊﾟﾀｰﾝ", {kHatchLabel, kHatchEdit, kHatchButton}},
-    {A::DrawCircleAction, kResetsCircle},
-    {A::DrawEllipseAction, kResetsCircle},
-    {A::DrawArc3Action, kResetsCircle},
-    {A::DrawArcAction, kResetsCircle},
-    {A::DrawArcSetupPosAction, 0, A::DrawCircleAction},
-    {A::DrawTenAction, kResetsCircle},
-    {A::DrawBoxAction, kResetsBox | kDrawsAsLines},
-    {A::DrawBoxSetupPosAction, 0, A::DrawBoxAction},
-    {A::EditTextAction, kKeepsSelection | kNoRedraw | kUnchecksReferences},
-    {A::DrawSenPolygonAction, kNoDocumentMessage | kFillOn},
-    {A::DrawPlygonLineAction, kFillOn},
-    {A::DrawOffsetSenPolygonAction, kKeepsSelection | kPolygonLineWidthZero | kFillOn},
-    {A::DrawOffsetSenPolygon2Action, kPolygonLineWidthZero | kFillOn},
-    {A::DrawOffsetPolygonAction, kNoDocumentMessage | kStripOnly},
-    {A::DrawCutPolygonAction, kSelectionClearedLast},
-    {A::DrawOrPolygonAction, kSelectionClearedLast},
-    {A::DrawAndPolygonAction, kSelectionClearedLast},
-    {A::EditOrPolygonAction, kNoDocumentMessage | kSelectionClearedLast | kUnchecksReferences, A::DrawCutPolygonAction},
-    {A::DrawMovePolygonPointAction, kNoDocumentMessage | kKeepsSelection},
-    {A::DrawGraphAction, kUnchecksReferences, A::DrawEdgeAction},
-    {A::DrawVertAction, kUnchecksReferences},
-    {A::DrawEdgeAction, kUnchecksReferences},
-    {A::DeleteVertexAction, kUnchecksReferences, A::DrawEdgeAction},
-    {A::DrawParametricAction, kMarksModified | kUnchecksReferences, {}, "直線変形", {}, {},
-     {kDirectionCaption, kGraphDirection}},
-    {A::DrawFreeHenkeiAction, kUnchecksReferences, {}, "四角変形", {}, {}, {}, {kDirectionCaption, kGraphDirection}},
-    {A::DrawSunpouAction, 0, {}, "寸法線分"},
-    {A::SunpouHenkouAction, kUnchecksReferences, A::DrawSunpouAction, "寸法属性"},
-    {A::DrawYanetomeAction, kSelectionClearedLast},
-    {A::SetMacroModeAction, kUnchecksReferences},
-    {A::InsertImageAction, 0, {}, nullptr, {}, {}, {}, {kWriteAttributes}},
-};
-
-const TDeparture& DepartureOf(TActionId id)
-{
-    static std::map<TActionId, const TDeparture*> byAction = [] {
-        std::map<TActionId, const TDeparture*> m;
-        for (const TDeparture& d : kDepartures)
-            m[d.action] = &d;
-        return m;
-    }();
-    static std::map<TActionId, TDeparture> plain;
-    const auto it = byAction.find(id);
-    if (it != byAction.end())
-        return *it->second;
-    return plain.try_emplace(id, TDeparture{id}).first->second;
-}
-
-// A launcher row of the tool table: the mode it enters, how, its prompt
-// and its strip.
+// The launcher row of the tool table by which the action enters its mode:
+// how (set or pushed), its first prompt and its strip.
 struct TLaunch {
-    int mode = -1;
     TToolEntry entry = TToolEntry::Set;
     const char* prompt = "";
     TOptionStrip strip = TOptionStrip::Unchanged;
     bool resetsPanels = true;
 };
 
-const std::map<TActionId, TLaunch>& Launches()
+TLaunch LaunchOf(TActionId id, int mode)
 {
-    static const std::map<TActionId, TLaunch> launches = [] {
-        std::map<TActionId, TLaunch> m;
-        for (const int mode : ToolTable().Modes()) {
-            const TToolRow& row = ToolTable().Row(mode);
-            for (const TToolLauncher& launcher : row.launchers)
-                m.try_emplace(launcher.action,
-                              TLaunch{mode, row.entry, launcher.prompt, launcher.strip, launcher.resetsPanels});
-        }
-        return m;
-    }();
-    return launches;
+    const TToolRow& row = ToolRow(mode);
+    for (const TToolLauncher& launcher : row.launchers)
+        if (launcher.action == id)
+            return TLaunch{row.entry, launcher.prompt, launcher.strip, launcher.resetsPanels};
+    return TLaunch{row.entry};
 }
 
-// The references that only show their prompt; the window takes the next
-// right click as the pick.
-const std::map<TActionId, const char*> kPromptOnly = {
-    {A::GetCircleSplitPointAction, "８分割点を取得する円をマウスで指示してください。<R>円分割近傍点指示"},
-    {A::GetCircleCenterPointAction, "中心点を取得する図形をマウスで指示してください。<R>図形指示"},
-    {A::GetAPointAction, "検索するＡ点をマウスで指示してください。<L>任意点 <R>検索点"},
-    {A::GetBPointAction, "検索するＢ点をマウスで指示してください。<L>任意点 <R>検索点"},
-};
-
-// The interrupts that press no button.
-constexpr TActionId kChecksNothing[] = {A::EditSetFromPosAction, A::EditSetToPosAction, A::SetPrintAreaAction,
-                                        A::EditSetBaseEdgeAction};
-
-bool IsTransform(TActionId id)
-{
-    const auto set = TransformInterrupts();
-    return std::find(set.begin(), set.end(), id) != set.end();
-}
+TLaunch LaunchOf(TActionId id) { return LaunchOf(id, ActionRow(id).launch.mode); }
 
 AnsiString PromptText(const char* utf8) { return Sjis(reinterpret_cast<const char8_t*>(utf8)); }
-
-constexpr const char* kShearPrompt = "移動基準点をマウスで指示してください。<L>線分";
-constexpr int kShearMode = 40;
 
 class TNoAttrSelectDialog : public TAttrSelectDialog {
 public:
@@ -235,13 +99,9 @@ const std::vector<TActionId>& LauncherActions()
 {
     static const std::vector<TActionId> actions = [] {
         std::vector<TActionId> v;
-        for (const auto& [id, launch] : Launches())
-            v.push_back(id);
-        for (const auto& [id, prompt] : kPromptOnly)
-            v.push_back(id);
-        v.push_back(A::EditSendanIdouAction);
-        std::sort(v.begin(), v.end());
-        v.erase(std::unique(v.begin(), v.end()), v.end());
+        for (const TActionRow& row : ActionRows())
+            if (row.launch.kind != TLaunchKind::None)
+                v.push_back(row.id);
         return v;
     }();
     return actions;
@@ -254,21 +114,19 @@ void TDPMainForm::ShowNoDocumentMessage()
 
 void TDPMainForm::ExecuteLauncher(TActionId id)
 {
-    if (id == A::EditSendanIdouAction)
-        return LaunchShearMove();
-    if (id == A::EditSenhenAction)
-        return LaunchLineSymbols();
-    if (id == A::InsertImageAction)
-        return LaunchPicturePlacement();
-    if (kPromptOnly.count(id) != 0)
-        return LaunchPromptOnly(id);
-    const auto it = Launches().find(id);
-    if (it == Launches().end())
+    switch (ActionRow(id).launch.kind) {
+    case TLaunchKind::None: return;
+    case TLaunchKind::ShearMove: return LaunchShearMove();
+    case TLaunchKind::LineSymbols: return LaunchLineSymbols();
+    case TLaunchKind::PicturePlacement: return LaunchPicturePlacement();
+    case TLaunchKind::PromptOnly: return LaunchPromptOnly(id);
+    case TLaunchKind::Tool:
+        if (LaunchOf(id).entry == TToolEntry::Pushed)
+            LaunchPushed(id);
+        else
+            LaunchSet(id);
         return;
-    if (it->second.entry == TToolEntry::Pushed)
-        LaunchPushed(id);
-    else
-        LaunchSet(id);
+    }
 }
 
 void TDPMainForm::StartCircleTool() { LaunchSet(A::DrawCircleAction, true); }
@@ -277,40 +135,40 @@ void TDPMainForm::StartBoxTool() { LaunchSet(A::DrawBoxAction, true); }
 
 void TDPMainForm::LaunchSet(TActionId id, bool fromOptionBar)
 {
-    TDeparture d = DepartureOf(id);
+    const TLaunchRow& d = ActionRow(id).launch;
+    unsigned flags = d.flags;
     // From the option bar the values just typed stay.
     if (fromOptionBar)
-        d.flags = (d.flags & ~(kResetsCircle | kResetsBox | kDrawsAsLines)) | kUnchecksReferences;
+        flags = (flags & ~(kResetsCircle | kResetsBox | kDrawsAsLines)) | kUnchecksReferences;
     TChildForm* form = ActiveForm();
     if (form == nullptr) {
-        if (d.flags & kNoDocumentMessage)
+        if (flags & kNoDocumentMessage)
             ShowNoDocumentMessage();
         return;
     }
-    if (id == A::ModeSelecttingOneAction)
+    if (flags & kAsksAttributeFilter)
         CurrentAttrSelectDialog().ShowModal(this, *selectSetting_);
-    const TLaunch& launch = Launches().at(id);
-    form->SetToolMode(launch.mode, PromptText(launch.prompt));
-    const bool clearLast = (d.flags & kSelectionClearedLast) != 0;
-    if (!(d.flags & kKeepsSelection) && !clearLast)
+    form->SetToolMode(d.mode, PromptText(LaunchOf(id).prompt));
+    const bool clearLast = (flags & kSelectionClearedLast) != 0;
+    if (!(flags & kKeepsSelection) && !clearLast)
         form->PageData->DeselectAll();
-    if (!(d.flags & kNoRedraw))
+    if (!(flags & kNoRedraw))
         form->RedrawView(false);
-    ShowStripOf(id, d.flags);
+    ShowStripOf(id, flags);
     Check(d.checks.value_or(id), true);
     UncheckInterruptActions(false);
-    if (d.flags & kUnchecksReferences)
+    if (flags & kUnchecksReferences)
         UncheckReferenceButtons(false);
     if (clearLast)
         form->PageData->DeselectAll();
-    if (d.flags & kMarksModified)
+    if (flags & kMarksModified)
         form->PageData->Page->modified = 1;
 }
 
 void TDPMainForm::ShowStripOf(TActionId id, unsigned flags)
 {
-    const TDeparture& d = DepartureOf(id);
-    const TLaunch& launch = Launches().at(id);
+    const TLaunchRow& d = ActionRow(id).launch;
+    const TLaunch launch = LaunchOf(id);
     const TOptionStrip strip = launch.strip;
     TOptionFrame& bar = *optionFrame_;
     if (strip == TOptionStrip::Unchanged)
@@ -349,7 +207,7 @@ void TDPMainForm::ShowStripOf(TActionId id, unsigned flags)
     else if (polygonStrip)
         bar.PreparePolygonPanel();
     // The text tool shows the coordinate strip too, under its own.
-    if (id == A::DrawTextAction)
+    if (flags & kCoordinateStrip)
         bar.ShowStrip(bar.EditPanel, panels);
     bar.ShowStrip(panel, panels);
     if (flags & kResetsCircle)
@@ -364,7 +222,7 @@ void TDPMainForm::ShowStripOf(TActionId id, unsigned flags)
         bar.SetDrawAsPolygon(true);
     if (flags & kDrawsAsLines)
         bar.SetDrawAsPolygon(false);
-    if (polygonStrip || id == A::DrawBoxAction)
+    if (polygonStrip || (flags & kDropsAttributeReturn))
         bar.AttrReturnButton = nullptr;
     if (d.title != nullptr)
         if (QLabel* title = bar.Title(panel))
@@ -378,7 +236,7 @@ void TDPMainForm::ShowStripOf(TActionId id, unsigned flags)
     each(d.hidden, [](QWidget* w) { w->setVisible(false); });
     each(d.enabled, [](QWidget* w) { w->setEnabled(true); });
     each(d.disabled, [](QWidget* w) { w->setEnabled(false); });
-    if (id == A::DrawHatchAction)
+    if (flags & kShowsHatchFile)
         bar.Edit_Hatch_Pattern->setText(Cp932ToQString(ChangeFileExt(ExtractFileName(HatchFile()), "")));
 }
 
@@ -388,21 +246,23 @@ void TDPMainForm::LaunchPushed(TActionId id)
     if (form == nullptr)
         return;
     // One transform at a time.
-    if (IsTransform(id))
+    if (ActionHas(id, kTransform))
         for (const TActionId transform : TransformInterrupts())
             if (QAction* action = Action(transform); action != nullptr && action->isChecked())
                 return;
-    if (id != A::GetPropertyAction)
+    const TLaunchRow& d = ActionRow(id).launch;
+    if (!(d.flags & kKeepsInterrupts))
         UncheckInterruptActions(false);
-    const TLaunch& launch = Launches().at(id);
-    form->PushToolMode(launch.mode, PromptText(launch.prompt));
-    if (id == A::ModeSelectAction) {
+    form->PushToolMode(d.mode, PromptText(LaunchOf(id).prompt));
+    if (d.flags & kDeselectsWhenPushed) {
         form->PageData->DeselectAll();
         form->RedrawView(false);
-        form->PageData->Page->modified = 1;
-        optionFrame_->ShowStrip(optionFrame_->EditPanel);
     }
-    if (std::find(std::begin(kChecksNothing), std::end(kChecksNothing), id) == std::end(kChecksNothing))
+    if (d.flags & kMarksModified)
+        form->PageData->Page->modified = 1;
+    if (d.flags & kCoordinateStrip)
+        optionFrame_->ShowStrip(optionFrame_->EditPanel);
+    if (ActionHas(id, kPressable))
         Check(id, true);
 }
 
@@ -412,11 +272,20 @@ void TDPMainForm::LaunchPromptOnly(TActionId id)
     if (form == nullptr)
         return;
     UncheckInterruptActions(false);
-    form->ShowPrompt(PromptText(kPromptOnly.at(id)));
-    if (id == A::GetAPointAction)
+    form->ShowPrompt(PromptText(ActionRow(id).launch.prompt));
+    TReferencePicks& picks = ReferencePicks();
+    if (id == A::GetAPointAction) {
         Check(A::GetBPointAction, false);
-    if (id == A::GetBPointAction)
+        picks.midpoint = TMidpointPick::WaitsForA;
+    }
+    if (id == A::GetBPointAction) {
         Check(A::GetAPointAction, false);
+        picks.midpoint = TMidpointPick::WaitsForB;
+    }
+    if (id == A::GetCircleSplitPointAction)
+        picks.circle = TCirclePick::SplitPoint;
+    if (id == A::GetCircleCenterPointAction)
+        picks.circle = TCirclePick::Centre;
     Check(id, true);
 }
 
@@ -435,7 +304,8 @@ void TDPMainForm::LaunchShearMove()
     }
     UncheckInterruptActions(false);
     form->DrawShearFrame();
-    form->PushToolMode(kShearMode, PromptText(kShearPrompt));
+    const int mode = ActionRow(A::EditSendanIdouAction).launch.mode;
+    form->PushToolMode(mode, PromptText(LaunchOf(A::EditSendanIdouAction, mode).prompt));
     Check(A::EditSendanIdouAction, true);
 }
 
@@ -456,21 +326,24 @@ void TDPMainForm::LaunchLineSymbols()
         defFolder_.SenHenIndex = setNumber;
     }
     const TLineSymbolSets::Facts facts = sets.ReadSet(defFolder_.SenHenFile, defFolder_.SenHenIndex);
-    const char* linePrompt = "指示線１を指定してください。<L>線分指示";
+    // The set's first step: each mode's prompt is its launcher row's.
+    auto enter = [form](int mode) {
+        form->SetToolMode(mode, PromptText(LaunchOf(A::EditSenhenAction, mode).prompt));
+    };
     bool failed = false;
     if (facts.referenceLines == 1) {
-        form->SetToolMode(tmLineSymbolOnLine, PromptText(linePrompt));
+        enter(tmLineSymbolOnLine);
     } else if (facts.referenceLines == 2) {
-        form->SetToolMode(tmLineSymbolBetweenLines, PromptText(linePrompt));
+        enter(tmLineSymbolBetweenLines);
     } else if (facts.referenceLines != 0) {
         MessageBox(Sjis(u8"変形データファイルに情報が欠如しています。"), Sjis(u8"エラー"), MessageKind::Error);
-        form->SetToolMode(tmSelectShapes, PromptText(ToolRow(tmSelectShapes).launchers.front().prompt));
+        form->SetToolMode(tmSelectShapes, PromptText(LaunchOf(A::ModeSelectShapesAction).prompt));
         Check(A::ModeSelectShapesAction, true);
         failed = true;
     } else if (facts.placementCode >= 760 && facts.placementCode <= 764) {
-        form->SetToolMode(tmLineSymbolAlongPoints, PromptText("配置点を指定してください。<L>任意点又は線分上 <R>検索点"));
+        enter(tmLineSymbolAlongPoints);
     } else {
-        form->SetToolMode(tmLineSymbolAtPoint, PromptText("配置点を指定してください。<L>任意点又は線端 <R>検索点"));
+        enter(tmLineSymbolAtPoint);
     }
     if (!failed) {
         form->PageData->Page->modified = 1;
@@ -509,32 +382,4 @@ void TDPMainForm::LaunchPicturePlacement()
     form->PendingImageHeight = picture.height;
     LaunchSet(A::InsertImageAction);
     AttributeBar().UpdateTextureButton(&doc, picture.entry);
-}
-
-// ------------------------------------------------- the window's own commands
-
-void TDPMainForm::BuildWindowCommands()
-{
-    // Each acts on the active document window and does nothing without one.
-    auto on = [this](TActionId id, std::function<void(TChildForm&)> run) {
-        connect(Action(id), &QAction::triggered, this, [this, run] {
-            if (TChildForm* form = ActiveForm())
-                run(*form);
-        });
-    };
-    on(A::EditUndoAction, [](TChildForm& form) { form.Undo(); });
-    on(A::ShowHomeAction, [](TChildForm& form) { form.FitViewAndRedraw(); });
-    on(A::ShowZoomInAction, [](TChildForm& form) { form.MoveView(TChildForm::TViewMove::ZoomIn, 0.25); });
-    on(A::ShowZoomOutAction, [](TChildForm& form) { form.MoveView(TChildForm::TViewMove::ZoomOut, 0.25); });
-    on(A::ShowMoveRightAction, [](TChildForm& form) { form.MoveView(TChildForm::TViewMove::WindowLeft, 0.25); });
-    on(A::ShowMoveLeftAction, [](TChildForm& form) { form.MoveView(TChildForm::TViewMove::WindowRight, 0.25); });
-    on(A::ShowMoveUpAction, [](TChildForm& form) { form.MoveView(TChildForm::TViewMove::WindowDown, 0.25); });
-    on(A::ShowMoveDownAction, [](TChildForm& form) { form.MoveView(TChildForm::TViewMove::WindowUp, 0.25); });
-    on(A::ShowGridAction, [](TChildForm& form) { form.ToggleGrid(); });
-    on(A::SetGridAction, [](TChildForm& form) { form.GridButtonClick(); });
-    on(A::FileNewPerperSizeAction, [](TChildForm& form) { form.SheetSizeButtonClick(); });
-    // The property editors come with "Property editing by double click";
-    // until then the command only ends what was pending.
-    for (const TActionId id : {A::EditSelectTextAction, A::EditSelectAction})
-        on(id, [this](TChildForm&) { UncheckInterruptActions(false); });
 }

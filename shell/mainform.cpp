@@ -8,6 +8,7 @@
 #include "dialogs/optionframe.h"
 #include "document/pagedata.h"
 #include "editor/childform.h"
+#include "editor/referencepicks.h"
 #include "figures/selectsetting.h"
 #include "shell/attributebar.h"
 #include "shell/documenthost.h"
@@ -149,6 +150,8 @@ TDPMainForm::TDPMainForm(const AnsiString& iniFileName, QWidget* parent)
     });
 
     ReadWindowSettings();
+    // Nothing is pressed yet, so no reference pick waits.
+    ReferencePicks() = TReferencePicks{};
     BuildActions();
     BuildMenus();
     BuildToolbars();
@@ -330,6 +333,10 @@ void TDPMainForm::UncheckInterruptActions(bool checked)
         if (HasAction(id))
             actions_[std::size_t(id)]->setChecked(checked);
     }
+    // The reference picks are interrupts too: popped up, they no longer
+    // wait for the next click.
+    if (!checked)
+        ReferencePicks() = TReferencePicks{};
 }
 
 void TDPMainForm::UncheckReferenceButtons(bool checked)
@@ -338,12 +345,28 @@ void TDPMainForm::UncheckReferenceButtons(bool checked)
         if (HasAction(id))
             actions_[std::size_t(id)]->setChecked(checked);
     }
+    // The B point has no button on the reference toolbar and keeps waiting.
+    if (!checked) {
+        TReferencePicks& picks = ReferencePicks();
+        if (picks.midpoint == TMidpointPick::WaitsForA)
+            picks.midpoint = TMidpointPick::None;
+        picks.circle = TCirclePick::None;
+    }
 }
 
 void TDPMainForm::Check(TActionId id, bool on)
 {
-    if (QAction* action = Action(id))
-        action->setChecked(on);
+    QAction* action = Action(id);
+    if (action == nullptr)
+        return;
+    // A button of the tools' group or of the circle references is pressed
+    // alone in its group.
+    if (on)
+        if (const QActionGroup* group = action->actionGroup())
+            for (QAction* other : group->actions())
+                if (other != action)
+                    other->setChecked(false);
+    action->setChecked(on);
 }
 
 TChildForm* TDPMainForm::ActiveForm() const
@@ -385,12 +408,15 @@ void TDPMainForm::ClearClipboard()
 
 void TDPMainForm::BuildActions()
 {
+    // The groups press one button at a time, but by the launchers' word
+    // (Check), not by Qt's: a launcher that does nothing must leave the
+    // button pressed before it as it was.
     toolGroup_ = new QActionGroup(this);
     toolGroup_->setObjectName(QStringLiteral("ToolGroup100"));
-    toolGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    toolGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
     circleReferenceGroup_ = new QActionGroup(this);
     circleReferenceGroup_->setObjectName(QStringLiteral("CircleReferenceGroup25"));
-    circleReferenceGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    circleReferenceGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
     for (int i = 0; i < kActionIdCount; ++i) {
         const TActionId id = TActionId(i);
         QAction* action = AddAction(id, ActionCaption(id));
@@ -400,61 +426,45 @@ void TDPMainForm::BuildActions()
             continue;
         action->setCheckable(true);
         action->setChecked(ActionStartsChecked(id));
-        // Watched before any group watches it, so that the watch sees a
-        // change before the group answers it.
-        WatchCheckedState(action);
         if (InToolGroup(id))
             toolGroup_->addAction(action);
         else if (InCircleReferenceGroup(id))
             circleReferenceGroup_->addAction(action);
     }
-    const std::pair<TActionId, void (TDPMainForm::*)()> fileCommands[] = {
-        {TActionId::FileNew1, &TDPMainForm::FileNew1Execute},       {TActionId::FileOpen1, &TDPMainForm::FileOpen1Execute},
-        {TActionId::FileSave1, &TDPMainForm::FileSave1Execute},     {TActionId::FileSaveAs1, &TDPMainForm::FileSaveAs1Execute},
-        {TActionId::FileClose1, &TDPMainForm::FileClose1Execute},   {TActionId::FileExit1, &TDPMainForm::FileExit1Execute},
-    };
-    for (const auto& [id, run] : fileCommands)
-        connect(Action(id), &QAction::triggered, this, run);
-    for (const TActionId id : LauncherActions()) {
+    for (const TActionRow& row : ActionRows())
+        if (row.command != nullptr)
+            connect(Action(row.id), &QAction::triggered, this, [this, run = row.command] { run(*this); });
+    const std::vector<TActionId>& launchers = LauncherActions();
+    for (const TActionId id : AllActionIds()) {
+        QAction* action = actions_[std::size_t(id)];
+        if (action == nullptr || !action->isCheckable())
+            continue;
+        const bool launcher = std::binary_search(launchers.begin(), launchers.end(), id);
+        if (launcher || action->actionGroup() == nullptr)
+            continue;
+        // A grouped button that launches nothing presses itself alone.
+        connect(action, &QAction::triggered, this, [this, id](bool checked) {
+            if (checked)
+                Check(id, true);
+        });
+    }
+    for (const TActionId id : launchers) {
         QAction* action = Action(id);
         connect(action, &QAction::triggered, this, [this, action, id](bool checked) {
-            if (action->isCheckable() && !ActionAutoChecks(id))
-                TakeBackOwnToggle(action, checked);
+            // Qt has toggled the check before telling of the trigger. The
+            // launcher presses what it means to and sees the buttons as the
+            // user saw them, so the toggle is taken back first (a launcher
+            // that does nothing leaves every button as it was); a button
+            // that toggles itself keeps its toggle, alone in its group.
+            if (action->isCheckable()) {
+                if (!ActionAutoChecks(id))
+                    action->setChecked(!checked);
+                else if (checked)
+                    Check(id, true);
+            }
             ExecuteLauncher(id);
         });
     }
-    BuildWindowCommands();
-}
-
-void TDPMainForm::WatchCheckedState(QAction* action)
-{
-    const std::size_t i = std::size_t(*ActionIdNamed(action->objectName().toStdString()));
-    seenChecked_[i] = action->isChecked();
-    connect(action, &QAction::changed, this, [this, action, i] {
-        const bool now = action->isChecked();
-        if (now == seenChecked_[i])
-            return;
-        seenChecked_[i] = now;
-        // The group has not answered yet: its pressed action is still the
-        // one before.
-        if (now && action->actionGroup() != nullptr)
-            pressedBefore_[i] = action->actionGroup()->checkedAction();
-    });
-}
-
-void TDPMainForm::TakeBackOwnToggle(QAction* action, bool checkedNow)
-{
-    const std::size_t i = std::size_t(*ActionIdNamed(action->objectName().toStdString()));
-    if (!checkedNow) {
-        action->setChecked(true);
-        return;
-    }
-    QAction* before = pressedBefore_[i];
-    pressedBefore_[i] = nullptr;
-    if (before != nullptr && before != action && action->actionGroup() != nullptr)
-        before->setChecked(true);
-    else
-        action->setChecked(false);
 }
 
 void TDPMainForm::BuildMenus()

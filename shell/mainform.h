@@ -170,10 +170,13 @@ public:
     bool HasAction(TActionId id) const { return actions_[std::size_t(id)] != nullptr; }
     // The action's class (plain or one of the standard kinds).
     TActionClass ActionClass(TActionId id) const { return ActionClassOf(id); }
-    // The tools' radio group and the circle references' group, both
-    // exclusive with none checked allowed.
+    // The tools' group and the circle references' group: at most one
+    // button of each is pressed, none need be.
     QActionGroup* ToolGroup() const { return toolGroup_; }
     QActionGroup* CircleReferenceGroup() const { return circleReferenceGroup_; }
+    // Presses (on) or pops up the action's button; pressed, a button of a
+    // group pops the others of its group up.
+    void Check(TActionId id, bool on);
     // Checks or unchecks every interrupt command's action (measuring, base
     // point, mirror, ...) that the window has.
     void UncheckInterruptActions(bool checked);
@@ -262,13 +265,6 @@ public:
     bool ActionUpdatesAttached() const;
     std::uint32_t UpdateTick() const { return updateTick_; }
     bool UpdateToggle() const { return updateToggle_; }
-    // The buttons that need a document (references, attributes, the
-    // commands on the whole document).
-    void EnableDocumentButtons(bool on);
-    // The edit toolbar's buttons for a selection in the window, and with
-    // none (paste follows the clipboard).
-    void EnableSelectionButtons(TChildForm& form, bool on);
-    void DisableSelectionButtons(bool on);
     // Gives every action that has a button image its image, and its caption
     // as its tooltip.
     void ApplyActionGlyphs();
@@ -306,12 +302,6 @@ private:
     bool MayReplace(const QMdiSubWindow& window, const AnsiString& target);
     QAction* AddAction(TActionId id, const char* caption);
     void BuildOptionBar();
-    void BuildWindowCommands();
-    // A pressed button's own toggling is taken back before its launcher
-    // runs, so that a launcher that does nothing leaves every button as it
-    // was.
-    void TakeBackOwnToggle(QAction* action, bool checkedNow);
-    void WatchCheckedState(QAction* action);
     // fromOptionBar: the circle or rectangle tool entered with the values
     // typed on the bar kept.
     void LaunchSet(TActionId id, bool fromOptionBar = false);
@@ -322,7 +312,6 @@ private:
     void LaunchPicturePlacement();
     void ShowStripOf(TActionId id, unsigned flags);
     void ShowNoDocumentMessage();
-    void Check(TActionId id, bool on);
 
     AnsiString iniFileName_;
     TDocumentHost* host_ = nullptr;
@@ -337,10 +326,6 @@ private:
     std::unique_ptr<TActionGlyphPainting> glyphPainting_;
     QActionGroup* toolGroup_ = nullptr;
     QActionGroup* circleReferenceGroup_ = nullptr;
-    // Each action's checked state as last seen, and its group's pressed
-    // action before its last change, for TakeBackOwnToggle.
-    std::array<bool, kActionIdCount> seenChecked_{};
-    std::array<QAction*, kActionIdCount> pressedBefore_{};
     TOptionFrame* optionFrame_ = nullptr;
     std::unique_ptr<TOptionFrameHostImpl> optionFrameHost_;
     std::unique_ptr<TClipboardLists> clipboard_;
@@ -373,7 +358,6 @@ private:
     void RunEnablingRules();
     void SetEnabledIfMade(TActionId id, bool on);
     bool ClipboardHoldsFigures();
-    void ApplySelectionButtons(bool on, bool groupSelected);
     QTimer* updateTimer_ = nullptr;
     std::uint32_t updateTick_ = 0;
     bool updateToggle_ = false;

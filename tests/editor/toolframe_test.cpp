@@ -8,6 +8,7 @@
 #include "editor/tools_line.h"
 
 #include "editor/overlaymarks.h"
+#include "editor/referencepicks.h"
 #include "editor/toolmode.h"
 #include "figures/enko.h"
 #include "platform/colortext.h"
@@ -155,10 +156,11 @@ TEST_F(ToolFrameTest, ARightClickNearALineEndTakesTheEnd)
 TEST_F(ToolFrameTest, AnArmedAPointTakesTheFirstClickAndTheNextEntersTheMidpoint)
 {
     form->SetToolMode(tmLineStart, Sjis(kStart));
-    clipHost.checked[TActionId::GetAPointAction] = true;
+    ReferencePicks().midpoint = TMidpointPick::WaitsForA;
     Click(10, 10);
     EXPECT_EQ(ToolMode, tmLineStart);
     EXPECT_EQ(Prompt(), Sjis(kBPoint));
+    EXPECT_EQ(ReferencePicks().midpoint, TMidpointPick::WaitsForB);
     EXPECT_TRUE(clipHost.checked[TActionId::GetBPointAction]);
     EXPECT_FALSE(clipHost.checked[TActionId::GetAPointAction]);
 
@@ -166,6 +168,7 @@ TEST_F(ToolFrameTest, AnArmedAPointTakesTheFirstClickAndTheNextEntersTheMidpoint
     EXPECT_EQ(ToolMode, tmLineEnd);
     EXPECT_EQ(form->State<TLineToolState>().a.x, 15);
     EXPECT_EQ(form->State<TLineToolState>().a.y, 20);
+    EXPECT_EQ(ReferencePicks().midpoint, TMidpointPick::None);
     EXPECT_FALSE(clipHost.checked[TActionId::GetAPointAction]);
     EXPECT_FALSE(clipHost.checked[TActionId::GetBPointAction]);
 

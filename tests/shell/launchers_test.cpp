@@ -8,6 +8,8 @@
 #include "dialogs/optionframe.h"
 #include "document/pagedata.h"
 #include "editor/childform.h"
+#include "editor/referencepicks.h"
+#include "editor/tooltable.h"
 #include "editor/toolmode.h"
 #include "figures/selectsetting.h"
 #include "figures/sen.h"
@@ -798,6 +800,96 @@ TEST_F(LauncherTest, TheBarSpansItsHostSoAWideStripIsNotCut)
     QCoreApplication::processEvents();
     EXPECT_EQ(bar->width(), host->width());
     main_->hide();
+}
+
+}  // namespace
+
+namespace {
+
+// A launcher row of the tool table whose action's row launches nothing
+// leaves its button dead; an action row naming a mode that its action does
+// not enter starts the wrong tool.
+TEST(ActionRowsTest, TheActionRowsAndTheToolTablesLaunchersNameEachOther)
+{
+    for (const TActionRow& row : ActionRows()) {
+        SCOPED_TRACE(std::string(ActionName(row.id)));
+        switch (row.launch.kind) {
+        case TLaunchKind::None: break;
+        case TLaunchKind::PromptOnly:
+            EXPECT_NE(row.launch.prompt, nullptr);
+            EXPECT_EQ(row.launch.mode, -1);
+            break;
+        case TLaunchKind::Tool:
+        case TLaunchKind::ShearMove:
+        case TLaunchKind::LineSymbols:
+        case TLaunchKind::PicturePlacement: {
+            ASSERT_GE(row.launch.mode, 0);
+            const auto& launchers = ToolRow(row.launch.mode).launchers;
+            EXPECT_TRUE(std::any_of(launchers.begin(), launchers.end(),
+                                    [&row](const TToolLauncher& l) { return l.action == row.id; }));
+            break;
+        }
+        }
+    }
+    for (const int mode : ToolTable().Modes())
+        for (const TToolLauncher& launcher : ToolRow(mode).launchers) {
+            SCOPED_TRACE(std::string(ActionName(launcher.action)) + " in mode " + std::to_string(mode));
+            EXPECT_NE(ActionRow(launcher.action).launch.kind, TLaunchKind::None);
+            EXPECT_NE(launcher.prompt, nullptr);
+        }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LauncherTest, AReferencePickWaitsForTheNextClickAsLongAsItsButtonIsPressed)
+{
+    TChildForm* form = OpenDocument();
+    ASSERT_NE(form, nullptr);
+    main_->Action(A::DrawLineAction)->trigger();
+    main_->Action(A::GetAPointAction)->trigger();
+    EXPECT_EQ(ReferencePicks().midpoint, TMidpointPick::WaitsForA);
+    main_->Action(A::GetBPointAction)->trigger();
+    EXPECT_EQ(ReferencePicks().midpoint, TMidpointPick::WaitsForB);
+    main_->Action(A::GetCircleCenterPointAction)->trigger();
+    EXPECT_EQ(ReferencePicks().circle, TCirclePick::Centre);
+    // The centre pick is an interrupt that pops the B point's button up.
+    EXPECT_EQ(ReferencePicks().midpoint, TMidpointPick::None);
+    main_->Action(A::GetCircleSplitPointAction)->trigger();
+    EXPECT_EQ(ReferencePicks().circle, TCirclePick::SplitPoint);
+    EXPECT_FALSE(main_->Action(A::GetCircleCenterPointAction)->isChecked());
+    // Another tool pops every reference button up, and no pick waits.
+    main_->Action(A::GetAPointAction)->trigger();
+    main_->Action(A::DrawCircleAction)->trigger();
+    EXPECT_EQ(ReferencePicks().midpoint, TMidpointPick::None);
+    EXPECT_EQ(ReferencePicks().circle, TCirclePick::None);
+    EXPECT_EQ(Checked(), std::vector<A>{A::DrawCircleAction});
+}
+
+}  // namespace
+
+namespace {
+
+// Qt's groups do not press one button at a time any more; the window does.
+TEST_F(LauncherTest, AButtonOfAGroupIsPressedAloneWhoeverPressesIt)
+{
+    TChildForm* form = OpenDocument();
+    ASSERT_NE(form, nullptr);
+    main_->Action(A::DrawLineAction)->trigger();
+    // A select mode taken up again by the document window.
+    TActionHost& host = *windows_;
+    host.SetActionChecked(A::ModeSelectShapesAction, true);
+    EXPECT_EQ(Checked(), std::vector<A>{A::ModeSelectShapesAction});
+    // A grouped button that launches nothing, pressed by the user.
+    ASSERT_TRUE(main_->Action(A::EditPropertyAction)->isEnabled());
+    main_->Action(A::EditPropertyAction)->trigger();
+    EXPECT_EQ(Checked(), std::vector<A>{A::EditPropertyAction});
+    // The circle references.
+    main_->Action(A::GetCircleSplitPointAction)->trigger();
+    host.SetActionChecked(A::GetCircleCenterPointAction, true);
+    EXPECT_FALSE(main_->Action(A::GetCircleSplitPointAction)->isChecked());
+    EXPECT_TRUE(main_->Action(A::GetCircleCenterPointAction)->isChecked());
 }
 
 }  // namespace

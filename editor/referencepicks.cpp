@@ -1,0 +1,7 @@
+#include "editor/referencepicks.h"
+
+TReferencePicks& ReferencePicks()
+{
+    static TReferencePicks picks;
+    return picks;
+}
