@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 #include <optional>
 #include <type_traits>
 
@@ -35,11 +36,13 @@ class TZukei;
 
 // A tool family's state between clicks: the points and values its steps
 // keep (a start point, a sweep decided by the cursor, a reference segment).
-// Each family derives its own record in its own file; the window holds one
-// record at a time (TToolContext::State) and forgets it with the picks when
-// the document goes (undo, replacement, closing). A record holds values
-// only: a figure a step keeps is a pick of TToolPicks, which forgets it
-// when the document frees it.
+// Each family derives its own record in its own file; the window keeps one
+// record per family (TToolContext::State), so that an interrupt of another
+// family (a measure, a base point) leaves the interrupted tool's points as
+// they were, and forgets them all with the picks when the document goes
+// (undo, replacement, closing). A record holds values only: a figure a step
+// keeps is a pick of TToolPicks, which forgets it when the document frees
+// it.
 class TToolState {
 public:
     virtual ~TToolState() = default;
@@ -52,27 +55,29 @@ public:
     TToolContext& operator=(const TToolContext&) = delete;
 
     // --------------------------------------------------- the family's state
-    // The current family's record; a fresh one when the slot holds none or
-    // another family's.
+    // The family's record; a fresh one the first time the family asks
+    // (and after the records were forgotten).
     template <class T>
     T& State()
     {
         static_assert(std::is_base_of_v<TToolState, T>);
-        if (T* held = dynamic_cast<T*>(state_.get()))
-            return *held;
-        auto made = std::make_unique<T>();
-        T& record = *made;
-        state_ = std::move(made);
-        return record;
+        for (const std::unique_ptr<TToolState>& held : states_)
+            if (T* record = dynamic_cast<T*>(held.get()))
+                return *record;
+        return static_cast<T&>(*states_.emplace_back(std::make_unique<T>()));
     }
-    // The record, or null when the slot holds none of this family's.
+    // The record, or null when this family has none.
     template <class T>
     const T* StateIfHeld() const
     {
-        return dynamic_cast<const T*>(state_.get());
+        for (const std::unique_ptr<TToolState>& held : states_)
+            if (const T* record = dynamic_cast<const T*>(held.get()))
+                return record;
+        return nullptr;
     }
-    // The record forgotten (with the picks, when the document goes).
-    void ForgetToolState() { state_.reset(); }
+    // Every family's record forgotten (with the picks, when the document
+    // goes).
+    void ForgetToolState() { states_.clear(); }
 
     // ------------------------------------------ what the window shares
     // The figures the tools hold between clicks, and their values.
@@ -182,7 +187,7 @@ protected:
     ~TToolContext() = default;
 
 private:
-    std::unique_ptr<TToolState> state_;
+    std::vector<std::unique_ptr<TToolState>> states_;
 };
 
 // --------------------------------------------- the two-click skeleton

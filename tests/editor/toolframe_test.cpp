@@ -585,3 +585,35 @@ TEST_F(ChildFormTest, AValueWrittenBackThroughTheToolContextReachesTheOptionBar)
 }
 
 }  // namespace
+
+namespace {
+
+struct TFirstFamilyState : TToolState {
+    XY a{};
+};
+struct TSecondFamilyState : TToolState {
+    XY a{};
+};
+
+// An interrupt of another family keeps its points in its own record: the
+// interrupted tool finds its own as it left them, and the document going
+// forgets them all.
+TEST_F(ChildFormTest, EachFamilyKeepsItsOwnRecordUntilTheDocumentGoes)
+{
+    auto form = MakeForm();
+    TToolContext& tool = *form;
+    tool.State<TFirstFamilyState>().a = XY{1, 2};
+    EXPECT_EQ(tool.StateIfHeld<TSecondFamilyState>(), nullptr);
+    tool.State<TSecondFamilyState>().a = XY{3, 4};
+    EXPECT_EQ(tool.State<TFirstFamilyState>().a.x, 1);
+    EXPECT_EQ(tool.State<TFirstFamilyState>().a.y, 2);
+    ASSERT_NE(tool.StateIfHeld<TSecondFamilyState>(), nullptr);
+    EXPECT_EQ(tool.StateIfHeld<TSecondFamilyState>()->a.x, 3);
+
+    tool.ForgetToolState();
+    EXPECT_EQ(tool.StateIfHeld<TFirstFamilyState>(), nullptr);
+    EXPECT_EQ(tool.StateIfHeld<TSecondFamilyState>(), nullptr);
+    EXPECT_EQ(tool.State<TFirstFamilyState>().a.x, 0);
+}
+
+}  // namespace
