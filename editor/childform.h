@@ -548,7 +548,6 @@ public:
     // the tool context's).
     TALine OffsetSegment{};
     XY DeformFrame[4]{};         // the free deformation's source corners
-    XY MeasurePoints[2]{};     // the length and angle queries' points
     double RoofCutCounts[2]{};  // mitre counts at the roof edge's ends
     int UndoLevels = 4;
     // The caption of the last snapshot taken; shown nowhere.

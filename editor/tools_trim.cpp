@@ -1,14 +1,18 @@
 // Lines changed where they are: the V-trim of two lines to their corner,
 // or a chamfer or a rounding of it; the trim of one line to the foot of a
 // point. And the offset line: a parallel copy of a line, an edge or an arc,
-// or the band polygon between an edge and its copy.
+// or the band polygon between an edge and its copy. The points the steps
+// keep between clicks are the family's record, TTrimToolState
+// (editor/tools_trim.h); the picked lines and arc are picks.
 
-#include "editor/childform.h"
+#include "editor/tools_trim.h"
+
 #include "editor/tools.h"
 
 #include "document/pagedata.h"
 #include "editor/rubberband.h"
 #include "figures/enko.h"
+#include "figures/layers.h"
 #include "figures/sen.h"
 #include "geometry/lineedit.h"
 #include "geometry/measures.h"
@@ -71,69 +75,89 @@ void TakeEnds(TSen& line, const TALine& ends)
 
 // The step's point; a search for a line's middle or an arc's centre writes
 // the picks, so the picked edge is kept through it.
-std::optional<XY> TakePointKeepingPicks(TChildForm& form, const TToolPoint& point, int mode, const char8_t* prompt)
+std::optional<XY> TakePointKeepingPicks(TToolContext& tool, const TToolPoint& point)
 {
-    const TALine segment = form.Picks.Segment;
-    TEnko* enko = form.Picks.Enko;
-    const int kind = form.Picks.CurveKind;
-    std::optional<XY> p = form.TakeStepPoint(point, mode, prompt);
-    form.Picks.Segment = segment;
-    form.Picks.Enko = enko;
-    form.Picks.CurveKind = kind;
+    const TALine segment = tool.Picks.Segment;
+    TEnko* enko = tool.Picks.Enko;
+    const int kind = tool.Picks.CurveKind;
+    std::optional<XY> p = tool.TakeStepPoint(point);
+    tool.Picks.Segment = segment;
+    tool.Picks.Enko = enko;
+    tool.Picks.CurveKind = kind;
     return p;
+}
+
+// What the previews read: the family's points and the picked line or arc;
+// the offset copy is theirs to write.
+TRubberBandScratch* TrimBand(TToolContext& tool, TRubberBandInput& in)
+{
+    TTrimToolState& state = tool.State<TTrimToolState>();
+    in.a = state.a;
+    in.b = state.b;
+    in.pickedSegment = tool.Picks.Segment;
+    in.pickedCurveKind = tool.Picks.CurveKind;
+    in.pickedEnko = tool.Picks.Enko;
+    return &state.band;
 }
 
 // A figure the trims add beside the lines they change: page attributes, in
 // the write layer, not selected.
-void AddUnselected(TChildForm& form, TZukei* figure)
+void AddUnselected(TToolContext& tool, TZukei* figure)
 {
     std::unique_ptr<TZukei> owned(figure);
-    TGLayar* layer = form.PageData->CurrentLayer();
+    TPageData& doc = tool.Document();
+    TGLayar* layer = doc.CurrentLayer();
     if (layer == nullptr)
         return;
-    figure->CopyAttributes(form.PageData->Page.get());
+    figure->CopyAttributes(doc.Page.get());
     figure->SetSelected(false);
-    figure->UpdateBounds(form.PageData->Reference.get());
+    figure->UpdateBounds(doc.Reference.get());
     layer->AddChild(owned.release());
 }
 
-// First the line, then the second line; the left button only.
-void EditVTrimMouseUp(TChildForm& form, const TToolPoint& point)
+// The V-trim: first the line, then the second line; the left button
+// only.
+void VTrimFirstClick(TToolContext& tool, const TToolPoint& point)
 {
     if (point.button != Qt::LeftButton)
         return;
-    const QPoint at = form.ToolPixel(point);
-    if (ToolMode == tmVTrimFirst) {
-        if (!form.FindSenAt(at.x(), at.y())) {
-            form.ShowCursorHint(at.x(), at.y(), Sjis(kNoLine));
-            return;
-        }
-        form.PageData->DeselectAll();
-        form.Picks.Segment = AscendingInX(*form.Picks.Sen);
-        form.SetToolStep(tmVTrimSecond, Sjis(kPromptLine2));
-        SetInputPointA(form, point.world);
-        form.EnableUndo(true);
-        form.EnableRedo(false);
+    const QPoint at = tool.ToolPixel(point);
+    if (!tool.FindSenAt(at.x(), at.y())) {
+        tool.ShowCursorHint(at.x(), at.y(), Sjis(kNoLine));
         return;
     }
+    tool.Document().DeselectAll();
+    tool.Picks.Segment = AscendingInX(*tool.Picks.Sen);
+    tool.SetToolStep(tmVTrimSecond);
+    tool.State<TTrimToolState>().a = point.world;
+    tool.EnableUndo(true);
+    tool.EnableRedo(false);
+}
+
+void VTrimSecondClick(TToolContext& tool, const TToolPoint& point)
+{
+    if (point.button != Qt::LeftButton)
+        return;
+    const QPoint at = tool.ToolPixel(point);
     // The first line went with the document (an undo, a replacement).
-    if (form.Picks.Sen.get() == nullptr) {
-        form.SetToolStep(tmVTrimFirst, Sjis(kPromptLine1));
+    if (tool.Picks.Sen.get() == nullptr) {
+        tool.SetToolStep(tmVTrimFirst);
         return;
     }
-    if (!form.FindSecondSenAt(at.x(), at.y())) {
-        form.ShowCursorHint(at.x(), at.y(), Sjis(kNoLine));
+    if (!tool.FindSecondSenAt(at.x(), at.y())) {
+        tool.ShowCursorHint(at.x(), at.y(), Sjis(kNoLine));
         return;
     }
-    form.PushUndo(Sjis(u8"Ｖトリム"));
-    TSen& first = *form.Picks.Sen;
-    TSen& second = *form.Picks.Sen2;
+    tool.PushUndo(Sjis(u8"Ｖトリム"));
+    TSen& first = *tool.Picks.Sen;
+    TSen& second = *tool.Picks.Sen2;
     const TALine line1 = AscendingInX(first);
     const TALine line2 = AscendingInX(second);
-    SetInputPointB(form, point.world);
-    const XY a = InputPointA(form), b = point.world;
-    const TOptionValues& o = form.OptionValues();
-    const double length = o.trimLength / form.WriteLayerScale();
+    TTrimToolState& state = tool.State<TTrimToolState>();
+    state.b = point.world;
+    const XY a = state.a, b = point.world;
+    const TOptionValues& o = tool.OptionValues();
+    const double length = o.trimLength / tool.WriteLayerScale();
     TALine out1, out2, chamfer;
     TAArc arc;
     bool done = false;
@@ -154,7 +178,7 @@ void EditVTrimMouseUp(TChildForm& form, const TToolPoint& point)
     TakeEnds(first, out1);
     TakeEnds(second, out2);
     if (length > 0.0 && !o.trimRChamfer) {
-        AddUnselected(form, new TSen(chamfer.x1, chamfer.y1, chamfer.x2, chamfer.y2));
+        AddUnselected(tool, new TSen(chamfer.x1, chamfer.y1, chamfer.x2, chamfer.y2));
     } else if (length > 0.0) {
         auto* rounding = new TEnko();
         rounding->SetX(arc.cx);
@@ -165,99 +189,103 @@ void EditVTrimMouseUp(TChildForm& form, const TToolPoint& point)
         rounding->SetTiltAngle(arc.rotation * kDegree);
         rounding->SetRatio(1.0);
         rounding->SetFullCircle(0);
-        AddUnselected(form, rounding);
+        AddUnselected(tool, rounding);
     }
-    TGroup* defs = form.PageData->Reference.get();
+    TGroup* defs = tool.Document().Reference.get();
     first.UpdateBounds(defs);
     second.UpdateBounds(defs);
-    form.PageData->FiguresEdited(TList{&first, &second});
-    form.RedrawView(true);
-    form.SetToolStep(tmVTrimFirst, Sjis(kPromptLine1));
+    tool.Document().FiguresEdited(TList{&first, &second});
+    tool.RedrawView(true);
+    tool.SetToolStep(tmVTrimFirst);
 }
 
-// The line, then the point whose foot it is cut or stretched to; either
-// button.
-void EditTrimMouseUp(TChildForm& form, const TToolPoint& point)
+// The trim: the line, then the point whose foot it is cut or stretched
+// to; either button.
+void TrimFirstClick(TToolContext& tool, const TToolPoint& point)
 {
-    if (ToolMode == tmTrimFirst) {
-        if (point.button != Qt::LeftButton && point.button != Qt::RightButton)
-            return;
-        const QPoint at = form.ToolPixel(point);
-        if (!form.FindSenAt(at.x(), at.y())) {
-            form.ShowCursorHint(at.x(), at.y(), Sjis(kNoSegment));
-            return;
-        }
-        form.PageData->DeselectAll();
-        form.Picks.Segment = EndsOf(*form.Picks.Sen);
-        form.SetToolStep(tmTrimTo, Sjis(kPromptStretchTo));
-        SetInputPointA(form, point.world);
-        form.EnableUndo(true);
-        form.EnableRedo(false);
+    if (point.button != Qt::LeftButton && point.button != Qt::RightButton)
+        return;
+    const QPoint at = tool.ToolPixel(point);
+    if (!tool.FindSenAt(at.x(), at.y())) {
+        tool.ShowCursorHint(at.x(), at.y(), Sjis(kNoSegment));
         return;
     }
-    if (form.Picks.Sen.get() == nullptr) {
-        form.SetToolStep(tmTrimFirst, Sjis(kPromptLine1));
+    tool.Document().DeselectAll();
+    tool.Picks.Segment = EndsOf(*tool.Picks.Sen);
+    tool.SetToolStep(tmTrimTo);
+    tool.State<TTrimToolState>().a = point.world;
+    tool.EnableUndo(true);
+    tool.EnableRedo(false);
+}
+
+void TrimToClick(TToolContext& tool, const TToolPoint& point)
+{
+    if (tool.Picks.Sen.get() == nullptr) {
+        tool.SetToolStep(tmTrimFirst);
         return;
     }
-    const std::optional<XY> p = TakePointKeepingPicks(form, point, tmTrimTo, kPromptStretchTo);
+    const std::optional<XY> p = TakePointKeepingPicks(tool, point);
     if (!p)
         return;
-    form.PushUndo(Sjis(u8"トリム"));
-    SetInputPointB(form, *p);
-    const XY a = InputPointA(form);
+    tool.PushUndo(Sjis(u8"トリム"));
+    TTrimToolState& state = tool.State<TTrimToolState>();
+    state.b = *p;
+    const XY a = state.a;
     // The side of the first click is kept: the cut is handed its mirror
     // image through the point.
     const XY away{2.0 * p->x - a.x, 2.0 * p->y - a.y};
-    TSen& line = *form.Picks.Sen;
+    TSen& line = *tool.Picks.Sen;
     TALine out;
     if (!TrimLine(EndsOf(line), out, away.x, away.y, p->x, p->y) || !Finite(out)) {
         ShowMessage(Sjis(kTrimFailed));
         return;
     }
     TakeEnds(line, out);
-    line.UpdateBounds(form.PageData->Reference.get());
-    form.PageData->FiguresEdited(TList{&line});
-    form.RedrawView(true);
-    form.SetToolStep(tmTrimFirst, Sjis(kPromptLine1));
+    line.UpdateBounds(tool.Document().Reference.get());
+    tool.Document().FiguresEdited(TList{&line});
+    tool.RedrawView(true);
+    tool.SetToolStep(tmTrimFirst);
 }
 
-// The edge (a straight one, or an arc, which wins when both are near), then
-// the side and, without a distance on the strip, the distance.
-void EditDrawOffsetMouseUp(TChildForm& form, const TToolPoint& point)
+// The offset: the edge (a straight one, or an arc, which wins when both
+// are near), then the side and, without a distance on the strip, the
+// distance.
+void OffsetPickClick(TToolContext& tool, const TToolPoint& point)
 {
-    if (ToolMode == tmOffsetPick) {
-        if (point.button != Qt::LeftButton && point.button != Qt::RightButton)
-            return;
-        const QPoint at = form.ToolPixel(point);
-        form.PageData->DeselectAll();
-        form.Picks.CurveKind = 0;
-        if (form.FindLineAt(at.x(), at.y(), true) && Finite(form.Picks.Segment)) {
-            form.Picks.CurveKind = 1;
-            form.SetToolStep(tmOffsetSide, Sjis(kPromptSide));
-        }
-        if (form.FindEnkoAt(at.x(), at.y())) {
-            form.Picks.CurveKind = 2;
-            form.SetToolStep(tmOffsetSide, Sjis(kPromptSide));
-        }
-        form.EnableUndo(true);
-        form.EnableRedo(false);
+    if (point.button != Qt::LeftButton && point.button != Qt::RightButton)
         return;
+    const QPoint at = tool.ToolPixel(point);
+    tool.Document().DeselectAll();
+    tool.Picks.CurveKind = 0;
+    if (tool.FindLineAt(at.x(), at.y(), true) && Finite(tool.Picks.Segment)) {
+        tool.Picks.CurveKind = 1;
+        tool.SetToolStep(tmOffsetSide);
     }
-    const int kind = form.Picks.CurveKind;
+    if (tool.FindEnkoAt(at.x(), at.y())) {
+        tool.Picks.CurveKind = 2;
+        tool.SetToolStep(tmOffsetSide);
+    }
+    tool.EnableUndo(true);
+    tool.EnableRedo(false);
+}
+
+void OffsetSideClick(TToolContext& tool, const TToolPoint& point)
+{
+    const int kind = tool.Picks.CurveKind;
     if (kind != 1 && kind != 2) {
-        form.SetToolStep(tmOffsetPick, Sjis(kPromptEdge));
+        tool.SetToolStep(tmOffsetPick);
         return;
     }
-    const std::optional<XY> p = TakePointKeepingPicks(form, point, tmOffsetSide, kPromptSide);
+    const std::optional<XY> p = TakePointKeepingPicks(tool, point);
     if (!p)
         return;
-    const TOptionValues& o = form.OptionValues();
+    const TOptionValues& o = tool.OptionValues();
     // A left click takes the strip's distance; a right click passes
     // through the point it found.
     const bool typed = point.button == Qt::LeftButton && o.lineOffset > 0.0;
-    const double scale = form.WriteLayerScale();
+    const double scale = tool.WriteLayerScale();
     if (kind == 1) {
-        const TALine edge = form.Picks.Segment;
+        const TALine edge = tool.Picks.Segment;
         XY foot;
         FootOfPerpendicular(edge, foot.x, foot.y, p->x, p->y);
         const double d = typed ? o.lineOffset / scale : PointDistanceRaw(p->x, p->y, foot.x, foot.y);
@@ -270,16 +298,16 @@ void EditDrawOffsetMouseUp(TChildForm& form, const TToolPoint& point)
             ShowMessage(Sjis(kOffsetFailed));
             return;
         }
-        form.PushUndo(Sjis(u8"複線"));
+        tool.PushUndo(Sjis(u8"複線"));
         if (o.drawAsPolygon) {
-            form.AddPolygonFromPoints(band, 4);
-        } else if (form.PlaceToolFigure(new TSen(copy.x1, copy.y1, copy.x2, copy.y2), true)) {
-            form.SetBasePointTo((copy.x1 + copy.x2) * 0.5, (copy.y1 + copy.y2) * 0.5);
+            tool.AddPolygonFromPoints(band, 4);
+        } else if (tool.PlaceToolFigure(new TSen(copy.x1, copy.y1, copy.x2, copy.y2), true)) {
+            tool.SetBasePointTo((copy.x1 + copy.x2) * 0.5, (copy.y1 + copy.y2) * 0.5);
         }
     } else {
-        const TEnko* picked = form.Picks.Enko;
+        const TEnko* picked = tool.Picks.Enko;
         if (picked == nullptr) {
-            form.SetToolStep(tmOffsetPick, Sjis(kPromptEdge));
+            tool.SetToolStep(tmOffsetPick);
             return;
         }
         const TAArc arc = MakeTAEllipse(picked->GetX(), picked->GetY(), picked->GetRadius(), picked->GetRatio(),
@@ -301,17 +329,17 @@ void EditDrawOffsetMouseUp(TChildForm& form, const TToolPoint& point)
         copy->SetRatio(picked->GetRatio());
         copy->SetFullCircle(picked->GetFullCircle());
         // A radius grown too large has a box beyond what coordinates hold.
-        if (!form.ToolFigureIsFinite(copy.get())) {
+        if (!tool.ToolFigureIsFinite(copy.get())) {
             ShowMessage(Sjis(kOffsetFailed));
             return;
         }
-        form.PushUndo(Sjis(u8"複線"));
+        tool.PushUndo(Sjis(u8"複線"));
         TEnko* placed = copy.get();
-        if (form.PlaceToolFigure(copy.release(), false))
-            form.SetBasePointTo(placed->left + placed->width / 2.0, placed->top + placed->height / 2.0);
+        if (tool.PlaceToolFigure(copy.release(), false))
+            tool.SetBasePointTo(placed->left + placed->width / 2.0, placed->top + placed->height / 2.0);
     }
-    form.RedrawView(false);
-    form.SetToolStep(tmOffsetPick, Sjis(kPromptEdge));
+    tool.RedrawView(false);
+    tool.SetToolStep(tmOffsetPick);
 }
 
 }  // namespace
@@ -320,27 +348,34 @@ void RegisterTrimTools(TToolTable& t)
 {
     t.Add(tmVTrimFirst)
         .Set(TActionId::EditVTrimAction, kPromptLine1, TOptionStrip::Trim)
+        .Prompt(kPromptLine1)
         .UndoRestores()
-        .Click(EditVTrimMouseUp);
+        .Click(VTrimFirstClick);
     t.Add(tmVTrimSecond)
-        .Band(TRubberKind::TrimPick)
+        .Prompt(kPromptLine2)
+        .Band(TRubberKind::TrimPick, TrimBand)
         .StepsBackTo(tmVTrimFirst, kPromptLine1, true)
-        .Click(EditVTrimMouseUp);
+        .Click(VTrimSecondClick);
     t.Add(tmTrimFirst)
         .Set(TActionId::EditTrimAction, kPromptLine1, TOptionStrip::LineEdit)
+        .Prompt(kPromptLine1)
         .UndoRestores()
-        .Click(EditTrimMouseUp);
+        .Click(TrimFirstClick);
     t.Add(tmTrimTo)
-        .Band(TRubberKind::TrimPick)
+        .Prompt(kPromptStretchTo)
+        .Band(TRubberKind::TrimPick, TrimBand)
         .StepsBackTo(tmTrimFirst, kPromptLine1, true)
-        .Click(EditTrimMouseUp);
+        .Click(TrimToClick);
 
+    // The launcher asks for a line; the step, come back to, for an edge.
     t.Add(tmOffsetPick)
         .Set(TActionId::EditDrawOffsetAction, kPromptLine1, TOptionStrip::Offset)
+        .Prompt(kPromptEdge)
         .UndoRestores()
-        .Click(EditDrawOffsetMouseUp);
+        .Click(OffsetPickClick);
     t.Add(tmOffsetSide)
-        .Band(TRubberKind::Offset)
+        .Prompt(kPromptSide)
+        .Band(TRubberKind::Offset, TrimBand)
         .StepsBackTo(tmOffsetPick, kPromptEdge, true)
-        .Click(EditDrawOffsetMouseUp);
+        .Click(OffsetSideClick);
 }
