@@ -41,8 +41,6 @@ void TChildForm::TakeWindowBandPoints(TRubberBandInput& in) const
     in.pickedArc = Picks.Arc;
     in.measure[0] = MeasurePoints[0];
     in.measure[1] = MeasurePoints[1];
-    in.roofCuts[0] = RoofCutCounts[0];
-    in.roofCuts[1] = RoofCutCounts[1];
     // Only what Picks forgets with its figures.
     in.pickedPolygon = Picks.Polygon;
     in.pickedEnko = Picks.Enko;

@@ -82,6 +82,12 @@ TToolRow& TToolRow::BandOnRedrawOnly(TRubberKind kind)
     return *this;
 }
 
+TToolRow& TToolRow::BandOnRedrawOnly(TRubberKind kind, TToolBandPoints points)
+{
+    bandPoints = points;
+    return BandOnRedrawOnly(kind);
+}
+
 TToolRow& TToolRow::UndoRestores()
 {
     undo = TToolUndo::RestoreDocument;

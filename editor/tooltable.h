@@ -206,6 +206,7 @@ struct TToolRow {
     // The same, the points read from the family's state by points.
     TToolRow& Band(TRubberKind kind, TToolBandPoints points);
     TToolRow& BandOnRedrawOnly(TRubberKind kind);
+    TToolRow& BandOnRedrawOnly(TRubberKind kind, TToolBandPoints points);
     TToolRow& UndoRestores();
     TToolRow& UndoEndsInterrupt();
     TToolRow& UndoStepsTo(int mode, const char8_t* prompt, bool redraw, bool resetUndo);

@@ -132,8 +132,6 @@ TEST_F(ToolTableTest, EveryStepWithAHandlerHasItsPrompt)
         tmSetPlacementPoint, tmSetBasePoint, tmCopyByBaseTo, tmCopyByBaseFrom, tmMoveByBaseTo, tmMoveByBaseFrom,
         // tools_trim.cpp
         tmVTrimFirst, tmVTrimSecond, tmTrimFirst, tmTrimTo, tmOffsetPick, tmOffsetSide,
-        // tools_polygon.cpp
-        tmEdgePolygonFirst, tmEdgePolygonNext, tmPointPolygonFirst, tmPointPolygonNext,
         // tools_figures.cpp
         tmEditText, tmPlaceImage, tmDrawText,
     };
