@@ -542,7 +542,6 @@ public:
     // The tools' values between clicks (the picks and the point lists are
     // the tool context's).
     TALine OffsetSegment{};
-    XY DeformFrame[4]{};         // the free deformation's source corners
     XY MeasurePoints[2]{};     // the length and angle queries' points
     int UndoLevels = 4;
     // The caption of the last snapshot taken; shown nowhere.

@@ -46,10 +46,8 @@ void TChildForm::TakeWindowBandPoints(TRubberBandInput& in) const
     in.pickedEnko = Picks.Enko;
     in.pickedVertexIndex = Picks.VertexIndex;
     in.pickedLines = Picks.Lines.data();
-    for (int i = 0; i < 4; ++i) {
-        in.deformFrame[i] = DeformFrame[i];
+    for (int i = 0; i < 4; ++i)
         in.shearBox[i] = ShearBox[i];
-    }
     in.shearBase = ShearBaseHandle;
     in.shearPlacement = ShearPlacementHandle;
 }
