@@ -218,11 +218,6 @@ public:
     // The paint-box pixel of a tool point (its press pixel, or its world
     // point mapped for a typed one).
     QPoint ToolPixel(const TToolPoint& point) const override;
-    // The builder that the polygon by points ends with (Enter, the start
-    // point clicked again, the buffer full): a polygon of the buffer's
-    // points. Too few or too many points are refused with a message and
-    // leave the points as they were.
-    void FinishPolygonInput();
     // The text tools: the dialog's lines placed as texts with their first
     // anchor at (x, y) (text non-empty: the dialog's memo takes it first),
     // and the picked text at (x, y) holding text rewritten with the first
@@ -547,8 +542,6 @@ public:
     // The tools' values between clicks (the picks and the point lists are
     // the tool context's).
     TALine OffsetSegment{};
-    XY DeformFrame[4]{};         // the free deformation's source corners
-    double RoofCutCounts[2]{};  // mitre counts at the roof edge's ends
     int UndoLevels = 4;
     // The caption of the last snapshot taken; shown nowhere.
     AnsiString LastUndoCaption;

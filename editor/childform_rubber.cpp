@@ -39,17 +39,13 @@ void TChildForm::TakeWindowBandPoints(TRubberBandInput& in) const
     in.pickedSegment = Picks.Segment;
     in.pickedCurveKind = Picks.CurveKind;
     in.pickedArc = Picks.Arc;
-    in.roofCuts[0] = RoofCutCounts[0];
-    in.roofCuts[1] = RoofCutCounts[1];
     // Only what Picks forgets with its figures.
     in.pickedPolygon = Picks.Polygon;
     in.pickedEnko = Picks.Enko;
     in.pickedVertexIndex = Picks.VertexIndex;
     in.pickedLines = Picks.Lines.data();
-    for (int i = 0; i < 4; ++i) {
-        in.deformFrame[i] = DeformFrame[i];
+    for (int i = 0; i < 4; ++i)
         in.shearBox[i] = ShearBox[i];
-    }
     in.shearBase = ShearBaseHandle;
     in.shearPlacement = ShearPlacementHandle;
 }

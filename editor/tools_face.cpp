@@ -2,21 +2,44 @@
 // coordinates. Their click handlers come with the work that builds these
 // tools.
 
-#include "editor/tooltable.h"
+#include "editor/toolcontext.h"
 #include "editor/tools.h"
+
+namespace {
+
+// What the previews read: the corners entered so far, as the window
+// shares them with the tools.
+TRubberBandScratch* FaceBand(TToolContext& tool, TRubberBandInput& in)
+{
+    in.a = InputPointA(tool);
+    in.b = InputPointB(tool);
+    in.c = XY{tool.InputPoints[4], tool.InputPoints[5]};
+    return nullptr;
+}
+
+}  // namespace
 
 void RegisterFaceTools(TToolTable& t)
 {
-    t.Add(tmFaceStart).Set(TActionId::DrawFaceAction, kPromptStart, TOptionStrip::Face).Band(TRubberKind::Blank).UndoRestores();
-    t.Add(tmFaceEnd).Band(TRubberKind::BoxAtBoxAngle).UndoStepsTo(tmFaceStart, kPromptStart, true, true);
+    t.Add(tmFaceStart)
+        .Set(TActionId::DrawFaceAction, kPromptStart, TOptionStrip::Face)
+        .Band(TRubberKind::Blank, FaceBand)
+        .UndoRestores();
+    t.Add(tmFaceEnd).Band(TRubberKind::BoxAtBoxAngle, FaceBand).UndoStepsTo(tmFaceStart, kPromptStart, true, true);
 
     t.Add(tmQuadFaceFirst)
         .Set(TActionId::Draw4PFaceAction, kPromptStart, TOptionStrip::Face)
-        .Band(TRubberKind::Blank)
+        .Band(TRubberKind::Blank, FaceBand)
         .UndoRestores();
-    t.Add(tmQuadFaceSecond).Band(TRubberKind::QuadFaceSecond).UndoStepsTo(tmQuadFaceFirst, kPromptStart, true, true);
-    t.Add(tmQuadFaceThird).Band(TRubberKind::QuadFaceThird).UndoStepsTo(tmQuadFaceSecond, kPromptNext, true, true);
-    t.Add(tmQuadFaceFourth).Band(TRubberKind::QuadFaceFourth).UndoStepsTo(tmQuadFaceThird, kPromptNext, true, true);
+    t.Add(tmQuadFaceSecond)
+        .Band(TRubberKind::QuadFaceSecond, FaceBand)
+        .UndoStepsTo(tmQuadFaceFirst, kPromptStart, true, true);
+    t.Add(tmQuadFaceThird)
+        .Band(TRubberKind::QuadFaceThird, FaceBand)
+        .UndoStepsTo(tmQuadFaceSecond, kPromptNext, true, true);
+    t.Add(tmQuadFaceFourth)
+        .Band(TRubberKind::QuadFaceFourth, FaceBand)
+        .UndoStepsTo(tmQuadFaceThird, kPromptNext, true, true);
 
     t.Add(tmFaceRotate).Set(TActionId::DrawFaceRotateAction, u8"面を指定してください。<L>回転", TOptionStrip::Face);
 }

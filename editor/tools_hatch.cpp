@@ -2,26 +2,39 @@
 // ends the outline with come with the work that builds the tool; what Enter
 // and Undo do to the outline is here.
 
-#include "editor/childform.h"
+#include "editor/toolcontext.h"
 #include "editor/tools.h"
 
 #include "platform/encoding.h"
 
+#include <algorithm>
+
 namespace {
 
-void FillOutline(TChildForm& form, const TToolRow& row)
+// What the preview reads: the outline's points as the window shares them
+// with the tools.
+TRubberBandScratch* HatchBand(TToolContext& tool, TRubberBandInput& in)
 {
-    row.Finish(form);
-    form.SetToolStep(tmHatchFirst, Sjis(kPromptStart));
+    in.a = InputPointA(tool);
+    in.b = InputPointB(tool);
+    in.multi = tool.InputBuffer;
+    in.multiCount = std::clamp(tool.InputBufferCount, 0, 50);
+    return nullptr;
+}
+
+void FillOutline(TToolContext& tool, const TToolRow& row)
+{
+    row.Finish(tool);
+    tool.SetToolStep(tmHatchFirst);
 }
 
 // The outline keeps its start point twice: the first entered point is
 // never taken back.
-void StepOutlineBack(TChildForm& form)
+void StepOutlineBack(TToolContext& tool)
 {
-    if (form.InputBufferCount > 1) {
-        --form.InputBufferCount;
-        form.SetToolMode(tmHatchNext, Sjis(kPromptNext));
+    if (tool.InputBufferCount > 1) {
+        --tool.InputBufferCount;
+        tool.SetToolMode(tmHatchNext, Sjis(ToolRow(tmHatchNext).prompt));
     }
 }
 
@@ -29,9 +42,10 @@ void StepOutlineBack(TChildForm& form)
 
 void RegisterHatchTools(TToolTable& t)
 {
-    t.Add(tmHatchFirst).Set(TActionId::DrawHatchAction, kPromptStart, TOptionStrip::LineEdit).UndoRestores();
+    t.Add(tmHatchFirst).Set(TActionId::DrawHatchAction, kPromptStart, TOptionStrip::LineEdit).Prompt(kPromptStart).UndoRestores();
     t.Add(tmHatchNext)
-        .Band(TRubberKind::Hatch)
+        .Prompt(kPromptNext)
+        .Band(TRubberKind::Hatch, HatchBand)
         .ActivationStepsTo(tmHatchFirst, kPromptStart, true, true)
         .UndoStepsBy(StepOutlineBack)
         .OnEnter(FillOutline);

@@ -2,79 +2,130 @@
 // enclosed areas and convex hulls; glue margins and roof joints. The
 // polygons by points and by edges and the polygon builder they end with
 // are here; the other tools' click handlers come with the work that builds
-// them.
+// them. The points the steps keep between clicks are the family's record,
+// TPolygonToolState (editor/tools_polygon.h).
 
-#include "editor/childform.h"
+#include "editor/tools_polygon.h"
+
 #include "editor/tools.h"
 
-#include "document/pagedata.h"
-#include "figures/layers.h"
-#include "figures/polygon.h"
 #include "geometry/intersections.h"
 #include "geometry/measures.h"
 #include "platform/encoding.h"
-#include "platform/numtext.h"
 #include "platform/prompter.h"
-#include "render/mixstream.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr const char8_t* kFirstEdge = u8"開始辺を指定してください。<L>辺指定";
-constexpr const char8_t* kNextFirstEdge = u8"開始辺を指定してください。<L>辺指示";
+
+// The builder that Enter, the start closed again or the full list ends the
+// polygons by points and by edges with: a polygon through the window's
+// point list. Too few or too many points are refused with a message and
+// leave the points as they were.
+void FinishPolygonInput(TToolContext& tool)
+{
+    const int n = tool.InputBufferCount;
+    if (n < 3 || n > 49) {
+        ShowMessage(Sjis(u8"ポイント数が２以下５０以上のポリゴンは作成できません。"));
+        return;
+    }
+    std::vector<XY> points(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        points[std::size_t(i)] = XY{tool.InputBuffer[i].x, tool.InputBuffer[i].y};
+    if (!FinitePoints(points.data(), n)) {
+        tool.ReportToolFailure();
+        return;
+    }
+    tool.PushUndo(Sjis(u8"ポリゴン"));
+    tool.AddPolygonFromPoints(points.data(), n);
+}
+
+// What the previews of the polygons by points and by edges read: the
+// family's points, the window's point list and the picked edges. The
+// scratch the previews write is the family's.
+TRubberBandScratch* PolygonBand(TToolContext& tool, TRubberBandInput& in)
+{
+    TPolygonToolState& state = tool.State<TPolygonToolState>();
+    in.a = state.a;
+    in.b = state.b;
+    in.multi = tool.InputBuffer;
+    in.multiCount = std::clamp(tool.InputBufferCount, 0, 50);
+    in.pickedLines = tool.Picks.Lines.data();
+    return &state.band;
+}
+
+// What the previews of the steps whose clicks later work builds read: the
+// points and figures the window shares with the tools, and the family's
+// roof cuts.
+TRubberBandScratch* SharedPointsBand(TToolContext& tool, TRubberBandInput& in)
+{
+    TPolygonToolState& state = tool.State<TPolygonToolState>();
+    in.a = InputPointA(tool);
+    in.b = InputPointB(tool);
+    in.c = XY{tool.InputPoints[4], tool.InputPoints[5]};
+    in.multi = tool.InputBuffer;
+    in.multiCount = std::clamp(tool.InputBufferCount, 0, 50);
+    in.pickedSegment = tool.Picks.Segment;
+    in.pickedPolygon = tool.Picks.Polygon;
+    in.pickedLines = tool.Picks.Lines.data();
+    in.roofCuts[0] = state.roofCuts[0];
+    in.roofCuts[1] = state.roofCuts[1];
+    return &state.band;
+}
 
 // The polygon by points: every click a vertex; the start point clicked
 // again, Enter or the full list builds it.
-void DrawTenPolygonMouseUp(TChildForm& form, const TToolPoint& point)
+void PointPolygonFirstClick(TToolContext& tool, const TToolPoint& point)
 {
-    if (ToolMode == tmPointPolygonFirst) {
-        const std::optional<XY> p = form.TakeBasePointStepPoint(point);
-        if (!p)
-            return;
-        form.BeginFigureInput(point);
-        SetInputPointA(form, *p);
-        SetInputPointB(form, *p);
-        form.InputBufferCount = 0;
-        AppendInputPoint(form, *p);
-        form.SetToolStep(tmPointPolygonNext, Sjis(kPromptNext));
+    const std::optional<XY> p = tool.TakeBasePointStepPoint(point);
+    if (!p)
         return;
-    }
-    if (ToolMode != tmPointPolygonNext)
-        return;
-    if (form.InputBufferCount > 49) {
+    tool.BeginFigureInput(point);
+    TPolygonToolState& state = tool.State<TPolygonToolState>();
+    state.a = state.b = *p;
+    tool.InputBufferCount = 0;
+    AppendInputPoint(tool, *p);
+    tool.SetToolStep(tmPointPolygonNext);
+}
+
+void PointPolygonNextClick(TToolContext& tool, const TToolPoint& point)
+{
+    if (tool.InputBufferCount > 49) {
         // The list is full: the last point goes, the rest is built. Here
         // and below the next step comes before the build, so that a
         // build that fails leaves its word in the prompt area.
-        form.InputBufferCount = 49;
-        form.SetToolStep(tmPointPolygonFirst, Sjis(kPromptStart));
-        form.FinishPolygonInput();
+        tool.InputBufferCount = 49;
+        tool.SetToolStep(tmPointPolygonFirst);
+        FinishPolygonInput(tool);
         return;
     }
-    const std::optional<XY> p = TakeLaterPoint(form, point);
+    const std::optional<XY> p = TakeLaterPoint(tool, point);
     if (!p)
         return;
-    form.InputInProgress = false;
-    SetInputPointB(form, *p);
-    const XY a = InputPointA(form);
-    if (PointDistance(a.x, a.y, p->x, p->y) < 1e-6) {
-        form.SetToolStep(tmPointPolygonFirst, Sjis(kPromptStart));
-        form.FinishPolygonInput();
+    tool.InputInProgress = false;
+    TPolygonToolState& state = tool.State<TPolygonToolState>();
+    state.b = *p;
+    if (PointDistance(state.a.x, state.a.y, p->x, p->y) < 1e-6) {
+        tool.SetToolStep(tmPointPolygonFirst);
+        FinishPolygonInput(tool);
         return;
     }
-    AppendInputPoint(form, *p);
-    form.SetToolStep(tmPointPolygonNext, Sjis(kPromptNextOrEnd));
+    AppendInputPoint(tool, *p);
+    tool.SetToolStep(tmPointPolygonNext);
 }
 
 // The crossing of two picked edges as infinite lines into vertex slot.
-bool CrossEdges(TChildForm& form, int edge, int previous, int slot)
+bool CrossEdges(TToolContext& tool, int edge, int previous, int slot)
 {
     double x = 0.0, y = 0.0, t = 0.0;
-    const auto& lines = form.Picks.Lines;
+    const auto& lines = tool.Picks.Lines;
     if (!IntersectLinesParam(x, y, t, lines[std::size_t(edge)], lines[std::size_t(previous)]))
         return false;
-    form.InputBuffer[slot] = XYZ{x, y, 0.0};
+    tool.InputBuffer[slot] = XYZ{x, y, 0.0};
     return true;
 }
 
@@ -83,67 +134,80 @@ bool SameLine(const TALine& a, const TALine& b)
     return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
 }
 
+// The prompt asking for the polygon's count-th edge: its row's, the count
+// in place of "%1".
+AnsiString EdgePrompt(int count)
+{
+    std::string text = ToolRow(tmEdgePolygonNext).prompt;
+    const std::size_t at = text.find("%1");
+    if (at != std::string::npos)
+        text.replace(at, 2, std::to_string(count));
+    return Sjis(text);
+}
+
 // The polygon by edges: every click picks a line; the vertices are the
 // crossings of successive edges, the last one that of the last edge with
 // the first.
-void DrawSenPolygonMouseUp(TChildForm& form, const TToolPoint& point)
+void EdgePolygonFirstClick(TToolContext& tool, const TToolPoint& point)
 {
     if (point.button != Qt::LeftButton && point.button != Qt::RightButton)
         return;
-    const QPoint pixel = form.ToolPixel(point);
-    auto& lines = form.Picks.Lines;
-    if (ToolMode == tmEdgePolygonFirst) {
-        if (!form.FindLineAt(pixel.x(), pixel.y(), false))
-            return;
-        lines.fill(TALine{});
-        std::fill(std::begin(form.InputBuffer), std::end(form.InputBuffer), XYZ{});
-        lines[0] = form.Picks.Segment;
-        form.BeginFigureInput(point);
-        SetInputPointA(form, point.world);
-        form.InputBufferCount = 1;
-        form.SetToolStep(tmEdgePolygonNext, Sjis(u8"第 1 辺を指定してください。<L>辺指示"));
+    const QPoint pixel = tool.ToolPixel(point);
+    if (!tool.FindLineAt(pixel.x(), pixel.y(), false))
         return;
-    }
-    if (ToolMode != tmEdgePolygonNext)
+    auto& lines = tool.Picks.Lines;
+    lines.fill(TALine{});
+    std::fill(std::begin(tool.InputBuffer), std::end(tool.InputBuffer), XYZ{});
+    lines[0] = tool.Picks.Segment;
+    tool.BeginFigureInput(point);
+    tool.State<TPolygonToolState>().a = point.world;
+    tool.InputBufferCount = 1;
+    tool.SetToolStep(tmEdgePolygonNext);
+}
+
+void EdgePolygonNextClick(TToolContext& tool, const TToolPoint& point)
+{
+    if (point.button != Qt::LeftButton && point.button != Qt::RightButton)
         return;
-    int& count = form.InputBufferCount;
+    const QPoint pixel = tool.ToolPixel(point);
+    auto& lines = tool.Picks.Lines;
+    int& count = tool.InputBufferCount;
     if (count >= 50) {
         count = 49;
-        form.SetToolStep(tmEdgePolygonFirst, Sjis(kNextFirstEdge));
-        form.FinishPolygonInput();
+        tool.SetToolStep(tmEdgePolygonFirst);
+        FinishPolygonInput(tool);
         return;
     }
-    if (count < 1 || !form.FindLineAt(pixel.x(), pixel.y(), false))
+    if (count < 1 || !tool.FindLineAt(pixel.x(), pixel.y(), false))
         return;
-    lines[std::size_t(count)] = form.Picks.Segment;
-    if (!CrossEdges(form, count, count - 1, count - 1)) {
+    lines[std::size_t(count)] = tool.Picks.Segment;
+    if (!CrossEdges(tool, count, count - 1, count - 1)) {
         ShowMessage(Sjis(u8"交点が計算できませんでした。"));
         return;
     }
     if (SameLine(lines[std::size_t(count)], lines[0])) {
         // The start edge again: its crossing with the last edge closes it.
-        form.SetToolStep(tmEdgePolygonFirst, Sjis(kNextFirstEdge));
-        form.FinishPolygonInput();
-        form.EnableUndo(false);
-        form.EnableRedo(false);
-        form.InputInProgress = false;
+        tool.SetToolStep(tmEdgePolygonFirst);
+        FinishPolygonInput(tool);
+        tool.EnableUndo(false);
+        tool.EnableRedo(false);
+        tool.InputInProgress = false;
         return;
     }
-    form.RubberA = form.RubberB = form.RubberCursor = pixel;
-    SetInputPointA(form, XY{form.InputBuffer[count - 1].x, form.InputBuffer[count - 1].y});
+    tool.RubberA = tool.RubberB = tool.RubberCursor = pixel;
+    tool.State<TPolygonToolState>().a = XY{tool.InputBuffer[count - 1].x, tool.InputBuffer[count - 1].y};
     ++count;
-    form.SetToolStep(tmEdgePolygonNext, Sjis(u8"第 ") + IntToStr(count) +
-                                            Sjis(u8" 辺を指定してください。<L>辺指示  <Enter>又は開始辺を指定で終了"));
-    form.EnableUndo(false);
-    form.EnableRedo(false);
+    tool.SetToolStep(tmEdgePolygonNext, EdgePrompt(count));
+    tool.EnableUndo(false);
+    tool.EnableRedo(false);
 }
 
 // Enter in the edge polygon: its last vertex is where the last picked edge
 // crosses the first; without a crossing the polygon cannot close.
-void CloseEdgePolygon(TChildForm& form, const TToolRow& row)
+void CloseEdgePolygon(TToolContext& tool, const TToolRow& row)
 {
-    const int n = form.InputBufferCount;
-    const auto& lines = form.Picks.Lines;
+    const int n = tool.InputBufferCount;
+    const auto& lines = tool.Picks.Lines;
     double x = 0.0, y = 0.0, t = 0.0;
     const bool crossing = n >= 1 && n <= 50 && n - 1 < int(lines.size()) &&
                           IntersectLinesParam(x, y, t, lines[std::size_t(n - 1)], lines[0]);
@@ -151,82 +215,72 @@ void CloseEdgePolygon(TChildForm& form, const TToolRow& row)
         ShowMessage(Sjis(u8"ポリゴンをクローズできませんでした。"));
         return;
     }
-    form.InputBuffer[n - 1].x = x;
-    form.InputBuffer[n - 1].y = y;
-    form.SetToolStep(tmEdgePolygonFirst, Sjis(kNextFirstEdge));
-    row.Finish(form);
+    tool.InputBuffer[n - 1].x = x;
+    tool.InputBuffer[n - 1].y = y;
+    tool.SetToolStep(tmEdgePolygonFirst);
+    row.Finish(tool);
 }
 
-void ClosePointPolygon(TChildForm& form, const TToolRow& row)
+void ClosePointPolygon(TToolContext& tool, const TToolRow& row)
 {
-    form.SetToolStep(tmPointPolygonFirst, Sjis(kPromptStart));
-    row.Finish(form);
+    tool.SetToolStep(tmPointPolygonFirst);
+    row.Finish(tool);
 }
 
-void StepEdgePolygonBack(TChildForm& form)
+// Undo in the edge polygon: the last edge goes; back at the first step,
+// with the prompt the step back shows, when no more than the start edge is
+// left.
+void StepEdgePolygonBack(TToolContext& tool)
 {
-    const AnsiString later = Sjis(u8"第 ") + IntToStr(form.InputBufferCount) +
-                             Sjis(u8" 辺を指定してください。<L>辺指示  <Enter>又は開始辺を指定で終了");
-    form.StepMultiPointBack(tmEdgePolygonFirst, reinterpret_cast<const char*>(kFirstEdge), later, false);
+    const std::optional<TToolStepBack>& back = ToolRow(tmEdgePolygonNext).activation;
+    tool.StepMultiPointBack(tmEdgePolygonFirst, back ? back->prompt : ToolRow(tmEdgePolygonFirst).prompt,
+                            EdgePrompt(tool.InputBufferCount), false);
 }
-
-void FinishPolygon(TChildForm& form) { form.FinishPolygonInput(); }
 
 }  // namespace
-
-void TChildForm::FinishPolygonInput()
-{
-    const int n = InputBufferCount;
-    if (n < 3 || n > 49) {
-        ShowMessage(Sjis(u8"ポイント数が２以下５０以上のポリゴンは作成できません。"));
-        return;
-    }
-    std::vector<XY> points(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        points[std::size_t(i)] = XY{InputBuffer[i].x, InputBuffer[i].y};
-    if (!FinitePoints(points.data(), n)) {
-        ReportToolFailure();
-        return;
-    }
-    PushUndo(Sjis(u8"ポリゴン"));
-    AddPolygonFromPoints(points.data(), n);
-}
 
 void RegisterPolygonTools(TToolTable& t)
 {
     t.Add(tmRectPolygonStart).Set(TActionId::DrawRectPolygonAction, kPromptStart, TOptionStrip::Polygon).UndoRestores();
     t.Add(tmRectPolygonEnd)
-        .Band(TRubberKind::BoxAtPolygonAngle)
+        .Band(TRubberKind::BoxAtPolygonAngle, SharedPointsBand)
         .StepsBackTo(tmRectPolygonStart, kPromptStart, true);
 
     t.Add(tmBandPolygonStart).Set(TActionId::DrawPlygonLineAction, kPromptStart, TOptionStrip::PolygonLine).UndoRestores();
     t.Add(tmBandPolygonEnd)
-        .Band(TRubberKind::Band)
+        .Band(TRubberKind::Band, SharedPointsBand)
         .StepsBackTo(tmBandPolygonStart, kPromptStart, true);
 
     t.Add(tmEdgePolygonFirst)
         .Set(TActionId::DrawSenPolygonAction, kFirstEdge, TOptionStrip::Polygon)
+        .Prompt(u8"開始辺を指定してください。<L>辺指示")
         .UndoRestores()
-        .Click(DrawSenPolygonMouseUp);
+        .Click(EdgePolygonFirstClick);
+    // Its prompt counts the edges: the count stands for "%1".
     t.Add(tmEdgePolygonNext)
-        .Band(TRubberKind::EdgePolygon)
+        .Prompt(u8"第 %1 辺を指定してください。<L>辺指示  <Enter>又は開始辺を指定で終了")
+        .EnteredWith(u8"第 1 辺を指定してください。<L>辺指示")
+        .Band(TRubberKind::EdgePolygon, PolygonBand)
         .ActivationStepsTo(tmEdgePolygonFirst, kFirstEdge, true, true)
         .UndoStepsBy(StepEdgePolygonBack)
-        .Click(DrawSenPolygonMouseUp)
+        .Click(EdgePolygonNextClick)
         .OnEnter(CloseEdgePolygon)
-        .FinishedBy(FinishPolygon);
+        .FinishedBy(FinishPolygonInput);
 
     t.Add(tmPointPolygonFirst)
         .Set(TActionId::DrawTenPolygonAction, u8"点を指定してください。<L>任意点 <R>検索点", TOptionStrip::Polygon)
+        .Prompt(kPromptStart)
         .UndoRestores()
-        .Click(DrawTenPolygonMouseUp);
+        .Click(PointPolygonFirstClick);
     t.Add(tmPointPolygonNext)
-        .Band(TRubberKind::PointPolygon)
+        .Prompt(kPromptNextOrEnd)
+        .EnteredWith(kPromptNext)
+        .Band(TRubberKind::PointPolygon, PolygonBand)
         .ActivationStepsTo(tmPointPolygonFirst, kPromptStart, true, true)
-        .UndoStepsBy([](TChildForm& form) { StepPointsBack(form, tmPointPolygonFirst); })
-        .Click(DrawTenPolygonMouseUp)
+        .UndoStepsBy([](TToolContext& tool) { StepPointsBack(tool, tmPointPolygonFirst); })
+        .Click(PointPolygonNextClick)
         .OnEnter(ClosePointPolygon)
-        .FinishedBy(FinishPolygon);
+        .FinishedBy(FinishPolygonInput);
 
     t.Add(tmOffsetPolygon)
         .Set(TActionId::DrawOffsetPolygonAction, u8"オフセットを作るポリゴンを指定してください。<L>後ろに作成 <R>前に作成",
@@ -236,25 +290,25 @@ void RegisterPolygonTools(TToolTable& t)
     constexpr const char8_t* kLine = u8"線分を指定してください。<L>線分指定";
     t.Add(tmOffsetBandPick).Set(TActionId::DrawOffsetSenPolygonAction, kLine, TOptionStrip::PolyOffset).UndoRestores();
     t.Add(tmOffsetBandSide)
-        .Band(TRubberKind::OffsetStrip)
+        .Band(TRubberKind::OffsetStrip, SharedPointsBand)
         .StepsBackTo(tmOffsetBandPick, kLine, true);
 
     t.Add(tmTwoPointBandFirst).Set(TActionId::DrawOffsetSenPolygon2Action, kPromptPoint1, TOptionStrip::PolyOffset).UndoRestores();
     t.Add(tmTwoPointBandSecond)
-        .Band(TRubberKind::HandleAtFirst)
+        .Band(TRubberKind::HandleAtFirst, SharedPointsBand)
         .StepsBackTo(tmTwoPointBandFirst, kPromptPoint1, true);
     t.Add(tmTwoPointBandSide)
-        .Band(TRubberKind::OffsetStrip)
+        .Band(TRubberKind::OffsetStrip, SharedPointsBand)
         .StepsBackTo(tmTwoPointBandSecond, kPromptPoint2, false);
 
     t.Add(tmCutPolygonPick)
         .Set(TActionId::DrawCutPolygonAction, u8"切断するポリゴンを指定してください。<L>ポリゴン指示", TOptionStrip::Polygon)
         .UndoRestores();
     t.Add(tmCutLineStart)
-        .Band(TRubberKind::PolygonOutline)
+        .Band(TRubberKind::PolygonOutline, SharedPointsBand)
         .UndoStepsTo(tmCutPolygonPick, u8"切断するポリゴンを指定してください。<L>ポリゴン指示", true, true);
     t.Add(tmCutLineEnd)
-        .Band(TRubberKind::CutLine)
+        .Band(TRubberKind::CutLine, SharedPointsBand)
         .UndoStepsTo(tmCutLineStart, u8"切断線の始点を指定してください。<L>任意点 <R>検索点", true, true);
 
     t.Add(tmEnclosedAreaPolygon)
@@ -267,37 +321,37 @@ void RegisterPolygonTools(TToolTable& t)
         .AlsoBy(TActionId::EditOrPolygonAction, u8"合成するポリゴン１を指定してください。<L>ポリゴン指示", TOptionStrip::Polygon)
         .UndoRestores();
     t.Add(tmOrPolygonSecond)
-        .Band(TRubberKind::PolygonOutline)
+        .Band(TRubberKind::PolygonOutline, SharedPointsBand)
         .UndoStepsTo(tmOrPolygonFirst, u8"OR合成するポリゴン１を指定してください。<L>ポリゴン指示", true, true);
     t.Add(tmAndPolygonFirst)
         .Set(TActionId::DrawAndPolygonAction, u8"ＡＮＤ合成するポリゴン１を指定してください。<L>ポリゴン指示",
              TOptionStrip::Polygon)
         .UndoRestores();
     t.Add(tmAndPolygonSecond)
-        .Band(TRubberKind::PolygonOutline)
+        .Band(TRubberKind::PolygonOutline, SharedPointsBand)
         .UndoStepsTo(tmAndPolygonFirst, u8"AND合成するポリゴン１を指定してください。<L>ポリゴン指示", true, true);
 
     t.Add(tmConvexHullStart).Set(TActionId::DrawConvexHullPolygonAction, kPromptStart, TOptionStrip::Polygon).UndoRestores();
     t.Add(tmConvexHullEnd)
-        .Band(TRubberKind::BoxAtPolygonAngle)
+        .Band(TRubberKind::BoxAtPolygonAngle, SharedPointsBand)
         .StepsBackTo(tmConvexHullStart, kPromptStart, true);
 
     // Glue margins on an edge and between two points, and the roof joint;
     // no control of the main window starts them yet.
     t.Add(tmGlueTabEdge).Set(TActionId::DrawNorisiroAction, kPromptEdge, TOptionStrip::Unchanged).UndoRestores();
     t.Add(tmGlueTabSide)
-        .Band(TRubberKind::GlueTab)
+        .Band(TRubberKind::GlueTab, SharedPointsBand)
         .StepsBackTo(tmGlueTabEdge, kPromptEdge, true);
     t.Add(tmGlueTabPoint1).Set(TActionId::DrawNorisiro2Action, kPromptPoint1, TOptionStrip::Unchanged).UndoRestores();
     // Its handle shows only when the band is redrawn.
     t.Add(tmGlueTabPoint2)
-        .BandOnRedrawOnly(TRubberKind::HandleAtFirst)
+        .BandOnRedrawOnly(TRubberKind::HandleAtFirst, SharedPointsBand)
         .StepsBackTo(tmGlueTabPoint1, kPromptPoint1, true);
     t.Add(tmGlueTabPointsSide)
-        .Band(TRubberKind::GlueTab)
+        .Band(TRubberKind::GlueTab, SharedPointsBand)
         .StepsBackTo(tmGlueTabPoint2, kPromptPoint2, false);
     t.Add(tmRoofJointEdge).Set(TActionId::DrawYanetomeAction, kPromptEdge, TOptionStrip::Unchanged).UndoRestores();
     t.Add(tmRoofJointSide)
-        .Band(TRubberKind::RoofJoint)
+        .Band(TRubberKind::RoofJoint, SharedPointsBand)
         .StepsBackTo(tmRoofJointEdge, kPromptEdge, true);
 }

@@ -130,8 +130,6 @@ TEST_F(ToolTableTest, EveryStepWithAHandlerHasItsPrompt)
         tmRangeSelectStart, tmRangeSelectEnd, tmSelectShapes, tmSelectGroups, tmSelectPointArea, tmSelectMembers,
         // tools_transform.cpp
         tmSetPlacementPoint, tmSetBasePoint, tmCopyByBaseTo, tmCopyByBaseFrom, tmMoveByBaseTo, tmMoveByBaseFrom,
-        // tools_polygon.cpp
-        tmEdgePolygonFirst, tmEdgePolygonNext, tmPointPolygonFirst, tmPointPolygonNext,
         // tools_figures.cpp
         tmEditText, tmPlaceImage, tmDrawText,
     };

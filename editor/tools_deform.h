@@ -1,0 +1,12 @@
+#pragma once
+// The state the deformation family (editor/tools_deform.cpp) keeps between
+// clicks: polygon vertices moved, the parametric stretch and the free
+// deformation.
+
+#include "editor/toolcontext.h"
+#include "geometry/records.h"
+
+struct TDeformToolState : TToolState {
+    // The free deformation's source frame, corner by corner.
+    XY frame[4]{};
+};
