@@ -401,11 +401,9 @@ public:
     int RubberPenMode = 4;
     // The shear tool's frame over the shown picture: the box of the
     // selection with its eight handles, the base handle filled blue and the
-    // placement handle framed blue (ShearBox, ShearBaseHandle,
-    // ShearPlacementHandle). The shear tool's rubber band is this frame.
+    // placement handle framed blue (the transform family's record). The
+    // shear tool's rubber band is this frame.
     void DrawShearFrame();
-    double ShearBox[4]{};  // x1, y1, x2, y2
-    XY ShearBaseHandle{}, ShearPlacementHandle{};
 
     // ------------------------------------------- picking and selection
     // Picks reach 6 pixels around the cursor: that distance in world units.
@@ -458,7 +456,7 @@ public:
     void RestoreSelectionDrag();
     void RestoreNodeDrag();
     void RestoreResizeFrames();
-    void FinishSelectionDrag(double dx, double dy);
+    void FinishSelectionDrag(double dx, double dy) override;
     void FinishSelectOneDrag(double dx, double dy);
     void FinishGroupDrag(double dx, double dy);
     void FinishPointAreaDrag(double dx, double dy);
@@ -478,6 +476,8 @@ public:
     // point over a fresh copy of the picture; DragLast becomes the point.
     void DragPlacement(int sx, int sy);
     void DragMoveByBase(int sx, int sy);
+    // DragStart and DragLast at the base point, the preview drawn there.
+    void BeginMoveByBase(const XY& base) override;
     // Start placing the placement list at a paint-box point: figures or a
     // block; nothing while the list is empty.
     void BeginFigurePlacement(int sx, int sy);
@@ -487,8 +487,8 @@ public:
     // Numeric move and copy of the selection about the base point with the
     // move/copy angle and scales (the move and copy tools), and the plain
     // shift of the selection (no undo step, no redraw, no constraint).
-    void MoveSelectionBy(double dx, double dy);
-    void CopySelectionBy(double dx, double dy);
+    void MoveSelectionBy(double dx, double dy) override;
+    void CopySelectionBy(double dx, double dy) override;
     void OffsetSelection(double dx, double dy);
 
     // ------------------------------------------------ path-node drag

@@ -158,6 +158,19 @@ public:
     virtual void ResetUndoIfAtStart() = 0;
     virtual void RedrawView(bool rerender) = 0;
 
+    // -------------------------------------------------- the selection
+    // The selection moved by an offset held to the option bar's move
+    // direction, as a drag of it ends.
+    virtual void FinishSelectionDrag(double dx, double dy) = 0;
+    // The move and copy by base point: the selection (or the clipboard's
+    // copy of it) moved by an offset about the base point with the move
+    // angle and scales, each under its own snapshot.
+    virtual void MoveSelectionBy(double dx, double dy) = 0;
+    virtual void CopySelectionBy(double dx, double dy) = 0;
+    // The preview of the move by base point begun at the base point: the
+    // selection drawn there, following the cursor from here on.
+    virtual void BeginMoveByBase(const XY& base) = 0;
+
     // ---------------------------------------------------------- finders
     // Picks reach 6 pixels around the cursor: that distance in world units.
     virtual double PickTolerance() const = 0;

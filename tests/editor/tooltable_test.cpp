@@ -128,8 +128,6 @@ TEST_F(ToolTableTest, EveryStepWithAHandlerHasItsPrompt)
     const std::set<int> promptsNotYetInRows = {
         // tools_select.cpp
         tmRangeSelectStart, tmRangeSelectEnd, tmSelectShapes, tmSelectGroups, tmSelectPointArea, tmSelectMembers,
-        // tools_transform.cpp
-        tmSetPlacementPoint, tmSetBasePoint, tmCopyByBaseTo, tmCopyByBaseFrom, tmMoveByBaseTo, tmMoveByBaseFrom,
         // tools_trim.cpp
         tmVTrimFirst, tmVTrimSecond, tmTrimFirst, tmTrimTo, tmOffsetPick, tmOffsetSide,
         // tools_polygon.cpp
