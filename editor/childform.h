@@ -95,7 +95,7 @@ public:
     void FormDeactivate();
     AnsiString UpdatePaperCaption(double width, double height, double scale);
     AnsiString UpdateGridCaption(double pitchX, double pitchY);
-    bool RefreshLayerTabs();
+    bool RefreshLayerTabs() override;
     void ShowPrompt(const AnsiString& text) override;
     void ShowCursorHint(int x, int y, const AnsiString& text) override;
 
@@ -223,12 +223,6 @@ public:
     // points. Too few or too many points are refused with a message and
     // leave the points as they were.
     void FinishPolygonInput();
-    // The text tools: the dialog's lines placed as texts with their first
-    // anchor at (x, y) (text non-empty: the dialog's memo takes it first),
-    // and the picked text at (x, y) holding text rewritten with the first
-    // line, the further lines placed below it.
-    void CreateTextFromDialog(const AnsiString& text, double y, double x);
-    void EditTextFromDialog(const AnsiString& text, double y, double x);
     // The line ends a new line takes: kind, angle and size of each end.
     void ApplyLineAttributes(TSen* line, const LineEndStyle& start, const LineEndStyle& end) override;
     // The main window's current line ends (none without a host).
@@ -383,7 +377,7 @@ public:
     // Draw the selection marks and the base-point marker over the shown
     // picture (through CurrentOverlayMarks, editor/overlaymarks.h).
     void DrawSelectionMarks();
-    void DrawBasePointMarker();
+    void DrawBasePointMarker() override;
 
     // Mouse on the paint box: drags of the selection in the select modes,
     // the range box (left drag), the zoom gestures (right drag), double
@@ -591,8 +585,6 @@ public:
     std::vector<std::unique_ptr<TPageData>> UndoList;
     std::unique_ptr<TPageData> PageData;
     bool InputEnabled = true;
-    double PendingImageWidth = 128.0, PendingImageHeight = 128.0;
-    AnsiString PendingImageFile;
     TList PlacementList;  // owned
     std::unique_ptr<TMixStream> ContainerStream;
     double DragStart[2]{}, DragLast[2]{};

@@ -91,6 +91,10 @@ public:
     // The rubber band's pixel anchors: the first points of the input and
     // the cursor.
     QPoint RubberA, RubberB, RubberCursor;
+    // The picture the image placement places and a texture takes: its
+    // name ("画像" and the file's) and its size in millimetres.
+    double PendingImageWidth = 128.0, PendingImageHeight = 128.0;
+    AnsiString PendingImageFile;
 
     // ---------------------------------------------------- the document
     virtual TPageData& Document() = 0;
@@ -157,6 +161,10 @@ public:
     virtual void EnableRedo(bool on) = 0;
     virtual void ResetUndoIfAtStart() = 0;
     virtual void RedrawView(bool rerender) = 0;
+    // The base-point marker drawn over the shown picture; the layer tabs
+    // shown anew (false when there are none to show).
+    virtual void DrawBasePointMarker() = 0;
+    virtual bool RefreshLayerTabs() = 0;
 
     // -------------------------------------------------- the selection
     // The selection moved by an offset held to the option bar's move

@@ -132,8 +132,6 @@ TEST_F(ToolTableTest, EveryStepWithAHandlerHasItsPrompt)
         tmVTrimFirst, tmVTrimSecond, tmTrimFirst, tmTrimTo, tmOffsetPick, tmOffsetSide,
         // tools_polygon.cpp
         tmEdgePolygonFirst, tmEdgePolygonNext, tmPointPolygonFirst, tmPointPolygonNext,
-        // tools_figures.cpp
-        tmEditText, tmPlaceImage, tmDrawText,
     };
     std::set<int> withoutPrompt =
         RowsWhere([](const TToolRow& row) { return bool(row.click) && row.prompt == nullptr; });
