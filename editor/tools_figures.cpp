@@ -272,6 +272,7 @@ void RegisterFigureTools(TToolTable& t)
     t.Add(tmDrawText)
         .Set(TActionId::DrawTextAction, kPromptPlace, TOptionStrip::Text)
         .Prompt(kPromptPlace)
+        .ShowsBasePoint()
         .UndoRestores()
         .Click(DrawTextClick)
         .OnEnter(EnterTransformsSelection);

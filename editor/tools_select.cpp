@@ -127,9 +127,11 @@ void RegisterSelectTools(TToolTable& t)
 
     AddSelectMode(t, tmSelectShapes, TActionId::ModeSelectShapesAction, kPromptSelectShapes, PressInShapes,
                   SelectFacts(kPromptSelectShapes, true, SelectInRect(false)), EnterTransformsSelection)
+        .ShowsBasePoint()
         .UndoRestores();
     AddSelectMode(t, tmSelectGroups, TActionId::ModeSelectGroupAction, kPromptGroups, PressInGroups,
                   SelectFacts(kPromptGroups, true, SelectInRect(true)), EnterTransformsSelection)
+        .ShowsBasePoint()
         .UndoRestores()
         .hover = [](TChildForm& form, Qt::KeyboardModifiers, int x, int y) { form.UpdateResizeCursor(x, y); };
     AddSelectMode(t, tmSelectPointArea, TActionId::ModeSelectPointAreaAction,

@@ -142,6 +142,7 @@ void RegisterTransformTools(TToolTable& t)
     t.Add(tmSetBasePoint)
         .Pushed(TActionId::EditSetFromPosAction, kPromptBase)
         .Prompt(kPromptBase)
+        .ShowsBasePoint()
         .Click(SetBasePointClick)
         .TakesMiddleButton();
 
