@@ -345,7 +345,7 @@ public:
     // maximising the main window), so that the drawing is rendered once.
     void FitViewAndRenderAtFirstPaint();
     void CenterViewOn(double x, double y);
-    void ReprojectInputPoints();
+    void ReprojectInputPoints() override;
     // Scroll bar events; the bars are put back to their middle afterwards.
     void ScrollBar1Scroll(TScrollCode code, int position);
     void ScrollBar2Scroll(TScrollCode code, int position);
@@ -373,7 +373,7 @@ public:
     // The option bar's offsets (real units), scales and angle applied to the
     // selection about its base point as one undoable step; nothing when they
     // change nothing. selectedVertices: only the selected vertices move.
-    void TransformSelectionByOptionBar(bool selectedVertices);
+    void TransformSelectionByOptionBar(bool selectedVertices) override;
     // Draw the selection marks and the base-point marker over the shown
     // picture (through CurrentOverlayMarks, editor/overlaymarks.h).
     void DrawSelectionMarks();
@@ -427,15 +427,14 @@ public:
     // document alone.
     XY BasePoint() const override;
     // The clicks of the select modes and of the two-click range command.
-    void SelectModeMouseUp(const TToolPoint& point);
-    void RangeSelectMouseUp(const TToolPoint& point);
+    // The main window's context menu at a paint-box point.
+    void PopupContextMenu(const QPoint& at) override;
     // Selects by a normalised world box as the select mode `mode` does
     // (other modes: by the box's direction). leftward: the box was drawn
     // from right to left. False when nothing was asked of the page
     // ("コマンド選択").
     bool SelectInBox(int mode, double x1, double y1, double x2, double y2,
-                     Qt::KeyboardModifiers shift, bool leftward);
-    double ClickPoint[2]{};
+                     Qt::KeyboardModifiers shift, bool leftward) override;
 
     // ------------------------------------------------ selection drags
     void BeginSelectionDrag(int sx, int sy, Qt::KeyboardModifiers shift);

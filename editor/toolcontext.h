@@ -161,6 +161,8 @@ public:
     virtual void EnableRedo(bool on) = 0;
     virtual void ResetUndoIfAtStart() = 0;
     virtual void RedrawView(bool rerender) = 0;
+    // The rubber band's pixel anchors found again after the view changed.
+    virtual void ReprojectInputPoints() = 0;
     // The base-point marker drawn over the shown picture; the layer tabs
     // shown anew (false when there are none to show).
     virtual void DrawBasePointMarker() = 0;
@@ -178,6 +180,15 @@ public:
     // The preview of the move by base point begun at the base point: the
     // selection drawn there, following the cursor from here on.
     virtual void BeginMoveByBase(const XY& base) = 0;
+    // Selects by a normalised world box as the select mode `mode` does
+    // (see TChildForm::SelectInBox); false when nothing was asked.
+    virtual bool SelectInBox(int mode, double x1, double y1, double x2, double y2, Qt::KeyboardModifiers shift,
+                             bool leftward) = 0;
+    // The option bar's transform of the selected figures, or of their
+    // selected vertices only.
+    virtual void TransformSelectionByOptionBar(bool selectedVertices) = 0;
+    // The main window's context menu at a paint-box point.
+    virtual void PopupContextMenu(const QPoint& at) = 0;
 
     // ---------------------------------------------------------- finders
     // Picks reach 6 pixels around the cursor: that distance in world units.

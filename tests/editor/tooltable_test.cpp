@@ -126,8 +126,6 @@ TEST_F(ToolTableTest, EveryStepWithAHandlerHasItsPrompt)
     // TakeStepPoint themselves, by file. A family that moves its prompts
     // into its rows takes its modes off this list; it ends empty.
     const std::set<int> promptsNotYetInRows = {
-        // tools_select.cpp
-        tmRangeSelectStart, tmRangeSelectEnd, tmSelectShapes, tmSelectGroups, tmSelectPointArea, tmSelectMembers,
         // tools_trim.cpp
         tmVTrimFirst, tmVTrimSecond, tmTrimFirst, tmTrimTo, tmOffsetPick, tmOffsetSide,
         // tools_polygon.cpp
