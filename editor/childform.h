@@ -95,7 +95,7 @@ public:
     void FormDeactivate();
     AnsiString UpdatePaperCaption(double width, double height, double scale);
     AnsiString UpdateGridCaption(double pitchX, double pitchY);
-    bool RefreshLayerTabs();
+    bool RefreshLayerTabs() override;
     void ShowPrompt(const AnsiString& text) override;
     void ShowCursorHint(int x, int y, const AnsiString& text) override;
 
@@ -218,12 +218,6 @@ public:
     // The paint-box pixel of a tool point (its press pixel, or its world
     // point mapped for a typed one).
     QPoint ToolPixel(const TToolPoint& point) const override;
-    // The text tools: the dialog's lines placed as texts with their first
-    // anchor at (x, y) (text non-empty: the dialog's memo takes it first),
-    // and the picked text at (x, y) holding text rewritten with the first
-    // line, the further lines placed below it.
-    void CreateTextFromDialog(const AnsiString& text, double y, double x);
-    void EditTextFromDialog(const AnsiString& text, double y, double x);
     // The line ends a new line takes: kind, angle and size of each end.
     void ApplyLineAttributes(TSen* line, const LineEndStyle& start, const LineEndStyle& end) override;
     // The main window's current line ends (none without a host).
@@ -346,7 +340,7 @@ public:
     // maximising the main window), so that the drawing is rendered once.
     void FitViewAndRenderAtFirstPaint();
     void CenterViewOn(double x, double y);
-    void ReprojectInputPoints();
+    void ReprojectInputPoints() override;
     // Scroll bar events; the bars are put back to their middle afterwards.
     void ScrollBar1Scroll(TScrollCode code, int position);
     void ScrollBar2Scroll(TScrollCode code, int position);
@@ -374,11 +368,11 @@ public:
     // The option bar's offsets (real units), scales and angle applied to the
     // selection about its base point as one undoable step; nothing when they
     // change nothing. selectedVertices: only the selected vertices move.
-    void TransformSelectionByOptionBar(bool selectedVertices);
+    void TransformSelectionByOptionBar(bool selectedVertices) override;
     // Draw the selection marks and the base-point marker over the shown
     // picture (through CurrentOverlayMarks, editor/overlaymarks.h).
     void DrawSelectionMarks();
-    void DrawBasePointMarker();
+    void DrawBasePointMarker() override;
 
     // Mouse on the paint box: drags of the selection in the select modes,
     // the range box (left drag), the zoom gestures (right drag), double
@@ -396,11 +390,9 @@ public:
     int RubberPenMode = 4;
     // The shear tool's frame over the shown picture: the box of the
     // selection with its eight handles, the base handle filled blue and the
-    // placement handle framed blue (ShearBox, ShearBaseHandle,
-    // ShearPlacementHandle). The shear tool's rubber band is this frame.
+    // placement handle framed blue (the transform family's record). The
+    // shear tool's rubber band is this frame.
     void DrawShearFrame();
-    double ShearBox[4]{};  // x1, y1, x2, y2
-    XY ShearBaseHandle{}, ShearPlacementHandle{};
 
     // ------------------------------------------- picking and selection
     // Picks reach 6 pixels around the cursor: that distance in world units.
@@ -430,15 +422,14 @@ public:
     // document alone.
     XY BasePoint() const override;
     // The clicks of the select modes and of the two-click range command.
-    void SelectModeMouseUp(const TToolPoint& point);
-    void RangeSelectMouseUp(const TToolPoint& point);
+    // The main window's context menu at a paint-box point.
+    void PopupContextMenu(const QPoint& at) override;
     // Selects by a normalised world box as the select mode `mode` does
     // (other modes: by the box's direction). leftward: the box was drawn
     // from right to left. False when nothing was asked of the page
     // ("コマンド選択").
     bool SelectInBox(int mode, double x1, double y1, double x2, double y2,
-                     Qt::KeyboardModifiers shift, bool leftward);
-    double ClickPoint[2]{};
+                     Qt::KeyboardModifiers shift, bool leftward) override;
 
     // ------------------------------------------------ selection drags
     void BeginSelectionDrag(int sx, int sy, Qt::KeyboardModifiers shift);
@@ -453,7 +444,7 @@ public:
     void RestoreSelectionDrag();
     void RestoreNodeDrag();
     void RestoreResizeFrames();
-    void FinishSelectionDrag(double dx, double dy);
+    void FinishSelectionDrag(double dx, double dy) override;
     void FinishSelectOneDrag(double dx, double dy);
     void FinishGroupDrag(double dx, double dy);
     void FinishPointAreaDrag(double dx, double dy);
@@ -473,6 +464,8 @@ public:
     // point over a fresh copy of the picture; DragLast becomes the point.
     void DragPlacement(int sx, int sy);
     void DragMoveByBase(int sx, int sy);
+    // DragStart and DragLast at the base point, the preview drawn there.
+    void BeginMoveByBase(const XY& base) override;
     // Start placing the placement list at a paint-box point: figures or a
     // block; nothing while the list is empty.
     void BeginFigurePlacement(int sx, int sy);
@@ -482,8 +475,8 @@ public:
     // Numeric move and copy of the selection about the base point with the
     // move/copy angle and scales (the move and copy tools), and the plain
     // shift of the selection (no undo step, no redraw, no constraint).
-    void MoveSelectionBy(double dx, double dy);
-    void CopySelectionBy(double dx, double dy);
+    void MoveSelectionBy(double dx, double dy) override;
+    void CopySelectionBy(double dx, double dy) override;
     void OffsetSelection(double dx, double dy);
 
     // ------------------------------------------------ path-node drag
@@ -583,8 +576,6 @@ public:
     std::vector<std::unique_ptr<TPageData>> UndoList;
     std::unique_ptr<TPageData> PageData;
     bool InputEnabled = true;
-    double PendingImageWidth = 128.0, PendingImageHeight = 128.0;
-    AnsiString PendingImageFile;
     TList PlacementList;  // owned
     std::unique_ptr<TMixStream> ContainerStream;
     double DragStart[2]{}, DragLast[2]{};

@@ -108,6 +108,15 @@ void TChildForm::DragMoveByBase(int sx, int sy)
     DragLast[1] = y;
 }
 
+void TChildForm::BeginMoveByBase(const XY& base)
+{
+    DragStart[0] = DragLast[0] = base.x;
+    DragStart[1] = DragLast[1] = base.y;
+    double sx = base.x, sy = base.y;
+    Canvas2d->WorldToScreen(sx, sy);
+    DragMoveByBase(int(std::lround(sx)), int(std::lround(sy)));
+}
+
 // ---------------------------------------------------------------- placement
 
 namespace {

@@ -7,6 +7,7 @@
 #include "document/pagedata.h"
 #include "editor/rubberband.h"
 #include "editor/toolmode.h"
+#include "editor/tools.h"
 #include "editor/tooltable.h"
 #include "figures/layers.h"
 #include "output/pagemetrics.h"
@@ -44,10 +45,6 @@ void TChildForm::TakeWindowBandPoints(TRubberBandInput& in) const
     in.pickedEnko = Picks.Enko;
     in.pickedVertexIndex = Picks.VertexIndex;
     in.pickedLines = Picks.Lines.data();
-    for (int i = 0; i < 4; ++i)
-        in.shearBox[i] = ShearBox[i];
-    in.shearBase = ShearBaseHandle;
-    in.shearPlacement = ShearPlacementHandle;
 }
 
 void TChildForm::DrawToolRubberBand(const QPoint& cursor)
@@ -114,7 +111,9 @@ void TChildForm::DrawShearFrame()
 {
     if (!Canvas2d || !screen_)
         return;
+    TRubberBandInput in;
+    ShearBand(*this, in);
     TCanvasRubberOverlay overlay(*Canvas2d, PageData ? PageData->Reference.get() : nullptr);
-    ::DrawShearFrame(overlay, ShearBox, ShearBaseHandle, ShearPlacementHandle);
+    ::DrawShearFrame(overlay, in.shearBox, in.shearBase, in.shearPlacement);
     ShowComposedFront();
 }

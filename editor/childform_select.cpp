@@ -30,12 +30,6 @@
 #include <limits>
 #include <optional>
 
-namespace {
-
-const char* const kRangeEndPrompt = reinterpret_cast<const char*>(u8"範囲の終点を指定してください。<L>任意点 <R>検索点");
-
-}  // namespace
-
 // ----------------------------------------------------------------- picking
 
 double TChildForm::PickTolerance() const
@@ -239,74 +233,10 @@ bool TChildForm::SelectInBox(int mode, double x1, double y1, double x2, double y
     return true;
 }
 
-// --------------------------------------------------- select-mode releases
-
-void TChildForm::SelectModeMouseUp(const TToolPoint& point)
+void TChildForm::PopupContextMenu(const QPoint& at)
 {
-    if (point.button != Qt::LeftButton && point.button != Qt::RightButton)
-        return;
-    double wx = point.world.x, wy = point.world.y;
-    if (point.button == Qt::RightButton && point.pixel) {
-        QApplication::processEvents();
-        SearchPoint(point.shift, point.pixel->x(), point.pixel->y(), wx, wy);
-    }
-    ClickPoint[0] = wx;
-    ClickPoint[1] = wy;
-    SetBasePointTo(wx, wy);
-    if (point.button == Qt::RightButton) {
-        RedrawView(false);
-        if (host_.actions != nullptr && point.pixel)
-            host_.actions->PopupContextMenu(*this, *point.pixel);
-    }
-    if (const std::optional<TToolSelect>& select = ToolRow(ToolMode).select)
-        ShowPrompt(Sjis(select->prompt));
-}
-
-void TChildForm::RangeSelectMouseUp(const TToolPoint& point)
-{
-    if (point.button != Qt::LeftButton && point.button != Qt::RightButton)
-        return;
-    double wx = point.world.x, wy = point.world.y;
-    if (point.button == Qt::RightButton && point.pixel)
-        SearchPoint(point.shift, point.pixel->x(), point.pixel->y(), wx, wy);
-    if (ToolMode == tmRangeSelectStart) {
-        QPoint at;
-        if (point.pixel) {
-            at = *point.pixel;
-        } else {
-            double px = wx, py = wy;
-            Canvas2d->WorldToScreen(px, py);
-            at = QPoint(int(std::lround(px)), int(std::lround(py)));
-        }
-        RubberA = RubberB = RubberCursor = at;
-        // The first corner is point A, where the box preview and the
-        // reprojection after a view change read it.
-        InputPoints[0] = wx;
-        InputPoints[2] = wy;
-        ToolMode = tmRangeSelectEnd;
-        ToolPrompt = Sjis(kRangeEndPrompt);
-        ShowPrompt(ToolPrompt);
-        InputInProgress = true;
-        EnableUndo(true);
-        EnableRedo(false);
-        return;
-    }
-    const double fx = InputPoints[0], fy = InputPoints[2];
-    if (fx == wx || fy == wy)
-        return;
-    EndInterrupt(false);
-    // A select mode taken up again presses its button anew.
-    const int restoredMode = ToolMode;
-    const TToolRow& restored = ToolRow(restoredMode);
-    const std::optional<TActionId> action =
-        restored.select && !restored.launchers.empty() ? std::optional(restored.launchers.front().action) : std::nullopt;
-    if (SelectInBox(restoredMode, std::min(fx, wx), std::min(fy, wy), std::max(fx, wx), std::max(fy, wy),
-                    point.shift, !(fx < wx))) {
-        if (action && host_.actions != nullptr)
-            host_.actions->SetActionChecked(*action, true);
-        RedrawView(false);
-        ReprojectInputPoints();
-    }
+    if (host_.actions != nullptr)
+        host_.actions->PopupContextMenu(*this, at);
 }
 
 // ------------------------------------------------------------------ drags

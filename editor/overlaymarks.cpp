@@ -2,6 +2,7 @@
 
 #include "editor/childform.h"
 #include "editor/toolmode.h"
+#include "editor/tooltable.h"
 #include "platform/colortext.h"
 #include "render/canvas2d.h"
 
@@ -11,14 +12,13 @@ class TEditorMarks : public TOverlayMarks {
 public:
     void DrawSelectionMarks(TChildForm& form) override { form.DrawSelection(); }
     // A small red-rimmed green disc on the option bar's base point, shown
-    // in the modes where the base point is what a click sets.
+    // in the steps where the base point is what a click sets.
     void DrawBasePointMarker(TChildForm& form) override
     {
         const TOptionValues& o = form.OptionValues();
         if (!o.baseXSet || !o.baseYSet)
             return;
-        if (ToolMode != tmSelectShapes && ToolMode != tmSetBasePoint && ToolMode != tmSelectGroups &&
-            ToolMode != tmDrawText)
+        if (!ToolRow(ToolMode).showsBasePoint)
             return;
         TDCanvas2d& canvas = *form.Canvas2d;
         canvas.SetOverlayPenRGB(clRed);

@@ -96,6 +96,10 @@ public:
     // The rubber band's pixel anchors: the first points of the input and
     // the cursor.
     QPoint RubberA, RubberB, RubberCursor;
+    // The picture the image placement places and a texture takes: its
+    // name ("画像" and the file's) and its size in millimetres.
+    double PendingImageWidth = 128.0, PendingImageHeight = 128.0;
+    AnsiString PendingImageFile;
 
     // ---------------------------------------------------- the document
     virtual TPageData& Document() = 0;
@@ -162,6 +166,34 @@ public:
     virtual void EnableRedo(bool on) = 0;
     virtual void ResetUndoIfAtStart() = 0;
     virtual void RedrawView(bool rerender) = 0;
+    // The rubber band's pixel anchors found again after the view changed.
+    virtual void ReprojectInputPoints() = 0;
+    // The base-point marker drawn over the shown picture; the layer tabs
+    // shown anew (false when there are none to show).
+    virtual void DrawBasePointMarker() = 0;
+    virtual bool RefreshLayerTabs() = 0;
+
+    // -------------------------------------------------- the selection
+    // The selection moved by an offset held to the option bar's move
+    // direction, as a drag of it ends.
+    virtual void FinishSelectionDrag(double dx, double dy) = 0;
+    // The move and copy by base point: the selection (or the clipboard's
+    // copy of it) moved by an offset about the base point with the move
+    // angle and scales, each under its own snapshot.
+    virtual void MoveSelectionBy(double dx, double dy) = 0;
+    virtual void CopySelectionBy(double dx, double dy) = 0;
+    // The preview of the move by base point begun at the base point: the
+    // selection drawn there, following the cursor from here on.
+    virtual void BeginMoveByBase(const XY& base) = 0;
+    // Selects by a normalised world box as the select mode `mode` does
+    // (see TChildForm::SelectInBox); false when nothing was asked.
+    virtual bool SelectInBox(int mode, double x1, double y1, double x2, double y2, Qt::KeyboardModifiers shift,
+                             bool leftward) = 0;
+    // The option bar's transform of the selected figures, or of their
+    // selected vertices only.
+    virtual void TransformSelectionByOptionBar(bool selectedVertices) = 0;
+    // The main window's context menu at a paint-box point.
+    virtual void PopupContextMenu(const QPoint& at) = 0;
 
     // ---------------------------------------------------------- finders
     // Picks reach 6 pixels around the cursor: that distance in world units.

@@ -15,6 +15,8 @@ class TToolContext;
 class TToolTable;
 struct TToolRow;
 struct TToolPoint;
+struct TRubberBandInput;
+struct TRubberBandScratch;
 
 using TToolFamily = void (*)(TToolTable& table);
 
@@ -55,8 +57,12 @@ void RegisterMacroTools(TToolTable& table);
 
 // Enter in the modes that edit the selection: the option bar's transform of
 // the selected figures, or of their selected vertices only.
-void EnterTransformsSelection(TChildForm& form, const TToolRow& row);
-void EnterTransformsSelectedVertices(TChildForm& form, const TToolRow& row);
+void EnterTransformsSelection(TToolContext& context, const TToolRow& row);
+void EnterTransformsSelectedVertices(TToolContext& context, const TToolRow& row);
+
+// The shear tool's frame and handles put into a preview's input (the
+// window draws the frame with them when the shear begins).
+TRubberBandScratch* ShearBand(TToolContext& context, TRubberBandInput& input);
 
 // Undo in a tool that collects points from a start point: the last point
 // entered goes; the tool returns to firstMode when none is left but the

@@ -3,8 +3,7 @@
 // tools and the picture placement are here; the other tools' click
 // handlers come with the work that builds them.
 
-#include "editor/childform.h"
-#include "editor/tooltable.h"
+#include "editor/toolcontext.h"
 #include "editor/tools.h"
 
 #include "document/pagedata.h"
@@ -24,56 +23,57 @@ namespace {
 constexpr const char8_t* kPromptEditText = u8"編集文字を指定してください。<L>文字変更";
 constexpr double kDegToRad = M_PI / 180.0;
 
+// The text tools' builders: the dialog's lines placed as texts with their
+// first anchor at (x, y) (text non-empty: the dialog's memo takes it
+// first), and the picked text at (x, y) holding text rewritten with the
+// first line, the further lines placed below it.
+void CreateTextFromDialog(TToolContext& tool, const AnsiString& text, double y, double x);
+void EditTextFromDialog(TToolContext& tool, const AnsiString& text, double y, double x);
+
 // The text tool: the dialog's lines at the clicked point.
-void DrawTextMouseUp(TChildForm& form, const TToolPoint& point)
+void DrawTextClick(TToolContext& tool, const TToolPoint& point)
 {
-    const std::optional<XY> p = form.TakeStepPoint(point, tmDrawText, kPromptPlace);
+    const std::optional<XY> p = tool.TakeStepPoint(point);
     if (!p)
         return;
-    form.InputInProgress = false;
-    form.InputPoints[1] = p->x;
-    form.InputPoints[3] = p->y;
+    tool.InputInProgress = false;
     // The step is issued first, so that a failure the texts report stays
     // in the prompt area.
-    form.SetToolStep(tmDrawText, Sjis(kPromptPlace));
-    form.CreateTextFromDialog(AnsiString(), p->y, p->x);
+    tool.SetToolStep(tmDrawText);
+    CreateTextFromDialog(tool, AnsiString(), p->y, p->x);
 }
 
 // The text-edit tool: a text picked by a left click, rewritten through the
 // dialog.
-void EditTextMouseUp(TChildForm& form, const TToolPoint& point)
+void EditTextClick(TToolContext& tool, const TToolPoint& point)
 {
-    form.InputInProgress = false;
-    form.InputPoints[1] = point.world.x;
-    form.InputPoints[3] = point.world.y;
-    form.Picks.Moji = nullptr;
-    form.PageData->DeselectAll();
+    tool.InputInProgress = false;
+    tool.Picks.Moji = nullptr;
+    tool.Document().DeselectAll();
     if (point.button == Qt::LeftButton) {
-        const QPoint pixel = form.ToolPixel(point);
-        if (form.FindMojiAt(pixel.x(), pixel.y())) {
-            const TMoji* text = form.Picks.Moji;
-            form.EditTextFromDialog(text->text, text->startPoint.y, text->startPoint.x);
+        const QPoint pixel = tool.ToolPixel(point);
+        if (tool.FindMojiAt(pixel.x(), pixel.y())) {
+            const TMoji* text = tool.Picks.Moji;
+            EditTextFromDialog(tool, text->text, text->startPoint.y, text->startPoint.x);
         }
     }
-    form.SetToolStep(tmEditText, Sjis(kPromptEditText));
+    tool.SetToolStep(tmEditText);
 }
 
 // The picture placement: the window's pending picture as a textured
 // rectangle at the figure strip's scales, turned about the click.
-void InsertImageMouseUp(TChildForm& form, const TToolPoint& point)
+void PlaceImageClick(TToolContext& tool, const TToolPoint& point)
 {
-    const std::optional<XY> p = form.TakeStepPoint(point, tmPlaceImage, kPromptPlace);
+    const std::optional<XY> p = tool.TakeStepPoint(point);
     if (!p)
         return;
-    form.InputInProgress = false;
-    form.InputPoints[1] = p->x;
-    form.InputPoints[3] = p->y;
-    TPageData& doc = *form.PageData;
+    tool.InputInProgress = false;
+    TPageData& doc = tool.Document();
     doc.DeselectAll();
-    form.PushUndo(Sjis(u8"画像"));
-    const TOptionValues& o = form.OptionValues();
-    const double w = form.PendingImageWidth * o.zukeiScaleX;
-    const double h = form.PendingImageHeight * o.zukeiScaleY;
+    tool.PushUndo(Sjis(u8"画像"));
+    const TOptionValues& o = tool.OptionValues();
+    const double w = tool.PendingImageWidth * o.zukeiScaleX;
+    const double h = tool.PendingImageHeight * o.zukeiScaleY;
     auto* polygon = new TPolygon();
     polygon->AddVertex(p->x, p->y);
     polygon->AddVertex(p->x, p->y + h);
@@ -85,7 +85,7 @@ void InsertImageMouseUp(TChildForm& form, const TToolPoint& point)
     const int pictures = doc.Images ? doc.Images->Count() : 0;
     if (picture >= 0 && picture < pictures && w > 0.0 && h > 0.0) {
         const AnsiString prefix = Sjis(u8"画像");
-        const AnsiString& name = form.PendingImageFile;
+        const AnsiString& name = tool.PendingImageFile;
         polygon->imageIndex = picture;
         polygon->fileName = name.starts_with(prefix) ? name.substr(prefix.size()) : name;
         polygon->textureWidth = w;
@@ -105,8 +105,8 @@ void InsertImageMouseUp(TChildForm& form, const TToolPoint& point)
     polygon->opaquePicture = 1;
     polygon->fullPicture = 1;
     polygon->UpdateBounds(defs);
-    form.PlaceToolFigureAt(polygon, XY{polygon->left + polygon->width / 2.0, polygon->top + polygon->height / 2.0});
-    form.RedrawView(true);
+    tool.PlaceToolFigureAt(polygon, XY{polygon->left + polygon->width / 2.0, polygon->top + polygon->height / 2.0});
+    tool.RedrawView(true);
 }
 
 // The values of one line of text at an anchor.
@@ -128,27 +128,27 @@ void SetTextLine(TMoji& text, const TOptionValues& o, int anchor, const AnsiStri
     text.text = line;
 }
 
-}  // namespace
-
-void TChildForm::CreateTextFromDialog(const AnsiString& text, double y, double x)
+// Several lines of the dialog make one group.
+void CreateTextFromDialog(TToolContext& tool, const AnsiString& text, double y, double x)
 {
-    SetBasePointTo(x, y);
-    if (host_.optionBar != nullptr)
-        host_.optionBar->ResetBasePoint(true);
-    DrawBasePointMarker();
-    PageData->DeselectAll();
-    if (host_.dialogs == nullptr)
+    TPageData& doc = tool.Document();
+    tool.SetBasePointTo(x, y);
+    if (tool.Host().optionBar != nullptr)
+        tool.Host().optionBar->ResetBasePoint(true);
+    tool.DrawBasePointMarker();
+    doc.DeselectAll();
+    if (tool.Host().dialogs == nullptr)
         return;
-    if (host_.optionBar != nullptr) {
-        const TOptionValues& o = OptionValues();
-        host_.optionBar->SetTextStripValues(o.textEditWidth, o.textEditHeight, o.textEditSpacing, o.textEditFont);
+    if (tool.Host().optionBar != nullptr) {
+        const TOptionValues& o = tool.OptionValues();
+        tool.Host().optionBar->SetTextStripValues(o.textEditWidth, o.textEditHeight, o.textEditSpacing, o.textEditFont);
     }
     std::vector<AnsiString> lines;
-    if (!host_.dialogs->InputText(text.empty() ? nullptr : &text, lines) || lines.empty())
+    if (!tool.Host().dialogs->InputText(text.empty() ? nullptr : &text, lines) || lines.empty())
         return;
-    const TOptionValues& o = OptionValues();
+    const TOptionValues& o = tool.OptionValues();
     const double a = o.textAngle * kDegToRad;
-    TGroup* defs = PageData->Reference.get();
+    TGroup* defs = doc.Reference.get();
     // Every line's text is made and checked before the snapshot: a size or
     // pitch typed too large builds none of them.
     std::vector<std::unique_ptr<TMoji>> texts;
@@ -157,8 +157,8 @@ void TChildForm::CreateTextFromDialog(const AnsiString& text, double y, double x
         if (!line.empty()) {
             auto figure = std::make_unique<TMoji>();
             SetTextLine(*figure, o, o.textPosition, line, anchor.x, anchor.y, o.textHeight);
-            if (!ToolFigureIsFinite(figure.get())) {
-                ReportToolFailure();
+            if (!tool.ToolFigureIsFinite(figure.get())) {
+                tool.ReportToolFailure();
                 return;
             }
             texts.push_back(std::move(figure));
@@ -175,64 +175,65 @@ void TChildForm::CreateTextFromDialog(const AnsiString& text, double y, double x
         group->SetName(Sjis(u8"文字列"));
         for (std::unique_ptr<TMoji>& made : texts)
             group->AddChild(made.release());
-        if (group->GetCount() > 0 && !ToolFigureIsFinite(group.get())) {
-            ReportToolFailure();
+        if (group->GetCount() > 0 && !tool.ToolFigureIsFinite(group.get())) {
+            tool.ReportToolFailure();
             return;
         }
     }
-    PushUndo(Sjis(u8"文字"));
+    tool.PushUndo(Sjis(u8"文字"));
     if (group) {
         for (TZukei* figure : group->children) {
-            figure->CopyAttributes(PageData->Page.get());
-            DrawToolFigure(figure);
+            figure->CopyAttributes(doc.Page.get());
+            tool.DrawToolFigure(figure);
         }
     }
     for (std::unique_ptr<TMoji>& made : texts) {
         if (!made)
             continue;
         TMoji* figure = made.release();
-        figure->CopyAttributes(PageData->Page.get());
-        PlaceToolFigureAt(figure, XY{x, y});
+        figure->CopyAttributes(doc.Page.get());
+        tool.PlaceToolFigureAt(figure, XY{x, y});
     }
-    TGLayar* layer = PageData->CurrentLayer();
+    TGLayar* layer = doc.CurrentLayer();
     if (group && group->GetCount() > 0 && layer != nullptr) {
         group->UpdateBounds(defs);
         TGroup* made = group.release();
         layer->AddChild(made);
         made->SetSelected(true);
-        PageData->Selection.push_back(made);
+        doc.Selection.push_back(made);
     }
-    SetBasePointTo(x, y);
-    RedrawView(false);
-    if (host_.optionBar != nullptr) {
-        const TOptionValues& v = OptionValues();
-        host_.optionBar->SetTextEditStripValues(v.textWidth, v.textHeight, v.textSpacing, v.textFont);
+    tool.SetBasePointTo(x, y);
+    tool.RedrawView(false);
+    if (tool.Host().optionBar != nullptr) {
+        const TOptionValues& v = tool.OptionValues();
+        tool.Host().optionBar->SetTextEditStripValues(v.textWidth, v.textHeight, v.textSpacing, v.textFont);
     }
 }
 
-void TChildForm::EditTextFromDialog(const AnsiString& text, double y, double x)
+void EditTextFromDialog(TToolContext& tool, const AnsiString& text, double y, double x)
 {
-    if (host_.optionBar != nullptr)
-        host_.optionBar->ResetBasePoint(true);
-    DrawBasePointMarker();
-    PageData->DeselectAll();
-    TMoji* picked = Picks.Moji;
-    if (!text.empty() && picked != nullptr && host_.optionBar != nullptr) {
-        host_.optionBar->SetTextStripValues(picked->charWidth, picked->charHeight, picked->spacing, picked->fontName);
-        host_.optionBar->SetTextAngleAndPitch(picked->angle, picked->cr);
-        RefreshLayerTabs();
+    TPageData& doc = tool.Document();
+    if (tool.Host().optionBar != nullptr)
+        tool.Host().optionBar->ResetBasePoint(true);
+    tool.DrawBasePointMarker();
+    doc.DeselectAll();
+    TMoji* picked = tool.Picks.Moji;
+    if (!text.empty() && picked != nullptr && tool.Host().optionBar != nullptr) {
+        tool.Host().optionBar->SetTextStripValues(picked->charWidth, picked->charHeight, picked->spacing, picked->fontName);
+        tool.Host().optionBar->SetTextAngleAndPitch(picked->angle, picked->cr);
+        tool.RefreshLayerTabs();
     }
-    SetBasePointTo(x, y);
-    if (host_.dialogs == nullptr)
+    tool.SetBasePointTo(x, y);
+    if (tool.Host().dialogs == nullptr)
         return;
     std::vector<AnsiString> lines;
-    if (!host_.dialogs->InputText(&text, lines) || lines.empty())
+    if (!tool.Host().dialogs->InputText(&text, lines) || lines.empty())
         return;
-    PushUndo(Sjis(u8"文字"));
-    const TOptionValues& o = OptionValues();
+    tool.PushUndo(Sjis(u8"文字"));
+    const TOptionValues& o = tool.OptionValues();
     const double a = o.textAngle * kDegToRad;
     XY anchor{x, y};
-    TGroup* defs = PageData->Reference.get();
+    TGroup* defs = doc.Reference.get();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const AnsiString& line = lines[i];
         if (!line.empty()) {
@@ -240,42 +241,48 @@ void TChildForm::EditTextFromDialog(const AnsiString& text, double y, double x)
                 // The picked text keeps its layer and attributes.
                 SetTextLine(*picked, o, 2, line, anchor.x, anchor.y, o.textPitch);
                 picked->UpdateBounds(defs);
-                PageData->FiguresEdited();
-                PageData->Selection.push_back(picked);
+                doc.FiguresEdited();
+                doc.Selection.push_back(picked);
                 picked->SetSelected(true);
                 picked->SelectAllVertices(true);
             } else {
                 auto* figure = new TMoji();
                 SetTextLine(*figure, o, 2, line, anchor.x, anchor.y, o.textPitch);
-                figure->CopyAttributes(PageData->Page.get());
-                PlaceToolFigureAt(figure, XY{x, y});
+                figure->CopyAttributes(doc.Page.get());
+                tool.PlaceToolFigureAt(figure, XY{x, y});
             }
         }
         anchor.x += o.textPitch * std::sin(a);
         anchor.y -= o.textPitch * std::cos(a);
     }
-    SetBasePointTo(x, y);
-    RedrawView(true);
+    tool.SetBasePointTo(x, y);
+    tool.RedrawView(true);
 }
+
+}  // namespace
 
 void RegisterFigureTools(TToolTable& t)
 {
     t.Add(tmEditText)
         .Set(TActionId::EditTextAction, kPromptEditText, TOptionStrip::Text)
+        .Prompt(kPromptEditText)
         .UndoRestores()
-        .Click(EditTextMouseUp)
+        .Click(EditTextClick)
         .OnEnter(EnterTransformsSelection);
     t.Add(tmDrawText)
         .Set(TActionId::DrawTextAction, kPromptPlace, TOptionStrip::Text)
+        .Prompt(kPromptPlace)
+        .ShowsBasePoint()
         .UndoRestores()
-        .Click(DrawTextMouseUp)
+        .Click(DrawTextClick)
         .OnEnter(EnterTransformsSelection);
 
     t.Add(tmPlaceImage)
         .Set(TActionId::InsertImageAction, kPromptPlace, TOptionStrip::Figure)
+        .Prompt(kPromptPlace)
         .Band(TRubberKind::Placement)
         .UndoRestores()
-        .Click(InsertImageMouseUp);
+        .Click(PlaceImageClick);
     // No action enters it, and no handler serves it.
     t.Add(tmPlaceImageRect).Band(TRubberKind::Blank).UndoRestores().NoClick();
     // Also entered by the window when a placement begins.

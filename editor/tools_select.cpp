@@ -6,7 +6,12 @@
 
 #include "document/pagedata.h"
 #include "figures/layers.h"
+#include "platform/encoding.h"
 #include "render/canvas2d.h"
+
+#include <QApplication>
+
+#include <algorithm>
 
 namespace {
 
@@ -47,8 +52,90 @@ bool PressInShapes(TChildForm& form, Qt::KeyboardModifiers shift, int x, int y)
     return UnlessCtrl(&TChildForm::BeginSelectionDrag)(form, shift, x, y);
 }
 
-void SelectModeClick(TChildForm& form, const TToolPoint& point) { form.SelectModeMouseUp(point); }
-void RangeSelectClick(TChildForm& form, const TToolPoint& point) { form.RangeSelectMouseUp(point); }
+constexpr const char8_t* kPromptRangeFrom = u8"範囲の始点を指定してください。<L>任意点 <R>検索点";
+constexpr const char8_t* kPromptRangeTo = u8"範囲の終点を指定してください。<L>任意点 <R>検索点";
+
+// A click in a select mode: the base point where it was (searched for a
+// right click, which also pops the context menu up there), the mode's
+// prompt shown again.
+void SelectModeClick(TToolContext& tool, const TToolPoint& point)
+{
+    if (point.button != Qt::LeftButton && point.button != Qt::RightButton)
+        return;
+    double wx = point.world.x, wy = point.world.y;
+    if (point.button == Qt::RightButton && point.pixel) {
+        QApplication::processEvents();
+        tool.SearchPoint(point.shift, point.pixel->x(), point.pixel->y(), wx, wy);
+    }
+    tool.SetBasePointTo(wx, wy);
+    if (point.button == Qt::RightButton) {
+        tool.RedrawView(false);
+        if (point.pixel)
+            tool.PopupContextMenu(*point.pixel);
+    }
+    if (const std::optional<TToolSelect>& select = ToolRow(ToolMode).select)
+        tool.ShowPrompt(Sjis(select->prompt));
+}
+
+// A corner of the two-click range: the clicked point, searched for a right
+// click (kept as it was when the search finds nothing).
+std::optional<XY> RangeCorner(TToolContext& tool, const TToolPoint& point)
+{
+    if (point.button != Qt::LeftButton && point.button != Qt::RightButton)
+        return std::nullopt;
+    double wx = point.world.x, wy = point.world.y;
+    if (point.button == Qt::RightButton && point.pixel)
+        tool.SearchPoint(point.shift, point.pixel->x(), point.pixel->y(), wx, wy);
+    return XY{wx, wy};
+}
+
+// The first corner is point A, where the box preview and the reprojection
+// after a view change read it: the range interrupts a tool, whose own
+// record stays as it is.
+void RangeStartClick(TToolContext& tool, const TToolPoint& point)
+{
+    const std::optional<XY> p = RangeCorner(tool, point);
+    if (!p)
+        return;
+    tool.RubberA = tool.RubberB = tool.RubberCursor = tool.ToolPixel(point);
+    SetInputPointA(tool, *p);
+    tool.SetToolStep(tmRangeSelectEnd);
+    tool.InputInProgress = true;
+    tool.EnableUndo(true);
+    tool.EnableRedo(false);
+}
+
+// The second corner: the interrupt ends and the box selects as the mode it
+// returns to does; a select mode taken up again presses its button anew.
+void RangeEndClick(TToolContext& tool, const TToolPoint& point)
+{
+    const std::optional<XY> p = RangeCorner(tool, point);
+    if (!p)
+        return;
+    const XY a = InputPointA(tool);
+    if (a.x == p->x || a.y == p->y)
+        return;
+    tool.EndInterrupt(false);
+    const int restoredMode = ToolMode;
+    const TToolRow& restored = ToolRow(restoredMode);
+    const std::optional<TActionId> action =
+        restored.select && !restored.launchers.empty() ? std::optional(restored.launchers.front().action) : std::nullopt;
+    if (tool.SelectInBox(restoredMode, std::min(a.x, p->x), std::min(a.y, p->y), std::max(a.x, p->x),
+                         std::max(a.y, p->y), point.shift, !(a.x < p->x))) {
+        if (action && tool.Host().actions != nullptr)
+            tool.Host().actions->SetActionChecked(*action, true);
+        tool.RedrawView(false);
+        tool.ReprojectInputPoints();
+    }
+}
+
+// The range box's preview reads its first corner.
+TRubberBandScratch* RangeBand(TToolContext& tool, TRubberBandInput& in)
+{
+    in.a = InputPointA(tool);
+    in.b = InputPointB(tool);
+    return nullptr;
+}
 
 TToolBoxSelect SelectInRect(bool asUnit)
 {
@@ -78,9 +165,13 @@ void SelectMembersInRect(TChildForm& form, const TABox& b, Qt::KeyboardModifiers
 // picks, a range box selects as inBox does, Enter transforms the
 // selection, Undo restores the document (not in the members mode).
 TToolRow& AddSelectMode(TToolTable& t, int mode, TActionId action, const char8_t* prompt, TToolPress press,
-                        TToolSelect select, void (*enter)(TChildForm&, const TToolRow&))
+                        TToolSelect select, void (*enter)(TToolContext&, const TToolRow&))
 {
-    TToolRow& row = t.Add(mode).Set(action, prompt, TOptionStrip::Edit).Click(SelectModeClick).OnEnter(enter);
+    TToolRow& row = t.Add(mode)
+                        .Set(action, prompt, TOptionStrip::Edit)
+                        .Prompt(reinterpret_cast<const char8_t*>(select.prompt))
+                        .Click(SelectModeClick)
+                        .OnEnter(enter);
     row.press = std::move(press);
     row.select = std::move(select);
     return row;
@@ -110,26 +201,33 @@ constexpr const char8_t* kPromptGroups =
 
 }  // namespace
 
-void EnterTransformsSelection(TChildForm& form, const TToolRow&) { form.TransformSelectionByOptionBar(false); }
+void EnterTransformsSelection(TToolContext& context, const TToolRow&) { context.TransformSelectionByOptionBar(false); }
 
-void EnterTransformsSelectedVertices(TChildForm& form, const TToolRow&)
+void EnterTransformsSelectedVertices(TToolContext& context, const TToolRow&)
 {
-    form.TransformSelectionByOptionBar(true);
+    context.TransformSelectionByOptionBar(true);
 }
 
 void RegisterSelectTools(TToolTable& t)
 {
     t.Add(tmRangeSelectStart)
-        .Pushed(TActionId::ModeSelectAction, u8"範囲の始点を指定してください。<L>任意点 <R>検索点", TOptionStrip::Edit)
+        .Pushed(TActionId::ModeSelectAction, kPromptRangeFrom, TOptionStrip::Edit)
+        .Prompt(kPromptRangeFrom)
         .UndoEndsInterrupt()
-        .Click(RangeSelectClick);
-    t.Add(tmRangeSelectEnd).Band(TRubberKind::RangeBox).UndoEndsInterrupt().Click(RangeSelectClick);
+        .Click(RangeStartClick);
+    t.Add(tmRangeSelectEnd)
+        .Prompt(kPromptRangeTo)
+        .Band(TRubberKind::RangeBox, RangeBand)
+        .UndoEndsInterrupt()
+        .Click(RangeEndClick);
 
     AddSelectMode(t, tmSelectShapes, TActionId::ModeSelectShapesAction, kPromptSelectShapes, PressInShapes,
                   SelectFacts(kPromptSelectShapes, true, SelectInRect(false)), EnterTransformsSelection)
+        .ShowsBasePoint()
         .UndoRestores();
     AddSelectMode(t, tmSelectGroups, TActionId::ModeSelectGroupAction, kPromptGroups, PressInGroups,
                   SelectFacts(kPromptGroups, true, SelectInRect(true)), EnterTransformsSelection)
+        .ShowsBasePoint()
         .UndoRestores()
         .hover = [](TChildForm& form, Qt::KeyboardModifiers, int x, int y) { form.UpdateResizeCursor(x, y); };
     AddSelectMode(t, tmSelectPointArea, TActionId::ModeSelectPointAreaAction,

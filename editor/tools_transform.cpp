@@ -1,147 +1,175 @@
 // Base and placement points taken by the mouse, copy and move by base
 // point, mirror copy and move, shear, and the base edge. The click
 // handlers of the mirror and shear tools come with the work that builds
-// them.
+// them; the shear's frame is the family's record, TTransformToolState
+// (editor/tools_transform.h).
 
-#include "editor/childform.h"
-#include "editor/tooltable.h"
+#include "editor/tools_transform.h"
+
 #include "editor/tools.h"
 
 #include "document/pagedata.h"
+#include "editor/rubberband.h"
 #include "platform/encoding.h"
-#include "render/canvas2d.h"
 
-#include <cmath>
 #include <cstdio>
 
 namespace {
 
+constexpr const char8_t* kPromptPlacement = u8"配置点をマウスで指示してください。<L>任意点 <R>検索点";
+constexpr const char8_t* kPromptBase = u8"基点をマウスで指示してください。<L>任意点 <R>検索点";
+constexpr const char8_t* kPromptBaseOrMore = u8"基点をマウスで指示してください。<L>任意点 <R>検索点 +<Shift>連続";
 constexpr const char8_t* kPromptPlaceOrMore =
     u8"配置点をマウスで指示してください。<L>任意点 <R>検索点 +<Shift>連続";
 
 // The rubber band's anchors at the click's pixel.
-void AnchorRubberBand(TChildForm& form, const TToolPoint& point)
+void AnchorRubberBand(TToolContext& tool, const TToolPoint& point)
 {
     if (point.pixel)
-        form.RubberA = form.RubberB = form.RubberCursor = *point.pixel;
+        tool.RubberA = tool.RubberB = tool.RubberCursor = *point.pixel;
 }
 
 // The point of a base-point step: none when the middle button ended the
 // interrupt or the search found nothing.
-std::optional<XY> BasePointStepPoint(TChildForm& form, const TToolPoint& point)
+std::optional<XY> BasePointStepPoint(TToolContext& tool, const TToolPoint& point)
 {
     if (point.button == Qt::MiddleButton) {
-        form.EndInterrupt(true);
+        tool.EndInterrupt(true);
         return std::nullopt;
     }
-    std::optional<XY> p = form.TakeBasePointStepPoint(point);
+    std::optional<XY> p = tool.TakeBasePointStepPoint(point);
     if (p)
-        AnchorRubberBand(form, point);
+        AnchorRubberBand(tool, point);
     return p;
 }
 
-// Mode 8: the base point where the user clicks.
-void EditSetFromPosMouseUp(TChildForm& form, const TToolPoint& point)
+// The base point where the user clicks.
+void SetBasePointClick(TToolContext& tool, const TToolPoint& point)
 {
-    const std::optional<XY> p = BasePointStepPoint(form, point);
+    const std::optional<XY> p = BasePointStepPoint(tool, point);
     if (!p)
         return;
-    form.SetBasePointTo(p->x, p->y);
-    form.RedrawView(false);
-    form.EndInterrupt(true);
+    tool.SetBasePointTo(p->x, p->y);
+    tool.RedrawView(false);
+    tool.EndInterrupt(true);
 }
 
-// Mode 7: the selection moves from the base point to the clicked point
-// (held to the option bar's move direction), the base point with it.
-void EditSetToPosMouseUp(TChildForm& form, const TToolPoint& point)
+// The selection moves from the base point to the clicked point (held to
+// the option bar's move direction), the base point with it.
+void SetPlacementPointClick(TToolContext& tool, const TToolPoint& point)
 {
-    const std::optional<XY> p = BasePointStepPoint(form, point);
+    const std::optional<XY> p = BasePointStepPoint(tool, point);
     if (!p)
         return;
-    const XY base = form.BasePoint();
-    if (!form.PageData->Selection.empty())
-        form.FinishSelectionDrag(p->x - base.x, p->y - base.y);
+    const XY base = tool.BasePoint();
+    if (!tool.Document().Selection.empty())
+        tool.FinishSelectionDrag(p->x - base.x, p->y - base.y);
     else
-        form.SetBasePointTo(p->x, p->y);
-    form.RedrawView(true);
-    form.EndInterrupt(true);
-    form.PageData->Page->modified = 1;
+        tool.SetBasePointTo(p->x, p->y);
+    tool.RedrawView(true);
+    tool.EndInterrupt(true);
+    tool.Document().Page->modified = 1;
 }
 
-// Copy (copy true) or move by base point and placement point: the base
-// step keeps the selection in the clipboard and waits for the placement;
-// each placement copies or moves it by placement minus base point. Shift
-// keeps the tool at its placement step for one more.
-void ByBasePointMouseUp(TChildForm& form, const TToolPoint& point, bool copy)
+// Copy or move by base point and placement point: the base step keeps the
+// selection in the clipboard and waits for the placement at placeStep.
+template <int PlaceStep>
+void ByBasePointBaseClick(TToolContext& tool, const TToolPoint& point)
 {
-    const int baseStep = copy ? tmCopyByBaseFrom : tmMoveByBaseFrom;
-    const int placeStep = copy ? tmCopyByBaseTo : tmMoveByBaseTo;
-    if (ToolMode != baseStep && ToolMode != placeStep)
-        return;
-    const std::optional<XY> p = form.TakeBasePointStepPoint(point);
+    const std::optional<XY> p = tool.TakeBasePointStepPoint(point);
     if (!p)
         return;
-    AnchorRubberBand(form, point);
-    if (ToolMode == baseStep) {
-        form.SetBasePointTo(p->x, p->y);
-        form.DragStart[0] = form.DragLast[0] = p->x;
-        form.DragStart[1] = form.DragLast[1] = p->y;
-        double sx = p->x, sy = p->y;
-        form.Canvas2d->WorldToScreen(sx, sy);
-        form.DragMoveByBase(int(std::lround(sx)), int(std::lround(sy)));
-        if (TClipboardLists* clip = form.Host().shared != nullptr ? form.Host().shared->Clipboard() : nullptr)
-            form.PageData->CopySelection(&form.PageData->Selection, &clip->Figures, form.PageData->Reference.get(),
-                                         &clip->Blocks);
-        form.SetToolStep(placeStep, Sjis(kPromptPlaceOrMore));
-        form.EnableUndo(true);
+    AnchorRubberBand(tool, point);
+    tool.SetBasePointTo(p->x, p->y);
+    tool.BeginMoveByBase(*p);
+    TPageData& doc = tool.Document();
+    if (TClipboardLists* clip = tool.Host().shared != nullptr ? tool.Host().shared->Clipboard() : nullptr)
+        doc.CopySelection(&doc.Selection, &clip->Figures, doc.Reference.get(), &clip->Blocks);
+    tool.SetToolStep(PlaceStep);
+    tool.EnableUndo(true);
+}
+
+// Each placement copies (copy true) or moves the selection by placement
+// minus base point. Shift keeps the tool at its placement step for one
+// more.
+template <bool Copy>
+void ByBasePointPlaceClick(TToolContext& tool, const TToolPoint& point)
+{
+    const std::optional<XY> p = tool.TakeBasePointStepPoint(point);
+    if (!p)
         return;
-    }
-    const XY base = form.BasePoint();
-    if (copy)
-        form.CopySelectionBy(p->x - base.x, p->y - base.y);
+    AnchorRubberBand(tool, point);
+    const XY base = tool.BasePoint();
+    if (Copy)
+        tool.CopySelectionBy(p->x - base.x, p->y - base.y);
     else
-        form.MoveSelectionBy(p->x - base.x, p->y - base.y);
-    if (form.Host().actions != nullptr)
-        form.Host().actions->UncheckInterruptActions();
-    form.RedrawView(true);
+        tool.MoveSelectionBy(p->x - base.x, p->y - base.y);
     if (!(point.shift & Qt::ShiftModifier)) {
-        form.PopToolMode();
+        tool.RedrawView(true);
+        tool.EndInterrupt(false);
         return;
     }
+    if (tool.Host().actions != nullptr)
+        tool.Host().actions->UncheckInterruptActions();
+    tool.RedrawView(true);
     char where[128];
     std::snprintf(where, sizeof where, "%3f,%3f", p->x, p->y);
-    form.ShowCursorHint(50, 50, AnsiString(where) + Sjis(u8" に配置しました。"));
+    tool.ShowCursorHint(50, 50, AnsiString(where) + Sjis(u8" に配置しました。"));
 }
 
-void EditFukushaMouseUp(TChildForm& form, const TToolPoint& point) { ByBasePointMouseUp(form, point, true); }
-
-void EditIdouMouseUp(TChildForm& form, const TToolPoint& point) { ByBasePointMouseUp(form, point, false); }
-
 }  // namespace
+
+TRubberBandScratch* ShearBand(TToolContext& tool, TRubberBandInput& in)
+{
+    // Read only: the shear interrupts a tool whose own record must stay.
+    const TTransformToolState* state = tool.StateIfHeld<TTransformToolState>();
+    const TTransformToolState none;
+    const TTransformToolState& shear = state != nullptr ? *state : none;
+    for (int i = 0; i < 4; ++i)
+        in.shearBox[i] = shear.shearBox[i];
+    in.shearBase = shear.shearBase;
+    in.shearPlacement = shear.shearPlacement;
+    // The anchors stay where the interrupted tool's points put them.
+    in.a = InputPointA(tool);
+    in.b = InputPointB(tool);
+    return nullptr;
+}
 
 void RegisterTransformTools(TToolTable& t)
 {
     t.Add(tmSetPlacementPoint)
-        .Pushed(TActionId::EditSetToPosAction, u8"配置点をマウスで指示してください。<L>任意点 <R>検索点")
-        .Click(EditSetToPosMouseUp)
+        .Pushed(TActionId::EditSetToPosAction, kPromptPlacement)
+        .Prompt(kPromptPlacement)
+        .Click(SetPlacementPointClick)
         .TakesMiddleButton();
     t.Add(tmSetBasePoint)
-        .Pushed(TActionId::EditSetFromPosAction, u8"基点をマウスで指示してください。<L>任意点 <R>検索点")
-        .Click(EditSetFromPosMouseUp)
+        .Pushed(TActionId::EditSetFromPosAction, kPromptBase)
+        .Prompt(kPromptBase)
+        .ShowsBasePoint()
+        .Click(SetBasePointClick)
         .TakesMiddleButton();
 
-    constexpr const char8_t* kBaseOrMore = u8"基点をマウスで指示してください。<L>任意点 <R>検索点 +<Shift>連続";
-    t.Add(tmCopyByBaseFrom).Pushed(TActionId::EditFukusha, kBaseOrMore).Click(EditFukushaMouseUp).TakesMiddleButton();
-    t.Add(tmCopyByBaseTo)
-        .Band(TRubberKind::MoveByBase)
-        .UndoEndsInterrupt()
-        .Click(EditFukushaMouseUp)
+    t.Add(tmCopyByBaseFrom)
+        .Pushed(TActionId::EditFukusha, kPromptBaseOrMore)
+        .Prompt(kPromptBaseOrMore)
+        .Click(ByBasePointBaseClick<tmCopyByBaseTo>)
         .TakesMiddleButton();
-    t.Add(tmMoveByBaseFrom).Pushed(TActionId::EditIdou, kBaseOrMore).Click(EditIdouMouseUp).TakesMiddleButton();
-    t.Add(tmMoveByBaseTo)
+    t.Add(tmCopyByBaseTo)
+        .Prompt(kPromptPlaceOrMore)
         .Band(TRubberKind::MoveByBase)
         .UndoEndsInterrupt()
-        .Click(EditIdouMouseUp)
+        .Click(ByBasePointPlaceClick<true>)
+        .TakesMiddleButton();
+    t.Add(tmMoveByBaseFrom)
+        .Pushed(TActionId::EditIdou, kPromptBaseOrMore)
+        .Prompt(kPromptBaseOrMore)
+        .Click(ByBasePointBaseClick<tmMoveByBaseTo>)
+        .TakesMiddleButton();
+    t.Add(tmMoveByBaseTo)
+        .Prompt(kPromptPlaceOrMore)
+        .Band(TRubberKind::MoveByBase)
+        .UndoEndsInterrupt()
+        .Click(ByBasePointPlaceClick<false>)
         .TakesMiddleButton();
 
     constexpr const char8_t* kMirrorLine = u8"基準線をマウスで指示してください。<L>線分";
@@ -150,7 +178,7 @@ void RegisterTransformTools(TToolTable& t)
 
     t.Add(tmShearBase)
         .Pushed(TActionId::EditSendanIdouAction, u8"移動基準点をマウスで指示してください。<L>線分")
-        .Band(TRubberKind::ShearFrame);
+        .Band(TRubberKind::ShearFrame, ShearBand);
     t.Add(tmShearTo);
     t.Add(tmShearAgain);
 

@@ -144,6 +144,12 @@ TToolRow& TToolRow::TakesMiddleButton()
     return *this;
 }
 
+TToolRow& TToolRow::ShowsBasePoint()
+{
+    showsBasePoint = true;
+    return *this;
+}
+
 TToolRow& TToolRow::OnEnterBy(TToolEnter handler)
 {
     enter = std::move(handler);

@@ -171,6 +171,9 @@ struct TToolRow {
     // The middle button's click reaches the handler too (the base-point
     // interrupts end on it); elsewhere it only refreshes the view.
     bool middleButton = false;
+    // The base point is what a click sets in this step: its marker shows
+    // over the picture.
+    bool showsBasePoint = false;
 
     // Enter, and the figure builder that Enter finishes a multi-point input
     // with (empty while later work builds it).
@@ -226,6 +229,7 @@ struct TToolRow {
     }
     TToolRow& NoClick();
     TToolRow& TakesMiddleButton();
+    TToolRow& ShowsBasePoint();
     template <class F>
     TToolRow& OnEnter(F handler)
     {

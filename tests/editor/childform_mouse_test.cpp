@@ -4,6 +4,7 @@
 #include "childform_fixture.h"
 
 #include "editor/tools_line.h"
+#include "editor/tools_transform.h"
 
 #include "editor/overlaymarks.h"
 #include "editor/toolmode.h"
@@ -667,10 +668,11 @@ TEST_F(MouseTest, MovePlacementAndShearPreviewsDrawOverThePictureOnly)
     line->SetSelected(true);
     line->SelectAllVertices(true);
     form->PlacementList.push_back(NewPlacementLine());
-    form->ShearBox[0] = 100;
-    form->ShearBox[1] = 100;
-    form->ShearBox[2] = 150;
-    form->ShearBox[3] = 140;
+    double* shearBox = form->State<TTransformToolState>().shearBox;
+    shearBox[0] = 100;
+    shearBox[1] = 100;
+    shearBox[2] = 150;
+    shearBox[3] = 140;
     form->RedrawView(true);
     const QImage back = form->Canvas2d->Bitmap->Image();
     const QPoint cursor = ToPixel(*form, 60, 40);

@@ -910,21 +910,21 @@ TEST_F(ChildFormTest, GridDialogTakesPitchesInRealUnits)
 TEST_F(FormWithLineTest, TheSelectModesTellTheMainWindow)
 {
     const QPoint middle = ToPixel(*form, 125, 100);
-    form->SelectModeMouseUp(ClickAt(*form, Qt::LeftButton, middle));
+    form->HandToolPoint(ClickAt(*form, Qt::LeftButton, middle));
     form->PickShape(125, 100, false, false, false);
     EXPECT_EQ(host.pickedShown, std::vector<TZukei*>{line});
 
-    form->SelectModeMouseUp(ClickAt(*form, Qt::RightButton, QPoint(30, 40)));
+    form->HandToolPoint(ClickAt(*form, Qt::RightButton, QPoint(30, 40)));
     EXPECT_EQ(host.contextMenus, std::vector<QPoint>{QPoint(30, 40)});
-    form->SelectModeMouseUp(ClickAt(*form, Qt::LeftButton, QPoint(30, 40)));
+    form->HandToolPoint(ClickAt(*form, Qt::LeftButton, QPoint(30, 40)));
     EXPECT_EQ(host.contextMenus.size(), 1u);
 
     form->PageData->DeselectAll();
     form->PushToolMode(0, "");
     const QPoint a = ToPixel(*form, 90, 110), b = ToPixel(*form, 160, 90);
-    form->RangeSelectMouseUp(ClickAt(*form, Qt::LeftButton, a));
+    form->HandToolPoint(ClickAt(*form, Qt::LeftButton, a));
     EXPECT_EQ(host.interruptUnchecks, 0);
-    form->RangeSelectMouseUp(ClickAt(*form, Qt::LeftButton, b));
+    form->HandToolPoint(ClickAt(*form, Qt::LeftButton, b));
     EXPECT_EQ(host.interruptUnchecks, 1);
     EXPECT_TRUE(host.checked[TActionId::ModeSelectShapesAction]);
     EXPECT_NE(line->selected, 0);

@@ -497,6 +497,27 @@ TEST_F(ToolFrameTest, TheBasePointMarkerShowsOnceBothCoordinatesAreSet)
     EXPECT_NE(colour(), QColor(0, 128, 0));
 }
 
+// The marker shows in the steps where a click sets the base point, and in
+// no other.
+TEST_F(ToolFrameTest, TheBasePointMarkerShowsWhereAClickSetsTheBasePoint)
+{
+    const QPoint at = ToPixel(*form, 10, 10);
+    const struct {
+        int mode;
+        bool shown;
+    } cases[] = {
+        {tmSelectShapes, true}, {tmSelectGroups, true},   {tmSetBasePoint, true}, {tmDrawText, true},
+        {tmSelectMembers, false}, {tmSelectPointArea, false}, {tmLineStart, false}, {tmEditText, false},
+    };
+    for (const auto& c : cases) {
+        form->SetToolMode(c.mode, "");
+        clipHost.options.baseX = clipHost.options.baseY = 10;
+        clipHost.options.baseXSet = clipHost.options.baseYSet = true;
+        form->RedrawView(false);
+        EXPECT_EQ(QColor(form->ScreenPicture().Image().pixel(at)) == QColor(0, 128, 0), c.shown) << c.mode;
+    }
+}
+
 // The marker is a filled disc whatever brush the drawing before it left:
 // a selected arc whose centre is not picked leaves a hollow one.
 TEST_F(ToolFrameTest, TheBasePointMarkerIsFilledWhateverTheSelectionDrewBeforeIt)

@@ -122,21 +122,8 @@ TEST_F(ToolTableTest, TheModesWithoutAClickHandlerAreListedAsSuch)
 // row, where SetToolStep and a repeated step find it.
 TEST_F(ToolTableTest, EveryStepWithAHandlerHasItsPrompt)
 {
-    // The families that still hand their steps' prompts to SetToolStep and
-    // TakeStepPoint themselves, by file. A family that moves its prompts
-    // into its rows takes its modes off this list; it ends empty.
-    const std::set<int> promptsNotYetInRows = {
-        // tools_select.cpp
-        tmRangeSelectStart, tmRangeSelectEnd, tmSelectShapes, tmSelectGroups, tmSelectPointArea, tmSelectMembers,
-        // tools_transform.cpp
-        tmSetPlacementPoint, tmSetBasePoint, tmCopyByBaseTo, tmCopyByBaseFrom, tmMoveByBaseTo, tmMoveByBaseFrom,
-        // tools_figures.cpp
-        tmEditText, tmPlaceImage, tmDrawText,
-    };
     std::set<int> withoutPrompt =
         RowsWhere([](const TToolRow& row) { return bool(row.click) && row.prompt == nullptr; });
-    for (int mode : promptsNotYetInRows)
-        EXPECT_EQ(withoutPrompt.erase(mode), 1u) << mode << " has its prompt now: take it off the list";
     EXPECT_EQ(withoutPrompt, std::set<int>{});
 }
 
