@@ -90,7 +90,7 @@ TDPath::TDPath()
 }
 
 TDPath::TDPath(const TDPath& source)
-    : TLeafFigure(source),
+    : TOutputFigure<TDPath>(source),
       gradationKind(source.gradationKind),
       gradationColor1(source.gradationColor1),
       gradationColor2(source.gradationColor2),
@@ -151,11 +151,6 @@ TDPath::TDPath(const TPath* path, const TDCanvas2d* canvas)
 }
 
 TDPath::~TDPath() = default;
-
-TZukei* TDPath::Clone() const
-{
-    return new TDPath(*this);
-}
 
 // ------------------------------------------------------------- bounds, links
 

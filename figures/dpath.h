@@ -16,7 +16,7 @@
 // picked node, kept up to date by MoveNode and carried along by the
 // transforms; it is never written to a record.
 
-#include "figures/leaffigure.h"
+#include "figures/outputfigure.h"
 
 #include <cstdint>
 #include <span>
@@ -25,7 +25,7 @@
 
 class TPath;
 
-class TDPath : public TLeafFigure {
+class TDPath : public TOutputFigure<TDPath> {
 public:
     // ------------------------------------------------------------- fields
     std::int32_t gradationKind = 0;            // "gk": kept only; the fill uses gradationMode
@@ -65,7 +65,6 @@ public:
     ~TDPath() override;
 
     // ---------------------------------------- operations of TZukei
-    TZukei* Clone() const override;
     // Bounds over every node (control points included), roles and links,
     // texture frame.
     void UpdateBounds(TGroup* blockDefs) override;
@@ -73,8 +72,6 @@ public:
     void DrawTransformed(TDCanvas2d* canvas, TGroup* blockDefs, double cx, double cy, double dx,
                          double dy, double sx, double sy, double angle, bool trueWidth) override;
     void DrawThin(TDCanvas2d* canvas, TGroup* blockDefs) override;
-    void Print(TDPrnCanvas2d* canvas, TGroup* blockDefs, int option) override;
-    void DrawToMetafile(TDMetaCanvas2d* canvas, TGroup* blockDefs, int option) override;
     int SelectVerticesInRect(TList* sel, double x1, double y1, double x2, double y2,
                              TGroup* blockDefs) override;
     int SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool asUnit,
@@ -160,6 +157,11 @@ public:
     void UpdateTextureFrame();
 
 private:
+    friend class TOutputFigure<TDPath>;
+    // In place only: placed, it puts nothing down.
+    template <class Canvas>
+    void Output(Canvas* canvas, const TOutputPlacement* placed);
+
     // The record with imageIndexValue as its "ii"; the rest as Write.
     void WriteRecord(TRecordWriter* out, const AnsiString& indent, std::int32_t imageIndexValue) const;
     // Reads the path's own keys (not "ii").

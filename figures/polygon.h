@@ -12,13 +12,13 @@
 // the outline's. Every change of the vertices ends with UpdateBounds, which
 // also recomputes the corner angles and the texture frame.
 
-#include "figures/leaffigure.h"
+#include "figures/outputfigure.h"
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
-class TPolygon : public TLeafFigure {
+class TPolygon : public TOutputFigure<TPolygon> {
 public:
     // ------------------------------------------------------------- fields
     std::uint8_t closed = 1;         // "cflg": the outline runs back to the first vertex
@@ -47,7 +47,6 @@ public:
     // ---------------------------------------------- operations of TZukei
     // Switching off also clears every vertex flag.
     void SetSelected(bool on) override;
-    TZukei* Clone() const override;
     // Box of the vertices (all 0 without any), then ComputeTurns and
     // UpdateTextureFrame.
     void UpdateBounds(TGroup* blockDefs) override;
@@ -58,8 +57,6 @@ public:
     void DrawTransformed(TDCanvas2d* canvas, TGroup* blockDefs, double cx, double cy, double dx,
                          double dy, double sx, double sy, double angle, bool trueWidth) override;
     void DrawThin(TDCanvas2d* canvas, TGroup* blockDefs) override;
-    void Print(TDPrnCanvas2d* canvas, TGroup* blockDefs, int option) override;
-    void DrawToMetafile(TDMetaCanvas2d* canvas, TGroup* blockDefs, int option) override;
     // Flags the vertices in the box (edges included); selected when any is.
     int SelectVerticesInRect(TList* sel, double x1, double y1, double x2, double y2,
                              TGroup* blockDefs) override;
@@ -169,4 +166,10 @@ public:
     // after the container's first base entries.
     void LoadMissingTextureImage(int base, const AnsiString& folder, TMixStream* container,
                                  TStringList* names, bool load);
+
+private:
+    friend class TOutputFigure<TPolygon>;
+    // In place only: placed, it puts nothing down.
+    template <class Canvas>
+    void Output(Canvas* canvas, const TOutputPlacement* placed);
 };
