@@ -16,6 +16,7 @@
 // picked node, kept up to date by MoveNode and carried along by the
 // transforms; it is never written to a record.
 
+#include "figures/areafields.h"
 #include "figures/outputfigure.h"
 
 #include <cstdint>
@@ -25,7 +26,7 @@
 
 class TPath;
 
-class TDPath : public TOutputFigure<TDPath> {
+class TDPath : public TOutputFigure<TDPath>, public TAreaFields {
 public:
     // ------------------------------------------------------------- fields
     std::int32_t gradationKind = 0;            // "gk": kept only; the fill uses gradationMode
@@ -39,17 +40,8 @@ public:
     std::int32_t editAnchor = -1;  // index of the armed anchor
     std::int32_t editIn = -1;      // its incoming control point
     std::int32_t editOut = -1;     // its outgoing control point
-    std::uint8_t closed = 1;         // "cflg": drawn as a closed figure
-    std::uint8_t filled = 1;         // "fflg"
-    std::uint8_t outlined = 0;       // "oflg"
-    std::uint8_t opaquePicture = 0;  // "gflg": 0 white pixels of the picture stay transparent
-    std::uint8_t fullPicture = 0;    // "iflg": the full picture, not its thumbnail
-    double textureWidth = 1.0;       // "tw", mm
-    double textureHeight = 1.0;      // "th", mm
-    double textureAngle = 0.0;       // "ta", degrees
-    double textureOffsetX = 0.0;     // "ox", mm
-    double textureOffsetY = 0.0;     // "oy", mm
-    std::int32_t alpha = 255;        // "ap": 0..254 blended, anything else opaque
+    // closed, filled, outlined, the picture and texture settings, alpha:
+    // TAreaFields.
     AnsiString fileName;             // "filename": the picture's file
     std::vector<TDPointInfo> nodes;  // ".d" list
 

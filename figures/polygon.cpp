@@ -167,17 +167,7 @@ TPolygon::TPolygon()
 
 TPolygon::TPolygon(const TPolygon& source)
     : TOutputFigure<TPolygon>(source),
-      closed(source.closed),
-      filled(source.filled),
-      outlined(source.outlined),
-      opaquePicture(source.opaquePicture),
-      fullPicture(source.fullPicture),
-      textureWidth(source.textureWidth),
-      textureHeight(source.textureHeight),
-      textureAngle(source.textureAngle),
-      textureOffsetX(source.textureOffsetX),
-      textureOffsetY(source.textureOffsetY),
-      alpha(source.alpha),
+      TAreaFields(source),
       fileName(source.fileName),
       turnSum(source.turnSum),
       vertices(source.vertices)

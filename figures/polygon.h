@@ -12,26 +12,18 @@
 // the outline's. Every change of the vertices ends with UpdateBounds, which
 // also recomputes the corner angles and the texture frame.
 
+#include "figures/areafields.h"
 #include "figures/outputfigure.h"
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
-class TPolygon : public TOutputFigure<TPolygon> {
+class TPolygon : public TOutputFigure<TPolygon>, public TAreaFields {
 public:
     // ------------------------------------------------------------- fields
-    std::uint8_t closed = 1;         // "cflg": the outline runs back to the first vertex
-    std::uint8_t filled = 1;         // "fflg"
-    std::uint8_t outlined = 0;       // "oflg"
-    std::uint8_t opaquePicture = 0;  // "gflg": 0 leaves the picture's white transparent
-    std::uint8_t fullPicture = 0;    // "iflg": 1 the full picture, 0 its thumbnail (screen only)
-    double textureWidth = 1.0;       // "tw": mm of one texture cell
-    double textureHeight = 1.0;      // "th"
-    double textureAngle = 0.0;       // "ta": degrees, counterclockwise
-    double textureOffsetX = 0.0;     // "ox": mm
-    double textureOffsetY = 0.0;     // "oy"
-    std::int32_t alpha = 255;        // "ap": 0..254 blended, anything else opaque
+    // closed, filled, outlined, the picture and texture settings, alpha:
+    // TAreaFields.
     AnsiString fileName;             // "filename": the picture's file; "./" is the document folder
     double turnSum = 0.0;            // corner angles summed, signed by the first vertex's turn
     // The vertices in order (owned records). ComputeTurns writes each
