@@ -90,24 +90,14 @@ TDPath::TDPath()
 }
 
 TDPath::TDPath(const TDPath& source)
-    : TLeafFigure(source),
+    : TOutputFigure<TDPath>(source),
+      TAreaFields(source),
       gradationKind(source.gradationKind),
       gradationColor1(source.gradationColor1),
       gradationColor2(source.gradationColor2),
       handleMode(source.handleMode),
       handles(source.handles),
       editAnchor(source.editAnchor),
-      closed(source.closed),
-      filled(source.filled),
-      outlined(source.outlined),
-      opaquePicture(source.opaquePicture),
-      fullPicture(source.fullPicture),
-      textureWidth(source.textureWidth),
-      textureHeight(source.textureHeight),
-      textureAngle(source.textureAngle),
-      textureOffsetX(source.textureOffsetX),
-      textureOffsetY(source.textureOffsetY),
-      alpha(source.alpha),
       fileName(source.fileName)
 {
     nodes.reserve(source.nodes.size());
@@ -151,11 +141,6 @@ TDPath::TDPath(const TPath* path, const TDCanvas2d* canvas)
 }
 
 TDPath::~TDPath() = default;
-
-TZukei* TDPath::Clone() const
-{
-    return new TDPath(*this);
-}
 
 // ------------------------------------------------------------- bounds, links
 

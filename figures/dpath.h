@@ -16,7 +16,8 @@
 // picked node, kept up to date by MoveNode and carried along by the
 // transforms; it is never written to a record.
 
-#include "figures/leaffigure.h"
+#include "figures/areafields.h"
+#include "figures/outputfigure.h"
 
 #include <cstdint>
 #include <span>
@@ -25,7 +26,7 @@
 
 class TPath;
 
-class TDPath : public TLeafFigure {
+class TDPath : public TOutputFigure<TDPath>, public TAreaFields {
 public:
     // ------------------------------------------------------------- fields
     std::int32_t gradationKind = 0;            // "gk": kept only; the fill uses gradationMode
@@ -39,17 +40,8 @@ public:
     std::int32_t editAnchor = -1;  // index of the armed anchor
     std::int32_t editIn = -1;      // its incoming control point
     std::int32_t editOut = -1;     // its outgoing control point
-    std::uint8_t closed = 1;         // "cflg": drawn as a closed figure
-    std::uint8_t filled = 1;         // "fflg"
-    std::uint8_t outlined = 0;       // "oflg"
-    std::uint8_t opaquePicture = 0;  // "gflg": 0 white pixels of the picture stay transparent
-    std::uint8_t fullPicture = 0;    // "iflg": the full picture, not its thumbnail
-    double textureWidth = 1.0;       // "tw", mm
-    double textureHeight = 1.0;      // "th", mm
-    double textureAngle = 0.0;       // "ta", degrees
-    double textureOffsetX = 0.0;     // "ox", mm
-    double textureOffsetY = 0.0;     // "oy", mm
-    std::int32_t alpha = 255;        // "ap": 0..254 blended, anything else opaque
+    // closed, filled, outlined, the picture and texture settings, alpha:
+    // TAreaFields.
     AnsiString fileName;             // "filename": the picture's file
     std::vector<TDPointInfo> nodes;  // ".d" list
 
@@ -65,7 +57,6 @@ public:
     ~TDPath() override;
 
     // ---------------------------------------- operations of TZukei
-    TZukei* Clone() const override;
     // Bounds over every node (control points included), roles and links,
     // texture frame.
     void UpdateBounds(TGroup* blockDefs) override;
@@ -73,8 +64,6 @@ public:
     void DrawTransformed(TDCanvas2d* canvas, TGroup* blockDefs, double cx, double cy, double dx,
                          double dy, double sx, double sy, double angle, bool trueWidth) override;
     void DrawThin(TDCanvas2d* canvas, TGroup* blockDefs) override;
-    void Print(TDPrnCanvas2d* canvas, TGroup* blockDefs, int option) override;
-    void DrawToMetafile(TDMetaCanvas2d* canvas, TGroup* blockDefs, int option) override;
     int SelectVerticesInRect(TList* sel, double x1, double y1, double x2, double y2,
                              TGroup* blockDefs) override;
     int SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool asUnit,
@@ -160,6 +149,11 @@ public:
     void UpdateTextureFrame();
 
 private:
+    friend class TOutputFigure<TDPath>;
+    // In place only: placed, it puts nothing down.
+    template <class Canvas>
+    void Output(Canvas* canvas, const TOutputPlacement* placed);
+
     // The record with imageIndexValue as its "ii"; the rest as Write.
     void WriteRecord(TRecordWriter* out, const AnsiString& indent, std::int32_t imageIndexValue) const;
     // Reads the path's own keys (not "ii").

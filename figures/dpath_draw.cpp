@@ -225,15 +225,15 @@ void TDPath::DrawTransformed(TDCanvas2d* canvas, TGroup*, double cx, double cy, 
 
 // ------------------------------------------------------ printer, metafile
 
-void TDPath::Print(TDPrnCanvas2d* canvas, TGroup*, int)
+template <class Canvas>
+void TDPath::Output(Canvas* canvas, const TOutputPlacement* placed)
 {
-    OutputPath(*this, canvas);
+    if (placed == nullptr)
+        OutputPath(*this, canvas);
 }
 
-void TDPath::DrawToMetafile(TDMetaCanvas2d* canvas, TGroup*, int)
-{
-    OutputPath(*this, canvas);
-}
+template void TDPath::Output(TDPrnCanvas2d*, const TOutputPlacement*);
+template void TDPath::Output(TDMetaCanvas2d*, const TOutputPlacement*);
 
 // -------------------------------------------------------------------- snap
 

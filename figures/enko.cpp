@@ -531,7 +531,7 @@ TEnko::TEnko()
 }
 
 TEnko::TEnko(const TEnko& source)
-    : TLeafFigure(source),
+    : TOutputFigure<TEnko>(source),
       startPoint(source.startPoint),
       endPoint(source.endPoint),
       radius(source.radius),
@@ -549,11 +549,6 @@ TEnko::TEnko(const TEnko& source)
 }
 
 TEnko::~TEnko() = default;
-
-TZukei* TEnko::Clone() const
-{
-    return new TEnko(*this);
-}
 
 void TEnko::UpdateBounds(TGroup*)
 {
@@ -664,27 +659,17 @@ void TEnko::DrawThin(TDCanvas2d* canvas, TGroup* blockDefs)
     Draw(canvas, blockDefs, false);
 }
 
-void TEnko::Print(TDPrnCanvas2d* canvas, TGroup*, int)
+template <class Canvas>
+void TEnko::Output(Canvas* canvas, const TOutputPlacement* placed)
 {
-    PrintArc(*this, canvas);
+    if (placed != nullptr)
+        PrintArcPlaced(*this, canvas, placed->dx, placed->dy, placed->sx, placed->sy, placed->angle);
+    else
+        PrintArc(*this, canvas);
 }
 
-void TEnko::PrintPlaced(TDPrnCanvas2d* canvas, TGroup*, double dx, double dy, double sx, double sy,
-                        double angle, int)
-{
-    PrintArcPlaced(*this, canvas, dx, dy, sx, sy, angle);
-}
-
-void TEnko::DrawToMetafile(TDMetaCanvas2d* canvas, TGroup*, int)
-{
-    PrintArc(*this, canvas);
-}
-
-void TEnko::DrawToMetafilePlaced(TDMetaCanvas2d* canvas, TGroup*, double dx, double dy, double sx,
-                                 double sy, double angle, int)
-{
-    PrintArcPlaced(*this, canvas, dx, dy, sx, sy, angle);
-}
+template void TEnko::Output(TDPrnCanvas2d*, const TOutputPlacement*);
+template void TEnko::Output(TDMetaCanvas2d*, const TOutputPlacement*);
 
 // -------------------------------------------------------------- selection
 

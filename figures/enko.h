@@ -12,11 +12,11 @@
 // sweep, for a negative sweep from start + sweep to the start; drawing always
 // runs counterclockwise over it.
 
-#include "figures/leaffigure.h"
+#include "figures/outputfigure.h"
 
 #include <cstdint>
 
-class TEnko : public TLeafFigure {
+class TEnko : public TOutputFigure<TEnko> {
 public:
     // ------------------------------------------------------------- fields
     XY startPoint;           // point at the start parameter, with that end's decoration
@@ -38,19 +38,12 @@ public:
     ~TEnko() override;
 
     // ---------------------------------------- operations of TZukei
-    TZukei* Clone() const override;
     // The box of what the figure draws (see enko.cpp) and the two end points.
     void UpdateBounds(TGroup* blockDefs) override;
     void Draw(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth) override;
     void DrawTransformed(TDCanvas2d* canvas, TGroup* blockDefs, double cx, double cy, double dx,
                          double dy, double sx, double sy, double angle, bool trueWidth) override;
     void DrawThin(TDCanvas2d* canvas, TGroup* blockDefs) override;
-    void Print(TDPrnCanvas2d* canvas, TGroup* blockDefs, int option) override;
-    void PrintPlaced(TDPrnCanvas2d* canvas, TGroup* blockDefs, double dx, double dy, double sx,
-                     double sy, double angle, int option) override;
-    void DrawToMetafile(TDMetaCanvas2d* canvas, TGroup* blockDefs, int option) override;
-    void DrawToMetafilePlaced(TDMetaCanvas2d* canvas, TGroup* blockDefs, double dx, double dy,
-                              double sx, double sy, double angle, int option) override;
     int SelectVerticesInRect(TList* sel, double x1, double y1, double x2, double y2,
                              TGroup* blockDefs) override;
     int SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool asUnit,
@@ -101,6 +94,11 @@ public:
     virtual void SetTiltAngle(double value);
     virtual void SetRatio(double value);
     virtual void SetFullCircle(std::int32_t value);
+
+private:
+    friend class TOutputFigure<TEnko>;
+    template <class Canvas>
+    void Output(Canvas* canvas, const TOutputPlacement* placed);
 };
 
 // The box (x1 <= x2, y1 <= y2) of an elliptic arc (radians) from `from` to

@@ -162,7 +162,7 @@ TMoji::TMoji(AnsiString&& font, AnsiString&& characters)
 }
 
 TMoji::TMoji(const TMoji& source)
-    : TLeafFigure(source),
+    : TOutputFigure<TMoji>(source),
       fillFlag(source.fillFlag),
       styleCode(source.styleCode),
       frameFlag(source.frameFlag),
@@ -183,11 +183,6 @@ TMoji::TMoji(const TMoji& source)
 }
 
 TMoji::~TMoji() = default;
-
-TZukei* TMoji::Clone() const
-{
-    return new TMoji(*this);
-}
 
 void TMoji::UpdateBounds(TGroup*)
 {
@@ -304,27 +299,17 @@ void TMoji::DrawThin(TDCanvas2d* canvas, TGroup* blockDefs)
     Draw(canvas, blockDefs, false);
 }
 
-void TMoji::Print(TDPrnCanvas2d* canvas, TGroup*, int)
+template <class Canvas>
+void TMoji::Output(Canvas* canvas, const TOutputPlacement* placed)
 {
-    PrintText(*this, canvas);
+    if (placed != nullptr)
+        PrintTextPlaced(*this, canvas, placed->dx, placed->dy, placed->sx, placed->sy, placed->angle);
+    else
+        PrintText(*this, canvas);
 }
 
-void TMoji::PrintPlaced(TDPrnCanvas2d* canvas, TGroup*, double dx, double dy, double sx, double sy,
-                        double rotation, int)
-{
-    PrintTextPlaced(*this, canvas, dx, dy, sx, sy, rotation);
-}
-
-void TMoji::DrawToMetafile(TDMetaCanvas2d* canvas, TGroup*, int)
-{
-    PrintText(*this, canvas);
-}
-
-void TMoji::DrawToMetafilePlaced(TDMetaCanvas2d* canvas, TGroup*, double dx, double dy, double sx,
-                                 double sy, double rotation, int)
-{
-    PrintTextPlaced(*this, canvas, dx, dy, sx, sy, rotation);
-}
+template void TMoji::Output(TDPrnCanvas2d*, const TOutputPlacement*);
+template void TMoji::Output(TDMetaCanvas2d*, const TOutputPlacement*);
 
 // -------------------------------------------------------------- selection
 

@@ -8,12 +8,12 @@
 // (degrees, counterclockwise from +x) and charHeight high at right angles to
 // it. The length follows from the text, the character width and the pitch.
 
-#include "figures/leaffigure.h"
+#include "figures/outputfigure.h"
 #include "platform/stringlist.h"
 
 #include <cstdint>
 
-class TMoji : public TLeafFigure {
+class TMoji : public TOutputFigure<TMoji> {
 public:
     // ------------------------------------------------------------- fields
     std::uint8_t fillFlag = 0;   // the box is filled with the brush colour
@@ -49,7 +49,6 @@ public:
     ~TMoji() override;
 
     // ---------------------------------------- operations of TZukei
-    TZukei* Clone() const override;
     // Text length, corners and bounds.
     void UpdateBounds(TGroup* blockDefs) override;
     void Draw(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth) override;
@@ -57,13 +56,6 @@ public:
     void DrawTransformed(TDCanvas2d* canvas, TGroup* blockDefs, double cx, double cy, double dx,
                          double dy, double sx, double sy, double angle, bool trueWidth) override;
     void DrawThin(TDCanvas2d* canvas, TGroup* blockDefs) override;
-    void Print(TDPrnCanvas2d* canvas, TGroup* blockDefs, int option) override;
-    // The text alone (no fill, no frame) at the summed angle.
-    void PrintPlaced(TDPrnCanvas2d* canvas, TGroup* blockDefs, double dx, double dy, double sx,
-                     double sy, double angle, int option) override;
-    void DrawToMetafile(TDMetaCanvas2d* canvas, TGroup* blockDefs, int option) override;
-    void DrawToMetafilePlaced(TDMetaCanvas2d* canvas, TGroup* blockDefs, double dx, double dy,
-                              double sx, double sy, double angle, int option) override;
     int SelectVerticesInRect(TList* sel, double x1, double y1, double x2, double y2,
                              TGroup* blockDefs) override;
     int SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool asUnit,
@@ -123,4 +115,10 @@ public:
     virtual void SetCr(double value);
     virtual void SetFontName(const AnsiString& value);
     virtual void SetText(const AnsiString& value);
+
+private:
+    friend class TOutputFigure<TMoji>;
+    // Placed: the text alone (no fill, no frame) at the summed angle.
+    template <class Canvas>
+    void Output(Canvas* canvas, const TOutputPlacement* placed);
 };

@@ -166,18 +166,8 @@ TPolygon::TPolygon()
 }
 
 TPolygon::TPolygon(const TPolygon& source)
-    : TLeafFigure(source),
-      closed(source.closed),
-      filled(source.filled),
-      outlined(source.outlined),
-      opaquePicture(source.opaquePicture),
-      fullPicture(source.fullPicture),
-      textureWidth(source.textureWidth),
-      textureHeight(source.textureHeight),
-      textureAngle(source.textureAngle),
-      textureOffsetX(source.textureOffsetX),
-      textureOffsetY(source.textureOffsetY),
-      alpha(source.alpha),
+    : TOutputFigure<TPolygon>(source),
+      TAreaFields(source),
       fileName(source.fileName),
       turnSum(source.turnSum),
       vertices(source.vertices)
@@ -193,11 +183,6 @@ void TPolygon::SetSelected(bool on)
     TZukei::SetSelected(on);
     if (!on)
         SelectAllVertices(false);
-}
-
-TZukei* TPolygon::Clone() const
-{
-    return new TPolygon(*this);
 }
 
 void TPolygon::UpdateBounds(TGroup*)
@@ -460,15 +445,15 @@ void TPolygon::DrawVertexHandles(TDCanvas2d* canvas, const XY* pts, bool withHan
 
 // ---------------------------------------------------------------- printing
 
-void TPolygon::Print(TDPrnCanvas2d* canvas, TGroup*, int)
+template <class Canvas>
+void TPolygon::Output(Canvas* canvas, const TOutputPlacement* placed)
 {
-    OutputPolygon(*this, canvas);
+    if (placed == nullptr)
+        OutputPolygon(*this, canvas);
 }
 
-void TPolygon::DrawToMetafile(TDMetaCanvas2d* canvas, TGroup*, int)
-{
-    OutputPolygon(*this, canvas);
-}
+template void TPolygon::Output(TDPrnCanvas2d*, const TOutputPlacement*);
+template void TPolygon::Output(TDMetaCanvas2d*, const TOutputPlacement*);
 
 // --------------------------------------------------------------- selection
 

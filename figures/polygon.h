@@ -12,26 +12,18 @@
 // the outline's. Every change of the vertices ends with UpdateBounds, which
 // also recomputes the corner angles and the texture frame.
 
-#include "figures/leaffigure.h"
+#include "figures/areafields.h"
+#include "figures/outputfigure.h"
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
-class TPolygon : public TLeafFigure {
+class TPolygon : public TOutputFigure<TPolygon>, public TAreaFields {
 public:
     // ------------------------------------------------------------- fields
-    std::uint8_t closed = 1;         // "cflg": the outline runs back to the first vertex
-    std::uint8_t filled = 1;         // "fflg"
-    std::uint8_t outlined = 0;       // "oflg"
-    std::uint8_t opaquePicture = 0;  // "gflg": 0 leaves the picture's white transparent
-    std::uint8_t fullPicture = 0;    // "iflg": 1 the full picture, 0 its thumbnail (screen only)
-    double textureWidth = 1.0;       // "tw": mm of one texture cell
-    double textureHeight = 1.0;      // "th"
-    double textureAngle = 0.0;       // "ta": degrees, counterclockwise
-    double textureOffsetX = 0.0;     // "ox": mm
-    double textureOffsetY = 0.0;     // "oy"
-    std::int32_t alpha = 255;        // "ap": 0..254 blended, anything else opaque
+    // closed, filled, outlined, the picture and texture settings, alpha:
+    // TAreaFields.
     AnsiString fileName;             // "filename": the picture's file; "./" is the document folder
     double turnSum = 0.0;            // corner angles summed, signed by the first vertex's turn
     // The vertices in order (owned records). ComputeTurns writes each
@@ -47,7 +39,6 @@ public:
     // ---------------------------------------------- operations of TZukei
     // Switching off also clears every vertex flag.
     void SetSelected(bool on) override;
-    TZukei* Clone() const override;
     // Box of the vertices (all 0 without any), then ComputeTurns and
     // UpdateTextureFrame.
     void UpdateBounds(TGroup* blockDefs) override;
@@ -58,8 +49,6 @@ public:
     void DrawTransformed(TDCanvas2d* canvas, TGroup* blockDefs, double cx, double cy, double dx,
                          double dy, double sx, double sy, double angle, bool trueWidth) override;
     void DrawThin(TDCanvas2d* canvas, TGroup* blockDefs) override;
-    void Print(TDPrnCanvas2d* canvas, TGroup* blockDefs, int option) override;
-    void DrawToMetafile(TDMetaCanvas2d* canvas, TGroup* blockDefs, int option) override;
     // Flags the vertices in the box (edges included); selected when any is.
     int SelectVerticesInRect(TList* sel, double x1, double y1, double x2, double y2,
                              TGroup* blockDefs) override;
@@ -169,4 +158,10 @@ public:
     // after the container's first base entries.
     void LoadMissingTextureImage(int base, const AnsiString& folder, TMixStream* container,
                                  TStringList* names, bool load);
+
+private:
+    friend class TOutputFigure<TPolygon>;
+    // In place only: placed, it puts nothing down.
+    template <class Canvas>
+    void Output(Canvas* canvas, const TOutputPlacement* placed);
 };

@@ -245,7 +245,7 @@ TSen::TSen()
     kind = ZukeiKind::Line;
 }
 
-TSen::TSen(const TSen& source) : TLeafFigure(source)
+TSen::TSen(const TSen& source) : TOutputFigure<TSen>(source)
 {
     kind = ZukeiKind::Line;
     ends[0] = source.ends[0];
@@ -275,11 +275,6 @@ void TSen::SetSelected(bool on)
         ends[0].selected = 0;
         ends[1].selected = 0;
     }
-}
-
-TZukei* TSen::Clone() const
-{
-    return new TSen(*this);
 }
 
 void TSen::UpdateBounds(TGroup*)
@@ -361,27 +356,17 @@ void TSen::DrawVertexHandles(TDCanvas2d* canvas, const XY handleEnds[2])
 
 // ---------------------------------------------------------------- printing
 
-void TSen::Print(TDPrnCanvas2d* canvas, TGroup*, int)
+template <class Canvas>
+void TSen::Output(Canvas* canvas, const TOutputPlacement* placed)
 {
-    PrintLine(*this, canvas);
+    if (placed != nullptr)
+        PrintLinePlaced(*this, canvas, placed->dx, placed->dy, placed->sx, placed->sy, placed->angle);
+    else
+        PrintLine(*this, canvas);
 }
 
-void TSen::PrintPlaced(TDPrnCanvas2d* canvas, TGroup*, double dx, double dy, double sx, double sy,
-                       double angle, int)
-{
-    PrintLinePlaced(*this, canvas, dx, dy, sx, sy, angle);
-}
-
-void TSen::DrawToMetafile(TDMetaCanvas2d* canvas, TGroup*, int)
-{
-    PrintLine(*this, canvas);
-}
-
-void TSen::DrawToMetafilePlaced(TDMetaCanvas2d* canvas, TGroup*, double dx, double dy, double sx,
-                                double sy, double angle, int)
-{
-    PrintLinePlaced(*this, canvas, dx, dy, sx, sy, angle);
-}
+template void TSen::Output(TDPrnCanvas2d*, const TOutputPlacement*);
+template void TSen::Output(TDMetaCanvas2d*, const TOutputPlacement*);
 
 // --------------------------------------------------------------- selection
 

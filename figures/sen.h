@@ -10,9 +10,9 @@
 // After every operation that moves an end, except the four coordinate
 // setters, the bounding box is the box of the two ends.
 
-#include "figures/leaffigure.h"
+#include "figures/outputfigure.h"
 
-class TSen : public TLeafFigure {
+class TSen : public TOutputFigure<TSen> {
 public:
     // ------------------------------------------------------------- fields
     XY ends[2];  // ends[0] is (x1, y1), ends[1] is (x2, y2)
@@ -29,20 +29,12 @@ public:
     // ---------------------------------------- operations of TZukei
     // Switching the selection off also clears both vertex flags.
     void SetSelected(bool on) override;
-    TZukei* Clone() const override;
     void UpdateBounds(TGroup* blockDefs) override;
     void Draw(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth) override;
     // The flagged ends transformed; the figure does not change.
     void DrawTransformed(TDCanvas2d* canvas, TGroup* blockDefs, double cx, double cy, double dx,
                          double dy, double sx, double sy, double angle, bool trueWidth) override;
     void DrawThin(TDCanvas2d* canvas, TGroup* blockDefs) override;
-    // Line type 9 is never printed nor written to a metafile.
-    void Print(TDPrnCanvas2d* canvas, TGroup* blockDefs, int option) override;
-    void PrintPlaced(TDPrnCanvas2d* canvas, TGroup* blockDefs, double dx, double dy, double sx,
-                     double sy, double angle, int option) override;
-    void DrawToMetafile(TDMetaCanvas2d* canvas, TGroup* blockDefs, int option) override;
-    void DrawToMetafilePlaced(TDMetaCanvas2d* canvas, TGroup* blockDefs, double dx, double dy,
-                              double sx, double sy, double angle, int option) override;
     // Each end's flag becomes whether it lies in the rectangle; the line is
     // selected when either does.
     int SelectVerticesInRect(TList* sel, double x1, double y1, double x2, double y2,
@@ -105,4 +97,10 @@ public:
     // scale of the layer (1 name, 2 length, 3 length in metres with values
     // below 0.1 shown as 0, 4 direction; any other mode an empty text).
     AnsiString LabelText(double scale) const;
+
+private:
+    friend class TOutputFigure<TSen>;
+    // Line type 9 is never printed nor written to a metafile.
+    template <class Canvas>
+    void Output(Canvas* canvas, const TOutputPlacement* placed);
 };

@@ -172,7 +172,7 @@ TSikaku::TSikaku()
     UpdateBounds(nullptr);
 }
 
-TSikaku::TSikaku(const TSikaku& source) : TLeafFigure(source)
+TSikaku::TSikaku(const TSikaku& source) : TOutputFigure<TSikaku>(source)
 {
     SetKind(ZukeiKind::Rectangle);
     CopySikakuAttributes(&source);
@@ -189,11 +189,6 @@ TSikaku::TSikaku(const TSikaku& source) : TLeafFigure(source)
 }
 
 TSikaku::~TSikaku() = default;
-
-TZukei* TSikaku::Clone() const
-{
-    return new TSikaku(*this);
-}
 
 void TSikaku::CopySikakuAttributes(const TSikaku* src)
 {
@@ -404,31 +399,19 @@ void TSikaku::DrawTransformed(TDCanvas2d* canvas, TGroup*, double cx, double cy,
 
 // ------------------------------------------------------ printer, metafile
 
-void TSikaku::Print(TDPrnCanvas2d* canvas, TGroup*, int)
+template <class Canvas>
+void TSikaku::Output(Canvas* canvas, const TOutputPlacement* placed)
 {
-    if (canvas != nullptr && print != 0)
+    if (canvas == nullptr || print == 0)
+        return;
+    if (placed != nullptr)
+        OutputSikakuPlaced(*this, canvas, placed->dx, placed->dy, placed->sx, placed->sy, placed->angle);
+    else
         OutputSikaku(*this, canvas, corners);
 }
 
-void TSikaku::DrawToMetafile(TDMetaCanvas2d* canvas, TGroup*, int)
-{
-    if (canvas != nullptr && print != 0)
-        OutputSikaku(*this, canvas, corners);
-}
-
-void TSikaku::PrintPlaced(TDPrnCanvas2d* canvas, TGroup*, double dx, double dy, double sx, double sy,
-                          double angle, int)
-{
-    if (canvas != nullptr && print != 0)
-        OutputSikakuPlaced(*this, canvas, dx, dy, sx, sy, angle);
-}
-
-void TSikaku::DrawToMetafilePlaced(TDMetaCanvas2d* canvas, TGroup*, double dx, double dy, double sx, double sy,
-                                   double angle, int)
-{
-    if (canvas != nullptr && print != 0)
-        OutputSikakuPlaced(*this, canvas, dx, dy, sx, sy, angle);
-}
+template void TSikaku::Output(TDPrnCanvas2d*, const TOutputPlacement*);
+template void TSikaku::Output(TDMetaCanvas2d*, const TOutputPlacement*);
 
 // --------------------------------------------------------------- selection
 

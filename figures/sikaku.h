@@ -11,13 +11,13 @@
 // top row first, so the corners are handed to the canvases from corner 3
 // (upper left) backwards.
 
-#include "figures/leaffigure.h"
+#include "figures/outputfigure.h"
 
 #include <cstdint>
 
 class TPolygon;
 
-class TSikaku : public TLeafFigure {
+class TSikaku : public TOutputFigure<TSikaku> {
 public:
     // ------------------------------------------------------------- fields
     std::uint8_t fullPicture = 0;  // "iflg": the full picture, not its thumbnail
@@ -41,18 +41,11 @@ public:
     // ---------------------------------------- operations of TZukei
     // Switching off also clears the corner flags.
     void SetSelected(bool on) override;
-    TZukei* Clone() const override;
     void UpdateBounds(TGroup* blockDefs) override;
     void Draw(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth) override;
     void DrawTransformed(TDCanvas2d* canvas, TGroup* blockDefs, double cx, double cy, double dx,
                          double dy, double sx, double sy, double angle, bool trueWidth) override;
     void DrawThin(TDCanvas2d* canvas, TGroup* blockDefs) override;
-    void Print(TDPrnCanvas2d* canvas, TGroup* blockDefs, int option) override;
-    void PrintPlaced(TDPrnCanvas2d* canvas, TGroup* blockDefs, double dx, double dy, double sx,
-                     double sy, double angle, int option) override;
-    void DrawToMetafile(TDMetaCanvas2d* canvas, TGroup* blockDefs, int option) override;
-    void DrawToMetafilePlaced(TDMetaCanvas2d* canvas, TGroup* blockDefs, double dx, double dy,
-                              double sx, double sy, double angle, int option) override;
     int SelectVerticesInRect(TList* sel, double x1, double y1, double x2, double y2,
                              TGroup* blockDefs) override;
     int SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool asUnit,
@@ -145,6 +138,10 @@ public:
                                  TStringList* loaded, bool allowLoad);
 
 private:
+    friend class TOutputFigure<TSikaku>;
+    template <class Canvas>
+    void Output(Canvas* canvas, const TOutputPlacement* placed);
+
     void DrawPicturePoints(TDCanvas2d* c, const XYZ* pts, double penWidthPixels);
     void WriteRecord(TRecordWriter* out, const AnsiString& indent, std::int32_t imageIndexValue) const;
     // Reads the rectangle's own keys but "ii"; lowerKey is lower case.

@@ -137,7 +137,7 @@ TSolid::TSolid()
 }
 
 TSolid::TSolid(const TSolid& source)
-    : TLeafFigure(source), corner2(source.corner2), corner3(source.corner3), fill(source.fill)
+    : TOutputFigure<TSolid>(source), corner2(source.corner2), corner3(source.corner3), fill(source.fill)
 {
     SetKind(ZukeiKind::Solid);
     corner1 = MakeXY(source.corner1.x, source.corner1.y);
@@ -145,11 +145,6 @@ TSolid::TSolid(const TSolid& source)
 }
 
 TSolid::~TSolid() = default;
-
-TZukei* TSolid::Clone() const
-{
-    return new TSolid(*this);
-}
 
 void TSolid::UpdateBounds(TGroup*)
 {
@@ -199,27 +194,17 @@ void TSolid::DrawThin(TDCanvas2d* canvas, TGroup* blockDefs)
 
 // ---------------------------------------------------------------- printing
 
-void TSolid::Print(TDPrnCanvas2d* canvas, TGroup*, int)
+template <class Canvas>
+void TSolid::Output(Canvas* canvas, const TOutputPlacement* placed)
 {
-    PrintSolid(*this, canvas);
+    if (placed != nullptr)
+        PrintSolidPlaced(*this, canvas, placed->dx, placed->dy, placed->sx, placed->sy, placed->angle);
+    else
+        PrintSolid(*this, canvas);
 }
 
-void TSolid::PrintPlaced(TDPrnCanvas2d* canvas, TGroup*, double dx, double dy, double sx, double sy,
-                         double angle, int)
-{
-    PrintSolidPlaced(*this, canvas, dx, dy, sx, sy, angle);
-}
-
-void TSolid::DrawToMetafile(TDMetaCanvas2d* canvas, TGroup*, int)
-{
-    PrintSolid(*this, canvas);
-}
-
-void TSolid::DrawToMetafilePlaced(TDMetaCanvas2d* canvas, TGroup*, double dx, double dy, double sx,
-                                  double sy, double angle, int)
-{
-    PrintSolidPlaced(*this, canvas, dx, dy, sx, sy, angle);
-}
+template void TSolid::Output(TDPrnCanvas2d*, const TOutputPlacement*);
+template void TSolid::Output(TDMetaCanvas2d*, const TOutputPlacement*);
 
 // --------------------------------------------------------------- selection
 

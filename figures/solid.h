@@ -7,11 +7,11 @@
 // pick test takes that same polygon, so a solid is picked where it is
 // painted. The bounds are the box of the four corners.
 
-#include "figures/leaffigure.h"
+#include "figures/outputfigure.h"
 
 #include <cstdint>
 
-class TSolid : public TLeafFigure {
+class TSolid : public TOutputFigure<TSolid> {
 public:
     // ------------------------------------------------------------- fields
     XY corner1;  // with corner4 the two XY records; their flags are the
@@ -27,7 +27,6 @@ public:
     ~TSolid() override;
 
     // ---------------------------------------- operations of TZukei
-    TZukei* Clone() const override;
     // The box of the four corners.
     void UpdateBounds(TGroup* blockDefs) override;
     // No selected look, no window test; with trueWidth line types above 8
@@ -36,13 +35,6 @@ public:
     void DrawTransformed(TDCanvas2d* canvas, TGroup* blockDefs, double cx, double cy, double dx,
                          double dy, double sx, double sy, double angle, bool trueWidth) override;
     void DrawThin(TDCanvas2d* canvas, TGroup* blockDefs) override;
-    // Line type 9 is never printed nor written to a metafile.
-    void Print(TDPrnCanvas2d* canvas, TGroup* blockDefs, int option) override;
-    void PrintPlaced(TDPrnCanvas2d* canvas, TGroup* blockDefs, double dx, double dy, double sx,
-                     double sy, double angle, int option) override;
-    void DrawToMetafile(TDMetaCanvas2d* canvas, TGroup* blockDefs, int option) override;
-    void DrawToMetafilePlaced(TDMetaCanvas2d* canvas, TGroup* blockDefs, double dx, double dy,
-                              double sx, double sy, double angle, int option) override;
     // As SelectInRect.
     int SelectVerticesInRect(TList* sel, double x1, double y1, double x2, double y2,
                              TGroup* blockDefs) override;
@@ -89,4 +81,10 @@ public:
     virtual void SetX3(double value);
     virtual void SetY3(double value);
     virtual void SetFill(std::int32_t value);
+
+private:
+    friend class TOutputFigure<TSolid>;
+    // Line type 9 is never printed nor written to a metafile.
+    template <class Canvas>
+    void Output(Canvas* canvas, const TOutputPlacement* placed);
 };

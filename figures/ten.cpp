@@ -85,7 +85,7 @@ TTen::TTen()
 }
 
 TTen::TTen(const TTen& source)
-    : TLeafFigure(source), userPointer(source.userPointer), userInt(source.userInt)
+    : TOutputFigure<TTen>(source), userPointer(source.userPointer), userInt(source.userInt)
 {
     kind = ZukeiKind::Point;
     point.x = source.point.x;
@@ -96,11 +96,6 @@ TTen::TTen(const TTen& source)
 }
 
 TTen::~TTen() = default;
-
-TZukei* TTen::Clone() const
-{
-    return new TTen(*this);
-}
 
 void TTen::UpdateBounds(TGroup*)
 {
@@ -136,27 +131,17 @@ void TTen::DrawThin(TDCanvas2d* canvas, TGroup* blockDefs)
 
 // ---------------------------------------------------------------- printing
 
-void TTen::Print(TDPrnCanvas2d* canvas, TGroup*, int)
+template <class Canvas>
+void TTen::Output(Canvas* canvas, const TOutputPlacement* placed)
 {
-    OutputPoint(*this, canvas, point.x, point.y);
+    if (placed != nullptr)
+        OutputPointPlaced(*this, canvas, placed->dx, placed->dy, placed->sx, placed->sy, placed->angle);
+    else
+        OutputPoint(*this, canvas, point.x, point.y);
 }
 
-void TTen::PrintPlaced(TDPrnCanvas2d* canvas, TGroup*, double dx, double dy, double sx, double sy,
-                       double angle, int)
-{
-    OutputPointPlaced(*this, canvas, dx, dy, sx, sy, angle);
-}
-
-void TTen::DrawToMetafile(TDMetaCanvas2d* canvas, TGroup*, int)
-{
-    OutputPoint(*this, canvas, point.x, point.y);
-}
-
-void TTen::DrawToMetafilePlaced(TDMetaCanvas2d* canvas, TGroup*, double dx, double dy, double sx,
-                                double sy, double angle, int)
-{
-    OutputPointPlaced(*this, canvas, dx, dy, sx, sy, angle);
-}
+template void TTen::Output(TDPrnCanvas2d*, const TOutputPlacement*);
+template void TTen::Output(TDMetaCanvas2d*, const TOutputPlacement*);
 
 // --------------------------------------------------------------- selection
 

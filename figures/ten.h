@@ -5,11 +5,11 @@
 // Its bounding box is always the point itself (left = x, top = y, no width
 // or height). No edit consults a vertex flag: a point always moves.
 
-#include "figures/leaffigure.h"
+#include "figures/outputfigure.h"
 
 #include <cstdint>
 
-class TTen : public TLeafFigure {
+class TTen : public TOutputFigure<TTen> {
 public:
     // ------------------------------------------------------------- fields
     // Position; z, u and v are carried, not drawn. The attribute integer,
@@ -27,7 +27,6 @@ public:
     ~TTen() override;
 
     // ---------------------------------------- operations of TZukei
-    TZukei* Clone() const override;
     // (x, y, 0, 0).
     void UpdateBounds(TGroup* blockDefs) override;
     // Nothing outside the canvas's window; the selected look only on the
@@ -36,12 +35,6 @@ public:
     void DrawTransformed(TDCanvas2d* canvas, TGroup* blockDefs, double cx, double cy, double dx,
                          double dy, double sx, double sy, double angle, bool trueWidth) override;
     void DrawThin(TDCanvas2d* canvas, TGroup* blockDefs) override;
-    void Print(TDPrnCanvas2d* canvas, TGroup* blockDefs, int option) override;
-    void PrintPlaced(TDPrnCanvas2d* canvas, TGroup* blockDefs, double dx, double dy, double sx,
-                     double sy, double angle, int option) override;
-    void DrawToMetafile(TDMetaCanvas2d* canvas, TGroup* blockDefs, int option) override;
-    void DrawToMetafilePlaced(TDMetaCanvas2d* canvas, TGroup* blockDefs, double dx, double dy,
-                              double sx, double sy, double angle, int option) override;
     // As SelectInRect.
     int SelectVerticesInRect(TList* sel, double x1, double y1, double x2, double y2,
                              TGroup* blockDefs) override;
@@ -76,4 +69,9 @@ public:
     virtual void SetY(double value);
     virtual void SetUserPointer(void* value);
     virtual void SetUserInt(int value);
+
+private:
+    friend class TOutputFigure<TTen>;
+    template <class Canvas>
+    void Output(Canvas* canvas, const TOutputPlacement* placed);
 };

@@ -126,10 +126,26 @@ struct DeviceModes {
     bool operator==(const DeviceModes&) const = default;
 };
 
-// A device that holds its tools, modes, font and current position as values
-// (the surface and the recorder; a mapped tile passes its own on to the
-// tile): setting one only stores it, the drawing reads what is held.
-class HeldToolsDevice : public DrawingDevice {
+// A device that holds its current position as a value (every device: the
+// mapped tile's is logical, its tile's in pixels).
+class PositionedDevice : public DrawingDevice {
+public:
+    QPoint CurrentPosition() const final { return position_; }
+
+protected:
+    PositionedDevice() = default;
+    PositionedDevice(const PositionedDevice&) = default;
+    PositionedDevice(PositionedDevice&&) noexcept = default;
+    PositionedDevice& operator=(const PositionedDevice&) = default;
+    PositionedDevice& operator=(PositionedDevice&&) noexcept = default;
+
+    QPoint position_;
+};
+
+// A device that holds its tools, modes and font as values (the surface and
+// the recorder; a mapped tile passes its own on to the tile): setting one
+// only stores it, the drawing reads what is held.
+class HeldToolsDevice : public PositionedDevice {
 public:
     void SetPen(const SurfacePen& pen) final { pen_ = pen; }
     const SurfacePen& Pen() const final { return pen_; }
@@ -148,7 +164,6 @@ public:
     ColorValue BackgroundColor() const final { return modes_.backgroundColor; }
     void SetPolygonFillRule(PolygonFillRule rule) final { modes_.fillRule = rule; }
     PolygonFillRule GetPolygonFillRule() const final { return modes_.fillRule; }
-    QPoint CurrentPosition() const final { return position_; }
     void SetFont(const SurfaceFont& font) final { font_ = font; }
     const SurfaceFont& Font() const final { return font_; }
     void SetTextColor(ColorValue color) final { modes_.textColor = color; }
@@ -167,5 +182,4 @@ protected:
     SurfaceBrush brush_;
     DeviceModes modes_;
     SurfaceFont font_;
-    QPoint position_;
 };

@@ -531,157 +531,101 @@ QRect EmfRecorder::Bounds() const
 
 // ---- lines and shapes ----
 
-void EmfRecorder::MoveTo(int x, int y)
-{
-    if (!Drawing())
-        return;
-    // Written with the next line, after the tools it needs.
-    position_ = QPoint(x, y);
-    pathOpen_ = false;
-}
-
 void EmfRecorder::ContinuePath()
 {
     if (!pathOpen_)
         Simple(kMoveToEx, {std::uint32_t(position_.x()), std::uint32_t(position_.y())});
 }
 
-void EmfRecorder::LineTo(int x, int y)
+void EmfRecorder::Put(LogicalShape shape, std::span<const QPoint> points, ColorValue color)
 {
-    if (!Drawing())
+    switch (shape) {
+    case LogicalShape::Move:
+        // Written with the next line, after the tools it needs.
+        pathOpen_ = false;
         return;
-    Sync(kNeedPen | kNeedRaster);
-    ContinuePath();
-    Simple(kLineTo, {std::uint32_t(x), std::uint32_t(y)});
-    const QPoint ends[2] = {position_, QPoint(x, y)};
-    AddLogicalPoints(ends, true);
-    position_ = QPoint(x, y);
-}
-
-void EmfRecorder::Polyline(std::span<const QPoint> points)
-{
-    if (!Drawing() || points.size() < 2)
+    case LogicalShape::Line:
+        Sync(kNeedPen | kNeedRaster);
+        ContinuePath();
+        Simple(kLineTo, {std::uint32_t(points[1].x()), std::uint32_t(points[1].y())});
+        AddLogicalPoints(points, true);
         return;
-    Sync(kNeedPen | kNeedRaster);
-    PolyRecord(kPolyline, points);
-    AddLogicalPoints(points, true);
-}
-
-bool EmfRecorder::PolyBezier(std::span<const QPoint> points)
-{
-    if (points.size() < 4 || (points.size() - 1) % 3 != 0)
-        return false;
-    if (!Drawing())
-        return true;
-    Sync(kNeedPen | kNeedRaster);
-    PolyRecord(kPolyBezier, points);
-    AddLogicalPoints(points, true);  // the curve lies within its control points
-    return true;
-}
-
-bool EmfRecorder::PolyBezierTo(std::span<const QPoint> points)
-{
-    if (points.empty() || points.size() % 3 != 0)
-        return false;
-    if (!Drawing())
-        return true;
-    Sync(kNeedPen | kNeedRaster);
-    ContinuePath();
-    PolyRecord(kPolyBezierTo, points);
-    std::vector<QPoint> all{position_};
-    all.insert(all.end(), points.begin(), points.end());
-    AddLogicalPoints(all, true);
-    position_ = points.back();
-    return true;
-}
-
-void EmfRecorder::Polygon(std::span<const QPoint> points)
-{
-    if (!Drawing() || points.size() < 2)
+    case LogicalShape::Polyline:
+        Sync(kNeedPen | kNeedRaster);
+        PolyRecord(kPolyline, points);
+        AddLogicalPoints(points, true);
         return;
-    Sync(kNeedPen | kNeedBrush | kNeedRaster | kNeedFillRule);
-    PolyRecord(kPolygon, points);
-    AddLogicalPoints(points, true);
-}
-
-bool EmfRecorder::PolyPolygon(std::span<const QPoint> points, std::span<const int> counts)
-{
-    std::uint64_t total = 0;
-    for (int c : counts) {
-        if (c < 2)
-            return false;
-        total += std::uint64_t(c);
+    case LogicalShape::Bezier:
+        Sync(kNeedPen | kNeedRaster);
+        PolyRecord(kPolyBezier, points);
+        AddLogicalPoints(points, true);  // the curve lies within its control points
+        return;
+    case LogicalShape::BezierTo: {
+        Sync(kNeedPen | kNeedRaster);
+        ContinuePath();
+        PolyRecord(kPolyBezierTo, points);
+        std::vector<QPoint> all{position_};
+        all.insert(all.end(), points.begin(), points.end());
+        AddLogicalPoints(all, true);
+        return;
     }
-    if (counts.empty() || total != points.size())
-        return false;
-    if (!Drawing())
-        return true;
+    case LogicalShape::Polygon:
+        Sync(kNeedPen | kNeedBrush | kNeedRaster | kNeedFillRule);
+        PolyRecord(kPolygon, points);
+        AddLogicalPoints(points, true);
+        return;
+    case LogicalShape::Rectangle:
+    case LogicalShape::Ellipse:
+        Sync(kNeedPen | kNeedBrush | kNeedRaster);
+        Simple(shape == LogicalShape::Rectangle ? kRectangle : kEllipse,
+               {std::uint32_t(points[0].x()), std::uint32_t(points[0].y()), std::uint32_t(points[1].x()),
+                std::uint32_t(points[1].y())});
+        AddLogicalPoints(points, true);
+        return;
+    case LogicalShape::Fill: {
+        if (points[0].x() >= points[1].x() || points[0].y() >= points[1].y())
+            return;
+        // A rectangle without a pen leaves out its right and bottom edges: one
+        // more on each side gives the fill of [left, right) x [top, bottom).
+        const SurfacePen pen = pen_;
+        pen_.style = PenStyle::Clear;
+        Rectangle(points[0].x(), points[0].y(), ClampInt64(std::int64_t(points[1].x()) + 1),
+                  ClampInt64(std::int64_t(points[1].y()) + 1));
+        pen_ = pen;
+        return;
+    }
+    case LogicalShape::FillColor: {
+        const SurfaceBrush brush = brush_;
+        const RasterMode mode = modes_.raster;
+        brush_ = SurfaceBrush{color, BrushStyle::Solid};
+        modes_.raster = RasterMode::Copy;
+        FillRect(points[0].x(), points[0].y(), points[1].x(), points[1].y());
+        brush_ = brush;
+        modes_.raster = mode;
+        return;
+    }
+    case LogicalShape::Pixel:
+        Simple(kSetPixelV, {std::uint32_t(points[0].x()), std::uint32_t(points[0].y()), color & 0xFFFFFF});
+        AddLogicalPoints(points, false);
+        return;
+    }
+}
+
+void EmfRecorder::PutPolygons(std::span<const QPoint> points, std::span<const int> counts)
+{
     Sync(kNeedPen | kNeedBrush | kNeedRaster | kNeedFillRule);
-    const std::uint64_t size = 32 + 4 * std::uint64_t(counts.size()) + 8 * total;
+    const std::uint64_t size = 32 + 4 * std::uint64_t(counts.size()) + 8 * std::uint64_t(points.size());
     if (!Room(size))
-        return true;
+        return;
     Begin(kPolyPolygon, std::uint32_t(size));
     Rect(LogicalBox(points));
     U32(std::uint32_t(counts.size()));
-    U32(std::uint32_t(total));
+    U32(std::uint32_t(points.size()));
     for (int c : counts)
         U32(std::uint32_t(c));
     for (QPoint p : points)
         Point(p);
     AddLogicalPoints(points, true);
-    return true;
-}
-
-void EmfRecorder::Rectangle(int left, int top, int right, int bottom)
-{
-    if (!Drawing())
-        return;
-    Sync(kNeedPen | kNeedBrush | kNeedRaster);
-    Simple(kRectangle, {std::uint32_t(left), std::uint32_t(top), std::uint32_t(right), std::uint32_t(bottom)});
-    const QPoint corners[2] = {QPoint(left, top), QPoint(right, bottom)};
-    AddLogicalPoints(corners, true);
-}
-
-void EmfRecorder::Ellipse(int left, int top, int right, int bottom)
-{
-    if (!Drawing())
-        return;
-    Sync(kNeedPen | kNeedBrush | kNeedRaster);
-    Simple(kEllipse, {std::uint32_t(left), std::uint32_t(top), std::uint32_t(right), std::uint32_t(bottom)});
-    const QPoint corners[2] = {QPoint(left, top), QPoint(right, bottom)};
-    AddLogicalPoints(corners, true);
-}
-
-void EmfRecorder::FillRect(int left, int top, int right, int bottom)
-{
-    if (!Drawing() || left >= right || top >= bottom)
-        return;
-    // A rectangle without a pen leaves out its right and bottom edges: one
-    // more on each side gives the fill of [left, right) x [top, bottom).
-    const SurfacePen pen = pen_;
-    pen_.style = PenStyle::Clear;
-    Rectangle(left, top, ClampInt64(std::int64_t(right) + 1), ClampInt64(std::int64_t(bottom) + 1));
-    pen_ = pen;
-}
-
-void EmfRecorder::FillRect(int left, int top, int right, int bottom, ColorValue color)
-{
-    const SurfaceBrush brush = brush_;
-    const RasterMode mode = modes_.raster;
-    brush_ = SurfaceBrush{color, BrushStyle::Solid};
-    modes_.raster = RasterMode::Copy;
-    FillRect(left, top, right, bottom);
-    brush_ = brush;
-    modes_.raster = mode;
-}
-
-void EmfRecorder::SetPixel(int x, int y, ColorValue color)
-{
-    if (!Drawing())
-        return;
-    Simple(kSetPixelV, {std::uint32_t(x), std::uint32_t(y), color & 0xFFFFFF});
-    const QPoint p[1] = {QPoint(x, y)};
-    AddLogicalPoints(p, false);
 }
 
 // ---- text ----

@@ -3,6 +3,7 @@
 #include "platform/devicemapping.h"
 #include "platform/drawingdevice.h"
 #include "platform/exception.h"
+#include "platform/logicaldevice.h"
 #include "platform/surface.h"
 #include <QImage>
 #include <QPoint>
@@ -155,7 +156,7 @@ public:
 // included, trimmed to the clip box) and the frame is the bounds in 0.01 mm.
 // Readers place the picture by the bounds' corner and size it by the frame,
 // so the two always describe the same rectangle.
-class EmfRecorder final : public HeldToolsDevice, public MappingCalls {
+class EmfRecorder final : public LogicalDevice<EmfRecorder, HeldToolsDevice> {
 public:
     // The copy from a surface is the interface's.
     using DrawingDevice::CopyFrom;
@@ -167,22 +168,8 @@ public:
     EmfRecorder(const EmfRecorder&) = delete;
     EmfRecorder& operator=(const EmfRecorder&) = delete;
 
-    // Lines and shapes, in logical units.
-    void MoveTo(int x, int y) override;
-    void LineTo(int x, int y) override;
-    void Polyline(std::span<const QPoint> points) override;
-    bool PolyBezier(std::span<const QPoint> points) override;
-    bool PolyBezierTo(std::span<const QPoint> points) override;
-    void Polygon(std::span<const QPoint> points) override;
-    // Several polygons filled as one under the fill rule (holes stay open);
-    // counts gives the points of each. Refused (false) when the counts do
-    // not add up to the points or a polygon has fewer than 2 points.
-    bool PolyPolygon(std::span<const QPoint> points, std::span<const int> counts);
-    void Rectangle(int left, int top, int right, int bottom) override;
-    void Ellipse(int left, int top, int right, int bottom) override;
-    void FillRect(int left, int top, int right, int bottom) override;
-    void FillRect(int left, int top, int right, int bottom, ColorValue color) override;
-    void SetPixel(int x, int y, ColorValue color) override;
+    // Lines and shapes, in logical units: the logical device's, each call
+    // one record.
 
     // Text. One EXTTEXTOUTW record; its advances (dx) come from the font's
     // layout on the surface, so that players space the text as drawn here.
@@ -216,10 +203,6 @@ public:
     QRegion ClipRegion() const override { return clip_ ? clipShape_ : QRegion(ClipBox()); }
     // Of the logical polygon, within the device.
     QRegion PolygonRegion(std::span<const QPoint> points, PolygonFillRule rule) const override;
-    static QRegion RectRegion(int left, int top, int right, int bottom)
-    {
-        return DrawingSurface::RectRegion(left, top, right, bottom);
-    }
 
     // The device context's state: tools, modes, mapping, clip and position.
     void SaveDC();
@@ -262,6 +245,8 @@ public:
     QRect Bounds() const;
 
 private:
+    friend class LogicalDevice<EmfRecorder, HeldToolsDevice>;
+
     // What the player's device context holds.
     struct Selected {
         std::uint32_t pen = emf::kBlackPen;
@@ -287,6 +272,9 @@ private:
     enum Needs : unsigned { kNeedPen = 1, kNeedBrush = 2, kNeedFillRule = 4, kNeedRaster = 8 };
 
     bool Drawing() const { return !finished_; }
+    // The call's record (after the tools and modes it needs) and its bounds.
+    void Put(LogicalShape shape, std::span<const QPoint> points, ColorValue color);
+    void PutPolygons(std::span<const QPoint> points, std::span<const int> counts);
     // Writes the move to the current position when the records before the
     // next line are not a move or a line (a tool or mode was written, or any
     // other record): readers that draw a line only after its move then see

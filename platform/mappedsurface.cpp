@@ -71,62 +71,69 @@ void MappedSurface::SyncFont()
 
 // ---- lines and shapes ----
 
-void MappedSurface::MoveTo(int x, int y)
+void MappedSurface::Put(LogicalShape shape, std::span<const QPoint> points, ColorValue color)
 {
-    position_ = QPoint(x, y);
-    const QPoint d = LogicalToDevice(position_);
-    tile_->MoveTo(d.x(), d.y());
-}
-
-void MappedSurface::LineTo(int x, int y)
-{
-    SyncPen();
-    position_ = QPoint(x, y);
-    const QPoint d = LogicalToDevice(position_);
-    tile_->LineTo(d.x(), d.y());
-}
-
-void MappedSurface::Polyline(std::span<const QPoint> points)
-{
-    SyncPen();
-    MapPoints(points);
-    tile_->Polyline(mapped_);
-}
-
-bool MappedSurface::PolyBezier(std::span<const QPoint> points)
-{
-    SyncPen();
-    MapPoints(points);
-    return tile_->PolyBezier(mapped_);
-}
-
-bool MappedSurface::PolyBezierTo(std::span<const QPoint> points)
-{
-    SyncPen();
-    MapPoints(points);
-    const bool done = tile_->PolyBezierTo(mapped_);
-    if (done && !points.empty())
-        position_ = points.back();
-    return done;
-}
-
-void MappedSurface::Polygon(std::span<const QPoint> points)
-{
-    SyncPen();
-    MapPoints(points);
-    tile_->Polygon(mapped_);
-}
-
-bool MappedSurface::PolyPolygon(std::span<const QPoint> points, std::span<const int> counts)
-{
-    std::size_t total = 0;
-    for (int n : counts) {
-        if (n < 2)
-            return false;
-        total += std::size_t(n);
+    switch (shape) {
+    case LogicalShape::Move: {
+        const QPoint d = LogicalToDevice(points[0]);
+        tile_->MoveTo(d.x(), d.y());
+        return;
     }
-    if (total != points.size())
-        return false;
+    case LogicalShape::Line: {
+        SyncPen();
+        const QPoint d = LogicalToDevice(points[1]);
+        tile_->LineTo(d.x(), d.y());
+        return;
+    }
+    case LogicalShape::Polyline:
+        SyncPen();
+        MapPoints(points);
+        tile_->Polyline(mapped_);
+        return;
+    case LogicalShape::Bezier:
+        SyncPen();
+        MapPoints(points);
+        tile_->PolyBezier(mapped_);
+        return;
+    case LogicalShape::BezierTo:
+        SyncPen();
+        MapPoints(points);
+        tile_->PolyBezierTo(mapped_);
+        return;
+    case LogicalShape::Polygon:
+        SyncPen();
+        MapPoints(points);
+        tile_->Polygon(mapped_);
+        return;
+    case LogicalShape::Rectangle:
+    case LogicalShape::Ellipse: {
+        SyncPen();
+        const QRect b = MapBox(points[0].x(), points[0].y(), points[1].x(), points[1].y());
+        if (shape == LogicalShape::Rectangle)
+            tile_->Rectangle(b.left(), b.top(), b.right(), b.bottom());
+        else
+            tile_->Ellipse(b.left(), b.top(), b.right(), b.bottom());
+        return;
+    }
+    case LogicalShape::Fill:
+    case LogicalShape::FillColor: {
+        const QRect b = MapBox(points[0].x(), points[0].y(), points[1].x(), points[1].y());
+        if (shape == LogicalShape::Fill)
+            tile_->FillRect(b.left(), b.top(), b.right(), b.bottom());
+        else
+            tile_->FillRect(b.left(), b.top(), b.right(), b.bottom(), color);
+        return;
+    }
+    case LogicalShape::Pixel: {
+        const QPoint d = LogicalToDevice(points[0]);
+        tile_->SetPixel(d.x(), d.y(), color);
+        return;
+    }
+    }
+}
+
+void MappedSurface::PutPolygons(std::span<const QPoint> points, std::span<const int> counts)
+{
     SyncPen();
     MapPoints(points);
     // One path of all the polygons, so that the fill rule sees them together
@@ -148,39 +155,6 @@ bool MappedSurface::PolyPolygon(std::span<const QPoint> points, std::span<const 
     tile_->StrokeAndFillPath();
     const QPoint d = LogicalToDevice(position_);
     tile_->MoveTo(d.x(), d.y());
-    return true;
-}
-
-void MappedSurface::Rectangle(int left, int top, int right, int bottom)
-{
-    SyncPen();
-    const QRect b = MapBox(left, top, right, bottom);
-    tile_->Rectangle(b.left(), b.top(), b.right(), b.bottom());
-}
-
-void MappedSurface::Ellipse(int left, int top, int right, int bottom)
-{
-    SyncPen();
-    const QRect b = MapBox(left, top, right, bottom);
-    tile_->Ellipse(b.left(), b.top(), b.right(), b.bottom());
-}
-
-void MappedSurface::FillRect(int left, int top, int right, int bottom)
-{
-    const QRect b = MapBox(left, top, right, bottom);
-    tile_->FillRect(b.left(), b.top(), b.right(), b.bottom());
-}
-
-void MappedSurface::FillRect(int left, int top, int right, int bottom, ColorValue color)
-{
-    const QRect b = MapBox(left, top, right, bottom);
-    tile_->FillRect(b.left(), b.top(), b.right(), b.bottom(), color);
-}
-
-void MappedSurface::SetPixel(int x, int y, ColorValue color)
-{
-    const QPoint d = LogicalToDevice(QPoint(x, y));
-    tile_->SetPixel(d.x(), d.y(), color);
 }
 
 std::int64_t MappedSurface::Pixel(int x, int y) const

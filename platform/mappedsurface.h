@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/devicemapping.h"
 #include "platform/emf.h"
+#include "platform/logicaldevice.h"
 #include "platform/surface.h"
 #include <QPoint>
 #include <QPointF>
@@ -23,7 +24,7 @@
 // width w is w times the horizontal scale, at least 1 pixel); rectangles and
 // ellipses are normalised after mapping, so a flipped axis draws the same box.
 // Clip regions are in device pixels, as on both other devices.
-class MappedSurface final : public DrawingDevice, public MappingCalls {
+class MappedSurface final : public LogicalDevice<MappedSurface, PositionedDevice> {
 public:
     // The copy from a surface is the interface's.
     using DrawingDevice::CopyFrom;
@@ -55,23 +56,8 @@ public:
     void SetPolygonFillRule(PolygonFillRule rule) override { tile_->SetPolygonFillRule(rule); }
     PolygonFillRule GetPolygonFillRule() const override { return tile_->GetPolygonFillRule(); }
 
-    // Lines and shapes, in logical units; the current position is logical.
-    void MoveTo(int x, int y) override;
-    QPoint CurrentPosition() const override { return position_; }
-    void LineTo(int x, int y) override;
-    void Polyline(std::span<const QPoint> points) override;
-    bool PolyBezier(std::span<const QPoint> points) override;
-    bool PolyBezierTo(std::span<const QPoint> points) override;
-    void Polygon(std::span<const QPoint> points) override;
-    // As EmfRecorder::PolyPolygon: the polygons filled as one under the fill
-    // rule, each outlined with the pen.
-    bool PolyPolygon(std::span<const QPoint> points, std::span<const int> counts);
-    // The shapes are normalised after mapping.
-    void Rectangle(int left, int top, int right, int bottom) override;
-    void Ellipse(int left, int top, int right, int bottom) override;
-    void FillRect(int left, int top, int right, int bottom) override;
-    void FillRect(int left, int top, int right, int bottom, ColorValue color) override;
-    void SetPixel(int x, int y, ColorValue color) override;
+    // Lines and shapes: the logical device's, drawn on the tile once mapped
+    // (the shapes normalised after mapping).
     std::int64_t Pixel(int x, int y) const;
 
     // Text: the font's height and width are logical and scale vertically
@@ -97,10 +83,6 @@ public:
     QRect ClipBox() const override { return tile_->ClipBox(); }
     // Of the logical polygon.
     QRegion PolygonRegion(std::span<const QPoint> points, PolygonFillRule rule) const override;
-    static QRegion RectRegion(int left, int top, int right, int bottom)
-    {
-        return DrawingSurface::RectRegion(left, top, right, bottom);
-    }
 
     // Paths: recorded in device pixels on the tile.
     void BeginPath() { tile_->BeginPath(); }
@@ -123,6 +105,8 @@ public:
     void DrawImage(int left, int top, int right, int bottom, const QImage& picture) override;
 
 private:
+    friend class LogicalDevice<MappedSurface, PositionedDevice>;
+
     struct SavedState {
         SurfacePen pen;
         SurfaceBrush brush;
@@ -139,6 +123,11 @@ private:
         QPoint position;
     };
 
+    static constexpr bool Drawing() { return true; }
+    // The call mapped and drawn on the tile.
+    void Put(LogicalShape shape, std::span<const QPoint> points, ColorValue color);
+    // One path of all the polygons, stroked and filled.
+    void PutPolygons(std::span<const QPoint> points, std::span<const int> counts);
     // The tile's pen for the logical pen.
     void SyncPen();
     void SyncFont();
@@ -150,7 +139,6 @@ private:
     DrawingSurface* tile_;
     SurfacePen pen_;
     SurfaceFont font_;
-    QPoint position_;
     std::vector<QPoint> mapped_;  // reused device points
     std::vector<SavedState> saved_;
 };
