@@ -432,14 +432,15 @@ public:
                      Qt::KeyboardModifiers shift, bool leftward) override;
 
     // ------------------------------------------------ selection drags
-    void BeginSelectionDrag(int sx, int sy, Qt::KeyboardModifiers shift);
-    void BeginSelectOneDrag(int sx, int sy, Qt::KeyboardModifiers shift);
-    void BeginGroupDrag(int sx, int sy, Qt::KeyboardModifiers shift);
-    void BeginPointAreaDrag(int sx, int sy, Qt::KeyboardModifiers shift);
-    void DragSelectionTo(int sx, int sy);
+    // A press that picks (single figures, whole groups, the vertices
+    // marked) and, when something stays selected, begins the drag in
+    // dragMode; its preview (vertices: the pen mode kept, inserts drawn
+    // without their definitions).
+    void BeginSelectDrag(int sx, int sy, Qt::KeyboardModifiers shift, bool asUnit, bool markVertices, int dragMode);
+    void DragSelectionTo(int sx, int sy, bool vertices = false);
     // A press on a node of a selected path starts its drag; false when the
     // press lies on none.
-    bool BeginPathNodeDragAt(int sx, int sy, Qt::KeyboardModifiers shift);
+    bool BeginPathNodeDragAt(int sx, int sy, int nodeMode);
     // The drags' previews put back over a picture shown anew.
     void RestoreSelectionDrag();
     void RestoreNodeDrag();
@@ -480,7 +481,7 @@ public:
     void OffsetSelection(double dx, double dy);
 
     // ------------------------------------------------ path-node drag
-    void BeginNodeDrag(int sx, int sy, int index, Qt::KeyboardModifiers shift);
+    void BeginNodeDrag(int sx, int sy, int nodeMode);
     void DragNode(int sx, int sy, int index, Qt::KeyboardModifiers shift);
     void FinishNodeDrag(double px, double py, double rx, double ry, int index,
                         Qt::KeyboardModifiers shift);
@@ -494,7 +495,7 @@ public:
     // figure (null none).
     int HitResizeHandle(double x, double y, TZukei*& figure) const;
     void UpdateResizeCursor(int sx, int sy);
-    void BeginResize(int sx, int sy, int handle, TZukei* figure, Qt::KeyboardModifiers shift);
+    void BeginResize(int sx, int sy, int handle, TZukei* figure, Qt::KeyboardModifiers shift, int resizeMode);
     void DragResize(int sx, int sy, Qt::KeyboardModifiers shift);
     void FinishResize(int sx, int sy, Qt::KeyboardModifiers shift);
     XY ResizeAnchorPoint(int handle, const TZukei& figure) const;

@@ -57,7 +57,7 @@ using TToolEnter = std::function<void(TToolContext& form, const TToolRow& row)>;
 using TToolPress = std::function<bool(TChildForm& form, Qt::KeyboardModifiers shift, int x, int y)>;
 using TToolPixelHook = std::function<void(TChildForm& form, Qt::KeyboardModifiers shift, int x, int y)>;
 // Selection by a normalised world box, as a select mode does it.
-using TToolBoxSelect = std::function<void(TChildForm& form, const TABox& box, Qt::KeyboardModifiers shift)>;
+using TToolBoxSelect = std::function<void(TToolContext& form, const TABox& box, Qt::KeyboardModifiers shift)>;
 
 // The window behind a tool context (editor/childform.cpp), for the handlers
 // of the families that still take the whole window.
