@@ -119,8 +119,7 @@ public:
     // the first prompt when at most one point was entered, otherwise the
     // same step with the later prompt (anchorRubber: the rubber band
     // starts again from the point before the last).
-    void StepMultiPointBack(int firstMode, const char* firstPrompt, const AnsiString& laterPrompt,
-                            bool anchorRubber) override;
+    void StepMultiPointBack(int firstMode, const char* firstPrompt, const AnsiString& laterPrompt) override;
     // The one entry of the tools' points: hands the point to the click
     // handler of the current mode. Mouse clicks, typed values and macros
     // all come through here.
@@ -384,9 +383,6 @@ public:
     // The rubber band of the tool mode's row for the cursor, drawn over the
     // front buffer in RubberPenMode (copy on a move, not-xor on a redraw).
     void DrawToolRubberBand(const QPoint& cursor);
-    // The points the families that keep them on the window give their
-    // previews.
-    void TakeWindowBandPoints(TRubberBandInput& in) const;
     int RubberPenMode = 4;
     // The shear tool's frame over the shown picture: the box of the
     // selection with its eight handles, the base handle filled blue and the
@@ -533,9 +529,6 @@ public:
     void ForgetFigures(const TFigureSet* freed);
 
     // ------------------------------------------------------------ fields
-    // The tools' values between clicks (the picks and the point lists are
-    // the tool context's).
-    TALine OffsetSegment{};
     int UndoLevels = 4;
     // The caption of the last snapshot taken; shown nowhere.
     AnsiString LastUndoCaption;

@@ -82,9 +82,6 @@ public:
     // ------------------------------------------ what the window shares
     // The figures the tools hold between clicks, and their values.
     TToolPicks Picks;
-    // The entered points of the families that keep them on the window, as
-    // (x of A, x of B, y of A, y of B), then (x, y) of C and of D.
-    double InputPoints[8]{};
     // The points of the tools that take many (polygons and polylines by
     // points, poly-Beziers, double lines, hatch outlines, hulls), filled
     // from the first, and how many are in use.
@@ -141,8 +138,7 @@ public:
     // shown anew too).
     virtual void EndInterrupt(bool redraw) = 0;
     // A multi-point tool's step back by one point (see TChildForm).
-    virtual void StepMultiPointBack(int firstMode, const char* firstPrompt, const AnsiString& laterPrompt,
-                                    bool anchorRubber) = 0;
+    virtual void StepMultiPointBack(int firstMode, const char* firstPrompt, const AnsiString& laterPrompt) = 0;
 
     // ------------------------------------------------ figures put in
     virtual void AddToolFigure(TZukei* figure, const XY& basePoint, const AnsiString& undoCaption,

@@ -354,28 +354,7 @@ void AppendInputPoint(TToolContext& form, const XY& p)
     ++n;
 }
 
-XY InputPointA(const TToolContext& form) { return XY{form.InputPoints[0], form.InputPoints[2]}; }
-XY InputPointB(const TToolContext& form) { return XY{form.InputPoints[1], form.InputPoints[3]}; }
-
-void SetInputPointA(TToolContext& form, const XY& p)
-{
-    form.InputPoints[0] = p.x;
-    form.InputPoints[2] = p.y;
-}
-
-void SetInputPointB(TToolContext& form, const XY& p)
-{
-    form.InputPoints[1] = p.x;
-    form.InputPoints[3] = p.y;
-}
-
-void SetInputPointC(TToolContext& form, const XY& p)
-{
-    form.InputPoints[4] = p.x;
-    form.InputPoints[5] = p.y;
-}
-
 void StepPointsBack(TToolContext& form, int firstMode)
 {
-    form.StepMultiPointBack(firstMode, reinterpret_cast<const char*>(kPromptStart), Sjis(kPromptNextOrEnd), true);
+    form.StepMultiPointBack(firstMode, reinterpret_cast<const char*>(kPromptStart), Sjis(kPromptNextOrEnd));
 }

@@ -4,6 +4,7 @@
 #include "editor/selectgestures.h"
 #include "editor/toolcontext.h"
 #include "editor/tools.h"
+#include "editor/tools_select.h"
 
 #include "document/pagedata.h"
 #include "figures/layers.h"
@@ -84,16 +85,16 @@ std::optional<XY> RangeCorner(TToolContext& tool, const TToolPoint& point)
     return XY{wx, wy};
 }
 
-// The first corner is point A, where the box preview and the reprojection
-// after a view change read it: the range interrupts a tool, whose own
-// record stays as it is.
+// The first corner goes into the family's record, where the box preview
+// and the reprojection after a view change read it: the range interrupts a
+// tool, whose own record stays as it is.
 void RangeStartClick(TToolContext& tool, const TToolPoint& point)
 {
     const std::optional<XY> p = RangeCorner(tool, point);
     if (!p)
         return;
     tool.RubberA = tool.RubberB = tool.RubberCursor = tool.ToolPixel(point);
-    SetInputPointA(tool, *p);
+    tool.State<TSelectToolState>().a = *p;
     tool.SetToolStep(tmRangeSelectEnd);
     tool.InputInProgress = true;
     tool.EnableUndo(true);
@@ -107,7 +108,7 @@ void RangeEndClick(TToolContext& tool, const TToolPoint& point)
     const std::optional<XY> p = RangeCorner(tool, point);
     if (!p)
         return;
-    const XY a = InputPointA(tool);
+    const XY a = tool.State<TSelectToolState>().a;
     if (a.x == p->x || a.y == p->y)
         return;
     tool.EndInterrupt(false);
@@ -127,8 +128,9 @@ void RangeEndClick(TToolContext& tool, const TToolPoint& point)
 // The range box's preview reads its first corner.
 TRubberBandScratch* RangeBand(TToolContext& tool, TRubberBandInput& in)
 {
-    in.a = InputPointA(tool);
-    in.b = InputPointB(tool);
+    const TSelectToolState& state = tool.State<TSelectToolState>();
+    in.a = state.a;
+    in.b = state.b;
     return nullptr;
 }
 

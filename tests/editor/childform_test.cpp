@@ -4,6 +4,7 @@
 #include "childform_fixture.h"
 
 #include "editor/tools_line.h"
+#include "editor/tools_select.h"
 
 #include "editor/overlaymarks.h"
 #include "editor/toolmode.h"
@@ -587,10 +588,9 @@ TEST_F(ChildFormTest, ReprojectedInputPointsAreRoundedPixels)
 {
     auto form = MakeForm(400, 300);
     form->Canvas2d->SetWindow(0, 0, 40, 30);  // 10 pixels per mm
-    form->InputPoints[0] = 1.04;
-    form->InputPoints[2] = 29.0;
-    form->InputPoints[1] = 2.05;
-    form->InputPoints[3] = 0.0;
+    form->SetToolMode(tmRangeSelectEnd, "");
+    form->State<TSelectToolState>().a = XY{1.04, 29.0};
+    form->State<TSelectToolState>().b = XY{2.05, 0.0};
     form->ReprojectInputPoints();
     EXPECT_EQ(form->RubberA, QPoint(10, 10));
     EXPECT_EQ(form->RubberB, QPoint(21, 300));
