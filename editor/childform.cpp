@@ -637,7 +637,6 @@ bool TChildForm::StepToolBack()
     return false;
 }
 
-TChildForm& WindowOf(TToolContext& context) { return static_cast<TChildForm&>(context); }
 
 void TChildForm::SetStripValue(TOptionStrip strip, TStripValue value, double number)
 {

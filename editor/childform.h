@@ -145,7 +145,6 @@ public:
     // midpoint's A point, or a search that found nothing, after which the
     // hint " 点を検索できませんでした " shows at the cursor and the step
     // (mode and UTF-8 prompt) is issued again.
-    std::optional<XY> TakeStepPoint(const TToolPoint& point, int stepMode, const char8_t* stepPrompt) override;
     // The same for the current step, issued again with its row's prompt.
     std::optional<XY> TakeStepPoint(const TToolPoint& point) override;
     // The same for the base-point tools, whose failed search only shows

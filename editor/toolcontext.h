@@ -123,13 +123,12 @@ public:
     virtual void SetToolMode(int mode, const AnsiString& prompt) = 0;
     // A tool's next step: the mode and the prompt of its row, shown.
     virtual void SetToolStep(int mode) = 0;
-    // The same with a prompt of the caller's (for the families whose rows
-    // do not carry their prompts yet).
+    // The same with a prompt the step computes (the polygon by edges counts
+    // its edges in it), which no row can hold.
     virtual void SetToolStep(int mode, const AnsiString& prompt) = 0;
     // The point a step takes from a click (see TChildForm::TakeStepPoint);
     // a failed search issues the current step again with its row's prompt.
     virtual std::optional<XY> TakeStepPoint(const TToolPoint& point) = 0;
-    virtual std::optional<XY> TakeStepPoint(const TToolPoint& point, int stepMode, const char8_t* stepPrompt) = 0;
     virtual std::optional<XY> TakeBasePointStepPoint(const TToolPoint& point) = 0;
     virtual void BeginFigureInput(const TToolPoint& point) = 0;
     virtual QPoint ToolPixel(const TToolPoint& point) const = 0;

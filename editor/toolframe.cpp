@@ -75,20 +75,6 @@ std::optional<XY> ClickedPoint(TChildForm& form, const TToolPoint& point)
 
 }  // namespace
 
-std::optional<XY> TChildForm::TakeStepPoint(const TToolPoint& point, int stepMode, const char8_t* stepPrompt)
-{
-    const bool search = point.button == Qt::RightButton;
-    std::optional<XY> p = ClickedPoint(*this, point);
-    if (!p) {
-        if (search)
-            SetToolStep(stepMode, Sjis(stepPrompt));
-        return std::nullopt;
-    }
-    if (ApplyTwoPointMidpoint(p->x, p->y) == 1)
-        return std::nullopt;
-    return p;
-}
-
 std::optional<XY> TChildForm::TakeStepPoint(const TToolPoint& point)
 {
     const int mode = ToolMode;

@@ -294,7 +294,7 @@ TEST_F(MouseTest, ARangeDragOfFiftyPixelsIsAClick)
     form->SetToolMode(135, "");
     int clicks = 0;
     ScopedToolRow lineTool(135);
-    TChildForm::SetToolHandler(135, [&](TChildForm&, const TToolPoint&) { ++clicks; });
+    TChildForm::SetToolHandler(135, [&](TToolContext&, const TToolPoint&) { ++clicks; });
     Drag(*form, Qt::LeftButton, QPoint(10, 10), QPoint(30, 40));  // exactly 50
     EXPECT_TRUE(form->PageData->Selection.empty());
     EXPECT_EQ(ToolMode, 135);

@@ -354,7 +354,7 @@ TEST_F(ChildFormTest, MouseReleaseGoesToTheHandlerOfTheMode)
     QPoint seen;
     XY world{};
     ScopedToolRow lineTool(135);
-    TChildForm::SetToolHandler(135, [&](TChildForm&, const TToolPoint& point) {
+    TChildForm::SetToolHandler(135, [&](TToolContext&, const TToolPoint& point) {
         ++calls;
         seen = point.pixel.value_or(QPoint(-1, -1));
         world = point.world;
@@ -644,9 +644,9 @@ TEST_F(ChildFormTest, EnterFinishesMultiPointTools)
 {
     auto form = MakeForm();
     int polygons = 0, hatches = 0, beziers = 0;
-    ScopedFinisher polygon(99, [&](TChildForm&) { ++polygons; });
-    ScopedFinisher hatch(186, [&](TChildForm&) { ++hatches; });
-    ScopedFinisher bezier(127, [&](TChildForm& f) { beziers += f.InputBufferCount; });
+    ScopedFinisher polygon(99, [&](TToolContext&) { ++polygons; });
+    ScopedFinisher hatch(186, [&](TToolContext&) { ++hatches; });
+    ScopedFinisher bezier(127, [&](TToolContext& f) { beziers += f.InputBufferCount; });
 
     form->SetToolMode(99, "");
     form->FinishInput();
@@ -674,7 +674,7 @@ TEST_F(ChildFormTest, EdgePolygonClosesOnlyWhenTheEdgesCross)
     ScopedPrompter installed(prompter);
     auto form = MakeForm();
     int polygons = 0;
-    ScopedFinisher polygon(97, [&](TChildForm&) { ++polygons; });
+    ScopedFinisher polygon(97, [&](TToolContext&) { ++polygons; });
     form->SetToolMode(97, "");
     form->InputBufferCount = 2;
     form->Picks.Lines[0] = TALine{};
