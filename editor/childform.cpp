@@ -598,8 +598,7 @@ void TChildForm::ReissueToolPrompt()
     RedrawView(false);
 }
 
-void TChildForm::StepMultiPointBack(int firstMode, const char* firstPrompt, const AnsiString& laterPrompt,
-                                    bool anchorRubber)
+void TChildForm::StepMultiPointBack(int firstMode, const char* firstPrompt, const AnsiString& laterPrompt)
 {
     const int n = InputBufferCount;
     if (n <= 1) {
@@ -607,10 +606,6 @@ void TChildForm::StepMultiPointBack(int firstMode, const char* firstPrompt, cons
         ResetUndoIfAtStart();
     } else {
         SetToolMode(ToolMode, laterPrompt);
-        if (anchorRubber && n - 2 >= 0 && n - 2 < 50) {
-            InputPoints[1] = InputBuffer[n - 2].x;
-            InputPoints[3] = InputBuffer[n - 2].y;
-        }
     }
     InputBufferCount = std::max(0, n - 1);
     RedrawView(false);
@@ -642,7 +637,6 @@ bool TChildForm::StepToolBack()
     return false;
 }
 
-TChildForm& WindowOf(TToolContext& context) { return static_cast<TChildForm&>(context); }
 
 void TChildForm::SetStripValue(TOptionStrip strip, TStripValue value, double number)
 {

@@ -119,8 +119,7 @@ public:
     // the first prompt when at most one point was entered, otherwise the
     // same step with the later prompt (anchorRubber: the rubber band
     // starts again from the point before the last).
-    void StepMultiPointBack(int firstMode, const char* firstPrompt, const AnsiString& laterPrompt,
-                            bool anchorRubber) override;
+    void StepMultiPointBack(int firstMode, const char* firstPrompt, const AnsiString& laterPrompt) override;
     // The one entry of the tools' points: hands the point to the click
     // handler of the current mode. Mouse clicks, typed values and macros
     // all come through here.
@@ -146,7 +145,6 @@ public:
     // midpoint's A point, or a search that found nothing, after which the
     // hint " 点を検索できませんでした " shows at the cursor and the step
     // (mode and UTF-8 prompt) is issued again.
-    std::optional<XY> TakeStepPoint(const TToolPoint& point, int stepMode, const char8_t* stepPrompt) override;
     // The same for the current step, issued again with its row's prompt.
     std::optional<XY> TakeStepPoint(const TToolPoint& point) override;
     // The same for the base-point tools, whose failed search only shows
@@ -384,9 +382,6 @@ public:
     // The rubber band of the tool mode's row for the cursor, drawn over the
     // front buffer in RubberPenMode (copy on a move, not-xor on a redraw).
     void DrawToolRubberBand(const QPoint& cursor);
-    // The points the families that keep them on the window give their
-    // previews.
-    void TakeWindowBandPoints(TRubberBandInput& in) const;
     int RubberPenMode = 4;
     // The shear tool's frame over the shown picture: the box of the
     // selection with its eight handles, the base handle filled blue and the
@@ -432,14 +427,15 @@ public:
                      Qt::KeyboardModifiers shift, bool leftward) override;
 
     // ------------------------------------------------ selection drags
-    void BeginSelectionDrag(int sx, int sy, Qt::KeyboardModifiers shift);
-    void BeginSelectOneDrag(int sx, int sy, Qt::KeyboardModifiers shift);
-    void BeginGroupDrag(int sx, int sy, Qt::KeyboardModifiers shift);
-    void BeginPointAreaDrag(int sx, int sy, Qt::KeyboardModifiers shift);
-    void DragSelectionTo(int sx, int sy);
+    // A press that picks (single figures, whole groups, the vertices
+    // marked) and, when something stays selected, begins the drag in
+    // dragMode; its preview (vertices: the pen mode kept, inserts drawn
+    // without their definitions).
+    void BeginSelectDrag(int sx, int sy, Qt::KeyboardModifiers shift, bool asUnit, bool markVertices, int dragMode);
+    void DragSelectionTo(int sx, int sy, bool vertices = false);
     // A press on a node of a selected path starts its drag; false when the
     // press lies on none.
-    bool BeginPathNodeDragAt(int sx, int sy, Qt::KeyboardModifiers shift);
+    bool BeginPathNodeDragAt(int sx, int sy, int nodeMode);
     // The drags' previews put back over a picture shown anew.
     void RestoreSelectionDrag();
     void RestoreNodeDrag();
@@ -480,7 +476,7 @@ public:
     void OffsetSelection(double dx, double dy);
 
     // ------------------------------------------------ path-node drag
-    void BeginNodeDrag(int sx, int sy, int index, Qt::KeyboardModifiers shift);
+    void BeginNodeDrag(int sx, int sy, int nodeMode);
     void DragNode(int sx, int sy, int index, Qt::KeyboardModifiers shift);
     void FinishNodeDrag(double px, double py, double rx, double ry, int index,
                         Qt::KeyboardModifiers shift);
@@ -494,7 +490,7 @@ public:
     // figure (null none).
     int HitResizeHandle(double x, double y, TZukei*& figure) const;
     void UpdateResizeCursor(int sx, int sy);
-    void BeginResize(int sx, int sy, int handle, TZukei* figure, Qt::KeyboardModifiers shift);
+    void BeginResize(int sx, int sy, int handle, TZukei* figure, Qt::KeyboardModifiers shift, int resizeMode);
     void DragResize(int sx, int sy, Qt::KeyboardModifiers shift);
     void FinishResize(int sx, int sy, Qt::KeyboardModifiers shift);
     XY ResizeAnchorPoint(int handle, const TZukei& figure) const;
@@ -532,9 +528,6 @@ public:
     void ForgetFigures(const TFigureSet* freed);
 
     // ------------------------------------------------------------ fields
-    // The tools' values between clicks (the picks and the point lists are
-    // the tool context's).
-    TALine OffsetSegment{};
     int UndoLevels = 4;
     // The caption of the last snapshot taken; shown nowhere.
     AnsiString LastUndoCaption;

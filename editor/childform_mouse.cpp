@@ -210,8 +210,7 @@ bool TChildForm::EndDragOrCountClick(Qt::KeyboardModifiers shift, int x, int y, 
         Canvas2d->ScreenToWorld(rx, ry);
         if (drag.finish)
             drag.finish(*this, XY{px, py}, XY{rx, ry}, QPoint(x, y), shift);
-        else
-            ToolMode = std::uint8_t(after);
+        ToolMode = std::uint8_t(after);
         RedrawView(true);
         return true;
     }

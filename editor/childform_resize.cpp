@@ -155,7 +155,7 @@ void TChildForm::DrawResizeFrames(double x, double y)
     }
 }
 
-void TChildForm::BeginResize(int sx, int sy, int handle, TZukei* figure, Qt::KeyboardModifiers)
+void TChildForm::BeginResize(int sx, int sy, int handle, TZukei* figure, Qt::KeyboardModifiers, int resizeMode)
 {
     if (PageData->Selection.empty())
         return;
@@ -166,7 +166,7 @@ void TChildForm::BeginResize(int sx, int sy, int handle, TZukei* figure, Qt::Key
     DragStart[0] = DragLast[0] = x;
     DragStart[1] = DragLast[1] = y;
     DrawResizeFrames(x, y);
-    ToolMode = tmGroupResize;
+    ToolMode = std::uint8_t(resizeMode);
 }
 
 void TChildForm::DragResize(int sx, int sy, Qt::KeyboardModifiers shift)
@@ -218,6 +218,5 @@ void TChildForm::FinishResize(int sx, int sy, Qt::KeyboardModifiers shift)
         PageData->FiguresEdited(sel);
         SetBasePointTo(bx, by);
     }
-    ToolMode = tmSelectGroups;
     PageData->Page->modified = 1;
 }

@@ -1,6 +1,7 @@
-// The document window's side of the tools' rubber band: it gathers the
-// stored points, the cursor and the option values for the preview of the
-// current mode's kind and prepares the front buffer's pen around it.
+// The document window's side of the tools' rubber band: the step's family
+// puts its points into the preview's input, the window adds the cursor,
+// the scale and the option values (not copied) and prepares the front
+// buffer's pen around it.
 
 #include "editor/childform.h"
 
@@ -28,25 +29,6 @@ XY WorldPoint(double x, double y)
 
 }  // namespace
 
-void TChildForm::TakeWindowBandPoints(TRubberBandInput& in) const
-{
-    // The entered points are kept as (x of A, x of B, y of A, y of B), then
-    // (x, y) of C and of D.
-    in.a = WorldPoint(InputPoints[0], InputPoints[2]);
-    in.b = WorldPoint(InputPoints[1], InputPoints[3]);
-    in.c = WorldPoint(InputPoints[4], InputPoints[5]);
-    in.multi = InputBuffer;
-    in.multiCount = std::clamp(InputBufferCount, 0, 50);
-    in.pickedSegment = Picks.Segment;
-    in.pickedCurveKind = Picks.CurveKind;
-    in.pickedArc = Picks.Arc;
-    // Only what Picks forgets with its figures.
-    in.pickedPolygon = Picks.Polygon;
-    in.pickedEnko = Picks.Enko;
-    in.pickedVertexIndex = Picks.VertexIndex;
-    in.pickedLines = Picks.Lines.data();
-}
-
 void TChildForm::DrawToolRubberBand(const QPoint& cursor)
 {
     if (!Canvas2d || !screen_)
@@ -72,16 +54,15 @@ void TChildForm::DrawToolRubberBand(const QPoint& cursor)
     Canvas2d->ScreenToWorld(wx, wy);
     in.cursor = WorldPoint(wx, wy);
     in.liveOptions = &OptionValues();
-    // A family that keeps its state in its own record puts its points in
-    // and writes its own scratch; the others' points are the window's.
-    TRubberBandScratch windowScratch{OffsetSegment, {}, {}};
-    TRubberBandScratch* scratch = &windowScratch;
-    if (row.bandPoints != nullptr) {
+    // The family puts its points in and gives the scratch it keeps between
+    // moves; a kind that keeps none writes a scratch of this move only. A
+    // row without a band function reads nothing but the cursor, the scale
+    // and the option values.
+    TRubberBandScratch moveScratch;
+    TRubberBandScratch* scratch = &moveScratch;
+    if (row.bandPoints != nullptr)
         if (TRubberBandScratch* own = row.bandPoints(*this, in))
             scratch = own;
-    } else {
-        TakeWindowBandPoints(in);
-    }
     if (kind == TRubberKind::PrintFrame) {
         PrinterPageInfo page;
         GetPrinterPageInfo(&page);
@@ -99,7 +80,6 @@ void TChildForm::DrawToolRubberBand(const QPoint& cursor)
     Canvas2d->SetOverlayPenRGB(clRed);
     TCanvasRubberOverlay overlay(*Canvas2d, PageData ? PageData->Reference.get() : nullptr);
     DrawRubberBand(kind, overlay, in, *scratch);
-    OffsetSegment = windowScratch.offsetSegment;
     SurfacePen restored = screen_->Pen();
     restored.color = pen.color;
     restored.style = pen.style;

@@ -3,6 +3,7 @@
 // box, the selection's look, and the drags that move the selection.
 
 #include "editor/childform.h"
+#include "editor/selectgestures.h"
 
 #include "document/pagedata.h"
 #include "editor/referencepicks.h"
@@ -266,47 +267,21 @@ bool TChildForm::GetSelectionBounds(double& x1, double& y1, double& x2, double& 
     return true;
 }
 
-namespace {
-
-// Starts the drag of mode `dragMode` when the press left something
-// selected; the preview shows the selection where it lies.
-void BeginDrag(TChildForm& form, int sx, int sy, Qt::KeyboardModifiers shift, bool asUnit, bool markVertices,
-               int dragMode)
+void TChildForm::BeginSelectDrag(int sx, int sy, Qt::KeyboardModifiers shift, bool asUnit, bool markVertices,
+                                 int dragMode)
 {
     double x = sx, y = sy;
-    form.Canvas2d->ScreenToWorld(x, y);
-    form.PickShape(x, y, (shift & Qt::ShiftModifier) != 0, asUnit, markVertices);
-    if (form.PageData->Selection.empty())
+    Canvas2d->ScreenToWorld(x, y);
+    PickShape(x, y, (shift & Qt::ShiftModifier) != 0, asUnit, markVertices);
+    if (PageData->Selection.empty())
         return;
-    form.DragStart[0] = form.DragLast[0] = x;
-    form.DragStart[1] = form.DragLast[1] = y;
+    DragStart[0] = DragLast[0] = x;
+    DragStart[1] = DragLast[1] = y;
     ToolMode = std::uint8_t(dragMode);
-    form.DragSelectionTo(sx, sy);
+    DragSelectionTo(sx, sy, markVertices);
 }
 
-}  // namespace
-
-void TChildForm::BeginSelectionDrag(int sx, int sy, Qt::KeyboardModifiers shift)
-{
-    BeginDrag(*this, sx, sy, shift, false, false, tmSelectionDrag);
-}
-
-void TChildForm::BeginSelectOneDrag(int sx, int sy, Qt::KeyboardModifiers shift)
-{
-    BeginDrag(*this, sx, sy, shift, false, false, tmMemberDrag);
-}
-
-void TChildForm::BeginGroupDrag(int sx, int sy, Qt::KeyboardModifiers shift)
-{
-    BeginDrag(*this, sx, sy, shift, true, false, tmGroupDrag);
-}
-
-void TChildForm::BeginPointAreaDrag(int sx, int sy, Qt::KeyboardModifiers shift)
-{
-    BeginDrag(*this, sx, sy, shift, false, true, tmPointAreaDrag);
-}
-
-void TChildForm::DragSelectionTo(int sx, int sy)
+void TChildForm::DragSelectionTo(int sx, int sy, bool vertices)
 {
     double x = sx, y = sy;
     Canvas2d->ScreenToWorld(x, y);
@@ -317,7 +292,6 @@ void TChildForm::DragSelectionTo(int sx, int sy)
     ShowScreen();
     // The vertices' drag keeps the pen mode and draws inserts without
     // their definitions.
-    const bool vertices = ToolMode == tmPointAreaDrag;
     if (!vertices)
         Canvas2d->SetPenMode(pmCopy);
     Canvas2d->PreviewMode = true;
@@ -362,7 +336,6 @@ void TChildForm::FinishSelectionDrag(double dx, double dy)
     if (MoveSelection(*this, dx, dy, reinterpret_cast<const char*>(u8"s移動"), false))
         MoveBasePoint(*this, dx, dy);
     PageData->Page->modified = 1;
-    ToolMode = tmSelectShapes;
 }
 
 void TChildForm::FinishSelectOneDrag(double dx, double dy)
@@ -370,7 +343,6 @@ void TChildForm::FinishSelectOneDrag(double dx, double dy)
     ConstrainOffset(dx, dy);
     MoveSelection(*this, dx, dy, reinterpret_cast<const char*>(u8"s移動"), false);
     PageData->Page->modified = 1;
-    ToolMode = tmSelectMembers;
 }
 
 void TChildForm::FinishGroupDrag(double dx, double dy)
@@ -386,7 +358,6 @@ void TChildForm::FinishGroupDrag(double dx, double dy)
             [this](TGLayar* layer, int) { layer->UpdateBoundsKeepingIndex(PageData->Reference.get()); });
     }
     PageData->Page->modified = 1;
-    ToolMode = tmSelectGroups;
 }
 
 void TChildForm::FinishPointAreaDrag(double dx, double dy)
@@ -394,7 +365,6 @@ void TChildForm::FinishPointAreaDrag(double dx, double dy)
     ConstrainOffset(dx, dy);
     MoveSelection(*this, dx, dy, reinterpret_cast<const char*>(u8"p移動"), false);
     PageData->Page->modified = 1;
-    ToolMode = tmSelectPointArea;
 }
 
 // ---------------------------------------------------------------- snapping
@@ -481,18 +451,18 @@ void TChildForm::DrawNodeDragPreview(double x, double y, int index)
     Canvas2d->PreviewMode = false;
 }
 
-bool TChildForm::BeginPathNodeDragAt(int sx, int sy, Qt::KeyboardModifiers shift)
+bool TChildForm::BeginPathNodeDragAt(int sx, int sy, int nodeMode)
 {
     if (!FindSelectedPathAt(sx, sy))
         return false;
     double wx = sx, wy = sy;
     Canvas2d->ScreenToWorld(wx, wy);
     Picks.PathNode = Picks.Path->FindNode(wx, wy, PickTolerance(), true);
-    BeginNodeDrag(sx, sy, Picks.PathNode, shift);
+    BeginNodeDrag(sx, sy, nodeMode);
     return true;
 }
 
-void TChildForm::BeginNodeDrag(int sx, int sy, int, Qt::KeyboardModifiers)
+void TChildForm::BeginNodeDrag(int sx, int sy, int nodeMode)
 {
     if (PageData->Selection.empty())
         return;
@@ -500,7 +470,7 @@ void TChildForm::BeginNodeDrag(int sx, int sy, int, Qt::KeyboardModifiers)
     Canvas2d->ScreenToWorld(x, y);
     DragStart[0] = DragLast[0] = x;
     DragStart[1] = DragLast[1] = y;
-    ToolMode = tmPathNodeDrag;
+    ToolMode = std::uint8_t(nodeMode);
     ShowScreen();
     Canvas2d->PreviewMode = true;
     for (TZukei* f : PageData->Selection)
@@ -541,6 +511,79 @@ void TChildForm::FinishNodeDrag(double px, double py, double rx, double ry, int 
             PageData->FiguresEdited(TList{Picks.Path.get()});
         MoveBasePoint(*this, dx, dy);
     }
-    ToolMode = tmSelectShapes;
     PageData->Page->modified = 1;
+}
+
+// ------------------------------------------------- the select modes' gestures
+
+void PressToDragSelection(TChildForm& form, int sx, int sy, Qt::KeyboardModifiers shift, const TSelectPress& press)
+{
+    form.BeginSelectDrag(sx, sy, shift, press.asUnit, press.markVertices, press.dragMode);
+}
+
+bool PressToResize(TChildForm& form, int sx, int sy, Qt::KeyboardModifiers shift, int resizeMode)
+{
+    double wx = sx, wy = sy;
+    form.Canvas2d->ScreenToWorld(wx, wy);
+    TZukei* figure = nullptr;
+    const int handle = form.HitResizeHandle(wx, wy, figure);
+    if (figure == nullptr)
+        return false;
+    form.BeginResize(sx, sy, handle, figure, shift, resizeMode);
+    return true;
+}
+
+bool PressToDragPathNode(TChildForm& form, int sx, int sy, Qt::KeyboardModifiers, int nodeMode)
+{
+    return form.BeginPathNodeDragAt(sx, sy, nodeMode);
+}
+
+void ShowResizeCursor(TChildForm& form, int sx, int sy) { form.UpdateResizeCursor(sx, sy); }
+
+TToolDrag SelectionDrag(int returnMode, TSelectionMove move)
+{
+    static constexpr void (TChildForm::*kFinish[])(double, double) = {
+        &TChildForm::FinishSelectionDrag, &TChildForm::FinishSelectOneDrag, &TChildForm::FinishGroupDrag,
+        &TChildForm::FinishPointAreaDrag};
+    const bool vertices = move == TSelectionMove::Vertices;
+    TToolDrag drag;
+    drag.returnMode = returnMode;
+    drag.move = [vertices](TChildForm& form, Qt::KeyboardModifiers, int x, int y) {
+        form.DragSelectionTo(x, y, vertices);
+    };
+    drag.restore = [](TChildForm& form) { form.RestoreSelectionDrag(); };
+    drag.finish = [finish = kFinish[int(move)]](TChildForm& form, const XY& press, const XY& release, QPoint,
+                                                Qt::KeyboardModifiers) {
+        (form.*finish)(release.x - press.x, release.y - press.y);
+    };
+    drag.clickRedraws = !vertices;
+    return drag;
+}
+
+TToolDrag ResizeDrag(int returnMode)
+{
+    TToolDrag resize;
+    resize.returnMode = returnMode;
+    resize.move = [](TChildForm& form, Qt::KeyboardModifiers shift, int x, int y) { form.DragResize(x, y, shift); };
+    resize.restore = [](TChildForm& form) { form.RestoreResizeFrames(); };
+    resize.finish = [](TChildForm& form, const XY&, const XY&, QPoint at, Qt::KeyboardModifiers shift) {
+        form.FinishResize(at.x(), at.y(), shift);
+    };
+    return resize;
+}
+
+TToolDrag PathNodeDrag(int returnMode)
+{
+    TToolDrag node;
+    node.returnMode = returnMode;
+    node.threshold = 1;
+    node.doubleClickInPlace = true;
+    node.move = [](TChildForm& form, Qt::KeyboardModifiers shift, int x, int y) {
+        form.DragNode(x, y, form.Picks.PathNode, shift);
+    };
+    node.restore = [](TChildForm& form) { form.RestoreNodeDrag(); };
+    node.finish = [](TChildForm& form, const XY& press, const XY& release, QPoint, Qt::KeyboardModifiers shift) {
+        form.FinishNodeDrag(press.x, press.y, release.x, release.y, form.Picks.PathNode, shift);
+    };
+    return node;
 }

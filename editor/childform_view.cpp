@@ -292,8 +292,6 @@ void TChildForm::ReprojectInputPoints()
     TRubberBandInput in;
     if (const TToolBandPoints points = ToolRow(ToolMode).bandPoints)
         points(*this, in);
-    else
-        TakeWindowBandPoints(in);
     RubberA = pixel(in.a.x, in.a.y);
     RubberB = pixel(in.b.x, in.b.y);
     RubberCursor = RubberB;

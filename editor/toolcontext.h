@@ -82,9 +82,6 @@ public:
     // ------------------------------------------ what the window shares
     // The figures the tools hold between clicks, and their values.
     TToolPicks Picks;
-    // The entered points of the families that keep them on the window, as
-    // (x of A, x of B, y of A, y of B), then (x, y) of C and of D.
-    double InputPoints[8]{};
     // The points of the tools that take many (polygons and polylines by
     // points, poly-Beziers, double lines, hatch outlines, hulls), filled
     // from the first, and how many are in use.
@@ -126,13 +123,12 @@ public:
     virtual void SetToolMode(int mode, const AnsiString& prompt) = 0;
     // A tool's next step: the mode and the prompt of its row, shown.
     virtual void SetToolStep(int mode) = 0;
-    // The same with a prompt of the caller's (for the families whose rows
-    // do not carry their prompts yet).
+    // The same with a prompt the step computes (the polygon by edges counts
+    // its edges in it), which no row can hold.
     virtual void SetToolStep(int mode, const AnsiString& prompt) = 0;
     // The point a step takes from a click (see TChildForm::TakeStepPoint);
     // a failed search issues the current step again with its row's prompt.
     virtual std::optional<XY> TakeStepPoint(const TToolPoint& point) = 0;
-    virtual std::optional<XY> TakeStepPoint(const TToolPoint& point, int stepMode, const char8_t* stepPrompt) = 0;
     virtual std::optional<XY> TakeBasePointStepPoint(const TToolPoint& point) = 0;
     virtual void BeginFigureInput(const TToolPoint& point) = 0;
     virtual QPoint ToolPixel(const TToolPoint& point) const = 0;
@@ -141,8 +137,7 @@ public:
     // shown anew too).
     virtual void EndInterrupt(bool redraw) = 0;
     // A multi-point tool's step back by one point (see TChildForm).
-    virtual void StepMultiPointBack(int firstMode, const char* firstPrompt, const AnsiString& laterPrompt,
-                                    bool anchorRubber) = 0;
+    virtual void StepMultiPointBack(int firstMode, const char* firstPrompt, const AnsiString& laterPrompt) = 0;
 
     // ------------------------------------------------ figures put in
     virtual void AddToolFigure(TZukei* figure, const XY& basePoint, const AnsiString& undoCaption,

@@ -75,20 +75,6 @@ std::optional<XY> ClickedPoint(TChildForm& form, const TToolPoint& point)
 
 }  // namespace
 
-std::optional<XY> TChildForm::TakeStepPoint(const TToolPoint& point, int stepMode, const char8_t* stepPrompt)
-{
-    const bool search = point.button == Qt::RightButton;
-    std::optional<XY> p = ClickedPoint(*this, point);
-    if (!p) {
-        if (search)
-            SetToolStep(stepMode, Sjis(stepPrompt));
-        return std::nullopt;
-    }
-    if (ApplyTwoPointMidpoint(p->x, p->y) == 1)
-        return std::nullopt;
-    return p;
-}
-
 std::optional<XY> TChildForm::TakeStepPoint(const TToolPoint& point)
 {
     const int mode = ToolMode;
@@ -354,28 +340,7 @@ void AppendInputPoint(TToolContext& form, const XY& p)
     ++n;
 }
 
-XY InputPointA(const TToolContext& form) { return XY{form.InputPoints[0], form.InputPoints[2]}; }
-XY InputPointB(const TToolContext& form) { return XY{form.InputPoints[1], form.InputPoints[3]}; }
-
-void SetInputPointA(TToolContext& form, const XY& p)
-{
-    form.InputPoints[0] = p.x;
-    form.InputPoints[2] = p.y;
-}
-
-void SetInputPointB(TToolContext& form, const XY& p)
-{
-    form.InputPoints[1] = p.x;
-    form.InputPoints[3] = p.y;
-}
-
-void SetInputPointC(TToolContext& form, const XY& p)
-{
-    form.InputPoints[4] = p.x;
-    form.InputPoints[5] = p.y;
-}
-
 void StepPointsBack(TToolContext& form, int firstMode)
 {
-    form.StepMultiPointBack(firstMode, reinterpret_cast<const char*>(kPromptStart), Sjis(kPromptNextOrEnd), true);
+    form.StepMultiPointBack(firstMode, reinterpret_cast<const char*>(kPromptStart), Sjis(kPromptNextOrEnd));
 }

@@ -81,13 +81,6 @@ bool FinitePoints(const XY* points, int count);
 // Appends a point to the window's point list (nothing when it is full).
 void AppendInputPoint(TToolContext& form, const XY& p);
 
-// The steps' points A (InputPoints[0] and [2]), B ([1] and [3]) and C
-// ([4] and [5]).
-XY InputPointA(const TToolContext& form);
-XY InputPointB(const TToolContext& form);
-void SetInputPointA(TToolContext& form, const XY& p);
-void SetInputPointB(TToolContext& form, const XY& p);
-void SetInputPointC(TToolContext& form, const XY& p);
 
 // Prompts (UTF-8) that many steps share.
 inline constexpr const char8_t* kPromptStart = u8"始点を指定してください。<L>任意点 <R>検索点";

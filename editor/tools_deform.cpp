@@ -13,12 +13,12 @@ namespace {
 // with the tools, and the family's source frame.
 TRubberBandScratch* DeformBand(TToolContext& tool, TRubberBandInput& in)
 {
-    in.a = InputPointA(tool);
-    in.b = InputPointB(tool);
-    in.c = XY{tool.InputPoints[4], tool.InputPoints[5]};
+    const TDeformToolState& state = tool.State<TDeformToolState>();
+    in.a = state.a;
+    in.b = state.b;
+    in.c = state.c;
     in.pickedPolygon = tool.Picks.Polygon;
     in.pickedVertexIndex = tool.Picks.VertexIndex;
-    const TDeformToolState& state = tool.State<TDeformToolState>();
     for (int i = 0; i < 4; ++i)
         in.deformFrame[i] = state.frame[i];
     return nullptr;

@@ -7,6 +7,8 @@
 #include "geometry/records.h"
 
 struct TDeformToolState : TToolState {
+    // The points entered so far.
+    XY a{}, b{}, c{};
     // The free deformation's source frame, corner by corner.
     XY frame[4]{};
 };

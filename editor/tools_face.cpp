@@ -3,17 +3,18 @@
 // tools.
 
 #include "editor/toolcontext.h"
+#include "editor/tools_face.h"
 #include "editor/tools.h"
 
 namespace {
 
-// What the previews read: the corners entered so far, as the window
-// shares them with the tools.
+// What the previews read: the corners entered so far.
 TRubberBandScratch* FaceBand(TToolContext& tool, TRubberBandInput& in)
 {
-    in.a = InputPointA(tool);
-    in.b = InputPointB(tool);
-    in.c = XY{tool.InputPoints[4], tool.InputPoints[5]};
+    const TFaceToolState& state = tool.State<TFaceToolState>();
+    in.a = state.a;
+    in.b = state.b;
+    in.c = state.c;
     return nullptr;
 }
 

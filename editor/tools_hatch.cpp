@@ -3,6 +3,7 @@
 // and Undo do to the outline is here.
 
 #include "editor/toolcontext.h"
+#include "editor/tools_hatch.h"
 #include "editor/tools.h"
 
 #include "platform/encoding.h"
@@ -11,12 +12,12 @@
 
 namespace {
 
-// What the preview reads: the outline's points as the window shares them
-// with the tools.
+// What the preview reads: the outline's points.
 TRubberBandScratch* HatchBand(TToolContext& tool, TRubberBandInput& in)
 {
-    in.a = InputPointA(tool);
-    in.b = InputPointB(tool);
+    const THatchToolState& state = tool.State<THatchToolState>();
+    in.a = state.a;
+    in.b = state.b;
     in.multi = tool.InputBuffer;
     in.multiCount = std::clamp(tool.InputBufferCount, 0, 50);
     return nullptr;

@@ -216,7 +216,7 @@ void StepRunBack(TToolContext& tool, int firstMode)
     const int n = tool.InputBufferCount;
     if (n > 1 && n - 2 < 50)
         tool.State<TLineToolState>().b = XY{tool.InputBuffer[n - 2].x, tool.InputBuffer[n - 2].y};
-    tool.StepMultiPointBack(firstMode, ToolRow(firstMode).prompt, Sjis(ToolRow(ToolMode).prompt), false);
+    tool.StepMultiPointBack(firstMode, ToolRow(firstMode).prompt, Sjis(ToolRow(ToolMode).prompt));
 }
 
 // The builders of the polyline and the double line (Enter, the start point

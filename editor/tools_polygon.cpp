@@ -59,14 +59,14 @@ TRubberBandScratch* PolygonBand(TToolContext& tool, TRubberBandInput& in)
 }
 
 // What the previews of the steps whose clicks later work builds read: the
-// points and figures the window shares with the tools, and the family's
-// roof cuts.
+// family's points and roof cuts, and the figures the window shares with the
+// tools.
 TRubberBandScratch* SharedPointsBand(TToolContext& tool, TRubberBandInput& in)
 {
     TPolygonToolState& state = tool.State<TPolygonToolState>();
-    in.a = InputPointA(tool);
-    in.b = InputPointB(tool);
-    in.c = XY{tool.InputPoints[4], tool.InputPoints[5]};
+    in.a = state.a;
+    in.b = state.b;
+    in.c = state.c;
     in.multi = tool.InputBuffer;
     in.multiCount = std::clamp(tool.InputBufferCount, 0, 50);
     in.pickedSegment = tool.Picks.Segment;
@@ -234,7 +234,7 @@ void StepEdgePolygonBack(TToolContext& tool)
 {
     const std::optional<TToolStepBack>& back = ToolRow(tmEdgePolygonNext).activation;
     tool.StepMultiPointBack(tmEdgePolygonFirst, back ? back->prompt : ToolRow(tmEdgePolygonFirst).prompt,
-                            EdgePrompt(tool.InputBufferCount), false);
+                            EdgePrompt(tool.InputBufferCount));
 }
 
 }  // namespace

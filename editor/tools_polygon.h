@@ -11,6 +11,8 @@ struct TPolygonToolState : TToolState {
     // The polygon by points: its start point A and its last point B (the
     // preview runs from B). The polygon by edges: the last crossing A.
     XY a{}, b{};
+    // A third point of the steps that take one.
+    XY c{};
     // The roof joint's mitre counts at the two ends of its edge.
     double roofCuts[2]{};
     // What the previews write: the glue margin's and the roof joint's

@@ -1,13 +1,14 @@
 // The select modes (shapes, groups, vertices, members), the two-click range
 // selection and the drags that a press in a select mode starts.
 
-#include "editor/childform.h"
+#include "editor/selectgestures.h"
+#include "editor/toolcontext.h"
 #include "editor/tools.h"
+#include "editor/tools_select.h"
 
 #include "document/pagedata.h"
 #include "figures/layers.h"
 #include "platform/encoding.h"
-#include "render/canvas2d.h"
 
 #include <QApplication>
 
@@ -15,13 +16,14 @@
 
 namespace {
 
-// A press with Ctrl held starts no drag.
-TToolPress UnlessCtrl(void (TChildForm::*begin)(int, int, Qt::KeyboardModifiers))
+// A press that picks and starts the drag of the selection; with Ctrl held
+// it starts none.
+TToolPress DragsSelection(TSelectPress press)
 {
-    return [begin](TChildForm& form, Qt::KeyboardModifiers shift, int x, int y) {
+    return [press](TChildForm& form, Qt::KeyboardModifiers shift, int x, int y) {
         if (shift & Qt::ControlModifier)
             return true;
-        (form.*begin)(x, y, shift);
+        PressToDragSelection(form, x, y, shift, press);
         return false;
     };
 }
@@ -32,14 +34,8 @@ bool PressInGroups(TChildForm& form, Qt::KeyboardModifiers shift, int x, int y)
 {
     if (shift & Qt::ControlModifier)
         return true;
-    double wx = x, wy = y;
-    form.Canvas2d->ScreenToWorld(wx, wy);
-    TZukei* figure = nullptr;
-    const int handle = form.HitResizeHandle(wx, wy, figure);
-    if (figure != nullptr)
-        form.BeginResize(x, y, handle, figure, shift);
-    else
-        form.BeginGroupDrag(x, y, shift);
+    if (!PressToResize(form, x, y, shift, tmGroupResize))
+        PressToDragSelection(form, x, y, shift, TSelectPress{true, false, tmGroupDrag});
     return false;
 }
 
@@ -47,9 +43,9 @@ bool PressInGroups(TChildForm& form, Qt::KeyboardModifiers shift, int x, int y)
 // (Ctrl or not), elsewhere the drag of the selection.
 bool PressInShapes(TChildForm& form, Qt::KeyboardModifiers shift, int x, int y)
 {
-    if (form.BeginPathNodeDragAt(x, y, shift))
+    if (PressToDragPathNode(form, x, y, shift, tmPathNodeDrag))
         return true;
-    return UnlessCtrl(&TChildForm::BeginSelectionDrag)(form, shift, x, y);
+    return DragsSelection(TSelectPress{false, false, tmSelectionDrag})(form, shift, x, y);
 }
 
 constexpr const char8_t* kPromptRangeFrom = u8"範囲の始点を指定してください。<L>任意点 <R>検索点";
@@ -89,16 +85,16 @@ std::optional<XY> RangeCorner(TToolContext& tool, const TToolPoint& point)
     return XY{wx, wy};
 }
 
-// The first corner is point A, where the box preview and the reprojection
-// after a view change read it: the range interrupts a tool, whose own
-// record stays as it is.
+// The first corner goes into the family's record, where the box preview
+// and the reprojection after a view change read it: the range interrupts a
+// tool, whose own record stays as it is.
 void RangeStartClick(TToolContext& tool, const TToolPoint& point)
 {
     const std::optional<XY> p = RangeCorner(tool, point);
     if (!p)
         return;
     tool.RubberA = tool.RubberB = tool.RubberCursor = tool.ToolPixel(point);
-    SetInputPointA(tool, *p);
+    tool.State<TSelectToolState>().a = *p;
     tool.SetToolStep(tmRangeSelectEnd);
     tool.InputInProgress = true;
     tool.EnableUndo(true);
@@ -112,7 +108,7 @@ void RangeEndClick(TToolContext& tool, const TToolPoint& point)
     const std::optional<XY> p = RangeCorner(tool, point);
     if (!p)
         return;
-    const XY a = InputPointA(tool);
+    const XY a = tool.State<TSelectToolState>().a;
     if (a.x == p->x || a.y == p->y)
         return;
     tool.EndInterrupt(false);
@@ -132,30 +128,31 @@ void RangeEndClick(TToolContext& tool, const TToolPoint& point)
 // The range box's preview reads its first corner.
 TRubberBandScratch* RangeBand(TToolContext& tool, TRubberBandInput& in)
 {
-    in.a = InputPointA(tool);
-    in.b = InputPointB(tool);
+    const TSelectToolState& state = tool.State<TSelectToolState>();
+    in.a = state.a;
+    in.b = state.b;
     return nullptr;
 }
 
 TToolBoxSelect SelectInRect(bool asUnit)
 {
-    return [asUnit](TChildForm& form, const TABox& b, Qt::KeyboardModifiers) {
-        TPageData& doc = *form.PageData;
+    return [asUnit](TToolContext& form, const TABox& b, Qt::KeyboardModifiers) {
+        TPageData& doc = form.Document();
         doc.Page->SelectInRect(&doc.Selection, b.x1, b.y1, b.x2, b.y2, asUnit, doc.Reference.get());
     };
 }
 
-void SelectVerticesInRect(TChildForm& form, const TABox& b, Qt::KeyboardModifiers)
+void SelectVerticesInRect(TToolContext& form, const TABox& b, Qt::KeyboardModifiers)
 {
-    TPageData& doc = *form.PageData;
+    TPageData& doc = form.Document();
     doc.Page->SelectVerticesInRect(&doc.Selection, b.x1, b.y1, b.x2, b.y2, doc.Reference.get());
 }
 
 // Members pass the attribute filter of the main window; Shift selects
 // whole groups' members too.
-void SelectMembersInRect(TChildForm& form, const TABox& b, Qt::KeyboardModifiers shift)
+void SelectMembersInRect(TToolContext& form, const TABox& b, Qt::KeyboardModifiers shift)
 {
-    TPageData& doc = *form.PageData;
+    TPageData& doc = form.Document();
     doc.Page->SelectInRectFiltered(&doc.Selection, b.x1, b.y1, b.x2, b.y2,
                                    form.Host().shared != nullptr ? form.Host().shared->SelectFilter() : nullptr,
                                    (shift & Qt::ShiftModifier) ? 1 : 0, doc.Reference.get());
@@ -180,20 +177,6 @@ TToolRow& AddSelectMode(TToolTable& t, int mode, TActionId action, const char8_t
 TToolSelect SelectFacts(const char8_t* prompt, bool promptAfterEveryRelease, TToolBoxSelect inBox)
 {
     return TToolSelect{reinterpret_cast<const char*>(prompt), promptAfterEveryRelease, std::move(inBox)};
-}
-
-// The drags of the selection: the preview follows the cursor, the release
-// moves by the world offset.
-TToolDrag SelectionDrag(int returnMode, void (TChildForm::*finish)(double, double))
-{
-    TToolDrag drag;
-    drag.returnMode = returnMode;
-    drag.move = [](TChildForm& form, Qt::KeyboardModifiers, int x, int y) { form.DragSelectionTo(x, y); };
-    drag.restore = [](TChildForm& form) { form.RestoreSelectionDrag(); };
-    drag.finish = [finish](TChildForm& form, const XY& press, const XY& release, QPoint, Qt::KeyboardModifiers) {
-        (form.*finish)(release.x - press.x, release.y - press.y);
-    };
-    return drag;
 }
 
 constexpr const char8_t* kPromptGroups =
@@ -229,45 +212,23 @@ void RegisterSelectTools(TToolTable& t)
                   SelectFacts(kPromptGroups, true, SelectInRect(true)), EnterTransformsSelection)
         .ShowsBasePoint()
         .UndoRestores()
-        .hover = [](TChildForm& form, Qt::KeyboardModifiers, int x, int y) { form.UpdateResizeCursor(x, y); };
+        .hover = [](TChildForm& form, Qt::KeyboardModifiers, int x, int y) { ShowResizeCursor(form, x, y); };
     AddSelectMode(t, tmSelectPointArea, TActionId::ModeSelectPointAreaAction,
                   u8"範囲を指定してください。<LD>範囲指定 <L>図形指定 Shift+<L>追加指定・解除",
-                  UnlessCtrl(&TChildForm::BeginPointAreaDrag),
+                  DragsSelection(TSelectPress{false, true, tmPointAreaDrag}),
                   SelectFacts(u8"図形の要素点を指定してください。<LD>範囲指定 <L>図形指定 Shift+<L>追加指定・解除",
                               false, SelectVerticesInRect),
                   EnterTransformsSelectedVertices)
         .UndoRestores();
     AddSelectMode(t, tmSelectMembers, TActionId::ModeSelectOneAction, kPromptSelectShapes,
-                  UnlessCtrl(&TChildForm::BeginSelectOneDrag), SelectFacts(kPromptSelectShapes, false, SelectMembersInRect),
+                  DragsSelection(TSelectPress{false, false, tmMemberDrag}), SelectFacts(kPromptSelectShapes, false, SelectMembersInRect),
                   EnterTransformsSelection)
         .AlsoBy(TActionId::ModeSelecttingOneAction, kPromptSelectShapes, TOptionStrip::Edit);
 
-    t.Add(tmSelectionDrag).ByWindow().drag = SelectionDrag(tmSelectShapes, &TChildForm::FinishSelectionDrag);
-    t.Add(tmGroupDrag).ByWindow().drag = SelectionDrag(tmSelectGroups, &TChildForm::FinishGroupDrag);
-    t.Add(tmMemberDrag).ByWindow().drag = SelectionDrag(tmSelectMembers, &TChildForm::FinishSelectOneDrag);
-    TToolDrag& points = *(t.Add(tmPointAreaDrag).ByWindow().drag =
-                              SelectionDrag(tmSelectPointArea, &TChildForm::FinishPointAreaDrag));
-    points.clickRedraws = false;
-
-    TToolDrag resize;
-    resize.returnMode = tmSelectGroups;
-    resize.move = [](TChildForm& form, Qt::KeyboardModifiers shift, int x, int y) { form.DragResize(x, y, shift); };
-    resize.restore = [](TChildForm& form) { form.RestoreResizeFrames(); };
-    resize.finish = [](TChildForm& form, const XY&, const XY&, QPoint at, Qt::KeyboardModifiers shift) {
-        form.FinishResize(at.x(), at.y(), shift);
-    };
-    t.Add(tmGroupResize).ByWindow().drag = std::move(resize);
-
-    TToolDrag node;
-    node.returnMode = tmSelectShapes;
-    node.threshold = 1;
-    node.doubleClickInPlace = true;
-    node.move = [](TChildForm& form, Qt::KeyboardModifiers shift, int x, int y) {
-        form.DragNode(x, y, form.Picks.PathNode, shift);
-    };
-    node.restore = [](TChildForm& form) { form.RestoreNodeDrag(); };
-    node.finish = [](TChildForm& form, const XY& press, const XY& release, QPoint, Qt::KeyboardModifiers shift) {
-        form.FinishNodeDrag(press.x, press.y, release.x, release.y, form.Picks.PathNode, shift);
-    };
-    t.Add(tmPathNodeDrag).ByWindow().drag = std::move(node);
+    t.Add(tmSelectionDrag).ByWindow().drag = SelectionDrag(tmSelectShapes, TSelectionMove::Shapes);
+    t.Add(tmGroupDrag).ByWindow().drag = SelectionDrag(tmSelectGroups, TSelectionMove::Groups);
+    t.Add(tmMemberDrag).ByWindow().drag = SelectionDrag(tmSelectMembers, TSelectionMove::Members);
+    t.Add(tmPointAreaDrag).ByWindow().drag = SelectionDrag(tmSelectPointArea, TSelectionMove::Vertices);
+    t.Add(tmGroupResize).ByWindow().drag = ResizeDrag(tmSelectGroups);
+    t.Add(tmPathNodeDrag).ByWindow().drag = PathNodeDrag(tmSelectShapes);
 }

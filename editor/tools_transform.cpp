@@ -129,9 +129,6 @@ TRubberBandScratch* ShearBand(TToolContext& tool, TRubberBandInput& in)
         in.shearBox[i] = shear.shearBox[i];
     in.shearBase = shear.shearBase;
     in.shearPlacement = shear.shearPlacement;
-    // The anchors stay where the interrupted tool's points put them.
-    in.a = InputPointA(tool);
-    in.b = InputPointB(tool);
     return nullptr;
 }
 

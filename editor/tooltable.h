@@ -57,23 +57,13 @@ using TToolEnter = std::function<void(TToolContext& form, const TToolRow& row)>;
 using TToolPress = std::function<bool(TChildForm& form, Qt::KeyboardModifiers shift, int x, int y)>;
 using TToolPixelHook = std::function<void(TChildForm& form, Qt::KeyboardModifiers shift, int x, int y)>;
 // Selection by a normalised world box, as a select mode does it.
-using TToolBoxSelect = std::function<void(TChildForm& form, const TABox& box, Qt::KeyboardModifiers shift)>;
+using TToolBoxSelect = std::function<void(TToolContext& form, const TABox& box, Qt::KeyboardModifiers shift)>;
 
-// The window behind a tool context (editor/childform.cpp), for the handlers
-// of the families that still take the whole window.
-TChildForm& WindowOf(TToolContext& context);
-
-// A handler on the tool context as the row keeps it: one that takes the
-// context as it is, one that takes the whole window through WindowOf.
+// A handler as the row keeps it.
 template <class R, class... Args, class F>
 std::function<R(TToolContext&, Args...)> OnToolContext(F handler)
 {
-    if constexpr (std::is_invocable_v<F&, TToolContext&, Args...>)
-        return std::function<R(TToolContext&, Args...)>(std::move(handler));
-    else
-        return [handler = std::move(handler)](TToolContext& context, Args... args) -> R {
-            return handler(WindowOf(context), std::forward<Args>(args)...);
-        };
+    return std::function<R(TToolContext&, Args...)>(std::move(handler));
 }
 
 // What a step's preview reads of its family's state: the family puts its

@@ -3,7 +3,9 @@
 
 #include "childform_fixture.h"
 
+#include "editor/tools_face.h"
 #include "editor/tools_line.h"
+#include "editor/tools_select.h"
 #include "editor/tools_transform.h"
 
 #include "editor/overlaymarks.h"
@@ -292,7 +294,7 @@ TEST_F(MouseTest, ARangeDragOfFiftyPixelsIsAClick)
     form->SetToolMode(135, "");
     int clicks = 0;
     ScopedToolRow lineTool(135);
-    TChildForm::SetToolHandler(135, [&](TChildForm&, const TToolPoint&) { ++clicks; });
+    TChildForm::SetToolHandler(135, [&](TToolContext&, const TToolPoint&) { ++clicks; });
     Drag(*form, Qt::LeftButton, QPoint(10, 10), QPoint(30, 40));  // exactly 50
     EXPECT_TRUE(form->PageData->Selection.empty());
     EXPECT_EQ(ToolMode, 135);
@@ -616,9 +618,11 @@ TEST_F(MouseTest, TheVertexMovePreviewDrawsOnlyOverThePictureAndStopsWithTheDocu
 
 TEST_F(MouseTest, TheFourPointFacePreviewReadsTheThreeEnteredCorners)
 {
-    // A (40, 40), B (80, 40), C (80, 80) as the window keeps them.
-    const double points[8] = {40, 80, 40, 40, 80, 80, 0, 0};
-    std::copy(std::begin(points), std::end(points), form->InputPoints);
+    // A (40, 40), B (80, 40), C (80, 80) as the face family keeps them.
+    TFaceToolState& face = form->State<TFaceToolState>();
+    face.a = XY{40, 40};
+    face.b = XY{80, 40};
+    face.c = XY{80, 80};
     form->SetToolMode(183, "");
     const QPoint c = ToPixel(*form, 80, 80), cursor = ToPixel(*form, 40, 80);
     form->SCMouseMove({}, cursor.x(), cursor.y());
@@ -632,7 +636,7 @@ TEST_F(MouseTest, TheFourPointFacePreviewReadsTheThreeEnteredCorners)
 TEST_F(MouseTest, TheRangeSelectionBoxRunsFromTheClickedCornerToTheCursor)
 {
     for (const double stale : {0.0, 120.0}) {
-        form->InputPoints[1] = form->InputPoints[2] = stale;
+        form->State<TSelectToolState>().b.x = form->State<TSelectToolState>().a.y = stale;
         form->PushToolMode(tmRangeSelectStart, "");
         QTest::mouseClick(form->PaintBox(), Qt::LeftButton, {}, ToPixel(*form, 60, 130));
         ASSERT_EQ(ToolMode, tmRangeSelectEnd);

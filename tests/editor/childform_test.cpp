@@ -4,6 +4,7 @@
 #include "childform_fixture.h"
 
 #include "editor/tools_line.h"
+#include "editor/tools_select.h"
 
 #include "editor/overlaymarks.h"
 #include "editor/toolmode.h"
@@ -353,7 +354,7 @@ TEST_F(ChildFormTest, MouseReleaseGoesToTheHandlerOfTheMode)
     QPoint seen;
     XY world{};
     ScopedToolRow lineTool(135);
-    TChildForm::SetToolHandler(135, [&](TChildForm&, const TToolPoint& point) {
+    TChildForm::SetToolHandler(135, [&](TToolContext&, const TToolPoint& point) {
         ++calls;
         seen = point.pixel.value_or(QPoint(-1, -1));
         world = point.world;
@@ -587,10 +588,9 @@ TEST_F(ChildFormTest, ReprojectedInputPointsAreRoundedPixels)
 {
     auto form = MakeForm(400, 300);
     form->Canvas2d->SetWindow(0, 0, 40, 30);  // 10 pixels per mm
-    form->InputPoints[0] = 1.04;
-    form->InputPoints[2] = 29.0;
-    form->InputPoints[1] = 2.05;
-    form->InputPoints[3] = 0.0;
+    form->SetToolMode(tmRangeSelectEnd, "");
+    form->State<TSelectToolState>().a = XY{1.04, 29.0};
+    form->State<TSelectToolState>().b = XY{2.05, 0.0};
     form->ReprojectInputPoints();
     EXPECT_EQ(form->RubberA, QPoint(10, 10));
     EXPECT_EQ(form->RubberB, QPoint(21, 300));
@@ -644,9 +644,9 @@ TEST_F(ChildFormTest, EnterFinishesMultiPointTools)
 {
     auto form = MakeForm();
     int polygons = 0, hatches = 0, beziers = 0;
-    ScopedFinisher polygon(99, [&](TChildForm&) { ++polygons; });
-    ScopedFinisher hatch(186, [&](TChildForm&) { ++hatches; });
-    ScopedFinisher bezier(127, [&](TChildForm& f) { beziers += f.InputBufferCount; });
+    ScopedFinisher polygon(99, [&](TToolContext&) { ++polygons; });
+    ScopedFinisher hatch(186, [&](TToolContext&) { ++hatches; });
+    ScopedFinisher bezier(127, [&](TToolContext& f) { beziers += f.InputBufferCount; });
 
     form->SetToolMode(99, "");
     form->FinishInput();
@@ -674,7 +674,7 @@ TEST_F(ChildFormTest, EdgePolygonClosesOnlyWhenTheEdgesCross)
     ScopedPrompter installed(prompter);
     auto form = MakeForm();
     int polygons = 0;
-    ScopedFinisher polygon(97, [&](TChildForm&) { ++polygons; });
+    ScopedFinisher polygon(97, [&](TToolContext&) { ++polygons; });
     form->SetToolMode(97, "");
     form->InputBufferCount = 2;
     form->Picks.Lines[0] = TALine{};
