@@ -340,7 +340,3 @@ void AppendInputPoint(TToolContext& form, const XY& p)
     ++n;
 }
 
-void StepPointsBack(TToolContext& form, int firstMode)
-{
-    form.StepMultiPointBack(firstMode, reinterpret_cast<const char*>(kPromptStart), Sjis(kPromptNextOrEnd));
-}

@@ -64,11 +64,6 @@ void EnterTransformsSelectedVertices(TToolContext& context, const TToolRow& row)
 // window draws the frame with them when the shear begins).
 TRubberBandScratch* ShearBand(TToolContext& context, TRubberBandInput& input);
 
-// Undo in a tool that collects points from a start point: the last point
-// entered goes; the tool returns to firstMode when none is left but the
-// start point.
-void StepPointsBack(TToolContext& form, int firstMode);
-
 // A later point of a tool that collects points (polygons and polylines by
 // points, double lines): a left click is the free point; a right click
 // takes an entered point within 6 pixels exactly, else it searches a

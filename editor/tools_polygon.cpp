@@ -237,6 +237,18 @@ void StepEdgePolygonBack(TToolContext& tool)
                             EdgePrompt(tool.InputBufferCount));
 }
 
+// Undo in the point polygon: the last point goes, the preview runs again
+// from the one before it; back at the first step when no more than the
+// start is left.
+void StepPointPolygonBack(TToolContext& tool)
+{
+    const int n = tool.InputBufferCount;
+    if (n > 1 && n - 2 < 50)
+        tool.State<TPolygonToolState>().b = XY{tool.InputBuffer[n - 2].x, tool.InputBuffer[n - 2].y};
+    tool.StepMultiPointBack(tmPointPolygonFirst, ToolRow(tmPointPolygonFirst).prompt,
+                            Sjis(ToolRow(tmPointPolygonNext).prompt));
+}
+
 }  // namespace
 
 void RegisterPolygonTools(TToolTable& t)
@@ -277,7 +289,7 @@ void RegisterPolygonTools(TToolTable& t)
         .EnteredWith(kPromptNext)
         .Band(TRubberKind::PointPolygon, PolygonBand)
         .ActivationStepsTo(tmPointPolygonFirst, kPromptStart, true, true)
-        .UndoStepsBy([](TToolContext& tool) { StepPointsBack(tool, tmPointPolygonFirst); })
+        .UndoStepsBy(StepPointPolygonBack)
         .Click(PointPolygonNextClick)
         .OnEnter(ClosePointPolygon)
         .FinishedBy(FinishPolygonInput);

@@ -5,6 +5,7 @@
 #include "childform_fixture.h"
 
 #include "editor/toolmode.h"
+#include "editor/tools_polygon.h"
 #include "figures/polygon.h"
 #include "render/mixstream.h"
 
@@ -477,4 +478,41 @@ TEST_F(MultiPointToolsTest, ADoubleLineFollowsTheSnapAndLengthAndNeedsTwoPoints)
     EXPECT_EQ(prompter.Texts(), std::vector<AnsiString>{Sjis(kTooFewDouble)});
     EXPECT_EQ(ToolMode, tmDoubleLineNext);
     EXPECT_EQ(form->UndoCount(), 1);
+}
+
+// Undo takes the last point back, and the preview runs again from the point
+// before it to the cursor.
+TEST_F(MultiPointToolsTest, AfterUndoThePolygonsPreviewRunsFromThePointBeforeTheLast)
+{
+    form->SetToolMode(tmPointPolygonFirst, "");
+    Click(0, 0);
+    Click(40, 0);
+    Click(40, 30);
+    form->Undo();
+    EXPECT_EQ(form->InputBufferCount, 2);
+    EXPECT_EQ(ToolMode, tmPointPolygonNext);
+    EXPECT_EQ(Prompt(), Sjis(kNextOrEnd));
+    form->RedrawView(false);
+    const QImage back = form->ScreenPicture().Image();
+    form->DrawToolRubberBand(ToPixel(*form, 0, 30));
+    const QImage& shown = form->ScreenPicture().Image();
+    EXPECT_EQ(form->State<TPolygonToolState>().b.x, 40);
+    EXPECT_EQ(form->State<TPolygonToolState>().b.y, 0);
+    // The preview's last stretch runs from (40, 0) to the cursor, not from
+    // the point taken back: pixels change along the one and not along the
+    // other.
+    auto changedAlong = [&](XY from, XY to) {
+        int changed = 0;
+        for (int i = 1; i < 20; ++i) {
+            const double t = i / 20.0;
+            const QPoint p = ToPixel(*form, from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (shown.pixel(p + QPoint(dx, dy)) != back.pixel(p + QPoint(dx, dy)))
+                        ++changed;
+        }
+        return changed;
+    };
+    EXPECT_GT(changedAlong(XY{40, 0}, XY{0, 30}), 0);
+    EXPECT_EQ(changedAlong(XY{40, 30}, XY{10, 30}), 0);
 }
