@@ -4,6 +4,7 @@
 #include "editor/overlaymarks.h"
 #include "editor/referencepicks.h"
 #include "editor/toolmode.h"
+#include "editor/tools_select.h"
 #include "figures/dpath.h"
 #include "figures/enko.h"
 #include "figures/layers.h"
@@ -185,9 +186,9 @@ TChildForm::TChildForm(const TChildHost& host, QWidget* parent) : QWidget(parent
     HintLabel->hide();
 
     // A new window starts in select shapes, with no interrupt.
-    ToolMode = tmSelectShapes;
+    ToolMode = std::uint8_t(SelectModeAtStart());
     ToolSubStep = 0;
-    ToolModeStack[0] = TToolModeEntry{tmSelectShapes, 0, AnsiString()};
+    ToolModeStack[0] = TToolModeEntry{ToolMode, 0, AnsiString()};
     ReleasePoint = QPoint(0, 0);
 
     LoadWindowSettings();

@@ -7,6 +7,7 @@
 
 #include "document/pagedata.h"
 #include "editor/toolmode.h"
+#include "editor/tools_figures.h"
 #include "figures/layers.h"
 #include "platform/encoding.h"
 #include "render/canvas2d.h"
@@ -135,9 +136,9 @@ void BeginPlacement(TChildForm& form, int sx, int sy, int mode)
 
 }  // namespace
 
-void TChildForm::BeginFigurePlacement(int sx, int sy) { BeginPlacement(*this, sx, sy, tmPlaceFigures); }
+void TChildForm::BeginFigurePlacement(int sx, int sy) { BeginPlacement(*this, sx, sy, FigurePlacementMode()); }
 
-void TChildForm::BeginBlockPlacement(int sx, int sy) { BeginPlacement(*this, sx, sy, tmPlaceBlock); }
+void TChildForm::BeginBlockPlacement(int sx, int sy) { BeginPlacement(*this, sx, sy, BlockPlacementMode()); }
 
 // ------------------------------------------------ numeric move, copy, shift
 

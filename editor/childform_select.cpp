@@ -9,6 +9,7 @@
 #include "editor/referencepicks.h"
 #include "editor/snap.h"
 #include "editor/toolmode.h"
+#include "editor/tools_select.h"
 #include "geometry/measures.h"
 #include "figures/block.h"
 #include "figures/dpath.h"
@@ -209,26 +210,21 @@ bool TChildForm::SelectInBox(int mode, double x1, double y1, double x2, double y
     TGPage& page = *PageData->Page;
     TList* sel = &PageData->Selection;
     TGroup* defs = PageData->Reference.get();
-    auto switchTo = [&](int target, TActionId action) {
-        if (host_.actions != nullptr)
-            host_.actions->ExecuteAction(action);
-        if (ToolMode != target)
-            SetToolMode(target, ToolPrompt);
-    };
     const std::optional<TToolSelect>& select = ToolRow(mode).select;
     if (select && select->inBox) {
         select->inBox(*this, MakeTABox(x1, y1, x2, y2), shift);
     } else if ((shift & Qt::ShiftModifier) && (shift & Qt::ControlModifier) && (shift & Qt::AltModifier)) {
         ShowPrompt(Sjis(u8"コマンド選択"));
         return false;
-    } else if (leftward) {
-        // Other modes select by the box's direction: leftwards whole
-        // groups, rightwards shapes.
-        switchTo(tmSelectGroups, TActionId::ModeSelectGroupAction);
-        page.SelectInRect(sel, x1, y1, x2, y2, true, defs);
     } else {
-        switchTo(tmSelectShapes, TActionId::ModeSelectShapesAction);
-        page.SelectInRect(sel, x1, y1, x2, y2, false, defs);
+        // Other modes select by the box's direction, in the select mode
+        // that selects so.
+        const TBoxSelectFallback fallback = BoxSelectFallback(leftward);
+        if (host_.actions != nullptr)
+            host_.actions->ExecuteAction(fallback.action);
+        if (ToolMode != fallback.mode)
+            SetToolMode(fallback.mode, ToolPrompt);
+        page.SelectInRect(sel, x1, y1, x2, y2, leftward, defs);
     }
     SetBasePointTo((x1 + x2) / 2.0, (y1 + y2) / 2.0);
     return true;

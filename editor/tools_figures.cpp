@@ -5,6 +5,7 @@
 
 #include "editor/toolcontext.h"
 #include "editor/tools.h"
+#include "editor/tools_figures.h"
 
 #include "document/pagedata.h"
 #include "figures/layers.h"
@@ -260,6 +261,10 @@ void EditTextFromDialog(TToolContext& tool, const AnsiString& text, double y, do
 }
 
 }  // namespace
+
+int FigurePlacementMode() { return tmPlaceFigures; }
+
+int BlockPlacementMode() { return tmPlaceBlock; }
 
 void RegisterFigureTools(TToolTable& t)
 {

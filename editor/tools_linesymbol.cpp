@@ -3,6 +3,24 @@
 
 #include "editor/tooltable.h"
 #include "editor/tools.h"
+#include "editor/tools_linesymbol.h"
+
+std::optional<int> LineSymbolFirstMode(int referenceLines, int placementCode)
+{
+    switch (referenceLines) {
+    case 0:
+        // Codes 760 to 764 place the symbol along a run of points.
+        if (placementCode >= 760 && placementCode <= 764)
+            return tmLineSymbolAlongPoints;
+        return tmLineSymbolAtPoint;
+    case 1:
+        return tmLineSymbolOnLine;
+    case 2:
+        return tmLineSymbolBetweenLines;
+    default:
+        return std::nullopt;
+    }
+}
 
 void RegisterLineSymbolTools(TToolTable& t)
 {

@@ -191,6 +191,15 @@ void EnterTransformsSelectedVertices(TToolContext& context, const TToolRow&)
     context.TransformSelectionByOptionBar(true);
 }
 
+int SelectModeAtStart() { return tmSelectShapes; }
+
+TBoxSelectFallback BoxSelectFallback(bool leftward)
+{
+    if (leftward)
+        return {tmSelectGroups, TActionId::ModeSelectGroupAction};
+    return {tmSelectShapes, TActionId::ModeSelectShapesAction};
+}
+
 void RegisterSelectTools(TToolTable& t)
 {
     t.Add(tmRangeSelectStart)

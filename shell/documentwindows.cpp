@@ -6,6 +6,7 @@
 #include "document/pagedata.h"
 #include "editor/childform.h"
 #include "editor/optionchecks.h"
+#include "editor/tools_select.h"
 #include "figures/layers.h"
 #include "figures/moji.h"
 #include "platform/encoding.h"
@@ -161,7 +162,7 @@ QMdiSubWindow* TDocumentWindows::OpenDocumentWindow(QMdiArea& area, const AnsiSt
     if (page.writeLayer < 0 || page.writeLayer >= page.GetCount())
         page.writeLayer = 0;
     created->RefreshLayerTabs();
-    created->SetToolMode(tmSelectShapes, AnsiString());
+    created->SetToolMode(SelectModeAtStart(), AnsiString());
     deferred.reset();
     // Before the main window's first picture its size may still change (a
     // window manager maximising it): the drawing is then rendered at its

@@ -12,6 +12,7 @@
 #include "editor/childform.h"
 #include "editor/referencepicks.h"
 #include "editor/tooltable.h"
+#include "editor/tools_linesymbol.h"
 #include "figures/selectsetting.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -326,28 +328,17 @@ void TDPMainForm::LaunchLineSymbols()
         defFolder_.SenHenIndex = setNumber;
     }
     const TLineSymbolSets::Facts facts = sets.ReadSet(defFolder_.SenHenFile, defFolder_.SenHenIndex);
-    // The set's first step: each mode's prompt is its launcher row's.
-    auto enter = [form](int mode) {
-        form->SetToolMode(mode, PromptText(LaunchOf(A::EditSenhenAction, mode).prompt));
-    };
-    bool failed = false;
-    if (facts.referenceLines == 1) {
-        enter(tmLineSymbolOnLine);
-    } else if (facts.referenceLines == 2) {
-        enter(tmLineSymbolBetweenLines);
-    } else if (facts.referenceLines != 0) {
-        MessageBox(Sjis(u8"変形データファイルに情報が欠如しています。"), Sjis(u8"エラー"), MessageKind::Error);
-        form->SetToolMode(tmSelectShapes, PromptText(LaunchOf(A::ModeSelectShapesAction).prompt));
-        Check(A::ModeSelectShapesAction, true);
-        failed = true;
-    } else if (facts.placementCode >= 760 && facts.placementCode <= 764) {
-        enter(tmLineSymbolAlongPoints);
-    } else {
-        enter(tmLineSymbolAtPoint);
-    }
-    if (!failed) {
+    // The set's first step: each mode's prompt is its launcher row's. A set
+    // that names no step leaves the drafter in select shapes.
+    if (const std::optional<int> mode = LineSymbolFirstMode(facts.referenceLines, facts.placementCode)) {
+        form->SetToolMode(*mode, PromptText(LaunchOf(A::EditSenhenAction, *mode).prompt));
         form->PageData->Page->modified = 1;
         Check(A::EditSenhenAction, true);
+    } else {
+        MessageBox(Sjis(u8"変形データファイルに情報が欠如しています。"), Sjis(u8"エラー"), MessageKind::Error);
+        form->SetToolMode(ActionRow(A::ModeSelectShapesAction).launch.mode,
+                          PromptText(LaunchOf(A::ModeSelectShapesAction).prompt));
+        Check(A::ModeSelectShapesAction, true);
     }
     form->PageData->DeselectAll();
     form->RedrawView(false);
