@@ -340,3 +340,14 @@ void AppendInputPoint(TToolContext& form, const XY& p)
     ++n;
 }
 
+std::optional<XY> TakeRunStart(TToolContext& tool, const TToolPoint& point)
+{
+    const std::optional<XY> p = tool.TakeBasePointStepPoint(point);
+    if (!p)
+        return std::nullopt;
+    tool.BeginFigureInput(point);
+    tool.InputBufferCount = 0;
+    AppendInputPoint(tool, *p);
+    return p;
+}
+

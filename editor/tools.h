@@ -76,6 +76,11 @@ bool FinitePoints(const XY* points, int count);
 // Appends a point to the window's point list (nothing when it is full).
 void AppendInputPoint(TToolContext& form, const XY& p);
 
+// The first point of a tool that collects points (the polyline, the double
+// line, the polygon by points): the point taken, the figure's input begun
+// and the point list started with it; nothing when the click ends there.
+std::optional<XY> TakeRunStart(TToolContext& tool, const TToolPoint& point);
+
 
 // Prompts (UTF-8) that many steps share.
 inline constexpr const char8_t* kPromptStart = u8"始点を指定してください。<L>任意点 <R>検索点";

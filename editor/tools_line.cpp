@@ -170,14 +170,11 @@ void FinishByBuilder(TToolContext& tool, const TToolRow& row) { row.Finish(tool)
 // The first point of the polyline and of the double line.
 void BeginPointRun(TToolContext& tool, const TToolPoint& point, int nextMode)
 {
-    const std::optional<XY> p = tool.TakeBasePointStepPoint(point);
+    const std::optional<XY> p = TakeRunStart(tool, point);
     if (!p)
         return;
-    tool.BeginFigureInput(point);
     TLineToolState& state = tool.State<TLineToolState>();
     state.a = state.b = *p;
-    tool.InputBufferCount = 0;
-    AppendInputPoint(tool, *p);
     tool.SetToolStep(nextMode);
 }
 

@@ -81,14 +81,11 @@ TRubberBandScratch* SharedPointsBand(TToolContext& tool, TRubberBandInput& in)
 // again, Enter or the full list builds it.
 void PointPolygonFirstClick(TToolContext& tool, const TToolPoint& point)
 {
-    const std::optional<XY> p = tool.TakeBasePointStepPoint(point);
+    const std::optional<XY> p = TakeRunStart(tool, point);
     if (!p)
         return;
-    tool.BeginFigureInput(point);
     TPolygonToolState& state = tool.State<TPolygonToolState>();
     state.a = state.b = *p;
-    tool.InputBufferCount = 0;
-    AppendInputPoint(tool, *p);
     tool.SetToolStep(tmPointPolygonNext);
 }
 
