@@ -11,15 +11,12 @@
 
 namespace {
 
-// What the previews read: the measured points. An interrupt's preview
-// reads the record without making one, so that it does not take the slot
-// from the tool it interrupted.
+// What the previews read: the measured points.
 TRubberBandScratch* QueryBand(TToolContext& tool, TRubberBandInput& in)
 {
-    if (const TQueryToolState* state = tool.StateIfHeld<TQueryToolState>()) {
-        in.measure[0] = state->measure[0];
-        in.measure[1] = state->measure[1];
-    }
+    const TQueryToolState& state = tool.State<TQueryToolState>();
+    in.measure[0] = state.measure[0];
+    in.measure[1] = state.measure[1];
     return nullptr;
 }
 

@@ -121,10 +121,7 @@ void ByBasePointPlaceClick(TToolContext& tool, const TToolPoint& point)
 
 TRubberBandScratch* ShearBand(TToolContext& tool, TRubberBandInput& in)
 {
-    // Read only: the shear interrupts a tool whose own record must stay.
-    const TTransformToolState* state = tool.StateIfHeld<TTransformToolState>();
-    const TTransformToolState none;
-    const TTransformToolState& shear = state != nullptr ? *state : none;
+    const TTransformToolState& shear = tool.State<TTransformToolState>();
     for (int i = 0; i < 4; ++i)
         in.shearBox[i] = shear.shearBox[i];
     in.shearBase = shear.shearBase;
