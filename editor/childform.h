@@ -45,10 +45,17 @@ class TMoji;
 class TChildForm;
 
 // The paint box: shows the window's screen picture and hands mouse input to
-// the window.
+// the window. It tells when the mouse enters and leaves it and when it
+// loses the focus.
 class TPaintBoxSC : public QWidget {
+    Q_OBJECT
 public:
     explicit TPaintBoxSC(TChildForm* form);
+
+signals:
+    void MouseEntered();
+    void MouseLeft();
+    void KillFocus();
 
 protected:
     // Every event of the drawing area starts from a clean vector state:
@@ -61,6 +68,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     TChildForm* form_;

@@ -18,6 +18,8 @@
 
 class QPoint;
 class TChildForm;
+class TDCanvas2d;
+class TPageData;
 struct TClipboardLists;
 struct TSelectSetting;
 class TZukei;
@@ -60,6 +62,32 @@ struct TGridValues {
     double width = 0.0;   // pitches in real units (world pitch times scale)
     double height = 0.0;
     int divisions = 5;
+};
+
+// The layer list dialog works on the document's layers themselves (the
+// opener takes a snapshot before and puts it back when the dialog is not
+// closed with OK): the document, the screen canvas whose palette its
+// thumbnails take, and the thumbnails' size in pixels (the opener gives
+// 70 wide and 70 times the paper's height over its width high).
+struct TLayerListValues {
+    TPageData* document = nullptr;
+    TDCanvas2d* screenCanvas = nullptr;
+    double thumbWidth = 70.0;
+    double thumbHeight = 70.0;
+};
+
+// The values of the layer property dialog: a layer's name, scale (the n of
+// 1/n) and switches, and whether it is the write layer (whose switches are
+// all on and cannot be changed). After OK the scale is the scale box
+// evaluated (exactly the scale shown when the box was left as shown); a
+// hidden layer comes back neither editable nor searchable.
+struct TLayerPropertyValues {
+    AnsiString name;
+    double scale = 1.0;
+    bool show = true;
+    bool edit = true;
+    bool search = true;
+    bool writeLayer = false;
 };
 
 // The panels of the status bar that a document window writes.
@@ -166,6 +194,12 @@ public:
     // true (values changed) on OK.
     virtual bool EditSheetSize(TSheetSizeValues& values) = 0;
     virtual bool EditGrid(TGridValues& values) = 0;
+    // The layer list dialog over the document's layers, shown modally;
+    // true on OK. Whatever the user did in it stays in the document either
+    // way.
+    virtual bool EditLayerList(TLayerListValues& values) = 0;
+    // The property dialog of one layer, shown modally; true on OK.
+    virtual bool EditLayerProperties(TLayerPropertyValues& values) = 0;
     // The text-input dialog (one for the whole run, holding the text strip):
     // with replaceWith its memo takes that text first, else it keeps what
     // it last held; shown modally. True on OK, lines then holding the

@@ -87,6 +87,8 @@ public:
     // TDialogHost
     bool EditSheetSize(TSheetSizeValues& values) override;
     bool EditGrid(TGridValues& values) override;
+    bool EditLayerList(TLayerListValues& values) override;
+    bool EditLayerProperties(TLayerPropertyValues& values) override;
     bool InputText(const AnsiString* replaceWith, std::vector<AnsiString>& lines) override;
     // The text-input dialog, made with this object and kept for the run.
     TTextInputDlg* TextInputDialog() const { return textInput_.get(); }

@@ -155,6 +155,23 @@ public:
             v = *gridReply;
         return gridReply.has_value();
     }
+    // The layer dialogs: how often the list was shown, and what the
+    // property dialog was shown and gives back on OK (no value: Cancel).
+    int layerListsShown = 0;
+    bool EditLayerList(TLayerListValues&) override
+    {
+        ++layerListsShown;
+        return false;
+    }
+    TLayerPropertyValues layerPropertyShown;
+    std::optional<TLayerPropertyValues> layerPropertyReply;
+    bool EditLayerProperties(TLayerPropertyValues& v) override
+    {
+        layerPropertyShown = v;
+        if (layerPropertyReply)
+            v = *layerPropertyReply;
+        return layerPropertyReply.has_value();
+    }
     // The text dialog: its memo, what each showing found in it, and what
     // OK gives back (no value: Cancel; an empty list keeps the memo).
     std::vector<AnsiString> memo;
