@@ -4,8 +4,13 @@
 
 #include "editor/toolcontext.h"
 #include "geometry/records.h"
+#include "platform/ansistring.h"
 
 struct TGraphToolState : TToolState {
-    // The edge's first vertex, or the box's first corner, A.
-    XY a{};
+    // The edge's first vertex, or the box's first corner, A; the second
+    // vertex, B.
+    XY a{}, b{};
+    // The name of the vertex the edge starts at, in the graph picked
+    // (TToolPicks::Graph).
+    AnsiString startVertex;
 };
