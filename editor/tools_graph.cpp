@@ -34,16 +34,25 @@ TRubberBandScratch* GraphBand(TToolContext& tool, TRubberBandInput& in)
     return nullptr;
 }
 
-// The first graph of the layer, whatever the layer's flags.
-TGraph* WriteLayerGraph(TGroup& layer)
+// The first graph of the layer, whatever the layer's flags. A layer of a
+// million figures takes tens of milliseconds to walk, so the graph found is
+// kept until the layer's list changes.
+TGraph* WriteLayerGraph(TToolContext& tool, TGroup& layer)
 {
+    TGraphToolState& state = tool.State<TGraphToolState>();
+    if (state.graphLayerRevision == layer.Revision() && state.layerHadGraph == (tool.Picks.LayerGraph.get() != nullptr))
+        return tool.Picks.LayerGraph;
+    TGraph* found = nullptr;
     // A graph has the bare figure's kind code (as polygons and paths do):
     // the code spares the type test of every other child.
     for (TZukei* child : layer.children)
         if (child->kind == ZukeiKind::Basic)
-            if (auto* graph = dynamic_cast<TGraph*>(child))
-                return graph;
-    return nullptr;
+            if ((found = dynamic_cast<TGraph*>(child)) != nullptr)
+                break;
+    tool.Picks.LayerGraph = found;
+    state.graphLayerRevision = layer.Revision();
+    state.layerHadGraph = found != nullptr;
+    return found;
 }
 
 // The vertex of the write layer's graph nearest the click within the pick
@@ -52,7 +61,7 @@ TGraph* WriteLayerGraph(TGroup& layer)
 TVertex* FindGraphVertexAt(TToolContext& tool, const TToolPoint& point, TGraph** graphOut)
 {
     TGLayar* layer = tool.Document().CurrentLayer();
-    TGraph* graph = layer != nullptr ? layer->FirstGraph() : nullptr;
+    TGraph* graph = layer != nullptr && OpenForSelection(*layer) ? WriteLayerGraph(tool, *layer) : nullptr;
     if (graphOut != nullptr)
         *graphOut = graph;
     if (graph == nullptr)
@@ -108,7 +117,7 @@ void VertexClick(TToolContext& tool, const TToolPoint& point)
     }
     // The layer's graph whatever its flags: a hidden or locked write layer
     // would otherwise get a new graph at every click.
-    TGraph* graph = WriteLayerGraph(*layer);
+    TGraph* graph = WriteLayerGraph(tool, *layer);
     std::int32_t counter = graph != nullptr ? graph->vertexCounter : 1;
     AnsiString name;
     if (graph != nullptr) {
@@ -130,6 +139,11 @@ void VertexClick(TToolContext& tool, const TToolPoint& point)
         fresh->SetName(layer->name + Sjis(u8"_グラフ"));
         graph = fresh.get();
         layer->AddChild(fresh.release());
+        // The layer had no graph: the new one is its first.
+        tool.Picks.LayerGraph = graph;
+        TGraphToolState& state = tool.State<TGraphToolState>();
+        state.graphLayerRevision = layer->Revision();
+        state.layerHadGraph = true;
     }
     graph->vertexCounter = counter;
     graph->AddVertex(name);

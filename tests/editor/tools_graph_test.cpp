@@ -269,6 +269,28 @@ TEST_F(GraphToolsTest, AHiddenOrLockedWriteLayerKeepsOneGraph)
     }
 }
 
+// The tools keep the layer's first graph between clicks: a graph put
+// before it, or the graph deleted, is noticed at the next click.
+TEST_F(GraphToolsTest, TheFirstGraphIsFoundAgainWhenTheLayersListChanges)
+{
+    PlaceVertices({{0, 0}});
+    TGraph* first = Graphs().at(0);
+    auto* before = new TGraph();
+    Layer().InsertChild(0, before);
+    Click(10, 0);
+    EXPECT_EQ(before->Vertices().size(), 1u);
+    EXPECT_EQ(first->Vertices().size(), 1u);
+    TPageData& doc = *form->PageData;
+    doc.DeselectAll();
+    doc.Selection.push_back(before);
+    doc.DeleteSelectionInTree(&doc.Selection);
+    Click(20, 0);
+    EXPECT_EQ(first->Vertices().size(), 2u);
+    Enter(tmGraphDeleteVertex);
+    Click(20, 0);
+    EXPECT_EQ(first->Vertices().size(), 1u);
+}
+
 // The graph an edge starts in goes before the end is clicked (deleted as a
 // figure, or undone with the document): the edge starts again.
 TEST_F(GraphToolsTest, AnEdgeWhoseGraphWentStartsAgain)
