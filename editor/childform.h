@@ -403,7 +403,7 @@ public:
     // Picks reach 6 pixels around the cursor: that distance in world units.
     double PickTolerance() const override;
     // Click selection at a world point; toggle adds or removes the figure.
-    void PickShape(double x, double y, bool toggle, bool asUnit, bool markVertices);
+    void PickShape(double x, double y, bool toggle, bool asUnit, bool markVertices) override;
     // The figure of a wanted kind under a paint-box point, kept in its
     // slot of Picks (null when none).
     bool FindEnkoAt(int sx, int sy) override;

@@ -208,6 +208,8 @@ public:
     virtual bool FindSecondPolygonAt(int sx, int sy) = 0;
     virtual bool FindSelectedPathAt(int sx, int sy) = 0;
     virtual bool FindLineAt(int sx, int sy, bool layerFilter) = 0;
+    // Click selection at a world point (see TChildForm::PickShape).
+    virtual void PickShape(double x, double y, bool toggle, bool asUnit, bool markVertices) = 0;
 
 protected:
     // Never destroyed through the context: the window owns it.
