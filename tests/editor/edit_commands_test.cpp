@@ -319,6 +319,14 @@ TEST_F(EditCommandsTest, TheFilterKeepsFiguresLyingOnTheSelectionsBox)
     form->FilterSelection(&lines);
     EXPECT_EQ(Selection(), (TList{line, inner}));
     EXPECT_FALSE(text->selected);
+    // A box whose right edge, worked out as its left edge and width,
+    // falls short of the line's end by the rounding (0.4 + 1.3 < 1.7).
+    form->PageData->DeselectAll();
+    TSen* edge = Add(Layer(), NewLine(0.4, 5, 1.7, 5));
+    ASSERT_LT(edge->left + edge->width, 1.7);
+    Select(edge);
+    form->FilterSelection(&lines);
+    EXPECT_EQ(Selection(), TList{edge});
 }
 
 // A snapshot taken while this document filled the clipboard does not make
