@@ -33,6 +33,9 @@ class TBlock;
 struct TClipboardLists {
     TList Figures;
     TList Blocks;
+    // The edit base point of the window cut or copied from (world mm), from
+    // which a paste moves the figures to the base point of its own window.
+    double BasePoint[2] = {0.0, 0.0};
 
     TClipboardLists() = default;
     TClipboardLists(const TClipboardLists&) = delete;
@@ -205,8 +208,11 @@ public:
     void CutSelection(TList* sel, TList* clipFigures, TGroup* blockDefs, TList* clipBlocks);
     void CutSelectionInTree(TList* sel, TList* clipFigures, TGroup* blockDefs, TList* clipBlocks);
     void CopySelection(TList* sel, TList* clipFigures, TGroup* blockDefs, TList* clipBlocks);
-    // False (nothing pasted) when the clipboard came from another document
-    // and its picture file cannot be read.
+    // When the clipboard came from another document its pictures come over
+    // through the clipboard's picture file; a file that is gone, broken or
+    // not the one the last cut or copy wrote brings none, and the figures
+    // are pasted without their pictures. False (nothing pasted) without a
+    // write layer.
     bool PasteClipboard(TList* clipFigures, TList* sel, TGroup* blockDefs, TList* clipBlocks);
     // The selected figures (clones, in selection order) become one new group
     // named `name` at the top of the current layer; it is the new selection.

@@ -13,6 +13,9 @@
 #include "platform/prompter.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 #include <unordered_set>
 
 namespace {
@@ -71,6 +74,49 @@ void AddWithInside(const TZukei* figure, TFigureSet& out)
             AddWithInside(child, out);
 }
 
+// What the clipboard's picture file was when this program last wrote it:
+// a paste into another drawing reads only that file, not one put in its
+// place meanwhile, whose pictures would stand under the figures' numbers.
+struct TClipboardFileStamp {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type time{};
+    bool operator==(const TClipboardFileStamp&) const = default;
+};
+
+std::optional<TClipboardFileStamp>& WrittenClipboardFile()
+{
+    static std::optional<TClipboardFileStamp> stamp;
+    return stamp;
+}
+
+std::optional<TClipboardFileStamp> ClipboardFileStamp(const AnsiString& path)
+{
+    std::error_code error;
+    const std::filesystem::path file(FileSystemPath(path));
+    TClipboardFileStamp stamp;
+    stamp.size = std::filesystem::file_size(file, error);
+    if (error)
+        return std::nullopt;
+    stamp.time = std::filesystem::last_write_time(file, error);
+    if (error)
+        return std::nullopt;
+    return stamp;
+}
+
+// The pictures of the clipboard's picture file, or none when it is not the
+// file the last cut or copy wrote, or cannot be read whole.
+std::unique_ptr<TMixStream> ReadClipboardPictures(const AnsiString& path)
+{
+    auto source = std::make_unique<TMixStream>();
+    const std::optional<TClipboardFileStamp> before = ClipboardFileStamp(path);
+    if (!before || WrittenClipboardFile() != before)
+        return source;
+    TStringList text;
+    if (!LoadContainerFile(*source, path, text) || ClipboardFileStamp(path) != before)
+        return std::make_unique<TMixStream>();
+    return source;
+}
+
 }  // namespace
 
 void TPageData::ForgetListed(const TList* sel)
@@ -110,7 +156,10 @@ void TPageData::WriteClipboardImageFile()
     text.Add("\n");
     // Read back only by a paste into another drawing while the program
     // runs: no wait for the disk.
-    SaveContainerFile(*Images, ClipboardImageFile(), text, TSaveDurability::Scratch);
+    const AnsiString path = ClipboardImageFile();
+    WrittenClipboardFile() = SaveContainerFile(*Images, path, text, TSaveDurability::Scratch)
+                                 ? ClipboardFileStamp(path)
+                                 : std::nullopt;
     ClipboardSource = 1;
 }
 
@@ -165,15 +214,10 @@ bool TPageData::PasteClipboard(TList* clipFigures, TList* sel, TGroup* blockDefs
     if (ClipboardSource == 0) {
         // The figures' picture indexes are those of the document copied
         // from: its pictures come over through the clipboard's picture file.
-        TMixStream source;
-        TStringList text;
-        if (!LoadContainerFile(source, ClipboardImageFile(), text)) {
-            ShowMessage(Sjis(u8"クリップボードの画像ファイルを読み込めません。"));
-            return false;
-        }
+        const std::unique_ptr<TMixStream> source = ReadClipboardPictures(ClipboardImageFile());
         TStringList names;
         for (TZukei* f : *clipFigures) {
-            f->PasteImages(&source, Images.get(), &names);
+            f->PasteImages(source.get(), Images.get(), &names);
             f->PasteBlocks(blockDefs, clipBlocks);
         }
         RebuildThumbnails();
@@ -245,11 +289,19 @@ void TPageData::Ungroup(TList* sel, TGroup* blockDefs)
         for (const TZukei* child : snapshot) {
             if (listed.count(child) == 0)
                 continue;
+            // The clones come unselected, as the selection ends empty: a
+            // figure marked selected outside the selection is not picked
+            // by a click.
+            const auto addClone = [layer](const TZukei* f) {
+                TZukei* copy = f->Clone();
+                copy->SetSelected(false);
+                layer->AddChild(copy);
+            };
             if (const auto* group = dynamic_cast<const TGroup*>(child)) {
                 for (const TZukei* member : group->children)
-                    layer->AddChild(member->Clone());
+                    addClone(member);
             } else {
-                layer->AddChild(child->Clone());
+                addClone(child);
             }
         }
         layer->DeleteListed(listed, blockDefs);

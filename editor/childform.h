@@ -278,6 +278,47 @@ public:
     // no picture.
     bool DeleteTextureImage(int n);
 
+    // ------------------------------------------- edit commands on the selection
+    // The internal clipboard (the main window's, shared by every window):
+    // cut and copy take the option bar's base point as the window's edit
+    // base point and keep it with the clipboard. Cut pushes "切り取り" and
+    // takes the selected figures wherever they lie, only whole top-level
+    // figures in the groups mode; copy pushes nothing. Both replace the
+    // clipboard, with an empty selection by nothing. Nothing at all without
+    // a clipboard.
+    void CutSelection();
+    void CopySelection();
+    // Clones of the clipboard's figures join the write layer as the new
+    // selection ("貼り付け"), moved by this window's edit base point minus
+    // the clipboard's; the caller redraws. In place: not moved
+    // ("元の位置へ貼付"), redrawn.
+    void PasteClipboard();
+    void PasteClipboardInPlace();
+    // "削除": in the shapes mode the selected figures wherever they lie,
+    // elsewhere the selected top-level figures.
+    void DeleteSelection();
+    // Each does nothing with an empty selection; each shows its hint at
+    // (20, 20) after its step.
+    void GroupSelection(const AnsiString& name);
+    void UngroupSelection();
+    void ExplodeSelectedBlocks();
+    // The drawing order of the whole drawing: cut lines, then texts, to the
+    // end of their containers' lists (one step each).
+    void BringCutLinesToTop();
+    void BringTextsToTop();
+    // Every selected text becomes one text per character at the end of the
+    // write layer; nothing stays selected. With nothing selected only the
+    // hint "選択されていません".
+    void SplitSelectedTexts();
+    // The selected figures to the end (top) or the start (bottom) of their
+    // containers' lists: in the shapes mode within their groups, elsewhere
+    // groups as a whole. Nothing with an empty selection.
+    void OrderSelectionTop();
+    void OrderSelectionBottom();
+    // Keeps of the selection only the figures that pass the filter and lie
+    // in the selection's box grown by 0.01 mm on every side.
+    void FilterSelection(const TSelectSetting* filter);
+
     // ----------------------------------------------------- undo snapshots
     void PushUndo(const AnsiString& caption) override;
     void Undo();
@@ -426,6 +467,7 @@ public:
     // The option bar's base point; a window without a bar keeps it in the
     // document alone.
     XY BasePoint() const override;
+    void SetEditBasePoint(const XY& point) override { EditBasePoint = point; }
     // The clicks of the select modes and of the two-click range command.
     // The main window's context menu at a paint-box point.
     void PopupContextMenu(const QPoint& at) override;
@@ -541,6 +583,10 @@ public:
     int UndoLevels = 4;
     // The caption of the last snapshot taken; shown nowhere.
     AnsiString LastUndoCaption;
+    // The window's own edit base point (world mm): set by a click in a
+    // select mode and by cut and copy; a paste moves from the clipboard's
+    // base point to it.
+    XY EditBasePoint{};
     double PreviewZoom = 4.0;
     std::uint32_t ReleaseTick = 0;
     bool LeftDown = false, RightDown = false;

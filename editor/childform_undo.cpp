@@ -158,7 +158,12 @@ bool TChildForm::RestoreSnapshot()
     }
     EnableUndo(false);
     EnableRedo(false);
-    InstallDocument(SelectionFreeCopy(*UndoList[std::size_t(UndoCursor - 1)]));
+    std::unique_ptr<TPageData> restored = SelectionFreeCopy(*UndoList[std::size_t(UndoCursor - 1)]);
+    // Whether this document filled the clipboard is the clipboard's state,
+    // not the drawing's: a snapshot taken before another document's copy
+    // would take that document's figures for this one's.
+    restored->ClipboardSource = PageData->ClipboardSource;
+    InstallDocument(std::move(restored));
     TakePickerAttributes();
     if (host_.attributes != nullptr)
         host_.attributes->ShowPageAttributes(this);

@@ -116,6 +116,10 @@ public:
     // Sets the base point in the option bar and in the document; reads it.
     virtual void SetBasePointTo(double x, double y) = 0;
     virtual XY BasePoint() const = 0;
+    // The window's own edit base point, which a click in a select mode
+    // sets: a paste moves the clipboard's figures from the base point they
+    // were cut or copied at to this one.
+    virtual void SetEditBasePoint(const XY& point) = 0;
 
     // --------------------------------------------- prompts and the steps
     virtual void ShowPrompt(const AnsiString& text) = 0;

@@ -734,6 +734,12 @@ bool TAttributeBar::DeleteTextureImage(int n)
     TChildForm* form = Form();
     if (form == nullptr || !form->DeleteTextureImage(n))
         return false;
+    // The clipboard's figures of this document name its pictures by the
+    // numbers they had; a paste back here would show the wrong ones.
+    if (form->PageData->ClipboardSource != 0) {
+        main_.SetClipboardSourceFlags(false);
+        main_.ClearClipboard();
+    }
     UpdateTextureButton(form->PageData.get(), form->PageData->Page->imageIndex);
     return true;
 }

@@ -20,6 +20,7 @@
 #include "platform/prompter.h"
 #include "shell/documentreadahead.h"
 #include "shell/filechooser.h"
+#include "shell/actiondesigns.h"
 #include "shell/mainform.h"
 
 #include <QAction>
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QWindow>
 
@@ -307,9 +309,17 @@ void TDocumentWindows::ExecuteAction(TActionId action)
 
 void TDocumentWindows::UncheckInterruptActions() { main_.UncheckInterruptActions(false); }
 
-// The context menu is made of the edit commands' actions and comes with
-// them; until then a right click in the select modes shows none.
-void TDocumentWindows::PopupContextMenu(TChildForm&, const QPoint&) {}
+// The pop-up menu of the select modes: the main window's edit actions
+// (those hidden or not yet usable show as the actions are).
+void TDocumentWindows::PopupContextMenu(TChildForm& form, const QPoint& at)
+{
+    QMenu menu(&form);
+    menu.setObjectName(QStringLiteral("PopupMenu1"));
+    for (const TActionId id : ContextMenuActions())
+        if (QAction* action = main_.Action(id))
+            menu.addAction(action);
+    menu.exec(form.PaintBox()->mapToGlobal(at));
+}
 
 const TOptionValues& TDocumentWindows::OptionValues() { return main_.OptionValues(); }
 

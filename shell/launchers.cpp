@@ -61,7 +61,7 @@ AnsiString PromptText(const char* utf8) { return Sjis(reinterpret_cast<const cha
 
 class TNoAttrSelectDialog : public TAttrSelectDialog {
 public:
-    void ShowModal(QWidget*, TSelectSetting&) override {}
+    bool ShowModal(QWidget*, TSelectSetting&) override { return false; }
 };
 
 class TNoLineSymbolSets : public TLineSymbolSets {

@@ -193,8 +193,11 @@ public:
         return true;
     }
 
-    TClipboardLists* Clipboard() override { return nullptr; }
-    const TSelectSetting* SelectFilter() override { return nullptr; }
+    // The shared data the test gives (none: null).
+    TClipboardLists* clipboard = nullptr;
+    const TSelectSetting* selectFilter = nullptr;
+    TClipboardLists* Clipboard() override { return clipboard; }
+    const TSelectSetting* SelectFilter() override { return selectFilter; }
 
     void RunMacroFile(TChildForm* form, const AnsiString& file) override
     {

@@ -467,10 +467,11 @@ TEST_F(LauncherTest, TheTwoPointPickPressesOneOfItsButtonsAtATime)
 // The attribute-selection dialog as the user answers it.
 class ScriptedAttrSelectDialog : public TAttrSelectDialog {
 public:
-    void ShowModal(QWidget*, TSelectSetting& setting) override
+    bool ShowModal(QWidget*, TSelectSetting& setting) override
     {
         ++shown;
         setting.lines = true;
+        return true;
     }
     int shown = 0;
 };
