@@ -32,7 +32,11 @@ using Write = RecordingHost::StripWrite;
 class QueryToolsTest : public DrawToolsTest {
 protected:
     // The query pushed over the running tool, as its launcher pushes it.
-    void Interrupt(int mode) { form->PushToolMode(mode, Sjis(ToolRow(mode).launchers.at(0).prompt)); }
+    void Interrupt(int mode)
+    {
+        const TToolRow& row = ToolRow(mode);
+        form->PushToolMode(mode, Sjis(row.launchers.empty() ? row.prompt : row.launchers[0].prompt));
+    }
     // The line tool waiting for the second point of a line from (0, 0).
     void LineToolAtSecondPoint()
     {
@@ -158,6 +162,28 @@ TEST_F(QueryToolsTest, AClickThatMeasuresNothingOnlyEndsTheQuery)
         Click(c.at.x, c.at.y, c.button);
         EXPECT_TRUE(host.stripWrites.empty()) << c.what;
         EXPECT_EQ(ToolMode, tmLineEnd) << c.what;
+    }
+}
+
+// A line from a file may be longer than a number holds once scaled: its
+// length is written nowhere, no tool is started, and the query ends.
+TEST_F(QueryToolsTest, ALengthThatIsNoFiniteNumberIsWrittenNowhere)
+{
+    MakeWindow(100.0);
+    AddLine(-1.5e308, 10, 1.5e308, 10);
+    for (const int mode : {tmQueryLineLength, tmQueryLengthSecond}) {
+        for (const TTopStrip top : {TTopStrip{S::Line, true}, TTopStrip{S::Edit, true}, TTopStrip{S::Circle, true}}) {
+            host.topStrip = top;
+            LineToolAtSecondPoint();
+            Interrupt(mode);
+            // The two points' first one far out on the line.
+            form->State<TQueryToolState>().measure[0] = XY{-1.5e308, 10};
+            Forget();
+            Click(5, 10);
+            EXPECT_TRUE(host.stripWrites.empty()) << mode;
+            EXPECT_TRUE(host.executed.empty()) << mode;
+            EXPECT_EQ(ToolMode, tmLineEnd) << mode;
+        }
     }
 }
 
