@@ -221,6 +221,10 @@ void ShearLoop(benchmark::State& state, int selected)
     form.PageData->DeselectAll();
 }
 
+// Each iteration also takes an untimed snapshot of the whole drawing: a
+// fixed count keeps the run short however quick the timed click.
+constexpr int kIterations = 15;
+
 void RegisterAll()
 {
     const struct {
@@ -237,7 +241,7 @@ void RegisterAll()
             const int mode = q.mode;
             benchmark::RegisterBenchmark(name.c_str(), [mode, figures](benchmark::State& s) {
                 QueryClick(s, mode, figures);
-            })->UseManualTime()->Unit(benchmark::kMillisecond);
+            })->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMillisecond);
         }
     for (const auto& [selected, figures] : {std::pair{10000, 100000}, std::pair{100000, 1000000}}) {
         for (const bool copy : {true, false}) {
@@ -245,7 +249,7 @@ void RegisterAll()
                                      "/" + std::to_string(figures);
             benchmark::RegisterBenchmark(name.c_str(), [copy, selected, figures](benchmark::State& s) {
                 MirrorClick(s, copy, selected, figures);
-            })->UseManualTime()->Unit(benchmark::kMillisecond);
+            })->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMillisecond);
         }
         const std::string floor = "Floor/MirrorLoop/" + std::to_string(selected);
         benchmark::RegisterBenchmark(floor.c_str(), [selected](benchmark::State& s) {
@@ -256,11 +260,11 @@ void RegisterAll()
         const std::string name = "Shear/10000/" + std::to_string(figures);
         benchmark::RegisterBenchmark(name.c_str(), [figures](benchmark::State& s) {
             ShearClick(s, 10000, figures);
-        })->UseManualTime()->Unit(benchmark::kMillisecond);
+        })->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("Shear/100000/1000000", [](benchmark::State& s) {
         ShearClick(s, 100000, 1000000);
-    })->UseManualTime()->Unit(benchmark::kMillisecond);
+    })->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Floor/ShearLoop/100000", [](benchmark::State& s) {
         ShearLoop(s, 100000);
     })->UseManualTime()->Unit(benchmark::kMillisecond);
