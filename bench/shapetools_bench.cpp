@@ -60,6 +60,8 @@ struct BenchHost : TOptionBarHost {
     void SetTextAngleAndPitch(double, double) override {}
     void SetTextEditStripValues(double, double, double, const AnsiString&) override {}
     void SetStripValue(TOptionStrip, TStripValue, double) override {}
+    TTopStrip TopStrip() override { return TTopStrip{}; }
+    void SetDimensionStrip(const TDimensionStripValues&) override {}
 };
 
 BenchHost& Host()

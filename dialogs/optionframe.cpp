@@ -276,6 +276,8 @@ const TStripSlot kStripSlots[] = {
     {TOptionStrip::Dimension, TStripValue::Width, BoxOf<&TOptionFrame::SunpouWEdit>, &TOptionFrame::SetSunpouWidth},
     {TOptionStrip::Dimension, TStripValue::Height, BoxOf<&TOptionFrame::SunpouHEdit>, &TOptionFrame::SetSunpouHeight},
     {TOptionStrip::Dimension, TStripValue::Spacing, BoxOf<&TOptionFrame::SunpouDEdit>, &TOptionFrame::SetSunpouSpacing},
+    {TOptionStrip::Print, TStripValue::OriginX, BoxOf<&TOptionFrame::Memo_Print_Ox>, &TOptionFrame::SetPrintOriginX},
+    {TOptionStrip::Print, TStripValue::OriginY, BoxOf<&TOptionFrame::Memo_Print_Oy>, &TOptionFrame::SetPrintOriginY},
 };
 
 const TStripSlot* StripSlot(TOptionStrip strip, TStripValue value)
@@ -343,6 +345,32 @@ void TOptionFrame::ShowStrip(QFrame* strip, TPanels panels)
     }
     strip->setVisible(true);
     current_ = strip;
+}
+
+QFrame* TOptionFrame::TopStrip() const
+{
+    for (int i = 0; i < layout_->count(); ++i)
+        if (auto* strip = qobject_cast<QFrame*>(layout_->itemAt(i)->widget()))
+            return strip;
+    return nullptr;
+}
+
+TOptionStrip TOptionFrame::StripName(const QFrame* strip) const
+{
+    const std::pair<QFrame*, TOptionStrip> names[] = {
+        {EditPanel, TOptionStrip::Edit},         {ZukeiPanel, TOptionStrip::Figure},
+        {GraphEditPanel, TOptionStrip::GraphEdit}, {LinePanel1, TOptionStrip::Line},
+        {LinePanel2, TOptionStrip::Offset},      {LinePanel3, TOptionStrip::CentreLine},
+        {TrimPanel, TOptionStrip::Trim},         {LineEditPanel, TOptionStrip::LineEdit},
+        {CirclePanel, TOptionStrip::Circle},     {TextPanel, TOptionStrip::Text},
+        {SunpouPanel, TOptionStrip::Dimension},  {PolygonPanel, TOptionStrip::Polygon},
+        {PolygonLinePanel, TOptionStrip::PolygonLine}, {PolyOffsetPanel, TOptionStrip::PolyOffset},
+        {BoxPanel, TOptionStrip::Box},           {PrintPanel, TOptionStrip::Print},
+    };
+    for (const auto& [frame, name] : names)
+        if (frame == strip)
+            return name;
+    return TOptionStrip::Unchanged;
 }
 
 void TOptionFrame::MoveStripToTop(QFrame* strip)

@@ -438,7 +438,15 @@ public:
     // selection with its eight handles, the base handle filled blue and the
     // placement handle framed blue (the transform family's record). The
     // shear tool's rubber band is this frame.
-    void DrawShearFrame();
+    void DrawShearFrame() override;
+    // The page frame of the screen canvas: the printer's printable area
+    // divided by zoom (a zoom or corner that is not a finite number, or a
+    // zoom not above 0, changes nothing) with its corner at (x, y); the
+    // page's sheet bounds become the paper's. No undo step: the print area
+    // is a view setting. The picture is left to the caller.
+    void PlacePrintFrame(double x, double y, double zoom) override;
+    // The page frame shown on the screen canvas.
+    void ShowPrintFrame() override;
 
     // ------------------------------------------- picking and selection
     // Picks reach 6 pixels around the cursor: that distance in world units.

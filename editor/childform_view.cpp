@@ -370,6 +370,26 @@ void TChildForm::TakePrinterPaperSize()
     Canvas2d->PageFrameRect.height = info.printableHeightMm;
 }
 
+void TChildForm::PlacePrintFrame(double x, double y, double zoom)
+{
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(zoom) || !(zoom > 0.0))
+        return;
+    PrinterPageInfo info;
+    GetPrinterPageInfo(&info);
+    const double width = info.printableWidthMm / zoom, height = info.printableHeightMm / zoom;
+    if (!std::isfinite(width) || !std::isfinite(height))
+        return;
+    Canvas2d->PageFrameRect = TDCanvas2d::SheetRect{x, y, height, width};
+    TGPage& page = *PageData->Page;
+    const TDCanvas2d::SheetRect& paper = Canvas2d->PaperRect;
+    page.wx1 = paper.x;
+    page.wy1 = paper.y;
+    page.wx2 = paper.x + paper.width;
+    page.wy2 = paper.y + paper.height;
+}
+
+void TChildForm::ShowPrintFrame() { Canvas2d->ShowPageFrame = true; }
+
 // ------------------------------------------------------------------ dialogs
 
 void TChildForm::SheetSizeButtonClick()

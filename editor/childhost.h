@@ -13,7 +13,9 @@
 #include "platform/ansistring.h"
 #include "render/canvasrecords.h"
 
+#include <optional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class QPoint;
@@ -90,6 +92,37 @@ struct TLayerPropertyValues {
     bool writeLayer = false;
 };
 
+// The strip that stands first on the option bar, and whether it is shown:
+// a measuring tool writes what it measured into that strip.
+struct TTopStrip {
+    TOptionStrip strip = TOptionStrip::Unchanged;  // Unchanged: no strip stands first
+    bool shown = false;
+};
+
+// What a dimension hands to the dimension strip: the marks at the ends of
+// its dimension line, its number format, the offsets of its extension
+// lines and dimension line and the extension lines' angles, and the size,
+// spacing and font of its text.
+struct TDimensionStripValues {
+    LineEndStyle startEnd, endEnd;
+    AnsiString numberFormat;
+    double offset1 = 0.0, offset2 = 0.0, offset3 = 0.0;
+    double angle1 = 0.0, angle2 = 0.0;
+    double width = 0.0, height = 0.0, spacing = 0.0;
+    AnsiString font;
+};
+
+// What the attribute-taking tool hands to the current attributes: each
+// value given becomes current as if chosen by the user.
+struct TTakenAttributes {
+    std::optional<int> penColor, brushColor, fontColor;
+    std::optional<int> lineType;
+    // The line ends new lines take: the start's, then the end's.
+    std::optional<std::pair<LineEndStyle, LineEndStyle>> lineEnds;
+    // The page's current texture (-1: none).
+    std::optional<int> texture;
+};
+
 // The panels of the status bar that a document window writes.
 enum class TStatusPanel { Prompt = 0, Sheet = 1, LayerScale = 2 };
 
@@ -164,6 +197,11 @@ public:
     // (editor/optionchecks.h). A value the strip refuses, or a value the
     // strip does not have, changes nothing.
     virtual void SetStripValue(TOptionStrip strip, TStripValue value, double number) = 0;
+    // The strip that stands first on the bar and whether it is shown.
+    virtual TTopStrip TopStrip() = 0;
+    // A dimension's settings on the dimension strip, each through the
+    // strip's own setter (its end-mark button shows the marks).
+    virtual void SetDimensionStrip(const TDimensionStripValues& values) = 0;
 };
 
 // The drawing attributes: the pickers, the pen-width table and how lines
@@ -184,6 +222,11 @@ public:
     // which every new line takes.
     virtual LineEndStyle StartLineEnd() = 0;
     virtual LineEndStyle EndLineEnd() = 0;
+    // Attributes taken from a figure of the window's drawing become the
+    // current ones: the pickers take the colours and the line type, the
+    // main window the line ends, and the buttons show them. The window has
+    // set its page's own attributes already.
+    virtual void TakeAttributes(const TPageData& document, const TTakenAttributes& taken) = 0;
 };
 
 // The main window's dialogs that a document window opens.

@@ -171,6 +171,14 @@ public:
     // shown anew (false when there are none to show).
     virtual void DrawBasePointMarker() = 0;
     virtual bool RefreshLayerTabs() = 0;
+    // The shear tool's frame over the shown picture (the transform
+    // family's record).
+    virtual void DrawShearFrame() = 0;
+    // The print area: the printer's printable area divided by zoom, its
+    // corner at (x, y), shown on the screen canvas from now on (the
+    // picture is left to the caller).
+    virtual void PlacePrintFrame(double x, double y, double zoom) = 0;
+    virtual void ShowPrintFrame() = 0;
 
     // -------------------------------------------------- the selection
     // The selection moved by an offset held to the option bar's move

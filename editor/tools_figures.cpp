@@ -1,7 +1,5 @@
 // Texts, pictures, the placement of figures and blocks, and the print
-// area; points, circles and arcs are in editor/tools_circle.cpp. The text
-// tools and the picture placement are here; the other tools' click
-// handlers come with the work that builds them.
+// area; points, circles and arcs are in editor/tools_circle.cpp.
 
 #include "editor/toolcontext.h"
 #include "editor/tools.h"
@@ -13,6 +11,7 @@
 #include "figures/polygon.h"
 #include "geometry/textbox.h"
 #include "platform/encoding.h"
+#include "platform/prompter.h"
 #include "render/mixstream.h"
 
 #include <cmath>
@@ -260,6 +259,28 @@ void EditTextFromDialog(TToolContext& tool, const AnsiString& text, double y, do
     tool.RedrawView(true);
 }
 
+constexpr const char8_t* kPromptPrintOrigin = u8"印刷範囲（矩形）の基準点を指定してください。<L>任意点 <R>検索点";
+
+// The print area's corner at the clicked point: the frame placed there at
+// the print strip's zoom and shown, the strip's origin the point, and the
+// interrupted tool goes on where it was (its input left standing). A view
+// setting: no undo step.
+void PrintOriginClick(TToolContext& tool, const TToolPoint& point)
+{
+    const std::optional<XY> p = tool.TakeStepPoint(point);
+    if (!p)
+        return;
+    tool.PlacePrintFrame(p->x, p->y, tool.OptionValues().printZoom);
+    tool.SetStripValue(TOptionStrip::Print, TStripValue::OriginX, p->x);
+    tool.SetStripValue(TOptionStrip::Print, TStripValue::OriginY, p->y);
+    tool.ShowPrintFrame();
+    if (tool.Host().actions != nullptr)
+        tool.Host().actions->SetActionChecked(TActionId::ShowPrintAreaAction, true);
+    tool.RedrawView(true);
+    ShowMessage(Sjis(u8"印刷範囲を更新しました"));
+    tool.EndInterrupt(false);
+}
+
 }  // namespace
 
 int FigurePlacementMode() { return tmPlaceFigures; }
@@ -301,7 +322,9 @@ void RegisterFigureTools(TToolTable& t)
         .UndoRestores();
 
     t.Add(tmPrintOrigin)
-        .Pushed(TActionId::SetPrintAreaAction, u8"印刷範囲（矩形）の基準点を指定してください。<L>任意点 <R>検索点")
-        .Band(TRubberKind::PrintFrame);
+        .Pushed(TActionId::SetPrintAreaAction, kPromptPrintOrigin)
+        .Prompt(kPromptPrintOrigin)
+        .Band(TRubberKind::PrintFrame)
+        .Click(PrintOriginClick);
     t.Add(tmPrintFrame).Set(TActionId::PrintFrameShowAction, kPromptSelectShapes, TOptionStrip::Print).NoClick();
 }

@@ -284,11 +284,18 @@ TFigureIndex::TFigureIndex(const TList& children, const TGroup* blockDefs)
     std::nth_element(sizes.begin(), sizes.begin() + std::ptrdiff_t(sizes.size() / 2), sizes.end());
     double cell = std::max({sizes[sizes.size() / 2], std::sqrt(w * h / double(all.size())), big / 4096.0, 1e-6});
     // Levels up to a quarter of the extent; larger children are kept aside.
+    // A child reaching farther than a double measures (a drawing's line
+    // from ±1e308) leaves an extent and cells of no finite size: one cell
+    // across then, rather than a count that is no number.
+    const auto cellsAcross = [](double extent, double size) {
+        const double n = extent / size;
+        return n >= 0.0 ? int(std::min(n, 65536.0)) + 1 : 1;
+    };
     do {
         Level l;
         l.cell = cell;
-        l.nx = int(std::min(w / cell, 65536.0)) + 1;
-        l.ny = int(std::min(h / cell, 65536.0)) + 1;
+        l.nx = cellsAcross(w, cell);
+        l.ny = cellsAcross(h, cell);
         levels_.push_back(std::move(l));
         cell *= kLevelStep;
     } while (cell <= big / 4.0 && levels_.size() < 16);

@@ -345,6 +345,27 @@ void TAttributeBar::ShowPageAttributes(TChildForm& form)
     UpdateTextureButton(form.PageData.get(), page.imageIndex);
 }
 
+void TAttributeBar::TakeAttributes(const TPageData& document, const TTakenAttributes& taken)
+{
+    if (taken.penColor)
+        colorPicker_->SetPenColor(TColor(*taken.penColor));
+    if (taken.brushColor)
+        colorPicker_->SetBrushColor(TColor(*taken.brushColor));
+    if (taken.fontColor)
+        colorPicker_->SetFontColor(TColor(*taken.fontColor));
+    if (taken.lineType) {
+        stylePicker_->SetStyle(*taken.lineType);
+        UpdatePenStyleButton(*taken.lineType);
+    }
+    if (taken.lineEnds) {
+        main_.StartLineEnd = taken.lineEnds->first;
+        main_.EndLineEnd = taken.lineEnds->second;
+        UpdatePenEdgeButton(main_.StartLineEnd, main_.EndLineEnd);
+    }
+    if (taken.texture)
+        UpdateTextureButton(&document, *taken.texture);
+}
+
 void TAttributeBar::SwitchedToWindow() { textureGlyphs_.Forget(); }
 
 // ---------------------------------------------------------------- glyphs

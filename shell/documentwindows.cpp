@@ -402,6 +402,50 @@ void TDocumentWindows::SetStripValue(TOptionStrip strip, TStripValue value, doub
         StoreStripValue(main_.OptionValues(), strip, value, number);
 }
 
+// Without its bar the main window keeps no strips: none stands first.
+TTopStrip TDocumentWindows::TopStrip()
+{
+    TOptionFrame* bar = main_.OptionFrame();
+    if (bar == nullptr)
+        return TTopStrip{};
+    QFrame* strip = bar->TopStrip();
+    if (strip == nullptr)
+        return TTopStrip{};
+    return TTopStrip{bar->StripName(strip), !strip->isHidden()};
+}
+
+void TDocumentWindows::SetDimensionStrip(const TDimensionStripValues& v)
+{
+    TOptionFrame* bar = main_.OptionFrame();
+    if (bar == nullptr) {
+        TOptionValues& o = main_.OptionValues();
+        o.sunpouStartEnd = v.startEnd;
+        o.sunpouEndEnd = v.endEnd;
+        o.sunpouTextAttr = v.numberFormat;
+        o.sunpouOffset1 = v.offset1;
+        o.sunpouOffset2 = v.offset2;
+        o.sunpouOffset3 = v.offset3;
+        o.sunpouAngle1 = v.angle1;
+        o.sunpouAngle2 = v.angle2;
+        StoreStripValue(o, TOptionStrip::Dimension, TStripValue::Width, v.width);
+        StoreStripValue(o, TOptionStrip::Dimension, TStripValue::Height, v.height);
+        StoreStripValue(o, TOptionStrip::Dimension, TStripValue::Spacing, v.spacing);
+        o.sunpouFont = v.font;
+        return;
+    }
+    bar->SetSunpouLineEnds(v.startEnd, v.endEnd);
+    bar->SetSunpouTextAttr(v.numberFormat);
+    bar->SetSunpouOffset1(v.offset1);
+    bar->SetSunpouOffset2(v.offset2);
+    bar->SetSunpouOffset3(v.offset3);
+    bar->SetSunpouAngle1(v.angle1);
+    bar->SetSunpouAngle2(v.angle2);
+    bar->SetSunpouWidth(v.width);
+    bar->SetSunpouHeight(v.height);
+    bar->SetSunpouSpacing(v.spacing);
+    bar->SetSunpouFont(v.font);
+}
+
 void TDocumentWindows::SetTextureOn(bool on)
 {
     if (TOptionFrame* bar = main_.OptionFrame())
@@ -438,6 +482,11 @@ TPickerAttributes TDocumentWindows::PickerAttributes() { return main_.AttributeB
 LineEndStyle TDocumentWindows::StartLineEnd() { return main_.StartLineEnd; }
 
 LineEndStyle TDocumentWindows::EndLineEnd() { return main_.EndLineEnd; }
+
+void TDocumentWindows::TakeAttributes(const TPageData& document, const TTakenAttributes& taken)
+{
+    main_.AttributeBar().TakeAttributes(document, taken);
+}
 
 double TDocumentWindows::PenWidth(int index)
 {

@@ -13,6 +13,7 @@
 #include "editor/referencepicks.h"
 #include "editor/tooltable.h"
 #include "editor/tools_linesymbol.h"
+#include "editor/tools_transform.h"
 #include "figures/selectsetting.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
@@ -305,6 +306,7 @@ void TDPMainForm::LaunchShearMove()
         return;
     }
     UncheckInterruptActions(false);
+    TakeShearFrame(*form);
     form->DrawShearFrame();
     const int mode = ActionRow(A::EditSendanIdouAction).launch.mode;
     form->PushToolMode(mode, PromptText(LaunchOf(A::EditSendanIdouAction, mode).prompt));

@@ -132,6 +132,12 @@ public:
         stripWrites.push_back({strip, value, number});
         StoreStripValue(options, strip, value, number);
     }
+    // The strip the test puts first on the bar, and the dimensions' values
+    // the tools handed to the dimension strip.
+    TTopStrip topStrip;
+    TTopStrip TopStrip() override { return topStrip; }
+    std::vector<TDimensionStripValues> dimensionStrips;
+    void SetDimensionStrip(const TDimensionStripValues& values) override { dimensionStrips.push_back(values); }
 
     TPickerAttributes PickerAttributes() override { return pickers; }
     double PenWidth(int index) override { return 0.1 * (index + 1); }
@@ -140,6 +146,17 @@ public:
     LineEndStyle startEnd, endEnd;
     LineEndStyle StartLineEnd() override { return startEnd; }
     LineEndStyle EndLineEnd() override { return endEnd; }
+    // The attributes taken from figures; the line ends become the ones new
+    // lines take, as the main window keeps them.
+    std::vector<TTakenAttributes> taken;
+    void TakeAttributes(const TPageData&, const TTakenAttributes& t) override
+    {
+        taken.push_back(t);
+        if (t.lineEnds) {
+            startEnd = t.lineEnds->first;
+            endEnd = t.lineEnds->second;
+        }
+    }
 
     bool EditSheetSize(TSheetSizeValues& v) override
     {

@@ -22,6 +22,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -84,6 +85,33 @@ TEST(FigureIndexTest, CandidatesHoldEveryChildThatMeetsTheArea)
             if (q % 4 != 0) {
                 ASSERT_LT(near.size(), layer.children.size() / 3) << "query " << q;
             }
+        }
+    }
+}
+
+// A drawing may hold a line from -1.5e308 to 1.5e308: the extent of the
+// layer is then no finite number, and the index still lists every child
+// where it meets a place.
+TEST(FigureIndexTest, AChildBeyondWhatADoubleMeasuresLeavesTheIndexWhole)
+{
+    for (const double reach : {1.5e308, 1e300}) {
+        TGLayar layer;
+        for (int i = 0; i < 300; ++i) {
+            auto* line = new TSen(i, i % 17, i + 3, i % 17 + 2);
+            layer.AddChild(line);
+        }
+        layer.AddChild(new TSen(-reach, 10, reach, 10));
+        for (TZukei* f : layer.children)
+            f->UpdateBounds(nullptr);
+        const TFigureIndex index(layer.children);
+        ASSERT_TRUE(index.Matches(layer.children)) << reach;
+        std::vector<std::uint32_t> near;
+        for (const auto [x1, y1, x2, y2] : {std::tuple{4.0, 8.0, 6.0, 12.0}, std::tuple{100.0, 0.0, 120.0, 3.0}}) {
+            index.Candidates(layer.children, x1, y1, x2, y2, near);
+            for (std::size_t i = 0; i < layer.children.size(); ++i)
+                if (BoxMeets(*layer.children[i], x1, y1, x2, y2)) {
+                    EXPECT_TRUE(std::find(near.begin(), near.end(), i) != near.end()) << reach << " child " << i;
+                }
         }
     }
 }
