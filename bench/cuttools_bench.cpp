@@ -19,6 +19,7 @@
 //   when the graph is looked for again. Goal: under one frame, 16 ms, at
 //   1,000,000 figures, and at most 11 times the time at 100,000; figures 0
 //   is the same click on an empty drawing.
+#include "bench_optionbar.h"
 #include "tool_clicks.h"
 
 #include "editor/optionvalues.h"
@@ -41,8 +42,7 @@
 namespace {
 
 // The graph element the vertex tool copies, and the edge tool's flag.
-struct BenchHost : TOptionBarHost {
-    TOptionValues values;
+struct BenchHost : TBenchOptionBar {
     BenchHost()
     {
         auto element = std::make_shared<TVertex>("P");
@@ -51,23 +51,6 @@ struct BenchHost : TOptionBarHost {
         values.currentGraphElement = element;
         values.graphEdgeElementChosen = true;
     }
-    const TOptionValues& OptionValues() override { return values; }
-    void ResetBasePoint(bool) override {}
-    void SetBasePoint(double x, double y) override
-    {
-        values.baseX = x;
-        values.baseY = y;
-    }
-    void ShowPickedFigure(TZukei*) override {}
-    void SetTextureOn(bool on) override { values.textureOn = on; }
-    TTextStripValues TextStripValues(bool) override { return TTextStripValues{}; }
-    void ShowTextSize(double, double) override {}
-    void SetTextStripValues(double, double, double, const AnsiString&) override {}
-    void SetTextAngleAndPitch(double, double) override {}
-    void SetTextEditStripValues(double, double, double, const AnsiString&) override {}
-    void SetStripValue(TOptionStrip, TStripValue, double) override {}
-    TTopStrip TopStrip() override { return TTopStrip{}; }
-    void SetDimensionStrip(const TDimensionStripValues&) override {}
 };
 
 BenchHost& Host()

@@ -19,6 +19,7 @@
 //   100,000 figures' time. Shear/100000/1000000 and Floor/ShearLoop/100000:
 //   100,000 selected lines sheared by the click and in a plain loop; goal:
 //   at most twice the loop.
+#include "bench_optionbar.h"
 #include "tool_clicks.h"
 
 #include "document/pagedata.h"
@@ -36,25 +37,9 @@
 namespace {
 
 // The line strip on top, taking what is measured.
-struct BenchHost : TOptionBarHost {
-    TOptionValues values;
-    const TOptionValues& OptionValues() override { return values; }
-    void ResetBasePoint(bool) override {}
-    void SetBasePoint(double x, double y) override
-    {
-        values.baseX = x;
-        values.baseY = y;
-    }
-    void ShowPickedFigure(TZukei*) override {}
-    void SetTextureOn(bool on) override { values.textureOn = on; }
-    TTextStripValues TextStripValues(bool) override { return TTextStripValues{}; }
-    void ShowTextSize(double, double) override {}
-    void SetTextStripValues(double, double, double, const AnsiString&) override {}
-    void SetTextAngleAndPitch(double, double) override {}
-    void SetTextEditStripValues(double, double, double, const AnsiString&) override {}
+struct BenchHost : TBenchOptionBar {
     void SetStripValue(TOptionStrip, TStripValue, double number) override { values.lineLength = number; }
     TTopStrip TopStrip() override { return TTopStrip{TOptionStrip::Line, true}; }
-    void SetDimensionStrip(const TDimensionStripValues&) override {}
 };
 
 BenchHost& Host()

@@ -19,6 +19,7 @@
 //   under one frame, 16 ms, at every size. The first look-up after the
 //   layer changed files the layer's figures in its index again (about
 //   0.1 s at 1,000,000 figures); it is taken once before the run.
+#include "bench_optionbar.h"
 #include "tool_clicks.h"
 
 #include "editor/optionvalues.h"
@@ -35,8 +36,7 @@ namespace {
 
 // The strip's values: a radius for the circle at a point, and a size for
 // the rectangle at a point.
-struct BenchHost : TOptionBarHost {
-    TOptionValues values;
+struct BenchHost : TBenchOptionBar {
     BenchHost()
     {
         values.arcRadius = 8.0;
@@ -44,24 +44,6 @@ struct BenchHost : TOptionBarHost {
         values.boxHeight = 10.0;
         values.boxEdgeR = 2.0;
     }
-    const TOptionValues& OptionValues() override { return values; }
-    void ResetBasePoint(bool) override {}
-    void SetBasePoint(double x, double y) override
-    {
-        values.baseX = x;
-        values.baseY = y;
-    }
-    void ShowPickedFigure(TZukei*) override {}
-    // The tools timed here read no text strip and turn no texture on.
-    void SetTextureOn(bool on) override { values.textureOn = on; }
-    TTextStripValues TextStripValues(bool) override { return TTextStripValues{}; }
-    void ShowTextSize(double, double) override {}
-    void SetTextStripValues(double, double, double, const AnsiString&) override {}
-    void SetTextAngleAndPitch(double, double) override {}
-    void SetTextEditStripValues(double, double, double, const AnsiString&) override {}
-    void SetStripValue(TOptionStrip, TStripValue, double) override {}
-    TTopStrip TopStrip() override { return TTopStrip{}; }
-    void SetDimensionStrip(const TDimensionStripValues&) override {}
 };
 
 BenchHost& Host()
