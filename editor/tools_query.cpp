@@ -173,7 +173,9 @@ void LineAngleClick(TToolContext& tool, const TToolPoint& point)
     tool.EndInterrupt(false);
 }
 
-void LengthFirstClick(TToolContext& tool, const TToolPoint& point)
+// The first point of a two- or three-point measure, which the preview
+// starts from.
+void TakeFirstMeasurePoint(TToolContext& tool, const TToolPoint& point, int nextStep)
 {
     const std::optional<XY> p = tool.TakeStepPoint(point);
     if (!p)
@@ -181,7 +183,12 @@ void LengthFirstClick(TToolContext& tool, const TToolPoint& point)
     tool.State<TQueryToolState>().measure[0] = *p;
     if (point.pixel)
         tool.RubberA = tool.RubberB = tool.RubberCursor = *point.pixel;
-    tool.SetToolStep(tmQueryLengthSecond);
+    tool.SetToolStep(nextStep);
+}
+
+void LengthFirstClick(TToolContext& tool, const TToolPoint& point)
+{
+    TakeFirstMeasurePoint(tool, point, tmQueryLengthSecond);
 }
 
 // The distance of the two points; none is written when they are one.
@@ -202,13 +209,7 @@ void LengthSecondClick(TToolContext& tool, const TToolPoint& point)
 
 void AngleOriginClick(TToolContext& tool, const TToolPoint& point)
 {
-    const std::optional<XY> p = tool.TakeStepPoint(point);
-    if (!p)
-        return;
-    tool.State<TQueryToolState>().measure[0] = *p;
-    if (point.pixel)
-        tool.RubberA = tool.RubberB = tool.RubberCursor = *point.pixel;
-    tool.SetToolStep(tmQueryAngleFirst);
+    TakeFirstMeasurePoint(tool, point, tmQueryAngleFirst);
 }
 
 void AngleStartClick(TToolContext& tool, const TToolPoint& point)

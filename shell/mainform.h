@@ -225,6 +225,9 @@ public:
     // The clipboard's block definitions become clones of the active
     // document's, each marked as not yet pasted.
     void CloneBlockDefinitionsToClipboard();
+    // The clipboard filled by the form's cut or copy, this document its only
+    // source, with its block definitions.
+    void FillClipboardFrom(TChildForm& form, void (TChildForm::*fill)());
     // Cut and copy of the active window's selection into the clipboard,
     // which only its document is then the source of; the document is
     // marked modified.

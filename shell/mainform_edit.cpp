@@ -40,14 +40,23 @@ void TDPMainForm::CloneBlockDefinitionsToClipboard()
         clipboard_->TakeBlocks(form->PageData->Reference.get());
 }
 
+void TDPMainForm::FillClipboardFrom(TChildForm& form, void (TChildForm::*fill)())
+{
+    // The other documents no longer count as the source, and the clipboard
+    // holds this document's block definitions, so that a later paste
+    // elsewhere binds the figures to this document's pictures and
+    // definitions.
+    SetClipboardSourceFlags(false);
+    (form.*fill)();
+    CloneBlockDefinitionsToClipboard();
+}
+
 void TDPMainForm::EditCut1Execute()
 {
     TChildForm* form = ActiveForm();
     if (form == nullptr)
         return;
-    SetClipboardSourceFlags(false);
-    form->CutSelection();
-    CloneBlockDefinitionsToClipboard();
+    FillClipboardFrom(*form, &TChildForm::CutSelection);
     form->PageData->Page->modified = 1;
     UncheckInterruptActions(false);
 }
@@ -57,9 +66,7 @@ void TDPMainForm::EditCopy1Execute()
     TChildForm* form = ActiveForm();
     if (form == nullptr)
         return;
-    SetClipboardSourceFlags(false);
-    form->CopySelection();
-    CloneBlockDefinitionsToClipboard();
+    FillClipboardFrom(*form, &TChildForm::CopySelection);
     form->PageData->Page->modified = 1;
     UncheckInterruptActions(false);
 }
@@ -119,13 +126,8 @@ void TDPMainForm::ApplyTransformToCopy()
     TChildForm* form = ActiveForm();
     if (form == nullptr)
         return;
-    // As a copy does: the other documents no longer count as the source,
-    // and the clipboard holds this document's block definitions, so that a
-    // later paste elsewhere binds the figures to this document's pictures
-    // and definitions.
-    SetClipboardSourceFlags(false);
-    form->CopySelection();
-    CloneBlockDefinitionsToClipboard();
+    // As a copy does, then pasted in place of the transform.
+    FillClipboardFrom(*form, &TChildForm::CopySelection);
     form->PasteClipboard();
     form->FinishInput();
     form->DrawBasePointMarker();
