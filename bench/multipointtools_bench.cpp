@@ -38,6 +38,7 @@ struct TextAnswer : TDialogHost {
         lines.assign(100, "the quick brown fox");
         return true;
     }
+    bool EditLayers(TLayerDialogValues&) override { return false; }
 };
 
 TChildForm& FormWith(int figures)

@@ -18,6 +18,8 @@
 
 class QPoint;
 class TChildForm;
+class TDCanvas2d;
+class TPageData;
 struct TClipboardLists;
 struct TSelectSetting;
 class TZukei;
@@ -60,6 +62,16 @@ struct TGridValues {
     double width = 0.0;   // pitches in real units (world pitch times scale)
     double height = 0.0;
     int divisions = 5;
+};
+
+// What the layer dialog is shown with: the document whose layers it lists
+// and edits in place, the window's screen canvas, and the size of each
+// layer's thumbnail in pixels (the page's window in proportion).
+struct TLayerDialogValues {
+    TPageData* document = nullptr;
+    TDCanvas2d* canvas = nullptr;
+    int thumbnailWidth = 70;
+    int thumbnailHeight = 70;
 };
 
 // The panels of the status bar that a document window writes.
@@ -171,6 +183,10 @@ public:
     // it last held; shown modally. True on OK, lines then holding the
     // memo's lines in code page 932 (characters it lacks become "?").
     virtual bool InputText(const AnsiString* replaceWith, std::vector<AnsiString>& lines) = 0;
+    // The layer dialog, modal, changing the document's layers as the user
+    // works in it; true on OK. On any other end the window brings the
+    // document back as it was (the dialog need not undo its changes).
+    virtual bool EditLayers(TLayerDialogValues& values) = 0;
 };
 
 // What every document window shares through the main window.

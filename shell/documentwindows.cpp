@@ -445,6 +445,8 @@ bool TDocumentWindows::EditSheetSize(TSheetSizeValues&) { return false; }
 
 bool TDocumentWindows::EditGrid(TGridValues&) { return false; }
 
+bool TDocumentWindows::EditLayers(TLayerDialogValues&) { return false; }
+
 bool TDocumentWindows::InputText(const AnsiString* replaceWith, std::vector<AnsiString>& lines)
 {
     if (replaceWith != nullptr)

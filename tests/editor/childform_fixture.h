@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -154,6 +155,15 @@ public:
         if (gridReply)
             v = *gridReply;
         return gridReply.has_value();
+    }
+    // The layer dialog: how often it showed with what, and what it does
+    // to the document before it ends with OK (true) or otherwise.
+    std::vector<TLayerDialogValues> layerDialogShown;
+    std::function<bool(TPageData&)> layerDialogWork;
+    bool EditLayers(TLayerDialogValues& v) override
+    {
+        layerDialogShown.push_back(v);
+        return layerDialogWork ? layerDialogWork(*v.document) : false;
     }
     // The text dialog: its memo, what each showing found in it, and what
     // OK gives back (no value: Cancel; an empty list keeps the memo).
