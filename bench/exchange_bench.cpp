@@ -34,9 +34,10 @@ TChildForm& FormOf(int figures)
 {
     EnsureApplicationOf<QApplication>();
     static std::map<int, std::unique_ptr<TChildForm>> forms;
+    if (forms.count(figures) == 0)
+        forms.clear();  // one drawing at a time
     std::unique_ptr<TChildForm>& form = forms[figures];
     if (!form) {
-        forms.clear();
         form = MakeFullHdForm(figures);
         form->UndoLevels = 1;
         form->PageData->CreateLayer(1, "1", true, true, true, true, true, 1.0);
