@@ -11,6 +11,7 @@
 #include "document/pagedata.h"
 #include "editor/childform.h"
 #include "platform/clock.h"
+#include "platform/scripteddialogs.h"
 #include "shell/documentwindows.h"
 #include "shell/mainform.h"
 
@@ -42,6 +43,9 @@ TWindowWithSelection& WindowWith(int figures)
         w = std::make_unique<TWindowWithSelection>();
         w->main = std::make_unique<TDPMainForm>(w->folder.path().toStdString() + "/kuvo.ini");
         w->windows = std::make_unique<TDocumentWindows>(*w->main);
+        // The new drawing's paper dialog is closed as it opens.
+        ScriptedDialogRunner dialogs;
+        ScopedDialogRunner closed(dialogs);
         w->main->FileNew1Execute();
         w->form = TDocumentWindows::FormOf(*w->main->ActiveDocumentWindow());
         TPageData& doc = *w->form->PageData;

@@ -33,12 +33,13 @@ namespace {
 struct TextAnswer : TDialogHost {
     bool EditSheetSize(TSheetSizeValues&) override { return false; }
     bool EditGrid(TGridValues&) override { return false; }
+    bool EditLayerList(TLayerListValues&) override { return false; }
+    bool EditLayerProperties(TLayerPropertyValues&) override { return false; }
     bool InputText(const AnsiString*, std::vector<AnsiString>& lines) override
     {
         lines.assign(100, "the quick brown fox");
         return true;
     }
-    bool EditLayers(TLayerDialogValues&) override { return false; }
 };
 
 TChildForm& FormWith(int figures)

@@ -134,6 +134,24 @@ void TPaintBoxSC::mouseMoveEvent(QMouseEvent* event)
     form_->SCMouseMove(event->modifiers(), p.x(), p.y());
 }
 
+void TPaintBoxSC::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    emit MouseEntered();
+}
+
+void TPaintBoxSC::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    emit MouseLeft();
+}
+
+void TPaintBoxSC::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    emit KillFocus();
+}
+
 // --------------------------------------------------------------- the window
 
 TChildForm::TChildForm(const TChildHost& host, QWidget* parent) : QWidget(parent), host_(host)

@@ -47,10 +47,17 @@ class TMoji;
 class TChildForm;
 
 // The paint box: shows the window's screen picture and hands mouse input to
-// the window.
+// the window. It tells when the mouse enters and leaves it and when it
+// loses the focus.
 class TPaintBoxSC : public QWidget {
+    Q_OBJECT
 public:
     explicit TPaintBoxSC(TChildForm* form);
+
+signals:
+    void MouseEntered();
+    void MouseLeft();
+    void KillFocus();
 
 protected:
     // Every event of the drawing area starts from a clean vector state:
@@ -63,6 +70,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     TChildForm* form_;
@@ -557,7 +567,7 @@ public:
     // drawing marked modified even where it cannot move.
     enum class TLayerMove { Back, Forward, Top, Bottom };
     void MoveWriteLayer(TLayerMove move);
-    // The layer dialog (TDialogHost::EditLayers) on the document; Cancel
+    // The layer list (TDialogHost::EditLayerList) on the document; Cancel
     // brings the document back as it was when the dialog opened, the undo
     // step "レイヤ編集" taken for it dropped again.
     void EditLayers();

@@ -235,12 +235,12 @@ void TChildForm::EditLayers()
     // The dialog's own snapshot: a Cancel restores it whatever tool input
     // stands, rather than stepping that tool back as Undo would.
     const TPageData* before = UndoList.back().get();
-    TLayerDialogValues values;
+    TLayerListValues values;
     values.document = PageData.get();
-    values.canvas = Canvas2d.get();
-    values.thumbnailWidth = 70;
-    values.thumbnailHeight = std::clamp(int(std::lround(70 * r)), 1, 700);
-    if (host_.dialogs->EditLayers(values)) {
+    values.screenCanvas = Canvas2d.get();
+    values.thumbWidth = 70.0;
+    values.thumbHeight = std::clamp(std::round(70.0 * r), 1.0, 700.0);
+    if (host_.dialogs->EditLayerList(values)) {
         RedrawView(true);
         PageData->Page->modified = 1;
     } else {

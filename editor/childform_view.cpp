@@ -9,6 +9,7 @@
 #include "figures/layers.h"
 #include "platform/clock.h"
 #include "platform/encoding.h"
+#include "platform/printer.h"
 #include "platform/prompter.h"
 #include "render/canvas2d.h"
 
@@ -384,6 +385,9 @@ void TChildForm::SheetSizeButtonClick()
     v.printableWidth = Canvas2d->PageFrameRect.width;
     v.printableHeight = Canvas2d->PageFrameRect.height;
     v.scale = page.scale;
+    // The printer's paper that the dialog may take lies as the sheet does.
+    CurrentPrinter().SetOrientation(v.width > v.height ? PrinterOrientation::Landscape
+                                                       : PrinterOrientation::Portrait);
     if (!host_.dialogs->EditSheetSize(v))
         return;
     // A sheet without a size, or whose far edges lie beyond every number,

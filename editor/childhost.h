@@ -64,14 +64,30 @@ struct TGridValues {
     int divisions = 5;
 };
 
-// What the layer dialog is shown with: the document whose layers it lists
-// and edits in place, the window's screen canvas, and the size of each
-// layer's thumbnail in pixels (the page's window in proportion).
-struct TLayerDialogValues {
+// The layer list dialog works on the document's layers themselves (the
+// opener takes a snapshot before and puts it back when the dialog is not
+// closed with OK): the document, the screen canvas whose palette its
+// thumbnails take, and the thumbnails' size in pixels (the opener gives
+// 70 wide and 70 times the paper's height over its width high).
+struct TLayerListValues {
     TPageData* document = nullptr;
-    TDCanvas2d* canvas = nullptr;
-    int thumbnailWidth = 70;
-    int thumbnailHeight = 70;
+    TDCanvas2d* screenCanvas = nullptr;
+    double thumbWidth = 70.0;
+    double thumbHeight = 70.0;
+};
+
+// The values of the layer property dialog: a layer's name, scale (the n of
+// 1/n) and switches, and whether it is the write layer (whose switches are
+// all on and cannot be changed). After OK the scale is the scale box
+// evaluated (exactly the scale shown when the box was left as shown); a
+// hidden layer comes back neither editable nor searchable.
+struct TLayerPropertyValues {
+    AnsiString name;
+    double scale = 1.0;
+    bool show = true;
+    bool edit = true;
+    bool search = true;
+    bool writeLayer = false;
 };
 
 // The panels of the status bar that a document window writes.
@@ -178,15 +194,17 @@ public:
     // true (values changed) on OK.
     virtual bool EditSheetSize(TSheetSizeValues& values) = 0;
     virtual bool EditGrid(TGridValues& values) = 0;
+    // The layer list dialog over the document's layers, shown modally;
+    // true on OK. Whatever the user did in it stays in the document either
+    // way.
+    virtual bool EditLayerList(TLayerListValues& values) = 0;
+    // The property dialog of one layer, shown modally; true on OK.
+    virtual bool EditLayerProperties(TLayerPropertyValues& values) = 0;
     // The text-input dialog (one for the whole run, holding the text strip):
     // with replaceWith its memo takes that text first, else it keeps what
     // it last held; shown modally. True on OK, lines then holding the
     // memo's lines in code page 932 (characters it lacks become "?").
     virtual bool InputText(const AnsiString* replaceWith, std::vector<AnsiString>& lines) = 0;
-    // The layer dialog, modal, changing the document's layers as the user
-    // works in it; true on OK. On any other end the window brings the
-    // document back as it was (the dialog need not undo its changes).
-    virtual bool EditLayers(TLayerDialogValues& values) = 0;
 };
 
 // What every document window shares through the main window.

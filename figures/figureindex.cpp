@@ -1,11 +1,15 @@
 #include "figures/figureindex.h"
 
 #include "figures/block.h"
+#include "figures/enko.h"
 #include "figures/group.h"
+#include "figures/moji.h"
 #include "figures/sen.h"
+#include "figures/ten.h"
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -36,10 +40,46 @@ bool Finite(const double* a)
 
 }  // namespace
 
+TFigureIndex::Kept TFigureIndex::LineGeometry(const TSen& line, Kept k)
+{
+    // A line is found by its ends, whatever its box says.
+    const double a[4] = {line.ends[0].x, line.ends[0].y, line.ends[1].x, line.ends[1].y};
+    if (Finite(a)) {
+        std::copy(a, a + 4, k.a);
+        k.shape = Shape::Segment;
+    }
+    return k;
+}
+
+TFigureIndex::Kept TFigureIndex::BoxGeometry(const TZukei& child, Kept k)
+{
+    const double a[4] = {child.left, child.top, child.left + child.width, child.top + child.height};
+    if (Finite(a) && child.width >= 0.0 && child.height >= 0.0) {
+        std::copy(a, a + 4, k.a);
+        k.shape = Shape::Box;
+    }
+    return k;
+}
+
 TFigureIndex::Kept TFigureIndex::GeometryOf(const TZukei& child, std::uint32_t position, const TGroup* blockDefs,
                                             Insert* insertOut)
 {
     Kept k{{0.0, 0.0, 0.0, 0.0}, position, Shape::Anywhere};
+    // The plain figures say what they are by their kind code, and their
+    // classes are final: filing a million of them must not pay a failed
+    // cast down the whole class chain for each.
+    static_assert(std::is_final_v<TSen> && std::is_final_v<TEnko> && std::is_final_v<TTen> &&
+                  std::is_final_v<TMoji>);
+    switch (child.kind) {
+    case ZukeiKind::Line:
+        return LineGeometry(static_cast<const TSen&>(child), k);
+    case ZukeiKind::Arc:
+    case ZukeiKind::Point:
+    case ZukeiKind::Text:
+        return BoxGeometry(child, k);
+    default:
+        break;
+    }
     // A dimension is picked at its measured points too, which lie outside
     // its box (the box holds the drawn lines and the text).
     if (child.kind == ZukeiKind::Group || child.kind == ZukeiKind::Dimension || dynamic_cast<const TGroup*>(&child))
@@ -58,20 +98,9 @@ TFigureIndex::Kept TFigureIndex::GeometryOf(const TZukei& child, std::uint32_t p
         if (insertOut != nullptr)
             insertOut->stamp = now;
     } else if (const auto* line = dynamic_cast<const TSen*>(&child)) {
-        // A line is found by its ends, whatever its box says.
-        const double a[4] = {line->ends[0].x, line->ends[0].y, line->ends[1].x, line->ends[1].y};
-        if (Finite(a)) {
-            std::copy(a, a + 4, k.a);
-            k.shape = Shape::Segment;
-        }
-        return k;
+        return LineGeometry(*line, k);
     }
-    const double a[4] = {child.left, child.top, child.left + child.width, child.top + child.height};
-    if (Finite(a) && child.width >= 0.0 && child.height >= 0.0) {
-        std::copy(a, a + 4, k.a);
-        k.shape = Shape::Box;
-    }
-    return k;
+    return BoxGeometry(child, k);
 }
 
 bool TFigureIndex::Note(const Insert& filing, const Kept& k, const TGroup* blockDefs)

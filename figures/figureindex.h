@@ -55,6 +55,8 @@
 #include <cstdint>
 #include <vector>
 
+class TSen;
+
 // Switches of the index for tests and benchmarks: the plain road (every
 // child walked) is taken for containers with fewer children than minimum.
 struct TFigureIndexSettings {
@@ -145,6 +147,8 @@ private:
     };
     static Kept GeometryOf(const TZukei& child, std::uint32_t position, const TGroup* blockDefs,
                            Insert* insert = nullptr);
+    static Kept LineGeometry(const TSen& line, Kept k);
+    static Kept BoxGeometry(const TZukei& child, Kept k);
     // Notes what an insert filed by its geometry k relies on (or that it
     // waits for a current box); false when that contradicts what the index
     // already relies on.

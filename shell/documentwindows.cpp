@@ -1,7 +1,11 @@
 #include "shell/documentwindows.h"
 #include "shell/attributebar.h"
 
+#include "dialogs/griddlg.h"
+#include "dialogs/layerlistdlg.h"
+#include "dialogs/layerpropertydlg.h"
 #include "dialogs/optionframe.h"
+#include "dialogs/sheetsizedlg.h"
 #include "dialogs/textinputdlg.h"
 #include "document/pagedata.h"
 #include "editor/childform.h"
@@ -11,6 +15,7 @@
 #include "figures/moji.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "platform/dialogrunner.h"
 #include "platform/memorypolicy.h"
 #include "platform/prompter.h"
 #include "shell/documentreadahead.h"
@@ -439,13 +444,59 @@ void TDocumentWindows::ShowPageAttributes(TChildForm* form)
         main_.AttributeBar().ShowPageAttributes(*form);
 }
 
-// The paper and grid dialogs come with the dialogs; until then they change
-// nothing.
-bool TDocumentWindows::EditSheetSize(TSheetSizeValues&) { return false; }
+// The paper dialog, centred on the main window; the mouse stays with the
+// drawing while it shows.
+bool TDocumentWindows::EditSheetSize(TSheetSizeValues& values)
+{
+    TSheetSizeDlg dialog(&main_);
+    dialog.SetOriginX(values.originX);
+    dialog.SetOriginY(values.originY);
+    dialog.SetSheetWidth(values.width);
+    dialog.SetSheetHeight(values.height);
+    dialog.SetPrintableWidth(values.printableWidth);
+    dialog.SetPrintableHeight(values.printableHeight);
+    dialog.SetScale(values.scale);
+    main_.RestoreCanvasInput(true);
+    if (RunDialog(dialog) != QDialog::Accepted)
+        return false;
+    values.originX = dialog.OriginX();
+    values.originY = dialog.OriginY();
+    values.width = dialog.SheetWidth();
+    values.height = dialog.SheetHeight();
+    values.printableWidth = dialog.PrintableWidth();
+    values.printableHeight = dialog.PrintableHeight();
+    values.scale = dialog.Scale();
+    return true;
+}
 
-bool TDocumentWindows::EditGrid(TGridValues&) { return false; }
+bool TDocumentWindows::EditGrid(TGridValues& values)
+{
+    TGridDlg dialog(&main_);
+    dialog.SetOriginX(values.originX);
+    dialog.SetOriginY(values.originY);
+    dialog.SetGridWidth(values.width);
+    dialog.SetGridHeight(values.height);
+    dialog.SetDivisions(values.divisions);
+    if (RunDialog(dialog) != QDialog::Accepted)
+        return false;
+    values.originX = dialog.OriginX();
+    values.originY = dialog.OriginY();
+    values.width = dialog.GridWidth();
+    values.height = dialog.GridHeight();
+    values.divisions = dialog.Divisions();
+    return true;
+}
 
-bool TDocumentWindows::EditLayers(TLayerDialogValues&) { return false; }
+bool TDocumentWindows::EditLayerList(TLayerListValues& values)
+{
+    return RunLayerListDialog(&main_, values.thumbHeight, values.thumbWidth, values.screenCanvas, values.document,
+                              main_.IniFileName());
+}
+
+bool TDocumentWindows::EditLayerProperties(TLayerPropertyValues& values)
+{
+    return EditLayerPropertyValues(&main_, values);
+}
 
 bool TDocumentWindows::InputText(const AnsiString* replaceWith, std::vector<AnsiString>& lines)
 {

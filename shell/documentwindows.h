@@ -87,10 +87,9 @@ public:
     // TDialogHost
     bool EditSheetSize(TSheetSizeValues& values) override;
     bool EditGrid(TGridValues& values) override;
+    bool EditLayerList(TLayerListValues& values) override;
+    bool EditLayerProperties(TLayerPropertyValues& values) override;
     bool InputText(const AnsiString* replaceWith, std::vector<AnsiString>& lines) override;
-    // The layer list and layer property dialogs come with the page
-    // dialogs; until then the layer command ends as a Cancel does.
-    bool EditLayers(TLayerDialogValues& values) override;
     // The text-input dialog, made with this object and kept for the run.
     TTextInputDlg* TextInputDialog() const { return textInput_.get(); }
     // TSharedDataHost

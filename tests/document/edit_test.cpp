@@ -14,7 +14,7 @@ namespace {
 
 // A figure that binds a picture of the document, as polygons and rectangle
 // figures do: pasting moves its picture over once per source index.
-class PictureFigure : public TTen {
+class PictureFigure : public TZukei {
 public:
     TZukei* Clone() const override { return new PictureFigure(*this); }
     void PasteImages(TMixStream* source, TMixStream* target, TStringList* names) override

@@ -156,14 +156,27 @@ public:
             v = *gridReply;
         return gridReply.has_value();
     }
-    // The layer dialog: how often it showed with what, and what it does
-    // to the document before it ends with OK (true) or otherwise.
-    std::vector<TLayerDialogValues> layerDialogShown;
-    std::function<bool(TPageData&)> layerDialogWork;
-    bool EditLayers(TLayerDialogValues& v) override
+    // The layer dialogs: how often the list was shown with what, what it
+    // does to the document before it ends with OK (true) or otherwise, and
+    // what the property dialog was shown and gives back on OK (no value:
+    // Cancel).
+    int layerListsShown = 0;
+    std::vector<TLayerListValues> layerListShown;
+    std::function<bool(TPageData&)> layerListWork;
+    bool EditLayerList(TLayerListValues& v) override
     {
-        layerDialogShown.push_back(v);
-        return layerDialogWork ? layerDialogWork(*v.document) : false;
+        ++layerListsShown;
+        layerListShown.push_back(v);
+        return layerListWork ? layerListWork(*v.document) : false;
+    }
+    TLayerPropertyValues layerPropertyShown;
+    std::optional<TLayerPropertyValues> layerPropertyReply;
+    bool EditLayerProperties(TLayerPropertyValues& v) override
+    {
+        layerPropertyShown = v;
+        if (layerPropertyReply)
+            v = *layerPropertyReply;
+        return layerPropertyReply.has_value();
     }
     // The text dialog: its memo, what each showing found in it, and what
     // OK gives back (no value: Cancel; an empty list keeps the memo).

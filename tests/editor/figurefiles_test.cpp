@@ -17,8 +17,11 @@
 #include "platform/beep.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
+
+#include <fstream>
 
 using namespace childtest;
 
@@ -352,6 +355,30 @@ TEST_F(FigureFilesTest, ATemplateImportedTwiceAddsTwoLayersNamedAfterIt)
     form->PageData->ForEachLayer([&](TGLayar* l, int) { names.push_back(l->layerName); });
     EXPECT_EQ(names, (std::vector<AnsiString>{"0", "plan", "plan"}));
     EXPECT_EQ(form->LayerTabs()->count(), 3);
+}
+
+// A picture named "./..." by an imported figure is the one beside the
+// imported file, not the one of the same name beside the drawing.
+TEST_F(FigureFilesTest, AnImportedFiguresDotSlashPictureIsTheOneBesideTheImportedFile)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("parts"));
+    const std::string besideDrawing = PngBytes(Qt::red), besideImport = PngBytes(Qt::blue);
+    ASSERT_NE(besideDrawing, besideImport);
+    std::ofstream(FileSystemPath(Path("tex.png")), std::ios::binary) << besideDrawing;
+    std::ofstream(FileSystemPath(Path("parts/tex.png")), std::ios::binary) << besideImport;
+    form->PageData->Folder = Path("");
+    TStringList lines;
+    lines.Add("<IMAGE>");
+    lines.Add("0,0,10,20,0,0,1,1,./tex.png");
+    lines.Add("</IMAGE>");
+    const AnsiString path = Path("parts/plan.qul");
+    ASSERT_TRUE(lines.SaveToFile(path));
+    ASSERT_TRUE(form->InsertVpFile(path));
+    ASSERT_EQ(form->PageData->Images->Count(), 1);
+    EXPECT_EQ(std::string(form->PageData->Images->EntryBytes(0)), besideImport);
+    auto* picture = dynamic_cast<TPolygon*>(form->PageData->Layers[1]->children.at(0));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->imageIndex, 0);
 }
 
 TEST_F(FigureFilesTest, AJwcDrawingComesInAsOneGroupPerJwcLayerAndUndoTakesItAway)

@@ -256,27 +256,27 @@ TEST_F(LayerTabsTest, TheLayerDialogsCancelRestoresTheDrawingAsItWasWhenItOpened
     form->HandToolPoint(TToolPoint{XY{5, 5}, Qt::LeftButton, Qt::NoModifier, std::nullopt});
     ASSERT_TRUE(form->InputInProgress);
     const int undoSteps = form->UndoCount();
-    host.layerDialogWork = [](TPageData& doc) {
+    host.layerListWork = [](TPageData& doc) {
         doc.Layers[0]->layerName = "renamed";
         doc.DeleteLayer(2);
         return false;
     };
     form->EditLayers();
-    ASSERT_EQ(host.layerDialogShown.size(), 1u);
-    EXPECT_NE(host.layerDialogShown[0].document, nullptr);
-    EXPECT_EQ(host.layerDialogShown[0].thumbnailWidth, 70);
+    ASSERT_EQ(host.layerListShown.size(), 1u);
+    EXPECT_NE(host.layerListShown[0].document, nullptr);
+    EXPECT_EQ(host.layerListShown[0].thumbWidth, 70.0);
     EXPECT_EQ(LayerNames(), (std::vector<AnsiString>{"0", "1", "2"}));
     EXPECT_EQ(form->PageData->Layers[2]->GetCount(), 1);
     EXPECT_EQ(form->UndoCount(), undoSteps);
     EXPECT_EQ(Tabs().count(), 3);
 
     // OK keeps what the dialog did.
-    host.layerDialogWork = [](TPageData& doc) {
+    host.layerListWork = [](TPageData& doc) {
         doc.Layers[0]->layerName = "renamed";
         return true;
     };
     form->EditLayers();
-    EXPECT_EQ(host.layerDialogShown.back().document, form->PageData.get());
+    EXPECT_EQ(host.layerListShown.back().document, form->PageData.get());
     EXPECT_EQ(LayerNames(), (std::vector<AnsiString>{"renamed", "1", "2"}));
     EXPECT_EQ(QStringToCp932(Tabs().tabText(0)), "renamed");
 }
