@@ -10,6 +10,8 @@
 #include "platform/encoding.h"
 #include "shell/filechooser.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 
 namespace {
@@ -72,6 +74,41 @@ TEST_F(InsertUserTest, SavedWithF5PlacedTwiceAndTheSecondCopyTakenBack)
     QTest::keyClick(form_, Qt::Key_Z, Qt::ControlModifier);
     ASSERT_EQ(FigureCount(), 2);
     EXPECT_NEAR(LineAt(1)->ends[0].y, 100, pixel);
+}
+
+// F5 to a place that cannot take the file says so and leaves whatever
+// stood at that name as it was.
+TEST_F(InsertUserTest, AFigureFileThatCannotBeSavedSaysSoAndLeavesWhatStoodThere)
+{
+    form_->PageData->AddLine(30, 20, 50, 20, 0, 1);
+    main_->Action(TActionId::ModeSelectShapesAction)->trigger();
+    Click(40, 20);
+    ASSERT_EQ(form_->PageData->Selection.size(), 1u);
+    LetTheRulesRun();
+    // A folder standing at the chosen name, holding a file of its own.
+    ASSERT_TRUE(QDir(temp_.path()).mkpath("taken.pdz"));
+    const AnsiString inside = Path("taken.pdz/keep.txt");
+    ASSERT_TRUE(SafeSaveFile(inside, std::string("kept")));
+    const struct {
+        const char* what;
+        AnsiString path;
+    } cases[] = {
+        {"a folder that is not there", Path("missing/part.pdz")},
+        {"a name a folder holds", Path("taken.pdz")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t shown = Messages().size();
+        chooser_.AddChoice(c.path);
+        QTest::keyClick(form_, Qt::Key_F5);
+        ASSERT_EQ(Messages().size(), shown + 1);
+        EXPECT_EQ(Messages().back(), Sjis(u8"保存に失敗しました。\n[Hint]選択範囲が保存されます。"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(temp_.path() + "/missing"));
+    std::string kept;
+    ASSERT_TRUE(ReadWholeFile(inside, kept));
+    EXPECT_EQ(kept, "kept");
+    EXPECT_EQ(FigureCount(), 1);
 }
 
 TEST_F(InsertUserTest, APicturePlacedWithOneClick)
