@@ -78,6 +78,10 @@ void TLayerTabBar::paintEvent(QPaintEvent*)
         const TLayerTabLook look = LayerTabLook(*layer, i == currentIndex(), i == doc.Page->writeLayer);
         QRect r = tabRect(i);
         painter.fillRect(r, look.brush);
+        // The tab's own frame, as the strip draws it around what its owner
+        // paints: two white tabs side by side stay two.
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(r.adjusted(0, 0, -1, -1));
         r.adjust(2, 2, -2, -2);
         painter.setPen(look.font);
         painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, tabText(i));
