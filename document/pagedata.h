@@ -127,6 +127,11 @@ public:
     // nothing unless both are layer slots below the count. The caller then
     // rebuilds the table.
     void MoveLayer(int a, int b);
+    // Deletes the page's child at index when it is a layer, with all its
+    // figures: the selection emptied and FiguresFreed told first, the write
+    // layer then the previous index (or 0) and the slots refilled. False,
+    // nothing changed, for an index that names no layer.
+    bool DeleteLayer(int index);
     // Every figure of layer i gets Jw_cad layer number i and layer-group
     // number i mod 16 (before a Jw_cad export).
     void StampLayerNumbers();

@@ -147,6 +147,19 @@ void TPageData::TellFreed(const TList* sel)
         TellFreed(SetOf(sel));
 }
 
+// ----------------------------------------------------------------- layers
+
+bool TPageData::DeleteLayer(int index)
+{
+    if (index < 0 || index >= Page->GetCount() || dynamic_cast<TGLayar*>(Page->GetChild(index)) == nullptr)
+        return false;
+    DeselectAll();
+    TellFreed(TFigureSet{Page->GetChild(index)});
+    Page->DeleteLayer(index);
+    RebuildLayerTable();
+    return true;
+}
+
 // -------------------------------------------------------------- clipboard
 
 void TPageData::WriteClipboardImageFile()

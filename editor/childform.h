@@ -13,6 +13,7 @@
 // ignore it.
 
 #include "editor/childhost.h"
+#include "editor/layertabs.h"
 #include "editor/toolcontext.h"
 #include "editor/toolpicks.h"
 #include "editor/tooltable.h"
@@ -30,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QLabel;
@@ -354,7 +356,8 @@ public:
     // of the picture's size (its pixels at the screen's resolution, in mm)
     // that carries it; false when the picture cannot be added or measured.
     bool CreateImageDocument(TPageData& doc, const AnsiString& path);
-    // Deletes the layers without figures, keeping at least one.
+    // Deletes the layers without figures, keeping at least one; the write
+    // layer stays on its layer, or goes to the nearest kept one.
     static void DropEmptyLayers(TPageData& doc);
     // A file that exists and was not opened: the warning beep and one
     // message naming it, "[ path ]\nを開けませんでした。". beep false: the
@@ -535,6 +538,92 @@ public:
     void CopySelectionBy(double dx, double dy) override;
     void OffsetSelection(double dx, double dy);
 
+    // --------------------------------------------- figure files, placing
+    // The selection as a figure file (document/figurefile.h) relative to
+    // the document's base point, written through the safe save; false, the
+    // old file kept, when it could not be written. The document is not
+    // touched.
+    bool SaveSelectionToFile(const AnsiString& path);
+    // The figures of a figure file added to the write layer under one undo
+    // step "図形読込", selected, moved together so that the lower left
+    // corner of their common box lies at the origin; the file's pictures
+    // appended to the document's. Nothing changes for a file that cannot
+    // be read (a beep) or holds no "/reference" record (the message
+    // "参照リストはありませんでした。"); false then.
+    bool LoadZukeiFile(const AnsiString& path);
+    // A figure file's figures into the placement list (the caller empties
+    // it first) and the placement begun (mode 167); its pictures wait in
+    // PlacementImages for the first placement. False, nothing to place, as
+    // for LoadZukeiFile.
+    bool LoadZukeiFileForPlacement(const AnsiString& path);
+    // A Jw_cad JWC or JWK file's figures into the emptied placement list,
+    // at the write layer's scale (formats/imports.h). False, nothing to
+    // place, when the file is missing or refused (a beep for the latter).
+    bool LoadJwcForPlacement(const AnsiString& path);
+    // One placement of the placement list at a world point, turned and
+    // scaled by the figure strip (scaled first, then turned, then moved),
+    // under the undo step "図形貼付"; the copies become the selection and
+    // take the page's attributes when the strip's write attributes are on;
+    // the pictures of the figure file come in under the same step when the
+    // document does not hold them. Nothing when the list is empty or a copy
+    // would not be finite.
+    void PasteZukeiAt(double x, double y);
+    // One insert of the pending block at a world point with the strip's
+    // angle and scales, undo step "ブロック図形貼付". Nothing unless the
+    // placement list holds a figure and PendingBlockNo names a definition
+    // of the library.
+    void InsertBlockAt(double x, double y);
+    // The chosen block definition made the one to place: its clone alone
+    // in the placement list, PendingBlockNo and LastBlockIndex set. The
+    // undo step "図形リスト参照" is taken and, when the block list edited
+    // the document, the window takes its edited copy. False, the list
+    // emptied, for an index that names no definition.
+    bool PrepareBlockPlacement(int index, const TPageData* edited);
+    // Whether the pictures of the figure file being placed are to be copied
+    // into the document, which does not hold them where the waiting
+    // figures point (the first placement, or an Undo took them away); the
+    // placement list is read again from the file's text when they can no
+    // longer go where its indexes point. PasteZukeiAt copies them.
+    bool PlacementImagesMissing();
+
+    // ------------------------------------------ imports into the document
+    // A tag text as a new layer named after the file (no undo step), a tag
+    // text into the write layer (the new figures selected, for the caller
+    // to move), a JWC drawing into the write layer as one group per Jw_cad
+    // layer (undo step "JWC読込", nothing selected afterwards). Texture
+    // files named relative to the imported file are bound from its folder.
+    // False, with a beep, when the file could not be read.
+    bool InsertVpFile(const AnsiString& path);
+    bool InsertZukeiFile(const AnsiString& path);
+    bool InsertJwcFile(const AnsiString& path);
+
+    // ------------------------------------------------------------ layers
+    // The tab of index was chosen: its layer becomes the write layer,
+    // shown, searchable and editable, the status bar shows its scale and
+    // the view is rendered again.
+    void TabControl1Change(int index);
+    // A dragged tab dropped at a point of the tab strip: the selected tab's
+    // layer moves to the place of the tab under the point and stays the
+    // write layer. Nothing on itself or where no tab lies.
+    void TabControl1DragDrop(const QPoint& at);
+    // A new layer after the last, "レイヤ" and its number, at the page's
+    // scale, made the write layer.
+    void AddLayer();
+    // The write layer deleted with its figures after the user's OK, under
+    // the undo step "レイヤ削除"; a page keeps at least one layer.
+    void DeleteWriteLayer();
+    // The write layer moved one place back or forward, to the top or to the
+    // bottom of the page's layers; the view is rendered again and the
+    // drawing marked modified even where it cannot move.
+    enum class TLayerMove { Back, Forward, Top, Bottom };
+    void MoveWriteLayer(TLayerMove move);
+    // The layer list (TDialogHost::EditLayerList) on the document; Cancel
+    // brings the document back as it was when the dialog opened, the undo
+    // step "レイヤ編集" taken for it dropped again.
+    void EditLayers();
+    // The placement click of the placement tools (see TToolContext).
+    void PlaceWaitingFiguresAt(const XY& point, const QPoint& pixel, bool block) override;
+
     // ------------------------------------------------ path-node drag
     void BeginNodeDrag(int sx, int sy, int nodeMode);
     void DragNode(int sx, int sy, int index, Qt::KeyboardModifiers shift);
@@ -578,6 +667,9 @@ public:
     QScrollBar* HorizontalBar() const { return ScrollBar2; }
     QTabBar* LayerTabs() const { return TabControl1; }
     QToolButton* SheetButton() const { return SheetSizeButton; }
+    QToolButton* LayerDialogButton() const { return SpeedButton7; }
+    QToolButton* LayerAddButton() const { return SpeedButton5; }
+    QToolButton* LayerDeleteButton() const { return SpeedButton6; }
 
     // Forgets every figure the tools hold (Picks): they belong to the
     // document and must not outlive it.
@@ -634,6 +726,15 @@ public:
     std::unique_ptr<TPageData> PageData;
     bool InputEnabled = true;
     TList PlacementList;  // owned
+    // The pictures of the figure file being placed, the document's picture
+    // count its figures' indexes were read for, and its record text.
+    std::unique_ptr<TMixStream> PlacementImages;
+    int PlacementImageBase = 0;
+    std::string PlacementText;
+    // The block definition being placed (-1: none) and the one chosen last
+    // in the block list.
+    int PendingBlockNo = -1;
+    int LastBlockIndex = 0;
     std::unique_ptr<TMixStream> ContainerStream;
     double DragStart[2]{}, DragLast[2]{};
     bool FirstClickPending = false;  // the form's Tag
@@ -726,8 +827,12 @@ private:
     TPaintBoxSC* SC = nullptr;
     QScrollBar* ScrollBar1 = nullptr;  // vertical
     QScrollBar* ScrollBar2 = nullptr;  // horizontal
-    QTabBar* TabControl1 = nullptr;
+    TLayerTabBar* TabControl1 = nullptr;
     QToolButton* SheetSizeButton = nullptr;
+    // The layer buttons: the dialog, add and delete.
+    QToolButton* SpeedButton7 = nullptr;
+    QToolButton* SpeedButton5 = nullptr;
+    QToolButton* SpeedButton6 = nullptr;
     QLabel* HintLabel = nullptr;
     std::unique_ptr<DrawingSurface> screen_;  // what SC shows
     bool shown_ = false;

@@ -159,6 +159,14 @@ public:
     virtual void ApplyLineAttributes(TSen* line, const LineEndStyle& start, const LineEndStyle& end) = 0;
     virtual void ApplyLineAttributes(TSen* line) = 0;
 
+    // ------------------------------------------------------- placement
+    // A placement click at a world point (its press pixel anchors the
+    // preview): the figures waiting for placement put down there (their
+    // pictures copied into the document when it does not hold them), or an
+    // insert of the pending block (block); the preview begun again, the
+    // interrupt buttons popped up, the step issued again, the view shown.
+    virtual void PlaceWaitingFiguresAt(const XY& point, const QPoint& pixel, bool block) = 0;
+
     // ------------------------------------------------------ undo, redraw
     virtual void PushUndo(const AnsiString& caption) = 0;
     virtual void EnableUndo(bool on) = 0;

@@ -1,5 +1,7 @@
 // Texts, pictures, the placement of figures and blocks, and the print
-// area; points, circles and arcs are in editor/tools_circle.cpp.
+// area; points, circles and arcs are in editor/tools_circle.cpp. The text
+// tools, the picture placement and the placements of figures and blocks
+// are here.
 
 #include "editor/toolcontext.h"
 #include "editor/tools.h"
@@ -108,6 +110,25 @@ void PlaceImageClick(TToolContext& tool, const TToolPoint& point)
     tool.PlaceToolFigureAt(polygon, XY{polygon->left + polygon->width / 2.0, polygon->top + polygon->height / 2.0});
     tool.RedrawView(true);
 }
+
+// The placement of the figures waiting for it, and of the pending block:
+// one copy at each click, the tool staying at its step. Any other button
+// places nothing but marks the drawing modified, as a click on it does.
+void PlaceWaitingClick(TToolContext& tool, const TToolPoint& point, bool block)
+{
+    if (point.button != Qt::LeftButton && point.button != Qt::RightButton) {
+        tool.Document().Page->modified = 1;
+        return;
+    }
+    const std::optional<XY> p = tool.TakeStepPoint(point);
+    if (!p)
+        return;
+    tool.PlaceWaitingFiguresAt(*p, tool.ToolPixel(point), block);
+}
+
+void PlaceFiguresClick(TToolContext& tool, const TToolPoint& point) { PlaceWaitingClick(tool, point, false); }
+
+void PlaceBlockClick(TToolContext& tool, const TToolPoint& point) { PlaceWaitingClick(tool, point, true); }
 
 // The values of one line of text at an anchor.
 void SetTextLine(TMoji& text, const TOptionValues& o, int anchor, const AnsiString& line, double x, double y,
@@ -314,12 +335,16 @@ void RegisterFigureTools(TToolTable& t)
     // Also entered by the window when a placement begins.
     t.Add(tmPlaceFigures)
         .Set(TActionId::InsertZukei2Action, kPromptPlace, TOptionStrip::Figure)
+        .Prompt(kPromptPlace)
         .Band(TRubberKind::Placement)
-        .UndoRestores();
+        .UndoRestores()
+        .Click(PlaceFiguresClick);
     t.Add(tmPlaceBlock)
         .Set(TActionId::InsertBlockAction, kPromptPlace, TOptionStrip::Figure)
+        .Prompt(kPromptPlace)
         .Band(TRubberKind::Placement)
-        .UndoRestores();
+        .UndoRestores()
+        .Click(PlaceBlockClick);
 
     t.Add(tmPrintOrigin)
         .Pushed(TActionId::SetPrintAreaAction, kPromptPrintOrigin)

@@ -59,6 +59,21 @@ constexpr TActionCommand MoveDown = OnDocument<&TChildForm::MoveView, TMove::Win
 constexpr TActionCommand ToggleGrid = OnDocument<&TChildForm::ToggleGrid>;
 constexpr TActionCommand SetGrid = OnDocument<&TChildForm::GridButtonClick>;
 constexpr TActionCommand SetPaperSize = OnDocument<&TChildForm::SheetSizeButtonClick>;
+// The insert, figure-file and layer commands.
+void InsertZukei(TDPMainForm& main) { main.InsertZukeiActionExecute(); }
+void InsertVpFile(TDPMainForm& main) { main.InsertVpFileActionExecute(); }
+void InsertJwc(TDPMainForm& main) { main.InsertJwcActionExecute(); }
+void SaveSelection(TDPMainForm& main) { main.EditSelectSaveActionExecute(); }
+void LoadSelection(TDPMainForm& main) { main.EditSelectLoadActionExecute(); }
+void InsertDialogSettings(TDPMainForm& main) { main.SetInsertDlgActionExecute(); }
+void AddLayer(TDPMainForm& main) { main.LayerAddActionExecute(); }
+void DeleteLayer(TDPMainForm& main) { main.LayerDeleteActionExecute(); }
+constexpr TActionCommand EditLayers = OnDocument<&TChildForm::EditLayers>;
+using TLayerMove = TChildForm::TLayerMove;
+constexpr TActionCommand LayerBack = OnDocument<&TChildForm::MoveWriteLayer, TLayerMove::Back>;
+constexpr TActionCommand LayerForward = OnDocument<&TChildForm::MoveWriteLayer, TLayerMove::Forward>;
+constexpr TActionCommand LayerTop = OnDocument<&TChildForm::MoveWriteLayer, TLayerMove::Top>;
+constexpr TActionCommand LayerBottom = OnDocument<&TChildForm::MoveWriteLayer, TLayerMove::Bottom>;
 // The property editors come with "Property editing by double click"; until
 // then the command only ends what was pending.
 void EditProperties(TDPMainForm& main)
@@ -214,9 +229,11 @@ constexpr TActionRow kRows[] = {
      .command = EditProperties},
     {.id = A::EditSelectAllAction, .caption = "すべて選択(&A)", .menu = 1, .shortcut = (Qt::CTRL | Qt::Key_A).toCombined(),
      .enabling = TEnabling::WithDocument},
-    {.id = A::EditSelectLoadAction, .caption = "図形読込(&L)", .enabling = TEnabling::WithDocument},
+    {.id = A::EditSelectLoadAction, .caption = "図形読込(&L)", .enabling = TEnabling::WithDocument,
+     .command = LoadSelection},
     {.id = A::EditSelectSaveAction, .caption = "図形保存(&S)", .menu = 1,
-     .shortcut = QKeyCombination(Qt::Key_F5).toCombined(), .enabling = TEnabling::WithSelection},
+     .shortcut = QKeyCombination(Qt::Key_F5).toCombined(), .enabling = TEnabling::WithSelection,
+     .command = SaveSelection},
     {.id = A::EditSelectTextAction, .caption = "編集(&E)", .traits = kInContextMenu, .menu = 1,
      .shortcut = QKeyCombination(Qt::Key_F2).toCombined(), .enabling = TEnabling::WithSelection,
      .command = EditProperties},
@@ -482,7 +499,9 @@ constexpr TActionRow kRows[] = {
                 .checks = A::ModeSelectOneAction}},
     {.id = A::InsertAddTextureAction, .caption = "追加(&A)", .menu = 6, .enabling = TEnabling::WithDocument},
     {.id = A::InsertBlockAction, .caption = "ブロック図形", .menu = 6, .enabling = TEnabling::WithDocument,
-     .launch = {.kind = TLaunchKind::Tool, .mode = tmPlaceBlock}, .toolbar = {TToolbar::Insert, 2}},
+     .launch = {.kind = TLaunchKind::BlockPlacement, .mode = tmPlaceBlock,
+                .flags = kMarksModified | kUnchecksReferences, .disabled = {kWriteAttributes}},
+     .toolbar = {TToolbar::Insert, 2}},
     {.id = A::InsertChengeRefZukeiAction, .caption = "", .group = TButtonGroup::Tools, .traits = kPressable,
      .enabling = TEnabling::WithDocument},
     {.id = A::InsertDelTextureAction, .caption = "削除(&D)", .menu = 6, .enabling = TEnabling::WithDocument},
@@ -490,16 +509,21 @@ constexpr TActionRow kRows[] = {
      .enabling = TEnabling::WithDocument,
      .launch = {.kind = TLaunchKind::PicturePlacement, .mode = tmPlaceImage, .disabled = {kWriteAttributes}},
      .toolbar = {TToolbar::Insert, 0}},
-    {.id = A::InsertJwcAction, .caption = "JWCﾌｧｲﾙ(&J)", .enabling = TEnabling::WithDocument},
+    {.id = A::InsertJwcAction, .caption = "JWCﾌｧｲﾙ(&J)", .enabling = TEnabling::WithDocument,
+     .command = InsertJwc},
     {.id = A::InsertRefZukeiAction, .caption = "", .group = TButtonGroup::Tools, .traits = kPressable,
      .enabling = TEnabling::WithDocument},
     {.id = A::InsertTex1Action, .caption = "テクスチャ貼付(&T)", .menu = 6, .enabling = TEnabling::WithDocument},
     {.id = A::InsertTex2Action, .caption = "登録テクスチャの選択(&F)", .menu = 6, .enabling = TEnabling::WithDocument},
-    {.id = A::InsertVpFileAction, .caption = "ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙの挿入", .enabling = TEnabling::WithDocument},
+    {.id = A::InsertVpFileAction, .caption = "ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙの挿入", .enabling = TEnabling::WithDocument,
+     .command = InsertVpFile},
     {.id = A::InsertZukei2Action, .caption = "図形(&S)", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 6,
-     .enabling = TEnabling::WithDocument, .launch = {.kind = TLaunchKind::Tool, .mode = tmPlaceFigures},
+     .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::FigurePlacement, .mode = tmPlaceFigures,
+                .flags = kMarksModified | kUnchecksReferences, .enabled = {kWriteAttributes}},
      .toolbar = {TToolbar::Insert, 1}},
-    {.id = A::InsertZukeiAction, .caption = "図形(&S)", .enabling = TEnabling::WithDocument},
+    {.id = A::InsertZukeiAction, .caption = "図形(&S)", .enabling = TEnabling::WithDocument,
+     .command = InsertZukei},
     {.id = A::GetALineAction, .caption = "", .traits = kPressable | kInterrupt, .enabling = TEnabling::WithDocument},
     {.id = A::GetAPointAction, .caption = "２点中間点取得(&A)", .traits = kPressable | kInterrupt | kReferenceButton,
      .menu = 7, .enabling = TEnabling::WithDocument,
@@ -535,16 +559,23 @@ constexpr TActionRow kRows[] = {
      .menu = 7, .enabling = TEnabling::WithDocument,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmQueryAttributes, .flags = kKeepsInterrupts},
      .toolbar = {TToolbar::Reference, 7}},
-    {.id = A::LayerAddAction, .caption = "追加(&A)", .menu = 9, .enabling = TEnabling::WithDocument},
-    {.id = A::LayerAfterAction, .caption = "書き込みレイヤをひとつ前へ", .menu = 9, .enabling = TEnabling::WithDocument},
-    {.id = A::LayerBeforeAction, .caption = "書き込みレイヤをひとつ後ろへ", .menu = 9, .enabling = TEnabling::WithDocument},
-    {.id = A::LayerBottomAction, .caption = "書き込みレイヤを最後へ", .menu = 9, .enabling = TEnabling::WithDocument},
-    {.id = A::LayerDeleteAction, .caption = "削除(&D)", .menu = 9, .enabling = TEnabling::WithDocument},
-    {.id = A::LayerDlgAction, .caption = "設定(&S)", .menu = 9, .enabling = TEnabling::WithDocument},
-    {.id = A::LayerTopAction, .caption = "書き込みレイヤをトップへ", .menu = 9, .enabling = TEnabling::WithDocument},
+    {.id = A::LayerAddAction, .caption = "追加(&A)", .menu = 9, .enabling = TEnabling::WithDocument,
+     .command = AddLayer},
+    {.id = A::LayerAfterAction, .caption = "書き込みレイヤをひとつ前へ", .menu = 9, .enabling = TEnabling::WithDocument,
+     .command = LayerForward},
+    {.id = A::LayerBeforeAction, .caption = "書き込みレイヤをひとつ後ろへ", .menu = 9, .enabling = TEnabling::WithDocument,
+     .command = LayerBack},
+    {.id = A::LayerBottomAction, .caption = "書き込みレイヤを最後へ", .menu = 9, .enabling = TEnabling::WithDocument,
+     .command = LayerBottom},
+    {.id = A::LayerDeleteAction, .caption = "削除(&D)", .menu = 9, .enabling = TEnabling::WithDocument,
+     .command = DeleteLayer},
+    {.id = A::LayerDlgAction, .caption = "設定(&S)", .menu = 9, .enabling = TEnabling::WithDocument,
+     .command = EditLayers},
+    {.id = A::LayerTopAction, .caption = "書き込みレイヤをトップへ", .menu = 9, .enabling = TEnabling::WithDocument,
+     .command = LayerTop},
     {.id = A::SetGridAction, .caption = "グリッド設定", .traits = kAutoChecks | kPressable, .menu = 8,
      .enabling = TEnabling::WithDocument, .command = SetGrid},
-    {.id = A::SetInsertDlgAction, .caption = "挿入ダイアログの設定(&D)"},
+    {.id = A::SetInsertDlgAction, .caption = "挿入ダイアログの設定(&D)", .command = InsertDialogSettings},
     {.id = A::SetMacroModeAction, .caption = "マクロモード", .menu = 8,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmMacroMode, .flags = kUnchecksReferences}},
     {.id = A::SetPaletteAction, .caption = "パレット(&P)", .menu = 8},

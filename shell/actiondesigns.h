@@ -83,6 +83,8 @@ enum class TLaunchKind : std::uint8_t {
     ShearMove,         // `mode`, pushed after the shear frame is drawn around the selection
     LineSymbols,       // one of the line-symbol modes, by the symbol set chosen
     PicturePlacement,  // `mode` with the picture brought first
+    FigurePlacement,   // `mode` with a figure file chosen and read first
+    BlockPlacement,    // `mode` with a block definition chosen first
 };
 
 // What a launcher does besides the common steps, as bits of

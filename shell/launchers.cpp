@@ -71,11 +71,6 @@ public:
     Facts ReadSet(const AnsiString&, int) override { return Facts{}; }
 };
 
-class TNoPictureInsert : public TPictureInsert {
-public:
-    bool Bring(QWidget*, TChildForm&, Picture&) override { return false; }
-};
-
 constexpr const char8_t* kNoPictureToPlace = u8"配置する画像がありません。";
 
 }  // namespace
@@ -90,12 +85,6 @@ TLineSymbolSets& CurrentLineSymbolSets()
 {
     static TNoLineSymbolSets own;
     return CurrentSeam<TLineSymbolSets>(own);
-}
-
-TPictureInsert& CurrentPictureInsert()
-{
-    static TNoPictureInsert own;
-    return CurrentSeam<TPictureInsert>(own);
 }
 
 const std::vector<TActionId>& LauncherActions()
@@ -122,6 +111,8 @@ void TDPMainForm::ExecuteLauncher(TActionId id)
     case TLaunchKind::ShearMove: return LaunchShearMove();
     case TLaunchKind::LineSymbols: return LaunchLineSymbols();
     case TLaunchKind::PicturePlacement: return LaunchPicturePlacement();
+    case TLaunchKind::FigurePlacement: return LaunchFigurePlacement();
+    case TLaunchKind::BlockPlacement: return LaunchBlockPlacement();
     case TLaunchKind::PromptOnly: return LaunchPromptOnly(id);
     case TLaunchKind::Tool:
         if (LaunchOf(id).entry == TToolEntry::Pushed)

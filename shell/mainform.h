@@ -302,6 +302,17 @@ public:
     // as its tooltip.
     void ApplyActionGlyphs();
 
+    // The insert, figure-file and layer commands on the active document
+    // window (shell/insertcommands.cpp).
+    void InsertZukeiActionExecute();
+    void InsertVpFileActionExecute();
+    void InsertJwcActionExecute();
+    void EditSelectSaveActionExecute();
+    void EditSelectLoadActionExecute();
+    void SetInsertDlgActionExecute();
+    void LayerAddActionExecute();
+    void LayerDeleteActionExecute();
+
     AnsiString HelpFile;
     AnsiString AddLayerFolder;
     // The line ends every new line takes; none when the window is made.
@@ -343,6 +354,15 @@ private:
     void LaunchShearMove();
     void LaunchLineSymbols();
     void LaunchPicturePlacement();
+    // The placement of a figure file or Jw_cad figures chosen in the file
+    // browser, and of a block chosen in the block list.
+    void LaunchFigurePlacement();
+    void LaunchBlockPlacement();
+    // A file of the accepted extensions chosen in the file browser listing
+    // the kinds from the remembered figure folder; false (after the
+    // message "図形ファイルではありません" for another file) otherwise.
+    bool BrowseFigureFile(const std::vector<AnsiString>& kinds, const std::vector<AnsiString>& accepted,
+                          AnsiString& path);
     void ShowStripOf(TActionId id, unsigned flags);
     void ShowNoDocumentMessage();
 

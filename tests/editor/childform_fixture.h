@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -172,13 +173,18 @@ public:
             v = *gridReply;
         return gridReply.has_value();
     }
-    // The layer dialogs: how often the list was shown, and what the
-    // property dialog was shown and gives back on OK (no value: Cancel).
+    // The layer dialogs: how often the list was shown with what, what it
+    // does to the document before it ends with OK (true) or otherwise, and
+    // what the property dialog was shown and gives back on OK (no value:
+    // Cancel).
     int layerListsShown = 0;
-    bool EditLayerList(TLayerListValues&) override
+    std::vector<TLayerListValues> layerListShown;
+    std::function<bool(TPageData&)> layerListWork;
+    bool EditLayerList(TLayerListValues& v) override
     {
         ++layerListsShown;
-        return false;
+        layerListShown.push_back(v);
+        return layerListWork ? layerListWork(*v.document) : false;
     }
     TLayerPropertyValues layerPropertyShown;
     std::optional<TLayerPropertyValues> layerPropertyReply;

@@ -111,8 +111,9 @@ TEST_F(PageDialogsUserTest, AGridTooFineForTheScaleIsRefusedAndNothingChanges)
     EXPECT_EQ(page.gridDy, pitch);
 }
 
-// What the layer command does around the dialog (a snapshot before it,
-// put back when it is not closed with OK) stands here in the test's steps.
+// The layer command from the Layer menu: what the user changed in the list
+// and in a layer's properties before Cancel is undone whole, and the undo
+// step taken for the dialog goes with it; OK keeps the changes.
 TEST_F(PageDialogsUserTest, WhatTheLayerDialogChangedIsCancelledWhole)
 {
     TPageData& doc = *form_->PageData;
@@ -120,28 +121,42 @@ TEST_F(PageDialogsUserTest, WhatTheLayerDialogChangedIsCancelledWhole)
     doc.Layers[1]->AddChild(new TSen(5, 5, 50, 5));
     doc.RebuildLayerTable();
     const std::string before = DocumentText(doc);
-    form_->PushUndo(Sjis(u8"レイヤ編集"));
+    const int undoSteps = form_->UndoCount();
+    const auto renameFirstLayer = [](QDialog& d) {
+        auto& property = dynamic_cast<TLayerPropertyDlg&>(d);
+        property.Edit_Name->setText(QStringLiteral("renamed"));
+        property.Edit_Scale->lineEdit()->selectAll();
+        QTest::keyClicks(property.Edit_Scale->lineEdit(), "200");
+        QTest::mouseClick(property.OKBtn, Qt::LeftButton);
+    };
     dialogs_.Add([](QDialog& d) {
         auto& list = dynamic_cast<TRefLayerDlg&>(d);
         QTest::mouseClick(list.Grid(), Qt::RightButton, {}, list.CellRect(1, 0).center());
         QTest::mouseClick(list.Grid(), Qt::LeftButton, {}, list.CellRect(0, 0).center());
         QTest::mouseClick(list.CancelBtn, Qt::LeftButton);
     });
-    dialogs_.Add([](QDialog& d) {
-        auto& property = dynamic_cast<TLayerPropertyDlg&>(d);
-        property.Edit_Name->setText(QStringLiteral("renamed"));
-        property.Edit_Scale->lineEdit()->selectAll();
-        QTest::keyClicks(property.Edit_Scale->lineEdit(), "200");
-        QTest::mouseClick(property.OKBtn, Qt::LeftButton);
-    });
-    TLayerListValues values{&doc, form_->Canvas2d.get(), 70.0, 70.0 * 297 / 420};
-    EXPECT_FALSE(windows_->EditLayerList(values));
+    dialogs_.Add(renameFirstLayer);
+    main_->Action(TActionId::LayerDlgAction)->trigger();
     EXPECT_TRUE(dialogs_.AllStepsUsed());
-    EXPECT_EQ(doc.Page->writeLayer, 1);
-    EXPECT_EQ(doc.Layers[0]->layerName, "renamed");
-    EXPECT_EQ(doc.Layers[0]->scale, 200);
-    ASSERT_TRUE(form_->RestoreSnapshot());
     EXPECT_EQ(DocumentText(*form_->PageData), before);
+    EXPECT_EQ(form_->UndoCount(), undoSteps);
+    EXPECT_EQ(form_->PageData->Page->writeLayer, 0);
+
+    dialogs_.Add([](QDialog& d) {
+        auto& list = dynamic_cast<TRefLayerDlg&>(d);
+        QTest::mouseClick(list.Grid(), Qt::RightButton, {}, list.CellRect(1, 0).center());
+        QTest::mouseClick(list.Grid(), Qt::LeftButton, {}, list.CellRect(0, 0).center());
+        QTest::mouseClick(list.OKBtn, Qt::LeftButton);
+    });
+    dialogs_.Add(renameFirstLayer);
+    main_->Action(TActionId::LayerDlgAction)->trigger();
+    EXPECT_TRUE(dialogs_.AllStepsUsed());
+    EXPECT_EQ(form_->PageData->Page->writeLayer, 1);
+    EXPECT_EQ(form_->LayerTabs()->currentIndex(), 1);
+    EXPECT_EQ(form_->PageData->Layers[0]->layerName, "renamed");
+    EXPECT_EQ(form_->PageData->Layers[0]->scale, 200);
+    EXPECT_EQ(QStringToCp932(form_->LayerTabs()->tabText(0)), "renamed");
+    EXPECT_EQ(form_->UndoCount(), undoSteps + 1);
 }
 
 }  // namespace
