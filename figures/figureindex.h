@@ -53,6 +53,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // Switches of the index for tests and benchmarks: the plain road (every
@@ -106,6 +107,14 @@ public:
     // the library, also whether every insert filed by its box has a current
     // box and the definitions it relies on hold.
     bool Matches(const TList& children, const TGroup* blockDefs = nullptr) const;
+
+    // A copy answers for a copy of the children (the same boxes at the same
+    // positions) as this index answers for its own: an undo snapshot
+    // carries its layers' indexes. The grid built over the children is
+    // shared, not copied; the copy and this one file their later edits
+    // apart.
+    TFigureIndex(const TFigureIndex&) = default;
+    TFigureIndex& operator=(const TFigureIndex&) = default;
 
     std::size_t Count() const { return count_; }
     // The memory the index holds.
@@ -169,9 +178,14 @@ private:
     int CellX(const Level& l, double x) const;
     int CellY(const Level& l, double y) const;
 
+    // The grid as built, never changed afterwards: a copy of the index
+    // shares it, and only the entries filed since the build are its own.
+    const std::vector<Level>& Levels() const { return levels_ != nullptr ? *levels_ : NoLevels(); }
+    static const std::vector<Level>& NoLevels();
+
     std::size_t count_ = 0;
     double x0_ = 0.0, y0_ = 0.0;  // the grid's origin
-    std::vector<Level> levels_;
+    std::shared_ptr<const std::vector<Level>> levels_;
     std::vector<Kept> kept_;         // too large for the grid, or added since the build
     std::size_t added_ = 0;          // entries added to kept_ and always_ since the build
     std::vector<std::uint32_t> always_;

@@ -1058,6 +1058,12 @@ const TFigureIndex* TGroup::CurrentIndex(const TGroup* blockDefs)
     return index_.get();
 }
 
+void TGroup::CarryIndexOf(const TGroup& source)
+{
+    if (source.index_ != nullptr && source.index_->Count() == children.size())
+        index_ = std::make_unique<TFigureIndex>(*source.index_);
+}
+
 void TGroup::PrepareIndex(const TGroup* blockDefs)
 {
     CurrentIndex(blockDefs);

@@ -324,6 +324,10 @@ public:
 protected:
     // Set by layers: their children are found through an index.
     bool indexed_ = false;
+    // A copy of the source's children (the same boxes at the same
+    // positions) takes a copy of its index, which shares the grid: a
+    // document copied for undo and brought back needs no index built.
+    void CarryIndexOf(const TGroup& source);
 
 private:
     // The index when the container is indexed and large enough, built when
