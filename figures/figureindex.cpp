@@ -134,6 +134,7 @@ bool TFigureIndex::FileRefreshed(const TList& children, const TGroup* blockDefs)
         }
         refreshed.push_back(k);
         inserts.push_back(insert);
+        NoteReach(*children[position], id);
     }
     waiting_.resize(kept);
     if (refreshed.empty())
@@ -237,6 +238,7 @@ TFigureIndex::TFigureIndex(const TList& children, const TGroup* blockDefs)
             always_.push_back(k.position);
             continue;
         }
+        NoteReach(*children[i], k.position);
         double b[4];
         BoxOf(k.a, b);
         lo[0] = std::min(lo[0], b[0]), lo[1] = std::min(lo[1], b[1]);
@@ -308,6 +310,32 @@ TFigureIndex::TFigureIndex(const TList& children, const TGroup* blockDefs)
         }
 }
 
+void TFigureIndex::NoteReach(const TZukei& child, std::uint32_t id)
+{
+    TReachBound one;
+    if (one.Take(child))
+        reach_.Take(one);
+    else
+        unmeasured_.push_back(id);
+}
+
+void TFigureIndex::DrawnCandidates(const TList& children, double x1, double y1, double x2, double y2,
+                                   std::vector<std::uint32_t>& out) const
+{
+    Candidates(children, x1, y1, x2, y2, out);
+    if (unmeasured_.empty())
+        return;
+    const std::size_t found = out.size();
+    for (const std::uint32_t id : unmeasured_) {
+        std::uint32_t position = id;
+        if ((runs_.empty() || PositionOf(id, position)) && position < children.size())
+            out.push_back(position);
+    }
+    std::sort(out.begin() + std::ptrdiff_t(found), out.end());
+    std::inplace_merge(out.begin(), out.begin() + std::ptrdiff_t(found), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
 void TFigureIndex::Candidates(const TList& children, double x1, double y1, double x2, double y2,
                               std::vector<std::uint32_t>& out) const
 {
@@ -361,10 +389,12 @@ bool TFigureIndex::FileAnew(const TZukei& child, const TGroup* blockDefs, std::u
     const Kept k = GeometryOf(child, id, blockDefs, &insert);
     if (!Note(insert, k, blockDefs))
         return false;
-    if (k.shape == Shape::Anywhere)
+    if (k.shape == Shape::Anywhere) {
         always_.push_back(id);
-    else
+    } else {
         kept_.push_back(k);
+        NoteReach(child, id);
+    }
     ++added_;
     return true;
 }
@@ -620,7 +650,7 @@ std::size_t TFigureIndex::Bytes() const
     std::size_t bytes = sizeof(*this) + (levels_ != nullptr ? levels_->capacity() * sizeof(Level) : 0) + kept_.capacity() * sizeof(Kept) +
                         always_.capacity() * sizeof(std::uint32_t) + runs_.capacity() * sizeof(Run) +
                         byId_.capacity() * sizeof(std::uint32_t) + relied_.capacity() * sizeof(Relied) +
-                        waiting_.capacity() * sizeof(std::uint32_t);
+                        waiting_.capacity() * sizeof(std::uint32_t) + unmeasured_.capacity() * sizeof(std::uint32_t);
     for (const Level& l : Levels())
         bytes += l.first.capacity() * sizeof(std::uint32_t) + l.filed.capacity() * sizeof(Filed);
     return bytes;

@@ -48,6 +48,7 @@
 // need already. The tests turn on the audit below, which checks this before
 // every look-up.
 
+#include "figures/bandeddraw.h"
 #include "figures/block.h"
 #include "figures/zukei.h"
 
@@ -81,6 +82,16 @@ public:
     // and every child asked always. A child left out lies wholly outside.
     void Candidates(const TList& children, double x1, double y1, double x2, double y2,
                     std::vector<std::uint32_t>& out) const;
+
+    // The same widened for drawing: also every child filed by its box whose
+    // drawing may reach beyond it by an amount not known (Unmeasured).
+    void DrawnCandidates(const TList& children, double x1, double y1, double x2, double y2,
+                         std::vector<std::uint32_t>& out) const;
+    // What the drawings of the children filed by their boxes may add around
+    // them (those of a reach not known left out), and how many entries
+    // those others have (entries of children gone included).
+    const TReachBound& Reach() const { return reach_; }
+    std::size_t Unmeasured() const { return unmeasured_.size(); }
 
     // The edits a container tells. Each answers false when the index had
     // better be built again (it is then left as it was, to be dropped).
@@ -206,4 +217,9 @@ private:
     std::uint32_t absentFrom_ = 0xFFFFFFFFu;
     // Numbers of the inserts asked always that a current box would file.
     std::vector<std::uint32_t> waiting_;
+    // The reach of the children filed by their boxes, and the numbers of
+    // those whose reach is not known.
+    TReachBound reach_;
+    std::vector<std::uint32_t> unmeasured_;
+    void NoteReach(const TZukei& child, std::uint32_t id);
 };
