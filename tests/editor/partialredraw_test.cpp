@@ -10,6 +10,7 @@
 #include "childform_fixture.h"
 
 #include "document/pagedata.h"
+#include "editor/toolmode.h"
 #include "figures/enko.h"
 #include "figures/layers.h"
 #include "figures/moji.h"
@@ -122,9 +123,11 @@ TEST_F(ChildFormTest, PartialRedrawsDrawWhatTheWholeRenderDraws)
             } else {
                 SelectSome(*form, random);
                 if (what == 0) {
-                    form->SetBasePointTo(0.0, 0.0);
-                    form->MoveSelectionBy(double(int(random() % 81) - 40), double(int(random() % 61) - 30));
-                    form->RedrawChanged();
+                    // The move tool's two clicks: the base point, then where it goes.
+                    const double dx = double(int(random() % 81) - 40), dy = double(int(random() % 61) - 30);
+                    form->SetToolMode(tmMoveByBaseFrom, "");
+                    form->HandToolPoint(TToolPoint{XY{100.0, 100.0}, Qt::LeftButton, {}, std::nullopt});
+                    form->HandToolPoint(TToolPoint{XY{100.0 + dx, 100.0 + dy}, Qt::LeftButton, {}, std::nullopt});
                 } else if (what == 1) {
                     form->PageData->Page->SetPenColor(int(random() % 9));
                     form->ApplyPenColor();
@@ -211,9 +214,10 @@ TEST_F(ChildFormTest, AMoveAndItsUndoDrawOnlyWhereTheLineWasAndIs)
     form->PageData->Selection.push_back(line);
     line->selected = 1;
     line->SelectAllVertices(true);
-    form->SetBasePointTo(0.0, 0.0);
-    form->MoveSelectionBy(10.0, 20.0);
-    form->RedrawChanged();
+    form->SetToolMode(tmMoveByBaseFrom, "");
+    form->HandToolPoint(TToolPoint{XY{110.0, 100.0}, Qt::LeftButton, {}, std::nullopt});
+    form->HandToolPoint(TToolPoint{XY{120.0, 120.0}, Qt::LeftButton, {}, std::nullopt});
+    EXPECT_EQ(line->ends[0].x, 110.0);
     EXPECT_TRUE(marked());
     form->Undo();
     EXPECT_TRUE(marked());
