@@ -19,6 +19,7 @@
 //   when the graph is looked for again. Goal: under one frame, 16 ms, at
 //   1,000,000 figures, and at most 11 times the time at 100,000; figures 0
 //   is the same click on an empty drawing.
+#include "bench_main.h"
 #include "bench_optionbar.h"
 #include "tool_clicks.h"
 
@@ -143,7 +144,7 @@ void AreaDelete(benchmark::State& state, int lines, int inside)
             state.SkipWithError("the pieces are not one a line");
         form.Undo();
     };
-    TimeSnapshotApart(state, form, false, before, timed, takeBack);
+    TimeClicks(state, false, before, timed, takeBack);
 }
 
 // The plain road: every line asked whether an end lies in the box, and a
@@ -282,7 +283,7 @@ void Click(benchmark::State& state, ClickTool tool, int figures)
         }
         form.ClearUndoList();
     };
-    TimeSnapshotApart(state, form, false, before, timed, takeBack);
+    TimeClicks(state, false, before, timed, takeBack);
 }
 
 // The edge tool's first click, which picks a vertex and takes no
@@ -353,6 +354,7 @@ void RegisterAll()
 
 int main(int argc, char** argv)
 {
+    StartAsTheProgram();
     benchmark::Initialize(&argc, argv);
     RegisterAll();
     benchmark::RunSpecifiedBenchmarks();

@@ -10,6 +10,7 @@
 // - OrderTop, OrderBottom: 10,000 selected figures of the smaller drawing,
 //   100,000 of the larger, moved to the top or the bottom of the drawing
 //   order (the redraw included). Goal: at most 2 times the floor.
+#include "bench_main.h"
 #include "bench_support.h"
 #include "docwin_drawing.h"
 
@@ -199,4 +200,4 @@ BENCHMARK(BM_PasteIntoOther)
 BENCHMARK(BM_OrderTop)->Arg(100000)->Arg(1000000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrderBottom)->Arg(100000)->Arg(1000000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+KUVO_BENCHMARK_MAIN();

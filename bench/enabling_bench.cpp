@@ -6,6 +6,7 @@
 //   selection reading each figure's kind (group or block insert).
 // - Empty: the same pass with nothing selected, the cost of the rules apart
 //   from the selection.
+#include "bench_main.h"
 #include "bench_support.h"
 
 #include "document/pagedata.h"
@@ -108,4 +109,4 @@ BENCHMARK(BM_EnablingPass)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmar
 BENCHMARK(BM_EnablingFloor)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EnablingEmpty)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+KUVO_BENCHMARK_MAIN()

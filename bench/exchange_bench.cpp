@@ -11,6 +11,7 @@
 //   under 16 ms at 1,000,000 figures, at most 11x from 100,000.
 // - TabClick: a click on another layer's tab; floor: one render of the
 //   same view. Goal: at most 1.1x.
+#include "bench_main.h"
 #include "bench_support.h"
 #include "docwin_drawing.h"
 
@@ -184,4 +185,4 @@ BENCHMARK(BM_PlacementClickFloor) SIZES->Iterations(20);
 BENCHMARK(BM_TabClick) SIZES->Iterations(10);
 BENCHMARK(BM_TabClickFloor) SIZES->Iterations(10);
 
-BENCHMARK_MAIN();
+KUVO_BENCHMARK_MAIN();

@@ -10,6 +10,7 @@
 //   drawn again; no undo snapshot: the opener takes it, measured apart);
 //   floor: the same figures transformed directly in a plain loop, vertices
 //   selected and deselected figure by figure. Goal: at most 2x the floor.
+#include "bench_main.h"
 #include "bench_support.h"
 
 #include "dialogs/layerlistdlg.h"
@@ -185,4 +186,4 @@ BENCHMARK(BM_PropertyOk)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_Rescale)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RescaleFloor)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+KUVO_BENCHMARK_MAIN();

@@ -19,6 +19,7 @@
 //   100,000 figures' time. Shear/100000/1000000 and Floor/ShearLoop/100000:
 //   100,000 selected lines sheared by the click and in a plain loop; goal:
 //   at most twice the loop.
+#include "bench_main.h"
 #include "bench_optionbar.h"
 #include "tool_clicks.h"
 
@@ -95,7 +96,7 @@ void QueryClick(benchmark::State& state, int mode, int figures)
     before(0);
     timed(0);
     takeBack();
-    TimeSnapshotApart(state, form, false, before, timed, takeBack);
+    TimeClicks(state, false, before, timed, takeBack);
 }
 
 // The first `count` lines of the drawing's layer, selected whole.
@@ -136,7 +137,7 @@ void MirrorClick(benchmark::State& state, bool copy, int selected, int figures)
     before(0);
     timed(0);
     takeBack();
-    TimeSnapshotApart(state, form, false, before, timed, takeBack);
+    TimeClicks(state, false, before, timed, takeBack);
 }
 
 void MirrorLoop(benchmark::State& state, int selected)
@@ -186,7 +187,7 @@ void ShearClick(benchmark::State& state, int selected, int figures)
     before(0);
     timed(0);
     takeBack();
-    TimeSnapshotApart(state, form, false, before, timed, takeBack);
+    TimeClicks(state, false, before, timed, takeBack);
 }
 
 void ShearLoop(benchmark::State& state, int selected)
@@ -259,6 +260,7 @@ void RegisterAll()
 
 int main(int argc, char** argv)
 {
+    StartAsTheProgram();
     benchmark::Initialize(&argc, argv);
     RegisterAll();
     benchmark::RunSpecifiedBenchmarks();

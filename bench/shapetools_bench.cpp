@@ -5,11 +5,11 @@
 // look.
 // - BuildingClick/<tool>/<figures>: the tool's last click, which builds its
 //   figures, draws them into the back buffer and refreshes the view, at
-//   10,000, 100,000 and 1,000,000 figures; its undo snapshot, a whole copy
-//   of the document, is set apart (timed alone on the same document in the
-//   same iteration and taken off; processor time of the thread, medians in
-//   the counters). Floor: the same click on an empty drawing, snapshot
-//   apart likewise (figures 0). Goal: at most 1.2 times the floor at
+//   10,000, 100,000 and 1,000,000 figures, whole: its undo snapshot
+//   included, at the window's own undo depth so that snapshots pile up as
+//   a user's do (wall time; the thread's and the process's processor time,
+//   medians in the counters). Floor: the same click on an empty drawing
+//   (figures 0). Goal: at most 1.2 times the floor at
 //   100,000 figures. ColdFloor: the floor with the caches walked cold
 //   just before the click, as the snapshot inside the click leaves them
 //   for the drawing and the screen refresh that follow it.
@@ -20,6 +20,7 @@
 //   layer changed files the layer's figures in its index again (about
 //   0.1 s at 1,000,000 figures); it is taken once before the run.
 #include "bench_optionbar.h"
+#include "bench_main.h"
 #include "tool_clicks.h"
 
 #include "editor/optionvalues.h"
@@ -63,7 +64,6 @@ TChildForm& FormWith(int figures)
         TChildHost roles;
         roles.optionBar = &Host();
         f.SetHost(roles);
-        f.UndoLevels = 1;
         f.PageData->AddLine(400.0, 300.0, 440.0, 300.0, 0, 1);
         f.PageData->AddArc(420.0, 350.0, 10.0, 0.0, 2.0 * 3.141592653589793, 1.0, 0.0, 1, 0, 1);
         f.RedrawView(true);
@@ -77,13 +77,13 @@ void Hand(TChildForm& form, XY p, Qt::MouseButton button = Qt::LeftButton)
     form.HandToolPoint(TToolPoint{p, button, {}, std::nullopt});
 }
 
-// The figures built after the first `count` go again, with the snapshot.
+// The figures built after the first `count` go again (the snapshot stays
+// with the others).
 void TakeBack(TChildForm& form, int count)
 {
     form.PageData->DeselectAll();
     DropFiguresAfter(*form.PageData->CurrentLayer(), count);
     form.PageData->FiguresEdited();
-    form.ClearUndoList();
 }
 
 // A tool: its first mode, the clicks before the building one and the
@@ -131,7 +131,7 @@ void BuildingClick(benchmark::State& state, const Tool& tool, int figures, bool 
     before(0);
     last(0);
     TakeBack(form, count);
-    TimeSnapshotApart(state, form, coldCaches, before, last, [&] { TakeBack(form, count); });
+    TimeClicks(state, coldCaches, before, last, [&] { TakeBack(form, count); });
 }
 
 // The first click of a trim or the offset, which picks; the tool is put
@@ -195,6 +195,7 @@ void RegisterAll()
 
 int main(int argc, char** argv)
 {
+    StartAsTheProgram();
     benchmark::Initialize(&argc, argv);
     RegisterAll();
     benchmark::RunSpecifiedBenchmarks();

@@ -9,6 +9,7 @@
 // A copy is an independent document (an undo snapshot shares nothing with
 // its source).
 
+#include "figures/bandeddraw.h"
 #include "figures/group.h"
 #include "figures/layers.h"
 #include "platform/ansistring.h"
@@ -146,6 +147,20 @@ public:
     void DrawLayers(TDCanvas2d* canvas, bool trueWidth);
     // The layers, then grid, paper outline, page frame and rulers over them.
     void DrawPage(TDCanvas2d* canvas, bool trueWidth);
+    // Draws anew only the part of the canvas's picture within area, to the
+    // pixel as DrawPage would draw the whole picture there: the area
+    // cleared, the figures whose drawing may reach it (found through the
+    // layers' indexes) in their order, then grid, paper outline, page frame
+    // and rulers, all cut to the area. False, nothing drawn, where this
+    // cannot be promised: no picture, a preview or colour-coded lines, a
+    // block library holding definitions (the whole drawing counts their
+    // uses), a layer selected or of another kind, or a large layer without
+    // an index or with many figures whose reach is not known.
+    bool DrawPageArea(TDCanvas2d* canvas, bool trueWidth, const TPictureArea& area);
+    // The part of the canvas's picture that the drawing of the figures may
+    // reach (with their pens, end marks and glyphs) into area, grown; false
+    // when a figure's reach is not known (see FigureScreenBox).
+    static bool DrawnArea(const TList& figures, const TDCanvas2d& canvas, bool trueWidth, TPictureArea& area);
     // Works out where the figures of the shown, searchable layers lie (each
     // layer's index), which picking and snapping ask for; done once the
     // picture is on the screen rather than before it, or else at the first

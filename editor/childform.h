@@ -18,6 +18,7 @@
 #include "editor/toolpicks.h"
 #include "editor/tooltable.h"
 #include "geometry/records.h"
+#include "figures/bandeddraw.h"
 #include "figures/group.h"
 #include "figures/zukei.h"
 #include "platform/ansistring.h"
@@ -369,6 +370,16 @@ public:
 
     // ----------------------------------------------------------- the view
     void RedrawView(bool rerender) override;
+    // The partial road of a redraw. A change that knows the figures it
+    // touches names them after its PushUndo, before and after it changes
+    // them; RedrawChanged then draws anew only the part of the picture
+    // their drawing reached before and reaches now (TPageData::
+    // DrawPageArea), and an Undo of that change only the same part. A
+    // change that names a figure whose reach is not known, a change not
+    // named, a view changed meanwhile, or a page the area drawing declines
+    // take the whole render.
+    void NoteChangedFigures(const TList& figures);
+    void RedrawChanged() override;
     // After a render: the layers' indexes are worked out once the picture
     // has reached the screen (from the event loop), while the user looks at
     // it, rather than before the first click after a change. True while one
@@ -773,7 +784,33 @@ private:
     void UpdateToolCursor(int x, int y);
     void OnBarAction(QScrollBar* bar, int action);
     void ScrollBy(bool vertical, TScrollCode code, int position);
-    void InstallDocument(std::unique_ptr<TPageData> document);
+    // The document installed and drawn. With changed, where it differs from
+    // the one shown (in the picture as it stands), only that part is drawn
+    // anew when the view is as it was.
+    struct TChangeNote;
+    void InstallDocument(std::unique_ptr<TPageData> document, const TChangeNote* changed = nullptr);
+    // What a named change reached in the picture, and the view it was
+    // reached in.
+    struct TViewStamp {
+        double window[4] = {}, scale[2] = {};
+        int size[2] = {};
+        bool trueWidth = false;
+        bool operator==(const TViewStamp&) const = default;
+    };
+    struct TChangeNote {
+        bool known = false;
+        TPictureArea area;
+        TViewStamp view;
+    };
+    TViewStamp ViewStampNow(bool trueWidth) const;
+    bool TrueWidthShown() const;
+    // The change named since the last PushUndo, and for every snapshot
+    // the change that followed it (what an Undo to it draws anew).
+    TChangeNote change_;
+    bool changeOpen_ = false;
+    std::vector<TChangeNote> undoChanges_;
+    // A render not through the partial road: the next Undo draws whole.
+    void ForgetChange();
     // Reads into a new document with read; on success the window takes it
     // (named after storedName, in path's folder) after afterRead ran on it.
     // A document that readAhead gives was read already and is taken instead.
@@ -795,6 +832,8 @@ private:
     // the overlay's, on the front buffer over a fresh copy of the picture,
     // so that a preview never reaches the back buffer; then shows it.
     void DrawOnFreshPicture(const std::function<void()>& draw);
+    // Runs draw with the canvas drawing on the front buffer as it stands.
+    void DrawOnFront(const std::function<void()>& draw);
     void ShowScreen();  // the screen picture to SC
     // The front buffer as the window just composed it goes to the screen:
     // the paint that follows shows it as it is.

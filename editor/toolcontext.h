@@ -173,6 +173,10 @@ public:
     virtual void EnableRedo(bool on) = 0;
     virtual void ResetUndoIfAtStart() = 0;
     virtual void RedrawView(bool rerender) = 0;
+    // After a change that named the figures it touched (the window's
+    // NoteChangedFigures): only the part of the picture they reach drawn
+    // anew, else as RedrawView(true).
+    virtual void RedrawChanged() = 0;
     // The rubber band's pixel anchors found again after the view changed.
     virtual void ReprojectInputPoints() = 0;
     // The base-point marker drawn over the shown picture; the layer tabs

@@ -112,13 +112,19 @@ void ByBasePointPlaceClick(TToolContext& tool, const TToolPoint& point)
     else
         tool.MoveSelectionBy(p->x - base.x, p->y - base.y);
     if (!(point.shift & Qt::ShiftModifier)) {
-        tool.RedrawView(true);
+        if (Copy)
+            tool.RedrawView(true);
+        else
+            tool.RedrawChanged();
         tool.EndInterrupt(false);
         return;
     }
     if (tool.Host().actions != nullptr)
         tool.Host().actions->UncheckInterruptActions();
-    tool.RedrawView(true);
+    if (Copy)
+        tool.RedrawView(true);
+    else
+        tool.RedrawChanged();
     char where[128];
     std::snprintf(where, sizeof where, "%3f,%3f", p->x, p->y);
     tool.ShowCursorHint(50, 50, AnsiString(where) + Sjis(u8" に配置しました。"));

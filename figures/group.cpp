@@ -1058,6 +1058,30 @@ const TFigureIndex* TGroup::CurrentIndex(const TGroup* blockDefs)
     return index_.get();
 }
 
+bool TGroup::ChildrenDrawnNear(double x1, double y1, double x2, double y2, double scale, bool trueWidth,
+                               std::size_t most, std::vector<std::uint32_t>& out, const TGroup* blockDefs)
+{
+    const double s = std::fabs(scale);
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2) || !(s > 0.0) ||
+        !std::isfinite(s))
+        return false;
+    const TFigureIndex* index = CurrentIndex(blockDefs);
+    if (index == nullptr || index->Unmeasured() > most)
+        return false;
+    const double margin = index->Reach().Pixels(s, trueWidth) / s;
+    if (!std::isfinite(margin))
+        return false;
+    index->DrawnCandidates(children, std::min(x1, x2) - margin, std::min(y1, y2) - margin,
+                           std::max(x1, x2) + margin, std::max(y1, y2) + margin, out);
+    return true;
+}
+
+void TGroup::CarryIndexOf(const TGroup& source)
+{
+    if (source.index_ != nullptr && source.index_->Count() == children.size())
+        index_ = std::make_unique<TFigureIndex>(*source.index_);
+}
+
 void TGroup::PrepareIndex(const TGroup* blockDefs)
 {
     CurrentIndex(blockDefs);

@@ -68,6 +68,7 @@ TGLayar::TGLayar(const TGLayar& source)
     : TGroup(source), layerName(source.layerName), scale(source.scale), transparent(source.transparent)
 {
     indexed_ = true;
+    CarryIndexOf(source);
     show = source.show;
     search = source.search;
     edit = source.edit;

@@ -706,3 +706,51 @@ TEST(FigureIndexTest, RandomEditsOfALayerPickAsThePlainWalk)
         }
     }
 }
+
+// A copy of an index answers for a copy of the children as the index does
+// for its own, and each files its later edits apart: the grid they share
+// stays as both were built over.
+TEST(FigureIndexTest, ACopyAndItsSourceFileTheirEditsApart)
+{
+    for (unsigned variant : {31u, 32u}) {
+        TGLayar layer;
+        TGReference defs;
+        Builder build(variant);
+        build.Fill(layer, defs, 2000);
+        TFigureIndex index(layer.children);
+        std::mt19937 random(variant);
+        auto moved = SomePositions(random, layer.children.size(), 10);
+        for (std::uint32_t p : moved)
+            TransformAt(*layer.children[p], random, false);
+        ASSERT_TRUE(index.TakeChanged(layer.children, moved));
+        TGLayar copy(layer);
+        TFigureIndex copied(index);
+        ASSERT_TRUE(copied.Matches(copy.children));
+        for (int round = 0; round < 5; ++round) {
+            moved = SomePositions(random, copy.children.size(), 10);
+            for (std::uint32_t p : moved)
+                TransformAt(*copy.children[p], random, round % 2 == 1);
+            ASSERT_TRUE(copied.TakeChanged(copy.children, moved));
+            layer.children.push_back(build.Figure(build.Pick(14), defs));
+            ASSERT_TRUE(index.TakeAppended(layer.children));
+            moved = SomePositions(random, layer.children.size(), 10);
+            for (std::uint32_t p : moved)
+                TransformAt(*layer.children[p], random, false);
+            ASSERT_TRUE(index.TakeChanged(layer.children, moved));
+            ASSERT_TRUE(index.Matches(layer.children)) << "round " << round;
+            ASSERT_TRUE(copied.Matches(copy.children)) << "round " << round;
+        }
+        std::vector<std::uint32_t> near;
+        std::uniform_real_distribution<double> at(-20.0, 440.0), size(0.0, 40.0);
+        for (int q = 0; q < 50; ++q) {
+            const double x1 = at(random), y1 = at(random), x2 = x1 + size(random), y2 = y1 + size(random);
+            const std::pair<TFigureIndex*, TGLayar*> both[] = {{&index, &layer}, {&copied, &copy}};
+            for (const auto& [which, children] : both) {
+                which->Candidates(children->children, x1, y1, x2, y2, near);
+                for (std::size_t i = 0; i < children->children.size(); ++i)
+                    if (BoxMeets(*children->children[i], x1, y1, x2, y2))
+                        ASSERT_TRUE(std::binary_search(near.begin(), near.end(), std::uint32_t(i)));
+            }
+        }
+    }
+}

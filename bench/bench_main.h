@@ -1,0 +1,28 @@
+#pragma once
+// Every benchmark process stands for the program: it applies the program's
+// memory policy first thing, as the program's main does, and its measures
+// start once the policy's writing aside is done (a benchmark without its
+// own main ends with KUVO_BENCHMARK_MAIN()). bench/CMakeLists.txt refuses a
+// benchmark whose process would not.
+
+#include "platform/memorypolicy.h"
+
+#include <benchmark/benchmark.h>
+
+inline void StartAsTheProgram()
+{
+    ApplyMemoryPolicy(ProgramMemoryPolicy());
+    WaitForMemoryPolicy();
+}
+
+#define KUVO_BENCHMARK_MAIN()                                                                                          \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        StartAsTheProgram();                                                                                           \
+        benchmark::Initialize(&argc, argv);                                                                            \
+        if (benchmark::ReportUnrecognizedArguments(argc, argv))                                                        \
+            return 1;                                                                                                  \
+        benchmark::RunSpecifiedBenchmarks();                                                                           \
+        benchmark::Shutdown();                                                                                         \
+        return 0;                                                                                                      \
+    }
