@@ -3,6 +3,7 @@
 #include "dialogs/layerpropertydlg.h"
 #include "document/pagedata.h"
 #include "figures/layers.h"
+#include "figures/wholetransform.h"
 #include "platform/colortext.h"
 #include "platform/dialogrunner.h"
 #include "platform/encoding.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -232,7 +234,7 @@ QRect TRefLayerDlg::CellRect(int column, int row) const
     return QRect(column * grid_->CellPitchX(), row * grid_->CellPitchY(), cellWidth_, thumbHeight_ + kNameLine);
 }
 
-void TRefLayerDlg::RenderLayer(int index)
+void TRefLayerDlg::RenderLayer(int index, std::optional<double> ratio)
 {
     if (index < 0 || std::size_t(index) >= pictures_.size())
         return;
@@ -242,7 +244,11 @@ void TRefLayerDlg::RenderLayer(int index)
         ScopedDrawnOpen open(*layer);
         canvas.LayerScale = layer->scale;
         canvas.OverrideColor = kNoOverrideColor;
-        layer->Draw(&canvas, document_->Reference.get(), false);
+        if (ratio)
+            TransformWholeAndDraw(*layer, 0.0, 0.0, 0.0, 0.0, *ratio, *ratio, 0.0, 0, document_->Reference.get(),
+                                  &canvas, false);
+        else
+            layer->Draw(&canvas, document_->Reference.get(), false);
         canvas.OverrideColor = kNoOverrideColor;
     }
     pictures_[std::size_t(index)] = canvas.Bitmap->Image().copy();
@@ -369,12 +375,13 @@ void TRefLayerDlg::EditLayerProperties()
         ShowMessage(Sjis(u8"倍率が不正です。縮尺を元の数値に戻します"));
     if (usable && scale != old) {
         // The figures keep their size in the drawing's units whatever the
-        // layer's switches: a hidden or locked layer is rescaled too.
-        layer->SelectAllVertices(true);
-        layer->TGroup::Transform(0.0, 0.0, 0.0, 0.0, ratio, ratio, 0.0, 0, document_->Reference.get());
-        layer->SelectAllVertices(false);
+        // layer's switches: a hidden or locked layer is rescaled too. Its
+        // picture, drawn with the new scale, is drawn as they are moved.
         layer->scale = scale;
-        RenderLayer(index);
+        if (std::size_t(index) < pictures_.size())
+            RenderLayer(index, ratio);
+        else
+            TransformWhole(*layer, 0.0, 0.0, 0.0, 0.0, ratio, ratio, 0.0, 0, document_->Reference.get());
     }
     layer->layerName = values.name;
     if (values.writeLayer) {

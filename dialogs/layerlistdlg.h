@@ -18,6 +18,7 @@
 #include <QImage>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -79,7 +80,9 @@ protected:
 private:
     friend class TLayerGrid;
     TGLayar* LayerAt(int index) const;
-    void RenderLayer(int index);
+    // Draws the layer's picture again; with a ratio, its figures are first
+    // scaled by it about the origin, each drawn as it is scaled.
+    void RenderLayer(int index, std::optional<double> ratio = std::nullopt);
     void PaintCell(QPainter& painter, int column, int row, const QRect& rect) const;
     void RestorePlace();
     void SavePlace() const;
