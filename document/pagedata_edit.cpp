@@ -74,6 +74,52 @@ void AddWithInside(const TZukei* figure, TFigureSet& out)
             AddWithInside(child, out);
 }
 
+// The listed figures and everything inside them: the set itself when no
+// listed figure holds others (a container is of the group kind), so that
+// a big selection's set is not copied; else gathered into scratch.
+const TFigureSet& FreedWith(const TFigureSet& listed, TFigureSet& scratch)
+{
+    const auto holdsOthers = [](const TZukei* f) {
+        return f->kind == ZukeiKind::Group && dynamic_cast<const TGroup*>(f) != nullptr;
+    };
+    if (std::none_of(listed.begin(), listed.end(), holdsOthers))
+        return listed;
+    for (const TZukei* f : listed)
+        AddWithInside(f, scratch);
+    return scratch;
+}
+
+// Before the figures of sel (gathered in listed) are freed: when sel is
+// another list than the selection, they and everything inside them leave
+// the selection, so that it never holds a freed figure; and the document's
+// listener is told of them. The figures freed are gathered once for both.
+void LetGoOf(TPageData& doc, const TList* sel, const TFigureSet& listed)
+{
+    const bool forget = sel != nullptr && sel != &doc.Selection && !doc.Selection.empty();
+    if (listed.empty() || (!forget && !doc.FiguresFreed))
+        return;
+    TFigureSet scratch;
+    const TFigureSet& freed = FreedWith(listed, scratch);
+    if (forget)
+        std::erase_if(doc.Selection, [&](const TZukei* f) { return freed.count(f) != 0; });
+    if (doc.FiguresFreed)
+        doc.FiguresFreed(&freed);
+}
+
+// The figures of sel, gathered in listed, deleted from every layer, in the
+// layers' lists alone or wherever they lie in the tree.
+void DeleteListedInLayers(TPageData& doc, TList* sel, const TFigureSet& listed, bool inTree)
+{
+    LetGoOf(doc, sel, listed);
+    doc.ForEachLayer([&](TGLayar* layer, int) {
+        if (inTree)
+            layer->DeleteListedInTree(listed, doc.Reference.get());
+        else
+            layer->DeleteListed(listed, doc.Reference.get());
+    });
+    sel->clear();
+}
+
 // What the clipboard's picture file was when this program last wrote it:
 // a paste into another drawing reads only that file, not one put in its
 // place meanwhile, whose pictures would stand under the figures' numbers.
@@ -135,10 +181,8 @@ void TPageData::TellFreed(const TFigureSet& listed)
 {
     if (!FiguresFreed || listed.empty())
         return;
-    TFigureSet freed;
-    for (const TZukei* f : listed)
-        AddWithInside(f, freed);
-    FiguresFreed(&freed);
+    TFigureSet scratch;
+    FiguresFreed(&FreedWith(listed, scratch));
 }
 
 void TPageData::TellFreed(const TList* sel)
@@ -178,10 +222,9 @@ void TPageData::WriteClipboardImageFile()
 
 void TPageData::CutSelection(TList* sel, TList* clipFigures, TGroup* blockDefs, TList*)
 {
-    ForgetListed(sel);
-    TellFreed(sel);
-    DeleteAll(clipFigures);
     const TFigureSet listed = SetOf(sel);
+    LetGoOf(*this, sel, listed);
+    DeleteAll(clipFigures);
     ForEachLayer([&](TGLayar* layer, int) {
         for (const TZukei* child : layer->children)
             if (listed.count(child) != 0 && clipFigures != nullptr)
@@ -206,8 +249,13 @@ void TPageData::CutSelectionInTree(TList* sel, TList* clipFigures, TGroup* block
 {
     DeleteAll(clipFigures);
     DeleteAll(clipBlocks);
-    CloneListedInTree(sel, clipFigures, blockDefs);
-    DeleteInLayers(sel, true);
+    if (sel != nullptr) {
+        // One set of the selection for the copies and the delete.
+        const TFigureSet listed = SetOf(sel);
+        if (clipFigures != nullptr)
+            ForEachLayer([&](TGLayar* layer, int) { layer->CopyListedInTree(listed, clipFigures); });
+        DeleteListedInLayers(*this, sel, listed, true);
+    }
     WriteClipboardImageFile();
 }
 
@@ -268,9 +316,8 @@ TGroup* TPageData::GroupSelection(TList* sel, const AnsiString& name, TGroup* bl
     }
     group->UpdateBounds(blockDefs);
     layer->AddChild(group);
-    ForgetListed(sel);
-    TellFreed(sel);
     const TFigureSet listed = SetOf(sel);
+    LetGoOf(*this, sel, listed);
     ForEachLayer([&](TGLayar* l, int) { l->DeleteListed(listed, blockDefs); });
     sel->clear();
     group->SetSelected(true);
@@ -294,9 +341,8 @@ void TPageData::Ungroup(TList* sel, TGroup* blockDefs)
 {
     if (sel == nullptr || sel->empty())
         return;
-    ForgetListed(sel);
-    TellFreed(sel);
     const TFigureSet listed = SetOf(sel);
+    LetGoOf(*this, sel, listed);
     ForEachLayer([&](TGLayar* layer, int) {
         const TList snapshot = layer->children;
         for (const TZukei* child : snapshot) {
@@ -324,18 +370,8 @@ void TPageData::Ungroup(TList* sel, TGroup* blockDefs)
 
 void TPageData::DeleteInLayers(TList* sel, bool inTree)
 {
-    if (sel == nullptr)
-        return;
-    ForgetListed(sel);
-    TellFreed(sel);
-    const TFigureSet listed = SetOf(sel);
-    ForEachLayer([&](TGLayar* layer, int) {
-        if (inTree)
-            layer->DeleteListedInTree(listed, Reference.get());
-        else
-            layer->DeleteListed(listed, Reference.get());
-    });
-    sel->clear();
+    if (sel != nullptr)
+        DeleteListedInLayers(*this, sel, SetOf(sel), inTree);
 }
 
 void TPageData::DeleteSelection(TList* sel)

@@ -1,6 +1,7 @@
 #include "figures/group.h"
 
 #include "figures/block.h"
+#include "figures/boxedges.h"
 #include "figures/figureindex.h"
 #include "figures/figurekinds.h"
 #include "figures/enko.h"
@@ -837,7 +838,7 @@ bool TGroup::InsertAfter(TZukei* target, TZukei* figure, TGroup* blockDefs)
     return InsertNextTo(target, figure, 1, blockDefs);
 }
 
-int TGroup::DeleteChild(TZukei* child, TGroup* blockDefs)
+int TGroup::DeleteChild(TZukei* child, TGroup* /*blockDefs*/)
 {
     MarkEdited();
     // Only a child of this list is destroyed: anything else belongs to
@@ -846,11 +847,20 @@ int TGroup::DeleteChild(TZukei* child, TGroup* blockDefs)
     if (it == children.end())
         return 0;
     const auto position = std::uint32_t(it - children.begin());
+    // The other children's boxes are current: the box changes only where
+    // this one reached its edge, and then comes from theirs as they are
+    // (no child is bounded again, so blockDefs is not needed).
+    const double box[4] = {child->left, child->top, child->width, child->height};
     children.erase(it);
     ChildrenRemoved({position});
     delete child;
-    children.shrink_to_fit();
-    UpdateBoundsKeepingIndex(blockDefs);
+    // A list is copied anew only when most of its room lies unused:
+    // copying a layer's list of a million for one figure gone cost more
+    // than the rest of the delete.
+    if (children.capacity() / 2 > children.size())
+        children.shrink_to_fit();
+    if (!ClearOfEdges(box, *this))
+        TakeBoundsOfChildren();
     return GetCount();
 }
 
