@@ -459,6 +459,11 @@ void TOptionFrame::SetBoxValue(TListEdit_F* box, double value, bool threeDecimal
         text = FloatToStr(value);
     }
     box->setText(Cp932ToQString(text));
+    // A value written from elsewhere (a measurement, a picked figure) may be
+    // wider than the box; a box nobody is typing in shows its start, where
+    // the digits that matter are, not the scrolled-in tail.
+    if (!box->hasFocus())
+        box->setCursorPosition(0);
 }
 
 void TOptionFrame::DropDown(TListEdit_F* box)

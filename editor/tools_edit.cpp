@@ -447,7 +447,10 @@ void AreaEndClick(TToolContext& tool, const TToolPoint& point)
             pieceContainers.push_back(cut.container);
         }
     }
-    if (!candidates.empty()) {
+    // The delete empties the list it is given: whether anything was cut
+    // is read before.
+    const bool cutAny = !candidates.empty();
+    if (cutAny) {
         tool.PushUndo(Sjis(u8"範囲内消去"));
         doc.DeselectAll();
         // Each piece goes where its line was, into its layer or group.
@@ -463,7 +466,7 @@ void AreaEndClick(TToolContext& tool, const TToolPoint& point)
         }
     }
     tool.EndInterrupt(false);
-    tool.RedrawView(!candidates.empty());
+    tool.RedrawView(cutAny);
     doc.Page->modified = 1;
 }
 

@@ -132,6 +132,21 @@ TEST_F(CutToolsUserTest, CtrlDCutsTheLinesInsideABoxAndGivesTheToolBack)
     EXPECT_NEAR(LineAt(0)->ends[1].x, 40, 0.2);
 }
 
+TEST_F(CutToolsUserTest, TheStretchCutAwayInsideTheBoxLeavesTheScreen)
+{
+    form_->PageData->AddLine(0, 20, 40, 20, 2, 1);
+    form_->RedrawView(true);
+    PressButton(TActionId::DrawLineAction);
+    ASSERT_TRUE(InkBeside(35, 20, 35, 30));
+    QTest::keyClick(main_.get(), Qt::Key_D, Qt::ControlModifier);
+    Click(30, 15);
+    Click(50, 25);
+    ASSERT_EQ(FigureCount(), 3);
+    EXPECT_NEAR(LineAt(2)->ends[1].x, 30, 0.2);
+    EXPECT_TRUE(InkBeside(15, 20, 15, 30));
+    EXPECT_FALSE(InkBeside(35, 20, 35, 30));
+}
+
 // The graph strip's buttons: an element that places vertices, an edge and
 // a delete, read from the button file the settings name.
 TEST(GraphToolsUserTest, TheGraphButtonsPlaceVerticesJoinThemAndDeleteOne)
