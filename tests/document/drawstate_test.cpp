@@ -31,10 +31,10 @@ constexpr int kWidth = 220, kHeight = 160;
 
 // Figures of every kind (added to the document's layer) with random pens, widths, line types, fills,
 // frames and end marks; texts both large enough to read and too small to.
-std::vector<TZukei*> MakeFigures(TPageData& doc, unsigned seed)
+std::vector<TZukei*> MakeFigures(TPageData& doc, unsigned pageNo)
 {
-    random_pages::Builder builder(seed);
-    std::mt19937 random(seed);
+    random_pages::Builder builder(pageNo);
+    std::mt19937 random(pageNo);
     const auto colour = [&] { return std::int32_t(random() & 0xFFFFFF); };
     const auto mark = [&](XY& end) {
         end.markKind = int(random() % 12);
@@ -47,8 +47,8 @@ std::vector<TZukei*> MakeFigures(TPageData& doc, unsigned seed)
         f->penColor = colour();
         f->brushColor = colour();
         f->fontColor = colour();
-        f->penWidth = seed % 2 != 0 ? 0.05 + double(random() % 90) / 100.0 : double(random() % 300) / 100.0;
-        f->lineType = std::uint8_t(seed % 2 != 0 ? 1 : random() % 15);
+        f->penWidth = pageNo % 2 != 0 ? 0.05 + double(random() % 90) / 100.0 : double(random() % 300) / 100.0;
+        f->lineType = std::uint8_t(pageNo % 2 != 0 ? 1 : random() % 15);
         if (auto* line = dynamic_cast<TSen*>(f)) {
             mark(line->ends[0]);
             mark(line->ends[1]);
@@ -105,8 +105,8 @@ TEST(FigureDrawing, AFigureDrawsTheSameWhateverWasDrawnBeforeIt)
     // Odd seeds give thin pens of the solid line type, even ones every line
     // type and wide pens.
     std::vector<TZukei*> figures;
-    for (const unsigned seed : {5u, 6u, 7u, 8u}) {
-        const std::vector<TZukei*> more = MakeFigures(doc, seed);
+    for (const unsigned pageNo : {5u, 6u, 7u, 8u}) {
+        const std::vector<TZukei*> more = MakeFigures(doc, pageNo);
         figures.insert(figures.end(), more.begin(), more.end());
     }
     // The whole sheet (texts too small to read drawn as boxes) and a part

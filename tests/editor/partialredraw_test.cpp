@@ -53,12 +53,12 @@ QImage WholePicture(TChildForm& form)
 // Random pens, end marks and colours over a random page: most pages of the
 // kinds whose reach the drawing knows, every third of every kind, block
 // inserts on some of those.
-void FillPage(TChildForm& form, unsigned seed, std::mt19937& random)
+void FillPage(TChildForm& form, unsigned pageNo, std::mt19937& random)
 {
     TGLayar& layer = *form.PageData->CurrentLayer();
-    random_pages::Builder builder(seed);
-    const bool everyKind = seed % 3 == 0;
-    const bool inserts = everyKind && seed % 2 == 0;
+    random_pages::Builder builder(pageNo);
+    const bool everyKind = pageNo % 3 == 0;
+    const bool inserts = everyKind && pageNo % 2 == 0;
     const int known[] = {0, 1, 2, 3, 4, 6, 8, 13};
     const int n = 200 + int(random() % 900);
     for (int i = 0; i < n; ++i) {
@@ -110,11 +110,11 @@ void SelectSome(TChildForm& form, std::mt19937& random)
 TEST_F(ChildFormTest, PartialRedrawsDrawWhatTheWholeRenderDraws)
 {
     const int seeds = SeedCount();
-    for (int seed = 1; seed <= seeds; ++seed) {
+    for (int pageNo = 1; pageNo <= seeds; ++pageNo) {
         auto form = MakeForm(320, 240);
         form->UndoLevels = 4;
-        std::mt19937 random(unsigned(seed) * 7919u);
-        FillPage(*form, unsigned(seed), random);
+        std::mt19937 random(unsigned(pageNo) * 7919u);
+        FillPage(*form, unsigned(pageNo), random);
         for (int step = 0; step < 12; ++step) {
             const int what = int(random() % 5);
             const char* names[] = {"move", "pen colour", "pen width", "line type", "undo"};
@@ -140,7 +140,7 @@ TEST_F(ChildFormTest, PartialRedrawsDrawWhatTheWholeRenderDraws)
                 }
             }
             const QImage shown = form->Canvas2d->Bitmap->Image().copy();
-            ASSERT_TRUE(shown == WholePicture(*form)) << "page " << seed << ", step " << step << ": "
+            ASSERT_TRUE(shown == WholePicture(*form)) << "page " << pageNo << ", step " << step << ": "
                                                        << names[what];
         }
     }
