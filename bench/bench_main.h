@@ -15,6 +15,19 @@ inline void StartAsTheProgram()
     WaitForMemoryPolicy();
 }
 
+// The main of a benchmark that registers its cases at run time (their
+// sizes or names computed): registerAll runs after the process has started
+// as the program does and before the cases run.
+inline int RunRegisteredBenchmarks(int argc, char** argv, void (*registerAll)())
+{
+    StartAsTheProgram();
+    benchmark::Initialize(&argc, argv);
+    registerAll();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
 #define KUVO_BENCHMARK_MAIN()                                                                                          \
     int main(int argc, char** argv)                                                                                    \
     {                                                                                                                  \

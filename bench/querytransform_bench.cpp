@@ -258,12 +258,4 @@ void RegisterAll()
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    StartAsTheProgram();
-    benchmark::Initialize(&argc, argv);
-    RegisterAll();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunRegisteredBenchmarks(argc, argv, RegisterAll); }
