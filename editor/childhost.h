@@ -18,6 +18,7 @@
 
 class QPoint;
 class TChildForm;
+class TPageData;
 struct TClipboardLists;
 struct TSelectSetting;
 class TZukei;
@@ -60,6 +61,19 @@ struct TGridValues {
     double width = 0.0;   // pitches in real units (world pitch times scale)
     double height = 0.0;
     int divisions = 5;
+};
+
+// What the output dialog runs for a document window: the page printed
+// (Printer), written as a BMP file (Bitmap) or as an enhanced metafile
+// (Metafile) under fileName, and the texts its start button and its label
+// show before the run.
+enum class TOutputMode { Printer = 0, Bitmap = 1, Metafile = 2 };
+struct TOutputDialogValues {
+    TOutputMode mode = TOutputMode::Printer;
+    AnsiString fileName;            // empty for printing
+    TPageData* document = nullptr;  // the window's; not owned
+    AnsiString startCaption;        // CP932
+    AnsiString question;            // CP932
 };
 
 // The panels of the status bar that a document window writes.
@@ -171,6 +185,9 @@ public:
     // it last held; shown modally. True on OK, lines then holding the
     // memo's lines in code page 932 (characters it lacks become "?").
     virtual bool InputText(const AnsiString* replaceWith, std::vector<AnsiString>& lines) = 0;
+    // The output dialog, modal: it asks, runs the output with the print
+    // strip's values when started, shows the run and closes after it.
+    virtual void RunOutputDialog(const TOutputDialogValues& values) = 0;
 };
 
 // What every document window shares through the main window.

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QPageLayout>
+#include <QPageSetupDialog>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
@@ -124,6 +125,30 @@ void FixedPrinterService::Abort()
     state_ = JobState::Aborted;
 }
 
+void FixedPrinterService::SetOrientation(PaperOrientation orientation)
+{
+    if (orientation == orientation_)
+        return;
+    orientation_ = orientation;
+    // The sheet turned a quarter: what was across is now along.
+    std::swap(metrics_.dpiX, metrics_.dpiY);
+    std::swap(metrics_.paperWidth, metrics_.paperHeight);
+    std::swap(metrics_.printableWidth, metrics_.printableHeight);
+    std::swap(metrics_.offsetX, metrics_.offsetY);
+}
+
+bool FixedPrinterService::Setup(QWidget* /*parent*/)
+{
+    ++setups_;
+    SetupReply reply;
+    if (!setupReplies_.Take(reply))
+        return false;
+    metrics_ = reply.metrics;
+    paperCode_ = reply.paperCode;
+    orientation_ = reply.orientation;
+    return true;
+}
+
 // ---- the desktop's printer ----
 
 QtPrinterService::QtPrinterService() = default;
@@ -179,6 +204,34 @@ PrinterMetrics QtPrinterService::Metrics()
     m.offsetY = ToPixels(page.top() - paper.top());
     // Qt's printers have no enlargement of their own.
     return m;
+}
+
+PaperOrientation QtPrinterService::Orientation()
+{
+    return Printer().pageLayout().orientation() == QPageLayout::Landscape ? PaperOrientation::Landscape
+                                                                          : PaperOrientation::Portrait;
+}
+
+void QtPrinterService::SetOrientation(PaperOrientation orientation)
+{
+    if (painter_)
+        return;
+    Printer().setPageOrientation(orientation == PaperOrientation::Landscape ? QPageLayout::Landscape
+                                                                            : QPageLayout::Portrait);
+}
+
+int QtPrinterService::PaperCode()
+{
+    const int code = Printer().pageLayout().pageSize().windowsId();
+    return code > 0 ? code : 256;
+}
+
+bool QtPrinterService::Setup(QWidget* parent)
+{
+    if (painter_)
+        return false;
+    QPageSetupDialog dialog(&Printer(), parent);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void QtPrinterService::SetOutputFileName(const AnsiString& path)

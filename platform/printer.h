@@ -7,6 +7,13 @@
 #include <vector>
 
 class QPainter;
+class QWidget;
+
+enum class PaperOrientation { Portrait, Landscape };
+
+// The paper code of A4 in the numbering of the Windows printer drivers
+// (DMPAPER_A4), which the settings file keeps.
+inline constexpr int kPaperCodeA4 = 9;
 
 // The sheet of the current printer as its driver reports it, in printer
 // pixels. The printable area starts offsetX/offsetY pixels from the paper's
@@ -56,6 +63,18 @@ public:
     // Drops the job: what was painted is not printed.
     virtual void Abort() = 0;
     virtual bool Printing() const = 0;
+
+    // How the paper lies; a change swaps the sheet's width and height (and
+    // its margins) as the metrics report them.
+    virtual PaperOrientation Orientation() = 0;
+    virtual void SetOrientation(PaperOrientation orientation) = 0;
+    // The paper's code in the numbering of the Windows printer drivers
+    // (9 A4, 8 A3, ...); 256 for a paper of its own size.
+    virtual int PaperCode() = 0;
+    // The printer setup dialog, modal over parent: true when the user
+    // confirmed it (the printer, its paper and orientation may have
+    // changed).
+    virtual bool Setup(QWidget* parent) = 0;
 };
 
 PrinterService& CurrentPrinter();
@@ -87,6 +106,22 @@ public:
     bool EndDoc() override;
     void Abort() override;
     bool Printing() const override { return state_ == JobState::Printing; }
+    PaperOrientation Orientation() override { return orientation_; }
+    void SetOrientation(PaperOrientation orientation) override;
+    int PaperCode() override { return paperCode_; }
+    // The scripted setup: each showing takes the next reply; a reply that
+    // confirms sets the metrics, paper code and orientation it carries (an
+    // empty queue cancels).
+    bool Setup(QWidget* parent) override;
+    struct SetupReply {
+        PrinterMetrics metrics;
+        int paperCode = kPaperCodeA4;
+        PaperOrientation orientation = PaperOrientation::Portrait;
+    };
+    void AddSetupReply(const SetupReply& reply) { setupReplies_.AddChoice(reply); }
+    void AddSetupCancel() { setupReplies_.AddCancel(); }
+    int SetupCount() const { return setups_; }
+    void SetPaperCode(int code) { paperCode_ = code; }
 
     void SetInstalled(bool installed) { installed_ = installed; }
     void SetMetrics(const PrinterMetrics& metrics) { metrics_ = metrics; }
@@ -112,6 +147,10 @@ private:
     std::vector<QPicture> pages_;
     QPicture page_;
     std::unique_ptr<QPainter> painter_;
+    PaperOrientation orientation_ = PaperOrientation::Portrait;
+    int paperCode_ = kPaperCodeA4;
+    ScriptedReplies<SetupReply> setupReplies_;
+    int setups_ = 0;
 };
 
 class QPrinter;
@@ -139,6 +178,11 @@ public:
     bool EndDoc() override;
     void Abort() override;
     bool Printing() const override { return painter_ != nullptr; }
+    PaperOrientation Orientation() override;
+    void SetOrientation(PaperOrientation orientation) override;
+    int PaperCode() override;
+    // Qt's page setup dialog on the printer.
+    bool Setup(QWidget* parent) override;
 
     // The printer itself, for the print dialog that chooses and sets it up.
     QPrinter& Printer();

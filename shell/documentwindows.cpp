@@ -1,6 +1,7 @@
 #include "shell/documentwindows.h"
 #include "shell/attributebar.h"
 
+#include "dialogs/nowprintdlg.h"
 #include "dialogs/optionframe.h"
 #include "dialogs/textinputdlg.h"
 #include "document/pagedata.h"
@@ -455,6 +456,12 @@ bool TDocumentWindows::InputText(const AnsiString* replaceWith, std::vector<Ansi
         return false;
     lines = textInput_->Lines();
     return true;
+}
+
+void TDocumentWindows::RunOutputDialog(const TOutputDialogValues& values)
+{
+    TNowPrintDlg dialog(&main_, values, main_.OptionValues());
+    dialog.exec();
 }
 
 TClipboardLists* TDocumentWindows::Clipboard() { return &main_.ClipboardLists(); }

@@ -212,10 +212,12 @@ public:
     // clipboard, which the edit commands ("Edit commands and the internal
     // clipboard") fill; until they come the button changes nothing.
     void applyTransformToCopy() override {}
-    // The print frame comes with the print commands ("Print, export, view
-    // and window commands"); until then the print strip's values are only
-    // kept.
-    void updatePrintFrame(double, double, double, bool) override {}
+    void updatePrintFrame(double originX, double originY, double zoom, bool redraw) override
+    {
+        main_.SetPrintFrame(originX, originY, zoom);
+        if (redraw)
+            main_.RedrawActiveDocument(true);
+    }
     void executeAction(TActionId action) override
     {
         if (QAction* a = main_.Action(action))

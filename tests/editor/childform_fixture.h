@@ -176,6 +176,10 @@ public:
         return true;
     }
 
+    // The output dialogs asked for.
+    std::vector<TOutputDialogValues> outputDialogs;
+    void RunOutputDialog(const TOutputDialogValues& values) override { outputDialogs.push_back(values); }
+
     TClipboardLists* Clipboard() override { return nullptr; }
     const TSelectSetting* SelectFilter() override { return nullptr; }
 
