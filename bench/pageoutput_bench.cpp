@@ -21,6 +21,8 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -64,11 +66,46 @@ PrinterMetrics A4At300()
     return m;
 }
 
+// A printer whose page is a picture in memory at its resolution: what the
+// page output costs without a driver's own work (the test printer records
+// its pages as pictures, which costs more than the drawing itself).
+class PicturePrinter : public PrinterService {
+public:
+    explicit PicturePrinter(const PrinterMetrics& m) : metrics_(m) {}
+    bool IsInstalled() override { return true; }
+    PrinterMetrics Metrics() override { return metrics_; }
+    void SetOutputFileName(const AnsiString&) override {}
+    QPainter* BeginDoc(const AnsiString&) override
+    {
+        page_ = QImage(metrics_.printableWidth, metrics_.printableHeight, QImage::Format_RGB888);
+        page_.fill(Qt::white);
+        painter_ = std::make_unique<QPainter>(&page_);
+        return painter_.get();
+    }
+    bool NewPage() override { return true; }
+    bool EndDoc() override
+    {
+        painter_.reset();
+        return true;
+    }
+    void Abort() override { painter_.reset(); }
+    bool Printing() const override { return painter_ != nullptr; }
+    PaperOrientation Orientation() override { return PaperOrientation::Portrait; }
+    void SetOrientation(PaperOrientation) override {}
+    int PaperCode() override { return kPaperCodeA4; }
+    bool Setup(QWidget*) override { return false; }
+
+private:
+    PrinterMetrics metrics_;
+    QImage page_;
+    std::unique_ptr<QPainter> painter_;
+};
+
 void BM_PrintA4At300(benchmark::State& state)
 {
     EnsureApplication();
     TPageData& doc = Drawing(int(state.range(0)));
-    FixedPrinterService printer(A4At300());
+    PicturePrinter printer(A4At300());
     ScopedPrinterService installed(printer);
     PrinterPageInfo info;
     GetPrinterPageInfo(&info);
