@@ -41,6 +41,7 @@ struct TextAnswer : TDialogHost {
         lines.assign(100, "the quick brown fox");
         return true;
     }
+    void RunOutputDialog(const TOutputDialogValues&) override {}
 };
 
 TChildForm& FormWith(int figures)

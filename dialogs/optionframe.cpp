@@ -963,12 +963,16 @@ void TOptionFrame::BuildPolygonStrips()
 void TOptionFrame::BuildPrintStrip()
 {
     CheckBox_Print_Color = AddCheck(PrintPanel, "CheckBox_Print_Color", "カラー印刷", true, [this](bool on) {
+        values_.printColor = on;
         Notify();
-        if (on)
+        if (on) {
             CheckBox_Print_BlackLine->setChecked(false);
+            values_.printBlackLines = false;
+        }
         CheckBox_Print_BlackLine->setEnabled(!on);
     });
-    CheckBox_Print_BlackLine = AddCheck(PrintPanel, "CheckBox_Print_BlackLine", "線を黒で印刷", false, {});
+    CheckBox_Print_BlackLine = AddCheck(PrintPanel, "CheckBox_Print_BlackLine", "線を黒で印刷", false,
+                                        [this](bool on) { values_.printBlackLines = on; });
     CheckBox_Print_BlackLine->setEnabled(false);
     Label4 = Caption(PrintPanel, "Label4", "原点", "", [this](Qt::MouseButton button) {
         if (button == Qt::LeftButton) {

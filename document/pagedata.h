@@ -68,6 +68,9 @@ public:
     std::int32_t ThumbnailWidth = 128;
     std::int32_t ThumbnailHeight = 128;
     std::uint8_t EmbedImages = 1;
+    // Set by an output dialog's cancel button; the page output polls it
+    // and clears it when a run starts (document/pageoutput.h).
+    std::uint8_t CancelRequested = 0;
     double ViewWindow[4] = {0.0, 0.0, 420.0, 297.0};  // x1, y1, x2, y2 (mm)
     double BasePoint[2] = {0.0, 0.0};
     std::unique_ptr<TGPage> Page;

@@ -18,6 +18,7 @@
 #include "platform/encoding.h"
 #include "platform/inifile.h"
 #include "platform/numtext.h"
+#include "platform/printer.h"
 #include "platform/prompter.h"
 #include "platform/vectorstate.h"
 #include "render/canvas2d.h"
@@ -348,9 +349,7 @@ void TChildForm::LoadWindowSettings()
 
 int TChildForm::CurrentPaperNo()
 {
-    // Our printer layer keeps no paper code of its own (no device mode),
-    // which counts as the default code.
-    return 9;
+    return CurrentPrinter().PaperCode();
 }
 
 void TChildForm::SaveWindowSettings()
@@ -361,7 +360,7 @@ void TChildForm::SaveWindowSettings()
         PaperHeightMm = paper.height;
     }
     PaperNo = CurrentPaperNo();
-    PaperPortrait = false;
+    PaperPortrait = CurrentPrinter().Orientation() == PrinterOrientation::Portrait;
     TMemIniFile ini(TDefFolder::GetIniFileName());
     ini.WriteFloat("Print_Paper", "Width", PaperWidthMm);
     ini.WriteFloat("Print_Paper", "Height", PaperHeightMm);

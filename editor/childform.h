@@ -411,6 +411,13 @@ public:
     // A wheel step: down zooms in, up zooms out; at most one per 500 ms.
     void MouseWheelStep(bool down);
     void TakePrinterPaperSize();
+    // The output dialog for the page (through the host): mode 0 prints,
+    // mode 1 writes the BMP file file; RunMetafileDialog writes the
+    // enhanced metafile file (mode 2). The view is brought up to date
+    // first; afterwards the drawing area shows the last picture again
+    // without a new render.
+    void RunPrintDialog(const AnsiString& file, int mode);
+    void RunMetafileDialog(const AnsiString& file, int mode);
     // The paper and grid dialogs, through the host.
     void SheetSizeButtonClick();
     void GridButtonClick();

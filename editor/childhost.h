@@ -123,6 +123,19 @@ struct TTakenAttributes {
     std::optional<int> texture;
 };
 
+// What the output dialog runs for a document window: the page printed
+// (Printer), written as a BMP file (Bitmap) or as an enhanced metafile
+// (Metafile) under fileName, and the texts its start button and its label
+// show before the run.
+enum class TOutputMode { Printer = 0, Bitmap = 1, Metafile = 2 };
+struct TOutputDialogValues {
+    TOutputMode mode = TOutputMode::Printer;
+    AnsiString fileName;            // empty for printing
+    TPageData* document = nullptr;  // the window's; not owned
+    AnsiString startCaption;        // CP932
+    AnsiString question;            // CP932
+};
+
 // The panels of the status bar that a document window writes.
 enum class TStatusPanel { Prompt = 0, Sheet = 1, LayerScale = 2 };
 
@@ -248,6 +261,9 @@ public:
     // it last held; shown modally. True on OK, lines then holding the
     // memo's lines in code page 932 (characters it lacks become "?").
     virtual bool InputText(const AnsiString* replaceWith, std::vector<AnsiString>& lines) = 0;
+    // The output dialog, modal: it asks, runs the output with the print
+    // strip's values when started, shows the run and closes after it.
+    virtual void RunOutputDialog(const TOutputDialogValues& values) = 0;
 };
 
 // What every document window shares through the main window.

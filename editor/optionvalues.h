@@ -101,6 +101,10 @@ struct TOptionValues {
     double printOriginX = 0.0;
     double printOriginY = 0.0;
     double printZoom = 1.0;
+    // Printed in colour (else grey), and lines in black (only while not in
+    // colour).
+    bool printColor = true;
+    bool printBlackLines = false;
 
     // The text strip: the font (code page 932), character width W, height
     // H and spacing D in mm, the angle in degrees, the line pitch and the

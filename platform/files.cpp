@@ -478,8 +478,11 @@ bool SafeSaveStream::Write(std::string_view bytes)
     // it at the flush: it writes while the rest is still being made, or
     // still being copied into the system.
     while (!bytes.empty()) {
+        // A scratch file is never handed over early: it takes the bytes in
+        // one run (its flushed mark never moves, so a megabyte's share would
+        // shrink to nothing and the loop would never end).
         const std::size_t run =
-            std::min<std::uint64_t>(bytes.size(), kEarlyFlushBytes - (size_ - flushedTo_));
+            toDisk_ ? std::min<std::uint64_t>(bytes.size(), kEarlyFlushBytes - (size_ - flushedTo_)) : bytes.size();
         if (!WriteAll(fd_, bytes.substr(0, run))) {
             Fail();
             return false;

@@ -86,11 +86,15 @@ PrinterMetrics FixedPrinterService::Metrics()
 bool FixedPrinterService::Setup(QWidget*)
 {
     ++setupCount_;
-    std::optional<PrinterOrientation> choice;
-    if (!setups_.Take(choice))
+    SetupReply reply;
+    if (!setups_.Take(reply))
         return false;
-    if (choice)
-        orientation_ = *choice;
+    if (reply.metrics)
+        metrics_ = *reply.metrics;
+    if (reply.paperCode)
+        paperCode_ = *reply.paperCode;
+    if (reply.orientation)
+        orientation_ = *reply.orientation;
     return true;
 }
 
@@ -230,6 +234,12 @@ PrinterMetrics QtPrinterService::Metrics()
     m.offsetY = ToPixels(page.top() - paper.top());
     // Qt's printers have no enlargement of their own.
     return m;
+}
+
+int QtPrinterService::PaperCode()
+{
+    const int code = Printer().pageLayout().pageSize().windowsId();
+    return code > 0 ? code : 256;
 }
 
 void QtPrinterService::SetOutputFileName(const AnsiString& path)

@@ -12,6 +12,10 @@ class QWidget;
 // Which way the paper lies in the printer.
 enum class PrinterOrientation { Portrait, Landscape };
 
+// The paper code of A4 in the numbering of the Windows printer drivers
+// (DMPAPER_A4), which the settings file keeps.
+inline constexpr int kPaperCodeA4 = 9;
+
 // The sheet of the current printer as its driver reports it, in printer
 // pixels. The printable area starts offsetX/offsetY pixels from the paper's
 // top left corner.
@@ -65,6 +69,9 @@ public:
     // is as wide as the portrait one is high).
     virtual PrinterOrientation Orientation() = 0;
     virtual void SetOrientation(PrinterOrientation orientation) = 0;
+    // The paper's code in the numbering of the Windows printer drivers
+    // (9 A4, 8 A3, ...); 256 for a paper of its own size.
+    virtual int PaperCode() = 0;
     // The printer setup dialog, in which the user may change the paper and
     // its orientation; true when the user confirms it.
     virtual bool Setup(QWidget* parent) = 0;
@@ -105,12 +112,22 @@ public:
     bool Printing() const override { return state_ == JobState::Printing; }
     PrinterOrientation Orientation() override { return orientation_; }
     void SetOrientation(PrinterOrientation orientation) override { orientation_ = orientation; }
+    int PaperCode() override { return paperCode_; }
     bool Setup(QWidget* parent) override;
 
-    void AddSetupConfirm() { setups_.AddChoice(std::nullopt); }
-    void AddSetupChoice(PrinterOrientation orientation) { setups_.AddChoice(orientation); }
+    // The scripted setup: each showing takes the next reply; a reply that
+    // confirms sets what it carries (an empty queue cancels).
+    struct SetupReply {
+        std::optional<PrinterMetrics> metrics;  // portrait
+        std::optional<int> paperCode;
+        std::optional<PrinterOrientation> orientation;
+    };
+    void AddSetupReply(const SetupReply& reply) { setups_.AddChoice(reply); }
+    void AddSetupConfirm() { AddSetupReply({}); }
+    void AddSetupChoice(PrinterOrientation orientation) { AddSetupReply({std::nullopt, std::nullopt, orientation}); }
     void AddSetupCancel() { setups_.AddCancel(); }
     int SetupCount() const { return setupCount_; }
+    void SetPaperCode(int code) { paperCode_ = code; }
 
     void SetInstalled(bool installed) { installed_ = installed; }
     void SetMetrics(const PrinterMetrics& metrics) { metrics_ = metrics; }
@@ -129,7 +146,8 @@ private:
 
     PrinterMetrics metrics_;  // portrait
     PrinterOrientation orientation_ = PrinterOrientation::Portrait;
-    ScriptedReplies<std::optional<PrinterOrientation>> setups_;
+    int paperCode_ = kPaperCodeA4;
+    ScriptedReplies<SetupReply> setups_;
     int setupCount_ = 0;
     bool installed_ = true;
     AnsiString outputFileName_;
@@ -168,6 +186,7 @@ public:
     bool Printing() const override { return painter_ != nullptr; }
     PrinterOrientation Orientation() override;
     void SetOrientation(PrinterOrientation orientation) override;
+    int PaperCode() override;
     // Qt's page setup dialog over the printer.
     bool Setup(QWidget* parent) override;
 

@@ -74,6 +74,19 @@ constexpr TActionCommand LayerBack = OnDocument<&TChildForm::MoveWriteLayer, TLa
 constexpr TActionCommand LayerForward = OnDocument<&TChildForm::MoveWriteLayer, TLayerMove::Forward>;
 constexpr TActionCommand LayerTop = OnDocument<&TChildForm::MoveWriteLayer, TLayerMove::Top>;
 constexpr TActionCommand LayerBottom = OnDocument<&TChildForm::MoveWriteLayer, TLayerMove::Bottom>;
+void Print(TDPMainForm& main) { main.PrintActionExecute(); }
+void PrintToFile(TDPMainForm& main) { main.PrintFileActionExecute(); }
+void SetUpPrinter(TDPMainForm& main) { main.FilePrinterSetupActionExecute(); }
+void CentreOnBasePoint(TDPMainForm& main) { main.ShowMoveActionExecute(); }
+void ShowPrintArea(TDPMainForm& main) { main.ShowPrintAreaActionExecute(); }
+void ShowPrintView(TDPMainForm& main) { main.ShowPrintViewExecute(); }
+void ShowCuttingData(TDPMainForm& main) { main.ShowCuttingPreviewActionExecute(); }
+void ToggleRealLineWidths(TDPMainForm& main) { main.ShowLineWidthActionExecute(); }
+void EditDimensionSettings(TDPMainForm& main) { main.SetSunpouActionExecute(); }
+void TileSideBySide(TDPMainForm& main) { main.TileDocumentWindows(true); }
+void TileOneAboveAnother(TDPMainForm& main) { main.TileDocumentWindows(false); }
+void MinimizeAll(TDPMainForm& main) { main.MinimizeAllDocumentWindows(); }
+void NextWindow(TDPMainForm& main) { main.NextDocumentWindow(); }
 // The property editors come with "Property editing by double click"; until
 // then the command only ends what was pending.
 void EditProperties(TDPMainForm& main)
@@ -146,7 +159,8 @@ constexpr TActionRow kRows[] = {
      .command = SetPaperSize},
     {.id = A::FileOpen1, .caption = "開く(&O)...", .menu = 0, .shortcut = (Qt::CTRL | Qt::Key_O).toCombined(),
      .enabling = TEnabling::HostReady, .command = OpenDocument},
-    {.id = A::FilePrinterSetupAction, .caption = "プリンタの設定", .menu = 0, .enabling = TEnabling::WithDocument},
+    {.id = A::FilePrinterSetupAction, .caption = "プリンタの設定", .menu = 0, .enabling = TEnabling::WithDocument,
+     .command = SetUpPrinter},
     {.id = A::FileReadGraphDefineAction, .caption = "グラフ定義の読み込み"},
     {.id = A::FileSave1, .caption = "上書き保存(&S)", .menu = 0, .shortcut = (Qt::CTRL | Qt::Key_S).toCombined(),
      .enabling = TEnabling::WithDocument, .command = SaveDocument},
@@ -274,7 +288,7 @@ constexpr TActionRow kRows[] = {
      .toolbar = {TToolbar::Line, 19}},
     {.id = A::EditZukeiToPathAction, .caption = "文字をパスに変換", .menu = 1, .enabling = TEnabling::WithSelection},
     {.id = A::ShowCuttingPreviewAction, .caption = "カッティングデータの強調表示", .traits = kAutoChecks | kPressable, .menu = 2,
-     .enabling = TEnabling::WithDocument},
+     .enabling = TEnabling::WithDocument, .command = ShowCuttingData},
     {.id = A::ShowGridAction, .caption = "グリッド(&G)", .traits = kAutoChecks | kPressable, .menu = 2,
      .shortcut = QKeyCombination(Qt::Key_Insert).toCombined(), .enabling = TEnabling::WithDocument,
      .toolbar = {TToolbar::Show, 4}, .command = ToggleGrid},
@@ -282,10 +296,10 @@ constexpr TActionRow kRows[] = {
      .shortcut = QKeyCombination(Qt::Key_Home).toCombined(), .enabling = TEnabling::WithDocument,
      .toolbar = {TToolbar::Show, 0}, .command = FitView},
     {.id = A::ShowLineWidthAction, .caption = "線幅の実寸表示", .traits = kAutoChecks | kStartsChecked | kPressable,
-     .menu = 2, .shortcut = QKeyCombination(Qt::Key_F6).toCombined(), .enabling = TEnabling::WithDocument,
-     .toolbar = {TToolbar::Show, 5}},
+     .menu = 2, .shortcut = QKeyCombination(Qt::Key_F6).toCombined(), .toolbar = {TToolbar::Show, 5},
+     .command = ToggleRealLineWidths},
     {.id = A::ShowMoveAction, .caption = "画面移動(&S)", .traits = kInContextMenu, .menu = 2, .enabling = TEnabling::WithDocument,
-     .toolbar = {TToolbar::Show, 3}},
+     .toolbar = {TToolbar::Show, 3}, .command = CentreOnBasePoint},
     {.id = A::ShowMoveDownAction, .caption = "画面を下へ移動(&D)", .menu = 2, .enabling = TEnabling::WithDocument,
      .command = MoveDown},
     {.id = A::ShowMoveLeftAction, .caption = "画面を左へ移動(&L)", .menu = 2, .enabling = TEnabling::WithDocument,
@@ -294,10 +308,10 @@ constexpr TActionRow kRows[] = {
      .command = MoveRight},
     {.id = A::ShowMoveUpAction, .caption = "画面を上へ移動(&U)", .menu = 2, .enabling = TEnabling::WithDocument,
      .command = MoveUp},
-    {.id = A::ShowPrintAreaAction, .caption = "印刷範囲の表示(&A)", .menu = 2, .enabling = TEnabling::WithDocument,
-     .toolbar = {TToolbar::Show, 6}},
+    {.id = A::ShowPrintAreaAction, .caption = "印刷範囲の表示(&A)", .traits = kAutoChecks | kPressable, .menu = 2,
+     .enabling = TEnabling::WithDocument, .toolbar = {TToolbar::Show, 6}, .command = ShowPrintArea},
     {.id = A::ShowPrintView, .caption = "印刷範囲の表示", .traits = kAutoChecks | kPressable, .menu = 2,
-     .enabling = TEnabling::WithDocument},
+     .enabling = TEnabling::WithDocument, .command = ShowPrintView},
     {.id = A::ShowSpeedOnlyModeAction, .caption = "高速表示", .traits = kAutoChecks | kStartsChecked | kPressable,
      .menu = 2, .enabling = TEnabling::WithDocument},
     {.id = A::ShowToolSetupAction, .caption = "ツールウインドの表示設定(&W)", .menu = 2, .enabling = TEnabling::WithDocument},
@@ -581,17 +595,21 @@ constexpr TActionRow kRows[] = {
     {.id = A::SetPaletteAction, .caption = "パレット(&P)", .menu = 8},
     {.id = A::SetPrintAreaAction, .caption = "印刷原点をマウスで参照(&O)", .menu = 8,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmPrintOrigin}},
-    {.id = A::SetSunpouAction, .caption = "寸法設定", .menu = 8, .shortcut = QKeyCombination(Qt::Key_F7).toCombined()},
-    {.id = A::PrintAction, .caption = "印刷出力(&P)", .menu = 0, .enabling = TEnabling::WithDocument},
-    {.id = A::PrintFileAction, .caption = "ﾌｧｲﾙ出力(&F)", .menu = 0, .enabling = TEnabling::WithDocument},
+    {.id = A::SetSunpouAction, .caption = "寸法設定", .menu = 8, .shortcut = QKeyCombination(Qt::Key_F7).toCombined(),
+     .command = EditDimensionSettings},
+    {.id = A::PrintAction, .caption = "印刷出力(&P)", .menu = 0, .enabling = TEnabling::WithDocument, .command = Print},
+    {.id = A::PrintFileAction, .caption = "ﾌｧｲﾙ出力(&F)", .menu = 0, .enabling = TEnabling::WithDocument,
+     .command = PrintToFile},
     {.id = A::PrintFrameShowAction, .caption = "印刷(&P)", .menu = 0, .enabling = TEnabling::WithDocument,
-     .launch = {.kind = TLaunchKind::Tool, .mode = tmPrintFrame}},
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmPrintFrame, .flags = kShowsPrintFrame}},
     {.id = A::WindowArrange1, .caption = "アイコンの整列(&A)", .kind = TActionClass::WindowArrange, .menu = 10},
     {.id = A::WindowCascade1, .caption = "重ねて表示(&C)", .kind = TActionClass::WindowCascade, .menu = 10},
-    {.id = A::WindowMinimizeAll1, .caption = "すべてを最小化(&M)", .kind = TActionClass::WindowMinimizeAll, .menu = 10},
+    {.id = A::WindowMinimizeAll1, .caption = "すべてを最小化(&M)", .kind = TActionClass::WindowMinimizeAll, .menu = 10,
+     .command = MinimizeAll},
     {.id = A::WindowTileHorizontal1, .caption = "上下に並べて表示(&H)", .kind = TActionClass::WindowTileHorizontal,
-     .menu = 10},
-    {.id = A::WindowTileVertical1, .caption = "左右に並べて表示(&V)", .kind = TActionClass::WindowTileVertical, .menu = 10},
+     .menu = 10, .command = TileOneAboveAnother},
+    {.id = A::WindowTileVertical1, .caption = "左右に並べて表示(&V)", .kind = TActionClass::WindowTileVertical, .menu = 10,
+     .command = TileSideBySide},
     {.id = A::FontEdit1, .caption = "フォント(&F)...", .kind = TActionClass::FontEdit, .menu = 8},
     {.id = A::Font_Action, .caption = ""},
     {.id = A::HelpAbout1, .caption = "バージョン情報(&A)...", .menu = 11},
@@ -602,7 +620,7 @@ constexpr TActionRow kRows[] = {
     {.id = A::DogToolBarAction, .caption = "ツールバーのドッキング", .traits = kAutoChecks | kPressable},
     {.id = A::ExportJwcAction, .caption = "JW_CADファイル(&J)", .menu = 0,
      .shortcut = (Qt::CTRL | Qt::Key_J).toCombined(), .enabling = TEnabling::WithSelection},
-    {.id = A::NaxtWindowAction, .caption = "次のウインドウへ", .menu = 10},
+    {.id = A::NaxtWindowAction, .caption = "次のウインドウへ", .menu = 10, .command = NextWindow},
     {.id = A::SaveMenuItemsAction, .caption = "メニュー項目をファイルに出力",
      .shortcut = (Qt::CTRL | Qt::SHIFT | Qt::Key_F12).toCombined()},
     {.id = A::SelectGraphBtnAction, .caption = ""},

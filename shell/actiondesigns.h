@@ -110,6 +110,7 @@ enum TLaunchFlag : unsigned {
     kDropsAttributeReturn = 1u << 15,  // the strips forget the button to return to
     kKeepsInterrupts = 1u << 16,       // a pushed mode that nests in the running interrupts
     kDeselectsWhenPushed = 1u << 17,   // a pushed mode that clears the selection and redraws
+    kShowsPrintFrame = 1u << 18,       // the print frame shown (TDPMainForm::ShowPrintFrame)
 };
 
 // What an action launches. The mode's first prompt, its option strip and

@@ -4,6 +4,7 @@
 #include "dialogs/griddlg.h"
 #include "dialogs/layerlistdlg.h"
 #include "dialogs/layerpropertydlg.h"
+#include "dialogs/nowprintdlg.h"
 #include "dialogs/optionframe.h"
 #include "dialogs/sheetsizedlg.h"
 #include "dialogs/textinputdlg.h"
@@ -567,6 +568,12 @@ bool TDocumentWindows::InputText(const AnsiString* replaceWith, std::vector<Ansi
         return false;
     lines = textInput_->Lines();
     return true;
+}
+
+void TDocumentWindows::RunOutputDialog(const TOutputDialogValues& values)
+{
+    TNowPrintDlg dialog(&main_, values, main_.OptionValues());
+    dialog.exec();
 }
 
 TClipboardLists* TDocumentWindows::Clipboard() { return &main_.ClipboardLists(); }

@@ -93,6 +93,9 @@ public:
     bool EditLayerList(TLayerListValues& values) override;
     bool EditLayerProperties(TLayerPropertyValues& values) override;
     bool InputText(const AnsiString* replaceWith, std::vector<AnsiString>& lines) override;
+    // The output dialog over the main window, reading the print strip's
+    // values when it starts.
+    void RunOutputDialog(const TOutputDialogValues& values) override;
     // The text-input dialog, made with this object and kept for the run.
     TTextInputDlg* TextInputDialog() const { return textInput_.get(); }
     // TSharedDataHost

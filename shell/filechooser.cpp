@@ -4,6 +4,8 @@
 
 #include <QFileDialog>
 
+#include <algorithm>
+
 namespace {
 
 QString StartPath(const FileChooser::Request& request)
@@ -32,6 +34,8 @@ bool RunDialog(QWidget* parent, const FileChooser::Request& request, QFileDialog
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     chosen = FromFileSystemPath(dialog.selectedFiles().first().toUtf8().toStdString());
+    if (request.selectedFilter != nullptr)
+        *request.selectedFilter = std::max(0, int(dialog.nameFilters().indexOf(dialog.selectedNameFilter())));
     return true;
 }
 
@@ -85,14 +89,25 @@ AnsiString QtFileFilter(const AnsiString& filter)
     return result;
 }
 
-bool ScriptedFileChooser::ChooseOpenFile(QWidget* /*parent*/, const Request& request, AnsiString& chosen)
+bool ScriptedFileChooser::Take(const Request& request, AnsiString& chosen)
 {
     requests_.push_back(request);
-    return replies_.Take(chosen);
+    requests_.back().selectedFilter = nullptr;
+    Choice choice;
+    if (!replies_.Take(choice))
+        return false;
+    chosen = choice.path;
+    if (request.selectedFilter != nullptr)
+        *request.selectedFilter = choice.filter;
+    return true;
+}
+
+bool ScriptedFileChooser::ChooseOpenFile(QWidget* /*parent*/, const Request& request, AnsiString& chosen)
+{
+    return Take(request, chosen);
 }
 
 bool ScriptedFileChooser::ChooseSaveFile(QWidget* /*parent*/, const Request& request, AnsiString& chosen)
 {
-    requests_.push_back(request);
-    return replies_.Take(chosen);
+    return Take(request, chosen);
 }

@@ -14,6 +14,9 @@ public:
         AnsiString fileName;      // the name shown at first
         AnsiString defaultExt;    // ".vp3": added to a name typed without one
         AnsiString filter;        // "text|patterns|text|patterns..."
+        // When set, the save dialog writes here which filter was chosen
+        // (from 0).
+        int* selectedFilter = nullptr;
     };
     virtual ~FileChooser() = default;
     // True and chosen set (a full path) when the user confirmed.
@@ -33,7 +36,9 @@ AnsiString QtFileFilter(const AnsiString& filter);
 // records every request.
 class ScriptedFileChooser : public FileChooser {
 public:
-    void AddChoice(const AnsiString& path) { replies_.AddChoice(path); }
+    // filter: the filter the user chose (from 0), told to a request that
+    // asks for it.
+    void AddChoice(const AnsiString& path, int filter = 0) { replies_.AddChoice(Choice{path, filter}); }
     void AddCancel() { replies_.AddCancel(); }
     const std::vector<Request>& Requests() const { return requests_; }
 
@@ -41,6 +46,12 @@ public:
     bool ChooseSaveFile(QWidget* parent, const Request& request, AnsiString& chosen) override;
 
 private:
-    ScriptedReplies<AnsiString> replies_;
+    struct Choice {
+        AnsiString path;
+        int filter = 0;
+    };
+    bool Take(const Request& request, AnsiString& chosen);
+
+    ScriptedReplies<Choice> replies_;
     std::vector<Request> requests_;
 };

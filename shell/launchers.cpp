@@ -157,6 +157,8 @@ void TDPMainForm::LaunchSet(TActionId id, bool fromOptionBar)
         form->PageData->DeselectAll();
     if (flags & kMarksModified)
         form->PageData->Page->modified = 1;
+    if (flags & kShowsPrintFrame)
+        ShowPrintFrame(*form);
 }
 
 void TDPMainForm::ShowStripOf(TActionId id, unsigned flags)

@@ -209,10 +209,12 @@ public:
         form->PageData->Page->modified = 1;
     }
     void applyTransformToCopy() override { main_.ApplyTransformToCopy(); }
-    // The print frame comes with the print commands ("Print, export, view
-    // and window commands"); until then the print strip's values are only
-    // kept.
-    void updatePrintFrame(double, double, double, bool) override {}
+    void updatePrintFrame(double originX, double originY, double zoom, bool redraw) override
+    {
+        main_.SetPrintFrame(originX, originY, zoom);
+        if (redraw)
+            main_.RedrawActiveDocument(true);
+    }
     void executeAction(TActionId action) override
     {
         if (QAction* a = main_.Action(action))

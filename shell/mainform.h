@@ -106,6 +106,18 @@ public:
 TPictureInsert& CurrentPictureInsert();
 using ScopedPictureInsert = ScopedSeam<TPictureInsert>;
 
+// The dimension settings dialog TSunpouForm ("Figure attribute dialogs"
+// brings it), modal over the main window. Until then the program's own
+// shows nothing; tests install one that records.
+class TSunpouDialog {
+public:
+    virtual ~TSunpouDialog() = default;
+    virtual void ShowModal(QWidget* parent) = 0;
+};
+
+TSunpouDialog& CurrentSunpouDialog();
+using ScopedSunpouDialog = ScopedSeam<TSunpouDialog>;
+
 // The main window: the frame of the document windows (an MDI area), its menus,
 // its movable toolbars, its status bar and the File commands. It reads its
 // place, its pen-width table and its toolbar places from the ini file when it
@@ -195,6 +207,31 @@ public:
     void GiveKeyboardToCanvas();
     // Redraws the active document window and marks its document modified.
     void RedrawActiveDocument(bool rerender);
+
+    // ---------------------------------- print, export, view and window
+    // The print frame of the active document window at the print strip's
+    // origin and zoom; nothing without one.
+    void SetPrintFrame(double originX, double originY, double zoom);
+    // What the print-frame command does after entering its mode: the
+    // printer turned as the page's paper lies, the print area shown, the
+    // frame placed, lines drawn at their real widths, the view rendered.
+    void ShowPrintFrame(TChildForm& form);
+    void PrintActionExecute();
+    // The page as a BMP picture or an enhanced metafile under a name the
+    // user chooses (the filter chosen decides which).
+    void PrintFileActionExecute();
+    void FilePrinterSetupActionExecute();
+    void ShowMoveActionExecute();
+    void ShowPrintAreaActionExecute();
+    void ShowPrintViewExecute();
+    void ShowCuttingPreviewActionExecute();
+    void ShowLineWidthActionExecute();
+    void SetSunpouActionExecute();
+    // The document windows side by side (vertical) or one above the other,
+    // in the area less 5 pixels; all minimised; the next one activated.
+    void TileDocumentWindows(bool sideBySide);
+    void MinimizeAllDocumentWindows();
+    void NextDocumentWindow();
 
     // The launchers. Each enters its tool's first step in the active
     // document window, shows the prompt, brings up the tool's strip and

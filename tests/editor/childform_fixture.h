@@ -221,6 +221,10 @@ public:
     const TSelectSetting* selectFilter = nullptr;
     TClipboardLists* Clipboard() override { return clipboard; }
     const TSelectSetting* SelectFilter() override { return selectFilter; }
+    // The output dialogs asked for.
+    std::vector<TOutputDialogValues> outputDialogs;
+    void RunOutputDialog(const TOutputDialogValues& values) override { outputDialogs.push_back(values); }
+
 
     void RunMacroFile(TChildForm* form, const AnsiString& file) override
     {

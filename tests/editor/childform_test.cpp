@@ -70,6 +70,8 @@ TEST_F(ChildFormTest, PreviewZoomWrittenByOneWindowIsReadByTheNext)
 TEST_F(ChildFormTest, SavedSettingsTakeThePrinterInLandscape)
 {
     WriteIni("[Undo]\r\nCount=7\r\n[Other]\r\nKey=kept\r\n");
+    // The settings say how the printer's paper lies: here across.
+    printer.SetOrientation(PrinterOrientation::Landscape);
     auto form = MakeForm();
     form->SaveWindowSettings();
     TMemIniFile ini(TDefFolder::GetIniFileName());

@@ -296,6 +296,23 @@ TEST_F(FilesTest, AScratchSaveReplacesTheOldFileAsASaveToTheDiskDoes)
     }
 }
 
+// Streams of several megabytes, written a run at a time, land whole for
+// either durability.
+TEST_F(FilesTest, LargeStreamsLandWholeForEitherDurability)
+{
+    KUVO_IN_CHILD_PROCESS(30000);
+    const std::string run(700000, 'x');
+    for (const TSaveDurability durability : {TSaveDurability::OnDisk, TSaveDurability::Scratch}) {
+        const AnsiString path = Folder() + "large";
+        SafeSaveStream file(path, durability);
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(file.Write(run));
+        ASSERT_TRUE(file.Commit());
+        EXPECT_EQ(Read(path).size(), run.size() * 5);
+        DeleteFile(path);
+    }
+}
+
 TEST_F(FilesTest, FailedSavesLeaveTheOldFile)
 {
     const AnsiString path = Folder() + "keep.txt";

@@ -233,7 +233,8 @@ TEST_F(LauncherTest, EveryToolLauncherEntersItsFirstStep)
         {A::InsertImageAction, 117, kPlace, "ZukeiPanel", nullptr},
         {A::InsertZukei2Action, 167, kPlace, "ZukeiPanel", nullptr, {}, false, true},
         {A::InsertBlockAction, 168, kPlace, "ZukeiPanel", nullptr, {}, false, true, true},
-        {A::PrintFrameShowAction, 170, kShapes, "PrintPanel", nullptr, {}, false, false, true},
+        // The print frame renders the page again and marks it modified.
+        {A::PrintFrameShowAction, 170, kShapes, "PrintPanel", nullptr, {}, false, true, true},
     };
     TChildForm* form = OpenDocument();
     ASSERT_NE(form, nullptr);

@@ -1,0 +1,242 @@
+// The page output against its floors, at 100,000 and 1,000,000 lines on an
+// A4 page:
+// - printing at 300 dpi (PrintPage on a printer that records the page)
+//   against drawing the same layers once on one printer canvas of the
+//   page's size;
+// - the metafile (ExportPageMetafile) against recording the layers straight
+//   into a recorder mapped as the page;
+// - a BMP of A0 at 300 dpi: the process's peak memory above the drawing's,
+//   against one tile and one band of the picture;
+// - the whole page printed to a PDF file by the desktop's PDF printer.
+#include "bench_main.h"
+#include "bench/bench_support.h"
+#include "bench/output_pages.h"
+
+#include "document/pagedata.h"
+#include "document/pageoutput.h"
+#include "figures/layers.h"
+#include "figures/sen.h"
+#include "output/pagemetrics.h"
+#include "platform/files.h"
+#include "platform/printer.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+// Lines of 2 to 20 mm anywhere on the sheet.
+TPageData& Drawing(int lines, double width = 210, double height = 297)
+{
+    static std::map<std::pair<int, int>, std::unique_ptr<TPageData>> kept;
+    auto& doc = kept[{lines, int(width)}];
+    if (doc)
+        return *doc;
+    doc = std::make_unique<TPageData>();
+    TGLayar* layer = doc->CreateLayer(0, "0", true, true, true, true, true, 1.0);
+    std::mt19937 random(20240611);
+    std::uniform_real_distribution<double> x(0.0, width), y(0.0, height), length(2.0, 20.0),
+        angle(0.0, 6.283185307179586);
+    for (int i = 0; i < lines; ++i) {
+        const double x1 = x(random), y1 = y(random), l = length(random), a = angle(random);
+        auto* line = new TSen(x1, y1, x1 + l * std::cos(a), y1 + l * std::sin(a));
+        line->penWidth = 0.13 + 0.1 * (i % 3);
+        layer->AddChild(line);
+    }
+    doc->Page->writeLayer = 0;
+    return *doc;
+}
+
+// A4 portrait at 300 dpi without margins, so that the area is the page.
+PrinterMetrics A4At300()
+{
+    PrinterMetrics m;
+    m.dpiX = m.dpiY = 300;
+    m.paperWidth = m.printableWidth = 2480;
+    m.paperHeight = m.printableHeight = 3508;
+    return m;
+}
+
+// A printer whose page is a picture in memory at its resolution: what the
+// page output costs without a driver's own work (the test printer records
+// its pages as pictures, which costs more than the drawing itself).
+class PicturePrinter : public PrinterService {
+public:
+    explicit PicturePrinter(const PrinterMetrics& m) : metrics_(m) {}
+    bool IsInstalled() override { return true; }
+    PrinterMetrics Metrics() override { return metrics_; }
+    void SetOutputFileName(const AnsiString&) override {}
+    QPainter* BeginDoc(const AnsiString&) override
+    {
+        page_ = QImage(metrics_.printableWidth, metrics_.printableHeight, QImage::Format_RGB888);
+        page_.fill(Qt::white);
+        painter_ = std::make_unique<QPainter>(&page_);
+        return painter_.get();
+    }
+    bool NewPage() override { return true; }
+    bool EndDoc() override
+    {
+        painter_.reset();
+        return true;
+    }
+    void Abort() override { painter_.reset(); }
+    bool Printing() const override { return painter_ != nullptr; }
+    PrinterOrientation Orientation() override { return PrinterOrientation::Portrait; }
+    void SetOrientation(PrinterOrientation) override {}
+    int PaperCode() override { return kPaperCodeA4; }
+    bool Setup(QWidget*) override { return false; }
+
+private:
+    PrinterMetrics metrics_;
+    QImage page_;
+    std::unique_ptr<QPainter> painter_;
+};
+
+void BM_PrintA4At300(benchmark::State& state)
+{
+    EnsureApplication();
+    TPageData& doc = Drawing(int(state.range(0)));
+    PicturePrinter printer(A4At300());
+    ScopedPrinterService installed(printer);
+    PrinterPageInfo info;
+    GetPrinterPageInfo(&info);
+    TPageOutputSettings s;
+    s.dpi = 300;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PrintPage(doc, s, info, nullptr));
+}
+BENCHMARK(BM_PrintA4At300)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor: the layers drawn once on one printer canvas of the page.
+void BM_PrintFloorOneCanvas(benchmark::State& state)
+{
+    EnsureApplication();
+    TPageData& doc = Drawing(int(state.range(0)));
+    for (auto _ : state) {
+        bench_pages::PrinterPage page(300);
+        page.canvas.TileRect = QRect(0, 0, page.tile.Width(), page.tile.Height());
+        page.canvas.AreaRect = page.canvas.TileRect;
+        doc.Layers[0]->Print(&page.canvas, doc.Reference.get(), 0);
+        benchmark::DoNotOptimize(page.tile.ScanLine(0));
+    }
+}
+BENCHMARK(BM_PrintFloorOneCanvas)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MetafileA4(benchmark::State& state)
+{
+    EnsureApplication();
+    TPageData& doc = Drawing(int(state.range(0)));
+    FixedPrinterService printer(A4At300());
+    ScopedPrinterService installed(printer);
+    PrinterPageInfo info;
+    GetPrinterPageInfo(&info);
+    TPageOutputSettings s;
+    s.dpi = 200;
+    const QSize picture = *OutputPictureSize(200, info);
+    for (auto _ : state) {
+        EmfRecorder metafile(EmfDevice::AtResolution(picture.width(), picture.height(), 200));
+        benchmark::DoNotOptimize(ExportPageMetafile(doc, metafile, picture, s, info, nullptr));
+        benchmark::DoNotOptimize(metafile.Finish().size());
+    }
+}
+BENCHMARK(BM_MetafileA4)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor: the layers recorded straight into a recorder mapped as the page.
+void BM_MetafileFloorStraight(benchmark::State& state)
+{
+    EnsureApplication();
+    TPageData& doc = Drawing(int(state.range(0)));
+    for (auto _ : state) {
+        bench_pages::MetafilePage page(200);
+        doc.Layers[0]->DrawToMetafile(&page.canvas, doc.Reference.get(), 0);
+        benchmark::DoNotOptimize(page.recorder->Finish().size());
+    }
+}
+BENCHMARK(BM_MetafileFloorStraight)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+long long StatusKb(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word)
+        if (word == key) {
+            long long kb = 0;
+            status >> kb;
+            return kb;
+        }
+    return 0;
+}
+
+// A0 portrait at 300 dpi: 9933 x 14043 pixels, 418 MB as one picture.
+void BM_BitmapA0At300PeakMemory(benchmark::State& state)
+{
+    EnsureApplication();
+    TPageData& doc = Drawing(int(state.range(0)), 841, 1189);
+    PrinterMetrics m;
+    m.dpiX = m.dpiY = 300;
+    m.paperWidth = m.printableWidth = 9933;
+    m.paperHeight = m.printableHeight = 14043;
+    FixedPrinterService printer(m);
+    ScopedPrinterService installed(printer);
+    PrinterPageInfo info;
+    GetPrinterPageInfo(&info);
+    const QSize picture = *OutputPictureSize(300, info);
+    QTemporaryDir temp;
+    const AnsiString file = FromFileSystemPath(temp.filePath("a0.bmp").toStdString());
+    TPageOutputSettings s;
+    s.dpi = 300;
+    double peakMb = 0;
+    for (auto _ : state) {
+        // The peak resident size starts again from what stands now.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long long before = StatusKb("VmRSS:");
+        benchmark::DoNotOptimize(ExportPageBitmap(doc, file, picture, s, info, nullptr));
+        peakMb = (StatusKb("VmHWM:") - before) / 1024.0;
+    }
+    // One tile of at most 1024 x 1024 and one band: the picture's width
+    // times a tile row's height, both 24-bit; the tile read back for the
+    // join beside them.
+    const double tileMb = 1024.0 * 1024 * 3 / 1048576.0;
+    const double bandMb = picture.width() * 3.0 * (picture.height() / 14.0) / 1048576.0;
+    state.counters["peak_above_drawing_MB"] = peakMb;
+    state.counters["tile_plus_band_MB"] = tileMb + bandMb;
+    state.counters["whole_picture_MB"] = picture.width() * 3.0 * picture.height() / 1048576.0;
+}
+BENCHMARK(BM_BitmapA0At300PeakMemory)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The page printed to a PDF file by the desktop's PDF printer (the one that
+// stands in where no printer is set up).
+void BM_PdfA4(benchmark::State& state)
+{
+    EnsureApplication();
+    TPageData& doc = Drawing(int(state.range(0)));
+    QtPrinterService pdf;
+    if (!pdf.IsPdfPrinter()) {
+        state.SkipWithError("a printer is set up: no PDF printer to measure");
+        return;
+    }
+    ScopedPrinterService installed(pdf);
+    QTemporaryDir temp;
+    pdf.SetOutputFileName(FromFileSystemPath(temp.filePath("page.pdf").toStdString()));
+    PrinterPageInfo info;
+    GetPrinterPageInfo(&info);
+    TPageOutputSettings s;
+    s.dpi = 300;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PrintPage(doc, s, info, nullptr));
+}
+BENCHMARK(BM_PdfA4)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+KUVO_BENCHMARK_MAIN()
