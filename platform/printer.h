@@ -49,6 +49,9 @@ public:
     // Where the job goes instead of the printer, a PDF file (CP932 path);
     // empty for the printer itself. The PDF printer needs a file.
     virtual void SetOutputFileName(const AnsiString& path) = 0;
+    // True when the printer writes a file (the PDF printer standing in for
+    // a missing one): a job needs the file's name first.
+    virtual bool WritesFile() { return false; }
 
     // Starts a print job and returns the painter of its first page: printer
     // pixels, (0, 0) at the top left corner of the printable area, y down.
@@ -105,6 +108,8 @@ public:
     bool IsInstalled() override { return installed_; }
     PrinterMetrics Metrics() override;
     void SetOutputFileName(const AnsiString& path) override { outputFileName_ = path; }
+    bool WritesFile() override { return writesFile_; }
+    void SetWritesFile(bool writesFile) { writesFile_ = writesFile; }
     QPainter* BeginDoc(const AnsiString& title) override;
     bool NewPage() override;
     bool EndDoc() override;
@@ -151,6 +156,7 @@ private:
     int setupCount_ = 0;
     bool installed_ = true;
     AnsiString outputFileName_;
+    bool writesFile_ = false;
     AnsiString title_;
     JobState state_ = JobState::None;
     int jobs_ = 0;
@@ -194,6 +200,7 @@ public:
     QPrinter& Printer();
     // True while the PDF printer stands in for a missing one.
     bool IsPdfPrinter();
+    bool WritesFile() override { return IsPdfPrinter(); }
 
     // Whether the printer has been made (the print system loaded).
     bool Made() const { return printer_ != nullptr; }

@@ -65,8 +65,23 @@ void TDPMainForm::ShowPrintFrame(TChildForm& form)
 
 void TDPMainForm::PrintActionExecute()
 {
-    if (TChildForm* form = ActiveForm())
-        form->RunPrintDialog(AnsiString(), 0);
+    TChildForm* form = ActiveForm();
+    if (form == nullptr)
+        return;
+    // Without a printer the page goes into a PDF file, which the user names
+    // each time rather than finding it overwritten somewhere unasked.
+    if (CurrentPrinter().WritesFile()) {
+        FileChooser::Request request;
+        request.folder = defFolder_.SaveFile;
+        request.fileName = ChangeFileExt(ExtractFileName(form->PageData->FileName), ".pdf");
+        request.defaultExt = "pdf";
+        request.filter = Sjis(u8"PDFファイル(*.pdf)|*.pdf");
+        AnsiString chosen;
+        if (!CurrentFileChooser().ChooseSaveFile(this, request, chosen))
+            return;
+        CurrentPrinter().SetOutputFileName(chosen);
+    }
+    form->RunPrintDialog(AnsiString(), 0);
 }
 
 void TDPMainForm::PrintFileActionExecute()

@@ -100,6 +100,29 @@ TEST_F(PrintingUserTest, PrintFrameTurnsThePrinterAsThePaperLies)
     EXPECT_EQ(printer_.Orientation(), PrinterOrientation::Portrait);
 }
 
+TEST_F(PrintingUserTest, APrinterThatWritesAFileAsksForItsNameFirst)
+{
+    ScriptedFileChooser chooser;
+    ScopedFileChooser installed(chooser);
+    AddLine(10, 10, 100, 100);
+    const AnsiString folder = FromFileSystemPath(temp_.path().toStdString()) + "/";
+    form_->PageData->FileName = folder + "plan.vp3";
+    printer_.SetWritesFile(true);
+    // Cancelled: no job, no dialog.
+    chooser.AddCancel();
+    main_->Action(TActionId::PrintAction)->trigger();
+    EXPECT_EQ(printer_.JobCount(), 0);
+    EXPECT_TRUE(printer_.OutputFileName().empty());
+
+    chooser.AddChoice(folder + "out.pdf", 0);
+    StartTheDialogWhenItShows();
+    main_->Action(TActionId::PrintAction)->trigger();
+    ASSERT_FALSE(chooser.Requests().empty());
+    EXPECT_EQ(chooser.Requests().back().fileName, AnsiString("plan.pdf"));
+    EXPECT_EQ(printer_.OutputFileName(), folder + "out.pdf");
+    EXPECT_EQ(printer_.Pages().size(), 1u);
+}
+
 TEST_F(PrintingUserTest, PrintToFileWritesTheNameWithTheOutputsExtension)
 {
     ScriptedFileChooser chooser;
