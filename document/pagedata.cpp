@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/prompter.h"
 #include "platform/recordpieces.h"
+#include "platform/threadcount.h"
 #include "render/canvas2d.h"
 
 #include <QDateTime>
@@ -610,10 +611,44 @@ void TPageData::DrawLayers(TDCanvas2d* canvas, bool trueWidth)
             std::rethrow_exception(failure);
 }
 
+namespace {
+
+// The layers' indexes read aside while the page is drawn: the drawing
+// only reads the figures, as the reading does, except a selected figure's
+// drawing, which may bound it again (a selection present, or a layer
+// selected, leaves the layer's index to the plain road). The picture ends
+// once the reading has.
+class IndexesReadAside {
+public:
+    IndexesReadAside(const TPageData& doc)
+    {
+        if (PartThreadCount() < 2 || !doc.Selection.empty())
+            return;
+        doc.ForEachLayer([&](TGLayar* layer, int) {
+            if (layer->show != 0 && layer->search != 0 && layer->selected == 0 &&
+                layer->StartIndexAside(doc.Reference.get()))
+                reading_.push_back(layer);
+        });
+    }
+    ~IndexesReadAside()
+    {
+        for (TGLayar* layer : reading_)
+            layer->IndexReadAside();
+    }
+    IndexesReadAside(const IndexesReadAside&) = delete;
+    IndexesReadAside& operator=(const IndexesReadAside&) = delete;
+
+private:
+    std::vector<TGLayar*> reading_;
+};
+
+}  // namespace
+
 void TPageData::DrawPage(TDCanvas2d* canvas, bool trueWidth)
 {
     if (canvas == nullptr)
         return;
+    const IndexesReadAside aside(*this);
     DrawLayers(canvas, trueWidth);
     canvas->DrawGrid();
     canvas->DrawPaperOutline();
@@ -726,12 +761,18 @@ bool TPageData::DrawPageArea(TDCanvas2d* canvas, bool trueWidth, const TPictureA
     return true;
 }
 
-void TPageData::PrepareIndexes()
+bool TPageData::PrepareIndexes()
 {
-    ForEachLayer([this](TGLayar* layer, int) {
-        if (layer->show != 0 && layer->search != 0)
+    bool ready = true;
+    ForEachLayer([&](TGLayar* layer, int) {
+        if (layer->show == 0 || layer->search == 0)
+            return;
+        if (layer->IndexOnItsWay())
+            ready = false;
+        else
             layer->PrepareIndex(Reference.get());
     });
+    return ready;
 }
 
 void TPageData::FiguresEdited()

@@ -149,6 +149,9 @@ public:
     // Every layer in slot order, with its scale, over the block library.
     void DrawLayers(TDCanvas2d* canvas, bool trueWidth);
     // The layers, then grid, paper outline, page frame and rulers over them.
+    // A large shown, searchable layer without an index has it built aside
+    // meanwhile (TGroup::StartIndexAside), its figures read while they are
+    // drawn, so that the interface never waits for it.
     void DrawPage(TDCanvas2d* canvas, bool trueWidth);
     // Draws anew only the part of the canvas's picture within area, to the
     // pixel as DrawPage would draw the whole picture there: the area
@@ -167,8 +170,9 @@ public:
     // Works out where the figures of the shown, searchable layers lie (each
     // layer's index), which picking and snapping ask for; done once the
     // picture is on the screen rather than before it, or else at the first
-    // look-up.
-    void PrepareIndexes();
+    // look-up. An index still being built aside (see DrawPage) is not
+    // waited for: false while one is.
+    bool PrepareIndexes();
     // Figures of the layers changed by themselves, not through their
     // containers (the selection moved figure by figure): the layers find
     // where their figures lie afresh.

@@ -208,12 +208,21 @@ void TChildForm::PrepareIndexesAfterPicture()
     indexesPending_ = true;
     // Queued behind the paint that shows the picture (a paint under way is
     // finished and flushed first; a picture rendered outside a paint has
-    // asked for its paint already).
-    QTimer::singleShot(0, this, [this] {
-        indexesPending_ = false;
-        if (PageData)
-            PageData->PrepareIndexes();
-    });
+    // asked for its paint already). An index still built aside is looked
+    // at again 5 ms later rather than waited for.
+    struct Look {
+        static void After(TChildForm* form, int ms)
+        {
+            QTimer::singleShot(ms, form, [form] {
+                if (form->PageData && !form->PageData->PrepareIndexes()) {
+                    After(form, 5);
+                    return;
+                }
+                form->indexesPending_ = false;
+            });
+        }
+    };
+    Look::After(this, 0);
 }
 
 void TChildForm::ShowComposedFront()

@@ -251,12 +251,38 @@ int TFigureIndex::LevelOf(const Kept& k) const
 }
 
 TFigureIndex::TFigureIndex(const TList& children, const TGroup* blockDefs)
-    : count_(children.size()), nextId_(std::uint32_t(children.size()))
+{
+    std::vector<Kept> all;
+    const Extent extent = ReadFrom(children, blockDefs, all);
+    FileAll(all, extent);
+}
+
+TFigureIndex::Reading TFigureIndex::ReadChildren(const TList& children, const TGroup* blockDefs)
+{
+    Reading read;
+    read.index_.reset(new TFigureIndex());
+    read.extent_ = read.index_->ReadFrom(children, blockDefs, read.all_);
+    return read;
+}
+
+std::unique_ptr<TFigureIndex> TFigureIndex::Reading::File()
+{
+    if (index_ != nullptr) {
+        index_->FileAll(all_, extent_);
+        all_ = {};
+    }
+    return std::move(index_);
+}
+
+TFigureIndex::Extent TFigureIndex::ReadFrom(const TList& children, const TGroup* blockDefs, std::vector<Kept>& all)
 {
     const std::size_t n = children.size();
-    std::vector<Kept> all;
+    count_ = n;
+    nextId_ = std::uint32_t(n);
     all.reserve(n);
-    double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+    Extent extent{{HUGE_VAL, HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL}};
+    double* lo = extent.lo;
+    double* hi = extent.hi;
     for (std::size_t i = 0; i < n; ++i) {
         Insert insert;
         const Kept k = GeometryOf(*children[i], std::uint32_t(i), blockDefs, &insert);
@@ -274,6 +300,13 @@ TFigureIndex::TFigureIndex(const TList& children, const TGroup* blockDefs)
         hi[0] = std::max(hi[0], b[2]), hi[1] = std::max(hi[1], b[3]);
         all.push_back(k);
     }
+    return extent;
+}
+
+void TFigureIndex::FileAll(const std::vector<Kept>& all, const Extent& extent)
+{
+    const double* lo = extent.lo;
+    const double* hi = extent.hi;
     if (all.empty())
         return;
     auto grid = std::make_shared<std::vector<Level>>();

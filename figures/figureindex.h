@@ -70,6 +70,12 @@ struct TFigureIndexSettings {
     // How many indexes containers have built, so that a test can tell an
     // index kept through an edit from one built again.
     static inline long builds = 0;
+    // A container of at least this many children has its index built aside
+    // while the page is drawn (TGroup::StartIndexAside); a smaller one
+    // builds it at once in less than a frame.
+    static inline std::size_t asideMinimum = 16384;
+    // How many builds aside containers have started.
+    static inline long asideStarts = 0;
 };
 
 class TFigureIndex {
@@ -121,6 +127,15 @@ public:
     // box and the definitions it relies on hold.
     bool Matches(const TList& children, const TGroup* blockDefs = nullptr) const;
 
+    // The build in two steps, so that it can run aside (figures/indexaside.h):
+    // ReadChildren takes from the children all the index needs of them (a
+    // child's shape and box, the reach of its drawing, the definitions an
+    // insert relies on) and Reading::File files what was read without
+    // looking at any figure again. The index is the one the constructor
+    // builds.
+    class Reading;
+    static Reading ReadChildren(const TList& children, const TGroup* blockDefs = nullptr);
+
     // A copy answers for a copy of the children (the same boxes at the same
     // positions) as this index answers for its own: an undo snapshot
     // carries its layers' indexes. The grid built over the children is
@@ -134,6 +149,7 @@ public:
     std::size_t Bytes() const;
 
 private:
+    TFigureIndex() = default;
     enum class Shape : std::uint8_t { Box, Segment, Anywhere };
     // A child kept with its geometry: x1, y1, x2, y2 of its box, or the two
     // ends of its segment.
@@ -226,4 +242,27 @@ private:
     TReachBound reach_;
     std::vector<std::uint32_t> unmeasured_;
     void NoteReach(const TZukei& child, std::uint32_t id);
+
+    // The two steps of the build: what the children are, and the grid.
+    struct Extent {
+        double lo[2], hi[2];
+    };
+    Extent ReadFrom(const TList& children, const TGroup* blockDefs, std::vector<Kept>& all);
+    void FileAll(const std::vector<Kept>& all, const Extent& extent);
+};
+
+// What ReadChildren read: nothing in it refers to a figure but by its
+// position, so that it may be filed while the figures change (their
+// container then tells the finished index what changed, as it would tell
+// an index built at once).
+class TFigureIndex::Reading {
+public:
+    // The index, once; null after.
+    std::unique_ptr<TFigureIndex> File();
+
+private:
+    friend class TFigureIndex;
+    std::unique_ptr<TFigureIndex> index_;
+    std::vector<Kept> all_;
+    Extent extent_{};
 };

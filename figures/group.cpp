@@ -3,6 +3,7 @@
 #include "figures/block.h"
 #include "figures/boxedges.h"
 #include "figures/figureindex.h"
+#include "figures/indexaside.h"
 #include "figures/figurekinds.h"
 #include "figures/enko.h"
 #include "figures/layers.h"
@@ -176,6 +177,7 @@ void TGroup::UpdateBoundsKeepingIndex(TGroup* blockDefs)
 {
     if (autoBounds == 0)
         return;
+    TakeIndexAside();
     if (index_ == nullptr) {
         UpdateBounds(blockDefs);
         return;
@@ -779,6 +781,7 @@ void TGroup::AddChild(TZukei* figure)
         return;
     children.push_back(figure);
     pendingCount = GetCount();
+    TakeIndexAside();
     if (index_ != nullptr && !index_->TakeAppended(children))
         index_.reset();
 }
@@ -790,6 +793,7 @@ void TGroup::AddChildren(TZukei* const* figures, std::size_t count)
     MarkEdited();
     children.insert(children.end(), figures, figures + count);
     pendingCount = GetCount();
+    TakeIndexAside();
     // The index files one child appended at a time: more at once build it
     // anew at the next look-up.
     if (index_ != nullptr && (count > 1 || !index_->TakeAppended(children)))
@@ -804,6 +808,7 @@ void TGroup::InsertChild(int index, TZukei* figure)
     index = std::clamp(index, 0, GetCount());
     children.insert(children.begin() + index, figure);
     pendingCount = GetCount();
+    TakeIndexAside();
     if (index_ != nullptr && !index_->TakeInserted(children, std::size_t(index)))
         index_.reset();
 }
@@ -817,6 +822,7 @@ bool TGroup::InsertNextTo(TZukei* target, TZukei* figure, int offset, TGroup* bl
         if (children[i] == target) {
             const std::size_t at = i + std::size_t(offset);
             children.insert(children.begin() + static_cast<std::ptrdiff_t>(at), figure);
+            TakeIndexAside();
             if (index_ != nullptr && !index_->TakeInserted(children, at))
                 index_.reset();
             return true;
@@ -1001,17 +1007,22 @@ int FetchRecordLine(const TStringList* lines, AnsiString& line, int& index,
 
 void TGroup::ChildrenChanged()
 {
+    // An index on its way was read from the children as they were: it is
+    // waited for and dropped with the index.
+    aside_.reset();
     index_.reset();
 }
 
 void TGroup::ChildrenRemoved(const std::vector<std::uint32_t>& positions)
 {
+    TakeIndexAside();
     if (index_ != nullptr && !index_->TakeErased(children, positions))
         index_.reset();
 }
 
 void TGroup::ChildrenEdited(const TList& figures)
 {
+    TakeIndexAside();
     if (index_ == nullptr || figures.empty())
         return;
     if (figures.size() > 64 + children.size() / 64) {
@@ -1041,6 +1052,7 @@ void TGroup::ChildrenEdited(const TList& figures)
 
 const TFigureIndex* TGroup::CurrentIndex(const TGroup* blockDefs)
 {
+    TakeIndexAside();
     if (!indexed_ || children.size() < TFigureIndexSettings::minimum || children.size() >= 0xFFFFFFFFu) {
         index_.reset();
         return nullptr;
@@ -1095,6 +1107,43 @@ void TGroup::CarryIndexOf(const TGroup& source)
 void TGroup::PrepareIndex(const TGroup* blockDefs)
 {
     CurrentIndex(blockDefs);
+}
+
+bool TGroup::StartIndexAside(const TGroup* blockDefs)
+{
+    if (!indexed_ || index_ != nullptr || aside_ != nullptr || children.size() < TFigureIndexSettings::minimum ||
+        children.size() < TFigureIndexSettings::asideMinimum || children.size() >= 0xFFFFFFFFu)
+        return false;
+    aside_ = std::make_unique<TIndexAside>(children, blockDefs);
+    ++TFigureIndexSettings::asideStarts;
+    return true;
+}
+
+void TGroup::IndexReadAside()
+{
+    if (aside_ != nullptr)
+        aside_->WaitRead();
+}
+
+bool TGroup::IndexOnItsWay() const
+{
+    return aside_ != nullptr && !aside_->Done();
+}
+
+void TGroup::TakeIndexAside()
+{
+    if (aside_ == nullptr)
+        return;
+    std::unique_ptr<TFigureIndex> built = aside_->Take();
+    aside_.reset();
+    // Built over the list as it was when read: the edit under way, which
+    // asked for it, is told to it next, as it would be to an index built
+    // at once (a list changed behind the container's back is caught by
+    // its length at the look-up).
+    if (built != nullptr) {
+        index_ = std::move(built);
+        ++TFigureIndexSettings::builds;
+    }
 }
 
 bool TGroup::ChildrenNear(double x1, double y1, double x2, double y2, std::vector<std::uint32_t>& out,

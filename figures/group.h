@@ -21,6 +21,7 @@
 
 struct TSelectSetting;
 class TFigureIndex;
+class TIndexAside;
 class TEnko;
 class TGraph;
 class TPolygon;
@@ -214,6 +215,17 @@ public:
     // box, and a definition edited since the index was built (its revision
     // moved) builds it again.
     void PrepareIndex(const TGroup* blockDefs);
+    // The index built aside (figures/indexaside.h) when the container has
+    // none and is large enough: its children read on a thread of their own,
+    // which the caller lets read until IndexReadAside returns (neither the
+    // list nor a figure in it changed meanwhile; drawing them may go on).
+    // The index is taken over, waiting for it if need be, at the container's
+    // next look-up or edit. False when none was started.
+    bool StartIndexAside(const TGroup* blockDefs);
+    void IndexReadAside();
+    // Whether an index built aside is still on its way (PrepareIndex would
+    // wait for it).
+    bool IndexOnItsWay() const;
     // The positions, ascending, of the children that may meet the box x1..x2,
     // y1..y2 into out (a child left out lies wholly outside it); false when
     // the container has no index and walks every child. blockDefs is the
@@ -345,6 +357,10 @@ private:
 
     std::unique_ptr<TFigureIndex> index_;
     std::uint64_t revision_;
+    // An index being built aside, taken over before the index is used or
+    // told of an edit.
+    std::unique_ptr<TIndexAside> aside_;
+    void TakeIndexAside();
 
     bool InsertNextTo(TZukei* target, TZukei* figure, int offset, TGroup* blockDefs);
     // The selection frame of the container on the overlay at (x, y) with the

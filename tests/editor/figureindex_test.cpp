@@ -8,6 +8,7 @@
 #include "childform_fixture.h"
 
 #include "editor/snap.h"
+#include "platform/threadcount.h"
 
 #include <QTest>
 
@@ -146,3 +147,42 @@ TEST_F(ChildFormTest, AMoveAndItsUndoBuildNoIndex)
 }
 
 }  // namespace
+
+// A large layer's index is built aside while the picture is drawn: the
+// event loop, which took it up after the picture, only looks whether it
+// is done (and again a little later while it is not), and finds it ready
+// without building one; a click right after the picture finds the figure
+// through it.
+TEST_F(ChildFormTest, ALargeLayersIndexIsBuiltAsideWhileThePictureIsDrawn)
+{
+    const std::size_t asideMinimum = TFigureIndexSettings::asideMinimum;
+    TFigureIndexSettings::asideMinimum = 1000;
+    for (bool clickAtOnce : {false, true}) {
+        auto form = MakeForm(420, 300);
+        TGLayar& layer = *form->PageData->CurrentLayer();
+        random_pages::Builder(45).Fill(layer, *form->PageData->Reference, 3000);
+        auto* line = new TSen(100.0, 100.0, 140.0, 100.0);
+        layer.AddChild(line);
+        layer.ChildrenChanged();
+        const long builds = TFigureIndexSettings::builds;
+        const long starts = TFigureIndexSettings::asideStarts;
+        form->RedrawView(true);
+        EXPECT_EQ(TFigureIndexSettings::asideStarts, starts + (PartThreadCount() > 1 ? 1 : 0));
+        EXPECT_TRUE(form->IndexesPending());
+        if (clickAtOnce) {
+            // The look-up takes the index over, waiting for it if need be.
+            double x = 120.0, y = 100.0;
+            form->PickShape(x, y, false, false, false);
+            EXPECT_EQ(form->PageData->Selection, TList{line});
+            EXPECT_EQ(TFigureIndexSettings::builds, builds + 1);
+        }
+        for (int i = 0; i < 2000 && form->IndexesPending(); ++i) {
+            QCoreApplication::processEvents();
+            QTest::qWait(1);
+        }
+        EXPECT_FALSE(form->IndexesPending());
+        EXPECT_FALSE(layer.IndexOnItsWay());
+        EXPECT_EQ(TFigureIndexSettings::builds, builds + 1);
+    }
+    TFigureIndexSettings::asideMinimum = asideMinimum;
+}
