@@ -1,11 +1,12 @@
 // The measuring and query clicks, the mirror copy and move, and the shear,
 // on the shared benchmark drawing (a third each lines, arcs and texts on an
 // A1 sheet) in a 1920 x 1080 paint box. Each click is timed whole, its undo
-// snapshot included; the mirror and shear clicks also time a snapshot of
-// the same document alone after each (snapshot_median_ms), so that the
-// click apart from it can be read beside the floor, the snapshot being
-// worked on apart. The re-render is held (rendering deferred): the
-// selection's marks on the front are drawn, the picture is not.
+// snapshot included; the mirror and shear clicks also time after each a
+// snapshot of the same document alone (snapshot_median_ms) and the redraw
+// the click ends with alone (redraw_median_ms), so that the click apart
+// from them can be read beside the floor, both being worked on apart. The
+// re-render is held (rendering deferred): the selection's marks on the
+// front are drawn, the picture is not.
 // - QueryClick/<query>/<figures>: a line length, a get-property and a
 //   hide-layer click on a line of the drawing's layer, at 100,000 and
 //   1,000,000 figures; beside it the same click on a drawing that holds only
@@ -113,6 +114,16 @@ void TimeSnapshot(TChildForm& form, std::vector<double>& times)
     times.push_back(s1 - s0);
 }
 
+// The redraw the click ends with, timed alone as the click does it
+// (rendering held: the selection's marks on the front).
+void TimeRedraw(TChildForm& form, std::vector<double>& times)
+{
+    TChildForm::DeferRendering held(form);
+    const double r0 = ThreadSeconds();
+    form.RedrawView(true);
+    times.push_back(ThreadSeconds() - r0);
+}
+
 // The first `count` lines of the drawing's layer, selected whole.
 void SelectLines(TChildForm& form, int count)
 {
@@ -142,8 +153,9 @@ void MirrorClick(benchmark::State& state, bool copy, int selected, int figures)
         TChildForm::DeferRendering held(form);
         Hand(form, kOnMirror);
     };
-    std::vector<double> snapshots;
+    std::vector<double> snapshots, redraws;
     const auto takeBack = [&] {
+        TimeRedraw(form, redraws);
         form.PageData->DeselectAll();
         // Only the write layer's list changed behind its back.
         DropFiguresAfter(write, 0);
@@ -155,8 +167,10 @@ void MirrorClick(benchmark::State& state, bool copy, int selected, int figures)
     timed(0);
     takeBack();
     snapshots.clear();
+    redraws.clear();
     TimeClicks(state, false, before, timed, takeBack);
     state.counters["snapshot_median_ms"] = 1000.0 * Median(snapshots);
+    state.counters["redraw_median_ms"] = 1000.0 * Median(redraws);
 }
 
 void MirrorLoop(benchmark::State& state, int selected)
@@ -202,8 +216,9 @@ void ShearClick(benchmark::State& state, int selected, int figures)
         // Handle 7: the upper edge's middle, half the width back.
         Hand(form, XY{(box[0] + box[2]) * 0.5, box[3]});
     };
-    std::vector<double> snapshots;
+    std::vector<double> snapshots, redraws;
     const auto takeBack = [&] {
+        TimeRedraw(form, redraws);
         form.ClearUndoList();
         TimeSnapshot(form, snapshots);
     };
@@ -211,8 +226,10 @@ void ShearClick(benchmark::State& state, int selected, int figures)
     timed(0);
     takeBack();
     snapshots.clear();
+    redraws.clear();
     TimeClicks(state, false, before, timed, takeBack);
     state.counters["snapshot_median_ms"] = 1000.0 * Median(snapshots);
+    state.counters["redraw_median_ms"] = 1000.0 * Median(redraws);
 }
 
 void ShearLoop(benchmark::State& state, int selected)
