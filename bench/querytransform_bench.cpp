@@ -1,8 +1,12 @@
 // The measuring and query clicks, the mirror copy and move, and the shear,
 // on the shared benchmark drawing (a third each lines, arcs and texts on an
-// A1 sheet) in a 1920 x 1080 paint box. Processor time of the thread; the
-// undo snapshot is timed alone in the same iteration and taken off, and the
-// re-render is only noted (rendering held), both being worked on apart.
+// A1 sheet) in a 1920 x 1080 paint box. Each click is timed whole, its undo
+// snapshot included; the mirror and shear clicks also time after each a
+// snapshot of the same document alone (snapshot_median_ms) and the redraw
+// the click ends with alone (redraw_median_ms), so that the click apart
+// from them can be read beside the floor, both being worked on apart. The
+// re-render is held (rendering deferred): the selection's marks on the
+// front are drawn, the picture is not.
 // - QueryClick/<query>/<figures>: a line length, a get-property and a
 //   hide-layer click on a line of the drawing's layer, at 100,000 and
 //   1,000,000 figures; beside it the same click on a drawing that holds only
@@ -99,6 +103,27 @@ void QueryClick(benchmark::State& state, int mode, int figures)
     TimeClicks(state, false, before, timed, takeBack);
 }
 
+// An undo snapshot of the document as it stands, timed alone (the
+// thread's processor time) and dropped.
+void TimeSnapshot(TChildForm& form, std::vector<double>& times)
+{
+    const double s0 = ThreadSeconds();
+    form.PushUndo("");
+    const double s1 = ThreadSeconds();
+    form.ClearUndoList();
+    times.push_back(s1 - s0);
+}
+
+// The redraw the click ends with, timed alone as the click does it
+// (rendering held: the selection's marks on the front).
+void TimeRedraw(TChildForm& form, std::vector<double>& times)
+{
+    TChildForm::DeferRendering held(form);
+    const double r0 = ThreadSeconds();
+    form.RedrawView(true);
+    times.push_back(ThreadSeconds() - r0);
+}
+
 // The first `count` lines of the drawing's layer, selected whole.
 void SelectLines(TChildForm& form, int count)
 {
@@ -128,16 +153,24 @@ void MirrorClick(benchmark::State& state, bool copy, int selected, int figures)
         TChildForm::DeferRendering held(form);
         Hand(form, kOnMirror);
     };
+    std::vector<double> snapshots, redraws;
     const auto takeBack = [&] {
+        TimeRedraw(form, redraws);
         form.PageData->DeselectAll();
+        // Only the write layer's list changed behind its back.
         DropFiguresAfter(write, 0);
-        form.PageData->FiguresEdited();
+        write.ChildrenChanged();
         form.ClearUndoList();
+        TimeSnapshot(form, snapshots);
     };
     before(0);
     timed(0);
     takeBack();
+    snapshots.clear();
+    redraws.clear();
     TimeClicks(state, false, before, timed, takeBack);
+    state.counters["snapshot_median_ms"] = 1000.0 * Median(snapshots);
+    state.counters["redraw_median_ms"] = 1000.0 * Median(redraws);
 }
 
 void MirrorLoop(benchmark::State& state, int selected)
@@ -183,11 +216,20 @@ void ShearClick(benchmark::State& state, int selected, int figures)
         // Handle 7: the upper edge's middle, half the width back.
         Hand(form, XY{(box[0] + box[2]) * 0.5, box[3]});
     };
-    const auto takeBack = [&] { form.ClearUndoList(); };
+    std::vector<double> snapshots, redraws;
+    const auto takeBack = [&] {
+        TimeRedraw(form, redraws);
+        form.ClearUndoList();
+        TimeSnapshot(form, snapshots);
+    };
     before(0);
     timed(0);
     takeBack();
+    snapshots.clear();
+    redraws.clear();
     TimeClicks(state, false, before, timed, takeBack);
+    state.counters["snapshot_median_ms"] = 1000.0 * Median(snapshots);
+    state.counters["redraw_median_ms"] = 1000.0 * Median(redraws);
 }
 
 void ShearLoop(benchmark::State& state, int selected)

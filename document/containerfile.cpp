@@ -279,10 +279,9 @@ bool SaveContainerFile(const TMixStream& store, const AnsiString& path, const Co
 {
     if (!FitsContainer(store, 0))
         return false;
-    std::string head, tail;
+    std::string head;
     try {
         head = ContainerHead(store, 0);
-        tail = ContainerTail(store);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -296,11 +295,18 @@ bool SaveContainerFile(const TMixStream& store, const AnsiString& path, const Co
     });
     if (!wrote)
         return false;  // the new file is removed as the stream ends
-    // The text's length, the head's last field, now that it is known.
-    std::string length;
-    PutInt(length, std::int32_t(textBytes));
-    return file.WriteAt(kHeaderBytes - 4, length) && file.Write(tail) && file.Write(store.Blob) &&
-           file.Commit();
+    // The head again, now that the text's length is known, and the entries:
+    // the store may have gained some while the text was written (a figure
+    // file copies a figure's picture as it writes the figure).
+    std::string tail;
+    try {
+        head = ContainerHead(store, textBytes);
+        tail = ContainerTail(store);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return FitsContainer(store, textBytes) && file.WriteAt(0, head) &&
+           file.Write(tail) && file.Write(store.Blob) && file.Commit();
 }
 
 bool SaveContainerFile(const TMixStream& store, const AnsiString& path, const TStringList& text,

@@ -73,6 +73,8 @@ bool SaveContainerFile(const TMixStream& store, const AnsiString& path, const TS
 using ContainerTextWriter = std::function<bool(const TRecordBytesReceiver& put)>;
 // The same with the text written by writeText: each run goes to the file as
 // it comes, its length is filled into the head once the text is complete.
+// The store may gain entries while the text is written: the head's count,
+// the entries and the blob are taken as they stand once it is complete.
 // A failure at any point keeps the old file and gives false.
 bool SaveContainerFile(const TMixStream& store, const AnsiString& path, const ContainerTextWriter& writeText,
                        TSaveDurability durability = TSaveDurability::OnDisk);

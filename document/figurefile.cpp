@@ -3,9 +3,51 @@
 #include "document/containerfile.h"
 #include "figures/recordcursor.h"
 #include "figures/shaperecords.h"
+#include "platform/recordpieces.h"
 #include "platform/stringlist.h"
 
+#include <memory>
 #include <utility>
+
+namespace {
+
+// The figure's figure-file record, as it stands with base at the origin.
+void WriteFigureRecord(const TZukei& figure, const XY& base, TGroup* blockDefs, TMixStream* sourceImages,
+                       TMixStream* targetImages, TRecordWriter& text, TStringList* imageMap)
+{
+    if (base.x == 0.0 && base.y == 0.0) {
+        figure.WriteExport(&text, AnsiString(), sourceImages, targetImages, &text, imageMap);
+        return;
+    }
+    // A copy is moved rather than the figure and back again: moving back
+    // would not always give the very coordinates it had.
+    std::unique_ptr<TZukei> moved(figure.Clone());
+    moved->SelectAllVertices(true);
+    moved->Transform(0.0, 0.0, -base.x, -base.y, 1.0, 1.0, 0.0, 0, blockDefs);
+    moved->WriteExport(&text, AnsiString(), sourceImages, targetImages, &text, imageMap);
+}
+
+// Whether the figure's record may be written on another thread: the
+// lines, arcs, points and texts (final classes, told by their kind code)
+// carry no picture, so their records copy nothing into the file's pictures
+// and read nothing but the figure (and, moved, its copy).
+bool WritesAlone(const TZukei& figure)
+{
+    switch (figure.kind) {
+    case ZukeiKind::Line:
+    case ZukeiKind::Arc:
+    case ZukeiKind::Point:
+    case ZukeiKind::Text:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// How many records one piece written apart holds at most.
+constexpr std::size_t kFiguresPerPiece = 1024;
+
+}  // namespace
 
 void WriteFigureFileText(const TList& figures, const XY& base, TGroup* blockDefs, TMixStream* sourceImages,
                          TMixStream& targetImages, TRecordWriter& text)
@@ -13,31 +55,51 @@ void WriteFigureFileText(const TList& figures, const XY& base, TGroup* blockDefs
     text.AddLine("/reference");
     text.AddLine(".shapes {");
     TStringList imageMap;
-    const bool moves = base.x != 0.0 || base.y != 0.0;
-    for (const TZukei* figure : figures) {
-        if (figure == nullptr)
-            continue;
-        if (!moves) {
-            figure->WriteExport(&text, AnsiString(), sourceImages, &targetImages, &text, &imageMap);
+    // A writer that hands pieces on has the runs of figures without
+    // pictures written apart (on other threads); a figure that may copy a
+    // picture is written here, in its place, so that the pictures are
+    // numbered in the order the figures name them.
+    const bool pieces = text.TakesPieces();
+    std::size_t runFrom = 0, runTo = 0;
+    const auto addRun = [&] {
+        if (runFrom == runTo)
+            return;
+        text.AddPiece([&figures, base, blockDefs, from = runFrom, to = runTo](TRecordWriter& piece) {
+            for (std::size_t i = from; i < to; ++i)
+                WriteFigureRecord(*figures[i], base, blockDefs, nullptr, nullptr, piece, nullptr);
+        });
+    };
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        const TZukei* figure = figures[i];
+        if (pieces && figure != nullptr && WritesAlone(*figure)) {
+            if (runFrom == runTo)
+                runFrom = runTo = i;
+            if (++runTo - runFrom == kFiguresPerPiece) {
+                addRun();
+                runFrom = runTo;
+            }
             continue;
         }
-        // A copy is moved rather than the figure and back again: moving
-        // back would not always give the very coordinates it had.
-        std::unique_ptr<TZukei> moved(figure->Clone());
-        moved->SelectAllVertices(true);
-        moved->Transform(0.0, 0.0, -base.x, -base.y, 1.0, 1.0, 0.0, 0, blockDefs);
-        moved->WriteExport(&text, AnsiString(), sourceImages, &targetImages, &text, &imageMap);
+        addRun();
+        runFrom = runTo = i + 1;
+        if (figure != nullptr)
+            WriteFigureRecord(*figure, base, blockDefs, sourceImages, &targetImages, text, &imageMap);
     }
+    addRun();
     text.AddLine("}");
 }
 
 bool SaveFigureFile(const AnsiString& path, const TList& figures, const XY& base, TGroup* blockDefs,
                     TMixStream* sourceImages)
 {
+    // The pictures are copied as the figures that show them are written:
+    // the container takes its entries once the text is complete.
     TMixStream images;
-    TRecordWriter text;
-    WriteFigureFileText(figures, base, blockDefs, sourceImages, images, text);
-    return SaveContainerFile(images, path, text.Bytes());
+    return SaveContainerFile(images, path, [&](const TRecordBytesReceiver& put) {
+        return WriteRecordTextInPieces(
+            [&](TRecordWriter& text) { WriteFigureFileText(figures, base, blockDefs, sourceImages, images, text); },
+            put);
+    });
 }
 
 bool ParseFigureFileText(std::string_view text, int imageBase, std::unique_ptr<TGReference>& figures)

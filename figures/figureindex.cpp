@@ -195,6 +195,24 @@ void BoxOf(const double* a, double* box)
     box[3] = std::max(a[1], a[3]);
 }
 
+// The cell along one axis of a level of n cells from origin that holds v
+// (the first or the last for a place outside).
+int CellAlong(double origin, double cell, int n, double v)
+{
+    const double t = (v - origin) / cell;
+    if (!(t >= 0.0))
+        return 0;
+    return t >= double(n - 1) ? n - 1 : int(t);
+}
+
+// How many cells of size a level spans across extent (one for an extent or
+// a size that is no finite number).
+int CellsAcross(double extent, double size)
+{
+    const double n = extent / size;
+    return n >= 0.0 ? int(std::min(n, 65536.0)) + 1 : 1;
+}
+
 }  // namespace
 
 bool TFigureIndex::Meets(const Kept& k, double x1, double y1, double x2, double y2)
@@ -425,6 +443,28 @@ void TFigureIndex::Candidates(const TList& children, double x1, double y1, doubl
                     out.push_back(f->position);
         }
     }
+    if (regrid_ != nullptr) {
+        // The entries of the children filed again in bulk go: they answer
+        // from their own grid.
+        if (!refiled_.empty())
+            std::erase_if(out, [this](std::uint32_t id) { return Refiled(id); });
+        const Regrid& r = *regrid_;
+        for (const Level& l : r.levels) {
+            const int cx1 = CellAlong(r.x0, l.cell, l.nx, x1 - l.cell), cx2 = CellAlong(r.x0, l.cell, l.nx, x2);
+            const int cy1 = CellAlong(r.y0, l.cell, l.ny, y1 - l.cell), cy2 = CellAlong(r.y0, l.cell, l.ny, y2);
+            for (int cy = cy1; cy <= cy2; ++cy) {
+                const std::size_t row = std::size_t(cy) * std::size_t(l.nx);
+                const Filed* from = l.filed.data() + l.first[row + std::size_t(cx1)];
+                const Filed* to = l.filed.data() + l.first[row + std::size_t(cx2) + 1];
+                for (const Filed* f = from; f != to; ++f)
+                    if (f->box[0] <= x2 && f->box[2] >= x1 && f->box[1] <= y2 && f->box[3] >= y1)
+                        out.push_back(f->position);
+            }
+        }
+        for (const Kept& k : r.large)
+            if (Meets(k, x1, y1, x2, y2))
+                out.push_back(k.position);
+    }
     for (const Kept& k : kept_)
         if (Meets(k, x1, y1, x2, y2))
             out.push_back(k.position);
@@ -602,13 +642,23 @@ bool TFigureIndex::TakeChanged(const TList& children, const std::vector<std::uin
 {
     if (!HoldsFor(blockDefs))
         return false;
-    if (children.size() != count_)
-        return false;
-    if (positions.size() > kAppendedKept + count_ / 64 || !Worthwhile())
+    if (children.size() != count_ || !Worthwhile())
         return false;
     for (const std::uint32_t p : positions)
         if (p >= count_)
             return false;
+    if (positions.size() > kAppendedKept)
+        return TakeChangedInBulk(children, positions, blockDefs);
+    return FileChangedAnew(children, positions, blockDefs);
+}
+
+bool TFigureIndex::FileChangedAnew(const TList& children, const std::vector<std::uint32_t>& positions,
+                                   const TGroup* blockDefs)
+{
+    if (positions.empty())
+        return Worthwhile();
+    if (positions.size() > kAppendedKept + count_ / 64)
+        return false;
     SplitOffIdentity();
     for (const std::uint32_t p : positions) {
         const std::size_t at = RunAt(p);
@@ -626,6 +676,146 @@ bool TFigureIndex::TakeChanged(const TList& children, const std::vector<std::uin
     }
     Renumber();
     return Worthwhile();
+}
+
+bool TFigureIndex::TakeChangedInBulk(const TList& children, const std::vector<std::uint32_t>& positions,
+                                     const TGroup* blockDefs)
+{
+    // The children keep their numbers: those with a place go into the grid
+    // of the re-filed, the others (containers, dimensions, children
+    // without a finite place) are asked always; block inserts, whose
+    // filing rests on their definitions, are filed one by one under new
+    // numbers, as a few changes are.
+    std::vector<Kept> fresh;
+    fresh.reserve(positions.size());
+    std::vector<std::uint32_t> freshAt, anywhere, oneByOne;
+    std::vector<std::uint64_t> now((std::size_t(nextId_) + 63) / 64, 0);
+    for (const std::uint32_t p : positions) {
+        const std::uint32_t id = IdAt(p);
+        Insert insert;
+        const Kept k = GeometryOf(*children[p], id, blockDefs, &insert);
+        if (insert.insert != nullptr) {
+            oneByOne.push_back(p);
+            continue;
+        }
+        if ((now[id >> 6] >> (id & 63) & 1) != 0)
+            continue;  // named twice
+        now[id >> 6] |= std::uint64_t(1) << (id & 63);
+        if (k.shape == Shape::Anywhere) {
+            anywhere.push_back(id);
+            continue;
+        }
+        fresh.push_back(k);
+        freshAt.push_back(p);
+    }
+    if (oneByOne.size() > kAppendedKept + count_ / 64)
+        return false;
+    const auto isFresh = [&now](std::uint32_t id) {
+        return (id >> 6) < now.size() && (now[id >> 6] >> (id & 63) & 1) != 0;
+    };
+    // The children filed so before and not changed now keep their entries
+    // (those gone from the list drop out).
+    std::vector<Kept> entries;
+    if (regrid_ != nullptr) {
+        entries.reserve(regrid_->entries.size() + fresh.size());
+        for (const Kept& k : regrid_->entries) {
+            std::uint32_t position;
+            if (!isFresh(k.position) && PositionOf(k.position, position))
+                entries.push_back(k);
+        }
+    }
+    // Past half the children a new index costs less than their own grid.
+    if (entries.size() + fresh.size() > count_ / 2)
+        return false;
+    entries.insert(entries.end(), fresh.begin(), fresh.end());
+    // A child kept aside or asked always before is filed only here now.
+    std::erase_if(kept_, [&isFresh](const Kept& k) { return isFresh(k.position); });
+    std::erase_if(always_, isFresh);
+    always_.insert(always_.end(), anywhere.begin(), anywhere.end());
+    if (refiled_.size() < now.size())
+        refiled_.resize(now.size(), 0);
+    for (std::size_t w = 0; w < now.size(); ++w)
+        refiled_[w] |= now[w];
+    for (std::size_t i = 0; i < fresh.size(); ++i)
+        NoteReach(*children[freshAt[i]], fresh[i].position);
+    regrid_ = MakeRegrid(std::move(entries));
+    return FileChangedAnew(children, oneByOne, blockDefs);
+}
+
+std::shared_ptr<const TFigureIndex::Regrid> TFigureIndex::MakeRegrid(std::vector<Kept> entries)
+{
+    // Levels as the grid as built has them, over these children's extent.
+    auto made = std::make_shared<Regrid>();
+    Regrid& r = *made;
+    r.entries = std::move(entries);
+    if (r.entries.empty())
+        return made;
+    double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+    for (const Kept& k : r.entries) {
+        double b[4];
+        BoxOf(k.a, b);
+        lo[0] = std::min(lo[0], b[0]), lo[1] = std::min(lo[1], b[1]);
+        hi[0] = std::max(hi[0], b[2]), hi[1] = std::max(hi[1], b[3]);
+    }
+    r.x0 = lo[0];
+    r.y0 = lo[1];
+    const double w = hi[0] - lo[0], h = hi[1] - lo[1], big = std::max(w, h);
+    std::vector<double> sizes;
+    const std::size_t step = std::max<std::size_t>(1, r.entries.size() / kSizeSamples);
+    for (std::size_t i = 0; i < r.entries.size(); i += step) {
+        double b[4];
+        BoxOf(r.entries[i].a, b);
+        sizes.push_back(std::max(b[2] - b[0], b[3] - b[1]));
+    }
+    std::nth_element(sizes.begin(), sizes.begin() + std::ptrdiff_t(sizes.size() / 2), sizes.end());
+    double cell =
+        std::max({sizes[sizes.size() / 2], std::sqrt(w * h / double(r.entries.size())), big / 4096.0, 1e-6});
+    do {
+        Level l;
+        l.cell = cell;
+        l.nx = CellsAcross(w, cell);
+        l.ny = CellsAcross(h, cell);
+        l.first.assign(std::size_t(l.nx) * std::size_t(l.ny) + 1, 0);
+        r.levels.push_back(std::move(l));
+        cell *= kLevelStep;
+    } while (cell <= big / 4.0 && r.levels.size() < 16);
+    std::vector<int> levelOf(r.entries.size(), -1);
+    std::vector<std::uint32_t> cellOf(r.entries.size(), 0);
+    for (std::size_t i = 0; i < r.entries.size(); ++i) {
+        double b[4];
+        BoxOf(r.entries[i].a, b);
+        const double extent = std::max(b[2] - b[0], b[3] - b[1]);
+        for (std::size_t li = 0; li < r.levels.size(); ++li)
+            if (extent <= r.levels[li].cell) {
+                levelOf[i] = int(li);
+                break;
+            }
+        if (levelOf[i] < 0) {
+            r.large.push_back(r.entries[i]);
+            continue;
+        }
+        Level& l = r.levels[std::size_t(levelOf[i])];
+        cellOf[i] = std::uint32_t(CellAlong(r.y0, l.cell, l.ny, b[1])) * std::uint32_t(l.nx) +
+                    std::uint32_t(CellAlong(r.x0, l.cell, l.nx, b[0]));
+        ++l.first[cellOf[i] + 1];
+    }
+    std::vector<std::vector<std::uint32_t>> fill(r.levels.size());
+    for (std::size_t li = 0; li < r.levels.size(); ++li) {
+        Level& l = r.levels[li];
+        for (std::size_t c = 1; c < l.first.size(); ++c)
+            l.first[c] += l.first[c - 1];
+        l.filed.resize(l.first.back());
+        fill[li].assign(l.first.begin(), l.first.end() - 1);
+    }
+    for (std::size_t i = 0; i < r.entries.size(); ++i)
+        if (levelOf[i] >= 0) {
+            const auto li = std::size_t(levelOf[i]);
+            double b[4];
+            BoxOf(r.entries[i].a, b);
+            r.levels[li].filed[fill[li][cellOf[i]]++] =
+                Filed{{Down(b[0]), Down(b[1]), Up(b[2]), Up(b[3])}, r.entries[i].position};
+        }
+    return made;
 }
 
 bool TFigureIndex::Matches(const TList& children, const TGroup* blockDefs) const
@@ -669,10 +859,27 @@ bool TFigureIndex::Matches(const TList& children, const TGroup* blockDefs) const
         const Level& l = Levels()[li];
         for (std::size_t c = 0; c + 1 < l.first.size(); ++c)
             for (std::uint32_t i = l.first[c]; i < l.first[c + 1]; ++i) {
+                if (Refiled(l.filed[i].position))
+                    continue;  // filed in the grid of the re-filed instead
                 if (!file(l.filed[i].position, int(li), std::uint32_t(c)))
                     return false;
                 filedAt[l.filed[i].position] = &l.filed[i];
             }
+    }
+    // The grid of the re-filed: its levels as -10 - level, its large ones as -4.
+    if (regrid_ != nullptr) {
+        for (std::size_t li = 0; li < regrid_->levels.size(); ++li) {
+            const Level& l = regrid_->levels[li];
+            for (std::size_t c = 0; c + 1 < l.first.size(); ++c)
+                for (std::uint32_t i = l.first[c]; i < l.first[c + 1]; ++i) {
+                    if (!Refiled(l.filed[i].position) || !file(l.filed[i].position, -10 - int(li), std::uint32_t(c)))
+                        return false;
+                    filedAt[l.filed[i].position] = &l.filed[i];
+                }
+        }
+        for (std::size_t j = 0; j < regrid_->large.size(); ++j)
+            if (!Refiled(regrid_->large[j].position) || !file(regrid_->large[j].position, -4, std::uint32_t(j)))
+                return false;
     }
     for (std::size_t j = 0; j < kept_.size(); ++j)
         if (!file(kept_[j].position, -1, std::uint32_t(j)))
@@ -694,9 +901,22 @@ bool TFigureIndex::Matches(const TList& children, const TGroup* blockDefs) const
             continue;
         if (now.shape == Shape::Anywhere)
             return false;
-        if (w.level == -1) {
-            const Kept& k = kept_[w.at];
+        if (w.level == -1 || w.level == -4) {
+            const Kept& k = w.level == -1 ? kept_[w.at] : regrid_->large[w.at];
             if (k.shape != now.shape || !std::equal(k.a, k.a + 4, now.a))
+                return false;
+            continue;
+        }
+        if (w.level <= -10) {
+            const Level& l = regrid_->levels[std::size_t(-10 - w.level)];
+            double b[4];
+            BoxOf(now.a, b);
+            const std::uint32_t cell = std::uint32_t(CellAlong(regrid_->y0, l.cell, l.ny, b[1])) * std::uint32_t(l.nx) +
+                                       std::uint32_t(CellAlong(regrid_->x0, l.cell, l.nx, b[0]));
+            if (std::max(b[2] - b[0], b[3] - b[1]) > l.cell || cell != w.at)
+                return false;
+            const float* kept = filedAt[id]->box;
+            if (b[0] < kept[0] || b[1] < kept[1] || b[2] > kept[2] || b[3] > kept[3])
                 return false;
             continue;
         }
@@ -722,5 +942,12 @@ std::size_t TFigureIndex::Bytes() const
                         waiting_.capacity() * sizeof(std::uint32_t) + unmeasured_.capacity() * sizeof(std::uint32_t);
     for (const Level& l : Levels())
         bytes += l.first.capacity() * sizeof(std::uint32_t) + l.filed.capacity() * sizeof(Filed);
+    bytes += refiled_.capacity() * sizeof(std::uint64_t);
+    if (regrid_ != nullptr) {
+        bytes += sizeof(Regrid) + (regrid_->entries.capacity() + regrid_->large.capacity()) * sizeof(Kept) +
+                 regrid_->levels.capacity() * sizeof(Level);
+        for (const Level& l : regrid_->levels)
+            bytes += l.first.capacity() * sizeof(std::uint32_t) + l.filed.capacity() * sizeof(Filed);
+    }
     return bytes;
 }

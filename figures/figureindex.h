@@ -111,6 +111,10 @@ public:
     // were just removed.
     bool TakeErased(const TList& children, const std::vector<std::uint32_t>& positions);
     // The children at these positions may have moved or changed shape.
+    // Many at once (a transform of a large selection) are filed again in
+    // bulk: they keep their numbers, their entries in the grid as built no
+    // longer count, and they go into a grid of their own (built over the
+    // children filed so, at a cost of their number, not the layer's).
     bool TakeChanged(const TList& children, const std::vector<std::uint32_t>& positions,
                      const TGroup* blockDefs = nullptr);
 
@@ -203,6 +207,17 @@ private:
     std::uint32_t IdAt(std::size_t position) const;
     // Whether the additions since the build still pay.
     bool Worthwhile() const;
+    // TakeChanged for a few children: each filed under a new number.
+    bool FileChangedAnew(const TList& children, const std::vector<std::uint32_t>& positions,
+                         const TGroup* blockDefs);
+    // TakeChanged for many children at once.
+    bool TakeChangedInBulk(const TList& children, const std::vector<std::uint32_t>& positions,
+                           const TGroup* blockDefs);
+    // Whether the entry of this number in the grid as built no longer counts.
+    bool Refiled(std::uint32_t id) const
+    {
+        return (id >> 6) < refiled_.size() && (refiled_[id >> 6] >> (id & 63) & 1) != 0;
+    }
     static bool Meets(const Kept& k, double x1, double y1, double x2, double y2);
     // The level a kept box is filed in, or -1 for the kept list.
     int LevelOf(const Kept& k) const;
@@ -243,6 +258,20 @@ private:
     std::vector<std::uint32_t> unmeasured_;
     void NoteReach(const TZukei& child, std::uint32_t id);
 
+    // The children filed again in bulk: a grid of their own, never changed
+    // once made (a copy of the index shares it), made again from its
+    // entries and the newly changed at each bulk edit.
+    struct Regrid {
+        double x0 = 0.0, y0 = 0.0;
+        std::vector<Level> levels;
+        std::vector<Kept> entries;  // every child filed here, by number
+        std::vector<Kept> large;    // of them, those too large for its levels
+    };
+    static std::shared_ptr<const Regrid> MakeRegrid(std::vector<Kept> entries);
+    std::shared_ptr<const Regrid> regrid_;
+    // By number: whether the child is filed in regrid_ rather than where
+    // the grid as built (or the kept and asked-always lists) had it.
+    std::vector<std::uint64_t> refiled_;
     // The two steps of the build: what the children are, and the grid.
     struct Extent {
         double lo[2], hi[2];

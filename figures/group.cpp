@@ -1020,32 +1020,66 @@ void TGroup::ChildrenRemoved(const std::vector<std::uint32_t>& positions)
         index_.reset();
 }
 
+namespace {
+
+// The addresses of the figures named, in one flat table (open addressing,
+// at most half full), so that the pass over a long list of children asks
+// each at about one look: a selection of many thousands is named at once.
+class TAddressTable {
+public:
+    explicit TAddressTable(const TList& figures)
+    {
+        while ((std::size_t(1) << bits_) < 2 * figures.size())
+            ++bits_;
+        slots_.assign(std::size_t(1) << bits_, nullptr);
+        for (const TZukei* f : figures)
+            if (f != nullptr)
+                for (std::size_t i = Slot(f);; i = (i + 1) & Mask())
+                    if (slots_[i] == nullptr || slots_[i] == f) {
+                        slots_[i] = f;
+                        break;
+                    }
+    }
+
+    bool Holds(const TZukei* f) const
+    {
+        for (std::size_t i = Slot(f);; i = (i + 1) & Mask()) {
+            if (slots_[i] == f)
+                return f != nullptr;
+            if (slots_[i] == nullptr)
+                return false;
+        }
+    }
+
+private:
+    std::size_t Mask() const { return (std::size_t(1) << bits_) - 1; }
+    std::size_t Slot(const TZukei* f) const
+    {
+        return std::size_t((std::uint64_t(std::uintptr_t(f)) * 0x9E3779B97F4A7C15ull) >> (64 - bits_));
+    }
+
+    unsigned bits_ = 4;
+    std::vector<const TZukei*> slots_;
+};
+
+}  // namespace
+
 void TGroup::ChildrenEdited(const TList& figures)
 {
     TakeIndexAside();
     if (index_ == nullptr || figures.empty())
         return;
-    if (figures.size() > 64 + children.size() / 64) {
+    // More than half the children: the index is built again at once.
+    if (figures.size() > children.size() / 2 + 64) {
         index_.reset();
         return;
     }
-    // One pass over the children finds the edited ones: a small table of
-    // bits by address turns away nearly every child at one look.
-    constexpr std::size_t kBits = 4096;
-    const auto bit = [](const TZukei* f) {
-        return std::size_t((std::uintptr_t(f) >> 4) * 0x9E3779B97F4A7C15ull >> 52) % kBits;
-    };
-    std::vector<std::uint64_t> table(kBits / 64, 0);
-    for (const TZukei* f : figures)
-        table[bit(f) / 64] |= std::uint64_t(1) << (bit(f) % 64);
-    const TFigureSet listed(figures.begin(), figures.end());
+    // One pass over the children finds the edited ones.
+    const TAddressTable listed(figures);
     std::vector<std::uint32_t> positions;
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        const TZukei* child = children[i];
-        const std::size_t b = bit(child);
-        if ((table[b / 64] >> (b % 64) & 1) != 0 && listed.count(child) != 0)
+    for (std::size_t i = 0; i < children.size(); ++i)
+        if (listed.Holds(children[i]))
             positions.push_back(std::uint32_t(i));
-    }
     if (!positions.empty() && !index_->TakeChanged(children, positions))
         index_.reset();
 }

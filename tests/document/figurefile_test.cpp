@@ -4,13 +4,20 @@
 
 #include "document/containerfile.h"
 #include "document/figurefile.h"
+#include "document/pagedata.h"
 #include "figures/polygon.h"
 #include "figures/sen.h"
+#include "figures/ten.h"
+#include "platform/threadcount.h"
 #include "render/mixstream.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 
 namespace {
@@ -99,6 +106,85 @@ TEST(FigureFileTest, BrokenFilesAreRefusedWholeAndTextsWithoutReferenceGiveNoFig
     for (int i = 0; i < 300; ++i)
         deep += "/group\r\n.shapes {\r\n";
     EXPECT_FALSE(ReadFigureFileBytes(BuildContainerBytes(none, deep), 0, content));
+}
+
+// The file saved (its records written apart in pieces where the figures
+// carry no picture) holds the bytes the writer alone gives: random runs of
+// lines, arcs, points and texts between figures that copy pictures, on one
+// thread and on several, relative to the origin and to a base point.
+TEST(FigureFileTest, SavedFilesHoldWhatTheWriterAloneWrites)
+{
+    TPageData doc;
+    doc.CreateLayer(0, "0", true, true, true, true, true, 1.0);
+    doc.Page->writeLayer = 0;
+    for (const char* name : {"a", "b", "c"})
+        doc.Images->AddEntryFromMemory(name, ".png", std::string("picture ") + name);
+    std::mt19937 random(4711);
+    std::uniform_real_distribution<double> at(-500.0, 500.0), size(0.5, 40.0);
+    TGroup owner;  // the figures no factory of the document adds to its layer
+    TList figures;
+    for (int i = 0; i < 7000; ++i) {
+        const double x = at(random), y = at(random);
+        TZukei* f = nullptr;
+        switch (random() % 40) {
+        case 0:
+            f = Square(x, int(random() % 4) - 1);
+            owner.AddChild(f);
+            break;
+        case 1: {
+            auto* group = new TGroup();
+            group->AddChild(Square(x, int(random() % 3)));
+            group->AddChild(new TSen(x, y, x + 1, y + 2));
+            group->UpdateBounds(nullptr);
+            owner.AddChild(f = group);
+            break;
+        }
+        case 2: {
+            auto* point = new TTen();
+            point->point.x = x, point->point.y = y;
+            point->UpdateBounds(nullptr);
+            owner.AddChild(f = point);
+            break;
+        }
+        default:
+            if (i % 3 == 0)
+                f = doc.AddLine(x, y, x + size(random), y - size(random), i % 8, 1);
+            else if (i % 3 == 1)
+                f = doc.AddArc(x, y, size(random), at(random), size(random), 1.0, at(random), 0, i % 8, 1);
+            else
+                f = doc.AddText(x, y, "text " + std::to_string(i), 2.5, 2.5, 0.5, at(random), "IPAGothic", i);
+            break;
+        }
+        ASSERT_NE(f, nullptr);
+        figures.push_back(f);
+    }
+    const auto plainText = [&](XY base, TMixStream& pictures) {
+        TRecordWriter plain;
+        WriteFigureFileText(figures, base, nullptr, doc.Images.get(), pictures, plain);
+        return std::string(plain.Bytes());
+    };
+    TMixStream firstPictures, lastPictures;
+    const std::string before = plainText(XY{}, firstPictures);
+    const std::string path = (std::filesystem::temp_directory_path() / "kuvo_figurefile_pieces.pdz").string();
+    for (const XY base : {XY{}, XY{100.25, -50.5}}) {
+        TMixStream pictures;
+        const std::string text = plainText(base, pictures);
+        ASSERT_GT(pictures.Count(), 1);
+        const std::string expected = BuildContainerBytes(pictures, text);
+        for (const int threads : {1, 4}) {
+            SetPartThreadLimit(threads);
+            const bool saved = SaveFigureFile(path, figures, base, nullptr, doc.Images.get());
+            SetPartThreadLimit(0);
+            ASSERT_TRUE(saved);
+            std::ifstream in(path, std::ios::binary);
+            const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            EXPECT_TRUE(bytes == expected) << "base " << base.x << ", " << threads << " threads: " << bytes.size()
+                                           << " bytes against " << expected.size();
+        }
+    }
+    std::filesystem::remove(path);
+    // The figures themselves stay as they were.
+    EXPECT_TRUE(plainText(XY{}, lastPictures) == before);
 }
 
 }  // namespace

@@ -754,3 +754,142 @@ TEST(FigureIndexTest, ACopyAndItsSourceFileTheirEditsApart)
         }
     }
 }
+
+// Many children changed at once (a transform of a large selection) are
+// filed again in bulk, in a grid of their own, without building the index
+// again: after runs of such edits among the others, each told as the
+// containers tell it, the index matches its children and hands out every
+// child that meets an area, as does a copy taken between them that files
+// its own edits apart; a layer told of many edited children picks as the
+// plain walk without a build.
+TEST(FigureIndexTest, ManyChangedAtOnceAreFiledAgainInBulk)
+{
+    for (unsigned variant : {41u, 42u, 43u}) {
+        TGLayar layer;
+        TGReference defs;
+        Builder build(variant);
+        build.Fill(layer, defs, 3000);
+        auto index = std::make_unique<TFigureIndex>(layer.children);
+        std::unique_ptr<TGLayar> copy;
+        std::unique_ptr<TFigureIndex> copied;
+        std::mt19937 random(variant);
+        int bulk = 0, builds = 0;
+        std::vector<std::uint32_t> near;
+        std::uniform_real_distribution<double> at(-100.0, 520.0), size(0.0, 60.0);
+        const auto check = [&](TFigureIndex& x, TGLayar& l, int step) {
+            ASSERT_TRUE(x.Matches(l.children)) << "step " << step;
+            ASSERT_EQ(x.Count(), l.children.size());
+            for (int q = 0; q < 20; ++q) {
+                const double x1 = at(random), y1 = at(random), x2 = x1 + size(random), y2 = y1 + size(random);
+                x.Candidates(l.children, x1, y1, x2, y2, near);
+                ASSERT_TRUE(std::is_sorted(near.begin(), near.end()));
+                ASSERT_TRUE(std::adjacent_find(near.begin(), near.end()) == near.end());
+                for (std::size_t i = 0; i < l.children.size(); ++i)
+                    if (BoxMeets(*l.children[i], x1, y1, x2, y2)) {
+                        ASSERT_TRUE(std::binary_search(near.begin(), near.end(), std::uint32_t(i)))
+                            << "step " << step << ": child " << i;
+                    }
+            }
+        };
+        for (int step = 0; step < 60; ++step) {
+            bool kept = true;
+            switch (random() % 6) {
+            case 0:
+            case 1: {
+                // Hundreds at once, some named twice, far or near.
+                auto moved = SomePositions(random, layer.children.size(), 700);
+                if (moved.size() > 100)
+                    moved.push_back(moved[moved.size() / 2]);
+                std::sort(moved.begin(), moved.end());
+                const bool turn = random() % 2 == 0;
+                for (std::size_t i = 0; i < moved.size(); ++i)
+                    if (i == 0 || moved[i] != moved[i - 1])
+                        TransformAt(*layer.children[moved[i]], random, turn);
+                kept = index->TakeChanged(layer.children, moved);
+                bulk += kept && moved.size() > 64 ? 1 : 0;
+                break;
+            }
+            case 2: {
+                const auto moved = SomePositions(random, layer.children.size(), 10);
+                for (std::uint32_t p : moved)
+                    TransformAt(*layer.children[p], random, false);
+                kept = index->TakeChanged(layer.children, moved);
+                break;
+            }
+            case 3:
+                layer.children.push_back(build.Figure(build.Pick(14), defs));
+                kept = index->TakeAppended(layer.children);
+                break;
+            case 4: {
+                const std::size_t where = random() % (layer.children.size() + 1);
+                layer.children.insert(layer.children.begin() + std::ptrdiff_t(where), build.Figure(build.Pick(14), defs));
+                kept = index->TakeInserted(layer.children, where);
+                break;
+            }
+            default: {
+                const auto gone = SomePositions(random, layer.children.size(), 10);
+                for (auto p = gone.rbegin(); p != gone.rend(); ++p) {
+                    delete layer.children[*p];
+                    layer.children.erase(layer.children.begin() + std::ptrdiff_t(*p));
+                }
+                kept = index->TakeErased(layer.children, gone);
+                break;
+            }
+            }
+            if (!kept) {
+                index = std::make_unique<TFigureIndex>(layer.children);
+                ++builds;
+            }
+            check(*index, layer, step);
+            if (step == 20) {
+                copy = std::make_unique<TGLayar>(layer);
+                copied = std::make_unique<TFigureIndex>(*index);
+            }
+            if (copied != nullptr && step % 5 == 0) {
+                const auto moved = SomePositions(random, copy->children.size(), 900);
+                for (std::uint32_t p : moved)
+                    TransformAt(*copy->children[p], random, true);
+                if (!copied->TakeChanged(copy->children, moved))
+                    copied = std::make_unique<TFigureIndex>(copy->children);
+                check(*copied, *copy, step);
+            }
+        }
+        EXPECT_GE(bulk, 8) << "variant " << variant;
+        EXPECT_LE(builds, 20) << "variant " << variant;
+    }
+    // Through a layer: many of its children edited and named builds no index.
+    IndexRoad on(true);
+    TGLayar layer;
+    TGReference defs;
+    Builder build(44u);
+    build.Fill(layer, defs, 3000);
+    std::mt19937 random(44u);
+    layer.HitTest(1.0, 1.0, 1.0, false, 0, false, &defs);  // the index stands
+    const long builds = TFigureIndexSettings::builds;
+    for (int round = 0; round < 3; ++round) {
+        TList moved;
+        for (std::uint32_t p : SomePositions(random, layer.children.size(), 400))
+            moved.push_back(layer.children[p]);
+        for (TZukei* f : moved)
+            TransformAt(*f, random, round % 2 == 1);
+        layer.ChildrenEdited(moved);
+        std::unique_ptr<TZukei> plainCopy(layer.Clone());
+        auto& plain = static_cast<TGLayar&>(*plainCopy);
+        std::uniform_real_distribution<double> x(-10.0, 430.0), y(-10.0, 307.0);
+        for (int q = 0; q < 40; ++q) {
+            const double px = x(random), py = y(random);
+            TList plainSel, sel;
+            {
+                IndexRoad off(false);
+                plain.SelectCrossingRect(&plainSel, px, py, px + 30.0, py + 20.0, &defs);
+            }
+            layer.SelectCrossingRect(&sel, px, py, px + 30.0, py + 20.0, &defs);
+            ASSERT_EQ(sel.size(), plainSel.size()) << "round " << round;
+            layer.SelectAllVertices(false);
+            plain.SelectAllVertices(false);
+            for (TZukei* f : sel)
+                f->SetSelected(false);
+        }
+    }
+    EXPECT_EQ(TFigureIndexSettings::builds, builds);
+}
