@@ -84,7 +84,17 @@ AnsiString QtFileFilter(const AnsiString& filter)
         }
         if (!result.empty())
             result += ";;";
-        result += parts[i] + " (" + patterns + ")";
+        // A caption that names its patterns already is shown as it is
+        // rather than with them twice.
+        const AnsiString named = "(" + patterns + ")";
+        AnsiString caption = parts[i];
+        for (char& c : caption) {
+            if (c == ';')
+                c = ' ';
+        }
+        const bool namesThem =
+            caption.size() >= named.size() && caption.compare(caption.size() - named.size(), named.size(), named) == 0;
+        result += namesThem ? parts[i] : parts[i] + " (" + patterns + ")";
     }
     return result;
 }

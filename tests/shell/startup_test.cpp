@@ -81,7 +81,9 @@ TEST(StripHandOverPrefix, RemovesTheTwoPrefixes)
 
 TEST(QtFileFilter, TurnsBarSeparatedPairsIntoQtFilters)
 {
-    EXPECT_EQ(QtFileFilter("Varnplot 3.0(*.vp3)|*.vp3"), AnsiString("Varnplot 3.0(*.vp3) (*.vp3)"));
+    // A caption naming its patterns is kept as it is, not shown with them twice.
+    EXPECT_EQ(QtFileFilter("Varnplot 3.0(*.vp3)|*.vp3"), AnsiString("Varnplot 3.0(*.vp3)"));
+    EXPECT_EQ(QtFileFilter("Pictures(*.jpg;*.png)|*.jpg;*.png"), AnsiString("Pictures(*.jpg;*.png)"));
     EXPECT_EQ(QtFileFilter(Sjis(u8"画像 (*.jpg)|*.jpg;*.png|すべて|*.*")),
               Sjis(u8"画像 (*.jpg) (*.jpg *.png);;すべて (*.*)"));
     // "ソ" ends in the byte of "\" and "表" in that of "|": neither splits.
