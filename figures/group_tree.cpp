@@ -378,6 +378,32 @@ void TGroup::DeleteListedInTree(const TFigureSet& listed, TGroup* blockDefs)
     DeleteListedIn(*this, listed, true, blockDefs);
 }
 
+void TGroup::DeleteChildrenAt(const std::vector<std::uint32_t>& positions)
+{
+    MarkEdited();
+    if (positions.empty())
+        return;
+    bool edge = false;
+    std::size_t write = positions.front();
+    std::size_t next = 0;
+    for (std::size_t read = write; read < children.size(); ++read) {
+        if (next < positions.size() && positions[next] == read) {
+            TZukei* child = children[read];
+            edge = edge || !ClearOfEdges(TBoxOf(*child).at, *this);
+            delete child;
+            ++next;
+            continue;
+        }
+        children[write++] = children[read];
+    }
+    children.resize(write);
+    if (children.capacity() / 2 > children.size())
+        children.shrink_to_fit();
+    ChildrenRemoved(positions);
+    if (edge)
+        TakeBoundsOfChildren();
+}
+
 int TGroup::CopyListed(const TList* listed, TList* out) const
 {
     if (out != nullptr)

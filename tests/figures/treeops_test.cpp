@@ -262,6 +262,17 @@ TEST(TreeEditing, DeletionsLeaveTheBoxesAFullBoundingGives)
          [](TGLayar& l, std::mt19937& r) {
              l.DeleteListedInTree(TFigureSet{PickToDelete(l, r, true), PickToDelete(l, r, true)}, nullptr);
          }},
+        {"children at their positions",
+         [](TGLayar& l, std::mt19937& r) {
+             const auto positionOf = [&l](const TZukei* f) {
+                 return std::uint32_t(std::find(l.children.begin(), l.children.end(), f) - l.children.begin());
+             };
+             std::vector<std::uint32_t> positions{positionOf(PickToDelete(l, r, false)),
+                                                  positionOf(PickToDelete(l, r, false))};
+             std::sort(positions.begin(), positions.end());
+             positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+             l.DeleteChildrenAt(positions);
+         }},
     };
     for (const Road& road : roads) {
         for (const double origin : {0.0, 1.0e7}) {
