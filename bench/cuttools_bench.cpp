@@ -35,6 +35,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <random>
@@ -71,6 +72,45 @@ void UseHost(TChildForm& form)
 void Hand(TChildForm& form, XY p)
 {
     form.HandToolPoint(TToolPoint{p, Qt::LeftButton, {}, std::nullopt});
+}
+
+// TimeClicks with the click's undo snapshot set apart: in each iteration,
+// after before(step), one snapshot of the document is taken alone, timed
+// and dropped, and the click's time less it is the iteration's time
+// (processor time of the thread, the snapshot alike). The whole click's
+// medians stay in the counters beside it.
+template <class Before, class Timed, class TakeBack>
+void TimeClicksSnapshotApart(benchmark::State& state, TChildForm& form, Before&& before, Timed&& timed,
+                             TakeBack&& takeBack)
+{
+    std::vector<double> snapshots, wholes, aparts;
+    double snapshot = 0.0;
+    const auto beforeAndSnapshot = [&](int step) {
+        before(step);
+        const double c0 = ThreadSeconds();
+        form.PushUndo("floor");
+        snapshot = ThreadSeconds() - c0;
+        form.UndoCursor = 0;
+        form.ClearUndoList();
+    };
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        beforeAndSnapshot(step);
+        const double c0 = ThreadSeconds();
+        timed(step);
+        const double whole = ThreadSeconds() - c0;
+        takeBack();
+        const double apart = std::max(0.0, whole - snapshot);
+        snapshots.push_back(snapshot);
+        wholes.push_back(whole);
+        aparts.push_back(apart);
+        state.SetIterationTime(apart);
+    }
+    state.counters["snapshot_median_ms"] = 1000.0 * Median(snapshots);
+    state.counters["whole_median_ms"] = 1000.0 * Median(wholes);
+    state.counters["apart_median_ms"] = 1000.0 * Median(aparts);
+    ToolMode = tmSelectShapes;
 }
 
 // ---------------------------------------------------- delete within area
@@ -144,7 +184,7 @@ void AreaDelete(benchmark::State& state, int lines, int inside)
             state.SkipWithError("the pieces are not one a line");
         form.Undo();
     };
-    TimeClicks(state, false, before, timed, takeBack);
+    TimeClicksSnapshotApart(state, form, before, timed, takeBack);
 }
 
 // The plain road: every line asked whether an end lies in the box, and a
@@ -283,7 +323,7 @@ void Click(benchmark::State& state, ClickTool tool, int figures)
         }
         form.ClearUndoList();
     };
-    TimeClicks(state, false, before, timed, takeBack);
+    TimeClicksSnapshotApart(state, form, before, timed, takeBack);
 }
 
 // The edge tool's first click, which picks a vertex and takes no

@@ -106,17 +106,55 @@ void LetGoOf(TPageData& doc, const TList* sel, const TFigureSet& listed)
         doc.FiguresFreed(&freed);
 }
 
+// A few figures of a big drawing, all of them the layers' own children:
+// found by the layers' indexes and deleted by their positions, so that the
+// delete costs what it deletes rather than a walk over every layer's list.
+// False, with nothing done, when one of them is no layer's child (inside a
+// group, or nowhere) or finding them would cost about as much as the walk.
+constexpr std::size_t kFoundByPlace = 256;
+
+bool DeleteFoundInLayers(TPageData& doc, const TFigureSet& listed)
+{
+    std::size_t total = 0;
+    doc.ForEachLayer([&](TGLayar* layer, int) { total += layer->children.size(); });
+    // Each look-up also asks the children filed since the index was built;
+    // many figures are found sooner by the walk.
+    if (listed.empty() || listed.size() > kFoundByPlace || listed.size() * 32 > total)
+        return false;
+    std::vector<const TZukei*> sought(listed.begin(), listed.end());
+    std::vector<std::pair<TGLayar*, std::vector<std::uint32_t>>> found;
+    bool walk = false;
+    doc.ForEachLayer([&](TGLayar* layer, int) {
+        if (walk || sought.empty())
+            return;
+        std::vector<std::uint32_t> positions;
+        if (!layer->FindChildren(sought, total / 4, positions))
+            walk = true;
+        else if (!positions.empty())
+            found.emplace_back(layer, std::move(positions));
+    });
+    if (walk || !sought.empty())
+        return false;
+    // Every layer's list counts as changed, as after the walk.
+    doc.ForEachLayer([](TGLayar* layer, int) { layer->MarkEdited(); });
+    for (auto& [layer, positions] : found)
+        layer->DeleteChildrenAt(positions);
+    return true;
+}
+
 // The figures of sel, gathered in listed, deleted from every layer, in the
 // layers' lists alone or wherever they lie in the tree.
 void DeleteListedInLayers(TPageData& doc, TList* sel, const TFigureSet& listed, bool inTree)
 {
     LetGoOf(doc, sel, listed);
-    doc.ForEachLayer([&](TGLayar* layer, int) {
-        if (inTree)
-            layer->DeleteListedInTree(listed, doc.Reference.get());
-        else
-            layer->DeleteListed(listed, doc.Reference.get());
-    });
+    if (!DeleteFoundInLayers(doc, listed)) {
+        doc.ForEachLayer([&](TGLayar* layer, int) {
+            if (inTree)
+                layer->DeleteListedInTree(listed, doc.Reference.get());
+            else
+                layer->DeleteListed(listed, doc.Reference.get());
+        });
+    }
     sel->clear();
 }
 

@@ -1084,6 +1084,51 @@ void TGroup::ChildrenEdited(const TList& figures)
         index_.reset();
 }
 
+bool TGroup::FindChildren(std::vector<const TZukei*>& sought, std::size_t most, std::vector<std::uint32_t>& out)
+{
+    out.clear();
+    if (sought.empty())
+        return true;
+    if (children.size() < TFigureIndexSettings::minimum || !indexed_) {
+        if (children.size() > most)
+            return false;
+        TFigureSet set(sought.begin(), sought.end());
+        for (std::size_t i = 0; i < children.size(); ++i)
+            if (set.erase(children[i]) != 0)
+                out.push_back(std::uint32_t(i));
+        std::erase_if(sought, [&set](const TZukei* f) { return set.count(f) == 0; });
+        return true;
+    }
+    // Without the library the index answers as it was built: an insert
+    // whose box it does not hold is simply not found here.
+    const TFigureIndex* index = index_ != nullptr ? CurrentIndex(nullptr) : nullptr;
+    if (index == nullptr)
+        return false;
+    std::vector<std::uint32_t> near;
+    std::size_t looked = 0;
+    std::vector<const TZukei*> left;
+    for (const TZukei* f : sought) {
+        double x1 = f->left, y1 = f->top, x2 = f->left + f->width, y2 = f->top + f->height;
+        // A child without a finite box is asked always, wherever one asks.
+        if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
+            x1 = y1 = x2 = y2 = 0.0;
+        index->Candidates(children, x1, y1, x2, y2, near);
+        looked += near.size();
+        if (looked > most)
+            return false;
+        const auto at = std::find_if(near.begin(), near.end(),
+                                     [&](std::uint32_t p) { return children[p] == f; });
+        if (at != near.end())
+            out.push_back(*at);
+        else
+            left.push_back(f);
+    }
+    sought.swap(left);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return true;
+}
+
 const TFigureIndex* TGroup::CurrentIndex(const TGroup* blockDefs)
 {
     TakeIndexAside();

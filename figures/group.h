@@ -241,6 +241,13 @@ public:
     // children of a reach not known (the caller then walks every child).
     bool ChildrenDrawnNear(double x1, double y1, double x2, double y2, double scale, bool trueWidth,
                            std::size_t most, std::vector<std::uint32_t>& out, const TGroup* blockDefs);
+    // Those of the sought figures that are children here, found through
+    // the index of where they lie: their positions, ascending, into out,
+    // and they leave sought. A list shorter than the index's minimum is
+    // walked. False when a longer list has no index at hand (none is built
+    // for this) or the candidates looked at pass most; the caller then
+    // walks the children.
+    bool FindChildren(std::vector<const TZukei*>& sought, std::size_t most, std::vector<std::uint32_t>& out);
     // What a figure measures for NearestFigure: its distance from the point
     // when it is of the kind sought and within tol of it; anything above
     // tol otherwise.
@@ -304,6 +311,11 @@ public:
     // caller that walks many containers with one selection.
     void DeleteListed(const TFigureSet& listed, TGroup* blockDefs);
     void DeleteListedInTree(const TFigureSet& listed, TGroup* blockDefs);
+    // Destroys the children at these positions (ascending, each once) and
+    // takes them out of the list, as DeleteListed does for them: the list
+    // moved up once from the first, the box taken again only when one of
+    // them reached its edge.
+    void DeleteChildrenAt(const std::vector<std::uint32_t>& positions);
     void CopyListedInTree(const TFigureSet& listed, TList* out) const;
     // Bounds are left as they were.
     void CutListed(const TList* listed, TList* out);

@@ -41,20 +41,57 @@ bool Is(const TZukei* figure)
     return dynamic_cast<const F*>(figure) != nullptr;
 }
 
+// Figures by address in one flat table (open addressing, at most half
+// full): asked once for every child of a big tree, a node-based set's
+// look-ups cost most of a reorder.
+class FlatFigureSet {
+public:
+    explicit FlatFigureSet(const TList* list)
+    {
+        const std::size_t n = list != nullptr ? list->size() : 0;
+        std::size_t size = 16;
+        while (size < 2 * n)
+            size *= 2;
+        slots_.assign(size, nullptr);
+        for (std::size_t i = 0; i < n; ++i)
+            if (const TZukei* f = (*list)[i]; f != nullptr)
+                for (std::size_t at = Start(f);; at = (at + 1) & (slots_.size() - 1)) {
+                    if (slots_[at] == f)
+                        break;
+                    if (slots_[at] == nullptr) {
+                        slots_[at] = f;
+                        break;
+                    }
+                }
+    }
+    bool Has(const TZukei* f) const
+    {
+        for (std::size_t at = Start(f);; at = (at + 1) & (slots_.size() - 1)) {
+            if (slots_[at] == f)
+                return f != nullptr;
+            if (slots_[at] == nullptr)
+                return false;
+        }
+    }
+
+private:
+    std::size_t Start(const TZukei* f) const
+    {
+        return std::size_t((std::uintptr_t(f) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & (slots_.size() - 1);
+    }
+    std::vector<const TZukei*> slots_;
+};
+
 // A list argument with a set beside it, so that a walk over a large tree
 // with a large selection stays linear. Figures removed during the walk
 // leave the list itself in one pass at its end (TakeRemovedFrom).
 class Listed {
 public:
-    explicit Listed(const TList* list)
-    {
-        if (list != nullptr)
-            set_.insert(list->begin(), list->end());
-    }
-    bool Has(const TZukei* f) const { return set_.count(f) != 0; }
+    explicit Listed(const TList* list) : set_(list) {}
+    bool Has(const TZukei* f) const { return set_.Has(f) && (removed_.empty() || removed_.count(f) == 0); }
     void Remove(const TZukei* f)
     {
-        if (set_.erase(f) != 0)
+        if (Has(f))
             removed_.insert(f);
     }
     void TakeRemovedFrom(TList* list) const
@@ -64,7 +101,7 @@ public:
     }
 
 private:
-    std::unordered_set<const TZukei*> set_;
+    FlatFigureSet set_;
     std::unordered_set<const TZukei*> removed_;
 };
 
@@ -91,19 +128,38 @@ void MoveNoted(TGroup& g, bool toEnd, Pred noted)
         std::stable_partition(children.begin(), children.end(), noted);
 }
 
+TGroup* AsContainer(TZukei* figure);
+
+// The listed children move to the end (or the start) of the list, both
+// parts keeping their relative orders; the figures are told apart by their
+// positions, noted in one walk.
 void MoveListedZ(TGroup& g, const Listed& listed, bool groupsAsUnits, bool toEnd)
 {
-    TList noted;
-    for (TZukei* child : g.children) {
-        TGroup* inner = AsGroup(child);
-        const bool layerOrPage = Is<TGLayar>(child) || Is<TGPage>(child);
-        if (inner != nullptr && (layerOrPage || !groupsAsUnits))
+    TList& children = g.children;
+    std::vector<std::uint8_t> noted(children.size(), 0);
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        TZukei* child = children[i];
+        TGroup* inner = AsContainer(child);
+        if (inner != nullptr && (!groupsAsUnits || Is<TGLayar>(child) || Is<TGPage>(child))) {
             MoveListedZ(*inner, listed, groupsAsUnits, toEnd);
-        else if (listed.Has(child))
-            noted.push_back(child);
+        } else if (listed.Has(child)) {
+            noted[i] = 1;
+            ++count;
+        }
     }
-    const std::unordered_set<const TZukei*> set(noted.begin(), noted.end());
-    MoveNoted(g, toEnd, [&set](TZukei* f) { return set.count(f) != 0; });
+    g.ChildrenChanged();
+    if (count == 0)
+        return;
+    TList moved, kept;
+    moved.reserve(count);
+    kept.reserve(children.size() - count);
+    for (std::size_t i = 0; i < children.size(); ++i)
+        (noted[i] != 0 ? moved : kept).push_back(children[i]);
+    if (toEnd)
+        std::copy(moved.begin(), moved.end(), std::copy(kept.begin(), kept.end(), children.begin()));
+    else
+        std::copy(kept.begin(), kept.end(), std::copy(moved.begin(), moved.end(), children.begin()));
 }
 
 // A figure's box as four numbers, to compare and to test against an edge.
@@ -376,6 +432,32 @@ void TGroup::DeleteListedInTree(const TFigureSet& listed, TGroup* blockDefs)
 {
     MarkEdited();
     DeleteListedIn(*this, listed, true, blockDefs);
+}
+
+void TGroup::DeleteChildrenAt(const std::vector<std::uint32_t>& positions)
+{
+    MarkEdited();
+    if (positions.empty())
+        return;
+    bool edge = false;
+    std::size_t write = positions.front();
+    std::size_t next = 0;
+    for (std::size_t read = write; read < children.size(); ++read) {
+        if (next < positions.size() && positions[next] == read) {
+            TZukei* child = children[read];
+            edge = edge || !ClearOfEdges(TBoxOf(*child).at, *this);
+            delete child;
+            ++next;
+            continue;
+        }
+        children[write++] = children[read];
+    }
+    children.resize(write);
+    if (children.capacity() / 2 > children.size())
+        children.shrink_to_fit();
+    ChildrenRemoved(positions);
+    if (edge)
+        TakeBoundsOfChildren();
 }
 
 int TGroup::CopyListed(const TList* listed, TList* out) const

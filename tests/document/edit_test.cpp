@@ -1,12 +1,17 @@
 #include "document_fixture.h"
 
+#include "figures/figureindex.h"
 #include "platform/prompter.h"
 #include "platform/scriptedprompter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 
 using namespace doctest;
 
@@ -426,4 +431,138 @@ TEST(Editing, TheDocumentTellsWhichFiguresItIsAboutToFree)
     Select(doc, kept);
     doc.Clear();
     EXPECT_EQ(wholesale, 1);
+}
+
+namespace {
+
+// Where a figure lies in a document: its layer, then its position in each
+// container down to it.
+struct TreePlace {
+    int layer = 0;
+    std::vector<std::size_t> path;
+};
+
+TZukei* FigureAt(const TPageData& doc, const TreePlace& place)
+{
+    TGroup* g = doc.Layers[std::size_t(place.layer)];
+    TZukei* f = nullptr;
+    for (const std::size_t i : place.path) {
+        f = g->children[i];
+        g = dynamic_cast<TGroup*>(f);
+    }
+    return f;
+}
+
+// Every figure of the tree with its kind and box, containers included, in
+// tree order.
+void DescribeTree(const TGroup& g, std::vector<std::array<double, 5>>& out)
+{
+    out.push_back({double(g.children.size()), g.left, g.top, g.width, g.height});
+    for (const TZukei* f : g.children) {
+        out.push_back({double(f->kind), f->left, f->top, f->width, f->height});
+        if (const auto* inner = dynamic_cast<const TGroup*>(f))
+            DescribeTree(*inner, out);
+    }
+}
+
+}  // namespace
+
+// A few figures deleted from a drawing are found by the layers' indexes and
+// taken out by their positions; the drawing left is the one the walk over
+// every layer's list leaves: the same figures in the same order, the same
+// boxes bit for bit (figures on the edges of their layers included), and
+// indexes that still find every child. Random drawings of two layers with
+// groups, figures on top of each other and a line without a finite box;
+// the selections hold figures of either layer and now and then one inside
+// a group, which only the walk takes.
+TEST(Editing, AFewFiguresDeletedByTheirPlacesLeaveWhatTheWalkLeaves)
+{
+    for (int seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 r(seed);
+        std::uniform_real_distribution<double> at(-50.0, 150.0), size(-20.0, 20.0);
+        TPageData doc;
+        AddLayers(doc, {"a", "b"});
+        for (int layer = 0; layer < 2; ++layer) {
+            TGLayar* l = doc.Layers[std::size_t(layer)];
+            const int count = 100 + int(r() % 200);
+            for (int i = 0; i < count; ++i) {
+                const double x = at(r), y = at(r);
+                TZukei* f = nullptr;
+                if (i % 17 == 5) {
+                    auto* g = new TGroup();
+                    for (int k = 0; k < 3; ++k)
+                        g->AddChild(NewLine(at(r), at(r), at(r), at(r)));
+                    f = g;
+                } else if (i % 11 == 0 && i > 0) {
+                    f = l->children[std::size_t(i - 1)]->Clone();  // lying on the one before
+                } else if (i == 50 && seed % 3 == 0) {
+                    f = NewLine(x, y, std::numeric_limits<double>::infinity(), y);
+                } else {
+                    f = NewLine(x, y, x + size(r), y + size(r));
+                }
+                f->UpdateBounds(nullptr);
+                l->AddChild(f);
+            }
+            l->UpdateBounds(nullptr);
+        }
+        doc.PrepareIndexes();
+        for (int round = 0; round < 8; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            TPageData plain(doc);
+            std::vector<TreePlace> places;
+            const int picks = 1 + int(r() % 4);
+            for (int i = 0; i < picks; ++i) {
+                TreePlace place;
+                place.layer = int(r() % 2);
+                const TGLayar* l = doc.Layers[std::size_t(place.layer)];
+                // Half the time the figure reaching farthest right.
+                std::size_t top = r() % l->children.size();
+                if (r() % 2 == 0)
+                    top = std::size_t(std::max_element(l->children.begin(), l->children.end(),
+                                                       [](const TZukei* p, const TZukei* q) {
+                                                           return p->left + p->width < q->left + q->width;
+                                                       }) -
+                                      l->children.begin());
+                place.path.push_back(top);
+                if (const auto* g = dynamic_cast<const TGroup*>(l->children[top]); g != nullptr && r() % 4 == 0)
+                    place.path.push_back(r() % g->children.size());
+                places.push_back(place);
+            }
+            const bool inTree = r() % 2 == 0;
+            doc.DeselectAll();
+            for (const TreePlace& p : places)
+                Select(doc, FigureAt(doc, p));
+            TFigureSet listed;
+            for (const TreePlace& p : places)
+                listed.insert(FigureAt(plain, p));
+            const long mismatches = TFigureIndexSettings::mismatches;
+            if (inTree)
+                doc.DeleteSelectionInTree(&doc.Selection);
+            else
+                doc.DeleteSelection(&doc.Selection);
+            plain.ForEachLayer([&](TGLayar* l, int) {
+                if (inTree)
+                    l->DeleteListedInTree(listed, nullptr);
+                else
+                    l->DeleteListed(listed, nullptr);
+            });
+            for (int layer = 0; layer < 2; ++layer) {
+                std::vector<std::array<double, 5>> fast, walked;
+                DescribeTree(*doc.Layers[std::size_t(layer)], fast);
+                DescribeTree(*plain.Layers[std::size_t(layer)], walked);
+                ASSERT_EQ(fast.size(), walked.size()) << "layer " << layer;
+                for (std::size_t i = 0; i < fast.size(); ++i)
+                    for (std::size_t k = 0; k < 5; ++k)
+                        ASSERT_TRUE(std::memcmp(&fast[i][k], &walked[i][k], sizeof(double)) == 0)
+                            << "layer " << layer << ", entry " << i << ", field " << k;
+                std::vector<std::uint32_t> near;
+                TGLayar* l = doc.Layers[std::size_t(layer)];
+                ASSERT_TRUE(l->ChildrenNear(-1000.0, -1000.0, 1000.0, 1000.0, near, nullptr));
+                EXPECT_EQ(near.size(), l->children.size());
+            }
+            EXPECT_EQ(TFigureIndexSettings::mismatches, mismatches);
+            EXPECT_TRUE(doc.Selection.empty());
+        }
+    }
 }

@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
+#include <set>
 #include <memory>
 #include <random>
 #include <string>
@@ -133,6 +135,100 @@ TEST(TreeOrder, GroupsMoveAsUnitsOrAreWalkedIntoLayersAlways)
     page->BringToFront(&listed, true);  // the group moves as one figure
     EXPECT_EQ(Children(*layer), (std::vector<TZukei*>{top, group}));
     EXPECT_EQ(Children(*group), (std::vector<TZukei*>{y, x}));
+}
+
+void Gather(TGroup& g, TList& out);
+
+// The plain road of the reorder: in every container walked into, the
+// listed children to the end or the start by a stable partition, looked up
+// in an ordered set.
+void PlainMoveListed(TGroup& g, const std::set<const TZukei*>& listed, bool groupsAsUnits, bool toEnd)
+{
+    for (TZukei* child : g.children) {
+        auto* inner = dynamic_cast<TGroup*>(child);
+        const bool layerOrPage = dynamic_cast<TGLayar*>(child) != nullptr || dynamic_cast<TGPage*>(child) != nullptr;
+        if (inner != nullptr && (layerOrPage || !groupsAsUnits))
+            PlainMoveListed(*inner, listed, groupsAsUnits, toEnd);
+    }
+    const auto walked = [&](const TZukei* f) {
+        const bool layerOrPage = dynamic_cast<const TGLayar*>(f) != nullptr || dynamic_cast<const TGPage*>(f) != nullptr;
+        return dynamic_cast<const TGroup*>(f) != nullptr && (layerOrPage || !groupsAsUnits);
+    };
+    const auto noted = [&](const TZukei* f) { return !walked(f) && listed.count(f) != 0; };
+    if (toEnd)
+        std::stable_partition(g.children.begin(), g.children.end(), [&](const TZukei* f) { return !noted(f); });
+    else
+        std::stable_partition(g.children.begin(), g.children.end(), noted);
+}
+
+// The reorder notes the listed children by their positions in one walk:
+// on random pages of layers holding lines and groups (groups inside
+// groups), with random lists (groups, members, figures listed twice, a
+// null entry), every list ends as the plain road orders it.
+TEST(TreeOrder, ListedFiguresMoveAsThePlainPartitionMovesThem)
+{
+    for (int seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 r(seed);
+        const auto makePage = [&r] {
+            auto* page = new TGPage();
+            for (int l = 0; l < 2; ++l) {
+                auto* layer = new TGLayar();
+                const int count = 20 + int(r() % 300);
+                for (int i = 0; i < count; ++i) {
+                    if (r() % 8 == 0) {
+                        auto* g = new TGroup();
+                        for (int k = 0; k < 3; ++k)
+                            g->AddChild(r() % 4 == 0 ? static_cast<TZukei*>(Holding({NewLine(0, 0, 1, k)}))
+                                                     : NewLine(0, 0, k, 1));
+                        layer->AddChild(g);
+                    } else {
+                        layer->AddChild(NewLine(0, 0, i, 1));
+                    }
+                }
+                page->AddChild(layer);
+            }
+            return std::unique_ptr<TGPage>(page);
+        };
+        const std::uint32_t built = r();
+        r.seed(built);
+        std::unique_ptr<TGPage> fast = makePage();
+        r.seed(built);
+        std::unique_ptr<TGPage> plain = makePage();
+        for (int round = 0; round < 6; ++round) {
+            TList fastAll, plainAll;
+            Gather(*fast, fastAll);
+            Gather(*plain, plainAll);
+            ASSERT_EQ(fastAll.size(), plainAll.size());
+            TList listed;
+            std::set<const TZukei*> plainListed;
+            const std::size_t picks = r() % 3 == 0 ? fastAll.size() / 2 : 1 + r() % 20;
+            for (std::size_t i = 0; i < picks; ++i) {
+                const std::size_t at = r() % fastAll.size();
+                listed.push_back(fastAll[at]);
+                plainListed.insert(plainAll[at]);
+            }
+            listed.push_back(nullptr);
+            const bool groupsAsUnits = r() % 2 == 0, toEnd = r() % 2 == 0;
+            if (toEnd)
+                fast->BringToFront(&listed, groupsAsUnits);
+            else
+                fast->SendToBack(&listed, groupsAsUnits);
+            PlainMoveListed(*plain, plainListed, groupsAsUnits, toEnd);
+            // The same figures in the same places: compared by where each
+            // stood before, through the two gatherings.
+            std::map<const TZukei*, std::size_t> fastAt, plainAt;
+            for (std::size_t i = 0; i < fastAll.size(); ++i) {
+                fastAt[fastAll[i]] = i;
+                plainAt[plainAll[i]] = i;
+            }
+            TList fastNow, plainNow;
+            Gather(*fast, fastNow);
+            Gather(*plain, plainNow);
+            for (std::size_t i = 0; i < fastNow.size(); ++i)
+                ASSERT_EQ(fastAt[fastNow[i]], plainAt[plainNow[i]]) << "round " << round << ", entry " << i;
+        }
+    }
 }
 
 // --------------------------------------------------------- picture numbers
@@ -261,6 +357,17 @@ TEST(TreeEditing, DeletionsLeaveTheBoxesAFullBoundingGives)
         {"a set in the tree",
          [](TGLayar& l, std::mt19937& r) {
              l.DeleteListedInTree(TFigureSet{PickToDelete(l, r, true), PickToDelete(l, r, true)}, nullptr);
+         }},
+        {"children at their positions",
+         [](TGLayar& l, std::mt19937& r) {
+             const auto positionOf = [&l](const TZukei* f) {
+                 return std::uint32_t(std::find(l.children.begin(), l.children.end(), f) - l.children.begin());
+             };
+             std::vector<std::uint32_t> positions{positionOf(PickToDelete(l, r, false)),
+                                                  positionOf(PickToDelete(l, r, false))};
+             std::sort(positions.begin(), positions.end());
+             positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+             l.DeleteChildrenAt(positions);
          }},
     };
     for (const Road& road : roads) {
