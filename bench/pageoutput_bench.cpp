@@ -235,7 +235,14 @@ void BM_PrintBesideFloor(benchmark::State& state)
             benchmark::DoNotOptimize(page.tile.ScanLine(0));
         });
 }
-BENCHMARK(BM_PrintBesideFloor)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+// Some iterations at a million lines too: one pair tells little on a busy
+// machine.
+BENCHMARK(BM_PrintBesideFloor)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(8);
 
 // The metafile beside recording straight into a recorder, by turns (the
 // same work as BM_MetafileA4 and BM_MetafileFloorStraight).
@@ -263,7 +270,12 @@ void BM_MetafileBesideFloor(benchmark::State& state)
             benchmark::DoNotOptimize(page.recorder->Finish().size());
         });
 }
-BENCHMARK(BM_MetafileBesideFloor)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_MetafileBesideFloor)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 
 long long StatusKb(const char* key)
 {
