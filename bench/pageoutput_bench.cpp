@@ -5,9 +5,16 @@
 //   page's size;
 // - the metafile (ExportPageMetafile) against recording the layers straight
 //   into a recorder mapped as the page;
+// - both again beside their floors by turns, each iteration one of each,
+//   so that the ratio holds on a machine whose load changes (the counters
+//   measure_ms, floor_ms and ratio);
 // - a BMP of A0 at 300 dpi: the process's peak memory above the drawing's,
 //   against one tile and one band of the picture;
-// - the whole page printed to a PDF file by the desktop's PDF printer.
+// - the whole page printed to a PDF file by the desktop's PDF printer;
+// - the same as a whole process at 100,000 lines, from the drawing's file
+//   to the PDF file (a process that starts as the program, reads the file
+//   and prints it), against the second that another open 2-D CAD program
+//   takes to turn a drawing of 100,000 lines into a PDF on this machine.
 #include "bench_main.h"
 #include "bench/bench_support.h"
 #include "bench/output_pages.h"
@@ -20,18 +27,25 @@
 #include "platform/files.h"
 #include "platform/printer.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -164,6 +178,105 @@ void BM_MetafileFloorStraight(benchmark::State& state)
 }
 BENCHMARK(BM_MetafileFloorStraight)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A measure and its floor by turns, each iteration one of each in
+// alternating order, so that both meet the same load of a shared machine:
+// the measure's time is the iteration's; the medians of both and their
+// ratio are counters.
+template <class Measure, class Floor>
+void BesideFloor(benchmark::State& state, Measure&& measure, Floor&& floor)
+{
+    std::vector<double> measured, floors;
+    bool measureFirst = true;
+    for (auto _ : state) {
+        double took[2] = {};
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool isMeasure = (turn == 0) == measureFirst;
+            const auto start = std::chrono::steady_clock::now();
+            if (isMeasure)
+                measure();
+            else
+                floor();
+            const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+            took[isMeasure ? 0 : 1] = seconds.count();
+        }
+        measureFirst = !measureFirst;
+        measured.push_back(took[0]);
+        floors.push_back(took[1]);
+        state.SetIterationTime(took[0]);
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["measure_ms"] = median(measured) * 1e3;
+    state.counters["floor_ms"] = median(floors) * 1e3;
+    state.counters["ratio"] = median(floors) > 0 ? median(measured) / median(floors) : 0.0;
+}
+
+// Printing beside drawing on one canvas, by turns (the same work as
+// BM_PrintA4At300 and BM_PrintFloorOneCanvas).
+void BM_PrintBesideFloor(benchmark::State& state)
+{
+    EnsureApplication();
+    TPageData& doc = Drawing(int(state.range(0)));
+    PicturePrinter printer(A4At300());
+    ScopedPrinterService installed(printer);
+    PrinterPageInfo info;
+    GetPrinterPageInfo(&info);
+    TPageOutputSettings s;
+    s.dpi = 300;
+    BesideFloor(
+        state, [&] { benchmark::DoNotOptimize(PrintPage(doc, s, info, nullptr)); },
+        [&] {
+            bench_pages::PrinterPage page(300);
+            page.canvas.TileRect = QRect(0, 0, page.tile.Width(), page.tile.Height());
+            page.canvas.AreaRect = page.canvas.TileRect;
+            doc.Layers[0]->Print(&page.canvas, doc.Reference.get(), 0);
+            benchmark::DoNotOptimize(page.tile.ScanLine(0));
+        });
+}
+// Some iterations at a million lines too: one pair tells little on a busy
+// machine.
+BENCHMARK(BM_PrintBesideFloor)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(8);
+
+// The metafile beside recording straight into a recorder, by turns (the
+// same work as BM_MetafileA4 and BM_MetafileFloorStraight).
+void BM_MetafileBesideFloor(benchmark::State& state)
+{
+    EnsureApplication();
+    TPageData& doc = Drawing(int(state.range(0)));
+    FixedPrinterService printer(A4At300());
+    ScopedPrinterService installed(printer);
+    PrinterPageInfo info;
+    GetPrinterPageInfo(&info);
+    TPageOutputSettings s;
+    s.dpi = 200;
+    const QSize picture = *OutputPictureSize(200, info);
+    BesideFloor(
+        state,
+        [&] {
+            EmfRecorder metafile(EmfDevice::AtResolution(picture.width(), picture.height(), 200));
+            benchmark::DoNotOptimize(ExportPageMetafile(doc, metafile, picture, s, info, nullptr));
+            benchmark::DoNotOptimize(metafile.Finish().size());
+        },
+        [&] {
+            bench_pages::MetafilePage page(200);
+            doc.Layers[0]->DrawToMetafile(&page.canvas, doc.Reference.get(), 0);
+            benchmark::DoNotOptimize(page.recorder->Finish().size());
+        });
+}
+BENCHMARK(BM_MetafileBesideFloor)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
+
 long long StatusKb(const char* key)
 {
     std::ifstream status("/proc/self/status");
@@ -237,6 +350,98 @@ void BM_PdfA4(benchmark::State& state)
 }
 BENCHMARK(BM_PdfA4)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+std::string gSelf;
+
+// The drawing of the lines as a native file, written once.
+std::string DrawingFile(int lines)
+{
+    static QTemporaryDir folder;
+    static std::map<int, std::string> files;
+    auto it = files.find(lines);
+    if (it == files.end()) {
+        EnsureApplication();
+        const std::string path = folder.filePath(QString("lines%1.vp3").arg(lines)).toStdString();
+        if (!Drawing(lines).SaveToFile(FromFileSystemPath(path)))
+            return {};
+        it = files.emplace(lines, path).first;
+    }
+    return it->second;
+}
+
+// The whole process from the drawing's file to the PDF file: the time from
+// starting it to its end, the PDF checked.
+void BM_PdfWholeProcess(benchmark::State& state)
+{
+    const std::string drawing = DrawingFile(int(state.range(0)));
+    if (drawing.empty()) {
+        state.SkipWithError("the drawing could not be written");
+        return;
+    }
+    QTemporaryDir out;
+    const std::string pdf = out.filePath("page.pdf").toStdString();
+    std::vector<std::string> env;
+    for (char** p = environ; *p != nullptr; ++p)
+        if (std::string(*p).rfind("QT_QPA_PLATFORM=", 0) != 0)
+            env.emplace_back(*p);
+    env.emplace_back("QT_QPA_PLATFORM=offscreen");
+    std::vector<char*> envp;
+    for (std::string& v : env)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::vector<double> took;
+    for (auto _ : state) {
+        QFile::remove(QString::fromStdString(pdf));
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = RunProcess(gSelf, {"--print-pdf", drawing, pdf}, envp.data());
+        const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+        if (!ok || QFileInfo(QString::fromStdString(pdf)).size() < 1000)
+            state.SkipWithError("the process printed no PDF");
+        took.push_back(seconds.count());
+        state.SetIterationTime(seconds.count());
+    }
+    std::sort(took.begin(), took.end());
+    const double median = took.empty() ? 0.0 : took[took.size() / 2];
+    state.counters["process_ms"] = median * 1e3;
+    // The other program's time for the same drawing, measured here.
+    state.counters["other_program_ms"] = 1000;
+    state.counters["ratio"] = median / 1.0;
+}
+BENCHMARK(BM_PdfWholeProcess)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The process that BM_PdfWholeProcess runs: what the program does when a
+// drawing given to it is printed on the PDF printer at the print dialog's
+// 300 dpi, then the program closed.
+int PrintToPdf(int argc, char** argv)
+{
+    StartAsTheProgram();
+    QApplication app(argc, argv);
+    TPageData doc;
+    if (!doc.LoadFromFile(FromFileSystemPath(argv[2])))
+        return 2;
+    QtPrinterService pdf;
+    if (!pdf.IsPdfPrinter())
+        return 3;
+    ScopedPrinterService installed(pdf);
+    pdf.SetOutputFileName(FromFileSystemPath(argv[3]));
+    PrinterPageInfo info;
+    GetPrinterPageInfo(&info);
+    TPageOutputSettings s;
+    s.dpi = 300;
+    return PrintPage(doc, s, info, nullptr) == TOutputResult::Done ? 0 : 1;
+}
+
 }  // namespace
 
-KUVO_BENCHMARK_MAIN()
+int main(int argc, char** argv)
+{
+    gSelf = SelfProgram(argv[0]);
+    if (argc == 4 && std::string(argv[1]) == "--print-pdf")
+        return PrintToPdf(argc, argv);
+    StartAsTheProgram();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -219,25 +220,65 @@ std::string BmpHeader(int width, int height)
     return h;
 }
 
-// Appends the rows of the surface, bottom row first, each padded to the
-// stride with zeros.
-bool WriteRowsBottomUp(SafeSaveStream& out, const DrawingSurface& rows, int count, std::string& buffer)
+// Rows go to a file in runs of about this many bytes, so that writing a
+// band of the picture holds no second copy of it.
+constexpr std::size_t kRowRunBytes = 256 * 1024;
+
+// Appends the first count rows of the surface, the last of them first (the
+// bottom-up rows of a BMP), each padded to the stride with zeros.
+bool WriteRowsBottomUp(SafeSaveStream& out, const DrawingSurface& rows, int count)
 {
+    if (count <= 0)
+        return true;
     const std::size_t stride = std::size_t(BmpStride(rows.Width()));
     const std::size_t used = std::size_t(rows.Width()) * 3;
-    buffer.assign(stride * std::size_t(count), '\0');
-    for (int r = 0; r < count; ++r)
-        std::memcpy(buffer.data() + std::size_t(r) * stride, rows.ScanLine(count - 1 - r), used);
-    return out.Write(buffer);
+    const int perRun = int(std::clamp<std::size_t>(kRowRunBytes / stride, 1, std::size_t(count)));
+    // The padding stays as zeroed here: each row overwrites only its pixels.
+    std::string run(stride * std::size_t(perRun), '\0');
+    for (int r = 0; r < count;) {
+        const int n = std::min(perRun, count - r);
+        for (int i = 0; i < n; ++i)
+            std::memcpy(run.data() + std::size_t(i) * stride, rows.ScanLine(count - 1 - (r + i)), used);
+        if (!out.Write(std::string_view(run.data(), stride * std::size_t(n))))
+            return false;
+        r += n;
+    }
+    return true;
 }
 
 bool SaveTileFile(const AnsiString& path, const DrawingSurface& tile)
 {
     SafeSaveStream out(path, TSaveDurability::Scratch);
     const std::string head = BmpHeader(tile.Width(), tile.Height());
-    std::string buffer;
-    return out.IsOpen() && !head.empty() && out.Write(head) && WriteRowsBottomUp(out, tile, tile.Height(), buffer) &&
+    return out.IsOpen() && !head.empty() && out.Write(head) && WriteRowsBottomUp(out, tile, tile.Height()) &&
            out.Commit();
+}
+
+// Rows first .. first + count - 1 (0 at the top) of a tile file as
+// SaveTileFile wrote it for a tile of the size, read straight into a
+// picture of those rows in the tile's layout: no copy of the file nor of
+// the rest of the tile beside it. Null when the file is missing, short, or
+// not that tile any more.
+QImage ReadTileRows(const AnsiString& path, QSize size, int first, int count)
+{
+    if (first < 0 || count < 1 || first + count > size.height())
+        return {};
+    std::ifstream in(FileSystemPath(path), std::ios::binary);
+    std::string head(kBmpHeaderBytes, '\0');
+    if (!in.read(head.data(), kBmpHeaderBytes) || head != BmpHeader(size.width(), size.height()))
+        return {};
+    QImage rows(size.width(), count, QImage::Format_BGR888);
+    const std::streamsize stride = std::streamsize(BmpStride(size.width()));
+    if (rows.isNull() || rows.bytesPerLine() != stride)
+        return {};
+    // The file keeps the bottom row first: the last wanted row comes first.
+    const int last = first + count - 1;
+    if (!in.seekg(std::streamoff(kBmpHeaderBytes) + std::streamoff(size.height() - 1 - last) * stride))
+        return {};
+    for (int r = count - 1; r >= 0; --r)
+        if (!in.read(reinterpret_cast<char*>(rows.scanLine(r)), stride))
+            return {};
+    return rows;
 }
 
 // The tile files of one export: whatever is left of them goes when the
@@ -401,9 +442,15 @@ TOutputResult PrintPage(TPageData& doc, const TPageOutputSettings& settings, Pri
 
 namespace {
 
+// The picture's rows that the join holds at a time: about this many
+// bytes, at least one row, at most a tile row's height.
+constexpr std::size_t kStripBytes = 4 * 1024 * 1024;
+
 // The join: the tile files copied, stretched by the zoom, into the picture,
-// band by band from its bottom row up, and the bands appended to the file
-// as the bottom-up BMP keeps its rows.
+// from its bottom row up, and appended to the file as the bottom-up BMP
+// keeps its rows. It holds a strip of the picture's rows and, of each tile
+// in turn, only the rows that land in the strip, so that a picture of any
+// size is joined in a few megabytes.
 TOutputResult JoinTiles(TPageData& doc, const AnsiString& fileName, QSize picture, const TTilePlan& plan,
                         TileFiles& files, int tileCount, double k, double zoom, double sheetHeightMm,
                         const PrinterPageInfo& info, TOutputProgress* progress)
@@ -421,25 +468,30 @@ TOutputResult JoinTiles(TPageData& doc, const AnsiString& fileName, QSize pictur
     const long long x0 = -std::llround(RoundHalfUp(info.scaledOffsetXMm * k));
     const long long ybase =
         std::llround(RoundHalfUp(sheetHeightMm * k)) - std::llround(RoundHalfUp(info.scaledOffsetYMm * k));
+    const QSize tileSize(plan.tilePixelsX, plan.tilePixelsY);
 
-    // The band in hand: the picture's rows [top, bottom) of one tile row
-    // (or of white paper between the tiles and the picture's edges).
-    const long long bandRows = std::clamp<long long>(th, 1, std::max(1, height));
-    DrawingSurface band(width, int(std::min<long long>(bandRows, height)));
-    if (band.Width() != width) {
+    // The strip in hand: picture rows [stripTop, stripTop + strip.Height()).
+    const long long stripRows = std::clamp<long long>(
+        std::min<long long>(th, (long long)(kStripBytes / BmpStride(width))), 1, std::max(1, height));
+    DrawingSurface strip(width, int(stripRows));
+    if (strip.Width() != width || strip.Height() != stripRows) {
         Say(kJoinFailed);
         return TOutputResult::Failed;
     }
-    std::string buffer;
     auto writeWhite = [&](long long rows) {
+        strip.FillRect(0, 0, width, strip.Height(), clWhite);
         while (rows > 0) {
-            const int n = int(std::min<long long>(rows, band.Height()));
-            band.FillRect(0, 0, width, band.Height(), clWhite);
-            if (!WriteRowsBottomUp(out, band, n, buffer))
+            const int n = int(std::min<long long>(rows, strip.Height()));
+            if (!WriteRowsBottomUp(out, strip, n))
                 return false;
             rows -= n;
         }
         return true;
+    };
+    // The tile's target row of the strip's row y (tile rows from the top):
+    // the one under the target row's centre, as the copy stretches.
+    auto sourceRow = [&](long long y) {
+        return int((__int128(2 * y + 1) * plan.tilePixelsY) / (2 * th));
     };
     long long written = 0;  // rows from the picture's bottom
     const long long tilesBottom = ybase;
@@ -452,41 +504,37 @@ TOutputResult JoinTiles(TPageData& doc, const AnsiString& fileName, QSize pictur
     for (int j = 0; j < plan.rows && tileCount > 0; ++j) {
         const long long top = ybase - (j + 1) * th, bottom = ybase - j * th;
         const long long rowTop = std::max<long long>(top, 0), rowBottom = std::min<long long>(bottom, height);
-        const bool visible = rowTop < rowBottom;
-        if (visible)
-            band.FillRect(0, 0, width, band.Height(), clWhite);
-        for (int i = 0; i < plan.columns; ++i) {
-            if (Cancelled(doc))
-                return TOutputResult::Cancelled;
-            const int n = i * plan.rows + j;
-            if (visible) {
-                std::string bytes;
-                QImage tile;
-                if (ReadWholeFile(files.Name(n), bytes))
-                    tile = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()), "BMP");
-                if (tile.isNull()) {
+        // The strips of the tile row from its bottom up; a row of tiles
+        // outside the picture has none, its files only go.
+        for (long long stripBottom = rowBottom; stripBottom > rowTop;) {
+            const long long stripTop = std::max(rowTop, stripBottom - stripRows);
+            strip.FillRect(0, 0, width, strip.Height(), clWhite);
+            const int firstRow = sourceRow(stripTop - top), lastRow = sourceRow(stripBottom - 1 - top);
+            for (int i = 0; i < plan.columns; ++i) {
+                if (Cancelled(doc))
+                    return TOutputResult::Cancelled;
+                const int n = i * plan.rows + j;
+                const QImage rows = ReadTileRows(files.Name(n), tileSize, firstRow, lastRow - firstRow + 1);
+                if (rows.isNull()) {
                     Say(kJoinFailed);
                     return TOutputResult::Failed;
                 }
+                // The whole tile's stretch, placed so that its rows in hand
+                // land on the strip's rows.
                 const long long x = x0 + i * tw;
-                band.CopyFrom(tile, 0, 0, tile.width(), tile.height(), int(x), int(top - rowTop), int(tw), int(th));
+                strip.CopyFrom(rows, 0, -firstRow, tileSize.width(), tileSize.height(), int(x),
+                               int(top - stripTop), int(tw), int(th));
             }
-            files.Delete(n);
-        }
-        if (visible) {
-            // Rows rowTop..rowBottom - 1 of the picture are the band's first
-            // rowBottom - rowTop rows.
-            const int n = int(rowBottom - rowTop);
-            if (n > band.Height()) {
-                Say(kJoinFailed);
-                return TOutputResult::Failed;
-            }
-            if (!WriteRowsBottomUp(out, band, n, buffer)) {
+            const int n = int(stripBottom - stripTop);
+            if (!WriteRowsBottomUp(out, strip, n)) {
                 Say(kJoinFailed);
                 return TOutputResult::Failed;
             }
             written += n;
+            stripBottom = stripTop;
         }
+        for (int i = 0; i < plan.columns; ++i)
+            files.Delete(i * plan.rows + j);
         if (progress != nullptr)
             progress->LetMessagesRun();
     }

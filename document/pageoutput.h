@@ -111,9 +111,12 @@ TOutputResult RenderPageTiles(TPageData& doc, const TPageOutputSettings& setting
 
 // Writes the page as a 24-bit BMP file of picture's size (the printable
 // area at settings.dpi). The tiles are drawn one at a time, each written to
-// its temporary file and freed; the files are then joined band by band
-// into the picture's file through the safe save, each deleted once copied,
-// so that no more than one tile and one band of the picture are in memory.
+// its temporary file and freed; the files are then joined into the
+// picture's file through the safe save, a strip of a few megabytes of the
+// picture's rows at a time (of each tile file only the rows that land in
+// it), each deleted once its row of tiles is written, so that no more than
+// one tile, or one strip and the tile rows for it, are in memory. A tile
+// file that is no longer the one written fails the join.
 // Done: the file is written. Cancelled or Failed (a message said why):
 // nothing is written (an older file of the name stays) and no tile file is
 // left.

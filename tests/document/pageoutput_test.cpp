@@ -16,6 +16,7 @@
 #include "platform/scriptedprompter.h"
 #include "../common/file_size_limit.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -26,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -312,6 +314,72 @@ TEST_F(PageOutputTest, BitmapOfA4At200DpiJoinsSixTileFilesAndLeavesNone)
     ExpectCrossAt(image, QPointF((kCrossX - 10) * k, picture->height() - (kCrossY - 20) * k), k, 2);
 }
 
+// The BMP files of a drawing with lines across every tile's seams, at
+// zooms that stretch the tiles both ways, against the bytes that joining
+// whole decoded tiles into the picture in memory wrote: the join may
+// change how it holds the tiles and the rows, never what it writes.
+TEST_F(PageOutputTest, BitmapBytesStayThoseOfTheWholeTileJoin)
+{
+    AddLine(5, 5, 205, 292);
+    AddLine(5, 292, 205, 5);
+    for (double y = 7; y < 297; y += 37)
+        AddLine(2, y, 208, y + 3);
+    for (double x = 4; x < 210; x += 29)
+        AddLine(x, 1, x - 2, 296);
+    for (int n = 0; n < doc_.Layers[0]->GetCount(); ++n)
+        if (auto* line = dynamic_cast<TSen*>(doc_.Layers[0]->GetChild(n))) {
+            line->penColor = int(n % 5);
+            line->penWidth = 0.1 + 0.2 * double(n % 4);
+        }
+    const struct {
+        int dpi;
+        double zoom, originX, originY;
+        bool colour;
+        const char* sha1;
+    } cases[] = {
+        {150, 1.0, 10 - info_.offsetXMm, 20 - info_.bottomMarginMm, true, "8493b17eb532ca48104833a89893364dbe274532"},
+        {100, 2.0, 30, 40, true, "6fafb4e66cf341637b1c7f988f9c0b5db8d59b9d"},
+        {100, 0.5, -20, -30, true, "c6b001273e581ceceecec6577c5addc189201ae9"},
+        {200, 0.7, 0, 0, false, "bc3c7c25c9a92b6639657753956aac29430751f9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dpi << " dpi, zoom " << c.zoom);
+        const AnsiString bmp = FromFileSystemPath(temp_.filePath("seams.bmp").toStdString());
+        const std::optional<QSize> picture = OutputPictureSize(c.dpi, info_);
+        ASSERT_TRUE(picture);
+        TPageOutputSettings s;
+        s.dpi = c.dpi;
+        s.zoom = c.zoom;
+        s.originX = c.originX;
+        s.originY = c.originY;
+        s.colour = c.colour;
+        ASSERT_EQ(ExportPageBitmap(doc_, bmp, *picture, s, info_, nullptr), TOutputResult::Done);
+        std::string bytes;
+        ASSERT_TRUE(ReadWholeFile(bmp, bytes));
+        EXPECT_EQ(QCryptographicHash::hash(QByteArrayView(bytes.data(), qsizetype(bytes.size())),
+                                           QCryptographicHash::Sha1)
+                      .toHex()
+                      .toStdString(),
+                  c.sha1);
+    }
+}
+
+// Puts other bytes in a tile file when the join begins.
+class TileFileDamage : public TOutputProgress {
+public:
+    TileFileDamage(AnsiString name, std::string bytes) : name_(std::move(name)), bytes_(std::move(bytes)) {}
+    void BeginSaving() override
+    {
+        std::string kept;
+        ASSERT_TRUE(ReadWholeFile(name_, kept));
+        ASSERT_TRUE(SafeSaveFile(name_, bytes_.empty() ? kept.substr(0, kept.size() - 1) : bytes_));
+    }
+
+private:
+    AnsiString name_;
+    std::string bytes_;
+};
+
 TEST_F(PageOutputTest, CancelledOrFailedBitmapWritesNothingAndLeavesNoTileFile)
 {
     const AnsiString bmp = FromFileSystemPath(temp_.filePath("plan.bmp").toStdString());
@@ -329,6 +397,13 @@ TEST_F(PageOutputTest, CancelledOrFailedBitmapWritesNothingAndLeavesNoTileFile)
         TPageOutputSettings s;
         s.dpi = 200;
         EXPECT_EQ(ExportPageBitmap(doc_, bmp, picture, s, info_, nullptr), TOutputResult::Failed);
+    }
+    for (const std::string& damage : {std::string(), std::string("BM"), std::string(4000, 'x')}) {
+        // A tile file cut short or overwritten before the join reads it.
+        TileFileDamage damaged(TileFileName(3), damage);
+        TPageOutputSettings s;
+        s.dpi = 200;
+        EXPECT_EQ(ExportPageBitmap(doc_, bmp, picture, s, info_, &damaged), TOutputResult::Failed);
     }
     EXPECT_EQ(prompter_.Texts().back(), Sjis(u8"ファイル作成を失敗しました\nディスク容量が足りない可能性があります。"));
     std::string bytes;
