@@ -147,9 +147,11 @@ void BM_Rescale(benchmark::State& state)
     auto dialog = Opened(doc);
     ScriptedDialogRunner runner;
     ScopedDialogRunner installed(runner);
-    bool twice = false;
     for (auto _ : state) {
-        twice = !twice;
+        // Read from the layer, not counted here: every run (and every
+        // repetition) starts from the scale the last one left, and setting
+        // the scale the layer has would move nothing.
+        const bool twice = doc.Layers[0]->scale == 1.0;
         const QString scale = twice ? QStringLiteral("2") : QStringLiteral("1");
         runner.Add([scale](QDialog& d) {
             auto& p = static_cast<TLayerPropertyDlg&>(d);

@@ -42,8 +42,22 @@ constexpr SystemColor kSystemColors[] = {
 
 }  // namespace
 
+// Every system colour carries the system marker in its high byte, so that
+// a colour without it is plain and needs no search (figures' colours, set
+// for each figure drawn).
+constexpr bool AllMarkedSystem()
+{
+    for (const SystemColor& s : kSystemColors)
+        if ((s.system & clSystemColor) != clSystemColor)
+            return false;
+    return true;
+}
+static_assert(AllMarkedSystem());
+
 TColor ColorToRGB(TColor color)
 {
+    if ((color & clSystemColor) != clSystemColor)
+        return color;
     for (const SystemColor& s : kSystemColors)
         if (s.system == color)
             return s.plain;

@@ -257,14 +257,17 @@ void TDCanvas2d::SetPenColor(int index, TColor rgb)
 {
     if (!Bitmap)
         return;
-    const TColor c = OverrideColor != kNoOverrideColor ? OverrideColor : ResolveColor(index, rgb);
+    // A literal colour, what nearly every figure gives, needs no palette.
+    const TColor c = OverrideColor != kNoOverrideColor ? OverrideColor
+                     : index == kLiteralColorIndex      ? rgb
+                                                        : ResolveColor(index, rgb);
     Bitmap->SetPenColor(Plain(c));
 }
 
 void TDCanvas2d::SetBrushColor(int index, TColor rgb)
 {
     if (Bitmap)
-        Bitmap->SetBrushColor(Plain(ResolveColor(index, rgb)));
+        Bitmap->SetBrushColor(Plain(index == kLiteralColorIndex ? rgb : ResolveColor(index, rgb)));
 }
 
 void TDCanvas2d::SetPenRGB(TColor color)

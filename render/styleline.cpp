@@ -114,9 +114,16 @@ void TDStyleLine::LineTo(DrawingSurface* canvas, int x, int y)
     if (canvas == nullptr)
         return;
     canvas->SetPenStyle(PenStyle::Solid);
-    const double k = double(canvas->Pen().width) - 1.0;
     const int ax = TruncToInt(PenPos.x);
     const int ay = TruncToInt(PenPos.y);
+    if (DrawsSolid()) {
+        // The solid types, most lines drawn, have no pattern to work out.
+        SolidLine(canvas, ax, ay, x, y);
+        PenPos.x = x;
+        PenPos.y = y;
+        return;
+    }
+    const double k = double(canvas->Pen().width) - 1.0;
     const LineTypePattern pattern = PatternOfLineType(Type, LongDash, ShortDash, MediumDash, Gap, k);
     switch (pattern.kind) {
     case LineTypePattern::Kind::Nothing:
