@@ -680,6 +680,10 @@ public:
 
     // The picture shown on SC (back buffer copy plus marks).
     const DrawingSurface& ScreenPicture() const { return *screen_; }
+    // The copy of the back buffer to the screen picture takes only the rows
+    // either was drawn on since the last copy (the surfaces count them);
+    // false: the whole picture every time, as the plain road.
+    bool CopyDrawnRowsOnly = true;
     QWidget* PaintBox() const { return SC; }
     QScrollBar* VerticalBar() const { return ScrollBar1; }
     QScrollBar* HorizontalBar() const { return ScrollBar2; }
