@@ -790,22 +790,28 @@ void TPageData::FiguresEdited(const TList& figures)
 int TPageData::RebuildThumbnails()
 {
     MeasureImages(*Images);
+    // The list stays where it is (a canvas may hold it until its next
+    // render); it is filled anew when next asked for.
     thumbnailsValid_ = false;
-    thumbnails_.reset();
     return Images->Count();
 }
 
 TImageList& TPageData::Thumbnails()
 {
     if (thumbnails_ == nullptr || !thumbnailsValid_) {
-        thumbnails_ = std::make_unique<TImageList>(ThumbnailWidth, ThumbnailHeight);
+        TImageList fresh(ThumbnailWidth, ThumbnailHeight);
         for (int i = 0; i < Images->Count(); ++i) {
             // A damaged picture gets a blank thumbnail (LoadEntry raises nothing).
             DrawingSurface picture(1, 1);
             if (!Images->LoadEntry(i, picture))
                 picture = DrawingSurface(ThumbnailWidth, ThumbnailHeight);
-            thumbnails_->Add(picture);
+            fresh.Add(picture);
         }
+        // Filled in place: whoever was handed the list keeps a live one.
+        if (thumbnails_ == nullptr)
+            thumbnails_ = std::make_unique<TImageList>(std::move(fresh));
+        else
+            *thumbnails_ = std::move(fresh);
         thumbnailsValid_ = true;
     }
     return *thumbnails_;
