@@ -120,7 +120,9 @@ TPageData::TPageData()
     ViewWindow[3] = Page->wy2;
 }
 
-TPageData::TPageData(const TPageData& source)
+TPageData::TPageData(const TPageData& source) : TPageData(source, TChildCopy::Clone) {}
+
+TPageData::TPageData(const TPageData& source, TChildCopy mode)
     : Palette(source.Palette->Clone()),
       CuttingPlotter(source.CuttingPlotter),
       PaperName(source.PaperName),
@@ -129,8 +131,10 @@ TPageData::TPageData(const TPageData& source)
       UserName(source.UserName),
       Folder(source.Folder),
       EmbedImages(source.EmbedImages),
-      Page(std::make_unique<TGPage>(*source.Page)),
-      Reference(std::make_unique<TGReference>(source.Reference.get())),
+      Page(std::make_unique<TGPage>(*source.Page, mode)),
+      Reference(mode == TChildCopy::Hold
+                    ? std::make_unique<TGReference>(*source.Reference, TChildCopy::Hold)
+                    : std::make_unique<TGReference>(source.Reference.get())),
       Images(source.Images->Clone()),
       ClipboardSource(source.ClipboardSource)
 {
@@ -143,8 +147,16 @@ TPageData::TPageData(const TPageData& source)
             Layers[std::size_t(i)] = dynamic_cast<TGLayar*>(Page->GetChild(i));
 }
 
+std::unique_ptr<TPageData> TPageData::SharingCopy() const
+{
+    std::unique_ptr<TPageData> copy(new TPageData(*this, TChildCopy::Hold));
+    copy->JoinFamilyOf(*this);
+    return copy;
+}
+
 TPageData::~TPageData()
 {
+    LeaveFamily();
     DeselectAll();
 }
 
@@ -237,6 +249,7 @@ void TPageData::MoveLayer(int a, int b)
 
 void TPageData::StampLayerNumbers()
 {
+    OwnWhere([](const TZukei&) { return true; });
     ForEachLayer([](TGLayar* layer, int i) {
         layer->SetJwwLayerOfAll(std::int16_t(i % 16), std::int16_t(i));
     });

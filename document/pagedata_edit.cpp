@@ -225,6 +225,8 @@ void TPageData::ExplodeBlocks(TList* sel, TGroup* blockDefs)
 {
     if (sel == nullptr || sel->empty())
         return;
+    // The expansions go into the inserts' own containers.
+    OwnContainersOf(*sel);
     TFigureSet listed = SetOf(sel);
     ForEachLayer([&](TGLayar* layer, int) { ExpandListedBlocks(layer, listed, sel, blockDefs); });
     ForgetListed(sel);  // the inserts alone are left in it
@@ -261,6 +263,8 @@ void TPageData::DeleteInLayers(TList* sel, bool inTree)
 {
     if (sel == nullptr)
         return;
+    if (inTree)
+        OwnContainersOf(*sel);
     ForgetListed(sel);
     TellFreed(sel);
     const TFigureSet listed = SetOf(sel);

@@ -38,7 +38,7 @@ void TChildForm::ApplyPageValue(void (*apply)(TZukei& figure, const TGPage& page
     const TGPage& page = *PageData->Page;
     // A group takes the value into its own field only; its members keep
     // theirs.
-    for (TZukei* f : PageData->Selection)
+    for (TZukei* f : PageData->OwnSelection())
         apply(*f, page);
     RedrawView(true);
 }
@@ -85,7 +85,7 @@ void TChildForm::ApplyLineEnds()
     };
     const bool trueWidth = host_.attributes != nullptr && host_.attributes->ShowRealLineWidth();
     Canvas2d->SetPenMode(pmCopy);
-    for (TZukei* f : PageData->Selection) {
+    for (TZukei* f : PageData->OwnSelection()) {
         TSen* line = As<TSen>(f);
         if (line == nullptr) {
             if (TSunpou* dimension = As<TSunpou>(f))
@@ -111,7 +111,7 @@ void TChildForm::ApplyLineEnds()
 void TChildForm::SetSelectionFill(bool on)
 {
     const std::uint8_t flag = on ? 1 : 0;
-    for (TZukei* f : PageData->Selection) {
+    for (TZukei* f : PageData->OwnSelection()) {
         if (TMoji* text = As<TMoji>(f))
             text->fillFlag = flag;
         else if (TPolygon* polygon = As<TPolygon>(f))
@@ -126,7 +126,7 @@ void TChildForm::SetSelectionFill(bool on)
 void TChildForm::SetSelectionOutline(bool on)
 {
     const std::uint8_t flag = on ? 1 : 0;
-    for (TZukei* f : PageData->Selection) {
+    for (TZukei* f : PageData->OwnSelection()) {
         if (TMoji* text = As<TMoji>(f))
             text->frameFlag = flag;
         else if (TPolygon* polygon = As<TPolygon>(f))
@@ -156,7 +156,7 @@ void TChildForm::ApplyTextureParams(double tw, double th, double ta, bool setOff
             figure.textureOffsetY = oy;
         }
     };
-    for (TZukei* f : PageData->Selection) {
+    for (TZukei* f : PageData->OwnSelection()) {
         if (TPolygon* polygon = As<TPolygon>(f))
             set(*polygon);
         else if (TDPath* path = As<TDPath>(f))
@@ -173,7 +173,7 @@ void TChildForm::ChangeTexts(const AnsiString& caption, const std::function<void
     PushUndo(caption);
     const bool trueWidth = host_.attributes != nullptr && host_.attributes->ShowRealLineWidth();
     Canvas2d->SetPenMode(pmCopy);
-    for (TZukei* f : PageData->Selection) {
+    for (TZukei* f : PageData->OwnSelection()) {
         TMoji* text = As<TMoji>(f);
         if (text == nullptr)
             continue;
@@ -265,7 +265,7 @@ void TChildForm::ApplyTexture1()
     // takes a path's texture away.
     const bool names = i >= 0 && i < n;
     bool changed = false;
-    for (TZukei* f : PageData->Selection) {
+    for (TZukei* f : PageData->OwnSelection()) {
         if (TPolygon* polygon = As<TPolygon>(f)) {
             if (TextureSwitchOn() && names) {
                 polygon->imageIndex = i;
@@ -301,7 +301,7 @@ void TChildForm::ApplyTexture2()
     const int i = PageData->Page->imageIndex;
     const int n = PageData->Images != nullptr ? PageData->Images->Count() : 0;
     const bool names = i >= 0 && i < n;
-    for (TZukei* f : PageData->Selection) {
+    for (TZukei* f : PageData->OwnSelection()) {
         if (TPolygon* polygon = As<TPolygon>(f)) {
             if (TextureSwitchOn() && names) {
                 polygon->imageIndex = i;
@@ -342,6 +342,8 @@ bool TChildForm::DeleteTextureImage(int n)
         return false;
     PushUndo(Sjis(u8"イメージ消去"));
     DeleteEntry(*images, n);
+    // The figures whose picture number moves are the document's own first.
+    PageData->OwnWhere([n](const TZukei& f) { return f.imageIndex >= n; });
     // Every reference to a picture moves with the numbers: the page's
     // figures, the block library's and the page's current texture.
     PageData->Page->RenumberImageRefs(n, -1);

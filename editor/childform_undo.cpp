@@ -1,5 +1,8 @@
-// Undo of a document window: whole copies of the document taken before
-// every change, restored newest first. There is no redo.
+// Undo of a document window: snapshots of the document taken before every
+// change, restored newest first. A snapshot holds the same figures as the
+// document (TPageData::SharingCopy): what a change touches the document
+// copies before it changes it, so the snapshot keeps it as it was. Undo
+// takes the snapshot over as it is. There is no redo.
 
 #include "editor/childform.h"
 
@@ -11,7 +14,44 @@
 
 #include <QTabBar>
 
+#include <string>
+#include <unordered_map>
+
 namespace {
+
+// Under the sharing audit every snapshot's text is kept as it was taken and
+// compared when the snapshot is taken over or dropped: a change that wrote
+// into a figure it shares, by a member or a field, shows there.
+std::unordered_map<const TPageData*, std::string>& AuditedTexts()
+{
+    static std::unordered_map<const TPageData*, std::string> texts;
+    return texts;
+}
+
+std::string TextOf(const TPageData& document)
+{
+    TRecordWriter text;
+    document.BuildDocumentText(text);
+    return std::string(text.Bytes());
+}
+
+void AuditTaken(const TPageData& snapshot)
+{
+    if (TFigureSharing::audit)
+        AuditedTexts()[&snapshot] = TextOf(snapshot);
+}
+
+void AuditLeft(const TPageData* snapshot)
+{
+    if (snapshot == nullptr)
+        return;
+    const auto it = AuditedTexts().find(snapshot);
+    if (it == AuditedTexts().end())
+        return;
+    if (TextOf(*snapshot) != it->second)
+        ++TFigureSharing::violations;
+    AuditedTexts().erase(it);
+}
 
 AnsiString UndoCaption() { return Sjis(u8"元に戻る(&U)"); }
 
@@ -23,6 +63,14 @@ std::unique_ptr<TPageData> SelectionFreeCopy(const TPageData& source)
     auto copy = std::make_unique<TPageData>(source);
     copy->ClearSelectionMarks();
     return copy;
+}
+
+// A snapshot taken over: the marks it carries go the same way (they are no
+// content: a mark on a figure it shares changes nothing it keeps).
+std::unique_ptr<TPageData> SelectionFree(std::unique_ptr<TPageData> snapshot)
+{
+    snapshot->ClearSelectionMarks();
+    return snapshot;
 }
 
 }  // namespace
@@ -42,7 +90,10 @@ void TChildForm::EnableRedo(bool on)
 void TChildForm::ClearUndoList()
 {
     for (auto& snapshot : UndoList)
-        snapshot->Clear();
+        if (snapshot != nullptr) {
+            AuditLeft(snapshot.get());
+            snapshot->Clear();
+        }
     UndoList.clear();
 }
 
@@ -50,7 +101,10 @@ void TChildForm::DropOldestSnapshot()
 {
     if (UndoList.empty())
         return;
-    UndoList.front()->Clear();
+    if (UndoList.front() != nullptr) {
+        AuditLeft(UndoList.front().get());
+        UndoList.front()->Clear();
+    }
     UndoList.erase(UndoList.begin());
 }
 
@@ -58,7 +112,10 @@ void TChildForm::DropNewestSnapshot()
 {
     if (UndoList.empty())
         return;
-    UndoList.back()->Clear();
+    if (UndoList.back() != nullptr) {
+        AuditLeft(UndoList.back().get());
+        UndoList.back()->Clear();
+    }
     UndoList.pop_back();
 }
 
@@ -88,7 +145,8 @@ void TChildForm::PushUndo(const AnsiString& caption)
     while (int(UndoList.size()) > UndoCursor)
         DropNewestSnapshot();
     UndoList.shrink_to_fit();
-    UndoList.push_back(std::make_unique<TPageData>(*PageData));
+    UndoList.push_back(PageData->SharingCopy());
+    AuditTaken(*UndoList.back());
     UndoCursor = int(UndoList.size());
     EnableUndo(true);
 }
@@ -156,9 +214,17 @@ bool TChildForm::RestoreSnapshot()
         EnableUndo(false);
         return false;
     }
+    std::unique_ptr<TPageData>& snapshot = UndoList[std::size_t(UndoCursor - 1)];
+    if (snapshot == nullptr) {
+        EnableUndo(false);
+        return false;
+    }
+    AuditLeft(snapshot.get());
     EnableUndo(false);
     EnableRedo(false);
-    InstallDocument(SelectionFreeCopy(*UndoList[std::size_t(UndoCursor - 1)]));
+    // Taken over as it is: nothing goes forward to it again (the entry
+    // left empty is dropped at the next snapshot).
+    InstallDocument(SelectionFree(std::move(snapshot)));
     TakePickerAttributes();
     if (host_.attributes != nullptr)
         host_.attributes->ShowPageAttributes(this);

@@ -257,6 +257,7 @@ void CollectOpen(const TGroup& g, TList* out)
 
 void TGroup::BringCutLinesToFront()
 {
+    WillChange();
     MarkEdited();
     const auto cutLine = [](TZukei* f) { return AsGroup(f) == nullptr && f->GetLineType() >= 10; };
     for (TZukei* child : children)
@@ -268,6 +269,7 @@ void TGroup::BringCutLinesToFront()
 
 void TGroup::BringTextsToFront()
 {
+    WillChange();
     MarkEdited();
     for (TZukei* child : children)
         if (TGroup* inner = AsGroup(child))
@@ -277,18 +279,21 @@ void TGroup::BringTextsToFront()
 
 void TGroup::BringToFront(TList* listed, bool groupsAsUnits)
 {
+    WillChange();
     MarkEdited();
     MoveListedZ(*this, Listed(listed), groupsAsUnits, true);
 }
 
 void TGroup::SendToBack(TList* listed, bool groupsAsUnits)
 {
+    WillChange();
     MarkEdited();
     MoveListedZ(*this, Listed(listed), groupsAsUnits, false);
 }
 
 void TGroup::MoveListedToEnd(const TList* listed)
 {
+    WillChange();
     MarkEdited();
     const Listed set(listed);
     MoveNoted(*this, true, [&set](TZukei* f) { return set.Has(f); });
@@ -296,6 +301,7 @@ void TGroup::MoveListedToEnd(const TList* listed)
 
 void TGroup::MoveListedToStart(const TList* listed)
 {
+    WillChange();
     MarkEdited();
     const Listed set(listed);
     MoveNoted(*this, false, [&set](TZukei* f) { return set.Has(f); });
@@ -305,6 +311,7 @@ void TGroup::MoveListedToStart(const TList* listed)
 
 void TGroup::RenumberImageRefs(int removedIndex, int replacementIndex)
 {
+    WillChange();
     MarkEdited();
     ForEachInTree(*this, [=](TZukei* f) {
         if (!Is<TPolygon>(f) && !Is<TDPath>(f) && !Is<TSikaku>(f))
@@ -320,24 +327,28 @@ void TGroup::RenumberImageRefs(int removedIndex, int replacementIndex)
 
 void TGroup::DeleteListed(const TList* listed, TGroup* blockDefs)
 {
+    WillChange();
     MarkEdited();
     DeleteListedIn(*this, Listed(listed), false, blockDefs);
 }
 
 void TGroup::DeleteListedInTree(const TList* listed, TGroup* blockDefs)
 {
+    WillChange();
     MarkEdited();
     DeleteListedIn(*this, Listed(listed), true, blockDefs);
 }
 
 void TGroup::DeleteListed(const TFigureSet& listed, TGroup* blockDefs)
 {
+    WillChange();
     MarkEdited();
     DeleteListedIn(*this, listed, false, blockDefs);
 }
 
 void TGroup::DeleteListedInTree(const TFigureSet& listed, TGroup* blockDefs)
 {
+    WillChange();
     MarkEdited();
     DeleteListedIn(*this, listed, true, blockDefs);
 }
@@ -363,6 +374,7 @@ void TGroup::CopyListedInTree(const TFigureSet& listed, TList* out) const
 
 void TGroup::CutListed(const TList* listed, TList* out)
 {
+    WillChange();
     MarkEdited();
     CopyListed(listed, out);
     const Listed set(listed);
@@ -382,6 +394,7 @@ void TGroup::CutListed(const TList* listed, TList* out)
 
 void TGroup::CutListedInTree(const TList* listed, TList* out, TGroup* blockDefs)
 {
+    WillChange();
     MarkEdited();
     CopyListedInTree(listed, out);
     DeleteListedInTree(listed, blockDefs);
@@ -389,6 +402,7 @@ void TGroup::CutListedInTree(const TList* listed, TList* out, TGroup* blockDefs)
 
 void TGroup::PasteFigures(const TList* figures, TList* newSelection, TGroup* blockDefs)
 {
+    WillChange();
     MarkEdited();
     if (figures != nullptr) {
         for (const TZukei* f : *figures) {
@@ -410,6 +424,7 @@ void TGroup::PasteFigures(const TList* figures, TList* newSelection, TGroup* blo
 
 void TGroup::SplitListedTexts(TList* listed, TList* out, TGroup* blockDefs)
 {
+    WillChange();
     MarkEdited();
     TList scratch;
     Listed set(listed);
@@ -421,6 +436,7 @@ void TGroup::SplitListedTexts(TList* listed, TList* out, TGroup* blockDefs)
 
 void TGroup::TextToPaths(TDCanvas2d* canvas, TList* listed, TGroup* blockDefs)
 {
+    WillChange();
     MarkEdited();
     if (canvas == nullptr)
         return;
@@ -429,6 +445,7 @@ void TGroup::TextToPaths(TDCanvas2d* canvas, TList* listed, TGroup* blockDefs)
 
 void TGroup::PolygonsToSikaku(TList* listed, TGroup* blockDefs)
 {
+    WillChange();
     MarkEdited();
     Listed set(listed);
     ConvertListedIn(*this, set, blockDefs, [](TZukei* f) -> TZukei* {
@@ -445,6 +462,7 @@ void TGroup::PolygonsToSikaku(TList* listed, TGroup* blockDefs)
 
 void TGroup::ArcsToPolygons(TList* listed, TGroup* blockDefs)
 {
+    WillChange();
     MarkEdited();
     Listed set(listed);
     ConvertListedIn(*this, set, blockDefs, [](TZukei* f) -> TZukei* {
@@ -506,6 +524,7 @@ void ArcToPolygon(const TEnko* arc, TPolygon* polygon)
 
 int TGroup::AssignSikakuAttributes(TList* targets, const TSikaku* src)
 {
+    WillChange();
     MarkEdited();
     const Listed set(targets);
     ForEachInTree(*this, [&](TZukei* f) {
@@ -518,6 +537,7 @@ int TGroup::AssignSikakuAttributes(TList* targets, const TSikaku* src)
 void TGroup::LoadTextureImages(const AnsiString& folder, TMixStream* images, TStringList* loaded,
                                bool allowLoad)
 {
+    WillChange();
     MarkEdited();
     ForEachInTree(*this, [&](TZukei* f) {
         if (auto* p = dynamic_cast<TPolygon*>(f))
@@ -530,6 +550,7 @@ void TGroup::LoadTextureImages(const AnsiString& folder, TMixStream* images, TSt
 void TGroup::LoadMissingTextureImages(int base, const AnsiString& folder, TMixStream* images,
                                       TStringList* loaded, bool allowLoad)
 {
+    WillChange();
     MarkEdited();
     ForEachInTree(*this, [&](TZukei* f) {
         if (auto* p = dynamic_cast<TPolygon*>(f))
