@@ -28,11 +28,25 @@ std::unordered_map<const TPageData*, std::string>& AuditedTexts()
     return texts;
 }
 
+// The text without its header (which tells the time of writing) and the
+// definitions' use counts, which every drawing counts
+// anew (no content: a snapshot's count follows the drawing of the document
+// that shares its definitions).
 std::string TextOf(const TPageData& document)
 {
-    TRecordWriter text;
-    document.BuildDocumentText(text);
-    return std::string(text.Bytes());
+    TRecordWriter out;
+    document.BuildDocumentText(out);
+    const std::string_view text = out.Bytes();
+    std::string kept;
+    kept.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size() - 1) + 1;
+        const std::string_view line = text.substr(at, end - at);
+        if (line.find(".use=") == std::string_view::npos && line.front() != '#')
+            kept += line;
+        at = end;
+    }
+    return kept;
 }
 
 void AuditTaken(const TPageData& snapshot)
