@@ -1,12 +1,15 @@
 // The attribute toolbar on big drawings.
 // - ApplyPenColor: the page's pen colour given to every figure of a drawing
 //   of 10,000, 100,000 and 1,000,000 figures, all selected (the snapshot,
-//   the change, the redraw); beside it the floor of one undo snapshot plus
-//   one redraw of the same window. Goal: at most 1.2 times the floor.
+//   the change, the redraw), the snapshots piling up at the window's undo
+//   depth as a user's do; beside it the floor of one plain copy of the
+//   document (its copy constructor) plus one whole render of the same
+//   window. Goal: at most 1.5 times the floor.
 // - TextureGlyph: the texture button's glyph of a 4000 x 3000 picture shown
 //   again after undo (the same bytes in a copied document); beside it the
 //   floor of decoding and fitting the picture each time. Goal: under one
 //   frame (16 ms).
+#include "bench_main.h"
 #include "bench_support.h"
 #include "docwin_drawing.h"
 
@@ -51,12 +54,6 @@ TChildForm& SelectedFormWith(int figures)
     return *form;
 }
 
-void ForgetSnapshots(TChildForm& form)
-{
-    form.UndoCursor = 0;
-    form.ClearUndoList();
-}
-
 void BM_ApplyPenColor(benchmark::State& state)
 {
     TChildForm& form = SelectedFormWith(int(state.range(0)));
@@ -64,9 +61,6 @@ void BM_ApplyPenColor(benchmark::State& state)
     for (auto _ : state) {
         form.PageData->Page->penColor = (colour++ % 2) ? 0x0000FF : 0x00FF00;
         form.ApplyPenColor();
-        state.PauseTiming();
-        ForgetSnapshots(form);
-        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -75,10 +69,10 @@ void BM_ApplyPenColorFloor(benchmark::State& state)
 {
     TChildForm& form = SelectedFormWith(int(state.range(0)));
     for (auto _ : state) {
-        form.PushUndo("bench");
+        auto copy = std::make_unique<TPageData>(*form.PageData);
         form.RedrawView(true);
         state.PauseTiming();
-        ForgetSnapshots(form);
+        copy.reset();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -142,9 +136,9 @@ void BM_TextureGlyphFloor(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_ApplyPenColor)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ApplyPenColorFloor)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyPenColor)->Arg(10000)->Arg(100000)->Arg(1000000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyPenColorFloor)->Arg(10000)->Arg(100000)->Arg(1000000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextureGlyph)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextureGlyphFloor)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+KUVO_BENCHMARK_MAIN()

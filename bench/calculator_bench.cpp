@@ -1,3 +1,4 @@
+#include "bench_main.h"
 #include "geometry/calculator.h"
 
 #include <benchmark/benchmark.h>
@@ -25,4 +26,4 @@ static void BM_EvaluateExpressionAnsiString(benchmark::State& state)
 }
 BENCHMARK(BM_EvaluateExpressionAnsiString);
 
-BENCHMARK_MAIN();
+KUVO_BENCHMARK_MAIN()

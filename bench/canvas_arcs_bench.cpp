@@ -4,6 +4,7 @@
 // canvas's step count) with one pen in one drawLines call, aliased, on a
 // picture of the same layout (the segments are made before the clock runs).
 // The ratio of the pair, not its time, is the figure.
+#include "bench_main.h"
 #include "platform/surface.h"
 #include "render/canvas2d.h"
 #include "render/palette.h"
@@ -134,4 +135,4 @@ BENCHMARK(BM_ArcsQPainterFloorRgb32)->Apply(Sizes);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+KUVO_BENCHMARK_MAIN()

@@ -2,6 +2,7 @@
 // millimetres, line types 1 to 9 mixed, each set through the canvas and drawn
 // with MoveTo and LineTo into a full-HD view, as a redraw of a drawing of
 // 100,000 lines does.
+#include "bench_main.h"
 #include "render/canvas2d.h"
 #include "render/palette.h"
 
@@ -136,4 +137,4 @@ BENCHMARK(BM_LinesQPainterFloor)->Apply(Sizes);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+KUVO_BENCHMARK_MAIN()

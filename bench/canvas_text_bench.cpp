@@ -3,6 +3,7 @@
 // the texts of the sample Jw_cad drawings (read through the JWW reader, with
 // their own characters, faces, sizes and angles) beside QPainter drawing the
 // same strings, warm and cold.
+#include "bench_main.h"
 #include "document/pagedata.h"
 #include "figures/group.h"
 #include "figures/layers.h"
@@ -436,6 +437,7 @@ BENCHMARK(BM_SampleTextsQPainterFloorCold)->Apply(ColdSizes);
 
 int main(int argc, char** argv)
 {
+    StartAsTheProgram();
     if (argc >= 5 && std::strcmp(argv[1], "--sample-texts-once") == 0) {
         const int count = std::atoi(argv[3]);
         return std::strcmp(argv[2], "floor") == 0 ? DrawSampleTextsOnce<SampleTextsFloor>(count, argv[4])

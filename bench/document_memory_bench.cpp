@@ -19,6 +19,7 @@
 // bytes read whole into one buffer (BM_ReadFileMemory, 1.0 by its nature).
 // Every allocation is counted, which is why this stands apart from the
 // timed benchmarks.
+#include "bench_main.h"
 #include "bench_support.h"
 #include "figure_documents.h"
 
@@ -191,6 +192,7 @@ BENCHMARK(BM_ReadFileMemory)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisec
 
 int main(int argc, char** argv)
 {
+    StartAsTheProgram();
     if (argc >= 6 && std::strcmp(argv[1], "--measure") == 0)
         return MeasureInThisProcess(argv[2], argv[3], argv[4], argv[5]);
     gSelf = SelfProgram(argv[0]);

@@ -7,6 +7,7 @@
 // - PushUndo: one undo snapshot of the document; beside it the floor of a
 //   plain copy of its figures (a clone of each into a list). Goal: at most
 //   twice the floor.
+#include "bench_main.h"
 #include "tool_clicks.h"
 
 #include "document/pagedata.h"
@@ -93,4 +94,4 @@ BENCHMARK(BM_RedrawFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_PushUndo)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PushUndoFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+KUVO_BENCHMARK_MAIN()

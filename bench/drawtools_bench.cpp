@@ -2,10 +2,10 @@
 // each lines, arcs and texts on an A1 sheet) in a 1920 x 1080 paint box.
 // - LineSecondClick: the line tool's second click, which builds the line,
 //   draws it into the back buffer and refreshes the view, at 10,000, 100,000
-//   and 1,000,000 figures; its undo snapshot, a whole copy of the document,
-//   is set apart (timed alone on the same document in the same iteration and
-//   taken off; processor time of the thread, the medians in the counters).
-//   Floor: the same click on an empty drawing, snapshot apart likewise.
+//   and 1,000,000 figures, whole: its undo snapshot included, at the
+//   window's own undo depth so that snapshots pile up as a user's do (wall
+//   time; the thread's and the process's processor time, medians in the
+//   counters). Floor: the same click on an empty drawing.
 //   Goal: at most 1.2 times the floor at 100,000 figures. ColdFloor: the
 //   floor with the caches walked cold just before the click, as the
 //   snapshot leaves them for the screen refresh that follows it.
@@ -17,6 +17,7 @@
 //   redraw that follow; BaseStep and Placement: the two clicks alone.
 //   Floor: cloning the same figures, moving them and adding them to the
 //   layer directly. Goal: at most twice the floor at 10,000.
+#include "bench_main.h"
 #include "tool_clicks.h"
 
 #include "editor/toolmode.h"
@@ -32,7 +33,7 @@ namespace {
 
 TChildForm& FormWith(int figures)
 {
-    TChildForm& form = KeptFullHdForm(figures, [](TChildForm& f) { f.UndoLevels = 1; });
+    TChildForm& form = KeptFullHdForm(figures, [](TChildForm&) {});
     form.PageData->DeselectAll();
     return form;
 }
@@ -42,7 +43,7 @@ void Hand(TChildForm& form, double x, double y)
     form.HandToolPoint(TToolPoint{XY{x, y}, Qt::LeftButton, {}, std::nullopt});
 }
 
-// The line just built goes again, with its snapshot.
+// The line just built goes again (its snapshot stays with the others).
 void TakeBackLine(TChildForm& form)
 {
     TGLayar* layer = form.PageData->CurrentLayer();
@@ -50,7 +51,6 @@ void TakeBackLine(TChildForm& form)
     delete layer->children.back();
     layer->children.pop_back();
     layer->pendingCount = layer->GetCount();
-    form.ClearUndoList();
 }
 
 void SecondClick(benchmark::State& state, int figures, bool coldCaches)
@@ -64,8 +64,8 @@ void SecondClick(benchmark::State& state, int figures, bool coldCaches)
     TakeBackLine(form);
     const auto x = [](int step) { return 100.0 + step % 300; };
     const auto y = [](int step) { return 100.0 + step % 200; };
-    TimeSnapshotApart(
-        state, form, coldCaches, [&](int step) { Hand(form, x(step), y(step)); },
+    TimeClicks(
+        state, coldCaches, [&](int step) { Hand(form, x(step), y(step)); },
         [&](int step) { Hand(form, x(step) + 25.0, y(step) + 10.0); }, [&] { TakeBackLine(form); });
 }
 
@@ -99,7 +99,6 @@ struct CopyFixture : TSharedDataHost {
         TChildHost roles;
         roles.shared = this;
         form->SetHost(roles);
-        form->UndoLevels = 1;
     }
     TClipboardLists* Clipboard() override { return &clip; }
     const TSelectSetting* SelectFilter() override { return nullptr; }
@@ -116,12 +115,12 @@ struct CopyFixture : TSharedDataHost {
         }
     }
 
-    // The figures added after the first `figures` go again.
+    // The figures added after the first `figures` go again (the snapshots
+    // stay, as a user's do).
     void TakeBackCopies()
     {
         form->PageData->DeselectAll();
         DropFiguresAfter(*form->PageData->CurrentLayer(), figures);
-        form->ClearUndoList();
     }
 };
 
@@ -212,4 +211,4 @@ BENCHMARK(BM_CopyByBaseBaseStep)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(be
 BENCHMARK(BM_CopyByBasePlacement)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyByBaseFloor)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+KUVO_BENCHMARK_MAIN()

@@ -6,11 +6,13 @@
 //   selection reading each figure's kind (group or block insert).
 // - Empty: the same pass with nothing selected, the cost of the rules apart
 //   from the selection.
+#include "bench_main.h"
 #include "bench_support.h"
 
 #include "document/pagedata.h"
 #include "editor/childform.h"
 #include "platform/clock.h"
+#include "platform/scripteddialogs.h"
 #include "shell/documentwindows.h"
 #include "shell/mainform.h"
 
@@ -42,6 +44,9 @@ TWindowWithSelection& WindowWith(int figures)
         w = std::make_unique<TWindowWithSelection>();
         w->main = std::make_unique<TDPMainForm>(w->folder.path().toStdString() + "/kuvo.ini");
         w->windows = std::make_unique<TDocumentWindows>(*w->main);
+        // The new drawing's paper dialog is closed as it opens.
+        ScriptedDialogRunner dialogs;
+        ScopedDialogRunner closed(dialogs);
         w->main->FileNew1Execute();
         w->form = TDocumentWindows::FormOf(*w->main->ActiveDocumentWindow());
         TPageData& doc = *w->form->PageData;
@@ -104,4 +109,4 @@ BENCHMARK(BM_EnablingPass)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmar
 BENCHMARK(BM_EnablingFloor)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EnablingEmpty)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+KUVO_BENCHMARK_MAIN()

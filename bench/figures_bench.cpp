@@ -3,6 +3,7 @@
 // spread over an A1 sheet. Measured: building them, computing their bounds,
 // hit-testing one point against every one of them (as a pick walks a layer
 // that no figure answers), and writing all their native records.
+#include "bench_main.h"
 #include "figures/enko.h"
 #include "figures/moji.h"
 #include "figures/sen.h"
@@ -283,6 +284,7 @@ BENCHMARK(BM_LineFigureBytes)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(
 
 int main(int argc, char** argv)
 {
+    StartAsTheProgram();
     if (argc == 4 && std::string(argv[1]) == "--cold-records")
         return ColdRecords(argv[2], std::atoi(argv[3]));
     gSelf = SelfProgram(argv[0]);

@@ -1,3 +1,4 @@
+#include "bench_main.h"
 #include "platform/surface.h"
 #include "render/tiledfill.h"
 
@@ -76,4 +77,4 @@ BENCHMARK(BM_TiledFillA4Rotated30Translucent)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+KUVO_BENCHMARK_MAIN()

@@ -6,6 +6,7 @@
 // use; for the long number, the file read and its lines found. The
 // 100,000-figure document's own opening is the rate the vertex lists are
 // held to (within twice its time per byte).
+#include "bench_main.h"
 #include "bench/bench_support.h"
 #include "bench/figure_documents.h"
 
@@ -155,4 +156,4 @@ BENCHMARK(BM_PolygonVerticesFloor)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(
 BENCHMARK(BM_LoadLongNumber)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LongNumberFloor)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+KUVO_BENCHMARK_MAIN()

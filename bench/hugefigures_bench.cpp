@@ -5,6 +5,7 @@
 // 2147483648 mm; drawn through the printer canvas onto a 200 dpi page tile
 // and through the metafile canvas into an enhanced metafile. The cost should
 // follow what shows on the page, not the size of the figure.
+#include "bench_main.h"
 #include "bench/bench_support.h"
 #include "bench/output_pages.h"
 
@@ -84,4 +85,4 @@ BENCHMARK(BM_MetafileDashedLine)->DenseRange(0, 3)->Unit(benchmark::kMillisecond
 
 }  // namespace
 
-BENCHMARK_MAIN();
+KUVO_BENCHMARK_MAIN()

@@ -30,6 +30,7 @@
 // built and drawn once as the user sees it, the caches then flushed, one
 // look-up timed at a place of its own. Warm: look-ups repeated in one
 // process at 256 places in turn.
+#include "bench_main.h"
 #include "bench_support.h"
 
 #include "document/pagedata.h"
@@ -650,6 +651,7 @@ KUVO_EDIT_BENCH(Trim, Snap);
 
 int main(int argc, char** argv)
 {
+    StartAsTheProgram();
     // A measuring process never runs the benchmarks itself.
     if (argc >= 2 && std::strcmp(argv[1], "--cold") == 0) {
         if (argc != 8)

@@ -1,6 +1,7 @@
 // Segment crossings over a batch of random segment pairs: the inner step of
 // snapping to intersections and of trimming against many lines.
 
+#include "bench_main.h"
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -70,4 +71,4 @@ BENCHMARK(BM_IntersectSegmentsParam)->Arg(100000);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+KUVO_BENCHMARK_MAIN()

@@ -16,6 +16,7 @@
 // - RubberBandMove: one mouse move of a drawing tool whose band is a single
 //   line: the figures are not drawn again, so the time does not grow with
 //   the drawing; floor: the back buffer copied to the front buffer.
+#include "bench_main.h"
 #include "bench_support.h"
 #include "docwin_drawing.h"
 
@@ -207,4 +208,4 @@ BENCHMARK(BM_DragMoveFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_RubberBandMove)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RubberBandMoveFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+KUVO_BENCHMARK_MAIN()

@@ -8,13 +8,14 @@
 // - Text100: the text tool's click with a dialog answering 100 lines (100
 //   texts, grouped);
 // - Dimension: the dimension tool's two clicks.
-// Each iteration's undo snapshot, a whole copy of the document, is set
-// apart (timed alone on the same document in the same iteration and taken
-// off; processor time of the thread). Floor: the same on an empty drawing
-// in the same run (Arg 0); ColdFloor: that floor with the caches walked
-// cold just before the input, as the snapshot of a big drawing leaves them
-// for the view refresh that follows it. Goal: at most 1.2 times the floor
-// at 100,000 figures.
+// Each iteration is the input whole, its undo snapshot included, at the
+// window's own undo depth, so that snapshots pile up as a user's do (wall
+// time; the thread's and the process's processor time in the counters).
+// Floor: the same on an empty drawing in the same run (Arg 0); ColdFloor:
+// that floor with the caches walked cold just before the input, as the
+// snapshot of a big drawing leaves them for the view refresh that follows
+// it. Goal: at most 1.2 times the floor at 100,000 figures.
+#include "bench_main.h"
 #include "tool_clicks.h"
 
 #include "editor/toolmode.h"
@@ -33,6 +34,8 @@ namespace {
 struct TextAnswer : TDialogHost {
     bool EditSheetSize(TSheetSizeValues&) override { return false; }
     bool EditGrid(TGridValues&) override { return false; }
+    bool EditLayerList(TLayerListValues&) override { return false; }
+    bool EditLayerProperties(TLayerPropertyValues&) override { return false; }
     bool InputText(const AnsiString*, std::vector<AnsiString>& lines) override
     {
         lines.assign(100, "the quick brown fox");
@@ -44,7 +47,6 @@ TChildForm& FormWith(int figures)
 {
     static TextAnswer answer;
     TChildForm& form = KeptFullHdForm(figures, [](TChildForm& f) {
-        f.UndoLevels = 1;
         TChildHost roles;
         roles.dialogs = &answer;
         f.SetHost(roles);
@@ -58,14 +60,13 @@ void Hand(TChildForm& form, double x, double y)
     form.HandToolPoint(TToolPoint{XY{x, y}, Qt::LeftButton, {}, std::nullopt});
 }
 
-// What the tool built goes again, with its snapshot.
+// What the tool built goes again (its snapshot stays with the others).
 void TakeBack(TChildForm& form, int count)
 {
     TGLayar* layer = form.PageData->CurrentLayer();
     form.PageData->DeselectAll();
     DropFiguresAfter(*layer, count);
     layer->ChildrenChanged();
-    form.ClearUndoList();
 }
 
 // The tool's input at an offset that moves with each step.
@@ -110,8 +111,8 @@ void Run(benchmark::State& state, int figures, const TToolRun& run, bool coldCac
     // memory from the system, which later ones find again.
     run(form, 50.0, 50.0);
     TakeBack(form, count);
-    TimeSnapshotApart(
-        state, form, coldCaches, [](int) {}, [&](int step) { run(form, 100.0 + step % 300, 100.0 + step % 200); },
+    TimeClicks(
+        state, coldCaches, [](int) {}, [&](int step) { run(form, 100.0 + step % 300, 100.0 + step % 200); },
         [&] { TakeBack(form, count); });
 }
 
@@ -138,4 +139,4 @@ BENCHMARK(BM_DoubleLine49ColdFloor)->UseManualTime()->Unit(benchmark::kMilliseco
 BENCHMARK(BM_Text100ColdFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DimensionColdFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+KUVO_BENCHMARK_MAIN()

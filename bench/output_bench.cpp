@@ -3,6 +3,7 @@
 // drawn with DrawLine through the printer canvas onto a 200 dpi tile (a
 // mapped tile surface, as printing maps it) and through the metafile canvas
 // into an enhanced metafile (recorded and finished).
+#include "bench_main.h"
 #include "bench/bench_support.h"
 #include "bench/output_pages.h"
 
@@ -92,4 +93,4 @@ BENCHMARK(BM_MetafileLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+KUVO_BENCHMARK_MAIN()

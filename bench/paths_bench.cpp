@@ -6,6 +6,7 @@
 // polygon's edges), filling on the screen canvas (the path's brush fill,
 // beside filling the polygon) and hit-testing a point inside each figure
 // (the path's area test, beside the even-odd test of the polygon).
+#include "bench_main.h"
 #include "bench/bench_support.h"
 #include "figures/dpath.h"
 #include "geometry/bezier.h"
@@ -199,4 +200,4 @@ BENCHMARK(BM_HitTestPolygonsFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMill
 
 }  // namespace
 
-BENCHMARK_MAIN();
+KUVO_BENCHMARK_MAIN()

@@ -1,3 +1,4 @@
+#include "bench_main.h"
 #include "platform/jpegimage.h"
 #include "platform/pngimage.h"
 #include "platform/surface.h"
@@ -104,4 +105,4 @@ BENCHMARK(BM_DecodeJpegIntoSurface)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+KUVO_BENCHMARK_MAIN()

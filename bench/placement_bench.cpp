@@ -9,6 +9,7 @@
 // - PlacementMove: one mouse move of a figure placement (mode 167) with the
 //   figures waiting; floor: the back buffer copied to the front buffer and
 //   the same figures drawn once on the canvas.
+#include "bench_main.h"
 #include "bench_support.h"
 #include "docwin_drawing.h"
 
@@ -122,4 +123,4 @@ BENCHMARK(BM_MoveByBaseMoveFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMilli
 BENCHMARK(BM_PlacementMove)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlacementMoveFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+KUVO_BENCHMARK_MAIN()

@@ -1,5 +1,6 @@
 // Point-in-polygon tests and polygon union on large outlines.
 
+#include "bench_main.h"
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -94,4 +95,4 @@ BENCHMARK(BM_IntersectPolygons1k);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+KUVO_BENCHMARK_MAIN()

@@ -5,11 +5,11 @@
 // look.
 // - BuildingClick/<tool>/<figures>: the tool's last click, which builds its
 //   figures, draws them into the back buffer and refreshes the view, at
-//   10,000, 100,000 and 1,000,000 figures; its undo snapshot, a whole copy
-//   of the document, is set apart (timed alone on the same document in the
-//   same iteration and taken off; processor time of the thread, medians in
-//   the counters). Floor: the same click on an empty drawing, snapshot
-//   apart likewise (figures 0). Goal: at most 1.2 times the floor at
+//   10,000, 100,000 and 1,000,000 figures, whole: its undo snapshot
+//   included, at the window's own undo depth so that snapshots pile up as
+//   a user's do (wall time; the thread's and the process's processor time,
+//   medians in the counters). Floor: the same click on an empty drawing
+//   (figures 0). Goal: at most 1.2 times the floor at
 //   100,000 figures. ColdFloor: the floor with the caches walked cold
 //   just before the click, as the snapshot inside the click leaves them
 //   for the drawing and the screen refresh that follow it.
@@ -19,6 +19,8 @@
 //   under one frame, 16 ms, at every size. The first look-up after the
 //   layer changed files the layer's figures in its index again (about
 //   0.1 s at 1,000,000 figures); it is taken once before the run.
+#include "bench_optionbar.h"
+#include "bench_main.h"
 #include "tool_clicks.h"
 
 #include "editor/optionvalues.h"
@@ -35,8 +37,7 @@ namespace {
 
 // The strip's values: a radius for the circle at a point, and a size for
 // the rectangle at a point.
-struct BenchHost : TOptionBarHost {
-    TOptionValues values;
+struct BenchHost : TBenchOptionBar {
     BenchHost()
     {
         values.arcRadius = 8.0;
@@ -44,22 +45,6 @@ struct BenchHost : TOptionBarHost {
         values.boxHeight = 10.0;
         values.boxEdgeR = 2.0;
     }
-    const TOptionValues& OptionValues() override { return values; }
-    void ResetBasePoint(bool) override {}
-    void SetBasePoint(double x, double y) override
-    {
-        values.baseX = x;
-        values.baseY = y;
-    }
-    void ShowPickedFigure(TZukei*) override {}
-    // The tools timed here read no text strip and turn no texture on.
-    void SetTextureOn(bool on) override { values.textureOn = on; }
-    TTextStripValues TextStripValues(bool) override { return TTextStripValues{}; }
-    void ShowTextSize(double, double) override {}
-    void SetTextStripValues(double, double, double, const AnsiString&) override {}
-    void SetTextAngleAndPitch(double, double) override {}
-    void SetTextEditStripValues(double, double, double, const AnsiString&) override {}
-    void SetStripValue(TOptionStrip, TStripValue, double) override {}
 };
 
 BenchHost& Host()
@@ -79,7 +64,6 @@ TChildForm& FormWith(int figures)
         TChildHost roles;
         roles.optionBar = &Host();
         f.SetHost(roles);
-        f.UndoLevels = 1;
         f.PageData->AddLine(400.0, 300.0, 440.0, 300.0, 0, 1);
         f.PageData->AddArc(420.0, 350.0, 10.0, 0.0, 2.0 * 3.141592653589793, 1.0, 0.0, 1, 0, 1);
         f.RedrawView(true);
@@ -93,13 +77,13 @@ void Hand(TChildForm& form, XY p, Qt::MouseButton button = Qt::LeftButton)
     form.HandToolPoint(TToolPoint{p, button, {}, std::nullopt});
 }
 
-// The figures built after the first `count` go again, with the snapshot.
+// The figures built after the first `count` go again (the snapshot stays
+// with the others).
 void TakeBack(TChildForm& form, int count)
 {
     form.PageData->DeselectAll();
     DropFiguresAfter(*form.PageData->CurrentLayer(), count);
     form.PageData->FiguresEdited();
-    form.ClearUndoList();
 }
 
 // A tool: its first mode, the clicks before the building one and the
@@ -147,7 +131,7 @@ void BuildingClick(benchmark::State& state, const Tool& tool, int figures, bool 
     before(0);
     last(0);
     TakeBack(form, count);
-    TimeSnapshotApart(state, form, coldCaches, before, last, [&] { TakeBack(form, count); });
+    TimeClicks(state, coldCaches, before, last, [&] { TakeBack(form, count); });
 }
 
 // The first click of a trim or the offset, which picks; the tool is put
@@ -209,11 +193,4 @@ void RegisterAll()
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    RegisterAll();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunRegisteredBenchmarks(argc, argv, RegisterAll); }

@@ -13,6 +13,7 @@
 // display of that size, e.g.
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/startup_bench
 // (without a display Qt's offscreen screen is used).
+#include "bench_main.h"
 #include "bench_support.h"
 #include "figure_documents.h"
 
@@ -249,8 +250,10 @@ BENCHMARK(BM_StartToPictureBesideFloor)
 int main(int argc, char** argv)
 {
     gSelf = argv[0];
+    // The bare window stands for a plain Qt program, not for this one.
     if (argc > 1 && std::string(argv[1]) == "--bare-window")
         return BareWindow(argc, argv);
+    StartAsTheProgram();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

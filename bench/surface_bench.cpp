@@ -1,5 +1,6 @@
 // Redraw speed of the drawing surface on its two pixel layouts at a full-HD
 // view: 24-bit B, G, R rows (what the raster code addresses) and 32-bit pixels.
+#include "bench_main.h"
 #include "platform/surface.h"
 #include <QGuiApplication>
 #include <QPainter>
@@ -271,4 +272,4 @@ BENCHMARK(BM_ClearView)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+KUVO_BENCHMARK_MAIN()

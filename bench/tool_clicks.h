@@ -1,7 +1,7 @@
 #pragma once
 // What the benchmarks of the drawing tools share: a window of the shared
 // benchmark drawing kept per size, the thread's processor time, and the
-// timing of a tool's input with its undo snapshot set apart.
+// timing of a tool's input whole, its undo snapshot included.
 
 #include "bench_support.h"
 #include "docwin_drawing.h"
@@ -73,36 +73,35 @@ inline void EvictCaches()
 }
 
 // Each iteration (step 1, 2, ...): before(step) untimed, the caches walked
-// cold when asked, timed(step) timed, takeBack() untimed; then the undo
-// snapshot that the timed input took is timed alone on the same document,
-// just after one was freed as before the input, and taken off the
-// iteration's time. The medians of the times apart and of the snapshots go
-// into the counters; the tool mode is the shape selection afterwards.
+// cold when asked, timed(step) timed whole (the click with its undo
+// snapshot, the change and the redraw, as the user meets it; wall time as
+// the iteration's), takeBack() untimed. The snapshots are the window's: at
+// its undo depth they pile up and the oldest go, as a user's do. The
+// medians of the wall time, of this thread's processor time and of the
+// process's (all threads: the drawing's bands) go into the counters; the
+// tool mode is the shape selection afterwards.
 template <class Before, class Timed, class TakeBack>
-inline void TimeSnapshotApart(benchmark::State& state, TChildForm& form, bool coldCaches, Before&& before,
-                              Timed&& timed, TakeBack&& takeBack)
+inline void TimeClicks(benchmark::State& state, bool coldCaches, Before&& before, Timed&& timed,
+                       TakeBack&& takeBack)
 {
     int step = 0;
-    std::vector<double> apart, snapshots;
+    std::vector<double> walls, threads, processes;
     for (auto _ : state) {
         ++step;
         before(step);
         if (coldCaches)
             EvictCaches();
         const double c0 = ThreadSeconds();
-        timed(step);
+        const WorkTimes t = TimeWork([&] { timed(step); });
         const double c1 = ThreadSeconds();
         takeBack();
-        const double s0 = ThreadSeconds();
-        form.PushUndo("");
-        const double s1 = ThreadSeconds();
-        form.ClearUndoList();
-        const double all = c1 - c0, snapshot = s1 - s0;
-        apart.push_back(all - snapshot);
-        snapshots.push_back(snapshot);
-        state.SetIterationTime(std::max(0.0, all - snapshot));
+        walls.push_back(t.wall);
+        threads.push_back(c1 - c0);
+        processes.push_back(t.cpu);
+        state.SetIterationTime(t.wall);
     }
-    state.counters["apart_median_ms"] = 1000.0 * Median(apart);
-    state.counters["snapshot_median_ms"] = 1000.0 * Median(snapshots);
+    state.counters["wall_median_ms"] = 1000.0 * Median(walls);
+    state.counters["thread_cpu_median_ms"] = 1000.0 * Median(threads);
+    state.counters["process_cpu_median_ms"] = 1000.0 * Median(processes);
     ToolMode = tmSelectShapes;
 }

@@ -8,6 +8,7 @@
 // - a pick at a point and a right-click snap, each walking the whole page
 //   (the point is away from every figure), against one frame (16 ms);
 // - a rectangle selection that takes about 10,000 figures.
+#include "bench_main.h"
 #include "figures/block.h"
 #include "figures/enko.h"
 #include "figures/layers.h"
@@ -269,4 +270,4 @@ BENCHMARK(BM_FlatListSelectInRect)->Apply(Sizes);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+KUVO_BENCHMARK_MAIN()

@@ -276,6 +276,8 @@ const TStripSlot kStripSlots[] = {
     {TOptionStrip::Dimension, TStripValue::Width, BoxOf<&TOptionFrame::SunpouWEdit>, &TOptionFrame::SetSunpouWidth},
     {TOptionStrip::Dimension, TStripValue::Height, BoxOf<&TOptionFrame::SunpouHEdit>, &TOptionFrame::SetSunpouHeight},
     {TOptionStrip::Dimension, TStripValue::Spacing, BoxOf<&TOptionFrame::SunpouDEdit>, &TOptionFrame::SetSunpouSpacing},
+    {TOptionStrip::Print, TStripValue::OriginX, BoxOf<&TOptionFrame::Memo_Print_Ox>, &TOptionFrame::SetPrintOriginX},
+    {TOptionStrip::Print, TStripValue::OriginY, BoxOf<&TOptionFrame::Memo_Print_Oy>, &TOptionFrame::SetPrintOriginY},
 };
 
 const TStripSlot* StripSlot(TOptionStrip strip, TStripValue value)
@@ -343,6 +345,32 @@ void TOptionFrame::ShowStrip(QFrame* strip, TPanels panels)
     }
     strip->setVisible(true);
     current_ = strip;
+}
+
+QFrame* TOptionFrame::TopStrip() const
+{
+    for (int i = 0; i < layout_->count(); ++i)
+        if (auto* strip = qobject_cast<QFrame*>(layout_->itemAt(i)->widget()))
+            return strip;
+    return nullptr;
+}
+
+TOptionStrip TOptionFrame::StripName(const QFrame* strip) const
+{
+    const std::pair<QFrame*, TOptionStrip> names[] = {
+        {EditPanel, TOptionStrip::Edit},         {ZukeiPanel, TOptionStrip::Figure},
+        {GraphEditPanel, TOptionStrip::GraphEdit}, {LinePanel1, TOptionStrip::Line},
+        {LinePanel2, TOptionStrip::Offset},      {LinePanel3, TOptionStrip::CentreLine},
+        {TrimPanel, TOptionStrip::Trim},         {LineEditPanel, TOptionStrip::LineEdit},
+        {CirclePanel, TOptionStrip::Circle},     {TextPanel, TOptionStrip::Text},
+        {SunpouPanel, TOptionStrip::Dimension},  {PolygonPanel, TOptionStrip::Polygon},
+        {PolygonLinePanel, TOptionStrip::PolygonLine}, {PolyOffsetPanel, TOptionStrip::PolyOffset},
+        {BoxPanel, TOptionStrip::Box},           {PrintPanel, TOptionStrip::Print},
+    };
+    for (const auto& [frame, name] : names)
+        if (frame == strip)
+            return name;
+    return TOptionStrip::Unchanged;
 }
 
 void TOptionFrame::MoveStripToTop(QFrame* strip)
@@ -431,6 +459,11 @@ void TOptionFrame::SetBoxValue(TListEdit_F* box, double value, bool threeDecimal
         text = FloatToStr(value);
     }
     box->setText(Cp932ToQString(text));
+    // A value written from elsewhere (a measurement, a picked figure) may be
+    // wider than the box; a box nobody is typing in shows its start, where
+    // the digits that matter are, not the scrolled-in tail.
+    if (!box->hasFocus())
+        box->setCursorPosition(0);
 }
 
 void TOptionFrame::DropDown(TListEdit_F* box)

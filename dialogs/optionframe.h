@@ -168,6 +168,12 @@ public:
     // Moves the strip to the top as it stands, the other strips left as
     // they are (a figure picked in a select mode brings its strip so).
     void MoveStripToTop(QFrame* strip);
+    // The strip that stands first on the bar, shown or not (the one
+    // brought up last; the coordinate strip as designed, hidden, until one
+    // was), and a strip's name as the tools name it (Unchanged: none; the
+    // text-edit strip has none of its own).
+    QFrame* TopStrip() const;
+    TOptionStrip StripName(const QFrame* strip) const;
     // The strip last brought up; the coordinate strip until one was.
     QFrame* CurrentStrip() const { return current_; }
     bool IsCurrent(const QFrame* strip) const { return current_ == strip; }
@@ -519,6 +525,8 @@ public:
     void SetSunpouAngle1(double value);
     void SetSunpouAngle2(double value);
     bool GetSunpouAngleSnap() const { return values_.sunpouAngleSnap; }
+    // The marks of new dimensions' ends, the button's glyph repainted.
+    void SetSunpouLineEnds(const LineEndStyle& start, const LineEndStyle& end);
     // The end-point button: the picker on both marks, the glyph repainted
     // after OK.
     void EditTanten();

@@ -601,6 +601,13 @@ void TOptionFrame::SetSunpouAngle2(double value)
     WriteNumber(SunpouAngle2Edit, value);
 }
 
+void TOptionFrame::SetSunpouLineEnds(const LineEndStyle& start, const LineEndStyle& end)
+{
+    values_.sunpouStartEnd = start;
+    values_.sunpouEndEnd = end;
+    TantenSpeedButton->setIcon(PaintTantenGlyph(TantenSpeedButton->iconSize(), start, end));
+}
+
 void TOptionFrame::EditTanten()
 {
     LineEndStyle start = values_.sunpouStartEnd, end = values_.sunpouEndEnd;

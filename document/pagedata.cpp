@@ -635,6 +635,110 @@ void TPageData::DrawPage(TDCanvas2d* canvas, bool trueWidth)
     canvas->DrawRulers();
 }
 
+bool TPageData::DrawnArea(const TList& figures, const TDCanvas2d& canvas, bool trueWidth, TPictureArea& area)
+{
+    const int w = canvas.Bitmap ? canvas.Bitmap->Width() : 0;
+    const int h = canvas.Bitmap ? canvas.Bitmap->Height() : 0;
+    for (const TZukei* f : figures) {
+        ScreenBox box;
+        if (f == nullptr || !FigureScreenBox(*f, canvas, trueWidth, box))
+            return false;
+        // Off the picture altogether it reaches nothing.
+        if (box.right < 0.0 || box.bottom < 0.0 || box.left >= double(w) || box.top >= double(h))
+            continue;
+        TPictureArea one;
+        one.left = int(std::max(0.0, std::floor(box.left)));
+        one.top = int(std::max(0.0, std::floor(box.top)));
+        one.right = int(std::min(double(w), std::ceil(box.right) + 1.0));
+        one.bottom = int(std::min(double(h), std::ceil(box.bottom) + 1.0));
+        area.Take(one);
+    }
+    return true;
+}
+
+namespace {
+
+// The most figures of a reach not known that the drawing of an area draws
+// whole (cut to it) wherever they lie, and the most children of a layer
+// without an index that it walks.
+constexpr std::size_t kAreaUnmeasured = 4096;
+constexpr std::size_t kAreaWalked = 4096;
+
+}  // namespace
+
+bool TPageData::DrawPageArea(TDCanvas2d* canvas, bool trueWidth, const TPictureArea& wanted)
+{
+    if (canvas == nullptr || !canvas->Bitmap || canvas->PictureDue() || canvas->PreviewMode ||
+        canvas->ColorCodedLines || canvas->Bitmap->IsPathOpen())
+        return false;
+    if (Reference != nullptr && !Reference->children.empty())
+        return false;
+    TPictureArea area = wanted;
+    area.left = std::max(area.left, 0);
+    area.top = std::max(area.top, 0);
+    area.right = std::min(area.right, canvas->Bitmap->Width());
+    area.bottom = std::min(area.bottom, canvas->Bitmap->Height());
+    if (area.Empty())
+        return true;
+    // The world the area shows, a pixel wider on every side.
+    double x1 = area.left - 1.0, y1 = area.bottom + 1.0, x2 = area.right + 1.0, y2 = area.top - 1.0;
+    canvas->ScreenToWorld(x1, y1);
+    canvas->ScreenToWorld(x2, y2);
+    struct Listed {
+        TGLayar* layer;
+        std::vector<std::uint32_t> positions;
+    };
+    std::vector<Listed> lists;
+    bool may = true;
+    ForEachLayer([&](TGLayar* layer, int) {
+        if (!may || layer->show == 0)
+            return;
+        if (typeid(*layer) != typeid(TGLayar) || layer->selected != 0) {
+            may = false;
+            return;
+        }
+        Listed listed{layer, {}};
+        if (!layer->ChildrenDrawnNear(x1, y1, x2, y2, canvas->ScaleY, trueWidth, kAreaUnmeasured, listed.positions,
+                                      Reference.get())) {
+            if (layer->children.size() > kAreaWalked) {
+                may = false;
+                return;
+            }
+            listed.positions.resize(layer->children.size());
+            for (std::size_t i = 0; i < layer->children.size(); ++i)
+                listed.positions[i] = std::uint32_t(i);
+        }
+        // Those whose reach is known and misses the area need not be drawn.
+        std::erase_if(listed.positions, [&](std::uint32_t i) {
+            ScreenBox box;
+            return FigureScreenBox(*layer->children[i], *canvas, trueWidth, box) &&
+                   (box.right < double(area.left) || box.left >= double(area.right) ||
+                    box.bottom < double(area.top) || box.top >= double(area.bottom));
+        });
+        lists.push_back(std::move(listed));
+    });
+    if (!may)
+        return false;
+    TDCanvas2d* twin = canvas->BandTwin(0, area.top, area.bottom);
+    if (twin == nullptr)
+        return false;
+    twin->RestartBand(*canvas, area.left, area.top, area.right, area.bottom);
+    twin->Clear();
+    for (const Listed& listed : lists) {
+        twin->LayerScale = listed.layer->scale;
+        if (!listed.layer->PrepareToDraw(twin))
+            continue;
+        for (const std::uint32_t i : listed.positions)
+            listed.layer->children[i]->Draw(twin, Reference.get(), trueWidth);
+    }
+    twin->DrawGrid();
+    twin->DrawPaperOutline();
+    const auto& r = twin->PageFrameRect;
+    twin->DrawPageFrame(r.x, r.y, r.x + r.width, r.y + r.height);
+    twin->DrawRulers();
+    return true;
+}
+
 void TPageData::PrepareIndexes()
 {
     ForEachLayer([this](TGLayar* layer, int) {

@@ -12,6 +12,7 @@
 // never changed in place, the document puts its own copy in its place
 // first (Own), so that the snapshot keeps it as it was.
 
+#include "figures/bandeddraw.h"
 #include "figures/group.h"
 #include "figures/layers.h"
 #include "platform/ansistring.h"
@@ -37,6 +38,9 @@ class TBlock;
 struct TClipboardLists {
     TList Figures;
     TList Blocks;
+    // The edit base point of the window cut or copied from (world mm), from
+    // which a paste moves the figures to the base point of its own window.
+    double BasePoint[2] = {0.0, 0.0};
 
     TClipboardLists() = default;
     TClipboardLists(const TClipboardLists&) = delete;
@@ -162,6 +166,11 @@ public:
     // nothing unless both are layer slots below the count. The caller then
     // rebuilds the table.
     void MoveLayer(int a, int b);
+    // Deletes the page's child at index when it is a layer, with all its
+    // figures: the selection emptied and FiguresFreed told first, the write
+    // layer then the previous index (or 0) and the slots refilled. False,
+    // nothing changed, for an index that names no layer.
+    bool DeleteLayer(int index);
     // Every figure of layer i gets Jw_cad layer number i and layer-group
     // number i mod 16 (before a Jw_cad export).
     void StampLayerNumbers();
@@ -176,6 +185,20 @@ public:
     void DrawLayers(TDCanvas2d* canvas, bool trueWidth);
     // The layers, then grid, paper outline, page frame and rulers over them.
     void DrawPage(TDCanvas2d* canvas, bool trueWidth);
+    // Draws anew only the part of the canvas's picture within area, to the
+    // pixel as DrawPage would draw the whole picture there: the area
+    // cleared, the figures whose drawing may reach it (found through the
+    // layers' indexes) in their order, then grid, paper outline, page frame
+    // and rulers, all cut to the area. False, nothing drawn, where this
+    // cannot be promised: no picture, a preview or colour-coded lines, a
+    // block library holding definitions (the whole drawing counts their
+    // uses), a layer selected or of another kind, or a large layer without
+    // an index or with many figures whose reach is not known.
+    bool DrawPageArea(TDCanvas2d* canvas, bool trueWidth, const TPictureArea& area);
+    // The part of the canvas's picture that the drawing of the figures may
+    // reach (with their pens, end marks and glyphs) into area, grown; false
+    // when a figure's reach is not known (see FigureScreenBox).
+    static bool DrawnArea(const TList& figures, const TDCanvas2d& canvas, bool trueWidth, TPictureArea& area);
     // Works out where the figures of the shown, searchable layers lie (each
     // layer's index), which picking and snapping ask for; done once the
     // picture is on the screen rather than before it, or else at the first
@@ -243,8 +266,11 @@ public:
     void CutSelection(TList* sel, TList* clipFigures, TGroup* blockDefs, TList* clipBlocks);
     void CutSelectionInTree(TList* sel, TList* clipFigures, TGroup* blockDefs, TList* clipBlocks);
     void CopySelection(TList* sel, TList* clipFigures, TGroup* blockDefs, TList* clipBlocks);
-    // False (nothing pasted) when the clipboard came from another document
-    // and its picture file cannot be read.
+    // When the clipboard came from another document its pictures come over
+    // through the clipboard's picture file; a file that is gone, broken or
+    // not the one the last cut or copy wrote brings none, and the figures
+    // are pasted without their pictures. False (nothing pasted) without a
+    // write layer.
     bool PasteClipboard(TList* clipFigures, TList* sel, TGroup* blockDefs, TList* clipBlocks);
     // The selected figures (clones, in selection order) become one new group
     // named `name` at the top of the current layer; it is the new selection.

@@ -13,6 +13,9 @@
 #include "platform/prompter.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 #include <unordered_set>
 
 namespace {
@@ -71,6 +74,98 @@ void AddWithInside(const TZukei* figure, TFigureSet& out)
             AddWithInside(child, out);
 }
 
+// The listed figures and everything inside them: the set itself when no
+// listed figure holds others (a container is of the group kind), so that
+// a big selection's set is not copied; else gathered into scratch.
+const TFigureSet& FreedWith(const TFigureSet& listed, TFigureSet& scratch)
+{
+    const auto holdsOthers = [](const TZukei* f) {
+        return f->kind == ZukeiKind::Group && dynamic_cast<const TGroup*>(f) != nullptr;
+    };
+    if (std::none_of(listed.begin(), listed.end(), holdsOthers))
+        return listed;
+    for (const TZukei* f : listed)
+        AddWithInside(f, scratch);
+    return scratch;
+}
+
+// Before the figures of sel (gathered in listed) are freed: when sel is
+// another list than the selection, they and everything inside them leave
+// the selection, so that it never holds a freed figure; and the document's
+// listener is told of them. The figures freed are gathered once for both.
+void LetGoOf(TPageData& doc, const TList* sel, const TFigureSet& listed)
+{
+    const bool forget = sel != nullptr && sel != &doc.Selection && !doc.Selection.empty();
+    if (listed.empty() || (!forget && !doc.FiguresFreed))
+        return;
+    TFigureSet scratch;
+    const TFigureSet& freed = FreedWith(listed, scratch);
+    if (forget)
+        std::erase_if(doc.Selection, [&](const TZukei* f) { return freed.count(f) != 0; });
+    if (doc.FiguresFreed)
+        doc.FiguresFreed(&freed);
+}
+
+// The figures of sel, gathered in listed, deleted from every layer, in the
+// layers' lists alone or wherever they lie in the tree.
+void DeleteListedInLayers(TPageData& doc, TList* sel, const TFigureSet& listed, bool inTree)
+{
+    // Figures inside groups leave their groups' lists.
+    if (inTree)
+        doc.OwnContainersOf(*sel);
+    LetGoOf(doc, sel, listed);
+    doc.ForEachLayer([&](TGLayar* layer, int) {
+        if (inTree)
+            layer->DeleteListedInTree(listed, doc.Reference.get());
+        else
+            layer->DeleteListed(listed, doc.Reference.get());
+    });
+    sel->clear();
+}
+
+// What the clipboard's picture file was when this program last wrote it:
+// a paste into another drawing reads only that file, not one put in its
+// place meanwhile, whose pictures would stand under the figures' numbers.
+struct TClipboardFileStamp {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type time{};
+    bool operator==(const TClipboardFileStamp&) const = default;
+};
+
+std::optional<TClipboardFileStamp>& WrittenClipboardFile()
+{
+    static std::optional<TClipboardFileStamp> stamp;
+    return stamp;
+}
+
+std::optional<TClipboardFileStamp> ClipboardFileStamp(const AnsiString& path)
+{
+    std::error_code error;
+    const std::filesystem::path file(FileSystemPath(path));
+    TClipboardFileStamp stamp;
+    stamp.size = std::filesystem::file_size(file, error);
+    if (error)
+        return std::nullopt;
+    stamp.time = std::filesystem::last_write_time(file, error);
+    if (error)
+        return std::nullopt;
+    return stamp;
+}
+
+// The pictures of the clipboard's picture file, or none when it is not the
+// file the last cut or copy wrote, or cannot be read whole.
+std::unique_ptr<TMixStream> ReadClipboardPictures(const AnsiString& path)
+{
+    auto source = std::make_unique<TMixStream>();
+    const std::optional<TClipboardFileStamp> before = ClipboardFileStamp(path);
+    if (!before || WrittenClipboardFile() != before)
+        return source;
+    TStringList text;
+    if (!LoadContainerFile(*source, path, text) || ClipboardFileStamp(path) != before)
+        return std::make_unique<TMixStream>();
+    return source;
+}
+
 }  // namespace
 
 void TPageData::ForgetListed(const TList* sel)
@@ -89,16 +184,27 @@ void TPageData::TellFreed(const TFigureSet& listed)
 {
     if (!FiguresFreed || listed.empty())
         return;
-    TFigureSet freed;
-    for (const TZukei* f : listed)
-        AddWithInside(f, freed);
-    FiguresFreed(&freed);
+    TFigureSet scratch;
+    FiguresFreed(&FreedWith(listed, scratch));
 }
 
 void TPageData::TellFreed(const TList* sel)
 {
     if (FiguresFreed && sel != nullptr)
         TellFreed(SetOf(sel));
+}
+
+// ----------------------------------------------------------------- layers
+
+bool TPageData::DeleteLayer(int index)
+{
+    if (index < 0 || index >= Page->GetCount() || dynamic_cast<TGLayar*>(Page->GetChild(index)) == nullptr)
+        return false;
+    DeselectAll();
+    TellFreed(TFigureSet{Page->GetChild(index)});
+    Page->DeleteLayer(index);
+    RebuildLayerTable();
+    return true;
 }
 
 // -------------------------------------------------------------- clipboard
@@ -110,16 +216,18 @@ void TPageData::WriteClipboardImageFile()
     text.Add("\n");
     // Read back only by a paste into another drawing while the program
     // runs: no wait for the disk.
-    SaveContainerFile(*Images, ClipboardImageFile(), text, TSaveDurability::Scratch);
+    const AnsiString path = ClipboardImageFile();
+    WrittenClipboardFile() = SaveContainerFile(*Images, path, text, TSaveDurability::Scratch)
+                                 ? ClipboardFileStamp(path)
+                                 : std::nullopt;
     ClipboardSource = 1;
 }
 
 void TPageData::CutSelection(TList* sel, TList* clipFigures, TGroup* blockDefs, TList*)
 {
-    ForgetListed(sel);
-    TellFreed(sel);
-    DeleteAll(clipFigures);
     const TFigureSet listed = SetOf(sel);
+    LetGoOf(*this, sel, listed);
+    DeleteAll(clipFigures);
     ForEachLayer([&](TGLayar* layer, int) {
         for (const TZukei* child : layer->children)
             if (listed.count(child) != 0 && clipFigures != nullptr)
@@ -144,8 +252,13 @@ void TPageData::CutSelectionInTree(TList* sel, TList* clipFigures, TGroup* block
 {
     DeleteAll(clipFigures);
     DeleteAll(clipBlocks);
-    CloneListedInTree(sel, clipFigures, blockDefs);
-    DeleteInLayers(sel, true);
+    if (sel != nullptr) {
+        // One set of the selection for the copies and the delete.
+        const TFigureSet listed = SetOf(sel);
+        if (clipFigures != nullptr)
+            ForEachLayer([&](TGLayar* layer, int) { layer->CopyListedInTree(listed, clipFigures); });
+        DeleteListedInLayers(*this, sel, listed, true);
+    }
     WriteClipboardImageFile();
 }
 
@@ -165,15 +278,10 @@ bool TPageData::PasteClipboard(TList* clipFigures, TList* sel, TGroup* blockDefs
     if (ClipboardSource == 0) {
         // The figures' picture indexes are those of the document copied
         // from: its pictures come over through the clipboard's picture file.
-        TMixStream source;
-        TStringList text;
-        if (!LoadContainerFile(source, ClipboardImageFile(), text)) {
-            ShowMessage(Sjis(u8"クリップボードの画像ファイルを読み込めません。"));
-            return false;
-        }
+        const std::unique_ptr<TMixStream> source = ReadClipboardPictures(ClipboardImageFile());
         TStringList names;
         for (TZukei* f : *clipFigures) {
-            f->PasteImages(&source, Images.get(), &names);
+            f->PasteImages(source.get(), Images.get(), &names);
             f->PasteBlocks(blockDefs, clipBlocks);
         }
         RebuildThumbnails();
@@ -211,9 +319,8 @@ TGroup* TPageData::GroupSelection(TList* sel, const AnsiString& name, TGroup* bl
     }
     group->UpdateBounds(blockDefs);
     layer->AddChild(group);
-    ForgetListed(sel);
-    TellFreed(sel);
     const TFigureSet listed = SetOf(sel);
+    LetGoOf(*this, sel, listed);
     ForEachLayer([&](TGLayar* l, int) { l->DeleteListed(listed, blockDefs); });
     sel->clear();
     group->SetSelected(true);
@@ -239,19 +346,26 @@ void TPageData::Ungroup(TList* sel, TGroup* blockDefs)
 {
     if (sel == nullptr || sel->empty())
         return;
-    ForgetListed(sel);
-    TellFreed(sel);
     const TFigureSet listed = SetOf(sel);
+    LetGoOf(*this, sel, listed);
     ForEachLayer([&](TGLayar* layer, int) {
         const TList snapshot = layer->children;
         for (const TZukei* child : snapshot) {
             if (listed.count(child) == 0)
                 continue;
+            // The clones come unselected, as the selection ends empty: a
+            // figure marked selected outside the selection is not picked
+            // by a click.
+            const auto addClone = [layer](const TZukei* f) {
+                TZukei* copy = f->Clone();
+                copy->SetSelected(false);
+                layer->AddChild(copy);
+            };
             if (const auto* group = dynamic_cast<const TGroup*>(child)) {
                 for (const TZukei* member : group->children)
-                    layer->AddChild(member->Clone());
+                    addClone(member);
             } else {
-                layer->AddChild(child->Clone());
+                addClone(child);
             }
         }
         layer->DeleteListed(listed, blockDefs);
@@ -261,20 +375,8 @@ void TPageData::Ungroup(TList* sel, TGroup* blockDefs)
 
 void TPageData::DeleteInLayers(TList* sel, bool inTree)
 {
-    if (sel == nullptr)
-        return;
-    if (inTree)
-        OwnContainersOf(*sel);
-    ForgetListed(sel);
-    TellFreed(sel);
-    const TFigureSet listed = SetOf(sel);
-    ForEachLayer([&](TGLayar* layer, int) {
-        if (inTree)
-            layer->DeleteListedInTree(listed, Reference.get());
-        else
-            layer->DeleteListed(listed, Reference.get());
-    });
-    sel->clear();
+    if (sel != nullptr)
+        DeleteListedInLayers(*this, sel, SetOf(sel), inTree);
 }
 
 void TPageData::DeleteSelection(TList* sel)

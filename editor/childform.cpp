@@ -24,6 +24,7 @@
 #include "render/mixstream.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -133,6 +134,24 @@ void TPaintBoxSC::mouseMoveEvent(QMouseEvent* event)
     form_->SCMouseMove(event->modifiers(), p.x(), p.y());
 }
 
+void TPaintBoxSC::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    emit MouseEntered();
+}
+
+void TPaintBoxSC::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    emit MouseLeft();
+}
+
+void TPaintBoxSC::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    emit KillFocus();
+}
+
 // --------------------------------------------------------------- the window
 
 TChildForm::TChildForm(const TChildHost& host, QWidget* parent) : QWidget(parent), host_(host)
@@ -149,15 +168,46 @@ TChildForm::TChildForm(const TChildHost& host, QWidget* parent) : QWidget(parent
     SheetSizeButton = new QToolButton(this);
     SheetSizeButton->setToolTip(Cp932ToQString(Sjis(u8"用紙設定")));
     SheetSizeButton->setFocusPolicy(Qt::NoFocus);
-    TabControl1 = new QTabBar(this);
-    TabControl1->setShape(QTabBar::RoundedSouth);
-    TabControl1->setFocusPolicy(Qt::NoFocus);
+    TabControl1 = new TLayerTabBar(this);
+    // The layer buttons beside the sheet button: the dialog, add, delete.
+    auto* layerButtons = new QWidget(this);
+    auto* buttonRow = new QHBoxLayout(layerButtons);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
+    buttonRow->setSpacing(0);
+    buttonRow->addWidget(SheetSizeButton);
+    const struct {
+        QToolButton** button;
+        const char* glyph;
+        const char8_t* hint;
+        TActionId action;
+    } layerButtonRows[] = {
+        {&SpeedButton7, "L", u8"レイヤ|レイヤダイアログを表示する", TActionId::LayerDlgAction},
+        {&SpeedButton5, "+", u8"レイヤ追加|レイヤを１枚追加する", TActionId::LayerAddAction},
+        {&SpeedButton6, "-", u8"レイヤ削除", TActionId::LayerDeleteAction},
+    };
+    for (const auto& row : layerButtonRows) {
+        auto* button = new QToolButton(layerButtons);
+        button->setText(QString::fromLatin1(row.glyph));
+        button->setAutoRaise(true);
+        button->setFixedSize(18, 18);
+        button->setFocusPolicy(Qt::NoFocus);
+        // The hint's short part, before the bar, is the tooltip.
+        button->setToolTip(Cp932ToQString(Sjis(row.hint)).section(QLatin1Char('|'), 0, 0));
+        const TActionId action = row.action;
+        QObject::connect(button, &QToolButton::clicked, this, [this, action] {
+            if (host_.actions != nullptr)
+                host_.actions->ExecuteAction(action);
+        });
+        buttonRow->addWidget(button);
+        *row.button = button;
+    }
+    QObject::connect(TabControl1, &QTabBar::currentChanged, this, [this](int index) { TabControl1Change(index); });
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
     grid->addWidget(SCPanel, 0, 0, 1, 3);
     grid->addWidget(ScrollBar1, 0, 3);
-    grid->addWidget(SheetSizeButton, 1, 0);
+    grid->addWidget(layerButtons, 1, 0);
     grid->addWidget(TabControl1, 1, 1);
     grid->addWidget(ScrollBar2, 1, 2, 1, 2);
     grid->setRowStretch(0, 1);

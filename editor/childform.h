@@ -13,10 +13,12 @@
 // ignore it.
 
 #include "editor/childhost.h"
+#include "editor/layertabs.h"
 #include "editor/toolcontext.h"
 #include "editor/toolpicks.h"
 #include "editor/tooltable.h"
 #include "geometry/records.h"
+#include "figures/bandeddraw.h"
 #include "figures/group.h"
 #include "figures/zukei.h"
 #include "platform/ansistring.h"
@@ -30,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QLabel;
@@ -45,10 +48,17 @@ class TMoji;
 class TChildForm;
 
 // The paint box: shows the window's screen picture and hands mouse input to
-// the window.
+// the window. It tells when the mouse enters and leaves it and when it
+// loses the focus.
 class TPaintBoxSC : public QWidget {
+    Q_OBJECT
 public:
     explicit TPaintBoxSC(TChildForm* form);
+
+signals:
+    void MouseEntered();
+    void MouseLeft();
+    void KillFocus();
 
 protected:
     // Every event of the drawing area starts from a clean vector state:
@@ -61,6 +71,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     TChildForm* form_;
@@ -268,6 +281,47 @@ public:
     // no picture.
     bool DeleteTextureImage(int n);
 
+    // ------------------------------------------- edit commands on the selection
+    // The internal clipboard (the main window's, shared by every window):
+    // cut and copy take the option bar's base point as the window's edit
+    // base point and keep it with the clipboard. Cut pushes "切り取り" and
+    // takes the selected figures wherever they lie, only whole top-level
+    // figures in the groups mode; copy pushes nothing. Both replace the
+    // clipboard, with an empty selection by nothing. Nothing at all without
+    // a clipboard.
+    void CutSelection();
+    void CopySelection();
+    // Clones of the clipboard's figures join the write layer as the new
+    // selection ("貼り付け"), moved by this window's edit base point minus
+    // the clipboard's; the caller redraws. In place: not moved
+    // ("元の位置へ貼付"), redrawn.
+    void PasteClipboard();
+    void PasteClipboardInPlace();
+    // "削除": in the shapes mode the selected figures wherever they lie,
+    // elsewhere the selected top-level figures.
+    void DeleteSelection();
+    // Each does nothing with an empty selection; each shows its hint at
+    // (20, 20) after its step.
+    void GroupSelection(const AnsiString& name);
+    void UngroupSelection();
+    void ExplodeSelectedBlocks();
+    // The drawing order of the whole drawing: cut lines, then texts, to the
+    // end of their containers' lists (one step each).
+    void BringCutLinesToTop();
+    void BringTextsToTop();
+    // Every selected text becomes one text per character at the end of the
+    // write layer; nothing stays selected. With nothing selected only the
+    // hint "選択されていません".
+    void SplitSelectedTexts();
+    // The selected figures to the end (top) or the start (bottom) of their
+    // containers' lists: in the shapes mode within their groups, elsewhere
+    // groups as a whole. Nothing with an empty selection.
+    void OrderSelectionTop();
+    void OrderSelectionBottom();
+    // Keeps of the selection only the figures that pass the filter and lie
+    // in the selection's box grown by 0.01 mm on every side.
+    void FilterSelection(const TSelectSetting* filter);
+
     // ----------------------------------------------------- undo snapshots
     void PushUndo(const AnsiString& caption) override;
     void Undo();
@@ -303,7 +357,8 @@ public:
     // of the picture's size (its pixels at the screen's resolution, in mm)
     // that carries it; false when the picture cannot be added or measured.
     bool CreateImageDocument(TPageData& doc, const AnsiString& path);
-    // Deletes the layers without figures, keeping at least one.
+    // Deletes the layers without figures, keeping at least one; the write
+    // layer stays on its layer, or goes to the nearest kept one.
     static void DropEmptyLayers(TPageData& doc);
     // A file that exists and was not opened: the warning beep and one
     // message naming it, "[ path ]\nを開けませんでした。". beep false: the
@@ -315,6 +370,16 @@ public:
 
     // ----------------------------------------------------------- the view
     void RedrawView(bool rerender) override;
+    // The partial road of a redraw. A change that knows the figures it
+    // touches names them after its PushUndo, before and after it changes
+    // them; RedrawChanged then draws anew only the part of the picture
+    // their drawing reached before and reaches now (TPageData::
+    // DrawPageArea), and an Undo of that change only the same part. A
+    // change that names a figure whose reach is not known, a change not
+    // named, a view changed meanwhile, or a page the area drawing declines
+    // take the whole render.
+    void NoteChangedFigures(const TList& figures);
+    void RedrawChanged() override;
     // After a render: the layers' indexes are worked out once the picture
     // has reached the screen (from the event loop), while the user looks at
     // it, rather than before the first click after a change. True while one
@@ -387,13 +452,21 @@ public:
     // selection with its eight handles, the base handle filled blue and the
     // placement handle framed blue (the transform family's record). The
     // shear tool's rubber band is this frame.
-    void DrawShearFrame();
+    void DrawShearFrame() override;
+    // The page frame of the screen canvas: the printer's printable area
+    // divided by zoom (a zoom or corner that is not a finite number, or a
+    // zoom not above 0, changes nothing) with its corner at (x, y); the
+    // page's sheet bounds become the paper's. No undo step: the print area
+    // is a view setting. The picture is left to the caller.
+    void PlacePrintFrame(double x, double y, double zoom) override;
+    // The page frame shown on the screen canvas.
+    void ShowPrintFrame() override;
 
     // ------------------------------------------- picking and selection
     // Picks reach 6 pixels around the cursor: that distance in world units.
     double PickTolerance() const override;
     // Click selection at a world point; toggle adds or removes the figure.
-    void PickShape(double x, double y, bool toggle, bool asUnit, bool markVertices);
+    void PickShape(double x, double y, bool toggle, bool asUnit, bool markVertices) override;
     // The figure of a wanted kind under a paint-box point, kept in its
     // slot of Picks (null when none).
     bool FindEnkoAt(int sx, int sy) override;
@@ -416,6 +489,7 @@ public:
     // The option bar's base point; a window without a bar keeps it in the
     // document alone.
     XY BasePoint() const override;
+    void SetEditBasePoint(const XY& point) override { EditBasePoint = point; }
     // The clicks of the select modes and of the two-click range command.
     // The main window's context menu at a paint-box point.
     void PopupContextMenu(const QPoint& at) override;
@@ -475,6 +549,92 @@ public:
     void CopySelectionBy(double dx, double dy) override;
     void OffsetSelection(double dx, double dy);
 
+    // --------------------------------------------- figure files, placing
+    // The selection as a figure file (document/figurefile.h) relative to
+    // the document's base point, written through the safe save; false, the
+    // old file kept, when it could not be written. The document is not
+    // touched.
+    bool SaveSelectionToFile(const AnsiString& path);
+    // The figures of a figure file added to the write layer under one undo
+    // step "図形読込", selected, moved together so that the lower left
+    // corner of their common box lies at the origin; the file's pictures
+    // appended to the document's. Nothing changes for a file that cannot
+    // be read (a beep) or holds no "/reference" record (the message
+    // "参照リストはありませんでした。"); false then.
+    bool LoadZukeiFile(const AnsiString& path);
+    // A figure file's figures into the placement list (the caller empties
+    // it first) and the placement begun (mode 167); its pictures wait in
+    // PlacementImages for the first placement. False, nothing to place, as
+    // for LoadZukeiFile.
+    bool LoadZukeiFileForPlacement(const AnsiString& path);
+    // A Jw_cad JWC or JWK file's figures into the emptied placement list,
+    // at the write layer's scale (formats/imports.h). False, nothing to
+    // place, when the file is missing or refused (a beep for the latter).
+    bool LoadJwcForPlacement(const AnsiString& path);
+    // One placement of the placement list at a world point, turned and
+    // scaled by the figure strip (scaled first, then turned, then moved),
+    // under the undo step "図形貼付"; the copies become the selection and
+    // take the page's attributes when the strip's write attributes are on;
+    // the pictures of the figure file come in under the same step when the
+    // document does not hold them. Nothing when the list is empty or a copy
+    // would not be finite.
+    void PasteZukeiAt(double x, double y);
+    // One insert of the pending block at a world point with the strip's
+    // angle and scales, undo step "ブロック図形貼付". Nothing unless the
+    // placement list holds a figure and PendingBlockNo names a definition
+    // of the library.
+    void InsertBlockAt(double x, double y);
+    // The chosen block definition made the one to place: its clone alone
+    // in the placement list, PendingBlockNo and LastBlockIndex set. The
+    // undo step "図形リスト参照" is taken and, when the block list edited
+    // the document, the window takes its edited copy. False, the list
+    // emptied, for an index that names no definition.
+    bool PrepareBlockPlacement(int index, const TPageData* edited);
+    // Whether the pictures of the figure file being placed are to be copied
+    // into the document, which does not hold them where the waiting
+    // figures point (the first placement, or an Undo took them away); the
+    // placement list is read again from the file's text when they can no
+    // longer go where its indexes point. PasteZukeiAt copies them.
+    bool PlacementImagesMissing();
+
+    // ------------------------------------------ imports into the document
+    // A tag text as a new layer named after the file (no undo step), a tag
+    // text into the write layer (the new figures selected, for the caller
+    // to move), a JWC drawing into the write layer as one group per Jw_cad
+    // layer (undo step "JWC読込", nothing selected afterwards). Texture
+    // files named relative to the imported file are bound from its folder.
+    // False, with a beep, when the file could not be read.
+    bool InsertVpFile(const AnsiString& path);
+    bool InsertZukeiFile(const AnsiString& path);
+    bool InsertJwcFile(const AnsiString& path);
+
+    // ------------------------------------------------------------ layers
+    // The tab of index was chosen: its layer becomes the write layer,
+    // shown, searchable and editable, the status bar shows its scale and
+    // the view is rendered again.
+    void TabControl1Change(int index);
+    // A dragged tab dropped at a point of the tab strip: the selected tab's
+    // layer moves to the place of the tab under the point and stays the
+    // write layer. Nothing on itself or where no tab lies.
+    void TabControl1DragDrop(const QPoint& at);
+    // A new layer after the last, "レイヤ" and its number, at the page's
+    // scale, made the write layer.
+    void AddLayer();
+    // The write layer deleted with its figures after the user's OK, under
+    // the undo step "レイヤ削除"; a page keeps at least one layer.
+    void DeleteWriteLayer();
+    // The write layer moved one place back or forward, to the top or to the
+    // bottom of the page's layers; the view is rendered again and the
+    // drawing marked modified even where it cannot move.
+    enum class TLayerMove { Back, Forward, Top, Bottom };
+    void MoveWriteLayer(TLayerMove move);
+    // The layer list (TDialogHost::EditLayerList) on the document; Cancel
+    // brings the document back as it was when the dialog opened, the undo
+    // step "レイヤ編集" taken for it dropped again.
+    void EditLayers();
+    // The placement click of the placement tools (see TToolContext).
+    void PlaceWaitingFiguresAt(const XY& point, const QPoint& pixel, bool block) override;
+
     // ------------------------------------------------ path-node drag
     void BeginNodeDrag(int sx, int sy, int nodeMode);
     void DragNode(int sx, int sy, int index, Qt::KeyboardModifiers shift);
@@ -518,6 +678,9 @@ public:
     QScrollBar* HorizontalBar() const { return ScrollBar2; }
     QTabBar* LayerTabs() const { return TabControl1; }
     QToolButton* SheetButton() const { return SheetSizeButton; }
+    QToolButton* LayerDialogButton() const { return SpeedButton7; }
+    QToolButton* LayerAddButton() const { return SpeedButton5; }
+    QToolButton* LayerDeleteButton() const { return SpeedButton6; }
 
     // Forgets every figure the tools hold (Picks): they belong to the
     // document and must not outlive it.
@@ -531,6 +694,10 @@ public:
     int UndoLevels = 4;
     // The caption of the last snapshot taken; shown nowhere.
     AnsiString LastUndoCaption;
+    // The window's own edit base point (world mm): set by a click in a
+    // select mode and by cut and copy; a paste moves from the clipboard's
+    // base point to it.
+    XY EditBasePoint{};
     double PreviewZoom = 4.0;
     std::uint32_t ReleaseTick = 0;
     bool LeftDown = false, RightDown = false;
@@ -570,6 +737,15 @@ public:
     std::unique_ptr<TPageData> PageData;
     bool InputEnabled = true;
     TList PlacementList;  // owned
+    // The pictures of the figure file being placed, the document's picture
+    // count its figures' indexes were read for, and its record text.
+    std::unique_ptr<TMixStream> PlacementImages;
+    int PlacementImageBase = 0;
+    std::string PlacementText;
+    // The block definition being placed (-1: none) and the one chosen last
+    // in the block list.
+    int PendingBlockNo = -1;
+    int LastBlockIndex = 0;
     std::unique_ptr<TMixStream> ContainerStream;
     double DragStart[2]{}, DragLast[2]{};
     bool FirstClickPending = false;  // the form's Tag
@@ -608,7 +784,33 @@ private:
     void UpdateToolCursor(int x, int y);
     void OnBarAction(QScrollBar* bar, int action);
     void ScrollBy(bool vertical, TScrollCode code, int position);
-    void InstallDocument(std::unique_ptr<TPageData> document);
+    // The document installed and drawn. With changed, where it differs from
+    // the one shown (in the picture as it stands), only that part is drawn
+    // anew when the view is as it was.
+    struct TChangeNote;
+    void InstallDocument(std::unique_ptr<TPageData> document, const TChangeNote* changed = nullptr);
+    // What a named change reached in the picture, and the view it was
+    // reached in.
+    struct TViewStamp {
+        double window[4] = {}, scale[2] = {};
+        int size[2] = {};
+        bool trueWidth = false;
+        bool operator==(const TViewStamp&) const = default;
+    };
+    struct TChangeNote {
+        bool known = false;
+        TPictureArea area;
+        TViewStamp view;
+    };
+    TViewStamp ViewStampNow(bool trueWidth) const;
+    bool TrueWidthShown() const;
+    // The change named since the last PushUndo, and for every snapshot
+    // the change that followed it (what an Undo to it draws anew).
+    TChangeNote change_;
+    bool changeOpen_ = false;
+    std::vector<TChangeNote> undoChanges_;
+    // A render not through the partial road: the next Undo draws whole.
+    void ForgetChange();
     // Reads into a new document with read; on success the window takes it
     // (named after storedName, in path's folder) after afterRead ran on it.
     // A document that readAhead gives was read already and is taken instead.
@@ -630,6 +832,8 @@ private:
     // the overlay's, on the front buffer over a fresh copy of the picture,
     // so that a preview never reaches the back buffer; then shows it.
     void DrawOnFreshPicture(const std::function<void()>& draw);
+    // Runs draw with the canvas drawing on the front buffer as it stands.
+    void DrawOnFront(const std::function<void()>& draw);
     void ShowScreen();  // the screen picture to SC
     // The front buffer as the window just composed it goes to the screen:
     // the paint that follows shows it as it is.
@@ -662,8 +866,12 @@ private:
     TPaintBoxSC* SC = nullptr;
     QScrollBar* ScrollBar1 = nullptr;  // vertical
     QScrollBar* ScrollBar2 = nullptr;  // horizontal
-    QTabBar* TabControl1 = nullptr;
+    TLayerTabBar* TabControl1 = nullptr;
     QToolButton* SheetSizeButton = nullptr;
+    // The layer buttons: the dialog, add and delete.
+    QToolButton* SpeedButton7 = nullptr;
+    QToolButton* SpeedButton5 = nullptr;
+    QToolButton* SpeedButton6 = nullptr;
     QLabel* HintLabel = nullptr;
     std::unique_ptr<DrawingSurface> screen_;  // what SC shows
     bool shown_ = false;

@@ -36,11 +36,15 @@ void TChildForm::ApplyPageValue(void (*apply)(TZukei& figure, const TGPage& page
         return;
     PushUndo(Sjis(u8"変更"));
     const TGPage& page = *PageData->Page;
+    NoteChangedFigures(PageData->Selection);
     // A group takes the value into its own field only; its members keep
     // theirs.
     for (TZukei* f : PageData->OwnSelection())
         apply(*f, page);
-    RedrawView(true);
+    // A wider pen reaches further: the layers' indexes take the new reach.
+    PageData->FiguresEdited(PageData->Selection);
+    NoteChangedFigures(PageData->Selection);
+    RedrawChanged();
 }
 
 void TChildForm::ApplyPenColor()

@@ -228,18 +228,3 @@ bool TChildForm::CreateImageDocument(TPageData& doc, const AnsiString& path)
     doc.BasePoint[1] = polygon->top + polygon->height / 2.0;
     return true;
 }
-
-void TChildForm::DropEmptyLayers(TPageData& doc)
-{
-    doc.RebuildLayerTable();
-    // Emptied from the top; the last layer stays even when it is empty, so
-    // that the write layer always names a layer.
-    for (int i = doc.Page->GetCount() - 1; i >= 0 && doc.Page->GetCount() > 1; --i) {
-        auto* layer = dynamic_cast<TGLayar*>(doc.Page->GetChild(i));
-        if (layer != nullptr && layer->GetCount() == 0)
-            doc.Page->DeleteLayer(i);
-    }
-    doc.RebuildLayerTable();
-    if (doc.CurrentLayer() == nullptr)
-        doc.Page->writeLayer = 0;
-}

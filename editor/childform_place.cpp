@@ -26,10 +26,16 @@ constexpr double kDegToRad = M_PI / 180.0;
 void TChildForm::DrawOnFreshPicture(const std::function<void()>& draw)
 {
     ShowScreen();
-    // For the time of the preview the front buffer is the canvas's own
+    DrawOnFront(draw);
+    ShowComposedFront();
+}
+
+void TChildForm::DrawOnFront(const std::function<void()>& draw)
+{
+    // For the time of the drawing the front buffer is the canvas's own
     // bitmap and its overlay: figures that draw parts of themselves as
-    // ordinary figures (block inserts, unselected members) land there too,
-    // not in the rendered picture.
+    // ordinary figures (block inserts, unselected members, selected solids)
+    // land there too, not in the rendered picture.
     struct FrontAsTarget {
         TChildForm& form;
         DrawingSurface* overlay;
@@ -55,11 +61,8 @@ void TChildForm::DrawOnFreshPicture(const std::function<void()>& draw)
         FrontAsTarget(const FrontAsTarget&) = delete;
         FrontAsTarget& operator=(const FrontAsTarget&) = delete;
     };
-    {
-        FrontAsTarget target(*this);
-        draw();
-    }
-    ShowComposedFront();
+    FrontAsTarget target(*this);
+    draw();
 }
 
 void TChildForm::DrawPlacementPreview(double x, double y)
@@ -149,10 +152,12 @@ void TChildForm::MoveSelectionBy(double dx, double dy)
         ConstrainOffset(dx, dy);
         const TOptionValues& o = OptionValues();
         const XY base = BasePoint();
+        NoteChangedFigures(PageData->Selection);
         for (TZukei* f : PageData->OwnSelection())
             f->Transform(base.x, base.y, dx, dy, o.sx, o.sy, o.angle * kDegToRad, 0,
                          PageData->Reference.get());
         PageData->FiguresEdited(PageData->Selection);
+        NoteChangedFigures(PageData->Selection);
         SetBasePointTo(base.x + dx, base.y + dy);
     }
     PageData->Page->modified = 1;

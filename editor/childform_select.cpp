@@ -371,9 +371,33 @@ bool TChildForm::FindLineAt(int sx, int sy, bool layerFilter)
                               layerFilter);
 }
 
-// The split points of circles come with the measuring tools, which pick
-// them: until then a split-point pick finds none.
-bool TChildForm::FindCircleSplitPoint(int, int, double&, double&) { return false; }
+// The points at every eighth of the figure's whole ellipse, those outside
+// an arc's span too; of equally near ones the first.
+bool TChildForm::FindCircleSplitPoint(int sx, int sy, double& x, double& y)
+{
+    if (!FindEnkoAt(sx, sy))
+        return false;
+    double px = sx, py = sy;
+    Canvas2d->ScreenToWorld(px, py);
+    const TEnko& arc = *Picks.Enko;
+    double best = 1e9;
+    std::optional<XY> nearest;
+    for (int k = 0; k < 8; ++k) {
+        double ex = 0.0, ey = 0.0;
+        EllipsePointRad(ex, ey, arc.centre[0].x, arc.centre[0].y, arc.radius, arc.ratio, k * (M_PI / 4.0),
+                        arc.tiltAngle);
+        const double d = PointDistance(ex, ey, px, py);
+        if (d < best) {
+            best = d;
+            nearest = XY{ex, ey};
+        }
+    }
+    if (!nearest)
+        return false;
+    x = nearest->x;
+    y = nearest->y;
+    return true;
+}
 
 bool TChildForm::SearchPoint(Qt::KeyboardModifiers shift, int sx, int sy, double& x, double& y, double extraX,
                              double extraY)

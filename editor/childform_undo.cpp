@@ -109,6 +109,7 @@ void TChildForm::ClearUndoList()
             snapshot->Clear();
         }
     UndoList.clear();
+    undoChanges_.clear();
 }
 
 void TChildForm::DropOldestSnapshot()
@@ -120,6 +121,8 @@ void TChildForm::DropOldestSnapshot()
         UndoList.front()->Clear();
     }
     UndoList.erase(UndoList.begin());
+    if (!undoChanges_.empty())
+        undoChanges_.erase(undoChanges_.begin());
 }
 
 void TChildForm::DropNewestSnapshot()
@@ -131,6 +134,8 @@ void TChildForm::DropNewestSnapshot()
         UndoList.back()->Clear();
     }
     UndoList.pop_back();
+    if (undoChanges_.size() > UndoList.size())
+        undoChanges_.resize(UndoList.size());
 }
 
 void TChildForm::EmptyUndoList()
@@ -162,6 +167,11 @@ void TChildForm::PushUndo(const AnsiString& caption)
     UndoList.push_back(PageData->SharingCopy());
     AuditTaken(*UndoList.back());
     UndoCursor = int(UndoList.size());
+    // Until the change names what it touches, an Undo of it draws whole.
+    undoChanges_.resize(UndoList.size() - 1);
+    undoChanges_.push_back(TChangeNote{});
+    change_ = TChangeNote{};
+    changeOpen_ = true;
     EnableUndo(true);
 }
 
@@ -185,17 +195,40 @@ void TChildForm::Undo()
         host_.actions->SetActionChecked(TActionId::ShowCuttingPreviewAction, Canvas2d->ColorCodedLines);
 }
 
-void TChildForm::InstallDocument(std::unique_ptr<TPageData> document)
+void TChildForm::InstallDocument(std::unique_ptr<TPageData> document, const TChangeNote* changed)
 {
     // The figures the tools hold belong to the document about to go.
     ClearPickedFigures();
     const TDCanvas2d::RectD view = Canvas2d->Window;
+    // The picture kept, and only the changed part drawn anew, when it
+    // shows the view the change was named in, as the render below would
+    // draw it (thin lines).
+    const bool inPart = changed != nullptr && changed->known && renderingDeferred_ == 0 && !NeedsRender &&
+                        !Canvas2d->PictureDue() && changed->view == ViewStampNow(false);
     PageData->Clear();
     PageData = std::move(document);
     ListenToDocument();
+    change_ = TChangeNote{};
+    changeOpen_ = false;
 
     PageData->RebuildLayerTable();
     PageData->RebuildThumbnails();
+    if (inPart) {
+        Canvas2d->Palette = PageData->Palette.get();
+        Canvas2d->GridOrigin = TDCanvas2d::PointD{PageData->Page->gridX0, PageData->Page->gridY0};
+        Canvas2d->GridPitch = TDCanvas2d::PointD{PageData->Page->gridDx, PageData->Page->gridDy};
+        BindDocumentToCanvas();
+        Canvas2d->SetPenMode(pmCopy);
+        if (PageData->DrawPageArea(Canvas2d.get(), false, changed->area)) {
+            if (host_.optionBar != nullptr)
+                host_.optionBar->SetBasePoint(PageData->BasePoint[0], PageData->BasePoint[1]);
+            RefreshLayerTabs();
+            PrepareIndexesAfterPicture();
+            NeedsRender = false;
+            ReprojectInputPoints();
+            return;
+        }
+    }
     ReplaceCanvas(true);
     if (host_.optionBar != nullptr)
         host_.optionBar->SetBasePoint(PageData->BasePoint[0], PageData->BasePoint[1]);
@@ -236,9 +269,16 @@ bool TChildForm::RestoreSnapshot()
     AuditLeft(snapshot.get());
     EnableUndo(false);
     EnableRedo(false);
+    const std::size_t at = std::size_t(UndoCursor - 1);
+    const TChangeNote changed = at < undoChanges_.size() ? undoChanges_[at] : TChangeNote{};
     // Taken over as it is: nothing goes forward to it again (the entry
     // left empty is dropped at the next snapshot).
-    InstallDocument(SelectionFree(std::move(snapshot)));
+    std::unique_ptr<TPageData> restored = SelectionFree(std::move(snapshot));
+    // Whether this document filled the clipboard is the clipboard's state,
+    // not the drawing's: a snapshot taken before another document's copy
+    // would take that document's figures for this one's.
+    restored->ClipboardSource = PageData->ClipboardSource;
+    InstallDocument(std::move(restored), &changed);
     TakePickerAttributes();
     if (host_.attributes != nullptr)
         host_.attributes->ShowPageAttributes(this);

@@ -9,6 +9,7 @@
 #include "figures/layers.h"
 #include "platform/clock.h"
 #include "platform/encoding.h"
+#include "platform/printer.h"
 #include "platform/prompter.h"
 #include "render/canvas2d.h"
 
@@ -63,10 +64,78 @@ void TChildForm::StoreViewRect()
     ViewRect[3] = w.bottom;
 }
 
+bool TChildForm::TrueWidthShown() const
+{
+    return host_.attributes != nullptr && host_.attributes->ShowRealLineWidth();
+}
+
+TChildForm::TViewStamp TChildForm::ViewStampNow(bool trueWidth) const
+{
+    TViewStamp v;
+    const TDCanvas2d& c = *Canvas2d;
+    v.window[0] = c.Window.left, v.window[1] = c.Window.top, v.window[2] = c.Window.right, v.window[3] = c.Window.bottom;
+    v.scale[0] = c.ScaleX, v.scale[1] = c.ScaleY;
+    v.size[0] = c.Bitmap ? c.Bitmap->Width() : 0;
+    v.size[1] = c.Bitmap ? c.Bitmap->Height() : 0;
+    v.trueWidth = trueWidth;
+    return v;
+}
+
+void TChildForm::ForgetChange()
+{
+    change_.known = false;
+    changeOpen_ = false;
+    if (UndoCursor >= 1 && std::size_t(UndoCursor) <= undoChanges_.size())
+        undoChanges_[std::size_t(UndoCursor - 1)].known = false;
+}
+
+void TChildForm::NoteChangedFigures(const TList& figures)
+{
+    if (changeOpen_) {
+        // The first word of the change that the last snapshot began.
+        changeOpen_ = false;
+        change_ = TChangeNote{true, {}, ViewStampNow(TrueWidthShown())};
+    }
+    if (change_.known && (Canvas2d->PictureDue() || !(change_.view == ViewStampNow(TrueWidthShown())) ||
+                          !TPageData::DrawnArea(figures, *Canvas2d, change_.view.trueWidth, change_.area)))
+        change_.known = false;
+    if (UndoCursor >= 1 && std::size_t(UndoCursor) <= undoChanges_.size())
+        undoChanges_[std::size_t(UndoCursor - 1)] = change_;
+}
+
+void TChildForm::RedrawChanged()
+{
+    // A change over most of the picture is drawn whole, in bands.
+    const TPictureArea& a = change_.area;
+    const bool most = change_.known && Canvas2d->Bitmap &&
+                      2.0 * double(a.right - a.left) * double(a.bottom - a.top) >
+                          double(Canvas2d->Bitmap->Width()) * double(Canvas2d->Bitmap->Height());
+    if (!change_.known || most || renderingDeferred_ > 0 || NeedsRender || Canvas2d->PictureDue() ||
+        !(change_.view == ViewStampNow(TrueWidthShown()))) {
+        RedrawView(true);
+        return;
+    }
+    Canvas2d->SetPenMode(pmCopy);
+    Canvas2d->SetOverlayPenMode(pmCopy);
+    BindDocumentToCanvas();
+    if (!PageData->DrawPageArea(Canvas2d.get(), change_.view.trueWidth, change_.area)) {
+        // Declined: drawn whole, and an Undo of the change may still be
+        // drawn in part where the page then allows it.
+        const std::vector<TChangeNote> kept = undoChanges_;
+        RedrawView(true);
+        undoChanges_ = kept;
+        return;
+    }
+    PrepareIndexesAfterPicture();
+    RedrawView(false);
+}
+
 void TChildForm::RedrawView(bool rerender)
 {
     Canvas2d->SetPenMode(pmCopy);
     Canvas2d->SetOverlayPenMode(pmCopy);
+    if (rerender)
+        ForgetChange();
     if (rerender && renderingDeferred_ > 0) {
         NeedsRender = true;
         rerender = false;
@@ -81,8 +150,13 @@ void TChildForm::RedrawView(bool rerender)
         PrepareIndexesAfterPicture();
     }
     ShowScreen();
-    DrawSelectionMarks();
-    DrawBasePointMarker();
+    // The marks go on the front alone: a selected figure that draws itself
+    // as an ordinary figure (a solid) would otherwise stay in the rendered
+    // picture, over the figures after it, once it is deselected.
+    DrawOnFront([this] {
+        DrawSelectionMarks();
+        DrawBasePointMarker();
+    });
     Canvas2d->SetPenMode(pmCopy);
     Canvas2d->SetOverlayPenMode(pmCopy);
     StoreViewRect();
@@ -110,6 +184,7 @@ void TChildForm::SCPaint()
             Canvas2d->Resize(PaintWidth(), PaintHeight());
         WaitCursor wait;
         NeedsRender = false;
+        ForgetChange();
         Canvas2d->Clear();
         BindDocumentToCanvas();
         PageData->DrawPage(Canvas2d.get(), false);
@@ -369,6 +444,26 @@ void TChildForm::TakePrinterPaperSize()
     Canvas2d->PageFrameRect.height = info.printableHeightMm;
 }
 
+void TChildForm::PlacePrintFrame(double x, double y, double zoom)
+{
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(zoom) || !(zoom > 0.0))
+        return;
+    PrinterPageInfo info;
+    GetPrinterPageInfo(&info);
+    const double width = info.printableWidthMm / zoom, height = info.printableHeightMm / zoom;
+    if (!std::isfinite(width) || !std::isfinite(height))
+        return;
+    Canvas2d->PageFrameRect = TDCanvas2d::SheetRect{x, y, height, width};
+    TGPage& page = *PageData->Page;
+    const TDCanvas2d::SheetRect& paper = Canvas2d->PaperRect;
+    page.wx1 = paper.x;
+    page.wy1 = paper.y;
+    page.wx2 = paper.x + paper.width;
+    page.wy2 = paper.y + paper.height;
+}
+
+void TChildForm::ShowPrintFrame() { Canvas2d->ShowPageFrame = true; }
+
 // ------------------------------------------------------------------ dialogs
 
 void TChildForm::SheetSizeButtonClick()
@@ -384,6 +479,9 @@ void TChildForm::SheetSizeButtonClick()
     v.printableWidth = Canvas2d->PageFrameRect.width;
     v.printableHeight = Canvas2d->PageFrameRect.height;
     v.scale = page.scale;
+    // The printer's paper that the dialog may take lies as the sheet does.
+    CurrentPrinter().SetOrientation(v.width > v.height ? PrinterOrientation::Landscape
+                                                       : PrinterOrientation::Portrait);
     if (!host_.dialogs->EditSheetSize(v))
         return;
     // A sheet without a size, or whose far edges lie beyond every number,

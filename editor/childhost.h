@@ -13,11 +13,15 @@
 #include "platform/ansistring.h"
 #include "render/canvasrecords.h"
 
+#include <optional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class QPoint;
 class TChildForm;
+class TDCanvas2d;
+class TPageData;
 struct TClipboardLists;
 struct TSelectSetting;
 class TZukei;
@@ -60,6 +64,63 @@ struct TGridValues {
     double width = 0.0;   // pitches in real units (world pitch times scale)
     double height = 0.0;
     int divisions = 5;
+};
+
+// The layer list dialog works on the document's layers themselves (the
+// opener takes a snapshot before and puts it back when the dialog is not
+// closed with OK): the document, the screen canvas whose palette its
+// thumbnails take, and the thumbnails' size in pixels (the opener gives
+// 70 wide and 70 times the paper's height over its width high).
+struct TLayerListValues {
+    TPageData* document = nullptr;
+    TDCanvas2d* screenCanvas = nullptr;
+    double thumbWidth = 70.0;
+    double thumbHeight = 70.0;
+};
+
+// The values of the layer property dialog: a layer's name, scale (the n of
+// 1/n) and switches, and whether it is the write layer (whose switches are
+// all on and cannot be changed). After OK the scale is the scale box
+// evaluated (exactly the scale shown when the box was left as shown); a
+// hidden layer comes back neither editable nor searchable.
+struct TLayerPropertyValues {
+    AnsiString name;
+    double scale = 1.0;
+    bool show = true;
+    bool edit = true;
+    bool search = true;
+    bool writeLayer = false;
+};
+
+// The strip that stands first on the option bar, and whether it is shown:
+// a measuring tool writes what it measured into that strip.
+struct TTopStrip {
+    TOptionStrip strip = TOptionStrip::Unchanged;  // Unchanged: no strip stands first
+    bool shown = false;
+};
+
+// What a dimension hands to the dimension strip: the marks at the ends of
+// its dimension line, its number format, the offsets of its extension
+// lines and dimension line and the extension lines' angles, and the size,
+// spacing and font of its text.
+struct TDimensionStripValues {
+    LineEndStyle startEnd, endEnd;
+    AnsiString numberFormat;
+    double offset1 = 0.0, offset2 = 0.0, offset3 = 0.0;
+    double angle1 = 0.0, angle2 = 0.0;
+    double width = 0.0, height = 0.0, spacing = 0.0;
+    AnsiString font;
+};
+
+// What the attribute-taking tool hands to the current attributes: each
+// value given becomes current as if chosen by the user.
+struct TTakenAttributes {
+    std::optional<int> penColor, brushColor, fontColor;
+    std::optional<int> lineType;
+    // The line ends new lines take: the start's, then the end's.
+    std::optional<std::pair<LineEndStyle, LineEndStyle>> lineEnds;
+    // The page's current texture (-1: none).
+    std::optional<int> texture;
 };
 
 // The panels of the status bar that a document window writes.
@@ -136,6 +197,11 @@ public:
     // (editor/optionchecks.h). A value the strip refuses, or a value the
     // strip does not have, changes nothing.
     virtual void SetStripValue(TOptionStrip strip, TStripValue value, double number) = 0;
+    // The strip that stands first on the bar and whether it is shown.
+    virtual TTopStrip TopStrip() = 0;
+    // A dimension's settings on the dimension strip, each through the
+    // strip's own setter (its end-mark button shows the marks).
+    virtual void SetDimensionStrip(const TDimensionStripValues& values) = 0;
 };
 
 // The drawing attributes: the pickers, the pen-width table and how lines
@@ -156,6 +222,11 @@ public:
     // which every new line takes.
     virtual LineEndStyle StartLineEnd() = 0;
     virtual LineEndStyle EndLineEnd() = 0;
+    // Attributes taken from a figure of the window's drawing become the
+    // current ones: the pickers take the colours and the line type, the
+    // main window the line ends, and the buttons show them. The window has
+    // set its page's own attributes already.
+    virtual void TakeAttributes(const TPageData& document, const TTakenAttributes& taken) = 0;
 };
 
 // The main window's dialogs that a document window opens.
@@ -166,6 +237,12 @@ public:
     // true (values changed) on OK.
     virtual bool EditSheetSize(TSheetSizeValues& values) = 0;
     virtual bool EditGrid(TGridValues& values) = 0;
+    // The layer list dialog over the document's layers, shown modally;
+    // true on OK. Whatever the user did in it stays in the document either
+    // way.
+    virtual bool EditLayerList(TLayerListValues& values) = 0;
+    // The property dialog of one layer, shown modally; true on OK.
+    virtual bool EditLayerProperties(TLayerPropertyValues& values) = 0;
     // The text-input dialog (one for the whole run, holding the text strip):
     // with replaceWith its memo takes that text first, else it keeps what
     // it last held; shown modally. True on OK, lines then holding the

@@ -98,11 +98,16 @@ TSlot SlotOf(TOptionValues& o, TOptionStrip strip, TStripValue value)
         case V::Spacing: return {&o.sunpouSpacing, C::Spacing};
         default: return {};
         }
+    case S::Print:
+        switch (value) {
+        case V::OriginX: return {&o.printOriginX, C::Plain};
+        case V::OriginY: return {&o.printOriginY, C::Plain};
+        default: return {};
+        }
     case S::Unchanged:
     case S::ResetOnly:
     case S::LineEdit:
-    case S::GraphEdit:
-    case S::Print: return {};
+    case S::GraphEdit: return {};
     }
     return {};
 }

@@ -44,4 +44,6 @@ enum class TStripValue : std::uint8_t {
     ScaleY,
     MoveX,    // the coordinate strip's distances
     MoveY,
+    OriginX,  // the print strip's origin (world units)
+    OriginY,
 };

@@ -116,6 +116,10 @@ public:
     // Sets the base point in the option bar and in the document; reads it.
     virtual void SetBasePointTo(double x, double y) = 0;
     virtual XY BasePoint() const = 0;
+    // The window's own edit base point, which a click in a select mode
+    // sets: a paste moves the clipboard's figures from the base point they
+    // were cut or copied at to this one.
+    virtual void SetEditBasePoint(const XY& point) = 0;
 
     // --------------------------------------------- prompts and the steps
     virtual void ShowPrompt(const AnsiString& text) = 0;
@@ -155,18 +159,38 @@ public:
     virtual void ApplyLineAttributes(TSen* line, const LineEndStyle& start, const LineEndStyle& end) = 0;
     virtual void ApplyLineAttributes(TSen* line) = 0;
 
+    // ------------------------------------------------------- placement
+    // A placement click at a world point (its press pixel anchors the
+    // preview): the figures waiting for placement put down there (their
+    // pictures copied into the document when it does not hold them), or an
+    // insert of the pending block (block); the preview begun again, the
+    // interrupt buttons popped up, the step issued again, the view shown.
+    virtual void PlaceWaitingFiguresAt(const XY& point, const QPoint& pixel, bool block) = 0;
+
     // ------------------------------------------------------ undo, redraw
     virtual void PushUndo(const AnsiString& caption) = 0;
     virtual void EnableUndo(bool on) = 0;
     virtual void EnableRedo(bool on) = 0;
     virtual void ResetUndoIfAtStart() = 0;
     virtual void RedrawView(bool rerender) = 0;
+    // After a change that named the figures it touched (the window's
+    // NoteChangedFigures): only the part of the picture they reach drawn
+    // anew, else as RedrawView(true).
+    virtual void RedrawChanged() = 0;
     // The rubber band's pixel anchors found again after the view changed.
     virtual void ReprojectInputPoints() = 0;
     // The base-point marker drawn over the shown picture; the layer tabs
     // shown anew (false when there are none to show).
     virtual void DrawBasePointMarker() = 0;
     virtual bool RefreshLayerTabs() = 0;
+    // The shear tool's frame over the shown picture (the transform
+    // family's record).
+    virtual void DrawShearFrame() = 0;
+    // The print area: the printer's printable area divided by zoom, its
+    // corner at (x, y), shown on the screen canvas from now on (the
+    // picture is left to the caller).
+    virtual void PlacePrintFrame(double x, double y, double zoom) = 0;
+    virtual void ShowPrintFrame() = 0;
 
     // -------------------------------------------------- the selection
     // The selection moved by an offset held to the option bar's move
@@ -208,6 +232,8 @@ public:
     virtual bool FindSecondPolygonAt(int sx, int sy) = 0;
     virtual bool FindSelectedPathAt(int sx, int sy) = 0;
     virtual bool FindLineAt(int sx, int sy, bool layerFilter) = 0;
+    // Click selection at a world point (see TChildForm::PickShape).
+    virtual void PickShape(double x, double y, bool toggle, bool asUnit, bool markVertices) = 0;
 
 protected:
     // Never destroyed through the context: the window owns it.

@@ -14,6 +14,7 @@
 
 #include "figures/dpath.h"
 #include "figures/enko.h"
+#include "figures/graph.h"
 #include "figures/group.h"
 #include "figures/moji.h"
 #include "figures/polygon.h"
@@ -119,6 +120,10 @@ public:
     TPick<TDPath> Path{*this, [this] { PathNode = -1; }};
     // The figure whose handle a resize of the selection drags.
     TPick<TZukei> ResizeFigure{*this};
+    // The graph whose vertex an edge starts from.
+    TPick<TGraph> Graph{*this};
+    // The write layer's first graph, as the graph tools found it last.
+    TPick<TGraph> LayerGraph{*this};
 
     // Values taken from picks.
     TALine Segment{};

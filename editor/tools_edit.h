@@ -7,9 +7,13 @@
 #include "geometry/records.h"
 
 struct TEditToolState : TToolState {
-    // The first point, A (the area's first corner, the arc trim's point
-    // the arc's ends are joined to); the second, B (the arc trim's start).
+    // The first point, A (the partial delete's first cut point, the arc
+    // trim's centre, to which the arc's ends are joined); the second, B
+    // (the second cut point, the end the arc trim keeps).
     XY a{}, b{};
+    // The delete within an area's corners: apart from A and B, since it
+    // interrupts the other tools of the family.
+    XY areaA{}, areaB{};
     // What the previews write: the way the trimmed arc sweeps, as the
     // cursor traced it (band.arc).
     TRubberBandScratch band;

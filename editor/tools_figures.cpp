@@ -1,7 +1,7 @@
 // Texts, pictures, the placement of figures and blocks, and the print
 // area; points, circles and arcs are in editor/tools_circle.cpp. The text
-// tools and the picture placement are here; the other tools' click
-// handlers come with the work that builds them.
+// tools, the picture placement and the placements of figures and blocks
+// are here.
 
 #include "editor/toolcontext.h"
 #include "editor/tools.h"
@@ -13,6 +13,7 @@
 #include "figures/polygon.h"
 #include "geometry/textbox.h"
 #include "platform/encoding.h"
+#include "platform/prompter.h"
 #include "render/mixstream.h"
 
 #include <cmath>
@@ -109,6 +110,25 @@ void PlaceImageClick(TToolContext& tool, const TToolPoint& point)
     tool.PlaceToolFigureAt(polygon, XY{polygon->left + polygon->width / 2.0, polygon->top + polygon->height / 2.0});
     tool.RedrawView(true);
 }
+
+// The placement of the figures waiting for it, and of the pending block:
+// one copy at each click, the tool staying at its step. Any other button
+// places nothing but marks the drawing modified, as a click on it does.
+void PlaceWaitingClick(TToolContext& tool, const TToolPoint& point, bool block)
+{
+    if (point.button != Qt::LeftButton && point.button != Qt::RightButton) {
+        tool.Document().Page->modified = 1;
+        return;
+    }
+    const std::optional<XY> p = tool.TakeStepPoint(point);
+    if (!p)
+        return;
+    tool.PlaceWaitingFiguresAt(*p, tool.ToolPixel(point), block);
+}
+
+void PlaceFiguresClick(TToolContext& tool, const TToolPoint& point) { PlaceWaitingClick(tool, point, false); }
+
+void PlaceBlockClick(TToolContext& tool, const TToolPoint& point) { PlaceWaitingClick(tool, point, true); }
 
 // The values of one line of text at an anchor.
 void SetTextLine(TMoji& text, const TOptionValues& o, int anchor, const AnsiString& line, double x, double y,
@@ -261,6 +281,28 @@ void EditTextFromDialog(TToolContext& tool, const AnsiString& text, double y, do
     tool.RedrawView(true);
 }
 
+constexpr const char8_t* kPromptPrintOrigin = u8"印刷範囲（矩形）の基準点を指定してください。<L>任意点 <R>検索点";
+
+// The print area's corner at the clicked point: the frame placed there at
+// the print strip's zoom and shown, the strip's origin the point, and the
+// interrupted tool goes on where it was (its input left standing). A view
+// setting: no undo step.
+void PrintOriginClick(TToolContext& tool, const TToolPoint& point)
+{
+    const std::optional<XY> p = tool.TakeStepPoint(point);
+    if (!p)
+        return;
+    tool.PlacePrintFrame(p->x, p->y, tool.OptionValues().printZoom);
+    tool.SetStripValue(TOptionStrip::Print, TStripValue::OriginX, p->x);
+    tool.SetStripValue(TOptionStrip::Print, TStripValue::OriginY, p->y);
+    tool.ShowPrintFrame();
+    if (tool.Host().actions != nullptr)
+        tool.Host().actions->SetActionChecked(TActionId::ShowPrintAreaAction, true);
+    tool.RedrawView(true);
+    ShowMessage(Sjis(u8"印刷範囲を更新しました"));
+    tool.EndInterrupt(false);
+}
+
 }  // namespace
 
 int FigurePlacementMode() { return tmPlaceFigures; }
@@ -294,15 +336,21 @@ void RegisterFigureTools(TToolTable& t)
     // Also entered by the window when a placement begins.
     t.Add(tmPlaceFigures)
         .Set(TActionId::InsertZukei2Action, kPromptPlace, TOptionStrip::Figure)
+        .Prompt(kPromptPlace)
         .Band(TRubberKind::Placement)
-        .UndoRestores();
+        .UndoRestores()
+        .Click(PlaceFiguresClick);
     t.Add(tmPlaceBlock)
         .Set(TActionId::InsertBlockAction, kPromptPlace, TOptionStrip::Figure)
+        .Prompt(kPromptPlace)
         .Band(TRubberKind::Placement)
-        .UndoRestores();
+        .UndoRestores()
+        .Click(PlaceBlockClick);
 
     t.Add(tmPrintOrigin)
-        .Pushed(TActionId::SetPrintAreaAction, u8"印刷範囲（矩形）の基準点を指定してください。<L>任意点 <R>検索点")
-        .Band(TRubberKind::PrintFrame);
+        .Pushed(TActionId::SetPrintAreaAction, kPromptPrintOrigin)
+        .Prompt(kPromptPrintOrigin)
+        .Band(TRubberKind::PrintFrame)
+        .Click(PrintOriginClick);
     t.Add(tmPrintFrame).Set(TActionId::PrintFrameShowAction, kPromptSelectShapes, TOptionStrip::Print).NoClick();
 }

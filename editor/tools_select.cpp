@@ -64,6 +64,7 @@ void SelectModeClick(TToolContext& tool, const TToolPoint& point)
         tool.SearchPoint(point.shift, point.pixel->x(), point.pixel->y(), wx, wy);
     }
     tool.SetBasePointTo(wx, wy);
+    tool.SetEditBasePoint(XY{wx, wy});
     if (point.button == Qt::RightButton) {
         tool.RedrawView(false);
         if (point.pixel)

@@ -11,3 +11,7 @@ struct TTransformToolState : TToolState {
     double shearBox[4]{};
     XY shearBase{}, shearPlacement{};
 };
+
+// The shear tool's frame taken around the selection (the box of its
+// figures' bounds); false, the frame as it was, without a selection.
+bool TakeShearFrame(TToolContext& tool);

@@ -170,6 +170,64 @@ bool FigureScreenBox(const TZukei& f, const TDCanvas2d& canvas, bool trueWidth, 
     return BoxOfClass(f, BandClassOf(f), canvas, trueWidth, box);
 }
 
+void TReachBound::Take(const TReachBound& other)
+{
+    pen = std::max(pen, other.pen);
+    marks = std::max(marks, other.marks);
+    glyphs = std::max(glyphs, other.glyphs);
+    unknown = unknown || other.unknown;
+}
+
+bool TReachBound::Take(const TZukei& f)
+{
+    const auto mark = [&](const XY& end) {
+        if (end.markKind > 0)
+            marks = std::max(marks, std::fabs(end.markSize));
+    };
+    const auto width = [&](double w) { pen = std::max(pen, std::fabs(w)); };
+    switch (BandClassOf(f)) {
+    case BandFigureClass::Line: {
+        const auto& line = static_cast<const TSen&>(f);
+        if (line.labelMode != 0) {
+            unknown = true;
+            return false;
+        }
+        width(line.penWidth);
+        mark(line.ends[0]);
+        mark(line.ends[1]);
+        break;
+    }
+    case BandFigureClass::Arc: {
+        const auto& arc = static_cast<const TEnko&>(f);
+        width(arc.penWidth);
+        mark(arc.startPoint);
+        mark(arc.endPoint);
+        break;
+    }
+    case BandFigureClass::Text: {
+        const auto& text = static_cast<const TMoji&>(f);
+        width(text.penWidth);
+        glyphs = std::max(glyphs, std::fabs(text.charHeight) + std::fabs(text.charWidth) + std::fabs(text.spacing));
+        break;
+    }
+    case BandFigureClass::Polygon: width(static_cast<const TPolygon&>(f).penWidth); break;
+    case BandFigureClass::Solid: width(static_cast<const TSolid&>(f).penWidth); break;
+    default: unknown = true; return false;
+    }
+    return true;
+}
+
+double TReachBound::Pixels(double scale, bool trueWidth) const
+{
+    if (unknown)
+        return std::numeric_limits<double>::infinity();
+    // Each class's margin (BoxOfClass) is at most the rounding, the pen, an
+    // end mark's and a character's reach together.
+    const double s = std::fabs(scale);
+    const double wide = trueWidth ? pen * s : 2.0;
+    return kRoundingRows + 24.0 + wide + 4.0 * marks * s + glyphs * s;
+}
+
 // ------------------------------------------------------------ the reach
 
 namespace {

@@ -8,6 +8,7 @@
 // (document/pagedata.cpp); the containers themselves draw plainly and know
 // nothing of bands.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -29,6 +30,44 @@ struct ScreenBox {
 // polygons and solids; false for any other figure and for rows or columns
 // that are not finite.
 bool FigureScreenBox(const TZukei& f, const TDCanvas2d& canvas, bool trueWidth, ScreenBox& box);
+
+// A part of a canvas's picture: the columns left up to right and the rows
+// top up to bottom (neither end included). Empty when either span is.
+struct TPictureArea {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool Empty() const { return left >= right || top >= bottom; }
+    // Grown to hold other as well.
+    void Take(const TPictureArea& other)
+    {
+        if (other.Empty())
+            return;
+        if (Empty()) {
+            *this = other;
+            return;
+        }
+        left = std::min(left, other.left);
+        top = std::min(top, other.top);
+        right = std::max(right, other.right);
+        bottom = std::max(bottom, other.bottom);
+    }
+};
+
+// What the drawings of a set of figures may add around their boxes, for
+// finding by box every figure whose drawing may reach an area of the
+// picture: the largest pen width, end mark and character size of the
+// figures taken, and whether any was one whose reach is not known (any
+// class FigureScreenBox cannot measure).
+struct TReachBound {
+    double pen = 0.0, marks = 0.0, glyphs = 0.0;
+    bool unknown = false;
+    // False when the figure's reach is not known (unknown is then set).
+    bool Take(const TZukei& f);
+    void Take(const TReachBound& other);
+    // The pixels beyond its box that the drawing of any figure taken may
+    // reach on a canvas of that scale (pixels a millimetre); infinite when
+    // a figure's reach is not known.
+    double Pixels(double scale, bool trueWidth) const;
+};
 
 // Cuts of length pixels into bands (1..256) for TBandReach: the first pixel
 // of every band and length after the last, with about as many of the

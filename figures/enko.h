@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-class TEnko : public TOutputFigure<TEnko> {
+class TEnko final : public TOutputFigure<TEnko> {
 public:
     // ------------------------------------------------------------- fields
     XY startPoint;           // point at the start parameter, with that end's decoration

@@ -1,11 +1,15 @@
 #include "figures/figureindex.h"
 
 #include "figures/block.h"
+#include "figures/enko.h"
 #include "figures/group.h"
+#include "figures/moji.h"
 #include "figures/sen.h"
+#include "figures/ten.h"
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -36,10 +40,46 @@ bool Finite(const double* a)
 
 }  // namespace
 
+TFigureIndex::Kept TFigureIndex::LineGeometry(const TSen& line, Kept k)
+{
+    // A line is found by its ends, whatever its box says.
+    const double a[4] = {line.ends[0].x, line.ends[0].y, line.ends[1].x, line.ends[1].y};
+    if (Finite(a)) {
+        std::copy(a, a + 4, k.a);
+        k.shape = Shape::Segment;
+    }
+    return k;
+}
+
+TFigureIndex::Kept TFigureIndex::BoxGeometry(const TZukei& child, Kept k)
+{
+    const double a[4] = {child.left, child.top, child.left + child.width, child.top + child.height};
+    if (Finite(a) && child.width >= 0.0 && child.height >= 0.0) {
+        std::copy(a, a + 4, k.a);
+        k.shape = Shape::Box;
+    }
+    return k;
+}
+
 TFigureIndex::Kept TFigureIndex::GeometryOf(const TZukei& child, std::uint32_t position, const TGroup* blockDefs,
                                             Insert* insertOut)
 {
     Kept k{{0.0, 0.0, 0.0, 0.0}, position, Shape::Anywhere};
+    // The plain figures say what they are by their kind code, and their
+    // classes are final: filing a million of them must not pay a failed
+    // cast down the whole class chain for each.
+    static_assert(std::is_final_v<TSen> && std::is_final_v<TEnko> && std::is_final_v<TTen> &&
+                  std::is_final_v<TMoji>);
+    switch (child.kind) {
+    case ZukeiKind::Line:
+        return LineGeometry(static_cast<const TSen&>(child), k);
+    case ZukeiKind::Arc:
+    case ZukeiKind::Point:
+    case ZukeiKind::Text:
+        return BoxGeometry(child, k);
+    default:
+        break;
+    }
     // A dimension is picked at its measured points too, which lie outside
     // its box (the box holds the drawn lines and the text).
     if (child.kind == ZukeiKind::Group || child.kind == ZukeiKind::Dimension || dynamic_cast<const TGroup*>(&child))
@@ -58,20 +98,9 @@ TFigureIndex::Kept TFigureIndex::GeometryOf(const TZukei& child, std::uint32_t p
         if (insertOut != nullptr)
             insertOut->stamp = now;
     } else if (const auto* line = dynamic_cast<const TSen*>(&child)) {
-        // A line is found by its ends, whatever its box says.
-        const double a[4] = {line->ends[0].x, line->ends[0].y, line->ends[1].x, line->ends[1].y};
-        if (Finite(a)) {
-            std::copy(a, a + 4, k.a);
-            k.shape = Shape::Segment;
-        }
-        return k;
+        return LineGeometry(*line, k);
     }
-    const double a[4] = {child.left, child.top, child.left + child.width, child.top + child.height};
-    if (Finite(a) && child.width >= 0.0 && child.height >= 0.0) {
-        std::copy(a, a + 4, k.a);
-        k.shape = Shape::Box;
-    }
-    return k;
+    return BoxGeometry(child, k);
 }
 
 bool TFigureIndex::Note(const Insert& filing, const Kept& k, const TGroup* blockDefs)
@@ -134,6 +163,7 @@ bool TFigureIndex::FileRefreshed(const TList& children, const TGroup* blockDefs)
         }
         refreshed.push_back(k);
         inserts.push_back(insert);
+        NoteReach(*children[position], id);
     }
     waiting_.resize(kept);
     if (refreshed.empty())
@@ -187,6 +217,12 @@ bool TFigureIndex::Meets(const Kept& k, double x1, double y1, double x2, double 
     return !allAbove && !allBelow;
 }
 
+const std::vector<TFigureIndex::Level>& TFigureIndex::NoLevels()
+{
+    static const std::vector<Level> none;
+    return none;
+}
+
 int TFigureIndex::CellX(const Level& l, double x) const
 {
     const double t = (x - x0_) / l.cell;
@@ -208,8 +244,8 @@ int TFigureIndex::LevelOf(const Kept& k) const
     double b[4];
     BoxOf(k.a, b);
     const double extent = std::max(b[2] - b[0], b[3] - b[1]);
-    for (std::size_t i = 0; i < levels_.size(); ++i)
-        if (extent <= levels_[i].cell)
+    for (std::size_t i = 0; i < Levels().size(); ++i)
+        if (extent <= Levels()[i].cell)
             return int(i);
     return -1;
 }
@@ -231,6 +267,7 @@ TFigureIndex::TFigureIndex(const TList& children, const TGroup* blockDefs)
             always_.push_back(k.position);
             continue;
         }
+        NoteReach(*children[i], k.position);
         double b[4];
         BoxOf(k.a, b);
         lo[0] = std::min(lo[0], b[0]), lo[1] = std::min(lo[1], b[1]);
@@ -239,6 +276,9 @@ TFigureIndex::TFigureIndex(const TList& children, const TGroup* blockDefs)
     }
     if (all.empty())
         return;
+    auto grid = std::make_shared<std::vector<Level>>();
+    std::vector<Level>& levels = *grid;
+    levels_ = grid;
     x0_ = lo[0];
     y0_ = lo[1];
     const double w = hi[0] - lo[0], h = hi[1] - lo[1], big = std::max(w, h);
@@ -255,18 +295,25 @@ TFigureIndex::TFigureIndex(const TList& children, const TGroup* blockDefs)
     std::nth_element(sizes.begin(), sizes.begin() + std::ptrdiff_t(sizes.size() / 2), sizes.end());
     double cell = std::max({sizes[sizes.size() / 2], std::sqrt(w * h / double(all.size())), big / 4096.0, 1e-6});
     // Levels up to a quarter of the extent; larger children are kept aside.
+    // A child reaching farther than a double measures (a drawing's line
+    // from ±1e308) leaves an extent and cells of no finite size: one cell
+    // across then, rather than a count that is no number.
+    const auto cellsAcross = [](double extent, double size) {
+        const double n = extent / size;
+        return n >= 0.0 ? int(std::min(n, 65536.0)) + 1 : 1;
+    };
     do {
         Level l;
         l.cell = cell;
-        l.nx = int(std::min(w / cell, 65536.0)) + 1;
-        l.ny = int(std::min(h / cell, 65536.0)) + 1;
-        levels_.push_back(std::move(l));
+        l.nx = cellsAcross(w, cell);
+        l.ny = cellsAcross(h, cell);
+        levels.push_back(std::move(l));
         cell *= kLevelStep;
-    } while (cell <= big / 4.0 && levels_.size() < 16);
+    } while (cell <= big / 4.0 && levels.size() < 16);
 
     std::vector<int> levelOf(all.size());
     std::vector<std::uint32_t> cellOf(all.size());
-    for (Level& l : levels_)
+    for (Level& l : levels)
         l.first.assign(std::size_t(l.nx) * std::size_t(l.ny) + 1, 0);
     for (std::size_t i = 0; i < all.size(); ++i) {
         const int level = LevelOf(all[i]);
@@ -275,28 +322,54 @@ TFigureIndex::TFigureIndex(const TList& children, const TGroup* blockDefs)
             kept_.push_back(all[i]);
             continue;
         }
-        Level& l = levels_[std::size_t(level)];
+        Level& l = levels[std::size_t(level)];
         double b[4];
         BoxOf(all[i].a, b);
         cellOf[i] = std::uint32_t(CellY(l, b[1])) * std::uint32_t(l.nx) + std::uint32_t(CellX(l, b[0]));
         ++l.first[cellOf[i] + 1];
     }
-    for (Level& l : levels_) {
+    for (Level& l : levels) {
         for (std::size_t c = 1; c < l.first.size(); ++c)
             l.first[c] += l.first[c - 1];
         l.filed.resize(l.first.back());
     }
-    std::vector<std::vector<std::uint32_t>> fill(levels_.size());
-    for (std::size_t li = 0; li < levels_.size(); ++li)
-        fill[li].assign(levels_[li].first.begin(), levels_[li].first.end() - 1);
+    std::vector<std::vector<std::uint32_t>> fill(levels.size());
+    for (std::size_t li = 0; li < levels.size(); ++li)
+        fill[li].assign(levels[li].first.begin(), levels[li].first.end() - 1);
     for (std::size_t i = 0; i < all.size(); ++i)
         if (levelOf[i] >= 0) {
             const auto li = std::size_t(levelOf[i]);
             double b[4];
             BoxOf(all[i].a, b);
-            levels_[li].filed[fill[li][cellOf[i]]++] =
+            levels[li].filed[fill[li][cellOf[i]]++] =
                 Filed{{Down(b[0]), Down(b[1]), Up(b[2]), Up(b[3])}, all[i].position};
         }
+}
+
+void TFigureIndex::NoteReach(const TZukei& child, std::uint32_t id)
+{
+    TReachBound one;
+    if (one.Take(child))
+        reach_.Take(one);
+    else
+        unmeasured_.push_back(id);
+}
+
+void TFigureIndex::DrawnCandidates(const TList& children, double x1, double y1, double x2, double y2,
+                                   std::vector<std::uint32_t>& out) const
+{
+    Candidates(children, x1, y1, x2, y2, out);
+    if (unmeasured_.empty())
+        return;
+    const std::size_t found = out.size();
+    for (const std::uint32_t id : unmeasured_) {
+        std::uint32_t position = id;
+        if ((runs_.empty() || PositionOf(id, position)) && position < children.size())
+            out.push_back(position);
+    }
+    std::sort(out.begin() + std::ptrdiff_t(found), out.end());
+    std::inplace_merge(out.begin(), out.begin() + std::ptrdiff_t(found), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
 void TFigureIndex::Candidates(const TList& children, double x1, double y1, double x2, double y2,
@@ -307,7 +380,7 @@ void TFigureIndex::Candidates(const TList& children, double x1, double y1, doubl
     // can never find something the index left out.
     const double e = 1e-9 * (1.0 + std::max({std::fabs(x1), std::fabs(x2), std::fabs(y1), std::fabs(y2)}));
     x1 -= e, y1 -= e, x2 += e, y2 += e;
-    for (const Level& l : levels_) {
+    for (const Level& l : Levels()) {
         const int cx1 = CellX(l, x1 - l.cell), cx2 = CellX(l, x2);
         const int cy1 = CellY(l, y1 - l.cell), cy2 = CellY(l, y2);
         for (int cy = cy1; cy <= cy2; ++cy) {
@@ -352,10 +425,12 @@ bool TFigureIndex::FileAnew(const TZukei& child, const TGroup* blockDefs, std::u
     const Kept k = GeometryOf(child, id, blockDefs, &insert);
     if (!Note(insert, k, blockDefs))
         return false;
-    if (k.shape == Shape::Anywhere)
+    if (k.shape == Shape::Anywhere) {
         always_.push_back(id);
-    else
+    } else {
         kept_.push_back(k);
+        NoteReach(child, id);
+    }
     ++added_;
     return true;
 }
@@ -557,8 +632,8 @@ bool TFigureIndex::Matches(const TList& children, const TGroup* blockDefs) const
         where[id] = Where{level, at};
         return true;
     };
-    for (std::size_t li = 0; li < levels_.size(); ++li) {
-        const Level& l = levels_[li];
+    for (std::size_t li = 0; li < Levels().size(); ++li) {
+        const Level& l = Levels()[li];
         for (std::size_t c = 0; c + 1 < l.first.size(); ++c)
             for (std::uint32_t i = l.first[c]; i < l.first[c + 1]; ++i) {
                 if (!file(l.filed[i].position, int(li), std::uint32_t(c)))
@@ -592,7 +667,7 @@ bool TFigureIndex::Matches(const TList& children, const TGroup* blockDefs) const
                 return false;
             continue;
         }
-        const Level& l = levels_[std::size_t(w.level)];
+        const Level& l = Levels()[std::size_t(w.level)];
         double b[4];
         BoxOf(now.a, b);
         if (std::max(b[2] - b[0], b[3] - b[1]) > l.cell ||
@@ -608,11 +683,11 @@ bool TFigureIndex::Matches(const TList& children, const TGroup* blockDefs) const
 
 std::size_t TFigureIndex::Bytes() const
 {
-    std::size_t bytes = sizeof(*this) + levels_.capacity() * sizeof(Level) + kept_.capacity() * sizeof(Kept) +
+    std::size_t bytes = sizeof(*this) + (levels_ != nullptr ? levels_->capacity() * sizeof(Level) : 0) + kept_.capacity() * sizeof(Kept) +
                         always_.capacity() * sizeof(std::uint32_t) + runs_.capacity() * sizeof(Run) +
                         byId_.capacity() * sizeof(std::uint32_t) + relied_.capacity() * sizeof(Relied) +
-                        waiting_.capacity() * sizeof(std::uint32_t);
-    for (const Level& l : levels_)
+                        waiting_.capacity() * sizeof(std::uint32_t) + unmeasured_.capacity() * sizeof(std::uint32_t);
+    for (const Level& l : Levels())
         bytes += l.first.capacity() * sizeof(std::uint32_t) + l.filed.capacity() * sizeof(Filed);
     return bytes;
 }

@@ -48,12 +48,16 @@
 // need already. The tests turn on the audit below, which checks this before
 // every look-up.
 
+#include "figures/bandeddraw.h"
 #include "figures/block.h"
 #include "figures/zukei.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+class TSen;
 
 // Switches of the index for tests and benchmarks: the plain road (every
 // child walked) is taken for containers with fewer children than minimum.
@@ -81,6 +85,16 @@ public:
     void Candidates(const TList& children, double x1, double y1, double x2, double y2,
                     std::vector<std::uint32_t>& out) const;
 
+    // The same widened for drawing: also every child filed by its box whose
+    // drawing may reach beyond it by an amount not known (Unmeasured).
+    void DrawnCandidates(const TList& children, double x1, double y1, double x2, double y2,
+                         std::vector<std::uint32_t>& out) const;
+    // What the drawings of the children filed by their boxes may add around
+    // them (those of a reach not known left out), and how many entries
+    // those others have (entries of children gone included).
+    const TReachBound& Reach() const { return reach_; }
+    std::size_t Unmeasured() const { return unmeasured_.size(); }
+
     // The edits a container tells. Each answers false when the index had
     // better be built again (it is then left as it was, to be dropped).
     // The last child of the list was just appended.
@@ -106,6 +120,14 @@ public:
     // the library, also whether every insert filed by its box has a current
     // box and the definitions it relies on hold.
     bool Matches(const TList& children, const TGroup* blockDefs = nullptr) const;
+
+    // A copy answers for a copy of the children (the same boxes at the same
+    // positions) as this index answers for its own: an undo snapshot
+    // carries its layers' indexes. The grid built over the children is
+    // shared, not copied; the copy and this one file their later edits
+    // apart.
+    TFigureIndex(const TFigureIndex&) = default;
+    TFigureIndex& operator=(const TFigureIndex&) = default;
 
     std::size_t Count() const { return count_; }
     // The memory the index holds.
@@ -145,6 +167,8 @@ private:
     };
     static Kept GeometryOf(const TZukei& child, std::uint32_t position, const TGroup* blockDefs,
                            Insert* insert = nullptr);
+    static Kept LineGeometry(const TSen& line, Kept k);
+    static Kept BoxGeometry(const TZukei& child, Kept k);
     // Notes what an insert filed by its geometry k relies on (or that it
     // waits for a current box); false when that contradicts what the index
     // already relies on.
@@ -169,9 +193,14 @@ private:
     int CellX(const Level& l, double x) const;
     int CellY(const Level& l, double y) const;
 
+    // The grid as built, never changed afterwards: a copy of the index
+    // shares it, and only the entries filed since the build are its own.
+    const std::vector<Level>& Levels() const { return levels_ != nullptr ? *levels_ : NoLevels(); }
+    static const std::vector<Level>& NoLevels();
+
     std::size_t count_ = 0;
     double x0_ = 0.0, y0_ = 0.0;  // the grid's origin
-    std::vector<Level> levels_;
+    std::shared_ptr<const std::vector<Level>> levels_;
     std::vector<Kept> kept_;         // too large for the grid, or added since the build
     std::size_t added_ = 0;          // entries added to kept_ and always_ since the build
     std::vector<std::uint32_t> always_;
@@ -192,4 +221,9 @@ private:
     std::uint32_t absentFrom_ = 0xFFFFFFFFu;
     // Numbers of the inserts asked always that a current box would file.
     std::vector<std::uint32_t> waiting_;
+    // The reach of the children filed by their boxes, and the numbers of
+    // those whose reach is not known.
+    TReachBound reach_;
+    std::vector<std::uint32_t> unmeasured_;
+    void NoteReach(const TZukei& child, std::uint32_t id);
 };

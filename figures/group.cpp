@@ -1,6 +1,7 @@
 #include "figures/group.h"
 
 #include "figures/block.h"
+#include "figures/boxedges.h"
 #include "figures/figureindex.h"
 #include "figures/figurekinds.h"
 #include "figures/enko.h"
@@ -879,7 +880,7 @@ bool TGroup::InsertAfter(TZukei* target, TZukei* figure, TGroup* blockDefs)
     return InsertNextTo(target, figure, 1, blockDefs);
 }
 
-int TGroup::DeleteChild(TZukei* child, TGroup* blockDefs)
+int TGroup::DeleteChild(TZukei* child, TGroup* /*blockDefs*/)
 {
     WillChange();
     MarkEdited();
@@ -889,11 +890,20 @@ int TGroup::DeleteChild(TZukei* child, TGroup* blockDefs)
     if (it == children.end())
         return 0;
     const auto position = std::uint32_t(it - children.begin());
+    // The other children's boxes are current: the box changes only where
+    // this one reached its edge, and then comes from theirs as they are
+    // (no child is bounded again, so blockDefs is not needed).
+    const double box[4] = {child->left, child->top, child->width, child->height};
     children.erase(it);
     ChildrenRemoved({position});
     delete child;
-    children.shrink_to_fit();
-    UpdateBoundsKeepingIndex(blockDefs);
+    // A list is copied anew only when most of its room lies unused:
+    // copying a layer's list of a million for one figure gone cost more
+    // than the rest of the delete.
+    if (children.capacity() / 2 > children.size())
+        children.shrink_to_fit();
+    if (!ClearOfEdges(box, *this))
+        TakeBoundsOfChildren();
     return GetCount();
 }
 
@@ -1102,6 +1112,30 @@ const TFigureIndex* TGroup::CurrentIndex(const TGroup* blockDefs)
         ++TFigureIndexSettings::builds;
     }
     return index_.get();
+}
+
+bool TGroup::ChildrenDrawnNear(double x1, double y1, double x2, double y2, double scale, bool trueWidth,
+                               std::size_t most, std::vector<std::uint32_t>& out, const TGroup* blockDefs)
+{
+    const double s = std::fabs(scale);
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2) || !(s > 0.0) ||
+        !std::isfinite(s))
+        return false;
+    const TFigureIndex* index = CurrentIndex(blockDefs);
+    if (index == nullptr || index->Unmeasured() > most)
+        return false;
+    const double margin = index->Reach().Pixels(s, trueWidth) / s;
+    if (!std::isfinite(margin))
+        return false;
+    index->DrawnCandidates(children, std::min(x1, x2) - margin, std::min(y1, y2) - margin,
+                           std::max(x1, x2) + margin, std::max(y1, y2) + margin, out);
+    return true;
+}
+
+void TGroup::CarryIndexOf(const TGroup& source)
+{
+    if (source.index_ != nullptr && source.index_->Count() == children.size())
+        index_ = std::make_unique<TFigureIndex>(*source.index_);
 }
 
 void TGroup::PrepareIndex(const TGroup* blockDefs)

@@ -237,6 +237,14 @@ public:
     // none: the inserts then come as they are filed).
     bool ChildrenNear(double x1, double y1, double x2, double y2, std::vector<std::uint32_t>& out,
                       const TGroup* blockDefs);
+    // The positions, ascending, of the children whose screen drawing on a
+    // canvas of scale pixels a millimetre may reach the world area x1..x2,
+    // y1..y2: those the index finds in the area widened by all the
+    // children's pens, end marks and glyphs may add, and those whose reach
+    // is not known. False when the container has no index or more than most
+    // children of a reach not known (the caller then walks every child).
+    bool ChildrenDrawnNear(double x1, double y1, double x2, double y2, double scale, bool trueWidth,
+                           std::size_t most, std::vector<std::uint32_t>& out, const TGroup* blockDefs);
     // What a figure measures for NearestFigure: its distance from the point
     // when it is of the kind sought and within tol of it; anything above
     // tol otherwise.
@@ -340,6 +348,10 @@ public:
 protected:
     // Set by layers: their children are found through an index.
     bool indexed_ = false;
+    // A copy of the source's children (the same boxes at the same
+    // positions) takes a copy of its index, which shares the grid: a
+    // document copied for undo and brought back needs no index built.
+    void CarryIndexOf(const TGroup& source);
 
 private:
     // The index when the container is indexed and large enough, built when

@@ -5,6 +5,7 @@
 
 #include "figures/group.h"
 
+#include "figures/boxedges.h"
 #include "figures/dpath.h"
 #include "figures/enko.h"
 #include "figures/graph.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <unordered_set>
 
 namespace {
@@ -104,25 +106,59 @@ void MoveListedZ(TGroup& g, const Listed& listed, bool groupsAsUnits, bool toEnd
     MoveNoted(g, toEnd, [&set](TZukei* f) { return set.count(f) != 0; });
 }
 
-template <class Set>
-void DeleteListedIn(TGroup& g, const Set& listed, bool inTree, TGroup* blockDefs)
+// A figure's box as four numbers, to compare and to test against an edge.
+struct TBoxOf {
+    double at[4];
+    explicit TBoxOf(const TZukei& f) : at{f.left, f.top, f.width, f.height} {}
+    bool operator==(const TBoxOf& other) const { return std::memcmp(at, other.at, sizeof at) == 0; }
+};
+
+// Whether a figure may hold children: a container is of the group kind, so
+// that the other figures of a big layer are told without asking their type.
+TGroup* AsContainer(TZukei* figure)
 {
+    return figure->kind == ZukeiKind::Group ? AsGroup(figure) : nullptr;
+}
+
+// A deletion costs what it deletes: the children left keep their boxes
+// (they are current), and a container's box is taken again from them only
+// when a figure gone, or a container inside whose box shrank, reached its
+// edge. Answers whether g's box moved.
+template <class Set>
+bool DeleteListedIn(TGroup& g, const Set& listed, bool inTree, TGroup* blockDefs)
+{
+    const TBoxOf before(g);
     std::vector<std::uint32_t> erased;
+    TList moved;
+    bool edge = false;
     std::uint32_t position = 0;
     std::erase_if(g.children, [&](TZukei* child) {
         const std::uint32_t at = position++;
         if (Has(listed, child)) {
+            edge = edge || !ClearOfEdges(TBoxOf(*child).at, g);
             delete child;
             erased.push_back(at);
             return true;
         }
-        if (TGroup* inner = AsGroup(child); inner != nullptr && inTree)
-            DeleteListedIn(*inner, listed, true, blockDefs);
+        if (TGroup* inner = AsContainer(child); inner != nullptr && inTree) {
+            const TBoxOf was(*inner);
+            if (DeleteListedIn(*inner, listed, true, blockDefs)) {
+                edge = edge || !ClearOfEdges(was.at, g);
+                moved.push_back(inner);
+            }
+        }
         return false;
     });
-    g.children.shrink_to_fit();
+    // Copied anew only when most of its room lies unused: copying a list
+    // of a million for a few figures gone cost more than the rest.
+    if (g.children.capacity() / 2 > g.children.size())
+        g.children.shrink_to_fit();
     g.ChildrenRemoved(erased);
-    g.UpdateBoundsKeepingIndex(blockDefs);
+    // The index files again the containers inside whose boxes moved.
+    g.ChildrenEdited(moved);
+    if (edge)
+        g.TakeBoundsOfChildren();
+    return !(TBoxOf(g) == before);
 }
 
 template <class Set>

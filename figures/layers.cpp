@@ -70,6 +70,7 @@ TGLayar::TGLayar(const TGLayar& source, TChildCopy mode)
     : TGroup(source, mode), layerName(source.layerName), scale(source.scale), transparent(source.transparent)
 {
     indexed_ = true;
+    CarryIndexOf(source);
     show = source.show;
     search = source.search;
     edit = source.edit;

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-class TMoji : public TOutputFigure<TMoji> {
+class TMoji final : public TOutputFigure<TMoji> {
 public:
     // ------------------------------------------------------------- fields
     std::uint8_t fillFlag = 0;   // the box is filled with the brush colour

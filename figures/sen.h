@@ -12,7 +12,7 @@
 
 #include "figures/outputfigure.h"
 
-class TSen : public TOutputFigure<TSen> {
+class TSen final : public TOutputFigure<TSen> {
 public:
     // ------------------------------------------------------------- fields
     XY ends[2];  // ends[0] is (x1, y1), ends[1] is (x2, y2)

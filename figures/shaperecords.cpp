@@ -692,3 +692,14 @@ TZukei* ParseFigureFileRecords(const TStringList& lines, int& index, TGroup* con
     o.imageBase = imageBase;
     return ReadList(lines, index, container, o);
 }
+
+TZukei* ParseFigureFileRecords(RecordCursor& lines, TGReference* root, int imageBase, bool* tooDeep)
+{
+    ReadOptions o;
+    o.mode = 1;
+    o.root = root;
+    o.figureFile = true;
+    o.imageBase = imageBase;
+    o.tooDeep = tooDeep;
+    return Read(lines, nullptr, o);
+}

@@ -34,3 +34,6 @@ TZukei* ParseShapeRecords(const TStringList& lines, int& index, TGroup* containe
 // no graphs.
 TZukei* ParseFigureFileRecords(const TStringList& lines, int& index, TGroup* container, int mode,
                                TGReference* root, const RecordProgress* progress, int imageBase);
+// The same over a text read where it lies; sets *tooDeep when the caller
+// gives it and a list nests deeper than the reader takes.
+TZukei* ParseFigureFileRecords(RecordCursor& lines, TGReference* root, int imageBase, bool* tooDeep = nullptr);

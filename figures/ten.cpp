@@ -22,15 +22,18 @@ void TransformPoint(double& x, double& y, double cx, double cy, double dx, doubl
     TranslatePoint(x, y, dx, dy);
 }
 
-// The disc, or the selected look, at (x, y) on the screen.
-void ScreenPoint(const TTen& p, TDCanvas2d* canvas, double x, double y)
+// The disc, or the selected look (when selectedLook), at (x, y) on the
+// screen.
+void ScreenPoint(const TTen& p, TDCanvas2d* canvas, double x, double y, bool selectedLook)
 {
     const TABox window = MakeTABox(canvas->Window.left, canvas->Window.bottom, canvas->Window.right,
                                    canvas->Window.top);
     if (!PointInBox(MakeTAPoint(x, y), window))
         return;
-    if (p.selected == 0) {
+    if (!selectedLook) {
         canvas->SetPenMode(pmCopy);
+        // A solid pen of a pixel, whatever the figure drawn before left.
+        canvas->SetPenStyle(1);
         canvas->SetPenColor(kLiteralColorIndex, static_cast<TColor>(p.penColor));
         canvas->DrawPointMark(x, y);
         return;
@@ -109,8 +112,11 @@ void TTen::UpdateBounds(TGroup*)
 
 void TTen::Draw(TDCanvas2d* canvas, TGroup*, bool)
 {
+    // The rendered picture holds a point whether it is selected or not (its
+    // selected look is drawn over the picture, in preview): a picture drawn
+    // again in part while it is selected must not lose it.
     if (canvas != nullptr)
-        ScreenPoint(*this, canvas, point.x, point.y);
+        ScreenPoint(*this, canvas, point.x, point.y, selected != 0 && canvas->PreviewMode);
 }
 
 void TTen::DrawTransformed(TDCanvas2d* canvas, TGroup*, double cx, double cy, double dx, double dy,
@@ -121,7 +127,7 @@ void TTen::DrawTransformed(TDCanvas2d* canvas, TGroup*, double cx, double cy, do
     double x = point.x;
     double y = point.y;
     TransformPoint(x, y, cx, cy, dx, dy, sx, sy, angle);
-    ScreenPoint(*this, canvas, x, y);
+    ScreenPoint(*this, canvas, x, y, selected != 0);
 }
 
 void TTen::DrawThin(TDCanvas2d* canvas, TGroup* blockDefs)

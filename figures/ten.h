@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-class TTen : public TOutputFigure<TTen> {
+class TTen final : public TOutputFigure<TTen> {
 public:
     // ------------------------------------------------------------- fields
     // Position; z, u and v are carried, not drawn. The attribute integer,

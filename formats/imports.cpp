@@ -245,3 +245,49 @@ bool LoadJwcPreview(TPageData& doc, const AnsiString& path, const ImportProgress
 {
     return LoadJwc(doc, path, progress, true);
 }
+
+bool ReadJwcForPlacement(const TPageData& doc, const AnsiString& path, double scale, TList& figures,
+                         const ImportProgress& progress)
+{
+    std::string bytes;
+    if (!ReadDrawingFile(path, bytes))
+        return false;
+    TJwcIO io;
+    if (io.AppendBytes(bytes) != 0)
+        return false;
+    const double s = std::isfinite(scale) && scale > 0.0 ? scale : 1.0;
+    if (progress)
+        progress(-(io.GetLineCount() + io.GetArcCount() + io.GetTextCount() + io.GetPointCount()));
+    const JwcConversion c{doc, nullptr, false, false};
+    TList made;
+    auto take = [&](TZukei* f) {
+        f->SelectAllVertices(true);
+        f->SetSelected(true);
+        made.push_back(f);
+        if (progress)
+            progress(int(made.size()));
+    };
+    for (int i = 1; i <= io.GetLineCount(); ++i) {
+        TALine l = io.GetLine(i);
+        l.x1 /= s, l.y1 /= s, l.x2 /= s, l.y2 /= s;
+        take(c.Line(l));
+    }
+    for (int i = 1; i <= io.GetArcCount(); ++i) {
+        TAArc a = io.GetArc(i);
+        a.cx /= s, a.cy /= s, a.r /= s;
+        if (TZukei* f = c.Arc(a))
+            take(f);
+    }
+    for (int i = 1; i <= io.GetTextCount(); ++i) {
+        TAText t = io.GetText(i);
+        t.x1 /= s, t.y1 /= s;
+        take(c.Text(t));
+    }
+    for (int i = 1; i <= io.GetPointCount(); ++i) {
+        TAPoint p = io.GetPoint(i);
+        p.x /= s, p.y /= s;
+        take(c.Point(p));
+    }
+    figures.insert(figures.end(), made.begin(), made.end());
+    return true;
+}

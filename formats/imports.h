@@ -40,3 +40,12 @@ bool InsertJwcFile(TPageData& doc, const AnsiString& path, TList* figures,
 bool LoadJwcFile(TPageData& doc, const AnsiString& path, const ImportProgress& progress = {});
 // The same through the appending reader, which also takes JWK figure files.
 bool LoadJwcPreview(TPageData& doc, const AnsiString& path, const ImportProgress& progress = {});
+// The figures of a Jw_cad JWC drawing or JWK figure file (the appending
+// reader) for placement, appended to figures: lines, arcs with a radius,
+// texts and points in record order, coordinates and radii divided by scale
+// (a scale that is no positive number counts as 1), text sizes as the file
+// gives them, each with the page's attributes, the palette's colour of its
+// colour number and all its vertices selected. False, figures untouched,
+// when the file is missing or the reader refuses it.
+bool ReadJwcForPlacement(const TPageData& doc, const AnsiString& path, double scale, TList& figures,
+                         const ImportProgress& progress = {});

@@ -400,22 +400,29 @@ private:
     }
 
     // The page as the 256 layers would leave it once the empty ones are
-    // dropped from the top (the last one kept even when empty, so that the
-    // write layer names a layer): the write layer's flags settled before
-    // the dropping, each drop making the layer below the write layer, and
-    // the flags settled again around the write layer where it ends.
+    // dropped (the first one kept when all are empty, so that a layer
+    // remains): the write layer's flags settled before the dropping, the
+    // write layer staying on its layer or going to the nearest kept one
+    // (the earlier of two as near), and the flags settled again around the
+    // write layer where it ends.
     void KeepFilledLayers(std::array<TGLayar*, TPageData::kLayerSlots>& table)
     {
         const int firstWriteLayer = page->writeLayer;
-        int count = TPageData::kLayerSlots;
-        int writeLayer = firstWriteLayer;
-        for (int i = TPageData::kLayerSlots - 1; i >= 0 && count > 1; --i) {
-            if (Made(i))
-                continue;
-            --count;
-            writeLayer = i - 1 >= 0 && i - 1 < count ? i - 1 : 0;
-        }
         const bool anyFilled = !slots_.empty();
+        auto kept = [&](int i) { return i >= 0 && i < TPageData::kLayerSlots && (anyFilled ? Made(i) : i == 0); };
+        int count = 0;
+        for (int i = 0; i < TPageData::kLayerSlots; ++i)
+            count += kept(i) ? 1 : 0;
+        int writeSlot = -1;
+        for (int d = 0; writeSlot < 0 && d < TPageData::kLayerSlots; ++d) {
+            if (kept(firstWriteLayer - d))
+                writeSlot = firstWriteLayer - d;
+            else if (kept(firstWriteLayer + d))
+                writeSlot = firstWriteLayer + d;
+        }
+        int writeLayer = 0;
+        for (int i = 0; i < writeSlot; ++i)
+            writeLayer += kept(i) ? 1 : 0;
         for (int i = 0; i < TPageData::kLayerSlots && page->GetCount() < count; ++i) {
             if (anyFilled && !Made(i))
                 continue;

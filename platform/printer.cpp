@@ -6,11 +6,13 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QPageLayout>
+#include <QPageSetupDialog>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <climits>
+#include <utility>
 #include <cmath>
 
 namespace {
@@ -65,6 +67,32 @@ PrinterMetrics FixedPrinterService::A4At600Dpi()
 }
 
 FixedPrinterService::FixedPrinterService(const PrinterMetrics& metrics) : metrics_(metrics) {}
+
+PrinterMetrics FixedPrinterService::Metrics()
+{
+    if (orientation_ == PrinterOrientation::Portrait)
+        return metrics_;
+    // The sheet turned a quarter anticlockwise: the portrait's right margin
+    // comes to the top, its top margin to the left.
+    PrinterMetrics m = metrics_;
+    std::swap(m.dpiX, m.dpiY);
+    std::swap(m.paperWidth, m.paperHeight);
+    std::swap(m.printableWidth, m.printableHeight);
+    m.offsetX = metrics_.offsetY;
+    m.offsetY = metrics_.paperWidth - metrics_.printableWidth - metrics_.offsetX;
+    return m;
+}
+
+bool FixedPrinterService::Setup(QWidget*)
+{
+    ++setupCount_;
+    std::optional<PrinterOrientation> choice;
+    if (!setups_.Take(choice))
+        return false;
+    if (choice)
+        orientation_ = *choice;
+    return true;
+}
 
 FixedPrinterService::~FixedPrinterService()
 {
@@ -148,6 +176,29 @@ QPrinter& QtPrinterService::Printer()
         }
     }
     return *printer_;
+}
+
+PrinterOrientation QtPrinterService::Orientation()
+{
+    return Printer().pageLayout().orientation() == QPageLayout::Landscape ? PrinterOrientation::Landscape
+                                                                           : PrinterOrientation::Portrait;
+}
+
+void QtPrinterService::SetOrientation(PrinterOrientation orientation)
+{
+    // Not while a job prints on the sheet.
+    if (painter_)
+        return;
+    Printer().setPageOrientation(orientation == PrinterOrientation::Landscape ? QPageLayout::Landscape
+                                                                              : QPageLayout::Portrait);
+}
+
+bool QtPrinterService::Setup(QWidget* parent)
+{
+    if (painter_)
+        return false;
+    QPageSetupDialog dialog(&Printer(), parent);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 bool QtPrinterService::IsPdfPrinter()

@@ -7,6 +7,10 @@
 #include <vector>
 
 class QPainter;
+class QWidget;
+
+// Which way the paper lies in the printer.
+enum class PrinterOrientation { Portrait, Landscape };
 
 // The sheet of the current printer as its driver reports it, in printer
 // pixels. The printable area starts offsetX/offsetY pixels from the paper's
@@ -56,6 +60,14 @@ public:
     // Drops the job: what was painted is not printed.
     virtual void Abort() = 0;
     virtual bool Printing() const = 0;
+
+    // The paper's orientation: the metrics follow it (a landscape sheet
+    // is as wide as the portrait one is high).
+    virtual PrinterOrientation Orientation() = 0;
+    virtual void SetOrientation(PrinterOrientation orientation) = 0;
+    // The printer setup dialog, in which the user may change the paper and
+    // its orientation; true when the user confirms it.
+    virtual bool Setup(QWidget* parent) = 0;
 };
 
 PrinterService& CurrentPrinter();
@@ -69,7 +81,11 @@ using ScopedPrinterService = ScopedSeam<PrinterService>;
 
 // A printer for tests: fixed metrics, and pages recorded as pictures in
 // printer pixels instead of being printed. The default sheet is A4 portrait
-// at 600 dpi with unequal margins, so that swapped fields show.
+// at 600 dpi with unequal margins, so that swapped fields show. Turned to
+// landscape, its metrics give width and height, and the margins, turned a
+// quarter. Its setup dialog answers as scripted: each reply confirms (with
+// the orientation the user chose, if any) or cancels; unscripted, it is
+// cancelled.
 class FixedPrinterService : public PrinterService {
 public:
     enum class JobState { None, Printing, Ended, Aborted };
@@ -80,13 +96,21 @@ public:
     ~FixedPrinterService() override;
 
     bool IsInstalled() override { return installed_; }
-    PrinterMetrics Metrics() override { return metrics_; }
+    PrinterMetrics Metrics() override;
     void SetOutputFileName(const AnsiString& path) override { outputFileName_ = path; }
     QPainter* BeginDoc(const AnsiString& title) override;
     bool NewPage() override;
     bool EndDoc() override;
     void Abort() override;
     bool Printing() const override { return state_ == JobState::Printing; }
+    PrinterOrientation Orientation() override { return orientation_; }
+    void SetOrientation(PrinterOrientation orientation) override { orientation_ = orientation; }
+    bool Setup(QWidget* parent) override;
+
+    void AddSetupConfirm() { setups_.AddChoice(std::nullopt); }
+    void AddSetupChoice(PrinterOrientation orientation) { setups_.AddChoice(orientation); }
+    void AddSetupCancel() { setups_.AddCancel(); }
+    int SetupCount() const { return setupCount_; }
 
     void SetInstalled(bool installed) { installed_ = installed; }
     void SetMetrics(const PrinterMetrics& metrics) { metrics_ = metrics; }
@@ -103,7 +127,10 @@ public:
 private:
     void FinishPage();
 
-    PrinterMetrics metrics_;
+    PrinterMetrics metrics_;  // portrait
+    PrinterOrientation orientation_ = PrinterOrientation::Portrait;
+    ScriptedReplies<std::optional<PrinterOrientation>> setups_;
+    int setupCount_ = 0;
     bool installed_ = true;
     AnsiString outputFileName_;
     AnsiString title_;
@@ -139,6 +166,10 @@ public:
     bool EndDoc() override;
     void Abort() override;
     bool Printing() const override { return painter_ != nullptr; }
+    PrinterOrientation Orientation() override;
+    void SetOrientation(PrinterOrientation orientation) override;
+    // Qt's page setup dialog over the printer.
+    bool Setup(QWidget* parent) override;
 
     // The printer itself, for the print dialog that chooses and sets it up.
     QPrinter& Printer();

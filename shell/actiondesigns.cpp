@@ -1,6 +1,7 @@
 #include "shell/actiondesigns.h"
 
 #include "dialogs/listedit.h"
+#include "document/pagedata.h"
 #include "editor/childform.h"
 #include "editor/toolmode.h"
 #include "shell/mainform.h"
@@ -46,7 +47,6 @@ void SaveDocument(TDPMainForm& main) { main.FileSave1Execute(); }
 void SaveDocumentAs(TDPMainForm& main) { main.FileSaveAs1Execute(); }
 void CloseDocument(TDPMainForm& main) { main.FileClose1Execute(); }
 void Exit(TDPMainForm& main) { main.FileExit1Execute(); }
-constexpr TActionCommand Undo = OnDocument<&TChildForm::Undo>;
 constexpr TActionCommand FitView = OnDocument<&TChildForm::FitViewAndRedraw>;
 using TMove = TChildForm::TViewMove;
 constexpr TActionCommand ZoomIn = OnDocument<&TChildForm::MoveView, TMove::ZoomIn, 0.25>;
@@ -59,6 +59,21 @@ constexpr TActionCommand MoveDown = OnDocument<&TChildForm::MoveView, TMove::Win
 constexpr TActionCommand ToggleGrid = OnDocument<&TChildForm::ToggleGrid>;
 constexpr TActionCommand SetGrid = OnDocument<&TChildForm::GridButtonClick>;
 constexpr TActionCommand SetPaperSize = OnDocument<&TChildForm::SheetSizeButtonClick>;
+// The insert, figure-file and layer commands.
+void InsertZukei(TDPMainForm& main) { main.InsertZukeiActionExecute(); }
+void InsertVpFile(TDPMainForm& main) { main.InsertVpFileActionExecute(); }
+void InsertJwc(TDPMainForm& main) { main.InsertJwcActionExecute(); }
+void SaveSelection(TDPMainForm& main) { main.EditSelectSaveActionExecute(); }
+void LoadSelection(TDPMainForm& main) { main.EditSelectLoadActionExecute(); }
+void InsertDialogSettings(TDPMainForm& main) { main.SetInsertDlgActionExecute(); }
+void AddLayer(TDPMainForm& main) { main.LayerAddActionExecute(); }
+void DeleteLayer(TDPMainForm& main) { main.LayerDeleteActionExecute(); }
+constexpr TActionCommand EditLayers = OnDocument<&TChildForm::EditLayers>;
+using TLayerMove = TChildForm::TLayerMove;
+constexpr TActionCommand LayerBack = OnDocument<&TChildForm::MoveWriteLayer, TLayerMove::Back>;
+constexpr TActionCommand LayerForward = OnDocument<&TChildForm::MoveWriteLayer, TLayerMove::Forward>;
+constexpr TActionCommand LayerTop = OnDocument<&TChildForm::MoveWriteLayer, TLayerMove::Top>;
+constexpr TActionCommand LayerBottom = OnDocument<&TChildForm::MoveWriteLayer, TLayerMove::Bottom>;
 // The property editors come with "Property editing by double click"; until
 // then the command only ends what was pending.
 void EditProperties(TDPMainForm& main)
@@ -66,6 +81,55 @@ void EditProperties(TDPMainForm& main)
     if (main.ActiveForm() != nullptr)
         main.UncheckInterruptActions(false);
 }
+
+// The forwarding commands: the active document window's command, then
+// the document marked modified, the interrupts popped up after it or,
+// for the commands that end what was pending first, before it.
+enum TForward : unsigned {
+    kUnchecksAfter = 0,
+    kUnchecksFirst = 1u << 0,
+};
+
+template <auto... Methods>
+void Forward(TDPMainForm& main, unsigned how)
+{
+    TChildForm* form = main.ActiveForm();
+    if (form == nullptr)
+        return;
+    if (how & kUnchecksFirst)
+        main.UncheckInterruptActions(false);
+    ((form->*Methods)(), ...);
+    form->PageData->Page->modified = 1;
+    if (!(how & kUnchecksFirst))
+        main.UncheckInterruptActions(false);
+}
+
+template <unsigned how, auto... Methods>
+void Forwarded(TDPMainForm& main)
+{
+    Forward<Methods...>(main, how);
+}
+
+void Cut(TDPMainForm& main) { main.EditCut1Execute(); }
+void Copy(TDPMainForm& main) { main.EditCopy1Execute(); }
+void Paste(TDPMainForm& main) { main.EditPaste1Execute(); }
+void PasteInPlace(TDPMainForm& main) { main.EditPaste2Execute(); }
+void Group(TDPMainForm& main) { main.EditGroupActionExecute(); }
+void FilterSelection(TDPMainForm& main) { main.ModeSelectInSelectActionExecute(); }
+// Every command that changes the document marks it modified, so that
+// closing it asks to save the change.
+constexpr TActionCommand UndoStep = Forwarded<kUnchecksAfter, &TChildForm::Undo>;
+constexpr TActionCommand Delete = Forwarded<kUnchecksAfter, &TChildForm::DeleteSelection>;
+constexpr TActionCommand Ungroup = Forwarded<kUnchecksAfter, &TChildForm::UngroupSelection>;
+constexpr TActionCommand ReleaseBlocks = Forwarded<kUnchecksAfter, &TChildForm::ExplodeSelectedBlocks>;
+constexpr TActionCommand OrderTop = Forwarded<kUnchecksAfter, &TChildForm::OrderSelectionTop>;
+constexpr TActionCommand OrderBottom = Forwarded<kUnchecksAfter, &TChildForm::OrderSelectionBottom>;
+constexpr TActionCommand TextsToTop = Forwarded<kUnchecksAfter, &TChildForm::BringTextsToTop>;
+constexpr TActionCommand CutLinesAndTextsToTop =
+    Forwarded<kUnchecksAfter, &TChildForm::BringCutLinesToTop, &TChildForm::BringTextsToTop>;
+constexpr TActionCommand SplitTexts = Forwarded<kUnchecksAfter, &TChildForm::SplitSelectedTexts>;
+constexpr TActionCommand EnlargeTexts = Forwarded<kUnchecksFirst, &TChildForm::EnlargeTexts>;
+constexpr TActionCommand ShrinkTexts = Forwarded<kUnchecksFirst, &TChildForm::ShrinkTexts>;
 
 // Every action, in the order of the identifiers. The tools' group holds
 // the drawing actions but three, the select modes and the line editors;
@@ -97,19 +161,19 @@ constexpr TActionRow kRows[] = {
     {.id = A::EditArrangementOfRapLineAction, .caption = "重複線(&R)", .menu = 1, .enabling = TEnabling::WithSelection},
     {.id = A::EditClosePathAction, .caption = "パスを閉じる(&X)", .menu = 1, .enabling = TEnabling::WithDocument},
     {.id = A::EditCompositionPathAction, .caption = "パスの合成(&C)", .menu = 1, .enabling = TEnabling::WithDocument},
-    {.id = A::EditCopy1, .caption = "コピー(&C)", .kind = TActionClass::EditCopy, .menu = 1,
+    {.id = A::EditCopy1, .caption = "コピー(&C)", .kind = TActionClass::EditCopy, .traits = kInContextMenu, .menu = 1,
      .shortcut = (Qt::CTRL | Qt::Key_C).toCombined(), .enabling = TEnabling::WithSelection,
-     .toolbar = {TToolbar::Edit, 2}},
-    {.id = A::EditCut1, .caption = "切り取り(&T)", .kind = TActionClass::EditCut, .menu = 1,
+     .toolbar = {TToolbar::Edit, 2}, .command = Copy},
+    {.id = A::EditCut1, .caption = "切り取り(&T)", .kind = TActionClass::EditCut, .traits = kInContextMenu, .menu = 1,
      .shortcut = (Qt::CTRL | Qt::Key_X).toCombined(), .enabling = TEnabling::WithSelection,
-     .toolbar = {TToolbar::Edit, 1}},
+     .toolbar = {TToolbar::Edit, 1}, .command = Cut},
     {.id = A::EditDelLineAction, .caption = "線消去(&8)", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 4,
      .enabling = TEnabling::WithDocument,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmLineDeletePick, .title = "線消去",
                 .hidden = {kHatchLabel, kHatchEdit, kHatchButton}},
      .toolbar = {TToolbar::Line, 22}},
-    {.id = A::EditDeleteAction, .caption = "削除(&D)", .menu = 1, .enabling = TEnabling::WithSelection,
-     .toolbar = {TToolbar::Edit, 4}},
+    {.id = A::EditDeleteAction, .caption = "削除(&D)", .traits = kInContextMenu, .menu = 1, .enabling = TEnabling::WithSelection,
+     .toolbar = {TToolbar::Edit, 4}, .command = Delete},
     {.id = A::EditDeleteClipAreaAction, .caption = "範囲内消去", .traits = kPressable | kInterrupt, .menu = 1,
      .shortcut = (Qt::CTRL | Qt::Key_D).toCombined(), .enabling = TEnabling::WithDocument,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmDeleteInAreaStart}},
@@ -117,42 +181,46 @@ constexpr TActionRow kRows[] = {
      .menu = 4, .enabling = TEnabling::WithDocument,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmOffsetPick, .flags = kDrawsAsLines},
      .toolbar = {TToolbar::Line, 21}},
-    {.id = A::EditFukusha, .caption = "基準点複写(&F)", .traits = kPressable | kInterrupt | kTransform, .menu = 4,
+    {.id = A::EditFukusha, .caption = "基準点複写(&F)", .traits = kInContextMenu | kPressable | kInterrupt | kTransform, .menu = 4,
      .enabling = TEnabling::WithSelectionUnlessPointArea,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmCopyByBaseFrom}, .toolbar = {TToolbar::Edit, 8}},
     {.id = A::EditGroupAction, .caption = "グループ化(&G)", .menu = 1, .enabling = TEnabling::WithSelection,
-     .toolbar = {TToolbar::Edit, 5}},
-    {.id = A::EditHantenFukushaAction, .caption = "反転複写(&H)", .traits = kPressable | kInterrupt | kTransform,
+     .toolbar = {TToolbar::Edit, 5}, .command = Group},
+    {.id = A::EditHantenFukushaAction, .caption = "反転複写(&H)", .traits = kInContextMenu | kPressable | kInterrupt | kTransform,
      .menu = 4, .enabling = TEnabling::WithSelectionUnlessPointArea,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmMirrorCopy}, .toolbar = {TToolbar::Edit, 10}},
-    {.id = A::EditHantenIdouAction, .caption = "反転移動(&I)", .traits = kPressable | kInterrupt | kTransform, .menu = 4,
+    {.id = A::EditHantenIdouAction, .caption = "反転移動(&I)", .traits = kInContextMenu | kPressable | kInterrupt | kTransform, .menu = 4,
      .enabling = TEnabling::WithSelectionUnlessPointArea, .launch = {.kind = TLaunchKind::Tool, .mode = tmMirrorMove},
      .toolbar = {TToolbar::Edit, 9}},
-    {.id = A::EditIdou, .caption = "基準点移動(&M)", .traits = kPressable | kInterrupt | kTransform, .menu = 4,
+    {.id = A::EditIdou, .caption = "基準点移動(&M)", .traits = kInContextMenu | kPressable | kInterrupt | kTransform, .menu = 4,
      .enabling = TEnabling::WithSelection, .launch = {.kind = TLaunchKind::Tool, .mode = tmMoveByBaseFrom},
      .toolbar = {TToolbar::Edit, 7}},
     {.id = A::EditOpenPathAction, .caption = "パスを開く(&Z)", .menu = 1, .enabling = TEnabling::WithDocument},
-    {.id = A::EditOrPolygonAction, .caption = "合成(&O)", .traits = kHidden, .menu = 1,
+    {.id = A::EditOrPolygonAction, .caption = "合成(&O)", .traits = kInContextMenu | kHidden, .menu = 1,
      .enabling = TEnabling::WithSelection,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmOrPolygonFirst,
                 .flags = kNoDocumentMessage | kSelectionClearedLast | kUnchecksReferences,
                 .checks = A::DrawCutPolygonAction}},
-    {.id = A::EditOrderBottomAction, .caption = "最後面へ", .menu = 1, .enabling = TEnabling::WithSelection},
-    {.id = A::EditOrderTopAction, .caption = "最前面へ(&T)", .menu = 1, .enabling = TEnabling::WithSelection},
+    {.id = A::EditOrderBottomAction, .caption = "最後面へ", .menu = 1, .enabling = TEnabling::WithSelection,
+     .command = OrderBottom},
+    {.id = A::EditOrderTopAction, .caption = "最前面へ(&T)", .menu = 1, .enabling = TEnabling::WithSelection,
+     .command = OrderTop},
     {.id = A::EditOrderTopCutLineAction, .caption = "文字・カット線を前面に移動(&C)", .menu = 1,
-     .enabling = TEnabling::WithDocument},
-    {.id = A::EditOrderTopMojiAction, .caption = "文字を前面に移動(&M)", .menu = 1, .enabling = TEnabling::WithDocument},
-    {.id = A::EditPaste1, .caption = "貼り付け(&P)", .kind = TActionClass::EditPaste, .menu = 1,
+     .enabling = TEnabling::WithDocument, .command = CutLinesAndTextsToTop},
+    {.id = A::EditOrderTopMojiAction, .caption = "文字を前面に移動(&M)", .menu = 1, .enabling = TEnabling::WithDocument,
+     .command = TextsToTop},
+    {.id = A::EditPaste1, .caption = "貼り付け(&P)", .kind = TActionClass::EditPaste, .traits = kInContextMenu, .menu = 1,
      .shortcut = (Qt::CTRL | Qt::Key_V).toCombined(), .enabling = TEnabling::WithClipboard,
-     .toolbar = {TToolbar::Edit, 3}},
-    {.id = A::EditPaste2, .caption = "元の位置に貼り付け(&Q)", .kind = TActionClass::EditPaste, .menu = 1,
-     .enabling = TEnabling::WithClipboard},
+     .toolbar = {TToolbar::Edit, 3}, .command = Paste},
+    {.id = A::EditPaste2, .caption = "元の位置に貼り付け(&Q)", .kind = TActionClass::EditPaste, .traits = kInContextMenu, .menu = 1,
+     .enabling = TEnabling::WithClipboard, .command = PasteInPlace},
     {.id = A::EditPoygonToFaceAction, .caption = "ポリゴンを面に変換", .menu = 1, .enabling = TEnabling::WithDocument},
     {.id = A::EditPropertyAction, .caption = "プロパティ", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 1,
      .enabling = TEnabling::OffWithoutDocument},
-    {.id = A::EditReBlockAction, .caption = "ブロック解除", .menu = 1, .enabling = TEnabling::WithBlockSelected},
+    {.id = A::EditReBlockAction, .caption = "ブロック解除", .menu = 1, .enabling = TEnabling::WithBlockSelected,
+     .command = ReleaseBlocks},
     {.id = A::EditReGroupAction, .caption = "グループ解除(&H)", .menu = 1, .enabling = TEnabling::WithGroupSelected,
-     .toolbar = {TToolbar::Edit, 6}},
+     .toolbar = {TToolbar::Edit, 6}, .command = Ungroup},
     {.id = A::EditRedoAction, .caption = "やり直し(&R)", .traits = kHidden, .menu = 1,
      .shortcut = (Qt::CTRL | Qt::SHIFT | Qt::Key_Z).toCombined(), .enabling = TEnabling::OffWithoutDocument},
     {.id = A::EditSameOfLineAction, .caption = "同一線(&P)", .menu = 1, .enabling = TEnabling::WithSelection},
@@ -161,10 +229,12 @@ constexpr TActionRow kRows[] = {
      .command = EditProperties},
     {.id = A::EditSelectAllAction, .caption = "すべて選択(&A)", .menu = 1, .shortcut = (Qt::CTRL | Qt::Key_A).toCombined(),
      .enabling = TEnabling::WithDocument},
-    {.id = A::EditSelectLoadAction, .caption = "図形読込(&L)", .enabling = TEnabling::WithDocument},
+    {.id = A::EditSelectLoadAction, .caption = "図形読込(&L)", .enabling = TEnabling::WithDocument,
+     .command = LoadSelection},
     {.id = A::EditSelectSaveAction, .caption = "図形保存(&S)", .menu = 1,
-     .shortcut = QKeyCombination(Qt::Key_F5).toCombined(), .enabling = TEnabling::WithSelection},
-    {.id = A::EditSelectTextAction, .caption = "編集(&E)", .menu = 1,
+     .shortcut = QKeyCombination(Qt::Key_F5).toCombined(), .enabling = TEnabling::WithSelection,
+     .command = SaveSelection},
+    {.id = A::EditSelectTextAction, .caption = "編集(&E)", .traits = kInContextMenu, .menu = 1,
      .shortcut = QKeyCombination(Qt::Key_F2).toCombined(), .enabling = TEnabling::WithSelection,
      .command = EditProperties},
     {.id = A::EditSendanIdouAction, .caption = "せん断移動(&S)", .traits = kHidden | kPressable | kInterrupt | kTransform,
@@ -186,16 +256,19 @@ constexpr TActionRow kRows[] = {
      .menu = 1, .enabling = TEnabling::WithDocument,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmEditText,
                 .flags = kKeepsSelection | kNoRedraw | kUnchecksReferences}},
-    {.id = A::EditTextDownAction, .caption = "文字サイズダウン", .menu = 1, .enabling = TEnabling::WithSelection},
-    {.id = A::EditTextToStringsAction, .caption = "文字列の分解", .menu = 1, .enabling = TEnabling::WithDocument},
-    {.id = A::EditTextUpAction, .caption = "文字サイズアップ", .menu = 1, .enabling = TEnabling::WithSelection},
+    {.id = A::EditTextDownAction, .caption = "文字サイズダウン", .menu = 1, .enabling = TEnabling::WithSelection,
+     .command = ShrinkTexts},
+    {.id = A::EditTextToStringsAction, .caption = "文字列の分解", .menu = 1, .enabling = TEnabling::WithDocument,
+     .command = SplitTexts},
+    {.id = A::EditTextUpAction, .caption = "文字サイズアップ", .menu = 1, .enabling = TEnabling::WithSelection,
+     .command = EnlargeTexts},
     {.id = A::EditTrimAction, .caption = "トリム(&6)", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 4,
      .enabling = TEnabling::WithDocument,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmTrimFirst, .title = "トリム",
                 .hidden = {kHatchLabel, kHatchEdit, kHatchButton}},
      .toolbar = {TToolbar::Line, 20}},
     {.id = A::EditUndoAction, .caption = "元に戻る(&U)", .menu = 1, .shortcut = (Qt::CTRL | Qt::Key_Z).toCombined(),
-     .enabling = TEnabling::OffWithoutDocument, .toolbar = {TToolbar::Edit, 0}, .command = Undo},
+     .enabling = TEnabling::OffWithoutDocument, .toolbar = {TToolbar::Edit, 0}, .command = UndoStep},
     {.id = A::EditVTrimAction, .caption = "Vトリム(&5)", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 4,
      .enabling = TEnabling::WithDocument, .launch = {.kind = TLaunchKind::Tool, .mode = tmVTrimFirst},
      .toolbar = {TToolbar::Line, 19}},
@@ -211,7 +284,7 @@ constexpr TActionRow kRows[] = {
     {.id = A::ShowLineWidthAction, .caption = "線幅の実寸表示", .traits = kAutoChecks | kStartsChecked | kPressable,
      .menu = 2, .shortcut = QKeyCombination(Qt::Key_F6).toCombined(), .enabling = TEnabling::WithDocument,
      .toolbar = {TToolbar::Show, 5}},
-    {.id = A::ShowMoveAction, .caption = "画面移動(&S)", .menu = 2, .enabling = TEnabling::WithDocument,
+    {.id = A::ShowMoveAction, .caption = "画面移動(&S)", .traits = kInContextMenu, .menu = 2, .enabling = TEnabling::WithDocument,
      .toolbar = {TToolbar::Show, 3}},
     {.id = A::ShowMoveDownAction, .caption = "画面を下へ移動(&D)", .menu = 2, .enabling = TEnabling::WithDocument,
      .command = MoveDown},
@@ -407,7 +480,7 @@ constexpr TActionRow kRows[] = {
      .launch = {.kind = TLaunchKind::Tool, .mode = tmSelectGroups, .flags = kMarksModified},
      .toolbar = {TToolbar::Line, 1}},
     {.id = A::ModeSelectInSelectAction, .caption = "図形・属性の選択（しぼりこみ）", .menu = 3,
-     .shortcut = QKeyCombination(Qt::Key_F8).toCombined(), .enabling = TEnabling::WithDocument},
+     .shortcut = QKeyCombination(Qt::Key_F8).toCombined(), .enabling = TEnabling::WithDocument, .command = FilterSelection},
     {.id = A::ModeSelectOneAction, .caption = "メンバー選択", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 3,
      .enabling = TEnabling::WithDocument,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmSelectMembers, .flags = kKeepsSelection | kMarksModified},
@@ -426,7 +499,9 @@ constexpr TActionRow kRows[] = {
                 .checks = A::ModeSelectOneAction}},
     {.id = A::InsertAddTextureAction, .caption = "追加(&A)", .menu = 6, .enabling = TEnabling::WithDocument},
     {.id = A::InsertBlockAction, .caption = "ブロック図形", .menu = 6, .enabling = TEnabling::WithDocument,
-     .launch = {.kind = TLaunchKind::Tool, .mode = tmPlaceBlock}, .toolbar = {TToolbar::Insert, 2}},
+     .launch = {.kind = TLaunchKind::BlockPlacement, .mode = tmPlaceBlock,
+                .flags = kMarksModified | kUnchecksReferences, .disabled = {kWriteAttributes}},
+     .toolbar = {TToolbar::Insert, 2}},
     {.id = A::InsertChengeRefZukeiAction, .caption = "", .group = TButtonGroup::Tools, .traits = kPressable,
      .enabling = TEnabling::WithDocument},
     {.id = A::InsertDelTextureAction, .caption = "削除(&D)", .menu = 6, .enabling = TEnabling::WithDocument},
@@ -434,16 +509,21 @@ constexpr TActionRow kRows[] = {
      .enabling = TEnabling::WithDocument,
      .launch = {.kind = TLaunchKind::PicturePlacement, .mode = tmPlaceImage, .disabled = {kWriteAttributes}},
      .toolbar = {TToolbar::Insert, 0}},
-    {.id = A::InsertJwcAction, .caption = "JWCﾌｧｲﾙ(&J)", .enabling = TEnabling::WithDocument},
+    {.id = A::InsertJwcAction, .caption = "JWCﾌｧｲﾙ(&J)", .enabling = TEnabling::WithDocument,
+     .command = InsertJwc},
     {.id = A::InsertRefZukeiAction, .caption = "", .group = TButtonGroup::Tools, .traits = kPressable,
      .enabling = TEnabling::WithDocument},
     {.id = A::InsertTex1Action, .caption = "テクスチャ貼付(&T)", .menu = 6, .enabling = TEnabling::WithDocument},
     {.id = A::InsertTex2Action, .caption = "登録テクスチャの選択(&F)", .menu = 6, .enabling = TEnabling::WithDocument},
-    {.id = A::InsertVpFileAction, .caption = "ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙの挿入", .enabling = TEnabling::WithDocument},
+    {.id = A::InsertVpFileAction, .caption = "ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙの挿入", .enabling = TEnabling::WithDocument,
+     .command = InsertVpFile},
     {.id = A::InsertZukei2Action, .caption = "図形(&S)", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 6,
-     .enabling = TEnabling::WithDocument, .launch = {.kind = TLaunchKind::Tool, .mode = tmPlaceFigures},
+     .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::FigurePlacement, .mode = tmPlaceFigures,
+                .flags = kMarksModified | kUnchecksReferences, .enabled = {kWriteAttributes}},
      .toolbar = {TToolbar::Insert, 1}},
-    {.id = A::InsertZukeiAction, .caption = "図形(&S)", .enabling = TEnabling::WithDocument},
+    {.id = A::InsertZukeiAction, .caption = "図形(&S)", .enabling = TEnabling::WithDocument,
+     .command = InsertZukei},
     {.id = A::GetALineAction, .caption = "", .traits = kPressable | kInterrupt, .enabling = TEnabling::WithDocument},
     {.id = A::GetAPointAction, .caption = "２点中間点取得(&A)", .traits = kPressable | kInterrupt | kReferenceButton,
      .menu = 7, .enabling = TEnabling::WithDocument,
@@ -479,16 +559,23 @@ constexpr TActionRow kRows[] = {
      .menu = 7, .enabling = TEnabling::WithDocument,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmQueryAttributes, .flags = kKeepsInterrupts},
      .toolbar = {TToolbar::Reference, 7}},
-    {.id = A::LayerAddAction, .caption = "追加(&A)", .menu = 9, .enabling = TEnabling::WithDocument},
-    {.id = A::LayerAfterAction, .caption = "書き込みレイヤをひとつ前へ", .menu = 9, .enabling = TEnabling::WithDocument},
-    {.id = A::LayerBeforeAction, .caption = "書き込みレイヤをひとつ後ろへ", .menu = 9, .enabling = TEnabling::WithDocument},
-    {.id = A::LayerBottomAction, .caption = "書き込みレイヤを最後へ", .menu = 9, .enabling = TEnabling::WithDocument},
-    {.id = A::LayerDeleteAction, .caption = "削除(&D)", .menu = 9, .enabling = TEnabling::WithDocument},
-    {.id = A::LayerDlgAction, .caption = "設定(&S)", .menu = 9, .enabling = TEnabling::WithDocument},
-    {.id = A::LayerTopAction, .caption = "書き込みレイヤをトップへ", .menu = 9, .enabling = TEnabling::WithDocument},
+    {.id = A::LayerAddAction, .caption = "追加(&A)", .menu = 9, .enabling = TEnabling::WithDocument,
+     .command = AddLayer},
+    {.id = A::LayerAfterAction, .caption = "書き込みレイヤをひとつ前へ", .menu = 9, .enabling = TEnabling::WithDocument,
+     .command = LayerForward},
+    {.id = A::LayerBeforeAction, .caption = "書き込みレイヤをひとつ後ろへ", .menu = 9, .enabling = TEnabling::WithDocument,
+     .command = LayerBack},
+    {.id = A::LayerBottomAction, .caption = "書き込みレイヤを最後へ", .menu = 9, .enabling = TEnabling::WithDocument,
+     .command = LayerBottom},
+    {.id = A::LayerDeleteAction, .caption = "削除(&D)", .menu = 9, .enabling = TEnabling::WithDocument,
+     .command = DeleteLayer},
+    {.id = A::LayerDlgAction, .caption = "設定(&S)", .menu = 9, .enabling = TEnabling::WithDocument,
+     .command = EditLayers},
+    {.id = A::LayerTopAction, .caption = "書き込みレイヤをトップへ", .menu = 9, .enabling = TEnabling::WithDocument,
+     .command = LayerTop},
     {.id = A::SetGridAction, .caption = "グリッド設定", .traits = kAutoChecks | kPressable, .menu = 8,
      .enabling = TEnabling::WithDocument, .command = SetGrid},
-    {.id = A::SetInsertDlgAction, .caption = "挿入ダイアログの設定(&D)"},
+    {.id = A::SetInsertDlgAction, .caption = "挿入ダイアログの設定(&D)", .command = InsertDialogSettings},
     {.id = A::SetMacroModeAction, .caption = "マクロモード", .menu = 8,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmMacroMode, .flags = kUnchecksReferences}},
     {.id = A::SetPaletteAction, .caption = "パレット(&P)", .menu = 8},
@@ -588,6 +675,12 @@ bool ActionCheckable(TActionId id) { return ActionHas(id, kPressable); }
 std::span<const TActionId> InterruptActions()
 {
     static const std::vector<TActionId> ids = ActionsWith(kInterrupt);
+    return ids;
+}
+
+std::span<const TActionId> ContextMenuActions()
+{
+    static const std::vector<TActionId> ids = ActionsWith(kInContextMenu);
     return ids;
 }
 

@@ -58,6 +58,7 @@ enum TActionTrait : unsigned {
     kInterrupt = 1u << 4,        // checked while it runs, unchecked with the others
     kTransform = 1u << 5,        // one of the transforms, of which one runs at a time
     kReferenceButton = 1u << 6,  // an item of the reference toolbar
+    kInContextMenu = 1u << 7,    // an item of the document window's pop-up menu
 };
 
 // What the enabling rules (shell/mainform_enabling.cpp) make of an action
@@ -82,6 +83,8 @@ enum class TLaunchKind : std::uint8_t {
     ShearMove,         // `mode`, pushed after the shear frame is drawn around the selection
     LineSymbols,       // one of the line-symbol modes, by the symbol set chosen
     PicturePlacement,  // `mode` with the picture brought first
+    FigurePlacement,   // `mode` with a figure file chosen and read first
+    BlockPlacement,    // `mode` with a block definition chosen first
 };
 
 // What a launcher does besides the common steps, as bits of
@@ -173,6 +176,9 @@ bool ActionCheckable(TActionId id);
 
 // The interrupt commands: checked while they run, unchecked together.
 std::span<const TActionId> InterruptActions();
+// The items of the document window's pop-up menu, in the order of the
+// identifiers.
+std::span<const TActionId> ContextMenuActions();
 // The transforms, of which only one may run at a time.
 std::span<const TActionId> TransformInterrupts();
 // The actions of the reference toolbar's items.

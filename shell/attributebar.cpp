@@ -345,6 +345,27 @@ void TAttributeBar::ShowPageAttributes(TChildForm& form)
     UpdateTextureButton(form.PageData.get(), page.imageIndex);
 }
 
+void TAttributeBar::TakeAttributes(const TPageData& document, const TTakenAttributes& taken)
+{
+    if (taken.penColor)
+        colorPicker_->SetPenColor(TColor(*taken.penColor));
+    if (taken.brushColor)
+        colorPicker_->SetBrushColor(TColor(*taken.brushColor));
+    if (taken.fontColor)
+        colorPicker_->SetFontColor(TColor(*taken.fontColor));
+    if (taken.lineType) {
+        stylePicker_->SetStyle(*taken.lineType);
+        UpdatePenStyleButton(*taken.lineType);
+    }
+    if (taken.lineEnds) {
+        main_.StartLineEnd = taken.lineEnds->first;
+        main_.EndLineEnd = taken.lineEnds->second;
+        UpdatePenEdgeButton(main_.StartLineEnd, main_.EndLineEnd);
+    }
+    if (taken.texture)
+        UpdateTextureButton(&document, *taken.texture);
+}
+
 void TAttributeBar::SwitchedToWindow() { textureGlyphs_.Forget(); }
 
 // ---------------------------------------------------------------- glyphs
@@ -734,6 +755,12 @@ bool TAttributeBar::DeleteTextureImage(int n)
     TChildForm* form = Form();
     if (form == nullptr || !form->DeleteTextureImage(n))
         return false;
+    // The clipboard's figures of this document name its pictures by the
+    // numbers they had; a paste back here would show the wrong ones.
+    if (form->PageData->ClipboardSource != 0) {
+        main_.SetClipboardSourceFlags(false);
+        main_.ClearClipboard();
+    }
     UpdateTextureButton(form->PageData.get(), form->PageData->Page->imageIndex);
     return true;
 }

@@ -143,6 +143,10 @@ public:
     // The page of the window shows on the pen-style button, the texture
     // button and the colour swatches.
     void ShowPageAttributes(TChildForm& form);
+    // Attributes taken from a figure of the window become current: the
+    // pickers take the colours (the page following) and the line type, the
+    // main window the line ends, and the buttons show them all.
+    void TakeAttributes(const TPageData& document, const TTakenAttributes& taken);
     // Another document window became the active one: the texture glyph
     // forgets its picture.
     void SwitchedToWindow();

@@ -1,7 +1,11 @@
 #include "shell/documentwindows.h"
 #include "shell/attributebar.h"
 
+#include "dialogs/griddlg.h"
+#include "dialogs/layerlistdlg.h"
+#include "dialogs/layerpropertydlg.h"
 #include "dialogs/optionframe.h"
+#include "dialogs/sheetsizedlg.h"
 #include "dialogs/textinputdlg.h"
 #include "document/pagedata.h"
 #include "editor/childform.h"
@@ -11,10 +15,12 @@
 #include "figures/moji.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "platform/dialogrunner.h"
 #include "platform/memorypolicy.h"
 #include "platform/prompter.h"
 #include "shell/documentreadahead.h"
 #include "shell/filechooser.h"
+#include "shell/actiondesigns.h"
 #include "shell/mainform.h"
 
 #include <QAction>
@@ -22,6 +28,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QWindow>
 
@@ -302,9 +309,17 @@ void TDocumentWindows::ExecuteAction(TActionId action)
 
 void TDocumentWindows::UncheckInterruptActions() { main_.UncheckInterruptActions(false); }
 
-// The context menu is made of the edit commands' actions and comes with
-// them; until then a right click in the select modes shows none.
-void TDocumentWindows::PopupContextMenu(TChildForm&, const QPoint&) {}
+// The pop-up menu of the select modes: the main window's edit actions
+// (those hidden or not yet usable show as the actions are).
+void TDocumentWindows::PopupContextMenu(TChildForm& form, const QPoint& at)
+{
+    QMenu menu(&form);
+    menu.setObjectName(QStringLiteral("PopupMenu1"));
+    for (const TActionId id : ContextMenuActions())
+        if (QAction* action = main_.Action(id))
+            menu.addAction(action);
+    menu.exec(form.PaintBox()->mapToGlobal(at));
+}
 
 const TOptionValues& TDocumentWindows::OptionValues() { return main_.OptionValues(); }
 
@@ -387,6 +402,50 @@ void TDocumentWindows::SetStripValue(TOptionStrip strip, TStripValue value, doub
         StoreStripValue(main_.OptionValues(), strip, value, number);
 }
 
+// Without its bar the main window keeps no strips: none stands first.
+TTopStrip TDocumentWindows::TopStrip()
+{
+    TOptionFrame* bar = main_.OptionFrame();
+    if (bar == nullptr)
+        return TTopStrip{};
+    QFrame* strip = bar->TopStrip();
+    if (strip == nullptr)
+        return TTopStrip{};
+    return TTopStrip{bar->StripName(strip), !strip->isHidden()};
+}
+
+void TDocumentWindows::SetDimensionStrip(const TDimensionStripValues& v)
+{
+    TOptionFrame* bar = main_.OptionFrame();
+    if (bar == nullptr) {
+        TOptionValues& o = main_.OptionValues();
+        o.sunpouStartEnd = v.startEnd;
+        o.sunpouEndEnd = v.endEnd;
+        o.sunpouTextAttr = v.numberFormat;
+        o.sunpouOffset1 = v.offset1;
+        o.sunpouOffset2 = v.offset2;
+        o.sunpouOffset3 = v.offset3;
+        o.sunpouAngle1 = v.angle1;
+        o.sunpouAngle2 = v.angle2;
+        StoreStripValue(o, TOptionStrip::Dimension, TStripValue::Width, v.width);
+        StoreStripValue(o, TOptionStrip::Dimension, TStripValue::Height, v.height);
+        StoreStripValue(o, TOptionStrip::Dimension, TStripValue::Spacing, v.spacing);
+        o.sunpouFont = v.font;
+        return;
+    }
+    bar->SetSunpouLineEnds(v.startEnd, v.endEnd);
+    bar->SetSunpouTextAttr(v.numberFormat);
+    bar->SetSunpouOffset1(v.offset1);
+    bar->SetSunpouOffset2(v.offset2);
+    bar->SetSunpouOffset3(v.offset3);
+    bar->SetSunpouAngle1(v.angle1);
+    bar->SetSunpouAngle2(v.angle2);
+    bar->SetSunpouWidth(v.width);
+    bar->SetSunpouHeight(v.height);
+    bar->SetSunpouSpacing(v.spacing);
+    bar->SetSunpouFont(v.font);
+}
+
 void TDocumentWindows::SetTextureOn(bool on)
 {
     if (TOptionFrame* bar = main_.OptionFrame())
@@ -424,6 +483,11 @@ LineEndStyle TDocumentWindows::StartLineEnd() { return main_.StartLineEnd; }
 
 LineEndStyle TDocumentWindows::EndLineEnd() { return main_.EndLineEnd; }
 
+void TDocumentWindows::TakeAttributes(const TPageData& document, const TTakenAttributes& taken)
+{
+    main_.AttributeBar().TakeAttributes(document, taken);
+}
+
 double TDocumentWindows::PenWidth(int index)
 {
     if (index < 0 || index >= TDPMainForm::kPenWidthCount)
@@ -439,11 +503,59 @@ void TDocumentWindows::ShowPageAttributes(TChildForm* form)
         main_.AttributeBar().ShowPageAttributes(*form);
 }
 
-// The paper and grid dialogs come with the dialogs; until then they change
-// nothing.
-bool TDocumentWindows::EditSheetSize(TSheetSizeValues&) { return false; }
+// The paper dialog, centred on the main window; the mouse stays with the
+// drawing while it shows.
+bool TDocumentWindows::EditSheetSize(TSheetSizeValues& values)
+{
+    TSheetSizeDlg dialog(&main_);
+    dialog.SetOriginX(values.originX);
+    dialog.SetOriginY(values.originY);
+    dialog.SetSheetWidth(values.width);
+    dialog.SetSheetHeight(values.height);
+    dialog.SetPrintableWidth(values.printableWidth);
+    dialog.SetPrintableHeight(values.printableHeight);
+    dialog.SetScale(values.scale);
+    main_.RestoreCanvasInput(true);
+    if (RunDialog(dialog) != QDialog::Accepted)
+        return false;
+    values.originX = dialog.OriginX();
+    values.originY = dialog.OriginY();
+    values.width = dialog.SheetWidth();
+    values.height = dialog.SheetHeight();
+    values.printableWidth = dialog.PrintableWidth();
+    values.printableHeight = dialog.PrintableHeight();
+    values.scale = dialog.Scale();
+    return true;
+}
 
-bool TDocumentWindows::EditGrid(TGridValues&) { return false; }
+bool TDocumentWindows::EditGrid(TGridValues& values)
+{
+    TGridDlg dialog(&main_);
+    dialog.SetOriginX(values.originX);
+    dialog.SetOriginY(values.originY);
+    dialog.SetGridWidth(values.width);
+    dialog.SetGridHeight(values.height);
+    dialog.SetDivisions(values.divisions);
+    if (RunDialog(dialog) != QDialog::Accepted)
+        return false;
+    values.originX = dialog.OriginX();
+    values.originY = dialog.OriginY();
+    values.width = dialog.GridWidth();
+    values.height = dialog.GridHeight();
+    values.divisions = dialog.Divisions();
+    return true;
+}
+
+bool TDocumentWindows::EditLayerList(TLayerListValues& values)
+{
+    return RunLayerListDialog(&main_, values.thumbHeight, values.thumbWidth, values.screenCanvas, values.document,
+                              main_.IniFileName());
+}
+
+bool TDocumentWindows::EditLayerProperties(TLayerPropertyValues& values)
+{
+    return EditLayerPropertyValues(&main_, values);
+}
 
 bool TDocumentWindows::InputText(const AnsiString* replaceWith, std::vector<AnsiString>& lines)
 {

@@ -77,6 +77,8 @@ public:
     void SetTextAngleAndPitch(double angle, double pitch) override;
     void SetTextEditStripValues(double width, double height, double spacing, const AnsiString& font) override;
     void SetStripValue(TOptionStrip strip, TStripValue value, double number) override;
+    TTopStrip TopStrip() override;
+    void SetDimensionStrip(const TDimensionStripValues& values) override;
     // TAttributeHost
     TPickerAttributes PickerAttributes() override;
     double PenWidth(int index) override;
@@ -84,9 +86,12 @@ public:
     void ShowPageAttributes(TChildForm* form) override;
     LineEndStyle StartLineEnd() override;
     LineEndStyle EndLineEnd() override;
+    void TakeAttributes(const TPageData& document, const TTakenAttributes& taken) override;
     // TDialogHost
     bool EditSheetSize(TSheetSizeValues& values) override;
     bool EditGrid(TGridValues& values) override;
+    bool EditLayerList(TLayerListValues& values) override;
+    bool EditLayerProperties(TLayerPropertyValues& values) override;
     bool InputText(const AnsiString* replaceWith, std::vector<AnsiString>& lines) override;
     // The text-input dialog, made with this object and kept for the run.
     TTextInputDlg* TextInputDialog() const { return textInput_.get(); }

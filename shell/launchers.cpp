@@ -13,6 +13,7 @@
 #include "editor/referencepicks.h"
 #include "editor/tooltable.h"
 #include "editor/tools_linesymbol.h"
+#include "editor/tools_transform.h"
 #include "figures/selectsetting.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
@@ -61,18 +62,13 @@ AnsiString PromptText(const char* utf8) { return Sjis(reinterpret_cast<const cha
 
 class TNoAttrSelectDialog : public TAttrSelectDialog {
 public:
-    void ShowModal(QWidget*, TSelectSetting&) override {}
+    bool ShowModal(QWidget*, TSelectSetting&) override { return false; }
 };
 
 class TNoLineSymbolSets : public TLineSymbolSets {
 public:
     bool Choose(QWidget*, AnsiString&, AnsiString&, int&) override { return false; }
     Facts ReadSet(const AnsiString&, int) override { return Facts{}; }
-};
-
-class TNoPictureInsert : public TPictureInsert {
-public:
-    bool Bring(QWidget*, TChildForm&, Picture&) override { return false; }
 };
 
 constexpr const char8_t* kNoPictureToPlace = u8"配置する画像がありません。";
@@ -89,12 +85,6 @@ TLineSymbolSets& CurrentLineSymbolSets()
 {
     static TNoLineSymbolSets own;
     return CurrentSeam<TLineSymbolSets>(own);
-}
-
-TPictureInsert& CurrentPictureInsert()
-{
-    static TNoPictureInsert own;
-    return CurrentSeam<TPictureInsert>(own);
 }
 
 const std::vector<TActionId>& LauncherActions()
@@ -121,6 +111,8 @@ void TDPMainForm::ExecuteLauncher(TActionId id)
     case TLaunchKind::ShearMove: return LaunchShearMove();
     case TLaunchKind::LineSymbols: return LaunchLineSymbols();
     case TLaunchKind::PicturePlacement: return LaunchPicturePlacement();
+    case TLaunchKind::FigurePlacement: return LaunchFigurePlacement();
+    case TLaunchKind::BlockPlacement: return LaunchBlockPlacement();
     case TLaunchKind::PromptOnly: return LaunchPromptOnly(id);
     case TLaunchKind::Tool:
         if (LaunchOf(id).entry == TToolEntry::Pushed)
@@ -305,6 +297,7 @@ void TDPMainForm::LaunchShearMove()
         return;
     }
     UncheckInterruptActions(false);
+    TakeShearFrame(*form);
     form->DrawShearFrame();
     const int mode = ActionRow(A::EditSendanIdouAction).launch.mode;
     form->PushToolMode(mode, PromptText(LaunchOf(A::EditSendanIdouAction, mode).prompt));

@@ -208,10 +208,7 @@ public:
         form->DrawBasePointMarker();
         form->PageData->Page->modified = 1;
     }
-    // The transformed copy pastes the selection back through the internal
-    // clipboard, which the edit commands ("Edit commands and the internal
-    // clipboard") fill; until they come the button changes nothing.
-    void applyTransformToCopy() override {}
+    void applyTransformToCopy() override { main_.ApplyTransformToCopy(); }
     // The print frame comes with the print commands ("Print, export, view
     // and window commands"); until then the print strip's values are only
     // kept.

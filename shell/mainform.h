@@ -50,12 +50,13 @@ using ScopedMissingActionReport = ScopedSeam<TMissingActionReport>;
 
 // The attribute-selection dialog of member selection ("Figure attribute
 // dialogs" brings it): shown modally on the main window's selection
-// filter. Until then the program's own shows nothing and leaves the filter
-// as it is; tests install one of their own.
+// filter. Until then the program's own shows nothing, leaves the filter as
+// it is and answers as a cancel; tests install one of their own.
 class TAttrSelectDialog {
 public:
     virtual ~TAttrSelectDialog() = default;
-    virtual void ShowModal(QWidget* parent, TSelectSetting& setting) = 0;
+    // True when the user confirmed the filter (OK).
+    virtual bool ShowModal(QWidget* parent, TSelectSetting& setting) = 0;
 };
 
 TAttrSelectDialog& CurrentAttrSelectDialog();
@@ -217,6 +218,38 @@ public:
     // The attribute filter of member selection.
     TSelectSetting& SelectSetting() { return *selectSetting_; }
 
+    // ------------------------------------------------------- edit commands
+    // The clipboard's source flag of every open document set to on (the
+    // commands pass false before a cut or copy fills the clipboard anew).
+    void SetClipboardSourceFlags(bool on);
+    // The clipboard's block definitions become clones of the active
+    // document's, each marked as not yet pasted.
+    void CloneBlockDefinitionsToClipboard();
+    // The clipboard filled by the form's cut or copy, this document its only
+    // source, with its block definitions.
+    void FillClipboardFrom(TChildForm& form, void (TChildForm::*fill)());
+    // Cut and copy of the active window's selection into the clipboard,
+    // which only its document is then the source of; the document is
+    // marked modified.
+    void EditCut1Execute();
+    void EditCopy1Execute();
+    // The clipboard pasted into the active window, moved by the base
+    // points or in place, under the wait cursor; a paste into another
+    // document than the source empties the clipboard.
+    void EditPaste1Execute();
+    void EditPaste2Execute();
+    // Groups the selection under the name the user types ("名前の設定");
+    // a cancelled question groups it with an empty name.
+    void EditGroupActionExecute();
+    // F8: the selection narrowed to the figures that pass the attribute
+    // filter the dialog sets, within the selection's box; nothing when the
+    // dialog is cancelled.
+    void ModeSelectInSelectActionExecute();
+    // The option bar's copy button: the selection copied and pasted in
+    // place through the clipboard, then the bar's transform applied to
+    // the copy (the originals stay).
+    void ApplyTransformToCopy();
+
     QMenu* FileMenu() const { return fileMenu_; }
     QMenu* MacroMenu() const { return macroMenu_; }
     const std::vector<QToolBar*>& Toolbars() const { return toolbars_; }
@@ -269,6 +302,17 @@ public:
     // as its tooltip.
     void ApplyActionGlyphs();
 
+    // The insert, figure-file and layer commands on the active document
+    // window (shell/insertcommands.cpp).
+    void InsertZukeiActionExecute();
+    void InsertVpFileActionExecute();
+    void InsertJwcActionExecute();
+    void EditSelectSaveActionExecute();
+    void EditSelectLoadActionExecute();
+    void SetInsertDlgActionExecute();
+    void LayerAddActionExecute();
+    void LayerDeleteActionExecute();
+
     AnsiString HelpFile;
     AnsiString AddLayerFolder;
     // The line ends every new line takes; none when the window is made.
@@ -310,6 +354,15 @@ private:
     void LaunchShearMove();
     void LaunchLineSymbols();
     void LaunchPicturePlacement();
+    // The placement of a figure file or Jw_cad figures chosen in the file
+    // browser, and of a block chosen in the block list.
+    void LaunchFigurePlacement();
+    void LaunchBlockPlacement();
+    // A file of the accepted extensions chosen in the file browser listing
+    // the kinds from the remembered figure folder; false (after the
+    // message "図形ファイルではありません" for another file) otherwise.
+    bool BrowseFigureFile(const std::vector<AnsiString>& kinds, const std::vector<AnsiString>& accepted,
+                          AnsiString& path);
     void ShowStripOf(TActionId id, unsigned flags);
     void ShowNoDocumentMessage();
 

@@ -362,6 +362,33 @@ TEST(OptionStripsTest, SettersCutToAThousandthWithoutLosingExactDecimals)
     }
 }
 
+TEST(OptionStripsTest, AValueWiderThanItsBoxShowsItsFirstDigits)
+{
+    // A measured 101.816 must not read as "0.816": the box shows the start
+    // of what was written into it.
+    using Setter = void (TOptionFrame::*)(double);
+    struct Target {
+        Setter set;
+        TListEdit_F* TOptionFrame::*box;
+    };
+    const Target targets[] = {
+        {&TOptionFrame::SetLineLength, &TOptionFrame::LineLengthComboBox},
+        {&TOptionFrame::SetLineOffset, &TOptionFrame::LineOffsetComboBox},
+        {&TOptionFrame::SetArcRadius, &TOptionFrame::ArcRComboBox},
+        {&TOptionFrame::SetEditDx, &TOptionFrame::EditDxEdit},
+    };
+    Bar b;
+    TOptionFrame& f = *b.frame;
+    for (const Target& t : targets) {
+        TListEdit_F* box = f.*t.box;
+        SCOPED_TRACE(Utf8(box->objectName()));
+        (f.*t.set)(12345101.816);
+        ASSERT_GT(box->fontMetrics().horizontalAdvance(box->text()), box->width());
+        box->grab();  // lays the text out as the screen shows it
+        EXPECT_EQ(box->cursorPositionAt(QPoint(6, box->height() / 2)), 0);
+    }
+}
+
 TEST(OptionStripsTest, LengthsOfNoneShowSetteiNashi)
 {
     using Setter = void (TOptionFrame::*)(double);

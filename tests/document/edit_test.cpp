@@ -14,7 +14,7 @@ namespace {
 
 // A figure that binds a picture of the document, as polygons and rectangle
 // figures do: pasting moves its picture over once per source index.
-class PictureFigure : public TTen {
+class PictureFigure : public TZukei {
 public:
     TZukei* Clone() const override { return new PictureFigure(*this); }
     void PasteImages(TMixStream* source, TMixStream* target, TStringList* names) override
@@ -125,18 +125,55 @@ TEST(Editing, PasteTwiceInTheSourceDocumentDuplicatesNoPicture)
     EXPECT_EQ(a.Images->Count(), 1);
 }
 
-TEST(Editing, PasteFromAnotherDocumentWithoutItsPictureFileIsRefused)
+// The clipboard's picture file gone, cut short or replaced between a copy
+// and a paste into another drawing: the figures come without the pictures,
+// quietly.
+TEST(Editing, PasteFromAnotherDocumentWithoutItsPictureFileBringsNoPicture)
 {
-    TClipboardLists clip;
-    clip.Figures.push_back(NewLine(0, 0, 1, 1));
-    DeleteFile(TPageData::ClipboardImageFile());
-    TPageData b;
-    AddLayers(b, {"b"});
-    ScriptedPrompter prompter;
-    ScopedPrompter installed(prompter);
-    EXPECT_FALSE(b.PasteClipboard(&clip.Figures, &b.Selection, b.Reference.get(), &clip.Blocks));
-    EXPECT_EQ(b.Layers[0]->GetCount(), 0);
-    EXPECT_EQ(prompter.Texts().size(), 1u);
+    const AnsiString file = TPageData::ClipboardImageFile();
+    const struct {
+        const char* name;
+        std::function<void()> spoil;
+    } rows[] = {
+        {"deleted", [&] { DeleteFile(file); }},
+        {"cut short",
+         [&] {
+             std::string bytes;
+             ASSERT_TRUE(ReadWholeFile(file, bytes));
+             ASSERT_TRUE(SafeSaveFile(file, std::string_view(bytes).substr(0, bytes.size() / 2)));
+         }},
+        {"replaced by other bytes", [&] { ASSERT_TRUE(SafeSaveFile(file, std::string(4096, 'x'))); }},
+        {"replaced by another drawing's pictures",
+         [&] {
+             TMixStream other;
+             other.AddEntryFromMemory("other", ".bmp", BmpBytes());
+             TStringList text;
+             text.Add("#");
+             ASSERT_TRUE(SaveContainerFile(other, file, text));
+         }},
+    };
+    for (const auto& row : rows) {
+        TClipboardLists clip;
+        TPageData a;
+        AddLayers(a, {"a"});
+        a.Images->AddEntryFromMemory("pic", ".png", PngBytes());
+        auto* polygon = new TPolygon();
+        polygon->imageIndex = 0;
+        a.Layers[0]->AddChild(polygon);
+        Select(a, polygon);
+        a.CopySelection(&a.Selection, &clip.Figures, a.Reference.get(), &clip.Blocks);
+        row.spoil();
+
+        TPageData b;
+        AddLayers(b, {"b"});
+        ScriptedPrompter prompter;
+        ScopedPrompter installed(prompter);
+        EXPECT_TRUE(b.PasteClipboard(&clip.Figures, &b.Selection, b.Reference.get(), &clip.Blocks)) << row.name;
+        ASSERT_EQ(b.Layers[0]->GetCount(), 1) << row.name;
+        EXPECT_EQ(b.Layers[0]->children[0]->imageIndex, -1) << row.name;
+        EXPECT_EQ(b.Images->Count(), 0) << row.name;
+        EXPECT_TRUE(prompter.Texts().empty()) << row.name;
+    }
 }
 
 // The paste works out the boxes of the new figures alone: every figure and
@@ -284,7 +321,10 @@ TEST(Editing, UngroupPutsMembersAndOthersOnTop)
     EXPECT_EQ(layer->children[0], stays);
     // Layer order: the line comes first among the selected, then the group.
     EXPECT_EQ(X1s(layer), (std::vector<double>{9, 1, 3, 5}));
-    EXPECT_EQ(layer->children[1]->selected, 1);
+    // With the selection empty no clone keeps a selected mark: a figure
+    // marked selected outside the selection would not be picked by a click.
+    for (const TZukei* f : layer->children)
+        EXPECT_EQ(f->selected, 0);
 }
 
 TEST(Editing, DeleteDirectChildrenOrAnywhere)

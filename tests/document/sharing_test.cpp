@@ -10,6 +10,7 @@
 #include "figures/layers.h"
 #include "figures/moji.h"
 #include "figures/sen.h"
+#include "figures/sikaku.h"
 #include "platform/recordwriter.h"
 
 #include <gtest/gtest.h>
@@ -28,21 +29,25 @@ std::string TextOf(const TPageData& doc)
     return std::string(out.Bytes());
 }
 
-// A line whose copies can be refused, as memory running out would.
-struct RefusingLine : TSen {
+// A figure whose copies can be refused, as memory running out would.
+struct RefusingFigure : TSikaku {
     static inline bool refuse = false;
-    using TSen::TSen;
+    explicit RefusingFigure(double x)
+    {
+        for (XYZ& corner : corners)
+            corner.x += x;
+    }
     TZukei* Clone() const override
     {
         if (refuse)
             throw std::bad_alloc();
-        return new RefusingLine(*this);
+        return new RefusingFigure(*this);
     }
 };
 
 struct Drawing {
     std::unique_ptr<TPageData> doc = std::make_unique<TPageData>();
-    TSen* top = nullptr;           // directly in layer 0
+    TZukei* top = nullptr;         // directly in layer 0
     TSen* nested = nullptr;        // in a group inside a group of layer 1
     TGroup* outer = nullptr;
     TSen* member = nullptr;        // a member of block definition 0
@@ -55,8 +60,8 @@ struct Drawing {
         doc->Page->writeLayer = 0;
         doc->RebuildLayerTable();
         for (int i = 0; i < 20; ++i)
-            doc->Layers[0]->AddChild(new RefusingLine(i, 0, i, 10));
-        top = static_cast<TSen*>(doc->Layers[0]->children[7]);
+            doc->Layers[0]->AddChild(new RefusingFigure(i));
+        top = doc->Layers[0]->children[7];
         outer = new TGroup();
         auto* inner = new TGroup();
         nested = new TSen(0, 0, 5, 5);
@@ -155,9 +160,9 @@ TEST(DocumentSharingTest, ACopyRefusedMidwayLeavesTheDocumentAndTheSnapshotAsThe
     for (int i = 0; i < 20; i += 2)
         d.doc->Selection.push_back(d.doc->Layers[0]->children[std::size_t(i)]);
     const TList selected = d.doc->Selection;
-    RefusingLine::refuse = true;
+    RefusingFigure::refuse = true;
     EXPECT_THROW(d.doc->OwnSelection(), std::bad_alloc);
-    RefusingLine::refuse = false;
+    RefusingFigure::refuse = false;
     EXPECT_EQ(d.doc->Selection, selected);
     EXPECT_EQ(TextOf(*d.doc), text);
     EXPECT_EQ(TextOf(*snapshot), text);

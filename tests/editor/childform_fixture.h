@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -132,6 +133,12 @@ public:
         stripWrites.push_back({strip, value, number});
         StoreStripValue(options, strip, value, number);
     }
+    // The strip the test puts first on the bar, and the dimensions' values
+    // the tools handed to the dimension strip.
+    TTopStrip topStrip;
+    TTopStrip TopStrip() override { return topStrip; }
+    std::vector<TDimensionStripValues> dimensionStrips;
+    void SetDimensionStrip(const TDimensionStripValues& values) override { dimensionStrips.push_back(values); }
 
     TPickerAttributes PickerAttributes() override { return pickers; }
     double PenWidth(int index) override { return 0.1 * (index + 1); }
@@ -140,6 +147,17 @@ public:
     LineEndStyle startEnd, endEnd;
     LineEndStyle StartLineEnd() override { return startEnd; }
     LineEndStyle EndLineEnd() override { return endEnd; }
+    // The attributes taken from figures; the line ends become the ones new
+    // lines take, as the main window keeps them.
+    std::vector<TTakenAttributes> taken;
+    void TakeAttributes(const TPageData&, const TTakenAttributes& t) override
+    {
+        taken.push_back(t);
+        if (t.lineEnds) {
+            startEnd = t.lineEnds->first;
+            endEnd = t.lineEnds->second;
+        }
+    }
 
     bool EditSheetSize(TSheetSizeValues& v) override
     {
@@ -154,6 +172,28 @@ public:
         if (gridReply)
             v = *gridReply;
         return gridReply.has_value();
+    }
+    // The layer dialogs: how often the list was shown with what, what it
+    // does to the document before it ends with OK (true) or otherwise, and
+    // what the property dialog was shown and gives back on OK (no value:
+    // Cancel).
+    int layerListsShown = 0;
+    std::vector<TLayerListValues> layerListShown;
+    std::function<bool(TPageData&)> layerListWork;
+    bool EditLayerList(TLayerListValues& v) override
+    {
+        ++layerListsShown;
+        layerListShown.push_back(v);
+        return layerListWork ? layerListWork(*v.document) : false;
+    }
+    TLayerPropertyValues layerPropertyShown;
+    std::optional<TLayerPropertyValues> layerPropertyReply;
+    bool EditLayerProperties(TLayerPropertyValues& v) override
+    {
+        layerPropertyShown = v;
+        if (layerPropertyReply)
+            v = *layerPropertyReply;
+        return layerPropertyReply.has_value();
     }
     // The text dialog: its memo, what each showing found in it, and what
     // OK gives back (no value: Cancel; an empty list keeps the memo).
@@ -176,8 +216,11 @@ public:
         return true;
     }
 
-    TClipboardLists* Clipboard() override { return nullptr; }
-    const TSelectSetting* SelectFilter() override { return nullptr; }
+    // The shared data the test gives (none: null).
+    TClipboardLists* clipboard = nullptr;
+    const TSelectSetting* selectFilter = nullptr;
+    TClipboardLists* Clipboard() override { return clipboard; }
+    const TSelectSetting* SelectFilter() override { return selectFilter; }
 
     void RunMacroFile(TChildForm* form, const AnsiString& file) override
     {

@@ -100,4 +100,49 @@ TEST_F(ChildFormTest, TheIndexesAreWorkedOutAfterThePictureNotBeforeIt)
     EXPECT_FALSE(near.empty());
 }
 
+// An undo snapshot carries the layers' indexes: a figure moved, the picture
+// rendered and the move undone build no index, and the index brought back
+// answers for the figures brought back (the audit checks it at every
+// look-up, and the picks below find the figure where it was again).
+TEST_F(ChildFormTest, AMoveAndItsUndoBuildNoIndex)
+{
+    auto form = MakeForm(420, 300);
+    TGLayar& layer = *form->PageData->CurrentLayer();
+    random_pages::Builder builder(44);
+    for (int i = 0; i < 1200; ++i) {
+        const int kind = builder.Pick(13);
+        layer.AddChild(builder.Figure(kind == 12 ? 13 : kind, *form->PageData->Reference));
+    }
+    auto* line = new TSen(100.0, 100.0, 101.0, 100.0);
+    layer.AddChild(line);
+    form->RedrawView(true);
+    QCoreApplication::processEvents();
+    const long before = TFigureIndexSettings::builds;
+    std::vector<std::uint32_t> near;
+    ASSERT_TRUE(layer.ChildrenNear(100.5, 99.9, 100.6, 100.1, near, form->PageData->Reference.get()));
+    const auto holdsLine = [&](TGLayar& in) {
+        near.clear();
+        in.ChildrenNear(100.5, 99.9, 100.6, 100.1, near, form->PageData->Reference.get());
+        for (std::uint32_t i : near)
+            if (dynamic_cast<TSen*>(in.children[i]) != nullptr &&
+                static_cast<TSen*>(in.children[i])->ends[0].x == 100.0)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(holdsLine(layer));
+    form->PageData->Selection.push_back(line);
+    line->selected = 1;
+    line->SelectAllVertices(true);
+    form->MoveSelectionBy(50.0, 30.0);
+    form->RedrawView(true);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(line->ends[0].x, 150.0);
+    EXPECT_FALSE(holdsLine(layer));
+    form->Undo();
+    QCoreApplication::processEvents();
+    TGLayar& back = *form->PageData->CurrentLayer();
+    EXPECT_TRUE(holdsLine(back));
+    EXPECT_EQ(TFigureIndexSettings::builds, before);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "editor/toolpicks.h"
 #include "figures/dpath.h"
 #include "figures/enko.h"
+#include "figures/graph.h"
 #include "figures/moji.h"
 #include "figures/polygon.h"
 #include "figures/sikaku.h"
@@ -38,7 +39,7 @@ protected:
         polygon->AddVertex(10, 0);
         polygon->AddVertex(5, 8);
         for (TZukei* f : std::initializer_list<TZukei*>{new TSen(), new TEnko(), new TSunpou(), new TMoji(),
-                                                         polygon, new TSikaku(), new TDPath()}) {
+                                                         polygon, new TSikaku(), new TDPath(), new TGraph()}) {
             form->PageData->CurrentLayer()->AddChild(f);
             figures.push_back(f);
         }

@@ -22,6 +22,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -84,6 +85,33 @@ TEST(FigureIndexTest, CandidatesHoldEveryChildThatMeetsTheArea)
             if (q % 4 != 0) {
                 ASSERT_LT(near.size(), layer.children.size() / 3) << "query " << q;
             }
+        }
+    }
+}
+
+// A drawing may hold a line from -1.5e308 to 1.5e308: the extent of the
+// layer is then no finite number, and the index still lists every child
+// where it meets a place.
+TEST(FigureIndexTest, AChildBeyondWhatADoubleMeasuresLeavesTheIndexWhole)
+{
+    for (const double reach : {1.5e308, 1e300}) {
+        TGLayar layer;
+        for (int i = 0; i < 300; ++i) {
+            auto* line = new TSen(i, i % 17, i + 3, i % 17 + 2);
+            layer.AddChild(line);
+        }
+        layer.AddChild(new TSen(-reach, 10, reach, 10));
+        for (TZukei* f : layer.children)
+            f->UpdateBounds(nullptr);
+        const TFigureIndex index(layer.children);
+        ASSERT_TRUE(index.Matches(layer.children)) << reach;
+        std::vector<std::uint32_t> near;
+        for (const auto [x1, y1, x2, y2] : {std::tuple{4.0, 8.0, 6.0, 12.0}, std::tuple{100.0, 0.0, 120.0, 3.0}}) {
+            index.Candidates(layer.children, x1, y1, x2, y2, near);
+            for (std::size_t i = 0; i < layer.children.size(); ++i)
+                if (BoxMeets(*layer.children[i], x1, y1, x2, y2)) {
+                    EXPECT_TRUE(std::find(near.begin(), near.end(), i) != near.end()) << reach << " child " << i;
+                }
         }
     }
 }
@@ -674,6 +702,54 @@ TEST(FigureIndexTest, RandomEditsOfALayerPickAsThePlainWalk)
             }
             if (!e.wholesale) {
                 EXPECT_EQ(TFigureIndexSettings::builds, builds) << e.what << ", step " << step << ", variant " << variant;
+            }
+        }
+    }
+}
+
+// A copy of an index answers for a copy of the children as the index does
+// for its own, and each files its later edits apart: the grid they share
+// stays as both were built over.
+TEST(FigureIndexTest, ACopyAndItsSourceFileTheirEditsApart)
+{
+    for (unsigned variant : {31u, 32u}) {
+        TGLayar layer;
+        TGReference defs;
+        Builder build(variant);
+        build.Fill(layer, defs, 2000);
+        TFigureIndex index(layer.children);
+        std::mt19937 random(variant);
+        auto moved = SomePositions(random, layer.children.size(), 10);
+        for (std::uint32_t p : moved)
+            TransformAt(*layer.children[p], random, false);
+        ASSERT_TRUE(index.TakeChanged(layer.children, moved));
+        TGLayar copy(layer);
+        TFigureIndex copied(index);
+        ASSERT_TRUE(copied.Matches(copy.children));
+        for (int round = 0; round < 5; ++round) {
+            moved = SomePositions(random, copy.children.size(), 10);
+            for (std::uint32_t p : moved)
+                TransformAt(*copy.children[p], random, round % 2 == 1);
+            ASSERT_TRUE(copied.TakeChanged(copy.children, moved));
+            layer.children.push_back(build.Figure(build.Pick(14), defs));
+            ASSERT_TRUE(index.TakeAppended(layer.children));
+            moved = SomePositions(random, layer.children.size(), 10);
+            for (std::uint32_t p : moved)
+                TransformAt(*layer.children[p], random, false);
+            ASSERT_TRUE(index.TakeChanged(layer.children, moved));
+            ASSERT_TRUE(index.Matches(layer.children)) << "round " << round;
+            ASSERT_TRUE(copied.Matches(copy.children)) << "round " << round;
+        }
+        std::vector<std::uint32_t> near;
+        std::uniform_real_distribution<double> at(-20.0, 440.0), size(0.0, 40.0);
+        for (int q = 0; q < 50; ++q) {
+            const double x1 = at(random), y1 = at(random), x2 = x1 + size(random), y2 = y1 + size(random);
+            const std::pair<TFigureIndex*, TGLayar*> both[] = {{&index, &layer}, {&copied, &copy}};
+            for (const auto& [which, children] : both) {
+                which->Candidates(children->children, x1, y1, x2, y2, near);
+                for (std::size_t i = 0; i < children->children.size(); ++i)
+                    if (BoxMeets(*children->children[i], x1, y1, x2, y2))
+                        ASSERT_TRUE(std::binary_search(near.begin(), near.end(), std::uint32_t(i)));
             }
         }
     }

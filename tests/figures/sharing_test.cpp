@@ -7,6 +7,7 @@
 #include "figures/moji.h"
 #include "figures/polygon.h"
 #include "figures/sen.h"
+#include "figures/sikaku.h"
 
 #include <gtest/gtest.h>
 
@@ -24,33 +25,32 @@ struct AuditOn {
 };
 
 // A figure whose destruction is counted.
-struct CountedLine : TSen {
+struct CountedFigure : TSikaku {
     static inline int destroyed = 0;
-    using TSen::TSen;
-    ~CountedLine() override { ++destroyed; }
+    ~CountedFigure() override { ++destroyed; }
 };
 
 TEST(FigureSharingTest, ADeleteLetsGoOfOneHoldAndTheLastDestroys)
 {
-    CountedLine::destroyed = 0;
-    auto* line = new CountedLine(0, 0, 10, 0);
+    CountedFigure::destroyed = 0;
+    auto* line = new CountedFigure();
     line->Hold();
     line->Hold();
     EXPECT_EQ(line->Holders(), 3u);
     delete line;
     delete line;
-    EXPECT_EQ(CountedLine::destroyed, 0);
+    EXPECT_EQ(CountedFigure::destroyed, 0);
     EXPECT_FALSE(line->Shared());
     delete line;
-    EXPECT_EQ(CountedLine::destroyed, 1);
+    EXPECT_EQ(CountedFigure::destroyed, 1);
 }
 
 TEST(FigureSharingTest, AHoldingCopyOfAGroupSharesItsChildrenUntilOneListOwnsItsOwn)
 {
-    CountedLine::destroyed = 0;
+    CountedFigure::destroyed = 0;
     auto group = std::make_unique<TGroup>();
-    auto* a = new CountedLine(0, 0, 1, 1);
-    auto* b = new CountedLine(2, 2, 3, 3);
+    auto* a = new CountedFigure();
+    auto* b = new CountedFigure();
     group->AddChild(a);
     group->AddChild(b);
     auto copy = std::unique_ptr<TGroup>(static_cast<TGroup*>(TGroup::CopyForChange(*group)));
@@ -60,14 +60,15 @@ TEST(FigureSharingTest, AHoldingCopyOfAGroupSharesItsChildrenUntilOneListOwnsIts
     TZukei* own = copy->OwnChildAt(1);
     EXPECT_NE(own, b);
     EXPECT_FALSE(b->Shared());
-    static_cast<TSen*>(own)->SetX1(50.0);
-    EXPECT_EQ(b->GetX1(), 2.0);
+    b->SetPenColor(2);
+    own->SetPenColor(5);
+    EXPECT_EQ(b->GetPenColor(), 2);
     copy.reset();
-    EXPECT_EQ(CountedLine::destroyed, 0) << "the group still holds a and b";
+    EXPECT_EQ(CountedFigure::destroyed, 0) << "the group still holds a and b";
     EXPECT_EQ(group->GetCount(), 2);
     EXPECT_FALSE(a->Shared());
     group.reset();
-    EXPECT_EQ(CountedLine::destroyed, 2);
+    EXPECT_EQ(CountedFigure::destroyed, 2);
 }
 
 // A member that changes a figure, for each kind, and one that does not.

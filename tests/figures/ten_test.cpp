@@ -222,9 +222,18 @@ TEST(TenScreen, DiscHandleAndOverlayDisc)
     EXPECT_EQ(preview.OverlayAt(10, 10), clGreen);
     EXPECT_EQ(preview.overlay.Pixel(preview.Px(10) - 2, preview.Py(10) - 2), clGreen);  // square corner
 
-    // Selected without preview mode: a green disc on the overlay.
+    // Selected, in the rendered picture (no preview mode): the disc as
+    // unselected, nothing on the overlay; the picture is the same whatever
+    // is selected.
+    Screen rendered;
+    p.Draw(&rendered.canvas, nullptr, false);
+    EXPECT_TRUE(rendered.canvas.Bitmap->Image() == s.canvas.Bitmap->Image());
+    EXPECT_EQ(rendered.OverlayInk(), 0);
+
+    // Selected and placed (the placement's preview, no preview mode): a
+    // green disc on the overlay.
     Screen marked;
-    p.Draw(&marked.canvas, nullptr, false);
+    p.DrawTransformed(&marked.canvas, nullptr, 0, 0, 0, 0, 1, 1, 0, false);
     EXPECT_EQ(marked.Ink(), 0);
     EXPECT_EQ(marked.OverlayAt(10, 10), clGreen);
     EXPECT_EQ(marked.overlay.Pixel(marked.Px(10) - 2, marked.Py(10) - 2), clWhite);  // round

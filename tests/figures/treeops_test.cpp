@@ -17,9 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -187,6 +189,125 @@ TEST(TreeEditing, DeleteOneLevelOrTheWholeTree)
     g->DeleteListedInTree(&listed, nullptr);
     EXPECT_EQ(inner->GetCount(), 1);
     ExpectBounds(*g, {0, 0, 10, 10});
+}
+
+// Every container's box in a against the one in b (a copy of the tree
+// bounded in full), with the path of containers in the message.
+void ExpectSameBoxes(const TGroup& a, const TGroup& b, const std::string& path)
+{
+    ASSERT_EQ(a.children.size(), b.children.size()) << path;
+    EXPECT_EQ(a.left, b.left) << path;
+    EXPECT_EQ(a.top, b.top) << path;
+    EXPECT_EQ(a.width, b.width) << path;
+    EXPECT_EQ(a.height, b.height) << path;
+    for (std::size_t i = 0; i < a.children.size(); ++i)
+        if (const auto* inner = dynamic_cast<const TGroup*>(a.children[i]))
+            ExpectSameBoxes(*inner, static_cast<const TGroup&>(*b.children[i]), path + "/" + std::to_string(i));
+}
+
+// Every figure of the tree, containers included, in tree order.
+void Gather(TGroup& g, TList& out)
+{
+    for (TZukei* child : g.children) {
+        out.push_back(child);
+        if (auto* inner = dynamic_cast<TGroup*>(child))
+            Gather(*inner, out);
+    }
+}
+
+// A figure of the tree (or of its top level), half the time the one
+// reaching farthest right or up (an edge of its container's box).
+TZukei* PickToDelete(TGroup& g, std::mt19937& r, bool inTree)
+{
+    TList all;
+    if (inTree)
+        Gather(g, all);
+    else
+        all = g.children;
+    if (r() % 2 == 0)
+        return all[r() % all.size()];
+    const bool right = r() % 2 == 0;
+    return *std::max_element(all.begin(), all.end(), [right](const TZukei* p, const TZukei* q) {
+        return right ? p->left + p->width < q->left + q->width : p->top + p->height < q->top + q->height;
+    });
+}
+
+// A deletion takes a container's box from the boxes its children keep
+// rather than bounding them again: after many deletions by every road, of
+// figures on the boxes' edges and inside them, at the origin and far from
+// it (where the edges are rounded), each container's box is the one a full
+// bounding gives, and the layer's index finds every child a plain walk
+// finds.
+TEST(TreeEditing, DeletionsLeaveTheBoxesAFullBoundingGives)
+{
+    struct Road {
+        const char* name;
+        void (*apply)(TGLayar&, std::mt19937&);
+    };
+    const Road roads[] = {
+        {"one child", [](TGLayar& l, std::mt19937& r) { l.DeleteChild(PickToDelete(l, r, false), nullptr); }},
+        {"listed at the top",
+         [](TGLayar& l, std::mt19937& r) {
+             TList listed{PickToDelete(l, r, false), PickToDelete(l, r, false)};
+             l.DeleteListed(&listed, nullptr);
+         }},
+        {"listed in the tree",
+         [](TGLayar& l, std::mt19937& r) {
+             TList listed{PickToDelete(l, r, true)};
+             l.DeleteListedInTree(&listed, nullptr);
+         }},
+        {"a set at the top",
+         [](TGLayar& l, std::mt19937& r) { l.DeleteListed(TFigureSet{PickToDelete(l, r, false)}, nullptr); }},
+        {"a set in the tree",
+         [](TGLayar& l, std::mt19937& r) {
+             l.DeleteListedInTree(TFigureSet{PickToDelete(l, r, true), PickToDelete(l, r, true)}, nullptr);
+         }},
+    };
+    for (const Road& road : roads) {
+        for (const double origin : {0.0, 1.0e7}) {
+            SCOPED_TRACE(std::string(road.name) + (origin == 0.0 ? ", at the origin" : ", far out"));
+            std::mt19937 r(7);
+            std::uniform_real_distribution<double> at(origin, origin + 100.0), size(-5.0, 5.0);
+            const auto line = [&] {
+                const double x = at(r), y = at(r);
+                return NewLine(x, y, x + size(r), y + size(r));
+            };
+            TGLayar layer;
+            for (int i = 0; i < 120; ++i) {
+                if (i % 10 == 3) {
+                    // Groups of lines, some with a group inside.
+                    auto* g = new TGroup();
+                    for (int k = 0; k < 4; ++k)
+                        g->AddChild(line());
+                    if (i % 20 == 3)
+                        g->AddChild(Holding({line(), line(), NewPoint(at(r), at(r))}));
+                    layer.AddChild(g);
+                } else if (i == 55) {
+                    // A box of its own kept whatever its members.
+                    auto* kept = Holding({line(), line()});
+                    kept->autoBounds = 0;
+                    kept->left = origin - 50.0;
+                    layer.AddChild(kept);
+                } else {
+                    layer.AddChild(i % 7 == 0 ? static_cast<TZukei*>(NewPoint(at(r), at(r))) : line());
+                }
+            }
+            layer.UpdateBounds(nullptr);
+            layer.PrepareIndex(nullptr);
+            while (!layer.children.empty()) {
+                road.apply(layer, r);
+                std::unique_ptr<TGroup> plain(static_cast<TGroup*>(layer.Clone()));
+                plain->UpdateBounds(nullptr);
+                ExpectSameBoxes(layer, *plain, "layer");
+                std::vector<std::uint32_t> near;
+                layer.ChildrenNear(origin - 100.0, origin - 100.0, origin + 200.0, origin + 200.0, near, nullptr);
+                EXPECT_EQ(near.size(), layer.children.size());
+                if (HasFailure())
+                    return;
+            }
+            ExpectBounds(layer, {0, 0, 0, 0});
+        }
+    }
 }
 
 TEST(TreeEditing, CopyCutAndPaste)

@@ -24,6 +24,7 @@
 #include "render/mixstream.h"
 #include "shell/documentwindows.h"
 #include "shell/filechooser.h"
+#include "shell/actiondesigns.h"
 #include "shell/mainform.h"
 #include "tests/shell/scripted_picture_insert.h"
 
@@ -239,18 +240,11 @@ TEST_F(DrawingToolsUserTest, APicturePlacedTurnedByTheFigureStrip)
 
 TEST_F(DrawingToolsUserTest, APictureThatTheLauncherCannotHandOverPlacesNothing)
 {
-    // The user's picture, whatever chooser asks for a file.
-    QImage image(40, 20, QImage::Format_RGB32);
-    image.fill(Qt::red);
+    // The file chosen is no picture, whatever its name says.
     const QString png = temp_.path() + QStringLiteral("/room.png");
-    ASSERT_TRUE(image.save(png));
+    ASSERT_TRUE(SafeSaveFile(FromFileSystemPath(png.toStdString()), std::string("no picture at all")));
     ScriptedFileChooser chooser;
     ScopedFileChooser installed(chooser);
-    for (int i = 0; i < 3; ++i)
-        chooser.AddChoice(FromFileSystemPath(png.toStdString()));
-    // Insert > Add puts it among the drawing's pictures.
-    main_->Action(TActionId::InsertAddTextureAction)->trigger();
-    ASSERT_EQ(form_->PageData->Images->Count(), 1);
     const struct {
         const char* road;
         std::function<void()> start;
@@ -260,7 +254,12 @@ TEST_F(DrawingToolsUserTest, APictureThatTheLauncherCannotHandOverPlacesNothing)
     };
     for (const auto& r : roads) {
         SCOPED_TRACE(r.road);
+        chooser.AddChoice(FromFileSystemPath(png.toStdString()));
+        const std::size_t shown = prompter_.History().size();
         r.start();
+        ASSERT_EQ(prompter_.History().size(), shown + 1);
+        EXPECT_EQ(prompter_.History().back().text, Sjis(u8"ファイルが不正でした。"));
+        EXPECT_EQ(form_->PageData->Images->Count(), 0);
         EXPECT_NE(ToolMode, 117);
         EXPECT_EQ(Prompt(), U("配置する画像がありません。"));
         EXPECT_FALSE(main_->Action(TActionId::InsertImageAction)->isChecked());
@@ -268,6 +267,11 @@ TEST_F(DrawingToolsUserTest, APictureThatTheLauncherCannotHandOverPlacesNothing)
         Click(10, 10);
         EXPECT_EQ(FigureCount(), 0);
     }
+    // A cancelled chooser returns to selecting shapes with nothing to place.
+    main_->Action(TActionId::InsertImageAction)->trigger();
+    EXPECT_EQ(ToolMode, ActionRow(TActionId::ModeSelectShapesAction).launch.mode);
+    Click(60, 0);
+    EXPECT_EQ(FigureCount(), 0);
 }
 
 // The text dialog as the user sees it, for a look (KUVO_SHOT names the PNG).

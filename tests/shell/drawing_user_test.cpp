@@ -6,6 +6,8 @@
 // scale what the placement and the copy by base point show and put down.
 
 #include "mainwindow_fixture.h"
+#include "tests/shell/scripted_insert_dialogs.h"
+#include "document/figurefile.h"
 
 #include "dialogs/listedit.h"
 #include "dialogs/optionframe.h"
@@ -123,6 +125,12 @@ TEST_F(DrawingUserTest, ALineFromALineEndByAngleAndLengthThenUndoneThenTheSelect
 
 TEST_F(DrawingUserTest, AValueTypedIntoTheFigureStripTurnsAndScalesThePlacementPreview)
 {
+    // The placement starts with a figure file chosen in the browser.
+    ScriptedFileBrowser browser;
+    ScopedFileBrowser installedBrowser(browser);
+    const AnsiString file = FromFileSystemPath(temp_.path().toStdString()) + "/none.pdz";
+    ASSERT_TRUE(SaveFigureFile(file, TList{}, XY{}, nullptr, nullptr));
+    browser.AddChoice(file);
     main_->Action(TActionId::InsertZukei2Action)->trigger();
     ASSERT_EQ(main_->OptionFrame()->CurrentStrip(), main_->OptionFrame()->ZukeiPanel);
     TypeInto(TOptionStrip::Figure, TStripValue::Angle, "90");

@@ -25,6 +25,9 @@
 #include "shell/filechooser.h"
 #include "shell/mainform.h"
 #include "tests/shell/scripted_picture_insert.h"
+#include "tests/shell/scripted_insert_dialogs.h"
+#include "document/figurefile.h"
+#include "figures/group.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -60,6 +63,15 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(temp_.isValid());
+        figureFiles_.file = FromFileSystemPath(temp_.path().toStdString()) + "/one.pdz";
+        TList none;
+        ASSERT_TRUE(SaveFigureFile(figureFiles_.file, none, XY{}, nullptr, nullptr));
+        blocks_.reply = 0;
+        blocks_.edit = [](TPageData& doc) {
+            auto* definition = new TGroup();
+            definition->AddChild(new TSen(0, 0, 1, 0));
+            doc.Reference->AddChild(definition);
+        };
         main_ = std::make_unique<TDPMainForm>(FromFileSystemPath(temp_.path().toStdString()) + "/kuvo.ini");
         windows_ = std::make_unique<TDocumentWindows>(*main_);
     }
@@ -109,6 +121,20 @@ protected:
     // The picture placement starts only with a picture to place.
     ScriptedPictureInsert pictures_{40, 30};
     ScopedPictureInsert installedPictures_{pictures_};
+    // The figure placement starts with a figure file chosen in the browser,
+    // the block placement with a block chosen in the list (the list's copy
+    // of the drawing holds the definition).
+    struct AnyFigureFile : ScriptedFileBrowser {
+        AnsiString file;
+        bool Browse(QWidget* parent, Request& request, AnsiString& chosen) override
+        {
+            AddChoice(file);
+            return ScriptedFileBrowser::Browse(parent, request, chosen);
+        }
+    } figureFiles_;
+    ScopedFileBrowser installedFigureFiles_{figureFiles_};
+    ScriptedBlockList blocks_;
+    ScopedBlockList installedBlocks_{blocks_};
     std::unique_ptr<TDPMainForm> main_;
     std::unique_ptr<TDocumentWindows> windows_;
 };
@@ -205,8 +231,8 @@ TEST_F(LauncherTest, EveryToolLauncherEntersItsFirstStep)
         {A::DrawYanetomeAction, 163, "辺を指定してください。<L>辺指定", nullptr, nullptr},
         {A::SetMacroModeAction, 188, "マクロモード", "EditPanel", nullptr, {}, false, false, true},
         {A::InsertImageAction, 117, kPlace, "ZukeiPanel", nullptr},
-        {A::InsertZukei2Action, 167, kPlace, "ZukeiPanel", nullptr},
-        {A::InsertBlockAction, 168, kPlace, "ZukeiPanel", nullptr, {}, false, false, true},
+        {A::InsertZukei2Action, 167, kPlace, "ZukeiPanel", nullptr, {}, false, true},
+        {A::InsertBlockAction, 168, kPlace, "ZukeiPanel", nullptr, {}, false, true, true},
         {A::PrintFrameShowAction, 170, kShapes, "PrintPanel", nullptr, {}, false, false, true},
     };
     TChildForm* form = OpenDocument();
@@ -467,10 +493,11 @@ TEST_F(LauncherTest, TheTwoPointPickPressesOneOfItsButtonsAtATime)
 // The attribute-selection dialog as the user answers it.
 class ScriptedAttrSelectDialog : public TAttrSelectDialog {
 public:
-    void ShowModal(QWidget*, TSelectSetting& setting) override
+    bool ShowModal(QWidget*, TSelectSetting& setting) override
     {
         ++shown;
         setting.lines = true;
+        return true;
     }
     int shown = 0;
 };
@@ -822,7 +849,9 @@ TEST(ActionRowsTest, TheActionRowsAndTheToolTablesLaunchersNameEachOther)
         case TLaunchKind::Tool:
         case TLaunchKind::ShearMove:
         case TLaunchKind::LineSymbols:
-        case TLaunchKind::PicturePlacement: {
+        case TLaunchKind::PicturePlacement:
+        case TLaunchKind::FigurePlacement:
+        case TLaunchKind::BlockPlacement: {
             ASSERT_GE(row.launch.mode, 0);
             const auto& launchers = ToolRow(row.launch.mode).launchers;
             EXPECT_TRUE(std::any_of(launchers.begin(), launchers.end(),

@@ -1,0 +1,203 @@
+// The edit commands on big drawings, of 100,000 and 1,000,000 figures.
+// Each reports, as its time, the wall time of the command with its own
+// undo snapshot set apart (measured on its own on the same document just
+// before), and beside it the floor: one undo snapshot of the whole drawing
+// (counter floor_ms) and the ratio of the two (counter times_floor).
+// - Cut, Copy: the whole drawing selected, into the internal clipboard.
+//   Goal: at most 3 times the floor.
+// - PasteIntoOther: the clipboard holding the whole drawing pasted into an
+//   empty drawing of another window. Goal: at most 3 times the floor.
+// - OrderTop, OrderBottom: 10,000 selected figures of the smaller drawing,
+//   100,000 of the larger, moved to the top or the bottom of the drawing
+//   order (the redraw included). Goal: at most 2 times the floor.
+#include "bench_main.h"
+#include "bench_support.h"
+#include "docwin_drawing.h"
+
+#include "document/pagedata.h"
+#include "editor/childform.h"
+#include "editor/toolmode.h"
+#include "figures/layers.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+double Now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+class SharedData : public TSharedDataHost {
+public:
+    TClipboardLists clip;
+    TClipboardLists* Clipboard() override { return &clip; }
+    const TSelectSetting* SelectFilter() override { return nullptr; }
+};
+
+// Two windows sharing a clipboard: A holding the drawing, B empty.
+struct Windows {
+    SharedData shared;
+    std::unique_ptr<TChildForm> a, b;
+    std::unique_ptr<TPageData> drawing;  // A's document as made
+    std::unique_ptr<TPageData> empty;    // B's
+
+    explicit Windows(int figures)
+    {
+        TChildHost roles;
+        roles.shared = &shared;
+        a = std::make_unique<TChildForm>(roles);
+        FillDocument(*a->PageData, figures);
+        a->PaintBox()->setFixedSize(1920, 1080);
+        a->RebuildScreenCanvas();
+        drawing = std::make_unique<TPageData>(*a->PageData);
+        b = std::make_unique<TChildForm>(roles);
+        FillDocument(*b->PageData, 0);
+        b->PaintBox()->setFixedSize(1920, 1080);
+        b->RebuildScreenCanvas();
+        empty = std::make_unique<TPageData>(*b->PageData);
+        // A snapshot taken and dropped first: neither side pays for the
+        // memory the first takes from the system.
+        a->PushUndo("warm");
+        Forget(*a);
+    }
+    static void Forget(TChildForm& form)
+    {
+        form.UndoCursor = 0;
+        form.ClearUndoList();
+    }
+    // Every step-th figure of A's layer selected.
+    void SelectEvery(int step)
+    {
+        TPageData& doc = *a->PageData;
+        doc.DeselectAll();
+        TGLayar* layer = doc.CurrentLayer();
+        for (int i = 0; i < layer->GetCount(); i += step) {
+            layer->GetChild(i)->SetSelected(true);
+            doc.Selection.push_back(layer->GetChild(i));
+        }
+    }
+    // One undo snapshot of the form's document, timed and dropped.
+    static double Snapshot(TChildForm& form)
+    {
+        const double t0 = Now();
+        form.PushUndo("floor");
+        const double t1 = Now();
+        Forget(form);
+        return t1 - t0;
+    }
+};
+
+Windows& WindowsWith(int figures)
+{
+    EnsureApplicationOf<QApplication>();
+    static std::map<int, std::unique_ptr<Windows>> kept;
+    auto& w = kept[figures];
+    if (!w)
+        w = std::make_unique<Windows>(figures);
+    return *w;
+}
+
+// Times run (which takes one snapshot of the document `snapshotOf` holds
+// then, when takesSnapshot) with that snapshot set apart; before and after
+// are not timed.
+template <class Before, class Run, class After>
+void Measure(benchmark::State& state, TChildForm& floorOf, TChildForm& snapshotOf, bool takesSnapshot,
+             Before&& before, Run&& run, After&& after)
+{
+    std::vector<double> floors, ratios;
+    for (auto _ : state) {
+        before();
+        const double floor = Windows::Snapshot(floorOf);
+        const double own = takesSnapshot ? Windows::Snapshot(snapshotOf) : 0.0;
+        const double t0 = Now();
+        run();
+        const double t1 = Now();
+        const double apart = std::max(0.0, t1 - t0 - own);
+        state.SetIterationTime(apart);
+        floors.push_back(floor);
+        ratios.push_back(floor > 0.0 ? apart / floor : 0.0);
+        after();
+    }
+    std::sort(floors.begin(), floors.end());
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["floor_ms"] = 1000.0 * floors[floors.size() / 2];
+    state.counters["times_floor"] = ratios[ratios.size() / 2];
+}
+
+void BM_Cut(benchmark::State& state)
+{
+    Windows& w = WindowsWith(int(state.range(0)));
+    ToolMode = tmSelectShapes;
+    Measure(
+        state, *w.a, *w.a, true, [&] { w.SelectEvery(1); }, [&] { w.a->CutSelection(); },
+        [&] {
+            Windows::Forget(*w.a);
+            w.a->ReplaceDocument(*w.drawing);
+        });
+}
+
+void BM_Copy(benchmark::State& state)
+{
+    Windows& w = WindowsWith(int(state.range(0)));
+    Measure(
+        state, *w.a, *w.a, false, [&] { w.SelectEvery(1); }, [&] { w.a->CopySelection(); }, [] {});
+}
+
+void BM_PasteIntoOther(benchmark::State& state)
+{
+    Windows& w = WindowsWith(int(state.range(0)));
+    w.SelectEvery(1);
+    w.a->CopySelection();
+    Measure(
+        state, *w.a, *w.b, true, [&] { w.b->PageData->ClipboardSource = 0; }, [&] { w.b->PasteClipboard(); },
+        [&] {
+            Windows::Forget(*w.b);
+            w.b->ReplaceDocument(*w.empty);
+        });
+}
+
+void Order(benchmark::State& state, bool top)
+{
+    const int figures = int(state.range(0));
+    Windows& w = WindowsWith(figures);
+    ToolMode = tmSelectGroups;
+    w.SelectEvery(10);  // 10,000 of 100,000; 100,000 of 1,000,000
+    Measure(
+        state, *w.a, *w.a, true, [] {},
+        [&] {
+            if (top)
+                w.a->OrderSelectionTop();
+            else
+                w.a->OrderSelectionBottom();
+        },
+        [&] { Windows::Forget(*w.a); });
+    w.a->PageData->DeselectAll();
+    ToolMode = tmSelectShapes;
+}
+
+void BM_OrderTop(benchmark::State& state) { Order(state, true); }
+void BM_OrderBottom(benchmark::State& state) { Order(state, false); }
+
+}  // namespace
+
+BENCHMARK(BM_Cut)->Arg(100000)->Arg(1000000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Copy)->Arg(100000)->Arg(1000000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteIntoOther)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderTop)->Arg(100000)->Arg(1000000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OrderBottom)->Arg(100000)->Arg(1000000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+KUVO_BENCHMARK_MAIN();

@@ -1,0 +1,119 @@
+// Edits of one figure end to end in the document window, on the shared
+// benchmark drawing (a third each lines, arcs and texts on an A1 sheet) in
+// a 1920 x 1080 paint box, at 1,000, 100,000 and 1,000,000 figures, with
+// the window's own undo depth (the snapshots pile up as a user's do):
+// - MoveLineByBase: one selected line moved by the base point, the placing
+//   click whole (the snapshot, the move, the redraw) and the events that
+//   follow it;
+// - PenColourOfLine: one selected line given the page's pen colour (the
+//   applier whole) and the events after;
+// - UndoMove: Undo of such a move and the events after.
+// Wall time per iteration, the thread's and the process's processor time
+// (all threads) in the counters. Floor: the same action on the drawing of
+// 1,000 figures in the same run (Arg 1000). Goals: under 33 ms at 1,000,000
+// figures, under 16 ms at 100,000, each within twice the floor.
+#include "bench_main.h"
+#include "tool_clicks.h"
+
+#include "editor/toolmode.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+
+namespace {
+
+TChildForm& FormWith(int figures)
+{
+    TChildForm& form = KeptFullHdForm(figures, [](TChildForm& f) { f.RedrawView(true); });
+    return form;
+}
+
+// The first line of the drawing, alone selected.
+TZukei* SelectFirstLine(TChildForm& form)
+{
+    TPageData& doc = *form.PageData;
+    doc.DeselectAll();
+    TZukei* line = doc.CurrentLayer()->GetChild(0);
+    line->SetSelected(true);
+    line->SelectAllVertices(true);
+    doc.Selection.push_back(line);
+    return line;
+}
+
+void Hand(TChildForm& form, double x, double y)
+{
+    form.HandToolPoint(TToolPoint{XY{x, y}, Qt::LeftButton, {}, std::nullopt});
+}
+
+// Back and forth by 5 mm, so that the drawing stays as it was.
+double Offset(int step) { return step % 2 != 0 ? 5.0 : -5.0; }
+
+void MoveLine(TChildForm& form, int step)
+{
+    form.SetToolMode(tmMoveByBaseFrom, "");
+    Hand(form, 100.0, 100.0);
+    Hand(form, 100.0 + Offset(step), 100.0);
+}
+
+template <class Before, class Timed>
+void Measure(benchmark::State& state, Before&& before, Timed&& timed)
+{
+    TChildForm& form = FormWith(int(state.range(0)));
+    // Once before the run: the first snapshot of a big drawing takes its
+    // memory from the system, which later ones find again.
+    before(form, 0);
+    timed(form, 0);
+    QCoreApplication::processEvents();
+    TimeClicks(
+        state, false, [&](int step) { before(form, step); },
+        [&](int step) {
+            timed(form, step);
+            QCoreApplication::processEvents();
+        },
+        [] {});
+}
+
+void BM_MoveLineByBase(benchmark::State& state)
+{
+    Measure(
+        state,
+        [](TChildForm& form, int) {
+            SelectFirstLine(form);
+            form.SetToolMode(tmMoveByBaseFrom, "");
+            Hand(form, 100.0, 100.0);
+        },
+        [](TChildForm& form, int step) { Hand(form, 100.0 + Offset(step), 100.0); });
+}
+
+void BM_PenColourOfLine(benchmark::State& state)
+{
+    Measure(
+        state,
+        [](TChildForm& form, int step) {
+            SelectFirstLine(form);
+            form.PageData->Page->penColor = step % 2 != 0 ? 0x0000FF : 0x00FF00;
+        },
+        [](TChildForm& form, int) { form.ApplyPenColor(); });
+}
+
+void BM_UndoMove(benchmark::State& state)
+{
+    Measure(
+        state,
+        [](TChildForm& form, int step) {
+            SelectFirstLine(form);
+            MoveLine(form, step);
+            QCoreApplication::processEvents();
+        },
+        [](TChildForm& form, int) { form.Undo(); });
+}
+
+}  // namespace
+
+BENCHMARK(BM_MoveLineByBase)->Arg(1000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PenColourOfLine)->Arg(1000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoMove)->Arg(1000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+KUVO_BENCHMARK_MAIN()

@@ -1,0 +1,138 @@
+#include "dialogs/griddlg.h"
+
+#include "dialogs/typedlimitedit.h"
+#include "platform/encoding.h"
+#include "platform/numtext.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QString General(double v) { return Cp932ToQString(FloatToStr(v)); }
+
+double ReadNumber(const QString& text, double fallback)
+{
+    double v = 0.0;
+    return TryStrToFloat(QStringToCp932(text), v) ? v : fallback;
+}
+
+QComboBox* PitchBox(QWidget* parent, const char* name)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setEditable(true);
+    for (const char* item : {"10", "50", "100", "455", "910", "1000", "1820"})
+        box->addItem(QString::fromLatin1(item));
+    box->setEditText(QStringLiteral("1820"));
+    return box;
+}
+
+}  // namespace
+
+TGridDlg::TGridDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("GridDlg");
+    setWindowTitle(Q("グリッド設定"));
+    ComboBox1 = PitchBox(this, "ComboBox1");
+    ComboBox2 = PitchBox(this, "ComboBox2");
+    ComboBox3 = new QComboBox(this);
+    ComboBox3->setObjectName("ComboBox3");
+    for (const char* item : {"1", "2", "3", "4", "5", "10"})
+        ComboBox3->addItem(QString::fromLatin1(item));
+    ComboBox3->setCurrentIndex(1);
+    LabeledEdit3 = new TTypedLimitEdit(QStringLiteral("0"), 4, this);
+    LabeledEdit3->setObjectName("LabeledEdit3");
+    LabeledEdit4 = new TTypedLimitEdit(QStringLiteral("0"), 4, this);
+    LabeledEdit4->setObjectName("LabeledEdit4");
+    OKBtn = new QPushButton(Q("OK"), this);
+    OKBtn->setObjectName("OKBtn");
+    OKBtn->setDefault(true);
+    CancelBtn = new QPushButton(Q("キャンセル"), this);
+    CancelBtn->setObjectName("CancelBtn");
+    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* grid = new QGridLayout;
+    const auto row = [this, grid](int at, const char* text, QWidget* box) {
+        auto* label = new QLabel(Q(text), this);
+        label->setBuddy(box);
+        grid->addWidget(label, at, 0);
+        grid->addWidget(box, at, 1);
+    };
+    row(0, "幅(&W) ", ComboBox1);
+    row(1, "高さ(&H) ", ComboBox2);
+    row(2, "分割数", ComboBox3);
+    row(3, "原点(&X)", LabeledEdit3);
+    row(4, "原点(&Y)", LabeledEdit4);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    buttons->addStretch();
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    setFixedSize(sizeHint());
+}
+
+void TGridDlg::SetGridWidth(double value)
+{
+    if (value == gridWidth_)
+        return;
+    gridWidth_ = value;
+    ComboBox1->setEditText(General(value));
+}
+
+void TGridDlg::SetGridHeight(double value)
+{
+    if (value == gridHeight_)
+        return;
+    gridHeight_ = value;
+    ComboBox2->setEditText(General(value));
+}
+
+void TGridDlg::SetOriginX(double value)
+{
+    if (value == originX_)
+        return;
+    originX_ = value;
+    LabeledEdit3->setText(General(value));
+}
+
+void TGridDlg::SetOriginY(double value)
+{
+    if (value == originY_)
+        return;
+    originY_ = value;
+    LabeledEdit4->setText(General(value));
+}
+
+void TGridDlg::SetDivisions(int n)
+{
+    if (n == divisions_)
+        return;
+    int at = ComboBox3->findText(QString::number(n));
+    if (at < 0) {
+        n = 5;
+        at = ComboBox3->findText(QStringLiteral("5"));
+    }
+    divisions_ = n;
+    ComboBox3->setCurrentIndex(at);
+}
+
+void TGridDlg::OKBtnClick()
+{
+    gridWidth_ = ReadNumber(ComboBox1->currentText(), gridWidth_);
+    gridHeight_ = ReadNumber(ComboBox2->currentText(), gridHeight_);
+    originX_ = ReadNumber(LabeledEdit3->text(), originX_);
+    originY_ = ReadNumber(LabeledEdit4->text(), originY_);
+    std::int32_t n = 0;
+    if (TryStrToInt(QStringToCp932(ComboBox3->currentText()), n))
+        divisions_ = n;
+    accept();
+}

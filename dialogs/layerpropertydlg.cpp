@@ -1,0 +1,159 @@
+#include "dialogs/layerpropertydlg.h"
+
+#include "geometry/calculator.h"
+#include "platform/dialogrunner.h"
+#include "platform/encoding.h"
+#include "platform/numtext.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+double Evaluate(const QString& text) { return EvaluateExpression(QStringToCp932(text), kCalcGuard); }
+
+}  // namespace
+
+TLayerPropertyDlg::TLayerPropertyDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("LayerPropertyDlg");
+    setWindowTitle(Q("レイヤ属性"));
+    Edit_Name = new QLineEdit(this);
+    Edit_Name->setObjectName("Edit_Name");
+    Edit_Scale = new QComboBox(this);
+    Edit_Scale->setObjectName("Edit_Scale");
+    Edit_Scale->setEditable(true);
+    for (const char* item : {"1", "10", "30", "50", "100", "200", "300", "500", "600", "1000"})
+        Edit_Scale->addItem(QString::fromLatin1(item));
+    Edit_Scale->setEditText(QStringLiteral("1"));
+    CheckBox_Show = new QCheckBox(Q("表    示"), this);
+    CheckBox_Show->setObjectName("CheckBox_Show");
+    CheckBox_Edit = new QCheckBox(Q("編    集"), this);
+    CheckBox_Edit->setObjectName("CheckBox_Edit");
+    CheckBox_Search = new QCheckBox(Q("要素点検索 （非編集でも検索できる）"), this);
+    CheckBox_Search->setObjectName("CheckBox_Search");
+    OKBtn = new QPushButton(Q("OK"), this);
+    OKBtn->setObjectName("OKBtn");
+    OKBtn->setDefault(true);
+    CancelBtn = new QPushButton(Q("キャンセル"), this);
+    CancelBtn->setObjectName("CancelBtn");
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(CheckBox_Show, &QCheckBox::toggled, this, [this] { CheckBox_ShowClick(); });
+    connect(CheckBox_Edit, &QCheckBox::toggled, this, [this] { CheckBox_EditClick(); });
+
+    auto* grid = new QGridLayout;
+    auto* nameLabel = new QLabel(Q("名前 (&N)      "), this);
+    nameLabel->setBuddy(Edit_Name);
+    auto* scaleLabel = new QLabel(Q("縮尺(&S) 1 / "), this);
+    scaleLabel->setBuddy(Edit_Scale);
+    grid->addWidget(nameLabel, 0, 0);
+    grid->addWidget(Edit_Name, 0, 1);
+    grid->addWidget(scaleLabel, 1, 0);
+    grid->addWidget(Edit_Scale, 1, 1);
+    grid->addWidget(CheckBox_Show, 2, 1);
+    grid->addWidget(CheckBox_Edit, 3, 1);
+    grid->addWidget(CheckBox_Search, 4, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    setFixedSize(QSize(335, 173).expandedTo(sizeHint()));
+}
+
+void TLayerPropertyDlg::CheckBox_ShowClick()
+{
+    if (CheckBox_Show->isChecked()) {
+        CheckBox_Edit->setEnabled(true);
+        CheckBox_Search->setEnabled(true);
+        // An editable layer is searched whatever its search switch says.
+        CheckBox_EditClick();
+        return;
+    }
+    CheckBox_Edit->setChecked(false);
+    CheckBox_Search->setChecked(false);
+    CheckBox_Edit->setEnabled(false);
+    CheckBox_Search->setEnabled(false);
+}
+
+void TLayerPropertyDlg::CheckBox_EditClick()
+{
+    if (!CheckBox_Show->isChecked())
+        return;
+    if (CheckBox_Edit->isChecked()) {
+        CheckBox_Search->setChecked(true);
+        CheckBox_Search->setEnabled(false);
+    } else {
+        CheckBox_Search->setEnabled(true);
+    }
+}
+
+void TLayerPropertyDlg::Fill(const TLayerPropertyValues& values)
+{
+    filled_ = values;
+    nameShown_ = Cp932ToQString(values.name);
+    scaleShown_ = Cp932ToQString(FloatToStr(values.scale));
+    Edit_Name->setText(nameShown_);
+    Edit_Scale->setEditText(scaleShown_);
+    if (values.writeLayer) {
+        CheckBox_Show->setChecked(true);
+        CheckBox_Edit->setChecked(true);
+        CheckBox_Search->setChecked(true);
+        for (QCheckBox* box : {CheckBox_Show, CheckBox_Edit, CheckBox_Search})
+            box->setEnabled(false);
+        return;
+    }
+    // Each switch set anew runs its rule, whatever it showed before.
+    CheckBox_Show->setChecked(values.show);
+    CheckBox_ShowClick();
+    CheckBox_Edit->setChecked(values.show && values.edit);
+    CheckBox_EditClick();
+    CheckBox_Search->setChecked(values.show && (values.search || values.edit));
+}
+
+TLayerPropertyValues TLayerPropertyDlg::Values() const
+{
+    TLayerPropertyValues v = filled_;
+    const QString name = Edit_Name->text();
+    if (name != nameShown_)
+        v.name = QStringToCp932(name);
+    const QString scale = Edit_Scale->currentText();
+    if (scale != scaleShown_)
+        v.scale = Evaluate(scale);
+    v.show = CheckBox_Show->isChecked();
+    v.edit = v.show && CheckBox_Edit->isChecked();
+    v.search = v.show && CheckBox_Search->isChecked();
+    return v;
+}
+
+void TLayerPropertyDlg::done(int result)
+{
+    // Only OK waits for a scale to work with; leaving is always possible.
+    if (result == QDialog::Accepted && Edit_Scale->currentText() != scaleShown_ &&
+        Evaluate(Edit_Scale->currentText()) == 0.0) {
+        Edit_Scale->setFocus();
+        return;
+    }
+    QDialog::done(result);
+}
+
+bool EditLayerPropertyValues(QWidget* parent, TLayerPropertyValues& values)
+{
+    TLayerPropertyDlg dialog(parent);
+    dialog.Fill(values);
+    if (RunDialog(dialog) != QDialog::Accepted)
+        return false;
+    values = dialog.Values();
+    return true;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// TLayerPropertyDlg: one layer's name, scale (the n of 1/n) and switches.
+// Unticking "表    示" unticks and locks the other two; ticking "編    集"
+// ticks and locks the search switch; the write layer's three stay ticked.
+// OK waits for a scale box whose expression is not 0; Cancel, Escape and
+// the close box always close.
+
+#include "editor/childhost.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+class TLayerPropertyDlg : public QDialog {
+public:
+    explicit TLayerPropertyDlg(QWidget* parent);
+
+    // Shows the values (the switches through their click rules).
+    void Fill(const TLayerPropertyValues& values);
+    // The values the boxes hold: a box left as Fill showed it gives back
+    // exactly what was filled in (a name in bytes that are no CP932, a
+    // scale that its text does not carry whole); an edited scale is its
+    // text evaluated; a hidden layer neither editable nor searchable.
+    TLayerPropertyValues Values() const;
+
+    void done(int result) override;
+
+    QLineEdit* Edit_Name;
+    QComboBox* Edit_Scale;
+    QCheckBox* CheckBox_Show;
+    QCheckBox* CheckBox_Edit;
+    QCheckBox* CheckBox_Search;
+    QPushButton* OKBtn;
+    QPushButton* CancelBtn;
+
+private:
+    void CheckBox_ShowClick();
+    void CheckBox_EditClick();
+
+    TLayerPropertyValues filled_;
+    QString nameShown_;
+    QString scaleShown_;
+};
+
+// Fills a property dialog with values, runs it (platform/dialogrunner.h)
+// and on OK gives its values back; true on OK.
+bool EditLayerPropertyValues(QWidget* parent, TLayerPropertyValues& values);

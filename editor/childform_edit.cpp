@@ -1,0 +1,220 @@
+// The edit commands of a document window on its selection: the internal
+// clipboard (cut, copy, paste), delete, group, ungroup, block release, the
+// drawing order, texts split into characters and the attribute filter of
+// the selection. The document's services do the work; the window adds the
+// undo step, the choice by the select mode, the base-point offset of a
+// paste, the redraw and the hints.
+
+#include "editor/childform.h"
+
+#include "document/pagedata.h"
+#include "editor/toolmode.h"
+#include "figures/layers.h"
+#include "platform/encoding.h"
+
+#include <memory>
+
+namespace {
+
+// Figures made only to be copied from: they go when the command ends,
+// whatever happens on its way.
+struct TOwnedList {
+    TList figures;
+    TOwnedList() = default;
+    TOwnedList(const TOwnedList&) = delete;
+    TOwnedList& operator=(const TOwnedList&) = delete;
+    ~TOwnedList()
+    {
+        for (TZukei* f : figures)
+            delete f;
+    }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- clipboard
+
+void TChildForm::CutSelection()
+{
+    TClipboardLists* clip = host_.shared != nullptr ? host_.shared->Clipboard() : nullptr;
+    if (clip == nullptr)
+        return;
+    EditBasePoint = BasePoint();
+    PushUndo(Sjis(u8"切り取り"));
+    TPageData& doc = *PageData;
+    // The groups mode selects whole top-level figures only; every other
+    // mode may have selected figures inside groups.
+    if (ToolMode == tmSelectGroups)
+        doc.CutSelection(&doc.Selection, &clip->Figures, doc.Reference.get(), &clip->Blocks);
+    else
+        doc.CutSelectionInTree(&doc.Selection, &clip->Figures, doc.Reference.get(), &clip->Blocks);
+    clip->BasePoint[0] = EditBasePoint.x;
+    clip->BasePoint[1] = EditBasePoint.y;
+    RedrawView(true);
+}
+
+void TChildForm::CopySelection()
+{
+    TClipboardLists* clip = host_.shared != nullptr ? host_.shared->Clipboard() : nullptr;
+    if (clip == nullptr)
+        return;
+    EditBasePoint = BasePoint();
+    TPageData& doc = *PageData;
+    doc.CopySelection(&doc.Selection, &clip->Figures, doc.Reference.get(), &clip->Blocks);
+    clip->BasePoint[0] = EditBasePoint.x;
+    clip->BasePoint[1] = EditBasePoint.y;
+}
+
+void TChildForm::PasteClipboard()
+{
+    TClipboardLists* clip = host_.shared != nullptr ? host_.shared->Clipboard() : nullptr;
+    if (clip == nullptr)
+        return;
+    PushUndo(Sjis(u8"貼り付け"));
+    TPageData& doc = *PageData;
+    doc.PasteClipboard(&clip->Figures, &doc.Selection, doc.Reference.get(), &clip->Blocks);
+    if (doc.Selection.empty())
+        return;
+    const double dx = EditBasePoint.x - clip->BasePoint[0];
+    const double dy = EditBasePoint.y - clip->BasePoint[1];
+    for (TZukei* f : doc.Selection) {
+        f->SelectAllVertices(true);
+        f->Transform(0.0, 0.0, dx, dy, 1.0, 1.0, 0.0, 0, doc.Reference.get());
+    }
+    doc.FiguresEdited(doc.Selection);
+}
+
+void TChildForm::PasteClipboardInPlace()
+{
+    TClipboardLists* clip = host_.shared != nullptr ? host_.shared->Clipboard() : nullptr;
+    if (clip == nullptr)
+        return;
+    PushUndo(Sjis(u8"元の位置へ貼付"));
+    TPageData& doc = *PageData;
+    doc.PasteClipboard(&clip->Figures, &doc.Selection, doc.Reference.get(), &clip->Blocks);
+    RedrawView(true);
+}
+
+// ------------------------------------------------------ delete and groups
+
+void TChildForm::DeleteSelection()
+{
+    PushUndo(Sjis(u8"削除"));
+    TPageData& doc = *PageData;
+    // Only the shapes mode selects figures inside groups to be deleted
+    // alone; elsewhere whole top-level figures go.
+    if (ToolMode == tmSelectShapes)
+        doc.DeleteSelectionInTree(&doc.Selection);
+    else
+        doc.DeleteSelection(&doc.Selection);
+    RedrawView(true);
+}
+
+void TChildForm::GroupSelection(const AnsiString& name)
+{
+    TPageData& doc = *PageData;
+    if (doc.Selection.empty())
+        return;
+    PushUndo(Sjis(u8"グループ化"));
+    doc.GroupSelection(&doc.Selection, name, doc.Reference.get());
+    RedrawView(true);
+    ShowCursorHint(20, 20, Sjis(u8"セレクト図形をグループ化しました"));
+}
+
+void TChildForm::UngroupSelection()
+{
+    TPageData& doc = *PageData;
+    if (doc.Selection.empty())
+        return;
+    PushUndo(Sjis(u8"グループ解除"));
+    doc.Ungroup(&doc.Selection, doc.Reference.get());
+    RedrawView(true);
+    ShowCursorHint(20, 20, Sjis(u8"グループを解除しました"));
+}
+
+void TChildForm::ExplodeSelectedBlocks()
+{
+    TPageData& doc = *PageData;
+    if (doc.Selection.empty())
+        return;
+    PushUndo(Sjis(u8"ブロック解除"));
+    doc.ExplodeBlocks(&doc.Selection, doc.Reference.get());
+    RedrawView(true);
+    ShowCursorHint(20, 20, Sjis(u8"ブロックを解除し、基本図形に変換・追加しました"));
+}
+
+// ---------------------------------------------------------- drawing order
+
+void TChildForm::BringCutLinesToTop()
+{
+    PushUndo(Sjis(u8"カット線移動"));
+    PageData->Page->BringCutLinesToFront();
+    RedrawView(true);
+}
+
+void TChildForm::BringTextsToTop()
+{
+    PushUndo(Sjis(u8"文字移動"));
+    PageData->Page->BringTextsToFront();
+    RedrawView(true);
+}
+
+void TChildForm::OrderSelectionTop()
+{
+    TPageData& doc = *PageData;
+    if (doc.Selection.empty())
+        return;
+    PushUndo(Sjis(u8"ｵｰﾀﾞｰﾄｯﾌﾟ"));
+    doc.Page->BringToFront(&doc.Selection, ToolMode != tmSelectShapes);
+    RedrawView(true);
+}
+
+void TChildForm::OrderSelectionBottom()
+{
+    TPageData& doc = *PageData;
+    if (doc.Selection.empty())
+        return;
+    PushUndo(Sjis(u8"ｵｰﾀﾞｰﾄｯﾌﾟ"));
+    doc.Page->SendToBack(&doc.Selection, ToolMode != tmSelectShapes);
+    RedrawView(true);
+}
+
+// ------------------------------------------------------------ text split
+
+void TChildForm::SplitSelectedTexts()
+{
+    TPageData& doc = *PageData;
+    if (doc.Selection.empty()) {
+        ShowCursorHint(0, 0, Sjis(u8"選択されていません"));
+        return;
+    }
+    PushUndo(Sjis(u8"文字分解"));
+    TOwnedList characters;
+    // The selection keeps only its texts; their characters come as new
+    // figures that no container holds.
+    doc.Page->SplitListedTexts(&doc.Selection, &characters.figures, doc.Reference.get());
+    if (!characters.figures.empty()) {
+        doc.DeleteSelectionInTree(&doc.Selection);
+        doc.DeselectAll();
+        doc.Selection = characters.figures;
+        // Grouped and ungrouped again: clones of the characters at the end
+        // of the write layer, nothing selected.
+        doc.GroupSelection(&doc.Selection, Sjis(u8"文字分割"), doc.Reference.get());
+        doc.Ungroup(&doc.Selection, doc.Reference.get());
+    }
+    RedrawView(true);
+}
+
+// ------------------------------------------------------ attribute filter
+
+void TChildForm::FilterSelection(const TSelectSetting* filter)
+{
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+    GetSelectionBounds(x1, y1, x2, y2);
+    // A figure lying on the selection's box passes the box test.
+    constexpr double kGrowth = 0.01;
+    TPageData& doc = *PageData;
+    doc.Page->FilterSelectionInRect(&doc.Selection, x1 - kGrowth, y1 - kGrowth, x2 + kGrowth, y2 + kGrowth,
+                                    filter, 2, doc.Reference.get());
+    RedrawView(false);
+}

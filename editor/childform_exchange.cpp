@@ -1,0 +1,386 @@
+// Figures exchanged with files: the selection saved as a figure file, figure
+// files merged into the drawing or loaded for placement, Jw_cad figures
+// loaded for placement, the placement clicks of figures and blocks, and the
+// imports of tag texts and JWC drawings into the open drawing.
+
+#include "editor/childform.h"
+
+#include "document/figurefile.h"
+#include "document/pagedata.h"
+#include "editor/tools_figures.h"
+#include "figures/block.h"
+#include "figures/layers.h"
+#include "formats/imports.h"
+#include "platform/beep.h"
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "platform/prompter.h"
+#include "render/canvas2d.h"
+#include "render/mixstream.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace {
+
+constexpr double kDegToRad = M_PI / 180.0;
+
+AnsiString ReadingText(const AnsiString& path) { return path + Sjis(u8"を読み込み中"); }
+
+void ShowNoReference() { ShowMessage(Sjis(u8"参照リストはありませんでした。")); }
+
+// A failed read sounds one warning beep: the readers sound theirs for a file
+// that is there, and this one sounds it for the others.
+class TOneBeep {
+public:
+    TOneBeep() : before_(BeepsAsked()) {}
+    void Failed() const
+    {
+        if (BeepsAsked() == before_)
+            Beep();
+    }
+
+private:
+    unsigned before_;
+};
+
+// Appends every entry of source to target with its name, extension and note.
+void AppendEntries(const TMixStream& source, TMixStream& target)
+{
+    for (int k = 0; k < source.Count(); ++k) {
+        std::string bytes;
+        if (!source.ExtractEntry(k, bytes))
+            bytes.clear();
+        const int added = target.AddEntryFromMemory(source.GetEntryName(k), source.GetEntryExt(k), bytes);
+        if (added >= 0)
+            target.Entries[std::size_t(added)].Note = source.GetEntryReservedText(k);
+    }
+}
+
+// Whether target holds source's entries from base on, byte for byte.
+bool HoldsEntriesAt(const TMixStream& target, const TMixStream& source, int base)
+{
+    if (base < 0 || target.Count() - base < source.Count())
+        return false;
+    for (int k = 0; k < source.Count(); ++k) {
+        if (target.GetEntryName(base + k) != source.GetEntryName(k) ||
+            target.GetEntryExt(base + k) != source.GetEntryExt(k) ||
+            target.EntryBytes(base + k) != source.EntryBytes(k))
+            return false;
+    }
+    return true;
+}
+
+// Clones of the group's figures, marked selected with all their vertices.
+void CloneForPlacement(const TGroup& figures, TList& list)
+{
+    list.reserve(list.size() + figures.children.size());
+    for (const TZukei* f : figures.children) {
+        TZukei* copy = f->Clone();
+        copy->SelectAllVertices(true);
+        copy->SetSelected(true);
+        list.push_back(copy);
+    }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ figure files
+
+bool TChildForm::SaveSelectionToFile(const AnsiString& path)
+{
+    return SaveFigureFile(path, PageData->Selection, XY{PageData->BasePoint[0], PageData->BasePoint[1]},
+                          PageData->Reference.get(), PageData->Images.get());
+}
+
+bool TChildForm::LoadZukeiFile(const AnsiString& path)
+{
+    TPageData& doc = *PageData;
+    TGLayar* layer = doc.CurrentLayer();
+    if (layer == nullptr)
+        return false;
+    BeginProgress(ReadingText(path));
+    const TOneBeep beep;
+    TFigureFileContent content;
+    const bool read = ReadFigureFile(path, doc.Images->Count(), content);
+    EndProgress();
+    if (!read) {
+        beep.Failed();
+        return false;
+    }
+    if (!content.figures) {
+        ShowNoReference();
+        return false;
+    }
+    TGroup* defs = doc.Reference.get();
+    // The copies are made and measured before the step is taken: a copy
+    // that is not finite leaves the drawing as it was.
+    std::vector<std::unique_ptr<TZukei>> copies;
+    copies.reserve(content.figures->children.size());
+    double left = std::numeric_limits<double>::infinity(), bottom = left;
+    for (const TZukei* f : content.figures->children) {
+        std::unique_ptr<TZukei> copy(f->Clone());
+        if (!ToolFigureIsFinite(copy.get())) {
+            ReportToolFailure();
+            return false;
+        }
+        left = std::min(left, copy->left);
+        bottom = std::min(bottom, copy->top);
+        copies.push_back(std::move(copy));
+    }
+    PushUndo(Sjis(u8"図形読込"));
+    // The figures go to the origin together, by the lower left corner of
+    // their common box, keeping their places relative to each other.
+    const double dx = copies.empty() ? 0.0 : -left, dy = copies.empty() ? 0.0 : -bottom;
+    for (std::unique_ptr<TZukei>& made : copies) {
+        TZukei* f = made.release();
+        if (dx != 0.0 || dy != 0.0) {
+            f->SelectAllVertices(true);
+            f->Transform(0.0, 0.0, dx, dy, 1.0, 1.0, 0.0, 0, defs);
+        }
+        layer->AddChild(f);
+        f->SetSelected(true);
+        doc.Selection.push_back(f);
+    }
+    AppendEntries(*content.images, *doc.Images);
+    doc.RebuildThumbnails();
+    doc.Page->modified = 1;
+    return true;
+}
+
+bool TChildForm::LoadZukeiFileForPlacement(const AnsiString& path)
+{
+    TPageData& doc = *PageData;
+    const int base = doc.Images->Count();
+    BeginProgress(ReadingText(path));
+    const TOneBeep beep;
+    TFigureFileContent content;
+    const bool read = ReadFigureFile(path, base, content, true);
+    EndProgress();
+    if (!read) {
+        beep.Failed();
+        return false;
+    }
+    if (!content.figures) {
+        ShowNoReference();
+        return false;
+    }
+    PlacementImages = std::move(content.images);
+    PlacementImageBase = base;
+    PlacementText = std::move(content.text);
+    CloneForPlacement(*content.figures, PlacementList);
+    BeginFigurePlacement(0, 0);
+    return !PlacementList.empty();
+}
+
+bool TChildForm::LoadJwcForPlacement(const AnsiString& path)
+{
+    if (!FileExists(path))
+        return false;
+    PlacementImages = std::make_unique<TMixStream>();
+    PlacementImageBase = 0;
+    PlacementText.clear();
+    ClearPlacementList();
+    BeginProgress(ReadingText(path));
+    const TOneBeep beep;
+    const bool read = ReadJwcForPlacement(*PageData, path, WriteLayerScale(), PlacementList);
+    EndProgress();
+    if (!read)
+        beep.Failed();
+    return read && !PlacementList.empty();
+}
+
+bool TChildForm::PlacementImagesMissing()
+{
+    if (!PlacementImages || PlacementImages->Count() == 0)
+        return false;
+    const TMixStream& pictures = *PageData->Images;
+    if (HoldsEntriesAt(pictures, *PlacementImages, PlacementImageBase))
+        return false;
+    // The pictures go at the end of the document's; where that is not where
+    // the waiting figures' indexes point, they are read again for it.
+    const int base = pictures.Count();
+    if (base != PlacementImageBase) {
+        std::unique_ptr<TGReference> figures;
+        if (PlacementText.empty() || !ParseFigureFileText(PlacementText, base, figures) || !figures)
+            return false;
+        ClearPlacementList();
+        CloneForPlacement(*figures, PlacementList);
+        PlacementImageBase = base;
+    }
+    return true;
+}
+
+// --------------------------------------------------------------- placing
+
+void TChildForm::PasteZukeiAt(double x, double y)
+{
+    TGLayar* layer = PageData->CurrentLayer();
+    if (PlacementList.empty() || layer == nullptr)
+        return;
+    const bool picturesMissing = PlacementImagesMissing();
+    const TOptionValues& o = OptionValues();
+    const double a = o.zukeiAngle * kDegToRad;
+    TGroup* defs = PageData->Reference.get();
+    std::vector<std::unique_ptr<TZukei>> copies;
+    copies.reserve(PlacementList.size());
+    for (const TZukei* f : PlacementList) {
+        std::unique_ptr<TZukei> copy(f->Clone());
+        copy->SelectAllVertices(true);
+        copy->Transform(0.0, 0.0, x, y, o.zukeiScaleX, o.zukeiScaleY, a, 0, defs);
+        if (!ToolFigureIsFinite(copy.get())) {
+            ReportToolFailure();
+            return;
+        }
+        copies.push_back(std::move(copy));
+    }
+    PushUndo(Sjis(u8"図形貼付"));
+    // The file's pictures come in under the placement's own step: an Undo
+    // of the placement takes them away with it.
+    if (picturesMissing) {
+        AppendEntries(*PlacementImages, *PageData->Images);
+        PageData->RebuildThumbnails();
+    }
+    PageData->DeselectAll();
+    const TGPage& page = *PageData->Page;
+    Canvas2d->PreviewMode = false;
+    for (std::unique_ptr<TZukei>& made : copies) {
+        TZukei* f = made.release();
+        if (o.useWriteAttributes) {
+            f->SetPenColor(page.penColor);
+            f->SetLineType2(page.lineType);
+            f->SetBrushColor(page.brushColor);
+            f->SetFontColor(page.fontColor);
+        }
+        layer->AddChild(f);
+        f->SetSelected(true);
+        PageData->Selection.push_back(f);
+        f->Draw(Canvas2d.get(), defs, false);
+    }
+    PageData->Page->modified = 1;
+}
+
+void TChildForm::InsertBlockAt(double x, double y)
+{
+    TGroup* defs = PageData->Reference.get();
+    TGLayar* layer = PageData->CurrentLayer();
+    if (PlacementList.empty() || layer == nullptr || PendingBlockNo < 0 || defs == nullptr ||
+        PendingBlockNo >= defs->GetCount())
+        return;
+    const TOptionValues& o = OptionValues();
+    auto block = std::make_unique<TBlock>();
+    block->dx = x;
+    block->dy = y;
+    block->sx = o.zukeiScaleX;
+    block->sy = o.zukeiScaleY;
+    block->rad = o.zukeiAngle * kDegToRad;
+    block->no = PendingBlockNo;
+    block->SelectAllVertices(true);
+    block->UpdateBounds(defs);
+    block->CopyAttributes(PageData->Page.get());
+    if (!ToolFigureIsFinite(block.get())) {
+        ReportToolFailure();
+        return;
+    }
+    PushUndo(Sjis(u8"ブロック図形貼付"));
+    PageData->DeselectAll();
+    TBlock* placed = block.release();
+    layer->AddChild(placed);
+    PageData->Selection.push_back(placed);
+    placed->SetSelected(true);
+    placed->SelectAllVertices(true);
+    RedrawView(true);
+    PageData->Page->modified = 1;
+}
+
+bool TChildForm::PrepareBlockPlacement(int index, const TPageData* edited)
+{
+    const TPageData& source = edited != nullptr ? *edited : *PageData;
+    if (index < 0 || source.Reference == nullptr || index >= source.Reference->GetCount()) {
+        ClearPlacementList();
+        return false;
+    }
+    PushUndo(Sjis(u8"図形リスト参照"));
+    if (edited != nullptr)
+        ReplaceDocument(*edited);
+    ClearPlacementList();
+    PageData->DeselectAll();
+    RedrawView(true);
+    PageData->Page->modified = 1;
+    LastBlockIndex = index;
+    PendingBlockNo = index;
+    TZukei* definition = PageData->Reference->GetChild(index)->Clone();
+    definition->SetSelected(true);
+    PlacementList.push_back(definition);
+    return true;
+}
+
+void TChildForm::PlaceWaitingFiguresAt(const XY& point, const QPoint& pixel, bool block)
+{
+    RubberA = RubberB = RubberCursor = pixel;
+    if (block) {
+        InsertBlockAt(point.x, point.y);
+        BeginBlockPlacement(0, 0);
+    } else {
+        PasteZukeiAt(point.x, point.y);
+        BeginFigurePlacement(0, 0);
+    }
+    if (host_.actions != nullptr)
+        host_.actions->UncheckInterruptActions();
+    SetToolStep(block ? BlockPlacementMode() : FigurePlacementMode());
+    RedrawView(false);
+    PageData->Page->modified = 1;
+}
+
+// ----------------------------------------------------------------- imports
+
+bool TChildForm::InsertVpFile(const AnsiString& path)
+{
+    BeginProgress(ReadingText(path));
+    const TOneBeep beep;
+    const bool read = ImportTagText(*PageData, path);
+    if (read)
+        PageData->LoadMissingTextureImages(ExtractFilePath(path), true);
+    else
+        beep.Failed();
+    EndProgress();
+    PageData->RebuildLayerTable();
+    RefreshLayerTabs();
+    RedrawView(true);
+    return read;
+}
+
+bool TChildForm::InsertZukeiFile(const AnsiString& path)
+{
+    BeginProgress(ReadingText(path));
+    const TOneBeep beep;
+    const bool read = ImportTagTextToLayer(*PageData, path, PageData->Page->writeLayer, {}, &PageData->Selection);
+    if (read)
+        PageData->LoadMissingTextureImages(ExtractFilePath(path), true);
+    else
+        beep.Failed();
+    EndProgress();
+    return read;
+}
+
+bool TChildForm::InsertJwcFile(const AnsiString& path)
+{
+    BeginProgress(ReadingText(path));
+    const TOneBeep beep;
+    PushUndo(Sjis(u8"JWC読込"));
+    // The imported figures make their groups alone: what was selected
+    // before stays where it is.
+    PageData->DeselectAll();
+    TList working;
+    const bool read = ::InsertJwcFile(*PageData, path, &working);
+    if (read)
+        PageData->LoadMissingTextureImages(ExtractFilePath(path), true);
+    else
+        beep.Failed();
+    EndProgress();
+    if (read)
+        PageData->Page->modified = 1;
+    return read;
+}

@@ -1,0 +1,307 @@
+// The layers of a document window: the tab strip at its bottom (painted by
+// the layers' states, clicked, dragged, with its pop-up menu) and the layer
+// commands the main window's Layer menu runs on the active window.
+
+#include "editor/childform.h"
+#include "editor/layertabs.h"
+
+#include "document/pagedata.h"
+#include "figures/layers.h"
+#include "platform/encoding.h"
+#include "platform/numtext.h"
+#include "platform/prompter.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// The system colours the tabs are painted in.
+const QColor kButtonFace(240, 240, 240);
+const QColor kGrayText(109, 109, 109);
+const QColor kSilver(192, 192, 192);
+
+AnsiString PointCaption() { return Sjis(u8"動作のポイント"); }
+
+}  // namespace
+
+TLayerTabLook LayerTabLook(const TGLayar& layer, bool selected, bool writeLayer)
+{
+    TLayerTabLook look;
+    const bool filled = layer.GetCount() > 0;
+    if (selected) {
+        look = {Qt::black, Qt::white};
+    } else if (filled) {
+        look = {Qt::white, Qt::black};
+    } else {
+        look = {kButtonFace, kGrayText};
+    }
+    if (!layer.show) {
+        look = {kButtonFace, Qt::white};
+    } else if (writeLayer) {
+        look.font = Qt::white;
+    } else if (layer.edit) {
+        look.font = Qt::black;
+    } else {
+        look.font = kSilver;
+    }
+    return look;
+}
+
+// ------------------------------------------------------------- the tab bar
+
+TLayerTabBar::TLayerTabBar(TChildForm* form) : QTabBar(form), form_(form)
+{
+    setShape(QTabBar::RoundedSouth);
+    setFocusPolicy(Qt::NoFocus);
+    setDrawBase(false);
+}
+
+void TLayerTabBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const TPageData& doc = *form_->PageData;
+    const int layers = doc.Page->GetCount();
+    for (int i = 0; i < count(); ++i) {
+        if (i >= layers)
+            continue;
+        const auto* layer = dynamic_cast<const TGLayar*>(doc.Page->GetChild(i));
+        if (layer == nullptr)
+            continue;
+        const TLayerTabLook look = LayerTabLook(*layer, i == currentIndex(), i == doc.Page->writeLayer);
+        QRect r = tabRect(i);
+        painter.fillRect(r, look.brush);
+        // The tab's own frame, as the strip draws it around what its owner
+        // paints: two white tabs side by side stay two.
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(r.adjusted(0, 0, -1, -1));
+        r.adjust(2, 2, -2, -2);
+        painter.setPen(look.font);
+        painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, tabText(i));
+    }
+}
+
+void TLayerTabBar::mousePressEvent(QMouseEvent* event)
+{
+    armed_ = event->button() == Qt::LeftButton;
+    dragging_ = false;
+    pressAt_ = event->position().toPoint();
+    QTabBar::mousePressEvent(event);
+}
+
+void TLayerTabBar::mouseMoveEvent(QMouseEvent* event)
+{
+    if (armed_ && !dragging_ && (event->position().toPoint() - pressAt_).manhattanLength() >= kDragDistance) {
+        dragging_ = true;
+        setCursor(Qt::DragMoveCursor);
+    }
+    QTabBar::mouseMoveEvent(event);
+}
+
+void TLayerTabBar::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool dropped = dragging_ && event->button() == Qt::LeftButton;
+    armed_ = dragging_ = false;
+    unsetCursor();
+    QTabBar::mouseReleaseEvent(event);
+    if (dropped)
+        form_->TabControl1DragDrop(event->position().toPoint());
+}
+
+void TLayerTabBar::contextMenuEvent(QContextMenuEvent* event)
+{
+    TActionHost* actions = form_->Host().actions;
+    if (actions == nullptr)
+        return;
+    QMenu menu(this);
+    const struct {
+        const char8_t* caption;
+        TActionId action;
+    } items[] = {{u8"追加(&A)", TActionId::LayerAddAction},
+                 {u8"削除(&D)", TActionId::LayerDeleteAction},
+                 {u8"設定(&S)", TActionId::LayerDlgAction}};
+    for (const auto& item : items)
+        menu.addAction(Cp932ToQString(Sjis(item.caption)), [actions, id = item.action] { actions->ExecuteAction(id); });
+    menu.exec(event->globalPos());
+}
+
+// ------------------------------------------------------- tabs of a window
+
+void TChildForm::TabControl1Change(int index)
+{
+    TGPage& page = *PageData->Page;
+    if (index < 0 || index >= PageData->SlotCount() || PageData->Layers[std::size_t(index)] == nullptr)
+        return;
+    page.writeLayer = index;
+    TGLayar* layer = PageData->Layers[std::size_t(index)];
+    if (host_.frame != nullptr)
+        host_.frame->SetStatusText(TStatusPanel::LayerScale, Sjis(u8"ﾚｲﾔ 1/") + FloatToStr(layer->scale));
+    layer->show = layer->search = layer->edit = 1;
+    TabControl1->update();
+    RedrawView(true);
+}
+
+void TChildForm::TabControl1DragDrop(const QPoint& at)
+{
+    const int target = TabControl1->tabAt(at);
+    const int moved = TabControl1->currentIndex();
+    if (target < 0 || moved < 0 || target == moved || target >= PageData->SlotCount())
+        return;
+    {
+        const QSignalBlocker block(TabControl1);
+        TabControl1->moveTab(moved, target);
+    }
+    PageData->MoveLayer(moved, target);
+    PageData->Page->writeLayer = target;
+    PageData->RebuildLayerTable();
+    PageData->Page->modified = 1;
+    RefreshLayerTabs();
+    RedrawView(true);
+}
+
+// ---------------------------------------------------------- layer commands
+
+void TChildForm::AddLayer()
+{
+    TGPage& page = *PageData->Page;
+    if (page.GetCount() <= 0) {
+        MessageBox(Sjis(u8"レイヤは最低１枚必要です。"), PointCaption(), MessageKind::Information);
+        return;
+    }
+    const int n = page.GetCount();
+    if (PageData->CreateLayer(n, Sjis(u8"レイヤ") + IntToStr(n), true, true, true, true, true, page.scale) == nullptr)
+        return;
+    page.writeLayer = n;
+    PageData->RebuildLayerTable();
+    RefreshLayerTabs();
+}
+
+void TChildForm::DeleteWriteLayer()
+{
+    TGPage& page = *PageData->Page;
+    if (page.GetCount() <= 1) {
+        MessageBox(Sjis(u8"レイヤは最低１枚必要です。"), PointCaption(), MessageKind::Information);
+        return;
+    }
+    if (MessageBox(Sjis(u8"選択レイヤを削除してもよいですか？"), PointCaption(), MessageKind::Information,
+                   MessageButtons::OkCancel) != MessageResult::Ok)
+        return;
+    const int index = page.writeLayer;
+    if (index < 0 || index >= page.GetCount())
+        return;
+    // Its figures go with it: the step can be undone as every other change.
+    PushUndo(Sjis(u8"レイヤ削除"));
+    PageData->DeleteLayer(index);
+    page.modified = 1;
+    RefreshLayerTabs();
+    RedrawView(true);
+}
+
+void TChildForm::MoveWriteLayer(TLayerMove move)
+{
+    TGPage& page = *PageData->Page;
+    const int w = page.writeLayer;
+    const int n = PageData->SlotCount();
+    int to = -1;
+    if (w >= 0 && w < n) {
+        switch (move) {
+        case TLayerMove::Back: to = w + 1 < n ? w + 1 : -1; break;
+        case TLayerMove::Forward: to = w - 1 >= 0 ? w - 1 : -1; break;
+        case TLayerMove::Top: to = 0; break;
+        case TLayerMove::Bottom: to = n - 1; break;
+        }
+    }
+    if (to >= 0) {
+        PageData->MoveLayer(w, to);
+        page.writeLayer = to;
+        PageData->RebuildLayerTable();
+    }
+    RefreshLayerTabs();
+    page.modified = 1;
+    RedrawView(true);
+}
+
+void TChildForm::EditLayers()
+{
+    if (!PageData || host_.dialogs == nullptr)
+        return;
+    const TGPage& page = *PageData->Page;
+    const double w = std::fabs(page.wx2 - page.wx1), h = std::fabs(page.wy2 - page.wy1);
+    const double r = w > 0.0 && std::isfinite(h / w) ? h / w : 1.0;
+    PushUndo(Sjis(u8"レイヤ編集"));
+    // The dialog's own snapshot: a Cancel restores it whatever tool input
+    // stands, rather than stepping that tool back as Undo would.
+    const TPageData* before = UndoList.back().get();
+    TLayerListValues values;
+    values.document = PageData.get();
+    values.screenCanvas = Canvas2d.get();
+    values.thumbWidth = 70.0;
+    values.thumbHeight = std::clamp(std::round(70.0 * r), 1.0, 700.0);
+    if (host_.dialogs->EditLayerList(values)) {
+        RedrawView(true);
+        PageData->Page->modified = 1;
+    } else {
+        const auto mine = std::find_if(UndoList.begin(), UndoList.end(),
+                                       [before](const auto& held) { return held.get() == before; });
+        if (mine != UndoList.end()) {
+            ReplaceDocument(**mine);
+            (*mine)->Clear();
+            UndoList.erase(mine);
+            UndoCursor = std::min(UndoCursor, int(UndoList.size()));
+            if (UndoList.empty())
+                EnableUndo(false);
+        }
+        RedrawView(false);
+        PageData->Page->modified = 1;
+    }
+    RefreshLayerTabs();
+}
+
+// ------------------------------------------------------- empty layers
+
+void TChildForm::DropEmptyLayers(TPageData& doc)
+{
+    doc.DeselectAll();
+    doc.RebuildLayerTable();
+    TGPage& page = *doc.Page;
+    const int first = page.writeLayer;
+    // Which of the page's children stay: those holding figures, and the
+    // first of all when none does, so that a layer remains.
+    std::vector<bool> kept(std::size_t(page.GetCount()), false);
+    int keptCount = 0;
+    for (int i = 0; i < page.GetCount(); ++i) {
+        auto* layer = dynamic_cast<TGLayar*>(page.GetChild(i));
+        kept[std::size_t(i)] = layer == nullptr || layer->GetCount() > 0;
+        keptCount += kept[std::size_t(i)] ? 1 : 0;
+    }
+    if (keptCount == 0 && !kept.empty())
+        kept[0] = true;
+    // The write layer stays on its layer, else goes to the nearest kept one
+    // (the earlier of two as near).
+    int writeAt = -1;
+    for (int d = 0; writeAt < 0 && d < int(kept.size()); ++d) {
+        if (first - d >= 0 && first - d < int(kept.size()) && kept[std::size_t(first - d)])
+            writeAt = first - d;
+        else if (first + d >= 0 && first + d < int(kept.size()) && kept[std::size_t(first + d)])
+            writeAt = first + d;
+    }
+    int newWrite = 0;
+    for (int i = int(kept.size()) - 1; i >= 0; --i) {
+        if (kept[std::size_t(i)])
+            continue;
+        page.DeleteLayer(i);
+    }
+    for (int i = 0; i < writeAt; ++i)
+        newWrite += kept[std::size_t(i)] ? 1 : 0;
+    page.writeLayer = writeAt >= 0 ? newWrite : 0;
+    doc.RebuildLayerTable();
+    if (doc.CurrentLayer() == nullptr)
+        page.writeLayer = 0;
+}

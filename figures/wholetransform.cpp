@@ -1,0 +1,84 @@
+#include "figures/wholetransform.h"
+
+#include "figures/bandeddraw.h"
+#include "figures/group.h"
+#include "figures/layers.h"
+
+#include <typeinfo>
+
+namespace {
+
+// Whether the figure's own Transform ends by bounding it from its fields
+// with the block library it is given, so that bounding it again finds the
+// same box: the lines, arcs, texts, polygons and solids, by exact type.
+bool BoundsItselfOnTransform(const TZukei& f)
+{
+    switch (BandClassOf(f)) {
+    case BandFigureClass::Line:
+    case BandFigureClass::Arc:
+    case BandFigureClass::Text:
+    case BandFigureClass::Polygon:
+    case BandFigureClass::Solid:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The pass over the children; each one drawn on the canvas when it is not
+// null. The children share nothing a neighbour's selection, transform or
+// drawing could change, so the order of the steps across them is free.
+void TransformChildren(TGroup& group, double cx, double cy, double dx, double dy, double sx, double sy,
+                       double angle, int option, TGroup* blockDefs, TDCanvas2d* canvas, bool trueWidth)
+{
+    group.ChildrenChanged();
+    group.MarkEdited();
+    const bool bounds = group.autoBounds != 0;
+    TChildrenBox box;
+    const std::size_t n = group.children.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        TZukei* child = group.children[i];
+        child->SelectAllVertices(true);
+        child->Transform(cx, cy, dx, dy, sx, sy, angle, option, blockDefs);
+        if (bounds && !BoundsItselfOnTransform(*child))
+            child->UpdateBounds(blockDefs);
+        child->SelectAllVertices(false);
+        box.Add(*child);
+        if (canvas != nullptr)
+            child->Draw(canvas, blockDefs, trueWidth);
+    }
+    if (bounds)
+        box.ApplyTo(group);
+}
+
+}  // namespace
+
+void TransformWhole(TGroup& group, double cx, double cy, double dx, double dy, double sx, double sy, double angle,
+                    int option, TGroup* blockDefs)
+{
+    TransformChildren(group, cx, cy, dx, dy, sx, sy, angle, option, blockDefs, nullptr, false);
+}
+
+void TransformWholeAndDraw(TGroup& group, double cx, double cy, double dx, double dy, double sx, double sy,
+                           double angle, int option, TGroup* blockDefs, TDCanvas2d* canvas, bool trueWidth)
+{
+    // The drawing of a plain group is its children's in order, and a plain
+    // layer's the same after it prepares the canvas (nothing when hidden),
+    // which reads only its switches; a selected one marks its children.
+    const std::type_info& type = typeid(group);
+    const bool layer = type == typeid(TGLayar);
+    const bool plain = canvas != nullptr && group.selected == 0 && (layer || type == typeid(TGroup));
+    if (!plain) {
+        TransformWhole(group, cx, cy, dx, dy, sx, sy, angle, option, blockDefs);
+        group.Draw(canvas, blockDefs, trueWidth);
+        return;
+    }
+    const bool drawn = !layer || static_cast<const TGLayar&>(group).PrepareToDraw(canvas);
+    TransformChildren(group, cx, cy, dx, dy, sx, sy, angle, option, blockDefs, drawn ? canvas : nullptr, trueWidth);
+    if (drawn) {
+        // As the drawing of the children leaves it.
+        const auto count = static_cast<std::int32_t>(group.children.size());
+        if (group.pendingCount != count)
+            group.pendingCount = count;
+    }
+}

@@ -1,0 +1,382 @@
+// The Insert menu's commands (a picture, a figure file or Jw_cad figures,
+// a block, a template or a JWC drawing brought into the active drawing),
+// the selection saved as a figure file and a figure file merged, and the
+// Layer menu's add and delete. Each chooses the file, checks it and hands
+// over to the document window.
+
+#include "shell/insertcommands.h"
+
+#include "document/containerfile.h"
+#include "document/pagedata.h"
+#include "editor/childform.h"
+#include "figures/layers.h"
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "platform/prompter.h"
+#include "platform/surface.h"
+#include "render/bmpshape.h"
+#include "render/canvas2d.h"
+#include "render/mixstream.h"
+#include "shell/filechooser.h"
+#include "shell/infodlg.h"
+#include "shell/mainform.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+namespace {
+
+using A = TActionId;
+
+constexpr const char* kPictureFilter =
+    "すべてのファイル (*.png;*.jpg;*.jpeg;*.bmp)|*.png;*.jpg;*.jpeg;*.bmp;|Portable Network Graphics (*.png)|*.png|"
+    "JPEG イメージファイル (*.jpg)|*.jpg|ビットマップ (*.bmp)|*.bmp";
+constexpr const char8_t* kFigureFileFilter = u8"図形ファイル形式(*.pdz)|*.pdz";
+// A page holds at most 256 layers; the commands that add one stop at 255.
+constexpr int kMostLayers = 255;
+
+AnsiString PointCaption() { return Sjis(u8"動作のポイント"); }
+
+void PointMessage(const char8_t* text) { MessageBox(Sjis(text), PointCaption(), MessageKind::Information); }
+
+AnsiString LowerExt(const AnsiString& path)
+{
+    AnsiString ext = ExtractFileExt(path);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return ext;
+}
+
+bool OneOf(const AnsiString& ext, const std::vector<AnsiString>& accepted)
+{
+    return std::find(accepted.begin(), accepted.end(), ext) != accepted.end();
+}
+
+// The file browser until the browser itself comes: the file chooser with
+// the kinds as its filter.
+class TChooserFileBrowser : public TFileBrowser {
+public:
+    bool Browse(QWidget* parent, Request& request, AnsiString& chosen) override
+    {
+        AnsiString patterns;
+        for (const AnsiString& kind : request.kinds)
+            patterns += (patterns.empty() ? "*" : ";*") + kind;
+        const FileChooser::Request ask{request.folder, AnsiString(), AnsiString(),
+                                       request.caption + " (" + patterns + ")|" + patterns};
+        if (!CurrentFileChooser().ChooseOpenFile(parent, ask, chosen))
+            return false;
+        request.folder = ExtractFilePath(chosen);
+        return true;
+    }
+};
+
+class TNoBlockList : public TBlockList {
+public:
+    bool Choose(QWidget*, Request&) override { return false; }
+};
+
+// The picture the image placement places: chosen in the picture chooser,
+// read and measured before it joins the drawing's pictures, so that a file
+// that is no picture never does.
+class TChosenPictureInsert : public TPictureInsert {
+public:
+    bool Bring(QWidget* parent, TChildForm& form, Picture& picture) override
+    {
+        auto* main = dynamic_cast<TDPMainForm*>(parent);
+        TPageData& doc = *form.PageData;
+        doc.Page->imageIndex = -1;
+        form.PendingImageFile = Sjis(u8"画像");
+        AnsiString path;
+        const FileChooser::Request ask{main != nullptr ? main->DefFolder().GazouFile : AnsiString(), AnsiString(),
+                                       AnsiString(), Sjis(kPictureFilter)};
+        if (!CurrentFileChooser().ChooseOpenFile(parent, ask, path))
+            return false;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool read = Read(path, doc, picture);
+        QApplication::restoreOverrideCursor();
+        if (!read) {
+            PointMessage(u8"ファイルが不正でした。");
+            return false;
+        }
+        if (main != nullptr)
+            main->DefFolder().GazouFile = ExtractFilePath(path);
+        return true;
+    }
+
+private:
+    static bool Read(const AnsiString& path, TPageData& doc, Picture& picture)
+    {
+        const AnsiString ext = LowerExt(path);
+        if (ext != ".bmp" && ext != ".jpg" && ext != ".png")
+            return false;
+        std::string bytes;
+        if (!ReadWholeFile(path, bytes) || doc.Images == nullptr)
+            return false;
+        const AnsiString fileName = ExtractFileName(path);
+        const AnsiString name = fileName.substr(0, fileName.size() - ExtractFileExt(fileName).size());
+        TMixStream trial;
+        if (trial.AddEntryFromMemory(name, ExtractFileExt(fileName), bytes) != 0)
+            return false;
+        MeasureImages(trial);
+        int w = 0, h = 0;
+        DrawingSurface decoded(1, 1);
+        if (!GetImageSize(trial, 0, w, h) || w <= 0 || h <= 0 || !trial.LoadEntry(0, decoded))
+            return false;
+        const int entry = doc.Images->AddEntryFromMemory(name, ExtractFileExt(fileName), bytes);
+        if (entry < 0)
+            return false;
+        doc.RebuildThumbnails();
+        float wmm = 0.0f, hmm = 0.0f;
+        PicturePixelsToMm(w, h, wmm, hmm);
+        picture = Picture{entry, fileName, wmm, hmm};
+        return true;
+    }
+};
+
+}  // namespace
+
+TFileBrowser& CurrentFileBrowser()
+{
+    static TChooserFileBrowser own;
+    return CurrentSeam<TFileBrowser>(own);
+}
+
+TBlockList& CurrentBlockList()
+{
+    static TNoBlockList own;
+    return CurrentSeam<TBlockList>(own);
+}
+
+TPictureInsert& CurrentPictureInsert()
+{
+    static TChosenPictureInsert own;
+    return CurrentSeam<TPictureInsert>(own);
+}
+
+// ---------------------------------------------------------------- figures
+
+bool TDPMainForm::BrowseFigureFile(const std::vector<AnsiString>& kinds, const std::vector<AnsiString>& accepted,
+                                   AnsiString& path)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    AnsiString& folder = defFolder_.ZukeiFile;
+    if (!DirectoryExists(folder))
+        folder = TDefFolder::GetProgramFolder();
+    TFileBrowser::Request request{folder, kinds, Sjis(u8"図形の選択")};
+    QApplication::restoreOverrideCursor();
+    AnsiString chosen;
+    if (!CurrentFileBrowser().Browse(this, request, chosen))
+        return false;
+    if (!OneOf(LowerExt(chosen), accepted)) {
+        ShowMessage(Sjis(u8"図形ファイルではありません"));
+        return false;
+    }
+    folder = request.folder;
+    path = chosen;
+    return true;
+}
+
+void TDPMainForm::LaunchFigurePlacement()
+{
+    UncheckInterruptActions(false);
+    if (ActiveForm() == nullptr) {
+        ShowNoDocumentMessage();
+        return;
+    }
+    AnsiString path;
+    if (!BrowseFigureFile({".jwk", ".pdz"}, {".pdz", ".jwk"}, path))
+        return;
+    TChildForm* form = ActiveForm();
+    if (form == nullptr)
+        return;
+    form->PageData->DeselectAll();
+    form->ClearPlacementList();
+    if (LowerExt(path) == ".jwk")
+        form->LoadJwcForPlacement(path);
+    else
+        form->LoadZukeiFileForPlacement(path);
+    LaunchSet(A::InsertZukei2Action);
+}
+
+void TDPMainForm::LaunchBlockPlacement()
+{
+    bool placing = false;
+    if (TChildForm* form = ActiveForm()) {
+        form->LastBlockIndex = std::max(form->LastBlockIndex, 0);
+        form->PageData->DeselectAll();
+        TBlockList::Request request;
+        request.document = form->PageData.get();
+        request.canvas = form->Canvas2d.get();
+        request.index = form->LastBlockIndex;
+        const bool chosen = CurrentBlockList().Choose(this, request);
+        // The list may have outlived the window.
+        if ((form = ActiveForm()) != nullptr) {
+            if (chosen)
+                placing = form->PrepareBlockPlacement(request.index, request.edited.get());
+            else
+                form->ClearPlacementList();
+        }
+    }
+    if (placing)
+        LaunchSet(A::InsertBlockAction);
+    else
+        ModeSelectShapesActionExecute();
+}
+
+void TDPMainForm::InsertZukeiActionExecute()
+{
+    UncheckInterruptActions(false);
+    if (ActiveForm() == nullptr) {
+        ShowNoDocumentMessage();
+        return;
+    }
+    AnsiString path;
+    if (!BrowseFigureFile({".vpt", ".qul", ".pdz"}, {".pdz", ".vpt"}, path))
+        return;
+    TChildForm* form = ActiveForm();
+    if (form == nullptr)
+        return;
+    TPageData& doc = *form->PageData;
+    doc.DeselectAll();
+    const bool read = LowerExt(path) == ".vpt" ? form->InsertZukeiFile(path) : form->LoadZukeiFile(path);
+    if (!read || doc.Selection.empty()) {
+        form->RedrawView(true);
+        return;
+    }
+    const TDCanvas2d::RectD& view = form->Canvas2d->Window;
+    form->OffsetSelection((view.left + view.right) / 2.0, (view.top + view.bottom) / 2.0);
+    doc.GroupSelection(&doc.Selection, path, doc.Reference.get());
+    form->RedrawView(true);
+}
+
+void TDPMainForm::EditSelectSaveActionExecute()
+{
+    TChildForm* form = ActiveForm();
+    if (form == nullptr || form->PageData->Selection.empty())
+        return;
+    const FileChooser::Request ask{defFolder_.ZukeiFile, AnsiString(), ".pdz", Sjis(kFigureFileFilter)};
+    AnsiString path;
+    if (!CurrentFileChooser().ChooseSaveFile(this, ask, path))
+        return;
+    if (!form->SaveSelectionToFile(path)) {
+        ShowMessage(Sjis(u8"保存に失敗しました。\n[Hint]選択範囲が保存されます。"));
+        return;
+    }
+    defFolder_.ZukeiFile = ExtractFilePath(path);
+}
+
+void TDPMainForm::EditSelectLoadActionExecute()
+{
+    if (ActiveForm() == nullptr)
+        return;
+    const FileChooser::Request ask{defFolder_.ZukeiFile, AnsiString(), ".pdz", Sjis(kFigureFileFilter)};
+    AnsiString path;
+    if (!CurrentFileChooser().ChooseOpenFile(this, ask, path))
+        return;
+    if (TChildForm* form = ActiveForm(); form != nullptr && form->LoadZukeiFile(path))
+        form->RedrawView(true);
+}
+
+void TDPMainForm::SetInsertDlgActionExecute()
+{
+    TInfoDlg dialog(this, defFolder_, iniFileName_);
+    dialog.exec();
+    RestoreCanvasInput(true);
+}
+
+// ----------------------------------------------------- templates and JWC
+
+namespace {
+
+// The import of a file as layers of the active drawing: a page of too many
+// layers refused before any dialog.
+AnsiString ChooseImport(TDPMainForm& main, TChildForm& form, const FileChooser::Request& ask)
+{
+    if (form.PageData->Page->GetCount() >= kMostLayers) {
+        PointMessage(u8"レイヤ数は 256 枚以内です。");
+        return AnsiString();
+    }
+    AnsiString path;
+    if (!CurrentFileChooser().ChooseOpenFile(&main, ask, path))
+        return AnsiString();
+    return path;
+}
+
+void ShowImported(TChildForm& form)
+{
+    form.PageData->RebuildLayerTable();
+    form.RefreshLayerTabs();
+    form.RedrawView(true);
+}
+
+}  // namespace
+
+void TDPMainForm::InsertVpFileActionExecute()
+{
+    UncheckInterruptActions(false);
+    TChildForm* form = ActiveForm();
+    if (form == nullptr) {
+        ShowNoDocumentMessage();
+        return;
+    }
+    const AnsiString path =
+        ChooseImport(*this, *form, {defFolder_.TomboFile, AnsiString(), ".qul", "Quell1.0 files (*.qul)|*.qul|"});
+    if (path.empty() || (form = ActiveForm()) == nullptr)
+        return;
+    const AnsiString ext = LowerExt(path);
+    if (ext != ".qul" && ext != ".vpt") {
+        PointMessage(u8"読み込みがキャンセルされました。");
+        return;
+    }
+    if (form->InsertVpFile(path))
+        ShowImported(*form);
+}
+
+void TDPMainForm::InsertJwcActionExecute()
+{
+    UncheckInterruptActions(false);
+    TChildForm* form = ActiveForm();
+    if (form == nullptr) {
+        ShowNoDocumentMessage();
+        return;
+    }
+    const AnsiString path =
+        ChooseImport(*this, *form, {defFolder_.JwcFile, AnsiString(), ".jwc", Sjis(u8"JWCファイル (*.jwc)|*.jwc|")});
+    if (path.empty() || (form = ActiveForm()) == nullptr)
+        return;
+    defFolder_.JwcFile = ExtractFilePath(path);
+    if (LowerExt(path) != ".jwc") {
+        PointMessage(u8"jwcファイルではないため、\n読み込みがキャンセルされました。");
+        return;
+    }
+    if (form->InsertJwcFile(path))
+        ShowImported(*form);
+}
+
+// ------------------------------------------------------------------ layers
+
+void TDPMainForm::LayerAddActionExecute()
+{
+    TChildForm* form = ActiveForm();
+    if (form == nullptr) {
+        ShowNoDocumentMessage();
+        return;
+    }
+    if (form->PageData->Page->GetCount() >= kMostLayers) {
+        PointMessage(u8"レイヤ数は 256 枚以内です。");
+        return;
+    }
+    form->AddLayer();
+}
+
+void TDPMainForm::LayerDeleteActionExecute()
+{
+    TChildForm* form = ActiveForm();
+    if (form == nullptr) {
+        ShowNoDocumentMessage();
+        return;
+    }
+    form->DeleteWriteLayer();
+}

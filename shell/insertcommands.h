@@ -1,0 +1,57 @@
+#pragma once
+// The Insert menu's commands, the figure-file commands and the Layer menu's
+// commands of the main window (their handlers are TDPMainForm's; see
+// shell/insertcommands.cpp), and the seams through which they reach the
+// dialogs that later work brings: the file browser and the block list.
+
+#include "platform/ansistring.h"
+#include "platform/seam.h"
+
+#include <memory>
+#include <vector>
+
+class QWidget;
+class TDCanvas2d;
+class TPageData;
+
+// The file browser: a folder listed with thumbnails, the file kinds asked
+// for turned on. Until the browser itself is built, the program's own asks
+// through the ordinary file chooser (shell/filechooser.h) with the kinds as
+// its filter.
+class TFileBrowser {
+public:
+    struct Request {
+        AnsiString folder;              // listed first; the folder shown last on return
+        std::vector<AnsiString> kinds;  // extensions listed, ".pdz"
+        AnsiString caption;             // "図形の選択"
+    };
+    virtual ~TFileBrowser() = default;
+    // Modal; true with the chosen file's full path on Yes (the modal result
+    // 6), request.folder then the folder the browser showed last.
+    virtual bool Browse(QWidget* parent, Request& request, AnsiString& chosen) = 0;
+};
+
+TFileBrowser& CurrentFileBrowser();
+using ScopedFileBrowser = ScopedSeam<TFileBrowser>;
+
+// The block list: the document's block definitions as cells to choose one
+// from. It may edit the library: it then gives back the edited copy of the
+// document, which the window takes. The figure list brings it; until then
+// the program's own shows none and answers as a Cancel.
+class TBlockList {
+public:
+    struct Request {
+        const TPageData* document = nullptr;
+        TDCanvas2d* canvas = nullptr;
+        int index = 0;  // the definition chosen last; the one chosen on OK
+        int cellWidth = 72;
+        int cellHeight = 72;
+        std::unique_ptr<TPageData> edited;  // null: the document unchanged
+    };
+    virtual ~TBlockList() = default;
+    // Modal; true on OK.
+    virtual bool Choose(QWidget* parent, Request& request) = 0;
+};
+
+TBlockList& CurrentBlockList();
+using ScopedBlockList = ScopedSeam<TBlockList>;

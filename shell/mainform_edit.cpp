@@ -1,0 +1,135 @@
+// The main window's part of the edit commands: the internal clipboard's
+// bookkeeping (which document filled it, when it is emptied), the group
+// name, the attribute filter of the selection and the option bar's copy.
+// The work on the figures is the active document window's (editor/).
+
+#include "shell/mainform.h"
+
+#include "document/pagedata.h"
+#include "editor/childform.h"
+#include "figures/selectsetting.h"
+#include "platform/encoding.h"
+#include "platform/prompter.h"
+
+#include <QApplication>
+#include <QMdiSubWindow>
+
+namespace {
+
+// The wait cursor for the span of a paste, taken back however it ends.
+class TWaitCursor {
+public:
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+}  // namespace
+
+void TDPMainForm::SetClipboardSourceFlags(bool on)
+{
+    for (QMdiSubWindow* window : DocumentWindows())
+        if (auto* form = dynamic_cast<TChildForm*>(window->widget()))
+            form->PageData->ClipboardSource = on ? 1 : 0;
+}
+
+void TDPMainForm::CloneBlockDefinitionsToClipboard()
+{
+    if (TChildForm* form = ActiveForm())
+        clipboard_->TakeBlocks(form->PageData->Reference.get());
+}
+
+void TDPMainForm::FillClipboardFrom(TChildForm& form, void (TChildForm::*fill)())
+{
+    // The other documents no longer count as the source, and the clipboard
+    // holds this document's block definitions, so that a later paste
+    // elsewhere binds the figures to this document's pictures and
+    // definitions.
+    SetClipboardSourceFlags(false);
+    (form.*fill)();
+    CloneBlockDefinitionsToClipboard();
+}
+
+void TDPMainForm::EditCut1Execute()
+{
+    TChildForm* form = ActiveForm();
+    if (form == nullptr)
+        return;
+    FillClipboardFrom(*form, &TChildForm::CutSelection);
+    form->PageData->Page->modified = 1;
+    UncheckInterruptActions(false);
+}
+
+void TDPMainForm::EditCopy1Execute()
+{
+    TChildForm* form = ActiveForm();
+    if (form == nullptr)
+        return;
+    FillClipboardFrom(*form, &TChildForm::CopySelection);
+    form->PageData->Page->modified = 1;
+    UncheckInterruptActions(false);
+}
+
+namespace {
+
+void Paste(TDPMainForm& main, void (TChildForm::*paste)())
+{
+    TChildForm* form = main.ActiveForm();
+    if (form == nullptr)
+        return;
+    {
+        const TWaitCursor wait;
+        (form->*paste)();
+        form->PageData->Page->modified = 1;
+        // The figures of another document have taken its pictures and
+        // block definitions over once: they go no further.
+        if (form->PageData->ClipboardSource == 0)
+            main.ClearClipboard();
+    }
+    main.UncheckInterruptActions(false);
+    form->RedrawView(true);
+}
+
+}  // namespace
+
+void TDPMainForm::EditPaste1Execute() { Paste(*this, &TChildForm::PasteClipboard); }
+
+void TDPMainForm::EditPaste2Execute() { Paste(*this, &TChildForm::PasteClipboardInPlace); }
+
+void TDPMainForm::EditGroupActionExecute()
+{
+    TChildForm* form = ActiveForm();
+    if (form == nullptr)
+        return;
+    AnsiString name;
+    if (!InputQuery(Sjis(u8"名前の設定"), Sjis(u8"グループ名を入力してください。"), name))
+        name.clear();
+    form->GroupSelection(name);
+    UncheckInterruptActions(false);
+}
+
+void TDPMainForm::ModeSelectInSelectActionExecute()
+{
+    TChildForm* form = ActiveForm();
+    if (form == nullptr)
+        return;
+    if (!CurrentAttrSelectDialog().ShowModal(this, *selectSetting_))
+        return;
+    form->FilterSelection(selectSetting_.get());
+    form->PageData->Page->modified = 1;
+    UncheckInterruptActions(false);
+}
+
+void TDPMainForm::ApplyTransformToCopy()
+{
+    TChildForm* form = ActiveForm();
+    if (form == nullptr)
+        return;
+    // As a copy does, then pasted in place of the transform.
+    FillClipboardFrom(*form, &TChildForm::CopySelection);
+    form->PasteClipboard();
+    form->FinishInput();
+    form->DrawBasePointMarker();
+    form->PageData->Page->modified = 1;
+}

@@ -1,0 +1,230 @@
+// The partial road of the document window's redraws: after a move by the
+// base point, a pen colour or width given to the selection, and an Undo of
+// any of them, the picture drawn in part equals the whole picture drawn
+// anew, pixel for pixel, on random pages of every kind of figure with
+// random pens, end marks, texts and views. KUVO_PARTIAL_REDRAW_SEEDS sets
+// how many pages (the suite runs a few).
+
+#include "../common/figure_index_audit.h"
+#include "../common/random_pages.h"
+#include "childform_fixture.h"
+
+#include "document/pagedata.h"
+#include "editor/toolmode.h"
+#include "figures/enko.h"
+#include "figures/layers.h"
+#include "figures/moji.h"
+#include "figures/sen.h"
+#include "figures/solid.h"
+#include "figures/ten.h"
+#include "render/canvas2d.h"
+
+#include <QImage>
+
+#include <cstdlib>
+#include <random>
+
+using namespace childtest;
+
+namespace {
+
+int SeedCount()
+{
+    const char* text = std::getenv("KUVO_PARTIAL_REDRAW_SEEDS");
+    const int n = text != nullptr ? std::atoi(text) : 0;
+    return n > 0 ? n : 12;
+}
+
+// The picture as the whole render draws it now, the window's own picture
+// left as it was drawn.
+QImage WholePicture(TChildForm& form)
+{
+    const QImage kept = form.Canvas2d->Bitmap->Image().copy();
+    form.Canvas2d->Clear();
+    form.PageData->DrawPage(form.Canvas2d.get(), false);
+    QImage whole = form.Canvas2d->Bitmap->Image().copy();
+    form.Canvas2d->Bitmap->CopyFrom(kept, 0, 0, kept.width(), kept.height(), 0, 0, kept.width(), kept.height());
+    return whole;
+}
+
+// Pens under a millimetre: drawn thin, a few figures leave the pen as wide
+// as their width in millimetres for the next figure (the box of a text too
+// small to read), which a picture drawn in parts cannot follow.
+// Random pens, end marks and colours over a random page: most pages of the
+// kinds whose reach the drawing knows, every third of every kind, block
+// inserts on some of those.
+void FillPage(TChildForm& form, unsigned pageNo, std::mt19937& random)
+{
+    TGLayar& layer = *form.PageData->CurrentLayer();
+    random_pages::Builder builder(pageNo);
+    const bool everyKind = pageNo % 3 == 0;
+    const bool inserts = everyKind && pageNo % 2 == 0;
+    const int known[] = {0, 1, 2, 3, 4, 6, 8, 13};
+    const int n = 200 + int(random() % 900);
+    for (int i = 0; i < n; ++i) {
+        int kind = everyKind ? builder.Pick(14) : known[builder.Pick(int(std::size(known)))];
+        if (kind == 12 && !inserts)
+            kind = 13;
+        TZukei* f = builder.Figure(kind, *form.PageData->Reference);
+        f->penColor = int(random() % 9);
+        if (random() % 4 == 0)
+            f->penWidth = 0.05 + double(random() % 90) / 100.0;
+        if (auto* line = dynamic_cast<TSen*>(f); line != nullptr && random() % 3 == 0) {
+            line->ends[random() % 2].markKind = 1 + int(random() % 6);
+            line->ends[0].markSize = double(random() % 40) / 10.0;
+            line->ends[1].markSize = double(random() % 40) / 10.0;
+        }
+        if (auto* arc = dynamic_cast<TEnko*>(f); arc != nullptr && random() % 4 == 0) {
+            arc->startPoint.markKind = 1 + int(random() % 6);
+            arc->startPoint.markSize = double(random() % 30) / 10.0;
+        }
+        layer.AddChild(f);
+    }
+    layer.UpdateBounds(form.PageData->Reference.get());
+    const double zoom = 0.3 + double(random() % 300) / 100.0;
+    const double cx = double(random() % 420), cy = double(random() % 297);
+    form.Canvas2d->SetWindow(cx - 210.0 / zoom, cy + 150.0 / zoom, cx + 210.0 / zoom, cy - 150.0 / zoom);
+    form.Canvas2d->ShowGrid = random() % 2 == 0;
+    form.RedrawView(true);
+    QCoreApplication::processEvents();
+}
+
+void SelectSome(TChildForm& form, std::mt19937& random)
+{
+    TPageData& doc = *form.PageData;
+    doc.DeselectAll();
+    TGLayar& layer = *doc.CurrentLayer();
+    const int count = 1 + int(random() % 3);
+    for (int i = 0; i < count && !layer.children.empty(); ++i) {
+        TZukei* f = layer.children[random() % layer.children.size()];
+        if (f->selected != 0)
+            continue;
+        f->selected = 1;
+        f->SelectAllVertices(true);
+        doc.Selection.push_back(f);
+    }
+    // As a pick or a box selection shows it.
+    form.RedrawView(false);
+}
+
+TEST_F(ChildFormTest, PartialRedrawsDrawWhatTheWholeRenderDraws)
+{
+    const int seeds = SeedCount();
+    for (int pageNo = 1; pageNo <= seeds; ++pageNo) {
+        auto form = MakeForm(320, 240);
+        form->UndoLevels = 4;
+        std::mt19937 random(unsigned(pageNo) * 7919u);
+        FillPage(*form, unsigned(pageNo), random);
+        for (int step = 0; step < 12; ++step) {
+            const int what = int(random() % 5);
+            const char* names[] = {"move", "pen colour", "pen width", "line type", "undo"};
+            if (what == 4) {
+                form->Undo();
+            } else {
+                SelectSome(*form, random);
+                if (what == 0) {
+                    // The move tool's two clicks: the base point, then where it goes.
+                    const double dx = double(int(random() % 81) - 40), dy = double(int(random() % 61) - 30);
+                    form->SetToolMode(tmMoveByBaseFrom, "");
+                    form->HandToolPoint(TToolPoint{XY{100.0, 100.0}, Qt::LeftButton, {}, std::nullopt});
+                    form->HandToolPoint(TToolPoint{XY{100.0 + dx, 100.0 + dy}, Qt::LeftButton, {}, std::nullopt});
+                } else if (what == 1) {
+                    form->PageData->Page->SetPenColor(int(random() % 9));
+                    form->ApplyPenColor();
+                } else if (what == 2) {
+                    form->PageData->Page->SetPenWidth(0.05 + double(random() % 90) / 100.0);
+                    form->ApplyPenWidth();
+                } else {
+                    form->PageData->Page->lineType = std::uint8_t(1 + random() % 9);
+                    form->ApplyPenStyle();
+                }
+            }
+            const QImage shown = form->Canvas2d->Bitmap->Image().copy();
+            ASSERT_TRUE(shown == WholePicture(*form)) << "page " << pageNo << ", step " << step << ": "
+                                                       << names[what];
+        }
+    }
+}
+
+// The rendered picture is the same whatever is selected: the selection's
+// marks go over it on the screen only, so that a picture drawn anew in part
+// keeps every figure outside that part as the whole drawing draws it.
+TEST_F(ChildFormTest, TheRenderedPictureDoesNotShowTheSelection)
+{
+    struct Case {
+        const char* what;
+        TZukei* (*make)(TPageData& doc);
+    };
+    const Case cases[] = {
+        // Drawn again as a mark, a solid would cover the line drawn after it.
+        {"a solid under a line",
+         [](TPageData& doc) -> TZukei* {
+             auto* solid = new TSolid();
+             solid->corner1.x = 90, solid->corner1.y = 90;
+             solid->corner2.x = 130, solid->corner2.y = 90;
+             solid->corner3.x = 130, solid->corner3.y = 130;
+             solid->corner4.x = 90, solid->corner4.y = 130;
+             solid->penColor = 0x00A000;
+             solid->UpdateBounds(nullptr);
+             doc.CurrentLayer()->AddChild(solid);
+             doc.AddLine(80, 110, 140, 110, 0, 1);
+             return solid;
+         }},
+        // A selected point shows its mark only, not the point beneath.
+        {"a point",
+         [](TPageData& doc) -> TZukei* {
+             auto* point = new TTen();
+             point->point.x = 100, point->point.y = 100;
+             point->penColor = 0x0000C0;
+             point->UpdateBounds(nullptr);
+             doc.CurrentLayer()->AddChild(point);
+             return point;
+         }},
+    };
+    for (const Case& c : cases)
+        for (const bool rerender : {true, false}) {
+            auto form = MakeForm(320, 240);
+            form->Canvas2d->SetWindow(0, 240, 320, 0);
+            TZukei* f = c.make(*form->PageData);
+            form->RedrawView(true);
+            const QImage plain = form->Canvas2d->Bitmap->Image().copy();
+            f->SetSelected(true);
+            f->SelectAllVertices(true);
+            form->PageData->Selection.push_back(f);
+            form->RedrawView(rerender);
+            form->RedrawView(false);
+            EXPECT_TRUE(form->Canvas2d->Bitmap->Image() == plain) << c.what << (rerender ? ", drawn anew" : "");
+        }
+}
+
+// The road is taken: a move of one line draws anew only around the line,
+// and its Undo only there as well; a pixel marked far from it stays.
+TEST_F(ChildFormTest, AMoveAndItsUndoDrawOnlyWhereTheLineWasAndIs)
+{
+    auto form = MakeForm(320, 240);
+    form->Canvas2d->SetWindow(0, 240, 320, 0);
+    TSen* line = static_cast<TSen*>(form->PageData->AddLine(100, 100, 120, 100, 0, 1));
+    form->PageData->AddLine(10, 10, 30, 10, 0, 1);
+    form->RedrawView(true);
+    const QPoint far = ToPixel(*form, 300, 220);
+    const auto mark = [&] { form->Canvas2d->Bitmap->SetPixel(far.x(), far.y(), 0x123456); };
+    const auto marked = [&] { return form->Canvas2d->Bitmap->Pixel(far.x(), far.y()) != form->Canvas2d->Bitmap->Pixel(far.x() - 1, far.y()); };
+    mark();
+    ASSERT_TRUE(marked());
+    form->PageData->Selection.push_back(line);
+    line->selected = 1;
+    line->SelectAllVertices(true);
+    form->SetToolMode(tmMoveByBaseFrom, "");
+    form->HandToolPoint(TToolPoint{XY{110.0, 100.0}, Qt::LeftButton, {}, std::nullopt});
+    form->HandToolPoint(TToolPoint{XY{120.0, 120.0}, Qt::LeftButton, {}, std::nullopt});
+    EXPECT_EQ(line->ends[0].x, 110.0);
+    EXPECT_TRUE(marked());
+    form->Undo();
+    EXPECT_TRUE(marked());
+    EXPECT_EQ(form->PageData->CurrentLayer()->GetCount(), 2);
+    // A render asked for whole draws whole.
+    form->RedrawView(true);
+    EXPECT_FALSE(marked());
+}
+
+}  // namespace

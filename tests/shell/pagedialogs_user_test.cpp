@@ -1,0 +1,162 @@
+// The paper, grid and layer dialogs as a drafter uses them from the main
+// window: the commands run, the dialogs typed into and their buttons
+// pressed, and the drawing read back.
+
+#include "mainwindow_fixture.h"
+
+#include "dialogs/griddlg.h"
+#include "dialogs/layerlistdlg.h"
+#include "dialogs/layerpropertydlg.h"
+#include "dialogs/sheetsizedlg.h"
+#include "dialogs/typedlimitedit.h"
+#include "platform/recordwriter.h"
+#include "platform/scripteddialogs.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+std::string DocumentText(const TPageData& doc)
+{
+    TRecordWriter out;
+    doc.BuildDocumentText(out);
+    std::string text(out.Bytes());
+    const std::size_t stamp = text.find("# Copyright");
+    if (stamp != std::string::npos)
+        text.erase(stamp, text.find('\n', stamp) + 1 - stamp);
+    return text;
+}
+
+void Retype(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+}
+
+class PageDialogsUserTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
+        // A drawing at 1/100 holding the line (0, 0)-(10, 0).
+        TPageData& doc = *form_->PageData;
+        doc.Page->scale = 100;
+        doc.CurrentLayer()->scale = 100;
+        line_ = static_cast<TSen*>(doc.AddLine(0, 0, 10, 0, 0, 1));
+    }
+    ScriptedDialogRunner dialogs_;
+    ScopedDialogRunner installedDialogs_{dialogs_};
+    TSen* line_ = nullptr;
+};
+
+TEST_F(PageDialogsUserTest, ANewPaperAndScaleRescaleTheDrawing)
+{
+    dialogs_.Add([](QDialog& d) {
+        auto& sheet = dynamic_cast<TSheetSizeDlg&>(d);
+        EXPECT_EQ(Utf8(sheet.windowTitle()), "用紙の設定");
+        EXPECT_EQ(Utf8(sheet.ComboBox1->currentText()), "100.0");
+        Retype(sheet.LabeledEdit1, QStringLiteral("420"));
+        Retype(sheet.LabeledEdit2, QStringLiteral("297"));
+        sheet.ComboBox1->lineEdit()->selectAll();
+        QTest::keyClicks(sheet.ComboBox1->lineEdit(), "50");
+        QTest::mouseClick(sheet.OKBtn, Qt::LeftButton);
+    });
+    main_->Action(TActionId::FileNewPerperSizeAction)->trigger();
+    EXPECT_TRUE(dialogs_.AllStepsUsed());
+    EXPECT_EQ(dialogs_.LeftOpen(), 0);
+    const TGPage& page = *form_->PageData->Page;
+    EXPECT_EQ(page.width, 420);
+    EXPECT_EQ(page.height, 297);
+    EXPECT_EQ(page.scale, 50);
+    EXPECT_EQ(form_->PageData->CurrentLayer()->scale, 50);
+    EXPECT_EQ(line_->ends[0].x, 0);
+    EXPECT_EQ(line_->ends[1].x, 20);
+    EXPECT_EQ(line_->ends[1].y, 0);
+    EXPECT_TRUE(prompter_.Texts().empty());
+
+    // Opened again on the 420 x 297 sheet, the printer is turned landscape
+    // first.
+    dialogs_.Add([this](QDialog& d) {
+        auto& sheet = dynamic_cast<TSheetSizeDlg&>(d);
+        printer_.AddSetupConfirm();
+        QTest::mouseClick(sheet.PrintRefButton, Qt::LeftButton);
+        EXPECT_EQ(Utf8(sheet.LabeledEdit1->text()), "297.01");
+        EXPECT_EQ(Utf8(sheet.LabeledEdit2->text()), "209.97");
+        QTest::mouseClick(sheet.CancelBtn, Qt::LeftButton);
+    });
+    main_->Action(TActionId::FileNewPerperSizeAction)->trigger();
+    EXPECT_EQ(printer_.Orientation(), PrinterOrientation::Landscape);
+    EXPECT_EQ(page.width, 420);
+}
+
+TEST_F(PageDialogsUserTest, AGridTooFineForTheScaleIsRefusedAndNothingChanges)
+{
+    const TGPage& page = *form_->PageData->Page;
+    const double pitch = page.gridDx;
+    dialogs_.Add([](QDialog& d) {
+        auto& grid = dynamic_cast<TGridDlg&>(d);
+        EXPECT_EQ(Utf8(grid.windowTitle()), "グリッド設定");
+        grid.ComboBox1->lineEdit()->selectAll();
+        QTest::keyClicks(grid.ComboBox1->lineEdit(), "50");
+        QTest::mouseClick(grid.OKBtn, Qt::LeftButton);
+    });
+    main_->Action(TActionId::SetGridAction)->trigger();
+    EXPECT_TRUE(dialogs_.AllStepsUsed());
+    ASSERT_EQ(prompter_.Texts().size(), 1u);
+    EXPECT_EQ(Utf8(Cp932ToQString(prompter_.Texts()[0])),
+              "グリッドサイズが小さすぎます。\n用紙の縮尺と関連付けてください。\n設定を取り消します");
+    EXPECT_EQ(page.gridDx, pitch);
+    EXPECT_EQ(page.gridDy, pitch);
+}
+
+// The layer command from the Layer menu: what the user changed in the list
+// and in a layer's properties before Cancel is undone whole, and the undo
+// step taken for the dialog goes with it; OK keeps the changes.
+TEST_F(PageDialogsUserTest, WhatTheLayerDialogChangedIsCancelledWhole)
+{
+    TPageData& doc = *form_->PageData;
+    doc.CreateLayer(1, "second", true, true, true, true, true, 1.0);
+    doc.Layers[1]->AddChild(new TSen(5, 5, 50, 5));
+    doc.RebuildLayerTable();
+    const std::string before = DocumentText(doc);
+    const int undoSteps = form_->UndoCount();
+    const auto renameFirstLayer = [](QDialog& d) {
+        auto& property = dynamic_cast<TLayerPropertyDlg&>(d);
+        property.Edit_Name->setText(QStringLiteral("renamed"));
+        property.Edit_Scale->lineEdit()->selectAll();
+        QTest::keyClicks(property.Edit_Scale->lineEdit(), "200");
+        QTest::mouseClick(property.OKBtn, Qt::LeftButton);
+    };
+    dialogs_.Add([](QDialog& d) {
+        auto& list = dynamic_cast<TRefLayerDlg&>(d);
+        QTest::mouseClick(list.Grid(), Qt::RightButton, {}, list.CellRect(1, 0).center());
+        QTest::mouseClick(list.Grid(), Qt::LeftButton, {}, list.CellRect(0, 0).center());
+        QTest::mouseClick(list.CancelBtn, Qt::LeftButton);
+    });
+    dialogs_.Add(renameFirstLayer);
+    main_->Action(TActionId::LayerDlgAction)->trigger();
+    EXPECT_TRUE(dialogs_.AllStepsUsed());
+    EXPECT_EQ(DocumentText(*form_->PageData), before);
+    EXPECT_EQ(form_->UndoCount(), undoSteps);
+    EXPECT_EQ(form_->PageData->Page->writeLayer, 0);
+
+    dialogs_.Add([](QDialog& d) {
+        auto& list = dynamic_cast<TRefLayerDlg&>(d);
+        QTest::mouseClick(list.Grid(), Qt::RightButton, {}, list.CellRect(1, 0).center());
+        QTest::mouseClick(list.Grid(), Qt::LeftButton, {}, list.CellRect(0, 0).center());
+        QTest::mouseClick(list.OKBtn, Qt::LeftButton);
+    });
+    dialogs_.Add(renameFirstLayer);
+    main_->Action(TActionId::LayerDlgAction)->trigger();
+    EXPECT_TRUE(dialogs_.AllStepsUsed());
+    EXPECT_EQ(form_->PageData->Page->writeLayer, 1);
+    EXPECT_EQ(form_->LayerTabs()->currentIndex(), 1);
+    EXPECT_EQ(form_->PageData->Layers[0]->layerName, "renamed");
+    EXPECT_EQ(form_->PageData->Layers[0]->scale, 200);
+    EXPECT_EQ(QStringToCp932(form_->LayerTabs()->tabText(0)), "renamed");
+    EXPECT_EQ(form_->UndoCount(), undoSteps + 1);
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#pragma once
+// The file browser and the block list as the tests script them: each
+// answers from a queue (an empty queue cancels) and records what it was
+// shown.
+
+#include "document/pagedata.h"
+#include "shell/insertcommands.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ScriptedFileBrowser : public TFileBrowser {
+public:
+    void AddChoice(const AnsiString& path) { replies_.push_back(path); }
+    std::vector<Request> requests;
+
+    bool Browse(QWidget*, Request& request, AnsiString& chosen) override
+    {
+        requests.push_back(request);
+        if (replies_.empty())
+            return false;
+        chosen = replies_.front();
+        replies_.pop_front();
+        return true;
+    }
+
+private:
+    std::deque<AnsiString> replies_;
+};
+
+class ScriptedBlockList : public TBlockList {
+public:
+    // OK with that definition, after edit (when given) changed a copy of
+    // the document; no reply: Cancel.
+    std::optional<int> reply;
+    std::function<void(TPageData&)> edit;
+    int shown = 0;
+
+    bool Choose(QWidget*, Request& request) override
+    {
+        ++shown;
+        if (!reply)
+            return false;
+        request.index = *reply;
+        if (edit) {
+            request.edited = std::make_unique<TPageData>(*request.document);
+            edit(*request.edited);
+        }
+        return true;
+    }
+};
