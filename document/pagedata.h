@@ -126,6 +126,10 @@ public:
     // says true, with the containers on its way up, made the document's
     // own, before a change that walks the tree.
     void OwnWhere(const std::function<bool(const TZukei&)>& changes);
+    // Every container of the page and the block library made the
+    // document's own (their members stay shared), before a change that
+    // reorders the lists of the whole tree.
+    void OwnContainers();
     // Whether a snapshot shares figures with the document (or it with
     // another): only then has Own any work to do.
     bool MayShare() const;

@@ -301,3 +301,21 @@ void TPageData::OwnWhere(const std::function<bool(const TZukei&)>& changes)
     PartBelow(*Reference, changes, false, made);
     PartBelow(*Page, changes, false, made);
 }
+
+void TPageData::OwnContainers()
+{
+    if (!MayShare())
+        return;
+    std::vector<TGroup*> made;
+    const auto partIn = [&](auto& self, TGroup& container) -> void {
+        TList inner;
+        for (TZukei* child : container.children)
+            if (IsContainer(*child))
+                inner.push_back(child);
+        Part(inner, made);
+        for (TZukei* child : inner)
+            self(self, static_cast<TGroup&>(*child));
+    };
+    partIn(partIn, *Reference);
+    partIn(partIn, *Page);
+}

@@ -323,6 +323,7 @@ void ArcTrimEndClick(TToolContext& tool, const TToolPoint& point)
 
     tool.PushUndo(Sjis(u8"円弧トリム"));
     tool.InputInProgress = false;
+    tool.Document().Own(&enko);
     enko.SetStartAngle(to);
     enko.SetArcAngle(sweep);
     enko.SetFullCircle(0);
@@ -454,6 +455,7 @@ void AreaEndClick(TToolContext& tool, const TToolPoint& point)
         tool.PushUndo(Sjis(u8"範囲内消去"));
         doc.DeselectAll();
         // Each piece goes where its line was, into its layer or group.
+        doc.OwnContainersOf(candidates);
         for (std::size_t i = 0; i < pieces.size(); ++i)
             pieceContainers[i]->AddChild(pieces[i].get());
         doc.DeleteSelectionInTree(&candidates);
