@@ -414,10 +414,11 @@ void AreaEndClick(TToolContext& tool, const TToolPoint& point)
         if (line == nullptr || !Finite(EndsOf(*line)))
             continue;
         TCutLine cut{line, nullptr, {}};
-        const TList one{line};
-        const std::int16_t flags = line->jwwFlags;
+        // Cut as a copy: the cut marks the lines it cuts, and the line
+        // itself (which an undo snapshot may hold too) stays as it is.
+        const std::unique_ptr<TZukei> probe(line->Clone());
+        const TList one{probe.get()};
         EraseLinesInsideArea(&one, area, 4, &cut.pieces);
-        line->jwwFlags = flags;
         bool finite = true;
         for (const TALine& piece : cut.pieces)
             finite = finite && Finite(piece);

@@ -3,12 +3,17 @@
 // did not touch: the drawing holds a figure of every kind, some in groups
 // and a block insert, every one selected; each change runs twice (two
 // snapshots holding the same figures) and two Undos bring back the bytes of
-// each step.
+// each step. The commands and tools run as the user runs them, on a
+// drawing with a group holding a group, after a snapshot that shares every
+// figure: one Undo brings back the bytes before the step and another those
+// of the snapshot, so that neither shows a figure changed in place.
 #include "childform_fixture.h"
+#include "drawtools_fixture.h"
 
 #include "figures/block.h"
 #include "figures/dpath.h"
 #include "figures/enko.h"
+#include "figures/graph.h"
 #include "figures/group.h"
 #include "figures/moji.h"
 #include "figures/polygon.h"
@@ -17,7 +22,10 @@
 #include "figures/sunpou.h"
 #include "figures/ten.h"
 #include "platform/recordwriter.h"
+#include "editor/tools_transform.h"
 #include "render/mixstream.h"
+
+#include <cmath>
 
 #include <functional>
 #include <string>
@@ -184,6 +192,221 @@ TEST_F(UndoBytesTest, UndoGivesBackTheBytesOfEveryStep)
         EXPECT_EQ(Bytes(*form->PageData), second);
         form->Undo();
         EXPECT_EQ(Bytes(*form->PageData), first);
+    }
+}
+
+// A drawing of every figure the commands and tools below change: lines,
+// a circle, a group (a cut line, a text and a group with a line), a block
+// insert and a second layer.
+class UndoBytesToolsTest : public DrawToolsTest {
+protected:
+    TClipboardLists clipboard;
+    TSen* lineA = nullptr;   // (0, 0)-(30, 0)
+    TSen* lineB = nullptr;   // (0, 40)-(30, 40)
+    TEnko* circle = nullptr; // about (10, 20), radius 5
+    TGroup* group = nullptr;
+    TSen* cutLine = nullptr; // the group's first member
+    TMoji* text = nullptr;   // its second
+    TSen* deep = nullptr;    // (50, 40)-(60, 40) in the group's group
+    TBlock* insert = nullptr;
+
+    void Fill()
+    {
+        MakeWindow(1.0);
+        host.clipboard = &clipboard;
+        TPageData& doc = *form->PageData;
+        auto* definition = new TGroup();
+        definition->SetNo(0);
+        definition->AddChild(new TSen(0, 0, 4, 0));
+        definition->UpdateBounds(nullptr);
+        doc.Reference->AddChild(definition);
+        lineA = new TSen(0, 0, 30, 0);
+        lineB = new TSen(0, 40, 30, 40);
+        circle = new TEnko();
+        circle->SetX(10);
+        circle->SetY(20);
+        circle->SetRadius(5);
+        circle->SetArcAngle(2 * 3.141592653589793);
+        circle->SetFullCircle(1);
+        group = new TGroup();
+        cutLine = new TSen(40, 10, 60, 10);
+        cutLine->lineType = 12;
+        text = new TMoji();
+        text->SetText("ab");
+        text->startPoint = XY{40, 30};
+        auto* inner = new TGroup();
+        deep = new TSen(50, 40, 60, 40);
+        inner->AddChild(deep);
+        for (TZukei* f : std::initializer_list<TZukei*>{cutLine, text, inner})
+            group->AddChild(f);
+        insert = new TBlock();
+        insert->SetBlockNo(0);
+        insert->dx = 60;
+        for (TZukei* f : std::initializer_list<TZukei*>{lineA, circle, group, lineB, insert}) {
+            f->UpdateBounds(doc.Reference.get());
+            Layer().AddChild(f);
+        }
+        TGLayar* second = doc.CreateLayer(1, "b", true, true, true, true, true, 1.0);
+        second->AddChild(new TSen(0, -10, 30, -10));
+        doc.RebuildLayerTable();
+        auto element = std::make_shared<TVertex>("P");
+        host.options.currentGraphElement = element;
+        host.options.graphEdgeElementChosen = true;
+        form->RedrawView(true);
+    }
+    void Select(std::initializer_list<TZukei*> figures)
+    {
+        form->PageData->DeselectAll();
+        for (TZukei* f : figures) {
+            f->SetSelected(true);
+            f->SelectAllVertices(true);
+            form->PageData->Selection.push_back(f);
+        }
+    }
+    void Interrupt(int mode) { form->PushToolMode(mode, Sjis(ToolRow(mode).launchers.at(0).prompt)); }
+};
+
+TEST_F(UndoBytesToolsTest, UndoGivesBackTheBytesBeforeEachCommandAndTool)
+{
+    struct Row {
+        const char* name;
+        std::function<void()> prepare;  // before the shared snapshot
+        std::function<void()> change;
+    };
+    const auto none = [] {};
+    const Row rows[] = {
+        {"cut in the tree", [this] { Select({deep}); }, [this] { form->CutSelection(); }},
+        {"cut whole", [this] { Select({group, lineA}); form->SetToolMode(tmSelectGroups, ""); },
+         [this] { form->CutSelection(); }},
+        {"pasted",
+         [this] {
+             Select({group});
+             form->CopySelection();
+         },
+         [this] { form->PasteClipboard(); }},
+        {"pasted in place",
+         [this] {
+             Select({lineA});
+             form->CopySelection();
+         },
+         [this] { form->PasteClipboardInPlace(); }},
+        {"deleted in the tree", [this] { Select({text, lineB}); },
+         [this] { form->DeleteSelection(); }},
+        {"grouped", [this] { Select({lineA, group}); }, [this] { form->GroupSelection("g"); }},
+        {"ungrouped", [this] { Select({group}); }, [this] { form->UngroupSelection(); }},
+        {"block released", [this] { Select({insert}); }, [this] { form->ExplodeSelectedBlocks(); }},
+        {"to the top in a group", [this] { Select({cutLine}); },
+         [this] { form->OrderSelectionTop(); }},
+        {"to the bottom in a group", [this] { Select({text}); },
+         [this] { form->OrderSelectionBottom(); }},
+        {"texts to the top", none, [this] { form->BringTextsToTop(); }},
+        {"cut lines to the top", none, [this] { form->BringCutLinesToTop(); }},
+        {"text split", [this] { Select({text}); }, [this] { form->SplitSelectedTexts(); }},
+        {"mirror move", [this] { Select({deep, circle}); },
+         [this] {
+             Interrupt(tmMirrorMove);
+             Click(25, 0);
+         }},
+        {"mirror copy", [this] { Select({group}); },
+         [this] {
+             Interrupt(tmMirrorCopy);
+             Click(25, 0);
+         }},
+        {"shear", [this] { Select({lineA, deep}); },
+         [this] {
+             ASSERT_TRUE(TakeShearFrame(*form));
+             Interrupt(tmShearBase);
+             Click(60.5, 39.5);
+             Click(30, 40);
+         }},
+        {"partial delete in a group", none,
+         [this] {
+             Enter(tmLineDeletePick);
+             Click(55, 40.5);
+             Click(52, 40);
+             Click(58, 40);
+         }},
+        {"arc trim", none,
+         [this] {
+             Enter(tmArcTrimPick);
+             Click(5, 20);
+             Click(15.25, 20);
+             for (int i = 1; i <= 8; ++i) {
+                 const double a = 8.0 * i * 3.141592653589793 / 180.0;
+                 MoveTo(10 + 5 * std::cos(a), 20 + 5 * std::sin(a));
+             }
+             Click(10, 25);
+         }},
+        {"delete within an area", none,
+         [this] {
+             Interrupt(tmDeleteInAreaStart);
+             Click(20, -1);
+             Click(55, 41);
+         }},
+        {"graph vertex",
+         [this] {
+             Enter(tmGraphVertex);
+             Click(70, -10);
+         },
+         [this] { Click(70, 10); }},
+        {"graph edge",
+         [this] {
+             Enter(tmGraphVertex);
+             Click(70, -10);
+             Click(70, 10);
+         },
+         [this] {
+             Enter(tmGraphEdgeStart);
+             Click(70, -10);
+             Click(70, 10);
+         }},
+        {"graph vertex deleted",
+         [this] {
+             Enter(tmGraphVertex);
+             Click(70, -10);
+             Click(70, 10);
+         },
+         [this] {
+             Enter(tmGraphDeleteVertex);
+             Click(70, 10);
+         }},
+        {"layer moved",
+         [this] { form->PushUndo("layer"); },
+         [this] { form->MoveWriteLayer(TChildForm::TLayerMove::Back); }},
+        {"layer deleted", none,
+         [this] {
+             prompter.AddAnswer(MessageResult::Ok);
+             form->DeleteWriteLayer();
+         }},
+        {"block placed", [this] { ASSERT_TRUE(form->PrepareBlockPlacement(0, nullptr)); },
+         [this] { form->InsertBlockAt(50, -10); }},
+        {"figures placed",
+         [this] {
+             form->ClearPlacementList();
+             form->PlacementList.push_back(group->Clone());
+         },
+         [this] { form->PasteZukeiAt(5, 5); }},
+        {"new paper scale",
+         [this] { form->PushUndo("paper"); },
+         [this] {
+             host.sheetReply = TSheetSizeValues{0, 0, 420, 297, 400, 280, 2.0};
+             form->SheetSizeButtonClick();
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Fill();
+        row.prepare();
+        // A snapshot that shares every figure with the document.
+        form->PushUndo("shared");
+        const std::string first = Bytes(*form->PageData);
+        row.change();
+        EXPECT_NE(Bytes(*form->PageData), first) << "the change changes something";
+        form->Undo();
+        EXPECT_EQ(Bytes(*form->PageData), first);
+        form->Undo();
+        EXPECT_EQ(Bytes(*form->PageData), first);
+        form->ClearPlacementList();
     }
 }
 
