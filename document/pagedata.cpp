@@ -188,10 +188,10 @@ void TPageData::ClearSelectionMarks()
         auto* layer = dynamic_cast<TGroup*>(Page->GetChild(i));
         if (layer == nullptr)
             continue;
-        const int m = layer->GetCount();
-        for (int k = 0; k < m; ++k)
-            if (TZukei* f = layer->GetChild(k); f != nullptr && f->selected)
+        TZukei::ForEachPrefetched(layer->children, [](TZukei* f) {
+            if (f != nullptr && f->selected)
                 f->SetSelected(false);
+        });
     }
 }
 

@@ -329,9 +329,15 @@ private:
     // The shared ones of these figures of the document's own lists parted:
     // every other list holding one (the snapshots' lists, and the groups
     // parted before, collected in made) takes its copy instead.
-    void Part(const TList& figures, std::vector<TGroup*>& made);
+    // Where each of them lies in the document: the page's child (a layer)
+    // and the place in its list; a snapshot taken since holds it there too
+    // unless that list changed.
+    struct TSlot {
+        std::size_t layer = 0, position = 0;
+    };
+    void Part(const TList& figures, std::vector<TGroup*>& made, const std::vector<TSlot>* places = nullptr);
     // The same, the members of the containers among them with them.
-    void PartWhole(const TList& figures, std::vector<TGroup*>& made);
+    void PartWhole(const TList& figures, std::vector<TGroup*>& made, const std::vector<TSlot>* places = nullptr);
     template <class F>
     void PartBelow(TGroup& container, const F& found, bool containersOnly, std::vector<TGroup*>& made);
     void JoinFamilyOf(const TPageData& source);

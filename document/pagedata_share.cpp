@@ -150,7 +150,7 @@ void TPageData::LeaveFamily()
     family_.reset();
 }
 
-void TPageData::Part(const TList& figures, std::vector<TGroup*>& made)
+void TPageData::Part(const TList& figures, std::vector<TGroup*>& made, const std::vector<TSlot>* places)
 {
     TParting parting;
     for (TZukei* f : figures)
@@ -158,6 +158,26 @@ void TPageData::Part(const TList& figures, std::vector<TGroup*>& made)
             parting.entries[f] = {nullptr, f->Holders() - 1};
     if (parting.entries.empty())
         return;
+    // A snapshot taken since the figure's layer last changed its list holds
+    // it at the same place of its layer: looked at there first, no list is
+    // walked.
+    if (places != nullptr) {
+        for (TPageData* other : family_->members) {
+            if (other == this)
+                continue;
+            const TList& layers = other->Page->children;
+            for (std::size_t j = 0; j < figures.size() && j < places->size(); ++j) {
+                const TSlot& at = (*places)[j];
+                if (at.layer >= layers.size() || layers[at.layer]->kind != ZukeiKind::Group)
+                    continue;
+                auto& layer = static_cast<TGroup&>(*layers[at.layer]);
+                if (at.position < layer.children.size() && layer.children[at.position] == figures[j])
+                    parting.Take(layer, at.position, made);
+            }
+        }
+        if (parting.Done())
+            return;
+    }
     const TAddressBits bits(parting.entries);
     // The snapshots hold most of them directly in their layers, or in the
     // groups parted just before.
@@ -182,11 +202,11 @@ void TPageData::Part(const TList& figures, std::vector<TGroup*>& made)
     }
 }
 
-void TPageData::PartWhole(const TList& figures, std::vector<TGroup*>& made)
+void TPageData::PartWhole(const TList& figures, std::vector<TGroup*>& made, const std::vector<TSlot>* places)
 {
     // A container changed as a whole (moved, turned, its attributes given)
     // changes every member: they are parted too.
-    Part(figures, made);
+    Part(figures, made, places);
     for (TZukei* f : figures)
         if (IsContainer(*f))
             PartWhole(static_cast<TGroup*>(f)->children, made);
@@ -222,18 +242,21 @@ void TPageData::OwnFound(const TFigureSet& wanted, bool containersOnly)
     const TAddressBits bits(wanted);
     std::size_t met = 0;
     TList direct;
-    for (TZukei* child : Page->children) {
-        auto* layer = dynamic_cast<TGLayar*>(child);
+    std::vector<TSlot> places;
+    for (std::size_t k = 0; k < Page->children.size(); ++k) {
+        auto* layer = dynamic_cast<TGLayar*>(Page->children[k]);
         if (layer == nullptr)
             continue;
-        for (TZukei* f : layer->children)
-            if (bits.Maybe(f) && wanted.count(f) != 0) {
+        const TList& children = layer->children;
+        for (std::size_t i = 0; i < children.size(); ++i)
+            if (bits.Maybe(children[i]) && wanted.count(children[i]) != 0) {
                 ++met;
-                direct.push_back(f);
+                direct.push_back(children[i]);
+                places.push_back(TSlot{k, i});
             }
     }
     if (!containersOnly)
-        PartWhole(direct, made);
+        PartWhole(direct, made, &places);
     if (met >= wanted.size())
         return;
     // The others lie inside groups, block definitions or children of the

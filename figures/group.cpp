@@ -152,8 +152,7 @@ TGroup::TGroup(const TGroup& source, TChildCopy mode)
             children.push_back(child->Clone());
     } else if (mode == TChildCopy::Hold) {
         children = source.children;
-        for (const TZukei* child : children)
-            child->Hold();
+        ForEachPrefetched(children, [](const TZukei* child) { child->Hold(); });
     }
     pendingCount = static_cast<std::int32_t>(children.size());
 }
@@ -783,8 +782,7 @@ void TGroup::DeleteAllChildren()
     WillChange();
     ChildrenChanged();
     MarkEdited();
-    for (TZukei* child : children)
-        delete child;
+    ForEachPrefetched(children, [](TZukei* child) { LetGo(child); });
     children.clear();
     pendingCount = 0;
 }

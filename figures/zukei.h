@@ -132,6 +132,37 @@ public:
     std::uint32_t Holders() const { return holders_; }
     // One more list holds the figure; its delete lets go of one hold.
     void Hold() const { ++holders_; }
+    // A list lets go of the figure: one hold less, or the figure deleted
+    // when it was the last (as delete does, without reaching the figure's
+    // class while others hold it).
+    static void LetGo(TZukei* figure)
+    {
+        if (figure != nullptr && figure->holders_ > 1)
+            --figure->holders_;
+        else
+            delete figure;
+    }
+    // Asks the memory for the figure's holds and marks ahead of their use:
+    // walks over every figure of a big list (a snapshot taken or dropped)
+    // otherwise wait on each figure in turn.
+    static void PrefetchHolds(const TZukei* figure)
+    {
+        if (figure != nullptr)
+            __builtin_prefetch(&figure->holders_, 1, 1);
+    }
+    // The walk over a list that touches each figure's holds or marks, with
+    // the figures a few places ahead asked for first.
+    template <class List, class Visit>
+    static void ForEachPrefetched(const List& figures, Visit&& visit)
+    {
+        constexpr std::size_t kAhead = 16;
+        const std::size_t n = figures.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n)
+                PrefetchHolds(figures[i + kAhead]);
+            visit(figures[i]);
+        }
+    }
     // Called first by every member that changes what the figure holds (its
     // geometry, attributes, texts, members): the audit counts a shared
     // figure changed. The selected marks, vertex marks and the caches of

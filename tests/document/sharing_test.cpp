@@ -152,6 +152,30 @@ TEST(DocumentSharingTest, AChangeThroughOwnLeavesEverySnapshotAsItWas)
     }
 }
 
+// A figure each snapshot holds at another place of its layer (figures
+// before it deleted between the snapshots) is parted from every one.
+TEST(DocumentSharingTest, AFigureThatMovedInItsLayersListSinceASnapshotIsPartedFromIt)
+{
+    Drawing d;
+    auto older = d.doc->SharingCopy();
+    d.doc->Layers[0]->DeleteChild(d.doc->Layers[0]->children[0], nullptr);
+    auto newer = d.doc->SharingCopy();
+    d.doc->Layers[0]->DeleteChild(d.doc->Layers[0]->children[1], nullptr);
+    const std::string olderText = TextOf(*older), newerText = TextOf(*newer);
+    ASSERT_EQ(d.doc->Layers[0]->children[5], d.top);
+    ASSERT_EQ(newer->Layers[0]->children[6], d.top);
+    ASSERT_EQ(older->Layers[0]->children[7], d.top);
+    d.doc->Own(d.top)->SetPenColor(9);
+    EXPECT_FALSE(d.top->Shared());
+    EXPECT_EQ(TextOf(*older), olderText);
+    EXPECT_EQ(TextOf(*newer), newerText);
+    EXPECT_EQ(older->Layers[0]->children[7], newer->Layers[0]->children[6]) << "the snapshots share one copy";
+    older.reset();
+    EXPECT_EQ(TextOf(*newer), newerText);
+    d.doc.reset();
+    EXPECT_EQ(TextOf(*newer), newerText);
+}
+
 TEST(DocumentSharingTest, ACopyRefusedMidwayLeavesTheDocumentAndTheSnapshotAsTheyWere)
 {
     Drawing d;
