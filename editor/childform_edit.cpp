@@ -148,6 +148,8 @@ void TChildForm::ExplodeSelectedBlocks()
 void TChildForm::BringCutLinesToTop()
 {
     PushUndo(Sjis(u8"カット線移動"));
+    // Every group's list may change order.
+    PageData->OwnContainers();
     PageData->Page->BringCutLinesToFront();
     RedrawView(true);
 }
@@ -155,6 +157,7 @@ void TChildForm::BringCutLinesToTop()
 void TChildForm::BringTextsToTop()
 {
     PushUndo(Sjis(u8"文字移動"));
+    PageData->OwnContainers();
     PageData->Page->BringTextsToFront();
     RedrawView(true);
 }
@@ -165,6 +168,9 @@ void TChildForm::OrderSelectionTop()
     if (doc.Selection.empty())
         return;
     PushUndo(Sjis(u8"ｵｰﾀﾞｰﾄｯﾌﾟ"));
+    // Figures inside groups move within their groups' lists.
+    if (ToolMode == tmSelectShapes)
+        doc.OwnContainersOf(doc.Selection);
     doc.Page->BringToFront(&doc.Selection, ToolMode != tmSelectShapes);
     RedrawView(true);
 }
@@ -175,6 +181,9 @@ void TChildForm::OrderSelectionBottom()
     if (doc.Selection.empty())
         return;
     PushUndo(Sjis(u8"ｵｰﾀﾞｰﾄｯﾌﾟ"));
+    // Figures inside groups move within their groups' lists.
+    if (ToolMode == tmSelectShapes)
+        doc.OwnContainersOf(doc.Selection);
     doc.Page->SendToBack(&doc.Selection, ToolMode != tmSelectShapes);
     RedrawView(true);
 }

@@ -530,6 +530,8 @@ void TChildForm::SheetSizeButtonClick()
         r = 1.0;
     }
     if (scale != s) {
+        // Every figure moves: the snapshots keep theirs as they were.
+        PageData->OwnWhere([](const TZukei&) { return true; });
         page.SelectAllVertices(true);
         page.Transform(0.0, 0.0, 0.0, 0.0, r, r, 0.0, 0, PageData->Reference.get());
         page.SelectAllVertices(false);

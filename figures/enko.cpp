@@ -751,6 +751,7 @@ void TEnko::SelectAllVertices(bool on)
 void TEnko::Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
                       int, TGroup* blockDefs)
 {
+    WillChange();
     ArcShape g = ShapeOf(*this);
     TransformShape(g, cx, cy, dx, dy, sx, sy, angle);
     RaiseEnd(g.from, g.to);
@@ -768,10 +769,11 @@ void TEnko::Transform(double cx, double cy, double dx, double dy, double sx, dou
     UpdateBounds(blockDefs);
 }
 
-void TEnko::Deform(const double*, const double*) {}
+void TEnko::Deform(const double*, const double*) { WillChange();}
 
 void TEnko::Mirror(const TALine* axis, TGroup* blockDefs)
 {
+    WillChange();
     if (axis == nullptr)
         return;
     TAArc mirrored;
@@ -834,6 +836,7 @@ void TEnko::CollectVerticesInRect(TVertexList* out, double x1, double y1, double
 
 void TEnko::ReadProperty(std::string_view key, std::string_view value)
 {
+    WillChange();
     if (KeyIsAnyCase(key, "fflg"))
         fillFlag = ReadFlag(value, true) ? 1 : 0;
     else if (KeyIsAnyCase(key, "oflg"))
@@ -915,11 +918,11 @@ double TEnko::GetTiltAngle() const { return tiltAngle; }
 double TEnko::GetRatio() const { return ratio; }
 std::int32_t TEnko::GetFullCircle() const { return fullCircle; }
 
-void TEnko::SetX(double value) { centre[0].x = value; }
-void TEnko::SetY(double value) { centre[0].y = value; }
-void TEnko::SetRadius(double value) { radius = value; }
-void TEnko::SetStartAngle(double value) { startAngle = value; }
-void TEnko::SetArcAngle(double value) { arcAngle = value; }
-void TEnko::SetTiltAngle(double value) { tiltAngle = value; }
-void TEnko::SetRatio(double value) { ratio = value; }
-void TEnko::SetFullCircle(std::int32_t value) { fullCircle = value; }
+void TEnko::SetX(double value) { WillChange(); centre[0].x = value; }
+void TEnko::SetY(double value) { WillChange(); centre[0].y = value; }
+void TEnko::SetRadius(double value) { WillChange(); radius = value; }
+void TEnko::SetStartAngle(double value) { WillChange(); startAngle = value; }
+void TEnko::SetArcAngle(double value) { WillChange(); arcAngle = value; }
+void TEnko::SetTiltAngle(double value) { WillChange(); tiltAngle = value; }
+void TEnko::SetRatio(double value) { WillChange(); ratio = value; }
+void TEnko::SetFullCircle(std::int32_t value) { WillChange(); fullCircle = value; }

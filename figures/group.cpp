@@ -135,7 +135,9 @@ TGroup::TGroup() : revision_(FirstRevision())
     SetKind(ZukeiKind::Group);
 }
 
-TGroup::TGroup(const TGroup& source)
+TGroup::TGroup(const TGroup& source) : TGroup(source, TChildCopy::Clone) {}
+
+TGroup::TGroup(const TGroup& source, TChildCopy mode)
     : TZukei(source),
       autoBounds(source.autoBounds),
       no(source.no),
@@ -145,10 +147,35 @@ TGroup::TGroup(const TGroup& source)
       revision_(FirstRevision())
 {
     SetKind(ZukeiKind::Group);
-    children.reserve(source.children.size());
-    for (const TZukei* child : source.children)
-        children.push_back(child->Clone());
+    if (mode == TChildCopy::Clone) {
+        children.reserve(source.children.size());
+        for (const TZukei* child : source.children)
+            children.push_back(child->Clone());
+    } else if (mode == TChildCopy::Hold) {
+        children = source.children;
+        ForEachPrefetched(children, [](const TZukei* child) { child->Hold(); });
+    }
     pendingCount = static_cast<std::int32_t>(children.size());
+}
+
+TZukei* TGroup::CopyForChange(const TZukei& figure)
+{
+    if (typeid(figure) == typeid(TGroup))
+        return new TGroup(static_cast<const TGroup&>(figure), TChildCopy::Hold);
+    return figure.Clone();
+}
+
+TZukei* TGroup::OwnChildAt(std::size_t i)
+{
+    TZukei*& slot = children[i];
+    if (!slot->Shared())
+        return slot;
+    WillChange();
+    TZukei* copy = CopyForChange(*slot);
+    delete slot;  // the hold of this list only: the others keep it
+    slot = copy;
+    MarkEdited();
+    return copy;
 }
 
 TGroup::~TGroup()
@@ -641,6 +668,7 @@ int TGroup::FilterSelectionInRect(TList* sel, double x1, double y1, double x2, d
 void TGroup::Transform(double cx, double cy, double dx, double dy, double sx, double sy,
                        double angle, int option, TGroup* blockDefs)
 {
+    WillChange();
     ChildrenChanged();
     MarkEdited();
     for (TZukei* child : children)
@@ -650,6 +678,7 @@ void TGroup::Transform(double cx, double cy, double dx, double dy, double sx, do
 
 void TGroup::Shear(int mode, const double box[4], double dx, double dy, TGroup* blockDefs)
 {
+    WillChange();
     ChildrenChanged();
     MarkEdited();
     for (TZukei* child : children)
@@ -659,6 +688,7 @@ void TGroup::Shear(int mode, const double box[4], double dx, double dy, TGroup* 
 
 void TGroup::Mirror(const TALine* axis, TGroup* blockDefs)
 {
+    WillChange();
     ChildrenChanged();
     MarkEdited();
     for (TZukei* child : children)
@@ -668,6 +698,7 @@ void TGroup::Mirror(const TALine* axis, TGroup* blockDefs)
 
 void TGroup::PasteImages(TMixStream* source, TMixStream* target, TStringList* names)
 {
+    WillChange();
     MarkEdited();
     for (TZukei* child : children)
         if (AsGroup(child) != nullptr || CarriesPicture(child))
@@ -676,6 +707,7 @@ void TGroup::PasteImages(TMixStream* source, TMixStream* target, TStringList* na
 
 void TGroup::PasteBlocks(TGroup* targetBlockDefs, TList* sourceDefs)
 {
+    WillChange();
     MarkEdited();
     for (TZukei* child : children)
         if (AsGroup(child) != nullptr || dynamic_cast<TBlock*>(child) != nullptr)
@@ -699,6 +731,7 @@ void TGroup::CollectVerticesInRect(TVertexList* out, double x1, double y1, doubl
 
 void TGroup::RenumberBlockRefs(int removedNo, int replacementNo)
 {
+    WillChange();
     MarkEdited();
     for (TZukei* child : children) {
         if (TGroup* g = AsGroup(child)) {
@@ -715,6 +748,7 @@ void TGroup::RenumberBlockRefs(int removedNo, int replacementNo)
 
 void TGroup::DeleteBlockRefs(int blockNo)
 {
+    WillChange();
     ChildrenChanged();
     MarkEdited();
     std::erase_if(children, [blockNo](TZukei* child) {
@@ -733,6 +767,7 @@ void TGroup::DeleteBlockRefs(int blockNo)
 
 void TGroup::ReplaceBlockNo(int fromNo, int toNo)
 {
+    WillChange();
     MarkEdited();
     for (TZukei* child : children) {
         if (TGroup* g = AsGroup(child))
@@ -746,10 +781,10 @@ void TGroup::ReplaceBlockNo(int fromNo, int toNo)
 
 void TGroup::DeleteAllChildren()
 {
+    WillChange();
     ChildrenChanged();
     MarkEdited();
-    for (TZukei* child : children)
-        delete child;
+    ForEachPrefetched(children, [](TZukei* child) { LetGo(child); });
     children.clear();
     pendingCount = 0;
 }
@@ -769,13 +804,14 @@ TZukei* TGroup::GetChild(int index) const
 
 int TGroup::GetPendingCount() const { return pendingCount; }
 void TGroup::SetPendingCount(int value) { pendingCount = value; }
-void TGroup::SetNo(int value) { no = value; }
+void TGroup::SetNo(int value) { WillChange(); no = value; }
 void TGroup::SetUse(int value) { use = value; }
-void TGroup::SetTime(int value) { time = value; }
-void TGroup::SetRefName(const AnsiString& value) { refName = value; }
+void TGroup::SetTime(int value) { WillChange(); time = value; }
+void TGroup::SetRefName(const AnsiString& value) { WillChange(); refName = value; }
 
 void TGroup::AddChild(TZukei* figure)
 {
+    WillChange();
     MarkEdited();
     if (figure == nullptr)
         return;
@@ -788,6 +824,7 @@ void TGroup::AddChild(TZukei* figure)
 
 void TGroup::AddChildren(TZukei* const* figures, std::size_t count)
 {
+    WillChange();
     if (count == 0)
         return;
     MarkEdited();
@@ -802,6 +839,7 @@ void TGroup::AddChildren(TZukei* const* figures, std::size_t count)
 
 void TGroup::InsertChild(int index, TZukei* figure)
 {
+    WillChange();
     MarkEdited();
     if (figure == nullptr)
         return;
@@ -836,16 +874,19 @@ bool TGroup::InsertNextTo(TZukei* target, TZukei* figure, int offset, TGroup* bl
 
 bool TGroup::InsertBefore(TZukei* target, TZukei* figure, TGroup* blockDefs)
 {
+    WillChange();
     return InsertNextTo(target, figure, 0, blockDefs);
 }
 
 bool TGroup::InsertAfter(TZukei* target, TZukei* figure, TGroup* blockDefs)
 {
+    WillChange();
     return InsertNextTo(target, figure, 1, blockDefs);
 }
 
 int TGroup::DeleteChild(TZukei* child, TGroup* /*blockDefs*/)
 {
+    WillChange();
     MarkEdited();
     // Only a child of this list is destroyed: anything else belongs to
     // someone else.
@@ -872,6 +913,7 @@ int TGroup::DeleteChild(TZukei* child, TGroup* /*blockDefs*/)
 
 void TGroup::SetJwwLayerOfAll(std::int16_t layerGroupNo, std::int16_t layerNo)
 {
+    WillChange();
     MarkEdited();
     for (TZukei* child : children) {
         const bool layerOrPage = dynamic_cast<TGLayar*>(child) != nullptr ||
@@ -896,6 +938,7 @@ void TGroup::ClearUseCounts()
 
 void TGroup::ReadProperty(std::string_view key, std::string_view value)
 {
+    WillChange();
     if (KeyIsAnyCase(key, "no"))
         no = ReadInt(value, -1);
     else if (KeyIsAnyCase(key, "use"))
@@ -980,6 +1023,7 @@ void TGroup::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStrea
 
 void TGroup::ReadImportProperty(std::string_view key, std::string_view value, int)
 {
+    WillChange();
     ReadProperty(key, value);
 }
 

@@ -55,6 +55,11 @@ struct TChildrenBox {
     void ApplyTo(TZukei& container) const;
 };
 
+// How a container's copy takes the children: none, clones of them (an
+// independent copy), or the same figures held once more (an undo snapshot's
+// lists, TPageData::SharingCopy).
+enum class TChildCopy : std::uint8_t { None, Clone, Hold };
+
 class TGroup : public TZukei {
 public:
     // ------------------------------------------------------------- fields
@@ -75,7 +80,18 @@ public:
     TGroup();
     // Deep: every child cloned in order; a revision of its own.
     TGroup(const TGroup& source);
+    // The same fields; the children as mode says.
+    TGroup(const TGroup& source, TChildCopy mode);
     ~TGroup() override;
+
+    // The copy that a shared figure of this container's list gives way to
+    // before it changes: a plain group holding the same members (each then
+    // shared in turn), any other figure its clone.
+    static TZukei* CopyForChange(const TZukei& figure);
+    // The child at position i made this list's own: when it is shared, its
+    // copy takes its place (the list's hold on it let go). The child now
+    // at i.
+    TZukei* OwnChildAt(std::size_t i);
 
     // The edit revision (in memory only): no other container has had it,
     // and it moves with every change that the container's own operations

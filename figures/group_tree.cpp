@@ -349,6 +349,7 @@ void CollectOpen(const TGroup& g, TList* out)
 
 void TGroup::BringCutLinesToFront()
 {
+    WillChange();
     MarkEdited();
     const auto cutLine = [](TZukei* f) { return AsGroup(f) == nullptr && f->GetLineType() >= 10; };
     for (TZukei* child : children)
@@ -360,6 +361,7 @@ void TGroup::BringCutLinesToFront()
 
 void TGroup::BringTextsToFront()
 {
+    WillChange();
     MarkEdited();
     for (TZukei* child : children)
         if (TGroup* inner = AsGroup(child))
@@ -369,18 +371,21 @@ void TGroup::BringTextsToFront()
 
 void TGroup::BringToFront(TList* listed, bool groupsAsUnits)
 {
+    WillChange();
     MarkEdited();
     MoveListedZ(*this, Listed(listed), groupsAsUnits, true);
 }
 
 void TGroup::SendToBack(TList* listed, bool groupsAsUnits)
 {
+    WillChange();
     MarkEdited();
     MoveListedZ(*this, Listed(listed), groupsAsUnits, false);
 }
 
 void TGroup::MoveListedToEnd(const TList* listed)
 {
+    WillChange();
     MarkEdited();
     const Listed set(listed);
     MoveNoted(*this, true, [&set](TZukei* f) { return set.Has(f); });
@@ -388,6 +393,7 @@ void TGroup::MoveListedToEnd(const TList* listed)
 
 void TGroup::MoveListedToStart(const TList* listed)
 {
+    WillChange();
     MarkEdited();
     const Listed set(listed);
     MoveNoted(*this, false, [&set](TZukei* f) { return set.Has(f); });
@@ -397,6 +403,7 @@ void TGroup::MoveListedToStart(const TList* listed)
 
 void TGroup::RenumberImageRefs(int removedIndex, int replacementIndex)
 {
+    WillChange();
     MarkEdited();
     ForEachInTree(*this, [=](TZukei* f) {
         if (!Is<TPolygon>(f) && !Is<TDPath>(f) && !Is<TSikaku>(f))
@@ -412,24 +419,28 @@ void TGroup::RenumberImageRefs(int removedIndex, int replacementIndex)
 
 void TGroup::DeleteListed(const TList* listed, TGroup* blockDefs)
 {
+    WillChange();
     MarkEdited();
     DeleteListedIn(*this, Listed(listed), false, blockDefs);
 }
 
 void TGroup::DeleteListedInTree(const TList* listed, TGroup* blockDefs)
 {
+    WillChange();
     MarkEdited();
     DeleteListedIn(*this, Listed(listed), true, blockDefs);
 }
 
 void TGroup::DeleteListed(const TFigureSet& listed, TGroup* blockDefs)
 {
+    WillChange();
     MarkEdited();
     DeleteListedIn(*this, listed, false, blockDefs);
 }
 
 void TGroup::DeleteListedInTree(const TFigureSet& listed, TGroup* blockDefs)
 {
+    WillChange();
     MarkEdited();
     DeleteListedIn(*this, listed, true, blockDefs);
 }
@@ -481,6 +492,7 @@ void TGroup::CopyListedInTree(const TFigureSet& listed, TList* out) const
 
 void TGroup::CutListed(const TList* listed, TList* out)
 {
+    WillChange();
     MarkEdited();
     CopyListed(listed, out);
     const Listed set(listed);
@@ -500,6 +512,7 @@ void TGroup::CutListed(const TList* listed, TList* out)
 
 void TGroup::CutListedInTree(const TList* listed, TList* out, TGroup* blockDefs)
 {
+    WillChange();
     MarkEdited();
     CopyListedInTree(listed, out);
     DeleteListedInTree(listed, blockDefs);
@@ -507,6 +520,7 @@ void TGroup::CutListedInTree(const TList* listed, TList* out, TGroup* blockDefs)
 
 void TGroup::PasteFigures(const TList* figures, TList* newSelection, TGroup* blockDefs)
 {
+    WillChange();
     MarkEdited();
     if (figures != nullptr) {
         for (const TZukei* f : *figures) {
@@ -528,6 +542,7 @@ void TGroup::PasteFigures(const TList* figures, TList* newSelection, TGroup* blo
 
 void TGroup::SplitListedTexts(TList* listed, TList* out, TGroup* blockDefs)
 {
+    WillChange();
     MarkEdited();
     TList scratch;
     Listed set(listed);
@@ -539,6 +554,7 @@ void TGroup::SplitListedTexts(TList* listed, TList* out, TGroup* blockDefs)
 
 void TGroup::TextToPaths(TDCanvas2d* canvas, TList* listed, TGroup* blockDefs)
 {
+    WillChange();
     MarkEdited();
     if (canvas == nullptr)
         return;
@@ -547,6 +563,7 @@ void TGroup::TextToPaths(TDCanvas2d* canvas, TList* listed, TGroup* blockDefs)
 
 void TGroup::PolygonsToSikaku(TList* listed, TGroup* blockDefs)
 {
+    WillChange();
     MarkEdited();
     Listed set(listed);
     ConvertListedIn(*this, set, blockDefs, [](TZukei* f) -> TZukei* {
@@ -563,6 +580,7 @@ void TGroup::PolygonsToSikaku(TList* listed, TGroup* blockDefs)
 
 void TGroup::ArcsToPolygons(TList* listed, TGroup* blockDefs)
 {
+    WillChange();
     MarkEdited();
     Listed set(listed);
     ConvertListedIn(*this, set, blockDefs, [](TZukei* f) -> TZukei* {
@@ -624,6 +642,7 @@ void ArcToPolygon(const TEnko* arc, TPolygon* polygon)
 
 int TGroup::AssignSikakuAttributes(TList* targets, const TSikaku* src)
 {
+    WillChange();
     MarkEdited();
     const Listed set(targets);
     ForEachInTree(*this, [&](TZukei* f) {
@@ -636,6 +655,7 @@ int TGroup::AssignSikakuAttributes(TList* targets, const TSikaku* src)
 void TGroup::LoadTextureImages(const AnsiString& folder, TMixStream* images, TStringList* loaded,
                                bool allowLoad)
 {
+    WillChange();
     MarkEdited();
     ForEachInTree(*this, [&](TZukei* f) {
         if (auto* p = dynamic_cast<TPolygon*>(f))
@@ -648,6 +668,7 @@ void TGroup::LoadTextureImages(const AnsiString& folder, TMixStream* images, TSt
 void TGroup::LoadMissingTextureImages(int base, const AnsiString& folder, TMixStream* images,
                                       TStringList* loaded, bool allowLoad)
 {
+    WillChange();
     MarkEdited();
     ForEachInTree(*this, [&](TZukei* f) {
         if (auto* p = dynamic_cast<TPolygon*>(f))

@@ -448,6 +448,7 @@ int TSen::SelectCrossedByLine(TList* sel, const TALine* cut, TGroup*)
 void TSen::Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
                      int, TGroup* blockDefs)
 {
+    WillChange();
     for (XY& end : ends)
         if (end.selected != 0)
             TransformEnd(end, cx, cy, dx, dy, sx, sy, angle);
@@ -456,6 +457,7 @@ void TSen::Transform(double cx, double cy, double dx, double dy, double sx, doub
 
 void TSen::Deform(const double src[8], const double dst[8])
 {
+    WillChange();
     if (src == nullptr || dst == nullptr)
         return;
     for (XY& end : ends) {
@@ -477,6 +479,7 @@ void TSen::Deform(const double src[8], const double dst[8])
 
 void TSen::Shear(int mode, const double box[4], double dx, double dy, TGroup* blockDefs)
 {
+    WillChange();
     if (mode == 0 && box != nullptr) {
         const double w = box[2] - box[0];
         const double h = box[3] - box[1];
@@ -496,6 +499,7 @@ void TSen::Shear(int mode, const double box[4], double dx, double dy, TGroup* bl
 
 void TSen::Mirror(const TALine* axis, TGroup* blockDefs)
 {
+    WillChange();
     if (axis != nullptr) {
         for (XY& end : ends) {
             if (end.selected == 0)
@@ -556,6 +560,7 @@ void TSen::CollectVerticesInRect(TVertexList* out, double x1, double y1, double 
 
 void TSen::ReadProperty(std::string_view key, std::string_view value)
 {
+    WillChange();
     // Positions, mark angles and sizes go through the calculator; the mark
     // kinds are reals truncated toward zero.
     if (KeyIs(key, "x1"))
@@ -641,21 +646,25 @@ double TSen::GetY2() const
 
 void TSen::SetX1(double value)
 {
+    WillChange();
     ends[0].x = value;
 }
 
 void TSen::SetY1(double value)
 {
+    WillChange();
     ends[0].y = value;
 }
 
 void TSen::SetX2(double value)
 {
+    WillChange();
     ends[1].x = value;
 }
 
 void TSen::SetY2(double value)
 {
+    WillChange();
     ends[1].y = value;
 }
 
