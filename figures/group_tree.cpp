@@ -447,6 +447,7 @@ void TGroup::DeleteListedInTree(const TFigureSet& listed, TGroup* blockDefs)
 
 void TGroup::DeleteChildrenAt(const std::vector<std::uint32_t>& positions)
 {
+    WillChange();
     MarkEdited();
     if (positions.empty())
         return;
