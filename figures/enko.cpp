@@ -260,6 +260,14 @@ void DrawEndMarks(const TEnko& f, Canvas* c, const ArcShape& g, const RangeEnds&
     }
 }
 
+// Whether the normal look draws nothing on the canvas: the outline and the
+// fill of an ellipse under a pixel in radius are left out (DrawArc,
+// FillEllipse, FillArc), and the end marks are all that remains.
+bool ArcDrawsNothingAt(const TEnko& f, const TDCanvas2d& c)
+{
+    return !(std::fabs(f.radius * c.ScaleY) >= 1.0) && f.startPoint.markKind <= 0 && f.endPoint.markKind <= 0;
+}
+
 // The normal look on the screen: fill, outline and end decorations.
 void DrawNormalLook(const TEnko& f, TDCanvas2d* c, const ArcShape& g, const RangeEnds& ends,
                     bool trueWidth)
@@ -584,11 +592,13 @@ void TEnko::Draw(TDCanvas2d* canvas, TGroup*, bool trueWidth)
 {
     if (canvas == nullptr)
         return;
-    canvas->SetPenColor(kLiteralColorIndex, TColor(penColor));
-    canvas->SetPenStyle(lineType);
-    canvas->SetBrushColor(kLiteralColorIndex, TColor(brushColor));
-    canvas->SetBrushStyle(1);
-    canvas->SetPenWidth(1.0);
+    const bool handles = selected && canvas->PreviewMode;
+    // The normal look sets every tool it draws with, and draws nothing of an
+    // arc under a pixel in radius without end marks (neither outline nor
+    // fill): such arcs, common in small pictures of big drawings, cost no
+    // more than this test.
+    if (!handles && ArcDrawsNothingAt(*this, *canvas))
+        return;
 
     const ArcShape g = ShapeOf(*this);
     const TABox window = ScreenWindowBox(*canvas);
@@ -597,7 +607,14 @@ void TEnko::Draw(TDCanvas2d* canvas, TGroup*, bool trueWidth)
         !BoxesMeet(DrawnBox(*this, g), window))
         return;
 
-    if (selected && canvas->PreviewMode) {
+    if (handles) {
+        // The marks draw with the pen and brush set here, in part on the
+        // overlay, which may be the picture itself.
+        canvas->SetPenColor(kLiteralColorIndex, TColor(penColor));
+        canvas->SetPenStyle(lineType);
+        canvas->SetBrushColor(kLiteralColorIndex, TColor(brushColor));
+        canvas->SetBrushStyle(1);
+        canvas->SetPenWidth(1.0);
         canvas->SetOverlayPenRGB(clGreen);
         if (centre[0].selected) {
             canvas->SetOverlayBrushRGB(clGreen);

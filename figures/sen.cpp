@@ -198,9 +198,12 @@ bool SetUpScreenPen(const TSen& line, TDCanvas2d* canvas, bool trueWidth)
 // False when the segment lies wholly beyond one side of the canvas's window.
 bool MayShow(const TDCanvas2d* canvas, const XY e[2])
 {
-    const TABox window = MakeTABox(canvas->Window.left, canvas->Window.bottom, canvas->Window.right,
-                                   canvas->Window.top);
-    return LineMayCrossBox(MakeTALine(e[0].x, e[0].y, e[1].x, e[1].y), window);
+    // LineMayCrossBox's test, written out: it runs for every line drawn.
+    const auto& w = canvas->Window;
+    const auto outcode = [&w](const XY& p) {
+        return (p.x < w.left ? 1 : p.x > w.right ? 2 : 0) | (p.y < w.bottom ? 4 : p.y > w.top ? 8 : 0);
+    };
+    return (outcode(e[0]) & outcode(e[1])) == 0;
 }
 
 // The normal look on the screen at the given ends: the segment, the end
