@@ -686,14 +686,18 @@ bool TFigureIndex::TakeChangedInBulk(const TList& children, const std::vector<st
     // without a finite place) are asked always; block inserts, whose
     // filing rests on their definitions, are filed one by one under new
     // numbers, as a few changes are.
+    // The reach of the children filed here is read in the same pass (each
+    // child is looked at once) and joins the index's once it keeps them.
     std::vector<Kept> fresh;
     fresh.reserve(positions.size());
-    std::vector<std::uint32_t> freshAt, anywhere, oneByOne;
+    std::vector<std::uint32_t> anywhere, oneByOne, freshUnmeasured;
+    TReachBound freshReach;
     std::vector<std::uint64_t> now((std::size_t(nextId_) + 63) / 64, 0);
     for (const std::uint32_t p : positions) {
         const std::uint32_t id = IdAt(p);
         Insert insert;
-        const Kept k = GeometryOf(*children[p], id, blockDefs, &insert);
+        const TZukei& child = *children[p];
+        const Kept k = GeometryOf(child, id, blockDefs, &insert);
         if (insert.insert != nullptr) {
             oneByOne.push_back(p);
             continue;
@@ -706,7 +710,11 @@ bool TFigureIndex::TakeChangedInBulk(const TList& children, const std::vector<st
             continue;
         }
         fresh.push_back(k);
-        freshAt.push_back(p);
+        TReachBound one;
+        if (one.Take(child))
+            freshReach.Take(one);
+        else
+            freshUnmeasured.push_back(id);
     }
     if (oneByOne.size() > kAppendedKept + count_ / 64)
         return false;
@@ -736,8 +744,8 @@ bool TFigureIndex::TakeChangedInBulk(const TList& children, const std::vector<st
         refiled_.resize(now.size(), 0);
     for (std::size_t w = 0; w < now.size(); ++w)
         refiled_[w] |= now[w];
-    for (std::size_t i = 0; i < fresh.size(); ++i)
-        NoteReach(*children[freshAt[i]], fresh[i].position);
+    reach_.Take(freshReach);
+    unmeasured_.insert(unmeasured_.end(), freshUnmeasured.begin(), freshUnmeasured.end());
     regrid_ = MakeRegrid(std::move(entries));
     return FileChangedAnew(children, oneByOne, blockDefs);
 }
