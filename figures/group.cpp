@@ -1036,7 +1036,10 @@ public:
             ++bits_;
         slots_.assign(std::size_t(1) << bits_, nullptr);
         filter_.assign((std::size_t(1) << (bits_ + kFilterBits)) / 64, 0);
-        for (const TZukei* f : figures)
+        for (std::size_t n = 0; n < figures.size(); ++n) {
+            if (n + kAhead < figures.size())
+                Prefetch(figures[n + kAhead]);
+            const TZukei* f = figures[n];
             if (f != nullptr)
                 for (std::size_t i = Slot(f);; i = (i + 1) & Mask()) {
                     if (slots_[i] == f)
@@ -1049,6 +1052,15 @@ public:
                         break;
                     }
                 }
+        }
+    }
+
+    // Asks for the places f is looked for at to be fetched: the table is
+    // far larger than the near caches, and its places are at random.
+    void Prefetch(const TZukei* f) const
+    {
+        __builtin_prefetch(&slots_[Slot(f)]);
+        __builtin_prefetch(&filter_[FilterBit(f) >> 6]);
     }
 
     bool Holds(const TZukei* f) const
@@ -1066,6 +1078,9 @@ public:
 
     // How many different figures were named.
     std::size_t Count() const { return count_; }
+
+    // How many figures ahead of the one looked for Prefetch is asked.
+    static constexpr std::size_t kAhead = 8;
 
 private:
     static constexpr unsigned kFilterBits = 3;
@@ -1103,9 +1118,12 @@ void TGroup::ChildrenEdited(const TList& figures)
     // are found (a child stands once in the list).
     const TAddressTable listed(figures);
     std::vector<std::uint32_t> positions;
-    for (std::size_t i = 0; i < children.size() && positions.size() < listed.Count(); ++i)
+    for (std::size_t i = 0; i < children.size() && positions.size() < listed.Count(); ++i) {
+        if (i + TAddressTable::kAhead < children.size())
+            listed.Prefetch(children[i + TAddressTable::kAhead]);
         if (listed.Holds(children[i]))
             positions.push_back(std::uint32_t(i));
+    }
     if (!positions.empty() && !index_->TakeChanged(children, positions))
         index_.reset();
 }
