@@ -17,17 +17,18 @@
 //   100,000-figure drawing and 100,000 of the 1,000,000-figure one,
 //   mirrored about a picked line; Floor/MirrorLoop/<selected>: cloning the
 //   same lines and turning each by the same three transforms in a plain
-//   loop. The same floor is also timed in each iteration of the click,
-//   just before it, on the lines it mirrors (floor_median_ms, and the
-//   median of the iterations' ratios in times_floor). Goal: at most twice
-//   the floor.
+//   loop, again and again (the lines in the caches). The same floor is
+//   also timed in each iteration of the click, just before it, on the
+//   lines it mirrors, from caches as cold as the click's snapshot leaves
+//   them (floor_median_ms, and the median of the iterations' ratios in
+//   times_floor). Goal: at most twice the floor.
 // - Shear/<figures>: a shear click on 10,000 selected lines at 100,000 and
 //   1,000,000 figures. Goal: under 16 ms at 1,000,000, at most 11 times the
 //   100,000 figures' time. Shear/100000/1000000 and Floor/ShearLoop/100000:
 //   100,000 selected lines sheared by the click and in a plain loop (the
-//   loop also timed in each iteration of the click, just before it, on the
-//   lines it shears, the layer told afterwards, untimed); goal: at most
-//   twice the loop.
+//   loop also timed in each iteration of the click, just before it, from
+//   cold caches, on the lines it shears, the layer told afterwards,
+//   untimed); goal: at most twice the loop.
 #include "bench_main.h"
 #include "bench_optionbar.h"
 #include "tool_clicks.h"
@@ -127,7 +128,7 @@ PartsTimedForm& FormWith(int figures)
 }
 
 // Each iteration: before(step) untimed, floor() (the plain loop beside the
-// click, timing itself), timed(step) with the undo snapshot and the redraw
+// click, timing itself, from cold caches), timed(step) with the undo snapshot and the redraw
 // held apart (its time less theirs, as the window timed them within it, is
 // the iteration's time), takeBack() untimed. Medians in the counters.
 template <class Before, class Floor, class Timed, class TakeBack>
@@ -139,6 +140,9 @@ void TimeClicksApart(benchmark::State& state, PartsTimedForm& form, Before&& bef
     for (auto _ : state) {
         ++step;
         before(step);
+        // The click's change comes after its snapshot, which leaves the
+        // caches cold: the floor beside it starts from caches as cold.
+        EvictCaches();
         const double floorSeconds = floor();
         form.snapshotSeconds = form.redrawSeconds = 0.0;
         const double c0 = ThreadSeconds();
