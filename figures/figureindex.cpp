@@ -686,14 +686,28 @@ bool TFigureIndex::TakeChangedInBulk(const TList& children, const std::vector<st
     // without a finite place) are asked always; block inserts, whose
     // filing rests on their definitions, are filed one by one under new
     // numbers, as a few changes are.
+    // The reach of the children filed here is read in the same pass (each
+    // child is looked at once) and joins the index's once it keeps them.
     std::vector<Kept> fresh;
     fresh.reserve(positions.size());
-    std::vector<std::uint32_t> freshAt, anywhere, oneByOne;
+    std::vector<std::uint32_t> anywhere, oneByOne, freshUnmeasured;
+    TReachBound freshReach;
     std::vector<std::uint64_t> now((std::size_t(nextId_) + 63) / 64, 0);
-    for (const std::uint32_t p : positions) {
+    // The children lie apart in memory: each is asked to be fetched a few
+    // ahead of its turn.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t n = 0; n < positions.size(); ++n) {
+        if (n + kAhead < positions.size()) {
+            const char* ahead = reinterpret_cast<const char*>(children[positions[n + kAhead]]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 128);
+        }
+        const std::uint32_t p = positions[n];
         const std::uint32_t id = IdAt(p);
         Insert insert;
-        const Kept k = GeometryOf(*children[p], id, blockDefs, &insert);
+        const TZukei& child = *children[p];
+        const Kept k = GeometryOf(child, id, blockDefs, &insert);
         if (insert.insert != nullptr) {
             oneByOne.push_back(p);
             continue;
@@ -706,7 +720,11 @@ bool TFigureIndex::TakeChangedInBulk(const TList& children, const std::vector<st
             continue;
         }
         fresh.push_back(k);
-        freshAt.push_back(p);
+        TReachBound one;
+        if (one.Take(child))
+            freshReach.Take(one);
+        else
+            freshUnmeasured.push_back(id);
     }
     if (oneByOne.size() > kAppendedKept + count_ / 64)
         return false;
@@ -736,8 +754,8 @@ bool TFigureIndex::TakeChangedInBulk(const TList& children, const std::vector<st
         refiled_.resize(now.size(), 0);
     for (std::size_t w = 0; w < now.size(); ++w)
         refiled_[w] |= now[w];
-    for (std::size_t i = 0; i < fresh.size(); ++i)
-        NoteReach(*children[freshAt[i]], fresh[i].position);
+    reach_.Take(freshReach);
+    unmeasured_.insert(unmeasured_.end(), freshUnmeasured.begin(), freshUnmeasured.end());
     regrid_ = MakeRegrid(std::move(entries));
     return FileChangedAnew(children, oneByOne, blockDefs);
 }
@@ -799,22 +817,36 @@ std::shared_ptr<const TFigureIndex::Regrid> TFigureIndex::MakeRegrid(std::vector
                     std::uint32_t(CellAlong(r.x0, l.cell, l.nx, b[0]));
         ++l.first[cellOf[i] + 1];
     }
-    std::vector<std::vector<std::uint32_t>> fill(r.levels.size());
+    // The entries' indices go to their cells first (a short array, which
+    // the scattered writes find in the near caches), then each level's
+    // cells are filled in their order, the entries read ahead.
+    std::vector<std::vector<std::uint32_t>> fill(r.levels.size()), order(r.levels.size());
     for (std::size_t li = 0; li < r.levels.size(); ++li) {
         Level& l = r.levels[li];
         for (std::size_t c = 1; c < l.first.size(); ++c)
             l.first[c] += l.first[c - 1];
-        l.filed.resize(l.first.back());
         fill[li].assign(l.first.begin(), l.first.end() - 1);
+        order[li].resize(l.first.back());
     }
     for (std::size_t i = 0; i < r.entries.size(); ++i)
         if (levelOf[i] >= 0) {
             const auto li = std::size_t(levelOf[i]);
-            double b[4];
-            BoxOf(r.entries[i].a, b);
-            r.levels[li].filed[fill[li][cellOf[i]]++] =
-                Filed{{Down(b[0]), Down(b[1]), Up(b[2]), Up(b[3])}, r.entries[i].position};
+            order[li][fill[li][cellOf[i]]++] = std::uint32_t(i);
         }
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t li = 0; li < r.levels.size(); ++li) {
+        const std::vector<std::uint32_t>& at = order[li];
+        std::vector<Filed>& filed = r.levels[li].filed;
+        filed.resize(at.size());
+        for (std::size_t j = 0; j < at.size(); ++j) {
+            if (j + kAhead < at.size())
+                __builtin_prefetch(&r.entries[at[j + kAhead]]);
+            const Kept& k = r.entries[at[j]];
+            double b[4];
+            BoxOf(k.a, b);
+            filed[j] = Filed{{Down(b[0]), Down(b[1]), Up(b[2]), Up(b[3])}, k.position};
+        }
+    }
     return made;
 }
 

@@ -893,3 +893,64 @@ TEST(FigureIndexTest, ManyChangedAtOnceAreFiledAgainInBulk)
     }
     EXPECT_EQ(TFigureIndexSettings::builds, builds);
 }
+
+// A layer told of its edited children by a list as callers make them: in
+// any order, some named twice, others of another layer, a null among them.
+// Whatever the list, every child edited is filed again (the audit finds the
+// index matching) and the look-ups answer as the plain walk.
+TEST(FigureIndexTest, AnyListOfEditedChildrenFilesEachEditedChildAgain)
+{
+    IndexRoad on(true);
+    const bool audit = TFigureIndexSettings::audit;
+    TFigureIndexSettings::audit = true;
+    for (unsigned variant : {51u, 52u, 53u, 54u}) {
+        TGLayar layer, other;
+        TGReference defs;
+        Builder build(variant);
+        build.Fill(layer, defs, 3000);
+        build.Fill(other, defs, 200);
+        std::mt19937 random(variant);
+        layer.HitTest(1.0, 1.0, 1.0, false, 0, false, &defs);  // the index stands
+        for (int round = 0; round < 12; ++round) {
+            // A few (filed one by one) or hundreds (filed in bulk), from
+            // anywhere in the list or from its front only.
+            const std::size_t most = round % 2 == 0 ? 40 : 500;
+            const std::size_t span = round % 3 == 2 ? layer.children.size() / 10 : layer.children.size();
+            TList moved;
+            for (std::uint32_t p : SomePositions(random, span, most))
+                moved.push_back(layer.children[p]);
+            for (TZukei* f : moved)
+                TransformAt(*f, random, round % 2 == 1);
+            TList told = moved;
+            for (std::size_t i = 0; i < moved.size(); i += 3)
+                told.push_back(moved[i]);
+            if (round % 3 == 1) {
+                for (std::size_t i = 0; i < 20; ++i)
+                    told.push_back(other.children[random() % other.children.size()]);
+                told.push_back(nullptr);
+            }
+            std::shuffle(told.begin(), told.end(), random);
+            const long mismatches = TFigureIndexSettings::mismatches;
+            layer.ChildrenEdited(told);
+            std::unique_ptr<TZukei> plainCopy(layer.Clone());
+            auto& plain = static_cast<TGLayar&>(*plainCopy);
+            std::uniform_real_distribution<double> x(-10.0, 430.0), y(-10.0, 307.0);
+            for (int q = 0; q < 30; ++q) {
+                const double px = x(random), py = y(random);
+                TList plainSel, sel;
+                {
+                    IndexRoad off(false);
+                    plain.SelectCrossingRect(&plainSel, px, py, px + 30.0, py + 20.0, &defs);
+                }
+                layer.SelectCrossingRect(&sel, px, py, px + 30.0, py + 20.0, &defs);
+                ASSERT_EQ(sel.size(), plainSel.size()) << "variant " << variant << ", round " << round;
+                layer.SelectAllVertices(false);
+                plain.SelectAllVertices(false);
+                for (TZukei* f : sel)
+                    f->SetSelected(false);
+            }
+            EXPECT_EQ(TFigureIndexSettings::mismatches, mismatches) << "variant " << variant << ", round " << round;
+        }
+    }
+    TFigureIndexSettings::audit = audit;
+}
