@@ -851,46 +851,53 @@ bool TFigureIndex::ChildrenBox(const TList& children, double box[4], bool& any) 
     const auto scan = [&](const Level& l, double ox, double oy, bool asBuilt) {
         if (l.filed.empty())
             return;
-        const auto takeRange = [&](std::uint32_t from, std::uint32_t to) {
+        // Only a child whose filed box (rounded outwards) may reach past
+        // the edge sought, as far as it is found, is read: an edge of a
+        // line's box may lie an ulp beyond its ends'.
+        const auto takeRange = [&](std::uint32_t from, std::uint32_t to, int edge) {
             for (std::uint32_t i = from; i < to; ++i) {
-                const std::uint32_t id = l.filed[i].position;
-                if (!asBuilt || !Refiled(id))
-                    takeId(id);
+                const Filed& f = l.filed[i];
+                const bool past = edge == 0   ? f.box[0] <= lo[0] + slack(lo[0])
+                                  : edge == 1 ? f.box[1] <= lo[1] + slack(lo[1])
+                                  : edge == 2 ? f.box[2] >= hi[0] - slack(hi[0])
+                                              : f.box[3] >= hi[1] - slack(hi[1]);
+                if (past && (!asBuilt || !Refiled(f.position)))
+                    takeId(f.position);
             }
         };
-        const auto column = [&](int cx) {
+        const auto column = [&](int cx, int edge) {
             for (int cy = 0; cy < l.ny; ++cy) {
                 const std::size_t c = std::size_t(cy) * std::size_t(l.nx) + std::size_t(cx);
-                takeRange(l.first[c], l.first[c + 1]);
+                takeRange(l.first[c], l.first[c + 1], edge);
             }
         };
-        const auto row = [&](int cy) {
+        const auto row = [&](int cy, int edge) {
             const std::size_t c = std::size_t(cy) * std::size_t(l.nx);
-            takeRange(l.first[c], l.first[c + std::size_t(l.nx)]);
+            takeRange(l.first[c], l.first[c + std::size_t(l.nx)], edge);
         };
         for (int cx = 0; cx < l.nx; ++cx) {
             const double from = ox + cx * l.cell;
             if (cx > 0 && lo[0] < from - slack(from))
                 break;
-            column(cx);
+            column(cx, 0);
         }
         for (int cx = l.nx - 1; cx >= 0; --cx) {
             const double reach = ox + (cx + 2) * l.cell;
             if (cx < l.nx - 1 && hi[0] > reach + slack(reach))
                 break;
-            column(cx);
+            column(cx, 2);
         }
         for (int cy = 0; cy < l.ny; ++cy) {
             const double from = oy + cy * l.cell;
             if (cy > 0 && lo[1] < from - slack(from))
                 break;
-            row(cy);
+            row(cy, 1);
         }
         for (int cy = l.ny - 1; cy >= 0; --cy) {
             const double reach = oy + (cy + 2) * l.cell;
             if (cy < l.ny - 1 && hi[1] > reach + slack(reach))
                 break;
-            row(cy);
+            row(cy, 3);
         }
     };
     for (const Level& l : Levels())
