@@ -113,6 +113,7 @@ bool TFigureIndex::Note(const Insert& filing, const Kept& k, const TGroup* block
         waiting_.push_back(k.position);
         return true;
     }
+    boxedInserts_.push_back(k.position);
     // Filed by its box: there is a library.
     if (blockDefs->children.size() > absentFrom_)
         return false;  // a definition came under a number in use since
@@ -850,6 +851,101 @@ std::shared_ptr<const TFigureIndex::Regrid> TFigureIndex::MakeRegrid(std::vector
     return made;
 }
 
+bool TFigureIndex::ChildrenBox(const TList& children, double box[4], bool& any) const
+{
+    if (children.size() != count_)
+        return false;
+    double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+    bool numbers = true;
+    any = false;
+    const auto takeId = [&](std::uint32_t id) {
+        std::uint32_t position;
+        if (!PositionOf(id, position) || position >= children.size())
+            return;  // gone
+        const TZukei& c = *children[position];
+        const double b[4] = {c.left, c.top, c.left + c.width, c.top + c.height};
+        if (std::isnan(b[0]) || std::isnan(b[1]) || std::isnan(b[2]) || std::isnan(b[3]))
+            numbers = false;
+        lo[0] = std::min(lo[0], b[0]), lo[1] = std::min(lo[1], b[1]);
+        hi[0] = std::max(hi[0], b[2]), hi[1] = std::max(hi[1], b[3]);
+        any = true;
+    };
+    for (const std::uint32_t id : always_)
+        takeId(id);
+    for (const Kept& k : kept_)
+        takeId(k.position);
+    for (const std::uint32_t id : boxedInserts_)
+        takeId(id);
+    // A child is filed in the cell of its least corner, and reaches at
+    // most a cell beyond it; rounding in the cell's reckoning is covered
+    // by a slack far wider than it.
+    const auto slack = [](double v) { return 1e-9 * (1.0 + std::fabs(v)); };
+    const auto scan = [&](const Level& l, double ox, double oy, bool asBuilt) {
+        if (l.filed.empty())
+            return;
+        // Only a child whose filed box (rounded outwards) may reach past
+        // the edge sought, as far as it is found, is read: an edge of a
+        // line's box may lie an ulp beyond its ends'.
+        const auto takeRange = [&](std::uint32_t from, std::uint32_t to, int edge) {
+            for (std::uint32_t i = from; i < to; ++i) {
+                const Filed& f = l.filed[i];
+                const bool past = edge == 0   ? f.box[0] <= lo[0] + slack(lo[0])
+                                  : edge == 1 ? f.box[1] <= lo[1] + slack(lo[1])
+                                  : edge == 2 ? f.box[2] >= hi[0] - slack(hi[0])
+                                              : f.box[3] >= hi[1] - slack(hi[1]);
+                if (past && (!asBuilt || !Refiled(f.position)))
+                    takeId(f.position);
+            }
+        };
+        const auto column = [&](int cx, int edge) {
+            for (int cy = 0; cy < l.ny; ++cy) {
+                const std::size_t c = std::size_t(cy) * std::size_t(l.nx) + std::size_t(cx);
+                takeRange(l.first[c], l.first[c + 1], edge);
+            }
+        };
+        const auto row = [&](int cy, int edge) {
+            const std::size_t c = std::size_t(cy) * std::size_t(l.nx);
+            takeRange(l.first[c], l.first[c + std::size_t(l.nx)], edge);
+        };
+        for (int cx = 0; cx < l.nx; ++cx) {
+            const double from = ox + cx * l.cell;
+            if (cx > 0 && lo[0] < from - slack(from))
+                break;
+            column(cx, 0);
+        }
+        for (int cx = l.nx - 1; cx >= 0; --cx) {
+            const double reach = ox + (cx + 2) * l.cell;
+            if (cx < l.nx - 1 && hi[0] > reach + slack(reach))
+                break;
+            column(cx, 2);
+        }
+        for (int cy = 0; cy < l.ny; ++cy) {
+            const double from = oy + cy * l.cell;
+            if (cy > 0 && lo[1] < from - slack(from))
+                break;
+            row(cy, 1);
+        }
+        for (int cy = l.ny - 1; cy >= 0; --cy) {
+            const double reach = oy + (cy + 2) * l.cell;
+            if (cy < l.ny - 1 && hi[1] > reach + slack(reach))
+                break;
+            row(cy, 3);
+        }
+    };
+    for (const Level& l : Levels())
+        scan(l, x0_, y0_, true);
+    if (regrid_ != nullptr) {
+        for (const Kept& k : regrid_->large)
+            takeId(k.position);
+        for (const Level& l : regrid_->levels)
+            scan(l, regrid_->x0, regrid_->y0, false);
+    }
+    if (!numbers)
+        return false;
+    box[0] = lo[0], box[1] = lo[1], box[2] = hi[0], box[3] = hi[1];
+    return true;
+}
+
 bool TFigureIndex::Matches(const TList& children, const TGroup* blockDefs) const
 {
     if (children.size() != count_ || !HoldsFor(blockDefs))
@@ -971,7 +1067,8 @@ std::size_t TFigureIndex::Bytes() const
     std::size_t bytes = sizeof(*this) + (levels_ != nullptr ? levels_->capacity() * sizeof(Level) : 0) + kept_.capacity() * sizeof(Kept) +
                         always_.capacity() * sizeof(std::uint32_t) + runs_.capacity() * sizeof(Run) +
                         byId_.capacity() * sizeof(std::uint32_t) + relied_.capacity() * sizeof(Relied) +
-                        waiting_.capacity() * sizeof(std::uint32_t) + unmeasured_.capacity() * sizeof(std::uint32_t);
+                        waiting_.capacity() * sizeof(std::uint32_t) + unmeasured_.capacity() * sizeof(std::uint32_t) +
+                        boxedInserts_.capacity() * sizeof(std::uint32_t);
     for (const Level& l : Levels())
         bytes += l.first.capacity() * sizeof(std::uint32_t) + l.filed.capacity() * sizeof(Filed);
     bytes += refiled_.capacity() * sizeof(std::uint64_t);

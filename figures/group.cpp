@@ -247,6 +247,27 @@ void TGroup::TakeBoundsOfChildren()
     box.ApplyTo(*this);
 }
 
+void TGroup::TakeBoundsAfterRemoval()
+{
+    if (autoBounds == 0)
+        return;
+    TakeIndexAside();
+    if (index_ != nullptr && TFigureIndexSettings::audit && !index_->Matches(children)) {
+        ++TFigureIndexSettings::mismatches;
+        index_.reset();
+    }
+    double box[4];
+    bool any = false;
+    if (index_ == nullptr || !index_->ChildrenBox(children, box, any)) {
+        TakeBoundsOfChildren();
+        return;
+    }
+    TChildrenBox taken;
+    taken.x1 = box[0], taken.y1 = box[1], taken.x2 = box[2], taken.y2 = box[3];
+    taken.any = any;
+    taken.ApplyTo(*this);
+}
+
 // ------------------------------------------------------------------ screen
 
 void DrawFrameHandles(TDCanvas2d* canvas, const TAQuad& q, bool withMiddles)
@@ -907,7 +928,7 @@ int TGroup::DeleteChild(TZukei* child, TGroup* /*blockDefs*/)
     if (children.capacity() / 2 > children.size())
         children.shrink_to_fit();
     if (!ClearOfEdges(box, *this))
-        TakeBoundsOfChildren();
+        TakeBoundsAfterRemoval();
     return GetCount();
 }
 

@@ -112,6 +112,11 @@ public:
     // The second half of UpdateBounds: the box around the children's boxes
     // as they stand (none when autoBounds is 0; an empty group's is 0).
     void TakeBoundsOfChildren();
+    // The same after children were only taken out of the list (the index
+    // told, the others' boxes current): found through the index, which
+    // looks at the cells along the box's edges rather than at every child,
+    // when there is one; else the walk.
+    void TakeBoundsAfterRemoval();
     // UpdateBounds when every change of the children was told (added
     // through AddChild, removed, or named to ChildrenEdited): the index
     // stays and files again only a child whose box this moves.

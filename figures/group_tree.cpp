@@ -213,7 +213,7 @@ bool DeleteListedIn(TGroup& g, const Set& listed, bool inTree, TGroup* blockDefs
     // The index files again the containers inside whose boxes moved.
     g.ChildrenEdited(moved);
     if (edge)
-        g.TakeBoundsOfChildren();
+        g.TakeBoundsAfterRemoval();
     return !(TBoxOf(g) == before);
 }
 
@@ -469,7 +469,7 @@ void TGroup::DeleteChildrenAt(const std::vector<std::uint32_t>& positions)
         children.shrink_to_fit();
     ChildrenRemoved(positions);
     if (edge)
-        TakeBoundsOfChildren();
+        TakeBoundsAfterRemoval();
 }
 
 int TGroup::CopyListed(const TList* listed, TList* out) const
