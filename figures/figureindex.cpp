@@ -624,15 +624,22 @@ bool TFigureIndex::TakeErased(const TList& children, const std::vector<std::uint
         std::adjacent_find(positions.begin(), positions.end()) != positions.end() || positions.back() >= count_)
         return false;
     SplitOffIdentity();
-    // From the last: the runs before the one cut keep their positions.
-    for (auto p = positions.rbegin(); p != positions.rend(); ++p) {
-        const std::size_t at = RunAt(*p);
-        const Run r = runs_[at];
-        const std::uint32_t offset = *p - r.position;
-        const Run pieces[2] = {{r.id, offset, r.position}, {r.id + offset + 1, r.length - offset - 1, *p}};
-        runs_[at] = pieces[0];
-        runs_.insert(runs_.begin() + std::ptrdiff_t(at) + 1, pieces[1]);
+    // The runs and the positions walked together, each run cut into the
+    // pieces between the positions erased from it: a cut of a whole big
+    // layer costs what it erases, not a shift of the runs for each.
+    std::vector<Run> pieces;
+    pieces.reserve(runs_.size() + positions.size());
+    auto p = positions.begin();
+    for (const Run& r : runs_) {
+        const std::uint32_t end = r.position + r.length;
+        std::uint32_t from = r.position;
+        for (; p != positions.end() && *p < end; ++p) {
+            pieces.push_back(Run{r.id + (from - r.position), *p - from, from});
+            from = *p + 1;
+        }
+        pieces.push_back(Run{r.id + (from - r.position), end - from, from});
     }
+    runs_ = std::move(pieces);
     count_ -= positions.size();
     Renumber();
     return Worthwhile();

@@ -562,6 +562,64 @@ TEST(FigureIndexTest, EditsToldKeepTheIndexMatchingItsChildren)
     }
 }
 
+// Many children erased at once, in spans and alone, from an index whose
+// numbers no longer follow the positions (children inserted and erased
+// before): whenever it takes the erasure it matches its children and hands
+// out every child that meets an area.
+TEST(FigureIndexTest, ManyChildrenErasedAtOnceKeepTheIndexMatching)
+{
+    for (unsigned variant : {24u, 25u}) {
+        TGLayar layer;
+        TGReference defs;
+        Builder build(variant);
+        build.Fill(layer, defs, 3000);
+        auto index = std::make_unique<TFigureIndex>(layer.children);
+        std::mt19937 random(variant);
+        int taken = 0;
+        while (layer.children.size() > 200) {
+            for (int i = 0; i < 6; ++i) {
+                const std::size_t at = random() % (layer.children.size() + 1);
+                layer.children.insert(layer.children.begin() + std::ptrdiff_t(at), build.Figure(build.Pick(14), defs));
+                if (!index->TakeInserted(layer.children, at))
+                    index = std::make_unique<TFigureIndex>(layer.children);
+            }
+            std::vector<std::uint32_t> gone = SomePositions(random, layer.children.size(), 8);
+            for (int span = 0; span < 3; ++span) {
+                const std::size_t from = random() % layer.children.size();
+                const std::size_t to = std::min(layer.children.size(), from + 1 + random() % 150);
+                for (std::size_t p = from; p < to; ++p)
+                    gone.push_back(std::uint32_t(p));
+            }
+            std::sort(gone.begin(), gone.end());
+            gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
+            for (auto p = gone.rbegin(); p != gone.rend(); ++p) {
+                delete layer.children[*p];
+                layer.children.erase(layer.children.begin() + std::ptrdiff_t(*p));
+            }
+            if (!index->TakeErased(layer.children, gone)) {
+                index = std::make_unique<TFigureIndex>(layer.children);
+                continue;
+            }
+            ++taken;
+            ASSERT_TRUE(index->Matches(layer.children)) << "variant " << variant << ", " << layer.children.size();
+            ASSERT_EQ(index->Count(), layer.children.size());
+            std::uniform_real_distribution<double> where(-20.0, 440.0), size(0.0, 40.0);
+            std::vector<std::uint32_t> near;
+            for (int q = 0; q < 20; ++q) {
+                const double x1 = where(random), y1 = where(random);
+                const double x2 = x1 + size(random), y2 = y1 + size(random);
+                index->Candidates(layer.children, x1, y1, x2, y2, near);
+                for (std::size_t i = 0; i < layer.children.size(); ++i)
+                    if (BoxMeets(*layer.children[i], x1, y1, x2, y2)) {
+                        ASSERT_TRUE(std::binary_search(near.begin(), near.end(), std::uint32_t(i)))
+                            << "variant " << variant << ": child " << i;
+                    }
+            }
+        }
+        EXPECT_GE(taken, 5) << "variant " << variant;
+    }
+}
+
 // The same through a layer's own operations and its callers' word, with an
 // undo that puts back the whole list: picks and box selections answer as
 // the plain walk over a copy does, and the edits of a few children build
