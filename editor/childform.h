@@ -776,6 +776,9 @@ protected:
 private:
     friend class TPaintBoxSC;
     bool enterPressed_ = false;  // an Enter went down in the drawing
+    // The selection to the top or bottom of the drawing order (within their
+    // groups in the shapes mode), one undo step.
+    void OrderSelection(bool toTop);
     // The appliers of one page value: snapshot "変更", apply to each
     // selected figure, render again; nothing with an empty selection.
     void ApplyPageValue(void (*apply)(TZukei& figure, const TGPage& page));

@@ -162,20 +162,11 @@ void TChildForm::BringTextsToTop()
     RedrawView(true);
 }
 
-void TChildForm::OrderSelectionTop()
-{
-    TPageData& doc = *PageData;
-    if (doc.Selection.empty())
-        return;
-    PushUndo(Sjis(u8"ｵｰﾀﾞｰﾄｯﾌﾟ"));
-    // Figures inside groups move within their groups' lists.
-    if (ToolMode == tmSelectShapes)
-        doc.OwnContainersOf(doc.Selection);
-    doc.Page->BringToFront(&doc.Selection, ToolMode != tmSelectShapes);
-    RedrawView(true);
-}
+void TChildForm::OrderSelectionTop() { OrderSelection(true); }
 
-void TChildForm::OrderSelectionBottom()
+void TChildForm::OrderSelectionBottom() { OrderSelection(false); }
+
+void TChildForm::OrderSelection(bool toTop)
 {
     TPageData& doc = *PageData;
     if (doc.Selection.empty())
@@ -184,7 +175,10 @@ void TChildForm::OrderSelectionBottom()
     // Figures inside groups move within their groups' lists.
     if (ToolMode == tmSelectShapes)
         doc.OwnContainersOf(doc.Selection);
-    doc.Page->SendToBack(&doc.Selection, ToolMode != tmSelectShapes);
+    if (toTop)
+        doc.Page->BringToFront(&doc.Selection, ToolMode != tmSelectShapes);
+    else
+        doc.Page->SendToBack(&doc.Selection, ToolMode != tmSelectShapes);
     RedrawView(true);
 }
 
