@@ -176,8 +176,8 @@ int TPageData::SlotCount() const
 
 void TPageData::DeselectAll()
 {
-    for (TZukei* f : Selection)
-        f->SetSelected(false);
+    // A large selection's figures lie far apart: each asked for ahead.
+    TZukei::ForEachPrefetched(Selection, [](TZukei* f) { f->SetSelected(false); });
     Selection.clear();
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 
 struct TSharingFamily {
@@ -269,26 +270,44 @@ void TPageData::PartBelow(TGroup& container, const F& found, bool containersOnly
 
 void TPageData::OwnListed(const TList& figures)
 {
-    // A long list (a transform of a large selection) is looked for in one
-    // pass over the layers' lists through a flat table of its addresses;
-    // the set the tree's walk asks is made only when some figure lies
-    // deeper.
-    const TAddressTable listed(figures);
     std::vector<TGroup*> made;
-    std::size_t met = 0;
     TList direct;
     std::vector<TSlot> places;
-    for (std::size_t k = 0; k < Page->children.size(); ++k) {
+    // A selection made by walking the layers (by a box, every figure) lists
+    // its figures in the layers' order: one walk comparing each child with
+    // the next figure listed finds them all, and ends at the last.
+    std::size_t next = 0;
+    for (std::size_t k = 0; k < Page->children.size() && next < figures.size(); ++k) {
         auto* layer = dynamic_cast<TGLayar*>(Page->children[k]);
         if (layer == nullptr)
             continue;
         const TList& children = layer->children;
-        for (std::size_t i = 0; i < children.size(); ++i) {
-            if (listed.Holds(children[i])) {
-                ++met;
+        for (std::size_t i = 0; i < children.size() && next < figures.size(); ++i)
+            if (children[i] == figures[next]) {
                 direct.push_back(children[i]);
                 places.push_back(TSlot{k, i});
+                ++next;
             }
+    }
+    const bool inOrder = next == figures.size();
+    // Any other list is looked for in one pass over the layers' lists
+    // through a flat table of its addresses; the set the tree's walk asks
+    // is made only when some figure lies deeper.
+    std::optional<TAddressTable> listed;
+    if (!inOrder) {
+        direct.clear();
+        places.clear();
+        listed.emplace(figures);
+        for (std::size_t k = 0; k < Page->children.size(); ++k) {
+            auto* layer = dynamic_cast<TGLayar*>(Page->children[k]);
+            if (layer == nullptr)
+                continue;
+            const TList& children = layer->children;
+            for (std::size_t i = 0; i < children.size(); ++i)
+                if (listed->Holds(children[i])) {
+                    direct.push_back(children[i]);
+                    places.push_back(TSlot{k, i});
+                }
         }
     }
     owned_.listed = figures;
@@ -300,7 +319,7 @@ void TPageData::OwnListed(const TList& figures)
         owned_.layers.emplace_back(layer, layer != nullptr ? layer->Revision() : 0);
     }
     PartWhole(direct, made, &places);
-    if (met >= listed.Count())
+    if (inOrder || direct.size() >= listed->Count())
         return;
     const TFigureSet wanted(figures.begin(), figures.end());
     const TAddressBits bits(wanted);

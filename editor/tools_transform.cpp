@@ -184,6 +184,8 @@ void MirrorCopies(TToolContext& tool, const TALine& line, double theta)
             copy->Mirror(&line, defs);
         else
             MirrorFigure(*copy, line, theta, defs);
+        // Marked while at hand: the copies join no list before the end.
+        copy->SetSelected(true);
         copies.push_back(std::move(copy));
     }
     if (copies.empty())
@@ -192,10 +194,8 @@ void MirrorCopies(TToolContext& tool, const TALine& line, double theta)
     doc.DeselectAll();
     TList added;
     added.reserve(copies.size());
-    for (std::unique_ptr<TZukei>& copy : copies) {
-        copy->SetSelected(true);
+    for (std::unique_ptr<TZukei>& copy : copies)
         added.push_back(copy.release());
-    }
     layer->AddChildren(added.data(), added.size());
     doc.Selection = added;
 }

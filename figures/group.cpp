@@ -162,7 +162,8 @@ TGroup::TGroup(const TGroup& source, TChildCopy mode)
 
 TZukei* TGroup::CopyForChange(const TZukei& figure)
 {
-    if (typeid(figure) == typeid(TGroup))
+    // The kind first: comparing types may compare their names.
+    if (figure.kind == ZukeiKind::Group && typeid(figure) == typeid(TGroup))
         return new TGroup(static_cast<const TGroup&>(figure), TChildCopy::Hold);
     return figure.Clone();
 }

@@ -237,8 +237,11 @@ TEST(DocumentSharingTest, AListMadeOwnAndToldEditedIsFiledWhereverItsFiguresNowL
     const std::size_t minimum = TFigureIndexSettings::minimum;
     TFigureIndexSettings::audit = true;
     TFigureIndexSettings::minimum = 1;
+    // The list in the layers' order (as a box selection makes it), shuffled,
+    // or in order with a figure inside a group after the others.
+    for (const int order : {0, 1, 2})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + (order == 0 ? ", in order" : order == 1 ? ", shuffled" : ", one in a group"));
         TPageData doc;
         doc.CreateLayer(0, "a", true, true, true, true, true, 1.0);
         doc.CreateLayer(1, "b", true, true, true, true, true, 1.0);
@@ -256,12 +259,27 @@ TEST(DocumentSharingTest, AListMadeOwnAndToldEditedIsFiledWhereverItsFiguresNowL
             for (TZukei* f : doc.Layers[k]->children)
                 if (random() % 3 == 0)
                     list.push_back(f);
-        std::shuffle(list.begin(), list.end(), random);
+        if (order == 1)
+            std::shuffle(list.begin(), list.end(), random);
+        if (order == 2) {
+            auto* group = new TGroup();
+            group->AddChild(new TSen(-500, -500, -490, -480));  // away from every query
+            group->UpdateBounds(nullptr);
+            doc.Layers[1]->AddChild(group);
+            list.push_back(group->children[0]);
+        }
         auto snapshot = doc.SharingCopy();
         const std::string snapshotText = TextOf(*snapshot);
         doc.Own(list);
         c.between(doc, list);
         for (TZukei* f : list) {
+            if (order == 2 && f == list.back()) {
+                // Inside a group, which the layer's index asks always.
+                f->SelectAllVertices(true);
+                f->Transform(0, 0, 15.0, -9.0, 1, 1, 0, 0, nullptr);
+                f->SelectAllVertices(false);
+                continue;
+            }
             f->SelectAllVertices(true);
             f->Transform(0, 0, 15.0, -9.0, 1, 1, 0, 0, nullptr);
             f->SelectAllVertices(false);
@@ -277,7 +295,7 @@ TEST(DocumentSharingTest, AListMadeOwnAndToldEditedIsFiledWhereverItsFiguresNowL
                 // The plain walk: the topmost child within reach.
                 const TZukei* walked = nullptr;
                 for (auto f = layer.children.rbegin(); f != layer.children.rend() && walked == nullptr; ++f)
-                    if (static_cast<const TSen*>(*f)->PickDistance(x, y) <= 2.0)
+                    if ((*f)->kind == ZukeiKind::Line && static_cast<const TSen*>(*f)->PickDistance(x, y) <= 2.0)
                         walked = *f;
                 EXPECT_EQ(hit != nullptr, walked != nullptr) << "layer " << k << ", query " << q;
                 if (hit != nullptr)
