@@ -29,6 +29,12 @@
 //   loop also timed in each iteration of the click, just before it, from
 //   cold caches, on the lines it shears, the layer told afterwards,
 //   untimed); goal: at most twice the loop.
+// The layers file the figures a mirror or a shear changed when their
+// indexes are next used: in the program, by the event loop once the
+// click's picture is on the screen. The re-render being held here, each
+// click's take-back does that preparation, timed apart
+// (filed_after_median_ms), so that the next click meets the index as the
+// program's would.
 #include "bench_main.h"
 #include "bench_optionbar.h"
 #include "tool_clicks.h"
@@ -135,7 +141,7 @@ template <class Before, class Floor, class Timed, class TakeBack>
 void TimeClicksApart(benchmark::State& state, PartsTimedForm& form, Before&& before, Floor&& floor, Timed&& timed,
                      TakeBack&& takeBack)
 {
-    std::vector<double> wholes, snapshots, redraws, aparts, floors, ratios;
+    std::vector<double> wholes, snapshots, redraws, aparts, floors, ratios, filed;
     int step = 0;
     for (auto _ : state) {
         ++step;
@@ -149,6 +155,10 @@ void TimeClicksApart(benchmark::State& state, PartsTimedForm& form, Before&& bef
         timed(step);
         const double whole = ThreadSeconds() - c0;
         const double apart = std::max(0.0, whole - form.snapshotSeconds - form.redrawSeconds);
+        // What the event loop does once the click's picture is shown.
+        const double f0 = ThreadSeconds();
+        form.PageData->PrepareIndexes();
+        filed.push_back(ThreadSeconds() - f0);
         takeBack();
         wholes.push_back(whole);
         snapshots.push_back(form.snapshotSeconds);
@@ -164,6 +174,7 @@ void TimeClicksApart(benchmark::State& state, PartsTimedForm& form, Before&& bef
     state.counters["apart_median_ms"] = 1000.0 * Median(aparts);
     state.counters["floor_median_ms"] = 1000.0 * Median(floors);
     state.counters["times_floor"] = Median(ratios);
+    state.counters["filed_after_median_ms"] = 1000.0 * Median(filed);
     ToolMode = tmSelectShapes;
 }
 

@@ -176,8 +176,8 @@ int TPageData::SlotCount() const
 
 void TPageData::DeselectAll()
 {
-    for (TZukei* f : Selection)
-        f->SetSelected(false);
+    // A large selection's figures lie far apart: each asked for ahead.
+    TZukei::ForEachPrefetched(Selection, [](TZukei* f) { f->SetSelected(false); });
     Selection.clear();
 }
 
@@ -795,7 +795,41 @@ void TPageData::FiguresEdited()
 
 void TPageData::FiguresEdited(const TList& figures)
 {
-    ForEachLayer([&figures](TGLayar* layer, int) { layer->ChildrenEdited(figures); });
+    // The same list just made the document's own: its places were found
+    // then.
+    TOwnedPlaces owned = std::move(owned_);
+    owned_ = {};
+    const bool known = !owned.listed.empty() && owned.listed == figures;
+    ForEachLayer([&](TGLayar* layer, int) {
+        if (!known || !TellOwnedPlaces(*layer, owned))
+            layer->ChildrenEdited(figures);
+    });
+}
+
+bool TPageData::TellOwnedPlaces(TGLayar& layer, const TOwnedPlaces& owned) const
+{
+    std::size_t k = 0;
+    while (k < owned.layers.size() && owned.layers[k].first != &layer)
+        ++k;
+    // The layer stands where it stood, its list as it was.
+    if (k == owned.layers.size() || k >= Page->children.size() || Page->children[k] != &layer ||
+        layer.Revision() != owned.layers[k].second)
+        return false;
+    const auto from = std::lower_bound(owned.places.begin(), owned.places.end(), k,
+                                       [](const TSlot& s, std::size_t layerAt) { return s.layer < layerAt; });
+    const auto to = std::upper_bound(from, owned.places.end(), k,
+                                     [](std::size_t layerAt, const TSlot& s) { return layerAt < s.layer; });
+    std::vector<std::uint32_t> positions;
+    positions.reserve(std::size_t(to - from));
+    for (auto at = from; at != to; ++at) {
+        const std::size_t j = std::size_t(at - owned.places.begin());
+        // Each figure still where it was found.
+        if (at->position >= layer.children.size() || layer.children[at->position] != owned.found[j])
+            return false;
+        positions.push_back(std::uint32_t(at->position));
+    }
+    layer.ChildrenEditedAt(std::move(positions));
+    return true;
 }
 
 // ----------------------------------------------------------------- pictures

@@ -333,6 +333,11 @@ private:
     // snapshots (and their containers); with containersOnly, only their
     // containers.
     void OwnFound(const TFigureSet& wanted, bool containersOnly);
+    // The same for the figures of a list, not containers only.
+    void OwnListed(const TList& figures);
+    // The figures of wanted that lie deeper than the layers' lists.
+    template <class Bits>
+    void OwnBelow(const TFigureSet& wanted, const Bits& bits, bool containersOnly, std::vector<TGroup*>& made);
     // The shared ones of these figures of the document's own lists parted:
     // every other list holding one (the snapshots' lists, and the groups
     // parted before, collected in made) takes its copy instead.
@@ -345,6 +350,21 @@ private:
     void Part(const TList& figures, std::vector<TGroup*>& made, const std::vector<TSlot>* places = nullptr);
     // The same, the members of the containers among them with them.
     void PartWhole(const TList& figures, std::vector<TGroup*>& made, const std::vector<TSlot>* places = nullptr);
+    // What the last list made the document's own (OwnListed) found: the
+    // list, its figures lying directly in layers with their places, and
+    // each layer (by its place among the page's children) with its
+    // revision then. FiguresEdited with the same list tells the layers
+    // whose lists have not changed since the places, not looking for the
+    // figures again.
+    struct TOwnedPlaces {
+        TList listed, found;
+        std::vector<TSlot> places;
+        std::vector<std::pair<const TZukei*, std::uint64_t>> layers;
+    };
+    TOwnedPlaces owned_;
+    // Tells the layer the figures of owned_ it holds, when their places are
+    // current; false when the layer must look for them.
+    bool TellOwnedPlaces(TGLayar& layer, const TOwnedPlaces& owned) const;
     template <class F>
     void PartBelow(TGroup& container, const F& found, bool containersOnly, std::vector<TGroup*>& made);
     void JoinFamilyOf(const TPageData& source);

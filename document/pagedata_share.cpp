@@ -6,10 +6,12 @@
 // figure inside groups first has each group on its way up parted so.
 #include "document/pagedata.h"
 
+#include "figures/addresstable.h"
 #include "figures/layers.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 
 struct TSharingFamily {
@@ -87,11 +89,15 @@ struct TParting {
     // leaves the slot as it was).
     void Take(TGroup& list, std::size_t i, std::vector<TGroup*>& made)
     {
-        TZukei*& slot = list.children[i];
-        const auto it = entries.find(slot);
+        const auto it = entries.find(list.children[i]);
         if (it == entries.end() || it->second.left == 0)
             return;
-        Entry& entry = it->second;
+        TakeInto(list, i, it->second, made);
+    }
+    // The same for the entry of the figure in the slot, known.
+    static void TakeInto(TGroup& list, std::size_t i, Entry& entry, std::vector<TGroup*>& made)
+    {
+        TZukei*& slot = list.children[i];
         if (entry.copy == nullptr) {
             entry.copy = TGroup::CopyForChange(*slot);
             if (IsContainer(*entry.copy))
@@ -153,29 +159,59 @@ void TPageData::LeaveFamily()
 void TPageData::Part(const TList& figures, std::vector<TGroup*>& made, const std::vector<TSlot>* places)
 {
     TParting parting;
-    for (TZukei* f : figures)
-        if (f->Shared())
-            parting.entries[f] = {nullptr, f->Holders() - 1};
-    if (parting.entries.empty())
-        return;
     // A snapshot taken since the figure's layer last changed its list holds
     // it at the same place of its layer: looked at there first, no list is
-    // walked.
+    // walked. The figures' entries stand by their place in the list (each
+    // figure found in the document's lists stands there once); only those
+    // some list still holds go on to be looked for.
     if (places != nullptr) {
-        for (TPageData* other : family_->members) {
-            if (other == this)
+        std::vector<TParting::Entry> byPlace(figures.size());
+        std::vector<const TList*> others;
+        for (TPageData* other : family_->members)
+            if (other != this)
+                others.push_back(&other->Page->children);
+        // Figure by figure, each asked for from memory a few places ahead:
+        // a big selection's figures lie far apart, and the snapshot has
+        // just pushed them out of the caches.
+        constexpr std::size_t kAhead = 8;
+        const std::size_t n = figures.size();
+        for (std::size_t j = 0; j < n; ++j) {
+            if (j + kAhead < n) {
+                // The copy reads the whole figure.
+                const char* ahead = reinterpret_cast<const char*>(figures[j + kAhead]);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+                __builtin_prefetch(ahead + 128);
+                TZukei::PrefetchHolds(figures[j + kAhead]);
+            }
+            TZukei* f = figures[j];
+            if (!f->Shared())
                 continue;
-            const TList& layers = other->Page->children;
-            for (std::size_t j = 0; j < figures.size() && j < places->size(); ++j) {
-                const TSlot& at = (*places)[j];
-                if (at.layer >= layers.size() || layers[at.layer]->kind != ZukeiKind::Group)
+            TParting::Entry& entry = byPlace[j];
+            entry.left = f->Holders() - 1;
+            if (j >= places->size())
+                continue;
+            const TSlot& at = (*places)[j];
+            for (const TList* layers : others) {
+                if (entry.left == 0)
+                    break;
+                if (at.layer >= layers->size() || (*layers)[at.layer]->kind != ZukeiKind::Group)
                     continue;
-                auto& layer = static_cast<TGroup&>(*layers[at.layer]);
-                if (at.position < layer.children.size() && layer.children[at.position] == figures[j])
-                    parting.Take(layer, at.position, made);
+                auto& layer = static_cast<TGroup&>(*(*layers)[at.layer]);
+                if (at.position < layer.children.size() && layer.children[at.position] == f)
+                    TParting::TakeInto(layer, at.position, entry, made);
             }
         }
-        if (parting.Done())
+        for (std::size_t j = 0; j < figures.size(); ++j)
+            if (byPlace[j].left > 0)
+                parting.entries[figures[j]] = byPlace[j];
+        if (parting.entries.empty())
+            return;
+    } else {
+        for (TZukei* f : figures)
+            if (f->Shared())
+                parting.entries[f] = {nullptr, f->Holders() - 1};
+        if (parting.entries.empty())
             return;
     }
     const TAddressBits bits(parting.entries);
@@ -232,6 +268,64 @@ void TPageData::PartBelow(TGroup& container, const F& found, bool containersOnly
         PartBelow(static_cast<TGroup&>(*group), found, containersOnly, made);
 }
 
+void TPageData::OwnListed(const TList& figures)
+{
+    std::vector<TGroup*> made;
+    TList direct;
+    std::vector<TSlot> places;
+    // A selection made by walking the layers (by a box, every figure) lists
+    // its figures in the layers' order: one walk comparing each child with
+    // the next figure listed finds them all, and ends at the last.
+    std::size_t next = 0;
+    for (std::size_t k = 0; k < Page->children.size() && next < figures.size(); ++k) {
+        auto* layer = dynamic_cast<TGLayar*>(Page->children[k]);
+        if (layer == nullptr)
+            continue;
+        const TList& children = layer->children;
+        for (std::size_t i = 0; i < children.size() && next < figures.size(); ++i)
+            if (children[i] == figures[next]) {
+                direct.push_back(children[i]);
+                places.push_back(TSlot{k, i});
+                ++next;
+            }
+    }
+    const bool inOrder = next == figures.size();
+    // Any other list is looked for in one pass over the layers' lists
+    // through a flat table of its addresses; the set the tree's walk asks
+    // is made only when some figure lies deeper.
+    std::optional<TAddressTable> listed;
+    if (!inOrder) {
+        direct.clear();
+        places.clear();
+        listed.emplace(figures);
+        for (std::size_t k = 0; k < Page->children.size(); ++k) {
+            auto* layer = dynamic_cast<TGLayar*>(Page->children[k]);
+            if (layer == nullptr)
+                continue;
+            const TList& children = layer->children;
+            for (std::size_t i = 0; i < children.size(); ++i)
+                if (listed->Holds(children[i])) {
+                    direct.push_back(children[i]);
+                    places.push_back(TSlot{k, i});
+                }
+        }
+    }
+    owned_.listed = figures;
+    owned_.found = direct;
+    owned_.places = places;
+    owned_.layers.clear();
+    for (const TZukei* child : Page->children) {
+        const auto* layer = dynamic_cast<const TGLayar*>(child);
+        owned_.layers.emplace_back(layer, layer != nullptr ? layer->Revision() : 0);
+    }
+    PartWhole(direct, made, &places);
+    if (inOrder || direct.size() >= listed->Count())
+        return;
+    const TFigureSet wanted(figures.begin(), figures.end());
+    const TAddressBits bits(wanted);
+    OwnBelow(wanted, bits, false, made);
+}
+
 void TPageData::OwnFound(const TFigureSet& wanted, bool containersOnly)
 {
     if (wanted.empty() || !MayShare())
@@ -259,6 +353,12 @@ void TPageData::OwnFound(const TFigureSet& wanted, bool containersOnly)
         PartWhole(direct, made, &places);
     if (met >= wanted.size())
         return;
+    OwnBelow(wanted, bits, containersOnly, made);
+}
+
+template <class Bits>
+void TPageData::OwnBelow(const TFigureSet& wanted, const Bits& bits, bool containersOnly, std::vector<TGroup*>& made)
+{
     // The others lie inside groups, block definitions or children of the
     // page that are not layers: the whole tree is walked.
     const auto found = [&](const TZukei& f) { return bits.Maybe(&f) && wanted.count(&f) != 0; };
@@ -301,7 +401,7 @@ TZukei* TPageData::Own(TZukei* figure)
 void TPageData::Own(const TList& figures)
 {
     if (!figures.empty() && MayShare())
-        OwnFound(TFigureSet(figures.begin(), figures.end()), false);
+        OwnListed(figures);
 }
 
 TList& TPageData::OwnSelection()

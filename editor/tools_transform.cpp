@@ -8,6 +8,7 @@
 
 #include "document/pagedata.h"
 #include "editor/rubberband.h"
+#include "figures/addresstable.h"
 #include "figures/group.h"
 #include "figures/layers.h"
 #include "figures/moji.h"
@@ -183,6 +184,8 @@ void MirrorCopies(TToolContext& tool, const TALine& line, double theta)
             copy->Mirror(&line, defs);
         else
             MirrorFigure(*copy, line, theta, defs);
+        // Marked while at hand: the copies join no list before the end.
+        copy->SetSelected(true);
         copies.push_back(std::move(copy));
     }
     if (copies.empty())
@@ -191,10 +194,8 @@ void MirrorCopies(TToolContext& tool, const TALine& line, double theta)
     doc.DeselectAll();
     TList added;
     added.reserve(copies.size());
-    for (std::unique_ptr<TZukei>& copy : copies) {
-        copy->SetSelected(true);
+    for (std::unique_ptr<TZukei>& copy : copies)
         added.push_back(copy.release());
-    }
     layer->AddChildren(added.data(), added.size());
     doc.Selection = added;
 }
@@ -274,13 +275,14 @@ std::optional<XY> PickShearHandle(TToolContext& tool, const TToolPoint& point)
     return std::nullopt;
 }
 
-// Every figure of the container and of the groups inside it.
-void CollectTree(TGroup& group, TFigureSet& into)
+// The figures of the container and of the groups inside it that are listed.
+void CollectListed(const TGroup& group, const TAddressTable& listed, TFigureSet& into)
 {
-    for (TZukei* child : group.children) {
-        into.insert(child);
-        if (auto* inner = dynamic_cast<TGroup*>(child))
-            CollectTree(*inner, into);
+    for (const TZukei* child : group.children) {
+        if (listed.Holds(child))
+            into.insert(child);
+        if (const auto* inner = dynamic_cast<const TGroup*>(child))
+            CollectListed(*inner, listed, into);
     }
 }
 
@@ -288,19 +290,28 @@ void CollectTree(TGroup& group, TFigureSet& into)
 // change; the others stay), except those of the layers that are hidden or
 // locked; the layers file the sheared figures anew. Only the selection is
 // walked: a figure outside it keeps its place whatever its vertex marks
-// say (a hit test marks the ends of the line it hits).
+// say (a hit test marks the ends of the line it hits). The hidden and
+// locked layers are looked through only when there are some, for the
+// selected figures alone.
 void ShearSelection(TPageData& doc, const double box[4], double dx, double dy)
 {
-    TFigureSet kept;
-    doc.ForEachLayer([&kept](TGLayar* layer, int) {
-        if (layer->show == 0 || layer->edit == 0)
-            CollectTree(*layer, kept);
-    });
+    bool anyHeld = false;
+    doc.ForEachLayer([&anyHeld](TGLayar* layer, int) { anyHeld = anyHeld || layer->show == 0 || layer->edit == 0; });
     TList sheared;
-    sheared.reserve(doc.Selection.size());
-    for (TZukei* figure : doc.Selection)
-        if (kept.count(figure) == 0)
-            sheared.push_back(figure);
+    if (!anyHeld) {
+        sheared = doc.Selection;
+    } else {
+        const TAddressTable selected(doc.Selection);
+        TFigureSet kept;
+        doc.ForEachLayer([&](TGLayar* layer, int) {
+            if (layer->show == 0 || layer->edit == 0)
+                CollectListed(*layer, selected, kept);
+        });
+        sheared.reserve(doc.Selection.size());
+        for (TZukei* figure : doc.Selection)
+            if (kept.count(figure) == 0)
+                sheared.push_back(figure);
+    }
     doc.Own(sheared);
     for (TZukei* figure : sheared)
         figure->Shear(0, box, dx, dy, doc.Reference.get());

@@ -1,5 +1,6 @@
 #include "figures/group.h"
 
+#include "figures/addresstable.h"
 #include "figures/block.h"
 #include "figures/boxedges.h"
 #include "figures/figureindex.h"
@@ -18,6 +19,7 @@
 #include "platform/surface.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <atomic>
 #include <cmath>
@@ -160,7 +162,8 @@ TGroup::TGroup(const TGroup& source, TChildCopy mode)
 
 TZukei* TGroup::CopyForChange(const TZukei& figure)
 {
-    if (typeid(figure) == typeid(TGroup))
+    // The kind first: comparing types may compare their names.
+    if (figure.kind == ZukeiKind::Group && typeid(figure) == typeid(TGroup))
         return new TGroup(static_cast<const TGroup&>(figure), TChildCopy::Hold);
     return figure.Clone();
 }
@@ -205,6 +208,7 @@ void TGroup::UpdateBoundsKeepingIndex(TGroup* blockDefs)
     if (autoBounds == 0)
         return;
     TakeIndexAside();
+    FileEditedLater();
     if (index_ == nullptr) {
         UpdateBounds(blockDefs);
         return;
@@ -221,7 +225,7 @@ void TGroup::UpdateBoundsKeepingIndex(TGroup* blockDefs)
             moved.push_back(std::uint32_t(i));
     }
     if (!moved.empty() && !index_->TakeChanged(children, moved, blockDefs))
-        index_.reset();
+        DropIndex();
     TakeBoundsOfChildren();
 }
 
@@ -252,9 +256,10 @@ void TGroup::TakeBoundsAfterRemoval()
     if (autoBounds == 0)
         return;
     TakeIndexAside();
+    FileEditedLater();
     if (index_ != nullptr && TFigureIndexSettings::audit && !index_->Matches(children)) {
         ++TFigureIndexSettings::mismatches;
-        index_.reset();
+        DropIndex();
     }
     double box[4];
     bool any = false;
@@ -840,7 +845,7 @@ void TGroup::AddChild(TZukei* figure)
     pendingCount = GetCount();
     TakeIndexAside();
     if (index_ != nullptr && !index_->TakeAppended(children))
-        index_.reset();
+        DropIndex();
 }
 
 void TGroup::AddChildren(TZukei* const* figures, std::size_t count)
@@ -855,7 +860,7 @@ void TGroup::AddChildren(TZukei* const* figures, std::size_t count)
     // The index files one child appended at a time: more at once build it
     // anew at the next look-up.
     if (index_ != nullptr && (count > 1 || !index_->TakeAppended(children)))
-        index_.reset();
+        DropIndex();
 }
 
 void TGroup::InsertChild(int index, TZukei* figure)
@@ -869,7 +874,8 @@ void TGroup::InsertChild(int index, TZukei* figure)
     pendingCount = GetCount();
     TakeIndexAside();
     if (index_ != nullptr && !index_->TakeInserted(children, std::size_t(index)))
-        index_.reset();
+        DropIndex();
+    EditedLaterShifted(std::size_t(index));
 }
 
 bool TGroup::InsertNextTo(TZukei* target, TZukei* figure, int offset, TGroup* blockDefs)
@@ -883,7 +889,8 @@ bool TGroup::InsertNextTo(TZukei* target, TZukei* figure, int offset, TGroup* bl
             children.insert(children.begin() + static_cast<std::ptrdiff_t>(at), figure);
             TakeIndexAside();
             if (index_ != nullptr && !index_->TakeInserted(children, at))
-                index_.reset();
+                DropIndex();
+            EditedLaterShifted(at);
             return true;
         }
         if (TGroup* g = AsGroup(children[i]))
@@ -1075,99 +1082,30 @@ void TGroup::ChildrenChanged()
     // An index on its way was read from the children as they were: it is
     // waited for and dropped with the index.
     aside_.reset();
-    index_.reset();
+    DropIndex();
 }
 
 void TGroup::ChildrenRemoved(const std::vector<std::uint32_t>& positions)
 {
     TakeIndexAside();
     if (index_ != nullptr && !index_->TakeErased(children, positions))
-        index_.reset();
+        DropIndex();
+    if (editedLater_.empty() || positions.empty())
+        return;
+    // The children still to be filed again keep their places less those
+    // erased before them; an erased one goes.
+    std::size_t kept = 0;
+    auto erased = positions.begin();
+    for (const std::uint32_t p : editedLater_) {
+        while (erased != positions.end() && *erased < p)
+            ++erased;
+        if (erased != positions.end() && *erased == p)
+            continue;
+        editedLater_[kept++] = p - std::uint32_t(erased - positions.begin());
+    }
+    editedLater_.resize(kept);
 }
 
-namespace {
-
-// The addresses of the figures named, in one flat table (open addressing,
-// at most half full), so that the pass over a long list of children asks
-// each at about one look: a selection of many thousands is named at once.
-// A bit map of about sixteen bits a figure, small enough to stay in the
-// near caches, turns away most children not named before the table (far
-// larger) is looked at.
-class TAddressTable {
-public:
-    explicit TAddressTable(const TList& figures)
-    {
-        while ((std::size_t(1) << bits_) < 2 * figures.size())
-            ++bits_;
-        slots_.assign(std::size_t(1) << bits_, nullptr);
-        filter_.assign((std::size_t(1) << (bits_ + kFilterBits)) / 64, 0);
-        for (std::size_t n = 0; n < figures.size(); ++n) {
-            if (n + kAhead < figures.size())
-                Prefetch(figures[n + kAhead]);
-            const TZukei* f = figures[n];
-            if (f != nullptr)
-                for (std::size_t i = Slot(f);; i = (i + 1) & Mask()) {
-                    if (slots_[i] == f)
-                        break;
-                    if (slots_[i] == nullptr) {
-                        slots_[i] = f;
-                        ++count_;
-                        const std::size_t bit = FilterBit(f);
-                        filter_[bit >> 6] |= std::uint64_t(1) << (bit & 63);
-                        break;
-                    }
-                }
-        }
-    }
-
-    // Asks for the places f is looked for at to be fetched: the table is
-    // far larger than the near caches, and its places are at random.
-    void Prefetch(const TZukei* f) const
-    {
-        __builtin_prefetch(&slots_[Slot(f)]);
-        __builtin_prefetch(&filter_[FilterBit(f) >> 6]);
-    }
-
-    bool Holds(const TZukei* f) const
-    {
-        const std::size_t bit = FilterBit(f);
-        if ((filter_[bit >> 6] >> (bit & 63) & 1) == 0)
-            return false;
-        for (std::size_t i = Slot(f);; i = (i + 1) & Mask()) {
-            if (slots_[i] == f)
-                return f != nullptr;
-            if (slots_[i] == nullptr)
-                return false;
-        }
-    }
-
-    // How many different figures were named.
-    std::size_t Count() const { return count_; }
-
-    // How many figures ahead of the one looked for Prefetch is asked.
-    static constexpr std::size_t kAhead = 8;
-
-private:
-    static constexpr unsigned kFilterBits = 3;
-    std::size_t Mask() const { return (std::size_t(1) << bits_) - 1; }
-    std::size_t Slot(const TZukei* f) const
-    {
-        return std::size_t((std::uint64_t(std::uintptr_t(f)) * 0x9E3779B97F4A7C15ull) >> (64 - bits_));
-    }
-    // By a hash of its own, so that the bit map and the table do not fail
-    // alike.
-    std::size_t FilterBit(const TZukei* f) const
-    {
-        return std::size_t((std::uint64_t(std::uintptr_t(f)) * 0xC2B2AE3D27D4EB4Full) >> (64 - bits_ - kFilterBits));
-    }
-
-    unsigned bits_ = 4;
-    std::size_t count_ = 0;
-    std::vector<const TZukei*> slots_;
-    std::vector<std::uint64_t> filter_;
-};
-
-}  // namespace
 
 void TGroup::ChildrenEdited(const TList& figures)
 {
@@ -1176,7 +1114,7 @@ void TGroup::ChildrenEdited(const TList& figures)
         return;
     // More than half the children: the index is built again at once.
     if (figures.size() > children.size() / 2 + 64) {
-        index_.reset();
+        DropIndex();
         return;
     }
     // One pass over the children finds the edited ones; it ends when all
@@ -1189,8 +1127,57 @@ void TGroup::ChildrenEdited(const TList& figures)
         if (listed.Holds(children[i]))
             positions.push_back(std::uint32_t(i));
     }
-    if (!positions.empty() && !index_->TakeChanged(children, positions))
-        index_.reset();
+    ChildrenEditedAt(std::move(positions));
+}
+
+void TGroup::ChildrenEditedAt(std::vector<std::uint32_t> positions)
+{
+    TakeIndexAside();
+    if (index_ == nullptr || positions.empty())
+        return;
+    if (!std::is_sorted(positions.begin(), positions.end()) || positions.back() >= children.size()) {
+        DropIndex();
+        return;
+    }
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    // Filed again at the next look-up (or other use of the index), not
+    // now: a transform of a large selection is shown before its figures
+    // are filed (the event loop's preparation of the indexes after the
+    // picture files them), and edits in a row are filed together.
+    if (editedLater_.empty()) {
+        editedLater_ = std::move(positions);
+    } else {
+        std::vector<std::uint32_t> both;
+        both.reserve(editedLater_.size() + positions.size());
+        std::set_union(editedLater_.begin(), editedLater_.end(), positions.begin(), positions.end(),
+                       std::back_inserter(both));
+        editedLater_ = std::move(both);
+    }
+    if (editedLater_.size() > children.size() / 2 + 64)
+        DropIndex();
+}
+
+void TGroup::FileEditedLater()
+{
+    if (editedLater_.empty())
+        return;
+    std::vector<std::uint32_t> positions;
+    positions.swap(editedLater_);
+    if (index_ != nullptr && !index_->TakeChanged(children, positions))
+        DropIndex();
+}
+
+void TGroup::EditedLaterShifted(std::size_t inserted)
+{
+    for (std::uint32_t& p : editedLater_)
+        if (p >= inserted)
+            ++p;
+}
+
+void TGroup::DropIndex()
+{
+    index_.reset();
+    editedLater_.clear();
 }
 
 bool TGroup::FindChildren(std::vector<const TZukei*>& sought, std::size_t most, std::vector<std::uint32_t>& out)
@@ -1241,22 +1228,24 @@ bool TGroup::FindChildren(std::vector<const TZukei*>& sought, std::size_t most, 
 const TFigureIndex* TGroup::CurrentIndex(const TGroup* blockDefs)
 {
     TakeIndexAside();
+    FileEditedLater();
     if (!indexed_ || children.size() < TFigureIndexSettings::minimum || children.size() >= 0xFFFFFFFFu) {
-        index_.reset();
+        DropIndex();
         return nullptr;
     }
     // A definition edited, replaced or added under a number the filed
     // inserts use: word enough, as a revision is.
     if (index_ != nullptr && !index_->HoldsFor(blockDefs))
-        index_.reset();
+        DropIndex();
     if (index_ != nullptr && TFigureIndexSettings::audit && !index_->Matches(children, blockDefs)) {
         ++TFigureIndexSettings::mismatches;
-        index_.reset();
+        DropIndex();
     }
     // A list changed behind the container's back by its length.
     if (index_ != nullptr && index_->Count() != children.size())
-        index_.reset();
+        DropIndex();
     if (index_ == nullptr) {
+        editedLater_.clear();
         index_ = std::make_unique<TFigureIndex>(children, blockDefs);
         ++TFigureIndexSettings::builds;
     } else if (!index_->FileRefreshed(children, blockDefs)) {
@@ -1288,8 +1277,12 @@ bool TGroup::ChildrenDrawnNear(double x1, double y1, double x2, double y2, doubl
 
 void TGroup::CarryIndexOf(const TGroup& source)
 {
-    if (source.index_ != nullptr && source.index_->Count() == children.size())
+    if (source.index_ != nullptr && source.index_->Count() == children.size()) {
         index_ = std::make_unique<TFigureIndex>(*source.index_);
+        // The same children at the same places: what the source still has
+        // to file again, the copy has too.
+        editedLater_ = source.editedLater_;
+    }
 }
 
 void TGroup::PrepareIndex(const TGroup* blockDefs)
@@ -1329,6 +1322,7 @@ void TGroup::TakeIndexAside()
     // at once (a list changed behind the container's back is caught by
     // its length at the look-up).
     if (built != nullptr) {
+        editedLater_.clear();
         index_ = std::move(built);
         ++TFigureIndexSettings::builds;
     }

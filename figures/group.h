@@ -227,6 +227,9 @@ public:
     // children) moved or changed shape; the index files them again rather
     // than being built anew.
     void ChildrenEdited(const TList& figures);
+    // The same for the children at these positions (ascending), found by
+    // whoever changed them.
+    void ChildrenEditedAt(std::vector<std::uint32_t> positions);
     // The children at these positions of the list as it was (ascending)
     // were just taken out of it.
     void ChildrenRemoved(const std::vector<std::uint32_t>& positions);
@@ -389,6 +392,16 @@ private:
     const TFigureIndex* CurrentIndex(const TGroup* blockDefs);
 
     std::unique_ptr<TFigureIndex> index_;
+    // The positions, ascending, of the children told edited (ChildrenEdited)
+    // that the index still has where they were: filed again before the
+    // index is next used (FileEditedLater); kept in step with the list's
+    // later insertions and removals; emptied with the index.
+    std::vector<std::uint32_t> editedLater_;
+    void FileEditedLater();
+    // A child inserted at this position: those after it moved one on.
+    void EditedLaterShifted(std::size_t inserted);
+    // The index dropped, with what it had still to file.
+    void DropIndex();
     std::uint64_t revision_;
     // An index being built aside, taken over before the index is used or
     // told of an edit.

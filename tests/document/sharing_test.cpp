@@ -6,6 +6,7 @@
 #include "document/pagedata.h"
 #include "figures/block.h"
 #include "figures/enko.h"
+#include "figures/figureindex.h"
 #include "figures/group.h"
 #include "figures/layers.h"
 #include "figures/moji.h"
@@ -15,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <random>
 #include <new>
 #include <string>
 #include <vector>
@@ -201,3 +205,106 @@ TEST(DocumentSharingTest, ACopyRefusedMidwayLeavesTheDocumentAndTheSnapshotAsThe
 }
 
 }  // namespace
+
+// A long list made the document's own, its figures then changed and the
+// layers told: where the list's figures were found while parting them is
+// used again when a layer's list is as it was, and looked for afresh when
+// it changed between or another list is told; either way every layer's
+// index matches its children (the audit's check) and finds what the plain
+// walk finds, and the snapshot keeps its text.
+TEST(DocumentSharingTest, AListMadeOwnAndToldEditedIsFiledWhereverItsFiguresNowLie)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TPageData&, TList&)> between;
+    };
+    const std::vector<Case> cases = {
+        {"nothing between", [](TPageData&, TList&) {}},
+        {"a line put in front of the first layer",
+         [](TPageData& doc, TList&) { doc.Layers[0]->InsertChild(0, new TSen(1, 1, 2, 2)); }},
+        {"a line added to the second layer", [](TPageData& doc, TList&) { doc.Layers[1]->AddChild(new TSen(3, 3, 4, 4)); }},
+        {"a figure of the list deleted and the list without it",
+         [](TPageData& doc, TList& list) {
+             TZukei* gone = list[5];
+             list.erase(list.begin() + 5);
+             doc.Layers[0]->DeleteChild(gone, nullptr);
+         }},
+        {"another list made the document's own", [](TPageData& doc, TList& list) {
+             doc.Own(TList(list.begin(), list.begin() + 50));
+         }},
+    };
+    const bool audit = TFigureIndexSettings::audit;
+    const std::size_t minimum = TFigureIndexSettings::minimum;
+    TFigureIndexSettings::audit = true;
+    TFigureIndexSettings::minimum = 1;
+    // The list in the layers' order (as a box selection makes it), shuffled,
+    // or in order with a figure inside a group after the others.
+    for (const int order : {0, 1, 2})
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (order == 0 ? ", in order" : order == 1 ? ", shuffled" : ", one in a group"));
+        TPageData doc;
+        doc.CreateLayer(0, "a", true, true, true, true, true, 1.0);
+        doc.CreateLayer(1, "b", true, true, true, true, true, 1.0);
+        doc.Page->writeLayer = 0;
+        doc.RebuildLayerTable();
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> at(0.0, 400.0), size(0.5, 20.0);
+        for (int i = 0; i < 2500; ++i) {
+            const double x = at(random), y = at(random);
+            doc.Layers[i % 5 == 0 ? 1 : 0]->AddChild(new TSen(x, y, x + size(random), y + size(random)));
+        }
+        doc.PrepareIndexes();
+        TList list;
+        for (int k : {0, 1})
+            for (TZukei* f : doc.Layers[k]->children)
+                if (random() % 3 == 0)
+                    list.push_back(f);
+        if (order == 1)
+            std::shuffle(list.begin(), list.end(), random);
+        if (order == 2) {
+            auto* group = new TGroup();
+            group->AddChild(new TSen(-500, -500, -490, -480));  // away from every query
+            group->UpdateBounds(nullptr);
+            doc.Layers[1]->AddChild(group);
+            list.push_back(group->children[0]);
+        }
+        auto snapshot = doc.SharingCopy();
+        const std::string snapshotText = TextOf(*snapshot);
+        doc.Own(list);
+        c.between(doc, list);
+        for (TZukei* f : list) {
+            if (order == 2 && f == list.back()) {
+                // Inside a group, which the layer's index asks always.
+                f->SelectAllVertices(true);
+                f->Transform(0, 0, 15.0, -9.0, 1, 1, 0, 0, nullptr);
+                f->SelectAllVertices(false);
+                continue;
+            }
+            f->SelectAllVertices(true);
+            f->Transform(0, 0, 15.0, -9.0, 1, 1, 0, 0, nullptr);
+            f->SelectAllVertices(false);
+        }
+        doc.FiguresEdited(list);
+        EXPECT_EQ(TextOf(*snapshot), snapshotText);
+        const long mismatches = TFigureIndexSettings::mismatches;
+        for (int k : {0, 1}) {
+            TGLayar& layer = *doc.Layers[k];
+            for (int q = 0; q < 40; ++q) {
+                const double x = at(random), y = at(random);
+                const TZukei* hit = layer.HitTest(x, y, 2.0, false, 0, false, nullptr);
+                // The plain walk: the topmost child within reach.
+                const TZukei* walked = nullptr;
+                for (auto f = layer.children.rbegin(); f != layer.children.rend() && walked == nullptr; ++f)
+                    if ((*f)->kind == ZukeiKind::Line && static_cast<const TSen*>(*f)->PickDistance(x, y) <= 2.0)
+                        walked = *f;
+                EXPECT_EQ(hit != nullptr, walked != nullptr) << "layer " << k << ", query " << q;
+                if (hit != nullptr)
+                    EXPECT_LE(static_cast<const TSen*>(hit)->PickDistance(x, y), 2.0);
+                layer.SelectAllVertices(false);
+            }
+        }
+        EXPECT_EQ(TFigureIndexSettings::mismatches, mismatches);
+    }
+    TFigureIndexSettings::audit = audit;
+    TFigureIndexSettings::minimum = minimum;
+}

@@ -1085,3 +1085,97 @@ TEST(FigureIndexTest, TheChildrenBoxOfBoxesWithoutEndOrNumber)
         EXPECT_FALSE(index.ChildrenBox(layer.children, box, any));
     }
 }
+
+// Children told edited are filed again when the index is next used, not at
+// once: the list's appends, insertions and deletions, a copy of the layer
+// (an undo snapshot's) and further edits told in between keep what is still
+// to be filed in step with the list, and the look-ups then answer as the
+// plain walk (the audit finds the index matching).
+TEST(FigureIndexTest, EditedChildrenAreFiledAtTheNextUseWhateverCameBetween)
+{
+    IndexRoad on(true);
+    const bool audit = TFigureIndexSettings::audit;
+    TFigureIndexSettings::audit = true;
+    const auto expectAsTheWalk = [](TGLayar& layer, TGReference& defs, std::mt19937& random, const std::string& where) {
+        std::unique_ptr<TZukei> plainCopy(layer.Clone());
+        auto& plain = static_cast<TGLayar&>(*plainCopy);
+        std::uniform_real_distribution<double> x(-10.0, 430.0), y(-10.0, 307.0);
+        for (int q = 0; q < 30; ++q) {
+            const double px = x(random), py = y(random), tol = q % 3 * 2.0;
+            TList plainSel, sel;
+            TZukei* expected = nullptr;
+            {
+                IndexRoad off(false);
+                expected = plain.HitTest(px, py, tol, false, 0, false, &defs);
+                plain.SelectCrossingRect(&plainSel, px, py, px + 30.0, py + 20.0, &defs);
+            }
+            const TZukei* hit = layer.HitTest(px, py, tol, false, 0, false, &defs);
+            layer.SelectCrossingRect(&sel, px, py, px + 30.0, py + 20.0, &defs);
+            const auto at = [](const TGroup& g, const TZukei* f) {
+                return f == nullptr ? -1 : std::find(g.children.begin(), g.children.end(), f) - g.children.begin();
+            };
+            ASSERT_EQ(at(layer, hit), at(plain, expected)) << where;
+            ASSERT_EQ(sel.size(), plainSel.size()) << where;
+            layer.SelectAllVertices(false);
+            plain.SelectAllVertices(false);
+            for (TZukei* f : sel)
+                f->SetSelected(false);
+        }
+    };
+    for (unsigned variant : {61u, 62u, 63u}) {
+        TGLayar layer;
+        TGReference defs;
+        Builder build(variant);
+        build.Fill(layer, defs, 3000);
+        std::mt19937 random(variant);
+        for (int round = 0; round < 24; ++round) {
+            const std::string where = "variant " + std::to_string(variant) + ", round " + std::to_string(round);
+            layer.HitTest(1.0, 1.0, 1.0, false, 0, false, &defs);  // the index stands, everything filed
+            const long mismatches = TFigureIndexSettings::mismatches;
+            const int edits = 1 + int(random() % 5);
+            for (int e = 0; e < edits; ++e) {
+                switch (random() % 7) {
+                case 0:
+                case 1:
+                case 2: {
+                    // A few or hundreds, some told again by a later edit.
+                    TList moved;
+                    for (std::uint32_t p : SomePositions(random, layer.children.size(), random() % 2 == 0 ? 40 : 400))
+                        moved.push_back(layer.children[p]);
+                    for (TZukei* f : moved)
+                        TransformAt(*f, random, e % 2 == 1);
+                    layer.ChildrenEdited(moved);
+                    break;
+                }
+                case 3:
+                    layer.AddChild(build.Figure(build.Pick(14), defs));
+                    break;
+                case 4:
+                    layer.InsertChild(int(random() % layer.children.size()), build.Figure(build.Pick(14), defs));
+                    break;
+                case 5:
+                    layer.DeleteChild(layer.children[random() % layer.children.size()], &defs);
+                    break;
+                default: {
+                    TList listed;
+                    for (std::uint32_t p : SomePositions(random, layer.children.size(), 10))
+                        listed.push_back(layer.children[p]);
+                    layer.DeleteListed(&listed, &defs);
+                    break;
+                }
+                }
+            }
+            // A copy taken now holding the same children, as an undo
+            // snapshot's layer does, carries what its source has still to
+            // file.
+            if (round % 3 == 2) {
+                TGLayar copy(layer, TChildCopy::Hold);
+                expectAsTheWalk(copy, defs, random, where + ", the copy");
+                EXPECT_EQ(TFigureIndexSettings::mismatches, mismatches) << where << ", the copy";
+            }
+            expectAsTheWalk(layer, defs, random, where);
+            EXPECT_EQ(TFigureIndexSettings::mismatches, mismatches) << where;
+        }
+    }
+    TFigureIndexSettings::audit = audit;
+}
