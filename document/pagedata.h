@@ -290,6 +290,11 @@ public:
     void Ungroup(TList* sel, TGroup* blockDefs);
     void DeleteSelection(TList* sel);
     void DeleteSelectionInTree(TList* sel);
+    // What the deletes do before they free the figures of a list other
+    // than the selection, for a caller that deletes them by their places:
+    // the selection rid of them and of everything inside them, and
+    // FiguresFreed told.
+    void LetGoOfListed(const TList* sel);
     // Factories: the figure with the page's current attributes, added to the
     // current layer, not selected; null when refused (radius not above 0,
     // ends closer than 0.001 mm, empty text, or no current layer).

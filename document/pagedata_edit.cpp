@@ -218,6 +218,12 @@ void TPageData::ForgetListed(const TList* sel)
                     Selection.end());
 }
 
+void TPageData::LetGoOfListed(const TList* sel)
+{
+    if (sel != nullptr && !sel->empty())
+        LetGoOf(*this, sel, SetOf(sel));
+}
+
 void TPageData::TellFreed(const TFigureSet& listed)
 {
     if (!FiguresFreed || listed.empty())
