@@ -243,7 +243,7 @@ void ApplyByPlace(TPageData& doc, TAreaDeletePlan& plan)
     gone.reserve(plan.lines.size());
     for (const TAreaDeletePlan::TCutLine& cut : plan.lines)
         gone.push_back(cut.line);
-    doc.LetGoOfListed(&gone);
+    doc.LetGoOfLeaves(gone);
 
     // Every layer's list counts as changed, as after the document's delete.
     doc.ForEachLayer([](TGLayar* layer, int) { layer->MarkEdited(); });

@@ -30,11 +30,15 @@
 
 namespace {
 
+// The document's text from its page on: the head's time of writing would
+// tell two writes a second apart.
 std::string TextOf(const TPageData& doc)
 {
     TRecordWriter out;
     doc.BuildDocumentText(out);
-    return std::string(out.Bytes());
+    const std::string text(out.Bytes());
+    const std::size_t page = text.find("/page");
+    return page == std::string::npos ? text : text.substr(page);
 }
 
 int SeedCount()
@@ -180,10 +184,9 @@ Outcome DeleteIn(unsigned seed, TAreaDeleteRoad road)
     Page page = MakePage(seed);
     TPageData& doc = *page.doc;
     Outcome out;
-    doc.FiguresFreed = [&](const TFigureSet* freed) {
+    doc.FiguresFreed = [&](const TFreedFigures* freed) {
         if (freed != nullptr)
-            for (const TZukei* f : *freed)
-                out.freed.push_back(EndsOf(f));
+            freed->ForEach([&](const TZukei* f) { out.freed.push_back(EndsOf(f)); });
     };
     out.before = TextOf(doc);
     const auto snapshot = doc.SharingCopy();
