@@ -136,17 +136,36 @@ struct TGatherByPlace {
     const TGroup* defs = nullptr;
     TAreaDeletePlan& plan;
 
+    // The children of a big layer lie far apart in memory: each is asked
+    // for a few children ahead (a line's class, kind and ends lie in its
+    // first three cache lines), rather than waited for in turn.
+    static constexpr std::size_t kAhead = 8;
+    static void Ask(const TZukei* figure)
+    {
+        const char* at = reinterpret_cast<const char*>(figure);
+        __builtin_prefetch(at, 0, 1);
+        __builtin_prefetch(at + 64, 0, 1);
+        __builtin_prefetch(at + 128, 0, 1);
+    }
+
     void Walk(TGroup& group, std::int32_t entry)
     {
         if (!OpenForSelection(group))
             return;
         std::vector<std::uint32_t> near;
         if (group.ChildrenNear(box.x1, box.y1, box.x2, box.y2, near, defs)) {
-            for (const std::uint32_t i : near)
-                Visit(group, entry, i);
+            for (std::size_t k = 0; k < near.size(); ++k) {
+                if (k + kAhead < near.size())
+                    Ask(group.children[near[k + kAhead]]);
+                Visit(group, entry, near[k]);
+            }
         } else {
-            for (std::uint32_t i = 0; i < group.children.size(); ++i)
-                Visit(group, entry, i);
+            const std::size_t n = group.children.size();
+            for (std::size_t i = 0; i < n; ++i) {
+                if (i + kAhead < n)
+                    Ask(group.children[i + kAhead]);
+                Visit(group, entry, std::uint32_t(i));
+            }
         }
     }
 
