@@ -128,24 +128,33 @@ void ApplyPlain(TPageData& doc, TAreaDeletePlan& plan)
 
 // ---------------------------------------------------------- by place
 
-// The walk of TGroup::SelectCrossingRect over the tree, each line found
-// noted with its container and position, and each container walked into
-// with its parent (kept only when it holds a line found).
+// The walk of TGroup::SelectCrossingRect over the tree: each line found is
+// cut at once, while it is at hand, and noted with its container, its
+// position and its pieces (made selected, as the delete leaves them); each
+// container walked into is noted with its parent, and kept only when it
+// holds a line cut. A line found directly on the page, or in a container
+// of the page that is no layer of the table, ends the walk: the document's
+// delete walks only the layers of its table, and the plain road does with
+// it whatever that does.
 struct TGatherByPlace {
+    const TPageData& doc;
     TABox box;
-    const TGroup* defs = nullptr;
+    TGroup* defs = nullptr;
+    TAreaCut cutter;
     TAreaDeletePlan& plan;
+    TLineList pieces;
+    bool plain = false;
 
     // The children of a big layer lie far apart in memory: each is asked
     // for a few children ahead (a line's class, kind and ends lie in its
     // first three cache lines), rather than waited for in turn.
-    static constexpr std::size_t kAhead = 8;
+    static constexpr std::size_t kAhead = 16;
     static void Ask(const TZukei* figure)
     {
         const char* at = reinterpret_cast<const char*>(figure);
-        __builtin_prefetch(at, 0, 1);
-        __builtin_prefetch(at + 64, 0, 1);
-        __builtin_prefetch(at + 128, 0, 1);
+        __builtin_prefetch(at, 0, 3);
+        __builtin_prefetch(at + 64, 0, 3);
+        __builtin_prefetch(at + 128, 0, 3);
     }
 
     void Walk(TGroup& group, std::int32_t entry)
@@ -154,14 +163,14 @@ struct TGatherByPlace {
             return;
         std::vector<std::uint32_t> near;
         if (group.ChildrenNear(box.x1, box.y1, box.x2, box.y2, near, defs)) {
-            for (std::size_t k = 0; k < near.size(); ++k) {
+            for (std::size_t k = 0; k < near.size() && !plain; ++k) {
                 if (k + kAhead < near.size())
                     Ask(group.children[near[k + kAhead]]);
                 Visit(group, entry, near[k]);
             }
         } else {
             const std::size_t n = group.children.size();
-            for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t i = 0; i < n && !plain; ++i) {
                 if (i + kAhead < n)
                     Ask(group.children[i + kAhead]);
                 Visit(group, entry, std::uint32_t(i));
@@ -169,19 +178,47 @@ struct TGatherByPlace {
         }
     }
 
+    bool InTable(const TGroup* layer) const
+    {
+        const int slotCount = doc.SlotCount();
+        for (int i = 0; i < slotCount; ++i)
+            if (doc.Layers[std::size_t(i)] == layer)
+                return true;
+        return false;
+    }
+
     void Visit(TGroup& group, std::int32_t entry, std::uint32_t i)
     {
         TZukei* child = group.children[i];
         if (child->kind == ZukeiKind::Line) {
             auto* line = dynamic_cast<TSen*>(child);
-            if (line != nullptr && line->HasEndInRect(box.x1, box.y1, box.x2, box.y2)) {
-                TAreaDeletePlan::TCutLine cut;
-                cut.line = line;
-                cut.container = &group;
-                cut.position = i;
-                cut.containerEntry = std::uint32_t(entry);
-                plan.lines.push_back(cut);
+            if (line == nullptr || !line->HasEndInRect(box.x1, box.y1, box.x2, box.y2))
+                return;
+            if (entry < 0) {
+                plain = true;
+                return;
             }
+            if (!FiniteEnds(*line))
+                return;
+            pieces.clear();
+            cutter.Cut(line->GetX1(), line->GetY1(), line->GetX2(), line->GetY2(), pieces);
+            // A line whose pieces cannot be drawn stays whole.
+            if (!std::all_of(pieces.begin(), pieces.end(), [](const TALine& p) { return Finite(p); }))
+                return;
+            TAreaDeletePlan::TCutLine cut;
+            cut.line = line;
+            cut.container = &group;
+            cut.position = i;
+            cut.containerEntry = std::uint32_t(entry);
+            cut.firstPiece = std::uint32_t(plan.pieces.size());
+            cut.pieceCount = std::uint32_t(pieces.size());
+            for (const TALine& piece : pieces) {
+                std::unique_ptr<TSen> made = PieceOf(piece, *line, defs);
+                made->SetSelected(true);
+                made->SelectAllVertices(true);
+                plan.pieces.push_back(std::move(made));
+            }
+            plan.lines.push_back(cut);
         } else if (child->kind == ZukeiKind::Group) {
             auto* inner = dynamic_cast<TGroup*>(child);
             if (inner == nullptr)
@@ -192,6 +229,8 @@ struct TGatherByPlace {
             Walk(*inner, std::int32_t(at));
             if (plan.lines.size() == linesBefore)
                 plan.containers.resize(at);
+            else if (entry < 0 && !InTable(inner))
+                plain = true;
         }
     }
 };
@@ -200,48 +239,11 @@ TAreaDeletePlan PlanByPlace(const TPageData& doc, XY a, XY b)
 {
     TAreaDeletePlan plan;
     plan.road = TAreaDeleteRoad::ByPlace;
-    const TABox box = BoxOf(a, b);
-    TGroup* defs = doc.Reference.get();
-    TGatherByPlace gather{box, defs, plan};
-    gather.Walk(*doc.Page, -1);
-    // Only the layers of the table are walked by the document's delete: a
-    // line elsewhere takes the plain road, whatever that does with it.
-    for (const TAreaDeletePlan::TCutLine& cut : plan.lines)
-        if (cut.container == doc.Page.get())
-            return PlanPlain(doc, a, b);
-    const int slotCount = doc.SlotCount();
-    for (const TAreaDeletePlan::TContainer& entry : plan.containers) {
-        if (entry.parent != -1)
-            continue;
-        bool inTable = false;
-        for (int i = 0; i < slotCount && !inTable; ++i)
-            inTable = doc.Layers[std::size_t(i)] == entry.group;
-        if (!inTable)
-            return PlanPlain(doc, a, b);
-    }
-
     const TAVertex area[5] = {{}, {a.x, a.y}, {b.x, a.y}, {b.x, b.y}, {a.x, b.y}};
-    const TAreaCut cutter(area, 4);
-    plan.pieces.reserve(plan.lines.size());
-    TLineList pieces;
-    std::size_t kept = 0;
-    for (std::size_t k = 0; k < plan.lines.size(); ++k) {
-        TAreaDeletePlan::TCutLine cut = plan.lines[k];
-        const TSen& line = *cut.line;
-        if (!FiniteEnds(line))
-            continue;
-        pieces.clear();
-        cutter.Cut(line.GetX1(), line.GetY1(), line.GetX2(), line.GetY2(), pieces);
-        // A line whose pieces cannot be drawn stays whole.
-        if (!std::all_of(pieces.begin(), pieces.end(), [](const TALine& p) { return Finite(p); }))
-            continue;
-        cut.firstPiece = std::uint32_t(plan.pieces.size());
-        cut.pieceCount = std::uint32_t(pieces.size());
-        for (const TALine& piece : pieces)
-            plan.pieces.push_back(PieceOf(piece, line, defs));
-        plan.lines[kept++] = cut;
-    }
-    plan.lines.resize(kept);
+    TGatherByPlace gather{doc, BoxOf(a, b), doc.Reference.get(), TAreaCut(area, 4), plan, {}, false};
+    gather.Walk(*doc.Page, -1);
+    if (gather.plain)
+        return PlanPlain(doc, a, b);
     return plan;
 }
 
@@ -295,16 +297,20 @@ void ApplyAreaDelete(TPageData& doc, TAreaDeletePlan& plan)
 {
     if (plan.lines.empty())
         return;
-    if (plan.road == TAreaDeleteRoad::Plain)
+    const bool plain = plan.road == TAreaDeleteRoad::Plain;
+    if (plain)
         ApplyPlain(doc, plan);
     else
         ApplyByPlace(doc, plan);
+    // The road by place made its pieces selected already.
     doc.Selection.reserve(doc.Selection.size() + plan.pieces.size());
     for (std::unique_ptr<TSen>& piece : plan.pieces) {
         TSen* added = piece.release();
         doc.Selection.push_back(added);
-        added->SetSelected(true);
-        added->SelectAllVertices(true);
+        if (plain) {
+            added->SetSelected(true);
+            added->SelectAllVertices(true);
+        }
     }
     plan = TAreaDeletePlan();
 }

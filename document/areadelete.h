@@ -37,14 +37,14 @@ struct TAreaDeletePlan {
         std::uint32_t pieceCount = 0;
     };
     // ByPlace: a container holding cut lines or containers holding them,
-    // with its parent's entry (none for a layer) and whether it lies in a
-    // layer as a group.
+    // with its parent's entry (none, -1, for a layer).
     struct TContainer {
         TGroup* group = nullptr;
         std::int32_t parent = -1;
     };
     std::vector<TCutLine> lines;
     std::vector<TContainer> containers;
+    // ByPlace makes them selected as it makes them.
     std::vector<std::unique_ptr<TSen>> pieces;
     TAreaDeleteRoad road = TAreaDeleteRoad::Plain;
 

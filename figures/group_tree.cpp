@@ -461,10 +461,24 @@ bool TGroup::DeleteChildrenAt(const std::vector<std::uint32_t>& positions, const
     for (const TEmptiedChild& inner : emptied)
         edge = edge || !ClearOfEdges(inner.box, *this);
     if (!positions.empty()) {
+        // Each child deleted is asked for a few deletes ahead: its box is
+        // read and its holds let go of, and those of a big list lie far
+        // apart in memory.
+        constexpr std::size_t kAhead = 16;
+        const auto ask = [&](std::size_t k) {
+            if (k < positions.size() && positions[k] < children.size()) {
+                const TZukei* ahead = children[positions[k]];
+                __builtin_prefetch(&ahead->left, 0, 3);
+                PrefetchHolds(ahead);
+            }
+        };
+        for (std::size_t k = 0; k < kAhead; ++k)
+            ask(k);
         std::size_t write = positions.front();
         std::size_t next = 0;
         for (std::size_t read = write; read < children.size(); ++read) {
             if (next < positions.size() && positions[next] == read) {
+                ask(next + kAhead);
                 TZukei* child = children[read];
                 edge = edge || !ClearOfEdges(TBoxOf(*child).at, *this);
                 delete child;
