@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 
 namespace {
@@ -151,10 +152,9 @@ struct TGatherByPlace {
     static constexpr std::size_t kAhead = 16;
     static void Ask(const TZukei* figure)
     {
-        const char* at = reinterpret_cast<const char*>(figure);
-        __builtin_prefetch(at, 0, 3);
-        __builtin_prefetch(at + 64, 0, 3);
-        __builtin_prefetch(at + 128, 0, 3);
+        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(figure);
+        for (const std::uintptr_t line : {0, 64, 128})
+            __builtin_prefetch(reinterpret_cast<const void*>(at + line), 0, 3);
     }
 
     void Walk(TGroup& group, std::int32_t entry)
