@@ -13,6 +13,7 @@
 // first (Own), so that the snapshot keeps it as it was.
 
 #include "figures/bandeddraw.h"
+#include "figures/freedfigures.h"
 #include "figures/group.h"
 #include "figures/layers.h"
 #include "platform/ansistring.h"
@@ -88,7 +89,7 @@ public:
     // them, or null when any of them may go (the page cleared or replaced).
     // Whoever holds pointers into the document (the document window's
     // picked figures) forgets them here. A copy does not take it over.
-    std::function<void(const TFigureSet* freed)> FiguresFreed;
+    std::function<void(const TFreedFigures* freed)> FiguresFreed;
 
     // An empty document: new palette, a 420 x 297 page without any layer,
     // empty block library, pictures and selection.
@@ -290,6 +291,11 @@ public:
     void Ungroup(TList* sel, TGroup* blockDefs);
     void DeleteSelection(TList* sel);
     void DeleteSelectionInTree(TList* sel);
+    // What the deletes do before they free the figures of a list other
+    // than the selection, for a caller that deletes them by their places:
+    // the selection rid of them, and FiguresFreed told of the list itself.
+    // None of them holds other figures.
+    void LetGoOfLeaves(const TList& leaves);
     // Factories: the figure with the page's current attributes, added to the
     // current layer, not selected; null when refused (radius not above 0,
     // ends closer than 0.001 mm, empty text, or no current layer).

@@ -102,8 +102,10 @@ void LetGoOf(TPageData& doc, const TList* sel, const TFigureSet& listed)
     const TFigureSet& freed = FreedWith(listed, scratch);
     if (forget)
         std::erase_if(doc.Selection, [&](const TZukei* f) { return freed.count(f) != 0; });
-    if (doc.FiguresFreed)
-        doc.FiguresFreed(&freed);
+    if (doc.FiguresFreed) {
+        const TFreedFigures told(freed);
+        doc.FiguresFreed(&told);
+    }
 }
 
 // A few figures of a big drawing, all of them the layers' own children:
@@ -218,12 +220,24 @@ void TPageData::ForgetListed(const TList* sel)
                     Selection.end());
 }
 
+void TPageData::LetGoOfLeaves(const TList& leaves)
+{
+    if (leaves.empty())
+        return;
+    ForgetListed(&leaves);
+    if (FiguresFreed) {
+        const TFreedFigures told(leaves);
+        FiguresFreed(&told);
+    }
+}
+
 void TPageData::TellFreed(const TFigureSet& listed)
 {
     if (!FiguresFreed || listed.empty())
         return;
     TFigureSet scratch;
-    FiguresFreed(&FreedWith(listed, scratch));
+    const TFreedFigures told(FreedWith(listed, scratch));
+    FiguresFreed(&told);
 }
 
 void TPageData::TellFreed(const TList* sel)

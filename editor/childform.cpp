@@ -714,7 +714,7 @@ void TChildForm::ClearPickedFigures()
     ForgetToolState();
 }
 
-void TChildForm::ForgetFigures(const TFigureSet* freed)
+void TChildForm::ForgetFigures(const TFreedFigures* freed)
 {
     if (freed == nullptr)
         ClearPickedFigures();
@@ -724,7 +724,7 @@ void TChildForm::ForgetFigures(const TFigureSet* freed)
 
 void TChildForm::ListenToDocument()
 {
-    PageData->FiguresFreed = [this](const TFigureSet* freed) { ForgetFigures(freed); };
+    PageData->FiguresFreed = [this](const TFreedFigures* freed) { ForgetFigures(freed); };
 }
 
 void TChildForm::ClearPlacementList()

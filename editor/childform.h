@@ -699,7 +699,7 @@ public:
     // The document is about to free these figures (null: any of its
     // figures): the picks among them are forgotten. The document tells the
     // window through its FiguresFreed.
-    void ForgetFigures(const TFigureSet* freed);
+    void ForgetFigures(const TFreedFigures* freed);
 
     // ------------------------------------------------------------ fields
     int UndoLevels = 4;

@@ -7,9 +7,9 @@ void TToolPicks::ForgetAll()
     static_cast<TPickMarks&>(*this) = TPickMarks{};
 }
 
-void TToolPicks::Forget(const TFigureSet& freed)
+void TToolPicks::Forget(const TFreedFigures& freed)
 {
     for (TPickSlot* slot : slots_)
-        if (slot->Figure() != nullptr && freed.count(slot->Figure()) != 0)
+        if (slot->Figure() != nullptr && freed.Holds(slot->Figure()))
             slot->Forget();
 }

@@ -14,6 +14,7 @@
 
 #include "figures/dpath.h"
 #include "figures/enko.h"
+#include "figures/freedfigures.h"
 #include "figures/graph.h"
 #include "figures/group.h"
 #include "figures/moji.h"
@@ -136,7 +137,7 @@ public:
     void ForgetAll();
     // The slots holding one of these figures forgotten, with what belongs
     // to them.
-    void Forget(const TFigureSet& freed);
+    void Forget(const TFreedFigures& freed);
     const std::vector<TPickSlot*>& Slots() const { return slots_; }
 
 private:

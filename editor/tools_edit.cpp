@@ -6,11 +6,11 @@
 
 #include "editor/tools_edit.h"
 
+#include "document/areadelete.h"
 #include "document/pagedata.h"
 #include "editor/rubberband.h"
 #include "editor/tooltable.h"
 #include "editor/tools.h"
-#include "figures/areaerase.h"
 #include "figures/enko.h"
 #include "figures/group.h"
 #include "figures/layers.h"
@@ -21,7 +21,6 @@
 
 #include <cmath>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -355,41 +354,6 @@ void AreaStartClick(TToolContext& tool, const TToolPoint& point)
     tool.EnableUndo(true);
 }
 
-// A line with an end in the area and the pieces of it outside.
-struct TCutLine {
-    TSen* line = nullptr;
-    TGroup* container = nullptr;
-    TLineList pieces;
-};
-
-// The containers holding the lines, found through each layer's index
-// around the area (every child where there is none), into groups.
-void FindContainers(TGroup& group, const TABox& box, std::unordered_map<const TZukei*, TGroup*>& found,
-                    std::size_t& left, const TGroup* defs)
-{
-    const auto visit = [&](TZukei* child) {
-        if (left == 0)
-            return;
-        if (const auto it = found.find(child); it != found.end()) {
-            if (it->second == nullptr) {
-                it->second = &group;
-                --left;
-            }
-        } else if (child->kind == ZukeiKind::Group) {
-            if (auto* inner = dynamic_cast<TGroup*>(child))
-                FindContainers(*inner, box, found, left, defs);
-        }
-    };
-    std::vector<std::uint32_t> near;
-    if (group.ChildrenNear(box.x1, box.y1, box.x2, box.y2, near, defs)) {
-        for (const std::uint32_t i : near)
-            visit(group.children[i]);
-    } else {
-        for (TZukei* child : group.children)
-            visit(child);
-    }
-}
-
 void AreaEndClick(TToolContext& tool, const TToolPoint& point)
 {
     const std::optional<XY> p = tool.TakeStepPoint(point);
@@ -398,75 +362,14 @@ void AreaEndClick(TToolContext& tool, const TToolPoint& point)
     tool.RubberA = tool.RubberB = tool.RubberCursor = tool.ToolPixel(point);
     TEditToolState& state = tool.State<TEditToolState>();
     state.areaB = *p;
-    const XY a = state.areaA, b = *p;
-    const TABox box = MakeTABox(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
     TPageData& doc = tool.Document();
-    TGroup* defs = doc.Reference.get();
-
-    TList gathered;
-    doc.Page->SelectCrossingRect(&gathered, box.x1, box.y1, box.x2, box.y2, defs);
-    // Each line is cut on its own, so that its pieces are known as its own.
-    const TAVertex area[5] = {{}, {a.x, a.y}, {b.x, a.y}, {b.x, b.y}, {a.x, b.y}};
-    std::vector<TCutLine> cuts;
-    cuts.reserve(gathered.size());
-    for (TZukei* figure : gathered) {
-        auto* line = dynamic_cast<TSen*>(figure);
-        if (line == nullptr || !Finite(EndsOf(*line)))
-            continue;
-        TCutLine cut{line, nullptr, {}};
-        // Cut as a copy: the cut marks the lines it cuts, and the line
-        // itself (which an undo snapshot may hold too) stays as it is.
-        const std::unique_ptr<TZukei> probe(line->Clone());
-        const TList one{probe.get()};
-        EraseLinesInsideArea(&one, area, 4, &cut.pieces);
-        bool finite = true;
-        for (const TALine& piece : cut.pieces)
-            finite = finite && Finite(piece);
-        // A line whose pieces cannot be drawn stays whole.
-        if (finite)
-            cuts.push_back(std::move(cut));
-    }
-    std::unordered_map<const TZukei*, TGroup*> containers;
-    for (const TCutLine& cut : cuts)
-        containers.emplace(cut.line, nullptr);
-    std::size_t left = containers.size();
-    FindContainers(*doc.Page, box, containers, left, defs);
-
-    TList candidates;
-    std::vector<std::unique_ptr<TSen>> pieces;
-    std::vector<TGroup*> pieceContainers;
-    for (TCutLine& cut : cuts) {
-        cut.container = containers[cut.line];
-        if (cut.container == nullptr)
-            continue;
-        candidates.push_back(cut.line);
-        for (const TALine& piece : cut.pieces) {
-            auto line = std::make_unique<TSen>(piece.x1, piece.y1, piece.x2, piece.y2);
-            line->CopyAttributes(cut.line);
-            line->SetSelected(false);
-            line->UpdateBounds(defs);
-            pieces.push_back(std::move(line));
-            pieceContainers.push_back(cut.container);
-        }
-    }
-    // The delete empties the list it is given: whether anything was cut
-    // is read before.
-    const bool cutAny = !candidates.empty();
+    // Worked out before anything changes: no undo step when nothing is cut.
+    TAreaDeletePlan plan = PlanAreaDelete(doc, state.areaA, *p);
+    const bool cutAny = !plan.Empty();
     if (cutAny) {
         tool.PushUndo(Sjis(u8"範囲内消去"));
         doc.DeselectAll();
-        // Each piece goes where its line was, into its layer or group.
-        doc.OwnContainersOf(candidates);
-        for (std::size_t i = 0; i < pieces.size(); ++i)
-            pieceContainers[i]->AddChild(pieces[i].get());
-        doc.DeleteSelectionInTree(&candidates);
-        doc.Selection.reserve(pieces.size());
-        for (std::unique_ptr<TSen>& piece : pieces) {
-            TSen* added = piece.release();
-            doc.Selection.push_back(added);
-            added->SetSelected(true);
-            added->SelectAllVertices(true);
-        }
+        ApplyAreaDelete(doc, plan);
     }
     tool.EndInterrupt(false);
     tool.RedrawView(cutAny);

@@ -23,41 +23,51 @@ double SignedArea2(const TAVertex* area, int n)
 
 }  // namespace
 
+TAreaCut::TAreaCut(const TAVertex* area, int n)
+{
+    if (area == nullptr || n < 2)
+        return;
+    // Clockwise order, so that the left side of every edge is the outside.
+    std::vector<TAVertex> ring(area + 1, area + n + 1);
+    if (SignedArea2(area, n) > 0.0)
+        std::reverse(ring.begin(), ring.end());
+    edges_.reserve(ring.size());
+    for (std::size_t k = 0; k < ring.size(); ++k) {
+        const TAVertex& a = ring[k];
+        const TAVertex& b = ring[k + 1 < ring.size() ? k + 1 : 0];
+        edges_.push_back(MakeTALine(a.x, a.y, b.x, b.y));
+    }
+}
+
+bool TAreaCut::Cut(double x1, double y1, double x2, double y2, TLineList& out) const
+{
+    const TALine segment = MakeTALine(x1, y1, x2, y2);
+    bool crossed = false;
+    for (const TALine& edge : edges_) {
+        double x = 0.0, y = 0.0;
+        if (!IntersectSegments(x, y, segment, edge))
+            continue;
+        if (SideOfLine(edge, x1, y1) == 1)
+            out.push_back(MakeTALine(x1, y1, x, y));
+        else
+            out.push_back(MakeTALine(x2, y2, x, y));
+        crossed = true;
+    }
+    return crossed;
+}
+
 int EraseLinesInsideArea(const TList* figures, const TAVertex* area, int n, TLineList* out)
 {
     const auto count = [out] { return out != nullptr ? static_cast<int>(out->size()) : 0; };
     if (figures == nullptr || area == nullptr || n < 2 || out == nullptr)
         return count();
-
-    // Clockwise order, so that the left side of every edge is the outside.
-    std::vector<TAVertex> ring(area + 1, area + n + 1);
-    if (SignedArea2(area, n) > 0.0)
-        std::reverse(ring.begin(), ring.end());
-    std::vector<TALine> edges;
-    edges.reserve(ring.size());
-    for (std::size_t k = 0; k < ring.size(); ++k) {
-        const TAVertex& a = ring[k];
-        const TAVertex& b = ring[k + 1 < ring.size() ? k + 1 : 0];
-        edges.push_back(MakeTALine(a.x, a.y, b.x, b.y));
-    }
-
+    const TAreaCut cut(area, n);
     for (TZukei* figure : *figures) {
         TSen* line = dynamic_cast<TSen*>(figure);
         if (line == nullptr)
             continue;
-        const double x1 = line->GetX1(), y1 = line->GetY1();
-        const double x2 = line->GetX2(), y2 = line->GetY2();
-        const TALine segment = MakeTALine(x1, y1, x2, y2);
-        for (const TALine& edge : edges) {
-            double x = 0.0, y = 0.0;
-            if (!IntersectSegments(x, y, segment, edge))
-                continue;
-            if (SideOfLine(edge, x1, y1) == 1)
-                out->push_back(MakeTALine(x1, y1, x, y));
-            else
-                out->push_back(MakeTALine(x2, y2, x, y));
+        if (cut.Cut(line->GetX1(), line->GetY1(), line->GetX2(), line->GetY2(), *out))
             line->SetJwwFlags(1);
-        }
     }
     return count();
 }

@@ -187,6 +187,39 @@ bool TFigureIndex::FileRefreshed(const TList& children, const TGroup* blockDefs)
 
 namespace {
 
+// Positions put in ascending order. A great many of them, standing close
+// together, are set as bits of a map and read back in order, a pass over
+// them rather than a sort (a box over a hundred thousand figures sorted
+// their positions for as long as it took to find them); a position met
+// twice leaves them to the sort, which keeps both.
+void SortPositions(std::vector<std::uint32_t>& positions)
+{
+    constexpr std::size_t kMapped = 4096;
+    if (positions.size() < kMapped) {
+        std::sort(positions.begin(), positions.end());
+        return;
+    }
+    const std::uint32_t most = *std::max_element(positions.begin(), positions.end());
+    if (std::size_t(most) / 64 > positions.size()) {
+        std::sort(positions.begin(), positions.end());
+        return;
+    }
+    std::vector<std::uint64_t> bits(std::size_t(most) / 64 + 1, 0);
+    for (const std::uint32_t p : positions) {
+        std::uint64_t& word = bits[p / 64];
+        const std::uint64_t bit = std::uint64_t(1) << (p % 64);
+        if ((word & bit) != 0) {
+            std::sort(positions.begin(), positions.end());
+            return;
+        }
+        word |= bit;
+    }
+    std::size_t k = 0;
+    for (std::size_t w = 0; w < bits.size(); ++w)
+        for (std::uint64_t v = bits[w]; v != 0; v &= v - 1)
+            positions[k++] = std::uint32_t(w * 64 + std::size_t(__builtin_ctzll(v)));
+}
+
 // The box x1, y1, x2, y2 of a kept shape (a segment's ends in any order).
 void BoxOf(const double* a, double* box)
 {
@@ -480,7 +513,7 @@ void TFigureIndex::Candidates(const TList& children, double x1, double y1, doubl
         }
         out.resize(kept);
     }
-    std::sort(out.begin(), out.end());
+    SortPositions(out);
     // Nothing beyond the list, whatever happened to it.
     while (!out.empty() && out.back() >= children.size())
         out.pop_back();

@@ -246,8 +246,15 @@ void TGroup::TakeBoundsOfChildren()
     if (autoBounds == 0)
         return;
     TChildrenBox box;
-    for (TZukei* child : children)
-        box.Add(*child);
+    // The children of a big list lie far apart in memory: each box is asked
+    // for a few children ahead, rather than waited for in turn.
+    constexpr std::size_t kAhead = 16;
+    const std::size_t n = children.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n)
+            __builtin_prefetch(&children[i + kAhead]->left, 0, 1);
+        box.Add(*children[i]);
+    }
     box.ApplyTo(*this);
 }
 

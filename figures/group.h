@@ -340,6 +340,17 @@ public:
     // moved up once from the first, the box taken again only when one of
     // them reached its edge.
     void DeleteChildrenAt(const std::vector<std::uint32_t>& positions);
+    // A child container whose own children were just deleted, with its box
+    // as it was before.
+    struct TEmptiedChild {
+        TGroup* child = nullptr;
+        double box[4] = {};
+    };
+    // DeleteChildrenAt, after the child containers named in emptied had
+    // children deleted from their lists and their boxes moved, as
+    // DeleteListedInTree leaves them: those filed again, the box taken again
+    // also when one of them reached its edge. Answers whether the box moved.
+    bool DeleteChildrenAt(const std::vector<std::uint32_t>& positions, const std::vector<TEmptiedChild>& emptied);
     void CopyListedInTree(const TFigureSet& listed, TList* out) const;
     // Bounds are left as they were.
     void CutListed(const TList* listed, TList* out);

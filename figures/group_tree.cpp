@@ -447,29 +447,61 @@ void TGroup::DeleteListedInTree(const TFigureSet& listed, TGroup* blockDefs)
 
 void TGroup::DeleteChildrenAt(const std::vector<std::uint32_t>& positions)
 {
+    DeleteChildrenAt(positions, {});
+}
+
+bool TGroup::DeleteChildrenAt(const std::vector<std::uint32_t>& positions, const std::vector<TEmptiedChild>& emptied)
+{
     WillChange();
     MarkEdited();
-    if (positions.empty())
-        return;
+    if (positions.empty() && emptied.empty())
+        return false;
+    const TBoxOf before(*this);
     bool edge = false;
-    std::size_t write = positions.front();
-    std::size_t next = 0;
-    for (std::size_t read = write; read < children.size(); ++read) {
-        if (next < positions.size() && positions[next] == read) {
-            TZukei* child = children[read];
-            edge = edge || !ClearOfEdges(TBoxOf(*child).at, *this);
-            delete child;
-            ++next;
-            continue;
+    for (const TEmptiedChild& inner : emptied)
+        edge = edge || !ClearOfEdges(inner.box, *this);
+    if (!positions.empty()) {
+        // Each child deleted is asked for a few deletes ahead: its box is
+        // read and its holds let go of, and those of a big list lie far
+        // apart in memory.
+        constexpr std::size_t kAhead = 16;
+        const auto ask = [&](std::size_t k) {
+            if (k < positions.size() && positions[k] < children.size()) {
+                const TZukei* ahead = children[positions[k]];
+                __builtin_prefetch(&ahead->left, 0, 3);
+                PrefetchHolds(ahead);
+            }
+        };
+        for (std::size_t k = 0; k < kAhead; ++k)
+            ask(k);
+        std::size_t write = positions.front();
+        std::size_t next = 0;
+        for (std::size_t read = write; read < children.size(); ++read) {
+            if (next < positions.size() && positions[next] == read) {
+                ask(next + kAhead);
+                TZukei* child = children[read];
+                edge = edge || !ClearOfEdges(TBoxOf(*child).at, *this);
+                delete child;
+                ++next;
+                continue;
+            }
+            children[write++] = children[read];
         }
-        children[write++] = children[read];
+        children.resize(write);
     }
-    children.resize(write);
     if (children.capacity() / 2 > children.size())
         children.shrink_to_fit();
     ChildrenRemoved(positions);
+    if (!emptied.empty()) {
+        TList moved;
+        moved.reserve(emptied.size());
+        for (const TEmptiedChild& inner : emptied)
+            moved.push_back(inner.child);
+        ChildrenEdited(moved);
+    }
     if (edge)
         TakeBoundsAfterRemoval();
+    return !(TBoxOf(*this) == before);
 }
 
 int TGroup::CopyListed(const TList* listed, TList* out) const

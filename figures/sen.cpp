@@ -389,7 +389,7 @@ int TSen::SelectVerticesInRect(TList* sel, double x1, double y1, double x2, doub
     return CountOf(sel);
 }
 
-int TSen::SelectCrossingRect(TList* sel, double x1, double y1, double x2, double y2, TGroup*)
+bool TSen::HasEndInRect(double x1, double y1, double x2, double y2) const
 {
     // The rectangle as a polygon at positions 1..4; the test writes its
     // wrap-around copies to 0 and 5.
@@ -398,8 +398,12 @@ int TSen::SelectCrossingRect(TList* sel, double x1, double y1, double x2, double
     rect[2] = MakeXY(x2, y1);
     rect[3] = MakeXY(x2, y2);
     rect[4] = MakeXY(x1, y2);
-    const bool inside = PointInXYPolygon(rect, 4, ends[0]) != 0 || PointInXYPolygon(rect, 4, ends[1]) != 0;
-    if (!inside || sel == nullptr)
+    return PointInXYPolygon(rect, 4, ends[0]) != 0 || PointInXYPolygon(rect, 4, ends[1]) != 0;
+}
+
+int TSen::SelectCrossingRect(TList* sel, double x1, double y1, double x2, double y2, TGroup*)
+{
+    if (!HasEndInRect(x1, y1, x2, y2) || sel == nullptr)
         return 0;
     sel->push_back(this);
     return 1;

@@ -43,6 +43,8 @@ public:
     // it; returns 1 when appended, else 0.
     int SelectCrossingRect(TList* sel, double x1, double y1, double x2, double y2,
                            TGroup* blockDefs) override;
+    // Whether SelectCrossingRect appends the line: an end in the rectangle.
+    bool HasEndInRect(double x1, double y1, double x2, double y2) const;
     int SelectInRect(TList* sel, double x1, double y1, double x2, double y2, bool asUnit,
                      TGroup* blockDefs) override;
     // Hit near an end (a disc of tol) or within tol of the segment between

@@ -406,12 +406,14 @@ TEST(Editing, TheDocumentTellsWhichFiguresItIsAboutToFree)
     std::vector<TFigureSet> told;
     std::vector<int> countsWhenTold;
     int wholesale = 0;
-    doc.FiguresFreed = [&](const TFigureSet* freed) {
+    doc.FiguresFreed = [&](const TFreedFigures* freed) {
         if (freed == nullptr) {
             ++wholesale;
             return;
         }
-        told.push_back(*freed);
+        TFigureSet figures;
+        freed->ForEach([&](const TZukei* f) { figures.insert(f); });
+        told.push_back(figures);
         countsWhenTold.push_back(doc.Layers[0]->GetCount());
     };
     // A snapshot does not tell anyone.

@@ -91,6 +91,56 @@ TEST(FigureIndexTest, CandidatesHoldEveryChildThatMeetsTheArea)
     }
 }
 
+// A box over most of a big layer lists many thousands of candidates, which
+// come in order as a few do: each child that meets it once, ascending, also
+// after children went from the list.
+TEST(FigureIndexTest, ManyCandidatesComeInOrderOncePerChild)
+{
+    TGLayar layer;
+    TGReference defs;
+    Builder build(7);
+    build.Fill(layer, defs, 20000);
+    TFigureIndex index(layer.children);
+    std::vector<std::uint32_t> erased;
+    for (std::uint32_t i = 5; i < layer.children.size(); i += 97)
+        erased.push_back(i);
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [x1, y1, x2, y2] : {std::tuple{-20.0, -20.0, 440.0, 320.0}, std::tuple{0.0, 0.0, 300.0, 200.0},
+                                            std::tuple{200.0, 100.0, 260.0, 180.0}}) {
+            std::vector<std::uint32_t> near;
+            index.Candidates(layer.children, x1, y1, x2, y2, near);
+            ASSERT_TRUE(std::is_sorted(near.begin(), near.end()));
+            ASSERT_TRUE(std::adjacent_find(near.begin(), near.end()) == near.end());
+            ASSERT_TRUE(near.empty() || near.back() < layer.children.size());
+            std::size_t k = 0;
+            for (std::size_t i = 0; i < layer.children.size(); ++i) {
+                while (k < near.size() && near[k] < i)
+                    ++k;
+                const TZukei& f = *layer.children[i];
+                if (BoxMeets(f, x1, y1, x2, y2)) {
+                    ASSERT_TRUE(k < near.size() && near[k] == i) << "round " << round << " child " << i;
+                }
+            }
+            if (x2 - x1 > 400.0) {
+                EXPECT_GT(near.size(), layer.children.size() * 9 / 10);
+            }
+        }
+        // Children erased: the positions of those left.
+        TList left;
+        for (std::size_t i = 0, e = 0; i < layer.children.size(); ++i) {
+            if (e < erased.size() && erased[e] == i) {
+                delete layer.children[i];
+                ++e;
+                continue;
+            }
+            left.push_back(layer.children[i]);
+        }
+        layer.children = left;
+        ASSERT_TRUE(index.TakeErased(layer.children, erased));
+        erased.clear();
+    }
+}
+
 // A drawing may hold a line from -1.5e308 to 1.5e308: the extent of the
 // layer is then no finite number, and the index still lists every child
 // where it meets a place.
