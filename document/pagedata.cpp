@@ -123,7 +123,7 @@ TPageData::TPageData()
 
 TPageData::TPageData(const TPageData& source) : TPageData(source, TChildCopy::Clone) {}
 
-TPageData::TPageData(const TPageData& source, TChildCopy mode)
+TPageData::TPageData(const TPageData& source, TChildCopy mode, TPageData* dropped)
     : Palette(source.Palette->Clone()),
       CuttingPlotter(source.CuttingPlotter),
       PaperName(source.PaperName),
@@ -132,7 +132,7 @@ TPageData::TPageData(const TPageData& source, TChildCopy mode)
       UserName(source.UserName),
       Folder(source.Folder),
       EmbedImages(source.EmbedImages),
-      Page(std::make_unique<TGPage>(*source.Page, mode)),
+      Page(std::make_unique<TGPage>(*source.Page, mode, dropped != nullptr ? dropped->Page.get() : nullptr)),
       Reference(mode == TChildCopy::Hold
                     ? std::make_unique<TGReference>(*source.Reference, TChildCopy::Hold)
                     : std::make_unique<TGReference>(source.Reference.get())),
@@ -152,6 +152,16 @@ std::unique_ptr<TPageData> TPageData::SharingCopy() const
 {
     std::unique_ptr<TPageData> copy(new TPageData(*this, TChildCopy::Hold));
     copy->JoinFamilyOf(*this);
+    return copy;
+}
+
+std::unique_ptr<TPageData> TPageData::SharingCopy(std::unique_ptr<TPageData> dropped) const
+{
+    if (dropped == nullptr)
+        return SharingCopy();
+    std::unique_ptr<TPageData> copy(new TPageData(*this, TChildCopy::Hold, dropped.get()));
+    copy->JoinFamilyOf(*this);
+    dropped->Clear();
     return copy;
 }
 
@@ -193,6 +203,26 @@ void TPageData::ClearSelectionMarks()
             if (f != nullptr && f->selected)
                 f->SetSelected(false);
         });
+    }
+}
+
+void TPageData::ClearSelectionMarksBeside(const TPageData& shown)
+{
+    DeselectAll();
+    const int n = Page->GetCount();
+    for (int i = 0; i < n; ++i) {
+        auto* layer = dynamic_cast<TGroup*>(Page->GetChild(i));
+        if (layer == nullptr)
+            continue;
+        const auto clear = [](TZukei* f) {
+            if (f != nullptr && f->selected)
+                f->SetSelected(false);
+        };
+        const auto* beside = i < shown.Page->GetCount() ? dynamic_cast<const TGroup*>(shown.Page->GetChild(i)) : nullptr;
+        if (beside == nullptr)
+            TZukei::ForEachPrefetched(layer->children, clear);
+        else
+            TGroup::ForEachNotBeside(layer->children, beside->children, clear);
     }
 }
 

@@ -102,6 +102,12 @@ public:
     // and the block library copied, their figures held by both documents
     // (nothing of a figure copied); empty selection.
     std::unique_ptr<TPageData> SharingCopy() const;
+    // The same, made out of a document of the same family about to go (an
+    // undo snapshot dropped, a document left by Undo): each layer's copy
+    // takes the list of dropped's layer at its place and lets go of what
+    // only that held, touching no figure both hold at the same place;
+    // dropped is freed.
+    std::unique_ptr<TPageData> SharingCopy(std::unique_ptr<TPageData> dropped) const;
     virtual ~TPageData();
 
     // ----------------------------------------------- changing shared figures
@@ -158,6 +164,11 @@ public:
     // a copy of a document carries its figures' marks but not its
     // selection list, so a document brought back whole must lose them.
     void ClearSelectionMarks();
+    // The same for a document that takes the place of shown, whose own
+    // selection is let go: a figure shown holds at the same place of the
+    // same layer carries a mark only when shown's selection lists it, so
+    // only the other figures are looked at (the layers' lists are read).
+    void ClearSelectionMarksBeside(const TPageData& shown);
     // Deselects, deletes every block definition and every layer with its
     // figures and empties the slots; pictures, page attributes and strings
     // stay.
@@ -334,7 +345,7 @@ private:
     void TellFreed(const TList* sel);
     void TellFreed(const TFigureSet& listed);
 
-    TPageData(const TPageData& source, TChildCopy mode);
+    TPageData(const TPageData& source, TChildCopy mode, TPageData* dropped = nullptr);
     // Own's work: the figures of wanted found in the tree parted from the
     // snapshots (and their containers); with containersOnly, only their
     // containers.

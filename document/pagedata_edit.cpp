@@ -338,6 +338,10 @@ bool TPageData::PasteClipboard(TList* clipFigures, TList* sel, TGroup* blockDefs
         }
         RebuildThumbnails();
     }
+    // The pasted figures take the selection's place: the figures it held
+    // lose their marks with it.
+    for (TZukei* f : *sel)
+        f->SetSelected(false);
     sel->clear();
     sel->reserve(clipFigures->size());
     for (const TZukei* f : *clipFigures) {

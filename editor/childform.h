@@ -802,7 +802,15 @@ private:
     // the one shown (in the picture as it stands), only that part is drawn
     // anew when the view is as it was.
     struct TChangeNote;
-    void InstallDocument(std::unique_ptr<TPageData> document, const TChangeNote* changed = nullptr);
+    // With left, the document shown goes there as it is (its selection let
+    // go, no longer listened to) rather than being freed: a snapshot taken
+    // later is made out of it (TPageData::SharingCopy).
+    void InstallDocument(std::unique_ptr<TPageData> document, const TChangeNote* changed = nullptr,
+                         std::unique_ptr<TPageData>* left = nullptr);
+    // The oldest and the newest snapshot out of the list (its text audited),
+    // for the caller to free or to make the next snapshot out of.
+    std::unique_ptr<TPageData> TakeOldestSnapshot();
+    std::unique_ptr<TPageData> TakeNewestSnapshot();
     // What a named change reached in the picture, and the view it was
     // reached in.
     struct TViewStamp {

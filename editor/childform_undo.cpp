@@ -79,12 +79,17 @@ std::unique_ptr<TPageData> SelectionFreeCopy(const TPageData& source)
     return copy;
 }
 
-// A snapshot taken over: the marks it carries go the same way (they are no
-// content: a mark on a figure it shares changes nothing it keeps).
-std::unique_ptr<TPageData> SelectionFree(std::unique_ptr<TPageData> snapshot)
+// Under the sharing audit a snapshot taken over must carry no mark after
+// its marks were cleared beside the document it replaces.
+void AuditMarksCleared(const TPageData& document)
 {
-    snapshot->ClearSelectionMarks();
-    return snapshot;
+    if (!TFigureSharing::audit)
+        return;
+    for (const TZukei* child : document.Page->children)
+        if (const auto* layer = dynamic_cast<const TGroup*>(child))
+            for (const TZukei* f : layer->children)
+                if (f->selected)
+                    ++TFigureSharing::violations;
 }
 
 }  // namespace
@@ -112,30 +117,40 @@ void TChildForm::ClearUndoList()
     undoChanges_.clear();
 }
 
-void TChildForm::DropOldestSnapshot()
+std::unique_ptr<TPageData> TChildForm::TakeOldestSnapshot()
 {
     if (UndoList.empty())
-        return;
-    if (UndoList.front() != nullptr) {
-        AuditLeft(UndoList.front().get());
-        UndoList.front()->Clear();
-    }
+        return nullptr;
+    std::unique_ptr<TPageData> taken = std::move(UndoList.front());
+    AuditLeft(taken.get());
     UndoList.erase(UndoList.begin());
     if (!undoChanges_.empty())
         undoChanges_.erase(undoChanges_.begin());
+    return taken;
+}
+
+std::unique_ptr<TPageData> TChildForm::TakeNewestSnapshot()
+{
+    if (UndoList.empty())
+        return nullptr;
+    std::unique_ptr<TPageData> taken = std::move(UndoList.back());
+    AuditLeft(taken.get());
+    UndoList.pop_back();
+    if (undoChanges_.size() > UndoList.size())
+        undoChanges_.resize(UndoList.size());
+    return taken;
+}
+
+void TChildForm::DropOldestSnapshot()
+{
+    if (std::unique_ptr<TPageData> dropped = TakeOldestSnapshot())
+        dropped->Clear();
 }
 
 void TChildForm::DropNewestSnapshot()
 {
-    if (UndoList.empty())
-        return;
-    if (UndoList.back() != nullptr) {
-        AuditLeft(UndoList.back().get());
-        UndoList.back()->Clear();
-    }
-    UndoList.pop_back();
-    if (undoChanges_.size() > UndoList.size())
-        undoChanges_.resize(UndoList.size());
+    if (std::unique_ptr<TPageData> dropped = TakeNewestSnapshot())
+        dropped->Clear();
 }
 
 void TChildForm::EmptyUndoList()
@@ -157,14 +172,26 @@ void TChildForm::PushUndo(const AnsiString& caption)
     LastUndoCaption = caption;
     // Levels of 0 or less keep one snapshot.
     const int levels = std::max(UndoLevels, 0);
+    // The new snapshot is made out of the last document to go (the one
+    // nearest the shown document: an Undo's left one, else the newest of
+    // the oldest), so that the figures both hold at the same place are not
+    // touched; any other goes whole.
+    std::unique_ptr<TPageData> dropped;
+    const auto drop = [&dropped](std::unique_ptr<TPageData> going) {
+        if (going == nullptr)
+            return;
+        if (dropped != nullptr)
+            dropped->Clear();
+        dropped = std::move(going);
+    };
     if (UndoCursor >= levels)
         for (int i = UndoCursor - levels; i > 0; --i)
-            DropOldestSnapshot();
+            drop(TakeOldestSnapshot());
     UndoCursor = std::min(UndoCursor, int(UndoList.size()));
     while (int(UndoList.size()) > UndoCursor)
-        DropNewestSnapshot();
+        drop(TakeNewestSnapshot());
     UndoList.shrink_to_fit();
-    UndoList.push_back(PageData->SharingCopy());
+    UndoList.push_back(PageData->SharingCopy(std::move(dropped)));
     AuditTaken(*UndoList.back());
     UndoCursor = int(UndoList.size());
     // Until the change names what it touches, an Undo of it draws whole.
@@ -195,7 +222,8 @@ void TChildForm::Undo()
         host_.actions->SetActionChecked(TActionId::ShowCuttingPreviewAction, Canvas2d->ColorCodedLines);
 }
 
-void TChildForm::InstallDocument(std::unique_ptr<TPageData> document, const TChangeNote* changed)
+void TChildForm::InstallDocument(std::unique_ptr<TPageData> document, const TChangeNote* changed,
+                                 std::unique_ptr<TPageData>* left)
 {
     // The figures the tools hold belong to the document about to go.
     ClearPickedFigures();
@@ -205,7 +233,16 @@ void TChildForm::InstallDocument(std::unique_ptr<TPageData> document, const TCha
     // draw it (thin lines).
     const bool inPart = changed != nullptr && changed->known && renderingDeferred_ == 0 && !NeedsRender &&
                         !Canvas2d->PictureDue() && changed->view == ViewStampNow(false);
-    PageData->Clear();
+    if (left != nullptr) {
+        // Its figures leave the window as a freed document's would.
+        if (PageData->FiguresFreed)
+            PageData->FiguresFreed(nullptr);
+        PageData->FiguresFreed = nullptr;
+        PageData->DeselectAll();
+        *left = std::move(PageData);
+    } else {
+        PageData->Clear();
+    }
     PageData = std::move(document);
     ListenToDocument();
     change_ = TChangeNote{};
@@ -271,14 +308,26 @@ bool TChildForm::RestoreSnapshot()
     EnableRedo(false);
     const std::size_t at = std::size_t(UndoCursor - 1);
     const TChangeNote changed = at < undoChanges_.size() ? undoChanges_[at] : TChangeNote{};
-    // Taken over as it is: nothing goes forward to it again (the entry
-    // left empty is dropped at the next snapshot).
-    std::unique_ptr<TPageData> restored = SelectionFree(std::move(snapshot));
+    // Taken over as it is: nothing goes forward to it again. The document
+    // shown takes its entry, to be dropped at the next snapshot, which is
+    // made out of it.
+    std::unique_ptr<TPageData> restored = std::move(snapshot);
+    // The marks it carries go (they are no content: a mark on a figure it
+    // shares changes nothing it keeps); those of the figures it shares
+    // with the document shown went with that one's selection.
+    PageData->DeselectAll();
+    restored->ClearSelectionMarksBeside(*PageData);
+    AuditMarksCleared(*restored);
     // Whether this document filled the clipboard is the clipboard's state,
     // not the drawing's: a snapshot taken before another document's copy
     // would take that document's figures for this one's.
     restored->ClipboardSource = PageData->ClipboardSource;
-    InstallDocument(std::move(restored), &changed);
+    std::unique_ptr<TPageData> left;
+    InstallDocument(std::move(restored), &changed, &left);
+    if (at < UndoList.size() && UndoList[at] == nullptr)
+        UndoList[at] = std::move(left);
+    else if (left != nullptr)
+        left->Clear();
     TakePickerAttributes();
     if (host_.attributes != nullptr)
         host_.attributes->ShowPageAttributes(this);

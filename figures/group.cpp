@@ -160,6 +160,50 @@ TGroup::TGroup(const TGroup& source, TChildCopy mode)
     pendingCount = static_cast<std::int32_t>(children.size());
 }
 
+TGroup::TGroup(const TGroup& source, TChildCopy mode, TGroup* dropped)
+    : TGroup(source, mode == TChildCopy::Hold && dropped != nullptr ? TChildCopy::None : mode)
+{
+    if (mode != TChildCopy::Hold || dropped == nullptr)
+        return;
+    // The dropped container's index and any index on its way were of the
+    // list it gives up.
+    dropped->ChildrenChanged();
+    dropped->MarkEdited();
+    children = HeldInPlaceOf(source.children, std::move(dropped->children));
+    dropped->children.clear();
+    dropped->pendingCount = 0;
+    pendingCount = static_cast<std::int32_t>(children.size());
+}
+
+TList TGroup::HeldInPlaceOf(const TList& wanted, TList&& dropped)
+{
+    // Room first: past it nothing can fail, and a refusal leaves dropped
+    // as it was.
+    dropped.reserve(wanted.size());
+    TList list = std::move(dropped);
+    const std::size_t both = std::min(list.size(), wanted.size());
+    for (std::size_t i = 0; i < both; ++i) {
+        if (list[i] == wanted[i])
+            continue;
+        // A figure that wanted holds keeps that list's hold: only figures
+        // that dropped alone held are freed.
+        wanted[i]->Hold();
+        LetGo(list[i]);
+        list[i] = wanted[i];
+    }
+    for (std::size_t i = both; i < list.size(); ++i) {
+        if (i + 16 < list.size())
+            PrefetchHolds(list[i + 16]);
+        LetGo(list[i]);
+    }
+    list.resize(both);
+    for (std::size_t i = both; i < wanted.size(); ++i) {
+        wanted[i]->Hold();
+        list.push_back(wanted[i]);
+    }
+    return list;
+}
+
 TZukei* TGroup::CopyForChange(const TZukei& figure)
 {
     // The kind first: comparing types may compare their names.

@@ -82,12 +82,34 @@ public:
     TGroup(const TGroup& source);
     // The same fields; the children as mode says.
     TGroup(const TGroup& source, TChildCopy mode);
+    // The same; with mode Hold and a container about to go (dropped, not
+    // null) the children are held in the list taken from it, whose holds go
+    // with it (HeldInPlaceOf), and dropped is left empty.
+    TGroup(const TGroup& source, TChildCopy mode, TGroup* dropped);
     ~TGroup() override;
 
     // The copy that a shared figure of this container's list gives way to
     // before it changes: a plain group holding the same members (each then
     // shared in turn), any other figure its clone.
     static TZukei* CopyForChange(const TZukei& figure);
+    // The figures of wanted held once more and those of dropped let go, as
+    // holding the one list and then deleting the other would, in dropped's
+    // storage, which is returned: where both hold the same figure at the
+    // same place its count would go up and down again, and the figure is
+    // not touched (only the two lists are read). A snapshot taken as an
+    // older one goes holds the same figure at nearly every place.
+    static TList HeldInPlaceOf(const TList& wanted, TList&& dropped);
+    // Visits the figures of mine that other does not hold at the same place.
+    template <class Visit>
+    static void ForEachNotBeside(const TList& mine, const TList& other, Visit&& visit)
+    {
+        const std::size_t both = std::min(mine.size(), other.size());
+        for (std::size_t i = 0; i < both; ++i)
+            if (mine[i] != other[i])
+                visit(mine[i]);
+        for (std::size_t i = both; i < mine.size(); ++i)
+            visit(mine[i]);
+    }
     // The child at position i made this list's own: when it is shared, its
     // copy takes its place (the list's hold on it let go). The child now
     // at i.

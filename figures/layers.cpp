@@ -66,8 +66,10 @@ void SetOverrideForLayer(TDCanvas2d* canvas, const TGLayar& layer)
 
 TGLayar::TGLayar(const TGLayar& source) : TGLayar(source, TChildCopy::Clone) {}
 
-TGLayar::TGLayar(const TGLayar& source, TChildCopy mode)
-    : TGroup(source, mode), layerName(source.layerName), scale(source.scale), transparent(source.transparent)
+TGLayar::TGLayar(const TGLayar& source, TChildCopy mode) : TGLayar(source, mode, nullptr) {}
+
+TGLayar::TGLayar(const TGLayar& source, TChildCopy mode, TGLayar* dropped)
+    : TGroup(source, mode, dropped), layerName(source.layerName), scale(source.scale), transparent(source.transparent)
 {
     indexed_ = true;
     CarryIndexOf(source);
@@ -263,7 +265,9 @@ void TGPage::SetStartValues()
 
 TGPage::TGPage(const TGPage& source) : TGPage(source, TChildCopy::Clone) {}
 
-TGPage::TGPage(const TGPage& source, TChildCopy mode)
+TGPage::TGPage(const TGPage& source, TChildCopy mode) : TGPage(source, mode, nullptr) {}
+
+TGPage::TGPage(const TGPage& source, TChildCopy mode, TGPage* dropped)
     : TGroup(source, mode == TChildCopy::Clone ? mode : TChildCopy::None),
       modified(source.modified),
       pageColor(source.pageColor),
@@ -293,9 +297,15 @@ TGPage::TGPage(const TGPage& source, TChildCopy mode)
         // The page and its layers are each document's own; the layers'
         // figures are held by both.
         children.reserve(source.children.size());
-        for (const TZukei* child : source.children) {
+        for (std::size_t k = 0; k < source.children.size(); ++k) {
+            const TZukei* child = source.children[k];
             if (const auto* layer = dynamic_cast<const TGLayar*>(child)) {
-                children.push_back(new TGLayar(*layer, TChildCopy::Hold));
+                TGLayar* before = dropped != nullptr && k < dropped->children.size()
+                                      ? dynamic_cast<TGLayar*>(dropped->children[k])
+                                      : nullptr;
+                if (before != nullptr && before->Shared())
+                    before = nullptr;  // its list is not the dropped page's alone
+                children.push_back(new TGLayar(*layer, TChildCopy::Hold, before));
             } else {
                 child->Hold();
                 children.push_back(const_cast<TZukei*>(child));

@@ -29,6 +29,9 @@ public:
     TGLayar() { indexed_ = true; }
     TGLayar(const TGLayar& source);
     TGLayar(const TGLayar& source, TChildCopy mode);
+    // mode Hold with a layer about to go: its list is taken for the copy's
+    // (TGroup's constructor of the same arguments).
+    TGLayar(const TGLayar& source, TChildCopy mode, TGLayar* dropped);
 
     TZukei* Clone() const override;
     // Hidden: nothing. A locked layer (edit 0) draws every figure grey
@@ -125,6 +128,9 @@ public:
     // mode Hold: the layers are copies of their own that hold the same
     // figures (an undo snapshot's page).
     TGPage(const TGPage& source, TChildCopy mode);
+    // mode Hold with a page about to go: each layer's copy takes the list
+    // of the dropped page's layer at the same place, where that is a layer.
+    TGPage(const TGPage& source, TChildCopy mode, TGPage* dropped);
 
     TZukei* Clone() const override;
     // The layers' boxes; the page's own box is the sheet and stays (the

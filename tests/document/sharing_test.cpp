@@ -19,18 +19,23 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <random>
 #include <new>
+#include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
+// The document's text without its header, which tells the second of
+// writing (two texts written a second apart differ there alone).
 std::string TextOf(const TPageData& doc)
 {
     TRecordWriter out;
     doc.BuildDocumentText(out);
-    return std::string(out.Bytes());
+    std::string text(out.Bytes());
+    while (!text.empty() && text.front() == '#')
+        text.erase(0, std::min(text.find('\n'), text.size() - 1) + 1);
+    return text;
 }
 
 // A figure whose copies can be refused, as memory running out would.
@@ -202,6 +207,131 @@ TEST(DocumentSharingTest, ACopyRefusedMidwayLeavesTheDocumentAndTheSnapshotAsThe
     EXPECT_EQ(TextOf(*snapshot), text);
     d.doc.reset();
     EXPECT_EQ(TextOf(*snapshot), text);
+}
+
+// Random edits of a drawing as the window makes them: through Own, the
+// layers' lists changed, figures selected (the copies parted from a
+// selected figure carry its mark), now and then a layer more.
+void EditAtRandom(Drawing& d, std::mt19937& random)
+{
+    TPageData& doc = *d.doc;
+    const auto pick = [&](TGroup& layer) -> TZukei* {
+        return layer.children.empty() ? nullptr : layer.children[random() % layer.children.size()];
+    };
+    for (int step = int(random() % 6); step >= 0; --step) {
+        TGLayar& layer = *doc.Layers[random() % 2];
+        switch (random() % 7) {
+        case 0:
+            if (TZukei* f = pick(layer); f != nullptr && f != d.outer && f != d.insert)
+                doc.Own(f)->SetPenColor(int(random() % 9));
+            break;
+        case 1:
+            if (TZukei* f = pick(*doc.Layers[0]); f != nullptr && f != d.top) {
+                doc.DeselectAll();
+                layer.DeleteChild(f, nullptr);
+            }
+            break;
+        case 2:
+            layer.AddChild(new TSen(double(random() % 50), 0, 60, 5));
+            break;
+        case 3:
+            doc.Own(d.nested)->SetX2(double(random() % 20));
+            break;
+        case 4:
+            doc.DeselectAll();
+            for (int n = int(random() % 4); n > 0; --n)
+                if (TZukei* f = pick(layer); f != nullptr && f->selected == 0) {
+                    f->SetSelected(true);
+                    doc.Selection.push_back(f);
+                }
+            break;
+        case 5:
+            // The last figure selected, changed and deleted: the snapshots
+            // hold its marked copy past the end of the document's list.
+            if (TZukei* f = layer.children.empty() ? nullptr : layer.children.back();
+                f != nullptr && f != d.outer && f != d.insert && f != d.top) {
+                doc.DeselectAll();
+                f->SetSelected(true);
+                doc.Selection.push_back(f);
+                doc.Own(f)->SetPenColor(int(random() % 9));
+                doc.DeselectAll();
+                layer.DeleteChild(f, nullptr);
+            }
+            break;
+        default:
+            if (random() % 4 == 0 && doc.Page->GetCount() < 4) {
+                doc.CreateLayer(doc.Page->GetCount(), "c", true, true, true, true, true, 1.0)
+                    ->AddChild(new TSen(1, 1, 2, 2));
+                doc.RebuildLayerTable();
+            }
+            break;
+        }
+    }
+}
+
+// Walks two documents' trees side by side (equal in shape), the page's and
+// the library's.
+template <class Visit>
+void BesideEachOther(const TGroup& a, const TGroup& b, const Visit& visit)
+{
+    ASSERT_EQ(a.children.size(), b.children.size());
+    for (std::size_t i = 0; i < a.children.size(); ++i) {
+        visit(*a.children[i], *b.children[i]);
+        if (a.children[i]->kind == ZukeiKind::Group)
+            BesideEachOther(static_cast<const TGroup&>(*a.children[i]), static_cast<const TGroup&>(*b.children[i]),
+                            visit);
+    }
+}
+
+// A snapshot made out of an older one about to go, against the older one
+// dropped first and a snapshot taken afresh, in two drawings edited alike:
+// the same text and lists, the same holds on every figure; then the marks
+// of such a snapshot cleared beside the document it takes the place of, as
+// an Undo does, against clearing every mark: the same marks everywhere;
+// and the documents dropped in any order free each figure once.
+TEST(DocumentSharingTest, ASnapshotMadeOutOfADroppedOneIsASnapshotTakenAfresh)
+{
+    for (unsigned round = 1; round <= 150; ++round) {
+        SCOPED_TRACE(round);
+        Drawing paired, plain;
+        std::mt19937 pairedRandom(round), plainRandom(round);
+        EditAtRandom(paired, pairedRandom);
+        EditAtRandom(plain, plainRandom);
+        auto pairedOlder = paired.doc->SharingCopy();
+        auto plainOlder = plain.doc->SharingCopy();
+        EditAtRandom(paired, pairedRandom);
+        EditAtRandom(plain, plainRandom);
+        auto pairedNewer = paired.doc->SharingCopy(std::move(pairedOlder));
+        plainOlder.reset();
+        auto plainNewer = plain.doc->SharingCopy();
+
+        EXPECT_EQ(TextOf(*pairedNewer), TextOf(*paired.doc));
+        for (std::size_t k = 0; k < paired.doc->Page->children.size(); ++k)
+            if (auto* layer = dynamic_cast<TGroup*>(paired.doc->Page->children[k]))
+                EXPECT_EQ(static_cast<TGroup&>(*pairedNewer->Page->children[k]).children, layer->children);
+        const auto sameHolds = [](const TZukei& a, const TZukei& b) { EXPECT_EQ(a.Holders(), b.Holders()); };
+        BesideEachOther(*paired.doc->Page, *plain.doc->Page, sameHolds);
+        BesideEachOther(*paired.doc->Reference, *plain.doc->Reference, sameHolds);
+
+        EditAtRandom(paired, pairedRandom);
+        EditAtRandom(plain, plainRandom);
+        const std::string snapshotText = TextOf(*plainNewer);
+        paired.doc->DeselectAll();
+        pairedNewer->ClearSelectionMarksBeside(*paired.doc);
+        plain.doc->DeselectAll();
+        plainNewer->ClearSelectionMarks();
+        const auto sameMarks = [](const TZukei& a, const TZukei& b) { EXPECT_EQ(a.selected, b.selected); };
+        BesideEachOther(*pairedNewer->Page, *plainNewer->Page, sameMarks);
+        BesideEachOther(*paired.doc->Page, *plain.doc->Page, sameMarks);
+
+        EXPECT_EQ(TextOf(*pairedNewer), snapshotText);
+        if (round % 2 == 0) {
+            paired.doc.reset();
+            EXPECT_EQ(TextOf(*pairedNewer), snapshotText);
+        } else {
+            pairedNewer.reset();
+        }
+    }
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include <QTest>
 
 #include <cmath>
+#include <map>
+#include <random>
 #include <vector>
 
 using namespace childtest;
@@ -153,6 +155,58 @@ TEST_F(ChildFormTest, ChangeAfterUndosDropsTheStatesAboveTheCursor)
     EXPECT_EQ(FigureCount(*form), 1);
     form->Undo();
     EXPECT_EQ(FigureCount(*form), 0);
+}
+
+// Snapshots are made out of the ones dropped and of the documents Undo
+// leaves: through random changes and Undos every figure's holds stay the
+// count of the places that hold it, in the document and the undo list.
+TEST_F(ChildFormTest, EveryFigureIsHeldOncePerPlaceThroughChangesAndUndos)
+{
+    WriteIni("[Undo]\r\nCount=3\r\n");
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        auto form = MakeForm();
+        for (int i = 0; i < 12; ++i)
+            form->PageData->AddLine(i, 0, i + 10, 5, 0, 1);
+        for (int step = 0; step < 40; ++step) {
+            TGLayar& layer = *form->PageData->CurrentLayer();
+            const auto any = [&]() -> TZukei* {
+                return layer.children.empty() ? nullptr : layer.children[random() % layer.children.size()];
+            };
+            switch (random() % 5) {
+            case 0:
+                AddChange(*form, double(random() % 50));
+                break;
+            case 1:
+                form->PushUndo("colour");
+                if (TZukei* f = any())
+                    form->PageData->Own(f)->SetPenColor(int(random() % 9));
+                break;
+            case 2:
+                form->PushUndo("delete");
+                if (TZukei* f = any())
+                    layer.DeleteChild(f, nullptr);
+                break;
+            default:
+                form->Undo();
+                break;
+            }
+            std::map<const TZukei*, std::uint32_t> places;
+            const auto count = [&](const TPageData& doc) {
+                for (const TZukei* child : doc.Page->children)
+                    if (const auto* l = dynamic_cast<const TGroup*>(child))
+                        for (const TZukei* f : l->children)
+                            ++places[f];
+            };
+            count(*form->PageData);
+            for (const auto& held : form->UndoList)
+                if (held != nullptr)
+                    count(*held);
+            for (const auto& [figure, n] : places)
+                ASSERT_EQ(figure->Holders(), n) << "step " << step;
+        }
+    }
 }
 
 TEST_F(ChildFormTest, UndoKeepsTheViewGridAndFrames)

@@ -99,6 +99,25 @@ TEST_F(EditCommandsTest, CopiesPastedInTheSameWindowLieOnTheirFiguresSelected)
     }
 }
 
+// The figures selected before a paste are no longer selected after it, and
+// a click selects them again.
+TEST_F(EditCommandsTest, AFigureSelectedBeforeAPasteIsPickedAgainByAClick)
+{
+    Select(line);
+    host.options.baseX = 30;
+    host.options.baseY = 10;
+    form->CopySelection();
+    form->EditBasePoint = XY{130, 70};  // the copy lies away from the line
+    form->PasteClipboard();
+    TZukei* pasted = Layer().children.back();
+    ASSERT_EQ(Selection(), TList{pasted});
+    EXPECT_FALSE(line->selected);
+    Click(30, 10);
+    EXPECT_EQ(Selection(), TList{line});
+    EXPECT_TRUE(line->selected);
+    EXPECT_FALSE(pasted->selected);
+}
+
 // A click in a select mode sets the window's edit base point; the paste
 // moves by it minus the base point the copy was taken at, the paste in
 // place by nothing.

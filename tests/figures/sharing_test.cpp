@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,87 @@ TEST(FigureSharingTest, AHoldingCopyOfAGroupSharesItsChildrenUntilOneListOwnsIts
     EXPECT_FALSE(a->Shared());
     group.reset();
     EXPECT_EQ(CountedFigure::destroyed, 2);
+}
+
+// A figure that tells its universe's count of destructions by its number.
+struct NumberedFigure : TSikaku {
+    std::vector<int>* destroyed;
+    int number;
+    NumberedFigure(std::vector<int>& counts, int n) : destroyed(&counts), number(n) {}
+    ~NumberedFigure() override { ++(*destroyed)[std::size_t(number)]; }
+};
+
+// One universe of figures held by the lists named by their numbers, each
+// figure held once per place in them.
+struct HoldUniverse {
+    std::vector<int> destroyed;
+    std::vector<NumberedFigure*> figures;
+    HoldUniverse(int count, const std::vector<std::vector<int>>& lists) : destroyed(std::size_t(count), 0)
+    {
+        std::vector<int> places(std::size_t(count), 0);
+        for (const auto& list : lists)
+            for (int n : list)
+                ++places[std::size_t(n)];
+        for (int n = 0; n < count; ++n) {
+            figures.push_back(new NumberedFigure(destroyed, n));
+            for (int i = 1; i < places[std::size_t(n)]; ++i)
+                figures.back()->Hold();
+            if (places[std::size_t(n)] == 0)
+                delete figures.back();
+        }
+    }
+    TList List(const std::vector<int>& numbers) const
+    {
+        TList list;
+        for (int n : numbers)
+            list.push_back(figures[std::size_t(n)]);
+        return list;
+    }
+};
+
+// The paired walk against holding the wanted list and deleting the dropped
+// one: on random lists (the same figure at the same place mostly, figures
+// held twice, at other places, by the dropped list alone, lists of other
+// lengths), the same figures freed, the same holds on the others, the list
+// made equal to the wanted one, and every figure freed once at the end.
+TEST(FigureSharingTest, HoldingInPlaceOfADroppedListHoldsAsHoldingAndLettingGo)
+{
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        const int count = 1 + int(random() % 24);
+        const auto any = [&] { return int(random() % unsigned(count)); };
+        std::vector<int> wanted(random() % 30), dropped(random() % 30);
+        for (int& n : wanted)
+            n = any();
+        for (std::size_t i = 0; i < dropped.size(); ++i)
+            dropped[i] = i < wanted.size() && random() % 4 != 0 ? wanted[i] : any();
+        HoldUniverse plain(count, {wanted, dropped}), paired(count, {wanted, dropped});
+
+        const TList plainWanted = plain.List(wanted);
+        for (TZukei* f : plainWanted)
+            f->Hold();
+        for (TZukei* f : plain.List(dropped))
+            TZukei::LetGo(f);
+        const TList pairedWanted = paired.List(wanted);
+        const TList made = TGroup::HeldInPlaceOf(pairedWanted, paired.List(dropped));
+
+        EXPECT_EQ(made, pairedWanted);
+        EXPECT_EQ(paired.destroyed, plain.destroyed);
+        for (int n = 0; n < count; ++n)
+            if (plain.destroyed[std::size_t(n)] == 0)
+                EXPECT_EQ(paired.figures[std::size_t(n)]->Holders(), plain.figures[std::size_t(n)]->Holders()) << n;
+        for (const TList& list : {plainWanted, plainWanted})
+            for (TZukei* f : list)
+                TZukei::LetGo(f);
+        for (const TList& list : {pairedWanted, made})
+            for (TZukei* f : list)
+                TZukei::LetGo(f);
+        for (int n = 0; n < count; ++n) {
+            EXPECT_EQ(plain.destroyed[std::size_t(n)], 1) << n;
+            EXPECT_EQ(paired.destroyed[std::size_t(n)], 1) << n;
+        }
+    }
 }
 
 // A member that changes a figure, for each kind, and one that does not.
