@@ -1020,50 +1020,6 @@ void TGroup::ChildrenRemoved(const std::vector<std::uint32_t>& positions)
         index_.reset();
 }
 
-namespace {
-
-// The addresses of the figures named, in one flat table (open addressing,
-// at most half full), so that the pass over a long list of children asks
-// each at about one look: a selection of many thousands is named at once.
-class TAddressTable {
-public:
-    explicit TAddressTable(const TList& figures)
-    {
-        while ((std::size_t(1) << bits_) < 2 * figures.size())
-            ++bits_;
-        slots_.assign(std::size_t(1) << bits_, nullptr);
-        for (const TZukei* f : figures)
-            if (f != nullptr)
-                for (std::size_t i = Slot(f);; i = (i + 1) & Mask())
-                    if (slots_[i] == nullptr || slots_[i] == f) {
-                        slots_[i] = f;
-                        break;
-                    }
-    }
-
-    bool Holds(const TZukei* f) const
-    {
-        for (std::size_t i = Slot(f);; i = (i + 1) & Mask()) {
-            if (slots_[i] == f)
-                return f != nullptr;
-            if (slots_[i] == nullptr)
-                return false;
-        }
-    }
-
-private:
-    std::size_t Mask() const { return (std::size_t(1) << bits_) - 1; }
-    std::size_t Slot(const TZukei* f) const
-    {
-        return std::size_t((std::uint64_t(std::uintptr_t(f)) * 0x9E3779B97F4A7C15ull) >> (64 - bits_));
-    }
-
-    unsigned bits_ = 4;
-    std::vector<const TZukei*> slots_;
-};
-
-}  // namespace
-
 void TGroup::ChildrenEdited(const TList& figures)
 {
     TakeIndexAside();
@@ -1075,10 +1031,10 @@ void TGroup::ChildrenEdited(const TList& figures)
         return;
     }
     // One pass over the children finds the edited ones.
-    const TAddressTable listed(figures);
+    const TFigureSet listed(figures.begin(), figures.end());
     std::vector<std::uint32_t> positions;
     for (std::size_t i = 0; i < children.size(); ++i)
-        if (listed.Holds(children[i]))
+        if (listed.contains(children[i]))
             positions.push_back(std::uint32_t(i));
     if (!positions.empty() && !index_->TakeChanged(children, positions))
         index_.reset();

@@ -10,6 +10,7 @@
 // Children are kept in drawing order: the first is drawn first, the last is
 // drawn on top and is asked first by the picking operations.
 
+#include "figures/figureset.h"
 #include "figures/zukei.h"
 
 #include <algorithm>
@@ -26,9 +27,6 @@ class TEnko;
 class TGraph;
 class TPolygon;
 class TSikaku;
-
-// A set of figures, for asking "is it listed?" in constant time.
-using TFigureSet = std::unordered_set<const TZukei*>;
 
 // The box around figures taken one by one, as a container's own bounding
 // takes its children's boxes.
@@ -317,6 +315,11 @@ public:
     // them reached its edge.
     void DeleteChildrenAt(const std::vector<std::uint32_t>& positions);
     void CopyListedInTree(const TFigureSet& listed, TList* out) const;
+    // A cut: the listed figures themselves leave the tree for out, in the
+    // order the copies above take, and the tree is left as the deletes
+    // above leave it; no figure is cloned or destroyed.
+    void TakeListed(const TFigureSet& listed, TList* out, TGroup* blockDefs);
+    void TakeListedInTree(const TFigureSet& listed, TList* out, TGroup* blockDefs);
     // Bounds are left as they were.
     void CutListed(const TList* listed, TList* out);
     void CutListedInTree(const TList* listed, TList* out, TGroup* blockDefs);

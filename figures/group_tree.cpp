@@ -41,54 +41,13 @@ bool Is(const TZukei* figure)
     return dynamic_cast<const F*>(figure) != nullptr;
 }
 
-// Figures by address in one flat table (open addressing, at most half
-// full): asked once for every child of a big tree, a node-based set's
-// look-ups cost most of a reorder.
-class FlatFigureSet {
-public:
-    explicit FlatFigureSet(const TList* list)
-    {
-        const std::size_t n = list != nullptr ? list->size() : 0;
-        std::size_t size = 16;
-        while (size < 2 * n)
-            size *= 2;
-        slots_.assign(size, nullptr);
-        for (std::size_t i = 0; i < n; ++i)
-            if (const TZukei* f = (*list)[i]; f != nullptr)
-                for (std::size_t at = Start(f);; at = (at + 1) & (slots_.size() - 1)) {
-                    if (slots_[at] == f)
-                        break;
-                    if (slots_[at] == nullptr) {
-                        slots_[at] = f;
-                        break;
-                    }
-                }
-    }
-    bool Has(const TZukei* f) const
-    {
-        for (std::size_t at = Start(f);; at = (at + 1) & (slots_.size() - 1)) {
-            if (slots_[at] == f)
-                return f != nullptr;
-            if (slots_[at] == nullptr)
-                return false;
-        }
-    }
-
-private:
-    std::size_t Start(const TZukei* f) const
-    {
-        return std::size_t((std::uintptr_t(f) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & (slots_.size() - 1);
-    }
-    std::vector<const TZukei*> slots_;
-};
-
 // A list argument with a set beside it, so that a walk over a large tree
 // with a large selection stays linear. Figures removed during the walk
 // leave the list itself in one pass at its end (TakeRemovedFrom).
 class Listed {
 public:
-    explicit Listed(const TList* list) : set_(list) {}
-    bool Has(const TZukei* f) const { return set_.Has(f) && (removed_.empty() || removed_.count(f) == 0); }
+    explicit Listed(const TList* list) : set_(list != nullptr ? TFigureSet(list->begin(), list->end()) : TFigureSet()) {}
+    bool Has(const TZukei* f) const { return set_.contains(f) && (removed_.empty() || removed_.count(f) == 0); }
     void Remove(const TZukei* f)
     {
         if (Has(f))
@@ -101,8 +60,8 @@ public:
     }
 
 private:
-    FlatFigureSet set_;
-    std::unordered_set<const TZukei*> removed_;
+    TFigureSet set_;
+    TFigureSet removed_;
 };
 
 bool Has(const Listed& listed, const TZukei* f)
@@ -179,9 +138,10 @@ TGroup* AsContainer(TZukei* figure)
 // A deletion costs what it deletes: the children left keep their boxes
 // (they are current), and a container's box is taken again from them only
 // when a figure gone, or a container inside whose box shrank, reached its
-// edge. Answers whether g's box moved.
+// edge. The figures gone are destroyed, or handed to taken in tree order
+// when it is given. Answers whether g's box moved.
 template <class Set>
-bool DeleteListedIn(TGroup& g, const Set& listed, bool inTree, TGroup* blockDefs)
+bool DeleteListedIn(TGroup& g, const Set& listed, bool inTree, TGroup* blockDefs, TList* taken = nullptr)
 {
     const TBoxOf before(g);
     std::vector<std::uint32_t> erased;
@@ -192,13 +152,16 @@ bool DeleteListedIn(TGroup& g, const Set& listed, bool inTree, TGroup* blockDefs
         const std::uint32_t at = position++;
         if (Has(listed, child)) {
             edge = edge || !ClearOfEdges(TBoxOf(*child).at, g);
-            delete child;
+            if (taken != nullptr)
+                taken->push_back(child);
+            else
+                delete child;
             erased.push_back(at);
             return true;
         }
         if (TGroup* inner = AsContainer(child); inner != nullptr && inTree) {
             const TBoxOf was(*inner);
-            if (DeleteListedIn(*inner, listed, true, blockDefs)) {
+            if (DeleteListedIn(*inner, listed, true, blockDefs, taken)) {
                 edge = edge || !ClearOfEdges(was.at, g);
                 moved.push_back(inner);
             }
@@ -432,6 +395,18 @@ void TGroup::DeleteListedInTree(const TFigureSet& listed, TGroup* blockDefs)
 {
     MarkEdited();
     DeleteListedIn(*this, listed, true, blockDefs);
+}
+
+void TGroup::TakeListed(const TFigureSet& listed, TList* out, TGroup* blockDefs)
+{
+    MarkEdited();
+    DeleteListedIn(*this, listed, false, blockDefs, out);
+}
+
+void TGroup::TakeListedInTree(const TFigureSet& listed, TList* out, TGroup* blockDefs)
+{
+    MarkEdited();
+    DeleteListedIn(*this, listed, true, blockDefs, out);
 }
 
 void TGroup::DeleteChildrenAt(const std::vector<std::uint32_t>& positions)
