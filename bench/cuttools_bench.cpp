@@ -2,6 +2,9 @@
 // with the undo snapshot set apart (timed alone on the same document in the
 // same iteration and taken off) and the redraw set apart (rendering held:
 // the picture is drawn at the next paint, which every change pays alike).
+// The part of the redraw that held rendering still does at once, the
+// selection's marks drawn on the front, is timed alone right after each
+// click on the same document (the same selection) and taken off too.
 // Processor time of the thread; medians in the counters.
 // - AreaDelete/<lines>/<ends>: the second corner of the delete within an
 //   area on a layer of 100,000 or 1,000,000 lines, 10,000 or 100,000 of
@@ -77,13 +80,14 @@ void Hand(TChildForm& form, XY p)
 // TimeClicks with the click's undo snapshot set apart: in each iteration,
 // after before(step), one snapshot of the document is taken alone, timed
 // and dropped, and the click's time less it is the iteration's time
-// (processor time of the thread, the snapshot alike). The whole click's
-// medians stay in the counters beside it.
+// (processor time of the thread, the snapshot alike); so is the front's
+// redraw, timed alone after the click. The whole click's medians stay in
+// the counters beside it.
 template <class Before, class Timed, class TakeBack>
 void TimeClicksSnapshotApart(benchmark::State& state, TChildForm& form, Before&& before, Timed&& timed,
                              TakeBack&& takeBack)
 {
-    std::vector<double> snapshots, wholes, aparts;
+    std::vector<double> snapshots, redraws, wholes, aparts;
     double snapshot = 0.0;
     const auto beforeAndSnapshot = [&](int step) {
         before(step);
@@ -100,14 +104,19 @@ void TimeClicksSnapshotApart(benchmark::State& state, TChildForm& form, Before&&
         const double c0 = ThreadSeconds();
         timed(step);
         const double whole = ThreadSeconds() - c0;
+        const double r0 = ThreadSeconds();
+        form.RedrawView(false);
+        const double redraw = ThreadSeconds() - r0;
         takeBack();
-        const double apart = std::max(0.0, whole - snapshot);
+        const double apart = std::max(0.0, whole - snapshot - redraw);
         snapshots.push_back(snapshot);
+        redraws.push_back(redraw);
         wholes.push_back(whole);
         aparts.push_back(apart);
         state.SetIterationTime(apart);
     }
     state.counters["snapshot_median_ms"] = 1000.0 * Median(snapshots);
+    state.counters["redraw_median_ms"] = 1000.0 * Median(redraws);
     state.counters["whole_median_ms"] = 1000.0 * Median(wholes);
     state.counters["apart_median_ms"] = 1000.0 * Median(aparts);
     ToolMode = tmSelectShapes;

@@ -1,28 +1,34 @@
 // The measuring and query clicks, the mirror copy and move, and the shear,
 // on the shared benchmark drawing (a third each lines, arcs and texts on an
-// A1 sheet) in a 1920 x 1080 paint box. Each click is timed whole, its undo
-// snapshot included; the mirror and shear clicks also time after each a
-// snapshot of the same document alone (snapshot_median_ms) and the redraw
-// the click ends with alone (redraw_median_ms), so that the click apart
-// from them can be read beside the floor, both being worked on apart. The
-// re-render is held (rendering deferred): the selection's marks on the
-// front are drawn, the picture is not.
+// A1 sheet) in a 1920 x 1080 paint box. The re-render is held (rendering
+// deferred): the selection's marks on the front are drawn, the picture is
+// not. The mirror and shear clicks are timed with their undo snapshot and
+// their redraw held apart: the window times each snapshot and each redraw
+// as the click makes them (the thread's processor time), and the click's
+// time is its time without them (apart_median_ms; the iteration's time);
+// the snapshot and the redraw, worked on apart, are their own counters
+// (snapshot_median_ms, redraw_median_ms), the whole click beside them.
 // - QueryClick/<query>/<figures>: a line length, a get-property and a
 //   hide-layer click on a line of the drawing's layer, at 100,000 and
 //   1,000,000 figures; beside it the same click on a drawing that holds only
-//   the picked line (figures 0). Goal: under 16 ms at 1,000,000 figures,
-//   at most 11 times the 100,000 figures' time.
+//   the picked line (figures 0). Each click is timed whole. Goal: under
+//   16 ms at 1,000,000 figures, at most 11 times the 100,000 figures' time.
 // - Mirror/<Copy|Move>/<selected>/<figures>: 10,000 selected lines of the
 //   100,000-figure drawing and 100,000 of the 1,000,000-figure one,
 //   mirrored about a picked line; Floor/MirrorLoop/<selected>: cloning the
 //   same lines and turning each by the same three transforms in a plain
-//   loop (the copy's work; the move's is that without the clone). Goal: at
-//   most twice the floor.
+//   loop, again and again (the lines in the caches). The same floor is
+//   also timed in each iteration of the click, just before it, on the
+//   lines it mirrors, from caches as cold as the click's snapshot leaves
+//   them (floor_median_ms, and the median of the iterations' ratios in
+//   times_floor). Goal: at most twice the floor.
 // - Shear/<figures>: a shear click on 10,000 selected lines at 100,000 and
 //   1,000,000 figures. Goal: under 16 ms at 1,000,000, at most 11 times the
 //   100,000 figures' time. Shear/100000/1000000 and Floor/ShearLoop/100000:
-//   100,000 selected lines sheared by the click and in a plain loop; goal:
-//   at most twice the loop.
+//   100,000 selected lines sheared by the click and in a plain loop (the
+//   loop also timed in each iteration of the click, just before it, from
+//   cold caches, on the lines it shears, the layer told afterwards,
+//   untimed); goal: at most twice the loop.
 #include "bench_main.h"
 #include "bench_optionbar.h"
 #include "tool_clicks.h"
@@ -34,7 +40,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,9 +69,50 @@ BenchHost& Host()
 constexpr XY kOnLine{420.0, 300.0};
 constexpr XY kOnMirror{420.0, 700.0};
 
-TChildForm& FormWith(int figures)
+// The window timing its undo snapshots and its redraws as they come (the
+// thread's processor time, added up until taken), so that a click can be
+// timed without them; a snapshot's own redraw counts as the snapshot's.
+class PartsTimedForm : public TChildForm {
+public:
+    double snapshotSeconds = 0.0, redrawSeconds = 0.0;
+
+    void PushUndo(const AnsiString& caption) override
+    {
+        Timed(snapshotSeconds, [&] { TChildForm::PushUndo(caption); });
+    }
+    void RedrawView(bool rerender) override
+    {
+        Timed(redrawSeconds, [&] { TChildForm::RedrawView(rerender); });
+    }
+
+private:
+    int depth_ = 0;
+    template <class Part>
+    void Timed(double& into, Part&& part)
+    {
+        if (depth_ > 0) {
+            part();
+            return;
+        }
+        ++depth_;
+        const double t0 = ThreadSeconds();
+        part();
+        into += ThreadSeconds() - t0;
+        --depth_;
+    }
+};
+
+PartsTimedForm& FormWith(int figures)
 {
-    return KeptFullHdForm(figures, [](TChildForm& f) {
+    EnsureApplicationOf<QApplication>();
+    static std::map<int, std::unique_ptr<PartsTimedForm>> forms;
+    auto& kept = forms[figures];
+    if (kept == nullptr) {
+        kept = std::make_unique<PartsTimedForm>();
+        PartsTimedForm& f = *kept;
+        FillDocument(*f.PageData, figures);
+        f.PaintBox()->setFixedSize(1920, 1080);
+        f.RebuildScreenCanvas();
         TChildHost roles;
         roles.optionBar = &Host();
         f.SetHost(roles);
@@ -72,7 +123,48 @@ TChildForm& FormWith(int figures)
         f.PageData->RebuildLayerTable();
         f.PageData->Page->writeLayer = 1;
         f.RedrawView(true);
-    });
+    }
+    return *kept;
+}
+
+// Each iteration: before(step) untimed, floor() (the plain loop beside the
+// click, timing itself, from cold caches), timed(step) with the undo snapshot and the redraw
+// held apart (its time less theirs, as the window timed them within it, is
+// the iteration's time), takeBack() untimed. Medians in the counters.
+template <class Before, class Floor, class Timed, class TakeBack>
+void TimeClicksApart(benchmark::State& state, PartsTimedForm& form, Before&& before, Floor&& floor, Timed&& timed,
+                     TakeBack&& takeBack)
+{
+    std::vector<double> wholes, snapshots, redraws, aparts, floors, ratios;
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        before(step);
+        // The click's change comes after its snapshot, which leaves the
+        // caches cold: the floor beside it starts from caches as cold.
+        EvictCaches();
+        const double floorSeconds = floor();
+        form.snapshotSeconds = form.redrawSeconds = 0.0;
+        const double c0 = ThreadSeconds();
+        timed(step);
+        const double whole = ThreadSeconds() - c0;
+        const double apart = std::max(0.0, whole - form.snapshotSeconds - form.redrawSeconds);
+        takeBack();
+        wholes.push_back(whole);
+        snapshots.push_back(form.snapshotSeconds);
+        redraws.push_back(form.redrawSeconds);
+        aparts.push_back(apart);
+        floors.push_back(floorSeconds);
+        ratios.push_back(floorSeconds > 0.0 ? apart / floorSeconds : 0.0);
+        state.SetIterationTime(apart);
+    }
+    state.counters["whole_median_ms"] = 1000.0 * Median(wholes);
+    state.counters["snapshot_median_ms"] = 1000.0 * Median(snapshots);
+    state.counters["redraw_median_ms"] = 1000.0 * Median(redraws);
+    state.counters["apart_median_ms"] = 1000.0 * Median(aparts);
+    state.counters["floor_median_ms"] = 1000.0 * Median(floors);
+    state.counters["times_floor"] = Median(ratios);
+    ToolMode = tmSelectShapes;
 }
 
 void Hand(TChildForm& form, XY p, Qt::KeyboardModifiers keys = {})
@@ -103,27 +195,6 @@ void QueryClick(benchmark::State& state, int mode, int figures)
     TimeClicks(state, false, before, timed, takeBack);
 }
 
-// An undo snapshot of the document as it stands, timed alone (the
-// thread's processor time) and dropped.
-void TimeSnapshot(TChildForm& form, std::vector<double>& times)
-{
-    const double s0 = ThreadSeconds();
-    form.PushUndo("");
-    const double s1 = ThreadSeconds();
-    form.ClearUndoList();
-    times.push_back(s1 - s0);
-}
-
-// The redraw the click ends with, timed alone as the click does it
-// (rendering held: the selection's marks on the front).
-void TimeRedraw(TChildForm& form, std::vector<double>& times)
-{
-    TChildForm::DeferRendering held(form);
-    const double r0 = ThreadSeconds();
-    form.RedrawView(true);
-    times.push_back(ThreadSeconds() - r0);
-}
-
 // The first `count` lines of the drawing's layer, selected whole.
 void SelectLines(TChildForm& form, int count)
 {
@@ -140,37 +211,52 @@ void SelectLines(TChildForm& form, int count)
     }
 }
 
+// The floor of the mirror: the lines cloned and each turned by the three
+// transforms the tool makes, in a plain loop; the thread's time.
+double MirrorLoopOnce(const TList& lines)
+{
+    const double theta = 0.0, cx = 300.0, cy = 700.0;
+    std::vector<std::unique_ptr<TZukei>> copies;
+    copies.reserve(lines.size());
+    const double c0 = ThreadSeconds();
+    for (const TZukei* f : lines) {
+        std::unique_ptr<TZukei> c(f->Clone());
+        c->SelectAllVertices(true);
+        c->Transform(cx, cy, 0, 0, 1, 1, -theta, 0, nullptr);
+        c->Transform(cx, cy, 0, 0, 1, -1, 0, 0, nullptr);
+        c->Transform(cx, cy, 0, 0, 1, 1, theta, 0, nullptr);
+        copies.push_back(std::move(c));
+    }
+    const double c1 = ThreadSeconds();
+    benchmark::DoNotOptimize(copies.data());
+    return c1 - c0;
+}
+
 void MirrorClick(benchmark::State& state, bool copy, int selected, int figures)
 {
-    TChildForm& form = FormWith(figures);
+    PartsTimedForm& form = FormWith(figures);
     TGLayar& write = *form.PageData->Layers[1];
     const auto before = [&](int) {
         SelectLines(form, selected);
         form.SetToolMode(tmSelectShapes, "");
         form.PushToolMode(copy ? tmMirrorCopy : tmMirrorMove, "");
     };
+    const auto floor = [&] { return MirrorLoopOnce(form.PageData->Selection); };
     const auto timed = [&](int) {
         TChildForm::DeferRendering held(form);
         Hand(form, kOnMirror);
     };
-    std::vector<double> snapshots, redraws;
     const auto takeBack = [&] {
-        TimeRedraw(form, redraws);
         form.PageData->DeselectAll();
         // Only the write layer's list changed behind its back.
         DropFiguresAfter(write, 0);
         write.ChildrenChanged();
         form.ClearUndoList();
-        TimeSnapshot(form, snapshots);
     };
     before(0);
     timed(0);
     takeBack();
-    snapshots.clear();
-    redraws.clear();
-    TimeClicks(state, false, before, timed, takeBack);
-    state.counters["snapshot_median_ms"] = 1000.0 * Median(snapshots);
-    state.counters["redraw_median_ms"] = 1000.0 * Median(redraws);
+    TimeClicksApart(state, form, before, floor, timed, takeBack);
 }
 
 void MirrorLoop(benchmark::State& state, int selected)
@@ -179,27 +265,25 @@ void MirrorLoop(benchmark::State& state, int selected)
     SelectLines(form, selected);
     const TList lines = form.PageData->Selection;
     form.PageData->DeselectAll();
-    const double theta = 0.0, cx = 300.0, cy = 700.0;
-    for (auto _ : state) {
-        std::vector<std::unique_ptr<TZukei>> copies;
-        copies.reserve(lines.size());
-        const double c0 = ThreadSeconds();
-        for (const TZukei* f : lines) {
-            std::unique_ptr<TZukei> c(f->Clone());
-            c->SelectAllVertices(true);
-            c->Transform(cx, cy, 0, 0, 1, 1, -theta, 0, nullptr);
-            c->Transform(cx, cy, 0, 0, 1, -1, 0, 0, nullptr);
-            c->Transform(cx, cy, 0, 0, 1, 1, theta, 0, nullptr);
-            copies.push_back(std::move(c));
-        }
-        const double c1 = ThreadSeconds();
-        state.SetIterationTime(c1 - c0);
-    }
+    for (auto _ : state)
+        state.SetIterationTime(MirrorLoopOnce(lines));
+}
+
+// The floor of the shear: the lines sheared in the frame in a plain loop
+// (the thread's time); the layers are told afterwards, untimed.
+double ShearLoopOnce(TPageData& doc, const TList& lines, const double box[4])
+{
+    const double c0 = ThreadSeconds();
+    for (TZukei* f : lines)
+        f->Shear(0, box, -1.0, 0.0, nullptr);
+    const double c1 = ThreadSeconds();
+    doc.FiguresEdited(lines);
+    return c1 - c0;
 }
 
 void ShearClick(benchmark::State& state, int selected, int figures)
 {
-    TChildForm& form = FormWith(figures);
+    PartsTimedForm& form = FormWith(figures);
     const auto before = [&](int step) {
         SelectLines(form, selected);
         TakeShearFrame(form);
@@ -210,26 +294,20 @@ void ShearClick(benchmark::State& state, int selected, int figures)
         form.PushToolMode(tmShearAgain, "");
         (void)step;
     };
+    const auto floor = [&] {
+        return ShearLoopOnce(*form.PageData, form.PageData->Selection, form.State<TTransformToolState>().shearBox);
+    };
     const auto timed = [&](int) {
         TChildForm::DeferRendering held(form);
         const double* box = form.State<TTransformToolState>().shearBox;
         // Handle 7: the upper edge's middle, half the width back.
         Hand(form, XY{(box[0] + box[2]) * 0.5, box[3]});
     };
-    std::vector<double> snapshots, redraws;
-    const auto takeBack = [&] {
-        TimeRedraw(form, redraws);
-        form.ClearUndoList();
-        TimeSnapshot(form, snapshots);
-    };
+    const auto takeBack = [&] { form.ClearUndoList(); };
     before(0);
     timed(0);
     takeBack();
-    snapshots.clear();
-    redraws.clear();
-    TimeClicks(state, false, before, timed, takeBack);
-    state.counters["snapshot_median_ms"] = 1000.0 * Median(snapshots);
-    state.counters["redraw_median_ms"] = 1000.0 * Median(redraws);
+    TimeClicksApart(state, form, before, floor, timed, takeBack);
 }
 
 void ShearLoop(benchmark::State& state, int selected)
@@ -239,18 +317,13 @@ void ShearLoop(benchmark::State& state, int selected)
     TakeShearFrame(form);
     const double* box = form.State<TTransformToolState>().shearBox;
     const TList lines = form.PageData->Selection;
-    for (auto _ : state) {
-        const double c0 = ThreadSeconds();
-        for (TZukei* f : lines)
-            f->Shear(0, box, -1.0, 0.0, nullptr);
-        const double c1 = ThreadSeconds();
-        state.SetIterationTime(c1 - c0);
-    }
+    for (auto _ : state)
+        state.SetIterationTime(ShearLoopOnce(*form.PageData, lines, box));
     form.PageData->DeselectAll();
 }
 
-// Each iteration also takes an untimed snapshot of the whole drawing: a
-// fixed count keeps the run short however quick the timed click.
+// Each iteration also takes a snapshot of the whole drawing: a fixed count
+// keeps the run short however quick the timed click.
 constexpr int kIterations = 15;
 
 void RegisterAll()

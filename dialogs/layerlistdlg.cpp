@@ -377,6 +377,8 @@ void TRefLayerDlg::EditLayerProperties()
         // The figures keep their size in the drawing's units whatever the
         // layer's switches: a hidden or locked layer is rescaled too. Its
         // picture, drawn with the new scale, is drawn as they are moved.
+        // The undo snapshots keep the figures as they were.
+        document_->Own(layer->children);
         layer->scale = scale;
         if (std::size_t(index) < pictures_.size())
             RenderLayer(index, ratio);

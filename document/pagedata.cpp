@@ -121,7 +121,9 @@ TPageData::TPageData()
     ViewWindow[3] = Page->wy2;
 }
 
-TPageData::TPageData(const TPageData& source)
+TPageData::TPageData(const TPageData& source) : TPageData(source, TChildCopy::Clone) {}
+
+TPageData::TPageData(const TPageData& source, TChildCopy mode)
     : Palette(source.Palette->Clone()),
       CuttingPlotter(source.CuttingPlotter),
       PaperName(source.PaperName),
@@ -130,8 +132,10 @@ TPageData::TPageData(const TPageData& source)
       UserName(source.UserName),
       Folder(source.Folder),
       EmbedImages(source.EmbedImages),
-      Page(std::make_unique<TGPage>(*source.Page)),
-      Reference(std::make_unique<TGReference>(source.Reference.get())),
+      Page(std::make_unique<TGPage>(*source.Page, mode)),
+      Reference(mode == TChildCopy::Hold
+                    ? std::make_unique<TGReference>(*source.Reference, TChildCopy::Hold)
+                    : std::make_unique<TGReference>(source.Reference.get())),
       Images(source.Images->Clone()),
       ClipboardSource(source.ClipboardSource)
 {
@@ -144,8 +148,16 @@ TPageData::TPageData(const TPageData& source)
             Layers[std::size_t(i)] = dynamic_cast<TGLayar*>(Page->GetChild(i));
 }
 
+std::unique_ptr<TPageData> TPageData::SharingCopy() const
+{
+    std::unique_ptr<TPageData> copy(new TPageData(*this, TChildCopy::Hold));
+    copy->JoinFamilyOf(*this);
+    return copy;
+}
+
 TPageData::~TPageData()
 {
+    LeaveFamily();
     DeselectAll();
 }
 
@@ -177,10 +189,10 @@ void TPageData::ClearSelectionMarks()
         auto* layer = dynamic_cast<TGroup*>(Page->GetChild(i));
         if (layer == nullptr)
             continue;
-        const int m = layer->GetCount();
-        for (int k = 0; k < m; ++k)
-            if (TZukei* f = layer->GetChild(k); f != nullptr && f->selected)
+        TZukei::ForEachPrefetched(layer->children, [](TZukei* f) {
+            if (f != nullptr && f->selected)
                 f->SetSelected(false);
+        });
     }
 }
 
@@ -238,6 +250,7 @@ void TPageData::MoveLayer(int a, int b)
 
 void TPageData::StampLayerNumbers()
 {
+    OwnWhere([](const TZukei&) { return true; });
     ForEachLayer([](TGLayar* layer, int i) {
         layer->SetJwwLayerOfAll(std::int16_t(i % 16), std::int16_t(i));
     });
@@ -790,22 +803,28 @@ void TPageData::FiguresEdited(const TList& figures)
 int TPageData::RebuildThumbnails()
 {
     MeasureImages(*Images);
+    // The list stays where it is (a canvas may hold it until its next
+    // render); it is filled anew when next asked for.
     thumbnailsValid_ = false;
-    thumbnails_.reset();
     return Images->Count();
 }
 
 TImageList& TPageData::Thumbnails()
 {
     if (thumbnails_ == nullptr || !thumbnailsValid_) {
-        thumbnails_ = std::make_unique<TImageList>(ThumbnailWidth, ThumbnailHeight);
+        TImageList fresh(ThumbnailWidth, ThumbnailHeight);
         for (int i = 0; i < Images->Count(); ++i) {
             // A damaged picture gets a blank thumbnail (LoadEntry raises nothing).
             DrawingSurface picture(1, 1);
             if (!Images->LoadEntry(i, picture))
                 picture = DrawingSurface(ThumbnailWidth, ThumbnailHeight);
-            thumbnails_->Add(picture);
+            fresh.Add(picture);
         }
+        // Filled in place: whoever was handed the list keeps a live one.
+        if (thumbnails_ == nullptr)
+            thumbnails_ = std::make_unique<TImageList>(std::move(fresh));
+        else
+            *thumbnails_ = std::move(fresh);
         thumbnailsValid_ = true;
     }
     return *thumbnails_;

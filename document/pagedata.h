@@ -6,8 +6,11 @@
 // a layer), draws the page on the screen canvas, saves and loads the native
 // files, and offers the editing services that act on the selection.
 //
-// A copy is an independent document (an undo snapshot shares nothing with
-// its source).
+// A copy is an independent document. An undo snapshot (SharingCopy) shares
+// the figures with its source instead: each holds its own page, layers and
+// block library, whose lists hold the same figures; a figure held so is
+// never changed in place, the document puts its own copy in its place
+// first (Own), so that the snapshot keeps it as it was.
 
 #include "figures/bandeddraw.h"
 #include "figures/group.h"
@@ -23,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 class TDCanvas2d;
 class TBandReach;
@@ -93,7 +97,45 @@ public:
     // pointing at the copy's own layers.
     TPageData(const TPageData& source);
     TPageData& operator=(const TPageData&) = delete;
+    // The undo snapshot as it is taken: every value, the page, its layers
+    // and the block library copied, their figures held by both documents
+    // (nothing of a figure copied); empty selection.
+    std::unique_ptr<TPageData> SharingCopy() const;
     virtual ~TPageData();
+
+    // ----------------------------------------------- changing shared figures
+    // Before a figure of the document changes: when a snapshot holds it too
+    // (directly, or through a group it shares), the snapshot's lists take a
+    // copy of it in its place (TGroup::CopyForChange), and of every shared
+    // container on its way up, so that the document holds it alone. The
+    // document keeps the figure itself (returned): no pointer into it
+    // changes. A figure the document does not hold is returned as it is.
+    // A copy that cannot be made (memory refused) leaves every list as it
+    // was or with the copy in place whole.
+    TZukei* Own(TZukei* figure);
+    template <class T>
+    T* Own(T* figure)
+    {
+        return static_cast<T*>(Own(static_cast<TZukei*>(figure)));
+    }
+    // The same for every figure of the list.
+    void Own(const TList& figures);
+    // The selection's figures made the document's own; the selection.
+    TList& OwnSelection();
+    // Only the containers that hold these figures (anywhere in the tree)
+    // made the document's own, before their lists change.
+    void OwnContainersOf(const TList& figures);
+    // Every figure of the page and the block library for which changes
+    // says true, with the containers on its way up, made the document's
+    // own, before a change that walks the tree.
+    void OwnWhere(const std::function<bool(const TZukei&)>& changes);
+    // Every container of the page and the block library made the
+    // document's own (their members stay shared), before a change that
+    // reorders the lists of the whole tree.
+    void OwnContainers();
+    // Whether a snapshot shares figures with the document (or it with
+    // another): only then has Own any work to do.
+    bool MayShare() const;
 
     // ---------------------------------------------------- selection, layers
     // The layer in the write layer's slot, or null.
@@ -285,6 +327,31 @@ private:
     // FiguresFreed with the listed figures and everything inside them.
     void TellFreed(const TList* sel);
     void TellFreed(const TFigureSet& listed);
+
+    TPageData(const TPageData& source, TChildCopy mode);
+    // Own's work: the figures of wanted found in the tree parted from the
+    // snapshots (and their containers); with containersOnly, only their
+    // containers.
+    void OwnFound(const TFigureSet& wanted, bool containersOnly);
+    // The shared ones of these figures of the document's own lists parted:
+    // every other list holding one (the snapshots' lists, and the groups
+    // parted before, collected in made) takes its copy instead.
+    // Where each of them lies in the document: the page's child (a layer)
+    // and the place in its list; a snapshot taken since holds it there too
+    // unless that list changed.
+    struct TSlot {
+        std::size_t layer = 0, position = 0;
+    };
+    void Part(const TList& figures, std::vector<TGroup*>& made, const std::vector<TSlot>* places = nullptr);
+    // The same, the members of the containers among them with them.
+    void PartWhole(const TList& figures, std::vector<TGroup*>& made, const std::vector<TSlot>* places = nullptr);
+    template <class F>
+    void PartBelow(TGroup& container, const F& found, bool containersOnly, std::vector<TGroup*>& made);
+    void JoinFamilyOf(const TPageData& source);
+    void LeaveFamily();
+
+    // The document and its snapshots that share figures, each listed once.
+    mutable std::shared_ptr<struct TSharingFamily> family_;
 
     std::unique_ptr<TImageList> thumbnails_;
     bool thumbnailsValid_ = false;

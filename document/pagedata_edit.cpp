@@ -150,6 +150,9 @@ bool DeleteFoundInLayers(TPageData& doc, const TFigureSet& listed)
 // layers' lists alone or wherever they lie in the tree.
 void DeleteListedInLayers(TPageData& doc, TList* sel, const TFigureSet& listed, bool inTree)
 {
+    // Figures inside groups leave their groups' lists.
+    if (inTree)
+        doc.OwnContainersOf(*sel);
     LetGoOf(doc, sel, listed);
     if (!DeleteFoundInLayers(doc, listed)) {
         doc.ForEachLayer([&](TGLayar* layer, int) {
@@ -377,6 +380,8 @@ void TPageData::ExplodeBlocks(TList* sel, TGroup* blockDefs)
 {
     if (sel == nullptr || sel->empty())
         return;
+    // The expansions go into the inserts' own containers.
+    OwnContainersOf(*sel);
     TFigureSet listed = SetOf(sel);
     ForEachLayer([&](TGLayar* layer, int) { ExpandListedBlocks(layer, listed, sel, blockDefs); });
     ForgetListed(sel);  // the inserts alone are left in it

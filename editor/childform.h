@@ -680,6 +680,10 @@ public:
 
     // The picture shown on SC (back buffer copy plus marks).
     const DrawingSurface& ScreenPicture() const { return *screen_; }
+    // The copy of the back buffer to the screen picture takes only the rows
+    // either was drawn on since the last copy (the surfaces count them);
+    // false: the whole picture every time, as the plain road.
+    bool CopyDrawnRowsOnly = true;
     QWidget* PaintBox() const { return SC; }
     QScrollBar* VerticalBar() const { return ScrollBar1; }
     QScrollBar* HorizontalBar() const { return ScrollBar2; }
@@ -772,6 +776,9 @@ protected:
 private:
     friend class TPaintBoxSC;
     bool enterPressed_ = false;  // an Enter went down in the drawing
+    // The selection to the top or bottom of the drawing order (within their
+    // groups in the shapes mode), one undo step.
+    void OrderSelection(bool toTop);
     // The appliers of one page value: snapshot "変更", apply to each
     // selected figure, render again; nothing with an empty selection.
     void ApplyPageValue(void (*apply)(TZukei& figure, const TGPage& page));

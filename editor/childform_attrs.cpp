@@ -39,7 +39,7 @@ void TChildForm::ApplyPageValue(void (*apply)(TZukei& figure, const TGPage& page
     NoteChangedFigures(PageData->Selection);
     // A group takes the value into its own field only; its members keep
     // theirs.
-    for (TZukei* f : PageData->Selection)
+    for (TZukei* f : PageData->OwnSelection())
         apply(*f, page);
     // A wider pen reaches further: the layers' indexes take the new reach.
     PageData->FiguresEdited(PageData->Selection);
@@ -89,7 +89,7 @@ void TChildForm::ApplyLineEnds()
     };
     const bool trueWidth = host_.attributes != nullptr && host_.attributes->ShowRealLineWidth();
     Canvas2d->SetPenMode(pmCopy);
-    for (TZukei* f : PageData->Selection) {
+    for (TZukei* f : PageData->OwnSelection()) {
         TSen* line = As<TSen>(f);
         if (line == nullptr) {
             if (TSunpou* dimension = As<TSunpou>(f))
@@ -115,7 +115,7 @@ void TChildForm::ApplyLineEnds()
 void TChildForm::SetSelectionFill(bool on)
 {
     const std::uint8_t flag = on ? 1 : 0;
-    for (TZukei* f : PageData->Selection) {
+    for (TZukei* f : PageData->OwnSelection()) {
         if (TMoji* text = As<TMoji>(f))
             text->fillFlag = flag;
         else if (TPolygon* polygon = As<TPolygon>(f))
@@ -130,7 +130,7 @@ void TChildForm::SetSelectionFill(bool on)
 void TChildForm::SetSelectionOutline(bool on)
 {
     const std::uint8_t flag = on ? 1 : 0;
-    for (TZukei* f : PageData->Selection) {
+    for (TZukei* f : PageData->OwnSelection()) {
         if (TMoji* text = As<TMoji>(f))
             text->frameFlag = flag;
         else if (TPolygon* polygon = As<TPolygon>(f))
@@ -160,7 +160,7 @@ void TChildForm::ApplyTextureParams(double tw, double th, double ta, bool setOff
             figure.textureOffsetY = oy;
         }
     };
-    for (TZukei* f : PageData->Selection) {
+    for (TZukei* f : PageData->OwnSelection()) {
         if (TPolygon* polygon = As<TPolygon>(f))
             set(*polygon);
         else if (TDPath* path = As<TDPath>(f))
@@ -177,7 +177,7 @@ void TChildForm::ChangeTexts(const AnsiString& caption, const std::function<void
     PushUndo(caption);
     const bool trueWidth = host_.attributes != nullptr && host_.attributes->ShowRealLineWidth();
     Canvas2d->SetPenMode(pmCopy);
-    for (TZukei* f : PageData->Selection) {
+    for (TZukei* f : PageData->OwnSelection()) {
         TMoji* text = As<TMoji>(f);
         if (text == nullptr)
             continue;
@@ -269,7 +269,7 @@ void TChildForm::ApplyTexture1()
     // takes a path's texture away.
     const bool names = i >= 0 && i < n;
     bool changed = false;
-    for (TZukei* f : PageData->Selection) {
+    for (TZukei* f : PageData->OwnSelection()) {
         if (TPolygon* polygon = As<TPolygon>(f)) {
             if (TextureSwitchOn() && names) {
                 polygon->imageIndex = i;
@@ -305,7 +305,7 @@ void TChildForm::ApplyTexture2()
     const int i = PageData->Page->imageIndex;
     const int n = PageData->Images != nullptr ? PageData->Images->Count() : 0;
     const bool names = i >= 0 && i < n;
-    for (TZukei* f : PageData->Selection) {
+    for (TZukei* f : PageData->OwnSelection()) {
         if (TPolygon* polygon = As<TPolygon>(f)) {
             if (TextureSwitchOn() && names) {
                 polygon->imageIndex = i;
@@ -346,6 +346,8 @@ bool TChildForm::DeleteTextureImage(int n)
         return false;
     PushUndo(Sjis(u8"イメージ消去"));
     DeleteEntry(*images, n);
+    // The figures whose picture number moves are the document's own first.
+    PageData->OwnWhere([n](const TZukei& f) { return f.imageIndex >= n; });
     // Every reference to a picture moves with the numbers: the page's
     // figures, the block library's and the page's current texture.
     PageData->Page->RenumberImageRefs(n, -1);

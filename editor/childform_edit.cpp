@@ -148,6 +148,8 @@ void TChildForm::ExplodeSelectedBlocks()
 void TChildForm::BringCutLinesToTop()
 {
     PushUndo(Sjis(u8"カット線移動"));
+    // Every group's list may change order.
+    PageData->OwnContainers();
     PageData->Page->BringCutLinesToFront();
     RedrawView(true);
 }
@@ -155,27 +157,28 @@ void TChildForm::BringCutLinesToTop()
 void TChildForm::BringTextsToTop()
 {
     PushUndo(Sjis(u8"文字移動"));
+    PageData->OwnContainers();
     PageData->Page->BringTextsToFront();
     RedrawView(true);
 }
 
-void TChildForm::OrderSelectionTop()
-{
-    TPageData& doc = *PageData;
-    if (doc.Selection.empty())
-        return;
-    PushUndo(Sjis(u8"ｵｰﾀﾞｰﾄｯﾌﾟ"));
-    doc.Page->BringToFront(&doc.Selection, ToolMode != tmSelectShapes);
-    RedrawView(true);
-}
+void TChildForm::OrderSelectionTop() { OrderSelection(true); }
 
-void TChildForm::OrderSelectionBottom()
+void TChildForm::OrderSelectionBottom() { OrderSelection(false); }
+
+void TChildForm::OrderSelection(bool toTop)
 {
     TPageData& doc = *PageData;
     if (doc.Selection.empty())
         return;
     PushUndo(Sjis(u8"ｵｰﾀﾞｰﾄｯﾌﾟ"));
-    doc.Page->SendToBack(&doc.Selection, ToolMode != tmSelectShapes);
+    // Figures inside groups move within their groups' lists.
+    if (ToolMode == tmSelectShapes)
+        doc.OwnContainersOf(doc.Selection);
+    if (toTop)
+        doc.Page->BringToFront(&doc.Selection, ToolMode != tmSelectShapes);
+    else
+        doc.Page->SendToBack(&doc.Selection, ToolMode != tmSelectShapes);
     RedrawView(true);
 }
 

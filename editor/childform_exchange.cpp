@@ -242,6 +242,9 @@ void TChildForm::PasteZukeiAt(double x, double y)
     if (picturesMissing) {
         AppendEntries(*PlacementImages, *PageData->Images);
         PageData->RebuildThumbnails();
+        // The figures are drawn below with the pictures: the canvas must
+        // not keep the list that was just freed.
+        BindDocumentToCanvas();
     }
     PageData->DeselectAll();
     const TGPage& page = *PageData->Page;

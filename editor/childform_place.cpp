@@ -153,7 +153,7 @@ void TChildForm::MoveSelectionBy(double dx, double dy)
         const TOptionValues& o = OptionValues();
         const XY base = BasePoint();
         NoteChangedFigures(PageData->Selection);
-        for (TZukei* f : PageData->Selection)
+        for (TZukei* f : PageData->OwnSelection())
             f->Transform(base.x, base.y, dx, dy, o.sx, o.sy, o.angle * kDegToRad, 0,
                          PageData->Reference.get());
         PageData->FiguresEdited(PageData->Selection);
@@ -188,7 +188,7 @@ void TChildForm::CopySelectionBy(double dx, double dy)
 
 void TChildForm::OffsetSelection(double dx, double dy)
 {
-    for (TZukei* f : PageData->Selection) {
+    for (TZukei* f : PageData->OwnSelection()) {
         f->SelectAllVertices(true);
         f->Transform(0.0, 0.0, dx, dy, 1.0, 1.0, 0.0, 0, PageData->Reference.get());
     }

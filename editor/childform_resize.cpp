@@ -198,6 +198,7 @@ void TChildForm::FinishResize(int sx, int sy, Qt::KeyboardModifiers shift)
         std::vector<XY> anchors;
         for (TZukei* f : sel)
             anchors.push_back(ResizeAnchorPoint(ResizeHandle, *f));
+        PageData->OwnSelection();
         double bx = 0.0, by = 0.0;
         for (std::size_t i = 0; i < sel.size(); ++i) {
             TZukei* f = sel[i];

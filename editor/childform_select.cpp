@@ -309,7 +309,7 @@ bool MoveSelection(TChildForm& form, double dx, double dy, const char* caption, 
     if (sel.empty())
         return false;
     form.PushUndo(Sjis(caption));
-    for (TZukei* f : sel) {
+    for (TZukei* f : form.PageData->OwnSelection()) {
         if (allVertices)
             f->SelectAllVertices(true);
         f->Transform(0.0, 0.0, dx, dy, 1.0, 1.0, 0.0, 0, form.PageData->Reference.get());
@@ -526,7 +526,7 @@ void TChildForm::FinishNodeDrag(double px, double py, double rx, double ry, int 
         const bool pathSelected =
             std::any_of(sel.begin(), sel.end(), [](TZukei* f) { return dynamic_cast<TDPath*>(f) != nullptr; });
         if (Picks.Path != nullptr && pathSelected && index >= 0 && index < Picks.Path->NodeCount())
-            Picks.Path->MoveNode(dx, dy, index);
+            PageData->Own(Picks.Path.get())->MoveNode(dx, dy, index);
         if (Picks.Path != nullptr)
             PageData->FiguresEdited(TList{Picks.Path.get()});
         MoveBasePoint(*this, dx, dy);

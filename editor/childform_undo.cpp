@@ -1,5 +1,8 @@
-// Undo of a document window: whole copies of the document taken before
-// every change, restored newest first. There is no redo.
+// Undo of a document window: snapshots of the document taken before every
+// change, restored newest first. A snapshot holds the same figures as the
+// document (TPageData::SharingCopy): what a change touches the document
+// copies before it changes it, so the snapshot keeps it as it was. Undo
+// takes the snapshot over as it is. There is no redo.
 
 #include "editor/childform.h"
 
@@ -11,7 +14,58 @@
 
 #include <QTabBar>
 
+#include <string>
+#include <unordered_map>
+
 namespace {
+
+// Under the sharing audit every snapshot's text is kept as it was taken and
+// compared when the snapshot is taken over or dropped: a change that wrote
+// into a figure it shares, by a member or a field, shows there.
+std::unordered_map<const TPageData*, std::string>& AuditedTexts()
+{
+    static std::unordered_map<const TPageData*, std::string> texts;
+    return texts;
+}
+
+// The text without its header (which tells the time of writing) and the
+// definitions' use counts, which every drawing counts
+// anew (no content: a snapshot's count follows the drawing of the document
+// that shares its definitions).
+std::string TextOf(const TPageData& document)
+{
+    TRecordWriter out;
+    document.BuildDocumentText(out);
+    const std::string_view text = out.Bytes();
+    std::string kept;
+    kept.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size() - 1) + 1;
+        const std::string_view line = text.substr(at, end - at);
+        if (line.find(".use=") == std::string_view::npos && line.front() != '#')
+            kept += line;
+        at = end;
+    }
+    return kept;
+}
+
+void AuditTaken(const TPageData& snapshot)
+{
+    if (TFigureSharing::audit)
+        AuditedTexts()[&snapshot] = TextOf(snapshot);
+}
+
+void AuditLeft(const TPageData* snapshot)
+{
+    if (snapshot == nullptr)
+        return;
+    const auto it = AuditedTexts().find(snapshot);
+    if (it == AuditedTexts().end())
+        return;
+    if (TextOf(*snapshot) != it->second)
+        ++TFigureSharing::violations;
+    AuditedTexts().erase(it);
+}
 
 AnsiString UndoCaption() { return Sjis(u8"元に戻る(&U)"); }
 
@@ -23,6 +77,14 @@ std::unique_ptr<TPageData> SelectionFreeCopy(const TPageData& source)
     auto copy = std::make_unique<TPageData>(source);
     copy->ClearSelectionMarks();
     return copy;
+}
+
+// A snapshot taken over: the marks it carries go the same way (they are no
+// content: a mark on a figure it shares changes nothing it keeps).
+std::unique_ptr<TPageData> SelectionFree(std::unique_ptr<TPageData> snapshot)
+{
+    snapshot->ClearSelectionMarks();
+    return snapshot;
 }
 
 }  // namespace
@@ -42,7 +104,10 @@ void TChildForm::EnableRedo(bool on)
 void TChildForm::ClearUndoList()
 {
     for (auto& snapshot : UndoList)
-        snapshot->Clear();
+        if (snapshot != nullptr) {
+            AuditLeft(snapshot.get());
+            snapshot->Clear();
+        }
     UndoList.clear();
     undoChanges_.clear();
 }
@@ -51,7 +116,10 @@ void TChildForm::DropOldestSnapshot()
 {
     if (UndoList.empty())
         return;
-    UndoList.front()->Clear();
+    if (UndoList.front() != nullptr) {
+        AuditLeft(UndoList.front().get());
+        UndoList.front()->Clear();
+    }
     UndoList.erase(UndoList.begin());
     if (!undoChanges_.empty())
         undoChanges_.erase(undoChanges_.begin());
@@ -61,7 +129,10 @@ void TChildForm::DropNewestSnapshot()
 {
     if (UndoList.empty())
         return;
-    UndoList.back()->Clear();
+    if (UndoList.back() != nullptr) {
+        AuditLeft(UndoList.back().get());
+        UndoList.back()->Clear();
+    }
     UndoList.pop_back();
     if (undoChanges_.size() > UndoList.size())
         undoChanges_.resize(UndoList.size());
@@ -93,7 +164,8 @@ void TChildForm::PushUndo(const AnsiString& caption)
     while (int(UndoList.size()) > UndoCursor)
         DropNewestSnapshot();
     UndoList.shrink_to_fit();
-    UndoList.push_back(std::make_unique<TPageData>(*PageData));
+    UndoList.push_back(PageData->SharingCopy());
+    AuditTaken(*UndoList.back());
     UndoCursor = int(UndoList.size());
     // Until the change names what it touches, an Undo of it draws whole.
     undoChanges_.resize(UndoList.size() - 1);
@@ -189,11 +261,19 @@ bool TChildForm::RestoreSnapshot()
         EnableUndo(false);
         return false;
     }
+    std::unique_ptr<TPageData>& snapshot = UndoList[std::size_t(UndoCursor - 1)];
+    if (snapshot == nullptr) {
+        EnableUndo(false);
+        return false;
+    }
+    AuditLeft(snapshot.get());
     EnableUndo(false);
     EnableRedo(false);
     const std::size_t at = std::size_t(UndoCursor - 1);
     const TChangeNote changed = at < undoChanges_.size() ? undoChanges_[at] : TChangeNote{};
-    std::unique_ptr<TPageData> restored = SelectionFreeCopy(*UndoList[at]);
+    // Taken over as it is: nothing goes forward to it again (the entry
+    // left empty is dropped at the next snapshot).
+    std::unique_ptr<TPageData> restored = SelectionFree(std::move(snapshot));
     // Whether this document filled the clipboard is the clipboard's state,
     // not the drawing's: a snapshot taken before another document's copy
     // would take that document's figures for this one's.

@@ -51,8 +51,26 @@ void TChildForm::SetViewActionsEnabled(bool on)
 
 void TChildForm::ShowScreen()
 {
-    const DrawingSurface& back = *Canvas2d->Bitmap;
-    screen_->CopyFrom(back, 0, 0, back.Width(), back.Height(), 0, 0, back.Width(), back.Height());
+    // The screen picture differs from the back buffer only in the rows
+    // either was drawn on since the last copy: the back's renders, parts
+    // drawn anew and figures added, the screen's marks, previews and frames.
+    DrawingSurface& back = *Canvas2d->Bitmap;
+    DrawingSurface::RowSpan rows = back.TakeDrawnRows();
+    const DrawingSurface::RowSpan front = screen_->TakeDrawnRows();
+    if (rows.Empty()) {
+        rows = front;
+    } else if (!front.Empty()) {
+        rows.top = std::min(rows.top, front.top);
+        rows.bottom = std::max(rows.bottom, front.bottom);
+    }
+    if (!CopyDrawnRowsOnly)
+        rows = DrawingSurface::RowSpan{0, back.Height()};
+    rows.bottom = std::min(rows.bottom, back.Height());
+    if (!rows.Empty())
+        screen_->CopyFrom(back, 0, rows.top, back.Width(), rows.bottom - rows.top, 0, rows.top, back.Width(),
+                          rows.bottom - rows.top);
+    // The copy's own rows are no drawing over the picture.
+    screen_->TakeDrawnRows();
 }
 
 void TChildForm::StoreViewRect()
@@ -512,6 +530,8 @@ void TChildForm::SheetSizeButtonClick()
         r = 1.0;
     }
     if (scale != s) {
+        // Every figure moves: the snapshots keep theirs as they were.
+        PageData->OwnWhere([](const TZukei&) { return true; });
         page.SelectAllVertices(true);
         page.Transform(0.0, 0.0, 0.0, 0.0, r, r, 0.0, 0, PageData->Reference.get());
         page.SelectAllVertices(false);

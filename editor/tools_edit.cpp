@@ -323,6 +323,7 @@ void ArcTrimEndClick(TToolContext& tool, const TToolPoint& point)
 
     tool.PushUndo(Sjis(u8"円弧トリム"));
     tool.InputInProgress = false;
+    tool.Document().Own(&enko);
     enko.SetStartAngle(to);
     enko.SetArcAngle(sweep);
     enko.SetFullCircle(0);
@@ -413,10 +414,11 @@ void AreaEndClick(TToolContext& tool, const TToolPoint& point)
         if (line == nullptr || !Finite(EndsOf(*line)))
             continue;
         TCutLine cut{line, nullptr, {}};
-        const TList one{line};
-        const std::int16_t flags = line->jwwFlags;
+        // Cut as a copy: the cut marks the lines it cuts, and the line
+        // itself (which an undo snapshot may hold too) stays as it is.
+        const std::unique_ptr<TZukei> probe(line->Clone());
+        const TList one{probe.get()};
         EraseLinesInsideArea(&one, area, 4, &cut.pieces);
-        line->jwwFlags = flags;
         bool finite = true;
         for (const TALine& piece : cut.pieces)
             finite = finite && Finite(piece);
@@ -454,6 +456,7 @@ void AreaEndClick(TToolContext& tool, const TToolPoint& point)
         tool.PushUndo(Sjis(u8"範囲内消去"));
         doc.DeselectAll();
         // Each piece goes where its line was, into its layer or group.
+        doc.OwnContainersOf(candidates);
         for (std::size_t i = 0; i < pieces.size(); ++i)
             pieceContainers[i]->AddChild(pieces[i].get());
         doc.DeleteSelectionInTree(&candidates);

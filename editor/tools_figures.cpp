@@ -260,6 +260,7 @@ void EditTextFromDialog(TToolContext& tool, const AnsiString& text, double y, do
         if (!line.empty()) {
             if (i == 0 && picked != nullptr) {
                 // The picked text keeps its layer and attributes.
+                picked = doc.Own(picked);
                 SetTextLine(*picked, o, 2, line, anchor.x, anchor.y, o.textPitch);
                 picked->UpdateBounds(defs);
                 doc.FiguresEdited();

@@ -145,6 +145,7 @@ void VertexClick(TToolContext& tool, const TToolPoint& point)
         state.graphLayerRevision = layer->Revision();
         state.layerHadGraph = true;
     }
+    doc.Own(graph);
     graph->vertexCounter = counter;
     graph->AddVertex(name);
     if (TVertex* vertex = graph->FindVertex(name)) {
@@ -216,6 +217,7 @@ void EdgeEndClick(TToolContext& tool, const TToolPoint& point)
     // The snapshot only for an edge that will be added.
     if (graph->FindEdge(edgeName) == nullptr)
         tool.PushUndo(Sjis(u8"グラフ辺"));
+    tool.Document().Own(graph);
     if (graph->AddEdge(edgeName, startName, endName)) {
         if (TEdge* edge = graph->FindEdge(edgeName))
             CopyLabelsAndWeights(*edge, *element);
@@ -245,6 +247,7 @@ void DeleteVertexClick(TToolContext& tool, const TToolPoint& point)
     doc.DeselectAll();
     const AnsiString name = vertex->GetName();
     tool.PushUndo(Sjis(u8"グラフ点消去"));
+    doc.Own(graph);
     graph->DeleteVertex(name);
     doc.FiguresEdited(TList{graph});
     tool.RedrawView(true);

@@ -145,6 +145,7 @@ void DimensionUpdateClick(TToolContext& tool, const TToolPoint& point)
     const TOptionValues& o = tool.OptionValues();
     tool.Document().DeselectAll();
     tool.PushUndo(Sjis(kDimensionCaption));
+    dimension = tool.Document().Own(dimension);
     dimension->sc = tool.WriteLayerScale();
     dimension->SetFixedText(o.sunpouTextAttr);
     SunpouLineData& data = dimension->lineData;

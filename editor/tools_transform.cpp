@@ -205,7 +205,7 @@ void MirrorInPlace(TToolContext& tool, const TALine& line, double theta)
 {
     TPageData& doc = tool.Document();
     tool.PushUndo(Sjis(u8"反転"));
-    for (TZukei* figure : doc.Selection)
+    for (TZukei* figure : doc.OwnSelection())
         MirrorFigure(*figure, line, theta, doc.Reference.get());
     doc.FiguresEdited(doc.Selection);
 }
@@ -298,12 +298,12 @@ void ShearSelection(TPageData& doc, const double box[4], double dx, double dy)
     });
     TList sheared;
     sheared.reserve(doc.Selection.size());
-    for (TZukei* figure : doc.Selection) {
-        if (kept.count(figure) != 0)
-            continue;
+    for (TZukei* figure : doc.Selection)
+        if (kept.count(figure) == 0)
+            sheared.push_back(figure);
+    doc.Own(sheared);
+    for (TZukei* figure : sheared)
         figure->Shear(0, box, dx, dy, doc.Reference.get());
-        sheared.push_back(figure);
-    }
     doc.FiguresEdited(sheared);
 }
 

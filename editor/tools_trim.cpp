@@ -149,8 +149,8 @@ void VTrimSecondClick(TToolContext& tool, const TToolPoint& point)
         return;
     }
     tool.PushUndo(Sjis(u8"Ｖトリム"));
-    TSen& first = *tool.Picks.Sen;
-    TSen& second = *tool.Picks.Sen2;
+    TSen& first = *tool.Document().Own(tool.Picks.Sen.get());
+    TSen& second = *tool.Document().Own(tool.Picks.Sen2.get());
     const TALine line1 = AscendingInX(first);
     const TALine line2 = AscendingInX(second);
     TTrimToolState& state = tool.State<TTrimToolState>();
@@ -234,7 +234,7 @@ void TrimToClick(TToolContext& tool, const TToolPoint& point)
     // The side of the first click is kept: the cut is handed its mirror
     // image through the point.
     const XY away{2.0 * p->x - a.x, 2.0 * p->y - a.y};
-    TSen& line = *tool.Picks.Sen;
+    TSen& line = *tool.Document().Own(tool.Picks.Sen.get());
     TALine out;
     if (!TrimLine(EndsOf(line), out, away.x, away.y, p->x, p->y) || !Finite(out)) {
         ShowMessage(Sjis(kTrimFailed));

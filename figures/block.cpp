@@ -455,6 +455,7 @@ TZukei* TBlock::HitVertex(double, double, double, bool, TGroup*)
 void TBlock::Transform(double cx, double cy, double mx, double my, double fx, double fy,
                        double angle, int, TGroup*)
 {
+    WillChange();
     if (fx != 1.0 || fy != 1.0) {
         ScalePointAbout(dx, dy, cx, cy, fx, fy);
         sx *= fx;
@@ -469,6 +470,7 @@ void TBlock::Transform(double cx, double cy, double mx, double my, double fx, do
 
 void TBlock::Deform(const double src[8], const double dst[8])
 {
+    WillChange();
     if (src == nullptr || dst == nullptr)
         return;
     double t1 = 0.0, t2 = 0.0, t3 = 0.0, t4 = 0.0;
@@ -484,6 +486,7 @@ void TBlock::Deform(const double src[8], const double dst[8])
 
 void TBlock::Mirror(const TALine* axis, TGroup*)
 {
+    WillChange();
     if (axis == nullptr)
         return;
     double x = 0.0, y = 0.0;
@@ -494,6 +497,7 @@ void TBlock::Mirror(const TALine* axis, TGroup*)
 
 void TBlock::PasteBlocks(TGroup* targetBlockDefs, TList* sourceDefs)
 {
+    WillChange();
     if (targetBlockDefs == nullptr || sourceDefs == nullptr ||
         static_cast<std::uint32_t>(no) >= sourceDefs->size())
         return;
@@ -518,6 +522,7 @@ void TBlock::SelectAllVertices(bool) {}
 
 void TBlock::ReadProperty(std::string_view key, std::string_view value)
 {
+    WillChange();
     if (KeyIsAnyCase(key, "dx"))
         dx = ReadReal(value, 0.0);
     else if (KeyIsAnyCase(key, "dy"))
@@ -559,12 +564,12 @@ double TBlock::GetScaleY() const { return sy; }
 double TBlock::GetAngle() const { return rad; }
 int TBlock::GetBlockNo() const { return no; }
 
-void TBlock::SetDx(double value) { dx = value; }
-void TBlock::SetDy(double value) { dy = value; }
-void TBlock::SetScaleX(double value) { sx = value; }
-void TBlock::SetScaleY(double value) { sy = value; }
-void TBlock::SetAngle(double value) { rad = value; }
-void TBlock::SetBlockNo(int value) { no = value; }
+void TBlock::SetDx(double value) { WillChange(); dx = value; }
+void TBlock::SetDy(double value) { WillChange(); dy = value; }
+void TBlock::SetScaleX(double value) { WillChange(); sx = value; }
+void TBlock::SetScaleY(double value) { WillChange(); sy = value; }
+void TBlock::SetAngle(double value) { WillChange(); rad = value; }
+void TBlock::SetBlockNo(int value) { WillChange(); no = value; }
 
 void TBlock::GetSize(double* w, double* h, TGroup* blockDefs)
 {
@@ -585,6 +590,7 @@ void TBlock::GetSize(double* w, double* h, TGroup* blockDefs)
 
 void TBlock::SetSize(double w, double h, TGroup* blockDefs)
 {
+    WillChange();
     if (blockDefs == nullptr)
         return;
     if (const TGroup* definition = Definition(blockDefs)) {

@@ -167,6 +167,8 @@ void TDPath::UpdateBounds(TGroup*)
 
 int TDPath::LinkControlPoints()
 {
+    // The links follow from the nodes alone: worked out again by the
+    // bounding, they change nothing the path holds.
     int closing = 0;
     int lastKind = 0;
     int phase = 0;
@@ -261,12 +263,14 @@ TDPointInfo NewNode(const TDPointInfo& node)
 
 void TDPath::AddNode(const TDPointInfo& node)
 {
+    WillChange();
     nodes.push_back(NewNode(node));
     UpdateBounds(nullptr);
 }
 
 void TDPath::AddNodes(std::span<const TDPointInfo> added)
 {
+    WillChange();
     if (added.empty())
         return;
     nodes.reserve(nodes.size() + added.size());
@@ -283,6 +287,7 @@ void TDPath::AddNodes(std::span<const TDPointInfo> added)
 
 void TDPath::DeleteNode(int index)
 {
+    WillChange();
     if (!ValidNodeIndex(nodes, index))
         return;
     nodes.erase(nodes.begin() + index);
@@ -310,6 +315,7 @@ int TDPath::FindNode(double x, double y, double tol, bool allNodes) const
 
 void TDPath::MoveOriginTo(double x, double y)
 {
+    WillChange();
     const double dx = x - left;
     const double dy = y - top;
     for (TDPointInfo& n : nodes)
@@ -319,6 +325,7 @@ void TDPath::MoveOriginTo(double x, double y)
 
 void TDPath::FitToRect(double x1, double y1, double x2, double y2)
 {
+    WillChange();
     for (TDPointInfo& n : nodes) {
         n.x = FitCoordinate(n.x, left, width, x1, x2);
         n.y = FitCoordinate(n.y, top, height, y1, y2);
@@ -333,6 +340,7 @@ void TDPath::GetBoundsRect(double out[4]) const
 
 void TDPath::CopyPathAttributes(const TZukei* src)
 {
+    WillChange();
     if (src == nullptr)
         return;
     CopyAttributes(src);
@@ -393,6 +401,7 @@ void TDPath::SelectAllVertices(bool on)
 void TDPath::Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle, int,
                        TGroup*)
 {
+    WillChange();
     if (ValidNodeIndex(nodes, editAnchor) && nodes[std::size_t(editAnchor)].nodeSelected != 0) {
         TransformPathPoint(handles.start.x, handles.start.y, cx, cy, dx, dy, sx, sy, angle);
         TransformPathPoint(handles.end.x, handles.end.y, cx, cy, dx, dy, sx, sy, angle);
@@ -418,6 +427,7 @@ void TDPath::CarryTexture(double sx, double sy, double angle)
 
 void TDPath::TransformAll(double cx, double cy, double dx, double dy, double sx, double sy, double angle)
 {
+    WillChange();
     for (TDPointInfo& n : nodes)
         TransformPathPoint(n.x, n.y, cx, cy, dx, dy, sx, sy, angle);
     // The offset follows the texture as Transform carries it.
@@ -427,6 +437,7 @@ void TDPath::TransformAll(double cx, double cy, double dx, double dy, double sx,
 
 void TDPath::Deform(const double src[8], const double dst[8])
 {
+    WillChange();
     if (src != nullptr && dst != nullptr) {
         if (ValidNodeIndex(nodes, editAnchor) && nodes[std::size_t(editAnchor)].nodeSelected != 0) {
             XY s = handles.start, e = handles.end, a = handleAnchor;
@@ -454,6 +465,7 @@ void TDPath::Deform(const double src[8], const double dst[8])
 
 void TDPath::Mirror(const TALine* axis, TGroup* blockDefs)
 {
+    WillChange();
     if (axis == nullptr)
         return;
     const double theta = VectorAngleRad(axis->x1, axis->y1, axis->x2, axis->y2);

@@ -165,6 +165,7 @@ TZukei* TDPath::HitVertex(double x, double y, double tol, bool, TGroup*)
 
 void TDPath::MoveNode(double dx, double dy, int index)
 {
+    WillChange();
     if (ValidNodeIndex(nodes, index)) {
         const int count = NodeCount();
         const int role = nodes[std::size_t(index)].role;

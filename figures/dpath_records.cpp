@@ -34,6 +34,7 @@ bool TDPath::ParseNodeRow(std::string_view row, TDPointInfo& node)
 
 bool TDPath::AddNodeRow(const AnsiString& row)
 {
+    WillChange();
     TDPointInfo node;
     if (!ParseNodeRow(row, node))
         return false;
@@ -78,12 +79,14 @@ void TDPath::ReadOwnKey(const AnsiString& k, const AnsiString& value)
 
 void TDPath::ReadProperty(std::string_view key, std::string_view value)
 {
+    WillChange();
     ReadPictureFigureKey(*this, key, value, nullptr,
                          [this](const AnsiString& k, const AnsiString& v) { ReadOwnKey(k, v); });
 }
 
 void TDPath::ReadImportProperty(std::string_view key, std::string_view value, int imageBase)
 {
+    WillChange();
     ReadPictureFigureKey(*this, key, value, &imageBase,
                          [this](const AnsiString& k, const AnsiString& v) { ReadOwnKey(k, v); });
 }
@@ -150,5 +153,6 @@ void TDPath::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStrea
 
 void TDPath::PasteImages(TMixStream* source, TMixStream* target, TStringList*)
 {
+    WillChange();
     imageIndex = PastePictureIndex(imageIndex, source, target);
 }

@@ -260,6 +260,14 @@ void DrawEndMarks(const TEnko& f, Canvas* c, const ArcShape& g, const RangeEnds&
     }
 }
 
+// Whether the normal look draws nothing on the canvas: the outline and the
+// fill of an ellipse under a pixel in radius are left out (DrawArc,
+// FillEllipse, FillArc), and the end marks are all that remains.
+bool ArcDrawsNothingAt(const TEnko& f, const TDCanvas2d& c)
+{
+    return !(std::fabs(f.radius * c.ScaleY) >= 1.0) && f.startPoint.markKind <= 0 && f.endPoint.markKind <= 0;
+}
+
 // The normal look on the screen: fill, outline and end decorations.
 void DrawNormalLook(const TEnko& f, TDCanvas2d* c, const ArcShape& g, const RangeEnds& ends,
                     bool trueWidth)
@@ -584,11 +592,13 @@ void TEnko::Draw(TDCanvas2d* canvas, TGroup*, bool trueWidth)
 {
     if (canvas == nullptr)
         return;
-    canvas->SetPenColor(kLiteralColorIndex, TColor(penColor));
-    canvas->SetPenStyle(lineType);
-    canvas->SetBrushColor(kLiteralColorIndex, TColor(brushColor));
-    canvas->SetBrushStyle(1);
-    canvas->SetPenWidth(1.0);
+    const bool handles = selected && canvas->PreviewMode;
+    // The normal look sets every tool it draws with, and draws nothing of an
+    // arc under a pixel in radius without end marks (neither outline nor
+    // fill): such arcs, common in small pictures of big drawings, cost no
+    // more than this test.
+    if (!handles && ArcDrawsNothingAt(*this, *canvas))
+        return;
 
     const ArcShape g = ShapeOf(*this);
     const TABox window = ScreenWindowBox(*canvas);
@@ -597,7 +607,14 @@ void TEnko::Draw(TDCanvas2d* canvas, TGroup*, bool trueWidth)
         !BoxesMeet(DrawnBox(*this, g), window))
         return;
 
-    if (selected && canvas->PreviewMode) {
+    if (handles) {
+        // The marks draw with the pen and brush set here, in part on the
+        // overlay, which may be the picture itself.
+        canvas->SetPenColor(kLiteralColorIndex, TColor(penColor));
+        canvas->SetPenStyle(lineType);
+        canvas->SetBrushColor(kLiteralColorIndex, TColor(brushColor));
+        canvas->SetBrushStyle(1);
+        canvas->SetPenWidth(1.0);
         canvas->SetOverlayPenRGB(clGreen);
         if (centre[0].selected) {
             canvas->SetOverlayBrushRGB(clGreen);
@@ -751,6 +768,7 @@ void TEnko::SelectAllVertices(bool on)
 void TEnko::Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
                       int, TGroup* blockDefs)
 {
+    WillChange();
     ArcShape g = ShapeOf(*this);
     TransformShape(g, cx, cy, dx, dy, sx, sy, angle);
     RaiseEnd(g.from, g.to);
@@ -768,10 +786,11 @@ void TEnko::Transform(double cx, double cy, double dx, double dy, double sx, dou
     UpdateBounds(blockDefs);
 }
 
-void TEnko::Deform(const double*, const double*) {}
+void TEnko::Deform(const double*, const double*) { WillChange();}
 
 void TEnko::Mirror(const TALine* axis, TGroup* blockDefs)
 {
+    WillChange();
     if (axis == nullptr)
         return;
     TAArc mirrored;
@@ -834,6 +853,7 @@ void TEnko::CollectVerticesInRect(TVertexList* out, double x1, double y1, double
 
 void TEnko::ReadProperty(std::string_view key, std::string_view value)
 {
+    WillChange();
     if (KeyIsAnyCase(key, "fflg"))
         fillFlag = ReadFlag(value, true) ? 1 : 0;
     else if (KeyIsAnyCase(key, "oflg"))
@@ -915,11 +935,11 @@ double TEnko::GetTiltAngle() const { return tiltAngle; }
 double TEnko::GetRatio() const { return ratio; }
 std::int32_t TEnko::GetFullCircle() const { return fullCircle; }
 
-void TEnko::SetX(double value) { centre[0].x = value; }
-void TEnko::SetY(double value) { centre[0].y = value; }
-void TEnko::SetRadius(double value) { radius = value; }
-void TEnko::SetStartAngle(double value) { startAngle = value; }
-void TEnko::SetArcAngle(double value) { arcAngle = value; }
-void TEnko::SetTiltAngle(double value) { tiltAngle = value; }
-void TEnko::SetRatio(double value) { ratio = value; }
-void TEnko::SetFullCircle(std::int32_t value) { fullCircle = value; }
+void TEnko::SetX(double value) { WillChange(); centre[0].x = value; }
+void TEnko::SetY(double value) { WillChange(); centre[0].y = value; }
+void TEnko::SetRadius(double value) { WillChange(); radius = value; }
+void TEnko::SetStartAngle(double value) { WillChange(); startAngle = value; }
+void TEnko::SetArcAngle(double value) { WillChange(); arcAngle = value; }
+void TEnko::SetTiltAngle(double value) { WillChange(); tiltAngle = value; }
+void TEnko::SetRatio(double value) { WillChange(); ratio = value; }
+void TEnko::SetFullCircle(std::int32_t value) { WillChange(); fullCircle = value; }

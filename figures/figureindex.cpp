@@ -113,6 +113,7 @@ bool TFigureIndex::Note(const Insert& filing, const Kept& k, const TGroup* block
         waiting_.push_back(k.position);
         return true;
     }
+    boxedInserts_.push_back(k.position);
     // Filed by its box: there is a library.
     if (blockDefs->children.size() > absentFrom_)
         return false;  // a definition came under a number in use since
@@ -693,14 +694,28 @@ bool TFigureIndex::TakeChangedInBulk(const TList& children, const std::vector<st
     // without a finite place) are asked always; block inserts, whose
     // filing rests on their definitions, are filed one by one under new
     // numbers, as a few changes are.
+    // The reach of the children filed here is read in the same pass (each
+    // child is looked at once) and joins the index's once it keeps them.
     std::vector<Kept> fresh;
     fresh.reserve(positions.size());
-    std::vector<std::uint32_t> freshAt, anywhere, oneByOne;
+    std::vector<std::uint32_t> anywhere, oneByOne, freshUnmeasured;
+    TReachBound freshReach;
     std::vector<std::uint64_t> now((std::size_t(nextId_) + 63) / 64, 0);
-    for (const std::uint32_t p : positions) {
+    // The children lie apart in memory: each is asked to be fetched a few
+    // ahead of its turn.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t n = 0; n < positions.size(); ++n) {
+        if (n + kAhead < positions.size()) {
+            const char* ahead = reinterpret_cast<const char*>(children[positions[n + kAhead]]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 128);
+        }
+        const std::uint32_t p = positions[n];
         const std::uint32_t id = IdAt(p);
         Insert insert;
-        const Kept k = GeometryOf(*children[p], id, blockDefs, &insert);
+        const TZukei& child = *children[p];
+        const Kept k = GeometryOf(child, id, blockDefs, &insert);
         if (insert.insert != nullptr) {
             oneByOne.push_back(p);
             continue;
@@ -713,7 +728,11 @@ bool TFigureIndex::TakeChangedInBulk(const TList& children, const std::vector<st
             continue;
         }
         fresh.push_back(k);
-        freshAt.push_back(p);
+        TReachBound one;
+        if (one.Take(child))
+            freshReach.Take(one);
+        else
+            freshUnmeasured.push_back(id);
     }
     if (oneByOne.size() > kAppendedKept + count_ / 64)
         return false;
@@ -743,8 +762,8 @@ bool TFigureIndex::TakeChangedInBulk(const TList& children, const std::vector<st
         refiled_.resize(now.size(), 0);
     for (std::size_t w = 0; w < now.size(); ++w)
         refiled_[w] |= now[w];
-    for (std::size_t i = 0; i < fresh.size(); ++i)
-        NoteReach(*children[freshAt[i]], fresh[i].position);
+    reach_.Take(freshReach);
+    unmeasured_.insert(unmeasured_.end(), freshUnmeasured.begin(), freshUnmeasured.end());
     regrid_ = MakeRegrid(std::move(entries));
     return FileChangedAnew(children, oneByOne, blockDefs);
 }
@@ -806,23 +825,132 @@ std::shared_ptr<const TFigureIndex::Regrid> TFigureIndex::MakeRegrid(std::vector
                     std::uint32_t(CellAlong(r.x0, l.cell, l.nx, b[0]));
         ++l.first[cellOf[i] + 1];
     }
-    std::vector<std::vector<std::uint32_t>> fill(r.levels.size());
+    // The entries' indices go to their cells first (a short array, which
+    // the scattered writes find in the near caches), then each level's
+    // cells are filled in their order, the entries read ahead.
+    std::vector<std::vector<std::uint32_t>> fill(r.levels.size()), order(r.levels.size());
     for (std::size_t li = 0; li < r.levels.size(); ++li) {
         Level& l = r.levels[li];
         for (std::size_t c = 1; c < l.first.size(); ++c)
             l.first[c] += l.first[c - 1];
-        l.filed.resize(l.first.back());
         fill[li].assign(l.first.begin(), l.first.end() - 1);
+        order[li].resize(l.first.back());
     }
     for (std::size_t i = 0; i < r.entries.size(); ++i)
         if (levelOf[i] >= 0) {
             const auto li = std::size_t(levelOf[i]);
-            double b[4];
-            BoxOf(r.entries[i].a, b);
-            r.levels[li].filed[fill[li][cellOf[i]]++] =
-                Filed{{Down(b[0]), Down(b[1]), Up(b[2]), Up(b[3])}, r.entries[i].position};
+            order[li][fill[li][cellOf[i]]++] = std::uint32_t(i);
         }
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t li = 0; li < r.levels.size(); ++li) {
+        const std::vector<std::uint32_t>& at = order[li];
+        std::vector<Filed>& filed = r.levels[li].filed;
+        filed.resize(at.size());
+        for (std::size_t j = 0; j < at.size(); ++j) {
+            if (j + kAhead < at.size())
+                __builtin_prefetch(&r.entries[at[j + kAhead]]);
+            const Kept& k = r.entries[at[j]];
+            double b[4];
+            BoxOf(k.a, b);
+            filed[j] = Filed{{Down(b[0]), Down(b[1]), Up(b[2]), Up(b[3])}, k.position};
+        }
+    }
     return made;
+}
+
+bool TFigureIndex::ChildrenBox(const TList& children, double box[4], bool& any) const
+{
+    if (children.size() != count_)
+        return false;
+    double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+    bool numbers = true;
+    any = false;
+    const auto takeId = [&](std::uint32_t id) {
+        std::uint32_t position;
+        if (!PositionOf(id, position) || position >= children.size())
+            return;  // gone
+        const TZukei& c = *children[position];
+        const double b[4] = {c.left, c.top, c.left + c.width, c.top + c.height};
+        if (std::isnan(b[0]) || std::isnan(b[1]) || std::isnan(b[2]) || std::isnan(b[3]))
+            numbers = false;
+        lo[0] = std::min(lo[0], b[0]), lo[1] = std::min(lo[1], b[1]);
+        hi[0] = std::max(hi[0], b[2]), hi[1] = std::max(hi[1], b[3]);
+        any = true;
+    };
+    for (const std::uint32_t id : always_)
+        takeId(id);
+    for (const Kept& k : kept_)
+        takeId(k.position);
+    for (const std::uint32_t id : boxedInserts_)
+        takeId(id);
+    // A child is filed in the cell of its least corner, and reaches at
+    // most a cell beyond it; rounding in the cell's reckoning is covered
+    // by a slack far wider than it.
+    const auto slack = [](double v) { return 1e-9 * (1.0 + std::fabs(v)); };
+    const auto scan = [&](const Level& l, double ox, double oy, bool asBuilt) {
+        if (l.filed.empty())
+            return;
+        // Only a child whose filed box (rounded outwards) may reach past
+        // the edge sought, as far as it is found, is read: an edge of a
+        // line's box may lie an ulp beyond its ends'.
+        const auto takeRange = [&](std::uint32_t from, std::uint32_t to, int edge) {
+            for (std::uint32_t i = from; i < to; ++i) {
+                const Filed& f = l.filed[i];
+                const bool past = edge == 0   ? f.box[0] <= lo[0] + slack(lo[0])
+                                  : edge == 1 ? f.box[1] <= lo[1] + slack(lo[1])
+                                  : edge == 2 ? f.box[2] >= hi[0] - slack(hi[0])
+                                              : f.box[3] >= hi[1] - slack(hi[1]);
+                if (past && (!asBuilt || !Refiled(f.position)))
+                    takeId(f.position);
+            }
+        };
+        const auto column = [&](int cx, int edge) {
+            for (int cy = 0; cy < l.ny; ++cy) {
+                const std::size_t c = std::size_t(cy) * std::size_t(l.nx) + std::size_t(cx);
+                takeRange(l.first[c], l.first[c + 1], edge);
+            }
+        };
+        const auto row = [&](int cy, int edge) {
+            const std::size_t c = std::size_t(cy) * std::size_t(l.nx);
+            takeRange(l.first[c], l.first[c + std::size_t(l.nx)], edge);
+        };
+        for (int cx = 0; cx < l.nx; ++cx) {
+            const double from = ox + cx * l.cell;
+            if (cx > 0 && lo[0] < from - slack(from))
+                break;
+            column(cx, 0);
+        }
+        for (int cx = l.nx - 1; cx >= 0; --cx) {
+            const double reach = ox + (cx + 2) * l.cell;
+            if (cx < l.nx - 1 && hi[0] > reach + slack(reach))
+                break;
+            column(cx, 2);
+        }
+        for (int cy = 0; cy < l.ny; ++cy) {
+            const double from = oy + cy * l.cell;
+            if (cy > 0 && lo[1] < from - slack(from))
+                break;
+            row(cy, 1);
+        }
+        for (int cy = l.ny - 1; cy >= 0; --cy) {
+            const double reach = oy + (cy + 2) * l.cell;
+            if (cy < l.ny - 1 && hi[1] > reach + slack(reach))
+                break;
+            row(cy, 3);
+        }
+    };
+    for (const Level& l : Levels())
+        scan(l, x0_, y0_, true);
+    if (regrid_ != nullptr) {
+        for (const Kept& k : regrid_->large)
+            takeId(k.position);
+        for (const Level& l : regrid_->levels)
+            scan(l, regrid_->x0, regrid_->y0, false);
+    }
+    if (!numbers)
+        return false;
+    box[0] = lo[0], box[1] = lo[1], box[2] = hi[0], box[3] = hi[1];
+    return true;
 }
 
 bool TFigureIndex::Matches(const TList& children, const TGroup* blockDefs) const
@@ -946,7 +1074,8 @@ std::size_t TFigureIndex::Bytes() const
     std::size_t bytes = sizeof(*this) + (levels_ != nullptr ? levels_->capacity() * sizeof(Level) : 0) + kept_.capacity() * sizeof(Kept) +
                         always_.capacity() * sizeof(std::uint32_t) + runs_.capacity() * sizeof(Run) +
                         byId_.capacity() * sizeof(std::uint32_t) + relied_.capacity() * sizeof(Relied) +
-                        waiting_.capacity() * sizeof(std::uint32_t) + unmeasured_.capacity() * sizeof(std::uint32_t);
+                        waiting_.capacity() * sizeof(std::uint32_t) + unmeasured_.capacity() * sizeof(std::uint32_t) +
+                        boxedInserts_.capacity() * sizeof(std::uint32_t);
     for (const Level& l : Levels())
         bytes += l.first.capacity() * sizeof(std::uint32_t) + l.filed.capacity() * sizeof(Filed);
     bytes += refiled_.capacity() * sizeof(std::uint64_t);

@@ -148,6 +148,17 @@ public:
     TFigureIndex(const TFigureIndex&) = default;
     TFigureIndex& operator=(const TFigureIndex&) = default;
 
+    // The box around the children's own boxes (from left, top to left +
+    // width, top + height), the one a walk over them takes, found from the
+    // cells along the grid's edges: a level is looked at inwards from each
+    // side only until its cells can hold nothing beyond what was found.
+    // The children asked always, kept aside or filed as inserts by their
+    // boxes are read each. any is false when there is no child. False when
+    // the index cannot tell (it answers for another list, or a child's
+    // box holds a value that is no number, which would make the walk's
+    // answer hang on the order); the caller then walks.
+    bool ChildrenBox(const TList& children, double box[4], bool& any) const;
+
     std::size_t Count() const { return count_; }
     // The memory the index holds.
     std::size_t Bytes() const;
@@ -252,6 +263,10 @@ private:
     std::uint32_t absentFrom_ = 0xFFFFFFFFu;
     // Numbers of the inserts asked always that a current box would file.
     std::vector<std::uint32_t> waiting_;
+    // Numbers of the inserts filed by their boxes: an insert's own look-ups
+    // may make its box current before the index is told, so ChildrenBox
+    // reads theirs wherever they are filed.
+    std::vector<std::uint32_t> boxedInserts_;
     // The reach of the children filed by their boxes, and the numbers of
     // those whose reach is not known.
     TReachBound reach_;

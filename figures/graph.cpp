@@ -92,6 +92,7 @@ TGraph::~TGraph()
 
 bool TGraph::AddVertex(const AnsiString& name)
 {
+    WillChange();
     if (vertices_.count(name) != 0)
         return false;
     ++vertexCounter;
@@ -101,6 +102,7 @@ bool TGraph::AddVertex(const AnsiString& name)
 
 bool TGraph::AddEdge(const AnsiString& edgeName, const AnsiString& v1Name, const AnsiString& v2Name)
 {
+    WillChange();
     TVertex* v1 = FindVertex(v1Name);
     if (v1 == nullptr) {
         ShowMessage(v1Name + Sjis(u8"は点として登録されていません。"));
@@ -125,6 +127,7 @@ bool TGraph::AddEdge(const AnsiString& edgeName, const AnsiString& v1Name, const
 
 bool TGraph::DeleteEdge(const AnsiString& name)
 {
+    WillChange();
     const auto it = edges_.find(name);
     if (it == edges_.end())
         return false;
@@ -139,6 +142,7 @@ bool TGraph::DeleteEdge(const AnsiString& name)
 
 bool TGraph::DeleteVertex(const AnsiString& name)
 {
+    WillChange();
     const auto it = vertices_.find(name);
     if (it == vertices_.end())
         return false;

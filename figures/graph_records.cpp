@@ -72,6 +72,7 @@ void TGraph::Write(TRecordWriter* out, const AnsiString& indent) const
 
 void TGraph::ReadProperty(std::string_view key, std::string_view value)
 {
+    WillChange();
     TZukei::ReadProperty(key, value);
     if (KeyIs(key, "v_index"))
         vertexCounter = ReadTruncated(value, 1.0);
@@ -119,6 +120,7 @@ bool ReadGraphLine(const TStringList& lines, AnsiString& line, int& index, const
 template <class Fetch>
 void TGraph::ReadGraphFrom(Fetch fetch)
 {
+    WillChange();
     TGraphComponent* current = nullptr;
     TVertex* vertex = nullptr;
     TEdge* edge = nullptr;
@@ -200,11 +202,13 @@ void TGraph::ReadGraphFrom(Fetch fetch)
 
 void TGraph::ReadGraph(const TStringList& lines, int& index, const TGraphProgress& progress)
 {
+    WillChange();
     ReadGraphFrom([&](AnsiString& line) { return ReadGraphLine(lines, line, index, progress); });
 }
 
 void TGraph::ReadGraph(RecordCursor& lines)
 {
+    WillChange();
     ReadGraphFrom([&lines](AnsiString& line) {
         std::string_view view;
         if (!lines.Next(view))

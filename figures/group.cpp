@@ -135,7 +135,9 @@ TGroup::TGroup() : revision_(FirstRevision())
     SetKind(ZukeiKind::Group);
 }
 
-TGroup::TGroup(const TGroup& source)
+TGroup::TGroup(const TGroup& source) : TGroup(source, TChildCopy::Clone) {}
+
+TGroup::TGroup(const TGroup& source, TChildCopy mode)
     : TZukei(source),
       autoBounds(source.autoBounds),
       no(source.no),
@@ -145,10 +147,35 @@ TGroup::TGroup(const TGroup& source)
       revision_(FirstRevision())
 {
     SetKind(ZukeiKind::Group);
-    children.reserve(source.children.size());
-    for (const TZukei* child : source.children)
-        children.push_back(child->Clone());
+    if (mode == TChildCopy::Clone) {
+        children.reserve(source.children.size());
+        for (const TZukei* child : source.children)
+            children.push_back(child->Clone());
+    } else if (mode == TChildCopy::Hold) {
+        children = source.children;
+        ForEachPrefetched(children, [](const TZukei* child) { child->Hold(); });
+    }
     pendingCount = static_cast<std::int32_t>(children.size());
+}
+
+TZukei* TGroup::CopyForChange(const TZukei& figure)
+{
+    if (typeid(figure) == typeid(TGroup))
+        return new TGroup(static_cast<const TGroup&>(figure), TChildCopy::Hold);
+    return figure.Clone();
+}
+
+TZukei* TGroup::OwnChildAt(std::size_t i)
+{
+    TZukei*& slot = children[i];
+    if (!slot->Shared())
+        return slot;
+    WillChange();
+    TZukei* copy = CopyForChange(*slot);
+    delete slot;  // the hold of this list only: the others keep it
+    slot = copy;
+    MarkEdited();
+    return copy;
 }
 
 TGroup::~TGroup()
@@ -218,6 +245,27 @@ void TGroup::TakeBoundsOfChildren()
     for (TZukei* child : children)
         box.Add(*child);
     box.ApplyTo(*this);
+}
+
+void TGroup::TakeBoundsAfterRemoval()
+{
+    if (autoBounds == 0)
+        return;
+    TakeIndexAside();
+    if (index_ != nullptr && TFigureIndexSettings::audit && !index_->Matches(children)) {
+        ++TFigureIndexSettings::mismatches;
+        index_.reset();
+    }
+    double box[4];
+    bool any = false;
+    if (index_ == nullptr || !index_->ChildrenBox(children, box, any)) {
+        TakeBoundsOfChildren();
+        return;
+    }
+    TChildrenBox taken;
+    taken.x1 = box[0], taken.y1 = box[1], taken.x2 = box[2], taken.y2 = box[3];
+    taken.any = any;
+    taken.ApplyTo(*this);
 }
 
 // ------------------------------------------------------------------ screen
@@ -641,6 +689,7 @@ int TGroup::FilterSelectionInRect(TList* sel, double x1, double y1, double x2, d
 void TGroup::Transform(double cx, double cy, double dx, double dy, double sx, double sy,
                        double angle, int option, TGroup* blockDefs)
 {
+    WillChange();
     ChildrenChanged();
     MarkEdited();
     for (TZukei* child : children)
@@ -650,6 +699,7 @@ void TGroup::Transform(double cx, double cy, double dx, double dy, double sx, do
 
 void TGroup::Shear(int mode, const double box[4], double dx, double dy, TGroup* blockDefs)
 {
+    WillChange();
     ChildrenChanged();
     MarkEdited();
     for (TZukei* child : children)
@@ -659,6 +709,7 @@ void TGroup::Shear(int mode, const double box[4], double dx, double dy, TGroup* 
 
 void TGroup::Mirror(const TALine* axis, TGroup* blockDefs)
 {
+    WillChange();
     ChildrenChanged();
     MarkEdited();
     for (TZukei* child : children)
@@ -668,6 +719,7 @@ void TGroup::Mirror(const TALine* axis, TGroup* blockDefs)
 
 void TGroup::PasteImages(TMixStream* source, TMixStream* target, TStringList* names)
 {
+    WillChange();
     MarkEdited();
     for (TZukei* child : children)
         if (AsGroup(child) != nullptr || CarriesPicture(child))
@@ -676,6 +728,7 @@ void TGroup::PasteImages(TMixStream* source, TMixStream* target, TStringList* na
 
 void TGroup::PasteBlocks(TGroup* targetBlockDefs, TList* sourceDefs)
 {
+    WillChange();
     MarkEdited();
     for (TZukei* child : children)
         if (AsGroup(child) != nullptr || dynamic_cast<TBlock*>(child) != nullptr)
@@ -699,6 +752,7 @@ void TGroup::CollectVerticesInRect(TVertexList* out, double x1, double y1, doubl
 
 void TGroup::RenumberBlockRefs(int removedNo, int replacementNo)
 {
+    WillChange();
     MarkEdited();
     for (TZukei* child : children) {
         if (TGroup* g = AsGroup(child)) {
@@ -715,6 +769,7 @@ void TGroup::RenumberBlockRefs(int removedNo, int replacementNo)
 
 void TGroup::DeleteBlockRefs(int blockNo)
 {
+    WillChange();
     ChildrenChanged();
     MarkEdited();
     std::erase_if(children, [blockNo](TZukei* child) {
@@ -733,6 +788,7 @@ void TGroup::DeleteBlockRefs(int blockNo)
 
 void TGroup::ReplaceBlockNo(int fromNo, int toNo)
 {
+    WillChange();
     MarkEdited();
     for (TZukei* child : children) {
         if (TGroup* g = AsGroup(child))
@@ -746,10 +802,10 @@ void TGroup::ReplaceBlockNo(int fromNo, int toNo)
 
 void TGroup::DeleteAllChildren()
 {
+    WillChange();
     ChildrenChanged();
     MarkEdited();
-    for (TZukei* child : children)
-        delete child;
+    ForEachPrefetched(children, [](TZukei* child) { LetGo(child); });
     children.clear();
     pendingCount = 0;
 }
@@ -769,13 +825,14 @@ TZukei* TGroup::GetChild(int index) const
 
 int TGroup::GetPendingCount() const { return pendingCount; }
 void TGroup::SetPendingCount(int value) { pendingCount = value; }
-void TGroup::SetNo(int value) { no = value; }
+void TGroup::SetNo(int value) { WillChange(); no = value; }
 void TGroup::SetUse(int value) { use = value; }
-void TGroup::SetTime(int value) { time = value; }
-void TGroup::SetRefName(const AnsiString& value) { refName = value; }
+void TGroup::SetTime(int value) { WillChange(); time = value; }
+void TGroup::SetRefName(const AnsiString& value) { WillChange(); refName = value; }
 
 void TGroup::AddChild(TZukei* figure)
 {
+    WillChange();
     MarkEdited();
     if (figure == nullptr)
         return;
@@ -788,6 +845,7 @@ void TGroup::AddChild(TZukei* figure)
 
 void TGroup::AddChildren(TZukei* const* figures, std::size_t count)
 {
+    WillChange();
     if (count == 0)
         return;
     MarkEdited();
@@ -802,6 +860,7 @@ void TGroup::AddChildren(TZukei* const* figures, std::size_t count)
 
 void TGroup::InsertChild(int index, TZukei* figure)
 {
+    WillChange();
     MarkEdited();
     if (figure == nullptr)
         return;
@@ -836,16 +895,19 @@ bool TGroup::InsertNextTo(TZukei* target, TZukei* figure, int offset, TGroup* bl
 
 bool TGroup::InsertBefore(TZukei* target, TZukei* figure, TGroup* blockDefs)
 {
+    WillChange();
     return InsertNextTo(target, figure, 0, blockDefs);
 }
 
 bool TGroup::InsertAfter(TZukei* target, TZukei* figure, TGroup* blockDefs)
 {
+    WillChange();
     return InsertNextTo(target, figure, 1, blockDefs);
 }
 
 int TGroup::DeleteChild(TZukei* child, TGroup* /*blockDefs*/)
 {
+    WillChange();
     MarkEdited();
     // Only a child of this list is destroyed: anything else belongs to
     // someone else.
@@ -866,12 +928,13 @@ int TGroup::DeleteChild(TZukei* child, TGroup* /*blockDefs*/)
     if (children.capacity() / 2 > children.size())
         children.shrink_to_fit();
     if (!ClearOfEdges(box, *this))
-        TakeBoundsOfChildren();
+        TakeBoundsAfterRemoval();
     return GetCount();
 }
 
 void TGroup::SetJwwLayerOfAll(std::int16_t layerGroupNo, std::int16_t layerNo)
 {
+    WillChange();
     MarkEdited();
     for (TZukei* child : children) {
         const bool layerOrPage = dynamic_cast<TGLayar*>(child) != nullptr ||
@@ -896,6 +959,7 @@ void TGroup::ClearUseCounts()
 
 void TGroup::ReadProperty(std::string_view key, std::string_view value)
 {
+    WillChange();
     if (KeyIsAnyCase(key, "no"))
         no = ReadInt(value, -1);
     else if (KeyIsAnyCase(key, "use"))
@@ -980,6 +1044,7 @@ void TGroup::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStrea
 
 void TGroup::ReadImportProperty(std::string_view key, std::string_view value, int)
 {
+    WillChange();
     ReadProperty(key, value);
 }
 
@@ -1020,6 +1085,90 @@ void TGroup::ChildrenRemoved(const std::vector<std::uint32_t>& positions)
         index_.reset();
 }
 
+namespace {
+
+// The addresses of the figures named, in one flat table (open addressing,
+// at most half full), so that the pass over a long list of children asks
+// each at about one look: a selection of many thousands is named at once.
+// A bit map of about sixteen bits a figure, small enough to stay in the
+// near caches, turns away most children not named before the table (far
+// larger) is looked at.
+class TAddressTable {
+public:
+    explicit TAddressTable(const TList& figures)
+    {
+        while ((std::size_t(1) << bits_) < 2 * figures.size())
+            ++bits_;
+        slots_.assign(std::size_t(1) << bits_, nullptr);
+        filter_.assign((std::size_t(1) << (bits_ + kFilterBits)) / 64, 0);
+        for (std::size_t n = 0; n < figures.size(); ++n) {
+            if (n + kAhead < figures.size())
+                Prefetch(figures[n + kAhead]);
+            const TZukei* f = figures[n];
+            if (f != nullptr)
+                for (std::size_t i = Slot(f);; i = (i + 1) & Mask()) {
+                    if (slots_[i] == f)
+                        break;
+                    if (slots_[i] == nullptr) {
+                        slots_[i] = f;
+                        ++count_;
+                        const std::size_t bit = FilterBit(f);
+                        filter_[bit >> 6] |= std::uint64_t(1) << (bit & 63);
+                        break;
+                    }
+                }
+        }
+    }
+
+    // Asks for the places f is looked for at to be fetched: the table is
+    // far larger than the near caches, and its places are at random.
+    void Prefetch(const TZukei* f) const
+    {
+        __builtin_prefetch(&slots_[Slot(f)]);
+        __builtin_prefetch(&filter_[FilterBit(f) >> 6]);
+    }
+
+    bool Holds(const TZukei* f) const
+    {
+        const std::size_t bit = FilterBit(f);
+        if ((filter_[bit >> 6] >> (bit & 63) & 1) == 0)
+            return false;
+        for (std::size_t i = Slot(f);; i = (i + 1) & Mask()) {
+            if (slots_[i] == f)
+                return f != nullptr;
+            if (slots_[i] == nullptr)
+                return false;
+        }
+    }
+
+    // How many different figures were named.
+    std::size_t Count() const { return count_; }
+
+    // How many figures ahead of the one looked for Prefetch is asked.
+    static constexpr std::size_t kAhead = 8;
+
+private:
+    static constexpr unsigned kFilterBits = 3;
+    std::size_t Mask() const { return (std::size_t(1) << bits_) - 1; }
+    std::size_t Slot(const TZukei* f) const
+    {
+        return std::size_t((std::uint64_t(std::uintptr_t(f)) * 0x9E3779B97F4A7C15ull) >> (64 - bits_));
+    }
+    // By a hash of its own, so that the bit map and the table do not fail
+    // alike.
+    std::size_t FilterBit(const TZukei* f) const
+    {
+        return std::size_t((std::uint64_t(std::uintptr_t(f)) * 0xC2B2AE3D27D4EB4Full) >> (64 - bits_ - kFilterBits));
+    }
+
+    unsigned bits_ = 4;
+    std::size_t count_ = 0;
+    std::vector<const TZukei*> slots_;
+    std::vector<std::uint64_t> filter_;
+};
+
+}  // namespace
+
 void TGroup::ChildrenEdited(const TList& figures)
 {
     TakeIndexAside();
@@ -1030,12 +1179,16 @@ void TGroup::ChildrenEdited(const TList& figures)
         index_.reset();
         return;
     }
-    // One pass over the children finds the edited ones.
-    const TFigureSet listed(figures.begin(), figures.end());
+    // One pass over the children finds the edited ones; it ends when all
+    // are found (a child stands once in the list).
+    const TAddressTable listed(figures);
     std::vector<std::uint32_t> positions;
-    for (std::size_t i = 0; i < children.size(); ++i)
-        if (listed.contains(children[i]))
+    for (std::size_t i = 0; i < children.size() && positions.size() < listed.Count(); ++i) {
+        if (i + TAddressTable::kAhead < children.size())
+            listed.Prefetch(children[i + TAddressTable::kAhead]);
+        if (listed.Holds(children[i]))
             positions.push_back(std::uint32_t(i));
+    }
     if (!positions.empty() && !index_->TakeChanged(children, positions))
         index_.reset();
 }

@@ -53,6 +53,11 @@ struct TChildrenBox {
     void ApplyTo(TZukei& container) const;
 };
 
+// How a container's copy takes the children: none, clones of them (an
+// independent copy), or the same figures held once more (an undo snapshot's
+// lists, TPageData::SharingCopy).
+enum class TChildCopy : std::uint8_t { None, Clone, Hold };
+
 class TGroup : public TZukei {
 public:
     // ------------------------------------------------------------- fields
@@ -73,7 +78,18 @@ public:
     TGroup();
     // Deep: every child cloned in order; a revision of its own.
     TGroup(const TGroup& source);
+    // The same fields; the children as mode says.
+    TGroup(const TGroup& source, TChildCopy mode);
     ~TGroup() override;
+
+    // The copy that a shared figure of this container's list gives way to
+    // before it changes: a plain group holding the same members (each then
+    // shared in turn), any other figure its clone.
+    static TZukei* CopyForChange(const TZukei& figure);
+    // The child at position i made this list's own: when it is shared, its
+    // copy takes its place (the list's hold on it let go). The child now
+    // at i.
+    TZukei* OwnChildAt(std::size_t i);
 
     // The edit revision (in memory only): no other container has had it,
     // and it moves with every change that the container's own operations
@@ -94,6 +110,11 @@ public:
     // The second half of UpdateBounds: the box around the children's boxes
     // as they stand (none when autoBounds is 0; an empty group's is 0).
     void TakeBoundsOfChildren();
+    // The same after children were only taken out of the list (the index
+    // told, the others' boxes current): found through the index, which
+    // looks at the cells along the box's edges rather than at every child,
+    // when there is one; else the walk.
+    void TakeBoundsAfterRemoval();
     // UpdateBounds when every change of the children was told (added
     // through AddChild, removed, or named to ChildrenEdited): the index
     // stays and files again only a child whose box this moves.

@@ -176,7 +176,7 @@ bool DeleteListedIn(TGroup& g, const Set& listed, bool inTree, TGroup* blockDefs
     // The index files again the containers inside whose boxes moved.
     g.ChildrenEdited(moved);
     if (edge)
-        g.TakeBoundsOfChildren();
+        g.TakeBoundsAfterRemoval();
     return !(TBoxOf(g) == before);
 }
 
@@ -312,6 +312,7 @@ void CollectOpen(const TGroup& g, TList* out)
 
 void TGroup::BringCutLinesToFront()
 {
+    WillChange();
     MarkEdited();
     const auto cutLine = [](TZukei* f) { return AsGroup(f) == nullptr && f->GetLineType() >= 10; };
     for (TZukei* child : children)
@@ -323,6 +324,7 @@ void TGroup::BringCutLinesToFront()
 
 void TGroup::BringTextsToFront()
 {
+    WillChange();
     MarkEdited();
     for (TZukei* child : children)
         if (TGroup* inner = AsGroup(child))
@@ -332,18 +334,21 @@ void TGroup::BringTextsToFront()
 
 void TGroup::BringToFront(TList* listed, bool groupsAsUnits)
 {
+    WillChange();
     MarkEdited();
     MoveListedZ(*this, Listed(listed), groupsAsUnits, true);
 }
 
 void TGroup::SendToBack(TList* listed, bool groupsAsUnits)
 {
+    WillChange();
     MarkEdited();
     MoveListedZ(*this, Listed(listed), groupsAsUnits, false);
 }
 
 void TGroup::MoveListedToEnd(const TList* listed)
 {
+    WillChange();
     MarkEdited();
     const Listed set(listed);
     MoveNoted(*this, true, [&set](TZukei* f) { return set.Has(f); });
@@ -351,6 +356,7 @@ void TGroup::MoveListedToEnd(const TList* listed)
 
 void TGroup::MoveListedToStart(const TList* listed)
 {
+    WillChange();
     MarkEdited();
     const Listed set(listed);
     MoveNoted(*this, false, [&set](TZukei* f) { return set.Has(f); });
@@ -360,6 +366,7 @@ void TGroup::MoveListedToStart(const TList* listed)
 
 void TGroup::RenumberImageRefs(int removedIndex, int replacementIndex)
 {
+    WillChange();
     MarkEdited();
     ForEachInTree(*this, [=](TZukei* f) {
         if (!Is<TPolygon>(f) && !Is<TDPath>(f) && !Is<TSikaku>(f))
@@ -375,24 +382,28 @@ void TGroup::RenumberImageRefs(int removedIndex, int replacementIndex)
 
 void TGroup::DeleteListed(const TList* listed, TGroup* blockDefs)
 {
+    WillChange();
     MarkEdited();
     DeleteListedIn(*this, Listed(listed), false, blockDefs);
 }
 
 void TGroup::DeleteListedInTree(const TList* listed, TGroup* blockDefs)
 {
+    WillChange();
     MarkEdited();
     DeleteListedIn(*this, Listed(listed), true, blockDefs);
 }
 
 void TGroup::DeleteListed(const TFigureSet& listed, TGroup* blockDefs)
 {
+    WillChange();
     MarkEdited();
     DeleteListedIn(*this, listed, false, blockDefs);
 }
 
 void TGroup::DeleteListedInTree(const TFigureSet& listed, TGroup* blockDefs)
 {
+    WillChange();
     MarkEdited();
     DeleteListedIn(*this, listed, true, blockDefs);
 }
@@ -411,6 +422,7 @@ void TGroup::TakeListedInTree(const TFigureSet& listed, TList* out, TGroup* bloc
 
 void TGroup::DeleteChildrenAt(const std::vector<std::uint32_t>& positions)
 {
+    WillChange();
     MarkEdited();
     if (positions.empty())
         return;
@@ -432,7 +444,7 @@ void TGroup::DeleteChildrenAt(const std::vector<std::uint32_t>& positions)
         children.shrink_to_fit();
     ChildrenRemoved(positions);
     if (edge)
-        TakeBoundsOfChildren();
+        TakeBoundsAfterRemoval();
 }
 
 int TGroup::CopyListed(const TList* listed, TList* out) const
@@ -456,6 +468,7 @@ void TGroup::CopyListedInTree(const TFigureSet& listed, TList* out) const
 
 void TGroup::CutListed(const TList* listed, TList* out)
 {
+    WillChange();
     MarkEdited();
     CopyListed(listed, out);
     const Listed set(listed);
@@ -475,6 +488,7 @@ void TGroup::CutListed(const TList* listed, TList* out)
 
 void TGroup::CutListedInTree(const TList* listed, TList* out, TGroup* blockDefs)
 {
+    WillChange();
     MarkEdited();
     CopyListedInTree(listed, out);
     DeleteListedInTree(listed, blockDefs);
@@ -482,6 +496,7 @@ void TGroup::CutListedInTree(const TList* listed, TList* out, TGroup* blockDefs)
 
 void TGroup::PasteFigures(const TList* figures, TList* newSelection, TGroup* blockDefs)
 {
+    WillChange();
     MarkEdited();
     if (figures != nullptr) {
         for (const TZukei* f : *figures) {
@@ -503,6 +518,7 @@ void TGroup::PasteFigures(const TList* figures, TList* newSelection, TGroup* blo
 
 void TGroup::SplitListedTexts(TList* listed, TList* out, TGroup* blockDefs)
 {
+    WillChange();
     MarkEdited();
     TList scratch;
     Listed set(listed);
@@ -514,6 +530,7 @@ void TGroup::SplitListedTexts(TList* listed, TList* out, TGroup* blockDefs)
 
 void TGroup::TextToPaths(TDCanvas2d* canvas, TList* listed, TGroup* blockDefs)
 {
+    WillChange();
     MarkEdited();
     if (canvas == nullptr)
         return;
@@ -522,6 +539,7 @@ void TGroup::TextToPaths(TDCanvas2d* canvas, TList* listed, TGroup* blockDefs)
 
 void TGroup::PolygonsToSikaku(TList* listed, TGroup* blockDefs)
 {
+    WillChange();
     MarkEdited();
     Listed set(listed);
     ConvertListedIn(*this, set, blockDefs, [](TZukei* f) -> TZukei* {
@@ -538,6 +556,7 @@ void TGroup::PolygonsToSikaku(TList* listed, TGroup* blockDefs)
 
 void TGroup::ArcsToPolygons(TList* listed, TGroup* blockDefs)
 {
+    WillChange();
     MarkEdited();
     Listed set(listed);
     ConvertListedIn(*this, set, blockDefs, [](TZukei* f) -> TZukei* {
@@ -599,6 +618,7 @@ void ArcToPolygon(const TEnko* arc, TPolygon* polygon)
 
 int TGroup::AssignSikakuAttributes(TList* targets, const TSikaku* src)
 {
+    WillChange();
     MarkEdited();
     const Listed set(targets);
     ForEachInTree(*this, [&](TZukei* f) {
@@ -611,6 +631,7 @@ int TGroup::AssignSikakuAttributes(TList* targets, const TSikaku* src)
 void TGroup::LoadTextureImages(const AnsiString& folder, TMixStream* images, TStringList* loaded,
                                bool allowLoad)
 {
+    WillChange();
     MarkEdited();
     ForEachInTree(*this, [&](TZukei* f) {
         if (auto* p = dynamic_cast<TPolygon*>(f))
@@ -623,6 +644,7 @@ void TGroup::LoadTextureImages(const AnsiString& folder, TMixStream* images, TSt
 void TGroup::LoadMissingTextureImages(int base, const AnsiString& folder, TMixStream* images,
                                       TStringList* loaded, bool allowLoad)
 {
+    WillChange();
     MarkEdited();
     ForEachInTree(*this, [&](TZukei* f) {
         if (auto* p = dynamic_cast<TPolygon*>(f))

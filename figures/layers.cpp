@@ -64,8 +64,10 @@ void SetOverrideForLayer(TDCanvas2d* canvas, const TGLayar& layer)
 
 // ------------------------------------------------------------------- layer
 
-TGLayar::TGLayar(const TGLayar& source)
-    : TGroup(source), layerName(source.layerName), scale(source.scale), transparent(source.transparent)
+TGLayar::TGLayar(const TGLayar& source) : TGLayar(source, TChildCopy::Clone) {}
+
+TGLayar::TGLayar(const TGLayar& source, TChildCopy mode)
+    : TGroup(source, mode), layerName(source.layerName), scale(source.scale), transparent(source.transparent)
 {
     indexed_ = true;
     CarryIndexOf(source);
@@ -139,18 +141,21 @@ void TGLayar::DrawToMetafilePlaced(TDMetaCanvas2d* canvas, TGroup* blockDefs, do
 void TGLayar::Transform(double cx, double cy, double dx, double dy, double sx, double sy,
                         double angle, int option, TGroup* blockDefs)
 {
+    WillChange();
     if (show != 0 && edit != 0)
         TGroup::Transform(cx, cy, dx, dy, sx, sy, angle, option, blockDefs);
 }
 
 void TGLayar::Shear(int mode, const double box[4], double dx, double dy, TGroup* blockDefs)
 {
+    WillChange();
     if (show != 0 && edit != 0)
         TGroup::Shear(mode, box, dx, dy, blockDefs);
 }
 
 void TGLayar::Mirror(const TALine* axis, TGroup* blockDefs)
 {
+    WillChange();
     if (show != 0 && edit != 0)
         TGroup::Mirror(axis, blockDefs);
 }
@@ -192,6 +197,7 @@ TZukei* TGLayar::HitVertex(double x, double y, double tol, bool asUnit, TGroup* 
 
 void TGLayar::ReadProperty(std::string_view key, std::string_view value)
 {
+    WillChange();
     // The common keys a layer record carries are not read back.
     if (KeyIsAnyCase(key, "name"))
         layerName = value;
@@ -227,6 +233,7 @@ void TGLayar::Write(TRecordWriter* out, const AnsiString& indent) const
 
 void TGLayar::ReadImportProperty(std::string_view key, std::string_view value, int)
 {
+    WillChange();
     ReadProperty(key, value);
 }
 
@@ -254,8 +261,10 @@ void TGPage::SetStartValues()
     layerGroups[0].layers[0].state = 3;
 }
 
-TGPage::TGPage(const TGPage& source)
-    : TGroup(source),
+TGPage::TGPage(const TGPage& source) : TGPage(source, TChildCopy::Clone) {}
+
+TGPage::TGPage(const TGPage& source, TChildCopy mode)
+    : TGroup(source, mode == TChildCopy::Clone ? mode : TChildCopy::None),
       modified(source.modified),
       pageColor(source.pageColor),
       wx1(source.wx1),
@@ -280,6 +289,20 @@ TGPage::TGPage(const TGPage& source)
 {
     std::copy(std::begin(source.layerGroups), std::end(source.layerGroups), layerGroups);
     std::copy(std::begin(source.fonts), std::end(source.fonts), fonts);
+    if (mode == TChildCopy::Hold) {
+        // The page and its layers are each document's own; the layers'
+        // figures are held by both.
+        children.reserve(source.children.size());
+        for (const TZukei* child : source.children) {
+            if (const auto* layer = dynamic_cast<const TGLayar*>(child)) {
+                children.push_back(new TGLayar(*layer, TChildCopy::Hold));
+            } else {
+                child->Hold();
+                children.push_back(const_cast<TZukei*>(child));
+            }
+        }
+        pendingCount = static_cast<std::int32_t>(children.size());
+    }
     show = source.show;
     search = source.search;
     edit = source.edit;
@@ -356,6 +379,7 @@ TZukei* TGPage::HitTest(double x, double y, double tol, bool asUnit, int mode, b
 
 void TGPage::ReadProperty(std::string_view key, std::string_view value)
 {
+    WillChange();
     struct RealKey {
         const char* key;
         double TGPage::*field;
@@ -446,11 +470,13 @@ void TGPage::Write(TRecordWriter* out, const AnsiString& indent) const
 
 void TGPage::ReadImportProperty(std::string_view key, std::string_view value, int)
 {
+    WillChange();
     ReadProperty(key, value);
 }
 
 void TGPage::DeleteLayer(int index)
 {
+    WillChange();
     if (index < 0 || index >= GetCount()) {
         ShowMessage(Sjis(u8"削除するレイヤのインデックスが不正です。"));
         return;
@@ -466,6 +492,7 @@ void TGPage::DeleteLayer(int index)
 
 void TGPage::MoveLayer(TGLayar* layer, TGLayar* target)
 {
+    WillChange();
     if (layer == nullptr || target == nullptr || layer == target)
         return;
     const auto from = std::find(children.begin(), children.end(), layer);
@@ -488,20 +515,25 @@ TGReference::TGReference(const TGroup* definitions)
         AddChild(child->Clone());
 }
 
+TGReference::TGReference(const TGReference& source, TChildCopy mode)
+    : TGroup(source, mode)
+{
+}
+
 TZukei* TGReference::Clone() const
 {
     return new TGReference(this);
 }
 
-void TGReference::Transform(double, double, double, double, double, double, double, int, TGroup*) {}
+void TGReference::Transform(double, double, double, double, double, double, double, int, TGroup*) { WillChange();}
 
-void TGReference::Shear(int, const double*, double, double, TGroup*) {}
+void TGReference::Shear(int, const double*, double, double, TGroup*) { WillChange();}
 
-void TGReference::Mirror(const TALine*, TGroup*) {}
+void TGReference::Mirror(const TALine*, TGroup*) { WillChange();}
 
-void TGReference::ReadProperty(std::string_view, std::string_view) {}
+void TGReference::ReadProperty(std::string_view, std::string_view) { WillChange();}
 
-void TGReference::ReadImportProperty(std::string_view, std::string_view, int) {}
+void TGReference::ReadImportProperty(std::string_view, std::string_view, int) { WillChange();}
 
 void TGReference::Write(TRecordWriter* out, const AnsiString& indent) const
 {
@@ -514,6 +546,7 @@ void TGReference::Write(TRecordWriter* out, const AnsiString& indent) const
 
 int TGReference::DeleteChildAt(int index)
 {
+    WillChange();
     if (index < 0 || index >= GetCount()) {
         ShowMessage(Sjis(u8"削除するインデックスが不正です。"));
         return 0;

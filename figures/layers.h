@@ -28,6 +28,7 @@ public:
 
     TGLayar() { indexed_ = true; }
     TGLayar(const TGLayar& source);
+    TGLayar(const TGLayar& source, TChildCopy mode);
 
     TZukei* Clone() const override;
     // Hidden: nothing. A locked layer (edit 0) draws every figure grey
@@ -121,6 +122,9 @@ public:
     // Every value of the page and clones of its layers: undo snapshots are
     // copies of the whole document.
     TGPage(const TGPage& source);
+    // mode Hold: the layers are copies of their own that hold the same
+    // figures (an undo snapshot's page).
+    TGPage(const TGPage& source, TChildCopy mode);
 
     TZukei* Clone() const override;
     // The layers' boxes; the page's own box is the sheet and stays (the
@@ -163,6 +167,8 @@ public:
     TGReference() = default;
     // Clones of the group's children (null: empty).
     explicit TGReference(const TGroup* definitions);
+    // mode Hold: the same definitions, held once more.
+    TGReference(const TGReference& source, TChildCopy mode);
 
     TZukei* Clone() const override;
     // The block library is never transformed.

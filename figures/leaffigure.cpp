@@ -13,5 +13,6 @@ void TLeafFigure::WriteExport(TRecordWriter* out, const AnsiString& indent, TMix
 
 void TLeafFigure::ReadImportProperty(std::string_view key, std::string_view value, int)
 {
+    WillChange();
     ReadProperty(key, value);
 }

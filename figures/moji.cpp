@@ -368,6 +368,7 @@ void TMoji::SelectAllVertices(bool on)
 void TMoji::Transform(double cx, double cy, double dx, double dy, double sx, double sy, double rotation,
                       int, TGroup* blockDefs)
 {
+    WillChange();
     // The corners bottom-left, top-left, top-right, bottom-right.
     XY c[4];
     for (int i = 0; i < 4; ++i)
@@ -401,10 +402,11 @@ void TMoji::Transform(double cx, double cy, double dx, double dy, double sx, dou
     UpdateBounds(blockDefs);
 }
 
-void TMoji::Deform(const double*, const double*) {}
+void TMoji::Deform(const double*, const double*) { WillChange();}
 
 void TMoji::Mirror(const TALine* axis, TGroup* blockDefs)
 {
+    WillChange();
     if (axis == nullptr)
         return;
     UpdateBounds(blockDefs);
@@ -451,6 +453,7 @@ TZukei* TMoji::CollectSnapTargets(TPointList* points, TLineList*, TArcList*, TLi
 
 void TMoji::ReadProperty(std::string_view key, std::string_view value)
 {
+    WillChange();
     if (KeyIsAnyCase(key, "fflg"))
         fillFlag = ReadFlag(value, false) ? 1 : 0;
     else if (KeyIsAnyCase(key, "oflg"))
@@ -536,15 +539,15 @@ const double* TMoji::GetCorners() const { return corners; }
 AnsiString TMoji::GetFontName() const { return fontName; }
 AnsiString TMoji::GetText() const { return text; }
 
-void TMoji::SetX1(double value) { startPoint.x = value; }
-void TMoji::SetY1(double value) { startPoint.y = value; }
-void TMoji::SetX2(double value) { endPoint.x = value; }
-void TMoji::SetY2(double value) { endPoint.y = value; }
-void TMoji::SetStyleCode(double value) { styleCode = TruncToInt(value); }
-void TMoji::SetCharWidth(double value) { charWidth = value; }
-void TMoji::SetCharHeight(double value) { charHeight = value; }
-void TMoji::SetSpacing(double value) { spacing = value; }
-void TMoji::SetAngle(double value) { angle = value; }
-void TMoji::SetCr(double value) { cr = value; }
-void TMoji::SetFontName(const AnsiString& value) { fontName = value; }
-void TMoji::SetText(const AnsiString& value) { text = value; }
+void TMoji::SetX1(double value) { WillChange(); startPoint.x = value; }
+void TMoji::SetY1(double value) { WillChange(); startPoint.y = value; }
+void TMoji::SetX2(double value) { WillChange(); endPoint.x = value; }
+void TMoji::SetY2(double value) { WillChange(); endPoint.y = value; }
+void TMoji::SetStyleCode(double value) { WillChange(); styleCode = TruncToInt(value); }
+void TMoji::SetCharWidth(double value) { WillChange(); charWidth = value; }
+void TMoji::SetCharHeight(double value) { WillChange(); charHeight = value; }
+void TMoji::SetSpacing(double value) { WillChange(); spacing = value; }
+void TMoji::SetAngle(double value) { WillChange(); angle = value; }
+void TMoji::SetCr(double value) { WillChange(); cr = value; }
+void TMoji::SetFontName(const AnsiString& value) { WillChange(); fontName = value; }
+void TMoji::SetText(const AnsiString& value) { WillChange(); text = value; }

@@ -546,6 +546,7 @@ void TPolygon::SelectAllVertices(bool on)
 void TPolygon::Transform(double cx, double cy, double dx, double dy, double sx, double sy,
                          double angle, int, TGroup* blockDefs)
 {
+    WillChange();
     for (XY& v : vertices)
         if (v.selected != 0)
             TransformVertex(v, cx, cy, dx, dy, sx, sy, angle);
@@ -563,6 +564,7 @@ void TPolygon::Transform(double cx, double cy, double dx, double dy, double sx, 
 
 void TPolygon::Deform(const double src[8], const double dst[8])
 {
+    WillChange();
     if (src != nullptr && dst != nullptr) {
         for (XY& v : vertices) {
             if (v.selected == 0)
@@ -579,6 +581,7 @@ void TPolygon::Deform(const double src[8], const double dst[8])
 
 void TPolygon::Mirror(const TALine* axis, TGroup* blockDefs)
 {
+    WillChange();
     if (axis == nullptr)
         return;
     for (XY& v : vertices) {
@@ -598,6 +601,7 @@ void TPolygon::Mirror(const TALine* axis, TGroup* blockDefs)
 
 void TPolygon::MoveOriginTo(double x, double y)
 {
+    WillChange();
     const double dx = x - left;
     const double dy = y - top;
     for (XY& v : vertices)
@@ -607,6 +611,7 @@ void TPolygon::MoveOriginTo(double x, double y)
 
 void TPolygon::FitToRect(double x1, double y1, double x2, double y2)
 {
+    WillChange();
     const double l = left, t = top, w = width, h = height;
     for (XY& v : vertices) {
         v.x = w != 0.0 ? (v.x - l) * (x2 - x1) / w + x1 : x1;
@@ -636,12 +641,14 @@ int TPolygon::Reserved62()
 
 void TPolygon::AddVertex(double x, double y)
 {
+    WillChange();
     vertices.push_back(MakeXY(x, y));
     UpdateBounds(nullptr);
 }
 
 void TPolygon::AddVertices(std::span<const TAVertex> points)
 {
+    WillChange();
     if (points.empty())
         return;
     // Bounding recomputes every derived field from the vertices alone, so
@@ -654,6 +661,7 @@ void TPolygon::AddVertices(std::span<const TAVertex> points)
 
 void TPolygon::AddVertices(std::span<const std::vector<TAVertex>> runs)
 {
+    WillChange();
     std::size_t total = vertices.size();
     for (const std::vector<TAVertex>& run : runs)
         total += run.size();
@@ -671,6 +679,7 @@ void TPolygon::AddVertices(std::span<const std::vector<TAVertex>> runs)
 
 void TPolygon::SetVertex(int i, double x, double y)
 {
+    WillChange();
     if (i < 0 || i >= VertexCount())
         return;
     vertices[std::size_t(i)].x = x;
@@ -680,6 +689,7 @@ void TPolygon::SetVertex(int i, double x, double y)
 
 void TPolygon::InsertVertex(int i, double x, double y)
 {
+    WillChange();
     if (i < 0 || i > VertexCount())
         throw std::out_of_range("List index out of bounds (" + std::to_string(i) + ")");
     vertices.insert(vertices.begin() + i, MakeXY(x, y));
@@ -688,6 +698,7 @@ void TPolygon::InsertVertex(int i, double x, double y)
 
 void TPolygon::RemoveVertex(int i)
 {
+    WillChange();
     if (i < 0 || i >= VertexCount())
         return;
     vertices.erase(vertices.begin() + i);
@@ -722,6 +733,7 @@ int TPolygon::FindVertex(double x, double y, double tol, double* outX, double* o
 
 void TPolygon::ClearVertices()
 {
+    WillChange();
     vertices.clear();
 }
 
@@ -747,6 +759,7 @@ void TPolygon::LoadMissingTextureImage(int base, const AnsiString& folder, TMixS
 
 void TPolygon::PasteImages(TMixStream* source, TMixStream* target, TStringList*)
 {
+    WillChange();
     if (imageIndex < 0)
         return;
     QBuffer bytes;
@@ -757,6 +770,7 @@ void TPolygon::PasteImages(TMixStream* source, TMixStream* target, TStringList*)
 
 void TPolygon::ReadProperty(std::string_view key, std::string_view value)
 {
+    WillChange();
     if (KeyIsAnyCase(key, "tw"))
         textureWidth = ReadReal(value, 0.0);
     else if (KeyIsAnyCase(key, "th"))
@@ -855,6 +869,7 @@ void TPolygon::WriteExport(TRecordWriter* out, const AnsiString& indent, TMixStr
 
 void TPolygon::ReadImportProperty(std::string_view key, std::string_view value, int imageBase)
 {
+    WillChange();
     if (KeyIsAnyCase(key, "ii")) {
         imageIndex = ReadImportedImageIndex(value, imageBase);
         return;

@@ -198,9 +198,12 @@ bool SetUpScreenPen(const TSen& line, TDCanvas2d* canvas, bool trueWidth)
 // False when the segment lies wholly beyond one side of the canvas's window.
 bool MayShow(const TDCanvas2d* canvas, const XY e[2])
 {
-    const TABox window = MakeTABox(canvas->Window.left, canvas->Window.bottom, canvas->Window.right,
-                                   canvas->Window.top);
-    return LineMayCrossBox(MakeTALine(e[0].x, e[0].y, e[1].x, e[1].y), window);
+    // LineMayCrossBox's test, written out: it runs for every line drawn.
+    const auto& w = canvas->Window;
+    const auto outcode = [&w](const XY& p) {
+        return (p.x < w.left ? 1 : p.x > w.right ? 2 : 0) | (p.y < w.bottom ? 4 : p.y > w.top ? 8 : 0);
+    };
+    return (outcode(e[0]) & outcode(e[1])) == 0;
 }
 
 // The normal look on the screen at the given ends: the segment, the end
@@ -448,6 +451,7 @@ int TSen::SelectCrossedByLine(TList* sel, const TALine* cut, TGroup*)
 void TSen::Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
                      int, TGroup* blockDefs)
 {
+    WillChange();
     for (XY& end : ends)
         if (end.selected != 0)
             TransformEnd(end, cx, cy, dx, dy, sx, sy, angle);
@@ -456,6 +460,7 @@ void TSen::Transform(double cx, double cy, double dx, double dy, double sx, doub
 
 void TSen::Deform(const double src[8], const double dst[8])
 {
+    WillChange();
     if (src == nullptr || dst == nullptr)
         return;
     for (XY& end : ends) {
@@ -477,6 +482,7 @@ void TSen::Deform(const double src[8], const double dst[8])
 
 void TSen::Shear(int mode, const double box[4], double dx, double dy, TGroup* blockDefs)
 {
+    WillChange();
     if (mode == 0 && box != nullptr) {
         const double w = box[2] - box[0];
         const double h = box[3] - box[1];
@@ -496,6 +502,7 @@ void TSen::Shear(int mode, const double box[4], double dx, double dy, TGroup* bl
 
 void TSen::Mirror(const TALine* axis, TGroup* blockDefs)
 {
+    WillChange();
     if (axis != nullptr) {
         for (XY& end : ends) {
             if (end.selected == 0)
@@ -556,6 +563,7 @@ void TSen::CollectVerticesInRect(TVertexList* out, double x1, double y1, double 
 
 void TSen::ReadProperty(std::string_view key, std::string_view value)
 {
+    WillChange();
     // Positions, mark angles and sizes go through the calculator; the mark
     // kinds are reals truncated toward zero.
     if (KeyIs(key, "x1"))
@@ -641,21 +649,25 @@ double TSen::GetY2() const
 
 void TSen::SetX1(double value)
 {
+    WillChange();
     ends[0].x = value;
 }
 
 void TSen::SetY1(double value)
 {
+    WillChange();
     ends[0].y = value;
 }
 
 void TSen::SetX2(double value)
 {
+    WillChange();
     ends[1].x = value;
 }
 
 void TSen::SetY2(double value)
 {
+    WillChange();
     ends[1].y = value;
 }
 

@@ -192,6 +192,7 @@ TSikaku::~TSikaku() = default;
 
 void TSikaku::CopySikakuAttributes(const TSikaku* src)
 {
+    WillChange();
     if (src == nullptr || src == this)
         return;
     tileCountX = src->tileCountX;
@@ -212,6 +213,7 @@ void TSikaku::CopySikakuAttributes(const TSikaku* src)
 
 void TSikaku::SetFromPolygon(const TPolygon* p)
 {
+    WillChange();
     if (p == nullptr)
         return;
     SetKind(ZukeiKind::Rectangle);
@@ -475,6 +477,7 @@ TZukei* TSikaku::CollectSnapTargets(TPointList* points, TLineList* lines, TArcLi
 void TSikaku::Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle, int,
                         TGroup*)
 {
+    WillChange();
     for (int i = 0; i < 4; ++i)
         if (cornerSelected[i] != 0)
             TransformCorner(corners[i], cx, cy, dx, dy, sx, sy, angle);
@@ -483,6 +486,7 @@ void TSikaku::Transform(double cx, double cy, double dx, double dy, double sx, d
 
 void TSikaku::Deform(const double src[8], const double dst[8])
 {
+    WillChange();
     if (src != nullptr && dst != nullptr) {
         for (int i = 0; i < 4; ++i) {
             if (cornerSelected[i] == 0)
@@ -499,6 +503,7 @@ void TSikaku::Deform(const double src[8], const double dst[8])
 
 void TSikaku::Mirror(const TALine* axis, TGroup*)
 {
+    WillChange();
     if (axis != nullptr) {
         for (int i = 0; i < 4; ++i) {
             if (cornerSelected[i] == 0)
@@ -516,6 +521,7 @@ void TSikaku::Mirror(const TALine* axis, TGroup*)
 
 void TSikaku::MoveOriginTo(double x, double y)
 {
+    WillChange();
     const double dx = x - left;
     const double dy = y - top;
     for (XYZ& c : corners)
@@ -525,6 +531,7 @@ void TSikaku::MoveOriginTo(double x, double y)
 
 void TSikaku::FitToRect(double x1, double y1, double x2, double y2)
 {
+    WillChange();
     for (XYZ& c : corners) {
         c.x = FitCoordinate(c.x, left, width, x1, x2);
         c.y = FitCoordinate(c.y, top, height, y1, y2);
@@ -577,42 +584,49 @@ double TSikaku::GetHeight() const
 
 void TSikaku::SetCornerX(int i, double value)
 {
+    WillChange();
     if (ValidCorner(i))
         corners[i].x = value;
 }
 
 void TSikaku::SetCornerY(int i, double value)
 {
+    WillChange();
     if (ValidCorner(i))
         corners[i].y = value;
 }
 
 void TSikaku::SetCornerU(int i, double value)
 {
+    WillChange();
     if (ValidCorner(i))
         corners[i].u = value;
 }
 
 void TSikaku::SetCornerV(int i, double value)
 {
+    WillChange();
     if (ValidCorner(i))
         corners[i].v = value;
 }
 
 void TSikaku::SetSideColor(int i, int value)
 {
+    WillChange();
     if (ValidCorner(i))
         sideColor[i] = value;
 }
 
 void TSikaku::SetSideKind(int i, int value)
 {
+    WillChange();
     if (ValidCorner(i))
         sideKind[i] = value;
 }
 
 void TSikaku::SetSideKindPreset(int kind)
 {
+    WillChange();
     sideKind[0] = kind;
     if (kind == 11 || kind == 12 || kind == 14)
         sideKind[1] = sideKind[2] = sideKind[3] = 10;
@@ -622,11 +636,13 @@ void TSikaku::SetSideKindPreset(int kind)
 
 void TSikaku::SetAlpha(int a)
 {
+    WillChange();
     alpha = a % 256;
 }
 
 void TSikaku::SetHeight(double h)
 {
+    WillChange();
     const TALine base = MakeTALine(corners[0].x, corners[0].y, corners[1].x, corners[1].y);
     TALine edge;
     if (NorisiroEdge(base, edge, corners[2].x, corners[2].y, h) == 0)

@@ -74,12 +74,14 @@ void TSikaku::ReadOwnKey(const AnsiString& k, const AnsiString& value)
 
 void TSikaku::ReadProperty(std::string_view key, std::string_view value)
 {
+    WillChange();
     ReadPictureFigureKey(*this, key, value, nullptr,
                          [this](const AnsiString& k, const AnsiString& v) { ReadOwnKey(k, v); });
 }
 
 void TSikaku::ReadImportProperty(std::string_view key, std::string_view value, int imageBase)
 {
+    WillChange();
     ReadPictureFigureKey(*this, key, value, &imageBase,
                          [this](const AnsiString& k, const AnsiString& v) { ReadOwnKey(k, v); });
 }
@@ -114,6 +116,7 @@ void TSikaku::ReadUvRow(int i, const AnsiString& row)
 
 void TSikaku::PasteImages(TMixStream* source, TMixStream* target, TStringList*)
 {
+    WillChange();
     imageIndex = PastePictureIndex(imageIndex, source, target);
 }
 
@@ -127,6 +130,7 @@ int TSikaku::LoadImageFile(TMixStream* container, const AnsiString& path)
 void TSikaku::BindPicture(int base, const AnsiString& folder, TMixStream* container, TStringList* loaded,
                           bool allowLoad)
 {
+    WillChange();
     imageIndex = BindPictureFile(fileName, folder, base, container, loaded, allowLoad);
 }
 

@@ -249,6 +249,7 @@ TZukei* TSolid::HitTest(double x, double y, double, bool, int, bool, TGroup*)
 void TSolid::Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
                        int, TGroup* blockDefs)
 {
+    WillChange();
     Corners c = CornersOf(*this);
     TransformCorners(c, cx, cy, dx, dy, sx, sy, angle);
     StoreCorners(*this, c);
@@ -257,6 +258,7 @@ void TSolid::Transform(double cx, double cy, double dx, double dy, double sx, do
 
 void TSolid::Deform(const double src[8], const double dst[8])
 {
+    WillChange();
     if (src != nullptr && dst != nullptr) {
         Corners c = CornersOf(*this);
         for (int i = 0; i < 4; ++i) {
@@ -273,6 +275,7 @@ void TSolid::Deform(const double src[8], const double dst[8])
 
 void TSolid::Mirror(const TALine* axis, TGroup* blockDefs)
 {
+    WillChange();
     if (axis == nullptr)
         return;
     Corners c = CornersOf(*this);
@@ -314,6 +317,7 @@ void TSolid::SelectAllVertices(bool on)
 
 void TSolid::ReadProperty(std::string_view key, std::string_view value)
 {
+    WillChange();
     if (KeyIs(key, "x1"))
         corner1.x = ReadReal(value, 0.0);
     else if (KeyIs(key, "y1"))
@@ -404,45 +408,54 @@ std::int32_t TSolid::GetFill() const
 
 void TSolid::SetX1(double value)
 {
+    WillChange();
     corner1.x = value;
 }
 
 void TSolid::SetY1(double value)
 {
+    WillChange();
     corner1.y = value;
 }
 
 void TSolid::SetX4(double value)
 {
+    WillChange();
     corner4.x = value;
 }
 
 void TSolid::SetY4(double value)
 {
+    WillChange();
     corner4.y = value;
 }
 
 void TSolid::SetX2(double value)
 {
+    WillChange();
     corner2.x = value;
 }
 
 void TSolid::SetY2(double value)
 {
+    WillChange();
     corner2.y = value;
 }
 
 void TSolid::SetX3(double value)
 {
+    WillChange();
     corner3.x = value;
 }
 
 void TSolid::SetY3(double value)
 {
+    WillChange();
     corner3.y = value;
 }
 
 void TSolid::SetFill(std::int32_t value)
 {
+    WillChange();
     fill = value;
 }

@@ -139,15 +139,21 @@ TZukei* TSunpou::Clone() const
 
 void TSunpou::SetFixedText(const AnsiString& format)
 {
+    WillChange();
     numberFormat = format;
+    FormatText();
+}
+
+void TSunpou::FormatText()
+{
     const double value = line->GetLength() * sc;
-    textFigure->SetText(FormatFloat(format.empty() ? AnsiString(kPlainFormat) : format, value));
+    textFigure->SetText(FormatFloat(numberFormat.empty() ? AnsiString(kPlainFormat) : numberFormat, value));
 }
 
 void TSunpou::UpdateBounds(TGroup* blockDefs)
 {
     line->UpdateBounds(blockDefs);
-    SetFixedText(numberFormat);
+    FormatText();
     lineData.SetPoint1(line->ends[0]);
     lineData.SetPoint2(line->ends[1]);
     lineData.Recompute();
@@ -374,6 +380,7 @@ void TSunpou::SelectAllVertices(bool on)
 void TSunpou::Transform(double cx, double cy, double dx, double dy, double sx, double sy,
                         double angle, int option, TGroup* blockDefs)
 {
+    WillChange();
     line->Transform(cx, cy, dx, dy, sx, sy, angle, option, blockDefs);
     lineData.o1 *= sx;
     lineData.o2 *= sx;
@@ -383,12 +390,14 @@ void TSunpou::Transform(double cx, double cy, double dx, double dy, double sx, d
 
 void TSunpou::Deform(const double src[8], const double dst[8])
 {
+    WillChange();
     line->Deform(src, dst);
     UpdateBounds(nullptr);
 }
 
 void TSunpou::Mirror(const TALine* axis, TGroup* blockDefs)
 {
+    WillChange();
     line->Mirror(axis, blockDefs);
     UpdateBounds(nullptr);
 }
@@ -409,12 +418,14 @@ TMoji* TSunpou::GetTextFigure() const
 
 void TSunpou::SetLine(TSen* newLine)
 {
+    WillChange();
     if (newLine != nullptr)
         line = newLine;
 }
 
 void TSunpou::SetTextFigure(TMoji* newText)
 {
+    WillChange();
     if (newText != nullptr)
         textFigure = newText;
 }
@@ -465,6 +476,7 @@ void TSunpou::Write(TRecordWriter* out, const AnsiString& indent) const
 
 void TSunpou::ReadProperty(std::string_view key, std::string_view value)
 {
+    WillChange();
     XY* ends = line->ends;
     TMoji& t = *textFigure;
     if (KeyIs(key, "lx1"))

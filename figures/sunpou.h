@@ -127,6 +127,9 @@ public:
     void SetNumberFormat(const AnsiString& format) { SetFixedText(format); }
 
 private:
+    // The text from the number format and the measured length: worked out
+    // again by the bounding, it changes nothing the dimension holds.
+    void FormatText();
     TSen* line;          // owned; its ends are the measured points
     TMoji* textFigure;   // owned; string, place and angle set by the dimension
 

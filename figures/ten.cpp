@@ -177,12 +177,14 @@ TZukei* TTen::HitTest(double x, double y, double tol, bool, int, bool, TGroup*)
 void TTen::Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
                      int, TGroup* blockDefs)
 {
+    WillChange();
     TransformPoint(point.x, point.y, cx, cy, dx, dy, sx, sy, angle);
     UpdateBounds(blockDefs);
 }
 
 void TTen::Deform(const double src[8], const double dst[8])
 {
+    WillChange();
     if (src != nullptr && dst != nullptr) {
         double t1 = 0.0, t2 = 0.0, t3 = 0.0, t4 = 0.0;
         QuadEdgeParams(point.x, point.y, src[0], src[1], src[2], src[3], src[4], src[5], src[6],
@@ -200,6 +202,7 @@ void TTen::Deform(const double src[8], const double dst[8])
 
 void TTen::Mirror(const TALine* axis, TGroup* blockDefs)
 {
+    WillChange();
     if (axis == nullptr)
         return;
     double x = 0.0;
@@ -243,6 +246,7 @@ void TTen::CollectVerticesInRect(TVertexList* out, double x1, double y1, double 
 
 void TTen::ReadProperty(std::string_view key, std::string_view value)
 {
+    WillChange();
     if (KeyIsAnyCase(key, "x"))
         point.x = ReadReal(value, 0.0);
     else if (KeyIsAnyCase(key, "y"))
@@ -290,12 +294,14 @@ int TTen::GetUserInt() const
 
 void TTen::SetX(double value)
 {
+    WillChange();
     point.x = value;
     left = value;
 }
 
 void TTen::SetY(double value)
 {
+    WillChange();
     point.y = value;
     top = value;
 }
@@ -307,5 +313,6 @@ void TTen::SetUserPointer(void* value)
 
 void TTen::SetUserInt(int value)
 {
+    WillChange();
     userInt = value;
 }

@@ -7,6 +7,10 @@
 
 void TZukei::operator delete(TZukei* figure, std::destroying_delete_t)
 {
+    if (figure->holders_ > 1) {
+        --figure->holders_;
+        return;
+    }
     const bool inBlock = figure->madeInBlock_ != 0;
     void* whole = dynamic_cast<void*>(figure);
     figure->~TZukei();
@@ -55,6 +59,7 @@ TZukei::~TZukei() = default;
 
 void TZukei::CopyAttributes(const TZukei* source)
 {
+    WillChange();
     if (source == nullptr || source == this)
         return;
     name = source->name;
@@ -133,13 +138,13 @@ TZukei* TZukei::HitTest(double, double, double, bool, int, bool, TGroup*)
     return nullptr;
 }
 
-void TZukei::Transform(double, double, double, double, double, double, double, int, TGroup*) {}
+void TZukei::Transform(double, double, double, double, double, double, double, int, TGroup*) { WillChange();}
 
-void TZukei::Deform(const double[8], const double[8]) {}
+void TZukei::Deform(const double[8], const double[8]) { WillChange();}
 
-void TZukei::Shear(int, const double[4], double, double, TGroup*) {}
+void TZukei::Shear(int, const double[4], double, double, TGroup*) { WillChange();}
 
-void TZukei::Mirror(const TALine*, TGroup*) {}
+void TZukei::Mirror(const TALine*, TGroup*) { WillChange();}
 
 TZukei* TZukei::CollectSnapTargets(TPointList*, TLineList*, TArcList*, TList*, TList*, double,
                                    double, double, TGroup*)
@@ -170,22 +175,23 @@ int TZukei::GetBrushColor() const { return brushColor; }
 int TZukei::GetBrushColor2() const { return brushColor2; }
 int TZukei::GetFontColor() const { return fontColor; }
 
-void TZukei::SetKind(std::uint8_t value) { kind = value; }
-void TZukei::SetLineType(std::uint8_t value) { lineType = value; }
-void TZukei::SetJwwPenNo(std::int16_t value) { jwwPenNo = value; }
-void TZukei::SetJwwLayerNo(std::int16_t value) { jwwLayerNo = value; }
-void TZukei::SetJwwLayerGroupNo(std::int16_t value) { jwwLayerGroupNo = value; }
-void TZukei::SetJwwFlags(std::int16_t value) { jwwFlags = value; }
-void TZukei::SetPenWidth(double value) { penWidth = value; }
-void TZukei::SetExtraFlag(std::uint8_t value) { extraFlag = value; }
-void TZukei::SetPenColor(int value) { penColor = value; }
-void TZukei::SetBrushColor(int value) { brushColor = value; }
-void TZukei::SetBrushColor2(int value) { brushColor2 = value; }
-void TZukei::SetFontColor(int value) { fontColor = value; }
-void TZukei::SetLineType2(std::uint8_t value) { lineType = value; }
+void TZukei::SetKind(std::uint8_t value) { WillChange(); kind = value; }
+void TZukei::SetLineType(std::uint8_t value) { WillChange(); lineType = value; }
+void TZukei::SetJwwPenNo(std::int16_t value) { WillChange(); jwwPenNo = value; }
+void TZukei::SetJwwLayerNo(std::int16_t value) { WillChange(); jwwLayerNo = value; }
+void TZukei::SetJwwLayerGroupNo(std::int16_t value) { WillChange(); jwwLayerGroupNo = value; }
+void TZukei::SetJwwFlags(std::int16_t value) { WillChange(); jwwFlags = value; }
+void TZukei::SetPenWidth(double value) { WillChange(); penWidth = value; }
+void TZukei::SetExtraFlag(std::uint8_t value) { WillChange(); extraFlag = value; }
+void TZukei::SetPenColor(int value) { WillChange(); penColor = value; }
+void TZukei::SetBrushColor(int value) { WillChange(); brushColor = value; }
+void TZukei::SetBrushColor2(int value) { WillChange(); brushColor2 = value; }
+void TZukei::SetFontColor(int value) { WillChange(); fontColor = value; }
+void TZukei::SetLineType2(std::uint8_t value) { WillChange(); lineType = value; }
 
 void TZukei::ReadProperty(std::string_view key, std::string_view value)
 {
+    WillChange();
     // Exact keys, in the order of the common block; the first match stores.
     if (KeyIs(key, "name"))
         name = value;
@@ -239,13 +245,14 @@ void TZukei::WriteExport(TRecordWriter*, const AnsiString&, TMixStream*, TMixStr
 
 void TZukei::ReadImportProperty(std::string_view key, std::string_view value, int)
 {
+    WillChange();
     // The base carries no picture index of its own in a record.
     TZukei::ReadProperty(key, value);
 }
 
-void TZukei::PasteImages(TMixStream*, TMixStream*, TStringList*) {}
+void TZukei::PasteImages(TMixStream*, TMixStream*, TStringList*) { WillChange();}
 
-void TZukei::PasteBlocks(TGroup*, TList*) {}
+void TZukei::PasteBlocks(TGroup*, TList*) { WillChange();}
 
 void TZukei::SelectAllVertices(bool) {}
 

@@ -40,6 +40,16 @@ using TLineList = std::vector<TALine>;
 using TArcList = std::vector<TAArc>;
 using TVertexList = std::vector<XY>;
 
+// The figures' sharing between a document and its undo snapshots (see
+// TPageData::SharingCopy): a figure that more than one list holds is shared,
+// and what it holds is never changed in place; the document puts a copy in
+// its place first (TPageData::Own). The audit, which the tests turn on,
+// counts every member that changes a shared figure's content.
+struct TFigureSharing {
+    static inline bool audit = false;
+    static inline long violations = 0;
+};
+
 // Kind codes reported by TZukei::GetKind. Code 9 is given to no class.
 namespace ZukeiKind {
 inline constexpr std::uint8_t Basic = 0;  // bare TZukei, polygon, Bezier path, graph
@@ -93,6 +103,10 @@ private:
     // Made in a block of figures (figures/figureblocks.h) rather than on
     // the heap on its own; set after construction, never copied.
     std::uint8_t madeInBlock_ = 0;
+    // How many lists hold the figure (a container's, a snapshot's, the
+    // clipboard's); mutable, as a list holding a figure changes nothing of
+    // what the figure holds.
+    mutable std::uint32_t holders_ = 1;
 
 public:
 
@@ -106,9 +120,58 @@ public:
 
     void SetName(const AnsiString& newName) { name = newName; }
 
-    // Every delete of a figure comes here: a figure made in a block gives
-    // its place back to the block, any other goes back to the heap.
+    // Every delete of a figure comes here. A figure that another list still
+    // holds is only let go by the list deleting it; the last holder's
+    // delete destroys it: a figure made in a block gives its place back to
+    // the block, any other goes back to the heap.
     void operator delete(TZukei* figure, std::destroying_delete_t);
+
+    // ----------------------------------------------------------- sharing
+    // Held by more than one list: what it holds must not change in place.
+    bool Shared() const { return holders_ > 1; }
+    std::uint32_t Holders() const { return holders_; }
+    // One more list holds the figure; its delete lets go of one hold.
+    void Hold() const { ++holders_; }
+    // A list lets go of the figure: one hold less, or the figure deleted
+    // when it was the last (as delete does, without reaching the figure's
+    // class while others hold it).
+    static void LetGo(TZukei* figure)
+    {
+        if (figure != nullptr && figure->holders_ > 1)
+            --figure->holders_;
+        else
+            delete figure;
+    }
+    // Asks the memory for the figure's holds and marks ahead of their use:
+    // walks over every figure of a big list (a snapshot taken or dropped)
+    // otherwise wait on each figure in turn.
+    static void PrefetchHolds(const TZukei* figure)
+    {
+        if (figure != nullptr)
+            __builtin_prefetch(&figure->holders_, 1, 1);
+    }
+    // The walk over a list that touches each figure's holds or marks, with
+    // the figures a few places ahead asked for first.
+    template <class List, class Visit>
+    static void ForEachPrefetched(const List& figures, Visit&& visit)
+    {
+        constexpr std::size_t kAhead = 16;
+        const std::size_t n = figures.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n)
+                PrefetchHolds(figures[i + kAhead]);
+            visit(figures[i]);
+        }
+    }
+    // Called first by every member that changes what the figure holds (its
+    // geometry, attributes, texts, members): the audit counts a shared
+    // figure changed. The selected marks, vertex marks and the caches of
+    // drawing and finding are no content and may change on a shared figure.
+    void WillChange() const
+    {
+        if (TFigureSharing::audit && holders_ > 1)
+            ++TFigureSharing::violations;
+    }
 
     // ----------------------------------------- the 57 virtual operations
     // Argument conventions: blockDefs is the document's block library (may be

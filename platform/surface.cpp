@@ -182,6 +182,11 @@ std::int64_t ThinLineSteps(QPoint a, QPoint b)
     return std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
 }
 
+// The row of a point, as the drawn rows' record reads it.
+double RowOf(QPoint p) { return p.y(); }
+double RowOf(const QPointF& p) { return p.y(); }
+double RowOf(const SurfacePathPoint& p) { return p.point.y(); }
+
 void Normalize(int& a, int& b)
 {
     if (a > b)
@@ -224,15 +229,15 @@ void DrawingSurface::TakeToolsOf(const DrawingSurface& other)
     font_ = other.font_;
 }
 
-std::unique_ptr<DrawingSurface> DrawingSurface::OverPixelsOf(DrawingSurface& owner)
+std::unique_ptr<DrawingSurface> DrawingSurface::OverPixelsOf(DrawingSurface& owner, int top, int bottom)
 {
     auto s = std::make_unique<DrawingSurface>(1, 1, owner.layout_);
-    s->RestartOverPixelsOf(owner);
+    s->RestartOverPixelsOf(owner, top, bottom);
     s->sharesTextStamps_ = true;
     return s;
 }
 
-void DrawingSurface::RestartOverPixelsOf(DrawingSurface& owner)
+void DrawingSurface::RestartOverPixelsOf(DrawingSurface& owner, int top, int bottom)
 {
     if (&owner == this)
         return;
@@ -248,6 +253,13 @@ void DrawingSurface::RestartOverPixelsOf(DrawingSurface& owner)
     clip_ = owner.clip_;
     DiscardPath();
     textPainter_.SetGathering(false);
+    // This surface draws owner's rows without owner seeing the calls.
+    drawnRows_.all = true;
+    ownerRowsTop_ = std::max(top, 0);
+    ownerRowsBottom_ = std::min(bottom, owner.image_.height());
+    owner.NoteRowsOnPicture(ownerRowsTop_, ownerRowsBottom_);
+    if (ownerRowsTop_ > 0 || ownerRowsBottom_ < owner.image_.height())
+        IntersectClipRect(0, ownerRowsTop_, image_.width(), ownerRowsBottom_);
 }
 
 void DrawingSurface::RestartPartOf(const DrawingSurface& owner, int left, int top, int right, int bottom)
@@ -258,7 +270,7 @@ void DrawingSurface::RestartPartOf(const DrawingSurface& owner, int left, int to
     clip_ = owner.clip_;
     DiscardPath();
     textPainter_.SetGathering(false);
-    IntersectClipRect(left, top, right, bottom);
+    IntersectClipRect(left, std::max(top, ownerRowsTop_), right, std::min(bottom, ownerRowsBottom_));
 }
 
 DrawingSurface::DrawingSurface(DrawingSurface&&) noexcept = default;
@@ -278,17 +290,107 @@ bool DrawingSurface::Resize(int width, int height)
     DiscardPath();
     position_ = QPoint();
     patternPos_ = 0;
+    drawnRows_.all = true;
     return true;
 }
 
 uchar* DrawingSurface::ScanLine(int y)
 {
-    return (y < 0 || y >= image_.height()) ? nullptr : image_.scanLine(y);
+    if (y < 0 || y >= image_.height())
+        return nullptr;
+    if (!drawnRows_.all)
+        NoteRowsOnPicture(y, std::int64_t(y) + 1);
+    return image_.scanLine(y);
 }
 
 const uchar* DrawingSurface::ScanLine(int y) const
 {
     return (y < 0 || y >= image_.height()) ? nullptr : image_.constScanLine(y);
+}
+
+// ---- the rows drawn ----
+
+DrawingSurface::RowSpan DrawingSurface::TakeDrawnRows()
+{
+    const RowSpan rows =
+        drawnRows_.all ? RowSpan{0, image_.height()} : RowSpan{drawnRows_.top, drawnRows_.bottom};
+    drawnRows_.all = false;
+    drawnRows_.top = drawnRows_.bottom = 0;
+    return rows;
+}
+
+void DrawingSurface::NoteDrawnRows(int top, int bottom)
+{
+    NoteRowsOnPicture(top, bottom);
+}
+
+void DrawingSurface::NoteRowsOnPicture(std::int64_t top, std::int64_t bottom)
+{
+    if (drawnRows_.all)
+        return;
+    const int height = image_.height();
+    const int t = int(std::clamp<std::int64_t>(top, 0, height));
+    const int b = int(std::clamp<std::int64_t>(bottom, 0, height));
+    if (b <= t)
+        return;
+    if (drawnRows_.bottom <= drawnRows_.top) {
+        drawnRows_.top = t;
+        drawnRows_.bottom = b;
+    } else {
+        drawnRows_.top = std::min(drawnRows_.top, t);
+        drawnRows_.bottom = std::max(drawnRows_.bottom, b);
+    }
+    // Drawn whole: the calls need count no more.
+    if (drawnRows_.top == 0 && drawnRows_.bottom == height)
+        drawnRows_.all = true;
+}
+
+void DrawingSurface::NoteRowsReached(double topRow, double bottomRow, int reach)
+{
+    if (drawnRows_.all)
+        return;
+    const QRect& box = clip_.Box();
+    if (box.isEmpty())
+        return;
+    // Coordinates out of all reason (none a number, far beyond the picture)
+    // reach the whole clip box at most.
+    constexpr double kFar = 1e9;
+    double t = std::floor(topRow) - reach, b = std::ceil(bottomRow) + 1.0 + reach;
+    if (!(t <= b)) {
+        t = -kFar;
+        b = kFar;
+    }
+    t = std::clamp(t, -kFar, kFar);
+    b = std::clamp(b, -kFar, kFar);
+    NoteRowsOnPicture(std::max<std::int64_t>(std::int64_t(t), box.top()),
+                      std::min<std::int64_t>(std::int64_t(b), std::int64_t(box.bottom()) + 1));
+}
+
+template <class Point>
+void DrawingSurface::NotePointsReached(std::span<const Point> points, int reach)
+{
+    if (drawnRows_.all || points.empty())
+        return;
+    double top = RowOf(points[0]), bottom = top;
+    bool numbers = true;
+    for (const Point& p : points) {
+        const double y = RowOf(p);
+        numbers = numbers && y == y;
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    if (!numbers)
+        top = bottom = std::nan("");
+    NoteRowsReached(top, bottom, reach);
+}
+
+// How many rows beyond its points a line of the pen may paint: half its
+// width for round ends and joins, but the path stroker's dashes of a wide
+// pen stand out further at corners (up to 0.8 of the width measured), so
+// the whole width; and the rounding of a pixel.
+int DrawingSurface::PenReach() const
+{
+    return std::clamp(pen_.width, 1, 1 << 20) + 2;
 }
 
 PixelRows DrawingSurface::Rows()
@@ -439,6 +541,8 @@ void DrawingSurface::LineTo(int x, int y)
         EnsureFigure();
         RecordPoint(ToPointF(to), PathPointKind::Line);
     } else if (PenDraws()) {
+        if (!drawnRows_.all)
+            NoteRowsReached(std::min(position_.y(), y), std::max(position_.y(), y), PenReach());
         if (PenIsThin()) {
             // A thin line of no length draws nothing (dashes of less than
             // a pixel come by the hundred).
@@ -474,6 +578,8 @@ void DrawingSurface::LineSegments(std::span<const QPoint> points)
         }
         return;
     }
+    if (!drawnRows_.all)
+        NotePointsReached(points, PenReach());
     // The tools are read once for all segments.
     const LinePaint paint = PenPaint();
     const PixelRows rows = Rows();
@@ -501,6 +607,8 @@ void DrawingSurface::Polyline(std::span<const QPoint> points)
             RecordPoint(ToPointF(points[i]), PathPointKind::Line);
         return;
     }
+    if (!drawnRows_.all)
+        NotePointsReached(points, PenReach());
     std::vector<QPointF> pts;
     pts.reserve(points.size());
     for (QPoint p : points)
@@ -520,6 +628,9 @@ bool DrawingSurface::PolyBezier(std::span<const QPoint> points)
             RecordPoint(ToPointF(points[i]), PathPointKind::Bezier);
         return true;
     }
+    // The curves keep within their control points.
+    if (!drawnRows_.all)
+        NotePointsReached(points, PenReach());
     std::vector<QPointF> pts{ToPointF(points[0])};
     for (std::size_t i = 1; i + 2 < points.size(); i += 3)
         FlattenCubic(pts.back(), ToPointF(points[i]), ToPointF(points[i + 1]), ToPointF(points[i + 2]), pts);
@@ -536,6 +647,16 @@ bool DrawingSurface::PolyBezierTo(std::span<const QPoint> points)
         for (QPoint p : points)
             RecordPoint(ToPointF(p), PathPointKind::Bezier);
     } else {
+        if (!drawnRows_.all) {
+            // From the current position on, one span: the rows between
+            // may lie on the picture when neither end does.
+            int top = position_.y(), bottom = top;
+            for (QPoint p : points) {
+                top = std::min(top, p.y());
+                bottom = std::max(bottom, p.y());
+            }
+            NoteRowsReached(top, bottom, PenReach());
+        }
         std::vector<QPointF> pts{ToPointF(position_)};
         for (std::size_t i = 0; i + 2 < points.size(); i += 3)
             FlattenCubic(pts.back(), ToPointF(points[i]), ToPointF(points[i + 1]), ToPointF(points[i + 2]), pts);
@@ -630,6 +751,8 @@ void DrawingSurface::Polygon(std::span<const QPoint> points)
 {
     if (points.size() < 2)
         return;
+    if (!pathOpen_ && !drawnRows_.all)
+        NotePointsReached(points, PenReach());
     // The selection handles come by the ten thousand on every mouse move.
     if (FramedRectangleFast(points))
         return;
@@ -658,6 +781,8 @@ void DrawingSurface::Rectangle(int left, int top, int right, int bottom)
         RecordClosedFigure({{l, t}, {r, t}, {r, b}, {l, b}});
         return;
     }
+    if (!drawnRows_.all)
+        NoteRowsReached(t, b, PenReach());
     if (!PenDraws()) {
         FillWithBrush(Contours{{{l, t}, {r, t}, {r, b}, {l, b}}}, PolygonFillRule::Alternate);
         return;
@@ -692,6 +817,8 @@ void DrawingSurface::Ellipse(int left, int top, int right, int bottom)
         CloseRecordedFigure();
         return;
     }
+    if (!drawnRows_.all)
+        NoteRowsReached(t, b, PenReach());
     const bool penDraws = PenDraws();
     if (double(right) - left > kExactEllipseLimit || double(bottom) - top > kExactEllipseLimit) {
         // Far larger than any view: a fine polygon, clipped row by row.
@@ -728,6 +855,8 @@ void DrawingSurface::FillRect(int left, int top, int right, int bottom)
 {
     if (brush_.style == BrushStyle::Clear || left >= right || top >= bottom)
         return;
+    if (!drawnRows_.all)
+        NoteRowsReached(top, double(bottom) - 1, 0);
     FillPaint paint = BrushPaint();
     paint.mode = RasterMode::Copy;
     const PixelRows rows = Rows();
@@ -740,6 +869,8 @@ void DrawingSurface::FillRect(int left, int top, int right, int bottom, ColorVal
 {
     if (left >= right || top >= bottom)
         return;
+    if (!drawnRows_.all)
+        NoteRowsReached(top, double(bottom) - 1, 0);
     FillPaint paint;
     paint.color = ToPixelColor(color);
     const PixelRows rows = Rows();
@@ -752,6 +883,8 @@ void DrawingSurface::SetPixel(int x, int y, ColorValue color)
 {
     if (!clip_.Contains(x, y))
         return;
+    if (!drawnRows_.all)
+        NoteRowsOnPicture(y, std::int64_t(y) + 1);
     ApplyPixel(Rows().At(x, y), ToPixelColor(color), RasterMode::Copy);
 }
 
@@ -785,6 +918,10 @@ void DrawingSurface::TextOut(int x, int y, const QString& text)
         return;
     const QPoint reference(x, y);
     SurfaceTextPainter::StampTicket ticket;
+    // A text drawn from another thread's stamp is not measured here: it
+    // may reach any row of the clip box.
+    if (sharesTextStamps_ && !pathOpen_ && !drawnRows_.all)
+        NoteRowsReached(clip_.Box().top(), clip_.Box().bottom(), 0);
     if (sharesTextStamps_ && !pathOpen_ && modes_.background != BackgroundMode::Opaque &&
         textPainter_.DrawShared(image_, HasClip() ? &clip_.Region() : nullptr, TextQColor(), font_,
                                 text, reference, modes_.textAlign, ticket))
@@ -797,6 +934,15 @@ void DrawingSurface::TextOut(int x, int y, const QString& text)
     const PreparedFont::ShapedText& shaped = font.Shaped(text);
     const double advance = shaped.advance;
     const QTransform placement = font.Placement(reference, modes_.textAlign, advance);
+    if (!drawnRows_.all) {
+        // The text's cell, and glyphs standing out of it (slanted, turned
+        // in vertical writing, above the ascent) by up to twice its height.
+        const double height = font.Ascent() + font.Descent();
+        const QRectF cell =
+            placement.map(QPolygonF(QRectF(0, -font.Ascent(), advance / font.Stretch(), height))).boundingRect();
+        const int reach = int(std::min(std::ceil(2.0 * std::abs(height)), 1e6)) + 2;
+        NoteRowsReached(cell.top(), cell.bottom(), reach);
+    }
     if (modes_.background == BackgroundMode::Opaque) {
         // The cell covers the glyphs drawn before it.
         textPainter_.Flush();
@@ -1048,6 +1194,8 @@ bool DrawingSurface::FillPath()
 {
     if (!pathReady_)
         return false;
+    if (!drawnRows_.all)
+        NotePointsReached(std::span<const SurfacePathPoint>(path_), 1);
     FillWithBrush(RecordedContours(), modes_.fillRule);
     DiscardPath();
     return true;
@@ -1057,6 +1205,8 @@ bool DrawingSurface::StrokePath()
 {
     if (!pathReady_)
         return false;
+    if (!drawnRows_.all)
+        NotePointsReached(std::span<const SurfacePathPoint>(path_), PenReach());
     StrokeRecordedFigures();
     DiscardPath();
     return true;
@@ -1066,6 +1216,8 @@ bool DrawingSurface::StrokeAndFillPath()
 {
     if (!pathReady_)
         return false;
+    if (!drawnRows_.all)
+        NotePointsReached(std::span<const SurfacePathPoint>(path_), PenReach());
     FillWithBrush(RecordedContours(), modes_.fillRule);
     StrokeRecordedFigures();
     DiscardPath();
@@ -1115,6 +1267,8 @@ void DrawingSurface::CopyFrom(const QImage& source, int sourceX, int sourceY, in
         return mirror ? s - 1 - k : k;
     };
 
+    if (!drawnRows_.all)
+        NoteRowsReached(double(ty0), double(ty0 + th - 1), 0);
     const PixelRows rows = Rows();
     const bool unscaledCopy = mode == CopyMode::Copy && sw == tw && !mirrorX && srcBpp == 3 && rows.bytesPerPixel == 3;
     const QRect& box = clip_.Box();

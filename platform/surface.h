@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QRegion>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -79,16 +80,37 @@ public:
     // row. Such a surface draws the texts that a surface on another thread
     // drew before from what that thread found for them (the shared stamps
     // of SurfaceTextPainter), pixel for pixel as it would on its own.
-    static std::unique_ptr<DrawingSurface> OverPixelsOf(DrawingSurface& owner);
+    // Given rows top up to (not including) bottom, fewer than owner's, it
+    // draws on them alone (its clip region narrowed to them, here and at
+    // every RestartPartOf); owner counts them drawn (see TakeDrawnRows) as
+    // it starts, so it is drawn with before owner's rows are next taken.
+    static std::unique_ptr<DrawingSurface> OverPixelsOf(DrawingSurface& owner, int top = 0, int bottom = INT_MAX);
     // Makes this surface one over owner's pixel memory again (see
     // OverPixelsOf), keeping its font cache.
-    void RestartOverPixelsOf(DrawingSurface& owner);
+    void RestartOverPixelsOf(DrawingSurface& owner, int top = 0, int bottom = INT_MAX);
     // For a surface over owner's pixels: starts again from owner's tools and
     // clip region, narrowed to the rows top up to (not including) bottom and
     // the columns left up to (not including) right, without a path, keeping
     // its font cache. Only reads owner, so that several surfaces over its
     // pixels may restart at the same time.
     void RestartPartOf(const DrawingSurface& owner, int left, int top, int right, int bottom);
+
+    // The rows drawn on since they were last taken: rows top up to (not
+    // including) bottom. Until they are first taken, and after a new
+    // picture (Resize, a surface moved in), every row. Every drawing call
+    // counts the rows it may have painted (its points widened by the pen, a
+    // text's cell by the font's height, cut to the clip box), a row had
+    // through the writable ScanLine counts, and so do the rows of a surface
+    // over this one's pixels as it starts. A copy of this picture kept
+    // equal to it needs no more than these rows copied again.
+    struct RowSpan {
+        int top = 0;
+        int bottom = 0;
+        bool Empty() const { return bottom <= top; }
+    };
+    RowSpan TakeDrawnRows();
+    // Counts rows as drawn that were written without the calls above.
+    void NoteDrawnRows(int top, int bottom);
     // Takes other's tools, current position and dash position (not its
     // clip region, path or picture).
     void TakeToolsOf(const DrawingSurface& other);
@@ -204,6 +226,14 @@ private:
     void DiscardPath();
     const PreparedFont& Prepared();
     const QColor& TextQColor();
+    // The drawn rows' record (see TakeDrawnRows): rows top..bottom of the
+    // picture, cut to it; rows topRow..bottomRow (both drawn) widened by
+    // reach and cut to the clip box; the rows of points so.
+    void NoteRowsOnPicture(std::int64_t top, std::int64_t bottom);
+    void NoteRowsReached(double topRow, double bottomRow, int reach);
+    template <class Point>
+    void NotePointsReached(std::span<const Point> points, int reach);
+    int PenReach() const;
 
     PixelLayout layout_;
     QImage image_;
@@ -225,4 +255,22 @@ private:
     std::size_t figureStart_ = 0;
     std::vector<SurfacePathPoint> path_;
     surface_raster::Contours polygonContours_;  // reused outline of Polygon
+    // See TakeDrawnRows; all: every row (not taken yet, a new picture, or
+    // drawn whole), when the drawing calls need not count theirs.
+    struct DrawnRowsRecord {
+        bool all = true;
+        int top = 0;
+        int bottom = 0;
+        DrawnRowsRecord() = default;
+        DrawnRowsRecord(DrawnRowsRecord&&) noexcept {}
+        DrawnRowsRecord& operator=(DrawnRowsRecord&&) noexcept
+        {
+            all = true;
+            return *this;
+        }
+    };
+    DrawnRowsRecord drawnRows_;
+    // The rows of the owner's picture a surface over its pixels draws on.
+    int ownerRowsTop_ = 0;
+    int ownerRowsBottom_ = INT_MAX;
 };

@@ -78,9 +78,9 @@ TDCanvas2d* TDCanvas2d::BandTwin(int index, int top, int bottom)
     auto& twin = bandTwins_[std::size_t(index)];
     if (twin == nullptr) {
         twin = std::make_unique<TDCanvas2d>(1, 1, Palette);
-        twin->Bitmap = DrawingSurface::OverPixelsOf(*Bitmap);
+        twin->Bitmap = DrawingSurface::OverPixelsOf(*Bitmap, top, bottom);
     } else {
-        twin->Bitmap->RestartOverPixelsOf(*Bitmap);
+        twin->Bitmap->RestartOverPixelsOf(*Bitmap, top, bottom);
     }
     twin->Palette = Palette;
     twin->ownerClipBox_ = Bitmap->ClipBox();

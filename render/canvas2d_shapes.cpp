@@ -141,7 +141,13 @@ void TDCanvas2d::DrawLine(double x1, double y1, double x2, double y2)
     in.x2 = x2;
     in.y2 = y2;
     TALine out;
-    if (Bitmap && ClipLineToBox(box, in, out)) {
+    // A segment wholly in the window, as most are, is its own clipped part
+    // (false for ends that are not finite, which the clipping refuses).
+    const bool inside = x1 >= box.x1 && x1 <= box.x2 && y1 >= box.y1 && y1 <= box.y2 && x2 >= box.x1 &&
+                        x2 <= box.x2 && y2 >= box.y1 && y2 <= box.y2;
+    if (inside)
+        out = in;
+    if (Bitmap && (inside || ClipLineToBox(box, in, out))) {
         const QPoint a = PixelOf(out.x1, out.y1);
         const QPoint b = PixelOf(out.x2, out.y2);
         StyleLine.PenPos.x = a.x();

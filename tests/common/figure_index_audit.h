@@ -4,7 +4,9 @@
 // few its figures, and each look-up first checks that the layer's index
 // still matches its children (TFigureIndexSettings::audit). A path that
 // changes figures behind their container's back, and does not say so,
-// fails the program's run with the names of the tests that met it.
+// fails the program's run with the names of the tests that met it. The
+// same tests run the sharing audit (TFigureSharing): a figure that an undo
+// snapshot holds too, changed in place, fails the run the same way.
 
 #include "figures/figureindex.h"
 
@@ -20,13 +22,26 @@ inline std::string& Offenders()
     return names;
 }
 
+inline std::string& SharingOffenders()
+{
+    static std::string names;
+    return names;
+}
+
 class Listener : public ::testing::EmptyTestEventListener {
     long before_ = 0;
-    void OnTestStart(const ::testing::TestInfo&) override { before_ = TFigureIndexSettings::mismatches; }
+    long sharingBefore_ = 0;
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        before_ = TFigureIndexSettings::mismatches;
+        sharingBefore_ = TFigureSharing::violations;
+    }
     void OnTestEnd(const ::testing::TestInfo& test) override
     {
         if (TFigureIndexSettings::mismatches != before_)
             Offenders() += std::string(" ") + test.test_suite_name() + "." + test.name();
+        if (TFigureSharing::violations != sharingBefore_)
+            SharingOffenders() += std::string(" ") + test.test_suite_name() + "." + test.name();
     }
 };
 
@@ -35,10 +50,13 @@ class Environment : public ::testing::Environment {
     {
         TFigureIndexSettings::minimum = 0;
         TFigureIndexSettings::audit = true;
+        TFigureSharing::audit = true;
     }
     void TearDown() override
     {
         EXPECT_TRUE(Offenders().empty()) << "a layer's index no longer matched its figures in:" << Offenders();
+        EXPECT_TRUE(SharingOffenders().empty())
+            << "a figure shared with an undo snapshot was changed in place in:" << SharingOffenders();
     }
 };
 

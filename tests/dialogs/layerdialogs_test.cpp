@@ -12,6 +12,7 @@
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
+#include "platform/recordwriter.h"
 #include "platform/scripteddialogs.h"
 #include "platform/scriptedprompter.h"
 #include "render/canvas2d.h"
@@ -219,6 +220,29 @@ TEST_F(LayerListTest, ANewScaleRescalesTheLayersFiguresAboutTheOriginAndRedrawsO
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(dialog_->Thumbnail(i), fresh.Thumbnail(i)) << i;
     EXPECT_FALSE(line->selected);
+}
+
+// An undo snapshot taken before the dialog opened keeps the figures a new
+// scale moves as they were; the document keeps its own figure.
+TEST_F(LayerListTest, ANewScaleLeavesTheFiguresAnUndoSnapshotSharesAsTheyWere)
+{
+    Open(2, 0);
+    const auto textOf = [](const TPageData& doc) {
+        TRecordWriter out;
+        doc.BuildDocumentText(out);
+        return std::string(out.Bytes());
+    };
+    const std::unique_ptr<TPageData> snapshot = doc_->SharingCopy();
+    const std::string before = textOf(*snapshot);
+    TSen* line = LineOf(*doc_, 1);
+    EditProperties(1, [](QDialog& d) {
+        TypeScale(d, QStringLiteral("100"));
+        PressOk(d);
+    });
+    EXPECT_EQ(LineOf(*doc_, 1), line);
+    EXPECT_DOUBLE_EQ(line->ends[1].x, 1.0);
+    EXPECT_EQ(textOf(*snapshot), before);
+    EXPECT_EQ(LineOf(*snapshot, 1)->ends[1].x, 100.0);
 }
 
 TEST_F(LayerListTest, AScaleGivingARatioOutOfBoundsIsRefusedAndNothingMoves)

@@ -109,9 +109,11 @@ TEST(FigureDrawing, AFigureDrawsTheSameWhateverWasDrawnBeforeIt)
         const std::vector<TZukei*> more = MakeFigures(doc, pageNo);
         figures.insert(figures.end(), more.begin(), more.end());
     }
-    // The whole sheet (texts too small to read drawn as boxes) and a part
-    // of it close up.
-    const View views[] = {{-10.0, -10.0, 430.0, 310.0}, {150.0, 100.0, 210.0, 144.0}};
+    // The whole sheet (texts too small to read drawn as boxes), a part of it
+    // close up, and the sheet as small as in a layer's thumbnail, where
+    // many figures lie under a pixel.
+    const View views[] = {
+        {-10.0, -10.0, 430.0, 310.0}, {150.0, 100.0, 210.0, 144.0}, {-10.0, -10.0, 6000.0, 4400.0}};
     for (const View& view : views)
         for (const bool trueWidth : {false, true}) {
             auto fresh = Canvas(doc, view);

@@ -477,9 +477,9 @@ void DescribeTree(const TGroup& g, std::vector<std::array<double, 5>>& out)
 // a group, which only the walk takes.
 TEST(Editing, AFewFiguresDeletedByTheirPlacesLeaveWhatTheWalkLeaves)
 {
-    for (int seed = 1; seed <= 40; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        std::mt19937 r(seed);
+    for (int page = 1; page <= 40; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        std::mt19937 r(page);
         std::uniform_real_distribution<double> at(-50.0, 150.0), size(-20.0, 20.0);
         TPageData doc;
         AddLayers(doc, {"a", "b"});
@@ -496,7 +496,7 @@ TEST(Editing, AFewFiguresDeletedByTheirPlacesLeaveWhatTheWalkLeaves)
                     f = g;
                 } else if (i % 11 == 0 && i > 0) {
                     f = l->children[std::size_t(i - 1)]->Clone();  // lying on the one before
-                } else if (i == 50 && seed % 3 == 0) {
+                } else if (i == 50 && page % 3 == 0) {
                     f = NewLine(x, y, std::numeric_limits<double>::infinity(), y);
                 } else {
                     f = NewLine(x, y, x + size(r), y + size(r));

@@ -189,6 +189,20 @@ TEST(PageData, ThumbnailsFollowTheEntriesAndAreMadeOnDemand)
     EXPECT_EQ(doc.Images->Entries[2].Width, 7);
 }
 
+TEST(PageData, AThumbnailListHandedOutStaysLiveWhenThePicturesChange)
+{
+    TPageData doc;
+    doc.Images->AddEntryFromMemory("a", ".bmp", BmpBytes());
+    doc.RebuildThumbnails();
+    // A canvas keeps the list it was handed until its next render.
+    const TImageList* held = &doc.Thumbnails();
+    doc.Images->AddEntryFromMemory("c", ".png", PngBytes());
+    doc.RebuildThumbnails();
+    EXPECT_EQ(held->Count(), 1);
+    EXPECT_EQ(&doc.Thumbnails(), held);
+    EXPECT_EQ(held->Count(), 2);
+}
+
 TEST(PageData, FullDocumentSavesLoadsAndSavesToTheSameBytes)
 {
     QTemporaryDir dir;

@@ -431,7 +431,7 @@ TEST_F(TrimToolsTest, AnArcIsOffsetRatherThanALineBothNearAndAnInwardOffsetOfThe
     EXPECT_NEAR(BasePoint().y, 10, 1e-9);
 
     // A circle of radius 3 offset inward by 3.
-    arc->SetRadius(3);
+    form->PageData->Own(arc)->SetRadius(3);
     arc->UpdateBounds(nullptr);
     form->PageData->FiguresEdited();
     form->RedrawView(true);

@@ -1323,3 +1323,53 @@ TEST(EnkoEndMarks, ANegativeSweepDrawsAsItsPositiveTwin)
     positive.Draw(&twin.canvas, nullptr, false);
     EXPECT_EQ(screen.canvas.Bitmap->Image(), twin.canvas.Bitmap->Image());
 }
+
+// An arc about a pixel in radius draws on the screen what its preview with
+// no change (which always draws the normal look) draws, whatever tools the
+// canvas held: the arcs under a pixel without end marks, which the drawing
+// leaves out, draw nothing either way, and the others all they draw.
+TEST(EnkoSmallArcs, DrawWhatTheirPreviewDraws)
+{
+    TDPalette palette;
+    const auto canvas = kuvo_test::WhiteCanvas(palette, 40, 40, 1.0);
+    const auto picture = [&](const std::function<void()>& draw) {
+        canvas->Bitmap->FillRect(0, 0, 40, 40, clWhite);
+        // Tools another figure may have left.
+        canvas->SetPenColor(kLiteralColorIndex, 0x00FF00);
+        canvas->SetPenStyle(3);
+        canvas->SetPenWidth(3.0);
+        canvas->SetBrushColor(kLiteralColorIndex, 0x00FFFF);
+        canvas->SetBrushStyle(4);
+        canvas->SetPenMode(pmXor);
+        draw();
+        return canvas->Bitmap->Image().copy();
+    };
+    int blank = 0, drawn = 0;
+    for (const double r : {0.3, 0.999, 1.0, 1.6, 4.0})
+        for (const double sweep : {2 * kPi, 1.2, -1.2})
+            for (const int look : {0, 1, 2, 3})  // outline, fill, both, neither
+                for (const int marks : {0, 1, 2})  // none, at the start, at the end
+                    for (const bool trueWidth : {false, true}) {
+                        TEnko a = MakeArc(20, 20, r, 0.4, sweep, r < 1.0 ? 0.5 : 1.0, 0.0);
+                        a.penColor = kPen;
+                        a.brushColor = kBrush;
+                        a.outlineFlag = std::uint8_t(look != 1 && look != 3);
+                        a.fillFlag = std::uint8_t(look == 1 || look == 2);
+                        a.fullCircle = std::uint8_t(sweep == 2 * kPi);
+                        if (marks == 1)
+                            a.startPoint.markKind = 1, a.startPoint.markSize = 3.0;
+                        if (marks == 2)
+                            a.endPoint.markKind = 2, a.endPoint.markSize = 3.0;
+                        const QImage plain = picture(
+                            [&] { a.DrawTransformed(canvas.get(), nullptr, 0, 0, 0, 0, 1, 1, 0, trueWidth); });
+                        const QImage own = picture([&] { a.Draw(canvas.get(), nullptr, trueWidth); });
+                        ASSERT_TRUE(own == plain) << "radius " << r << ", sweep " << sweep << ", look " << look
+                                                  << ", marks " << marks << (trueWidth ? ", true widths" : "");
+                        QImage white(plain.size(), plain.format());
+                        white.fill(Qt::white);
+                        ++(plain == white ? blank : drawn);
+                    }
+    // Both kinds were met.
+    EXPECT_GT(blank, 10);
+    EXPECT_GT(drawn, 100);
+}

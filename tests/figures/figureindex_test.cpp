@@ -18,10 +18,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <vector>
@@ -422,6 +424,26 @@ TEST(FigureIndexTest, BoxSelectionAsThePlainWalkOnRandomLayers)
     }
 }
 
+
+// The box the index finds around its children beside the walk's over them,
+// bit for bit.
+void ExpectBoxOfTheWalk(const TFigureIndex& index, const TList& children, const std::string& where)
+{
+    TChildrenBox walked;
+    for (const TZukei* c : children)
+        walked.Add(*c);
+    double box[4];
+    bool any = false;
+    ASSERT_TRUE(index.ChildrenBox(children, box, any)) << where;
+    ASSERT_EQ(any, walked.any) << where;
+    if (!any)
+        return;
+    const double expected[4] = {walked.x1, walked.y1, walked.x2, walked.y2};
+    for (int k = 0; k < 4; ++k)
+        ASSERT_TRUE(std::memcmp(&box[k], &expected[k], sizeof(double)) == 0)
+            << where << ", edge " << k << ": " << box[k] << " against " << expected[k];
+}
+
 }  // namespace
 
 // ------------------------------------------------ edits told, not rebuilt
@@ -514,6 +536,9 @@ TEST(FigureIndexTest, EditsToldKeepTheIndexMatchingItsChildren)
             }
             ASSERT_TRUE(index->Matches(layer.children)) << e.what << ", step " << step;
             ASSERT_EQ(index->Count(), layer.children.size());
+            ExpectBoxOfTheWalk(*index, layer.children, std::string(e.what) + ", step " + std::to_string(step));
+            if (HasFatalFailure())
+                return;
             for (int q = 0; q < 20; ++q) {
                 const double x1 = at(random), y1 = at(random), x2 = x1 + size(random), y2 = y1 + size(random);
                 index->Candidates(layer.children, x1, y1, x2, y2, near);
@@ -726,7 +751,19 @@ TEST(FigureIndexTest, RandomEditsOfALayerPickAsThePlainWalk)
             toldSinceBuild = e.wholesale ? 0 : toldSinceBuild + e.told;
             layer.HitTest(1.0, 1.0, 1.0, false, 0, false, &defs);  // the index stands
             const long builds = TFigureIndexSettings::builds;
+            const double boxBefore[4] = {layer.left, layer.top, layer.width, layer.height};
             e.apply(layer, static_cast<TGLayar&>(*saved), build, random, defs);
+            // A delete that took the box again took the one the walk over
+            // the children's boxes takes, inserts filed by their boxes
+            // included.
+            const double boxAfter[4] = {layer.left, layer.top, layer.width, layer.height};
+            if (std::string_view(e.what).starts_with("delete") && std::memcmp(boxBefore, boxAfter, sizeof boxAfter) != 0) {
+                TChildrenBox walked;
+                for (const TZukei* c : layer.children)
+                    walked.Add(*c);
+                const double expected[4] = {walked.x1, walked.y1, walked.x2 - walked.x1, walked.y2 - walked.y1};
+                ASSERT_TRUE(std::memcmp(boxAfter, expected, sizeof expected) == 0) << e.what << ", step " << step;
+            }
             std::unique_ptr<TZukei> copy(layer.Clone());
             auto& plain = static_cast<TGLayar&>(*copy);
             const auto at = [](const TGroup& g, const TZukei* f) {
@@ -837,6 +874,7 @@ TEST(FigureIndexTest, ManyChangedAtOnceAreFiledAgainInBulk)
         const auto check = [&](TFigureIndex& x, TGLayar& l, int step) {
             ASSERT_TRUE(x.Matches(l.children)) << "step " << step;
             ASSERT_EQ(x.Count(), l.children.size());
+            ExpectBoxOfTheWalk(x, l.children, "step " + std::to_string(step));
             for (int q = 0; q < 20; ++q) {
                 const double x1 = at(random), y1 = at(random), x2 = x1 + size(random), y2 = y1 + size(random);
                 x.Candidates(l.children, x1, y1, x2, y2, near);
@@ -950,4 +988,100 @@ TEST(FigureIndexTest, ManyChangedAtOnceAreFiledAgainInBulk)
         }
     }
     EXPECT_EQ(TFigureIndexSettings::builds, builds);
+}
+
+// A layer told of its edited children by a list as callers make them: in
+// any order, some named twice, others of another layer, a null among them.
+// Whatever the list, every child edited is filed again (the audit finds the
+// index matching) and the look-ups answer as the plain walk.
+TEST(FigureIndexTest, AnyListOfEditedChildrenFilesEachEditedChildAgain)
+{
+    IndexRoad on(true);
+    const bool audit = TFigureIndexSettings::audit;
+    TFigureIndexSettings::audit = true;
+    for (unsigned variant : {51u, 52u, 53u, 54u}) {
+        TGLayar layer, other;
+        TGReference defs;
+        Builder build(variant);
+        build.Fill(layer, defs, 3000);
+        build.Fill(other, defs, 200);
+        std::mt19937 random(variant);
+        layer.HitTest(1.0, 1.0, 1.0, false, 0, false, &defs);  // the index stands
+        for (int round = 0; round < 12; ++round) {
+            // A few (filed one by one) or hundreds (filed in bulk), from
+            // anywhere in the list or from its front only.
+            const std::size_t most = round % 2 == 0 ? 40 : 500;
+            const std::size_t span = round % 3 == 2 ? layer.children.size() / 10 : layer.children.size();
+            TList moved;
+            for (std::uint32_t p : SomePositions(random, span, most))
+                moved.push_back(layer.children[p]);
+            for (TZukei* f : moved)
+                TransformAt(*f, random, round % 2 == 1);
+            TList told = moved;
+            for (std::size_t i = 0; i < moved.size(); i += 3)
+                told.push_back(moved[i]);
+            if (round % 3 == 1) {
+                for (std::size_t i = 0; i < 20; ++i)
+                    told.push_back(other.children[random() % other.children.size()]);
+                told.push_back(nullptr);
+            }
+            std::shuffle(told.begin(), told.end(), random);
+            const long mismatches = TFigureIndexSettings::mismatches;
+            layer.ChildrenEdited(told);
+            std::unique_ptr<TZukei> plainCopy(layer.Clone());
+            auto& plain = static_cast<TGLayar&>(*plainCopy);
+            std::uniform_real_distribution<double> x(-10.0, 430.0), y(-10.0, 307.0);
+            for (int q = 0; q < 30; ++q) {
+                const double px = x(random), py = y(random);
+                TList plainSel, sel;
+                {
+                    IndexRoad off(false);
+                    plain.SelectCrossingRect(&plainSel, px, py, px + 30.0, py + 20.0, &defs);
+                }
+                layer.SelectCrossingRect(&sel, px, py, px + 30.0, py + 20.0, &defs);
+                ASSERT_EQ(sel.size(), plainSel.size()) << "variant " << variant << ", round " << round;
+                layer.SelectAllVertices(false);
+                plain.SelectAllVertices(false);
+                for (TZukei* f : sel)
+                    f->SetSelected(false);
+            }
+            EXPECT_EQ(TFigureIndexSettings::mismatches, mismatches) << "variant " << variant << ", round " << round;
+        }
+    }
+    TFigureIndexSettings::audit = audit;
+}
+
+// The box around the children found through the index beside the walk's,
+// for children whose boxes reach without end or hold no number: an
+// infinite edge is found as the walk finds it, and a box that is no number,
+// which would make the walk's answer hang on the children's order, leaves
+// the answer to the walk.
+TEST(FigureIndexTest, TheChildrenBoxOfBoxesWithoutEndOrNumber)
+{
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* what;
+        double x2;  // the far end of the last line
+        bool answers;
+    } cases[] = {
+        {"finite", 60.0, true},
+        {"an end at infinity", inf, true},
+        {"an end no number", nan, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TGLayar layer;
+        for (int i = 0; i < 300; ++i)
+            layer.children.push_back(new TSen(i % 20, i / 20, i % 20 + 1.0, i / 20 + 2.0));
+        layer.children.push_back(new TSen(-5.0, 3.0, c.x2, 4.0));
+        const TFigureIndex index(layer.children);
+        double box[4];
+        bool any = false;
+        ASSERT_EQ(index.ChildrenBox(layer.children, box, any), c.answers);
+        if (c.answers)
+            ExpectBoxOfTheWalk(index, layer.children, c.what);
+        // Told of a list it does not answer for, it does not answer.
+        layer.children.push_back(new TSen(0.0, 0.0, 1.0, 1.0));
+        EXPECT_FALSE(index.ChildrenBox(layer.children, box, any));
+    }
 }

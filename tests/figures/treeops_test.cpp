@@ -167,9 +167,9 @@ void PlainMoveListed(TGroup& g, const std::set<const TZukei*>& listed, bool grou
 // null entry), every list ends as the plain road orders it.
 TEST(TreeOrder, ListedFiguresMoveAsThePlainPartitionMovesThem)
 {
-    for (int seed = 1; seed <= 60; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        std::mt19937 r(seed);
+    for (int drawing = 1; drawing <= 60; ++drawing) {
+        SCOPED_TRACE("drawing " + std::to_string(drawing));
+        std::mt19937 r(drawing);
         const auto makePage = [&r] {
             auto* page = new TGPage();
             for (int l = 0; l < 2; ++l) {
@@ -191,9 +191,9 @@ TEST(TreeOrder, ListedFiguresMoveAsThePlainPartitionMovesThem)
             return std::unique_ptr<TGPage>(page);
         };
         const std::uint32_t built = r();
-        r.seed(built);
+        r = std::mt19937(built);
         std::unique_ptr<TGPage> fast = makePage();
-        r.seed(built);
+        r = std::mt19937(built);
         std::unique_ptr<TGPage> plain = makePage();
         for (int round = 0; round < 6; ++round) {
             TList fastAll, plainAll;

@@ -1,0 +1,344 @@
+// The document's side of sharing figures with its undo snapshots. Before a
+// figure that a snapshot holds too changes, the snapshots' lists take a copy
+// of it in its place, and the document keeps the figure itself: every
+// pointer into the document (the selection, the tools' picks, the layers'
+// indexes) stays good, and the snapshots keep the figure as it was. A
+// figure inside groups first has each group on its way up parted so.
+#include "document/pagedata.h"
+
+#include "figures/layers.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+
+struct TSharingFamily {
+    std::vector<TPageData*> members;
+};
+
+namespace {
+
+bool IsContainer(const TZukei& figure)
+{
+    return figure.kind == ZukeiKind::Group;
+}
+
+// A small table of bits by address that turns away nearly every figure at
+// one look before a set is asked.
+class TAddressBits {
+public:
+    template <class Range>
+    explicit TAddressBits(const Range& figures) : bits_(kBits / 64, 0)
+    {
+        for (const auto& f : figures)
+            Set(Key(f));
+    }
+    bool Maybe(const TZukei* f) const { return (bits_[Bit(f) / 64] >> (Bit(f) % 64) & 1) != 0; }
+
+private:
+    static constexpr std::size_t kBits = 4096;
+    static const TZukei* Key(const TZukei* f) { return f; }
+    template <class Pair>
+    static const TZukei* Key(const Pair& entry)
+    {
+        return entry.first;
+    }
+    void Set(const TZukei* f) { bits_[Bit(f) / 64] |= std::uint64_t(1) << (Bit(f) % 64); }
+    static std::size_t Bit(const TZukei* f)
+    {
+        return std::size_t((std::uintptr_t(f) >> 4) * 0x9E3779B97F4A7C15ull >> 52) % kBits;
+    }
+    std::vector<std::uint64_t> bits_;
+};
+
+// Whether the tree below the container holds a figure for which found says
+// true.
+template <class F>
+bool Holds(const TGroup& container, const F& found)
+{
+    for (const TZukei* child : container.children) {
+        if (found(*child))
+            return true;
+        if (IsContainer(*child) && Holds(static_cast<const TGroup&>(*child), found))
+            return true;
+    }
+    return false;
+}
+
+// One parting: the figures the document keeps, each with the copy that
+// takes its place in the snapshots' lists and how many of their holds are
+// still to be moved onto it.
+struct TParting {
+    struct Entry {
+        TZukei* copy = nullptr;
+        std::uint32_t left = 0;
+    };
+    std::unordered_map<TZukei*, Entry> entries;
+
+    bool Done() const
+    {
+        for (const auto& [figure, entry] : entries)
+            if (entry.left > 0)
+                return false;
+        return true;
+    }
+    // The slot of a snapshot's list holding one of the figures takes its
+    // copy; the copy is made at the first slot (a copy that cannot be made
+    // leaves the slot as it was).
+    void Take(TGroup& list, std::size_t i, std::vector<TGroup*>& made)
+    {
+        TZukei*& slot = list.children[i];
+        const auto it = entries.find(slot);
+        if (it == entries.end() || it->second.left == 0)
+            return;
+        Entry& entry = it->second;
+        if (entry.copy == nullptr) {
+            entry.copy = TGroup::CopyForChange(*slot);
+            if (IsContainer(*entry.copy))
+                made.push_back(static_cast<TGroup*>(entry.copy));
+        } else {
+            entry.copy->Hold();
+        }
+        delete slot;  // one hold of the figure the document keeps
+        slot = entry.copy;
+        list.MarkEdited();
+        --entry.left;
+    }
+};
+
+void TakeIn(TGroup& list, TParting& parting, const TAddressBits& bits, std::vector<TGroup*>& made)
+{
+    for (std::size_t i = 0; i < list.children.size(); ++i)
+        if (bits.Maybe(list.children[i]))
+            parting.Take(list, i, made);
+}
+
+void TakeInTree(TGroup& list, TParting& parting, const TAddressBits& bits, std::vector<TGroup*>& made)
+{
+    for (std::size_t i = 0; i < list.children.size() && !parting.Done(); ++i) {
+        if (bits.Maybe(list.children[i]))
+            parting.Take(list, i, made);
+        TZukei* child = list.children[i];
+        if (IsContainer(*child))
+            TakeInTree(static_cast<TGroup&>(*child), parting, bits, made);
+    }
+}
+
+}  // namespace
+
+bool TPageData::MayShare() const
+{
+    return family_ != nullptr && family_->members.size() > 1;
+}
+
+void TPageData::JoinFamilyOf(const TPageData& source)
+{
+    if (source.family_ == nullptr) {
+        source.family_ = std::make_shared<TSharingFamily>();
+        source.family_->members.push_back(const_cast<TPageData*>(&source));
+    }
+    family_ = source.family_;
+    family_->members.push_back(this);
+}
+
+void TPageData::LeaveFamily()
+{
+    if (family_ == nullptr)
+        return;
+    auto& members = family_->members;
+    members.erase(std::remove(members.begin(), members.end(), this), members.end());
+    family_.reset();
+}
+
+void TPageData::Part(const TList& figures, std::vector<TGroup*>& made, const std::vector<TSlot>* places)
+{
+    TParting parting;
+    for (TZukei* f : figures)
+        if (f->Shared())
+            parting.entries[f] = {nullptr, f->Holders() - 1};
+    if (parting.entries.empty())
+        return;
+    // A snapshot taken since the figure's layer last changed its list holds
+    // it at the same place of its layer: looked at there first, no list is
+    // walked.
+    if (places != nullptr) {
+        for (TPageData* other : family_->members) {
+            if (other == this)
+                continue;
+            const TList& layers = other->Page->children;
+            for (std::size_t j = 0; j < figures.size() && j < places->size(); ++j) {
+                const TSlot& at = (*places)[j];
+                if (at.layer >= layers.size() || layers[at.layer]->kind != ZukeiKind::Group)
+                    continue;
+                auto& layer = static_cast<TGroup&>(*layers[at.layer]);
+                if (at.position < layer.children.size() && layer.children[at.position] == figures[j])
+                    parting.Take(layer, at.position, made);
+            }
+        }
+        if (parting.Done())
+            return;
+    }
+    const TAddressBits bits(parting.entries);
+    // The snapshots hold most of them directly in their layers, or in the
+    // groups parted just before.
+    for (TPageData* other : family_->members) {
+        if (other == this)
+            continue;
+        TakeIn(*other->Page, parting, bits, made);
+        TakeIn(*other->Reference, parting, bits, made);
+        for (TZukei* child : other->Page->children)
+            if (dynamic_cast<TGLayar*>(child) != nullptr)
+                TakeIn(static_cast<TGroup&>(*child), parting, bits, made);
+    }
+    for (std::size_t k = 0; k < made.size() && !parting.Done(); ++k)
+        TakeIn(*made[k], parting, bits, made);
+    if (parting.Done())
+        return;
+    for (TPageData* other : family_->members) {
+        if (other == this || parting.Done())
+            continue;
+        TakeInTree(*other->Page, parting, bits, made);
+        TakeInTree(*other->Reference, parting, bits, made);
+    }
+}
+
+void TPageData::PartWhole(const TList& figures, std::vector<TGroup*>& made, const std::vector<TSlot>* places)
+{
+    // A container changed as a whole (moved, turned, its attributes given)
+    // changes every member: they are parted too.
+    Part(figures, made, places);
+    for (TZukei* f : figures)
+        if (IsContainer(*f))
+            PartWhole(static_cast<TGroup*>(f)->children, made);
+}
+
+template <class F>
+void TPageData::PartBelow(TGroup& container, const F& found, bool containersOnly, std::vector<TGroup*>& made)
+{
+    TList parted, walked;
+    for (TZukei* child : container.children) {
+        const bool inside = IsContainer(*child) && Holds(static_cast<const TGroup&>(*child), found);
+        if (inside)
+            walked.push_back(child);
+        if (inside || (!containersOnly && found(*child)))
+            parted.push_back(child);
+    }
+    Part(parted, made);
+    if (!containersOnly)
+        for (TZukei* child : parted)
+            if (IsContainer(*child) && found(*child))
+                PartWhole(static_cast<TGroup*>(child)->children, made);
+    for (TZukei* group : walked)
+        PartBelow(static_cast<TGroup&>(*group), found, containersOnly, made);
+}
+
+void TPageData::OwnFound(const TFigureSet& wanted, bool containersOnly)
+{
+    if (wanted.empty() || !MayShare())
+        return;
+    std::vector<TGroup*> made;
+    // Most figures changed lie directly in a layer: one look at the layers'
+    // lists, by address alone, finds them.
+    const TAddressBits bits(wanted);
+    std::size_t met = 0;
+    TList direct;
+    std::vector<TSlot> places;
+    for (std::size_t k = 0; k < Page->children.size(); ++k) {
+        auto* layer = dynamic_cast<TGLayar*>(Page->children[k]);
+        if (layer == nullptr)
+            continue;
+        const TList& children = layer->children;
+        for (std::size_t i = 0; i < children.size(); ++i)
+            if (bits.Maybe(children[i]) && wanted.count(children[i]) != 0) {
+                ++met;
+                direct.push_back(children[i]);
+                places.push_back(TSlot{k, i});
+            }
+    }
+    if (!containersOnly)
+        PartWhole(direct, made, &places);
+    if (met >= wanted.size())
+        return;
+    // The others lie inside groups, block definitions or children of the
+    // page that are not layers: the whole tree is walked.
+    const auto found = [&](const TZukei& f) { return bits.Maybe(&f) && wanted.count(&f) != 0; };
+    PartBelow(*Reference, found, containersOnly, made);
+    TList pageLevel;
+    for (TZukei* child : Page->children) {
+        if (auto* layer = dynamic_cast<TGLayar*>(child)) {
+            TList inside;
+            for (TZukei* member : layer->children)
+                if (IsContainer(*member) && Holds(static_cast<const TGroup&>(*member), found))
+                    inside.push_back(member);
+            Part(inside, made);
+            for (TZukei* group : inside)
+                PartBelow(static_cast<TGroup&>(*group), found, containersOnly, made);
+        } else if ((!containersOnly && found(*child)) ||
+                   (IsContainer(*child) && Holds(static_cast<const TGroup&>(*child), found))) {
+            pageLevel.push_back(child);
+        }
+    }
+    if (containersOnly)
+        Part(pageLevel, made);
+    else
+        for (TZukei* child : pageLevel)
+            (found(*child) ? PartWhole(TList{child}, made) : Part(TList{child}, made));
+    for (TZukei* child : pageLevel)
+        if (IsContainer(*child))
+            PartBelow(static_cast<TGroup&>(*child), found, containersOnly, made);
+}
+
+TZukei* TPageData::Own(TZukei* figure)
+{
+    if (figure == nullptr || !MayShare())
+        return figure;
+    TFigureSet wanted;
+    wanted.insert(figure);
+    OwnFound(wanted, false);
+    return figure;
+}
+
+void TPageData::Own(const TList& figures)
+{
+    if (!figures.empty() && MayShare())
+        OwnFound(TFigureSet(figures.begin(), figures.end()), false);
+}
+
+TList& TPageData::OwnSelection()
+{
+    Own(Selection);
+    return Selection;
+}
+
+void TPageData::OwnContainersOf(const TList& figures)
+{
+    if (!figures.empty() && MayShare())
+        OwnFound(TFigureSet(figures.begin(), figures.end()), true);
+}
+
+void TPageData::OwnWhere(const std::function<bool(const TZukei&)>& changes)
+{
+    if (!MayShare())
+        return;
+    std::vector<TGroup*> made;
+    PartBelow(*Reference, changes, false, made);
+    PartBelow(*Page, changes, false, made);
+}
+
+void TPageData::OwnContainers()
+{
+    if (!MayShare())
+        return;
+    std::vector<TGroup*> made;
+    const auto partIn = [&](auto& self, TGroup& container) -> void {
+        TList inner;
+        for (TZukei* child : container.children)
+            if (IsContainer(*child))
+                inner.push_back(child);
+        Part(inner, made);
+        for (TZukei* child : inner)
+            self(self, static_cast<TGroup&>(*child));
+    };
+    partIn(partIn, *Reference);
+    partIn(partIn, *Page);
+}

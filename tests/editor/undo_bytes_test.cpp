@@ -1,0 +1,413 @@
+// Undo after each change of the document window gives back the document's
+// saved bytes exactly, while its snapshots share the figures the change
+// did not touch: the drawing holds a figure of every kind, some in groups
+// and a block insert, every one selected; each change runs twice (two
+// snapshots holding the same figures) and two Undos bring back the bytes of
+// each step. The commands and tools run as the user runs them, on a
+// drawing with a group holding a group, after a snapshot that shares every
+// figure: one Undo brings back the bytes before the step and another those
+// of the snapshot, so that neither shows a figure changed in place.
+#include "childform_fixture.h"
+#include "drawtools_fixture.h"
+
+#include "figures/block.h"
+#include "figures/dpath.h"
+#include "figures/enko.h"
+#include "figures/graph.h"
+#include "figures/group.h"
+#include "figures/moji.h"
+#include "figures/polygon.h"
+#include "figures/sen.h"
+#include "figures/sikaku.h"
+#include "figures/sunpou.h"
+#include "figures/ten.h"
+#include "platform/recordwriter.h"
+#include "editor/tools_transform.h"
+#include "render/mixstream.h"
+
+#include <cmath>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+using namespace childtest;
+
+// The saved records of the layers and the block library. The page's own
+// attributes are left out: after Undo they are the attribute pickers'
+// values, as ever; so are the definitions' use counts, which every drawing
+// counts anew.
+std::string Bytes(const TPageData& doc)
+{
+    TRecordWriter out;
+    for (const TZukei* layer : doc.Page->children)
+        layer->Write(&out, "");
+    doc.Reference->Write(&out, "");
+    std::string text(out.Bytes()), kept;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size() - 1) + 1;
+        const std::string line = text.substr(at, end - at);
+        if (line.find(".use=") == std::string::npos)
+            kept += line;
+        at = end;
+    }
+    return kept;
+}
+
+class UndoBytesTest : public ChildFormTest {
+protected:
+    std::unique_ptr<TChildForm> form;
+
+    void Fill()
+    {
+        form = MakeForm(400, 300, 1.0);
+        form->SetToolMode(2, "");
+        TPageData& doc = *form->PageData;
+        doc.Images->AddEntryFromMemory("pic0", ".png", "not really a picture");
+        doc.Images->AddEntryFromMemory("pic1", ".png", "not really a picture");
+        auto* definition = new TGroup();
+        definition->SetNo(0);
+        definition->AddChild(new TSen(0, 0, 4, 0));
+        doc.Reference->AddChild(definition);
+        auto* polygon = new TPolygon();
+        for (const XY& v : {XY{0, 0}, XY{20, 0}, XY{20, 10}, XY{0, 10}})
+            polygon->AddVertex(v.x, v.y);
+        polygon->imageIndex = 1;
+        auto* text = new TMoji();
+        text->SetText("abc");
+        auto* arc = new TEnko();
+        arc->SetRadius(5);
+        auto* group = new TGroup();
+        group->AddChild(new TSen(1, 1, 5, 5));
+        auto* inner = new TGroup();
+        inner->AddChild(new TMoji());
+        group->AddChild(inner);
+        auto* insert = new TBlock();
+        insert->SetBlockNo(0);
+        auto* dimension = new TSunpou();
+        for (TZukei* f : std::initializer_list<TZukei*>{new TSen(0, 0, 10, 10), arc, text, polygon, new TTen(),
+                                                      new TSikaku(), dimension, group, insert}) {
+            f->UpdateBounds(doc.Reference.get());
+            doc.CurrentLayer()->AddChild(f);
+            f->SetSelected(true);
+            doc.Selection.push_back(f);
+        }
+        doc.Page->imageIndex = 0;
+        doc.Page->penColor = 0x0000FF;
+        doc.Page->brushColor = 0x00FF00;
+        doc.Page->fontColor = 0xFF0000;
+        doc.Page->lineType = 3;
+        doc.Page->penWidth = 0.5;
+        form->RedrawView(true);
+    }
+};
+
+TEST_F(UndoBytesTest, UndoGivesBackTheBytesOfEveryStep)
+{
+    struct Row {
+        const char* name;
+        std::function<void(TChildForm&)> change;
+    };
+    const Row rows[] = {
+        {"pen colour", [](TChildForm& f) { f.ApplyPenColor(); }},
+        {"brush colour", [](TChildForm& f) { f.ApplyBrushColor(); }},
+        {"font colour", [](TChildForm& f) { f.ApplyFontColor(); }},
+        {"line type", [](TChildForm& f) { f.ApplyPenStyle(); }},
+        {"pen width", [](TChildForm& f) { f.ApplyPenWidth(); }},
+        {"line ends", [](TChildForm& f) { f.ApplyLineEnds(); }},
+        {"text attributes", [](TChildForm& f) { f.ApplyTextAttributes(); }},
+        {"texts larger", [](TChildForm& f) { f.EnlargeTexts(); }},
+        {"texts smaller", [](TChildForm& f) { f.ShrinkTexts(); }},
+        {"font settings", [](TChildForm& f) { f.ApplyFontSettings(true, true, true, true); }},
+        {"texture", [](TChildForm& f) { f.ApplyTexture1(); }},
+        {"texture fitted", [](TChildForm& f) { f.ApplyTexture2(); }},
+        {"picture removed", [](TChildForm& f) { f.DeleteTextureImage(0); }},
+        {"fill and outline",
+         [](TChildForm& f) {
+             f.PushUndo("fill");
+             f.SetSelectionFill(true);
+             f.SetSelectionOutline(false);
+         }},
+        {"texture sizes",
+         [](TChildForm& f) {
+             f.PushUndo("texture");
+             f.ApplyTextureParams(3, 4, 0.5, true, 1, 2);
+         }},
+        {"numeric move", [](TChildForm& f) { f.MoveSelectionBy(7, 3); }},
+        {"moved by Enter",
+         [](TChildForm& f) {
+             f.PushUndo("transform");
+             f.TransformSelection(0, 0, 2, 1, 1.5, 1.5, 0.3);
+         }},
+        {"dragged", [](TChildForm& f) { f.FinishSelectOneDrag(4, 4); }},
+        {"group dragged", [](TChildForm& f) { f.FinishGroupDrag(-3, 2); }},
+        {"vertices dragged", [](TChildForm& f) { f.FinishPointAreaDrag(1, 1); }},
+        {"deleted",
+         [](TChildForm& f) {
+             f.PushUndo("delete");
+             f.PageData->DeleteSelection(&f.PageData->Selection);
+         }},
+        {"deleted in the tree",
+         [](TChildForm& f) {
+             f.PushUndo("delete");
+             f.PageData->DeselectAll();
+             for (TZukei* child : f.PageData->CurrentLayer()->children)
+                 if (auto* group = dynamic_cast<TGroup*>(child); group != nullptr && group->GetCount() > 0)
+                     f.PageData->Selection.push_back(group->children[0]);
+             f.PageData->DeleteSelectionInTree(&f.PageData->Selection);
+         }},
+        {"grouped",
+         [](TChildForm& f) {
+             f.PushUndo("group");
+             f.PageData->GroupSelection(&f.PageData->Selection, "g", f.PageData->Reference.get());
+         }},
+        {"ungrouped",
+         [](TChildForm& f) {
+             f.PushUndo("ungroup");
+             f.PageData->Ungroup(&f.PageData->Selection, f.PageData->Reference.get());
+         }},
+        {"exploded",
+         [](TChildForm& f) {
+             f.PushUndo("explode");
+             f.PageData->ExplodeBlocks(&f.PageData->Selection, f.PageData->Reference.get());
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Fill();
+        const std::string first = Bytes(*form->PageData);
+        row.change(*form);
+        const std::string second = Bytes(*form->PageData);
+        if (std::string(row.name) != "line ends")  // the ends given are those the lines have
+            EXPECT_NE(second, first) << "the change changes something";
+        // Whatever the first change left selected is changed again.
+        if (form->PageData->Selection.empty())
+            for (TZukei* f : form->PageData->CurrentLayer()->children) {
+                f->SetSelected(true);
+                form->PageData->Selection.push_back(f);
+            }
+        row.change(*form);
+        form->Undo();
+        EXPECT_EQ(Bytes(*form->PageData), second);
+        form->Undo();
+        EXPECT_EQ(Bytes(*form->PageData), first);
+    }
+}
+
+// A drawing of every figure the commands and tools below change: lines,
+// a circle, a group (a cut line, a text and a group with a line), a block
+// insert and a second layer.
+class UndoBytesToolsTest : public DrawToolsTest {
+protected:
+    TClipboardLists clipboard;
+    TSen* lineA = nullptr;   // (0, 0)-(30, 0)
+    TSen* lineB = nullptr;   // (0, 40)-(30, 40)
+    TEnko* circle = nullptr; // about (10, 20), radius 5
+    TGroup* group = nullptr;
+    TSen* cutLine = nullptr; // the group's first member
+    TMoji* text = nullptr;   // its second
+    TSen* deep = nullptr;    // (50, 40)-(60, 40) in the group's group
+    TBlock* insert = nullptr;
+
+    void Fill()
+    {
+        MakeWindow(1.0);
+        host.clipboard = &clipboard;
+        TPageData& doc = *form->PageData;
+        auto* definition = new TGroup();
+        definition->SetNo(0);
+        definition->AddChild(new TSen(0, 0, 4, 0));
+        definition->UpdateBounds(nullptr);
+        doc.Reference->AddChild(definition);
+        lineA = new TSen(0, 0, 30, 0);
+        lineB = new TSen(0, 40, 30, 40);
+        circle = new TEnko();
+        circle->SetX(10);
+        circle->SetY(20);
+        circle->SetRadius(5);
+        circle->SetArcAngle(2 * 3.141592653589793);
+        circle->SetFullCircle(1);
+        group = new TGroup();
+        cutLine = new TSen(40, 10, 60, 10);
+        cutLine->lineType = 12;
+        text = new TMoji();
+        text->SetText("ab");
+        text->startPoint = XY{40, 30};
+        auto* inner = new TGroup();
+        deep = new TSen(50, 40, 60, 40);
+        inner->AddChild(deep);
+        for (TZukei* f : std::initializer_list<TZukei*>{cutLine, text, inner})
+            group->AddChild(f);
+        insert = new TBlock();
+        insert->SetBlockNo(0);
+        insert->dx = 60;
+        for (TZukei* f : std::initializer_list<TZukei*>{lineA, circle, group, lineB, insert}) {
+            f->UpdateBounds(doc.Reference.get());
+            Layer().AddChild(f);
+        }
+        TGLayar* second = doc.CreateLayer(1, "b", true, true, true, true, true, 1.0);
+        second->AddChild(new TSen(0, -10, 30, -10));
+        doc.RebuildLayerTable();
+        auto element = std::make_shared<TVertex>("P");
+        host.options.currentGraphElement = element;
+        host.options.graphEdgeElementChosen = true;
+        form->RedrawView(true);
+    }
+    void Select(std::initializer_list<TZukei*> figures)
+    {
+        form->PageData->DeselectAll();
+        for (TZukei* f : figures) {
+            f->SetSelected(true);
+            f->SelectAllVertices(true);
+            form->PageData->Selection.push_back(f);
+        }
+    }
+    void Interrupt(int mode) { form->PushToolMode(mode, Sjis(ToolRow(mode).launchers.at(0).prompt)); }
+};
+
+TEST_F(UndoBytesToolsTest, UndoGivesBackTheBytesBeforeEachCommandAndTool)
+{
+    struct Row {
+        const char* name;
+        std::function<void()> prepare;  // before the shared snapshot
+        std::function<void()> change;
+    };
+    const auto none = [] {};
+    const Row rows[] = {
+        {"cut in the tree", [this] { Select({deep}); }, [this] { form->CutSelection(); }},
+        {"cut whole", [this] { Select({group, lineA}); form->SetToolMode(tmSelectGroups, ""); },
+         [this] { form->CutSelection(); }},
+        {"pasted",
+         [this] {
+             Select({group});
+             form->CopySelection();
+         },
+         [this] { form->PasteClipboard(); }},
+        {"pasted in place",
+         [this] {
+             Select({lineA});
+             form->CopySelection();
+         },
+         [this] { form->PasteClipboardInPlace(); }},
+        {"deleted in the tree", [this] { Select({text, lineB}); },
+         [this] { form->DeleteSelection(); }},
+        {"grouped", [this] { Select({lineA, group}); }, [this] { form->GroupSelection("g"); }},
+        {"ungrouped", [this] { Select({group}); }, [this] { form->UngroupSelection(); }},
+        {"block released", [this] { Select({insert}); }, [this] { form->ExplodeSelectedBlocks(); }},
+        {"to the top in a group", [this] { Select({cutLine}); },
+         [this] { form->OrderSelectionTop(); }},
+        {"to the bottom in a group", [this] { Select({text}); },
+         [this] { form->OrderSelectionBottom(); }},
+        {"texts to the top", none, [this] { form->BringTextsToTop(); }},
+        {"cut lines to the top", none, [this] { form->BringCutLinesToTop(); }},
+        {"text split", [this] { Select({text}); }, [this] { form->SplitSelectedTexts(); }},
+        {"mirror move", [this] { Select({deep, circle}); },
+         [this] {
+             Interrupt(tmMirrorMove);
+             Click(25, 0);
+         }},
+        {"mirror copy", [this] { Select({group}); },
+         [this] {
+             Interrupt(tmMirrorCopy);
+             Click(25, 0);
+         }},
+        {"shear", [this] { Select({lineA, deep}); },
+         [this] {
+             ASSERT_TRUE(TakeShearFrame(*form));
+             Interrupt(tmShearBase);
+             Click(60.5, 39.5);
+             Click(30, 40);
+         }},
+        {"partial delete in a group", none,
+         [this] {
+             Enter(tmLineDeletePick);
+             Click(55, 40.5);
+             Click(52, 40);
+             Click(58, 40);
+         }},
+        {"arc trim", none,
+         [this] {
+             Enter(tmArcTrimPick);
+             Click(5, 20);
+             Click(15.25, 20);
+             for (int i = 1; i <= 8; ++i) {
+                 const double a = 8.0 * i * 3.141592653589793 / 180.0;
+                 MoveTo(10 + 5 * std::cos(a), 20 + 5 * std::sin(a));
+             }
+             Click(10, 25);
+         }},
+        {"delete within an area", none,
+         [this] {
+             Interrupt(tmDeleteInAreaStart);
+             Click(20, -1);
+             Click(55, 41);
+         }},
+        {"graph vertex",
+         [this] {
+             Enter(tmGraphVertex);
+             Click(70, -10);
+         },
+         [this] { Click(70, 10); }},
+        {"graph edge",
+         [this] {
+             Enter(tmGraphVertex);
+             Click(70, -10);
+             Click(70, 10);
+         },
+         [this] {
+             Enter(tmGraphEdgeStart);
+             Click(70, -10);
+             Click(70, 10);
+         }},
+        {"graph vertex deleted",
+         [this] {
+             Enter(tmGraphVertex);
+             Click(70, -10);
+             Click(70, 10);
+         },
+         [this] {
+             Enter(tmGraphDeleteVertex);
+             Click(70, 10);
+         }},
+        {"layer moved",
+         [this] { form->PushUndo("layer"); },
+         [this] { form->MoveWriteLayer(TChildForm::TLayerMove::Back); }},
+        {"layer deleted", none,
+         [this] {
+             prompter.AddAnswer(MessageResult::Ok);
+             form->DeleteWriteLayer();
+         }},
+        {"block placed", [this] { ASSERT_TRUE(form->PrepareBlockPlacement(0, nullptr)); },
+         [this] { form->InsertBlockAt(50, -10); }},
+        {"figures placed",
+         [this] {
+             form->ClearPlacementList();
+             form->PlacementList.push_back(group->Clone());
+         },
+         [this] { form->PasteZukeiAt(5, 5); }},
+        {"new paper scale",
+         [this] { form->PushUndo("paper"); },
+         [this] {
+             host.sheetReply = TSheetSizeValues{0, 0, 420, 297, 400, 280, 2.0};
+             form->SheetSizeButtonClick();
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Fill();
+        row.prepare();
+        // A snapshot that shares every figure with the document.
+        form->PushUndo("shared");
+        const std::string first = Bytes(*form->PageData);
+        row.change();
+        EXPECT_NE(Bytes(*form->PageData), first) << "the change changes something";
+        form->Undo();
+        EXPECT_EQ(Bytes(*form->PageData), first);
+        form->Undo();
+        EXPECT_EQ(Bytes(*form->PageData), first);
+        form->ClearPlacementList();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// Figures shared between lists: a delete lets go of one hold, the last one
+// destroys; a container's copy holding the same children; and the audit's
+// guard, which counts every member that changes a shared figure.
+#include "figures/block.h"
+#include "figures/enko.h"
+#include "figures/group.h"
+#include "figures/moji.h"
+#include "figures/polygon.h"
+#include "figures/sen.h"
+#include "figures/sikaku.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct AuditOn {
+    bool was = TFigureSharing::audit;
+    AuditOn() { TFigureSharing::audit = true; }
+    ~AuditOn() { TFigureSharing::audit = was; }
+};
+
+// A figure whose destruction is counted.
+struct CountedFigure : TSikaku {
+    static inline int destroyed = 0;
+    ~CountedFigure() override { ++destroyed; }
+};
+
+TEST(FigureSharingTest, ADeleteLetsGoOfOneHoldAndTheLastDestroys)
+{
+    CountedFigure::destroyed = 0;
+    auto* line = new CountedFigure();
+    line->Hold();
+    line->Hold();
+    EXPECT_EQ(line->Holders(), 3u);
+    delete line;
+    delete line;
+    EXPECT_EQ(CountedFigure::destroyed, 0);
+    EXPECT_FALSE(line->Shared());
+    delete line;
+    EXPECT_EQ(CountedFigure::destroyed, 1);
+}
+
+TEST(FigureSharingTest, AHoldingCopyOfAGroupSharesItsChildrenUntilOneListOwnsItsOwn)
+{
+    CountedFigure::destroyed = 0;
+    auto group = std::make_unique<TGroup>();
+    auto* a = new CountedFigure();
+    auto* b = new CountedFigure();
+    group->AddChild(a);
+    group->AddChild(b);
+    auto copy = std::unique_ptr<TGroup>(static_cast<TGroup*>(TGroup::CopyForChange(*group)));
+    ASSERT_EQ(copy->children, group->children);
+    EXPECT_TRUE(a->Shared());
+    // The copy's list takes a copy of b: the group keeps b as it was.
+    TZukei* own = copy->OwnChildAt(1);
+    EXPECT_NE(own, b);
+    EXPECT_FALSE(b->Shared());
+    b->SetPenColor(2);
+    own->SetPenColor(5);
+    EXPECT_EQ(b->GetPenColor(), 2);
+    copy.reset();
+    EXPECT_EQ(CountedFigure::destroyed, 0) << "the group still holds a and b";
+    EXPECT_EQ(group->GetCount(), 2);
+    EXPECT_FALSE(a->Shared());
+    group.reset();
+    EXPECT_EQ(CountedFigure::destroyed, 2);
+}
+
+// A member that changes a figure, for each kind, and one that does not.
+struct GuardCase {
+    std::string name;
+    std::function<TZukei*()> make;
+    std::function<void(TZukei&)> change;
+    bool counts;
+};
+
+std::vector<GuardCase> GuardCases()
+{
+    const double src[8] = {0, 0, 10, 0, 10, 10, 0, 10}, dst[8] = {1, 1, 11, 1, 11, 11, 1, 11};
+    TALine axis;
+    axis.y2 = 10;
+    std::vector<double> d(src, src + 8), e(dst, dst + 8);
+    return {
+        {"line pen colour", [] { return new TSen(0, 0, 1, 1); }, [](TZukei& f) { f.SetPenColor(5); }, true},
+        {"line end", [] { return new TSen(0, 0, 1, 1); }, [](TZukei& f) { static_cast<TSen&>(f).SetX2(4); }, true},
+        {"line moved", [] { return new TSen(0, 0, 1, 1); },
+         [](TZukei& f) { f.Transform(0, 0, 1, 1, 1, 1, 0, 0, nullptr); }, true},
+        {"line mirrored", [] { return new TSen(0, 0, 1, 1); }, [axis](TZukei& f) { f.Mirror(&axis, nullptr); }, true},
+        {"arc radius", [] { return new TEnko(); }, [](TZukei& f) { static_cast<TEnko&>(f).SetRadius(3); }, true},
+        {"text", [] { return new TMoji(); }, [](TZukei& f) { static_cast<TMoji&>(f).SetText("x"); }, true},
+        {"polygon vertex", [] { return new TPolygon(); },
+         [](TZukei& f) { static_cast<TPolygon&>(f).AddVertex(1, 2); }, true},
+        {"polygon deformed", [] { return new TPolygon(); }, [d, e](TZukei& f) { f.Deform(d.data(), e.data()); }, true},
+        {"insert placed", [] { return new TBlock(); }, [](TZukei& f) { static_cast<TBlock&>(f).SetDx(3); }, true},
+        {"group's list", [] { return new TGroup(); }, [](TZukei& f) { static_cast<TGroup&>(f).AddChild(new TSen()); },
+         true},
+        {"group moved", [] { return new TGroup(); },
+         [](TZukei& f) { f.Transform(0, 0, 1, 1, 1, 1, 0, 0, nullptr); }, true},
+        {"read key", [] { return new TSen(0, 0, 1, 1); }, [](TZukei& f) { f.ReadProperty("pc", "7"); }, true},
+        // Marks and looks are no content.
+        {"selected", [] { return new TSen(0, 0, 1, 1); }, [](TZukei& f) { f.SetSelected(true); }, false},
+        {"vertices marked", [] { return new TPolygon(); }, [](TZukei& f) { f.SelectAllVertices(true); }, false},
+        {"bounded", [] { return new TSen(0, 0, 1, 1); }, [](TZukei& f) { f.UpdateBounds(nullptr); }, false},
+    };
+}
+
+TEST(FigureSharingTest, TheGuardCountsEveryChangeOfASharedFigureAndNothingElse)
+{
+    const AuditOn audit;
+    for (const GuardCase& c : GuardCases()) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TZukei> figure(c.make());
+        const long before = TFigureSharing::violations;
+        c.change(*figure);
+        EXPECT_EQ(TFigureSharing::violations, before) << "a figure held once is free to change";
+        figure->Hold();
+        c.change(*figure);
+        if (c.counts)
+            EXPECT_GE(TFigureSharing::violations - before, 1);
+        else
+            EXPECT_EQ(TFigureSharing::violations - before, 0);
+        delete figure.get();  // the second hold
+        TFigureSharing::violations = before;
+    }
+}
+
+}  // namespace
