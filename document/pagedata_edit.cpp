@@ -300,6 +300,8 @@ void TPageData::CutSelectionInTree(TList* sel, TList* clipFigures, TGroup* block
     if (sel != nullptr) {
         const TFigureSet listed = SetOf(sel);
         if (clipFigures != nullptr) {
+            // Figures inside groups leave their groups' lists.
+            OwnContainersOf(*sel);
             LetGoOf(*this, sel, listed);
             ForEachLayer([&](TGLayar* layer, int) { layer->TakeListedInTree(listed, clipFigures, blockDefs); });
             sel->clear();  // its figures are the clipboard's now

@@ -336,9 +336,13 @@ public:
     // them reached its edge.
     void DeleteChildrenAt(const std::vector<std::uint32_t>& positions);
     void CopyListedInTree(const TFigureSet& listed, TList* out) const;
-    // A cut: the listed figures themselves leave the tree for out, in the
-    // order the copies above take, and the tree is left as the deletes
-    // above leave it; no figure is cloned or destroyed.
+    // A cut: the listed figures leave the tree for out, in the order the
+    // copies above take, and the tree is left as the deletes above leave
+    // it. A figure nothing else holds goes itself, neither cloned nor
+    // destroyed; one an undo snapshot shares too (it or anything inside)
+    // goes as a copy of its own, the tree's hold let go, so that out may
+    // change what it gets without reaching the snapshot. The containers
+    // whose lists change are the caller's own (TPageData::OwnContainersOf).
     void TakeListed(const TFigureSet& listed, TList* out, TGroup* blockDefs);
     void TakeListedInTree(const TFigureSet& listed, TList* out, TGroup* blockDefs);
     // Bounds are left as they were.

@@ -8,6 +8,7 @@
 #include "figures/boxedges.h"
 #include "figures/dpath.h"
 #include "figures/enko.h"
+#include "figures/figurecopy.h"
 #include "figures/graph.h"
 #include "figures/layers.h"
 #include "figures/moji.h"
@@ -135,13 +136,73 @@ TGroup* AsContainer(TZukei* figure)
     return figure->kind == ZukeiKind::Group ? AsGroup(figure) : nullptr;
 }
 
+// Whether anything the figure holds is held by another list too (an undo
+// snapshot): the figure itself, or a member of a container at any depth
+// (a container parted for a change holds the same members as before).
+bool SharedWithin(const TZukei& figure)
+{
+    if (figure.Shared())
+        return true;
+    if (figure.kind == ZukeiKind::Group)
+        if (const auto* inner = dynamic_cast<const TGroup*>(&figure))
+            for (const TZukei* child : inner->children)
+                if (SharedWithin(*child))
+                    return true;
+    return false;
+}
+
+// Figures leaving the tree for another owner (the clipboard), which may
+// change them in place: each goes itself when nothing of it is shared,
+// else as a copy of its own, the tree's hold of it let go. The copies are
+// all made before the tree changes, so that a copy that cannot be made
+// leaves the tree as it was.
+struct TTaking {
+    TList* out = nullptr;
+    std::vector<TZukei*> copies;  // of the shared figures, in tree order
+    std::size_t next = 0;
+
+    TTaking(const TTaking&) = delete;
+    TTaking& operator=(const TTaking&) = delete;
+    explicit TTaking(TList* to) : out(to) {}
+    ~TTaking()
+    {
+        for (std::size_t i = next; i < copies.size(); ++i)
+            delete copies[i];
+    }
+    void Take(TZukei* figure)
+    {
+        if (SharedWithin(*figure)) {
+            out->push_back(copies[next++]);
+            delete figure;
+        } else {
+            out->push_back(figure);
+        }
+    }
+};
+
+// The copies of the shared listed figures, in the order DeleteListedIn
+// below meets them.
+template <class Set>
+void CopySharedListedIn(const TGroup& g, const Set& listed, bool inTree, TFigureCopier& copier,
+                        std::vector<TZukei*>& copies)
+{
+    for (TZukei* child : g.children) {
+        if (Has(listed, child)) {
+            if (SharedWithin(*child))
+                copies.push_back(copier.Copy(*child));
+        } else if (const TGroup* inner = AsContainer(child); inner != nullptr && inTree) {
+            CopySharedListedIn(*inner, listed, true, copier, copies);
+        }
+    }
+}
+
 // A deletion costs what it deletes: the children left keep their boxes
 // (they are current), and a container's box is taken again from them only
 // when a figure gone, or a container inside whose box shrank, reached its
 // edge. The figures gone are destroyed, or handed to taken in tree order
 // when it is given. Answers whether g's box moved.
 template <class Set>
-bool DeleteListedIn(TGroup& g, const Set& listed, bool inTree, TGroup* blockDefs, TList* taken = nullptr)
+bool DeleteListedIn(TGroup& g, const Set& listed, bool inTree, TGroup* blockDefs, TTaking* taken = nullptr)
 {
     const TBoxOf before(g);
     std::vector<std::uint32_t> erased;
@@ -153,7 +214,7 @@ bool DeleteListedIn(TGroup& g, const Set& listed, bool inTree, TGroup* blockDefs
         if (Has(listed, child)) {
             edge = edge || !ClearOfEdges(TBoxOf(*child).at, g);
             if (taken != nullptr)
-                taken->push_back(child);
+                taken->Take(child);
             else
                 delete child;
             erased.push_back(at);
@@ -181,13 +242,13 @@ bool DeleteListedIn(TGroup& g, const Set& listed, bool inTree, TGroup* blockDefs
 }
 
 template <class Set>
-void CopyListedIn(const TGroup& g, const Set& listed, bool inTree, TList* out)
+void CopyListedIn(const TGroup& g, const Set& listed, bool inTree, TList* out, TFigureCopier& copier)
 {
     for (TZukei* child : g.children) {
         if (Has(listed, child))
-            out->push_back(child->Clone());
+            out->push_back(copier.Copy(*child));
         else if (TGroup* inner = AsGroup(child); inner != nullptr && inTree)
-            CopyListedIn(*inner, listed, true, out);
+            CopyListedIn(*inner, listed, true, out, copier);
     }
 }
 
@@ -410,14 +471,22 @@ void TGroup::DeleteListedInTree(const TFigureSet& listed, TGroup* blockDefs)
 
 void TGroup::TakeListed(const TFigureSet& listed, TList* out, TGroup* blockDefs)
 {
+    WillChange();
     MarkEdited();
-    DeleteListedIn(*this, listed, false, blockDefs, out);
+    TTaking taking(out);
+    TFigureCopier copier;
+    CopySharedListedIn(*this, listed, false, copier, taking.copies);
+    DeleteListedIn(*this, listed, false, blockDefs, &taking);
 }
 
 void TGroup::TakeListedInTree(const TFigureSet& listed, TList* out, TGroup* blockDefs)
 {
+    WillChange();
     MarkEdited();
-    DeleteListedIn(*this, listed, true, blockDefs, out);
+    TTaking taking(out);
+    TFigureCopier copier;
+    CopySharedListedIn(*this, listed, true, copier, taking.copies);
+    DeleteListedIn(*this, listed, true, blockDefs, &taking);
 }
 
 void TGroup::DeleteChildrenAt(const std::vector<std::uint32_t>& positions)
@@ -449,21 +518,27 @@ void TGroup::DeleteChildrenAt(const std::vector<std::uint32_t>& positions)
 
 int TGroup::CopyListed(const TList* listed, TList* out) const
 {
-    if (out != nullptr)
-        CopyListedIn(*this, Listed(listed), false, out);
+    if (out != nullptr) {
+        TFigureCopier copier;
+        CopyListedIn(*this, Listed(listed), false, out, copier);
+    }
     return GetCount();
 }
 
 void TGroup::CopyListedInTree(const TList* listed, TList* out) const
 {
-    if (out != nullptr)
-        CopyListedIn(*this, Listed(listed), true, out);
+    if (out != nullptr) {
+        TFigureCopier copier;
+        CopyListedIn(*this, Listed(listed), true, out, copier);
+    }
 }
 
 void TGroup::CopyListedInTree(const TFigureSet& listed, TList* out) const
 {
-    if (out != nullptr)
-        CopyListedIn(*this, listed, true, out);
+    if (out != nullptr) {
+        TFigureCopier copier;
+        CopyListedIn(*this, listed, true, out, copier);
+    }
 }
 
 void TGroup::CutListed(const TList* listed, TList* out)
