@@ -6,6 +6,7 @@
 #include "document/containerfile.h"
 #include "figures/block.h"
 #include "figures/enko.h"
+#include "figures/figurecopy.h"
 #include "figures/moji.h"
 #include "figures/sen.h"
 #include "geometry/measures.h"
@@ -152,7 +153,7 @@ void DeleteListedInLayers(TPageData& doc, TList* sel, const TFigureSet& listed, 
 {
     // Figures inside groups leave their groups' lists.
     if (inTree)
-        doc.OwnContainersOf(*sel);
+        doc.OwnContainersOfSet(listed);
     LetGoOf(doc, sel, listed);
     if (!DeleteFoundInLayers(doc, listed)) {
         doc.ForEachLayer([&](TGLayar* layer, int) {
@@ -301,7 +302,7 @@ void TPageData::CutSelectionInTree(TList* sel, TList* clipFigures, TGroup* block
         const TFigureSet listed = SetOf(sel);
         if (clipFigures != nullptr) {
             // Figures inside groups leave their groups' lists.
-            OwnContainersOf(*sel);
+            OwnContainersOfSet(listed);
             LetGoOf(*this, sel, listed);
             ForEachLayer([&](TGLayar* layer, int) { layer->TakeListedInTree(listed, clipFigures, blockDefs); });
             sel->clear();  // its figures are the clipboard's now
@@ -338,11 +339,15 @@ bool TPageData::PasteClipboard(TList* clipFigures, TList* sel, TGroup* blockDefs
     }
     sel->clear();
     sel->reserve(clipFigures->size());
+    // The clipboard's figures' boxes are current (copies of a drawing's
+    // figures, or its figures themselves, moved only by transforms that
+    // bound them again): the copies take them as they stand.
+    TFigureCopier copier;
     for (const TZukei* f : *clipFigures) {
-        TZukei* copy = f->Clone();
+        TZukei* copy = copier.Copy(*f);
         // Its box with this drawing's block definitions before the layer
-        // files it (lines, arcs, texts and dimensions made theirs as they
-        // were built); the boxes of the figures already there are current.
+        // files it (lines, arcs, texts and dimensions took theirs as they
+        // were copied); the boxes of the figures already there are current.
         if (layer->autoBounds != 0 && !BoxMadeByCopy(*copy))
             copy->UpdateBounds(blockDefs);
         layer->AddChild(copy);

@@ -316,6 +316,12 @@ void TPageData::OwnContainersOf(const TList& figures)
         OwnFound(TFigureSet(figures.begin(), figures.end()), true);
 }
 
+void TPageData::OwnContainersOfSet(const TFigureSet& figures)
+{
+    if (!figures.empty() && MayShare())
+        OwnFound(figures, true);
+}
+
 void TPageData::OwnWhere(const std::function<bool(const TZukei&)>& changes)
 {
     if (!MayShare())
