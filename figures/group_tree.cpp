@@ -181,17 +181,18 @@ struct TTaking {
 };
 
 // The copies of the shared listed figures, in the order DeleteListedIn
-// below meets them.
+// below meets them, and the count of all the listed figures met.
 template <class Set>
 void CopySharedListedIn(const TGroup& g, const Set& listed, bool inTree, TFigureCopier& copier,
-                        std::vector<TZukei*>& copies)
+                        std::vector<TZukei*>& copies, std::size_t& met)
 {
     for (TZukei* child : g.children) {
         if (Has(listed, child)) {
+            ++met;
             if (SharedWithin(*child))
                 copies.push_back(copier.Copy(*child));
         } else if (const TGroup* inner = AsContainer(child); inner != nullptr && inTree) {
-            CopySharedListedIn(*inner, listed, true, copier, copies);
+            CopySharedListedIn(*inner, listed, true, copier, copies, met);
         }
     }
 }
@@ -475,7 +476,11 @@ void TGroup::TakeListed(const TFigureSet& listed, TList* out, TGroup* blockDefs)
     MarkEdited();
     TTaking taking(out);
     TFigureCopier copier;
-    CopySharedListedIn(*this, listed, false, copier, taking.copies);
+    std::size_t met = 0;
+    CopySharedListedIn(*this, listed, false, copier, taking.copies, met);
+    // Room for them all before the tree changes: the walk below cannot fail.
+    if (out->capacity() < out->size() + met)
+        out->reserve(std::max(out->size() + met, 2 * out->capacity()));
     DeleteListedIn(*this, listed, false, blockDefs, &taking);
 }
 
@@ -485,7 +490,11 @@ void TGroup::TakeListedInTree(const TFigureSet& listed, TList* out, TGroup* bloc
     MarkEdited();
     TTaking taking(out);
     TFigureCopier copier;
-    CopySharedListedIn(*this, listed, true, copier, taking.copies);
+    std::size_t met = 0;
+    CopySharedListedIn(*this, listed, true, copier, taking.copies, met);
+    // Room for them all before the tree changes: the walk below cannot fail.
+    if (out->capacity() < out->size() + met)
+        out->reserve(std::max(out->size() + met, 2 * out->capacity()));
     DeleteListedIn(*this, listed, true, blockDefs, &taking);
 }
 
