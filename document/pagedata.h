@@ -132,6 +132,8 @@ public:
     // Only the containers that hold these figures (anywhere in the tree)
     // made the document's own, before their lists change.
     void OwnContainersOf(const TList& figures);
+    // The same for a set of them the caller has made already.
+    void OwnContainersOfSet(const TFigureSet& figures);
     // Every figure of the page and the block library for which changes
     // says true, with the containers on its way up, made the document's
     // own, before a change that walks the tree.

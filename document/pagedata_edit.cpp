@@ -6,6 +6,7 @@
 #include "document/containerfile.h"
 #include "figures/block.h"
 #include "figures/enko.h"
+#include "figures/figurecopy.h"
 #include "figures/moji.h"
 #include "figures/sen.h"
 #include "geometry/measures.h"
@@ -76,13 +77,17 @@ void AddWithInside(const TZukei* figure, TFigureSet& out)
 
 // The listed figures and everything inside them: the set itself when no
 // listed figure holds others (a container is of the group kind), so that
-// a big selection's set is not copied; else gathered into scratch.
-const TFigureSet& FreedWith(const TFigureSet& listed, TFigureSet& scratch)
+// a big selection's set is not copied; else gathered into scratch. The
+// figures are read in the order of the list the set was made of, when
+// given: in the drawing's order rather than scattered as the set holds
+// them, a big selection's figures are read at the pace of memory.
+const TFigureSet& FreedWith(const TList* list, const TFigureSet& listed, TFigureSet& scratch)
 {
     const auto holdsOthers = [](const TZukei* f) {
-        return f->kind == ZukeiKind::Group && dynamic_cast<const TGroup*>(f) != nullptr;
+        return f != nullptr && f->kind == ZukeiKind::Group && dynamic_cast<const TGroup*>(f) != nullptr;
     };
-    if (std::none_of(listed.begin(), listed.end(), holdsOthers))
+    if (list != nullptr ? std::none_of(list->begin(), list->end(), holdsOthers)
+                        : std::none_of(listed.begin(), listed.end(), holdsOthers))
         return listed;
     for (const TZukei* f : listed)
         AddWithInside(f, scratch);
@@ -99,7 +104,7 @@ void LetGoOf(TPageData& doc, const TList* sel, const TFigureSet& listed)
     if (listed.empty() || (!forget && !doc.FiguresFreed))
         return;
     TFigureSet scratch;
-    const TFigureSet& freed = FreedWith(listed, scratch);
+    const TFigureSet& freed = FreedWith(sel, listed, scratch);
     if (forget)
         std::erase_if(doc.Selection, [&](const TZukei* f) { return freed.count(f) != 0; });
     if (doc.FiguresFreed) {
@@ -150,7 +155,7 @@ void DeleteListedInLayers(TPageData& doc, TList* sel, const TFigureSet& listed, 
 {
     // Figures inside groups leave their groups' lists.
     if (inTree)
-        doc.OwnContainersOf(*sel);
+        doc.OwnContainersOfSet(listed);
     LetGoOf(doc, sel, listed);
     if (!DeleteFoundInLayers(doc, listed)) {
         doc.ForEachLayer([&](TGLayar* layer, int) {
@@ -236,7 +241,7 @@ void TPageData::TellFreed(const TFigureSet& listed)
     if (!FiguresFreed || listed.empty())
         return;
     TFigureSet scratch;
-    const TFreedFigures told(FreedWith(listed, scratch));
+    const TFreedFigures told(FreedWith(nullptr, listed, scratch));
     FiguresFreed(&told);
 }
 
@@ -275,16 +280,19 @@ void TPageData::WriteClipboardImageFile()
     ClipboardSource = 1;
 }
 
+// A cut hands the figures themselves to the clipboard, in the order their
+// copies would take, rather than cloning each and destroying it: a cut of
+// a whole big drawing costs what moving its pointers costs.
 void TPageData::CutSelection(TList* sel, TList* clipFigures, TGroup* blockDefs, TList*)
 {
     const TFigureSet listed = SetOf(sel);
     LetGoOf(*this, sel, listed);
     DeleteAll(clipFigures);
     ForEachLayer([&](TGLayar* layer, int) {
-        for (const TZukei* child : layer->children)
-            if (listed.count(child) != 0 && clipFigures != nullptr)
-                clipFigures->push_back(child->Clone());
-        layer->DeleteListed(listed, blockDefs);
+        if (clipFigures != nullptr)
+            layer->TakeListed(listed, clipFigures, blockDefs);
+        else
+            layer->DeleteListed(listed, blockDefs);
     });
     if (sel != nullptr)
         sel->clear();  // its figures are gone
@@ -305,11 +313,16 @@ void TPageData::CutSelectionInTree(TList* sel, TList* clipFigures, TGroup* block
     DeleteAll(clipFigures);
     DeleteAll(clipBlocks);
     if (sel != nullptr) {
-        // One set of the selection for the copies and the delete.
         const TFigureSet listed = SetOf(sel);
-        if (clipFigures != nullptr)
-            ForEachLayer([&](TGLayar* layer, int) { layer->CopyListedInTree(listed, clipFigures); });
-        DeleteListedInLayers(*this, sel, listed, true);
+        if (clipFigures != nullptr) {
+            // Figures inside groups leave their groups' lists.
+            OwnContainersOfSet(listed);
+            LetGoOf(*this, sel, listed);
+            ForEachLayer([&](TGLayar* layer, int) { layer->TakeListedInTree(listed, clipFigures, blockDefs); });
+            sel->clear();  // its figures are the clipboard's now
+        } else {
+            DeleteListedInLayers(*this, sel, listed, true);
+        }
     }
     WriteClipboardImageFile();
 }
@@ -344,11 +357,15 @@ bool TPageData::PasteClipboard(TList* clipFigures, TList* sel, TGroup* blockDefs
         f->SetSelected(false);
     sel->clear();
     sel->reserve(clipFigures->size());
+    // The clipboard's figures' boxes are current (copies of a drawing's
+    // figures, or its figures themselves, moved only by transforms that
+    // bound them again): the copies take them as they stand.
+    TFigureCopier copier;
     for (const TZukei* f : *clipFigures) {
-        TZukei* copy = f->Clone();
+        TZukei* copy = copier.Copy(*f);
         // Its box with this drawing's block definitions before the layer
-        // files it (lines, arcs, texts and dimensions made theirs as they
-        // were built); the boxes of the figures already there are current.
+        // files it (lines, arcs, texts and dimensions took theirs as they
+        // were copied); the boxes of the figures already there are current.
         if (layer->autoBounds != 0 && !BoxMadeByCopy(*copy))
             copy->UpdateBounds(blockDefs);
         layer->AddChild(copy);

@@ -345,6 +345,9 @@ void TPageData::OwnFound(const TFigureSet& wanted, bool containersOnly)
         for (std::size_t i = 0; i < children.size(); ++i)
             if (bits.Maybe(children[i]) && wanted.count(children[i]) != 0) {
                 ++met;
+                // Only the containers above the others are parted here.
+                if (containersOnly)
+                    continue;
                 direct.push_back(children[i]);
                 places.push_back(TSlot{k, i});
             }
@@ -414,6 +417,12 @@ void TPageData::OwnContainersOf(const TList& figures)
 {
     if (!figures.empty() && MayShare())
         OwnFound(TFigureSet(figures.begin(), figures.end()), true);
+}
+
+void TPageData::OwnContainersOfSet(const TFigureSet& figures)
+{
+    if (!figures.empty() && MayShare())
+        OwnFound(figures, true);
 }
 
 void TPageData::OwnWhere(const std::function<bool(const TZukei&)>& changes)

@@ -538,7 +538,12 @@ TEnko::TEnko()
     kind = ZukeiKind::Arc;
 }
 
-TEnko::TEnko(const TEnko& source)
+TEnko::TEnko(const TEnko& source) : TEnko(source, TBoxAsItStands{})
+{
+    UpdateBounds(nullptr);
+}
+
+TEnko::TEnko(const TEnko& source, TBoxAsItStands)
     : TOutputFigure<TEnko>(source),
       startPoint(source.startPoint),
       endPoint(source.endPoint),
@@ -553,7 +558,6 @@ TEnko::TEnko(const TEnko& source)
 {
     centre[0] = source.centre[0];
     kind = ZukeiKind::Arc;
-    UpdateBounds(nullptr);
 }
 
 TEnko::~TEnko() = default;

@@ -35,6 +35,8 @@ public:
     TEnko();
     // Every field, vertex flag and end decoration included; bounds computed.
     TEnko(const TEnko& source);
+    // The same with the source's bounds and end points as they stand.
+    TEnko(const TEnko& source, TBoxAsItStands);
     ~TEnko() override;
 
     // ---------------------------------------- operations of TZukei

@@ -8,7 +8,8 @@
 // of its figures is gone. A block is never reused for new figures once it
 // is full or its maker is gone, so a block kept by a few survivors costs
 // memory but nothing else. Copies (clones, undo snapshots) are made on the
-// heap as always.
+// heap as always, but for the clipboard's copies of many figures
+// (TFigureCopier, figures/figurecopy.h).
 
 #include "figures/zukei.h"
 

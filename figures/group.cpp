@@ -314,7 +314,9 @@ void TGroup::TakeBoundsAfterRemoval()
     }
     double box[4];
     bool any = false;
-    if (index_ == nullptr || !index_->ChildrenBox(children, box, any)) {
+    // A list emptied (a cut of a whole layer) has the box of no children
+    // at once, where the index would look at every entry it had.
+    if (index_ == nullptr || children.empty() || !index_->ChildrenBox(children, box, any)) {
         TakeBoundsOfChildren();
         return;
     }

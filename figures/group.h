@@ -10,6 +10,7 @@
 // Children are kept in drawing order: the first is drawn first, the last is
 // drawn on top and is asked first by the picking operations.
 
+#include "figures/figureset.h"
 #include "figures/zukei.h"
 
 #include <algorithm>
@@ -26,9 +27,6 @@ class TEnko;
 class TGraph;
 class TPolygon;
 class TSikaku;
-
-// A set of figures, for asking "is it listed?" in constant time.
-using TFigureSet = std::unordered_set<const TZukei*>;
 
 // The box around figures taken one by one, as a container's own bounding
 // takes its children's boxes.
@@ -374,6 +372,15 @@ public:
     // also when one of them reached its edge. Answers whether the box moved.
     bool DeleteChildrenAt(const std::vector<std::uint32_t>& positions, const std::vector<TEmptiedChild>& emptied);
     void CopyListedInTree(const TFigureSet& listed, TList* out) const;
+    // A cut: the listed figures leave the tree for out, in the order the
+    // copies above take, and the tree is left as the deletes above leave
+    // it. A figure nothing else holds goes itself, neither cloned nor
+    // destroyed; one an undo snapshot shares too (it or anything inside)
+    // goes as a copy of its own, the tree's hold let go, so that out may
+    // change what it gets without reaching the snapshot. The containers
+    // whose lists change are the caller's own (TPageData::OwnContainersOf).
+    void TakeListed(const TFigureSet& listed, TList* out, TGroup* blockDefs);
+    void TakeListedInTree(const TFigureSet& listed, TList* out, TGroup* blockDefs);
     // Bounds are left as they were.
     void CutListed(const TList* listed, TList* out);
     void CutListedInTree(const TList* listed, TList* out, TGroup* blockDefs);

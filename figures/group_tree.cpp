@@ -8,6 +8,7 @@
 #include "figures/boxedges.h"
 #include "figures/dpath.h"
 #include "figures/enko.h"
+#include "figures/figurecopy.h"
 #include "figures/graph.h"
 #include "figures/layers.h"
 #include "figures/moji.h"
@@ -41,54 +42,13 @@ bool Is(const TZukei* figure)
     return dynamic_cast<const F*>(figure) != nullptr;
 }
 
-// Figures by address in one flat table (open addressing, at most half
-// full): asked once for every child of a big tree, a node-based set's
-// look-ups cost most of a reorder.
-class FlatFigureSet {
-public:
-    explicit FlatFigureSet(const TList* list)
-    {
-        const std::size_t n = list != nullptr ? list->size() : 0;
-        std::size_t size = 16;
-        while (size < 2 * n)
-            size *= 2;
-        slots_.assign(size, nullptr);
-        for (std::size_t i = 0; i < n; ++i)
-            if (const TZukei* f = (*list)[i]; f != nullptr)
-                for (std::size_t at = Start(f);; at = (at + 1) & (slots_.size() - 1)) {
-                    if (slots_[at] == f)
-                        break;
-                    if (slots_[at] == nullptr) {
-                        slots_[at] = f;
-                        break;
-                    }
-                }
-    }
-    bool Has(const TZukei* f) const
-    {
-        for (std::size_t at = Start(f);; at = (at + 1) & (slots_.size() - 1)) {
-            if (slots_[at] == f)
-                return f != nullptr;
-            if (slots_[at] == nullptr)
-                return false;
-        }
-    }
-
-private:
-    std::size_t Start(const TZukei* f) const
-    {
-        return std::size_t((std::uintptr_t(f) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & (slots_.size() - 1);
-    }
-    std::vector<const TZukei*> slots_;
-};
-
 // A list argument with a set beside it, so that a walk over a large tree
 // with a large selection stays linear. Figures removed during the walk
 // leave the list itself in one pass at its end (TakeRemovedFrom).
 class Listed {
 public:
-    explicit Listed(const TList* list) : set_(list) {}
-    bool Has(const TZukei* f) const { return set_.Has(f) && (removed_.empty() || removed_.count(f) == 0); }
+    explicit Listed(const TList* list) : set_(list != nullptr ? TFigureSet(list->begin(), list->end()) : TFigureSet()) {}
+    bool Has(const TZukei* f) const { return set_.contains(f) && (removed_.empty() || removed_.count(f) == 0); }
     void Remove(const TZukei* f)
     {
         if (Has(f))
@@ -101,8 +61,8 @@ public:
     }
 
 private:
-    FlatFigureSet set_;
-    std::unordered_set<const TZukei*> removed_;
+    TFigureSet set_;
+    TFigureSet removed_;
 };
 
 bool Has(const Listed& listed, const TZukei* f)
@@ -176,12 +136,74 @@ TGroup* AsContainer(TZukei* figure)
     return figure->kind == ZukeiKind::Group ? AsGroup(figure) : nullptr;
 }
 
+// Whether anything the figure holds is held by another list too (an undo
+// snapshot): the figure itself, or a member of a container at any depth
+// (a container parted for a change holds the same members as before).
+bool SharedWithin(const TZukei& figure)
+{
+    if (figure.Shared())
+        return true;
+    if (figure.kind == ZukeiKind::Group)
+        if (const auto* inner = dynamic_cast<const TGroup*>(&figure))
+            for (const TZukei* child : inner->children)
+                if (SharedWithin(*child))
+                    return true;
+    return false;
+}
+
+// Figures leaving the tree for another owner (the clipboard), which may
+// change them in place: each goes itself when nothing of it is shared,
+// else as a copy of its own, the tree's hold of it let go. The copies are
+// all made before the tree changes, so that a copy that cannot be made
+// leaves the tree as it was.
+struct TTaking {
+    TList* out = nullptr;
+    std::vector<TZukei*> copies;  // of the shared figures, in tree order
+    std::size_t next = 0;
+
+    TTaking(const TTaking&) = delete;
+    TTaking& operator=(const TTaking&) = delete;
+    explicit TTaking(TList* to) : out(to) {}
+    ~TTaking()
+    {
+        for (std::size_t i = next; i < copies.size(); ++i)
+            delete copies[i];
+    }
+    void Take(TZukei* figure)
+    {
+        if (SharedWithin(*figure)) {
+            out->push_back(copies[next++]);
+            delete figure;
+        } else {
+            out->push_back(figure);
+        }
+    }
+};
+
+// The copies of the shared listed figures, in the order DeleteListedIn
+// below meets them, and the count of all the listed figures met.
+template <class Set>
+void CopySharedListedIn(const TGroup& g, const Set& listed, bool inTree, TFigureCopier& copier,
+                        std::vector<TZukei*>& copies, std::size_t& met)
+{
+    for (TZukei* child : g.children) {
+        if (Has(listed, child)) {
+            ++met;
+            if (SharedWithin(*child))
+                copies.push_back(copier.Copy(*child));
+        } else if (const TGroup* inner = AsContainer(child); inner != nullptr && inTree) {
+            CopySharedListedIn(*inner, listed, true, copier, copies, met);
+        }
+    }
+}
+
 // A deletion costs what it deletes: the children left keep their boxes
 // (they are current), and a container's box is taken again from them only
 // when a figure gone, or a container inside whose box shrank, reached its
-// edge. Answers whether g's box moved.
+// edge. The figures gone are destroyed, or handed to taken in tree order
+// when it is given. Answers whether g's box moved.
 template <class Set>
-bool DeleteListedIn(TGroup& g, const Set& listed, bool inTree, TGroup* blockDefs)
+bool DeleteListedIn(TGroup& g, const Set& listed, bool inTree, TGroup* blockDefs, TTaking* taken = nullptr)
 {
     const TBoxOf before(g);
     std::vector<std::uint32_t> erased;
@@ -192,13 +214,16 @@ bool DeleteListedIn(TGroup& g, const Set& listed, bool inTree, TGroup* blockDefs
         const std::uint32_t at = position++;
         if (Has(listed, child)) {
             edge = edge || !ClearOfEdges(TBoxOf(*child).at, g);
-            delete child;
+            if (taken != nullptr)
+                taken->Take(child);
+            else
+                delete child;
             erased.push_back(at);
             return true;
         }
         if (TGroup* inner = AsContainer(child); inner != nullptr && inTree) {
             const TBoxOf was(*inner);
-            if (DeleteListedIn(*inner, listed, true, blockDefs)) {
+            if (DeleteListedIn(*inner, listed, true, blockDefs, taken)) {
                 edge = edge || !ClearOfEdges(was.at, g);
                 moved.push_back(inner);
             }
@@ -218,13 +243,13 @@ bool DeleteListedIn(TGroup& g, const Set& listed, bool inTree, TGroup* blockDefs
 }
 
 template <class Set>
-void CopyListedIn(const TGroup& g, const Set& listed, bool inTree, TList* out)
+void CopyListedIn(const TGroup& g, const Set& listed, bool inTree, TList* out, TFigureCopier& copier)
 {
     for (TZukei* child : g.children) {
         if (Has(listed, child))
-            out->push_back(child->Clone());
+            out->push_back(copier.Copy(*child));
         else if (TGroup* inner = AsGroup(child); inner != nullptr && inTree)
-            CopyListedIn(*inner, listed, true, out);
+            CopyListedIn(*inner, listed, true, out, copier);
     }
 }
 
@@ -445,6 +470,34 @@ void TGroup::DeleteListedInTree(const TFigureSet& listed, TGroup* blockDefs)
     DeleteListedIn(*this, listed, true, blockDefs);
 }
 
+void TGroup::TakeListed(const TFigureSet& listed, TList* out, TGroup* blockDefs)
+{
+    WillChange();
+    MarkEdited();
+    TTaking taking(out);
+    TFigureCopier copier;
+    std::size_t met = 0;
+    CopySharedListedIn(*this, listed, false, copier, taking.copies, met);
+    // Room for them all before the tree changes: the walk below cannot fail.
+    if (out->capacity() < out->size() + met)
+        out->reserve(std::max(out->size() + met, 2 * out->capacity()));
+    DeleteListedIn(*this, listed, false, blockDefs, &taking);
+}
+
+void TGroup::TakeListedInTree(const TFigureSet& listed, TList* out, TGroup* blockDefs)
+{
+    WillChange();
+    MarkEdited();
+    TTaking taking(out);
+    TFigureCopier copier;
+    std::size_t met = 0;
+    CopySharedListedIn(*this, listed, true, copier, taking.copies, met);
+    // Room for them all before the tree changes: the walk below cannot fail.
+    if (out->capacity() < out->size() + met)
+        out->reserve(std::max(out->size() + met, 2 * out->capacity()));
+    DeleteListedIn(*this, listed, true, blockDefs, &taking);
+}
+
 void TGroup::DeleteChildrenAt(const std::vector<std::uint32_t>& positions)
 {
     DeleteChildrenAt(positions, {});
@@ -506,21 +559,27 @@ bool TGroup::DeleteChildrenAt(const std::vector<std::uint32_t>& positions, const
 
 int TGroup::CopyListed(const TList* listed, TList* out) const
 {
-    if (out != nullptr)
-        CopyListedIn(*this, Listed(listed), false, out);
+    if (out != nullptr) {
+        TFigureCopier copier;
+        CopyListedIn(*this, Listed(listed), false, out, copier);
+    }
     return GetCount();
 }
 
 void TGroup::CopyListedInTree(const TList* listed, TList* out) const
 {
-    if (out != nullptr)
-        CopyListedIn(*this, Listed(listed), true, out);
+    if (out != nullptr) {
+        TFigureCopier copier;
+        CopyListedIn(*this, Listed(listed), true, out, copier);
+    }
 }
 
 void TGroup::CopyListedInTree(const TFigureSet& listed, TList* out) const
 {
-    if (out != nullptr)
-        CopyListedIn(*this, listed, true, out);
+    if (out != nullptr) {
+        TFigureCopier copier;
+        CopyListedIn(*this, listed, true, out, copier);
+    }
 }
 
 void TGroup::CutListed(const TList* listed, TList* out)

@@ -161,7 +161,12 @@ TMoji::TMoji(AnsiString&& font, AnsiString&& characters)
     kind = ZukeiKind::Text;
 }
 
-TMoji::TMoji(const TMoji& source)
+TMoji::TMoji(const TMoji& source) : TMoji(source, TBoxAsItStands{})
+{
+    UpdateBounds(nullptr);
+}
+
+TMoji::TMoji(const TMoji& source, TBoxAsItStands)
     : TOutputFigure<TMoji>(source),
       fillFlag(source.fillFlag),
       styleCode(source.styleCode),
@@ -172,6 +177,7 @@ TMoji::TMoji(const TMoji& source)
       angle(source.angle),
       fontName(source.fontName),
       text(source.text),
+      textLength(source.textLength),
       cr(source.cr)
 {
     kind = ZukeiKind::Text;
@@ -179,7 +185,7 @@ TMoji::TMoji(const TMoji& source)
     startPoint = MakeXY(source.startPoint.x, source.startPoint.y);
     endPoint = MakeXY(source.endPoint.x, source.endPoint.y);
     strings.AddStrings(source.strings);
-    UpdateBounds(nullptr);
+    std::copy(source.corners, source.corners + 8, corners);
 }
 
 TMoji::~TMoji() = default;

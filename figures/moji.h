@@ -46,6 +46,8 @@ public:
     // Points without their vertex flags and decorations, every other field,
     // a copy of the extra lines; bounds computed.
     TMoji(const TMoji& source);
+    // The same with the source's bounds, corners and length as they stand.
+    TMoji(const TMoji& source, TBoxAsItStands);
     ~TMoji() override;
 
     // ---------------------------------------- operations of TZukei

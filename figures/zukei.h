@@ -64,6 +64,12 @@ inline constexpr std::uint8_t Block = 8;  // block insert
 inline constexpr std::uint8_t Rectangle = 10;
 }  // namespace ZukeiKind
 
+// The tag of a copy constructor that takes the source's box, and what its
+// bounding works out beside it, as they stand instead of working them out
+// again: for a source whose box is current (a drawing's figure), a copy
+// bit for bit equal to the plain copy at a fraction of its cost.
+struct TBoxAsItStands {};
+
 class TZukei {
 public:
     // ------------------------------------------------------------- fields

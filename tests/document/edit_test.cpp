@@ -568,3 +568,138 @@ TEST(Editing, AFewFiguresDeletedByTheirPlacesLeaveWhatTheWalkLeaves)
         }
     }
 }
+
+namespace {
+
+// The document's record text without the line of the time it was built.
+std::string DocumentText(const TPageData& doc)
+{
+    TRecordWriter text;
+    doc.BuildDocumentText(text);
+    TStringList lines = text.Lines();
+    lines.Delete(1);
+    return lines.Text();
+}
+
+std::string FiguresText(const TList& figures)
+{
+    TRecordWriter text;
+    for (const TZukei* f : figures)
+        f->Write(&text, "");
+    return std::string(text.Bytes());
+}
+
+}  // namespace
+
+// A cut hands its figures themselves to the clipboard; the document and the
+// clipboard are left as cloning each listed figure in tree order and then
+// deleting the listed ones leaves them, and a paste of either clipboard
+// gives the same document. Random drawings of every kind of figure, groups
+// within groups and a block insert; selections of the whole drawing, of a
+// whole layer, of scattered figures and of figures inside groups, cut as
+// top-level figures or anywhere in the tree.
+TEST(Editing, ACutLeavesWhatCopyingAndDeletingLeave)
+{
+    const auto makers = FigureMakers();
+    for (int seed = 1; seed <= 24; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 r(seed);
+        TPageData doc;
+        FillFullDocument(doc);
+        for (int layer = 0; layer < 3; ++layer) {
+            TGLayar* l = doc.Layers[std::size_t(layer)];
+            const int count = 5 + int(r() % 40);
+            for (int i = 0; i < count; ++i) {
+                TZukei* f = makers[r() % makers.size()](int(r() % 100));
+                if (r() % 6 == 0) {
+                    auto* g = new TGroup();
+                    g->AddChild(f);
+                    g->AddChild(makers[r() % makers.size()](int(r() % 100)));
+                    if (r() % 2 == 0) {
+                        auto* inner = new TGroup();
+                        inner->AddChild(NewLine(i, 1, i + 2, 3));
+                        g->AddChild(inner);
+                    }
+                    g->UpdateBounds(doc.Reference.get());
+                    f = g;
+                }
+                l->AddChild(f);
+            }
+            l->UpdateBounds(doc.Reference.get());
+        }
+        doc.PrepareIndexes();
+        TPageData plain(doc);
+
+        // Places in the tree, the same in both documents.
+        const int how = seed % 4;
+        const int wholeLayer = int(r() % 3);
+        std::vector<TreePlace> places;
+        for (int layer = 0; layer < 3; ++layer) {
+            const TGLayar* l = doc.Layers[std::size_t(layer)];
+            for (std::size_t i = 0; i < l->children.size(); ++i) {
+                const auto* g = dynamic_cast<const TGroup*>(l->children[i]);
+                if (how == 0 || (how == 1 && layer == wholeLayer) || (how >= 2 && r() % 3 == 0))
+                    places.push_back({layer, {i}});
+                else if (how == 3 && g != nullptr && !g->children.empty() && r() % 2 == 0)
+                    places.push_back({layer, {i, r() % g->children.size()}});
+            }
+        }
+        std::shuffle(places.begin(), places.end(), r);
+        const bool inTree = r() % 2 == 0;
+        doc.DeselectAll();
+        TFigureSet listed, freed;
+        for (const TreePlace& p : places) {
+            Select(doc, FigureAt(doc, p));
+            listed.insert(FigureAt(plain, p));
+        }
+        // Told before the cut: the listed figures and all they hold.
+        const auto withInside = [&freed](const auto& self, const TZukei* f) -> void {
+            freed.insert(f);
+            if (const auto* g = dynamic_cast<const TGroup*>(f))
+                for (const TZukei* inside : g->children)
+                    self(self, inside);
+        };
+        for (const TZukei* f : doc.Selection)
+            withInside(withInside, f);
+        TFigureSet told;
+        doc.FiguresFreed = [&](const TFigureSet* f) { told = *f; };
+
+        TClipboardLists clip, plainClip;
+        clip.Figures.push_back(NewLine(0, 0, 1, 1));  // the clipboard's earlier content goes
+        if (inTree)
+            doc.CutSelectionInTree(&doc.Selection, &clip.Figures, doc.Reference.get(), &clip.Blocks);
+        else
+            doc.CutSelection(&doc.Selection, &clip.Figures, doc.Reference.get(), &clip.Blocks);
+        plain.ForEachLayer([&](TGLayar* l, int) {
+            if (inTree) {
+                l->CopyListedInTree(listed, &plainClip.Figures);
+                l->DeleteListedInTree(listed, plain.Reference.get());
+            } else {
+                for (const TZukei* f : l->children)
+                    if (listed.contains(f))
+                        plainClip.Figures.push_back(f->Clone());
+                l->DeleteListed(listed, plain.Reference.get());
+            }
+        });
+
+        EXPECT_TRUE(doc.Selection.empty());
+        EXPECT_EQ(told, freed);
+        ASSERT_EQ(clip.Figures.size(), plainClip.Figures.size());
+        EXPECT_EQ(FiguresText(clip.Figures), FiguresText(plainClip.Figures));
+        ASSERT_EQ(DocumentText(doc), DocumentText(plain));
+        for (int layer = 0; layer < 3; ++layer) {
+            std::vector<std::array<double, 5>> taken, deleted;
+            DescribeTree(*doc.Layers[std::size_t(layer)], taken);
+            DescribeTree(*plain.Layers[std::size_t(layer)], deleted);
+            ASSERT_EQ(taken.size(), deleted.size()) << "layer " << layer;
+            for (std::size_t i = 0; i < taken.size(); ++i)
+                ASSERT_TRUE(std::memcmp(taken[i].data(), deleted[i].data(), sizeof taken[i]) == 0)
+                    << "layer " << layer << ", entry " << i;
+        }
+        // Pasted back, each clipboard gives the same drawing.
+        doc.ClipboardSource = plain.ClipboardSource = 1;
+        ASSERT_TRUE(doc.PasteClipboard(&clip.Figures, &doc.Selection, doc.Reference.get(), &clip.Blocks));
+        ASSERT_TRUE(plain.PasteClipboard(&plainClip.Figures, &plain.Selection, plain.Reference.get(), &plainClip.Blocks));
+        EXPECT_EQ(DocumentText(doc), DocumentText(plain));
+    }
+}

@@ -331,6 +331,65 @@ TEST(DocumentSharingTest, ASnapshotMadeOutOfADroppedOneIsASnapshotTakenAfresh)
         } else {
             pairedNewer.reset();
         }
+// Whether a figure, or anything inside it, is held by another list too.
+bool SharedWithin(const TZukei& f)
+{
+    if (f.Shared())
+        return true;
+    if (const auto* g = dynamic_cast<const TGroup*>(&f))
+        for (const TZukei* child : g->children)
+            if (SharedWithin(*child))
+                return true;
+    return false;
+}
+
+// A cut after a snapshot gives the clipboard figures of its own: changed
+// there in place (as a copy by the base point moves the clipboard's
+// figures, or a paste into another drawing renumbers their pictures) and
+// dropped, they leave the snapshot as it was; whole figures and figures
+// inside groups, and a group parted before whose members are still shared.
+TEST(DocumentSharingTest, ACutGivesTheClipboardFiguresOfItsOwn)
+{
+    struct Case {
+        const char* name;
+        bool inTree;
+        std::function<TList(Drawing&)> select;
+        std::size_t cut;  // figures in the clipboard
+    };
+    const std::vector<Case> cases = {
+        {"whole figures", false, [](Drawing& d) { return TList{d.top, d.outer, d.insert}; }, 3},
+        {"figures inside groups", true, [](Drawing& d) { return TList{d.nested, d.top}; }, 2},
+        {"a group parted before",
+         false,
+         [](Drawing& d) {
+             d.doc->OwnContainersOf({d.nested});
+             return TList{d.outer};
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Drawing d;
+        auto snapshot = d.doc->SharingCopy();
+        const std::string text = TextOf(*snapshot);
+        d.doc->Selection = c.select(d);
+        TClipboardLists clip;
+        if (c.inTree)
+            d.doc->CutSelectionInTree(&d.doc->Selection, &clip.Figures, d.doc->Reference.get(), &clip.Blocks);
+        else
+            d.doc->CutSelection(&d.doc->Selection, &clip.Figures, d.doc->Reference.get(), &clip.Blocks);
+        ASSERT_EQ(clip.Figures.size(), c.cut);
+        EXPECT_NE(TextOf(*d.doc), text);
+        EXPECT_EQ(TextOf(*snapshot), text);
+        for (TZukei* f : clip.Figures) {
+            EXPECT_FALSE(SharedWithin(*f));
+            f->SelectAllVertices(true);
+            f->Transform(0, 0, 3, 4, 1, 1, 0, 0, d.doc->Reference.get());
+        }
+        EXPECT_EQ(TextOf(*snapshot), text);
+        clip.ClearFigures();
+        d.doc.reset();
+        EXPECT_EQ(TextOf(*snapshot), text);
     }
 }
 
