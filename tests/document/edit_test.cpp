@@ -662,7 +662,9 @@ TEST(Editing, ACutLeavesWhatCopyingAndDeletingLeave)
         for (const TZukei* f : doc.Selection)
             withInside(withInside, f);
         TFigureSet told;
-        doc.FiguresFreed = [&](const TFigureSet* f) { told = *f; };
+        doc.FiguresFreed = [&](const TFreedFigures* f) {
+            f->ForEach([&](const TZukei* figure) { told.insert(figure); });
+        };
 
         TClipboardLists clip, plainClip;
         clip.Figures.push_back(NewLine(0, 0, 1, 1));  // the clipboard's earlier content goes

@@ -331,6 +331,9 @@ TEST(DocumentSharingTest, ASnapshotMadeOutOfADroppedOneIsASnapshotTakenAfresh)
         } else {
             pairedNewer.reset();
         }
+    }
+}
+
 // Whether a figure, or anything inside it, is held by another list too.
 bool SharedWithin(const TZukei& f)
 {
