@@ -41,9 +41,9 @@ std::string TextOf(const TPageData& doc)
     return page == std::string::npos ? text : text.substr(page);
 }
 
-int SeedCount()
+int PageCount()
 {
-    const char* text = std::getenv("KUVO_AREA_DELETE_SEEDS");
+    const char* text = std::getenv("KUVO_AREA_DELETE_PAGES");
     const int n = text != nullptr ? std::atoi(text) : 0;
     return n > 0 ? n : 60;
 }
@@ -101,11 +101,11 @@ struct Page {
     Area area;
 };
 
-// The same seed builds the same page.
-Page MakePage(unsigned seed)
+// The same round builds the same page.
+Page MakePage(unsigned round)
 {
     Page page;
-    random_pages::Builder build(seed);
+    random_pages::Builder build(round);
     TPageData& doc = *page.doc;
     const double x = build.X(), y = build.Y(), w = 5.0 + build.Size() * 3.0, h = 5.0 + build.Size() * 2.0;
     page.area = build.Pick(2) == 0 ? Area{{x, y}, {x + w, y + h}} : Area{{x + w, y}, {x, y + h}};
@@ -179,9 +179,9 @@ std::string Bits(double v)
     return std::string(bytes, sizeof v);
 }
 
-Outcome DeleteIn(unsigned seed, TAreaDeleteRoad road)
+Outcome DeleteIn(unsigned round, TAreaDeleteRoad road)
 {
-    Page page = MakePage(seed);
+    Page page = MakePage(round);
     TPageData& doc = *page.doc;
     Outcome out;
     doc.FiguresFreed = [&](const TFreedFigures* freed) {
@@ -211,11 +211,11 @@ TEST(AreaDeleteTest, ByPlaceGivesWhatThePlainRoadGives)
     int cutPages = 0;
     for (const bool indexed : {true, false}) {
         const random_pages::IndexRoad index(indexed);
-        for (int s = 0; s < SeedCount(); ++s) {
-            const unsigned seed = 4800u + unsigned(s);
-            SCOPED_TRACE(testing::Message() << "page " << seed << (indexed ? " indexed" : " walked"));
-            const Outcome plain = DeleteIn(seed, TAreaDeleteRoad::Plain);
-            const Outcome byPlace = DeleteIn(seed, TAreaDeleteRoad::ByPlace);
+        for (int s = 0; s < PageCount(); ++s) {
+            const unsigned round = 4800u + unsigned(s);
+            SCOPED_TRACE(testing::Message() << "page " << round << (indexed ? " indexed" : " walked"));
+            const Outcome plain = DeleteIn(round, TAreaDeleteRoad::Plain);
+            const Outcome byPlace = DeleteIn(round, TAreaDeleteRoad::ByPlace);
             cutPages += plain.cut ? 1 : 0;
             EXPECT_EQ(byPlace.cut, plain.cut);
             EXPECT_TRUE(byPlace.after == plain.after) << "the documents differ";
@@ -237,7 +237,7 @@ TEST(AreaDeleteTest, ByPlaceGivesWhatThePlainRoadGives)
         }
     }
     // The pages cut something, most of them.
-    EXPECT_GT(cutPages, SeedCount());
+    EXPECT_GT(cutPages, PageCount());
 }
 
 }  // namespace

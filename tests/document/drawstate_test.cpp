@@ -102,7 +102,7 @@ TEST(FigureDrawing, AFigureDrawsTheSameWhateverWasDrawnBeforeIt)
 {
     TPageData doc;
     AddLayers(doc, {"a"});
-    // Odd seeds give thin pens of the solid line type, even ones every line
+    // Odd pages give thin pens of the solid line type, even ones every line
     // type and wide pens.
     std::vector<TZukei*> figures;
     for (const unsigned pageNo : {5u, 6u, 7u, 8u}) {

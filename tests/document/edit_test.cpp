@@ -601,9 +601,9 @@ std::string FiguresText(const TList& figures)
 TEST(Editing, ACutLeavesWhatCopyingAndDeletingLeave)
 {
     const auto makers = FigureMakers();
-    for (int seed = 1; seed <= 24; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        std::mt19937 r(seed);
+    for (int round = 1; round <= 24; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::mt19937 r(round);
         TPageData doc;
         FillFullDocument(doc);
         for (int layer = 0; layer < 3; ++layer) {
@@ -631,7 +631,7 @@ TEST(Editing, ACutLeavesWhatCopyingAndDeletingLeave)
         TPageData plain(doc);
 
         // Places in the tree, the same in both documents.
-        const int how = seed % 4;
+        const int how = round % 4;
         const int wholeLayer = int(r() % 3);
         std::vector<TreePlace> places;
         for (int layer = 0; layer < 3; ++layer) {

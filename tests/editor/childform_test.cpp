@@ -163,9 +163,9 @@ TEST_F(ChildFormTest, ChangeAfterUndosDropsTheStatesAboveTheCursor)
 TEST_F(ChildFormTest, EveryFigureIsHeldOncePerPlaceThroughChangesAndUndos)
 {
     WriteIni("[Undo]\r\nCount=3\r\n");
-    for (unsigned seed = 1; seed <= 40; ++seed) {
-        SCOPED_TRACE(seed);
-        std::mt19937 random(seed);
+    for (unsigned round = 1; round <= 40; ++round) {
+        SCOPED_TRACE(round);
+        std::mt19937 random(round);
         auto form = MakeForm();
         for (int i = 0; i < 12; ++i)
             form->PageData->AddLine(i, 0, i + 10, 5, 0, 1);

@@ -2,7 +2,7 @@
 // base point, a pen colour or width given to the selection, and an Undo of
 // any of them, the picture drawn in part equals the whole picture drawn
 // anew, pixel for pixel, on random pages of every kind of figure with
-// random pens, end marks, texts and views. KUVO_PARTIAL_REDRAW_SEEDS sets
+// random pens, end marks, texts and views. KUVO_PARTIAL_REDRAW_PAGES sets
 // how many pages (the suite runs a few).
 
 #include "../common/figure_index_audit.h"
@@ -28,9 +28,9 @@ using namespace childtest;
 
 namespace {
 
-int SeedCount()
+int PageCount()
 {
-    const char* text = std::getenv("KUVO_PARTIAL_REDRAW_SEEDS");
+    const char* text = std::getenv("KUVO_PARTIAL_REDRAW_PAGES");
     const int n = text != nullptr ? std::atoi(text) : 0;
     return n > 0 ? n : 12;
 }
@@ -109,8 +109,8 @@ void SelectSome(TChildForm& form, std::mt19937& random)
 
 TEST_F(ChildFormTest, PartialRedrawsDrawWhatTheWholeRenderDraws)
 {
-    const int seeds = SeedCount();
-    for (int pageNo = 1; pageNo <= seeds; ++pageNo) {
+    const int pages = PageCount();
+    for (int pageNo = 1; pageNo <= pages; ++pageNo) {
         auto form = MakeForm(320, 240);
         form->UndoLevels = 4;
         std::mt19937 random(unsigned(pageNo) * 7919u);

@@ -5,7 +5,7 @@
 // the base point drawn anew in part, pen colours, Undo, the range box, view
 // moves); after every step the screen picture of the one equals that of the
 // other, which copies the whole picture every time, pixel for pixel.
-// KUVO_SCREEN_COPY_SEEDS sets how many pages (the suite runs a few).
+// KUVO_SCREEN_COPY_PAGES sets how many pages (the suite runs a few).
 
 #include "../common/random_pages.h"
 #include "childform_fixture.h"
@@ -29,9 +29,9 @@ using namespace childtest;
 
 namespace {
 
-int SeedCount()
+int PageCount()
 {
-    const char* text = std::getenv("KUVO_SCREEN_COPY_SEEDS");
+    const char* text = std::getenv("KUVO_SCREEN_COPY_PAGES");
     const int n = text != nullptr ? std::atoi(text) : 0;
     return n > 0 ? n : 8;
 }
@@ -182,8 +182,8 @@ TEST_F(ChildFormTest, TheScreenCopyOfTheDrawnRowsShowsWhatTheWholeCopyShows)
     // The windows share the tool mode and the host's option values (the
     // base point): each road takes the whole work from the same start.
     const TOptionValues options = host.options;
-    const int seeds = SeedCount();
-    for (int pageNo = 1; pageNo <= seeds; ++pageNo) {
+    const int pages = PageCount();
+    for (int pageNo = 1; pageNo <= pages; ++pageNo) {
         struct Shown {
             QImage back, screen;
         };

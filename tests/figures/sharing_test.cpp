@@ -115,9 +115,9 @@ struct HoldUniverse {
 // made equal to the wanted one, and every figure freed once at the end.
 TEST(FigureSharingTest, HoldingInPlaceOfADroppedListHoldsAsHoldingAndLettingGo)
 {
-    for (unsigned seed = 1; seed <= 300; ++seed) {
-        SCOPED_TRACE(seed);
-        std::mt19937 random(seed);
+    for (unsigned round = 1; round <= 300; ++round) {
+        SCOPED_TRACE(round);
+        std::mt19937 random(round);
         const int count = 1 + int(random() % 24);
         const auto any = [&] { return int(random() % unsigned(count)); };
         std::vector<int> wanted(random() % 30), dropped(random() % 30);

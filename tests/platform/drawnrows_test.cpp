@@ -199,8 +199,8 @@ TEST(DrawnRows, EveryDrawingCallChangesOnlyTheRowsItCounts)
 {
     for (const Draw& d : Draws()) {
         int partly = 0;
-        for (unsigned seed = 1; seed <= 300; ++seed) {
-            std::mt19937 random(seed);
+        for (unsigned round = 1; round <= 300; ++round) {
+            std::mt19937 random(round);
             DrawingSurface s(kWidth, kHeight);
             Scribble(s, random);
             RandomTools(s, random);
@@ -210,8 +210,8 @@ TEST(DrawnRows, EveryDrawingCallChangesOnlyTheRowsItCounts)
             const DrawingSurface::RowSpan counted = s.TakeDrawnRows();
             const DrawingSurface::RowSpan changed = ChangedRows(before, s.Image());
             if (!changed.Empty()) {
-                ASSERT_LE(counted.top, changed.top) << d.what << ", seed " << seed;
-                ASSERT_GE(counted.bottom, changed.bottom) << d.what << ", seed " << seed;
+                ASSERT_LE(counted.top, changed.top) << d.what << ", round " << round;
+                ASSERT_GE(counted.bottom, changed.bottom) << d.what << ", round " << round;
             }
             if (counted.top > 0 || counted.bottom < kHeight)
                 ++partly;
