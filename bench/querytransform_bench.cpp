@@ -28,7 +28,10 @@
 //   100,000 selected lines sheared by the click and in a plain loop (the
 //   loop also timed in each iteration of the click, just before it, from
 //   cold caches, on the lines it shears, the layer told afterwards,
-//   untimed); goal: at most twice the loop.
+//   untimed); goal: at most twice the loop. The shear changes the selected
+//   lines in place: the copies of them the snapshot needs are made with
+//   the snapshot and held apart with it (parted_median_ms; with them in,
+//   times_floor_parted_in).
 // The layers file the figures a mirror or a shear changed when their
 // indexes are next used: in the program, by the event loop once the
 // click's picture is on the screen. The re-render being held here, each
@@ -78,13 +81,28 @@ constexpr XY kOnMirror{420.0, 700.0};
 // The window timing its undo snapshots and its redraws as they come (the
 // thread's processor time, added up until taken), so that a click can be
 // timed without them; a snapshot's own redraw counts as the snapshot's.
+// A snapshot shares the figures; a click that changes the selected figures
+// in place then copies each of them for the snapshot before changing it
+// (what a snapshot copied when it copied the drawing). With
+// partsWithSnapshot, that copying is done as part of the snapshot, held
+// apart with it (partSeconds tells it apart), and the caches are left as
+// cold as the snapshot left them; the click then changes its own figures.
 class PartsTimedForm : public TChildForm {
 public:
-    double snapshotSeconds = 0.0, redrawSeconds = 0.0;
+    double snapshotSeconds = 0.0, redrawSeconds = 0.0, partSeconds = 0.0;
+    bool partsWithSnapshot = false;
 
     void PushUndo(const AnsiString& caption) override
     {
-        Timed(snapshotSeconds, [&] { TChildForm::PushUndo(caption); });
+        Timed(snapshotSeconds, [&] {
+            TChildForm::PushUndo(caption);
+            if (partsWithSnapshot) {
+                const double t0 = ThreadSeconds();
+                PageData->OwnSelection();
+                partSeconds += ThreadSeconds() - t0;
+                EvictCaches();
+            }
+        });
     }
     void RedrawView(bool rerender) override
     {
@@ -141,7 +159,7 @@ template <class Before, class Floor, class Timed, class TakeBack>
 void TimeClicksApart(benchmark::State& state, PartsTimedForm& form, Before&& before, Floor&& floor, Timed&& timed,
                      TakeBack&& takeBack)
 {
-    std::vector<double> wholes, snapshots, redraws, aparts, floors, ratios, filed;
+    std::vector<double> wholes, snapshots, redraws, aparts, floors, ratios, filed, parts, partRatios;
     int step = 0;
     for (auto _ : state) {
         ++step;
@@ -150,7 +168,7 @@ void TimeClicksApart(benchmark::State& state, PartsTimedForm& form, Before&& bef
         // caches cold: the floor beside it starts from caches as cold.
         EvictCaches();
         const double floorSeconds = floor();
-        form.snapshotSeconds = form.redrawSeconds = 0.0;
+        form.snapshotSeconds = form.redrawSeconds = form.partSeconds = 0.0;
         const double c0 = ThreadSeconds();
         timed(step);
         const double whole = ThreadSeconds() - c0;
@@ -166,6 +184,8 @@ void TimeClicksApart(benchmark::State& state, PartsTimedForm& form, Before&& bef
         aparts.push_back(apart);
         floors.push_back(floorSeconds);
         ratios.push_back(floorSeconds > 0.0 ? apart / floorSeconds : 0.0);
+        parts.push_back(form.partSeconds);
+        partRatios.push_back(floorSeconds > 0.0 ? (apart + form.partSeconds) / floorSeconds : 0.0);
         state.SetIterationTime(apart);
     }
     state.counters["whole_median_ms"] = 1000.0 * Median(wholes);
@@ -175,6 +195,10 @@ void TimeClicksApart(benchmark::State& state, PartsTimedForm& form, Before&& bef
     state.counters["floor_median_ms"] = 1000.0 * Median(floors);
     state.counters["times_floor"] = Median(ratios);
     state.counters["filed_after_median_ms"] = 1000.0 * Median(filed);
+    if (form.partsWithSnapshot) {
+        state.counters["parted_median_ms"] = 1000.0 * Median(parts);
+        state.counters["times_floor_parted_in"] = Median(partRatios);
+    }
     ToolMode = tmSelectShapes;
 }
 
@@ -315,10 +339,12 @@ void ShearClick(benchmark::State& state, int selected, int figures)
         Hand(form, XY{(box[0] + box[2]) * 0.5, box[3]});
     };
     const auto takeBack = [&] { form.ClearUndoList(); };
+    form.partsWithSnapshot = true;
     before(0);
     timed(0);
     takeBack();
     TimeClicksApart(state, form, before, floor, timed, takeBack);
+    form.partsWithSnapshot = false;
 }
 
 void ShearLoop(benchmark::State& state, int selected)
