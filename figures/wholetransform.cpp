@@ -35,13 +35,23 @@ void TransformChildren(TGroup& group, double cx, double cy, double dx, double dy
     group.MarkEdited();
     const bool bounds = group.autoBounds != 0;
     TChildrenBox box;
+    // The answer for the last type met: children come in runs of a type.
+    const std::type_info* lastType = nullptr;
+    bool lastBoundsItself = false;
     const std::size_t n = group.children.size();
     for (std::size_t i = 0; i < n; ++i) {
         TZukei* child = group.children[i];
         child->SelectAllVertices(true);
         child->Transform(cx, cy, dx, dy, sx, sy, angle, option, blockDefs);
-        if (bounds && !BoundsItselfOnTransform(*child))
-            child->UpdateBounds(blockDefs);
+        if (bounds) {
+            const std::type_info* type = &typeid(*child);
+            if (type != lastType) {
+                lastType = type;
+                lastBoundsItself = BoundsItselfOnTransform(*child);
+            }
+            if (!lastBoundsItself)
+                child->UpdateBounds(blockDefs);
+        }
         child->SelectAllVertices(false);
         box.Add(*child);
         if (canvas != nullptr)

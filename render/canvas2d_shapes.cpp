@@ -30,6 +30,19 @@ int StepCount(double span, double step)
 // drift over the few hundred steps of one turn stays below 1e-13 of the
 // radius, far below a pixel's rounding). The point is formed as
 // EllipsePoint forms it.
+// The sine and cosine of a: the values std::sin and std::cos give (the C
+// library works both out in one routine, as the compiler's own joining of
+// the two calls relies on), at the cost of one call, and none for no turn.
+void SineCosine(double a, double& sine, double& cosine)
+{
+    if (a == 0.0) {
+        sine = a;  // keeps the sign of a zero, as std::sin does
+        cosine = 1.0;
+        return;
+    }
+    ::sincos(a, &sine, &cosine);
+}
+
 class EllipseWalk {
 public:
     EllipseWalk(double cx, double cy, double r, double ratio, double rotation, double start, double step)
@@ -39,9 +52,10 @@ public:
     // With the cosine and sine of the step already known.
     EllipseWalk(double cx, double cy, double r, double ratio, double rotation, double start, double cosStep,
                 double sinStep)
-        : cx_(cx), cy_(cy), r_(r), ratio_(ratio), ct_(std::cos(rotation)), st_(std::sin(rotation)),
-          ca_(std::cos(start)), sa_(std::sin(start)), cs_(cosStep), ss_(sinStep)
+        : cx_(cx), cy_(cy), r_(r), ratio_(ratio), cs_(cosStep), ss_(sinStep)
     {
+        SineCosine(rotation, st_, ct_);
+        SineCosine(start, sa_, ca_);
     }
     void Point(double& x, double& y) const { At(ca_, sa_, x, y); }
     // Point i of steps: the next one, except that the last lies at end
@@ -49,7 +63,9 @@ public:
     void StepTo(int i, int steps, double end, double& x, double& y)
     {
         if (i == steps) {
-            At(std::cos(end), std::sin(end), x, y);
+            double sine, cosine;
+            SineCosine(end, sine, cosine);
+            At(cosine, sine, x, y);
             return;
         }
         const double ca = ca_ * cs_ - sa_ * ss_;
@@ -150,9 +166,19 @@ void TDCanvas2d::DrawLine(double x1, double y1, double x2, double y2)
     if (Bitmap && (inside || ClipLineToBox(box, in, out))) {
         const QPoint a = PixelOf(out.x1, out.y1);
         const QPoint b = PixelOf(out.x2, out.y2);
-        StyleLine.PenPos.x = a.x();
-        StyleLine.PenPos.y = a.y();
-        StyleLine.LineTo(Bitmap.get(), b.x(), b.y());
+        if (StyleLine.DrawsSolid()) {
+            // What StyleLine.LineTo does for a solid type, without its
+            // calls: most lines drawn are solid, and short.
+            Bitmap->SetPenStyle(PenStyle::Solid);
+            Bitmap->MoveTo(a.x(), a.y());
+            Bitmap->LineTo(b.x(), b.y());
+            StyleLine.PenPos.x = b.x();
+            StyleLine.PenPos.y = b.y();
+        } else {
+            StyleLine.PenPos.x = a.x();
+            StyleLine.PenPos.y = a.y();
+            StyleLine.LineTo(Bitmap.get(), b.x(), b.y());
+        }
     }
     if (!InCurve)
         StyleLine.SetPhase(0);
