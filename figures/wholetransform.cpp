@@ -5,6 +5,7 @@
 #include "figures/layers.h"
 
 #include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -35,9 +36,10 @@ void TransformChildren(TGroup& group, double cx, double cy, double dx, double dy
     group.MarkEdited();
     const bool bounds = group.autoBounds != 0;
     TChildrenBox box;
-    // The answer for the last type met: children come in runs of a type.
-    const std::type_info* lastType = nullptr;
-    bool lastBoundsItself = false;
+    // The answers for the last two types met: children come in runs of a
+    // type, or of two in turn.
+    const std::type_info* types[2] = {nullptr, nullptr};
+    bool boundsItself[2] = {false, false};
     const std::size_t n = group.children.size();
     for (std::size_t i = 0; i < n; ++i) {
         TZukei* child = group.children[i];
@@ -45,11 +47,15 @@ void TransformChildren(TGroup& group, double cx, double cy, double dx, double dy
         child->Transform(cx, cy, dx, dy, sx, sy, angle, option, blockDefs);
         if (bounds) {
             const std::type_info* type = &typeid(*child);
-            if (type != lastType) {
-                lastType = type;
-                lastBoundsItself = BoundsItselfOnTransform(*child);
+            if (type != types[0]) {
+                std::swap(types[0], types[1]);
+                std::swap(boundsItself[0], boundsItself[1]);
+                if (type != types[0]) {
+                    types[0] = type;
+                    boundsItself[0] = BoundsItselfOnTransform(*child);
+                }
             }
-            if (!lastBoundsItself)
+            if (!boundsItself[0])
                 child->UpdateBounds(blockDefs);
         }
         child->SelectAllVertices(false);

@@ -403,16 +403,6 @@ void DrawingSurface::KnowRows()
     rows_.known.store(true, std::memory_order_relaxed);
 }
 
-bool DrawingSurface::PenIsThin() const
-{
-    return pen_.width <= 1;
-}
-
-bool DrawingSurface::PenDraws() const
-{
-    return pen_.style != PenStyle::Clear;
-}
-
 LinePaint DrawingSurface::PenPaint()
 {
     styleRuns_.clear();
@@ -555,15 +545,15 @@ void DrawingSurface::LineTo(int x, int y)
                 return;
             if (pen_.style == PenStyle::Solid) {
                 const QRect& box = clip_.Box();
-                // As DrawThinLine leaves a solid pen's pattern.
-                if (ThinLineMissesBox(position_, to, box)) {
-                    patternPos_ += ThinLineSteps(position_, to);
-                    position_ = to;
-                    return;
-                }
                 if (modes_.raster == RasterMode::Copy && clip_.IsSingleRect() && PixelWithin(position_, box) &&
                     PixelWithin(to, box)) {
                     patternPos_ += DrawThinLineWithin(Rows(), position_, to, ToPixelColor(pen_.color));
+                    position_ = to;
+                    return;
+                }
+                // As DrawThinLine leaves a solid pen's pattern.
+                if (ThinLineMissesBox(position_, to, box)) {
+                    patternPos_ += ThinLineSteps(position_, to);
                     position_ = to;
                     return;
                 }

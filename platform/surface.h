@@ -225,8 +225,8 @@ private:
     void KnowRows();
     surface_raster::LinePaint PenPaint();
     surface_raster::FillPaint BrushPaint() const;
-    bool PenIsThin() const;
-    bool PenDraws() const;
+    bool PenIsThin() const { return pen_.width <= 1; }
+    bool PenDraws() const { return pen_.style != PenStyle::Clear; }
     // Polygon for an axis-parallel rectangle framed by a solid 1-pixel pen
     // in copy mode, without the general scan; false (nothing drawn) for
     // any other polygon or tools.

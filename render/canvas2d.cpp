@@ -5,12 +5,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 
 namespace {
 
 // The surfaces take plain colours; system colours become their plain look.
-ColorValue Plain(TColor c) { return ColorValue(ColorToRGB(c) & 0xFFFFFF); }
+// A plain colour, what nearly every figure gives, is not looked up.
+ColorValue Plain(TColor c)
+{
+    return ColorValue(((c & clSystemColor) != clSystemColor ? c : ColorToRGB(c)) & 0xFFFFFF);
+}
 
 RasterMode RasterModeOf(int mode)
 {
@@ -324,8 +329,9 @@ void TDCanvas2d::SetPenWidth(double pixels)
             Bitmap->SetPenWidth(1);
         return;
     }
+    // TruncToInt of a number not below 0.
     if (Bitmap)
-        Bitmap->SetPenWidth(TruncToInt(pixels));
+        Bitmap->SetPenWidth(pixels < 2147483647.0 ? int(pixels) : std::numeric_limits<int>::max());
     StyleLine.SetLongDash(20.0 * pixels);
     StyleLine.SetShortDash(2.0 * pixels);
     StyleLine.SetMediumDash(12.0 * pixels);

@@ -146,26 +146,35 @@ void TDCanvas2d::LineTo(double x, double y)
 
 void TDCanvas2d::DrawLine(double x1, double y1, double x2, double y2)
 {
-    TABox box;
-    box.x1 = Window.left;
-    box.y1 = Window.bottom;
-    box.x2 = Window.right;
-    box.y2 = Window.top;
-    TALine in;
-    in.x1 = x1;
-    in.y1 = y1;
-    in.x2 = x2;
-    in.y2 = y2;
-    TALine out;
     // A segment wholly in the window, as most are, is its own clipped part
     // (false for ends that are not finite, which the clipping refuses).
-    const bool inside = x1 >= box.x1 && x1 <= box.x2 && y1 >= box.y1 && y1 <= box.y2 && x2 >= box.x1 &&
-                        x2 <= box.x2 && y2 >= box.y1 && y2 <= box.y2;
-    if (inside)
-        out = in;
-    if (Bitmap && (inside || ClipLineToBox(box, in, out))) {
-        const QPoint a = PixelOf(out.x1, out.y1);
-        const QPoint b = PixelOf(out.x2, out.y2);
+    const bool inside = x1 >= Window.left && x1 <= Window.right && y1 >= Window.bottom && y1 <= Window.top &&
+                        x2 >= Window.left && x2 <= Window.right && y2 >= Window.bottom && y2 <= Window.top;
+    // The clipped ends; the records of the clipping (which carry names)
+    // are made only for a segment that needs it.
+    double ax = x1, ay = y1, bx = x2, by = y2;
+    bool shown = inside;
+    if (!inside && Bitmap) {
+        TABox box;
+        box.x1 = Window.left;
+        box.y1 = Window.bottom;
+        box.x2 = Window.right;
+        box.y2 = Window.top;
+        TALine in;
+        in.x1 = x1;
+        in.y1 = y1;
+        in.x2 = x2;
+        in.y2 = y2;
+        TALine out;
+        shown = ClipLineToBox(box, in, out);
+        ax = out.x1;
+        ay = out.y1;
+        bx = out.x2;
+        by = out.y2;
+    }
+    if (Bitmap && shown) {
+        const QPoint a = PixelOf(ax, ay);
+        const QPoint b = PixelOf(bx, by);
         if (StyleLine.DrawsSolid()) {
             // What StyleLine.LineTo does for a solid type, without its
             // calls: most lines drawn are solid, and short.
