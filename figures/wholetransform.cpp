@@ -5,7 +5,6 @@
 #include "figures/layers.h"
 
 #include <typeinfo>
-#include <utility>
 
 namespace {
 
@@ -47,15 +46,19 @@ void TransformChildren(TGroup& group, double cx, double cy, double dx, double dy
         child->Transform(cx, cy, dx, dy, sx, sy, angle, option, blockDefs);
         if (bounds) {
             const std::type_info* type = &typeid(*child);
-            if (type != types[0]) {
-                std::swap(types[0], types[1]);
-                std::swap(boundsItself[0], boundsItself[1]);
-                if (type != types[0]) {
-                    types[0] = type;
-                    boundsItself[0] = BoundsItselfOnTransform(*child);
-                }
+            bool itself;
+            if (type == types[0]) {
+                itself = boundsItself[0];
+            } else if (type == types[1]) {
+                itself = boundsItself[1];
+            } else {
+                itself = BoundsItselfOnTransform(*child);
+                types[1] = types[0];
+                boundsItself[1] = boundsItself[0];
+                types[0] = type;
+                boundsItself[0] = itself;
             }
-            if (!boundsItself[0])
+            if (!itself)
                 child->UpdateBounds(blockDefs);
         }
         child->SelectAllVertices(false);

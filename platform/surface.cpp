@@ -2,6 +2,7 @@
 #include "platform/files.h"
 #include <QPainterPathStroker>
 #include <algorithm>
+#include <optional>
 #include <climits>
 #include <functional>
 #include <map>
@@ -521,14 +522,6 @@ void DrawingSurface::FillWithBrush(const Contours& contours, PolygonFillRule rul
 
 // ---- lines and shapes ----
 
-void DrawingSurface::MoveTo(int x, int y)
-{
-    position_ = QPoint(x, y);
-    patternPos_ = 0;
-    if (pathOpen_)
-        figureOpen_ = false;
-}
-
 void DrawingSurface::LineTo(int x, int y)
 {
     const QPoint to(x, y);
@@ -585,24 +578,29 @@ void DrawingSurface::LineSegments(std::span<const QPoint> points)
     if (!drawnRows_.all)
         NotePointsReached(points, PenReach());
     // The tools are read once for all segments.
-    const LinePaint paint = PenPaint();
     const PixelRows rows = Rows();
-    const bool solid = paint.runs == nullptr || paint.runs->empty();
     const QRect& box = clip_.Box();
     // Segments with both ends on the box of a clip of one rectangle (all of
-    // a small arc's, mostly) need not be cut.
-    const bool plain = solid && paint.mode == RasterMode::Copy && clip_.IsSingleRect();
+    // a small arc's, mostly) need not be cut, and need no more of the pen
+    // than its colour.
+    const bool plain = (pen_.style == PenStyle::Solid || pen_.style == PenStyle::InsideFrame) &&
+                       modes_.raster == RasterMode::Copy && clip_.IsSingleRect();
+    const PixelColor color = ToPixelColor(pen_.color);
+    std::optional<LinePaint> paint;
     bool fromWithin = plain && PixelWithin(points[0], box);
     for (std::size_t i = 1; i < points.size(); ++i) {
         const bool toWithin = plain && PixelWithin(points[i], box);
         if (fromWithin && toWithin) {
-            patternPos_ = DrawThinLineWithin(rows, points[i - 1], points[i], paint.color);
+            patternPos_ = DrawThinLineWithin(rows, points[i - 1], points[i], color);
         } else {
+            if (!paint)
+                paint = PenPaint();
+            const bool solid = paint->runs == nullptr || paint->runs->empty();
             patternPos_ = 0;
             if (solid && ThinLineMissesBox(points[i - 1], points[i], box))
                 patternPos_ = ThinLineSteps(points[i - 1], points[i]);
             else
-                DrawThinLine(rows, clip_, points[i - 1], points[i], paint, patternPos_);
+                DrawThinLine(rows, clip_, points[i - 1], points[i], *paint, patternPos_);
         }
         fromWithin = toWithin;
     }

@@ -141,7 +141,13 @@ public:
     int BytesPerPixel() const { return layout_ == PixelLayout::Bgr24 ? 3 : 4; }
 
     // Lines and shapes (added to the path instead while a path is open).
-    void MoveTo(int x, int y) final;
+    void MoveTo(int x, int y) final
+    {
+        position_ = QPoint(x, y);
+        patternPos_ = 0;
+        if (pathOpen_)
+            figureOpen_ = false;
+    }
     void LineTo(int x, int y) final;
     void Polyline(std::span<const QPoint> points) final;
     // MoveTo(points[i - 1]) and LineTo(points[i]) for i = 1, 2, ...: every

@@ -127,11 +127,17 @@ inline int DrawThinLineWithin(const PixelRows& px, QPoint a, QPoint b, PixelColo
     const int n = xMajor ? adx : ady;  // steps; the end point is not drawn
     if (n == 0)
         return 0;
+    const uchar cb = color.b, cg = color.g, cr = color.r;
+    if (n == 1) {
+        // One step: the start pixel alone (most of a small arc's steps).
+        uchar* start = px.bits + std::int64_t(a.y()) * px.bytesPerLine + std::int64_t(a.x()) * px.bytesPerPixel;
+        start[0] = cb, start[1] = cg, start[2] = cr;
+        return 1;
+    }
     const std::int64_t twoM = 2 * std::int64_t(xMajor ? ady : adx), twoN = 2 * std::int64_t(n);
     const std::int64_t bpp = px.bytesPerPixel, bpl = px.bytesPerLine;
     const std::int64_t alongX = dx < 0 ? -bpp : bpp, alongY = dy < 0 ? -bpl : bpl;
     const std::int64_t majorStride = xMajor ? alongX : alongY, minorStride = xMajor ? alongY : alongX;
-    const uchar cb = color.b, cg = color.g, cr = color.r;
     uchar* p = px.bits + std::int64_t(a.y()) * bpl + std::int64_t(a.x()) * bpp;
     std::int64_t err = -n;  // as DrawThinLine starts a line on the box
     for (int i = 0; i < n; ++i) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <new>
 #include <numbers>
+#include <span>
 
 namespace {
 
@@ -234,6 +235,8 @@ QPoint TDCanvas2d::CurvePointTo(double x, double y)
 bool TDCanvas2d::ReserveArcLine(int count)
 {
     arcLine_.clear();
+    if (arcLine_.capacity() >= std::size_t(count))
+        return true;
     try {
         arcLine_.reserve(std::size_t(count));
     } catch (const std::bad_alloc&) {
@@ -261,24 +264,36 @@ void TDCanvas2d::DrawArc(double cx, double cy, double r, double ratio, double st
     EllipseWalk walk(cx, cy, r, ratio, rotation, start, step.cosine, step.sine);
     double x, y;
     walk.Point(x, y);
-    SetCurrentPoint(x, y);
+    CurrentPoint = PointD{x, y};
     InCurve = true;
     if (Bitmap && walk.Inside(Window.left, Window.bottom, Window.right, Window.top)) {
         // Wholly in view: no segment needs clipping, and each one starts at
         // the pixel where the one before it ended.
         QPoint a = PixelOf(x, y);
-        if (StyleLine.DrawsSolid() && steps >= 1 && ReserveArcLine(steps + 1)) {
+        // The points of a small arc (most arcs of a small picture) are kept
+        // on the stack, a bigger one's in the canvas's list.
+        QPoint onStack[16];
+        QPoint* points = nullptr;
+        if (StyleLine.DrawsSolid() && steps >= 1) {
+            if (steps < 16) {
+                points = onStack;
+            } else if (ReserveArcLine(steps + 1)) {
+                arcLine_.resize(std::size_t(steps) + 1);
+                points = arcLine_.data();
+            }
+        }
+        if (points != nullptr) {
             // Solid: the segments go to the surface at once, which reads its
             // tools once for all of them rather than once for each.
-            arcLine_.push_back(a);
+            points[0] = a;
             for (int i = 1; i <= steps; ++i) {
                 walk.StepTo(i, steps, end, x, y);
-                arcLine_.push_back(PixelOf(x, y));
+                points[i] = PixelOf(x, y);
             }
             Bitmap->SetPenStyle(PenStyle::Solid);
-            Bitmap->LineSegments(arcLine_);
-            StyleLine.PenPos.x = arcLine_.back().x();
-            StyleLine.PenPos.y = arcLine_.back().y();
+            Bitmap->LineSegments(std::span<const QPoint>(points, std::size_t(steps) + 1));
+            StyleLine.PenPos.x = points[steps].x();
+            StyleLine.PenPos.y = points[steps].y();
             CurrentPoint = PointD{x, y};
             InCurve = false;
             StyleLine.SetPhase(0);
@@ -293,6 +308,34 @@ void TDCanvas2d::DrawArc(double cx, double cy, double r, double ratio, double st
             a = b;
         }
         CurrentPoint = PointD{x, y};
+    } else if (Bitmap && StyleLine.DrawsSolid()) {
+        // Partly in view: a step with both ends in the window is drawn as
+        // DrawLine draws it, each end's pixel worked out once; the others
+        // go through DrawLine to be cut.
+        const auto inWindow = [this](double px, double py) {
+            return px >= Window.left && px <= Window.right && py >= Window.bottom && py <= Window.top;
+        };
+        bool fromIn = inWindow(x, y);
+        QPoint a = fromIn ? PixelOf(x, y) : QPoint();
+        for (int i = 1; i <= steps; ++i) {
+            walk.StepTo(i, steps, end, x, y);
+            const bool toIn = inWindow(x, y);
+            if (fromIn && toIn) {
+                const QPoint b = PixelOf(x, y);
+                Bitmap->SetPenStyle(PenStyle::Solid);
+                Bitmap->MoveTo(a.x(), a.y());
+                Bitmap->LineTo(b.x(), b.y());
+                StyleLine.PenPos.x = b.x();
+                StyleLine.PenPos.y = b.y();
+                CurrentPoint = PointD{x, y};
+                a = b;
+            } else {
+                LineTo(x, y);
+                if (toIn)
+                    a = PixelOf(x, y);
+            }
+            fromIn = toIn;
+        }
     } else {
         for (int i = 1; i <= steps; ++i) {
             walk.StepTo(i, steps, end, x, y);
