@@ -139,7 +139,8 @@ void TransformShape(ArcShape& g, double cx, double cy, double dx, double dy, dou
 // The first tests of ArcTouchesBox, those that need no point of the arc:
 // they pass for most arcs in view, which then skip the four sines and
 // cosines of the arc's end points.
-bool CentreOrAxisEndInside(const ArcShape& g, const TABox& box)
+template <class Box>
+bool CentreOrAxisEndInside(const ArcShape& g, const Box& box)
 {
     const auto inside = [&box](double x, double y) {
         return box.x1 <= x && x <= box.x2 && box.y1 <= y && y <= box.y2;
@@ -161,6 +162,19 @@ TABox DrawnBox(const TEnko& f, const ArcShape& g)
 bool BoxesMeet(const TABox& a, const TABox& b)
 {
     return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
+}
+
+// The window's edges alone, without the record (and its name) of a TABox:
+// the first test of every arc drawn needs no more.
+struct WindowEdges {
+    double x1, y1, x2, y2;
+};
+
+WindowEdges ScreenWindowEdges(const TDCanvas2d& c)
+{
+    const auto& w = c.Window;
+    return {std::min(w.left, w.right), std::min(w.top, w.bottom), std::max(w.left, w.right),
+            std::max(w.top, w.bottom)};
 }
 
 TABox ScreenWindowBox(const TDCanvas2d& c)
@@ -605,11 +619,12 @@ void TEnko::Draw(TDCanvas2d* canvas, TGroup*, bool trueWidth)
         return;
 
     const ArcShape g = ShapeOf(*this);
-    const TABox window = ScreenWindowBox(*canvas);
     // The coarse test is blind to the ratio and the tilt; the drawn box is not.
-    if (!CentreOrAxisEndInside(g, window) && !ArcTouchesBox(DegreeArc(g), window) &&
-        !BoxesMeet(DrawnBox(*this, g), window))
-        return;
+    if (!CentreOrAxisEndInside(g, ScreenWindowEdges(*canvas))) {
+        const TABox window = ScreenWindowBox(*canvas);
+        if (!ArcTouchesBox(DegreeArc(g), window) && !BoxesMeet(DrawnBox(*this, g), window))
+            return;
+    }
 
     if (handles) {
         // The marks draw with the pen and brush set here, in part on the

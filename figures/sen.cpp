@@ -207,8 +207,9 @@ bool MayShow(const TDCanvas2d* canvas, const XY e[2])
 }
 
 // The normal look on the screen at the given ends: the segment, the end
-// marks and the label (whose text is always the figure's own).
-void ScreenLine(const TSen& line, TDCanvas2d* canvas, const XY e[2])
+// marks and the label (whose text is always the figure's own). Inline, as
+// every line drawn takes it.
+[[gnu::always_inline]] inline void ScreenLine(const TSen& line, TDCanvas2d* canvas, const XY e[2])
 {
     canvas->SetPenMode(pmCopy);
     canvas->DrawLine(e[0].x, e[0].y, e[1].x, e[1].y);

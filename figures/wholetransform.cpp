@@ -35,13 +35,32 @@ void TransformChildren(TGroup& group, double cx, double cy, double dx, double dy
     group.MarkEdited();
     const bool bounds = group.autoBounds != 0;
     TChildrenBox box;
+    // The answers for the last two types met: children come in runs of a
+    // type, or of two in turn.
+    const std::type_info* types[2] = {nullptr, nullptr};
+    bool boundsItself[2] = {false, false};
     const std::size_t n = group.children.size();
     for (std::size_t i = 0; i < n; ++i) {
         TZukei* child = group.children[i];
         child->SelectAllVertices(true);
         child->Transform(cx, cy, dx, dy, sx, sy, angle, option, blockDefs);
-        if (bounds && !BoundsItselfOnTransform(*child))
-            child->UpdateBounds(blockDefs);
+        if (bounds) {
+            const std::type_info* type = &typeid(*child);
+            bool itself;
+            if (type == types[0]) {
+                itself = boundsItself[0];
+            } else if (type == types[1]) {
+                itself = boundsItself[1];
+            } else {
+                itself = BoundsItselfOnTransform(*child);
+                types[1] = types[0];
+                boundsItself[1] = boundsItself[0];
+                types[0] = type;
+                boundsItself[0] = itself;
+            }
+            if (!itself)
+                child->UpdateBounds(blockDefs);
+        }
         child->SelectAllVertices(false);
         box.Add(*child);
         if (canvas != nullptr)

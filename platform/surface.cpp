@@ -2,6 +2,7 @@
 #include "platform/files.h"
 #include <QPainterPathStroker>
 #include <algorithm>
+#include <optional>
 #include <climits>
 #include <functional>
 #include <map>
@@ -244,6 +245,8 @@ void DrawingSurface::RestartOverPixelsOf(DrawingSurface& owner, int top, int bot
     // bits() on the owner detaches it here, on the caller's thread, should
     // its picture be shared; this picture only borrows the memory.
     uchar* bits = owner.image_.bits();
+    owner.rows_.Forget();
+    rows_.Forget();
     if (image_.constBits() != bits || image_.size() != owner.image_.size() ||
         image_.bytesPerLine() != owner.image_.bytesPerLine() || image_.format() != owner.image_.format())
         image_ = QImage(bits, owner.image_.width(), owner.image_.height(), owner.image_.bytesPerLine(),
@@ -286,6 +289,7 @@ bool DrawingSurface::Resize(int width, int height)
     MakePagesPresent(fresh.bits(), std::size_t(fresh.sizeInBytes()));
     fresh.fill(Qt::white);
     image_ = std::move(fresh);
+    rows_.Forget();
     clip_ = ClipArea(image_.size());
     DiscardPath();
     position_ = QPoint();
@@ -300,6 +304,7 @@ uchar* DrawingSurface::ScanLine(int y)
         return nullptr;
     if (!drawnRows_.all)
         NoteRowsOnPicture(y, std::int64_t(y) + 1);
+    rows_.Forget();
     return image_.scanLine(y);
 }
 
@@ -393,19 +398,10 @@ int DrawingSurface::PenReach() const
     return std::clamp(pen_.width, 1, 1 << 20) + 2;
 }
 
-PixelRows DrawingSurface::Rows()
+void DrawingSurface::KnowRows()
 {
-    return PixelRows{image_.bits(), image_.bytesPerLine(), BytesPerPixel(), image_.width(), image_.height()};
-}
-
-bool DrawingSurface::PenIsThin() const
-{
-    return pen_.width <= 1;
-}
-
-bool DrawingSurface::PenDraws() const
-{
-    return pen_.style != PenStyle::Clear;
+    rows_.rows = PixelRows{image_.bits(), image_.bytesPerLine(), BytesPerPixel(), image_.width(), image_.height()};
+    rows_.known.store(true, std::memory_order_relaxed);
 }
 
 LinePaint DrawingSurface::PenPaint()
@@ -526,14 +522,6 @@ void DrawingSurface::FillWithBrush(const Contours& contours, PolygonFillRule rul
 
 // ---- lines and shapes ----
 
-void DrawingSurface::MoveTo(int x, int y)
-{
-    position_ = QPoint(x, y);
-    patternPos_ = 0;
-    if (pathOpen_)
-        figureOpen_ = false;
-}
-
 void DrawingSurface::LineTo(int x, int y)
 {
     const QPoint to(x, y);
@@ -548,11 +536,20 @@ void DrawingSurface::LineTo(int x, int y)
             // a pixel come by the hundred).
             if (to == position_)
                 return;
-            if (pen_.style == PenStyle::Solid && ThinLineMissesBox(position_, to, clip_.Box())) {
+            if (pen_.style == PenStyle::Solid) {
+                const QRect& box = clip_.Box();
+                if (modes_.raster == RasterMode::Copy && clip_.IsSingleRect() && PixelWithin(position_, box) &&
+                    PixelWithin(to, box)) {
+                    patternPos_ += DrawThinLineWithin(Rows(), position_, to, ToPixelColor(pen_.color));
+                    position_ = to;
+                    return;
+                }
                 // As DrawThinLine leaves a solid pen's pattern.
-                patternPos_ += ThinLineSteps(position_, to);
-                position_ = to;
-                return;
+                if (ThinLineMissesBox(position_, to, box)) {
+                    patternPos_ += ThinLineSteps(position_, to);
+                    position_ = to;
+                    return;
+                }
             }
             const LinePaint paint = PenPaint();
             DrawThinLine(Rows(), clip_, position_, to, paint, patternPos_);
@@ -581,16 +578,31 @@ void DrawingSurface::LineSegments(std::span<const QPoint> points)
     if (!drawnRows_.all)
         NotePointsReached(points, PenReach());
     // The tools are read once for all segments.
-    const LinePaint paint = PenPaint();
     const PixelRows rows = Rows();
-    const bool solid = paint.runs == nullptr || paint.runs->empty();
     const QRect& box = clip_.Box();
+    // Segments with both ends on the box of a clip of one rectangle (all of
+    // a small arc's, mostly) need not be cut, and need no more of the pen
+    // than its colour.
+    const bool plain = (pen_.style == PenStyle::Solid || pen_.style == PenStyle::InsideFrame) &&
+                       modes_.raster == RasterMode::Copy && clip_.IsSingleRect();
+    const PixelColor color = ToPixelColor(pen_.color);
+    std::optional<LinePaint> paint;
+    bool fromWithin = plain && PixelWithin(points[0], box);
     for (std::size_t i = 1; i < points.size(); ++i) {
-        patternPos_ = 0;
-        if (solid && ThinLineMissesBox(points[i - 1], points[i], box))
-            patternPos_ = ThinLineSteps(points[i - 1], points[i]);
-        else
-            DrawThinLine(rows, clip_, points[i - 1], points[i], paint, patternPos_);
+        const bool toWithin = plain && PixelWithin(points[i], box);
+        if (fromWithin && toWithin) {
+            patternPos_ = DrawThinLineWithin(rows, points[i - 1], points[i], color);
+        } else {
+            if (!paint)
+                paint = PenPaint();
+            const bool solid = paint->runs == nullptr || paint->runs->empty();
+            patternPos_ = 0;
+            if (solid && ThinLineMissesBox(points[i - 1], points[i], box))
+                patternPos_ = ThinLineSteps(points[i - 1], points[i]);
+            else
+                DrawThinLine(rows, clip_, points[i - 1], points[i], *paint, patternPos_);
+        }
+        fromWithin = toWithin;
     }
     position_ = points.back();
 }
@@ -924,8 +936,11 @@ void DrawingSurface::TextOut(int x, int y, const QString& text)
         NoteRowsReached(clip_.Box().top(), clip_.Box().bottom(), 0);
     if (sharesTextStamps_ && !pathOpen_ && modes_.background != BackgroundMode::Opaque &&
         textPainter_.DrawShared(image_, HasClip() ? &clip_.Region() : nullptr, TextQColor(), font_,
-                                text, reference, modes_.textAlign, ticket))
+                                text, reference, modes_.textAlign, ticket)) {
+        // The text painters write the picture as a QImage of their own.
+        rows_.Forget();
         return;
+    }
     const PreparedFont& font = Prepared();
     if (pathOpen_) {
         RecordPainterPath(font.Outline(text, reference, modes_.textAlign));
@@ -955,6 +970,7 @@ void DrawingSurface::TextOut(int x, int y, const QString& text)
     }
     const bool fromImages = textPainter_.Draw(image_, HasClip() ? &clip_.Region() : nullptr,
                                               TextQColor(), font, text, shaped, placement);
+    rows_.Forget();
     SurfaceTextPainter::ShareStamp(ticket, fromImages, font, shaped);
 }
 

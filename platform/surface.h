@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QRegion>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -125,7 +126,13 @@ public:
     bool Resize(int width, int height);
     // The picture, for showing or saving it. Do not hold a copy of it across
     // drawing calls: the copy would be detached on every call.
-    const QImage& Image() const { return image_; }
+    const QImage& Image() const
+    {
+        // A copy of it may be taken: the next drawing call asks for the
+        // rows again, which detaches them from the copy.
+        rows_.Forget();
+        return image_;
+    }
     // Row y (0 at the top): B, G, R bytes per pixel (and 0xFF in 32-bit
     // layout), rows padded to 4 bytes. Null for rows outside the picture.
     uchar* ScanLine(int y);
@@ -134,7 +141,13 @@ public:
     int BytesPerPixel() const { return layout_ == PixelLayout::Bgr24 ? 3 : 4; }
 
     // Lines and shapes (added to the path instead while a path is open).
-    void MoveTo(int x, int y) final;
+    void MoveTo(int x, int y) final
+    {
+        position_ = QPoint(x, y);
+        patternPos_ = 0;
+        if (pathOpen_)
+            figureOpen_ = false;
+    }
     void LineTo(int x, int y) final;
     void Polyline(std::span<const QPoint> points) final;
     // MoveTo(points[i - 1]) and LineTo(points[i]) for i = 1, 2, ...: every
@@ -159,7 +172,11 @@ public:
     // Between GatherTexts(true) and GatherTexts(false) the glyphs of
     // TextOut may reach the picture only at the end (see
     // SurfaceTextPainter::SetGathering); only texts are drawn in between.
-    void GatherTexts(bool on) { textPainter_.SetGathering(on); }
+    void GatherTexts(bool on)
+    {
+        rows_.Forget();
+        textPainter_.SetGathering(on);
+    }
     QSize TextExtent(const QString& text) final;
 
     // Clip region, in the picture's pixels.
@@ -201,11 +218,21 @@ public:
     void DrawImage(int left, int top, int right, int bottom, const QImage& picture) final;
 
 private:
-    surface_raster::PixelRows Rows();
+    // The picture's rows, asked of the picture only when it is new, or
+    // after it was handed out (Image()) or its rows written otherwise: a
+    // thumbnail's lines are mostly a pixel or two, and asking for the rows
+    // (detaching the picture) cost as much as drawing them.
+    surface_raster::PixelRows Rows()
+    {
+        if (!rows_.Known())
+            KnowRows();
+        return rows_.rows;
+    }
+    void KnowRows();
     surface_raster::LinePaint PenPaint();
     surface_raster::FillPaint BrushPaint() const;
-    bool PenIsThin() const;
-    bool PenDraws() const;
+    bool PenIsThin() const { return pen_.width <= 1; }
+    bool PenDraws() const { return pen_.style != PenStyle::Clear; }
     // Polygon for an axis-parallel rectangle framed by a solid 1-pixel pen
     // in copy mode, without the general scan; false (nothing drawn) for
     // any other polygon or tools.
@@ -270,6 +297,23 @@ private:
         }
     };
     DrawnRowsRecord drawnRows_;
+    // See Rows(); forgotten by a surface moved from or into.
+    // Atomic, as the threads drawing bands may each hand out the picture
+    // of one texture at the same time.
+    struct RowsRecord {
+        surface_raster::PixelRows rows;
+        std::atomic<bool> known{false};
+        RowsRecord() = default;
+        RowsRecord(RowsRecord&&) noexcept {}
+        RowsRecord& operator=(RowsRecord&&) noexcept
+        {
+            Forget();
+            return *this;
+        }
+        bool Known() const { return known.load(std::memory_order_relaxed); }
+        void Forget() { known.store(false, std::memory_order_relaxed); }
+    };
+    mutable RowsRecord rows_;
     // The rows of the owner's picture a surface over its pixels draws on.
     int ownerRowsTop_ = 0;
     int ownerRowsBottom_ = INT_MAX;

@@ -9,20 +9,9 @@
 
 namespace {
 
-// The surfaces take plain colours; system colours become their plain look.
-ColorValue Plain(TColor c) { return ColorValue(ColorToRGB(c) & 0xFFFFFF); }
-
-RasterMode RasterModeOf(int mode)
-{
-    switch (mode) {
-    case pmXor:
-        return RasterMode::Xor;
-    case pmNotXor:
-        return RasterMode::NotXor;
-    default:
-        return RasterMode::Copy;
-    }
-}
+using canvas2d_tools::Plain;
+using canvas2d_tools::RasterModeOf;
+using canvas2d_tools::SetSurfaceBrushStyle;
 
 }  // namespace
 
@@ -253,23 +242,6 @@ TColor TDCanvas2d::ResolveColor(int index, TColor rgb) const
     return ResolvePaletteColor(Palette, index, rgb, BackgroundColor);
 }
 
-void TDCanvas2d::SetPenColor(int index, TColor rgb)
-{
-    if (!Bitmap)
-        return;
-    // A literal colour, what nearly every figure gives, needs no palette.
-    const TColor c = OverrideColor != kNoOverrideColor ? OverrideColor
-                     : index == kLiteralColorIndex      ? rgb
-                                                        : ResolveColor(index, rgb);
-    Bitmap->SetPenColor(Plain(c));
-}
-
-void TDCanvas2d::SetBrushColor(int index, TColor rgb)
-{
-    if (Bitmap)
-        Bitmap->SetBrushColor(Plain(index == kLiteralColorIndex ? rgb : ResolveColor(index, rgb)));
-}
-
 void TDCanvas2d::SetPenRGB(TColor color)
 {
     if (Bitmap)
@@ -280,81 +252,6 @@ void TDCanvas2d::SetBrushRGB(TColor color)
 {
     if (Bitmap)
         Bitmap->SetBrushColor(Plain(color));
-}
-
-void TDCanvas2d::SetPenMode(int mode)
-{
-    if (Bitmap)
-        Bitmap->SetRasterMode(RasterModeOf(mode));
-}
-
-void TDCanvas2d::SetPenStyle(int lineType)
-{
-    if (ColorCodedLines) {
-        switch (lineType) {
-        case 10:
-            SetPenWidth(2);
-            SetPenRGB(clBlack);
-            break;
-        case 11:
-            SetPenWidth(2);
-            SetPenRGB(clBlue);
-            break;
-        case 12:
-            SetPenWidth(2);
-            SetPenRGB(clRed);
-            break;
-        default:
-            SetPenWidth(1);
-            break;
-        }
-    } else {
-        SetPenWidth(1);
-        if (Bitmap)
-            Bitmap->SetPenStyle(lineType < 0 ? PenStyle::Clear : PenStyle::Solid);
-    }
-    StyleLine.SetType(lineType);
-}
-
-void TDCanvas2d::SetPenWidth(double pixels)
-{
-    // Not a number counts as negative: a 1-pixel pen, lengths kept.
-    if (!(pixels >= 0.0)) {
-        if (Bitmap)
-            Bitmap->SetPenWidth(1);
-        return;
-    }
-    if (Bitmap)
-        Bitmap->SetPenWidth(TruncToInt(pixels));
-    StyleLine.SetLongDash(20.0 * pixels);
-    StyleLine.SetShortDash(2.0 * pixels);
-    StyleLine.SetMediumDash(12.0 * pixels);
-    StyleLine.SetGap(1.5 * StyleLine.ShortDash);
-}
-
-namespace {
-
-// A canvas paints the gaps of a hatch transparently and keeps the opaque
-// background for solid brushes, so that a hatched fill never hides what lies
-// beneath its lines.
-void SetSurfaceBrushStyle(DrawingSurface& surface, BrushStyle style)
-{
-    surface.SetBrushStyle(style);
-    surface.SetBackgroundMode(style == BrushStyle::Solid ? BackgroundMode::Opaque
-                                                         : BackgroundMode::Transparent);
-}
-
-}  // namespace
-
-void TDCanvas2d::SetBrushStyle(int index)
-{
-    if (!Bitmap)
-        return;
-    static constexpr BrushStyle kStyles[8] = {
-        BrushStyle::Clear,         BrushStyle::Solid,      BrushStyle::BackwardDiagonal, BrushStyle::ForwardDiagonal,
-        BrushStyle::Cross,         BrushStyle::DiagonalCross, BrushStyle::Horizontal,    BrushStyle::Vertical,
-    };
-    SetSurfaceBrushStyle(*Bitmap, index < 0 ? BrushStyle::Clear : kStyles[index % 8]);
 }
 
 // ------------------------------------------------------------------ overlay setters

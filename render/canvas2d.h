@@ -14,6 +14,7 @@
 #include "geometry/records.h"
 #include "platform/ansistring.h"
 #include "platform/colortext.h"
+#include "platform/surface.h"
 #include "render/styleline.h"
 #include "render/texmap.h"
 
@@ -507,6 +508,123 @@ private:
     // only then are cut to the twin's rows. Empty on other canvases.
     QRect ownerClipBox_;
 };
+
+namespace canvas2d_tools {
+
+// The surfaces take plain colours; system colours become their plain look.
+// A plain colour, what nearly every figure gives, is not looked up.
+inline ColorValue Plain(TColor c)
+{
+    return ColorValue(((c & clSystemColor) != clSystemColor ? c : ColorToRGB(c)) & 0xFFFFFF);
+}
+
+inline RasterMode RasterModeOf(int mode)
+{
+    switch (mode) {
+    case pmXor:
+        return RasterMode::Xor;
+    case pmNotXor:
+        return RasterMode::NotXor;
+    default:
+        return RasterMode::Copy;
+    }
+}
+
+// A canvas paints the gaps of a hatch transparently and keeps the opaque
+// background for solid brushes, so that a hatched fill never hides what lies
+// beneath its lines.
+inline void SetSurfaceBrushStyle(DrawingSurface& surface, BrushStyle style)
+{
+    surface.SetBrushStyle(style);
+    surface.SetBackgroundMode(style == BrushStyle::Solid ? BackgroundMode::Opaque : BackgroundMode::Transparent);
+}
+
+}  // namespace canvas2d_tools
+
+// The tools' setters are inline: every figure drawn sets its pen and brush,
+// and in a small picture of a big drawing the calls cost more than the few
+// pixels a figure paints.
+inline void TDCanvas2d::SetPenColor(int index, TColor rgb)
+{
+    if (!Bitmap)
+        return;
+    // A literal colour, what nearly every figure gives, needs no palette.
+    const TColor c = OverrideColor != kNoOverrideColor ? OverrideColor
+                     : index == kLiteralColorIndex      ? rgb
+                     : index < 0                        ? BackgroundColor
+                                                        : ResolveColor(index, rgb);
+    Bitmap->SetPenColor(canvas2d_tools::Plain(c));
+}
+
+inline void TDCanvas2d::SetBrushColor(int index, TColor rgb)
+{
+    if (Bitmap)
+        Bitmap->SetBrushColor(canvas2d_tools::Plain(index == kLiteralColorIndex ? rgb
+                                                    : index < 0                 ? BackgroundColor
+                                                                                : ResolveColor(index, rgb)));
+}
+
+inline void TDCanvas2d::SetPenMode(int mode)
+{
+    if (Bitmap)
+        Bitmap->SetRasterMode(canvas2d_tools::RasterModeOf(mode));
+}
+
+inline void TDCanvas2d::SetPenStyle(int lineType)
+{
+    if (ColorCodedLines) {
+        switch (lineType) {
+        case 10:
+            SetPenWidth(2);
+            SetPenRGB(clBlack);
+            break;
+        case 11:
+            SetPenWidth(2);
+            SetPenRGB(clBlue);
+            break;
+        case 12:
+            SetPenWidth(2);
+            SetPenRGB(clRed);
+            break;
+        default:
+            SetPenWidth(1);
+            break;
+        }
+    } else {
+        SetPenWidth(1);
+        if (Bitmap)
+            Bitmap->SetPenStyle(lineType < 0 ? PenStyle::Clear : PenStyle::Solid);
+    }
+    StyleLine.SetType(lineType);
+}
+
+inline void TDCanvas2d::SetPenWidth(double pixels)
+{
+    // Not a number counts as negative: a 1-pixel pen, lengths kept.
+    if (!(pixels >= 0.0)) {
+        if (Bitmap)
+            Bitmap->SetPenWidth(1);
+        return;
+    }
+    // TruncToInt of a number not below 0.
+    if (Bitmap)
+        Bitmap->SetPenWidth(pixels < 2147483647.0 ? int(pixels) : 2147483647);
+    StyleLine.SetLongDash(20.0 * pixels);
+    StyleLine.SetShortDash(2.0 * pixels);
+    StyleLine.SetMediumDash(12.0 * pixels);
+    StyleLine.SetGap(1.5 * StyleLine.ShortDash);
+}
+
+inline void TDCanvas2d::SetBrushStyle(int index)
+{
+    if (!Bitmap)
+        return;
+    static constexpr BrushStyle kStyles[8] = {
+        BrushStyle::Clear, BrushStyle::Solid,         BrushStyle::BackwardDiagonal, BrushStyle::ForwardDiagonal,
+        BrushStyle::Cross, BrushStyle::DiagonalCross, BrushStyle::Horizontal,       BrushStyle::Vertical,
+    };
+    canvas2d_tools::SetSurfaceBrushStyle(*Bitmap, index < 0 ? BrushStyle::Clear : kStyles[index % 8]);
+}
 
 // Inline, as every point drawn is mapped and rounded here.
 inline void TDCanvas2d::WorldToScreen(double& x, double& y) const

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <new>
 #include <numbers>
+#include <span>
 
 namespace {
 
@@ -30,6 +31,19 @@ int StepCount(double span, double step)
 // drift over the few hundred steps of one turn stays below 1e-13 of the
 // radius, far below a pixel's rounding). The point is formed as
 // EllipsePoint forms it.
+// The sine and cosine of a: the values std::sin and std::cos give (the C
+// library works both out in one routine, as the compiler's own joining of
+// the two calls relies on), at the cost of one call, and none for no turn.
+void SineCosine(double a, double& sine, double& cosine)
+{
+    if (a == 0.0) {
+        sine = a;  // keeps the sign of a zero, as std::sin does
+        cosine = 1.0;
+        return;
+    }
+    ::sincos(a, &sine, &cosine);
+}
+
 class EllipseWalk {
 public:
     EllipseWalk(double cx, double cy, double r, double ratio, double rotation, double start, double step)
@@ -39,9 +53,10 @@ public:
     // With the cosine and sine of the step already known.
     EllipseWalk(double cx, double cy, double r, double ratio, double rotation, double start, double cosStep,
                 double sinStep)
-        : cx_(cx), cy_(cy), r_(r), ratio_(ratio), ct_(std::cos(rotation)), st_(std::sin(rotation)),
-          ca_(std::cos(start)), sa_(std::sin(start)), cs_(cosStep), ss_(sinStep)
+        : cx_(cx), cy_(cy), r_(r), ratio_(ratio), cs_(cosStep), ss_(sinStep)
     {
+        SineCosine(rotation, st_, ct_);
+        SineCosine(start, sa_, ca_);
     }
     void Point(double& x, double& y) const { At(ca_, sa_, x, y); }
     // Point i of steps: the next one, except that the last lies at end
@@ -49,7 +64,9 @@ public:
     void StepTo(int i, int steps, double end, double& x, double& y)
     {
         if (i == steps) {
-            At(std::cos(end), std::sin(end), x, y);
+            double sine, cosine;
+            SineCosine(end, sine, cosine);
+            At(cosine, sine, x, y);
             return;
         }
         const double ca = ca_ * cs_ - sa_ * ss_;
@@ -130,29 +147,48 @@ void TDCanvas2d::LineTo(double x, double y)
 
 void TDCanvas2d::DrawLine(double x1, double y1, double x2, double y2)
 {
-    TABox box;
-    box.x1 = Window.left;
-    box.y1 = Window.bottom;
-    box.x2 = Window.right;
-    box.y2 = Window.top;
-    TALine in;
-    in.x1 = x1;
-    in.y1 = y1;
-    in.x2 = x2;
-    in.y2 = y2;
-    TALine out;
     // A segment wholly in the window, as most are, is its own clipped part
     // (false for ends that are not finite, which the clipping refuses).
-    const bool inside = x1 >= box.x1 && x1 <= box.x2 && y1 >= box.y1 && y1 <= box.y2 && x2 >= box.x1 &&
-                        x2 <= box.x2 && y2 >= box.y1 && y2 <= box.y2;
-    if (inside)
-        out = in;
-    if (Bitmap && (inside || ClipLineToBox(box, in, out))) {
-        const QPoint a = PixelOf(out.x1, out.y1);
-        const QPoint b = PixelOf(out.x2, out.y2);
-        StyleLine.PenPos.x = a.x();
-        StyleLine.PenPos.y = a.y();
-        StyleLine.LineTo(Bitmap.get(), b.x(), b.y());
+    const bool inside = x1 >= Window.left && x1 <= Window.right && y1 >= Window.bottom && y1 <= Window.top &&
+                        x2 >= Window.left && x2 <= Window.right && y2 >= Window.bottom && y2 <= Window.top;
+    // The clipped ends; the records of the clipping (which carry names)
+    // are made only for a segment that needs it.
+    double ax = x1, ay = y1, bx = x2, by = y2;
+    bool shown = inside;
+    if (!inside && Bitmap) {
+        TABox box;
+        box.x1 = Window.left;
+        box.y1 = Window.bottom;
+        box.x2 = Window.right;
+        box.y2 = Window.top;
+        TALine in;
+        in.x1 = x1;
+        in.y1 = y1;
+        in.x2 = x2;
+        in.y2 = y2;
+        TALine out;
+        shown = ClipLineToBox(box, in, out);
+        ax = out.x1;
+        ay = out.y1;
+        bx = out.x2;
+        by = out.y2;
+    }
+    if (Bitmap && shown) {
+        const QPoint a = PixelOf(ax, ay);
+        const QPoint b = PixelOf(bx, by);
+        if (StyleLine.DrawsSolid()) {
+            // What StyleLine.LineTo does for a solid type, without its
+            // calls: most lines drawn are solid, and short.
+            Bitmap->SetPenStyle(PenStyle::Solid);
+            Bitmap->MoveTo(a.x(), a.y());
+            Bitmap->LineTo(b.x(), b.y());
+            StyleLine.PenPos.x = b.x();
+            StyleLine.PenPos.y = b.y();
+        } else {
+            StyleLine.PenPos.x = a.x();
+            StyleLine.PenPos.y = a.y();
+            StyleLine.LineTo(Bitmap.get(), b.x(), b.y());
+        }
     }
     if (!InCurve)
         StyleLine.SetPhase(0);
@@ -199,6 +235,8 @@ QPoint TDCanvas2d::CurvePointTo(double x, double y)
 bool TDCanvas2d::ReserveArcLine(int count)
 {
     arcLine_.clear();
+    if (arcLine_.capacity() >= std::size_t(count))
+        return true;
     try {
         arcLine_.reserve(std::size_t(count));
     } catch (const std::bad_alloc&) {
@@ -226,24 +264,36 @@ void TDCanvas2d::DrawArc(double cx, double cy, double r, double ratio, double st
     EllipseWalk walk(cx, cy, r, ratio, rotation, start, step.cosine, step.sine);
     double x, y;
     walk.Point(x, y);
-    SetCurrentPoint(x, y);
+    CurrentPoint = PointD{x, y};
     InCurve = true;
     if (Bitmap && walk.Inside(Window.left, Window.bottom, Window.right, Window.top)) {
         // Wholly in view: no segment needs clipping, and each one starts at
         // the pixel where the one before it ended.
         QPoint a = PixelOf(x, y);
-        if (StyleLine.DrawsSolid() && steps >= 1 && ReserveArcLine(steps + 1)) {
+        // The points of a small arc (most arcs of a small picture) are kept
+        // on the stack, a bigger one's in the canvas's list.
+        QPoint onStack[16];
+        QPoint* points = nullptr;
+        if (StyleLine.DrawsSolid() && steps >= 1) {
+            if (steps < 16) {
+                points = onStack;
+            } else if (ReserveArcLine(steps + 1)) {
+                arcLine_.resize(std::size_t(steps) + 1);
+                points = arcLine_.data();
+            }
+        }
+        if (points != nullptr) {
             // Solid: the segments go to the surface at once, which reads its
             // tools once for all of them rather than once for each.
-            arcLine_.push_back(a);
+            points[0] = a;
             for (int i = 1; i <= steps; ++i) {
                 walk.StepTo(i, steps, end, x, y);
-                arcLine_.push_back(PixelOf(x, y));
+                points[i] = PixelOf(x, y);
             }
             Bitmap->SetPenStyle(PenStyle::Solid);
-            Bitmap->LineSegments(arcLine_);
-            StyleLine.PenPos.x = arcLine_.back().x();
-            StyleLine.PenPos.y = arcLine_.back().y();
+            Bitmap->LineSegments(std::span<const QPoint>(points, std::size_t(steps) + 1));
+            StyleLine.PenPos.x = points[steps].x();
+            StyleLine.PenPos.y = points[steps].y();
             CurrentPoint = PointD{x, y};
             InCurve = false;
             StyleLine.SetPhase(0);
@@ -258,6 +308,34 @@ void TDCanvas2d::DrawArc(double cx, double cy, double r, double ratio, double st
             a = b;
         }
         CurrentPoint = PointD{x, y};
+    } else if (Bitmap && StyleLine.DrawsSolid()) {
+        // Partly in view: a step with both ends in the window is drawn as
+        // DrawLine draws it, each end's pixel worked out once; the others
+        // go through DrawLine to be cut.
+        const auto inWindow = [this](double px, double py) {
+            return px >= Window.left && px <= Window.right && py >= Window.bottom && py <= Window.top;
+        };
+        bool fromIn = inWindow(x, y);
+        QPoint a = fromIn ? PixelOf(x, y) : QPoint();
+        for (int i = 1; i <= steps; ++i) {
+            walk.StepTo(i, steps, end, x, y);
+            const bool toIn = inWindow(x, y);
+            if (fromIn && toIn) {
+                const QPoint b = PixelOf(x, y);
+                Bitmap->SetPenStyle(PenStyle::Solid);
+                Bitmap->MoveTo(a.x(), a.y());
+                Bitmap->LineTo(b.x(), b.y());
+                StyleLine.PenPos.x = b.x();
+                StyleLine.PenPos.y = b.y();
+                CurrentPoint = PointD{x, y};
+                a = b;
+            } else {
+                LineTo(x, y);
+                if (toIn)
+                    a = PixelOf(x, y);
+            }
+            fromIn = toIn;
+        }
     } else {
         for (int i = 1; i <= steps; ++i) {
             walk.StepTo(i, steps, end, x, y);

@@ -3,7 +3,9 @@
 #include "platform/surface.h"
 #include "tests/common/pixels.h"
 #include <gtest/gtest.h>
+#include <QImage>
 #include <QRegion>
+#include <algorithm>
 #include <array>
 #include <random>
 #include <string>
@@ -149,6 +151,120 @@ TEST(SurfaceShortcuts, SolidCopyLinesLightThePixelsOfXorLines)
             EXPECT_EQ(Picture(copy, clWhite), Picture(xored, clWhite));
             EXPECT_GT(Ink(copy), 0);
         }
+}
+
+// Lines whose ends both lie on the box of a clip of one rectangle skip the
+// general road's cutting: the same lines, each in its own colour, drawn by
+// both roads give the same pixels and move a pattern on by the same steps.
+TEST(SurfaceShortcuts, LinesWithinOneClipRectangleGiveThePixelsOfTheGeneralRoad)
+{
+    const QRect boxes[] = {QRect(0, 0, kSize, kSize), QRect(3, 2, 15, 17)};
+    std::mt19937 random(23);
+    for (PixelLayout layout : {PixelLayout::Bgr24, PixelLayout::Rgb32})
+        for (const QRect& box : boxes) {
+            SCOPED_TRACE(std::to_string(box.width()) + (layout == PixelLayout::Bgr24 ? " bgr24" : " rgb32"));
+            const QSize size(kSize, kSize);
+            const QImage::Format format = layout == PixelLayout::Bgr24 ? QImage::Format_BGR888 : QImage::Format_RGB32;
+            QImage within(size, format), general(size, format);
+            within.fill(Qt::white);
+            general.fill(Qt::white);
+            const int bpp = layout == PixelLayout::Bgr24 ? 3 : 4;
+            const surface_raster::PixelRows withinRows{within.bits(), within.bytesPerLine(), bpp, kSize, kSize};
+            const surface_raster::PixelRows generalRows{general.bits(), general.bytesPerLine(), bpp, kSize, kSize};
+            const surface_raster::ClipArea clip(size, QRegion(box));
+            ASSERT_TRUE(clip.IsSingleRect());
+            // Short lines (the most), lines across the box, of no length.
+            std::uniform_int_distribution<int> x(box.left(), box.right()), y(box.top(), box.bottom()), near(-3, 3);
+            for (int i = 0; i < 400; ++i) {
+                const QPoint a(x(random), y(random));
+                QPoint b = i % 3 == 0 ? QPoint(x(random), y(random)) : a + QPoint(near(random), near(random));
+                b = QPoint(std::clamp(b.x(), box.left(), box.right()), std::clamp(b.y(), box.top(), box.bottom()));
+                ASSERT_TRUE(surface_raster::PixelWithin(a, box) && surface_raster::PixelWithin(b, box));
+                surface_raster::LinePaint paint;
+                paint.color = surface_raster::ToPixelColor(ColorValue(0x102030 * (i % 7 + 1)));
+                std::int64_t steps = 0;
+                surface_raster::DrawThinLine(generalRows, clip, a, b, paint, steps);
+                EXPECT_EQ(surface_raster::DrawThinLineWithin(withinRows, a, b, paint.color), steps);
+            }
+            EXPECT_EQ(within, general);
+        }
+}
+
+// The same through the surface's calls: a clip of one rectangle takes the
+// shortcut, the same rectangle less a far pixel does not.
+TEST(SurfaceShortcuts, LineToAndLineSegmentsWithinTheClipDrawAsTheGeneralRoad)
+{
+    std::mt19937 random(29);
+    std::uniform_int_distribution<int> coordinate(2, 20), colour(0, 0xFFFFFF);
+    const QRegion box(1, 1, 21, 21);
+    DrawingSurface quick(kSize, kSize), general(kSize, kSize);
+    quick.SetClipRegion(box);
+    general.SetClipRegion(box - QRegion(21, 21, 1, 1));
+    for (int i = 0; i < 60; ++i) {
+        const ColorValue pen = ColorValue(colour(random));
+        std::vector<QPoint> points;
+        for (int k = 0; k < 5; ++k)
+            points.emplace_back(coordinate(random), coordinate(random));
+        const int dotsTo = coordinate(random) / 2;
+        for (auto* s : {&quick, &general}) {
+            s->SetPenColor(pen);
+            s->SetPenStyle(PenStyle::Solid);
+            if (i % 2 == 0) {
+                s->LineSegments(points);
+            } else {
+                s->MoveTo(points[0].x(), points[0].y());
+                for (std::size_t k = 1; k < points.size(); ++k)
+                    s->LineTo(points[k].x(), points[k].y());
+            }
+            // A dashed line on from where the pattern was left.
+            s->SetPenStyle(PenStyle::Dot);
+            s->LineTo(dotsTo, 3);
+        }
+        ASSERT_TRUE(SamePixels(quick, general)) << i;
+    }
+}
+
+// The surface keeps its rows between drawing calls; a copy of its picture
+// taken meanwhile, a picture moved in or made anew must not be drawn
+// through rows kept from before.
+TEST(SurfaceRows, PicturesHandedOutMovedOrMadeAnewAreNotDrawnThroughOldRows)
+{
+    DrawingSurface s(16, 16);
+    s.MoveTo(1, 1);
+    s.LineTo(10, 1);
+    const QImage handedOut = s.Image();
+    const QImage before = handedOut.copy();
+    s.MoveTo(1, 5);
+    s.LineTo(10, 5);
+    EXPECT_EQ(handedOut, before);
+    EXPECT_EQ(s.Pixel(3, 5), clBlack);
+
+    DrawingSurface moved(std::move(s));
+    moved.MoveTo(1, 9);
+    moved.LineTo(10, 9);
+    EXPECT_EQ(moved.Pixel(3, 9), clBlack);
+    DrawingSurface other(4, 4);
+    other.MoveTo(0, 0);
+    other.LineTo(3, 0);
+    other = std::move(moved);
+    other.MoveTo(1, 11);
+    other.LineTo(10, 11);
+    EXPECT_EQ(other.Pixel(3, 11), clBlack);
+    EXPECT_EQ(other.Pixel(3, 9), clBlack);
+
+    ASSERT_TRUE(other.Resize(30, 30));
+    other.MoveTo(1, 25);
+    other.LineTo(28, 25);
+    EXPECT_EQ(Ink(other), 27);
+
+    // Rows written through ScanLine while a copy is held.
+    const QImage held = other.Image();
+    const QImage heldBefore = held.copy();
+    other.ScanLine(2)[0] = 0;
+    other.MoveTo(1, 27);
+    other.LineTo(28, 27);
+    EXPECT_EQ(held, heldBefore);
+    EXPECT_EQ(Ink(other), 55);
 }
 
 }  // namespace
