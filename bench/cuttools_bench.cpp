@@ -19,7 +19,7 @@
 //   drawing (a third each lines, arcs and texts) of 0, 100,000 and
 //   1,000,000 figures; the graph lies after all the other figures of the
 //   layer. VertexPickAfterChange: the pick after the layer's list changed,
-//   when the graph is looked for again. Goal: under one frame, 16 ms, at
+//   when the graph is looked for again, from cold caches. Goal: under one frame, 16 ms, at
 //   1,000,000 figures, and at most 11 times the time at 100,000; figures 0
 //   is the same click on an empty drawing.
 #include "bench_main.h"
@@ -346,8 +346,11 @@ void VertexPick(benchmark::State& state, int figures, bool changed)
     for (auto _ : state) {
         ++step;
         form.SetToolMode(tmGraphEdgeStart, "");
-        if (changed)
+        if (changed) {
             layer.MarkEdited();
+            // Whatever changed the layer left other things in the caches.
+            EvictCaches();
+        }
         const double c0 = ThreadSeconds();
         Hand(form, XY{1100.0 + step % 100, 100.0 + step % 90});
         const double c1 = ThreadSeconds();

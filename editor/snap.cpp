@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <memory>
+#include <typeinfo>
 
 namespace {
 
@@ -211,6 +212,15 @@ void CollectInGroup(TGroup& group, int depth, double tol, double x, double y, st
     const std::size_t count = indexed ? near.size() : group.children.size();
     for (std::size_t k = 0; k < count; ++k) {
         TZukei* f = group.children[indexed ? near[k] : k];
+        // Lines, arcs, texts and points are told by their kind codes (their
+        // classes are final and alone in setting them): a failed type test
+        // compares the types' names, four of them for every arc and text.
+        if (f->kind == ZukeiKind::Line && typeid(*f) == typeid(TSen)) {
+            CollectSenSegmentsNear(tol, tol, *static_cast<TSen*>(f), x, y, list);
+            continue;
+        }
+        if (f->kind == ZukeiKind::Arc || f->kind == ZukeiKind::Text || f->kind == ZukeiKind::Point)
+            continue;
         if (auto* g = dynamic_cast<TGroup*>(f)) {
             if (depth < kLineSearchDepth)
                 CollectInGroup(*g, depth + 1, tol, x, y, list);

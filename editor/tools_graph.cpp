@@ -45,10 +45,18 @@ TGraph* WriteLayerGraph(TToolContext& tool, TGroup& layer)
     TGraph* found = nullptr;
     // A graph has the bare figure's kind code (as polygons and paths do):
     // the code spares the type test of every other child.
-    for (TZukei* child : layer.children)
+    // The children lie far apart in memory: each is asked for a few places
+    // ahead, so that the walk waits for many at once rather than for each.
+    constexpr std::size_t kAhead = 16;
+    const std::size_t count = layer.children.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count)
+            __builtin_prefetch(&layer.children[i + kAhead]->kind);
+        TZukei* child = layer.children[i];
         if (child->kind == ZukeiKind::Basic)
             if ((found = dynamic_cast<TGraph*>(child)) != nullptr)
                 break;
+    }
     tool.Picks.LayerGraph = found;
     state.graphLayerRevision = layer.Revision();
     state.layerHadGraph = found != nullptr;
