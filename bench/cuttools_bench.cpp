@@ -77,33 +77,25 @@ void Hand(TChildForm& form, XY p)
     form.HandToolPoint(TToolPoint{p, Qt::LeftButton, {}, std::nullopt});
 }
 
-// TimeClicks with the click's undo snapshot set apart: in each iteration,
-// after before(step), one snapshot of the document is taken alone, timed
-// and dropped, and the click's time less it is the iteration's time
-// (processor time of the thread, the snapshot alike); so is the front's
+// TimeClicks with the click's undo snapshot set apart: the window times
+// each snapshot as the click takes it (processor time of the thread), and
+// the click's time less it is the iteration's time; so is the front's
 // redraw, timed alone after the click. The whole click's medians stay in
 // the counters beside it.
 template <class Before, class Timed, class TakeBack>
-void TimeClicksSnapshotApart(benchmark::State& state, TChildForm& form, Before&& before, Timed&& timed,
+void TimeClicksSnapshotApart(benchmark::State& state, PartsTimedForm& form, Before&& before, Timed&& timed,
                              TakeBack&& takeBack)
 {
     std::vector<double> snapshots, redraws, wholes, aparts;
-    double snapshot = 0.0;
-    const auto beforeAndSnapshot = [&](int step) {
-        before(step);
-        const double c0 = ThreadSeconds();
-        form.PushUndo("floor");
-        snapshot = ThreadSeconds() - c0;
-        form.UndoCursor = 0;
-        form.ClearUndoList();
-    };
     int step = 0;
     for (auto _ : state) {
         ++step;
-        beforeAndSnapshot(step);
+        before(step);
+        form.snapshotSeconds = 0.0;
         const double c0 = ThreadSeconds();
         timed(step);
         const double whole = ThreadSeconds() - c0;
+        const double snapshot = form.snapshotSeconds;
         const double r0 = ThreadSeconds();
         form.RedrawView(false);
         const double redraw = ThreadSeconds() - r0;
@@ -133,9 +125,9 @@ bool InArea(double x, double y) { return x >= kArea.x1 && x <= kArea.x2 && y >= 
 
 // Lines of 2 to 10 mm over the sheet; `inside` of them run from a point in
 // the box to one 12 mm to its left, the others lie clear of the box.
-std::unique_ptr<TChildForm> MakeLinesForm(int lines, int inside)
+std::unique_ptr<PartsTimedForm> MakeLinesForm(int lines, int inside)
 {
-    auto form = std::make_unique<TChildForm>();
+    auto form = std::make_unique<PartsTimedForm>();
     TPageData& doc = *form->PageData;
     doc.CreateLayer(0, FirstLayerName(), true, true, true, true, true, 1.0);
     doc.Page->writeLayer = 0;
@@ -164,10 +156,10 @@ std::unique_ptr<TChildForm> MakeLinesForm(int lines, int inside)
     return form;
 }
 
-TChildForm& LinesForm(int lines, int inside)
+PartsTimedForm& LinesForm(int lines, int inside)
 {
     EnsureApplicationOf<QApplication>();
-    static std::map<std::pair<int, int>, std::unique_ptr<TChildForm>> forms;
+    static std::map<std::pair<int, int>, std::unique_ptr<PartsTimedForm>> forms;
     auto& form = forms[{lines, inside}];
     if (!form) {
         form = MakeLinesForm(lines, inside);
@@ -178,7 +170,7 @@ TChildForm& LinesForm(int lines, int inside)
 
 void AreaDelete(benchmark::State& state, int lines, int inside)
 {
-    TChildForm& form = LinesForm(lines, inside);
+    PartsTimedForm& form = LinesForm(lines, inside);
     const TChildForm::DeferRendering held(form);
     const auto before = [&](int) {
         form.PageData->PrepareIndexes();
@@ -239,9 +231,9 @@ void AreaDeleteFloor(benchmark::State& state, int lines, int inside)
 // and a radius of 10, and the picked line from (1000, 300) to (1040, 300).
 constexpr int kGraphVertices = 10000;
 
-TChildForm& ClickForm(int figures)
+PartsTimedForm& ClickForm(int figures)
 {
-    TChildForm& form = KeptFullHdForm(figures, [](TChildForm& f) {
+    PartsTimedForm& form = KeptFullHdForm<PartsTimedForm>(figures, [](PartsTimedForm& f) {
         UseHost(f);
         auto* graph = new TGraph();
         for (int i = 0; i < kGraphVertices; ++i) {
@@ -263,7 +255,7 @@ enum class ClickTool { PartialDelete, ArcTrim, VertexAdd };
 
 void Click(benchmark::State& state, ClickTool tool, int figures)
 {
-    TChildForm& form = ClickForm(figures);
+    PartsTimedForm& form = ClickForm(figures);
     const TChildForm::DeferRendering held(form);
     TGLayar& layer = *form.PageData->CurrentLayer();
     const int count = layer.GetCount();

@@ -46,9 +46,10 @@ inline void FillDocument(TPageData& doc, int figures)
     }
 }
 
-inline std::unique_ptr<TChildForm> MakeFullHdForm(int figures)
+template <class Form = TChildForm>
+std::unique_ptr<Form> MakeFullHdForm(int figures)
 {
-    auto form = std::make_unique<TChildForm>();
+    auto form = std::make_unique<Form>();
     FillDocument(*form->PageData, figures);
     form->PaintBox()->setFixedSize(1920, 1080);
     form->RebuildScreenCanvas();

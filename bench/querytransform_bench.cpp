@@ -80,54 +80,6 @@ BenchHost& Host()
 constexpr XY kOnLine{420.0, 300.0};
 constexpr XY kOnMirror{420.0, 700.0};
 
-// The window timing its undo snapshots and its redraws as they come (the
-// thread's processor time, added up until taken), so that a click can be
-// timed without them; a snapshot's own redraw counts as the snapshot's.
-// A snapshot shares the figures; a click that changes the selected figures
-// in place then copies each of them for the snapshot before changing it
-// (what a snapshot copied when it copied the drawing). With
-// partsWithSnapshot, that copying is done as part of the snapshot, held
-// apart with it (partSeconds tells it apart), and the caches are left as
-// cold as the snapshot left them; the click then changes its own figures.
-class PartsTimedForm : public TChildForm {
-public:
-    double snapshotSeconds = 0.0, redrawSeconds = 0.0, partSeconds = 0.0;
-    bool partsWithSnapshot = false;
-
-    void PushUndo(const AnsiString& caption) override
-    {
-        Timed(snapshotSeconds, [&] {
-            TChildForm::PushUndo(caption);
-            if (partsWithSnapshot) {
-                const double t0 = ThreadSeconds();
-                PageData->OwnSelection();
-                partSeconds += ThreadSeconds() - t0;
-                EvictCaches();
-            }
-        });
-    }
-    void RedrawView(bool rerender) override
-    {
-        Timed(redrawSeconds, [&] { TChildForm::RedrawView(rerender); });
-    }
-
-private:
-    int depth_ = 0;
-    template <class Part>
-    void Timed(double& into, Part&& part)
-    {
-        if (depth_ > 0) {
-            part();
-            return;
-        }
-        ++depth_;
-        const double t0 = ThreadSeconds();
-        part();
-        into += ThreadSeconds() - t0;
-        --depth_;
-    }
-};
-
 PartsTimedForm& FormWith(int figures)
 {
     EnsureApplicationOf<QApplication>();
