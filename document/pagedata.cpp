@@ -191,39 +191,42 @@ void TPageData::DeselectAll()
     Selection.clear();
 }
 
-void TPageData::ClearSelectionMarks()
-{
-    DeselectAll();
-    const int n = Page->GetCount();
-    for (int i = 0; i < n; ++i) {
-        auto* layer = dynamic_cast<TGroup*>(Page->GetChild(i));
-        if (layer == nullptr)
-            continue;
-        TZukei::ForEachPrefetched(layer->children, [](TZukei* f) {
-            if (f != nullptr && f->selected)
-                f->SetSelected(false);
-        });
-    }
-}
+namespace {
 
-void TPageData::ClearSelectionMarksBeside(const TPageData& shown)
+// The marks of the layers' children cleared; beside a document's layers,
+// only where the two lists do not hold the same figure at the same place.
+void ClearLayerMarks(TGPage& page, const TGPage* shown)
 {
-    DeselectAll();
-    const int n = Page->GetCount();
+    const auto clear = [](TZukei* f) {
+        if (f != nullptr && f->selected)
+            f->SetSelected(false);
+    };
+    const int n = page.GetCount();
     for (int i = 0; i < n; ++i) {
-        auto* layer = dynamic_cast<TGroup*>(Page->GetChild(i));
+        auto* layer = dynamic_cast<TGroup*>(page.GetChild(i));
         if (layer == nullptr)
             continue;
-        const auto clear = [](TZukei* f) {
-            if (f != nullptr && f->selected)
-                f->SetSelected(false);
-        };
-        const auto* beside = i < shown.Page->GetCount() ? dynamic_cast<const TGroup*>(shown.Page->GetChild(i)) : nullptr;
+        const auto* beside =
+            shown != nullptr && i < shown->GetCount() ? dynamic_cast<const TGroup*>(shown->GetChild(i)) : nullptr;
         if (beside == nullptr)
             TZukei::ForEachPrefetched(layer->children, clear);
         else
             TGroup::ForEachNotBeside(layer->children, beside->children, clear);
     }
+}
+
+}  // namespace
+
+void TPageData::ClearSelectionMarks()
+{
+    DeselectAll();
+    ClearLayerMarks(*Page, nullptr);
+}
+
+void TPageData::ClearSelectionMarksBeside(const TPageData& shown)
+{
+    DeselectAll();
+    ClearLayerMarks(*Page, shown.Page.get());
 }
 
 void TPageData::Clear()

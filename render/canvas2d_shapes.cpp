@@ -3,6 +3,7 @@
 #include "render/canvas2d.h"
 
 #include "geometry/hittest.h"
+#include "geometry/records.h"
 #include "platform/surface.h"
 
 #include <algorithm>
@@ -156,18 +157,9 @@ void TDCanvas2d::DrawLine(double x1, double y1, double x2, double y2)
     double ax = x1, ay = y1, bx = x2, by = y2;
     bool shown = inside;
     if (!inside && Bitmap) {
-        TABox box;
-        box.x1 = Window.left;
-        box.y1 = Window.bottom;
-        box.x2 = Window.right;
-        box.y2 = Window.top;
-        TALine in;
-        in.x1 = x1;
-        in.y1 = y1;
-        in.x2 = x2;
-        in.y2 = y2;
         TALine out;
-        shown = ClipLineToBox(box, in, out);
+        shown = ClipLineToBox(MakeTABox(Window.left, Window.bottom, Window.right, Window.top),
+                              MakeTALine(x1, y1, x2, y2), out);
         ax = out.x1;
         ay = out.y1;
         bx = out.x2;
@@ -212,18 +204,11 @@ QPoint TDCanvas2d::CurvePointTo(double x, double y)
 {
     QPoint result;
     if (!InCurve) {
-        TABox box;
-        box.x1 = Window.left;
-        box.y1 = Window.bottom;
-        box.x2 = Window.right;
-        box.y2 = Window.top;
-        TALine in;
-        in.x1 = CurrentPoint.x;
-        in.y1 = CurrentPoint.y;
-        in.x2 = x;
-        in.y2 = y;
         TALine out;
-        result = ClipLineToBox(box, in, out) ? PixelOf(out.x2, out.y2) : PixelOf(x, y);
+        result = ClipLineToBox(MakeTABox(Window.left, Window.bottom, Window.right, Window.top),
+                               MakeTALine(CurrentPoint.x, CurrentPoint.y, x, y), out)
+                     ? PixelOf(out.x2, out.y2)
+                     : PixelOf(x, y);
         StyleLine.SetPhase(0);
     } else {
         result = PixelOf(x, y);
