@@ -83,6 +83,7 @@ inline void EvictCaches()
 // cold as the snapshot left them; the click then changes its own figures.
 class PartsTimedForm : public TChildForm {
 public:
+    using TChildForm::TChildForm;
     double snapshotSeconds = 0.0, redrawSeconds = 0.0, partSeconds = 0.0;
     bool partsWithSnapshot = false;
 
