@@ -20,6 +20,21 @@ struct TSharingFamily {
 
 namespace {
 
+// Each child lying directly in a layer of the page, with the layer's place
+// on the page and its own in the layer.
+template <class Visit>
+void ForEachLayerChild(TGPage& page, Visit&& visit)
+{
+    for (std::size_t k = 0; k < page.children.size(); ++k) {
+        auto* layer = dynamic_cast<TGLayar*>(page.children[k]);
+        if (layer == nullptr)
+            continue;
+        const TList& children = layer->children;
+        for (std::size_t i = 0; i < children.size(); ++i)
+            visit(k, i, children[i]);
+    }
+}
+
 bool IsContainer(const TZukei& figure)
 {
     return figure.kind == ZukeiKind::Group;
@@ -298,17 +313,12 @@ void TPageData::OwnListed(const TList& figures)
         direct.clear();
         places.clear();
         listed.emplace(figures);
-        for (std::size_t k = 0; k < Page->children.size(); ++k) {
-            auto* layer = dynamic_cast<TGLayar*>(Page->children[k]);
-            if (layer == nullptr)
-                continue;
-            const TList& children = layer->children;
-            for (std::size_t i = 0; i < children.size(); ++i)
-                if (listed->Holds(children[i])) {
-                    direct.push_back(children[i]);
-                    places.push_back(TSlot{k, i});
-                }
-        }
+        ForEachLayerChild(*Page, [&](std::size_t k, std::size_t i, TZukei* child) {
+            if (listed->Holds(child)) {
+                direct.push_back(child);
+                places.push_back(TSlot{k, i});
+            }
+        });
     }
     owned_.listed = figures;
     owned_.found = direct;
@@ -337,21 +347,16 @@ void TPageData::OwnFound(const TFigureSet& wanted, bool containersOnly)
     std::size_t met = 0;
     TList direct;
     std::vector<TSlot> places;
-    for (std::size_t k = 0; k < Page->children.size(); ++k) {
-        auto* layer = dynamic_cast<TGLayar*>(Page->children[k]);
-        if (layer == nullptr)
-            continue;
-        const TList& children = layer->children;
-        for (std::size_t i = 0; i < children.size(); ++i)
-            if (bits.Maybe(children[i]) && wanted.count(children[i]) != 0) {
-                ++met;
-                // Only the containers above the others are parted here.
-                if (containersOnly)
-                    continue;
-                direct.push_back(children[i]);
-                places.push_back(TSlot{k, i});
-            }
-    }
+    ForEachLayerChild(*Page, [&](std::size_t k, std::size_t i, TZukei* child) {
+        if (!bits.Maybe(child) || wanted.count(child) == 0)
+            return;
+        ++met;
+        // Only the containers above the others are parted here.
+        if (containersOnly)
+            return;
+        direct.push_back(child);
+        places.push_back(TSlot{k, i});
+    });
     if (!containersOnly)
         PartWhole(direct, made, &places);
     if (met >= wanted.size())
