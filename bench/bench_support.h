@@ -202,3 +202,57 @@ inline void MeasureColdRuns(benchmark::State& state, const std::string& program,
         state.SetIterationTime(seconds);
     }
 }
+
+#include <algorithm>
+#include <fstream>
+
+// A line of /proc/self/status in kB ("VmRSS", "VmHWM"), in bytes.
+inline double StatusBytes(const std::string& key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, key.size() + 1, key + ":") == 0)
+            return std::strtod(line.c_str() + key.size() + 1, nullptr) * 1024.0;
+    return 0.0;
+}
+
+// Sets the resident high-water mark to the resident size now.
+inline void ResetResidentPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// A measure and its floor by turns, each iteration one of each in
+// alternating order, so that both meet the same load of a shared machine:
+// the measure's wall time is the iteration's; the medians of both (the
+// counters named measureCounter and floor_ms) and their ratio are
+// counters.
+template <class Measure, class Floor>
+inline void MeasureBesideFloor(benchmark::State& state, const char* measureCounter, Measure&& measure,
+                               Floor&& floor)
+{
+    std::vector<double> measured, floors;
+    bool measureFirst = true;
+    for (auto _ : state) {
+        double took[2] = {};
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool isMeasure = (turn == 0) == measureFirst;
+            const auto start = std::chrono::steady_clock::now();
+            if (isMeasure)
+                measure();
+            else
+                floor();
+            const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+            took[isMeasure ? 0 : 1] = seconds.count();
+        }
+        measureFirst = !measureFirst;
+        measured.push_back(took[0]);
+        floors.push_back(took[1]);
+        state.SetIterationTime(took[0]);
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters[measureCounter] = median(measured) * 1e3;
+    state.counters["floor_ms"] = median(floors) * 1e3;
+    state.counters["ratio"] = median(floors) > 0 ? median(measured) / median(floors) : 0.0;
+}

@@ -83,23 +83,6 @@ namespace {
 
 using namespace figure_documents;
 
-// A line of /proc/self/status in kB ("VmRSS", "VmHWM"), in bytes.
-double StatusBytes(const std::string& key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.compare(0, key.size() + 1, key + ":") == 0)
-            return std::strtod(line.c_str() + key.size() + 1, nullptr) * 1024.0;
-    return 0.0;
-}
-
-// Sets the resident high-water mark to the resident size now.
-void ResetResidentPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 // The loads measured, by name: each returns what it made, let go after the
 // measuring.
 std::unique_ptr<void, void (*)(void*)> Load(const std::string& what, const char* path)

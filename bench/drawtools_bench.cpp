@@ -43,16 +43,6 @@ void Hand(TChildForm& form, double x, double y)
     form.HandToolPoint(TToolPoint{XY{x, y}, Qt::LeftButton, {}, std::nullopt});
 }
 
-// The line just built goes again (its snapshot stays with the others).
-void TakeBackLine(TChildForm& form)
-{
-    TGLayar* layer = form.PageData->CurrentLayer();
-    form.PageData->DeselectAll();
-    delete layer->children.back();
-    layer->children.pop_back();
-    layer->pendingCount = layer->GetCount();
-}
-
 void SecondClick(benchmark::State& state, int figures, bool coldCaches)
 {
     TChildForm& form = FormWith(figures);

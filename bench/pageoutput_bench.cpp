@@ -116,18 +116,76 @@ private:
     std::unique_ptr<QPainter> painter_;
 };
 
+// The page printed on the picture printer of A4 at 300 dpi, installed for
+// the job's lifetime.
+class PrintJob {
+public:
+    PrintJob()
+    {
+        GetPrinterPageInfo(&info_);
+        settings_.dpi = 300;
+    }
+    void Run(TPageData& doc) { benchmark::DoNotOptimize(PrintPage(doc, settings_, info_, nullptr)); }
+
+private:
+    PicturePrinter printer_{A4At300()};
+    ScopedPrinterService installed_{printer_};
+    PrinterPageInfo info_;
+    TPageOutputSettings settings_;
+};
+
+// The floor of printing: the layers drawn once on one printer canvas of the
+// page.
+void PrintFloorOnce(TPageData& doc)
+{
+    bench_pages::PrinterPage page(300);
+    page.canvas.TileRect = QRect(0, 0, page.tile.Width(), page.tile.Height());
+    page.canvas.AreaRect = page.canvas.TileRect;
+    doc.Layers[0]->Print(&page.canvas, doc.Reference.get(), 0);
+    benchmark::DoNotOptimize(page.tile.ScanLine(0));
+}
+
+// The page recorded as a metafile of 200 dpi for a printer of A4 at 300
+// dpi, installed for the job's lifetime.
+class MetafileJob {
+public:
+    MetafileJob()
+    {
+        GetPrinterPageInfo(&info_);
+        settings_.dpi = 200;
+        picture_ = *OutputPictureSize(200, info_);
+    }
+    void Run(TPageData& doc)
+    {
+        EmfRecorder metafile(EmfDevice::AtResolution(picture_.width(), picture_.height(), 200));
+        benchmark::DoNotOptimize(ExportPageMetafile(doc, metafile, picture_, settings_, info_, nullptr));
+        benchmark::DoNotOptimize(metafile.Finish().size());
+    }
+
+private:
+    FixedPrinterService printer_{A4At300()};
+    ScopedPrinterService installed_{printer_};
+    PrinterPageInfo info_;
+    TPageOutputSettings settings_;
+    QSize picture_;
+};
+
+// The floor of the metafile: the layers recorded straight into a recorder
+// mapped as the page.
+void MetafileFloorOnce(TPageData& doc)
+{
+    bench_pages::MetafilePage page(200);
+    doc.Layers[0]->DrawToMetafile(&page.canvas, doc.Reference.get(), 0);
+    benchmark::DoNotOptimize(page.recorder->Finish().size());
+}
+
 void BM_PrintA4At300(benchmark::State& state)
 {
     EnsureApplication();
     TPageData& doc = Drawing(int(state.range(0)));
-    PicturePrinter printer(A4At300());
-    ScopedPrinterService installed(printer);
-    PrinterPageInfo info;
-    GetPrinterPageInfo(&info);
-    TPageOutputSettings s;
-    s.dpi = 300;
+    PrintJob job;
     for (auto _ : state)
-        benchmark::DoNotOptimize(PrintPage(doc, s, info, nullptr));
+        job.Run(doc);
 }
 BENCHMARK(BM_PrintA4At300)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -136,13 +194,8 @@ void BM_PrintFloorOneCanvas(benchmark::State& state)
 {
     EnsureApplication();
     TPageData& doc = Drawing(int(state.range(0)));
-    for (auto _ : state) {
-        bench_pages::PrinterPage page(300);
-        page.canvas.TileRect = QRect(0, 0, page.tile.Width(), page.tile.Height());
-        page.canvas.AreaRect = page.canvas.TileRect;
-        doc.Layers[0]->Print(&page.canvas, doc.Reference.get(), 0);
-        benchmark::DoNotOptimize(page.tile.ScanLine(0));
-    }
+    for (auto _ : state)
+        PrintFloorOnce(doc);
 }
 BENCHMARK(BM_PrintFloorOneCanvas)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -150,18 +203,9 @@ void BM_MetafileA4(benchmark::State& state)
 {
     EnsureApplication();
     TPageData& doc = Drawing(int(state.range(0)));
-    FixedPrinterService printer(A4At300());
-    ScopedPrinterService installed(printer);
-    PrinterPageInfo info;
-    GetPrinterPageInfo(&info);
-    TPageOutputSettings s;
-    s.dpi = 200;
-    const QSize picture = *OutputPictureSize(200, info);
-    for (auto _ : state) {
-        EmfRecorder metafile(EmfDevice::AtResolution(picture.width(), picture.height(), 200));
-        benchmark::DoNotOptimize(ExportPageMetafile(doc, metafile, picture, s, info, nullptr));
-        benchmark::DoNotOptimize(metafile.Finish().size());
-    }
+    MetafileJob job;
+    for (auto _ : state)
+        job.Run(doc);
 }
 BENCHMARK(BM_MetafileA4)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -170,48 +214,10 @@ void BM_MetafileFloorStraight(benchmark::State& state)
 {
     EnsureApplication();
     TPageData& doc = Drawing(int(state.range(0)));
-    for (auto _ : state) {
-        bench_pages::MetafilePage page(200);
-        doc.Layers[0]->DrawToMetafile(&page.canvas, doc.Reference.get(), 0);
-        benchmark::DoNotOptimize(page.recorder->Finish().size());
-    }
+    for (auto _ : state)
+        MetafileFloorOnce(doc);
 }
 BENCHMARK(BM_MetafileFloorStraight)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// A measure and its floor by turns, each iteration one of each in
-// alternating order, so that both meet the same load of a shared machine:
-// the measure's time is the iteration's; the medians of both and their
-// ratio are counters.
-template <class Measure, class Floor>
-void BesideFloor(benchmark::State& state, Measure&& measure, Floor&& floor)
-{
-    std::vector<double> measured, floors;
-    bool measureFirst = true;
-    for (auto _ : state) {
-        double took[2] = {};
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool isMeasure = (turn == 0) == measureFirst;
-            const auto start = std::chrono::steady_clock::now();
-            if (isMeasure)
-                measure();
-            else
-                floor();
-            const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-            took[isMeasure ? 0 : 1] = seconds.count();
-        }
-        measureFirst = !measureFirst;
-        measured.push_back(took[0]);
-        floors.push_back(took[1]);
-        state.SetIterationTime(took[0]);
-    }
-    const auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v[v.size() / 2];
-    };
-    state.counters["measure_ms"] = median(measured) * 1e3;
-    state.counters["floor_ms"] = median(floors) * 1e3;
-    state.counters["ratio"] = median(floors) > 0 ? median(measured) / median(floors) : 0.0;
-}
 
 // Printing beside drawing on one canvas, by turns (the same work as
 // BM_PrintA4At300 and BM_PrintFloorOneCanvas).
@@ -219,21 +225,8 @@ void BM_PrintBesideFloor(benchmark::State& state)
 {
     EnsureApplication();
     TPageData& doc = Drawing(int(state.range(0)));
-    PicturePrinter printer(A4At300());
-    ScopedPrinterService installed(printer);
-    PrinterPageInfo info;
-    GetPrinterPageInfo(&info);
-    TPageOutputSettings s;
-    s.dpi = 300;
-    BesideFloor(
-        state, [&] { benchmark::DoNotOptimize(PrintPage(doc, s, info, nullptr)); },
-        [&] {
-            bench_pages::PrinterPage page(300);
-            page.canvas.TileRect = QRect(0, 0, page.tile.Width(), page.tile.Height());
-            page.canvas.AreaRect = page.canvas.TileRect;
-            doc.Layers[0]->Print(&page.canvas, doc.Reference.get(), 0);
-            benchmark::DoNotOptimize(page.tile.ScanLine(0));
-        });
+    PrintJob job;
+    MeasureBesideFloor(state, "measure_ms", [&] { job.Run(doc); }, [&] { PrintFloorOnce(doc); });
 }
 // Some iterations at a million lines too: one pair tells little on a busy
 // machine.
@@ -250,25 +243,8 @@ void BM_MetafileBesideFloor(benchmark::State& state)
 {
     EnsureApplication();
     TPageData& doc = Drawing(int(state.range(0)));
-    FixedPrinterService printer(A4At300());
-    ScopedPrinterService installed(printer);
-    PrinterPageInfo info;
-    GetPrinterPageInfo(&info);
-    TPageOutputSettings s;
-    s.dpi = 200;
-    const QSize picture = *OutputPictureSize(200, info);
-    BesideFloor(
-        state,
-        [&] {
-            EmfRecorder metafile(EmfDevice::AtResolution(picture.width(), picture.height(), 200));
-            benchmark::DoNotOptimize(ExportPageMetafile(doc, metafile, picture, s, info, nullptr));
-            benchmark::DoNotOptimize(metafile.Finish().size());
-        },
-        [&] {
-            bench_pages::MetafilePage page(200);
-            doc.Layers[0]->DrawToMetafile(&page.canvas, doc.Reference.get(), 0);
-            benchmark::DoNotOptimize(page.recorder->Finish().size());
-        });
+    MetafileJob job;
+    MeasureBesideFloor(state, "measure_ms", [&] { job.Run(doc); }, [&] { MetafileFloorOnce(doc); });
 }
 BENCHMARK(BM_MetafileBesideFloor)
     ->Arg(100000)
@@ -276,19 +252,6 @@ BENCHMARK(BM_MetafileBesideFloor)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2);
-
-long long StatusKb(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    while (status >> word)
-        if (word == key) {
-            long long kb = 0;
-            status >> kb;
-            return kb;
-        }
-    return 0;
-}
 
 // A0 portrait at 300 dpi: 9933 x 14043 pixels, 418 MB as one picture.
 void BM_BitmapA0At300PeakMemory(benchmark::State& state)
@@ -311,10 +274,10 @@ void BM_BitmapA0At300PeakMemory(benchmark::State& state)
     double peakMb = 0;
     for (auto _ : state) {
         // The peak resident size starts again from what stands now.
-        std::ofstream("/proc/self/clear_refs") << "5";
-        const long long before = StatusKb("VmRSS:");
+        ResetResidentPeak();
+        const double before = StatusBytes("VmRSS");
         benchmark::DoNotOptimize(ExportPageBitmap(doc, file, picture, s, info, nullptr));
-        peakMb = (StatusKb("VmHWM:") - before) / 1024.0;
+        peakMb = (StatusBytes("VmHWM") - before) / 1048576.0;
     }
     // One tile of at most 1024 x 1024 and one band: the picture's width
     // times a tile row's height, both 24-bit; the tile read back for the

@@ -70,16 +70,6 @@ void RubberBand(benchmark::State& state, bool rowsOnly)
     form.SetToolMode(tmSelectShapes, "");
 }
 
-// The line just built goes again (its snapshot stays with the others).
-void TakeBackLine(TChildForm& form)
-{
-    TGLayar* layer = form.PageData->CurrentLayer();
-    form.PageData->DeselectAll();
-    delete layer->children.back();
-    layer->children.pop_back();
-    layer->pendingCount = layer->GetCount();
-}
-
 void LineClick(benchmark::State& state, bool rowsOnly)
 {
     TChildForm& form = Form(rowsOnly, kClickFigures);

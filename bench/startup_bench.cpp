@@ -178,31 +178,16 @@ void BM_StartToPictureBesideFloor(benchmark::State& state)
     const std::string file = DrawingFile(int(state.range(0)));
     const std::string bus = SessionBus(state.range(1) != 0);
     state.SetLabel(bus.empty() ? "environment as given" : "session bus of the run");
-    std::vector<double> program, floor;
-    bool programFirst = true;
-    for (auto _ : state) {
-        double took[2] = {};
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool isProgram = (turn == 0) == programFirst;
-            const auto start = std::chrono::steady_clock::now();
-            const bool ok = isProgram ? Run(KUVO_PROGRAM, {file}, bus) : Run(gSelf, {"--bare-window"}, bus);
-            const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-            if (!ok)
+    MeasureBesideFloor(
+        state, "program_ms",
+        [&] {
+            if (!Run(KUVO_PROGRAM, {file}, bus))
                 state.SkipWithError("a process failed");
-            took[isProgram ? 0 : 1] = seconds.count();
-        }
-        programFirst = !programFirst;
-        program.push_back(took[0]);
-        floor.push_back(took[1]);
-        state.SetIterationTime(took[0]);
-    }
-    const auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v[v.size() / 2];
-    };
-    state.counters["program_ms"] = median(program) * 1e3;
-    state.counters["floor_ms"] = median(floor) * 1e3;
-    state.counters["ratio"] = median(floor) > 0 ? median(program) / median(floor) : 0.0;
+        },
+        [&] {
+            if (!Run(gSelf, {"--bare-window"}, bus))
+                state.SkipWithError("a process failed");
+        });
 }
 
 // The floor's process: a main window of 1920 x 1080 whose child paints a

@@ -45,6 +45,13 @@ inline void DropFiguresAfter(TGLayar& layer, int count)
     layer.pendingCount = layer.GetCount();
 }
 
+// The line just built goes again (its snapshot stays with the others).
+inline void TakeBackLine(TChildForm& form)
+{
+    form.PageData->DeselectAll();
+    DropFiguresAfter(*form.PageData->CurrentLayer(), form.PageData->CurrentLayer()->GetCount() - 1);
+}
+
 // The thread's own processor time: other programs' load stays out of the
 // differences taken.
 inline double ThreadSeconds()

@@ -470,32 +470,37 @@ void TGroup::DeleteListedInTree(const TFigureSet& listed, TGroup* blockDefs)
     DeleteListedIn(*this, listed, true, blockDefs);
 }
 
+namespace {
+
+// The listed figures taken out of the group (inside its groups too when
+// inTree) into out: a shared one as a copy of its own, made before the tree
+// changes.
+void TakeListedFrom(TGroup& group, const TFigureSet& listed, bool inTree, TList* out, TGroup* blockDefs)
+{
+    TTaking taking(out);
+    TFigureCopier copier;
+    std::size_t met = 0;
+    CopySharedListedIn(group, listed, inTree, copier, taking.copies, met);
+    // Room for them all before the tree changes: the walk below cannot fail.
+    if (out->capacity() < out->size() + met)
+        out->reserve(std::max(out->size() + met, 2 * out->capacity()));
+    DeleteListedIn(group, listed, inTree, blockDefs, &taking);
+}
+
+}  // namespace
+
 void TGroup::TakeListed(const TFigureSet& listed, TList* out, TGroup* blockDefs)
 {
     WillChange();
     MarkEdited();
-    TTaking taking(out);
-    TFigureCopier copier;
-    std::size_t met = 0;
-    CopySharedListedIn(*this, listed, false, copier, taking.copies, met);
-    // Room for them all before the tree changes: the walk below cannot fail.
-    if (out->capacity() < out->size() + met)
-        out->reserve(std::max(out->size() + met, 2 * out->capacity()));
-    DeleteListedIn(*this, listed, false, blockDefs, &taking);
+    TakeListedFrom(*this, listed, false, out, blockDefs);
 }
 
 void TGroup::TakeListedInTree(const TFigureSet& listed, TList* out, TGroup* blockDefs)
 {
     WillChange();
     MarkEdited();
-    TTaking taking(out);
-    TFigureCopier copier;
-    std::size_t met = 0;
-    CopySharedListedIn(*this, listed, true, copier, taking.copies, met);
-    // Room for them all before the tree changes: the walk below cannot fail.
-    if (out->capacity() < out->size() + met)
-        out->reserve(std::max(out->size() + met, 2 * out->capacity()));
-    DeleteListedIn(*this, listed, true, blockDefs, &taking);
+    TakeListedFrom(*this, listed, true, out, blockDefs);
 }
 
 void TGroup::DeleteChildrenAt(const std::vector<std::uint32_t>& positions)

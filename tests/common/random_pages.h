@@ -19,6 +19,7 @@
 #include "figures/ten.h"
 
 #include <cstddef>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <utility>
@@ -26,6 +27,15 @@
 namespace random_pages {
 
 inline constexpr double kWidth = 420.0, kHeight = 297.0;
+
+// How many random pages a test runs: the number the environment variable
+// gives, or `fallback` where it gives none.
+inline int PagesToRun(const char* variable, int fallback)
+{
+    const char* text = std::getenv(variable);
+    const int n = text != nullptr ? std::atoi(text) : 0;
+    return n > 0 ? n : fallback;
+}
 
 // Switches the index on (every layer indexed) or off (the plain walk) for
 // the guard's lifetime.

@@ -41,12 +41,7 @@ std::string TextOf(const TPageData& doc)
     return page == std::string::npos ? text : text.substr(page);
 }
 
-int PageCount()
-{
-    const char* text = std::getenv("KUVO_AREA_DELETE_PAGES");
-    const int n = text != nullptr ? std::atoi(text) : 0;
-    return n > 0 ? n : 60;
-}
+int PageCount() { return random_pages::PagesToRun("KUVO_AREA_DELETE_PAGES", 60); }
 
 struct Area {
     XY a, b;

@@ -28,12 +28,7 @@ using namespace childtest;
 
 namespace {
 
-int PageCount()
-{
-    const char* text = std::getenv("KUVO_PARTIAL_REDRAW_PAGES");
-    const int n = text != nullptr ? std::atoi(text) : 0;
-    return n > 0 ? n : 12;
-}
+int PageCount() { return random_pages::PagesToRun("KUVO_PARTIAL_REDRAW_PAGES", 12); }
 
 // The picture as the whole render draws it now, the window's own picture
 // left as it was drawn.

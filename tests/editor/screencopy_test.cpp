@@ -29,12 +29,7 @@ using namespace childtest;
 
 namespace {
 
-int PageCount()
-{
-    const char* text = std::getenv("KUVO_SCREEN_COPY_PAGES");
-    const int n = text != nullptr ? std::atoi(text) : 0;
-    return n > 0 ? n : 8;
-}
+int PageCount() { return random_pages::PagesToRun("KUVO_SCREEN_COPY_PAGES", 8); }
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
