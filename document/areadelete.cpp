@@ -96,7 +96,10 @@ TAreaDeletePlan PlanPlain(const TPageData& doc, XY a, XY b)
     for (const auto& cut : cuts)
         containers.emplace(cut.first, nullptr);
     std::size_t left = containers.size();
-    FindContainers(*doc.Page, box, containers, left, defs);
+    // Looked for in the layers of the table alone: the document's delete
+    // walks only those, and a line outside them (directly on the page, as
+    // a file may put one) would get its pieces beside it and stay whole.
+    doc.ForEachLayer([&](TGLayar* layer, int) { FindContainers(*layer, box, containers, left, defs); });
     for (const auto& [line, pieces] : cuts) {
         TGroup* container = containers[line];
         if (container == nullptr)
@@ -135,8 +138,8 @@ void ApplyPlain(TPageData& doc, TAreaDeletePlan& plan)
 // container walked into is noted with its parent, and kept only when it
 // holds a line cut. A line found directly on the page, or in a container
 // of the page that is no layer of the table, ends the walk: the document's
-// delete walks only the layers of its table, and the plain road does with
-// it whatever that does.
+// delete walks only the layers of its table, and the plain road leaves such
+// a line whole.
 struct TGatherByPlace {
     const TPageData& doc;
     TABox box;

@@ -235,4 +235,46 @@ TEST(AreaDeleteTest, ByPlaceGivesWhatThePlainRoadGives)
     EXPECT_GT(cutPages, PageCount());
 }
 
+TEST(AreaDeleteTest, ALineOutsideTheLayersStaysWholeAndUntold)
+{
+    for (const TAreaDeleteRoad road : {TAreaDeleteRoad::Plain, TAreaDeleteRoad::ByPlace}) {
+        SCOPED_TRACE(road == TAreaDeleteRoad::Plain ? "plain" : "by place");
+        TPageData doc;
+        TGLayar* layer = doc.CreateLayer(0, "0", true, true, true, true, true, 1.0);
+        auto* inLayer = new TSen(50.0, 0.0, 150.0, 4.0);
+        inLayer->UpdateBounds(doc.Reference.get());
+        layer->AddChild(inLayer);
+        layer->UpdateBounds(doc.Reference.get());
+        auto* onPage = new TSen(50.0, 10.0, 150.0, 14.0);
+        onPage->UpdateBounds(doc.Reference.get());
+        doc.Page->AddChild(onPage);
+        auto* grouped = new TSen(50.0, 20.0, 150.0, 24.0);
+        grouped->UpdateBounds(doc.Reference.get());
+        auto* group = new TGroup();
+        group->AddChild(grouped);
+        group->UpdateBounds(doc.Reference.get());
+        doc.Page->AddChild(group);
+        doc.Page->writeLayer = 0;
+        doc.RebuildLayerTable();
+        doc.Page->UpdateBounds(doc.Reference.get());
+        std::vector<const TZukei*> freed;
+        doc.FiguresFreed = [&](const TFreedFigures* list) {
+            if (list != nullptr)
+                list->ForEach([&](const TZukei* f) { freed.push_back(f); });
+        };
+        const std::size_t pageChildren = doc.Page->children.size();
+        TAreaDeletePlan plan = PlanAreaDelete(doc, XY{40.0, -5.0}, XY{60.0, 30.0}, road);
+        ApplyAreaDelete(doc, plan);
+        doc.FiguresFreed = nullptr;
+        // The layer's line loses its end in the area; the others are left as they were.
+        EXPECT_EQ(layer->children.size(), 1u);
+        EXPECT_NE(layer->children[0], inLayer);
+        EXPECT_EQ(doc.Page->children.size(), pageChildren);
+        EXPECT_EQ(group->children.size(), 1u);
+        EXPECT_EQ(onPage->ends[0].x, 50.0);
+        EXPECT_EQ(grouped->ends[0].x, 50.0);
+        EXPECT_EQ(freed, std::vector<const TZukei*>{inLayer});
+    }
+}
+
 }  // namespace
