@@ -273,6 +273,10 @@ public:
     // The internal clipboard (null: none yet); the copy tool copies the
     // selection into it and pastes it again at each placement.
     virtual TClipboardLists* Clipboard() = 0;
+    // The copy tool has just filled the clipboard from doc: it becomes the
+    // only document the clipboard counts as its source, and the clipboard
+    // takes its block definitions, as after Copy.
+    virtual void ClipboardFilledBy(TPageData& doc) { (void)doc; }
     // The attribute filter of member selection (null: nothing passes).
     virtual const TSelectSetting* SelectFilter() = 0;
 };

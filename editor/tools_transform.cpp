@@ -91,8 +91,10 @@ void ByBasePointBaseClick(TToolContext& tool, const TToolPoint& point)
     tool.SetBasePointTo(p->x, p->y);
     tool.BeginMoveByBase(*p);
     TPageData& doc = tool.Document();
-    if (TClipboardLists* clip = tool.Host().shared != nullptr ? tool.Host().shared->Clipboard() : nullptr)
+    if (TClipboardLists* clip = tool.Host().shared != nullptr ? tool.Host().shared->Clipboard() : nullptr) {
         doc.CopySelection(&doc.Selection, &clip->Figures, doc.Reference.get(), &clip->Blocks);
+        tool.Host().shared->ClipboardFilledBy(doc);
+    }
     tool.SetToolStep(PlaceStep);
     tool.EnableUndo(true);
 }

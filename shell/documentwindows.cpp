@@ -578,6 +578,8 @@ void TDocumentWindows::RunOutputDialog(const TOutputDialogValues& values)
 
 TClipboardLists* TDocumentWindows::Clipboard() { return &main_.ClipboardLists(); }
 
+void TDocumentWindows::ClipboardFilledBy(TPageData& doc) { main_.ClipboardFilledBy(doc); }
+
 const TSelectSetting* TDocumentWindows::SelectFilter() { return &main_.SelectSetting(); }
 
 void TDocumentWindows::RunMacroFile(TChildForm*, const AnsiString&) {}

@@ -100,6 +100,7 @@ public:
     TTextInputDlg* TextInputDialog() const { return textInput_.get(); }
     // TSharedDataHost
     TClipboardLists* Clipboard() override;
+    void ClipboardFilledBy(TPageData& doc) override;
     const TSelectSetting* SelectFilter() override;
     // TMacroHost
     void RunMacroFile(TChildForm* form, const AnsiString& file) override;

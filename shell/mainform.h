@@ -19,6 +19,7 @@
 class QAction;
 class QActionGroup;
 class TChildForm;
+class TPageData;
 class TOptionFrame;
 class TOptionFrameHostImpl;
 struct TClipboardLists;
@@ -256,12 +257,13 @@ public:
     TSelectSetting& SelectSetting() { return *selectSetting_; }
 
     // ------------------------------------------------------- edit commands
-    // The clipboard's source flag of every open document set to on (the
-    // commands pass false before a cut or copy fills the clipboard anew).
+    // The clipboard's source flag of every open document set to on or off.
     void SetClipboardSourceFlags(bool on);
-    // The clipboard's block definitions become clones of the active
-    // document's, each marked as not yet pasted.
-    void CloneBlockDefinitionsToClipboard();
+    // doc has just filled the clipboard (a cut, a copy, the copy tool): it
+    // is the only document counted as its source, and the clipboard's
+    // block definitions become clones of doc's, each marked as not yet
+    // pasted.
+    void ClipboardFilledBy(TPageData& doc);
     // The clipboard filled by the form's cut or copy, this document its only
     // source, with its block definitions.
     void FillClipboardFrom(TChildForm& form, void (TChildForm::*fill)());

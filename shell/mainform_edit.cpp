@@ -34,21 +34,21 @@ void TDPMainForm::SetClipboardSourceFlags(bool on)
             form->PageData->ClipboardSource = on ? 1 : 0;
 }
 
-void TDPMainForm::CloneBlockDefinitionsToClipboard()
-{
-    if (TChildForm* form = ActiveForm())
-        clipboard_->TakeBlocks(form->PageData->Reference.get());
-}
-
-void TDPMainForm::FillClipboardFrom(TChildForm& form, void (TChildForm::*fill)())
+void TDPMainForm::ClipboardFilledBy(TPageData& doc)
 {
     // The other documents no longer count as the source, and the clipboard
     // holds this document's block definitions, so that a later paste
     // elsewhere binds the figures to this document's pictures and
     // definitions.
     SetClipboardSourceFlags(false);
+    doc.ClipboardSource = 1;
+    clipboard_->TakeBlocks(doc.Reference.get());
+}
+
+void TDPMainForm::FillClipboardFrom(TChildForm& form, void (TChildForm::*fill)())
+{
     (form.*fill)();
-    CloneBlockDefinitionsToClipboard();
+    ClipboardFilledBy(*form.PageData);
 }
 
 void TDPMainForm::EditCut1Execute()

@@ -476,6 +476,39 @@ TEST_F(EditCommandsUserTest, TheOptionBarsCopyMakesItsDrawingTheClipboardsOnlySo
     EXPECT_EQ(Doc(a_).Images->GetEntryName(pasted->imageIndex), "b1");
 }
 
+// The copy by the base point fills the clipboard as Copy does: the drawing
+// that filled it before no longer takes the figures as its own.
+TEST_F(EditCommandsUserTest, TheCopyByTheBasePointMakesItsDrawingTheClipboardsOnlySource)
+{
+    Doc(a_).Images->AddEntryFromMemory("a0", ".png", PictureBytes(4, 4));
+    TSen* line = NewLine(20, 20, 60, 20);
+    Layer(a_).AddChild(line);
+    Select(a_, line);
+    Keys(QKeySequence::Copy);
+
+    TChildForm* b = OpenSecond();
+    Doc(b).Images->AddEntryFromMemory("b0", ".png", PictureBytes(5, 5));
+    Doc(b).Images->AddEntryFromMemory("b1", ".png", PictureBytes(6, 6));
+    TPolygon* square = NewSquare(0, 0, 10);
+    square->imageIndex = 1;
+    Layer(b).AddChild(square);
+    Layer(b).TakeBoundsOfChildren();
+    b->RedrawView(true);
+    Select(b, square);
+    Trigger(A::EditFukusha);
+    Click(0, 0, Qt::RightButton);  // the base point, at the square's corner
+    Click(40, 40);
+    ASSERT_EQ(Layer(b).GetCount(), 2);
+    EXPECT_EQ(Doc(a_).ClipboardSource, 0);
+
+    Activate(aWindow_);
+    Keys(QKeySequence::Paste);
+    auto* pasted = dynamic_cast<TPolygon*>(Layer(a_).children.back());
+    ASSERT_NE(pasted, nullptr);
+    ASSERT_GE(pasted->imageIndex, 0);
+    EXPECT_EQ(Doc(a_).Images->GetEntryName(pasted->imageIndex), "b1");
+}
+
 // A picture removed from a drawing renumbers its pictures: the clipboard
 // that drawing filled goes, rather than paste figures showing other
 // pictures.
