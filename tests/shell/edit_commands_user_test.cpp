@@ -446,67 +446,63 @@ TEST_F(EditCommandsUserTest, UndoMarksTheDrawingModifiedEvenBackAtItsSavedState)
     EXPECT_EQ(Doc(a_).Page->modified, 1);
 }
 
-// The option bar's copy fills the clipboard as a copy does: a paste into
-// the drawing copied from earlier then takes the figures for another's and
-// brings their picture over.
-TEST_F(EditCommandsUserTest, TheOptionBarsCopyMakesItsDrawingTheClipboardsOnlySource)
+// The option bar's copy and the copy by the base point fill the clipboard
+// as Copy does: a paste into the drawing copied from earlier then takes the
+// figures for another's and brings their picture over.
+TEST_F(EditCommandsUserTest, EveryCopyMakesItsDrawingTheClipboardsOnlySource)
 {
     Doc(a_).Images->AddEntryFromMemory("a0", ".png", PictureBytes(4, 4));
     TSen* line = NewLine(20, 20, 60, 20);
     Layer(a_).AddChild(line);
-    Select(a_, line);
-    Keys(QKeySequence::Copy);
 
+    // Each way copies a square showing a picture of its own, at a place no
+    // picture of the first drawing has by then.
     TChildForm* b = OpenSecond();
-    Doc(b).Images->AddEntryFromMemory("b0", ".png", PictureBytes(5, 5));
-    Doc(b).Images->AddEntryFromMemory("b1", ".png", PictureBytes(6, 6));
-    TPolygon* square = NewSquare(0, 0, 10);
-    square->imageIndex = 1;
-    Layer(b).AddChild(square);
-    Select(b, square);
-    main_->ApplyTransformToCopy();
-    ASSERT_EQ(Layer(b).GetCount(), 2);
-    EXPECT_EQ(Doc(b).Page->modified, 1);
-
-    Activate(aWindow_);
-    Keys(QKeySequence::Paste);
-    auto* pasted = dynamic_cast<TPolygon*>(Layer(a_).children.back());
-    ASSERT_NE(pasted, nullptr);
-    ASSERT_GE(pasted->imageIndex, 0);
-    EXPECT_EQ(Doc(a_).Images->GetEntryName(pasted->imageIndex), "b1");
-}
-
-// The copy by the base point fills the clipboard as Copy does: the drawing
-// that filled it before no longer takes the figures as its own.
-TEST_F(EditCommandsUserTest, TheCopyByTheBasePointMakesItsDrawingTheClipboardsOnlySource)
-{
-    Doc(a_).Images->AddEntryFromMemory("a0", ".png", PictureBytes(4, 4));
-    TSen* line = NewLine(20, 20, 60, 20);
-    Layer(a_).AddChild(line);
-    Select(a_, line);
-    Keys(QKeySequence::Copy);
-
-    TChildForm* b = OpenSecond();
-    Doc(b).Images->AddEntryFromMemory("b0", ".png", PictureBytes(5, 5));
-    Doc(b).Images->AddEntryFromMemory("b1", ".png", PictureBytes(6, 6));
-    TPolygon* square = NewSquare(0, 0, 10);
-    square->imageIndex = 1;
-    Layer(b).AddChild(square);
+    QMdiSubWindow* bWindow = main_->ActiveDocumentWindow();
+    const char* const pictures[] = {"b0", "b1", "b2"};
+    for (const char* picture : pictures)
+        Doc(b).Images->AddEntryFromMemory(picture, ".png", PictureBytes(5, 5));
+    TPolygon* squares[] = {NewSquare(0, 0, 10), NewSquare(0, 50, 10)};
+    for (int i = 0; i < 2; ++i) {
+        squares[i]->imageIndex = i + 1;
+        Layer(b).AddChild(squares[i]);
+    }
     Layer(b).TakeBoundsOfChildren();
     b->RedrawView(true);
-    Select(b, square);
-    Trigger(A::EditFukusha);
-    Click(0, 0, Qt::RightButton);  // the base point, at the square's corner
-    Click(40, 40);
-    ASSERT_EQ(Layer(b).GetCount(), 2);
-    EXPECT_EQ(Doc(a_).ClipboardSource, 0);
 
-    Activate(aWindow_);
-    Keys(QKeySequence::Paste);
-    auto* pasted = dynamic_cast<TPolygon*>(Layer(a_).children.back());
-    ASSERT_NE(pasted, nullptr);
-    ASSERT_GE(pasted->imageIndex, 0);
-    EXPECT_EQ(Doc(a_).Images->GetEntryName(pasted->imageIndex), "b1");
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"the option bar's copy", [&] { main_->ApplyTransformToCopy(); }},
+        {"the copy by the base point",
+         [&] {
+             Trigger(A::EditFukusha);
+             Click(0, 50, Qt::RightButton);  // the base point, at the square's corner
+             Click(40, 90);
+         }},
+    };
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(ways[i].first);
+        Activate(aWindow_);
+        a_->PageData->DeselectAll();
+        Select(a_, line);
+        Keys(QKeySequence::Copy);
+        ASSERT_EQ(Doc(a_).ClipboardSource, 1);
+
+        Activate(bWindow);
+        const int before = Layer(b).GetCount();
+        b->PageData->DeselectAll();
+        Select(b, squares[i]);
+        ways[i].second();
+        ASSERT_EQ(Layer(b).GetCount(), before + 1);
+        EXPECT_EQ(Doc(b).Page->modified, 1);
+        EXPECT_EQ(Doc(a_).ClipboardSource, 0);
+
+        Activate(aWindow_);
+        Keys(QKeySequence::Paste);
+        auto* pasted = dynamic_cast<TPolygon*>(Layer(a_).children.back());
+        ASSERT_NE(pasted, nullptr);
+        ASSERT_GE(pasted->imageIndex, 0);
+        EXPECT_EQ(Doc(a_).Images->GetEntryName(pasted->imageIndex), pictures[i + 1]);
+    }
 }
 
 // A picture removed from a drawing renumbers its pictures: the clipboard
