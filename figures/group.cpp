@@ -182,14 +182,24 @@ TList TGroup::HeldInPlaceOf(const TList& wanted, TList&& dropped)
     dropped.reserve(wanted.size());
     TList list = std::move(dropped);
     const std::size_t both = std::min(list.size(), wanted.size());
-    for (std::size_t i = 0; i < both; ++i) {
-        if (list[i] == wanted[i])
+    TZukei** const mine = list.data();
+    TZukei* const* const theirs = wanted.data();
+    // The lists mostly agree in long runs: a run compared as bytes costs a
+    // fraction of comparing its places one by one.
+    constexpr std::size_t kRun = 64;
+    for (std::size_t at = 0; at < both; at += kRun) {
+        const std::size_t end = std::min(both, at + kRun);
+        if (std::memcmp(mine + at, theirs + at, (end - at) * sizeof(TZukei*)) == 0)
             continue;
-        // A figure that wanted holds keeps that list's hold: only figures
-        // that dropped alone held are freed.
-        wanted[i]->Hold();
-        LetGo(list[i]);
-        list[i] = wanted[i];
+        for (std::size_t i = at; i < end; ++i) {
+            if (mine[i] == theirs[i])
+                continue;
+            // A figure that wanted holds keeps that list's hold: only
+            // figures that dropped alone held are freed.
+            theirs[i]->Hold();
+            LetGo(mine[i]);
+            mine[i] = theirs[i];
+        }
     }
     for (std::size_t i = both; i < list.size(); ++i) {
         if (i + 16 < list.size())

@@ -120,11 +120,14 @@ TEST(FigureSharingTest, HoldingInPlaceOfADroppedListHoldsAsHoldingAndLettingGo)
         std::mt19937 random(round);
         const int count = 1 + int(random() % 24);
         const auto any = [&] { return int(random() % unsigned(count)); };
-        std::vector<int> wanted(random() % 30), dropped(random() % 30);
+        // Short lists, and long ones that differ rarely or often.
+        const unsigned longest = round % 2 == 0 ? 30 : 400;
+        const unsigned rarity = round % 2 == 0 ? 4 : 2 + random() % 300;
+        std::vector<int> wanted(random() % longest), dropped(random() % longest);
         for (int& n : wanted)
             n = any();
         for (std::size_t i = 0; i < dropped.size(); ++i)
-            dropped[i] = i < wanted.size() && random() % 4 != 0 ? wanted[i] : any();
+            dropped[i] = i < wanted.size() && random() % rarity != 0 ? wanted[i] : any();
         HoldUniverse plain(count, {wanted, dropped}), paired(count, {wanted, dropped});
 
         const TList plainWanted = plain.List(wanted);
@@ -137,9 +140,11 @@ TEST(FigureSharingTest, HoldingInPlaceOfADroppedListHoldsAsHoldingAndLettingGo)
 
         EXPECT_EQ(made, pairedWanted);
         EXPECT_EQ(paired.destroyed, plain.destroyed);
-        for (int n = 0; n < count; ++n)
-            if (plain.destroyed[std::size_t(n)] == 0)
+        for (int n = 0; n < count; ++n) {
+            if (plain.destroyed[std::size_t(n)] == 0) {
                 EXPECT_EQ(paired.figures[std::size_t(n)]->Holders(), plain.figures[std::size_t(n)]->Holders()) << n;
+            }
+        }
         for (const TList& list : {plainWanted, plainWanted})
             for (TZukei* f : list)
                 TZukei::LetGo(f);
