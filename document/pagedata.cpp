@@ -803,7 +803,9 @@ bool TPageData::DrawPageArea(TDCanvas2d* canvas, bool trueWidth, const TPictureA
     twin->DrawPaperOutline();
     const auto& r = twin->PageFrameRect;
     twin->DrawPageFrame(r.x, r.y, r.x + r.width, r.y + r.height);
-    twin->DrawRulers();
+    // Drawn whole, then cut to the area: most areas lie clear of them.
+    if (twin->RulersReach(area.left, area.top, area.right, area.bottom))
+        twin->DrawRulers();
     return true;
 }
 

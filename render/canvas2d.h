@@ -237,6 +237,9 @@ public:
     void DrawPaperOutline();
     void DrawPageFrame(double x1, double y1, double x2, double y2);
     void DrawRulers();
+    // Whether the rulers cover a pixel of the rectangle from (left, top)
+    // to (right, bottom), those two excluded.
+    bool RulersReach(int left, int top, int right, int bottom) const;
     // A + of size pixels at a world point, with the current pen.
     void DrawCrossMark(int size, double x, double y);
 

@@ -253,6 +253,11 @@ void TDCanvas2d::DrawCrossMark(int size, double x, double y)
     Bitmap->LineTo(p.x(), clampInt(p.y() + h));
 }
 
+bool TDCanvas2d::RulersReach(int left, int top, int right, int bottom) const
+{
+    return ShowPaper && right > 0 && bottom > 0 && (left < kRulerThickness || top < kRulerThickness);
+}
+
 void TDCanvas2d::DrawRulers()
 {
     if (!Bitmap || !ShowPaper)
