@@ -16,6 +16,8 @@
 
 #include <cstdint>
 
+struct KnownAngleTurns;
+
 class TEnko final : public TOutputFigure<TEnko> {
 public:
     // ------------------------------------------------------------- fields
@@ -74,6 +76,14 @@ public:
     void CollectVerticesInRect(TVertexList* out, double x1, double y1, double x2, double y2,
                                TGroup* blockDefs, bool option) override;
 
+    // A transform and a drawing at once (a layer rescaled whole and drawn
+    // as it goes): Transform, leaving in `ends` the cosines and sines of
+    // the range's ends its bounding worked out; and Draw, taking them from
+    // there rather than working them out again.
+    void Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
+                   int option, TGroup* blockDefs, KnownAngleTurns& ends);
+    void Draw(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth, const KnownAngleTurns& ends);
+
     // ------------------------------------------------- operations of TEnko
     // Length of the arc (negative for a negative sweep of a circle).
     virtual double GetArcLength() const;
@@ -101,6 +111,10 @@ private:
     friend class TOutputFigure<TEnko>;
     template <class Canvas>
     void Output(Canvas* canvas, const TOutputPlacement* placed);
+    void TransformNoting(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
+                         int option, TGroup* blockDefs, KnownAngleTurns* ends);
+    void Bound(KnownAngleTurns* ends);
+    void DrawKnowing(TDCanvas2d* canvas, bool trueWidth, const KnownAngleTurns* ends);
 };
 
 // The box (x1 <= x2, y1 <= y2) of an elliptic arc (radians) from `from` to

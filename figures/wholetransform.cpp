@@ -1,27 +1,37 @@
 #include "figures/wholetransform.h"
 
 #include "figures/bandeddraw.h"
+#include "figures/enko.h"
 #include "figures/group.h"
 #include "figures/layers.h"
+#include "geometry/turns.h"
 
 #include <typeinfo>
 
 namespace {
 
-// Whether the figure's own Transform ends by bounding it from its fields
-// with the block library it is given, so that bounding it again finds the
-// same box: the lines, arcs, texts, polygons and solids, by exact type.
-bool BoundsItselfOnTransform(const TZukei& f)
+// What the pass needs to know of a child's exact type: whether its own
+// Transform ends by bounding it from its fields with the block library it
+// is given, so that bounding it again finds the same box (the lines, arcs,
+// texts, polygons and solids), and whether it is an arc, whose drawing
+// takes the sines and cosines its bounding worked out.
+struct ChildType {
+    bool boundsItself = false;
+    bool arc = false;
+};
+
+ChildType ChildTypeOf(const TZukei& f)
 {
     switch (BandClassOf(f)) {
-    case BandFigureClass::Line:
     case BandFigureClass::Arc:
+        return {true, true};
+    case BandFigureClass::Line:
     case BandFigureClass::Text:
     case BandFigureClass::Polygon:
     case BandFigureClass::Solid:
-        return true;
+        return {true, false};
     default:
-        return false;
+        return {};
     }
 }
 
@@ -38,33 +48,40 @@ void TransformChildren(TGroup& group, double cx, double cy, double dx, double dy
     // The answers for the last two types met: children come in runs of a
     // type, or of two in turn.
     const std::type_info* types[2] = {nullptr, nullptr};
-    bool boundsItself[2] = {false, false};
+    ChildType answers[2];
+    // An arc's range ends, from its transform to its drawing.
+    KnownAngleTurns ends;
     const std::size_t n = group.children.size();
     for (std::size_t i = 0; i < n; ++i) {
         TZukei* child = group.children[i];
-        child->SelectAllVertices(true);
-        child->Transform(cx, cy, dx, dy, sx, sy, angle, option, blockDefs);
-        if (bounds) {
-            const std::type_info* type = &typeid(*child);
-            bool itself;
-            if (type == types[0]) {
-                itself = boundsItself[0];
-            } else if (type == types[1]) {
-                itself = boundsItself[1];
-            } else {
-                itself = BoundsItselfOnTransform(*child);
-                types[1] = types[0];
-                boundsItself[1] = boundsItself[0];
-                types[0] = type;
-                boundsItself[0] = itself;
-            }
-            if (!itself)
-                child->UpdateBounds(blockDefs);
+        const std::type_info* type = &typeid(*child);
+        ChildType kind;
+        if (type == types[0]) {
+            kind = answers[0];
+        } else if (type == types[1]) {
+            kind = answers[1];
+        } else {
+            kind = ChildTypeOf(*child);
+            types[1] = types[0];
+            answers[1] = answers[0];
+            types[0] = type;
+            answers[0] = kind;
         }
+        child->SelectAllVertices(true);
+        if (kind.arc)
+            static_cast<TEnko*>(child)->Transform(cx, cy, dx, dy, sx, sy, angle, option, blockDefs, ends);
+        else
+            child->Transform(cx, cy, dx, dy, sx, sy, angle, option, blockDefs);
+        if (bounds && !kind.boundsItself)
+            child->UpdateBounds(blockDefs);
         child->SelectAllVertices(false);
         box.Add(*child);
-        if (canvas != nullptr)
-            child->Draw(canvas, blockDefs, trueWidth);
+        if (canvas != nullptr) {
+            if (kind.arc)
+                static_cast<TEnko*>(child)->Draw(canvas, blockDefs, trueWidth, ends);
+            else
+                child->Draw(canvas, blockDefs, trueWidth);
+        }
     }
     if (bounds)
         box.ApplyTo(group);

@@ -32,6 +32,7 @@ class TDPalette;
 class TMixStream;
 class TImageList;
 struct PixelRect;
+struct KnownAngleTurns;
 
 // Raster operations of a pen, by the numbers stored settings and figures use.
 // The surfaces draw copy, xor and not-xor; any other mode draws as copy.
@@ -195,6 +196,11 @@ public:
     // Elliptic arc counterclockwise from start to end (end taken a turn
     // further when start > end); a full ellipse is start 0, end 2 pi.
     void DrawArc(double cx, double cy, double r, double ratio, double start, double end, double rotation);
+    // The same, taking the cosine and sine of start or end from `known`
+    // where it holds them (the same pixels: they are the values DrawArc
+    // works out).
+    void DrawArc(double cx, double cy, double r, double ratio, double start, double end, double rotation,
+                 const KnownAngleTurns& known);
     void FillEllipse(double cx, double cy, double r, double ratio, double rotation);
     // The sector between the centre and the arc of DrawArc.
     void FillArc(double cx, double cy, double r, double ratio, double start, double end, double rotation);
@@ -425,6 +431,8 @@ private:
     }
     std::vector<QPoint> curvePoints_;  // reused point buffer of the fills
     std::vector<QPoint> arcLine_;      // reused pixel points of a solid arc in view
+    void DrawArcKnowing(double cx, double cy, double r, double ratio, double start, double end, double rotation,
+                        const KnownAngleTurns* known);
     // Empties arcLine_ and makes room for count points; false when it cannot.
     bool ReserveArcLine(int count);
 

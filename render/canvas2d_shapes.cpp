@@ -4,6 +4,7 @@
 
 #include "geometry/hittest.h"
 #include "geometry/records.h"
+#include "geometry/turns.h"
 #include "platform/surface.h"
 
 #include <algorithm>
@@ -45,19 +46,32 @@ void SineCosine(double a, double& sine, double& cosine)
     ::sincos(a, &sine, &cosine);
 }
 
+// SineCosine, taken from `known` where it holds the angle.
+void SineCosine(double a, double& sine, double& cosine, const KnownAngleTurns* known)
+{
+    Turn t;
+    if (known != nullptr && known->Find(a, t)) {
+        sine = t.s;
+        cosine = t.c;
+        return;
+    }
+    SineCosine(a, sine, cosine);
+}
+
 class EllipseWalk {
 public:
     EllipseWalk(double cx, double cy, double r, double ratio, double rotation, double start, double step)
         : EllipseWalk(cx, cy, r, ratio, rotation, start, std::cos(step), std::sin(step))
     {
     }
-    // With the cosine and sine of the step already known.
+    // With the cosine and sine of the step already known, and those of
+    // the start or end where `known` holds them.
     EllipseWalk(double cx, double cy, double r, double ratio, double rotation, double start, double cosStep,
-                double sinStep)
-        : cx_(cx), cy_(cy), r_(r), ratio_(ratio), cs_(cosStep), ss_(sinStep)
+                double sinStep, const KnownAngleTurns* known = nullptr)
+        : cx_(cx), cy_(cy), r_(r), ratio_(ratio), cs_(cosStep), ss_(sinStep), known_(known)
     {
         SineCosine(rotation, st_, ct_);
-        SineCosine(start, sa_, ca_);
+        SineCosine(start, sa_, ca_, known_);
     }
     void Point(double& x, double& y) const { At(ca_, sa_, x, y); }
     // Point i of steps: the next one, except that the last lies at end
@@ -66,7 +80,7 @@ public:
     {
         if (i == steps) {
             double sine, cosine;
-            SineCosine(end, sine, cosine);
+            SineCosine(end, sine, cosine, known_);
             At(cosine, sine, x, y);
             return;
         }
@@ -92,6 +106,7 @@ private:
 
     double cx_, cy_, r_, ratio_, ct_, st_;
     double ca_, sa_, cs_, ss_;
+    const KnownAngleTurns* known_;
 };
 
 // The step of ArcStepAt with its cosine and sine, worked out once for the
@@ -232,6 +247,18 @@ bool TDCanvas2d::ReserveArcLine(int count)
 
 void TDCanvas2d::DrawArc(double cx, double cy, double r, double ratio, double start, double end, double rotation)
 {
+    DrawArcKnowing(cx, cy, r, ratio, start, end, rotation, nullptr);
+}
+
+void TDCanvas2d::DrawArc(double cx, double cy, double r, double ratio, double start, double end, double rotation,
+                         const KnownAngleTurns& known)
+{
+    DrawArcKnowing(cx, cy, r, ratio, start, end, rotation, &known);
+}
+
+void TDCanvas2d::DrawArcKnowing(double cx, double cy, double r, double ratio, double start, double end,
+                                double rotation, const KnownAngleTurns* known)
+{
     if (!(r >= 0.000001))
         return;
     const double rho = std::fabs(r * ScaleY);
@@ -246,7 +273,7 @@ void TDCanvas2d::DrawArc(double cx, double cy, double r, double ratio, double st
     if (end - start > kTwoPi)
         end = start + kTwoPi;
     const int steps = StepCount(end - start, step.step);
-    EllipseWalk walk(cx, cy, r, ratio, rotation, start, step.cosine, step.sine);
+    EllipseWalk walk(cx, cy, r, ratio, rotation, start, step.cosine, step.sine, known);
     double x, y;
     walk.Point(x, y);
     CurrentPoint = PointD{x, y};
