@@ -801,11 +801,6 @@ TZukei* TEnko::HitVertex(double x, double y, double tol, bool, TGroup*)
     return PointDistance(x, y, centre[0].x, centre[0].y) < tol ? this : nullptr;
 }
 
-void TEnko::SelectAllVertices(bool on)
-{
-    centre[0].selected = on ? 1 : 0;
-}
-
 // ------------------------------------------------------------------ edits
 
 void TEnko::Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle,

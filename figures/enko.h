@@ -71,7 +71,8 @@ public:
     // Native record "/ellipse".
     void ReadProperty(std::string_view key, std::string_view value) override;
     void Write(TRecordWriter* out, const AnsiString& indent) const override;
-    void SelectAllVertices(bool on) override;
+    // Inline, so that a caller knowing the class sets the flag without a call.
+    void SelectAllVertices(bool on) override { centre[0].selected = on ? 1 : 0; }
     // Samples of the arc every 9 degrees of parameter that lie in the box.
     void CollectVerticesInRect(TVertexList* out, double x1, double y1, double x2, double y2,
                                TGroup* blockDefs, bool option) override;

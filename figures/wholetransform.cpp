@@ -4,34 +4,35 @@
 #include "figures/enko.h"
 #include "figures/group.h"
 #include "figures/layers.h"
+#include "figures/sen.h"
 #include "geometry/turns.h"
 
 #include <typeinfo>
 
 namespace {
 
-// What the pass needs to know of a child's exact type: whether its own
-// Transform ends by bounding it from its fields with the block library it
-// is given, so that bounding it again finds the same box (the lines, arcs,
-// texts, polygons and solids), and whether it is an arc, whose drawing
-// takes the sines and cosines its bounding worked out.
-struct ChildType {
-    bool boundsItself = false;
-    bool arc = false;
-};
+// The road a child takes through the pass, by its exact type: the lines
+// and arcs (final classes) are called as such, without the calls through
+// the class table, and an arc's drawing takes the sines and cosines its
+// bounding worked out; the texts, polygons and solids, like the lines and
+// arcs, end their own Transform by bounding themselves from their fields
+// with the block library they are given, so that bounding them again finds
+// the same box; any other child is bounded again.
+enum class ChildRoad : unsigned char { Line, Arc, BoundsItself, Other };
 
-ChildType ChildTypeOf(const TZukei& f)
+ChildRoad RoadOf(const TZukei& f)
 {
     switch (BandClassOf(f)) {
-    case BandFigureClass::Arc:
-        return {true, true};
     case BandFigureClass::Line:
+        return ChildRoad::Line;
+    case BandFigureClass::Arc:
+        return ChildRoad::Arc;
     case BandFigureClass::Text:
     case BandFigureClass::Polygon:
     case BandFigureClass::Solid:
-        return {true, false};
+        return ChildRoad::BoundsItself;
     default:
-        return {};
+        return ChildRoad::Other;
     }
 }
 
@@ -48,39 +49,56 @@ void TransformChildren(TGroup& group, double cx, double cy, double dx, double dy
     // The answers for the last two types met: children come in runs of a
     // type, or of two in turn.
     const std::type_info* types[2] = {nullptr, nullptr};
-    ChildType answers[2];
+    ChildRoad answers[2] = {ChildRoad::Other, ChildRoad::Other};
     // An arc's range ends, from its transform to its drawing.
     KnownAngleTurns ends;
     const std::size_t n = group.children.size();
     for (std::size_t i = 0; i < n; ++i) {
         TZukei* child = group.children[i];
         const std::type_info* type = &typeid(*child);
-        ChildType kind;
+        ChildRoad road;
         if (type == types[0]) {
-            kind = answers[0];
+            road = answers[0];
         } else if (type == types[1]) {
-            kind = answers[1];
+            road = answers[1];
         } else {
-            kind = ChildTypeOf(*child);
+            road = RoadOf(*child);
             types[1] = types[0];
             answers[1] = answers[0];
             types[0] = type;
-            answers[0] = kind;
+            answers[0] = road;
         }
-        child->SelectAllVertices(true);
-        if (kind.arc)
-            static_cast<TEnko*>(child)->Transform(cx, cy, dx, dy, sx, sy, angle, option, blockDefs, ends);
-        else
+        switch (road) {
+        case ChildRoad::Line: {
+            TSen& line = *static_cast<TSen*>(child);
+            line.SelectAllVertices(true);
+            line.Transform(cx, cy, dx, dy, sx, sy, angle, option, blockDefs);
+            line.SelectAllVertices(false);
+            box.Add(line);
+            if (canvas != nullptr)
+                line.Draw(canvas, blockDefs, trueWidth);
+            break;
+        }
+        case ChildRoad::Arc: {
+            TEnko& arc = *static_cast<TEnko*>(child);
+            arc.SelectAllVertices(true);
+            arc.Transform(cx, cy, dx, dy, sx, sy, angle, option, blockDefs, ends);
+            arc.SelectAllVertices(false);
+            box.Add(arc);
+            if (canvas != nullptr)
+                arc.Draw(canvas, blockDefs, trueWidth, ends);
+            break;
+        }
+        default:
+            child->SelectAllVertices(true);
             child->Transform(cx, cy, dx, dy, sx, sy, angle, option, blockDefs);
-        if (bounds && !kind.boundsItself)
-            child->UpdateBounds(blockDefs);
-        child->SelectAllVertices(false);
-        box.Add(*child);
-        if (canvas != nullptr) {
-            if (kind.arc)
-                static_cast<TEnko*>(child)->Draw(canvas, blockDefs, trueWidth, ends);
-            else
+            if (bounds && road == ChildRoad::Other)
+                child->UpdateBounds(blockDefs);
+            child->SelectAllVertices(false);
+            box.Add(*child);
+            if (canvas != nullptr)
                 child->Draw(canvas, blockDefs, trueWidth);
+            break;
         }
     }
     if (bounds)

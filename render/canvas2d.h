@@ -189,6 +189,9 @@ public:
     // A patterned segment clipped to the window; the current point becomes
     // (x2, y2).
     void DrawLine(double x1, double y1, double x2, double y2);
+    // DrawLine of a segment whose ends lie in the window as DrawLine tests
+    // them (a caller that has made the test), without making it again.
+    void DrawLineInWindow(double x1, double y1, double x2, double y2);
     // A disc of radius 2 pixels in the pen colour (nothing below 0.1 px/mm).
     void DrawPointMark(double x, double y);
     // Moves the current point along a curve; the pixel of the point.
@@ -435,6 +438,8 @@ private:
                         const KnownAngleTurns* known);
     // Empties arcLine_ and makes room for count points; false when it cannot.
     bool ReserveArcLine(int count);
+    // The segment between two points of the window on the picture.
+    void DrawShownSegment(double x1, double y1, double x2, double y2);
 
     // ---------------------------------------------------------- text
     AnsiString runBuffer_;    // reused: a spread text without its codes

@@ -167,39 +167,49 @@ void TDCanvas2d::DrawLine(double x1, double y1, double x2, double y2)
     // (false for ends that are not finite, which the clipping refuses).
     const bool inside = x1 >= Window.left && x1 <= Window.right && y1 >= Window.bottom && y1 <= Window.top &&
                         x2 >= Window.left && x2 <= Window.right && y2 >= Window.bottom && y2 <= Window.top;
+    if (inside) {
+        DrawLineInWindow(x1, y1, x2, y2);
+        return;
+    }
     // The clipped ends; the records of the clipping (which carry names)
     // are made only for a segment that needs it.
-    double ax = x1, ay = y1, bx = x2, by = y2;
-    bool shown = inside;
-    if (!inside && Bitmap) {
+    if (Bitmap) {
         TALine out;
-        shown = ClipLineToBox(MakeTABox(Window.left, Window.bottom, Window.right, Window.top),
-                              MakeTALine(x1, y1, x2, y2), out);
-        ax = out.x1;
-        ay = out.y1;
-        bx = out.x2;
-        by = out.y2;
-    }
-    if (Bitmap && shown) {
-        const QPoint a = PixelOf(ax, ay);
-        const QPoint b = PixelOf(bx, by);
-        if (StyleLine.DrawsSolid()) {
-            // What StyleLine.LineTo does for a solid type, without its
-            // calls: most lines drawn are solid, and short.
-            Bitmap->SetPenStyle(PenStyle::Solid);
-            Bitmap->MoveTo(a.x(), a.y());
-            Bitmap->LineTo(b.x(), b.y());
-            StyleLine.PenPos.x = b.x();
-            StyleLine.PenPos.y = b.y();
-        } else {
-            StyleLine.PenPos.x = a.x();
-            StyleLine.PenPos.y = a.y();
-            StyleLine.LineTo(Bitmap.get(), b.x(), b.y());
-        }
+        if (ClipLineToBox(MakeTABox(Window.left, Window.bottom, Window.right, Window.top),
+                          MakeTALine(x1, y1, x2, y2), out))
+            DrawShownSegment(out.x1, out.y1, out.x2, out.y2);
     }
     if (!InCurve)
         StyleLine.SetPhase(0);
     CurrentPoint = PointD{x2, y2};
+}
+
+void TDCanvas2d::DrawLineInWindow(double x1, double y1, double x2, double y2)
+{
+    if (Bitmap)
+        DrawShownSegment(x1, y1, x2, y2);
+    if (!InCurve)
+        StyleLine.SetPhase(0);
+    CurrentPoint = PointD{x2, y2};
+}
+
+inline void TDCanvas2d::DrawShownSegment(double x1, double y1, double x2, double y2)
+{
+    const QPoint a = PixelOf(x1, y1);
+    const QPoint b = PixelOf(x2, y2);
+    if (StyleLine.DrawsSolid()) {
+        // What StyleLine.LineTo does for a solid type, without its
+        // calls: most lines drawn are solid, and short.
+        Bitmap->SetPenStyle(PenStyle::Solid);
+        Bitmap->MoveTo(a.x(), a.y());
+        Bitmap->LineTo(b.x(), b.y());
+        StyleLine.PenPos.x = b.x();
+        StyleLine.PenPos.y = b.y();
+    } else {
+        StyleLine.PenPos.x = a.x();
+        StyleLine.PenPos.y = a.y();
+        StyleLine.LineTo(Bitmap.get(), b.x(), b.y());
+    }
 }
 
 void TDCanvas2d::DrawPointMark(double x, double y)
@@ -284,11 +294,12 @@ void TDCanvas2d::DrawArcKnowing(double cx, double cy, double r, double ratio, do
         QPoint a = PixelOf(x, y);
         // The points of a small arc (most arcs of a small picture) are kept
         // on the stack, a bigger one's in the canvas's list.
-        QPoint onStack[16];
+        // Left unset: each point is written before it is read.
+        alignas(QPoint) unsigned char onStack[16 * sizeof(QPoint)];
         QPoint* points = nullptr;
         if (StyleLine.DrawsSolid() && steps >= 1) {
             if (steps < 16) {
-                points = onStack;
+                points = reinterpret_cast<QPoint*>(onStack);
             } else if (ReserveArcLine(steps + 1)) {
                 arcLine_.resize(std::size_t(steps) + 1);
                 points = arcLine_.data();
