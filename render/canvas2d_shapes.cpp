@@ -5,6 +5,7 @@
 #include "geometry/hittest.h"
 #include "geometry/records.h"
 #include "geometry/turns.h"
+#include "render/ellipsewalk.h"
 #include "platform/surface.h"
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include <span>
 
 namespace {
+
+using ellipse_walk::EllipseWalk;
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
@@ -26,88 +29,6 @@ int StepCount(double span, double step)
     const double n = std::ceil(span / step - 1e-6);
     return n < 1.0 ? 1 : int(n);
 }
-
-// The points of an ellipse at start, start + step, start + 2 step, ...:
-// the unit point is turned by the fixed step from one to the next, so that
-// a point costs a few multiplications instead of two sines and cosines (the
-// drift over the few hundred steps of one turn stays below 1e-13 of the
-// radius, far below a pixel's rounding). The point is formed as
-// EllipsePoint forms it.
-// The sine and cosine of a: the values std::sin and std::cos give (the C
-// library works both out in one routine, as the compiler's own joining of
-// the two calls relies on), at the cost of one call, and none for no turn.
-void SineCosine(double a, double& sine, double& cosine)
-{
-    if (a == 0.0) {
-        sine = a;  // keeps the sign of a zero, as std::sin does
-        cosine = 1.0;
-        return;
-    }
-    ::sincos(a, &sine, &cosine);
-}
-
-// SineCosine, taken from `known` where it holds the angle.
-void SineCosine(double a, double& sine, double& cosine, const KnownAngleTurns* known)
-{
-    Turn t;
-    if (known != nullptr && known->Find(a, t)) {
-        sine = t.s;
-        cosine = t.c;
-        return;
-    }
-    SineCosine(a, sine, cosine);
-}
-
-class EllipseWalk {
-public:
-    EllipseWalk(double cx, double cy, double r, double ratio, double rotation, double start, double step)
-        : EllipseWalk(cx, cy, r, ratio, rotation, start, std::cos(step), std::sin(step))
-    {
-    }
-    // With the cosine and sine of the step already known, and those of
-    // the start or end where `known` holds them.
-    EllipseWalk(double cx, double cy, double r, double ratio, double rotation, double start, double cosStep,
-                double sinStep, const KnownAngleTurns* known = nullptr)
-        : cx_(cx), cy_(cy), r_(r), ratio_(ratio), cs_(cosStep), ss_(sinStep), known_(known)
-    {
-        SineCosine(rotation, st_, ct_);
-        SineCosine(start, sa_, ca_, known_);
-    }
-    void Point(double& x, double& y) const { At(ca_, sa_, x, y); }
-    // Point i of steps: the next one, except that the last lies at end
-    // exactly, computed directly.
-    void StepTo(int i, int steps, double end, double& x, double& y)
-    {
-        if (i == steps) {
-            double sine, cosine;
-            SineCosine(end, sine, cosine, known_);
-            At(cosine, sine, x, y);
-            return;
-        }
-        const double ca = ca_ * cs_ - sa_ * ss_;
-        sa_ = sa_ * cs_ + ca_ * ss_;
-        ca_ = ca;
-        At(ca_, sa_, x, y);
-    }
-    // Whether every point of the ellipse lies inside the box (x1 < x2,
-    // y1 < y2), with room for rounding.
-    bool Inside(double x1, double y1, double x2, double y2) const
-    {
-        const double reach = std::fabs(r_) * std::max(1.0, std::fabs(ratio_)) * (1.0 + 1e-9);
-        return cx_ - reach > x1 && cx_ + reach < x2 && cy_ - reach > y1 && cy_ + reach < y2;
-    }
-
-private:
-    void At(double ca, double sa, double& x, double& y) const
-    {
-        x = cx_ + r_ * ca * ct_ - ratio_ * r_ * sa * st_;
-        y = cy_ + ratio_ * r_ * sa * ct_ + r_ * ca * st_;
-    }
-
-    double cx_, cy_, r_, ratio_, ct_, st_;
-    double ca_, sa_, cs_, ss_;
-    const KnownAngleTurns* known_;
-};
 
 // The step of ArcStepAt with its cosine and sine, worked out once for the
 // few steps there are rather than for every arc.
@@ -309,10 +230,7 @@ void TDCanvas2d::DrawArcKnowing(double cx, double cy, double r, double ratio, do
             // Solid: the segments go to the surface at once, which reads its
             // tools once for all of them rather than once for each.
             points[0] = a;
-            for (int i = 1; i <= steps; ++i) {
-                walk.StepTo(i, steps, end, x, y);
-                points[i] = PixelOf(x, y);
-            }
+            walk.PixelsTo(steps, end, *this, points, x, y);
             Bitmap->SetPenStyle(PenStyle::Solid);
             Bitmap->LineSegments(std::span<const QPoint>(points, std::size_t(steps) + 1));
             StyleLine.PenPos.x = points[steps].x();

@@ -159,6 +159,30 @@ TEST_F(ArcWalkTest, ArcsLightThePixelsOfTheTracedArcs)
     }
 }
 
+// Views whose pixels lie left of and above the picture, and beyond the
+// pixel bound, round their points as the traced arcs do.
+TEST_F(ArcWalkTest, ArcsOnViewsFarFromThePictureLightThePixelsOfTheTracedArcs)
+{
+    int n = 0;
+    for (const auto& [zoom, s] : Shapes()) {
+        for (const int offset : {-37, -1500000000, 1500000000}) {
+            auto walked = Make(zoom);
+            auto traced = Make(zoom);
+            for (TDCanvas2d* c : {walked.get(), traced.get()}) {
+                c->SetViewport(offset, offset / 2, kWidth, kHeight);
+                c->SetWindow(0, 0, 1, kHeight / zoom);
+                c->SetPenStyle(s.type);
+            }
+            walked->DrawArc(s.cx, s.cy, s.r, s.ratio, s.start, s.end, s.rotation);
+            TracedArc(*traced, s.cx, s.cy, s.r, s.ratio, s.start, s.end, s.rotation);
+            ExpectSamePixels(*walked, *traced, n);
+            EXPECT_EQ(walked->CurrentPoint.x, traced->CurrentPoint.x) << n;
+            EXPECT_EQ(walked->CurrentPoint.y, traced->CurrentPoint.y) << n;
+        }
+        ++n;
+    }
+}
+
 // An arc given the cosines and sines of angles it may need takes only
 // those of its own start and end, and lights what it lights without them.
 TEST_F(ArcWalkTest, ArcsGivenTurnsAtHandLightThePixelsTheyLightWithout)
