@@ -625,11 +625,6 @@ void TEnko::Draw(TDCanvas2d* canvas, TGroup*, bool trueWidth)
     DrawKnowing(canvas, trueWidth, nullptr);
 }
 
-void TEnko::Draw(TDCanvas2d* canvas, TGroup*, bool trueWidth, const KnownAngleTurns& ends)
-{
-    DrawKnowing(canvas, trueWidth, &ends);
-}
-
 void TEnko::DrawKnowing(TDCanvas2d* canvas, bool trueWidth, const KnownAngleTurns* known)
 {
     if (canvas == nullptr)

@@ -83,7 +83,10 @@ public:
     // there rather than working them out again.
     void Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
                    int option, TGroup* blockDefs, KnownAngleTurns& ends);
-    void Draw(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth, const KnownAngleTurns& ends);
+    void Draw(TDCanvas2d* canvas, TGroup*, bool trueWidth, const KnownAngleTurns& ends)
+    {
+        DrawKnowing(canvas, trueWidth, &ends);
+    }
 
     // ------------------------------------------------- operations of TEnko
     // Length of the arc (negative for a negative sweep of a circle).

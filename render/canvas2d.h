@@ -198,12 +198,18 @@ public:
     QPoint CurvePointTo(double x, double y);
     // Elliptic arc counterclockwise from start to end (end taken a turn
     // further when start > end); a full ellipse is start 0, end 2 pi.
-    void DrawArc(double cx, double cy, double r, double ratio, double start, double end, double rotation);
+    void DrawArc(double cx, double cy, double r, double ratio, double start, double end, double rotation)
+    {
+        DrawArcKnowing(cx, cy, r, ratio, start, end, rotation, nullptr);
+    }
     // The same, taking the cosine and sine of start or end from `known`
     // where it holds them (the same pixels: they are the values DrawArc
     // works out).
     void DrawArc(double cx, double cy, double r, double ratio, double start, double end, double rotation,
-                 const KnownAngleTurns& known);
+                 const KnownAngleTurns& known)
+    {
+        DrawArcKnowing(cx, cy, r, ratio, start, end, rotation, &known);
+    }
     void FillEllipse(double cx, double cy, double r, double ratio, double rotation);
     // The sector between the centre and the arc of DrawArc.
     void FillArc(double cx, double cy, double r, double ratio, double start, double end, double rotation);

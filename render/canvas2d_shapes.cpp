@@ -176,17 +176,6 @@ bool TDCanvas2d::ReserveArcLine(int count)
     return true;
 }
 
-void TDCanvas2d::DrawArc(double cx, double cy, double r, double ratio, double start, double end, double rotation)
-{
-    DrawArcKnowing(cx, cy, r, ratio, start, end, rotation, nullptr);
-}
-
-void TDCanvas2d::DrawArc(double cx, double cy, double r, double ratio, double start, double end, double rotation,
-                         const KnownAngleTurns& known)
-{
-    DrawArcKnowing(cx, cy, r, ratio, start, end, rotation, &known);
-}
-
 void TDCanvas2d::DrawArcKnowing(double cx, double cy, double r, double ratio, double start, double end,
                                 double rotation, const KnownAngleTurns* known)
 {
