@@ -579,12 +579,8 @@ TEnko::TEnko(const TEnko& source, TBoxAsItStands)
 
 TEnko::~TEnko() = default;
 
-void TEnko::UpdateBounds(TGroup*)
-{
-    Bound(nullptr);
-}
-
-void TEnko::Bound(KnownAngleTurns* ends)
+// Inline into both callers: the plain road pays nothing for the ends.
+[[gnu::always_inline]] inline void TEnko::Bound(KnownAngleTurns* ends)
 {
     // The box of everything the figure draws: an ellipse is as wide and as
     // high as its turned axes make it, which a square of the radius is not.
@@ -616,6 +612,11 @@ void TEnko::Bound(KnownAngleTurns* ends)
         ends->angle[1] = startAngle + arcAngle;
         ends->turn[1] = end.turn;
     }
+}
+
+void TEnko::UpdateBounds(TGroup*)
+{
+    Bound(nullptr);
 }
 
 // ---------------------------------------------------------------- drawing
@@ -798,20 +799,10 @@ TZukei* TEnko::HitVertex(double x, double y, double tol, bool, TGroup*)
 
 // ------------------------------------------------------------------ edits
 
-void TEnko::Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
-                      int option, TGroup* blockDefs)
-{
-    TransformNoting(cx, cy, dx, dy, sx, sy, angle, option, blockDefs, nullptr);
-}
-
-void TEnko::Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
-                      int option, TGroup* blockDefs, KnownAngleTurns& ends)
-{
-    TransformNoting(cx, cy, dx, dy, sx, sy, angle, option, blockDefs, &ends);
-}
-
-void TEnko::TransformNoting(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
-                            int, TGroup*, KnownAngleTurns* ends)
+// Inline into both Transforms: the plain road pays nothing for the ends.
+[[gnu::always_inline]] inline void TEnko::TransformNoting(double cx, double cy, double dx, double dy, double sx,
+                                                         double sy, double angle, int, TGroup*,
+                                                         KnownAngleTurns* ends)
 {
     WillChange();
     ArcShape g = ShapeOf(*this);
@@ -829,6 +820,18 @@ void TEnko::TransformNoting(double cx, double cy, double dx, double dy, double s
     startAngle = g.from;
     arcAngle = g.to - g.from;
     Bound(ends);
+}
+
+void TEnko::Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
+                      int option, TGroup* blockDefs)
+{
+    TransformNoting(cx, cy, dx, dy, sx, sy, angle, option, blockDefs, nullptr);
+}
+
+void TEnko::Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
+                      int option, TGroup* blockDefs, KnownAngleTurns& ends)
+{
+    TransformNoting(cx, cy, dx, dy, sx, sy, angle, option, blockDefs, &ends);
 }
 
 void TEnko::Deform(const double*, const double*) { WillChange();}
