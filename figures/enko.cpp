@@ -284,7 +284,7 @@ bool ArcDrawsNothingAt(const TEnko& f, const TDCanvas2d& c)
 
 // The normal look on the screen: fill, outline and end decorations.
 void DrawNormalLook(const TEnko& f, TDCanvas2d* c, const ArcShape& g, const RangeEnds& ends,
-                    bool trueWidth)
+                    bool trueWidth, const KnownAngleTurns* known = nullptr)
 {
     c->SetPenMode(pmCopy);
     const bool greyLayer = c->OverrideColor == clGray;
@@ -325,7 +325,10 @@ void DrawNormalLook(const TEnko& f, TDCanvas2d* c, const ArcShape& g, const Rang
         c->SetPenWidth(truePixels);
     }
     // The outline follows the range, also of a closed figure.
-    c->DrawArc(g.cx, g.cy, g.r, g.ratio, g.from, g.to, g.tilt);
+    if (known != nullptr)
+        c->DrawArc(g.cx, g.cy, g.r, g.ratio, g.from, g.to, g.tilt, *known);
+    else
+        c->DrawArc(g.cx, g.cy, g.r, g.ratio, g.from, g.to, g.tilt);
     DrawEndMarks(f, c, g, ends);
 }
 
@@ -576,7 +579,8 @@ TEnko::TEnko(const TEnko& source, TBoxAsItStands)
 
 TEnko::~TEnko() = default;
 
-void TEnko::UpdateBounds(TGroup*)
+// Inline into both callers: the plain road pays nothing for the ends.
+[[gnu::always_inline]] inline void TEnko::Bound(KnownAngleTurns* ends)
 {
     // The box of everything the figure draws: an ellipse is as wide and as
     // high as its turned axes make it, which a square of the radius is not.
@@ -602,11 +606,27 @@ void TEnko::UpdateBounds(TGroup*)
     startPoint.y = start.at.y;
     endPoint.x = end.at.x;
     endPoint.y = end.at.y;
+    if (ends != nullptr) {
+        ends->angle[0] = startAngle;
+        ends->turn[0] = start.turn;
+        ends->angle[1] = startAngle + arcAngle;
+        ends->turn[1] = end.turn;
+    }
+}
+
+void TEnko::UpdateBounds(TGroup*)
+{
+    Bound(nullptr);
 }
 
 // ---------------------------------------------------------------- drawing
 
 void TEnko::Draw(TDCanvas2d* canvas, TGroup*, bool trueWidth)
+{
+    DrawKnowing(canvas, trueWidth, nullptr);
+}
+
+void TEnko::DrawKnowing(TDCanvas2d* canvas, bool trueWidth, const KnownAngleTurns* known)
 {
     if (canvas == nullptr)
         return;
@@ -661,7 +681,7 @@ void TEnko::Draw(TDCanvas2d* canvas, TGroup*, bool trueWidth)
         }
         return;
     }
-    DrawNormalLook(*this, canvas, g, EndsOf(*this), trueWidth);
+    DrawNormalLook(*this, canvas, g, EndsOf(*this), trueWidth, known);
 }
 
 void TEnko::DrawTransformed(TDCanvas2d* canvas, TGroup*, double cx, double cy, double dx, double dy,
@@ -777,15 +797,12 @@ TZukei* TEnko::HitVertex(double x, double y, double tol, bool, TGroup*)
     return PointDistance(x, y, centre[0].x, centre[0].y) < tol ? this : nullptr;
 }
 
-void TEnko::SelectAllVertices(bool on)
-{
-    centre[0].selected = on ? 1 : 0;
-}
-
 // ------------------------------------------------------------------ edits
 
-void TEnko::Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
-                      int, TGroup* blockDefs)
+// Inline into both Transforms: the plain road pays nothing for the ends.
+[[gnu::always_inline]] inline void TEnko::TransformNoting(double cx, double cy, double dx, double dy, double sx,
+                                                         double sy, double angle, int, TGroup*,
+                                                         KnownAngleTurns* ends)
 {
     WillChange();
     ArcShape g = ShapeOf(*this);
@@ -802,7 +819,19 @@ void TEnko::Transform(double cx, double cy, double dx, double dy, double sx, dou
     radius = g.r;
     startAngle = g.from;
     arcAngle = g.to - g.from;
-    UpdateBounds(blockDefs);
+    Bound(ends);
+}
+
+void TEnko::Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
+                      int option, TGroup* blockDefs)
+{
+    TransformNoting(cx, cy, dx, dy, sx, sy, angle, option, blockDefs, nullptr);
+}
+
+void TEnko::Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
+                      int option, TGroup* blockDefs, KnownAngleTurns& ends)
+{
+    TransformNoting(cx, cy, dx, dy, sx, sy, angle, option, blockDefs, &ends);
 }
 
 void TEnko::Deform(const double*, const double*) { WillChange();}

@@ -16,6 +16,8 @@
 
 #include <cstdint>
 
+struct KnownAngleTurns;
+
 class TEnko final : public TOutputFigure<TEnko> {
 public:
     // ------------------------------------------------------------- fields
@@ -69,10 +71,22 @@ public:
     // Native record "/ellipse".
     void ReadProperty(std::string_view key, std::string_view value) override;
     void Write(TRecordWriter* out, const AnsiString& indent) const override;
-    void SelectAllVertices(bool on) override;
+    // Inline, so that a caller knowing the class sets the flag without a call.
+    void SelectAllVertices(bool on) override { centre[0].selected = on ? 1 : 0; }
     // Samples of the arc every 9 degrees of parameter that lie in the box.
     void CollectVerticesInRect(TVertexList* out, double x1, double y1, double x2, double y2,
                                TGroup* blockDefs, bool option) override;
+
+    // A transform and a drawing at once (a layer rescaled whole and drawn
+    // as it goes): Transform, leaving in `ends` the cosines and sines of
+    // the range's ends its bounding worked out; and Draw, taking them from
+    // there rather than working them out again.
+    void Transform(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
+                   int option, TGroup* blockDefs, KnownAngleTurns& ends);
+    void Draw(TDCanvas2d* canvas, TGroup*, bool trueWidth, const KnownAngleTurns& ends)
+    {
+        DrawKnowing(canvas, trueWidth, &ends);
+    }
 
     // ------------------------------------------------- operations of TEnko
     // Length of the arc (negative for a negative sweep of a circle).
@@ -101,6 +115,10 @@ private:
     friend class TOutputFigure<TEnko>;
     template <class Canvas>
     void Output(Canvas* canvas, const TOutputPlacement* placed);
+    void TransformNoting(double cx, double cy, double dx, double dy, double sx, double sy, double angle,
+                         int option, TGroup* blockDefs, KnownAngleTurns* ends);
+    void Bound(KnownAngleTurns* ends);
+    void DrawKnowing(TDCanvas2d* canvas, bool trueWidth, const KnownAngleTurns* ends);
 };
 
 // The box (x1 <= x2, y1 <= y2) of an elliptic arc (radians) from `from` to

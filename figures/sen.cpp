@@ -186,11 +186,14 @@ bool SetUpScreenPen(const TSen& line, TDCanvas2d* canvas, bool trueWidth)
     canvas->SetPenStyle(line.lineType);
     canvas->SetBrushColor(kLiteralColorIndex, static_cast<TColor>(line.brushColor));
     canvas->SetBrushStyle(1);
-    canvas->SetPenWidth(1.0);
     if (trueWidth) {
         if (line.lineType > 8)
             return false;
         canvas->SetPenWidth(std::fabs(line.penWidth * canvas->ScaleY));
+    } else if (canvas->ColorCodedLines) {
+        // The pen style set the width of 1 pixel already, but for the
+        // colour-coded line types.
+        canvas->SetPenWidth(1.0);
     }
     return true;
 }
@@ -206,14 +209,30 @@ bool MayShow(const TDCanvas2d* canvas, const XY e[2])
     return (outcode(e[0]) & outcode(e[1])) == 0;
 }
 
+// Whether both ends lie in the canvas's window as DrawLine tests them.
+bool BothInWindow(const TDCanvas2d* canvas, const XY e[2])
+{
+    const auto& w = canvas->Window;
+    const auto inside = [&w](const XY& p) {
+        return p.x >= w.left && p.x <= w.right && p.y >= w.bottom && p.y <= w.top;
+    };
+    return inside(e[0]) && inside(e[1]);
+}
+
 // The normal look on the screen at the given ends: the segment, the end
 // marks and the label (whose text is always the figure's own). Inline, as
-// every line drawn takes it.
-[[gnu::always_inline]] inline void ScreenLine(const TSen& line, TDCanvas2d* canvas, const XY e[2])
+// every line drawn takes it; `inWindow` tells both ends in the window.
+[[gnu::always_inline]] inline void ScreenLine(const TSen& line, TDCanvas2d* canvas, const XY e[2],
+                                              bool inWindow = false)
 {
     canvas->SetPenMode(pmCopy);
-    canvas->DrawLine(e[0].x, e[0].y, e[1].x, e[1].y);
-    LineEnds(line, canvas, e, true);
+    if (inWindow)
+        canvas->DrawLineInWindow(e[0].x, e[0].y, e[1].x, e[1].y);
+    else
+        canvas->DrawLine(e[0].x, e[0].y, e[1].x, e[1].y);
+    // Most lines have neither end marks nor a label.
+    if (e[0].markKind > 0 || e[1].markKind > 0 || line.labelMode != 0)
+        LineEnds(line, canvas, e, true);
 }
 
 int CountOf(const TList* sel)
@@ -290,13 +309,18 @@ void TSen::UpdateBounds(TGroup*)
 
 void TSen::Draw(TDCanvas2d* canvas, TGroup*, bool trueWidth)
 {
-    if (canvas == nullptr || !SetUpScreenPen(*this, canvas, trueWidth) || !MayShow(canvas, ends))
+    if (canvas == nullptr || !SetUpScreenPen(*this, canvas, trueWidth))
+        return;
+    // Most lines lie in the window: the test the line's drawing makes
+    // answers the cull too.
+    const bool inWindow = BothInWindow(canvas, ends);
+    if (!inWindow && !MayShow(canvas, ends))
         return;
     if (selected != 0 && canvas->PreviewMode) {
         DrawVertexHandles(canvas, ends);
         return;
     }
-    ScreenLine(*this, canvas, ends);
+    ScreenLine(*this, canvas, ends, inWindow);
 }
 
 void TSen::DrawTransformed(TDCanvas2d* canvas, TGroup*, double cx, double cy, double dx, double dy,
@@ -543,12 +567,6 @@ TZukei* TSen::HitVertex(double x, double y, double tol, bool, TGroup*)
         if (PointDistance(x, y, end.x, end.y) < tol)
             return this;
     return nullptr;
-}
-
-void TSen::SelectAllVertices(bool on)
-{
-    ends[0].selected = on ? 1 : 0;
-    ends[1].selected = on ? 1 : 0;
 }
 
 void TSen::CollectVerticesInRect(TVertexList* out, double x1, double y1, double x2, double y2, TGroup*,

@@ -71,7 +71,12 @@ public:
     // Native record "/line"; keys matched exactly.
     void ReadProperty(std::string_view key, std::string_view value) override;
     void Write(TRecordWriter* out, const AnsiString& indent) const override;
-    void SelectAllVertices(bool on) override;
+    // Inline, so that a caller knowing the class sets the flags without a call.
+    void SelectAllVertices(bool on) override
+    {
+        ends[0].selected = on ? 1 : 0;
+        ends[1].selected = on ? 1 : 0;
+    }
     void CollectVerticesInRect(TVertexList* out, double x1, double y1, double x2, double y2,
                                TGroup* blockDefs, bool option) override;
 

@@ -1,27 +1,38 @@
 #include "figures/wholetransform.h"
 
 #include "figures/bandeddraw.h"
+#include "figures/enko.h"
 #include "figures/group.h"
 #include "figures/layers.h"
+#include "figures/sen.h"
+#include "geometry/turns.h"
 
 #include <typeinfo>
 
 namespace {
 
-// Whether the figure's own Transform ends by bounding it from its fields
-// with the block library it is given, so that bounding it again finds the
-// same box: the lines, arcs, texts, polygons and solids, by exact type.
-bool BoundsItselfOnTransform(const TZukei& f)
+// The road a child takes through the pass, by its exact type: the lines
+// and arcs (final classes) are called as such, without the calls through
+// the class table, and an arc's drawing takes the sines and cosines its
+// bounding worked out; the texts, polygons and solids, like the lines and
+// arcs, end their own Transform by bounding themselves from their fields
+// with the block library they are given, so that bounding them again finds
+// the same box; any other child is bounded again.
+enum class ChildRoad : unsigned char { Line, Arc, BoundsItself, Other };
+
+ChildRoad RoadOf(const TZukei& f)
 {
     switch (BandClassOf(f)) {
     case BandFigureClass::Line:
+        return ChildRoad::Line;
     case BandFigureClass::Arc:
+        return ChildRoad::Arc;
     case BandFigureClass::Text:
     case BandFigureClass::Polygon:
     case BandFigureClass::Solid:
-        return true;
+        return ChildRoad::BoundsItself;
     default:
-        return false;
+        return ChildRoad::Other;
     }
 }
 
@@ -38,33 +49,57 @@ void TransformChildren(TGroup& group, double cx, double cy, double dx, double dy
     // The answers for the last two types met: children come in runs of a
     // type, or of two in turn.
     const std::type_info* types[2] = {nullptr, nullptr};
-    bool boundsItself[2] = {false, false};
+    ChildRoad answers[2] = {ChildRoad::Other, ChildRoad::Other};
+    // An arc's range ends, from its transform to its drawing.
+    KnownAngleTurns ends;
     const std::size_t n = group.children.size();
     for (std::size_t i = 0; i < n; ++i) {
         TZukei* child = group.children[i];
-        child->SelectAllVertices(true);
-        child->Transform(cx, cy, dx, dy, sx, sy, angle, option, blockDefs);
-        if (bounds) {
-            const std::type_info* type = &typeid(*child);
-            bool itself;
-            if (type == types[0]) {
-                itself = boundsItself[0];
-            } else if (type == types[1]) {
-                itself = boundsItself[1];
-            } else {
-                itself = BoundsItselfOnTransform(*child);
-                types[1] = types[0];
-                boundsItself[1] = boundsItself[0];
-                types[0] = type;
-                boundsItself[0] = itself;
-            }
-            if (!itself)
-                child->UpdateBounds(blockDefs);
+        const std::type_info* type = &typeid(*child);
+        ChildRoad road;
+        if (type == types[0]) {
+            road = answers[0];
+        } else if (type == types[1]) {
+            road = answers[1];
+        } else {
+            road = RoadOf(*child);
+            types[1] = types[0];
+            answers[1] = answers[0];
+            types[0] = type;
+            answers[0] = road;
         }
-        child->SelectAllVertices(false);
-        box.Add(*child);
-        if (canvas != nullptr)
-            child->Draw(canvas, blockDefs, trueWidth);
+        switch (road) {
+        case ChildRoad::Line: {
+            TSen& line = *static_cast<TSen*>(child);
+            line.SelectAllVertices(true);
+            line.Transform(cx, cy, dx, dy, sx, sy, angle, option, blockDefs);
+            line.SelectAllVertices(false);
+            box.Add(line);
+            if (canvas != nullptr)
+                line.Draw(canvas, blockDefs, trueWidth);
+            break;
+        }
+        case ChildRoad::Arc: {
+            TEnko& arc = *static_cast<TEnko*>(child);
+            arc.SelectAllVertices(true);
+            arc.Transform(cx, cy, dx, dy, sx, sy, angle, option, blockDefs, ends);
+            arc.SelectAllVertices(false);
+            box.Add(arc);
+            if (canvas != nullptr)
+                arc.Draw(canvas, blockDefs, trueWidth, ends);
+            break;
+        }
+        default:
+            child->SelectAllVertices(true);
+            child->Transform(cx, cy, dx, dy, sx, sy, angle, option, blockDefs);
+            if (bounds && road == ChildRoad::Other)
+                child->UpdateBounds(blockDefs);
+            child->SelectAllVertices(false);
+            box.Add(*child);
+            if (canvas != nullptr)
+                child->Draw(canvas, blockDefs, trueWidth);
+            break;
+        }
     }
     if (bounds)
         box.ApplyTo(group);

@@ -36,3 +36,26 @@ inline Turn TurnOf(double angle)
             return kKnownTurns.turn[i];
     return Turn{std::cos(angle), std::sin(angle)};
 }
+
+// The cosines and sines of two angles a caller has already worked out (as
+// TurnOf gives them), handed to a drawing that needs the same angles: an
+// arc bounded and then drawn at once takes its range's ends from its
+// bounding. Only an angle equal to one kept is answered, and never a zero
+// (whose sign the comparison cannot tell apart), so that a wrong or stale
+// entry costs a look-up and never a value.
+struct KnownAngleTurns {
+    double angle[2] = {0.0, 0.0};
+    Turn turn[2];
+
+    bool Find(double a, Turn& t) const
+    {
+        if (a == 0.0)
+            return false;
+        for (int i = 0; i < 2; ++i)
+            if (a == angle[i]) {
+                t = turn[i];
+                return true;
+            }
+        return false;
+    }
+};

@@ -32,6 +32,7 @@ class TDPalette;
 class TMixStream;
 class TImageList;
 struct PixelRect;
+struct KnownAngleTurns;
 
 // Raster operations of a pen, by the numbers stored settings and figures use.
 // The surfaces draw copy, xor and not-xor; any other mode draws as copy.
@@ -188,13 +189,27 @@ public:
     // A patterned segment clipped to the window; the current point becomes
     // (x2, y2).
     void DrawLine(double x1, double y1, double x2, double y2);
+    // DrawLine of a segment whose ends lie in the window as DrawLine tests
+    // them (a caller that has made the test), without making it again.
+    void DrawLineInWindow(double x1, double y1, double x2, double y2);
     // A disc of radius 2 pixels in the pen colour (nothing below 0.1 px/mm).
     void DrawPointMark(double x, double y);
     // Moves the current point along a curve; the pixel of the point.
     QPoint CurvePointTo(double x, double y);
     // Elliptic arc counterclockwise from start to end (end taken a turn
     // further when start > end); a full ellipse is start 0, end 2 pi.
-    void DrawArc(double cx, double cy, double r, double ratio, double start, double end, double rotation);
+    void DrawArc(double cx, double cy, double r, double ratio, double start, double end, double rotation)
+    {
+        DrawArcKnowing(cx, cy, r, ratio, start, end, rotation, nullptr);
+    }
+    // The same, taking the cosine and sine of start or end from `known`
+    // where it holds them (the same pixels: they are the values DrawArc
+    // works out).
+    void DrawArc(double cx, double cy, double r, double ratio, double start, double end, double rotation,
+                 const KnownAngleTurns& known)
+    {
+        DrawArcKnowing(cx, cy, r, ratio, start, end, rotation, &known);
+    }
     void FillEllipse(double cx, double cy, double r, double ratio, double rotation);
     // The sector between the centre and the arc of DrawArc.
     void FillArc(double cx, double cy, double r, double ratio, double start, double end, double rotation);
@@ -428,8 +443,12 @@ private:
     }
     std::vector<QPoint> curvePoints_;  // reused point buffer of the fills
     std::vector<QPoint> arcLine_;      // reused pixel points of a solid arc in view
+    void DrawArcKnowing(double cx, double cy, double r, double ratio, double start, double end, double rotation,
+                        const KnownAngleTurns* known);
     // Empties arcLine_ and makes room for count points; false when it cannot.
     bool ReserveArcLine(int count);
+    // The segment between two points of the window on the picture.
+    void DrawShownSegment(double x1, double y1, double x2, double y2);
 
     // ---------------------------------------------------------- text
     AnsiString runBuffer_;    // reused: a spread text without its codes

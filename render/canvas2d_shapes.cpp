@@ -4,6 +4,8 @@
 
 #include "geometry/hittest.h"
 #include "geometry/records.h"
+#include "geometry/turns.h"
+#include "render/ellipsewalk.h"
 #include "platform/surface.h"
 
 #include <algorithm>
@@ -13,6 +15,8 @@
 #include <span>
 
 namespace {
+
+using ellipse_walk::EllipseWalk;
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
@@ -25,74 +29,6 @@ int StepCount(double span, double step)
     const double n = std::ceil(span / step - 1e-6);
     return n < 1.0 ? 1 : int(n);
 }
-
-// The points of an ellipse at start, start + step, start + 2 step, ...:
-// the unit point is turned by the fixed step from one to the next, so that
-// a point costs a few multiplications instead of two sines and cosines (the
-// drift over the few hundred steps of one turn stays below 1e-13 of the
-// radius, far below a pixel's rounding). The point is formed as
-// EllipsePoint forms it.
-// The sine and cosine of a: the values std::sin and std::cos give (the C
-// library works both out in one routine, as the compiler's own joining of
-// the two calls relies on), at the cost of one call, and none for no turn.
-void SineCosine(double a, double& sine, double& cosine)
-{
-    if (a == 0.0) {
-        sine = a;  // keeps the sign of a zero, as std::sin does
-        cosine = 1.0;
-        return;
-    }
-    ::sincos(a, &sine, &cosine);
-}
-
-class EllipseWalk {
-public:
-    EllipseWalk(double cx, double cy, double r, double ratio, double rotation, double start, double step)
-        : EllipseWalk(cx, cy, r, ratio, rotation, start, std::cos(step), std::sin(step))
-    {
-    }
-    // With the cosine and sine of the step already known.
-    EllipseWalk(double cx, double cy, double r, double ratio, double rotation, double start, double cosStep,
-                double sinStep)
-        : cx_(cx), cy_(cy), r_(r), ratio_(ratio), cs_(cosStep), ss_(sinStep)
-    {
-        SineCosine(rotation, st_, ct_);
-        SineCosine(start, sa_, ca_);
-    }
-    void Point(double& x, double& y) const { At(ca_, sa_, x, y); }
-    // Point i of steps: the next one, except that the last lies at end
-    // exactly, computed directly.
-    void StepTo(int i, int steps, double end, double& x, double& y)
-    {
-        if (i == steps) {
-            double sine, cosine;
-            SineCosine(end, sine, cosine);
-            At(cosine, sine, x, y);
-            return;
-        }
-        const double ca = ca_ * cs_ - sa_ * ss_;
-        sa_ = sa_ * cs_ + ca_ * ss_;
-        ca_ = ca;
-        At(ca_, sa_, x, y);
-    }
-    // Whether every point of the ellipse lies inside the box (x1 < x2,
-    // y1 < y2), with room for rounding.
-    bool Inside(double x1, double y1, double x2, double y2) const
-    {
-        const double reach = std::fabs(r_) * std::max(1.0, std::fabs(ratio_)) * (1.0 + 1e-9);
-        return cx_ - reach > x1 && cx_ + reach < x2 && cy_ - reach > y1 && cy_ + reach < y2;
-    }
-
-private:
-    void At(double ca, double sa, double& x, double& y) const
-    {
-        x = cx_ + r_ * ca * ct_ - ratio_ * r_ * sa * st_;
-        y = cy_ + ratio_ * r_ * sa * ct_ + r_ * ca * st_;
-    }
-
-    double cx_, cy_, r_, ratio_, ct_, st_;
-    double ca_, sa_, cs_, ss_;
-};
 
 // The step of ArcStepAt with its cosine and sine, worked out once for the
 // few steps there are rather than for every arc.
@@ -152,39 +88,49 @@ void TDCanvas2d::DrawLine(double x1, double y1, double x2, double y2)
     // (false for ends that are not finite, which the clipping refuses).
     const bool inside = x1 >= Window.left && x1 <= Window.right && y1 >= Window.bottom && y1 <= Window.top &&
                         x2 >= Window.left && x2 <= Window.right && y2 >= Window.bottom && y2 <= Window.top;
+    if (inside) {
+        DrawLineInWindow(x1, y1, x2, y2);
+        return;
+    }
     // The clipped ends; the records of the clipping (which carry names)
     // are made only for a segment that needs it.
-    double ax = x1, ay = y1, bx = x2, by = y2;
-    bool shown = inside;
-    if (!inside && Bitmap) {
+    if (Bitmap) {
         TALine out;
-        shown = ClipLineToBox(MakeTABox(Window.left, Window.bottom, Window.right, Window.top),
-                              MakeTALine(x1, y1, x2, y2), out);
-        ax = out.x1;
-        ay = out.y1;
-        bx = out.x2;
-        by = out.y2;
-    }
-    if (Bitmap && shown) {
-        const QPoint a = PixelOf(ax, ay);
-        const QPoint b = PixelOf(bx, by);
-        if (StyleLine.DrawsSolid()) {
-            // What StyleLine.LineTo does for a solid type, without its
-            // calls: most lines drawn are solid, and short.
-            Bitmap->SetPenStyle(PenStyle::Solid);
-            Bitmap->MoveTo(a.x(), a.y());
-            Bitmap->LineTo(b.x(), b.y());
-            StyleLine.PenPos.x = b.x();
-            StyleLine.PenPos.y = b.y();
-        } else {
-            StyleLine.PenPos.x = a.x();
-            StyleLine.PenPos.y = a.y();
-            StyleLine.LineTo(Bitmap.get(), b.x(), b.y());
-        }
+        if (ClipLineToBox(MakeTABox(Window.left, Window.bottom, Window.right, Window.top),
+                          MakeTALine(x1, y1, x2, y2), out))
+            DrawShownSegment(out.x1, out.y1, out.x2, out.y2);
     }
     if (!InCurve)
         StyleLine.SetPhase(0);
     CurrentPoint = PointD{x2, y2};
+}
+
+void TDCanvas2d::DrawLineInWindow(double x1, double y1, double x2, double y2)
+{
+    if (Bitmap)
+        DrawShownSegment(x1, y1, x2, y2);
+    if (!InCurve)
+        StyleLine.SetPhase(0);
+    CurrentPoint = PointD{x2, y2};
+}
+
+inline void TDCanvas2d::DrawShownSegment(double x1, double y1, double x2, double y2)
+{
+    const QPoint a = PixelOf(x1, y1);
+    const QPoint b = PixelOf(x2, y2);
+    if (StyleLine.DrawsSolid()) {
+        // What StyleLine.LineTo does for a solid type, without its
+        // calls: most lines drawn are solid, and short.
+        Bitmap->SetPenStyle(PenStyle::Solid);
+        Bitmap->MoveTo(a.x(), a.y());
+        Bitmap->LineTo(b.x(), b.y());
+        StyleLine.PenPos.x = b.x();
+        StyleLine.PenPos.y = b.y();
+    } else {
+        StyleLine.PenPos.x = a.x();
+        StyleLine.PenPos.y = a.y();
+        StyleLine.LineTo(Bitmap.get(), b.x(), b.y());
+    }
 }
 
 void TDCanvas2d::DrawPointMark(double x, double y)
@@ -230,7 +176,8 @@ bool TDCanvas2d::ReserveArcLine(int count)
     return true;
 }
 
-void TDCanvas2d::DrawArc(double cx, double cy, double r, double ratio, double start, double end, double rotation)
+void TDCanvas2d::DrawArcKnowing(double cx, double cy, double r, double ratio, double start, double end,
+                                double rotation, const KnownAngleTurns* known)
 {
     if (!(r >= 0.000001))
         return;
@@ -246,7 +193,7 @@ void TDCanvas2d::DrawArc(double cx, double cy, double r, double ratio, double st
     if (end - start > kTwoPi)
         end = start + kTwoPi;
     const int steps = StepCount(end - start, step.step);
-    EllipseWalk walk(cx, cy, r, ratio, rotation, start, step.cosine, step.sine);
+    EllipseWalk walk(cx, cy, r, ratio, rotation, start, step.cosine, step.sine, known);
     double x, y;
     walk.Point(x, y);
     CurrentPoint = PointD{x, y};
@@ -257,11 +204,12 @@ void TDCanvas2d::DrawArc(double cx, double cy, double r, double ratio, double st
         QPoint a = PixelOf(x, y);
         // The points of a small arc (most arcs of a small picture) are kept
         // on the stack, a bigger one's in the canvas's list.
-        QPoint onStack[16];
+        // Left unset: each point is written before it is read.
+        alignas(QPoint) unsigned char onStack[16 * sizeof(QPoint)];
         QPoint* points = nullptr;
         if (StyleLine.DrawsSolid() && steps >= 1) {
             if (steps < 16) {
-                points = onStack;
+                points = reinterpret_cast<QPoint*>(onStack);
             } else if (ReserveArcLine(steps + 1)) {
                 arcLine_.resize(std::size_t(steps) + 1);
                 points = arcLine_.data();
@@ -271,10 +219,7 @@ void TDCanvas2d::DrawArc(double cx, double cy, double r, double ratio, double st
             // Solid: the segments go to the surface at once, which reads its
             // tools once for all of them rather than once for each.
             points[0] = a;
-            for (int i = 1; i <= steps; ++i) {
-                walk.StepTo(i, steps, end, x, y);
-                points[i] = PixelOf(x, y);
-            }
+            walk.PixelsTo(steps, end, *this, points, x, y);
             Bitmap->SetPenStyle(PenStyle::Solid);
             Bitmap->LineSegments(std::span<const QPoint>(points, std::size_t(steps) + 1));
             StyleLine.PenPos.x = points[steps].x();

@@ -470,6 +470,34 @@ TEST(SenScreen, TrueWidthAndLineTypeNine)
         else
             EXPECT_EQ(s.ThicknessAt(20), c.thickness) << c.lineType << " " << c.trueWidth;
     }
+    // Colour-coded line types draw in their colour, one pixel wide as any
+    // line without true width, or hide in true-width drawing.
+    const struct {
+        int lineType;
+        bool trueWidth;
+        int thickness;
+        ColorValue colour;
+    } coded[] = {
+        {10, false, 1, 0x000000}, {11, false, 1, 0xFF0000}, {12, false, 1, 0x0000FF},
+        {1, false, 1, kPen},      {1, true, 4, kPen},       {11, true, 0, 0},
+    };
+    for (const auto& c : coded) {
+        Screen s;
+        s.canvas.ColorCodedLines = true;
+        TSen line(5, 10, 40, 10);
+        line.lineType = std::uint8_t(c.lineType);
+        line.penWidth = 2.0;
+        line.penColor = 0x00FF00;
+        if (c.lineType == 1)
+            line.penColor = kPen;
+        line.Draw(&s.canvas, nullptr, c.trueWidth);
+        if (c.thickness == 0) {
+            EXPECT_EQ(s.Ink(), 0) << c.lineType << " " << c.trueWidth;
+            continue;
+        }
+        EXPECT_EQ(s.ThicknessAt(20), c.thickness) << c.lineType << " " << c.trueWidth;
+        EXPECT_EQ(s.At(20, 10), c.colour) << c.lineType << " " << c.trueWidth;
+    }
     // DrawThin is the drawing without true width.
     Screen thin;
     TSen nine(5, 10, 40, 10);

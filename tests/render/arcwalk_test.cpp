@@ -4,6 +4,7 @@
 // canvas's public operations, and both draw the same random shapes.
 #include "render/canvas2d.h"
 
+#include "geometry/turns.h"
 #include "platform/surface.h"
 #include "render/palette.h"
 
@@ -154,6 +155,76 @@ TEST_F(ArcWalkTest, ArcsLightThePixelsOfTheTracedArcs)
         ExpectSamePixels(*walked, *traced, n);
         EXPECT_EQ(walked->CurrentPoint.x, traced->CurrentPoint.x) << n;
         EXPECT_EQ(walked->CurrentPoint.y, traced->CurrentPoint.y) << n;
+        ++n;
+    }
+}
+
+// Views whose pixels lie left of and above the picture, and beyond the
+// pixel bound, round their points as the traced arcs do.
+TEST_F(ArcWalkTest, ArcsOnViewsFarFromThePictureLightThePixelsOfTheTracedArcs)
+{
+    int n = 0;
+    for (const auto& [zoom, s] : Shapes()) {
+        for (const int offset : {-37, -1500000000, 1500000000}) {
+            auto walked = Make(zoom);
+            auto traced = Make(zoom);
+            for (TDCanvas2d* c : {walked.get(), traced.get()}) {
+                c->SetViewport(offset, offset / 2, kWidth, kHeight);
+                c->SetWindow(0, 0, 1, kHeight / zoom);
+                c->SetPenStyle(s.type);
+            }
+            walked->DrawArc(s.cx, s.cy, s.r, s.ratio, s.start, s.end, s.rotation);
+            TracedArc(*traced, s.cx, s.cy, s.r, s.ratio, s.start, s.end, s.rotation);
+            ExpectSamePixels(*walked, *traced, n);
+            EXPECT_EQ(walked->CurrentPoint.x, traced->CurrentPoint.x) << n;
+            EXPECT_EQ(walked->CurrentPoint.y, traced->CurrentPoint.y) << n;
+        }
+        ++n;
+    }
+}
+
+// An arc given the cosines and sines of angles it may need takes only
+// those of its own start and end, and lights what it lights without them.
+TEST_F(ArcWalkTest, ArcsGivenTurnsAtHandLightThePixelsTheyLightWithout)
+{
+    const Turn wrong{0.6, 0.8};
+    const auto known = [](double a0, Turn t0, double a1, Turn t1) {
+        KnownAngleTurns k;
+        k.angle[0] = a0;
+        k.turn[0] = t0;
+        k.angle[1] = a1;
+        k.turn[1] = t1;
+        return k;
+    };
+    std::vector<std::pair<double, Shape>> shapes = Shapes();
+    // Ends at zeros of either sign, and a whole turn from a zero.
+    for (const double zero : {0.0, -0.0}) {
+        shapes.push_back({7.3, Shape{8.0, 8.0, 3.0, 1.0, zero, 2.0, 0.0, 1}});
+        shapes.push_back({7.3, Shape{8.0, 8.0, 3.0, 0.5, -1.5, zero, 0.4, 1}});
+        shapes.push_back({7.3, Shape{8.0, 8.0, 3.0, 1.0, zero, kTwoPi, 0.0, 1}});
+    }
+    int n = 0;
+    for (const auto& [zoom, s] : shapes) {
+        const KnownAngleTurns cases[] = {
+            known(s.start, TurnOf(s.start), s.end, TurnOf(s.end)),
+            known(s.end, TurnOf(s.end), s.start, TurnOf(s.start)),
+            known(s.start, TurnOf(s.start), s.end + 1.0, wrong),
+            known(s.end, TurnOf(s.end), s.start + 1.0, wrong),
+            // Nothing of its own: wrong turns for other angles and for zero.
+            known(s.start + 0.5, wrong, s.end - 0.5, wrong),
+            known(0.0, wrong, -0.0, wrong),
+        };
+        for (const KnownAngleTurns& k : cases) {
+            auto given = Make(zoom);
+            auto plain = Make(zoom);
+            given->SetPenStyle(s.type);
+            plain->SetPenStyle(s.type);
+            given->DrawArc(s.cx, s.cy, s.r, s.ratio, s.start, s.end, s.rotation, k);
+            plain->DrawArc(s.cx, s.cy, s.r, s.ratio, s.start, s.end, s.rotation);
+            ExpectSamePixels(*given, *plain, n);
+            EXPECT_EQ(given->CurrentPoint.x, plain->CurrentPoint.x) << n;
+            EXPECT_EQ(given->CurrentPoint.y, plain->CurrentPoint.y) << n;
+        }
         ++n;
     }
 }
