@@ -10,6 +10,8 @@
 //   drawn again; no undo snapshot: the opener takes it, measured apart);
 //   floor: the same figures transformed directly in a plain loop, vertices
 //   selected and deselected figure by figure. Goal: at most 2x the floor.
+//   RescaleBesideFloor runs both by turns in one run, each there and back
+//   (counter ratio).
 #include "bench_main.h"
 #include "bench_support.h"
 
@@ -178,6 +180,48 @@ void BM_RescaleFloor(benchmark::State& state)
     }
 }
 
+// The two above by turns in one run, so that both meet the same load: the
+// ratio counter is the goal's figure. Each side moves a drawing of its own,
+// the same figures, so that each meets them where its own run left them.
+void BM_RescaleBesideFloor(benchmark::State& state)
+{
+    EnsureApplicationOf<QApplication>();
+    // Drawings of their own: the two above leave the shared one moved.
+    static std::map<int, std::pair<std::unique_ptr<TPageData>, std::unique_ptr<TPageData>>> made;
+    auto& [rescaled, floorDoc] = made[int(state.range(0))];
+    if (!rescaled) {
+        rescaled = Drawing(int(state.range(0)), 1);
+        floorDoc = Drawing(int(state.range(0)), 1);
+    }
+    TPageData& doc = *rescaled;
+    auto dialog = Opened(doc);
+    ScriptedDialogRunner runner;
+    ScopedDialogRunner installed(runner);
+    TGLayar& floorLayer = *floorDoc->Layers[0];
+    // Each turn rescales there and back (the two cost apart: one leaves
+    // most figures off the layer's picture), and the floor as far.
+    MeasureBesideFloor(
+        state, "rescale_ms",
+        [&] {
+            for (const QString scale : {QStringLiteral("2"), QStringLiteral("1")}) {
+                runner.Add([scale](QDialog& d) {
+                    auto& p = static_cast<TLayerPropertyDlg&>(d);
+                    p.Edit_Scale->setEditText(scale);
+                    p.OKBtn->click();
+                });
+                dialog->CellMouseUp(Qt::LeftButton, 0, 0);
+            }
+        },
+        [&] {
+            for (const double r : {0.5, 2.0})
+                for (TZukei* f : floorLayer.children) {
+                    f->SelectAllVertices(true);
+                    f->Transform(0.0, 0.0, 0.0, 0.0, r, r, 0.0, 0, floorDoc->Reference.get());
+                    f->SelectAllVertices(false);
+                }
+        });
+}
+
 }  // namespace
 
 BENCHMARK(BM_Open)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -187,5 +231,6 @@ BENCHMARK(BM_RightClick)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_PropertyOk)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Rescale)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RescaleFloor)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RescaleBesideFloor)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 KUVO_BENCHMARK_MAIN();
