@@ -350,8 +350,9 @@ private:
     TPageData(const TPageData& source, TChildCopy mode, TPageData* dropped = nullptr);
     // Own's work: the figures of wanted found in the tree parted from the
     // snapshots (and their containers); with containersOnly, only their
-    // containers.
-    void OwnFound(const TFigureSet& wanted, bool containersOnly);
+    // containers. With listedAs (not containers only), the places found are
+    // kept for FiguresEdited told that list, as OwnListed keeps them.
+    void OwnFound(const TFigureSet& wanted, bool containersOnly, const TList* listedAs = nullptr);
     // The same for the figures of a list, not containers only.
     void OwnListed(const TList& figures);
     // The figures of wanted that lie deeper than the layers' lists.
@@ -381,6 +382,10 @@ private:
         std::vector<std::pair<const TZukei*, std::uint64_t>> layers;
     };
     TOwnedPlaces owned_;
+    // Keeps in owned_ the list made the document's own and where its
+    // figures lying directly in layers were found, with each layer's
+    // revision now.
+    void KeepOwnedPlaces(const TList& listed, const TList& found, const std::vector<TSlot>& places);
     // Tells the layer the figures of owned_ it holds, when their places are
     // current; false when the layer must look for them.
     bool TellOwnedPlaces(TGLayar& layer, const TOwnedPlaces& owned) const;

@@ -320,14 +320,7 @@ void TPageData::OwnListed(const TList& figures)
             }
         });
     }
-    owned_.listed = figures;
-    owned_.found = direct;
-    owned_.places = places;
-    owned_.layers.clear();
-    for (const TZukei* child : Page->children) {
-        const auto* layer = dynamic_cast<const TGLayar*>(child);
-        owned_.layers.emplace_back(layer, layer != nullptr ? layer->Revision() : 0);
-    }
+    KeepOwnedPlaces(figures, direct, places);
     PartWhole(direct, made, &places);
     if (inOrder || direct.size() >= listed->Count())
         return;
@@ -336,7 +329,19 @@ void TPageData::OwnListed(const TList& figures)
     OwnBelow(wanted, bits, false, made);
 }
 
-void TPageData::OwnFound(const TFigureSet& wanted, bool containersOnly)
+void TPageData::KeepOwnedPlaces(const TList& listed, const TList& found, const std::vector<TSlot>& places)
+{
+    owned_.listed = listed;
+    owned_.found = found;
+    owned_.places = places;
+    owned_.layers.clear();
+    for (const TZukei* child : Page->children) {
+        const auto* layer = dynamic_cast<const TGLayar*>(child);
+        owned_.layers.emplace_back(layer, layer != nullptr ? layer->Revision() : 0);
+    }
+}
+
+void TPageData::OwnFound(const TFigureSet& wanted, bool containersOnly, const TList* listedAs)
 {
     if (wanted.empty() || !MayShare())
         return;
@@ -357,8 +362,11 @@ void TPageData::OwnFound(const TFigureSet& wanted, bool containersOnly)
         direct.push_back(child);
         places.push_back(TSlot{k, i});
     });
-    if (!containersOnly)
+    if (!containersOnly) {
+        if (listedAs != nullptr)
+            KeepOwnedPlaces(*listedAs, direct, places);
         PartWhole(direct, made, &places);
+    }
     if (met >= wanted.size())
         return;
     OwnBelow(wanted, bits, containersOnly, made);
@@ -402,7 +410,10 @@ TZukei* TPageData::Own(TZukei* figure)
         return figure;
     TFigureSet wanted;
     wanted.insert(figure);
-    OwnFound(wanted, false);
+    // The change that follows is told with this figure alone: its place,
+    // found now, spares the layer looking for it again.
+    const TList listed{figure};
+    OwnFound(wanted, false, &listed);
     return figure;
 }
 

@@ -500,3 +500,104 @@ TEST(DocumentSharingTest, AListMadeOwnAndToldEditedIsFiledWhereverItsFiguresNowL
     TFigureIndexSettings::audit = audit;
     TFigureIndexSettings::minimum = minimum;
 }
+
+// One figure made the document's own alone (as a tool owns the figure it
+// picked), then changed and told alone: where it was found while parting it
+// is used again when its layer's list is as it was, and looked for afresh
+// when the list changed between or another figure was made own since;
+// either way the layers' indexes match their children (the audit's check)
+// and find the figure where it now lies as the plain walk does, and the
+// snapshot keeps its text.
+TEST(DocumentSharingTest, AFigureMadeOwnAloneAndToldEditedIsFiledWhereverItNowLies)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TPageData&, TZukei*)> between;
+    };
+    const std::vector<Case> cases = {
+        {"nothing between", [](TPageData&, TZukei*) {}},
+        {"a line put in front of the first layer",
+         [](TPageData& doc, TZukei*) { doc.Layers[0]->InsertChild(0, new TSen(1, 1, 2, 2)); }},
+        {"a line added to the second layer", [](TPageData& doc, TZukei*) { doc.Layers[1]->AddChild(new TSen(3, 3, 4, 4)); }},
+        {"the figure before it deleted",
+         [](TPageData& doc, TZukei* figure) {
+             for (int k : {0, 1}) {
+                 TList& children = doc.Layers[k]->children;
+                 const auto at = std::find(children.begin(), children.end(), figure);
+                 if (at != children.end() && at != children.begin())
+                     doc.Layers[k]->DeleteChild(*(at - 1), nullptr);
+             }
+         }},
+        {"another figure made the document's own", [](TPageData& doc, TZukei*) { doc.Own(doc.Layers[0]->children[0]); }},
+        {"the same figure made the document's own again", [](TPageData& doc, TZukei* figure) { doc.Own(figure); }},
+    };
+    const bool audit = TFigureIndexSettings::audit;
+    const std::size_t minimum = TFigureIndexSettings::minimum;
+    TFigureIndexSettings::audit = true;
+    TFigureIndexSettings::minimum = 1;
+    enum Place { FirstLayer, SecondLayer, InAGroup };
+    for (const Place place : {FirstLayer, SecondLayer, InAGroup})
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (place == FirstLayer    ? ", in the first layer"
+                                            : place == SecondLayer ? ", in the second layer"
+                                                                   : ", in a group"));
+        TPageData doc;
+        doc.CreateLayer(0, "a", true, true, true, true, true, 1.0);
+        doc.CreateLayer(1, "b", true, true, true, true, true, 1.0);
+        doc.Page->writeLayer = 0;
+        doc.RebuildLayerTable();
+        std::mt19937 random(11);
+        std::uniform_real_distribution<double> at(0.0, 400.0), size(0.5, 20.0);
+        for (int i = 0; i < 2500; ++i) {
+            const double x = at(random), y = at(random);
+            doc.Layers[i % 5 == 0 ? 1 : 0]->AddChild(new TSen(x, y, x + size(random), y + size(random)));
+        }
+        TZukei* figure = nullptr;
+        if (place == InAGroup) {
+            auto* group = new TGroup();
+            group->AddChild(new TSen(-500, -500, -490, -480));  // away from every query
+            group->UpdateBounds(nullptr);
+            doc.Layers[1]->InsertChild(300, group);
+            figure = group->children[0];
+        } else {
+            figure = doc.Layers[place == FirstLayer ? 0 : 1]->children[200];
+        }
+        doc.PrepareIndexes();
+        auto snapshot = doc.SharingCopy();
+        const std::string snapshotText = TextOf(*snapshot);
+        ASSERT_EQ(doc.Own(figure), figure);
+        c.between(doc, figure);
+        // Moved far, where only it lies.
+        figure->SelectAllVertices(true);
+        figure->Transform(0, 0, 1000.0, 1000.0, 1, 1, 0, 0, nullptr);
+        figure->SelectAllVertices(false);
+        doc.FiguresEdited(TList{figure});
+        EXPECT_EQ(TextOf(*snapshot), snapshotText);
+        const long mismatches = TFigureIndexSettings::mismatches;
+        const double x = figure->left + figure->width / 2.0, y = figure->top + figure->height / 2.0;
+        for (int k : {0, 1}) {
+            TGLayar& layer = *doc.Layers[k];
+            // A line of the layer's own list is found where it now lies, and
+            // in no other layer.
+            if (place != InAGroup) {
+                const bool holds = std::find(layer.children.begin(), layer.children.end(), figure) != layer.children.end();
+                EXPECT_EQ(layer.HitTest(x, y, 2.0, false, 0, false, nullptr) == figure, holds) << "layer " << k;
+                layer.SelectAllVertices(false);
+            }
+            for (int q = 0; q < 40; ++q) {
+                const double qx = at(random), qy = at(random);
+                const TZukei* found = layer.HitTest(qx, qy, 2.0, false, 0, false, nullptr);
+                // The plain walk: the topmost line within reach.
+                const TZukei* walked = nullptr;
+                for (auto f = layer.children.rbegin(); f != layer.children.rend() && walked == nullptr; ++f)
+                    if ((*f)->kind == ZukeiKind::Line && static_cast<const TSen*>(*f)->PickDistance(qx, qy) <= 2.0)
+                        walked = *f;
+                EXPECT_EQ(found != nullptr, walked != nullptr) << "layer " << k << ", query " << q;
+                layer.SelectAllVertices(false);
+            }
+        }
+        EXPECT_EQ(TFigureIndexSettings::mismatches, mismatches);
+    }
+    TFigureIndexSettings::audit = audit;
+    TFigureIndexSettings::minimum = minimum;
+}
