@@ -7,6 +7,7 @@
 #include "document/pagedata.h"
 
 #include "figures/addresstable.h"
+#include "figures/figurecopy.h"
 #include "figures/layers.h"
 
 #include <algorithm>
@@ -82,6 +83,10 @@ bool Holds(const TGroup& container, const F& found)
     return false;
 }
 
+// The fewest figures parted at once whose copies are made in blocks: about
+// as many as fill one, so that a block is not kept for a few copies.
+constexpr std::size_t kCopiedInBlocks = 256;
+
 // One parting: the figures the document keeps, each with the copy that
 // takes its place in the snapshots' lists and how many of their holds are
 // still to be moved onto it.
@@ -91,6 +96,11 @@ struct TParting {
         std::uint32_t left = 0;
     };
     std::unordered_map<TZukei*, Entry> entries;
+    // Many figures parted at once have their copies made in blocks, their
+    // boxes taken as they stand (a figure about to change is still as its
+    // box was worked out): a change of a big selection copies each figure
+    // for the snapshots, as a snapshot once copied the drawing.
+    std::optional<TFigureCopier> copier;
 
     bool Done() const
     {
@@ -109,12 +119,20 @@ struct TParting {
             return;
         TakeInto(list, i, it->second, made);
     }
+    // The copy that takes the figure's place: a plain group holding the same
+    // members, any other figure its copy.
+    TZukei* CopyOf(const TZukei& figure)
+    {
+        if (copier.has_value() && figure.kind != ZukeiKind::Group)
+            return copier->Copy(figure);
+        return TGroup::CopyForChange(figure);
+    }
     // The same for the entry of the figure in the slot, known.
-    static void TakeInto(TGroup& list, std::size_t i, Entry& entry, std::vector<TGroup*>& made)
+    void TakeInto(TGroup& list, std::size_t i, Entry& entry, std::vector<TGroup*>& made)
     {
         TZukei*& slot = list.children[i];
         if (entry.copy == nullptr) {
-            entry.copy = TGroup::CopyForChange(*slot);
+            entry.copy = CopyOf(*slot);
             if (IsContainer(*entry.copy))
                 made.push_back(static_cast<TGroup*>(entry.copy));
         } else {
@@ -174,6 +192,8 @@ void TPageData::LeaveFamily()
 void TPageData::Part(const TList& figures, std::vector<TGroup*>& made, const std::vector<TSlot>* places)
 {
     TParting parting;
+    if (figures.size() >= kCopiedInBlocks)
+        parting.copier.emplace();
     // A snapshot taken since the figure's layer last changed its list holds
     // it at the same place of its layer: looked at there first, no list is
     // walked. The figures' entries stand by their place in the list (each
@@ -214,7 +234,7 @@ void TPageData::Part(const TList& figures, std::vector<TGroup*>& made, const std
                     continue;
                 auto& layer = static_cast<TGroup&>(*(*layers)[at.layer]);
                 if (at.position < layer.children.size() && layer.children[at.position] == f)
-                    TParting::TakeInto(layer, at.position, entry, made);
+                    parting.TakeInto(layer, at.position, entry, made);
             }
         }
         for (std::size_t j = 0; j < figures.size(); ++j)

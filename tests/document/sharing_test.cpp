@@ -17,11 +17,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
 #include <random>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -600,4 +602,98 @@ TEST(DocumentSharingTest, AFigureMadeOwnAloneAndToldEditedIsFiledWhereverItNowLi
     }
     TFigureIndexSettings::audit = audit;
     TFigureIndexSettings::minimum = minimum;
+}
+
+// Many figures parted at once (a change of a big selection) give the
+// snapshots copies equal to the figures' own clones: the same record and
+// the same box bit for bit, for lines, arcs, texts, rectangles and groups,
+// on either side of the count from which the copies are made in blocks;
+// the snapshot keeps its text through the change, and dropping it frees the
+// copies (the address sanitizer's build runs this too).
+TEST(DocumentSharingTest, ManyFiguresPartedAtOnceGiveTheSnapshotsCopiesAsTheirClones)
+{
+    const auto recordOf = [](const TZukei& f) {
+        TRecordWriter out;
+        f.Write(&out, "");
+        return std::string(out.Bytes());
+    };
+    for (const int count : {255, 256, 1500}) {
+        SCOPED_TRACE(std::to_string(count) + " figures");
+        TPageData doc;
+        doc.CreateLayer(0, "a", true, true, true, true, true, 1.0);
+        doc.Page->writeLayer = 0;
+        doc.RebuildLayerTable();
+        std::mt19937 random(static_cast<unsigned>(count));
+        std::uniform_real_distribution<double> at(-500.0, 500.0), size(0.5, 50.0), turn(-7.0, 7.0);
+        for (int i = 0; i < count; ++i) {
+            TZukei* f = nullptr;
+            switch (i % 5) {
+            case 0:
+                f = new TSen(at(random), at(random), at(random), at(random));
+                break;
+            case 1: {
+                auto* a = new TEnko();
+                a->SetX(at(random));
+                a->SetY(at(random));
+                a->SetRadius(size(random));
+                a->SetStartAngle(turn(random));
+                a->SetArcAngle(random() % 3 == 0 ? 2.0 * 3.141592653589793 : turn(random));
+                a->SetRatio(random() % 2 == 0 ? 1.0 : size(random) / 50.0);
+                a->SetTiltAngle(random() % 3 == 0 ? 0.0 : turn(random));
+                a->SetFullCircle(int(random() % 2));
+                f = a;
+                break;
+            }
+            case 2: {
+                auto* t = new TMoji();
+                t->SetX1(at(random));
+                t->SetY1(at(random));
+                t->SetText(random() % 2 == 0 ? "A-1" : "W 1200 x H 2000");
+                t->SetCharHeight(size(random) / 10.0);
+                t->SetAngle(turn(random) * 50.0);
+                f = t;
+                break;
+            }
+            case 3: {
+                auto* s = new TSikaku();
+                s->Transform(0, 0, at(random), at(random), 1, 1, 0, 0, nullptr);
+                f = s;
+                break;
+            }
+            default: {
+                auto* g = new TGroup();
+                g->AddChild(new TSen(0, 0, size(random), size(random)));
+                g->AddChild(new TMoji());
+                f = g;
+                break;
+            }
+            }
+            f->UpdateBounds(nullptr);
+            doc.Layers[0]->AddChild(f);
+        }
+        auto snapshot = doc.SharingCopy();
+        const std::string snapshotText = TextOf(*snapshot);
+        const TList list = doc.Layers[0]->children;
+        doc.Own(list);
+        const TList& kept = snapshot->Layers[0]->children;
+        ASSERT_EQ(kept.size(), list.size());
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            SCOPED_TRACE("figure " + std::to_string(i));
+            ASSERT_NE(kept[i], list[i]);
+            const std::unique_ptr<TZukei> clone(list[i]->Clone());
+            EXPECT_EQ(typeid(*kept[i]), typeid(*clone));
+            EXPECT_EQ(recordOf(*kept[i]), recordOf(*clone));
+            const double a[4] = {kept[i]->left, kept[i]->top, kept[i]->width, kept[i]->height};
+            const double b[4] = {clone->left, clone->top, clone->width, clone->height};
+            EXPECT_EQ(std::memcmp(a, b, sizeof a), 0);
+        }
+        for (TZukei* f : list) {
+            f->SelectAllVertices(true);
+            f->Transform(0, 0, 15.0, -9.0, 1, 1, 0, 0, nullptr);
+            f->SelectAllVertices(false);
+        }
+        doc.FiguresEdited(list);
+        EXPECT_EQ(TextOf(*snapshot), snapshotText);
+        snapshot.reset();
+    }
 }
