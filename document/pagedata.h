@@ -370,6 +370,11 @@ private:
     void Part(const TList& figures, std::vector<TGroup*>& made, const std::vector<TSlot>* places = nullptr);
     // The same, the members of the containers among them with them.
     void PartWhole(const TList& figures, std::vector<TGroup*>& made, const std::vector<TSlot>* places = nullptr);
+    // A few figures of wanted, each found through the index of the layer
+    // holding it directly, with their places (in the layers' order); false
+    // when one is not found so (lying deeper, or in a layer without its
+    // index at hand), and the layers' lists are to be walked.
+    bool FoundThroughIndexes(const TFigureSet& wanted, TList& direct, std::vector<TSlot>& places);
     // What the last list made the document's own (OwnListed) found: the
     // list, its figures lying directly in layers with their places, and
     // each layer (by its place among the page's children) with its

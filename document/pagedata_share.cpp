@@ -87,6 +87,10 @@ bool Holds(const TGroup& container, const F& found)
 // as many as fill one, so that a block is not kept for a few copies.
 constexpr std::size_t kCopiedInBlocks = 256;
 
+// The most figures made the document's own that are looked for through the
+// layers' indexes rather than by a walk over the layers' lists.
+constexpr std::size_t kFoundThroughIndexes = 8;
+
 // One parting: the figures the document keeps, each with the copy that
 // takes its place in the snapshots' lists and how many of their holds are
 // still to be moved onto it.
@@ -367,21 +371,28 @@ void TPageData::OwnFound(const TFigureSet& wanted, bool containersOnly, const TL
         return;
     std::vector<TGroup*> made;
     // Most figures changed lie directly in a layer: one look at the layers'
-    // lists, by address alone, finds them.
+    // lists, by address alone, finds them; a few (a tool's picks) are found
+    // through the layers' indexes, at a cost of their number.
     const TAddressBits bits(wanted);
     std::size_t met = 0;
     TList direct;
     std::vector<TSlot> places;
-    ForEachLayerChild(*Page, [&](std::size_t k, std::size_t i, TZukei* child) {
-        if (!bits.Maybe(child) || wanted.count(child) == 0)
-            return;
-        ++met;
-        // Only the containers above the others are parted here.
-        if (containersOnly)
-            return;
-        direct.push_back(child);
-        places.push_back(TSlot{k, i});
-    });
+    if (!containersOnly && FoundThroughIndexes(wanted, direct, places)) {
+        met = direct.size();
+    } else {
+        direct.clear();
+        places.clear();
+        ForEachLayerChild(*Page, [&](std::size_t k, std::size_t i, TZukei* child) {
+            if (!bits.Maybe(child) || wanted.count(child) == 0)
+                return;
+            ++met;
+            // Only the containers above the others are parted here.
+            if (containersOnly)
+                return;
+            direct.push_back(child);
+            places.push_back(TSlot{k, i});
+        });
+    }
     if (!containersOnly) {
         if (listedAs != nullptr)
             KeepOwnedPlaces(*listedAs, direct, places);
@@ -390,6 +401,30 @@ void TPageData::OwnFound(const TFigureSet& wanted, bool containersOnly, const TL
     if (met >= wanted.size())
         return;
     OwnBelow(wanted, bits, containersOnly, made);
+}
+
+bool TPageData::FoundThroughIndexes(const TFigureSet& wanted, TList& direct, std::vector<TSlot>& places)
+{
+    if (wanted.size() > kFoundThroughIndexes)
+        return false;
+    std::vector<const TZukei*> sought(wanted.begin(), wanted.end());
+    std::vector<std::uint32_t> positions;
+    for (std::size_t k = 0; k < Page->children.size() && !sought.empty(); ++k) {
+        auto* layer = dynamic_cast<TGLayar*>(Page->children[k]);
+        if (layer == nullptr)
+            continue;
+        // A layer without its index at hand, or whose index would look at
+        // many candidates, is walked.
+        if (!layer->FindChildren(sought, layer->children.size() / 4, positions))
+            return false;
+        for (const std::uint32_t i : positions) {
+            direct.push_back(layer->children[i]);
+            places.push_back(TSlot{k, i});
+        }
+    }
+    // One not found directly in a layer may lie deeper, or in a layer whose
+    // index does not hold it: the walk decides.
+    return sought.empty();
 }
 
 template <class Bits>
