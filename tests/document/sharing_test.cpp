@@ -504,12 +504,13 @@ TEST(DocumentSharingTest, AListMadeOwnAndToldEditedIsFiledWhereverItsFiguresNowL
 }
 
 // One figure made the document's own alone (as a tool owns the figure it
-// picked), then changed and told alone: where it was found while parting it
-// is used again when its layer's list is as it was, and looked for afresh
-// when the list changed between or another figure was made own since;
-// either way the layers' indexes match their children (the audit's check)
-// and find the figure where it now lies as the plain walk does, and the
-// snapshot keeps its text.
+// picked), then changed and told alone: it is found through its layer's
+// index, or by the walk where it lies in a group or no index is built;
+// where it was found while parting it is used again when its layer's list
+// is as it was, and looked for afresh when the list changed between or
+// another figure was made own since; either way the layers' indexes match
+// their children (the audit's check) and find the figure where it now lies
+// as the plain walk does, and the snapshot keeps its text.
 TEST(DocumentSharingTest, AFigureMadeOwnAloneAndToldEditedIsFiledWhereverItNowLies)
 {
     struct Case {
@@ -538,11 +539,14 @@ TEST(DocumentSharingTest, AFigureMadeOwnAloneAndToldEditedIsFiledWhereverItNowLi
     TFigureIndexSettings::audit = true;
     TFigureIndexSettings::minimum = 1;
     enum Place { FirstLayer, SecondLayer, InAGroup };
+    // Found through the layers' indexes, or by the walk where none is built.
+    for (const bool indexed : {true, false})
     for (const Place place : {FirstLayer, SecondLayer, InAGroup})
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (place == FirstLayer    ? ", in the first layer"
                                             : place == SecondLayer ? ", in the second layer"
-                                                                   : ", in a group"));
+                                                                   : ", in a group") +
+                     (indexed ? "" : ", no index built"));
         TPageData doc;
         doc.CreateLayer(0, "a", true, true, true, true, true, 1.0);
         doc.CreateLayer(1, "b", true, true, true, true, true, 1.0);
@@ -564,7 +568,8 @@ TEST(DocumentSharingTest, AFigureMadeOwnAloneAndToldEditedIsFiledWhereverItNowLi
         } else {
             figure = doc.Layers[place == FirstLayer ? 0 : 1]->children[200];
         }
-        doc.PrepareIndexes();
+        if (indexed)
+            doc.PrepareIndexes();
         auto snapshot = doc.SharingCopy();
         const std::string snapshotText = TextOf(*snapshot);
         ASSERT_EQ(doc.Own(figure), figure);
