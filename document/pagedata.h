@@ -350,8 +350,9 @@ private:
     TPageData(const TPageData& source, TChildCopy mode, TPageData* dropped = nullptr);
     // Own's work: the figures of wanted found in the tree parted from the
     // snapshots (and their containers); with containersOnly, only their
-    // containers.
-    void OwnFound(const TFigureSet& wanted, bool containersOnly);
+    // containers. With listedAs (not containers only), the places found are
+    // kept for FiguresEdited told that list, as OwnListed keeps them.
+    void OwnFound(const TFigureSet& wanted, bool containersOnly, const TList* listedAs = nullptr);
     // The same for the figures of a list, not containers only.
     void OwnListed(const TList& figures);
     // The figures of wanted that lie deeper than the layers' lists.
@@ -369,6 +370,11 @@ private:
     void Part(const TList& figures, std::vector<TGroup*>& made, const std::vector<TSlot>* places = nullptr);
     // The same, the members of the containers among them with them.
     void PartWhole(const TList& figures, std::vector<TGroup*>& made, const std::vector<TSlot>* places = nullptr);
+    // A few figures of wanted, each found through the index of the layer
+    // holding it directly, with their places (in the layers' order); false
+    // when one is not found so (lying deeper, or in a layer without its
+    // index at hand), and the layers' lists are to be walked.
+    bool FoundThroughIndexes(const TFigureSet& wanted, TList& direct, std::vector<TSlot>& places);
     // What the last list made the document's own (OwnListed) found: the
     // list, its figures lying directly in layers with their places, and
     // each layer (by its place among the page's children) with its
@@ -381,6 +387,10 @@ private:
         std::vector<std::pair<const TZukei*, std::uint64_t>> layers;
     };
     TOwnedPlaces owned_;
+    // Keeps in owned_ the list made the document's own and where its
+    // figures lying directly in layers were found, with each layer's
+    // revision now.
+    void KeepOwnedPlaces(const TList& listed, const TList& found, const std::vector<TSlot>& places);
     // Tells the layer the figures of owned_ it holds, when their places are
     // current; false when the layer must look for them.
     bool TellOwnedPlaces(TGLayar& layer, const TOwnedPlaces& owned) const;

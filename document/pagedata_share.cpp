@@ -7,6 +7,7 @@
 #include "document/pagedata.h"
 
 #include "figures/addresstable.h"
+#include "figures/figurecopy.h"
 #include "figures/layers.h"
 
 #include <algorithm>
@@ -82,6 +83,14 @@ bool Holds(const TGroup& container, const F& found)
     return false;
 }
 
+// The fewest figures parted at once whose copies are made in blocks: about
+// as many as fill one, so that a block is not kept for a few copies.
+constexpr std::size_t kCopiedInBlocks = 256;
+
+// The most figures made the document's own that are looked for through the
+// layers' indexes rather than by a walk over the layers' lists.
+constexpr std::size_t kFoundThroughIndexes = 8;
+
 // One parting: the figures the document keeps, each with the copy that
 // takes its place in the snapshots' lists and how many of their holds are
 // still to be moved onto it.
@@ -91,6 +100,11 @@ struct TParting {
         std::uint32_t left = 0;
     };
     std::unordered_map<TZukei*, Entry> entries;
+    // Many figures parted at once have their copies made in blocks, their
+    // boxes taken as they stand (a figure about to change is still as its
+    // box was worked out): a change of a big selection copies each figure
+    // for the snapshots, as a snapshot once copied the drawing.
+    std::optional<TFigureCopier> copier;
 
     bool Done() const
     {
@@ -109,12 +123,20 @@ struct TParting {
             return;
         TakeInto(list, i, it->second, made);
     }
+    // The copy that takes the figure's place: a plain group holding the same
+    // members, any other figure its copy.
+    TZukei* CopyOf(const TZukei& figure)
+    {
+        if (copier.has_value() && figure.kind != ZukeiKind::Group)
+            return copier->Copy(figure);
+        return TGroup::CopyForChange(figure);
+    }
     // The same for the entry of the figure in the slot, known.
-    static void TakeInto(TGroup& list, std::size_t i, Entry& entry, std::vector<TGroup*>& made)
+    void TakeInto(TGroup& list, std::size_t i, Entry& entry, std::vector<TGroup*>& made)
     {
         TZukei*& slot = list.children[i];
         if (entry.copy == nullptr) {
-            entry.copy = TGroup::CopyForChange(*slot);
+            entry.copy = CopyOf(*slot);
             if (IsContainer(*entry.copy))
                 made.push_back(static_cast<TGroup*>(entry.copy));
         } else {
@@ -174,6 +196,8 @@ void TPageData::LeaveFamily()
 void TPageData::Part(const TList& figures, std::vector<TGroup*>& made, const std::vector<TSlot>* places)
 {
     TParting parting;
+    if (figures.size() >= kCopiedInBlocks)
+        parting.copier.emplace();
     // A snapshot taken since the figure's layer last changed its list holds
     // it at the same place of its layer: looked at there first, no list is
     // walked. The figures' entries stand by their place in the list (each
@@ -214,7 +238,7 @@ void TPageData::Part(const TList& figures, std::vector<TGroup*>& made, const std
                     continue;
                 auto& layer = static_cast<TGroup&>(*(*layers)[at.layer]);
                 if (at.position < layer.children.size() && layer.children[at.position] == f)
-                    TParting::TakeInto(layer, at.position, entry, made);
+                    parting.TakeInto(layer, at.position, entry, made);
             }
         }
         for (std::size_t j = 0; j < figures.size(); ++j)
@@ -320,14 +344,7 @@ void TPageData::OwnListed(const TList& figures)
             }
         });
     }
-    owned_.listed = figures;
-    owned_.found = direct;
-    owned_.places = places;
-    owned_.layers.clear();
-    for (const TZukei* child : Page->children) {
-        const auto* layer = dynamic_cast<const TGLayar*>(child);
-        owned_.layers.emplace_back(layer, layer != nullptr ? layer->Revision() : 0);
-    }
+    KeepOwnedPlaces(figures, direct, places);
     PartWhole(direct, made, &places);
     if (inOrder || direct.size() >= listed->Count())
         return;
@@ -336,32 +353,78 @@ void TPageData::OwnListed(const TList& figures)
     OwnBelow(wanted, bits, false, made);
 }
 
-void TPageData::OwnFound(const TFigureSet& wanted, bool containersOnly)
+void TPageData::KeepOwnedPlaces(const TList& listed, const TList& found, const std::vector<TSlot>& places)
+{
+    owned_.listed = listed;
+    owned_.found = found;
+    owned_.places = places;
+    owned_.layers.clear();
+    for (const TZukei* child : Page->children) {
+        const auto* layer = dynamic_cast<const TGLayar*>(child);
+        owned_.layers.emplace_back(layer, layer != nullptr ? layer->Revision() : 0);
+    }
+}
+
+void TPageData::OwnFound(const TFigureSet& wanted, bool containersOnly, const TList* listedAs)
 {
     if (wanted.empty() || !MayShare())
         return;
     std::vector<TGroup*> made;
     // Most figures changed lie directly in a layer: one look at the layers'
-    // lists, by address alone, finds them.
+    // lists, by address alone, finds them; a few (a tool's picks) are found
+    // through the layers' indexes, at a cost of their number.
     const TAddressBits bits(wanted);
     std::size_t met = 0;
     TList direct;
     std::vector<TSlot> places;
-    ForEachLayerChild(*Page, [&](std::size_t k, std::size_t i, TZukei* child) {
-        if (!bits.Maybe(child) || wanted.count(child) == 0)
-            return;
-        ++met;
-        // Only the containers above the others are parted here.
-        if (containersOnly)
-            return;
-        direct.push_back(child);
-        places.push_back(TSlot{k, i});
-    });
-    if (!containersOnly)
+    if (!containersOnly && FoundThroughIndexes(wanted, direct, places)) {
+        met = direct.size();
+    } else {
+        direct.clear();
+        places.clear();
+        ForEachLayerChild(*Page, [&](std::size_t k, std::size_t i, TZukei* child) {
+            if (!bits.Maybe(child) || wanted.count(child) == 0)
+                return;
+            ++met;
+            // Only the containers above the others are parted here.
+            if (containersOnly)
+                return;
+            direct.push_back(child);
+            places.push_back(TSlot{k, i});
+        });
+    }
+    if (!containersOnly) {
+        if (listedAs != nullptr)
+            KeepOwnedPlaces(*listedAs, direct, places);
         PartWhole(direct, made, &places);
+    }
     if (met >= wanted.size())
         return;
     OwnBelow(wanted, bits, containersOnly, made);
+}
+
+bool TPageData::FoundThroughIndexes(const TFigureSet& wanted, TList& direct, std::vector<TSlot>& places)
+{
+    if (wanted.size() > kFoundThroughIndexes)
+        return false;
+    std::vector<const TZukei*> sought(wanted.begin(), wanted.end());
+    std::vector<std::uint32_t> positions;
+    for (std::size_t k = 0; k < Page->children.size() && !sought.empty(); ++k) {
+        auto* layer = dynamic_cast<TGLayar*>(Page->children[k]);
+        if (layer == nullptr)
+            continue;
+        // A layer without its index at hand, or whose index would look at
+        // many candidates, is walked.
+        if (!layer->FindChildren(sought, layer->children.size() / 4, positions))
+            return false;
+        for (const std::uint32_t i : positions) {
+            direct.push_back(layer->children[i]);
+            places.push_back(TSlot{k, i});
+        }
+    }
+    // One not found directly in a layer may lie deeper, or in a layer whose
+    // index does not hold it: the walk decides.
+    return sought.empty();
 }
 
 template <class Bits>
@@ -402,7 +465,10 @@ TZukei* TPageData::Own(TZukei* figure)
         return figure;
     TFigureSet wanted;
     wanted.insert(figure);
-    OwnFound(wanted, false);
+    // The change that follows is told with this figure alone: its place,
+    // found now, spares the layer looking for it again.
+    const TList listed{figure};
+    OwnFound(wanted, false, &listed);
     return figure;
 }
 

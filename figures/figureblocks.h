@@ -7,9 +7,9 @@
 // block and gives its place back to the block, which is freed when the last
 // of its figures is gone. A block is never reused for new figures once it
 // is full or its maker is gone, so a block kept by a few survivors costs
-// memory but nothing else. Copies (clones, undo snapshots) are made on the
-// heap as always, but for the clipboard's copies of many figures
-// (TFigureCopier, figures/figurecopy.h).
+// memory but nothing else. Copies (clones) are made on the heap as always,
+// but for copies of many figures at once, the clipboard's and the undo
+// snapshots' (TFigureCopier, figures/figurecopy.h).
 
 #include "figures/zukei.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-// TFigureCopier: copies of a drawing's figures made by the thousand (a cut
-// or a copy of a big selection for the clipboard). Each copy equals the
+// TFigureCopier: copies of a drawing's figures made by the thousand (a cut,
+// a copy for the clipboard, a snapshot's of a big change). Each copy equals the
 // figure's own Clone() bit for bit; lines, arcs and texts are made in
 // blocks of figures (figures/figureblocks.h) rather than one heap
 // allocation each, the arcs and texts with their boxes taken as they stand

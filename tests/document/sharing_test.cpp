@@ -17,11 +17,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
 #include <random>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -499,4 +501,204 @@ TEST(DocumentSharingTest, AListMadeOwnAndToldEditedIsFiledWhereverItsFiguresNowL
     }
     TFigureIndexSettings::audit = audit;
     TFigureIndexSettings::minimum = minimum;
+}
+
+// One figure made the document's own alone (as a tool owns the figure it
+// picked), then changed and told alone: it is found through its layer's
+// index, or by the walk where it lies in a group or no index is built;
+// where it was found while parting it is used again when its layer's list
+// is as it was, and looked for afresh when the list changed between or
+// another figure was made own since; either way the layers' indexes match
+// their children (the audit's check) and find the figure where it now lies
+// as the plain walk does, and the snapshot keeps its text.
+TEST(DocumentSharingTest, AFigureMadeOwnAloneAndToldEditedIsFiledWhereverItNowLies)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TPageData&, TZukei*)> between;
+    };
+    const std::vector<Case> cases = {
+        {"nothing between", [](TPageData&, TZukei*) {}},
+        {"a line put in front of the first layer",
+         [](TPageData& doc, TZukei*) { doc.Layers[0]->InsertChild(0, new TSen(1, 1, 2, 2)); }},
+        {"a line added to the second layer", [](TPageData& doc, TZukei*) { doc.Layers[1]->AddChild(new TSen(3, 3, 4, 4)); }},
+        {"the figure before it deleted",
+         [](TPageData& doc, TZukei* figure) {
+             for (int k : {0, 1}) {
+                 TList& children = doc.Layers[k]->children;
+                 const auto at = std::find(children.begin(), children.end(), figure);
+                 if (at != children.end() && at != children.begin())
+                     doc.Layers[k]->DeleteChild(*(at - 1), nullptr);
+             }
+         }},
+        {"another figure made the document's own", [](TPageData& doc, TZukei*) { doc.Own(doc.Layers[0]->children[0]); }},
+        {"the same figure made the document's own again", [](TPageData& doc, TZukei* figure) { doc.Own(figure); }},
+    };
+    const bool audit = TFigureIndexSettings::audit;
+    const std::size_t minimum = TFigureIndexSettings::minimum;
+    TFigureIndexSettings::audit = true;
+    TFigureIndexSettings::minimum = 1;
+    enum Place { FirstLayer, SecondLayer, InAGroup };
+    // Found through the layers' indexes, or by the walk where none is built.
+    for (const bool indexed : {true, false})
+    for (const Place place : {FirstLayer, SecondLayer, InAGroup})
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (place == FirstLayer    ? ", in the first layer"
+                                            : place == SecondLayer ? ", in the second layer"
+                                                                   : ", in a group") +
+                     (indexed ? "" : ", no index built"));
+        TPageData doc;
+        doc.CreateLayer(0, "a", true, true, true, true, true, 1.0);
+        doc.CreateLayer(1, "b", true, true, true, true, true, 1.0);
+        doc.Page->writeLayer = 0;
+        doc.RebuildLayerTable();
+        std::mt19937 random(11);
+        std::uniform_real_distribution<double> at(0.0, 400.0), size(0.5, 20.0);
+        for (int i = 0; i < 2500; ++i) {
+            const double x = at(random), y = at(random);
+            doc.Layers[i % 5 == 0 ? 1 : 0]->AddChild(new TSen(x, y, x + size(random), y + size(random)));
+        }
+        TZukei* figure = nullptr;
+        if (place == InAGroup) {
+            auto* group = new TGroup();
+            group->AddChild(new TSen(-500, -500, -490, -480));  // away from every query
+            group->UpdateBounds(nullptr);
+            doc.Layers[1]->InsertChild(300, group);
+            figure = group->children[0];
+        } else {
+            figure = doc.Layers[place == FirstLayer ? 0 : 1]->children[200];
+        }
+        if (indexed)
+            doc.PrepareIndexes();
+        auto snapshot = doc.SharingCopy();
+        const std::string snapshotText = TextOf(*snapshot);
+        ASSERT_EQ(doc.Own(figure), figure);
+        c.between(doc, figure);
+        // Moved far, where only it lies.
+        figure->SelectAllVertices(true);
+        figure->Transform(0, 0, 1000.0, 1000.0, 1, 1, 0, 0, nullptr);
+        figure->SelectAllVertices(false);
+        doc.FiguresEdited(TList{figure});
+        EXPECT_EQ(TextOf(*snapshot), snapshotText);
+        const long mismatches = TFigureIndexSettings::mismatches;
+        const double x = figure->left + figure->width / 2.0, y = figure->top + figure->height / 2.0;
+        for (int k : {0, 1}) {
+            TGLayar& layer = *doc.Layers[k];
+            // A line of the layer's own list is found where it now lies, and
+            // in no other layer.
+            if (place != InAGroup) {
+                const bool holds = std::find(layer.children.begin(), layer.children.end(), figure) != layer.children.end();
+                EXPECT_EQ(layer.HitTest(x, y, 2.0, false, 0, false, nullptr) == figure, holds) << "layer " << k;
+                layer.SelectAllVertices(false);
+            }
+            for (int q = 0; q < 40; ++q) {
+                const double qx = at(random), qy = at(random);
+                const TZukei* found = layer.HitTest(qx, qy, 2.0, false, 0, false, nullptr);
+                // The plain walk: the topmost line within reach.
+                const TZukei* walked = nullptr;
+                for (auto f = layer.children.rbegin(); f != layer.children.rend() && walked == nullptr; ++f)
+                    if ((*f)->kind == ZukeiKind::Line && static_cast<const TSen*>(*f)->PickDistance(qx, qy) <= 2.0)
+                        walked = *f;
+                EXPECT_EQ(found != nullptr, walked != nullptr) << "layer " << k << ", query " << q;
+                layer.SelectAllVertices(false);
+            }
+        }
+        EXPECT_EQ(TFigureIndexSettings::mismatches, mismatches);
+    }
+    TFigureIndexSettings::audit = audit;
+    TFigureIndexSettings::minimum = minimum;
+}
+
+// Many figures parted at once (a change of a big selection) give the
+// snapshots copies equal to the figures' own clones: the same record and
+// the same box bit for bit, for lines, arcs, texts, rectangles and groups,
+// on either side of the count from which the copies are made in blocks;
+// the snapshot keeps its text through the change, and dropping it frees the
+// copies (the address sanitizer's build runs this too).
+TEST(DocumentSharingTest, ManyFiguresPartedAtOnceGiveTheSnapshotsCopiesAsTheirClones)
+{
+    const auto recordOf = [](const TZukei& f) {
+        TRecordWriter out;
+        f.Write(&out, "");
+        return std::string(out.Bytes());
+    };
+    for (const int count : {255, 256, 1500}) {
+        SCOPED_TRACE(std::to_string(count) + " figures");
+        TPageData doc;
+        doc.CreateLayer(0, "a", true, true, true, true, true, 1.0);
+        doc.Page->writeLayer = 0;
+        doc.RebuildLayerTable();
+        std::mt19937 random(static_cast<unsigned>(count));
+        std::uniform_real_distribution<double> at(-500.0, 500.0), size(0.5, 50.0), turn(-7.0, 7.0);
+        for (int i = 0; i < count; ++i) {
+            TZukei* f = nullptr;
+            switch (i % 5) {
+            case 0:
+                f = new TSen(at(random), at(random), at(random), at(random));
+                break;
+            case 1: {
+                auto* a = new TEnko();
+                a->SetX(at(random));
+                a->SetY(at(random));
+                a->SetRadius(size(random));
+                a->SetStartAngle(turn(random));
+                a->SetArcAngle(random() % 3 == 0 ? 2.0 * 3.141592653589793 : turn(random));
+                a->SetRatio(random() % 2 == 0 ? 1.0 : size(random) / 50.0);
+                a->SetTiltAngle(random() % 3 == 0 ? 0.0 : turn(random));
+                a->SetFullCircle(int(random() % 2));
+                f = a;
+                break;
+            }
+            case 2: {
+                auto* t = new TMoji();
+                t->SetX1(at(random));
+                t->SetY1(at(random));
+                t->SetText(random() % 2 == 0 ? "A-1" : "W 1200 x H 2000");
+                t->SetCharHeight(size(random) / 10.0);
+                t->SetAngle(turn(random) * 50.0);
+                f = t;
+                break;
+            }
+            case 3: {
+                auto* s = new TSikaku();
+                s->Transform(0, 0, at(random), at(random), 1, 1, 0, 0, nullptr);
+                f = s;
+                break;
+            }
+            default: {
+                auto* g = new TGroup();
+                g->AddChild(new TSen(0, 0, size(random), size(random)));
+                g->AddChild(new TMoji());
+                f = g;
+                break;
+            }
+            }
+            f->UpdateBounds(nullptr);
+            doc.Layers[0]->AddChild(f);
+        }
+        auto snapshot = doc.SharingCopy();
+        const std::string snapshotText = TextOf(*snapshot);
+        const TList list = doc.Layers[0]->children;
+        doc.Own(list);
+        const TList& kept = snapshot->Layers[0]->children;
+        ASSERT_EQ(kept.size(), list.size());
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            SCOPED_TRACE("figure " + std::to_string(i));
+            ASSERT_NE(kept[i], list[i]);
+            const std::unique_ptr<TZukei> clone(list[i]->Clone());
+            EXPECT_EQ(typeid(*kept[i]), typeid(*clone));
+            EXPECT_EQ(recordOf(*kept[i]), recordOf(*clone));
+            const double a[4] = {kept[i]->left, kept[i]->top, kept[i]->width, kept[i]->height};
+            const double b[4] = {clone->left, clone->top, clone->width, clone->height};
+            EXPECT_EQ(std::memcmp(a, b, sizeof a), 0);
+        }
+        for (TZukei* f : list) {
+            f->SelectAllVertices(true);
+            f->Transform(0, 0, 15.0, -9.0, 1, 1, 0, 0, nullptr);
+            f->SelectAllVertices(false);
+        }
+        doc.FiguresEdited(list);
+        EXPECT_EQ(TextOf(*snapshot), snapshotText);
+        snapshot.reset();
+    }
 }
