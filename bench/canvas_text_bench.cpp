@@ -384,16 +384,22 @@ void DrawSampleTextsWarm(benchmark::State& state)
     }
     state.counters["texts"] = double(state.range(0) / 3);
     state.counters["distinct"] = double(SampleTexts().size());
-    state.SetComplexityN(state.range(0));
 }
 
 // A drawing of that many figures, a third of them texts: every text of the
 // sample drawings, again and again.
+// No growth line: the benchmark library cannot fit one to runs that all
+// stopped for want of the samples, and ends the process trying.
+void SampleSizes(benchmark::internal::Benchmark* b)
+{
+    b->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
+}
+
 void BM_SampleTextsCanvas(benchmark::State& state) { DrawSampleTextsWarm<SampleTextsOurs>(state); }
-BENCHMARK(BM_SampleTextsCanvas)->Apply(Sizes)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_SampleTextsCanvas)->Apply(SampleSizes)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_SampleTextsQPainterFloor(benchmark::State& state) { DrawSampleTextsWarm<SampleTextsFloor>(state); }
-BENCHMARK(BM_SampleTextsQPainterFloor)->Apply(Sizes)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_SampleTextsQPainterFloor)->Apply(SampleSizes)->MeasureProcessCPUTime()->UseRealTime();
 
 // Cold: the first drawing in a fresh process (the texts read and placed, the
 // font database read, and the floor's fonts and strings made, before the
