@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -139,24 +140,32 @@ protected:
                 ASSERT_EQ(a.Bitmap->Pixel(x, y), b.Bitmap->Pixel(x, y)) << "shape " << shape << " at " << x << "," << y;
     }
 
+    // The arc drawn and traced on two canvases of the zoom, each set up by
+    // view first: the same pixels and the same point at the end.
+    void ExpectWalkedAsTraced(double zoom, const Shape& s, int n,
+                              const std::function<void(TDCanvas2d&)>& view = [](TDCanvas2d&) {})
+    {
+        auto walked = Make(zoom);
+        auto traced = Make(zoom);
+        for (TDCanvas2d* c : {walked.get(), traced.get()}) {
+            view(*c);
+            c->SetPenStyle(s.type);
+        }
+        walked->DrawArc(s.cx, s.cy, s.r, s.ratio, s.start, s.end, s.rotation);
+        TracedArc(*traced, s.cx, s.cy, s.r, s.ratio, s.start, s.end, s.rotation);
+        ExpectSamePixels(*walked, *traced, n);
+        EXPECT_EQ(walked->CurrentPoint.x, traced->CurrentPoint.x) << n;
+        EXPECT_EQ(walked->CurrentPoint.y, traced->CurrentPoint.y) << n;
+    }
+
     TDPalette palette;
 };
 
 TEST_F(ArcWalkTest, ArcsLightThePixelsOfTheTracedArcs)
 {
     int n = 0;
-    for (const auto& [zoom, s] : Shapes()) {
-        auto walked = Make(zoom);
-        auto traced = Make(zoom);
-        walked->SetPenStyle(s.type);
-        traced->SetPenStyle(s.type);
-        walked->DrawArc(s.cx, s.cy, s.r, s.ratio, s.start, s.end, s.rotation);
-        TracedArc(*traced, s.cx, s.cy, s.r, s.ratio, s.start, s.end, s.rotation);
-        ExpectSamePixels(*walked, *traced, n);
-        EXPECT_EQ(walked->CurrentPoint.x, traced->CurrentPoint.x) << n;
-        EXPECT_EQ(walked->CurrentPoint.y, traced->CurrentPoint.y) << n;
-        ++n;
-    }
+    for (const auto& [zoom, s] : Shapes())
+        ExpectWalkedAsTraced(zoom, s, n++);
 }
 
 // Views whose pixels lie left of and above the picture, and beyond the
@@ -165,20 +174,11 @@ TEST_F(ArcWalkTest, ArcsOnViewsFarFromThePictureLightThePixelsOfTheTracedArcs)
 {
     int n = 0;
     for (const auto& [zoom, s] : Shapes()) {
-        for (const int offset : {-37, -1500000000, 1500000000}) {
-            auto walked = Make(zoom);
-            auto traced = Make(zoom);
-            for (TDCanvas2d* c : {walked.get(), traced.get()}) {
-                c->SetViewport(offset, offset / 2, kWidth, kHeight);
-                c->SetWindow(0, 0, 1, kHeight / zoom);
-                c->SetPenStyle(s.type);
-            }
-            walked->DrawArc(s.cx, s.cy, s.r, s.ratio, s.start, s.end, s.rotation);
-            TracedArc(*traced, s.cx, s.cy, s.r, s.ratio, s.start, s.end, s.rotation);
-            ExpectSamePixels(*walked, *traced, n);
-            EXPECT_EQ(walked->CurrentPoint.x, traced->CurrentPoint.x) << n;
-            EXPECT_EQ(walked->CurrentPoint.y, traced->CurrentPoint.y) << n;
-        }
+        for (const int offset : {-37, -1500000000, 1500000000})
+            ExpectWalkedAsTraced(zoom, s, n, [&](TDCanvas2d& c) {
+                c.SetViewport(offset, offset / 2, kWidth, kHeight);
+                c.SetWindow(0, 0, 1, kHeight / zoom);
+            });
         ++n;
     }
 }
