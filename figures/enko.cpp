@@ -179,9 +179,8 @@ WindowEdges ScreenWindowEdges(const TDCanvas2d& c)
 
 TABox ScreenWindowBox(const TDCanvas2d& c)
 {
-    const auto& w = c.Window;
-    return MakeTABox(std::min(w.left, w.right), std::min(w.top, w.bottom), std::max(w.left, w.right),
-                     std::max(w.top, w.bottom));
+    const WindowEdges e = ScreenWindowEdges(c);
+    return MakeTABox(e.x1, e.y1, e.x2, e.y2);
 }
 
 // The world box of the tile (or page) that an output canvas is drawing.

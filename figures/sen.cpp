@@ -212,11 +212,7 @@ bool MayShow(const TDCanvas2d* canvas, const XY e[2])
 // Whether both ends lie in the canvas's window as DrawLine tests them.
 bool BothInWindow(const TDCanvas2d* canvas, const XY e[2])
 {
-    const auto& w = canvas->Window;
-    const auto inside = [&w](const XY& p) {
-        return p.x >= w.left && p.x <= w.right && p.y >= w.bottom && p.y <= w.top;
-    };
-    return inside(e[0]) && inside(e[1]);
+    return canvas->InWindow(e[0].x, e[0].y) && canvas->InWindow(e[1].x, e[1].y);
 }
 
 // The normal look on the screen at the given ends: the segment, the end

@@ -52,6 +52,15 @@ void TransformChildren(TGroup& group, double cx, double cy, double dx, double dy
     ChildRoad answers[2] = {ChildRoad::Other, ChildRoad::Other};
     // An arc's range ends, from its transform to its drawing.
     KnownAngleTurns ends;
+    // A line or an arc called as its class; an arc hands its ends on.
+    const auto pass = [&](auto& figure, auto&... arcEnds) {
+        figure.SelectAllVertices(true);
+        figure.Transform(cx, cy, dx, dy, sx, sy, angle, option, blockDefs, arcEnds...);
+        figure.SelectAllVertices(false);
+        box.Add(figure);
+        if (canvas != nullptr)
+            figure.Draw(canvas, blockDefs, trueWidth, arcEnds...);
+    };
     const std::size_t n = group.children.size();
     for (std::size_t i = 0; i < n; ++i) {
         TZukei* child = group.children[i];
@@ -69,26 +78,12 @@ void TransformChildren(TGroup& group, double cx, double cy, double dx, double dy
             answers[0] = road;
         }
         switch (road) {
-        case ChildRoad::Line: {
-            TSen& line = *static_cast<TSen*>(child);
-            line.SelectAllVertices(true);
-            line.Transform(cx, cy, dx, dy, sx, sy, angle, option, blockDefs);
-            line.SelectAllVertices(false);
-            box.Add(line);
-            if (canvas != nullptr)
-                line.Draw(canvas, blockDefs, trueWidth);
+        case ChildRoad::Line:
+            pass(*static_cast<TSen*>(child));
             break;
-        }
-        case ChildRoad::Arc: {
-            TEnko& arc = *static_cast<TEnko*>(child);
-            arc.SelectAllVertices(true);
-            arc.Transform(cx, cy, dx, dy, sx, sy, angle, option, blockDefs, ends);
-            arc.SelectAllVertices(false);
-            box.Add(arc);
-            if (canvas != nullptr)
-                arc.Draw(canvas, blockDefs, trueWidth, ends);
+        case ChildRoad::Arc:
+            pass(*static_cast<TEnko*>(child), ends);
             break;
-        }
         default:
             child->SelectAllVertices(true);
             child->Transform(cx, cy, dx, dy, sx, sy, angle, option, blockDefs);

@@ -189,8 +189,14 @@ public:
     // A patterned segment clipped to the window; the current point becomes
     // (x2, y2).
     void DrawLine(double x1, double y1, double x2, double y2);
-    // DrawLine of a segment whose ends lie in the window as DrawLine tests
-    // them (a caller that has made the test), without making it again.
+    // Whether a point lies in the window, its edges included, as DrawLine
+    // tests a segment's ends.
+    bool InWindow(double x, double y) const
+    {
+        return x >= Window.left && x <= Window.right && y >= Window.bottom && y <= Window.top;
+    }
+    // DrawLine of a segment whose ends lie in the window (InWindow: a caller
+    // that has made the test), without making it again.
     void DrawLineInWindow(double x1, double y1, double x2, double y2);
     // A disc of radius 2 pixels in the pen colour (nothing below 0.1 px/mm).
     void DrawPointMark(double x, double y);
@@ -449,6 +455,16 @@ private:
     bool ReserveArcLine(int count);
     // The segment between two points of the window on the picture.
     void DrawShownSegment(double x1, double y1, double x2, double y2);
+    // A solid segment between two pixels, as StyleLine draws a solid type
+    // without its calls: the pen's position ends at b.
+    void DrawSolidPixels(QPoint a, QPoint b)
+    {
+        Bitmap->SetPenStyle(PenStyle::Solid);
+        Bitmap->MoveTo(a.x(), a.y());
+        Bitmap->LineTo(b.x(), b.y());
+        StyleLine.PenPos.x = b.x();
+        StyleLine.PenPos.y = b.y();
+    }
 
     // ---------------------------------------------------------- text
     AnsiString runBuffer_;    // reused: a spread text without its codes

@@ -86,9 +86,7 @@ void TDCanvas2d::DrawLine(double x1, double y1, double x2, double y2)
 {
     // A segment wholly in the window, as most are, is its own clipped part
     // (false for ends that are not finite, which the clipping refuses).
-    const bool inside = x1 >= Window.left && x1 <= Window.right && y1 >= Window.bottom && y1 <= Window.top &&
-                        x2 >= Window.left && x2 <= Window.right && y2 >= Window.bottom && y2 <= Window.top;
-    if (inside) {
+    if (InWindow(x1, y1) && InWindow(x2, y2)) {
         DrawLineInWindow(x1, y1, x2, y2);
         return;
     }
@@ -118,14 +116,9 @@ inline void TDCanvas2d::DrawShownSegment(double x1, double y1, double x2, double
 {
     const QPoint a = PixelOf(x1, y1);
     const QPoint b = PixelOf(x2, y2);
+    // Most lines drawn are solid, and short.
     if (StyleLine.DrawsSolid()) {
-        // What StyleLine.LineTo does for a solid type, without its
-        // calls: most lines drawn are solid, and short.
-        Bitmap->SetPenStyle(PenStyle::Solid);
-        Bitmap->MoveTo(a.x(), a.y());
-        Bitmap->LineTo(b.x(), b.y());
-        StyleLine.PenPos.x = b.x();
-        StyleLine.PenPos.y = b.y();
+        DrawSolidPixels(a, b);
     } else {
         StyleLine.PenPos.x = a.x();
         StyleLine.PenPos.y = a.y();
@@ -242,21 +235,14 @@ void TDCanvas2d::DrawArcKnowing(double cx, double cy, double r, double ratio, do
         // Partly in view: a step with both ends in the window is drawn as
         // DrawLine draws it, each end's pixel worked out once; the others
         // go through DrawLine to be cut.
-        const auto inWindow = [this](double px, double py) {
-            return px >= Window.left && px <= Window.right && py >= Window.bottom && py <= Window.top;
-        };
-        bool fromIn = inWindow(x, y);
+        bool fromIn = InWindow(x, y);
         QPoint a = fromIn ? PixelOf(x, y) : QPoint();
         for (int i = 1; i <= steps; ++i) {
             walk.StepTo(i, steps, end, x, y);
-            const bool toIn = inWindow(x, y);
+            const bool toIn = InWindow(x, y);
             if (fromIn && toIn) {
                 const QPoint b = PixelOf(x, y);
-                Bitmap->SetPenStyle(PenStyle::Solid);
-                Bitmap->MoveTo(a.x(), a.y());
-                Bitmap->LineTo(b.x(), b.y());
-                StyleLine.PenPos.x = b.x();
-                StyleLine.PenPos.y = b.y();
+                DrawSolidPixels(a, b);
                 CurrentPoint = PointD{x, y};
                 a = b;
             } else {
