@@ -364,7 +364,9 @@ void TRefLayerDlg::EditLayerProperties()
     values.edit = layer->edit != 0;
     values.search = layer->search != 0;
     values.writeLayer = index == document_->Page->writeLayer;
-    if (!EditLayerPropertyValues(this, values))
+    if (!propertyDlg_)
+        propertyDlg_ = std::make_unique<TLayerPropertyDlg>(this);
+    if (!EditLayerPropertyValues(*propertyDlg_, values))
         return;
     const double old = layer->scale;
     const double scale = values.scale;

@@ -29,6 +29,8 @@ class TGLayar;
 class TLayerGrid;
 class TPageData;
 
+class TLayerPropertyDlg;
+
 class TRefLayerDlg : public QDialog {
 public:
     static constexpr int kColumns = 8;
@@ -91,6 +93,8 @@ private:
     int thumbHeight_;
     TPageData* document_;
     std::unique_ptr<TDCanvas2d> canvas_;
+    // Built at the first property edit and shown again for each next one.
+    std::unique_ptr<TLayerPropertyDlg> propertyDlg_;
     double paper_[4] = {0.0, 0.0, 0.0, 0.0};  // x1, y1, x2, y2
     int toggleCounter_ = 0;
     std::vector<QImage> pictures_;

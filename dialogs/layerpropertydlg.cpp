@@ -106,6 +106,10 @@ void TLayerPropertyDlg::Fill(const TLayerPropertyValues& values)
     scaleShown_ = Cp932ToQString(FloatToStr(values.scale));
     Edit_Name->setText(nameShown_);
     Edit_Scale->setEditText(scaleShown_);
+    // A dialog shown again opens as a new one would: on the name, every
+    // switch free until the rules below say otherwise.
+    Edit_Name->setFocus();
+    CheckBox_Show->setEnabled(true);
     if (values.writeLayer) {
         CheckBox_Show->setChecked(true);
         CheckBox_Edit->setChecked(true);
@@ -148,12 +152,17 @@ void TLayerPropertyDlg::done(int result)
     QDialog::done(result);
 }
 
-bool EditLayerPropertyValues(QWidget* parent, TLayerPropertyValues& values)
+bool EditLayerPropertyValues(TLayerPropertyDlg& dialog, TLayerPropertyValues& values)
 {
-    TLayerPropertyDlg dialog(parent);
     dialog.Fill(values);
     if (RunDialog(dialog) != QDialog::Accepted)
         return false;
     values = dialog.Values();
     return true;
+}
+
+bool EditLayerPropertyValues(QWidget* parent, TLayerPropertyValues& values)
+{
+    TLayerPropertyDlg dialog(parent);
+    return EditLayerPropertyValues(dialog, values);
 }

@@ -48,3 +48,6 @@ private:
 // Fills a property dialog with values, runs it (platform/dialogrunner.h)
 // and on OK gives its values back; true on OK.
 bool EditLayerPropertyValues(QWidget* parent, TLayerPropertyValues& values);
+// The same with a dialog kept for more than one edit (a window that edits
+// layer after layer builds its dialog once); Fill sets every box anew.
+bool EditLayerPropertyValues(TLayerPropertyDlg& dialog, TLayerPropertyValues& values);

@@ -6,8 +6,15 @@
 #include "figures/layers.h"
 #include "figures/sen.h"
 #include "geometry/turns.h"
+#include "platform/surface.h"
+#include "render/canvas2d.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <type_traits>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -36,6 +43,115 @@ ChildRoad RoadOf(const TZukei& f)
     }
 }
 
+// A small picture of many figures (a layer's thumbnail) is painted over and
+// over: most pixels take dozens of figures, and the last figure on a pixel
+// decides its colour. So the children are walked last first, each line or
+// arc that draws the thin lines of its pen only, within a pixel of its box,
+// marks the pixels it lights (drawn without painting, see
+// DrawingSurface::MarkLinesIn); such a figure whose box holds only pixels
+// that figures after it light is left out, and the others are drawn first
+// to last when the walk is over. The picture is the one drawing them all
+// gives. Every other figure is always drawn and marks nothing; the figure
+// just before one (which may take what the figure before it left set on
+// the canvas) is always drawn too.
+class LastFirstMarks {
+public:
+    // Whether the road suits the canvas: a picture painted in copy mode by
+    // thin pens (no true widths, no handles), small enough for its marks.
+    static bool Suits(const TDCanvas2d* canvas, bool trueWidth)
+    {
+        if (canvas == nullptr || !canvas->Bitmap || trueWidth || canvas->PreviewMode)
+            return false;
+        const QImage& image = canvas->Bitmap->Image();
+        return image.width() > 0 && image.height() > 0 && std::int64_t(image.width()) * image.height() <= kMostPixels;
+    }
+
+    explicit LastFirstMarks(TDCanvas2d& canvas)
+        : canvas_(canvas), width_(canvas.Bitmap->Image().width()), height_(canvas.Bitmap->Image().height()),
+          wordsPerRow_((width_ + 63) / 64),
+          // A word more: the last row's last word has one after it to read.
+          marks_(std::size_t(wordsPerRow_) * std::size_t(height_) + 1, 0)
+    {
+    }
+
+    // Whether the line or the arc draws only thin lines of its pen within a
+    // pixel of its box.
+    bool Plain(const TSen& line) const
+    {
+        return line.ends[0].markKind <= 0 && line.ends[1].markKind <= 0 && line.labelMode == 0 &&
+               SolidType(line.lineType);
+    }
+    bool Plain(const TEnko& arc) const
+    {
+        return arc.startPoint.markKind <= 0 && arc.endPoint.markKind <= 0 && arc.fillFlag == 0 &&
+               canvas_.OverrideColor != clGray && SolidType(arc.lineType);
+    }
+    // An arc under a pixel in radius without end marks draws nothing.
+    bool DrawsNothing(const TEnko& arc) const { return !(std::fabs(arc.radius * canvas_.ScaleY) >= 1.0); }
+
+    // Whether every pixel on the picture within one of the figure's box is
+    // lit by a figure after it (true of a box wholly off the picture).
+    bool Covered(const TZukei& f) const
+    {
+        double x1 = f.left, y1 = f.top, x2 = f.left + f.width, y2 = f.top + f.height;
+        canvas_.WorldToScreen(x1, y1);
+        canvas_.WorldToScreen(x2, y2);
+        const double xLow = std::min(x1, x2), xHigh = std::max(x1, x2);
+        const double yLow = std::min(y1, y2), yHigh = std::max(y1, y2);
+        // Far off the picture, or no number: drawn without looking.
+        if (!(xLow > -kFar && xHigh < kFar && yLow > -kFar && yHigh < kFar))
+            return false;
+        // A point lands on floor(v + 0.5), here truncated after a shift that
+        // makes it positive; one pixel more each way for the rounding of a
+        // walk along a curve.
+        const int left = int(xLow + (0.5 + kFar)) - (int(kFar) + 1), right = int(xHigh + (0.5 + kFar)) - (int(kFar) - 1);
+        const int top = int(yLow + (0.5 + kFar)) - (int(kFar) + 1), bottom = int(yHigh + (0.5 + kFar)) - (int(kFar) - 1);
+        if (right < 0 || bottom < 0 || left > width_ - 1 || top > height_ - 1)
+            return true;
+        const int l = std::max(left, 0), t = std::max(top, 0);
+        const int r = std::min(right, width_ - 1), b = std::min(bottom, height_ - 1);
+        if (r - l >= 64 || b - t >= kMostRowsLooked)
+            return false;
+        // The columns l..r take one word of a row or two.
+        const int w0 = l >> 6, w1 = r >> 6;
+        const std::uint64_t all = ~std::uint64_t(0);
+        const std::uint64_t first = w0 == w1 ? (all >> (63 - (r - l))) << (l & 63) : all << (l & 63);
+        const std::uint64_t second = w0 == w1 ? 0 : all >> (63 - (r & 63));
+        const std::uint64_t* row = marks_.data() + std::size_t(t) * std::size_t(wordsPerRow_) + w0;
+        bool covered = true;
+        for (int y = t; y <= b; ++y, row += wordsPerRow_)
+            covered &= ((row[0] & first) == first) & ((row[1] & second) == second);
+        return covered;
+    }
+
+    // Draws the figure's marks (draw is its drawing on the canvas).
+    template <class Draw>
+    void Mark(Draw&& draw)
+    {
+        canvas_.Bitmap->MarkLinesIn(marks_.data(), std::int64_t(wordsPerRow_) * 64);
+        draw();
+        canvas_.Bitmap->MarkLinesIn(nullptr, 0);
+    }
+
+private:
+    static constexpr std::int64_t kMostPixels = std::int64_t(1) << 22;
+    // Pixels this far from the picture's corner are left to the drawing.
+    static constexpr double kFar = 1 << 24;
+    // A figure over more rows than this, or 64 columns, is drawn without
+    // looking.
+    static constexpr int kMostRowsLooked = 64;
+
+    bool SolidType(int lineType) const
+    {
+        return lineType == 1 || lineType == 13 || lineType == 14 || (lineType == 10 && !canvas_.ColorCodedLines);
+    }
+
+    TDCanvas2d& canvas_;
+    int width_, height_;
+    int wordsPerRow_;
+    std::vector<std::uint64_t> marks_;  // a bit a pixel, rows of whole words
+};
+
 // The pass over the children; each one drawn on the canvas when it is not
 // null. The children share nothing a neighbour's selection, transform or
 // drawing could change, so the order of the steps across them is free.
@@ -61,22 +177,81 @@ void TransformChildren(TGroup& group, double cx, double cy, double dx, double dy
         if (canvas != nullptr)
             figure.Draw(canvas, blockDefs, trueWidth, arcEnds...);
     };
+    const auto roadOf = [&](const TZukei& child) {
+        const std::type_info* type = &typeid(child);
+        if (type == types[0])
+            return answers[0];
+        if (type == types[1])
+            return answers[1];
+        const ChildRoad road = RoadOf(child);
+        types[1] = types[0];
+        answers[1] = answers[0];
+        types[0] = type;
+        answers[0] = road;
+        return road;
+    };
     const std::size_t n = group.children.size();
+    if (n > 1 && LastFirstMarks::Suits(canvas, trueWidth)) {
+        LastFirstMarks marks(*canvas);
+        // The figures to draw, last first.
+        std::vector<TZukei*> drawn;
+        drawn.reserve(std::min<std::size_t>(n, 4096));
+        // Whether the figure after the one at hand is drawn by marks.
+        bool nextPlain = true;
+        const auto transformOther = [&](TZukei& child, ChildRoad road) {
+            child.SelectAllVertices(true);
+            child.Transform(cx, cy, dx, dy, sx, sy, angle, option, blockDefs);
+            if (bounds && road == ChildRoad::Other)
+                child.UpdateBounds(blockDefs);
+            child.SelectAllVertices(false);
+            box.Add(child);
+        };
+        // The line or arc transformed, and left out, marked or kept.
+        const auto plainPass = [&](auto& figure, auto&... arcEnds) {
+            figure.SelectAllVertices(true);
+            figure.Transform(cx, cy, dx, dy, sx, sy, angle, option, blockDefs, arcEnds...);
+            figure.SelectAllVertices(false);
+            box.Add(figure);
+            // Asked of the arc as transformed.
+            bool drawsNothing = false;
+            if constexpr (std::is_same_v<std::remove_cvref_t<decltype(figure)>, TEnko>)
+                drawsNothing = marks.DrawsNothing(figure);
+            // An arc that draws nothing sets no tool either.
+            if (drawsNothing || (nextPlain && marks.Covered(figure)))
+                return;
+            marks.Mark([&] { figure.Draw(canvas, blockDefs, trueWidth, arcEnds...); });
+            drawn.push_back(&figure);
+        };
+        for (std::size_t i = n; i-- > 0;) {
+            TZukei* child = group.children[i];
+            const ChildRoad road = roadOf(*child);
+            bool plain = false;
+            if (road == ChildRoad::Line) {
+                auto& line = *static_cast<TSen*>(child);
+                plain = marks.Plain(line);
+                if (plain)
+                    plainPass(line);
+            } else if (road == ChildRoad::Arc) {
+                auto& arc = *static_cast<TEnko*>(child);
+                plain = marks.Plain(arc);
+                if (plain)
+                    plainPass(arc, ends);
+            }
+            if (!plain) {
+                transformOther(*child, road);
+                drawn.push_back(child);
+            }
+            nextPlain = plain;
+        }
+        for (std::size_t i = drawn.size(); i-- > 0;)
+            drawn[i]->Draw(canvas, blockDefs, trueWidth);
+        if (bounds)
+            box.ApplyTo(group);
+        return;
+    }
     for (std::size_t i = 0; i < n; ++i) {
         TZukei* child = group.children[i];
-        const std::type_info* type = &typeid(*child);
-        ChildRoad road;
-        if (type == types[0]) {
-            road = answers[0];
-        } else if (type == types[1]) {
-            road = answers[1];
-        } else {
-            road = RoadOf(*child);
-            types[1] = types[0];
-            answers[1] = answers[0];
-            types[0] = type;
-            answers[0] = road;
-        }
+        const ChildRoad road = roadOf(*child);
         switch (road) {
         case ChildRoad::Line:
             pass(*static_cast<TSen*>(child));

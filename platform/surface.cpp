@@ -522,9 +522,28 @@ void DrawingSurface::FillWithBrush(const Contours& contours, PolygonFillRule rul
 
 // ---- lines and shapes ----
 
+// The pixels the line from a to b lights in marks, when it is drawn by
+// DrawThinLineWithin under a pen of the given style.
+void DrawingSurface::MarkLine(QPoint a, QPoint b, bool plainStyle)
+{
+    const QRect& box = clip_.Box();
+    if (plainStyle && PenDraws() && PenIsThin() && modes_.raster == RasterMode::Copy && clip_.IsSingleRect() &&
+        PixelWithin(a, box) && PixelWithin(b, box)) {
+        std::uint64_t* const marks = lineMarks_;
+        const std::int64_t row = markBitsPerRow_;
+        ForEachThinLinePixelWithin(a, b, a.y() * row + a.x(), 1, row,
+                                   [marks](std::int64_t i) { marks[i >> 6] |= std::uint64_t(1) << (i & 63); });
+    }
+}
+
 void DrawingSurface::LineTo(int x, int y)
 {
     const QPoint to(x, y);
+    if (lineMarks_ != nullptr) {
+        MarkLine(position_, to, pen_.style == PenStyle::Solid);
+        position_ = to;
+        return;
+    }
     if (pathOpen_) {
         EnsureFigure();
         RecordPoint(ToPointF(to), PathPointKind::Line);
@@ -568,6 +587,13 @@ void DrawingSurface::LineSegments(std::span<const QPoint> points)
 {
     if (points.size() < 2)
         return;
+    if (lineMarks_ != nullptr) {
+        const bool plainStyle = pen_.style == PenStyle::Solid || pen_.style == PenStyle::InsideFrame;
+        for (std::size_t i = 1; i < points.size(); ++i)
+            MarkLine(points[i - 1], points[i], plainStyle);
+        position_ = points.back();
+        return;
+    }
     if (pathOpen_ || !PenDraws() || !PenIsThin()) {
         for (std::size_t i = 1; i < points.size(); ++i) {
             MoveTo(points[i - 1].x(), points[i - 1].y());

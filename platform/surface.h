@@ -154,6 +154,17 @@ public:
     // segment starts its own dash pattern; the last point becomes the
     // current position.
     void LineSegments(std::span<const QPoint> points);
+    // While marks is given, LineTo and LineSegments light no pixel and leave
+    // the pattern as it is: each line they would draw by DrawThinLineWithin
+    // (a thin pen of one colour in copy mode, a clip of one rectangle whose
+    // box holds both ends) sets a bit for each of its pixels in marks, pixel
+    // (x, y) being bit y * bitsPerRow + x (the low bit of a word first); any
+    // other line marks nothing. Null draws again.
+    void MarkLinesIn(std::uint64_t* marks, std::int64_t bitsPerRow)
+    {
+        lineMarks_ = marks;
+        markBitsPerRow_ = bitsPerRow;
+    }
     bool PolyBezier(std::span<const QPoint> points) final;
     bool PolyBezierTo(std::span<const QPoint> points) final;
     void Polygon(std::span<const QPoint> points) final;
@@ -261,10 +272,13 @@ private:
     template <class Point>
     void NotePointsReached(std::span<const Point> points, int reach);
     int PenReach() const;
+    void MarkLine(QPoint a, QPoint b, bool plainStyle);
 
     PixelLayout layout_;
     QImage image_;
     std::int64_t patternPos_ = 0;
+    std::uint64_t* lineMarks_ = nullptr;  // see MarkLinesIn
+    std::int64_t markBitsPerRow_ = 0;
     std::vector<int> styleRuns_;  // dash runs of the current pen
     SurfaceTextPainter textPainter_;
     // Surfaces over another's pixels draw its rows side by side on several

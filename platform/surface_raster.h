@@ -111,6 +111,43 @@ inline bool PixelWithin(QPoint p, const QRect& box)
     return p.x() >= box.left() && p.x() <= box.right() && p.y() >= box.top() && p.y() <= box.bottom();
 }
 
+// The pixels DrawThinLineWithin lights from a to b, handed to plot(i) in order as i, an
+// index that starts at `first` (a's) and moves by `column` per column and by
+// `row` per row: a picture's bytes and a map of one byte per pixel walk the
+// very same pixels. Returns the line's steps.
+template <class Plot>
+[[gnu::always_inline]] inline int ForEachThinLinePixelWithin(QPoint a, QPoint b, std::int64_t first,
+                                                             std::int64_t column, std::int64_t row, Plot&& plot)
+{
+    // Both ends lie on the picture: no difference overflows.
+    const int dx = b.x() - a.x(), dy = b.y() - a.y();
+    const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    const bool xMajor = adx >= ady;
+    const int n = xMajor ? adx : ady;  // steps; the end point is not drawn
+    if (n == 0)
+        return 0;
+    if (n == 1) {
+        // One step: the start pixel alone (most of a small arc's steps).
+        plot(first);
+        return 1;
+    }
+    const std::int64_t twoM = 2 * std::int64_t(xMajor ? ady : adx), twoN = 2 * std::int64_t(n);
+    const std::int64_t alongX = dx < 0 ? -column : column, alongY = dy < 0 ? -row : row;
+    const std::int64_t majorStride = xMajor ? alongX : alongY, minorStride = xMajor ? alongY : alongX;
+    std::int64_t i = first;
+    std::int64_t err = -n;  // as DrawThinLine starts a line on the box
+    for (int k = 0; k < n; ++k) {
+        plot(i);
+        i += majorStride;
+        err += twoM;
+        if (err > 0) {
+            i += minorStride;
+            err -= twoN;
+        }
+    }
+    return n;
+}
+
 // DrawThinLine's pixels for a solid line in copy mode under a clip of one
 // rectangle whose box holds both ends (PixelWithin): every pixel between
 // them then lies on the box too, so none is tested, and the line takes no
@@ -120,36 +157,14 @@ inline bool PixelWithin(QPoint p, const QRect& box)
 // Returns the line's steps, which a pattern moves on by.
 inline int DrawThinLineWithin(const PixelRows& px, QPoint a, QPoint b, PixelColor color)
 {
-    // Both ends lie on the picture: no difference overflows.
-    const int dx = b.x() - a.x(), dy = b.y() - a.y();
-    const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-    const bool xMajor = adx >= ady;
-    const int n = xMajor ? adx : ady;  // steps; the end point is not drawn
-    if (n == 0)
-        return 0;
     const uchar cb = color.b, cg = color.g, cr = color.r;
-    if (n == 1) {
-        // One step: the start pixel alone (most of a small arc's steps).
-        uchar* start = px.bits + std::int64_t(a.y()) * px.bytesPerLine + std::int64_t(a.x()) * px.bytesPerPixel;
-        start[0] = cb, start[1] = cg, start[2] = cr;
-        return 1;
-    }
-    const std::int64_t twoM = 2 * std::int64_t(xMajor ? ady : adx), twoN = 2 * std::int64_t(n);
+    uchar* const bits = px.bits;
     const std::int64_t bpp = px.bytesPerPixel, bpl = px.bytesPerLine;
-    const std::int64_t alongX = dx < 0 ? -bpp : bpp, alongY = dy < 0 ? -bpl : bpl;
-    const std::int64_t majorStride = xMajor ? alongX : alongY, minorStride = xMajor ? alongY : alongX;
-    uchar* p = px.bits + std::int64_t(a.y()) * bpl + std::int64_t(a.x()) * bpp;
-    std::int64_t err = -n;  // as DrawThinLine starts a line on the box
-    for (int i = 0; i < n; ++i) {
-        p[0] = cb, p[1] = cg, p[2] = cr;
-        p += majorStride;
-        err += twoM;
-        if (err > 0) {
-            p += minorStride;
-            err -= twoN;
-        }
-    }
-    return n;
+    return ForEachThinLinePixelWithin(a, b, std::int64_t(a.y()) * bpl + std::int64_t(a.x()) * bpp, bpp, bpl,
+                                      [&](std::int64_t i) {
+                                          uchar* p = bits + i;
+                                          p[0] = cb, p[1] = cg, p[2] = cr;
+                                      });
 }
 
 // What a fill paints.

@@ -401,6 +401,53 @@ TEST(LayerPropertyDlgTest, TickingEditTicksAndLocksSearch)
     EXPECT_TRUE(d.CheckBox_Search->isEnabled());
 }
 
+// What the boxes of a property dialog show, switches with their locks.
+std::string ShownState(const TLayerPropertyDlg& d)
+{
+    std::string shown = d.Edit_Name->text().toStdString() + "|" + d.Edit_Scale->currentText().toStdString();
+    for (const QCheckBox* box : {d.CheckBox_Show, d.CheckBox_Edit, d.CheckBox_Search})
+        shown += std::string("|") + (box->isChecked() ? "x" : "-") + (box->isEnabled() ? "" : "L");
+    return shown;
+}
+
+TEST(LayerPropertyDlgTest, ADialogShownAgainOpensAsANewOne)
+{
+    const TLayerPropertyValues values[] = {
+        {"write", 1.0, true, true, true, true},    {"hidden", 50.0, false, false, false, false},
+        {"locked", 2.5, true, false, true, false}, {"free", 100.0, true, true, true, false},
+        {"bare", 1.0 / 3.0, true, false, false, false},
+    };
+    TLayerPropertyDlg kept(nullptr);
+    for (const TLayerPropertyValues& before : values) {
+        for (const TLayerPropertyValues& now : values) {
+            SCOPED_TRACE(std::string(before.name.c_str()) + " then " + now.name.c_str());
+            // The one before edited by hand and left by Cancel.
+            kept.Fill(before);
+            kept.show();
+            kept.Edit_Name->selectAll();
+            QTest::keyClicks(kept.Edit_Name, "typed");
+            kept.Edit_Scale->lineEdit()->selectAll();
+            QTest::keyClicks(kept.Edit_Scale->lineEdit(), "7");
+            if (kept.CheckBox_Show->isEnabled())
+                Tick(kept.CheckBox_Show);
+            QTest::mouseClick(kept.CancelBtn, Qt::LeftButton);
+            kept.Fill(now);
+            TLayerPropertyDlg fresh(nullptr);
+            fresh.Fill(now);
+            EXPECT_EQ(ShownState(kept), ShownState(fresh));
+            kept.show();
+            QTest::mouseClick(kept.OKBtn, Qt::LeftButton);
+            EXPECT_FALSE(kept.isVisible());
+            const TLayerPropertyValues back = kept.Values(), fromFresh = fresh.Values();
+            EXPECT_EQ(back.name, now.name);
+            EXPECT_EQ(back.scale, now.scale);
+            EXPECT_EQ(back.show, fromFresh.show);
+            EXPECT_EQ(back.edit, fromFresh.edit);
+            EXPECT_EQ(back.search, fromFresh.search);
+        }
+    }
+}
+
 TEST(LayerListDlgTest, PicturesStayWithinTheirBoundsWhateverThePaper)
 {
     const double inf = std::numeric_limits<double>::infinity();

@@ -17,6 +17,9 @@
 #include <QImage>
 
 #include <cstring>
+#include <iterator>
+#include <random>
+#include <utility>
 
 namespace {
 
@@ -199,6 +202,75 @@ TEST(WholeTransform, DrawsWhatTheContainerDrawsAfterwards)
             plainGroup.children.swap(twins.plain.children);
             wholeGroup.children.swap(twins.indexed.children);
         }
+    }
+}
+
+// A small picture of many figures is drawn last first, leaving out the
+// lines and arcs that later ones paint over: random crowded layers of every
+// kind of figure, in many colours and line types, with end marks, labels
+// and fills, some layers locked (grey), on pictures of many sizes and with
+// the colour-coded line types, give the picture the plain road gives, pixel
+// for pixel.
+TEST(WholeTransform, ACrowdedPictureIsTheOneDrawingEveryFigureGives)
+{
+    const int pages = random_pages::PagesToRun("KUVO_LAST_FIRST_PAGES", 150);
+    const int lineTypes[] = {1, 1, 1, 13, 14, 10, 2, 5, 9, 11, 12, 0};
+    const struct {
+        int width, height;
+    } sizes[] = {{70, 50}, {130, 90}, {64, 64}, {65, 7}, {1, 1}, {200, 141}};
+    const double scales[] = {0.5, 2.0, 1.0, 0.01, 30.0, -1.0};
+    for (int page = 0; page < pages; ++page) {
+        std::mt19937 random{unsigned(page) * 7919u + 17u};
+        const auto pick = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+        const auto& size = sizes[pick(int(std::size(sizes)))];
+        const double scale = scales[pick(int(std::size(scales)))];
+        const int figures = 50 + pick(3000);
+        // Mostly plain lines and arcs, now and then another kind among them.
+        const bool crowdOnly = pick(3) == 0;
+        const bool colourCoded = pick(4) == 0;
+        const bool grey = pick(5) == 0;
+        SCOPED_TRACE(testing::Message() << "page " << page << " picture " << size.width << " x " << size.height
+                                        << " scale " << scale << " figures " << figures);
+        Twins twins(unsigned(page), 0);
+        for (auto [layer, defs] :
+             {std::pair{&twins.plain, &twins.plainDefs}, std::pair{&twins.indexed, &twins.indexedDefs}}) {
+            random_pages::Builder builder(unsigned(page) + 1000u);
+            std::mt19937 looks{unsigned(page)};
+            const auto look = [&looks](int n) { return std::uniform_int_distribution<int>(0, n - 1)(looks); };
+            for (int i = 0; i < figures; ++i) {
+                const int kind = crowdOnly || look(10) != 0 ? (look(2) == 0 ? 13 : 3) : look(14);
+                TZukei* f = builder.Figure(kind, *defs);
+                f->penColor = std::int32_t(0x203040 * look(8));
+                f->lineType = std::uint8_t(lineTypes[look(int(std::size(lineTypes)))]);
+                if (auto* line = dynamic_cast<TSen*>(f)) {
+                    if (look(40) == 0)
+                        line->ends[look(2)].markKind = 1 + look(3);
+                    if (look(60) == 0)
+                        line->labelMode = std::uint8_t(1 + look(2));
+                } else if (auto* arc = dynamic_cast<TEnko*>(f)) {
+                    if (look(40) == 0)
+                        arc->startPoint.markKind = 1 + look(3);
+                    if (look(30) == 0)
+                        arc->fillFlag = 1, arc->brushColor = std::int32_t(0x102030 * look(8));
+                    if (look(50) == 0)
+                        arc->outlineFlag = 0;
+                }
+                layer->AddChild(f);
+            }
+            layer->UpdateBounds(defs);
+            // A locked layer is drawn grey.
+            layer->edit = grey ? 0 : 1;
+        }
+        Picture plain(size.width, size.height), whole(size.width, size.height);
+        for (Picture* p : {&plain, &whole})
+            p->canvas.ColorCodedLines = colourCoded;
+        const double t[7] = {0.0, 0.0, scale, scale, 0.0};
+        TransformSelectedWhole(twins.plain, t, &twins.plainDefs);
+        twins.plain.Draw(&plain.canvas, &twins.plainDefs, false);
+        TransformWholeAndDraw(twins.indexed, 0.0, 0.0, 0.0, 0.0, scale, scale, 0.0, 0, &twins.indexedDefs,
+                              &whole.canvas, false);
+        ASSERT_EQ(Records(twins.plain), Records(twins.indexed));
+        ASSERT_TRUE(plain.Image() == whole.Image());
     }
 }
 

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QRegion>
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <array>
 #include <random>
 #include <string>
@@ -221,6 +223,59 @@ TEST(SurfaceShortcuts, LineToAndLineSegmentsWithinTheClipDrawAsTheGeneralRoad)
             s->LineTo(dotsTo, 3);
         }
         ASSERT_TRUE(SamePixels(quick, general)) << i;
+    }
+}
+
+// Lines marked rather than drawn mark the pixels they would light, when
+// they are drawn by the shortcut, and nothing else; the picture stays.
+TEST(SurfaceShortcuts, MarkedLinesAreThePixelsTheShortcutLights)
+{
+    std::mt19937 random(31);
+    std::uniform_int_distribution<int> inside(0, kSize - 1), anywhere(-6, kSize + 5);
+    for (const Tools& t : kTools) {
+        const bool shortcut =
+            t.mode == RasterMode::Copy && t.pen == PenStyle::Solid && t.width == 1 && !t.clipped;
+        for (int i = 0; i < 40; ++i) {
+            SCOPED_TRACE(std::string(t.name) + " " + std::to_string(i));
+            const bool allInside = i % 4 != 3;
+            std::vector<QPoint> points;
+            for (int k = 0; k < 6; ++k)
+                points.emplace_back(allInside ? inside(random) : anywhere(random),
+                                    allInside ? inside(random) : anywhere(random));
+            const auto draw = [&](DrawingSurface& s) {
+                if (i % 2 == 0) {
+                    s.LineSegments(points);
+                } else {
+                    s.MoveTo(points[0].x(), points[0].y());
+                    for (std::size_t k = 1; k < points.size(); ++k)
+                        s.LineTo(points[k].x(), points[k].y());
+                }
+            };
+            std::unique_ptr<DrawingSurface> drawn = Prepared(t), marked = Prepared(t);
+            std::vector<std::int64_t> before;
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x)
+                    before.push_back(drawn->Pixel(x, y));
+            draw(*drawn);
+            std::vector<std::uint64_t> marks(kSize, 0);  // a row of 64 bits a row
+            marked->MarkLinesIn(marks.data(), 64);
+            draw(*marked);
+            marked->MarkLinesIn(nullptr, 0);
+            for (int y = 0; y < kSize; ++y) {
+                for (int x = 0; x < kSize; ++x) {
+                    const std::int64_t was = before[std::size_t(y * kSize + x)];
+                    const bool lit = drawn->Pixel(x, y) != was;
+                    const bool mark = (marks[std::size_t(y)] >> x & 1) != 0;
+                    ASSERT_EQ(marked->Pixel(x, y), was) << x << " " << y;
+                    if (shortcut && allInside)
+                        ASSERT_EQ(mark, lit) << x << " " << y;
+                    else if (shortcut)
+                        ASSERT_TRUE(lit || !mark) << x << " " << y;
+                    else
+                        ASSERT_FALSE(mark) << x << " " << y;
+                }
+            }
+        }
     }
 }
 
