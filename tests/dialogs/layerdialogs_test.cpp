@@ -387,6 +387,25 @@ TEST(LayerPropertyDlgTest, ValuesLeftAsShownComeBackExactly)
     }
 }
 
+TEST(LayerPropertyDlgTest, EnterInABoxPressesOk)
+{
+    for (const bool inScale : {false, true}) {
+        TLayerPropertyDlg d(nullptr);
+        d.Fill(TLayerPropertyValues{"a", 1.0, true, true, true, false});
+        d.show();
+        QWidget* box = inScale ? static_cast<QWidget*>(d.Edit_Scale->lineEdit()) : d.Edit_Name;
+        box->setFocus();
+        if (inScale) {
+            d.Edit_Scale->lineEdit()->selectAll();
+            QTest::keyClicks(box, "25");
+        }
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_FALSE(d.isVisible()) << inScale;
+        EXPECT_EQ(d.result(), QDialog::Accepted) << inScale;
+        EXPECT_EQ(d.Values().scale, inScale ? 25.0 : 1.0);
+    }
+}
+
 TEST(LayerPropertyDlgTest, TickingEditTicksAndLocksSearch)
 {
     TLayerPropertyDlg d(nullptr);
