@@ -28,9 +28,11 @@ inline void EnsureApplication() { EnsureApplicationOf<QGuiApplication>(); }
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -202,9 +204,6 @@ inline void MeasureColdRuns(benchmark::State& state, const std::string& program,
         state.SetIterationTime(seconds);
     }
 }
-
-#include <algorithm>
-#include <fstream>
 
 // A line of /proc/self/status in kB ("VmRSS", "VmHWM"), in bytes.
 inline double StatusBytes(const std::string& key)

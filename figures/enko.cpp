@@ -273,14 +273,6 @@ void DrawEndMarks(const TEnko& f, Canvas* c, const ArcShape& g, const RangeEnds&
     }
 }
 
-// Whether the normal look draws nothing on the canvas: the outline and the
-// fill of an ellipse under a pixel in radius are left out (DrawArc,
-// FillEllipse, FillArc), and the end marks are all that remains.
-bool ArcDrawsNothingAt(const TEnko& f, const TDCanvas2d& c)
-{
-    return !(std::fabs(f.radius * c.ScaleY) >= 1.0) && f.startPoint.markKind <= 0 && f.endPoint.markKind <= 0;
-}
-
 // The normal look on the screen: fill, outline and end decorations.
 void DrawNormalLook(const TEnko& f, TDCanvas2d* c, const ArcShape& g, const RangeEnds& ends,
                     bool trueWidth, const KnownAngleTurns* known = nullptr)
@@ -620,6 +612,14 @@ void TEnko::UpdateBounds(TGroup*)
 
 // ---------------------------------------------------------------- drawing
 
+bool TEnko::DrawsNothingOn(const TDCanvas2d& canvas) const
+{
+    // The outline and the fill of an ellipse under a pixel in radius are
+    // left out (DrawArc, FillEllipse, FillArc): the end marks are all that
+    // remains.
+    return !(std::fabs(radius * canvas.ScaleY) >= 1.0) && startPoint.markKind <= 0 && endPoint.markKind <= 0;
+}
+
 void TEnko::Draw(TDCanvas2d* canvas, TGroup*, bool trueWidth)
 {
     DrawKnowing(canvas, trueWidth, nullptr);
@@ -634,7 +634,7 @@ void TEnko::DrawKnowing(TDCanvas2d* canvas, bool trueWidth, const KnownAngleTurn
     // arc under a pixel in radius without end marks (neither outline nor
     // fill): such arcs, common in small pictures of big drawings, cost no
     // more than this test.
-    if (!handles && ArcDrawsNothingAt(*this, *canvas))
+    if (!handles && DrawsNothingOn(*canvas))
         return;
 
     const ArcShape g = ShapeOf(*this);

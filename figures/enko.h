@@ -87,6 +87,9 @@ public:
     {
         DrawKnowing(canvas, trueWidth, &ends);
     }
+    // Whether the normal look draws nothing on the canvas (an arc under a
+    // pixel in radius without end marks), so that it sets no tool either.
+    bool DrawsNothingOn(const TDCanvas2d& canvas) const;
 
     // ------------------------------------------------- operations of TEnko
     // Length of the arc (negative for a negative sweep of a circle).

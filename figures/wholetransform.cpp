@@ -8,11 +8,10 @@
 #include "geometry/turns.h"
 #include "platform/surface.h"
 #include "render/canvas2d.h"
+#include "render/styleline.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -86,8 +85,10 @@ public:
         return arc.startPoint.markKind <= 0 && arc.endPoint.markKind <= 0 && arc.fillFlag == 0 &&
                canvas_.OverrideColor != clGray && SolidType(arc.lineType);
     }
-    // An arc under a pixel in radius without end marks draws nothing.
-    bool DrawsNothing(const TEnko& arc) const { return !(std::fabs(arc.radius * canvas_.ScaleY) >= 1.0); }
+    // Whether the line or the arc, as it now stands, draws nothing (and so
+    // sets no tool either).
+    bool DrawsNothing(const TSen&) const { return false; }
+    bool DrawsNothing(const TEnko& arc) const { return arc.DrawsNothingOn(canvas_); }
 
     // Whether every pixel on the picture within one of the figure's box is
     // lit by a figure after it (true of a box wholly off the picture).
@@ -141,9 +142,10 @@ private:
     // looking.
     static constexpr int kMostRowsLooked = 64;
 
+    // A solid type drawn one pixel wide (the colour-coded 10 is two).
     bool SolidType(int lineType) const
     {
-        return lineType == 1 || lineType == 13 || lineType == 14 || (lineType == 10 && !canvas_.ColorCodedLines);
+        return TDStyleLine::IsSolidType(lineType) && !(lineType == 10 && canvas_.ColorCodedLines);
     }
 
     TDCanvas2d& canvas_;
@@ -168,14 +170,21 @@ void TransformChildren(TGroup& group, double cx, double cy, double dx, double dy
     ChildRoad answers[2] = {ChildRoad::Other, ChildRoad::Other};
     // An arc's range ends, from its transform to its drawing.
     KnownAngleTurns ends;
-    // A line or an arc called as its class; an arc hands its ends on.
-    const auto pass = [&](auto& figure, auto&... arcEnds) {
+    // A line or an arc transformed as its class; an arc notes its ends.
+    const auto transformAs = [&](auto& figure, auto&... arcEnds) {
         figure.SelectAllVertices(true);
         figure.Transform(cx, cy, dx, dy, sx, sy, angle, option, blockDefs, arcEnds...);
         figure.SelectAllVertices(false);
         box.Add(figure);
-        if (canvas != nullptr)
-            figure.Draw(canvas, blockDefs, trueWidth, arcEnds...);
+    };
+    // Any other child, bounded again when it does not bound itself.
+    const auto transformOther = [&](TZukei& child, ChildRoad road) {
+        child.SelectAllVertices(true);
+        child.Transform(cx, cy, dx, dy, sx, sy, angle, option, blockDefs);
+        if (bounds && road == ChildRoad::Other)
+            child.UpdateBounds(blockDefs);
+        child.SelectAllVertices(false);
+        box.Add(child);
     };
     const auto roadOf = [&](const TZukei& child) {
         const std::type_info* type = &typeid(child);
@@ -198,26 +207,10 @@ void TransformChildren(TGroup& group, double cx, double cy, double dx, double dy
         drawn.reserve(std::min<std::size_t>(n, 4096));
         // Whether the figure after the one at hand is drawn by marks.
         bool nextPlain = true;
-        const auto transformOther = [&](TZukei& child, ChildRoad road) {
-            child.SelectAllVertices(true);
-            child.Transform(cx, cy, dx, dy, sx, sy, angle, option, blockDefs);
-            if (bounds && road == ChildRoad::Other)
-                child.UpdateBounds(blockDefs);
-            child.SelectAllVertices(false);
-            box.Add(child);
-        };
         // The line or arc transformed, and left out, marked or kept.
         const auto plainPass = [&](auto& figure, auto&... arcEnds) {
-            figure.SelectAllVertices(true);
-            figure.Transform(cx, cy, dx, dy, sx, sy, angle, option, blockDefs, arcEnds...);
-            figure.SelectAllVertices(false);
-            box.Add(figure);
-            // Asked of the arc as transformed.
-            bool drawsNothing = false;
-            if constexpr (std::is_same_v<std::remove_cvref_t<decltype(figure)>, TEnko>)
-                drawsNothing = marks.DrawsNothing(figure);
-            // An arc that draws nothing sets no tool either.
-            if (drawsNothing || (nextPlain && marks.Covered(figure)))
+            transformAs(figure, arcEnds...);
+            if (marks.DrawsNothing(figure) || (nextPlain && marks.Covered(figure)))
                 return;
             marks.Mark([&] { figure.Draw(canvas, blockDefs, trueWidth, arcEnds...); });
             drawn.push_back(&figure);
@@ -253,19 +246,22 @@ void TransformChildren(TGroup& group, double cx, double cy, double dx, double dy
         TZukei* child = group.children[i];
         const ChildRoad road = roadOf(*child);
         switch (road) {
-        case ChildRoad::Line:
-            pass(*static_cast<TSen*>(child));
+        case ChildRoad::Line: {
+            auto& line = *static_cast<TSen*>(child);
+            transformAs(line);
+            if (canvas != nullptr)
+                line.Draw(canvas, blockDefs, trueWidth);
             break;
-        case ChildRoad::Arc:
-            pass(*static_cast<TEnko*>(child), ends);
+        }
+        case ChildRoad::Arc: {
+            auto& arc = *static_cast<TEnko*>(child);
+            transformAs(arc, ends);
+            if (canvas != nullptr)
+                arc.Draw(canvas, blockDefs, trueWidth, ends);
             break;
+        }
         default:
-            child->SelectAllVertices(true);
-            child->Transform(cx, cy, dx, dy, sx, sy, angle, option, blockDefs);
-            if (bounds && road == ChildRoad::Other)
-                child->UpdateBounds(blockDefs);
-            child->SelectAllVertices(false);
-            box.Add(*child);
+            transformOther(*child, road);
             if (canvas != nullptr)
                 child->Draw(canvas, blockDefs, trueWidth);
             break;

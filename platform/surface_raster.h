@@ -111,10 +111,10 @@ inline bool PixelWithin(QPoint p, const QRect& box)
     return p.x() >= box.left() && p.x() <= box.right() && p.y() >= box.top() && p.y() <= box.bottom();
 }
 
-// The pixels DrawThinLineWithin lights from a to b, handed to plot(i) in order as i, an
-// index that starts at `first` (a's) and moves by `column` per column and by
-// `row` per row: a picture's bytes and a map of one byte per pixel walk the
-// very same pixels. Returns the line's steps.
+// The pixels DrawThinLineWithin lights from a to b, handed to plot(i) in
+// order as i, an index that starts at `first` (a's) and moves by `column`
+// per column and by `row` per row: a picture's bytes and a map of a bit per
+// pixel walk the very same pixels. Returns the line's steps.
 template <class Plot>
 [[gnu::always_inline]] inline int ForEachThinLinePixelWithin(QPoint a, QPoint b, std::int64_t first,
                                                              std::int64_t column, std::int64_t row, Plot&& plot)

@@ -69,7 +69,12 @@ public:
     void LineTo(DrawingSurface* canvas, int x, int y);
     // Whether LineTo draws Type as one plain solid line (whatever the dash
     // lengths and the pen width).
-    bool DrawsSolid() const { return Type == 1 || Type == 10 || Type == 13 || Type == 14; }
+    bool DrawsSolid() const { return IsSolidType(Type); }
+    // Whether a line type is drawn without a pattern.
+    static bool IsSolidType(int lineType)
+    {
+        return lineType == 1 || lineType == 10 || lineType == 13 || lineType == 14;
+    }
 
     // The pattern walkers: A is the start, B the end, in pixels.
     void DashTo(DrawingSurface* canvas, int ax, int ay, int bx, int by, double dash, double gap);

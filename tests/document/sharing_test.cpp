@@ -406,6 +406,24 @@ TEST(DocumentSharingTest, ACutGivesTheClipboardFiguresOfItsOwn)
 // it changed between or another list is told; either way every layer's
 // index matches its children (the audit's check) and finds what the plain
 // walk finds, and the snapshot keeps its text.
+namespace {
+
+// Two layers of 2,500 short random lines, one in five in the second.
+void FillTwoLayersOfLines(TPageData& doc, std::mt19937& random)
+{
+    doc.CreateLayer(0, "a", true, true, true, true, true, 1.0);
+    doc.CreateLayer(1, "b", true, true, true, true, true, 1.0);
+    doc.Page->writeLayer = 0;
+    doc.RebuildLayerTable();
+    std::uniform_real_distribution<double> at(0.0, 400.0), size(0.5, 20.0);
+    for (int i = 0; i < 2500; ++i) {
+        const double x = at(random), y = at(random);
+        doc.Layers[i % 5 == 0 ? 1 : 0]->AddChild(new TSen(x, y, x + size(random), y + size(random)));
+    }
+}
+
+}  // namespace
+
 TEST(DocumentSharingTest, AListMadeOwnAndToldEditedIsFiledWhereverItsFiguresNowLie)
 {
     struct Case {
@@ -437,16 +455,9 @@ TEST(DocumentSharingTest, AListMadeOwnAndToldEditedIsFiledWhereverItsFiguresNowL
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (order == 0 ? ", in order" : order == 1 ? ", shuffled" : ", one in a group"));
         TPageData doc;
-        doc.CreateLayer(0, "a", true, true, true, true, true, 1.0);
-        doc.CreateLayer(1, "b", true, true, true, true, true, 1.0);
-        doc.Page->writeLayer = 0;
-        doc.RebuildLayerTable();
         std::mt19937 random(7);
-        std::uniform_real_distribution<double> at(0.0, 400.0), size(0.5, 20.0);
-        for (int i = 0; i < 2500; ++i) {
-            const double x = at(random), y = at(random);
-            doc.Layers[i % 5 == 0 ? 1 : 0]->AddChild(new TSen(x, y, x + size(random), y + size(random)));
-        }
+        FillTwoLayersOfLines(doc, random);
+        std::uniform_real_distribution<double> at(0.0, 400.0);
         doc.PrepareIndexes();
         TList list;
         for (int k : {0, 1})
@@ -548,16 +559,9 @@ TEST(DocumentSharingTest, AFigureMadeOwnAloneAndToldEditedIsFiledWhereverItNowLi
                                                                    : ", in a group") +
                      (indexed ? "" : ", no index built"));
         TPageData doc;
-        doc.CreateLayer(0, "a", true, true, true, true, true, 1.0);
-        doc.CreateLayer(1, "b", true, true, true, true, true, 1.0);
-        doc.Page->writeLayer = 0;
-        doc.RebuildLayerTable();
         std::mt19937 random(11);
-        std::uniform_real_distribution<double> at(0.0, 400.0), size(0.5, 20.0);
-        for (int i = 0; i < 2500; ++i) {
-            const double x = at(random), y = at(random);
-            doc.Layers[i % 5 == 0 ? 1 : 0]->AddChild(new TSen(x, y, x + size(random), y + size(random)));
-        }
+        FillTwoLayersOfLines(doc, random);
+        std::uniform_real_distribution<double> at(0.0, 400.0);
         TZukei* figure = nullptr;
         if (place == InAGroup) {
             auto* group = new TGroup();
