@@ -60,6 +60,29 @@ FileChooser& CurrentFileChooser()
     return CurrentSeam<FileChooser>(qt);
 }
 
+namespace {
+
+// A pattern list as Qt reads one: patterns separated by single blanks.
+// Windows separates them by ";" (never a trail byte, nor is a blank) and
+// allows a ";" at the end.
+AnsiString BlankSeparated(const AnsiString& patterns)
+{
+    AnsiString result;
+    AnsiString pattern;
+    for (std::size_t i = 0; i <= patterns.size(); ++i) {
+        if (i == patterns.size() || patterns[i] == ';' || patterns[i] == ' ') {
+            if (!pattern.empty())
+                result += (result.empty() ? "" : " ") + pattern;
+            pattern.clear();
+        } else {
+            pattern += patterns[i];
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
 AnsiString QtFileFilter(const AnsiString& filter)
 {
     // Split at "|" outside double-byte characters: "|" may be a trail byte.
@@ -77,24 +100,20 @@ AnsiString QtFileFilter(const AnsiString& filter)
     }
     AnsiString result;
     for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
-        AnsiString patterns = parts[i + 1];
-        for (char& c : patterns) {
-            if (c == ';')  // never a trail byte
-                c = ' ';
-        }
+        const AnsiString patterns = BlankSeparated(parts[i + 1]);
+        if (patterns.empty())
+            continue;  // a choice that names no file
+        // Qt reads the patterns from the parentheses that end the caption.
+        // A caption that names its patterns there already ("図形(*.jwk;*.pdz)")
+        // has them written as Qt reads them, rather than shown twice; "("
+        // and ")" are never trail bytes.
+        const AnsiString& caption = parts[i];
+        const std::size_t open = caption.rfind('(');
+        const bool namesThem = !caption.empty() && caption.back() == ')' && open != AnsiString::npos &&
+                               BlankSeparated(caption.substr(open + 1, caption.size() - open - 2)) == patterns;
         if (!result.empty())
             result += ";;";
-        // A caption that names its patterns already is shown as it is
-        // rather than with them twice.
-        const AnsiString named = "(" + patterns + ")";
-        AnsiString caption = parts[i];
-        for (char& c : caption) {
-            if (c == ';')
-                c = ' ';
-        }
-        const bool namesThem =
-            caption.size() >= named.size() && caption.compare(caption.size() - named.size(), named.size(), named) == 0;
-        result += namesThem ? parts[i] : parts[i] + " (" + patterns + ")";
+        result += namesThem ? caption.substr(0, open) + "(" + patterns + ")" : caption + " (" + patterns + ")";
     }
     return result;
 }

@@ -29,7 +29,7 @@ FileChooser& CurrentFileChooser();
 using ScopedFileChooser = ScopedSeam<FileChooser>;
 
 // The filter in the shape Qt's dialogs take: "text (patterns);;...", each
-// pattern list separated by blanks.
+// pattern list separated by blanks; a choice without patterns is left out.
 AnsiString QtFileFilter(const AnsiString& filter);
 
 // A chooser for tests: answers from a queue (an empty queue cancels) and

@@ -81,13 +81,30 @@ TEST(StripHandOverPrefix, RemovesTheTwoPrefixes)
 
 TEST(QtFileFilter, TurnsBarSeparatedPairsIntoQtFilters)
 {
-    // A caption naming its patterns is kept as it is, not shown with them twice.
-    EXPECT_EQ(QtFileFilter("Varnplot 3.0(*.vp3)|*.vp3"), AnsiString("Varnplot 3.0(*.vp3)"));
-    EXPECT_EQ(QtFileFilter("Pictures(*.jpg;*.png)|*.jpg;*.png"), AnsiString("Pictures(*.jpg;*.png)"));
-    EXPECT_EQ(QtFileFilter(Sjis(u8"画像 (*.jpg)|*.jpg;*.png|すべて|*.*")),
-              Sjis(u8"画像 (*.jpg) (*.jpg *.png);;すべて (*.*)"));
-    // "ソ" ends in the byte of "\" and "表" in that of "|": neither splits.
-    EXPECT_EQ(QtFileFilter(Sjis(u8"ソ表|*.x")), Sjis(u8"ソ表 (*.x)"));
+    const struct {
+        const char8_t* filter;
+        const char8_t* expected;
+    } cases[] = {
+        // A caption naming its patterns names them as Qt reads them (blank
+        // separated), not twice.
+        {u8"Varnplot 3.0(*.vp3)|*.vp3", u8"Varnplot 3.0(*.vp3)"},
+        {u8"Pictures(*.jpg;*.png)|*.jpg;*.png", u8"Pictures(*.jpg *.png)"},
+        {u8"図形の選択 (*.jwk;*.pdz)|*.jwk;*.pdz", u8"図形の選択 (*.jwk *.pdz)"},
+        {u8"すべて (*.png;*.jpg)|*.png;*.jpg;", u8"すべて (*.png *.jpg)"},
+        {u8"画像 (*.jpg)|*.jpg;*.png|すべて|*.*", u8"画像 (*.jpg) (*.jpg *.png);;すべて (*.*)"},
+        {u8"Quell1.0 files (*.qul)|*.qul|", u8"Quell1.0 files (*.qul)"},
+        // "ソ" ends in the byte of "\" and "表" in that of "|": neither splits.
+        {u8"ソ表|*.x", u8"ソ表 (*.x)"},
+        // Choices without patterns are left out.
+        {u8"", u8""},
+        {u8"すべて", u8""},
+        {u8"すべて|", u8""},
+        {u8"|;;|図形|*.pdz", u8"図形 (*.pdz)"},
+        {u8"()|*.x", u8"() (*.x)"},
+        {u8")|*.x", u8") (*.x)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QtFileFilter(Sjis(c.filter)), Sjis(c.expected)) << reinterpret_cast<const char*>(c.filter);
 }
 
 TEST(Startup, WithoutAPrinterTheProgramSaysSoAndEnds)
