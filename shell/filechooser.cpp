@@ -3,17 +3,40 @@
 #include "platform/files.h"
 
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QGuiApplication>
 
 #include <algorithm>
 
 namespace {
 
-QString StartPath(const FileChooser::Request& request)
+// Icons and type names from what the folder entry says of itself, never
+// from the file's contents: Qt's own provider reads a file without a known
+// extension to guess its type, and a file that another program holds (a
+// lease, a slow network share, a device) would freeze the dialog there.
+class KindOnlyIconProvider : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override { return icon(info.isDir() ? Folder : File); }
+    QString type(const QFileInfo& info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::type(info);  // folders, links and drives: named without a read
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QGuiApplication::translate("QAbstractFileIconProvider", "File")
+                                : QGuiApplication::translate("QAbstractFileIconProvider", "%1 File").arg(suffix);
+    }
+};
+
+// Where the dialog starts: the folder, and the name in it when one is
+// given (or the folder does not exist).
+void Start(QFileDialog& dialog, const FileChooser::Request& request)
 {
     AnsiString path = request.folder;
     if (!path.empty() && path.back() != '/')
         path += '/';
-    return QString::fromUtf8(FileSystemPath(path + request.fileName));
+    StartAt(dialog, QString::fromUtf8(FileSystemPath(path + request.fileName)));
 }
 
 QString DefaultSuffix(const FileChooser::Request& request)
@@ -27,7 +50,10 @@ QString DefaultSuffix(const FileChooser::Request& request)
 bool RunDialog(QWidget* parent, const FileChooser::Request& request, QFileDialog::AcceptMode mode,
                AnsiString& chosen)
 {
-    QFileDialog dialog(parent, QString(), StartPath(request), Cp932ToQString(QtFileFilter(request.filter)));
+    QFileDialog dialog(parent);
+    ListByNamesOnly(dialog);
+    dialog.setNameFilter(Cp932ToQString(QtFileFilter(request.filter)));
+    Start(dialog, request);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setDefaultSuffix(DefaultSuffix(request));
@@ -53,6 +79,29 @@ public:
 };
 
 }  // namespace
+
+void StartAt(QFileDialog& dialog, const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    // As Qt's dialog does with a path given when it is made, only after the
+    // dialog lists by names: it asks about the named entry at once.
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        dialog.setDirectory(path);
+    } else {
+        dialog.setDirectory(info.path());
+        dialog.selectFile(info.fileName());
+    }
+}
+
+void ListByNamesOnly(QFileDialog& dialog)
+{
+    // The platform's own dialog guesses types by reading files as well.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    static KindOnlyIconProvider provider;
+    dialog.setIconProvider(&provider);
+}
 
 FileChooser& CurrentFileChooser()
 {

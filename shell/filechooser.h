@@ -3,6 +3,8 @@
 #include "platform/seam.h"
 #include <vector>
 
+class QFileDialog;
+class QString;
 class QWidget;
 
 // Choosing a file to open or a name to save under goes through the current
@@ -27,6 +29,14 @@ public:
 FileChooser& CurrentFileChooser();
 
 using ScopedFileChooser = ScopedSeam<FileChooser>;
+
+// Makes a Qt file dialog list folders by the names and kinds of their
+// entries only, never opening a file of them: every chooser of the program
+// goes through it.
+void ListByNamesOnly(QFileDialog& dialog);
+// Shows path in a dialog made without one: its folder, or the folder it
+// lies in with its name selected. Called after ListByNamesOnly.
+void StartAt(QFileDialog& dialog, const QString& path);
 
 // The filter in the shape Qt's dialogs take: "text (patterns);;...", each
 // pattern list separated by blanks; a choice without patterns is left out.

@@ -1,6 +1,7 @@
 #include "shell/folderchooser.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "shell/filechooser.h"
 
 #include <QFileDialog>
 
@@ -11,12 +12,15 @@ public:
     bool ChooseFolder(QWidget* parent, const AnsiString& title, const AnsiString& start,
                       AnsiString& chosen) override
     {
-        const QString folder = QFileDialog::getExistingDirectory(
-            parent, Cp932ToQString(title), QString::fromUtf8(FileSystemPath(start)), QFileDialog::ShowDirsOnly);
-        if (folder.isEmpty())
+        QFileDialog dialog(parent, Cp932ToQString(title));
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        ListByNamesOnly(dialog);
+        StartAt(dialog, QString::fromUtf8(FileSystemPath(start)));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return false;
-        chosen = FromFileSystemPath(folder.toUtf8().toStdString());
-        return true;
+        chosen = FromFileSystemPath(dialog.selectedFiles().first().toUtf8().toStdString());
+        return !chosen.empty();
     }
 };
 
