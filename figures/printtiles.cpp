@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <typeinfo>
 
 namespace {
@@ -65,18 +66,11 @@ bool Widened(TTileArea& box, double margin, double k)
 
 TTileArea Nothing() { return TTileArea{1.0, 1.0, 0.0, 0.0}; }
 
-// A tile's list holds the steps from each child listed to the next (the
-// first from before the first child), seven bits a byte, the last byte of
-// a step below 128: about a byte a figure where a list of positions took
-// four.
-void PutStep(std::vector<std::uint8_t>& list, std::uint64_t step)
-{
-    while (step >= 0x80) {
-        list.push_back(std::uint8_t(0x80 | (step & 0x7F)));
-        step >>= 7;
-    }
-    list.push_back(std::uint8_t(step));
-}
+// The blocks of the lists' chunks: as large as the memory policy maps
+// apart (platform/memorypolicy), so that the C library maps each of its
+// own and gives it back when freed; the lists of a million figures take
+// about a megabyte of one.
+constexpr std::size_t kListBlock = std::size_t(32) << 20;
 
 // What a figure's print does with what the canvas carries from the figures
 // before it (see printtiles.h).
@@ -266,12 +260,10 @@ TPrintTiles::TPrintTiles(std::vector<TTileArea> columns, std::vector<TTileArea> 
             for (int c = c0; c <= c1; ++c)
                 for (int r = r0; r <= r1; ++r) {
                     const std::size_t t = std::size_t(Tile(c, r));
-                    PutStep(lists.tiles[t], std::uint64_t(std::int64_t(i) - last[t]));
+                    Put(lists.tiles[t], std::uint64_t(std::int64_t(i) - last[t]));
                     last[t] = std::int64_t(i);
                 }
         }
-        for (std::vector<std::uint8_t>& tile : lists.tiles)
-            tile.shrink_to_fit();
         layers_.push_back(&layer);
     }
     // The page's end from its last figure that sets what the canvas
@@ -282,20 +274,56 @@ TPrintTiles::TPrintTiles(std::vector<TTileArea> columns, std::vector<TTileArea> 
     usable_ = true;
 }
 
+// A tile's list holds the steps from each child listed to the next (the
+// first from before the first child), seven bits a byte, the last byte of
+// a step below 128: about a byte a figure where a list of positions took
+// four.
+void TPrintTiles::Put(Steps& steps, std::uint64_t step)
+{
+    for (;;) {
+        if (steps.bytes % kChunkBytes == 0) {
+            if (blocks_.empty() || blockUsed_ + kChunk > kListBlock) {
+                // Not value-initialized: its pages are touched only as filled.
+                blocks_.emplace_back(new std::uint8_t[kListBlock]);
+                blockUsed_ = 0;
+            }
+            std::uint8_t* chunk = blocks_.back().get() + blockUsed_;
+            blockUsed_ += kChunk;
+            std::uint8_t* none = nullptr;
+            std::memcpy(chunk, &none, sizeof none);
+            if (steps.tail != nullptr)
+                std::memcpy(steps.tail, &chunk, sizeof chunk);
+            else
+                steps.head = chunk;
+            steps.tail = chunk;
+        }
+        const std::uint8_t byte = step >= 0x80 ? std::uint8_t(0x80 | (step & 0x7F)) : std::uint8_t(step);
+        steps.tail[sizeof(std::uint8_t*) + steps.bytes % kChunkBytes] = byte;
+        ++steps.bytes;
+        if (step < 0x80)
+            return;
+        step >>= 7;
+    }
+}
+
 template <class Visit>
 void TPrintTiles::ForEachPrinted(const Lists& lists, int tile, Visit&& visit)
 {
-    const std::vector<std::uint8_t>& steps = lists.tiles[std::size_t(tile)];
+    const Steps& steps = lists.tiles[std::size_t(tile)];
     const std::vector<std::uint32_t>& always = lists.always;
     std::size_t a = 0, b = 0;
+    const std::uint8_t* chunk = steps.head;
     std::int64_t listed = -1;
     // The next child of the tile's list, or none (-2) past its end.
     const auto next = [&] {
-        if (b == steps.size())
+        if (b == steps.bytes)
             return std::int64_t(-2);
         std::uint64_t step = 0;
-        for (int shift = 0; b < steps.size(); shift += 7) {
-            const std::uint8_t byte = steps[b++];
+        for (int shift = 0; b < steps.bytes; shift += 7) {
+            if (b > 0 && b % kChunkBytes == 0)
+                std::memcpy(&chunk, chunk, sizeof chunk);
+            const std::uint8_t byte = chunk[sizeof(std::uint8_t*) + b % kChunkBytes];
+            ++b;
             step |= std::uint64_t(byte & 0x7F) << shift;
             if (byte < 0x80)
                 break;

@@ -28,6 +28,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class TDPrnCanvas2d;
@@ -79,6 +80,13 @@ public:
     static bool PrintReach(const TZukei& f, double pixelsPerMm, TTileArea& box);
 
 private:
+    // A tile's list: its bytes in chunks, each holding the next chunk's
+    // address first (see Chunk).
+    struct Steps {
+        std::uint8_t* head = nullptr;
+        std::uint8_t* tail = nullptr;
+        std::size_t bytes = 0;
+    };
     struct Lists {
         // The layer's children when listed: another count (an edit while a
         // tile waited for its messages) prints the layer plainly.
@@ -87,7 +95,7 @@ private:
         std::vector<std::uint32_t> always;
         // The children listed for each tile (column * rows + row),
         // ascending, as the steps from one to the next.
-        std::vector<std::vector<std::uint8_t>> tiles;
+        std::vector<Steps> tiles;
     };
     const Lists* ListsOf(const TGLayar& layer) const;
     // The children of tile's list and the children printed on every tile,
@@ -97,6 +105,15 @@ private:
     int Tile(int column, int row) const { return column * int(rows_.size()) + row; }
 
     std::vector<TTileArea> columns_, rows_;
+    // A chunk of a list, and where the chunks lie: in blocks the C library
+    // maps apart, touched only as far as filled, so that they go back to
+    // the system with the lists rather than stay in the heap.
+    static constexpr std::size_t kChunk = 256;
+    static constexpr std::size_t kChunkBytes = kChunk - sizeof(std::uint8_t*);
+    void Put(Steps& steps, std::uint64_t step);
+    std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
+    std::size_t blockUsed_ = 0;
+
     std::vector<const TGLayar*> layers_;
     std::vector<Lists> lists_;
     bool usable_ = false;

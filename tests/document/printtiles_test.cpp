@@ -93,6 +93,17 @@ struct Output {
     int tileLimit;  // of printing
 };
 
+TPageOutputSettings SettingsOf(const Output& o)
+{
+    TPageOutputSettings s;
+    s.dpi = o.dpi;
+    s.zoom = o.zoom;
+    s.originX = o.originX;
+    s.originY = o.originY;
+    s.tileLimit = o.tileLimit;
+    return s;
+}
+
 const Output kOutputs[] = {
     {150, 0.5, -10.0, -10.0, 256}, {300, 1.0, 100.0, 0.0, 1024}, {200, 0.7, 0.0, 0.0, 300}, {96, 0.5, 0.0, 0.0, 512}};
 
@@ -102,11 +113,7 @@ TEST_F(PrintTilesTest, BitmapsHoldTheBytesOfEveryFigureOnEveryTile)
         FillPage(unsigned(page) + 1);
         for (const Output& o : kOutputs) {
             SCOPED_TRACE(testing::Message() << "page " << page << ", " << o.dpi << " dpi, zoom " << o.zoom);
-            TPageOutputSettings s;
-            s.dpi = o.dpi;
-            s.zoom = o.zoom;
-            s.originX = o.originX;
-            s.originY = o.originY;
+            const TPageOutputSettings s = SettingsOf(o);
             std::string plain;
             {
                 PlainRoad road;
@@ -125,12 +132,7 @@ TEST_F(PrintTilesTest, PrintedPagesAreThoseOfEveryFigureOnEveryTile)
         FillPage(unsigned(page) + 11);
         for (const Output& o : kOutputs) {
             SCOPED_TRACE(testing::Message() << "page " << page << ", tiles of " << o.tileLimit << ", zoom " << o.zoom);
-            TPageOutputSettings s;
-            s.dpi = o.dpi;
-            s.zoom = o.zoom;
-            s.originX = o.originX;
-            s.originY = o.originY;
-            s.tileLimit = o.tileLimit;
+            const TPageOutputSettings s = SettingsOf(o);
             QByteArray plain;
             {
                 PlainRoad road;
@@ -170,9 +172,8 @@ TEST_F(PrintTilesTest, AFigureBeforeAnyPenTakesWhatTheWholePageLeft)
     layer.AddChild(last);
     for (const Output& o : kOutputs) {
         SCOPED_TRACE(testing::Message() << o.dpi << " dpi, zoom " << o.zoom);
-        TPageOutputSettings s;
-        s.dpi = o.dpi;
-        s.zoom = o.zoom;
+        TPageOutputSettings s = SettingsOf(o);
+        s.originX = s.originY = 0.0;
         std::string plain;
         {
             PlainRoad road;
