@@ -71,6 +71,10 @@ TTileArea Nothing() { return TTileArea{1.0, 1.0, 0.0, 0.0}; }
 // own and gives it back when freed; the lists of a million figures take
 // about a megabyte of one.
 constexpr std::size_t kListBlock = std::size_t(32) << 20;
+// The most blocks the lists of one page take (a page of a few million
+// figures on tens of thousands of tiles); beyond, the page is printed
+// plainly.
+constexpr std::size_t kMostListBlocks = 8;
 
 // What a figure's print does with what the canvas carries from the figures
 // before it (see printtiles.h).
@@ -262,6 +266,8 @@ TPrintTiles::TPrintTiles(std::vector<TTileArea> columns, std::vector<TTileArea> 
                     const std::size_t t = std::size_t(Tile(c, r));
                     Put(lists.tiles[t], std::uint64_t(std::int64_t(i) - last[t]));
                     last[t] = std::int64_t(i);
+                    if (tooLong_)
+                        return;
                 }
         }
         layers_.push_back(&layer);
@@ -271,7 +277,7 @@ TPrintTiles::TPrintTiles(std::vector<TTileArea> columns, std::vector<TTileArea> 
     runBackTo(bases.back());
     for (Lists& lists : lists_)
         lists.always.shrink_to_fit();
-    usable_ = true;
+    usable_ = !tooLong_;
 }
 
 // A tile's list holds the steps from each child listed to the next (the
@@ -283,6 +289,10 @@ void TPrintTiles::Put(Steps& steps, std::uint64_t step)
     for (;;) {
         if (steps.bytes % kChunkBytes == 0) {
             if (blocks_.empty() || blockUsed_ + kChunk > kListBlock) {
+                if (blocks_.size() == kMostListBlocks) {
+                    tooLong_ = true;
+                    return;
+                }
                 // Not value-initialized: its pages are touched only as filled.
                 blocks_.emplace_back(new std::uint8_t[kListBlock]);
                 blockUsed_ = 0;

@@ -108,11 +108,13 @@ private:
     // A chunk of a list, and where the chunks lie: in blocks the C library
     // maps apart, touched only as far as filled, so that they go back to
     // the system with the lists rather than stay in the heap.
-    static constexpr std::size_t kChunk = 256;
+    static constexpr std::size_t kChunk = 64;
     static constexpr std::size_t kChunkBytes = kChunk - sizeof(std::uint8_t*);
     void Put(Steps& steps, std::uint64_t step);
     std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
     std::size_t blockUsed_ = 0;
+    // The lists would take more blocks than a page should: printed plainly.
+    bool tooLong_ = false;
 
     std::vector<const TGLayar*> layers_;
     std::vector<Lists> lists_;
