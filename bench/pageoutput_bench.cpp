@@ -10,6 +10,12 @@
 //   measure_ms, floor_ms and ratio);
 // - a BMP of A0 at 300 dpi: the process's peak memory above the drawing's,
 //   against one tile and one band of the picture;
+// - the tiles of that BMP (140 of 1024 pixels a side) at 10,000, 100,000
+//   and 1,000,000 lines, drawn as the export draws them (each printing the
+//   figures that reach it), beside the floor: the same tiles on the same
+//   canvas, each printing the lines whose box meets it from lists made
+//   beforehand; and the whole export, its files written and joined,
+//   beside that floor;
 // - the whole page printed to a PDF file by the desktop's PDF printer;
 // - the same as a whole process at 100,000 lines, from the drawing's file
 //   to the PDF file (a process that starts as the program, reads the file
@@ -24,7 +30,9 @@
 #include "figures/layers.h"
 #include "figures/sen.h"
 #include "output/pagemetrics.h"
+#include "output/prncanvas2d.h"
 #include "platform/files.h"
+#include "platform/mappedsurface.h"
 #include "platform/printer.h"
 
 #include <QApplication>
@@ -253,16 +261,24 @@ BENCHMARK(BM_MetafileBesideFloor)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2);
 
-// A0 portrait at 300 dpi: 9933 x 14043 pixels, 418 MB as one picture.
-void BM_BitmapA0At300PeakMemory(benchmark::State& state)
+// A0 portrait at 300 dpi without margins: 9933 x 14043 pixels, 418 MB as
+// one picture.
+PrinterMetrics A0At300()
 {
-    EnsureApplication();
-    TPageData& doc = Drawing(int(state.range(0)), 841, 1189);
     PrinterMetrics m;
     m.dpiX = m.dpiY = 300;
     m.paperWidth = m.printableWidth = 9933;
     m.paperHeight = m.printableHeight = 14043;
-    FixedPrinterService printer(m);
+    return m;
+}
+
+TPageData& A0Drawing(int lines) { return Drawing(lines, 841, 1189); }
+
+void BM_BitmapA0At300PeakMemory(benchmark::State& state)
+{
+    EnsureApplication();
+    TPageData& doc = A0Drawing(int(state.range(0)));
+    FixedPrinterService printer(A0At300());
     ScopedPrinterService installed(printer);
     PrinterPageInfo info;
     GetPrinterPageInfo(&info);
@@ -289,6 +305,145 @@ void BM_BitmapA0At300PeakMemory(benchmark::State& state)
     state.counters["whole_picture_MB"] = picture.width() * 3.0 * picture.height() / 1048576.0;
 }
 BENCHMARK(BM_BitmapA0At300PeakMemory)->Arg(100000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The BMP export of A0 at 300 dpi on a printer of that sheet, installed for
+// the job's lifetime: its tiles drawn as the export draws them, or the
+// whole export with its files.
+class A0Bitmap {
+public:
+    A0Bitmap()
+    {
+        GetPrinterPageInfo(&info_);
+        settings_.dpi = 300;
+        // The export's own tiles.
+        settings_.tileLimit = 1024;
+        area_ = PrintArea(0, 0, 1, info_);
+        picture_ = *OutputPictureSize(300, info_);
+        file_ = FromFileSystemPath(temp_.filePath("a0.bmp").toStdString());
+    }
+    void DrawTiles(TPageData& doc)
+    {
+        benchmark::DoNotOptimize(DrawPageTiles(doc, settings_, area_, info_.scaledPaperHeightMm, info_, nullptr,
+                                               [](int, int, const DrawingSurface& tile) {
+                                                   benchmark::DoNotOptimize(tile.ScanLine(0));
+                                                   return true;
+                                               }));
+    }
+    void Export(TPageData& doc)
+    {
+        benchmark::DoNotOptimize(ExportPageBitmap(doc, file_, picture_, settings_, info_, nullptr));
+    }
+    const TABox& Area() const { return area_; }
+    PrinterPageInfo& Info() { return info_; }
+
+private:
+    FixedPrinterService printer_{A0At300()};
+    ScopedPrinterService installed_{printer_};
+    PrinterPageInfo info_;
+    TPageOutputSettings settings_;
+    TABox area_;
+    QSize picture_;
+    QTemporaryDir temp_;
+    AnsiString file_;
+};
+
+// The floor of the tiles: the export's tiles (the same grid, surfaces,
+// mapping and canvas), each printing the lines whose box meets it, listed
+// before the timing.
+class A0TilesFloor {
+public:
+    A0TilesFloor(TPageData& doc, A0Bitmap& bitmap)
+        : doc_(doc), info_(bitmap.Info()), area_(bitmap.Area()), plan_(*PlanTiles(area_, 300, 1024))
+    {
+        const TGLayar& layer = *doc.Layers[0];
+        lists_.resize(std::size_t(plan_.columns * plan_.rows));
+        const double cw = (area_.x2 - area_.x1) / plan_.columns, ch = (area_.y2 - area_.y1) / plan_.rows;
+        for (std::size_t n = 0; n < layer.children.size(); ++n) {
+            const TZukei& f = *layer.children[n];
+            const int c0 = std::max(0, int(std::floor((f.left - area_.x1) / cw)));
+            const int c1 = std::min(plan_.columns - 1, int(std::floor((f.left + f.width - area_.x1) / cw)));
+            const int r0 = std::max(0, int(std::floor((f.top - area_.y1) / ch)));
+            const int r1 = std::min(plan_.rows - 1, int(std::floor((f.top + f.height - area_.y1) / ch)));
+            for (int i = c0; i <= c1; ++i)
+                for (int j = r0; j <= r1; ++j)
+                    lists_[std::size_t(i * plan_.rows + j)].push_back(layer.children[n]);
+        }
+    }
+    void Run()
+    {
+        const double k = 300 / 25.4, tw = plan_.tileWidth, th = plan_.tileHeight;
+        const double cw = (area_.x2 - area_.x1) / plan_.columns, ch = (area_.y2 - area_.y1) / plan_.rows;
+        TDPrnCanvas2d canvas(int(std::trunc(doc_.Page->width)), int(std::trunc(doc_.Page->height)),
+                             doc_.Palette.get(), &info_);
+        const int p = int(std::floor(info_.scaledPaperHeightMm * k + 0.5));
+        for (int i = 0; i < plan_.columns; ++i)
+            for (int j = 0; j < plan_.rows; ++j) {
+                DrawingSurface tile(plan_.tilePixelsX, plan_.tilePixelsY);
+                MappedSurface device(tile);
+                device.SetMapMode(MapMode::Isotropic);
+                device.SetWindowExt(p, p);
+                device.SetViewportExt(p, -p);
+                device.SetViewportOrg(int(std::floor(-i * tw + 0.5)), int(std::floor((j + 1) * th + 0.5)));
+                canvas.TileRect = QRect(int(std::floor(i * tw + 0.5)), int(std::floor(j * th + 0.5)), int(tw),
+                                        int(th));
+                canvas.AreaRect = QRect(0, 0, plan_.width, plan_.height);
+                canvas.TileWorldX1 = area_.x1 + i * cw;
+                canvas.TileWorldY1 = area_.y1 + j * ch;
+                canvas.TileWorldX2 = area_.x1 + (i + 1) * cw;
+                canvas.TileWorldY2 = area_.y1 + (j + 1) * ch;
+                canvas.PixelsPerMm = k;
+                canvas.Target = &device;
+                canvas.TileBitmap = &tile;
+                for (TZukei* f : lists_[std::size_t(i * plan_.rows + j)])
+                    f->Print(&canvas, doc_.Reference.get(), 0);
+                canvas.Target = nullptr;
+                canvas.TileBitmap = nullptr;
+                benchmark::DoNotOptimize(tile.ScanLine(0));
+            }
+    }
+
+private:
+    TPageData& doc_;
+    PrinterPageInfo& info_;
+    TABox area_;
+    TTilePlan plan_;
+    std::vector<std::vector<TZukei*>> lists_;
+};
+
+// The export's tiles beside the floor, by turns.
+void BM_BitmapA0TilesBesideFloor(benchmark::State& state)
+{
+    EnsureApplication();
+    TPageData& doc = A0Drawing(int(state.range(0)));
+    A0Bitmap bitmap;
+    A0TilesFloor floor(doc, bitmap);
+    MeasureBesideFloor(state, "tiles_ms", [&] { bitmap.DrawTiles(doc); }, [&] { floor.Run(); });
+}
+BENCHMARK(BM_BitmapA0TilesBesideFloor)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(4);
+
+// The whole export, its tile files written and joined into the file,
+// beside the same floor, by turns.
+void BM_BitmapA0ExportBesideFloor(benchmark::State& state)
+{
+    EnsureApplication();
+    TPageData& doc = A0Drawing(int(state.range(0)));
+    A0Bitmap bitmap;
+    A0TilesFloor floor(doc, bitmap);
+    MeasureBesideFloor(state, "export_ms", [&] { bitmap.Export(doc); }, [&] { floor.Run(); });
+}
+BENCHMARK(BM_BitmapA0ExportBesideFloor)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // The page printed to a PDF file by the desktop's PDF printer (the one that
 // stands in where no printer is set up).

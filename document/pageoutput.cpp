@@ -2,6 +2,7 @@
 
 #include "document/pagedata.h"
 #include "figures/layers.h"
+#include "figures/printtiles.h"
 #include "output/metacanvas2d.h"
 #include "output/pagemetrics.h"
 #include "output/prncanvas2d.h"
@@ -80,6 +81,14 @@ void BindDocument(Canvas& canvas, TPageData& doc, double k)
     canvas.EmbedImages = doc.EmbedImages != 0;
 }
 
+// The layer of a slot that the output draws: none for an empty slot or
+// layer.
+TGLayar* DrawnLayer(TPageData& doc, int slot)
+{
+    TGLayar* layer = slot < TPageData::kLayerSlots ? doc.Layers[std::size_t(slot)] : nullptr;
+    return layer != nullptr && layer->GetCount() > 0 ? layer : nullptr;
+}
+
 // Every layer slot in order through draw(layer), the window's messages let
 // run before each; false when the cancel flag stops the loop.
 template <class Draw>
@@ -91,8 +100,8 @@ bool DrawLayers(TPageData& doc, TOutputProgress* progress, Draw&& draw)
             progress->LetMessagesRun();
         if (Cancelled(doc))
             return false;
-        TGLayar* layer = slot < TPageData::kLayerSlots ? doc.Layers[std::size_t(slot)] : nullptr;
-        if (layer == nullptr || layer->GetCount() == 0)
+        TGLayar* layer = DrawnLayer(doc, slot);
+        if (layer == nullptr)
             continue;
         draw(*layer);
         if (progress != nullptr)
@@ -111,7 +120,55 @@ struct TileRun {
     double sheetHeightMm = 0.0;
     TOutputProgress* progress = nullptr;
     TDPrnCanvas2d& canvas;
+    // Which figures each tile prints, listed before the first tile; none
+    // where every tile prints every figure.
+    std::unique_ptr<TPrintTiles> tiles = nullptr;
 };
+
+// Where column i and row j of the tiles lie: the device origin of the
+// tile's mapping, and the world span the canvas is told the tile shows.
+int ColumnOrigin(const TileRun& run, int i)
+{
+    return Round(-run.settings.originX * run.k - i * run.plan.tileWidth);
+}
+int RowOrigin(const TileRun& run, int j)
+{
+    return Round((j + 1) * run.plan.tileHeight + run.settings.originY * run.k);
+}
+double ColumnWorld(const TileRun& run, int i)
+{
+    return run.area.x1 + i * ((run.area.x2 - run.area.x1) / run.plan.columns);
+}
+double RowWorld(const TileRun& run, int j)
+{
+    return run.area.y1 + j * ((run.area.y2 - run.area.y1) / run.plan.rows);
+}
+
+// The lists of the figures each tile prints: a tile's column and row take
+// the world their pixels show and the world the canvas is told they show.
+std::unique_ptr<TPrintTiles> ListPrintTiles(const TileRun& run)
+{
+    // One tile prints every figure anyway.
+    if (TPrintTilesSettings::plain || run.plan.columns * run.plan.rows == 1)
+        return nullptr;
+    const double k = run.k;
+    std::vector<TTileArea> columns(std::size_t(run.plan.columns)), rows(std::size_t(run.plan.rows));
+    for (int i = 0; i < run.plan.columns; ++i) {
+        const double left = -ColumnOrigin(run, i) / k, right = left + run.plan.tilePixelsX / k;
+        columns[std::size_t(i)] = {std::min(left, ColumnWorld(run, i)), 0.0,
+                                   std::max(right, ColumnWorld(run, i + 1)), 0.0};
+    }
+    for (int j = 0; j < run.plan.rows; ++j) {
+        const double top = RowOrigin(run, j) / k, bottom = top - run.plan.tilePixelsY / k;
+        rows[std::size_t(j)] = {0.0, std::min(bottom, RowWorld(run, j)), 0.0, std::max(top, RowWorld(run, j + 1))};
+    }
+    std::vector<TGLayar*> layers;
+    for (int slot = 0; slot < run.doc.Page->GetCount(); ++slot)
+        if (TGLayar* layer = DrawnLayer(run.doc, slot); layer != nullptr && layer->show != 0)
+            layers.push_back(layer);
+    auto tiles = std::make_unique<TPrintTiles>(std::move(columns), std::move(rows), k, layers);
+    return tiles->Usable() ? std::move(tiles) : nullptr;
+}
 
 // Draws tile (i, j) (columns from the left, rows from the bottom) on a
 // fresh white surface of the plan's tile size; null when cancelled.
@@ -128,9 +185,11 @@ std::unique_ptr<DrawingSurface> RenderTile(TileRun& run, int i, int j)
     device.SetWindowExt(p, p);
     device.SetViewportExt(p, -p);
     device.SetWindowOrg(0, 0);
-    device.SetViewportOrg(Round(-run.settings.originX * k - i * tw), Round((j + 1) * th + run.settings.originY * k));
+    device.SetViewportOrg(ColumnOrigin(run, i), RowOrigin(run, j));
     if (Cancelled(run.doc))
         return nullptr;
+    if (i == 0 && j == 0)
+        run.tiles = ListPrintTiles(run);
 
     TDPrnCanvas2d& canvas = run.canvas;
     const int left = Round(a.x1 * k + i * tw), bottom = Round(a.y1 * k + j * th);
@@ -138,17 +197,19 @@ std::unique_ptr<DrawingSurface> RenderTile(TileRun& run, int i, int j)
     canvas.TileRect = QRect(left, bottom, right - left, top - bottom);
     const int ax = Round(a.x1 * k), ay = Round(a.y1 * k);
     canvas.AreaRect = QRect(ax, ay, Round(a.x2 * k) - ax, Round(a.y2 * k) - ay);
-    const double cw = (a.x2 - a.x1) / run.plan.columns, ch = (a.y2 - a.y1) / run.plan.rows;
-    canvas.TileWorldX1 = a.x1 + i * cw;
-    canvas.TileWorldY1 = a.y1 + j * ch;
-    canvas.TileWorldX2 = a.x1 + (i + 1) * cw;
-    canvas.TileWorldY2 = a.y1 + (j + 1) * ch;
+    canvas.TileWorldX1 = ColumnWorld(run, i);
+    canvas.TileWorldY1 = RowWorld(run, j);
+    canvas.TileWorldX2 = ColumnWorld(run, i + 1);
+    canvas.TileWorldY2 = RowWorld(run, j + 1);
     canvas.Target = &device;
     canvas.TileBitmap = tile.get();
     BindDocument(canvas, run.doc, k);
     const bool done = DrawLayers(run.doc, run.progress, [&](TGLayar& layer) {
         canvas.LayerScale = layer.scale;
-        layer.Print(&canvas, run.doc.Reference.get(), 0);
+        if (run.tiles != nullptr)
+            run.tiles->PrintTile(layer, &canvas, i, j, run.doc.Reference.get(), 0);
+        else
+            layer.Print(&canvas, run.doc.Reference.get(), 0);
     });
     canvas.Target = nullptr;
     canvas.TileBitmap = nullptr;
@@ -357,6 +418,31 @@ AnsiString TileFileName(int number) { return TileFolder() + "/PrtSv" + std::to_s
 
 // ---------------------------------------------------------------- printing
 
+TOutputResult DrawPageTiles(TPageData& doc, const TPageOutputSettings& settings, const TABox& area,
+                            double sheetHeightMm, PrinterPageInfo& info, TOutputProgress* progress,
+                            const TTileVisit& visit)
+{
+    const std::optional<TTilePlan> plan = PlanTiles(area, settings.dpi, settings.tileLimit);
+    if (!plan || doc.Page == nullptr)
+        return TOutputResult::Failed;
+    const double k = settings.dpi / 25.4;
+    ProgressRange range(progress, (long long)doc.Page->GetCount() * plan->columns * plan->rows);
+    TDPrnCanvas2d canvas(int(std::trunc(doc.Page->width)), int(std::trunc(doc.Page->height)), doc.Palette.get(), &info);
+    ApplyFlags(canvas, settings);
+    TileRun run{doc, settings, area, k, *plan, sheetHeightMm, progress, canvas};
+    for (int i = 0; i < plan->columns; ++i) {
+        for (int j = 0; j < plan->rows; ++j) {
+            const std::unique_ptr<DrawingSurface> tile = RenderTile(run, i, j);
+            if (tile == nullptr || Cancelled(doc))
+                return TOutputResult::Cancelled;
+            if (!visit(i, j, *tile))
+                return TOutputResult::Failed;
+        }
+    }
+    range.Completed();
+    return TOutputResult::Done;
+}
+
 TOutputResult RenderPageTiles(TPageData& doc, const TPageOutputSettings& settings, const TABox& area,
                               double sheetHeightMm, double sheetWidthMm, PrinterPageInfo& info,
                               TOutputProgress* progress, QPainter& printer)
@@ -366,10 +452,6 @@ TOutputResult RenderPageTiles(TPageData& doc, const TPageOutputSettings& setting
     if (!plan)
         return TOutputResult::Failed;
     const double k = settings.dpi / 25.4;
-    ProgressRange range(progress, (long long)doc.Page->GetCount() * plan->columns * plan->rows);
-    TDPrnCanvas2d canvas(int(std::trunc(doc.Page->width)), int(std::trunc(doc.Page->height)), doc.Palette.get(), &info);
-    ApplyFlags(canvas, settings);
-    TileRun run{doc, settings, area, k, *plan, sheetHeightMm, progress, canvas};
 
     // Printer pixels per page pixel, and the tiles' places on the job's page.
     const double sx = (info.dpiX / 25.4) / k, sy = (info.dpiY / 25.4) / k;
@@ -381,18 +463,13 @@ TOutputResult RenderPageTiles(TPageData& doc, const TPageOutputSettings& setting
     const long long ybase = std::llround(RoundHalfUp(sheetHeightMm * k * sy)) -
                             std::llround(RoundHalfUp(info.scaledOffsetYMm * k * sy));
     printer.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    for (int i = 0; i < plan->columns; ++i) {
-        for (int j = 0; j < plan->rows; ++j) {
-            const std::unique_ptr<DrawingSurface> tile = RenderTile(run, i, j);
-            if (tile == nullptr || Cancelled(doc))
-                return TOutputResult::Cancelled;
-            const long long x = x0 + i * tw, y = ybase - (j + 1) * th;
-            if (tw > 0 && th > 0)
-                printer.drawImage(QRect(int(x), int(y), int(tw), int(th)), tile->Image());
-        }
-    }
-    range.Completed();
-    return TOutputResult::Done;
+    return DrawPageTiles(doc, settings, area, sheetHeightMm, info, progress,
+                         [&](int i, int j, const DrawingSurface& tile) {
+                             const long long x = x0 + i * tw, y = ybase - (j + 1) * th;
+                             if (tw > 0 && th > 0)
+                                 printer.drawImage(QRect(int(x), int(y), int(tw), int(th)), tile.Image());
+                             return true;
+                         });
 }
 
 TOutputResult PrintPage(TPageData& doc, const TPageOutputSettings& settings, PrinterPageInfo& info,
@@ -576,26 +653,18 @@ TOutputResult ExportPageBitmap(TPageData& doc, const AnsiString& fileName, QSize
     int tileCount = 0;
     try {
         if (HasLayers(doc)) {
-            ProgressRange range(progress, (long long)doc.Page->GetCount() * plan->columns * plan->rows);
-            TDPrnCanvas2d canvas(int(std::trunc(doc.Page->width)), int(std::trunc(doc.Page->height)),
-                                 doc.Palette.get(), &info);
-            ApplyFlags(canvas, s);
-            TileRun run{doc, s, area, k, *plan, info.scaledPaperHeightMm, progress, canvas};
-            for (int i = 0; i < plan->columns; ++i) {
-                for (int j = 0; j < plan->rows; ++j) {
-                    const std::unique_ptr<DrawingSurface> tile = RenderTile(run, i, j);
-                    if (tile == nullptr || Cancelled(doc))
-                        return TOutputResult::Cancelled;
+            const TOutputResult drawn = DrawPageTiles(
+                doc, s, area, info.scaledPaperHeightMm, info, progress, [&](int i, int j, const DrawingSurface& tile) {
                     const AnsiString name = TileFileName(i * plan->rows + j);
                     files.Add(name);
                     ++tileCount;
-                    if (!SaveTileFile(name, *tile)) {
-                        Say(kJoinFailed);
-                        return TOutputResult::Failed;
-                    }
-                }
-            }
-            range.Completed();
+                    if (SaveTileFile(name, tile))
+                        return true;
+                    Say(kJoinFailed);
+                    return false;
+                });
+            if (drawn != TOutputResult::Done)
+                return drawn;
         }
         if (progress != nullptr)
             progress->BeginSaving();

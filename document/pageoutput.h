@@ -22,8 +22,10 @@
 #include "platform/ansistring.h"
 
 #include <QSize>
+#include <functional>
 #include <optional>
 
+class DrawingSurface;
 class EmfRecorder;
 class QPainter;
 class TPageData;
@@ -102,6 +104,18 @@ AnsiString TileFileName(int number);
 // end, a drawing error): a message has said why and the job is aborted.
 TOutputResult PrintPage(TPageData& doc, const TPageOutputSettings& settings, PrinterPageInfo& info,
                         TOutputProgress* progress);
+// What a run does with each tile as it is drawn (column i from the left, row
+// j from the bottom); false stops the run (Failed), the visit having said
+// why.
+using TTileVisit = std::function<bool(int i, int j, const DrawingSurface& tile)>;
+// The tiles of the area at settings.dpi, of at most settings.tileLimit
+// pixels a side, drawn one at a time on the printer canvas (each printing
+// the figures that reach it, in document order) and handed to visit, each
+// freed before the next: Done, Cancelled, or Failed (no tile plan, a visit
+// that stopped). Printing and the BMP export draw their tiles so.
+TOutputResult DrawPageTiles(TPageData& doc, const TPageOutputSettings& settings, const TABox& area,
+                            double sheetHeightMm, PrinterPageInfo& info, TOutputProgress* progress,
+                            const TTileVisit& visit);
 // The tiles of the area, each drawn and stretched onto the job's page
 // (printer pixels from the printable area's corner) and freed before the
 // next: Done or Cancelled.
