@@ -259,3 +259,16 @@ enum class TLastPoint : std::uint8_t { WhileInput, Always };
 // WhileInput when no input stands (the view is shown anew then).
 std::optional<XY> TakeLastPoint(TToolContext& context, const TToolPoint& point, int firstMode,
                                 TLastPoint when = TLastPoint::WhileInput);
+
+// A line's end may not stand on its start: a line of length 0 shows
+// nothing and no click picks it, so that only a box would take it away.
+// Equal means the same world point exactly, as one special or grid point
+// searched twice gives. Such an end is refused as a point that cannot be
+// taken: the step is issued again with its prompt and nothing else
+// changes (true then).
+bool RefuseLineOfNoLength(TToolContext& context, const XY& start, const XY& end);
+
+// The last click of a tool that builds a line from its start and this
+// point: TakeLastPoint (while the input stands), with an end on the start
+// refused as above and the tool left at its last step.
+std::optional<XY> TakeLineEnd(TToolContext& context, const TToolPoint& point, int firstMode, const XY& start);

@@ -100,18 +100,44 @@ std::optional<XY> TakeFirstPoint(TToolContext& context, const TToolPoint& point,
     return p;
 }
 
-std::optional<XY> TakeLastPoint(TToolContext& context, const TToolPoint& point, int firstMode, TLastPoint when)
+bool RefuseLineOfNoLength(TToolContext& context, const XY& start, const XY& end)
+{
+    if (start.x != end.x || start.y != end.y)
+        return false;
+    context.SetToolStep(ToolMode, ToolPrompt);
+    return true;
+}
+
+namespace {
+
+std::optional<XY> TakeLastPointApartFrom(TToolContext& context, const TToolPoint& point, int firstMode,
+                                         TLastPoint when, const XY* start)
 {
     const std::optional<XY> p = context.TakeStepPoint(point);
     if (!p)
         return std::nullopt;
-    context.SetToolStep(firstMode);
     if (when == TLastPoint::WhileInput && !context.InputInProgress) {
+        context.SetToolStep(firstMode);
         context.RedrawView(false);
         return std::nullopt;
     }
+    if (start != nullptr && RefuseLineOfNoLength(context, *start, *p))
+        return std::nullopt;
+    context.SetToolStep(firstMode);
     context.InputInProgress = false;
     return p;
+}
+
+}  // namespace
+
+std::optional<XY> TakeLastPoint(TToolContext& context, const TToolPoint& point, int firstMode, TLastPoint when)
+{
+    return TakeLastPointApartFrom(context, point, firstMode, when, nullptr);
+}
+
+std::optional<XY> TakeLineEnd(TToolContext& context, const TToolPoint& point, int firstMode, const XY& start)
+{
+    return TakeLastPointApartFrom(context, point, firstMode, TLastPoint::WhileInput, &start);
 }
 
 void TChildForm::EndInterrupt(bool redraw)

@@ -267,10 +267,11 @@ void BoxStartClick(TToolContext& tool, const TToolPoint& point)
 
 void BoxEndClick(TToolContext& tool, const TToolPoint& point)
 {
-    const std::optional<XY> b = TakeLastPoint(tool, point, tmBoxStart);
+    TBoxToolState& state = tool.State<TBoxToolState>();
+    // Opposite corners in one place would give four lines of length 0.
+    const std::optional<XY> b = TakeLineEnd(tool, point, tmBoxStart, state.a);
     if (!b)
         return;
-    TBoxToolState& state = tool.State<TBoxToolState>();
     state.b = *b;
     const XY a = state.a;
     const double theta = tool.OptionValues().boxAngle * kDegree;
@@ -369,6 +370,15 @@ void CentreLineEndClick(TToolContext& tool, const TToolPoint& point)
     const std::optional<XY> p = tool.TakeStepPoint(point);
     if (!p)
         return;
+    TBoxToolState& state = tool.State<TBoxToolState>();
+    const XY a = state.a;
+    XY b = *p;
+    if (PerpendicularBisector(state.reference, state.band.bisectorSegment))
+        FootOfPerpendicular(state.band.bisectorSegment, b.x, b.y, p->x, p->y);
+    // The end brought onto the bisector where the start lies gives no line
+    // (nor a direction for the strip's length).
+    if (tool.InputInProgress && RefuseLineOfNoLength(tool, a, b))
+        return;
     tool.PushUndo(Sjis(u8"中心線"));
     tool.SetToolStep(tmCentreLineBase1);
     if (!tool.InputInProgress) {
@@ -376,11 +386,6 @@ void CentreLineEndClick(TToolContext& tool, const TToolPoint& point)
         return;
     }
     tool.InputInProgress = false;
-    TBoxToolState& state = tool.State<TBoxToolState>();
-    const XY a = state.a;
-    XY b = *p;
-    if (PerpendicularBisector(state.reference, state.band.bisectorSegment))
-        FootOfPerpendicular(state.band.bisectorSegment, b.x, b.y, p->x, p->y);
     const double length = tool.OptionValues().centerLineLength;
     if (length > 0.0 && std::isfinite(length)) {
         const double phi = VectorAngleRad(a.x, a.y, b.x, b.y);

@@ -50,10 +50,10 @@ void LineStartClick(TToolContext& tool, const TToolPoint& point)
 
 void LineEndClick(TToolContext& tool, const TToolPoint& point)
 {
-    const std::optional<XY> p = TakeLastPoint(tool, point, tmLineStart);
+    TLineToolState& state = tool.State<TLineToolState>();
+    const std::optional<XY> p = TakeLineEnd(tool, point, tmLineStart, state.a);
     if (!p)
         return;
-    TLineToolState& state = tool.State<TLineToolState>();
     const TOptionValues& o = tool.OptionValues();
     XY a = state.a;
     const XY b = ConstrainLineEnd(a, *p, o.lineAngleSnap, o.lineAngle, o.lineLength, tool.WriteLayerScale());
@@ -90,10 +90,10 @@ void DimensionStartClick(TToolContext& tool, const TToolPoint& point)
 
 void DimensionEndClick(TToolContext& tool, const TToolPoint& point)
 {
-    const std::optional<XY> p = TakeLastPoint(tool, point, tmDimensionStart);
+    TLineToolState& state = tool.State<TLineToolState>();
+    const std::optional<XY> p = TakeLineEnd(tool, point, tmDimensionStart, state.a);
     if (!p)
         return;
-    TLineToolState& state = tool.State<TLineToolState>();
     const TOptionValues& o = tool.OptionValues();
     XY a = state.a;
     XY b = *p;
@@ -194,6 +194,9 @@ TRunStep AddRunPoint(TToolContext& tool, const TToolPoint& point, int mode)
         return TRunStep::Ignored;
     }
     TLineToolState& state = tool.State<TLineToolState>();
+    // The point before it again would add a segment of length 0.
+    if (RefuseLineOfNoLength(tool, state.b, *p))
+        return TRunStep::Ignored;
     const TOptionValues& o = tool.OptionValues();
     const XY c = ConstrainLineEnd(state.b, *p, o.lineAngleSnap, o.lineAngle, o.lineLength, tool.WriteLayerScale());
     state.b = c;

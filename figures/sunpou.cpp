@@ -221,12 +221,15 @@ void TSunpou::Draw(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth)
 {
     if (canvas == nullptr)
         return;
+    // The parts take the dimension's selected byte with its attributes: on
+    // the selection's marks each drawn line and the text show their own
+    // selected look, as the members of a selected group do, and the
+    // rendered picture stays what it is unselected.
+    DrawParts([&](TZukei& part) { part.Draw(canvas, blockDefs, trueWidth); });
     if (selected != 0 && canvas->PreviewMode) {
         const XY handleEnds[2] = {line->ends[0], line->ends[1]};
         DrawVertexHandles(canvas, handleEnds);
-        return;
     }
-    DrawParts([&](TZukei& part) { part.Draw(canvas, blockDefs, trueWidth); });
 }
 
 void TSunpou::DrawTransformed(TDCanvas2d* canvas, TGroup* blockDefs, double cx, double cy,

@@ -65,9 +65,9 @@ public:
     // the construction points and places the text centred on the dimension
     // line; the dimension's bounds cover the drawn lines and the text.
     void UpdateBounds(TGroup* blockDefs) override;
-    // Selected on a canvas in preview mode: the handles of the measured
-    // points only. Otherwise the extension lines, the dimension line and the
-    // text.
+    // The extension lines, the dimension line and the text. Selected on a
+    // canvas in preview mode (the selection's marks) each of them in its
+    // selected look, then the handles of the measured points.
     void Draw(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth) override;
     void DrawTransformed(TDCanvas2d* canvas, TGroup* blockDefs, double cx, double cy, double dx,
                          double dy, double sx, double sy, double angle, bool trueWidth) override;

@@ -52,11 +52,13 @@ TEST_F(BadInputToolsTest, OnePointClickedTwice)
         int first;
         int figures;        // built
         const char8_t* message;  // shown (null: none)
+        int step;           // the tool's step afterwards
     } cases[] = {
-        {"polygon", tmPointPolygonFirst, 0, u8"ポイント数が２以下５０以上のポリゴンは作成できません。"},
-        {"polyline: a line of no length", tmPolylineFirst, 1, nullptr},
-        {"double line: no runs", tmDoubleLineFirst, 0, nullptr},
-        {"dimension of no length", tmDimensionStart, 1, nullptr},
+        {"polygon", tmPointPolygonFirst, 0, u8"ポイント数が２以下５０以上のポリゴンは作成できません。",
+         tmPointPolygonFirst},
+        {"polyline: no line of no length", tmPolylineFirst, 0, nullptr, tmPolylineNext},
+        {"double line: no runs", tmDoubleLineFirst, 0, nullptr, tmDoubleLineNext},
+        {"no dimension of no length", tmDimensionStart, 0, nullptr, tmDimensionEnd},
     };
     for (const auto& c : cases) {
         form = MakeForm();
@@ -73,7 +75,7 @@ TEST_F(BadInputToolsTest, OnePointClickedTwice)
             EXPECT_EQ(texts, std::vector<AnsiString>{Sjis(c.message)}) << c.what;
         else
             EXPECT_TRUE(texts.empty()) << c.what;
-        EXPECT_EQ(ToolMode, c.first) << c.what;
+        EXPECT_EQ(ToolMode, c.step) << c.what;
     }
 }
 

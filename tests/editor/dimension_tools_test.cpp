@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 using namespace childtest;
@@ -188,4 +189,110 @@ TEST_F(DimensionToolsTest, AClickInThePlacementStepChangesNothing)
     EXPECT_EQ(ToolMode, tmDimensionPlace);
     EXPECT_EQ(FigureCount(*form), 0);
     EXPECT_EQ(form->UndoCount(), 0);
+}
+
+namespace {
+
+// Whether the selection's marks lie on a world point: within two pixels of
+// it the shown picture has the selection's green or lime where the
+// rendered picture has not.
+bool MarkedNear(const TChildForm& form, double x, double y)
+{
+    const QImage& shown = form.ScreenPicture().Image();
+    const QImage& rendered = form.Canvas2d->Bitmap->Image();
+    const QPoint p = ToPixel(form, x, y);
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            const QPoint q = p + QPoint(dx, dy);
+            if (!shown.rect().contains(q) || shown.pixel(q) == rendered.pixel(q))
+                continue;
+            const QRgb colour = shown.pixel(q) & 0xFFFFFF;
+            if (colour == 0x008000 || colour == 0x00FF00)
+                return true;
+        }
+    return false;
+}
+
+// Whether the shown picture is the rendered one over a world box widened
+// by a few pixels.
+bool UnmarkedIn(const TChildForm& form, double x1, double y1, double x2, double y2)
+{
+    const QRect box = QRect(ToPixel(form, x1, y1), ToPixel(form, x2, y2)).normalized().adjusted(-4, -4, 4, 4);
+    return form.ScreenPicture().Image().copy(box) == form.Canvas2d->Bitmap->Image().copy(box);
+}
+
+// A left drag over the paint box between two world points.
+void DragBox(TChildForm& form, XY from, XY to)
+{
+    const QPoint a = ToPixel(form, from.x, from.y), b = ToPixel(form, to.x, to.y);
+    QTest::mousePress(form.PaintBox(), Qt::LeftButton, {}, a);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(form.PaintBox(), a + (b - a) * step / 4);
+    QTest::mouseRelease(form.PaintBox(), Qt::LeftButton, {}, b);
+}
+
+}  // namespace
+
+// What the user sees of a selected dimension, its drawn lines and its text,
+// is marked on the screen as the other figures are, whether a box or a
+// click selected it; the rendered picture stays as it is.
+TEST_F(DimensionToolsTest, ASelectedDimensionIsMarkedWhereItIsDrawn)
+{
+    form->SetToolMode(tmDimensionStart, Sjis(kStart));
+    Click(0, 0);
+    Click(100, 0);
+    ASSERT_NE(DimensionAt(0), nullptr);
+    form->SetToolMode(tmSelectShapes, "");
+    form->PageData->DeselectAll();
+    form->RedrawView(true);
+    const QImage plain = form->Canvas2d->Bitmap->Image().copy();
+    const TMoji* text = DimensionAt(0)->GetTextFigure();
+    const double* c = text->GetCorners();
+    // The dimension line, both extension lines and the text's box.
+    const XY drawn[] = {{30, 20}, {0, 11}, {100, 11}, {(c[0] + c[2]) / 2, (c[1] + c[3]) / 2}};
+    const auto expectMarks = [&](bool on, const char* what) {
+        for (const XY& p : drawn)
+            EXPECT_EQ(MarkedNear(*form, p.x, p.y), on) << what << " at " << p.x << ", " << p.y;
+        if (!on) {
+            EXPECT_TRUE(UnmarkedIn(*form, -5, -5, 105, 30)) << what;
+        }
+        EXPECT_EQ(form->Canvas2d->Bitmap->Image(), plain) << what;
+    };
+    expectMarks(false, "unselected");
+
+    const struct {
+        const char* what;
+        std::function<void()> select;
+    } ways[] = {
+        {"by a box", [&] { DragBox(*form, XY{-10, -10}, XY{110, 40}); }},
+        {"by a click on the measured line", [&] { Click(50, 0); }},
+        {"by a click on the text", [&] { Click((c[0] + c[4]) / 2, (c[1] + c[5]) / 2); }},
+    };
+    for (const auto& way : ways) {
+        way.select();
+        ASSERT_EQ(form->PageData->Selection.size(), 1u) << way.what;
+        EXPECT_NE(DimensionAt(0)->selected, 0) << way.what;
+        expectMarks(true, way.what);
+        // A click on nothing takes the selection away, and its marks.
+        Click(200, -80);
+        EXPECT_TRUE(form->PageData->Selection.empty()) << way.what;
+        expectMarks(false, way.what);
+    }
+}
+
+// A dimension whose format leaves no text (a length under a half with "#")
+// is drawn, selected and marked like any other.
+TEST_F(DimensionToolsTest, ADimensionWithoutTextIsDrawnAndMarked)
+{
+    host.options.sunpouTextAttr = "#";
+    form->SetToolMode(tmDimensionStart, "");
+    Hand(0, 0);
+    Hand(0.25, 0);
+    ASSERT_NE(DimensionAt(0), nullptr);
+    EXPECT_EQ(DimensionAt(0)->GetTextFigure()->GetText(), "");
+    form->RedrawView(true);
+    EXPECT_TRUE(MarkedNear(*form, 0.125, 20));
+    form->PageData->DeselectAll();
+    form->RedrawView(true);
+    EXPECT_TRUE(UnmarkedIn(*form, -5, -5, 5, 30));
 }

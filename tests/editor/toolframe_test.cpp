@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <vector>
 
 using namespace childtest;
 
@@ -319,6 +320,60 @@ TEST_F(ToolFrameTest, AnEndPointWithoutAStartPointInProgressBuildsNothing)
     EXPECT_EQ(FigureCount(*form), 0);
     EXPECT_EQ(ToolMode, tmLineStart);
     EXPECT_EQ(form->UndoCount(), 0);
+}
+
+// A tool that builds a line from two points takes no end on its start: a
+// line of length 0 would show nothing and no click would pick it. Both
+// right clicks snap to one grid point; the tool stays at its second step,
+// and a point elsewhere then builds the figure.
+TEST_F(ToolFrameTest, AToolThatBuildsALineTakesNoEndOnItsStart)
+{
+    TGPage& page = *form->PageData->Page;
+    page.gridX0 = page.gridY0 = 0.0;
+    page.gridDx = page.gridDy = 10.0;
+    form->Canvas2d->GridOrigin = {0.0, 0.0};
+    form->Canvas2d->GridPitch = {10.0, 10.0};
+    form->Canvas2d->GridMajorEvery = 5;  // nodes every 2 mm
+    form->Canvas2d->ShowGrid = true;
+    const struct {
+        const char* what;
+        int first;
+        std::vector<XY> before;  // the clicks of the steps before the line's
+        int end;
+        bool byEnter;  // a run of points, ended by Enter
+    } tools[] = {
+        {"line", tmLineStart, {}, tmLineEnd, false},
+        {"dimension", tmDimensionStart, {}, tmDimensionEnd, false},
+        {"box", tmBoxStart, {}, tmBoxEnd, false},
+        {"centre line", tmCentreLineBase1, {{0, 0}, {20, 0}}, tmCentreLineEnd, false},
+        {"polyline", tmPolylineFirst, {}, tmPolylineNext, true},
+        {"double line", tmDoubleLineFirst, {}, tmDoubleLineNext, true},
+    };
+    const QPoint node = ToPixel(*form, 6, 8);
+    for (const auto& tool : tools) {
+        form->SetToolMode(tool.first, Sjis(ToolRow(tool.first).launchers.at(0).prompt));
+        for (const XY& p : tool.before)
+            Click(p.x, p.y);
+        QTest::mouseClick(form->PaintBox(), Qt::RightButton, {}, node + QPoint(1, 0));
+        ASSERT_EQ(ToolMode, tool.end) << tool.what;
+        const AnsiString prompt = ToolPrompt;
+        clipHost.status.clear();
+        QTest::mouseClick(form->PaintBox(), Qt::RightButton, {}, node + QPoint(0, -1));
+        EXPECT_EQ(FigureCount(*form), 0) << tool.what;
+        EXPECT_EQ(form->UndoCount(), 0) << tool.what;
+        EXPECT_EQ(ToolMode, tool.end) << tool.what;
+        EXPECT_EQ(ToolPrompt, prompt) << tool.what;
+        EXPECT_EQ(Prompt(), prompt) << tool.what;
+        EXPECT_TRUE(form->InputInProgress) << tool.what;
+
+        Click(14, 20);
+        if (tool.byEnter)
+            form->FormKeyUp(Qt::Key_Return, Qt::NoModifier);
+        EXPECT_GE(FigureCount(*form), 1) << tool.what;
+        EXPECT_EQ(ToolMode, tool.first) << tool.what;
+        form->Undo();
+        ASSERT_EQ(FigureCount(*form), 0) << tool.what;
+    }
 }
 
 TEST_F(ToolFrameTest, ALineWithoutAWriteLayerIsNotBuilt)

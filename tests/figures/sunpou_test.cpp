@@ -826,7 +826,10 @@ TEST_F(SunpouScreenTest, TrueWidthLineTypeNineAndDrawThin)
     EXPECT_EQ(CountIn(*canvas.Bitmap, kPen, 18, 20, 22, 20), 1);
 }
 
-TEST_F(SunpouScreenTest, SelectedInPreviewModeOnlyTheHandles)
+// Selected, on the selection's marks (preview mode): what is drawn of the
+// dimension in the selected look of its parts, and the handles of the
+// measured points; nothing on the picture.
+TEST_F(SunpouScreenTest, SelectedInPreviewModeItsPartsAreMarkedAndItsPointsHaveHandles)
 {
     dimension->selected = 1;
     canvas.PreviewMode = true;
@@ -837,6 +840,12 @@ TEST_F(SunpouScreenTest, SelectedInPreviewModeOnlyTheHandles)
     EXPECT_TRUE(Near(overlay, 80, 10, clFuchsia, 0));
     EXPECT_TRUE(Near(overlay, 50, 10, clRed, 0));
     EXPECT_EQ(CountIn(overlay, clRed, 0, 15, 100, 60), 0);
+    // The extension lines, the dimension line and the text's box in green.
+    EXPECT_TRUE(Near(overlay, 20, 20, clGreen, 0));
+    EXPECT_TRUE(Near(overlay, 80, 20, clGreen, 0));
+    EXPECT_TRUE(Near(overlay, 35, 30, clGreen, 0));
+    EXPECT_GT(CountIn(overlay, clGreen, 45, 30.5, 55, 34), 5);
+    EXPECT_EQ(CountIn(overlay, kFont, 0, 0, 100, 60), 0);  // the box, not the text
 
     // Flagged: a lime first and a green second handle.
     overlay.FillRect(0, 0, 200, 120, clWhite);
