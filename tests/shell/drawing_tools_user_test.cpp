@@ -229,15 +229,17 @@ TEST_F(DrawingToolsUserTest, EveryNewTextStartsEmpty)
             QTest::keyClick(dialog.Memo1, Qt::Key_Return);
         };
     };
+    const auto textAt = [this](int i) {
+        auto* text = i < FigureCount() ? dynamic_cast<TMoji*>(FigureAt(i)) : nullptr;
+        return text != nullptr ? text->text : AnsiString("(no text)");
+    };
     PressButton(TActionId::DrawTextAction);
     WhenTheTextDialogShows(typeAndPressOk("A-1"));
     Click(10, 50);
     WhenTheTextDialogShows(typeAndPressOk("B-2"));
     Click(10, 30);
     ASSERT_EQ(FigureCount(), 2);
-    auto* second = dynamic_cast<TMoji*>(FigureAt(1));
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->text, "B-2");
+    EXPECT_EQ(textAt(1), "B-2");
 
     // A text edited, then a new one.
     main_->Action(TActionId::EditTextAction)->trigger();
@@ -247,10 +249,9 @@ TEST_F(DrawingToolsUserTest, EveryNewTextStartsEmpty)
         QTest::keyClicks(dialog.Memo1, "C-3");
         QTest::keyClick(dialog.Memo1, Qt::Key_Return);
     });
+    const TZukei* second = FigureAt(1);
     Click(second->left + second->width / 2, second->top + second->height / 2);
-    auto* edited = dynamic_cast<TMoji*>(FigureAt(1));
-    ASSERT_NE(edited, nullptr);
-    EXPECT_EQ(edited->text, "C-3");
+    EXPECT_EQ(textAt(1), "C-3");
     main_->Action(TActionId::DrawTextAction)->trigger();
     WhenTheTextDialogShows([](TTextInputDlg& dialog) {
         QTest::keyClicks(dialog.Memo1, "kept?");
@@ -260,9 +261,7 @@ TEST_F(DrawingToolsUserTest, EveryNewTextStartsEmpty)
     WhenTheTextDialogShows(typeAndPressOk("D-4"));
     Click(60, 30);
     ASSERT_EQ(FigureCount(), 3);
-    auto* last = dynamic_cast<TMoji*>(FigureAt(2));
-    ASSERT_NE(last, nullptr);
-    EXPECT_EQ(last->text, "D-4");
+    EXPECT_EQ(textAt(2), "D-4");
 }
 
 TEST_F(DrawingToolsUserTest, APicturePlacedTurnedByTheFigureStrip)
