@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 
 #include <algorithm>
@@ -33,6 +35,26 @@ QPixmap DropDownArrowGlyph()
     p.setBrush(Qt::black);
     p.drawPolygon(QPolygon({QPoint(0, 0), QPoint(7, 0), QPoint(3, 4)}));
     return pixmap;
+}
+
+int EditWidthToShow(const QLineEdit& edit, const QString& text)
+{
+    edit.ensurePolished();
+    // The frame as the edit's style draws it around the text's room.
+    QStyleOptionFrame frame;
+    frame.initFrom(&edit);
+    frame.rect = QRect(0, 0, 1000, std::max(edit.height(), 1));
+    frame.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, &edit) : 0;
+    frame.midLineWidth = 0;
+    frame.state |= QStyle::State_Sunken;
+    const QRect room = edit.style()->subElementRect(QStyle::SE_LineEditContents, &frame, &edit);
+    const int frameWidth = frame.rect.width() - room.width();
+    const QMargins margins = edit.textMargins();
+    // The edit keeps two pixels clear on either side of its text, and scrolls
+    // the text unless the cursor fits after it as well.
+    constexpr int kInnerMargin = 2;
+    return frameWidth + margins.left() + margins.right() + 2 * kInnerMargin + edit.fontMetrics().horizontalAdvance(text) +
+           1;
 }
 
 TListEdit_F::TListEdit_F(QWidget* parent) : QLineEdit(parent), button_(new QToolButton(this))

@@ -98,3 +98,9 @@ private:
 
 // The arrow drawn on every box's button.
 QPixmap DropDownArrowGlyph();
+
+// The width at which the edit shows text whole in its own font, first
+// character to last with the cursor after it: the text, the edit's frame
+// and inner margins, and its text margins (where a list edit's button
+// stands).
+int EditWidthToShow(const QLineEdit& edit, const QString& text);

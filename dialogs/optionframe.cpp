@@ -26,6 +26,9 @@ namespace {
 
 constexpr int kBoxWidth = 60;
 constexpr int kBoxHeight = 21;
+// The longest number a box must show whole: five digits with sign and the
+// three decimals of the coordinate strip's values and of measured lengths.
+const char* const kLongestNumber = "-99999.999";
 constexpr int kGap = 2;
 const char* const kReturnCaptionReset = ">>     ";
 
@@ -175,18 +178,27 @@ void TOptionFrame::Place(QFrame* strip, QWidget* control, int width)
     left += width + kGap;
 }
 
+void TOptionFrame::PlaceEdit(QFrame* strip, QLineEdit* edit, int width, const char* longest)
+{
+    width = std::max(width, EditWidthToShow(*edit, QString::fromLatin1(kLongestNumber)));
+    if (longest != nullptr)
+        width = std::max(width, EditWidthToShow(*edit, Q(longest)));
+    Place(strip, edit, width);
+}
+
 void TOptionFrame::NextRow(QFrame* strip)
 {
     nextLeft_[strip] = kTitleWidth + kGap;
     ++nextRow_[strip];
 }
 
-TListEdit_F* TOptionFrame::AddBox(QFrame* strip, const char* name, TStringList* list, ListKind kind, int width)
+TListEdit_F* TOptionFrame::AddBox(QFrame* strip, const char* name, TStringList* list, ListKind kind, int width,
+                                  const char* longest)
 {
     auto* box = new TListEdit_F(strip);
     box->setObjectName(name);
     box->setAttribute(Qt::WA_InputMethodEnabled, false);
-    Place(strip, box, width > 0 ? width : kBoxWidth);
+    PlaceEdit(strip, box, width > 0 ? width : kBoxWidth, longest);
     boxes_.push_back(box);
     Binding& b = bindings_[box];
     b.list = list;
@@ -608,7 +620,7 @@ QLineEdit* TOptionFrame::AddPlainEdit(QFrame* strip, const char* name, const cha
     auto* edit = new QLineEdit(Q(text), strip);
     edit->setObjectName(name);
     edit->setAttribute(Qt::WA_InputMethodEnabled, false);
-    Place(strip, edit, kBoxWidth);
+    PlaceEdit(strip, edit, kBoxWidth);
     InstallReturnKey(edit);
     return edit;
 }

@@ -550,10 +550,15 @@ private:
     };
 
     QFrame* AddStrip(const char* name, const char* title, int height, bool visible);
+    // A box is as wide as designed (the common width when 0), or wider
+    // where its font needs more to show its longest value whole: a number
+    // of five digits with sign and three decimals, or the longest text it
+    // takes.
     TListEdit_F* AddBox(QFrame* strip, const char* name, TStringList* list, ListKind kind = ListKind::Editable,
-                        int width = 0);
+                        int width = 0, const char* longest = nullptr);
     QPushButton* AddButton(QFrame* strip, const char* name, const QString& caption, int width);
     void Place(QFrame* strip, QWidget* control, int width);
+    void PlaceEdit(QFrame* strip, QLineEdit* edit, int width, const char* longest = nullptr);
     void BoxChanged(TListEdit_F* box);
     void AfterChange(TListEdit_F* box, std::function<void()> then);
     // Writes a box's text without running its change handler, for values

@@ -34,6 +34,8 @@ constexpr double kDefaultHeight = 3.0;
 constexpr double kDefaultSpacing = 0.5;
 constexpr double kDefaultSunpouSpacing = 0.3;
 constexpr const char* kDefaultFormat = "#,##0.0";
+// The longest format the box offers.
+constexpr const char* kLongestFormat = "#,##0.000";
 
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -136,7 +138,7 @@ QLineEdit* TOptionFrame::AddNumberEdit(QFrame* strip, const char* name, const ch
     auto* edit = new QLineEdit(Q(text), strip);
     edit->setObjectName(name);
     edit->setAttribute(Qt::WA_InputMethodEnabled, false);
-    Place(strip, edit, 40);
+    PlaceEdit(strip, edit, 40);
     InstallReturnKey(edit);
     connect(edit, &QLineEdit::textChanged, this, [this, store = std::move(store)](const QString& t) {
         store(EvaluateText(t));
@@ -300,7 +302,8 @@ void TOptionFrame::BuildTextStrips()
     Label19 = Caption(SunpouPanel, "Label19", "D", "> 0.3", Left([this] { SetSunpouSpacing(kDefaultSunpouSpacing); }));
     SunpouDEdit = AddNumberEdit(SunpouPanel, "SunpouDEdit", "0.3", [this](double v) { values_.sunpouSpacing = TextSpacingTaken(v); });
     Label24 = Caption(SunpouPanel, "Label24", "書式", "<L> #,##0.0", Left([this] { SetSunpouTextAttr(kDefaultFormat); }));
-    SunpouTextAttrComboBox = AddBox(SunpouPanel, "SunpouTextAttrComboBox", &l.listTextForm1, ListKind::Text, 70);
+    SunpouTextAttrComboBox = AddBox(SunpouPanel, "SunpouTextAttrComboBox", &l.listTextForm1, ListKind::Text, 70,
+                                    kLongestFormat);
     WriteQuietly(SunpouTextAttrComboBox, kDefaultFormat);
     BindTextBox(SunpouTextAttrComboBox, &values_.sunpouTextAttr);
     auto* offsetLabel = new QLabel(Q("オフセット"), SunpouPanel);

@@ -90,6 +90,10 @@ void TTextInputDlg::HouseStrip(QWidget* strip)
     strip->setParent(Panel1);
     panelLayout_->insertWidget(0, strip);
     strip->show();
+    // Every control of the strip stays in reach, however wide its boxes.
+    const int stripWidth = strip->childrenRect().right() + 1;
+    if (width() < stripWidth)
+        resize(stripWidth, height());
 }
 
 std::vector<AnsiString> TTextInputDlg::Lines() const

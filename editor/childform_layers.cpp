@@ -233,8 +233,11 @@ void TChildForm::EditLayers()
     if (!PageData || host_.dialogs == nullptr)
         return;
     const TGPage& page = *PageData->Page;
-    const double w = std::fabs(page.wx2 - page.wx1), h = std::fabs(page.wy2 - page.wy1);
-    const double r = w > 0.0 && std::isfinite(h / w) ? h / w : 1.0;
+    // Pictures 70 pixels wide in the paper's proportions; the dialog takes
+    // their height's whole pixels. A paper of no width, or one whose
+    // proportion is no number, gets square pictures.
+    const double w = std::fabs(page.width), h = std::fabs(page.height);
+    const double height = 70.0 * h / w;
     PushUndo(Sjis(u8"レイヤ編集"));
     // The dialog's own snapshot: a Cancel restores it whatever tool input
     // stands, rather than stepping that tool back as Undo would.
@@ -243,7 +246,7 @@ void TChildForm::EditLayers()
     values.document = PageData.get();
     values.screenCanvas = Canvas2d.get();
     values.thumbWidth = 70.0;
-    values.thumbHeight = std::clamp(std::round(70.0 * r), 1.0, 700.0);
+    values.thumbHeight = w > 0.0 && std::isfinite(height) ? std::clamp(height, 1.0, 700.0) : 70.0;
     if (host_.dialogs->EditLayerList(values)) {
         RedrawView(true);
         PageData->Page->modified = 1;

@@ -6,17 +6,12 @@
 // and the caller keeps them. A figure hands its vertices over by index: the
 // place of vertex i and a reference to its flag.
 
+#include "figures/group.h"
 #include "figures/zukei.h"
 #include "geometry/hittest.h"
 #include "geometry/records.h"
 
 #include <cstdint>
-
-// The number of figures in the selection list; 0 without a list.
-inline int SelectionCount(const TList* sel)
-{
-    return sel != nullptr ? static_cast<int>(sel->size()) : 0;
-}
 
 // Selects the figure and appends it to sel (when given); the list's count.
 inline int SelectInto(TZukei& figure, TList* sel)

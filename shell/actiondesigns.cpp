@@ -608,7 +608,7 @@ constexpr TActionRow kRows[] = {
      .command = MinimizeAll},
     {.id = A::WindowTileHorizontal1, .caption = "上下に並べて表示(&H)", .kind = TActionClass::WindowTileHorizontal,
      .menu = 10, .command = TileOneAboveAnother},
-    {.id = A::WindowTileVertical1, .caption = "左右に並べて表示(&V)", .kind = TActionClass::WindowTileVertical, .menu = 10,
+    {.id = A::WindowTileVertical1, .caption = "垂直に並べて表示(&V)", .kind = TActionClass::WindowTileVertical, .menu = 10,
      .command = TileSideBySide},
     {.id = A::FontEdit1, .caption = "フォント(&F)...", .kind = TActionClass::FontEdit, .menu = 8},
     {.id = A::Font_Action, .caption = ""},

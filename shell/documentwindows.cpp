@@ -560,8 +560,9 @@ bool TDocumentWindows::EditLayerProperties(TLayerPropertyValues& values)
 
 bool TDocumentWindows::InputText(const AnsiString* replaceWith, std::vector<AnsiString>& lines)
 {
-    if (replaceWith != nullptr)
-        textInput_->SetText(Cp932ToQString(*replaceWith));
+    // One dialog serves the whole run: each use starts from the text being
+    // edited, or empty for a new one, never from the text typed last.
+    textInput_->SetText(replaceWith != nullptr ? Cp932ToQString(*replaceWith) : QString());
     if (TOptionFrame* bar = main_.OptionFrame())
         textInput_->HouseStrip(bar->TextPanel);
     if (textInput_->exec() != QDialog::Accepted)

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/inifile.h"
 #include "platform/scriptedprompter.h"
+#include "tests/common/shown_text.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -67,6 +69,44 @@ TEST(OptionFrameTest, StripsComeUpAsDesigned)
     EXPECT_EQ(f.ComboBox1->maxVisibleItems(), 15);
     EXPECT_EQ(Utf8(f.ToReturnButton->text()), ">>");
     EXPECT_FALSE(f.ToReturnButton->isEnabled());
+}
+
+// A length of five digits with its sign and decimals is seen whole in every
+// box of every strip, and the boxes stand in the strips' order, none over
+// the control before it.
+TEST(OptionFrameTest, EveryBoxShowsAFiveDigitNumberWholeInItsStripsOrder)
+{
+    Bar b;
+    TOptionFrame& f = *b.frame;
+    int boxes = 0;
+    for (QFrame* strip : f.Strips()) {
+        SCOPED_TRACE(Utf8(strip->objectName()));
+        f.ShowStrip(strip);
+        for (QLineEdit* box : strip->findChildren<QLineEdit*>()) {
+            if (!box->isVisibleTo(strip))
+                continue;
+            // A font box's edit is its combo box's.
+            const QObject* named = box->objectName().isEmpty() ? box->parent() : box;
+            SCOPED_TRACE(Utf8(named->objectName()));
+            {
+                const QSignalBlocker quiet(box);
+                box->setText(QStringLiteral("-12345.67"));
+            }
+            EXPECT_TRUE(ShowsWholeText(*box));
+            ++boxes;
+        }
+        // Left to right as built, row by row.
+        std::map<int, int> rowEnds;
+        for (QObject* child : strip->children()) {
+            auto* control = qobject_cast<QWidget*>(child);
+            if (control == nullptr || !control->isVisibleTo(strip))
+                continue;
+            int& end = rowEnds[control->y() / TOptionFrame::kStripHeight];
+            EXPECT_GE(control->x(), end) << Utf8(control->objectName());
+            end = control->x() + control->width();
+        }
+    }
+    EXPECT_GE(boxes, 48);
 }
 
 TEST(OptionFrameTest, BringingUpAStripPutsItFirstAndHidesNone)

@@ -365,7 +365,8 @@ TEST(OptionStripsTest, SettersCutToAThousandthWithoutLosingExactDecimals)
 TEST(OptionStripsTest, AValueWiderThanItsBoxShowsItsFirstDigits)
 {
     // A measured 101.816 must not read as "0.816": the box shows the start
-    // of what was written into it.
+    // of what was written into it, when it is wider than the box, as boxes
+    // show five-digit values whole.
     using Setter = void (TOptionFrame::*)(double);
     struct Target {
         Setter set;
@@ -382,7 +383,7 @@ TEST(OptionStripsTest, AValueWiderThanItsBoxShowsItsFirstDigits)
     for (const Target& t : targets) {
         TListEdit_F* box = f.*t.box;
         SCOPED_TRACE(Utf8(box->objectName()));
-        (f.*t.set)(12345101.816);
+        (f.*t.set)(123456789101.816);
         ASSERT_GT(box->fontMetrics().horizontalAdvance(box->text()), box->width());
         box->grab();  // lays the text out as the screen shows it
         EXPECT_EQ(box->cursorPositionAt(QPoint(6, box->height() / 2)), 0);

@@ -88,6 +88,13 @@ TEST(TextInputDlgTest, TheTextStripIsHousedAtTheTopAndGoesBackToTheBar)
         EXPECT_EQ(strip->parentWidget(), dialog.Panel1);
         dialog.show();
         EXPECT_LT(strip->geometry().top(), dialog.Memo1->geometry().top());
+        // Each of its controls is seen whole.
+        for (QWidget* control : strip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (control->isVisibleTo(strip)) {
+                EXPECT_LE(control->mapTo(&dialog, QPoint(control->width(), 0)).x(), dialog.width())
+                    << control->objectName().toStdString();
+            }
+        }
         // Its boxes work in the dialog.
         b.Box("TextHEdit")->selectAll();
         QTest::keyClicks(b.Box("TextHEdit"), "6");

@@ -1,5 +1,8 @@
 #include "figures/group.h"
 
+#include "figures/polygon.h"
+#include "figures/vertexpick.h"
+
 #include "figures/selectsetting.h"
 #include "platform/stringlist.h"
 
@@ -171,6 +174,27 @@ TEST(GroupContainer, SelectionAndVertexWalksVisitEveryChild)
     EXPECT_EQ(g->HitVertex(1, 5, 0.5, true, nullptr), g.get());
     g->SelectAllVertices(false);
     EXPECT_EQ(b->ends[0].selected, 0);
+}
+
+// The containers and the figures that pick their own vertices answer the
+// selection's count alike: what the list holds, none without a list.
+TEST(GroupContainer, SelectingAnswersTheListsCountOrNoneWithoutAList)
+{
+    auto* square = new TPolygon();
+    const double corners[][2] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+    for (const auto& [x, y] : corners)
+        square->AddVertex(x, y);
+    square->UpdateBounds(nullptr);
+    std::unique_ptr<TGroup> g(Holding({NewLine(1, 1, 2, 2), square}));
+    TList sel;
+    EXPECT_EQ(g->SelectInRect(&sel, -1, -1, 10, 10, false, nullptr), 2);
+    EXPECT_EQ(SelectionCount(&sel), 2);
+    EXPECT_EQ(g->SelectInRect(nullptr, -1, -1, 10, 10, false, nullptr), 0);
+    EXPECT_EQ(square->SelectInRect(nullptr, -1, -1, 10, 10, false, nullptr), 0);
+    TList one;
+    EXPECT_EQ(square->SelectInRect(&one, -1, -1, 10, 10, false, nullptr), 1);
+    EXPECT_EQ(one, TList{square});
+    EXPECT_EQ(SelectionCount(nullptr), 0);
 }
 
 TEST(GroupContainer, DeformChangesNothingAndTransformsReachEveryChild)

@@ -217,6 +217,53 @@ TEST_F(DrawingToolsUserTest, JapaneseTypedIntoTheTextDialogBecomesTwoGroupedText
     EXPECT_EQ(FigureCount(), 1);
 }
 
+// Each new text starts in an empty dialog: what is typed is the text,
+// whatever was typed for the text before it, or for one edited or
+// cancelled.
+TEST_F(DrawingToolsUserTest, EveryNewTextStartsEmpty)
+{
+    const auto typeAndPressOk = [](const char* text) {
+        return [text](TTextInputDlg& dialog) {
+            EXPECT_TRUE(dialog.Memo1->toPlainText().isEmpty()) << dialog.Memo1->toPlainText().toStdString();
+            QTest::keyClicks(dialog.Memo1, QString::fromLatin1(text));
+            QTest::keyClick(dialog.Memo1, Qt::Key_Return);
+        };
+    };
+    const auto textAt = [this](int i) {
+        auto* text = i < FigureCount() ? dynamic_cast<TMoji*>(FigureAt(i)) : nullptr;
+        return text != nullptr ? text->text : AnsiString("(no text)");
+    };
+    PressButton(TActionId::DrawTextAction);
+    WhenTheTextDialogShows(typeAndPressOk("A-1"));
+    Click(10, 50);
+    WhenTheTextDialogShows(typeAndPressOk("B-2"));
+    Click(10, 30);
+    ASSERT_EQ(FigureCount(), 2);
+    EXPECT_EQ(textAt(1), "B-2");
+
+    // A text edited, then a new one.
+    main_->Action(TActionId::EditTextAction)->trigger();
+    WhenTheTextDialogShows([](TTextInputDlg& dialog) {
+        EXPECT_EQ(dialog.Memo1->toPlainText(), U("B-2"));
+        dialog.Memo1->selectAll();
+        QTest::keyClicks(dialog.Memo1, "C-3");
+        QTest::keyClick(dialog.Memo1, Qt::Key_Return);
+    });
+    const TZukei* second = FigureAt(1);
+    Click(second->left + second->width / 2, second->top + second->height / 2);
+    EXPECT_EQ(textAt(1), "C-3");
+    main_->Action(TActionId::DrawTextAction)->trigger();
+    WhenTheTextDialogShows([](TTextInputDlg& dialog) {
+        QTest::keyClicks(dialog.Memo1, "kept?");
+        QTest::mouseClick(dialog.CancelBtn, Qt::LeftButton);
+    });
+    Click(60, 50);
+    WhenTheTextDialogShows(typeAndPressOk("D-4"));
+    Click(60, 30);
+    ASSERT_EQ(FigureCount(), 3);
+    EXPECT_EQ(textAt(2), "D-4");
+}
+
 TEST_F(DrawingToolsUserTest, APicturePlacedTurnedByTheFigureStrip)
 {
     // A picture of 200 x 100 pixels brought into the drawing.

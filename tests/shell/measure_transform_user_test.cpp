@@ -7,6 +7,7 @@
 #include "editor/tools_transform.h"
 #include "figures/layers.h"
 #include "figures/sen.h"
+#include "tests/common/shown_text.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -59,6 +60,21 @@ TEST_F(MeasureTransformUserTest, ALineMeasuredBetweenTheTwoClicksGivesTheNewLine
     Click(0, 40);
     ASSERT_EQ(FigureCount(), 2);
     ExpectLine(LineAt(1), 0, 0, 0, 12.5);
+}
+
+TEST_F(MeasureTransformUserTest, ALengthMeasuredToThreeDecimalsIsSeenWholeInTheLengthBox)
+{
+    form_->PageData->CurrentLayer()->scale = 100;
+    AddLine(0, 60, 36.40125, 60);
+    PressButton(TActionId::DrawLineAction);
+    Click(0, 0);
+    Trigger(TActionId::GetELengthAction);
+    Click(18, 60);
+    ASSERT_EQ(ToolMode, tmLineEnd);
+    QLineEdit* length = main_->OptionFrame()->LineLengthComboBox;
+    EXPECT_TRUE(length->text().startsWith(U("3640.12"))) << length->text().toStdString();
+    EXPECT_EQ(length->text().size(), 8);
+    EXPECT_TRUE(ShowsWholeText(*length));
 }
 
 TEST_F(MeasureTransformUserTest, ALengthMeasuredWithTheCircleStripOnTopStartsTheCircleOfThatRadius)

@@ -18,6 +18,7 @@
 #include "figures/layers.h"
 #include "figures/sen.h"
 #include "platform/encoding.h"
+#include "tests/common/shown_text.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -284,6 +285,33 @@ TEST_F(OptionBarUserTest, APickFromABoxsListGivesTheKeyboardToTheDrawing)
     EXPECT_EQ(radius->text(), Bar().ComboBox1->itemText(1));
     EXPECT_EQ(Values().arcRadius, radius->text().toDouble());
     EXPECT_TRUE(KeyboardInDrawing());
+}
+
+// ---- What is typed is seen whole ----
+
+TEST_F(OptionBarUserTest, RadiiLengthsAndAnglesTypedAreSeenWhole)
+{
+    const struct {
+        TActionId launcher;
+        const char* box;
+        const char* text;
+    } typed[] = {
+        {TActionId::DrawCircleAction, "ArcRComboBox", "910.00"},
+        {TActionId::DrawLineAction, "LineLengthComboBox", "3640.125"},
+        {TActionId::DrawLineAction, "LineAngleComboBox", "-90.001"},
+        {TActionId::DrawBoxAction, "BoxWidthComboBox", "99999.99"},
+        {TActionId::DrawSunpouAction, "SunpouOffset2Edit", "-12345.67"},
+    };
+    for (const auto& t : typed) {
+        SCOPED_TRACE(t.box);
+        Trigger(t.launcher);
+        QLineEdit* box = Bar().findChild<QLineEdit*>(t.box);
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->isVisible());
+        ASSERT_NO_FATAL_FAILURE(TypeInto(box, QString::fromLatin1(t.text)));
+        EXPECT_EQ(Utf8(box->text()), t.text);
+        EXPECT_TRUE(ShowsWholeText(*box));
+    }
 }
 
 // ---- Bad input: every box of the bar takes any text ----

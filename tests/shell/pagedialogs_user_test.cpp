@@ -15,6 +15,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <limits>
+#include <string>
+
 namespace {
 
 std::string DocumentText(const TPageData& doc)
@@ -109,6 +112,40 @@ TEST_F(PageDialogsUserTest, AGridTooFineForTheScaleIsRefusedAndNothingChanges)
               "グリッドサイズが小さすぎます。\n用紙の縮尺と関連付けてください。\n設定を取り消します");
     EXPECT_EQ(page.gridDx, pitch);
     EXPECT_EQ(page.gridDy, pitch);
+}
+
+// The layer list's pictures are 70 pixels wide and, in the paper's
+// proportions, as high as the whole pixels of the paper's height at that
+// width; each row adds the 20-pixel line of the layer's name. A paper too
+// flat, too tall or of no number still gives pictures between 1 and 280
+// pixels high.
+TEST_F(PageDialogsUserTest, TheLayerListsRowsFollowThePapersProportions)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double width, height;
+        int pictureHeight;
+    } papers[] = {
+        {420, 297, 49}, {297, 420, 98}, {210, 297, 99}, {297, 210, 49}, {100, 100, 70},
+        {100000, 1, 1}, {1, 100000, 280}, {0, 297, 70}, {nan, 297, 70}, {420, nan, 70},
+    };
+    for (const auto& paper : papers) {
+        SCOPED_TRACE(std::to_string(paper.width) + " x " + std::to_string(paper.height));
+        // Cancel puts back the page as it was when the dialog opened.
+        TGPage& page = *form_->PageData->Page;
+        page.width = paper.width;
+        page.height = paper.height;
+        dialogs_.Add([&paper](QDialog& d) {
+            auto& list = dynamic_cast<TRefLayerDlg&>(d);
+            EXPECT_EQ(list.ThumbHeight(), paper.pictureHeight);
+            EXPECT_EQ(list.CellWidth(), 70);
+            EXPECT_EQ(list.CellRect(0, 0).height(), paper.pictureHeight + 20);
+            EXPECT_EQ(list.Thumbnail(0).size(), QSize(70, paper.pictureHeight));
+            QTest::mouseClick(list.CancelBtn, Qt::LeftButton);
+        });
+        main_->Action(TActionId::LayerDlgAction)->trigger();
+        EXPECT_TRUE(dialogs_.AllStepsUsed());
+    }
 }
 
 // The layer command from the Layer menu: what the user changed in the list

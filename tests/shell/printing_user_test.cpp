@@ -11,6 +11,7 @@
 
 #include <QMdiArea>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
@@ -252,7 +253,24 @@ TEST_F(PrintingUserTest, WindowCommandsArrangeTheDocumentWindows)
     QMdiArea* area = main_->MdiArea();
     main_->resize(main_->width() + 605 - area->viewport()->width(), main_->height());
     ASSERT_TRUE(QTest::qWaitFor([&] { return area->viewport()->width() == 605; }, 2000));
-    main_->Action(TActionId::WindowTileVertical1)->trigger();
+    // Chosen from the Window menu by its text.
+    QMenu* windowMenu = nullptr;
+    auto* menuBar = main_->findChild<QMenuBar*>();
+    ASSERT_NE(menuBar, nullptr);
+    for (QAction* menu : menuBar->actions())
+        if (menu->text() == U("ウィンドウ(&W)"))
+            windowMenu = menu->menu();
+    ASSERT_NE(windowMenu, nullptr);
+    QAction* sideBySide = nullptr;
+    for (QAction* entry : windowMenu->actions()) {
+        EXPECT_NE(entry->text(), U("左右に並べて表示(&V)"));
+        if (entry->text() == U("垂直に並べて表示(&V)"))
+            sideBySide = entry;
+    }
+    ASSERT_NE(sideBySide, nullptr);
+    windowMenu->popup(main_->mapToGlobal(QPoint(10, 30)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(windowMenu));
+    QTest::mouseClick(windowMenu, Qt::LeftButton, {}, windowMenu->actionGeometry(sideBySide).center());
     std::vector<int> xs;
     for (QMdiSubWindow* window : main_->DocumentWindows()) {
         EXPECT_EQ(window->width(), 200);
