@@ -131,14 +131,6 @@ inline std::string_view Trimmed(std::string_view v)
     return TrimView(v);
 }
 
-// The values a drawing reads as they were written, blanks at either end
-// included: a text's string, and the names (a layer named " 1F" by a Jw_cad
-// drawing keeps its blank through a save and an opening).
-bool KeepsItsBlanks(std::string_view key)
-{
-    return key == "string" || key == "name" || key == "ref-name";
-}
-
 void SkipRows(RecordCursor& lines)
 {
     std::string_view line;
@@ -235,7 +227,7 @@ TZukei* ReadLevel(RecordCursor& lines, TGroup* container, ReadOptions& o, int de
                     // text: a drawing has millions of key lines.
                     const std::string_view key = Trimmed(line.substr(1, eq - 1));
                     const std::string_view rest = line.substr(eq + 1);
-                    const std::string_view value = o.figureFile || !KeepsItsBlanks(key) ? Trimmed(rest) : rest;
+                    const std::string_view value = o.figureFile || key != "string" ? Trimmed(rest) : rest;
                     if (o.figureFile)
                         current->ReadImportProperty(key, value, o.imageBase);
                     else

@@ -489,28 +489,6 @@ TEST_F(ChildFormTest, ADrawingOpenedKeepsThePageAttributesItWasSavedWith)
     EXPECT_EQ(form->PageData->Page->penWidth, host.PenWidth(7));
 }
 
-// Names keep the blanks at their ends through a save and an opening (a
-// Jw_cad drawing names its layers so); numbers are still read trimmed.
-TEST_F(ChildFormTest, NamesWithBlanksAtTheirEndsComeBackAsTheyWere)
-{
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const AnsiString path = FromFileSystemPath(folder.path().toStdString()) + "/names.vp3";
-    TPageData saved;
-    saved.CreateLayer(0, " 1F ", true, true, true, true, true, 1.0);
-    TZukei* line = saved.AddLine(0, 0, 10, 10, 0, 1);
-    line->name = "  wall";
-    ASSERT_TRUE(saved.SaveToFile(path));
-    auto form = MakeForm();
-    ASSERT_TRUE(form->OpenDocumentFile(path));
-    TGLayar* layer = form->PageData->CurrentLayer();
-    ASSERT_NE(layer, nullptr);
-    EXPECT_EQ(layer->layerName, " 1F ");
-    ASSERT_EQ(layer->GetCount(), 1);
-    EXPECT_EQ(layer->GetChild(0)->name, "  wall");
-    EXPECT_EQ(layer->GetChild(0)->penWidth, line->penWidth);
-}
-
 // A width the pickers took from a drawing is the one a page takes, as it
 // stands, also after Undo; the index only shows the table's nearest.
 TEST_F(ChildFormTest, AWidthTakenFromADrawingIsTakenAsItStands)
