@@ -471,13 +471,39 @@ void TChildForm::TakePickerAttributes()
     page->fontColor = a.fontColor;
     page->lineType = std::uint8_t(a.lineType);
     const int index = a.penWidthIndex >= 0 && a.penWidthIndex <= 10 ? a.penWidthIndex : 1;
-    page->penWidth = host_.attributes->PenWidth(index);
+    page->penWidth = a.penWidth ? *a.penWidth : host_.attributes->PenWidth(index);
+}
+
+void TChildForm::GivePageAttributes()
+{
+    if (host_.attributes == nullptr)
+        return;
+    const TGPage& page = *PageData->Page;
+    TTakenAttributes taken;
+    taken.penColor = page.penColor;
+    taken.brushColor = page.brushColor;
+    taken.fontColor = page.fontColor;
+    taken.lineType = page.lineType;
+    taken.penWidth = page.penWidth;
+    host_.attributes->TakeAttributes(*PageData, taken);
+}
+
+bool TChildForm::HasUndoStep() const
+{
+    if (!UndoList.empty() || InputInProgress)
+        return true;
+    const TToolUndo undo = ToolRow(ToolMode).undo;
+    return undo == TToolUndo::StepBack || undo == TToolUndo::EndInterrupt;
 }
 
 void TChildForm::FormActivate()
 {
+    // Undo's state is the window's own: the one left behind may have had
+    // an edit to undo where this one has none.
+    bool otherWindowBefore = false;
     if (host_.frame != nullptr) {
         TChildForm* last = host_.frame->LastDeactivatedForm();
+        otherWindowBefore = last != this;
         if (last != nullptr && last != this) {
             ReissueToolPrompt();
             RefreshLayerTabs();
@@ -491,7 +517,9 @@ void TChildForm::FormActivate()
         Canvas2d->ShowPageFrame = host_.actions->ActionChecked(TActionId::ShowPrintAreaAction);
         host_.actions->SetActionChecked(TActionId::ShowGridAction, Canvas2d->ShowGrid);
     }
-    if (!UndoList.empty())
+    if (otherWindowBefore)
+        EnableUndo(HasUndoStep());
+    else if (!UndoList.empty())
         EnableUndo(true);
     ReleaseTick = 0;
     InputEnabled = true;

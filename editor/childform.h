@@ -833,16 +833,26 @@ private:
     std::vector<TChangeNote> undoChanges_;
     // A render not through the partial road: the next Undo draws whole.
     void ForgetChange();
+    // Where a drawing opened takes its current drawing attributes from: a
+    // file of the program's own keeps those it was saved with, and the
+    // pickers take them; a foreign drawing or a picture has none of its own
+    // and takes the pickers'.
+    enum class TOpenedAttributes : std::uint8_t { Pickers, Saved };
     // Reads into a new document with read; on success the window takes it
     // (named after storedName, in path's folder) after afterRead ran on it.
     // A document that readAhead gives was read already and is taken instead.
     // A failed read is reported unless readerTold is set by then (the
     // reader said why itself).
-    bool LoadWith(const AnsiString& path, const AnsiString& storedName,
+    bool LoadWith(const AnsiString& path, const AnsiString& storedName, TOpenedAttributes attributes,
                   const std::function<bool(TPageData&)>& read,
                   const std::function<void(TPageData&)>& afterRead,
                   const ReadAheadSource& readAhead = {}, const bool* readerTold = nullptr);
     void TakePickerAttributes();
+    // The page's own attributes become the pickers' (a drawing opened).
+    void GivePageAttributes();
+    // Whether Undo has anything to do in this window now: a snapshot to
+    // restore, or a step of its tool to take back.
+    bool HasUndoStep() const;
     // The document's paper: the page's sheet, the page's window over it and
     // the document's view window, which the program reads as one paper (the
     // caption, the frame and rulers, the sheet's corners the point search

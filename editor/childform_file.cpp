@@ -95,7 +95,7 @@ void TChildForm::EndProgress()
         host_.frame->SetStatusText(TStatusPanel::Prompt, AnsiString());
 }
 
-bool TChildForm::LoadWith(const AnsiString& path, const AnsiString& storedName,
+bool TChildForm::LoadWith(const AnsiString& path, const AnsiString& storedName, TOpenedAttributes attributes,
                           const std::function<bool(TPageData&)>& read,
                           const std::function<void(TPageData&)>& afterRead,
                           const ReadAheadSource& readAhead, const bool* readerTold)
@@ -131,7 +131,12 @@ bool TChildForm::LoadWith(const AnsiString& path, const AnsiString& storedName,
         afterRead(*document);
     ClearUndoList();
     InstallDocument(std::move(document));
-    TakePickerAttributes();
+    // A drawing saved by the program comes back with the attributes it was
+    // left with, so that opening and saving it again changes nothing.
+    if (attributes == TOpenedAttributes::Saved)
+        GivePageAttributes();
+    else
+        TakePickerAttributes();
     if (host_.attributes != nullptr)
         host_.attributes->ShowPageAttributes(this);
     LoadWindowSettings();
@@ -142,19 +147,20 @@ bool TChildForm::LoadWith(const AnsiString& path, const AnsiString& storedName,
 
 bool TChildForm::OpenTextDocument(const AnsiString& path)
 {
-    return LoadWith(path, path, [&](TPageData& doc) { return doc.LoadFromTextFile(path); },
+    return LoadWith(path, path, TOpenedAttributes::Saved, [&](TPageData& doc) { return doc.LoadFromTextFile(path); },
                     [](TPageData& doc) { doc.LoadTextureImages(true); });
 }
 
 bool TChildForm::OpenContainerDocument(const AnsiString& path, const ReadAheadSource& readAhead)
 {
-    return LoadWith(path, path, [&](TPageData& doc) { return doc.LoadFromFile(path); }, {}, readAhead);
+    return LoadWith(path, path, TOpenedAttributes::Saved, [&](TPageData& doc) { return doc.LoadFromFile(path); }, {},
+                    readAhead);
 }
 
 bool TChildForm::OpenJwwDocument(const AnsiString& path)
 {
     bool versionTold = false;
-    return LoadWith(path, ChangeFileExt(path, ".vp3"),
+    return LoadWith(path, ChangeFileExt(path, ".vp3"), TOpenedAttributes::Pickers,
                     [&](TPageData& doc) {
                         return LoadJwwFile(doc, path, nullptr, {}, &versionTold, JwwLayers::Filled);
                     },
@@ -163,20 +169,21 @@ bool TChildForm::OpenJwwDocument(const AnsiString& path)
 
 bool TChildForm::OpenJwcDocument(const AnsiString& path)
 {
-    return LoadWith(path, ChangeFileExt(path, ".vp3"),
+    return LoadWith(path, ChangeFileExt(path, ".vp3"), TOpenedAttributes::Pickers,
                     [&](TPageData& doc) { return LoadJwcFile(doc, path); },
                     [](TPageData& doc) { DropEmptyLayers(doc); });
 }
 
 bool TChildForm::OpenTagTextDocument(const AnsiString& path)
 {
-    return LoadWith(path, path, [&](TPageData& doc) { return ImportTagText(doc, path); },
+    return LoadWith(path, path, TOpenedAttributes::Pickers, [&](TPageData& doc) { return ImportTagText(doc, path); },
                     [](TPageData& doc) { doc.LoadTextureImages(true); });
 }
 
 bool TChildForm::OpenImageDocument(const AnsiString& path)
 {
-    return LoadWith(path, path, [&](TPageData& doc) { return CreateImageDocument(doc, path); }, {});
+    return LoadWith(path, path, TOpenedAttributes::Pickers,
+                    [&](TPageData& doc) { return CreateImageDocument(doc, path); }, {});
 }
 
 bool TChildForm::CreateImageDocument(TPageData& doc, const AnsiString& path)

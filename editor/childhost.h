@@ -34,6 +34,10 @@ struct TPickerAttributes {
     int fontColor = 0;
     int lineType = 0;
     int penWidthIndex = 1;  // into the main window's pen-width table
+    // The current pen width itself when it was taken from a drawing rather
+    // than chosen from the table (the table need not hold it): it is taken
+    // as it stands, and the index only shows the table's nearest.
+    std::optional<double> penWidth;
 };
 
 // The values of a text strip: character width, height and spacing (mm),
@@ -112,11 +116,14 @@ struct TDimensionStripValues {
     AnsiString font;
 };
 
-// What the attribute-taking tool hands to the current attributes: each
-// value given becomes current as if chosen by the user.
+// What the attribute-taking tool, or a drawing opened with the attributes
+// it was saved with, hands to the current attributes: each value given
+// becomes current as if chosen by the user.
 struct TTakenAttributes {
     std::optional<int> penColor, brushColor, fontColor;
     std::optional<int> lineType;
+    // Kept as it is, whether the pen-width table holds it or not.
+    std::optional<double> penWidth;
     // The line ends new lines take: the start's, then the end's.
     std::optional<std::pair<LineEndStyle, LineEndStyle>> lineEnds;
     // The page's current texture (-1: none).
@@ -235,10 +242,12 @@ public:
     // which every new line takes.
     virtual LineEndStyle StartLineEnd() = 0;
     virtual LineEndStyle EndLineEnd() = 0;
-    // Attributes taken from a figure of the window's drawing become the
-    // current ones: the pickers take the colours and the line type, the
-    // main window the line ends, and the buttons show them. The window has
-    // set its page's own attributes already.
+    // Attributes taken from a figure of the window's drawing, or from the
+    // drawing just opened, become the current ones: the pickers take the
+    // colours, the line type and the pen width, the main window the line
+    // ends, and the buttons show them. The window has set its page's own
+    // attributes already; no other window's page takes them now (the window
+    // opening a drawing need not be the active one yet).
     virtual void TakeAttributes(const TPageData& document, const TTakenAttributes& taken) = 0;
 };
 

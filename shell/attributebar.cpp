@@ -14,9 +14,12 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QToolBar>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -332,6 +335,7 @@ TPickerAttributes TAttributeBar::PickerAttributes() const
     a.fontColor = int(colorPicker_->FontColor);
     a.lineType = stylePicker_->GetStyle();
     a.penWidthIndex = widthPicker_->GetWidthIndex();
+    a.penWidth = takenWidth_;
     return a;
 }
 
@@ -342,11 +346,13 @@ void TAttributeBar::ShowPageAttributes(TChildForm& form)
     UpdateBrushColorSwatch(TColor(page.GetBrushColor()));
     UpdateFontColorSwatch(TColor(page.GetFontColor()));
     UpdatePenStyleButton(page.GetLineType());
+    UpdatePenWidthButton(NearestWidthIndex(page.penWidth));
     UpdateTextureButton(form.PageData.get(), page.imageIndex);
 }
 
 void TAttributeBar::TakeAttributes(const TPageData& document, const TTakenAttributes& taken)
 {
+    const QScopedValueRollback<bool> taking(takingAttributes_, true);
     if (taken.penColor)
         colorPicker_->SetPenColor(TColor(*taken.penColor));
     if (taken.brushColor)
@@ -356,6 +362,11 @@ void TAttributeBar::TakeAttributes(const TPageData& document, const TTakenAttrib
     if (taken.lineType) {
         stylePicker_->SetStyle(*taken.lineType);
         UpdatePenStyleButton(*taken.lineType);
+    }
+    if (taken.penWidth) {
+        takenWidth_ = *taken.penWidth;
+        widthPicker_->SetWidthIndex(NearestWidthIndex(*taken.penWidth));
+        UpdatePenWidthButton(widthPicker_->GetWidthIndex());
     }
     if (taken.lineEnds) {
         main_.StartLineEnd = taken.lineEnds->first;
@@ -501,21 +512,34 @@ void TAttributeBar::ApplyColor(TColorTarget target)
     if (form == nullptr)
         return;
     TGPage& page = *form->PageData->Page;
+    GivePickerColor(page, target);
     switch (target) {
     case TColorTarget::Brush:
-        page.SetBrushColor(int(colorPicker_->BrushColor));
         form->ApplyBrushColor();
         break;
     case TColorTarget::Font:
-        page.SetFontColor(int(colorPicker_->FontColor));
         form->ApplyFontColor();
         break;
     case TColorTarget::Pen:
-        page.SetPenColor(int(colorPicker_->PenColor));
         form->ApplyPenColor();
         break;
     }
     page.modified = 1;
+}
+
+void TAttributeBar::GivePickerColor(TGPage& page, TColorTarget target) const
+{
+    switch (target) {
+    case TColorTarget::Brush:
+        page.SetBrushColor(int(colorPicker_->BrushColor));
+        break;
+    case TColorTarget::Font:
+        page.SetFontColor(int(colorPicker_->FontColor));
+        break;
+    case TColorTarget::Pen:
+        page.SetPenColor(int(colorPicker_->PenColor));
+        break;
+    }
 }
 
 void TAttributeBar::AttrPenColorActionExecute() { ApplyColor(TColorTarget::Pen); }
@@ -548,12 +572,31 @@ double TAttributeBar::WidthOfIndex(int index) const
     return index >= 1 && index <= 10 ? widths[std::size_t(index)] : widths[0];
 }
 
+int TAttributeBar::NearestWidthIndex(double width) const
+{
+    int nearest = widthPicker_->GetWidthIndex();
+    double gap = std::numeric_limits<double>::infinity();
+    for (int index = 1; index <= TPopupLineWidthDlg::kRows; ++index) {
+        const double d = std::abs(WidthOfIndex(index) - width);
+        if (d < gap) {
+            gap = d;
+            nearest = index;
+        }
+    }
+    return nearest;
+}
+
+double TAttributeBar::CurrentPenWidth() const
+{
+    return takenWidth_ ? *takenWidth_ : WidthOfIndex(widthPicker_->GetWidthIndex());
+}
+
 void TAttributeBar::AttrPenWidthActionExecute()
 {
     TChildForm* form = Form();
     if (form == nullptr)
         return;
-    form->PageData->Page->SetPenWidth(WidthOfIndex(widthPicker_->GetWidthIndex()));
+    form->PageData->Page->SetPenWidth(CurrentPenWidth());
     form->ApplyPenWidth();
     form->PageData->Page->modified = 1;
 }
@@ -698,13 +741,8 @@ void TAttributeBar::ColorChosen(TColorTarget target, TColor color)
 void TAttributeBar::ColorSetFromOutside(TColorTarget target, TColor color)
 {
     if (TChildForm* form = Form()) {
-        TGPage& page = *form->PageData->Page;
-        if (target == TColorTarget::Brush)
-            page.SetBrushColor(int(colorPicker_->BrushColor));
-        else if (target == TColorTarget::Font)
-            page.SetFontColor(int(colorPicker_->FontColor));
-        else
-            page.SetPenColor(int(colorPicker_->PenColor));
+        if (!takingAttributes_)
+            GivePickerColor(*form->PageData->Page, target);
         PaintColorSwatch(int(target), color);
     }
 }
@@ -717,6 +755,7 @@ void TAttributeBar::LineStyleChosen(int style)
 
 void TAttributeBar::LineWidthChosen(int index)
 {
+    takenWidth_.reset();
     UpdatePenWidthButton(index);
     AttrPenWidthActionExecute();
 }

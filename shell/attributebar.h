@@ -20,12 +20,14 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QMenu;
 class QToolBar;
 class TChildForm;
 class TDPMainForm;
+class TGPage;
 class TPageData;
 
 // The texture list dialog ("Texture pictures" brings it): shown modally on
@@ -138,14 +140,22 @@ public:
     // The pen width (mm) of a picker index: the table's entry for 1..10,
     // entry 0 for any other.
     double WidthOfIndex(int index) const;
+    // The picker index whose width lies nearest a width (the current index
+    // for a width that is no number).
+    int NearestWidthIndex(double width) const;
+    // The current pen width: the one taken from a drawing as it stood, until
+    // the user chooses another in the picker; else the picker's.
+    double CurrentPenWidth() const;
     // What new figures and pages take.
     TPickerAttributes PickerAttributes() const;
-    // The page of the window shows on the pen-style button, the texture
-    // button and the colour swatches.
+    // The page of the window shows on the pen-style and pen-width buttons,
+    // the texture button and the colour swatches.
     void ShowPageAttributes(TChildForm& form);
-    // Attributes taken from a figure of the window become current: the
-    // pickers take the colours (the page following) and the line type, the
-    // main window the line ends, and the buttons show them all.
+    // Attributes taken from a figure of a window, or from a drawing opened,
+    // become current: the pickers take the colours, the line type and the
+    // pen width, the main window the line ends, and the buttons show them
+    // all. The window they come from has its page's set already, and no
+    // page is written here: the active window may be another one.
     void TakeAttributes(const TPageData& document, const TTakenAttributes& taken);
     // Another document window became the active one: the texture glyph
     // forgets its picture.
@@ -220,12 +230,20 @@ private:
     // The active window and its page's setter run only with a window.
     TChildForm* Form() const;
     void ApplyColor(TColorTarget target);
+    // The page takes the picker's colour for the target.
+    void GivePickerColor(TGPage& page, TColorTarget target) const;
     void SetFillAndOutline(int which);
 
     TDPMainForm& main_;
     std::unique_ptr<TPopupColorDlg> colorPicker_;
     std::unique_ptr<TPopupLineStyleDlg> stylePicker_;
     std::unique_ptr<TPopupLineWidthDlg> widthPicker_;
+    // The pen width taken from a drawing, which the table need not hold;
+    // none once the user chose a width in the picker.
+    std::optional<double> takenWidth_;
+    // The pickers are being set from the taken attributes: the active
+    // page is not theirs to write.
+    bool takingAttributes_ = false;
     std::array<QImage, kImageCount> images_;
     TTextureGlyphs textureGlyphs_;
     QMenu* menu_ = nullptr;

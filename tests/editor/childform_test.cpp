@@ -11,8 +11,10 @@
 #include "platform/clock.h"
 #include "platform/inifile.h"
 
+#include <QImage>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -379,9 +381,42 @@ TEST_F(ChildFormTest, ActivationAfterAnotherWindowStepsTheToolBack)
     EXPECT_EQ(host.switchedTo, std::vector<TChildForm*>{first.get()});
 }
 
+// Undo is on after a switch exactly when the window switched to has
+// something to undo: a snapshot, or a step of its tool to take back. The
+// window left behind had an edit to undo.
+TEST_F(ChildFormTest, UndoAfterASwitchIsTheWindowsOwn)
+{
+    auto other = MakeForm();
+    const struct {
+        const char* name;
+        int mode;
+        bool snapshot;
+        bool fromOther;
+        bool undo;
+    } cases[] = {
+        {"nothing to undo", tmSelectShapes, false, true, false},
+        {"a snapshot", tmSelectShapes, true, true, true},
+        {"a tool step to take back", tmBezierEnd, false, true, true},
+        {"an interrupt to end", tmRangeSelectStart, false, true, true},
+        // The same window again (a picker closed): as the tool left it.
+        {"the same window", tmSelectShapes, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = MakeForm();
+        form->SetToolMode(c.mode, "");
+        if (c.snapshot)
+            form->PushUndo("x");
+        host.enabled[TActionId::EditUndoAction] = true;
+        host.lastDeactivated = c.fromOther ? other.get() : form.get();
+        form->FormActivate();
+        EXPECT_EQ(host.ActionEnabled(TActionId::EditUndoAction), c.undo);
+    }
+}
+
 TEST_F(ChildFormTest, PagesTakeThePickersAttributes)
 {
-    host.pickers = TPickerAttributes{3, 4, 5, 2, 7};
+    host.pickers = TPickerAttributes{3, 4, 5, 2, 7, {}};
     auto form = MakeForm();
     form->FormActivate();
     const TGPage& page = *form->PageData->Page;
@@ -401,6 +436,72 @@ TEST_F(ChildFormTest, PagesTakeThePickersAttributes)
     host.pickers.penColor = 9;
     form->Undo();
     EXPECT_EQ(form->PageData->Page->penColor, 9);
+}
+
+// A drawing of the program's own keeps the attributes its page was saved
+// with, the pen width too when the table holds none like it, and hands
+// them to the pickers; a picture has none and takes the pickers'.
+TEST_F(ChildFormTest, ADrawingOpenedKeepsThePageAttributesItWasSavedWith)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const AnsiString base = FromFileSystemPath(folder.path().toStdString()) + "/";
+    TPageData saved;
+    saved.CreateLayer(0, "0", true, true, true, true, true, 1.0);
+    saved.AddLine(0, 0, 10, 10, 0, 1);
+    TGPage& savedPage = *saved.Page;
+    savedPage.penColor = 0x123456;
+    savedPage.brushColor = 0x654321;
+    savedPage.fontColor = 0x00AA00;
+    savedPage.lineType = 6;
+    savedPage.penWidth = 0.7;
+    ASSERT_TRUE(saved.SaveToFile(base + "own.vp3"));
+    ASSERT_TRUE(saved.SaveAsText(base + "own.qu2"));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    ASSERT_TRUE(picture.save(QString::fromStdString(FileSystemPath(base + "picture.png"))));
+
+    host.pickers = TPickerAttributes{3, 4, 5, 2, 7, {}};
+    for (const char* name : {"own.vp3", "own.qu2"}) {
+        SCOPED_TRACE(name);
+        auto form = MakeForm();
+        host.taken.clear();
+        ASSERT_TRUE(form->OpenDocumentFile(base + name));
+        const TGPage& page = *form->PageData->Page;
+        EXPECT_EQ(page.penColor, 0x123456);
+        EXPECT_EQ(page.brushColor, 0x654321);
+        EXPECT_EQ(page.fontColor, 0x00AA00);
+        EXPECT_EQ(page.lineType, 6);
+        EXPECT_EQ(page.penWidth, 0.7);
+        ASSERT_EQ(host.taken.size(), 1u);
+        const TTakenAttributes& taken = host.taken[0];
+        EXPECT_EQ(taken.penColor, 0x123456);
+        EXPECT_EQ(taken.brushColor, 0x654321);
+        EXPECT_EQ(taken.fontColor, 0x00AA00);
+        EXPECT_EQ(taken.lineType, 6);
+        EXPECT_EQ(taken.penWidth, 0.7);
+    }
+    auto form = MakeForm();
+    host.taken.clear();
+    ASSERT_TRUE(form->OpenDocumentFile(base + "picture.png"));
+    EXPECT_TRUE(host.taken.empty());
+    EXPECT_EQ(form->PageData->Page->penColor, 3);
+    EXPECT_EQ(form->PageData->Page->penWidth, host.PenWidth(7));
+}
+
+// A width the pickers took from a drawing is the one a page takes, as it
+// stands, also after Undo; the index only shows the table's nearest.
+TEST_F(ChildFormTest, AWidthTakenFromADrawingIsTakenAsItStands)
+{
+    host.pickers = TPickerAttributes{3, 4, 5, 2, 7, {}};
+    host.pickers.penWidth = 0.7;
+    auto form = MakeForm();
+    form->FormActivate();
+    EXPECT_EQ(form->PageData->Page->penWidth, 0.7);
+    form->PushUndo("x");
+    form->PageData->Page->penWidth = 0.2;
+    form->Undo();
+    EXPECT_EQ(form->PageData->Page->penWidth, 0.7);
 }
 
 TEST_F(ChildFormTest, MouseReleaseGoesToTheHandlerOfTheMode)

@@ -3,6 +3,7 @@
 // a line type, a width and line ends through it.
 
 #include "mainwindow_fixture.h"
+#include "picker_clicks.h"
 
 #include "dialogs/attributepickers.h"
 #include "dialogs/lineedgedlg.h"
@@ -423,16 +424,6 @@ protected:
     {
         clock_.Advance(1000);
         QTest::mouseClick(form_->PaintBox(), Qt::LeftButton, modifiers, pixel);
-    }
-    // Opens a picker by its button and clicks its item.
-    void PickThrough(QToolButton* button, TAttributePopup& picker, int item)
-    {
-        QTest::mouseClick(button, Qt::LeftButton);
-        ASSERT_TRUE(picker.isVisible());
-        const QRect r = picker.Items()[std::size_t(item - 1)];
-        QTest::mouseMove(&picker, r.center());
-        QTest::mouseClick(&picker, Qt::LeftButton, {}, r.center());
-        EXPECT_FALSE(picker.isVisible());
     }
     void Undo()
     {
