@@ -2,10 +2,10 @@
 // base point, a pen colour or width given to the selection, a resize by a
 // handle of the selection's frames, a drag of a path's node, and an Undo of
 // any of them, the picture drawn in part equals the whole picture drawn
-// anew, pixel for pixel, and the screen shows it with the marks over it, on
-// random pages of every kind of figure with random pens, end marks, texts
-// and views. KUVO_PARTIAL_REDRAW_PAGES sets how many pages (the suite runs
-// a few).
+// anew, pixel for pixel, on random pages of every kind of figure with random
+// pens, end marks, texts and views (the screen picture is compared in
+// screencopy_test.cpp). KUVO_PARTIAL_REDRAW_PAGES sets how many pages (the
+// suite runs a few).
 
 #include "../common/figure_index_audit.h"
 #include "../common/random_pages.h"
@@ -131,9 +131,6 @@ TEST_F(ChildFormTest, PartialRedrawsDrawWhatTheWholeRenderDraws)
                     form->SetToolMode(tmMoveByBaseFrom, "");
                     form->HandToolPoint(TToolPoint{XY{100.0, 100.0}, Qt::LeftButton, {}, std::nullopt});
                     form->HandToolPoint(TToolPoint{XY{100.0 + dx, 100.0 + dy}, Qt::LeftButton, {}, std::nullopt});
-                    // Shown in the move's mode, whose marks hold no base
-                    // point; the select mode it returned to shows it.
-                    form->RedrawView(false);
                 } else if (what == 1) {
                     form->PageData->Page->SetPenColor(int(random() % 9));
                     form->ApplyPenColor();
@@ -157,8 +154,6 @@ TEST_F(ChildFormTest, PartialRedrawsDrawWhatTheWholeRenderDraws)
             QCoreApplication::processEvents();
             ASSERT_EQ(PictureDifference(form->Canvas2d->Bitmap->Image(), FreshPicture(*form, false)), "")
                 << "page " << pageNo << ", step " << step << ": " << names[what];
-            ASSERT_EQ(PictureDifference(form->ScreenPicture().Image(), FreshPicture(*form, true)), "")
-                << "page " << pageNo << ", step " << step << ": " << names[what] << " (the screen)";
         }
     }
 }

@@ -97,6 +97,14 @@ inline void DragThrough(TChildForm& form, std::span<const QPoint> pixels, const 
     QTest::mouseRelease(form.PaintBox(), Qt::LeftButton, {}, pixels.back());
 }
 
+// The mode's button pressed: the mode forgets the base point, whose marker
+// goes at the next redraw, shown at once.
+inline void TakeMode(TChildForm& form, int mode)
+{
+    form.SetToolMode(mode, "");
+    form.RedrawView(false);
+}
+
 // A drag from the pixel by the offsets in turn, each kept in the paint box;
 // false (nothing done) when the pixel lies outside it.
 inline bool DragFrom(TChildForm& form, QPoint from, std::span<const QPoint> offsets, const TDuringDrag& during = {})
@@ -128,7 +136,7 @@ inline bool DragAHandle(TChildForm& form, unsigned number, std::span<const QPoin
     const TList& selection = form.PageData->Selection;
     if (selection.empty())
         return false;
-    form.SetToolMode(tmSelectGroups, "");
+    TakeMode(form, tmSelectGroups);
     const TZukei& figure = *selection[number % selection.size()];
     const int handle = int(number / selection.size() % 8);
     return DragFrom(form, HandlePixel(form, figure, handle < 4 ? handle : handle + 1), offsets, during);
@@ -149,7 +157,7 @@ inline bool DragANode(TChildForm& form, unsigned number, std::span<const QPoint>
                 paths.push_back(path);
         return paths;
     };
-    form.SetToolMode(tmSelectShapes, "");
+    TakeMode(form, tmSelectShapes);
     std::vector<TDPath*> paths = pathsIn(doc.Selection);
     if (paths.empty()) {
         paths = pathsIn(doc.CurrentLayer()->children);
