@@ -19,10 +19,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
 #include <QPoint>
 #include <QTest>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -299,6 +303,71 @@ inline QPoint ToPixel(const TChildForm& form, double x, double y)
 {
     form.Canvas2d->WorldToScreen(x, y);
     return QPoint(int(std::lround(x)), int(std::lround(y)));
+}
+
+// The cursor moved over the paint box with the buttons held, as the window
+// system reports it (QTest's own move sends none with no button down).
+inline void MoveCursor(const TChildForm& form, QPoint p, Qt::MouseButtons buttons = Qt::NoButton)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(form.PaintBox()->mapToGlobal(p)), Qt::NoButton, buttons,
+                     Qt::NoModifier);
+    QApplication::sendEvent(form.PaintBox(), &move);
+}
+
+// The picture a whole render of the page draws now, made on a picture of
+// its own in the back buffer's place, so that the window's pictures and the
+// rows they count as drawn stay as they were; with marks, the selection's
+// marks and the base-point marker over a copy of it with the screen
+// picture's tools, as the window draws them on its front: what the screen
+// should show.
+inline QImage FreshPicture(TChildForm& form, bool marks)
+{
+    TDCanvas2d& canvas = *form.Canvas2d;
+    auto picture = std::make_unique<DrawingSurface>(canvas.Bitmap->Width(), canvas.Bitmap->Height());
+    std::swap(canvas.Bitmap, picture);
+    canvas.SetPenMode(pmCopy);
+    canvas.Clear();
+    form.PageData->DrawPage(&canvas, false);
+    std::swap(canvas.Bitmap, picture);
+    if (!marks)
+        return picture->Image().copy();
+    auto front = std::make_unique<DrawingSurface>(picture->Width(), picture->Height());
+    front->CopyFrom(*picture, 0, 0, picture->Width(), picture->Height(), 0, 0, picture->Width(), picture->Height());
+    DrawingSurface* const screen = canvas.OverlayCanvas;
+    front->TakeToolsOf(*screen);
+    std::swap(canvas.Bitmap, front);
+    canvas.OverlayCanvas = canvas.Bitmap.get();
+    form.DrawSelectionMarks();
+    form.DrawBasePointMarker();
+    canvas.PreviewMode = false;
+    canvas.OverlayCanvas = screen;
+    std::swap(canvas.Bitmap, front);
+    return front->Image().copy();
+}
+
+// Where two pictures differ: empty when they are equal, else their sizes
+// or the box of the pixels that differ and the first of them, as shown and
+// as wanted.
+inline std::string PictureDifference(const QImage& shown, const QImage& wanted)
+{
+    if (shown.size() != wanted.size())
+        return "sizes differ";
+    QRect box;
+    QPoint first(-1, -1);
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if ((shown.pixel(x, y) & 0xFFFFFF) != (wanted.pixel(x, y) & 0xFFFFFF)) {
+                if (first.x() < 0)
+                    first = QPoint(x, y);
+                box |= QRect(x, y, 1, 1);
+            }
+    if (first.x() < 0)
+        return {};
+    char text[160];
+    std::snprintf(text, sizeof text, "pixels (%d, %d) to (%d, %d) differ, first (%d, %d): %06X for %06X", box.left(),
+                  box.top(), box.right(), box.bottom(), first.x(), first.y(), shown.pixel(first) & 0xFFFFFFu,
+                  wanted.pixel(first) & 0xFFFFFFu);
+    return text;
 }
 
 // A click of the button at a pixel of the window's paint box, as the mouse

@@ -11,9 +11,7 @@
 #include "figures/polygon.h"
 #include "figures/ten.h"
 
-#include <QApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QTest>
 
 #include <cmath>
@@ -57,13 +55,7 @@ protected:
     }
     // The cursor moved over the paint box with no button down, as the
     // window system reports it (QTest's own move sends none then).
-    void MoveTo(double x, double y)
-    {
-        const QPoint p = ToPixel(*form, x, y);
-        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(form->PaintBox()->mapToGlobal(p)), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(form->PaintBox(), &move);
-    }
+    void MoveTo(double x, double y) { MoveCursor(*form, ToPixel(*form, x, y)); }
 
     AnsiString Prompt() { return host.status[int(TStatusPanel::Prompt)]; }
     // The cursor hint shown now (empty: none).

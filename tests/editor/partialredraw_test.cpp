@@ -1,13 +1,16 @@
 // The partial road of the document window's redraws: after a move by the
-// base point, a pen colour or width given to the selection, and an Undo of
+// base point, a pen colour or width given to the selection, a resize by a
+// handle of the selection's frames, a drag of a path's node, and an Undo of
 // any of them, the picture drawn in part equals the whole picture drawn
-// anew, pixel for pixel, on random pages of every kind of figure with
-// random pens, end marks, texts and views. KUVO_PARTIAL_REDRAW_PAGES sets
-// how many pages (the suite runs a few).
+// anew, pixel for pixel, on random pages of every kind of figure with random
+// pens, end marks, texts and views (the screen picture is compared in
+// screencopy_test.cpp). KUVO_PARTIAL_REDRAW_PAGES sets how many pages (the
+// suite runs a few).
 
 #include "../common/figure_index_audit.h"
 #include "../common/random_pages.h"
 #include "childform_fixture.h"
+#include "userdrags.h"
 
 #include "document/pagedata.h"
 #include "editor/toolmode.h"
@@ -21,26 +24,16 @@
 
 #include <QImage>
 
+#include <array>
 #include <cstdlib>
 #include <random>
+#include <vector>
 
 using namespace childtest;
 
 namespace {
 
 int PageCount() { return random_pages::PagesToRun("KUVO_PARTIAL_REDRAW_PAGES", 12); }
-
-// The picture as the whole render draws it now, the window's own picture
-// left as it was drawn.
-QImage WholePicture(TChildForm& form)
-{
-    const QImage kept = form.Canvas2d->Bitmap->Image().copy();
-    form.Canvas2d->Clear();
-    form.PageData->DrawPage(form.Canvas2d.get(), false);
-    QImage whole = form.Canvas2d->Bitmap->Image().copy();
-    form.Canvas2d->Bitmap->CopyFrom(kept, 0, 0, kept.width(), kept.height(), 0, 0, kept.width(), kept.height());
-    return whole;
-}
 
 // Pens under a millimetre: drawn thin, a few figures leave the pen as wide
 // as their width in millimetres for the next figure (the box of a text too
@@ -75,6 +68,7 @@ void FillPage(TChildForm& form, unsigned pageNo, std::mt19937& random)
         }
         layer.AddChild(f);
     }
+    AddDoorsAndPaths(form, builder, 4);
     layer.UpdateBounds(form.PageData->Reference.get());
     const double zoom = 0.3 + double(random() % 300) / 100.0;
     const double cx = double(random() % 420), cy = double(random() % 297);
@@ -102,6 +96,16 @@ void SelectSome(TChildForm& form, std::mt19937& random)
     form.RedrawView(false);
 }
 
+// A few pixels' moves from where a drag begins, mostly short.
+std::array<QPoint, 2> DragOffsets(std::mt19937& random)
+{
+    std::array<QPoint, 2> offsets;
+    const int reach = random() % 3 == 0 ? 200 : 40;
+    for (QPoint& d : offsets)
+        d = QPoint(int(random() % unsigned(2 * reach + 1)) - reach, int(random() % unsigned(2 * reach + 1)) - reach);
+    return offsets;
+}
+
 TEST_F(ChildFormTest, PartialRedrawsDrawWhatTheWholeRenderDraws)
 {
     const int pages = PageCount();
@@ -111,10 +115,14 @@ TEST_F(ChildFormTest, PartialRedrawsDrawWhatTheWholeRenderDraws)
         std::mt19937 random(unsigned(pageNo) * 7919u);
         FillPage(*form, unsigned(pageNo), random);
         for (int step = 0; step < 12; ++step) {
-            const int what = int(random() % 5);
-            const char* names[] = {"move", "pen colour", "pen width", "line type", "undo"};
+            const int what = int(random() % 7);
+            const char* names[] = {"move",  "pen colour",         "pen width", "line type",
+                                   "undo",  "resize by a handle", "node drag"};
             if (what == 4) {
                 form->Undo();
+            } else if (what == 6) {
+                form->PageData->DeselectAll();
+                DragANode(*form, unsigned(random()), DragOffsets(random));
             } else {
                 SelectSome(*form, random);
                 if (what == 0) {
@@ -129,14 +137,23 @@ TEST_F(ChildFormTest, PartialRedrawsDrawWhatTheWholeRenderDraws)
                 } else if (what == 2) {
                     form->PageData->Page->SetPenWidth(0.05 + double(random() % 90) / 100.0);
                     form->ApplyPenWidth();
-                } else {
+                } else if (what == 3) {
                     form->PageData->Page->lineType = std::uint8_t(1 + random() % 9);
                     form->ApplyPenStyle();
+                } else {
+                    // Often a door among the figures whose frames change.
+                    std::vector<TZukei*> groups;
+                    for (TZukei* f : form->PageData->CurrentLayer()->children)
+                        if (dynamic_cast<TGroup*>(f) != nullptr)
+                            groups.push_back(f);
+                    if (random() % 2 == 0 && !groups.empty())
+                        AddToSelection(*form, *groups[random() % groups.size()]);
+                    DragAHandle(*form, unsigned(random()), DragOffsets(random));
                 }
             }
-            const QImage shown = form->Canvas2d->Bitmap->Image().copy();
-            ASSERT_TRUE(shown == WholePicture(*form)) << "page " << pageNo << ", step " << step << ": "
-                                                       << names[what];
+            QCoreApplication::processEvents();
+            ASSERT_EQ(PictureDifference(form->Canvas2d->Bitmap->Image(), FreshPicture(*form, false)), "")
+                << "page " << pageNo << ", step " << step << ": " << names[what];
         }
     }
 }

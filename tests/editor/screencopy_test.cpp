@@ -3,12 +3,14 @@
 // work through the window's own roads (tools' clicks that add figures,
 // rubber bands following the cursor, selections and their marks, moves by
 // the base point drawn anew in part, pen colours, Undo, the range box, view
-// moves); after every step the screen picture of the one equals that of the
+// moves, resizes by a handle of the selection's frames, drags of a path's
+// node); after every step the screen picture of the one equals that of the
 // other, which copies the whole picture every time, pixel for pixel.
 // KUVO_SCREEN_COPY_PAGES sets how many pages (the suite runs a few).
 
 #include "../common/random_pages.h"
 #include "childform_fixture.h"
+#include "userdrags.h"
 
 #include "document/pagedata.h"
 #include "editor/toolmode.h"
@@ -18,12 +20,14 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QMouseEvent>
 #include <QTest>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <random>
+#include <string>
+#include <vector>
 
 using namespace childtest;
 
@@ -33,15 +37,6 @@ int PageCount() { return random_pages::PagesToRun("KUVO_SCREEN_COPY_PAGES", 8); 
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
-
-// The cursor moved over the paint box, with the buttons held, as the
-// window system reports it.
-void MoveCursor(TChildForm& form, QPoint p, Qt::MouseButtons buttons = Qt::NoButton)
-{
-    QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(form.PaintBox()->mapToGlobal(p)), Qt::NoButton, buttons,
-                     Qt::NoModifier);
-    QApplication::sendEvent(form.PaintBox(), &move);
-}
 
 void Click(TChildForm& form, QPoint p) { QTest::mouseClick(form.PaintBox(), Qt::LeftButton, {}, p); }
 
@@ -71,6 +66,7 @@ void FillPage(TChildForm& form, unsigned pageNo)
         }
         layer.AddChild(f);
     }
+    AddDoorsAndPaths(form, builder, 4);
     layer.UpdateBounds(form.PageData->Reference.get());
     const double zoom = 0.5 + double(random() % 200) / 100.0;
     const double cx = double(random() % 420), cy = double(random() % 297);
@@ -89,7 +85,7 @@ struct Step {
 constexpr const char* kStepNames[] = {"a line",         "a circle",     "a rubber band left on the screen",
                                       "a selection",    "a move",       "a pen colour",
                                       "an undo",        "the range box", "a view move",
-                                      "no selection"};
+                                      "no selection",   "a resize by a handle", "a node drag"};
 
 Step RandomStep(std::mt19937& random)
 {
@@ -117,7 +113,7 @@ void SelectSome(TChildForm& form, int number)
     form.RedrawView(false);
 }
 
-void Take(TChildForm& form, const Step& s)
+void Take(TChildForm& form, const Step& s, const TDuringDrag& during)
 {
     switch (s.what) {
     case 0:
@@ -164,6 +160,21 @@ void Take(TChildForm& form, const Step& s)
         form.MoveView(moves[s.number % 4], 0.25);
         break;
     }
+    case 10:
+    case 11: {
+        // Short moves from the press, mostly.
+        std::array<QPoint, 3> offsets;
+        for (std::size_t i = 0; i < offsets.size(); ++i)
+            offsets[i] = (s.at[i] - QPoint(kWidth / 2, kHeight / 2)) / (s.number % 3 == 0 ? 1 : 6);
+        if (s.what == 11) {
+            DragANode(form, unsigned(s.number), offsets, during);
+            break;
+        }
+        if (form.PageData->Selection.empty())
+            SelectSome(form, s.number);
+        DragAHandle(form, unsigned(s.number), offsets, during);
+        break;
+    }
     default:
         form.PageData->DeselectAll();
         form.RedrawView(false);
@@ -181,6 +192,8 @@ TEST_F(ChildFormTest, TheScreenCopyOfTheDrawnRowsShowsWhatTheWholeCopyShows)
     for (int pageNo = 1; pageNo <= pages; ++pageNo) {
         struct Shown {
             QImage back, screen;
+            std::size_t step;
+            bool duringDrag;
         };
         std::vector<Step> steps;
         std::mt19937 random(unsigned(pageNo) * 104729u);
@@ -194,16 +207,22 @@ TEST_F(ChildFormTest, TheScreenCopyOfTheDrawnRowsShowsWhatTheWholeCopyShows)
             form->CopyDrawnRowsOnly = rowsOnly;
             form->UndoLevels = 4;
             FillPage(*form, unsigned(pageNo));
-            for (const Step& step : steps) {
-                Take(*form, step);
-                shown[rowsOnly].push_back({form->Canvas2d->Bitmap->Image().copy(), form->ScreenPicture().Image().copy()});
+            for (std::size_t i = 0; i < steps.size(); ++i) {
+                const auto look = [&](bool duringDrag) {
+                    shown[rowsOnly].push_back({form->Canvas2d->Bitmap->Image().copy(),
+                                               form->ScreenPicture().Image().copy(), i, duringDrag});
+                };
+                Take(*form, steps[i], [&] { look(true); });
+                look(false);
             }
         }
-        for (std::size_t i = 0; i < steps.size(); ++i) {
-            ASSERT_TRUE(shown[1][i].back == shown[0][i].back)
-                << "page " << pageNo << ", step " << i << ": " << kStepNames[steps[i].what];
-            ASSERT_TRUE(shown[1][i].screen == shown[0][i].screen)
-                << "page " << pageNo << ", step " << i << ": " << kStepNames[steps[i].what];
+        ASSERT_EQ(shown[1].size(), shown[0].size()) << "page " << pageNo;
+        for (std::size_t i = 0; i < shown[0].size(); ++i) {
+            const Shown& whole = shown[0][i];
+            const std::string where = "page " + std::to_string(pageNo) + ", step " + std::to_string(whole.step) + ": " +
+                                      kStepNames[steps[whole.step].what] + (whole.duringDrag ? " (during the drag)" : "");
+            ASSERT_TRUE(shown[1][i].back == whole.back) << where;
+            ASSERT_TRUE(shown[1][i].screen == whole.screen) << where;
         }
     }
 }
@@ -241,3 +260,64 @@ TEST_F(ChildFormTest, ALineAddedCopiesOnlyTheRowsItWasDrawnOn)
 }
 
 }  // namespace
+
+// A door (its swing, leaf and jambs, grouped) set in a double-line wall,
+// picked in the groups mode, a corner of its frame dragged outwards or
+// inwards, then Undo: after each the screen shows what a fresh whole render
+// with the marks over it shows, the wall's lines beside the door whole.
+TEST_F(ChildFormTest, ADoorResizedByACornerOfItsFrameAndUndoneShowsTheWallWhole)
+{
+    struct Case {
+        int corner;      // handle of the frame
+        QPoint towards;  // the drag's last pixel from the press
+    };
+    const Case cases[] = {{0, {12, 9}}, {0, {-15, -12}}, {2, {-12, 9}}, {2, {20, -3}},
+                          {6, {14, -8}}, {6, {-10, 25}}, {8, {-9, -14}}, {8, {30, 30}}};
+    const TOptionValues options = host.options;
+    for (const Case& c : cases)
+        for (const bool rowsOnly : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "corner " << c.corner << " by (" << c.towards.x() << ", "
+                                            << c.towards.y() << ")" << (rowsOnly ? "" : ", the whole copy"));
+            host.options = options;
+            ToolMode = tmSelectShapes;
+            auto form = MakeForm(kWidth, kHeight);
+            form->CopyDrawnRowsOnly = rowsOnly;
+            form->Canvas2d->SetWindow(0, 120, 160, 0);
+            TGLayar& layer = *form->PageData->CurrentLayer();
+            TGroup* door = WallWithDoor(layer, 10.0, 150.0, 60.0, 5.0, 70.0, 20.0);
+            layer.UpdateBounds(form->PageData->Reference.get());
+            form->RedrawView(true);
+            const auto wallWhole = [&] {
+                const QImage screen = form->ScreenPicture().Image();
+                for (const double y : {60.0, 55.0})
+                    for (const double x : {60.0, 66.0, 68.0, 92.0, 94.0, 100.0})
+                        if ((screen.pixel(ToPixel(*form, x, y)) & 0xFFFFFF) == 0xFFFFFF)
+                            return false;
+                return true;
+            };
+            ASSERT_TRUE(wallWhole());
+
+            form->SetToolMode(tmSelectGroups, "");
+            const QPoint onSwing = ToPixel(*form, 70.0 + 20.0 * std::cos(0.7), 60.0 + 20.0 * std::sin(0.7));
+            QTest::mouseClick(form->PaintBox(), Qt::LeftButton, {}, onSwing);
+            ASSERT_EQ(form->PageData->Selection, TList{door});
+            EXPECT_EQ(PictureDifference(form->ScreenPicture().Image(), FreshPicture(*form, true)), "") << "picked";
+
+            const double width = door->width, height = door->height;
+            const auto doorNow = [&] { return form->PageData->CurrentLayer()->children.back(); };
+            const QPoint press = HandlePixel(*form, *door, c.corner);
+            const std::array<QPoint, 3> pixels = {press, press + c.towards / 2, press + c.towards};
+            DragThrough(*form, pixels);
+            QCoreApplication::processEvents();
+            ASSERT_NE(doorNow()->width, width);
+            ASSERT_NE(doorNow()->height, height);
+            EXPECT_EQ(PictureDifference(form->ScreenPicture().Image(), FreshPicture(*form, true)), "") << "resized";
+
+            form->Undo();
+            QCoreApplication::processEvents();
+            ASSERT_EQ(doorNow()->width, width);
+            ASSERT_EQ(doorNow()->height, height);
+            EXPECT_EQ(PictureDifference(form->ScreenPicture().Image(), FreshPicture(*form, true)), "") << "undone";
+            EXPECT_TRUE(wallWhole()) << "undone";
+        }
+}
