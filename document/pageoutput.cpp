@@ -12,6 +12,7 @@
 #include "platform/exception.h"
 #include "platform/files.h"
 #include "platform/mappedsurface.h"
+#include "platform/notsaved.h"
 #include "platform/printer.h"
 #include "platform/prompter.h"
 
@@ -258,9 +259,13 @@ void PutU32(std::string& s, std::size_t at, std::uint32_t v)
 
 std::uint64_t BmpStride(int width) { return (std::uint64_t(width) * 24 + 31) / 32 * 4; }
 
-// The head of a 24-bit bottom-up BMP; empty when the file would pass the
-// format's 4 GB.
-std::string BmpHeader(int width, int height)
+// The resolution a BMP states, in pixels a metre, of a picture made at dpi
+// pixels an inch: what other programs take to show or print it at its size.
+std::uint32_t PixelsPerMetre(int dpi) { return std::uint32_t(std::lround(dpi / 0.0254)); }
+
+// The head of a 24-bit bottom-up BMP of the resolution; empty when the file
+// would pass the format's 4 GB.
+std::string BmpHeader(int width, int height, std::uint32_t pixelsPerMetre)
 {
     const std::uint64_t image = BmpStride(width) * std::uint64_t(height);
     if (image + kBmpHeaderBytes > 0xFFFFFFFFull)
@@ -276,8 +281,8 @@ std::string BmpHeader(int width, int height)
     PutU16(h, 26, 1);
     PutU16(h, 28, 24);
     PutU32(h, 34, std::uint32_t(image));
-    PutU32(h, 38, 3780);  // 96 dpi, as pictures without a resolution read
-    PutU32(h, 42, 3780);
+    PutU32(h, 38, pixelsPerMetre);
+    PutU32(h, 42, pixelsPerMetre);
     return h;
 }
 
@@ -307,12 +312,28 @@ bool WriteRowsBottomUp(SafeSaveStream& out, const DrawingSurface& rows, int coun
     return true;
 }
 
-bool SaveTileFile(const AnsiString& path, const DrawingSurface& tile)
+const char8_t* const kJoinFailed = u8"ファイル作成を失敗しました\nディスク容量が足りない可能性があります。";
+
+// The export's files fail in two ways: one that cannot even be made (a
+// folder that is not there or takes no files, a name that is no file) is
+// named as not saved; one that was made and then took no more bytes ran
+// out of room, as far as the program can tell, and the disk is said to be
+// full.
+
+// False, and said why, when the tile's file could not be written.
+bool SaveTileFile(const AnsiString& path, const DrawingSurface& tile, std::uint32_t pixelsPerMetre)
 {
     SafeSaveStream out(path, TSaveDurability::Scratch);
-    const std::string head = BmpHeader(tile.Width(), tile.Height());
-    return out.IsOpen() && !head.empty() && out.Write(head) && WriteRowsBottomUp(out, tile, tile.Height()) &&
-           out.Commit();
+    if (!out.IsOpen()) {
+        ShowNotSaved(path);
+        return false;
+    }
+    const std::string head = BmpHeader(tile.Width(), tile.Height(), pixelsPerMetre);
+    if (head.empty() || !out.Write(head) || !WriteRowsBottomUp(out, tile, tile.Height()) || !out.Commit()) {
+        Say(kJoinFailed);
+        return false;
+    }
+    return true;
 }
 
 // Rows first .. first + count - 1 (0 at the top) of a tile file as
@@ -320,13 +341,13 @@ bool SaveTileFile(const AnsiString& path, const DrawingSurface& tile)
 // picture of those rows in the tile's layout: no copy of the file nor of
 // the rest of the tile beside it. Null when the file is missing, short, or
 // not that tile any more.
-QImage ReadTileRows(const AnsiString& path, QSize size, int first, int count)
+QImage ReadTileRows(const AnsiString& path, QSize size, std::uint32_t pixelsPerMetre, int first, int count)
 {
     if (first < 0 || count < 1 || first + count > size.height())
         return {};
     std::ifstream in(FileSystemPath(path), std::ios::binary);
     std::string head(kBmpHeaderBytes, '\0');
-    if (!in.read(head.data(), kBmpHeaderBytes) || head != BmpHeader(size.width(), size.height()))
+    if (!in.read(head.data(), kBmpHeaderBytes) || head != BmpHeader(size.width(), size.height(), pixelsPerMetre))
         return {};
     QImage rows(size.width(), count, QImage::Format_BGR888);
     const std::streamsize stride = std::streamsize(BmpStride(size.width()));
@@ -363,8 +384,6 @@ public:
 private:
     std::vector<AnsiString> names_;
 };
-
-const char8_t* const kJoinFailed = u8"ファイル作成を失敗しました\nディスク容量が足りない可能性があります。";
 
 }  // namespace
 
@@ -529,12 +548,22 @@ constexpr std::size_t kStripBytes = 4 * 1024 * 1024;
 // in turn, only the rows that land in the strip, so that a picture of any
 // size is joined in a few megabytes.
 TOutputResult JoinTiles(TPageData& doc, const AnsiString& fileName, QSize picture, const TTilePlan& plan,
-                        TileFiles& files, int tileCount, double k, double zoom, double sheetHeightMm,
+                        TileFiles& files, int tileCount, int dpi, double zoom, double sheetHeightMm,
                         const PrinterPageInfo& info, TOutputProgress* progress)
 {
+    const double k = dpi / 25.4;
+    const std::uint32_t pixelsPerMetre = PixelsPerMetre(dpi);
+    const std::string head = BmpHeader(picture.width(), picture.height(), pixelsPerMetre);
+    if (head.empty()) {
+        Say(kJoinFailed);
+        return TOutputResult::Failed;
+    }
     SafeSaveStream out(fileName);
-    const std::string head = BmpHeader(picture.width(), picture.height());
-    if (!out.IsOpen() || head.empty() || !out.Write(head)) {
+    if (!out.IsOpen()) {
+        ShowNotSaved(fileName);
+        return TOutputResult::Failed;
+    }
+    if (!out.Write(head)) {
         Say(kJoinFailed);
         return TOutputResult::Failed;
     }
@@ -591,7 +620,8 @@ TOutputResult JoinTiles(TPageData& doc, const AnsiString& fileName, QSize pictur
                 if (Cancelled(doc))
                     return TOutputResult::Cancelled;
                 const int n = i * plan.rows + j;
-                const QImage rows = ReadTileRows(files.Name(n), tileSize, firstRow, lastRow - firstRow + 1);
+                const QImage rows =
+                    ReadTileRows(files.Name(n), tileSize, pixelsPerMetre, firstRow, lastRow - firstRow + 1);
                 if (rows.isNull()) {
                     Say(kJoinFailed);
                     return TOutputResult::Failed;
@@ -658,18 +688,15 @@ TOutputResult ExportPageBitmap(TPageData& doc, const AnsiString& fileName, QSize
                     const AnsiString name = TileFileName(i * plan->rows + j);
                     files.Add(name);
                     ++tileCount;
-                    if (SaveTileFile(name, tile))
-                        return true;
-                    Say(kJoinFailed);
-                    return false;
+                    return SaveTileFile(name, tile, PixelsPerMetre(s.dpi));
                 });
             if (drawn != TOutputResult::Done)
                 return drawn;
         }
         if (progress != nullptr)
             progress->BeginSaving();
-        return JoinTiles(doc, fileName, picture, *plan, files, tileCount, k, s.zoom, info.scaledPaperHeightMm, info,
-                         progress);
+        return JoinTiles(doc, fileName, picture, *plan, files, tileCount, s.dpi, s.zoom, info.scaledPaperHeightMm,
+                         info, progress);
     } catch (const std::exception&) {
         Say(u8"ファイル作成中にエラーが発生しました");
         return TOutputResult::Failed;

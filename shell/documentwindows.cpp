@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/dialogrunner.h"
 #include "platform/memorypolicy.h"
+#include "platform/notsaved.h"
 #include "platform/prompter.h"
 #include "shell/documentreadahead.h"
 #include "shell/filechooser.h"
@@ -241,7 +242,7 @@ bool TDocumentWindows::SaveDocumentAs(QMdiSubWindow& window, const AnsiString& p
     if (form == nullptr)
         return false;
     if (!form->PageData->SaveToFile(path)) {
-        ShowMessage(Sjis(u8"[ ") + path + Sjis(u8" ]\nに保存できませんでした。"));
+        ShowNotSaved(path);
         return false;
     }
     form->PageData->FileName = ExtractFileName(path);

@@ -314,6 +314,52 @@ TEST_F(PageOutputTest, BitmapOfA4At200DpiJoinsSixTileFilesAndLeavesNone)
     ExpectCrossAt(image, QPointF((kCrossX - 10) * k, picture->height() - (kCrossY - 20) * k), k, 2);
 }
 
+// The picture states the resolution it is made at, so that other programs
+// show and print it at the drawing's size: round(dpi / 0.0254) pixels a
+// metre both ways.
+TEST_F(PageOutputTest, BitmapStatesTheResolutionItIsMadeAt)
+{
+    const struct {
+        int dpi, pixelsPerMetre;
+    } cases[] = {{200, 7874}, {300, 11811}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        const AnsiString bmp = FromFileSystemPath(temp_.filePath("plan.bmp").toStdString());
+        const std::optional<QSize> picture = OutputPictureSize(c.dpi, info_);
+        ASSERT_TRUE(picture);
+        TPageOutputSettings s;
+        s.dpi = c.dpi;
+        ASSERT_EQ(ExportPageBitmap(doc_, bmp, *picture, s, info_, nullptr), TOutputResult::Done);
+        const QImage image(QString::fromStdString(FileSystemPath(bmp)), "BMP");
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.dotsPerMeterX(), c.pixelsPerMetre);
+        EXPECT_EQ(image.dotsPerMeterY(), c.pixelsPerMetre);
+    }
+}
+
+// A file that cannot be made where the user asked for it (a folder that is
+// not there, a file where its folder should be, a folder of the system
+// that takes no files, whoever runs the program) is named as not written:
+// the disk is not said to be full.
+TEST_F(PageOutputTest, BitmapThatCannotBeWrittenThereNamesTheFile)
+{
+    const AnsiString folder = FromFileSystemPath(temp_.path().toStdString());
+    ASSERT_TRUE(SafeSaveFile(folder + "/notes.txt", "a file"));
+    const QSize picture = *OutputPictureSize(200, info_);
+    for (const AnsiString& bmp :
+         {folder + "/missing/plan.bmp", folder + "/notes.txt/plan.bmp", AnsiString("/proc/plan.bmp")}) {
+        SCOPED_TRACE(bmp.c_str());
+        TPageOutputSettings s;
+        s.dpi = 200;
+        const std::size_t before = prompter_.History().size();
+        EXPECT_EQ(ExportPageBitmap(doc_, bmp, picture, s, info_, nullptr), TOutputResult::Failed);
+        ASSERT_EQ(prompter_.History().size(), before + 1);
+        EXPECT_EQ(prompter_.Texts().back(), Sjis(u8"[ ") + bmp + Sjis(u8" ]\nに保存できませんでした。"));
+        EXPECT_FALSE(FileExists(bmp));
+        EXPECT_TRUE(FilesIn(TileFolder()).empty());
+    }
+}
+
 // The BMP files of a drawing with lines across every tile's seams, at
 // zooms that stretch the tiles both ways, against the bytes that joining
 // whole decoded tiles into the picture in memory wrote: the join may
@@ -337,10 +383,10 @@ TEST_F(PageOutputTest, BitmapBytesStayThoseOfTheWholeTileJoin)
         bool colour;
         const char* sha1;
     } cases[] = {
-        {150, 1.0, 10 - info_.offsetXMm, 20 - info_.bottomMarginMm, true, "8493b17eb532ca48104833a89893364dbe274532"},
-        {100, 2.0, 30, 40, true, "6fafb4e66cf341637b1c7f988f9c0b5db8d59b9d"},
-        {100, 0.5, -20, -30, true, "c6b001273e581ceceecec6577c5addc189201ae9"},
-        {200, 0.7, 0, 0, false, "bc3c7c25c9a92b6639657753956aac29430751f9"},
+        {150, 1.0, 10 - info_.offsetXMm, 20 - info_.bottomMarginMm, true, "b9ffbbde8b0d4982cf098c0c00490c79b7894281"},
+        {100, 2.0, 30, 40, true, "6536f052cb294e172ff1681322744b866cf0618e"},
+        {100, 0.5, -20, -30, true, "792c5bcee3b77e02415dd66885b102fe6e0af69f"},
+        {200, 0.7, 0, 0, false, "6c2b2b868d240087f5b864d5c4afe38a3acba6eb"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dpi << " dpi, zoom " << c.zoom);
@@ -397,6 +443,7 @@ TEST_F(PageOutputTest, CancelledOrFailedBitmapWritesNothingAndLeavesNoTileFile)
         TPageOutputSettings s;
         s.dpi = 200;
         EXPECT_EQ(ExportPageBitmap(doc_, bmp, picture, s, info_, nullptr), TOutputResult::Failed);
+        EXPECT_EQ(prompter_.Texts().back(), Sjis(u8"ファイル作成を失敗しました\nディスク容量が足りない可能性があります。"));
     }
     for (const std::string& damage : {std::string(), std::string("BM"), std::string(4000, 'x')}) {
         // A tile file cut short or overwritten before the join reads it.

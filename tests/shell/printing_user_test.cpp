@@ -23,16 +23,17 @@ namespace {
 
 class PrintingUserTest : public MainWindowTest {
 protected:
-    // The output dialog, once it shows, started with its start button.
-    static void StartTheDialogWhenItShows()
+    // The output dialog, once it shows, started with its start button,
+    // which reads the caption.
+    static void StartTheDialogWhenItShows(const char* caption = "印刷開始")
     {
-        QTimer::singleShot(0, [] {
+        QTimer::singleShot(0, [caption] {
             TNowPrintDlg* dialog = nullptr;
             (void)QTest::qWaitFor(
                 [&] { return (dialog = dynamic_cast<TNowPrintDlg*>(QApplication::activeModalWidget())) != nullptr; },
                 5000);
             ASSERT_NE(dialog, nullptr);
-            EXPECT_EQ(dialog->Button1->text(), U("印刷開始"));
+            EXPECT_EQ(dialog->Button1->text(), QString::fromUtf8(caption));
             QTest::mouseClick(dialog->Button1, Qt::LeftButton);
         });
     }
@@ -150,6 +151,21 @@ TEST_F(PrintingUserTest, PrintToFileWritesTheNameWithTheOutputsExtension)
         EXPECT_TRUE(FileExists(folder + c.written)) << c.written;
         EXPECT_FALSE(FileExists(folder + c.notWritten)) << c.notWritten;
     }
+}
+
+// A picture file that cannot be made where the drafter named it is named
+// as not written; the disk is not said to be full.
+TEST_F(PrintingUserTest, APictureFileThatCannotBeMadeThereIsNamed)
+{
+    ScriptedFileChooser chooser;
+    ScopedFileChooser installed(chooser);
+    AddLine(10, 10, 100, 100);
+    const AnsiString target = FromFileSystemPath(temp_.path().toStdString()) + "/missing/plan.bmp";
+    chooser.AddChoice(target, 0);
+    StartTheDialogWhenItShows("保存");
+    main_->Action(TActionId::PrintFileAction)->trigger();
+    EXPECT_FALSE(FileExists(target));
+    EXPECT_EQ(prompter_.Texts(), std::vector<AnsiString>{Sjis(u8"[ ") + target + Sjis(u8" ]\nに保存できませんでした。")});
 }
 
 TEST_F(PrintingUserTest, AFileTheSaveDialogDidNotConfirmIsReplacedOnlyWhenTheUserSaysSo)
