@@ -23,7 +23,7 @@
 #include "tool_clicks.h"
 
 #include "editor/toolmode.h"
-#include "tests/common/picture_store.h"
+#include "tests/common/pictures_copied_form.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,19 +39,6 @@ TChildForm& FormWith(int figures)
 }
 
 constexpr int kPictures = 20;
-
-// A window whose snapshots each take a copy of the pictures of their own
-// (the document's pictures copied at every snapshot, which then holds the
-// ones it shared).
-class PicturesCopiedForm : public TChildForm {
-public:
-    using TChildForm::TChildForm;
-    void PushUndo(const AnsiString& caption) override
-    {
-        TChildForm::PushUndo(caption);
-        PageData->Images->Swap(*kuvo_test::DeepCopy(*PageData->Images));
-    }
-};
 
 template <class Form>
 TChildForm& FormWithPictures(int figures)
@@ -133,7 +120,7 @@ void BM_MoveLineWithPictures(benchmark::State& state)
 
 void BM_MoveLineCopyingPictures(benchmark::State& state)
 {
-    MoveLineByBase(state, FormWithPictures<PicturesCopiedForm>(int(state.range(0))));
+    MoveLineByBase(state, FormWithPictures<kuvo_test::PicturesCopiedForm>(int(state.range(0))));
 }
 
 void BM_PenColourOfLine(benchmark::State& state)

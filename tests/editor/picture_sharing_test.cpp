@@ -13,7 +13,7 @@
 #include "document/containerfile.h"
 #include "editor/toolmode.h"
 #include "figures/polygon.h"
-#include "tests/common/picture_store.h"
+#include "tests/common/pictures_copied_form.h"
 #include "tests/common/pictures.h"
 
 #include <QTemporaryDir>
@@ -26,18 +26,6 @@
 using namespace childtest;
 
 namespace {
-
-// A window whose document shares no picture with its snapshots: each one
-// taken, the document's pictures become a copy of their own.
-class PlainPicturesForm : public TChildForm {
-public:
-    using TChildForm::TChildForm;
-    void PushUndo(const AnsiString& caption) override
-    {
-        TChildForm::PushUndo(caption);
-        PageData->Images->Swap(*kuvo_test::DeepCopy(*PageData->Images));
-    }
-};
 
 std::int32_t IntAt(const std::string& bytes, std::size_t at)
 {
@@ -136,7 +124,7 @@ TEST_F(PictureSharingTest, UndoAndTheDocumentHoldWhatDeepCopiesHold)
         ASSERT_TRUE(other->SaveSelectionToFile(figureFile));
 
         auto shared = MakeForm();
-        auto plain = MakeForm<PlainPicturesForm>();
+        auto plain = MakeForm<kuvo_test::PicturesCopiedForm>();
         ASSERT_TRUE(shared->OpenContainerDocument(start));
         ASSERT_TRUE(plain->OpenContainerDocument(start));
         std::vector<std::string> before;  // the bytes before each step Undo can take back
