@@ -12,10 +12,18 @@
 // (all threads) in the counters. Floor: the same action on the drawing of
 // 1,000 figures in the same run (Arg 1000). Goals: under 33 ms at 1,000,000
 // figures, under 16 ms at 100,000, each within twice the floor.
+// - MoveLineWithPictures: the move on the same drawing holding 20 pictures
+//   of 10 MB (bench/drawing_pictures.h), whose snapshots share them; floor:
+//   MoveLineByBase at the same count (Args 10,000, 100,000 and 1,000,000).
+//   Goal: under 16 ms at 100,000 figures, within a tenth of the floor.
+//   MoveLineCopyingPictures: the same where every snapshot copies the
+//   pictures, as snapshots did before they shared them.
 #include "bench_main.h"
+#include "drawing_pictures.h"
 #include "tool_clicks.h"
 
 #include "editor/toolmode.h"
+#include "tests/common/pictures_copied_form.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +36,17 @@ TChildForm& FormWith(int figures)
 {
     TChildForm& form = KeptFullHdForm(figures, [](TChildForm& f) { f.RedrawView(true); });
     return form;
+}
+
+constexpr int kPictures = 20;
+
+template <class Form>
+TChildForm& FormWithPictures(int figures)
+{
+    return KeptFullHdForm<Form>(figures, [](TChildForm& f) {
+        AddPictures(*f.PageData, kPictures);
+        f.RedrawView(true);
+    });
 }
 
 // The first line of the drawing, alone selected.
@@ -58,9 +77,8 @@ void MoveLine(TChildForm& form, int step)
 }
 
 template <class Before, class Timed>
-void Measure(benchmark::State& state, Before&& before, Timed&& timed)
+void Measure(benchmark::State& state, Before&& before, Timed&& timed, TChildForm& form)
 {
-    TChildForm& form = FormWith(int(state.range(0)));
     // Once before the run: the first snapshot of a big drawing takes its
     // memory from the system, which later ones find again.
     before(form, 0);
@@ -75,7 +93,13 @@ void Measure(benchmark::State& state, Before&& before, Timed&& timed)
         [] {});
 }
 
-void BM_MoveLineByBase(benchmark::State& state)
+template <class Before, class Timed>
+void Measure(benchmark::State& state, Before&& before, Timed&& timed)
+{
+    Measure(state, before, timed, FormWith(int(state.range(0))));
+}
+
+void MoveLineByBase(benchmark::State& state, TChildForm& form)
 {
     Measure(
         state,
@@ -84,7 +108,19 @@ void BM_MoveLineByBase(benchmark::State& state)
             form.SetToolMode(tmMoveByBaseFrom, "");
             Hand(form, 100.0, 100.0);
         },
-        [](TChildForm& form, int step) { Hand(form, 100.0 + Offset(step), 100.0); });
+        [](TChildForm& form, int step) { Hand(form, 100.0 + Offset(step), 100.0); }, form);
+}
+
+void BM_MoveLineByBase(benchmark::State& state) { MoveLineByBase(state, FormWith(int(state.range(0)))); }
+
+void BM_MoveLineWithPictures(benchmark::State& state)
+{
+    MoveLineByBase(state, FormWithPictures<TChildForm>(int(state.range(0))));
+}
+
+void BM_MoveLineCopyingPictures(benchmark::State& state)
+{
+    MoveLineByBase(state, FormWithPictures<kuvo_test::PicturesCopiedForm>(int(state.range(0))));
 }
 
 void BM_PenColourOfLine(benchmark::State& state)
@@ -112,7 +148,9 @@ void BM_UndoMove(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_MoveLineByBase)->Arg(1000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveLineByBase)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveLineWithPictures)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveLineCopyingPictures)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PenColourOfLine)->Arg(1000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoMove)->Arg(1000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 

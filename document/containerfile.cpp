@@ -153,30 +153,9 @@ bool ParseContainerParts(std::string_view head, std::string& rest, std::size_t r
     // A drawing with few pictures must not keep the whole buffer.
     if (rest.size() < rest.capacity() / 2)
         rest.shrink_to_fit();
-    loaded.Blob = std::move(rest);
-
-    store.Entries.swap(loaded.Entries);
-    store.Blob.swap(loaded.Blob);
-    store.Signature = loaded.Signature;
-    store.Version = loaded.Version;
-    store.SubVersion = loaded.SubVersion;
-    store.DeclaredCount = loaded.DeclaredCount;
+    loaded.SetBlob(std::move(rest));
+    store.Swap(loaded);
     return true;
-}
-
-// The entries' runs laid end to end in list order; `replace` stands in for
-// entry `replaced`'s old bytes.
-void RebuildBlob(TMixStream& store, int replaced, std::string_view replace)
-{
-    std::string blob;
-    for (int i = 0; i < store.Count(); ++i) {
-        TMixStreamHeader& e = store.Entries[std::size_t(i)];
-        const std::string_view run = i == replaced ? replace : store.EntryBytes(i);
-        e.Offset = std::int32_t(blob.size());
-        e.Size = std::int32_t(run.size());
-        blob.append(run);
-    }
-    store.Blob.swap(blob);
 }
 
 }  // namespace
@@ -214,7 +193,7 @@ std::string ContainerTail(const TMixStream& store)
         PutInt(tail, e.Height);
         PutInt(tail, e.Reserved);
     }
-    PutInt(tail, std::int32_t(store.Blob.size()));
+    PutInt(tail, std::int32_t(store.BlobSize()));
     return tail;
 }
 
@@ -223,7 +202,7 @@ std::string ContainerTail(const TMixStream& store)
 bool FitsContainer(const TMixStream& store, std::size_t textBytes)
 {
     constexpr auto kMost = std::size_t(std::numeric_limits<std::int32_t>::max());
-    return textBytes <= kMost && store.Blob.size() <= kMost && store.Entries.size() <= kMost;
+    return textBytes <= kMost && store.BlobSize() <= kMost && store.Entries.size() <= kMost;
 }
 
 }  // namespace
@@ -233,11 +212,14 @@ std::string BuildContainerBytes(const TMixStream& store, std::string_view text)
     const std::string head = ContainerHead(store, text.size());
     const std::string tail = ContainerTail(store);
     std::string out;
-    out.reserve(head.size() + text.size() + tail.size() + store.Blob.size());
+    out.reserve(head.size() + text.size() + tail.size() + store.BlobSize());
     out += head;
     out += text;
     out += tail;
-    out += store.Blob;
+    store.PutBlob([&out](std::string_view bytes) {
+        out += bytes;
+        return true;
+    });
     return out;
 }
 
@@ -306,7 +288,8 @@ bool SaveContainerFile(const TMixStream& store, const AnsiString& path, const Co
         return false;
     }
     return FitsContainer(store, textBytes) && file.WriteAt(0, head) &&
-           file.Write(tail) && file.Write(store.Blob) && file.Commit();
+           file.Write(tail) &&
+           store.PutBlob([&file](std::string_view bytes) { return file.Write(bytes); }) && file.Commit();
 }
 
 bool SaveContainerFile(const TMixStream& store, const AnsiString& path, const TStringList& text,
@@ -382,31 +365,14 @@ bool ReplaceEntryFromFile(TMixStream& store, int n, const AnsiString& path)
     std::string bytes;
     if (!ReadEntryFile(path, bytes))
         return false;
-    std::int64_t total = std::int64_t(bytes.size());
-    for (int i = 0; i < store.Count(); ++i)
-        if (i != n)
-            total += std::max(0, store.Entries[std::size_t(i)].Size);
-    if (total > std::numeric_limits<std::int32_t>::max())
-        return false;  // entries are addressed by 32-bit offsets
     const AnsiString fileName = ExtractFileName(path);
     const AnsiString ext = ExtractFileExt(fileName);
-    TMixStreamHeader& e = store.Entries[std::size_t(n)];
-    e.Name = fileName.substr(0, fileName.size() - ext.size());
-    e.Ext = ext;
-    e.Note.clear();
-    e.Width = e.Height = e.Reserved = 0;
-    RebuildBlob(store, n, bytes);
-    return true;
+    return store.ReplaceEntry(n, fileName.substr(0, fileName.size() - ext.size()), ext, std::move(bytes));
 }
 
 void DeleteEntry(TMixStream& store, int n)
 {
-    if (n < 0 || n >= store.Count())
-        return;
-    // The run of the entry removed simply stays out of the new blob.
-    store.Entries[std::size_t(n)].Size = 0;
-    RebuildBlob(store, n, {});
-    store.Entries.erase(store.Entries.begin() + n);
+    store.RemoveEntry(n);
 }
 
 void MeasureImages(TMixStream& store)

@@ -15,6 +15,7 @@
 #include <exception>
 #include <limits>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -49,20 +50,35 @@ std::unique_ptr<TMixStream> TMixStream::Clone() const
     return std::make_unique<TMixStream>(*this);
 }
 
-int TMixStream::AppendEntry(const AnsiString& name, const AnsiString& ext, std::string_view bytes)
+void TMixStream::Swap(TMixStream& other) noexcept
 {
-    if (std::int64_t(Blob.size()) + std::int64_t(bytes.size()) > kMaxBlobBytes)
+    Entries.swap(other.Entries);
+    pieces_.swap(other.pieces_);
+    std::swap(blobSize_, other.blobSize_);
+    std::swap(Signature, other.Signature);
+    std::swap(Version, other.Version);
+    std::swap(SubVersion, other.SubVersion);
+    std::swap(DeclaredCount, other.DeclaredCount);
+}
+
+int TMixStream::AppendEntry(const AnsiString& name, const AnsiString& ext, std::string bytes)
+{
+    if (std::int64_t(blobSize_) + std::int64_t(bytes.size()) > kMaxBlobBytes)
         return -1;
     TMixStreamHeader entry;
     entry.Name = name;
     entry.Ext = ext;
     entry.Size = std::int32_t(bytes.size());
-    entry.Offset = std::int32_t(Blob.size());
+    entry.Offset = std::int32_t(blobSize_);
     try {
         Entries.reserve(Entries.size() + 1);
-        Blob.append(bytes);
+        if (!bytes.empty()) {
+            pieces_.reserve(pieces_.size() + 1);
+            const std::size_t size = bytes.size();
+            pieces_.push_back(Piece{std::make_shared<const std::string>(std::move(bytes)), 0, size, blobSize_});
+            blobSize_ += size;
+        }
     } catch (const std::bad_alloc&) {
-        Blob.resize(std::size_t(entry.Offset));
         return -1;
     }
     Entries.push_back(std::move(entry));
@@ -85,7 +101,7 @@ int TMixStream::AddFile(const AnsiString& path)
         return -1;
     const AnsiString fileName = ExtractFileName(path);
     const AnsiString ext = ExtractFileExt(fileName);
-    return AppendEntry(fileName.substr(0, fileName.size() - ext.size()), ext, bytes);
+    return AppendEntry(fileName.substr(0, fileName.size() - ext.size()), ext, std::move(bytes));
 }
 
 int TMixStream::AddEntryFromStream(const AnsiString& name, const AnsiString& ext, QIODevice& stream,
@@ -105,12 +121,18 @@ int TMixStream::AddEntryFromStream(const AnsiString& name, const AnsiString& ext
             return -1;
         bytes.append(buffer, std::size_t(n));
     }
-    return AppendEntry(name, ext, bytes);
+    return AppendEntry(name, ext, std::move(bytes));
 }
 
 int TMixStream::AddEntryFromMemory(const AnsiString& name, const AnsiString& ext, std::string_view bytes)
 {
-    return AppendEntry(name, ext, bytes);
+    if (std::int64_t(blobSize_) + std::int64_t(bytes.size()) > kMaxBlobBytes)
+        return -1;
+    try {
+        return AppendEntry(name, ext, std::string(bytes));
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
 }
 
 AnsiString TMixStream::GetEntryName(int n) const
@@ -164,12 +186,143 @@ bool TMixStream::ExtractEntry(int n, std::string& bytes) const
     return true;
 }
 
-std::string_view TMixStream::EntryBytes(int n) const
+const TMixStream::Piece* TMixStream::PieceHolding(int n) const
 {
     const TMixStreamHeader& e = Entries[std::size_t(n)];
-    if (e.Offset < 0 || e.Size < 0 || std::int64_t(e.Offset) + e.Size > std::int64_t(Blob.size()))
+    if (e.Offset < 0 || e.Size <= 0 || std::int64_t(e.Offset) + e.Size > std::int64_t(blobSize_))
+        return nullptr;
+    const std::size_t offset = std::size_t(e.Offset);
+    // The last piece starting at or before the run.
+    const auto after = std::upper_bound(pieces_.begin(), pieces_.end(), offset,
+                                        [](std::size_t at, const Piece& p) { return at < p.at; });
+    if (after == pieces_.begin())
+        return nullptr;
+    const Piece& p = *(after - 1);
+    return offset + std::size_t(e.Size) <= p.at + p.size ? &p : nullptr;
+}
+
+TMixStream::Piece TMixStream::PieceOf(int n) const
+{
+    const Piece* p = PieceHolding(n);
+    if (p == nullptr)
         return {};
-    return std::string_view(Blob).substr(std::size_t(e.Offset), std::size_t(e.Size));
+    const TMixStreamHeader& e = Entries[std::size_t(n)];
+    return Piece{p->block, p->start + (std::size_t(e.Offset) - p->at), std::size_t(e.Size), 0};
+}
+
+std::string_view TMixStream::EntryBytes(int n) const
+{
+    const Piece* p = PieceHolding(n);
+    if (p == nullptr)
+        return {};
+    const TMixStreamHeader& e = Entries[std::size_t(n)];
+    return std::string_view(*p->block).substr(p->start + (std::size_t(e.Offset) - p->at), std::size_t(e.Size));
+}
+
+void TMixStream::LayOut(int skip, int replaced, std::shared_ptr<const std::string> replacement)
+{
+    // Each entry's run, where it lies now (the replacement's whole), in order.
+    std::vector<Piece> runs;
+    runs.reserve(Entries.size());
+    std::size_t at = 0;
+    for (int i = 0; i < Count(); ++i) {
+        Piece p;
+        if (i == replaced)
+            p = Piece{replacement, 0, replacement->size(), 0};
+        else if (i != skip)
+            p = PieceOf(i);  // a damaged run is laid out empty
+        p.at = at;
+        at += p.size;
+        runs.push_back(std::move(p));
+    }
+    // A block of which less than half is still laid out has those runs
+    // copied out, so that what no entry uses goes with the block once no
+    // other store (no undo snapshot) holds it any more.
+    std::vector<std::pair<const std::string*, std::size_t>> used;
+    const auto usedOf = [&used](const Piece& p) {
+        return std::find_if(used.begin(), used.end(), [&p](const auto& u) { return u.first == p.block.get(); });
+    };
+    for (const Piece& p : runs)
+        if (p.size > 0) {
+            if (const auto it = usedOf(p); it != used.end())
+                it->second += p.size;
+            else
+                used.emplace_back(p.block.get(), p.size);
+        }
+    std::vector<Piece> pieces;
+    pieces.reserve(runs.size());
+    for (const Piece& p : runs) {
+        if (p.size == 0)
+            continue;
+        pieces.push_back(p);
+        if (const auto it = usedOf(p); it->second < it->first->size() / 2)
+            pieces.back() = Piece{std::make_shared<const std::string>(std::string_view(*p.block).substr(p.start, p.size)),
+                                  0, p.size, p.at};
+    }
+    // Nothing below can fail: the entries take their new runs.
+    for (int i = 0; i < Count(); ++i) {
+        TMixStreamHeader& e = Entries[std::size_t(i)];
+        e.Offset = std::int32_t(runs[std::size_t(i)].at);
+        e.Size = std::int32_t(runs[std::size_t(i)].size);
+    }
+    pieces_.swap(pieces);
+    blobSize_ = at;
+}
+
+bool TMixStream::ReplaceEntry(int n, const AnsiString& name, const AnsiString& ext, std::string bytes)
+{
+    if (!InRange(n))
+        return false;
+    std::int64_t total = std::int64_t(bytes.size());
+    for (int i = 0; i < Count(); ++i)
+        if (i != n)
+            total += std::max(0, Entries[std::size_t(i)].Size);
+    if (total > kMaxBlobBytes)
+        return false;  // entries are addressed by 32-bit offsets
+    LayOut(-1, n, std::make_shared<const std::string>(std::move(bytes)));
+    TMixStreamHeader& e = Entries[std::size_t(n)];
+    e.Name = name;
+    e.Ext = ext;
+    e.Note.clear();
+    e.Width = e.Height = e.Reserved = 0;
+    return true;
+}
+
+void TMixStream::RemoveEntry(int n)
+{
+    if (!InRange(n))
+        return;
+    LayOut(n, -1, nullptr);
+    Entries.erase(Entries.begin() + n);
+}
+
+bool TMixStream::PutBlob(const std::function<bool(std::string_view bytes)>& put) const
+{
+    for (const Piece& p : pieces_)
+        if (!put(std::string_view(*p.block).substr(p.start, p.size)))
+            return false;
+    return true;
+}
+
+std::string TMixStream::JoinedBlob() const
+{
+    std::string blob;
+    blob.reserve(blobSize_);
+    PutBlob([&blob](std::string_view bytes) {
+        blob.append(bytes);
+        return true;
+    });
+    return blob;
+}
+
+void TMixStream::SetBlob(std::string bytes)
+{
+    std::vector<Piece> pieces;
+    const std::size_t size = bytes.size();
+    if (size > 0)
+        pieces.push_back(Piece{std::make_shared<const std::string>(std::move(bytes)), 0, size, 0});
+    pieces_.swap(pieces);
+    blobSize_ = size;
 }
 
 bool TMixStream::LoadBmpEntry(int n, DrawingSurface& bitmap) const

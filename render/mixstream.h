@@ -6,11 +6,19 @@
 // Entries are trusted no further than the blob: an entry whose run does not
 // lie inside the blob decodes as a damaged picture, never as a read outside
 // the bytes that are there.
+//
+// The blob is held as pieces of byte blocks that no store changes once they
+// are made: a copy of a store (an undo snapshot's) holds the same blocks,
+// and a change gives its own store new pieces instead of writing into a
+// block, so a copy costs the entries' headers and never the pictures'
+// bytes, and a picture added or replaced is the only one copied.
 
 #include "platform/ansistring.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,13 +47,17 @@ class TMixStream {
 public:
     // Empty entries and blob, the program's signature, version 3.1.
     TMixStream();
-    // Copies signature, versions, declared count, every entry and the blob.
+    // Copies signature, versions, declared count and every entry; the blob's
+    // bytes are shared with other, which no change of either touches.
     TMixStream(const TMixStream& other);
     TMixStream& operator=(const TMixStream&) = delete;
     virtual ~TMixStream();
 
     // A new copy made by the copy constructor.
     virtual std::unique_ptr<TMixStream> Clone() const;
+    // Exchanges everything with other: entries, blob, signature, versions
+    // and declared count.
+    void Swap(TMixStream& other) noexcept;
 
     int Count() const { return int(Entries.size()); }
 
@@ -93,19 +105,63 @@ public:
     // rather than ending the drawing of a whole page.
     bool LoadEntry(int n, DrawingSurface& picture) const;
     // Entry n's bytes, or an empty view when its run does not lie inside
-    // the blob; n must be in range.
+    // the blob (nor inside one of its pieces: the runs the program makes
+    // always do); n must be in range. The view stays good while the store
+    // holds the entry's piece, whatever is added meanwhile.
     std::string_view EntryBytes(int n) const;
+
+    // Entry n's bytes replaced by bytes, its name and extension by these,
+    // note emptied, width, height and reserved 0; every entry's run laid
+    // out again in list order without gaps. The other entries keep their
+    // bytes where they lie (never copied, but where most of a block they
+    // lie in is no entry's any more: those are copied out, so that the
+    // block can go once nothing else holds it). n out of range, or a blob
+    // the 32-bit offsets cannot address: false, nothing changed.
+    bool ReplaceEntry(int n, const AnsiString& name, const AnsiString& ext, std::string bytes);
+    // Entry n removed and the runs laid out again in the same way; n out
+    // of range: nothing. The caller renumbers the figures' picture indexes.
+    void RemoveEntry(int n);
+
+    // The blob: its length, its bytes in order a run at a time (false as
+    // soon as put refuses one), and the whole of it in one string (a copy,
+    // for small stores).
+    std::size_t BlobSize() const { return blobSize_; }
+    bool PutBlob(const std::function<bool(std::string_view bytes)>& put) const;
+    std::string JoinedBlob() const;
+    // The blob replaced whole by bytes (taken over, not copied: a file's
+    // pictures are read into one block); the entries stay as they are.
+    void SetBlob(std::string bytes);
 
     // ---------------------------------------------------------------- data
     std::vector<TMixStreamHeader> Entries;  // in order
-    std::string Blob;                       // every entry's bytes, one run each
     std::array<char, 256> Signature{};      // "VP3 FILE FORMAT VER3.0 BY " + program name, NUL padded
     std::int32_t Version = 3;
     std::int32_t SubVersion = 1;
     std::int32_t DeclaredCount = 0;  // entry count read from a file
 
 private:
+    // A run of the blob: size bytes of block from start, at its place in
+    // the blob. The block is never written once made; stores share it.
+    struct Piece {
+        std::shared_ptr<const std::string> block;
+        std::size_t start = 0;
+        std::size_t size = 0;
+        std::size_t at = 0;
+    };
+
     // Appends the bytes as a new entry; -1 when the blob cannot take them.
-    int AppendEntry(const AnsiString& name, const AnsiString& ext, std::string_view bytes);
+    int AppendEntry(const AnsiString& name, const AnsiString& ext, std::string bytes);
     bool InRange(int n) const { return n >= 0 && n < Count(); }
+    // The piece entry n's run lies in; null when it lies in no one piece
+    // (or is empty).
+    const Piece* PieceHolding(int n) const;
+    // Entry n's run as a piece of the block it lies in (at not set); an
+    // empty piece when PieceHolding finds none.
+    Piece PieceOf(int n) const;
+    // Every entry's run laid end to end in list order, skip's left out and
+    // replaced's taken from replacement.
+    void LayOut(int skip, int replaced, std::shared_ptr<const std::string> replacement);
+
+    std::vector<Piece> pieces_;  // the blob, in order; none empty
+    std::size_t blobSize_ = 0;
 };

@@ -53,7 +53,7 @@ TEST(ContainerFile, EmptyDocumentLayout)
     TStringList text = Lines({"old"});
     ASSERT_TRUE(ParseContainerBytes(b, back, text));
     EXPECT_EQ(back.Count(), 0);
-    EXPECT_TRUE(back.Blob.empty());
+    EXPECT_TRUE(back.JoinedBlob().empty());
     EXPECT_EQ(text.Count(), 0);
 }
 
@@ -95,7 +95,7 @@ TEST(ContainerFile, EntriesRoundTripAndKeepTheFilesSignature)
     EXPECT_EQ(back.Entries[1].Ext, ".PNG");
     EXPECT_EQ(back.Entries[1].Note, "note");
     EXPECT_EQ(back.Entries[1].Reserved, 7);
-    EXPECT_EQ(back.Blob, store.Blob);
+    EXPECT_EQ(back.JoinedBlob(), store.JoinedBlob());
     EXPECT_EQ(BuildContainerBytes(back, text), b);  // signature and versions kept
 }
 
@@ -107,7 +107,7 @@ TEST(ContainerFile, DamagedFilesAreRefusedAndChangeNothing)
     const std::string good = BuildContainerBytes(store, Lines({"/page", "\n"}));
     const std::size_t textEnd = 272 + std::size_t(IntAt(good, 268));
     const std::size_t firstEntry = textEnd;
-    const std::size_t blobLengthAt = good.size() - store.Blob.size() - 4;
+    const std::size_t blobLengthAt = good.size() - store.BlobSize() - 4;
     QTemporaryDir dir;
 
     struct Case {
@@ -134,14 +134,14 @@ TEST(ContainerFile, DamagedFilesAreRefusedAndChangeNothing)
         TStringList text = Lines({"kept"});
         EXPECT_FALSE(ParseContainerBytes(bad, target, text)) << c.what;
         EXPECT_EQ(target.Count(), 1) << c.what;
-        EXPECT_EQ(target.Blob, "xyz") << c.what;
+        EXPECT_EQ(target.JoinedBlob(), "xyz") << c.what;
         EXPECT_EQ(text.Count(), 1) << c.what;
         // The file reader takes the header and text apart from the rest.
         const AnsiString path = PathIn(dir, "bad.vp3");
         ASSERT_TRUE(SafeSaveFile(path, bad));
         EXPECT_FALSE(LoadContainerFile(target, path, text)) << c.what;
         EXPECT_EQ(target.Count(), 1) << c.what;
-        EXPECT_EQ(target.Blob, "xyz") << c.what;
+        EXPECT_EQ(target.JoinedBlob(), "xyz") << c.what;
         EXPECT_EQ(text.Count(), 1) << c.what;
     }
     // Every truncation of the file is refused, as bytes and as a file.
@@ -182,8 +182,8 @@ TEST(ContainerFile, ABigFileLoadsAsItsBytesParse)
     }));
     EXPECT_EQ(fromFile, text);
     EXPECT_EQ(fromBytes, text);
-    EXPECT_EQ(viaFile.Blob, store.Blob);
-    EXPECT_EQ(viaBytes.Blob, store.Blob);
+    EXPECT_EQ(viaFile.JoinedBlob(), store.JoinedBlob());
+    EXPECT_EQ(viaBytes.JoinedBlob(), store.JoinedBlob());
     ASSERT_EQ(viaFile.Count(), 2);
     EXPECT_EQ(viaFile.Entries[1].Size, 9 << 20);
 }
@@ -198,7 +198,7 @@ TEST(ContainerFile, SaveAndLoadFiles)
     TMixStream back;
     TStringList text;
     ASSERT_TRUE(LoadContainerFile(back, path, text));
-    EXPECT_EQ(back.Blob, store.Blob);
+    EXPECT_EQ(back.JoinedBlob(), store.JoinedBlob());
     EXPECT_FALSE(LoadContainerFile(back, PathIn(dir, "missing.vp3"), text));
     // A folder that does not exist: the save fails.
     EXPECT_FALSE(SaveContainerFile(store, PathIn(dir, "no/such/folder/a.vp3"), text));
@@ -240,7 +240,7 @@ TEST(ContainerFile, DeleteAndReplaceRebuildTheBlobInOrder)
     ASSERT_EQ(store.Count(), 2);
     EXPECT_EQ(store.Entries[0].Offset, 0);
     EXPECT_EQ(store.Entries[1].Offset, 2);
-    EXPECT_EQ(store.Blob, "BBCCC");
+    EXPECT_EQ(store.JoinedBlob(), "BBCCC");
     DeleteEntry(store, 5);
     DeleteEntry(store, -1);
     EXPECT_EQ(store.Count(), 2);
@@ -252,7 +252,7 @@ TEST(ContainerFile, DeleteAndReplaceRebuildTheBlobInOrder)
     EXPECT_EQ(store.Entries[0].Name, "new");
     EXPECT_EQ(store.Entries[0].Ext, ".PNG");
     EXPECT_EQ(store.Entries[0].Width, 0);
-    EXPECT_EQ(store.Blob, "NEWBYTESCCC");
+    EXPECT_EQ(store.JoinedBlob(), "NEWBYTESCCC");
     EXPECT_EQ(store.Entries[1].Offset, 8);
     EXPECT_FALSE(ReplaceEntryFromFile(store, 2, file));
 
@@ -261,7 +261,7 @@ TEST(ContainerFile, DeleteAndReplaceRebuildTheBlobInOrder)
     EXPECT_FALSE(ReplaceEntryFromFile(store, 0, PathIn(dir, "gone.bmp")));
     ASSERT_EQ(prompter.Texts().size(), 1u);
     EXPECT_NE(prompter.Texts()[0].find(Sjis(u8"が見つかりません。")), std::string::npos);
-    EXPECT_EQ(store.Blob, "NEWBYTESCCC");
+    EXPECT_EQ(store.JoinedBlob(), "NEWBYTESCCC");
 }
 
 TEST(ContainerFile, PicturesMeasuredFromTheirHeadersInAnyCase)

@@ -34,7 +34,7 @@ public:
         }
         const TMixStreamHeader& e = source->Entries[std::size_t(imageIndex)];
         const int n = target->AddEntryFromMemory(
-            e.Name, e.Ext, std::string_view(source->Blob).substr(std::size_t(e.Offset), std::size_t(e.Size)));
+            e.Name, e.Ext, source->EntryBytes(imageIndex));
         names->AddObject(key, reinterpret_cast<void*>(std::intptr_t(n)));
         imageIndex = n;
     }

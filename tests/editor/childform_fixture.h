@@ -280,9 +280,10 @@ protected:
     }
 
     // A window of a fixed paint-box size, with one layer of the given scale.
-    std::unique_ptr<TChildForm> MakeForm(int w = 400, int h = 300, double layerScale = 1.0)
+    template <class Form = TChildForm>
+    std::unique_ptr<Form> MakeForm(int w = 400, int h = 300, double layerScale = 1.0)
     {
-        auto form = std::make_unique<TChildForm>(host.Roles());
+        auto form = std::make_unique<Form>(host.Roles());
         form->PageData->CreateLayer(0, "0", true, true, true, true, true, layerScale);
         form->PageData->Page->writeLayer = 0;
         form->PageData->RebuildLayerTable();

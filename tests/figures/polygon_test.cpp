@@ -1010,7 +1010,7 @@ TEST(PolygonRecord, ExportCopiesEachPictureOnce)
     EXPECT_EQ(figureFile.GetEntryName(1), "pic3");
     EXPECT_EQ(figureFile.GetEntryExt(1), ".png");
     EXPECT_EQ(figureFile.GetEntryReservedText(1), "");  // entries the program adds carry no note
-    EXPECT_EQ(figureFile.Blob.substr(std::size_t(figureFile.Entries[1].Offset)), PicturePng(0x40));
+    EXPECT_EQ(figureFile.JoinedBlob().substr(std::size_t(figureFile.Entries[1].Offset)), PicturePng(0x40));
     EXPECT_EQ(Lines(imageMap), (std::vector<std::string>{"3", "3=1"}));
 
     std::vector<std::string> indexes;

@@ -58,7 +58,7 @@ TEST(MixStream, NewStoreHasSignatureVersionsAndNoEntries)
 {
     TMixStream store;
     EXPECT_EQ(store.Count(), 0);
-    EXPECT_TRUE(store.Blob.empty());
+    EXPECT_TRUE(store.JoinedBlob().empty());
     EXPECT_EQ(store.Version, 3);
     EXPECT_EQ(store.SubVersion, 1);
     EXPECT_EQ(store.DeclaredCount, 0);
@@ -78,7 +78,7 @@ TEST(MixStream, EntriesLieInTheBlobInOrder)
     EXPECT_EQ(store.AddEntryFromStream("b", ".PNG", stream, "ignored"), 1);
     EXPECT_EQ(store.AddEntryFromMemory("empty", ".jpg", ""), 2);
     EXPECT_EQ(store.Count(), 3);
-    EXPECT_EQ(store.Blob, "12345abc");
+    EXPECT_EQ(store.JoinedBlob(), "12345abc");
     EXPECT_EQ(store.GetEntryName(1), "b");
     EXPECT_EQ(store.GetEntryExt(1), ".PNG");
     EXPECT_EQ(store.GetEntrySize(1), 3);
@@ -119,7 +119,7 @@ TEST(MixStream, AddFileTakesNameExtensionAndBytes)
     EXPECT_EQ(store.GetEntryExt(1), ".PNG");
     EXPECT_EQ(store.GetEntrySize(1), 6);
     EXPECT_EQ(store.GetEntryOffset(1), 3);
-    EXPECT_EQ(store.Blob, "123pixels");
+    EXPECT_EQ(store.JoinedBlob(), "123pixels");
 }
 
 TEST(MixStream, AddFileOfAMissingFileSaysSoAndChangesNothing)
@@ -131,7 +131,7 @@ TEST(MixStream, AddFileOfAMissingFileSaysSoAndChangesNothing)
     const AnsiString path = "/no/such/folder/" + Sjis(u8"絵.png");
     EXPECT_EQ(store.AddFile(path), -1);
     EXPECT_EQ(store.Count(), 1);
-    EXPECT_EQ(store.Blob, "123");
+    EXPECT_EQ(store.JoinedBlob(), "123");
     ASSERT_EQ(prompter.Texts().size(), 1u);
     EXPECT_EQ(prompter.Texts()[0], path + Sjis(u8"が見つかりません。"));
 }
@@ -302,7 +302,7 @@ TEST(MixStream, CloneIsADeepCopy)
     EXPECT_EQ(copy->SubVersion, 9);
     EXPECT_EQ(copy->DeclaredCount, 1);
     EXPECT_EQ(copy->Signature[0], 'X');
-    EXPECT_EQ(copy->Blob, PngBytes());
+    EXPECT_EQ(copy->JoinedBlob(), PngBytes());
     DrawingSurface picture(1, 1);
     EXPECT_TRUE(copy->LoadPngEntry(0, picture));
     EXPECT_EQ(picture.Width(), 6);
@@ -331,7 +331,7 @@ TEST(MixStream, ExtractEntryCopiesTheBytesAndRewinds)
     // The extracted stream is what AddEntryFromStream takes back.
     const int copied = store.AddEntryFromStream(store.GetEntryName(1), store.GetEntryExt(1), buffer);
     ASSERT_EQ(copied, 3);
-    EXPECT_EQ(store.Blob.substr(std::size_t(store.Entries[3].Offset), std::size_t(store.Entries[3].Size)),
+    EXPECT_EQ(store.JoinedBlob().substr(std::size_t(store.Entries[3].Offset), std::size_t(store.Entries[3].Size)),
               PngBytes());
 
     QBuffer empty;
