@@ -91,7 +91,14 @@ TBlock::TBlock(const TBlock& source)
       sx(source.sx),
       sy(source.sy),
       rad(source.rad),
-      no(source.no)
+      no(source.no),
+      // The box comes with the copy, and so does what it was made from: a
+      // copy put in the insert's place (the one an undo snapshot is given
+      // before the document changes the insert) stands where the layer's
+      // index filed the insert, as current as the insert's box was. In
+      // another library the key names other definitions, so the box is
+      // not current there.
+      boundsKey_(source.boundsKey_)
 {
     SetKind(ZukeiKind::Block);
 }

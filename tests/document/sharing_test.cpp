@@ -613,6 +613,49 @@ TEST(DocumentSharingTest, AFigureMadeOwnAloneAndToldEditedIsFiledWhereverItNowLi
     TFigureIndexSettings::minimum = minimum;
 }
 
+// A block insert moved, given a pen colour and the colour undone, the
+// indexes prepared between the steps as the event loop prepares them: the
+// snapshot taken back holds the copy the insert's colour change left it,
+// filed where its index filed the insert, and that copy's box is still
+// current for the library (a copy keeps what its box was made from), so
+// the index matches its children under the audit.
+TEST(DocumentSharingTest, AnInsertPartedFromASnapshotKeepsItsBoxCurrentThere)
+{
+    const bool audit = TFigureIndexSettings::audit;
+    const std::size_t minimum = TFigureIndexSettings::minimum;
+    TFigureIndexSettings::audit = true;
+    TFigureIndexSettings::minimum = 1;
+    Drawing d;
+    TPageData& doc = *d.doc;
+    TGroup* library = doc.Reference.get();
+    doc.PrepareIndexes();
+    const long mismatches = TFigureIndexSettings::mismatches;
+    // The move.
+    auto beforeMove = doc.SharingCopy();
+    TZukei* insert = doc.Own(d.insert);
+    insert->Transform(0, 0, 30.0, 20.0, 1, 1, 0, 0, library);
+    insert->UpdateBounds(library);
+    doc.FiguresEdited(TList{insert});
+    doc.PrepareIndexes();
+    // The pen colour.
+    auto beforeColour = doc.SharingCopy();
+    ASSERT_EQ(doc.Own(insert), insert);
+    insert->SetPenColor(5);
+    doc.FiguresEdited(TList{insert});
+    doc.PrepareIndexes();
+    // The Undo: the snapshot is the document now.
+    const TList& children = beforeColour->Layers[1]->children;
+    const auto copy = std::find_if(children.begin(), children.end(),
+                                   [](const TZukei* f) { return f->kind == ZukeiKind::Block; });
+    ASSERT_NE(copy, children.end());
+    ASSERT_NE(*copy, insert);
+    EXPECT_TRUE(static_cast<const TBlock*>(*copy)->BoxMadeFrom(TBlock::StampAt(beforeColour->Reference.get(), 0)));
+    beforeColour->PrepareIndexes();
+    EXPECT_EQ(TFigureIndexSettings::mismatches, mismatches);
+    TFigureIndexSettings::audit = audit;
+    TFigureIndexSettings::minimum = minimum;
+}
+
 // Many figures parted at once (a change of a big selection) give the
 // snapshots copies equal to the figures' own clones: the same record and
 // the same box bit for bit, for lines, arcs, texts, rectangles and groups,
