@@ -151,12 +151,24 @@ public:
     LineEndStyle startEnd, endEnd;
     LineEndStyle StartLineEnd() override { return startEnd; }
     LineEndStyle EndLineEnd() override { return endEnd; }
-    // The attributes taken from figures; the line ends become the ones new
-    // lines take, as the main window keeps them.
+    // The attributes taken from figures and drawings; the pickers and the
+    // line ends become the ones new figures take, as the main window keeps
+    // them.
     std::vector<TTakenAttributes> taken;
     void TakeAttributes(const TPageData&, const TTakenAttributes& t) override
     {
         taken.push_back(t);
+        // The pickers show what was taken, as the main window's do.
+        if (t.penColor)
+            pickers.penColor = *t.penColor;
+        if (t.brushColor)
+            pickers.brushColor = *t.brushColor;
+        if (t.fontColor)
+            pickers.fontColor = *t.fontColor;
+        if (t.lineType)
+            pickers.lineType = *t.lineType;
+        if (t.penWidth)
+            pickers.penWidth = *t.penWidth;
         if (t.lineEnds) {
             startEnd = t.lineEnds->first;
             endEnd = t.lineEnds->second;

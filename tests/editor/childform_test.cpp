@@ -481,6 +481,9 @@ TEST_F(ChildFormTest, ADrawingOpenedKeepsThePageAttributesItWasSavedWith)
         EXPECT_EQ(taken.lineType, 6);
         EXPECT_EQ(taken.penWidth, 0.7);
     }
+    // The pickers took the drawings' attributes: a picture takes what they
+    // show when it opens.
+    host.pickers = TPickerAttributes{3, 4, 5, 2, 7, {}};
     auto form = MakeForm();
     host.taken.clear();
     ASSERT_TRUE(form->OpenDocumentFile(base + "picture.png"));
