@@ -91,4 +91,29 @@ inline void SelectSome(TChildForm& form, std::mt19937& random)
     form.RedrawView(false);
 }
 
+// A window showing a millimetre a pixel, over a line from (100, 100) to
+// (120, 100) and one from (10, 10) to (30, 10), rendered, with a pixel
+// marked far from both: a part drawn anew near them leaves the mark, a
+// whole render draws over it.
+struct TFarMark {
+    TChildForm& form;
+    TSen* line = nullptr;
+    QPoint far;
+
+    explicit TFarMark(TChildForm& f) : form(f)
+    {
+        form.Canvas2d->SetWindow(0, 240, 320, 0);
+        line = static_cast<TSen*>(form.PageData->AddLine(100, 100, 120, 100, 0, 1));
+        form.PageData->AddLine(10, 10, 30, 10, 0, 1);
+        form.RedrawView(true);
+        far = childtest::ToPixel(form, 300, 220);
+        form.Canvas2d->Bitmap->SetPixel(far.x(), far.y(), 0x123456);
+    }
+    bool Marked() const
+    {
+        const DrawingSurface& picture = *form.Canvas2d->Bitmap;
+        return picture.Pixel(far.x(), far.y()) != picture.Pixel(far.x() - 1, far.y());
+    }
+};
+
 }  // namespace partialredraw

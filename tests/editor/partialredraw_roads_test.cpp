@@ -105,6 +105,15 @@ const TRoad kRoads[] = {
          Hand(f, a);
          Hand(f, XY{a.x + double(r() % 40), a.y + double(r() % 30)});
      }},
+    {"moved by the option bar", [](TChildForm& f, std::mt19937& r) {
+         // The host's values, as the bar holds them, for this road alone.
+         auto& o = const_cast<TOptionValues&>(f.OptionValues());
+         const TOptionValues kept = o;
+         o.dX = double(int(r() % 61) - 30);
+         o.dY = double(int(r() % 41) - 20);
+         f.TransformSelectionByOptionBar(false);
+         o = kept;
+     }},
     {"undo", [](TChildForm& f, std::mt19937&) { f.Undo(); }},
 };
 
@@ -189,15 +198,9 @@ TEST_F(RoadsTest, EditsAndBuildingClicksCopyTheirRowsToTheScreen)
 TEST_F(ChildFormTest, ADeleteAndItsUndoDrawOnlyWhereTheLineWas)
 {
     auto form = MakeForm(320, 240);
-    form->Canvas2d->SetWindow(0, 240, 320, 0);
-    TSen* line = static_cast<TSen*>(form->PageData->AddLine(100, 100, 120, 100, 0, 1));
-    form->PageData->AddLine(10, 10, 30, 10, 0, 1);
-    form->RedrawView(true);
-    const QPoint far = ToPixel(*form, 300, 220);
-    form->Canvas2d->Bitmap->SetPixel(far.x(), far.y(), 0x123456);
-    const auto marked = [&] {
-        return form->Canvas2d->Bitmap->Pixel(far.x(), far.y()) != form->Canvas2d->Bitmap->Pixel(far.x() - 1, far.y());
-    };
+    const TFarMark mark(*form);
+    TSen* line = mark.line;
+    const auto marked = [&] { return mark.Marked(); };
     const auto select = [&] {
         TZukei* f = form->PageData->CurrentLayer()->children.front();
         form->PageData->Selection.push_back(f);

@@ -127,14 +127,9 @@ TEST_F(ChildFormTest, TheRenderedPictureDoesNotShowTheSelection)
 TEST_F(ChildFormTest, AMoveAndItsUndoDrawOnlyWhereTheLineWasAndIs)
 {
     auto form = MakeForm(320, 240);
-    form->Canvas2d->SetWindow(0, 240, 320, 0);
-    TSen* line = static_cast<TSen*>(form->PageData->AddLine(100, 100, 120, 100, 0, 1));
-    form->PageData->AddLine(10, 10, 30, 10, 0, 1);
-    form->RedrawView(true);
-    const QPoint far = ToPixel(*form, 300, 220);
-    const auto mark = [&] { form->Canvas2d->Bitmap->SetPixel(far.x(), far.y(), 0x123456); };
-    const auto marked = [&] { return form->Canvas2d->Bitmap->Pixel(far.x(), far.y()) != form->Canvas2d->Bitmap->Pixel(far.x() - 1, far.y()); };
-    mark();
+    const TFarMark mark(*form);
+    TSen* line = mark.line;
+    const auto marked = [&] { return mark.Marked(); };
     ASSERT_TRUE(marked());
     form->PageData->Selection.push_back(line);
     line->selected = 1;
