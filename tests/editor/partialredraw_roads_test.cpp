@@ -12,6 +12,7 @@
 #include "editor/toolmode.h"
 #include "figures/layers.h"
 #include "figures/sen.h"
+#include "platform/scriptedprompter.h"
 #include "render/canvas2d.h"
 
 #include <QCoreApplication>
@@ -120,6 +121,10 @@ const TRoad kRoads[] = {
 class RoadsTest : public ChildFormTest {
 protected:
     TClipboardLists clipboard;
+    // A road that fails says so in a box (two parallel lines trimmed),
+    // answered at once.
+    ScriptedPrompter prompter;
+    ScopedPrompter installed{prompter};
     void SetUp() override
     {
         ChildFormTest::SetUp();
