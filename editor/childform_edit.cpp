@@ -55,6 +55,28 @@ TList FiguresInTree(const TPageData& doc, const Test& takes)
     return found;
 }
 
+// A list whose order changes loses its index of where its figures lie;
+// the part of a larger layer is drawn sooner whole than after its index is
+// built again (which the whole drawing leaves for later).
+constexpr std::size_t kReorderedInPart = 4096;
+
+bool AnyLargeLayer(TPageData& doc)
+{
+    bool large = false;
+    doc.ForEachLayer([&large](TGLayar* layer, int) { large = large || layer->children.size() > kReorderedInPart; });
+    return large;
+}
+
+// After a change of the drawing order: as RedrawChanged, but whole where a
+// large layer's order changed.
+void RedrawReordered(TChildForm& form)
+{
+    if (AnyLargeLayer(*form.PageData))
+        form.RedrawView(true);
+    else
+        form.RedrawChanged();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- clipboard
@@ -190,7 +212,7 @@ void TChildForm::BringCutLinesToTop()
     NoteChangedFigures(FiguresInTree(*PageData, moving));
     PageData->OwnContainers();
     PageData->Page->BringCutLinesToFront();
-    RedrawChanged();
+    RedrawReordered(*this);
 }
 
 void TChildForm::BringTextsToTop()
@@ -199,7 +221,7 @@ void TChildForm::BringTextsToTop()
     NoteChangedFigures(FiguresInTree(*PageData, [](const TZukei& f) { return dynamic_cast<const TMoji*>(&f) != nullptr; }));
     PageData->OwnContainers();
     PageData->Page->BringTextsToFront();
-    RedrawChanged();
+    RedrawReordered(*this);
 }
 
 void TChildForm::OrderSelectionTop() { OrderSelection(true); }
@@ -221,7 +243,7 @@ void TChildForm::OrderSelection(bool toTop)
         doc.Page->BringToFront(&doc.Selection, ToolMode != tmSelectShapes);
     else
         doc.Page->SendToBack(&doc.Selection, ToolMode != tmSelectShapes);
-    RedrawChanged();
+    RedrawReordered(*this);
 }
 
 // ------------------------------------------------------------ text split
