@@ -55,10 +55,12 @@ TList FiguresInTree(const TPageData& doc, const Test& takes)
     return found;
 }
 
-// A list whose order changes loses its index of where its figures lie;
-// the part of a larger layer is drawn sooner whole than after its index is
-// built again (which the whole drawing leaves for later).
-constexpr std::size_t kReorderedInPart = 4096;
+// A list whose order changes loses its index of where its figures lie,
+// which the part's drawing builds again first; past some 250,000 figures in
+// a layer that costs more than the whole drawing, which leaves the index
+// for later (the benchmark drawing: 100,000 figures 13 ms in part, 26 ms
+// whole; 1,000,000 figures 810 ms in part, 260 ms whole).
+constexpr std::size_t kReorderedInPart = 250000;
 
 bool AnyLargeLayer(TPageData& doc)
 {
