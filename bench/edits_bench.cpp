@@ -7,7 +7,11 @@
 //   follow it;
 // - PenColourOfLine: one selected line given the page's pen colour (the
 //   applier whole) and the events after;
-// - UndoMove: Undo of such a move and the events after.
+// - UndoMove: Undo of such a move and the events after;
+// - DeleteLine, LineToTop, GroupLine: one selected line deleted, brought to
+//   the top of the drawing order, grouped (the command whole) and the
+//   events after, the drawing put back by an Undo before each;
+// - UndoDelete: Undo of such a delete and the events after.
 // Wall time per iteration, the thread's and the process's processor time
 // (all threads) in the counters. Floor: the same action on the drawing of
 // 1,000 figures in the same run (Arg 1000). Goals: under 33 ms at 1,000,000
@@ -146,8 +150,50 @@ void BM_UndoMove(benchmark::State& state)
         [](TChildForm& form, int) { form.Undo(); });
 }
 
+// The last command taken back, then the first line alone selected, so that
+// every command meets the drawing as it was.
+void PutBackAndSelect(TChildForm& form)
+{
+    form.Undo();
+    QCoreApplication::processEvents();
+    form.SetToolMode(tmSelectShapes, "");
+    SelectFirstLine(form);
+}
+
+template <void (*Command)(TChildForm&)>
+void CommandOnLine(benchmark::State& state)
+{
+    Measure(
+        state, [](TChildForm& form, int) { PutBackAndSelect(form); }, [](TChildForm& form, int) { Command(form); });
+}
+
+void Deleted(TChildForm& form) { form.DeleteSelection(); }
+void Raised(TChildForm& form) { form.OrderSelectionTop(); }
+void Grouped(TChildForm& form) { form.GroupSelection("g"); }
+
+void BM_DeleteLine(benchmark::State& state) { CommandOnLine<Deleted>(state); }
+void BM_LineToTop(benchmark::State& state) { CommandOnLine<Raised>(state); }
+void BM_GroupLine(benchmark::State& state) { CommandOnLine<Grouped>(state); }
+
+void BM_UndoDelete(benchmark::State& state)
+{
+    Measure(
+        state,
+        [](TChildForm& form, int) {
+            form.SetToolMode(tmSelectShapes, "");
+            SelectFirstLine(form);
+            form.DeleteSelection();
+            QCoreApplication::processEvents();
+        },
+        [](TChildForm& form, int) { form.Undo(); });
+}
+
 }  // namespace
 
+BENCHMARK(BM_DeleteLine)->Arg(1000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoDelete)->Arg(1000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineToTop)->Arg(1000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GroupLine)->Arg(1000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveLineByBase)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveLineWithPictures)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveLineCopyingPictures)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -708,6 +708,13 @@ bool TPageData::DrawnArea(const TList& figures, const TDCanvas2d& canvas, bool t
     const int w = canvas.Bitmap ? canvas.Bitmap->Width() : 0;
     const int h = canvas.Bitmap ? canvas.Bitmap->Height() : 0;
     for (const TZukei* f : figures) {
+        // A plain group draws its members and nothing more: it reaches
+        // what they reach.
+        if (f != nullptr && BandClassOf(*f) == BandFigureClass::Group) {
+            if (!DrawnArea(static_cast<const TGroup*>(f)->children, canvas, trueWidth, area))
+                return false;
+            continue;
+        }
         ScreenBox box;
         if (f == nullptr || !FigureScreenBox(*f, canvas, trueWidth, box))
             return false;

@@ -220,8 +220,9 @@ public:
     // an index or with many figures whose reach is not known.
     bool DrawPageArea(TDCanvas2d* canvas, bool trueWidth, const TPictureArea& area);
     // The part of the canvas's picture that the drawing of the figures may
-    // reach (with their pens, end marks and glyphs) into area, grown; false
-    // when a figure's reach is not known (see FigureScreenBox).
+    // reach (with their pens, end marks and glyphs) into area, grown, a
+    // plain group by its members; false when a figure's reach is not known
+    // (see FigureScreenBox).
     static bool DrawnArea(const TList& figures, const TDCanvas2d& canvas, bool trueWidth, TPictureArea& area);
     // Works out where the figures of the shown, searchable layers lie (each
     // layer's index), which picking and snapping ask for; done once the

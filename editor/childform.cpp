@@ -103,11 +103,12 @@ bool TPaintBoxSC::event(QEvent* event)
     return QWidget::event(event);
 }
 
-void TPaintBoxSC::paintEvent(QPaintEvent*)
+void TPaintBoxSC::paintEvent(QPaintEvent* event)
 {
     form_->SCPaint();
     QPainter painter(this);
-    painter.drawImage(0, 0, form_->ScreenPicture().Image());
+    const QRect part = event->rect();
+    painter.drawImage(part, form_->ScreenPicture().Image(), part);
 }
 
 void TPaintBoxSC::resizeEvent(QResizeEvent*)

@@ -213,12 +213,16 @@ public:
     // back buffer, not selected (real line widths where the setting asks
     // for them and trueWidth allows).
     void DrawToolFigure(TZukei* figure, bool trueWidth = true) override;
-    // A figure whose attributes are set, drawn as DrawToolFigure draws it
-    // and joined to the write layer and the selection with all its
-    // vertices. The window owns it from the call on; false, the figure
+    // A figure whose attributes are set, joined to the write layer and the
+    // selection with all its vertices, named as the change (NoteChangedFigures)
+    // and drawn anew where it lies (as DrawToolFigure draws it where the
+    // part cannot be drawn). The window owns it from the call on; false, the figure
     // destroyed, without a write layer or when its coordinates or box are
     // not finite (the failure reported).
     bool EnterToolFigure(TZukei* figure, bool trueWidth = true) override;
+    // The figure (owned from here on) into the write layer and the
+    // selection, named as the change and drawn.
+    void JoinNamedAndDrawn(TZukei* figure, bool trueWidth);
     // Whether a new figure may join the drawing: its bounds computed, its
     // coordinates and its box are all finite. The builders above refuse a
     // figure that is not, destroy it and report the failure.
@@ -378,8 +382,14 @@ public:
     // change that names a figure whose reach is not known, a change not
     // named, a view changed meanwhile, or a page the area drawing declines
     // take the whole render.
-    void NoteChangedFigures(const TList& figures);
+    void NoteChangedFigures(const TList& figures) override;
     void RedrawChanged() override;
+    // The part of the back buffer drawn anew as the whole render draws it
+    // there (TPageData::DrawPageArea); false, nothing drawn, where the
+    // picture is not current or the page declines. DrawFigureAnew draws so
+    // the part a figure's drawing reaches.
+    bool DrawAreaAnew(const TPictureArea& area, bool trueWidth);
+    bool DrawFigureAnew(const TZukei& figure);
     // After a render: the layers' indexes are worked out once the picture
     // has reached the screen (from the event loop), while the user looks at
     // it, rather than before the first click after a change. True while one
@@ -913,6 +923,12 @@ private:
     // it rather than copying the picture over it again, which would wipe
     // the previews drawn on it.
     bool frontComposed_ = false;
+    // The rows of the screen picture copied since the last composition
+    // (ShowScreen): the paint box paints only these and those drawn on it.
+    DrawingSurface::RowSpan composedRows_;
+    // A figure was drawn over the picture where its part could not be drawn
+    // anew: the next refresh draws the whole picture.
+    bool wholeRenderOwed_ = false;
     int renderingDeferred_ = 0;  // DeferRendering guards standing
     bool renderAtFirstPaint_ = false;  // holds one deferral until SCPaint
     bool indexesPending_ = false;      // PrepareIndexesAfterPicture asked

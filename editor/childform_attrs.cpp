@@ -82,6 +82,7 @@ void TChildForm::ApplyLineEnds()
         end = host_.attributes->EndLineEnd();
     }
     PushUndo(Sjis(u8"線端"));
+    NoteChangedFigures(PageData->Selection);
     const auto give = [&](XY& to, const LineEndStyle& from) {
         to.markKind = from.Kind;
         to.markAngle = from.Angle;
@@ -105,11 +106,13 @@ void TChildForm::ApplyLineEnds()
             continue;
         }
         f->UpdateBounds(nullptr);
+        // Seen at once while an input goes on; drawn anew in place after.
         f->Draw(Canvas2d.get(), PageData->Reference.get(), trueWidth);
     }
     PageData->FiguresEdited();
+    NoteChangedFigures(PageData->Selection);
     if (!InputInProgress)
-        RedrawView(true);
+        RedrawChanged();
 }
 
 void TChildForm::SetSelectionFill(bool on)
@@ -175,6 +178,7 @@ void TChildForm::ChangeTexts(const AnsiString& caption, const std::function<void
     if (PageData->Selection.empty())
         return;
     PushUndo(caption);
+    NoteChangedFigures(PageData->Selection);
     const bool trueWidth = host_.attributes != nullptr && host_.attributes->ShowRealLineWidth();
     Canvas2d->SetPenMode(pmCopy);
     for (TZukei* f : PageData->OwnSelection()) {
@@ -182,11 +186,14 @@ void TChildForm::ChangeTexts(const AnsiString& caption, const std::function<void
         if (text == nullptr)
             continue;
         change(*text);
+        text->UpdateBounds(nullptr);
+        // Seen at once while an input goes on; drawn anew in place after.
         text->Draw(Canvas2d.get(), PageData->Reference.get(), trueWidth);
     }
     PageData->FiguresEdited();
+    NoteChangedFigures(PageData->Selection);
     if (!InputInProgress)
-        RedrawView(true);
+        RedrawChanged();
 }
 
 namespace {
@@ -263,6 +270,7 @@ void TChildForm::ApplyTexture1()
     if (PageData->Selection.empty())
         return;
     PushUndo(Sjis(u8"テクスチャ"));
+    NoteChangedFigures(PageData->Selection);
     const int i = PageData->Page->imageIndex;
     const int n = PageData->Images != nullptr ? PageData->Images->Count() : 0;
     // An index that names no picture is applied to nothing; -1 (none)
@@ -293,8 +301,9 @@ void TChildForm::ApplyTexture1()
             }
         }
     }
+    NoteChangedFigures(PageData->Selection);
     if (changed)
-        RedrawView(true);
+        RedrawChanged();
 }
 
 void TChildForm::ApplyTexture2()
@@ -302,6 +311,7 @@ void TChildForm::ApplyTexture2()
     if (PageData->Selection.empty())
         return;
     PushUndo(Sjis(u8"テクスチャ"));
+    NoteChangedFigures(PageData->Selection);
     const int i = PageData->Page->imageIndex;
     const int n = PageData->Images != nullptr ? PageData->Images->Count() : 0;
     const bool names = i >= 0 && i < n;
@@ -335,8 +345,10 @@ void TChildForm::ApplyTexture2()
             }
         }
     }
+    PageData->FiguresEdited(PageData->Selection);
+    NoteChangedFigures(PageData->Selection);
     if (!InputInProgress)
-        RedrawView(true);
+        RedrawChanged();
 }
 
 bool TChildForm::DeleteTextureImage(int n)

@@ -9,9 +9,13 @@
 
 #include "document/pagedata.h"
 #include "editor/toolmode.h"
+#include "figures/bandeddraw.h"
 #include "figures/layers.h"
+#include "figures/moji.h"
+#include "figures/sikaku.h"
 #include "platform/encoding.h"
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -30,6 +34,51 @@ struct TOwnedList {
     }
 };
 
+// The figures of the page's tree that the test takes, for the commands that
+// move such figures within every list: a container other than a plain group
+// or a layer (whose drawing may follow its list otherwise) is taken whole.
+template <class Test>
+TList FiguresInTree(const TPageData& doc, const Test& takes)
+{
+    TList found;
+    const std::function<void(const TGroup&)> walk = [&](const TGroup& container) {
+        for (TZukei* child : container.children) {
+            const auto* inner = dynamic_cast<const TGroup*>(child);
+            const BandFigureClass kind = BandClassOf(*child);
+            if (inner != nullptr && (kind == BandFigureClass::Group || kind == BandFigureClass::Layer))
+                walk(*inner);
+            else if (inner != nullptr || takes(*child))
+                found.push_back(child);
+        }
+    };
+    walk(*doc.Page);
+    return found;
+}
+
+// A list whose order changes loses its index of where its figures lie,
+// which the part's drawing builds again first; past some 250,000 figures in
+// a layer that costs more than the whole drawing, which leaves the index
+// for later (the benchmark drawing: 100,000 figures 13 ms in part, 26 ms
+// whole; 1,000,000 figures 810 ms in part, 260 ms whole).
+constexpr std::size_t kReorderedInPart = 250000;
+
+bool AnyLargeLayer(TPageData& doc)
+{
+    bool large = false;
+    doc.ForEachLayer([&large](TGLayar* layer, int) { large = large || layer->children.size() > kReorderedInPart; });
+    return large;
+}
+
+// After a change of the drawing order: as RedrawChanged, but whole where a
+// large layer's order changed.
+void RedrawReordered(TChildForm& form)
+{
+    if (AnyLargeLayer(*form.PageData))
+        form.RedrawView(true);
+    else
+        form.RedrawChanged();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- clipboard
@@ -42,6 +91,7 @@ void TChildForm::CutSelection()
     EditBasePoint = BasePoint();
     PushUndo(Sjis(u8"切り取り"));
     TPageData& doc = *PageData;
+    NoteChangedFigures(doc.Selection);
     // The groups mode selects whole top-level figures only; every other
     // mode may have selected figures inside groups.
     if (ToolMode == tmSelectGroups)
@@ -50,7 +100,7 @@ void TChildForm::CutSelection()
         doc.CutSelectionInTree(&doc.Selection, &clip->Figures, doc.Reference.get(), &clip->Blocks);
     clip->BasePoint[0] = EditBasePoint.x;
     clip->BasePoint[1] = EditBasePoint.y;
-    RedrawView(true);
+    RedrawChanged();
 }
 
 void TChildForm::CopySelection()
@@ -73,15 +123,16 @@ void TChildForm::PasteClipboard()
     PushUndo(Sjis(u8"貼り付け"));
     TPageData& doc = *PageData;
     doc.PasteClipboard(&clip->Figures, &doc.Selection, doc.Reference.get(), &clip->Blocks);
-    if (doc.Selection.empty())
-        return;
     const double dx = EditBasePoint.x - clip->BasePoint[0];
     const double dy = EditBasePoint.y - clip->BasePoint[1];
     for (TZukei* f : doc.Selection) {
         f->SelectAllVertices(true);
         f->Transform(0.0, 0.0, dx, dy, 1.0, 1.0, 0.0, 0, doc.Reference.get());
     }
-    doc.FiguresEdited(doc.Selection);
+    if (!doc.Selection.empty())
+        doc.FiguresEdited(doc.Selection);
+    NoteChangedFigures(doc.Selection);
+    RedrawChanged();
 }
 
 void TChildForm::PasteClipboardInPlace()
@@ -92,7 +143,8 @@ void TChildForm::PasteClipboardInPlace()
     PushUndo(Sjis(u8"元の位置へ貼付"));
     TPageData& doc = *PageData;
     doc.PasteClipboard(&clip->Figures, &doc.Selection, doc.Reference.get(), &clip->Blocks);
-    RedrawView(true);
+    NoteChangedFigures(doc.Selection);
+    RedrawChanged();
 }
 
 // ------------------------------------------------------ delete and groups
@@ -101,13 +153,15 @@ void TChildForm::DeleteSelection()
 {
     PushUndo(Sjis(u8"削除"));
     TPageData& doc = *PageData;
+    // Named while they stand: the area they leave is drawn anew.
+    NoteChangedFigures(doc.Selection);
     // Only the shapes mode selects figures inside groups to be deleted
     // alone; elsewhere whole top-level figures go.
     if (ToolMode == tmSelectShapes)
         doc.DeleteSelectionInTree(&doc.Selection);
     else
         doc.DeleteSelection(&doc.Selection);
-    RedrawView(true);
+    RedrawChanged();
 }
 
 void TChildForm::GroupSelection(const AnsiString& name)
@@ -116,8 +170,10 @@ void TChildForm::GroupSelection(const AnsiString& name)
     if (doc.Selection.empty())
         return;
     PushUndo(Sjis(u8"グループ化"));
+    NoteChangedFigures(doc.Selection);
     doc.GroupSelection(&doc.Selection, name, doc.Reference.get());
-    RedrawView(true);
+    NoteChangedFigures(doc.Selection);
+    RedrawChanged();
     ShowCursorHint(20, 20, Sjis(u8"セレクト図形をグループ化しました"));
 }
 
@@ -127,8 +183,10 @@ void TChildForm::UngroupSelection()
     if (doc.Selection.empty())
         return;
     PushUndo(Sjis(u8"グループ解除"));
+    // The members come out where the groups drew them.
+    NoteChangedFigures(doc.Selection);
     doc.Ungroup(&doc.Selection, doc.Reference.get());
-    RedrawView(true);
+    RedrawChanged();
     ShowCursorHint(20, 20, Sjis(u8"グループを解除しました"));
 }
 
@@ -138,8 +196,10 @@ void TChildForm::ExplodeSelectedBlocks()
     if (doc.Selection.empty())
         return;
     PushUndo(Sjis(u8"ブロック解除"));
+    NoteChangedFigures(doc.Selection);
     doc.ExplodeBlocks(&doc.Selection, doc.Reference.get());
-    RedrawView(true);
+    NoteChangedFigures(doc.Selection);
+    RedrawChanged();
     ShowCursorHint(20, 20, Sjis(u8"ブロックを解除し、基本図形に変換・追加しました"));
 }
 
@@ -148,18 +208,22 @@ void TChildForm::ExplodeSelectedBlocks()
 void TChildForm::BringCutLinesToTop()
 {
     PushUndo(Sjis(u8"カット線移動"));
-    // Every group's list may change order.
+    // Every group's list may change order: what moves is drawn anew where
+    // it lies.
+    const auto moving = [](const TZukei& f) { return dynamic_cast<const TSikaku*>(&f) != nullptr || f.GetLineType() >= 10; };
+    NoteChangedFigures(FiguresInTree(*PageData, moving));
     PageData->OwnContainers();
     PageData->Page->BringCutLinesToFront();
-    RedrawView(true);
+    RedrawReordered(*this);
 }
 
 void TChildForm::BringTextsToTop()
 {
     PushUndo(Sjis(u8"文字移動"));
+    NoteChangedFigures(FiguresInTree(*PageData, [](const TZukei& f) { return dynamic_cast<const TMoji*>(&f) != nullptr; }));
     PageData->OwnContainers();
     PageData->Page->BringTextsToFront();
-    RedrawView(true);
+    RedrawReordered(*this);
 }
 
 void TChildForm::OrderSelectionTop() { OrderSelection(true); }
@@ -172,6 +236,8 @@ void TChildForm::OrderSelection(bool toTop)
     if (doc.Selection.empty())
         return;
     PushUndo(Sjis(u8"ｵｰﾀﾞｰﾄｯﾌﾟ"));
+    // Only the figures listed move in their lists: they lie where they lay.
+    NoteChangedFigures(doc.Selection);
     // Figures inside groups move within their groups' lists.
     if (ToolMode == tmSelectShapes)
         doc.OwnContainersOf(doc.Selection);
@@ -179,7 +245,7 @@ void TChildForm::OrderSelection(bool toTop)
         doc.Page->BringToFront(&doc.Selection, ToolMode != tmSelectShapes);
     else
         doc.Page->SendToBack(&doc.Selection, ToolMode != tmSelectShapes);
-    RedrawView(true);
+    RedrawReordered(*this);
 }
 
 // ------------------------------------------------------------ text split
@@ -192,10 +258,13 @@ void TChildForm::SplitSelectedTexts()
         return;
     }
     PushUndo(Sjis(u8"文字分解"));
+    NoteChangedFigures(doc.Selection);
     TOwnedList characters;
     // The selection keeps only its texts; their characters come as new
     // figures that no container holds.
     doc.Page->SplitListedTexts(&doc.Selection, &characters.figures, doc.Reference.get());
+    // Their clones come where they lie.
+    NoteChangedFigures(characters.figures);
     if (!characters.figures.empty()) {
         doc.DeleteSelectionInTree(&doc.Selection);
         doc.DeselectAll();
@@ -205,7 +274,7 @@ void TChildForm::SplitSelectedTexts()
         doc.GroupSelection(&doc.Selection, Sjis(u8"文字分割"), doc.Reference.get());
         doc.Ungroup(&doc.Selection, doc.Reference.get());
     }
-    RedrawView(true);
+    RedrawChanged();
 }
 
 // ------------------------------------------------------ attribute filter

@@ -146,12 +146,14 @@ void TChildForm::TransformSelectionByOptionBar(bool selectedVertices)
     if (identity)
         return;
     PushUndo(Sjis(u8"図形編集"));
+    NoteChangedFigures(PageData->Selection);
     if (selectedVertices)
         TransformSelectedVertices(o.baseX, o.baseY, dx, dy, o.sx, o.sy, a);
     else
         TransformSelection(o.baseX, o.baseY, dx, dy, o.sx, o.sy, a);
+    NoteChangedFigures(PageData->Selection);
     PageData->Page->modified = 1;
-    RedrawView(true);
+    RedrawChanged();
 }
 
 void TChildForm::FinishInput()

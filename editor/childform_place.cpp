@@ -182,6 +182,7 @@ void TChildForm::CopySelectionBy(double dx, double dy)
         PageData->DeselectAll();
         PageData->PasteClipboard(&clip->Figures, &PageData->Selection, PageData->Reference.get(),
                                  &clip->Blocks);
+        NoteChangedFigures(PageData->Selection);
     }
     PageData->Page->modified = 1;
 }

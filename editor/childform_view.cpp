@@ -49,6 +49,21 @@ void TChildForm::SetViewActionsEnabled(bool on)
         host_.actions->SetActionEnabled(action, on);
 }
 
+namespace {
+
+// Rows grown to hold others as well.
+void TakeRows(DrawingSurface::RowSpan& rows, const DrawingSurface::RowSpan& others)
+{
+    if (rows.Empty()) {
+        rows = others;
+    } else if (!others.Empty()) {
+        rows.top = std::min(rows.top, others.top);
+        rows.bottom = std::max(rows.bottom, others.bottom);
+    }
+}
+
+}  // namespace
+
 void TChildForm::ShowScreen()
 {
     // The screen picture differs from the back buffer only in the rows
@@ -57,18 +72,15 @@ void TChildForm::ShowScreen()
     DrawingSurface& back = *Canvas2d->Bitmap;
     DrawingSurface::RowSpan rows = back.TakeDrawnRows();
     const DrawingSurface::RowSpan front = screen_->TakeDrawnRows();
-    if (rows.Empty()) {
-        rows = front;
-    } else if (!front.Empty()) {
-        rows.top = std::min(rows.top, front.top);
-        rows.bottom = std::max(rows.bottom, front.bottom);
-    }
+    TakeRows(rows, front);
     if (!CopyDrawnRowsOnly)
         rows = DrawingSurface::RowSpan{0, back.Height()};
     rows.bottom = std::min(rows.bottom, back.Height());
-    if (!rows.Empty())
+    if (!rows.Empty()) {
         screen_->CopyFrom(back, 0, rows.top, back.Width(), rows.bottom - rows.top, 0, rows.top, back.Width(),
                           rows.bottom - rows.top);
+        TakeRows(composedRows_, rows);
+    }
     // The copy's own rows are no drawing over the picture.
     screen_->TakeDrawnRows();
 }
@@ -101,6 +113,8 @@ TChildForm::TViewStamp TChildForm::ViewStampNow(bool trueWidth) const
 
 void TChildForm::ForgetChange()
 {
+    // Called as the whole picture is drawn (or asked for).
+    wholeRenderOwed_ = false;
     change_.known = false;
     changeOpen_ = false;
     if (UndoCursor >= 1 && std::size_t(UndoCursor) <= undoChanges_.size())
@@ -128,15 +142,11 @@ void TChildForm::RedrawChanged()
     const bool most = change_.known && Canvas2d->Bitmap &&
                       2.0 * double(a.right - a.left) * double(a.bottom - a.top) >
                           double(Canvas2d->Bitmap->Width()) * double(Canvas2d->Bitmap->Height());
-    if (!change_.known || most || renderingDeferred_ > 0 || NeedsRender || Canvas2d->PictureDue() ||
-        !(change_.view == ViewStampNow(TrueWidthShown()))) {
+    if (!change_.known || most || !(change_.view == ViewStampNow(TrueWidthShown()))) {
         RedrawView(true);
         return;
     }
-    Canvas2d->SetPenMode(pmCopy);
-    Canvas2d->SetOverlayPenMode(pmCopy);
-    BindDocumentToCanvas();
-    if (!PageData->DrawPageArea(Canvas2d.get(), change_.view.trueWidth, change_.area)) {
+    if (!DrawAreaAnew(change_.area, change_.view.trueWidth)) {
         // Declined: drawn whole, and an Undo of the change may still be
         // drawn in part where the page then allows it.
         const std::vector<TChangeNote> kept = undoChanges_;
@@ -144,14 +154,36 @@ void TChildForm::RedrawChanged()
         undoChanges_ = kept;
         return;
     }
-    PrepareIndexesAfterPicture();
     RedrawView(false);
+}
+
+bool TChildForm::DrawAreaAnew(const TPictureArea& area, bool trueWidth)
+{
+    if (renderingDeferred_ > 0 || NeedsRender || Canvas2d->PictureDue())
+        return false;
+    Canvas2d->SetPenMode(pmCopy);
+    Canvas2d->SetOverlayPenMode(pmCopy);
+    BindDocumentToCanvas();
+    if (!PageData->DrawPageArea(Canvas2d.get(), trueWidth, area))
+        return false;
+    PrepareIndexesAfterPicture();
+    return true;
+}
+
+bool TChildForm::DrawFigureAnew(const TZukei& figure)
+{
+    const bool trueWidth = TrueWidthShown();
+    TPictureArea area;
+    return TPageData::DrawnArea(TList{const_cast<TZukei*>(&figure)}, *Canvas2d, trueWidth, area) &&
+           DrawAreaAnew(area, trueWidth);
 }
 
 void TChildForm::RedrawView(bool rerender)
 {
     Canvas2d->SetPenMode(pmCopy);
     Canvas2d->SetOverlayPenMode(pmCopy);
+    if (wholeRenderOwed_)
+        rerender = true;
     if (rerender)
         ForgetChange();
     if (rerender && renderingDeferred_ > 0) {
@@ -248,7 +280,16 @@ void TChildForm::ShowComposedFront()
     if (painting_)
         return;
     frontComposed_ = true;
-    SC->update();
+    // Only the rows copied to the screen picture or drawn on it since the
+    // last composition are painted again; a render waiting for the paint
+    // paints every row.
+    DrawingSurface::RowSpan rows = composedRows_;
+    TakeRows(rows, screen_->DrawnRows());
+    composedRows_ = DrawingSurface::RowSpan{};
+    if (NeedsRender || renderAtFirstPaint_ || !CopyDrawnRowsOnly)
+        SC->update();
+    else if (!rows.Empty())
+        SC->update(0, rows.top, SC->width(), rows.bottom - rows.top);
 }
 
 void TChildForm::ToggleGrid()

@@ -173,9 +173,14 @@ public:
     virtual void EnableRedo(bool on) = 0;
     virtual void ResetUndoIfAtStart() = 0;
     virtual void RedrawView(bool rerender) = 0;
-    // After a change that named the figures it touched (the window's
-    // NoteChangedFigures): only the part of the picture they reach drawn
-    // anew, else as RedrawView(true).
+    // A change names the figures it touches after its PushUndo, before it
+    // changes them (a figure about to go, while it still stands) and after
+    // (a figure put in, a figure changed), so that RedrawChanged draws anew
+    // only the part of the picture their drawing reached before and reaches
+    // now, and an Undo of the change only the same part.
+    virtual void NoteChangedFigures(const TList& figures) = 0;
+    // After a change that named the figures it touched: only the part of
+    // the picture they reach drawn anew, else as RedrawView(true).
     virtual void RedrawChanged() = 0;
     // The rubber band's pixel anchors found again after the view changed.
     virtual void ReprojectInputPoints() = 0;

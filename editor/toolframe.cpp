@@ -282,10 +282,9 @@ void TChildForm::AddToolFigure(TZukei* figure, const XY& basePoint, const AnsiSt
     figure->CopyAttributes(PageData->Page.get());
     if (lineEnds)
         ApplyLineAttributes(dynamic_cast<TSen*>(figure));
-    DrawToolFigure(figure);
     SetBasePointTo(basePoint.x, basePoint.y);
     PushUndo(undoCaption);
-    JoinWriteLayer(*PageData, *layer, owned.release());
+    JoinNamedAndDrawn(owned.release(), true);
     RedrawView(false);
 }
 
@@ -319,9 +318,23 @@ bool TChildForm::EnterToolFigure(TZukei* figure, bool trueWidth)
         ReportToolFailure();
         return false;
     }
-    DrawToolFigure(figure, trueWidth);
-    JoinWriteLayer(*PageData, *layer, owned.release());
+    JoinNamedAndDrawn(owned.release(), trueWidth);
     return true;
+}
+
+void TChildForm::JoinNamedAndDrawn(TZukei* figure, bool trueWidth)
+{
+    JoinWriteLayer(*PageData, *PageData->CurrentLayer(), figure);
+    // Named for an Undo of it, and drawn anew where it lies as the whole
+    // picture draws it there (under the figures of later layers, the grid,
+    // the paper and the rulers); drawn over the picture where the part
+    // cannot be drawn, and the whole picture drawn at the next refresh.
+    NoteChangedFigures(TList{figure});
+    if (!DrawFigureAnew(*figure)) {
+        DrawToolFigure(figure, trueWidth);
+        figure->SetSelected(true);
+        wholeRenderOwed_ = true;
+    }
 }
 
 void TChildForm::DrawToolFigure(TZukei* figure, bool trueWidth)

@@ -109,8 +109,9 @@ void LineDeletePickClick(TToolContext& tool, const TToolPoint& point)
         // this tool's strip rather than showing the figure about to go.
         tool.PickShape(point.world.x, point.world.y, true, false, false);
         tool.PushUndo(Sjis(u8"消去"));
+        tool.NoteChangedFigures(doc.Selection);
         doc.DeleteSelectionInTree(&doc.Selection);
-        tool.RedrawView(true);
+        tool.RedrawChanged();
         tool.Picks.CurveKind = 0;
     } else if (tool.FindSenAt(at.x(), at.y()) && Cuttable(EndsOf(*tool.Picks.Sen))) {
         tool.Picks.Segment = EndsOf(*tool.Picks.Sen);
@@ -190,6 +191,7 @@ void LineDeleteToClick(TToolContext& tool, const TToolPoint& point)
     TPageData& doc = tool.Document();
     doc.DeselectAll();
     doc.Selection.push_back(line);
+    tool.NoteChangedFigures(doc.Selection);
     doc.DeleteSelectionInTree(&doc.Selection);
     // A piece without length (a cut at an end of the line) is no line.
     const auto place = [&tool](const TALine& piece) {
@@ -201,7 +203,7 @@ void LineDeleteToClick(TToolContext& tool, const TToolPoint& point)
         place(piece2);
     const XY base = result == 2 ? a : *b;
     tool.SetBasePointTo(base.x, base.y);
-    tool.RedrawView(true);
+    tool.RedrawChanged();
     tool.Picks.CurveKind = 0;
     tool.SetToolStep(tmLineDeletePick);
 }
@@ -322,18 +324,20 @@ void ArcTrimEndClick(TToolContext& tool, const TToolPoint& point)
 
     tool.PushUndo(Sjis(u8"円弧トリム"));
     tool.InputInProgress = false;
+    tool.NoteChangedFigures(TList{&enko});
     tool.Document().Own(&enko);
     enko.SetStartAngle(to);
     enko.SetArcAngle(sweep);
     enko.SetFullCircle(0);
     TPageData& doc = tool.Document();
-    tool.DrawToolFigure(&enko);
+    enko.UpdateBounds(doc.Reference.get());
     doc.FiguresEdited(TList{&enko});
+    tool.NoteChangedFigures(TList{&enko});
     tool.SetBasePointTo(arc.cx, arc.cy);
     doc.Selection.push_back(&enko);
     enko.SetSelected(true);
     enko.SelectAllVertices(true);
-    tool.RedrawView(true);
+    tool.RedrawChanged();
     state.band.arc.samples = 0;
     tool.SetToolStep(tmArcTrimPick);
 }
@@ -368,11 +372,19 @@ void AreaEndClick(TToolContext& tool, const TToolPoint& point)
     const bool cutAny = !plan.Empty();
     if (cutAny) {
         tool.PushUndo(Sjis(u8"範囲内消去"));
+        // The pieces lie on the lines they are cut from.
+        TList cut;
+        for (const TAreaDeletePlan::TCutLine& line : plan.lines)
+            cut.push_back(line.line);
+        tool.NoteChangedFigures(cut);
         doc.DeselectAll();
         ApplyAreaDelete(doc, plan);
     }
     tool.EndInterrupt(false);
-    tool.RedrawView(cutAny);
+    if (cutAny)
+        tool.RedrawChanged();
+    else
+        tool.RedrawView(false);
     doc.Page->modified = 1;
 }
 

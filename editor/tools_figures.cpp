@@ -108,7 +108,7 @@ void PlaceImageClick(TToolContext& tool, const TToolPoint& point)
     polygon->fullPicture = 1;
     polygon->UpdateBounds(defs);
     tool.PlaceToolFigureAt(polygon, XY{polygon->left + polygon->width / 2.0, polygon->top + polygon->height / 2.0});
-    tool.RedrawView(true);
+    tool.RedrawChanged();
 }
 
 // The placement of the figures waiting for it, and of the pending block:
@@ -222,9 +222,10 @@ void CreateTextFromDialog(TToolContext& tool, const AnsiString& text, double y, 
         layer->AddChild(made);
         made->SetSelected(true);
         doc.Selection.push_back(made);
+        tool.NoteChangedFigures(TList{made});
     }
     tool.SetBasePointTo(x, y);
-    tool.RedrawView(false);
+    tool.RedrawChanged();
     if (tool.Host().optionBar != nullptr) {
         const TOptionValues& v = tool.OptionValues();
         tool.Host().optionBar->SetTextEditStripValues(v.textWidth, v.textHeight, v.textSpacing, v.textFont);
@@ -260,10 +261,12 @@ void EditTextFromDialog(TToolContext& tool, const AnsiString& text, double y, do
         if (!line.empty()) {
             if (i == 0 && picked != nullptr) {
                 // The picked text keeps its layer and attributes.
+                tool.NoteChangedFigures(TList{picked});
                 picked = doc.Own(picked);
                 SetTextLine(*picked, o, 2, line, anchor.x, anchor.y, o.textPitch);
                 picked->UpdateBounds(defs);
                 doc.FiguresEdited();
+                tool.NoteChangedFigures(TList{picked});
                 doc.Selection.push_back(picked);
                 picked->SetSelected(true);
                 picked->SelectAllVertices(true);
@@ -278,7 +281,7 @@ void EditTextFromDialog(TToolContext& tool, const AnsiString& text, double y, do
         anchor.y -= o.textPitch * std::cos(a);
     }
     tool.SetBasePointTo(x, y);
-    tool.RedrawView(true);
+    tool.RedrawChanged();
 }
 
 constexpr const char8_t* kPromptPrintOrigin = u8"印刷範囲（矩形）の基準点を指定してください。<L>任意点 <R>検索点";

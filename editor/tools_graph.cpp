@@ -153,6 +153,7 @@ void VertexClick(TToolContext& tool, const TToolPoint& point)
         state.graphLayerRevision = layer->Revision();
         state.layerHadGraph = true;
     }
+    tool.NoteChangedFigures(TList{graph});
     doc.Own(graph);
     graph->vertexCounter = counter;
     graph->AddVertex(name);
@@ -162,7 +163,8 @@ void VertexClick(TToolContext& tool, const TToolPoint& point)
         CopyLabelsAndWeights(*vertex, *element);
     }
     doc.FiguresEdited(TList{graph});
-    tool.RedrawView(true);
+    tool.NoteChangedFigures(TList{graph});
+    tool.RedrawChanged();
 }
 
 void EdgeStartClick(TToolContext& tool, const TToolPoint& point)
@@ -225,12 +227,14 @@ void EdgeEndClick(TToolContext& tool, const TToolPoint& point)
     // The snapshot only for an edge that will be added.
     if (graph->FindEdge(edgeName) == nullptr)
         tool.PushUndo(Sjis(u8"グラフ辺"));
+    tool.NoteChangedFigures(TList{graph});
     tool.Document().Own(graph);
     if (graph->AddEdge(edgeName, startName, endName)) {
         if (TEdge* edge = graph->FindEdge(edgeName))
             CopyLabelsAndWeights(*edge, *element);
         tool.Document().FiguresEdited(TList{graph});
-        tool.RedrawView(true);
+        tool.NoteChangedFigures(TList{graph});
+        tool.RedrawChanged();
     } else {
         ShowMessage(Sjis(u8"辺を登録出来ませんでした。"));
     }
@@ -255,10 +259,12 @@ void DeleteVertexClick(TToolContext& tool, const TToolPoint& point)
     doc.DeselectAll();
     const AnsiString name = vertex->GetName();
     tool.PushUndo(Sjis(u8"グラフ点消去"));
+    tool.NoteChangedFigures(TList{graph});
     doc.Own(graph);
     graph->DeleteVertex(name);
     doc.FiguresEdited(TList{graph});
-    tool.RedrawView(true);
+    tool.NoteChangedFigures(TList{graph});
+    tool.RedrawChanged();
     tool.SetToolStep(tmGraphDeleteVertex);
     tool.InputInProgress = true;
     tool.EnableUndo(true);

@@ -115,19 +115,13 @@ void ByBasePointPlaceClick(TToolContext& tool, const TToolPoint& point)
     else
         tool.MoveSelectionBy(p->x - base.x, p->y - base.y);
     if (!(point.shift & Qt::ShiftModifier)) {
-        if (Copy)
-            tool.RedrawView(true);
-        else
-            tool.RedrawChanged();
+        tool.RedrawChanged();
         tool.EndInterrupt(false);
         return;
     }
     if (tool.Host().actions != nullptr)
         tool.Host().actions->UncheckInterruptActions();
-    if (Copy)
-        tool.RedrawView(true);
-    else
-        tool.RedrawChanged();
+    tool.RedrawChanged();
     char where[128];
     std::snprintf(where, sizeof where, "%3f,%3f", p->x, p->y);
     tool.ShowCursorHint(50, 50, AnsiString(where) + Sjis(u8" に配置しました。"));
@@ -200,6 +194,7 @@ void MirrorCopies(TToolContext& tool, const TALine& line, double theta)
         added.push_back(copy.release());
     layer->AddChildren(added.data(), added.size());
     doc.Selection = added;
+    tool.NoteChangedFigures(added);
 }
 
 // The selected figures mirrored where they are, in their layers, still
@@ -208,9 +203,11 @@ void MirrorInPlace(TToolContext& tool, const TALine& line, double theta)
 {
     TPageData& doc = tool.Document();
     tool.PushUndo(Sjis(u8"反転"));
+    tool.NoteChangedFigures(doc.Selection);
     for (TZukei* figure : doc.OwnSelection())
         MirrorFigure(*figure, line, theta, doc.Reference.get());
     doc.FiguresEdited(doc.Selection);
+    tool.NoteChangedFigures(doc.Selection);
 }
 
 // A click on a line mirrors the selection about it (copies, or the
@@ -238,7 +235,7 @@ void MirrorClick(TToolContext& tool, const TToolPoint& point)
     }
     if (tool.Host().actions != nullptr)
         tool.Host().actions->UncheckInterruptActions();
-    tool.RedrawView(true);
+    tool.RedrawChanged();
     if (point.shift & Qt::ShiftModifier) {
         const QPoint pixel = tool.ToolPixel(point);
         tool.ShowCursorHint(pixel.x(), pixel.y(), Sjis(u8"反転しました"));
@@ -350,11 +347,14 @@ void ShearAgainClick(TToolContext& tool, const TToolPoint& point)
     const double dx = handle->x - base.x, dy = handle->y - base.y;
     TPageData& doc = tool.Document();
     tool.PushUndo(Sjis(u8"せん断"));
+    // The figures of hidden or locked layers among them stay as they are.
+    tool.NoteChangedFigures(doc.Selection);
     if (std::isfinite(dx) && std::isfinite(dy))
         ShearSelection(doc, tool.State<TTransformToolState>().shearBox, dx, dy);
+    tool.NoteChangedFigures(doc.Selection);
     if (tool.Host().actions != nullptr)
         tool.Host().actions->UncheckInterruptActions();
-    tool.RedrawView(true);
+    tool.RedrawChanged();
     doc.Page->modified = 1;
     if (point.shift & Qt::ShiftModifier) {
         char where[128];

@@ -113,6 +113,7 @@ void AddUnselected(TToolContext& tool, TZukei* figure)
     figure->SetSelected(false);
     figure->UpdateBounds(doc.Reference.get());
     layer->AddChild(owned.release());
+    tool.NoteChangedFigures(TList{figure});
 }
 
 // The V-trim: first the line, then the second line; the left button
@@ -149,6 +150,7 @@ void VTrimSecondClick(TToolContext& tool, const TToolPoint& point)
         return;
     }
     tool.PushUndo(Sjis(u8"Ｖトリム"));
+    tool.NoteChangedFigures(TList{tool.Picks.Sen.get(), tool.Picks.Sen2.get()});
     TSen& first = *tool.Document().Own(tool.Picks.Sen.get());
     TSen& second = *tool.Document().Own(tool.Picks.Sen2.get());
     const TALine line1 = AscendingInX(first);
@@ -195,7 +197,8 @@ void VTrimSecondClick(TToolContext& tool, const TToolPoint& point)
     first.UpdateBounds(defs);
     second.UpdateBounds(defs);
     tool.Document().FiguresEdited(TList{&first, &second});
-    tool.RedrawView(true);
+    tool.NoteChangedFigures(TList{&first, &second});
+    tool.RedrawChanged();
     tool.SetToolStep(tmVTrimFirst);
 }
 
@@ -228,6 +231,7 @@ void TrimToClick(TToolContext& tool, const TToolPoint& point)
     if (!p)
         return;
     tool.PushUndo(Sjis(u8"トリム"));
+    tool.NoteChangedFigures(TList{tool.Picks.Sen.get()});
     TTrimToolState& state = tool.State<TTrimToolState>();
     state.b = *p;
     const XY a = state.a;
@@ -243,7 +247,8 @@ void TrimToClick(TToolContext& tool, const TToolPoint& point)
     TakeEnds(line, out);
     line.UpdateBounds(tool.Document().Reference.get());
     tool.Document().FiguresEdited(TList{&line});
-    tool.RedrawView(true);
+    tool.NoteChangedFigures(TList{&line});
+    tool.RedrawChanged();
     tool.SetToolStep(tmTrimFirst);
 }
 

@@ -315,10 +315,14 @@ const uchar* DrawingSurface::ScanLine(int y) const
 
 // ---- the rows drawn ----
 
+DrawingSurface::RowSpan DrawingSurface::DrawnRows() const
+{
+    return drawnRows_.all ? RowSpan{0, image_.height()} : RowSpan{drawnRows_.top, drawnRows_.bottom};
+}
+
 DrawingSurface::RowSpan DrawingSurface::TakeDrawnRows()
 {
-    const RowSpan rows =
-        drawnRows_.all ? RowSpan{0, image_.height()} : RowSpan{drawnRows_.top, drawnRows_.bottom};
+    const RowSpan rows = DrawnRows();
     drawnRows_.all = false;
     drawnRows_.top = drawnRows_.bottom = 0;
     return rows;

@@ -110,6 +110,8 @@ public:
         bool Empty() const { return bottom <= top; }
     };
     RowSpan TakeDrawnRows();
+    // The rows TakeDrawnRows would give now, left to be taken.
+    RowSpan DrawnRows() const;
     // Counts rows as drawn that were written without the calls above.
     void NoteDrawnRows(int top, int bottom);
     // Takes other's tools, current position and dash position (not its

@@ -88,7 +88,6 @@ void Paste(TDPMainForm& main, void (TChildForm::*paste)())
             main.ClearClipboard();
     }
     main.UncheckInterruptActions(false);
-    form->RedrawView(true);
 }
 
 }  // namespace

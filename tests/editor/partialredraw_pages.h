@@ -1,0 +1,119 @@
+#pragma once
+// Random pages for the tests of the window's redraws in part: a page of
+// every kind of figure, a random selection, and the whole picture to
+// compare with.
+
+#include "../common/random_pages.h"
+#include "childform_fixture.h"
+
+#include "document/pagedata.h"
+#include "figures/enko.h"
+#include "figures/layers.h"
+#include "figures/sen.h"
+#include "render/canvas2d.h"
+
+#include <QCoreApplication>
+#include <QImage>
+
+#include <random>
+
+namespace partialredraw {
+
+// The picture as the whole render draws it now, the window's own picture
+// left as it was drawn.
+inline QImage WholePicture(TChildForm& form)
+{
+    const QImage kept = form.Canvas2d->Bitmap->Image().copy();
+    form.Canvas2d->Clear();
+    form.PageData->DrawPage(form.Canvas2d.get(), false);
+    QImage whole = form.Canvas2d->Bitmap->Image().copy();
+    form.Canvas2d->Bitmap->CopyFrom(kept, 0, 0, kept.width(), kept.height(), 0, 0, kept.width(), kept.height());
+    return whole;
+}
+
+// Pens under a millimetre: drawn thin, a few figures leave the pen as wide
+// as their width in millimetres for the next figure (the box of a text too
+// small to read), which a picture drawn in parts cannot follow.
+// Random pens, end marks and colours over a random page: most pages of the
+// kinds whose reach the drawing knows, every third of every kind, block
+// inserts on some of those.
+inline void FillPage(TChildForm& form, unsigned pageNo, std::mt19937& random)
+{
+    TGLayar& layer = *form.PageData->CurrentLayer();
+    random_pages::Builder builder(pageNo);
+    const bool everyKind = pageNo % 3 == 0;
+    const bool inserts = everyKind && pageNo % 2 == 0;
+    const int known[] = {0, 1, 2, 3, 4, 6, 8, 13};
+    const int n = 200 + int(random() % 900);
+    for (int i = 0; i < n; ++i) {
+        int kind = everyKind ? builder.Pick(14) : known[builder.Pick(int(std::size(known)))];
+        if (kind == 12 && !inserts)
+            kind = 13;
+        TZukei* f = builder.Figure(kind, *form.PageData->Reference);
+        f->penColor = int(random() % 9);
+        if (random() % 4 == 0)
+            f->penWidth = 0.05 + double(random() % 90) / 100.0;
+        if (auto* line = dynamic_cast<TSen*>(f); line != nullptr && random() % 3 == 0) {
+            line->ends[random() % 2].markKind = 1 + int(random() % 6);
+            line->ends[0].markSize = double(random() % 40) / 10.0;
+            line->ends[1].markSize = double(random() % 40) / 10.0;
+        }
+        if (auto* arc = dynamic_cast<TEnko*>(f); arc != nullptr && random() % 4 == 0) {
+            arc->startPoint.markKind = 1 + int(random() % 6);
+            arc->startPoint.markSize = double(random() % 30) / 10.0;
+        }
+        layer.AddChild(f);
+    }
+    layer.UpdateBounds(form.PageData->Reference.get());
+    const double zoom = 0.3 + double(random() % 300) / 100.0;
+    const double cx = double(random() % 420), cy = double(random() % 297);
+    form.Canvas2d->SetWindow(cx - 210.0 / zoom, cy + 150.0 / zoom, cx + 210.0 / zoom, cy - 150.0 / zoom);
+    form.Canvas2d->ShowGrid = random() % 2 == 0;
+    form.RedrawView(true);
+    QCoreApplication::processEvents();
+}
+
+inline void SelectSome(TChildForm& form, std::mt19937& random)
+{
+    TPageData& doc = *form.PageData;
+    doc.DeselectAll();
+    TGLayar& layer = *doc.CurrentLayer();
+    const int count = 1 + int(random() % 3);
+    for (int i = 0; i < count && !layer.children.empty(); ++i) {
+        TZukei* f = layer.children[random() % layer.children.size()];
+        if (f->selected != 0)
+            continue;
+        f->selected = 1;
+        f->SelectAllVertices(true);
+        doc.Selection.push_back(f);
+    }
+    // As a pick or a box selection shows it.
+    form.RedrawView(false);
+}
+
+// A window showing a millimetre a pixel, over a line from (100, 100) to
+// (120, 100) and one from (10, 10) to (30, 10), rendered, with a pixel
+// marked far from both: a part drawn anew near them leaves the mark, a
+// whole render draws over it.
+struct TFarMark {
+    TChildForm& form;
+    TSen* line = nullptr;
+    QPoint far;
+
+    explicit TFarMark(TChildForm& f) : form(f)
+    {
+        form.Canvas2d->SetWindow(0, 240, 320, 0);
+        line = static_cast<TSen*>(form.PageData->AddLine(100, 100, 120, 100, 0, 1));
+        form.PageData->AddLine(10, 10, 30, 10, 0, 1);
+        form.RedrawView(true);
+        far = childtest::ToPixel(form, 300, 220);
+        form.Canvas2d->Bitmap->SetPixel(far.x(), far.y(), 0x123456);
+    }
+    bool Marked() const
+    {
+        const DrawingSurface& picture = *form.Canvas2d->Bitmap;
+        return picture.Pixel(far.x(), far.y()) != picture.Pixel(far.x() - 1, far.y());
+    }
+};
+
+}  // namespace partialredraw
