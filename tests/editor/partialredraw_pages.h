@@ -5,6 +5,7 @@
 
 #include "../common/random_pages.h"
 #include "childform_fixture.h"
+#include "userdrags.h"
 
 #include "document/pagedata.h"
 #include "figures/enko.h"
@@ -36,8 +37,8 @@ inline QImage WholePicture(TChildForm& form)
 // small to read), which a picture drawn in parts cannot follow.
 // Random pens, end marks and colours over a random page: most pages of the
 // kinds whose reach the drawing knows, every third of every kind, block
-// inserts on some of those.
-inline void FillPage(TChildForm& form, unsigned pageNo, std::mt19937& random)
+// inserts on some of those; doors set in walls and paths on top when asked.
+inline void FillPage(TChildForm& form, unsigned pageNo, std::mt19937& random, int doors = 0)
 {
     TGLayar& layer = *form.PageData->CurrentLayer();
     random_pages::Builder builder(pageNo);
@@ -64,6 +65,8 @@ inline void FillPage(TChildForm& form, unsigned pageNo, std::mt19937& random)
         }
         layer.AddChild(f);
     }
+    if (doors > 0)
+        childtest::AddDoorsAndPaths(form, builder, doors);
     layer.UpdateBounds(form.PageData->Reference.get());
     const double zoom = 0.3 + double(random() % 300) / 100.0;
     const double cx = double(random() % 420), cy = double(random() % 297);

@@ -10,6 +10,7 @@
 #include "../common/figure_index_audit.h"
 #include "../common/random_pages.h"
 #include "childform_fixture.h"
+#include "partialredraw_pages.h"
 #include "userdrags.h"
 
 #include "document/pagedata.h"
@@ -30,71 +31,12 @@
 #include <vector>
 
 using namespace childtest;
+using partialredraw::FillPage;
+using partialredraw::SelectSome;
 
 namespace {
 
 int PageCount() { return random_pages::PagesToRun("KUVO_PARTIAL_REDRAW_PAGES", 12); }
-
-// Pens under a millimetre: drawn thin, a few figures leave the pen as wide
-// as their width in millimetres for the next figure (the box of a text too
-// small to read), which a picture drawn in parts cannot follow.
-// Random pens, end marks and colours over a random page: most pages of the
-// kinds whose reach the drawing knows, every third of every kind, block
-// inserts on some of those.
-void FillPage(TChildForm& form, unsigned pageNo, std::mt19937& random)
-{
-    TGLayar& layer = *form.PageData->CurrentLayer();
-    random_pages::Builder builder(pageNo);
-    const bool everyKind = pageNo % 3 == 0;
-    const bool inserts = everyKind && pageNo % 2 == 0;
-    const int known[] = {0, 1, 2, 3, 4, 6, 8, 13};
-    const int n = 200 + int(random() % 900);
-    for (int i = 0; i < n; ++i) {
-        int kind = everyKind ? builder.Pick(14) : known[builder.Pick(int(std::size(known)))];
-        if (kind == 12 && !inserts)
-            kind = 13;
-        TZukei* f = builder.Figure(kind, *form.PageData->Reference);
-        f->penColor = int(random() % 9);
-        if (random() % 4 == 0)
-            f->penWidth = 0.05 + double(random() % 90) / 100.0;
-        if (auto* line = dynamic_cast<TSen*>(f); line != nullptr && random() % 3 == 0) {
-            line->ends[random() % 2].markKind = 1 + int(random() % 6);
-            line->ends[0].markSize = double(random() % 40) / 10.0;
-            line->ends[1].markSize = double(random() % 40) / 10.0;
-        }
-        if (auto* arc = dynamic_cast<TEnko*>(f); arc != nullptr && random() % 4 == 0) {
-            arc->startPoint.markKind = 1 + int(random() % 6);
-            arc->startPoint.markSize = double(random() % 30) / 10.0;
-        }
-        layer.AddChild(f);
-    }
-    AddDoorsAndPaths(form, builder, 4);
-    layer.UpdateBounds(form.PageData->Reference.get());
-    const double zoom = 0.3 + double(random() % 300) / 100.0;
-    const double cx = double(random() % 420), cy = double(random() % 297);
-    form.Canvas2d->SetWindow(cx - 210.0 / zoom, cy + 150.0 / zoom, cx + 210.0 / zoom, cy - 150.0 / zoom);
-    form.Canvas2d->ShowGrid = random() % 2 == 0;
-    form.RedrawView(true);
-    QCoreApplication::processEvents();
-}
-
-void SelectSome(TChildForm& form, std::mt19937& random)
-{
-    TPageData& doc = *form.PageData;
-    doc.DeselectAll();
-    TGLayar& layer = *doc.CurrentLayer();
-    const int count = 1 + int(random() % 3);
-    for (int i = 0; i < count && !layer.children.empty(); ++i) {
-        TZukei* f = layer.children[random() % layer.children.size()];
-        if (f->selected != 0)
-            continue;
-        f->selected = 1;
-        f->SelectAllVertices(true);
-        doc.Selection.push_back(f);
-    }
-    // As a pick or a box selection shows it.
-    form.RedrawView(false);
-}
 
 // A few pixels' moves from where a drag begins, mostly short.
 std::array<QPoint, 2> DragOffsets(std::mt19937& random)
@@ -113,7 +55,7 @@ TEST_F(ChildFormTest, PartialRedrawsDrawWhatTheWholeRenderDraws)
         auto form = MakeForm(320, 240);
         form->UndoLevels = 4;
         std::mt19937 random(unsigned(pageNo) * 7919u);
-        FillPage(*form, unsigned(pageNo), random);
+        FillPage(*form, unsigned(pageNo), random, 4);
         for (int step = 0; step < 12; ++step) {
             const int what = int(random() % 7);
             const char* names[] = {"move",  "pen colour",         "pen width", "line type",
