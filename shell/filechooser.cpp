@@ -113,13 +113,16 @@ namespace {
 
 // A pattern list as Qt reads one: patterns separated by single blanks.
 // Windows separates them by ";" (never a trail byte, nor is a blank) and
-// allows a ";" at the end.
+// allows a ";" at the end. Its "*.*" names every file, a name without a
+// dot too, where Qt's would leave those out: it becomes "*".
 AnsiString BlankSeparated(const AnsiString& patterns)
 {
     AnsiString result;
     AnsiString pattern;
     for (std::size_t i = 0; i <= patterns.size(); ++i) {
         if (i == patterns.size() || patterns[i] == ';' || patterns[i] == ' ') {
+            if (pattern == "*.*")
+                pattern = "*";
             if (!pattern.empty())
                 result += (result.empty() ? "" : " ") + pattern;
             pattern.clear();

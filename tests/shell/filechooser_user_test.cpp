@@ -128,6 +128,7 @@ protected:
         "plan.vp3", "old.jwc",     "site.JWW",  "site2.jww", "photo.jpg", "photo2.jpeg",
         "scan.bmp", "icon.png",    "part.pdz",  "PART2.PDZ", "jw.jwk",    "tmpl.vpt",
         "tmpl.qul", "buttons.txt", "cross.hat", "page.pdf",  "page.emf",  "shape.gif",
+        "README",  // no dot: "すべてのファイル(*.*)" lists it, as Windows does
     };
     // A drawing with a line, selected.
     void SelectALine()

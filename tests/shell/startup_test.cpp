@@ -91,7 +91,10 @@ TEST(QtFileFilter, TurnsBarSeparatedPairsIntoQtFilters)
         {u8"Pictures(*.jpg;*.png)|*.jpg;*.png", u8"Pictures(*.jpg *.png)"},
         {u8"図形の選択 (*.jwk;*.pdz)|*.jwk;*.pdz", u8"図形の選択 (*.jwk *.pdz)"},
         {u8"すべて (*.png;*.jpg)|*.png;*.jpg;", u8"すべて (*.png *.jpg)"},
-        {u8"画像 (*.jpg)|*.jpg;*.png|すべて|*.*", u8"画像 (*.jpg) (*.jpg *.png);;すべて (*.*)"},
+        // Every file, as Windows's "*.*" names them: those without a dot too.
+        {u8"画像 (*.jpg)|*.jpg;*.png|すべて|*.*", u8"画像 (*.jpg) (*.jpg *.png);;すべて (*)"},
+        {u8"すべてのファイル(*.*)|*.*", u8"すべてのファイル(*)"},
+        {u8"x|*.*x;*.*", u8"x (*.*x *)"},
         {u8"Quell1.0 files (*.qul)|*.qul|", u8"Quell1.0 files (*.qul)"},
         // "ソ" ends in the byte of "\" and "表" in that of "|": neither splits.
         {u8"ソ表|*.x", u8"ソ表 (*.x)"},
