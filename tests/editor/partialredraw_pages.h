@@ -32,6 +32,20 @@ inline QImage WholePicture(TChildForm& form)
     return whole;
 }
 
+// A random pen colour, now and then a pen under a millimetre wide, and on
+// a line now and then end marks.
+inline void RandomPenAndLineEnds(TZukei& f, std::mt19937& random)
+{
+    f.penColor = int(random() % 9);
+    if (random() % 4 == 0)
+        f.penWidth = 0.05 + double(random() % 90) / 100.0;
+    if (auto* line = dynamic_cast<TSen*>(&f); line != nullptr && random() % 3 == 0) {
+        line->ends[random() % 2].markKind = 1 + int(random() % 6);
+        line->ends[0].markSize = double(random() % 40) / 10.0;
+        line->ends[1].markSize = double(random() % 40) / 10.0;
+    }
+}
+
 // Pens under a millimetre: drawn thin, a few figures leave the pen as wide
 // as their width in millimetres for the next figure (the box of a text too
 // small to read), which a picture drawn in parts cannot follow.
@@ -51,14 +65,7 @@ inline void FillPage(TChildForm& form, unsigned pageNo, std::mt19937& random, in
         if (kind == 12 && !inserts)
             kind = 13;
         TZukei* f = builder.Figure(kind, *form.PageData->Reference);
-        f->penColor = int(random() % 9);
-        if (random() % 4 == 0)
-            f->penWidth = 0.05 + double(random() % 90) / 100.0;
-        if (auto* line = dynamic_cast<TSen*>(f); line != nullptr && random() % 3 == 0) {
-            line->ends[random() % 2].markKind = 1 + int(random() % 6);
-            line->ends[0].markSize = double(random() % 40) / 10.0;
-            line->ends[1].markSize = double(random() % 40) / 10.0;
-        }
+        RandomPenAndLineEnds(*f, random);
         if (auto* arc = dynamic_cast<TEnko*>(f); arc != nullptr && random() % 4 == 0) {
             arc->startPoint.markKind = 1 + int(random() % 6);
             arc->startPoint.markSize = double(random() % 30) / 10.0;

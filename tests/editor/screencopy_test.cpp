@@ -10,6 +10,7 @@
 
 #include "../common/random_pages.h"
 #include "childform_fixture.h"
+#include "partialredraw_pages.h"
 #include "userdrags.h"
 
 #include "document/pagedata.h"
@@ -56,14 +57,7 @@ void FillPage(TChildForm& form, unsigned pageNo)
         if (kind == 12)
             kind = 13;
         TZukei* f = builder.Figure(kind, *form.PageData->Reference);
-        f->penColor = int(random() % 9);
-        if (random() % 4 == 0)
-            f->penWidth = 0.05 + double(random() % 90) / 100.0;
-        if (auto* line = dynamic_cast<TSen*>(f); line != nullptr && random() % 3 == 0) {
-            line->ends[random() % 2].markKind = 1 + int(random() % 6);
-            line->ends[0].markSize = double(random() % 40) / 10.0;
-            line->ends[1].markSize = double(random() % 40) / 10.0;
-        }
+        partialredraw::RandomPenAndLineEnds(*f, random);
         layer.AddChild(f);
     }
     AddDoorsAndPaths(form, builder, 4);
