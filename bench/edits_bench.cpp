@@ -22,8 +22,17 @@
 //   Goal: under 16 ms at 100,000 figures, within a tenth of the floor.
 //   MoveLineCopyingPictures: the same where every snapshot copies the
 //   pictures, as snapshots did before they shared them.
+// - MoveLineFirstEdit: MoveLineByBase with the undo list emptied before
+//   each (the first edits after opening a drawing, while no older snapshot
+//   is there to be made over into the new one); floor: MoveLineByBase.
+// - FreshSnapshot: the document's undo snapshot taken afresh
+//   (TPageData::SharingCopy() with none dropped) of the drawing, the time
+//   of the copy alone (it is freed outside the timing); floor:
+//   FreshSnapshotFloor, the layers' lists of figure pointers copied.
+//   Goal: under 2 ms at 1,000,000 figures.
 #include "bench_main.h"
 #include "drawing_pictures.h"
+#include "figure_documents.h"
 #include "tool_clicks.h"
 
 #include "editor/toolmode.h"
@@ -35,6 +44,16 @@
 #include <QCoreApplication>
 
 namespace {
+
+// The drawing of the document benchmarks, kept for the run.
+TPageData& DocumentWith(int figures)
+{
+    static std::map<int, std::unique_ptr<TPageData>> documents;
+    auto& doc = documents[figures];
+    if (doc == nullptr)
+        doc = figure_documents::BuildDocument(figures);
+    return *doc;
+}
 
 TChildForm& FormWith(int figures)
 {
@@ -127,6 +146,52 @@ void BM_MoveLineCopyingPictures(benchmark::State& state)
     MoveLineByBase(state, FormWithPictures<kuvo_test::PicturesCopiedForm>(int(state.range(0))));
 }
 
+void BM_MoveLineFirstEdit(benchmark::State& state)
+{
+    Measure(
+        state,
+        [](TChildForm& form, int) {
+            form.ClearUndoList();
+            SelectFirstLine(form);
+            form.SetToolMode(tmMoveByBaseFrom, "");
+            Hand(form, 100.0, 100.0);
+        },
+        [](TChildForm& form, int step) { Hand(form, 100.0 + Offset(step), 100.0); }, FormWith(int(state.range(0))));
+}
+
+// The copy timed alone; it goes after the timing, as does what the floor
+// copied.
+template <class Copy>
+void TimeCopies(benchmark::State& state, Copy&& copy)
+{
+    TPageData& doc = DocumentWith(int(state.range(0)));
+    std::vector<double> walls;
+    for (auto _ : state) {
+        decltype(copy(doc)) made;
+        const WorkTimes t = TimeWork([&] { made = copy(doc); });
+        benchmark::DoNotOptimize(made);
+        walls.push_back(t.wall);
+        state.SetIterationTime(t.wall);
+    }
+    state.counters["wall_median_ms"] = 1000.0 * Median(walls);
+}
+
+void BM_FreshSnapshot(benchmark::State& state)
+{
+    TimeCopies(state, [](const TPageData& doc) { return doc.SharingCopy(); });
+}
+
+void BM_FreshSnapshotFloor(benchmark::State& state)
+{
+    TimeCopies(state, [](const TPageData& doc) {
+        std::vector<TList> lists;
+        for (const TZukei* child : doc.Page->children)
+            if (const auto* layer = dynamic_cast<const TGroup*>(child))
+                lists.push_back(layer->children);
+        return lists;
+    });
+}
+
 void BM_PenColourOfLine(benchmark::State& state)
 {
     Measure(
@@ -197,6 +262,9 @@ BENCHMARK(BM_GroupLine)->Arg(1000)->Arg(100000)->Arg(1000000)->UseManualTime()->
 BENCHMARK(BM_MoveLineByBase)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveLineWithPictures)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveLineCopyingPictures)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveLineFirstEdit)->Arg(1000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshSnapshot)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshSnapshotFloor)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PenColourOfLine)->Arg(1000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoMove)->Arg(1000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
