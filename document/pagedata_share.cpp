@@ -135,7 +135,9 @@ struct TParting {
     void TakeInto(TGroup& list, std::size_t i, Entry& entry, std::vector<TGroup*>& made)
     {
         TZukei*& slot = list.children[i];
-        if (entry.copy == nullptr) {
+        // A copy held by the most lists a figure counts gives way to another
+        // for the lists after them.
+        if (entry.copy == nullptr || !entry.copy->CanHold()) {
             entry.copy = CopyOf(*slot);
             if (IsContainer(*entry.copy))
                 made.push_back(static_cast<TGroup*>(entry.copy));

@@ -66,7 +66,7 @@ public:
             GiveBack(place);
             throw;
         }
-        static_cast<TZukei*>(figure)->madeInBlock_ = 1;
+        static_cast<TZukei*>(figure)->holds_ |= TZukei::kMadeInBlock;
         return figure;
     }
 

@@ -155,7 +155,22 @@ TGroup::TGroup(const TGroup& source, TChildCopy mode)
             children.push_back(child->Clone());
     } else if (mode == TChildCopy::Hold) {
         children = source.children;
-        ForEachPrefetched(children, [](const TZukei* child) { child->Hold(); });
+        constexpr std::size_t kAhead = 16;
+        const std::size_t n = children.size();
+        std::size_t i = 0;
+        try {
+            for (; i < n; ++i) {
+                if (i + kAhead < n)
+                    PrefetchHolds(children[i + kAhead]);
+                children[i] = HeldOrCopied(children[i]);
+            }
+        } catch (...) {
+            // No destructor runs for a container whose construction fails:
+            // the holds taken so far are let go here.
+            for (std::size_t k = 0; k < i; ++k)
+                LetGo(children[k]);
+            throw;
+        }
     }
     pendingCount = static_cast<std::int32_t>(children.size());
 }
@@ -177,10 +192,22 @@ TGroup::TGroup(const TGroup& source, TChildCopy mode, TGroup* dropped)
 
 TList TGroup::HeldInPlaceOf(const TList& wanted, TList&& dropped)
 {
-    // Room first: past it nothing can fail, and a refusal leaves dropped
-    // as it was.
+    // Room first: a refusal leaves dropped as it was, and past it only a
+    // copy for a figure held by the most lists can fail, which leaves each
+    // place holding its figure.
     dropped.reserve(wanted.size());
     TList list = std::move(dropped);
+    try {
+        HoldInPlace(wanted, list);
+    } catch (...) {
+        dropped = std::move(list);
+        throw;
+    }
+    return list;
+}
+
+void TGroup::HoldInPlace(const TList& wanted, TList& list)
+{
     const std::size_t both = std::min(list.size(), wanted.size());
     TZukei** const mine = list.data();
     TZukei* const* const theirs = wanted.data();
@@ -196,9 +223,9 @@ TList TGroup::HeldInPlaceOf(const TList& wanted, TList&& dropped)
                 continue;
             // A figure that wanted holds keeps that list's hold: only
             // figures that dropped alone held are freed.
-            theirs[i]->Hold();
+            TZukei* held = HeldOrCopied(theirs[i]);
             LetGo(mine[i]);
-            mine[i] = theirs[i];
+            mine[i] = held;
         }
     }
     for (std::size_t i = both; i < list.size(); ++i) {
@@ -207,11 +234,8 @@ TList TGroup::HeldInPlaceOf(const TList& wanted, TList&& dropped)
         LetGo(list[i]);
     }
     list.resize(both);
-    for (std::size_t i = both; i < wanted.size(); ++i) {
-        wanted[i]->Hold();
-        list.push_back(wanted[i]);
-    }
-    return list;
+    for (std::size_t i = both; i < wanted.size(); ++i)
+        list.push_back(HeldOrCopied(wanted[i]));
 }
 
 TZukei* TGroup::CopyForChange(const TZukei& figure)
@@ -220,6 +244,15 @@ TZukei* TGroup::CopyForChange(const TZukei& figure)
     if (figure.kind == ZukeiKind::Group && typeid(figure) == typeid(TGroup))
         return new TGroup(static_cast<const TGroup&>(figure), TChildCopy::Hold);
     return figure.Clone();
+}
+
+TZukei* TGroup::HeldOrCopied(const TZukei* figure)
+{
+    if (figure->CanHold()) {
+        figure->Hold();
+        return const_cast<TZukei*>(figure);
+    }
+    return CopyForChange(*figure);
 }
 
 TZukei* TGroup::OwnChildAt(std::size_t i)

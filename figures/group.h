@@ -90,12 +90,19 @@ public:
     // before it changes: a plain group holding the same members (each then
     // shared in turn), any other figure its clone.
     static TZukei* CopyForChange(const TZukei& figure);
+    // What a list that holds the figure once more takes: the figure itself,
+    // held, or, when as many lists hold it as a figure counts, a copy of
+    // it (CopyForChange), which the list alone holds.
+    static TZukei* HeldOrCopied(const TZukei* figure);
     // The figures of wanted held once more and those of dropped let go, as
     // holding the one list and then deleting the other would, in dropped's
     // storage, which is returned: where both hold the same figure at the
     // same place its count would go up and down again, and the figure is
     // not touched (only the two lists are read). A snapshot taken as an
-    // older one goes holds the same figure at nearly every place.
+    // older one goes holds the same figure at nearly every place. When a
+    // copy that a figure held by the most lists needs cannot be made,
+    // dropped is left holding at each place its own figure or wanted's,
+    // and the failure is passed on.
     static TList HeldInPlaceOf(const TList& wanted, TList&& dropped);
     // Visits the figures of mine that other does not hold at the same place.
     template <class Visit>
@@ -448,6 +455,8 @@ private:
     std::unique_ptr<TIndexAside> aside_;
     void TakeIndexAside();
 
+    // HeldInPlaceOf's walk, in list, which has room for wanted's places.
+    static void HoldInPlace(const TList& wanted, TList& list);
     bool InsertNextTo(TZukei* target, TZukei* figure, int offset, TGroup* blockDefs);
     // The selection frame of the container on the overlay at (x, y) with the
     // given size; its corners go to quad.

@@ -307,8 +307,7 @@ TGPage::TGPage(const TGPage& source, TChildCopy mode, TGPage* dropped)
                     before = nullptr;  // its list is not the dropped page's alone
                 children.push_back(new TGLayar(*layer, TChildCopy::Hold, before));
             } else {
-                child->Hold();
-                children.push_back(const_cast<TZukei*>(child));
+                children.push_back(HeldOrCopied(child));
             }
         }
         pendingCount = static_cast<std::int32_t>(children.size());

@@ -7,11 +7,11 @@
 
 void TZukei::operator delete(TZukei* figure, std::destroying_delete_t)
 {
-    if (figure->holders_ > 1) {
-        --figure->holders_;
+    if (figure->Shared()) {
+        figure->holds_ -= kOneHold;
         return;
     }
-    const bool inBlock = figure->madeInBlock_ != 0;
+    const bool inBlock = (figure->holds_ & kMadeInBlock) != 0;
     void* whole = dynamic_cast<void*>(figure);
     figure->~TZukei();
     if (inBlock)

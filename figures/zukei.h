@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <new>
+#include <stdexcept>
 #include <vector>
 
 class TZukei;
@@ -106,15 +107,21 @@ public:
 
 private:
     friend class TFigureBlocks;
-    // Made in a block of figures (figures/figureblocks.h) rather than on
-    // the heap on its own; set after construction, never copied.
-    std::uint8_t madeInBlock_ = 0;
-    // How many lists hold the figure (a container's, a snapshot's, the
-    // clipboard's); mutable, as a list holding a figure changes nothing of
-    // what the figure holds.
-    mutable std::uint32_t holders_ = 1;
+    // Two things in one word, so that a line figure with its page's pointer
+    // stays within 200 bytes. The lowest bit: made in a block of figures
+    // (figures/figureblocks.h) rather than on the heap on its own; set after
+    // construction, never copied. Above it: how many lists hold the figure
+    // (a container's, a snapshot's, the clipboard's), at most kMostHolders;
+    // mutable, as a list holding a figure changes nothing of what the
+    // figure holds.
+    static constexpr std::uint16_t kMadeInBlock = 1;
+    static constexpr std::uint16_t kOneHold = 2;
+    mutable std::uint16_t holds_ = kOneHold;
 
 public:
+    // The most lists that hold one figure: a list that would hold it once
+    // more takes a copy of it instead (TGroup::HeldOrCopied).
+    static constexpr std::uint32_t kMostHolders = 0xFFFF / kOneHold;
 
     // ------------------------------------------------- non-virtual members
     TZukei() = default;
@@ -134,17 +141,26 @@ public:
 
     // ----------------------------------------------------------- sharing
     // Held by more than one list: what it holds must not change in place.
-    bool Shared() const { return holders_ > 1; }
-    std::uint32_t Holders() const { return holders_; }
-    // One more list holds the figure; its delete lets go of one hold.
-    void Hold() const { ++holders_; }
+    bool Shared() const { return holds_ >= 2 * kOneHold; }
+    std::uint32_t Holders() const { return holds_ / kOneHold; }
+    // Whether one more list may hold the figure (its count is not full).
+    bool CanHold() const { return Holders() < kMostHolders; }
+    // One more list holds the figure; its delete lets go of one hold. A
+    // figure whose count is full is not held (std::overflow_error): the
+    // list takes a copy instead (TGroup::HeldOrCopied).
+    void Hold() const
+    {
+        if (!CanHold())
+            throw std::overflow_error("TZukei::Hold: held by the most lists a figure counts");
+        holds_ += kOneHold;
+    }
     // A list lets go of the figure: one hold less, or the figure deleted
     // when it was the last (as delete does, without reaching the figure's
     // class while others hold it).
     static void LetGo(TZukei* figure)
     {
-        if (figure != nullptr && figure->holders_ > 1)
-            --figure->holders_;
+        if (figure != nullptr && figure->Shared())
+            figure->holds_ -= kOneHold;
         else
             delete figure;
     }
@@ -154,7 +170,7 @@ public:
     static void PrefetchHolds(const TZukei* figure)
     {
         if (figure != nullptr)
-            __builtin_prefetch(&figure->holders_, 1, 1);
+            __builtin_prefetch(&figure->holds_, 1, 1);
     }
     // The walk over a list that touches each figure's holds or marks, with
     // the figures a few places ahead asked for first.
@@ -175,7 +191,7 @@ public:
     // drawing and finding are no content and may change on a shared figure.
     void WillChange() const
     {
-        if (TFigureSharing::audit && holders_ > 1)
+        if (TFigureSharing::audit && Shared())
             ++TFigureSharing::violations;
     }
 

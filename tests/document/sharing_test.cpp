@@ -336,6 +336,60 @@ TEST(DocumentSharingTest, ASnapshotMadeOutOfADroppedOneIsASnapshotTakenAfresh)
     }
 }
 
+// Figures of every level held by as many lists as a figure counts (one
+// directly in a layer, a group of a layer, a block definition, a figure
+// lying directly on the page): a snapshot, taken afresh or made out of an
+// older one, holds copies of them in their places and the other figures
+// themselves, its text the plain copy's; a change through Own after it
+// leaves it as it was; and dropped in either order, every figure goes once.
+TEST(DocumentSharingTest, FiguresHeldByTheMostListsGiveASnapshotCopiesOfThemInstead)
+{
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        Drawing d;
+        auto* onPage = new TSen(3, 3, 4, 4);
+        d.doc->Page->AddChild(onPage);
+        const std::vector<TZukei*> full = {d.top, d.outer, d.doc->Reference->children[0], onPage};
+        for (TZukei* f : full)
+            while (f->CanHold())
+                f->Hold();
+        std::unique_ptr<TPageData> snapshot;
+        if (round % 2 == 0) {
+            snapshot = d.doc->SharingCopy();
+        } else {
+            auto older = d.doc->SharingCopy();
+            d.doc->Own(d.doc->Layers[0]->children[2])->SetPenColor(6);
+            snapshot = d.doc->SharingCopy(std::move(older));
+        }
+        const std::string text = TextOf(*d.doc);
+        EXPECT_EQ(TextOf(TPageData(*d.doc)), text);
+        EXPECT_EQ(TextOf(*snapshot), text);
+        EXPECT_NE(snapshot->Layers[0]->children[7], d.top);
+        EXPECT_NE(snapshot->Layers[1]->children[0], d.outer);
+        EXPECT_NE(snapshot->Reference->children[0], d.doc->Reference->children[0]);
+        EXPECT_NE(snapshot->Page->children.back(), onPage);
+        EXPECT_EQ(snapshot->Layers[0]->children[6], d.doc->Layers[0]->children[6]);
+        EXPECT_EQ(snapshot->Layers[1]->children[1], d.insert);
+        for (const TZukei* f : full)
+            EXPECT_EQ(f->Holders(), TZukei::kMostHolders);
+
+        d.doc->Own(d.nested)->SetX2(42);
+        d.doc->Own(d.member)->SetY2(8);
+        d.doc->Own(d.doc->Layers[0]->children[6])->SetPenColor(7);
+        EXPECT_NE(TextOf(*d.doc), text);
+        EXPECT_EQ(TextOf(*snapshot), text);
+        for (TZukei* f : full)
+            while (f->Shared())
+                TZukei::LetGo(f);
+        if (round < 2) {
+            snapshot.reset();
+        } else {
+            d.doc.reset();
+            EXPECT_EQ(TextOf(*snapshot), text);
+        }
+    }
+}
+
 // Whether a figure, or anything inside it, is held by another list too.
 bool SharedWithin(const TZukei& f)
 {

@@ -3,17 +3,20 @@
 // guard, which counts every member that changes a shared figure.
 #include "figures/block.h"
 #include "figures/enko.h"
+#include "figures/figureblocks.h"
 #include "figures/group.h"
 #include "figures/moji.h"
 #include "figures/polygon.h"
 #include "figures/sen.h"
 #include "figures/sikaku.h"
+#include "platform/recordwriter.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -70,6 +73,147 @@ TEST(FigureSharingTest, AHoldingCopyOfAGroupSharesItsChildrenUntilOneListOwnsIts
     EXPECT_FALSE(a->Shared());
     group.reset();
     EXPECT_EQ(CountedFigure::destroyed, 2);
+}
+
+// The figure's record, as a file holds it.
+std::string RecordOf(const TZukei& figure)
+{
+    TRecordWriter out;
+    figure.Write(&out, "");
+    return std::string(out.Bytes());
+}
+
+// Held until one more hold would overflow its count.
+void HoldToTheMost(const TZukei& figure)
+{
+    while (figure.CanHold())
+        figure.Hold();
+}
+
+// Every hold but the list's own let go.
+void LetGoToOne(TZukei* figure)
+{
+    while (figure->Shared())
+        TZukei::LetGo(figure);
+}
+
+// The count and the mark of a figure made in a block share one word: a
+// figure held by the most lists refuses one more hold, its count as it was,
+// and is still given back to its block when its last hold goes.
+TEST(FigureSharingTest, AFigureHeldByTheMostListsRefusesOneMoreHold)
+{
+    const std::size_t blocksBefore = TFigureBlocks::LiveBlocks();
+    TZukei* inBlock = nullptr;
+    {
+        TFigureBlocks blocks;
+        inBlock = blocks.Make<TSen>(1.0, 2.0, 3.0, 4.0);
+    }
+    auto* onHeap = new TSen(1.0, 2.0, 3.0, 4.0);
+    for (TZukei* figure : {inBlock, static_cast<TZukei*>(onHeap)}) {
+        HoldToTheMost(*figure);
+        EXPECT_EQ(figure->Holders(), TZukei::kMostHolders);
+        EXPECT_TRUE(figure->Shared());
+        EXPECT_THROW(figure->Hold(), std::overflow_error);
+        EXPECT_EQ(figure->Holders(), TZukei::kMostHolders);
+        LetGoToOne(figure);
+        EXPECT_EQ(figure->Holders(), 1u);
+        EXPECT_TRUE(figure->CanHold());
+    }
+    delete onHeap;
+    EXPECT_GT(TFigureBlocks::LiveBlocks(), blocksBefore);
+    delete inBlock;
+    EXPECT_EQ(TFigureBlocks::LiveBlocks(), blocksBefore) << "the block's last figure gave its place back";
+}
+
+// Each road that holds a figure once more for another list gives that list
+// a copy of its own, equal to the figure, where the figure's count is full,
+// and the figure itself elsewhere; every figure and copy freed once.
+TEST(FigureSharingTest, AListThatWouldOverflowAFiguresCountTakesACopyOfIt)
+{
+    struct Road {
+        const char* name;
+        // The list the road makes beside source (which it reads only).
+        std::function<TList(const TList& source)> take;
+    };
+    const std::vector<Road> roads = {
+        {"a container's holding copy",
+         [](const TList& source) {
+             TGroup group;
+             group.children = source;
+             TGroup copy(group, TChildCopy::Hold);
+             group.children.clear();
+             TList list;
+             list.swap(copy.children);
+             return list;
+         }},
+        {"the copy a shared group gives way to",
+         [](const TList& source) {
+             TGroup group;
+             group.children = source;
+             std::unique_ptr<TZukei> copy(TGroup::CopyForChange(group));
+             group.children.clear();
+             TList list;
+             list.swap(static_cast<TGroup&>(*copy).children);
+             return list;
+         }},
+        {"held in place of a list of other figures",
+         [](const TList& source) {
+             TList dropped;
+             for (std::size_t i = 0; i + 2 < source.size(); ++i)
+                 dropped.push_back(new TSen(-1.0, -1.0, 0.0, 0.0));
+             return TGroup::HeldInPlaceOf(source, std::move(dropped));
+         }},
+        {"held in place of the same list",
+         [](const TList& source) {
+             // The dropped list's own holds: of a full figure, one of those
+             // it counts already.
+             TList dropped = source;
+             for (TZukei* f : dropped)
+                 if (f->CanHold())
+                     f->Hold();
+             return TGroup::HeldInPlaceOf(source, std::move(dropped));
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        auto* inner = new TGroup();
+        inner->AddChild(new TEnko());
+        const TList source = {new TSen(0, 0, 1, 1), new TMoji(), inner, new TSen(2, 2, 3, 3), new TPolygon()};
+        std::vector<std::string> records;
+        for (const TZukei* f : source)
+            records.push_back(RecordOf(*f));
+        // The second and the third (a group) are held by the most lists.
+        HoldToTheMost(*source[1]);
+        HoldToTheMost(*source[2]);
+        const bool samePlaces = std::string(road.name) == "held in place of the same list";
+
+        const TList list = road.take(source);
+
+        ASSERT_EQ(list.size(), source.size());
+        for (std::size_t i = 0; i < source.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(RecordOf(*list[i]), records[i]);
+            const bool full = i == 1 || i == 2;
+            if (full && !samePlaces) {
+                EXPECT_NE(list[i], source[i]) << "a copy of its own";
+                EXPECT_EQ(list[i]->Holders(), 1u);
+                EXPECT_EQ(source[i]->Holders(), TZukei::kMostHolders);
+            } else {
+                EXPECT_EQ(list[i], source[i]);
+                EXPECT_EQ(source[i]->Holders(), full ? TZukei::kMostHolders : 2u);
+            }
+        }
+        // The copy of the group holds the group's member once more.
+        if (list[2] != source[2]) {
+            EXPECT_EQ(static_cast<TGroup&>(*list[2]).children, inner->children);
+        }
+        for (TZukei* f : list)
+            TZukei::LetGo(f);
+        for (TZukei* f : source) {
+            LetGoToOne(f);
+            delete f;
+        }
+    }
 }
 
 // A figure that tells its universe's count of destructions by its number.
