@@ -7,7 +7,7 @@
 #include "platform/files.h"
 #include "render/lineendglyphs.h"
 #include "render/mixstream.h"
-#include "shell/filechooser.h"
+#include "platform/filechooser.h"
 #include "shell/mainform.h"
 
 #include <QAction>

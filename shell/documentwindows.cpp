@@ -21,7 +21,7 @@
 #include "platform/notsaved.h"
 #include "platform/prompter.h"
 #include "shell/documentreadahead.h"
-#include "shell/filechooser.h"
+#include "platform/filechooser.h"
 #include "shell/actiondesigns.h"
 #include "shell/mainform.h"
 

@@ -1,7 +1,7 @@
 #include "shell/folderchooser.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
-#include "shell/filechooser.h"
+#include "platform/filechooser.h"
 
 #include <QFileDialog>
 

@@ -17,7 +17,7 @@
 #include "render/bmpshape.h"
 #include "render/canvas2d.h"
 #include "render/mixstream.h"
-#include "shell/filechooser.h"
+#include "platform/filechooser.h"
 #include "shell/infodlg.h"
 #include "shell/mainform.h"
 

@@ -16,7 +16,7 @@ class TPageData;
 
 // The file browser: a folder listed with thumbnails, the file kinds asked
 // for turned on. Until the browser itself is built, the program's own asks
-// through the ordinary file chooser (shell/filechooser.h) with the kinds as
+// through the ordinary file chooser (platform/filechooser.h) with the kinds as
 // its filter.
 class TFileBrowser {
 public:

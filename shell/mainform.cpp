@@ -13,7 +13,7 @@
 #include "shell/attributebar.h"
 #include "shell/documenthost.h"
 #include "shell/launchers.h"
-#include "shell/filechooser.h"
+#include "platform/filechooser.h"
 #include "shell/filehistory.h"
 #include "shell/startup.h"
 

@@ -13,7 +13,7 @@
 #include "platform/printer.h"
 #include "platform/prompter.h"
 #include "render/canvas2d.h"
-#include "shell/filechooser.h"
+#include "platform/filechooser.h"
 
 #include <QAction>
 #include <QMdiArea>

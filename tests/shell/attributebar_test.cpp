@@ -23,7 +23,7 @@
 #include "render/mixstream.h"
 #include "shell/attributebar.h"
 #include "shell/documentwindows.h"
-#include "shell/filechooser.h"
+#include "platform/filechooser.h"
 #include "shell/mainform.h"
 
 #include <QAction>

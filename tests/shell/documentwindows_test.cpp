@@ -14,7 +14,7 @@
 #include "platform/surface.h"
 #include "render/canvas2d.h"
 #include "platform/scriptedprompter.h"
-#include "shell/filechooser.h"
+#include "platform/filechooser.h"
 #include "shell/filehistory.h"
 #include "shell/mainform.h"
 #include "tests/common/child_process.h"

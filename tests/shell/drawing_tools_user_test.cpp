@@ -23,7 +23,7 @@
 #include "render/canvas2d.h"
 #include "render/mixstream.h"
 #include "shell/documentwindows.h"
-#include "shell/filechooser.h"
+#include "platform/filechooser.h"
 #include "shell/actiondesigns.h"
 #include "shell/mainform.h"
 #include "tests/shell/scripted_picture_insert.h"

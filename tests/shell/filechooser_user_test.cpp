@@ -8,7 +8,7 @@
 
 #include "platform/encoding.h"
 #include "platform/files.h"
-#include "shell/filechooser.h"
+#include "platform/filechooser.h"
 #include "shell/folderchooser.h"
 
 #include <QApplication>

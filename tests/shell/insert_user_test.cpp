@@ -8,7 +8,7 @@
 
 #include "figures/polygon.h"
 #include "platform/encoding.h"
-#include "shell/filechooser.h"
+#include "platform/filechooser.h"
 
 #include <QDir>
 #include <QFileInfo>

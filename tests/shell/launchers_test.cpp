@@ -22,7 +22,7 @@
 #include "platform/scriptedprompter.h"
 #include <QScrollBar>
 #include "shell/documentwindows.h"
-#include "shell/filechooser.h"
+#include "platform/filechooser.h"
 #include "shell/mainform.h"
 #include "tests/shell/scripted_picture_insert.h"
 #include "tests/shell/scripted_insert_dialogs.h"

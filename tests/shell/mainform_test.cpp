@@ -4,7 +4,7 @@
 #include "platform/inifile.h"
 #include "platform/scriptedprompter.h"
 #include "shell/documenthost.h"
-#include "shell/filechooser.h"
+#include "platform/filechooser.h"
 #include "shell/filehistory.h"
 #include "platform/stringlist.h"
 

@@ -7,7 +7,7 @@
 #include "dialogs/nowprintdlg.h"
 #include "editor/toolmode.h"
 #include "output/pagemetrics.h"
-#include "shell/filechooser.h"
+#include "platform/filechooser.h"
 
 #include <QMdiArea>
 #include <QMenu>

@@ -14,7 +14,7 @@
 #include "platform/recordwriter.h"
 #include "render/mixstream.h"
 #include "shell/attributebar.h"
-#include "shell/filechooser.h"
+#include "platform/filechooser.h"
 #include "tests/common/test_support.h"
 #include "tests/formats/jww_fixture.h"
 

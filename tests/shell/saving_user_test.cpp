@@ -6,7 +6,7 @@
 
 #include "platform/encoding.h"
 #include "platform/files.h"
-#include "shell/filechooser.h"
+#include "platform/filechooser.h"
 #include "tests/formats/jww_fixture.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "platform/encoding.h"
 #include "platform/printer.h"
 #include "platform/scriptedprompter.h"
-#include "shell/filechooser.h"
+#include "platform/filechooser.h"
 
 #include <QApplication>
 #include <QTranslator>

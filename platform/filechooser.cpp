@@ -1,4 +1,4 @@
-#include "shell/filechooser.h"
+#include "platform/filechooser.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 
