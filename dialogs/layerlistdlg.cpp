@@ -1,5 +1,6 @@
 #include "dialogs/layerlistdlg.h"
 
+#include "dialogs/dialogplace.h"
 #include "dialogs/layerpropertydlg.h"
 #include "document/pagedata.h"
 #include "figures/layers.h"
@@ -7,18 +8,15 @@
 #include "platform/colortext.h"
 #include "platform/dialogrunner.h"
 #include "platform/encoding.h"
-#include "platform/inifile.h"
 #include "platform/prompter.h"
 #include "render/canvas2d.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -405,38 +403,9 @@ void TRefLayerDlg::changeEvent(QEvent* event)
     QDialog::changeEvent(event);
 }
 
-void TRefLayerDlg::RestorePlace()
-{
-    TMemIniFile ini(iniFileName_);
-    int width = ini.ReadInteger("LayerDlg", "Width", this->width());
-    int height = ini.ReadInteger("LayerDlg", "Height", this->height());
-    int left = ini.ReadInteger("LayerDlg", "Left", x());
-    int top = ini.ReadInteger("LayerDlg", "Top", y());
-    // A place from the file opens on a screen, at a size that fits it.
-    QScreen* screen = QGuiApplication::screenAt(QPoint(left + 20, top + 20));
-    if (screen == nullptr)
-        screen = QGuiApplication::primaryScreen();
-    if (screen != nullptr) {
-        const QRect area = screen->availableGeometry();
-        width = std::clamp(width, std::min(minimumSizeHint().width(), area.width()), area.width());
-        height = std::clamp(height, std::min(minimumSizeHint().height(), area.height()), area.height());
-        left = std::clamp(left, area.left(), area.right() + 1 - width);
-        top = std::clamp(top, area.top(), area.bottom() + 1 - height);
-    }
-    resize(width, height);
-    if (ini.ValueExists("LayerDlg", "Left") || ini.ValueExists("LayerDlg", "Top"))
-        move(left, top);
-}
+void TRefLayerDlg::RestorePlace() { RestoreDialogPlace(*this, iniFileName_, "LayerDlg"); }
 
-void TRefLayerDlg::SavePlace() const
-{
-    TMemIniFile ini(iniFileName_);
-    ini.WriteInteger("LayerDlg", "Width", width());
-    ini.WriteInteger("LayerDlg", "Height", height());
-    ini.WriteInteger("LayerDlg", "Top", y());
-    ini.WriteInteger("LayerDlg", "Left", x());
-    ini.UpdateFile();
-}
+void TRefLayerDlg::SavePlace() const { SaveDialogPlace(*this, iniFileName_, "LayerDlg"); }
 
 void TRefLayerDlg::done(int result)
 {

@@ -365,6 +365,13 @@ bool ReplaceEntryFromFile(TMixStream& store, int n, const AnsiString& path)
     std::string bytes;
     if (!ReadEntryFile(path, bytes))
         return false;
+    return ReplaceEntryFromFileBytes(store, n, path, std::move(bytes));
+}
+
+bool ReplaceEntryFromFileBytes(TMixStream& store, int n, const AnsiString& path, std::string bytes)
+{
+    if (n < 0 || n >= store.Count())
+        return false;
     const AnsiString fileName = ExtractFileName(path);
     const AnsiString ext = ExtractFileExt(fileName);
     return store.ReplaceEntry(n, fileName.substr(0, fileName.size() - ext.size()), ext, std::move(bytes));

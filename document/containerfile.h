@@ -96,6 +96,8 @@ inline constexpr std::size_t kLargePageTextBytes = 8u << 20;
 // followed by "が見つかりません。" and changes nothing. False when nothing
 // was replaced.
 bool ReplaceEntryFromFile(TMixStream& store, int n, const AnsiString& path);
+// The same with the file's bytes read already (to be looked at first).
+bool ReplaceEntryFromFileBytes(TMixStream& store, int n, const AnsiString& path, std::string bytes);
 // Removes entry n and rebuilds the blob; n out of range: nothing. The
 // caller renumbers the figures' picture indexes.
 void DeleteEntry(TMixStream& store, int n);

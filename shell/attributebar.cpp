@@ -29,13 +29,19 @@ constexpr const char* kPictureFilter =
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// The program's own texture dialog and text-attribute question until
-// theirs come: both answer as a cancel.
-class TNoTextureDialog : public TTextureDialog {
+// The program's own texture dialog: the texture list, served by the
+// main window's attribute toolbar.
+class TOwnTextureDialog : public TTextureDialog {
 public:
-    int Choose(QWidget*, TChildForm&) override { return -1; }
+    int Choose(QWidget* parent, TChildForm& form) override
+    {
+        auto* main = qobject_cast<TDPMainForm*>(parent);
+        return main != nullptr ? main->AttributeBar().RunTextureList(form) : -1;
+    }
 };
 
+// The program's own text-attribute question until its dialog comes: it
+// answers as a cancel.
 class TNoTextAttributeQuestion : public TTextAttributeQuestion {
 public:
     bool Ask(QWidget*, Answers&) override { return false; }
@@ -107,7 +113,7 @@ QImage ImageOf(const DrawingSurface& s) { return s.Image().convertToFormat(QImag
 
 TTextureDialog& CurrentTextureDialog()
 {
-    static TNoTextureDialog own;
+    static TOwnTextureDialog own;
     return CurrentSeam<TTextureDialog>(own);
 }
 
@@ -796,10 +802,43 @@ bool TAttributeBar::DeleteTextureImage(int n)
         return false;
     // The clipboard's figures of this document name its pictures by the
     // numbers they had; a paste back here would show the wrong ones.
-    if (form->PageData->ClipboardSource != 0) {
-        main_.SetClipboardSourceFlags(false);
-        main_.ClearClipboard();
-    }
+    ForgetClipboardOfDocument();
     UpdateTextureButton(form->PageData.get(), form->PageData->Page->imageIndex);
     return true;
 }
+
+int TAttributeBar::RunTextureList(TChildForm& form)
+{
+    return RunTextureListDialog(&main_, form.Canvas2d.get(), form.PageData.get(), this, main_.IniFileName());
+}
+
+void TAttributeBar::AddPicture() { AddTextureImage(ExtractFilePath(main_.DefFolder().ImageAddFile)); }
+
+void TAttributeBar::DeletePicture(int n) { DeleteTextureImage(n); }
+
+void TAttributeBar::PushUndo(const AnsiString& caption)
+{
+    if (TChildForm* form = Form())
+        form->PushUndo(caption);
+}
+
+void TAttributeBar::ForgetClipboardOfDocument()
+{
+    TChildForm* form = Form();
+    if (form != nullptr && form->PageData->ClipboardSource != 0) {
+        main_.SetClipboardSourceFlags(false);
+        main_.ClearClipboard();
+    }
+}
+
+void TAttributeBar::RedrawDocument()
+{
+    TChildForm* form = Form();
+    if (form == nullptr)
+        return;
+    form->RedrawView(true);
+    // The glyph is kept by the picture's bytes: an edited texture shows anew.
+    UpdateTextureButton(form->PageData.get(), form->PageData->Page->imageIndex);
+}
+
+AnsiString TAttributeBar::ReplacementFolder() const { return main_.DefFolder().ImageChangeFile; }

@@ -11,6 +11,7 @@
 // to the main window.
 
 #include "dialogs/attributepickers.h"
+#include "dialogs/texturelistdlg.h"
 #include "editor/childhost.h"
 #include "platform/seam.h"
 
@@ -30,10 +31,11 @@ class TDPMainForm;
 class TGPage;
 class TPageData;
 
-// The texture list dialog ("Texture pictures" brings it): shown modally on
-// the active window's document, it answers the chosen picture index or -1.
-// Until it comes the program's own answers -1, as a cancel; tests install
-// one of their own.
+// The texture list dialog: shown modally on the active window's document,
+// it answers the chosen picture index, or -1 when it is closed otherwise.
+// The program's own shows the texture list (dialogs/texturelistdlg.h) on
+// the window given, parent being the main window; tests may install one of
+// their own.
 class TTextureDialog {
 public:
     virtual ~TTextureDialog() = default;
@@ -96,7 +98,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-class TAttributeBar : public QObject, public TPickerHost {
+class TAttributeBar : public QObject, public TPickerHost, public TTextureListHost {
     Q_OBJECT
 public:
     // The image list's size and its images: 0 pen, 1 brush, 2 font with the
@@ -205,6 +207,8 @@ public:
 
     // ---- texture pictures
     int ChooseTexture();
+    // The texture list on the window's document; the chosen index or -1.
+    int RunTextureList(TChildForm& form);
     // The picture dialog in the folder; a ".bmp", ".jpg" or ".png" file
     // (any letter case) joins the active document's pictures.
     bool AddTextureImage(const AnsiString& folder);
@@ -219,6 +223,14 @@ public:
     void ColorSetFromOutside(TColorTarget target, TColor color) override;
     void LineStyleChosen(int style) override;
     void LineWidthChosen(int index) override;
+
+    // TTextureListHost
+    void AddPicture() override;
+    void DeletePicture(int n) override;
+    void PushUndo(const AnsiString& caption) override;
+    void ForgetClipboardOfDocument() override;
+    void RedrawDocument() override;
+    AnsiString ReplacementFolder() const override;
 
 private:
     QToolButton* AddButton(QToolBar& toolbar, const char* name, TActionId action);

@@ -1,0 +1,392 @@
+#include "dialogs/texturelistdlg.h"
+
+#include "dialogs/dialogplace.h"
+#include "dialogs/imageeditdlg.h"
+#include "document/containerfile.h"
+#include "document/pagedata.h"
+#include "platform/dialogrunner.h"
+#include "platform/dibutils.h"
+#include "platform/encoding.h"
+#include "platform/exception.h"
+#include "platform/filechooser.h"
+#include "platform/files.h"
+#include "platform/imagelist.h"
+#include "platform/jpegimage.h"
+#include "platform/picturekind.h"
+#include "platform/pngimage.h"
+#include "platform/prompter.h"
+#include "render/canvas2d.h"
+#include "render/mixstream.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+constexpr const char* kPictureFilter =
+    "すべてのファイル (*.png;*.jpg;*.jpeg;*.bmp)|*.png;*.jpg;*.jpeg;*.bmp;|Portable Network Graphics (*.png)|*.png|"
+    "JPEG イメージファイル (*.jpg)|*.jpg|ビットマップ (*.bmp)|*.bmp";
+
+// The caption of the list's notices.
+AnsiString Point() { return Sjis(u8"動作のポイント"); }
+
+// The extension in small letters.
+AnsiString Lower(AnsiString ext)
+{
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return ext;
+}
+
+// Whether bytes under that extension decode as a picture, as the drawing
+// will decode them.
+bool DecodesAsPicture(const AnsiString& ext, std::string_view bytes)
+{
+    TMixStream probe;
+    if (probe.AddEntryFromMemory("probe", ext, bytes) < 0)
+        return false;
+    DrawingSurface picture(1, 1);
+    return probe.LoadEntry(0, picture);
+}
+
+// Writes the picture as the extension asks (".bmp" uncompressed whatever
+// the extension when told so); false when the extension names no kind the
+// store keeps or the file could not be written.
+bool WriteEdited(const DrawingSurface& picture, const AnsiString& path, const AnsiString& ext)
+{
+    try {
+        const AnsiString kind = Lower(ext);
+        if (kind == ".bmp") {
+            SaveBitmapToFile(picture, path);
+        } else if (kind == ".jpg") {
+            TJPEGImage jpeg;
+            jpeg.Assign(picture);
+            jpeg.SaveToFile(path);
+        } else if (kind == ".png") {
+            TPNGObject png;
+            png.Assign(picture);
+            png.SaveToFile(path);
+        } else {
+            return false;
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+// The grid of cells, each a picture's name line over its thumbnail, with
+// grid lines between them.
+class TTextureGrid : public QWidget {
+public:
+    explicit TTextureGrid(TTexDlg& dialog) : QWidget(&dialog), dialog_(dialog)
+    {
+        setObjectName("DrawGrid1");
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    int PitchX() const { return dialog_.cellWidth_ + TTexDlg::kGridLine; }
+    int PitchY() const { return dialog_.cellHeight_ + TTexDlg::kNameLine + TTexDlg::kGridLine; }
+    void Relayout() { setFixedSize(TTexDlg::kColumns * PitchX(), dialog_.RowCount() * PitchY()); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), palette().color(QPalette::Mid));
+        const int rows = dialog_.RowCount();
+        const int first = std::max(0, event->rect().top() / PitchY());
+        const int last = std::min(rows - 1, event->rect().bottom() / PitchY());
+        for (int row = first; row <= last; ++row)
+            for (int column = 0; column < TTexDlg::kColumns; ++column) {
+                const QRect cell = dialog_.CellRect(column, row);
+                if (cell.intersects(event->rect()))
+                    dialog_.PaintCell(painter, column, row, cell);
+            }
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        // Any button picks, as on the grid it stands for.
+        const QPoint p = event->position().toPoint();
+        if (p.x() < 0 || p.y() < 0)
+            return;
+        const int column = p.x() / PitchX();
+        const int row = p.y() / PitchY();
+        if (column >= TTexDlg::kColumns || row >= dialog_.RowCount())
+            return;
+        dialog_.GridMouseUp(column, row);
+    }
+
+private:
+    TTexDlg& dialog_;
+};
+
+TTexDlg::TTexDlg(QWidget* owner, TDCanvas2d* screenCanvas, TPageData* document, TTextureListHost* host,
+                 const AnsiString& iniFileName)
+    : QDialog(owner, Qt::Tool),
+      screenCanvas_(screenCanvas),
+      document_(document),
+      host_(host),
+      iniFileName_(iniFileName)
+{
+    setObjectName("TexDlg");
+    setWindowTitle(Q("テクスチャリスト"));
+    const int thumbWidth = document != nullptr ? document->ThumbnailWidth : 128;
+    const int thumbHeight = document != nullptr ? document->ThumbnailHeight : 128;
+    // The thumbnails shown at half their size (a document's are 128 x 128).
+    cellWidth_ = std::clamp(thumbWidth / 2, 1, 256);
+    cellHeight_ = std::clamp(thumbHeight / 2, 1, 256);
+
+    grid_ = new TTextureGrid(*this);
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName("Panel1");
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidget(grid_);
+    Label1 = new QLabel(Q(" <L>選択"), this);
+    Label1->setObjectName("Label1");
+    auto button = [this](const char* name, const char* text, void (TTexDlg::*handler)()) {
+        auto* b = new QPushButton(Q(text), this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
+        return b;
+    };
+    ImageAddButton = button("ImageAddButton", "追加(&A)", &TTexDlg::ImageAddButtonClick);
+    ImageChangeButton = button("ImageChangeButton", "更新(&&T)", &TTexDlg::ImageChangeButtonClick);
+    ImageDeleteButton = button("ImageDeleteButton", "削除(&D)", &TTexDlg::ImageDeleteButtonClick);
+    ImageEditButton = button("ImageEditButton", "編集(&E)", &TTexDlg::ImageEditButtonClick);
+    OKBtn = new QPushButton(Q("選択(&O)"), this);
+    OKBtn->setObjectName("OKBtn");
+    OKBtn->setDefault(true);
+    CancelBtn = new QPushButton(Q("閉じる(&C)"), this);
+    CancelBtn->setObjectName("CancelBtn");
+    CancelBtn->setAutoDefault(false);
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName("Panel2");
+    Panel2->setFixedHeight(43);
+    auto* strip = new QHBoxLayout(Panel2);
+    strip->addWidget(Label1);
+    strip->addWidget(ImageAddButton);
+    strip->addWidget(ImageChangeButton);
+    strip->addWidget(ImageDeleteButton);
+    strip->addWidget(ImageEditButton);
+    strip->addStretch();
+    auto* panel3 = new QWidget(Panel2);
+    panel3->setObjectName("Panel3");
+    auto* closing = new QHBoxLayout(panel3);
+    closing->setContentsMargins(0, 0, 0, 0);
+    closing->addWidget(OKBtn);
+    closing->addWidget(CancelBtn);
+    strip->addWidget(panel3);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(scroll_, 1);
+    layout->addWidget(Panel2);
+    resize(561, 213);
+    // The index and the buttons are set once, as the list opens: its own
+    // file and edit dialogs give the focus back to it, which must not
+    // undo the user's pick.
+    Select(ImageCount() > 0 ? 0 : -1);
+    grid_->Relayout();
+    RestoreDialogPlace(*this, iniFileName_, "TexDlg");
+}
+
+TTexDlg::~TTexDlg() = default;
+
+int TTexDlg::ImageCount() const
+{
+    return document_ != nullptr && document_->Images != nullptr ? document_->Images->Count() : 0;
+}
+
+QWidget* TTexDlg::Grid() const { return grid_; }
+
+QRect TTexDlg::CellRect(int column, int row) const
+{
+    return QRect(column * grid_->PitchX(), row * grid_->PitchY(), cellWidth_, cellHeight_ + kNameLine);
+}
+
+void TTexDlg::PaintCell(QPainter& painter, int column, int row, const QRect& rect) const
+{
+    painter.fillRect(rect, palette().color(QPalette::Button));
+    const int n = kColumns * row + column;
+    if (n >= 0 && n < ImageCount()) {
+        // The thumbnail below the name line, shrunk to fit with its aspect
+        // kept, never enlarged, centred.
+        const QRect area = rect.adjusted(0, kNameLine, 0, 0);
+        if (const DrawingSurface* thumbnail = document_->Thumbnails().Image(n)) {
+            const QImage& picture = thumbnail->Image();
+            QSize size = picture.size();
+            if (size.width() > area.width() || size.height() > area.height())
+                size.scale(area.size(), Qt::KeepAspectRatio);
+            const QRect target(area.left() + (area.width() - size.width()) / 2,
+                               area.top() + (area.height() - size.height()) / 2, size.width(), size.height());
+            painter.drawImage(target, picture);
+        }
+        painter.setPen(Qt::black);
+        painter.drawText(rect.adjusted(2, 2, -2, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                         Cp932ToQString(document_->Images->GetEntryName(n)));
+    }
+    // The focused cell framed in the caption colour.
+    if (focused_ == QPoint(column, row)) {
+        painter.setPen(palette().color(QPalette::Highlight));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    }
+}
+
+void TTexDlg::Select(int index)
+{
+    const int count = ImageCount();
+    selectedIndex_ = count == 0 ? -1 : std::clamp(index, -1, count - 1);
+    const bool on = selectedIndex_ >= 0;
+    ImageChangeButton->setEnabled(on);
+    ImageDeleteButton->setEnabled(on);
+    ImageEditButton->setEnabled(on);
+}
+
+void TTexDlg::Refresh()
+{
+    grid_->Relayout();
+    grid_->update();
+}
+
+void TTexDlg::GridMouseUp(int column, int row)
+{
+    focused_ = QPoint(column, row);
+    const int n = kColumns * row + column;
+    Select(n < ImageCount() ? n : -1);
+    grid_->update();
+}
+
+void TTexDlg::ImageAddButtonClick()
+{
+    if (host_ != nullptr)
+        host_->AddPicture();
+    Refresh();
+}
+
+void TTexDlg::ImageDeleteButtonClick()
+{
+    if (selectedIndex_ < 0 || host_ == nullptr)
+        return;
+    host_->DeletePicture(selectedIndex_);
+    host_->RedrawDocument();
+    // The index stays where it was, within the pictures that are left.
+    Select(selectedIndex_);
+    Refresh();
+}
+
+void TTexDlg::PictureReplaced()
+{
+    if (screenCanvas_ != nullptr)
+        screenCanvas_->ImageStore = document_->Images.get();
+    document_->RebuildThumbnails();
+    Refresh();
+    if (host_ != nullptr) {
+        host_->ForgetClipboardOfDocument();
+        host_->RedrawDocument();
+    }
+}
+
+void TTexDlg::ImageChangeButtonClick()
+{
+    if (document_ == nullptr) {
+        MessageBox(Sjis(u8"用紙を新規作成してしてください。"), Point(), MessageKind::Information);
+        return;
+    }
+    if (ImageCount() == 0 || selectedIndex_ < 0)
+        return;
+    FileChooser::Request request;
+    request.folder = host_ != nullptr ? host_->ReplacementFolder() : AnsiString();
+    request.filter = Sjis(kPictureFilter);
+    AnsiString path;
+    if (!CurrentFileChooser().ChooseOpenFile(this, request, path))
+        return;
+    const AnsiString ext = Lower(ExtractFileExt(path));
+    if (ext != ".bmp" && ext != ".jpg" && ext != ".png")
+        return;
+    std::string bytes;
+    if (!ReadEntryFile(path, bytes))
+        return;
+    // A file that is no picture would leave the drawing a white square
+    // where the picture was: refused, the picture kept.
+    if (!DecodesAsPicture(ext, bytes)) {
+        MessageBox(Sjis(u8"[ ") + path + Sjis(u8" ]\nは画像として読み込めません。"), Point(),
+                   MessageKind::Information);
+        return;
+    }
+    if (host_ != nullptr)
+        host_->PushUndo(Sjis(u8"イメージ更新"));
+    if (!ReplaceEntryFromFileBytes(*document_->Images, selectedIndex_, path, std::move(bytes)))
+        return;
+    PictureReplaced();
+}
+
+void TTexDlg::ImageEditButtonClick()
+{
+    if (document_ == nullptr || selectedIndex_ < 0 || ImageCount() == 0)
+        return;
+    const int n = selectedIndex_;
+    const AnsiString ext = document_->Images->GetEntryExt(n);
+    DrawingSurface picture(1, 1);
+    if (!document_->Images->LoadEntry(n, picture)) {
+        // Its OK would put a blank picture in its place.
+        MessageBox(Sjis(u8"この画像は読み込めないため編集できません。"), Point(), MessageKind::Information);
+        return;
+    }
+    TImageEditDlg editor(this, picture);
+    if (RunDialog(editor) != QDialog::Accepted)
+        return;
+    Panel2->setEnabled(false);
+    Panel2->repaint();
+    // The picture goes through a file of a folder of our own, so that no
+    // file another user placed under the same name is taken for it.
+    QTemporaryDir folder;
+    bool written = false;
+    AnsiString path;
+    if (folder.isValid()) {
+        const AnsiString kind = editor.StoreUncompressed() ? AnsiString(".bmp") : ext;
+        path = FromFileSystemPath(folder.path().toStdString()) + "/kuvo_draw_image_tmp" + kind;
+        written = WriteEdited(editor.Result(), path, kind);
+    }
+    if (written) {
+        std::string bytes;
+        if (ReadEntryFile(path, bytes)) {
+            if (host_ != nullptr)
+                host_->PushUndo(Sjis(u8"イメージ編集"));
+            if (ReplaceEntryFromFileBytes(*document_->Images, n, path, std::move(bytes)))
+                PictureReplaced();
+        }
+    }
+    Panel2->setEnabled(true);
+}
+
+void TTexDlg::done(int result)
+{
+    SaveDialogPlace(*this, iniFileName_, "TexDlg");
+    QDialog::done(result);
+}
+
+int RunTextureListDialog(QWidget* owner, TDCanvas2d* screenCanvas, TPageData* document, TTextureListHost* host,
+                         const AnsiString& iniFileName)
+{
+    TTexDlg dialog(owner, screenCanvas, document, host, iniFileName);
+    if (RunDialog(dialog) != QDialog::Accepted)
+        return -1;
+    return dialog.SelectedIndex();
+}

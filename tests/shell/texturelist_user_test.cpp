@@ -1,0 +1,245 @@
+// The texture list and the image edit dialog as a drafter uses them in the
+// main window: opened from the attribute toolbar's texture setting button,
+// a picture clicked, edited or replaced, the list closed; the drawing shows
+// the new picture at once, and one Undo brings the old one back.
+
+#include "mainwindow_fixture.h"
+
+#include "dialogs/imageeditdlg.h"
+#include "dialogs/texturelistdlg.h"
+#include "document/pagedata.h"
+#include "editor/childform.h"
+#include "figures/layers.h"
+#include "figures/polygon.h"
+#include "figures/sen.h"
+#include "platform/encoding.h"
+#include "platform/filechooser.h"
+#include "platform/files.h"
+#include "platform/scripteddialogs.h"
+#include "render/mixstream.h"
+#include "shell/attributebar.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string PictureBytes(int w, int h, QColor color, const char* format = "PNG")
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes.toStdString();
+}
+
+const QColor kPicture2(200, 60, 30);
+const QColor kNegated(55, 195, 225);
+
+TPolygon* NewSquare(double x, double y, double side)
+{
+    auto* p = new TPolygon;
+    for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, {side, 0.0}, {side, side}, {0.0, side}}) {
+        XY v;
+        v.x = x + dx;
+        v.y = y + dy;
+        p->vertices.push_back(v);
+    }
+    p->UpdateBounds(nullptr);
+    return p;
+}
+
+class TextureListUserTest : public MainWindowTest {
+protected:
+    bool ButtonsLightByThemselves() const override { return false; }
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
+        form_->Canvas2d->SetWindow(-20, -20, 120, 80);
+        TPageData& doc = *form_->PageData;
+        doc.Images->AddEntryFromMemory("blue", ".png", PictureBytes(16, 16, Qt::blue));
+        doc.Images->AddEntryFromMemory("green", ".png", PictureBytes(16, 16, Qt::green));
+        doc.Images->AddEntryFromMemory("brick", ".png", PictureBytes(16, 16, kPicture2));
+        doc.RebuildThumbnails();
+        // Picture 2 fills two squares: one with the whole picture, one with
+        // its thumbnail.
+        for (const auto& [x, full] : {std::pair{0.0, 1}, {40.0, 0}}) {
+            TPolygon* square = NewSquare(x, 0, 20);
+            square->imageIndex = 2;
+            square->fullPicture = std::uint8_t(full);
+            square->textureWidth = 20;
+            square->textureHeight = 20;
+            doc.CurrentLayer()->AddChild(square);
+        }
+        doc.CurrentLayer()->TakeBoundsOfChildren();
+        form_->RedrawView(true);
+        QCoreApplication::processEvents();
+    }
+    // The colour the drawing shows at a world point.
+    QColor Shown(double x, double y) const
+    {
+        QCoreApplication::processEvents();
+        return QColor(form_->ScreenPicture().Image().pixel(ToPixel(*form_, x, y)));
+    }
+    void OpenTheList() { QTest::mouseClick(main_->AttributeBar().AttrTextureSettingButton, Qt::LeftButton); }
+    static void ClickCell(TTexDlg& list, int n)
+    {
+        QTest::mouseClick(list.Grid(), Qt::LeftButton, {}, list.CellRect(n % 8, n / 8).center());
+    }
+    // Keys pressed in the main window, which has the keyboard again once
+    // the list is closed, after the rules had their moment.
+    void Keys(QKeySequence keys)
+    {
+        main_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+        LetTheRulesRun();
+        QTest::keySequence(main_.get(), keys);
+    }
+    void Undo() { Keys(QKeySequence::Undo); }
+    std::string Utf8(const QString& s) const { return s.toStdString(); }
+
+    ScriptedDialogRunner dialogs_;
+    ScopedDialogRunner installedDialogs_{dialogs_};
+};
+
+}  // namespace
+
+TEST_F(TextureListUserTest, AnEditedPictureShowsInTheDrawingAtOnceAndOneUndoTakesItBack)
+{
+    ASSERT_EQ(Shown(10, 10), kPicture2);
+    ASSERT_EQ(Shown(50, 10), kPicture2);
+    dialogs_.Add([](QDialog& d) {
+        auto& list = dynamic_cast<TTexDlg&>(d);
+        ClickCell(list, 2);
+        QTest::mouseClick(list.ImageEditButton, Qt::LeftButton);
+        // Still picture 2 after the editor closed.
+        EXPECT_EQ(list.SelectedIndex(), 2);
+        QTest::mouseClick(list.CancelBtn, Qt::LeftButton);
+    });
+    dialogs_.Add([](QDialog& d) {
+        auto& editor = dynamic_cast<TImageEditDlg&>(d);
+        QTest::mouseClick(editor.Button6, Qt::LeftButton);
+        QTest::mouseClick(editor.OKBtn, Qt::LeftButton);
+    });
+    OpenTheList();
+    EXPECT_TRUE(dialogs_.AllStepsUsed());
+    // After the new drawing's paper dialog, cancelled.
+    ASSERT_EQ(dialogs_.Titles().size(), 3u);
+    EXPECT_EQ(Utf8(dialogs_.Titles()[1]), "テクスチャリスト");
+    EXPECT_EQ(Utf8(dialogs_.Titles()[2]), "画像の編集");
+    EXPECT_EQ(dialogs_.LeftOpen(), 0);
+    EXPECT_EQ(form_->PageData->Images->GetEntryName(2), "kuvo_draw_image_tmp");
+    EXPECT_EQ(Shown(10, 10), kNegated);
+    EXPECT_EQ(Shown(50, 10), kNegated);
+    EXPECT_EQ(form_->UndoCount(), 1);
+    EXPECT_EQ(form_->LastUndoCaption, Sjis(u8"イメージ編集"));
+    // Closed, not chosen: the current texture is as it was.
+    EXPECT_EQ(form_->PageData->Page->imageIndex, -1);
+    Undo();
+    EXPECT_EQ(form_->PageData->Images->GetEntryName(2), "brick");
+    EXPECT_EQ(Shown(10, 10), kPicture2);
+    EXPECT_EQ(Shown(50, 10), kPicture2);
+}
+
+TEST_F(TextureListUserTest, ThePictureChosenBecomesTheCurrentTexture)
+{
+    dialogs_.Add([](QDialog& d) {
+        auto& list = dynamic_cast<TTexDlg&>(d);
+        ClickCell(list, 1);
+        QTest::mouseClick(list.OKBtn, Qt::LeftButton);
+    });
+    OpenTheList();
+    EXPECT_EQ(form_->PageData->Page->imageIndex, 1);
+    EXPECT_EQ(main_->AttributeBar().AttrTextureButton->toolTip(), U("テクスチャ[1-green] <L>Tile <R>Fit"));
+    EXPECT_EQ(main_->AttributeBar().ChooseTexture(), -1);  // the list shown again, unscripted: closed
+}
+
+TEST_F(TextureListUserTest, AReplacedPictureShowsAtOnceAndEmptiesOnlyTheClipboardItsDrawingFilled)
+{
+    const AnsiString folder = FromFileSystemPath(temp_.path().toStdString());
+    const AnsiString file = folder + "/A.JPG";
+    {
+        QFile out(QString::fromUtf8(FileSystemPath(file)));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        const std::string bytes = PictureBytes(16, 16, QColor(30, 30, 220), "JPG");
+        out.write(bytes.data(), qint64(bytes.size()));
+    }
+    main_->DefFolder().ImageChangeFile = folder;
+    ScriptedFileChooser chooser;
+    ScopedFileChooser installedChooser(chooser);
+    TChildForm* a = form_;
+    QMdiSubWindow* aWindow = main_->ActiveDocumentWindow();
+    auto replacePicture2 = [this] {
+        dialogs_.Add([](QDialog& d) {
+            auto& list = dynamic_cast<TTexDlg&>(d);
+            ClickCell(list, 2);
+            QTest::mouseClick(list.ImageChangeButton, Qt::LeftButton);
+            QTest::mouseClick(list.CancelBtn, Qt::LeftButton);
+        });
+        OpenTheList();
+    };
+    // Another drawing fills the clipboard.
+    main_->FileNew1Execute();
+    TChildForm* b = main_->ActiveForm();
+    ASSERT_NE(b, a);
+    TSen* line = static_cast<TSen*>(b->PageData->AddLine(0, 0, 10, 0, 0, 1));
+    line->SetSelected(true);
+    b->PageData->Selection.push_back(line);
+    Keys(QKeySequence::Copy);
+    ASSERT_FALSE(main_->ClipboardLists().Figures.empty());
+    main_->MdiArea()->setActiveSubWindow(aWindow);
+    form_ = main_->ActiveForm();
+    ASSERT_EQ(form_, a);
+    chooser.AddChoice(file);
+    replacePicture2();
+    ASSERT_EQ(chooser.Requests().size(), 1u);
+    EXPECT_EQ(chooser.Requests()[0].folder, folder);
+    EXPECT_EQ(form_->PageData->Images->GetEntryName(2), "A");
+    EXPECT_EQ(form_->PageData->Images->GetEntryExt(2), ".JPG");
+    EXPECT_EQ(form_->LastUndoCaption, Sjis(u8"イメージ更新"));
+    const QColor shown = Shown(10, 10);
+    EXPECT_LT(std::abs(shown.blue() - 220) + std::abs(shown.red() - 30), 30) << Utf8(shown.name());
+    EXPECT_FALSE(main_->ClipboardLists().Figures.empty());
+    // This drawing fills it: the next replace empties it.
+    TZukei* square = form_->PageData->CurrentLayer()->GetChild(0);
+    square->SetSelected(true);
+    form_->PageData->Selection.push_back(square);
+    Keys(QKeySequence::Copy);
+    ASSERT_FALSE(main_->ClipboardLists().Figures.empty());
+    chooser.AddChoice(file);
+    replacePicture2();
+    EXPECT_TRUE(main_->ClipboardLists().Figures.empty());
+    Undo();
+    Undo();
+    EXPECT_EQ(form_->PageData->Images->GetEntryName(2), "brick");
+    EXPECT_EQ(Shown(10, 10), kPicture2);
+}
+
+TEST_F(TextureListUserTest, DeletingAPictureFromTheListRedrawsTheDrawing)
+{
+    dialogs_.Add([](QDialog& d) {
+        auto& list = dynamic_cast<TTexDlg&>(d);
+        ClickCell(list, 2);
+        QTest::mouseClick(list.ImageDeleteButton, Qt::LeftButton);
+        EXPECT_EQ(list.SelectedIndex(), 1);
+        EXPECT_EQ(list.RowCount(), 1);
+        QTest::mouseClick(list.CancelBtn, Qt::LeftButton);
+    });
+    OpenTheList();
+    EXPECT_EQ(form_->PageData->Images->Count(), 2);
+    EXPECT_EQ(form_->LastUndoCaption, Sjis(u8"イメージ消去"));
+    EXPECT_NE(Shown(10, 10), kPicture2);
+    Undo();
+    EXPECT_EQ(form_->PageData->Images->Count(), 3);
+    EXPECT_EQ(Shown(10, 10), kPicture2);
+}
