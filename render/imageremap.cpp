@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -107,11 +108,16 @@ bool Spherical(const DrawingSurface& source, TBMPP& result, bool sideBySide)
     if (!made.Resize(n, n))  // white
         return false;
     const std::vector<uchar*> rows = RowsOf(made);
+    // The square's rows, read only by the threads.
+    std::vector<const uchar*> squareRows(static_cast<std::size_t>(s));
+    for (int y = 0; y < s; ++y)
+        squareRows[std::size_t(y)] = std::as_const(square).ScanLine(y);
     // A neighbour outside the square counts as black.
-    auto channel = [&square, s](int x, int y, int ch) -> double {
+    static constexpr uchar kBlack[3] = {0, 0, 0};
+    auto pixel = [&squareRows, s](int x, int y) -> const uchar* {
         if (x < 0 || y < 0 || x >= s || y >= s)
-            return 0.0;
-        return square.ScanLine(y)[std::size_t(x) * 3 + std::size_t(ch)];
+            return kBlack;
+        return squareRows[std::size_t(y)] + std::size_t(x) * 3;
     };
     ForRows(n, sideBySide, [&](int from, int to) {
         for (int row = from; row < to; ++row) {
@@ -129,10 +135,14 @@ bool Spherical(const DrawingSurface& source, TBMPP& result, bool sideBySide)
                 const double tx = std::floor(u);
                 const double fx = u - tx;
                 const int x = int(tx) + c;
+                const uchar* p00 = pixel(x, y);
+                const uchar* p10 = pixel(x + 1, y);
+                const uchar* p01 = pixel(x, y + 1);
+                const uchar* p11 = pixel(x + 1, y + 1);
                 uchar* p = d + std::size_t(m + k) * 3;
                 for (int ch = 0; ch < 3; ++ch) {
-                    const double v = ((1 - fx) * channel(x, y, ch) + fx * channel(x + 1, y, ch)) * (1 - fy) +
-                                     fy * ((1 - fx) * channel(x, y + 1, ch) + fx * channel(x + 1, y + 1, ch));
+                    const double v = ((1 - fx) * p00[ch] + fx * p10[ch]) * (1 - fy) +
+                                     fy * ((1 - fx) * p01[ch] + fx * p11[ch]);
                     p[ch] = uchar(int(v) & 255);
                 }
             }
