@@ -8,6 +8,7 @@
 #include "platform/filechooser.h"
 #include "platform/numtext.h"
 #include "platform/prompter.h"
+#include "platform/waitcursor.h"
 #include "render/bmpshape.h"
 #include "render/imageremap.h"
 
@@ -87,15 +88,6 @@ QIcon DropperIcon()
     p.drawEllipse(QRectF(2, 19, 4, 4));
     return QIcon(pixmap);
 }
-
-// The wait cursor while a long filter runs, put back however it ends.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 

@@ -67,51 +67,6 @@ private:
 
 }  // namespace
 
-// The grid of cells, each a layer's name line over its picture, 1-pixel
-// lines between them.
-class TLayerGrid : public QWidget {
-public:
-    explicit TLayerGrid(TRefLayerDlg& dialog) : QWidget(&dialog), dialog_(dialog)
-    {
-        setObjectName("DrawGrid1");
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-    int CellPitchX() const { return dialog_.cellWidth_ + 1; }
-    int CellPitchY() const { return dialog_.thumbHeight_ + TRefLayerDlg::kNameLine + 1; }
-    void Relayout()
-    {
-        setFixedSize(TRefLayerDlg::kColumns * CellPitchX(), dialog_.RowCount() * CellPitchY());
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QPainter painter(this);
-        painter.fillRect(event->rect(), palette().color(QPalette::Mid));
-        const int rows = dialog_.RowCount();
-        for (int row = 0; row < rows; ++row)
-            for (int column = 0; column < TRefLayerDlg::kColumns; ++column) {
-                const QRect cell = dialog_.CellRect(column, row);
-                if (cell.intersects(event->rect()))
-                    dialog_.PaintCell(painter, column, row, cell);
-            }
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        const QPoint p = event->position().toPoint();
-        if (p.x() < 0 || p.y() < 0)
-            return;
-        const int column = p.x() / CellPitchX();
-        const int row = p.y() / CellPitchY();
-        if (column >= TRefLayerDlg::kColumns || row >= dialog_.RowCount())
-            return;
-        dialog_.CellMouseUp(event->button(), column, row);
-    }
-
-private:
-    TRefLayerDlg& dialog_;
-};
-
 QPixmap LayerStateIcon(int state)
 {
     QPixmap icon(16, 16);
@@ -165,7 +120,7 @@ TRefLayerDlg::TRefLayerDlg(QWidget* owner, double thumbHeight, double thumbWidth
         paper_[3] = page.top + page.height;
     }
 
-    grid_ = new TLayerGrid(*this);
+    grid_ = new TCellGrid(this, *this, kColumns, cellWidth_, thumbHeight_ + kNameLine, 1);
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidget(grid_);
@@ -229,7 +184,7 @@ QWidget* TRefLayerDlg::Grid() const { return grid_; }
 
 QRect TRefLayerDlg::CellRect(int column, int row) const
 {
-    return QRect(column * grid_->CellPitchX(), row * grid_->CellPitchY(), cellWidth_, thumbHeight_ + kNameLine);
+    return grid_->CellRect(column, row);
 }
 
 void TRefLayerDlg::RenderLayer(int index, std::optional<double> ratio)

@@ -12,6 +12,7 @@
 // not depend on the switches (every layer is drawn shown and editable).
 // The dialog's place and size stay in the settings section [LayerDlg].
 
+#include "dialogs/cellgrid.h"
 #include "platform/ansistring.h"
 
 #include <QDialog>
@@ -26,12 +27,11 @@ class QPushButton;
 class QScrollArea;
 class TDCanvas2d;
 class TGLayar;
-class TLayerGrid;
 class TPageData;
 
 class TLayerPropertyDlg;
 
-class TRefLayerDlg : public QDialog {
+class TRefLayerDlg : public QDialog, private TCellGridOwner {
 public:
     static constexpr int kColumns = 8;
     static constexpr int kNameLine = 20;  // pixels above each picture
@@ -80,7 +80,14 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    friend class TLayerGrid;
+    // TCellGridOwner
+    int GridRows() const override { return RowCount(); }
+    void PaintGridCell(QPainter& painter, int column, int row, const QRect& rect) const override
+    {
+        PaintCell(painter, column, row, rect);
+    }
+    void GridCellReleased(Qt::MouseButton button, int column, int row) override { CellMouseUp(button, column, row); }
+
     TGLayar* LayerAt(int index) const;
     // Draws the layer's picture again; with a ratio, its figures are first
     // scaled by it about the origin, each drawn as it is scaled.
@@ -101,7 +108,7 @@ private:
     QPoint selected_;
     int picturesDrawn_ = 0;
     AnsiString iniFileName_;
-    TLayerGrid* grid_;
+    TCellGrid* grid_;
     QScrollArea* scroll_;
 };
 

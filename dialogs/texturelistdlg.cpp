@@ -20,9 +20,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -87,51 +85,6 @@ bool WriteEdited(const DrawingSurface& picture, const AnsiString& path, const An
 
 }  // namespace
 
-// The grid of cells, each a picture's name line over its thumbnail, with
-// grid lines between them.
-class TTextureGrid : public QWidget {
-public:
-    explicit TTextureGrid(TTexDlg& dialog) : QWidget(&dialog), dialog_(dialog)
-    {
-        setObjectName("DrawGrid1");
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-    int PitchX() const { return dialog_.cellWidth_ + TTexDlg::kGridLine; }
-    int PitchY() const { return dialog_.cellHeight_ + TTexDlg::kNameLine + TTexDlg::kGridLine; }
-    void Relayout() { setFixedSize(TTexDlg::kColumns * PitchX(), dialog_.RowCount() * PitchY()); }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QPainter painter(this);
-        painter.fillRect(event->rect(), palette().color(QPalette::Mid));
-        const int rows = dialog_.RowCount();
-        const int first = std::max(0, event->rect().top() / PitchY());
-        const int last = std::min(rows - 1, event->rect().bottom() / PitchY());
-        for (int row = first; row <= last; ++row)
-            for (int column = 0; column < TTexDlg::kColumns; ++column) {
-                const QRect cell = dialog_.CellRect(column, row);
-                if (cell.intersects(event->rect()))
-                    dialog_.PaintCell(painter, column, row, cell);
-            }
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        // Any button picks, as on the grid it stands for.
-        const QPoint p = event->position().toPoint();
-        if (p.x() < 0 || p.y() < 0)
-            return;
-        const int column = p.x() / PitchX();
-        const int row = p.y() / PitchY();
-        if (column >= TTexDlg::kColumns || row >= dialog_.RowCount())
-            return;
-        dialog_.GridMouseUp(column, row);
-    }
-
-private:
-    TTexDlg& dialog_;
-};
-
 TTexDlg::TTexDlg(QWidget* owner, TDCanvas2d* screenCanvas, TPageData* document, TTextureListHost* host,
                  const AnsiString& iniFileName)
     : QDialog(owner, Qt::Tool),
@@ -148,7 +101,7 @@ TTexDlg::TTexDlg(QWidget* owner, TDCanvas2d* screenCanvas, TPageData* document, 
     cellWidth_ = std::clamp(thumbWidth / 2, 1, 256);
     cellHeight_ = std::clamp(thumbHeight / 2, 1, 256);
 
-    grid_ = new TTextureGrid(*this);
+    grid_ = new TCellGrid(this, *this, kColumns, cellWidth_, cellHeight_ + kNameLine, kGridLine);
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName("Panel1");
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -217,10 +170,10 @@ QWidget* TTexDlg::Grid() const { return grid_; }
 
 QRect TTexDlg::CellRect(int column, int row) const
 {
-    return QRect(column * grid_->PitchX(), row * grid_->PitchY(), cellWidth_, cellHeight_ + kNameLine);
+    return grid_->CellRect(column, row);
 }
 
-void TTexDlg::PaintCell(QPainter& painter, int column, int row, const QRect& rect) const
+void TTexDlg::PaintGridCell(QPainter& painter, int column, int row, const QRect& rect) const
 {
     painter.fillRect(rect, palette().color(QPalette::Button));
     const int n = kColumns * row + column;

@@ -9,6 +9,7 @@
 // TTextureListHost. The dialog's place and size stay in the settings
 // section [TexDlg].
 
+#include "dialogs/cellgrid.h"
 #include "platform/ansistring.h"
 
 #include <QDialog>
@@ -19,7 +20,6 @@ class QScrollArea;
 class QWidget;
 class TDCanvas2d;
 class TPageData;
-class TTextureGrid;
 
 // What the texture list asks of the main window, all on the active
 // document window (the one whose document the list shows).
@@ -44,7 +44,7 @@ public:
     virtual AnsiString ReplacementFolder() const = 0;
 };
 
-class TTexDlg : public QDialog {
+class TTexDlg : public QDialog, private TCellGridOwner {
 public:
     static constexpr int kColumns = 8;
     static constexpr int kNameLine = 20;  // pixels above each thumbnail
@@ -85,8 +85,10 @@ public:
     void done(int result) override;
 
 private:
-    friend class TTextureGrid;
-    void PaintCell(QPainter& painter, int column, int row, const QRect& rect) const;
+    // TCellGridOwner
+    int GridRows() const override { return RowCount(); }
+    void PaintGridCell(QPainter& painter, int column, int row, const QRect& rect) const override;
+    void GridCellReleased(Qt::MouseButton, int column, int row) override { GridMouseUp(column, row); }
     // The index set (kept inside the pictures) and the three buttons that
     // work on it enabled with it.
     void Select(int index);
@@ -104,7 +106,7 @@ private:
     int cellHeight_;
     int selectedIndex_ = -1;
     QPoint focused_;
-    TTextureGrid* grid_;
+    TCellGrid* grid_;
     QScrollArea* scroll_;
 };
 

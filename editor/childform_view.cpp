@@ -7,6 +7,7 @@
 #include "editor/toolmode.h"
 #include "output/pagemetrics.h"
 #include "figures/layers.h"
+#include "platform/waitcursor.h"
 #include "platform/clock.h"
 #include "platform/encoding.h"
 #include "platform/printer.h"
@@ -30,14 +31,6 @@ constexpr TActionId kViewActions[] = {TActionId::ShowZoomInAction,    TActionId:
                                      TActionId::ShowMoveLeftAction,  TActionId::ShowMoveRightAction,
                                      TActionId::ShowMoveUpAction,    TActionId::ShowMoveDownAction,
                                      TActionId::ShowHomeAction};
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 
