@@ -4,6 +4,10 @@
 #include "platform/pngimage.h"
 #include "platform/surface.h"
 
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+
 #include <functional>
 #include <string>
 
@@ -34,6 +38,19 @@ inline std::string PngOf(const DrawingSurface& picture)
     TPNGObject png;
     png.Assign(picture);
     return png.SaveToMemory();
+}
+
+// A picture file's bytes as Qt writes them: w x h pixels of one colour in
+// the format ("PNG", "JPG", "BMP").
+inline std::string EncodedPicture(int w, int h, QColor color, const char* format = "PNG")
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes.toStdString();
 }
 
 }  // namespace kuvo_test

@@ -5,6 +5,7 @@
 #include "dialogs/texturelistdlg.h"
 
 #include "dialogs/imageeditdlg.h"
+#include "../common/pictures.h"
 #include "document/containerfile.h"
 #include "document/pagedata.h"
 #include "platform/colortext.h"
@@ -41,13 +42,7 @@ std::string Utf8(const QString& s) { return s.toStdString(); }
 // A picture file's bytes: w x h pixels of one colour.
 std::string PictureBytes(int w, int h, QColor color, const char* format = "PNG")
 {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes.toStdString();
+    return kuvo_test::EncodedPicture(w, h, color, format);
 }
 
 // What the main window does for the list, recorded.

@@ -5,6 +5,7 @@
 
 #include "mainwindow_fixture.h"
 
+#include "../common/pictures.h"
 #include "dialogs/imageeditdlg.h"
 #include "dialogs/texturelistdlg.h"
 #include "document/pagedata.h"
@@ -34,13 +35,7 @@ namespace {
 
 std::string PictureBytes(int w, int h, QColor color, const char* format = "PNG")
 {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes.toStdString();
+    return kuvo_test::EncodedPicture(w, h, color, format);
 }
 
 const QColor kPicture2(200, 60, 30);
