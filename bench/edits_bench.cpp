@@ -338,6 +338,21 @@ void MeasureRoad(benchmark::State& state, Before&& before, Timed&& timed, TakeBa
 
 void Nothing(TChildForm&) {}
 
+// The Undo of the road: before and the road's step untimed, then the Undo.
+template <void (*Before)(TChildForm&, int), void (*Step)(TChildForm&, int)>
+void UndoRoad(benchmark::State& state)
+{
+    MeasureRoad(
+        state,
+        [](TChildForm& form, int step) {
+            Before(form, step);
+            Step(form, step);
+            QCoreApplication::processEvents();
+            form.SetToolMode(tmSelectShapes, "");
+        },
+        [](TChildForm& form, int) { form.Undo(); }, Nothing, TRoadCheck::Undo);
+}
+
 void BeforePlacement(TChildForm& form, int)
 {
     form.SetToolMode(tmSelectShapes, "");
@@ -350,18 +365,7 @@ void PlaceLine(TChildForm& form, int step) { Hand(form, 100.0 + Offset(step), 10
 
 void BM_LineToPlacementPoint(benchmark::State& state) { MeasureRoad(state, BeforePlacement, PlaceLine, Nothing); }
 
-void BM_UndoPlacementPoint(benchmark::State& state)
-{
-    MeasureRoad(
-        state,
-        [](TChildForm& form, int step) {
-            BeforePlacement(form, step);
-            PlaceLine(form, step);
-            QCoreApplication::processEvents();
-            form.SetToolMode(tmSelectShapes, "");
-        },
-        [](TChildForm& form, int) { form.Undo(); }, Nothing, TRoadCheck::Undo);
-}
+void BM_UndoPlacementPoint(benchmark::State& state) { UndoRoad<BeforePlacement, PlaceLine>(state); }
 
 // A point a third of the way along the first line, where a press picks it.
 QPoint OnFirstLine(TChildForm& form)
@@ -397,18 +401,7 @@ void DragLine(TChildForm& form, int step)
 
 void BM_LineDragged(benchmark::State& state) { MeasureRoad(state, BeforeDrag, DragLine, Nothing); }
 
-void BM_UndoDrag(benchmark::State& state)
-{
-    MeasureRoad(
-        state,
-        [](TChildForm& form, int step) {
-            BeforeDrag(form, step);
-            DragLine(form, step);
-            QCoreApplication::processEvents();
-            form.SetToolMode(tmSelectShapes, "");
-        },
-        [](TChildForm& form, int) { form.Undo(); }, Nothing, TRoadCheck::Undo);
-}
+void BM_UndoDrag(benchmark::State& state) { UndoRoad<BeforeDrag, DragLine>(state); }
 
 // The dimension's offset goes back and forth between 20 and 25 mm.
 void BeforeDimension(TChildForm& form, int step)
@@ -425,18 +418,7 @@ void ClickDimension(TChildForm& form, int) { Hand(form, 125.0, 100.0); }
 
 void BM_DimensionSettings(benchmark::State& state) { MeasureRoad(state, BeforeDimension, ClickDimension, Nothing); }
 
-void BM_UndoDimensionSettings(benchmark::State& state)
-{
-    MeasureRoad(
-        state,
-        [](TChildForm& form, int step) {
-            BeforeDimension(form, step);
-            ClickDimension(form, step);
-            QCoreApplication::processEvents();
-            form.SetToolMode(tmSelectShapes, "");
-        },
-        [](TChildForm& form, int) { form.Undo(); }, Nothing, TRoadCheck::Undo);
-}
+void BM_UndoDimensionSettings(benchmark::State& state) { UndoRoad<BeforeDimension, ClickDimension>(state); }
 
 void BeforeInsert(TChildForm& form, int)
 {
@@ -458,18 +440,7 @@ void TakeBackInsert(TChildForm& form)
 
 void BM_BlockInsertPlaced(benchmark::State& state) { MeasureRoad(state, BeforeInsert, PlaceInsert, TakeBackInsert); }
 
-void BM_UndoBlockInsert(benchmark::State& state)
-{
-    MeasureRoad(
-        state,
-        [](TChildForm& form, int step) {
-            BeforeInsert(form, step);
-            PlaceInsert(form, step);
-            QCoreApplication::processEvents();
-            form.SetToolMode(tmSelectShapes, "");
-        },
-        [](TChildForm& form, int) { form.Undo(); }, Nothing, TRoadCheck::Undo);
-}
+void BM_UndoBlockInsert(benchmark::State& state) { UndoRoad<BeforeInsert, PlaceInsert>(state); }
 
 void BM_AttributesTaken(benchmark::State& state)
 {

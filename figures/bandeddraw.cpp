@@ -91,6 +91,21 @@ BandFigureClass BandClassOf(const TZukei& f)
 
 namespace {
 
+// The world rows low..high and columns west..east mapped onto the picture,
+// grown by margin; false when not finite.
+bool MapSpans(double low, double high, double west, double east, double margin, const TDCanvas2d& c, ScreenBox& box)
+{
+    const double a = (low - c.Window.top) * c.ScaleY + c.Viewport.top;
+    const double b = (high - c.Window.top) * c.ScaleY + c.Viewport.top;
+    const double l = (west - c.Window.left) * c.ScaleX + c.Viewport.left;
+    const double r = (east - c.Window.left) * c.ScaleX + c.Viewport.left;
+    box.top = std::min(a, b) - margin;
+    box.bottom = std::max(a, b) + margin;
+    box.left = std::min(l, r) - margin;
+    box.right = std::max(l, r) + margin;
+    return std::isfinite(box.top) && std::isfinite(box.bottom) && std::isfinite(box.left) && std::isfinite(box.right);
+}
+
 // Its world rows and columns mapped, widened by all its pen, end marks and
 // glyphs can add, which reach as far across as down. A text's glyphs
 // overhang its box by less than a character (italics, raised and lowered
@@ -159,15 +174,7 @@ bool BoxOfClass(const TZukei& f, BandFigureClass kind, const TDCanvas2d& c, bool
     } else {
         return false;
     }
-    const double a = (low - c.Window.top) * c.ScaleY + c.Viewport.top;
-    const double b = (high - c.Window.top) * c.ScaleY + c.Viewport.top;
-    const double l = (west - c.Window.left) * c.ScaleX + c.Viewport.left;
-    const double r = (east - c.Window.left) * c.ScaleX + c.Viewport.left;
-    box.top = std::min(a, b) - margin;
-    box.bottom = std::max(a, b) + margin;
-    box.left = std::min(l, r) - margin;
-    box.right = std::max(l, r) + margin;
-    return std::isfinite(box.top) && std::isfinite(box.bottom) && std::isfinite(box.left) && std::isfinite(box.right);
+    return MapSpans(low, high, west, east, margin, c, box);
 }
 
 }  // namespace
@@ -181,15 +188,7 @@ bool MappedBox(const Point* points, std::size_t count, double margin, const TDCa
     double low = 0.0, high = 0.0, west = 0.0, east = 0.0;
     if (!SpanOfPoints(points, count, &Point::y, low, high) || !SpanOfPoints(points, count, &Point::x, west, east))
         return false;
-    const double a = (low - c.Window.top) * c.ScaleY + c.Viewport.top;
-    const double b = (high - c.Window.top) * c.ScaleY + c.Viewport.top;
-    const double l = (west - c.Window.left) * c.ScaleX + c.Viewport.left;
-    const double r = (east - c.Window.left) * c.ScaleX + c.Viewport.left;
-    box.top = std::min(a, b) - margin;
-    box.bottom = std::max(a, b) + margin;
-    box.left = std::min(l, r) - margin;
-    box.right = std::max(l, r) + margin;
-    return std::isfinite(box.top) && std::isfinite(box.bottom) && std::isfinite(box.left) && std::isfinite(box.right);
+    return MapSpans(low, high, west, east, margin, c, box);
 }
 
 // Grown to hold other as well (the first one taken as it is).

@@ -192,15 +192,7 @@ const TEachRoad kEachRoads[] = {
          f.PasteClipboard();
      }},
     {"BroughtToTheTop", [](TChildForm& f, std::mt19937&) { f.OrderSelectionTop(); }},
-    {"MovedByTheOptionBar",
-     [](TChildForm& f, std::mt19937& r) {
-         auto& o = const_cast<TOptionValues&>(f.OptionValues());
-         const TOptionValues kept = o;
-         o.dX = double(int(r() % 61) - 30);
-         o.dY = double(int(r() % 41) - 20);
-         f.TransformSelectionByOptionBar(false);
-         o = kept;
-     }},
+    {"MovedByTheOptionBar", [](TChildForm& f, std::mt19937& r) { MoveByOptionBar(f, r); }},
 };
 
 class EachRoadTest : public ChildFormTest, public ::testing::WithParamInterface<TEachRoad> {
@@ -252,8 +244,9 @@ TEST_P(EachRoadTest, DrawsWhatTheWholeRenderDrawsAndSoDoesItsUndo)
         clipboard.ClearFigures();
         clipboard.ClearBlocks();
     }
-    if (pages >= 100)
+    if (pages >= 100) {
         EXPECT_GE(changed * 100, road.changes * pages) << road.name << " changed too few pages";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, EachRoadTest, ::testing::ValuesIn(kEachRoads),

@@ -182,6 +182,18 @@ inline void FillSmallPage(TChildForm& form, unsigned pageNo, std::mt19937& rando
     QCoreApplication::processEvents();
 }
 
+// The selection moved by a random offset of the option bar (the host's
+// values, as the bar holds them, for this move alone).
+inline void MoveByOptionBar(TChildForm& form, std::mt19937& random)
+{
+    auto& o = const_cast<TOptionValues&>(form.OptionValues());
+    const TOptionValues kept = o;
+    o.dX = double(int(random() % 61) - 30);
+    o.dY = double(int(random() % 41) - 20);
+    form.TransformSelectionByOptionBar(false);
+    o = kept;
+}
+
 inline void SelectSome(TChildForm& form, std::mt19937& random)
 {
     TPageData& doc = *form.PageData;
