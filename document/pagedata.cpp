@@ -703,7 +703,8 @@ void TPageData::DrawPage(TDCanvas2d* canvas, bool trueWidth)
     canvas->DrawRulers();
 }
 
-bool TPageData::DrawnArea(const TList& figures, const TDCanvas2d& canvas, bool trueWidth, TPictureArea& area)
+bool TPageData::DrawnArea(const TList& figures, const TDCanvas2d& canvas, bool trueWidth, TPictureArea& area,
+                          TGroup* blockDefs)
 {
     const int w = canvas.Bitmap ? canvas.Bitmap->Width() : 0;
     const int h = canvas.Bitmap ? canvas.Bitmap->Height() : 0;
@@ -711,12 +712,12 @@ bool TPageData::DrawnArea(const TList& figures, const TDCanvas2d& canvas, bool t
         // A plain group draws its members and nothing more: it reaches
         // what they reach.
         if (f != nullptr && BandClassOf(*f) == BandFigureClass::Group) {
-            if (!DrawnArea(static_cast<const TGroup*>(f)->children, canvas, trueWidth, area))
+            if (!DrawnArea(static_cast<const TGroup*>(f)->children, canvas, trueWidth, area, blockDefs))
                 return false;
             continue;
         }
         ScreenBox box;
-        if (f == nullptr || !FigureScreenBox(*f, canvas, trueWidth, box))
+        if (f == nullptr || !FigureScreenBox(*f, canvas, trueWidth, box, blockDefs))
             return false;
         // Off the picture altogether it reaches nothing.
         if (box.right < 0.0 || box.bottom < 0.0 || box.left >= double(w) || box.top >= double(h))
@@ -745,8 +746,6 @@ bool TPageData::DrawPageArea(TDCanvas2d* canvas, bool trueWidth, const TPictureA
 {
     if (canvas == nullptr || !canvas->Bitmap || canvas->PictureDue() || canvas->PreviewMode ||
         canvas->ColorCodedLines || canvas->Bitmap->IsPathOpen())
-        return false;
-    if (Reference != nullptr && !Reference->children.empty())
         return false;
     TPictureArea area = wanted;
     area.left = std::max(area.left, 0);
@@ -786,7 +785,7 @@ bool TPageData::DrawPageArea(TDCanvas2d* canvas, bool trueWidth, const TPictureA
         // Those whose reach is known and misses the area need not be drawn.
         std::erase_if(listed.positions, [&](std::uint32_t i) {
             ScreenBox box;
-            return FigureScreenBox(*layer->children[i], *canvas, trueWidth, box) &&
+            return FigureScreenBox(*layer->children[i], *canvas, trueWidth, box, Reference.get()) &&
                    (box.right < double(area.left) || box.left >= double(area.right) ||
                     box.bottom < double(area.top) || box.top >= double(area.bottom));
         });
@@ -799,6 +798,12 @@ bool TPageData::DrawPageArea(TDCanvas2d* canvas, bool trueWidth, const TPictureA
         return false;
     twin->RestartBand(*canvas, area.left, area.top, area.right, area.bottom);
     twin->Clear();
+    // The inserts drawn here are some of them only: the definitions' use
+    // counts stay those of the whole drawing.
+    std::vector<std::pair<TGroup*, int>> uses;
+    for (TZukei* definition : Reference->children)
+        if (auto* g = dynamic_cast<TGroup*>(definition))
+            uses.emplace_back(g, g->GetUse());
     for (const Listed& listed : lists) {
         twin->LayerScale = listed.layer->scale;
         if (!listed.layer->PrepareToDraw(twin))
@@ -806,6 +811,8 @@ bool TPageData::DrawPageArea(TDCanvas2d* canvas, bool trueWidth, const TPictureA
         for (const std::uint32_t i : listed.positions)
             listed.layer->children[i]->Draw(twin, Reference.get(), trueWidth);
     }
+    for (const auto& [definition, use] : uses)
+        definition->SetUse(use);
     twin->DrawGrid();
     twin->DrawPaperOutline();
     const auto& r = twin->PageFrameRect;

@@ -213,17 +213,19 @@ public:
     // pixel as DrawPage would draw the whole picture there: the area
     // cleared, the figures whose drawing may reach it (found through the
     // layers' indexes) in their order, then grid, paper outline, page frame
-    // and rulers, all cut to the area. False, nothing drawn, where this
-    // cannot be promised: no picture, a preview or colour-coded lines, a
-    // block library holding definitions (the whole drawing counts their
-    // uses), a layer selected or of another kind, or a large layer without
-    // an index or with many figures whose reach is not known.
+    // and rulers, all cut to the area. The block definitions keep the use
+    // counts the last whole drawing gave them. False, nothing drawn, where
+    // this cannot be promised: no picture, a preview or colour-coded lines,
+    // a layer selected or of another kind, or a large layer without an
+    // index or with many figures whose reach is not known.
     bool DrawPageArea(TDCanvas2d* canvas, bool trueWidth, const TPictureArea& area);
     // The part of the canvas's picture that the drawing of the figures may
     // reach (with their pens, end marks and glyphs) into area, grown, a
-    // plain group by its members; false when a figure's reach is not known
-    // (see FigureScreenBox).
-    static bool DrawnArea(const TList& figures, const TDCanvas2d& canvas, bool trueWidth, TPictureArea& area);
+    // plain group by its members, a block insert by its placed definition
+    // out of blockDefs; false when a figure's reach is not known (see
+    // FigureScreenBox).
+    static bool DrawnArea(const TList& figures, const TDCanvas2d& canvas, bool trueWidth, TPictureArea& area,
+                          TGroup* blockDefs = nullptr);
     // Works out where the figures of the shown, searchable layers lie (each
     // layer's index), which picking and snapping ask for; done once the
     // picture is on the screen rather than before it, or else at the first

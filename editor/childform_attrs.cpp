@@ -163,14 +163,16 @@ void TChildForm::ApplyTextureParams(double tw, double th, double ta, bool setOff
             figure.textureOffsetY = oy;
         }
     };
+    NoteChangedFigures(PageData->Selection);
     for (TZukei* f : PageData->OwnSelection()) {
         if (TPolygon* polygon = As<TPolygon>(f))
             set(*polygon);
         else if (TDPath* path = As<TDPath>(f))
             set(*path);
     }
+    NoteChangedFigures(PageData->Selection);
     if (!InputInProgress)
-        RedrawView(true);
+        RedrawChanged();
 }
 
 void TChildForm::ChangeTexts(const AnsiString& caption, const std::function<void(TMoji&)>& change)

@@ -294,7 +294,8 @@ void TChildForm::InsertBlockAt(double x, double y)
     PageData->Selection.push_back(placed);
     placed->SetSelected(true);
     placed->SelectAllVertices(true);
-    RedrawView(true);
+    NoteChangedFigures(TList{placed});
+    RedrawChanged();
     PageData->Page->modified = 1;
 }
 
@@ -310,7 +311,13 @@ bool TChildForm::PrepareBlockPlacement(int index, const TPageData* edited)
         ReplaceDocument(*edited);
     ClearPlacementList();
     PageData->DeselectAll();
-    RedrawView(true);
+    if (edited != nullptr) {
+        RedrawView(true);
+    } else {
+        // Only the selection went: no figure changed, for an Undo neither.
+        NoteChangedFigures(TList{});
+        RedrawChanged();
+    }
     PageData->Page->modified = 1;
     LastBlockIndex = index;
     PendingBlockNo = index;

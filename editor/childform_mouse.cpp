@@ -208,10 +208,11 @@ bool TChildForm::EndDragOrCountClick(Qt::KeyboardModifiers shift, int x, int y, 
         double px = PressPoint.x(), py = PressPoint.y(), rx = x, ry = y;
         Canvas2d->ScreenToWorld(px, py);
         Canvas2d->ScreenToWorld(rx, ry);
+        // The finishes name what they change: only that is drawn anew.
         if (drag.finish)
             drag.finish(*this, XY{px, py}, XY{rx, ry}, QPoint(x, y), shift);
         ToolMode = std::uint8_t(after);
-        RedrawView(true);
+        RedrawChanged();
         return true;
     }
     const std::uint32_t now = GetTickCount();

@@ -191,6 +191,7 @@ void TChildForm::FinishResize(int sx, int sy, Qt::KeyboardModifiers shift)
     TList& sel = PageData->Selection;
     if (!sel.empty() && Picks.ResizeFigure != nullptr) {
         PushUndo(Sjis(u8"gリサイズ"));
+        NoteChangedFigures(sel);
         // The boxes are all computed from the grabbed figure as it was.
         std::vector<TABox> boxes;
         for (TZukei* f : sel)
@@ -217,6 +218,7 @@ void TChildForm::FinishResize(int sx, int sy, Qt::KeyboardModifiers shift)
             by = i == 0 ? cy : (by + cy) / 2.0;
         }
         PageData->FiguresEdited(sel);
+        NoteChangedFigures(sel);
         SetBasePointTo(bx, by);
     }
     PageData->Page->modified = 1;

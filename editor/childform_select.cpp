@@ -309,12 +309,14 @@ bool MoveSelection(TChildForm& form, double dx, double dy, const char* caption, 
     if (sel.empty())
         return false;
     form.PushUndo(Sjis(caption));
+    form.NoteChangedFigures(sel);
     for (TZukei* f : form.PageData->OwnSelection()) {
         if (allVertices)
             f->SelectAllVertices(true);
         f->Transform(0.0, 0.0, dx, dy, 1.0, 1.0, 0.0, 0, form.PageData->Reference.get());
     }
     form.PageData->FiguresEdited(sel);
+    form.NoteChangedFigures(sel);
     return true;
 }
 
@@ -520,6 +522,14 @@ void TChildForm::FinishNodeDrag(double px, double py, double rx, double ry, int 
     TList& sel = PageData->Selection;
     if (!sel.empty()) {
         PushUndo(Sjis(u8"s移動"));
+        // The path picked, and the selection the base point moves with.
+        const auto changed = [&] {
+            TList figures = sel;
+            if (Picks.Path != nullptr)
+                figures.push_back(Picks.Path.get());
+            return figures;
+        };
+        NoteChangedFigures(changed());
         if (shift & Qt::ShiftModifier)
             ConstrainNodePoint(rx, ry, index);
         const double dx = rx - px, dy = ry - py;
@@ -529,6 +539,7 @@ void TChildForm::FinishNodeDrag(double px, double py, double rx, double ry, int 
             PageData->Own(Picks.Path.get())->MoveNode(dx, dy, index);
         if (Picks.Path != nullptr)
             PageData->FiguresEdited(TList{Picks.Path.get()});
+        NoteChangedFigures(changed());
         MoveBasePoint(*this, dx, dy);
     }
     PageData->Page->modified = 1;

@@ -122,7 +122,8 @@ void TChildForm::NoteChangedFigures(const TList& figures)
         change_ = TChangeNote{true, {}, ViewStampNow(TrueWidthShown())};
     }
     if (change_.known && (Canvas2d->PictureDue() || !(change_.view == ViewStampNow(TrueWidthShown())) ||
-                          !TPageData::DrawnArea(figures, *Canvas2d, change_.view.trueWidth, change_.area)))
+                          !TPageData::DrawnArea(figures, *Canvas2d, change_.view.trueWidth, change_.area,
+                                                PageData->Reference.get())))
         change_.known = false;
     if (UndoCursor >= 1 && std::size_t(UndoCursor) <= undoChanges_.size())
         undoChanges_[std::size_t(UndoCursor - 1)] = change_;
@@ -167,7 +168,8 @@ bool TChildForm::DrawFigureAnew(const TZukei& figure)
 {
     const bool trueWidth = TrueWidthShown();
     TPictureArea area;
-    return TPageData::DrawnArea(TList{const_cast<TZukei*>(&figure)}, *Canvas2d, trueWidth, area) &&
+    return TPageData::DrawnArea(TList{const_cast<TZukei*>(&figure)}, *Canvas2d, trueWidth, area,
+                                PageData->Reference.get()) &&
            DrawAreaAnew(area, trueWidth);
 }
 

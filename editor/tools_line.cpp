@@ -146,6 +146,7 @@ void DimensionUpdateClick(TToolContext& tool, const TToolPoint& point)
     tool.Document().DeselectAll();
     tool.PushUndo(Sjis(kDimensionCaption));
     dimension = tool.Document().Own(dimension);
+    tool.NoteChangedFigures(TList{dimension});
     dimension->sc = tool.WriteLayerScale();
     dimension->SetFixedText(o.sunpouTextAttr);
     SunpouLineData& data = dimension->lineData;
@@ -160,8 +161,9 @@ void DimensionUpdateClick(TToolContext& tool, const TToolPoint& point)
     dimension->GetTextFigure()->UpdateBounds(defs);
     tool.ApplyLineAttributes(dimension->GetLine(), o.sunpouStartEnd, o.sunpouEndEnd);
     dimension->UpdateBounds(defs);
-    tool.Document().FiguresEdited();
-    tool.RedrawView(true);
+    tool.Document().FiguresEdited(TList{dimension});
+    tool.NoteChangedFigures(TList{dimension});
+    tool.RedrawChanged();
     tool.EnableUndo(true);
     tool.EnableRedo(false);
 }

@@ -340,7 +340,9 @@ void AttributesClick(TToolContext& tool, const TToolPoint& point)
         tool.Host().attributes->TakeAttributes(doc, taken);
     if (!(point.shift & Qt::ShiftModifier))
         page.writeLayer = writeLayer;
-    tool.RedrawView(true);
+    // Only the page's attributes and the pickers took the figure's: the
+    // picture stays as it is (the write layer draws no other way).
+    tool.RedrawView(false);
     tool.RefreshLayerTabs();
 }
 

@@ -70,11 +70,13 @@ void SetPlacementPointClick(TToolContext& tool, const TToolPoint& point)
     if (!p)
         return;
     const XY base = tool.BasePoint();
-    if (!tool.Document().Selection.empty())
+    if (!tool.Document().Selection.empty()) {
         tool.FinishSelectionDrag(p->x - base.x, p->y - base.y);
-    else
+        tool.RedrawChanged();
+    } else {
         tool.SetBasePointTo(p->x, p->y);
-    tool.RedrawView(true);
+        tool.RedrawView(false);
+    }
     tool.EndInterrupt(true);
     tool.Document().Page->modified = 1;
 }

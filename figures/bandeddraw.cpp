@@ -1,12 +1,19 @@
 #include "figures/bandeddraw.h"
 
+#include "figures/block.h"
+#include "figures/dpath.h"
 #include "figures/enko.h"
+#include "figures/graph.h"
 #include "figures/group.h"
 #include "figures/layers.h"
 #include "figures/moji.h"
 #include "figures/polygon.h"
 #include "figures/sen.h"
+#include "figures/sikaku.h"
 #include "figures/solid.h"
+#include "figures/sunpou.h"
+#include "figures/ten.h"
+#include "geometry/textbox.h"
 #include "render/canvas2d.h"
 
 #include <algorithm>
@@ -21,8 +28,8 @@ namespace {
 // The lowest and highest of one coordinate of the points (their y for
 // rows, their x for columns) into low and high; false when there are none
 // or one is not finite (its pixel could lie anywhere).
-template <class Point>
-bool SpanOfPoints(const Point* points, std::size_t count, double Point::*along, double& low, double& high)
+template <class Point, class Owner>
+bool SpanOfPoints(const Point* points, std::size_t count, double Owner::*along, double& low, double& high)
 {
     if (count == 0)
         return false;
@@ -83,6 +90,21 @@ BandFigureClass BandClassOf(const TZukei& f)
 }
 
 namespace {
+
+// The world rows low..high and columns west..east mapped onto the picture,
+// grown by margin; false when not finite.
+bool MapSpans(double low, double high, double west, double east, double margin, const TDCanvas2d& c, ScreenBox& box)
+{
+    const double a = (low - c.Window.top) * c.ScaleY + c.Viewport.top;
+    const double b = (high - c.Window.top) * c.ScaleY + c.Viewport.top;
+    const double l = (west - c.Window.left) * c.ScaleX + c.Viewport.left;
+    const double r = (east - c.Window.left) * c.ScaleX + c.Viewport.left;
+    box.top = std::min(a, b) - margin;
+    box.bottom = std::max(a, b) + margin;
+    box.left = std::min(l, r) - margin;
+    box.right = std::max(l, r) + margin;
+    return std::isfinite(box.top) && std::isfinite(box.bottom) && std::isfinite(box.left) && std::isfinite(box.right);
+}
 
 // Its world rows and columns mapped, widened by all its pen, end marks and
 // glyphs can add, which reach as far across as down. A text's glyphs
@@ -152,22 +174,151 @@ bool BoxOfClass(const TZukei& f, BandFigureClass kind, const TDCanvas2d& c, bool
     } else {
         return false;
     }
-    const double a = (low - c.Window.top) * c.ScaleY + c.Viewport.top;
-    const double b = (high - c.Window.top) * c.ScaleY + c.Viewport.top;
-    const double l = (west - c.Window.left) * c.ScaleX + c.Viewport.left;
-    const double r = (east - c.Window.left) * c.ScaleX + c.Viewport.left;
-    box.top = std::min(a, b) - margin;
-    box.bottom = std::max(a, b) + margin;
-    box.left = std::min(l, r) - margin;
-    box.right = std::max(l, r) + margin;
-    return std::isfinite(box.top) && std::isfinite(box.bottom) && std::isfinite(box.left) && std::isfinite(box.right);
+    return MapSpans(low, high, west, east, margin, c, box);
 }
 
 }  // namespace
 
-bool FigureScreenBox(const TZukei& f, const TDCanvas2d& canvas, bool trueWidth, ScreenBox& box)
+namespace {
+
+// The world box of the points mapped onto the picture, grown by margin.
+template <class Point>
+bool MappedBox(const Point* points, std::size_t count, double margin, const TDCanvas2d& c, ScreenBox& box)
 {
-    return BoxOfClass(f, BandClassOf(f), canvas, trueWidth, box);
+    double low = 0.0, high = 0.0, west = 0.0, east = 0.0;
+    if (!SpanOfPoints(points, count, &Point::y, low, high) || !SpanOfPoints(points, count, &Point::x, west, east))
+        return false;
+    return MapSpans(low, high, west, east, margin, c, box);
+}
+
+// Grown to hold other as well (the first one taken as it is).
+void TakeBox(ScreenBox& box, bool& any, const ScreenBox& other)
+{
+    if (!any) {
+        box = other;
+        any = true;
+        return;
+    }
+    box.top = std::min(box.top, other.top);
+    box.bottom = std::max(box.bottom, other.bottom);
+    box.left = std::min(box.left, other.left);
+    box.right = std::max(box.right, other.right);
+}
+
+// What the figures' drawings reach together, a plain group by its members;
+// false when one's reach is not known. any tells whether one reaches
+// anything.
+bool ScreenBoxOfAll(const TList& figures, const TDCanvas2d& canvas, bool trueWidth, TGroup* blockDefs,
+                    ScreenBox& box, bool& any)
+{
+    for (const TZukei* f : figures) {
+        if (f == nullptr)
+            return false;
+        if (BandClassOf(*f) == BandFigureClass::Group) {
+            if (!ScreenBoxOfAll(static_cast<const TGroup*>(f)->children, canvas, trueWidth, blockDefs, box, any))
+                return false;
+            continue;
+        }
+        ScreenBox one;
+        if (!FigureScreenBox(*f, canvas, trueWidth, one, blockDefs))
+            return false;
+        TakeBox(box, any, one);
+    }
+    return true;
+}
+
+// The classes beyond those the banded drawing measures (they draw in every
+// band there): a point's mark, a rectangle's and a path's outline, fill and
+// picture, which stay within their corners and control points, the parts
+// of a dimension, and the placed definition of a block insert with its
+// frame.
+bool BoxOfOther(const TZukei& f, const TDCanvas2d& c, bool trueWidth, TGroup* blockDefs, ScreenBox& box)
+{
+    const double s = std::fabs(c.ScaleY);
+    const auto pen = [&](double width) { return kRoundingRows + (trueWidth ? std::fabs(width) * s : 2.0); };
+    if (const auto* point = dynamic_cast<const TTen*>(&f)) {
+        // A mark of two pixels about the point, drawn with a pen of one.
+        return MappedBox(&point->point, 1, kRoundingRows + 4.0, c, box);
+    }
+    if (const auto* face = dynamic_cast<const TSikaku*>(&f))
+        return MappedBox(face->corners, 4, pen(face->penWidth), c, box);
+    if (const auto* path = dynamic_cast<const TDPath*>(&f)) {
+        // The curves stay within their nodes and control points.
+        const auto& nodes = path->nodes;
+        return MappedBox(nodes.data(), nodes.size(), pen(path->penWidth), c, box);
+    }
+    if (const auto* dimension = dynamic_cast<const TSunpou*>(&f)) {
+        bool known = true, any = false;
+        dimension->VisitDrawnParts([&](const TZukei& part) {
+            ScreenBox one;
+            if (!known || !FigureScreenBox(part, c, trueWidth, one, blockDefs))
+                known = false;
+            else
+                TakeBox(box, any, one);
+        });
+        return known && any;
+    }
+    if (const auto* graph = dynamic_cast<const TGraph*>(&f)) {
+        // Its frame, edges and point marks with a pen of a pixel, and the
+        // names in the label font.
+        TAQuad q;
+        TextBoxQuadRad(2, q, f.left, f.top, f.width, f.height, 0.0);
+        const XY corners[4] = {{q.x1, q.y1}, {q.x2, q.y2}, {q.x3, q.y3}, {q.x4, q.y4}};
+        if (!MappedBox(corners, 4, kRoundingRows + 4.0, c, box))
+            return false;
+        bool any = true;
+        const auto label = [&](const AnsiString& name, double x, double y) {
+            ScreenBox one;
+            c.LabelReach(name, x, y, one.left, one.top, one.right, one.bottom);
+            TakeBox(box, any, one);
+        };
+        const auto mark = [&](double x, double y) {
+            const XY at{x, y};
+            ScreenBox one;
+            if (MappedBox(&at, 1, kRoundingRows + 4.0, c, one))
+                TakeBox(box, any, one);
+            else
+                any = false;
+        };
+        for (const auto& [name, edge] : graph->Edges()) {
+            if (edge->GetV1() == nullptr || edge->GetV2() == nullptr)
+                continue;
+            const double x1 = edge->GetV1()->GetX(), y1 = edge->GetV1()->GetY();
+            const double x2 = edge->GetV2()->GetX(), y2 = edge->GetV2()->GetY();
+            mark(x1, y1);
+            mark(x2, y2);
+            label(edge->GetName(), (x1 + x2) / 2.0, (y1 + y2) / 2.0);
+        }
+        for (const auto& [name, vertex] : graph->Vertices()) {
+            mark(vertex->GetX(), vertex->GetY());
+            label(vertex->GetName(), vertex->GetX(), vertex->GetY());
+        }
+        return any && std::isfinite(box.top) && std::isfinite(box.bottom) && std::isfinite(box.left) &&
+               std::isfinite(box.right);
+    }
+    if (const auto* insert = dynamic_cast<const TBlock*>(&f)) {
+        if (blockDefs == nullptr)
+            return false;
+        // The frame, a thin grey line, and whatever the placed figures reach.
+        if (!MappedBox(f.frame.data(), f.frame.size(), kRoundingRows + 2.0, c, box))
+            return false;
+        bool known = true, any = true;
+        const bool placed = insert->VisitPlacedCopy(blockDefs, [&](const TGroup& copy) {
+            known = ScreenBoxOfAll(copy.children, c, trueWidth, blockDefs, box, any);
+        });
+        return placed && known;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool FigureScreenBox(const TZukei& f, const TDCanvas2d& canvas, bool trueWidth, ScreenBox& box, TGroup* blockDefs)
+{
+    const BandFigureClass kind = BandClassOf(f);
+    if (kind == BandFigureClass::Other)
+        return BoxOfOther(f, canvas, trueWidth, blockDefs, box);
+    return BoxOfClass(f, kind, canvas, trueWidth, box);
 }
 
 void TReachBound::Take(const TReachBound& other)

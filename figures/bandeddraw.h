@@ -26,10 +26,13 @@ struct ScreenBox {
 
 // The picture rows and columns (not rounded) that the screen drawing of the
 // figure may reach on the canvas, with margins for all its pen, end marks
-// and glyphs can add. Known only for lines without labels, arcs, texts,
-// polygons and solids; false for any other figure and for rows or columns
-// that are not finite.
-bool FigureScreenBox(const TZukei& f, const TDCanvas2d& canvas, bool trueWidth, ScreenBox& box);
+// and glyphs can add. Known for lines without labels, arcs, texts,
+// polygons, solids, points, rectangles, paths and dimensions, and, given
+// the block library, for block inserts (what their placed definitions
+// reach, and their frames); false for any other figure (groups, graphs,
+// labelled lines) and for rows or columns that are not finite.
+bool FigureScreenBox(const TZukei& f, const TDCanvas2d& canvas, bool trueWidth, ScreenBox& box,
+                     TGroup* blockDefs = nullptr);
 
 // A part of a canvas's picture: the columns left up to right and the rows
 // top up to bottom (neither end included). Empty when either span is.

@@ -278,6 +278,15 @@ void TBlock::Draw(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth)
     DrawFrameHandles(canvas, quad, true);
 }
 
+bool TBlock::VisitPlacedCopy(TGroup* blockDefs, const std::function<void(const TGroup& copy)>& see) const
+{
+    const TGroup* definition = Definition(blockDefs);
+    if (definition == nullptr)
+        return false;
+    WithPlacedCopy(definition, blockDefs, dx, dy, sx, sy, rad, [&](TGroup& copy) { see(copy); });
+    return true;
+}
+
 void TBlock::DrawContents(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth)
 {
     TGroup* definition = Definition(blockDefs);

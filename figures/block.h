@@ -24,6 +24,7 @@
 #include "figures/leaffigure.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 // What of a definition an insert's box is made from: the definition at a
@@ -128,6 +129,10 @@ public:
     virtual void SetBlockNo(int value);
     // Scales so that the placed definition gets that size.
     virtual void SetSize(double w, double h, TGroup* blockDefs);
+
+    // Hands the definition placed as the drawing places it to see; false,
+    // nothing handed, without a valid definition.
+    bool VisitPlacedCopy(TGroup* blockDefs, const std::function<void(const TGroup& copy)>& see) const;
 
     // The placed copy, owned by the caller (what the explode command puts
     // in the insert's place); null without a valid definition.

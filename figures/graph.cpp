@@ -49,7 +49,7 @@ void TVertex::Draw(TDCanvas2d* canvas) const
         return;
     canvas->SetPenMode(pmCopy);
     canvas->DrawPointMark(position_.x, position_.y);
-    canvas->DrawTextAt(GetName(), position_.x, position_.y);
+    canvas->DrawLabelAt(GetName(), position_.x, position_.y);
 }
 
 TEdge::TEdge(const AnsiString& name, TVertex* vertex1, TVertex* vertex2)
@@ -74,7 +74,7 @@ void TEdge::Draw(TDCanvas2d* canvas) const
     const double x2 = vertex2_->GetX(), y2 = vertex2_->GetY();
     canvas->SetPenMode(pmCopy);
     canvas->DrawLine(x1, y1, x2, y2);
-    canvas->DrawTextAt(GetName(), (x1 + x2) / 2.0, (y1 + y2) / 2.0);
+    canvas->DrawLabelAt(GetName(), (x1 + x2) / 2.0, (y1 + y2) / 2.0);
 }
 
 // --------------------------------------------------------------------- graph
@@ -227,6 +227,8 @@ void TGraph::DrawGraph(TDCanvas2d* canvas) const
     if (canvas == nullptr)
         return;
     canvas->SetPenMode(pmCopy);
+    // A solid pen of a pixel, whatever the figure drawn before left.
+    canvas->SetPenStyle(1);
     canvas->SetPenWidth(1);
     canvas->SetPenRGB(clSkyBlue);
     canvas->DrawTextBoxFrame(2, left, top, width, height, 0.0);

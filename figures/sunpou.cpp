@@ -217,6 +217,13 @@ void TSunpou::DrawParts(DrawPart draw)
     draw(static_cast<TZukei&>(*textFigure));
 }
 
+void TSunpou::VisitDrawnParts(const std::function<void(const TZukei&)>& see) const
+{
+    // Building the parts gives the text the dimension's attributes again,
+    // as every drawing does: nothing the dimension holds changes.
+    const_cast<TSunpou*>(this)->DrawParts([&](TZukei& part) { see(part); });
+}
+
 void TSunpou::Draw(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth)
 {
     if (canvas == nullptr)

@@ -12,6 +12,8 @@
 
 #include "figures/leaffigure.h"
 
+#include <functional>
+
 class TSen;
 class TMoji;
 
@@ -125,6 +127,10 @@ public:
 
     // The record reader's name for SetFixedText.
     void SetNumberFormat(const AnsiString& format) { SetFixedText(format); }
+
+    // Each part as the drawing builds it, handed to see (what the drawing
+    // of the dimension reaches is what its parts' drawings reach).
+    void VisitDrawnParts(const std::function<void(const TZukei&)>& see) const;
 
 private:
     // The text from the number format and the measured length: worked out

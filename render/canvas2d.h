@@ -241,6 +241,15 @@ public:
     void DrawTextBoxFrame(int anchor, double x, double y, double w, double h, double angleRad);
     void FillTextBox(int anchor, double x, double y, double w, double h, double angleRad);
     void DrawTextAt(const AnsiString& text, double x, double y);
+    // A name at a point (a graph's): left and top at its pixel, in black
+    // in the label font (LabelFont), whatever the figures drawn before
+    // left, so that it lights the same pixels wherever a drawing starts.
+    void DrawLabelAt(const AnsiString& text, double x, double y);
+    // The pixels (not rounded) DrawLabelAt may light for the text at the
+    // point, with room to spare: every byte of its text counted a glyph
+    // of the font's full width.
+    void LabelReach(const AnsiString& text, double x, double y, double& left, double& top, double& right,
+                    double& bottom) const;
     // Twins of DrawTextRun and DrawTextPiece that draw on OverlayCanvas
     // (whose path is open) for the conversion of texts to outlines.
     void DrawOutlineTextRun(const AnsiString& text, const TAQuad& corners, double x0, double y0, double length);

@@ -475,6 +475,49 @@ void TDCanvas2d::DrawTextAt(const AnsiString& text, double x, double y)
     TransparentTextOut(s, TruncToInt(x), TruncToInt(y), Cp932ToQString(text));
 }
 
+namespace {
+
+// The label font: 12 pixels to the em, the rulers' face.
+constexpr int kLabelEm = 12;
+
+SurfaceFont LabelFont()
+{
+    SurfaceFont f;
+    f.height = -kLabelEm;
+    f.charSet = 1;
+    f.faceName = QString::fromUtf8(u8"ＭＳ ゴシック");
+    return f;
+}
+
+}  // namespace
+
+void TDCanvas2d::DrawLabelAt(const AnsiString& text, double x, double y)
+{
+    if (!Bitmap)
+        return;
+    DrawingSurface& s = *Bitmap;
+    const SurfaceFont kept = s.Font();
+    const ColorValue colour = s.TextColor();
+    s.SetFont(LabelFont());
+    s.SetTextColor(clBlack);
+    DrawTextAt(text, x, y);
+    s.SetFont(kept);
+    s.SetTextColor(colour);
+}
+
+void TDCanvas2d::LabelReach(const AnsiString& text, double x, double y, double& left, double& top, double& right,
+                            double& bottom) const
+{
+    WorldToScreen(x, y);
+    // A glyph overhangs its cell by less than a quarter of the em; a cell
+    // stands less than twice the em high.
+    const double X = double(TruncToInt(x)), Y = double(TruncToInt(y));
+    left = X - kLabelEm;
+    top = Y - kLabelEm;
+    right = X + double(text.size() + 1) * kLabelEm;
+    bottom = Y + 3.0 * kLabelEm;
+}
+
 // ------------------------------------------------------- outline capture
 
 void TDCanvas2d::DrawOutlineTextRun(const AnsiString& text, const TAQuad& /*corners*/, double x0, double y0,

@@ -1,4 +1,6 @@
 #include "render/texmap.h"
+
+#include <QRect>
 #include "platform/numtext.h"
 #include "platform/surface.h"
 #include "platform/surface_raster.h"
@@ -318,17 +320,37 @@ void PutPixelBlend(DrawingSurface& bitmap, int x, int y, ColorValue transparent,
         p[k] = uchar(p[k] * inv / 256 + (alpha * channel[k] >> 8));
 }
 
+namespace {
+
+// The pixels a picture may be written on: those of the destination's clip
+// box (a surface drawing a part of another's picture, a band or an area
+// drawn anew, is kept to its part by its clip, which these writes through
+// the scan lines would otherwise pass by).
+QRect WritableBox(const DrawingSurface& dest)
+{
+    return dest.HasClip() ? dest.ClipBox() & QRect(0, 0, dest.Width(), dest.Height())
+                          : QRect(0, 0, dest.Width(), dest.Height());
+}
+
+}  // namespace
+
 void TexMapPolygon(DrawingSurface& dest, std::span<const TexVertex64> vertices, const DrawingSurface& texture)
 {
-    ScanTexture(dest, vertices, texture,
-                [&](int x, int y, int texel) { PutPixel(dest, x, y, kWhiteTexel, texel); });
+    const QRect box = WritableBox(dest);
+    ScanTexture(dest, vertices, texture, [&](int x, int y, int texel) {
+        if (box.contains(x, y))
+            PutPixel(dest, x, y, kWhiteTexel, texel);
+    });
 }
 
 void TexMapPolygonBlend(DrawingSurface& dest, std::span<const TexVertex64> vertices, const DrawingSurface& texture,
                         std::uint8_t alpha)
 {
-    ScanTexture(dest, vertices, texture,
-                [&](int x, int y, int texel) { PutPixelBlend(dest, x, y, kWhiteTexel, alpha, texel); });
+    const QRect box = WritableBox(dest);
+    ScanTexture(dest, vertices, texture, [&](int x, int y, int texel) {
+        if (box.contains(x, y))
+            PutPixelBlend(dest, x, y, kWhiteTexel, alpha, texel);
+    });
 }
 
 void TexMapPolygonBlendPrn(DrawingSurface& dest, std::span<const TexVertex64> vertices,
@@ -392,15 +414,21 @@ int InverseBilinear(double gx, double ex, double fx, double hx, double hy, doubl
 void TexMapQuad(DrawingSurface& dest, std::span<const TexVertex64> vertices, const DrawingSurface& texture,
                 double U, double V)
 {
-    MapQuad(dest.Width(), dest.Height(), vertices, texture, U, V,
-            [&](int x, int y, int texel) { PutPixel(dest, x, y, kWhiteTexel, texel); });
+    const QRect box = WritableBox(dest);
+    MapQuad(dest.Width(), dest.Height(), vertices, texture, U, V, [&](int x, int y, int texel) {
+        if (box.contains(x, y))
+            PutPixel(dest, x, y, kWhiteTexel, texel);
+    });
 }
 
 void TexMapQuadBlend(DrawingSurface& dest, std::span<const TexVertex64> vertices, const DrawingSurface& texture,
                      std::uint8_t alpha, double U, double V)
 {
-    MapQuad(dest.Width(), dest.Height(), vertices, texture, U, V,
-            [&](int x, int y, int texel) { PutPixelBlend(dest, x, y, kWhiteTexel, alpha, texel); });
+    const QRect box = WritableBox(dest);
+    MapQuad(dest.Width(), dest.Height(), vertices, texture, U, V, [&](int x, int y, int texel) {
+        if (box.contains(x, y))
+            PutPixelBlend(dest, x, y, kWhiteTexel, alpha, texel);
+    });
 }
 
 void TexMapQuadToCanvas(DrawingSurface& canvas, std::span<const TexVertex64> vertices,

@@ -106,15 +106,7 @@ const TRoad kRoads[] = {
          Hand(f, a);
          Hand(f, XY{a.x + double(r() % 40), a.y + double(r() % 30)});
      }},
-    {"moved by the option bar", [](TChildForm& f, std::mt19937& r) {
-         // The host's values, as the bar holds them, for this road alone.
-         auto& o = const_cast<TOptionValues&>(f.OptionValues());
-         const TOptionValues kept = o;
-         o.dX = double(int(r() % 61) - 30);
-         o.dY = double(int(r() % 41) - 20);
-         f.TransformSelectionByOptionBar(false);
-         o = kept;
-     }},
+    {"moved by the option bar", [](TChildForm& f, std::mt19937& r) { MoveByOptionBar(f, r); }},
     {"undo", [](TChildForm& f, std::mt19937&) { f.Undo(); }},
 };
 

@@ -440,3 +440,48 @@ TEST(TexMapQuad, DegenerateAndExtremeCornersStayBounded)
 }
 
 }  // namespace
+
+namespace {
+
+// A picture written on a surface kept to a part of itself (a part or band
+// of a page drawn anew) stays within that part, every writer alike.
+TEST(TexMapClip, EveryWriterKeepsToTheClipBox)
+{
+    const DrawingSurface tex = CodedTexture(50, 50);
+    const std::vector<TexVertex64> square = Square(0, 0, 100, 1);
+    struct Writer {
+        const char* name;
+        void (*write)(DrawingSurface&, const std::vector<TexVertex64>&, const DrawingSurface&);
+    };
+    const Writer writers[] = {
+        {"polygon", [](DrawingSurface& s, const std::vector<TexVertex64>& v, const DrawingSurface& t) {
+             TexMapPolygon(s, v, t);
+         }},
+        {"polygon blended", [](DrawingSurface& s, const std::vector<TexVertex64>& v, const DrawingSurface& t) {
+             TexMapPolygonBlend(s, v, t, 128);
+         }},
+        {"quad", [](DrawingSurface& s, const std::vector<TexVertex64>& v, const DrawingSurface& t) {
+             TexMapQuad(s, v, t, 1.0, 1.0);
+         }},
+        {"quad blended", [](DrawingSurface& s, const std::vector<TexVertex64>& v, const DrawingSurface& t) {
+             TexMapQuadBlend(s, v, t, 128, 1.0, 1.0);
+         }},
+    };
+    for (const Writer& writer : writers) {
+        DrawingSurface s(110, 110);
+        s.IntersectClipRect(20, 30, 60, 70);
+        writer.write(s, square, tex);
+        int inside = 0;
+        for (int y = 0; y < 110; ++y)
+            for (int x = 0; x < 110; ++x) {
+                const bool in = x >= 20 && x < 60 && y >= 30 && y < 70;
+                if (in)
+                    inside += s.Pixel(x, y) != clWhite;
+                else
+                    ASSERT_EQ(s.Pixel(x, y), clWhite) << writer.name << " at " << x << "," << y;
+            }
+        EXPECT_EQ(inside, 40 * 40) << writer.name;
+    }
+}
+
+}  // namespace
