@@ -591,17 +591,11 @@ std::vector<XY> ConvexHullCorners(const std::vector<XY>& points)
 {
     std::vector<XY> finite;
     finite.reserve(points.size());
-    const XY* lowest = nullptr;
-    for (const XY& p : points) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y))
-            continue;
-        if (lowest == nullptr || p.y < lowest->y)
-            lowest = &p;
-        finite.push_back(p);
-    }
+    for (const XY& p : points)
+        if (std::isfinite(p.x) && std::isfinite(p.y))
+            finite.push_back(p);
     if (finite.empty())
         return {};
-    const XY start = *lowest;
     const std::vector<XY> compass = CompassPolygon(finite);
     if (!compass.empty())
         finite.erase(std::remove_if(finite.begin(), finite.end(),
@@ -626,18 +620,12 @@ std::vector<XY> ConvexHullCorners(const std::vector<XY>& points)
         hull[k++] = p;
     }
     hull.resize(k > 1 ? k - 1 : k);
-    // From the first lowest point, or the bottom edge's right corner.
-    std::size_t first = hull.size();
-    for (std::size_t i = 0; i < hull.size() && first == hull.size(); ++i)
-        if (hull[i].x == start.x && hull[i].y == start.y)
+    // From the lowest corner, the left one of two.
+    std::size_t first = 0;
+    for (std::size_t i = 1; i < hull.size(); ++i)
+        if (hull[i].y < hull[first].y || (hull[i].y == hull[first].y && hull[i].x < hull[first].x))
             first = i;
-    if (first == hull.size()) {
-        for (std::size_t i = 0; i < hull.size(); ++i)
-            if (hull[i].y == start.y && (first == hull.size() || hull[i].x > hull[first].x))
-                first = i;
-    }
-    if (first < hull.size())
-        std::rotate(hull.begin(), hull.begin() + std::ptrdiff_t(first), hull.end());
+    std::rotate(hull.begin(), hull.begin() + std::ptrdiff_t(first), hull.end());
     return hull;
 }
 

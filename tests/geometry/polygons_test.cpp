@@ -649,9 +649,8 @@ TEST(ConvexHullCorners, LeaveOutPointsOnEdgesAndNoNumbers)
     } cases[] = {
         {"square, centre and edge points", {{5, 5}, {10, 10}, {0, 10}, {0, 0}, {5, 0}, {10, 0}, {10, 5}},
          {{0, 0}, {10, 0}, {10, 10}, {0, 10}}},
-        {"the first lowest point on the bottom edge", {{5, 0}, {0, 0}, {10, 0}, {5, 5}},
-         {{10, 0}, {5, 5}, {0, 0}}},
-        {"the right bottom corner first", {{10, 0}, {0, 0}, {5, 5}}, {{10, 0}, {5, 5}, {0, 0}}},
+        {"a point on the bottom edge first", {{5, 0}, {10, 0}, {0, 0}, {5, 5}}, {{0, 0}, {10, 0}, {5, 5}}},
+        {"the right bottom corner first", {{10, 0}, {0, 0}, {5, 5}}, {{0, 0}, {10, 0}, {5, 5}}},
         {"three on a line", {{0, 0}, {2, 2}, {4, 4}}, {{0, 0}, {4, 4}}},
         {"one point twice", {{1, 2}, {1, 2}}, {{1, 2}}},
         {"no numbers", {{nan, 0}, {0, inf}, {0, 0}, {4, 0}, {0, 4}}, {{0, 0}, {4, 0}, {0, 4}}},
