@@ -9,6 +9,8 @@
 struct TDeformToolState : TToolState {
     // The points entered so far.
     XY a{}, b{}, c{};
-    // The free deformation's source frame, corner by corner.
+    // The free deformation's source frame, corner by corner, and its
+    // target corners as clicked.
     XY frame[4]{};
+    XY target[4]{};
 };

@@ -1,9 +1,7 @@
 // Lines, polylines, Bezier curves, dimensions and double lines; boxes and
-// centre lines are in editor/tools_box.cpp. The lines, polylines, double
-// lines and dimensions with their builders are here; the Bezier tools'
-// click handlers come with the work that builds them, and what Enter and
-// Undo do to their input is here. The points the steps keep between clicks
-// are the family's record, TLineToolState (editor/tools_line.h).
+// centre lines are in editor/tools_box.cpp. The points the steps keep
+// between clicks are the family's record, TLineToolState
+// (editor/tools_line.h).
 
 #include "editor/tools_line.h"
 
@@ -11,6 +9,7 @@
 
 #include "document/pagedata.h"
 #include "editor/rubberband.h"
+#include "figures/dpath.h"
 #include "figures/moji.h"
 #include "figures/sen.h"
 #include "figures/sunpou.h"
@@ -346,6 +345,153 @@ void DoubleLineNextClick(TToolContext& tool, const TToolPoint& point)
     }
 }
 
+// ------------------------------------------------------------ Bezier curves
+
+constexpr const char8_t* kPromptPolyBezierStart = u8"始点指定してください。<L>任意点 <R>検索点";
+
+TDPointInfo PathNode(const XY& p, std::uint8_t kind, bool closes = false)
+{
+    TDPointInfo node;
+    node.x = p.x;
+    node.y = p.y;
+    node.kind = kind;
+    node.closeFlag = closes ? 1 : 0;
+    return node;
+}
+
+// An open, outlined, unfilled path of the nodes put into the drawing with
+// the page's attributes, the base point at the centre of its box.
+void AddCurve(TToolContext& tool, const std::vector<TDPointInfo>& nodes, bool closed, const char8_t* caption)
+{
+    auto* path = new TDPath();
+    path->AddNodes(nodes);
+    path->closed = closed ? 1 : 0;
+    path->outlined = 1;
+    path->filled = 0;
+    path->UpdateBounds(tool.Document().Reference.get());
+    const XY centre{path->left + path->width / 2.0, path->top + path->height / 2.0};
+    tool.AddToolFigure(path, centre, Sjis(caption));
+}
+
+// The four-point Bezier: end A, end B, then the direction points, which
+// a right click takes from an end within 4 pixels (A first).
+void AnchorAt(TToolContext& tool, const TToolPoint& point)
+{
+    tool.RubberA = tool.RubberB = tool.RubberCursor = tool.ToolPixel(point);
+    tool.EnableUndo(true);
+}
+
+void BezierStartClick(TToolContext& tool, const TToolPoint& point)
+{
+    const std::optional<XY> p = tool.TakeStepPoint(point);
+    if (!p)
+        return;
+    tool.Document().DeselectAll();
+    TLineToolState& state = tool.State<TLineToolState>();
+    state.a = state.b = state.c = *p;
+    AnchorAt(tool, point);
+    tool.SetToolStep(tmBezierEnd);
+}
+
+void BezierEndClick(TToolContext& tool, const TToolPoint& point)
+{
+    const std::optional<XY> p = tool.TakeStepPoint(point);
+    if (!p)
+        return;
+    tool.State<TLineToolState>().b = *p;
+    AnchorAt(tool, point);
+    tool.SetToolStep(tmBezierDirectionA);
+}
+
+// A direction point: a right click within 4 pixels of an end takes that
+// end, as a left click there would (the A/B midpoint still applies).
+std::optional<XY> TakeDirectionPoint(TToolContext& tool, const TToolPoint& point)
+{
+    if (point.button == Qt::RightButton) {
+        const TLineToolState& state = tool.State<TLineToolState>();
+        const double near = tool.PickTolerance() * 4.0 / 6.0;
+        for (const XY& end : {state.a, state.b})
+            if (PointDistance(end.x, end.y, point.world.x, point.world.y) < near)
+                return tool.TakeStepPoint(TToolPoint{end, Qt::LeftButton, point.shift, point.pixel});
+    }
+    return tool.TakeStepPoint(point);
+}
+
+void BezierDirectionAClick(TToolContext& tool, const TToolPoint& point)
+{
+    const std::optional<XY> p = TakeDirectionPoint(tool, point);
+    if (!p)
+        return;
+    tool.State<TLineToolState>().c = *p;
+    AnchorAt(tool, point);
+    tool.SetToolStep(tmBezierDirectionB);
+}
+
+void BezierDirectionBClick(TToolContext& tool, const TToolPoint& point)
+{
+    const std::optional<XY> d = TakeDirectionPoint(tool, point);
+    if (!d)
+        return;
+    const TLineToolState& state = tool.State<TLineToolState>();
+    AnchorAt(tool, point);
+    tool.EnableRedo(false);
+    tool.SetToolStep(tmBezierStart);
+    const XY points[4] = {state.a, state.c, *d, state.b};
+    if (!FinitePoints(points, 4)) {
+        tool.ReportToolFailure();
+        return;
+    }
+    AddCurve(tool, {PathNode(state.a, 0), PathNode(state.c, 2), PathNode(*d, 2), PathNode(state.b, 2)}, false,
+             u8"ベジェ");
+}
+
+// The smooth curve through the run's points: from the first point to the
+// last, through the middles of the inner edges, each piece's control points
+// half way between those middles and the corner they cut. Closed, the
+// first point comes once more at the end and the last node closes.
+std::vector<TDPointInfo> PolyBezierNodes(std::vector<XY> p, bool closed)
+{
+    if (closed)
+        p.push_back(p.front());
+    const std::size_t n = p.size();
+    const auto mid = [](const XY& a, const XY& b) { return XY{(a.x + b.x) * 0.5, (a.y + b.y) * 0.5}; };
+    std::vector<TDPointInfo> nodes;
+    nodes.reserve(3 * n);
+    nodes.push_back(PathNode(p[0], 0));
+    nodes.push_back(PathNode(mid(p[0], p[1]), 2));
+    for (std::size_t i = 1; i + 2 < n; ++i) {
+        const XY m = mid(p[i], p[i + 1]);
+        nodes.push_back(PathNode(mid(p[i], m), 2));
+        nodes.push_back(PathNode(m, 2));
+        nodes.push_back(PathNode(mid(p[i + 1], m), 2));
+    }
+    nodes.push_back(PathNode(mid(p[n - 2], p[n - 1]), 2));
+    nodes.push_back(PathNode(p[n - 1], 2, closed));
+    return nodes;
+}
+
+// The poly-Bezier through the first count points of the run: open (Enter,
+// the full list) from 2 to 50 points, back to the start (closed, or the
+// full list's 49) from 2 to 49. Another count builds nothing and says so.
+void BuildPolyBezier(TToolContext& tool, int count, bool backToStart, bool closed)
+{
+    const int most = backToStart ? 49 : 50;
+    if (count < 2 || count > most) {
+        tool.ShowCursorHint(50, 50, Sjis(u8"要素点は２つ以上かつ５０以下の範囲で指定できます。"));
+        return;
+    }
+    std::vector<XY> points(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        points[std::size_t(i)] = XY{tool.InputBuffer[i].x, tool.InputBuffer[i].y};
+    if (!FinitePoints(points.data(), count)) {
+        tool.ReportToolFailure();
+        return;
+    }
+    AddCurve(tool, PolyBezierNodes(std::move(points), backToStart), closed, u8"ポリベジェ");
+}
+
+void FinishPolyBezierInput(TToolContext& tool) { BuildPolyBezier(tool, tool.InputBufferCount, false, false); }
+
 // The poly-Bezier needs two points; its builder takes them from the
 // window's point list.
 void FinishPolyBezier(TToolContext& tool, const TToolRow& row)
@@ -353,8 +499,52 @@ void FinishPolyBezier(TToolContext& tool, const TToolRow& row)
     if (tool.InputBufferCount < 2)
         return;
     row.Finish(tool);
+    tool.InputBufferCount = 0;
     tool.SetToolStep(tmPolyBezierFirst);
     tool.InputInProgress = false;
+}
+
+void PolyBezierFirstClick(TToolContext& tool, const TToolPoint& point)
+{
+    const std::optional<XY> p = TakeRunStart(tool, point);
+    if (!p)
+        return;
+    TLineToolState& state = tool.State<TLineToolState>();
+    state.a = state.b = *p;
+    tool.SetToolStep(tmPolyBezierNext);
+}
+
+void PolyBezierNextClick(TToolContext& tool, const TToolPoint& point)
+{
+    if (tool.InputBufferCount >= 50) {
+        // The full list: the curve of its first 49 points, and the input
+        // ends there as Enter ends it, rather than keeping the points to
+        // build the same curve again two clicks later.
+        BuildPolyBezier(tool, 49, true, false);
+        tool.InputBufferCount = 0;
+        tool.SetToolStep(tmPolyBezierFirst);
+        tool.InputInProgress = false;
+        return;
+    }
+    const std::optional<XY> p = TakeLaterPoint(tool, point);
+    if (!p)
+        return;
+    if (!tool.InputInProgress) {
+        tool.RedrawView(false);
+        return;
+    }
+    TLineToolState& state = tool.State<TLineToolState>();
+    const TOptionValues& o = tool.OptionValues();
+    state.b = ConstrainLineEnd(state.b, *p, o.lineAngleSnap, o.lineAngle, o.lineLength, tool.WriteLayerScale());
+    if (PointDistance(state.b.x, state.b.y, state.a.x, state.a.y) < 1e-6) {
+        BuildPolyBezier(tool, tool.InputBufferCount, true, true);
+        tool.InputBufferCount = 0;
+        tool.SetToolStep(tmPolyBezierFirst);
+        tool.InputInProgress = false;
+        return;
+    }
+    AppendInputPoint(tool, state.b);
+    tool.SetToolStep(tmPolyBezierNext);
 }
 
 }  // namespace
@@ -387,27 +577,42 @@ void RegisterLineTools(TToolTable& t)
         .OnEnter(FinishByBuilder)
         .FinishedBy(FinishPolyLine);
 
+    constexpr const char8_t* kBezierA = u8"端点Ａを指定してください。<L>任意点 <R>検索点";
+    constexpr const char8_t* kBezierB = u8"端点Ｂを指定してください。<L>任意点 <R>検索点";
+    constexpr const char8_t* kDirectionA = u8"方向点Ａを指定してください。<L>任意点 <R>検索点";
     t.Add(tmBezierStart)
         .Set(TActionId::DrawBezierAction, kPromptStart, TOptionStrip::Line)
-        .Prompt(u8"端点Ａを指定してください。<L>任意点 <R>検索点")
-        .UndoRestores();
+        .Prompt(kBezierA)
+        .UndoRestores()
+        .Click(BezierStartClick);
     t.Add(tmBezierEnd)
-        .Prompt(u8"端点Ｂを指定してください。<L>任意点 <R>検索点")
+        .Prompt(kBezierB)
         .Band(TRubberKind::BezierEnd, LineBand)
-        .UndoStepsTo(tmBezierStart, u8"端点Ａを指定してください。<L>任意点 <R>検索点", false, false);
+        .UndoStepsTo(tmBezierStart, kBezierA, false, false)
+        .Click(BezierEndClick);
     t.Add(tmBezierDirectionA)
-        .Prompt(u8"方向点Ａを指定してください。<L>任意点 <R>検索点")
+        .Prompt(kDirectionA)
         .Band(TRubberKind::BezierDirectionA, LineBand)
-        .UndoStepsTo(tmBezierEnd, u8"端点Ｂを指定してください。<L>任意点 <R>検索点", false, false);
+        .UndoStepsTo(tmBezierEnd, kBezierB, false, false)
+        .Click(BezierDirectionAClick);
     t.Add(tmBezierDirectionB)
+        .Prompt(u8"方向点Ｂを指定してください。<L>任意点 <R>検索点")
         .Band(TRubberKind::BezierDirectionB, LineBand)
-        .UndoStepsTo(tmBezierDirectionA, u8"方向点Ａを指定してください。<L>任意点 <R>検索点", false, false);
+        .UndoStepsTo(tmBezierDirectionA, kDirectionA, false, false)
+        .Click(BezierDirectionBClick);
 
     t.Add(tmPolyBezierFirst)
         .Set(TActionId::DrawPolyBezierAction, kPromptStart, TOptionStrip::Line)
-        .Prompt(u8"始点指定してください。<L>任意点 <R>検索点")
-        .UndoRestores();
-    t.Add(tmPolyBezierNext).Band(TRubberKind::Polyline, LineBand).OnEnter(FinishPolyBezier);
+        .Prompt(kPromptPolyBezierStart)
+        .UndoRestores()
+        .Click(PolyBezierFirstClick);
+    t.Add(tmPolyBezierNext)
+        .Prompt(kPromptNextOrEnd)
+        .EnteredWith(kPromptNext)
+        .Band(TRubberKind::Polyline, LineBand)
+        .Click(PolyBezierNextClick)
+        .OnEnter(FinishPolyBezier)
+        .FinishedBy(FinishPolyBezierInput);
     t.Add(tmFreehandCurve)
         .Set(TActionId::DrawTePolyBezierAction, u8"端点Ａを指定してください。<L>任意点 <R>検索点", TOptionStrip::Line)
         .NoClick();

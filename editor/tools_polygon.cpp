@@ -8,6 +8,7 @@
 #include "editor/tools_polygon.h"
 
 #include "editor/tools.h"
+#include "editor/tools_hull_tabs.h"
 
 #include "geometry/intersections.h"
 #include "geometry/measures.h"
@@ -340,27 +341,54 @@ void RegisterPolygonTools(TToolTable& t)
         .Band(TRubberKind::PolygonOutline, SharedPointsBand)
         .UndoStepsTo(tmAndPolygonFirst, u8"AND合成するポリゴン１を指定してください。<L>ポリゴン指示", true, true);
 
-    t.Add(tmConvexHullStart).Set(TActionId::DrawConvexHullPolygonAction, kPromptStart, TOptionStrip::Polygon).UndoRestores();
+    t.Add(tmConvexHullStart)
+        .Set(TActionId::DrawConvexHullPolygonAction, kPromptStart, TOptionStrip::Polygon)
+        .Prompt(kPromptStart)
+        .UndoRestores()
+        .Click(ConvexHullStartClick);
     t.Add(tmConvexHullEnd)
+        .Prompt(u8"終点を指定してください。<L>任意点 <R>検索点")
         .Band(TRubberKind::BoxAtPolygonAngle, SharedPointsBand)
-        .StepsBackTo(tmConvexHullStart, kPromptStart, true);
+        .StepsBackTo(tmConvexHullStart, kPromptStart, true)
+        .Click(ConvexHullEndClick);
 
     // Glue margins on an edge and between two points, and the roof joint;
     // no control of the main window starts them yet.
-    t.Add(tmGlueTabEdge).Set(TActionId::DrawNorisiroAction, kPromptEdge, TOptionStrip::Unchanged).UndoRestores();
+    constexpr const char8_t* kPromptSide = u8"向きを指定してください。<L>方向指定";
+    t.Add(tmGlueTabEdge)
+        .Set(TActionId::DrawNorisiroAction, kPromptEdge, TOptionStrip::Unchanged)
+        .Prompt(kPromptEdge)
+        .UndoRestores()
+        .Click(GlueTabEdgeClick);
     t.Add(tmGlueTabSide)
+        .Prompt(kPromptSide)
         .Band(TRubberKind::GlueTab, SharedPointsBand)
-        .StepsBackTo(tmGlueTabEdge, kPromptEdge, true);
-    t.Add(tmGlueTabPoint1).Set(TActionId::DrawNorisiro2Action, kPromptPoint1, TOptionStrip::Unchanged).UndoRestores();
+        .StepsBackTo(tmGlueTabEdge, kPromptEdge, true)
+        .Click(GlueTabSideClick);
+    t.Add(tmGlueTabPoint1)
+        .Set(TActionId::DrawNorisiro2Action, kPromptPoint1, TOptionStrip::Unchanged)
+        .Prompt(kPromptPoint1)
+        .UndoRestores()
+        .Click(GlueTabPoint1Click);
     // Its handle shows only when the band is redrawn.
     t.Add(tmGlueTabPoint2)
+        .Prompt(kPromptPoint2)
         .BandOnRedrawOnly(TRubberKind::HandleAtFirst, SharedPointsBand)
-        .StepsBackTo(tmGlueTabPoint1, kPromptPoint1, true);
+        .StepsBackTo(tmGlueTabPoint1, kPromptPoint1, true)
+        .Click(GlueTabPoint2Click);
     t.Add(tmGlueTabPointsSide)
+        .Prompt(kPromptSide)
         .Band(TRubberKind::GlueTab, SharedPointsBand)
-        .StepsBackTo(tmGlueTabPoint2, kPromptPoint2, false);
-    t.Add(tmRoofJointEdge).Set(TActionId::DrawYanetomeAction, kPromptEdge, TOptionStrip::Unchanged).UndoRestores();
+        .StepsBackTo(tmGlueTabPoint2, kPromptPoint2, false)
+        .Click(GlueTabPointsSideClick);
+    t.Add(tmRoofJointEdge)
+        .Set(TActionId::DrawYanetomeAction, kPromptEdge, TOptionStrip::Unchanged)
+        .Prompt(kPromptEdge)
+        .UndoRestores()
+        .Click(RoofJointEdgeClick);
     t.Add(tmRoofJointSide)
+        .Prompt(kPromptSide)
         .Band(TRubberKind::RoofJoint, SharedPointsBand)
-        .StepsBackTo(tmRoofJointEdge, kPromptEdge, true);
+        .StepsBackTo(tmRoofJointEdge, kPromptEdge, true)
+        .Click(RoofJointSideClick);
 }

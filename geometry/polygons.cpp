@@ -533,6 +533,102 @@ int ConvexHull(XY* p, int n)
     return 0;
 }
 
+namespace {
+
+// Twice the signed area of o, a, b: positive when they turn left.
+double Turn(const XY& o, const XY& a, const XY& b)
+{
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// The extreme points in the eight directions of the compass, in turn
+// counterclockwise, equal neighbours dropped: a polygon inside the hull
+// (empty when it encloses nothing). A point strictly inside it is no corner
+// of the hull, so that most points of a dense drawing are passed over
+// before the sort.
+std::vector<XY> CompassPolygon(const std::vector<XY>& points)
+{
+    constexpr int kWays = 8;
+    const double wx[kWays] = {1, 1, 0, -1, -1, -1, 0, 1};
+    const double wy[kWays] = {0, 1, 1, 1, 0, -1, -1, -1};
+    XY best[kWays];
+    double reach[kWays];
+    for (int k = 0; k < kWays; ++k) {
+        best[k] = points.front();
+        reach[k] = wx[k] * points.front().x + wy[k] * points.front().y;
+    }
+    for (const XY& p : points)
+        for (int k = 0; k < kWays; ++k) {
+            const double r = wx[k] * p.x + wy[k] * p.y;
+            if (r > reach[k]) {
+                reach[k] = r;
+                best[k] = p;
+            }
+        }
+    std::vector<XY> polygon;
+    for (const XY& p : best)
+        if (polygon.empty() || p.x != polygon.back().x || p.y != polygon.back().y)
+            polygon.push_back(p);
+    while (polygon.size() > 1 && polygon.back().x == polygon.front().x && polygon.back().y == polygon.front().y)
+        polygon.pop_back();
+    if (polygon.size() < 3)
+        polygon.clear();
+    return polygon;
+}
+
+bool StrictlyInside(const std::vector<XY>& polygon, const XY& p)
+{
+    const std::size_t n = polygon.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (!(Turn(polygon[i], polygon[(i + 1) % n], p) > 0.0))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+std::vector<XY> ConvexHullCorners(const std::vector<XY>& points)
+{
+    std::vector<XY> finite;
+    finite.reserve(points.size());
+    for (const XY& p : points)
+        if (std::isfinite(p.x) && std::isfinite(p.y))
+            finite.push_back(p);
+    if (finite.empty())
+        return {};
+    const std::vector<XY> compass = CompassPolygon(finite);
+    if (!compass.empty())
+        finite.erase(std::remove_if(finite.begin(), finite.end(),
+                                    [&compass](const XY& p) { return StrictlyInside(compass, p); }),
+                     finite.end());
+    std::sort(finite.begin(), finite.end(), [](const XY& a, const XY& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    finite.erase(std::unique(finite.begin(), finite.end(), [](const XY& a, const XY& b) { return a.x == b.x && a.y == b.y; }),
+                 finite.end());
+    // The monotone chain: the lower run left to right, the upper back.
+    std::vector<XY> hull(2 * finite.size() + 1);
+    std::size_t k = 0;
+    for (const XY& p : finite) {
+        while (k >= 2 && Turn(hull[k - 2], hull[k - 1], p) <= 0.0)
+            --k;
+        hull[k++] = p;
+    }
+    const std::size_t lower = k + 1;
+    for (std::size_t i = finite.size(); i-- > 1;) {
+        const XY& p = finite[i - 1];
+        while (k >= lower && Turn(hull[k - 2], hull[k - 1], p) <= 0.0)
+            --k;
+        hull[k++] = p;
+    }
+    hull.resize(k > 1 ? k - 1 : k);
+    // From the lowest corner, the left one of two.
+    std::size_t first = 0;
+    for (std::size_t i = 1; i < hull.size(); ++i)
+        if (hull[i].y < hull[first].y || (hull[i].y == hull[first].y && hull[i].x < hull[first].x))
+            first = i;
+    std::rotate(hull.begin(), hull.begin() + std::ptrdiff_t(first), hull.end());
+    return hull;
+}
+
 // ---- Polar points and spirals -------------------------------------------------------------
 
 void PolarPoint(double cx, double cy, double r, double a, double& x, double& y)

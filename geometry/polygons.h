@@ -72,6 +72,12 @@ void AppendArcPoints(int n, std::vector<XY>& list, double cx, double cy, double 
 // hull is left at positions 1..h, counterclockwise from the lowest point;
 // returns h, or 0 when the wrap does not close.
 int ConvexHull(XY* p, int n);
+// The corners of the convex hull of the finite points, counterclockwise
+// from the lowest (the left one of two): whatever order the points come
+// in, what ConvexHull gives for points of which no three lie on a line and
+// no two lowest, in time n log n at most. Points on an edge between two
+// corners are no corners; points all on one line give at most two.
+std::vector<XY> ConvexHullCorners(const std::vector<XY>& points);
 
 // (cx + r cos a, cy + r sin a), a in radians.
 void PolarPoint(double cx, double cy, double r, double a, double& x, double& y);

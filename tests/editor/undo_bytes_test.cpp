@@ -264,6 +264,40 @@ protected:
         }
     }
     void Interrupt(int mode) { form->PushToolMode(mode, Sjis(ToolRow(mode).launchers.at(0).prompt)); }
+    void ClickWith(double x, double y, Qt::KeyboardModifiers keys)
+    {
+        QTest::mouseClick(form->PaintBox(), Qt::LeftButton, keys, ToPixel(*form, x, y));
+    }
+    void AddToLayer(TZukei* figure)
+    {
+        figure->UpdateBounds(form->PageData->Reference.get());
+        Layer().AddChild(figure);
+        form->RedrawView(true);
+    }
+    // Beside the drawing's figures: a face, a triangle, a cut line.
+    static TSikaku* MakeFace()
+    {
+        auto* face = new TSikaku();
+        const XY corners[] = {{70, 20}, {80, 20}, {80, 30}, {70, 30}};
+        for (int i = 0; i < 4; ++i) {
+            face->SetCornerX(i, corners[i].x);
+            face->SetCornerY(i, corners[i].y);
+        }
+        return face;
+    }
+    static TPolygon* MakeTriangle()
+    {
+        auto* polygon = new TPolygon();
+        for (const XY& v : {XY{66, 20}, XY{76, 20}, XY{71, 28}})
+            polygon->AddVertex(v.x, v.y);
+        return polygon;
+    }
+    static TSen* MakeCutLine()
+    {
+        auto* line = new TSen(70, 20, 78, 20);
+        line->lineType = 10;
+        return line;
+    }
 };
 
 TEST_F(UndoBytesToolsTest, UndoGivesBackTheBytesBeforeEachCommandAndTool)
@@ -386,6 +420,74 @@ TEST_F(UndoBytesToolsTest, UndoGivesBackTheBytesBeforeEachCommandAndTool)
              form->PlacementList.push_back(group->Clone());
          },
          [this] { form->PasteZukeiAt(5, 5); }},
+        {"face turned", [this] { AddToLayer(MakeFace()); },
+         [this] {
+             Enter(tmFaceRotate);
+             Click(75, 25);
+         }},
+        {"vertex put in", [this] { AddToLayer(MakeTriangle()); },
+         [this] {
+             Enter(tmVertexMovePolygon);
+             Click(71, 20);
+             ClickWith(71, 20, Qt::ControlModifier);
+             // Undo steps the tool back to its first step first.
+             Enter(tmVertexMovePolygon);
+         }},
+        {"vertex taken out with its polygon", [this] { AddToLayer(MakeTriangle()); },
+         [this] {
+             Enter(tmVertexMovePolygon);
+             Click(71, 20);
+             ClickWith(66, 20, Qt::ControlModifier | Qt::ShiftModifier);
+         }},
+        {"vertex moved", [this] { AddToLayer(MakeTriangle()); },
+         [this] {
+             Enter(tmVertexMovePolygon);
+             Click(71, 20);
+             Click(76, 20);
+             Click(74, 15);
+         }},
+        {"stretched", none,
+         [this] {
+             Enter(tmParametricRangeStart);
+             Click(25, -5);
+             Click(35, 5);
+             Click(30, 0);
+             Click(35, 2);
+         }},
+        {"deformed in a group", none,
+         [this] {
+             Enter(tmFreeDeformStart);
+             Click(45, 35);
+             Click(65, 45);
+             for (const XY& p : {XY{45, 35}, XY{45, 50}, XY{70, 50}, XY{65, 35}})
+                 Click(p.x, p.y);
+         }},
+        {"glue tab on its cut line", [this] { AddToLayer(MakeCutLine()); },
+         [this] {
+             Enter(tmGlueTabEdge);
+             Click(74, 20);
+             Click(74, 30);
+         }},
+        {"roof joint", none,
+         [this] {
+             Enter(tmRoofJointEdge);
+             Click(15, 40);
+             Click(15, 45);
+         }},
+        {"convex hull", none,
+         [this] {
+             Enter(tmConvexHullStart);
+             Click(-1, -1);
+             Click(31, 41);
+         }},
+        {"poly-Bezier", none,
+         [this] {
+             Enter(tmPolyBezierFirst);
+             Click(0, 10);
+             Click(10, 12);
+             Click(20, 10);
+             QTest::keyClick(form->PaintBox(), Qt::Key_Return);
+         }},
         {"new paper scale",
          [this] { form->PushUndo("paper"); },
          [this] {

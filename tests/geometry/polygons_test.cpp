@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -585,6 +587,85 @@ TEST(ConvexHull, EnclosesEveryPoint)
             const XY& b = p[static_cast<size_t>(i == h ? 1 : i + 1)];
             const double cross = (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x);
             EXPECT_GE(cross, -1e-9) << q.x << ", " << q.y;
+        }
+    }
+}
+
+// The corners by the monotone chain, most points passed over before the
+// sort, against the gift wrap: the same corners in the same order on random
+// points of which no three lie on a line, scattered, in a disk and on a
+// circle round a disk.
+TEST(ConvexHullCorners, AreTheGiftWrapsHullForPointsInGeneralPosition)
+{
+    std::uint64_t state = 88172645463325252ull;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return double(state >> 11) / double(1ull << 53);
+    };
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        const int n = 3 + round % 97 + (round % 7 == 0 ? 900 : 0);
+        std::vector<XY> points;
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * kPi * next();
+            switch (round % 3) {
+            case 0:
+                points.push_back(XY{100 * next() - 50, 100 * next() - 50});
+                break;
+            case 1: {
+                const double r = 30 * std::sqrt(next());
+                points.push_back(XY{r * std::cos(a), r * std::sin(a)});
+                break;
+            }
+            default: {
+                const double r = i % 50 == 0 ? 40.0 : 36 * std::sqrt(next());
+                points.push_back(XY{r * std::cos(a), r * std::sin(a)});
+                break;
+            }
+            }
+        }
+        const std::vector<XY> corners = ConvexHullCorners(points);
+        std::vector<XY> wrapped(points.size() + 2);
+        std::copy(points.begin(), points.end(), wrapped.begin() + 1);
+        const int h = ConvexHull(wrapped.data(), n);
+        ASSERT_EQ(int(corners.size()), h);
+        for (int i = 0; i < h; ++i) {
+            EXPECT_EQ(corners[std::size_t(i)].x, wrapped[std::size_t(i) + 1].x) << i;
+            EXPECT_EQ(corners[std::size_t(i)].y, wrapped[std::size_t(i) + 1].y) << i;
+        }
+    }
+}
+
+TEST(ConvexHullCorners, LeaveOutPointsOnEdgesAndNoNumbers)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        std::vector<Pt> points;
+        std::vector<Pt> corners;
+    } cases[] = {
+        {"square, centre and edge points", {{5, 5}, {10, 10}, {0, 10}, {0, 0}, {5, 0}, {10, 0}, {10, 5}},
+         {{0, 0}, {10, 0}, {10, 10}, {0, 10}}},
+        {"a point on the bottom edge first", {{5, 0}, {10, 0}, {0, 0}, {5, 5}}, {{0, 0}, {10, 0}, {5, 5}}},
+        {"the right bottom corner first", {{10, 0}, {0, 0}, {5, 5}}, {{0, 0}, {10, 0}, {5, 5}}},
+        {"three on a line", {{0, 0}, {2, 2}, {4, 4}}, {{0, 0}, {4, 4}}},
+        {"one point twice", {{1, 2}, {1, 2}}, {{1, 2}}},
+        {"no numbers", {{nan, 0}, {0, inf}, {0, 0}, {4, 0}, {0, 4}}, {{0, 0}, {4, 0}, {0, 4}}},
+        {"none", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<XY> points;
+        for (const Pt& q : c.points)
+            points.push_back(XY{q.x, q.y});
+        const std::vector<XY> corners = ConvexHullCorners(points);
+        ASSERT_EQ(corners.size(), c.corners.size());
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            EXPECT_EQ(corners[i].x, c.corners[i].x) << i;
+            EXPECT_EQ(corners[i].y, c.corners[i].y) << i;
         }
     }
 }

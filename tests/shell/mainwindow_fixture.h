@@ -92,10 +92,12 @@ protected:
     // A click of the button at a pixel of the paint box.
     void Click(Qt::MouseButton button, QPoint pixel) { QTest::mouseClick(form_->PaintBox(), button, {}, pixel); }
     // A click of the button at a world point of the drawing, nudged by some
-    // pixels (a right click beside a point, to be searched from there).
-    void Click(double x, double y, Qt::MouseButton button = Qt::LeftButton, QPoint nudge = {})
+    // pixels (a right click beside a point, to be searched from there),
+    // with the keys held (Ctrl, Shift).
+    void Click(double x, double y, Qt::MouseButton button = Qt::LeftButton, QPoint nudge = {},
+               Qt::KeyboardModifiers keys = {})
     {
-        QTest::mouseClick(form_->PaintBox(), button, {}, ToPixel(*form_, x, y) + nudge);
+        QTest::mouseClick(form_->PaintBox(), button, keys, ToPixel(*form_, x, y) + nudge);
     }
     // A click on the toolbar button of the action, on whichever toolbar
     // holds it (one that shows it first; a long bar may keep some of its

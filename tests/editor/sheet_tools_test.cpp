@@ -1,0 +1,368 @@
+// The faces by two corners and by four points, the turn of a face's
+// coordinates, the convex hull of the vertices in a box, the glue margins
+// and the roof joint: clicks on the paint box, then the figures, the
+// prompt, the messages and Undo.
+
+#include "drawtools_fixture.h"
+
+#include "editor/tools.h"
+
+#include "editor/tools_polygon.h"
+#include "figures/group.h"
+#include "figures/sikaku.h"
+#include "figures/ten.h"
+#include "platform/colortext.h"
+
+#include <cmath>
+
+namespace {
+
+using namespace childtest;
+
+class SheetToolsTest : public DrawToolsTest {
+protected:
+    TSikaku* Face(int index) const { return FigureAt<TSikaku>(index); }
+    void ExpectCorners(const TSikaku* face, std::initializer_list<XY> corners, double tol = 1e-9)
+    {
+        ASSERT_NE(face, nullptr);
+        int i = 0;
+        for (const XY& c : corners) {
+            EXPECT_NEAR(face->GetCornerX(i), c.x, tol) << "corner " << i;
+            EXPECT_NEAR(face->GetCornerY(i), c.y, tol) << "corner " << i;
+            ++i;
+        }
+    }
+    void AddPoint(double x, double y)
+    {
+        auto* p = new TTen();
+        p->point = XYZ{x, y, 0};
+        p->UpdateBounds(nullptr);
+        Layer().AddChild(p);
+    }
+    TSen* AddLine(double x1, double y1, double x2, double y2, int lineType = 1)
+    {
+        auto* line = new TSen(x1, y1, x2, y2);
+        line->lineType = lineType;
+        line->UpdateBounds(nullptr);
+        Layer().AddChild(line);
+        form->RedrawView(true);
+        return line;
+    }
+    static double Distance(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
+};
+
+TEST_F(SheetToolsTest, ARectangularFaceRunsAlongThePolygonAngle)
+{
+    struct Case {
+        double angle;
+        XY b;
+    } cases[] = {{0.0, {10, 5}}, {30.0, {10, 5}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        host.options.polygonAngle = c.angle;
+        const int before = Layer().GetCount();
+        Enter(tmFaceStart);
+        Click(0, 0);
+        EXPECT_EQ(ToolMode, tmFaceEnd);
+        EXPECT_EQ(Prompt(), Sjis(u8"終点を指定してください。<L>任意点 <R>検索点"));
+        Click(c.b.x, c.b.y);
+        ASSERT_EQ(Layer().GetCount(), before + 1);
+        const double t = c.angle * M_PI / 180.0;
+        const double along = c.b.x * std::cos(t) + c.b.y * std::sin(t);
+        const double across = c.b.x * std::sin(t) - c.b.y * std::cos(t);
+        ExpectCorners(Face(before), {{0, 0},
+                                     {along * std::cos(t), along * std::sin(t)},
+                                     c.b,
+                                     {across * std::sin(t), -across * std::cos(t)}});
+        EXPECT_EQ(Face(before)->imageIndex, -1);
+        EXPECT_EQ(Face(before)->alpha, 255);
+        EXPECT_EQ(ToolMode, tmFaceStart);
+        EXPECT_EQ(Prompt(), Sjis(kPromptStart));
+    }
+    form->Undo();
+    EXPECT_EQ(Layer().GetCount(), 1);
+}
+
+TEST_F(SheetToolsTest, AFaceOfNoSizeIsNotBuiltAndTheToolWaits)
+{
+    Enter(tmFaceStart);
+    Click(5, 5);
+    Click(5, 5);
+    EXPECT_EQ(Layer().GetCount(), 0);
+    EXPECT_EQ(ToolMode, tmFaceEnd);
+}
+
+TEST_F(SheetToolsTest, AFourPointFaceRefusesCrossingAndConcaveCorners)
+{
+    Enter(tmQuadFaceFirst);
+    for (const XY& p : {XY{0, 0}, XY{10, 10}, XY{10, 0}, XY{0, 10}})
+        Click(p.x, p.y);
+    EXPECT_EQ(Layer().GetCount(), 0);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages().back(), Sjis(u8"面の辺はは交差できません"));
+    EXPECT_EQ(ToolMode, tmQuadFaceFourth);
+
+    Enter(tmQuadFaceFirst);
+    for (const XY& p : {XY{0, 0}, XY{10, 0}, XY{0, 10}, XY{2, 2}})
+        Click(p.x, p.y);
+    EXPECT_EQ(Layer().GetCount(), 0);
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_EQ(Messages().back(), Sjis(u8"面は凹をサポートしていません"));
+    EXPECT_EQ(ToolMode, tmQuadFaceFourth);
+    EXPECT_EQ(form->UndoCount(), 0);
+    // Another fourth point.
+    Click(10, 10);
+    ASSERT_EQ(Layer().GetCount(), 1);
+    ExpectCorners(Face(0), {{0, 0}, {10, 0}, {0, 10}, {10, 10}});
+    EXPECT_EQ(ToolMode, tmQuadFaceFirst);
+    EXPECT_EQ(form->UndoCount(), 1);
+}
+
+TEST_F(SheetToolsTest, APointOnTheOneBeforeIsLetPass)
+{
+    Enter(tmQuadFaceFirst);
+    Click(0, 0);
+    Click(0, 0);
+    EXPECT_EQ(ToolMode, tmQuadFaceSecond);
+    Click(10, 0);
+    EXPECT_EQ(ToolMode, tmQuadFaceThird);
+    EXPECT_EQ(Prompt(), Sjis(u8"次点３を指定してください。<L>任意点 <R>検索点"));
+}
+
+TEST_F(SheetToolsTest, TurningAFaceMovesEveryCornerOnePlaceAndFourTurnsGiveItBack)
+{
+    Enter(tmFaceStart);
+    Click(0, 0);
+    Click(10, 5);
+    TSikaku* face = Face(0);
+    ASSERT_NE(face, nullptr);
+    face->SetCornerU(0, 0.25);
+    face->SetSideKind(0, 11);
+    Enter(tmFaceRotate);
+    EXPECT_EQ(Prompt(), Sjis(u8"面を指定してください。<L>回転"));
+    Click(5, 2.5);
+    ExpectCorners(Face(0), {{10, 0}, {10, 5}, {0, 5}, {0, 0}});
+    EXPECT_EQ(Face(0)->GetCornerU(0), 0.25);
+    EXPECT_EQ(Face(0)->GetSideKind(0), 11);
+    EXPECT_EQ(ToolMode, tmFaceRotate);
+    // A right click turns nothing.
+    Click(5, 2.5, Qt::RightButton);
+    ExpectCorners(Face(0), {{10, 0}, {10, 5}, {0, 5}, {0, 0}});
+    for (int i = 0; i < 3; ++i)
+        Click(5, 2.5);
+    ExpectCorners(Face(0), {{0, 0}, {10, 0}, {10, 5}, {0, 5}});
+    form->Undo();
+    ExpectCorners(Face(0), {{0, 5}, {0, 0}, {10, 0}, {10, 5}});
+    // Nowhere near a face.
+    Click(40, 40);
+    EXPECT_EQ(Hint(), Sjis(u8"【面】が検索できませんでした"));
+    EXPECT_EQ(ToolMode, tmFaceRotate);
+}
+
+TEST_F(SheetToolsTest, TheHullOfTheVerticesInABoxLeavesTheInnerOnesOut)
+{
+    for (const XY& p : {XY{0, 0}, XY{4, 0}, XY{4, 4}, XY{0, 4}, XY{2, 2}})
+        AddPoint(p.x, p.y);
+    Enter(tmConvexHullStart);
+    // The corners from upper right to lower left.
+    Click(6, 6);
+    EXPECT_EQ(Prompt(), Sjis(u8"終点を指定してください。<L>任意点 <R>検索点"));
+    Click(-1, -1);
+    ASSERT_EQ(Layer().GetCount(), 6);
+    const auto* hull = FigureAt<TPolygon>(5);
+    ASSERT_NE(hull, nullptr);
+    ASSERT_EQ(hull->VertexCount(), 4);
+    const XY expected[] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(hull->vertices[std::size_t(i)].x, expected[i].x) << i;
+        EXPECT_EQ(hull->vertices[std::size_t(i)].y, expected[i].y) << i;
+    }
+    EXPECT_EQ(ToolMode, tmConvexHullStart);
+    form->Undo();
+    EXPECT_EQ(Layer().GetCount(), 5);
+}
+
+TEST_F(SheetToolsTest, AHullOfTwoPointsOrOfPointsOnOneLineIsRefused)
+{
+    struct Case {
+        const char* what;
+        std::vector<XY> points;
+    } cases[] = {{"two points", {{0, 0}, {4, 4}}}, {"three on a line", {{0, 0}, {2, 2}, {4, 4}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeWindow(1.0);
+        const std::size_t shown = Messages().size();
+        for (const XY& p : c.points)
+            AddPoint(p.x, p.y);
+        Enter(tmConvexHullStart);
+        Click(-1, -1);
+        Click(6, 6);
+        EXPECT_EQ(Layer().GetCount(), int(c.points.size()));
+        ASSERT_EQ(Messages().size(), shown + 1);
+        EXPECT_EQ(Messages().back(), Sjis(u8"ポイント数が２以下のポリゴンは作成できません。"));
+        EXPECT_EQ(ToolMode, tmConvexHullStart);
+    }
+}
+
+TEST_F(SheetToolsTest, AGlueTabIsATrapezoidOrATriangleFoldedAlongItsEdge)
+{
+    struct Case {
+        double length;
+        double outer;  // the outer side's length
+    } cases[] = {{20, 10}, {8, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        MakeWindow(1.0);
+        AddLine(0, 0, c.length, 0);
+        Enter(tmGlueTabEdge);
+        EXPECT_EQ(Prompt(), Sjis(kPromptEdge));
+        Click(c.length / 2, 0.25);
+        EXPECT_EQ(ToolMode, tmGlueTabSide);
+        EXPECT_EQ(Prompt(), Sjis(u8"向きを指定してください。<L>方向指定"));
+        Click(c.length / 2, 10);
+        ASSERT_EQ(Layer().GetCount(), 2);
+        const TSikaku* tab = Face(1);
+        ASSERT_NE(tab, nullptr);
+        EXPECT_EQ(tab->GetCornerX(0), 0);
+        EXPECT_EQ(tab->GetCornerX(1), c.length);
+        EXPECT_NEAR(tab->GetCornerY(2), 5, 1e-9);
+        EXPECT_NEAR(tab->GetCornerY(3), 5, 1e-9);
+        EXPECT_NEAR(Distance(tab->GetCornerX(2), tab->GetCornerY(2), tab->GetCornerX(3), tab->GetCornerY(3)), c.outer,
+                    1e-9);
+        EXPECT_NEAR((tab->GetCornerX(2) + tab->GetCornerX(3)) / 2, c.length / 2, 1e-9);
+        const int kinds[] = {11, 10, 10, 10};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(tab->GetSideKind(i), kinds[i]) << i;
+            EXPECT_EQ(tab->GetSideColor(i), 0) << i;
+        }
+        EXPECT_EQ(ToolMode, tmGlueTabEdge);
+    }
+}
+
+TEST_F(SheetToolsTest, ACutLineGoesWithTheTabUnderOneSnapshot)
+{
+    AddLine(0, 0, 20, 0, 10);
+    Enter(tmGlueTabEdge);
+    Click(10, 0.25);
+    // Picked, but no tab yet: the line stays.
+    ASSERT_EQ(Layer().GetCount(), 1);
+    EXPECT_EQ(form->UndoCount(), 0);
+    Click(10, -10);
+    ASSERT_EQ(Layer().GetCount(), 1);
+    ASSERT_NE(Face(0), nullptr);
+    EXPECT_NEAR(Face(0)->GetCornerY(2), -5, 1e-9);
+    form->Undo();
+    ASSERT_EQ(Layer().GetCount(), 1);
+    EXPECT_NE(FigureAt<TSen>(0), nullptr);
+
+    // Picked and left for another tool: the line stays.
+    Enter(tmGlueTabEdge);
+    Click(10, 0.25);
+    Enter(tmLineStart);
+    EXPECT_EQ(Layer().GetCount(), 1);
+    EXPECT_NE(FigureAt<TSen>(0), nullptr);
+}
+
+TEST_F(SheetToolsTest, AGlueTabOnAnEdgeOfNoLengthIsRefusedWithoutASnapshot)
+{
+    AddLine(5, 5, 5.0004, 5);
+    Enter(tmGlueTabEdge);
+    Click(5, 5);
+    ASSERT_EQ(ToolMode, tmGlueTabSide);
+    Click(5, 10);
+    EXPECT_EQ(Layer().GetCount(), 1);
+    EXPECT_EQ(form->UndoCount(), 0);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], Sjis(u8"計算エラー"));
+    EXPECT_EQ(ToolMode, tmGlueTabSide);
+}
+
+TEST_F(SheetToolsTest, AGlueTabBetweenTwoPoints)
+{
+    Enter(tmGlueTabPoint1);
+    Click(0, 0);
+    EXPECT_EQ(Prompt(), Sjis(kPromptPoint2));
+    Click(20, 0);
+    EXPECT_EQ(Prompt(), Sjis(u8"向きを指定してください。<L>方向指定"));
+    Click(10, 7);
+    ASSERT_EQ(Layer().GetCount(), 1);
+    ExpectCorners(Face(0), {{0, 0}, {20, 0}, {15, 5}, {5, 5}});
+    EXPECT_EQ(ToolMode, tmGlueTabPoint1);
+    EXPECT_EQ(Prompt(), Sjis(kPromptPoint1));
+}
+
+class RoofJointTest : public SheetToolsTest {
+protected:
+    void SetUp() override
+    {
+        SheetToolsTest::SetUp();
+        Fresh(1000);
+    }
+    // A window of layer scale 100 showing a line of the length.
+    void Fresh(double length)
+    {
+        MakeWindow(100.0);
+        form->Canvas2d->SetWindow(-100, -300, 1100, 600);
+        AddLine(0, 0, length, 0);
+    }
+    // The strip and the flap of the group built last.
+    const TSikaku* Strip() const { return dynamic_cast<const TSikaku*>(Group()->children.at(0)); }
+    const TSikaku* Flap() const { return dynamic_cast<const TSikaku*>(Group()->children.at(1)); }
+    const TGroup* Group() const { return FigureAt<TGroup>(Layer().GetCount() - 1); }
+};
+
+TEST_F(RoofJointTest, AStripOverTheEdgeAndAFlapBeyondItCutBackByRightClicks)
+{
+    struct Case {
+        const char* what;
+        std::vector<double> cuts;  // the x of each right click
+        double from, to;           // the strip's ends along the edge
+    } cases[] = {
+        {"none", {}, 0, 1000},
+        {"one near P1", {100}, 20, 1000},
+        {"two near P2", {900, 990}, 0, 960},
+        {"a tie counts at P2", {500}, 0, 980},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh(1000);
+        Enter(tmRoofJointEdge);
+        Click(300, 0);
+        ASSERT_EQ(ToolMode, tmRoofJointSide);
+        EXPECT_EQ(Prompt(), Sjis(u8"向きを指定してください。<L>方向指定"));
+        for (double x : c.cuts)
+            Click(x, 50, Qt::RightButton);
+        Click(500, 100);
+        ASSERT_NE(Group(), nullptr);
+        EXPECT_EQ(static_cast<AnsiString>(Group()->name), Sjis(u8"屋根留め"));
+        ExpectCorners(Strip(), {{c.from, 0}, {c.to, 0}, {c.to, 20}, {c.from, 20}}, 1e-4);
+        ExpectCorners(Flap(), {{c.to, 20}, {c.from, 20}, {c.from, 25}, {c.to, 25}}, 1e-4);
+        const int stripKinds[] = {10, 10, 0, 10};
+        const int flapKinds[] = {11, 10, 10, 10};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(Strip()->GetSideKind(i), stripKinds[i]) << i;
+            EXPECT_EQ(Flap()->GetSideKind(i), flapKinds[i]) << i;
+        }
+        EXPECT_EQ(Flap()->GetSideColor(0), int(RgbToColor(0, 0, 255)));
+        EXPECT_EQ(ToolMode, tmRoofJointEdge);
+        EXPECT_EQ(Prompt(), Sjis(kPromptEdge));
+    }
+    form->Undo();
+    EXPECT_EQ(Layer().GetCount(), 1);
+}
+
+TEST_F(RoofJointTest, CutBacksStopBeforeTheyPassEachOther)
+{
+    Fresh(50);
+    Enter(tmRoofJointEdge);
+    Click(25, 0);
+    for (int i = 0; i < 6; ++i)
+        Click(1, 50, Qt::RightButton);
+    EXPECT_EQ(form->State<TPolygonToolState>().roofCuts[0], 2.0);
+    Click(25, 100);
+    ASSERT_NE(Group(), nullptr);
+    EXPECT_NEAR(Strip()->GetCornerX(0), 40, 1e-4);
+    EXPECT_NEAR(Strip()->GetCornerX(1), 50, 1e-4);
+}
+
+}  // namespace
