@@ -24,6 +24,7 @@
 #include "figures/enko.h"
 #include "figures/polygon.h"
 #include "figures/sen.h"
+#include "platform/scriptedprompter.h"
 #include "render/canvas2d.h"
 
 #include <benchmark/benchmark.h>
@@ -42,6 +43,15 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kRoom = 4.0;
 constexpr int kVertices = 10000;
 constexpr int kWriteColour = 5;
+
+// Whatever the tools would say goes here rather than to a message box
+// waiting for a person.
+ScriptedPrompter& Prompts()
+{
+    static ScriptedPrompter prompter;
+    static ScopedPrompter installed(prompter);
+    return prompter;
+}
 
 TBenchOptionBar& Bar()
 {
@@ -96,6 +106,7 @@ Plan& PlanOf(int lines)
     Plan& plan = plans[lines];
     if (plan.form)
         return plan;
+    Prompts();
     plan.form = std::make_unique<MarksTimedForm>();
     TPageData& doc = *plan.form->PageData;
     doc.CreateLayer(0, FirstLayerName(), true, true, true, true, true, 1.0);
@@ -178,12 +189,13 @@ void Area(benchmark::State& state, int lines)
     Plan& plan = PlanOf(lines);
     MarksTimedForm& form = *plan.form;
     const TChildForm::DeferRendering held(form);
-    TGLayar& layer = *form.PageData->CurrentLayer();
-    const int count = layer.GetCount();
+    // Undo brings the document back as a whole: its layer is asked anew.
+    const int count = form.PageData->CurrentLayer()->GetCount();
     TimeApart(
         state, form, [&] { form.SetToolMode(tmEnclosedAreaPolygon, ""); },
         [&] {
             Hand(form, plan.room);
+            const TGLayar& layer = *form.PageData->CurrentLayer();
             const auto* made = layer.GetCount() == count + 1 ? dynamic_cast<const TPolygon*>(layer.GetChild(count))
                                                               : nullptr;
             if (made == nullptr || made->VertexCount() != 4)
@@ -226,9 +238,9 @@ void Compose(benchmark::State& state, int lines, bool unite)
     Plan& plan = PlanOf(lines);
     MarksTimedForm& form = *plan.form;
     const TChildForm::DeferRendering held(form);
-    TGLayar& layer = *form.PageData->CurrentLayer();
-    const int count = layer.GetCount();
+    const int count = form.PageData->CurrentLayer()->GetCount();
     const int first = unite ? tmOrPolygonFirst : tmAndPolygonFirst;
+    int pieces = 0;
     TimeApart(
         state, form,
         [&] {
@@ -239,9 +251,14 @@ void Compose(benchmark::State& state, int lines, bool unite)
         },
         [&] {
             Hand(form, XY{plan.centre2.x + 0.8 * plan.radius, plan.centre2.y});
-            if (layer.GetCount() != count - 1)
+            // The two go; the union is one polygon, the overlap of the
+            // wobbling outlines falls in pieces, a polygon each.
+            const int made = form.PageData->CurrentLayer()->GetCount() - (count - 2);
+            pieces = made;
+            if (unite ? made != 1 : made < 1)
                 state.SkipWithError("the polygons were not composed");
         });
+    state.counters["polygons_made"] = pieces;
 }
 
 ClipperLib::Path ClipperPath(const std::vector<XY>& outline)

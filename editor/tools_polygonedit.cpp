@@ -47,6 +47,20 @@ bool EitherButton(const TToolPoint& point)
 
 TALine Segment(const XY& a, const XY& b) { return MakeTALine(a.x, a.y, b.x, b.y); }
 
+// A click of the tools that pick where it lands (the moulding, the
+// enclosed area): its pixel, with the preview's anchors and the point A
+// set there and the selection cleared; nothing for another button.
+std::optional<QPoint> TakePickingClick(TToolContext& tool, const TToolPoint& point)
+{
+    if (!EitherButton(point))
+        return std::nullopt;
+    const QPoint pixel = tool.ToolPixel(point);
+    tool.RubberA = tool.RubberB = tool.RubberCursor = pixel;
+    tool.State<TPolygonToolState>().a = point.world;
+    tool.Document().DeselectAll();
+    return pixel;
+}
+
 // A length typed in real units, in the write layer's units.
 double PerLayer(TToolContext& tool, double length) { return length / tool.WriteLayerScale(); }
 
@@ -207,14 +221,11 @@ void BandPolygonEndClick(TToolContext& tool, const TToolPoint& point)
 
 void MouldingClick(TToolContext& tool, const TToolPoint& point)
 {
-    if (!EitherButton(point))
+    const std::optional<QPoint> pixel = TakePickingClick(tool, point);
+    if (!pixel)
         return;
-    const QPoint pixel = tool.ToolPixel(point);
-    tool.RubberA = tool.RubberB = tool.RubberCursor = pixel;
-    tool.State<TPolygonToolState>().a = point.world;
     TPageData& doc = tool.Document();
-    doc.DeselectAll();
-    if (!tool.FindPolygonAt(pixel.x(), pixel.y())) {
+    if (!tool.FindPolygonAt(pixel->x(), pixel->y())) {
         ShowMessage(Sjis(u8"図形がポリゴンではありません。"));
         return;
     }
@@ -288,6 +299,27 @@ std::optional<XY> TakeKeepingSegment(TToolContext& tool, const TToolPoint& point
     return p;
 }
 
+// The last step of both bands: the side (and the width) from the click,
+// the band built along the segment A -> B of the family's record and the
+// tool back at its first step; a band that cannot be made is refused with
+// the tool's message and the step waits.
+void BandSideClick(TToolContext& tool, const TToolPoint& point, const char8_t* refusal, int firstMode,
+                   const char8_t* caption)
+{
+    const std::optional<XY> p = TakeKeepingSegment(tool, point);
+    if (!p)
+        return;
+    const TPolygonToolState& state = tool.State<TPolygonToolState>();
+    std::array<XY, 4> corners{};
+    if (!BandCorners(tool, Segment(state.a, state.b), *p, point.button == Qt::LeftButton, corners)) {
+        ShowMessage(Sjis(refusal));
+        return;
+    }
+    tool.InputInProgress = false;
+    tool.SetToolStep(firstMode);
+    BuildPolygon(tool, corners.data(), 4, caption);
+}
+
 }  // namespace
 
 void OffsetBandPickClick(TToolContext& tool, const TToolPoint& point)
@@ -308,17 +340,7 @@ void OffsetBandPickClick(TToolContext& tool, const TToolPoint& point)
 
 void OffsetBandSideClick(TToolContext& tool, const TToolPoint& point)
 {
-    const std::optional<XY> p = TakeKeepingSegment(tool, point);
-    if (!p)
-        return;
-    const TPolygonToolState& state = tool.State<TPolygonToolState>();
-    std::array<XY, 4> corners{};
-    if (!BandCorners(tool, Segment(state.a, state.b), *p, point.button == Qt::LeftButton, corners)) {
-        ShowMessage(Sjis(u8"指定の図形ではオフセットの計算ができません"));
-        return;
-    }
-    tool.SetToolStep(tmOffsetBandPick);
-    BuildPolygon(tool, corners.data(), 4, u8"平行ポリゴン");
+    BandSideClick(tool, point, u8"指定の図形ではオフセットの計算ができません", tmOffsetBandPick, u8"平行ポリゴン");
 }
 
 void TwoPointBandFirstClick(TToolContext& tool, const TToolPoint& point)
@@ -340,18 +362,7 @@ void TwoPointBandSecondClick(TToolContext& tool, const TToolPoint& point)
 
 void TwoPointBandSideClick(TToolContext& tool, const TToolPoint& point)
 {
-    const std::optional<XY> p = TakeKeepingSegment(tool, point);
-    if (!p)
-        return;
-    const TPolygonToolState& state = tool.State<TPolygonToolState>();
-    std::array<XY, 4> corners{};
-    if (!BandCorners(tool, Segment(state.a, state.b), *p, point.button == Qt::LeftButton, corners)) {
-        ShowMessage(Sjis(u8"オフセットの計算に失敗しました"));
-        return;
-    }
-    tool.InputInProgress = false;
-    tool.SetToolStep(tmTwoPointBandFirst);
-    BuildPolygon(tool, corners.data(), 4, u8"２点平行ポリゴン");
+    BandSideClick(tool, point, u8"オフセットの計算に失敗しました", tmTwoPointBandFirst, u8"２点平行ポリゴン");
 }
 
 // --------------------------------------------------------------------- cut
@@ -721,12 +732,10 @@ void TraceArea(TToolContext& tool, const XY& click, bool rightButton)
 
 void EnclosedAreaClick(TToolContext& tool, const TToolPoint& point)
 {
-    if (!EitherButton(point))
+    const std::optional<QPoint> at = TakePickingClick(tool, point);
+    if (!at)
         return;
-    const QPoint pixel = tool.ToolPixel(point);
-    tool.RubberA = tool.RubberB = tool.RubberCursor = pixel;
-    tool.State<TPolygonToolState>().a = point.world;
-    tool.Document().DeselectAll();
+    const QPoint pixel = *at;
     bool done = tool.FindPolygonAt(pixel.x(), pixel.y()) &&
                 OfferRecolour(tool, tool.Picks.Polygon, u8"対象範囲に'ポリゴン'が存在します。\nポリゴンの色を変更しますか？",
                               u8"ポリゴン色変更");

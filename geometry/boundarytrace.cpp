@@ -9,24 +9,6 @@
 
 namespace {
 
-TALine LineOf(double x1, double y1, double x2, double y2)
-{
-    TALine l;
-    l.x1 = x1;
-    l.y1 = y1;
-    l.x2 = x2;
-    l.y2 = y2;
-    return l;
-}
-
-XY Point(double x, double y)
-{
-    XY p;
-    p.x = x;
-    p.y = y;
-    return p;
-}
-
 // A segment meets another only within its box grown by the slack the
 // crossing tests allow beyond its ends (a millionth of its length) and by
 // the distance at which ends count as shared; a little more is harmless.
@@ -168,7 +150,7 @@ int TPolygonGenerator::AddSegment(double x1, double y1, double x2, double y2)
 TALine TPolygonGenerator::Segment(int i) const
 {
     const Seg& s = segments_[std::size_t(i)];
-    return LineOf(s.x1, s.y1, s.x2, s.y2);
+    return MakeTALine(s.x1, s.y1, s.x2, s.y2);
 }
 
 const std::vector<int>& TPolygonGenerator::Near(double x1, double y1, double x2, double y2)
@@ -222,7 +204,7 @@ bool TPolygonGenerator::Trace(int limit, double x, double y)
 
 bool TPolygonGenerator::FindStart(double x, double y)
 {
-    const TALine probe = LineOf(x, y, x, MinY);
+    const TALine probe = MakeTALine(x, y, x, MinY);
     double best = MinY - 1.0;
     int start = -1;
     for (int i : Near(x, y, x, MinY)) {
@@ -247,16 +229,16 @@ bool TPolygonGenerator::FindStart(double x, double y)
             continue;
         if (cx > x && (!right || cx < nearestRight.x)) {
             right = true;
-            nearestRight = Point(cx, cy);
+            nearestRight = MakeXY(cx, cy);
         }
         if (cx < x && (!left || cx > nearestLeft.x)) {
             left = true;
-            nearestLeft = Point(cx, cy);
+            nearestLeft = MakeXY(cx, cy);
         }
     }
-    endPoint_ = right ? nearestRight : (f.x1 > f.x2 ? Point(f.x1, f.y1) : Point(f.x2, f.y2));
+    endPoint_ = right ? nearestRight : (f.x1 > f.x2 ? MakeXY(f.x1, f.y1) : MakeXY(f.x2, f.y2));
     previous_ = endPoint_;
-    vertex_ = left ? nearestLeft : (f.x2 < f.x1 ? Point(f.x2, f.y2) : Point(f.x1, f.y1));
+    vertex_ = left ? nearestLeft : (f.x2 < f.x1 ? MakeXY(f.x2, f.y2) : MakeXY(f.x1, f.y1));
     polygon_.AddVertex(vertex_);
     return true;
 }
@@ -267,7 +249,7 @@ bool TPolygonGenerator::Step()
     int next = -1;
     XY target{};
     double bestTurn = 360.1;
-    const TALine incoming = LineOf(previous_.x, previous_.y, vertex_.x, vertex_.y);
+    const TALine incoming = MakeTALine(previous_.x, previous_.y, vertex_.x, vertex_.y);
     for (int i : Near(cur.x1, cur.y1, cur.x2, cur.y2)) {
         if (i == current_)
             continue;
@@ -287,7 +269,7 @@ bool TPolygonGenerator::Step()
                 double mx = fx, my = fy;
                 RotatePointDeg(mx, my, px, py, 180.0);
                 if (PointDistance(mx, my, px, py) > MinLength &&
-                    PointOnLineAt(LineOf(px, py, mx, my), ex, ey, MinLength))
+                    PointOnLineAt(MakeTALine(px, py, mx, my), ex, ey, MinLength))
                     Moved(i);
             };
             if (onLine(s.x1, s.y1))
@@ -300,11 +282,11 @@ bool TPolygonGenerator::Step()
         const TALine sl = Segment(i);
         if (IntersectSegmentsParam(px, py, t, cur, sl) &&
             PointDistanceRaw(px, py, vertex_.x, vertex_.y) < MinLength) {
-            const XY ends[2] = {Point(sl.x1, sl.y1), Point(sl.x2, sl.y2)};
+            const XY ends[2] = {MakeXY(sl.x1, sl.y1), MakeXY(sl.x2, sl.y2)};
             for (const XY& e : ends) {
                 if (!(PointDistance(e.x, e.y, vertex_.x, vertex_.y) > MinLength))
                     continue;
-                const double turn = PseudoAngleBetweenLines(incoming, LineOf(e.x, e.y, vertex_.x, vertex_.y));
+                const double turn = PseudoAngleBetweenLines(incoming, MakeTALine(e.x, e.y, vertex_.x, vertex_.y));
                 if (turn < bestTurn) {
                     bestTurn = turn;
                     next = i;
@@ -319,7 +301,7 @@ bool TPolygonGenerator::Step()
         target = previous_;
     }
     // D. The nearest crossing on the way to the target.
-    const TALine way = LineOf(vertex_.x, vertex_.y, target.x, target.y);
+    const TALine way = MakeTALine(vertex_.x, vertex_.y, target.x, target.y);
     bool found = false;
     double nearest = 0.0;
     XY m{};
@@ -333,7 +315,7 @@ bool TPolygonGenerator::Step()
         if (d > MinLength && (!found || d < nearest)) {
             found = true;
             nearest = d;
-            m = Point(cx, cy);
+            m = MakeXY(cx, cy);
         }
     }
     // E. On to the crossing (a vertex), or to the target (a free end, or
