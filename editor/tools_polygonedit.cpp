@@ -94,13 +94,21 @@ TAPolygon OutlineOf(const TPolygon& polygon)
     return outline;
 }
 
-// A copy of the polygon (its name, pen, brush, texture and flags) with the
-// outline's vertices in place of its own.
-std::unique_ptr<TPolygon> CopyWithOutline(const TPolygon& polygon, const TAPolygon& outline)
+// A copy of the polygon (its name, pen, brush, texture and flags) without
+// its vertices: what the polygons made of its outlines copy, so that each of
+// many pieces does not copy the vertices only to drop them.
+TPolygon BareCopy(const TPolygon& polygon)
 {
-    auto copy = std::make_unique<TPolygon>(polygon);
-    copy->SetSelected(false);
-    copy->ClearVertices();
+    TPolygon bare(polygon);
+    bare.SetSelected(false);
+    bare.ClearVertices();
+    return bare;
+}
+
+// A copy of the bare polygon with the outline's vertices.
+std::unique_ptr<TPolygon> CopyWithOutline(const TPolygon& bare, const TAPolygon& outline)
+{
+    auto copy = std::make_unique<TPolygon>(bare);
     const std::vector<TAVertex> corners = Corners(outline);
     copy->AddVertices(std::span<const TAVertex>(corners));
     return copy;
@@ -406,8 +414,9 @@ void CutInTwo(TToolContext& tool, TPolygon* polygon, const TAPolygon& first, con
     const double box[4] = {polygon->left, polygon->top, polygon->width, polygon->height};
     TGroup* defs = doc.Reference.get();
     doc.DeselectAll();
+    const TPolygon bare = BareCopy(*polygon);
     for (const TAPolygon* piece : {&first, &second}) {
-        std::unique_ptr<TPolygon> copy = CopyWithOutline(*polygon, *piece);
+        std::unique_ptr<TPolygon> copy = CopyWithOutline(bare, *piece);
         copy->UpdateBounds(defs);
         TPolygon* added = copy.release();
         layer->AddChild(added);
@@ -532,8 +541,9 @@ void Compose(TToolContext& tool, TPolygon* first, TPolygon* second, Composition 
         return;
     }
     std::vector<std::unique_ptr<TPolygon>> results;
+    const TPolygon bare = BareCopy(*first);
     for (const TAPolygon& outline : outlines) {
-        std::unique_ptr<TPolygon> result = CopyWithOutline(*first, outline);
+        std::unique_ptr<TPolygon> result = CopyWithOutline(bare, outline);
         if (!tool.ToolFigureIsFinite(result.get())) {
             tool.ReportToolFailure();
             return;
