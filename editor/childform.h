@@ -476,6 +476,7 @@ public:
     // page's sheet bounds become the paper's. No undo step: the print area
     // is a view setting. The picture is left to the caller.
     void PlacePrintFrame(double x, double y, double zoom) override;
+    void DrawOverPicture(const std::function<void(TDCanvas2d&)>& draw) override;
     // The page frame shown on the screen canvas.
     void ShowPrintFrame() override;
 

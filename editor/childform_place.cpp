@@ -30,6 +30,12 @@ void TChildForm::DrawOnFreshPicture(const std::function<void()>& draw)
     ShowComposedFront();
 }
 
+void TChildForm::DrawOverPicture(const std::function<void(TDCanvas2d&)>& draw)
+{
+    DrawOnFront([&] { draw(*Canvas2d); });
+    ShowComposedFront();
+}
+
 void TChildForm::DrawOnFront(const std::function<void()>& draw)
 {
     // For the time of the drawing the front buffer is the canvas's own

@@ -24,11 +24,13 @@
 #include <QPoint>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 #include <optional>
 #include <type_traits>
 
+class TDCanvas2d;
 class TPageData;
 class TPolygon;
 class TSen;
@@ -184,6 +186,9 @@ public:
     virtual void RedrawChanged() = 0;
     // The rubber band's pixel anchors found again after the view changed.
     virtual void ReprojectInputPoints() = 0;
+    // Marks drawn with the screen canvas over the shown picture (the front
+    // buffer), and shown: the next redraw takes them away.
+    virtual void DrawOverPicture(const std::function<void(TDCanvas2d&)>& draw) = 0;
     // The base-point marker drawn over the shown picture; the layer tabs
     // shown anew (false when there are none to show).
     virtual void DrawBasePointMarker() = 0;

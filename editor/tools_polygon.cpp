@@ -9,6 +9,7 @@
 
 #include "editor/tools.h"
 #include "editor/tools_hull_tabs.h"
+#include "editor/tools_polygonedit.h"
 
 #include "geometry/intersections.h"
 #include "geometry/measures.h"
@@ -251,15 +252,28 @@ void StepPointPolygonBack(TToolContext& tool)
 
 void RegisterPolygonTools(TToolTable& t)
 {
-    t.Add(tmRectPolygonStart).Set(TActionId::DrawRectPolygonAction, kPromptStart, TOptionStrip::Polygon).UndoRestores();
+    constexpr const char8_t* kPromptEnd = u8"終点を指定してください。<L>任意点 <R>検索点";
+    t.Add(tmRectPolygonStart)
+        .Set(TActionId::DrawRectPolygonAction, kPromptStart, TOptionStrip::Polygon)
+        .Prompt(kPromptStart)
+        .UndoRestores()
+        .Click(RectPolygonStartClick);
     t.Add(tmRectPolygonEnd)
+        .Prompt(kPromptEnd)
         .Band(TRubberKind::BoxAtPolygonAngle, SharedPointsBand)
-        .StepsBackTo(tmRectPolygonStart, kPromptStart, true);
+        .StepsBackTo(tmRectPolygonStart, kPromptStart, true)
+        .Click(RectPolygonEndClick);
 
-    t.Add(tmBandPolygonStart).Set(TActionId::DrawPlygonLineAction, kPromptStart, TOptionStrip::PolygonLine).UndoRestores();
+    t.Add(tmBandPolygonStart)
+        .Set(TActionId::DrawPlygonLineAction, kPromptStart, TOptionStrip::PolygonLine)
+        .Prompt(kPromptStart)
+        .UndoRestores()
+        .Click(BandPolygonStartClick);
     t.Add(tmBandPolygonEnd)
+        .Prompt(kPromptEnd)
         .Band(TRubberKind::Band, SharedPointsBand)
-        .StepsBackTo(tmBandPolygonStart, kPromptStart, true);
+        .StepsBackTo(tmBandPolygonStart, kPromptStart, true)
+        .Click(BandPolygonEndClick);
 
     t.Add(tmEdgePolygonFirst)
         .Set(TActionId::DrawSenPolygonAction, kFirstEdge, TOptionStrip::Polygon)
@@ -292,54 +306,90 @@ void RegisterPolygonTools(TToolTable& t)
         .OnEnter(ClosePointPolygon)
         .FinishedBy(FinishPolygonInput);
 
+    constexpr const char8_t* kMoulding = u8"オフセットを作るポリゴンを指定してください。<L>後ろに作成 <R>前に作成";
     t.Add(tmOffsetPolygon)
-        .Set(TActionId::DrawOffsetPolygonAction, u8"オフセットを作るポリゴンを指定してください。<L>後ろに作成 <R>前に作成",
-             TOptionStrip::PolyOffset)
-        .UndoRestores();
+        .Set(TActionId::DrawOffsetPolygonAction, kMoulding, TOptionStrip::PolyOffset)
+        .Prompt(kMoulding)
+        .UndoRestores()
+        .Click(MouldingClick);
 
     constexpr const char8_t* kLine = u8"線分を指定してください。<L>線分指定";
-    t.Add(tmOffsetBandPick).Set(TActionId::DrawOffsetSenPolygonAction, kLine, TOptionStrip::PolyOffset).UndoRestores();
+    t.Add(tmOffsetBandPick)
+        .Set(TActionId::DrawOffsetSenPolygonAction, kLine, TOptionStrip::PolyOffset)
+        .Prompt(kLine)
+        .UndoRestores()
+        .Click(OffsetBandPickClick);
     t.Add(tmOffsetBandSide)
+        .Prompt(u8"向きと配置点を指定してください。<L>方向と任意点 <R>方向と検索点")
         .Band(TRubberKind::OffsetStrip, SharedPointsBand)
-        .StepsBackTo(tmOffsetBandPick, kLine, true);
+        .StepsBackTo(tmOffsetBandPick, kLine, true)
+        .Click(OffsetBandSideClick);
 
-    t.Add(tmTwoPointBandFirst).Set(TActionId::DrawOffsetSenPolygon2Action, kPromptPoint1, TOptionStrip::PolyOffset).UndoRestores();
+    t.Add(tmTwoPointBandFirst)
+        .Set(TActionId::DrawOffsetSenPolygon2Action, kPromptPoint1, TOptionStrip::PolyOffset)
+        .Prompt(kPromptPoint1)
+        .UndoRestores()
+        .Click(TwoPointBandFirstClick);
     t.Add(tmTwoPointBandSecond)
+        .Prompt(kPromptPoint2)
         .Band(TRubberKind::HandleAtFirst, SharedPointsBand)
-        .StepsBackTo(tmTwoPointBandFirst, kPromptPoint1, true);
+        .StepsBackTo(tmTwoPointBandFirst, kPromptPoint1, true)
+        .Click(TwoPointBandSecondClick);
     t.Add(tmTwoPointBandSide)
+        .Prompt(u8"向きを指定してください。<L>方向指定")
         .Band(TRubberKind::OffsetStrip, SharedPointsBand)
-        .StepsBackTo(tmTwoPointBandSecond, kPromptPoint2, false);
+        .StepsBackTo(tmTwoPointBandSecond, kPromptPoint2, false)
+        .Click(TwoPointBandSideClick);
 
+    constexpr const char8_t* kCutPick = u8"切断するポリゴンを指定してください。<L>ポリゴン指示";
+    constexpr const char8_t* kCutStart = u8"切断線の始点を指定してください。<L>任意点 <R>検索点";
     t.Add(tmCutPolygonPick)
-        .Set(TActionId::DrawCutPolygonAction, u8"切断するポリゴンを指定してください。<L>ポリゴン指示", TOptionStrip::Polygon)
-        .UndoRestores();
+        .Set(TActionId::DrawCutPolygonAction, kCutPick, TOptionStrip::Polygon)
+        .Prompt(kCutPick)
+        .UndoRestores()
+        .Click(CutPolygonPickClick);
     t.Add(tmCutLineStart)
+        .Prompt(kCutStart)
         .Band(TRubberKind::PolygonOutline, SharedPointsBand)
-        .UndoStepsTo(tmCutPolygonPick, u8"切断するポリゴンを指定してください。<L>ポリゴン指示", true, true);
+        .UndoStepsTo(tmCutPolygonPick, kCutPick, true, true)
+        .Click(CutLineStartClick);
     t.Add(tmCutLineEnd)
+        .Prompt(u8"切断線の終点を指定してください。<L>任意点 <R>検索点")
         .Band(TRubberKind::CutLine, SharedPointsBand)
-        .UndoStepsTo(tmCutLineStart, u8"切断線の始点を指定してください。<L>任意点 <R>検索点", true, true);
+        .UndoStepsTo(tmCutLineStart, kCutStart, true, true)
+        .Click(CutLineEndClick);
 
+    constexpr const char8_t* kArea = u8"書込線種色の線分又は円弧で囲まれた内部を指定してください。<L>内部点指定";
     t.Add(tmEnclosedAreaPolygon)
-        .Set(TActionId::DrawEnPolygonAction,
-             u8"書込線種色の線分又は円弧で囲まれた内部を指定してください。<L>内部点指定", TOptionStrip::Polygon)
-        .UndoRestores();
+        .Set(TActionId::DrawEnPolygonAction, kArea, TOptionStrip::Polygon)
+        .Prompt(kArea)
+        .UndoRestores()
+        .Click(EnclosedAreaClick);
 
+    constexpr const char8_t* kOr1 = u8"OR合成するポリゴン１を指定してください。<L>ポリゴン指示";
+    constexpr const char8_t* kAnd1 = u8"AND合成するポリゴン１を指定してください。<L>ポリゴン指示";
     t.Add(tmOrPolygonFirst)
         .Set(TActionId::DrawOrPolygonAction, u8"ＯＲ合成するポリゴン１を指定してください。<L>ポリゴン指示", TOptionStrip::Polygon)
         .AlsoBy(TActionId::EditOrPolygonAction, u8"合成するポリゴン１を指定してください。<L>ポリゴン指示", TOptionStrip::Polygon)
-        .UndoRestores();
+        .Prompt(kOr1)
+        .UndoRestores()
+        .Click(OrPolygonFirstClick);
     t.Add(tmOrPolygonSecond)
+        .Prompt(u8"OR合成するポリゴン２を指定してください。<L>ポリゴン指示")
         .Band(TRubberKind::PolygonOutline, SharedPointsBand)
-        .UndoStepsTo(tmOrPolygonFirst, u8"OR合成するポリゴン１を指定してください。<L>ポリゴン指示", true, true);
+        .UndoStepsTo(tmOrPolygonFirst, kOr1, true, true)
+        .Click(OrPolygonSecondClick);
     t.Add(tmAndPolygonFirst)
         .Set(TActionId::DrawAndPolygonAction, u8"ＡＮＤ合成するポリゴン１を指定してください。<L>ポリゴン指示",
              TOptionStrip::Polygon)
-        .UndoRestores();
+        .Prompt(kAnd1)
+        .UndoRestores()
+        .Click(AndPolygonFirstClick);
     t.Add(tmAndPolygonSecond)
+        .Prompt(u8"AND合成するポリゴン２を指定してください。<L>ポリゴン指示")
         .Band(TRubberKind::PolygonOutline, SharedPointsBand)
-        .UndoStepsTo(tmAndPolygonFirst, u8"AND合成するポリゴン１を指定してください。<L>ポリゴン指示", true, true);
+        .UndoStepsTo(tmAndPolygonFirst, kAnd1, true, true)
+        .Click(AndPolygonSecondClick);
 
     t.Add(tmConvexHullStart)
         .Set(TActionId::DrawConvexHullPolygonAction, kPromptStart, TOptionStrip::Polygon)

@@ -90,12 +90,27 @@ double SignedAngleAtVertex(double x1, double y1, double x2, double y2, double x3
     return SideOfLine(side, x3, y3) == -1 ? -angle : angle;
 }
 
+namespace {
+
+// Truncation toward zero held to 64 bits: the boundary tracer measures in
+// millionths of a millimetre, where 32 bits end at 2,147 mm and would turn
+// the directions of longer edges. NaN gives 0.
+double TruncTo64(double value)
+{
+    constexpr double kMost = 9223372036854775807.0;
+    if (std::isnan(value))
+        return 0.0;
+    return std::trunc(std::clamp(value, -kMost, kMost));
+}
+
+}  // namespace
+
 double PseudoAngle(const XY& a, const XY& b)
 {
-    // Whole millimetres only: the measure orders directions, it need not be
+    // Whole units only: the measure orders directions, it need not be
     // exact.
-    const double dx = TruncToInt(b.x - a.x);
-    const double dy = TruncToInt(b.y - a.y);
+    const double dx = TruncTo64(b.x - a.x);
+    const double dy = TruncTo64(b.y - a.y);
     double t = 0.0;
     if (dx != 0.0 || dy != 0.0)
         t = dy / (std::fabs(dx) + std::fabs(dy));

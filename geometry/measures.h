@@ -37,7 +37,8 @@ double VectorAngleRad(double x1, double y1, double x2, double y2);
 // lies right of P1->P2.
 double SignedAngleAtVertex(double x1, double y1, double x2, double y2, double x3, double y3);
 // A cheap monotone measure of the direction of A->B in pseudo-degrees,
-// 0 <= p < 360; the differences are truncated to whole millimetres first.
+// 0 <= p < 360; the differences are truncated to whole units first, held
+// to 64 bits (the boundary tracer's units are millionths of a millimetre).
 double PseudoAngle(const XY& a, const XY& b);
 // Counterclockwise turn from line a's direction to line b's, 0 <= d < 360.
 double PseudoAngleBetweenLines(const TALine& a, const TALine& b);

@@ -281,17 +281,15 @@ double SignedArea(const ClipperLib::Path& path)
     return area / 2.0;
 }
 
-// The outline handed back: the outer outline of the largest area (the first
-// of equals), counterclockwise, beginning at its lowest vertex (the leftmost
-// of the lowest), so that the result does not depend on the clipper's
-// internal order. Holes and further outlines are dropped.
-int ClipPolygons(const TAPolygon& a, const TAPolygon& b, ClipperLib::ClipType type,
-                 TAPolygon& out)
+// Every outer outline of the result (islands in holes too), or false when
+// a coordinate is refused or the clipper fails. Holes are dropped.
+bool ClipOutlines(const TAPolygon& a, const TAPolygon& b, ClipperLib::ClipType type,
+                  std::vector<ClipperLib::Path>& outlines)
 {
     ClipperLib::Path subject;
     ClipperLib::Path clip;
     if (!ToClipperPath(a, subject) || !ToClipperPath(b, clip))
-        return 0;
+        return false;
 
     ClipperLib::PolyTree tree;
     try {
@@ -300,26 +298,24 @@ int ClipPolygons(const TAPolygon& a, const TAPolygon& b, ClipperLib::ClipType ty
         clipper.AddPath(clip, ClipperLib::ptClip, true);
         // Self-overlapping outlines are filled by the even-odd rule.
         if (!clipper.Execute(type, tree, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd))
-            return 0;
+            return false;
     } catch (const ClipperLib::clipperException&) {
-        return 0;
+        return false;
     }
-
-    const ClipperLib::Path* best = nullptr;
-    double bestArea = 0.0;
-    for (const ClipperLib::PolyNode* node : tree.Childs) {
+    // The tree's own walk, so that its nodes are visited without recursion.
+    for (const ClipperLib::PolyNode* node = tree.GetFirst(); node != nullptr; node = node->GetNext()) {
         if (node->IsHole() || node->IsOpen() || node->Contour.size() < 3)
             continue;
-        const double area = std::fabs(SignedArea(node->Contour));
-        if (best == nullptr || area > bestArea) {
-            best = &node->Contour;
-            bestArea = area;
-        }
+        outlines.push_back(node->Contour);
     }
-    if (best == nullptr)
-        return 0;
+    return true;
+}
 
-    ClipperLib::Path outline = *best;
+// An outline as handed back: counterclockwise, beginning at its lowest
+// vertex (the leftmost of the lowest), so that the result does not depend
+// on the clipper's internal order.
+int AppendOutline(ClipperLib::Path outline, TAPolygon& out)
+{
     if (SignedArea(outline) < 0.0)
         std::reverse(outline.begin(), outline.end());
     const auto lowest = std::min_element(
@@ -333,6 +329,46 @@ int ClipPolygons(const TAPolygon& a, const TAPolygon& b, ClipperLib::ClipType ty
     return static_cast<int>(outline.size());
 }
 
+// The outlines ordered by area, largest first (the first of equals as the
+// clipper gave them first).
+std::vector<ClipperLib::Path> ByArea(std::vector<ClipperLib::Path> outlines)
+{
+    std::vector<std::pair<double, std::size_t>> order;
+    order.reserve(outlines.size());
+    for (std::size_t i = 0; i < outlines.size(); ++i)
+        order.emplace_back(-std::fabs(SignedArea(outlines[i])), i);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& p, const auto& q) { return p.first < q.first; });
+    std::vector<ClipperLib::Path> sorted;
+    sorted.reserve(outlines.size());
+    for (const auto& entry : order)
+        sorted.push_back(std::move(outlines[entry.second]));
+    return sorted;
+}
+
+// The outline of the largest area alone.
+int ClipPolygons(const TAPolygon& a, const TAPolygon& b, ClipperLib::ClipType type, TAPolygon& out)
+{
+    std::vector<ClipperLib::Path> outlines;
+    if (!ClipOutlines(a, b, type, outlines) || outlines.empty())
+        return 0;
+    outlines = ByArea(std::move(outlines));
+    return AppendOutline(std::move(outlines.front()), out);
+}
+
+int ClipPolygonOutlines(const TAPolygon& a, const TAPolygon& b, ClipperLib::ClipType type,
+                        std::vector<TAPolygon>& out)
+{
+    std::vector<ClipperLib::Path> outlines;
+    if (!ClipOutlines(a, b, type, outlines))
+        return 0;
+    for (ClipperLib::Path& outline : ByArea(std::move(outlines))) {
+        out.emplace_back();
+        AppendOutline(std::move(outline), out.back());
+    }
+    return static_cast<int>(out.size());
+}
+
 }  // namespace
 
 int UnionPolygons(const TAPolygon& a, const TAPolygon& b, TAPolygon& out)
@@ -343,6 +379,16 @@ int UnionPolygons(const TAPolygon& a, const TAPolygon& b, TAPolygon& out)
 int IntersectPolygons(const TAPolygon& a, const TAPolygon& b, TAPolygon& out)
 {
     return ClipPolygons(a, b, ClipperLib::ctIntersection, out);
+}
+
+int UnionPolygonOutlines(const TAPolygon& a, const TAPolygon& b, std::vector<TAPolygon>& out)
+{
+    return ClipPolygonOutlines(a, b, ClipperLib::ctUnion, out);
+}
+
+int IntersectPolygonOutlines(const TAPolygon& a, const TAPolygon& b, std::vector<TAPolygon>& out)
+{
+    return ClipPolygonOutlines(a, b, ClipperLib::ctIntersection, out);
 }
 
 // ---- Comparing lines -----------------------------------------------------------------

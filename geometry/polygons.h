@@ -50,6 +50,11 @@ int InsertLineCrossings(const TAPolygon& polygon, const TALine& line, TAPolygon&
 // number or beyond 1e12 mm).
 int UnionPolygons(const TAPolygon& a, const TAPolygon& b, TAPolygon& out);
 int IntersectPolygons(const TAPolygon& a, const TAPolygon& b, TAPolygon& out);
+// The same with every outer outline of the result (islands lying in holes
+// too), each as above, appended to out largest first; holes are dropped.
+// Return the number of outlines appended (0 as above).
+int UnionPolygonOutlines(const TAPolygon& a, const TAPolygon& b, std::vector<TAPolygon>& out);
+int IntersectPolygonOutlines(const TAPolygon& a, const TAPolygon& b, std::vector<TAPolygon>& out);
 
 // Overlap of two lines lying on one line: -1 L2 within L1; 1 / 2 only L2's
 // first / second end within L1 (same direction); 3 / 4 the same for other

@@ -298,6 +298,23 @@ protected:
         line->lineType = 10;
         return line;
     }
+    // A square polygon in the write layer or a group.
+    TPolygon* AddSquare(double x1, double y1, double x2, double y2, TGroup* into = nullptr)
+    {
+        auto* p = new TPolygon();
+        for (const XY& v : {XY{x1, y1}, XY{x2, y1}, XY{x2, y2}, XY{x1, y2}})
+            p->AddVertex(v.x, v.y);
+        p->UpdateBounds(nullptr);
+        if (into != nullptr) {
+            into->AddChild(p);
+            into->UpdateBounds(nullptr);
+            Layer().UpdateBounds(nullptr);
+        } else {
+            Layer().AddChild(p);
+        }
+        form->RedrawView(true);
+        return p;
+    }
 };
 
 TEST_F(UndoBytesToolsTest, UndoGivesBackTheBytesBeforeEachCommandAndTool)
@@ -403,6 +420,81 @@ TEST_F(UndoBytesToolsTest, UndoGivesBackTheBytesBeforeEachCommandAndTool)
          [this] {
              Enter(tmGraphDeleteVertex);
              Click(70, 10);
+         }},
+        {"rectangle polygon", none,
+         [this] {
+             Enter(tmRectPolygonStart);
+             Click(66, 15);
+             Click(74, 23);
+         }},
+        {"polygon line", none,
+         [this] {
+             Enter(tmBandPolygonStart);
+             Click(66, 15);
+             Click(76, 15);
+         }},
+        {"band along a line", none,
+         [this] {
+             Enter(tmOffsetBandPick);
+             Click(15, 0.25);
+             Click(15, 5);
+         }},
+        {"band along two points", none,
+         [this] {
+             Enter(tmTwoPointBandFirst);
+             Click(66, 15);
+             Click(76, 15);
+             Click(70, 20);
+         }},
+        {"moulding in a group", [this] { AddSquare(66, 40, 72, 46, group); },
+         [this] {
+             Enter(tmOffsetPolygon);
+             Click(69, 43);
+         }},
+        {"polygon cut", [this] { AddSquare(66, 15, 76, 25); },
+         [this] {
+             Enter(tmCutPolygonPick);
+             Click(70, 20);
+             Click(71, 12);
+             Click(71, 28);
+         }},
+        {"vertex added to a polygon", [this] { AddSquare(66, 15, 76, 25); },
+         [this] {
+             Enter(tmCutPolygonPick);
+             Click(70, 20);
+             Click(71, 12);
+             Click(71, 20);
+         }},
+        {"polygons joined", [this] { AddSquare(66, 15, 72, 21); AddSquare(70, 15, 76, 21); },
+         [this] {
+             Enter(tmOrPolygonFirst);
+             Click(67, 16);
+             Click(75, 20);
+         }},
+        {"polygons overlapped", [this] { AddSquare(66, 15, 72, 21); AddSquare(70, 15, 76, 21); },
+         [this] {
+             Enter(tmAndPolygonFirst);
+             Click(67, 16);
+             Click(75, 20);
+         }},
+        {"enclosed area",
+         [this] {
+             form->PageData->Page->penColor = circle->penColor;
+             form->PageData->Page->lineType = circle->lineType;
+         },
+         [this] {
+             Enter(tmEnclosedAreaPolygon);
+             Click(10, 20);
+         }},
+        {"enclosed polygon recoloured",
+         [this] {
+             AddSquare(66, 15, 76, 25);
+             form->PageData->Page->brushColor = 0x00FF00;
+         },
+         [this] {
+             prompter.AddAnswer(MessageResult::Ok);
+             Enter(tmEnclosedAreaPolygon);
+             Click(70, 20);
          }},
         {"layer moved",
          [this] { form->PushUndo("layer"); },

@@ -97,9 +97,33 @@ TEST(Measures, PseudoAngle)
     const XY o = MakeXY(0, 0);
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(PseudoAngle(o, MakeXY(c.x, c.y)), c.p) << c.x << "," << c.y;
-    // Huge differences clamp to 32 bits instead of overflowing.
+    // Huge differences clamp instead of overflowing.
     EXPECT_NEAR(PseudoAngle(o, MakeXY(1e300, -1e300)), 315.0, 1e-6);
     EXPECT_NEAR(PseudoAngle(MakeXY(1e300, 0), o), 180.0, 1e-6);
+    EXPECT_EQ(PseudoAngle(o, MakeXY(std::nan(""), 5)), 90.0);
+}
+
+// Differences beyond 32 bits keep their proportions: a tracer measures in
+// millionths of a millimetre, where an edge of 3,000 mm is 3e9 units.
+TEST(Measures, PseudoAngleOfDifferencesBeyond32Bits)
+{
+    const XY o = MakeXY(0, 0);
+    const struct {
+        double x, y, p;
+    } cases[] = {
+        {3e9, 1e9, 22.5},
+        {-3e9, 1e9, 157.5},
+        {3e9, -3e9, 315.0},
+        {1e12, 1e12, 45.0},
+        {5e9, 0.0, 0.0},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(PseudoAngle(o, MakeXY(c.x, c.y)), c.p) << c.x << "," << c.y;
+    // The same turn as with short edges: 3,000 mm edges meeting square.
+    EXPECT_DOUBLE_EQ(PseudoAngleBetweenLines(MakeTALine(0, 0, 3e9, 0), MakeTALine(3e9, 3e9, 3e9, 0)),
+                     PseudoAngleBetweenLines(MakeTALine(0, 0, 3, 0), MakeTALine(3, 3, 3, 0)));
+    EXPECT_DOUBLE_EQ(PseudoAngleBetweenLines(MakeTALine(0, 0, 3e9, 0), MakeTALine(6e9, 1e9, 3e9, 0)),
+                     PseudoAngleBetweenLines(MakeTALine(0, 0, 3, 0), MakeTALine(6, 1, 3, 0)));
 }
 
 TEST(Measures, PseudoAngleBetweenLines)

@@ -394,6 +394,68 @@ TEST(ClipPolygons, RefusesCoordinatesItCannotRepresent)
     ExpectPoints(kSquare10, out);
 }
 
+// Every outer outline, largest first, each as the single-outline forms give
+// theirs; the single-outline forms give the first of them.
+TEST(ClipPolygons, TheOutlineFormsGiveEveryOuterOutline)
+{
+    const std::vector<Pt> u = {{0, 0}, {30, 0}, {30, 30}, {18, 30}, {18, 10}, {10, 10}, {10, 30}, {0, 30}};
+    const std::vector<Pt> bar = {{-5, 25}, {35, 25}, {35, 28}, {-5, 28}};
+    // A ring with a square in its hole: the union is the ring and the
+    // island.
+    const std::vector<Pt> ring = {{0, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 0}, {10, 10}, {10, 20}, {20, 20}, {20, 10}, {10, 10}};
+    const std::vector<Pt> island = {{12, 12}, {18, 12}, {18, 18}, {12, 18}};
+    const struct {
+        const char* what;
+        std::vector<Pt> a, b;
+        bool unite;
+        std::vector<std::vector<Pt>> expected;
+    } cases[] = {
+        {"union of overlapping squares", kSquare10, {{5, 5}, {15, 5}, {15, 15}, {5, 15}}, true,
+         {{{0, 0}, {10, 0}, {10, 5}, {15, 5}, {15, 15}, {5, 15}, {5, 10}, {0, 10}}}},
+        {"union of squares apart", {{20, 0}, {25, 0}, {25, 5}, {20, 5}}, kSquare10, true,
+         {kSquare10, {{20, 0}, {25, 0}, {25, 5}, {20, 5}}}},
+        {"union of squares sharing a side", kSquare10, {{10, 0}, {20, 0}, {20, 10}, {10, 10}}, true,
+         {{{0, 0}, {20, 0}, {20, 10}, {0, 10}}}},
+        {"intersection in two pieces", u, bar, false,
+         {{{18, 25}, {30, 25}, {30, 28}, {18, 28}}, {{0, 25}, {10, 25}, {10, 28}, {0, 28}}}},
+        {"intersection of squares apart", kSquare10, {{20, 0}, {30, 0}, {30, 10}, {20, 10}}, false, {}},
+        {"union with an island in the hole", ring, island, true,
+         {{{0, 0}, {30, 0}, {30, 30}, {0, 30}}, island}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<TAPolygon> outlines;
+        const int count = c.unite ? UnionPolygonOutlines(MakePolygon(c.a), MakePolygon(c.b), outlines)
+                                  : IntersectPolygonOutlines(MakePolygon(c.a), MakePolygon(c.b), outlines);
+        ASSERT_EQ(count, static_cast<int>(c.expected.size()));
+        ASSERT_EQ(outlines.size(), c.expected.size());
+        for (std::size_t i = 0; i < outlines.size(); ++i)
+            ExpectPoints(c.expected[i], outlines[i]);
+        TAPolygon single;
+        const int first = c.unite ? UnionPolygons(MakePolygon(c.a), MakePolygon(c.b), single)
+                                  : IntersectPolygons(MakePolygon(c.a), MakePolygon(c.b), single);
+        EXPECT_EQ(first, outlines.empty() ? 0 : outlines[0].Count());
+    }
+}
+
+TEST(ClipPolygons, TheOutlineFormsRefuseWhatTheOthersRefuse)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (double bad : {nan, std::numeric_limits<double>::infinity(), 1e300}) {
+        std::vector<TAPolygon> outlines;
+        const TAPolygon a = MakePolygon({{0, 0}, {bad, 0}, {10, 10}});
+        EXPECT_EQ(0, UnionPolygonOutlines(a, MakePolygon(kSquare10), outlines)) << bad;
+        EXPECT_EQ(0, IntersectPolygonOutlines(MakePolygon(kSquare10), a, outlines)) << bad;
+        EXPECT_TRUE(outlines.empty());
+    }
+    // Too few vertices and repeated ones make no area of their own.
+    for (const std::vector<Pt>& few : std::vector<std::vector<Pt>>{{}, {{1, 1}}, {{1, 1}, {5, 5}}, {{2, 2}, {2, 2}, {2, 2}}}) {
+        std::vector<TAPolygon> outlines;
+        EXPECT_EQ(0, IntersectPolygonOutlines(MakePolygon(few), MakePolygon(kSquare10), outlines));
+        EXPECT_EQ(1, UnionPolygonOutlines(MakePolygon(few), MakePolygon(kSquare10), outlines));
+    }
+}
+
 // ---- Comparing lines ---------------------------------------------------------------------
 
 TEST(CompareLines, OverlapCodes)

@@ -1,0 +1,199 @@
+// A drafter at work in the main window with the polygon tools: the
+// polygon toolbar's buttons (the moulding's action, which has no button,
+// triggered), the strips' boxes typed into, the clicks, the polygons and
+// the prompt, the picture, then Ctrl+Z.
+
+#include "mainwindow_fixture.h"
+
+#include "dialogs/optionframe.h"
+#include "document/pagedata.h"
+#include "editor/childform.h"
+#include "editor/toolmode.h"
+#include "figures/group.h"
+#include "figures/layers.h"
+#include "figures/polygon.h"
+#include "figures/sen.h"
+#include "platform/encoding.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+class PolygonToolsUserTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
+        // About four pixels a millimetre around the origin.
+        form_->Canvas2d->SetWindow(-20, -20, 120, 80);
+        // New polygons are filled green.
+        form_->PageData->Page->brushColor = 0x00FF00;
+        form_->RedrawView(true);
+    }
+    void Undo() { QTest::keyClick(main_.get(), Qt::Key_Z, Qt::ControlModifier); }
+    TPolygon* PolygonAt(int i) const
+    {
+        return dynamic_cast<TPolygon*>(form_->PageData->CurrentLayer()->GetChild(i));
+    }
+    TPolygon* AddSquare(double x1, double y1, double x2, double y2)
+    {
+        auto* p = new TPolygon();
+        for (const XY& v : {XY{x1, y1}, XY{x2, y1}, XY{x2, y2}, XY{x1, y2}})
+            p->AddVertex(v.x, v.y);
+        p->brushColor = 0x0000FF;
+        p->closed = p->filled = p->outlined = 1;
+        p->UpdateBounds(nullptr);
+        form_->PageData->CurrentLayer()->AddChild(p);
+        form_->RedrawView(true);
+        return p;
+    }
+    // The polygon's box, within a tenth of a millimetre.
+    static void ExpectBox(const TPolygon* p, double x1, double y1, double x2, double y2)
+    {
+        ASSERT_NE(p, nullptr);
+        EXPECT_NEAR(p->left, x1, 0.1);
+        EXPECT_NEAR(p->top, y1, 0.1);
+        EXPECT_NEAR(p->left + p->width, x2, 0.1);
+        EXPECT_NEAR(p->top + p->height, y2, 0.1);
+    }
+};
+
+TEST_F(PolygonToolsUserTest, BandsAlongALineAndAlongTwoPoints)
+{
+    form_->PageData->AddLine(0, 0, 40, 0, 2, 1);
+    form_->RedrawView(true);
+    PressButton(TActionId::DrawOffsetSenPolygonAction);
+    EXPECT_EQ(ToolMode, tmOffsetBandPick);
+    EXPECT_EQ(Prompt(), U("線分を指定してください。<L>線分指定"));
+    TypeInto(TOptionStrip::PolyOffset, TStripValue::Offset, "20");
+    Click(20, 0);
+    EXPECT_EQ(Prompt(), U("向きと配置点を指定してください。<L>方向と任意点 <R>方向と検索点"));
+    Click(20, 5);
+    ASSERT_EQ(FigureCount(), 2);
+    ExpectBox(PolygonAt(1), 0, 0, 40, 20);
+    EXPECT_TRUE(InkBeside(20, 10, 20, 40));
+    EXPECT_EQ(Prompt(), U("線分を指定してください。<L>線分指定"));
+    Undo();
+    EXPECT_EQ(FigureCount(), 1);
+    EXPECT_FALSE(InkBeside(20, 10, 20, 40));
+
+    PressButton(TActionId::DrawOffsetSenPolygon2Action);
+    Click(50, 0);
+    Click(90, 0);
+    EXPECT_EQ(Prompt(), U("向きを指定してください。<L>方向指定"));
+    Click(70, -3);
+    ASSERT_EQ(FigureCount(), 2);
+    ExpectBox(PolygonAt(1), 50, -20, 90, 0);
+    Undo();
+    EXPECT_EQ(FigureCount(), 1);
+}
+
+TEST_F(PolygonToolsUserTest, RectanglePolygonsAndPolygonLines)
+{
+    PressButton(TActionId::DrawRectPolygonAction);
+    EXPECT_EQ(ToolMode, tmRectPolygonStart);
+    Click(0, 0);
+    EXPECT_EQ(Prompt(), U("終点を指定してください。<L>任意点 <R>検索点"));
+    Click(30, 20);
+    ASSERT_EQ(FigureCount(), 1);
+    ExpectBox(PolygonAt(0), 0, 0, 30, 20);
+    EXPECT_TRUE(InkBeside(15, 10, 15, 50));
+    EXPECT_EQ(Prompt(), U("始点を指定してください。<L>任意点 <R>検索点"));
+
+    PressButton(TActionId::DrawPlygonLineAction);
+    EXPECT_EQ(ToolMode, tmBandPolygonStart);
+    TypeInto(TOptionStrip::PolygonLine, TStripValue::Width, "10");
+    Click(40, 40);
+    Click(90, 40);
+    ASSERT_EQ(FigureCount(), 2);
+    ExpectBox(PolygonAt(1), 40, 35, 90, 45);
+    EXPECT_EQ(PolygonAt(1)->VertexCount(), 6);
+    Undo();
+    EXPECT_EQ(FigureCount(), 1);
+    EXPECT_FALSE(InkBeside(60, 40, 15, 50));
+}
+
+TEST_F(PolygonToolsUserTest, AMouldingBehindAPolygon)
+{
+    TPolygon* p = AddSquare(20, 20, 50, 40);
+    main_->Action(TActionId::DrawOffsetPolygonAction)->trigger();
+    EXPECT_EQ(ToolMode, tmOffsetPolygon);
+    EXPECT_EQ(Prompt(), U("オフセットを作るポリゴンを指定してください。<L>後ろに作成 <R>前に作成"));
+    TypeInto(TOptionStrip::PolyOffset, TStripValue::Offset, "10");
+    Click(35, 30);
+    ASSERT_EQ(FigureCount(), 2);
+    ExpectBox(PolygonAt(0), 10, 10, 60, 50);
+    EXPECT_EQ(PolygonAt(1), p);
+    EXPECT_TRUE(InkBeside(15, 15, 90, 70));
+    Undo();
+    EXPECT_EQ(FigureCount(), 1);
+    EXPECT_FALSE(InkBeside(15, 15, 90, 70));
+}
+
+TEST_F(PolygonToolsUserTest, ACutThenOrAndAnd)
+{
+    AddSquare(0, 0, 20, 20);
+    PressButton(TActionId::DrawCutPolygonAction);
+    EXPECT_EQ(Prompt(), U("切断するポリゴンを指定してください。<L>ポリゴン指示"));
+    Click(10, 10);
+    Click(10, -5);
+    Click(10, 25);
+    ASSERT_EQ(FigureCount(), 1);
+    auto* group = dynamic_cast<TGroup*>(form_->PageData->CurrentLayer()->GetChild(0));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetCount(), 2);
+    Undo();
+    ASSERT_EQ(FigureCount(), 1);
+    ASSERT_NE(PolygonAt(0), nullptr);
+
+    AddSquare(10, 10, 30, 30);
+    PressButton(TActionId::DrawAndPolygonAction);
+    Click(5, 5);
+    EXPECT_EQ(Prompt(), U("AND合成するポリゴン２を指定してください。<L>ポリゴン指示"));
+    Click(25, 25);
+    ASSERT_EQ(FigureCount(), 1);
+    ExpectBox(PolygonAt(0), 10, 10, 20, 20);
+    EXPECT_FALSE(InkBeside(5, 5, 90, 70));
+    Undo();
+    ASSERT_EQ(FigureCount(), 2);
+
+    PressButton(TActionId::DrawOrPolygonAction);
+    Click(5, 5);
+    EXPECT_EQ(Prompt(), U("OR合成するポリゴン２を指定してください。<L>ポリゴン指示"));
+    Click(25, 25);
+    ASSERT_EQ(FigureCount(), 1);
+    ExpectBox(PolygonAt(0), 0, 0, 30, 30);
+    EXPECT_TRUE(InkBeside(5, 5, 90, 70));
+    EXPECT_TRUE(InkBeside(25, 25, 90, 70));
+    Undo();
+    EXPECT_EQ(FigureCount(), 2);
+}
+
+TEST_F(PolygonToolsUserTest, APolygonInsideFourLines)
+{
+    TPageData& doc = *form_->PageData;
+    const int colour = doc.Page->penColor;
+    const int type = doc.Page->lineType;
+    doc.AddLine(0, 0, 30, 0, colour, std::uint8_t(type));
+    doc.AddLine(30, 0, 30, 20, colour, std::uint8_t(type));
+    doc.AddLine(30, 20, 0, 20, colour, std::uint8_t(type));
+    doc.AddLine(0, 20, 0, 0, colour, std::uint8_t(type));
+    form_->RedrawView(true);
+    PressButton(TActionId::DrawEnPolygonAction);
+    EXPECT_EQ(Prompt(), U("書込線種色の線分又は円弧で囲まれた内部を指定してください。<L>内部点指定"));
+    EXPECT_FALSE(InkBeside(15, 10, 90, 70));
+    Click(15, 10);
+    ASSERT_EQ(FigureCount(), 5);
+    ExpectBox(PolygonAt(4), 0, 0, 30, 20);
+    EXPECT_TRUE(InkBeside(15, 10, 90, 70));
+    EXPECT_EQ(Prompt(), U("書込線種色の線分又は円弧で囲まれた内部を指定してください。<L>内部点指定"));
+    Undo();
+    EXPECT_EQ(FigureCount(), 4);
+    EXPECT_FALSE(InkBeside(15, 10, 90, 70));
+}
+
+}  // namespace
