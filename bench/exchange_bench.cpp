@@ -4,6 +4,9 @@
 // - FigureFileSave / FigureFileLoad: every figure selected, saved as a
 //   figure file relative to a base point, and such a file read; floor: the
 //   native save and load of the same drawing. Goal: at most 1.5x.
+//   FigureFileSaveBesideNative runs the save and its floor by turns in one
+//   run (counter ratio of the wall times, cpu_ratio of the processor time
+//   of all threads).
 // - PlacementClick: one placement click of 1,000 waiting figures (the
 //   copies put in, drawn, the preview begun again, the view shown), the
 //   undo snapshot apart (UndoSnapshot measures it alone, to be taken off);
@@ -79,6 +82,18 @@ void BM_NativeSave(benchmark::State& state)
     const AnsiString path = TempFile("exchange_bench.vp3");
     for (auto _ : state)
         benchmark::DoNotOptimize(form.PageData->SaveToFile(path));
+}
+
+void BM_FigureFileSaveBesideNative(benchmark::State& state)
+{
+    TChildForm& form = FormOf(int(state.range(0)));
+    SelectAll(form);
+    const AnsiString figurePath = TempFile("exchange_bench.pdz");
+    const AnsiString nativePath = TempFile("exchange_bench.vp3");
+    MeasureBesideFloor(
+        state, "save_ms", [&] { benchmark::DoNotOptimize(form.SaveSelectionToFile(figurePath)); },
+        [&] { benchmark::DoNotOptimize(form.PageData->SaveToFile(nativePath)); });
+    form.PageData->DeselectAll();
 }
 
 void BM_FigureFileLoad(benchmark::State& state)
@@ -177,6 +192,7 @@ void BM_TabClickFloor(benchmark::State& state)
 #define SIZES ->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_FigureFileSave) SIZES->Iterations(2);
 BENCHMARK(BM_NativeSave) SIZES->Iterations(2);
+BENCHMARK(BM_FigureFileSaveBesideNative) SIZES->Iterations(8)->UseManualTime();
 BENCHMARK(BM_FigureFileLoad) SIZES->Iterations(2);
 BENCHMARK(BM_NativeLoad) SIZES->Iterations(2);
 BENCHMARK(BM_PlacementClick) SIZES->Iterations(5);
