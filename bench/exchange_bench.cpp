@@ -14,6 +14,13 @@
 //   under 16 ms at 1,000,000 figures, at most 11x from 100,000.
 // - TabClick: a click on another layer's tab; floor: one render of the
 //   same view. Goal: at most 1.1x.
+// - LayerMoveBesideFloor: the layer of every figure moved one place back or
+//   forward (the view rendered again) and the undo snapshot of the next
+//   change taken; floor, by turns in the same run: one render and the same
+//   snapshot without a move. Goal: the cost of what changed, about 1x.
+// - LayerListCancelBesideFloor: the layer list opened (its snapshot taken)
+//   and cancelled after no change, the dialog itself left out; floor, by
+//   turns: one snapshot and one render. Goal: about 1x.
 #include "bench_main.h"
 #include "bench_support.h"
 #include "docwin_drawing.h"
@@ -21,6 +28,7 @@
 #include "document/figurefile.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "editor/childhost.h"
 #include "editor/toolmode.h"
 #include "render/canvas2d.h"
 
@@ -31,6 +39,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -187,6 +196,56 @@ void BM_TabClickFloor(benchmark::State& state)
         form.RedrawView(true);
 }
 
+void BM_LayerMoveBesideFloor(benchmark::State& state)
+{
+    TChildForm& form = FormOf(int(state.range(0)));
+    form.TabControl1Change(0);
+    bool back = true;
+    MeasureBesideFloor(
+        state, "move_ms",
+        [&] {
+            form.MoveWriteLayer(back ? TChildForm::TLayerMove::Back : TChildForm::TLayerMove::Forward);
+            back = !back;
+            form.PushUndo("bench");
+        },
+        [&] {
+            form.RedrawView(true);
+            form.PushUndo("bench");
+        });
+    if (!back)
+        form.MoveWriteLayer(TChildForm::TLayerMove::Forward);
+    form.ClearUndoList();
+}
+
+// The layer list cancelled at once.
+struct CancelledLayerList : TDialogHost {
+    bool EditSheetSize(TSheetSizeValues&) override { return false; }
+    bool EditGrid(TGridValues&) override { return false; }
+    bool EditLayerList(TLayerListValues&) override { return false; }
+    bool EditLayerProperties(TLayerPropertyValues&) override { return false; }
+    bool InputText(const AnsiString*, std::vector<AnsiString>&) override { return false; }
+    void RunOutputDialog(const TOutputDialogValues&) override {}
+};
+
+void BM_LayerListCancelBesideFloor(benchmark::State& state)
+{
+    TChildForm& form = FormOf(int(state.range(0)));
+    CancelledLayerList cancel;
+    TChildHost roles;
+    roles.dialogs = &cancel;
+    const TChildHost before = form.Host();
+    form.SetHost(roles);
+    form.PushUndo("bench");
+    MeasureBesideFloor(
+        state, "cancel_ms", [&] { form.EditLayers(); },
+        [&] {
+            form.PushUndo("bench");
+            form.RedrawView(true);
+        });
+    form.SetHost(before);
+    form.ClearUndoList();
+}
+
 }  // namespace
 
 #define SIZES ->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
@@ -200,5 +259,7 @@ BENCHMARK(BM_UndoSnapshot) SIZES->Iterations(3);
 BENCHMARK(BM_PlacementClickFloor) SIZES->Iterations(20);
 BENCHMARK(BM_TabClick) SIZES->Iterations(10);
 BENCHMARK(BM_TabClickFloor) SIZES->Iterations(10);
+BENCHMARK(BM_LayerMoveBesideFloor) SIZES->Iterations(10)->UseManualTime();
+BENCHMARK(BM_LayerListCancelBesideFloor) SIZES->Iterations(10)->UseManualTime();
 
 KUVO_BENCHMARK_MAIN();
