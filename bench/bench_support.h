@@ -225,10 +225,10 @@ inline void ResetResidentPeak() { std::ofstream("/proc/self/clear_refs") << "5";
 // counters named measureCounter and floor_ms) and their ratio are
 // counters, and so are the medians of the processor time of all threads
 // (cpu_ms, floor_cpu_ms) and their ratio (cpu_ratio), for work done on
-// several threads.
-template <class Measure, class Floor>
+// several threads. With settle, it runs untimed before each of them.
+template <class Measure, class Floor, class Settle>
 inline void MeasureBesideFloor(benchmark::State& state, const char* measureCounter, Measure&& measure,
-                               Floor&& floor)
+                               Floor&& floor, Settle&& settle)
 {
     std::vector<double> measured, floors, measuredCpu, floorsCpu;
     bool measureFirst = true;
@@ -236,6 +236,7 @@ inline void MeasureBesideFloor(benchmark::State& state, const char* measureCount
         WorkTimes took[2];
         for (int turn = 0; turn < 2; ++turn) {
             const bool isMeasure = (turn == 0) == measureFirst;
+            settle();
             took[isMeasure ? 0 : 1] = TimeWork([&] {
                 if (isMeasure)
                     measure();
@@ -260,4 +261,11 @@ inline void MeasureBesideFloor(benchmark::State& state, const char* measureCount
     state.counters["cpu_ms"] = median(measuredCpu) * 1e3;
     state.counters["floor_cpu_ms"] = median(floorsCpu) * 1e3;
     state.counters["cpu_ratio"] = median(floorsCpu) > 0 ? median(measuredCpu) / median(floorsCpu) : 0.0;
+}
+
+template <class Measure, class Floor>
+inline void MeasureBesideFloor(benchmark::State& state, const char* measureCounter, Measure&& measure,
+                               Floor&& floor)
+{
+    MeasureBesideFloor(state, measureCounter, measure, floor, [] {});
 }

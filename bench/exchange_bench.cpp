@@ -18,6 +18,9 @@
 //   forward (the view rendered again) and the undo snapshot of the next
 //   change taken; floor, by turns in the same run: one render and the same
 //   snapshot without a move. Goal: the cost of what changed, about 1x.
+// - SnapshotAfterLayerMove: the undo snapshot taken after that move (the
+//   move untimed) beside the same snapshot after no move (counter ratio).
+//   Goal: about 1x.
 // - LayerListCancelBesideFloor: the layer list opened (its snapshot taken)
 //   and cancelled after no change, the dialog itself left out; floor, by
 //   turns: one snapshot and one render. Goal: about 1x.
@@ -35,8 +38,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QThread>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -196,6 +202,16 @@ void BM_TabClickFloor(benchmark::State& state)
         form.RedrawView(true);
 }
 
+// The event loop's work after a picture, as it is done before the user's
+// next step: the layers' indexes built aside taken up.
+void SettleIndexes(TChildForm& form)
+{
+    for (int i = 0; i < 10000 && form.IndexesPending(); ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+}
+
 void BM_LayerMoveBesideFloor(benchmark::State& state)
 {
     TChildForm& form = FormOf(int(state.range(0)));
@@ -211,10 +227,43 @@ void BM_LayerMoveBesideFloor(benchmark::State& state)
         [&] {
             form.RedrawView(true);
             form.PushUndo("bench");
-        });
+        },
+        [&] { SettleIndexes(form); });
     if (!back)
         form.MoveWriteLayer(TChildForm::TLayerMove::Forward);
     form.ClearUndoList();
+}
+
+// The undo snapshot of the next change after a layer move alone (the move
+// and its render untimed), beside the same snapshot after a render
+// without a move.
+void BM_SnapshotAfterLayerMove(benchmark::State& state)
+{
+    TChildForm& form = FormOf(int(state.range(0)));
+    form.TabControl1Change(0);
+    form.PushUndo("bench");
+    bool back = true;
+    std::vector<double> moved, floors;
+    for (auto _ : state) {
+        form.MoveWriteLayer(back ? TChildForm::TLayerMove::Back : TChildForm::TLayerMove::Forward);
+        back = !back;
+        SettleIndexes(form);
+        const WorkTimes afterMove = TimeWork([&] { form.PushUndo("bench"); });
+        form.RedrawView(true);
+        SettleIndexes(form);
+        const WorkTimes floor = TimeWork([&] { form.PushUndo("bench"); });
+        moved.push_back(afterMove.wall);
+        floors.push_back(floor.wall);
+        state.SetIterationTime(afterMove.wall);
+    }
+    if (!back)
+        form.MoveWriteLayer(TChildForm::TLayerMove::Forward);
+    form.ClearUndoList();
+    std::sort(moved.begin(), moved.end());
+    std::sort(floors.begin(), floors.end());
+    state.counters["snapshot_ms"] = moved[moved.size() / 2] * 1e3;
+    state.counters["floor_ms"] = floors[floors.size() / 2] * 1e3;
+    state.counters["ratio"] = moved[moved.size() / 2] / floors[floors.size() / 2];
 }
 
 // The layer list cancelled at once.
@@ -241,7 +290,8 @@ void BM_LayerListCancelBesideFloor(benchmark::State& state)
         [&] {
             form.PushUndo("bench");
             form.RedrawView(true);
-        });
+        },
+        [&] { SettleIndexes(form); });
     form.SetHost(before);
     form.ClearUndoList();
 }
@@ -261,5 +311,6 @@ BENCHMARK(BM_TabClick) SIZES->Iterations(10);
 BENCHMARK(BM_TabClickFloor) SIZES->Iterations(10);
 BENCHMARK(BM_LayerMoveBesideFloor) SIZES->Iterations(10)->UseManualTime();
 BENCHMARK(BM_LayerListCancelBesideFloor) SIZES->Iterations(10)->UseManualTime();
+BENCHMARK(BM_SnapshotAfterLayerMove) SIZES->Iterations(10)->UseManualTime();
 
 KUVO_BENCHMARK_MAIN();
