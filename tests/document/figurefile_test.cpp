@@ -116,6 +116,23 @@ TEST(FigureFileTest, BrokenFilesAreRefusedWholeAndTextsWithoutReferenceGiveNoFig
     EXPECT_FALSE(ReadFigureFileBytes(BuildContainerBytes(none, deep), 0, content));
 }
 
+// The figures saved as a figure file on one thread and on four: the file
+// holds the expected bytes each time.
+void ExpectSavedOnOneThreadAndOnSeveral(const std::string& path, const TList& figures, XY base, TGroup* defs,
+                                        TMixStream* pictures, const std::string& expected)
+{
+    for (const int threads : {1, 4}) {
+        SetPartThreadLimit(threads);
+        const bool saved = SaveFigureFile(path, figures, base, defs, pictures);
+        SetPartThreadLimit(0);
+        ASSERT_TRUE(saved);
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_TRUE(bytes == expected) << "base " << base.x << ", " << threads << " threads: " << bytes.size()
+                                       << " bytes against " << expected.size();
+    }
+}
+
 // The file saved (its records written apart in pieces where the figures
 // carry no picture) holds the bytes the writer alone gives: random runs of
 // lines, arcs, points and texts between figures that copy pictures, on one
@@ -179,16 +196,7 @@ TEST(FigureFileTest, SavedFilesHoldWhatTheWriterAloneWrites)
         const std::string text = plainText(base, pictures);
         ASSERT_GT(pictures.Count(), 1);
         const std::string expected = BuildContainerBytes(pictures, text);
-        for (const int threads : {1, 4}) {
-            SetPartThreadLimit(threads);
-            const bool saved = SaveFigureFile(path, figures, base, nullptr, doc.Images.get());
-            SetPartThreadLimit(0);
-            ASSERT_TRUE(saved);
-            std::ifstream in(path, std::ios::binary);
-            const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-            EXPECT_TRUE(bytes == expected) << "base " << base.x << ", " << threads << " threads: " << bytes.size()
-                                           << " bytes against " << expected.size();
-        }
+        ExpectSavedOnOneThreadAndOnSeveral(path, figures, base, nullptr, doc.Images.get(), expected);
     }
     std::filesystem::remove(path);
     // The figures themselves stay as they were.
@@ -266,16 +274,7 @@ TEST(FigureFileTest, EveryKindSavedInPiecesHoldsWhatTheWriterAloneWrites)
         WriteFigureFileText(figures, base, defs, doc.Images.get(), pictures, plain);
         ASSERT_GE(pictures.Count(), 3);
         const std::string expected = BuildContainerBytes(pictures, plain.Bytes());
-        for (const int threads : {1, 4}) {
-            SetPartThreadLimit(threads);
-            const bool saved = SaveFigureFile(path, figures, base, defs, doc.Images.get());
-            SetPartThreadLimit(0);
-            ASSERT_TRUE(saved);
-            std::ifstream in(path, std::ios::binary);
-            const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-            EXPECT_TRUE(bytes == expected) << "base " << base.x << ", " << threads << " threads: " << bytes.size()
-                                           << " bytes against " << expected.size();
-        }
+        ExpectSavedOnOneThreadAndOnSeveral(path, figures, base, defs, doc.Images.get(), expected);
     }
     std::filesystem::remove(path);
 }
