@@ -223,29 +223,33 @@ inline void ResetResidentPeak() { std::ofstream("/proc/self/clear_refs") << "5";
 // alternating order, so that both meet the same load of a shared machine:
 // the measure's wall time is the iteration's; the medians of both (the
 // counters named measureCounter and floor_ms) and their ratio are
-// counters.
-template <class Measure, class Floor>
+// counters, and so are the medians of the processor time of all threads
+// (cpu_ms, floor_cpu_ms) and their ratio (cpu_ratio), for work done on
+// several threads. With settle, it runs untimed before each of them.
+template <class Measure, class Floor, class Settle>
 inline void MeasureBesideFloor(benchmark::State& state, const char* measureCounter, Measure&& measure,
-                               Floor&& floor)
+                               Floor&& floor, Settle&& settle)
 {
-    std::vector<double> measured, floors;
+    std::vector<double> measured, floors, measuredCpu, floorsCpu;
     bool measureFirst = true;
     for (auto _ : state) {
-        double took[2] = {};
+        WorkTimes took[2];
         for (int turn = 0; turn < 2; ++turn) {
             const bool isMeasure = (turn == 0) == measureFirst;
-            const auto start = std::chrono::steady_clock::now();
-            if (isMeasure)
-                measure();
-            else
-                floor();
-            const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-            took[isMeasure ? 0 : 1] = seconds.count();
+            settle();
+            took[isMeasure ? 0 : 1] = TimeWork([&] {
+                if (isMeasure)
+                    measure();
+                else
+                    floor();
+            });
         }
         measureFirst = !measureFirst;
-        measured.push_back(took[0]);
-        floors.push_back(took[1]);
-        state.SetIterationTime(took[0]);
+        measured.push_back(took[0].wall);
+        floors.push_back(took[1].wall);
+        measuredCpu.push_back(took[0].cpu);
+        floorsCpu.push_back(took[1].cpu);
+        state.SetIterationTime(took[0].wall);
     }
     const auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
@@ -254,4 +258,14 @@ inline void MeasureBesideFloor(benchmark::State& state, const char* measureCount
     state.counters[measureCounter] = median(measured) * 1e3;
     state.counters["floor_ms"] = median(floors) * 1e3;
     state.counters["ratio"] = median(floors) > 0 ? median(measured) / median(floors) : 0.0;
+    state.counters["cpu_ms"] = median(measuredCpu) * 1e3;
+    state.counters["floor_cpu_ms"] = median(floorsCpu) * 1e3;
+    state.counters["cpu_ratio"] = median(floorsCpu) > 0 ? median(measuredCpu) / median(floorsCpu) : 0.0;
+}
+
+template <class Measure, class Floor>
+inline void MeasureBesideFloor(benchmark::State& state, const char* measureCounter, Measure&& measure,
+                               Floor&& floor)
+{
+    MeasureBesideFloor(state, measureCounter, measure, floor, [] {});
 }

@@ -4,6 +4,9 @@
 // - FigureFileSave / FigureFileLoad: every figure selected, saved as a
 //   figure file relative to a base point, and such a file read; floor: the
 //   native save and load of the same drawing. Goal: at most 1.5x.
+//   FigureFileSaveBesideNative runs the save and its floor by turns in one
+//   run (counter ratio of the wall times, cpu_ratio of the processor time
+//   of all threads).
 // - PlacementClick: one placement click of 1,000 waiting figures (the
 //   copies put in, drawn, the preview begun again, the view shown), the
 //   undo snapshot apart (UndoSnapshot measures it alone, to be taken off);
@@ -11,6 +14,16 @@
 //   under 16 ms at 1,000,000 figures, at most 11x from 100,000.
 // - TabClick: a click on another layer's tab; floor: one render of the
 //   same view. Goal: at most 1.1x.
+// - LayerMoveBesideFloor: the layer of every figure moved one place back or
+//   forward (the view rendered again) and the undo snapshot of the next
+//   change taken; floor, by turns in the same run: one render and the same
+//   snapshot without a move. Goal: the cost of what changed, about 1x.
+// - SnapshotAfterLayerMove: the undo snapshot taken after that move (the
+//   move untimed) beside the same snapshot after no move (counter ratio).
+//   Goal: about 1x.
+// - LayerListCancelBesideFloor: the layer list opened (its snapshot taken)
+//   and cancelled after no change, the dialog itself left out; floor, by
+//   turns: one snapshot and one render. Goal: about 1x.
 #include "bench_main.h"
 #include "bench_support.h"
 #include "docwin_drawing.h"
@@ -18,16 +31,21 @@
 #include "document/figurefile.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "editor/childhost.h"
 #include "editor/toolmode.h"
 #include "render/canvas2d.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
+#include <QThread>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -79,6 +97,18 @@ void BM_NativeSave(benchmark::State& state)
     const AnsiString path = TempFile("exchange_bench.vp3");
     for (auto _ : state)
         benchmark::DoNotOptimize(form.PageData->SaveToFile(path));
+}
+
+void BM_FigureFileSaveBesideNative(benchmark::State& state)
+{
+    TChildForm& form = FormOf(int(state.range(0)));
+    SelectAll(form);
+    const AnsiString figurePath = TempFile("exchange_bench.pdz");
+    const AnsiString nativePath = TempFile("exchange_bench.vp3");
+    MeasureBesideFloor(
+        state, "save_ms", [&] { benchmark::DoNotOptimize(form.SaveSelectionToFile(figurePath)); },
+        [&] { benchmark::DoNotOptimize(form.PageData->SaveToFile(nativePath)); });
+    form.PageData->DeselectAll();
 }
 
 void BM_FigureFileLoad(benchmark::State& state)
@@ -172,11 +202,106 @@ void BM_TabClickFloor(benchmark::State& state)
         form.RedrawView(true);
 }
 
+// The event loop's work after a picture, as it is done before the user's
+// next step: the layers' indexes built aside taken up.
+void SettleIndexes(TChildForm& form)
+{
+    for (int i = 0; i < 10000 && form.IndexesPending(); ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+}
+
+void BM_LayerMoveBesideFloor(benchmark::State& state)
+{
+    TChildForm& form = FormOf(int(state.range(0)));
+    form.TabControl1Change(0);
+    bool back = true;
+    MeasureBesideFloor(
+        state, "move_ms",
+        [&] {
+            form.MoveWriteLayer(back ? TChildForm::TLayerMove::Back : TChildForm::TLayerMove::Forward);
+            back = !back;
+            form.PushUndo("bench");
+        },
+        [&] {
+            form.RedrawView(true);
+            form.PushUndo("bench");
+        },
+        [&] { SettleIndexes(form); });
+    if (!back)
+        form.MoveWriteLayer(TChildForm::TLayerMove::Forward);
+    form.ClearUndoList();
+}
+
+// The undo snapshot of the next change after a layer move alone (the move
+// and its render untimed), beside the same snapshot after a render
+// without a move.
+void BM_SnapshotAfterLayerMove(benchmark::State& state)
+{
+    TChildForm& form = FormOf(int(state.range(0)));
+    form.TabControl1Change(0);
+    form.PushUndo("bench");
+    bool back = true;
+    std::vector<double> moved, floors;
+    for (auto _ : state) {
+        form.MoveWriteLayer(back ? TChildForm::TLayerMove::Back : TChildForm::TLayerMove::Forward);
+        back = !back;
+        SettleIndexes(form);
+        const WorkTimes afterMove = TimeWork([&] { form.PushUndo("bench"); });
+        form.RedrawView(true);
+        SettleIndexes(form);
+        const WorkTimes floor = TimeWork([&] { form.PushUndo("bench"); });
+        moved.push_back(afterMove.wall);
+        floors.push_back(floor.wall);
+        state.SetIterationTime(afterMove.wall);
+    }
+    if (!back)
+        form.MoveWriteLayer(TChildForm::TLayerMove::Forward);
+    form.ClearUndoList();
+    std::sort(moved.begin(), moved.end());
+    std::sort(floors.begin(), floors.end());
+    state.counters["snapshot_ms"] = moved[moved.size() / 2] * 1e3;
+    state.counters["floor_ms"] = floors[floors.size() / 2] * 1e3;
+    state.counters["ratio"] = moved[moved.size() / 2] / floors[floors.size() / 2];
+}
+
+// The layer list cancelled at once.
+struct CancelledLayerList : TDialogHost {
+    bool EditSheetSize(TSheetSizeValues&) override { return false; }
+    bool EditGrid(TGridValues&) override { return false; }
+    bool EditLayerList(TLayerListValues&) override { return false; }
+    bool EditLayerProperties(TLayerPropertyValues&) override { return false; }
+    bool InputText(const AnsiString*, std::vector<AnsiString>&) override { return false; }
+    void RunOutputDialog(const TOutputDialogValues&) override {}
+};
+
+void BM_LayerListCancelBesideFloor(benchmark::State& state)
+{
+    TChildForm& form = FormOf(int(state.range(0)));
+    CancelledLayerList cancel;
+    TChildHost roles;
+    roles.dialogs = &cancel;
+    const TChildHost before = form.Host();
+    form.SetHost(roles);
+    form.PushUndo("bench");
+    MeasureBesideFloor(
+        state, "cancel_ms", [&] { form.EditLayers(); },
+        [&] {
+            form.PushUndo("bench");
+            form.RedrawView(true);
+        },
+        [&] { SettleIndexes(form); });
+    form.SetHost(before);
+    form.ClearUndoList();
+}
+
 }  // namespace
 
 #define SIZES ->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_FigureFileSave) SIZES->Iterations(2);
 BENCHMARK(BM_NativeSave) SIZES->Iterations(2);
+BENCHMARK(BM_FigureFileSaveBesideNative) SIZES->Iterations(8)->UseManualTime();
 BENCHMARK(BM_FigureFileLoad) SIZES->Iterations(2);
 BENCHMARK(BM_NativeLoad) SIZES->Iterations(2);
 BENCHMARK(BM_PlacementClick) SIZES->Iterations(5);
@@ -184,5 +309,8 @@ BENCHMARK(BM_UndoSnapshot) SIZES->Iterations(3);
 BENCHMARK(BM_PlacementClickFloor) SIZES->Iterations(20);
 BENCHMARK(BM_TabClick) SIZES->Iterations(10);
 BENCHMARK(BM_TabClickFloor) SIZES->Iterations(10);
+BENCHMARK(BM_LayerMoveBesideFloor) SIZES->Iterations(10)->UseManualTime();
+BENCHMARK(BM_LayerListCancelBesideFloor) SIZES->Iterations(10)->UseManualTime();
+BENCHMARK(BM_SnapshotAfterLayerMove) SIZES->Iterations(10)->UseManualTime();
 
 KUVO_BENCHMARK_MAIN();

@@ -19,6 +19,9 @@
 //   smallest drawing); floor: the box test of the figures whose box meets
 //   it.
 // - Plain: the walk over every figure, the road before the index.
+// - IndexMemoryAfterRounds/<figures>/<share>: the index's memory after
+//   rounds of moving a share of the figures and undoing, beside an index
+//   built afresh (see there).
 //
 // - AfterEdit: a pick (at a figure) or a snap right after an edit of a few
 //   figures (10 moved, 10 deleted, one line trimmed), the index kept
@@ -50,6 +53,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <malloc.h>
 #include <cstdio>
@@ -600,6 +604,56 @@ void BM_IndexMemory(benchmark::State& state)
     }
 }
 
+// Ten rounds of moving a share of the figures (others each round) and
+// undoing the move (the figures moved back), each edit told to the layer and
+// filed by the next look-up, as the window's moves and the event loop do:
+// the memory of the layer's index beside that of an index built afresh over
+// the same figures (index_ratio, the most of any round; goal: at most 1.2),
+// and the look-ups that file the edits (filing_ms, their median) beside
+// that fresh build (fresh_build_ms).
+void BM_IndexMemoryAfterRounds(benchmark::State& state)
+{
+    EnsureApplicationOf<QApplication>();
+    const int share = int(state.range(1));
+    for (auto _ : state) {
+        TPageData doc;
+        FillDrawing(doc, int(state.range(0)), 0);
+        TGLayar& layer = *doc.CurrentLayer();
+        const TGroup* defs = doc.Reference.get();
+        std::vector<std::uint32_t> near;
+        layer.ChildrenNear(0.0, 0.0, 1.0, 1.0, near, defs);
+        std::mt19937 random{std::uint32_t(share)};
+        std::vector<double> filings, builds;
+        double most = 0.0;
+        for (int round = 0; round < 10; ++round) {
+            TList moved;
+            for (TZukei* f : layer.children)
+                if (int(random() % 100) < share)
+                    moved.push_back(f);
+            for (const double d : {5.0, -5.0}) {
+                for (TZukei* f : moved) {
+                    f->SelectAllVertices(true);
+                    f->Transform(0.0, 0.0, d, d, 1.0, 1.0, 0.0, 0, nullptr);
+                    f->UpdateBounds(nullptr);
+                    f->SelectAllVertices(false);
+                }
+                layer.ChildrenEdited(moved);
+                filings.push_back(TimeWork([&] { layer.ChildrenNear(0.0, 0.0, 1.0, 1.0, near, defs); }).wall);
+                std::unique_ptr<TFigureIndex> fresh;
+                builds.push_back(TimeWork([&] { fresh = std::make_unique<TFigureIndex>(layer.children, defs); }).wall);
+                most = std::max(most, double(layer.IndexBytes()) / double(fresh->Bytes()));
+            }
+        }
+        const auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        state.counters["index_ratio"] = most;
+        state.counters["filing_ms"] = median(filings) * 1e3;
+        state.counters["fresh_build_ms"] = median(builds) * 1e3;
+    }
+}
+
 void Sizes(benchmark::internal::Benchmark* b, bool withSpanning)
 {
     for (int spanning : withSpanning ? std::vector<int>{0, 1} : std::vector<int>{0})
@@ -627,6 +681,10 @@ void InsertsDrawing(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_BandCheck<false>)->Apply(Short)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BandCheck<true>)->Apply(Short)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexMemory)->Apply(BothDrawings)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexMemoryAfterRounds)
+    ->ArgsProduct({{100000, 1000000}, {100, 45, 20, 10, 5}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 KUVO_INDEX_BENCH(PickHit, BothDrawings);
 KUVO_INDEX_BENCH(PickMiss, Short);
 KUVO_INDEX_BENCH(PickNearest, Short);

@@ -1,12 +1,18 @@
 #include "document/figurefile.h"
 
 #include "document/containerfile.h"
+#include "figures/dpath.h"
+#include "figures/group.h"
+#include "figures/polygon.h"
 #include "figures/recordcursor.h"
 #include "figures/shaperecords.h"
+#include "figures/sikaku.h"
 #include "platform/recordpieces.h"
 #include "platform/stringlist.h"
 
+#include <algorithm>
 #include <memory>
+#include <typeinfo>
 #include <utility>
 
 namespace {
@@ -27,10 +33,13 @@ void WriteFigureRecord(const TZukei& figure, const XY& base, TGroup* blockDefs, 
     moved->WriteExport(&text, AnsiString(), sourceImages, targetImages, &text, imageMap);
 }
 
-// Whether the figure's record may be written on another thread: the
-// lines, arcs, points and texts (final classes, told by their kind code)
-// carry no picture, so their records copy nothing into the file's pictures
-// and read nothing but the figure (and, moved, its copy).
+// Whether the figure's record may be written on another thread: its
+// record copies no picture into the file's pictures (so that the pictures
+// are numbered in the order the figures name them, on the calling thread)
+// and reads nothing but the figure (and, moved, its copy). The plain
+// figures are told by their kind code; the figures that may show a picture
+// write alone without one; a group, when every member does and none is a
+// block insert (a group moved bounds its inserts from the library).
 bool WritesAlone(const TZukei& figure)
 {
     switch (figure.kind) {
@@ -38,10 +47,28 @@ bool WritesAlone(const TZukei& figure)
     case ZukeiKind::Arc:
     case ZukeiKind::Point:
     case ZukeiKind::Text:
+    case ZukeiKind::Solid:
+    case ZukeiKind::Dimension:
+    case ZukeiKind::Block:
         return true;
-    default:
-        return false;
+    case ZukeiKind::Group: {
+        const auto* group = dynamic_cast<const TGroup*>(&figure);
+        if (group == nullptr || typeid(*group) != typeid(TGroup))
+            return false;
+        return std::all_of(group->children.begin(), group->children.end(), [](const TZukei* member) {
+            return member != nullptr && member->kind != ZukeiKind::Block && WritesAlone(*member);
+        });
     }
+    default:
+        break;
+    }
+    if (const auto* polygon = dynamic_cast<const TPolygon*>(&figure))
+        return polygon->imageIndex < 0;
+    if (const auto* path = dynamic_cast<const TDPath*>(&figure))
+        return path->imageIndex < 0;
+    if (const auto* rectangle = dynamic_cast<const TSikaku*>(&figure))
+        return rectangle->imageIndex < 0;
+    return false;
 }
 
 // How many records one piece written apart holds at most.

@@ -822,6 +822,14 @@ private:
     // for the caller to free or to make the next snapshot out of.
     std::unique_ptr<TPageData> TakeOldestSnapshot();
     std::unique_ptr<TPageData> TakeNewestSnapshot();
+    // A document that went without a snapshot's place to go to (the one a
+    // Cancel of the layer list left): the next snapshot is made out of it,
+    // so that the figures both hold at the same place are not touched
+    // (freeing it would let go of every figure, copying would copy them).
+    std::unique_ptr<TPageData> spareDocument_;
+    // The snapshot taken over as Undo takes it (no copy), out of the list
+    // and without the step; false when it is no longer in the list.
+    bool TakeBackSnapshot(const TPageData* snapshot);
     // What a named change reached in the picture, and the view it was
     // reached in.
     struct TViewStamp {

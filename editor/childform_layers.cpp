@@ -251,16 +251,11 @@ void TChildForm::EditLayers()
         RedrawView(true);
         PageData->Page->modified = 1;
     } else {
-        const auto mine = std::find_if(UndoList.begin(), UndoList.end(),
-                                       [before](const auto& held) { return held.get() == before; });
-        if (mine != UndoList.end()) {
-            ReplaceDocument(**mine);
-            (*mine)->Clear();
-            UndoList.erase(mine);
-            UndoCursor = std::min(UndoCursor, int(UndoList.size()));
-            if (UndoList.empty())
-                EnableUndo(false);
-        }
+        // The snapshot shares the figures the dialog left alone: it is put
+        // back as it is, as Undo puts one back, and only what the dialog
+        // changed goes (with the document it leaves, out of which the next
+        // snapshot is made).
+        TakeBackSnapshot(before);
         RedrawView(false);
         PageData->Page->modified = 1;
     }

@@ -14,6 +14,7 @@
 
 #include <QTabBar>
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 
@@ -108,6 +109,10 @@ void TChildForm::EnableRedo(bool on)
 
 void TChildForm::ClearUndoList()
 {
+    if (spareDocument_ != nullptr) {
+        spareDocument_->Clear();
+        spareDocument_.reset();
+    }
     for (auto& snapshot : UndoList)
         if (snapshot != nullptr) {
             AuditLeft(snapshot.get());
@@ -190,6 +195,8 @@ void TChildForm::PushUndo(const AnsiString& caption)
     UndoCursor = std::min(UndoCursor, int(UndoList.size()));
     while (int(UndoList.size()) > UndoCursor)
         drop(TakeNewestSnapshot());
+    // A document left without a step is the nearest of all.
+    drop(std::move(spareDocument_));
     UndoList.shrink_to_fit();
     UndoList.push_back(PageData->SharingCopy(std::move(dropped)));
     AuditTaken(*UndoList.back());
@@ -333,6 +340,35 @@ bool TChildForm::RestoreSnapshot()
         host_.attributes->ShowPageAttributes(this);
     EnableUndo(true);
     EnableRedo(false);
+    return true;
+}
+
+bool TChildForm::TakeBackSnapshot(const TPageData* snapshot)
+{
+    const auto at = std::find_if(UndoList.begin(), UndoList.end(),
+                                 [snapshot](const auto& held) { return held.get() == snapshot; });
+    if (at == UndoList.end() || *at == nullptr)
+        return false;
+    AuditLeft(at->get());
+    std::unique_ptr<TPageData> restored = std::move(*at);
+    const auto index = std::size_t(at - UndoList.begin());
+    UndoList.erase(at);
+    if (index < undoChanges_.size())
+        undoChanges_.erase(undoChanges_.begin() + std::ptrdiff_t(index));
+    UndoCursor = std::min(UndoCursor, int(UndoList.size()));
+    if (UndoList.empty())
+        EnableUndo(false);
+    // As Undo takes a snapshot over: its marks go where the document shown
+    // does not hold the same figure at the same place.
+    PageData->DeselectAll();
+    restored->ClearSelectionMarksBeside(*PageData);
+    AuditMarksCleared(*restored);
+    restored->ClipboardSource = PageData->ClipboardSource;
+    std::unique_ptr<TPageData> left;
+    InstallDocument(std::move(restored), nullptr, &left);
+    if (spareDocument_ != nullptr)
+        spareDocument_->Clear();
+    spareDocument_ = std::move(left);
     return true;
 }
 

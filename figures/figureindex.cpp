@@ -38,6 +38,20 @@ bool Finite(const double* a)
     return std::isfinite(a[0]) && std::isfinite(a[1]) && std::isfinite(a[2]) && std::isfinite(a[3]);
 }
 
+// A box rounded outwards to floats: what a grid files, and what places a
+// child in it (its level by this box's extent, its cell by its least
+// corner), so that an entry filed again from a grid's own entries, which
+// keep no more of it, is placed as it was.
+void FloatBoxOf(const double* box, float* out)
+{
+    out[0] = Down(box[0]), out[1] = Down(box[1]), out[2] = Up(box[2]), out[3] = Up(box[3]);
+}
+
+double FloatExtent(const float* box)
+{
+    return std::max(double(box[2]) - double(box[0]), double(box[3]) - double(box[1]));
+}
+
 }  // namespace
 
 TFigureIndex::Kept TFigureIndex::LineGeometry(const TSen& line, Kept k)
@@ -291,17 +305,6 @@ int TFigureIndex::CellY(const Level& l, double y) const
     return t >= double(l.ny - 1) ? l.ny - 1 : int(t);
 }
 
-int TFigureIndex::LevelOf(const Kept& k) const
-{
-    double b[4];
-    BoxOf(k.a, b);
-    const double extent = std::max(b[2] - b[0], b[3] - b[1]);
-    for (std::size_t i = 0; i < Levels().size(); ++i)
-        if (extent <= Levels()[i].cell)
-            return int(i);
-    return -1;
-}
-
 TFigureIndex::TFigureIndex(const TList& children, const TGroup* blockDefs)
 {
     std::vector<Kept> all;
@@ -357,6 +360,12 @@ TFigureIndex::Extent TFigureIndex::ReadFrom(const TList& children, const TGroup*
 
 void TFigureIndex::FileAll(const std::vector<Kept>& all, const Extent& extent)
 {
+    FileAllInGrid(all, extent);
+    builtBytes_ = Bytes();
+}
+
+void TFigureIndex::FileAllInGrid(const std::vector<Kept>& all, const Extent& extent)
+{
     const double* lo = extent.lo;
     const double* hi = extent.hi;
     if (all.empty())
@@ -401,16 +410,22 @@ void TFigureIndex::FileAll(const std::vector<Kept>& all, const Extent& extent)
     for (Level& l : levels)
         l.first.assign(std::size_t(l.nx) * std::size_t(l.ny) + 1, 0);
     for (std::size_t i = 0; i < all.size(); ++i) {
-        const int level = LevelOf(all[i]);
+        double b[4];
+        BoxOf(all[i].a, b);
+        float f[4];
+        FloatBoxOf(b, f);
+        const double extent = FloatExtent(f);
+        int level = -1;
+        for (std::size_t li = 0; li < levels.size() && level < 0; ++li)
+            if (extent <= levels[li].cell)
+                level = int(li);
         levelOf[i] = level;
         if (level < 0) {
             kept_.push_back(all[i]);
             continue;
         }
         Level& l = levels[std::size_t(level)];
-        double b[4];
-        BoxOf(all[i].a, b);
-        cellOf[i] = std::uint32_t(CellY(l, b[1])) * std::uint32_t(l.nx) + std::uint32_t(CellX(l, b[0]));
+        cellOf[i] = std::uint32_t(CellY(l, f[1])) * std::uint32_t(l.nx) + std::uint32_t(CellX(l, f[0]));
         ++l.first[cellOf[i] + 1];
     }
     for (Level& l : levels) {
@@ -426,8 +441,9 @@ void TFigureIndex::FileAll(const std::vector<Kept>& all, const Extent& extent)
             const auto li = std::size_t(levelOf[i]);
             double b[4];
             BoxOf(all[i].a, b);
-            levels[li].filed[fill[li][cellOf[i]]++] =
-                Filed{{Down(b[0]), Down(b[1]), Up(b[2]), Up(b[3])}, all[i].position};
+            Filed& filed = levels[li].filed[fill[li][cellOf[i]]++];
+            FloatBoxOf(b, filed.box);
+            filed.position = all[i].position;
         }
 }
 
@@ -716,6 +732,9 @@ bool TFigureIndex::FileChangedAnew(const TList& children, const std::vector<std:
             runs_.erase(runs_.begin() + std::ptrdiff_t(at));
     }
     Renumber();
+    // An entry kept aside under a number no child has any more goes.
+    std::uint32_t position;
+    std::erase_if(kept_, [&](const Kept& k) { return !PositionOf(k.position, position); });
     return Worthwhile();
 }
 
@@ -773,20 +792,28 @@ bool TFigureIndex::TakeChangedInBulk(const TList& children, const std::vector<st
         return (id >> 6) < now.size() && (now[id >> 6] >> (id & 63) & 1) != 0;
     };
     // The children filed so before and not changed now keep their entries
-    // (those gone from the list drop out).
-    std::vector<Kept> entries;
+    // (those gone from the list drop out): in its levels by the boxes they
+    // were filed with, the large ones with their geometry.
+    std::vector<Filed> boxed;
+    std::vector<Kept> shaped;
     if (regrid_ != nullptr) {
-        entries.reserve(regrid_->entries.size() + fresh.size());
-        for (const Kept& k : regrid_->entries) {
+        const auto stays = [&](std::uint32_t id) {
             std::uint32_t position;
-            if (!isFresh(k.position) && PositionOf(k.position, position))
-                entries.push_back(k);
-        }
+            return !isFresh(id) && PositionOf(id, position);
+        };
+        for (const Level& l : regrid_->levels)
+            for (const Filed& f : l.filed)
+                if (stays(f.position))
+                    boxed.push_back(f);
+        for (const Kept& k : regrid_->large)
+            if (stays(k.position))
+                shaped.push_back(k);
     }
     // Past half the children a new index costs less than their own grid.
-    if (entries.size() + fresh.size() > count_ / 2)
+    if (boxed.size() + shaped.size() + fresh.size() > count_ / 2)
         return false;
-    entries.insert(entries.end(), fresh.begin(), fresh.end());
+    shaped.insert(shaped.end(), fresh.begin(), fresh.end());
+    std::shared_ptr<const Regrid> made = MakeRegrid(std::move(boxed), std::move(shaped));
     // A child kept aside or asked always before is filed only here now.
     std::erase_if(kept_, [&isFresh](const Kept& k) { return isFresh(k.position); });
     std::erase_if(always_, isFresh);
@@ -796,39 +823,58 @@ bool TFigureIndex::TakeChangedInBulk(const TList& children, const std::vector<st
     for (std::size_t w = 0; w < now.size(); ++w)
         refiled_[w] |= now[w];
     reach_.Take(freshReach);
+    // A child whose reach was not known before is named once, as it is now.
+    std::erase_if(unmeasured_, isFresh);
     unmeasured_.insert(unmeasured_.end(), freshUnmeasured.begin(), freshUnmeasured.end());
-    regrid_ = MakeRegrid(std::move(entries));
+    regrid_ = std::move(made);
+    // The grid as built keeps the entries of the children filed here (it
+    // is shared with the copies, and never changed): past a share more
+    // than the index held when it was built, both grids go into one.
+    if (Bytes() > BytesAllowed())
+        JoinGrids();
     return FileChangedAnew(children, oneByOne, blockDefs);
 }
 
-std::shared_ptr<const TFigureIndex::Regrid> TFigureIndex::MakeRegrid(std::vector<Kept> entries)
+std::shared_ptr<TFigureIndex::Regrid> TFigureIndex::MakeRegrid(std::vector<Filed> boxed, std::vector<Kept> shaped)
 {
-    // Levels as the grid as built has them, over these children's extent.
+    // Every entry is placed by its box rounded outwards to floats, the box
+    // it is filed with, so that an entry kept from an earlier grid (which
+    // keeps no more of it) and a new one are placed alike. Levels as the
+    // grid as built has them, over these children's extent, and up to the
+    // largest entry kept by its box, which no list of geometry can take.
     auto made = std::make_shared<Regrid>();
     Regrid& r = *made;
-    r.entries = std::move(entries);
-    if (r.entries.empty())
-        return made;
-    double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
-    for (const Kept& k : r.entries) {
+    std::vector<Filed> shapedBoxes(shaped.size());
+    for (std::size_t i = 0; i < shaped.size(); ++i) {
         double b[4];
-        BoxOf(k.a, b);
-        lo[0] = std::min(lo[0], b[0]), lo[1] = std::min(lo[1], b[1]);
-        hi[0] = std::max(hi[0], b[2]), hi[1] = std::max(hi[1], b[3]);
+        BoxOf(shaped[i].a, b);
+        FloatBoxOf(b, shapedBoxes[i].box);
+        shapedBoxes[i].position = shaped[i].position;
+    }
+    const std::size_t total = boxed.size() + shaped.size();
+    if (total == 0)
+        return made;
+    const auto boxAt = [&](std::size_t i) -> const Filed& {
+        return i < boxed.size() ? boxed[i] : shapedBoxes[i - boxed.size()];
+    };
+    double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+    double largestBoxed = 0.0;
+    for (std::size_t i = 0; i < total; ++i) {
+        const float* b = boxAt(i).box;
+        lo[0] = std::min(lo[0], double(b[0])), lo[1] = std::min(lo[1], double(b[1]));
+        hi[0] = std::max(hi[0], double(b[2])), hi[1] = std::max(hi[1], double(b[3]));
+        if (i < boxed.size())
+            largestBoxed = std::max(largestBoxed, FloatExtent(b));
     }
     r.x0 = lo[0];
     r.y0 = lo[1];
     const double w = hi[0] - lo[0], h = hi[1] - lo[1], big = std::max(w, h);
     std::vector<double> sizes;
-    const std::size_t step = std::max<std::size_t>(1, r.entries.size() / kSizeSamples);
-    for (std::size_t i = 0; i < r.entries.size(); i += step) {
-        double b[4];
-        BoxOf(r.entries[i].a, b);
-        sizes.push_back(std::max(b[2] - b[0], b[3] - b[1]));
-    }
+    const std::size_t step = std::max<std::size_t>(1, total / kSizeSamples);
+    for (std::size_t i = 0; i < total; i += step)
+        sizes.push_back(FloatExtent(boxAt(i).box));
     std::nth_element(sizes.begin(), sizes.begin() + std::ptrdiff_t(sizes.size() / 2), sizes.end());
-    double cell =
-        std::max({sizes[sizes.size() / 2], std::sqrt(w * h / double(r.entries.size())), big / 4096.0, 1e-6});
+    double cell = std::max({sizes[sizes.size() / 2], std::sqrt(w * h / double(total)), big / 4096.0, 1e-6});
     do {
         Level l;
         l.cell = cell;
@@ -837,20 +883,22 @@ std::shared_ptr<const TFigureIndex::Regrid> TFigureIndex::MakeRegrid(std::vector
         l.first.assign(std::size_t(l.nx) * std::size_t(l.ny) + 1, 0);
         r.levels.push_back(std::move(l));
         cell *= kLevelStep;
-    } while (cell <= big / 4.0 && r.levels.size() < 16);
-    std::vector<int> levelOf(r.entries.size(), -1);
-    std::vector<std::uint32_t> cellOf(r.entries.size(), 0);
-    for (std::size_t i = 0; i < r.entries.size(); ++i) {
-        double b[4];
-        BoxOf(r.entries[i].a, b);
-        const double extent = std::max(b[2] - b[0], b[3] - b[1]);
+    } while ((cell <= big / 4.0 || r.levels.back().cell < largestBoxed) && r.levels.size() < 16);
+    std::vector<int> levelOf(total, -1);
+    std::vector<std::uint32_t> cellOf(total, 0);
+    for (std::size_t i = 0; i < total; ++i) {
+        const float* b = boxAt(i).box;
+        const double extent = FloatExtent(b);
         for (std::size_t li = 0; li < r.levels.size(); ++li)
             if (extent <= r.levels[li].cell) {
                 levelOf[i] = int(li);
                 break;
             }
         if (levelOf[i] < 0) {
-            r.large.push_back(r.entries[i]);
+            // Too large for the levels: with its geometry (an entry kept by
+            // its box fits the levels, which reach up to it).
+            if (i >= boxed.size())
+                r.large.push_back(shaped[i - boxed.size()]);
             continue;
         }
         Level& l = r.levels[std::size_t(levelOf[i])];
@@ -869,7 +917,7 @@ std::shared_ptr<const TFigureIndex::Regrid> TFigureIndex::MakeRegrid(std::vector
         fill[li].assign(l.first.begin(), l.first.end() - 1);
         order[li].resize(l.first.back());
     }
-    for (std::size_t i = 0; i < r.entries.size(); ++i)
+    for (std::size_t i = 0; i < total; ++i)
         if (levelOf[i] >= 0) {
             const auto li = std::size_t(levelOf[i]);
             order[li][fill[li][cellOf[i]]++] = std::uint32_t(i);
@@ -881,14 +929,60 @@ std::shared_ptr<const TFigureIndex::Regrid> TFigureIndex::MakeRegrid(std::vector
         filed.resize(at.size());
         for (std::size_t j = 0; j < at.size(); ++j) {
             if (j + kAhead < at.size())
-                __builtin_prefetch(&r.entries[at[j + kAhead]]);
-            const Kept& k = r.entries[at[j]];
-            double b[4];
-            BoxOf(k.a, b);
-            filed[j] = Filed{{Down(b[0]), Down(b[1]), Up(b[2]), Up(b[3])}, k.position};
+                __builtin_prefetch(&boxAt(at[j + kAhead]));
+            filed[j] = boxAt(at[j]);
         }
     }
     return made;
+}
+
+void TFigureIndex::JoinGrids()
+{
+    // Every entry either grid still counts, by the box it was filed with:
+    // no child is looked at again, and each is placed as it was.
+    std::vector<Filed> boxed;
+    std::vector<Kept> shaped;
+    std::uint32_t position;
+    for (const Level& l : Levels())
+        for (const Filed& f : l.filed)
+            if (!Refiled(f.position) && PositionOf(f.position, position))
+                boxed.push_back(f);
+    if (regrid_ != nullptr) {
+        for (const Level& l : regrid_->levels)
+            for (const Filed& f : l.filed)
+                if (PositionOf(f.position, position))
+                    boxed.push_back(f);
+        for (const Kept& k : regrid_->large)
+            if (PositionOf(k.position, position))
+                shaped.push_back(k);
+    }
+    std::shared_ptr<Regrid> joined = MakeRegrid(std::move(boxed), std::move(shaped));
+    x0_ = joined->x0;
+    y0_ = joined->y0;
+    levels_ = std::make_shared<const std::vector<Level>>(std::move(joined->levels));
+    // The entries kept aside of children gone or filed again go too.
+    std::erase_if(kept_, [&](const Kept& k) { return !PositionOf(k.position, position); });
+    kept_.insert(kept_.end(), joined->large.begin(), joined->large.end());
+    kept_.shrink_to_fit();
+    regrid_.reset();
+    refiled_.clear();
+    refiled_.shrink_to_fit();
+    builtBytes_ = Bytes();
+}
+
+std::size_t TFigureIndex::RegridBytes(const Regrid* regrid)
+{
+    if (regrid == nullptr)
+        return 0;
+    std::size_t bytes = sizeof(Regrid) + regrid->large.capacity() * sizeof(Kept) + regrid->levels.capacity() * sizeof(Level);
+    for (const Level& l : regrid->levels)
+        bytes += l.first.capacity() * sizeof(std::uint32_t) + l.filed.capacity() * sizeof(Filed);
+    return bytes;
+}
+
+std::size_t TFigureIndex::BytesAllowed() const
+{
+    return builtBytes_ + builtBytes_ / 8;
 }
 
 bool TFigureIndex::ChildrenBox(const TList& children, double box[4], bool& any) const
@@ -1076,12 +1170,15 @@ bool TFigureIndex::Matches(const TList& children, const TGroup* blockDefs) const
             continue;
         }
         if (w.level <= -10) {
+            // Placed by its box rounded outwards, as MakeRegrid places it.
             const Level& l = regrid_->levels[std::size_t(-10 - w.level)];
             double b[4];
             BoxOf(now.a, b);
-            const std::uint32_t cell = std::uint32_t(CellAlong(regrid_->y0, l.cell, l.ny, b[1])) * std::uint32_t(l.nx) +
-                                       std::uint32_t(CellAlong(regrid_->x0, l.cell, l.nx, b[0]));
-            if (std::max(b[2] - b[0], b[3] - b[1]) > l.cell || cell != w.at)
+            float f[4];
+            FloatBoxOf(b, f);
+            const std::uint32_t cell = std::uint32_t(CellAlong(regrid_->y0, l.cell, l.ny, f[1])) * std::uint32_t(l.nx) +
+                                       std::uint32_t(CellAlong(regrid_->x0, l.cell, l.nx, f[0]));
+            if (FloatExtent(f) > l.cell || cell != w.at)
                 return false;
             const float* kept = filedAt[id]->box;
             if (b[0] < kept[0] || b[1] < kept[1] || b[2] > kept[2] || b[3] > kept[3])
@@ -1091,8 +1188,10 @@ bool TFigureIndex::Matches(const TList& children, const TGroup* blockDefs) const
         const Level& l = Levels()[std::size_t(w.level)];
         double b[4];
         BoxOf(now.a, b);
-        if (std::max(b[2] - b[0], b[3] - b[1]) > l.cell ||
-            std::uint32_t(CellY(l, b[1])) * std::uint32_t(l.nx) + std::uint32_t(CellX(l, b[0])) != w.at)
+        float f[4];
+        FloatBoxOf(b, f);
+        if (FloatExtent(f) > l.cell ||
+            std::uint32_t(CellY(l, f[1])) * std::uint32_t(l.nx) + std::uint32_t(CellX(l, f[0])) != w.at)
             return false;
         // The box it was filed with must still hold it.
         const float* kept = filedAt[id]->box;
@@ -1112,11 +1211,5 @@ std::size_t TFigureIndex::Bytes() const
     for (const Level& l : Levels())
         bytes += l.first.capacity() * sizeof(std::uint32_t) + l.filed.capacity() * sizeof(Filed);
     bytes += refiled_.capacity() * sizeof(std::uint64_t);
-    if (regrid_ != nullptr) {
-        bytes += sizeof(Regrid) + (regrid_->entries.capacity() + regrid_->large.capacity()) * sizeof(Kept) +
-                 regrid_->levels.capacity() * sizeof(Level);
-        for (const Level& l : regrid_->levels)
-            bytes += l.first.capacity() * sizeof(std::uint32_t) + l.filed.capacity() * sizeof(Filed);
-    }
-    return bytes;
+    return bytes + RegridBytes(regrid_.get());
 }

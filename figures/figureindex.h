@@ -230,8 +230,6 @@ private:
         return (id >> 6) < refiled_.size() && (refiled_[id >> 6] >> (id & 63) & 1) != 0;
     }
     static bool Meets(const Kept& k, double x1, double y1, double x2, double y2);
-    // The level a kept box is filed in, or -1 for the kept list.
-    int LevelOf(const Kept& k) const;
     int CellX(const Level& l, double x) const;
     int CellY(const Level& l, double y) const;
 
@@ -276,14 +274,28 @@ private:
     // The children filed again in bulk: a grid of their own, never changed
     // once made (a copy of the index shares it), made again from its
     // entries and the newly changed at each bulk edit.
+    // Its levels place each child by its box rounded outwards to floats,
+    // the box it is filed with; only the children too large for them keep
+    // their geometry, so that the grid holds no more than a grid as built
+    // does for each child.
     struct Regrid {
         double x0 = 0.0, y0 = 0.0;
         std::vector<Level> levels;
-        std::vector<Kept> entries;  // every child filed here, by number
-        std::vector<Kept> large;    // of them, those too large for its levels
+        std::vector<Kept> large;  // the children too large for its levels
     };
-    static std::shared_ptr<const Regrid> MakeRegrid(std::vector<Kept> entries);
+    // The grid of the children filed before (by the boxes they were filed
+    // with) and of those with their geometry.
+    static std::shared_ptr<Regrid> MakeRegrid(std::vector<Filed> boxed, std::vector<Kept> shaped);
+    // Both grids made into one grid as built, from their entries alone.
+    void JoinGrids();
+    static std::size_t RegridBytes(const Regrid* regrid);
     std::shared_ptr<const Regrid> regrid_;
+    // The memory the index held when it was built (or its grids were
+    // joined): past an eighth more, the grid as built keeping the entries
+    // it no longer counts beside the grid of the re-filed, the two are
+    // joined.
+    std::size_t builtBytes_ = 0;
+    std::size_t BytesAllowed() const;
     // By number: whether the child is filed in regrid_ rather than where
     // the grid as built (or the kept and asked-always lists) had it.
     std::vector<std::uint64_t> refiled_;
@@ -293,6 +305,7 @@ private:
     };
     Extent ReadFrom(const TList& children, const TGroup* blockDefs, std::vector<Kept>& all);
     void FileAll(const std::vector<Kept>& all, const Extent& extent);
+    void FileAllInGrid(const std::vector<Kept>& all, const Extent& extent);
 };
 
 // What ReadChildren read: nothing in it refers to a figure but by its

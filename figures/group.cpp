@@ -1407,6 +1407,11 @@ bool TGroup::IndexOnItsWay() const
     return aside_ != nullptr && !aside_->Done();
 }
 
+std::size_t TGroup::IndexBytes() const
+{
+    return index_ != nullptr ? index_->Bytes() : 0;
+}
+
 void TGroup::TakeIndexAside()
 {
     if (aside_ == nullptr)

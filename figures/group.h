@@ -277,6 +277,8 @@ public:
     // Whether an index built aside is still on its way (PrepareIndex would
     // wait for it).
     bool IndexOnItsWay() const;
+    // The memory the index of where the children lie holds (0 with none).
+    std::size_t IndexBytes() const;
     // The positions, ascending, of the children that may meet the box x1..x2,
     // y1..y2 into out (a child left out lies wholly outside it); false when
     // the container has no index and walks every child. blockDefs is the

@@ -265,6 +265,54 @@ void TGPage::SetStartValues()
 
 TGPage::TGPage(const TGPage& source) : TGPage(source, TChildCopy::Clone) {}
 
+std::vector<TGLayar*> TGPage::LayersBeside(const TGPage& source, TGPage* dropped)
+{
+    std::vector<TGLayar*> beside(source.children.size(), nullptr);
+    if (dropped == nullptr)
+        return beside;
+    const std::size_t n = dropped->children.size();
+    std::vector<bool> taken(n, false);
+    const auto usable = [&](std::size_t j) -> TGLayar* {
+        if (j >= n || taken[j])
+            return nullptr;
+        auto* layer = dynamic_cast<TGLayar*>(dropped->children[j]);
+        // A shared layer's list is not the dropped page's alone.
+        return layer != nullptr && !layer->Shared() ? layer : nullptr;
+    };
+    // A layer moved since the dropped page was shown holds its list at
+    // another place: the layer there whose list begins with the same
+    // figure is taken, its place first, so that a move of a layer costs
+    // its place and not a hold of each of its figures.
+    for (std::size_t k = 0; k < beside.size(); ++k) {
+        const auto* layer = dynamic_cast<const TGLayar*>(source.children[k]);
+        if (layer == nullptr || layer->children.empty())
+            continue;
+        const auto begins = [&](std::size_t j) {
+            TGLayar* other = usable(j);
+            return other != nullptr && !other->children.empty() && other->children.front() == layer->children.front()
+                       ? other
+                       : nullptr;
+        };
+        std::size_t found = k;
+        TGLayar* match = begins(k);
+        for (std::size_t j = 0; match == nullptr && j < n; ++j)
+            if (j != k && (match = begins(j)) != nullptr)
+                found = j;
+        if (match != nullptr) {
+            beside[k] = match;
+            taken[found] = true;
+        }
+    }
+    // The others, by their places, as before.
+    for (std::size_t k = 0; k < beside.size(); ++k) {
+        if (beside[k] != nullptr || dynamic_cast<const TGLayar*>(source.children[k]) == nullptr)
+            continue;
+        if ((beside[k] = usable(k)) != nullptr)
+            taken[k] = true;
+    }
+    return beside;
+}
+
 TGPage::TGPage(const TGPage& source, TChildCopy mode) : TGPage(source, mode, nullptr) {}
 
 TGPage::TGPage(const TGPage& source, TChildCopy mode, TGPage* dropped)
@@ -296,16 +344,12 @@ TGPage::TGPage(const TGPage& source, TChildCopy mode, TGPage* dropped)
     if (mode == TChildCopy::Hold) {
         // The page and its layers are each document's own; the layers'
         // figures are held by both.
+        const std::vector<TGLayar*> before = LayersBeside(source, dropped);
         children.reserve(source.children.size());
         for (std::size_t k = 0; k < source.children.size(); ++k) {
             const TZukei* child = source.children[k];
             if (const auto* layer = dynamic_cast<const TGLayar*>(child)) {
-                TGLayar* before = dropped != nullptr && k < dropped->children.size()
-                                      ? dynamic_cast<TGLayar*>(dropped->children[k])
-                                      : nullptr;
-                if (before != nullptr && before->Shared())
-                    before = nullptr;  // its list is not the dropped page's alone
-                children.push_back(new TGLayar(*layer, TChildCopy::Hold, before));
+                children.push_back(new TGLayar(*layer, TChildCopy::Hold, before[k]));
             } else {
                 children.push_back(HeldOrCopied(child));
             }

@@ -129,7 +129,9 @@ public:
     // figures (an undo snapshot's page).
     TGPage(const TGPage& source, TChildCopy mode);
     // mode Hold with a page about to go: each layer's copy takes the list
-    // of the dropped page's layer at the same place, where that is a layer.
+    // of the dropped page's layer that holds its list (the one whose list
+    // begins with the same figure, a layer moved since at its new place),
+    // else of the one at the same place, where that is a layer.
     TGPage(const TGPage& source, TChildCopy mode, TGPage* dropped);
 
     TZukei* Clone() const override;
@@ -164,6 +166,9 @@ public:
 private:
     // The sheet 0, 0, 420 x 297; layer group 0 and its layer 0 write.
     void SetStartValues();
+    // For each child of source, the layer of dropped whose list its copy
+    // takes (null for none).
+    static std::vector<TGLayar*> LayersBeside(const TGPage& source, TGPage* dropped);
 };
 
 // ------------------------------------------------------------ block library

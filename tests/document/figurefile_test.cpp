@@ -5,20 +5,28 @@
 #include "document/containerfile.h"
 #include "document/figurefile.h"
 #include "document/pagedata.h"
+#include "figures/dpath.h"
 #include "figures/polygon.h"
 #include "figures/sen.h"
+#include "figures/sikaku.h"
 #include "figures/ten.h"
 #include "platform/threadcount.h"
 #include "render/mixstream.h"
 
+#include "../common/random_pages.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -108,6 +116,23 @@ TEST(FigureFileTest, BrokenFilesAreRefusedWholeAndTextsWithoutReferenceGiveNoFig
     EXPECT_FALSE(ReadFigureFileBytes(BuildContainerBytes(none, deep), 0, content));
 }
 
+// The figures saved as a figure file on one thread and on four: the file
+// holds the expected bytes each time.
+void ExpectSavedOnOneThreadAndOnSeveral(const std::string& path, const TList& figures, XY base, TGroup* defs,
+                                        TMixStream* pictures, const std::string& expected)
+{
+    for (const int threads : {1, 4}) {
+        SetPartThreadLimit(threads);
+        const bool saved = SaveFigureFile(path, figures, base, defs, pictures);
+        SetPartThreadLimit(0);
+        ASSERT_TRUE(saved);
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_TRUE(bytes == expected) << "base " << base.x << ", " << threads << " threads: " << bytes.size()
+                                       << " bytes against " << expected.size();
+    }
+}
+
 // The file saved (its records written apart in pieces where the figures
 // carry no picture) holds the bytes the writer alone gives: random runs of
 // lines, arcs, points and texts between figures that copy pictures, on one
@@ -171,20 +196,87 @@ TEST(FigureFileTest, SavedFilesHoldWhatTheWriterAloneWrites)
         const std::string text = plainText(base, pictures);
         ASSERT_GT(pictures.Count(), 1);
         const std::string expected = BuildContainerBytes(pictures, text);
-        for (const int threads : {1, 4}) {
-            SetPartThreadLimit(threads);
-            const bool saved = SaveFigureFile(path, figures, base, nullptr, doc.Images.get());
-            SetPartThreadLimit(0);
-            ASSERT_TRUE(saved);
-            std::ifstream in(path, std::ios::binary);
-            const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-            EXPECT_TRUE(bytes == expected) << "base " << base.x << ", " << threads << " threads: " << bytes.size()
-                                           << " bytes against " << expected.size();
-        }
+        ExpectSavedOnOneThreadAndOnSeveral(path, figures, base, nullptr, doc.Images.get(), expected);
     }
     std::filesystem::remove(path);
     // The figures themselves stay as they were.
     EXPECT_TRUE(plainText(XY{}, lastPictures) == before);
+}
+
+// Every kind of figure in runs saved in pieces: the file holds the bytes
+// the writer alone gives, whichever kinds are written apart and whichever
+// on the calling thread (those copying pictures, groups holding them or
+// block inserts), on one thread and on several, relative to the origin and
+// to a base point; the pictures are copied once each, in the order the
+// figures name them.
+TEST(FigureFileTest, EveryKindSavedInPiecesHoldsWhatTheWriterAloneWrites)
+{
+    TPageData doc;
+    doc.CreateLayer(0, "0", true, true, true, true, true, 1.0);
+    for (const char* name : {"a", "b", "c"})
+        doc.Images->AddEntryFromMemory(name, ".png", std::string("picture ") + name);
+    random_pages::Builder build(4712);
+    std::mt19937 random(4712);
+    const auto picture = [&random] { return int(random() % 4) - 1; };
+    struct Row {
+        const char* kind;
+        std::function<TZukei*()> make;
+    };
+    std::vector<Row> rows;
+    for (int k = 0; k < 14; ++k)
+        rows.push_back({"builder kind", [&build, &doc, k] { return build.Figure(k, *doc.Reference); }});
+    rows.push_back({"polygon with a picture", [&] {
+                        auto* p = static_cast<TPolygon*>(build.Figure(6, *doc.Reference));
+                        p->imageIndex = picture();
+                        return p;
+                    }});
+    rows.push_back({"rectangle with a picture", [&] {
+                        auto* r = static_cast<TSikaku*>(build.Figure(7, *doc.Reference));
+                        r->imageIndex = picture();
+                        return r;
+                    }});
+    rows.push_back({"path with a picture", [&] {
+                        auto* p = static_cast<TDPath*>(build.Figure(10, *doc.Reference));
+                        p->imageIndex = picture();
+                        return p;
+                    }});
+    rows.push_back({"group holding a picture and an insert", [&] {
+                        auto* group = new TGroup();
+                        group->AddChild(Square(build.X(), picture()));
+                        if (random() % 2 == 0)
+                            group->AddChild(build.Figure(12, *doc.Reference));
+                        group->AddChild(build.Figure(0, *doc.Reference));
+                        group->UpdateBounds(doc.Reference.get());
+                        return group;
+                    }});
+    TGroup owner;
+    TList figures;
+    std::vector<std::size_t> order(rows.size());
+    for (int pass = 0; pass < 6; ++pass) {
+        // Runs of each kind in turn, long and short, so that pieces meet
+        // every kind at their edges.
+        std::iota(order.begin(), order.end(), std::size_t(0));
+        std::shuffle(order.begin(), order.end(), random);
+        for (const std::size_t row : order) {
+            const int run = random() % 4 == 0 ? 1 + int(random() % 600) : 1 + int(random() % 4);
+            for (int i = 0; i < run; ++i) {
+                TZukei* f = rows[row].make();
+                owner.AddChild(f);
+                figures.push_back(f);
+            }
+        }
+    }
+    TGroup* defs = doc.Reference.get();
+    const std::string path = (std::filesystem::temp_directory_path() / "kuvo_figurefile_kinds.pdz").string();
+    for (const XY base : {XY{}, XY{-20.75, 310.5}}) {
+        TMixStream pictures;
+        TRecordWriter plain;
+        WriteFigureFileText(figures, base, defs, doc.Images.get(), pictures, plain);
+        ASSERT_GE(pictures.Count(), 3);
+        const std::string expected = BuildContainerBytes(pictures, plain.Bytes());
+        ExpectSavedOnOneThreadAndOnSeveral(path, figures, base, defs, doc.Images.get(), expected);
+    }
+    std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <new>
 #include <random>
@@ -387,6 +388,73 @@ TEST(DocumentSharingTest, FiguresHeldByTheMostListsGiveASnapshotCopiesOfThemInst
             d.doc.reset();
             EXPECT_EQ(TextOf(*snapshot), text);
         }
+    }
+}
+
+// Layers moved since a snapshot: the next snapshot, made out of the older
+// one, takes each list from the older snapshot's layer that held it,
+// wherever that layer stood, so that a layer move costs its place and not a
+// hold of each of its figures; the new snapshot holds the document's
+// figures in the document's order of layers, and each figure is held by the
+// document and the snapshot alone.
+TEST(DocumentSharingTest, ASnapshotAfterLayersMovedTakesEachListFromTheLayerThatHeldIt)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> moves;
+        bool addOne;  // a figure added to layer 0 after the moves
+        bool empty;   // layer 3 left without figures
+    } cases[] = {
+        {"one place back", {{0, 1}}, false, false},
+        {"to the top", {{4, 0}}, false, false},
+        {"to the bottom and back", {{0, 4}, {4, 0}}, false, false},
+        {"several", {{0, 3}, {4, 1}, {2, 0}}, true, false},
+        {"with an empty layer", {{3, 0}, {1, 4}}, true, true},
+        {"none", {}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TPageData doc;
+        for (int i = 0; i < 5; ++i)
+            doc.CreateLayer(i, std::to_string(i), true, true, true, true, true, 1.0);
+        doc.RebuildLayerTable();
+        for (int i = 0; i < 5; ++i) {
+            if (c.empty && i == 3)
+                continue;
+            for (int k = 0; k < 50; ++k)
+                doc.Layers[std::size_t(i)]->AddChild(new TSen(k, i, k + 1, i + 1));
+        }
+        auto older = doc.SharingCopy();
+        // Where each list stands in the older snapshot, by its first figure.
+        std::map<const TZukei*, const TZukei* const*> storage;
+        for (const TZukei* layer : older->Page->children) {
+            const auto& list = static_cast<const TGroup&>(*layer).children;
+            if (!list.empty())
+                storage[list.front()] = list.data();
+        }
+        for (const auto& [from, to] : c.moves)
+            doc.MoveLayer(from, to);
+        doc.RebuildLayerTable();
+        if (c.addOne) {
+            doc.Layers[0]->AddChild(new TSen(-1, -1, -2, -2));
+        }
+        const std::string text = TextOf(doc);
+        auto newer = doc.SharingCopy(std::move(older));
+        EXPECT_EQ(TextOf(*newer), text);
+        for (std::size_t k = 0; k < doc.Page->children.size(); ++k) {
+            const auto& mine = static_cast<const TGroup&>(*doc.Page->children[k]).children;
+            const auto& theirs = static_cast<const TGroup&>(*newer->Page->children[k]).children;
+            EXPECT_EQ(theirs, mine) << "layer " << k;
+            if (!mine.empty() && !c.addOne) {
+                EXPECT_EQ(theirs.data(), storage[mine.front()]) << "layer " << k << " took the list that held it";
+            }
+            for (const TZukei* f : mine)
+                ASSERT_EQ(f->Holders(), 2) << "layer " << k;
+        }
+        newer.reset();
+        for (const TZukei* layer : doc.Page->children)
+            for (const TZukei* f : static_cast<const TGroup&>(*layer).children)
+                ASSERT_EQ(f->Holders(), 1);
     }
 }
 

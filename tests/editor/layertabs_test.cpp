@@ -1,17 +1,23 @@
 // The layer tabs of a document window as the user works them (painted by
 // the layers' states, clicked, dragged) and the window's layer commands:
 // add, delete with undo, the moves of the write layer, the layer dialog's
-// Cancel, and the empty layers dropped after a read.
+// Cancel (its snapshot put back as it is), and the empty layers dropped
+// after a read.
 
+#include "../common/undo_bytes.h"
 #include "childform_fixture.h"
 
 #include "editor/layertabs.h"
 #include "editor/toolmode.h"
+#include "figures/wholetransform.h"
 #include "platform/numtext.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+
+#include <functional>
+#include <string>
 
 using namespace childtest;
 
@@ -279,6 +285,66 @@ TEST_F(LayerTabsTest, TheLayerDialogsCancelRestoresTheDrawingAsItWasWhenItOpened
     EXPECT_EQ(host.layerListShown.back().document, form->PageData.get());
     EXPECT_EQ(LayerNames(), (std::vector<AnsiString>{"renamed", "1", "2"}));
     EXPECT_EQ(QStringToCp932(Tabs().tabText(0)), "renamed");
+}
+
+// The layer list's Cancel puts back the snapshot taken when it opened, as
+// Undo puts one back, not a copy of it: whatever the dialog did (nothing,
+// switches and names, a layer rescaled or deleted), the drawing's bytes are
+// those it had, the figures the dialog did not change are the very ones it
+// held (pointers into them stay good), and an edit made afterwards and
+// undone gives the same bytes back.
+TEST_F(LayerTabsTest, TheLayerDialogsCancelPutsBackItsSnapshotNotACopy)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TPageData&)> work;
+        bool figuresKept;  // the dialog left every figure as it was
+    } cases[] = {
+        {"nothing", [](TPageData&) {}, true},
+        {"switches and a name",
+         [](TPageData& doc) {
+             doc.Layers[1]->show = 0;
+             doc.Layers[2]->layerName = "renamed";
+         },
+         true},
+        {"a layer rescaled",
+         [](TPageData& doc) {
+             doc.Own(doc.Layers[0]->children);
+             doc.Layers[0]->scale = 50.0;
+             TransformWhole(*doc.Layers[0], 0.0, 0.0, 0.0, 0.0, 2.0, 2.0, 0.0, 0, doc.Reference.get());
+         },
+         false},
+        {"a layer deleted", [](TPageData& doc) { doc.DeleteLayer(2); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(Make(3));
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 40; ++k)
+                form->PageData->Layers[std::size_t(i)]->AddChild(new TSen(k, i, k + 5, i + 3));
+        form->RedrawView(true);
+        const std::string before = undo_bytes::Bytes(*form->PageData);
+        const TList kept = form->PageData->Layers[1]->children;
+        const int undoSteps = form->UndoCount();
+        host.layerListWork = [&c](TPageData& doc) {
+            c.work(doc);
+            return false;
+        };
+        form->EditLayers();
+        EXPECT_EQ(undo_bytes::Bytes(*form->PageData), before);
+        EXPECT_EQ(form->UndoCount(), undoSteps);
+        EXPECT_EQ(form->PageData->Layers[1]->children, kept) << "the figures themselves, not copies";
+        EXPECT_EQ(Tabs().count(), 3);
+        // An edit afterwards, and its Undo.
+        form->PushUndo("edit");
+        form->PageData->AddLine(1, 2, 3, 4, 1, 1);
+        form->Undo();
+        EXPECT_EQ(undo_bytes::Bytes(*form->PageData), before);
+        if (c.figuresKept) {
+            EXPECT_EQ(form->PageData->Layers[0]->children.front()->Holders(), 1) << "held by the drawing alone";
+        }
+        form.reset();
+    }
 }
 
 // The write layer stays on its layer when empty layers are dropped, or goes

@@ -7,6 +7,7 @@
 // drawing with a group holding a group, after a snapshot that shares every
 // figure: one Undo brings back the bytes before the step and another those
 // of the snapshot, so that neither shows a figure changed in place.
+#include "../common/undo_bytes.h"
 #include "childform_fixture.h"
 #include "drawtools_fixture.h"
 
@@ -34,26 +35,7 @@ namespace {
 
 using namespace childtest;
 
-// The saved records of the layers and the block library. The page's own
-// attributes are left out: after Undo they are the attribute pickers'
-// values, as ever; so are the definitions' use counts, which every drawing
-// counts anew.
-std::string Bytes(const TPageData& doc)
-{
-    TRecordWriter out;
-    for (const TZukei* layer : doc.Page->children)
-        layer->Write(&out, "");
-    doc.Reference->Write(&out, "");
-    std::string text(out.Bytes()), kept;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = std::min(text.find('\n', at), text.size() - 1) + 1;
-        const std::string line = text.substr(at, end - at);
-        if (line.find(".use=") == std::string::npos)
-            kept += line;
-        at = end;
-    }
-    return kept;
-}
+using undo_bytes::Bytes;
 
 class UndoBytesTest : public ChildFormTest {
 protected:

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -1228,4 +1229,82 @@ TEST(FigureIndexTest, EditedChildrenAreFiledAtTheNextUseWhateverCameBetween)
         }
     }
     TFigureIndexSettings::audit = audit;
+}
+
+namespace {
+
+// The figure moved by dx, dy as the selection's move moves it.
+void MoveBy(TZukei& f, double dx, double dy)
+{
+    f.SelectAllVertices(true);
+    f.Transform(0.0, 0.0, dx, dy, 1.0, 1.0, 0.0, 0, nullptr);
+    f.UpdateBounds(nullptr);
+    f.SelectAllVertices(false);
+}
+
+}  // namespace
+
+// Ten rounds of moving many of a layer's figures and undoing the move (the
+// figures moved back), other figures each round, every edit told as the
+// window tells it: the layer's index stays within 1.2 times the memory of
+// an index built afresh over the same figures, whatever share moves (the
+// figures filed again in bulk go into a grid of their own while the grid as
+// built keeps their old entries), and it finds what a fresh index finds.
+TEST(FigureIndexTest, TenRoundsOfMovingAndUndoingKeepTheIndexNearAFreshOnesMemory)
+{
+    for (const int share : {100, 60, 45, 30, 20, 10, 5, 1}) {
+        SCOPED_TRACE("share " + std::to_string(share) + "%");
+        TGLayar layer;
+        TGReference defs;
+        Builder build(unsigned(60 + share));
+        for (int i = 0; i < 6000; ++i) {
+            const int kind = build.Pick(13);
+            layer.AddChild(build.Figure(kind == 12 ? 13 : kind, defs));
+        }
+        std::vector<std::uint32_t> near;
+        layer.ChildrenNear(0.0, 0.0, 1.0, 1.0, near, &defs);  // the index stands
+        std::mt19937 random{unsigned(share)};
+        std::uniform_real_distribution<double> shift(-40.0, 40.0), at(-20.0, 440.0), size(0.0, 60.0);
+        double most = 0.0;
+        for (int round = 0; round < 10; ++round) {
+            TList moved;
+            for (TZukei* f : layer.children)
+                if (int(random() % 100) < share)
+                    moved.push_back(f);
+            const double dx = shift(random), dy = shift(random);
+            for (const double sign : {1.0, -1.0}) {
+                for (TZukei* f : moved)
+                    MoveBy(*f, sign * dx, sign * dy);
+                layer.ChildrenEdited(moved);
+                // A look-up files them, as the next click would.
+                layer.ChildrenNear(0.0, 0.0, 1.0, 1.0, near, &defs);
+                const TFigureIndex fresh(layer.children, &defs);
+                const double ratio = double(layer.IndexBytes()) / double(fresh.Bytes());
+                most = std::max(most, ratio);
+                EXPECT_LE(ratio, 1.2) << "round " << round << (sign > 0 ? ", moved" : ", undone");
+                // What it finds is what the fresh index finds, and what a
+                // walk over every figure finds.
+                std::vector<std::uint32_t> theirs;
+                for (int q = 0; q < 10; ++q) {
+                    const double x1 = at(random), y1 = at(random), x2 = x1 + size(random), y2 = y1 + size(random);
+                    ASSERT_TRUE(layer.ChildrenNear(x1, y1, x2, y2, near, &defs));
+                    fresh.Candidates(layer.children, x1, y1, x2, y2, theirs);
+                    std::vector<std::uint32_t> walked, mine, freshOnes;
+                    for (std::uint32_t i = 0; i < layer.children.size(); ++i)
+                        if (BoxMeets(*layer.children[i], x1, y1, x2, y2))
+                            walked.push_back(i);
+                    for (const std::uint32_t i : near)
+                        if (BoxMeets(*layer.children[i], x1, y1, x2, y2))
+                            mine.push_back(i);
+                    for (const std::uint32_t i : theirs)
+                        if (BoxMeets(*layer.children[i], x1, y1, x2, y2))
+                            freshOnes.push_back(i);
+                    ASSERT_EQ(mine, walked) << "round " << round;
+                    ASSERT_EQ(freshOnes, walked) << "round " << round;
+                }
+            }
+        }
+        RecordProperty("most_ratio_" + std::to_string(share), std::to_string(most));
+        std::printf("share %d%%: at most %.2f times a fresh index's memory\n", share, most);
+    }
 }
