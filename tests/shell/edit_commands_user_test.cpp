@@ -47,19 +47,6 @@ TSen* NewLine(double x1, double y1, double x2, double y2)
     return line;
 }
 
-TPolygon* NewSquare(double x, double y, double side)
-{
-    auto* p = new TPolygon;
-    for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, {side, 0.0}, {side, side}, {0.0, side}}) {
-        XY v;
-        v.x = x + dx;
-        v.y = y + dy;
-        p->vertices.push_back(v);
-    }
-    p->UpdateBounds(nullptr);
-    return p;
-}
-
 class EditCommandsUserTest : public MainWindowTest {
 protected:
     // The clock stands: the rules run when the test lets them.

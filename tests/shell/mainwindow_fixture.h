@@ -14,6 +14,7 @@
 #include "editor/optionstrip.h"
 #include "editor/childform.h"
 #include "figures/layers.h"
+#include "figures/polygon.h"
 #include "figures/sen.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -41,8 +42,24 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 inline QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// A square polygon of the given side with its lower left corner at (x, y),
+// not yet in any drawing.
+inline TPolygon* NewSquare(double x, double y, double side)
+{
+    auto* p = new TPolygon;
+    for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, {side, 0.0}, {side, side}, {0.0, side}}) {
+        XY v;
+        v.x = x + dx;
+        v.y = y + dy;
+        p->vertices.push_back(v);
+    }
+    p->UpdateBounds(nullptr);
+    return p;
+}
 
 // The paint-box pixel of a world point.
 inline QPoint ToPixel(const TChildForm& form, double x, double y)

@@ -41,19 +41,6 @@ std::string PictureBytes(int w, int h, QColor color, const char* format = "PNG")
 const QColor kPicture2(200, 60, 30);
 const QColor kNegated(55, 195, 225);
 
-TPolygon* NewSquare(double x, double y, double side)
-{
-    auto* p = new TPolygon;
-    for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, {side, 0.0}, {side, side}, {0.0, side}}) {
-        XY v;
-        v.x = x + dx;
-        v.y = y + dy;
-        p->vertices.push_back(v);
-    }
-    p->UpdateBounds(nullptr);
-    return p;
-}
-
 class TextureListUserTest : public MainWindowTest {
 protected:
     bool ButtonsLightByThemselves() const override { return false; }
