@@ -50,16 +50,17 @@ std::string Joined(const std::vector<std::string>& rows)
     return s;
 }
 
-TBMPP Noise(int w, int h, unsigned seed, int whiteShare)
+// A picture of random colours, about whiteShare in a hundred of its pixels white.
+TBMPP SpeckledPicture(int w, int h, unsigned seed, int whiteShare)
 {
-    std::mt19937 random(seed);
+    std::mt19937 draw(seed);
     TBMPP p(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             p.SetPixel(x, y,
-                       int(random() % 100) < whiteShare
+                       int(draw() % 100) < whiteShare
                            ? clWhite
-                           : RgbToColor(int(random() % 256), int(random() % 256), int(random() % 256)));
+                           : RgbToColor(int(draw() % 256), int(draw() % 256), int(draw() % 256)));
     return p;
 }
 
@@ -172,7 +173,7 @@ TEST(OutlinePictureTest, TheRunsOfTheRowsGiveTheirFrame)
 TEST(ImageRemapTest, RowsWorkedOutSideBySideEqualTheOneThreadRoad)
 {
     for (const auto& [w, h] : {std::pair{1, 1}, {2, 3}, {37, 200}, {301, 45}, {160, 160}}) {
-        const TBMPP source = Noise(w, h, unsigned(w * 1000 + h), 30);
+        const TBMPP source = SpeckledPicture(w, h, unsigned(w * 1000 + h), 30);
         TBMPP a, b;
         ASSERT_TRUE(PolarRemap(source, a));
         ASSERT_TRUE(PolarRemapOneThread(source, b));
