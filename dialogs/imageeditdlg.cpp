@@ -314,6 +314,14 @@ void TImageEditDlg::Filter(Operation operation)
     TakeResult(std::move(picture));
 }
 
+template <class Make>
+void TImageEditDlg::FilterFromSource(Make make)
+{
+    TBMPP picture;
+    make(picture);
+    TakeResult(std::move(picture));
+}
+
 template <class Remap>
 void TImageEditDlg::Remapped(Remap remap)
 {
@@ -371,18 +379,18 @@ void TImageEditDlg::Button6Click()
 
 void TImageEditDlg::Button13Click()
 {
-    Filter([](TBMPP& p) { p.Smooth(); });
+    FilterFromSource([this](TBMPP& p) { p.SmoothFrom(source_); });
 }
 
 void TImageEditDlg::Button4Click()
 {
-    Filter([](TBMPP& p) { BitmapToGrey(p); });
+    FilterFromSource([this](TBMPP& p) { p.GreyFrom(source_); });
 }
 
 void TImageEditDlg::Button1Click()
 {
     const int threshold = IntegerOf(*Edit1, 255);
-    Filter([threshold](TBMPP& p) { p.Binarize(threshold); });
+    FilterFromSource([this, threshold](TBMPP& p) { p.BinarizeFrom(source_, threshold); });
 }
 
 void TImageEditDlg::Button7Click()
@@ -418,7 +426,7 @@ void TImageEditDlg::Button12Click()
 void TImageEditDlg::Button14Click()
 {
     const int divisor = IntegerOf(*FrameEdit, 5);
-    Filter([divisor](TBMPP& p) { p.FadeEdges(divisor); });
+    FilterFromSource([this, divisor](TBMPP& p) { p.FadeEdgesFrom(source_, divisor); });
 }
 
 void TImageEditDlg::TrackBar1Change(int position)

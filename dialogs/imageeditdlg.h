@@ -142,6 +142,10 @@ private:
     // and the result.
     template <class Operation>
     void Filter(Operation operation);
+    // The picture the filter writes from the source (in one pass, with no
+    // copy first) becomes the work picture and the result.
+    template <class Make>
+    void FilterFromSource(Make make);
     // A remap's result becomes the work picture and the result; a remap
     // that refuses leaves both and says so.
     template <class Remap>

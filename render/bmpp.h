@@ -56,6 +56,16 @@ public:
     // +182 (5/7 of 255) at R, those beyond R become white. A divisor below
     // 1 counts as 1; when the band is empty (R < divisor) nothing lightens.
     void FadeEdges(int divisor);
+    // The filters above written from a source picture into this one, which
+    // takes the source's size: what Assign(source) and then the filter in
+    // place give, bit for bit, with each pixel read and written once (a
+    // picture of millions of pixels is filtered at about the speed of one
+    // copy). The source is another picture than this one.
+    void SmoothFrom(const TBMPP& source);
+    void BinarizeFrom(const TBMPP& source, int threshold);
+    void FadeEdgesFrom(const TBMPP& source, int divisor);
+    // The grey picture of the source ("モノクロ"): BitmapToGrey's result.
+    void GreyFrom(const TBMPP& source);
     // Washes the rectangle with the colour at opacity Alpha: each byte
     // becomes (byte * inv >> 8) + (channel * Alpha >> 8), inv = 256 - Alpha
     // clamped to 255. The rectangle is kept inside the picture (ClipRect),
@@ -65,4 +75,8 @@ public:
     // negative x or y shortens the extent and becomes 0; a start beyond the
     // picture moves to its edge; an extent running past the edge is cut.
     void ClipRect(int& x, int& y, int& height, int& width) const;
+
+private:
+    // This picture resized to the source's (see Resize); false when refused.
+    bool TakeSizeOf(const TBMPP& source);
 };

@@ -1,4 +1,5 @@
 #include "render/bmpp.h"
+#include "render/bmpshape.h"
 #include "platform/colortext.h"
 #include "platform/files.h"
 #include "platform/dibutils.h"
@@ -7,7 +8,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <climits>
+#include <functional>
 #include <initializer_list>
+#include <random>
 #include <vector>
 
 namespace {
@@ -388,6 +391,69 @@ TEST(TBMPPLoadFromFile, BrokenFilesLeaveThePictureAsItWas)
     TBMPP p = Picture({{1, 2}});
     EXPECT_THROW(p.LoadFromFile(FromFileSystemPath(dir.filePath("missing.bmp").toStdString())), Exception);
     EXPECT_EQ(Pixels(p), (Rows{{1, 2}}));
+}
+
+// ---- the filters from a source against Assign and the filter in place
+
+// Random bytes with runs of white and of near-white, so that the white
+// checks and the band edges meet both.
+TBMPP Speckled(int w, int h, unsigned seed)
+{
+    std::mt19937 random(seed);
+    TBMPP p(w, h);
+    for (int y = 0; y < h; ++y) {
+        uchar* row = p.ScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const unsigned kind = random() % 8;
+            for (int c = 0; c < 3; ++c)
+                row[3 * x + c] = kind == 0 ? 255 : kind == 1 ? uchar(250 + random() % 6) : uchar(random());
+        }
+    }
+    return p;
+}
+
+TEST(TBMPPFrom, EachFilterFromASourceIsTheFilterOnACopy)
+{
+    using InPlace = std::function<void(TBMPP&)>;
+    using FromSource = std::function<void(TBMPP&, const TBMPP&)>;
+    const struct {
+        const char* what;
+        InPlace plain;
+        FromSource fast;
+    } filters[] = {
+        {"smooth", [](TBMPP& p) { p.Smooth(); }, [](TBMPP& p, const TBMPP& s) { p.SmoothFrom(s); }},
+        {"grey", [](TBMPP& p) { BitmapToGrey(p); }, [](TBMPP& p, const TBMPP& s) { p.GreyFrom(s); }},
+        {"binarize 128", [](TBMPP& p) { p.Binarize(128); }, [](TBMPP& p, const TBMPP& s) { p.BinarizeFrom(s, 128); }},
+        {"binarize -1", [](TBMPP& p) { p.Binarize(-1); }, [](TBMPP& p, const TBMPP& s) { p.BinarizeFrom(s, -1); }},
+        {"binarize 255", [](TBMPP& p) { p.Binarize(255); }, [](TBMPP& p, const TBMPP& s) { p.BinarizeFrom(s, 255); }},
+        {"frame 5", [](TBMPP& p) { p.FadeEdges(5); }, [](TBMPP& p, const TBMPP& s) { p.FadeEdgesFrom(s, 5); }},
+        {"frame 1", [](TBMPP& p) { p.FadeEdges(1); }, [](TBMPP& p, const TBMPP& s) { p.FadeEdgesFrom(s, 1); }},
+        {"frame 3", [](TBMPP& p) { p.FadeEdges(3); }, [](TBMPP& p, const TBMPP& s) { p.FadeEdgesFrom(s, 3); }},
+        {"frame 10", [](TBMPP& p) { p.FadeEdges(10); }, [](TBMPP& p, const TBMPP& s) { p.FadeEdgesFrom(s, 10); }},
+        {"frame 0", [](TBMPP& p) { p.FadeEdges(0); }, [](TBMPP& p, const TBMPP& s) { p.FadeEdgesFrom(s, 0); }},
+    };
+    // Odd widths give rows padded to four bytes; one-pixel rows and columns
+    // take the blur's edge rules alone; wide and tall ones put the frame's
+    // circle against the short side.
+    const struct {
+        int w, h;
+    } sizes[] = {{1, 1}, {1, 7}, {7, 1}, {2, 2}, {2, 3}, {3, 2}, {5, 5}, {13, 11}, {33, 17}, {17, 34}, {64, 3}, {101, 99}};
+    unsigned seed = 1;
+    for (const auto& size : sizes) {
+        const TBMPP source = Speckled(size.w, size.h, seed++);
+        for (const auto& f : filters) {
+            TBMPP expected;
+            expected.Assign(source);
+            f.plain(expected);
+            TBMPP made(3, 9);  // of another size: it takes the source's
+            f.fast(made, source);
+            EXPECT_EQ(Pixels(made), Pixels(expected)) << f.what << " " << size.w << " x " << size.h;
+            TBMPP self;
+            self.Assign(source);
+            f.fast(self, self);  // a source that is the picture itself works in place
+            EXPECT_EQ(Pixels(self), Pixels(expected)) << f.what << " in place " << size.w << " x " << size.h;
+        }
+    }
 }
 
 }  // namespace
