@@ -581,86 +581,125 @@ int ConvexHull(XY* p, int n)
 
 namespace {
 
+// A point with its place among the points given: the sort and the chain
+// move these rather than whole vertices.
+struct HullPoint {
+    double x, y;
+    std::size_t index;
+};
+
 // Twice the signed area of o, a, b: positive when they turn left.
-double Turn(const XY& o, const XY& a, const XY& b)
+double Turn(const HullPoint& o, const HullPoint& a, const HullPoint& b)
 {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
-// The extreme points in the eight directions of the compass, in turn
-// counterclockwise, equal neighbours dropped: a polygon inside the hull
-// (empty when it encloses nothing). A point strictly inside it is no corner
-// of the hull, so that most points of a dense drawing are passed over
-// before the sort.
-std::vector<XY> CompassPolygon(const std::vector<XY>& points)
+// The extreme finite points among the first count in the eight directions
+// of the compass, in turn counterclockwise from east, equal neighbours dropped: a polygon
+// inside the hull (empty when there are no finite points). A point strictly
+// inside it is no corner of the hull, so that most points of a dense
+// drawing are passed over before the sort. Each extreme is the first point
+// reaching the most of x, x + y, y, y - x, -x, -x - y, -y, x - y (y - x is
+// -(x - y) and -x - y is -(x + y) exactly). The points are read where they
+// lie: a copy of a big list costs more in fresh pages than the passes.
+std::vector<HullPoint> CompassPolygon(const std::vector<XY>& points, std::size_t count)
 {
-    constexpr int kWays = 8;
-    const double wx[kWays] = {1, 1, 0, -1, -1, -1, 0, 1};
-    const double wy[kWays] = {0, 1, 1, 1, 0, -1, -1, -1};
-    XY best[kWays];
-    double reach[kWays];
-    for (int k = 0; k < kWays; ++k) {
-        best[k] = points.front();
-        reach[k] = wx[k] * points.front().x + wy[k] * points.front().y;
+    std::size_t first = 0;
+    while (first < count && !(std::isfinite(points[first].x) && std::isfinite(points[first].y)))
+        ++first;
+    if (first == count)
+        return {};
+    std::size_t best[8];
+    std::fill(std::begin(best), std::end(best), first);
+    double maxX = points[first].x, minX = maxX, maxY = points[first].y, minY = maxY;
+    double maxSum = maxX + maxY, minSum = maxSum, maxDiff = maxX - maxY, minDiff = maxDiff;
+    for (std::size_t i = first + 1; i < count; ++i) {
+        const XY& p = points[i];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            continue;
+        const double sum = p.x + p.y, diff = p.x - p.y;
+        if (p.x > maxX) { maxX = p.x; best[0] = i; }
+        if (sum > maxSum) { maxSum = sum; best[1] = i; }
+        if (p.y > maxY) { maxY = p.y; best[2] = i; }
+        if (diff < minDiff) { minDiff = diff; best[3] = i; }
+        if (p.x < minX) { minX = p.x; best[4] = i; }
+        if (sum < minSum) { minSum = sum; best[5] = i; }
+        if (p.y < minY) { minY = p.y; best[6] = i; }
+        if (diff > maxDiff) { maxDiff = diff; best[7] = i; }
     }
-    for (const XY& p : points)
-        for (int k = 0; k < kWays; ++k) {
-            const double r = wx[k] * p.x + wy[k] * p.y;
-            if (r > reach[k]) {
-                reach[k] = r;
-                best[k] = p;
-            }
-        }
-    std::vector<XY> polygon;
-    for (const XY& p : best)
+    std::vector<HullPoint> polygon;
+    for (const std::size_t i : best) {
+        const XY& p = points[i];
         if (polygon.empty() || p.x != polygon.back().x || p.y != polygon.back().y)
-            polygon.push_back(p);
+            polygon.push_back({p.x, p.y, i});
+    }
     while (polygon.size() > 1 && polygon.back().x == polygon.front().x && polygon.back().y == polygon.front().y)
         polygon.pop_back();
-    if (polygon.size() < 3)
-        polygon.clear();
     return polygon;
-}
-
-bool StrictlyInside(const std::vector<XY>& polygon, const XY& p)
-{
-    const std::size_t n = polygon.size();
-    for (std::size_t i = 0; i < n; ++i)
-        if (!(Turn(polygon[i], polygon[(i + 1) % n], p) > 0.0))
-            return false;
-    return true;
 }
 
 }  // namespace
 
 std::vector<XY> ConvexHullCorners(const std::vector<XY>& points)
 {
-    std::vector<XY> finite;
-    finite.reserve(points.size());
-    for (const XY& p : points)
-        if (std::isfinite(p.x) && std::isfinite(p.y))
-            finite.push_back(p);
-    if (finite.empty())
-        return {};
-    const std::vector<XY> compass = CompassPolygon(finite);
-    if (!compass.empty())
-        finite.erase(std::remove_if(finite.begin(), finite.end(),
-                                    [&compass](const XY& p) { return StrictlyInside(compass, p); }),
-                     finite.end());
-    std::sort(finite.begin(), finite.end(), [](const XY& a, const XY& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-    finite.erase(std::unique(finite.begin(), finite.end(), [](const XY& a, const XY& b) { return a.x == b.x && a.y == b.y; }),
-                 finite.end());
+    // The compass polygon of the first points is inside the hull as well
+    // as that of all of them, and about as big in a drawing of any size:
+    // the other points are then read once. Only when those first points
+    // enclose nothing are all of them looked at for it.
+    constexpr std::size_t kFirstPoints = 4096;
+    std::vector<HullPoint> compass = CompassPolygon(points, std::min(points.size(), kFirstPoints));
+    if (compass.size() < 3 && points.size() > kFirstPoints)
+        compass = CompassPolygon(points, points.size());
+    if (compass.empty())
+        return {};  // no finite point
+    // The finite points not strictly inside the compass polygon (all of
+    // them when it encloses nothing): each edge's start and direction taken
+    // once, its turn worked out as Turn does. A polygon of fewer than eight
+    // corners repeats its last edge, which asks the same again, so that the
+    // test runs straight through eight edges.
+    constexpr std::size_t kEdges = 8;
+    double ox[kEdges], oy[kEdges], ex[kEdges], ey[kEdges];
+    const bool encloses = compass.size() >= 3;
+    for (std::size_t i = 0; i < kEdges && encloses; ++i) {
+        const std::size_t j = std::min(i, compass.size() - 1);
+        const HullPoint& o = compass[j];
+        const HullPoint& a = compass[(j + 1) % compass.size()];
+        ox[i] = o.x;
+        oy[i] = o.y;
+        ex[i] = a.x - o.x;
+        ey[i] = a.y - o.y;
+    }
+    std::vector<HullPoint> kept;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const XY& p = points[i];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            continue;
+        bool inside = encloses;
+        if (inside) {
+            int turnsLeft = 0;
+            for (std::size_t k = 0; k < kEdges; ++k)
+                turnsLeft += ex[k] * (p.y - oy[k]) - ey[k] * (p.x - ox[k]) > 0.0 ? 1 : 0;
+            inside = turnsLeft == int(kEdges);
+        }
+        if (!inside)
+            kept.push_back({p.x, p.y, i});
+    }
+    std::sort(kept.begin(), kept.end(),
+              [](const HullPoint& a, const HullPoint& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    kept.erase(std::unique(kept.begin(), kept.end(),
+                           [](const HullPoint& a, const HullPoint& b) { return a.x == b.x && a.y == b.y; }),
+               kept.end());
     // The monotone chain: the lower run left to right, the upper back.
-    std::vector<XY> hull(2 * finite.size() + 1);
+    std::vector<HullPoint> hull(2 * kept.size() + 1);
     std::size_t k = 0;
-    for (const XY& p : finite) {
+    for (const HullPoint& p : kept) {
         while (k >= 2 && Turn(hull[k - 2], hull[k - 1], p) <= 0.0)
             --k;
         hull[k++] = p;
     }
     const std::size_t lower = k + 1;
-    for (std::size_t i = finite.size(); i-- > 1;) {
-        const XY& p = finite[i - 1];
+    for (std::size_t i = kept.size(); i-- > 1;) {
+        const HullPoint& p = kept[i - 1];
         while (k >= lower && Turn(hull[k - 2], hull[k - 1], p) <= 0.0)
             --k;
         hull[k++] = p;
@@ -671,8 +710,11 @@ std::vector<XY> ConvexHullCorners(const std::vector<XY>& points)
     for (std::size_t i = 1; i < hull.size(); ++i)
         if (hull[i].y < hull[first].y || (hull[i].y == hull[first].y && hull[i].x < hull[first].x))
             first = i;
-    std::rotate(hull.begin(), hull.begin() + std::ptrdiff_t(first), hull.end());
-    return hull;
+    std::vector<XY> corners;
+    corners.reserve(hull.size());
+    for (std::size_t i = 0; i < hull.size(); ++i)
+        corners.push_back(points[hull[(first + i) % hull.size()].index]);
+    return corners;
 }
 
 // ---- Polar points and spirals -------------------------------------------------------------

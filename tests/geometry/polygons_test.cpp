@@ -1,11 +1,14 @@
 #include "geometry/polygons.h"
 
 #include <gtest/gtest.h>
+#include <random>
+#include <functional>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -692,6 +695,51 @@ TEST(ConvexHullCorners, AreTheGiftWrapsHullForPointsInGeneralPosition)
         std::vector<XY> wrapped(points.size() + 2);
         std::copy(points.begin(), points.end(), wrapped.begin() + 1);
         const int h = ConvexHull(wrapped.data(), n);
+        ASSERT_EQ(int(corners.size()), h);
+        for (int i = 0; i < h; ++i) {
+            EXPECT_EQ(corners[std::size_t(i)].x, wrapped[std::size_t(i) + 1].x) << i;
+            EXPECT_EQ(corners[std::size_t(i)].y, wrapped[std::size_t(i) + 1].y) << i;
+        }
+    }
+}
+
+// Big lists, whose first points alone give the polygon that most points
+// are passed over by: the same corners as the gift wrap when those first
+// points are all on one line, are no numbers, crowd in the middle, or are
+// as scattered as the rest.
+TEST(ConvexHullCorners, BigListsWhateverTheirFirstPoints)
+{
+    std::mt19937_64 random(61);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const auto disk = [&](double radius) {
+        const double a = 2 * kPi * unit(random), r = radius * std::sqrt(unit(random));
+        return XY{r * std::cos(a), r * std::sin(a)};
+    };
+    const struct {
+        const char* what;
+        std::function<XY(int)> first;
+    } cases[] = {
+        {"on one line", [&](int i) { return XY{-1.0 + i * 1e-4, -1.0 + i * 1e-4}; }},
+        {"no numbers", [&](int) { return XY{nan, 0.0}; }},
+        {"crowded in the middle", [&](int) { return disk(0.5); }},
+        {"scattered", [&](int) { return disk(30.0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<XY> points;
+        for (int i = 0; i < 5000; ++i)
+            points.push_back(c.first(i));
+        for (int i = 0; i < 15000; ++i)
+            points.push_back(disk(30.0));
+        const std::vector<XY> corners = ConvexHullCorners(points);
+        std::vector<XY> finite;
+        for (const XY& p : points)
+            if (std::isfinite(p.x))
+                finite.push_back(p);
+        std::vector<XY> wrapped(finite.size() + 2);
+        std::copy(finite.begin(), finite.end(), wrapped.begin() + 1);
+        const int h = ConvexHull(wrapped.data(), int(finite.size()));
         ASSERT_EQ(int(corners.size()), h);
         for (int i = 0; i < h; ++i) {
             EXPECT_EQ(corners[std::size_t(i)].x, wrapped[std::size_t(i) + 1].x) << i;
