@@ -706,30 +706,39 @@ void TPageData::DrawPage(TDCanvas2d* canvas, bool trueWidth)
 bool TPageData::DrawnArea(const TList& figures, const TDCanvas2d& canvas, bool trueWidth, TPictureArea& area,
                           TGroup* blockDefs)
 {
+    for (const TZukei* f : figures)
+        if (!DrawnAreaOf(f, canvas, trueWidth, area, blockDefs))
+            return false;
+    return true;
+}
+
+bool TPageData::DrawnAreaOf(const TZukei* f, const TDCanvas2d& canvas, bool trueWidth, TPictureArea& area,
+                            TGroup* blockDefs)
+{
+    // A plain group draws its members and nothing more: it reaches what
+    // they reach.
+    if (f != nullptr && BandClassOf(*f) == BandFigureClass::Group)
+        return DrawnArea(static_cast<const TGroup*>(f)->children, canvas, trueWidth, area, blockDefs);
+    ScreenBox box;
+    if (f == nullptr || !FigureScreenBox(*f, canvas, trueWidth, box, blockDefs))
+        return false;
+    TakeScreenBox(box, canvas, area);
+    return true;
+}
+
+void TPageData::TakeScreenBox(const ScreenBox& box, const TDCanvas2d& canvas, TPictureArea& area)
+{
     const int w = canvas.Bitmap ? canvas.Bitmap->Width() : 0;
     const int h = canvas.Bitmap ? canvas.Bitmap->Height() : 0;
-    for (const TZukei* f : figures) {
-        // A plain group draws its members and nothing more: it reaches
-        // what they reach.
-        if (f != nullptr && BandClassOf(*f) == BandFigureClass::Group) {
-            if (!DrawnArea(static_cast<const TGroup*>(f)->children, canvas, trueWidth, area, blockDefs))
-                return false;
-            continue;
-        }
-        ScreenBox box;
-        if (f == nullptr || !FigureScreenBox(*f, canvas, trueWidth, box, blockDefs))
-            return false;
-        // Off the picture altogether it reaches nothing.
-        if (box.right < 0.0 || box.bottom < 0.0 || box.left >= double(w) || box.top >= double(h))
-            continue;
-        TPictureArea one;
-        one.left = int(std::max(0.0, std::floor(box.left)));
-        one.top = int(std::max(0.0, std::floor(box.top)));
-        one.right = int(std::min(double(w), std::ceil(box.right) + 1.0));
-        one.bottom = int(std::min(double(h), std::ceil(box.bottom) + 1.0));
-        area.Take(one);
-    }
-    return true;
+    // Off the picture altogether it reaches nothing.
+    if (box.right < 0.0 || box.bottom < 0.0 || box.left >= double(w) || box.top >= double(h))
+        return;
+    TPictureArea one;
+    one.left = int(std::max(0.0, std::floor(box.left)));
+    one.top = int(std::max(0.0, std::floor(box.top)));
+    one.right = int(std::min(double(w), std::ceil(box.right) + 1.0));
+    one.bottom = int(std::min(double(h), std::ceil(box.bottom) + 1.0));
+    area.Take(one);
 }
 
 namespace {

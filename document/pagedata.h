@@ -226,6 +226,13 @@ public:
     // FigureScreenBox).
     static bool DrawnArea(const TList& figures, const TDCanvas2d& canvas, bool trueWidth, TPictureArea& area,
                           TGroup* blockDefs = nullptr);
+    // The same for one figure.
+    static bool DrawnAreaOf(const TZukei* figure, const TDCanvas2d& canvas, bool trueWidth, TPictureArea& area,
+                            TGroup* blockDefs = nullptr);
+    // The part of the canvas's picture that a screen box (FigureScreenBox,
+    // TScreenReach) reaches into area, grown: a box off the picture adds
+    // nothing.
+    static void TakeScreenBox(const ScreenBox& box, const TDCanvas2d& canvas, TPictureArea& area);
     // Works out where the figures of the shown, searchable layers lie (each
     // layer's index), which picking and snapping ask for; done once the
     // picture is on the screen rather than before it, or else at the first
@@ -384,16 +391,26 @@ private:
     // revision then. FiguresEdited with the same list tells the layers
     // whose lists have not changed since the places, not looking for the
     // figures again.
+    // With wholly, every figure of the list lay directly in a layer and was
+    // parted then, under the family's count of snapshots joined
+    // (familyJoins): while no snapshot has joined since and the layers'
+    // lists stand as they were, the same list is the document's own
+    // already.
     struct TOwnedPlaces {
         TList listed, found;
         std::vector<TSlot> places;
         std::vector<std::pair<const TZukei*, std::uint64_t>> layers;
+        bool wholly = false;
+        std::uint64_t familyJoins = 0;
     };
     TOwnedPlaces owned_;
     // Keeps in owned_ the list made the document's own and where its
     // figures lying directly in layers were found, with each layer's
     // revision now.
     void KeepOwnedPlaces(const TList& listed, const TList& found, const std::vector<TSlot>& places);
+    // Whether the list was made the document's own wholly (see
+    // TOwnedPlaces) with nothing shared since.
+    bool OwnedAlready(const TList& figures) const;
     // Tells the layer the figures of owned_ it holds, when their places are
     // current; false when the layer must look for them.
     bool TellOwnedPlaces(TGLayar& layer, const TOwnedPlaces& owned) const;

@@ -17,6 +17,9 @@
 
 struct TSharingFamily {
     std::vector<TPageData*> members;
+    // Members joined so far: a document's figures are shared anew only by
+    // a member joining.
+    std::uint64_t joins = 0;
 };
 
 namespace {
@@ -184,6 +187,7 @@ void TPageData::JoinFamilyOf(const TPageData& source)
     }
     family_ = source.family_;
     family_->members.push_back(this);
+    ++family_->joins;
 }
 
 void TPageData::LeaveFamily()
@@ -309,8 +313,25 @@ void TPageData::PartBelow(TGroup& container, const F& found, bool containersOnly
         PartBelow(static_cast<TGroup&>(*group), found, containersOnly, made);
 }
 
+bool TPageData::OwnedAlready(const TList& figures) const
+{
+    if (!owned_.wholly || family_ == nullptr || owned_.familyJoins != family_->joins ||
+        owned_.layers.size() != Page->children.size())
+        return false;
+    for (std::size_t k = 0; k < owned_.layers.size(); ++k) {
+        const auto* layer = dynamic_cast<const TGLayar*>(Page->children[k]);
+        if (owned_.layers[k].first != layer || (layer != nullptr && layer->Revision() != owned_.layers[k].second))
+            return false;
+    }
+    return owned_.listed == figures;
+}
+
 void TPageData::OwnListed(const TList& figures)
 {
+    // The same list again with no snapshot since (a change made in steps):
+    // nothing of it is shared.
+    if (OwnedAlready(figures))
+        return;
     std::vector<TGroup*> made;
     TList direct;
     std::vector<TSlot> places;
@@ -348,7 +369,12 @@ void TPageData::OwnListed(const TList& figures)
     }
     KeepOwnedPlaces(figures, direct, places);
     PartWhole(direct, made, &places);
-    if (inOrder || direct.size() >= listed->Count())
+    if (inOrder) {
+        owned_.wholly = true;
+        owned_.familyJoins = family_->joins;
+        return;
+    }
+    if (direct.size() >= listed->Count())
         return;
     const TFigureSet wanted(figures.begin(), figures.end());
     const TAddressBits bits(wanted);
@@ -358,6 +384,7 @@ void TPageData::OwnListed(const TList& figures)
 void TPageData::KeepOwnedPlaces(const TList& listed, const TList& found, const std::vector<TSlot>& places)
 {
     owned_.listed = listed;
+    owned_.wholly = false;
     owned_.found = found;
     owned_.places = places;
     owned_.layers.clear();

@@ -383,6 +383,10 @@ public:
     // named, a view changed meanwhile, or a page the area drawing declines
     // take the whole render.
     void NoteChangedFigures(const TList& figures) override;
+    // The same for figures whose area the caller measured (DrawnAreaOf
+    // each, before and after the change, at the view's line widths):
+    // measured false when one's reach was not known.
+    void NoteChangedArea(bool measured, const TPictureArea& area);
     void RedrawChanged() override;
     // The part of the back buffer drawn anew as the whole render draws it
     // there (TPageData::DrawPageArea); false, nothing drawn, where the
@@ -565,6 +569,7 @@ public:
     // shift of the selection (no undo step, no redraw, no constraint).
     void MoveSelectionBy(double dx, double dy) override;
     void CopySelectionBy(double dx, double dy) override;
+    void StretchSelectionBy(double dx, double dy) override;
     void OffsetSelection(double dx, double dy);
 
     // --------------------------------------------- figure files, placing
@@ -848,6 +853,11 @@ private:
     // The change named since the last PushUndo, and for every snapshot
     // the change that followed it (what an Undo to it draws anew).
     TChangeNote change_;
+    // The change named so far grown by what measure adds to its area (false
+    // when a reach is not known), as NoteChangedFigures and NoteChangedArea
+    // do.
+    template <class Measure>
+    void NoteChange(Measure&& measure);
     bool changeOpen_ = false;
     std::vector<TChangeNote> undoChanges_;
     // A render not through the partial road: the next Undo draws whole.

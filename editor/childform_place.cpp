@@ -169,6 +169,44 @@ void TChildForm::MoveSelectionBy(double dx, double dy)
     PageData->Page->modified = 1;
 }
 
+void TChildForm::StretchSelectionBy(double dx, double dy)
+{
+    TPageData& doc = *PageData;
+    if (!doc.Selection.empty()) {
+        PushUndo(Sjis(u8"s移動"));
+        ConstrainOffset(dx, dy);
+        const TOptionValues& o = OptionValues();
+        const XY base = BasePoint();
+        TGroup* defs = doc.Reference.get();
+        const bool trueWidth = TrueWidthShown();
+        doc.OwnSelection();
+        TList moved;
+        moved.swap(doc.Selection);
+        // Each figure measured, moved, measured again and let go while it
+        // is at hand: a stretch over a big drawing goes through its figures
+        // once rather than five times. The part named holds what each
+        // figure's drawing reached before and reaches now.
+        TScreenReach reach(*Canvas2d, trueWidth, defs);
+        bool measured = true;
+        TZukei::ForEachPrefetched(moved, [&](TZukei* f) {
+            measured = measured && reach.Take(*f);
+            f->Transform(base.x, base.y, dx, dy, o.sx, o.sy, o.angle * kDegToRad, 0, defs);
+            measured = measured && reach.Take(*f);
+            f->SetSelected(false);
+        });
+        doc.FiguresEdited(moved);
+        TPictureArea area;
+        ScreenBox box;
+        bool any = false;
+        measured = measured && reach.Box(box, any);
+        if (measured && any)
+            TPageData::TakeScreenBox(box, *Canvas2d, area);
+        NoteChangedArea(measured, area);
+        SetBasePointTo(base.x + dx, base.y + dy);
+    }
+    doc.Page->modified = 1;
+}
+
 void TChildForm::CopySelectionBy(double dx, double dy)
 {
     TClipboardLists* clip = host_.shared != nullptr ? host_.shared->Clipboard() : nullptr;

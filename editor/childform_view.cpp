@@ -114,19 +114,34 @@ void TChildForm::ForgetChange()
         undoChanges_[std::size_t(UndoCursor - 1)].known = false;
 }
 
-void TChildForm::NoteChangedFigures(const TList& figures)
+template <class Measure>
+void TChildForm::NoteChange(Measure&& measure)
 {
     if (changeOpen_) {
         // The first word of the change that the last snapshot began.
         changeOpen_ = false;
         change_ = TChangeNote{true, {}, ViewStampNow(TrueWidthShown())};
     }
-    if (change_.known && (Canvas2d->PictureDue() || !(change_.view == ViewStampNow(TrueWidthShown())) ||
-                          !TPageData::DrawnArea(figures, *Canvas2d, change_.view.trueWidth, change_.area,
-                                                PageData->Reference.get())))
+    if (change_.known &&
+        (Canvas2d->PictureDue() || !(change_.view == ViewStampNow(TrueWidthShown())) || !measure(change_.area)))
         change_.known = false;
     if (UndoCursor >= 1 && std::size_t(UndoCursor) <= undoChanges_.size())
         undoChanges_[std::size_t(UndoCursor - 1)] = change_;
+}
+
+void TChildForm::NoteChangedFigures(const TList& figures)
+{
+    NoteChange([&](TPictureArea& area) {
+        return TPageData::DrawnArea(figures, *Canvas2d, change_.view.trueWidth, area, PageData->Reference.get());
+    });
+}
+
+void TChildForm::NoteChangedArea(bool measured, const TPictureArea& area)
+{
+    NoteChange([&](TPictureArea& into) {
+        into.Take(area);
+        return measured;
+    });
 }
 
 void TChildForm::RedrawChanged()

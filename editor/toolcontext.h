@@ -211,6 +211,11 @@ public:
     // angle and scales, each under its own snapshot.
     virtual void MoveSelectionBy(double dx, double dy) = 0;
     virtual void CopySelectionBy(double dx, double dy) = 0;
+    // The parametric stretch: the marked vertices of the selected figures
+    // moved as MoveSelectionBy moves them, under its snapshot, the
+    // selection then emptied and the figures named for RedrawChanged: what
+    // MoveSelectionBy and DeselectAll give, each figure visited once.
+    virtual void StretchSelectionBy(double dx, double dy) = 0;
     // The preview of the move by base point begun at the base point: the
     // selection drawn there, following the cursor from here on.
     virtual void BeginMoveByBase(const XY& base) = 0;

@@ -301,7 +301,7 @@ void StretchToClick(TToolContext& tool, const TToolPoint& point)
     const double dx = p->x - base.x, dy = p->y - base.y;
     tool.SetBasePointTo(p->x, p->y);
     if (std::isfinite(dx) && std::isfinite(dy))
-        tool.MoveSelectionBy(dx, dy);
+        tool.StretchSelectionBy(dx, dy);
     tool.SetBasePointTo(p->x, p->y);
     EndCycle(tool, tmParametricRangeStart);
 }

@@ -113,10 +113,10 @@ bool MapSpans(double low, double high, double west, double east, double margin, 
 // is one character's height, width and spacing. The fills of polygons and
 // solids stay inside their vertices' rows and columns (a gradient's lines
 // and a translucent wash are cut to the outline); only the pen reaches out.
-bool BoxOfClass(const TZukei& f, BandFigureClass kind, const TDCanvas2d& c, bool trueWidth, ScreenBox& box)
+bool SpansOfClass(const TZukei& f, BandFigureClass kind, double s, bool trueWidth, double& low, double& high,
+                  double& west, double& east, double& margin)
 {
-    const double s = std::fabs(c.ScaleY);
-    double low = 0.0, high = 0.0, west = 0.0, east = 0.0, margin = 0.0;
+    low = high = west = east = margin = 0.0;
     const auto markMargin = [&](const XY& end, double pen) {
         if (end.markKind > 0)
             margin = std::max(margin, 24.0 + pen + 4.0 * std::fabs(end.markSize) * s);
@@ -174,7 +174,14 @@ bool BoxOfClass(const TZukei& f, BandFigureClass kind, const TDCanvas2d& c, bool
     } else {
         return false;
     }
-    return MapSpans(low, high, west, east, margin, c, box);
+    return true;
+}
+
+bool BoxOfClass(const TZukei& f, BandFigureClass kind, const TDCanvas2d& c, bool trueWidth, ScreenBox& box)
+{
+    double low = 0.0, high = 0.0, west = 0.0, east = 0.0, margin = 0.0;
+    return SpansOfClass(f, kind, std::fabs(c.ScaleY), trueWidth, low, high, west, east, margin) &&
+           MapSpans(low, high, west, east, margin, c, box);
 }
 
 }  // namespace
@@ -319,6 +326,60 @@ bool FigureScreenBox(const TZukei& f, const TDCanvas2d& canvas, bool trueWidth, 
     if (kind == BandFigureClass::Other)
         return BoxOfOther(f, canvas, trueWidth, blockDefs, box);
     return BoxOfClass(f, kind, canvas, trueWidth, box);
+}
+
+TScreenReach::TScreenReach(const TDCanvas2d& canvas, bool trueWidth, TGroup* blockDefs)
+    : canvas_(canvas), trueWidth_(trueWidth), blockDefs_(blockDefs), scale_(std::fabs(canvas.ScaleY))
+{
+}
+
+bool TScreenReach::Take(const TZukei& f)
+{
+    const BandFigureClass kind = BandClassOf(f);
+    if (kind == BandFigureClass::Group) {
+        for (const TZukei* member : static_cast<const TGroup&>(f).children)
+            if (member == nullptr || !Take(*member))
+                return false;
+        return true;
+    }
+    if (kind == BandFigureClass::Other) {
+        ScreenBox one;
+        if (!BoxOfOther(f, canvas_, trueWidth_, blockDefs_, one))
+            return false;
+        TakeBox(others_, anyOther_, one);
+        return true;
+    }
+    double low = 0.0, high = 0.0, west = 0.0, east = 0.0, margin = 0.0;
+    // Not finite, it would be lost among the others' minima and maxima.
+    if (!SpansOfClass(f, kind, scale_, trueWidth_, low, high, west, east, margin) ||
+        !(std::isfinite(low) && std::isfinite(high) && std::isfinite(west) && std::isfinite(east) &&
+          std::isfinite(margin)))
+        return false;
+    if (!anySpan_) {
+        low_ = low, high_ = high, west_ = west, east_ = east, margin_ = margin;
+        anySpan_ = true;
+        return true;
+    }
+    low_ = std::min(low_, low);
+    high_ = std::max(high_, high);
+    west_ = std::min(west_, west);
+    east_ = std::max(east_, east);
+    margin_ = std::max(margin_, margin);
+    return true;
+}
+
+bool TScreenReach::Box(ScreenBox& box, bool& any) const
+{
+    any = false;
+    if (anySpan_) {
+        ScreenBox spans;
+        if (!MapSpans(low_, high_, west_, east_, margin_, canvas_, spans))
+            return false;
+        TakeBox(box, any, spans);
+    }
+    if (anyOther_)
+        TakeBox(box, any, others_);
+    return true;
 }
 
 void TReachBound::Take(const TReachBound& other)

@@ -34,6 +34,30 @@ struct ScreenBox {
 bool FigureScreenBox(const TZukei& f, const TDCanvas2d& canvas, bool trueWidth, ScreenBox& box,
                      TGroup* blockDefs = nullptr);
 
+// The reach of many figures at once: a screen box holding the
+// FigureScreenBox of every figure taken (a plain group's by its members').
+// The world rows and columns of lines, arcs, texts, polygons and solids are
+// joined and mapped once, grown by their largest margin, so that a figure
+// costs a few comparisons; the others are measured one by one.
+class TScreenReach {
+public:
+    TScreenReach(const TDCanvas2d& canvas, bool trueWidth, TGroup* blockDefs);
+    // False when the figure's reach is not known (see FigureScreenBox).
+    bool Take(const TZukei& f);
+    // The box, any false when nothing was taken (a group without members);
+    // false when the box is not finite.
+    bool Box(ScreenBox& box, bool& any) const;
+
+private:
+    const TDCanvas2d& canvas_;
+    bool trueWidth_;
+    TGroup* blockDefs_;
+    double scale_;
+    double low_ = 0.0, high_ = 0.0, west_ = 0.0, east_ = 0.0, margin_ = 0.0;
+    bool anySpan_ = false, anyOther_ = false;
+    ScreenBox others_;
+};
+
 // A part of a canvas's picture: the columns left up to right and the rows
 // top up to bottom (neither end included). Empty when either span is.
 struct TPictureArea {
