@@ -213,6 +213,20 @@ inline int GreyOf(const uchar* p)
     return (299 * p[2] + 587 * p[1] + 114 * p[0]) / 1000;
 }
 
+// Every pixel of the picture (of the source's size) becomes level(the
+// source pixel's grey value) in all three bytes.
+template <class Level>
+void WriteGreyLevels(const TBMPP& source, TBMPP& picture, Level level)
+{
+    const int w = picture.Width();
+    for (int y = 0; y < picture.Height(); ++y) {
+        const uchar* s = source.ScanLine(y);
+        uchar* d = picture.ScanLine(y);
+        for (int x = 0; x < w; ++x, s += kBpp, d += kBpp)
+            d[0] = d[1] = d[2] = level(GreyOf(s));
+    }
+}
+
 // The horizontal blur of a row of w >= 2 pixels from s into d (d[x] from the
 // already blurred d[x - 1], s[x] and s[x + 1]), the three channels side by
 // side so that their chains run at once.
@@ -311,30 +325,14 @@ void TBMPP::GreyFrom(const TBMPP& source)
 {
     if (&source != this && !TakeSizeOf(source))
         return;
-    const int w = Width();
-    for (int y = 0; y < Height(); ++y) {
-        const uchar* s = source.ScanLine(y);
-        uchar* d = ScanLine(y);
-        for (int x = 0; x < w; ++x, s += kBpp, d += kBpp) {
-            const uchar v = uchar(GreyOf(s));
-            d[0] = d[1] = d[2] = v;
-        }
-    }
+    WriteGreyLevels(source, *this, [](int grey) { return uchar(grey); });
 }
 
 void TBMPP::BinarizeFrom(const TBMPP& source, int threshold)
 {
     if (&source != this && !TakeSizeOf(source))
         return;
-    const int w = Width();
-    for (int y = 0; y < Height(); ++y) {
-        const uchar* s = source.ScanLine(y);
-        uchar* d = ScanLine(y);
-        for (int x = 0; x < w; ++x, s += kBpp, d += kBpp) {
-            const uchar v = GreyOf(s) > threshold ? 255 : 0;
-            d[0] = d[1] = d[2] = v;
-        }
-    }
+    WriteGreyLevels(source, *this, [threshold](int grey) { return uchar(grey > threshold ? 255 : 0); });
 }
 
 void TBMPP::FadeEdgesFrom(const TBMPP& source, int divisor)
