@@ -37,6 +37,22 @@ void ForEachPixel(TBMPP& bitmap, F f)
     }
 }
 
+// The circular frame's ring in a picture of w x h: the radius (half the
+// shorter side), the inner radius (radius - radius / divisor, a divisor
+// below 1 counting as 1), the band between them and the centre.
+struct FrameRing {
+    int radius, inner, cx, cy;
+    double band;
+    FrameRing(int w, int h, int divisor)
+        : radius(std::min(h / 2, w / 2)),
+          inner(radius - radius / std::max(divisor, 1)),
+          cx(w / 2),
+          cy(h / 2),
+          band(double(radius - inner))
+    {
+    }
+};
+
 void SetWhite(uchar* p)
 {
     p[0] = p[1] = p[2] = 255;
@@ -176,11 +192,9 @@ void TBMPP::Smooth()
 void TBMPP::FadeEdges(int divisor)
 {
     const int w = Width(), h = Height();
-    const int n = std::max(divisor, 1);
-    const int radius = std::min(h / 2, w / 2);
-    const int inner = radius - radius / n;
-    const double band = double(radius - inner);
-    const int cx = w / 2, cy = h / 2;
+    const FrameRing ring(w, h, divisor);
+    const int radius = ring.radius, inner = ring.inner, cx = ring.cx, cy = ring.cy;
+    const double band = ring.band;
     for (int y = 0; y < h; ++y) {
         uchar* p = ScanLine(y);
         for (int x = 0; x < w; ++x, p += kBpp) {
@@ -344,11 +358,9 @@ void TBMPP::FadeEdgesFrom(const TBMPP& source, int divisor)
     if (!TakeSizeOf(source))
         return;
     const int w = Width(), h = Height();
-    const int n = std::max(divisor, 1);
-    const int radius = std::min(h / 2, w / 2);
-    const int inner = radius - radius / n;
-    const double band = double(radius - inner);
-    const int cx = w / 2, cy = h / 2;
+    const FrameRing ring(w, h, divisor);
+    const int radius = ring.radius, inner = ring.inner, cx = ring.cx, cy = ring.cy;
+    const double band = ring.band;
     // Along a row the distance from the centre grows with |x - cx|, so the
     // row falls into runs: unchanged nearer than inner, faded up to the
     // radius, white beyond. Their ends are found by bisection on the same
