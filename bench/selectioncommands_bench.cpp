@@ -146,13 +146,12 @@ void SelectWholeLayer(TPageData& doc)
 void Tidy(benchmark::State& state, bool overlapping, int lines)
 {
     PartsTimedForm& form = LinesForm(lines);
-    TPageData& doc = *form.PageData;
     form.partsWithSnapshot = true;
-    const auto before = [&] { SelectWholeLayer(doc); };
+    const auto before = [&] { SelectWholeLayer(*form.PageData); };
     const auto floor = [&] {
         std::vector<TALine> records;
-        records.reserve(doc.Selection.size());
-        for (const TZukei* f : doc.Selection) {
+        records.reserve(form.PageData->Selection.size());
+        for (const TZukei* f : form.PageData->Selection) {
             const auto* l = static_cast<const TSen*>(f);
             records.push_back(MakeTALine(l->GetX1(), l->GetY1(), l->GetX2(), l->GetY2()));
         }
@@ -169,7 +168,7 @@ void Tidy(benchmark::State& state, bool overlapping, int lines)
     const auto takeBack = [&] {
         form.Undo();
         form.ClearUndoList();
-        doc.PrepareIndexes();
+        form.PageData->PrepareIndexes();
     };
     TimeApart(state, form, before, floor, timed, takeBack);
     form.partsWithSnapshot = false;
@@ -223,24 +222,23 @@ std::vector<TDPath*>& PathsOf(PartsTimedForm& form)
 void Convert(benchmark::State& state, bool arcs, int figures)
 {
     PartsTimedForm& form = DrawingForm(figures);
-    TPageData& doc = *form.PageData;
     std::vector<TDPath*>& paths = PathsOf(form);
     form.partsWithSnapshot = true;
     const auto before = [&] {
-        doc.DeselectAll();
+        form.PageData->DeselectAll();
         if (arcs) {
-            for (TZukei* f : doc.Layers[0]->children) {
-                if (doc.Selection.size() == 10)
+            for (TZukei* f : form.PageData->Layers[0]->children) {
+                if (form.PageData->Selection.size() == 10)
                     break;
                 if (dynamic_cast<TEnko*>(f) != nullptr) {
                     f->SetSelected(true);
-                    doc.Selection.push_back(f);
+                    form.PageData->Selection.push_back(f);
                 }
             }
         } else {
             for (TDPath* p : paths) {
                 p->SetSelected(true);
-                doc.Selection.push_back(p);
+                form.PageData->Selection.push_back(p);
             }
         }
         form.SetToolMode(tmSelectShapes, "");
@@ -256,11 +254,11 @@ void Convert(benchmark::State& state, bool arcs, int figures)
         // The paths closed come back open.
         if (!arcs) {
             paths.clear();
-            for (TZukei* f : doc.Layers[0]->children)
+            for (TZukei* f : form.PageData->Layers[0]->children)
                 if (auto* p = dynamic_cast<TDPath*>(f))
                     paths.push_back(p);
         }
-        doc.PrepareIndexes();
+        form.PageData->PrepareIndexes();
     };
     TimeApart(state, form, before, noFloor, timed, takeBack);
     form.partsWithSnapshot = false;
