@@ -1,5 +1,6 @@
 #include "document/selectionconvert.h"
 
+#include "document/layerplaces.h"
 #include "figures/boxedges.h"
 #include "figures/layers.h"
 
@@ -7,38 +8,6 @@
 #include <array>
 
 namespace {
-
-// The most figures looked for through the layers' indexes; more are found
-// sooner by the walk, as the document's deletes find them.
-constexpr std::size_t kFoundByPlace = 256;
-
-struct TLayerPlaces {
-    TGLayar* layer = nullptr;
-    std::vector<std::uint32_t> positions;  // ascending
-};
-
-// The listed figures as the layers' own children, through the layers'
-// indexes; false when one of them is no layer's child (inside a group, or
-// nowhere) or finding them would cost about what the walk costs.
-bool FoundInLayers(TPageData& doc, const TFigureSet& listed, std::vector<TLayerPlaces>& found)
-{
-    std::size_t total = 0;
-    doc.ForEachLayer([&](TGLayar* layer, int) { total += layer->children.size(); });
-    if (listed.empty() || listed.size() > kFoundByPlace || listed.size() * 32 > total)
-        return false;
-    std::vector<const TZukei*> sought(listed.begin(), listed.end());
-    bool walk = false;
-    doc.ForEachLayer([&](TGLayar* layer, int) {
-        if (walk || sought.empty())
-            return;
-        std::vector<std::uint32_t> positions;
-        if (!layer->FindChildren(sought, total / 4, positions))
-            walk = true;
-        else if (!positions.empty())
-            found.push_back(TLayerPlaces{layer, std::move(positions)});
-    });
-    return !walk && sought.empty();
-}
 
 using TBox = std::array<double, 4>;
 

@@ -92,6 +92,22 @@ TDPath* PathLike(const TDPath& source, const std::vector<TDPointInfo>& nodes, bo
     return path;
 }
 
+// The paths changed in place, each as change says, told as the change.
+template <class Change>
+void ChangePaths(TChildForm& form, const std::vector<TDPath*>& paths, Change&& change)
+{
+    if (paths.empty())
+        return;
+    const TList changed = AsList(paths);
+    form.NoteChangedFigures(changed);
+    form.PageData->Own(changed);
+    for (TDPath* path : paths)
+        change(*path);
+    form.PageData->FiguresEdited(changed);
+    form.NoteChangedFigures(changed);
+    form.RedrawChanged();
+}
+
 TDPointInfo NodeCopy(const TDPointInfo& n)
 {
     TDPointInfo copy;
@@ -183,18 +199,10 @@ void TChildForm::ClosePaths()
         else if (!path->nodes.empty())
             closing.push_back(path);
     }
-    if (!closing.empty()) {
-        const TList changed = AsList(closing);
-        NoteChangedFigures(changed);
-        doc.Own(changed);
-        for (TDPath* path : closing) {
-            path->AddNode(ClosingNode(*path));
-            path->closed = 1;
-        }
-        doc.FiguresEdited(changed);
-        NoteChangedFigures(changed);
-        RedrawChanged();
-    }
+    ChangePaths(*this, closing, [](TDPath& path) {
+        path.AddNode(ClosingNode(path));
+        path.closed = 1;
+    });
     if (already > 0)
         ShowMessage(IntToStr(already) + Sjis(u8" 個のパスを閉じませんでした"));
 }
@@ -213,27 +221,20 @@ void TChildForm::OpenPaths()
         else
             ++notClosed;
     }
-    if (!opening.empty()) {
-        const TList changed = AsList(opening);
-        NoteChangedFigures(changed);
-        doc.Own(changed);
-        for (TDPath* path : opening) {
-            const std::size_t last = path->nodes.size() - 1;
-            TDPointInfo& end = path->nodes[last];
-            end.closeFlag = 0;
-            path->closed = 0;
-            // Only the segment that closing added goes: a line back onto
-            // the sub-path's first node. A line node elsewhere is a vertex
-            // of the drawing and stays.
-            const TDPointInfo& start = SubPathStart(*path, last);
-            if (end.kind == 1 && last > 0 && PointDistance(end.x, end.y, start.x, start.y) == 0.0)
-                path->DeleteNode(int(last));
-            path->UpdateBounds(doc.Reference.get());
-        }
-        doc.FiguresEdited(changed);
-        NoteChangedFigures(changed);
-        RedrawChanged();
-    }
+    TGroup* defs = doc.Reference.get();
+    ChangePaths(*this, opening, [defs](TDPath& path) {
+        const std::size_t last = path.nodes.size() - 1;
+        TDPointInfo& end = path.nodes[last];
+        end.closeFlag = 0;
+        path.closed = 0;
+        // Only the segment that closing added goes: a line back onto the
+        // sub-path's first node. A line node elsewhere is a vertex of the
+        // drawing and stays.
+        const TDPointInfo& start = SubPathStart(path, last);
+        if (end.kind == 1 && last > 0 && PointDistance(end.x, end.y, start.x, start.y) == 0.0)
+            path.DeleteNode(int(last));
+        path.UpdateBounds(defs);
+    });
     if (notClosed > 0)
         ShowMessage(IntToStr(notClosed) + Sjis(u8" 個のパスを開きませんでした。"));
 }
