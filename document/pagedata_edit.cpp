@@ -4,6 +4,7 @@
 #include "document/pagedata.h"
 
 #include "document/containerfile.h"
+#include "document/layerplaces.h"
 #include "figures/block.h"
 #include "figures/enko.h"
 #include "figures/figurecopy.h"
@@ -116,36 +117,16 @@ void LetGoOf(TPageData& doc, const TList* sel, const TFigureSet& listed)
 // A few figures of a big drawing, all of them the layers' own children:
 // found by the layers' indexes and deleted by their positions, so that the
 // delete costs what it deletes rather than a walk over every layer's list.
-// False, with nothing done, when one of them is no layer's child (inside a
-// group, or nowhere) or finding them would cost about as much as the walk.
-constexpr std::size_t kFoundByPlace = 256;
-
+// False, with nothing done, when they are not found so.
 bool DeleteFoundInLayers(TPageData& doc, const TFigureSet& listed)
 {
-    std::size_t total = 0;
-    doc.ForEachLayer([&](TGLayar* layer, int) { total += layer->children.size(); });
-    // Each look-up also asks the children filed since the index was built;
-    // many figures are found sooner by the walk.
-    if (listed.empty() || listed.size() > kFoundByPlace || listed.size() * 32 > total)
-        return false;
-    std::vector<const TZukei*> sought(listed.begin(), listed.end());
-    std::vector<std::pair<TGLayar*, std::vector<std::uint32_t>>> found;
-    bool walk = false;
-    doc.ForEachLayer([&](TGLayar* layer, int) {
-        if (walk || sought.empty())
-            return;
-        std::vector<std::uint32_t> positions;
-        if (!layer->FindChildren(sought, total / 4, positions))
-            walk = true;
-        else if (!positions.empty())
-            found.emplace_back(layer, std::move(positions));
-    });
-    if (walk || !sought.empty())
+    std::vector<TLayerPlaces> found;
+    if (!FoundInLayers(doc, listed, found))
         return false;
     // Every layer's list counts as changed, as after the walk.
     doc.ForEachLayer([](TGLayar* layer, int) { layer->MarkEdited(); });
-    for (auto& [layer, positions] : found)
-        layer->DeleteChildrenAt(positions);
+    for (TLayerPlaces& at : found)
+        at.layer->DeleteChildrenAt(at.positions);
     return true;
 }
 

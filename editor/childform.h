@@ -326,6 +326,48 @@ public:
     // in the selection's box grown by 0.01 mm on every side.
     void FilterSelection(const TSelectSetting* filter);
 
+    // ------------------------------------- conversions, paths, tidying
+    // Nothing with an empty selection. Texts to paths ("文字属性"): a path
+    // of each selected text's outline at the end of the text's container,
+    // the texts staying selected. Polygons of four corners to faces
+    // ("文字属性") and arcs and circles to polygons ("円弧からポリゴン", a
+    // point every pi / 20, a sector through the centre unless a full
+    // circle), each in its figure's place; every selected figure met
+    // leaves the selection. A tool's input under way keeps its picture.
+    void ConvertSelectionToPaths();
+    void ConvertPolygonsToFaces();
+    void ConvertArcsToPolygons();
+    // The selected paths, from the last selected. Close ("ベジェクローズ"):
+    // a line node back to the first node, closing flags set; the paths
+    // already closed are counted in "%d 個のパスを閉じませんでした". Open
+    // ("ベジェオープン"): the last node's and the path's closing flags
+    // cleared, the last node deleted when it is a line back onto its
+    // sub-path's first node; the paths not closed are counted in
+    // "%d 個のパスを開きませんでした。".
+    void ClosePaths();
+    void OpenPaths();
+    // Split ("パス分割", then "削除"): each selected path becomes one path
+    // per closed sub-path, and one of the nodes after the last closing
+    // node, in the write layer; the sources are deleted. Compose ("パス合成",
+    // then "削除"): the selected paths, closed first, become one closed path
+    // in the write layer, sub-paths in reverse selection order; fewer than
+    // two figures selected: "２つ以上の図形を選択してください". Figures other
+    // than paths leave the selection; the new paths are not selected; the
+    // hint "再描画しました".
+    void SplitPaths();
+    void ComposePaths();
+    // The selected lines of the page's line type and pen colour, wherever
+    // they lie, after the question answered Yes ("重複線整理",
+    // "同一線整理", the snapshot taken before asking): lines lying on one
+    // another merged into one, or reversed twins, the others deleted;
+    // "N個整理しました", or the hint "再描画しました" when none went. Fewer
+    // than two figures selected: "２つ以上の図形を選択してください".
+    void TidyOverlappingLines();
+    void TidySameLines();
+    // Every figure of the containers open for selection (shown, editable,
+    // searchable) selected, in drawing order, those beyond the sheet too.
+    void SelectAll();
+
     // ----------------------------------------------------- undo snapshots
     void PushUndo(const AnsiString& caption) override;
     void Undo();
@@ -795,6 +837,10 @@ private:
     // The selection to the top or bottom of the drawing order (within their
     // groups in the shapes mode), one undo step.
     void OrderSelection(bool toTop);
+    // The conversions' common frame: make gives a selected figure's new
+    // figure or null; behind: appended after it, else in its place.
+    void ConvertSelected(const AnsiString& caption, bool behind, const std::function<TZukei*(TZukei&)>& make);
+    void TidyLines(bool overlapping);
     // The appliers of one page value: snapshot "変更", apply to each
     // selected figure, render again; nothing with an empty selection.
     void ApplyPageValue(void (*apply)(TZukei& figure, const TGPage& page));

@@ -15,6 +15,7 @@
 #include "figures/polygon.h"
 #include "figures/sen.h"
 #include "figures/sikaku.h"
+#include "figures/textoutline.h"
 #include "figures/textsplit.h"
 #include "platform/surface.h"
 #include "render/canvas2d.h"
@@ -274,35 +275,6 @@ void SplitTextsIn(TGroup& g, Listed& listed, TList* out, TGroup* blockDefs)
     g.UpdateBounds(blockDefs);
 }
 
-// The outline of a text as a path figure in the text's place, or null when
-// the outline holds 2 points or fewer. The text is drawn large (its height
-// 2048 units) for an exact outline, then scaled back.
-TDPath* TextOutlinePath(TMoji* text, TDCanvas2d* canvas, TGroup* blockDefs)
-{
-    DrawingSurface* overlay = canvas->OverlayCanvas;
-    if (overlay == nullptr || !(text->charHeight > 0.0) || !std::isfinite(text->charHeight))
-        return nullptr;
-    text->UpdateBounds(blockDefs);
-    const double s = 2048.0 / text->charHeight;
-    const auto style = static_cast<std::uint32_t>(text->styleCode);
-    overlay->BeginPath();
-    canvas->SetFont(style != 0, style > 10000, false, false, text->fontName);
-    canvas->SetTextMetrics(text->charWidth * s, text->charHeight * s, text->spacing * s, text->angle);
-    // Outlines stand on the baseline: the start point at the origin.
-    canvas->DrawOutlineTextRun(text->text, TAQuad{}, 0.0, 0.0, text->textLength * s);
-    overlay->EndPath();
-    TPath captured;
-    captured.CaptureFrom(*overlay);
-    if (captured.GetCount() <= 2)
-        return nullptr;
-    auto* path = new TDPath(&captured, canvas);
-    path->CopyAttributes(text);
-    path->SetLineType(1);
-    path->SelectAllVertices(true);
-    path->TransformAll(0.0, 0.0, text->startPoint.x, text->startPoint.y, 1.0 / s, 1.0 / s, 0.0);
-    return path;
-}
-
 void TextToPathsIn(TGroup& g, TDCanvas2d* canvas, const Listed& listed, TGroup* blockDefs)
 {
     // Paths are appended behind the children walked.
@@ -369,6 +341,34 @@ void CollectOpen(const TGroup& g, TList* out)
 }
 
 }  // namespace
+
+// The text is drawn large (its height 2048 units) for an exact outline,
+// then scaled back.
+TDPath* TextOutlinePath(TMoji* text, TDCanvas2d* canvas, TGroup* blockDefs)
+{
+    DrawingSurface* overlay = canvas->OverlayCanvas;
+    if (overlay == nullptr || !(text->charHeight > 0.0) || !std::isfinite(text->charHeight))
+        return nullptr;
+    text->UpdateBounds(blockDefs);
+    const double s = 2048.0 / text->charHeight;
+    const auto style = static_cast<std::uint32_t>(text->styleCode);
+    overlay->BeginPath();
+    canvas->SetFont(style != 0, style > 10000, false, false, text->fontName);
+    canvas->SetTextMetrics(text->charWidth * s, text->charHeight * s, text->spacing * s, text->angle);
+    // Outlines stand on the baseline: the start point at the origin.
+    canvas->DrawOutlineTextRun(text->text, TAQuad{}, 0.0, 0.0, text->textLength * s);
+    overlay->EndPath();
+    TPath captured;
+    captured.CaptureFrom(*overlay);
+    if (captured.GetCount() <= 2)
+        return nullptr;
+    auto* path = new TDPath(&captured, canvas);
+    path->CopyAttributes(text);
+    path->SetLineType(1);
+    path->SelectAllVertices(true);
+    path->TransformAll(0.0, 0.0, text->startPoint.x, text->startPoint.y, 1.0 / s, 1.0 / s, 0.0);
+    return path;
+}
 
 // ------------------------------------------------------------------ z-order
 

@@ -143,6 +143,16 @@ constexpr TActionCommand CutLinesAndTextsToTop =
 constexpr TActionCommand SplitTexts = Forwarded<kUnchecksAfter, &TChildForm::SplitSelectedTexts>;
 constexpr TActionCommand EnlargeTexts = Forwarded<kUnchecksFirst, &TChildForm::EnlargeTexts>;
 constexpr TActionCommand ShrinkTexts = Forwarded<kUnchecksFirst, &TChildForm::ShrinkTexts>;
+constexpr TActionCommand TextsToPaths = Forwarded<kUnchecksAfter, &TChildForm::ConvertSelectionToPaths>;
+constexpr TActionCommand PolygonsToFaces = Forwarded<kUnchecksAfter, &TChildForm::ConvertPolygonsToFaces>;
+constexpr TActionCommand ArcsToPolygons = Forwarded<kUnchecksAfter, &TChildForm::ConvertArcsToPolygons>;
+constexpr TActionCommand ClosePaths = Forwarded<kUnchecksAfter, &TChildForm::ClosePaths>;
+constexpr TActionCommand OpenPaths = Forwarded<kUnchecksAfter, &TChildForm::OpenPaths>;
+constexpr TActionCommand SplitPaths = Forwarded<kUnchecksAfter, &TChildForm::SplitPaths>;
+constexpr TActionCommand ComposePaths = Forwarded<kUnchecksAfter, &TChildForm::ComposePaths>;
+constexpr TActionCommand TidyOverlapping = Forwarded<kUnchecksAfter, &TChildForm::TidyOverlappingLines>;
+constexpr TActionCommand TidyIdentical = Forwarded<kUnchecksAfter, &TChildForm::TidySameLines>;
+constexpr TActionCommand SelectAll = Forwarded<kUnchecksAfter, &TChildForm::SelectAll>;
 
 // Every action, in the order of the identifiers. The tools' group holds
 // the drawing actions but three, the select modes and the line editors;
@@ -166,15 +176,15 @@ constexpr TActionRow kRows[] = {
      .enabling = TEnabling::WithDocument, .command = SaveDocument},
     {.id = A::FileSaveAs1, .caption = "名前をつけて保存(&A)...", .menu = 0, .enabling = TEnabling::WithDocument,
      .command = SaveDocumentAs},
-    {.id = A::EditArcToPolygonAction, .caption = "円弧をポリゴンに変換", .menu = 1, .enabling = TEnabling::WithDocument},
+    {.id = A::EditArcToPolygonAction, .caption = "円弧をポリゴンに変換", .menu = 1, .enabling = TEnabling::WithDocument, .command = ArcsToPolygons},
     {.id = A::EditArcTrimAction, .caption = "トリム(&5)", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 4,
      .enabling = TEnabling::WithDocument,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmArcTrimPick, .flags = kUnchecksReferences,
                 .hidden = {kHatchLabel, kHatchEdit, kHatchButton}},
      .toolbar = {TToolbar::Line, 23}},
-    {.id = A::EditArrangementOfRapLineAction, .caption = "重複線(&R)", .menu = 1, .enabling = TEnabling::WithSelection},
-    {.id = A::EditClosePathAction, .caption = "パスを閉じる(&X)", .menu = 1, .enabling = TEnabling::WithDocument},
-    {.id = A::EditCompositionPathAction, .caption = "パスの合成(&C)", .menu = 1, .enabling = TEnabling::WithDocument},
+    {.id = A::EditArrangementOfRapLineAction, .caption = "重複線(&R)", .menu = 1, .enabling = TEnabling::WithSelection, .command = TidyOverlapping},
+    {.id = A::EditClosePathAction, .caption = "パスを閉じる(&X)", .menu = 1, .enabling = TEnabling::WithDocument, .command = ClosePaths},
+    {.id = A::EditCompositionPathAction, .caption = "パスの合成(&C)", .menu = 1, .enabling = TEnabling::WithDocument, .command = ComposePaths},
     {.id = A::EditCopy1, .caption = "コピー(&C)", .kind = TActionClass::EditCopy, .traits = kInContextMenu, .menu = 1,
      .shortcut = (Qt::CTRL | Qt::Key_C).toCombined(), .enabling = TEnabling::WithSelection,
      .toolbar = {TToolbar::Edit, 2}, .command = Copy},
@@ -209,7 +219,7 @@ constexpr TActionRow kRows[] = {
     {.id = A::EditIdou, .caption = "基準点移動(&M)", .traits = kInContextMenu | kPressable | kInterrupt | kTransform, .menu = 4,
      .enabling = TEnabling::WithSelection, .launch = {.kind = TLaunchKind::Tool, .mode = tmMoveByBaseFrom},
      .toolbar = {TToolbar::Edit, 7}},
-    {.id = A::EditOpenPathAction, .caption = "パスを開く(&Z)", .menu = 1, .enabling = TEnabling::WithDocument},
+    {.id = A::EditOpenPathAction, .caption = "パスを開く(&Z)", .menu = 1, .enabling = TEnabling::WithDocument, .command = OpenPaths},
     {.id = A::EditOrPolygonAction, .caption = "合成(&O)", .traits = kInContextMenu | kHidden, .menu = 1,
      .enabling = TEnabling::WithSelection,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmOrPolygonFirst,
@@ -228,7 +238,7 @@ constexpr TActionRow kRows[] = {
      .toolbar = {TToolbar::Edit, 3}, .command = Paste},
     {.id = A::EditPaste2, .caption = "元の位置に貼り付け(&Q)", .kind = TActionClass::EditPaste, .traits = kInContextMenu, .menu = 1,
      .enabling = TEnabling::WithClipboard, .command = PasteInPlace},
-    {.id = A::EditPoygonToFaceAction, .caption = "ポリゴンを面に変換", .menu = 1, .enabling = TEnabling::WithDocument},
+    {.id = A::EditPoygonToFaceAction, .caption = "ポリゴンを面に変換", .menu = 1, .enabling = TEnabling::WithDocument, .command = PolygonsToFaces},
     {.id = A::EditPropertyAction, .caption = "プロパティ", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 1,
      .enabling = TEnabling::OffWithoutDocument},
     {.id = A::EditReBlockAction, .caption = "ブロック解除", .menu = 1, .enabling = TEnabling::WithBlockSelected,
@@ -237,12 +247,12 @@ constexpr TActionRow kRows[] = {
      .toolbar = {TToolbar::Edit, 6}, .command = Ungroup},
     {.id = A::EditRedoAction, .caption = "やり直し(&R)", .traits = kHidden, .menu = 1,
      .shortcut = (Qt::CTRL | Qt::SHIFT | Qt::Key_Z).toCombined(), .enabling = TEnabling::OffWithoutDocument},
-    {.id = A::EditSameOfLineAction, .caption = "同一線(&P)", .menu = 1, .enabling = TEnabling::WithSelection},
+    {.id = A::EditSameOfLineAction, .caption = "同一線(&P)", .menu = 1, .enabling = TEnabling::WithSelection, .command = TidyIdentical},
     {.id = A::EditSaveMetaFile, .caption = "メタファイルで保存", .menu = 1, .enabling = TEnabling::OffWithoutDocument},
     {.id = A::EditSelectAction, .caption = "図形編集(&E)", .menu = 1, .enabling = TEnabling::OffWithoutDocument,
      .command = EditProperties},
     {.id = A::EditSelectAllAction, .caption = "すべて選択(&A)", .menu = 1, .shortcut = (Qt::CTRL | Qt::Key_A).toCombined(),
-     .enabling = TEnabling::WithDocument},
+     .enabling = TEnabling::WithDocument, .command = SelectAll},
     {.id = A::EditSelectLoadAction, .caption = "図形読込(&L)", .enabling = TEnabling::WithDocument,
      .command = LoadSelection},
     {.id = A::EditSelectSaveAction, .caption = "図形保存(&S)", .menu = 1,
@@ -263,7 +273,7 @@ constexpr TActionRow kRows[] = {
      .launch = {.kind = TLaunchKind::Tool, .mode = tmSetBasePoint}},
     {.id = A::EditSetToPosAction, .caption = "配置点指定", .menu = 4, .enabling = TEnabling::OffWithoutDocument,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmSetPlacementPoint}},
-    {.id = A::EditSplitPathAction, .caption = "連続パスの分解(&S)", .menu = 1, .enabling = TEnabling::WithDocument},
+    {.id = A::EditSplitPathAction, .caption = "連続パスの分解(&S)", .menu = 1, .enabling = TEnabling::WithDocument, .command = SplitPaths},
     {.id = A::EditTexAction, .caption = "テクスチャ", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 1,
      .enabling = TEnabling::WithSelection},
     {.id = A::EditTextAction, .caption = "編集(&E)", .group = TButtonGroup::Tools, .traits = kHidden | kPressable,
@@ -286,7 +296,7 @@ constexpr TActionRow kRows[] = {
     {.id = A::EditVTrimAction, .caption = "Vトリム(&5)", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 4,
      .enabling = TEnabling::WithDocument, .launch = {.kind = TLaunchKind::Tool, .mode = tmVTrimFirst},
      .toolbar = {TToolbar::Line, 19}},
-    {.id = A::EditZukeiToPathAction, .caption = "文字をパスに変換", .menu = 1, .enabling = TEnabling::WithSelection},
+    {.id = A::EditZukeiToPathAction, .caption = "文字をパスに変換", .menu = 1, .enabling = TEnabling::WithSelection, .command = TextsToPaths},
     {.id = A::ShowCuttingPreviewAction, .caption = "カッティングデータの強調表示", .traits = kAutoChecks | kPressable, .menu = 2,
      .enabling = TEnabling::WithDocument, .command = ShowCuttingData},
     {.id = A::ShowGridAction, .caption = "グリッド(&G)", .traits = kAutoChecks | kPressable, .menu = 2,

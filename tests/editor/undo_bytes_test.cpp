@@ -305,8 +305,30 @@ TEST_F(UndoBytesToolsTest, UndoGivesBackTheBytesBeforeEachCommandAndTool)
         const char* name;
         std::function<void()> prepare;  // before the shared snapshot
         std::function<void()> change;
+        int steps = 1;         // the undo steps the change takes
+        bool changes = true;   // whether it changes the saved bytes
     };
     const auto none = [] {};
+    const auto path = [this](bool closed) {
+        auto* p = new TDPath();
+        for (const XY& v : {XY{66, 15}, XY{76, 15}, XY{76, 25}}) {
+            TDPointInfo n;
+            n.x = v.x, n.y = v.y, n.kind = p->nodes.empty() ? 0 : 1;
+            p->AddNode(n);
+        }
+        if (closed) {
+            TDPointInfo n;
+            n.x = 66, n.y = 25, n.kind = 1, n.closeFlag = 1;
+            p->AddNode(n);
+        }
+        p->closed = closed ? 1 : 0;
+        AddToLayer(p);
+        return p;
+    };
+    const auto writeLines = [this] {
+        form->PageData->Page->penColor = lineA->penColor;
+        form->PageData->Page->lineType = lineA->lineType;
+    };
     const Row rows[] = {
         {"cut in the tree", [this] { Select({deep}); }, [this] { form->CutSelection(); }},
         {"cut whole", [this] { Select({group, lineA}); form->SetToolMode(tmSelectGroups, ""); },
@@ -568,6 +590,49 @@ TEST_F(UndoBytesToolsTest, UndoGivesBackTheBytesBeforeEachCommandAndTool)
              host.sheetReply = TSheetSizeValues{0, 0, 420, 297, 400, 280, 2.0};
              form->SheetSizeButtonClick();
          }},
+        {"texts to paths in a group", [this] { Select({text, lineA}); }, [this] { form->ConvertSelectionToPaths(); }},
+        {"polygons to faces", [this] { Select({AddSquare(66, 15, 76, 25)}); },
+         [this] { form->ConvertPolygonsToFaces(); }},
+        {"arcs to polygons", [this] { Select({circle, lineA}); }, [this] { form->ConvertArcsToPolygons(); }},
+        {"paths closed", [&] { Select({path(false)}); }, [this] { form->ClosePaths(); }},
+        {"paths opened", [&] { Select({path(true)}); }, [this] { form->OpenPaths(); }},
+        {"paths split",
+         [&] {
+             TDPath* two = path(true);
+             for (const XY& v : {XY{80, 15}, XY{90, 15}, XY{90, 25}}) {
+                 TDPointInfo n;
+                 n.x = v.x, n.y = v.y, n.kind = v.x == 80 ? 0 : 1, n.closeFlag = v.y == 25 ? 1 : 0;
+                 two->AddNode(n);
+             }
+             Select({two, lineA});
+         },
+         [this] { form->SplitPaths(); }, 2},
+        {"paths composed", [&] { Select({path(false), path(true)}); }, [this] { form->ComposePaths(); }, 2},
+        {"lines tidied",
+         [&] {
+             writeLines();
+             auto* more = new TSen(20, 0, 40, 0);
+             more->CopyAttributes(lineA);
+             AddToLayer(more);
+             Select({more, lineA, deep});
+         },
+         [this] {
+             prompter.AddAnswer(MessageResult::Yes);
+             form->TidyOverlappingLines();
+         }},
+        {"identical lines tidied",
+         [&] {
+             writeLines();
+             auto* twin = new TSen(30, 0, 0, 0);
+             twin->CopyAttributes(lineA);
+             AddToLayer(twin);
+             Select({lineA, twin});
+         },
+         [this] {
+             prompter.AddAnswer(MessageResult::Yes);
+             form->TidySameLines();
+         }},
+        {"all selected", none, [this] { form->SelectAll(); }, 0, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -577,8 +642,11 @@ TEST_F(UndoBytesToolsTest, UndoGivesBackTheBytesBeforeEachCommandAndTool)
         form->PushUndo("shared");
         const std::string first = Bytes(*form->PageData);
         row.change();
-        EXPECT_NE(Bytes(*form->PageData), first) << "the change changes something";
-        form->Undo();
+        if (row.changes) {
+            EXPECT_NE(Bytes(*form->PageData), first) << "the change changes something";
+        }
+        for (int i = 0; i < row.steps; ++i)
+            form->Undo();
         EXPECT_EQ(Bytes(*form->PageData), first);
         form->Undo();
         EXPECT_EQ(Bytes(*form->PageData), first);
