@@ -367,6 +367,9 @@ public:
     // Every figure of the containers open for selection (shown, editable,
     // searchable) selected, in drawing order, those beyond the sheet too.
     void SelectAll();
+    // The cutting plotter's output: what such a plotter should be sent
+    // is not settled, so the command has no body yet.
+    void SendToCuttingPlotter();
 
     // ----------------------------------------------------- undo snapshots
     void PushUndo(const AnsiString& caption) override;

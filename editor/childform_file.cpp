@@ -83,6 +83,10 @@ void TChildForm::ReportOpenFailure(const AnsiString& path, bool beep)
     ShowMessage(Sjis(u8"[ ") + path + Sjis(u8" ]\nを開けませんでした。"));
 }
 
+void TChildForm::SendToCuttingPlotter()
+{
+}
+
 void TChildForm::BeginProgress(const AnsiString& text)
 {
     if (host_.frame != nullptr)

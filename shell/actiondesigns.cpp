@@ -153,6 +153,7 @@ constexpr TActionCommand ComposePaths = Forwarded<kUnchecksAfter, &TChildForm::C
 constexpr TActionCommand TidyOverlapping = Forwarded<kUnchecksAfter, &TChildForm::TidyOverlappingLines>;
 constexpr TActionCommand TidyIdentical = Forwarded<kUnchecksAfter, &TChildForm::TidySameLines>;
 constexpr TActionCommand SelectAll = Forwarded<kUnchecksAfter, &TChildForm::SelectAll>;
+constexpr TActionCommand CuttingPlotter = Forwarded<kUnchecksAfter, &TChildForm::SendToCuttingPlotter>;
 
 // Every action, in the order of the identifiers. The tools' group holds
 // the drawing actions but three, the select modes and the line editors;
@@ -161,7 +162,8 @@ constexpr TActionCommand SelectAll = Forwarded<kUnchecksAfter, &TChildForm::Sele
 constexpr TActionRow kRows[] = {
     {.id = A::FileClose1, .caption = "閉じる(&C)", .kind = TActionClass::WindowClose, .menu = 0,
      .enabling = TEnabling::WithDocument, .command = CloseDocument},
-    {.id = A::FileCuttingPlotterAction, .caption = "カッティングプロッタ出力", .menu = 0, .enabling = TEnabling::WithDocument},
+    {.id = A::FileCuttingPlotterAction, .caption = "カッティングプロッタ出力", .menu = 0, .enabling = TEnabling::WithDocument,
+     .command = CuttingPlotter},
     {.id = A::FileExit1, .caption = "終了(&X)", .menu = 0, .command = Exit},
     {.id = A::FileNew1, .caption = "新規作成(&N)", .menu = 0, .shortcut = (Qt::CTRL | Qt::Key_N).toCombined(),
      .enabling = TEnabling::HostReady, .command = NewDocument},

@@ -76,4 +76,20 @@ TEST_F(SelectionCommandsUserTest, APathIsClosedThroughItsAction)
     EXPECT_EQ(static_cast<TDPath*>(form_->PageData->CurrentLayer()->children[0])->NodeCount(), 3);
 }
 
+// The cutting plotter's command exists in the file menu but sends
+// nothing yet: it leaves the drawing's figures as they are.
+TEST_F(SelectionCommandsUserTest, TheCuttingPlotterCommandLeavesTheFiguresAlone)
+{
+    TSen* a = AddWriteLine(10, 10, 30, 10);
+    LetTheRulesRun();
+    QAction* plotter = main_->Action(A::FileCuttingPlotterAction);
+    ASSERT_TRUE(plotter->isEnabled());
+    EXPECT_EQ(plotter->text(), QString::fromUtf8("カッティングプロッタ出力"));
+    plotter->trigger();
+    ASSERT_EQ(FigureCount(), 1);
+    EXPECT_EQ(LineAt(0), a);
+    EXPECT_EQ(a->GetX2(), 30);
+    EXPECT_TRUE(prompter_.Texts().empty());
+}
+
 }  // namespace
