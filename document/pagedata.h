@@ -307,6 +307,11 @@ public:
     void Ungroup(TList* sel, TGroup* blockDefs);
     void DeleteSelection(TList* sel);
     void DeleteSelectionInTree(TList* sel);
+    // The figures of sel to the end (toTop) or the start of their own
+    // containers' lists, as TGroup::BringToFront and SendToBack; a few
+    // figures of the layers' own lists are found by the layers' indexes,
+    // which keep what they hold.
+    void OrderSelection(TList* sel, bool groupsAsUnits, bool toTop);
     // What the deletes do before they free the figures of a list other
     // than the selection, for a caller that deletes them by their places:
     // the selection rid of them, and FiguresFreed told of the list itself.

@@ -120,7 +120,11 @@ void LetGoOf(TPageData& doc, const TList* sel, const TFigureSet& listed)
 // group, or nowhere) or finding them would cost about as much as the walk.
 constexpr std::size_t kFoundByPlace = 256;
 
-bool DeleteFoundInLayers(TPageData& doc, const TFigureSet& listed)
+using TFoundInLayers = std::vector<std::pair<TGLayar*, std::vector<std::uint32_t>>>;
+
+// The positions of the listed figures in their layers' lists, found by the
+// layers' indexes; false as above.
+bool FoundInLayers(TPageData& doc, const TFigureSet& listed, TFoundInLayers& found)
 {
     std::size_t total = 0;
     doc.ForEachLayer([&](TGLayar* layer, int) { total += layer->children.size(); });
@@ -129,7 +133,6 @@ bool DeleteFoundInLayers(TPageData& doc, const TFigureSet& listed)
     if (listed.empty() || listed.size() > kFoundByPlace || listed.size() * 32 > total)
         return false;
     std::vector<const TZukei*> sought(listed.begin(), listed.end());
-    std::vector<std::pair<TGLayar*, std::vector<std::uint32_t>>> found;
     bool walk = false;
     doc.ForEachLayer([&](TGLayar* layer, int) {
         if (walk || sought.empty())
@@ -140,7 +143,13 @@ bool DeleteFoundInLayers(TPageData& doc, const TFigureSet& listed)
         else if (!positions.empty())
             found.emplace_back(layer, std::move(positions));
     });
-    if (walk || !sought.empty())
+    return !walk && sought.empty();
+}
+
+bool DeleteFoundInLayers(TPageData& doc, const TFigureSet& listed)
+{
+    TFoundInLayers found;
+    if (!FoundInLayers(doc, listed, found))
         return false;
     // Every layer's list counts as changed, as after the walk.
     doc.ForEachLayer([](TGLayar* layer, int) { layer->MarkEdited(); });
@@ -413,6 +422,30 @@ void TPageData::ExplodeBlocks(TList* sel, TGroup* blockDefs)
     TellFreed(listed);
     ForEachLayer([&](TGLayar* layer, int) { layer->DeleteListedInTree(listed, blockDefs); });
     sel->clear();
+}
+
+void TPageData::OrderSelection(TList* sel, bool groupsAsUnits, bool toTop)
+{
+    if (sel == nullptr || sel->empty())
+        return;
+    const TFigureSet listed = SetOf(sel);
+    TFoundInLayers found;
+    // A container walked into (every one but a layer when groups are not
+    // units) never moves itself: its members are looked for inside.
+    const bool walkedInto = !groupsAsUnits && std::any_of(sel->begin(), sel->end(), [](const TZukei* f) {
+        return f->kind == ZukeiKind::Group;
+    });
+    if (!walkedInto && FoundInLayers(*this, listed, found)) {
+        Page->WillChange();
+        Page->MarkEdited();
+        for (auto& [layer, positions] : found)
+            layer->MoveChildrenAt(positions, toTop ? layer->children.size() - positions.size() : 0);
+        return;
+    }
+    if (toTop)
+        Page->BringToFront(sel, groupsAsUnits);
+    else
+        Page->SendToBack(sel, groupsAsUnits);
 }
 
 void TPageData::Ungroup(TList* sel, TGroup* blockDefs)
