@@ -58,6 +58,16 @@ struct TClipboardLists {
 // The name of the layer that a document without any layer is given.
 AnsiString FirstLayerName();
 
+// Switches of the drawing of a picture's area for tests and benchmarks: an
+// area where at least minimum figures are drawn, each drawing only on the
+// canvas, is drawn in bands of rows on the part threads, a band for about
+// perBand figures, of at least leastRows rows.
+struct TAreaBands {
+    static inline std::size_t minimum = 4096;
+    static inline std::size_t perBand = 2048;
+    static inline int leastRows = 8;
+};
+
 class TPageData {
 public:
     static constexpr int kLayerSlots = 256;
