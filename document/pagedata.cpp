@@ -767,8 +767,8 @@ bool TPageData::DrawPageArea(TDCanvas2d* canvas, bool trueWidth, const TPictureA
     };
     std::vector<Listed> lists;
     bool may = true;
-    // Whether every figure drawn draws only on the canvas, unselected: the
-    // area may then be drawn in bands on the part threads.
+    // Whether every figure drawn draws only on the canvas: the area may
+    // then be drawn in bands on the part threads, as the whole picture.
     bool banded = PartThreadCount() >= 2;
     std::size_t drawn = 0;
     ForEachLayer([&](TGLayar* layer, int) {
@@ -802,7 +802,7 @@ bool TPageData::DrawPageArea(TDCanvas2d* canvas, bool trueWidth, const TPictureA
                        box.bottom < double(area.top) || box.top >= double(area.bottom)) {
                 continue;
             }
-            banded = banded && child.selected == 0 && DrawsOnlyOnCanvas(child, BandClassOf(child), true);
+            banded = banded && DrawsOnlyOnCanvas(child, BandClassOf(child), true);
             listed.positions[kept++] = i;
             listed.rows.emplace_back(box.top, box.bottom);
         }

@@ -414,9 +414,42 @@ void TPageData::ExplodeBlocks(TList* sel, TGroup* blockDefs)
 {
     if (sel == nullptr || sel->empty())
         return;
+    TFigureSet listed = SetOf(sel);
+    // A few figures of the layers' own lists are found through the layers'
+    // indexes: each insert's expansion goes to the end of its layer, and
+    // the inserts leave by their places.
+    TFoundInLayers found;
+    if (FoundInLayers(*this, listed, found)) {
+        TFigureSet inserts;
+        for (auto& [layer, positions] : found) {
+            std::vector<std::uint32_t> taken;
+            for (const std::uint32_t p : positions) {
+                TZukei* child = layer->children[p];
+                auto* block = dynamic_cast<TBlock*>(child);
+                if (block == nullptr) {
+                    child->SetSelected(false);
+                    continue;
+                }
+                taken.push_back(p);
+                inserts.insert(child);
+                if (TGroup* expansion = block->ExpandToGroup(blockDefs))
+                    layer->AddChild(expansion);
+            }
+            positions = std::move(taken);
+        }
+        std::erase_if(*sel, [&inserts](const TZukei* f) { return inserts.count(f) == 0; });
+        ForgetListed(sel);
+        TellFreed(inserts);
+        // Every layer's list counts as changed, as after the walk.
+        ForEachLayer([](TGLayar* layer, int) { layer->MarkEdited(); });
+        for (auto& [layer, positions] : found)
+            if (!positions.empty())
+                layer->DeleteChildrenAt(positions);
+        sel->clear();
+        return;
+    }
     // The expansions go into the inserts' own containers.
     OwnContainersOf(*sel);
-    TFigureSet listed = SetOf(sel);
     ForEachLayer([&](TGLayar* layer, int) { ExpandListedBlocks(layer, listed, sel, blockDefs); });
     ForgetListed(sel);  // the inserts alone are left in it
     TellFreed(listed);

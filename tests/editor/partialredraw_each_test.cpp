@@ -193,6 +193,7 @@ const TEachRoad kEachRoads[] = {
          f.PasteClipboard();
      }},
     {"BroughtToTheTop", [](TChildForm& f, std::mt19937&) { f.OrderSelectionTop(); }},
+    {"BlocksReleased", [](TChildForm& f, std::mt19937&) { f.ExplodeSelectedBlocks(); }},
     {"MovedByTheOptionBar", [](TChildForm& f, std::mt19937& r) { MoveByOptionBar(f, r); }},
 };
 
