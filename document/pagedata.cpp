@@ -770,9 +770,16 @@ bool TPageData::DrawPageArea(TDCanvas2d* canvas, bool trueWidth, const TPictureA
     struct Listed {
         TGLayar* layer;
         std::vector<std::uint32_t> positions;
+        // Beside each position, the rows its drawing may reach (top,
+        // bottom), or none known (the rows of the whole area).
+        std::vector<std::pair<double, double>> rows;
     };
     std::vector<Listed> lists;
     bool may = true;
+    // Whether every figure drawn draws only on the canvas: the area may
+    // then be drawn in bands on the part threads, as the whole picture.
+    bool banded = PartThreadCount() >= 2;
+    std::size_t drawn = 0;
     ForEachLayer([&](TGLayar* layer, int) {
         if (!may || layer->show == 0)
             return;
@@ -780,7 +787,7 @@ bool TPageData::DrawPageArea(TDCanvas2d* canvas, bool trueWidth, const TPictureA
             may = false;
             return;
         }
-        Listed listed{layer, {}};
+        Listed listed{layer, {}, {}};
         if (!layer->ChildrenDrawnNear(x1, y1, x2, y2, canvas->ScaleY, trueWidth, kAreaUnmeasured, listed.positions,
                                       Reference.get())) {
             if (layer->children.size() > kAreaWalked) {
@@ -792,43 +799,90 @@ bool TPageData::DrawPageArea(TDCanvas2d* canvas, bool trueWidth, const TPictureA
                 listed.positions[i] = std::uint32_t(i);
         }
         // Those whose reach is known and misses the area need not be drawn.
-        std::erase_if(listed.positions, [&](std::uint32_t i) {
+        std::size_t kept = 0;
+        listed.rows.reserve(listed.positions.size());
+        for (const std::uint32_t i : listed.positions) {
+            const TZukei& child = *layer->children[i];
             ScreenBox box;
-            return FigureScreenBox(*layer->children[i], *canvas, trueWidth, box, Reference.get()) &&
-                   (box.right < double(area.left) || box.left >= double(area.right) ||
-                    box.bottom < double(area.top) || box.top >= double(area.bottom));
-        });
+            if (!FigureScreenBox(child, *canvas, trueWidth, box, Reference.get())) {
+                box.top = double(area.top);
+                box.bottom = double(area.bottom);
+            } else if (box.right < double(area.left) || box.left >= double(area.right) ||
+                       box.bottom < double(area.top) || box.top >= double(area.bottom)) {
+                continue;
+            }
+            banded = banded && DrawsOnlyOnCanvas(child, BandClassOf(child), true);
+            listed.positions[kept++] = i;
+            listed.rows.emplace_back(box.top, box.bottom);
+        }
+        listed.positions.resize(kept);
+        drawn += kept;
         lists.push_back(std::move(listed));
     });
     if (!may)
         return false;
-    TDCanvas2d* twin = canvas->BandTwin(0, area.top, area.bottom);
-    if (twin == nullptr)
-        return false;
-    twin->RestartBand(*canvas, area.left, area.top, area.right, area.bottom);
-    twin->Clear();
+    // Many figures (a big change on a dense drawing) are drawn in bands of
+    // rows, each band the figures that reach it, as the whole picture is.
+    const int rows = area.bottom - area.top;
+    int bands = 1;
+    if (banded && drawn >= TAreaBands::minimum)
+        bands = std::clamp(std::min(int(drawn / TAreaBands::perBand) + 1, rows / TAreaBands::leastRows), 1,
+                           PartThreadCount());
+    std::vector<TDCanvas2d*> twins;
+    for (int b = 0; b < bands; ++b) {
+        const int top = area.top + rows * b / bands, bottom = area.top + rows * (b + 1) / bands;
+        TDCanvas2d* twin = canvas->BandTwin(b, top, bottom);
+        if (twin == nullptr)
+            return false;
+        twins.push_back(twin);
+    }
     // The inserts drawn here are some of them only: the definitions' use
     // counts stay those of the whole drawing.
     std::vector<std::pair<TGroup*, int>> uses;
     for (TZukei* definition : Reference->children)
         if (auto* g = dynamic_cast<TGroup*>(definition))
             uses.emplace_back(g, g->GetUse());
-    for (const Listed& listed : lists) {
-        twin->LayerScale = listed.layer->scale;
-        if (!listed.layer->PrepareToDraw(twin))
-            continue;
-        for (const std::uint32_t i : listed.positions)
-            listed.layer->children[i]->Draw(twin, Reference.get(), trueWidth);
+    const auto drawBand = [&](int b) {
+        const int top = area.top + rows * b / bands, bottom = area.top + rows * (b + 1) / bands;
+        TDCanvas2d* twin = twins[std::size_t(b)];
+        twin->RestartBand(*canvas, area.left, top, area.right, bottom);
+        twin->Clear();
+        for (const Listed& listed : lists) {
+            twin->LayerScale = listed.layer->scale;
+            if (!listed.layer->PrepareToDraw(twin))
+                continue;
+            for (std::size_t k = 0; k < listed.positions.size(); ++k) {
+                if (bands > 1 && (listed.rows[k].second < double(top) || listed.rows[k].first >= double(bottom)))
+                    continue;
+                listed.layer->children[listed.positions[k]]->Draw(twin, Reference.get(), trueWidth);
+            }
+        }
+        twin->DrawGrid();
+        twin->DrawPaperOutline();
+        const auto& r = twin->PageFrameRect;
+        twin->DrawPageFrame(r.x, r.y, r.x + r.width, r.y + r.height);
+        // Drawn whole, then cut to the area: most areas lie clear of them.
+        if (twin->RulersReach(area.left, top, area.right, bottom))
+            twin->DrawRulers();
+    };
+    if (bands == 1) {
+        drawBand(0);
+    } else {
+        // What a band throws is thrown here, as drawing on one thread would.
+        std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bands));
+        RunParts(bands, [&](int b) {
+            try {
+                drawBand(b);
+            } catch (...) {
+                failures[std::size_t(b)] = std::current_exception();
+            }
+        });
+        for (const std::exception_ptr& failure : failures)
+            if (failure)
+                std::rethrow_exception(failure);
     }
     for (const auto& [definition, use] : uses)
         definition->SetUse(use);
-    twin->DrawGrid();
-    twin->DrawPaperOutline();
-    const auto& r = twin->PageFrameRect;
-    twin->DrawPageFrame(r.x, r.y, r.x + r.width, r.y + r.height);
-    // Drawn whole, then cut to the area: most areas lie clear of them.
-    if (twin->RulersReach(area.left, area.top, area.right, area.bottom))
-        twin->DrawRulers();
     return true;
 }
 

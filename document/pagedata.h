@@ -58,6 +58,16 @@ struct TClipboardLists {
 // The name of the layer that a document without any layer is given.
 AnsiString FirstLayerName();
 
+// Switches of the drawing of a picture's area for tests and benchmarks: an
+// area where at least minimum figures are drawn, each drawing only on the
+// canvas, is drawn in bands of rows on the part threads, a band for about
+// perBand figures, of at least leastRows rows.
+struct TAreaBands {
+    static inline std::size_t minimum = 4096;
+    static inline std::size_t perBand = 2048;
+    static inline int leastRows = 8;
+};
+
 class TPageData {
 public:
     static constexpr int kLayerSlots = 256;
@@ -314,6 +324,11 @@ public:
     void Ungroup(TList* sel, TGroup* blockDefs);
     void DeleteSelection(TList* sel);
     void DeleteSelectionInTree(TList* sel);
+    // The figures of sel to the end (toTop) or the start of their own
+    // containers' lists, as TGroup::BringToFront and SendToBack; a few
+    // figures of the layers' own lists are found by the layers' indexes,
+    // which keep what they hold.
+    void OrderSelection(TList* sel, bool groupsAsUnits, bool toTop);
     // What the deletes do before they free the figures of a list other
     // than the selection, for a caller that deletes them by their places:
     // the selection rid of them, and FiguresFreed told of the list itself.

@@ -386,14 +386,71 @@ void TPageData::ExplodeBlocks(TList* sel, TGroup* blockDefs)
 {
     if (sel == nullptr || sel->empty())
         return;
+    TFigureSet listed = SetOf(sel);
+    // A few figures of the layers' own lists are found through the layers'
+    // indexes: each insert's expansion goes to the end of its layer, and
+    // the inserts leave by their places.
+    std::vector<TLayerPlaces> found;
+    if (FoundInLayers(*this, listed, found)) {
+        TFigureSet inserts;
+        for (auto& [layer, positions] : found) {
+            std::vector<std::uint32_t> taken;
+            for (const std::uint32_t p : positions) {
+                TZukei* child = layer->children[p];
+                auto* block = dynamic_cast<TBlock*>(child);
+                if (block == nullptr) {
+                    child->SetSelected(false);
+                    continue;
+                }
+                taken.push_back(p);
+                inserts.insert(child);
+                if (TGroup* expansion = block->ExpandToGroup(blockDefs))
+                    layer->AddChild(expansion);
+            }
+            positions = std::move(taken);
+        }
+        std::erase_if(*sel, [&inserts](const TZukei* f) { return inserts.count(f) == 0; });
+        ForgetListed(sel);
+        TellFreed(inserts);
+        // Every layer's list counts as changed, as after the walk.
+        ForEachLayer([](TGLayar* layer, int) { layer->MarkEdited(); });
+        for (auto& [layer, positions] : found)
+            if (!positions.empty())
+                layer->DeleteChildrenAt(positions);
+        sel->clear();
+        return;
+    }
     // The expansions go into the inserts' own containers.
     OwnContainersOf(*sel);
-    TFigureSet listed = SetOf(sel);
     ForEachLayer([&](TGLayar* layer, int) { ExpandListedBlocks(layer, listed, sel, blockDefs); });
     ForgetListed(sel);  // the inserts alone are left in it
     TellFreed(listed);
     ForEachLayer([&](TGLayar* layer, int) { layer->DeleteListedInTree(listed, blockDefs); });
     sel->clear();
+}
+
+void TPageData::OrderSelection(TList* sel, bool groupsAsUnits, bool toTop)
+{
+    if (sel == nullptr || sel->empty())
+        return;
+    const TFigureSet listed = SetOf(sel);
+    std::vector<TLayerPlaces> found;
+    // A container walked into (every one but a layer when groups are not
+    // units) never moves itself: its members are looked for inside.
+    const bool walkedInto = !groupsAsUnits && std::any_of(sel->begin(), sel->end(), [](const TZukei* f) {
+        return f->kind == ZukeiKind::Group;
+    });
+    if (!walkedInto && FoundInLayers(*this, listed, found)) {
+        Page->WillChange();
+        Page->MarkEdited();
+        for (auto& [layer, positions] : found)
+            layer->MoveChildrenAt(positions, toTop ? layer->children.size() - positions.size() : 0);
+        return;
+    }
+    if (toTop)
+        Page->BringToFront(sel, groupsAsUnits);
+    else
+        Page->SendToBack(sel, groupsAsUnits);
 }
 
 void TPageData::Ungroup(TList* sel, TGroup* blockDefs)

@@ -9,13 +9,11 @@
 
 #include "document/pagedata.h"
 #include "editor/toolmode.h"
-#include "figures/bandeddraw.h"
 #include "figures/layers.h"
 #include "figures/moji.h"
 #include "figures/sikaku.h"
 #include "platform/encoding.h"
 
-#include <functional>
 #include <memory>
 
 namespace {
@@ -34,46 +32,28 @@ struct TOwnedList {
     }
 };
 
-// The figures of the page's tree that the test takes, for the commands that
-// move such figures within every list: a container other than a plain group
-// or a layer (whose drawing may follow its list otherwise) is taken whole.
-template <class Test>
-TList FiguresInTree(const TPageData& doc, const Test& takes)
-{
-    TList found;
-    const std::function<void(const TGroup&)> walk = [&](const TGroup& container) {
-        for (TZukei* child : container.children) {
-            const auto* inner = dynamic_cast<const TGroup*>(child);
-            const BandFigureClass kind = BandClassOf(*child);
-            if (inner != nullptr && (kind == BandFigureClass::Group || kind == BandFigureClass::Layer))
-                walk(*inner);
-            else if (inner != nullptr || takes(*child))
-                found.push_back(child);
-        }
-    };
-    walk(*doc.Page);
-    return found;
-}
-
-// A list whose order changes loses its index of where its figures lie,
-// which the part's drawing builds again first; past some 250,000 figures in
-// a layer that costs more than the whole drawing, which leaves the index
-// for later (the benchmark drawing: 100,000 figures 13 ms in part, 26 ms
-// whole; 1,000,000 figures 810 ms in part, 260 ms whole).
+// The order commands keep the layers' indexes of where their figures lie
+// (only the runs of their numbers change); a list whose order changed too
+// much for that loses its index, which the part's drawing would build again
+// first: past some 250,000 figures in a layer that costs more than the
+// whole drawing (the benchmark drawing at 1,000,000 figures: 810 ms in
+// part, 260 ms whole), which leaves the index for later.
 constexpr std::size_t kReorderedInPart = 250000;
 
-bool AnyLargeLayer(TPageData& doc)
+bool AnyLargeLayerUnindexed(TPageData& doc)
 {
     bool large = false;
-    doc.ForEachLayer([&large](TGLayar* layer, int) { large = large || layer->children.size() > kReorderedInPart; });
+    doc.ForEachLayer([&large](TGLayar* layer, int) {
+        large = large || (layer->children.size() > kReorderedInPart && layer->IndexBytes() == 0 && !layer->IndexOnItsWay());
+    });
     return large;
 }
 
 // After a change of the drawing order: as RedrawChanged, but whole where a
-// large layer's order changed.
+// large layer lost its index.
 void RedrawReordered(TChildForm& form)
 {
-    if (AnyLargeLayer(*form.PageData))
+    if (AnyLargeLayerUnindexed(*form.PageData))
         form.RedrawView(true);
     else
         form.RedrawChanged();
@@ -208,21 +188,21 @@ void TChildForm::ExplodeSelectedBlocks()
 void TChildForm::BringCutLinesToTop()
 {
     PushUndo(Sjis(u8"カット線移動"));
-    // Every group's list may change order: what moves is drawn anew where
-    // it lies.
-    const auto moving = [](const TZukei& f) { return dynamic_cast<const TSikaku*>(&f) != nullptr || f.GetLineType() >= 10; };
-    NoteChangedFigures(FiguresInTree(*PageData, moving));
     PageData->OwnContainers();
-    PageData->Page->BringCutLinesToFront();
+    // What moves is drawn anew where it lies.
+    TList moved;
+    PageData->Page->BringCutLinesToFront(&moved);
+    NoteChangedFigures(moved);
     RedrawReordered(*this);
 }
 
 void TChildForm::BringTextsToTop()
 {
     PushUndo(Sjis(u8"文字移動"));
-    NoteChangedFigures(FiguresInTree(*PageData, [](const TZukei& f) { return dynamic_cast<const TMoji*>(&f) != nullptr; }));
     PageData->OwnContainers();
-    PageData->Page->BringTextsToFront();
+    TList moved;
+    PageData->Page->BringTextsToFront(&moved);
+    NoteChangedFigures(moved);
     RedrawReordered(*this);
 }
 
@@ -241,10 +221,7 @@ void TChildForm::OrderSelection(bool toTop)
     // Figures inside groups move within their groups' lists.
     if (ToolMode == tmSelectShapes)
         doc.OwnContainersOf(doc.Selection);
-    if (toTop)
-        doc.Page->BringToFront(&doc.Selection, ToolMode != tmSelectShapes);
-    else
-        doc.Page->SendToBack(&doc.Selection, ToolMode != tmSelectShapes);
+    doc.OrderSelection(&doc.Selection, ToolMode != tmSelectShapes, toTop);
     RedrawReordered(*this);
 }
 

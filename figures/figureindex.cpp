@@ -694,6 +694,49 @@ bool TFigureIndex::TakeErased(const TList& children, const std::vector<std::uint
     return Worthwhile();
 }
 
+bool TFigureIndex::TakeMoved(const TList& children, const std::vector<std::uint32_t>& positions,
+                             std::size_t destination)
+{
+    if (positions.empty())
+        return children.size() == count_;
+    if (children.size() != count_ || !std::is_sorted(positions.begin(), positions.end()) ||
+        std::adjacent_find(positions.begin(), positions.end()) != positions.end() || positions.back() >= count_ ||
+        destination > count_ - positions.size())
+        return false;
+    SplitOffIdentity();
+    // As TakeErased, the runs cut between the positions taken; the pieces
+    // of those taken go aside, and back in before the run piece that
+    // stands at destination of the list left.
+    std::vector<Run> left, moved;
+    left.reserve(runs_.size() + positions.size() + 1);
+    moved.reserve(positions.size());
+    auto p = positions.begin();
+    for (const Run& r : runs_) {
+        const std::uint32_t end = r.position + r.length;
+        std::uint32_t from = r.position;
+        for (; p != positions.end() && *p < end; ++p) {
+            left.push_back(Run{r.id + (from - r.position), *p - from, 0});
+            moved.push_back(Run{r.id + (*p - r.position), 1, 0});
+            from = *p + 1;
+        }
+        left.push_back(Run{r.id + (from - r.position), end - from, 0});
+    }
+    // The piece of the list left that holds destination is cut there.
+    std::size_t at = 0, seen = 0;
+    while (at < left.size() && seen + left[at].length <= destination)
+        seen += left[at++].length;
+    if (at < left.size() && seen < destination) {
+        const Run r = left[at];
+        const auto offset = std::uint32_t(destination - seen);
+        left[at] = Run{r.id, offset, 0};
+        left.insert(left.begin() + std::ptrdiff_t(++at), Run{r.id + offset, r.length - offset, 0});
+    }
+    left.insert(left.begin() + std::ptrdiff_t(at), moved.begin(), moved.end());
+    runs_ = std::move(left);
+    Renumber();
+    return Worthwhile();
+}
+
 bool TFigureIndex::TakeChanged(const TList& children, const std::vector<std::uint32_t>& positions,
                                const TGroup* blockDefs)
 {

@@ -110,6 +110,12 @@ public:
     // The children at these positions of the list as it was, ascending,
     // were just removed.
     bool TakeErased(const TList& children, const std::vector<std::uint32_t>& positions);
+    // The children at these positions of the list as it was, ascending,
+    // were just taken out and put back together, in their order, before
+    // the child at destination of the list left without them (its length:
+    // at the end). Their places in the drawing order alone changed: the
+    // entries keep their numbers and only the runs are cut and joined.
+    bool TakeMoved(const TList& children, const std::vector<std::uint32_t>& positions, std::size_t destination);
     // The children at these positions may have moved or changed shape.
     // Many at once (a transform of a large selection) are filed again in
     // bulk: they keep their numbers, their entries in the grid as built no

@@ -337,8 +337,14 @@ public:
     // Z-order. In every container of the tree: rectangle figures and figures
     // of line type 10 or more (the colour-coded cut lines) to the end of
     // their lists, cut lines last; texts to the end.
-    void BringCutLinesToFront();
-    void BringTextsToFront();
+    // The figures whose place in the order changed go to moved when asked.
+    void BringCutLinesToFront(TList* moved = nullptr);
+    void BringTextsToFront(TList* moved = nullptr);
+    // The children at these positions (ascending, each once) taken out of
+    // the list and put back, in their order, before the child at
+    // destination of the list left without them (its length: at the end);
+    // the index of where the children lie is kept.
+    void MoveChildrenAt(const std::vector<std::uint32_t>& positions, std::size_t destination);
     // The listed figures to the end (front) or start (back) of their own
     // container's list. Layers and the page are always walked into; other
     // groups only when groupsAsUnits is false, and are then never moved.

@@ -9,6 +9,7 @@
 #include "figures/dpath.h"
 #include "figures/enko.h"
 #include "figures/figurecopy.h"
+#include "figures/figureindex.h"
 #include "figures/graph.h"
 #include "figures/layers.h"
 #include "figures/moji.h"
@@ -77,50 +78,60 @@ bool Has(const TFigureSet& listed, const TZukei* f)
 }
 
 // The children for which noted holds move to the end (or the start) of the
-// list; both parts keep their relative orders.
+// list; both parts keep their relative orders. Only those whose place
+// changes move (at the end: the noted before the last child not noted),
+// so that a list already in order keeps its index as it was; they go to
+// moved when asked. The kinds are read in one walk.
 template <class Pred>
-void MoveNoted(TGroup& g, bool toEnd, Pred noted)
+void MoveNoted(TGroup& g, bool toEnd, Pred noted, TList* moved = nullptr)
 {
-    g.ChildrenChanged();
-    TList& children = g.children;
-    if (toEnd)
-        std::stable_partition(children.begin(), children.end(), [&](TZukei* f) { return !noted(f); });
-    else
-        std::stable_partition(children.begin(), children.end(), noted);
+    const TList& children = g.children;
+    const std::size_t n = children.size();
+    std::vector<std::uint32_t> positions;
+    std::size_t destination = 0;
+    if (toEnd) {
+        // The noted children after the last one not noted stay.
+        std::size_t tail = n;
+        while (tail > 0 && noted(children[tail - 1]))
+            --tail;
+        for (std::size_t i = 0; i < tail; ++i)
+            if (noted(children[i]))
+                positions.push_back(std::uint32_t(i));
+        destination = tail - positions.size();
+    } else {
+        std::size_t head = 0;
+        while (head < n && noted(children[head]))
+            ++head;
+        for (std::size_t i = head; i < n; ++i)
+            if (noted(children[i]))
+                positions.push_back(std::uint32_t(i));
+        destination = head;
+    }
+    if (positions.empty())
+        return;
+    if (moved != nullptr)
+        for (const std::uint32_t p : positions)
+            moved->push_back(children[p]);
+    g.MoveChildrenAt(positions, destination);
 }
 
 TGroup* AsContainer(TZukei* figure);
 
 // The listed children move to the end (or the start) of the list, both
-// parts keeping their relative orders; the figures are told apart by their
-// positions, noted in one walk.
+// parts keeping their relative orders; the figures are told apart by
+// their positions, noted in one walk.
 void MoveListedZ(TGroup& g, const Listed& listed, bool groupsAsUnits, bool toEnd)
 {
-    TList& children = g.children;
-    std::vector<std::uint8_t> noted(children.size(), 0);
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        TZukei* child = children[i];
+    for (TZukei* child : g.children) {
         TGroup* inner = AsContainer(child);
-        if (inner != nullptr && (!groupsAsUnits || Is<TGLayar>(child) || Is<TGPage>(child))) {
+        if (inner != nullptr && (!groupsAsUnits || Is<TGLayar>(child) || Is<TGPage>(child)))
             MoveListedZ(*inner, listed, groupsAsUnits, toEnd);
-        } else if (listed.Has(child)) {
-            noted[i] = 1;
-            ++count;
-        }
     }
-    g.ChildrenChanged();
-    if (count == 0)
-        return;
-    TList moved, kept;
-    moved.reserve(count);
-    kept.reserve(children.size() - count);
-    for (std::size_t i = 0; i < children.size(); ++i)
-        (noted[i] != 0 ? moved : kept).push_back(children[i]);
-    if (toEnd)
-        std::copy(moved.begin(), moved.end(), std::copy(kept.begin(), kept.end(), children.begin()));
-    else
-        std::copy(kept.begin(), kept.end(), std::copy(moved.begin(), moved.end(), children.begin()));
+    MoveNoted(g, toEnd, [&](TZukei* child) {
+        TGroup* inner = AsContainer(child);
+        return !(inner != nullptr && (!groupsAsUnits || Is<TGLayar>(child) || Is<TGPage>(child))) &&
+               listed.Has(child);
+    });
 }
 
 // A figure's box as four numbers, to compare and to test against an edge.
@@ -372,26 +383,56 @@ TDPath* TextOutlinePath(TMoji* text, TDCanvas2d* canvas, TGroup* blockDefs)
 
 // ------------------------------------------------------------------ z-order
 
-void TGroup::BringCutLinesToFront()
+void TGroup::BringCutLinesToFront(TList* moved)
 {
     WillChange();
     MarkEdited();
-    const auto cutLine = [](TZukei* f) { return AsGroup(f) == nullptr && f->GetLineType() >= 10; };
+    const auto cutLine = [](TZukei* f) { return f->kind != ZukeiKind::Group && f->GetLineType() >= 10; };
     for (TZukei* child : children)
-        if (TGroup* inner = AsGroup(child))
-            inner->BringCutLinesToFront();
-    MoveNoted(*this, true, [&](TZukei* f) { return Is<TSikaku>(f) || cutLine(f); });
-    MoveNoted(*this, true, cutLine);
+        if (TGroup* inner = AsContainer(child))
+            inner->BringCutLinesToFront(moved);
+    MoveNoted(*this, true, [&](TZukei* f) { return f->kind == ZukeiKind::Rectangle || cutLine(f); }, moved);
+    MoveNoted(*this, true, cutLine, moved);
 }
 
-void TGroup::BringTextsToFront()
+void TGroup::BringTextsToFront(TList* moved)
 {
     WillChange();
     MarkEdited();
     for (TZukei* child : children)
-        if (TGroup* inner = AsGroup(child))
-            inner->BringTextsToFront();
-    MoveNoted(*this, true, Is<TMoji>);
+        if (TGroup* inner = AsContainer(child))
+            inner->BringTextsToFront(moved);
+    MoveNoted(*this, true, [](TZukei* f) { return f->kind == ZukeiKind::Text; }, moved);
+}
+
+void TGroup::MoveChildrenAt(const std::vector<std::uint32_t>& positions, std::size_t destination)
+{
+    WillChange();
+    MarkEdited();
+    const std::size_t n = children.size();
+    if (positions.empty() || !std::is_sorted(positions.begin(), positions.end()) ||
+        std::adjacent_find(positions.begin(), positions.end()) != positions.end() || positions.back() >= n ||
+        destination > n - positions.size())
+        return;
+    // Edits waiting to be filed name positions of the list as it is.
+    TakeIndexAside();
+    FileEditedLater();
+    TList taken;
+    taken.reserve(positions.size());
+    std::size_t write = positions.front(), next = 0;
+    for (std::size_t read = write; read < n; ++read) {
+        if (next < positions.size() && positions[next] == read) {
+            taken.push_back(children[read]);
+            ++next;
+        } else {
+            children[write++] = children[read];
+        }
+    }
+    const auto at = children.begin() + std::ptrdiff_t(destination);
+    std::move_backward(at, children.begin() + std::ptrdiff_t(n - taken.size()), children.end());
+    std::copy(taken.begin(), taken.end(), at);
+    if (index_ != nullptr && !index_->TakeMoved(children, positions, destination))
+        DropIndex();
 }
 
 void TGroup::BringToFront(TList* listed, bool groupsAsUnits)

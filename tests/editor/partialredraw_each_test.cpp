@@ -12,6 +12,7 @@
 #include "document/pagedata.h"
 #include "editor/toolmode.h"
 #include "figures/dpath.h"
+#include "figures/figureindex.h"
 #include "figures/graph.h"
 #include "figures/layers.h"
 #include "figures/polygon.h"
@@ -192,7 +193,20 @@ const TEachRoad kEachRoads[] = {
          f.PasteClipboard();
      }},
     {"BroughtToTheTop", [](TChildForm& f, std::mt19937&) { f.OrderSelectionTop(); }},
+    {"BlocksReleased", [](TChildForm& f, std::mt19937&) { f.ExplodeSelectedBlocks(); }},
     {"MovedByTheOptionBar", [](TChildForm& f, std::mt19937& r) { MoveByOptionBar(f, r); }},
+};
+
+// The order commands, each on a page of a random order of kinds.
+const TEachRoad kOrderRoads[] = {
+    {"BroughtToTheTop", [](TChildForm& f, std::mt19937&) { f.OrderSelectionTop(); }},
+    {"SentToTheBottom", [](TChildForm& f, std::mt19937&) { f.OrderSelectionBottom(); }},
+    {"BroughtToTheTopAsUnits",
+     [](TChildForm& f, std::mt19937&) {
+         f.SetToolMode(tmSelectGroups, "");
+         f.OrderSelectionTop();
+     }},
+    {"TextsBroughtToTheTop", [](TChildForm& f, std::mt19937&) { f.BringTextsToTop(); }},
 };
 
 class EachRoadTest : public ChildFormTest, public ::testing::WithParamInterface<TEachRoad> {
@@ -215,13 +229,33 @@ protected:
         host.clipboard = nullptr;
         ChildFormTest::TearDown();
     }
+    void TakeOnRandomPages(const TEachRoad& road, bool indexed, bool banded = false);
 };
 
-TEST_P(EachRoadTest, DrawsWhatTheWholeRenderDrawsAndSoDoesItsUndo)
+// The road on random pages; with indexed, each layer holds its index of
+// where its figures lie (every layer, however small), checked against one
+// built afresh before every look-up, so that the roads that keep it are
+// taken and what they leave in it is the order of the list. With banded,
+// every area drawn anew is drawn in bands of rows on the part threads
+// wherever its figures allow, on a quarter of the pages.
+void EachRoadTest::TakeOnRandomPages(const TEachRoad& road, bool indexed, bool banded)
 {
-    const TEachRoad& road = GetParam();
-    const int pages = random_pages::PagesToRun("KUVO_EACH_ROAD_PAGES", 1000);
-    int changed = 0;
+    const int pages = random_pages::PagesToRun("KUVO_EACH_ROAD_PAGES", 1000) / (banded ? 4 : 1);
+    const std::size_t minimum = TFigureIndexSettings::minimum;
+    const bool audit = TFigureIndexSettings::audit;
+    const long mismatches = TFigureIndexSettings::mismatches;
+    const std::size_t bandMinimum = TAreaBands::minimum, perBand = TAreaBands::perBand;
+    const int leastRows = TAreaBands::leastRows;
+    if (indexed) {
+        TFigureIndexSettings::minimum = 1;
+        TFigureIndexSettings::audit = true;
+    }
+    if (banded) {
+        TAreaBands::minimum = 1;
+        TAreaBands::perBand = 1;
+        TAreaBands::leastRows = 1;
+    }
+    int changed = 0, kept = 0;
     for (int pageNo = 1; pageNo <= pages; ++pageNo) {
         auto form = MakeForm(160, 120);
         form->UndoLevels = 2;
@@ -229,10 +263,14 @@ TEST_P(EachRoadTest, DrawsWhatTheWholeRenderDrawsAndSoDoesItsUndo)
         FillSmallPage(*form, unsigned(pageNo), random, picture);
         form->SetToolMode(tmSelectShapes, "");
         SelectSome(*form, random);
+        if (indexed)
+            form->PageData->CurrentLayer()->PrepareIndex(form->PageData->Reference.get());
+        const long builds = TFigureIndexSettings::builds;
         // The pages where the road took a snapshot are counted.
         const int undoBefore = form->UndoCursor;
         road.take(*form, random);
         changed += form->UndoCursor != undoBefore ? 1 : 0;
+        kept += indexed && TFigureIndexSettings::builds == builds && form->PageData->CurrentLayer()->IndexBytes() > 0 ? 1 : 0;
         QCoreApplication::processEvents();
         ASSERT_EQ(PictureDifference(form->Canvas2d->Bitmap->Image(), WholePicture(*form)), "")
             << "page " << pageNo << ": " << road.name;
@@ -241,15 +279,49 @@ TEST_P(EachRoadTest, DrawsWhatTheWholeRenderDrawsAndSoDoesItsUndo)
         QCoreApplication::processEvents();
         ASSERT_EQ(PictureDifference(form->Canvas2d->Bitmap->Image(), WholePicture(*form)), "")
             << "page " << pageNo << ": " << road.name << ", undone";
+        if (indexed) {
+            // A look-up after the Undo audits the index the snapshot brought.
+            std::vector<std::uint32_t> near;
+            form->PageData->CurrentLayer()->ChildrenNear(0.0, 0.0, 420.0, 297.0, near, form->PageData->Reference.get());
+        }
         clipboard.ClearFigures();
         clipboard.ClearBlocks();
+    }
+    TFigureIndexSettings::minimum = minimum;
+    TFigureIndexSettings::audit = audit;
+    TAreaBands::minimum = bandMinimum;
+    TAreaBands::perBand = perBand;
+    TAreaBands::leastRows = leastRows;
+    if (indexed) {
+        EXPECT_EQ(TFigureIndexSettings::mismatches, mismatches) << road.name;
+        // Most pages keep their index through the order change.
+        if (pages >= 100) {
+            EXPECT_GE(kept * 2, pages) << road.name;
+        }
     }
     if (pages >= 100) {
         EXPECT_GE(changed * 100, road.changes * pages) << road.name << " changed too few pages";
     }
 }
 
+TEST_P(EachRoadTest, DrawsWhatTheWholeRenderDrawsAndSoDoesItsUndo) { TakeOnRandomPages(GetParam(), false); }
+
+class EachOrderRoadTest : public EachRoadTest {};
+
+TEST_P(EachOrderRoadTest, KeepsEveryIndexInTheListsOrderAndDrawsWhatTheWholeRenderDraws)
+{
+    TakeOnRandomPages(GetParam(), true);
+}
+
+class EachRoadInBandsTest : public EachRoadTest {};
+
+TEST_P(EachRoadInBandsTest, DrawsInBandsWhatTheWholeRenderDraws) { TakeOnRandomPages(GetParam(), false, true); }
+
 INSTANTIATE_TEST_SUITE_P(Roads, EachRoadTest, ::testing::ValuesIn(kEachRoads),
+                         [](const ::testing::TestParamInfo<TEachRoad>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Roads, EachRoadInBandsTest, ::testing::ValuesIn(kEachRoads),
+                         [](const ::testing::TestParamInfo<TEachRoad>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Roads, EachOrderRoadTest, ::testing::ValuesIn(kOrderRoads),
                          [](const ::testing::TestParamInfo<TEachRoad>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -563,6 +563,19 @@ TEST(FigureIndexTest, EditsToldKeepTheIndexMatchingItsChildren)
                  }
                  return x.TakeErased(l.children, gone);
              }},
+            {"reorder", [](TGLayar& l, TFigureIndex& x, Builder&, std::mt19937& r, TGReference&) {
+                 // Taken out and put back together anywhere in the list left,
+                 // at its ends most often, as the order commands put them.
+                 const auto taken = SomePositions(r, l.children.size(), 10);
+                 TList moved, left;
+                 for (std::size_t i = 0, k = 0; i < l.children.size(); ++i)
+                     (k < taken.size() && taken[k] == i ? (++k, moved) : left).push_back(l.children[i]);
+                 const std::size_t choice = r() % 4;
+                 const std::size_t destination = choice == 0 ? 0 : choice == 1 ? left.size() : r() % (left.size() + 1);
+                 left.insert(left.begin() + std::ptrdiff_t(destination), moved.begin(), moved.end());
+                 l.children = left;
+                 return x.TakeMoved(l.children, taken, destination);
+             }},
             {"move", [](TGLayar& l, TFigureIndex& x, Builder&, std::mt19937& r, TGReference&) {
                  const auto moved = SomePositions(r, l.children.size(), 10);
                  for (std::uint32_t p : moved)
