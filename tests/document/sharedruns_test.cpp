@@ -8,6 +8,7 @@
 // unalike. The address sanitizer's build runs this too: a figure freed
 // while held, or never freed, shows there.
 #include "document/pagedata.h"
+#include "document_fixture.h"
 #include "figures/group.h"
 #include "figures/layers.h"
 #include "figures/sen.h"
@@ -27,12 +28,7 @@ namespace {
 
 std::string TextOf(const TPageData& doc)
 {
-    TRecordWriter out;
-    doc.BuildDocumentText(out);
-    std::string text(out.Bytes());
-    while (!text.empty() && text.front() == '#')
-        text.erase(0, std::min(text.find('\n'), text.size() - 1) + 1);
-    return text;
+    return doctest::TextWithoutHeader(doc);
 }
 
 // The settings of the runs for one road, put back afterwards.
