@@ -137,6 +137,10 @@ struct TParting {
     // The same for the entry of the figure in the slot, known.
     void TakeInto(TGroup& list, std::size_t i, Entry& entry, std::vector<TGroup*>& made)
     {
+        // A place of a run that snapshots share among themselves: settled,
+        // each of them holds the figure itself, and each is a place more
+        // to give the copy.
+        entry.left += list.SettleRunAt(i);
         TZukei*& slot = list.children[i];
         // A copy held by the most lists a figure counts gives way to another
         // for the lists after them.
@@ -230,6 +234,16 @@ void TPageData::Part(const TList& figures, std::vector<TGroup*>& made, const std
                 TZukei::PrefetchHolds(figures[j + kAhead]);
             }
             TZukei* f = figures[j];
+            // The document's run at the figure's place settled: its count
+            // then tells every list that holds it.
+            if (j < places->size()) {
+                const TSlot& at = (*places)[j];
+                if (at.layer < Page->children.size() && Page->children[at.layer]->kind == ZukeiKind::Group) {
+                    auto& layer = static_cast<TGroup&>(*Page->children[at.layer]);
+                    if (at.position < layer.children.size() && layer.children[at.position] == f)
+                        layer.SettleRunAt(at.position);
+                }
+            }
             if (!f->Shared())
                 continue;
             TParting::Entry& entry = byPlace[j];
@@ -297,12 +311,16 @@ template <class F>
 void TPageData::PartBelow(TGroup& container, const F& found, bool containersOnly, std::vector<TGroup*>& made)
 {
     TList parted, walked;
-    for (TZukei* child : container.children) {
+    for (std::size_t i = 0; i < container.children.size(); ++i) {
+        TZukei* child = container.children[i];
         const bool inside = IsContainer(*child) && Holds(static_cast<const TGroup&>(*child), found);
         if (inside)
             walked.push_back(child);
-        if (inside || (!containersOnly && found(*child)))
+        if (inside || (!containersOnly && found(*child))) {
+            // Its run settled, its count tells its holders.
+            container.SettleRunAt(i);
             parted.push_back(child);
+        }
     }
     Part(parted, made);
     if (!containersOnly)
@@ -467,9 +485,13 @@ void TPageData::OwnBelow(const TFigureSet& wanted, const Bits& bits, bool contai
     for (TZukei* child : Page->children) {
         if (auto* layer = dynamic_cast<TGLayar*>(child)) {
             TList inside;
-            for (TZukei* member : layer->children)
-                if (IsContainer(*member) && Holds(static_cast<const TGroup&>(*member), found))
+            for (std::size_t i = 0; i < layer->children.size(); ++i) {
+                TZukei* member = layer->children[i];
+                if (IsContainer(*member) && Holds(static_cast<const TGroup&>(*member), found)) {
+                    layer->SettleRunAt(i);
                     inside.push_back(member);
+                }
+            }
             Part(inside, made);
             for (TZukei* group : inside)
                 PartBelow(static_cast<TGroup&>(*group), found, containersOnly, made);
@@ -541,9 +563,11 @@ void TPageData::OwnContainers()
     std::vector<TGroup*> made;
     const auto partIn = [&](auto& self, TGroup& container) -> void {
         TList inner;
-        for (TZukei* child : container.children)
-            if (IsContainer(*child))
-                inner.push_back(child);
+        for (std::size_t i = 0; i < container.children.size(); ++i)
+            if (IsContainer(*container.children[i])) {
+                container.SettleRunAt(i);
+                inner.push_back(container.children[i]);
+            }
         Part(inner, made);
         for (TZukei* child : inner)
             self(self, static_cast<TGroup&>(*child));

@@ -42,6 +42,7 @@ bool ReplaceIn(TGroup& g, const TFigureSet& listed, const TFigureMaker& make, TL
             if (TZukei* made = make(*child)) {
                 edge = edge || OnEdge(BoxOf(*child), g) || OnEdge(BoxOf(*made), g);
                 g.WillChange();
+                g.SettleRunAt(i);
                 g.children[i] = made;
                 freed.push_back(child);
                 edited.push_back(std::uint32_t(i));
@@ -117,6 +118,7 @@ void ReplaceListed(TPageData& doc, TList& listed, const TFigureMaker& make, TCon
                 if (TZukei* made = make(*old)) {
                     edge = edge || OnEdge(BoxOf(*old), layer) || OnEdge(BoxOf(*made), layer);
                     layer.WillChange();
+                    layer.SettleRunAt(p);
                     layer.children[p] = made;
                     freed.push_back(old);
                     edited.push_back(p);

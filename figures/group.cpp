@@ -154,23 +154,7 @@ TGroup::TGroup(const TGroup& source, TChildCopy mode)
         for (const TZukei* child : source.children)
             children.push_back(child->Clone());
     } else if (mode == TChildCopy::Hold) {
-        children = source.children;
-        constexpr std::size_t kAhead = 16;
-        const std::size_t n = children.size();
-        std::size_t i = 0;
-        try {
-            for (; i < n; ++i) {
-                if (i + kAhead < n)
-                    PrefetchHolds(children[i + kAhead]);
-                children[i] = HeldOrCopied(children[i]);
-            }
-        } catch (...) {
-            // No destructor runs for a container whose construction fails:
-            // the holds taken so far are let go here.
-            for (std::size_t k = 0; k < i; ++k)
-                LetGo(children[k]);
-            throw;
-        }
+        HoldChildrenOf(source, nullptr, false);
     }
     pendingCount = static_cast<std::int32_t>(children.size());
 }
@@ -178,16 +162,8 @@ TGroup::TGroup(const TGroup& source, TChildCopy mode)
 TGroup::TGroup(const TGroup& source, TChildCopy mode, TGroup* dropped)
     : TGroup(source, mode == TChildCopy::Hold && dropped != nullptr ? TChildCopy::None : mode)
 {
-    if (mode != TChildCopy::Hold || dropped == nullptr)
-        return;
-    // The dropped container's index and any index on its way were of the
-    // list it gives up.
-    dropped->ChildrenChanged();
-    dropped->MarkEdited();
-    children = HeldInPlaceOf(source.children, std::move(dropped->children));
-    dropped->children.clear();
-    dropped->pendingCount = 0;
-    pendingCount = static_cast<std::int32_t>(children.size());
+    if (mode == TChildCopy::Hold && dropped != nullptr)
+        HoldChildrenOf(source, dropped, false);
 }
 
 TList TGroup::HeldInPlaceOf(const TList& wanted, TList&& dropped)
@@ -257,6 +233,9 @@ TZukei* TGroup::HeldOrCopied(const TZukei* figure)
 
 TZukei* TGroup::OwnChildAt(std::size_t i)
 {
+    // A place of a shared run is settled first: the child's count then
+    // tells its holders.
+    SettleRunAt(i);
     TZukei*& slot = children[i];
     if (!slot->Shared())
         return slot;
@@ -873,6 +852,7 @@ void TGroup::DeleteBlockRefs(int blockNo)
     WillChange();
     ChildrenChanged();
     MarkEdited();
+    SettleRuns();
     std::erase_if(children, [blockNo](TZukei* child) {
         if (TGroup* g = AsGroup(child)) {
             g->DeleteBlockRefs(blockNo);
@@ -906,7 +886,7 @@ void TGroup::DeleteAllChildren()
     WillChange();
     ChildrenChanged();
     MarkEdited();
-    ForEachPrefetched(children, [](TZukei* child) { LetGo(child); });
+    LetGoOfChildren();
     children.clear();
     pendingCount = 0;
 }
@@ -967,6 +947,7 @@ void TGroup::InsertChild(int index, TZukei* figure)
         return;
     index = std::clamp(index, 0, GetCount());
     children.insert(children.begin() + index, figure);
+    RunsAfterInsertion(std::size_t(index));
     pendingCount = GetCount();
     TakeIndexAside();
     if (index_ != nullptr && !index_->TakeInserted(children, std::size_t(index)))
@@ -983,6 +964,7 @@ bool TGroup::InsertNextTo(TZukei* target, TZukei* figure, int offset, TGroup* bl
         if (children[i] == target) {
             const std::size_t at = i + std::size_t(offset);
             children.insert(children.begin() + static_cast<std::ptrdiff_t>(at), figure);
+            RunsAfterInsertion(at);
             TakeIndexAside();
             if (index_ != nullptr && !index_->TakeInserted(children, at))
                 DropIndex();
@@ -1022,6 +1004,7 @@ int TGroup::DeleteChild(TZukei* child, TGroup* /*blockDefs*/)
     // this one reached its edge, and then comes from theirs as they are
     // (no child is bounded again, so blockDefs is not needed).
     const double box[4] = {child->left, child->top, child->width, child->height};
+    SettleRunAt(position);
     children.erase(it);
     ChildrenRemoved({position});
     delete child;
@@ -1183,6 +1166,7 @@ void TGroup::ChildrenChanged()
 
 void TGroup::ChildrenRemoved(const std::vector<std::uint32_t>& positions)
 {
+    RunsAfterRemoval(positions);
     TakeIndexAside();
     if (index_ != nullptr && !index_->TakeErased(children, positions))
         DropIndex();

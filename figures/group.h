@@ -11,6 +11,7 @@
 // drawn on top and is asked first by the picking operations.
 
 #include "figures/figureset.h"
+#include "figures/sharedruns.h"
 #include "figures/zukei.h"
 
 #include <algorithm>
@@ -119,6 +120,25 @@ public:
     // copy takes its place (the list's hold on it let go). The child now
     // at i.
     TZukei* OwnChildAt(std::size_t i);
+
+    // ------------------------------------- runs shared with copies
+    // A layer's copy for an undo snapshot holds the list in runs
+    // (figures/sharedruns.h): a child of a shared run is shared, whatever
+    // its own count says. Whoever asks a child's Shared() to change it
+    // settles its run first; the list's own roads (delete, insert, reorder,
+    // replace) settle the runs they reach.
+    bool HasRuns() const { return runs_ != nullptr && !runs_->empty(); }
+    // The runs by their starts (null without any).
+    const TRunTable* RunTable() const { return runs_.get(); }
+    // Whether the child at i lies in a run that another list holds too.
+    bool SharedRunAt(std::size_t i) const;
+    // The run at place i, when there is one, settled: each of its holders
+    // then holds its figures itself. Answers how many holds each figure of
+    // the run gained (its other holders; 0 without a run). The list's own
+    // places are not read (it may be in the middle of moving them).
+    std::uint32_t SettleRunAt(std::size_t i);
+    // Every run of the list settled.
+    void SettleRuns();
 
     // The edit revision (in memory only): no other container has had it,
     // and it moves with every change that the container's own operations
@@ -435,6 +455,11 @@ public:
 protected:
     // Set by layers: their children are found through an index.
     bool indexed_ = false;
+    // The children of source held by this list (empty) for a snapshot: in
+    // runs when inRuns and the list is long enough, else one by one. With
+    // a list about to go (dropped, not null), its holds go first, or, one
+    // by one, the list is taken over (HeldInPlaceOf); dropped is left empty.
+    void HoldChildrenOf(const TGroup& source, TGroup* dropped, bool inRuns);
     // A copy of the source's children (the same boxes at the same
     // positions) takes a copy of its index, which shares the grid: a
     // document copied for undo and brought back needs no index built.
@@ -463,6 +488,22 @@ private:
     std::unique_ptr<TIndexAside> aside_;
     void TakeIndexAside();
 
+    // The runs of the list (null or empty without any). Mutable: a copy
+    // taken of a list shares its runs with it.
+    mutable std::unique_ptr<TRunTable> runs_;
+    // The list held in runs alongside source's (this list empty).
+    void HoldInRuns(const TGroup& source);
+    // The list's holds let go: its figures, and its share of its runs.
+    void LetGoOfChildren();
+    // The table kept in step with the list: places taken out (as they
+    // were, ascending), a place put in at position at.
+    void RunsAfterRemoval(const std::vector<std::uint32_t>& positions);
+    void RunsAfterInsertion(std::size_t at);
+    // The run settled (this list keeps the run's hold on each figure; the
+    // other holders hold theirs), its spans gone from every holder.
+    std::uint32_t SettleRun(TSharedRun* run);
+    // This list no longer holds the run of the span.
+    void LeaveRun(const TRunSpan& span);
     // HeldInPlaceOf's walk, in list, which has room for wanted's places.
     static void HoldInPlace(const TList& wanted, TList& list);
     bool InsertNextTo(TZukei* target, TZukei* figure, int offset, TGroup* blockDefs);

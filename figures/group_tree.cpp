@@ -195,15 +195,19 @@ struct TTaking {
 // The copies of the shared listed figures, in the order DeleteListedIn
 // below meets them, and the count of all the listed figures met.
 template <class Set>
-void CopySharedListedIn(const TGroup& g, const Set& listed, bool inTree, TFigureCopier& copier,
+void CopySharedListedIn(TGroup& g, const Set& listed, bool inTree, TFigureCopier& copier,
                         std::vector<TZukei*>& copies, std::size_t& met)
 {
-    for (TZukei* child : g.children) {
+    for (std::size_t i = 0; i < g.children.size(); ++i) {
+        TZukei* child = g.children[i];
         if (Has(listed, child)) {
             ++met;
+            // A figure of a shared run tells its holders once the run is
+            // settled.
+            g.SettleRunAt(i);
             if (SharedWithin(*child))
                 copies.push_back(copier.Copy(*child));
-        } else if (const TGroup* inner = AsContainer(child); inner != nullptr && inTree) {
+        } else if (TGroup* inner = AsContainer(child); inner != nullptr && inTree) {
             CopySharedListedIn(*inner, listed, true, copier, copies, met);
         }
     }
@@ -226,6 +230,9 @@ bool DeleteListedIn(TGroup& g, const Set& listed, bool inTree, TGroup* blockDefs
         const std::uint32_t at = position++;
         if (Has(listed, child)) {
             edge = edge || !ClearOfEdges(TBoxOf(*child).at, g);
+            // Its run settled first, so that the delete lets go of this
+            // list's hold alone (the run does not read the list moving).
+            g.SettleRunAt(at);
             if (taken != nullptr)
                 taken->Take(child);
             else
@@ -309,7 +316,8 @@ template <class Make>
 void ConvertListedIn(TGroup& g, Listed& listed, TGroup* blockDefs, Make make)
 {
     g.ChildrenChanged();
-    for (TZukei*& child : g.children) {
+    for (std::size_t i = 0; i < g.children.size(); ++i) {
+        TZukei*& child = g.children[i];
         if (!listed.Has(child)) {
             if (TGroup* inner = AsGroup(child))
                 ConvertListedIn(*inner, listed, blockDefs, make);
@@ -318,6 +326,7 @@ void ConvertListedIn(TGroup& g, Listed& listed, TGroup* blockDefs, Make make)
         TZukei* old = child;
         listed.Remove(old);
         if (TZukei* made = make(old)) {
+            g.SettleRunAt(i);
             child = made;
             delete old;
         }
@@ -414,6 +423,8 @@ void TGroup::MoveChildrenAt(const std::vector<std::uint32_t>& positions, std::si
         std::adjacent_find(positions.begin(), positions.end()) != positions.end() || positions.back() >= n ||
         destination > n - positions.size())
         return;
+    // A reorder moves places that runs shared with snapshots stand on.
+    SettleRuns();
     // Edits waiting to be filed name positions of the list as it is.
     TakeIndexAside();
     FileEditedLater();
@@ -580,6 +591,7 @@ bool TGroup::DeleteChildrenAt(const std::vector<std::uint32_t>& positions, const
                 ask(next + kAhead);
                 TZukei* child = children[read];
                 edge = edge || !ClearOfEdges(TBoxOf(*child).at, *this);
+                SettleRunAt(read);
                 delete child;
                 ++next;
                 continue;
@@ -640,6 +652,7 @@ void TGroup::CutListed(const TList* listed, TList* out)
         const std::uint32_t at = position++;
         if (!set.Has(child))
             return false;
+        SettleRunAt(at);
         delete child;
         erased.push_back(at);
         return true;

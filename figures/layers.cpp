@@ -69,8 +69,15 @@ TGLayar::TGLayar(const TGLayar& source) : TGLayar(source, TChildCopy::Clone) {}
 TGLayar::TGLayar(const TGLayar& source, TChildCopy mode) : TGLayar(source, mode, nullptr) {}
 
 TGLayar::TGLayar(const TGLayar& source, TChildCopy mode, TGLayar* dropped)
-    : TGroup(source, mode, dropped), layerName(source.layerName), scale(source.scale), transparent(source.transparent)
+    : TGroup(source, mode == TChildCopy::Hold ? TChildCopy::None : mode),
+      layerName(source.layerName),
+      scale(source.scale),
+      transparent(source.transparent)
 {
+    // A layer's copy for a snapshot shares a long list in runs: taken at
+    // the cost of its runs, not of its figures.
+    if (mode == TChildCopy::Hold)
+        HoldChildrenOf(source, dropped, true);
     indexed_ = true;
     CarryIndexOf(source);
     show = source.show;

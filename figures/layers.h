@@ -29,8 +29,10 @@ public:
     TGLayar() { indexed_ = true; }
     TGLayar(const TGLayar& source);
     TGLayar(const TGLayar& source, TChildCopy mode);
-    // mode Hold with a layer about to go: its list is taken for the copy's
-    // (TGroup's constructor of the same arguments).
+    // mode Hold: a long list is held in runs shared with the source
+    // (figures/sharedruns.h), a short one figure by figure; with a layer
+    // about to go, a short list takes its list over (TGroup's constructor
+    // of the same arguments), a long one lets its holds go first.
     TGLayar(const TGLayar& source, TChildCopy mode, TGLayar* dropped);
 
     TZukei* Clone() const override;

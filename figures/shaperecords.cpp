@@ -630,6 +630,7 @@ void UnboundList(RecordCursor& cursor, const BoundList& b, const ReadOptions& op
     if (lines.Tell().offset != b.end || again.children.size() != b.count)
         return;  // not the same reading: cannot happen
     b.layer->ChildrenChanged();
+    b.layer->SettleRuns();
     for (std::size_t i = 0; i < b.count; ++i) {
         delete children[b.first + i];
         children[b.first + i] = again.children[i];

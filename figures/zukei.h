@@ -49,6 +49,9 @@ using TVertexList = std::vector<XY>;
 struct TFigureSharing {
     static inline bool audit = false;
     static inline long violations = 0;
+    // Whether the figure lies in a run of places that several lists share
+    // (figures/sharedruns.h): asked by the audit only.
+    static bool InSharedRun(const TZukei* figure);
 };
 
 // Kind codes reported by TZukei::GetKind. Code 9 is given to no class.
@@ -191,7 +194,7 @@ public:
     // drawing and finding are no content and may change on a shared figure.
     void WillChange() const
     {
-        if (TFigureSharing::audit && Shared())
+        if (TFigureSharing::audit && (Shared() || TFigureSharing::InSharedRun(this)))
             ++TFigureSharing::violations;
     }
 

@@ -7,8 +7,14 @@
 // fails the program's run with the names of the tests that met it. The
 // same tests run the sharing audit (TFigureSharing): a figure that an undo
 // snapshot holds too, changed in place, fails the run the same way.
+// With KUVO_SHORT_RUNS set (not 0) every layer's copy for a snapshot shares
+// its list in runs of a few places (figures/sharedruns.h), however short
+// the list: the whole program then runs the runs' road.
 
 #include "figures/figureindex.h"
+#include "figures/sharedruns.h"
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +57,12 @@ class Environment : public ::testing::Environment {
         TFigureIndexSettings::minimum = 0;
         TFigureIndexSettings::audit = true;
         TFigureSharing::audit = true;
+        const char* shortRuns = std::getenv("KUVO_SHORT_RUNS");
+        if (shortRuns != nullptr && *shortRuns != '\0' && std::string(shortRuns) != "0") {
+            TSharedRunSettings::minimum = 8;
+            TSharedRunSettings::length = 7;
+            TSharedRunSettings::shortest = 3;
+        }
     }
     void TearDown() override
     {

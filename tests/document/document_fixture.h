@@ -18,10 +18,12 @@
 #include "platform/files.h"
 #include "platform/jpegimage.h"
 #include "platform/pngimage.h"
+#include "platform/recordwriter.h"
 #include "platform/surface.h"
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <tuple>
 #include <string>
@@ -223,6 +225,18 @@ inline void FillFullDocument(TPageData& doc)
 inline AnsiString PathIn(const QTemporaryDir& dir, const char* name)
 {
     return FromFileSystemPath(dir.filePath(QString::fromUtf8(name)).toStdString());
+}
+
+// The document's text without its header, which tells the second of
+// writing (two texts written a second apart differ there alone).
+inline std::string TextWithoutHeader(const TPageData& doc)
+{
+    TRecordWriter out;
+    doc.BuildDocumentText(out);
+    std::string text(out.Bytes());
+    while (!text.empty() && text.front() == '#')
+        text.erase(0, std::min(text.find('\n'), text.size() - 1) + 1);
+    return text;
 }
 
 }  // namespace doctest

@@ -4,6 +4,7 @@
 // midway leaves the texts as they were; dropping any of them in any order
 // frees each figure once (the address sanitizer's build runs this too).
 #include "document/pagedata.h"
+#include "document_fixture.h"
 #include "figures/block.h"
 #include "figures/enko.h"
 #include "figures/figureindex.h"
@@ -33,12 +34,7 @@ namespace {
 // writing (two texts written a second apart differ there alone).
 std::string TextOf(const TPageData& doc)
 {
-    TRecordWriter out;
-    doc.BuildDocumentText(out);
-    std::string text(out.Bytes());
-    while (!text.empty() && text.front() == '#')
-        text.erase(0, std::min(text.find('\n'), text.size() - 1) + 1);
-    return text;
+    return doctest::TextWithoutHeader(doc);
 }
 
 // A figure whose copies can be refused, as memory running out would.
