@@ -274,6 +274,8 @@ struct CancelledLayerList : TDialogHost {
     bool EditLayerProperties(TLayerPropertyValues&) override { return false; }
     bool InputText(const AnsiString*, std::vector<AnsiString>&) override { return false; }
     void RunOutputDialog(const TOutputDialogValues&) override {}
+    bool EditBlockProperties(TBlockPropertyValues&) override { return false; }
+    bool EditFigureFormat(TFormatValues&) override { return false; }
 };
 
 void BM_LayerListCancelBesideFloor(benchmark::State& state)

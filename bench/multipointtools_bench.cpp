@@ -42,6 +42,8 @@ struct TextAnswer : TDialogHost {
         return true;
     }
     void RunOutputDialog(const TOutputDialogValues&) override {}
+    bool EditBlockProperties(TBlockPropertyValues&) override { return false; }
+    bool EditFigureFormat(TFormatValues&) override { return false; }
 };
 
 TChildForm& FormWith(int figures)
