@@ -16,7 +16,11 @@
 #include "formats/jwcio.h"
 
 #include <numbers>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -27,28 +31,57 @@ double F(double v) { return double(float(v)); }
 
 constexpr double kDegrees = 180.0 / std::numbers::pi;
 
+// A table of bits by address that turns away nearly every figure at one
+// look, without reaching the figure, before the set is asked.
+class TAddressFilter {
+public:
+    explicit TAddressFilter(const std::vector<const TZukei*>& figures) : bits_(kBits / 64, 0)
+    {
+        for (const TZukei* f : figures)
+            bits_[Bit(f) / 64] |= std::uint64_t(1) << (Bit(f) % 64);
+    }
+    bool Maybe(const TZukei* f) const { return (bits_[Bit(f) / 64] >> (Bit(f) % 64) & 1) != 0; }
+
+private:
+    static constexpr std::size_t kBits = 1 << 16;
+    static std::size_t Bit(const TZukei* f)
+    {
+        return std::size_t((std::uintptr_t(f) >> 4) * 0x9E3779B97F4A7C15ull >> 48) % kBits;
+    }
+    std::vector<std::uint64_t> bits_;
+};
+
 // The layer slot of each figure of the list (0 for one in no layer). Those
-// lying directly in a layer are found through the layers' indexes, at a
-// cost of their number; the others (members of groups, a layer without its
-// index at hand) by one walk of the layers' trees.
+// lying directly in a layer are found through the layer's index while it
+// looks at no more than 16 candidates a figure and a 32nd of the layer's
+// children (in a dense drawing a figure's box meets hundreds), else by
+// their addresses in the layer's list (the figures themselves are not
+// reached); members of groups by one walk of the trees below the layers.
 std::vector<int> LayersOf(const TPageData& doc, const TList& figures)
 {
-    std::vector<int> out(figures.size(), 0);
     std::unordered_map<const TZukei*, int> slotOf;
     std::vector<const TZukei*> sought(figures.begin(), figures.end());
     std::vector<std::uint32_t> positions;
     doc.ForEachLayer([&](TGLayar* layer, int slot) {
         if (sought.empty())
             return;
-        if (!layer->FindChildren(sought, layer->children.size() / 4, positions))
+        const std::size_t most = std::min(layer->children.size() / 32, 16 * sought.size());
+        if (layer->FindChildren(sought, most, positions)) {
+            for (const std::uint32_t i : positions)
+                slotOf.emplace(layer->children[i], slot);
             return;
-        for (const std::uint32_t i : positions)
-            slotOf.emplace(layer->children[i], slot);
+        }
+        const TAddressFilter filter(sought);
+        const std::unordered_set<const TZukei*> left(sought.begin(), sought.end());
+        std::size_t found = 0;
+        for (const TZukei* child : layer->children)
+            if (filter.Maybe(child) && left.count(child) != 0 && slotOf.emplace(child, slot).second)
+                ++found;
+        if (found != 0)
+            std::erase_if(sought, [&](const TZukei* f) { return slotOf.count(f) != 0; });
     });
     if (!sought.empty()) {
-        std::unordered_map<const TZukei*, bool> left;
-        for (const TZukei* f : sought)
-            left.emplace(f, true);
+        const std::unordered_set<const TZukei*> left(sought.begin(), sought.end());
         std::size_t found = 0;
         const auto walk = [&](auto& self, const TGroup& container, int slot) -> void {
             for (const TZukei* child : container.children) {
@@ -56,8 +89,9 @@ std::vector<int> LayersOf(const TPageData& doc, const TList& figures)
                     return;
                 if (left.count(child) != 0 && slotOf.emplace(child, slot).second)
                     ++found;
-                if (const auto* group = dynamic_cast<const TGroup*>(child))
-                    self(self, *group, slot);
+                if (child->kind == ZukeiKind::Group)
+                    if (const auto* group = dynamic_cast<const TGroup*>(child))
+                        self(self, *group, slot);
             }
         };
         doc.ForEachLayer([&](TGLayar* layer, int slot) {
@@ -65,6 +99,7 @@ std::vector<int> LayersOf(const TPageData& doc, const TList& figures)
                 walk(walk, *layer, slot);
         });
     }
+    std::vector<int> out(figures.size(), 0);
     for (std::size_t i = 0; i < figures.size(); ++i)
         if (const auto at = slotOf.find(figures[i]); at != slotOf.end())
             out[i] = at->second;

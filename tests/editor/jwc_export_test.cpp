@@ -253,4 +253,38 @@ TEST_F(JwcExportTest, NothingTheFormatHoldsOrAFolderNotWritableMakesNoFile)
     }
 }
 
+// Big layers are searched through their indexes or by the addresses in
+// their lists: either way every record carries the number the plain walk
+// over the layers gives, sparse drawings (the index finds them) and dense
+// ones (too many candidates) alike, members of groups among them.
+TEST_F(JwcExportTest, LayerNumbersOfBigLayersAreThoseOfThePlainWalk)
+{
+    for (const double spread : {1000.0, 1.0}) {
+        SCOPED_TRACE(spread);
+        form = MakeForm(400, 300, 1.0);
+        for (int i = 1; i <= 3; ++i)
+            Doc().CreateLayer(i, "L" + std::to_string(i), true, true, true, true, true, 1.0);
+        Doc().RebuildLayerTable();
+        std::vector<std::pair<TSen*, int>> chosen;
+        for (int layer = 0; layer <= 3; ++layer) {
+            TGroup* group = new TGroup();
+            Add(group, false, Doc().Layers[std::size_t(layer)]);
+            for (int i = 0; i < 700; ++i) {
+                const double x = std::fmod(i * 7.31, spread), y = std::fmod(i * 3.17 + layer, spread);
+                TGroup* into = i % 50 == 0 ? group : Doc().Layers[std::size_t(layer)];
+                TSen* line = Add(new TSen(x, y, x + 2, y + 1), i % 9 == layer, into);
+                if (i % 9 == layer)
+                    chosen.emplace_back(line, layer);
+            }
+        }
+        form->RedrawView(true);
+        Doc().PrepareIndexes();
+        TJwcIO io;
+        form->AddSelectionToJwc(io);
+        ASSERT_EQ(io.GetLineCount(), int(chosen.size()));
+        for (std::size_t i = 0; i < chosen.size(); ++i)
+            EXPECT_EQ(io.GetLine(int(i) + 1).attrInt3, chosen[i].second) << i;
+    }
+}
+
 }  // namespace
