@@ -58,14 +58,7 @@ constexpr int kFill = 0x2040C0, kPen = 0x102030, kFill2 = 0x00FF00, kLineType = 
 constexpr double kTransparency = 40.0, kTexWidth = 30.0, kTexAngle = 15.0;
 constexpr int kAlpha = 153;
 
-struct FormatAnswer : TDialogHost {
-    bool EditSheetSize(TSheetSizeValues&) override { return false; }
-    bool EditGrid(TGridValues&) override { return false; }
-    bool EditLayerList(TLayerListValues&) override { return false; }
-    bool EditLayerProperties(TLayerPropertyValues&) override { return false; }
-    bool InputText(const AnsiString*, std::vector<AnsiString>&) override { return false; }
-    void RunOutputDialog(const TOutputDialogValues&) override {}
-    bool EditBlockProperties(TBlockPropertyValues&) override { return false; }
+struct FormatAnswer : CancellingDialogs {
     bool EditFigureFormat(TFormatValues& v) override
     {
         v.fillColor = kFill;

@@ -23,6 +23,7 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -152,17 +153,8 @@ void LoadFormat(TFormatValues& v, TZukei& f, TEdited kind, bool single, double s
         v.caption = Sjis(u8"線分の書式設定");
         v.allPages = false;
         v.labelMode = line.labelMode;
-        const auto end = [](const XY& p) {
-            LineEndStyle e;
-            e.X = p.x;
-            e.Y = p.y;
-            e.Kind = p.markKind;
-            e.Angle = p.markAngle;
-            e.Size = p.markSize;
-            return e;
-        };
-        v.startEnd = end(line.ends[0]);
-        v.endEnd = end(line.ends[1]);
+        v.startEnd = EndStyleOf(line.ends[0]);
+        v.endEnd = EndStyleOf(line.ends[1]);
         break;
     }
     case TEdited::Arc: {
@@ -302,18 +294,24 @@ void TChildForm::EditSelectedProperties()
             a.textureOffsetY = *format.textureOffsetY;
         }
     };
-    const auto carryArea = [&](TZukei& f, TAreaFields& a, bool face) {
+    // A face's alpha is its own to keep in range; a polygon's and a path's
+    // is taken modulo 256.
+    const auto carryArea = [&](auto& f) {
         if (carried.fillColor)
             f.SetBrushColor(*carried.fillColor);
         if (carried.penColor)
             f.SetPenColor(*carried.penColor);
         if (carried.lineType)
             f.SetLineType2(std::uint8_t(*carried.lineType));
-        Take(a.filled, carried.fill);
-        Take(a.outlined, carried.outline);
-        Take(a.fullPicture, carried.quality);
-        if (carried.alpha)
-            a.alpha = face ? *carried.alpha : *carried.alpha % 256;
+        Take(f.filled, carried.fill);
+        Take(f.outlined, carried.outline);
+        Take(f.fullPicture, carried.quality);
+        if (carried.alpha) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(f)>, TSikaku>)
+                f.SetAlpha(*carried.alpha);
+            else
+                f.alpha = *carried.alpha % 256;
+        }
         if (carried.fillColor2)
             f.SetBrushColor2(*carried.fillColor2);
         Take(f.gradationMode, carried.gradation);
@@ -347,31 +345,23 @@ void TChildForm::EditSelectedProperties()
         }
         case TEdited::Face: {
             auto& face = static_cast<TSikaku&>(*f);
-            if (carried.fillColor)
-                face.SetBrushColor(*carried.fillColor);
-            if (carried.penColor)
-                face.SetPenColor(*carried.penColor);
-            if (carried.lineType)
-                face.SetLineType2(std::uint8_t(*carried.lineType));
-            Take(face.filled, carried.fill);
-            Take(face.outlined, carried.outline);
-            Take(face.fullPicture, carried.quality);
-            if (carried.alpha)
-                face.SetAlpha(*carried.alpha);
-            if (carried.fillColor2)
-                face.SetBrushColor2(*carried.fillColor2);
-            Take(face.gradationMode, carried.gradation);
+            carryArea(face);
             Take(face.tileCountX, carried.repeatX);
             Take(face.tileCountY, carried.repeatY);
             break;
         }
-        case TEdited::Polygon:
-        case TEdited::Path: {
-            TAreaFields& a = kind == TEdited::Polygon ? static_cast<TAreaFields&>(static_cast<TPolygon&>(*f))
-                                                      : static_cast<TAreaFields&>(static_cast<TDPath&>(*f));
-            carryArea(*f, a, false);
+        case TEdited::Polygon: {
+            auto& polygon = static_cast<TPolygon&>(*f);
+            carryArea(polygon);
             if (texture)
-                giveTexture(a);
+                giveTexture(polygon);
+            break;
+        }
+        case TEdited::Path: {
+            auto& path = static_cast<TDPath&>(*f);
+            carryArea(path);
+            if (texture)
+                giveTexture(path);
             break;
         }
         case TEdited::Line: {
