@@ -5,11 +5,13 @@
 
 #include "document/pagedata.h"
 #include "editor/childform.h"
+#include "editor/childhost.h"
 #include "figures/layers.h"
 
 #include <memory>
 #include <numbers>
 #include <random>
+#include <vector>
 
 inline constexpr double kSheetWidth = 841.0;
 inline constexpr double kSheetHeight = 594.0;
@@ -45,6 +47,19 @@ inline void FillDocument(TPageData& doc, int figures)
         }
     }
 }
+
+// The main window's dialogs, each cancelled at once; a benchmark answers
+// the one it times by overriding it.
+struct CancellingDialogs : TDialogHost {
+    bool EditSheetSize(TSheetSizeValues&) override { return false; }
+    bool EditGrid(TGridValues&) override { return false; }
+    bool EditLayerList(TLayerListValues&) override { return false; }
+    bool EditLayerProperties(TLayerPropertyValues&) override { return false; }
+    bool InputText(const AnsiString*, std::vector<AnsiString>&) override { return false; }
+    void RunOutputDialog(const TOutputDialogValues&) override {}
+    bool EditBlockProperties(TBlockPropertyValues&) override { return false; }
+    bool EditFigureFormat(TFormatValues&) override { return false; }
+};
 
 template <class Form = TChildForm>
 std::unique_ptr<Form> MakeFullHdForm(int figures)

@@ -267,14 +267,7 @@ void BM_SnapshotAfterLayerMove(benchmark::State& state)
 }
 
 // The layer list cancelled at once.
-struct CancelledLayerList : TDialogHost {
-    bool EditSheetSize(TSheetSizeValues&) override { return false; }
-    bool EditGrid(TGridValues&) override { return false; }
-    bool EditLayerList(TLayerListValues&) override { return false; }
-    bool EditLayerProperties(TLayerPropertyValues&) override { return false; }
-    bool InputText(const AnsiString*, std::vector<AnsiString>&) override { return false; }
-    void RunOutputDialog(const TOutputDialogValues&) override {}
-};
+using CancelledLayerList = CancellingDialogs;
 
 void BM_LayerListCancelBesideFloor(benchmark::State& state)
 {

@@ -31,17 +31,12 @@
 namespace {
 
 // The text dialog answering the same hundred lines.
-struct TextAnswer : TDialogHost {
-    bool EditSheetSize(TSheetSizeValues&) override { return false; }
-    bool EditGrid(TGridValues&) override { return false; }
-    bool EditLayerList(TLayerListValues&) override { return false; }
-    bool EditLayerProperties(TLayerPropertyValues&) override { return false; }
+struct TextAnswer : CancellingDialogs {
     bool InputText(const AnsiString*, std::vector<AnsiString>& lines) override
     {
         lines.assign(100, "the quick brown fox");
         return true;
     }
-    void RunOutputDialog(const TOutputDialogValues&) override {}
 };
 
 TChildForm& FormWith(int figures)

@@ -3,19 +3,13 @@
 // angle, which the user may type anew. The caller fills the values, shows
 // the dialog and reads them back after OK.
 
+#include "editor/childhost.h"
 #include "platform/ansistring.h"
 
 #include <QDialog>
 
 class QLineEdit;
 class QPushButton;
-
-struct TBlockPropertyValues {
-    AnsiString name;  // the definition's number, ": " and its name
-    double width = 100.0;
-    double height = 100.0;
-    double angle = 0.0;  // degrees
-};
 
 class TBlockPropertyDlg : public QDialog {
 public:

@@ -44,6 +44,7 @@ class TMixStream;
 class TPageData;
 class TSen;
 class TGPage;
+class TJwcIO;
 class TMoji;
 class TChildForm;
 
@@ -370,6 +371,27 @@ public:
     // The cutting plotter's output: what such a plotter should be sent
     // is not settled, so the command has no body yet.
     void SendToCuttingPlotter();
+
+    // ------------------------------------ property editing and JWC export
+    // The editor of the most recently selected figure of a kind that has
+    // one: the input box "文字編集" for a text, the block property dialog
+    // for a block insert, the format dialog for a face, polygon, path, line
+    // or arc (TDialogHost). Cancel changes nothing and marks nothing. OK
+    // takes one snapshot "属性変更" first, writes the values back into that
+    // figure and carries them over to the other selected figures (each
+    // keeps what the first editor did not set), names them as the change
+    // and marks the document modified. Only points or dimensions selected:
+    // the drawing rendered again and marked modified.
+    void EditSelectedProperties();
+    // The selected figures as a Jw_cad JWC drawing: lines, arcs, texts and
+    // points, each record with colour number 1 and the number of the
+    // figure's layer; no figure changes. True only when the file was
+    // written whole; on false no file was made or replaced (nothing
+    // selected that the format holds, or the file could not be written).
+    bool ExportJwc(const AnsiString& path);
+    // The records of that export put into io (the layers' names and the
+    // selection's records); what ExportJwc writes.
+    void AddSelectionToJwc(TJwcIO& io);
 
     // ----------------------------------------------------- undo snapshots
     void PushUndo(const AnsiString& caption) override;

@@ -143,6 +143,55 @@ struct TOutputDialogValues {
     AnsiString question;            // CP932
 };
 
+// The values of the block property dialog: an insert's name (its
+// definition's number, ": " and the definition's name), its width and
+// height as placed and its angle in degrees. The window fills them, and
+// reads them back after OK.
+struct TBlockPropertyValues {
+    AnsiString name;  // CP932
+    double width = 100.0;
+    double height = 100.0;
+    double angle = 0.0;  // degrees
+};
+
+// The figure kinds the format dialog is set up for.
+enum class TFormatKind { Face, Polygon, Path, Line, Arc };
+
+// The values of the format dialog of a face, polygon, path, line or arc,
+// filled by the window for the figure it opens on and read back after OK.
+// A value without a value is not loaded: the dialog shows its box
+// disabled (or not at all) and leaves it so; after OK every loaded value
+// holds what the user confirmed.
+struct TFormatValues {
+    TFormatKind kind = TFormatKind::Polygon;
+    AnsiString caption;     // CP932; empty: the dialog's own, "ポリゴンの書式設定"
+    bool allPages = true;   // false: only the pages "色と線" and "名前", and the
+                            // page shown last neither restored nor stored
+    // The texture page: the document whose pictures it lists (not owned),
+    // the picture chosen (-1 none), whether the preview shows it.
+    TPageData* document = nullptr;
+    int imageIndex = -1;
+    bool showsTexture = false;
+    // Texture size in the units shown (millimetres times the write layer's
+    // scale), angle in degrees and offsets.
+    std::optional<double> textureWidth, textureHeight, textureAngle;
+    std::optional<double> textureOffsetX, textureOffsetY;
+    std::optional<double> penWidth;  // the print width, mm
+    int fillColor = 0xFFFFFF;        // 0x00BBGGRR
+    int penColor = 0;
+    std::optional<int> gradationEndColor;
+    std::optional<int> gradationKind;  // 0..4
+    int lineStyle = 1;                 // 1..9
+    std::optional<bool> fill, outline, pictureQuality;
+    std::optional<double> transparency;  // percent, 0 opaque .. 100 clear
+    AnsiString name;                      // CP932
+    // The bounding box shown: left, top, width, height.
+    double boxLeft = 0.0, boxTop = 0.0, boxWidth = 0.0, boxHeight = 0.0;
+    std::optional<int> labelMode;  // a line's label: the list's item index
+    std::optional<LineEndStyle> startEnd, endEnd;  // a line's end marks: kind, angle, size
+    std::optional<double> repeatX, repeatY;        // a face's picture repeat counts
+};
+
 // The panels of the status bar that a document window writes.
 enum class TStatusPanel { Prompt = 0, Sheet = 1, LayerScale = 2 };
 
@@ -273,6 +322,11 @@ public:
     // The output dialog, modal: it asks, runs the output with the print
     // strip's values when started, shows the run and closes after it.
     virtual void RunOutputDialog(const TOutputDialogValues& values) = 0;
+    // The block property dialog of an insert, modal; true on OK.
+    virtual bool EditBlockProperties(TBlockPropertyValues& values) = 0;
+    // The format dialog of a face, polygon, path, line or arc, modal; true
+    // on OK.
+    virtual bool EditFigureFormat(TFormatValues& values) = 0;
 };
 
 // What every document window shares through the main window.

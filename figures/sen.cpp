@@ -49,18 +49,6 @@ double DirectionDeg(const XY e[2])
     return DirectionDeg(e[0].x, e[0].y, e[1].x, e[1].y);
 }
 
-// The decoration record the canvases take for an end.
-LineEndStyle EndStyleOf(const XY& end)
-{
-    LineEndStyle s;
-    s.X = end.x;
-    s.Y = end.y;
-    s.Kind = end.markKind;
-    s.Angle = end.markAngle;
-    s.Size = end.markSize;
-    s.Flag = end.selected;
-    return s;
-}
 
 const AnsiString& LabelFace()
 {
@@ -256,6 +244,18 @@ void SelectWhole(TSen& line, TList* sel)
 }
 
 }  // namespace
+
+LineEndStyle EndStyleOf(const XY& end)
+{
+    LineEndStyle s;
+    s.X = end.x;
+    s.Y = end.y;
+    s.Kind = end.markKind;
+    s.Angle = end.markAngle;
+    s.Size = end.markSize;
+    s.Flag = end.selected;
+    return s;
+}
 
 // ------------------------------------------------------------ construction
 

@@ -12,6 +12,10 @@
 
 #include "figures/outputfigure.h"
 
+// The decoration record the canvases take for a line's end: its point,
+// its mark's kind, angle and size, and whether the end is selected.
+LineEndStyle EndStyleOf(const XY& end);
+
 class TSen final : public TOutputFigure<TSen> {
 public:
     // ------------------------------------------------------------- fields

@@ -64,6 +64,7 @@ void InsertZukei(TDPMainForm& main) { main.InsertZukeiActionExecute(); }
 void InsertVpFile(TDPMainForm& main) { main.InsertVpFileActionExecute(); }
 void InsertJwc(TDPMainForm& main) { main.InsertJwcActionExecute(); }
 void SaveSelection(TDPMainForm& main) { main.EditSelectSaveActionExecute(); }
+void ExportJwc(TDPMainForm& main) { main.ExportJwcActionExecute(); }
 void LoadSelection(TDPMainForm& main) { main.EditSelectLoadActionExecute(); }
 void InsertDialogSettings(TDPMainForm& main) { main.SetInsertDlgActionExecute(); }
 void AddLayer(TDPMainForm& main) { main.LayerAddActionExecute(); }
@@ -87,12 +88,15 @@ void TileSideBySide(TDPMainForm& main) { main.TileDocumentWindows(true); }
 void TileOneAboveAnother(TDPMainForm& main) { main.TileDocumentWindows(false); }
 void MinimizeAll(TDPMainForm& main) { main.MinimizeAllDocumentWindows(); }
 void NextWindow(TDPMainForm& main) { main.NextDocumentWindow(); }
-// The property editors come with "Property editing by double click"; until
-// then the command only ends what was pending.
+// The property editors: what was pending ends first; the window marks the
+// document modified itself, and not on a Cancel.
 void EditProperties(TDPMainForm& main)
 {
-    if (main.ActiveForm() != nullptr)
-        main.UncheckInterruptActions(false);
+    if (main.ActiveForm() == nullptr)
+        return;
+    main.UncheckInterruptActions(false);
+    if (TChildForm* form = main.ActiveForm())
+        form->EditSelectedProperties();
 }
 
 // The forwarding commands: the active document window's command, then
@@ -631,7 +635,7 @@ constexpr TActionRow kRows[] = {
                 .checks = A::DrawEdgeAction}},
     {.id = A::DogToolBarAction, .caption = "ツールバーのドッキング", .traits = kAutoChecks | kPressable},
     {.id = A::ExportJwcAction, .caption = "JW_CADファイル(&J)", .menu = 0,
-     .shortcut = (Qt::CTRL | Qt::Key_J).toCombined(), .enabling = TEnabling::WithSelection},
+     .shortcut = (Qt::CTRL | Qt::Key_J).toCombined(), .enabling = TEnabling::WithSelection, .command = ExportJwc},
     {.id = A::NaxtWindowAction, .caption = "次のウインドウへ", .menu = 10, .command = NextWindow},
     {.id = A::SaveMenuItemsAction, .caption = "メニュー項目をファイルに出力",
      .shortcut = (Qt::CTRL | Qt::SHIFT | Qt::Key_F12).toCombined()},

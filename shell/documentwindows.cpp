@@ -1,6 +1,7 @@
 #include "shell/documentwindows.h"
 #include "shell/attributebar.h"
 
+#include "dialogs/blockpropertydlg.h"
 #include "dialogs/griddlg.h"
 #include "dialogs/layerlistdlg.h"
 #include "dialogs/layerpropertydlg.h"
@@ -576,6 +577,35 @@ void TDocumentWindows::RunOutputDialog(const TOutputDialogValues& values)
 {
     TNowPrintDlg dialog(&main_, values, main_.OptionValues());
     dialog.exec();
+}
+
+bool TDocumentWindows::EditBlockProperties(TBlockPropertyValues& values)
+{
+    TBlockPropertyDlg dialog(&main_, values);
+    if (RunDialog(dialog) != QDialog::Accepted)
+        return false;
+    values = dialog.Values();
+    return true;
+}
+
+namespace {
+
+class TNoFormatDialog : public TFormatDialog {
+public:
+    bool Run(QWidget*, TFormatValues&) override { return false; }
+};
+
+}  // namespace
+
+TFormatDialog& CurrentFormatDialog()
+{
+    static TNoFormatDialog own;
+    return CurrentSeam<TFormatDialog>(own);
+}
+
+bool TDocumentWindows::EditFigureFormat(TFormatValues& values)
+{
+    return CurrentFormatDialog().Run(&main_, values);
 }
 
 TClipboardLists* TDocumentWindows::Clipboard() { return &main_.ClipboardLists(); }

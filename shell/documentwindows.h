@@ -6,6 +6,7 @@
 
 #include "editor/childform.h"
 #include "editor/childhost.h"
+#include "platform/seam.h"
 #include "shell/documenthost.h"
 
 #include <QPointer>
@@ -16,6 +17,20 @@
 class TDPMainForm;
 class TDocumentReadAhead;
 class TTextInputDlg;
+
+// The format dialog TRefForm of a face, polygon, path, line or arc ("Figure
+// attribute dialogs" brings it), modal over the main window on the values
+// the document window fills; true on OK, the values then holding what the
+// user confirmed. Until then the program's own shows nothing and answers
+// as a Cancel; tests install one that plays the user.
+class TFormatDialog {
+public:
+    virtual ~TFormatDialog() = default;
+    virtual bool Run(QWidget* parent, TFormatValues& values) = 0;
+};
+
+TFormatDialog& CurrentFormatDialog();
+using ScopedFormatDialog = ScopedSeam<TFormatDialog>;
 
 class TDocumentWindows : public TDocumentHost,
                          public TFrameHost,
@@ -96,6 +111,8 @@ public:
     // The output dialog over the main window, reading the print strip's
     // values when it starts.
     void RunOutputDialog(const TOutputDialogValues& values) override;
+    bool EditBlockProperties(TBlockPropertyValues& values) override;
+    bool EditFigureFormat(TFormatValues& values) override;
     // The text-input dialog, made with this object and kept for the run.
     TTextInputDlg* TextInputDialog() const { return textInput_.get(); }
     // TSharedDataHost

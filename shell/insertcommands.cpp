@@ -35,6 +35,8 @@ constexpr const char* kPictureFilter =
     "すべてのファイル (*.png;*.jpg;*.jpeg;*.bmp)|*.png;*.jpg;*.jpeg;*.bmp;|Portable Network Graphics (*.png)|*.png|"
     "JPEG イメージファイル (*.jpg)|*.jpg|ビットマップ (*.bmp)|*.bmp";
 constexpr const char8_t* kFigureFileFilter = u8"図形ファイル形式(*.pdz)|*.pdz";
+// A selection written as a figure file or a JWC drawing failed.
+constexpr const char8_t* kSelectionNotSaved = u8"保存に失敗しました。\n[Hint]選択範囲が保存されます。";
 // A page holds at most 256 layers; the commands that add one stop at 255.
 constexpr int kMostLayers = 255;
 
@@ -261,10 +263,24 @@ void TDPMainForm::EditSelectSaveActionExecute()
     if (!CurrentFileChooser().ChooseSaveFile(this, ask, path))
         return;
     if (!form->SaveSelectionToFile(path)) {
-        ShowMessage(Sjis(u8"保存に失敗しました。\n[Hint]選択範囲が保存されます。"));
+        ShowMessage(Sjis(kSelectionNotSaved));
         return;
     }
     defFolder_.ZukeiFile = ExtractFilePath(path);
+}
+
+void TDPMainForm::ExportJwcActionExecute()
+{
+    TChildForm* form = ActiveForm();
+    if (form == nullptr) {
+        ShowNoDocumentMessage();
+        return;
+    }
+    const FileChooser::Request ask{defFolder_.SaveFile, AnsiString(), ".jwc", Sjis(u8"JWCファイル(*.jwc)|*.jwc")};
+    AnsiString path;
+    if (CurrentFileChooser().ChooseSaveFile(this, ask, path) && !form->ExportJwc(path))
+        ShowMessage(Sjis(kSelectionNotSaved));
+    UncheckInterruptActions(false);
 }
 
 void TDPMainForm::EditSelectLoadActionExecute()

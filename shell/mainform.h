@@ -347,6 +347,7 @@ public:
     void InsertVpFileActionExecute();
     void InsertJwcActionExecute();
     void EditSelectSaveActionExecute();
+    void ExportJwcActionExecute();
     void EditSelectLoadActionExecute();
     void SetInsertDlgActionExecute();
     void LayerAddActionExecute();

@@ -240,6 +240,28 @@ public:
     // The output dialogs asked for.
     std::vector<TOutputDialogValues> outputDialogs;
     void RunOutputDialog(const TOutputDialogValues& values) override { outputDialogs.push_back(values); }
+    // The block property and format dialogs: what each showing was given,
+    // and what the user does in it before OK (none: Cancel).
+    std::vector<TBlockPropertyValues> blockShown;
+    std::function<void(TBlockPropertyValues&)> blockReply;
+    bool EditBlockProperties(TBlockPropertyValues& v) override
+    {
+        blockShown.push_back(v);
+        if (!blockReply)
+            return false;
+        blockReply(v);
+        return true;
+    }
+    std::vector<TFormatValues> formatShown;
+    std::function<void(TFormatValues&)> formatReply;
+    bool EditFigureFormat(TFormatValues& v) override
+    {
+        formatShown.push_back(v);
+        if (!formatReply)
+            return false;
+        formatReply(v);
+        return true;
+    }
 
 
     void RunMacroFile(TChildForm* form, const AnsiString& file) override

@@ -26,6 +26,8 @@
 #include "editor/tools_transform.h"
 #include "render/mixstream.h"
 
+#include <QTemporaryDir>
+
 #include <cmath>
 
 #include <functional>
@@ -584,6 +586,29 @@ TEST_F(UndoBytesToolsTest, UndoGivesBackTheBytesBeforeEachCommandAndTool)
              Click(20, 10);
              QTest::keyClick(form->PaintBox(), Qt::Key_Return);
          }},
+        {"text edited", [this] { Select({text}); },
+         [this] {
+             prompter.AddInput("cd");
+             form->EditSelectedProperties();
+         }},
+        {"format in the tree", [this] { Select({circle, deep}); },
+         [this] {
+             host.formatReply = [](TFormatValues& v) {
+                 v.penColor = 0x0000FF;
+                 v.lineStyle = 3;
+             };
+             form->EditSelectedProperties();
+             host.formatReply = nullptr;
+         }},
+        {"block properties", [this] { Select({insert}); },
+         [this] {
+             host.blockReply = [](TBlockPropertyValues& v) {
+                 v.width = 8;
+                 v.angle = 30;
+             };
+             form->EditSelectedProperties();
+             host.blockReply = nullptr;
+         }},
         {"new paper scale",
          [this] { form->PushUndo("paper"); },
          [this] {
@@ -652,6 +677,22 @@ TEST_F(UndoBytesToolsTest, UndoGivesBackTheBytesBeforeEachCommandAndTool)
         EXPECT_EQ(Bytes(*form->PageData), first);
         form->ClearPlacementList();
     }
+}
+
+// The JWC export writes the selection and changes nothing: the drawing's
+// bytes and those of the snapshot sharing its figures stay as they were.
+TEST_F(UndoBytesToolsTest, TheJwcExportChangesNoByte)
+{
+    Fill();
+    Select({lineA, circle, group, text, deep, insert});
+    form->PushUndo("shared");
+    const std::string first = Bytes(*form->PageData);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    EXPECT_TRUE(form->ExportJwc(folder.filePath("out.jwc").toStdString()));
+    EXPECT_EQ(Bytes(*form->PageData), first);
+    form->Undo();
+    EXPECT_EQ(Bytes(*form->PageData), first);
 }
 
 }  // namespace

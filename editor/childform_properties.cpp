@@ -1,0 +1,425 @@
+// Property editing of the selection: the most recently selected figure of a
+// kind that has an editor opens it (an input box for a text, the block
+// property dialog for a block insert, the format dialog for a face,
+// polygon, path, line or arc); what the user confirms there is written back
+// into that figure and carried over to the other selected figures, in one
+// undoable step.
+
+#include "document/pagedata.h"
+#include "editor/childform.h"
+#include "figures/block.h"
+#include "figures/dpath.h"
+#include "figures/enko.h"
+#include "figures/group.h"
+#include "figures/moji.h"
+#include "figures/polygon.h"
+#include "figures/sen.h"
+#include "figures/sikaku.h"
+#include "platform/encoding.h"
+#include "platform/prompter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <type_traits>
+
+namespace {
+
+enum class TEdited { None, Text, Face, Block, Polygon, Path, Line, Arc };
+
+// The kinds in the order they are asked: a class that derives from another
+// would otherwise be taken for it.
+TEdited KindOf(TZukei* f)
+{
+    if (dynamic_cast<TMoji*>(f) != nullptr)
+        return TEdited::Text;
+    if (dynamic_cast<TSikaku*>(f) != nullptr)
+        return TEdited::Face;
+    if (dynamic_cast<TBlock*>(f) != nullptr)
+        return TEdited::Block;
+    if (dynamic_cast<TPolygon*>(f) != nullptr)
+        return TEdited::Polygon;
+    if (dynamic_cast<TDPath*>(f) != nullptr)
+        return TEdited::Path;
+    if (dynamic_cast<TSen*>(f) != nullptr)
+        return TEdited::Line;
+    if (dynamic_cast<TEnko*>(f) != nullptr)
+        return TEdited::Arc;
+    return TEdited::None;
+}
+
+// What the first editor set, carried over to the other figures. A value
+// the first editor did not set has none, and the figures keep their own.
+struct TCarried {
+    std::optional<AnsiString> text;
+    std::optional<int> fillColor, fillColor2, gradation, penColor, lineType;
+    std::optional<bool> fill, outline, quality;
+    std::optional<int> alpha;
+    std::optional<double> repeatX, repeatY;
+    std::optional<int> labelMode;
+    std::optional<double> blockWidth, blockHeight, blockAngle;  // angle in radians
+};
+
+template <class T, class V>
+void Take(T& field, const std::optional<V>& value)
+{
+    if (value)
+        field = static_cast<T>(*value);
+}
+
+// Transparency in percent as the dialog shows it, from an alpha 0..255.
+double TransparencyOf(int alpha)
+{
+    const int a = std::clamp(alpha, 0, 255);
+    return std::trunc((255 - a) * 100.0 / 255.0);
+}
+
+// The alpha of a typed transparency, clamped to 0..100 (anything else,
+// not a number among it, is taken as 0: opaque).
+int AlphaOf(double transparency)
+{
+    const double t = std::isfinite(transparency) ? std::clamp(transparency, 0.0, 100.0) : 0.0;
+    return int(std::trunc((100.0 - t) * 255.0 / 100.0));
+}
+
+// The texture size as shown: times the layer's scale, cut to 0.00001.
+double ShownSize(double size, double scale)
+{
+    const double v = std::floor(size * scale * 100000.0) / 100000.0;
+    return std::isfinite(v) ? v : 0.0;
+}
+
+}  // namespace
+
+namespace {
+
+// Loads the format dialog's values from the figure it opens on.
+void LoadFormat(TFormatValues& v, TZukei& f, TEdited kind, bool single, double scale, TPageData& doc)
+{
+    v.name = AnsiString(f.name);
+    v.boxLeft = f.left;
+    v.boxTop = f.top;
+    v.boxWidth = f.width;
+    v.boxHeight = f.height;
+    v.fillColor = f.brushColor;
+    v.penColor = f.penColor;
+    v.lineStyle = f.lineType;
+    if (single)
+        v.penWidth = f.penWidth;
+    v.document = &doc;
+    const auto area = [&](auto& a) {
+        v.showsTexture = true;
+        v.imageIndex = f.imageIndex;
+        v.gradationEndColor = f.brushColor2;
+        v.gradationKind = f.gradationMode < 5 ? f.gradationMode : 0;
+        v.fill = a.filled != 0;
+        v.outline = a.outlined != 0;
+        v.pictureQuality = a.fullPicture != 0;
+        v.transparency = TransparencyOf(a.alpha);
+    };
+    switch (kind) {
+    case TEdited::Face: {
+        auto& face = static_cast<TSikaku&>(f);
+        v.kind = TFormatKind::Face;
+        v.caption = Sjis(u8"面の書式設定");
+        area(face);
+        v.repeatX = face.tileCountX;
+        v.repeatY = face.tileCountY;
+        break;
+    }
+    case TEdited::Polygon:
+    case TEdited::Path: {
+        TAreaFields& a = kind == TEdited::Polygon ? static_cast<TAreaFields&>(static_cast<TPolygon&>(f))
+                                                  : static_cast<TAreaFields&>(static_cast<TDPath&>(f));
+        v.kind = kind == TEdited::Polygon ? TFormatKind::Polygon : TFormatKind::Path;
+        // The polygon keeps the dialog's own caption.
+        if (kind == TEdited::Path)
+            v.caption = Sjis(u8"パスの書式設定");
+        area(a);
+        v.textureWidth = ShownSize(a.textureWidth, scale);
+        v.textureHeight = ShownSize(a.textureHeight, scale);
+        v.textureAngle = a.textureAngle;
+        if (single) {
+            v.textureOffsetX = a.textureOffsetX;
+            v.textureOffsetY = a.textureOffsetY;
+        }
+        break;
+    }
+    case TEdited::Line: {
+        auto& line = static_cast<TSen&>(f);
+        v.kind = TFormatKind::Line;
+        v.caption = Sjis(u8"線分の書式設定");
+        v.allPages = false;
+        v.labelMode = line.labelMode;
+        v.startEnd = EndStyleOf(line.ends[0]);
+        v.endEnd = EndStyleOf(line.ends[1]);
+        break;
+    }
+    case TEdited::Arc: {
+        auto& arc = static_cast<TEnko&>(f);
+        v.kind = TFormatKind::Arc;
+        v.caption = Sjis(u8"円弧の書式設定");
+        v.allPages = false;
+        v.fill = arc.fillFlag != 0;
+        v.outline = arc.outlineFlag != 0;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+void TChildForm::EditSelectedProperties()
+{
+    TPageData& doc = *PageData;
+    if (doc.Selection.empty())
+        return;
+    const bool single = doc.Selection.size() == 1;
+    // The figure that decides: the most recently selected one of a kind
+    // that has an editor.
+    TZukei* first = nullptr;
+    TEdited firstKind = TEdited::None;
+    for (std::size_t i = doc.Selection.size(); i-- > 0;) {
+        firstKind = KindOf(doc.Selection[i]);
+        if (firstKind != TEdited::None) {
+            first = doc.Selection[i];
+            break;
+        }
+    }
+    TGroup* library = doc.Reference.get();
+    // Only points or dimensions: nothing to edit, the drawing shown anew.
+    if (first == nullptr) {
+        RedrawView(true);
+        doc.Page->modified = 1;
+        return;
+    }
+
+    TCarried carried;
+    TFormatValues format;
+    TBlockPropertyValues block;
+    AnsiString typed;
+    double scale = WriteLayerScale();
+    if (!(scale > 0.0) || !std::isfinite(scale))
+        scale = 1.0;
+    switch (firstKind) {
+    case TEdited::Text: {
+        typed = static_cast<TMoji*>(first)->GetText();
+        if (!InputQuery(Sjis(u8"文字編集"), Sjis(u8"編集"), typed))
+            return;
+        carried.text = typed;
+        break;
+    }
+    case TEdited::Block: {
+        auto* insert = static_cast<TBlock*>(first);
+        const int no = insert->GetBlockNo();
+        // A number outside the library names no definition: none is
+        // looked up, and the size stays unknown (0).
+        const bool known = library != nullptr && no >= 0 && no < library->GetCount();
+        block.name = AnsiString(std::to_string(no)) + ": ";
+        if (known) {
+            if (const auto* definition = dynamic_cast<const TGroup*>(library->GetChild(no)))
+                block.name += definition->GetRefName();
+        }
+        block.width = block.height = 0.0;
+        if (known)
+            insert->GetSize(&block.width, &block.height, library);
+        block.angle = insert->GetAngle() * 180.0 / std::numbers::pi;
+        if (host_.dialogs == nullptr || !host_.dialogs->EditBlockProperties(block))
+            return;
+        // A size not above 0 (letters typed give 0) or not finite would
+        // fold the insert or throw it out of reach: the insert keeps its
+        // own. An angle that is not finite likewise.
+        if (std::isfinite(block.width) && block.width > 0.0)
+            carried.blockWidth = block.width;
+        if (std::isfinite(block.height) && block.height > 0.0)
+            carried.blockHeight = block.height;
+        if (std::isfinite(block.angle))
+            carried.blockAngle = block.angle * std::numbers::pi / 180.0;
+        break;
+    }
+    default: {
+        LoadFormat(format, *first, firstKind, single, scale, doc);
+        if (host_.dialogs == nullptr || !host_.dialogs->EditFigureFormat(format))
+            return;
+        carried.fillColor = format.fillColor;
+        carried.penColor = format.penColor;
+        carried.lineType = format.lineStyle;
+        if (firstKind == TEdited::Line) {
+            carried.labelMode = format.labelMode;
+            break;
+        }
+        carried.fill = format.fill;
+        carried.outline = format.outline;
+        if (firstKind == TEdited::Arc)
+            break;
+        carried.quality = format.pictureQuality;
+        if (format.transparency)
+            carried.alpha = AlphaOf(*format.transparency);
+        carried.fillColor2 = format.gradationEndColor;
+        carried.gradation = format.gradationKind;
+        if (firstKind == TEdited::Face) {
+            carried.repeatX = format.repeatX;
+            carried.repeatY = format.repeatY;
+        }
+        break;
+    }
+    }
+
+    // Confirmed: one step for everything that follows, taken before any
+    // figure changes.
+    if (host_.optionBar != nullptr && firstKind == TEdited::Text)
+        host_.optionBar->ResetBasePoint(false);
+    PushUndo(Sjis(u8"属性変更"));
+    NoteChangedFigures(doc.Selection);
+    const TList& selection = doc.OwnSelection();
+
+    // The texture values the dialog loaded reach every selected polygon
+    // and path; those it did not load (a line's or an arc's dialog, a face's
+    // disabled boxes) reach none.
+    const bool texture = format.textureWidth || format.textureHeight || format.textureAngle ||
+                         (format.textureOffsetX && format.textureOffsetY);
+    const auto giveTexture = [&](TAreaFields& a) {
+        if (format.textureWidth && *format.textureWidth > 0.0 && std::isfinite(*format.textureWidth))
+            a.textureWidth = *format.textureWidth / scale;
+        if (format.textureHeight && *format.textureHeight > 0.0 && std::isfinite(*format.textureHeight))
+            a.textureHeight = *format.textureHeight / scale;
+        if (format.textureAngle && std::isfinite(*format.textureAngle))
+            a.textureAngle = *format.textureAngle;
+        if (format.textureOffsetX && format.textureOffsetY) {
+            a.textureOffsetX = *format.textureOffsetX;
+            a.textureOffsetY = *format.textureOffsetY;
+        }
+    };
+    // A face's alpha is its own to keep in range; a polygon's and a path's
+    // is taken modulo 256.
+    const auto carryArea = [&](auto& f) {
+        if (carried.fillColor)
+            f.SetBrushColor(*carried.fillColor);
+        if (carried.penColor)
+            f.SetPenColor(*carried.penColor);
+        if (carried.lineType)
+            f.SetLineType2(std::uint8_t(*carried.lineType));
+        Take(f.filled, carried.fill);
+        Take(f.outlined, carried.outline);
+        Take(f.fullPicture, carried.quality);
+        if (carried.alpha) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(f)>, TSikaku>)
+                f.SetAlpha(*carried.alpha);
+            else
+                f.alpha = *carried.alpha % 256;
+        }
+        if (carried.fillColor2)
+            f.SetBrushColor2(*carried.fillColor2);
+        Take(f.gradationMode, carried.gradation);
+    };
+
+    const TMoji* lastText = nullptr;
+    for (std::size_t i = selection.size(); i-- > 0;) {
+        TZukei* f = selection[i];
+        const TEdited kind = KindOf(f);
+        switch (kind) {
+        case TEdited::Text: {
+            auto* text = static_cast<TMoji*>(f);
+            if (carried.text) {
+                text->SetText(*carried.text);
+                text->UpdateBounds(library);
+                lastText = text;
+            }
+            break;
+        }
+        case TEdited::Block: {
+            auto* insert = static_cast<TBlock*>(f);
+            if (carried.blockAngle)
+                insert->SetAngle(*carried.blockAngle);
+            if (carried.blockWidth || carried.blockHeight) {
+                double w = 0.0, h = 0.0;
+                insert->GetSize(&w, &h, library);
+                insert->SetSize(carried.blockWidth.value_or(w), carried.blockHeight.value_or(h), library);
+            }
+            insert->UpdateBounds(library);
+            break;
+        }
+        case TEdited::Face: {
+            auto& face = static_cast<TSikaku&>(*f);
+            carryArea(face);
+            Take(face.tileCountX, carried.repeatX);
+            Take(face.tileCountY, carried.repeatY);
+            break;
+        }
+        case TEdited::Polygon: {
+            auto& polygon = static_cast<TPolygon&>(*f);
+            carryArea(polygon);
+            if (texture)
+                giveTexture(polygon);
+            break;
+        }
+        case TEdited::Path: {
+            auto& path = static_cast<TDPath&>(*f);
+            carryArea(path);
+            if (texture)
+                giveTexture(path);
+            break;
+        }
+        case TEdited::Line: {
+            auto& line = static_cast<TSen&>(*f);
+            if (carried.penColor)
+                line.SetPenColor(*carried.penColor);
+            if (carried.lineType)
+                line.SetLineType2(std::uint8_t(*carried.lineType));
+            if (carried.labelMode && *carried.labelMode != -1)
+                line.labelMode = std::uint8_t(*carried.labelMode);
+            break;
+        }
+        case TEdited::Arc: {
+            auto& arc = static_cast<TEnko&>(*f);
+            if (carried.fillColor)
+                arc.SetBrushColor(*carried.fillColor);
+            if (carried.penColor)
+                arc.SetPenColor(*carried.penColor);
+            if (carried.lineType)
+                arc.SetLineType2(std::uint8_t(*carried.lineType));
+            Take(arc.fillFlag, carried.fill);
+            Take(arc.outlineFlag, carried.outline);
+            break;
+        }
+        case TEdited::None:
+            break;
+        }
+    }
+
+    // What only the figure the dialog opened on takes: its picture, name,
+    // print width and a line's end marks.
+    if (firstKind != TEdited::Text && firstKind != TEdited::Block) {
+        first->SetName(format.name);
+        if (format.penWidth && std::isfinite(*format.penWidth))
+            first->SetPenWidth(*format.penWidth);
+        if (format.showsTexture)
+            first->imageIndex = format.imageIndex;
+        if (firstKind == TEdited::Line) {
+            auto& line = static_cast<TSen&>(*first);
+            const auto give = [](XY& to, const std::optional<LineEndStyle>& from) {
+                if (!from)
+                    return;
+                to.markKind = from->Kind;
+                to.markAngle = std::isfinite(from->Angle) ? from->Angle : 0.0;
+                to.markSize = std::isfinite(from->Size) ? from->Size : 0.0;
+            };
+            give(line.ends[0], format.startEnd);
+            give(line.ends[1], format.endEnd);
+            line.UpdateBounds(library);
+        }
+    }
+    if (lastText != nullptr && host_.optionBar != nullptr)
+        host_.optionBar->SetBasePoint(lastText->left + lastText->width / 2.0, lastText->top + lastText->height / 2.0);
+
+    // A wider pen, new end marks or a text's new string reach elsewhere:
+    // the layers' indexes take the new reach.
+    doc.FiguresEdited(selection);
+    NoteChangedFigures(selection);
+    RedrawChanged();
+    doc.Page->modified = 1;
+}
