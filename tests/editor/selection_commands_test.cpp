@@ -170,6 +170,31 @@ TEST_F(SelectionCommandsTest, AHalfCircleBecomesASectorInStepsOfATwentiethOfAHal
     EXPECT_NE(dynamic_cast<TEnko*>(Layer().children[0]), nullptr);
 }
 
+// A long layer shares its list with the undo snapshot in runs of places:
+// arcs replaced where the index finds them must leave the snapshot its
+// own arcs, so that Undo gives them back.
+TEST_F(SelectionCommandsTest, ArcsConvertedInALongLayerComeBackByUndo)
+{
+    for (int i = 0; i < 5000; ++i)
+        AddLine(i % 100, i / 100, i % 100 + 0.5, i / 100 + 0.5);
+    std::vector<TZukei*> arcs;
+    for (int k = 0; k < 3; ++k) {
+        auto* arc = new TEnko();
+        arc->SetX(20.0 * k), arc->SetY(10), arc->SetRadius(4), arc->SetArcAngle(kPi / 2);
+        arcs.push_back(Add(arc));
+    }
+    Layer().UpdateBounds(nullptr);
+    Layer().PrepareIndex(nullptr);
+    form->RedrawView(true);
+    const std::string before = Bytes(*form->PageData);
+    Select({arcs[0], arcs[1], arcs[2]});
+    form->ConvertArcsToPolygons();
+    EXPECT_EQ(All<TEnko>().size(), 0u);
+    form->Undo();
+    EXPECT_EQ(All<TEnko>().size(), 3u);
+    EXPECT_EQ(Bytes(*form->PageData), before);
+}
+
 TEST_F(SelectionCommandsTest, ArcsOfHugeOrNoAnglesConvertInBoundedTime)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
