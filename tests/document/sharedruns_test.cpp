@@ -238,10 +238,10 @@ void Step(History& h, int what, std::uint32_t a, std::uint32_t b)
 TEST(SharedRunsTest, RandomEditsKeepEverySnapshotAsTheFigureByFigureRoadDoes)
 {
     const AuditOn audit;
-    for (unsigned seed = 1; seed <= 12; ++seed) {
-        SCOPED_TRACE(seed);
+    for (unsigned draw = 1; draw <= 12; ++draw) {
+        SCOPED_TRACE(draw);
         History runs(true), plain(false);
-        std::mt19937 random(seed);
+        std::mt19937 random(draw);
         // Snapshots before most edits, as the undo list takes them.
         std::discrete_distribution<int> pick({6, 4, 2, 1, 5, 2, 3, 3, 2, 3, 2, 1, 1, 1});
         for (int step = 0; step < 250; ++step) {

@@ -253,9 +253,9 @@ TEST_F(SelectionCommandsTest, ConversionsFoundThroughTheIndexesLeaveWhatTheWalkL
         for (TPageData& doc : docs)
             doc.CreateLayer(0, "0", true, true, true, true, true, 1.0);
         std::vector<TList> chosen(2);
-        const std::uint32_t seed = random();
+        const std::uint32_t start = random();
         for (int d = 0; d < 2; ++d) {
-            std::mt19937 same(seed);
+            std::mt19937 same(start);
             TGLayar& layer = *docs[d].Layers[0];
             auto* group = new TGroup();
             for (int i = 0; i < 3000; ++i) {

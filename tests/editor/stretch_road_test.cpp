@@ -22,10 +22,10 @@ namespace {
 class StretchRoadTest : public ChildFormTest {
 protected:
     // Lines, arcs, points, polygons and a group of lines, at random about
-    // the middle of a 400 x 300 window; the same page for the same seed.
-    static void FillPage(TChildForm& form, unsigned seed)
+    // the middle of a 400 x 300 window; the same page for the same number.
+    static void FillPage(TChildForm& form, unsigned draw)
     {
-        std::mt19937 random(seed);
+        std::mt19937 random(draw);
         std::uniform_real_distribution<double> at(-60.0, 460.0), small(-40.0, 40.0);
         TGLayar& layer = *form.PageData->CurrentLayer();
         for (int i = 0; i < 40; ++i) {
@@ -101,20 +101,20 @@ TEST_F(StretchRoadTest, GivesTheGeneralRoadsFiguresAndOneUndo)
         {"held to x", 0.0, 1.0, 1.0, 1},
         {"held to y", 0.0, 1.0, 1.0, 2},
     };
-    for (unsigned seed = 1; seed <= 12; ++seed) {
-        const auto& o = options[seed % 4];
-        SCOPED_TRACE(std::string(o.what) + " seed " + std::to_string(seed));
+    for (unsigned draw = 1; draw <= 12; ++draw) {
+        const auto& o = options[draw % 4];
+        SCOPED_TRACE(std::string(o.what) + " draw " + std::to_string(draw));
         host.options.angle = o.angle;
         host.options.sx = o.sx;
         host.options.sy = o.sy;
         host.options.moveDirection = o.direction;
         std::unique_ptr<TChildForm> general = MakeForm(), own = MakeForm();
-        FillPage(*general, seed);
-        FillPage(*own, seed);
+        FillPage(*general, draw);
+        FillPage(*own, draw);
         const std::string before = undo_bytes::Bytes(*own->PageData);
         ASSERT_EQ(undo_bytes::Bytes(*general->PageData), before);
 
-        std::mt19937 random(seed * 7919u);
+        std::mt19937 random(draw * 7919u);
         std::uniform_real_distribution<double> corner(0.0, 400.0), offset(-30.0, 30.0);
         const double x1 = corner(random), x2 = corner(random), y1 = corner(random) * 0.7, y2 = corner(random) * 0.7;
         const double dx = offset(random), dy = offset(random);
