@@ -3,6 +3,8 @@
 #include "document/layerplaces.h"
 #include "figures/boxedges.h"
 #include "figures/layers.h"
+#include "figures/moji.h"
+#include "figures/textsplit.h"
 
 #include <algorithm>
 #include <array>
@@ -168,4 +170,31 @@ void AppendMadeBehind(TPageData& doc, const TList& listed, const TFigureMaker& m
     for (TZukei* child : doc.Page->children)
         if (auto* layer = dynamic_cast<TGroup*>(child))
             AppendIn(*layer, set, make);
+}
+
+void SplitListedTexts(TPageData& doc, TList& listed, TList& out, TConvertRoad road)
+{
+    if (listed.empty())
+        return;
+    const TFigureSet set(listed.begin(), listed.end());
+    std::vector<TLayerPlaces> found;
+    if (road == TConvertRoad::Found && FoundInLayers(doc, set, found)) {
+        // The layers are the page's children in the order the walk meets
+        // them, and every listed figure is one of theirs: none lies inside
+        // another listed one.
+        TFigureSet dropped;
+        for (const TLayerPlaces& at : found)
+            for (const std::uint32_t p : at.positions) {
+                TZukei* f = at.layer->children[p];
+                if (const auto* text = dynamic_cast<const TMoji*>(f)) {
+                    ExplodeTextToCharacters(text, &out);
+                } else {
+                    f->SetSelected(false);
+                    dropped.insert(f);
+                }
+            }
+        std::erase_if(listed, [&dropped](const TZukei* f) { return dropped.contains(f); });
+        return;
+    }
+    doc.Page->SplitListedTexts(&listed, &out);
 }

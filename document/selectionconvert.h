@@ -35,3 +35,9 @@ void ReplaceListed(TPageData& doc, TList& listed, const TFigureMaker& make,
 // where they are and listed.
 void AppendMadeBehind(TPageData& doc, const TList& listed, const TFigureMaker& make,
                       TConvertRoad road = TConvertRoad::Found);
+
+// Each listed text's characters as new texts to out, in the order the
+// texts stand in the page's tree; the texts stay where they are and
+// listed, and every other listed figure met in the tree leaves the list
+// and loses its selected mark. Nothing of the tree changes.
+void SplitListedTexts(TPageData& doc, TList& listed, TList& out, TConvertRoad road = TConvertRoad::Found);

@@ -8,6 +8,7 @@
 #include "editor/childform.h"
 
 #include "document/pagedata.h"
+#include "document/selectionconvert.h"
 #include "editor/toolmode.h"
 #include "figures/layers.h"
 #include "figures/moji.h"
@@ -239,17 +240,23 @@ void TChildForm::SplitSelectedTexts()
     TOwnedList characters;
     // The selection keeps only its texts; their characters come as new
     // figures that no container holds.
-    doc.Page->SplitListedTexts(&doc.Selection, &characters.figures, doc.Reference.get());
-    // Their clones come where they lie.
+    SplitListedTexts(doc, doc.Selection, characters.figures);
     NoteChangedFigures(characters.figures);
-    if (!characters.figures.empty()) {
+    // Without a write layer the characters have nowhere to go, and the
+    // texts stay rather than vanish.
+    TGLayar* layer = doc.CurrentLayer();
+    if (!characters.figures.empty() && layer != nullptr) {
         doc.DeleteSelectionInTree(&doc.Selection);
         doc.DeselectAll();
-        doc.Selection = characters.figures;
-        // Grouped and ungrouped again: clones of the characters at the end
-        // of the write layer, nothing selected.
-        doc.GroupSelection(&doc.Selection, Sjis(u8"文字分割"), doc.Reference.get());
-        doc.Ungroup(&doc.Selection, doc.Reference.get());
+        // The characters join the end of the write layer, bounded and
+        // unselected, nothing selected.
+        TGroup* defs = doc.Reference.get();
+        for (TZukei* c : characters.figures) {
+            c->UpdateBounds(defs);
+            c->SetSelected(false);
+            layer->AddChild(c);
+        }
+        characters.figures.clear();
     }
     RedrawChanged();
 }

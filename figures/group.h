@@ -425,7 +425,7 @@ public:
     // Conversions of listed figures.
     // Each listed text's characters as new texts to out (the texts stay);
     // every other listed figure is deselected and taken off the list.
-    void SplitListedTexts(TList* listed, TList* out, TGroup* blockDefs);
+    void SplitListedTexts(TList* listed, TList* out);
     // A path of each listed text's outline appended to the text's container
     // (the texts stay listed and in place); canvas must have OverlayCanvas.
     void TextToPaths(TDCanvas2d* canvas, TList* listed, TGroup* blockDefs);

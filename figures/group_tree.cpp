@@ -272,25 +272,24 @@ void CopyListedIn(const TGroup& g, const Set& listed, bool inTree, TList* out, T
     }
 }
 
-void SplitTextsIn(TGroup& g, Listed& listed, TList* out, TGroup* blockDefs)
+// The texts stay where they are and only their characters are made, so no
+// list, box or index of the tree changes: only the selection marks do.
+void SplitTextsIn(TGroup& g, Listed& listed, TList* out)
 {
-    g.ChildrenChanged();
     for (TZukei* child : g.children) {
         TGroup* inner = AsGroup(child);
         if (!listed.Has(child)) {
             if (inner != nullptr)
-                SplitTextsIn(*inner, listed, out, blockDefs);
+                SplitTextsIn(*inner, listed, out);
         } else if (auto* text = dynamic_cast<TMoji*>(child)) {
             ExplodeTextToCharacters(text, out);
         } else {
             if (inner != nullptr)
-                SplitTextsIn(*inner, listed, out, blockDefs);
+                SplitTextsIn(*inner, listed, out);
             child->SetSelected(false);
             listed.Remove(child);
         }
     }
-    g.children.shrink_to_fit();
-    g.UpdateBounds(blockDefs);
 }
 
 void TextToPathsIn(TGroup& g, TDCanvas2d* canvas, const Listed& listed, TGroup* blockDefs)
@@ -691,13 +690,13 @@ void TGroup::PasteFigures(const TList* figures, TList* newSelection, TGroup* blo
 
 // -------------------------------------------------------------- conversions
 
-void TGroup::SplitListedTexts(TList* listed, TList* out, TGroup* blockDefs)
+void TGroup::SplitListedTexts(TList* listed, TList* out)
 {
     WillChange();
     MarkEdited();
     TList scratch;
     Listed set(listed);
-    SplitTextsIn(*this, set, out != nullptr ? out : &scratch, blockDefs);
+    SplitTextsIn(*this, set, out != nullptr ? out : &scratch);
     set.TakeRemovedFrom(listed);
     for (TZukei* f : scratch)
         delete f;

@@ -300,6 +300,22 @@ TEST_F(EditCommandsTest, SplittingTextsLeavesCharactersInTheWriteLayerAndTheLine
     EXPECT_TRUE(Selection().empty());
 }
 
+// With the write layer's slot pointing past the layers, the characters
+// have nowhere to go: the texts stay.
+TEST_F(EditCommandsTest, SplittingTextsWithoutAWriteLayerKeepsTheTexts)
+{
+    TGLayar& layer = Layer();
+    TMoji* text = Add(layer, new TMoji());
+    text->text = "abc";
+    text->UpdateBounds(nullptr);
+    Select(text);
+    const std::size_t count = layer.children.size();
+    form->PageData->Page->writeLayer = 200;
+    form->SplitSelectedTexts();
+    EXPECT_EQ(layer.children.size(), count);
+    EXPECT_EQ(layer.children.back(), text);
+}
+
 // In the shapes mode a figure selected inside its group moves within the
 // group; elsewhere the group it is in moves whole when selected.
 TEST_F(EditCommandsTest, TheDrawingOrderMovesWithinGroupsOnlyInTheShapesMode)

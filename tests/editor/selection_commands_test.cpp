@@ -321,6 +321,76 @@ TEST_F(SelectionCommandsTest, ConversionsFoundThroughTheIndexesLeaveWhatTheWalkL
     }
 }
 
+// The text split finds the listed texts through the layers' indexes and
+// makes the characters the walk makes, in the same order, leaving the
+// same list and the same drawing: two layers of lines and texts, some in
+// a group; every other round lists one of the group's, which only the walk
+// finds.
+TEST_F(SelectionCommandsTest, TextsSplitThroughTheIndexesGiveWhatTheWalkGives)
+{
+    std::mt19937 random(64);
+    std::uniform_real_distribution<double> at(0.0, 200.0);
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        TPageData docs[2];
+        std::vector<TList> chosen(2);
+        const std::uint32_t start = random();
+        for (int d = 0; d < 2; ++d) {
+            TPageData& doc = docs[d];
+            doc.CreateLayer(0, "0", true, true, true, true, true, 1.0);
+            doc.CreateLayer(1, "1", true, true, true, true, true, 1.0);
+            std::mt19937 same(start);
+            auto* group = new TGroup();
+            for (int i = 0; i < 4000; ++i) {
+                const double x = at(same), y = at(same);
+                TZukei* f = nullptr;
+                if (same() % 2 == 0) {
+                    f = new TSen(x, y, x + 5, y + 3);
+                } else {
+                    auto* text = new TMoji();
+                    text->text = i % 3 == 0 ? "AB" : "xyz";
+                    text->startPoint = XY{x, y};
+                    f = text;
+                }
+                f->UpdateBounds(nullptr);
+                f->SetSelected(true);
+                if (i % 500 == 7)
+                    group->AddChild(f);
+                else
+                    doc.Layers[std::size_t(i % 2)]->AddChild(f);
+                if (same() % 200 == 0 && (round % 2 == 1 || i % 500 != 7))
+                    chosen[d].push_back(f);
+            }
+            group->UpdateBounds(nullptr);
+            doc.Layers[0]->AddChild(group);
+            for (int l = 0; l < 2; ++l) {
+                doc.Layers[std::size_t(l)]->UpdateBounds(nullptr);
+                doc.Layers[std::size_t(l)]->PrepareIndex(nullptr);
+            }
+        }
+        TList made[2];
+        SplitListedTexts(docs[0], chosen[0], made[0], TConvertRoad::Found);
+        SplitListedTexts(docs[1], chosen[1], made[1], TConvertRoad::Walk);
+        EXPECT_EQ(Bytes(docs[0]), Bytes(docs[1]));
+        ASSERT_EQ(chosen[0].size(), chosen[1].size());
+        ASSERT_EQ(made[0].size(), made[1].size());
+        ASSERT_FALSE(made[0].empty());
+        for (std::size_t i = 0; i < made[0].size(); ++i) {
+            const auto* a = dynamic_cast<const TMoji*>(made[0][i]);
+            const auto* b = dynamic_cast<const TMoji*>(made[1][i]);
+            ASSERT_TRUE(a != nullptr && b != nullptr);
+            EXPECT_EQ(a->text, b->text) << i;
+            EXPECT_EQ(a->startPoint.x, b->startPoint.x) << i;
+            EXPECT_EQ(a->startPoint.y, b->startPoint.y) << i;
+        }
+        for (std::size_t i = 0; i < chosen[0].size(); ++i)
+            EXPECT_EQ(chosen[0][i]->selected, chosen[1][i]->selected) << i;
+        for (TList& list : made)
+            for (TZukei* f : list)
+                delete f;
+    }
+}
+
 // ------------------------------------------------------------------- paths
 
 TEST_F(SelectionCommandsTest, ClosingAClosedPathChangesNothingAndSaysSo)

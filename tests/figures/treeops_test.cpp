@@ -489,7 +489,7 @@ TEST(TreeConversions, ListedTextsSplitIntoCharactersOthersLeaveTheList)
     std::unique_ptr<TGroup> g(Holding({text, unlisted, line, group}));
     TList listed = {text, line, group, inGroup};
     TList out;
-    g->SplitListedTexts(&listed, &out, nullptr);
+    g->SplitListedTexts(&listed, &out);
     ASSERT_EQ(out.size(), 4u);
     std::string chars;
     for (TZukei* f : out) {
