@@ -459,7 +459,7 @@ public:
     // there (TPageData::DrawPageArea); false, nothing drawn, where the
     // picture is not current or the page declines. DrawFigureAnew draws so
     // the part a figure's drawing reaches.
-    bool DrawAreaAnew(const TPictureArea& area, bool trueWidth);
+    bool DrawAreaAnew(const TPictureAreas& areas, bool trueWidth);
     bool DrawFigureAnew(const TZukei& figure);
     // After a render: the layers' indexes are worked out once the picture
     // has reached the screen (from the event loop), while the user looks at
@@ -916,7 +916,7 @@ private:
     };
     struct TChangeNote {
         bool known = false;
-        TPictureArea area;
+        TPictureAreas areas;
         TViewStamp view;
     };
     TViewStamp ViewStampNow(bool trueWidth) const;
@@ -924,9 +924,9 @@ private:
     // The change named since the last PushUndo, and for every snapshot
     // the change that followed it (what an Undo to it draws anew).
     TChangeNote change_;
-    // The change named so far grown by what measure adds to its area (false
-    // when a reach is not known), as NoteChangedFigures and NoteChangedArea
-    // do.
+    // The change named so far grown by what measure adds to its areas
+    // (false when a reach is not known), as NoteChangedFigures and
+    // NoteChangedArea do.
     template <class Measure>
     void NoteChange(Measure&& measure);
     bool changeOpen_ = false;

@@ -263,7 +263,10 @@ void TChildForm::InstallDocument(std::unique_ptr<TPageData> document, const TCha
         Canvas2d->GridPitch = TDCanvas2d::PointD{PageData->Page->gridDx, PageData->Page->gridDy};
         BindDocumentToCanvas();
         Canvas2d->SetPenMode(pmCopy);
-        if (PageData->DrawPageArea(Canvas2d.get(), false, changed->area)) {
+        const auto& parts = changed->areas.Parts();
+        if (std::all_of(parts.begin(), parts.end(), [&](const TPictureArea& area) {
+                return PageData->DrawPageArea(Canvas2d.get(), false, area);
+            })) {
             if (host_.optionBar != nullptr)
                 host_.optionBar->SetBasePoint(PageData->BasePoint[0], PageData->BasePoint[1]);
             RefreshLayerTabs();

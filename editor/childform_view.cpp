@@ -123,7 +123,7 @@ void TChildForm::NoteChange(Measure&& measure)
         change_ = TChangeNote{true, {}, ViewStampNow(TrueWidthShown())};
     }
     if (change_.known &&
-        (Canvas2d->PictureDue() || !(change_.view == ViewStampNow(TrueWidthShown())) || !measure(change_.area)))
+        (Canvas2d->PictureDue() || !(change_.view == ViewStampNow(TrueWidthShown())) || !measure(change_.areas)))
         change_.known = false;
     if (UndoCursor >= 1 && std::size_t(UndoCursor) <= undoChanges_.size())
         undoChanges_[std::size_t(UndoCursor - 1)] = change_;
@@ -131,14 +131,20 @@ void TChildForm::NoteChange(Measure&& measure)
 
 void TChildForm::NoteChangedFigures(const TList& figures)
 {
-    NoteChange([&](TPictureArea& area) {
-        return TPageData::DrawnArea(figures, *Canvas2d, change_.view.trueWidth, area, PageData->Reference.get());
+    // Each naming is an area of its own: the figures before a change and
+    // after it may lie far apart.
+    NoteChange([&](TPictureAreas& areas) {
+        TPictureArea area;
+        if (!TPageData::DrawnArea(figures, *Canvas2d, change_.view.trueWidth, area, PageData->Reference.get()))
+            return false;
+        areas.Take(area);
+        return true;
     });
 }
 
 void TChildForm::NoteChangedArea(bool measured, const TPictureArea& area)
 {
-    NoteChange([&](TPictureArea& into) {
+    NoteChange([&](TPictureAreas& into) {
         into.Take(area);
         return measured;
     });
@@ -147,15 +153,14 @@ void TChildForm::NoteChangedArea(bool measured, const TPictureArea& area)
 void TChildForm::RedrawChanged()
 {
     // A change over most of the picture is drawn whole, in bands.
-    const TPictureArea& a = change_.area;
     const bool most = change_.known && Canvas2d->Bitmap &&
-                      2.0 * double(a.right - a.left) * double(a.bottom - a.top) >
+                      2.0 * change_.areas.Pixels() >
                           double(Canvas2d->Bitmap->Width()) * double(Canvas2d->Bitmap->Height());
     if (!change_.known || most || !(change_.view == ViewStampNow(TrueWidthShown()))) {
         RedrawView(true);
         return;
     }
-    if (!DrawAreaAnew(change_.area, change_.view.trueWidth)) {
+    if (!DrawAreaAnew(change_.areas, change_.view.trueWidth)) {
         // Declined: drawn whole, and an Undo of the change may still be
         // drawn in part where the page then allows it.
         const std::vector<TChangeNote> kept = undoChanges_;
@@ -166,15 +171,16 @@ void TChildForm::RedrawChanged()
     RedrawView(false);
 }
 
-bool TChildForm::DrawAreaAnew(const TPictureArea& area, bool trueWidth)
+bool TChildForm::DrawAreaAnew(const TPictureAreas& areas, bool trueWidth)
 {
     if (renderingDeferred_ > 0 || NeedsRender || Canvas2d->PictureDue())
         return false;
     Canvas2d->SetPenMode(pmCopy);
     Canvas2d->SetOverlayPenMode(pmCopy);
     BindDocumentToCanvas();
-    if (!PageData->DrawPageArea(Canvas2d.get(), trueWidth, area))
-        return false;
+    for (const TPictureArea& area : areas.Parts())
+        if (!PageData->DrawPageArea(Canvas2d.get(), trueWidth, area))
+            return false;
     PrepareIndexesAfterPicture();
     return true;
 }
@@ -185,7 +191,7 @@ bool TChildForm::DrawFigureAnew(const TZukei& figure)
     TPictureArea area;
     return TPageData::DrawnArea(TList{const_cast<TZukei*>(&figure)}, *Canvas2d, trueWidth, area,
                                 PageData->Reference.get()) &&
-           DrawAreaAnew(area, trueWidth);
+           DrawAreaAnew(TPictureAreas(area), trueWidth);
 }
 
 void TChildForm::RedrawView(bool rerender)

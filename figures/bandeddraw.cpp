@@ -750,3 +750,62 @@ void TBandReach::DrawBand(TGroup& container, TDCanvas2d* canvas, int band, TGrou
         DrawChild(children[i], canvas, band, blockDefs, trueWidth);
     }
 }
+
+// ------------------------------------------------------------ the parts
+
+namespace {
+
+bool Meet(const TPictureArea& a, const TPictureArea& b)
+{
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+double PixelsOf(const TPictureArea& a) { return double(a.right - a.left) * double(a.bottom - a.top); }
+
+}  // namespace
+
+void TPictureAreas::Take(const TPictureArea& area)
+{
+    if (area.Empty())
+        return;
+    TPictureArea joined = area;
+    // A part the new one meets joins it; the grown one may then meet
+    // another.
+    for (bool met = true; met;) {
+        met = false;
+        for (std::size_t i = 0; i < parts_.size(); ++i)
+            if (Meet(parts_[i], joined)) {
+                joined.Take(parts_[i]);
+                parts_.erase(parts_.begin() + std::ptrdiff_t(i));
+                met = true;
+                break;
+            }
+    }
+    parts_.push_back(joined);
+    while (parts_.size() > kMostParts) {
+        std::size_t a = 0, b = 1;
+        double least = std::numeric_limits<double>::infinity();
+        for (std::size_t i = 0; i < parts_.size(); ++i)
+            for (std::size_t j = i + 1; j < parts_.size(); ++j) {
+                TPictureArea both = parts_[i];
+                both.Take(parts_[j]);
+                const double added = PixelsOf(both) - PixelsOf(parts_[i]) - PixelsOf(parts_[j]);
+                if (added < least)
+                    least = added, a = i, b = j;
+            }
+        TPictureArea both = parts_[a];
+        both.Take(parts_[b]);
+        parts_.erase(parts_.begin() + std::ptrdiff_t(b));
+        parts_.erase(parts_.begin() + std::ptrdiff_t(a));
+        // Taken again, as it may now meet another part.
+        Take(both);
+    }
+}
+
+double TPictureAreas::Pixels() const
+{
+    double sum = 0.0;
+    for (const TPictureArea& p : parts_)
+        sum += PixelsOf(p);
+    return sum;
+}

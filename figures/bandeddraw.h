@@ -79,6 +79,26 @@ struct TPictureArea {
     }
 };
 
+// The parts of a picture that a change reached, kept apart while they lie
+// apart: a figure moved far (a mirror, a move) leaves two small areas
+// rather than the band between them, with every figure in it. Areas that
+// overlap or touch become one; beyond kMostParts the two whose joining
+// adds the fewest pixels become one. The parts never overlap.
+class TPictureAreas {
+public:
+    static constexpr std::size_t kMostParts = 4;
+    TPictureAreas() = default;
+    explicit TPictureAreas(const TPictureArea& area) { Take(area); }
+    void Take(const TPictureArea& area);
+    const std::vector<TPictureArea>& Parts() const { return parts_; }
+    bool Empty() const { return parts_.empty(); }
+    // The pixels the parts cover.
+    double Pixels() const;
+
+private:
+    std::vector<TPictureArea> parts_;
+};
+
 // What the drawings of a set of figures may add around their boxes, for
 // finding by box every figure whose drawing may reach an area of the
 // picture: the largest pen width, end mark and character size of the

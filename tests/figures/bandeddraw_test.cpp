@@ -17,6 +17,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -318,4 +319,54 @@ TEST(BandReach, ListedBandsDrawWhatTheWholeTreeDraws)
             const int differing = DifferingPixels(whole, banded);
             EXPECT_EQ(differing, 0) << cut.name << ", " << test.name;
         }
+}
+
+// The parts of a changed picture: every pixel taken stays covered, the
+// parts never overlap and are at most kMostParts, and areas apart stay
+// apart while there are few of them.
+TEST(PictureAreas, PartsCoverWhatWasTakenApartAndFew)
+{
+    const auto covered = [](const TPictureAreas& areas, int x, int y) {
+        int n = 0;
+        for (const TPictureArea& p : areas.Parts())
+            n += x >= p.left && x < p.right && y >= p.top && y < p.bottom;
+        return n;
+    };
+    TPictureAreas two;
+    two.Take(TPictureArea{10, 10, 20, 20});
+    two.Take(TPictureArea{500, 10, 510, 20});
+    two.Take(TPictureArea{});
+    ASSERT_EQ(two.Parts().size(), 2u);
+    EXPECT_EQ(two.Pixels(), 200.0);
+    // Touching areas join; the grown part then meets the second one.
+    two.Take(TPictureArea{20, 10, 30, 20});
+    EXPECT_EQ(two.Parts().size(), 2u);
+    two.Take(TPictureArea{25, 15, 505, 16});
+    ASSERT_EQ(two.Parts().size(), 1u);
+    EXPECT_EQ(two.Parts()[0].left, 10);
+    EXPECT_EQ(two.Parts()[0].right, 510);
+
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> at(0, 190), size(1, 12);
+    for (int round = 0; round < 200; ++round) {
+        TPictureAreas areas;
+        std::vector<TPictureArea> taken;
+        const int count = 1 + round % 9;
+        for (int i = 0; i < count; ++i) {
+            const int x = at(random), y = at(random);
+            taken.push_back(TPictureArea{x, y, x + size(random), y + size(random)});
+            areas.Take(taken.back());
+        }
+        ASSERT_LE(areas.Parts().size(), TPictureAreas::kMostParts);
+        for (int x = 0; x < 205; ++x)
+            for (int y = 0; y < 205; ++y) {
+                const int n = covered(areas, x, y);
+                ASSERT_LE(n, 1) << round << " " << x << " " << y;
+                const bool wanted = std::any_of(taken.begin(), taken.end(), [&](const TPictureArea& a) {
+                    return x >= a.left && x < a.right && y >= a.top && y < a.bottom;
+                });
+                if (wanted)
+                    ASSERT_EQ(n, 1) << round << " " << x << " " << y;
+            }
+    }
 }
