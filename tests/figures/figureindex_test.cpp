@@ -555,6 +555,26 @@ void TransformAt(TZukei& f, std::mt19937& random, bool turn)
     f.UpdateBounds(nullptr);
 }
 
+// A figure inserted at a random place, and up to ten children erased, each
+// told to the index as the containers tell it; false when the index asks
+// to be built again.
+bool InsertTold(TGLayar& layer, TFigureIndex& index, std::mt19937& random, TZukei* figure)
+{
+    const std::size_t where = random() % (layer.children.size() + 1);
+    layer.children.insert(layer.children.begin() + std::ptrdiff_t(where), figure);
+    return index.TakeInserted(layer.children, where);
+}
+
+bool EraseTold(TGLayar& layer, TFigureIndex& index, std::mt19937& random)
+{
+    const auto gone = SomePositions(random, layer.children.size(), 10);
+    for (auto p = gone.rbegin(); p != gone.rend(); ++p) {
+        delete layer.children[*p];
+        layer.children.erase(layer.children.begin() + std::ptrdiff_t(*p));
+    }
+    return index.TakeErased(layer.children, gone);
+}
+
 }  // namespace
 
 // The index told of each edit, as the containers tell it: after each it
@@ -948,16 +968,10 @@ TEST(FigureIndexTest, FindingChildrenInCrowdedCellsAsTheWalkFinds)
     for (int round = 0; round < 24; ++round) {
         bool kept = true;
         switch (round % 5) {
-        case 0: {
-            // Hundreds nudged at once: filed again in bulk.
-            const auto moved = SomePositions(random, layer.children.size(), 500);
-            for (const std::uint32_t p : moved)
-                nudge(*layer.children[p]);
-            kept = index->TakeChanged(layer.children, moved);
-            break;
-        }
+        case 0:
         case 1: {
-            const auto moved = SomePositions(random, layer.children.size(), 10);
+            // Hundreds nudged at once (filed again in bulk), or a few.
+            const auto moved = SomePositions(random, layer.children.size(), round % 5 == 0 ? 500 : 10);
             for (const std::uint32_t p : moved)
                 nudge(*layer.children[p]);
             kept = index->TakeChanged(layer.children, moved);
@@ -971,21 +985,12 @@ TEST(FigureIndexTest, FindingChildrenInCrowdedCellsAsTheWalkFinds)
             kept = index->TakeAppended(layer.children);
             break;
         }
-        case 3: {
-            const std::size_t where = random() % (layer.children.size() + 1);
-            layer.children.insert(layer.children.begin() + std::ptrdiff_t(where), shortLine());
-            kept = index->TakeInserted(layer.children, where);
+        case 3:
+            kept = InsertTold(layer, *index, random, shortLine());
             break;
-        }
-        default: {
-            const auto gone = SomePositions(random, layer.children.size(), 10);
-            for (auto p = gone.rbegin(); p != gone.rend(); ++p) {
-                delete layer.children[*p];
-                layer.children.erase(layer.children.begin() + std::ptrdiff_t(*p));
-            }
-            kept = index->TakeErased(layer.children, gone);
+        default:
+            kept = EraseTold(layer, *index, random);
             break;
-        }
         }
         if (!kept)
             index = std::make_unique<TFigureIndex>(layer.children);
@@ -1123,21 +1128,12 @@ TEST(FigureIndexTest, ManyChangedAtOnceAreFiledAgainInBulk)
                 layer.children.push_back(build.Figure(build.Pick(14), defs));
                 kept = index->TakeAppended(layer.children);
                 break;
-            case 4: {
-                const std::size_t where = random() % (layer.children.size() + 1);
-                layer.children.insert(layer.children.begin() + std::ptrdiff_t(where), build.Figure(build.Pick(14), defs));
-                kept = index->TakeInserted(layer.children, where);
+            case 4:
+                kept = InsertTold(layer, *index, random, build.Figure(build.Pick(14), defs));
                 break;
-            }
-            default: {
-                const auto gone = SomePositions(random, layer.children.size(), 10);
-                for (auto p = gone.rbegin(); p != gone.rend(); ++p) {
-                    delete layer.children[*p];
-                    layer.children.erase(layer.children.begin() + std::ptrdiff_t(*p));
-                }
-                kept = index->TakeErased(layer.children, gone);
+            default:
+                kept = EraseTold(layer, *index, random);
                 break;
-            }
             }
             if (!kept) {
                 index = std::make_unique<TFigureIndex>(layer.children);
