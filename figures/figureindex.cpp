@@ -276,7 +276,7 @@ std::uint32_t TFigureIndex::BinOf(double x0, double scale, std::uint32_t bins, f
 void TFigureIndex::SortCells(Level& l, double x0)
 {
     // Each crowded cell's entries in bins along it by the least x of their
-    // boxes (in the order they had within a bin), about four to a bin, so
+    // boxes (in the order they had within a bin), about eight to a bin, so
     // that Find looks a child up among the few of its bin, not through the
     // cell: the cells of a dense drawing hold a thousand entries. A cell of
     // a few is read whole. One counting pass a cell.
@@ -289,7 +289,7 @@ void TFigureIndex::SortCells(Level& l, double x0)
         const std::uint32_t from = l.first[c], to = l.first[c + 1];
         if (to - from <= kUnsortedCell)
             continue;
-        const std::uint32_t bins = std::clamp<std::uint32_t>(std::bit_ceil((to - from) / 4), 4u, 4096u);
+        const std::uint32_t bins = std::clamp<std::uint32_t>(std::bit_ceil((to - from) / 8), 2u, 4096u);
         const double cellX0 = x0 + int(c % std::size_t(l.nx)) * l.cell;
         const double scale = double(bins) / l.cell;
         count.assign(bins + 1, 0);
@@ -310,6 +310,7 @@ void TFigureIndex::SortCells(Level& l, double x0)
     l.binAt.back() = std::uint32_t(l.binFirst.size());
     if (l.binFirst.empty())
         l.binAt = {};
+    l.binFirst.shrink_to_fit();
 }
 
 bool TFigureIndex::Meets(const Kept& k, double x1, double y1, double x2, double y2)
