@@ -728,9 +728,8 @@ bool TFigureIndex::Find(const TList& children, const TZukei& child, std::uint32_
         BoxOf(k.a, b);
         float f[4];
         FloatBoxOf(b, f);
-        // Only the entries filed with this very box can be the child's; a
-        // cell's entries go by the least x of their boxes, from its guessed
-        // place along the cell outwards.
+        // Only the entries filed with this very box can be the child's: in
+        // a crowded cell, those of the bin its least x falls in.
         const auto inCell = [&](const Level& l, std::size_t cell, double x0) {
             const Filed* first = nullptr;
             const Filed* last = nullptr;
