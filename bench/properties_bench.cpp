@@ -43,6 +43,7 @@
 #include <memory>
 #include <numbers>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -212,7 +213,11 @@ TChildForm& SharedForm(int figures)
         kept = MakeFullHdForm(figures);
         kept->UndoLevels = 5;
         kept->RedrawView(true);
-        kept->PageData->PrepareIndexes();
+        // The layer's index, built aside while the page was drawn, taken
+        // once it is done (as the first look-up after it would): the
+        // export is measured against the drawing as it stands.
+        while (!kept->PageData->PrepareIndexes())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return *kept;
 }

@@ -15,12 +15,13 @@
 #include "figures/ten.h"
 #include "formats/jwcio.h"
 
-#include <numbers>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
+#include <functional>
+#include <numbers>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,7 +60,9 @@ private:
 // reached); members of groups by one walk of the trees below the layers.
 std::vector<int> LayersOf(const TPageData& doc, const TList& figures)
 {
-    std::unordered_map<const TZukei*, int> slotOf;
+    // Each figure found with its layer's slot; where one is found twice,
+    // the first place counts.
+    std::vector<std::pair<const TZukei*, int>> placed;
     std::vector<const TZukei*> sought(figures.begin(), figures.end());
     std::vector<std::uint32_t> positions;
     doc.ForEachLayer([&](TGLayar* layer, int slot) {
@@ -68,41 +71,47 @@ std::vector<int> LayersOf(const TPageData& doc, const TList& figures)
         const std::size_t most = std::min(layer->children.size() / 32, 16 * sought.size());
         if (layer->FindChildren(sought, most, positions)) {
             for (const std::uint32_t i : positions)
-                slotOf.emplace(layer->children[i], slot);
+                placed.emplace_back(layer->children[i], slot);
             return;
         }
         const TAddressFilter filter(sought);
         const std::unordered_set<const TZukei*> left(sought.begin(), sought.end());
-        std::size_t found = 0;
+        std::unordered_set<const TZukei*> here;
         for (const TZukei* child : layer->children)
-            if (filter.Maybe(child) && left.count(child) != 0 && slotOf.emplace(child, slot).second)
-                ++found;
-        if (found != 0)
-            std::erase_if(sought, [&](const TZukei* f) { return slotOf.count(f) != 0; });
+            if (filter.Maybe(child) && left.count(child) != 0 && here.insert(child).second)
+                placed.emplace_back(child, slot);
+        if (!here.empty())
+            std::erase_if(sought, [&](const TZukei* f) { return here.count(f) != 0; });
     });
     if (!sought.empty()) {
         const std::unordered_set<const TZukei*> left(sought.begin(), sought.end());
-        std::size_t found = 0;
+        std::unordered_set<const TZukei*> found;
         const auto walk = [&](auto& self, const TGroup& container, int slot) -> void {
             for (const TZukei* child : container.children) {
-                if (found == left.size())
+                if (found.size() == left.size())
                     return;
-                if (left.count(child) != 0 && slotOf.emplace(child, slot).second)
-                    ++found;
+                if (left.count(child) != 0 && found.insert(child).second)
+                    placed.emplace_back(child, slot);
                 if (child->kind == ZukeiKind::Group)
                     if (const auto* group = dynamic_cast<const TGroup*>(child))
                         self(self, *group, slot);
             }
         };
         doc.ForEachLayer([&](TGLayar* layer, int slot) {
-            if (found < left.size())
+            if (found.size() < left.size())
                 walk(walk, *layer, slot);
         });
     }
+    const auto byFigure = [](const std::pair<const TZukei*, int>& a, const std::pair<const TZukei*, int>& b) {
+        return std::less<const TZukei*>()(a.first, b.first);
+    };
+    std::stable_sort(placed.begin(), placed.end(), byFigure);
     std::vector<int> out(figures.size(), 0);
-    for (std::size_t i = 0; i < figures.size(); ++i)
-        if (const auto at = slotOf.find(figures[i]); at != slotOf.end())
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        const auto at = std::lower_bound(placed.begin(), placed.end(), std::make_pair(figures[i], 0), byFigure);
+        if (at != placed.end() && at->first == figures[i])
             out[i] = at->second;
+    }
     return out;
 }
 

@@ -92,6 +92,8 @@ void TChildForm::TidyLines(bool overlapping)
         const TGPage& page = *doc.Page;
         std::vector<TSen*> taking;
         std::vector<TALine> records;
+        taking.reserve(doc.Selection.size());
+        records.reserve(doc.Selection.size());
         for (TZukei* f : doc.Selection) {
             auto* line = dynamic_cast<TSen*>(f);
             if (line == nullptr || line->GetLineType() != page.GetLineType() || line->GetPenColor() != page.GetPenColor())

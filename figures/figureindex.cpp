@@ -8,7 +8,9 @@
 #include "figures/ten.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 namespace {
@@ -263,6 +265,54 @@ int CellsAcross(double extent, double size)
 
 }  // namespace
 
+std::uint32_t TFigureIndex::BinOf(double x0, double scale, std::uint32_t bins, float x)
+{
+    const double t = (double(x) - x0) * scale;
+    if (!(t > 0.0))
+        return 0;
+    return t >= double(bins - 1) ? bins - 1 : std::uint32_t(t);
+}
+
+void TFigureIndex::SortCells(Level& l, double x0)
+{
+    // Each crowded cell's entries in bins along it by the least x of their
+    // boxes (in the order they had within a bin), about eight to a bin, so
+    // that Find looks a child up among the few of its bin, not through the
+    // cell: the cells of a dense drawing hold a thousand entries. A cell of
+    // a few is read whole. One counting pass a cell.
+    l.binAt.assign(l.first.size(), 0);
+    l.binFirst.clear();
+    std::vector<Filed> room;
+    std::vector<std::uint32_t> count, bin;
+    for (std::size_t c = 0; c + 1 < l.first.size(); ++c) {
+        l.binAt[c] = std::uint32_t(l.binFirst.size());
+        const std::uint32_t from = l.first[c], to = l.first[c + 1];
+        if (to - from <= kUnsortedCell)
+            continue;
+        const std::uint32_t bins = std::clamp<std::uint32_t>(std::bit_ceil((to - from) / 8), 2u, 4096u);
+        const double cellX0 = x0 + int(c % std::size_t(l.nx)) * l.cell;
+        const double scale = double(bins) / l.cell;
+        count.assign(bins + 1, 0);
+        bin.resize(to - from);
+        for (std::uint32_t i = from; i < to; ++i) {
+            bin[i - from] = BinOf(cellX0, scale, bins, l.filed[i].box[0]);
+            ++count[bin[i - from] + 1];
+        }
+        for (std::uint32_t k = 0; k < bins; ++k) {
+            count[k + 1] += count[k];
+            l.binFirst.push_back(from + count[k]);
+        }
+        room.resize(to - from);
+        for (std::uint32_t i = from; i < to; ++i)
+            room[count[bin[i - from]]++] = l.filed[i];
+        std::copy(room.begin(), room.end(), l.filed.begin() + std::ptrdiff_t(from));
+    }
+    l.binAt.back() = std::uint32_t(l.binFirst.size());
+    if (l.binFirst.empty())
+        l.binAt = {};
+    l.binFirst.shrink_to_fit();
+}
+
 bool TFigureIndex::Meets(const Kept& k, double x1, double y1, double x2, double y2)
 {
     if (k.shape == Shape::Anywhere)
@@ -445,6 +495,8 @@ void TFigureIndex::FileAllInGrid(const std::vector<Kept>& all, const Extent& ext
             FloatBoxOf(b, filed.box);
             filed.position = all[i].position;
         }
+    for (Level& l : levels)
+        SortCells(l, x0_);
 }
 
 void TFigureIndex::NoteReach(const TZukei& child, std::uint32_t id)
@@ -533,6 +585,186 @@ void TFigureIndex::Candidates(const TList& children, double x1, double y1, doubl
     // Nothing beyond the list, whatever happened to it.
     while (!out.empty() && out.back() >= children.size())
         out.pop_back();
+}
+
+TFigureIndex::Kept TFigureIndex::FiledAs(const TZukei& child, bool& insert)
+{
+    // Filed as it would be filed now; an insert by its box whatever the
+    // library says (without a current box it waits among those asked
+    // always). The plain figures say what they are by their kind.
+    Kept k{{0.0, 0.0, 0.0, 0.0}, 0, Shape::Anywhere};
+    switch (child.kind) {
+    case ZukeiKind::Line:
+    case ZukeiKind::Arc:
+    case ZukeiKind::Point:
+    case ZukeiKind::Text:
+        insert = false;
+        return GeometryOf(child, 0, nullptr);
+    default:
+        break;
+    }
+    insert = child.kind == ZukeiKind::Block || dynamic_cast<const TBlock*>(&child) != nullptr;
+    return insert ? BoxGeometry(child, k) : GeometryOf(child, 0, nullptr);
+}
+
+const TFigureIndex::Level* TFigureIndex::LevelFor(const std::vector<Level>& levels, const float* box)
+{
+    const double extent = FloatExtent(box);
+    for (const Level& l : levels)
+        if (extent <= l.cell)
+            return &l;
+    return nullptr;
+}
+
+void TFigureIndex::FindEach(const TList& children, const std::vector<const TZukei*>& sought,
+                            std::vector<std::uint32_t>& positions, std::size_t& looked) const
+{
+    // In passes over the list, so that the places each looks at, at random
+    // in a large grid and list, are fetched together rather than one after
+    // the other: the bins of the cells, the entries in them, then the
+    // children at their positions.
+    constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    struct Sought {
+        const Level* level = nullptr;
+        std::uint32_t cell = 0;
+        float box[4] = {0.0F, 0.0F, 0.0F, 0.0F};
+        double x0 = 0.0;
+    };
+    std::vector<Sought> at(sought.size());
+    for (std::size_t n = 0; n < sought.size(); ++n) {
+        bool insert = false;
+        const Kept k = FiledAs(*sought[n], insert);
+        if (k.shape == Shape::Anywhere)
+            continue;
+        Sought& s = at[n];
+        double b[4];
+        BoxOf(k.a, b);
+        FloatBoxOf(b, s.box);
+        s.level = LevelFor(Levels(), s.box);
+        if (s.level == nullptr)
+            continue;
+        const Level& l = *s.level;
+        const int cx = CellX(l, s.box[0]);
+        s.cell = std::uint32_t(CellY(l, s.box[1])) * std::uint32_t(l.nx) + std::uint32_t(cx);
+        s.x0 = x0_ + cx * l.cell;
+        if (!l.binAt.empty())
+            __builtin_prefetch(l.binFirst.data() + l.binAt[s.cell]);
+        else
+            __builtin_prefetch(l.filed.data() + l.first[s.cell]);
+    }
+    for (const Sought& s : at)
+        if (s.level != nullptr) {
+            const Filed* first = nullptr;
+            const Filed* last = nullptr;
+            EntriesAt(*s.level, s.cell, s.x0, s.box[0], first, last);
+            __builtin_prefetch(first);
+        }
+    positions.assign(sought.size(), kNone);
+    for (std::size_t n = 0; n < sought.size(); ++n) {
+        const Sought& s = at[n];
+        if (s.level == nullptr)
+            continue;
+        const Filed* first = nullptr;
+        const Filed* last = nullptr;
+        EntriesAt(*s.level, s.cell, s.x0, s.box[0], first, last);
+        for (const Filed* e = first; e != last; ++e) {
+            std::uint32_t p = 0;
+            if (std::memcmp(e->box, s.box, sizeof s.box) == 0 && PositionOf(e->position, p) && p < children.size()) {
+                positions[n] = p;
+                __builtin_prefetch(&children[p]);
+                break;
+            }
+        }
+    }
+    // The child where the first entry of its box points, or else wherever
+    // Find finds it.
+    for (std::size_t n = 0; n < sought.size(); ++n) {
+        std::uint32_t& p = positions[n];
+        if (p != kNone) {
+            ++looked;
+            if (children[p] == sought[n])
+                continue;
+        }
+        p = kNone;
+        std::uint32_t found = 0;
+        if (Find(children, *sought[n], found, looked))
+            p = found;
+    }
+}
+
+void TFigureIndex::EntriesAt(const Level& l, std::size_t cell, double x0, float x, const Filed*& first,
+                             const Filed*& last)
+{
+    first = l.filed.data() + l.first[cell];
+    last = l.filed.data() + l.first[cell + 1];
+    if (l.binAt.empty() || l.binAt[cell + 1] == l.binAt[cell])
+        return;  // read whole
+    const std::uint32_t bins = l.binAt[cell + 1] - l.binAt[cell];
+    const std::uint32_t* starts = l.binFirst.data() + l.binAt[cell];
+    const std::uint32_t b = BinOf(x0, double(bins) / l.cell, bins, x);
+    if (b + 1 < bins)
+        last = l.filed.data() + starts[b + 1];
+    first = l.filed.data() + starts[b];
+}
+
+bool TFigureIndex::Find(const TList& children, const TZukei& child, std::uint32_t& position,
+                        std::size_t& looked) const
+{
+    // An entry answers only when its number stands at a position holding
+    // this very child: entries of children gone or filed again elsewhere
+    // answer nothing.
+    const auto holds = [&](std::uint32_t id) {
+        ++looked;
+        std::uint32_t p = 0;
+        if (!PositionOf(id, p) || p >= children.size() || children[p] != &child)
+            return false;
+        position = p;
+        return true;
+    };
+    bool insert = false;
+    const Kept k = FiledAs(child, insert);
+    if (k.shape != Shape::Anywhere) {
+        double b[4];
+        BoxOf(k.a, b);
+        float f[4];
+        FloatBoxOf(b, f);
+        // Only the entries filed with this very box can be the child's: in
+        // a crowded cell, those of the bin its least x falls in.
+        const auto inCell = [&](const Level& l, std::size_t cell, double x0) {
+            const Filed* first = nullptr;
+            const Filed* last = nullptr;
+            EntriesAt(l, cell, x0, f[0], first, last);
+            for (const Filed* e = first; e != last; ++e)
+                if (std::memcmp(e->box, f, sizeof f) == 0 && holds(e->position))
+                    return true;
+            return false;
+        };
+        if (const Level* l = LevelFor(Levels(), f)) {
+            const int cx = CellX(*l, f[0]);
+            if (inCell(*l, std::size_t(CellY(*l, f[1])) * std::size_t(l->nx) + std::size_t(cx), x0_ + cx * l->cell))
+                return true;
+        }
+        const auto sameGeometry = [&](const Kept& e) {
+            return e.shape == k.shape && std::memcmp(e.a, k.a, sizeof k.a) == 0 && holds(e.position);
+        };
+        if (regrid_ != nullptr) {
+            const Regrid& r = *regrid_;
+            if (const Level* l = LevelFor(r.levels, f)) {
+                const int cx = CellAlong(r.x0, l->cell, l->nx, f[0]);
+                const std::size_t cell =
+                    std::size_t(CellAlong(r.y0, l->cell, l->ny, f[1])) * std::size_t(l->nx) + std::size_t(cx);
+                if (inCell(*l, cell, r.x0 + cx * l->cell))
+                    return true;
+            }
+            if (std::any_of(r.large.begin(), r.large.end(), sameGeometry))
+                return true;
+        }
+        if (std::any_of(kept_.begin(), kept_.end(), sameGeometry))
+            return true;
+        if (!insert)
+            return false;
+    }
+    return std::any_of(always_.begin(), always_.end(), holds);
 }
 
 bool TFigureIndex::Worthwhile() const
@@ -975,6 +1207,7 @@ std::shared_ptr<TFigureIndex::Regrid> TFigureIndex::MakeRegrid(std::vector<Filed
                 __builtin_prefetch(&boxAt(at[j + kAhead]));
             filed[j] = boxAt(at[j]);
         }
+        SortCells(r.levels[li], r.x0);
     }
     return made;
 }
@@ -1019,7 +1252,8 @@ std::size_t TFigureIndex::RegridBytes(const Regrid* regrid)
         return 0;
     std::size_t bytes = sizeof(Regrid) + regrid->large.capacity() * sizeof(Kept) + regrid->levels.capacity() * sizeof(Level);
     for (const Level& l : regrid->levels)
-        bytes += l.first.capacity() * sizeof(std::uint32_t) + l.filed.capacity() * sizeof(Filed);
+        bytes += (l.first.capacity() + l.binAt.capacity() + l.binFirst.capacity()) * sizeof(std::uint32_t) +
+                 l.filed.capacity() * sizeof(Filed);
     return bytes;
 }
 
@@ -1252,7 +1486,8 @@ std::size_t TFigureIndex::Bytes() const
                         waiting_.capacity() * sizeof(std::uint32_t) + unmeasured_.capacity() * sizeof(std::uint32_t) +
                         boxedInserts_.capacity() * sizeof(std::uint32_t);
     for (const Level& l : Levels())
-        bytes += l.first.capacity() * sizeof(std::uint32_t) + l.filed.capacity() * sizeof(Filed);
+        bytes += (l.first.capacity() + l.binAt.capacity() + l.binFirst.capacity()) * sizeof(std::uint32_t) +
+                 l.filed.capacity() * sizeof(Filed);
     bytes += refiled_.capacity() * sizeof(std::uint64_t);
     return bytes + RegridBytes(regrid_.get());
 }

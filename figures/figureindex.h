@@ -91,6 +91,17 @@ public:
     void Candidates(const TList& children, double x1, double y1, double x2, double y2,
                     std::vector<std::uint32_t>& out) const;
 
+    // Where the index filed this child: its position, found among the
+    // entries of the cell its box (a line's segment) files it under, or
+    // among the children kept with their geometry or asked always; false
+    // when the index holds it nowhere it would be filed now (not a child,
+    // or changed untold). Each entry looked at counts into looked.
+    bool Find(const TList& children, const TZukei& child, std::uint32_t& position, std::size_t& looked) const;
+    // Find for each of many: their positions, or 0xFFFFFFFF for those not
+    // found.
+    void FindEach(const TList& children, const std::vector<const TZukei*>& sought,
+                  std::vector<std::uint32_t>& positions, std::size_t& looked) const;
+
     // The same widened for drawing: also every child filed by its box whose
     // drawing may reach beyond it by an amount not known (Unmeasured).
     void DrawnCandidates(const TList& children, double x1, double y1, double x2, double y2,
@@ -190,6 +201,10 @@ private:
         int nx = 1, ny = 1;
         std::vector<std::uint32_t> first;  // per cell, into filed; one more at the end
         std::vector<Filed> filed;          // the children, cell by cell
+        // The crowded cells' bins (SortCells): per cell, its first bin in
+        // binFirst (one more at the end; a cell read whole has none), and
+        // per bin, its first entry in filed. Empty when no cell is crowded.
+        std::vector<std::uint32_t> binAt, binFirst;
     };
     // A run of entry numbers id.. id+length-1 standing at position..
     struct Run {
@@ -204,6 +219,21 @@ private:
     };
     static Kept GeometryOf(const TZukei& child, std::uint32_t position, const TGroup* blockDefs,
                            Insert* insert = nullptr);
+    // The geometry Find looks for a child by, and whether it is an insert.
+    static Kept FiledAs(const TZukei& child, bool& insert);
+    // A cell of more entries than this has them in bins along it by the
+    // least x of their boxes: entry in bin BinOf(x of the cell's left side,
+    // bins / cell size, bins, its least x).
+    static constexpr std::size_t kUnsortedCell = 16;
+    static std::uint32_t BinOf(double x0, double scale, std::uint32_t bins, float x);
+    // Each crowded cell's entries put in bins (x0: the level's left side).
+    static void SortCells(Level& l, double x0);
+    // The entries of a cell (its left side at x0) that may be filed with
+    // least x: those of its bin, all of a cell of a few.
+    static void EntriesAt(const Level& l, std::size_t cell, double x0, float x, const Filed*& first,
+                          const Filed*& last);
+    // The first level whose cells are as large as the box (null: none).
+    static const Level* LevelFor(const std::vector<Level>& levels, const float* box);
     static Kept LineGeometry(const TSen& line, Kept k);
     static Kept BoxGeometry(const TZukei& child, Kept k);
     // Notes what an insert filed by its geometry k relies on (or that it

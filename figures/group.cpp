@@ -1276,14 +1276,28 @@ bool TGroup::FindChildren(std::vector<const TZukei*>& sought, std::size_t most, 
         return true;
     }
     // Without the library the index answers as it was built: an insert
-    // whose box it does not hold is simply not found here.
+    // whose box it does not hold is simply not found here. None is built
+    // for this, but one built aside and finished is taken.
+    if (index_ == nullptr && aside_ != nullptr && aside_->Done())
+        TakeIndexAside();
     const TFigureIndex* index = index_ != nullptr ? CurrentIndex(nullptr) : nullptr;
     if (index == nullptr)
         return false;
     std::vector<std::uint32_t> near;
     std::size_t looked = 0;
     std::vector<const TZukei*> left;
-    for (const TZukei* f : sought) {
+    // Where the index filed each, at the cost of a look-up in its cell;
+    // else the children near its box.
+    std::vector<std::uint32_t> where;
+    index->FindEach(children, sought, where, looked);
+    if (looked > most)
+        return false;
+    for (std::size_t n = 0; n < sought.size(); ++n) {
+        const TZukei* f = sought[n];
+        if (where[n] != 0xFFFFFFFFu) {
+            out.push_back(where[n]);
+            continue;
+        }
         double x1 = f->left, y1 = f->top, x2 = f->left + f->width, y2 = f->top + f->height;
         // A child without a finite box is asked always, wherever one asks.
         if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))

@@ -4,6 +4,7 @@
 #include "geometry/polygons.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -88,18 +89,229 @@ void TidyIdenticalPairwise(TLineTidy& t)
                 IdenticalStep(t, a, b);
 }
 
+namespace {
+
+// A line of one level or upright carrier as the interval it covers along
+// it: lo < hi, and which of the record's ends lies at each.
+struct Piece {
+    double lo, hi;
+    std::uint32_t line;
+    std::uint8_t loEnd, hiEnd;  // 0: x1, y1; 1: x2, y2
+};
+
+std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+void EndOf(const TALine& l, int end, double& x, double& y)
+{
+    x = end == 0 ? l.x1 : l.x2;
+    y = end == 0 ? l.y1 : l.y2;
+}
+
+// The walk over one run of lines whose index order follows the carrier:
+// each starts strictly after the one before (lo increasing). The walk's
+// comparisons then come down to these (proved on the intervals, which the
+// comparisons of such lines decide exactly, see SweepableCarrier):
+// - a line B before A ends where A was carried already or short of A's
+//   start, so it answers 0 in A's walk: no line is ever carried towards
+//   its start, and no line is touched by a walk after its own;
+// - A's walk over the lines after it is the merge of intervals sorted by
+//   start: B inside the reach so far is listed (taken off when A is
+//   listed), B starting inside it and ending beyond carries A's end to B's
+//   and is listed; the first B starting at or beyond the reach ends it.
+// So A reaches as far as the merge from A goes (found from the right, each
+// merge from a later line jumped over whole), and a line's removal is what
+// the last walk reaching it wrote: the nearest earlier line whose merge
+// goes past it (a stack of open merges).
+void SweepRun(TLineTidy& t, const std::vector<Piece>& run)
+{
+    const std::size_t m = run.size();
+    std::vector<std::uint32_t> end(m), from(m);  // the merge from k ends before end[k]; its far end is from[k]'s
+    std::vector<double> reach(m);
+    for (std::size_t k = m; k-- > 0;) {
+        double most = run[k].hi;
+        std::uint32_t source = std::uint32_t(k);
+        std::size_t j = k + 1;
+        while (j < m && run[j].lo < most) {
+            if (reach[j] > most)
+                most = reach[j], source = from[j];
+            j = end[j];
+        }
+        end[k] = std::uint32_t(j), reach[k] = most, from[k] = source;
+    }
+    // Removal flags, in index order: open merges on a stack, each but the
+    // top with the farthest end of its lines up to the next one's start.
+    std::vector<std::uint32_t> open;
+    std::vector<double> upTo;
+    double topMost = 0.0;  // the farthest end from the top's start to the line before b
+    for (std::size_t b = 0; b < m; ++b) {
+        while (!open.empty() && end[open.back()] <= b) {
+            open.pop_back();
+            if (!open.empty()) {
+                topMost = std::max(upTo.back(), topMost);
+                upTo.pop_back();
+            }
+        }
+        if (!open.empty()) {
+            const std::uint32_t a = run[open.back()].line;
+            std::uint8_t& removed = t.removed[run[b].line];
+            removed = run[b].hi > topMost ? 1 : (t.removed[a] != 0 ? 0 : 1);
+            upTo.push_back(topMost);
+        }
+        open.push_back(std::uint32_t(b));
+        topMost = run[b].hi;
+    }
+    // The far ends, from lines whose own far end no walk moved (the line
+    // reaching farthest in a merge is not carried by its own).
+    for (std::size_t k = 0; k < m; ++k) {
+        if (!(reach[k] > run[k].hi))
+            continue;
+        const Piece& p = run[k];
+        const Piece& s = run[from[k]];
+        double x = 0.0, y = 0.0;
+        EndOf(t.lines[s.line], s.hiEnd, x, y);
+        TALine& l = t.lines[p.line];
+        (p.hiEnd == 0 ? l.x1 : l.x2) = x;
+        (p.hiEnd == 0 ? l.y1 : l.y2) = y;
+        t.lengthened[p.line] = 1;
+    }
+}
+
+// Whether the comparisons of a carrier's lines with one another decide as
+// their intervals along it say: every end on one level (or upright) line
+// to the bit, so that no line is off another's line and the direction of
+// every line and of every line carried is exactly one of two, and the
+// places along it either equal to the bit or apart by far more than the
+// rounding of a parameter along a line (a few units in the last place of
+// the largest coordinate), so that an end at another's end gives exactly
+// 0 or 1 and any other the side its place says. The pieces come back
+// sorted by their start.
+bool SweepableCarrier(const TLineTidy& t, const std::vector<std::uint32_t>& lines, std::vector<Piece>& pieces)
+{
+    const TALine& first = t.lines[lines.front()];
+    const bool level = Bits(first.y1) == Bits(first.y2);
+    const double across = level ? first.y1 : first.x1;
+    pieces.clear();
+    std::vector<double> places;
+    double most = 0.0;
+    for (const std::uint32_t i : lines) {
+        const TALine& l = t.lines[i];
+        const double a1 = level ? l.y1 : l.x1, a2 = level ? l.y2 : l.x2;
+        if (Bits(a1) != Bits(across) || Bits(a2) != Bits(across))
+            return false;
+        const double s1 = level ? l.x1 : l.y1, s2 = level ? l.x2 : l.y2;
+        if (s1 == s2)
+            return false;
+        const bool forward = s1 < s2;
+        pieces.push_back(Piece{forward ? s1 : s2, forward ? s2 : s1, i, std::uint8_t(forward ? 0 : 1),
+                               std::uint8_t(forward ? 1 : 0)});
+        places.push_back(s1);
+        places.push_back(s2);
+        most = std::max({most, std::fabs(s1), std::fabs(s2)});
+    }
+    std::sort(places.begin(), places.end());
+    const double apart = 1e-13 * (1.0 + most);
+    for (std::size_t k = 1; k < places.size(); ++k)
+        if (places[k] == places[k - 1] ? Bits(places[k]) != Bits(places[k - 1]) : places[k] - places[k - 1] <= apart)
+            return false;
+    std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
+        return a.lo != b.lo ? a.lo < b.lo : a.line < b.line;
+    });
+    return true;
+}
+
+// Whether a short line's first point lies within the reach of any line of
+// a run (1e-5 / |A| of its carrier and the short line's length).
+bool ShortLineNear(const std::vector<std::pair<double, std::uint32_t>>& shortLines, const TLineTidy& t,
+                   const std::vector<Piece>& run)
+{
+    if (shortLines.empty())
+        return false;
+    double x1 = HUGE_VAL, y1 = HUGE_VAL, x2 = -HUGE_VAL, y2 = -HUGE_VAL, shortest = HUGE_VAL;
+    for (const Piece& p : run) {
+        const TALine& l = t.lines[p.line];
+        x1 = std::min({x1, l.x1, l.x2}), x2 = std::max({x2, l.x1, l.x2});
+        y1 = std::min({y1, l.y1, l.y2}), y2 = std::max({y2, l.y1, l.y2});
+        shortest = std::min(shortest, p.hi - p.lo);
+    }
+    const double m = 1e-5 / shortest + 0.002 + 1e-9 * (1.0 + std::max({std::fabs(x1), std::fabs(x2), std::fabs(y1), std::fabs(y2)}));
+    auto it = std::lower_bound(shortLines.begin(), shortLines.end(), std::make_pair(x1 - m, std::uint32_t(0)));
+    for (; it != shortLines.end() && it->first <= x2 + m; ++it) {
+        const double y = t.lines[it->second].y1;
+        if (y >= y1 - m && y <= y2 + m)
+            return true;
+    }
+    return false;
+}
+
+// The runs of one carrier (lines overlapping the next by more than a
+// point, chained) swept where their index order follows the carrier one
+// way or the other; the lines of the others marked for the walk.
+void SweepCarrier(TLineTidy& t, const std::vector<std::uint32_t>& lines,
+                  const std::vector<std::pair<double, std::uint32_t>>& shortLines, std::vector<std::uint8_t>& walked)
+{
+    std::vector<Piece> pieces;
+    if (!SweepableCarrier(t, lines, pieces)) {
+        for (const std::uint32_t i : lines)
+            walked[i] = 1;
+        return;
+    }
+    std::vector<Piece> run;
+    for (std::size_t from = 0; from < pieces.size();) {
+        std::size_t to = from + 1;
+        double reach = pieces[from].hi;
+        while (to < pieces.size() && pieces[to].lo < reach)
+            reach = std::max(reach, pieces[to++].hi);
+        run.assign(pieces.begin() + std::ptrdiff_t(from), pieces.begin() + std::ptrdiff_t(to));
+        from = to;
+        if (ShortLineNear(shortLines, t, run)) {
+            for (const Piece& p : run)
+                walked[p.line] = 1;
+            continue;
+        }
+        if (run.size() < 2)
+            continue;
+        std::sort(run.begin(), run.end(), [](const Piece& a, const Piece& b) { return a.line < b.line; });
+        bool rising = true, falling = true;
+        for (std::size_t k = 1; k < run.size(); ++k) {
+            rising = rising && run[k].lo > run[k - 1].lo;
+            falling = falling && run[k].hi < run[k - 1].hi;
+        }
+        if (rising) {
+            SweepRun(t, run);
+        } else if (falling) {
+            // The same walk seen from the carrier's other end.
+            for (Piece& p : run) {
+                const double lo = p.lo;
+                p.lo = -p.hi, p.hi = -lo;
+                std::swap(p.loEnd, p.hiEnd);
+            }
+            SweepRun(t, run);
+        } else {
+            for (const Piece& p : run)
+                walked[p.line] = 1;
+        }
+    }
+}
+
+}  // namespace
+
 // The overlapping tidy answers anything but 0 only for a line B whose ends
 // lie on A's carrier (within 1e-5 / |A| of it) with one of them on A's
 // segment. Lines with no direction (shorter than 0.001 mm) answer 0 as A;
 // lines that are no numbers answer 0 either way. The lines with a
 // direction are sorted into carriers (direction and offset equal within a
-// millionth of a millionth), each keeping the places of its lines' ends
-// along it; A is then compared in order with the lines of its carrier that
-// have an end within its reach, and with the short lines near it. A
-// lengthened during its walk reaches further: the lines with an end in the
-// part it newly reaches and an order after the one that lengthened it are
-// compared too (those before it were compared with the shorter A, which
-// they did not reach, and gave 0, as in the walk).
+// millionth of a millionth). On a level or upright carrier whose
+// comparisons decide exactly as the places along it say, the lines
+// overlapping one another in runs whose order follows the carrier are
+// swept (SweepRun), each run in one pass. The other lines walk: A is
+// compared in order with the lines of its carrier that have an end within
+// its reach, and with the short lines near it. A lengthened during its
+// walk reaches further: the lines with an end in the part it newly
+// reaches and an order after the one that lengthened it are compared too
+// (those before it were compared with the shorter A, which they did not
+// reach, and gave 0, as in the walk). Runs never meet one another (they
+// share a point at most), so each is tidied apart; a run within reach of a
+// short line walks.
 void TidyOverlapping(TLineTidy& t)
 {
     const std::size_t n = t.lines.size();
@@ -142,6 +354,13 @@ void TidyOverlapping(TLineTidy& t)
     const auto offsetSlack = [](double d) { return 1e-12 * (1.0 + std::fabs(d)); };
     std::vector<Carrier> carriers;
     std::vector<std::uint32_t> carrierOf(n, kNone);
+    std::vector<std::uint8_t> walked(n, 0);
+    std::vector<std::uint32_t> ofCarrier;
+    const auto sweep = [&] {
+        if (!ofCarrier.empty() && (ofCarrier.size() >= 2 || !shortLines.empty()))
+            SweepCarrier(t, ofCarrier, shortLines, walked);
+        ofCarrier.clear();
+    };
     for (std::size_t from = 0; from < keyed.size();) {
         std::size_t to = from + 1;
         while (to < keyed.size() && keyed[to].angle - keyed[to - 1].angle <= kAngleSlack)
@@ -150,6 +369,7 @@ void TidyOverlapping(TLineTidy& t)
                   [](const Keyed& a, const Keyed& b) { return a.offset < b.offset; });
         for (std::size_t k = from; k < to; ++k) {
             if (k == from || keyed[k].offset - keyed[k - 1].offset > offsetSlack(keyed[k].offset)) {
+                sweep();
                 carriers.emplace_back();
                 const double a = keyed[k].angle;
                 carriers.back().ux = std::cos(a);
@@ -157,18 +377,18 @@ void TidyOverlapping(TLineTidy& t)
             }
             carrierOf[keyed[k].line] = std::uint32_t(carriers.size() - 1);
             ++carriers.back().count;
+            ofCarrier.push_back(keyed[k].line);
         }
         from = to;
     }
+    sweep();
     using EndAt = std::multimap<double, std::uint32_t>::iterator;
     std::vector<EndAt> firstEnd(n), secondEnd(n);
     const auto along = [&](const Carrier& c, double x, double y) { return c.ux * x + c.uy * y; };
     for (std::size_t i = 0; i < n; ++i) {
-        if (carrierOf[i] == kNone)
+        if (carrierOf[i] == kNone || walked[i] == 0)
             continue;
         Carrier& c = carriers[carrierOf[i]];
-        if (c.count < 2 && shortLines.empty())
-            continue;
         const TALine& l = t.lines[i];
         firstEnd[i] = c.ends.emplace(along(c, l.x1, l.y1), std::uint32_t(i));
         secondEnd[i] = c.ends.emplace(along(c, l.x2, l.y2), std::uint32_t(i));
@@ -178,11 +398,9 @@ void TidyOverlapping(TLineTidy& t)
     std::uint32_t stamp = 0;
     std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, std::greater<>> next;
     for (std::size_t a = 0; a < n; ++a) {
-        if (carrierOf[a] == kNone)
+        if (carrierOf[a] == kNone || walked[a] == 0)
             continue;
         Carrier& c = carriers[carrierOf[a]];
-        if (c.count < 2 && shortLines.empty())
-            continue;
         ++stamp;
         const auto push = [&](std::uint32_t b, std::int64_t after) {
             if (b != a && seen[b] != stamp && std::int64_t(b) > after) {

@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <type_traits>
 #include <vector>
 
@@ -52,6 +53,35 @@ bool BoxMeets(const TZukei& f, double x1, double y1, double x2, double y2)
         return false;
     }
     return f.left <= x2 && f.left + f.width >= x1 && f.top <= y2 && f.top + f.height >= y1;
+}
+
+// Where the index finds each child, one by one and all at once, beside a
+// walk over the list; copies of children (the same boxes elsewhere in
+// memory) are found nowhere.
+void ExpectFoundWhereTheWalkFinds(const TFigureIndex& index, const TList& children, const std::string& where)
+{
+    std::vector<std::unique_ptr<TZukei>> strangers;
+    for (std::size_t i = 0; i < children.size(); i += 97)
+        strangers.emplace_back(children[i]->Clone());
+    std::vector<const TZukei*> sought(children.rbegin(), children.rend());
+    for (const auto& f : strangers)
+        sought.push_back(f.get());
+    std::unordered_map<const TZukei*, std::uint32_t> walked;
+    for (std::size_t i = 0; i < children.size(); ++i)
+        walked.emplace(children[i], std::uint32_t(i));
+    std::vector<std::uint32_t> each;
+    std::size_t looked = 0;
+    index.FindEach(children, sought, each, looked);
+    ASSERT_EQ(each.size(), sought.size()) << where;
+    for (std::size_t n = 0; n < sought.size(); ++n) {
+        const auto w = walked.find(sought[n]);
+        const std::uint32_t expected = w != walked.end() ? w->second : 0xFFFFFFFFu;
+        std::uint32_t one = 0;
+        if (!index.Find(children, *sought[n], one, looked))
+            one = 0xFFFFFFFFu;
+        ASSERT_EQ(one, expected) << where << ": figure " << n;
+        ASSERT_EQ(each[n], expected) << where << ": figure " << n;
+    }
 }
 
 TEST(FigureIndexTest, CandidatesHoldEveryChildThatMeetsTheArea)
@@ -525,6 +555,26 @@ void TransformAt(TZukei& f, std::mt19937& random, bool turn)
     f.UpdateBounds(nullptr);
 }
 
+// A figure inserted at a random place, and up to ten children erased, each
+// told to the index as the containers tell it; false when the index asks
+// to be built again.
+bool InsertTold(TGLayar& layer, TFigureIndex& index, std::mt19937& random, TZukei* figure)
+{
+    const std::size_t where = random() % (layer.children.size() + 1);
+    layer.children.insert(layer.children.begin() + std::ptrdiff_t(where), figure);
+    return index.TakeInserted(layer.children, where);
+}
+
+bool EraseTold(TGLayar& layer, TFigureIndex& index, std::mt19937& random)
+{
+    const auto gone = SomePositions(random, layer.children.size(), 10);
+    for (auto p = gone.rbegin(); p != gone.rend(); ++p) {
+        delete layer.children[*p];
+        layer.children.erase(layer.children.begin() + std::ptrdiff_t(*p));
+    }
+    return index.TakeErased(layer.children, gone);
+}
+
 }  // namespace
 
 // The index told of each edit, as the containers tell it: after each it
@@ -859,9 +909,104 @@ TEST(FigureIndexTest, RandomEditsOfALayerPickAsThePlainWalk)
                 for (TZukei* f : sel)
                     f->SetSelected(false);
             }
+            // Each child found where it lies, through the layer's index.
+            std::vector<const TZukei*> sought(layer.children.begin(), layer.children.end());
+            sought.push_back(saved.get());
+            std::vector<std::uint32_t> positions;
+            if (layer.FindChildren(sought, layer.children.size() * 64, positions)) {
+                ASSERT_EQ(sought.size(), 1u) << e.what << ", step " << step;
+                ASSERT_EQ(positions.size(), layer.children.size()) << e.what << ", step " << step;
+                for (std::size_t i = 0; i < positions.size(); ++i)
+                    ASSERT_EQ(positions[i], i) << e.what << ", step " << step;
+            }
             if (!e.wholesale) {
                 EXPECT_EQ(TFigureIndexSettings::builds, builds) << e.what << ", step " << step << ", variant " << variant;
             }
+        }
+    }
+}
+
+// A crowded drawing: thousands of short lines over a few square
+// millimetres (cells of hundreds of entries, kept in order for the look-up),
+// many lying exactly on one another (copies in place, the same box), and
+// figures of every kind around them. Through appends, inserts, erasures and
+// few and many children changed, each told as the containers tell it, and
+// in a copy, the index finds every child where a walk over the list finds
+// it, and no copy of one that is no child.
+TEST(FigureIndexTest, FindingChildrenInCrowdedCellsAsTheWalkFinds)
+{
+    TGLayar layer;
+    TGReference defs;
+    Builder build(51u);
+    std::mt19937 random(51u);
+    std::uniform_real_distribution<double> at(0.0, 20.0), step(-1.0, 1.0);
+    const auto shortLine = [&] {
+        const double x = at(random), y = at(random);
+        auto* line = new TSen(x, y, x + step(random), y + step(random));
+        line->UpdateBounds(nullptr);
+        return line;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        TZukei* f = i % 6 == 0 ? build.Figure(build.Pick(14), defs) : shortLine();
+        f->UpdateBounds(nullptr);
+        layer.children.push_back(f);
+        if (i % 5 == 0) {
+            TZukei* copy = f->Clone();
+            copy->UpdateBounds(nullptr);
+            layer.children.push_back(copy);
+        }
+    }
+    auto index = std::make_unique<TFigureIndex>(layer.children);
+    ExpectFoundWhereTheWalkFinds(*index, layer.children, "built");
+    const auto nudge = [&](TZukei& f) {
+        f.SelectAllVertices(true);
+        f.Transform(0.0, 0.0, step(random), step(random), 1.0, 1.0, 0.0, 0, nullptr);
+        f.UpdateBounds(nullptr);
+    };
+    std::unique_ptr<TGLayar> copy;
+    std::unique_ptr<TFigureIndex> copied;
+    for (int round = 0; round < 24; ++round) {
+        bool kept = true;
+        switch (round % 5) {
+        case 0:
+        case 1: {
+            // Hundreds nudged at once (filed again in bulk), or a few.
+            const auto moved = SomePositions(random, layer.children.size(), round % 5 == 0 ? 500 : 10);
+            for (const std::uint32_t p : moved)
+                nudge(*layer.children[p]);
+            kept = index->TakeChanged(layer.children, moved);
+            break;
+        }
+        case 2: {
+            // A copy in place of a child, at the end.
+            TZukei* twin = layer.children[random() % layer.children.size()]->Clone();
+            twin->UpdateBounds(nullptr);
+            layer.children.push_back(twin);
+            kept = index->TakeAppended(layer.children);
+            break;
+        }
+        case 3:
+            kept = InsertTold(layer, *index, random, shortLine());
+            break;
+        default:
+            kept = EraseTold(layer, *index, random);
+            break;
+        }
+        if (!kept)
+            index = std::make_unique<TFigureIndex>(layer.children);
+        ASSERT_TRUE(index->Matches(layer.children)) << "round " << round;
+        ExpectFoundWhereTheWalkFinds(*index, layer.children, "round " + std::to_string(round));
+        if (round == 8) {
+            copy = std::make_unique<TGLayar>(layer);
+            copied = std::make_unique<TFigureIndex>(*index);
+        }
+        if (copied != nullptr) {
+            const auto moved = SomePositions(random, copy->children.size(), 10);
+            for (const std::uint32_t p : moved)
+                nudge(*copy->children[p]);
+            if (!copied->TakeChanged(copy->children, moved))
+                copied = std::make_unique<TFigureIndex>(copy->children);
+            ExpectFoundWhereTheWalkFinds(*copied, copy->children, "copy, round " + std::to_string(round));
         }
     }
 }
@@ -898,6 +1043,8 @@ TEST(FigureIndexTest, ACopyAndItsSourceFileTheirEditsApart)
             ASSERT_TRUE(index.TakeChanged(layer.children, moved));
             ASSERT_TRUE(index.Matches(layer.children)) << "round " << round;
             ASSERT_TRUE(copied.Matches(copy.children)) << "round " << round;
+            ExpectFoundWhereTheWalkFinds(index, layer.children, "round " + std::to_string(round));
+            ExpectFoundWhereTheWalkFinds(copied, copy.children, "copy, round " + std::to_string(round));
         }
         std::vector<std::uint32_t> near;
         std::uniform_real_distribution<double> at(-20.0, 440.0), size(0.0, 40.0);
@@ -939,6 +1086,7 @@ TEST(FigureIndexTest, ManyChangedAtOnceAreFiledAgainInBulk)
             ASSERT_TRUE(x.Matches(l.children)) << "step " << step;
             ASSERT_EQ(x.Count(), l.children.size());
             ExpectBoxOfTheWalk(x, l.children, "step " + std::to_string(step));
+            ExpectFoundWhereTheWalkFinds(x, l.children, "step " + std::to_string(step));
             for (int q = 0; q < 20; ++q) {
                 const double x1 = at(random), y1 = at(random), x2 = x1 + size(random), y2 = y1 + size(random);
                 x.Candidates(l.children, x1, y1, x2, y2, near);
@@ -980,21 +1128,12 @@ TEST(FigureIndexTest, ManyChangedAtOnceAreFiledAgainInBulk)
                 layer.children.push_back(build.Figure(build.Pick(14), defs));
                 kept = index->TakeAppended(layer.children);
                 break;
-            case 4: {
-                const std::size_t where = random() % (layer.children.size() + 1);
-                layer.children.insert(layer.children.begin() + std::ptrdiff_t(where), build.Figure(build.Pick(14), defs));
-                kept = index->TakeInserted(layer.children, where);
+            case 4:
+                kept = InsertTold(layer, *index, random, build.Figure(build.Pick(14), defs));
                 break;
-            }
-            default: {
-                const auto gone = SomePositions(random, layer.children.size(), 10);
-                for (auto p = gone.rbegin(); p != gone.rend(); ++p) {
-                    delete layer.children[*p];
-                    layer.children.erase(layer.children.begin() + std::ptrdiff_t(*p));
-                }
-                kept = index->TakeErased(layer.children, gone);
+            default:
+                kept = EraseTold(layer, *index, random);
                 break;
-            }
             }
             if (!kept) {
                 index = std::make_unique<TFigureIndex>(layer.children);

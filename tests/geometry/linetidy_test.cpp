@@ -106,6 +106,119 @@ TEST(LineTidy, TheFastOverlappingTidyGivesWhatThePairwiseWalkGives)
     }
 }
 
+// Long runs of pieces on one carrier, the shapes in which every line of a
+// run would walk through the rest of it: pieces drawn one after another
+// (each overlapping the next), backwards, inside one another, pieces each
+// way round, in shuffled order, many copies of one line, pieces meeting end
+// to end, and the same slanted, with ends a hair apart, or beside short
+// lines.
+std::vector<TALine> LongRun(int shape, std::mt19937& random)
+{
+    std::vector<TALine> lines;
+    constexpr int kPieces = 1500;
+    const auto level = [&](double a, double b, double y = 7.25) { lines.push_back(Line(a, y, b, y)); };
+    std::uniform_int_distribution<int> coin(0, 1), length(1, 30);
+    switch (shape) {
+    case 0:  // drawn one after another, each overlapping the next
+        for (int i = 0; i < kPieces; ++i)
+            level(10.0 * i, 10.0 * i + 15.0);
+        break;
+    case 1:  // the same from the other end, pieces drawn either way round
+        for (int i = kPieces; i-- > 0;)
+            coin(random) ? level(10.0 * i + 15.0, 10.0 * i) : level(10.0 * i, 10.0 * i + 15.0);
+        break;
+    case 2:  // upright, of random lengths, some inside the ones before
+        for (int i = 0; i < kPieces; ++i) {
+            const double a = 0.5 * i + 0.125;
+            lines.push_back(Line(-3.5, a, -3.5, a + 0.5 * length(random)));
+        }
+        break;
+    case 3:  // in shuffled order
+        for (int i = 0; i < 400; ++i)
+            level(10.0 * i, 10.0 * i + 15.0 + 5.0 * coin(random));
+        std::shuffle(lines.begin(), lines.end(), random);
+        break;
+    case 4:  // copies of one line, some reversed
+        for (int i = 0; i < 301; ++i)
+            coin(random) ? level(0.0, 40.0) : level(40.0, 0.0);
+        break;
+    case 5:  // meeting end to end, several rows, with overlapping stretches
+        for (int row = 0; row < 3; ++row)
+            for (int i = 0; i < 500; ++i)
+                level(10.0 * i, 10.0 * i + (i % 7 == 0 ? 14.0 : 10.0), row * 2.0);
+        break;
+    case 6:  // slanted: walked
+        for (int i = 0; i < 400; ++i)
+            lines.push_back(Line(10.0 * i, 3.0 * i, 10.0 * i + 15.0, 3.0 * i + 4.5));
+        break;
+    case 7:  // ends a hair apart from other ends
+        for (int i = 0; i < 400; ++i)
+            level(10.0 * i - (i % 5 == 0 ? 1e-12 : 0.0), 10.0 * i + (i % 3 == 0 ? 12.0 : 10.0));
+        break;
+    default:  // short lines lying on parts of the run
+        for (int i = 0; i < 400; ++i)
+            level(10.0 * i, 10.0 * i + 15.0);
+        for (int i = 0; i < 100; i += 7)
+            lines.insert(lines.begin() + i, Line(100.0 * i + 3.0, 7.25, 100.0 * i + 3.0004, 7.25));
+        break;
+    }
+    return lines;
+}
+
+TEST(LineTidy, LongRunsTidyAsThePairwiseWalk)
+{
+    std::mt19937 random(1216);
+    for (int shape = 0; shape <= 8; ++shape) {
+        const std::vector<TALine> lines = LongRun(shape, random);
+        TLineTidy walk(lines), fast(lines);
+        TidyOverlappingPairwise(walk);
+        TidyOverlapping(fast);
+        EXPECT_GT(walk.RemovedCount(), 0u) << "shape " << shape;
+        ExpectSame(fast, walk, shape);
+    }
+}
+
+// Runs mixed with other runs, copies, crossings and reversed twins on a
+// few level and upright carriers, many of the runs in drawing order: the
+// sweep and the walk side by side on the same carriers.
+TEST(LineTidy, RunsInDrawingOrderAmongOtherLinesTidyAsThePairwiseWalk)
+{
+    std::mt19937 random(1217);
+    std::uniform_int_distribution<int> carrier(0, 5), start(0, 300), length(1, 20), kind(0, 9);
+    for (int set = 0; set < 4; ++set) {
+        std::vector<TALine> lines;
+        while (lines.size() < 2000) {
+            const int k = kind(random);
+            const int c = carrier(random);
+            const auto put = [&](double a, double b) {
+                lines.push_back(c % 2 == 0 ? Line(a, c, b, c) : Line(c, a, c, b));
+            };
+            if (k <= 4) {
+                // A run drawn along, forwards or backwards.
+                const int pieces = 5 + start(random) % 40;
+                const double at = 0.5 * start(random) + 1000.0 * (lines.size() % 7);
+                const bool back = k % 2 == 1;
+                for (int i = 0; i < pieces; ++i) {
+                    const int j = back ? pieces - 1 - i : i;
+                    const double a = at + 2.0 * j, b = a + 0.5 * length(random) + 0.5;
+                    (i % 3 == 0) ? put(b, a) : put(a, b);
+                }
+            } else {
+                const double a = 0.5 * start(random), b = a + 0.5 * length(random);
+                put(a, b);
+                if (k == 9)
+                    put(b, a);
+            }
+        }
+        lines.resize(2000);
+        TLineTidy walk(lines), fast(lines);
+        TidyOverlappingPairwise(walk);
+        TidyOverlapping(fast);
+        EXPECT_GT(walk.RemovedCount(), 100u);
+        ExpectSame(fast, walk, set);
+    }
+}
+
 TEST(LineTidy, TheFastIdenticalTidyGivesWhatThePairwiseWalkGives)
 {
     std::mt19937 random(1215);
