@@ -9,7 +9,7 @@
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/filechooser.h"
-#include "shell/folderchooser.h"
+#include "platform/folderchooser.h"
 
 #include <QApplication>
 #include <QDir>
