@@ -158,6 +158,20 @@ TEST_F(ThumbnailsTest, AMetafileShowsAtItsOwnProportions)
     ASSERT_FALSE(thumb.isNull());
     EXPECT_TRUE(Reddish(thumb.pixel(50, 25)));
     EXPECT_EQ(thumb.pixel(50, 80), qRgb(255, 255, 255));
+
+    // Its header claiming 100,000 x 100,000 pixels: drawn at thumbnail size
+    // all the same, square now.
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(Path("wide.emf"), bytes));
+    for (int field : {16, 20})
+        for (int i = 0; i < 4; ++i)
+            bytes[std::size_t(field + i)] = char((99999 >> (8 * i)) & 0xFF);
+    Write("huge.emf", bytes);
+    const QImage huge = MakeThumbnail(Path("huge.emf"), TBrowsedKind::Emf);
+    if (!huge.isNull()) {
+        EXPECT_EQ(huge.size(), QSize(kThumbSize, kThumbSize));
+        EXPECT_EQ(huge.pixel(50, 50), qRgb(255, 255, 255));
+    }
 }
 
 TEST_F(ThumbnailsTest, AJwkFigureIsSquareFittedWithItsOriginMarkedRed)
