@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -305,15 +306,20 @@ TViewForm::TViewForm(QWidget* owner, const QRect& openerRect, TThumbnailReader* 
 
     ViewPopup = new QMenu(this);
     ViewPopup->setObjectName("ViewPopup");
+    // A ticked item of one of the two radio groups.
+    const auto radioItem = [this](QMenu* menu, QActionGroup* group, const char* name, const char* caption,
+                                  std::function<void()> run) {
+        QAction* a = menu->addAction(Q(caption));
+        a->setObjectName(name);
+        a->setCheckable(true);
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, std::move(run));
+        return a;
+    };
     QMenu* show = ViewPopup->addMenu(Q("表示(&V)"));
     auto* styles = new QActionGroup(this);
     const auto styleItem = [&](const char* name, const char* caption, ViewStyle style) {
-        QAction* a = show->addAction(Q(caption));
-        a->setObjectName(name);
-        a->setCheckable(true);
-        styles->addAction(a);
-        connect(a, &QAction::triggered, this, [this, style] { SetViewStyle(style); });
-        return a;
+        return radioItem(show, styles, name, caption, [this, style] { SetViewStyle(style); });
     };
     MBigIcon = styleItem("MBigIcon", "大きいアイコン(&G)", ViewStyle::BigIcon);
     MSmallIcon = styleItem("MSmallIcon", "小さいアイコン(&M)", ViewStyle::SmallIcon);
@@ -326,12 +332,7 @@ TViewForm::TViewForm(QWidget* owner, const QRect& openerRect, TThumbnailReader* 
     QMenu* sort = ViewPopup->addMenu(Q("並び替え(&S)"));
     auto* sorts = new QActionGroup(this);
     const auto sortItem = [&](const char* name, const char* caption, int mode) {
-        QAction* a = sort->addAction(Q(caption));
-        a->setObjectName(name);
-        a->setCheckable(true);
-        sorts->addAction(a);
-        connect(a, &QAction::triggered, this, [this, mode] { CmSort(mode); });
-        return a;
+        return radioItem(sort, sorts, name, caption, [this, mode] { CmSort(mode); });
     };
     MSortByName = sortItem("MSortByName", "名前順(&N)", 0);
     MSortByExt = sortItem("MSortByExt", "拡張子順(&E)", 1);

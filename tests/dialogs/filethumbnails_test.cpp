@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/scriptedprompter.h"
 #include "render/mixstream.h"
+#include "tests/common/figure_file_lines.h"
 #include "../common/pictures.h"
 
 #include <QDir>
@@ -56,14 +57,7 @@ protected:
     }
     void WriteFigureFile(const char* name, const std::vector<std::array<double, 4>>& lines)
     {
-        std::vector<std::unique_ptr<TSen>> made;
-        TList figures;
-        for (const auto& l : lines) {
-            made.push_back(std::make_unique<TSen>(l[0], l[1], l[2], l[3]));
-            made.back()->UpdateBounds(nullptr);
-            figures.push_back(made.back().get());
-        }
-        ASSERT_TRUE(SaveFigureFile(Path(name), figures, XY{}, nullptr, nullptr));
+        ASSERT_TRUE(kuvo_test::SaveLinesAsFigureFile(Path(name), lines));
     }
     // Whether anything but white shows within a pixel of the point.
     static bool InkNear(const QImage& image, double x, double y)

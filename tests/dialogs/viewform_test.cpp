@@ -6,7 +6,7 @@
 #include "dialogs/viewform.h"
 
 #include "dialogs/filebrowser.h"
-#include "document/figurefile.h"
+#include "tests/common/figure_file_lines.h"
 #include "figures/sen.h"
 #include "platform/deffolder.h"
 #include "platform/encoding.h"
@@ -85,9 +85,7 @@ protected:
     // A figure file of one line.
     void WriteFigureFile(const char* name)
     {
-        TSen line(0, 0, 10, 0);
-        line.UpdateBounds(nullptr);
-        ASSERT_TRUE(SaveFigureFile(Path(name), TList{&line}, XY{}, nullptr, nullptr));
+        ASSERT_TRUE(kuvo_test::SaveLinesAsFigureFile(Path(name), {{0, 0, 10, 0}}));
     }
     // The form listing the folder with these kinds, as an opener sets it up.
     std::unique_ptr<TViewForm> Form(std::initializer_list<const char*> kinds, TThumbnailReader* reader = nullptr)

@@ -6,7 +6,7 @@
 #include "mainwindow_fixture.h"
 
 #include "dialogs/viewform.h"
-#include "document/figurefile.h"
+#include "tests/common/figure_file_lines.h"
 #include "platform/encoding.h"
 #include "platform/folderchooser.h"
 #include "platform/scripteddialogs.h"
@@ -23,17 +23,9 @@ protected:
     {
         return FromFileSystemPath((temp_.path() + "/" + sub).toStdString());
     }
-    // A figure file of lines from the base point (0, 0).
     void SaveLines(const AnsiString& path, const std::vector<std::array<double, 4>>& lines)
     {
-        std::vector<std::unique_ptr<TSen>> made;
-        TList figures;
-        for (const auto& l : lines) {
-            made.push_back(std::make_unique<TSen>(l[0], l[1], l[2], l[3]));
-            made.back()->UpdateBounds(nullptr);
-            figures.push_back(made.back().get());
-        }
-        ASSERT_TRUE(SaveFigureFile(path, figures, XY{}, nullptr, nullptr));
+        ASSERT_TRUE(kuvo_test::SaveLinesAsFigureFile(path, lines));
     }
 
     ScriptedDialogRunner dialogs_;
