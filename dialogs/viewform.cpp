@@ -241,11 +241,12 @@ TViewForm::TViewForm(QWidget* owner, const QRect& openerRect, TThumbnailReader* 
     model_->setHorizontalHeaderLabels({Q("名前"), Q("サイズ"), Q("更新日時"), Q("コメント１"), Q("コメント2")});
     model_->setSortRole(Qt::DisplayRole);
 
-    auto* delegate = new TRenameDelegate(*this);
+    // One editor delegate for each view: a delegate tells every view it
+    // serves of its editors.
     ListView = new QListView(this);
     ListView->setObjectName("ListView");
     ListView->setModel(model_);
-    ListView->setItemDelegate(delegate);
+    ListView->setItemDelegate(new TRenameDelegate(*this));
     ListView->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     ListView->setFrameShape(QFrame::NoFrame);
@@ -262,7 +263,7 @@ TViewForm::TViewForm(QWidget* owner, const QRect& openerRect, TThumbnailReader* 
     ReportView->setObjectName("ReportView");
     ReportView->setModel(model_);
     ReportView->setSelectionModel(ListView->selectionModel());
-    ReportView->setItemDelegate(delegate);
+    ReportView->setItemDelegate(new TRenameDelegate(*this));
     ReportView->setRootIsDecorated(false);
     ReportView->setItemsExpandable(false);
     ReportView->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -321,12 +321,18 @@ TEST_F(ViewFormTest, ARenameInPlaceRenamesTheFileAndAFailedOneChangesNothing)
         ASSERT_GE(row, 0) << from;
         ClickRow(*form, row);
         QTest::keyClick(form->ListView, Qt::Key_F2);
-        auto* edit = form->ListView->findChild<QLineEdit*>();
-        ASSERT_NE(edit, nullptr);
+        QLineEdit* edit = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            for (QLineEdit* e : form->ListView->findChildren<QLineEdit*>())
+                if (e->isVisible())
+                    edit = e;
+            return edit != nullptr;
+        }));
         edit->selectAll();
         edit->insert(to);
         QTest::keyClick(edit, Qt::Key_Return);
-        QTest::qWait(10);
+        // The rename runs once the editor has gone, and lists the folder.
+        QTest::qWait(50);
         WaitForListing(*form);
     };
     ASSERT_NO_FATAL_FAILURE(rename("a.pdz", Q("b.pdz")));
