@@ -51,29 +51,6 @@ AnsiString LowerExt(const AnsiString& path)
     return ext;
 }
 
-bool OneOf(const AnsiString& ext, const std::vector<AnsiString>& accepted)
-{
-    return std::find(accepted.begin(), accepted.end(), ext) != accepted.end();
-}
-
-// The file browser until the browser itself comes: the file chooser with
-// the kinds as its filter.
-class TChooserFileBrowser : public TFileBrowser {
-public:
-    bool Browse(QWidget* parent, Request& request, AnsiString& chosen) override
-    {
-        AnsiString patterns;
-        for (const AnsiString& kind : request.kinds)
-            patterns += (patterns.empty() ? "*" : ";*") + kind;
-        const FileChooser::Request ask{request.folder, AnsiString(), AnsiString(),
-                                       request.caption + " (" + patterns + ")|" + patterns};
-        if (!CurrentFileChooser().ChooseOpenFile(parent, ask, chosen))
-            return false;
-        request.folder = ExtractFilePath(chosen);
-        return true;
-    }
-};
-
 class TNoBlockList : public TBlockList {
 public:
     bool Choose(QWidget*, Request&) override { return false; }
@@ -139,12 +116,6 @@ private:
 
 }  // namespace
 
-TFileBrowser& CurrentFileBrowser()
-{
-    static TChooserFileBrowser own;
-    return CurrentSeam<TFileBrowser>(own);
-}
-
 TBlockList& CurrentBlockList()
 {
     static TNoBlockList own;
@@ -162,22 +133,7 @@ TPictureInsert& CurrentPictureInsert()
 bool TDPMainForm::BrowseFigureFile(const std::vector<AnsiString>& kinds, const std::vector<AnsiString>& accepted,
                                    AnsiString& path)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    AnsiString& folder = defFolder_.ZukeiFile;
-    if (!DirectoryExists(folder))
-        folder = TDefFolder::GetProgramFolder();
-    TFileBrowser::Request request{folder, kinds, Sjis(u8"図形の選択")};
-    QApplication::restoreOverrideCursor();
-    AnsiString chosen;
-    if (!CurrentFileBrowser().Browse(this, request, chosen))
-        return false;
-    if (!OneOf(LowerExt(chosen), accepted)) {
-        ShowMessage(Sjis(u8"図形ファイルではありません"));
-        return false;
-    }
-    folder = request.folder;
-    path = chosen;
-    return true;
+    return ::BrowseFigureFile(defFolder_, this, kinds, accepted, path);
 }
 
 void TDPMainForm::LaunchFigurePlacement()

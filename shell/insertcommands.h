@@ -2,8 +2,10 @@
 // The Insert menu's commands, the figure-file commands and the Layer menu's
 // commands of the main window (their handlers are TDPMainForm's; see
 // shell/insertcommands.cpp), and the seams through which they reach the
-// dialogs that later work brings: the file browser and the block list.
+// dialogs that later work brings: the block list (the file browser is
+// dialogs/filebrowser.h's).
 
+#include "dialogs/filebrowser.h"
 #include "platform/ansistring.h"
 #include "platform/seam.h"
 
@@ -13,26 +15,6 @@
 class QWidget;
 class TDCanvas2d;
 class TPageData;
-
-// The file browser: a folder listed with thumbnails, the file kinds asked
-// for turned on. Until the browser itself is built, the program's own asks
-// through the ordinary file chooser (platform/filechooser.h) with the kinds as
-// its filter.
-class TFileBrowser {
-public:
-    struct Request {
-        AnsiString folder;              // listed first; the folder shown last on return
-        std::vector<AnsiString> kinds;  // extensions listed, ".pdz"
-        AnsiString caption;             // "図形の選択"
-    };
-    virtual ~TFileBrowser() = default;
-    // Modal; true with the chosen file's full path on Yes (the modal result
-    // 6), request.folder then the folder the browser showed last.
-    virtual bool Browse(QWidget* parent, Request& request, AnsiString& chosen) = 0;
-};
-
-TFileBrowser& CurrentFileBrowser();
-using ScopedFileBrowser = ScopedSeam<TFileBrowser>;
 
 // The block list: the document's block definitions as cells to choose one
 // from. It may edit the library: it then gives back the edited copy of the

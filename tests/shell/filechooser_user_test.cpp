@@ -9,7 +9,8 @@
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/filechooser.h"
-#include "shell/folderchooser.h"
+#include "platform/folderchooser.h"
+#include "tests/dialogs/scripted_file_browser.h"
 
 #include <QApplication>
 #include <QDir>
@@ -175,10 +176,8 @@ TEST_F(ChooserFilterTest, EachFilterListsTheFilesItsPatternsName)
          },
          {figureFiles}},
         {"図形読込", [&] { main_->Action(TActionId::EditSelectLoadAction)->trigger(); }, {figureFiles}},
-        {"挿入 > 図形", [&] { main_->Action(TActionId::InsertZukei2Action)->trigger(); },
-         {{"PART2.PDZ", "jw.jwk", "part.pdz"}}},
-        {"図形挿入", [&] { main_->Action(TActionId::InsertZukeiAction)->trigger(); },
-         {{"PART2.PDZ", "part.pdz", "tmpl.qul", "tmpl.vpt"}}},
+        // "挿入 > 図形" and "図形挿入" choose in the file browser, whose
+        // listing of these kinds tests/dialogs/viewform_test.cpp checks.
         {"挿入 > 画像", [&] { main_->Action(TActionId::InsertImageAction)->trigger(); },
          {pictures, {"icon.png"}, {"photo.jpg"}, {"scan.bmp"}}},
         {"テクスチャの追加", [&] { main_->Action(TActionId::InsertAddTextureAction)->trigger(); },
@@ -257,11 +256,19 @@ TEST_F(ChooserFilterTest, AnEmptyOrSpecialPathChosenChangesNothing)
     for (const TActionId command : commands) {
         for (const char* path : paths) {
             SCOPED_TRACE(std::string(ActionName(command)) + " " + path);
+            // The figure commands choose in the file browser.
+            const bool browsed =
+                command == TActionId::InsertZukei2Action || command == TActionId::InsertZukeiAction;
             ScriptedFileChooser chooser;
             ScopedFileChooser installed(chooser);
-            chooser.AddChoice(path);
+            ScriptedFileBrowser browser;
+            ScopedFileBrowser installedBrowser(browser);
+            if (browsed)
+                browser.AddChoice(path);
+            else
+                chooser.AddChoice(path);
             main_->Action(command)->trigger();
-            EXPECT_EQ(chooser.Requests().size(), 1u);
+            EXPECT_EQ(browsed ? browser.requests.size() : chooser.Requests().size(), 1u);
             ASSERT_EQ(main_->DocumentWindows().size(), 1u);
             ASSERT_EQ(main_->ActiveForm(), form_);
             EXPECT_EQ(figures(), before);

@@ -2,7 +2,7 @@
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
-#include "shell/folderchooser.h"
+#include "platform/folderchooser.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,35 +1,16 @@
 #pragma once
 // The file browser and the block list as the tests script them: each
-// answers from a queue (an empty queue cancels) and records what it was
-// shown.
+// answers from a queue (an empty queue cancels) or its reply, and records
+// what it was shown.
 
 #include "document/pagedata.h"
 #include "shell/insertcommands.h"
+#include "tests/dialogs/scripted_file_browser.h"
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
-
-class ScriptedFileBrowser : public TFileBrowser {
-public:
-    void AddChoice(const AnsiString& path) { replies_.push_back(path); }
-    std::vector<Request> requests;
-
-    bool Browse(QWidget*, Request& request, AnsiString& chosen) override
-    {
-        requests.push_back(request);
-        if (replies_.empty())
-            return false;
-        chosen = replies_.front();
-        replies_.pop_front();
-        return true;
-    }
-
-private:
-    std::deque<AnsiString> replies_;
-};
 
 class ScriptedBlockList : public TBlockList {
 public:

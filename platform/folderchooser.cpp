@@ -1,4 +1,4 @@
-#include "shell/folderchooser.h"
+#include "platform/folderchooser.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/filechooser.h"
