@@ -117,6 +117,18 @@ bool PickLine(TToolContext& tool, const TToolPoint& point, bool second)
     return false;
 }
 
+// The first reference line picked where clicked: the step after it next.
+void PickFirstLine(TToolContext& tool, const TToolPoint& point, int nextMode)
+{
+    if (!PickLine(tool, point, false))
+        return;
+    tool.Document().DeselectAll();
+    tool.State<TLineSymbolToolState>().a = point.world;
+    tool.SetToolStep(nextMode);
+    tool.EnableUndo(true);
+    tool.EnableRedo(false);
+}
+
 // ------------------------------------------------------------ at a point
 
 void AtPointClick(TToolContext& tool, const TToolPoint& point)
@@ -177,13 +189,7 @@ void AlongSecondClick(TToolContext& tool, const TToolPoint& point)
 
 void GuidePickClick(TToolContext& tool, const TToolPoint& point)
 {
-    if (!PickLine(tool, point, false))
-        return;
-    tool.Document().DeselectAll();
-    tool.State<TLineSymbolToolState>().a = point.world;
-    tool.SetToolStep(tmLineSymbolOnLineSide);
-    tool.EnableUndo(true);
-    tool.EnableRedo(false);
+    PickFirstLine(tool, point, tmLineSymbolOnLineSide);
 }
 
 void GuidePlaceClick(TToolContext& tool, const TToolPoint& point)
@@ -212,13 +218,7 @@ void GuidePlaceClick(TToolContext& tool, const TToolPoint& point)
 
 void FirstLineClick(TToolContext& tool, const TToolPoint& point)
 {
-    if (!PickLine(tool, point, false))
-        return;
-    tool.Document().DeselectAll();
-    tool.State<TLineSymbolToolState>().a = point.world;
-    tool.SetToolStep(tmLineSymbolSecondLine);
-    tool.EnableUndo(true);
-    tool.EnableRedo(false);
+    PickFirstLine(tool, point, tmLineSymbolSecondLine);
 }
 
 void SecondLineClick(TToolContext& tool, const TToolPoint& point)

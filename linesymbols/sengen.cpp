@@ -85,6 +85,16 @@ int BoxAnchorOf(int textStyle)
 // takes: three characters beginning with the digit.
 bool NamesLine(const AnsiString& code, char digit) { return code.size() == 3 && code[0] == digit; }
 
+// A text's angle (radians) from its first point to its second; 0 for
+// points that meet.
+double TextAngle(double x1, double y1, double x2, double y2)
+{
+    const double dx = x2 - x1, dy = y2 - y1;
+    if (std::fabs(dx) < 1e-6 && std::fabs(dy) < 1e-6)
+        return 0.0;
+    return std::atan2(dy, dx);
+}
+
 // The generators' shared work on the document.
 class TEmitter {
 public:
@@ -212,6 +222,18 @@ public:
 
     double TextWidthOf(const TSenData& e) const { return TextWidth(e.text, W(), H(), D(), 0.0); }
 
+    // A placed text anchored at (x1, y1) running towards (x2, y2), its
+    // string asked for first when its code says so; nothing for an empty
+    // one.
+    void AskAndPlaceText(TSenData& e, double x1, double y1, double x2, double y2)
+    {
+        AskText(e, false);
+        const double angle = TextAngle(x1, y1, x2, y2);
+        const double width = TextWidthOf(e);
+        if (width > 0.0)
+            Text(e, Box(e, x1, y1, width, angle), width, angle, FontColor());
+    }
+
 private:
     static std::uint8_t LineType(const TSenData& e)
     {
@@ -226,14 +248,6 @@ private:
     TASenData& set_;
     TPageData* doc_;
 };
-
-double TextAngle(double x1, double y1, double x2, double y2)
-{
-    const double dx = x2 - x1, dy = y2 - y1;
-    if (std::fabs(dx) < 1e-6 && std::fabs(dy) < 1e-6)
-        return 0.0;
-    return std::atan2(dy, dx);
-}
 
 }  // namespace
 
@@ -346,12 +360,7 @@ int TASenData::PlaceAtPoint(const TSymbolLine* line, double x, double y, double 
             double x1 = e.x1, y1 = e.y1, x2 = e.x2, y2 = e.y2;
             place(x1, y1);
             place(x2, y2);
-            TEmitter::AskText(e, false);
-            const double angle = TextAngle(x1, y1, x2, y2);
-            const double width = out.TextWidthOf(e);
-            if (!(width > 0.0))
-                break;
-            out.Text(e, out.Box(e, x1, y1, width, angle), width, angle, out.FontColor());
+            out.AskAndPlaceText(e, x1, y1, x2, y2);
             break;
         }
         default:
@@ -544,12 +553,7 @@ int TASenData::PlaceOnGuideLine(const TSymbolLine& line, double x1, double y1, d
                 mapped(c.last2, ax, ay);
             if (c2.last2 == 0 || c2.last2 == 1)
                 mapped(c2.last2, ex, ey);
-            TEmitter::AskText(e, false);
-            const double angle = TextAngle(ax, ay, ex, ey);
-            const double width = out.TextWidthOf(e);
-            if (!(width > 0.0))
-                break;
-            out.Text(e, out.Box(e, ax, ay, width, angle), width, angle, out.FontColor());
+            out.AskAndPlaceText(e, ax, ay, ex, ey);
             break;
         }
         default:
