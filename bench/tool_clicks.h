@@ -161,3 +161,40 @@ inline void TimeClicks(benchmark::State& state, bool coldCaches, Before&& before
     state.counters["process_cpu_median_ms"] = 1000.0 * Median(processes);
     ToolMode = tmSelectShapes;
 }
+
+// TimeClicks with the click's undo snapshot set apart: the window times
+// each snapshot as the click takes it (processor time of the thread), and
+// the click's time less it is the iteration's time; so is the front's
+// redraw, timed alone after the click. The whole click's medians stay in
+// the counters beside it.
+template <class Before, class Timed, class TakeBack>
+inline void TimeClicksSnapshotApart(benchmark::State& state, PartsTimedForm& form, Before&& before, Timed&& timed,
+                             TakeBack&& takeBack)
+{
+    std::vector<double> snapshots, redraws, wholes, aparts;
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        before(step);
+        form.snapshotSeconds = 0.0;
+        const double c0 = ThreadSeconds();
+        timed(step);
+        const double whole = ThreadSeconds() - c0;
+        const double snapshot = form.snapshotSeconds;
+        const double r0 = ThreadSeconds();
+        form.RedrawView(false);
+        const double redraw = ThreadSeconds() - r0;
+        takeBack();
+        const double apart = std::max(0.0, whole - snapshot - redraw);
+        snapshots.push_back(snapshot);
+        redraws.push_back(redraw);
+        wholes.push_back(whole);
+        aparts.push_back(apart);
+        state.SetIterationTime(apart);
+    }
+    state.counters["snapshot_median_ms"] = 1000.0 * Median(snapshots);
+    state.counters["redraw_median_ms"] = 1000.0 * Median(redraws);
+    state.counters["whole_median_ms"] = 1000.0 * Median(wholes);
+    state.counters["apart_median_ms"] = 1000.0 * Median(aparts);
+    ToolMode = tmSelectShapes;
+}

@@ -342,6 +342,13 @@ public:
     virtual void ClipboardFilledBy(TPageData& doc) { (void)doc; }
     // The attribute filter of member selection (null: nothing passes).
     virtual const TSelectSetting* SelectFilter() = 0;
+    // The line-symbol file and set number the placements read, as the
+    // line-symbol command remembered them (none: no file, set 0).
+    struct TLineSymbolChoice {
+        AnsiString file;
+        int setNumber = 0;
+    };
+    virtual TLineSymbolChoice LineSymbolChoice() { return {}; }
 };
 
 // The macro runner.

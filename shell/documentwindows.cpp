@@ -614,4 +614,9 @@ void TDocumentWindows::ClipboardFilledBy(TPageData& doc) { main_.ClipboardFilled
 
 const TSelectSetting* TDocumentWindows::SelectFilter() { return &main_.SelectSetting(); }
 
+TSharedDataHost::TLineSymbolChoice TDocumentWindows::LineSymbolChoice()
+{
+    return {main_.DefFolder().SenHenFile, main_.DefFolder().SenHenIndex};
+}
+
 void TDocumentWindows::RunMacroFile(TChildForm*, const AnsiString&) {}

@@ -119,6 +119,7 @@ public:
     TClipboardLists* Clipboard() override;
     void ClipboardFilledBy(TPageData& doc) override;
     const TSelectSetting* SelectFilter() override;
+    TLineSymbolChoice LineSymbolChoice() override;
     // TMacroHost
     void RunMacroFile(TChildForm* form, const AnsiString& file) override;
 

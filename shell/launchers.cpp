@@ -7,6 +7,7 @@
 #include "shell/launchers.h"
 
 #include "dialogs/listedit.h"
+#include "dialogs/senhenform.h"
 #include "dialogs/optionframe.h"
 #include "document/pagedata.h"
 #include "editor/childform.h"
@@ -15,6 +16,9 @@
 #include "editor/tools_linesymbol.h"
 #include "editor/tools_transform.h"
 #include "figures/selectsetting.h"
+#include "linesymbols/senset.h"
+#include "platform/deffolder.h"
+#include "platform/dialogrunner.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/prompter.h"
@@ -65,10 +69,28 @@ public:
     bool ShowModal(QWidget*, TSelectSetting&) override { return false; }
 };
 
-class TNoLineSymbolSets : public TLineSymbolSets {
+// The chooser on the remembered folder, file and set; the set read from
+// the file itself (no document: its defaults do not matter here).
+class TOwnLineSymbolSets : public TLineSymbolSets {
 public:
-    bool Choose(QWidget*, AnsiString&, AnsiString&, int&) override { return false; }
-    Facts ReadSet(const AnsiString&, int) override { return Facts{}; }
+    bool Choose(QWidget* parent, AnsiString& folder, AnsiString& file, int& setNumber) override
+    {
+        TSenHenForm form(parent, TDefFolder::GetIniFileName());
+        form.SetFolder(folder);
+        form.SetFileName(file);
+        form.SetSetNumber(setNumber);
+        if (RunDialog(form) != QDialog::Accepted)
+            return false;
+        folder = form.Folder;
+        file = form.FileName;
+        setNumber = form.SetNo;
+        return true;
+    }
+    Facts ReadSet(const AnsiString& file, int setNumber) override
+    {
+        const TASenData set(nullptr, file, setNumber);
+        return Facts{set.refLineCount, set.placeType};
+    }
 };
 
 constexpr const char8_t* kNoPictureToPlace = u8"配置する画像がありません。";
@@ -83,7 +105,7 @@ TAttrSelectDialog& CurrentAttrSelectDialog()
 
 TLineSymbolSets& CurrentLineSymbolSets()
 {
-    static TNoLineSymbolSets own;
+    static TOwnLineSymbolSets own;
     return CurrentSeam<TLineSymbolSets>(own);
 }
 

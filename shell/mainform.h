@@ -65,8 +65,9 @@ using ScopedAttrSelectDialog = ScopedSeam<TAttrSelectDialog>;
 
 // What the line-symbol tool learns of the remembered symbol set: the
 // chooser, and the set's reference-line count and placement code. The
-// line symbols ("Line symbols" brings them) fill it; until then the
-// program's own shows no chooser (as a cancel) and reads no set (both 0).
+// program's own runs the chooser (dialogs/senhenform, through RunDialog)
+// and reads the set from its file (linesymbols/senset); tests install one
+// of their own where they need no file.
 class TLineSymbolSets {
 public:
     virtual ~TLineSymbolSets() = default;

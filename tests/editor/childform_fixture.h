@@ -237,6 +237,9 @@ public:
     const TSelectSetting* selectFilter = nullptr;
     TClipboardLists* Clipboard() override { return clipboard; }
     const TSelectSetting* SelectFilter() override { return selectFilter; }
+    // The line-symbol file and set the placements read.
+    TLineSymbolChoice lineSymbols;
+    TLineSymbolChoice LineSymbolChoice() override { return lineSymbols; }
     // The output dialogs asked for.
     std::vector<TOutputDialogValues> outputDialogs;
     void RunOutputDialog(const TOutputDialogValues& values) override { outputDialogs.push_back(values); }
