@@ -614,4 +614,13 @@ void TDocumentWindows::ClipboardFilledBy(TPageData& doc) { main_.ClipboardFilled
 
 const TSelectSetting* TDocumentWindows::SelectFilter() { return &main_.SelectSetting(); }
 
-void TDocumentWindows::RunMacroFile(TChildForm*, const AnsiString&) {}
+void TDocumentWindows::RunMacroFile(TChildForm* form, const AnsiString& file)
+{
+    if (form != nullptr)
+        main_.RunMacroOn(*form, file);
+}
+
+int TDocumentWindows::RunExternalProgram(const AnsiString& commandLine)
+{
+    return main_.RunExternalProgram(commandLine);
+}

@@ -121,6 +121,7 @@ public:
     const TSelectSetting* SelectFilter() override;
     // TMacroHost
     void RunMacroFile(TChildForm* form, const AnsiString& file) override;
+    int RunExternalProgram(const AnsiString& commandLine) override;
 
 private:
     TDPMainForm& main_;
