@@ -1,6 +1,7 @@
 #include "macro/macro.h"
 
 #include "macro/macronames.h"
+#include "macro/valuestore.h"
 #include "platform/beep.h"
 #include "platform/deffolder.h"
 #include "platform/encoding.h"
@@ -502,6 +503,20 @@ void TMacro::ExecuteCommand()
     // until then a command ends the run as a name kept for later does, at
     // the common end of a command with its own name current.
     Error(Sjis(u8"')'がたりません"));
+}
+
+void TMacro::SaveToVal(const AnsiString& key, double value)
+{
+    const TStoreRefusal refusal = TValueStore(TDefFolder::GetSettingsFolder()).SaveNumber(key, value);
+    if (refusal != TStoreRefusal::None)
+        Error(StoreRefusalMessage("save_to_val", refusal));
+}
+
+void TMacro::SaveToText(const AnsiString& key, const AnsiString& text)
+{
+    const TStoreRefusal refusal = TValueStore(TDefFolder::GetSettingsFolder()).SaveText(key, text);
+    if (refusal != TStoreRefusal::None)
+        Error(StoreRefusalMessage("save_to_text", refusal));
 }
 
 double TMacro::Number(std::string_view name) const

@@ -46,6 +46,13 @@ public:
     int StepCount() const { return steps_; }
     const AnsiString& FileName() const { return fileName_; }
 
+    // The saves of the value store as the commands save_to_val and
+    // save_to_text make them, inside a run: a key or a text the file cannot
+    // hold is refused, nothing is written, and the pass ends with the
+    // command's argument error.
+    void SaveToVal(const AnsiString& key, double value);
+    void SaveToText(const AnsiString& key, const AnsiString& text);
+
     // The point the point commands compute and get_point reads.
     double PointX = 0.0;
     double PointY = 0.0;

@@ -1,6 +1,7 @@
 #include "macro/valuestore.h"
 
 #include "platform/inifile.h"
+#include "platform/encoding.h"
 #include "platform/numtext.h"
 
 #include <utility>
@@ -16,6 +17,15 @@ bool HasLineBreak(const AnsiString& text)
 }
 
 }  // namespace
+
+AnsiString StoreRefusalMessage(std::string_view command, TStoreRefusal refusal)
+{
+    switch (refusal) {
+    case TStoreRefusal::Key: return AnsiString(command) + Sjis(u8"第1引数エラー");
+    case TStoreRefusal::Text: return AnsiString(command) + Sjis(u8"第2引数エラー");
+    default: return AnsiString();
+    }
+}
 
 TValueStore::TValueStore(AnsiString folder) : fileName_(std::move(folder) + "/macro.val") {}
 

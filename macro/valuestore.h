@@ -7,10 +7,17 @@
 
 #include "platform/ansistring.h"
 
+#include <string_view>
+
 // Why a save wrote nothing: the file could not hold the key or the text as
 // it is (an ini line ends a key at "=", takes ";k" for a comment and "[k"
 // for a section, and a line break for the line's end).
 enum class TStoreRefusal { None, Key, Text };
+
+// The argument error a command ends its run with for a refusal
+// ("save_to_val第1引数エラー" for a key, "save_to_text第2引数エラー" for a
+// text); empty for none.
+AnsiString StoreRefusalMessage(std::string_view command, TStoreRefusal refusal);
 
 class TValueStore {
 public:

@@ -90,6 +90,14 @@ TEST_F(MacroTest, KeysAndTextsTheFileCannotHoldAreRefused)
     EXPECT_EQ(store.LoadText(U8("キー[1];"), ""), U8("a=b;c[d]"));
 }
 
+TEST_F(MacroTest, ARefusalEndsTheRunWithTheCommandsArgumentError)
+{
+    EXPECT_EQ(StoreRefusalMessage("save_to_val", TStoreRefusal::Key), U8("save_to_val第1引数エラー"));
+    EXPECT_EQ(StoreRefusalMessage("save_to_text", TStoreRefusal::Key), U8("save_to_text第1引数エラー"));
+    EXPECT_EQ(StoreRefusalMessage("save_to_text", TStoreRefusal::Text), U8("save_to_text第2引数エラー"));
+    EXPECT_EQ(StoreRefusalMessage("save_to_text", TStoreRefusal::None), AnsiString());
+}
+
 TEST_F(MacroTest, AMissingStoreGivesTheDefaults)
 {
     const TValueStore store(Folder());
