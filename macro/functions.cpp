@@ -187,7 +187,7 @@ AnsiString NameOf(F f) { return AnsiString(kMacroFunctionNames[std::size_t(f)]);
 
 void TMacro::CallFunction()
 {
-    const int index = MacroFunctionIndex(tokenName_);
+    const int index = function_;
     const F f = F(index);
     NextToken();
     if (Reserved(f)) {

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <fstream>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -24,12 +26,39 @@ struct TPassEnd {};
 bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 
-int IndexIn(std::string_view name, const std::string_view* names, std::size_t count)
+// What a name is, found by its lower-case spelling: a function (its index),
+// a command (kCommandBase and its index) or a statement word.
+enum : int { kCommandBase = 1000, kWordBase = 2000 };
+enum TWord : int { wNone = 0, wLabel, wPrint, wInput, wGoto, wIf, wThen, wEnd };
+
+const std::unordered_map<std::string_view, int>& NameTable()
 {
-    for (std::size_t i = 0; i < count; ++i)
-        if (SameText(name, names[i]))
-            return int(i);
-    return -1;
+    static const std::unordered_map<std::string_view, int> table = [] {
+        std::unordered_map<std::string_view, int> t;
+        for (std::size_t i = 0; i < std::size(kMacroFunctionNames); ++i)
+            t.emplace(kMacroFunctionNames[i], int(i));
+        for (std::size_t i = 0; i < std::size(kMacroCommandNames); ++i)
+            t.emplace(kMacroCommandNames[i], kCommandBase + int(i));
+        const std::pair<std::string_view, TWord> words[] = {{"label", wLabel}, {"print", wPrint}, {"input", wInput},
+                                                            {"goto", wGoto},   {"if", wIf},       {"then", wThen},
+                                                            {"end", wEnd}};
+        for (const auto& [word, code] : words)
+            t.emplace(word, int(kWordBase) + int(code));
+        return t;
+    }();
+    return table;
+}
+
+// The code of a name (any case), -1 for a name of none of the kinds.
+int NameCode(std::string_view name)
+{
+    char lower[TMacro::kNameLimit];
+    if (name.size() > sizeof lower)
+        return -1;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        lower[i] = (name[i] >= 'A' && name[i] <= 'Z') ? char(name[i] - 'A' + 'a') : name[i];
+    const auto found = NameTable().find(std::string_view(lower, name.size()));
+    return found == NameTable().end() ? -1 : found->second;
 }
 
 uint32_t& RandomState()
@@ -42,12 +71,14 @@ uint32_t& RandomState()
 
 int MacroFunctionIndex(std::string_view name)
 {
-    return IndexIn(name, kMacroFunctionNames, std::size(kMacroFunctionNames));
+    const int code = NameCode(name);
+    return code >= 0 && code < kCommandBase ? code : -1;
 }
 
 int MacroCommandIndex(std::string_view name)
 {
-    return IndexIn(name, kMacroCommandNames, std::size(kMacroCommandNames));
+    const int code = NameCode(name);
+    return code >= kCommandBase && code < kWordBase ? code - kCommandBase : -1;
 }
 
 int MacroRandom()
@@ -168,6 +199,7 @@ void TMacro::NextChar()
 void TMacro::NextToken()
 {
     tokenName_.clear();
+    word_ = wNone;
     while (cur_ == ' ')
         NextChar();
     if (cur_ == '#')
@@ -272,15 +304,17 @@ void TMacro::ReadName()
         NextChar();
     }
     tokenName_ = name;
-    if (MacroFunctionIndex(name) >= 0)
+    const int code = NameCode(name);
+    word_ = code >= kWordBase ? code - kWordBase : wNone;
+    if (code >= 0 && code < kCommandBase) {
         kind_ = mtFunction;
-    else if (MacroCommandIndex(name) >= 0)
+        function_ = code;
+    } else if (code >= kCommandBase && code < kWordBase) {
         kind_ = mtCommand;
-    else
+    } else {
         kind_ = mtName;
+    }
 }
-
-bool TMacro::TokenIs(std::string_view word) const { return SameText(tokenName_, word); }
 
 int TMacro::FindName(const AnsiString& name, bool create)
 {
@@ -303,7 +337,7 @@ int TMacro::FindName(const AnsiString& name, bool create)
 void TMacro::ScanLabels()
 {
     while (kind_ != mtEnd) {
-        if (TokenIs("label")) {
+        if (word_ == wLabel) {
             NextToken();
             if (kind_ != mtName)
                 Error(Sjis(u8"構文エラー'label'"));
@@ -319,14 +353,14 @@ void TMacro::ExecuteProgram()
     while (kind_ != mtEnd) {
         if (++steps_ > kStepLimit)
             Error(Sjis(u8"ループの最大回数は320000に制限しています"));
-        if (TokenIs("label")) {
+        if (word_ == wLabel) {
             NextToken();
             NextToken();
-        } else if (TokenIs("print")) {
+        } else if (word_ == wPrint) {
             NextToken();
             ParseComparison();
             log_ += FormatC("%g\n", value_);
-        } else if (TokenIs("input")) {
+        } else if (word_ == wInput) {
             NextToken();
             if (kind_ != mtName)
                 continue;
@@ -335,7 +369,7 @@ void TMacro::ExecuteProgram()
             slots_[std::size_t(slot)].value = StrToFloat(answer);
             slots_[std::size_t(slot)].text = FitMacroText(answer);
             NextToken();
-        } else if (TokenIs("goto")) {
+        } else if (word_ == wGoto) {
             NextToken();
             if (kind_ != mtName)
                 Error(Sjis(u8"構文エラー'goto'"));
@@ -343,16 +377,16 @@ void TMacro::ExecuteProgram()
             pos_ = std::clamp(TruncToInt(slots_[std::size_t(slot)].value), 0, int(source_.size()) + 1);
             cur_ = ' ';
             NextToken();
-        } else if (TokenIs("if")) {
+        } else if (word_ == wIf) {
             NextToken();
             ParseComparison();
-            if (!TokenIs("then"))
+            if (word_ != wThen)
                 Error(Sjis(u8"構文エラー'then'"));
             if (value_ == 0.0)
                 while (kind_ != '\n' && kind_ != mtEnd)
                     NextToken();
             NextToken();
-        } else if (TokenIs("end")) {
+        } else if (word_ == wEnd) {
             Error(Sjis(u8"正常終了\n"));
         } else if (kind_ == mtName) {
             const int slot = FindName(tokenName_, true);

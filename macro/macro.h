@@ -84,7 +84,6 @@ private:
     AnsiString NextTextArg();
     void CallFunction();
     void ExecuteCommand();
-    bool TokenIs(std::string_view word) const;
 
     // The function bodies (macro/functions.cpp), each entered after the
     // name's token, with the token after it current.
@@ -98,6 +97,8 @@ private:
     AnsiString source_;  // the program's bytes; a 0 byte after them
     std::array<Slot, kSlotCount> slots_{};
     AnsiString tokenName_;
+    int word_ = 0;      // the statement word the current name is, if any
+    int function_ = 0;  // the function the current name is, if it is one
     int cur_ = ' ';
     int kind_ = 0;
     int pos_ = 0;

@@ -45,6 +45,8 @@ TEST_F(MacroTest, ExpressionsGiveTheirNumbers)
         {"label top\nx = x + 1\nif x < 10 then goto top", 10},
         {"goto over\nx = 1\nlabel over\nx = x + 2", 2},
         {"x = 1 : x = x + 1", 2},
+        {"x = SQRT(16) + RoundUp(1.21, 1)", 5.3},
+        {"LABEL a\nx = x + 1\nIF x < 3 THEN GOTO a", 3},
         {"x = abcdefghijklmnopqrstuvwxyz01234 + 1\nabcdefghijklmnopqrstuvwxyz0123 = 5\n"
          "x = abcdefghijklmnopqrstuvwxyz0123456789",
          5},
