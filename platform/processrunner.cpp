@@ -16,11 +16,14 @@ public:
             return -1;
         const QString program = arguments.takeFirst();
         QProcess process;
+        // Its output goes where the program's goes, so that no pipe fills
+        // while nobody reads it; its input ends at once, so that a program
+        // reading it does not wait for a user who cannot type there.
         process.setProcessChannelMode(QProcess::ForwardedChannels);
-        process.setInputChannelMode(QProcess::ForwardedInputChannel);
         process.start(program, arguments);
         if (!process.waitForStarted(-1))
             return -1;
+        process.closeWriteChannel();
         while (!process.waitForFinished(100)) {
             if (process.state() == QProcess::NotRunning)
                 break;

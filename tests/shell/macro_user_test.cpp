@@ -212,10 +212,11 @@ TEST_F(MacroUserTest, ProcessStartsTheProgramWithoutAShell)
     const AnsiString target = Dir() + "/f";
     const AnsiString file = WriteFile("process.txt", "a = process(\"sh -c \\\"exit 2\\\"\")\nprint a\n"
                                                     "b = process(\"echo x > " + target + "\")\nprint b\n"
-                                                    "c = process(\"/no/such/program\")\nprint c\n");
+                                                    "c = process(\"/no/such/program\")\nprint c\n"
+                                                    "d = process(\"cat\")\nprint d\n");
     Unmodify();
     main_->RunMacroFile(file);
-    EXPECT_EQ(Log(), "2\n0\n-1\n");
+    EXPECT_EQ(Log(), "2\n0\n-1\n0\n") << "cat reads an input that ends at once";
     EXPECT_FALSE(FileExists(target));
     EXPECT_TRUE(Modified());
     EXPECT_TRUE(main_->isEnabled());
