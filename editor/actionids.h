@@ -65,7 +65,7 @@
     X(WindowTileVertical1) \
     X(FontEdit1) X(Font_Action) \
     X(HelpAbout1) X(HelpAction) \
-    X(DeleteVertexAction) X(DogToolBarAction) X(ExportJwcAction) X(NaxtWindowAction) \
+    X(DeleteVertexAction) X(DogToolBarAction) X(ExportJwcAction) X(NaxtWindowAction) X(OpenMacroFileAction) \
     X(SaveMenuItemsAction) X(SelectGraphBtnAction) X(SunpouHenkouAction)
 
 // The actions of the attribute toolbar (colours, line type, width, ends,

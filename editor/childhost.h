@@ -357,6 +357,11 @@ public:
     virtual ~TMacroHost() = default;
     // Runs a macro command file for the window (Shift+Esc).
     virtual void RunMacroFile(TChildForm* form, const AnsiString& file) = 0;
+    // Starts an outside program for a running macro and waits for it, the
+    // main window showing the command line and taking no input meanwhile;
+    // the program's exit code (2 redraws the active drawing), -1 when it
+    // could not start, 0 for a command line too long.
+    virtual int RunExternalProgram(const AnsiString& commandLine) = 0;
 };
 
 // The roles a document window is given; any of them may be null.

@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <QDate>
 #include <QGuiApplication>
 #include <QStyleHints>
 #include <chrono>
@@ -21,6 +22,12 @@ public:
             return QGuiApplication::styleHints()->mouseDoubleClickInterval();
         return 500;
     }
+
+    TCalendarDate Today() override
+    {
+        const QDate date = QDate::currentDate();
+        return TCalendarDate{date.year(), date.month(), date.day()};
+    }
 };
 
 Clock& Current()
@@ -39,4 +46,9 @@ uint32_t GetTickCount()
 int GetDoubleClickTime()
 {
     return Current().DoubleClickTime();
+}
+
+TCalendarDate Today()
+{
+    return Current().Today();
 }

@@ -48,20 +48,36 @@ QString DefaultSuffix(const FileChooser::Request& request)
 }
 
 bool RunDialog(QWidget* parent, const FileChooser::Request& request, QFileDialog::AcceptMode mode,
-               AnsiString& chosen)
+               std::vector<AnsiString>& chosen, bool several = false)
 {
     QFileDialog dialog(parent);
+    if (!request.title.empty())
+        dialog.setWindowTitle(Cp932ToQString(request.title));
     ListByNamesOnly(dialog);
     dialog.setNameFilter(Cp932ToQString(QtFileFilter(request.filter)));
     Start(dialog, request);
     dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
+                       : several                       ? QFileDialog::ExistingFiles
+                                                       : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(DefaultSuffix(request));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    chosen = FromFileSystemPath(dialog.selectedFiles().first().toUtf8().toStdString());
+    chosen.clear();
+    for (const QString& file : dialog.selectedFiles())
+        chosen.push_back(FromFileSystemPath(file.toUtf8().toStdString()));
     if (request.selectedFilter != nullptr)
         *request.selectedFilter = std::max(0, int(dialog.nameFilters().indexOf(dialog.selectedNameFilter())));
+    return true;
+}
+
+bool RunDialog(QWidget* parent, const FileChooser::Request& request, QFileDialog::AcceptMode mode,
+               AnsiString& chosen)
+{
+    std::vector<AnsiString> files;
+    if (!RunDialog(parent, request, mode, files))
+        return false;
+    chosen = files.front();
     return true;
 }
 
@@ -75,6 +91,10 @@ public:
     {
         // Qt's save dialog asks before an existing file is replaced.
         return RunDialog(parent, request, QFileDialog::AcceptSave, chosen);
+    }
+    bool ChooseOpenFiles(QWidget* parent, const Request& request, std::vector<AnsiString>& chosen) override
+    {
+        return RunDialog(parent, request, QFileDialog::AcceptOpen, chosen, true);
     }
 };
 
@@ -101,6 +121,15 @@ void ListByNamesOnly(QFileDialog& dialog)
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     static KindOnlyIconProvider provider;
     dialog.setIconProvider(&provider);
+}
+
+bool FileChooser::ChooseOpenFiles(QWidget* parent, const Request& request, std::vector<AnsiString>& chosen)
+{
+    AnsiString one;
+    if (!ChooseOpenFile(parent, request, one))
+        return false;
+    chosen.assign(1, one);
+    return true;
 }
 
 FileChooser& CurrentFileChooser()
@@ -170,17 +199,32 @@ AnsiString QtFileFilter(const AnsiString& filter)
     return result;
 }
 
-bool ScriptedFileChooser::Take(const Request& request, AnsiString& chosen)
+bool ScriptedFileChooser::Take(const Request& request, std::vector<AnsiString>& chosen)
 {
     requests_.push_back(request);
     requests_.back().selectedFilter = nullptr;
     Choice choice;
-    if (!replies_.Take(choice))
+    if (!replies_.Take(choice) || choice.paths.empty())
         return false;
-    chosen = choice.path;
+    chosen = choice.paths;
     if (request.selectedFilter != nullptr)
         *request.selectedFilter = choice.filter;
     return true;
+}
+
+bool ScriptedFileChooser::Take(const Request& request, AnsiString& chosen)
+{
+    std::vector<AnsiString> files;
+    if (!Take(request, files))
+        return false;
+    chosen = files.front();
+    return true;
+}
+
+bool ScriptedFileChooser::ChooseOpenFiles(QWidget* /*parent*/, const Request& request,
+                                          std::vector<AnsiString>& chosen)
+{
+    return Take(request, chosen);
 }
 
 bool ScriptedFileChooser::ChooseOpenFile(QWidget* /*parent*/, const Request& request, AnsiString& chosen)

@@ -19,11 +19,16 @@ public:
         // When set, the save dialog writes here which filter was chosen
         // (from 0).
         int* selectedFilter = nullptr;
+        AnsiString title{};  // the dialog's caption; empty: Qt's own
     };
     virtual ~FileChooser() = default;
     // True and chosen set (a full path) when the user confirmed.
     virtual bool ChooseOpenFile(QWidget* parent, const Request& request, AnsiString& chosen) = 0;
     virtual bool ChooseSaveFile(QWidget* parent, const Request& request, AnsiString& chosen) = 0;
+    // Several existing files at once: true and chosen filled (full paths, in
+    // the order the dialog gives) when the user confirmed. A chooser that
+    // opens one file at a time gives that one.
+    virtual bool ChooseOpenFiles(QWidget* parent, const Request& request, std::vector<AnsiString>& chosen);
 };
 
 FileChooser& CurrentFileChooser();
@@ -48,18 +53,22 @@ class ScriptedFileChooser : public FileChooser {
 public:
     // filter: the filter the user chose (from 0), told to a request that
     // asks for it.
-    void AddChoice(const AnsiString& path, int filter = 0) { replies_.AddChoice(Choice{path, filter}); }
+    void AddChoice(const AnsiString& path, int filter = 0) { replies_.AddChoice(Choice{{path}, filter}); }
+    // The files a choice of several gives (the first for a choice of one).
+    void AddChoices(std::vector<AnsiString> paths) { replies_.AddChoice(Choice{std::move(paths), 0}); }
     void AddCancel() { replies_.AddCancel(); }
     const std::vector<Request>& Requests() const { return requests_; }
 
     bool ChooseOpenFile(QWidget* parent, const Request& request, AnsiString& chosen) override;
     bool ChooseSaveFile(QWidget* parent, const Request& request, AnsiString& chosen) override;
+    bool ChooseOpenFiles(QWidget* parent, const Request& request, std::vector<AnsiString>& chosen) override;
 
 private:
     struct Choice {
-        AnsiString path;
+        std::vector<AnsiString> paths;
         int filter = 0;
     };
+    bool Take(const Request& request, std::vector<AnsiString>& chosen);
     bool Take(const Request& request, AnsiString& chosen);
 
     ScriptedReplies<Choice> replies_;

@@ -84,6 +84,7 @@ void ShowPrintView(TDPMainForm& main) { main.ShowPrintViewExecute(); }
 void ShowCuttingData(TDPMainForm& main) { main.ShowCuttingPreviewActionExecute(); }
 void ToggleRealLineWidths(TDPMainForm& main) { main.ShowLineWidthActionExecute(); }
 void EditDimensionSettings(TDPMainForm& main) { main.SetSunpouActionExecute(); }
+void RunMacroFiles(TDPMainForm& main) { main.OpenMacroFileMenuClick(); }
 void TileSideBySide(TDPMainForm& main) { main.TileDocumentWindows(true); }
 void TileOneAboveAnother(TDPMainForm& main) { main.TileDocumentWindows(false); }
 void MinimizeAll(TDPMainForm& main) { main.MinimizeAllDocumentWindows(); }
@@ -637,6 +638,8 @@ constexpr TActionRow kRows[] = {
     {.id = A::ExportJwcAction, .caption = "JW_CADファイル(&J)", .menu = 0,
      .shortcut = (Qt::CTRL | Qt::Key_J).toCombined(), .enabling = TEnabling::WithSelection, .command = ExportJwc},
     {.id = A::NaxtWindowAction, .caption = "次のウインドウへ", .menu = 10, .command = NextWindow},
+    {.id = A::OpenMacroFileAction, .caption = "実行(&R)", .menu = 8, .enabling = TEnabling::HostReady,
+     .command = RunMacroFiles},
     {.id = A::SaveMenuItemsAction, .caption = "メニュー項目をファイルに出力",
      .shortcut = (Qt::CTRL | Qt::SHIFT | Qt::Key_F12).toCombined()},
     {.id = A::SelectGraphBtnAction, .caption = ""},

@@ -619,4 +619,13 @@ TSharedDataHost::TLineSymbolChoice TDocumentWindows::LineSymbolChoice()
     return {main_.DefFolder().SenHenFile, main_.DefFolder().SenHenIndex};
 }
 
-void TDocumentWindows::RunMacroFile(TChildForm*, const AnsiString&) {}
+void TDocumentWindows::RunMacroFile(TChildForm* form, const AnsiString& file)
+{
+    if (form != nullptr)
+        main_.RunMacroOn(*form, file);
+}
+
+int TDocumentWindows::RunExternalProgram(const AnsiString& commandLine)
+{
+    return main_.RunExternalProgram(commandLine);
+}

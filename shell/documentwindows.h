@@ -122,6 +122,7 @@ public:
     TLineSymbolChoice LineSymbolChoice() override;
     // TMacroHost
     void RunMacroFile(TChildForm* form, const AnsiString& file) override;
+    int RunExternalProgram(const AnsiString& commandLine) override;
 
 private:
     TDPMainForm& main_;

@@ -163,11 +163,7 @@ TDPMainForm::TDPMainForm(const AnsiString& iniFileName, QWidget* parent)
         [this](const AnsiString& entry) { OpenDocument(entry); }, false);
     macroHistory_ = std::make_unique<TFileHistory>(
         20, settingsFolder + "Macro.ini", *macroMenu_, *macroMenuSen_,
-        [this](const AnsiString& entry) {
-            if (macroRunner_)
-                macroRunner_(entry);
-        },
-        true);
+        [this](const AnsiString& entry) { RunMacroFromHistory(entry); }, true);
 
     RestoreToolbarPlaces();
     BuildOptionBar();

@@ -145,8 +145,6 @@ public:
     // The document windows' side; until one is installed the document
     // commands are disabled. Not owned.
     void SetDocumentHost(TDocumentHost* host);
-    // What a click on a recent macro runs (the macro commands fill it).
-    void SetMacroRunner(std::function<void(const AnsiString&)> runner) { macroRunner_ = std::move(runner); }
 
     // The names of the first start, opened once when the event loop first
     // turns.
@@ -325,6 +323,24 @@ public:
     // The attribute toolbar with its pickers.
     TAttributeBar& AttributeBar() const { return *attributeBar_; }
 
+    // --------------------------------------------------------------- macros
+    // "実行(&R)": command files chosen from the macro folder ("ツール" beside
+    // the program), several at once; each whose name ends in ".txt" enters
+    // the recent list and runs on the active document window, the step
+    // number reset first. Without a document window they only enter the list.
+    void OpenMacroFileMenuClick();
+    // Runs the file on the active document window; nothing without one.
+    void RunMacroFile(const AnsiString& file);
+    // The same with the step number reset: a recent entry's click.
+    void RunMacroFromHistory(const AnsiString& file);
+    // One run of the file on the window, which is marked modified after it.
+    void RunMacroOn(TChildForm& form, const AnsiString& file);
+    // Starts an outside program for a running macro and waits for it:
+    // status panel 0 names it, the window takes no input meanwhile, and an
+    // exit code of 2 redraws the active document. A command line of 523
+    // bytes or more is refused with a message (0); -1 when it cannot start.
+    int RunExternalProgram(const AnsiString& commandLine);
+
     // ------------------------------------------------------ action enabling
     // The enabling rules behind a time gate: they run on two consecutive
     // calls, then not again until 300 ms after the second (by the clock
@@ -430,7 +446,6 @@ private:
     std::array<QLabel*, 4> statusPanels_{};
     std::unique_ptr<TFileHistory> fileHistory_;
     std::unique_ptr<TFileHistory> macroHistory_;
-    std::function<void(const AnsiString&)> macroRunner_;
     TDefFolder defFolder_;
     std::array<double, kPenWidthCount> penWidths_ = kDefaultPenWidths;
     QRect savedRect_;

@@ -271,6 +271,11 @@ public:
     {
         macros.push_back(file + "#" + std::to_string(form->MacroKey));
     }
+    int RunExternalProgram(const AnsiString& commandLine) override
+    {
+        macros.push_back("process:" + commandLine);
+        return 0;
+    }
 };
 
 // A mode's row of the tool table, the test's to change for its lifetime

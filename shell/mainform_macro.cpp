@@ -1,0 +1,94 @@
+// The macro commands of the main window: command files run from the Tools
+// menu and from its recent list, and the outside programs that macros start.
+
+#include "document/pagedata.h"
+#include "editor/childform.h"
+#include "editor/toolmode.h"
+#include "figures/layers.h"
+#include "macro/macro.h"
+#include "platform/encoding.h"
+#include "platform/filechooser.h"
+#include "platform/files.h"
+#include "platform/processrunner.h"
+#include "platform/prompter.h"
+#include "shell/filehistory.h"
+#include "shell/mainform.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+
+namespace {
+
+// The longest command line an outside program is started with.
+constexpr std::size_t kLongestCommandLine = 522;
+
+bool EndsInTxt(const AnsiString& file)
+{
+    return file.size() >= 4 && SameText(std::string_view(file).substr(file.size() - 4), ".txt");
+}
+
+}  // namespace
+
+void TDPMainForm::OpenMacroFileMenuClick()
+{
+    FileChooser::Request request;
+    request.folder = TDefFolder::GetProgramFolder() + "/" + Sjis(u8"ツール");
+    request.filter = Sjis(u8"コマンドファイル(*.txt)|*.txt");
+    std::vector<AnsiString> files;
+    if (CurrentFileChooser().ChooseOpenFiles(this, request, files)) {
+        for (const AnsiString& file : files) {
+            if (!EndsInTxt(file))
+                continue;
+            MacroHistory().Add(file);
+            if (ActiveForm() != nullptr) {
+                ToolSubStep = 0;
+                RunMacroFile(file);
+            }
+        }
+    }
+    MacroHistory().Add(AnsiString());
+}
+
+void TDPMainForm::RunMacroFile(const AnsiString& file)
+{
+    if (TChildForm* form = ActiveForm())
+        RunMacroOn(*form, file);
+}
+
+void TDPMainForm::RunMacroFromHistory(const AnsiString& file)
+{
+    if (ActiveForm() == nullptr)
+        return;
+    ToolSubStep = 0;
+    RunMacroFile(file);
+}
+
+void TDPMainForm::RunMacroOn(TChildForm& form, const AnsiString& file)
+{
+    {
+        TMacro macro(&form);
+        macro.Run(file);
+    }
+    form.PageData->Page->modified = 1;
+}
+
+int TDPMainForm::RunExternalProgram(const AnsiString& commandLine)
+{
+    if (commandLine.size() > kLongestCommandLine) {
+        ShowMessage(commandLine + Sjis(u8" の引数が長すぎます"));
+        return 0;
+    }
+    QLabel* panel = StatusPanel(0);
+    const QString saved = panel->text();
+    panel->setText(Cp932ToQString(commandLine + Sjis(u8" を処理中")));
+    panel->repaint();
+    setEnabled(false);
+    // The window repaints while it waits, disabled, so it takes no input.
+    const int code = CurrentProcessRunner().Run(commandLine, [] { QCoreApplication::processEvents(); });
+    if (code == 2)
+        RedrawActiveDocument(true);
+    panel->setText(saved);
+    panel->repaint();
+    setEnabled(true);
+    return code;
+}
