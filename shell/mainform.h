@@ -49,10 +49,10 @@ TMissingActionReport& CurrentMissingActionReport();
 
 using ScopedMissingActionReport = ScopedSeam<TMissingActionReport>;
 
-// The attribute-selection dialog of member selection ("Figure attribute
-// dialogs" brings it): shown modally on the main window's selection
-// filter. Until then the program's own shows nothing, leaves the filter as
-// it is and answers as a cancel; tests install one of their own.
+// The attribute-selection dialog of member selection: shown modally on the
+// main window's selection filter. The program's own runs TAttrSelectDlg
+// (dialogs/attrselectdlg.h) through RunDialog; tests may install one of
+// their own.
 class TAttrSelectDialog {
 public:
     virtual ~TAttrSelectDialog() = default;
