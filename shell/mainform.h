@@ -107,9 +107,9 @@ public:
 TPictureInsert& CurrentPictureInsert();
 using ScopedPictureInsert = ScopedSeam<TPictureInsert>;
 
-// The dimension settings dialog TSunpouForm ("Figure attribute dialogs"
-// brings it), modal over the main window. Until then the program's own
-// shows nothing; tests install one that records.
+// The dimension settings dialog, modal over the main window: the program's
+// own runs TSunpouForm (dialogs/sunpouform.h) through RunDialog; tests may
+// install one that records.
 class TSunpouDialog {
 public:
     virtual ~TSunpouDialog() = default;

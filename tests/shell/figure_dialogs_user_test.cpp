@@ -9,10 +9,12 @@
 #include "dialogs/attributepickers.h"
 #include "dialogs/attrselectdlg.h"
 #include "dialogs/refform.h"
+#include "dialogs/sunpouform.h"
 #include "figures/enko.h"
 #include "figures/moji.h"
 #include "figures/selectsetting.h"
 #include "platform/colorchooser.h"
+#include "platform/inifile.h"
 #include "platform/scripteddialogs.h"
 #include "render/mixstream.h"
 #include "shell/attributebar.h"
@@ -259,6 +261,23 @@ TEST_F(FigureDialogsUserTest, TheFontQuestionHandsOverItsFourBoxesInOrder)
     dialogs_.Add([](QDialog& d) { QTest::mouseClick(dynamic_cast<TOKPropertyDlg&>(d).CancelBtn, Qt::LeftButton); });
     TTextAttributeQuestion::Answers answers;
     EXPECT_FALSE(CurrentTextAttributeQuestion().Ask(main_.get(), answers));
+}
+
+// F7 shows the dimension settings; its histories are in the settings file
+// after it closed.
+TEST_F(FigureDialogsUserTest, F7ShowsTheDimensionSettingsAndKeepsTheirHistories)
+{
+    QString title;
+    dialogs_.Add([&](QDialog& d) {
+        auto& form = dynamic_cast<TSunpouForm&>(d);
+        title = form.windowTitle();
+        QTest::mouseClick(form.Button2, Qt::LeftButton);
+    });
+    QTest::keyClick(main_.get(), Qt::Key_F7);
+    ASSERT_TRUE(dialogs_.AllStepsUsed());
+    EXPECT_EQ(title, U("寸法書込時設定"));
+    TMemIniFile ini(main_->IniFileName());
+    EXPECT_EQ(ini.ReadString("SunpouList", "listFontD", ""), "0,0.2,0.5,1.0,2.0,3.0,4.0,5.0,6.0,7.0,8.0");
 }
 
 }  // namespace
