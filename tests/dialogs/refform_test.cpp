@@ -17,6 +17,7 @@
 #include "render/mixstream.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -510,6 +511,44 @@ TEST_F(RefFormTest, ALineShowsItsTwoPagesItsMarksAndNoTexture)
     EXPECT_EQ(v.endEnd->Kind, 5);
     EXPECT_DOUBLE_EQ(v.endEnd->Angle, 30);
     EXPECT_FALSE(v.textureWidth || v.fill || v.gradationKind);
+}
+
+// The preview decodes a large JPEG at a cheap smaller scale; what it shows
+// matches the plain road (decoded whole, then shrunk) in size and, but for
+// the decoder's rounding, in colour.
+TEST_F(RefFormTest, TheScaledPreviewMatchesThePlainRoad)
+{
+    QImage photo(1000, 800, QImage::Format_RGB32);
+    for (int y = 0; y < 800; ++y)
+        for (int x = 0; x < 1000; ++x)
+            photo.setPixel(x, y, qRgb(x / 4, y / 4, (x + y) / 8));
+    for (const char* format : {"JPG", "PNG"}) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        photo.save(&buffer, format);
+        const int n = doc_->Images->AddEntryFromMemory("photo", format == std::string("JPG") ? ".jpg" : ".png",
+                                                       buffer.data().toStdString());
+        const QImage fast = FittedPicturePreview(*doc_, n, 126, 126);
+        DrawingSurface whole(1, 1);
+        ASSERT_TRUE(doc_->Images->LoadEntry(n, whole));
+        const QImage plain = whole.Image().scaled(126, 126, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        ASSERT_EQ(fast.size(), plain.size()) << format;
+        EXPECT_EQ(fast.size(), QSize(126, 100));
+        long long difference = 0;
+        for (int y = 0; y < fast.height(); ++y)
+            for (int x = 0; x < fast.width(); ++x) {
+                const QColor a = fast.pixelColor(x, y), b = plain.pixelColor(x, y);
+                difference += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                              std::abs(a.blue() - b.blue());
+            }
+        EXPECT_LT(double(difference) / (fast.width() * fast.height() * 3), 4.0) << format;
+    }
+    // A small picture is never enlarged; an entry that is no picture gives none.
+    doc_->Images->AddEntryFromMemory("small", ".png", kuvo_test::EncodedPicture(10, 8, Qt::red));
+    EXPECT_EQ(FittedPicturePreview(*doc_, 2, 126, 126).size(), QSize(10, 8));
+    doc_->Images->AddEntryFromMemory("broken", ".jpg", "not a picture");
+    EXPECT_TRUE(FittedPicturePreview(*doc_, 3, 126, 126).isNull());
+    EXPECT_TRUE(FittedPicturePreview(*doc_, 9, 126, 126).isNull());
 }
 
 // ------------------------------------------------------------------ place and page
