@@ -644,7 +644,6 @@ void TRefForm::Load(const TFormatValues& v)
     rememberTab_ = v.allPages;
     document_ = v.document;
     const bool line = v.kind == TFormatKind::Line;
-    const bool arc = v.kind == TFormatKind::Arc;
     if (!v.allPages)
         PageControl->setTabVisible(PageControl->indexOf(TexTabSheet), false);
 
@@ -669,10 +668,11 @@ void TRefForm::Load(const TFormatValues& v)
     if (v.penWidth) {
         SetPenWidth(*v.penWidth);
     } else {
+        // The arrows go with their box: a width nobody takes back is no
+        // width to step.
         PenWidthEdit->setEnabled(false);
-        // A line's and an arc's arrows go with their box; a polygon's stay.
-        LineWidthUp->setEnabled(!(line || arc));
-        LineWidthDown->setEnabled(!(line || arc));
+        LineWidthUp->setEnabled(false);
+        LineWidthDown->setEnabled(false);
     }
 
     // The line's end marks.

@@ -354,6 +354,24 @@ TEST_F(RefFormTest, ThePrintWidthStopsAtZero)
     EXPECT_DOUBLE_EQ(*form_->Values().penWidth, 0.0);
 }
 
+// Several figures selected: no print width is loaded, and its box and
+// arrows stand disabled; nothing of it comes back.
+TEST_F(RefFormTest, AWidthNotLoadedCannotBeStepped)
+{
+    TFormatValues values = PolygonValues();
+    values.penWidth.reset();
+    values.textureOffsetX.reset();
+    values.textureOffsetY.reset();
+    ASSERT_NO_FATAL_FAILURE(Open(values));
+    EXPECT_FALSE(form_->PenWidthEdit->isEnabled());
+    EXPECT_FALSE(form_->LineWidthDown->isEnabled());
+    EXPECT_FALSE(form_->TexX0Edit->isEnabled());
+    PressOk();
+    EXPECT_FALSE(form_->Values().penWidth);
+    EXPECT_FALSE(form_->Values().textureOffsetX || form_->Values().textureOffsetY);
+    EXPECT_TRUE(form_->Values().textureWidth);
+}
+
 TEST_F(RefFormTest, LineTypesFromTheOpenerAreStoredAsTheyCome)
 {
     for (const int type : {0, 13}) {
@@ -396,10 +414,11 @@ TEST(LineSampleTest, DrawsEachTypeOnItsRowsInItsColour)
                 EXPECT_GE(x, 10) << "type " << c.type;
                 EXPECT_LT(x, 105) << "type " << c.type;
             }
-            if (onRow && c.solid)
+            if (onRow && c.solid) {
                 EXPECT_EQ(inked, 95) << "type " << c.type << " row " << y;
-            else if (onRow)
+            } else if (onRow) {
                 EXPECT_GT(inked, 10) << "type " << c.type;
+            }
         }
     }
     // Type 0 has no pattern to draw: the box stays white.
