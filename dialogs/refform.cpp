@@ -555,8 +555,8 @@ void TRefForm::BuildTexturePage()
     Men_Panel = new QGroupBox(Q("繰り返し数"), TexTabSheet);
     Men_Panel->setObjectName("Men_Panel");
     auto* mg = new QGridLayout(Men_Panel);
-    Men_Edit_X = new TNumberKeysEdit(QStringLiteral("1"), Men_Panel);
-    Men_Edit_Y = new TNumberKeysEdit(QStringLiteral("1"), Men_Panel);
+    Men_Edit_X = new QLineEdit(QStringLiteral("1"), Men_Panel);
+    Men_Edit_Y = new QLineEdit(QStringLiteral("1"), Men_Panel);
     Men_Edit_X->setFixedWidth(50);
     Men_Edit_Y->setFixedWidth(50);
     auto* mx = new QLabel(Q("X方向(&1)"), Men_Panel);

@@ -173,8 +173,8 @@ public:
     QCheckBox* TexCheckBox1;
     QPushButton* TexApplyButton;
     QWidget* Men_Panel;
-    TNumberKeysEdit* Men_Edit_X;
-    TNumberKeysEdit* Men_Edit_Y;
+    QLineEdit* Men_Edit_X;  // repeat counts: expressions, unfiltered
+    QLineEdit* Men_Edit_Y;
     QLineEdit* NameEdit;
     std::array<QLabel*, 4> StaticTexts{};
     QComboBox* SelectShowPropertyBox;
