@@ -277,11 +277,12 @@ void TChildForm::EditSelectedProperties()
     NoteChangedFigures(doc.Selection);
     const TList& selection = doc.OwnSelection();
 
-    // The texture values the dialog loaded reach every selected polygon
-    // and path; those it did not load (a line's or an arc's dialog, a face's
-    // disabled boxes) reach none.
+    // The texture values the dialog gives back (those it loaded into an
+    // enabled box and its check took) reach every selected polygon and
+    // path; the others (a line's or an arc's dialog, a face's disabled
+    // boxes, a value refused) reach none, and the figures keep their own.
     const bool texture = format.textureWidth || format.textureHeight || format.textureAngle ||
-                         (format.textureOffsetX && format.textureOffsetY);
+                         format.textureOffsetX || format.textureOffsetY;
     const auto giveTexture = [&](TAreaFields& a) {
         if (format.textureWidth && *format.textureWidth > 0.0 && std::isfinite(*format.textureWidth))
             a.textureWidth = *format.textureWidth / scale;
@@ -289,10 +290,10 @@ void TChildForm::EditSelectedProperties()
             a.textureHeight = *format.textureHeight / scale;
         if (format.textureAngle && std::isfinite(*format.textureAngle))
             a.textureAngle = *format.textureAngle;
-        if (format.textureOffsetX && format.textureOffsetY) {
+        if (format.textureOffsetX && std::isfinite(*format.textureOffsetX))
             a.textureOffsetX = *format.textureOffsetX;
+        if (format.textureOffsetY && std::isfinite(*format.textureOffsetY))
             a.textureOffsetY = *format.textureOffsetY;
-        }
     };
     // A face's alpha is its own to keep in range; a polygon's and a path's
     // is taken modulo 256.
@@ -396,7 +397,7 @@ void TChildForm::EditSelectedProperties()
     if (firstKind != TEdited::Text && firstKind != TEdited::Block) {
         first->SetName(format.name);
         if (format.penWidth && std::isfinite(*format.penWidth))
-            first->SetPenWidth(*format.penWidth);
+            first->SetPenWidth(std::max(0.0, *format.penWidth));  // no width below none
         if (format.showsTexture)
             first->imageIndex = format.imageIndex;
         if (firstKind == TEdited::Line) {

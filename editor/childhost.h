@@ -161,7 +161,9 @@ enum class TFormatKind { Face, Polygon, Path, Line, Arc };
 // filled by the window for the figure it opens on and read back after OK.
 // A value without a value is not loaded: the dialog shows its box
 // disabled (or not at all) and leaves it so; after OK every loaded value
-// holds what the user confirmed.
+// holds what the user confirmed, except a texture value (size, angle,
+// offset) that the dialog's range check refused: that one comes back
+// without a value, and the figures keep their own.
 struct TFormatValues {
     TFormatKind kind = TFormatKind::Polygon;
     AnsiString caption;     // CP932; empty: the dialog's own, "ポリゴンの書式設定"

@@ -23,6 +23,8 @@ struct TSelectSetting {
     bool fontColor = false;
     bool lineType = false;
     bool texture = false;  // the picture index
+    // What the dialog's all button does next: every kind on (true) or off.
+    bool allOn = true;
     // Pen colour, brush colour, text colour, line type and picture index
     // to match.
     TZukei templ;

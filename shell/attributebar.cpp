@@ -1,8 +1,10 @@
 #include "shell/attributebar.h"
+#include "dialogs/attrselectdlg.h"
 #include "dialogs/lineedgedlg.h"
 #include "document/pagedata.h"
 #include "editor/childform.h"
 #include "figures/layers.h"
+#include "platform/dialogrunner.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "render/lineendglyphs.h"
@@ -11,6 +13,7 @@
 #include "shell/mainform.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -40,11 +43,39 @@ public:
     }
 };
 
-// The program's own text-attribute question until its dialog comes: it
-// answers as a cancel.
-class TNoTextAttributeQuestion : public TTextAttributeQuestion {
+// The program's own text-attribute question: the four boxes of its dialog.
+class TOwnTextAttributeQuestion : public TTextAttributeQuestion {
 public:
-    bool Ask(QWidget*, Answers&) override { return false; }
+    bool Ask(QWidget* parent, Answers& answers) override
+    {
+        TOKPropertyDlg dialog(parent);
+        if (RunDialog(dialog) != QDialog::Accepted)
+            return false;
+        answers.font = dialog.CheckBox1->isChecked();
+        answers.width = dialog.CheckBox2->isChecked();
+        answers.height = dialog.CheckBox3->isChecked();
+        answers.spacing = dialog.CheckBox4->isChecked();
+        return true;
+    }
+};
+
+// What the figure attribute dialogs ask of the main window. Handing the
+// mouse back leaves the keyboard in the dialog being typed in.
+class TFigureDialogServer : public TFigureDialogHost {
+public:
+    TFigureDialogServer(TDPMainForm& main, TAttributeBar& bar) : main_(main), bar_(bar) {}
+    void RestoreCanvasInput() override { main_.RestoreCanvasInput(true); }
+    bool AddTextureImage() override { return bar_.AddTextureImage(ExtractFilePath(main_.DefFolder().ImageAddFile)); }
+    int ChooseTexture() override { return bar_.ChooseTexture(); }
+    TPageData* ActiveDocument() override
+    {
+        TChildForm* form = main_.ActiveForm();
+        return form != nullptr ? form->PageData.get() : nullptr;
+    }
+
+private:
+    TDPMainForm& main_;
+    TAttributeBar& bar_;
 };
 
 QImage Transparent(int w, int h)
@@ -119,7 +150,7 @@ TTextureDialog& CurrentTextureDialog()
 
 TTextAttributeQuestion& CurrentTextAttributeQuestion()
 {
-    static TNoTextAttributeQuestion own;
+    static TOwnTextAttributeQuestion own;
     return CurrentSeam<TTextAttributeQuestion>(own);
 }
 
@@ -193,6 +224,7 @@ TAttributeBar::TAttributeBar(TDPMainForm& main, QToolBar& toolbar, QMenu& editMe
     colorPicker_ = std::make_unique<TPopupColorDlg>(&main, this);
     stylePicker_ = std::make_unique<TPopupLineStyleDlg>(&main, this);
     widthPicker_ = std::make_unique<TPopupLineWidthDlg>(&main, main.PenWidths(), this);
+    figureDialogHost_ = std::make_unique<TFigureDialogServer>(main, *this);
     for (QImage& image : images_)
         image = Transparent(kImageSize, kImageSize);
     images_[0] = PenImage();
@@ -812,7 +844,7 @@ int TAttributeBar::RunTextureList(TChildForm& form)
     return RunTextureListDialog(&main_, form.Canvas2d.get(), form.PageData.get(), this, main_.IniFileName());
 }
 
-void TAttributeBar::AddPicture() { AddTextureImage(ExtractFilePath(main_.DefFolder().ImageAddFile)); }
+void TAttributeBar::AddPicture() { figureDialogHost_->AddTextureImage(); }
 
 void TAttributeBar::DeletePicture(int n) { DeleteTextureImage(n); }
 

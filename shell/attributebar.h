@@ -11,6 +11,7 @@
 // to the main window.
 
 #include "dialogs/attributepickers.h"
+#include "dialogs/figuredialoghost.h"
 #include "dialogs/texturelistdlg.h"
 #include "editor/childhost.h"
 #include "platform/seam.h"
@@ -46,10 +47,10 @@ TTextureDialog& CurrentTextureDialog();
 using ScopedTextureDialog = ScopedSeam<TTextureDialog>;
 
 
-// The question which text attributes to apply ("Figure attribute dialogs"
-// brings it: "フォント名", "文字幅", "文字高さ", "文字間隔"): true on OK with
-// the four answers. Until it comes the program's own answers as a cancel;
-// tests install one of their own.
+// The question which text attributes to apply ("フォント名", "文字幅",
+// "文字高さ", "文字間隔"): true on OK with the four answers. The program's own
+// runs TOKPropertyDlg (dialogs/attrselectdlg.h) through RunDialog; tests
+// may install one of their own.
 class TTextAttributeQuestion {
 public:
     virtual ~TTextAttributeQuestion() = default;
@@ -120,6 +121,8 @@ public:
     const QImage& Image(int n) const { return images_[std::size_t(n)]; }
     QMenu* AttributeMenu() const { return menu_; }
     TTextureGlyphs& TextureGlyphs() { return textureGlyphs_; }
+    // What the figure attribute dialogs ask of the main window.
+    TFigureDialogHost& FigureDialogHost() { return *figureDialogHost_; }
 
     QToolButton* AttrPenColorButton = nullptr;
     QToolButton* AttrPenColorSettingButton = nullptr;
@@ -258,5 +261,6 @@ private:
     bool takingAttributes_ = false;
     std::array<QImage, kImageCount> images_;
     TTextureGlyphs textureGlyphs_;
+    std::unique_ptr<TFigureDialogHost> figureDialogHost_;
     QMenu* menu_ = nullptr;
 };

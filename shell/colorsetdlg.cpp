@@ -2,7 +2,7 @@
 #include "platform/encoding.h"
 #include "platform/numtext.h"
 #include "platform/prompter.h"
-#include "shell/colorchooser.h"
+#include "platform/colorchooser.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -7,6 +7,7 @@
 #include "dialogs/layerpropertydlg.h"
 #include "dialogs/nowprintdlg.h"
 #include "dialogs/optionframe.h"
+#include "dialogs/refform.h"
 #include "dialogs/sheetsizedlg.h"
 #include "dialogs/textinputdlg.h"
 #include "document/pagedata.h"
@@ -590,16 +591,23 @@ bool TDocumentWindows::EditBlockProperties(TBlockPropertyValues& values)
 
 namespace {
 
-class TNoFormatDialog : public TFormatDialog {
+// The program's own: TRefForm, run through RunDialog over the main window.
+class TOwnFormatDialog : public TFormatDialog {
 public:
-    bool Run(QWidget*, TFormatValues&) override { return false; }
+    bool Run(QWidget* parent, TFormatValues& values) override
+    {
+        auto* main = qobject_cast<TDPMainForm*>(parent);
+        if (main == nullptr)
+            return RunFormatDialog(parent, values, nullptr, AnsiString());
+        return RunFormatDialog(main, values, &main->AttributeBar().FigureDialogHost(), main->IniFileName());
+    }
 };
 
 }  // namespace
 
 TFormatDialog& CurrentFormatDialog()
 {
-    static TNoFormatDialog own;
+    static TOwnFormatDialog own;
     return CurrentSeam<TFormatDialog>(own);
 }
 

@@ -18,11 +18,11 @@ class TDPMainForm;
 class TDocumentReadAhead;
 class TTextInputDlg;
 
-// The format dialog TRefForm of a face, polygon, path, line or arc ("Figure
-// attribute dialogs" brings it), modal over the main window on the values
-// the document window fills; true on OK, the values then holding what the
-// user confirmed. Until then the program's own shows nothing and answers
-// as a Cancel; tests install one that plays the user.
+// The format dialog of a face, polygon, path, line or arc, modal over the
+// main window on the values the document window fills; true on OK, the
+// values then holding what the user confirmed. The program's own runs
+// TRefForm (dialogs/refform.h) through RunDialog; tests may install one
+// that plays the user.
 class TFormatDialog {
 public:
     virtual ~TFormatDialog() = default;

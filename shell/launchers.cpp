@@ -6,6 +6,7 @@
 
 #include "shell/launchers.h"
 
+#include "dialogs/attrselectdlg.h"
 #include "dialogs/listedit.h"
 #include "dialogs/senhenform.h"
 #include "dialogs/optionframe.h"
@@ -64,9 +65,14 @@ TLaunch LaunchOf(TActionId id) { return LaunchOf(id, ActionRow(id).launch.mode);
 
 AnsiString PromptText(const char* utf8) { return Sjis(reinterpret_cast<const char8_t*>(utf8)); }
 
-class TNoAttrSelectDialog : public TAttrSelectDialog {
+// The program's own: TAttrSelectDlg through RunDialog over the main window.
+class TOwnAttrSelectDialog : public TAttrSelectDialog {
 public:
-    bool ShowModal(QWidget*, TSelectSetting&) override { return false; }
+    bool ShowModal(QWidget* parent, TSelectSetting& setting) override
+    {
+        auto* main = qobject_cast<TDPMainForm*>(parent);
+        return RunAttrSelectDialog(parent, setting, main != nullptr ? &main->AttributeBar().FigureDialogHost() : nullptr);
+    }
 };
 
 // The chooser on the remembered folder, file and set; the set read from
@@ -99,7 +105,7 @@ constexpr const char8_t* kNoPictureToPlace = u8"配置する画像がありま�
 
 TAttrSelectDialog& CurrentAttrSelectDialog()
 {
-    static TNoAttrSelectDialog own;
+    static TOwnAttrSelectDialog own;
     return CurrentSeam<TAttrSelectDialog>(own);
 }
 

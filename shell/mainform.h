@@ -49,10 +49,10 @@ TMissingActionReport& CurrentMissingActionReport();
 
 using ScopedMissingActionReport = ScopedSeam<TMissingActionReport>;
 
-// The attribute-selection dialog of member selection ("Figure attribute
-// dialogs" brings it): shown modally on the main window's selection
-// filter. Until then the program's own shows nothing, leaves the filter as
-// it is and answers as a cancel; tests install one of their own.
+// The attribute-selection dialog of member selection: shown modally on the
+// main window's selection filter. The program's own runs TAttrSelectDlg
+// (dialogs/attrselectdlg.h) through RunDialog; tests may install one of
+// their own.
 class TAttrSelectDialog {
 public:
     virtual ~TAttrSelectDialog() = default;
@@ -108,9 +108,9 @@ public:
 TPictureInsert& CurrentPictureInsert();
 using ScopedPictureInsert = ScopedSeam<TPictureInsert>;
 
-// The dimension settings dialog TSunpouForm ("Figure attribute dialogs"
-// brings it), modal over the main window. Until then the program's own
-// shows nothing; tests install one that records.
+// The dimension settings dialog, modal over the main window: the program's
+// own runs TSunpouForm (dialogs/sunpouform.h) through RunDialog; tests may
+// install one that records.
 class TSunpouDialog {
 public:
     virtual ~TSunpouDialog() = default;

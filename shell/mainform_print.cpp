@@ -5,6 +5,7 @@
 #include "shell/mainform.h"
 
 #include "dialogs/optionframe.h"
+#include "dialogs/sunpouform.h"
 #include "document/pagedata.h"
 #include "editor/childform.h"
 #include "figures/layers.h"
@@ -25,9 +26,15 @@
 
 namespace {
 
-class TNoSunpouDialog : public TSunpouDialog {
+// The program's own: TSunpouForm through RunDialog, its histories in the
+// main window's settings file.
+class TOwnSunpouDialog : public TSunpouDialog {
 public:
-    void ShowModal(QWidget*) override {}
+    void ShowModal(QWidget* parent) override
+    {
+        auto* main = qobject_cast<TDPMainForm*>(parent);
+        RunSunpouForm(parent, main != nullptr ? main->IniFileName() : AnsiString());
+    }
 };
 
 bool Checked(const QAction* action) { return action != nullptr && action->isChecked(); }
@@ -36,7 +43,7 @@ bool Checked(const QAction* action) { return action != nullptr && action->isChec
 
 TSunpouDialog& CurrentSunpouDialog()
 {
-    static TNoSunpouDialog own;
+    static TOwnSunpouDialog own;
     return CurrentSeam<TSunpouDialog>(own);
 }
 

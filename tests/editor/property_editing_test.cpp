@@ -229,6 +229,29 @@ TEST_F(PropertyEditingTest, TheTextureSizeShowsAtTheLayersScale)
     EXPECT_EQ(polygon->textureHeight, 2.5);
 }
 
+// The dialog gives back only the texture values its check took: an offset
+// refused leaves the figure its own while the other one is taken, and a
+// negative print width counts as none.
+TEST_F(PropertyEditingTest, OnlyTheTextureValuesGivenBackAreTakenEachOnItsOwn)
+{
+    TPolygon* polygon = Square(0);
+    polygon->textureOffsetX = 3;
+    polygon->textureOffsetY = 4;
+    polygon->textureAngle = 30;
+    host.formatReply = [](TFormatValues& v) {
+        v.textureOffsetX.reset();
+        v.textureOffsetY = 9;
+        v.textureAngle.reset();
+        v.penWidth = -0.5;
+    };
+    form->EditSelectedProperties();
+    EXPECT_EQ(polygon->textureOffsetX, 3);
+    EXPECT_EQ(polygon->textureOffsetY, 9);
+    EXPECT_EQ(polygon->textureAngle, 30);
+    EXPECT_EQ(polygon->penWidth, 0.0);
+    EXPECT_EQ(form->UndoCount(), 1);
+}
+
 TEST_F(PropertyEditingTest, TransparencyAndAlphaConvertBothWaysAndAreClamped)
 {
     struct Case {

@@ -3,7 +3,7 @@
 #include "platform/files.h"
 #include "platform/scriptedprompter.h"
 #include "platform/stringlist.h"
-#include "shell/colorchooser.h"
+#include "platform/colorchooser.h"
 
 #include <QApplication>
 #include <QDir>

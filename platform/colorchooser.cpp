@@ -1,4 +1,4 @@
-#include "shell/colorchooser.h"
+#include "platform/colorchooser.h"
 
 #include <QColorDialog>
 
