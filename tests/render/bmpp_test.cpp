@@ -397,9 +397,9 @@ TEST(TBMPPLoadFromFile, BrokenFilesLeaveThePictureAsItWas)
 
 // Random bytes with runs of white and of near-white, so that the white
 // checks and the band edges meet both.
-TBMPP Speckled(int w, int h, unsigned seed)
+TBMPP Speckled(int w, int h, unsigned start)
 {
-    std::mt19937 random(seed);
+    std::mt19937 random(start);
     TBMPP p(w, h);
     for (int y = 0; y < h; ++y) {
         uchar* row = p.ScanLine(y);
@@ -438,9 +438,9 @@ TEST(TBMPPFrom, EachFilterFromASourceIsTheFilterOnACopy)
     const struct {
         int w, h;
     } sizes[] = {{1, 1}, {1, 7}, {7, 1}, {2, 2}, {2, 3}, {3, 2}, {5, 5}, {13, 11}, {33, 17}, {17, 34}, {64, 3}, {101, 99}};
-    unsigned seed = 1;
+    unsigned start = 1;
     for (const auto& size : sizes) {
-        const TBMPP source = Speckled(size.w, size.h, seed++);
+        const TBMPP source = Speckled(size.w, size.h, start++);
         for (const auto& f : filters) {
             TBMPP expected;
             expected.Assign(source);

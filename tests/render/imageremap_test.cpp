@@ -51,9 +51,9 @@ std::string Joined(const std::vector<std::string>& rows)
 }
 
 // A picture of random colours, about whiteShare in a hundred of its pixels white.
-TBMPP SpeckledPicture(int w, int h, unsigned seed, int whiteShare)
+TBMPP SpeckledPicture(int w, int h, unsigned start, int whiteShare)
 {
-    std::mt19937 draw(seed);
+    std::mt19937 draw(start);
     TBMPP p(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
