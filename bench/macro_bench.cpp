@@ -86,10 +86,11 @@ void BM_StoreTenOperations(benchmark::State& state)
 // Runs the window's macro file as the main window does for Shift+Esc.
 class Runner : public TMacroHost {
 public:
-    void RunMacroFile(TChildForm* form, const AnsiString& file) override
+    void RunMacroFile(TChildForm* form, const AnsiString& file, TMacroRunKind kind) override
     {
         {
             TMacro macro(form);
+            macro.SetRunKind(kind);
             macro.Run(file);
         }
         form->PageData->Page->modified = 1;

@@ -94,7 +94,7 @@ void TChildForm::FormKeyUp(int key, Qt::KeyboardModifiers shift)
         if (held == Qt::ShiftModifier) {
             MacroKey = 27;
             if (host_.macros != nullptr)
-                host_.macros->RunMacroFile(this, MacroFile);
+                host_.macros->RunMacroFile(this, MacroFile, TMacroRunKind::Full);
             MacroKey = 0;
         }
         break;

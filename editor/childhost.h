@@ -354,11 +354,17 @@ public:
 };
 
 // The macro runner.
+// How a command file is run. A hatch pattern file is a pattern to its
+// user, not a program: it may draw and select, but starts no program,
+// opens nothing and writes or switches no file.
+enum class TMacroRunKind { Full, Pattern };
+
 class TMacroHost {
 public:
     virtual ~TMacroHost() = default;
-    // Runs a macro command file for the window (Shift+Esc).
-    virtual void RunMacroFile(TChildForm* form, const AnsiString& file) = 0;
+    // Runs a macro command file for the window (Shift+Esc, macro mode, a
+    // hatch fill's pattern).
+    virtual void RunMacroFile(TChildForm* form, const AnsiString& file, TMacroRunKind kind) = 0;
     // Starts an outside program for a running macro and waits for it, the
     // main window showing the command line and taking no input meanwhile;
     // the program's exit code (2 redraws the active drawing), -1 when it

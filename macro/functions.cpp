@@ -490,7 +490,7 @@ void TMacro::CallDialogOrQuery(int function)
         return;
     case F::Process: {
         const AnsiString commandLine = NextTextArg();
-        if (commandLine.empty())
+        if (commandLine.empty() || runKind_ == TMacroRunKind::Pattern)
             Error(Sjis(u8"引数が不正です"));
         TMacroHost* host = owner_ != nullptr ? owner_->Host().macros : nullptr;
         value_ = host != nullptr ? host->RunExternalProgram(commandLine) : -1;

@@ -5,6 +5,7 @@
 // the normal end (`end`) are written to the log "macroerr.txt" in the
 // settings folder and end the pass; they never reach the caller.
 
+#include "editor/childhost.h"
 #include "platform/ansistring.h"
 
 #include <array>
@@ -36,6 +37,11 @@ public:
     int Run(const AnsiString& fileName);
     // Runs a program text as if read from a file of that name.
     int RunText(std::string_view source, const AnsiString& fileName = AnsiString());
+
+    // A pattern run (a hatch file) starts no program and opens, writes or
+    // switches no file: those calls end it with the argument error.
+    void SetRunKind(TMacroRunKind kind) { runKind_ = kind; }
+    TMacroRunKind RunKind() const { return runKind_; }
 
     // What the run wrote to its log.
     const AnsiString& Log() const { return log_; }
@@ -109,6 +115,7 @@ private:
     int steps_ = 0;
     int depth_ = 0;
     AnsiString log_;
+    TMacroRunKind runKind_ = TMacroRunKind::Full;
 };
 
 // The token kinds besides the characters, which stand for themselves.

@@ -627,10 +627,10 @@ TSharedDataHost::TLineSymbolChoice TDocumentWindows::LineSymbolChoice()
     return {main_.DefFolder().SenHenFile, main_.DefFolder().SenHenIndex};
 }
 
-void TDocumentWindows::RunMacroFile(TChildForm* form, const AnsiString& file)
+void TDocumentWindows::RunMacroFile(TChildForm* form, const AnsiString& file, TMacroRunKind kind)
 {
     if (form != nullptr)
-        main_.RunMacroOn(*form, file);
+        main_.RunMacroOn(*form, file, kind);
 }
 
 int TDocumentWindows::RunExternalProgram(const AnsiString& commandLine)

@@ -121,7 +121,7 @@ public:
     const TSelectSetting* SelectFilter() override;
     TLineSymbolChoice LineSymbolChoice() override;
     // TMacroHost
-    void RunMacroFile(TChildForm* form, const AnsiString& file) override;
+    void RunMacroFile(TChildForm* form, const AnsiString& file, TMacroRunKind kind) override;
     int RunExternalProgram(const AnsiString& commandLine) override;
 
 private:

@@ -24,6 +24,7 @@ class TOptionFrame;
 class TOptionFrameHostImpl;
 struct TClipboardLists;
 struct TSelectSetting;
+enum class TMacroRunKind;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -334,7 +335,7 @@ public:
     // The same with the step number reset: a recent entry's click.
     void RunMacroFromHistory(const AnsiString& file);
     // One run of the file on the window, which is marked modified after it.
-    void RunMacroOn(TChildForm& form, const AnsiString& file);
+    void RunMacroOn(TChildForm& form, const AnsiString& file, TMacroRunKind kind);
     // Starts an outside program for a running macro and waits for it:
     // status panel 0 names it, the window takes no input meanwhile, and an
     // exit code of 2 redraws the active document. A command line of 523

@@ -52,7 +52,7 @@ void TDPMainForm::OpenMacroFileMenuClick()
 void TDPMainForm::RunMacroFile(const AnsiString& file)
 {
     if (TChildForm* form = ActiveForm())
-        RunMacroOn(*form, file);
+        RunMacroOn(*form, file, TMacroRunKind::Full);
 }
 
 void TDPMainForm::RunMacroFromHistory(const AnsiString& file)
@@ -63,10 +63,11 @@ void TDPMainForm::RunMacroFromHistory(const AnsiString& file)
     RunMacroFile(file);
 }
 
-void TDPMainForm::RunMacroOn(TChildForm& form, const AnsiString& file)
+void TDPMainForm::RunMacroOn(TChildForm& form, const AnsiString& file, TMacroRunKind kind)
 {
     {
         TMacro macro(&form);
+        macro.SetRunKind(kind);
         macro.Run(file);
     }
     form.PageData->Page->modified = 1;

@@ -267,9 +267,9 @@ public:
     }
 
 
-    void RunMacroFile(TChildForm* form, const AnsiString& file) override
+    void RunMacroFile(TChildForm* form, const AnsiString& file, TMacroRunKind kind) override
     {
-        macros.push_back(file + "#" + std::to_string(form->MacroKey));
+        macros.push_back(file + "#" + std::to_string(form->MacroKey) + (kind == TMacroRunKind::Pattern ? "#pattern" : ""));
     }
     int RunExternalProgram(const AnsiString& commandLine) override
     {
