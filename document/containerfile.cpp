@@ -382,6 +382,18 @@ void DeleteEntry(TMixStream& store, int n)
     store.RemoveEntry(n);
 }
 
+void AppendEntries(const TMixStream& source, TMixStream& target)
+{
+    for (int k = 0; k < source.Count(); ++k) {
+        std::string bytes;
+        if (!source.ExtractEntry(k, bytes))
+            bytes.clear();
+        const int added = target.AddEntryFromMemory(source.GetEntryName(k), source.GetEntryExt(k), bytes);
+        if (added >= 0)
+            target.Entries[std::size_t(added)].Note = source.GetEntryReservedText(k);
+    }
+}
+
 void MeasureImages(TMixStream& store)
 {
     for (int i = 0; i < store.Count(); ++i) {

@@ -101,6 +101,10 @@ bool ReplaceEntryFromFileBytes(TMixStream& store, int n, const AnsiString& path,
 // Removes entry n and rebuilds the blob; n out of range: nothing. The
 // caller renumbers the figures' picture indexes.
 void DeleteEntry(TMixStream& store, int n);
+// Appends every entry of source to target, in order, with its name,
+// extension and note (an entry whose bytes cannot be taken out comes empty,
+// so that the entries after it keep their places).
+void AppendEntries(const TMixStream& source, TMixStream& target);
 
 // Records every picture's pixel size in its entry, read from the picture's
 // header alone so that measuring never decodes a picture (entries whose

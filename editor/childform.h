@@ -677,9 +677,10 @@ public:
     // The chosen block definition made the one to place: its clone alone
     // in the placement list, PendingBlockNo and LastBlockIndex set. The
     // undo step "図形リスト参照" is taken and, when the block list edited
-    // the document, the window takes its edited copy. False, the list
-    // emptied, for an index that names no definition.
-    bool PrepareBlockPlacement(int index, const TPageData* edited);
+    // the document, the window takes its edited copy over (no copy made
+    // of it). False, the list emptied, for an index that names no
+    // definition.
+    bool PrepareBlockPlacement(int index, std::unique_ptr<TPageData> edited = nullptr);
     // Whether the pictures of the figure file being placed are to be copied
     // into the document, which does not hold them where the waiting
     // figures point (the first placement, or an Undo took them away); the

@@ -5,6 +5,7 @@
 
 #include "editor/childform.h"
 
+#include "document/containerfile.h"
 #include "document/figurefile.h"
 #include "document/pagedata.h"
 #include "editor/tools_figures.h"
@@ -30,34 +31,6 @@ constexpr double kDegToRad = M_PI / 180.0;
 AnsiString ReadingText(const AnsiString& path) { return path + Sjis(u8"を読み込み中"); }
 
 void ShowNoReference() { ShowMessage(Sjis(u8"参照リストはありませんでした。")); }
-
-// A failed read sounds one warning beep: the readers sound theirs for a file
-// that is there, and this one sounds it for the others.
-class TOneBeep {
-public:
-    TOneBeep() : before_(BeepsAsked()) {}
-    void Failed() const
-    {
-        if (BeepsAsked() == before_)
-            Beep();
-    }
-
-private:
-    unsigned before_;
-};
-
-// Appends every entry of source to target with its name, extension and note.
-void AppendEntries(const TMixStream& source, TMixStream& target)
-{
-    for (int k = 0; k < source.Count(); ++k) {
-        std::string bytes;
-        if (!source.ExtractEntry(k, bytes))
-            bytes.clear();
-        const int added = target.AddEntryFromMemory(source.GetEntryName(k), source.GetEntryExt(k), bytes);
-        if (added >= 0)
-            target.Entries[std::size_t(added)].Note = source.GetEntryReservedText(k);
-    }
-}
 
 // Whether target holds source's entries from base on, byte for byte.
 bool HoldsEntriesAt(const TMixStream& target, const TMixStream& source, int base)
@@ -299,7 +272,7 @@ void TChildForm::InsertBlockAt(double x, double y)
     PageData->Page->modified = 1;
 }
 
-bool TChildForm::PrepareBlockPlacement(int index, const TPageData* edited)
+bool TChildForm::PrepareBlockPlacement(int index, std::unique_ptr<TPageData> edited)
 {
     const TPageData& source = edited != nullptr ? *edited : *PageData;
     if (index < 0 || source.Reference == nullptr || index >= source.Reference->GetCount()) {
@@ -307,11 +280,14 @@ bool TChildForm::PrepareBlockPlacement(int index, const TPageData* edited)
         return false;
     }
     PushUndo(Sjis(u8"図形リスト参照"));
-    if (edited != nullptr)
-        ReplaceDocument(*edited);
+    const bool taken = edited != nullptr;
+    if (taken) {
+        edited->ClearSelectionMarks();
+        InstallDocument(std::move(edited));
+    }
     ClearPlacementList();
     PageData->DeselectAll();
-    if (edited != nullptr) {
+    if (taken) {
         RedrawView(true);
     } else {
         // Only the selection went: no figure changed, for an Undo neither.

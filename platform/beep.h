@@ -16,6 +16,21 @@ void Beep();
 // count, so that one failure sounds once.
 unsigned BeepsAsked();
 
+// A failed read sounds one warning beep: the readers sound theirs for a file
+// that is there, and this one sounds it for the others.
+class TOneBeep {
+public:
+    TOneBeep() : before_(BeepsAsked()) {}
+    void Failed() const
+    {
+        if (BeepsAsked() == before_)
+            Beep();
+    }
+
+private:
+    unsigned before_;
+};
+
 // Installs a beeper for the guard's lifetime and then restores the one before it.
 using ScopedBeeper = ScopedSeam<Beeper>;
 

@@ -7,6 +7,7 @@
 #include "shell/insertcommands.h"
 
 #include "document/containerfile.h"
+#include "dialogs/zukeidlg.h"
 #include "document/pagedata.h"
 #include "editor/childform.h"
 #include "figures/layers.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -51,9 +53,19 @@ AnsiString LowerExt(const AnsiString& path)
     return ext;
 }
 
-class TNoBlockList : public TBlockList {
+// The block list as the figure list dialog shows it, with the main
+// window's figure-file folder and settings file when it is the owner.
+class TFigureList : public TBlockList {
 public:
-    bool Choose(QWidget*, Request&) override { return false; }
+    bool Choose(QWidget* parent, Request& request) override
+    {
+        if (request.document == nullptr)
+            return false;
+        auto* main = dynamic_cast<TDPMainForm*>(parent);
+        return RunFigureListDialog(parent, *request.document, request.index, request.cellWidth, request.cellHeight,
+                                   main != nullptr ? &main->DefFolder() : nullptr,
+                                   main != nullptr ? main->IniFileName() : AnsiString(), request.edited);
+    }
 };
 
 // The picture the image placement places: chosen in the picture chooser,
@@ -118,7 +130,7 @@ private:
 
 TBlockList& CurrentBlockList()
 {
-    static TNoBlockList own;
+    static TFigureList own;
     return CurrentSeam<TBlockList>(own);
 }
 
@@ -172,7 +184,7 @@ void TDPMainForm::LaunchBlockPlacement()
         // The list may have outlived the window.
         if ((form = ActiveForm()) != nullptr) {
             if (chosen)
-                placing = form->PrepareBlockPlacement(request.index, request.edited.get());
+                placing = form->PrepareBlockPlacement(request.index, std::move(request.edited));
             else
                 form->ClearPlacementList();
         }

@@ -18,8 +18,8 @@ class TPageData;
 
 // The block list: the document's block definitions as cells to choose one
 // from. It may edit the library: it then gives back the edited copy of the
-// document, which the window takes. The figure list brings it; until then
-// the program's own shows none and answers as a Cancel.
+// document, which the window takes. The program's own is the figure list
+// dialog (dialogs/zukeidlg.h).
 class TBlockList {
 public:
     struct Request {

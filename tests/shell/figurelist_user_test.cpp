@@ -1,0 +1,204 @@
+// A drafter works the figure list of a drawing in the main window: opens it
+// with "ブロック図形", adds a figure file, picks the new cell, chooses it and
+// places an insert with a click; Undo takes it all back. Replacing and
+// deleting definitions reach the drawing's inserts once the list's copy is
+// taken.
+
+#include "mainwindow_fixture.h"
+#include "tests/shell/scripted_insert_dialogs.h"
+
+#include "dialogs/zukeidlg.h"
+#include "document/figurefile.h"
+#include "figures/block.h"
+#include "figures/sen.h"
+#include "platform/encoding.h"
+#include "platform/scripteddialogs.h"
+
+#include <QPushButton>
+
+#include <vector>
+
+namespace {
+
+class FigureListUserTest : public MainWindowTest {
+protected:
+    ScriptedFileBrowser browser_;
+    ScopedFileBrowser installedBrowser_{browser_};
+    ScriptedDialogRunner dialogs_;
+    ScopedDialogRunner installedDialogs_{dialogs_};
+
+    AnsiString Path(const char* name) const { return FromFileSystemPath((temp_.path() + "/" + name).toStdString()); }
+    TPageData& Doc() const { return *form_->PageData; }
+    // A figure file of the lines given.
+    void WriteFigureFile(const char* name, const std::vector<std::array<double, 4>>& lines)
+    {
+        TGroup owner;
+        TList figures;
+        for (const auto& l : lines) {
+            auto* line = new TSen(l[0], l[1], l[2], l[3]);
+            line->UpdateBounds(nullptr);
+            owner.AddChild(line);
+            figures.push_back(line);
+        }
+        ASSERT_TRUE(SaveFigureFile(Path(name), figures, XY{}, nullptr, nullptr));
+    }
+    // A definition of one line from the origin to (x, y).
+    void Define(const char* name, double x, double y)
+    {
+        auto* definition = new TGroup();
+        definition->refName = name;
+        auto* line = new TSen(0, 0, x, y);
+        line->UpdateBounds(nullptr);
+        definition->AddChild(line);
+        definition->UpdateBounds(nullptr);
+        Doc().Reference->AddChild(definition);
+    }
+    TBlock* InsertOnPage(int no, double x, double y)
+    {
+        auto* b = new TBlock();
+        b->SetBlockNo(no);
+        b->dx = x;
+        b->dy = y;
+        Doc().CurrentLayer()->AddChild(b);
+        b->UpdateBounds(Doc().Reference.get());
+        Doc().CurrentLayer()->UpdateBounds(Doc().Reference.get());
+        return b;
+    }
+    // The list, as the step works it, opened from the toolbar.
+    void OpenTheList(ScriptedDialogRunner::Step step)
+    {
+        dialogs_.Add(std::move(step));
+        PressButton(TActionId::InsertBlockAction);
+        ASSERT_TRUE(dialogs_.AllStepsUsed());
+        ASSERT_EQ(dialogs_.LeftOpen(), 0);
+    }
+    static void ClickCell(TZukeiDlg& list, int n)
+    {
+        QTest::mouseClick(list.Grid(), Qt::LeftButton, {},
+                          list.CellRect(n % TZukeiDlg::kColumns, n / TZukeiDlg::kColumns).center());
+    }
+    // The figure picked by a click of the selection tool at a world point.
+    TList PickedAt(double x, double y)
+    {
+        main_->Action(TActionId::ModeSelectShapesAction)->trigger();
+        Doc().DeselectAll();
+        Click(x, y);
+        return Doc().Selection;
+    }
+};
+
+TEST_F(FigureListUserTest, AFigureFileAddedInTheListIsPlacedWithAClickAndTwoUndosTakeItBack)
+{
+    Define("old", 10, 0);
+    WriteFigureFile("cross.pdz", {{-5, 0, 5, 0}, {0, -5, 0, 5}});
+    const int figuresBefore = FigureCount();
+    browser_.AddChoice(Path("cross.pdz"));
+    ASSERT_NO_FATAL_FAILURE(OpenTheList([this](QDialog& d) {
+        auto& list = static_cast<TZukeiDlg&>(d);
+        EXPECT_EQ(list.windowTitle(), U("図形リスト"));
+        QTest::mouseClick(list.ZukeiAddButton, Qt::LeftButton);
+        ClickCell(list, 1);
+        EXPECT_EQ(list.NoLabel->text(), U("1"));
+        QTest::mouseClick(list.OKBtn, Qt::LeftButton);
+    }));
+    ASSERT_EQ(browser_.requests.size(), 1u);
+    ASSERT_EQ(Doc().Reference->GetCount(), 2);
+    EXPECT_EQ(form_->LastBlockIndex, 1);
+    EXPECT_EQ(ToolMode, 168);
+    Click(100, 100);
+    ASSERT_EQ(FigureCount(), figuresBefore + 1);
+    auto* placed = dynamic_cast<TBlock*>(Doc().CurrentLayer()->GetChild(FigureCount() - 1));
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->GetBlockNo(), 1);
+    const double pixel = 1.0 / form_->Canvas2d->ScaleX;
+    EXPECT_NEAR(placed->dx, 100, pixel);
+    EXPECT_NEAR(placed->dy, 100, pixel);
+    EXPECT_TRUE(InkBeside(103, 100, 130, 130));
+
+    // The keys reach the main window once it is active again after the list.
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+    for (int undo = 0; undo < 2; ++undo) {
+        LetTheRulesRun();
+        QTest::keyClick(main_.get(), Qt::Key_Z, Qt::ControlModifier);
+    }
+    EXPECT_EQ(FigureCount(), figuresBefore);
+    ASSERT_EQ(Doc().Reference->GetCount(), 1);
+    EXPECT_EQ(static_cast<TGroup*>(Doc().Reference->GetChild(0))->refName, "old");
+}
+
+TEST_F(FigureListUserTest, AReplacedDefinitionShowsAndIsPickedInTheDrawingsInserts)
+{
+    Define("a", 10, 0);
+    Define("b", 10, 0);
+    Define("c", 10, 0);
+    TBlock* insert = InsertOnPage(2, 100, 100);
+    form_->RedrawView(true);
+    WriteFigureFile("tall.pdz", {{0, 0, 0, 40}});
+    browser_.AddChoice(Path("tall.pdz"));
+    ASSERT_NO_FATAL_FAILURE(OpenTheList([](QDialog& d) {
+        auto& list = static_cast<TZukeiDlg&>(d);
+        ClickCell(list, 2);
+        QTest::mouseClick(list.ZukeiChangeButton, Qt::LeftButton);
+        QTest::mouseClick(list.OKBtn, Qt::LeftButton);
+    }));
+    ASSERT_EQ(Doc().Reference->GetCount(), 3);
+    main_->Action(TActionId::ModeSelectShapesAction)->trigger();
+    QCoreApplication::processEvents();
+    // The new line goes up from the insertion point, the old one went right.
+    EXPECT_TRUE(InkBeside(100, 130, 130, 130));
+    EXPECT_FALSE(InkBeside(108, 100, 130, 130));
+    const TList picked = PickedAt(100, 130);
+    ASSERT_EQ(picked.size(), 1u);
+    EXPECT_NE(dynamic_cast<TBlock*>(picked[0]), nullptr);
+    EXPECT_TRUE(PickedAt(108, 100).empty());
+    (void)insert;
+}
+
+TEST_F(FigureListUserTest, ADeletedDefinitionsInsertsShowNothingAndTheLaterOnesKeepTheirFigures)
+{
+    Define("a", 10, 0);
+    Define("b", 0, 10);
+    Define("c", 10, 10);
+    InsertOnPage(1, 100, 100);
+    InsertOnPage(2, 150, 100);
+    form_->RedrawView(true);
+    ASSERT_NO_FATAL_FAILURE(OpenTheList([](QDialog& d) {
+        auto& list = static_cast<TZukeiDlg&>(d);
+        ClickCell(list, 1);
+        QTest::mouseClick(list.ZukeiDeleteButton, Qt::LeftButton);
+        QTest::mouseClick(list.OKBtn, Qt::LeftButton);
+    }));
+    ASSERT_EQ(Doc().Reference->GetCount(), 2);
+    std::vector<int> numbers;
+    for (TZukei* f : Doc().CurrentLayer()->children)
+        if (auto* b = dynamic_cast<TBlock*>(f))
+            numbers.push_back(b->GetBlockNo());
+    EXPECT_EQ(numbers, (std::vector<int>{-1, 1}));
+    main_->Action(TActionId::ModeSelectShapesAction)->trigger();
+    QCoreApplication::processEvents();
+    // The deleted definition's insert draws and picks nothing; the later
+    // one still shows its own diagonal, not a definition after it.
+    EXPECT_FALSE(InkBeside(100, 105, 130, 130));
+    EXPECT_TRUE(InkBeside(155, 105, 130, 130));
+    EXPECT_TRUE(PickedAt(100, 105).empty());
+    EXPECT_EQ(PickedAt(155, 105).size(), 1u);
+}
+
+TEST_F(FigureListUserTest, ClosingTheListLeavesTheDrawingAndStartsTheSelectionTool)
+{
+    Define("a", 10, 0);
+    WriteFigureFile("one.pdz", {{0, 0, 1, 1}});
+    browser_.AddChoice(Path("one.pdz"));
+    ASSERT_NO_FATAL_FAILURE(OpenTheList([](QDialog& d) {
+        auto& list = static_cast<TZukeiDlg&>(d);
+        QTest::mouseClick(list.ZukeiAddButton, Qt::LeftButton);
+        QTest::mouseClick(list.CancelBtn, Qt::LeftButton);
+    }));
+    EXPECT_EQ(Doc().Reference->GetCount(), 1);
+    EXPECT_FALSE(main_->Action(TActionId::InsertBlockAction)->isChecked());
+    EXPECT_TRUE(main_->Action(TActionId::ModeSelectShapesAction)->isChecked());
+    EXPECT_EQ(form_->UndoCount(), 0);
+}
+
+}  // namespace
