@@ -1,8 +1,12 @@
 #include "dialogs/cellgrid.h"
 
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -45,4 +49,30 @@ void TCellGrid::mouseReleaseEvent(QMouseEvent* event)
     if (column >= columns_ || row >= owner_.GridRows())
         return;
     owner_.GridCellReleased(event->button(), column, row);
+}
+
+void LayOutGridDialog(QDialog& dialog, QWidget* gridArea, QWidget* bottom, QHBoxLayout* strip, QWidget* ok,
+                      QWidget* cancel, const QMargins& closingMargins)
+{
+    auto* panel3 = new QWidget(bottom);
+    panel3->setObjectName("Panel3");
+    auto* closing = new QHBoxLayout(panel3);
+    closing->setContentsMargins(closingMargins);
+    closing->addWidget(ok);
+    closing->addWidget(cancel);
+    strip->addWidget(panel3);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(gridArea, 1);
+    layout->addWidget(bottom);
+}
+
+QScrollArea* GridScrollArea(QWidget* dialog, TCellGrid* grid)
+{
+    auto* scroll = new QScrollArea(dialog);
+    scroll->setObjectName("Panel1");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(grid);
+    return scroll;
 }

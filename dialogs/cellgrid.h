@@ -3,7 +3,12 @@
 // one size in a fixed number of columns, with grid lines between them,
 // painted and clicked through the dialog that owns it.
 
+#include <QMargins>
 #include <QWidget>
+
+class QDialog;
+class QHBoxLayout;
+class QScrollArea;
 
 class TCellGridOwner {
 public:
@@ -36,3 +41,10 @@ private:
     int cellHeight_;
     int line_;
 };
+
+// The list dialogs' frame: the grid's scroll area above the bottom strip,
+// which ends in a panel of the two closing buttons (its margins given).
+void LayOutGridDialog(QDialog& dialog, QWidget* gridArea, QWidget* bottom, QHBoxLayout* strip, QWidget* ok,
+                      QWidget* cancel, const QMargins& closingMargins);
+// The grid in a frameless scroll area of the dialog ("Panel1").
+QScrollArea* GridScrollArea(QWidget* dialog, TCellGrid* grid);

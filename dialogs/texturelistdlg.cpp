@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -102,10 +101,7 @@ TTexDlg::TTexDlg(QWidget* owner, TDCanvas2d* screenCanvas, TPageData* document, 
     cellHeight_ = std::clamp(thumbHeight / 2, 1, 256);
 
     grid_ = new TCellGrid(this, *this, kColumns, cellWidth_, cellHeight_ + kNameLine, kGridLine);
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName("Panel1");
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidget(grid_);
+    scroll_ = GridScrollArea(this, grid_);
     Label1 = new QLabel(Q(" <L>選択"), this);
     Label1->setObjectName("Label1");
     auto button = [this](const char* name, const char* text, void (TTexDlg::*handler)()) {
@@ -138,18 +134,7 @@ TTexDlg::TTexDlg(QWidget* owner, TDCanvas2d* screenCanvas, TPageData* document, 
     strip->addWidget(ImageDeleteButton);
     strip->addWidget(ImageEditButton);
     strip->addStretch();
-    auto* panel3 = new QWidget(Panel2);
-    panel3->setObjectName("Panel3");
-    auto* closing = new QHBoxLayout(panel3);
-    closing->setContentsMargins(0, 0, 0, 0);
-    closing->addWidget(OKBtn);
-    closing->addWidget(CancelBtn);
-    strip->addWidget(panel3);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(scroll_, 1);
-    layout->addWidget(Panel2);
+    LayOutGridDialog(*this, scroll_, Panel2, strip, OKBtn, CancelBtn, QMargins());
     resize(561, 213);
     // The index and the buttons are set once, as the list opens: its own
     // file and edit dialogs give the focus back to it, which must not

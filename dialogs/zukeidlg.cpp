@@ -24,7 +24,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -66,10 +65,7 @@ TZukeiDlg::TZukeiDlg(QWidget* owner, int index, int cellHeight, int cellWidth, c
     ThumbCanvas->ShowPaper = false;
 
     grid_ = new TCellGrid(this, *this, kColumns, CellWidth, CellHeight + kTextLines, kGridLine);
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName("Panel1");
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidget(grid_);
+    scroll_ = GridScrollArea(this, grid_);
 
     Label1 = new QLabel(Q(" <L>選択"), this);
     Label1->setObjectName("Label1");
@@ -111,18 +107,7 @@ TZukeiDlg::TZukeiDlg(QWidget* owner, int index, int cellHeight, int cellWidth, c
     strip->addSpacing(12);
     strip->addWidget(NoLabel);
     strip->addStretch();
-    auto* panel3 = new QWidget(panel2);
-    panel3->setObjectName("Panel3");
-    auto* closing = new QHBoxLayout(panel3);
-    closing->setContentsMargins(13, 0, 8, 0);
-    closing->addWidget(OKBtn);
-    closing->addWidget(CancelBtn);
-    strip->addWidget(panel3);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(scroll_, 1);
-    layout->addWidget(panel2);
+    LayOutGridDialog(*this, scroll_, panel2, strip, OKBtn, CancelBtn, QMargins(13, 0, 8, 0));
     resize(611, 227);
 
     BuildFigureList();
@@ -303,65 +288,38 @@ std::unique_ptr<TGroup> TZukeiDlg::ReadJwk(const AnsiString& path)
     return definition;
 }
 
-void TZukeiDlg::Append(std::unique_ptr<TGroup> definition)
+bool TZukeiDlg::Take(std::unique_ptr<TGroup> definition, int index)
 {
-    TGReference& library = *Document->Reference;
-    TGroup* added = definition.release();
-    library.AddChild(added);
-    added->UpdateBounds(&library);
-    library.UpdateBounds(&library);
-    libraryChanged_ = true;
-}
-
-void TZukeiDlg::Replace(std::unique_ptr<TGroup> definition, int index)
-{
-    TGReference& library = *Document->Reference;
-    TZukei* old = library.GetChild(index);
-    TGroup* placed = definition.release();
-    library.InsertChild(index, placed);
-    library.DeleteChild(old, &library);
-    placed->UpdateBounds(&library);
-    libraryChanged_ = true;
-}
-
-bool TZukeiDlg::AddNativeFigureFile(const AnsiString& path)
-{
-    std::unique_ptr<TGroup> definition = ReadNative(path);
     if (definition == nullptr)
         return false;
-    Append(std::move(definition));
+    TGReference& library = *Document->Reference;
+    TGroup* placed = definition.release();
+    if (index < 0) {
+        library.AddChild(placed);
+        placed->UpdateBounds(&library);
+        library.UpdateBounds(&library);
+    } else {
+        TZukei* old = library.GetChild(index);
+        library.InsertChild(index, placed);
+        library.DeleteChild(old, &library);
+        placed->UpdateBounds(&library);
+    }
+    libraryChanged_ = true;
     return true;
 }
+
+bool TZukeiDlg::AddNativeFigureFile(const AnsiString& path) { return Take(ReadNative(path), -1); }
 
 bool TZukeiDlg::ReplaceFromNativeFigureFile(const AnsiString& path, int index)
 {
-    if (index < 0 || index >= FigureCount())
-        return false;
-    std::unique_ptr<TGroup> definition = ReadNative(path);
-    if (definition == nullptr)
-        return false;
-    Replace(std::move(definition), index);
-    return true;
+    return index >= 0 && index < FigureCount() && Take(ReadNative(path), index);
 }
 
-bool TZukeiDlg::AddJwkFigureFile(const AnsiString& path)
-{
-    std::unique_ptr<TGroup> definition = ReadJwk(path);
-    if (definition == nullptr)
-        return false;
-    Append(std::move(definition));
-    return true;
-}
+bool TZukeiDlg::AddJwkFigureFile(const AnsiString& path) { return Take(ReadJwk(path), -1); }
 
 bool TZukeiDlg::ReplaceFromJwkFigureFile(const AnsiString& path, int index)
 {
-    if (index < 0 || index >= FigureCount())
-        return false;
-    std::unique_ptr<TGroup> definition = ReadJwk(path);
-    if (definition == nullptr)
-        return false;
-    Replace(std::move(definition), index);
-    return true;
+    return index >= 0 && index < FigureCount() && Take(ReadJwk(path), index);
 }
 
 void TZukeiDlg::done(int result)

@@ -100,10 +100,9 @@ private:
     // A definition read from a file, or null (its message or beep given).
     std::unique_ptr<TGroup> ReadNative(const AnsiString& path);
     std::unique_ptr<TGroup> ReadJwk(const AnsiString& path);
-    // The definition at the end of the list, or in place of definition
-    // index (the old one freed).
-    void Append(std::unique_ptr<TGroup> definition);
-    void Replace(std::unique_ptr<TGroup> definition, int index);
+    // The definition read (null: none, nothing changes) at the end of the
+    // list (index -1) or in place of definition index, the old one freed.
+    bool Take(std::unique_ptr<TGroup> definition, int index);
 
     TDefFolder* folders_;
     AnsiString iniFileName_;

@@ -7,8 +7,8 @@
 #include "mainwindow_fixture.h"
 #include "tests/shell/scripted_insert_dialogs.h"
 
+#include "../common/figure_file_lines.h"
 #include "dialogs/zukeidlg.h"
-#include "document/figurefile.h"
 #include "figures/block.h"
 #include "figures/sen.h"
 #include "platform/encoding.h"
@@ -32,15 +32,7 @@ protected:
     // A figure file of the lines given.
     void WriteFigureFile(const char* name, const std::vector<std::array<double, 4>>& lines)
     {
-        TGroup owner;
-        TList figures;
-        for (const auto& l : lines) {
-            auto* line = new TSen(l[0], l[1], l[2], l[3]);
-            line->UpdateBounds(nullptr);
-            owner.AddChild(line);
-            figures.push_back(line);
-        }
-        ASSERT_TRUE(SaveFigureFile(Path(name), figures, XY{}, nullptr, nullptr));
+        ASSERT_TRUE(kuvo_test::SaveLinesAsFigureFile(Path(name), lines));
     }
     // A definition of one line from the origin to (x, y).
     void Define(const char* name, double x, double y)
