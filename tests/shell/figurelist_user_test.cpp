@@ -193,4 +193,19 @@ TEST_F(FigureListUserTest, ClosingTheListLeavesTheDrawingAndStartsTheSelectionTo
     EXPECT_EQ(form_->UndoCount(), 0);
 }
 
+// 選択(&O) over an empty list names no definition: nothing to place, the
+// selection tool starts and the drawing keeps no step of it.
+TEST_F(FigureListUserTest, ChoosingInAnEmptyListStartsTheSelectionTool)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTheList([](QDialog& d) {
+        auto& list = static_cast<TZukeiDlg&>(d);
+        EXPECT_EQ(list.RowCount(), 1);
+        QTest::mouseClick(list.OKBtn, Qt::LeftButton);
+    }));
+    EXPECT_EQ(Doc().Reference->GetCount(), 0);
+    EXPECT_TRUE(main_->Action(TActionId::ModeSelectShapesAction)->isChecked());
+    EXPECT_EQ(form_->UndoCount(), 0);
+    EXPECT_TRUE(form_->PlacementList.empty());
+}
+
 }  // namespace
