@@ -16,7 +16,7 @@
 //   floor: one plain copy. Goal: at most 0.5x the floor.
 // - ChooseUnchanged: the same with the library unchanged, the snapshot
 //   taken off likewise and nothing deferred. Goal: under 16 ms at
-//   1,000,000 figures (counter choose_ms).
+//   1,000,000 figures (counter choose_ms; prepare_ms with the snapshot).
 // - Click: a click on a cell with the grid painted again. Goal: under
 //   16 ms at 1,000,000 and at most 11x from 100,000.
 #include "bench_main.h"
@@ -158,7 +158,7 @@ void Choose(benchmark::State& state, bool changed)
     TChildForm& form = FormWith(int(state.range(0)));
     std::unique_ptr<TPageData> edited;
     double chosen = 0.0, snapshot = 0.0;
-    std::vector<double> chooses, snapshots;
+    std::vector<double> chooses, snapshots, prepares;
     MeasureBesideFloor(
         state, "whole_ms",
         [&] {
@@ -177,6 +177,7 @@ void Choose(benchmark::State& state, bool changed)
             snapshot = t1 - t0;
             chosen = (t3 - t2) - snapshot;
             chooses.push_back(chosen);
+            prepares.push_back(t3 - t2);
             snapshots.push_back(snapshot);
         },
         [&] {
@@ -195,6 +196,10 @@ void Choose(benchmark::State& state, bool changed)
         std::sort(v.begin(), v.end());
         return v.empty() ? 0.0 : v[v.size() / 2];
     };
+    // The opener's whole step, its own snapshot included.
+    state.counters["prepare_ms"] = 1e3 * median(prepares);
+    // The same without the snapshot (timed alone beside it; at the noise
+    // level it can come out below zero).
     state.counters["choose_ms"] = 1e3 * median(chooses);
     state.counters["snapshot_ms"] = 1e3 * median(snapshots);
     state.counters["choose_vs_copy"] =
