@@ -1,6 +1,7 @@
 #include "editor/childform.h"
 
 #include "document/pagedata.h"
+#include "editor/lbshowhide.h"
 #include "editor/overlaymarks.h"
 #include "editor/referencepicks.h"
 #include "editor/toolmode.h"
@@ -226,7 +227,8 @@ TChildForm::TChildForm(const TChildHost& host, QWidget* parent) : QWidget(parent
     QObject::connect(ScrollBar2, &QAbstractSlider::sliderReleased, this,
                      [this] { ScrollBar2Scroll(scPosition, ScrollBar2->sliderPosition()); });
 
-    HintLabel = new QLabel(SCPanel);
+    HintLabel = new TLbShowHide(SCPanel);
+    HintLabel->SetInterval(500);
     QFont hintFont(Cp932ToQString(Sjis(u8"ＭＳ ゴシック")));
     hintFont.setPointSize(9);
     HintLabel->setFont(hintFont);
@@ -235,7 +237,6 @@ TChildForm::TChildForm(const TChildHost& host, QWidget* parent) : QWidget(parent
     HintLabel->setForegroundRole(QPalette::ToolTipText);
     HintLabel->setFrameShape(QFrame::Box);
     HintLabel->move(100, 2);
-    HintLabel->hide();
 
     // A new window starts in select shapes, with no interrupt.
     ToolMode = std::uint8_t(SelectModeAtStart());
@@ -596,8 +597,7 @@ void TChildForm::ShowCursorHint(int x, int y, const AnsiString& text)
     HintLabel->setText(Cp932ToQString(text));
     HintLabel->adjustSize();
     HintLabel->move(x + 10, y - HintLabel->height());
-    HintLabel->show();
-    QTimer::singleShot(500, HintLabel, &QWidget::hide);
+    HintLabel->ShowTimed();
 }
 
 // --------------------------------------------------------------- tool modes

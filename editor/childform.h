@@ -37,6 +37,7 @@
 
 class QLabel;
 class QScrollBar;
+class TLbShowHide;
 class QTabBar;
 class QToolButton;
 class TDCanvas2d;
@@ -112,6 +113,8 @@ public:
     bool RefreshLayerTabs() override;
     void ShowPrompt(const AnsiString& text) override;
     void ShowCursorHint(int x, int y, const AnsiString& text) override;
+    // The label the cursor hints show in.
+    TLbShowHide* CursorHintLabel() const { return HintLabel; }
 
     // ---------------------------------- tool modes and the interrupt stack
     void SetToolMode(int mode, const AnsiString& prompt) override;
@@ -1005,7 +1008,7 @@ private:
     QToolButton* SpeedButton7 = nullptr;
     QToolButton* SpeedButton5 = nullptr;
     QToolButton* SpeedButton6 = nullptr;
-    QLabel* HintLabel = nullptr;
+    TLbShowHide* HintLabel = nullptr;
     std::unique_ptr<DrawingSurface> screen_;  // what SC shows
     bool shown_ = false;
     bool wheelStepTaken_ = false;  // LastWheelTick holds an accepted step
