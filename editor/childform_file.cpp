@@ -89,14 +89,18 @@ void TChildForm::SendToCuttingPlotter()
 
 void TChildForm::BeginProgress(const AnsiString& text)
 {
-    if (host_.frame != nullptr)
-        host_.frame->SetStatusText(TStatusPanel::Prompt, text);
+    if (host_.frame == nullptr)
+        return;
+    host_.frame->SetStatusText(TStatusPanel::Prompt, text);
+    host_.frame->ShowProgressBar(true);
 }
 
 void TChildForm::EndProgress()
 {
-    if (host_.frame != nullptr)
-        host_.frame->SetStatusText(TStatusPanel::Prompt, AnsiString());
+    if (host_.frame == nullptr)
+        return;
+    host_.frame->ShowProgressBar(false);
+    host_.frame->SetStatusText(TStatusPanel::Prompt, AnsiString());
 }
 
 bool TChildForm::LoadWith(const AnsiString& path, const AnsiString& storedName, TOpenedAttributes attributes,

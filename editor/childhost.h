@@ -202,6 +202,10 @@ class TFrameHost {
 public:
     virtual ~TFrameHost() = default;
     virtual void SetStatusText(TStatusPanel panel, const AnsiString& text) = 0;
+    // The progress bar of a long read or tidy: shown over the paper panel
+    // beside the prompt, at its start; hidden again, the prompt panel as
+    // wide as before, at its end.
+    virtual void ShowProgressBar(bool shown) = 0;
     // The user switched to this window from another document window: the
     // application title names it and the attribute template forgets its
     // picture.

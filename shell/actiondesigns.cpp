@@ -89,6 +89,11 @@ void TileSideBySide(TDPMainForm& main) { main.TileDocumentWindows(true); }
 void TileOneAboveAnother(TDPMainForm& main) { main.TileDocumentWindows(false); }
 void MinimizeAll(TDPMainForm& main) { main.MinimizeAllDocumentWindows(); }
 void NextWindow(TDPMainForm& main) { main.NextDocumentWindow(); }
+void ShowHelp(TDPMainForm& main) { main.H1Click(); }
+void ShowAboutBox(TDPMainForm& main) { main.HelpAbout1Execute(); }
+void SetUpToolbars(TDPMainForm& main) { main.ShowToolSetupActionExecute(); }
+void ListMenuItems(TDPMainForm& main) { main.SaveMenuItemsActionExecute(); }
+void EditPalette(TDPMainForm& main) { main.SetPaletteActionExecute(); }
 // The property editors: what was pending ends first; the window marks the
 // document modified itself, and not on a Cancel.
 void EditProperties(TDPMainForm& main)
@@ -331,7 +336,8 @@ constexpr TActionRow kRows[] = {
      .enabling = TEnabling::WithDocument, .command = ShowPrintView},
     {.id = A::ShowSpeedOnlyModeAction, .caption = "高速表示", .traits = kAutoChecks | kStartsChecked | kPressable,
      .menu = 2, .enabling = TEnabling::WithDocument},
-    {.id = A::ShowToolSetupAction, .caption = "ツールウインドの表示設定(&W)", .menu = 2, .enabling = TEnabling::WithDocument},
+    {.id = A::ShowToolSetupAction, .caption = "ツールウインドの表示設定(&W)", .menu = 2, .enabling = TEnabling::WithDocument,
+     .command = SetUpToolbars},
     {.id = A::ShowZoomInAction, .caption = "拡大(&I)", .menu = 2,
      .shortcut = QKeyCombination(Qt::Key_PageUp).toCombined(), .enabling = TEnabling::WithDocument,
      .toolbar = {TToolbar::Show, 1}, .command = ZoomIn},
@@ -609,7 +615,7 @@ constexpr TActionRow kRows[] = {
     {.id = A::SetInsertDlgAction, .caption = "挿入ダイアログの設定(&D)", .command = InsertDialogSettings},
     {.id = A::SetMacroModeAction, .caption = "マクロモード", .menu = 8,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmMacroMode, .flags = kUnchecksReferences}},
-    {.id = A::SetPaletteAction, .caption = "パレット(&P)", .menu = 8},
+    {.id = A::SetPaletteAction, .caption = "パレット(&P)", .menu = 8, .command = EditPalette},
     {.id = A::SetPrintAreaAction, .caption = "印刷原点をマウスで参照(&O)", .menu = 8,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmPrintOrigin}},
     {.id = A::SetSunpouAction, .caption = "寸法設定", .menu = 8, .shortcut = QKeyCombination(Qt::Key_F7).toCombined(),
@@ -629,8 +635,9 @@ constexpr TActionRow kRows[] = {
      .command = TileSideBySide},
     {.id = A::FontEdit1, .caption = "フォント(&F)...", .kind = TActionClass::FontEdit, .menu = 8},
     {.id = A::Font_Action, .caption = ""},
-    {.id = A::HelpAbout1, .caption = "バージョン情報(&A)...", .menu = 11},
-    {.id = A::HelpAction, .caption = "ヘルプ(&H)", .menu = 11, .shortcut = QKeyCombination(Qt::Key_F1).toCombined()},
+    {.id = A::HelpAbout1, .caption = "バージョン情報(&A)...", .menu = 11, .command = ShowAboutBox},
+    {.id = A::HelpAction, .caption = "ヘルプ(&H)", .menu = 11, .shortcut = QKeyCombination(Qt::Key_F1).toCombined(),
+     .command = ShowHelp},
     {.id = A::DeleteVertexAction, .caption = "要素消去", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 5,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmGraphDeleteVertex, .flags = kUnchecksReferences,
                 .checks = A::DrawEdgeAction}},
@@ -641,7 +648,7 @@ constexpr TActionRow kRows[] = {
     {.id = A::OpenMacroFileAction, .caption = "実行(&R)", .menu = 8, .enabling = TEnabling::HostReady,
      .command = RunMacroFiles},
     {.id = A::SaveMenuItemsAction, .caption = "メニュー項目をファイルに出力",
-     .shortcut = (Qt::CTRL | Qt::SHIFT | Qt::Key_F12).toCombined()},
+     .shortcut = (Qt::CTRL | Qt::SHIFT | Qt::Key_F12).toCombined(), .command = ListMenuItems},
     {.id = A::SelectGraphBtnAction, .caption = ""},
     {.id = A::SunpouHenkouAction, .caption = "寸法属性", .menu = 8,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmDimensionAttributes, .flags = kUnchecksReferences,

@@ -3,6 +3,7 @@
 #include "platform/numtext.h"
 #include "platform/prompter.h"
 #include "platform/colorchooser.h"
+#include "platform/dialogrunner.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -131,7 +132,7 @@ void TColorSetDlg::RestoreDefault()
 bool EditPaletteSettings(QWidget* owner, const TDPalette& palette)
 {
     TColorSetDlg dialog(owner, palette);
-    if (dialog.exec() != QDialog::Accepted)
+    if (RunDialog(dialog) != QDialog::Accepted)
         return false;
     ShowMessage(Sjis(u8"この変更は次回起動時から反映されます。"));
     return true;

@@ -264,6 +264,8 @@ void TDocumentWindows::SetStatusText(TStatusPanel panel, const AnsiString& text)
         label->setText(Cp932ToQString(text));
 }
 
+void TDocumentWindows::ShowProgressBar(bool shown) { main_.ShowProgressBar(shown); }
+
 void TDocumentWindows::SwitchedToWindow(TChildForm*) { main_.AttributeBar().SwitchedToWindow(); }
 
 TChildForm* TDocumentWindows::LastDeactivatedForm() { return lastDeactivated_; }

@@ -67,6 +67,7 @@ public:
 
     // TFrameHost
     void SetStatusText(TStatusPanel panel, const AnsiString& text) override;
+    void ShowProgressBar(bool shown) override;
     void SwitchedToWindow(TChildForm* form) override;
     TChildForm* LastDeactivatedForm() override;
     void SetLastDeactivatedForm(TChildForm* form) override;

@@ -16,6 +16,7 @@
 #include "platform/filechooser.h"
 #include "shell/filehistory.h"
 #include "shell/startup.h"
+#include "shell/statuspanels.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -32,6 +33,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -590,7 +592,7 @@ void TDPMainForm::BuildStatusBar()
     bar->setObjectName(QStringLiteral("StatusBar"));
     bar->setSizeGripEnabled(false);
     for (int i = 0; i < 4; ++i) {
-        auto* panel = new QLabel(bar);
+        auto* panel = i == 0 ? new TPromptPanel(bar) : new QLabel(bar);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         if (i == 1 || i == 2)
             panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -604,6 +606,12 @@ void TDPMainForm::BuildStatusBar()
             bar->addPermanentWidget(panel);
         }
     }
+    progressBar_ = new QProgressBar(bar);
+    progressBar_->setObjectName(QStringLiteral("ProgressBar1"));
+    progressBar_->setTextVisible(false);
+    progressBar_->hide();
+    // The paper and layer panels open their dialogs on a click.
+    bar->installEventFilter(this);
 }
 
 QRect TDPMainForm::SheetPanelRect() const

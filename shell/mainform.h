@@ -30,6 +30,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QMenuBar;
+class QProgressBar;
 class QTimer;
 class QToolBar;
 class TDocumentHost;
@@ -120,6 +121,11 @@ public:
 
 TSunpouDialog& CurrentSunpouDialog();
 using ScopedSunpouDialog = ScopedSeam<TSunpouDialog>;
+
+// The help page at that full path, shown by the desktop as a file (never
+// run); when it is missing, the path and then that the help file was not
+// found are shown, and nothing opens.
+void ShowHelpPage(const AnsiString& path);
 
 // The main window: the frame of the document windows (an MDI area), its menus,
 // its movable toolbars, its status bar and the File commands. It reads its
@@ -371,6 +377,30 @@ public:
     void LayerAddActionExecute();
     void LayerDeleteActionExecute();
 
+    // ------------------------------ status bar, help, options, the listing
+    // A release of any button at (x, y) of the status bar: strictly inside
+    // the paper panel it opens the active drawing's paper dialog, inside
+    // the layer panel its layer list; elsewhere, or without a drawing,
+    // nothing.
+    void StatusBarMouseUp(int x, int y);
+    // The progress bar over the paper panel, beside the prompt, shown at
+    // the start of a long read and hidden at its end.
+    void ShowProgressBar(bool shown);
+    QProgressBar* ProgressBar1() const { return progressBar_; }
+    // F1: the help page "kuvo_help/index.htm" beside the program.
+    void H1Click();
+    // The about box, modal.
+    void HelpAbout1Execute();
+    // The toolbar dialog: the seven command toolbars shown as its boxes
+    // say after OK.
+    void ShowToolSetupActionExecute();
+    // The menus and the shortcuts written as an HTML page where the user
+    // chooses.
+    void SaveMenuItemsActionExecute();
+    // The palette dialog on the colour picker's palette.
+    void SetPaletteActionExecute();
+    QMenuBar* MainMenu1() const { return menuBar_; }
+
     AnsiString HelpFile;
     AnsiString AddLayerFolder;
     // The line ends every new line takes; none when the window is made.
@@ -384,6 +414,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ReadWindowSettings();
@@ -445,6 +476,9 @@ private:
     TAttributeBar* attributeBar_ = nullptr;  // a child object
     std::vector<QToolBar*> toolbars_;
     std::array<QLabel*, 4> statusPanels_{};
+    QProgressBar* progressBar_ = nullptr;
+    // The prompt panel's width while the progress bar shows; -1 otherwise.
+    int savedPanelWidth_ = -1;
     std::unique_ptr<TFileHistory> fileHistory_;
     std::unique_ptr<TFileHistory> macroHistory_;
     TDefFolder defFolder_;

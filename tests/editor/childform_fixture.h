@@ -69,6 +69,10 @@ public:
     TChildHost Roles() { return TChildHost::Of(*this); }
 
     void SetStatusText(TStatusPanel panel, const AnsiString& text) override { status[int(panel)] = text; }
+    // The progress bar shown (true) and hidden (false), in order, each with
+    // the prompt standing beside it then.
+    std::vector<std::pair<bool, AnsiString>> progressBar;
+    void ShowProgressBar(bool shown) override { progressBar.emplace_back(shown, status[0]); }
     int attributeShows = 0;
     std::vector<TChildForm*> switchedTo;
     void SwitchedToWindow(TChildForm* f) override { switchedTo.push_back(f); }

@@ -438,6 +438,35 @@ TEST_F(ChildFormTest, PagesTakeThePickersAttributes)
     EXPECT_EQ(form->PageData->Page->penColor, 9);
 }
 
+// A drawing read shows the progress bar beside its prompt, and takes both
+// away after, also when the file does not read.
+TEST_F(ChildFormTest, ReadingShowsTheProgressBarBesideItsPrompt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const AnsiString base = FromFileSystemPath(folder.path().toStdString()) + "/";
+    TPageData saved;
+    saved.CreateLayer(0, "0", true, true, true, true, true, 1.0);
+    saved.AddLine(0, 0, 10, 10, 0, 1);
+    ASSERT_TRUE(saved.SaveToFile(base + "good.vp3"));
+    ASSERT_TRUE(SafeSaveFile(base + "broken.vp3", "not a drawing"));
+    ScriptedPrompter prompter;
+    ScopedPrompter installed(prompter);
+    struct Case {
+        const char* name;
+        bool reads;
+    };
+    for (const Case& c : {Case{"good.vp3", true}, Case{"broken.vp3", false}}) {
+        auto form = MakeForm();
+        host.progressBar.clear();
+        EXPECT_EQ(form->OpenDocumentFile(base + c.name), c.reads) << c.name;
+        const AnsiString reading = base + c.name + Sjis(u8"を読み込み中");
+        const std::vector<std::pair<bool, AnsiString>> wanted = {{true, reading}, {false, reading}};
+        EXPECT_EQ(host.progressBar, wanted) << c.name;
+        EXPECT_EQ(host.status[0], AnsiString()) << c.name;
+    }
+}
+
 // A drawing of the program's own keeps the attributes its page was saved
 // with, the pen width too when the table holds none like it, and hands
 // them to the pickers; a picture has none and takes the pickers'.

@@ -556,6 +556,28 @@ TEST_F(SelectionCommandsTest, OverlappingLinesOfTheWriteColourMerge)
     EXPECT_EQ(near.size(), 1u);
 }
 
+// The tidy shows the progress bar beside its prompt while it works, and
+// takes both away after.
+TEST_F(SelectionCommandsTest, TidyingShowsTheProgressBarWhileItWorks)
+{
+    struct Case {
+        bool overlapping;
+        const char8_t* prompt;
+    };
+    const Case cases[] = {{true, u8"重複線を整理中"}, {false, u8"同一線を整理中"}};
+    for (const Case& c : cases) {
+        TSen* a = AddLine(0, 0, 10, 0);
+        TSen* b = AddLine(5, 0, 20, 0);
+        Select({a, b});
+        host.progressBar.clear();
+        prompter.AddAnswer(MessageResult::Yes);
+        c.overlapping ? form->TidyOverlappingLines() : form->TidySameLines();
+        const std::vector<std::pair<bool, AnsiString>> wanted = {{true, Sjis(c.prompt)}, {false, Sjis(c.prompt)}};
+        EXPECT_EQ(host.progressBar, wanted) << c.overlapping;
+        EXPECT_EQ(host.status[0], AnsiString());
+    }
+}
+
 TEST_F(SelectionCommandsTest, ALineOfAnotherColourIsLeftAlone)
 {
     TSen* a = AddLine(0, 0, 10, 0);

@@ -4,6 +4,7 @@
 #include "platform/scriptedprompter.h"
 #include "platform/stringlist.h"
 #include "platform/colorchooser.h"
+#include "platform/scripteddialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -187,11 +188,12 @@ TEST_F(ColorSetDlgTest, FailedWriteIsReportedAndTheDialogStaysOpen)
     EXPECT_EQ(prompter_.History()[0].kind, MessageKind::Error);
 }
 
-// Clicks a button of the modal palette dialog once it is up.
-void ClickWhenModal(bool ok)
+// The palette dialog, run modally, closed by the user with its OK or its
+// Cancel button.
+void CloseWith(ScriptedDialogRunner& dialogs, bool ok)
 {
-    QTimer::singleShot(0, [ok] {
-        auto* dlg = qobject_cast<TColorSetDlg*>(QApplication::activeModalWidget());
+    dialogs.Add([ok](QDialog& shown) {
+        auto* dlg = qobject_cast<TColorSetDlg*>(&shown);
         ASSERT_NE(dlg, nullptr);
         QTest::mouseClick(ok ? dlg->OkButton() : dlg->CancelButton(), Qt::LeftButton);
     });
@@ -199,15 +201,20 @@ void ClickWhenModal(bool ok)
 
 TEST_F(ColorSetDlgTest, SettingsCommandTellsThatTheChangeAppliesAtTheNextStart)
 {
+    ScriptedDialogRunner dialogs;
+    ScopedDialogRunner installed(dialogs);
     const TDPalette palette;
-    ClickWhenModal(false);
+    CloseWith(dialogs, false);
     EXPECT_FALSE(EditPaletteSettings(nullptr, palette));
     EXPECT_TRUE(prompter_.History().empty());
 
-    ClickWhenModal(true);
+    CloseWith(dialogs, true);
     EXPECT_TRUE(EditPaletteSettings(nullptr, palette));
     EXPECT_EQ(prompter_.Texts(), std::vector<AnsiString>{Sjis(u8"この変更は次回起動時から反映されます。")});
     EXPECT_TRUE(FileExists(PaletteFileName()));
+    EXPECT_EQ(dialogs.Titles().size(), 2u);
+    EXPECT_EQ(dialogs.LeftOpen(), 0);
+    EXPECT_TRUE(dialogs.AllStepsUsed());
 }
 
 }  // namespace
