@@ -3,7 +3,9 @@
 // figures in the size mix of a drawing: the figures of a drawing of
 // 100,000 and of 1,000,000 made and freed in list order, and ten million
 // allocations and releases of the mix with 4,096 blocks alive, on one
-// thread and shared by eight.
+// thread and shared by eight. Each measure first makes and frees its
+// blocks once untimed, as a drawing read before would have: a fresh
+// process's first touch of each page costs more than either allocator.
 #include "bench_main.h"
 #include "figures/dpath.h"
 #include "figures/enko.h"
@@ -74,6 +76,13 @@ void FiguresMadeAndFreed(benchmark::State& state)
     const std::size_t count = std::size_t(state.range(0));
     const std::vector<std::size_t>& mix = SizeMix();
     std::vector<void*> blocks(count);
+    // The heap as a drawing read before left it: its pages there already,
+    // so that a pass times the allocator rather than the system's first
+    // touch of each page.
+    for (std::size_t i = 0; i < count; ++i)
+        blocks[i] = Allocator::Get(mix[i % mix.size()]);
+    for (void* block : blocks)
+        Allocator::Free(block);
     for (auto _ : state) {
         for (std::size_t i = 0; i < count; ++i) {
             blocks[i] = Allocator::Get(mix[i % mix.size()]);
@@ -94,6 +103,10 @@ void Churn(benchmark::State& state)
     const std::int64_t operations = kChurnOperations / state.threads();
     const std::size_t start = std::size_t(state.thread_index()) * 7919;
     std::vector<void*> alive(kAlive, nullptr);
+    for (std::size_t i = 0; i < kAlive; ++i)
+        alive[i] = Allocator::Get(mix[(start + i) % mix.size()]);
+    for (void* block : alive)
+        Allocator::Free(block);
     for (auto _ : state) {
         for (std::size_t i = 0; i < kAlive; ++i)
             alive[i] = Allocator::Get(mix[(start + i) % mix.size()]);

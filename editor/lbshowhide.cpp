@@ -10,8 +10,14 @@ TLbShowHide::TLbShowHide(QWidget* owner) : QLabel(owner)
 
 void TLbShowHide::ShowTimed()
 {
-    if (timer_ != nullptr)
-        return;
+    if (timer_ != nullptr) {
+        if (!isHidden())
+            return;
+        // Hidden by someone else while it ran: that showing is over.
+        timer_->stop();
+        timer_->deleteLater();
+        timer_ = nullptr;
+    }
     show();
     timer_ = new QTimer(this);
     timer_->setSingleShot(true);

@@ -16,6 +16,7 @@ public:
     int Interval() const { return interval_; }
     void SetInterval(int milliseconds) { interval_ = milliseconds; }
     // Shown now, hidden after the interval; nothing while it is showing.
+    // Hidden meanwhile by other means, it shows anew for a whole interval.
     void ShowTimed();
     // The timer running while it shows; null while it is idle.
     QTimer* Timer() const { return timer_; }

@@ -55,6 +55,24 @@ TEST(LbShowHideTest, ASecondShowingWithinTheIntervalKeepsTheFirstOnesEnd)
     EXPECT_TRUE(label.isHidden());
 }
 
+TEST(LbShowHideTest, HiddenByOtherMeansItShowsAnewForAWholeInterval)
+{
+    QWidget owner;
+    TLbShowHide label(&owner);
+    label.SetInterval(500);
+    label.ShowTimed();
+    QTimer* first = label.Timer();
+    label.hide();
+    label.ShowTimed();
+    EXPECT_FALSE(label.isHidden());
+    ASSERT_NE(label.Timer(), nullptr);
+    EXPECT_NE(label.Timer(), first);
+    EXPECT_TRUE(label.Timer()->isActive());
+    EXPECT_GT(label.Timer()->remainingTime(), 400);
+    label.TimerFired();
+    EXPECT_TRUE(label.isHidden());
+}
+
 TEST(LbShowHideTest, TheTimersOwnTickHidesIt)
 {
     QWidget owner;
