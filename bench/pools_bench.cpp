@@ -129,20 +129,13 @@ void Floor_TenMillion(benchmark::State& state) { Churn<CLibraryAllocator>(state)
 
 BENCHMARK(Pools_Figures)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Floor_Figures)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Pools_TenMillion)
-    ->Threads(1)
-    ->Threads(8)
-    ->Iterations(2)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(Floor_TenMillion)
-    ->Threads(1)
-    ->Threads(8)
-    ->Iterations(2)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime()
-    ->Unit(benchmark::kMillisecond);
+// Ten million operations in all, on one thread and shared out to eight.
+void OnOneAndOnEightThreads(benchmark::internal::Benchmark* b)
+{
+    b->Threads(1)->Threads(8)->Iterations(2)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(Pools_TenMillion)->Apply(OnOneAndOnEightThreads);
+BENCHMARK(Floor_TenMillion)->Apply(OnOneAndOnEightThreads);
 
 }  // namespace
 

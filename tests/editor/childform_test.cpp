@@ -438,6 +438,15 @@ TEST_F(ChildFormTest, PagesTakeThePickersAttributes)
     EXPECT_EQ(form->PageData->Page->penColor, 9);
 }
 
+// A drawing of one line in one layer, not saved yet.
+static std::unique_ptr<TPageData> OneLineDrawing()
+{
+    auto drawing = std::make_unique<TPageData>();
+    drawing->CreateLayer(0, "0", true, true, true, true, true, 1.0);
+    drawing->AddLine(0, 0, 10, 10, 0, 1);
+    return drawing;
+}
+
 // A drawing read shows the progress bar beside its prompt, and takes both
 // away after, also when the file does not read.
 TEST_F(ChildFormTest, ReadingShowsTheProgressBarBesideItsPrompt)
@@ -445,10 +454,7 @@ TEST_F(ChildFormTest, ReadingShowsTheProgressBarBesideItsPrompt)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const AnsiString base = FromFileSystemPath(folder.path().toStdString()) + "/";
-    TPageData saved;
-    saved.CreateLayer(0, "0", true, true, true, true, true, 1.0);
-    saved.AddLine(0, 0, 10, 10, 0, 1);
-    ASSERT_TRUE(saved.SaveToFile(base + "good.vp3"));
+    ASSERT_TRUE(OneLineDrawing()->SaveToFile(base + "good.vp3"));
     ASSERT_TRUE(SafeSaveFile(base + "broken.vp3", "not a drawing"));
     ScriptedPrompter prompter;
     ScopedPrompter installed(prompter);
@@ -475,9 +481,8 @@ TEST_F(ChildFormTest, ADrawingOpenedKeepsThePageAttributesItWasSavedWith)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const AnsiString base = FromFileSystemPath(folder.path().toStdString()) + "/";
-    TPageData saved;
-    saved.CreateLayer(0, "0", true, true, true, true, true, 1.0);
-    saved.AddLine(0, 0, 10, 10, 0, 1);
+    const std::unique_ptr<TPageData> drawing = OneLineDrawing();
+    TPageData& saved = *drawing;
     TGPage& savedPage = *saved.Page;
     savedPage.penColor = 0x123456;
     savedPage.brushColor = 0x654321;
