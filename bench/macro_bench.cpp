@@ -49,6 +49,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -116,15 +117,16 @@ public:
     int RunExternalProgram(const AnsiString&) override { return -1; }
 };
 
-TChildForm& WindowOf(int figures, const AnsiString& file)
+// A window of the figures served by the host, its macro file the given one,
+// kept for the whole run.
+TChildForm& KeptWindow(int figures, TMacroHost* host, const AnsiString& file)
 {
     EnsureApplicationOf<QApplication>();
-    static Runner runner;
-    static std::map<int, std::unique_ptr<TChildForm>> forms;
-    auto& form = forms[figures];
+    static std::map<std::pair<TMacroHost*, int>, std::unique_ptr<TChildForm>> forms;
+    auto& form = forms[{host, figures}];
     if (!form) {
         TChildHost roles;
-        roles.macros = &runner;
+        roles.macros = host;
         form = std::make_unique<TChildForm>(roles);
         FillDocument(*form->PageData, figures);
         form->PaintBox()->setFixedSize(1920, 1080);
@@ -133,6 +135,12 @@ TChildForm& WindowOf(int figures, const AnsiString& file)
         form->MacroFile = file;
     }
     return *form;
+}
+
+TChildForm& WindowOf(int figures, const AnsiString& file)
+{
+    static Runner runner;
+    return KeptWindow(figures, &runner, file);
 }
 
 void ShiftEsc(TChildForm& form)
@@ -154,21 +162,7 @@ void BM_ShiftEscRun(benchmark::State& state)
     MeasureBesideFloor(state, "run_ms", [&] { ShiftEsc(big); }, [&] { ShiftEsc(small); });
 }
 
-// A window of the figures, kept for the whole run.
-TChildForm& DrawingOf(int figures)
-{
-    EnsureApplicationOf<QApplication>();
-    static std::map<int, std::unique_ptr<TChildForm>> forms;
-    auto& form = forms[figures];
-    if (!form) {
-        form = std::make_unique<TChildForm>(TChildHost{});
-        FillDocument(*form->PageData, figures);
-        form->PaintBox()->setFixedSize(1920, 1080);
-        form->RebuildScreenCanvas();
-        form->RedrawView(true);
-    }
-    return *form;
-}
+TChildForm& DrawingOf(int figures) { return KeptWindow(figures, nullptr, AnsiString()); }
 
 // The drawing as it was before the last turn (what the turn added goes with
 // its snapshot), and a fresh snapshot for the next turn to draw under.
@@ -287,22 +281,9 @@ AnsiString ClickMacro()
 
 TChildForm& MacroModeWindowOf(int figures)
 {
-    EnsureApplicationOf<QApplication>();
     static PatternRunner runner;
     static const AnsiString file = ClickMacro();
-    static std::map<int, std::unique_ptr<TChildForm>> forms;
-    auto& form = forms[figures];
-    if (!form) {
-        TChildHost roles;
-        roles.macros = &runner;
-        form = std::make_unique<TChildForm>(roles);
-        FillDocument(*form->PageData, figures);
-        form->PaintBox()->setFixedSize(1920, 1080);
-        form->RebuildScreenCanvas();
-        form->RedrawView(true);
-        form->MacroFile = file;
-    }
-    return *form;
+    return KeptWindow(figures, &runner, file);
 }
 
 void ClickAt(TChildForm& form, QPoint at)

@@ -123,10 +123,18 @@ TZukei* TMacro::AddTextFigure(double x, double y, const AnsiString& text, double
     return doc.AddText(x, y, text, width, height, spacing, angle, font, doc.Page->GetFontColor());
 }
 
-void TMacro::NoteAdded(TZukei* figure)
+void TMacro::TakeAddedFigure(TZukei* figure, bool draw, bool select)
 {
-    if (figure != nullptr)
-        owner_->NoteChangedFigures(TList{figure});
+    if (figure == nullptr)
+        return;
+    owner_->NoteChangedFigures(TList{figure});
+    TakeNewFigure(figure, draw, select);
+}
+
+void TMacro::SetOutputs(int vx, int vy, double x, double y)
+{
+    slots_[std::size_t(vx)].value = x;
+    slots_[std::size_t(vy)].value = y;
 }
 
 void TMacro::ExecuteCommand()
@@ -194,8 +202,7 @@ void TMacro::ExecuteCommand()
         const int vy = OutputVariable();
         const double angle = NextNumberArg();
         RotatePointDeg(x, y, cx, cy, angle);
-        slots_[std::size_t(vx)].value = x;
-        slots_[std::size_t(vy)].value = y;
+        SetOutputs(vx, vy, x, y);
         break;
     }
     case C::Scale: {
@@ -208,8 +215,7 @@ void TMacro::ExecuteCommand()
         const double sx = NextNumberArg();
         const double sy = NextNumberArg();
         ScalePointAbout(x, y, cx, cy, sx, sy);
-        slots_[std::size_t(vx)].value = x;
-        slots_[std::size_t(vy)].value = y;
+        SetOutputs(vx, vy, x, y);
         break;
     }
     case C::Mirror: {
@@ -223,8 +229,7 @@ void TMacro::ExecuteCommand()
         const double y2 = NextNumberArg();
         double x = px, y = py;
         MirrorPoint(MakeTALine(x1, y1, x2, y2), x, y, px, py);
-        slots_[std::size_t(vx)].value = x;
-        slots_[std::size_t(vy)].value = y;
+        SetOutputs(vx, vy, x, y);
         break;
     }
     case C::AddSelectLine:
@@ -234,8 +239,7 @@ void TMacro::ExecuteCommand()
         const double x2 = NextNumberArg();
         const double y2 = NextNumberArg();
         TZukei* line = AddLineFigure(x1, y1, x2, y2);
-        NoteAdded(line);
-        TakeNewFigure(line, c == C::AddLine, c == C::AddSelectLine || Pickup);
+        TakeAddedFigure(line, c == C::AddLine, c == C::AddSelectLine || Pickup);
         break;
     }
     case C::AddRasen: {
@@ -264,8 +268,7 @@ void TMacro::ExecuteCommand()
         const double cy = Single(NextNumberArg());
         const double r = Single(NextNumberArg());
         TZukei* circle = AddArcFigure(cx, cy, r, 0.0, 2.0 * std::numbers::pi, 1.0, 0.0, 1);
-        NoteAdded(circle);
-        TakeNewFigure(circle, true, Pickup);
+        TakeAddedFigure(circle, true, Pickup);
         break;
     }
     case C::AddArc: {
@@ -281,8 +284,7 @@ void TMacro::ExecuteCommand()
         // one): what is left of the last turn is the sweep.
         const double sweep = start > end ? std::fmod(360.0 - std::fmod(start - end, 360.0), 360.0) : end - start;
         TZukei* arc = AddArcFigure(cx, cy, r, start * kDegree, sweep * kDegree, ratio, tilt * kDegree, 0);
-        NoteAdded(arc);
-        TakeNewFigure(arc, true, Pickup);
+        TakeAddedFigure(arc, true, Pickup);
         break;
     }
     case C::AddText: {
@@ -296,8 +298,7 @@ void TMacro::ExecuteCommand()
         const AnsiString font = NextTextArg();
         NextNumberArg();
         TZukei* made = AddTextFigure(x, y, text, width, height, spacing, angle, font);
-        NoteAdded(made);
-        TakeNewFigure(made, true, Pickup);
+        TakeAddedFigure(made, true, Pickup);
         break;
     }
     case C::AddTextPos: {
@@ -316,8 +317,7 @@ void TMacro::ExecuteCommand()
         TextBoxQuadDeg(anchor, box, x, y, w, strip.height, angle, 0.0, 0.1 * strip.height);
         TZukei* made =
             AddTextFigure(box.x1, box.y1, text, strip.width, strip.height, strip.spacing, angle, strip.fontName);
-        NoteAdded(made);
-        TakeNewFigure(made, true, Pickup);
+        TakeAddedFigure(made, true, Pickup);
         break;
     }
     case C::SaveToVal: {

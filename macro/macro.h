@@ -111,10 +111,13 @@ private:
                          int full);
     TZukei* AddTextFigure(double x, double y, const AnsiString& text, double width, double height, double spacing,
                           double angle, const AnsiString& font);
-    // A figure a command added named to the window as its change, drawn
-    // into the back buffer and selected as asked.
-    void NoteAdded(TZukei* figure);
+    // A figure a command added (none: nothing) drawn into the back buffer
+    // and selected as asked; TakeAddedFigure names it to the window as its
+    // change first.
     void TakeNewFigure(TZukei* figure, bool draw, bool select);
+    void TakeAddedFigure(TZukei* figure, bool draw, bool select);
+    // The numbers of two output variables.
+    void SetOutputs(int vx, int vy, double x, double y);
     // The run's start: no pickup, no snapshot yet (a pattern run's is the
     // fill's, the window's newest).
     void BeginRun();

@@ -4,6 +4,7 @@
 // run (a hatch file) refuses.
 
 #include "tests/editor/childform_fixture.h"
+#include "tests/macro/macro_fixture.h"
 
 #include "editor/toolmode.h"
 #include "editor/tools_hatch.h"
@@ -60,17 +61,7 @@ protected:
         macro_->SetRunKind(kind);
         macro_->RunText(Sjis(program), file);
     }
-    // The message of the run's error in UTF-8; empty when none.
-    std::string Message() const
-    {
-        const std::string log = Cp932ToUtf8(macro_->Log());
-        const std::string mark = "エラー:";
-        const std::size_t at = log.rfind(mark);
-        if (at == std::string::npos)
-            return std::string();
-        const std::size_t end = log.find(", ポジション:", at);
-        return log.substr(at + mark.size(), end - at - mark.size());
-    }
+    std::string Message() const { return MacroMessage(*macro_); }
     int Figures() const { return FigureCount(*form_); }
     TZukei* Figure(int i) const { return form_->PageData->CurrentLayer()->GetChild(i); }
     TSen* Line(int i) const { return dynamic_cast<TSen*>(Figure(i)); }
