@@ -56,6 +56,7 @@ void RegisterMacroTools(TToolTable& t)
 {
     t.Add(tmMacroMode)
         .Set(TActionId::SetMacroModeAction, u8"マクロモード", TOptionStrip::Edit)
+        .Prompt(u8"マクロモード")
         .Band(TRubberKind::Blank, MacroBand)
         .Click(MacroModeClick)
         .TakesMiddleButton()
