@@ -308,6 +308,9 @@ public:
     // "削除": in the shapes mode the selected figures wherever they lie,
     // elsewhere the selected top-level figures.
     void DeleteSelection();
+    // The same delete under the snapshot the caller took (a macro run's),
+    // the area drawn anew.
+    void DeleteSelectionUnderSnapshot();
     // Each does nothing with an empty selection; each shows its hint at
     // (20, 20) after its step.
     void GroupSelection(const AnsiString& name);
@@ -849,6 +852,19 @@ public:
     bool FirstClickPending = false;  // the form's Tag
     std::int16_t MacroKey = 0;
     AnsiString MacroFile;
+    // The macro runs' side of the window: the key and the rerun of the
+    // macro mode's clicks, and the snapshot a run changes the drawing
+    // under. A run begins with BeginMacroRun; an input box cancelled in it
+    // puts the run's snapshot back as it was taken (RestoreMacroSnapshot,
+    // as Undo puts one back, whatever tool waits), which the run's caller
+    // asks after it (MacroRunRestoredSnapshot).
+    void SetMacroKey(int key) override;
+    void RerunMacroFile(int key) override;
+    bool MacroRunRestoredSnapshot() const override { return macroRestored_; }
+    void BeginMacroRun() { macroRestored_ = false; }
+    // The newest snapshot (null: none).
+    const TPageData* NewestSnapshot() const;
+    bool RestoreMacroSnapshot(const TPageData* snapshot);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -863,6 +879,7 @@ protected:
 private:
     friend class TPaintBoxSC;
     bool enterPressed_ = false;  // an Enter went down in the drawing
+    bool macroRestored_ = false;  // the last macro run put its snapshot back
     // The selection to the top or bottom of the drawing order (within their
     // groups in the shapes mode), one undo step.
     void OrderSelection(bool toTop);

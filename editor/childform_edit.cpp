@@ -133,6 +133,11 @@ void TChildForm::PasteClipboardInPlace()
 void TChildForm::DeleteSelection()
 {
     PushUndo(Sjis(u8"削除"));
+    DeleteSelectionUnderSnapshot();
+}
+
+void TChildForm::DeleteSelectionUnderSnapshot()
+{
     TPageData& doc = *PageData;
     // Named while they stand: the area they leave is drawn anew.
     NoteChangedFigures(doc.Selection);

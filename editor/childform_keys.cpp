@@ -104,6 +104,15 @@ void TChildForm::FormKeyUp(int key, Qt::KeyboardModifiers shift)
     DrawBasePointMarker();
 }
 
+void TChildForm::SetMacroKey(int key) { MacroKey = std::int16_t(key); }
+
+void TChildForm::RerunMacroFile(int key)
+{
+    MacroKey = std::int16_t(key);
+    if (host_.macros != nullptr)
+        host_.macros->RunMacroFile(this, MacroFile, TMacroRunKind::Full);
+}
+
 namespace {
 
 void TransformEach(TPageData& doc, bool selectVertices, double bx, double by, double dx, double dy, double sx,

@@ -379,3 +379,20 @@ void TChildForm::ReplaceDocument(const TPageData& document)
 {
     InstallDocument(SelectionFreeCopy(document));
 }
+
+const TPageData* TChildForm::NewestSnapshot() const
+{
+    return UndoList.empty() ? nullptr : UndoList.back().get();
+}
+
+bool TChildForm::RestoreMacroSnapshot(const TPageData* snapshot)
+{
+    if (snapshot == nullptr || !TakeBackSnapshot(snapshot))
+        return false;
+    macroRestored_ = true;
+    TakePickerAttributes();
+    if (host_.attributes != nullptr)
+        host_.attributes->ShowPageAttributes(this);
+    RedrawView(false);
+    return true;
+}

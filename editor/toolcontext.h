@@ -250,6 +250,18 @@ public:
     // Click selection at a world point (see TChildForm::PickShape).
     virtual void PickShape(double x, double y, bool toggle, bool asUnit, bool markVertices) = 0;
 
+    // ------------------------------------------------------------ macros
+    // What started the window's next macro run (0 a click with the left
+    // button, 2 a point searched with the right); the macro reads it.
+    virtual void SetMacroKey(int key) = 0;
+    // The window's macro file run again from its start, the key set first.
+    virtual void RerunMacroFile(int key) = 0;
+    // Whether the last macro run on the window put back the snapshot it
+    // changed the drawing under (an input box cancelled in it): the
+    // document is then another one, and no figure held from before the
+    // run stands any more.
+    virtual bool MacroRunRestoredSnapshot() const = 0;
+
 protected:
     // Never destroyed through the context: the window owns it.
     ~TToolContext() = default;

@@ -8,6 +8,8 @@
 #include "editor/childform.h"
 #include "editor/childhost.h"
 #include "editor/toolmode.h"
+#include "editor/tools_hatch.h"
+#include "editor/tools_macro.h"
 #include "geometry/calculator.h"
 #include "macro/macronames.h"
 #include "macro/valuestore.h"
@@ -26,6 +28,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 using F = TMacroFunction;
 
@@ -178,6 +182,38 @@ bool Reserved(F f)
     default:
         return false;
     }
+}
+
+// The hatch outline's box and origin by get_area's keys (zeros while the
+// window drew no outline).
+double AreaValue(const TChildForm* owner, const AnsiString& key)
+{
+    const THatchToolState* hatch = owner != nullptr ? owner->StateIfHeld<THatchToolState>() : nullptr;
+    if (hatch == nullptr)
+        return 0.0;
+    const std::pair<const char*, double> values[] = {{"X1", hatch->box[0]}, {"Y1", hatch->box[1]},
+                                                     {"X2", hatch->box[2]}, {"Y2", hatch->box[3]},
+                                                     {"X0", hatch->origin.x}, {"Y0", hatch->origin.y}};
+    for (const auto& [name, value] : values)
+        if (SameText(key, name))
+            return value;
+    return 0.0;
+}
+
+// The macro mode's points 1 to 4 by get_mouse's keys GX1, GY1 ... GY4.
+double MouseValue(const TChildForm* owner, const AnsiString& key)
+{
+    const TMacroToolState* clicks = owner != nullptr ? owner->StateIfHeld<TMacroToolState>() : nullptr;
+    if (clicks == nullptr)
+        return 0.0;
+    for (int i = 0; i < 4; ++i) {
+        const std::string n = std::to_string(i + 1);
+        if (SameText(key, "GX" + n))
+            return clicks->points[i].x;
+        if (SameText(key, "GY" + n))
+            return clicks->points[i].y;
+    }
+    return 0.0;
 }
 
 // The function's name as its messages write it.
@@ -450,9 +486,11 @@ void TMacro::CallDialogOrQuery(int function)
         AnsiString answer = NextTextArg();
         if (!InputQuery(caption, prompt, answer)) {
             ShowMessage(Sjis(u8"処理は中止されました"));
-            // A run takes no undo step of its own yet, so there is nothing
-            // of it to put back; the window's Undo would revert the user's
-            // own last edit instead.
+            // What the run drew goes: its own snapshot comes back directly
+            // (a pattern's is its fill's), never by the window's Undo,
+            // which steps a waiting tool back instead or would take the
+            // user's own edit before the run.
+            PutSnapshotBack();
             Error(Sjis(u8"inputbox中止処理"));
         }
         text_ = FitMacroText(answer);
@@ -474,6 +512,7 @@ void TMacro::CallDialogOrQuery(int function)
         request.title = NextTextArg();
         request.folder = NextTextArg();
         request.filter = NextTextArg();
+        RefuseInPattern();
         if (owner_ != nullptr)
             owner_->PaintBox()->repaint();
         AnsiString chosen;
@@ -537,8 +576,10 @@ void TMacro::CallDialogOrQuery(int function)
             value_ = SameText(key, "X") ? PointX : SameText(key, "Y") ? PointY : 0.0;
         else if (f == F::GetMode)
             value_ = SameText(key, "MACRO") && ToolMode == tmMacroMode ? 1 : 0;
-        // The hatch tool's area and the clicked points reach a macro with
-        // the macro mode's clicks; until then every key answers 0.
+        else if (f == F::GetArea)
+            value_ = AreaValue(owner_, key);
+        else
+            value_ = MouseValue(owner_, key);
         return;
     }
     default:

@@ -1,5 +1,6 @@
 #include "macro/macro.h"
 
+#include "editor/childform.h"
 #include "macro/macronames.h"
 #include "macro/valuestore.h"
 #include "platform/beep.h"
@@ -123,6 +124,7 @@ TMacro::~TMacro()
 
 int TMacro::Run(const AnsiString& fileName)
 {
+    BeginRun();
     // Only a regular file opens: a device or a pipe could hold the run.
     const ReadOnlyFile file(fileName);
     if (!file.IsOpen()) {
@@ -140,6 +142,7 @@ int TMacro::Run(const AnsiString& fileName)
 int TMacro::RunText(std::string_view source, const AnsiString& fileName)
 {
     fileName_ = fileName;
+    BeginRun();
     source_.assign(source.substr(0, std::size_t(kSourceLimit)));
     for (Slot& slot : slots_)
         slot = Slot{};
@@ -151,6 +154,31 @@ int TMacro::RunText(std::string_view source, const AnsiString& fileName)
         ShowMessage(e.Message());
     }
     return 0;
+}
+
+void TMacro::BeginRun()
+{
+    Pickup = false;
+    snapshotTaken_ = false;
+    snapshot_ = nullptr;
+    if (owner_ == nullptr)
+        return;
+    owner_->BeginMacroRun();
+    // A pattern changes the drawing under the snapshot of the fill that
+    // runs it, taken just before.
+    if (runKind_ == TMacroRunKind::Pattern) {
+        snapshotTaken_ = true;
+        snapshot_ = owner_->NewestSnapshot();
+    }
+}
+
+bool TMacro::PutSnapshotBack()
+{
+    if (owner_ == nullptr || snapshot_ == nullptr)
+        return false;
+    const TPageData* snapshot = snapshot_;
+    snapshot_ = nullptr;
+    return owner_->RestoreMacroSnapshot(snapshot);
 }
 
 void TMacro::RunPasses()
@@ -529,14 +557,6 @@ AnsiString TMacro::NextTextArg()
     NextToken();
     ParseComparison();
     return text_;
-}
-
-void TMacro::ExecuteCommand()
-{
-    // What the commands do to the drawing comes with the macros that draw;
-    // until then a command ends the run as a name kept for later does, at
-    // the common end of a command with its own name current.
-    Error(Sjis(u8"')'がたりません"));
 }
 
 void TMacro::SaveToVal(const AnsiString& key, double value)

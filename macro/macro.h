@@ -13,6 +13,8 @@
 #include <string_view>
 
 class TChildForm;
+class TPageData;
+class TZukei;
 
 class TMacro {
 public:
@@ -62,6 +64,7 @@ public:
     // The point the point commands compute and get_point reads.
     double PointX = 0.0;
     double PointY = 0.0;
+    // New figures are selected (pickup_start); false at every run's start.
     bool Pickup = false;
 
 private:
@@ -91,6 +94,37 @@ private:
     void CallFunction();
     void ExecuteCommand();
 
+    // The commands' parts (macro/commands.cpp). An output variable "&name"
+    // after its separator: its slot.
+    int OutputVariable();
+    // In a pattern run the commands that start, open, write or switch
+    // something end the run with the argument error.
+    void RefuseInPattern();
+    // A run changes the drawing under one snapshot, taken before its first
+    // change (a pattern run's is its fill's); false without a window or a
+    // write layer, where nothing is added.
+    bool BeginChange();
+    // The factories with the page's attributes; null, and no snapshot
+    // taken, for values that make no figure (not finite among them).
+    TZukei* AddLineFigure(double x1, double y1, double x2, double y2);
+    TZukei* AddArcFigure(double cx, double cy, double r, double start, double sweep, double ratio, double tilt,
+                         int full);
+    TZukei* AddTextFigure(double x, double y, const AnsiString& text, double width, double height, double spacing,
+                          double angle, const AnsiString& font);
+    // A figure a command added (none: nothing) drawn into the back buffer
+    // and selected as asked; TakeAddedFigure names it to the window as its
+    // change first.
+    void TakeNewFigure(TZukei* figure, bool draw, bool select);
+    void TakeAddedFigure(TZukei* figure, bool draw, bool select);
+    // The numbers of two output variables.
+    void SetOutputs(int vx, int vy, double x, double y);
+    // The run's start: no pickup, no snapshot yet (a pattern run's is the
+    // fill's, the window's newest).
+    void BeginRun();
+    // The run's snapshot put back as it was taken (an input box
+    // cancelled); false when the run has none.
+    bool PutSnapshotBack();
+
     // The function bodies (macro/functions.cpp), each entered after the
     // name's token, with the token after it current.
     void CallMathematics(int function);
@@ -116,6 +150,8 @@ private:
     int depth_ = 0;
     AnsiString log_;
     TMacroRunKind runKind_ = TMacroRunKind::Full;
+    bool snapshotTaken_ = false;
+    const TPageData* snapshot_ = nullptr;
 };
 
 // The token kinds besides the characters, which stand for themselves.

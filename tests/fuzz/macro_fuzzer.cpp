@@ -1,15 +1,23 @@
 // libFuzzer driver: one input is one macro command file, run without a
-// window: the reader, both passes, the expressions and every function, the
-// dialogs answered by a script (inputs cancelled, files not chosen), the
-// value store in a folder of the driver's own.
+// window and then on a small document window, as a macro and as a hatch
+// pattern: the reader, both passes, the expressions, every function and
+// every command, the dialogs answered by a script (inputs cancelled, files
+// not chosen), paths opened by a scripted desktop, the value store in a
+// folder of the driver's own.
+#include "document/pagedata.h"
+#include "editor/childform.h"
+#include "figures/layers.h"
 #include "macro/macro.h"
 #include "platform/beep.h"
+#include "platform/desktopopener.h"
 #include "platform/filechooser.h"
 #include "platform/scriptedprompter.h"
 #include "tests/fuzz/fuzz_inputs.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
+
+#include <memory>
 
 #include <cstdint>
 #include <cstdlib>
@@ -20,7 +28,26 @@ namespace {
 
 // Never destroyed: taking Qt down at exit, after libFuzzer has finished,
 // crashes inside Qt.
-QCoreApplication* gApp = nullptr;
+QApplication* gApp = nullptr;
+TChildForm* gForm = nullptr;
+
+// A window of one layer, 200 x 150 pixels, its drawing emptied before each
+// input.
+TChildForm& Window()
+{
+    if (gForm == nullptr) {
+        gForm = new TChildForm(TChildHost{});
+        gForm->PaintBox()->setFixedSize(200, 150);
+        gForm->RebuildScreenCanvas();
+    }
+    TPageData empty;
+    empty.CreateLayer(0, "0", true, true, true, true, true, 1.0);
+    empty.Page->writeLayer = 0;
+    empty.RebuildLayerTable();
+    gForm->ClearUndoList();
+    gForm->ReplaceDocument(empty);
+    return *gForm;
+}
 
 void WriteStartingInputs(const char* folder, const char*)
 {
@@ -31,6 +58,14 @@ void WriteStartingInputs(const char* folder, const char*)
            "e = commatextpos(\"1,\\\"2,3\\\",4\", 2)\nf = format(3.14159, \"0.00\", 8)\ng = str(1/3)\n"
            "h = pos(b, \"c\")\ni = ins(a, \"q\", 2)\nj = del(a, 1, 2)\nk = trim(\"  k \")\nl = comp(\"a\", \"B\")\n"
            "m = iif(1, \"y\", \"n\")\nn = today(\"yyyy/mm/dd gge\")\no = len(a) + ishan(a) + iszen(a)\n";
+    std::ofstream(dir + "/drawing.txt")
+        << "pickup_start()\nadd_line(0, 0, 10, 10)\nadd_select_line(0, 1, 10, 1)\nadd_circle(5, 5, 3)\n"
+           "add_arc(0, 0, 10, 350, 10, 1, 0)\nadd_rasen(0, 0, 1, 360)\nadd_text(0, 0, \"ab\", 3, 3, 0.5, 0, \"f\", 0)\n"
+           "add_text_pos(1, 1, \"c\", 8, 30, 0)\nrotate(0, 0, 1, 0, &a, &b, 90)\nscale(1, 1, 3, 3, &c, &d, 2, 0.5)\n"
+           "mirror(1, 1, &e, &f, 0, 0, 10, 0)\ntranse(1, 2, 3, 4)\nset_level(2)\nset_message(\"m\")\n"
+           "g = get_mouse(\"GX1\") + get_area(\"X1\")\ndo_paint(1)\ndel_pickup_list()\npickup_off()\n"
+           "save_to_val(\"k\", 1)\nsave_to_text(\"k\", \"t\")\nexecute(\"/nonexistent\")\nset_mode(\"MACRO\")\n"
+           "set_macro()\nv = inputbox(\"a\", \"b\", \"c\")\n";
     std::ofstream(dir + "/maths.txt")
         << "x = sin(1) + cos(2) * tan(0.5) - atan(2) + asin(0.5) + acos(0.5)\ny = ln(2) + log(10) + exp(1)\n"
            "z = int(-2.5) + round(1.25, 1) + rounddown(-1.25, 1) + roundup(-1.25, 1)\n"
@@ -49,7 +84,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     const QString home = QDir::tempPath() + "/kuvo-macro-fuzz";
     QDir().mkpath(home);
     setenv("XDG_CONFIG_HOME", home.toUtf8().constData(), 1);
-    gApp = new QCoreApplication(*argc, *argv);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    gApp = new QApplication(*argc, *argv);
     WriteStartingInputsWhenAsked(WriteStartingInputs);
     return 0;
 }
@@ -62,8 +98,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScopedBeeper installedBeeper(beeper);
     ScriptedFileChooser chooser;
     ScopedFileChooser installedChooser(chooser);
+    ScriptedDesktopOpener opener;
+    ScopedDesktopOpener installedOpener(opener);
+    const std::string_view program(reinterpret_cast<const char*>(data), size);
     RestartMacroRandom();
-    TMacro macro(nullptr, AnsiString());
-    macro.RunText(std::string_view(reinterpret_cast<const char*>(data), size));
+    {
+        TMacro macro(nullptr, AnsiString());
+        macro.RunText(program);
+    }
+    TChildForm& form = Window();
+    {
+        TMacro macro(&form, AnsiString());
+        macro.RunText(program);
+    }
+    // As a hatch fill runs its pattern: under the fill's snapshot.
+    form.PushUndo("fill");
+    const std::size_t opened = opener.Paths().size();
+    {
+        TMacro macro(&form, AnsiString());
+        macro.SetRunKind(TMacroRunKind::Pattern);
+        macro.RunText(program);
+    }
+    // A pattern opens nothing.
+    if (opener.Paths().size() != opened)
+        std::abort();
     return 0;
 }

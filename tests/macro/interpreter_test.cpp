@@ -117,8 +117,9 @@ TEST_F(MacroTest, ErrorsEndTheRunWithTheirMessage)
         {") = 2", "未定義構文エラー 'other'"},
         {"x = 123456789012345678901234567890123", "NUMBER must be less than double"},
         {"x = add_line", "Expression syntax error"},
-        {"add_line(1, 2, 3, 4)", "')'がたりません"},
-        {"do_paint(1)", "')'がたりません"},
+        {"add_box(1, 2, 3, 4)", "')'がたりません"},
+        {"set_paper(1)", "')'がたりません"},
+        {"add_line 1, 2, 3, 4", "'('が必要です"},
         {"x = ", "Expression syntax error"},
     };
     for (const ErrorCase& c : cases) {

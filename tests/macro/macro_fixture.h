@@ -17,6 +17,18 @@
 #include <string>
 #include <string_view>
 
+// The message of a run's (last) error, in UTF-8; empty when none.
+inline std::string MacroMessage(const TMacro& macro)
+{
+    const std::string log = Cp932ToUtf8(macro.Log());
+    const std::string mark = "エラー:";
+    const std::size_t at = log.rfind(mark);
+    if (at == std::string::npos)
+        return std::string();
+    const std::size_t end = log.find(", ポジション:", at);
+    return log.substr(at + mark.size(), end - at - mark.size());
+}
+
 class MacroTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -45,17 +57,7 @@ protected:
 
     double Number(std::string_view name) const { return macro_->Number(name); }
     AnsiString Text(std::string_view name) const { return macro_->Text(name); }
-    // The message of the run's (last) error, in UTF-8; empty when none.
-    std::string Message() const
-    {
-        const std::string log = Cp932ToUtf8(macro_->Log());
-        const std::string mark = "エラー:";
-        const std::size_t at = log.rfind(mark);
-        if (at == std::string::npos)
-            return std::string();
-        const std::size_t end = log.find(", ポジション:", at);
-        return log.substr(at + mark.size(), end - at - mark.size());
-    }
+    std::string Message() const { return MacroMessage(*macro_); }
 
     ScriptedPrompter prompter_;
     ScopedPrompter installedPrompter_{prompter_};

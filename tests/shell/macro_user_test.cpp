@@ -5,6 +5,7 @@
 
 #include "editor/toolmode.h"
 #include "figures/layers.h"
+#include "platform/desktopopener.h"
 #include "platform/encoding.h"
 #include "platform/filechooser.h"
 #include "platform/processrunner.h"
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -198,6 +200,84 @@ TEST_F(MacroUserTest, ACancelledInputBoxLeavesTheDrafterLastEditAlone)
     EXPECT_EQ(form_->UndoCount(), steps);
     EXPECT_NE(Log().find("inputbox中止処理"), std::string::npos);
     EXPECT_EQ(prompter_.Texts().back(), S("処理は中止されました"));
+}
+
+TEST_F(MacroUserTest, SetModeEntersTheMacroModeAtStepZero)
+{
+    const AnsiString file = WriteFile("mode.txt", "set_level(3)\nset_mode(\"MACRO\")\n");
+    main_->RunMacroFile(file);
+    EXPECT_EQ(ToolMode, tmMacroMode);
+    EXPECT_EQ(Prompt(), U("マクロモード"));
+    EXPECT_EQ(ToolSubStep, 0);
+    EXPECT_EQ(form_->MacroFile, file);
+}
+
+TEST_F(MacroUserTest, ATwoClickLineMacroDrawsTheLineBetweenTheClickedPoints)
+{
+    const AnsiString file = WriteFile("twoclicks.txt",
+                                      "if get_mode(\"MACRO\") = 0 then goto start\n"
+                                      "if get_level() = 1 then goto first\n"
+                                      "if get_level() = 2 then goto second\n"
+                                      "end\n"
+                                      "label start\n"
+                                      "set_mode(\"MACRO\")\n"
+                                      "set_level(1)\n"
+                                      "set_message(\"始点を指示してください\")\n"
+                                      "end\n"
+                                      "label first\n"
+                                      "set_level(2)\n"
+                                      "set_message(\"終点を指示してください\")\n"
+                                      "end\n"
+                                      "label second\n"
+                                      "add_line(get_mouse(\"GX1\"), get_mouse(\"GY1\"), get_mouse(\"GX2\"), get_mouse(\"GY2\"))\n"
+                                      "do_paint(0)\n"
+                                      "set_level(1)\n"
+                                      "set_message(\"始点を指示してください\")\n");
+    chooser_.AddChoices({file});
+    main_->Action(TActionId::OpenMacroFileAction)->trigger();
+    EXPECT_EQ(ToolMode, tmMacroMode);
+    EXPECT_EQ(Prompt(), U("始点を指示してください"));
+    const int before = FigureCount();
+    Click(10, 20);
+    EXPECT_EQ(Prompt(), U("終点を指示してください"));
+    EXPECT_EQ(FigureCount(), before);
+    Click(70, 40);
+    EXPECT_EQ(Prompt(), U("始点を指示してください"));
+    ASSERT_EQ(FigureCount(), before + 1);
+    TSen* line = LineAt(before);
+    ASSERT_NE(line, nullptr);
+    // The clicked pixels' world points, within a pixel.
+    const double pixel = 1.0 / std::fabs(form_->Canvas2d->ScaleX);
+    EXPECT_NEAR(line->ends[0].x, 10, pixel);
+    EXPECT_NEAR(line->ends[0].y, 20, pixel);
+    EXPECT_NEAR(line->ends[1].x, 70, pixel);
+    EXPECT_NEAR(line->ends[1].y, 40, pixel);
+    EXPECT_TRUE(InkBeside(40, 30, 40, 60)) << "shown on the screen";
+    // The whole of the macro's drawing is one step.
+    QTest::keyClick(main_.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(FigureCount(), before + 1) << "Undo does nothing in the macro mode";
+    main_->Action(TActionId::ModeSelectShapesAction)->trigger();
+    QTest::keyClick(main_.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(FigureCount(), before);
+}
+
+TEST_F(MacroUserTest, AHatchPatternRunThroughTheWindowsOpensAndStartsNothing)
+{
+    ScriptedProcessRunner runner;
+    ScopedProcessRunner installedRunner(runner);
+    ScriptedDesktopOpener opener;
+    ScopedDesktopOpener installedOpener(opener);
+    const AnsiString file = WriteFile("pattern.hat", "add_select_line(0, 0, 10, 0)\nexecute(\"" +
+                                                         std::string(Dir()) + "\")\n");
+    form_->PushUndo(Sjis("ハッチ"));
+    windows_->RunMacroFile(form_, file, TMacroRunKind::Pattern);
+    EXPECT_TRUE(opener.Paths().empty());
+    EXPECT_NE(Log().find("引数が不正です"), std::string::npos) << Log();
+    EXPECT_EQ(form_->PageData->Selection.size(), 1u);
+    // The same file as a macro opens its folder.
+    windows_->RunMacroFile(form_, file, TMacroRunKind::Full);
+    EXPECT_EQ(opener.Paths(), std::vector<AnsiString>{Dir()});
+    EXPECT_TRUE(runner.CommandLines().empty());
 }
 
 TEST_F(MacroUserTest, TheScaleIsTheWriteLayersInSinglePrecision)
