@@ -164,7 +164,7 @@ void StepOutlineBack(TToolContext& tool)
 {
     if (tool.InputBufferCount > 1) {
         --tool.InputBufferCount;
-        tool.SetToolMode(tmHatchNext, Sjis(ToolRow(tmHatchNext).prompt));
+        tool.SetToolMode(tmHatchNext, Sjis(kPromptNext));
     }
 }
 
