@@ -557,6 +557,10 @@ public:
     // The page frame shown on the screen canvas.
     void ShowPrintFrame() override;
 
+    // The hatch fills' pattern file and its run (see TToolContext).
+    AnsiString HatchPatternFile() override;
+    bool RunHatchPattern(const AnsiString& file) override;
+
     // ------------------------------------------- picking and selection
     // Picks reach 6 pixels around the cursor: that distance in world units.
     double PickTolerance() const override;
@@ -915,6 +919,9 @@ private:
     // later is made out of it (TPageData::SharingCopy).
     void InstallDocument(std::unique_ptr<TPageData> document, const TChangeNote* changed = nullptr,
                          std::unique_ptr<TPageData>* left = nullptr);
+    // Moves with every document installed (undo, replacement, clearing):
+    // a pattern run tells by it whether it gave its snapshot back.
+    std::uint64_t documentGeneration_ = 0;
     // The oldest and the newest snapshot out of the list (its text audited),
     // for the caller to free or to make the next snapshot out of.
     std::unique_ptr<TPageData> TakeOldestSnapshot();

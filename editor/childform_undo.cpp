@@ -232,6 +232,7 @@ void TChildForm::Undo()
 void TChildForm::InstallDocument(std::unique_ptr<TPageData> document, const TChangeNote* changed,
                                  std::unique_ptr<TPageData>* left)
 {
+    ++documentGeneration_;
     // The figures the tools hold belong to the document about to go.
     ClearPickedFigures();
     const TDCanvas2d::RectD view = Canvas2d->Window;

@@ -374,6 +374,10 @@ public:
     // the program's exit code (2 redraws the active drawing), -1 when it
     // could not start, 0 for a command line too long.
     virtual int RunExternalProgram(const AnsiString& commandLine) = 0;
+    // The hatch pattern file the fills run, the main window's (empty: none
+    // chosen yet), and the file the user chose for it when a fill asked.
+    virtual AnsiString HatchFile() { return {}; }
+    virtual void SetHatchFile(const AnsiString& file) { (void)file; }
 };
 
 // The roles a document window is given; any of them may be null.

@@ -229,6 +229,19 @@ public:
     // The main window's context menu at a paint-box point.
     virtual void PopupContextMenu(const QPoint& at) = 0;
 
+    // --------------------------------------------------- pattern runs
+    // The hatch pattern file the fills run: the main window's, asked for
+    // with the open dialog of pattern files when none is chosen yet (the
+    // choice kept as the main window's). Empty when none is chosen: the
+    // dialog cancelled, or no macro runner to run one.
+    virtual AnsiString HatchPatternFile() = 0;
+    // Runs a pattern file on the document as a pattern (it may draw and
+    // select, nothing else), after the caller's undo snapshot. False when
+    // the document shown after the run is not the one it began on (the run
+    // gave a snapshot back, as a cancelled input box does): the figures
+    // the caller knew of may be gone, and every family's record is.
+    virtual bool RunHatchPattern(const AnsiString& file) = 0;
+
     // ---------------------------------------------------------- finders
     // Picks reach 6 pixels around the cursor: that distance in world units.
     virtual double PickTolerance() const = 0;

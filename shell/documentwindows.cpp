@@ -30,6 +30,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -638,4 +639,14 @@ void TDocumentWindows::RunMacroFile(TChildForm* form, const AnsiString& file, TM
 int TDocumentWindows::RunExternalProgram(const AnsiString& commandLine)
 {
     return main_.RunExternalProgram(commandLine);
+}
+
+AnsiString TDocumentWindows::HatchFile() { return main_.HatchFile(); }
+
+void TDocumentWindows::SetHatchFile(const AnsiString& file)
+{
+    main_.SetHatchFile(file);
+    // The hatch strip names it, as after a choice with its own button.
+    if (TOptionFrame* bar = main_.OptionFrame(); bar != nullptr && bar->Edit_Hatch_Pattern != nullptr)
+        bar->Edit_Hatch_Pattern->setText(Cp932ToQString(ChangeFileExt(ExtractFileName(file), "")));
 }

@@ -124,6 +124,8 @@ public:
     // TMacroHost
     void RunMacroFile(TChildForm* form, const AnsiString& file, TMacroRunKind kind) override;
     int RunExternalProgram(const AnsiString& commandLine) override;
+    AnsiString HatchFile() override;
+    void SetHatchFile(const AnsiString& file) override;
 
 private:
     TDPMainForm& main_;

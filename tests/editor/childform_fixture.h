@@ -271,10 +271,20 @@ public:
     }
 
 
+    // What a run does to the window, in the command file's place (a
+    // pattern adding and selecting lines); none: nothing.
+    std::function<void(TChildForm& form, const AnsiString& file, TMacroRunKind kind)> macroRun;
     void RunMacroFile(TChildForm* form, const AnsiString& file, TMacroRunKind kind) override
     {
         macros.push_back(file + "#" + std::to_string(form->MacroKey) + (kind == TMacroRunKind::Pattern ? "#pattern" : ""));
+        if (macroRun)
+            macroRun(*form, file, kind);
     }
+    // The main window's hatch file: one is chosen, so that a fill asks
+    // nothing unless a test empties it.
+    AnsiString hatchFile = "pattern.hat";
+    AnsiString HatchFile() override { return hatchFile; }
+    void SetHatchFile(const AnsiString& file) override { hatchFile = file; }
     int RunExternalProgram(const AnsiString& commandLine) override
     {
         macros.push_back("process:" + commandLine);
