@@ -29,12 +29,12 @@ XY BoxCentre(const TZukei& f) { return XY{f.left + f.width / 2.0, f.top + f.heig
 std::unique_ptr<TPolygon> TChildForm::MakeToolPolygon(const XY* points, int count)
 {
     auto p = std::make_unique<TPolygon>();
-    // All at once: a hull of thousands of corners would take every box
-    // again with each vertex.
-    std::vector<TAVertex> vertices(static_cast<std::size_t>(std::max(count, 0)));
+    // Its box and turns are worked out once, by the check every new figure
+    // passes before it joins the drawing (ToolFigureIsFinite), not also
+    // here: a hull of thousands of corners takes them at a cost.
+    p->vertices.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i)
-        vertices[std::size_t(i)] = TAVertex{points[i].x, points[i].y};
-    p->AddVertices(vertices);
+        p->vertices.push_back(MakeXY(points[i].x, points[i].y));
     const TOptionValues& o = OptionValues();
     // A layer of no scale (0 or less) cannot divide the texture size: the
     // size stands as typed rather than growing to infinity or turning over.

@@ -8,7 +8,9 @@
 #include "document/pagedata.h"
 #include "editor/toolmode.h"
 #include "editor/tools_figures.h"
+#include "figures/bandeddraw.h"
 #include "figures/layers.h"
+#include "figures/sen.h"
 #include "platform/encoding.h"
 #include "render/canvas2d.h"
 
@@ -188,10 +190,22 @@ void TChildForm::StretchSelectionBy(double dx, double dy)
         // figure's drawing reached before and reaches now.
         TScreenReach reach(*Canvas2d, trueWidth, defs);
         bool measured = true;
+        const double angle = o.angle * kDegToRad;
+        // Each figure's class found once for both measures; a line, nearly
+        // every figure of a drawing, is then moved and let go without
+        // asking its class again.
         TZukei::ForEachPrefetched(moved, [&](TZukei* f) {
-            measured = measured && reach.Take(*f);
-            f->Transform(base.x, base.y, dx, dy, o.sx, o.sy, o.angle * kDegToRad, 0, defs);
-            measured = measured && reach.Take(*f);
+            const BandFigureClass kind = BandClassOf(*f);
+            measured = measured && reach.Take(*f, kind);
+            if (kind == BandFigureClass::Line) {
+                auto* line = static_cast<TSen*>(f);
+                line->Transform(base.x, base.y, dx, dy, o.sx, o.sy, angle, 0, defs);
+                measured = measured && reach.Take(*line, kind);
+                line->SetSelected(false);
+                return;
+            }
+            f->Transform(base.x, base.y, dx, dy, o.sx, o.sy, angle, 0, defs);
+            measured = measured && reach.Take(*f, kind);
             f->SetSelected(false);
         });
         doc.FiguresEdited(moved);

@@ -11,6 +11,7 @@
 
 #include "document/pagedata.h"
 #include "figures/group.h"
+#include "figures/layers.h"
 #include "figures/sikaku.h"
 #include "geometry/lineedit.h"
 #include "geometry/measures.h"
@@ -49,6 +50,38 @@ std::unique_ptr<TSikaku> MakeSheetFace(TToolContext& tool, const XY (&corners)[4
     return face;
 }
 
+// The corners of the hull of the vertices in the box: the page's vertices
+// collected as its own walk collects them (layers and their figures last
+// first), but handed to the hull a few thousand at a time, so that only
+// those that may be corners are ever kept together.
+std::vector<XY> HullOfVerticesIn(TPageData& doc, const XY& low, const XY& high)
+{
+    constexpr std::size_t kChunk = 4096;
+    TGroup* defs = doc.Reference.get();
+    THullGatherer hull;
+    TVertexList chunk;
+    chunk.reserve(kChunk);
+    const auto collect = [&](TZukei* figure) {
+        figure->CollectVerticesInRect(&chunk, low.x, low.y, high.x, high.y, defs, false);
+        if (chunk.size() >= kChunk) {
+            hull.Add(chunk);
+            chunk.clear();
+        }
+    };
+    TList& layers = doc.Page->children;
+    for (auto at = layers.rbegin(); at != layers.rend(); ++at) {
+        auto* layer = dynamic_cast<TGLayar*>(*at);
+        if (layer == nullptr) {
+            collect(*at);
+            continue;
+        }
+        for (auto it = layer->children.rbegin(); it != layer->children.rend(); ++it)
+            collect(*it);
+    }
+    hull.Add(chunk);
+    return hull.Corners();
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ convex hull
@@ -72,12 +105,9 @@ void ConvexHullEndClick(TToolContext& tool, const TToolPoint& point)
     tool.PushUndo(Sjis(u8"ポリゴン"));
     if (PointDistance(low.x, low.y, high.x, high.y) < 1e-6)
         return;
-    TPageData& doc = tool.Document();
-    TVertexList vertices;
-    doc.Page->CollectVerticesInRect(&vertices, low.x, low.y, high.x, high.y, doc.Reference.get(), false);
     // The corners only: points all on one line make no polygon, however
     // many there are.
-    const std::vector<XY> hull = ConvexHullCorners(vertices);
+    const std::vector<XY> hull = HullOfVerticesIn(tool.Document(), low, high);
     tool.SetToolStep(tmConvexHullStart);
     const int n = int(hull.size());
     if (n < 3) {

@@ -333,9 +333,10 @@ TScreenReach::TScreenReach(const TDCanvas2d& canvas, bool trueWidth, TGroup* blo
 {
 }
 
-bool TScreenReach::Take(const TZukei& f)
+bool TScreenReach::Take(const TZukei& f) { return Take(f, BandClassOf(f)); }
+
+bool TScreenReach::Take(const TZukei& f, BandFigureClass kind)
 {
-    const BandFigureClass kind = BandClassOf(f);
     if (kind == BandFigureClass::Group) {
         for (const TZukei* member : static_cast<const TGroup&>(f).children)
             if (member == nullptr || !Take(*member))

@@ -34,6 +34,8 @@ struct ScreenBox {
 bool FigureScreenBox(const TZukei& f, const TDCanvas2d& canvas, bool trueWidth, ScreenBox& box,
                      TGroup* blockDefs = nullptr);
 
+enum class BandFigureClass : std::uint8_t;
+
 // The reach of many figures at once: a screen box holding the
 // FigureScreenBox of every figure taken (a plain group's by its members').
 // The world rows and columns of lines, arcs, texts, polygons and solids are
@@ -44,6 +46,10 @@ public:
     TScreenReach(const TDCanvas2d& canvas, bool trueWidth, TGroup* blockDefs);
     // False when the figure's reach is not known (see FigureScreenBox).
     bool Take(const TZukei& f);
+    // The same for a figure whose class (BandClassOf) the caller found
+    // already: a walk measuring each figure before and after a change
+    // finds it once.
+    bool Take(const TZukei& f, BandFigureClass kind);
     // The box, any false when nothing was taken (a group without members);
     // false when the box is not finite.
     bool Box(ScreenBox& box, bool& any) const;

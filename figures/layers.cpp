@@ -20,9 +20,12 @@ int SumSelectVertices(TGroup& g, TList* sel, double x1, double y1, double x2, do
 {
     if (!OpenForSelection(g))
         return SelectionCount(sel);
+    // A box over a big drawing marks figures lying far apart: each asked
+    // for ahead.
     int sum = 0;
-    for (TZukei* child : g.children)
+    TZukei::ForEachPrefetched(g.children, [&](TZukei* child) {
         sum += child->SelectVerticesInRect(sel, x1, y1, x2, y2, blockDefs);
+    });
     return sum;
 }
 

@@ -396,11 +396,11 @@ template void TSen::Output(TDMetaCanvas2d*, const TOutputPlacement*);
 
 int TSen::SelectVerticesInRect(TList* sel, double x1, double y1, double x2, double y2, TGroup*)
 {
-    const TABox box = MakeTABox(x1, y1, x2, y2);
     bool any = false;
     for (XY& end : ends) {
-        end.selected = PointInBox(MakeTAPoint(end.x, end.y), box) ? 1 : 0;
-        any = any || end.selected != 0;
+        const bool in = PointInRect(end.x, end.y, x1, y1, x2, y2);
+        end.selected = in ? 1 : 0;
+        any = any || in;
     }
     if (any) {
         selected = 1;

@@ -13,7 +13,7 @@ constexpr double kPi = 3.141592653589793;
 
 bool Inside(double x, double y, const TABox& box)
 {
-    return box.x1 <= x && x <= box.x2 && box.y1 <= y && y <= box.y2;
+    return PointInRect(x, y, box.x1, box.y1, box.x2, box.y2);
 }
 
 bool SegmentHit(double px, double py, double x1, double y1, double x2, double y2, double tol)

@@ -51,6 +51,12 @@ double ArcHitDistance(const TAPoint& point, const TAArc& arc, double tol);
 // ---- Box tests ------------------------------------------------------------------
 
 bool PointInBox(const TAPoint& point, const TABox& box);
+// PointInBox for a box given by its corners (x1 <= x2, y1 <= y2), for the
+// walks that ask it of every vertex of a drawing without making records.
+inline bool PointInRect(double x, double y, double x1, double y1, double x2, double y2)
+{
+    return x1 <= x && x <= x2 && y1 <= y && y <= y2;
+}
 // 1 when P1 is in the box, plus 2 when P2 is.
 int LineEndsInBox(const TALine& line, const TABox& box);
 bool LineEndInBox(const TALine& line, const TABox& box);

@@ -638,50 +638,66 @@ std::vector<HullPoint> CompassPolygon(const std::vector<XY>& points, std::size_t
     return polygon;
 }
 
+// The edges of a compass polygon, for telling the points strictly inside
+// it: each edge's start and direction taken once, its turn worked out as
+// Turn does. A polygon of fewer than eight corners repeats its last edge,
+// which asks the same again, so that the test runs straight through eight
+// edges. A polygon of fewer than three corners encloses nothing.
+class TCompassEdges {
+public:
+    TCompassEdges() = default;
+    explicit TCompassEdges(const std::vector<HullPoint>& compass) : encloses_(compass.size() >= 3)
+    {
+        for (std::size_t i = 0; i < kEdges && encloses_; ++i) {
+            const std::size_t j = std::min(i, compass.size() - 1);
+            const HullPoint& o = compass[j];
+            const HullPoint& a = compass[(j + 1) % compass.size()];
+            ox_[i] = o.x;
+            oy_[i] = o.y;
+            ex_[i] = a.x - o.x;
+            ey_[i] = a.y - o.y;
+        }
+    }
+    bool Encloses() const { return encloses_; }
+    bool StrictlyInside(const XY& p) const
+    {
+        if (!encloses_)
+            return false;
+        int turnsLeft = 0;
+        for (std::size_t k = 0; k < kEdges; ++k)
+            turnsLeft += ex_[k] * (p.y - oy_[k]) - ey_[k] * (p.x - ox_[k]) > 0.0 ? 1 : 0;
+        return turnsLeft == int(kEdges);
+    }
+
+private:
+    static constexpr std::size_t kEdges = 8;
+    bool encloses_ = false;
+    double ox_[kEdges]{}, oy_[kEdges]{}, ex_[kEdges]{}, ey_[kEdges]{};
+};
+
+// The compass polygon of the first points is inside the hull as well as
+// that of all of them, and about as big in a drawing of any size: the other
+// points are then read once.
+constexpr std::size_t kFirstPoints = 4096;
+
 }  // namespace
 
 std::vector<XY> ConvexHullCorners(const std::vector<XY>& points)
 {
-    // The compass polygon of the first points is inside the hull as well
-    // as that of all of them, and about as big in a drawing of any size:
-    // the other points are then read once. Only when those first points
-    // enclose nothing are all of them looked at for it.
-    constexpr std::size_t kFirstPoints = 4096;
+    // Only when the first points enclose nothing are all of them looked at
+    // for the compass polygon.
     std::vector<HullPoint> compass = CompassPolygon(points, std::min(points.size(), kFirstPoints));
     if (compass.size() < 3 && points.size() > kFirstPoints)
         compass = CompassPolygon(points, points.size());
     if (compass.empty())
         return {};  // no finite point
     // The finite points not strictly inside the compass polygon (all of
-    // them when it encloses nothing): each edge's start and direction taken
-    // once, its turn worked out as Turn does. A polygon of fewer than eight
-    // corners repeats its last edge, which asks the same again, so that the
-    // test runs straight through eight edges.
-    constexpr std::size_t kEdges = 8;
-    double ox[kEdges], oy[kEdges], ex[kEdges], ey[kEdges];
-    const bool encloses = compass.size() >= 3;
-    for (std::size_t i = 0; i < kEdges && encloses; ++i) {
-        const std::size_t j = std::min(i, compass.size() - 1);
-        const HullPoint& o = compass[j];
-        const HullPoint& a = compass[(j + 1) % compass.size()];
-        ox[i] = o.x;
-        oy[i] = o.y;
-        ex[i] = a.x - o.x;
-        ey[i] = a.y - o.y;
-    }
+    // them when it encloses nothing).
+    const TCompassEdges edges(compass);
     std::vector<HullPoint> kept;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const XY& p = points[i];
-        if (!std::isfinite(p.x) || !std::isfinite(p.y))
-            continue;
-        bool inside = encloses;
-        if (inside) {
-            int turnsLeft = 0;
-            for (std::size_t k = 0; k < kEdges; ++k)
-                turnsLeft += ex[k] * (p.y - oy[k]) - ey[k] * (p.x - ox[k]) > 0.0 ? 1 : 0;
-            inside = turnsLeft == int(kEdges);
-        }
-        if (!inside)
+        if (std::isfinite(p.x) && std::isfinite(p.y) && !edges.StrictlyInside(p))
             kept.push_back({p.x, p.y, i});
     }
     std::sort(kept.begin(), kept.end(),
@@ -716,6 +732,47 @@ std::vector<XY> ConvexHullCorners(const std::vector<XY>& points)
         corners.push_back(points[hull[(first + i) % hull.size()].index]);
     return corners;
 }
+
+// The gatherer's test is the compass test ConvexHullCorners makes.
+class THullGatherer::Edges : public TCompassEdges {
+public:
+    using TCompassEdges::TCompassEdges;
+};
+
+THullGatherer::THullGatherer() : nextTry_(kFirstPoints) {}
+
+THullGatherer::~THullGatherer() = default;
+
+void THullGatherer::Add(const std::vector<XY>& points)
+{
+    for (const XY& p : points) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            continue;
+        if (edges_ != nullptr) {
+            if (!edges_->StrictlyInside(p))
+                kept_.push_back(p);
+            continue;
+        }
+        kept_.push_back(p);
+        if (kept_.size() >= nextTry_)
+            TryEnclosing();
+    }
+}
+
+// The compass polygon of the points kept so far; when it encloses nothing
+// (the points lie on one line), tried again once as many more have come.
+void THullGatherer::TryEnclosing()
+{
+    const std::vector<HullPoint> compass = CompassPolygon(kept_, kept_.size());
+    if (compass.size() < 3) {
+        nextTry_ = 2 * kept_.size();
+        return;
+    }
+    edges_ = std::make_unique<Edges>(compass);
+    std::erase_if(kept_, [&](const XY& p) { return edges_->StrictlyInside(p); });
+}
+
+std::vector<XY> THullGatherer::Corners() const { return ConvexHullCorners(kept_); }
 
 // ---- Polar points and spirals -------------------------------------------------------------
 

@@ -10,6 +10,8 @@
 // SortPointsByX, SortPointsByY and PointInXYPolygonEvenOdd use 0..n-1.
 // Records these functions create belong to the polygon or list receiving them.
 
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "geometry/records.h"
@@ -83,6 +85,29 @@ int ConvexHull(XY* p, int n);
 // no two lowest, in time n log n at most. Points on an edge between two
 // corners are no corners; points all on one line give at most two.
 std::vector<XY> ConvexHullCorners(const std::vector<XY>& points);
+
+// The corners ConvexHullCorners gives for every point handed to Add, the
+// points arriving a few thousand at a time, in order: a point strictly
+// inside the compass polygon of the first points is no corner and is not
+// kept, so that the points of a whole drawing need never lie in one list.
+class THullGatherer {
+public:
+    THullGatherer();
+    ~THullGatherer();
+    THullGatherer(const THullGatherer&) = delete;
+    THullGatherer& operator=(const THullGatherer&) = delete;
+    void Add(const std::vector<XY>& points);
+    std::vector<XY> Corners() const;
+    // How many points are kept for Corners (the tests see the passing over).
+    std::size_t Kept() const { return kept_.size(); }
+
+private:
+    class Edges;
+    void TryEnclosing();
+    std::vector<XY> kept_;
+    std::unique_ptr<Edges> edges_;  // none until the first points enclose something
+    std::size_t nextTry_;
+};
 
 // (cx + r cos a, cy + r sin a), a in radians.
 void PolarPoint(double cx, double cy, double r, double a, double& x, double& y);

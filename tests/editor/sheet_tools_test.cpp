@@ -8,12 +8,20 @@
 #include "editor/tools.h"
 
 #include "editor/tools_polygon.h"
+#include "document/pagedata.h"
+#include "geometry/polygons.h"
+#include "figures/enko.h"
 #include "figures/group.h"
+#include "figures/polygon.h"
+#include "figures/sen.h"
 #include "figures/sikaku.h"
 #include "figures/ten.h"
 #include "platform/colortext.h"
 
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -180,6 +188,73 @@ TEST_F(SheetToolsTest, TheHullOfTheVerticesInABoxLeavesTheInnerOnesOut)
     EXPECT_EQ(ToolMode, tmConvexHullStart);
     form->Undo();
     EXPECT_EQ(Layer().GetCount(), 5);
+}
+
+// The hull tool hands the page's vertices to the hull a few thousand at a
+// time: the polygon it builds is the hull of every vertex in the box as
+// the page's own walk collects them, over two layers of thousands of
+// lines, points and arcs, whatever box.
+TEST_F(SheetToolsTest, TheHullOfABigDrawingIsTheHullOfEveryVertexCollected)
+{
+    std::mt19937 random(6116);
+    std::uniform_real_distribution<double> at(-15.0, 75.0), small(-3.0, 3.0);
+    const struct {
+        XY from, to;
+    } boxes[] = {{{-18, -18}, {78, 52}}, {{70, 40}, {10, 5}}, {{30, -18}, {31, 52}}, {{-18, 20}, {78, 21}}};
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(testing::Message() << box.from.x << "," << box.from.y << " " << box.to.x << "," << box.to.y);
+        MakeWindow(1.0);
+        TPageData& doc = *form->PageData;
+        // Another layer of the page where there is one.
+        TGLayar* second = &Layer();
+        for (TZukei* layer : doc.Page->children)
+            if (auto* l = dynamic_cast<TGLayar*>(layer); l != nullptr && l != &Layer())
+                second = l;
+        TGLayar& other = *second;
+        for (int i = 0; i < 6000; ++i) {
+            TGLayar& into = i % 3 == 0 ? other : Layer();
+            const double x = at(random), y = at(random) * 0.7;
+            if (i % 5 == 0) {
+                AddPoint(x, y);
+            } else if (i % 7 == 0) {
+                auto* arc = new TEnko();
+                arc->centre[0].x = x;
+                arc->centre[0].y = y;
+                arc->radius = 1.0 + std::abs(small(random));
+                arc->startAngle = 0.5;
+                arc->arcAngle = 2.0;
+                arc->UpdateBounds(nullptr);
+                into.AddChild(arc);
+            } else {
+                auto* line = new TSen(x, y, x + small(random), y + small(random));
+                into.AddChild(line);
+            }
+        }
+        Layer().ChildrenChanged();
+        other.ChildrenChanged();
+        const int count = Layer().GetCount();
+        Enter(tmConvexHullStart);
+        Click(box.from.x, box.from.y);
+        Click(box.to.x, box.to.y);
+        const TPolygonToolState& state = form->State<TPolygonToolState>();
+        TVertexList collected;
+        doc.Page->CollectVerticesInRect(&collected, std::min(state.a.x, state.b.x), std::min(state.a.y, state.b.y),
+                                        std::max(state.a.x, state.b.x), std::max(state.a.y, state.b.y),
+                                        doc.Reference.get(), false);
+        ASSERT_GT(collected.size(), 10u);
+        const std::vector<XY> expected = ConvexHullCorners(collected);
+        ASSERT_GE(expected.size(), 3u);
+        ASSERT_EQ(Layer().GetCount(), count + 1);
+        const auto* hull = FigureAt<TPolygon>(count);
+        ASSERT_NE(hull, nullptr);
+        ASSERT_EQ(std::size_t(hull->VertexCount()), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(hull->vertices[i].x, expected[i].x) << i;
+            EXPECT_EQ(hull->vertices[i].y, expected[i].y) << i;
+        }
+        form->Undo();
+        EXPECT_EQ(Layer().GetCount(), count);
+    }
 }
 
 TEST_F(SheetToolsTest, AHullOfTwoPointsOrOfPointsOnOneLineIsRefused)

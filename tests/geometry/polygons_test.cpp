@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -776,6 +777,61 @@ TEST(ConvexHullCorners, LeaveOutPointsOnEdgesAndNoNumbers)
         for (std::size_t i = 0; i < corners.size(); ++i) {
             EXPECT_EQ(corners[i].x, c.corners[i].x) << i;
             EXPECT_EQ(corners[i].y, c.corners[i].y) << i;
+        }
+    }
+}
+
+// The points handed over in pieces of any size give the corners of the
+// whole list, while only the possible corners are kept.
+TEST(THullGatherer, GivesTheCornersOfAllItsPointsWhateverThePieces)
+{
+    std::mt19937_64 random(6161);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const auto disk = [&](double radius) {
+        const double a = 2 * kPi * unit(random), r = radius * std::sqrt(unit(random));
+        return XY{r * std::cos(a), r * std::sin(a)};
+    };
+    const struct {
+        const char* what;
+        int count;
+        std::function<XY(int)> point;
+    } cases[] = {
+        {"a disk", 30000, [&](int) { return disk(30.0); }},
+        {"a circle round a disk", 30000,
+         [&](int i) {
+             const double a = 2 * kPi * unit(random);
+             return i % 3 == 0 ? XY{40.0 * std::cos(a), 40.0 * std::sin(a)} : disk(35.0);
+         }},
+        {"the first ten thousand on one line", 30000,
+         [&](int i) { return i < 10000 ? XY{-1.0 + i * 1e-4, -1.0 + i * 1e-4} : disk(30.0); }},
+        {"all on one line", 20000, [&](int i) { return XY{i * 0.5, 3.0}; }},
+        {"no numbers among them", 20000, [&](int i) { return i % 7 == 0 ? XY{nan, 1.0} : disk(10.0); }},
+        {"whole numbers, many twice", 20000,
+         [&](int) { return XY{std::floor(20.0 * unit(random)), std::floor(20.0 * unit(random))}; }},
+        {"a few", 5, [&](int) { return disk(3.0); }},
+        {"none", 0, [&](int) { return XY{}; }},
+    };
+    for (const auto& c : cases) {
+        std::vector<XY> points;
+        for (int i = 0; i < c.count; ++i)
+            points.push_back(c.point(i));
+        const std::vector<XY> whole = ConvexHullCorners(points);
+        for (const std::size_t piece : {std::size_t(1), std::size_t(777), std::size_t(4096), std::size_t(50000)}) {
+            SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(piece));
+            THullGatherer gatherer;
+            for (std::size_t from = 0; from < points.size(); from += piece)
+                gatherer.Add(std::vector<XY>(points.begin() + std::ptrdiff_t(from),
+                                             points.begin() + std::ptrdiff_t(std::min(points.size(), from + piece))));
+            const std::vector<XY> corners = gatherer.Corners();
+            ASSERT_EQ(corners.size(), whole.size());
+            for (std::size_t i = 0; i < corners.size(); ++i) {
+                EXPECT_EQ(corners[i].x, whole[i].x) << i;
+                EXPECT_EQ(corners[i].y, whole[i].y) << i;
+            }
+            if (c.count >= 30000 && std::string(c.what) != "the first ten thousand on one line") {
+                EXPECT_LT(gatherer.Kept(), points.size() / 2);
+            }
         }
     }
 }
