@@ -186,6 +186,9 @@ const TEachRoad kEachRoads[] = {
          Hand(f, XY{at->second->GetX(), at->second->GetY()});
      }},
     {"Deleted", [](TChildForm& f, std::mt19937&) { f.DeleteSelection(); }},
+    {"Cut", [](TChildForm& f, std::mt19937&) { f.CutSelection(); }, 30},
+    {"Grouped", [](TChildForm& f, std::mt19937&) { f.GroupSelection("g"); }, 30},
+    {"Ungrouped", [](TChildForm& f, std::mt19937&) { f.UngroupSelection(); }, 30},
     {"Pasted",
      [](TChildForm& f, std::mt19937& r) {
          f.CopySelection();
