@@ -730,7 +730,8 @@ TEST(Editing, GroupUngroupAndCutByTheirPlacesLeaveWhatTheWalkLeaves)
             AddLayers(doc, {"a", "b"});
             for (int layer = 0; layer < 2; ++layer) {
                 TGLayar* l = doc.Layers[std::size_t(layer)];
-                const int count = 150 + int(r() % 200);
+                // Each layer large enough to be indexed.
+                const int count = 300 + int(r() % 200);
                 for (int i = 0; i < count; ++i) {
                     const double x = at(r), y = at(r);
                     TZukei* f = nullptr;
