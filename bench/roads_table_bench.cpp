@@ -22,7 +22,9 @@
 #include "tool_clicks.h"
 
 #include "editor/toolmode.h"
+#include "editor/tools_transform.h"
 #include "figures/block.h"
+#include "figures/enko.h"
 #include "figures/graph.h"
 #include "figures/layers.h"
 #include "figures/moji.h"
@@ -66,6 +68,7 @@ constexpr double kShift = 500.0;
 constexpr std::uint32_t kMark = 0x123457;
 constexpr double kLineY = 60.0;       // a line: the commands' figure
 constexpr double kCrossY = 100.0;     // a horizontal line crossed by a vertical
+constexpr double kArcY = 160.0;       // the centre of a half circle, the arc trimmed
 constexpr double kSmallY = 200.0;     // a line 2 mm long, alone in a box
 constexpr double kOffsetY = 240.0;    // the line offset
 constexpr double kAxisY = 280.0;      // the mirror's axis
@@ -98,6 +101,15 @@ void AddFixtures(TPageData& doc)
     layer.AddChild(NewLine(-95.0, kLineY, -75.0, kLineY));
     layer.AddChild(NewLine(-100.0, kCrossY, -60.0, kCrossY));
     layer.AddChild(NewLine(-80.0, kCrossY - 20.0, -80.0, kCrossY + 30.0));
+    auto* arc = new TEnko();
+    arc->SetX(-80.0 + kShift);
+    arc->SetY(kArcY);
+    arc->SetRadius(10.0);
+    arc->SetStartAngle(0.0);
+    arc->SetArcAngle(3.141592653589793);
+    arc->penColor = kMark;
+    arc->UpdateBounds(nullptr);
+    layer.AddChild(arc);
     layer.AddChild(NewLine(-90.0, kSmallY, -88.0, kSmallY, 1, 0.0));
     layer.AddChild(NewLine(-100.0, kOffsetY, -60.0, kOffsetY));
     layer.AddChild(NewLine(-100.0, kAxisY, -60.0, kAxisY));
@@ -288,6 +300,24 @@ std::vector<Road> Roads()
              Hand(f, -92.0, kCrossY);
          },
          [](TChildForm& f) { Hand(f, -92.0, kCrossY); }},
+        {"ArcTrim",
+         [](TChildForm& f) {
+             // The arc picked at its top, its end at 0 degrees kept.
+             Tool(f, tmArcTrimPick);
+             Hand(f, -80.0, kArcY + 10.0);
+             Hand(f, -70.0, kArcY);
+         },
+         [](TChildForm& f) { Hand(f, -75.0, kArcY + 8.660254037844386); }},
+        {"Shear",
+         [](TChildForm& f) {
+             // The group's frame, its first corner the base: the corner
+             // beside it the placement, its upper line moved along.
+             Select(f, -90.0, kGroupY);
+             TakeShearFrame(f);
+             f.PushToolMode(tmShearBase, "");
+             Hand(f, -95.0, kGroupY);
+         },
+         [](TChildForm& f) { Hand(f, -85.0, kGroupY); }},
         {"DeleteInArea",
          [](TChildForm& f) {
              Tool(f, tmSelectShapes);

@@ -130,6 +130,19 @@ bool DeleteFoundInLayers(TPageData& doc, const TFigureSet& listed)
     return true;
 }
 
+// The same for a cut: the figures found are handed to out at their places,
+// in the order the walk over the layers meets them.
+bool TakeFoundInLayers(TPageData& doc, const TFigureSet& listed, TList* out)
+{
+    std::vector<TLayerPlaces> found;
+    if (!FoundInLayers(doc, listed, found))
+        return false;
+    doc.ForEachLayer([](TGLayar* layer, int) { layer->MarkEdited(); });
+    for (TLayerPlaces& at : found)
+        at.layer->TakeChildrenAt(at.positions, out);
+    return true;
+}
+
 // The figures of sel, gathered in listed, deleted from every layer, in the
 // layers' lists alone or wherever they lie in the tree.
 void DeleteListedInLayers(TPageData& doc, TList* sel, const TFigureSet& listed, bool inTree)
@@ -269,12 +282,16 @@ void TPageData::CutSelection(TList* sel, TList* clipFigures, TGroup* blockDefs, 
     const TFigureSet listed = SetOf(sel);
     LetGoOf(*this, sel, listed);
     DeleteAll(clipFigures);
-    ForEachLayer([&](TGLayar* layer, int) {
-        if (clipFigures != nullptr)
-            layer->TakeListed(listed, clipFigures, blockDefs);
-        else
-            layer->DeleteListed(listed, blockDefs);
-    });
+    const bool found = clipFigures != nullptr ? TakeFoundInLayers(*this, listed, clipFigures)
+                                              : DeleteFoundInLayers(*this, listed);
+    if (!found) {
+        ForEachLayer([&](TGLayar* layer, int) {
+            if (clipFigures != nullptr)
+                layer->TakeListed(listed, clipFigures, blockDefs);
+            else
+                layer->DeleteListed(listed, blockDefs);
+        });
+    }
     if (sel != nullptr)
         sel->clear();  // its figures are gone
     WriteClipboardImageFile();
@@ -299,7 +316,8 @@ void TPageData::CutSelectionInTree(TList* sel, TList* clipFigures, TGroup* block
             // Figures inside groups leave their groups' lists.
             OwnContainersOfSet(listed);
             LetGoOf(*this, sel, listed);
-            ForEachLayer([&](TGLayar* layer, int) { layer->TakeListedInTree(listed, clipFigures, blockDefs); });
+            if (!TakeFoundInLayers(*this, listed, clipFigures))
+                ForEachLayer([&](TGLayar* layer, int) { layer->TakeListedInTree(listed, clipFigures, blockDefs); });
             sel->clear();  // its figures are the clipboard's now
         } else {
             DeleteListedInLayers(*this, sel, listed, true);
@@ -375,7 +393,8 @@ TGroup* TPageData::GroupSelection(TList* sel, const AnsiString& name, TGroup* bl
     layer->AddChild(group);
     const TFigureSet listed = SetOf(sel);
     LetGoOf(*this, sel, listed);
-    ForEachLayer([&](TGLayar* l, int) { l->DeleteListed(listed, blockDefs); });
+    if (!DeleteFoundInLayers(*this, listed))
+        ForEachLayer([&](TGLayar* l, int) { l->DeleteListed(listed, blockDefs); });
     sel->clear();
     group->SetSelected(true);
     sel->push_back(group);
@@ -453,32 +472,54 @@ void TPageData::OrderSelection(TList* sel, bool groupsAsUnits, bool toTop)
         Page->SendToBack(sel, groupsAsUnits);
 }
 
+namespace {
+
+// In place of a listed child of the layer: its members' clones at the end
+// of the layer (a figure other than a group: its own clone). The clones
+// come unselected, as the selection ends empty: a figure marked selected
+// outside the selection is not picked by a click.
+void AddUngroupedClones(TGLayar& layer, const TZukei* child)
+{
+    const auto addClone = [&layer](const TZukei* f) {
+        TZukei* copy = f->Clone();
+        copy->SetSelected(false);
+        layer.AddChild(copy);
+    };
+    if (const auto* group = dynamic_cast<const TGroup*>(child)) {
+        for (const TZukei* member : group->children)
+            addClone(member);
+    } else {
+        addClone(child);
+    }
+}
+
+}  // namespace
+
 void TPageData::Ungroup(TList* sel, TGroup* blockDefs)
 {
     if (sel == nullptr || sel->empty())
         return;
     const TFigureSet listed = SetOf(sel);
     LetGoOf(*this, sel, listed);
+    // A few groups of the layers' own lists are found through the layers'
+    // indexes and leave by their places.
+    std::vector<TLayerPlaces> found;
+    if (FoundInLayers(*this, listed, found)) {
+        for (TLayerPlaces& at : found)
+            for (const std::uint32_t p : at.positions)
+                AddUngroupedClones(*at.layer, at.layer->children[p]);
+        // Every layer's list counts as changed, as after the walk.
+        ForEachLayer([](TGLayar* layer, int) { layer->MarkEdited(); });
+        for (TLayerPlaces& at : found)
+            at.layer->DeleteChildrenAt(at.positions);
+        sel->clear();
+        return;
+    }
     ForEachLayer([&](TGLayar* layer, int) {
         const TList snapshot = layer->children;
-        for (const TZukei* child : snapshot) {
-            if (listed.count(child) == 0)
-                continue;
-            // The clones come unselected, as the selection ends empty: a
-            // figure marked selected outside the selection is not picked
-            // by a click.
-            const auto addClone = [layer](const TZukei* f) {
-                TZukei* copy = f->Clone();
-                copy->SetSelected(false);
-                layer->AddChild(copy);
-            };
-            if (const auto* group = dynamic_cast<const TGroup*>(child)) {
-                for (const TZukei* member : group->children)
-                    addClone(member);
-            } else {
-                addClone(child);
-            }
-        }
+        for (const TZukei* child : snapshot)
+            if (listed.count(child) != 0)
+                AddUngroupedClones(*layer, child);
         layer->DeleteListed(listed, blockDefs);
     });
     sel->clear();

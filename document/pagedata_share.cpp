@@ -424,7 +424,9 @@ void TPageData::OwnFound(const TFigureSet& wanted, bool containersOnly, const TL
     std::size_t met = 0;
     TList direct;
     std::vector<TSlot> places;
-    if (!containersOnly && FoundThroughIndexes(wanted, direct, places)) {
+    // Found so, they are all the layers' own children: none lies in a
+    // container to be parted.
+    if (FoundThroughIndexes(wanted, direct, places)) {
         met = direct.size();
     } else {
         direct.clear();

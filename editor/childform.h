@@ -456,6 +456,7 @@ public:
     // named, a view changed meanwhile, or a page the area drawing declines
     // take the whole render.
     void NoteChangedFigures(const TList& figures) override;
+    void NoteChangedGraphParts(const TGraph& graph, const TGraphParts& parts) override;
     // The same for figures whose area the caller measured (DrawnAreaOf
     // each, before and after the change, at the view's line widths):
     // measured false when one's reach was not known.

@@ -142,6 +142,22 @@ void TChildForm::NoteChangedFigures(const TList& figures)
     });
 }
 
+void TChildForm::NoteChangedGraphParts(const TGraph& graph, const TGraphParts& parts)
+{
+    NoteChange([&](TPictureAreas& areas) {
+        ScreenBox box;
+        bool any = false;
+        if (!GraphPartsScreenBox(graph, parts, *Canvas2d, box, any))
+            return false;
+        if (any) {
+            TPictureArea area;
+            TPageData::TakeScreenBox(box, *Canvas2d, area);
+            areas.Take(area);
+        }
+        return true;
+    });
+}
+
 void TChildForm::NoteChangedArea(bool measured, const TPictureArea& area)
 {
     NoteChange([&](TPictureAreas& into) {

@@ -31,10 +31,12 @@
 #include <type_traits>
 
 class TDCanvas2d;
+class TGraph;
 class TPageData;
 class TPolygon;
 class TSen;
 class TZukei;
+struct TGraphParts;
 
 // A tool family's state between clicks: the points and values its steps
 // keep (a start point, a sweep decided by the cursor, a reference segment).
@@ -181,6 +183,11 @@ public:
     // only the part of the picture their drawing reached before and reaches
     // now, and an Undo of the change only the same part.
     virtual void NoteChangedFigures(const TList& figures) = 0;
+    // The same for a few parts of a graph, named while they are drawn (a
+    // vertex or an edge about to go, or just put in): a graph's change
+    // reaches no more than the parts it adds or takes away, however far
+    // its other vertices and its frame lie.
+    virtual void NoteChangedGraphParts(const TGraph& graph, const TGraphParts& parts) = 0;
     // After a change that named the figures it touched: only the part of
     // the picture they reach drawn anew, else as RedrawView(true).
     virtual void RedrawChanged() = 0;

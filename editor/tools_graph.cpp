@@ -140,6 +140,7 @@ void VertexClick(TToolContext& tool, const TToolPoint& point)
     }
     tool.PushUndo(Sjis(u8"グラフ点"));
     tool.InputInProgress = true;
+    const bool fresh = graph == nullptr;
     if (graph == nullptr) {
         auto fresh = std::make_unique<TGraph>();
         fresh->CopyAttributes(doc.Page.get());
@@ -153,17 +154,26 @@ void VertexClick(TToolContext& tool, const TToolPoint& point)
         state.graphLayerRevision = layer->Revision();
         state.layerHadGraph = true;
     }
-    tool.NoteChangedFigures(TList{graph});
     doc.Own(graph);
     graph->vertexCounter = counter;
     graph->AddVertex(name);
+    TGraphParts added;
     if (TVertex* vertex = graph->FindVertex(name)) {
         vertex->SetX(p->x);
         vertex->SetY(p->y);
         CopyLabelsAndWeights(*vertex, *element);
+        added.vertices.push_back(vertex);
     }
     doc.FiguresEdited(TList{graph});
-    tool.NoteChangedFigures(TList{graph});
+    // Only what is new is drawn: the vertex, and a new graph's frame, each
+    // an area of its own (the frame stands where the graph's stored box
+    // puts it, however far from the vertex).
+    if (fresh) {
+        TGraphParts frame;
+        frame.frame = true;
+        tool.NoteChangedGraphParts(*graph, frame);
+    }
+    tool.NoteChangedGraphParts(*graph, added);
     tool.RedrawChanged();
 }
 
@@ -227,13 +237,15 @@ void EdgeEndClick(TToolContext& tool, const TToolPoint& point)
     // The snapshot only for an edge that will be added.
     if (graph->FindEdge(edgeName) == nullptr)
         tool.PushUndo(Sjis(u8"グラフ辺"));
-    tool.NoteChangedFigures(TList{graph});
     tool.Document().Own(graph);
     if (graph->AddEdge(edgeName, startName, endName)) {
-        if (TEdge* edge = graph->FindEdge(edgeName))
+        TGraphParts added;
+        if (TEdge* edge = graph->FindEdge(edgeName)) {
             CopyLabelsAndWeights(*edge, *element);
+            added.edges.push_back(edge);
+        }
         tool.Document().FiguresEdited(TList{graph});
-        tool.NoteChangedFigures(TList{graph});
+        tool.NoteChangedGraphParts(*graph, added);
         tool.RedrawChanged();
     } else {
         ShowMessage(Sjis(u8"辺を登録出来ませんでした。"));
@@ -259,11 +271,15 @@ void DeleteVertexClick(TToolContext& tool, const TToolPoint& point)
     doc.DeselectAll();
     const AnsiString name = vertex->GetName();
     tool.PushUndo(Sjis(u8"グラフ点消去"));
-    tool.NoteChangedFigures(TList{graph});
+    // The vertex and its edges, while they stand, are all that goes.
+    TGraphParts going;
+    going.vertices.push_back(vertex);
+    for (const auto& [edgeName, edge] : vertex->Incident())
+        going.edges.push_back(edge);
+    tool.NoteChangedGraphParts(*graph, going);
     doc.Own(graph);
     graph->DeleteVertex(name);
     doc.FiguresEdited(TList{graph});
-    tool.NoteChangedFigures(TList{graph});
     tool.RedrawChanged();
     tool.SetToolStep(tmGraphDeleteVertex);
     tool.InputInProgress = true;

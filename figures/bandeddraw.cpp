@@ -266,42 +266,14 @@ bool BoxOfOther(const TZukei& f, const TDCanvas2d& c, bool trueWidth, TGroup* bl
         return known && any;
     }
     if (const auto* graph = dynamic_cast<const TGraph*>(&f)) {
-        // Its frame, edges and point marks with a pen of a pixel, and the
-        // names in the label font.
-        TAQuad q;
-        TextBoxQuadRad(2, q, f.left, f.top, f.width, f.height, 0.0);
-        const XY corners[4] = {{q.x1, q.y1}, {q.x2, q.y2}, {q.x3, q.y3}, {q.x4, q.y4}};
-        if (!MappedBox(corners, 4, kRoundingRows + 4.0, c, box))
-            return false;
-        bool any = true;
-        const auto label = [&](const AnsiString& name, double x, double y) {
-            ScreenBox one;
-            c.LabelReach(name, x, y, one.left, one.top, one.right, one.bottom);
-            TakeBox(box, any, one);
-        };
-        const auto mark = [&](double x, double y) {
-            const XY at{x, y};
-            ScreenBox one;
-            if (MappedBox(&at, 1, kRoundingRows + 4.0, c, one))
-                TakeBox(box, any, one);
-            else
-                any = false;
-        };
-        for (const auto& [name, edge] : graph->Edges()) {
-            if (edge->GetV1() == nullptr || edge->GetV2() == nullptr)
-                continue;
-            const double x1 = edge->GetV1()->GetX(), y1 = edge->GetV1()->GetY();
-            const double x2 = edge->GetV2()->GetX(), y2 = edge->GetV2()->GetY();
-            mark(x1, y1);
-            mark(x2, y2);
-            label(edge->GetName(), (x1 + x2) / 2.0, (y1 + y2) / 2.0);
-        }
-        for (const auto& [name, vertex] : graph->Vertices()) {
-            mark(vertex->GetX(), vertex->GetY());
-            label(vertex->GetName(), vertex->GetX(), vertex->GetY());
-        }
-        return any && std::isfinite(box.top) && std::isfinite(box.bottom) && std::isfinite(box.left) &&
-               std::isfinite(box.right);
+        TGraphParts every;
+        every.frame = true;
+        for (const auto& [name, edge] : graph->Edges())
+            every.edges.push_back(edge.get());
+        for (const auto& [name, vertex] : graph->Vertices())
+            every.vertices.push_back(vertex.get());
+        bool any = false;
+        return GraphPartsScreenBox(*graph, every, c, box, any) && any;
     }
     if (const auto* insert = dynamic_cast<const TBlock*>(&f)) {
         if (blockDefs == nullptr)
@@ -319,6 +291,54 @@ bool BoxOfOther(const TZukei& f, const TDCanvas2d& c, bool trueWidth, TGroup* bl
 }
 
 }  // namespace
+
+bool GraphPartsScreenBox(const TGraph& graph, const TGraphParts& parts, const TDCanvas2d& c, ScreenBox& box,
+                         bool& any)
+{
+    // The frame, edges and point marks with a pen of a pixel, and the names
+    // in the label font.
+    any = false;
+    bool known = true;
+    const auto mark = [&](double x, double y) {
+        const XY at{x, y};
+        ScreenBox one;
+        if (MappedBox(&at, 1, kRoundingRows + 4.0, c, one))
+            TakeBox(box, any, one);
+        else
+            known = false;
+    };
+    const auto label = [&](const AnsiString& name, double x, double y) {
+        ScreenBox one;
+        c.LabelReach(name, x, y, one.left, one.top, one.right, one.bottom);
+        TakeBox(box, any, one);
+    };
+    if (parts.frame) {
+        TAQuad q;
+        TextBoxQuadRad(2, q, graph.left, graph.top, graph.width, graph.height, 0.0);
+        const XY corners[4] = {{q.x1, q.y1}, {q.x2, q.y2}, {q.x3, q.y3}, {q.x4, q.y4}};
+        ScreenBox one;
+        if (!MappedBox(corners, 4, kRoundingRows + 4.0, c, one))
+            return false;
+        TakeBox(box, any, one);
+    }
+    for (const TEdge* edge : parts.edges) {
+        if (edge == nullptr || edge->GetV1() == nullptr || edge->GetV2() == nullptr)
+            continue;
+        const double x1 = edge->GetV1()->GetX(), y1 = edge->GetV1()->GetY();
+        const double x2 = edge->GetV2()->GetX(), y2 = edge->GetV2()->GetY();
+        mark(x1, y1);
+        mark(x2, y2);
+        label(edge->GetName(), (x1 + x2) / 2.0, (y1 + y2) / 2.0);
+    }
+    for (const TVertex* vertex : parts.vertices) {
+        if (vertex == nullptr)
+            continue;
+        mark(vertex->GetX(), vertex->GetY());
+        label(vertex->GetName(), vertex->GetX(), vertex->GetY());
+    }
+    return known && (!any || (std::isfinite(box.top) && std::isfinite(box.bottom) && std::isfinite(box.left) &&
+                              std::isfinite(box.right)));
+}
 
 bool FigureScreenBox(const TZukei& f, const TDCanvas2d& canvas, bool trueWidth, ScreenBox& box, TGroup* blockDefs)
 {

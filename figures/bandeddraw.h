@@ -15,7 +15,10 @@
 #include <vector>
 
 class TDCanvas2d;
+class TEdge;
+class TGraph;
 class TGroup;
+class TVertex;
 class TZukei;
 
 // The pixels a figure's drawing may reach, as picture rows and columns (not
@@ -35,6 +38,22 @@ bool FigureScreenBox(const TZukei& f, const TDCanvas2d& canvas, bool trueWidth, 
                      TGroup* blockDefs = nullptr);
 
 enum class BandFigureClass : std::uint8_t;
+
+// Parts of a graph's drawing: its frame (where its stored box puts it), and
+// edges (each line with its name) and vertices (each point mark with its
+// name). A change of a few of a graph's vertices and edges reaches no more
+// than these parts do.
+struct TGraphParts {
+    bool frame = false;
+    std::vector<const TVertex*> vertices;
+    std::vector<const TEdge*> edges;
+};
+
+// The picture rows and columns (not rounded) the drawing of those parts may
+// reach (FigureScreenBox of the graph: every part); any tells whether a
+// part reaches anything. False when a part's place is not finite.
+bool GraphPartsScreenBox(const TGraph& graph, const TGraphParts& parts, const TDCanvas2d& canvas, ScreenBox& box,
+                         bool& any);
 
 // The reach of many figures at once: a screen box holding the
 // FigureScreenBox of every figure taken (a plain group's by its members').

@@ -70,6 +70,15 @@ void MovePoint(double& x, double& y, double cx, double cy, double mx, double my,
     TranslatePoint(x, y, mx, my);
 }
 
+// An insert's frame moved with its insertion point, when it has one.
+void MoveFrame(FigureFrame& frame, double byX, double byY)
+{
+    if (!frame.Allocated())
+        return;
+    for (XY& corner : frame)
+        TranslatePoint(corner.x, corner.y, byX, byY);
+}
+
 struct SnapListSizes {
     std::size_t points, lines, arcs, paths;
     bool operator==(const SnapListSizes&) const = default;
@@ -101,6 +110,11 @@ TBlock::TBlock(const TBlock& source)
       boundsKey_(source.boundsKey_)
 {
     SetKind(ZukeiKind::Block);
+    // The frame drawn around the insert comes with it, as its box does: a
+    // copy (an undo snapshot's, a placed definition's insert) draws it
+    // where the source does, not at the origin.
+    if (source.frame.Allocated())
+        std::copy(source.frame.begin(), source.frame.end(), frame.begin());
 }
 
 TBlock::~TBlock()
@@ -482,7 +496,19 @@ void TBlock::Transform(double cx, double cy, double mx, double my, double fx, do
         rad += angle;
     }
     TranslatePoint(dx, dy, mx, my);
+    // The frame goes with the insert, so that one placed inside another's
+    // definition is framed where it is drawn (it is not bounded again).
+    if (frame.Allocated()) {
+        for (XY& corner : frame) {
+            if (fx != 1.0 || fy != 1.0)
+                ScalePointAbout(corner.x, corner.y, cx, cy, fx, fy);
+            if (angle != 0.0)
+                RotatePointRad(corner.x, corner.y, cx, cy, angle);
+            TranslatePoint(corner.x, corner.y, mx, my);
+        }
+    }
 }
+
 
 void TBlock::Deform(const double src[8], const double dst[8])
 {
@@ -495,8 +521,10 @@ void TBlock::Deform(const double src[8], const double dst[8])
     double x = dx, y = dy;
     if (PointFromQuadEdgeParams(t1, t2, t3, t4, dst[0], dst[1], dst[2], dst[3], dst[4], dst[5],
                                 dst[6], dst[7], x, y)) {
+        const double fromX = dx, fromY = dy;
         dx = x;
         dy = y;
+        MoveFrame(frame, dx - fromX, dy - fromY);
     }
 }
 
@@ -507,8 +535,10 @@ void TBlock::Mirror(const TALine* axis, TGroup*)
         return;
     double x = 0.0, y = 0.0;
     MirrorPoint(*axis, x, y, dx, dy);
+    const double fromX = dx, fromY = dy;
     dx = x;
     dy = y;
+    MoveFrame(frame, dx - fromX, dy - fromY);
 }
 
 void TBlock::PasteBlocks(TGroup* targetBlockDefs, TList* sourceDefs)

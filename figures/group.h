@@ -416,6 +416,9 @@ public:
     // whose lists change are the caller's own (TPageData::OwnContainersOf).
     void TakeListed(const TFigureSet& listed, TList* out, TGroup* blockDefs);
     void TakeListedInTree(const TFigureSet& listed, TList* out, TGroup* blockDefs);
+    // TakeListed for the children at these positions (ascending, each
+    // once), the list moved up once from the first, as DeleteChildrenAt.
+    void TakeChildrenAt(const std::vector<std::uint32_t>& positions, TList* out);
     // Bounds are left as they were.
     void CutListed(const TList* listed, TList* out);
     void CutListedInTree(const TList* listed, TList* out, TGroup* blockDefs);
@@ -495,6 +498,10 @@ private:
     void HoldInRuns(const TGroup& source);
     // The list's holds let go: its figures, and its share of its runs.
     void LetGoOfChildren();
+    // DeleteChildrenAt, each child taken out handed to gone (which destroys
+    // it or takes it over).
+    bool RemoveChildrenAt(const std::vector<std::uint32_t>& positions, const std::vector<TEmptiedChild>& emptied,
+                          const std::function<void(TZukei*)>& gone);
     // The table kept in step with the list: places taken out (as they
     // were, ascending), a place put in at position at.
     void RunsAfterRemoval(const std::vector<std::uint32_t>& positions);

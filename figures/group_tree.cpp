@@ -561,6 +561,36 @@ void TGroup::DeleteChildrenAt(const std::vector<std::uint32_t>& positions)
 
 bool TGroup::DeleteChildrenAt(const std::vector<std::uint32_t>& positions, const std::vector<TEmptiedChild>& emptied)
 {
+    return RemoveChildrenAt(positions, emptied, [](TZukei* child) { delete child; });
+}
+
+void TGroup::TakeChildrenAt(const std::vector<std::uint32_t>& positions, TList* out)
+{
+    if (out == nullptr) {
+        DeleteChildrenAt(positions);
+        return;
+    }
+    WillChange();
+    MarkEdited();
+    // The copies of the shared ones and the room for them all first, as
+    // TakeListed makes them: the removal below cannot fail.
+    TTaking taking(out);
+    TFigureCopier copier;
+    for (const std::uint32_t p : positions) {
+        if (p >= children.size())
+            continue;
+        SettleRunAt(p);
+        if (SharedWithin(*children[p]))
+            taking.copies.push_back(copier.Copy(*children[p]));
+    }
+    if (out->capacity() < out->size() + positions.size())
+        out->reserve(std::max(out->size() + positions.size(), 2 * out->capacity()));
+    RemoveChildrenAt(positions, {}, [&taking](TZukei* child) { taking.Take(child); });
+}
+
+bool TGroup::RemoveChildrenAt(const std::vector<std::uint32_t>& positions, const std::vector<TEmptiedChild>& emptied,
+                              const std::function<void(TZukei*)>& gone)
+{
     WillChange();
     MarkEdited();
     if (positions.empty() && emptied.empty())
@@ -591,7 +621,7 @@ bool TGroup::DeleteChildrenAt(const std::vector<std::uint32_t>& positions, const
                 TZukei* child = children[read];
                 edge = edge || !ClearOfEdges(TBoxOf(*child).at, *this);
                 SettleRunAt(read);
-                delete child;
+                gone(child);
                 ++next;
                 continue;
             }

@@ -1,5 +1,6 @@
 #include "document_fixture.h"
 
+#include "document/layerplaces.h"
 #include "figures/figureindex.h"
 #include "platform/prompter.h"
 #include "platform/scriptedprompter.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 
 using namespace doctest;
@@ -703,5 +705,134 @@ TEST(Editing, ACutLeavesWhatCopyingAndDeletingLeave)
         ASSERT_TRUE(doc.PasteClipboard(&clip.Figures, &doc.Selection, doc.Reference.get(), &clip.Blocks));
         ASSERT_TRUE(plain.PasteClipboard(&plainClip.Figures, &plain.Selection, plain.Reference.get(), &plainClip.Blocks));
         EXPECT_EQ(DocumentText(doc), DocumentText(plain));
+    }
+}
+
+// Grouping, ungrouping and cutting a few top-level figures find them
+// through the layers' indexes and take them out by their places; the
+// drawing, the selection and the clipboard left are those the walk over
+// every layer's list leaves (the walk taken by a copy whose layers have no
+// index): the same records, boxes bit for bit, and indexes that still find
+// every child. The figures are shared with an undo snapshot, which stays
+// as it was (a cut hands over copies of the shared ones). Random drawings
+// of two layers with groups, figures on top of each other and a line
+// without a finite box; now and then a cut anywhere in the tree lists a
+// figure inside a group, which only the walk takes.
+TEST(Editing, GroupUngroupAndCutByTheirPlacesLeaveWhatTheWalkLeaves)
+{
+    enum Command { kGroup, kUngroup, kCut, kCutInTree, kCommands };
+    for (int page = 1; page <= 24; ++page) {
+        std::mt19937 r(page);
+        for (int command = 0; command < kCommands; ++command) {
+            SCOPED_TRACE("page " + std::to_string(page) + ", command " + std::to_string(command));
+            std::uniform_real_distribution<double> at(-50.0, 150.0), size(-20.0, 20.0);
+            TPageData doc;
+            AddLayers(doc, {"a", "b"});
+            for (int layer = 0; layer < 2; ++layer) {
+                TGLayar* l = doc.Layers[std::size_t(layer)];
+                // Each layer large enough to be indexed.
+                const int count = 300 + int(r() % 200);
+                for (int i = 0; i < count; ++i) {
+                    const double x = at(r), y = at(r);
+                    TZukei* f = nullptr;
+                    if (i % 13 == 5) {
+                        auto* g = new TGroup();
+                        for (int k = 0; k < 3; ++k)
+                            g->AddChild(NewLine(at(r), at(r), at(r), at(r)));
+                        f = g;
+                    } else if (i % 11 == 0 && i > 0) {
+                        f = l->children[std::size_t(i - 1)]->Clone();  // lying on the one before
+                    } else if (i == 50 && page % 3 == 0) {
+                        f = NewLine(x, y, std::numeric_limits<double>::infinity(), y);
+                    } else {
+                        f = NewLine(x, y, x + size(r), y + size(r));
+                    }
+                    f->UpdateBounds(nullptr);
+                    l->AddChild(f);
+                }
+                l->UpdateBounds(nullptr);
+            }
+            doc.PrepareIndexes();
+            const std::unique_ptr<TPageData> snapshot = doc.SharingCopy();
+            const std::string snapshotText = DocumentText(*snapshot);
+            const std::unique_ptr<TPageData> plain = doc.SharingCopy();
+            plain->ForEachLayer([](TGLayar* l, int) { l->ChildrenChanged(); });
+
+            std::vector<TreePlace> places;
+            bool inside = false;
+            const int picks = 1 + int(r() % 4);
+            for (int i = 0; i < picks; ++i) {
+                TreePlace place;
+                place.layer = int(r() % 2);
+                const TGLayar* l = doc.Layers[std::size_t(place.layer)];
+                std::size_t top = r() % l->children.size();
+                // The ungroup mostly meets groups, the others the figure
+                // reaching farthest right half the time.
+                if (command == kUngroup && r() % 4 != 0) {
+                    while (dynamic_cast<const TGroup*>(l->children[top]) == nullptr)
+                        top = (top + 1) % l->children.size();
+                } else if (r() % 2 == 0) {
+                    top = std::size_t(std::max_element(l->children.begin(), l->children.end(),
+                                                       [](const TZukei* p, const TZukei* q) {
+                                                           return p->left + p->width < q->left + q->width;
+                                                       }) -
+                                      l->children.begin());
+                }
+                if (std::any_of(places.begin(), places.end(), [&](const TreePlace& p) {
+                        return p.layer == place.layer && p.path.front() == top;
+                    }))
+                    continue;
+                place.path.push_back(top);
+                if (const auto* g = dynamic_cast<const TGroup*>(l->children[top]);
+                    command == kCutInTree && g != nullptr && r() % 4 == 0) {
+                    place.path.push_back(r() % g->children.size());
+                    inside = true;
+                }
+                places.push_back(place);
+            }
+            TPageData* docs[2] = {&doc, plain.get()};
+            for (TPageData* d : docs) {
+                d->DeselectAll();
+                for (const TreePlace& p : places)
+                    Select(*d, FigureAt(*d, p));
+            }
+            std::vector<TLayerPlaces> found;
+            EXPECT_EQ(FoundInLayers(doc, TFigureSet(doc.Selection.begin(), doc.Selection.end()), found), !inside);
+            found.clear();
+            EXPECT_FALSE(FoundInLayers(*plain, TFigureSet(plain->Selection.begin(), plain->Selection.end()), found));
+
+            const long mismatches = TFigureIndexSettings::mismatches;
+            TClipboardLists clips[2];
+            for (int d = 0; d < 2; ++d) {
+                TPageData& one = *docs[d];
+                TClipboardLists& clip = clips[d];
+                switch (command) {
+                case kGroup: one.GroupSelection(&one.Selection, "g", one.Reference.get()); break;
+                case kUngroup: one.Ungroup(&one.Selection, one.Reference.get()); break;
+                case kCut: one.CutSelection(&one.Selection, &clip.Figures, one.Reference.get(), &clip.Blocks); break;
+                default:
+                    one.CutSelectionInTree(&one.Selection, &clip.Figures, one.Reference.get(), &clip.Blocks);
+                    break;
+                }
+            }
+            EXPECT_EQ(FiguresText(doc.Selection), FiguresText(plain->Selection));
+            EXPECT_EQ(FiguresText(clips[0].Figures), FiguresText(clips[1].Figures));
+            ASSERT_EQ(DocumentText(doc), DocumentText(*plain));
+            EXPECT_EQ(DocumentText(*snapshot), snapshotText);
+            for (int layer = 0; layer < 2; ++layer) {
+                std::vector<std::array<double, 5>> fast, walked;
+                DescribeTree(*doc.Layers[std::size_t(layer)], fast);
+                DescribeTree(*plain->Layers[std::size_t(layer)], walked);
+                ASSERT_EQ(fast.size(), walked.size()) << "layer " << layer;
+                for (std::size_t i = 0; i < fast.size(); ++i)
+                    ASSERT_TRUE(std::memcmp(fast[i].data(), walked[i].data(), sizeof fast[i]) == 0)
+                        << "layer " << layer << ", entry " << i;
+                std::vector<std::uint32_t> near;
+                TGLayar* l = doc.Layers[std::size_t(layer)];
+                ASSERT_TRUE(l->ChildrenNear(-1000.0, -1000.0, 1000.0, 1000.0, near, nullptr));
+                EXPECT_EQ(near.size(), l->children.size());
+            }
+            EXPECT_EQ(TFigureIndexSettings::mismatches, mismatches);
+        }
     }
 }

@@ -186,6 +186,9 @@ const TEachRoad kEachRoads[] = {
          Hand(f, XY{at->second->GetX(), at->second->GetY()});
      }},
     {"Deleted", [](TChildForm& f, std::mt19937&) { f.DeleteSelection(); }},
+    {"Cut", [](TChildForm& f, std::mt19937&) { f.CutSelection(); }, 30},
+    {"Grouped", [](TChildForm& f, std::mt19937&) { f.GroupSelection("g"); }, 30},
+    {"Ungrouped", [](TChildForm& f, std::mt19937&) { f.UngroupSelection(); }, 30},
     {"Pasted",
      [](TChildForm& f, std::mt19937& r) {
          f.CopySelection();
@@ -404,6 +407,56 @@ TEST_F(EachRoadInPartTest, ALineMovedToThePlacementPointOrByADragDrawsOnlyWhereI
     ASSERT_TRUE(DragFrom(*form, ToPixel(*form, 115.0, 120.0), offsets));
     EXPECT_NEAR(form->PageData->Selection.front()->top, 110.0, 1.5);
     EXPECT_TRUE(mark.Marked());
+}
+
+}  // namespace
+
+namespace {
+
+// A graph's vertices and edges added and taken away draw anew only where
+// they are: not the stretch between them and the graph's frame, which a new
+// graph keeps at the origin, nor the graph's other vertices; and so do
+// their Undos. A pixel marked between the origin and the vertices stays.
+TEST_F(EachRoadInPartTest, AGraphsVerticesAndEdgesDrawOnlyWhereTheyAre)
+{
+    auto form = MakeForm(320, 240);
+    form->UndoLevels = 8;
+    host.options.graphEdgeElementChosen = true;
+    form->Canvas2d->SetWindow(0, 240, 320, 0);
+    form->RedrawView(true);
+    DrawingSurface& picture = *form->Canvas2d->Bitmap;
+    const QPoint between = ToPixel(*form, 150, 110);
+    picture.SetPixel(between.x(), between.y(), 0x123456);
+    const auto marked = [&] { return picture.Pixel(between.x(), between.y()) != picture.Pixel(between.x() - 1, between.y()); };
+    const auto undo = [&] {
+        form->SetToolMode(tmSelectShapes, "");
+        form->Undo();
+    };
+    std::mt19937 random;
+    form->SetToolMode(tmGraphVertex, "");
+    Hand(*form, XY{300.0, 220.0});
+    const TGraph* graph = AFigureOf<TGraph>(*form, random);
+    ASSERT_NE(graph, nullptr);
+    EXPECT_TRUE(marked());
+    Hand(*form, XY{280.0, 30.0});
+    ASSERT_EQ(graph->Vertices().size(), 2u);
+    EXPECT_TRUE(marked());
+    form->SetToolMode(tmGraphEdgeStart, "");
+    Hand(*form, XY{300.0, 220.0});
+    Hand(*form, XY{280.0, 30.0});
+    ASSERT_EQ(graph->Edges().size(), 1u);
+    EXPECT_TRUE(marked());
+    undo();
+    EXPECT_TRUE(marked());
+    form->SetToolMode(tmGraphDeleteVertex, "");
+    Hand(*form, XY{280.0, 30.0});
+    EXPECT_TRUE(marked());
+    undo();
+    EXPECT_TRUE(marked());
+    undo();
+    undo();
+    EXPECT_TRUE(marked());
+    EXPECT_EQ(AFigureOf<TGraph>(*form, random), nullptr);
 }
 
 }  // namespace
