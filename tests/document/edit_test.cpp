@@ -736,9 +736,11 @@ TEST(Editing, GroupUngroupAndCutByTheirPlacesLeaveWhatTheWalkLeaves)
                     const double x = at(r), y = at(r);
                     TZukei* f = nullptr;
                     if (i % 13 == 5) {
+                        // A group as a user makes one, of figures near each
+                        // other: the index finds it at the cost of its cell.
                         auto* g = new TGroup();
                         for (int k = 0; k < 3; ++k)
-                            g->AddChild(NewLine(at(r), at(r), at(r), at(r)));
+                            g->AddChild(NewLine(x + size(r), y + size(r), x + size(r), y + size(r)));
                         f = g;
                     } else if (i % 11 == 0 && i > 0) {
                         f = l->children[std::size_t(i - 1)]->Clone();  // lying on the one before
