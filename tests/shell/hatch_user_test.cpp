@@ -11,6 +11,7 @@
 #include "editor/toolmode.h"
 #include "editor/tools_hatch.h"
 #include "figures/layers.h"
+#include "figures/sen.h"
 #include "platform/deffolder.h"
 #include "platform/encoding.h"
 #include "platform/filechooser.h"
@@ -110,6 +111,88 @@ TEST_F(HatchUserTest, AChosenPatternFileIsKeptAndItsFillIsOneUndoStep)
     Undo();
     Undo();
     EXPECT_EQ(FigureCount(), 1);
+}
+
+// Real pattern files, run as a hatch pattern through the main window: the
+// lines a file selects are cut to the outline and the raw lines go.
+TEST_F(HatchUserTest, APatternFilesSelectedLinesAreCutToTheOutline)
+{
+    struct Case {
+        const char* name;
+        const char* pattern;
+        std::vector<std::pair<double, double>> outline;  // closed on its first point
+        int pieces;
+    };
+    const Case cases[] = {
+        {"line across the square", "add_select_line(-5, 5, 15, 5)\r\n", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 1},
+        {"line across both arms of a U", "add_select_line(-5, 8, 35, 8)\r\n",
+         {{0, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 5}, {10, 5}, {10, 10}, {0, 10}},
+         2},
+        {"line outside", "add_select_line(-5, 40, 35, 40)\r\n", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        main_->SetHatchFile(PatternFile("case.hat", c.pattern));
+        form_->PageData->Page->SetPenColor(0x0000FF);
+        StartHatching();
+        const int before = FigureCount();
+        for (const auto& [x, y] : c.outline)
+            Click(x, y);
+        Click(c.outline[0].first, c.outline[0].second, Qt::RightButton, QPoint(2, -2));
+        ASSERT_EQ(FigureCount(), before + c.pieces);
+        TGLayar* layer = form_->PageData->CurrentLayer();
+        for (int i = before; i < FigureCount(); ++i) {
+            const auto* piece = dynamic_cast<const TSen*>(layer->children[std::size_t(i)]);
+            ASSERT_NE(piece, nullptr);
+            EXPECT_TRUE(piece->selected);
+            EXPECT_EQ(piece->GetPenColor(), 0x0000FF);
+        }
+        if (c.pieces == 1) {
+            const auto* piece = dynamic_cast<const TSen*>(layer->children[std::size_t(before)]);
+            // The outline's corners lie where the clicks' pixels do, within
+            // a pixel of a quarter millimetre.
+            EXPECT_NEAR(std::min(piece->GetX1(), piece->GetX2()), 0.0, 0.3);
+            EXPECT_NEAR(std::max(piece->GetX1(), piece->GetX2()), 10.0, 0.3);
+            EXPECT_DOUBLE_EQ(piece->GetY1(), 5.0);
+        }
+        EXPECT_EQ(form_->LastUndoCaption, Sjis(u8"ハッチ"));
+        Undo();
+        EXPECT_EQ(FigureCount(), before);
+    }
+}
+
+// A pattern of 45 degree lines a millimetre apart over the box the fill
+// names, as pattern files are written, hatches a drawn square: every piece
+// lies inside it and the lines fill it.
+TEST_F(HatchUserTest, AFortyFiveDegreePatternOverTheAreaHatchesTheSquare)
+{
+    main_->SetHatchFile(PatternFile("diagonal.hat",
+                                    "x1 = get_area(\"X1\")\r\ny1 = get_area(\"Y1\")\r\n"
+                                    "x2 = get_area(\"X2\")\r\ny2 = get_area(\"Y2\")\r\n"
+                                    "h = y2 - y1\r\nc = x1 - h\r\n"
+                                    "label more\r\n"
+                                    "add_select_line(c, y1, c + h, y2)\r\n"
+                                    "c = c + 1.41421356\r\n"
+                                    "if c < x2 then goto more\r\n"));
+    StartHatching();
+    const int before = FigureCount();
+    Square();
+    const int pieces = FigureCount() - before;
+    // About 14 lines of a 10 mm square's diagonal band cross it.
+    EXPECT_GE(pieces, 12);
+    EXPECT_LE(pieces, 16);
+    TGLayar* layer = form_->PageData->CurrentLayer();
+    for (int i = before; i < FigureCount(); ++i) {
+        const auto* piece = dynamic_cast<const TSen*>(layer->children[std::size_t(i)]);
+        ASSERT_NE(piece, nullptr);
+        for (double v : {piece->GetX1(), piece->GetY1(), piece->GetX2(), piece->GetY2()}) {
+            EXPECT_GE(v, -0.3);
+            EXPECT_LE(v, 10.3);
+        }
+        EXPECT_NEAR(piece->GetX2() - piece->GetX1(), piece->GetY2() - piece->GetY1(), 1e-9);
+    }
+    Undo();
+    EXPECT_EQ(FigureCount(), before);
 }
 
 }  // namespace
