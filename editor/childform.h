@@ -865,8 +865,11 @@ public:
     // asks after it (MacroRunRestoredSnapshot).
     void SetMacroKey(int key) override;
     void RerunMacroFile(int key) override;
-    bool MacroRunRestoredSnapshot() const override { return macroRestored_; }
-    void BeginMacroRun() { macroRestored_ = false; }
+    // Whether the last run put back the snapshot it changed the drawing
+    // under: the document is then another one, and no figure held from
+    // before the run stands any more.
+    bool MacroRunRestoredSnapshot() const { return documentGeneration_ != runGeneration_; }
+    void BeginMacroRun() { runGeneration_ = documentGeneration_; }
     // The newest snapshot (null: none).
     const TPageData* NewestSnapshot() const;
     bool RestoreMacroSnapshot(const TPageData* snapshot);
@@ -884,7 +887,7 @@ protected:
 private:
     friend class TPaintBoxSC;
     bool enterPressed_ = false;  // an Enter went down in the drawing
-    bool macroRestored_ = false;  // the last macro run put its snapshot back
+    std::uint64_t runGeneration_ = 0;  // the document the last macro run began on
     // The selection to the top or bottom of the drawing order (within their
     // groups in the shapes mode), one undo step.
     void OrderSelection(bool toTop);

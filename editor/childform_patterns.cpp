@@ -30,9 +30,9 @@ bool TChildForm::RunHatchPattern(const AnsiString& file)
 {
     if (host_.macros == nullptr)
         return true;
-    const std::uint64_t before = documentGeneration_;
+    BeginMacroRun();
     // A run from the start: the macro point input's sub-step begins anew.
     ToolSubStep = 0;
     host_.macros->RunMacroFile(this, file, TMacroRunKind::Pattern);
-    return documentGeneration_ == before;
+    return !MacroRunRestoredSnapshot();
 }

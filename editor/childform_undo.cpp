@@ -390,7 +390,6 @@ bool TChildForm::RestoreMacroSnapshot(const TPageData* snapshot)
 {
     if (snapshot == nullptr || !TakeBackSnapshot(snapshot))
         return false;
-    macroRestored_ = true;
     TakePickerAttributes();
     if (host_.attributes != nullptr)
         host_.attributes->ShowPageAttributes(this);

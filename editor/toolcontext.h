@@ -276,11 +276,6 @@ public:
     virtual void SetMacroKey(int key) = 0;
     // The window's macro file run again from its start, the key set first.
     virtual void RerunMacroFile(int key) = 0;
-    // Whether the last macro run on the window put back the snapshot it
-    // changed the drawing under (an input box cancelled in it): the
-    // document is then another one, and no figure held from before the
-    // run stands any more.
-    virtual bool MacroRunRestoredSnapshot() const = 0;
 
 protected:
     // Never destroyed through the context: the window owns it.
