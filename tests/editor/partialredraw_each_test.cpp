@@ -11,11 +11,14 @@
 
 #include "document/pagedata.h"
 #include "editor/toolmode.h"
+#include "editor/tools_transform.h"
 #include "figures/dpath.h"
+#include "figures/enko.h"
 #include "figures/figureindex.h"
 #include "figures/graph.h"
 #include "figures/layers.h"
 #include "figures/polygon.h"
+#include "figures/sen.h"
 #include "figures/sikaku.h"
 #include "figures/sunpou.h"
 #include "platform/scriptedprompter.h"
@@ -25,7 +28,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <random>
 
 using namespace childtest;
@@ -52,6 +57,13 @@ T* AFigureOf(TChildForm& form, std::mt19937& random)
         if (auto* t = dynamic_cast<T*>(f))
             found.push_back(t);
     return found.empty() ? nullptr : found[random() % found.size()];
+}
+
+// The point a share of the way along a line.
+XY Along(const TSen& line, double share)
+{
+    return XY{line.ends[0].x + share * (line.ends[1].x - line.ends[0].x),
+              line.ends[0].y + share * (line.ends[1].y - line.ends[0].y)};
 }
 
 // The drags go a few pixels at a time, ending anywhere up to 60 pixels off.
@@ -185,6 +197,75 @@ const TEachRoad kEachRoads[] = {
          f.SetToolMode(tmGraphDeleteVertex, "");
          Hand(f, XY{at->second->GetX(), at->second->GetY()});
      }},
+    {"ACornerChamferedOrRounded",
+     [](TChildForm& f, std::mt19937& r) {
+         // Two lines of the page cornered with a length, cut straight or
+         // round; lines that cannot meet so are refused in a box.
+         const TSen* first = AFigureOf<TSen>(f, r);
+         const TSen* second = AFigureOf<TSen>(f, r);
+         if (first == nullptr || second == first)
+             return;
+         auto& o = const_cast<TOptionValues&>(f.OptionValues());
+         const TOptionValues kept = o;
+         o.trimLength = 1.0 + double(r() % 8);
+         o.trimRChamfer = r() % 2 == 0;
+         f.SetToolMode(tmVTrimFirst, "");
+         Hand(f, Along(*first, 0.3));
+         Hand(f, Along(*second, 0.6));
+         o = kept;
+     },
+     60},
+    {"CutInTwo",
+     [](TChildForm& f, std::mt19937& r) {
+         // A line picked, then one point on it twice.
+         const TSen* line = AFigureOf<TSen>(f, r);
+         if (line == nullptr)
+             return;
+         const XY at = Along(*line, 0.2 + 0.6 * double(r() % 100) / 100.0);
+         f.SetToolMode(tmLineDeletePick, "");
+         Hand(f, Along(*line, 0.5));
+         Hand(f, at);
+         Hand(f, at);
+     },
+     60},
+    {"AnArcTrimmed",
+     [](TChildForm& f, std::mt19937& r) {
+         // An arc picked at its start, that end kept, the new end where a
+         // point near its centre says.
+         const TEnko* arc = AFigureOf<TEnko>(f, r);
+         if (arc == nullptr)
+             return;
+         const XY start = arc->startPoint;
+         f.SetToolMode(tmArcTrimPick, "");
+         Hand(f, start);
+         Hand(f, start);
+         Hand(f, XY{arc->GetX() + double(int(r() % 21) - 10), arc->GetY() + double(int(r() % 21) - 10)});
+     },
+     50},
+    {"Sheared",
+     [](TChildForm& f, std::mt19937& r) {
+         // The selection's frame, its first corner the base and another
+         // handle the placement.
+         double box[4];
+         if (!TakeShearFrame(f))
+             return;
+         const TList& selection = f.PageData->Selection;
+         box[0] = box[1] = HUGE_VAL;
+         box[2] = box[3] = -HUGE_VAL;
+         for (const TZukei* z : selection) {
+             box[0] = std::min(box[0], z->left);
+             box[1] = std::min(box[1], z->top);
+             box[2] = std::max(box[2], z->left + z->width);
+             box[3] = std::max(box[3], z->top + z->height);
+         }
+         const int handle = 1 + int(r() % 8);
+         const double xs[3] = {box[0], (box[0] + box[2]) * 0.5, box[2]};
+         const double ys[3] = {box[1], (box[1] + box[3]) * 0.5, box[3]};
+         f.PushToolMode(tmShearBase, "");
+         Hand(f, XY{box[0], box[1]});
+         Hand(f, XY{xs[handle % 3], ys[handle / 3]});
+     },
+     60},
     {"Deleted", [](TChildForm& f, std::mt19937&) { f.DeleteSelection(); }},
     {"Cut", [](TChildForm& f, std::mt19937&) { f.CutSelection(); }, 30},
     {"Grouped", [](TChildForm& f, std::mt19937&) { f.GroupSelection("g"); }, 30},
