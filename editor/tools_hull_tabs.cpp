@@ -102,7 +102,6 @@ void ConvexHullEndClick(TToolContext& tool, const TToolPoint& point)
     tool.InputInProgress = false;
     const XY low{std::min(state.a.x, b->x), std::min(state.a.y, b->y)};
     const XY high{std::max(state.a.x, b->x), std::max(state.a.y, b->y)};
-    tool.PushUndo(Sjis(u8"ポリゴン"));
     if (PointDistance(low.x, low.y, high.x, high.y) < 1e-6)
         return;
     // The corners only: points all on one line make no polygon, however
@@ -118,6 +117,8 @@ void ConvexHullEndClick(TToolContext& tool, const TToolPoint& point)
         tool.ReportToolFailure();
         return;
     }
+    // One snapshot, taken once the polygon is sure: one Undo takes it away,
+    // and a refused box leaves no step that changes nothing.
     tool.PushUndo(Sjis(u8"ポリゴン"));
     tool.AddPolygonFromPoints(hull.data(), n);
 }

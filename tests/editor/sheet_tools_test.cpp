@@ -175,7 +175,11 @@ TEST_F(SheetToolsTest, TheHullOfTheVerticesInABoxLeavesTheInnerOnesOut)
     // The corners from upper right to lower left.
     Click(6, 6);
     EXPECT_EQ(Prompt(), Sjis(u8"終点を指定してください。<L>任意点 <R>検索点"));
+    const int undos = form->UndoCount();
     Click(-1, -1);
+    // One step for the one polygon.
+    EXPECT_EQ(form->UndoCount(), undos + 1);
+    EXPECT_EQ(form->LastUndoCaption, Sjis(u8"ポリゴン"));
     ASSERT_EQ(Layer().GetCount(), 6);
     const auto* hull = FigureAt<TPolygon>(5);
     ASSERT_NE(hull, nullptr);
@@ -186,8 +190,18 @@ TEST_F(SheetToolsTest, TheHullOfTheVerticesInABoxLeavesTheInnerOnesOut)
         EXPECT_EQ(hull->vertices[std::size_t(i)].y, expected[i].y) << i;
     }
     EXPECT_EQ(ToolMode, tmConvexHullStart);
+    // One Undo gives back the points as they were, and the steps before the
+    // hull are left.
     form->Undo();
-    EXPECT_EQ(Layer().GetCount(), 5);
+    EXPECT_EQ(form->UndoCount(), undos);
+    ASSERT_EQ(Layer().GetCount(), 5);
+    const XY points[] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {2, 2}};
+    for (int i = 0; i < 5; ++i) {
+        const auto* point = FigureAt<TTen>(i);
+        ASSERT_NE(point, nullptr) << i;
+        EXPECT_EQ(point->point.x, points[i].x) << i;
+        EXPECT_EQ(point->point.y, points[i].y) << i;
+    }
 }
 
 // The hull tool hands the page's vertices to the hull a few thousand at a
@@ -271,8 +285,11 @@ TEST_F(SheetToolsTest, AHullOfTwoPointsOrOfPointsOnOneLineIsRefused)
             AddPoint(p.x, p.y);
         Enter(tmConvexHullStart);
         Click(-1, -1);
+        const int undos = form->UndoCount();
         Click(6, 6);
         EXPECT_EQ(Layer().GetCount(), int(c.points.size()));
+        // No step that changes nothing.
+        EXPECT_EQ(form->UndoCount(), undos);
         ASSERT_EQ(Messages().size(), shown + 1);
         EXPECT_EQ(Messages().back(), Sjis(u8"ポイント数が２以下のポリゴンは作成できません。"));
         EXPECT_EQ(ToolMode, tmConvexHullStart);
