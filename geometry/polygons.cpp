@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "geometry/intersections.h"
 #include "geometry/measures.h"
+#include "geometry/xyorder.h"
 
 namespace {
 
@@ -657,12 +659,39 @@ public:
             ex_[i] = a.x - o.x;
             ey_[i] = a.y - o.y;
         }
+        if (!encloses_)
+            return;
+        // A circle well inside the polygon: its centre the mean of the
+        // corners, its radius short of the nearest edge's line by far more
+        // than the sums can miss by (a millionth of it, and a millionth of
+        // a millionth of the corners' farthest coordinate). A point in it
+        // is strictly inside without the edges asked; a polygon too thin
+        // for that, or too far out for the squares, gives no circle.
+        double farthest = 0.0;
+        for (const HullPoint& c : compass) {
+            cx_ += c.x / double(compass.size());
+            cy_ += c.y / double(compass.size());
+            farthest = std::max({farthest, std::fabs(c.x), std::fabs(c.y)});
+        }
+        double nearest = std::numeric_limits<double>::infinity();
+        for (std::size_t k = 0; k < kEdges; ++k) {
+            const double length = std::hypot(ex_[k], ey_[k]);
+            const double turn = ex_[k] * (cy_ - oy_[k]) - ey_[k] * (cx_ - ox_[k]);
+            if (length > 0.0)
+                nearest = std::min(nearest, turn / length);
+        }
+        const double r = nearest * (1.0 - 1e-6) - farthest * 1e-12;
+        if (std::isfinite(r) && r > 0.0 && std::isfinite(r * r))
+            innerSquared_ = r * r;
     }
     bool Encloses() const { return encloses_; }
     bool StrictlyInside(const XY& p) const
     {
         if (!encloses_)
             return false;
+        const double dx = p.x - cx_, dy = p.y - cy_;
+        if (dx * dx + dy * dy < innerSquared_)
+            return true;
         int turnsLeft = 0;
         for (std::size_t k = 0; k < kEdges; ++k)
             turnsLeft += ex_[k] * (p.y - oy_[k]) - ey_[k] * (p.x - ox_[k]) > 0.0 ? 1 : 0;
@@ -673,6 +702,8 @@ private:
     static constexpr std::size_t kEdges = 8;
     bool encloses_ = false;
     double ox_[kEdges]{}, oy_[kEdges]{}, ex_[kEdges]{}, ey_[kEdges]{};
+    double cx_ = 0.0, cy_ = 0.0;
+    double innerSquared_ = 0.0;  // none: no point is nearer than nothing
 };
 
 // The compass polygon of the first points is inside the hull as well as
@@ -680,14 +711,13 @@ private:
 // points are then read once.
 constexpr std::size_t kFirstPoints = 4096;
 
-}  // namespace
-
-std::vector<XY> ConvexHullCorners(const std::vector<XY>& points)
+// The corners of the hull of the finite points, the compass polygon taken
+// from the first count of them; only when those enclose nothing are all of
+// them looked at for it.
+std::vector<XY> HullCorners(const std::vector<XY>& points, std::size_t count)
 {
-    // Only when the first points enclose nothing are all of them looked at
-    // for the compass polygon.
-    std::vector<HullPoint> compass = CompassPolygon(points, std::min(points.size(), kFirstPoints));
-    if (compass.size() < 3 && points.size() > kFirstPoints)
+    std::vector<HullPoint> compass = CompassPolygon(points, count);
+    if (compass.size() < 3 && points.size() > count)
         compass = CompassPolygon(points, points.size());
     if (compass.empty())
         return {};  // no finite point
@@ -700,8 +730,7 @@ std::vector<XY> ConvexHullCorners(const std::vector<XY>& points)
         if (std::isfinite(p.x) && std::isfinite(p.y) && !edges.StrictlyInside(p))
             kept.push_back({p.x, p.y, i});
     }
-    std::sort(kept.begin(), kept.end(),
-              [](const HullPoint& a, const HullPoint& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    SortByXThenY(kept);
     kept.erase(std::unique(kept.begin(), kept.end(),
                            [](const HullPoint& a, const HullPoint& b) { return a.x == b.x && a.y == b.y; }),
                kept.end());
@@ -733,6 +762,13 @@ std::vector<XY> ConvexHullCorners(const std::vector<XY>& points)
     return corners;
 }
 
+}  // namespace
+
+std::vector<XY> ConvexHullCorners(const std::vector<XY>& points)
+{
+    return HullCorners(points, std::min(points.size(), kFirstPoints));
+}
+
 // The gatherer's test is the compass test ConvexHullCorners makes.
 class THullGatherer::Edges : public TCompassEdges {
 public:
@@ -748,31 +784,32 @@ void THullGatherer::Add(const std::vector<XY>& points)
     for (const XY& p : points) {
         if (!std::isfinite(p.x) || !std::isfinite(p.y))
             continue;
-        if (edges_ != nullptr) {
-            if (!edges_->StrictlyInside(p))
-                kept_.push_back(p);
+        if (edges_ != nullptr && edges_->StrictlyInside(p))
             continue;
-        }
         kept_.push_back(p);
         if (kept_.size() >= nextTry_)
             TryEnclosing();
     }
 }
 
-// The compass polygon of the points kept so far; when it encloses nothing
-// (the points lie on one line), tried again once as many more have come.
+// The compass polygon of the points kept so far, which is that of all the
+// points so far (a point strictly inside an earlier one reaches no
+// extreme): the points it encloses go, and it is taken again once as many
+// more are kept. When it encloses nothing (the points lie on one line) the
+// earlier polygon stays.
 void THullGatherer::TryEnclosing()
 {
     const std::vector<HullPoint> compass = CompassPolygon(kept_, kept_.size());
-    if (compass.size() < 3) {
-        nextTry_ = 2 * kept_.size();
-        return;
+    if (compass.size() >= 3) {
+        edges_ = std::make_unique<Edges>(compass);
+        std::erase_if(kept_, [&](const XY& p) { return edges_->StrictlyInside(p); });
     }
-    edges_ = std::make_unique<Edges>(compass);
-    std::erase_if(kept_, [&](const XY& p) { return edges_->StrictlyInside(p); });
+    nextTry_ = std::max(kFirstPoints, 2 * kept_.size());
 }
 
-std::vector<XY> THullGatherer::Corners() const { return ConvexHullCorners(kept_); }
+// The compass polygon of all that are kept: the points that came last, the
+// hull's far ones among them, leave out those kept before them.
+std::vector<XY> THullGatherer::Corners() const { return HullCorners(kept_, kept_.size()); }
 
 // ---- Polar points and spirals -------------------------------------------------------------
 

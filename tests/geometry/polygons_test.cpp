@@ -836,6 +836,154 @@ TEST(THullGatherer, GivesTheCornersOfAllItsPointsWhateverThePieces)
     }
 }
 
+// The plain road to the corners: every finite point sorted by x and y,
+// equal points once, the monotone chain over them all, from the lowest
+// corner (the left one of two).
+namespace {
+std::vector<XY> PlainHullCorners(const std::vector<XY>& points)
+{
+    std::vector<XY> sorted;
+    for (const XY& p : points)
+        if (std::isfinite(p.x) && std::isfinite(p.y))
+            sorted.push_back(p);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const XY& a, const XY& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    sorted.erase(std::unique(sorted.begin(), sorted.end(),
+                             [](const XY& a, const XY& b) { return a.x == b.x && a.y == b.y; }),
+                 sorted.end());
+    const auto turn = [](const XY& o, const XY& a, const XY& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    std::vector<XY> hull;
+    for (const XY& p : sorted) {
+        while (hull.size() >= 2 && turn(hull[hull.size() - 2], hull.back(), p) <= 0.0)
+            hull.pop_back();
+        hull.push_back(p);
+    }
+    const std::size_t lower = hull.size() + 1;
+    for (std::size_t i = sorted.size(); i-- > 1;) {
+        const XY& p = sorted[i - 1];
+        while (hull.size() >= lower && turn(hull[hull.size() - 2], hull.back(), p) <= 0.0)
+            hull.pop_back();
+        hull.push_back(p);
+    }
+    if (hull.size() > 1)
+        hull.pop_back();
+    std::size_t first = 0;
+    for (std::size_t i = 1; i < hull.size(); ++i)
+        if (hull[i].y < hull[first].y || (hull[i].y == hull[first].y && hull[i].x < hull[first].x))
+            first = i;
+    std::rotate(hull.begin(), hull.begin() + std::ptrdiff_t(first), hull.end());
+    return hull;
+}
+}  // namespace
+
+// The hull of a list, and of the same list handed to the gatherer in
+// pieces, are the plain road's: random lists with equal points, points on
+// lines, negative and huge coordinates, a small cluster far out, the far
+// points first or last, and numbers that are none among them.
+TEST(ConvexHullCorners, AreThePlainRoadsOnRandomLists)
+{
+    std::mt19937_64 random(6162);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const auto disk = [&](double radius) {
+        const double a = 2 * kPi * unit(random), r = radius * std::sqrt(unit(random));
+        return XY{r * std::cos(a), r * std::sin(a)};
+    };
+    const auto circle = [&](double radius) {
+        const double a = 2 * kPi * unit(random);
+        return XY{radius * std::cos(a), radius * std::sin(a)};
+    };
+    const struct {
+        const char* what;
+        std::function<XY(int, int)> point;  // the i-th of n
+    } cases[] = {
+        {"whole numbers, most of them more than once",
+         [&](int, int) { return XY{std::floor(12 * unit(random)) - 6, std::floor(12 * unit(random)) - 6}; }},
+        {"on three lines",
+         [&](int i, int) {
+             const double t = std::floor(1000 * unit(random));
+             return i % 3 == 0 ? XY{t, 0} : (i % 3 == 1 ? XY{0, t} : XY{t, 1000 - t});
+         }},
+        {"all on one slanted line", [&](int, int) {
+             const double t = std::floor(5000 * unit(random));
+             return XY{-2 * t, 3 * t};
+         }},
+        {"negative, the far ones last",
+         [&](int i, int n) {
+             const XY p = i >= n - n / 10 ? circle(250) : disk(225);
+             return XY{p.x - 1e4, p.y - 3e4};
+         }},
+        {"the far ones first", [&](int i, int n) { return i < n / 10 ? circle(250) : disk(225); }},
+        {"huge", [&](int, int) { return XY{(unit(random) - 0.5) * 1e150, (unit(random) - 0.5) * 1e150}; }},
+        {"a small cluster far out", [&](int, int) {
+             const XY p = disk(1e-3);
+             return XY{1e12 + p.x, -1e12 + p.y};
+         }},
+        {"no numbers among them",
+         [&](int i, int) {
+             if (i % 5 == 0)
+                 return XY{nan, 1.0};
+             if (i % 7 == 0)
+                 return XY{2.0, i % 2 == 0 ? inf : -inf};
+             return disk(10);
+         }},
+    };
+    for (const auto& c : cases) {
+        for (const int n : {3, 40, 300, 5000, 30000}) {
+            std::vector<XY> points;
+            for (int i = 0; i < n; ++i)
+                points.push_back(c.point(i, n));
+            const std::vector<XY> expected = PlainHullCorners(points);
+            const auto same = [&](const std::vector<XY>& corners) {
+                ASSERT_EQ(corners.size(), expected.size());
+                for (std::size_t i = 0; i < corners.size(); ++i) {
+                    EXPECT_EQ(corners[i].x, expected[i].x) << i;
+                    EXPECT_EQ(corners[i].y, expected[i].y) << i;
+                }
+            };
+            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(n) + " points");
+            same(ConvexHullCorners(points));
+            for (const std::size_t piece : {std::size_t(1), std::size_t(1000), std::size_t(4096)}) {
+                SCOPED_TRACE("pieces of " + std::to_string(piece));
+                THullGatherer gatherer;
+                for (std::size_t from = 0; from < points.size(); from += piece)
+                    gatherer.Add(std::vector<XY>(points.begin() + std::ptrdiff_t(from),
+                                                 points.begin() + std::ptrdiff_t(std::min(points.size(), from + piece))));
+                same(gatherer.Corners());
+            }
+        }
+    }
+}
+
+// Coordinates near the largest number: no corner that is no number, and
+// the gatherer's corners are the whole list's.
+TEST(ConvexHullCorners, NearTheLargestNumberStayNumbers)
+{
+    std::mt19937_64 random(6163);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::vector<XY> points;
+    for (int i = 0; i < 20000; ++i)
+        points.push_back(XY{unit(random) * 1e300, unit(random) * 1e300});
+    const std::vector<XY> whole = ConvexHullCorners(points);
+    for (const XY& p : whole) {
+        EXPECT_TRUE(std::isfinite(p.x));
+        EXPECT_TRUE(std::isfinite(p.y));
+    }
+    THullGatherer gatherer;
+    for (std::size_t from = 0; from < points.size(); from += 4096)
+        gatherer.Add(std::vector<XY>(points.begin() + std::ptrdiff_t(from),
+                                     points.begin() + std::ptrdiff_t(std::min(points.size(), from + 4096))));
+    const std::vector<XY> corners = gatherer.Corners();
+    ASSERT_EQ(corners.size(), whole.size());
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        EXPECT_EQ(corners[i].x, whole[i].x) << i;
+        EXPECT_EQ(corners[i].y, whole[i].y) << i;
+    }
+}
+
 // ---- Polar points and spirals ---------------------------------------------------------------------
 
 TEST(Spiral, StepsTenDegreesBelowTheLimit)
