@@ -12,7 +12,9 @@
 #include "document/pagedata.h"
 #include "figures/group.h"
 #include "figures/layers.h"
+#include "figures/sen.h"
 #include "figures/sikaku.h"
+#include "figures/ten.h"
 #include "geometry/lineedit.h"
 #include "geometry/measures.h"
 #include "geometry/polygons.h"
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -50,18 +53,41 @@ std::unique_ptr<TSikaku> MakeSheetFace(TToolContext& tool, const XY (&corners)[4
     return face;
 }
 
+// A point or a line of the layer whose every vertex lies strictly inside
+// the hull gathered so far: what it would hand over is no corner, in the
+// box or not. Their classes are final and say what they are by their kind.
+bool GivesNoCorner(const TZukei& figure, const THullGatherer& hull)
+{
+    switch (figure.kind) {
+    case ZukeiKind::Point: {
+        const XYZ& p = static_cast<const TTen&>(figure).point;
+        return hull.NoCorner(p.x, p.y);
+    }
+    case ZukeiKind::Line: {
+        const XY(&ends)[2] = static_cast<const TSen&>(figure).ends;
+        return hull.NoCorner(ends[0].x, ends[0].y) && hull.NoCorner(ends[1].x, ends[1].y);
+    }
+    default:
+        return false;
+    }
+}
+
 // The corners of the hull of the vertices in the box: the page's vertices
 // collected as its own walk collects them (layers and their figures last
 // first), but handed to the hull a few thousand at a time, so that only
-// those that may be corners are ever kept together.
+// those that may be corners are ever kept together, and the points and
+// lines inside the hull so far passed over uncollected.
 std::vector<XY> HullOfVerticesIn(TPageData& doc, const XY& low, const XY& high)
 {
+    static_assert(std::is_final_v<TTen> && std::is_final_v<TSen>);
     constexpr std::size_t kChunk = 4096;
     TGroup* defs = doc.Reference.get();
     THullGatherer hull;
     TVertexList chunk;
     chunk.reserve(kChunk);
     const auto collect = [&](TZukei* figure) {
+        if (GivesNoCorner(*figure, hull))
+            return;
         figure->CollectVerticesInRect(&chunk, low.x, low.y, high.x, high.y, defs, false);
         if (chunk.size() >= kChunk) {
             hull.Add(chunk);

@@ -596,14 +596,22 @@ double Turn(const HullPoint& o, const HullPoint& a, const HullPoint& b)
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
-// The extreme finite points among the first count in the eight directions
-// of the compass, in turn counterclockwise from east, equal neighbours dropped: a polygon
-// inside the hull (empty when there are no finite points). A point strictly
-// inside it is no corner of the hull, so that most points of a dense
-// drawing are passed over before the sort. Each extreme is the first point
-// reaching the most of x, x + y, y, y - x, -x, -x - y, -y, x - y (y - x is
-// -(x - y) and -x - y is -(x + y) exactly). The points are read where they
-// lie: a copy of a big list costs more in fresh pages than the passes.
+// The directions of the compass polygon: sixteen, every 22.5 degrees,
+// as the most and the least of eight sums a x + b y (the least of one is
+// the most of its opposite exactly), in turn counterclockwise from east.
+constexpr std::size_t kForms = 8;
+constexpr double kCos22 = 0.92387953251128674, kSin22 = 0.38268343236508978;
+constexpr double kFormA[kForms] = {1.0, kCos22, 1.0, kSin22, 0.0, -kSin22, -1.0, -kCos22};
+constexpr double kFormB[kForms] = {0.0, kSin22, 1.0, kCos22, 1.0, kCos22, 1.0, kSin22};
+
+// The extreme finite points among the first count in the sixteen
+// directions of the compass, in turn counterclockwise from east, equal
+// neighbours dropped: a polygon inside the hull (empty when there are no
+// finite points). A point strictly inside it is no corner of the hull, so
+// that most points of a dense drawing are passed over before the sort.
+// Each extreme is the first point reaching the most of its sum. The points
+// are read where they lie: a copy of a big list costs more in fresh pages
+// than the passes.
 std::vector<HullPoint> CompassPolygon(const std::vector<XY>& points, std::size_t count)
 {
     std::size_t first = 0;
@@ -611,30 +619,38 @@ std::vector<HullPoint> CompassPolygon(const std::vector<XY>& points, std::size_t
         ++first;
     if (first == count)
         return {};
-    std::size_t best[8];
-    std::fill(std::begin(best), std::end(best), first);
-    double maxX = points[first].x, minX = maxX, maxY = points[first].y, minY = maxY;
-    double maxSum = maxX + maxY, minSum = maxSum, maxDiff = maxX - maxY, minDiff = maxDiff;
+    std::size_t most[kForms], least[kForms];
+    double high[kForms], low[kForms];
+    for (std::size_t k = 0; k < kForms; ++k) {
+        most[k] = least[k] = first;
+        high[k] = low[k] = kFormA[k] * points[first].x + kFormB[k] * points[first].y;
+    }
     for (std::size_t i = first + 1; i < count; ++i) {
         const XY& p = points[i];
         if (!std::isfinite(p.x) || !std::isfinite(p.y))
             continue;
-        const double sum = p.x + p.y, diff = p.x - p.y;
-        if (p.x > maxX) { maxX = p.x; best[0] = i; }
-        if (sum > maxSum) { maxSum = sum; best[1] = i; }
-        if (p.y > maxY) { maxY = p.y; best[2] = i; }
-        if (diff < minDiff) { minDiff = diff; best[3] = i; }
-        if (p.x < minX) { minX = p.x; best[4] = i; }
-        if (sum < minSum) { minSum = sum; best[5] = i; }
-        if (p.y < minY) { minY = p.y; best[6] = i; }
-        if (diff > maxDiff) { maxDiff = diff; best[7] = i; }
+        for (std::size_t k = 0; k < kForms; ++k) {
+            const double v = kFormA[k] * p.x + kFormB[k] * p.y;
+            if (v > high[k]) {
+                high[k] = v;
+                most[k] = i;
+            }
+            if (v < low[k]) {
+                low[k] = v;
+                least[k] = i;
+            }
+        }
     }
     std::vector<HullPoint> polygon;
-    for (const std::size_t i : best) {
+    const auto take = [&](std::size_t i) {
         const XY& p = points[i];
         if (polygon.empty() || p.x != polygon.back().x || p.y != polygon.back().y)
             polygon.push_back({p.x, p.y, i});
-    }
+    };
+    for (const std::size_t i : most)
+        take(i);
+    for (const std::size_t i : least)
+        take(i);
     while (polygon.size() > 1 && polygon.back().x == polygon.front().x && polygon.back().y == polygon.front().y)
         polygon.pop_back();
     return polygon;
@@ -642,8 +658,8 @@ std::vector<HullPoint> CompassPolygon(const std::vector<XY>& points, std::size_t
 
 // The edges of a compass polygon, for telling the points strictly inside
 // it: each edge's start and direction taken once, its turn worked out as
-// Turn does. A polygon of fewer than eight corners repeats its last edge,
-// which asks the same again, so that the test runs straight through eight
+// Turn does. A polygon of fewer than sixteen corners repeats its last edge,
+// which asks the same again, so that the test runs straight through sixteen
 // edges. A polygon of fewer than three corners encloses nothing.
 class TCompassEdges {
 public:
@@ -685,12 +701,17 @@ public:
             innerSquared_ = r * r;
     }
     bool Encloses() const { return encloses_; }
+    // In the circle (false for points that are no number).
+    bool InCircle(const XY& p) const
+    {
+        const double dx = p.x - cx_, dy = p.y - cy_;
+        return dx * dx + dy * dy < innerSquared_;
+    }
     bool StrictlyInside(const XY& p) const
     {
         if (!encloses_)
             return false;
-        const double dx = p.x - cx_, dy = p.y - cy_;
-        if (dx * dx + dy * dy < innerSquared_)
+        if (InCircle(p))
             return true;
         int turnsLeft = 0;
         for (std::size_t k = 0; k < kEdges; ++k)
@@ -699,7 +720,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kEdges = 8;
+    static constexpr std::size_t kEdges = 2 * kForms;
     bool encloses_ = false;
     double ox_[kEdges]{}, oy_[kEdges]{}, ex_[kEdges]{}, ey_[kEdges]{};
     double cx_ = 0.0, cy_ = 0.0;
@@ -721,13 +742,14 @@ std::vector<XY> HullCorners(const std::vector<XY>& points, std::size_t count)
         compass = CompassPolygon(points, points.size());
     if (compass.empty())
         return {};  // no finite point
-    // The finite points not strictly inside the compass polygon (all of
-    // them when it encloses nothing).
+    // The finite points outside the circle inside the compass polygon (all
+    // of them when it encloses nothing): the edges' test would drop a few
+    // more, at about what the sort and the chain cost them.
     const TCompassEdges edges(compass);
     std::vector<HullPoint> kept;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const XY& p = points[i];
-        if (std::isfinite(p.x) && std::isfinite(p.y) && !edges.StrictlyInside(p))
+        if (!edges.InCircle(p) && std::isfinite(p.x) && std::isfinite(p.y))
             kept.push_back({p.x, p.y, i});
     }
     SortByXThenY(kept);
@@ -735,21 +757,25 @@ std::vector<XY> HullCorners(const std::vector<XY>& points, std::size_t count)
                            [](const HullPoint& a, const HullPoint& b) { return a.x == b.x && a.y == b.y; }),
                kept.end());
     // The monotone chain: the lower run left to right, the upper back.
-    std::vector<HullPoint> hull(2 * kept.size() + 1);
-    std::size_t k = 0;
+    std::vector<HullPoint> hull;
+    hull.reserve(kept.size() + 1);
+    const auto noLeftTurn = [&hull](const HullPoint& p) {
+        return Turn(hull[hull.size() - 2], hull.back(), p) <= 0.0;
+    };
     for (const HullPoint& p : kept) {
-        while (k >= 2 && Turn(hull[k - 2], hull[k - 1], p) <= 0.0)
-            --k;
-        hull[k++] = p;
+        while (hull.size() >= 2 && noLeftTurn(p))
+            hull.pop_back();
+        hull.push_back(p);
     }
-    const std::size_t lower = k + 1;
+    const std::size_t lower = hull.size() + 1;
     for (std::size_t i = kept.size(); i-- > 1;) {
         const HullPoint& p = kept[i - 1];
-        while (k >= lower && Turn(hull[k - 2], hull[k - 1], p) <= 0.0)
-            --k;
-        hull[k++] = p;
+        while (hull.size() >= lower && noLeftTurn(p))
+            hull.pop_back();
+        hull.push_back(p);
     }
-    hull.resize(k > 1 ? k - 1 : k);
+    if (hull.size() > 1)
+        hull.pop_back();
     // From the lowest corner, the left one of two.
     std::size_t first = 0;
     for (std::size_t i = 1; i < hull.size(); ++i)
@@ -757,8 +783,10 @@ std::vector<XY> HullCorners(const std::vector<XY>& points, std::size_t count)
             first = i;
     std::vector<XY> corners;
     corners.reserve(hull.size());
-    for (std::size_t i = 0; i < hull.size(); ++i)
-        corners.push_back(points[hull[(first + i) % hull.size()].index]);
+    for (std::size_t i = first; i < hull.size(); ++i)
+        corners.push_back(points[hull[i].index]);
+    for (std::size_t i = 0; i < first; ++i)
+        corners.push_back(points[hull[i].index]);
     return corners;
 }
 
@@ -781,15 +809,38 @@ THullGatherer::~THullGatherer() = default;
 
 void THullGatherer::Add(const std::vector<XY>& points)
 {
-    for (const XY& p : points) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+    const XY* p = points.data();
+    const XY* const end = p + points.size();
+    while (p != end) {
+        if (edges_ == nullptr) {
+            if (std::isfinite(p->x) && std::isfinite(p->y)) {
+                kept_.push_back(*p);
+                if (kept_.size() >= nextTry_)
+                    TryEnclosing();
+            }
+            ++p;
             continue;
-        if (edges_ != nullptr && edges_->StrictlyInside(p))
-            continue;
-        kept_.push_back(p);
-        if (kept_.size() >= nextTry_)
-            TryEnclosing();
+        }
+        // The test held here, where keeping a point cannot change it, until
+        // the polygon is taken again. A point that is no number is in no
+        // circle and is passed over after it.
+        const Edges edges = *edges_;
+        for (; p != end; ++p) {
+            if (edges.InCircle(*p) || !std::isfinite(p->x) || !std::isfinite(p->y) || edges.StrictlyInside(*p))
+                continue;
+            kept_.push_back(*p);
+            if (kept_.size() >= nextTry_) {
+                TryEnclosing();
+                ++p;
+                break;
+            }
+        }
     }
+}
+
+bool THullGatherer::NoCorner(double x, double y) const
+{
+    return edges_ != nullptr && std::isfinite(x) && std::isfinite(y) && edges_->StrictlyInside(XY{x, y});
 }
 
 // The compass polygon of the points kept so far, which is that of all the

@@ -836,6 +836,33 @@ TEST(THullGatherer, GivesTheCornersOfAllItsPointsWhateverThePieces)
     }
 }
 
+// A point is told to be no corner only when it lies strictly inside the
+// hull of the points handed over: never before the gatherer has a polygon,
+// never on the hull's outline or beyond it, never for numbers that are none.
+TEST(THullGatherer, TellsNoCornerOnlyStrictlyInside)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    THullGatherer gatherer;
+    EXPECT_FALSE(gatherer.NoCorner(0, 0));
+    std::mt19937_64 random(6164);
+    std::uniform_real_distribution<double> unit(-10.0, 10.0);
+    std::vector<XY> points = {XY{-20, -20}, XY{20, -20}, XY{20, 20}, XY{-20, 20}};
+    for (int i = 0; i < 6000; ++i)
+        points.push_back(XY{unit(random), unit(random)});
+    gatherer.Add(points);
+    const struct {
+        double x, y;
+        bool noCorner;
+    } cases[] = {
+        {0, 0, true},       {19.9, -19.9, true}, {-15, 19, true}, {20, 20, false},  {20, 0, false},
+        {0, -20, false},    {-20, 19.9, false},  {25, 0, false},  {1e300, 0, false}, {nan, 0, false},
+        {0, inf, false},    {-inf, 0, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gatherer.NoCorner(c.x, c.y), c.noCorner) << c.x << ", " << c.y;
+}
+
 // The plain road to the corners: every finite point sorted by x and y,
 // equal points once, the monotone chain over them all, from the lowest
 // corner (the left one of two).
