@@ -840,20 +840,21 @@ void THullGatherer::Add(const std::vector<XY>& points)
 
 bool THullGatherer::NoCorner(double x, double y) const
 {
-    return edges_ != nullptr && std::isfinite(x) && std::isfinite(y) && edges_->StrictlyInside(XY{x, y});
+    return edges_ != nullptr && edges_->InCircle(XY{x, y});
 }
 
 // The compass polygon of the points kept so far, which is that of all the
 // points so far (a point strictly inside an earlier one reaches no
-// extreme): the points it encloses go, and it is taken again once as many
-// more are kept. When it encloses nothing (the points lie on one line) the
+// extreme): the points in its circle go (most of those it encloses, the
+// edges' test left to the points to come), and it is taken again once as
+// many more are kept. When it encloses nothing (the points lie on one line) the
 // earlier polygon stays.
 void THullGatherer::TryEnclosing()
 {
     const std::vector<HullPoint> compass = CompassPolygon(kept_, kept_.size());
     if (compass.size() >= 3) {
         edges_ = std::make_unique<Edges>(compass);
-        std::erase_if(kept_, [&](const XY& p) { return edges_->StrictlyInside(p); });
+        std::erase_if(kept_, [&](const XY& p) { return edges_->InCircle(p); });
     }
     nextTry_ = std::max(kFirstPoints, 2 * kept_.size());
 }

@@ -97,9 +97,10 @@ public:
     THullGatherer(const THullGatherer&) = delete;
     THullGatherer& operator=(const THullGatherer&) = delete;
     void Add(const std::vector<XY>& points);
-    // True when the point lies strictly inside the hull of the points
-    // added so far, as the gatherer tells points it need not keep: no
-    // corner, whether it is handed over or not.
+    // True when the point lies well inside the hull of the points added so
+    // far (in the gatherer's cheapest test, which most points it need not
+    // keep pass): no corner, whether it is handed over or not. False for a
+    // point near the outline, on it or beyond.
     bool NoCorner(double x, double y) const;
     std::vector<XY> Corners() const;
     // How many points are kept for Corners (the tests see the passing over).
