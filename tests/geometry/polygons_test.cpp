@@ -878,24 +878,29 @@ std::vector<XY> PlainHullCorners(const std::vector<XY>& points)
     sorted.erase(std::unique(sorted.begin(), sorted.end(),
                              [](const XY& a, const XY& b) { return a.x == b.x && a.y == b.y; }),
                  sorted.end());
-    const auto turn = [](const XY& o, const XY& a, const XY& b) {
-        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    // Each half from its own end: the points in turn, the last kept ones
+    // dropped while they make no left turn; its last point starts the other.
+    const auto half = [](auto from, auto to) {
+        std::vector<XY> run;
+        for (auto it = from; it != to; ++it) {
+            while (run.size() >= 2) {
+                const XY& o = run[run.size() - 2];
+                const XY& a = run.back();
+                if (!((a.x - o.x) * (it->y - o.y) - (a.y - o.y) * (it->x - o.x) <= 0.0))
+                    break;
+                run.pop_back();
+            }
+            run.push_back(*it);
+        }
+        return run;
     };
-    std::vector<XY> hull;
-    for (const XY& p : sorted) {
-        while (hull.size() >= 2 && turn(hull[hull.size() - 2], hull.back(), p) <= 0.0)
-            hull.pop_back();
-        hull.push_back(p);
-    }
-    const std::size_t lower = hull.size() + 1;
-    for (std::size_t i = sorted.size(); i-- > 1;) {
-        const XY& p = sorted[i - 1];
-        while (hull.size() >= lower && turn(hull[hull.size() - 2], hull.back(), p) <= 0.0)
-            hull.pop_back();
-        hull.push_back(p);
-    }
-    if (hull.size() > 1)
+    std::vector<XY> hull = half(sorted.begin(), sorted.end());
+    if (sorted.size() > 1) {
         hull.pop_back();
+        std::vector<XY> upper = half(sorted.rbegin(), sorted.rend());
+        upper.pop_back();
+        hull.insert(hull.end(), upper.begin(), upper.end());
+    }
     std::size_t first = 0;
     for (std::size_t i = 1; i < hull.size(); ++i)
         if (hull[i].y < hull[first].y || (hull[i].y == hull[first].y && hull[i].x < hull[first].x))
