@@ -54,6 +54,16 @@ public:
         PartsTimedForm::RedrawChanged();
         redrawSeconds = before + (ThreadSeconds() - t0);
     }
+    // With the rendering held, a new figure cannot be drawn as part of the
+    // picture and is drawn over it instead: that drawing is the click's
+    // redraw, held apart as every other redraw is.
+    void DrawToolFigure(TZukei* figure, bool trueWidth) override
+    {
+        const double before = redrawSeconds;
+        const double t0 = ThreadSeconds();
+        PartsTimedForm::DrawToolFigure(figure, trueWidth);
+        redrawSeconds = before + (ThreadSeconds() - t0);
+    }
 };
 
 enum class TDrawing { Lines, Points, Shared };
