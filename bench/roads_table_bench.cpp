@@ -11,8 +11,10 @@
 //   taken before (the list full, the oldest made over into the new one).
 // The figures the roads change lie among the drawing's own, in the middle
 // of the sheet (the delete within an area's left of it, so that its box
-// holds that figure alone), the clicks on them; an Undo, untimed, takes
-// each change back. Wall time; medians of
+// holds that figure alone), the clicks on them: the lines and the arc that
+// a road picks, and every click, lie on pixels, so that a pick finds the
+// road's own figure rather than one of the dense drawing passing nearer the
+// pixel a click lands on; an Undo, untimed, takes each change back. Wall time; medians of
 // three in the counters beside the machine's load (load_1min). Goals:
 // under 16 ms at 100,000 figures and under 33 ms at 1,000,000, each Undo
 // too.
@@ -30,12 +32,14 @@
 #include "figures/moji.h"
 #include "figures/sen.h"
 #include "figures/sunpou.h"
+#include "render/canvas2d.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QCoreApplication>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -81,16 +85,34 @@ constexpr double kDimensionY = 540.0; // a dimension
 constexpr double kBuildY = 570.0;     // where a line is built
 constexpr double kPlaceY = 590.0;     // where an insert is placed
 
-TSen* NewLine(double x1, double y1, double x2, double y2, int lineType = 1, double shift = kShift)
+// The world point of the pixel nearest a point of the view: a click there
+// finds again exactly the point it was given, so that a figure drawn
+// through it is picked at no distance at all, before any of the dense
+// drawing's figures that merely pass near (a click elsewhere lands up to
+// half a pixel off, where one of them may lie nearer).
+XY OnPixel(const TDCanvas2d& canvas, double x, double y)
 {
-    auto* line = new TSen(x1 + shift, y1, x2 + shift, y2);
+    canvas.WorldToScreen(x, y);
+    x = double(std::lround(x));
+    y = double(std::lround(y));
+    canvas.ScreenToWorld(x, y);
+    return XY{x, y};
+}
+
+TSen* NewLine(const TDCanvas2d& canvas, double x1, double y1, double x2, double y2, int lineType = 1,
+              double shift = kShift)
+{
+    const XY a = OnPixel(canvas, x1 + shift, y1), b = OnPixel(canvas, x2 + shift, y2);
+    auto* line = new TSen(a.x, a.y, b.x, b.y);
     line->penColor = kMark;
     line->SetLineType(std::uint8_t(lineType));
     line->UpdateBounds(nullptr);
     return line;
 }
 
-void AddFixtures(TPageData& doc)
+// Added once the view is fitted: the lines and the arc the roads pick lie
+// on pixels (OnPixel).
+void AddFixtures(TPageData& doc, const TDCanvas2d& canvas)
 {
     TGLayar& layer = *doc.CurrentLayer();
     auto* definition = new TGroup();
@@ -98,24 +120,27 @@ void AddFixtures(TPageData& doc)
     definition->AddChild(new TSen(0.0, 4.0, 8.0, 0.0));
     definition->UpdateBounds(nullptr);
     doc.Reference->AddChild(definition);
-    layer.AddChild(NewLine(-95.0, kLineY, -75.0, kLineY));
-    layer.AddChild(NewLine(-100.0, kCrossY, -60.0, kCrossY));
-    layer.AddChild(NewLine(-80.0, kCrossY - 20.0, -80.0, kCrossY + 30.0));
+    layer.AddChild(NewLine(canvas, -95.0, kLineY, -75.0, kLineY));
+    layer.AddChild(NewLine(canvas, -100.0, kCrossY, -60.0, kCrossY));
+    layer.AddChild(NewLine(canvas, -80.0, kCrossY - 20.0, -80.0, kCrossY + 30.0));
+    // Its top, where it is picked, on a pixel: the radius runs to it.
+    const XY centre = OnPixel(canvas, -80.0 + kShift, kArcY);
+    const XY top = OnPixel(canvas, -80.0 + kShift, kArcY + 10.0);
     auto* arc = new TEnko();
-    arc->SetX(-80.0 + kShift);
-    arc->SetY(kArcY);
-    arc->SetRadius(10.0);
+    arc->SetX(centre.x);
+    arc->SetY(centre.y);
+    arc->SetRadius(top.y - centre.y);
     arc->SetStartAngle(0.0);
     arc->SetArcAngle(3.141592653589793);
     arc->penColor = kMark;
     arc->UpdateBounds(nullptr);
     layer.AddChild(arc);
-    layer.AddChild(NewLine(-90.0, kSmallY, -88.0, kSmallY, 1, 0.0));
-    layer.AddChild(NewLine(-100.0, kOffsetY, -60.0, kOffsetY));
-    layer.AddChild(NewLine(-100.0, kAxisY, -60.0, kAxisY));
+    layer.AddChild(NewLine(canvas, -90.0, kSmallY, -88.0, kSmallY, 1, 0.0));
+    layer.AddChild(NewLine(canvas, -100.0, kOffsetY, -60.0, kOffsetY));
+    layer.AddChild(NewLine(canvas, -100.0, kAxisY, -60.0, kAxisY));
     auto* group = new TGroup();
-    group->AddChild(NewLine(-95.0, kGroupY, -85.0, kGroupY));
-    group->AddChild(NewLine(-95.0, kGroupY + 5.0, -85.0, kGroupY + 5.0));
+    group->AddChild(NewLine(canvas, -95.0, kGroupY, -85.0, kGroupY));
+    group->AddChild(NewLine(canvas, -95.0, kGroupY + 5.0, -85.0, kGroupY + 5.0));
     group->UpdateBounds(nullptr);
     group->penColor = kMark;
     layer.AddChild(group);
@@ -143,7 +168,7 @@ void AddFixtures(TPageData& doc)
     text->penColor = kMark;
     text->UpdateBounds(nullptr);
     layer.InsertChild(1000, text);
-    layer.InsertChild(1001, NewLine(-95.0, kCutLineY, -75.0, kCutLineY, 10));
+    layer.InsertChild(1001, NewLine(canvas, -95.0, kCutLineY, -75.0, kCutLineY, 10));
     layer.ChildrenChanged();
 }
 
@@ -158,26 +183,28 @@ TChildForm& RoadsWindow(int figures)
         form->PaintBox()->setFixedSize(1920, 1080);
         form->RebuildScreenCanvas();
         std::unique_ptr<TPageData> doc = figure_documents::BuildDocument(figures);
-        AddFixtures(*doc);
         form->ReplaceDocument(*doc);
         form->show();
         form->FitViewAndRedraw();
+        AddFixtures(*form->PageData, *form->Canvas2d);
+        form->RedrawView(true);
         QCoreApplication::processEvents();
     }
     return *form;
 }
 
-// A click at x moved by shift.
+// A click at x moved by shift, on the pixel there.
 void Hand(TChildForm& form, double x, double y, double shift = kShift)
 {
-    form.HandToolPoint(TToolPoint{XY{x + shift, y}, Qt::LeftButton, {}, std::nullopt});
+    form.HandToolPoint(TToolPoint{OnPixel(*form.Canvas2d, x + shift, y), Qt::LeftButton, {}, std::nullopt});
 }
 
 // The figure of the current layer whose box holds the point (x moved by
 // kShift), found near it.
-TZukei* FigureAt(TChildForm& form, double x, double y)
+TZukei* FigureAt(TChildForm& form, double x0, double y0)
 {
-    x += kShift;
+    const XY at = OnPixel(*form.Canvas2d, x0 + kShift, y0);
+    const double x = at.x, y = at.y;
     TGLayar& layer = *form.PageData->CurrentLayer();
     std::vector<std::uint32_t> near;
     const bool indexed = layer.ChildrenNear(x - 0.01, y - 0.01, x + 0.01, y + 0.01, near, form.PageData->Reference.get());
