@@ -165,6 +165,28 @@ void LineDeleteFromClick(TToolContext& tool, const TToolPoint& point)
     }
 }
 
+// A piece of the cut line joins the write layer and the selection as a
+// placed line does (the page's attributes and the line ends), named in the
+// change, whose redraw draws it with the rest: drawn on its own first, its
+// part of the picture would be drawn twice.
+void JoinPiece(TToolContext& tool, TPageData& doc, TGLayar* layer, std::unique_ptr<TSen> piece)
+{
+    if (layer == nullptr)
+        return;
+    piece->CopyAttributes(doc.Page.get());
+    tool.ApplyLineAttributes(piece.get());
+    if (!tool.ToolFigureIsFinite(piece.get())) {
+        tool.ReportToolFailure();
+        return;
+    }
+    TSen* line = piece.release();
+    layer->AddChild(line);
+    doc.Selection.push_back(line);
+    line->SetSelected(true);
+    line->SelectAllVertices(true);
+    tool.NoteChangedFigures(TList{line});
+}
+
 void LineDeleteToClick(TToolContext& tool, const TToolPoint& point)
 {
     if (LinePickGone(tool))
@@ -194,9 +216,10 @@ void LineDeleteToClick(TToolContext& tool, const TToolPoint& point)
     tool.NoteChangedFigures(doc.Selection);
     doc.DeleteSelectionInTree(&doc.Selection);
     // A piece without length (a cut at an end of the line) is no line.
-    const auto place = [&tool](const TALine& piece) {
+    TGLayar* layer = doc.CurrentLayer();
+    const auto place = [&tool, &doc, layer](const TALine& piece) {
         if (PointDistance(piece.x1, piece.y1, piece.x2, piece.y2) > 0.0)
-            tool.PlaceToolFigure(new TSen(piece.x1, piece.y1, piece.x2, piece.y2), true);
+            JoinPiece(tool, doc, layer, std::make_unique<TSen>(piece.x1, piece.y1, piece.x2, piece.y2));
     };
     place(piece1);
     if (result == 2)

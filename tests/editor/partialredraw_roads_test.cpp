@@ -95,6 +95,13 @@ const TRoad kRoads[] = {
          Hand(f, OnALine(f, r, 0.5), Qt::RightButton);
      }},
     {"a part deleted", [](TChildForm& f, std::mt19937& r) { OnLines(f, tmLineDeletePick, r, {0.5, 0.3, 0.7}); }},
+    {"a line cut in two", [](TChildForm& f, std::mt19937& r) {
+         // Picked and cut twice at one point.
+         f.SetToolMode(tmLineDeletePick, "");
+         const XY at = OnALine(f, r, 0.4);
+         for (int click = 0; click < 3; ++click)
+             Hand(f, at);
+     }},
     {"a trim", [](TChildForm& f, std::mt19937& r) { OnLines(f, tmTrimFirst, r, {0.2, 0.6}); }},
     {"a V-trim", [](TChildForm& f, std::mt19937& r) { OnLines(f, tmVTrimFirst, r, {0.3, 0.6}); }},
     {"an offset", [](TChildForm& f, std::mt19937& r) { OnLines(f, tmOffsetPick, r, {0.5, 0.1}); }},
