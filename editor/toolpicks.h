@@ -123,8 +123,6 @@ public:
     TPick<TZukei> ResizeFigure{*this};
     // The graph whose vertex an edge starts from.
     TPick<TGraph> Graph{*this};
-    // The write layer's first graph, as the graph tools found it last.
-    TPick<TGraph> LayerGraph{*this};
 
     // Values taken from picks.
     TALine Segment{};

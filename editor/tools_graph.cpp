@@ -34,42 +34,13 @@ TRubberBandScratch* GraphBand(TToolContext& tool, TRubberBandInput& in)
     return nullptr;
 }
 
-// The first graph of the layer, whatever the layer's flags. A layer of a
-// million figures takes tens of milliseconds to walk, so the graph found is
-// kept until the layer's list changes.
-TGraph* WriteLayerGraph(TToolContext& tool, TGroup& layer)
-{
-    TGraphToolState& state = tool.State<TGraphToolState>();
-    if (state.graphLayerRevision == layer.Revision() && state.layerHadGraph == (tool.Picks.LayerGraph.get() != nullptr))
-        return tool.Picks.LayerGraph;
-    TGraph* found = nullptr;
-    // A graph has the bare figure's kind code (as polygons and paths do):
-    // the code spares the type test of every other child.
-    // The children lie far apart in memory: each is asked for a few places
-    // ahead, so that the walk waits for many at once rather than for each.
-    constexpr std::size_t kAhead = 16;
-    const std::size_t count = layer.children.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count)
-            __builtin_prefetch(&layer.children[i + kAhead]->kind);
-        TZukei* child = layer.children[i];
-        if (child->kind == ZukeiKind::Basic)
-            if ((found = dynamic_cast<TGraph*>(child)) != nullptr)
-                break;
-    }
-    tool.Picks.LayerGraph = found;
-    state.graphLayerRevision = layer.Revision();
-    state.layerHadGraph = found != nullptr;
-    return found;
-}
-
 // The vertex of the write layer's graph nearest the click within the pick
 // tolerance (6 pixels), and that graph; a layer hidden, locked or closed to
 // searches offers none.
 TVertex* FindGraphVertexAt(TToolContext& tool, const TToolPoint& point, TGraph** graphOut)
 {
     TGLayar* layer = tool.Document().CurrentLayer();
-    TGraph* graph = layer != nullptr && OpenForSelection(*layer) ? WriteLayerGraph(tool, *layer) : nullptr;
+    TGraph* graph = layer != nullptr && OpenForSelection(*layer) ? layer->FirstChildGraph() : nullptr;
     if (graphOut != nullptr)
         *graphOut = graph;
     if (graph == nullptr)
@@ -125,7 +96,7 @@ void VertexClick(TToolContext& tool, const TToolPoint& point)
     }
     // The layer's graph whatever its flags: a hidden or locked write layer
     // would otherwise get a new graph at every click.
-    TGraph* graph = WriteLayerGraph(tool, *layer);
+    TGraph* graph = layer->FirstChildGraph();
     std::int32_t counter = graph != nullptr ? graph->vertexCounter : 1;
     AnsiString name;
     if (graph != nullptr) {
@@ -148,11 +119,6 @@ void VertexClick(TToolContext& tool, const TToolPoint& point)
         fresh->SetName(layer->name + Sjis(u8"_グラフ"));
         graph = fresh.get();
         layer->AddChild(fresh.release());
-        // The layer had no graph: the new one is its first.
-        tool.Picks.LayerGraph = graph;
-        TGraphToolState& state = tool.State<TGraphToolState>();
-        state.graphLayerRevision = layer->Revision();
-        state.layerHadGraph = true;
     }
     doc.Own(graph);
     graph->vertexCounter = counter;

@@ -2,6 +2,7 @@
 
 #include "figures/block.h"
 #include "figures/enko.h"
+#include "figures/graph.h"
 #include "figures/group.h"
 #include "figures/moji.h"
 #include "figures/sen.h"
@@ -389,6 +390,9 @@ TFigureIndex::Extent TFigureIndex::ReadFrom(const TList& children, const TGroup*
     double* lo = extent.lo;
     double* hi = extent.hi;
     for (std::size_t i = 0; i < n; ++i) {
+        // The read of every child tells the list where its first graph is.
+        if (firstGraph_ == 0xFFFFFFFFu && AsGraph(children[i]) != nullptr)
+            firstGraph_ = std::uint32_t(i);
         Insert insert;
         const Kept k = GeometryOf(*children[i], std::uint32_t(i), blockDefs, &insert);
         // One library at one moment: nothing an insert relies on can

@@ -76,6 +76,10 @@ struct TFigureIndexSettings {
     static inline std::size_t asideMinimum = 16384;
     // How many builds aside containers have started.
     static inline long asideStarts = 0;
+    // How many walks containers have made for their first graph
+    // (TGroup::FirstChildGraph), so that a test can tell an answer kept
+    // through an edit from one walked for.
+    static inline long graphWalks = 0;
 };
 
 class TFigureIndex {
@@ -177,6 +181,9 @@ public:
     bool ChildrenBox(const TList& children, double box[4], bool& any) const;
 
     std::size_t Count() const { return count_; }
+    // Where the first graph stood among the children the index was built
+    // over (0xFFFFFFFF: none); the edits told later are not followed.
+    std::uint32_t FirstGraphAt() const { return firstGraph_; }
     // The memory the index holds.
     std::size_t Bytes() const;
 
@@ -275,6 +282,7 @@ private:
     static const std::vector<Level>& NoLevels();
 
     std::size_t count_ = 0;
+    std::uint32_t firstGraph_ = 0xFFFFFFFFu;
     double x0_ = 0.0, y0_ = 0.0;  // the grid's origin
     std::shared_ptr<const std::vector<Level>> levels_;
     std::vector<Kept> kept_;         // too large for the grid, or added since the build

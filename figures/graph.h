@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <typeinfo>
 
 class RecordCursor;
 class TEdge;
@@ -106,7 +107,7 @@ private:
     TVertex* vertex2_;
 };
 
-class TGraph : public TZukei {
+class TGraph final : public TZukei {
 public:
     using TVertices = std::map<AnsiString, std::unique_ptr<TVertex>>;
     using TOwnedEdges = std::map<AnsiString, std::unique_ptr<TEdge>>;
@@ -165,3 +166,13 @@ private:
 // The next line of lines at index without its leading TABs; index moves on
 // and progress is told the index read. False at the end of the lines.
 bool ReadGraphLine(const TStringList& lines, AnsiString& line, int& index, const TGraphProgress& progress = {});
+
+// The figure as a graph, null for any other: the kind code first (a graph
+// shares the bare figure's with polygons and paths), then the class, which
+// costs a walk over many figures little beside a cast.
+inline TGraph* AsGraph(TZukei* figure)
+{
+    return figure != nullptr && figure->kind == ZukeiKind::Basic && typeid(*figure) == typeid(TGraph)
+               ? static_cast<TGraph*>(figure)
+               : nullptr;
+}

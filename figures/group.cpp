@@ -7,6 +7,7 @@
 #include "figures/indexaside.h"
 #include "figures/figurekinds.h"
 #include "figures/enko.h"
+#include "figures/graph.h"
 #include "figures/layers.h"
 #include "figures/moji.h"
 #include "figures/polygon.h"
@@ -239,11 +240,14 @@ TZukei* TGroup::OwnChildAt(std::size_t i)
     TZukei*& slot = children[i];
     if (!slot->Shared())
         return slot;
+    // The copy is of the same class, at the same place.
+    const bool knewGraph = GraphKnown();
     WillChange();
     TZukei* copy = CopyForChange(*slot);
     delete slot;  // the hold of this list only: the others keep it
     slot = copy;
     MarkEdited();
+    GraphKeptAfter(knewGraph);
     return copy;
 }
 
@@ -913,11 +917,14 @@ void TGroup::SetRefName(const AnsiString& value) { WillChange(); refName = value
 
 void TGroup::AddChild(TZukei* figure)
 {
+    const bool knewGraph = GraphKnown();
     WillChange();
     MarkEdited();
     if (figure == nullptr)
         return;
     children.push_back(figure);
+    GraphAfterInsertion(children.size() - 1, figure);
+    GraphKeptAfter(knewGraph);
     pendingCount = GetCount();
     TakeIndexAside();
     if (index_ != nullptr && !index_->TakeAppended(children))
@@ -929,8 +936,14 @@ void TGroup::AddChildren(TZukei* const* figures, std::size_t count)
     WillChange();
     if (count == 0)
         return;
+    const bool knewGraph = GraphKnown();
     MarkEdited();
+    const std::size_t first = children.size();
     children.insert(children.end(), figures, figures + count);
+    if (knewGraph)
+        for (std::size_t i = first; i < children.size() && graphAt_ == kNoGraph; ++i)
+            GraphAfterInsertion(i, children[i]);
+    GraphKeptAfter(knewGraph);
     pendingCount = GetCount();
     TakeIndexAside();
     // The index files one child appended at a time: more at once build it
@@ -941,12 +954,15 @@ void TGroup::AddChildren(TZukei* const* figures, std::size_t count)
 
 void TGroup::InsertChild(int index, TZukei* figure)
 {
+    const bool knewGraph = GraphKnown();
     WillChange();
     MarkEdited();
     if (figure == nullptr)
         return;
     index = std::clamp(index, 0, GetCount());
     children.insert(children.begin() + index, figure);
+    GraphAfterInsertion(std::size_t(index), figure);
+    GraphKeptAfter(knewGraph);
     RunsAfterInsertion(std::size_t(index));
     pendingCount = GetCount();
     TakeIndexAside();
@@ -963,7 +979,12 @@ bool TGroup::InsertNextTo(TZukei* target, TZukei* figure, int offset, TGroup* bl
     for (std::size_t i = 0; i < children.size() && !done; ++i) {
         if (children[i] == target) {
             const std::size_t at = i + std::size_t(offset);
+            // The revision stays: what the list knew of its graph is kept
+            // in step.
+            const bool knewGraph = GraphKnown();
             children.insert(children.begin() + static_cast<std::ptrdiff_t>(at), figure);
+            if (knewGraph)
+                GraphAfterInsertion(at, figure);
             RunsAfterInsertion(at);
             TakeIndexAside();
             if (index_ != nullptr && !index_->TakeInserted(children, at))
@@ -992,6 +1013,7 @@ bool TGroup::InsertAfter(TZukei* target, TZukei* figure, TGroup* blockDefs)
 
 int TGroup::DeleteChild(TZukei* child, TGroup* /*blockDefs*/)
 {
+    const bool knewGraph = GraphKnown();
     WillChange();
     MarkEdited();
     // Only a child of this list is destroyed: anything else belongs to
@@ -1007,6 +1029,7 @@ int TGroup::DeleteChild(TZukei* child, TGroup* /*blockDefs*/)
     SettleRunAt(position);
     children.erase(it);
     ChildrenRemoved({position});
+    GraphAfterRemoval(knewGraph, {position});
     delete child;
     // A list is copied anew only when most of its room lies unused:
     // copying a layer's list of a million for one figure gone cost more
@@ -1162,6 +1185,72 @@ void TGroup::ChildrenChanged()
     // waited for and dropped with the index.
     aside_.reset();
     DropIndex();
+    graphKnown_ = false;
+}
+
+void TGroup::KnowGraphAt(std::uint32_t at)
+{
+    graphKnown_ = true;
+    graphAt_ = at;
+    graphRevision_ = revision_;
+}
+
+void TGroup::GraphKeptAfter(bool knew)
+{
+    if (knew && graphKnown_)
+        graphRevision_ = revision_;
+}
+
+void TGroup::GraphAfterRemoval(bool knew, const std::vector<std::uint32_t>& positions)
+{
+    if (!knew || !graphKnown_ || graphAt_ == kNoGraph) {
+        GraphKeptAfter(knew);
+        return;
+    }
+    const auto before = std::lower_bound(positions.begin(), positions.end(), graphAt_);
+    // The first graph went: where the next one stands is not known.
+    if (before != positions.end() && *before == graphAt_) {
+        graphKnown_ = false;
+        return;
+    }
+    graphAt_ -= std::uint32_t(before - positions.begin());
+    GraphKeptAfter(knew);
+}
+
+void TGroup::GraphAfterInsertion(std::size_t at, TZukei* figure)
+{
+    if (!graphKnown_)
+        return;
+    if (AsGraph(figure) != nullptr && (graphAt_ == kNoGraph || at <= graphAt_))
+        graphAt_ = std::uint32_t(at);
+    else if (graphAt_ != kNoGraph && at <= graphAt_)
+        ++graphAt_;
+}
+
+TGraph* TGroup::FirstChildGraph()
+{
+    if (GraphKnown()) {
+        if (graphAt_ == kNoGraph)
+            return nullptr;
+        if (graphAt_ < children.size())
+            if (TGraph* graph = AsGraph(children[graphAt_]))
+                return graph;
+    }
+    ++TFigureIndexSettings::graphWalks;
+    // The children lie far apart in memory: each is asked for a few places
+    // ahead, so that the walk waits for many at once rather than for each.
+    constexpr std::size_t kAhead = 16;
+    const std::size_t count = children.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count)
+            __builtin_prefetch(&children[i + kAhead]->kind);
+        if (TGraph* graph = AsGraph(children[i])) {
+            KnowGraphAt(std::uint32_t(i));
+            return graph;
+        }
+    }
+    KnowGraphAt(kNoGraph);
+    return nullptr;
 }
 
 void TGroup::ChildrenRemoved(const std::vector<std::uint32_t>& positions)
@@ -1342,11 +1431,13 @@ const TFigureIndex* TGroup::CurrentIndex(const TGroup* blockDefs)
         editedLater_.clear();
         index_ = std::make_unique<TFigureIndex>(children, blockDefs);
         ++TFigureIndexSettings::builds;
+        KnowGraphAt(index_->FirstGraphAt());
     } else if (!index_->FileRefreshed(children, blockDefs)) {
         // Inserts asked always until their boxes were current, and now
         // many of them are.
         index_ = std::make_unique<TFigureIndex>(children, blockDefs);
         ++TFigureIndexSettings::builds;
+        KnowGraphAt(index_->FirstGraphAt());
     }
     return index_.get();
 }
@@ -1371,6 +1462,8 @@ bool TGroup::ChildrenDrawnNear(double x1, double y1, double x2, double y2, doubl
 
 void TGroup::CarryIndexOf(const TGroup& source)
 {
+    if (source.GraphKnown() && source.children.size() == children.size())
+        KnowGraphAt(source.graphAt_);
     if (source.index_ != nullptr && source.index_->Count() == children.size()) {
         index_ = std::make_unique<TFigureIndex>(*source.index_);
         // The same children at the same places: what the source still has
@@ -1390,6 +1483,7 @@ bool TGroup::StartIndexAside(const TGroup* blockDefs)
         children.size() < TFigureIndexSettings::asideMinimum || children.size() >= 0xFFFFFFFFu)
         return false;
     aside_ = std::make_unique<TIndexAside>(children, blockDefs);
+    asideRevision_ = revision_;
     ++TFigureIndexSettings::asideStarts;
     return true;
 }
@@ -1422,6 +1516,10 @@ void TGroup::TakeIndexAside()
     // its length at the look-up).
     if (built != nullptr) {
         editedLater_.clear();
+        // Read from the list as the container's operations left it: where
+        // its first graph stood holds until the next of them.
+        if (revision_ == asideRevision_ && built->Count() == children.size())
+            KnowGraphAt(built->FirstGraphAt());
         index_ = std::move(built);
         ++TFigureIndexSettings::builds;
     }

@@ -450,6 +450,13 @@ public:
     // The first graph among the children of an editable, shown and
     // searchable container; null otherwise.
     TGraph* FirstGraph() const;
+    // The first graph among the children whatever the flags, null when
+    // none. The list knows where it stands (or that none does) once it has
+    // walked its children or built its index, and keeps that through its
+    // own adding, inserting, deleting and owning of children and into a
+    // layer's copies (undo snapshots): a look then costs nothing per
+    // child. Any other change of the list walks it again.
+    TGraph* FirstChildGraph();
     // Appends the editable, shown and searchable lines (arcs) of the tree in
     // tree order, passing over containers without those three flags.
     void CollectLines(TList* out) const;
@@ -475,6 +482,23 @@ private:
     const TFigureIndex* CurrentIndex(const TGroup* blockDefs);
 
     std::unique_ptr<TFigureIndex> index_;
+    // Where the first graph child stands (kNoGraph: none), known while
+    // graphKnown_ and the revision is still graphRevision_.
+    static constexpr std::uint32_t kNoGraph = 0xFFFFFFFFu;
+    bool graphKnown_ = false;
+    std::uint32_t graphAt_ = kNoGraph;
+    std::uint64_t graphRevision_ = 0;
+    // The revision an index built aside read the list at.
+    std::uint64_t asideRevision_ = 0;
+    bool GraphKnown() const { return graphKnown_ && graphRevision_ == revision_; }
+    void KnowGraphAt(std::uint32_t at);
+    // After an operation of the list's own that began with the graph
+    // known (knew) and kept graphAt_ in step: known at the new revision.
+    void GraphKeptAfter(bool knew);
+    // graphAt_ after the children at these positions (ascending) went.
+    void GraphAfterRemoval(bool knew, const std::vector<std::uint32_t>& positions);
+    // graphAt_ after figure was inserted at position at.
+    void GraphAfterInsertion(std::size_t at, TZukei* figure);
     // The positions, ascending, of the children told edited (ChildrenEdited)
     // that the index still has where they were: filed again before the
     // index is next used (FileEditedLater); kept in step with the list's

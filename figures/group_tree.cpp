@@ -570,8 +570,11 @@ void TGroup::TakeChildrenAt(const std::vector<std::uint32_t>& positions, TList* 
         DeleteChildrenAt(positions);
         return;
     }
+    const bool knewGraph = GraphKnown();
     WillChange();
     MarkEdited();
+    // The list is as it was until the removal below, which follows it.
+    GraphKeptAfter(knewGraph);
     // The copies of the shared ones and the room for them all first, as
     // TakeListed makes them: the removal below cannot fail.
     TTaking taking(out);
@@ -591,6 +594,7 @@ void TGroup::TakeChildrenAt(const std::vector<std::uint32_t>& positions, TList* 
 bool TGroup::RemoveChildrenAt(const std::vector<std::uint32_t>& positions, const std::vector<TEmptiedChild>& emptied,
                               const std::function<void(TZukei*)>& gone)
 {
+    const bool knewGraph = GraphKnown();
     WillChange();
     MarkEdited();
     if (positions.empty() && emptied.empty())
@@ -632,6 +636,7 @@ bool TGroup::RemoveChildrenAt(const std::vector<std::uint32_t>& positions, const
     if (children.capacity() / 2 > children.size())
         children.shrink_to_fit();
     ChildrenRemoved(positions);
+    GraphAfterRemoval(knewGraph, positions);
     if (!emptied.empty()) {
         TList moved;
         moved.reserve(emptied.size());
