@@ -799,10 +799,25 @@ bool TPageData::DrawPageArea(TDCanvas2d* canvas, bool trueWidth, const TPictureA
                 listed.positions[i] = std::uint32_t(i);
         }
         // Those whose reach is known and misses the area need not be drawn.
+        // The candidates of a large layer lie far apart in memory, their
+        // places in the list too: each is asked for a few ahead (its place
+        // first, then the figure), so that the look waits for many at once
+        // rather than for each.
+        constexpr std::size_t kAhead = 8;
+        const TList& children = layer->children;
+        const std::size_t found = listed.positions.size();
         std::size_t kept = 0;
-        listed.rows.reserve(listed.positions.size());
-        for (const std::uint32_t i : listed.positions) {
-            const TZukei& child = *layer->children[i];
+        listed.rows.reserve(found);
+        for (std::size_t k = 0; k < found; ++k) {
+            if (k + 2 * kAhead < found)
+                __builtin_prefetch(&children[listed.positions[k + 2 * kAhead]]);
+            if (k + kAhead < found) {
+                const TZukei* ahead = children[listed.positions[k + kAhead]];
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(&ahead->left);
+            }
+            const std::uint32_t i = listed.positions[k];
+            const TZukei& child = *children[i];
             ScreenBox box;
             if (!FigureScreenBox(child, *canvas, trueWidth, box, Reference.get())) {
                 box.top = double(area.top);
