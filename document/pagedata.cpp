@@ -946,6 +946,12 @@ bool TPageData::TellOwnedPlaces(TGLayar& layer, const TOwnedPlaces& owned) const
                                        [](const TSlot& s, std::size_t layerAt) { return s.layer < layerAt; });
     const auto to = std::upper_bound(from, owned.places.end(), k,
                                      [](std::size_t layerAt, const TSlot& s) { return layerAt < s.layer; });
+    // So many that the layer builds its index anew: where they stand is
+    // not looked at.
+    if (layer.EditsRebuildIndex(std::size_t(to - from))) {
+        layer.ChildrenEdited(owned.listed);
+        return true;
+    }
     std::vector<std::uint32_t> positions;
     positions.reserve(std::size_t(to - from));
     for (auto at = from; at != to; ++at) {

@@ -10,6 +10,7 @@
 #include "editor/tools_figures.h"
 #include "figures/bandeddraw.h"
 #include "figures/layers.h"
+#include "figures/linestretch.h"
 #include "figures/sen.h"
 #include "platform/encoding.h"
 #include "render/canvas2d.h"
@@ -192,18 +193,15 @@ void TChildForm::StretchSelectionBy(double dx, double dy)
         bool measured = true;
         const double angle = o.angle * kDegToRad;
         // Each figure's class found once for both measures; a line, nearly
-        // every figure of a drawing, is then moved and let go without
-        // asking its class again.
+        // every figure of a drawing, then takes its own step (StretchLine).
+        const TEndMove move(base.x, base.y, dx, dy, o.sx, o.sy, angle);
         TZukei::ForEachPrefetched(moved, [&](TZukei* f) {
             const BandFigureClass kind = BandClassOf(*f);
-            measured = measured && reach.Take(*f, kind);
             if (kind == BandFigureClass::Line) {
-                auto* line = static_cast<TSen*>(f);
-                line->Transform(base.x, base.y, dx, dy, o.sx, o.sy, angle, 0, defs);
-                measured = measured && reach.Take(*line, kind);
-                line->SetSelected(false);
+                measured = StretchLine(static_cast<TSen&>(*f), move, reach) && measured;
                 return;
             }
+            measured = measured && reach.Take(*f, kind);
             f->Transform(base.x, base.y, dx, dy, o.sx, o.sy, angle, 0, defs);
             measured = measured && reach.Take(*f, kind);
             f->SetSelected(false);
@@ -217,6 +215,11 @@ void TChildForm::StretchSelectionBy(double dx, double dy)
             TPageData::TakeScreenBox(box, *Canvas2d, area);
         NoteChangedArea(measured, area);
         SetBasePointTo(base.x + dx, base.y + dy);
+        // The list's room is kept for the next selection, as letting the
+        // selection go keeps it: a box over a big drawing fills it again.
+        moved.clear();
+        if (doc.Selection.empty())
+            doc.Selection.swap(moved);
     }
     doc.Page->modified = 1;
 }

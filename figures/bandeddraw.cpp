@@ -6,6 +6,7 @@
 #include "figures/graph.h"
 #include "figures/group.h"
 #include "figures/layers.h"
+#include "figures/linestretch.h"
 #include "figures/moji.h"
 #include "figures/polygon.h"
 #include "figures/sen.h"
@@ -43,12 +44,6 @@ bool SpanOfPoints(const Point* points, std::size_t count, double Owner::*along, 
     }
     return true;
 }
-
-// The rows the rounding of a thin pen's pixels can add beyond a figure's
-// mapped rows, with room to spare: a figure is drawn again in every band its
-// rows reach, so a wide margin costs a drawing of the figure per band it
-// adds.
-constexpr double kRoundingRows = 4.0;
 
 // The classes told apart, each by its exact type and by the kind code its
 // figures carry.
@@ -125,14 +120,9 @@ bool SpansOfClass(const TZukei& f, BandFigureClass kind, double s, bool trueWidt
         const auto& line = static_cast<const TSen&>(f);
         if (line.labelMode != 0)
             return false;
-        low = std::min(line.ends[0].y, line.ends[1].y);
-        high = std::max(line.ends[0].y, line.ends[1].y);
-        west = std::min(line.ends[0].x, line.ends[1].x);
-        east = std::max(line.ends[0].x, line.ends[1].x);
-        const double pen = trueWidth ? std::fabs(line.penWidth) * s : 2.0;
-        margin = kRoundingRows + pen;
-        markMargin(line.ends[0], pen);
-        markMargin(line.ends[1], pen);
+        const TLineSpans spans(line.ends);
+        low = spans.low, high = spans.high, west = spans.west, east = spans.east;
+        margin = LineMargin(line, s, trueWidth);
     } else if (kind == BandFigureClass::Arc) {
         const auto& arc = static_cast<const TEnko&>(f);
         const double r = std::fabs(arc.radius) * std::max(1.0, std::fabs(arc.ratio));
@@ -371,22 +361,8 @@ bool TScreenReach::Take(const TZukei& f, BandFigureClass kind)
         return true;
     }
     double low = 0.0, high = 0.0, west = 0.0, east = 0.0, margin = 0.0;
-    // Not finite, it would be lost among the others' minima and maxima.
-    if (!SpansOfClass(f, kind, scale_, trueWidth_, low, high, west, east, margin) ||
-        !(std::isfinite(low) && std::isfinite(high) && std::isfinite(west) && std::isfinite(east) &&
-          std::isfinite(margin)))
-        return false;
-    if (!anySpan_) {
-        low_ = low, high_ = high, west_ = west, east_ = east, margin_ = margin;
-        anySpan_ = true;
-        return true;
-    }
-    low_ = std::min(low_, low);
-    high_ = std::max(high_, high);
-    west_ = std::min(west_, west);
-    east_ = std::max(east_, east);
-    margin_ = std::max(margin_, margin);
-    return true;
+    return SpansOfClass(f, kind, scale_, trueWidth_, low, high, west, east, margin) &&
+           TakeSpans(low, high, west, east, margin);
 }
 
 bool TScreenReach::Box(ScreenBox& box, bool& any) const

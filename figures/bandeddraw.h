@@ -9,6 +9,7 @@
 // nothing of bands.
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -55,6 +56,12 @@ struct TGraphParts {
 bool GraphPartsScreenBox(const TGraph& graph, const TGraphParts& parts, const TDCanvas2d& canvas, ScreenBox& box,
                          bool& any);
 
+// The rows the rounding of a thin pen's pixels can add beyond a figure's
+// mapped rows, with room to spare: a figure is drawn again in every band its
+// rows reach, so a wide margin costs a drawing of the figure per band it
+// adds.
+inline constexpr double kRoundingRows = 4.0;
+
 // The reach of many figures at once: a screen box holding the
 // FigureScreenBox of every figure taken (a plain group's by its members').
 // The world rows and columns of lines, arcs, texts, polygons and solids are
@@ -69,6 +76,30 @@ public:
     // already: a walk measuring each figure before and after a change
     // finds it once.
     bool Take(const TZukei& f, BandFigureClass kind);
+    // World rows low..high and columns west..east grown by margin, as Take
+    // takes a figure's; false, nothing taken, when one is not finite.
+    bool TakeSpans(double low, double high, double west, double east, double margin)
+    {
+        // Not finite, it would be lost among the others' minima and maxima.
+        if (!(std::isfinite(low) && std::isfinite(high) && std::isfinite(west) && std::isfinite(east) &&
+              std::isfinite(margin)))
+            return false;
+        if (!anySpan_) {
+            low_ = low, high_ = high, west_ = west, east_ = east, margin_ = margin;
+            anySpan_ = true;
+            return true;
+        }
+        low_ = std::min(low_, low);
+        high_ = std::max(high_, high);
+        west_ = std::min(west_, west);
+        east_ = std::max(east_, east);
+        margin_ = std::max(margin_, margin);
+        return true;
+    }
+    // The scale the spans are mapped by (pixels a millimetre) and whether
+    // pens are taken at their width.
+    double Scale() const { return scale_; }
+    bool TrueWidth() const { return trueWidth_; }
     // The box, any false when nothing was taken (a group without members);
     // false when the box is not finite.
     bool Box(ScreenBox& box, bool& any) const;

@@ -1282,7 +1282,7 @@ void TGroup::ChildrenEdited(const TList& figures)
     if (index_ == nullptr || figures.empty())
         return;
     // More than half the children: the index is built again at once.
-    if (figures.size() > children.size() / 2 + 64) {
+    if (EditsRebuildIndex(figures.size())) {
         DropIndex();
         return;
     }
@@ -1322,7 +1322,7 @@ void TGroup::ChildrenEditedAt(std::vector<std::uint32_t> positions)
                        std::back_inserter(both));
         editedLater_ = std::move(both);
     }
-    if (editedLater_.size() > children.size() / 2 + 64)
+    if (EditsRebuildIndex(editedLater_.size()))
         DropIndex();
 }
 

@@ -277,6 +277,9 @@ public:
     // The same for the children at these positions (ascending), found by
     // whoever changed them.
     void ChildrenEditedAt(std::vector<std::uint32_t> positions);
+    // Whether so many children told edited have the index built anew
+    // rather than filed again (which children they are then matters not).
+    bool EditsRebuildIndex(std::size_t edited) const { return edited > children.size() / 2 + 64; }
     // The children at these positions of the list as it was (ascending)
     // were just taken out of it.
     void ChildrenRemoved(const std::vector<std::uint32_t>& positions);

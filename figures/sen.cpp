@@ -1,6 +1,7 @@
 #include "figures/sen.h"
 
 #include "render/canvasrecords.h"
+#include "figures/linestretch.h"
 #include "figures/records.h"
 #include "geometry/hittest.h"
 #include "geometry/intersections.h"
@@ -61,10 +62,7 @@ const AnsiString& LabelFace()
 void TransformEnd(XY& e, double cx, double cy, double dx, double dy, double sx, double sy,
                   double angle)
 {
-    ScalePointAbout(e.x, e.y, cx, cy, sx, sy);
-    if (angle != 0.0)
-        RotatePointRad(e.x, e.y, cx, cy, angle);
-    TranslatePoint(e.x, e.y, dx, dy);
+    TEndMove(cx, cy, dx, dy, sx, sy, angle).Apply(e.x, e.y);
 }
 
 // The transform of placed printing: about the origin, then move.
@@ -481,6 +479,28 @@ void TSen::Transform(double cx, double cy, double dx, double dy, double sx, doub
         if (end.selected != 0)
             TransformEnd(end, cx, cy, dx, dy, sx, sy, angle);
     UpdateBounds(blockDefs);
+}
+
+bool StretchLine(TSen& line, const TEndMove& move, TScreenReach& reach)
+{
+    line.WillChange();
+    const double margin = LineMargin(line, reach.Scale(), reach.TrueWidth());
+    bool known = line.labelMode == 0;
+    if (known) {
+        const TLineSpans before(line.ends);
+        known = reach.TakeSpans(before.low, before.high, before.west, before.east, margin);
+    }
+    for (XY& end : line.ends) {
+        if (end.selected != 0)
+            move.Apply(end.x, end.y);
+        end.selected = 0;
+    }
+    BoundEnds(line);
+    line.selected = 0;
+    if (!known)
+        return false;
+    const TLineSpans after(line.ends);
+    return reach.TakeSpans(after.low, after.high, after.west, after.east, margin);
 }
 
 void TSen::Deform(const double src[8], const double dst[8])

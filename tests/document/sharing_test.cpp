@@ -568,10 +568,14 @@ TEST(DocumentSharingTest, AListMadeOwnAndToldEditedIsFiledWhereverItsFiguresNowL
     TFigureIndexSettings::audit = true;
     TFigureIndexSettings::minimum = 1;
     // The list in the layers' order (as a box selection makes it), shuffled,
-    // or in order with a figure inside a group after the others.
+    // or in order with a figure inside a group after the others; a third of
+    // each layer's lines, or most of them (the layer's index then built
+    // anew).
+    for (const bool most : {false, true})
     for (const int order : {0, 1, 2})
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + (order == 0 ? ", in order" : order == 1 ? ", shuffled" : ", one in a group"));
+        SCOPED_TRACE(std::string(c.name) + (order == 0 ? ", in order" : order == 1 ? ", shuffled" : ", one in a group") +
+                     (most ? ", most lines" : ", a third"));
         TPageData doc;
         std::mt19937 random(7);
         FillTwoLayersOfLines(doc, random);
@@ -580,7 +584,7 @@ TEST(DocumentSharingTest, AListMadeOwnAndToldEditedIsFiledWhereverItsFiguresNowL
         TList list;
         for (int k : {0, 1})
             for (TZukei* f : doc.Layers[k]->children)
-                if (random() % 3 == 0)
+                if (most ? random() % 5 != 0 : random() % 3 == 0)
                     list.push_back(f);
         if (order == 1)
             std::shuffle(list.begin(), list.end(), random);

@@ -21,8 +21,9 @@ namespace {
 
 class StretchRoadTest : public ChildFormTest {
 protected:
-    // Lines, arcs, points, polygons and a group of lines, at random about
-    // the middle of a 400 x 300 window; the same page for the same number.
+    // Lines (some with an end mark, and on every third page one labelled),
+    // arcs, points, polygons and a group of lines, at random about the
+    // middle of a 400 x 300 window; the same page for the same number.
     static void FillPage(TChildForm& form, unsigned draw)
     {
         std::mt19937 random(draw);
@@ -32,9 +33,19 @@ protected:
             const double x = at(random), y = at(random) * 0.7;
             switch (i % 5) {
             case 0:
-            case 1:
-                layer.AddChild(new TSen(x, y, x + small(random), y + small(random)));
+            case 1: {
+                auto* line = new TSen(x, y, x + small(random), y + small(random));
+                if (i % 3 == 0) {
+                    line->ends[i % 2].markKind = 1 + i % 11;
+                    line->ends[i % 2].markAngle = 20.0;
+                    line->ends[i % 2].markSize = 2.0 + i % 4;
+                }
+                if (i == 10 && draw % 3 == 0)
+                    line->labelMode = 2;
+                line->UpdateBounds(nullptr);
+                layer.AddChild(line);
                 break;
+            }
             case 2: {
                 auto* arc = new TEnko();
                 arc->centre[0].x = x;
