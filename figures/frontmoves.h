@@ -15,6 +15,13 @@
 #include <cstdint>
 #include <vector>
 
+struct TFrontMovesSettings {
+    // A list of at least this many children is looked at in parts side by
+    // side (platform/bandworkers.h: as many as PartThreadCount()); a test
+    // sets it low to take that road on short lists.
+    static inline std::size_t partMinimum = 65536;
+};
+
 // One move of a list: the children at positions (ascending) taken out and
 // put back before the child at destination of the list left without them
 // (TGroup::MoveChildrenAt).
