@@ -193,8 +193,36 @@ void TPageData::DeselectAll()
 
 namespace {
 
+// Visits the children of mine that beside holds neither at the same place
+// nor in a run of places both lists share (a run's places hold the same
+// figures in both, wherever it stands in each: after a reorder most of a
+// long list stands a place or more from where it stood, in the same runs).
+template <class Visit>
+void ForEachNotHeldBeside(const TGroup& mine, const TGroup& beside, Visit&& visit)
+{
+    const TList& list = mine.children;
+    const TList& other = beside.children;
+    const auto byPlace = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            if (i >= other.size() || list[i] != other[i])
+                visit(list[i]);
+    };
+    std::size_t at = 0;
+    if (const TRunTable* runs = mine.RunTable())
+        for (const TRunSpan& span : *runs) {
+            const auto& holders = span.run->holders;
+            if (span.start < at || span.End() > list.size() ||
+                std::find(holders.begin(), holders.end(), &beside) == holders.end())
+                continue;
+            byPlace(at, span.start);
+            at = span.End();
+        }
+    byPlace(at, list.size());
+}
+
 // The marks of the layers' children cleared; beside a document's layers,
-// only where the two lists do not hold the same figure at the same place.
+// only where the two lists do not hold the same figure at the same place
+// or in the same run.
 void ClearLayerMarks(TGPage& page, const TGPage* shown)
 {
     const auto clear = [](TZukei* f) {
@@ -211,7 +239,7 @@ void ClearLayerMarks(TGPage& page, const TGPage* shown)
         if (beside == nullptr)
             TZukei::ForEachPrefetched(layer->children, clear);
         else
-            TGroup::ForEachNotBeside(layer->children, beside->children, clear);
+            ForEachNotHeldBeside(*layer, *beside, clear);
     }
 }
 

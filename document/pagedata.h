@@ -32,6 +32,7 @@
 class TDCanvas2d;
 class TBandReach;
 class TBlock;
+struct TListMove;
 
 // The lists of the internal clipboard that every document shares (the main
 // window owns one): clones of the figures cut or copied, and clones of the
@@ -152,6 +153,12 @@ public:
     // document's own (their members stay shared), before a change that
     // reorders the lists of the whole tree.
     void OwnContainers();
+    // The reorder of the page's lists that the moves name (worked out
+    // ahead, figures/frontmoves.h): the lists they change made the
+    // document's own (a group's list parted from the snapshots sharing
+    // it), then the moves made; the figures whose places change go to
+    // moved when asked.
+    void ReorderLists(const std::vector<TListMove>& moves, TList* moved);
     // Whether a snapshot shares figures with the document (or it with
     // another): only then has Own any work to do.
     bool MayShare() const;

@@ -8,6 +8,7 @@
 
 #include "figures/addresstable.h"
 #include "figures/figurecopy.h"
+#include "figures/frontmoves.h"
 #include "figures/layers.h"
 
 #include <algorithm>
@@ -576,4 +577,19 @@ void TPageData::OwnContainers()
     };
     partIn(partIn, *Reference);
     partIn(partIn, *Page);
+}
+
+void TPageData::ReorderLists(const std::vector<TListMove>& moves, TList* moved)
+{
+    // The page's list and its layers' are the document's own; a group's
+    // list is found by one of its children.
+    TList inGroups;
+    for (const TListMove& move : moves)
+        if (move.list != Page.get() && dynamic_cast<TGLayar*>(move.list) == nullptr && !move.positions.empty() &&
+            move.positions.front() < move.list->children.size())
+            inGroups.push_back(move.list->children[move.positions.front()]);
+    OwnContainersOf(inGroups);
+    Page->WillChange();
+    Page->MarkEdited();
+    MakeFrontMoves(moves, moved);
 }

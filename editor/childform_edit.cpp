@@ -10,6 +10,7 @@
 #include "document/pagedata.h"
 #include "document/selectionconvert.h"
 #include "editor/toolmode.h"
+#include "figures/frontmoves.h"
 #include "figures/layers.h"
 #include "figures/moji.h"
 #include "figures/sikaku.h"
@@ -194,10 +195,9 @@ void TChildForm::ExplodeSelectedBlocks()
 void TChildForm::BringCutLinesToTop()
 {
     PushUndo(Sjis(u8"カット線移動"));
-    PageData->OwnContainers();
     // What moves is drawn anew where it lies.
     TList moved;
-    PageData->Page->BringCutLinesToFront(&moved);
+    PageData->ReorderLists(CutLinesToFrontMoves(*PageData->Page), &moved);
     NoteChangedFigures(moved);
     RedrawReordered(*this);
 }
@@ -205,9 +205,8 @@ void TChildForm::BringCutLinesToTop()
 void TChildForm::BringTextsToTop()
 {
     PushUndo(Sjis(u8"文字移動"));
-    PageData->OwnContainers();
     TList moved;
-    PageData->Page->BringTextsToFront(&moved);
+    PageData->ReorderLists(TextsToFrontMoves(*PageData->Page), &moved);
     NoteChangedFigures(moved);
     RedrawReordered(*this);
 }

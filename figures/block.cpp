@@ -306,13 +306,22 @@ void TBlock::DrawContents(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth)
     TGroup* definition = Definition(blockDefs);
     if (definition == nullptr || canvas == nullptr)
         return;
-    // An insert whose current bounds lie wholly outside the view has nothing
-    // to show (its figures would each find themselves outside); it is still
-    // counted as used.
+    // An insert whose current bounds and frame lie wholly outside the view
+    // has nothing to show (its figures would each find themselves
+    // outside); it is still counted as used. The frame of a turned insert
+    // reaches beyond the bounds, which hold the placed figures alone: an
+    // insert whose bounds were older would draw it.
     const auto& view = canvas->Window;
-    const bool outside = boundsKey_ == KeyOf(definition) &&
-                         (left > view.right || left + width < view.left || top > view.top ||
-                          top + height < view.bottom);
+    double fx1 = frame[0].x, fy1 = frame[0].y, fx2 = fx1, fy2 = fy1;
+    for (const XY& corner : frame) {
+        fx1 = std::min(fx1, corner.x), fy1 = std::min(fy1, corner.y);
+        fx2 = std::max(fx2, corner.x), fy2 = std::max(fy2, corner.y);
+    }
+    const auto away = [&view](double x1, double y1, double x2, double y2) {
+        return x1 > view.right || x2 < view.left || y1 > view.top || y2 < view.bottom;
+    };
+    const bool outside = boundsKey_ == KeyOf(definition) && away(left, top, left + width, top + height) &&
+                         away(fx1, fy1, fx2, fy2);
     definition->SetUse(definition->GetUse() + 1);
     if (outside)
         return;

@@ -533,6 +533,10 @@ private:
     // were, ascending), a place put in at position at.
     void RunsAfterRemoval(const std::vector<std::uint32_t>& positions);
     void RunsAfterInsertion(std::size_t at);
+    // Before MoveChildrenAt moves these places: the runs holding a place
+    // taken out, or split where the taken ones go back, settled; the others
+    // moved along with their places (the list read nowhere).
+    void RunsBeforeMove(const std::vector<std::uint32_t>& positions, std::size_t destination);
     // The run settled (this list keeps the run's hold on each figure; the
     // other holders hold theirs), its spans gone from every holder.
     std::uint32_t SettleRun(TSharedRun* run);

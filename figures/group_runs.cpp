@@ -408,3 +408,37 @@ void TGroup::RunsAfterInsertion(std::size_t at)
         if (span.start >= at)
             ++span.start;
 }
+
+void TGroup::RunsBeforeMove(const std::vector<std::uint32_t>& positions, std::size_t destination)
+{
+    if (runs_ == nullptr)
+        return;
+    // A span's start in the list left without the places taken: those
+    // taken before it moved it up.
+    const auto startLeft = [&positions](const TRunSpan& span, std::size_t& taken) {
+        while (taken < positions.size() && positions[taken] < span.start)
+            ++taken;
+        return std::size_t(span.start) - taken;
+    };
+    std::vector<TSharedRun*> settled;
+    std::size_t taken = 0;
+    for (const TRunSpan& span : *runs_) {
+        const std::size_t start = startLeft(span, taken);
+        const bool loses = taken < positions.size() && positions[taken] < span.End();
+        const bool split = start < destination && destination < start + span.count;
+        if (loses || split)
+            settled.push_back(span.run);
+    }
+    for (TSharedRun* run : settled)
+        SettleRun(run);
+    // The runs left hold none of the places taken and lie wholly before or
+    // after where they go back: their places keep their order, and so
+    // does the table.
+    taken = 0;
+    for (TRunSpan& span : *runs_) {
+        std::size_t start = startLeft(span, taken);
+        if (start >= destination)
+            start += positions.size();
+        span.start = std::uint32_t(start);
+    }
+}

@@ -422,8 +422,8 @@ void TGroup::MoveChildrenAt(const std::vector<std::uint32_t>& positions, std::si
         std::adjacent_find(positions.begin(), positions.end()) != positions.end() || positions.back() >= n ||
         destination > n - positions.size())
         return;
-    // A reorder moves places that runs shared with snapshots stand on.
-    SettleRuns();
+    // Only the runs whose places the reorder changes are settled.
+    RunsBeforeMove(positions, destination);
     // Edits waiting to be filed name positions of the list as it is.
     TakeIndexAside();
     FileEditedLater();

@@ -9,6 +9,7 @@
 // while held, or never freed, shows there.
 #include "document/pagedata.h"
 #include "document_fixture.h"
+#include "figures/frontmoves.h"
 #include "figures/group.h"
 #include "figures/layers.h"
 #include "figures/sen.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <memory>
 #include <random>
@@ -64,9 +66,14 @@ struct AuditOn {
     ~AuditOn() { TFigureSharing::audit = was; }
 };
 
+// Every fifth a cut line (of line type 10), so that the cut lines'
+// reorder finds some out of order in the layers and in their groups.
 TSen* LineAt(int n)
 {
-    return new TSen(n, n % 17, n + 3, n % 17 + 2);
+    auto* line = new TSen(n, n % 17, n + 3, n % 17 + 2);
+    if (n % 5 == 0)
+        line->lineType = 10;
+    return line;
 }
 
 // A document with its snapshots, oldest first, and the text of each when
@@ -230,6 +237,17 @@ void Step(History& h, int what, std::uint32_t a, std::uint32_t b)
         for (TZukei* f : layer.children)
             f->SetPenColor(int(b % 99));
         break;
+    case 14:  // figures of a layer moved to another place of its list
+        if (n > 0) {
+            std::vector<std::uint32_t> positions;
+            for (std::size_t i = at; i < n && positions.size() < 1 + a % 6; i += 1 + a % 4)
+                positions.push_back(std::uint32_t(i));
+            layer.MoveChildrenAt(positions, b % (n - positions.size() + 1));
+        }
+        break;
+    case 15:  // the cut lines brought to the front of their lists
+        h.doc->ReorderLists(CutLinesToFrontMoves(*h.doc->Page), nullptr);
+        break;
     default:
         break;
     }
@@ -243,7 +261,7 @@ TEST(SharedRunsTest, RandomEditsKeepEverySnapshotAsTheFigureByFigureRoadDoes)
         History runs(true), plain(false);
         std::mt19937 random(draw);
         // Snapshots before most edits, as the undo list takes them.
-        std::discrete_distribution<int> pick({6, 4, 2, 1, 5, 2, 3, 3, 2, 3, 2, 1, 1, 1});
+        std::discrete_distribution<int> pick({6, 4, 2, 1, 5, 2, 3, 3, 2, 3, 2, 1, 1, 1, 3, 1});
         for (int step = 0; step < 250; ++step) {
             const int what = pick(random);
             const std::uint32_t a = random(), b = random();
@@ -290,6 +308,96 @@ TEST(SharedRunsTest, AFreshSnapshotHoldsALongLayerByItsRunsAlone)
     // A snapshot dropped leaves the document holding its runs alone.
     snapshot.reset();
     EXPECT_FALSE(layer.SharedRunAt(0));
+    EXPECT_EQ(TSharedRunSettings::faults, audit.faults);
+    EXPECT_EQ(TFigureSharing::violations, audit.violations);
+}
+
+// A few figures moved in a long layer settle only the runs whose places
+// the move changes: the run they left and the one split where they go;
+// every other run stays shared, those after the places moved where they
+// now stand.
+TEST(SharedRunsTest, AMoveSettlesOnlyTheRunsWhosePlacesItChanges)
+{
+    const AuditOn audit;
+    History h(true);
+    for (int i = 0; i < 140; ++i)
+        h.Layer(0).AddChild(LineAt(h.made++));
+    const RunRoad road(true);
+    auto snapshot = h.doc->SharingCopy();
+    const std::string text = TextOf(*snapshot);
+    TGLayar& layer = h.Layer(0);
+    const std::size_t n = layer.children.size();
+    ASSERT_TRUE(layer.SharedRunAt(0) && layer.SharedRunAt(n - 1));
+    const auto settled = [&] {
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            count += layer.SharedRunAt(i) ? 0 : 1;
+        return count;
+    };
+    struct Case {
+        std::vector<std::uint32_t> positions;
+        std::size_t destination;
+        std::size_t far;  // a place in a run the move leaves shared
+    };
+    const Case cases[] = {{{30}, n - 1, 0}, {{120}, 0, 1}, {{40, 41, 90}, 60, 10}};
+    for (const Case& c : cases) {
+        const std::size_t before = settled();
+        layer.MoveChildrenAt(c.positions, c.destination);
+        // At most the runs of the places taken out and the one split.
+        EXPECT_LE(settled() - before, (c.positions.size() + 1) * TSharedRunSettings::length) << c.destination;
+        EXPECT_TRUE(layer.SharedRunAt(c.far)) << c.destination;
+        EXPECT_EQ(TextOf(*snapshot), text);
+    }
+    EXPECT_EQ(TSharedRunSettings::faults, audit.faults);
+    EXPECT_EQ(TFigureSharing::violations, audit.violations);
+}
+
+// A snapshot's marks cleared beside the document it takes the place of, as
+// an Undo clears them, after random moves, reorders and changes of marked
+// figures (the snapshot then holding marked copies): beside the runs both
+// share no figure is looked at, and none is left marked, as clearing every
+// mark leaves none.
+TEST(SharedRunsTest, MarksClearedBesideTheDocumentAfterMovesLeaveNone)
+{
+    const AuditOn audit;
+    for (unsigned draw = 1; draw <= 20; ++draw) {
+        SCOPED_TRACE(draw);
+        History h(true);
+        std::mt19937 random(draw);
+        for (int i = 0; i < 200; ++i)
+            h.Layer(int(random() % 2)).AddChild(LineAt(h.made++));
+        const auto mark = [&h, &random] {
+            TGLayar& layer = h.Layer(int(random() % 2));
+            TZukei* f = layer.children[random() % layer.children.size()];
+            if (f->selected == 0) {
+                f->SetSelected(true);
+                h.doc->Selection.push_back(f);
+            }
+        };
+        for (int i = 0; i < 10; ++i)
+            mark();
+        const RunRoad road(true);
+        auto snapshot = h.doc->SharingCopy();
+        for (int step = 0; step < 12; ++step) {
+            const std::uint32_t a = random(), b = random();
+            const int what = std::array<int, 4>{4, 11, 14, 15}[random() % 4];
+            Step(h, what, a, b);
+            mark();
+        }
+        h.doc->DeselectAll();
+        snapshot->ClearSelectionMarksBeside(*h.doc);
+        std::size_t marked = 0;
+        const auto count = [&marked](auto& self, const TGroup& g) -> void {
+            for (const TZukei* f : g.children) {
+                marked += f->selected != 0 ? 1 : 0;
+                if (f->kind == ZukeiKind::Group)
+                    self(self, static_cast<const TGroup&>(*f));
+            }
+        };
+        count(count, *snapshot->Page);
+        count(count, *h.doc->Page);
+        EXPECT_EQ(marked, 0u);
+    }
     EXPECT_EQ(TSharedRunSettings::faults, audit.faults);
     EXPECT_EQ(TFigureSharing::violations, audit.violations);
 }

@@ -291,6 +291,7 @@ const TEachRoad kOrderRoads[] = {
          f.OrderSelectionTop();
      }},
     {"TextsBroughtToTheTop", [](TChildForm& f, std::mt19937&) { f.BringTextsToTop(); }},
+    {"CutLinesBroughtToTheTop", [](TChildForm& f, std::mt19937&) { f.BringCutLinesToTop(); }},
 };
 
 class EachRoadTest : public ChildFormTest, public ::testing::WithParamInterface<TEachRoad> {

@@ -580,3 +580,32 @@ TEST(GroupRevision, ANewContainerNeverHasARevisionAnEarlierOneHad)
         EXPECT_TRUE(seen.insert(copy.Revision()).second) << i;
     }
 }
+
+namespace {
+
+// A turned insert's frame reaches beyond its box, which holds the placed
+// figures alone: where the frame comes into the view and the box does not,
+// the frame is drawn, whether the insert's box is current or older than its
+// definition (as after a snapshot's copy of the definition took its place).
+TEST(BlockFrame, AFrameReachingIntoTheViewIsDrawnWhateverTheBoxSays)
+{
+    TGReference library;
+    TGroup* diagonal = Holding({NewLine(0, 0, 10, 10)});
+    diagonal->no = 0;
+    library.AddChild(diagonal);
+    // The line laid flat at y = -3, below the view; the frame, a square on
+    // its corner, reaches up to y = 4.
+    std::unique_ptr<TBlock> insert(tree_test::Insert(0, 20, -3, 1, 1, -kPi / 4));
+    insert->UpdateBounds(&library);
+    ASSERT_LT(insert->top + insert->height, 0.0);
+    Screen current;
+    insert->Draw(&current.canvas, &library, false);
+    // The frame's dotted grey line, no more.
+    EXPECT_GT(current.Ink(), 0);
+    diagonal->MarkEdited();
+    Screen older;
+    insert->Draw(&older.canvas, &library, false);
+    EXPECT_TRUE(current.canvas.Bitmap->Image() == older.canvas.Bitmap->Image());
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 
 #include "figures/dpath.h"
 #include "figures/enko.h"
+#include "figures/frontmoves.h"
 #include "figures/graph.h"
 #include "figures/moji.h"
 #include "figures/polygon.h"
@@ -227,6 +228,105 @@ TEST(TreeOrder, ListedFiguresMoveAsThePlainPartitionMovesThem)
             Gather(*plain, plainNow);
             for (std::size_t i = 0; i < fastNow.size(); ++i)
                 ASSERT_EQ(fastAt[fastNow[i]], plainAt[plainNow[i]]) << "round " << round << ", entry " << i;
+        }
+    }
+}
+
+// A random figure of the kinds the cut lines and texts reorders tell apart:
+// lines of every sort of line type, rectangles (some of a cut line's type),
+// texts and, while depth allows, groups of such figures.
+TZukei* FrontFigure(std::mt19937& r, int depth)
+{
+    const int kind = int(r() % 10);
+    if (kind == 0 && depth > 0) {
+        auto* g = new TGroup();
+        const int count = int(r() % 6);
+        for (int i = 0; i < count; ++i)
+            g->AddChild(FrontFigure(r, depth - 1));
+        return g;
+    }
+    if (kind <= 2)
+        return NewText("t");
+    if (kind == 3) {
+        auto* face = new TSikaku();
+        face->lineType = static_cast<std::uint8_t>(r() % 3 == 0 ? 10 + r() % 3 : 1);
+        return face;
+    }
+    const int types[] = {1, 2, 9, 10, 11, 255};
+    return LineOfType(types[r() % std::size(types)]);
+}
+
+// The reorders of cut lines and texts worked out ahead (figures/frontmoves.h)
+// beside the tree's own walks: on random pages of layers (some put in order
+// first and given a few figures anywhere, as a drawing is after the command
+// once), both leave every list in the same order and tell the same figures
+// moved, in the same order; the page then in order names no move. The lists
+// are looked at in one walk and, every list of four or more, in parts side
+// by side.
+TEST(TreeOrder, MovesWorkedOutAheadOrderAsTheWalksOrder)
+{
+    // The setting put back however the test ends.
+    struct Kept {
+        std::size_t partMinimum = TFrontMovesSettings::partMinimum;
+        ~Kept() { TFrontMovesSettings::partMinimum = partMinimum; }
+    } kept;
+    for (const std::size_t inParts : {kept.partMinimum, std::size_t(4)}) {
+        TFrontMovesSettings::partMinimum = inParts;
+        struct Road {
+            const char* name;
+            TFrontMoves (*moves)(TGroup&);
+            void (TGroup::*walk)(TList*);
+        };
+        const Road roads[] = {{"cut lines", CutLinesToFrontMoves, &TGroup::BringCutLinesToFront},
+                              {"texts", TextsToFrontMoves, &TGroup::BringTextsToFront}};
+        for (const Road& road : roads) {
+            for (int drawing = 1; drawing <= 150; ++drawing) {
+                SCOPED_TRACE(std::string(road.name) + ", drawing " + std::to_string(drawing) + ", parts from " +
+                             std::to_string(inParts));
+                const std::uint32_t built = std::uint32_t(drawing) * 7717u;
+                const auto makePage = [&road](std::uint32_t from) {
+                    std::mt19937 r(from);
+                    auto page = std::make_unique<TGPage>();
+                    const int layers = 1 + int(r() % 2);
+                    for (int l = 0; l < layers; ++l) {
+                        auto* layer = new TGLayar();
+                        const int count = int(r() % 40);
+                        for (int i = 0; i < count; ++i)
+                            layer->AddChild(FrontFigure(r, 2));
+                        page->AddChild(layer);
+                        if (r() % 2 == 0) {
+                            (layer->*road.walk)(nullptr);
+                            const int extra = int(r() % 4);
+                            for (int i = 0; i < extra; ++i)
+                                layer->InsertChild(int(r() % (layer->children.size() + 1)), FrontFigure(r, 1));
+                        }
+                    }
+                    return page;
+                };
+                std::unique_ptr<TGPage> fast = makePage(built), plain = makePage(built);
+                TList fastAll, plainAll;
+                Gather(*fast, fastAll);
+                Gather(*plain, plainAll);
+                ASSERT_EQ(fastAll.size(), plainAll.size());
+                std::map<const TZukei*, std::size_t> fastAt, plainAt;
+                for (std::size_t i = 0; i < fastAll.size(); ++i) {
+                    fastAt[fastAll[i]] = i;
+                    plainAt[plainAll[i]] = i;
+                }
+                TList fastMoved, plainMoved;
+                MakeFrontMoves(road.moves(*fast), &fastMoved);
+                (plain.get()->*road.walk)(&plainMoved);
+                TList fastNow, plainNow;
+                Gather(*fast, fastNow);
+                Gather(*plain, plainNow);
+                ASSERT_EQ(fastNow.size(), plainNow.size());
+                for (std::size_t i = 0; i < fastNow.size(); ++i)
+                    ASSERT_EQ(fastAt[fastNow[i]], plainAt[plainNow[i]]) << "entry " << i;
+                ASSERT_EQ(fastMoved.size(), plainMoved.size());
+                for (std::size_t i = 0; i < fastMoved.size(); ++i)
+                    ASSERT_EQ(fastAt[fastMoved[i]], plainAt[plainMoved[i]]) << "moved " << i;
+                EXPECT_TRUE(road.moves(*fast).empty());
+            }
         }
     }
 }
