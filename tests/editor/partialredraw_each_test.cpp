@@ -246,18 +246,9 @@ const TEachRoad kEachRoads[] = {
      [](TChildForm& f, std::mt19937& r) {
          // The selection's frame, its first corner the base and another
          // handle the placement.
-         double box[4];
          if (!TakeShearFrame(f))
              return;
-         const TList& selection = f.PageData->Selection;
-         box[0] = box[1] = HUGE_VAL;
-         box[2] = box[3] = -HUGE_VAL;
-         for (const TZukei* z : selection) {
-             box[0] = std::min(box[0], z->left);
-             box[1] = std::min(box[1], z->top);
-             box[2] = std::max(box[2], z->left + z->width);
-             box[3] = std::max(box[3], z->top + z->height);
-         }
+         const double* box = f.State<TTransformToolState>().shearBox;
          const int handle = 1 + int(r() % 8);
          const double xs[3] = {box[0], (box[0] + box[2]) * 0.5, box[2]};
          const double ys[3] = {box[1], (box[1] + box[3]) * 0.5, box[3]};
