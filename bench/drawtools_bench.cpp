@@ -33,7 +33,8 @@ namespace {
 
 TChildForm& FormWith(int figures)
 {
-    TChildForm& form = KeptFullHdForm(figures, [](TChildForm&) {});
+    // Shown: the window has painted its picture before the user clicks.
+    TChildForm& form = KeptFullHdForm(figures, [](TChildForm& f) { f.RedrawView(true); });
     form.PageData->DeselectAll();
     return form;
 }

@@ -14,6 +14,10 @@
 //   Goal: at most 3 times the plain copy (times_copy_floor).
 // - PasteIntoOther: the clipboard holding the whole drawing pasted into an
 //   empty drawing of another window. Goal: at most 3 times the plain copy.
+//   The redraw it asks for is set apart as the order commands' is: the
+//   pasted figures lie all over the picture, which is drawn whole at the
+//   next paint, and their selection marks are timed as the command draws
+//   them.
 // - OrderTop, OrderBottom: 10,000 selected figures of the smaller drawing,
 //   100,000 of the larger, moved to the top or the bottom of the drawing
 //   order, the redraw set apart (rendering held: the picture is drawn at
@@ -186,12 +190,14 @@ void BM_PasteIntoOther(benchmark::State& state)
     Windows& w = WindowsWith(int(state.range(0)));
     w.SelectEvery(1);
     w.a->CopySelection();
+    const TChildForm::DeferRendering held(*w.b);
     Measure(
         state, *w.a, *w.b, true, [&] { w.b->PageData->ClipboardSource = 0; }, [&] { w.b->PasteClipboard(); },
         [&] {
             Windows::Forget(*w.b);
             w.b->ReplaceDocument(*w.empty);
-        });
+        },
+        true);
 }
 
 void Order(benchmark::State& state, bool top)

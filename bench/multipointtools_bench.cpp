@@ -46,6 +46,8 @@ TChildForm& FormWith(int figures)
         TChildHost roles;
         roles.dialogs = &answer;
         f.SetHost(roles);
+        // Shown: the window has painted its picture before the user clicks.
+        f.RedrawView(true);
     });
     form.PageData->DeselectAll();
     return form;

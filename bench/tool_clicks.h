@@ -34,14 +34,17 @@ inline Form& KeptFullHdForm(int figures, SetUp&& setUp)
     return *form;
 }
 
-// The figures after the first `count` of the layer go again (the caller
-// says what else must know).
+// The figures after the first `count` of the layer go again, through the
+// layer, so that its index goes on without them as after a user's delete
+// rather than being built anew by the next click (the caller says what
+// else must know).
 inline void DropFiguresAfter(TGLayar& layer, int count)
 {
-    while (layer.GetCount() > count) {
-        delete layer.children.back();
-        layer.children.pop_back();
-    }
+    std::vector<std::uint32_t> positions;
+    for (int i = std::max(count, 0); i < layer.GetCount(); ++i)
+        positions.push_back(std::uint32_t(i));
+    if (!positions.empty())
+        layer.DeleteChildrenAt(positions);
     layer.pendingCount = layer.GetCount();
 }
 

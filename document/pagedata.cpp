@@ -734,9 +734,16 @@ void TPageData::DrawPage(TDCanvas2d* canvas, bool trueWidth)
 bool TPageData::DrawnArea(const TList& figures, const TDCanvas2d& canvas, bool trueWidth, TPictureArea& area,
                           TGroup* blockDefs)
 {
-    for (const TZukei* f : figures)
+    const int w = canvas.Bitmap ? canvas.Bitmap->Width() : 0;
+    const int h = canvas.Bitmap ? canvas.Bitmap->Height() : 0;
+    for (const TZukei* f : figures) {
         if (!DrawnAreaOf(f, canvas, trueWidth, area, blockDefs))
             return false;
+        // Once the whole picture is reached no figure can reach more: a
+        // change of many figures over the sheet measures only the first.
+        if (area.left <= 0 && area.top <= 0 && area.right >= w && area.bottom >= h && !area.Empty())
+            return true;
+    }
     return true;
 }
 

@@ -27,6 +27,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -179,6 +180,44 @@ TEST_F(ChildFormTest, AMoveAndItsUndoDrawOnlyWhereTheLineWasAndIs)
     // A render asked for whole draws whole.
     form->RedrawView(true);
     EXPECT_FALSE(marked());
+}
+
+}  // namespace
+
+namespace {
+
+// The area a list of figures reaches: once it is the whole picture the
+// figures after it change nothing, not even one that cannot be measured.
+TEST_F(ChildFormTest, TheAreaOfManyFiguresStopsGrowingAtTheWholePicture)
+{
+    auto form = MakeForm(320, 240);
+    form->Canvas2d->SetWindow(0, 240, 320, 0);
+    TPageData& doc = *form->PageData;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    TZukei* small = doc.AddLine(100, 100, 120, 100, 0, 1);
+    TZukei* across = doc.AddLine(-10, -10, 330, 250, 0, 1);
+    TZukei* broken = doc.AddLine(nan, 0, 10, 10, 0, 1);
+    struct Row {
+        TList figures;
+        bool measured, whole;
+    };
+    const std::vector<Row> rows = {
+        {{small}, true, false},
+        {{small, broken}, false, false},
+        {{small, across}, true, true},
+        {{across, broken}, true, true},
+        {{small, across, broken, small}, true, true},
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        TPictureArea area;
+        EXPECT_EQ(TPageData::DrawnArea(rows[i].figures, *form->Canvas2d, false, area, doc.Reference.get()),
+                  rows[i].measured)
+            << i;
+        if (!rows[i].measured)
+            continue;
+        const bool whole = area.left == 0 && area.top == 0 && area.right == 320 && area.bottom == 240;
+        EXPECT_EQ(whole, rows[i].whole) << i;
+    }
 }
 
 }  // namespace
