@@ -64,7 +64,6 @@ void TakeBack(TChildForm& form, int count)
     TGLayar* layer = form.PageData->CurrentLayer();
     form.PageData->DeselectAll();
     DropFiguresAfter(*layer, count);
-    layer->ChildrenChanged();
 }
 
 // The tool's input at an offset that moves with each step.

@@ -83,7 +83,6 @@ void TakeBack(TChildForm& form, int count)
 {
     form.PageData->DeselectAll();
     DropFiguresAfter(*form.PageData->CurrentLayer(), count);
-    form.PageData->FiguresEdited();
 }
 
 // A tool: its first mode, the clicks before the building one and the
