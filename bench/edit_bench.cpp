@@ -207,6 +207,9 @@ void Order(benchmark::State& state, bool top)
     ToolMode = tmSelectGroups;
     w.SelectEvery(10);  // 10,000 of 100,000; 100,000 of 1,000,000
     const TChildForm::DeferRendering held(*w.a);
+    // What the next paint or pick then spends to have the layers' indexes
+    // again, beside the command (counter index_after_ms).
+    std::vector<double> indexAfter;
     Measure(
         state, *w.a, *w.a, true, [] {},
         [&] {
@@ -215,7 +218,15 @@ void Order(benchmark::State& state, bool top)
             else
                 w.a->OrderSelectionBottom();
         },
-        [&] { Windows::Forget(*w.a); }, true);
+        [&] {
+            const double t0 = Now();
+            w.a->PageData->PrepareIndexes();
+            indexAfter.push_back(Now() - t0);
+            Windows::Forget(*w.a);
+        },
+        true);
+    std::sort(indexAfter.begin(), indexAfter.end());
+    state.counters["index_after_ms"] = 1000.0 * indexAfter[indexAfter.size() / 2];
     w.a->PageData->DeselectAll();
     ToolMode = tmSelectShapes;
 }
