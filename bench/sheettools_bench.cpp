@@ -10,7 +10,9 @@
 //   clicks, from caches as cold as a snapshot leaves them): the same lines'
 //   ends moved by the same offset in a plain loop, each line's box taken
 //   again. Goal: at most twice the floor. The base-point click between
-//   them (the move's preview begun) is its own counter.
+//   them (the move's preview begun) is its own counter; so are the box's
+//   second click and the placement click alone (box_click_median_ms,
+//   placement_median_ms), each beside the same floor.
 // - Hull/<vertices>/<on the hull>: a drawing of 100,000 or 1,000,000 point
 //   figures, 100 or 10,000 of them on a circle and the rest inside it;
 //   the box's second click over all of them. Floor: the vertices in the box

@@ -84,21 +84,25 @@ inline double LineMargin(const TSen& line, double scale, bool trueWidth)
 
 // The world spans of many lines' drawings joined (what TScreenReach::TakeSpans
 // joins) without a branch a line, so that a walk over a big drawing costs
-// about what moving the ends costs: each span taken whether finite or not,
-// a span not finite kept out of the minima and maxima by the comparisons'
-// order, and whether every one was finite told at the end, where the reach
-// would have answered false for it.
+// about what moving the ends costs: each line's spans joined whether finite
+// or not, and whether every one was finite told at the end, where the reach
+// would have answered false for the first that was not (the joined spans
+// then count for nothing).
 class TLineSpanSum {
 public:
-    void Take(double low, double high, double west, double east, double margin)
+    // A line's spans before and after its move, both grown by margin.
+    void Take(const TLineSpans& before, const TLineSpans& after, double margin)
     {
-        low_ = std::min(low_, low);
-        high_ = std::max(high_, high);
-        west_ = std::min(west_, west);
-        east_ = std::max(east_, east);
+        low_ = std::min(low_, std::min(before.low, after.low));
+        high_ = std::max(high_, std::max(before.high, after.high));
+        west_ = std::min(west_, std::min(before.west, after.west));
+        east_ = std::max(east_, std::max(before.east, after.east));
         margin_ = std::max(margin_, margin);
         // x - x is 0 for a finite x and not a number for any other.
-        finite_ += (low - low) + (high - high) + (west - west) + (east - east) + (margin - margin);
+        finite_ += ((before.low - before.low) + (before.high - before.high)) +
+                   ((before.west - before.west) + (before.east - before.east)) +
+                   ((after.low - after.low) + (after.high - after.high)) +
+                   ((after.west - after.west) + (after.east - after.east)) + (margin - margin);
         any_ = true;
     }
     // A line whose reach is not known (a labelled one).
@@ -135,7 +139,6 @@ private:
     if (line.labelMode != 0)
         spans.TakeUnknown();
     const TLineSpans before(line.ends);
-    spans.Take(before.low, before.high, before.west, before.east, margin);
     for (XY& end : line.ends) {
         if (end.selected != 0)
             move.Apply(end.x, end.y);
@@ -143,8 +146,7 @@ private:
     }
     BoundLineEnds(line);
     line.selected = 0;
-    const TLineSpans after(line.ends);
-    spans.Take(after.low, after.high, after.west, after.east, margin);
+    spans.Take(before, TLineSpans(line.ends), margin);
 }
 
 // The same step with what the line's drawing reaches taken into reach:
