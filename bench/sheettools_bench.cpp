@@ -10,7 +10,9 @@
 //   clicks, from caches as cold as a snapshot leaves them): the same lines'
 //   ends moved by the same offset in a plain loop, each line's box taken
 //   again. Goal: at most twice the floor. The base-point click between
-//   them (the move's preview begun) is its own counter.
+//   them (the move's preview begun) is its own counter; so are the box's
+//   second click and the placement click alone (box_click_median_ms,
+//   placement_median_ms), each beside the same floor.
 // - Hull/<vertices>/<on the hull>: a drawing of 100,000 or 1,000,000 point
 //   figures, 100 or 10,000 of them on a circle and the rest inside it;
 //   the box's second click over all of them. Floor: the vertices in the box
@@ -177,6 +179,7 @@ void Stretch(benchmark::State& state)
     TGLayar& layer = *form.PageData->Layers[0];
     form.partsWithSnapshot = true;
     TApart t;
+    std::vector<double> boxes, places;
     double sign = 1.0;
     for (auto _ : state) {
         sign = -sign;
@@ -188,12 +191,16 @@ void Stretch(benchmark::State& state)
         MoveEndsDirectly(layer, -0.5 * sign, 0.0);
         form.PageData->FiguresEdited();
         EvictCaches();
-        double apart = TimedApart(form, t, [&] { Hand(form, kBoxHigh); });
+        const double box = TimedApart(form, t, [&] { Hand(form, kBoxHigh); });
+        double apart = box;
         const double base0 = ThreadSeconds();
         Hand(form, XY{400.0, 300.0});
         t.extras.push_back(ThreadSeconds() - base0);
         EvictCaches();
-        apart += TimedApart(form, t, [&] { Hand(form, XY{400.0 + 0.5 * sign, 300.0}); });
+        const double place = TimedApart(form, t, [&] { Hand(form, XY{400.0 + 0.5 * sign, 300.0}); });
+        apart += place;
+        boxes.push_back(box);
+        places.push_back(place);
         form.PageData->PrepareIndexes();
         form.ClearUndoList();
         t.aparts.push_back(apart);
@@ -203,6 +210,8 @@ void Stretch(benchmark::State& state)
     }
     form.partsWithSnapshot = false;
     Report(state, t, "base_click_median_ms");
+    state.counters["box_click_median_ms"] = 1000.0 * Median(boxes);
+    state.counters["placement_median_ms"] = 1000.0 * Median(places);
 }
 
 // --------------------------------------------------------------------- hull

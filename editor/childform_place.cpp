@@ -195,17 +195,22 @@ void TChildForm::StretchSelectionBy(double dx, double dy)
         // Each figure's class found once for both measures; a line, nearly
         // every figure of a drawing, then takes its own step (StretchLine).
         const TEndMove move(base.x, base.y, dx, dy, o.sx, o.sy, angle);
+        // The lines' spans joined apart from the reach, where the walk
+        // keeps them at hand, and given to it once.
+        TLineSpanSum lineSpans;
+        const double scale = reach.Scale();
         TZukei::ForEachPrefetched(moved, [&](TZukei* f) {
-            const BandFigureClass kind = BandClassOf(*f);
-            if (kind == BandFigureClass::Line) {
-                measured = StretchLine(static_cast<TSen&>(*f), move, reach) && measured;
+            if (IsPlainLine(*f)) {
+                StretchLine(static_cast<TSen&>(*f), move, lineSpans, scale, trueWidth);
                 return;
             }
+            const BandFigureClass kind = BandClassOf(*f);
             measured = measured && reach.Take(*f, kind);
             f->Transform(base.x, base.y, dx, dy, o.sx, o.sy, angle, 0, defs);
             measured = measured && reach.Take(*f, kind);
             f->SetSelected(false);
         });
+        measured = lineSpans.Into(reach) && measured;
         doc.FiguresEdited(moved);
         TPictureArea area;
         ScreenBox box;

@@ -1,5 +1,6 @@
 #include "figures/layers.h"
 
+#include "figures/linestretch.h"
 #include "figures/records.h"
 #include "platform/encoding.h"
 #include "platform/imagelist.h"
@@ -21,9 +22,14 @@ int SumSelectVertices(TGroup& g, TList* sel, double x1, double y1, double x2, do
     if (!OpenForSelection(g))
         return SelectionCount(sel);
     // A box over a big drawing marks figures lying far apart: each asked
-    // for ahead.
+    // for ahead. A line, nearly every figure of a drawing, is marked in
+    // place rather than through its class.
     int sum = 0;
     TZukei::ForEachPrefetched(g.children, [&](TZukei* child) {
+        if (IsPlainLine(*child)) {
+            sum += MarkLineEndsInRect(static_cast<TSen&>(*child), sel, x1, y1, x2, y2);
+            return;
+        }
         sum += child->SelectVerticesInRect(sel, x1, y1, x2, y2, blockDefs);
     });
     return sum;

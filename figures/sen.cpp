@@ -232,15 +232,6 @@ void SelectWhole(TSen& line, TList* sel)
         sel->push_back(&line);
 }
 
-// The box of the two ends.
-[[gnu::always_inline]] inline void BoundEnds(TSen& line)
-{
-    line.left = std::min(line.ends[0].x, line.ends[1].x);
-    line.top = std::min(line.ends[0].y, line.ends[1].y);
-    line.width = std::fabs(line.ends[1].x - line.ends[0].x);
-    line.height = std::fabs(line.ends[1].y - line.ends[0].y);
-}
-
 }  // namespace
 
 LineEndStyle EndStyleOf(const XY& end)
@@ -278,7 +269,7 @@ TSen::TSen(double x1, double y1, double x2, double y2)
     ends[0].y = y1;
     ends[1].x = x2;
     ends[1].y = y2;
-    BoundEnds(*this);
+    BoundLineEnds(*this);
 }
 
 TSen::~TSen() = default;
@@ -296,7 +287,7 @@ void TSen::SetSelected(bool on)
 
 void TSen::UpdateBounds(TGroup*)
 {
-    BoundEnds(*this);
+    BoundLineEnds(*this);
 }
 
 // ------------------------------------------------------------------ screen
@@ -394,18 +385,7 @@ template void TSen::Output(TDMetaCanvas2d*, const TOutputPlacement*);
 
 int TSen::SelectVerticesInRect(TList* sel, double x1, double y1, double x2, double y2, TGroup*)
 {
-    bool any = false;
-    for (XY& end : ends) {
-        const bool in = PointInRect(end.x, end.y, x1, y1, x2, y2);
-        end.selected = in ? 1 : 0;
-        any = any || in;
-    }
-    if (any) {
-        selected = 1;
-        if (sel != nullptr)
-            sel->push_back(this);
-    }
-    return CountOf(sel);
+    return MarkLineEndsInRect(*this, sel, x1, y1, x2, y2);
 }
 
 bool TSen::HasEndInRect(double x1, double y1, double x2, double y2) const
@@ -479,28 +459,6 @@ void TSen::Transform(double cx, double cy, double dx, double dy, double sx, doub
         if (end.selected != 0)
             TransformEnd(end, cx, cy, dx, dy, sx, sy, angle);
     UpdateBounds(blockDefs);
-}
-
-bool StretchLine(TSen& line, const TEndMove& move, TScreenReach& reach)
-{
-    line.WillChange();
-    const double margin = LineMargin(line, reach.Scale(), reach.TrueWidth());
-    bool known = line.labelMode == 0;
-    if (known) {
-        const TLineSpans before(line.ends);
-        known = reach.TakeSpans(before.low, before.high, before.west, before.east, margin);
-    }
-    for (XY& end : line.ends) {
-        if (end.selected != 0)
-            move.Apply(end.x, end.y);
-        end.selected = 0;
-    }
-    BoundEnds(line);
-    line.selected = 0;
-    if (!known)
-        return false;
-    const TLineSpans after(line.ends);
-    return reach.TakeSpans(after.low, after.high, after.west, after.east, margin);
 }
 
 void TSen::Deform(const double src[8], const double dst[8])

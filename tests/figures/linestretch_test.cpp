@@ -3,9 +3,16 @@
 // SetSelected(false). The same line bit for bit, the same answer and the
 // same reach, for ends selected or not, end marks, labels, ends not finite
 // or far out, turned, scaled and plain moves, on canvases measuring pens
-// by their width or not; and the end move against the steps it joins.
+// by their width or not; many lines' spans joined apart against each taken
+// by the reach; the end move against the steps it joins; and the box's
+// mark of a page, its lines marked in place, against each figure's own.
+#include "figures/enko.h"
+#include "figures/group.h"
+#include "figures/layers.h"
 #include "figures/linestretch.h"
+#include "figures/polygon.h"
 #include "figures/sen.h"
+#include "figures/ten.h"
 #include "geometry/measures.h"
 #include "render/canvas2d.h"
 #include "render/palette.h"
@@ -15,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -186,6 +194,187 @@ TEST(LineStretchTest, ChangingASharedLineIsCounted)
     // Counted on purpose here: not the fault the test run looks for.
     TFigureSharing::violations = before;
     TFigureSharing::audit = audit;
+}
+
+// Many lines' spans joined apart and given to the reach once answer as the
+// reach taking each line before and after its move: a line not finite or
+// labelled among finite ones makes the whole answer false, one whose spans
+// stay finite (a second end not a number drops out of its minima and
+// maxima) does not.
+TEST(LineStretchTest, ManyLinesJoinedApartGiveTheReachTakenOneByOne)
+{
+    const LineCase plain{"plain", {10, 20}, {30, 45}, true, false};
+    const LineCase wide{"wide", {-5, 7}, {12, -9}, true, true, 0, 0.0, 0, 3.0};
+    const LineCase marked{"marked", {60, 10}, {70, 15}, false, true, 3, 2.5};
+    const LineCase labelled{"labelled", {10, 20}, {30, 45}, true, true, 0, 0.0, 1};
+    const LineCase infinite{"at infinity", {10, 20}, {kInf, 45}, true, true};
+    const LineCase secondNaN{"second end not a number", {10, 20}, {30, kNaN}, false, true};
+    const LineCase firstNaN{"first end not a number", {kNaN, 20}, {30, 45}, true, false};
+    const LineCase far{"far out", {1e300, -1e300}, {-1e300, 1e300}, true, false};
+    const struct {
+        const char* what;
+        std::vector<LineCase> lines;
+    } sets[] = {
+        {"none", {}},
+        {"finite", {plain, wide, marked}},
+        {"one labelled", {plain, labelled, wide}},
+        {"one at infinity", {plain, wide, infinite}},
+        {"one with a second end not a number", {secondNaN, plain}},
+        {"one with a first end not a number", {plain, firstNaN, marked}},
+        {"far out", {plain, far}},
+    };
+    TDPalette palette;
+    TDCanvas2d canvas(400, 300, &palette);
+    canvas.SetViewport(0, 0, 400, 300);
+    canvas.SetWindow(-50, -50, 150, 100);
+    const TEndMove move(100, 50, 12.5, -3.25, 1.5, 0.75, 0.3);
+    for (const bool trueWidth : {false, true})
+        for (const auto& set : sets) {
+            SCOPED_TRACE(std::string(set.what) + (trueWidth ? ", true widths" : ""));
+            TScreenReach general(canvas, trueWidth, nullptr), own(canvas, trueWidth, nullptr);
+            bool generalKnown = true;
+            TLineSpanSum spans;
+            for (const LineCase& c : set.lines) {
+                TSen plainLine = LineOf(c);
+                generalKnown = general.Take(plainLine) && generalKnown;
+                plainLine.Transform(100, 50, 12.5, -3.25, 1.5, 0.75, 0.3, 0, nullptr);
+                generalKnown = general.Take(plainLine) && generalKnown;
+                TSen line = LineOf(c);
+                StretchLine(line, move, spans, own.Scale(), own.TrueWidth());
+            }
+            const bool known = spans.Into(own);
+            EXPECT_EQ(known, generalKnown);
+            if (generalKnown) {
+                EXPECT_EQ(BoxText(own), BoxText(general));
+            }
+        }
+}
+
+// A page of layers (one locked) holding lines (some labelled, some with
+// marks, some with stale vertex flags), arcs, points, polygons and groups
+// of lines, at random; the same page for the same number.
+std::unique_ptr<TGPage> RandomPage(unsigned draw)
+{
+    std::mt19937 random(draw);
+    std::uniform_real_distribution<double> at(0.0, 100.0), small(-15.0, 15.0);
+    std::uniform_int_distribution<int> flag(0, 1);
+    auto page = std::make_unique<TGPage>();
+    for (int k = 0; k < 3; ++k) {
+        auto* layer = new TGLayar();
+        if (k == 1 && draw % 2 == 0)
+            layer->edit = 0;
+        for (int i = 0; i < 60; ++i) {
+            const double x = at(random), y = at(random);
+            switch (i % 6) {
+            case 0:
+            case 1:
+            case 2: {
+                auto* line = new TSen(x, y, x + small(random), y + small(random));
+                line->ends[0].selected = std::uint8_t(flag(random));
+                line->ends[1].selected = std::uint8_t(flag(random));
+                line->labelMode = std::uint8_t(i % 7 == 0 ? 2 : 0);
+                layer->AddChild(line);
+                break;
+            }
+            case 3: {
+                auto* arc = new TEnko();
+                arc->centre[0].x = x;
+                arc->centre[0].y = y;
+                arc->radius = 2.0 + std::abs(small(random));
+                arc->UpdateBounds(nullptr);
+                layer->AddChild(arc);
+                break;
+            }
+            case 4: {
+                auto* polygon = new TPolygon();
+                for (int v = 0; v < 3 + i % 3; ++v)
+                    polygon->AddVertex(x + small(random), y + small(random));
+                layer->AddChild(polygon);
+                break;
+            }
+            default: {
+                if (i % 12 == 5) {
+                    auto* group = new TGroup();
+                    group->AddChild(new TSen(x, y, x + small(random), y + small(random)));
+                    group->AddChild(new TSen(x, y, x - small(random), y + small(random)));
+                    group->UpdateBounds(nullptr);
+                    layer->AddChild(group);
+                } else {
+                    auto* point = new TTen();
+                    point->point = XYZ{x, y, 0.0};
+                    point->UpdateBounds(nullptr);
+                    layer->AddChild(point);
+                }
+                break;
+            }
+            }
+        }
+        layer->ChildrenChanged();
+        page->AddChild(layer);
+    }
+    return page;
+}
+
+// The figures of the page in drawing order, members of groups after their
+// group.
+void Walk(TZukei* f, std::vector<TZukei*>& out)
+{
+    out.push_back(f);
+    if (auto* group = dynamic_cast<TGroup*>(f))
+        for (TZukei* child : group->children)
+            Walk(child, out);
+}
+
+// Every figure's selected mark and the vertex flags of lines and polygons,
+// in walk order, and the list as places in that order.
+std::string MarksOf(TGPage& page, const TList& list)
+{
+    std::vector<TZukei*> all;
+    for (TZukei* layer : page.children)
+        Walk(layer, all);
+    std::string out;
+    for (TZukei* f : all) {
+        out += char('0' + f->selected);
+        if (auto* line = dynamic_cast<TSen*>(f))
+            out += {char('0' + line->ends[0].selected), char('0' + line->ends[1].selected)};
+        if (auto* polygon = dynamic_cast<TPolygon*>(f))
+            for (const XY& v : polygon->vertices)
+                out += char('0' + v.selected);
+        out += ' ';
+    }
+    out += "| ";
+    for (TZukei* f : list)
+        out += std::to_string(std::find(all.begin(), all.end(), f) - all.begin()) + " ";
+    return out;
+}
+
+TEST(LineStretchTest, ThePagesBoxMarkGivesEachFiguresOwnMarks)
+{
+    int caught = 0;
+    for (unsigned draw = 1; draw <= 16; ++draw) {
+        SCOPED_TRACE("draw " + std::to_string(draw));
+        std::mt19937 random(draw * 7919u);
+        std::uniform_real_distribution<double> corner(-10.0, 110.0);
+        const double ax = corner(random), bx = corner(random), ay = corner(random), by = corner(random);
+        const double x1 = std::min(ax, bx), x2 = std::max(ax, bx), y1 = std::min(ay, by), y2 = std::max(ay, by);
+
+        // Each figure's own mark, through its class, as the layers asked
+        // for it before lines were marked in place.
+        std::unique_ptr<TGPage> general = RandomPage(draw);
+        TList generalList;
+        for (TZukei* layer : general->children)
+            if (OpenForSelection(*layer))
+                for (TZukei* child : static_cast<TGroup*>(layer)->children)
+                    child->SelectVerticesInRect(&generalList, x1, y1, x2, y2, nullptr);
+
+        std::unique_ptr<TGPage> own = RandomPage(draw);
+        TList ownList;
+        own->SelectVerticesInRect(&ownList, x1, y1, x2, y2, nullptr);
+
+        caught += ownList.empty() ? 0 : 1;
+        EXPECT_EQ(MarksOf(*own, ownList), MarksOf(*general, generalList));
+    }
+    EXPECT_GT(caught, 8) << "most boxes catch figures";
 }
 
 }  // namespace
