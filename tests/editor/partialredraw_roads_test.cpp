@@ -208,9 +208,9 @@ void DecorateAndLayer(TChildForm& form, unsigned pageNo, std::mt19937& random)
 {
     TDCanvas2d& c = *form.Canvas2d;
     c.ShowGrid = random() % 3 != 0;
-    c.GridPitch = PointD{20.0 + double(random() % 100), 20.0 + double(random() % 100)};
+    c.GridPitch = TDCanvas2d::PointD{20.0 + double(random() % 100), 20.0 + double(random() % 100)};
     c.GridMajorEvery = 1 + int(random() % 5);
-    c.GridOrigin = PointD{double(random() % 420), double(random() % 297)};
+    c.GridOrigin = TDCanvas2d::PointD{double(random() % 420), double(random() % 297)};
     c.ShowPaper = random() % 4 != 0;
     c.PaperRect = TDCanvas2d::SheetRect{double(random() % 60), double(random() % 60), 297.0, 420.0};
     c.ShowPageFrame = random() % 2 == 0;
@@ -326,10 +326,12 @@ struct TMarkedArea {
     {
         form.Canvas2d->SetWindow(0, 240, 320, 0);
         form.Canvas2d->ShowGrid = true;
-        form.Canvas2d->GridPitch = PointD{10.0, 10.0};
+        // A grid line and the paper's edge cross the line's area.
+        form.Canvas2d->GridPitch = TDCanvas2d::PointD{40.0, 40.0};
+        form.Canvas2d->GridOrigin = TDCanvas2d::PointD{60.0, 55.0};
         form.Canvas2d->GridMajorEvery = 1;
         form.Canvas2d->ShowPaper = true;
-        form.Canvas2d->PaperRect = TDCanvas2d::SheetRect{5.0, 5.0, 200.0, 300.0};
+        form.Canvas2d->PaperRect = TDCanvas2d::SheetRect{55.0, 5.0, 200.0, 200.0};
         form.PageData->AddLine(40, 40, 80, 70, 0, 1);
         later = form.PageData->CreateLayer(1, "b", true, true, true, true, true, 1.0);
         if (writeLater)
@@ -361,6 +363,14 @@ struct TMarkedArea {
     }
 };
 
+// A line in another colour than the new line's.
+TSen* ColouredLine(double x1, double y1, double x2, double y2)
+{
+    auto* line = new TSen(x1, y1, x2, y2);
+    line->penColor = 2;
+    return line;
+}
+
 // Each case: what the second layer holds and whether it is shown, and the
 // road the new line takes (over the picture: the mark stays).
 struct TOnTopCase {
@@ -372,7 +382,7 @@ struct TOnTopCase {
 const TOnTopCase kOnTopCases[] = {
     {"nothing after it", [](TMarkedArea&) {}, true},
     {"a later layer's line across its area",
-     [](TMarkedArea& p) { p.later->AddChild(new TSen(45, 55, 75, 56)); }, false},
+     [](TMarkedArea& p) { p.later->AddChild(ColouredLine(45, 55, 75, 56)); }, false},
     {"a later layer's text in its area",
      [](TMarkedArea& p) {
          p.form.PageData->AddText(60, 52, "ab", 3, 3, 0, 0, "", 0);
@@ -386,7 +396,7 @@ const TOnTopCase kOnTopCases[] = {
     {"a later layer's line far off", [](TMarkedArea& p) { p.later->AddChild(new TSen(200, 200, 250, 210)); }, true},
     {"a hidden later layer's line across its area",
      [](TMarkedArea& p) {
-         p.later->AddChild(new TSen(45, 55, 75, 56));
+         p.later->AddChild(ColouredLine(45, 55, 75, 56));
          p.later->show = 0;
      },
      true},
@@ -426,7 +436,7 @@ TEST_F(ChildFormTest, ANewLineGoesOverAnEarlierLayersFigures)
 {
     auto form = MakeForm(320, 240);
     TMarkedArea page(*form, true);
-    form->PageData->Layers[0]->AddChild(new TSen(45, 55, 75, 56));
+    form->PageData->Layers[0]->AddChild(ColouredLine(45, 55, 75, 56));
     page.Shown();
     page.DrawLine();
     EXPECT_TRUE(page.Marked());
