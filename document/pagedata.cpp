@@ -784,32 +784,121 @@ namespace {
 constexpr std::size_t kAreaUnmeasured = 4096;
 constexpr std::size_t kAreaWalked = 4096;
 
+// Whether the canvas's picture may be drawn in part: one there, not
+// previewing, without colour-coded lines or an open path.
+bool MayDrawInPart(const TDCanvas2d* canvas)
+{
+    return canvas != nullptr && canvas->Bitmap && !canvas->PictureDue() && !canvas->PreviewMode &&
+           !canvas->ColorCodedLines && !canvas->Bitmap->IsPathOpen();
+}
+
+// The area cut to the picture.
+TPictureArea OnPicture(const TDCanvas2d& canvas, TPictureArea area)
+{
+    area.left = std::max(area.left, 0);
+    area.top = std::max(area.top, 0);
+    area.right = std::min(area.right, canvas.Bitmap->Width());
+    area.bottom = std::min(area.bottom, canvas.Bitmap->Height());
+    return area;
+}
+
+// The world an area of the picture shows, a pixel wider on every side.
+struct TAreaWorld {
+    double x1, y1, x2, y2;
+    TAreaWorld(const TDCanvas2d& canvas, const TPictureArea& area)
+        : x1(area.left - 1.0), y1(area.bottom + 1.0), x2(area.right + 1.0), y2(area.top - 1.0)
+    {
+        canvas.ScreenToWorld(x1, y1);
+        canvas.ScreenToWorld(x2, y2);
+    }
+};
+
+// The children of a layer whose drawing may reach an area of the picture.
+struct TListedNear {
+    TGLayar* layer = nullptr;
+    std::vector<std::uint32_t> positions;
+    // Beside each position, the rows its drawing may reach (top, bottom),
+    // or none known (the rows of the whole area).
+    std::vector<std::pair<double, double>> rows;
+    // Whether every one listed draws only on the canvas.
+    bool onlyOnCanvas = true;
+};
+
+// Lists them, found through the layer's index, or by walking a layer of
+// few children without one; false for a large layer without an index.
+bool ListDrawnNear(TGLayar& layer, const TDCanvas2d& canvas, bool trueWidth, const TPictureArea& area,
+                   const TAreaWorld& world, TGroup* blockDefs, TListedNear& listed)
+{
+    listed.layer = &layer;
+    if (!layer.ChildrenDrawnNear(world.x1, world.y1, world.x2, world.y2, canvas.ScaleY, trueWidth, kAreaUnmeasured,
+                                 listed.positions, blockDefs)) {
+        if (layer.children.size() > kAreaWalked)
+            return false;
+        listed.positions.resize(layer.children.size());
+        for (std::size_t i = 0; i < layer.children.size(); ++i)
+            listed.positions[i] = std::uint32_t(i);
+    }
+    // Those whose reach is known and misses the area need not be drawn.
+    // The candidates of a large layer lie far apart in memory, their
+    // places in the list too: each is asked for a few ahead (its place
+    // first, then the figure), so that the look waits for many at once
+    // rather than for each.
+    constexpr std::size_t kAhead = 8;
+    const TList& children = layer.children;
+    const std::size_t found = listed.positions.size();
+    std::size_t kept = 0;
+    listed.rows.reserve(found);
+    for (std::size_t k = 0; k < found; ++k) {
+        if (k + 2 * kAhead < found)
+            __builtin_prefetch(&children[listed.positions[k + 2 * kAhead]]);
+        if (k + kAhead < found) {
+            const TZukei* ahead = children[listed.positions[k + kAhead]];
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(&ahead->left);
+        }
+        const std::uint32_t i = listed.positions[k];
+        const TZukei& child = *children[i];
+        ScreenBox box;
+        if (!FigureScreenBox(child, canvas, trueWidth, box, blockDefs)) {
+            box.top = double(area.top);
+            box.bottom = double(area.bottom);
+        } else if (box.right < double(area.left) || box.left >= double(area.right) ||
+                   box.bottom < double(area.top) || box.top >= double(area.bottom)) {
+            continue;
+        }
+        listed.onlyOnCanvas = listed.onlyOnCanvas && DrawsOnlyOnCanvas(child, BandClassOf(child), true);
+        listed.positions[kept++] = i;
+        listed.rows.emplace_back(box.top, box.bottom);
+    }
+    listed.positions.resize(kept);
+    return true;
+}
+
+// What the whole picture draws after the figures, cut to the twin's part
+// of the picture, the columns left up to right and the rows top up to
+// bottom.
+void DrawSheetOver(TDCanvas2d& twin, int left, int top, int right, int bottom)
+{
+    twin.DrawGrid();
+    twin.DrawPaperOutline();
+    const auto& r = twin.PageFrameRect;
+    twin.DrawPageFrame(r.x, r.y, r.x + r.width, r.y + r.height);
+    // Drawn whole, then cut to the part: most parts lie clear of them.
+    if (twin.RulersReach(left, top, right, bottom))
+        twin.DrawRulers();
+}
+
 }  // namespace
 
 bool TPageData::DrawPageArea(TDCanvas2d* canvas, bool trueWidth, const TPictureArea& wanted)
 {
-    if (canvas == nullptr || !canvas->Bitmap || canvas->PictureDue() || canvas->PreviewMode ||
-        canvas->ColorCodedLines || canvas->Bitmap->IsPathOpen())
+    if (!MayDrawInPart(canvas))
         return false;
-    TPictureArea area = wanted;
-    area.left = std::max(area.left, 0);
-    area.top = std::max(area.top, 0);
-    area.right = std::min(area.right, canvas->Bitmap->Width());
-    area.bottom = std::min(area.bottom, canvas->Bitmap->Height());
+    const TPictureArea area = OnPicture(*canvas, wanted);
     if (area.Empty())
         return true;
-    // The world the area shows, a pixel wider on every side.
-    double x1 = area.left - 1.0, y1 = area.bottom + 1.0, x2 = area.right + 1.0, y2 = area.top - 1.0;
-    canvas->ScreenToWorld(x1, y1);
-    canvas->ScreenToWorld(x2, y2);
-    struct Listed {
-        TGLayar* layer;
-        std::vector<std::uint32_t> positions;
-        // Beside each position, the rows its drawing may reach (top,
-        // bottom), or none known (the rows of the whole area).
-        std::vector<std::pair<double, double>> rows;
-    };
-    std::vector<Listed> lists;
+    const TAreaWorld world(*canvas, area);
+    std::vector<TListedNear> lists;
     bool may = true;
     // Whether every figure drawn draws only on the canvas: the area may
     // then be drawn in bands on the part threads, as the whole picture.
@@ -822,51 +911,13 @@ bool TPageData::DrawPageArea(TDCanvas2d* canvas, bool trueWidth, const TPictureA
             may = false;
             return;
         }
-        Listed listed{layer, {}, {}};
-        if (!layer->ChildrenDrawnNear(x1, y1, x2, y2, canvas->ScaleY, trueWidth, kAreaUnmeasured, listed.positions,
-                                      Reference.get())) {
-            if (layer->children.size() > kAreaWalked) {
-                may = false;
-                return;
-            }
-            listed.positions.resize(layer->children.size());
-            for (std::size_t i = 0; i < layer->children.size(); ++i)
-                listed.positions[i] = std::uint32_t(i);
+        TListedNear listed;
+        if (!ListDrawnNear(*layer, *canvas, trueWidth, area, world, Reference.get(), listed)) {
+            may = false;
+            return;
         }
-        // Those whose reach is known and misses the area need not be drawn.
-        // The candidates of a large layer lie far apart in memory, their
-        // places in the list too: each is asked for a few ahead (its place
-        // first, then the figure), so that the look waits for many at once
-        // rather than for each.
-        constexpr std::size_t kAhead = 8;
-        const TList& children = layer->children;
-        const std::size_t found = listed.positions.size();
-        std::size_t kept = 0;
-        listed.rows.reserve(found);
-        for (std::size_t k = 0; k < found; ++k) {
-            if (k + 2 * kAhead < found)
-                __builtin_prefetch(&children[listed.positions[k + 2 * kAhead]]);
-            if (k + kAhead < found) {
-                const TZukei* ahead = children[listed.positions[k + kAhead]];
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(&ahead->left);
-            }
-            const std::uint32_t i = listed.positions[k];
-            const TZukei& child = *children[i];
-            ScreenBox box;
-            if (!FigureScreenBox(child, *canvas, trueWidth, box, Reference.get())) {
-                box.top = double(area.top);
-                box.bottom = double(area.bottom);
-            } else if (box.right < double(area.left) || box.left >= double(area.right) ||
-                       box.bottom < double(area.top) || box.top >= double(area.bottom)) {
-                continue;
-            }
-            banded = banded && DrawsOnlyOnCanvas(child, BandClassOf(child), true);
-            listed.positions[kept++] = i;
-            listed.rows.emplace_back(box.top, box.bottom);
-        }
-        listed.positions.resize(kept);
-        drawn += kept;
+        banded = banded && listed.onlyOnCanvas;
+        drawn += listed.positions.size();
         lists.push_back(std::move(listed));
     });
     if (!may)
@@ -897,7 +948,7 @@ bool TPageData::DrawPageArea(TDCanvas2d* canvas, bool trueWidth, const TPictureA
         TDCanvas2d* twin = twins[std::size_t(b)];
         twin->RestartBand(*canvas, area.left, top, area.right, bottom);
         twin->Clear();
-        for (const Listed& listed : lists) {
+        for (const TListedNear& listed : lists) {
             twin->LayerScale = listed.layer->scale;
             if (!listed.layer->PrepareToDraw(twin))
                 continue;
@@ -907,13 +958,7 @@ bool TPageData::DrawPageArea(TDCanvas2d* canvas, bool trueWidth, const TPictureA
                 listed.layer->children[listed.positions[k]]->Draw(twin, Reference.get(), trueWidth);
             }
         }
-        twin->DrawGrid();
-        twin->DrawPaperOutline();
-        const auto& r = twin->PageFrameRect;
-        twin->DrawPageFrame(r.x, r.y, r.x + r.width, r.y + r.height);
-        // Drawn whole, then cut to the area: most areas lie clear of them.
-        if (twin->RulersReach(area.left, top, area.right, bottom))
-            twin->DrawRulers();
+        DrawSheetOver(*twin, area.left, top, area.right, bottom);
     };
     if (bands == 1) {
         drawBand(0);
@@ -933,6 +978,54 @@ bool TPageData::DrawPageArea(TDCanvas2d* canvas, bool trueWidth, const TPictureA
     }
     for (const auto& [definition, use] : uses)
         definition->SetUse(use);
+    return true;
+}
+
+bool TPageData::DrawFigureOnTop(TDCanvas2d* canvas, bool trueWidth, const TPictureArea& wanted, TZukei& figure)
+{
+    // A block insert or a picture would touch more than the canvas.
+    if (!MayDrawInPart(canvas) || !DrawsOnlyOnCanvas(figure, BandClassOf(figure), true))
+        return false;
+    const TPictureArea area = OnPicture(*canvas, wanted);
+    const TAreaWorld world(*canvas, area);
+    // The figure's layer, then whether a later one draws over the area.
+    TGLayar* own = nullptr;
+    bool may = true;
+    ForEachLayer([&](TGLayar* layer, int) {
+        if (!may)
+            return;
+        if (own == nullptr) {
+            if (!layer->children.empty() && layer->children.back() == &figure) {
+                own = layer;
+                may = layer->show != 0 && typeid(*layer) == typeid(TGLayar) && layer->selected == 0;
+            }
+            return;
+        }
+        if (layer->show == 0 || area.Empty())
+            return;
+        TListedNear listed;
+        may = typeid(*layer) == typeid(TGLayar) && layer->selected == 0 &&
+              ListDrawnNear(*layer, *canvas, trueWidth, area, world, Reference.get(), listed) &&
+              listed.positions.empty();
+    });
+    if (!may || own == nullptr)
+        return false;
+    if (area.Empty())
+        return true;
+    TDCanvas2d* twin = canvas->BandTwin(0, area.top, area.bottom);
+    if (twin == nullptr)
+        return false;
+    twin->RestartBand(*canvas, area.left, area.top, area.right, area.bottom);
+    // The grid is drawn in not-xor, each pixel of it changed by the same
+    // bits however often it is drawn: drawn once more it is taken off, so
+    // that the figure lies under it as in the whole picture. The paper
+    // outline, page frame and rulers are copied in solid colours, the
+    // figure's pixels under them drawn over again.
+    twin->DrawGrid();
+    twin->LayerScale = own->scale;
+    own->PrepareToDraw(twin);
+    figure.Draw(twin, Reference.get(), trueWidth);
+    DrawSheetOver(*twin, area.left, area.top, area.right, area.bottom);
     return true;
 }
 

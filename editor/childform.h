@@ -465,7 +465,8 @@ public:
     // The part of the back buffer drawn anew as the whole render draws it
     // there (TPageData::DrawPageArea); false, nothing drawn, where the
     // picture is not current or the page declines. DrawFigureAnew draws so
-    // the part a figure's drawing reaches.
+    // the part a figure's drawing reaches, or only the figure over the
+    // picture where it is the topmost there (TPageData::DrawFigureOnTop).
     bool DrawAreaAnew(const TPictureAreas& areas, bool trueWidth);
     bool DrawFigureAnew(const TZukei& figure);
     // After a render: the layers' indexes are worked out once the picture

@@ -204,10 +204,23 @@ bool TChildForm::DrawAreaAnew(const TPictureAreas& areas, bool trueWidth)
 bool TChildForm::DrawFigureAnew(const TZukei& figure)
 {
     const bool trueWidth = TrueWidthShown();
+    auto& drawn = const_cast<TZukei&>(figure);
     TPictureArea area;
-    return TPageData::DrawnArea(TList{const_cast<TZukei*>(&figure)}, *Canvas2d, trueWidth, area,
-                                PageData->Reference.get()) &&
-           DrawAreaAnew(TPictureAreas(area), trueWidth);
+    if (!TPageData::DrawnArea(TList{&drawn}, *Canvas2d, trueWidth, area, PageData->Reference.get()))
+        return false;
+    // A figure drawn after every other one reaching its area (the newest
+    // of the top layer there) goes over the picture: what lies under it
+    // is not drawn again.
+    if (renderingDeferred_ == 0 && !NeedsRender && !Canvas2d->PictureDue()) {
+        Canvas2d->SetPenMode(pmCopy);
+        Canvas2d->SetOverlayPenMode(pmCopy);
+        BindDocumentToCanvas();
+        if (PageData->DrawFigureOnTop(Canvas2d.get(), trueWidth, area, drawn)) {
+            PrepareIndexesAfterPicture();
+            return true;
+        }
+    }
+    return DrawAreaAnew(TPictureAreas(area), trueWidth);
 }
 
 void TChildForm::RedrawView(bool rerender)

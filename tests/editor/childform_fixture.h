@@ -150,7 +150,8 @@ public:
 
     TPickerAttributes PickerAttributes() override { return pickers; }
     double PenWidth(int index) override { return 0.1 * (index + 1); }
-    bool ShowRealLineWidth() override { return false; }
+    bool realLineWidth = false;
+    bool ShowRealLineWidth() override { return realLineWidth; }
     void ShowPageAttributes(TChildForm*) override { ++attributeShows; }
     LineEndStyle startEnd, endEnd;
     LineEndStyle StartLineEnd() override { return startEnd; }

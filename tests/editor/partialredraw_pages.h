@@ -29,12 +29,12 @@
 namespace partialredraw {
 
 // The picture as the whole render draws it now, the window's own picture
-// left as it was drawn.
-inline QImage WholePicture(TChildForm& form)
+// left as it was drawn; with trueWidth, pens at their width.
+inline QImage WholePicture(TChildForm& form, bool trueWidth = false)
 {
     const QImage kept = form.Canvas2d->Bitmap->Image().copy();
     form.Canvas2d->Clear();
-    form.PageData->DrawPage(form.Canvas2d.get(), false);
+    form.PageData->DrawPage(form.Canvas2d.get(), trueWidth);
     QImage whole = form.Canvas2d->Bitmap->Image().copy();
     form.Canvas2d->Bitmap->CopyFrom(kept, 0, 0, kept.width(), kept.height(), 0, 0, kept.width(), kept.height());
     return whole;

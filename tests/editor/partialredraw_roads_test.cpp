@@ -12,6 +12,7 @@
 #include "editor/toolmode.h"
 #include "figures/layers.h"
 #include "figures/sen.h"
+#include "figures/sunpou.h"
 #include "platform/scriptedprompter.h"
 #include "render/canvas2d.h"
 
@@ -195,6 +196,251 @@ TEST_F(RoadsTest, EditsAndBuildingClicksCopyTheirRowsToTheScreen)
         for (std::size_t i = 0; i < screens[0].size(); ++i)
             ASSERT_TRUE(screens[0][i] == screens[1][i]) << "page " << pageNo << ", step " << i << ": " << names[i];
     }
+}
+
+// ------------------------------------------- a new figure over the picture
+
+// The sheet's decorations at random (the grid at a pitch wide enough to be
+// drawn, the paper outline with its rulers, the page frame) and a second
+// layer of random figures, now and then hidden, after the write layer or,
+// as the write layer, after the page's own.
+void DecorateAndLayer(TChildForm& form, unsigned pageNo, std::mt19937& random)
+{
+    TDCanvas2d& c = *form.Canvas2d;
+    c.ShowGrid = random() % 3 != 0;
+    c.GridPitch = TDCanvas2d::PointD{20.0 + double(random() % 100), 20.0 + double(random() % 100)};
+    c.GridMajorEvery = 1 + int(random() % 5);
+    c.GridOrigin = TDCanvas2d::PointD{double(random() % 420), double(random() % 297)};
+    c.ShowPaper = random() % 4 != 0;
+    c.PaperRect = TDCanvas2d::SheetRect{double(random() % 60), double(random() % 60), 297.0, 420.0};
+    c.ShowPageFrame = random() % 2 == 0;
+    c.PageFrameRect = TDCanvas2d::SheetRect{double(10 + random() % 60), double(10 + random() % 60),
+                                            double(100 + random() % 150), double(100 + random() % 250)};
+    TPageData& doc = *form.PageData;
+    TGLayar* other = doc.CreateLayer(1, "b", random() % 5 != 0, true, true, true, true, 1.0);
+    random_pages::Builder builder(pageNo + 7000u);
+    const int known[] = {0, 1, 2, 3, 4, 6, 8};
+    const int n = int(random() % 40);
+    for (int i = 0; i < n; ++i) {
+        TZukei* f = builder.Figure(known[builder.Pick(int(std::size(known)))], *doc.Reference);
+        RandomPenAndLineEnds(*f, random);
+        other->AddChild(f);
+    }
+    other->UpdateBounds(doc.Reference.get());
+    if (random() % 3 == 0)
+        doc.Page->writeLayer = 1;
+    doc.RebuildLayerTable();
+    form.RedrawView(true);
+    QCoreApplication::processEvents();
+}
+
+// A point in the view, or now and then far off it, so that the figure runs
+// to the picture's edge.
+XY InOrOffView(TChildForm& form, std::mt19937& random)
+{
+    const auto& w = form.Canvas2d->Window;
+    if (random() % 5 == 0)
+        return XY{w.left - 500.0 + double(random() % 1400), w.top + 200.0 - double(random() % 800)};
+    return XY{w.left + (w.right - w.left) * double(random() % 1000) / 1000.0,
+              w.bottom + (w.top - w.bottom) * double(random() % 1000) / 1000.0};
+}
+
+// A tool's building clicks: a line, a circle, a box, a polygon by points,
+// a double line or a text, at random points, the page's pen and the line
+// ends at random.
+void ABuildingClick(TChildForm& form, RecordingHost& host, std::mt19937& random)
+{
+    TPageData& doc = *form.PageData;
+    doc.Page->penColor = int(random() % 9);
+    doc.Page->penWidth = random() % 3 == 0 ? 0.05 + double(random() % 300) / 100.0 : 0.15;
+    host.startEnd = LineEndStyle{};
+    host.endEnd = LineEndStyle{};
+    if (random() % 3 == 0) {
+        host.endEnd.Kind = 1 + int(random() % 6);
+        host.endEnd.Size = double(random() % 40) / 10.0;
+    }
+    const auto hand = [&](const XY& at) { form.HandToolPoint(TToolPoint{at, Qt::LeftButton, {}, std::nullopt}); };
+    static constexpr int kTwoClicks[] = {tmLineStart, tmCircleCentre, tmBoxStart};
+    switch (random() % 6) {
+    case 0:
+    case 1:
+    case 2:
+        form.SetToolMode(kTwoClicks[random() % 3], "");
+        hand(InOrOffView(form, random));
+        hand(InOrOffView(form, random));
+        return;
+    case 3:
+    case 4: {
+        form.SetToolMode(random() % 2 == 0 ? tmPointPolygonFirst : tmDoubleLineFirst, "");
+        const int points = 3 + int(random() % 4);
+        for (int i = 0; i < points; ++i)
+            hand(InOrOffView(form, random));
+        form.FinishInput();
+        return;
+    }
+    default:
+        host.textReply = std::vector<AnsiString>{"kuvo"};
+        form.SetToolMode(tmDrawText, "");
+        hand(InOrOffView(form, random));
+        host.textReply.reset();
+        return;
+    }
+}
+
+// On random pages with the sheet's decorations and a layer over the write
+// layer or under it, a new figure, drawn over the picture where it is the
+// topmost in its area and its area drawn anew where it is not, leaves the
+// picture the whole render draws, pens shown thin or at their width.
+TEST_F(RoadsTest, NewFiguresOverThePictureOrUnderALaterLayerDrawWhatTheWholeRenderDraws)
+{
+    const int pages = random_pages::PagesToRun("KUVO_PARTIAL_REDRAW_PAGES", 12) * 4;
+    for (int pageNo = 1; pageNo <= pages; ++pageNo) {
+        host.realLineWidth = pageNo % 4 == 0;
+        auto form = MakeForm(320, 240);
+        form->UndoLevels = 2;
+        std::mt19937 random(unsigned(pageNo) * 2767u);
+        FillPage(*form, unsigned(pageNo), random);
+        DecorateAndLayer(*form, unsigned(pageNo), random);
+        for (int step = 0; step < 12; ++step) {
+            ABuildingClick(*form, host, random);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(PictureDifference(form->Canvas2d->Bitmap->Image(), WholePicture(*form, host.realLineWidth)), "")
+                << "page " << pageNo << ", step " << step;
+        }
+    }
+    host.realLineWidth = false;
+}
+
+// A window showing a millimetre a pixel with the grid, paper and rulers,
+// a second layer (after the write layer unless told), and a pixel marked
+// in the area a new line from (50, 50) to (70, 60) reaches but off the
+// line: drawn over the picture, the line leaves it; its area drawn anew
+// takes it away.
+struct TMarkedArea {
+    TChildForm& form;
+    TGLayar* later = nullptr;
+    QPoint mark;
+    std::int64_t marked = 0;
+
+    TMarkedArea(TChildForm& f, bool writeLater = false) : form(f)
+    {
+        form.Canvas2d->SetWindow(0, 240, 320, 0);
+        form.Canvas2d->ShowGrid = true;
+        // A grid line and the paper's edge cross the line's area.
+        form.Canvas2d->GridPitch = TDCanvas2d::PointD{40.0, 40.0};
+        form.Canvas2d->GridOrigin = TDCanvas2d::PointD{60.0, 55.0};
+        form.Canvas2d->GridMajorEvery = 1;
+        form.Canvas2d->ShowPaper = true;
+        form.Canvas2d->PaperRect = TDCanvas2d::SheetRect{55.0, 5.0, 200.0, 200.0};
+        form.PageData->AddLine(40, 40, 80, 70, 0, 1);
+        later = form.PageData->CreateLayer(1, "b", true, true, true, true, true, 1.0);
+        if (writeLater)
+            form.PageData->Page->writeLayer = 1;
+        form.PageData->RebuildLayerTable();
+    }
+    void Shown()
+    {
+        form.PageData->ForEachLayer([&](TGLayar* layer, int) { layer->UpdateBounds(form.PageData->Reference.get()); });
+        form.RedrawView(true);
+        mark = childtest::ToPixel(form, 52, 59);
+        form.Canvas2d->Bitmap->SetPixel(mark.x(), mark.y(), 0x123456);
+        marked = form.Canvas2d->Bitmap->Pixel(mark.x(), mark.y());
+    }
+    void DrawLine()
+    {
+        form.SetToolMode(tmLineStart, "");
+        form.HandToolPoint(TToolPoint{XY{50.0, 50.0}, Qt::LeftButton, {}, std::nullopt});
+        form.HandToolPoint(TToolPoint{XY{70.0, 60.0}, Qt::LeftButton, {}, std::nullopt});
+    }
+    bool Marked() const { return form.Canvas2d->Bitmap->Pixel(mark.x(), mark.y()) == marked; }
+    // The picture but for the mark equals the whole render's.
+    std::string Difference() const
+    {
+        QImage whole = WholePicture(form);
+        if (Marked())
+            whole.setPixel(mark, form.Canvas2d->Bitmap->Image().pixel(mark));
+        return PictureDifference(form.Canvas2d->Bitmap->Image(), whole);
+    }
+};
+
+// A line in another colour than the new line's.
+TSen* ColouredLine(double x1, double y1, double x2, double y2)
+{
+    auto* line = new TSen(x1, y1, x2, y2);
+    line->penColor = 2;
+    return line;
+}
+
+// Each case: what the second layer holds and whether it is shown, and the
+// road the new line takes (over the picture: the mark stays).
+struct TOnTopCase {
+    const char* name;
+    void (*arrange)(TMarkedArea& page);
+    bool overThePicture;
+};
+
+const TOnTopCase kOnTopCases[] = {
+    {"nothing after it", [](TMarkedArea&) {}, true},
+    {"a later layer's line across its area",
+     [](TMarkedArea& p) { p.later->AddChild(ColouredLine(45, 55, 75, 56)); }, false},
+    {"a later layer's text in its area",
+     [](TMarkedArea& p) {
+         p.form.PageData->AddText(60, 52, "ab", 3, 3, 0, 0, "", 0);
+         TGLayar* write = p.form.PageData->CurrentLayer();
+         TZukei* text = write->children.back();
+         write->children.pop_back();
+         write->ChildrenChanged();
+         p.later->AddChild(text);
+     },
+     false},
+    {"a later layer's line far off", [](TMarkedArea& p) { p.later->AddChild(new TSen(200, 200, 250, 210)); }, true},
+    {"a hidden later layer's line across its area",
+     [](TMarkedArea& p) {
+         p.later->AddChild(ColouredLine(45, 55, 75, 56));
+         p.later->show = 0;
+     },
+     true},
+    {"a later layer selected",
+     [](TMarkedArea& p) {
+         p.later->AddChild(new TSen(200, 200, 250, 210));
+         p.later->selected = 1;
+     },
+     false},
+    {"a dimension, not a figure drawn only on the canvas, new", [](TMarkedArea&) {}, false},
+};
+
+TEST_F(ChildFormTest, ANewLineGoesOverThePictureOnlyWhereNothingLaterReachesItsArea)
+{
+    for (const TOnTopCase& c : kOnTopCases) {
+        auto form = MakeForm(320, 240);
+        TMarkedArea page(*form);
+        c.arrange(page);
+        page.Shown();
+        if (std::string(c.name).rfind("a dimension", 0) == 0) {
+            form->SetToolMode(tmDimensionStart, "");
+            form->HandToolPoint(TToolPoint{XY{50.0, 50.0}, Qt::LeftButton, {}, std::nullopt});
+            form->HandToolPoint(TToolPoint{XY{70.0, 60.0}, Qt::LeftButton, {}, std::nullopt});
+            ASSERT_NE(dynamic_cast<TSunpou*>(form->PageData->CurrentLayer()->children.back()), nullptr) << c.name;
+        } else {
+            page.DrawLine();
+            ASSERT_NE(dynamic_cast<TSen*>(form->PageData->CurrentLayer()->children.back()), nullptr) << c.name;
+        }
+        EXPECT_EQ(page.Marked(), c.overThePicture) << c.name;
+        EXPECT_EQ(page.Difference(), "") << c.name;
+    }
+}
+
+// The write layer after another layer, whose line crosses the new line's
+// area: drawn under the new one, it does not hold it back.
+TEST_F(ChildFormTest, ANewLineGoesOverAnEarlierLayersFigures)
+{
+    auto form = MakeForm(320, 240);
+    TMarkedArea page(*form, true);
+    form->PageData->Layers[0]->AddChild(ColouredLine(45, 55, 75, 56));
+    page.Shown();
+    page.DrawLine();
+    EXPECT_TRUE(page.Marked());
+    EXPECT_EQ(page.Difference(), "");
 }
 
 // The roads are taken: a delete, its Undo, an order and a line added draw
