@@ -107,10 +107,13 @@ TDocumentWindows::TDocumentWindows(TDPMainForm& main)
 
 TDocumentWindows::~TDocumentWindows()
 {
-    // The document windows call their host to the end: they go first.
-    for (QMdiSubWindow* window : main_.MdiArea()->subWindowList()) {
-        if (DocumentFormOf(*window) != nullptr)
-            delete window;
+    // The document windows call their host to the end: they go first, a
+    // window closed but not yet deleted too (it has left the area's list
+    // and would otherwise go with the main window, after its host).
+    const QList<QMdiSubWindow*> windows = main_.MdiArea()->findChildren<QMdiSubWindow*>();
+    for (const QPointer<QMdiSubWindow> window : windows) {
+        if (window != nullptr && DocumentFormOf(*window) != nullptr)
+            delete window.data();
     }
     main_.SetDocumentHost(nullptr);
 }
