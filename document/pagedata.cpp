@@ -10,6 +10,8 @@
 #include "figures/polygon.h"
 #include "figures/sen.h"
 #include "figures/solid.h"
+#include "figures/sunpou.h"
+#include "figures/ten.h"
 #include "figures/shaperecords.h"
 #include "platform/bandworkers.h"
 #include "platform/deffolder.h"
@@ -981,10 +983,35 @@ bool TPageData::DrawPageArea(TDCanvas2d* canvas, bool trueWidth, const TPictureA
     return true;
 }
 
+namespace {
+
+// Whether a new figure drawn alone over the picture draws nothing but its
+// own pixels on the canvas: those that draw only on the canvas, a point, a
+// dimension (its parts are made as it draws, from itself alone), and plain
+// groups of such members. A block insert counts its definition's uses as
+// it draws; a picture is left out with it.
+bool DrawsAloneOnCanvas(const TZukei& figure)
+{
+    std::vector<const TZukei*> open{&figure};
+    while (!open.empty()) {
+        const TZukei& f = *open.back();
+        open.pop_back();
+        const BandFigureClass kind = BandClassOf(f);
+        if (DrawsOnlyOnCanvas(f, kind, true) || typeid(f) == typeid(TTen) || typeid(f) == typeid(TSunpou))
+            continue;
+        if (typeid(f) != typeid(TGroup))
+            return false;
+        const TList& children = static_cast<const TGroup&>(f).children;
+        open.insert(open.end(), children.begin(), children.end());
+    }
+    return true;
+}
+
+}  // namespace
+
 bool TPageData::DrawFigureOnTop(TDCanvas2d* canvas, bool trueWidth, const TPictureArea& wanted, TZukei& figure)
 {
-    // A block insert or a picture would touch more than the canvas.
-    if (!MayDrawInPart(canvas) || !DrawsOnlyOnCanvas(figure, BandClassOf(figure), true))
+    if (!MayDrawInPart(canvas) || !DrawsAloneOnCanvas(figure))
         return false;
     const TPictureArea area = OnPicture(*canvas, wanted);
     const TAreaWorld world(*canvas, area);

@@ -241,11 +241,12 @@ public:
     // draws the figure after every other one reaching it: the figure is the
     // last child of a shown plain layer, no figure of a shown layer after
     // that one reaches the area, and it draws only on the canvas (a line,
-    // arc, text, polygon without a picture or solid, which leave the block
-    // definitions alone). The figure is drawn over the picture, and grid,
-    // paper outline, page frame and rulers over it again, all cut to the
-    // area. False, nothing drawn, where this cannot be promised (as
-    // DrawPageArea, or the figure not so); DrawPageArea is then the road.
+    // arc, text, polygon without a picture, solid, point or dimension, or a
+    // plain group of them, which leave the block definitions alone). The
+    // figure is drawn over the picture, and grid, paper outline, page frame
+    // and rulers over it again, all cut to the area. False, nothing drawn,
+    // where this cannot be promised (as DrawPageArea, or the figure not so);
+    // DrawPageArea is then the road.
     bool DrawFigureOnTop(TDCanvas2d* canvas, bool trueWidth, const TPictureArea& area, TZukei& figure);
     // The part of the canvas's picture that the drawing of the figures may
     // reach (with their pens, end marks and glyphs) into area, grown, a

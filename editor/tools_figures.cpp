@@ -108,7 +108,7 @@ void PlaceImageClick(TToolContext& tool, const TToolPoint& point)
     polygon->fullPicture = 1;
     polygon->UpdateBounds(defs);
     tool.PlaceToolFigureAt(polygon, XY{polygon->left + polygon->width / 2.0, polygon->top + polygon->height / 2.0});
-    tool.RedrawChanged();
+    tool.RedrawView(false);
 }
 
 // The placement of the figures waiting for it, and of the pending block:
@@ -202,12 +202,7 @@ void CreateTextFromDialog(TToolContext& tool, const AnsiString& text, double y, 
         }
     }
     tool.PushUndo(Sjis(u8"文字"));
-    if (group) {
-        for (TZukei* figure : group->children) {
-            figure->CopyAttributes(doc.Page.get());
-            tool.DrawToolFigure(figure);
-        }
-    }
+    // Each figure entered is drawn where it lies as it is entered.
     for (std::unique_ptr<TMoji>& made : texts) {
         if (!made)
             continue;
@@ -215,17 +210,14 @@ void CreateTextFromDialog(TToolContext& tool, const AnsiString& text, double y, 
         figure->CopyAttributes(doc.Page.get());
         tool.PlaceToolFigureAt(figure, XY{x, y});
     }
-    TGLayar* layer = doc.CurrentLayer();
-    if (group && group->GetCount() > 0 && layer != nullptr) {
+    if (group && group->GetCount() > 0) {
+        for (TZukei* figure : group->children)
+            figure->CopyAttributes(doc.Page.get());
         group->UpdateBounds(defs);
-        TGroup* made = group.release();
-        layer->AddChild(made);
-        made->SetSelected(true);
-        doc.Selection.push_back(made);
-        tool.NoteChangedFigures(TList{made});
+        tool.EnterToolFigure(group.release());
     }
     tool.SetBasePointTo(x, y);
-    tool.RedrawChanged();
+    tool.RedrawView(false);
     if (tool.Host().optionBar != nullptr) {
         const TOptionValues& v = tool.OptionValues();
         tool.Host().optionBar->SetTextEditStripValues(v.textWidth, v.textHeight, v.textSpacing, v.textFont);

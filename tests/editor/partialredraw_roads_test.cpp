@@ -261,7 +261,7 @@ void ABuildingClick(TChildForm& form, RecordingHost& host, std::mt19937& random)
     }
     const auto hand = [&](const XY& at) { form.HandToolPoint(TToolPoint{at, Qt::LeftButton, {}, std::nullopt}); };
     static constexpr int kTwoClicks[] = {tmLineStart, tmCircleCentre, tmBoxStart};
-    switch (random() % 6) {
+    switch (random() % 9) {
     case 0:
     case 1:
     case 2:
@@ -278,12 +278,26 @@ void ABuildingClick(TChildForm& form, RecordingHost& host, std::mt19937& random)
         form.FinishInput();
         return;
     }
-    default:
-        host.textReply = std::vector<AnsiString>{"kuvo"};
+    case 5:
+        form.SetToolMode(tmDimensionStart, "");
+        hand(InOrOffView(form, random));
+        hand(InOrOffView(form, random));
+        return;
+    case 6:
+        form.SetToolMode(tmDrawPoint, "");
+        hand(InOrOffView(form, random));
+        return;
+    default: {
+        // One line, or several: a group of texts.
+        std::vector<AnsiString> lines{"kuvo"};
+        if (random() % 2 == 0)
+            lines.insert(lines.end(), 1 + random() % 3, random() % 3 == 0 ? "" : "ab cd");
+        host.textReply = lines;
         form.SetToolMode(tmDrawText, "");
         hand(InOrOffView(form, random));
         host.textReply.reset();
         return;
+    }
     }
 }
 
@@ -406,7 +420,12 @@ const TOnTopCase kOnTopCases[] = {
          p.later->selected = 1;
      },
      false},
-    {"a dimension, not a figure drawn only on the canvas, new", [](TMarkedArea&) {}, false},
+    {"a dimension, new", [](TMarkedArea&) {}, true},
+    {"a dimension, new, a later layer's line across its area",
+     [](TMarkedArea& p) { p.later->AddChild(ColouredLine(45, 55, 75, 56)); }, false},
+    {"a text of several lines, new", [](TMarkedArea&) {}, true},
+    {"a text of several lines, new, a later layer's line across its area",
+     [](TMarkedArea& p) { p.later->AddChild(ColouredLine(45, 55, 75, 56)); }, false},
 };
 
 TEST_F(ChildFormTest, ANewLineGoesOverThePictureOnlyWhereNothingLaterReachesItsArea)
@@ -416,11 +435,19 @@ TEST_F(ChildFormTest, ANewLineGoesOverThePictureOnlyWhereNothingLaterReachesItsA
         TMarkedArea page(*form);
         c.arrange(page);
         page.Shown();
-        if (std::string(c.name).rfind("a dimension", 0) == 0) {
+        const std::string name = c.name;
+        if (name.rfind("a dimension", 0) == 0) {
             form->SetToolMode(tmDimensionStart, "");
             form->HandToolPoint(TToolPoint{XY{50.0, 50.0}, Qt::LeftButton, {}, std::nullopt});
             form->HandToolPoint(TToolPoint{XY{70.0, 60.0}, Qt::LeftButton, {}, std::nullopt});
             ASSERT_NE(dynamic_cast<TSunpou*>(form->PageData->CurrentLayer()->children.back()), nullptr) << c.name;
+        } else if (name.rfind("a text", 0) == 0) {
+            // Lines of ten units from (50, 62) down, across the mark.
+            host.textReply = std::vector<AnsiString>{"WWWW", "WWWW"};
+            form->SetToolMode(tmDrawText, "");
+            form->HandToolPoint(TToolPoint{XY{50.0, 62.0}, Qt::LeftButton, {}, std::nullopt});
+            host.textReply.reset();
+            ASSERT_EQ(typeid(*form->PageData->CurrentLayer()->children.back()), typeid(TGroup)) << c.name;
         } else {
             page.DrawLine();
             ASSERT_NE(dynamic_cast<TSen*>(form->PageData->CurrentLayer()->children.back()), nullptr) << c.name;
