@@ -469,6 +469,9 @@ public:
     // picture where it is the topmost there (TPageData::DrawFigureOnTop).
     bool DrawAreaAnew(const TPictureAreas& areas, bool trueWidth);
     bool DrawFigureAnew(const TZukei& figure);
+    // Whether the back buffer holds a current picture that may be drawn on
+    // in part, its pens then set as a render sets them.
+    bool ReadyToDrawInPart();
     // After a render: the layers' indexes are worked out once the picture
     // has reached the screen (from the event loop), while the user looks at
     // it, rather than before the first click after a change. True while one

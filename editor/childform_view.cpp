@@ -187,13 +187,20 @@ void TChildForm::RedrawChanged()
     RedrawView(false);
 }
 
-bool TChildForm::DrawAreaAnew(const TPictureAreas& areas, bool trueWidth)
+bool TChildForm::ReadyToDrawInPart()
 {
     if (renderingDeferred_ > 0 || NeedsRender || Canvas2d->PictureDue())
         return false;
     Canvas2d->SetPenMode(pmCopy);
     Canvas2d->SetOverlayPenMode(pmCopy);
     BindDocumentToCanvas();
+    return true;
+}
+
+bool TChildForm::DrawAreaAnew(const TPictureAreas& areas, bool trueWidth)
+{
+    if (!ReadyToDrawInPart())
+        return false;
     for (const TPictureArea& area : areas.Parts())
         if (!PageData->DrawPageArea(Canvas2d.get(), trueWidth, area))
             return false;
@@ -211,14 +218,9 @@ bool TChildForm::DrawFigureAnew(const TZukei& figure)
     // A figure drawn after every other one reaching its area (the newest
     // of the top layer there) goes over the picture: what lies under it
     // is not drawn again.
-    if (renderingDeferred_ == 0 && !NeedsRender && !Canvas2d->PictureDue()) {
-        Canvas2d->SetPenMode(pmCopy);
-        Canvas2d->SetOverlayPenMode(pmCopy);
-        BindDocumentToCanvas();
-        if (PageData->DrawFigureOnTop(Canvas2d.get(), trueWidth, area, drawn)) {
-            PrepareIndexesAfterPicture();
-            return true;
-        }
+    if (ReadyToDrawInPart() && PageData->DrawFigureOnTop(Canvas2d.get(), trueWidth, area, drawn)) {
+        PrepareIndexesAfterPicture();
+        return true;
     }
     return DrawAreaAnew(TPictureAreas(area), trueWidth);
 }
