@@ -12,7 +12,9 @@
 //   again. Goal: at most twice the floor. The base-point click between
 //   them (the move's preview begun) is its own counter; so are the box's
 //   second click and the placement click alone (box_click_median_ms,
-//   placement_median_ms), each beside the same floor.
+//   placement_median_ms), each beside the same floor, and so is the least
+//   any walk over the lines pays from those caches (touch_median_ms: one
+//   byte of each line read).
 // - Hull/<vertices>/<on the hull>: a drawing of 100,000 or 1,000,000 point
 //   figures, 100 or 10,000 of them on a circle and the rest inside it;
 //   the box's second click over all of them. Floor: the vertices in the box
@@ -172,6 +174,18 @@ double MoveEndsDirectly(const TGLayar& layer, double dx, double dy)
     return ThreadSeconds() - c0;
 }
 
+// The least any walk over the lines pays: one byte of each line read, in
+// list order, from the same cold caches.
+double TouchEachFigure(const TGLayar& layer)
+{
+    const double c0 = ThreadSeconds();
+    unsigned sum = 0;
+    for (const TZukei* f : layer.children)
+        sum += f->kind;
+    benchmark::DoNotOptimize(sum);
+    return ThreadSeconds() - c0;
+}
+
 void Stretch(benchmark::State& state)
 {
     const int vertices = int(state.range(0));
@@ -179,7 +193,7 @@ void Stretch(benchmark::State& state)
     TGLayar& layer = *form.PageData->Layers[0];
     form.partsWithSnapshot = true;
     TApart t;
-    std::vector<double> boxes, places;
+    std::vector<double> boxes, places, touches;
     double sign = 1.0;
     for (auto _ : state) {
         sign = -sign;
@@ -190,6 +204,8 @@ void Stretch(benchmark::State& state)
         const double floor = MoveEndsDirectly(layer, 0.5 * sign, 0.0);
         MoveEndsDirectly(layer, -0.5 * sign, 0.0);
         form.PageData->FiguresEdited();
+        EvictCaches();
+        touches.push_back(TouchEachFigure(layer));
         EvictCaches();
         const double box = TimedApart(form, t, [&] { Hand(form, kBoxHigh); });
         double apart = box;
@@ -212,6 +228,7 @@ void Stretch(benchmark::State& state)
     Report(state, t, "base_click_median_ms");
     state.counters["box_click_median_ms"] = 1000.0 * Median(boxes);
     state.counters["placement_median_ms"] = 1000.0 * Median(places);
+    state.counters["touch_median_ms"] = 1000.0 * Median(touches);
 }
 
 // --------------------------------------------------------------------- hull
