@@ -34,36 +34,6 @@ TRubberBandScratch* FaceBand(TToolContext& tool, TRubberBandInput& in)
     return nullptr;
 }
 
-// A new face through the corners: the page's attributes, opaque, the
-// polygon strip's fill and outline, and the current picture when the
-// texture is on and the picture is one of the drawing's.
-std::unique_ptr<TSikaku> MakeFace(TToolContext& tool, const XY (&corners)[4])
-{
-    auto face = std::make_unique<TSikaku>();
-    for (int i = 0; i < 4; ++i) {
-        face->SetCornerX(i, corners[i].x);
-        face->SetCornerY(i, corners[i].y);
-    }
-    TPageData& doc = tool.Document();
-    face->CopyAttributes(doc.Page.get());
-    face->SetAlpha(255);
-    const TOptionValues& o = tool.OptionValues();
-    const int picture = doc.Page->imageIndex;
-    if (o.textureOn && picture >= 0 && doc.Images != nullptr && picture < doc.Images->Count()) {
-        face->imageIndex = picture;
-        // The picture's entry name: the picture command holds it after "画像".
-        const AnsiString prefix = Sjis(u8"画像");
-        const AnsiString& name = tool.PendingImageFile;
-        face->fileName = name.starts_with(prefix) ? name.substr(prefix.size()) : name;
-    } else {
-        face->imageIndex = -1;
-        face->fileName = "";
-    }
-    face->filled = o.fillOn ? 1 : 0;
-    face->outlined = o.outlineOn ? 1 : 0;
-    return face;
-}
-
 XY BoxCentreOf(const TZukei& figure)
 {
     return XY{figure.left + figure.width / 2.0, figure.top + figure.height / 2.0};
@@ -231,6 +201,33 @@ void FaceRotateClick(TToolContext& tool, const TToolPoint& point)
 }
 
 }  // namespace
+
+std::unique_ptr<TSikaku> MakeFace(TToolContext& tool, const XY (&corners)[4])
+{
+    auto face = std::make_unique<TSikaku>();
+    for (int i = 0; i < 4; ++i) {
+        face->SetCornerX(i, corners[i].x);
+        face->SetCornerY(i, corners[i].y);
+    }
+    TPageData& doc = tool.Document();
+    face->CopyAttributes(doc.Page.get());
+    face->SetAlpha(255);
+    const TOptionValues& o = tool.OptionValues();
+    const int picture = doc.Page->imageIndex;
+    if (o.textureOn && picture >= 0 && doc.Images != nullptr && picture < doc.Images->Count()) {
+        face->imageIndex = picture;
+        // The picture's entry name: the picture command holds it after "画像".
+        const AnsiString prefix = Sjis(u8"画像");
+        const AnsiString& name = tool.PendingImageFile;
+        face->fileName = name.starts_with(prefix) ? name.substr(prefix.size()) : name;
+    } else {
+        face->imageIndex = -1;
+        face->fileName = "";
+    }
+    face->filled = o.fillOn ? 1 : 0;
+    face->outlined = o.outlineOn ? 1 : 0;
+    return face;
+}
 
 void RegisterFaceTools(TToolTable& t)
 {

@@ -7,6 +7,7 @@
 #include "editor/tools_hull_tabs.h"
 
 #include "editor/tools.h"
+#include "editor/tools_face.h"
 #include "editor/tools_polygon.h"
 
 #include "document/pagedata.h"
@@ -38,18 +39,16 @@ XY Midpoint(const XY& a, const XY& b) { return XY{(a.x + b.x) * 0.5, (a.y + b.y)
 XY FirstEnd(const TALine& l) { return XY{l.x1, l.y1}; }
 XY SecondEnd(const TALine& l) { return XY{l.x2, l.y2}; }
 
-// A face of a fold-out sheet through the corners, with the page's
-// attributes and every side of colour 0 and the kind given.
+// A face of a fold-out sheet through the corners, made as the face tools
+// make theirs (the strip's fill, outline and picture), every side of colour
+// 0 and the kind given.
 std::unique_ptr<TSikaku> MakeSheetFace(TToolContext& tool, const XY (&corners)[4], const int (&kinds)[4])
 {
-    auto face = std::make_unique<TSikaku>();
+    std::unique_ptr<TSikaku> face = MakeFace(tool, corners);
     for (int i = 0; i < 4; ++i) {
-        face->SetCornerX(i, corners[i].x);
-        face->SetCornerY(i, corners[i].y);
         face->SetSideColor(i, 0);
         face->SetSideKind(i, kinds[i]);
     }
-    face->CopyAttributes(tool.Document().Page.get());
     return face;
 }
 

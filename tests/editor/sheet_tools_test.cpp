@@ -331,6 +331,49 @@ TEST_F(SheetToolsTest, AGlueTabIsATrapezoidOrATriangleFoldedAlongItsEdge)
     }
 }
 
+// The tabs and the roof joint's faces are drawn by their fill and outline,
+// not by their side kinds: made from the page's attributes alone they were
+// white and without outline, nothing on the screen once deselected.
+TEST_F(SheetToolsTest, TheFacesOfAFoldOutSheetTakeTheStripsFillOutlineAndPicture)
+{
+    const struct {
+        bool fill, outline, texture;
+        int pageImage;
+    } cases[] = {{true, true, false, 0}, {false, true, false, 0}, {true, false, true, 0}, {false, false, true, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fill << c.outline << c.texture << c.pageImage);
+        MakeWindow(100.0);
+        form->Canvas2d->SetWindow(-100, -300, 1100, 600);
+        form->PendingImageFile = "tile.png";
+        form->PageData->Images->AddEntryFromMemory("tile", ".png", "not a picture");
+        form->PageData->Page->imageIndex = c.pageImage;
+        host.options.fillOn = c.fill;
+        host.options.outlineOn = c.outline;
+        host.options.textureOn = c.texture;
+        const int picture = c.texture && c.pageImage >= 0 ? c.pageImage : -1;
+        AddLine(0, 0, 1000, 0);
+        Enter(tmGlueTabEdge);
+        Click(500, 0);
+        Click(500, 100);
+        Enter(tmRoofJointEdge);
+        Click(300, 0);
+        Click(500, -100);
+        ASSERT_EQ(Layer().GetCount(), 3);
+        const auto* roof = FigureAt<TGroup>(2);
+        ASSERT_NE(roof, nullptr);
+        ASSERT_EQ(roof->children.size(), 2u);
+        for (const TZukei* f : {Layer().GetChild(1), roof->children[0], roof->children[1]}) {
+            const auto* face = dynamic_cast<const TSikaku*>(f);
+            ASSERT_NE(face, nullptr);
+            EXPECT_EQ(face->filled, c.fill ? 1 : 0);
+            EXPECT_EQ(face->outlined, c.outline ? 1 : 0);
+            EXPECT_EQ(face->imageIndex, picture);
+            EXPECT_EQ(face->fileName, picture == 0 ? AnsiString("tile.png") : AnsiString());
+            EXPECT_EQ(face->alpha, 255);
+        }
+    }
+}
+
 TEST_F(SheetToolsTest, ACutLineGoesWithTheTabUnderOneSnapshot)
 {
     AddLine(0, 0, 20, 0, 10);

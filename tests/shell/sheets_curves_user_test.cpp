@@ -160,6 +160,12 @@ TEST_F(SheetsCurvesUserTest, AGlueTabReplacesItsCutLineAndARoofJointStands)
     ASSERT_EQ(Layer()->GetCount(), 1);
     ExpectCorners(FigureAt<TSikaku>(0), {{0, 0}, {20, 0}, {15, 5}, {5, 5}});
     EXPECT_TRUE(InkAt(10, 5));
+    // Picked no more, it keeps its outline on the screen.
+    PressButton(TActionId::ModeSelectAction);
+    Click(60, 60);
+    EXPECT_TRUE(form_->PageData->Selection.empty());
+    EXPECT_TRUE(InkAt(10, 5));
+    Trigger(TActionId::DrawNorisiroAction);
     Undo();
     ASSERT_EQ(Layer()->GetCount(), 1);
     EXPECT_NE(FigureAt<TSen>(0), nullptr);
