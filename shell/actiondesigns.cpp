@@ -641,7 +641,7 @@ constexpr TActionRow kRows[] = {
     {.id = A::DeleteVertexAction, .caption = "要素消去", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 5,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmGraphDeleteVertex, .flags = kUnchecksReferences,
                 .checks = A::DrawEdgeAction}},
-    {.id = A::DogToolBarAction, .caption = "ツールバーのドッキング", .traits = kAutoChecks | kPressable},
+    {.id = A::DogToolBarAction, .caption = "ツールバーのドッキング", .traits = kAutoChecks | kPressable | kStartsDisabled},
     {.id = A::ExportJwcAction, .caption = "JW_CADファイル(&J)", .menu = 0,
      .shortcut = (Qt::CTRL | Qt::Key_J).toCombined(), .enabling = TEnabling::WithSelection, .command = ExportJwc},
     {.id = A::NaxtWindowAction, .caption = "次のウインドウへ", .menu = 10, .command = NextWindow},
@@ -714,6 +714,7 @@ bool InCircleReferenceGroup(TActionId id) { return ActionRow(id).group == TButto
 bool ActionAutoChecks(TActionId id) { return ActionHas(id, kAutoChecks); }
 bool ActionStartsChecked(TActionId id) { return ActionHas(id, kStartsChecked); }
 bool ActionHidden(TActionId id) { return ActionHas(id, kHidden); }
+bool ActionStartsDisabled(TActionId id) { return ActionHas(id, kStartsDisabled); }
 bool ActionCheckable(TActionId id) { return ActionHas(id, kPressable); }
 
 std::span<const TActionId> InterruptActions()

@@ -59,6 +59,7 @@ enum TActionTrait : unsigned {
     kTransform = 1u << 5,        // one of the transforms, of which one runs at a time
     kReferenceButton = 1u << 6,  // an item of the reference toolbar
     kInContextMenu = 1u << 7,    // an item of the document window's pop-up menu
+    kStartsDisabled = 1u << 8,   // disabled from the start; no enabling rule names it
 };
 
 // What the enabling rules (shell/mainform_enabling.cpp) make of an action
@@ -173,6 +174,7 @@ bool InCircleReferenceGroup(TActionId id);
 bool ActionAutoChecks(TActionId id);
 bool ActionStartsChecked(TActionId id);
 bool ActionHidden(TActionId id);
+bool ActionStartsDisabled(TActionId id);
 bool ActionCheckable(TActionId id);
 
 // The interrupt commands: checked while they run, unchecked together.

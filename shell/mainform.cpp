@@ -419,6 +419,7 @@ void TDPMainForm::BuildActions()
         QAction* action = AddAction(id, ActionCaption(id));
         action->setShortcut(ActionShortcut(id));
         action->setVisible(!ActionHidden(id));
+        action->setEnabled(!ActionStartsDisabled(id));
         if (!ActionCheckable(id))
             continue;
         action->setCheckable(true);

@@ -193,6 +193,29 @@ TEST_F(ActionEnablingTest, ClosingTheLastWindowEmptiesTheClipboard)
     EXPECT_TRUE(main_->ClipboardLists().Figures.empty());
 }
 
+// The docking switch is declared disabled and no rule names it: it stays
+// disabled with or without a document and a selection, and choosing it
+// changes nothing, so the ini file's value is all the program keeps of it.
+TEST_F(ActionEnablingTest, TheDockingSwitchStaysDisabled)
+{
+    QAction* docking = Act(TActionId::DogToolBarAction);
+    ASSERT_NE(docking, nullptr);
+    EXPECT_FALSE(docking->isEnabled());
+    RunPair();
+    EXPECT_FALSE(docking->isEnabled()) << "no document";
+    TChildForm* form = OpenNew();
+    ASSERT_NE(form, nullptr);
+    RunPair();
+    EXPECT_FALSE(docking->isEnabled()) << "nothing selected";
+    form->PageData->Selection = {form->PageData->AddLine(0, 0, 10, 10, 0, 1)};
+    RunPair();
+    EXPECT_FALSE(docking->isEnabled()) << "a line selected";
+    const bool state = main_->ToolWindowState();
+    docking->trigger();
+    EXPECT_FALSE(docking->isChecked());
+    EXPECT_EQ(main_->ToolWindowState(), state);
+}
+
 // Every button with an image of its own shows it, with the caption as its
 // tooltip.
 TEST_F(ActionEnablingTest, ActionsWearTheirImagesAndCaptions)
