@@ -267,7 +267,7 @@ constexpr TActionRow kRows[] = {
      .enabling = TEnabling::WithDocument, .command = SelectAll},
     {.id = A::EditSelectLoadAction, .caption = "図形読込(&L)", .enabling = TEnabling::WithDocument,
      .command = LoadSelection},
-    {.id = A::EditSelectSaveAction, .caption = "図形保存(&S)", .menu = 1,
+    {.id = A::EditSelectSaveAction, .caption = "図形保存(&S)", .menu = 0, .submenu = {TSubmenu::Export, 1},
      .shortcut = QKeyCombination(Qt::Key_F5).toCombined(), .enabling = TEnabling::WithSelection,
      .command = SaveSelection},
     {.id = A::EditSelectTextAction, .caption = "編集(&E)", .traits = kInContextMenu, .menu = 1,
@@ -336,7 +336,8 @@ constexpr TActionRow kRows[] = {
      .enabling = TEnabling::WithDocument, .command = ShowPrintView},
     {.id = A::ShowSpeedOnlyModeAction, .caption = "高速表示", .traits = kAutoChecks | kStartsChecked | kPressable,
      .menu = 2, .enabling = TEnabling::WithDocument},
-    {.id = A::ShowToolSetupAction, .caption = "ツールウインドの表示設定(&W)", .menu = 2, .enabling = TEnabling::WithDocument,
+    {.id = A::ShowToolSetupAction, .caption = "ツールウインドの表示設定(&W)", .menu = 0,
+     .submenu = {TSubmenu::Options, 1}, .enabling = TEnabling::WithDocument,
      .command = SetUpToolbars},
     {.id = A::ShowZoomInAction, .caption = "拡大(&I)", .menu = 2,
      .shortcut = QKeyCombination(Qt::Key_PageUp).toCombined(), .enabling = TEnabling::WithDocument,
@@ -615,7 +616,8 @@ constexpr TActionRow kRows[] = {
     {.id = A::SetInsertDlgAction, .caption = "挿入ダイアログの設定(&D)", .command = InsertDialogSettings},
     {.id = A::SetMacroModeAction, .caption = "マクロモード", .menu = 8,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmMacroMode, .flags = kUnchecksReferences}},
-    {.id = A::SetPaletteAction, .caption = "パレット(&P)", .menu = 8, .command = EditPalette},
+    {.id = A::SetPaletteAction, .caption = "パレット(&P)", .menu = 0, .submenu = {TSubmenu::Options, 0},
+     .command = EditPalette},
     {.id = A::SetPrintAreaAction, .caption = "印刷原点をマウスで参照(&O)", .menu = 8,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmPrintOrigin}},
     {.id = A::SetSunpouAction, .caption = "寸法設定", .menu = 8, .shortcut = QKeyCombination(Qt::Key_F7).toCombined(),
@@ -642,7 +644,7 @@ constexpr TActionRow kRows[] = {
      .launch = {.kind = TLaunchKind::Tool, .mode = tmGraphDeleteVertex, .flags = kUnchecksReferences,
                 .checks = A::DrawEdgeAction}},
     {.id = A::DogToolBarAction, .caption = "ツールバーのドッキング", .traits = kAutoChecks | kPressable | kStartsDisabled},
-    {.id = A::ExportJwcAction, .caption = "JW_CADファイル(&J)", .menu = 0,
+    {.id = A::ExportJwcAction, .caption = "JW_CADファイル(&J)", .menu = 0, .submenu = {TSubmenu::Export, 0},
      .shortcut = (Qt::CTRL | Qt::Key_J).toCombined(), .enabling = TEnabling::WithSelection, .command = ExportJwc},
     {.id = A::NaxtWindowAction, .caption = "次のウインドウへ", .menu = 10, .command = NextWindow},
     {.id = A::OpenMacroFileAction, .caption = "実行(&R)", .menu = 8, .enabling = TEnabling::HostReady,
@@ -743,25 +745,90 @@ std::span<const TActionId> ReferenceButtonActions()
 
 int MenuIndexOf(TActionId id) { return ActionRow(id).menu; }
 
+namespace {
+
+// The actions the rows place in each of Count lists (a toolbar's buttons,
+// a submenu's items), in the order of their places; list 0 is none.
+template <class List>
+std::array<std::vector<TActionId>, std::size_t(List::Count)>
+PlacedActions(std::pair<List, int> (*placeOf)(const TActionRow&))
+{
+    std::array<std::vector<TActionId>, std::size_t(List::Count)> lists;
+    for (const TActionRow& row : kRows) {
+        const auto [list, place] = placeOf(row);
+        if (list == List{})
+            continue;
+        std::vector<TActionId>& items = lists[std::size_t(list)];
+        if (items.size() <= std::size_t(place))
+            items.resize(std::size_t(place) + 1);
+        items[std::size_t(place)] = row.id;
+    }
+    return lists;
+}
+
+std::span<const TActionId> BarActions(TToolbar bar)
+{
+    static const auto bars = PlacedActions<TToolbar>(
+        [](const TActionRow& row) { return std::pair(row.toolbar.bar, row.toolbar.place); });
+    return bars[std::size_t(bar)];
+}
+
+// Each submenu's menu and caption, by TSubmenu.
+struct TSubmenuDesign {
+    int menu = -1;
+    const char* caption = "";
+};
+constexpr TSubmenuDesign kSubmenus[] = {
+    {},
+    {.menu = 0, .caption = "エクスポート(&X)"},
+    {.menu = 0, .caption = "オプション(&T)"},
+};
+static_assert(std::size(kSubmenus) == std::size_t(TSubmenu::Count));
+
+// An item of a submenu stands in the submenu's menu.
+constexpr bool SubmenuItemsInTheirMenus()
+{
+    for (const TActionRow& row : kRows)
+        if (row.submenu.submenu != TSubmenu::None && row.menu != kSubmenus[std::size_t(row.submenu.submenu)].menu)
+            return false;
+    return true;
+}
+static_assert(SubmenuItemsInTheirMenus());
+
+}  // namespace
+
+std::vector<TMenuItem> MenuItems(int menu)
+{
+    std::vector<TMenuItem> items;
+    const auto inMenu = [menu](const TActionRow& row) {
+        return row.menu == menu && row.submenu.submenu == TSubmenu::None;
+    };
+    for (const TActionRow& row : kRows)
+        if (inMenu(row))
+            items.push_back({.kind = TMenuItem::Kind::Action, .id = row.id});
+    for (std::size_t i = 1; i < std::size(kSubmenus); ++i)
+        if (kSubmenus[i].menu == menu)
+            items.push_back({.kind = TMenuItem::Kind::Submenu, .submenu = TSubmenu(i)});
+    return items;
+}
+
+const char* SubmenuCaption(TSubmenu submenu) { return kSubmenus[std::size_t(submenu)].caption; }
+
+std::span<const TActionId> SubmenuActions(TSubmenu submenu)
+{
+    static const auto submenus = PlacedActions<TSubmenu>(
+        [](const TActionRow& row) { return std::pair(row.submenu.submenu, row.submenu.place); });
+    return submenus[std::size_t(submenu)];
+}
+
 std::span<const TActionId> ToolbarActions(std::string_view toolbar)
 {
-    static const auto bars = [] {
-        std::array<std::vector<TActionId>, std::size_t(TToolbar::Count)> lists;
-        for (const TActionRow& row : kRows)
-            if (row.toolbar.bar != TToolbar::None) {
-                std::vector<TActionId>& list = lists[std::size_t(row.toolbar.bar)];
-                if (list.size() <= std::size_t(row.toolbar.place))
-                    list.resize(std::size_t(row.toolbar.place) + 1);
-                list[std::size_t(row.toolbar.place)] = row.id;
-            }
-        return lists;
-    }();
     constexpr std::pair<std::string_view, TToolbar> kNames[] = {
         {"ToolBar_Edit", TToolbar::Edit}, {"Toolbar_Get", TToolbar::Reference}, {"ToolBar_Insert", TToolbar::Insert},
         {"ToolBar_Show", TToolbar::Show}, {"ToolBar_Sen", TToolbar::Line},      {"ToolBar_Polygon", TToolbar::Polygon},
     };
     for (const auto& [name, bar] : kNames)
         if (name == toolbar)
-            return bars[std::size_t(bar)];
+            return BarActions(bar);
     return {};
 }

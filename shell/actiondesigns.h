@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 // The class an action is of. Most are plain actions; the clipboard, window
 // and font actions are of the standard kinds, which the enabling by name
@@ -141,6 +142,16 @@ struct TToolbarPlace {
     int place = 0;
 };
 
+// The submenus the rows put items in, each standing in a menu of the menu
+// bar after that menu's own items.
+enum class TSubmenu : std::uint8_t { None, Export, Options, Count };
+
+// An item's place in its submenu, from 0.
+struct TSubmenuPlace {
+    TSubmenu submenu = TSubmenu::None;
+    int place = 0;
+};
+
 struct TActionRow {
     TActionId id{};
     const char* caption = "";  // UTF-8; empty for the few actions that have none
@@ -153,6 +164,7 @@ struct TActionRow {
     // window, 11 help); -1 for the actions reached only by a button, a key
     // or the document window.
     int menu = -1;
+    TSubmenuPlace submenu = {};  // within `menu`, a submenu of it and the place there
     int shortcut = 0;  // a QKeyCombination's combined value; 0: none
     TEnabling enabling = TEnabling::Kept;
     TLaunchRow launch = {};
@@ -188,5 +200,20 @@ std::span<const TActionId> TransformInterrupts();
 std::span<const TActionId> ReferenceButtonActions();
 
 int MenuIndexOf(TActionId id);
+
+// One item of a menu of the menu bar.
+struct TMenuItem {
+    enum class Kind : std::uint8_t { Action, Separator, Submenu };
+    Kind kind = Kind::Action;
+    TActionId id{};                      // of an action
+    TSubmenu submenu = TSubmenu::None;   // of a submenu
+};
+// The items of a menu of the menu bar (its index as in TActionRow::menu),
+// in order: its actions in the order of the identifiers, then its
+// submenus.
+std::vector<TMenuItem> MenuItems(int menu);
+// A submenu's caption (UTF-8) and its items, in order.
+const char* SubmenuCaption(TSubmenu submenu);
+std::span<const TActionId> SubmenuActions(TSubmenu submenu);
 // The actions on a toolbar, in order (none for a toolbar of no actions).
 std::span<const TActionId> ToolbarActions(std::string_view toolbar);

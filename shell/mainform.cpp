@@ -488,14 +488,26 @@ void TDPMainForm::BuildMenus()
     fileMenu_->addAction(Action(TActionId::FileSave1));
     fileMenu_->addAction(Action(TActionId::FileSaveAs1));
     fileMenu_->addAction(Action(TActionId::FileClose1));
-    // The other actions go into their menus; the File menu's own come
-    // before the list of recent files.
-    for (const TActionId id : AllActionIds()) {
-        const int menu = MenuIndexOf(id);
-        if (menu < 0 || !HasAction(id) || (menu == kFileMenuIndex && fileMenu_->actions().contains(Action(id))) ||
-            id == TActionId::FileExit1)
-            continue;
-        menus[std::size_t(menu)]->addAction(Action(id));
+    // The other actions go into their menus, and their submenus after
+    // them; the File menu's own come before the list of recent files.
+    for (std::size_t menu = 0; menu < menus.size(); ++menu) {
+        for (const TMenuItem& item : MenuItems(int(menu))) {
+            switch (item.kind) {
+            case TMenuItem::Kind::Separator: menus[menu]->addSeparator(); break;
+            case TMenuItem::Kind::Submenu: {
+                QMenu* submenu = menus[menu]->addMenu(Text(SubmenuCaption(item.submenu)));
+                for (const TActionId id : SubmenuActions(item.submenu))
+                    if (HasAction(id))
+                        submenu->addAction(Action(id));
+                break;
+            }
+            case TMenuItem::Kind::Action:
+                if (HasAction(item.id) && item.id != TActionId::FileExit1 &&
+                    !menus[menu]->actions().contains(Action(item.id)))
+                    menus[menu]->addAction(Action(item.id));
+                break;
+            }
+        }
     }
     fileMenuSen_ = fileMenu_->addSeparator();
     fileMenuSen_->setObjectName(QStringLiteral("FIleMenuSen"));

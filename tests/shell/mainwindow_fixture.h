@@ -3,9 +3,10 @@
 // a main window of its own (its settings in a temporary folder, a fixed
 // printer, a scripted prompter), shown at 1100 x 800 with a new drawing
 // open. A user-level test of a tool is a table of what the drafter does:
-// PressButton (a toolbar button), TypeInto (a strip's box), Click (a world
-// point of the drawing) and, after the document or its selection changed,
-// LetTheRulesRun (the enabling rules at the next idle moment).
+// PressButton (a toolbar button), OpenMenu, OpenSubmenu and ChooseItem (a
+// menu's item), TypeInto (a strip's box), Click (a world point of the
+// drawing) and, after the document or its selection changed, LetTheRulesRun
+// (the enabling rules at the next idle moment).
 
 #include "dialogs/listedit.h"
 #include "dialogs/optionframe.h"
@@ -31,6 +32,8 @@
 #include <QImage>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPoint>
 #include <QString>
 #include <QTemporaryDir>
@@ -131,6 +134,40 @@ protected:
         }
         ASSERT_NE(button, nullptr) << "no toolbar holds the button of " << ActionName(action);
         QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // The menu of the menu bar with the caption, opened by a click on its
+    // title; null when the bar has no such menu or it did not open.
+    QMenu* OpenMenu(const char* caption)
+    {
+        auto* bar = main_->findChild<QMenuBar*>();
+        if (bar == nullptr)
+            return nullptr;
+        for (QAction* title : bar->actions())
+            if (title->menu() != nullptr && title->text() == U(caption)) {
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+                QMenu* menu = title->menu();
+                return QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000) ? menu : nullptr;
+            }
+        return nullptr;
+    }
+    // The submenu of an open menu with the caption, opened by a click on
+    // its item; null when there is none or it did not open.
+    static QMenu* OpenSubmenu(QMenu& menu, const char* caption)
+    {
+        for (QAction* item : menu.actions())
+            if (item->menu() != nullptr && item->text() == U(caption)) {
+                QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(item).center());
+                QMenu* submenu = item->menu();
+                return QTest::qWaitFor([submenu] { return submenu->isVisible(); }, 5000) ? submenu : nullptr;
+            }
+        return nullptr;
+    }
+    // A click on an item of an open menu: the menus close and the item's
+    // action runs.
+    static void ChooseItem(QMenu& menu, QAction* item)
+    {
+        ASSERT_TRUE(menu.actions().contains(item)) << Utf8(item->text());
+        QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(item).center());
     }
     // The text typed into a strip's box as anyone types it: into the box
     // with the mouse, everything in it selected with Ctrl+A, then key by

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -28,6 +29,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -401,6 +404,136 @@ TEST_F(ShellPiecesTest, ThePaletteCommandOpensThePaletteDialog)
     main_->Action(TActionId::SetPaletteAction)->trigger();
     EXPECT_TRUE(ran);
     EXPECT_TRUE(prompter_.Texts().empty());
+}
+
+// -------------------------------------------------- the File menu's submenus
+
+// The export and the options stand one level down in the File menu, after
+// its own commands and before the recent files: エクスポート holds the JWC
+// export and the figure save with their keys, オプション the palette and
+// the toolbar dialog. No other menu holds them, each runs from its item,
+// and the listing shows them under their submenus.
+TEST_F(ShellPiecesTest, TheFileMenuHoldsTheExportAndTheOptionsOneLevelDown)
+{
+    using A = TActionId;
+    struct Submenu {
+        const char* caption;
+        std::vector<TActionId> items;
+        std::vector<QKeySequence> keys;
+    };
+    const Submenu submenus[] = {
+        {"エクスポート(&X)", {A::ExportJwcAction, A::EditSelectSaveAction},
+         {QKeySequence(Qt::CTRL | Qt::Key_J), QKeySequence(Qt::Key_F5)}},
+        {"オプション(&T)", {A::SetPaletteAction, A::ShowToolSetupAction}, {QKeySequence(), QKeySequence()}},
+    };
+    const auto closeMenus = [] {
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    };
+    QMenu* file = OpenMenu("ファイル(&F)");
+    ASSERT_NE(file, nullptr);
+    const QList<QAction*> items = file->actions();
+    std::vector<QString> captions;
+    qsizetype lastSubmenu = -1;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (items[i]->menu() != nullptr) {
+            captions.push_back(items[i]->text());
+            lastSubmenu = i;
+        }
+    EXPECT_EQ(captions, (std::vector<QString>{U("エクスポート(&X)"), U("オプション(&T)")}));
+    const qsizetype recentFiles = items.indexOf(file->findChild<QAction*>(QStringLiteral("FIleMenuSen")));
+    ASSERT_GE(recentFiles, 0);
+    EXPECT_LT(lastSubmenu, recentFiles);
+    for (const Submenu& submenu : submenus) {
+        SCOPED_TRACE(submenu.caption);
+        QMenu* opened = OpenSubmenu(*file, submenu.caption);
+        ASSERT_NE(opened, nullptr);
+        std::vector<QAction*> wanted;
+        for (const TActionId id : submenu.items)
+            wanted.push_back(main_->Action(id));
+        const QList<QAction*> shown = opened->actions();
+        EXPECT_EQ(std::vector<QAction*>(shown.begin(), shown.end()), wanted);
+        for (std::size_t i = 0; i < wanted.size() && i < submenu.keys.size(); ++i)
+            EXPECT_EQ(wanted[i]->shortcut(), submenu.keys[i]) << Utf8(wanted[i]->text());
+    }
+    closeMenus();
+    // No other menu holds them.
+    std::vector<const QMenu*> menus;
+    for (QAction* title : main_->findChild<QMenuBar*>()->actions())
+        if (title->menu() != nullptr)
+            menus.push_back(title->menu());
+    for (std::size_t i = 0; i < menus.size(); ++i)
+        for (const QAction* item : menus[i]->actions())
+            if (item->menu() != nullptr)
+                menus.push_back(item->menu());
+    for (const Submenu& submenu : submenus)
+        for (const TActionId id : submenu.items) {
+            const auto holders = std::count_if(menus.begin(), menus.end(), [&](const QMenu* menu) {
+                return menu->actions().contains(main_->Action(id));
+            });
+            EXPECT_EQ(holders, 1) << ActionName(id);
+        }
+
+    // Each runs from its item: the palette and the toolbar dialog open...
+    const auto choose = [&](const char* caption, TActionId id) {
+        QMenu* menu = OpenMenu("ファイル(&F)");
+        ASSERT_NE(menu, nullptr);
+        QMenu* submenu = OpenSubmenu(*menu, caption);
+        ASSERT_NE(submenu, nullptr);
+        ASSERT_TRUE(main_->Action(id)->isEnabled()) << ActionName(id);
+        ChooseItem(*submenu, main_->Action(id));
+        closeMenus();
+    };
+    std::vector<std::string> shown;
+    dialogs_.Add([&](QDialog& d) {
+        shown.push_back(dynamic_cast<TColorSetDlg*>(&d) != nullptr ? "palette" : "other");
+        d.reject();
+    });
+    choose("オプション(&T)", A::SetPaletteAction);
+    dialogs_.Add([&](QDialog& d) {
+        shown.push_back(dynamic_cast<TToolSetupDlg*>(&d) != nullptr ? "toolbars" : "other");
+        d.reject();
+    });
+    choose("オプション(&T)", A::ShowToolSetupAction);
+    EXPECT_EQ(shown, (std::vector<std::string>{"palette", "toolbars"}));
+    EXPECT_EQ(dialogs_.LeftOpen(), 0);
+    // ... and, with a line selected, the export and the figure save ask
+    // where to write.
+    form_->PageData->Selection = {form_->PageData->AddLine(10, 10, 50, 30, 0, 1)};
+    ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+    chooser_.AddCancel();
+    choose("エクスポート(&X)", A::ExportJwcAction);
+    chooser_.AddCancel();
+    choose("エクスポート(&X)", A::EditSelectSaveAction);
+    ASSERT_EQ(chooser_.Requests().size(), 2u);
+    EXPECT_EQ(chooser_.Requests()[0].defaultExt, ".jwc");
+    EXPECT_EQ(chooser_.Requests()[1].defaultExt, ".pdz");
+
+    // The listing: each submenu with its items one blank further in.
+    const AnsiString target = FromFileSystemPath(temp_.path().toStdString()) + "/menus.html";
+    chooser_.AddChoice(target);
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+    QTest::keyClick(main_.get(), Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
+    const std::vector<AnsiString> lines = Lines(ReadAll(target));
+    const std::vector<AnsiString> wanted = {
+        S(u8" <b><FONT COLOR=#00B000>エクスポート</FONT></b><br>"),
+        "<br>",
+        S(u8"  <b><FONT COLOR=#00B000>JW_CADファイル</FONT></b><br>"),
+        "  [ Ctrl+J ]<br>",
+        "<br>",
+        S(u8"  <b><FONT COLOR=#00B000>図形保存</FONT></b><br>"),
+        "  [ F5 ]<br>",
+        "<br>",
+        S(u8" <b><FONT COLOR=#00B000>オプション</FONT></b><br>"),
+        "<br>",
+        S(u8"  <b><FONT COLOR=#00B000>パレット</FONT></b><br>"),
+        "<br>",
+        S(u8"  <b><FONT COLOR=#00B000>ツールウインドの表示設定</FONT></b><br>"),
+        "<br>",
+    };
+    const auto at = std::search(lines.begin(), lines.end(), wanted.begin(), wanted.end());
+    EXPECT_NE(at, lines.end());
 }
 
 // ----------------------------------------------------------------- listing
