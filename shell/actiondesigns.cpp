@@ -347,11 +347,11 @@ constexpr TActionRow kRows[] = {
      .toolbar = {TToolbar::Show, 2}, .command = ZoomOut},
     {.id = A::Draw4PFaceAction, .caption = "四角形(&2)", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 5,
      .enabling = TEnabling::WithDocument, .launch = {.kind = TLaunchKind::Tool, .mode = tmQuadFaceFirst},
-     .toolbar = {TToolbar::Polygon, 12}},
+     .toolbar = {TToolbar::Polygon, 13}},
     {.id = A::DrawAndPolygonAction, .caption = "AND合成(&A)", .group = TButtonGroup::Tools, .traits = kPressable,
      .menu = 5, .enabling = TEnabling::WithDocument,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmAndPolygonFirst, .flags = kSelectionClearedLast},
-     .toolbar = {TToolbar::Polygon, 9}},
+     .toolbar = {TToolbar::Polygon, 10}},
     {.id = A::DrawArc3Action, .caption = "３点弧(&3)", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 5,
      .enabling = TEnabling::WithDocument,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmArc3First, .flags = kResetsCircle},
@@ -387,11 +387,11 @@ constexpr TActionRow kRows[] = {
      .toolbar = {TToolbar::Line, 10}},
     {.id = A::DrawConvexHullPolygonAction, .caption = "頂点包含(&B)", .group = TButtonGroup::Tools, .traits = kPressable,
      .menu = 5, .enabling = TEnabling::WithDocument, .launch = {.kind = TLaunchKind::Tool, .mode = tmConvexHullStart},
-     .toolbar = {TToolbar::Polygon, 10}},
+     .toolbar = {TToolbar::Polygon, 11}},
     {.id = A::DrawCutPolygonAction, .caption = "切断(&8)", .group = TButtonGroup::Tools, .traits = kPressable,
      .menu = 5, .enabling = TEnabling::WithDocument,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmCutPolygonPick, .flags = kSelectionClearedLast},
-     .toolbar = {TToolbar::Polygon, 7}},
+     .toolbar = {TToolbar::Polygon, 8}},
     {.id = A::DrawDoubleLineAction, .caption = "２線", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 5,
      .enabling = TEnabling::WithDocument,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmDoubleLineFirst, .title = "２線",
@@ -409,10 +409,10 @@ constexpr TActionRow kRows[] = {
      .launch = {.kind = TLaunchKind::Tool, .mode = tmEnclosedAreaPolygon}, .toolbar = {TToolbar::Polygon, 2}},
     {.id = A::DrawFaceAction, .caption = "矩形(&1)", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 5,
      .enabling = TEnabling::WithDocument, .launch = {.kind = TLaunchKind::Tool, .mode = tmFaceStart},
-     .toolbar = {TToolbar::Polygon, 11}},
+     .toolbar = {TToolbar::Polygon, 12}},
     {.id = A::DrawFaceRotateAction, .caption = "座標回転", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 5,
      .enabling = TEnabling::WithDocument, .launch = {.kind = TLaunchKind::Tool, .mode = tmFaceRotate},
-     .toolbar = {TToolbar::Polygon, 13}},
+     .toolbar = {TToolbar::Polygon, 14}},
     {.id = A::DrawFreeHenkeiAction, .caption = "四角形", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 4,
      .enabling = TEnabling::WithDocument,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmFreeDeformStart, .flags = kUnchecksReferences, .title = "四角変形",
@@ -433,14 +433,17 @@ constexpr TActionRow kRows[] = {
      .menu = 5, .enabling = TEnabling::WithDocument,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmVertexMovePolygon,
                 .flags = kNoDocumentMessage | kKeepsSelection},
-     .toolbar = {TToolbar::Polygon, 14}},
-    {.id = A::DrawNorisiro2Action, .caption = "", .group = TButtonGroup::Tools, .traits = kPressable,
-     .enabling = TEnabling::WithDocument, .launch = {.kind = TLaunchKind::Tool, .mode = tmGlueTabPoint1}},
-    {.id = A::DrawNorisiroAction, .caption = "", .group = TButtonGroup::Tools, .traits = kPressable,
-     .enabling = TEnabling::WithDocument, .launch = {.kind = TLaunchKind::Tool, .mode = tmGlueTabEdge}},
+     .toolbar = {TToolbar::Polygon, 18}},
+    {.id = A::DrawNorisiro2Action, .caption = "のりしろ（２点）(&T)", .group = TButtonGroup::Tools,
+     .traits = kPressable, .menu = 5, .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmGlueTabPoint1}, .toolbar = {TToolbar::Polygon, 16}},
+    {.id = A::DrawNorisiroAction, .caption = "のりしろ（辺）(&N)", .group = TButtonGroup::Tools, .traits = kPressable,
+     .menu = 5, .enabling = TEnabling::WithDocument, .launch = {.kind = TLaunchKind::Tool, .mode = tmGlueTabEdge},
+     .toolbar = {TToolbar::Polygon, 15}},
     {.id = A::DrawOffsetPolygonAction, .caption = "オフセット(&O)", .group = TButtonGroup::Tools, .traits = kPressable,
-     .enabling = TEnabling::WithDocument,
-     .launch = {.kind = TLaunchKind::Tool, .mode = tmOffsetPolygon, .flags = kNoDocumentMessage | kStripOnly}},
+     .menu = 5, .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmOffsetPolygon, .flags = kNoDocumentMessage | kStripOnly},
+     .toolbar = {TToolbar::Polygon, 7}},
     {.id = A::DrawOffsetSenPolygon2Action, .caption = "２点ｵﾌｾｯﾄ(&7)", .group = TButtonGroup::Tools,
      .traits = kPressable, .menu = 5, .enabling = TEnabling::WithDocument,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmTwoPointBandFirst, .flags = kPolygonLineWidthZero | kFillOn},
@@ -453,7 +456,7 @@ constexpr TActionRow kRows[] = {
     {.id = A::DrawOrPolygonAction, .caption = "OR合成(&9)", .group = TButtonGroup::Tools, .traits = kPressable,
      .menu = 5, .enabling = TEnabling::WithDocument,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmOrPolygonFirst, .flags = kSelectionClearedLast},
-     .toolbar = {TToolbar::Polygon, 8}},
+     .toolbar = {TToolbar::Polygon, 9}},
     {.id = A::DrawPGPolygonAction, .caption = "", .enabling = TEnabling::WithDocument},
     {.id = A::DrawParametricAction, .caption = "直線", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 4,
      .enabling = TEnabling::WithDocument,
@@ -505,9 +508,10 @@ constexpr TActionRow kRows[] = {
     {.id = A::DrawVertAction, .caption = "要素", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 5,
      .enabling = TEnabling::WithDocument,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmGraphVertex, .flags = kUnchecksReferences}},
-    {.id = A::DrawYanetomeAction, .caption = "", .group = TButtonGroup::Tools, .traits = kPressable,
-     .enabling = TEnabling::WithDocument,
-     .launch = {.kind = TLaunchKind::Tool, .mode = tmRoofJointEdge, .flags = kSelectionClearedLast}},
+    {.id = A::DrawYanetomeAction, .caption = "屋根留め(&Y)", .group = TButtonGroup::Tools, .traits = kPressable,
+     .menu = 5, .enabling = TEnabling::WithDocument,
+     .launch = {.kind = TLaunchKind::Tool, .mode = tmRoofJointEdge, .flags = kSelectionClearedLast},
+     .toolbar = {TToolbar::Polygon, 17}},
     {.id = A::ModeSelectAction, .caption = "範囲選択", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 3,
      .shortcut = QKeyCombination(Qt::Key_Space).toCombined(), .enabling = TEnabling::WithDocument,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmRangeSelectStart,
@@ -795,17 +799,47 @@ constexpr bool SubmenuItemsInTheirMenus()
 }
 static_assert(SubmenuItemsInTheirMenus());
 
+// The menu whose items stand in the drawing toolbars' parts, and those
+// toolbars in their order.
+constexpr int kDrawingMenu = 5;
+constexpr TToolbar kDrawingBars[] = {TToolbar::Line, TToolbar::Polygon};
+
 }  // namespace
 
 std::vector<TMenuItem> MenuItems(int menu)
 {
     std::vector<TMenuItem> items;
+    std::vector<bool> placed(std::size(kRows), false);
     const auto inMenu = [menu](const TActionRow& row) {
         return row.menu == menu && row.submenu.submenu == TSubmenu::None;
     };
+    const auto put = [&](TActionId id) {
+        items.push_back({.kind = TMenuItem::Kind::Action, .id = id});
+        placed[std::size_t(id)] = true;
+    };
+    const auto endPart = [&items] {
+        if (!items.empty() && items.back().kind != TMenuItem::Kind::Separator)
+            items.push_back({.kind = TMenuItem::Kind::Separator});
+    };
+    if (menu == kDrawingMenu) {
+        for (const TToolbar bar : kDrawingBars) {
+            for (const TActionId id : BarActions(bar)) {
+                if (!inMenu(ActionRow(id)))
+                    continue;
+                put(id);
+                for (const TActionRow& row : kRows)
+                    if (inMenu(row) && row.toolbar.bar == TToolbar::None && row.launch.checks == id &&
+                        !placed[std::size_t(row.id)])
+                        put(row.id);
+            }
+            endPart();
+        }
+    }
     for (const TActionRow& row : kRows)
-        if (inMenu(row))
-            items.push_back({.kind = TMenuItem::Kind::Action, .id = row.id});
+        if (inMenu(row) && !placed[std::size_t(row.id)])
+            put(row.id);
+    if (!items.empty() && items.back().kind == TMenuItem::Kind::Separator)
+        items.pop_back();
     for (std::size_t i = 1; i < std::size(kSubmenus); ++i)
         if (kSubmenus[i].menu == menu)
             items.push_back({.kind = TMenuItem::Kind::Submenu, .submenu = TSubmenu(i)});

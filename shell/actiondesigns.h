@@ -210,7 +210,10 @@ struct TMenuItem {
 };
 // The items of a menu of the menu bar (its index as in TActionRow::menu),
 // in order: its actions in the order of the identifiers, then its
-// submenus.
+// submenus. The drawing menu stands in parts, one per drawing toolbar, in
+// the order of the buttons there (an item without a button of its own that
+// presses another's follows that one), then its items with no button; a
+// separator between the parts.
 std::vector<TMenuItem> MenuItems(int menu);
 // A submenu's caption (UTF-8) and its items, in order.
 const char* SubmenuCaption(TSubmenu submenu);

@@ -673,8 +673,12 @@ bool Paint(TActionId id, Glyph& g)
         g.Dot({21, 13}, kMade, 2.2);
         return true;
     case A::DrawYanetomeAction:
-        g.Filled({{2, 20}, {12, 4}, {22, 20}}, kFace, kInk, 1.2);
-        g.Line({2, 20}, {12, 4}, kMade, 2.2);
+        // The roof's face, and the strip made along its picked edge with
+        // the flap beyond the strip.
+        g.Filled({{10, 22}, {22, 22}, {17, 8}}, QColor(235, 235, 235), kInk, 1.2);
+        g.Filled({{17, 8}, {10, 22}, {5, 19.5}, {12, 5.5}}, kFace, QColor(150, 100, 20), 1.2);
+        g.Filled({{12, 5.5}, {5, 19.5}, {2, 16}, {8, 4}}, kFace.lighter(120), QColor(150, 100, 20), 1.0);
+        g.Line({17, 8}, {10, 22}, kMade, 2.2);
         return true;
     // --------------------------------------------------- graph, deformation
     case A::DrawGraphAction:

@@ -869,6 +869,50 @@ TEST(ActionRowsTest, TheActionRowsAndTheToolTablesLaunchersNameEachOther)
         }
 }
 
+// Every action a row puts in a menu stands there once, directly or in one
+// of its submenus, with no separator at an end or beside another; the
+// drawing menu's parts follow the drawing toolbars, a tool that presses
+// another's button right after that one.
+TEST(ActionRowsTest, EveryMenuItemStandsOnceAndTheDrawingMenuFollowsItsToolbars)
+{
+    using Kind = TMenuItem::Kind;
+    for (int menu = 0; menu < 12; ++menu) {
+        SCOPED_TRACE("menu " + std::to_string(menu));
+        const std::vector<TMenuItem> items = MenuItems(menu);
+        std::vector<TActionId> listed;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            switch (items[i].kind) {
+            case Kind::Action: listed.push_back(items[i].id); break;
+            case Kind::Separator:
+                EXPECT_TRUE(i > 0 && i + 1 < items.size() && items[i + 1].kind != Kind::Separator) << "at " << i;
+                break;
+            case Kind::Submenu:
+                EXPECT_FALSE(SubmenuActions(items[i].submenu).empty());
+                EXPECT_STRNE(SubmenuCaption(items[i].submenu), "");
+                for (const TActionId id : SubmenuActions(items[i].submenu))
+                    listed.push_back(id);
+                break;
+            }
+        }
+        for (const TActionRow& row : ActionRows())
+            EXPECT_EQ(std::count(listed.begin(), listed.end(), row.id), row.menu == menu ? 1 : 0)
+                << ActionName(row.id);
+    }
+    std::vector<TActionId> drawing;
+    for (const TMenuItem& item : MenuItems(5))
+        drawing.push_back(item.kind == Kind::Action ? item.id : A::FileExit1);  // a separator
+    const auto after = [&drawing](TActionId first, TActionId second) {
+        const auto at = std::find(drawing.begin(), drawing.end(), first);
+        return at != drawing.end() && at + 1 != drawing.end() && at[1] == second;
+    };
+    EXPECT_EQ(drawing.front(), A::DrawTextAction);
+    EXPECT_TRUE(after(A::DrawCircleAction, A::DrawArcSetupPosAction));
+    EXPECT_TRUE(after(A::DrawBoxAction, A::DrawBoxSetupPosAction));
+    EXPECT_TRUE(after(A::FileExit1, A::DrawTenPolygonAction));
+    EXPECT_TRUE(after(A::DrawMovePolygonPointAction, A::FileExit1));
+    EXPECT_EQ(drawing.back(), A::DeleteVertexAction);
+}
+
 }  // namespace
 
 namespace {

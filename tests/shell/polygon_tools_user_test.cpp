@@ -1,7 +1,7 @@
 // A drafter at work in the main window with the polygon tools: the
-// polygon toolbar's buttons (the moulding's action, which has no button,
-// triggered), the strips' boxes typed into, the clicks, the polygons and
-// the prompt, the picture, then Ctrl+Z.
+// drawing menu's polygon part and the polygon toolbar's buttons, the
+// strips' boxes typed into, the clicks, the polygons and the prompt, the
+// picture, then Ctrl+Z.
 
 #include "mainwindow_fixture.h"
 
@@ -18,7 +18,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -120,7 +122,7 @@ TEST_F(PolygonToolsUserTest, RectanglePolygonsAndPolygonLines)
 TEST_F(PolygonToolsUserTest, AMouldingBehindAPolygon)
 {
     TPolygon* p = AddSquare(20, 20, 50, 40);
-    main_->Action(TActionId::DrawOffsetPolygonAction)->trigger();
+    PressButton(TActionId::DrawOffsetPolygonAction);
     EXPECT_EQ(ToolMode, tmOffsetPolygon);
     EXPECT_EQ(Prompt(), U("オフセットを作るポリゴンを指定してください。<L>後ろに作成 <R>前に作成"));
     TypeInto(TOptionStrip::PolyOffset, TStripValue::Offset, "10");
@@ -132,6 +134,70 @@ TEST_F(PolygonToolsUserTest, AMouldingBehindAPolygon)
     Undo();
     EXPECT_EQ(FigureCount(), 1);
     EXPECT_FALSE(InkBeside(15, 15, 90, 70));
+}
+
+// The moulding, the glue tabs and the roof joint are found where their
+// families are: in the drawing menu's polygon part, each beside its kin
+// with an accelerator of its own there, and on the polygon toolbar. Each
+// starts its tool at its first step, from the menu and from the button.
+TEST_F(PolygonToolsUserTest, TheMouldingTheGlueTabsAndTheRoofJointAreInTheMenuAndOnTheBar)
+{
+    using A = TActionId;
+    struct Case {
+        TActionId action;
+        TActionId after;  // the item and the button before it
+        int mode;
+        const char* prompt;
+    };
+    const Case cases[] = {
+        {A::DrawOffsetPolygonAction, A::DrawOffsetSenPolygon2Action, tmOffsetPolygon,
+         "オフセットを作るポリゴンを指定してください。<L>後ろに作成 <R>前に作成"},
+        {A::DrawNorisiroAction, A::DrawFaceRotateAction, tmGlueTabEdge, "辺を指定してください。<L>辺指定"},
+        {A::DrawNorisiro2Action, A::DrawNorisiroAction, tmGlueTabPoint1,
+         "点１を指定してください。<L>任意点 <R>検索点"},
+        {A::DrawYanetomeAction, A::DrawNorisiro2Action, tmRoofJointEdge, "辺を指定してください。<L>辺指定"},
+    };
+    // The accelerator of a caption: the character after its "&".
+    const auto accelerator = [](const QString& caption) {
+        const qsizetype at = caption.indexOf(QLatin1Char('&'));
+        return at >= 0 && at + 1 < caption.size() ? caption[at + 1].toUpper() : QChar();
+    };
+    QToolBar* bar = main_->Toolbar("ToolBar_Polygon");
+    ASSERT_NE(bar, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(ActionName(c.action)));
+        QAction* action = main_->Action(c.action);
+        PressButton(A::ModeSelectShapesAction);
+        QMenu* drawing = OpenMenu("作図(&D)");
+        ASSERT_NE(drawing, nullptr);
+        const QList<QAction*> items = drawing->actions();
+        const qsizetype at = items.indexOf(action);
+        ASSERT_GT(at, 0) << "not in the drawing menu";
+        EXPECT_EQ(items[at - 1], main_->Action(c.after));
+        EXPECT_TRUE(action->isEnabled());
+        const QChar key = accelerator(action->text());
+        ASSERT_FALSE(key.isNull()) << Utf8(action->text());
+        EXPECT_EQ(std::count_if(items.begin(), items.end(),
+                                [&](const QAction* item) { return accelerator(item->text()) == key; }),
+                  1)
+            << Utf8(action->text());
+        ChooseItem(*drawing, action);
+        EXPECT_FALSE(drawing->isVisible());
+        EXPECT_EQ(ToolMode, c.mode);
+        EXPECT_EQ(Prompt(), U(c.prompt));
+        EXPECT_TRUE(action->isChecked());
+
+        const QList<QAction*> buttons = bar->actions();
+        const qsizetype place = buttons.indexOf(action);
+        ASSERT_GT(place, 0) << "not on the polygon toolbar";
+        EXPECT_EQ(buttons[place - 1], main_->Action(c.after));
+        PressButton(A::ModeSelectShapesAction);
+        ASSERT_FALSE(action->isChecked());
+        QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton);
+        EXPECT_EQ(ToolMode, c.mode);
+        EXPECT_EQ(Prompt(), U(c.prompt));
+        EXPECT_TRUE(action->isChecked());
+    }
 }
 
 TEST_F(PolygonToolsUserTest, ACutThenOrAndAnd)
