@@ -255,6 +255,16 @@ bool FinitePoints(const XY* points, int count)
     return std::isfinite(maxX - minX) && std::isfinite(maxY - minY);
 }
 
+bool PointsWithinReach(const XY* points, int count)
+{
+    if (!FinitePoints(points, count))
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (std::fabs(points[i].x) > kFarthestReach || std::fabs(points[i].y) > kFarthestReach)
+            return false;
+    return true;
+}
+
 namespace {
 
 bool FinitePoint(const XY& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
