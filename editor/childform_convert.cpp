@@ -174,12 +174,7 @@ void TChildForm::ConvertArcsToPolygons()
 {
     ConvertSelected(Sjis(u8"円弧からポリゴン"), false, [](TZukei& f) -> TZukei* {
         auto* arc = dynamic_cast<TEnko*>(&f);
-        if (arc == nullptr)
-            return nullptr;
-        auto* polygon = new TPolygon();
-        polygon->CopyAttributes(arc);
-        ArcToPolygon(arc, polygon);
-        return polygon;
+        return arc != nullptr ? PolygonFromArc(arc) : nullptr;
     });
 }
 

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 #include <optional>
@@ -289,8 +290,11 @@ private:
 // The first click of a tool that builds from two or more clicks: its point
 // (free, searched or the A/B midpoint), the figure's input begun at it and
 // the tool at nextMode with that row's prompt. Empty, and nothing changed
-// but what TakeStepPoint shows, when the click ends there.
-std::optional<XY> TakeFirstPoint(TToolContext& context, const TToolPoint& point, int nextMode);
+// but what TakeStepPoint shows, when the click ends there. A later point
+// that begins the figure's input again (the three-point arc's second end)
+// names the points it must stand apart from (RefuseOnOneSpot).
+std::optional<XY> TakeFirstPoint(TToolContext& context, const TToolPoint& point, int nextMode,
+                                 std::initializer_list<XY> apartFrom = {});
 
 // Whether the last click builds only while the input begun at the first
 // click stands (a document restored meanwhile ends it).
@@ -298,9 +302,21 @@ enum class TLastPoint : std::uint8_t { WhileInput, Always };
 
 // The last click: its point, the tool back at firstMode with that row's
 // prompt and the input ended. Empty when the click ends there, and for
-// WhileInput when no input stands (the view is shown anew then).
+// WhileInput when no input stands (the view is shown anew then). A point
+// on one spot with any of apartFrom is refused (RefuseOnOneSpot), the tool
+// left at its last step.
 std::optional<XY> TakeLastPoint(TToolContext& context, const TToolPoint& point, int firstMode,
-                                TLastPoint when = TLastPoint::WhileInput);
+                                TLastPoint when = TLastPoint::WhileInput, std::initializer_list<XY> apartFrom = {});
+
+// A circle's or an arc's defining points may not stand on one spot: a
+// radius point on the centre, both ends of a diameter, or two of an arc's
+// three points in one place give a circle of radius 0 or none at all (an
+// arc's end on its centre gives it no direction). One spot is where the
+// distance measures 0 (PointDistance: within a thousandth of a
+// millimetre), as it does for the radius. Such a point is refused as a
+// line's end on its start is: the step is issued again with its prompt and
+// nothing else changes (true then).
+bool RefuseOnOneSpot(TToolContext& context, const XY& p, std::initializer_list<XY> others);
 
 // A line's end may not stand on its start: a line of length 0 shows
 // nothing and no click picks it, so that only a box would take it away.

@@ -90,28 +90,48 @@ std::optional<XY> TChildForm::TakeStepPoint(const TToolPoint& point)
     return p;
 }
 
-std::optional<XY> TakeFirstPoint(TToolContext& context, const TToolPoint& point, int nextMode)
+std::optional<XY> TakeFirstPoint(TToolContext& context, const TToolPoint& point, int nextMode,
+                                 std::initializer_list<XY> apartFrom)
 {
     const std::optional<XY> p = context.TakeStepPoint(point);
-    if (!p)
+    if (!p || RefuseOnOneSpot(context, *p, apartFrom))
         return std::nullopt;
     context.BeginFigureInput(point);
     context.SetToolStep(nextMode);
     return p;
 }
 
-bool RefuseLineOfNoLength(TToolContext& context, const XY& start, const XY& end)
+namespace {
+
+// A point that cannot be taken: the step stays, its prompt shown again.
+bool IssueStepAgain(TToolContext& context)
 {
-    if (start.x != end.x || start.y != end.y)
-        return false;
     context.SetToolStep(ToolMode, ToolPrompt);
     return true;
 }
 
+}  // namespace
+
+bool RefuseLineOfNoLength(TToolContext& context, const XY& start, const XY& end)
+{
+    if (start.x != end.x || start.y != end.y)
+        return false;
+    return IssueStepAgain(context);
+}
+
+bool RefuseOnOneSpot(TToolContext& context, const XY& p, std::initializer_list<XY> others)
+{
+    for (const XY& q : others)
+        if (PointDistance(p.x, p.y, q.x, q.y) == 0.0)
+            return IssueStepAgain(context);
+    return false;
+}
+
 namespace {
 
-std::optional<XY> TakeLastPointApartFrom(TToolContext& context, const TToolPoint& point, int firstMode,
-                                         TLastPoint when, const XY* start)
+template <class Refused>
+std::optional<XY> TakeLastPointUnless(TToolContext& context, const TToolPoint& point, int firstMode,
+                                      TLastPoint when, Refused refused)
 {
     const std::optional<XY> p = context.TakeStepPoint(point);
     if (!p)
@@ -121,7 +141,7 @@ std::optional<XY> TakeLastPointApartFrom(TToolContext& context, const TToolPoint
         context.RedrawView(false);
         return std::nullopt;
     }
-    if (start != nullptr && RefuseLineOfNoLength(context, *start, *p))
+    if (refused(*p))
         return std::nullopt;
     context.SetToolStep(firstMode);
     context.InputInProgress = false;
@@ -130,14 +150,17 @@ std::optional<XY> TakeLastPointApartFrom(TToolContext& context, const TToolPoint
 
 }  // namespace
 
-std::optional<XY> TakeLastPoint(TToolContext& context, const TToolPoint& point, int firstMode, TLastPoint when)
+std::optional<XY> TakeLastPoint(TToolContext& context, const TToolPoint& point, int firstMode, TLastPoint when,
+                                std::initializer_list<XY> apartFrom)
 {
-    return TakeLastPointApartFrom(context, point, firstMode, when, nullptr);
+    return TakeLastPointUnless(context, point, firstMode, when,
+                               [&](const XY& p) { return RefuseOnOneSpot(context, p, apartFrom); });
 }
 
 std::optional<XY> TakeLineEnd(TToolContext& context, const TToolPoint& point, int firstMode, const XY& start)
 {
-    return TakeLastPointApartFrom(context, point, firstMode, TLastPoint::WhileInput, &start);
+    return TakeLastPointUnless(context, point, firstMode, TLastPoint::WhileInput,
+                               [&](const XY& p) { return RefuseLineOfNoLength(context, start, p); });
 }
 
 void TChildForm::EndInterrupt(bool redraw)
@@ -230,6 +253,16 @@ bool FinitePoints(const XY* points, int count)
         maxY = std::max(maxY, p.y);
     }
     return std::isfinite(maxX - minX) && std::isfinite(maxY - minY);
+}
+
+bool PointsWithinReach(const XY* points, int count)
+{
+    if (!FinitePoints(points, count))
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (std::fabs(points[i].x) > kFarthestReach || std::fabs(points[i].y) > kFarthestReach)
+            return false;
+    return true;
 }
 
 namespace {

@@ -73,6 +73,13 @@ std::optional<XY> TakeLaterPoint(TToolContext& form, const TToolPoint& point);
 // Whether the points can make figures: every coordinate finite, and the
 // width and height of their box too.
 bool FinitePoints(const XY* points, int count);
+// The farthest from the origin, on either axis, that a figure built from a
+// size typed on a strip may reach (mm): a thousand kilometres, far past any
+// sheet, and well inside what the picture's pixels can take.
+inline constexpr double kFarthestReach = 1e9;
+// Whether the points can make a figure that stays within kFarthestReach:
+// FinitePoints, and no coordinate beyond it either way.
+bool PointsWithinReach(const XY* points, int count);
 // Appends a point to the window's point list (nothing when it is full).
 void AppendInputPoint(TToolContext& form, const XY& p);
 

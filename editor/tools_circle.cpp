@@ -107,12 +107,13 @@ void FirstPointClick(TToolContext& tool, const TToolPoint& point)
 // the paper, not divided by the layer's scale.
 void CircleRadiusClick(TToolContext& tool, const TToolPoint& point)
 {
-    const std::optional<XY> b = TakeLastPoint(tool, point, tmCircleCentre, TLastPoint::Always);
+    TCircleToolState& state = tool.State<TCircleToolState>();
+    const XY a = state.a;
+    // A point on the centre gives no radius: the step waits.
+    const std::optional<XY> b = TakeLastPoint(tool, point, tmCircleCentre, TLastPoint::Always, {a});
     if (!b)
         return;
-    TCircleToolState& state = tool.State<TCircleToolState>();
     state.b = *b;
-    const XY a = state.a;
     const TOptionValues& o = tool.OptionValues();
     double sweep = o.circleSweep * kDegree;
     if (sweep == 0.0)
@@ -125,12 +126,12 @@ void CircleRadiusClick(TToolContext& tool, const TToolPoint& point)
 // Two ends of a diameter; the base point is the first click.
 void CircleOnDiameterClick(TToolContext& tool, const TToolPoint& point)
 {
-    const std::optional<XY> b = TakeLastPoint(tool, point, tmCircleOnTwoPointsFirst, TLastPoint::Always);
+    TCircleToolState& state = tool.State<TCircleToolState>();
+    const XY a = state.a;
+    const std::optional<XY> b = TakeLastPoint(tool, point, tmCircleOnTwoPointsFirst, TLastPoint::Always, {a});
     if (!b)
         return;
-    TCircleToolState& state = tool.State<TCircleToolState>();
     state.b = *b;
-    const XY a = state.a;
     const XY centre{(a.x + b->x) * 0.5, (a.y + b->y) * 0.5};
     auto* enko = NewArc(centre, PointDistance(a.x, a.y, b->x, b->y) * 0.5, 0.0, kFullTurn, 0.0, 1);
     tool.AddToolFigure(enko, a, Sjis(u8"２点円"));
@@ -140,25 +141,26 @@ void CircleOnDiameterClick(TToolContext& tool, const TToolPoint& point)
 // counterclockwise, so the ends are taken in the order that makes it so.
 void Arc3SecondClick(TToolContext& tool, const TToolPoint& point)
 {
-    if (const std::optional<XY> b = TakeFirstPoint(tool, point, tmArc3Through))
-        tool.State<TCircleToolState>().b = *b;
+    TCircleToolState& state = tool.State<TCircleToolState>();
+    // Ends on one spot leave no arc to pass through: the step waits.
+    if (const std::optional<XY> b = TakeFirstPoint(tool, point, tmArc3Through, {state.a}))
+        state.b = *b;
 }
 
 void Arc3ThroughClick(TToolContext& tool, const TToolPoint& point)
 {
-    const std::optional<XY> c = TakeLastPoint(tool, point, tmArc3First, TLastPoint::Always);
+    TCircleToolState& state = tool.State<TCircleToolState>();
+    const XY a = state.a, b = state.b;
+    const std::optional<XY> c = TakeLastPoint(tool, point, tmArc3First, TLastPoint::Always, {a, b});
     if (!c)
         return;
-    TCircleToolState& state = tool.State<TCircleToolState>();
     state.c = *c;
-    const XY a = state.a, b = state.b;
     TAArc circle;
     const bool found = SideOfLine(MakeTALine(a.x, a.y, b.x, b.y), c->x, c->y) == -1
                            ? CircleThrough3Points(circle, a.x, a.y, c->x, c->y, b.x, b.y)
                            : CircleThrough3Points(circle, b.x, b.y, c->x, c->y, a.x, a.y);
     if (!found || !std::isfinite(circle.r) || !std::isfinite(circle.cx) || !std::isfinite(circle.cy)) {
-        // Points in line, or two in one place: no arc, and the snapshot
-        // taken for it stays.
+        // Points in line: no arc, and the snapshot taken for it stays.
         tool.PushUndo(Sjis(u8"３点円"));
         return;
     }
@@ -183,13 +185,11 @@ void ArcCentreClick(TToolContext& tool, const TToolPoint& point)
 
 void ArcStartClick(TToolContext& tool, const TToolPoint& point)
 {
-    const std::optional<XY> b = tool.TakeStepPoint(point);
-    if (!b)
-        return;
     TCircleToolState& state = tool.State<TCircleToolState>();
     const XY a = state.a;
     // A start on the centre gives no radius: the step waits.
-    if (PointDistance(a.x, a.y, b->x, b->y) == 0.0)
+    const std::optional<XY> b = tool.TakeStepPoint(point);
+    if (!b || RefuseOnOneSpot(tool, *b, {a}))
         return;
     state.b = *b;
     tool.BeginFigureInput(point);
@@ -200,12 +200,12 @@ void ArcStartClick(TToolContext& tool, const TToolPoint& point)
 
 void ArcEndClick(TToolContext& tool, const TToolPoint& point)
 {
-    const std::optional<XY> c = tool.TakeStepPoint(point);
-    if (!c)
-        return;
     TCircleToolState& state = tool.State<TCircleToolState>();
     const XY a = state.a, b = state.b;
-    if (PointDistance(c->x, c->y, b.x, b.y) == 0.0)
+    // An end on the start gives no sweep, one on the centre no direction:
+    // the step waits.
+    const std::optional<XY> c = tool.TakeStepPoint(point);
+    if (!c || RefuseOnOneSpot(tool, *c, {b, a}))
         return;
     tool.SetToolStep(tmArcCentre);
     tool.InputInProgress = false;

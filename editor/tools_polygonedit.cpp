@@ -40,6 +40,11 @@ namespace {
 
 constexpr double kDegToRad = 3.141592653589793 / 180.0;
 
+// A size typed on the polygon strips that would carry the figure past
+// kFarthestReach (or out of the numbers) is refused with these.
+constexpr const char8_t* kWidthTooLarge = u8"幅が大きすぎてポリゴンを作成できません";
+constexpr const char8_t* kOffsetTooLarge = u8"オフセットが大きすぎてポリゴンを作成できません";
+
 bool EitherButton(const TToolPoint& point)
 {
     return point.button == Qt::LeftButton || point.button == Qt::RightButton;
@@ -222,6 +227,10 @@ void BandPolygonEndClick(TToolContext& tool, const TToolPoint& point)
     const auto mid = [](const TAVertex& p, const TAVertex& q) { return XY{(p.x + q.x) * 0.5, (p.y + q.y) * 0.5}; };
     const XY points[6] = {mid(right[0], left[0]), XY{right[0].x, right[0].y}, XY{right[1].x, right[1].y},
                           mid(right[1], left[1]),  XY{left[1].x, left[1].y},   XY{left[0].x, left[0].y}};
+    if (!PointsWithinReach(points, 6)) {
+        ShowMessage(Sjis(kWidthTooLarge));
+        return;
+    }
     BuildPolygon(tool, points, 6, u8"ポリゴン");
 }
 
@@ -248,8 +257,8 @@ void MouldingClick(TToolContext& tool, const TToolPoint& point)
         return;
     }
     const XY corners[4] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
-    if (!FinitePoints(corners, 4)) {
-        tool.ReportToolFailure();
+    if (!PointsWithinReach(corners, 4)) {
+        ShowMessage(Sjis(kOffsetTooLarge));
         return;
     }
     std::unique_ptr<TPolygon> moulding = tool.MakeToolPolygon(corners, 4);
@@ -321,6 +330,10 @@ void BandSideClick(TToolContext& tool, const TToolPoint& point, const char8_t* r
     std::array<XY, 4> corners{};
     if (!BandCorners(tool, Segment(state.a, state.b), *p, point.button == Qt::LeftButton, corners)) {
         ShowMessage(Sjis(refusal));
+        return;
+    }
+    if (!PointsWithinReach(corners.data(), 4)) {
+        ShowMessage(Sjis(kOffsetTooLarge));
         return;
     }
     tool.InputInProgress = false;

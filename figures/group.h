@@ -560,6 +560,12 @@ int MatchAttributeFilter(const TZukei* figure, const TSelectSetting* filter);
 // one clamped to the arc's end; an arc that is not a full circle starts at
 // its centre, making a closed sector.
 void ArcToPolygon(const TEnko* arc, TPolygon* polygon);
+// A new polygon that stands for the arc and looks as it does: the arc's
+// attributes and its outline (ArcToPolygon), drawn with the arc's pen
+// (colour, width, line type) where the arc shows its outline and filled
+// only where the arc is filled, so that it covers nothing the arc left
+// showing.
+TPolygon* PolygonFromArc(const TEnko* arc);
 
 // The selection list's count (0 for none).
 inline int SelectionCount(const TList* sel)

@@ -770,12 +770,7 @@ void TGroup::ArcsToPolygons(TList* listed, TGroup* blockDefs)
     Listed set(listed);
     ConvertListedIn(*this, set, blockDefs, [](TZukei* f) -> TZukei* {
         auto* arc = dynamic_cast<TEnko*>(f);
-        if (arc == nullptr)
-            return nullptr;
-        auto* p = new TPolygon();
-        p->CopyAttributes(arc);
-        ArcToPolygon(arc, p);
-        return p;
+        return arc != nullptr ? PolygonFromArc(arc) : nullptr;
     });
     set.TakeRemovedFrom(listed);
 }
@@ -821,6 +816,18 @@ void ArcToPolygon(const TEnko* arc, TPolygon* polygon)
         }
         add(t);
     }
+}
+
+TPolygon* PolygonFromArc(const TEnko* arc)
+{
+    auto* polygon = new TPolygon();
+    polygon->CopyAttributes(arc);
+    // A polygon's own defaults (filled, no outline) would hide the arc
+    // and whatever lies under it.
+    polygon->filled = arc->fillFlag != 0 ? 1 : 0;
+    polygon->outlined = arc->outlineFlag != 0 ? 1 : 0;
+    ArcToPolygon(arc, polygon);
+    return polygon;
 }
 
 // ------------------------------------------------- walks to figure kinds

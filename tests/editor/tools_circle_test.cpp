@@ -104,11 +104,12 @@ TEST_F(CircleToolsTest, TheThreePointArcRunsCounterclockwiseThroughTheThirdPoint
         XY c;
         bool built;
         double start, sweep;
+        bool refused = false;  // a point that cannot be taken
     } cases[] = {
-        {{5, -5}, true, kPi, kPi},  // right of A->B: the lower half
-        {{5, 5}, true, 0, kPi},     // left: the upper half
-        {{7, 0}, false, 0, 0},      // on the line A-B
-        {{10, 0}, false, 0, 0},     // on B
+        {{5, -5}, true, kPi, kPi},    // right of A->B: the lower half
+        {{5, 5}, true, 0, kPi},       // left: the upper half
+        {{7, 0}, false, 0, 0},        // on the line A-B
+        {{10, 0}, false, 0, 0, true}, // on B
     };
     for (const auto& c : cases) {
         const int before = Layer().GetCount();
@@ -120,9 +121,17 @@ TEST_F(CircleToolsTest, TheThreePointArcRunsCounterclockwiseThroughTheThirdPoint
         EXPECT_EQ(ToolMode, tmArc3Through);
         EXPECT_EQ(Prompt(), Sjis(u8"中間通過点を指定してください。<L>任意点 <R>検索点"));
         Click(c.c.x, c.c.y);
+        if (c.refused) {
+            // The step waits for another point, without a snapshot.
+            EXPECT_EQ(ToolMode, tmArc3Through);
+            EXPECT_EQ(Prompt(), Sjis(u8"中間通過点を指定してください。<L>任意点 <R>検索点"));
+            EXPECT_EQ(form->UndoCount(), undos);
+            EXPECT_EQ(Layer().GetCount(), before);
+            continue;
+        }
         EXPECT_EQ(ToolMode, tmArc3First);
         EXPECT_EQ(Prompt(), Sjis(kPromptFromEnd));
-        // The snapshot is taken either way.
+        // Built or not (points in line), the snapshot is taken.
         EXPECT_EQ(form->UndoCount(), undos + 1);
         if (!c.built) {
             EXPECT_EQ(Layer().GetCount(), before) << c.c.x;

@@ -30,6 +30,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -110,6 +111,79 @@ TEST_F(DrawToolsUserTest, AnArcThroughAPointBetweenTheEndsOfALine)
     Undo();
     EXPECT_EQ(FigureCount(), 1);
     EXPECT_FALSE(InkAt(25, 20));
+}
+
+// The circle and arc tools take no point that would give a circle of
+// radius 0 or no arc at all: a radius point on the centre, both ends of a
+// diameter in one place, two of an arc's three points on one spot, an
+// arc's end on its start or its centre. Clicked at one free point twice, or
+// searched at one line end twice, such a point is refused as a line's end
+// on its start is: nothing built, no undo step, the step issued again with
+// its prompt; a point elsewhere then builds the figure.
+TEST_F(DrawToolsUserTest, TheCircleToolsTakeNoPointsOnOneSpot)
+{
+    const XY lineEnd{30, 10};
+    const struct {
+        const char* what;
+        TActionId action;
+        std::vector<XY> before;  // taken
+        XY again;                // refused: on a point before
+        bool searched;           // both at the line's end by right clicks
+        int step;
+        std::vector<XY> after;  // then taken, the last building
+    } cases[] = {
+        {"radius point on the centre", TActionId::DrawCircleAction, {{60, 40}}, {60, 40}, false, 147, {{60, 50}}},
+        {"radius point searched on the centre", TActionId::DrawCircleAction, {lineEnd}, lineEnd, true, 147,
+         {{40, 10}}},
+        {"both ends of a diameter", TActionId::DrawEllipseAction, {{60, 40}}, {60, 40}, false, 149, {{70, 40}}},
+        {"both ends of a diameter searched", TActionId::DrawEllipseAction, {lineEnd}, lineEnd, true, 149,
+         {{40, 10}}},
+        {"an arc's two ends", TActionId::DrawArc3Action, {{60, 40}}, {60, 40}, false, 151, {{80, 40}, {70, 45}}},
+        {"an arc's two ends searched", TActionId::DrawArc3Action, {lineEnd}, lineEnd, true, 151,
+         {{50, 10}, {40, 15}}},
+        {"an arc through its first end", TActionId::DrawArc3Action, {{60, 40}, {80, 40}}, {60, 40}, false, 152,
+         {{70, 45}}},
+        {"an arc through its second end", TActionId::DrawArc3Action, {{60, 40}, {80, 40}}, {80, 40}, false, 152,
+         {{70, 45}}},
+        {"an arc's start on its centre", TActionId::DrawArcAction, {{60, 40}}, {60, 40}, false, 154,
+         {{70, 40}, {60, 50}}},
+        {"an arc's start searched on its centre", TActionId::DrawArcAction, {lineEnd}, lineEnd, true, 154,
+         {{40, 10}, {30, 20}}},
+        {"an arc's end on its start", TActionId::DrawArcAction, {{60, 40}, {70, 40}}, {70, 40}, false, 155,
+         {{60, 50}}},
+        {"an arc's end on its centre", TActionId::DrawArcAction, {{60, 40}, {70, 40}}, {60, 40}, false, 155,
+         {{60, 50}}},
+    };
+    const auto click = [this](const XY& p, bool searched, QPoint nudge) {
+        if (searched)
+            Click(p.x, p.y, Qt::RightButton, nudge);
+        else
+            Click(p.x, p.y);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(PressButton(c.action));
+        for (const XY& p : c.before)
+            click(p, c.searched, QPoint(2, -1));
+        ASSERT_EQ(ToolMode, c.step);
+        const QString prompt = Prompt();
+        const int undos = form_->UndoCount();
+        main_->StatusPanel(0)->clear();
+        click(c.again, c.searched, QPoint(-1, 2));
+        EXPECT_EQ(FigureCount(), 1);
+        EXPECT_EQ(form_->UndoCount(), undos);
+        EXPECT_EQ(ToolMode, c.step);
+        EXPECT_EQ(Prompt(), prompt);
+        EXPECT_TRUE(form_->InputInProgress);
+
+        for (const XY& p : c.after)
+            Click(p.x, p.y);
+        EXPECT_EQ(FigureCount(), 2);
+        const TEnko* built = ArcAt(FigureCount() - 1);
+        EXPECT_TRUE(built != nullptr && built->radius > 1.0);
+        while (FigureCount() > 1)
+            Undo();
+    }
 }
 
 TEST_F(DrawToolsUserTest, ARectangleOfATypedSizeCentredOnALineEnd)

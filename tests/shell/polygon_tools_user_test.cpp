@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -260,6 +262,85 @@ TEST_F(PolygonToolsUserTest, APolygonInsideFourLines)
     Undo();
     EXPECT_EQ(FigureCount(), 4);
     EXPECT_FALSE(InkBeside(15, 10, 90, 70));
+}
+
+// A size typed on the polygon strips that would carry the polygon past a
+// thousand kilometres (or out of the numbers) is refused with a message:
+// no figure, no undo step. Whatever the strips make of the other texts,
+// nothing is built that is not finite or reaches that far.
+TEST_F(PolygonToolsUserTest, SizesTypedTooLargeBuildNoPolygonAndSaySo)
+{
+    const char8_t* const kWidth = u8"幅が大きすぎてポリゴンを作成できません";
+    const char8_t* const kOffset = u8"オフセットが大きすぎてポリゴンを作成できません";
+    const char8_t* const kInside = u8"オフセットが大きすぎて指定ポリゴンの内部に作成できません";
+    TPageData& doc = *form_->PageData;
+    doc.AddLine(0, 0, 40, 0, 2, 1);
+    AddSquare(20, 20, 50, 40);
+    const int standing = FigureCount();
+    struct Tool {
+        const char* what;
+        std::function<void()> start;
+        TOptionStrip strip;
+        TStripValue value;
+        std::vector<XY> clicks;
+    };
+    const Tool tools[] = {
+        {"polygon line", [this] { PressButton(TActionId::DrawPlygonLineAction); }, TOptionStrip::PolygonLine,
+         TStripValue::Width, {{60, 0}, {90, 0}}},
+        {"band along a line", [this] { PressButton(TActionId::DrawOffsetSenPolygonAction); },
+         TOptionStrip::PolyOffset, TStripValue::Offset, {{20, 0}, {20, 5}}},
+        {"band along two points", [this] { PressButton(TActionId::DrawOffsetSenPolygon2Action); },
+         TOptionStrip::PolyOffset, TStripValue::Offset, {{60, -10}, {90, -10}, {70, -13}}},
+        {"moulding", [this] { main_->Action(TActionId::DrawOffsetPolygonAction)->trigger(); },
+         TOptionStrip::PolyOffset, TStripValue::Offset, {{35, 30}}},
+    };
+    // The message each tool gives for each text (null: none).
+    const struct {
+        const char* text;
+        const char8_t* refusals[4];
+    } sizes[] = {
+        {"1e300", {kWidth, kOffset, kOffset, kOffset}},
+        {"1e20", {kWidth, kOffset, kOffset, kOffset}},
+        // The bands take a width not above 0 from the click.
+        {"-1e300", {kWidth, nullptr, nullptr, kInside}},
+        {"NaN", {}},
+        {"0", {}},
+    };
+    for (std::size_t t = 0; t < std::size(tools); ++t) {
+        const Tool& tool = tools[t];
+        for (const auto& size : sizes) {
+            SCOPED_TRACE(std::string(tool.what) + " " + size.text);
+            ASSERT_NO_FATAL_FAILURE(tool.start());
+            ASSERT_NO_FATAL_FAILURE(TypeInto(tool.strip, tool.value, U(size.text)));
+            const int undos = form_->UndoCount();
+            const std::size_t shown = prompter_.Texts().size();
+            for (const XY& p : tool.clicks)
+                Click(p.x, p.y);
+            std::vector<AnsiString> texts = prompter_.Texts();
+            texts.erase(texts.begin(), texts.begin() + std::ptrdiff_t(shown));
+            if (const char8_t* refusal = size.refusals[t]) {
+                EXPECT_EQ(texts, std::vector<AnsiString>{Sjis(refusal)});
+                EXPECT_EQ(FigureCount(), standing);
+                EXPECT_EQ(form_->UndoCount(), undos);
+            } else {
+                EXPECT_TRUE(texts.empty());
+            }
+            for (TZukei* f : form_->PageData->CurrentLayer()->children) {
+                const auto* p = dynamic_cast<const TPolygon*>(f);
+                if (p == nullptr)
+                    continue;
+                for (const XY& v : p->vertices) {
+                    EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
+                    EXPECT_LE(std::fabs(v.x), 1e9);
+                    EXPECT_LE(std::fabs(v.y), 1e9);
+                }
+            }
+            // Whatever was built goes again.
+            while (FigureCount() > standing)
+                Undo();
+            ASSERT_EQ(FigureCount(), standing);
+        }
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "mainwindow_fixture.h"
 
 #include "figures/dpath.h"
+#include "figures/enko.h"
 
 namespace {
 
@@ -74,6 +75,57 @@ TEST_F(SelectionCommandsUserTest, APathIsClosedThroughItsAction)
     main_->Action(A::EditUndoAction)->trigger();
     ASSERT_EQ(FigureCount(), 1);
     EXPECT_EQ(static_cast<TDPath*>(form_->PageData->CurrentLayer()->children[0])->NodeCount(), 3);
+}
+
+// A circle drawn over a line, picked and made a polygon from the edit
+// menu: the polygon keeps the circle's look, its outline in the circle's
+// pen and nothing filled, so that the line under it still shows; Ctrl+Z
+// gives the circle back.
+TEST_F(SelectionCommandsUserTest, ACircleMadeAPolygonKeepsItsOutlineAndHidesNothing)
+{
+    form_->Canvas2d->SetWindow(-20, -20, 120, 80);
+    AddWriteLine(0, 30, 60, 30);
+    form_->RedrawView(true);
+    ASSERT_NO_FATAL_FAILURE(PressButton(A::DrawCircleAction));
+    Click(30, 30);
+    Click(30, 45);
+    ASSERT_EQ(FigureCount(), 2);
+    auto* circle = dynamic_cast<TEnko*>(form_->PageData->CurrentLayer()->GetChild(1));
+    ASSERT_NE(circle, nullptr);
+    const int pen = circle->penColor, type = circle->lineType;
+    const double width = circle->penWidth, r = circle->radius;
+    const auto outlineShows = [&] { return InkBeside(30, 30 + r, 90, 70) && InkBeside(30 - r, 30 + 1, 90, 70); };
+    const auto lineUnderShows = [&] { return InkBeside(24, 30, 90, 70) && InkBeside(36, 30, 90, 70); };
+    ASSERT_TRUE(outlineShows());
+    ASSERT_TRUE(lineUnderShows());
+
+    ASSERT_NO_FATAL_FAILURE(PressButton(A::ModeSelectShapesAction));
+    Click(30, 30 + r);
+    ASSERT_EQ(form_->PageData->Selection, TList{circle});
+    LetTheRulesRun();
+    QAction* convert = main_->Action(A::EditArcToPolygonAction);
+    ASSERT_TRUE(convert->isEnabled());
+    EXPECT_EQ(convert->text(), U("円弧をポリゴンに変換"));
+    const int undos = form_->UndoCount();
+    convert->trigger();
+    ASSERT_EQ(FigureCount(), 2);
+    auto* polygon = dynamic_cast<TPolygon*>(form_->PageData->CurrentLayer()->GetChild(1));
+    ASSERT_NE(polygon, nullptr);
+    EXPECT_EQ(polygon->outlined, 1);
+    EXPECT_EQ(polygon->filled, 0);
+    EXPECT_EQ(polygon->penColor, pen);
+    EXPECT_EQ(polygon->lineType, type);
+    EXPECT_EQ(polygon->penWidth, width);
+    EXPECT_EQ(form_->UndoCount(), undos + 1);
+    form_->RedrawView(true);
+    EXPECT_TRUE(outlineShows());
+    EXPECT_TRUE(lineUnderShows());
+
+    QTest::keyClick(main_.get(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(FigureCount(), 2);
+    EXPECT_NE(dynamic_cast<TEnko*>(form_->PageData->CurrentLayer()->GetChild(1)), nullptr);
+    EXPECT_TRUE(outlineShows());
+    EXPECT_TRUE(lineUnderShows());
 }
 
 // The cutting plotter's command exists in the file menu but sends
