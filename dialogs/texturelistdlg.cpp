@@ -38,13 +38,6 @@ constexpr const char* kPictureFilter =
 // The caption of the list's notices.
 AnsiString Point() { return Sjis(u8"動作のポイント"); }
 
-// The extension in small letters.
-AnsiString Lower(AnsiString ext)
-{
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return ext;
-}
-
 // Whether bytes under that extension decode as a picture, as the drawing
 // will decode them.
 bool DecodesAsPicture(const AnsiString& ext, std::string_view bytes)
@@ -62,21 +55,27 @@ bool DecodesAsPicture(const AnsiString& ext, std::string_view bytes)
 bool WriteEdited(const DrawingSurface& picture, const AnsiString& path, const AnsiString& ext)
 {
     try {
-        const AnsiString kind = Lower(ext);
-        if (kind == ".bmp") {
+        switch (PictureKindOfExt(ext)) {
+        case PictureKind::Bmp:
             SaveBitmapToFile(picture, path);
-        } else if (kind == ".jpg") {
+            return true;
+        case PictureKind::Jpeg: {
             TJPEGImage jpeg;
             jpeg.Assign(picture);
             jpeg.SaveToFile(path);
-        } else if (kind == ".png") {
+            return true;
+        }
+        case PictureKind::Png: {
             TPNGObject png;
             png.Assign(picture);
             png.SaveToFile(path);
-        } else {
+            return true;
+        }
+        case PictureKind::Metafile:
+        case PictureKind::None:
             return false;
         }
-        return true;
+        return false;
     } catch (const std::exception&) {
         return false;
     }
@@ -255,17 +254,27 @@ void TTexDlg::ImageChangeButtonClick()
     AnsiString path;
     if (!CurrentFileChooser().ChooseOpenFile(this, request, path))
         return;
-    const AnsiString ext = Lower(ExtractFileExt(path));
-    if (ext != ".bmp" && ext != ".jpg" && ext != ".png")
-        return;
-    std::string bytes;
-    if (!ReadEntryFile(path, bytes))
-        return;
-    // A file that is no picture would leave the drawing a white square
-    // where the picture was: refused, the picture kept.
-    if (!DecodesAsPicture(ext, bytes)) {
+    // A file of a kind the store does not keep, or that is no picture
+    // (which would leave the drawing a white square where the picture was),
+    // is refused with the message: the picture kept.
+    const auto refuse = [&path] {
         MessageBox(Sjis(u8"[ ") + path + Sjis(u8" ]\nは画像として読み込めません。"), Point(),
                    MessageKind::Information);
+    };
+    const AnsiString ext = ExtractFileExt(path);
+    if (!IsRasterPictureKind(PictureKindOfExt(ext))) {
+        refuse();
+        return;
+    }
+    std::string bytes;
+    if (!ReadEntryFile(path, bytes)) {
+        // A file that is not there has had its message.
+        if (FileExists(path))
+            refuse();
+        return;
+    }
+    if (!DecodesAsPicture(ext, bytes)) {
+        refuse();
         return;
     }
     if (host_ != nullptr)

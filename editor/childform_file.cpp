@@ -69,8 +69,7 @@ bool TChildForm::OpenDocumentFile(const AnsiString& path, const ReadAheadSource&
         return OpenTagTextDocument(path);
     if (ExtIsOneOf(ext, {".vp3", ".pd2"}))
         return OpenContainerDocument(path, readAhead);
-    const PictureKind picture = PictureKindOfExt(ext);
-    if (picture == PictureKind::Bmp || picture == PictureKind::Jpeg || picture == PictureKind::Png)
+    if (IsRasterPictureKind(PictureKindOfExt(ext)))
         return OpenImageDocument(path);
     ReportOpenFailure(path);
     return false;

@@ -102,12 +102,15 @@ void FillHatch(TToolContext& tool)
     tool.RedrawChanged();
 }
 
-// Every fill ends the outline: the next click begins another.
+// Every fill ends the outline: the next click begins another. A pattern
+// that asked for another mode (set_mode, as any command file may) leaves
+// the window in it.
 void EndOutline(TToolContext& tool)
 {
     tool.InputBufferCount = 0;
     tool.InputInProgress = false;
-    tool.SetToolStep(tmHatchFirst);
+    if (ToolMode == tmHatchFirst || ToolMode == tmHatchNext)
+        tool.SetToolStep(tmHatchFirst);
 }
 
 // The first point: kept twice in the point list, and as the origin of the

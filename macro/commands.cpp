@@ -323,20 +323,17 @@ void TMacro::ExecuteCommand()
     case C::SaveToVal: {
         const AnsiString key = NextTextArg();
         const double value = NextNumberArg();
-        RefuseInPattern();
         SaveToVal(key, value);
         break;
     }
     case C::SaveToText: {
         const AnsiString key = NextTextArg();
         const AnsiString text = NextTextArg();
-        RefuseInPattern();
         SaveToText(key, text);
         break;
     }
     case C::SetMacro:
         NextToken();
-        RefuseInPattern();
         if (!FileExists(fileName_)) {
             ShowMessage(Sjis(u8"指定のマクロファイルが見つかりません"));
             Error(Sjis(u8"指定のマクロファイルが見つかりません"));
@@ -346,7 +343,6 @@ void TMacro::ExecuteCommand()
         break;
     case C::SetMode: {
         const AnsiString name = NextTextArg();
-        RefuseInPattern();
         if (owner_ != nullptr && SameText(name, "MACRO")) {
             owner_->MacroFile = fileName_;
             if (TActionHost* actions = owner_->Host().actions)

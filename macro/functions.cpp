@@ -512,7 +512,6 @@ void TMacro::CallDialogOrQuery(int function)
         request.title = NextTextArg();
         request.folder = NextTextArg();
         request.filter = NextTextArg();
-        RefuseInPattern();
         if (owner_ != nullptr)
             owner_->PaintBox()->repaint();
         AnsiString chosen;
@@ -529,8 +528,9 @@ void TMacro::CallDialogOrQuery(int function)
         return;
     case F::Process: {
         const AnsiString commandLine = NextTextArg();
-        if (commandLine.empty() || runKind_ == TMacroRunKind::Pattern)
+        if (commandLine.empty())
             Error(Sjis(u8"引数が不正です"));
+        RefuseInPattern();
         TMacroHost* host = owner_ != nullptr ? owner_->Host().macros : nullptr;
         value_ = host != nullptr ? host->RunExternalProgram(commandLine) : -1;
         return;

@@ -40,8 +40,9 @@ public:
     // Runs a program text as if read from a file of that name.
     int RunText(std::string_view source, const AnsiString& fileName = AnsiString());
 
-    // A pattern run (a hatch file) starts no program and opens, writes or
-    // switches no file: those calls end it with the argument error.
+    // A pattern run (a hatch file) is a command file as any other, but
+    // that it starts no program and opens no path (process, execute):
+    // those calls end it with the argument error.
     void SetRunKind(TMacroRunKind kind) { runKind_ = kind; }
     TMacroRunKind RunKind() const { return runKind_; }
 
@@ -97,8 +98,8 @@ private:
     // The commands' parts (macro/commands.cpp). An output variable "&name"
     // after its separator: its slot.
     int OutputVariable();
-    // In a pattern run the commands that start, open, write or switch
-    // something end the run with the argument error.
+    // In a pattern run the calls that start a program or open a path end
+    // the run with the argument error.
     void RefuseInPattern();
     // A run changes the drawing under one snapshot, taken before its first
     // change (a pattern run's is its fill's); false without a window or a

@@ -95,7 +95,7 @@ PictureKind PictureKindOfExt(std::string_view ext)
 {
     if (SameText(ext, ".bmp"))
         return PictureKind::Bmp;
-    if (SameText(ext, ".jpg"))
+    if (SameText(ext, ".jpg") || SameText(ext, ".jpeg"))
         return PictureKind::Jpeg;
     if (SameText(ext, ".png"))
         return PictureKind::Png;
@@ -107,6 +107,11 @@ PictureKind PictureKindOfExt(std::string_view ext)
 PictureKind PictureKindOfFile(const AnsiString& path)
 {
     return PictureKindOfExt(ExtractFileExt(path));
+}
+
+bool IsRasterPictureKind(PictureKind kind)
+{
+    return kind == PictureKind::Bmp || kind == PictureKind::Jpeg || kind == PictureKind::Png;
 }
 
 bool PictureSizeFromHeader(PictureKind kind, std::string_view bytes, int& width, int& height)

@@ -9,11 +9,15 @@
 enum class PictureKind { None, Bmp, Jpeg, Png, Metafile };
 
 // The kind that an extension with its dot names, in any letter case:
-// ".bmp", ".jpg", ".png" and ".emf"; None for every other (".jpeg" and
-// ".gif" among them).
+// ".bmp", ".jpg" and ".jpeg", ".png" and ".emf"; None for every other
+// (".gif" among them). Every place that tells a picture by its name asks
+// here, so that a file one of them takes, the others take too.
 PictureKind PictureKindOfExt(std::string_view ext);
 // The kind by the extension of a file name or path.
 PictureKind PictureKindOfFile(const AnsiString& path);
+// Whether a drawing's picture store keeps and decodes pictures of the kind:
+// BMP, JPEG and PNG.
+bool IsRasterPictureKind(PictureKind kind);
 
 // The width and height in pixels that the header of a BMP (the info or the
 // old core header), JPEG (the first frame header) or PNG (IHDR) picture

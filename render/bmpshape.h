@@ -55,10 +55,10 @@ void PicturePixelsToMm(int width, int height, double pixelsPerInchX, double pixe
 void PicturePixelsToMm(int width, int height, float& widthMm, float& heightMm);
 
 // Measures a picture file's natural size in millimetres, by its extension
-// (PictureKindOfFile): ".jpg", ".bmp" and ".png" by the pixels their header
-// gives (the picture is never decoded) at the screen's pixels per inch,
-// ".emf" by the frame in its header. Any other extension (".jpeg" too)
-// gives false and 0 x 0. A file that cannot be read or whose header is
+// (PictureKindOfFile): ".jpg" and ".jpeg", ".bmp" and ".png" by the pixels
+// their header gives (the picture is never decoded) at the screen's pixels
+// per inch, ".emf" by the frame in its header. Any other extension gives
+// false and 0 x 0. A file that cannot be read or whose header is
 // malformed raises the picture reader's exception (EDIBUtilsError for a
 // bitmap, EInvalidGraphic for the others, EPictureFileError when it cannot
 // be read).

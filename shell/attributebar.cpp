@@ -7,6 +7,7 @@
 #include "platform/dialogrunner.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "platform/picturekind.h"
 #include "render/lineendglyphs.h"
 #include "render/mixstream.h"
 #include "platform/filechooser.h"
@@ -815,9 +816,7 @@ bool TAttributeBar::AddTextureImage(const AnsiString& folder)
     const FileChooser::Request request{folder, AnsiString(), AnsiString(), Sjis(kPictureFilter)};
     if (!CurrentFileChooser().ChooseOpenFile(&main_, request, path))
         return false;
-    AnsiString ext = ExtractFileExt(path);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    if (ext != ".bmp" && ext != ".jpg" && ext != ".png")
+    if (!IsRasterPictureKind(PictureKindOfFile(path)))
         return false;
     form = Form();
     if (form == nullptr || form->PageData->Images == nullptr || form->PageData->Images->AddFile(path) < 0)

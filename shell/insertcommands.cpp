@@ -13,6 +13,7 @@
 #include "figures/layers.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "platform/picturekind.h"
 #include "platform/prompter.h"
 #include "platform/surface.h"
 #include "render/bmpshape.h"
@@ -99,8 +100,7 @@ public:
 private:
     static bool Read(const AnsiString& path, TPageData& doc, Picture& picture)
     {
-        const AnsiString ext = LowerExt(path);
-        if (ext != ".bmp" && ext != ".jpg" && ext != ".png")
+        if (!IsRasterPictureKind(PictureKindOfFile(path)))
             return false;
         std::string bytes;
         if (!ReadWholeFile(path, bytes) || doc.Images == nullptr)

@@ -316,8 +316,9 @@ TEST_F(TextureListTest, ReplacingRefusesOtherKindsAndFilesThatAreNoPictures)
         std::string bytes;
         bool told;
     } cases[] = {
-        {".jpeg is no kind the store keeps", "b.jpeg", PictureBytes(4, 4, Qt::red, "JPG"), false},
-        {".gif neither", "b.gif", PictureBytes(4, 4, Qt::red, "PNG"), false},
+        {".gif is no kind the store keeps", "b.gif", PictureBytes(4, 4, Qt::red, "PNG"), true},
+        {"nor is a name without an extension", "b", PictureBytes(4, 4, Qt::red, "PNG"), true},
+        {"a .jpeg that is a PNG", "e.jpeg", PictureBytes(4, 4, Qt::red, "PNG"), true},
         {"a .png that is text", "b.png", "hello", true},
         {"a .bmp that is a PNG", "c.bmp", PictureBytes(4, 4, Qt::red, "PNG"), true},
         {"a PNG head claiming 60000 x 60000", "d.png",
@@ -334,8 +335,11 @@ TEST_F(TextureListTest, ReplacingRefusesOtherKindsAndFilesThatAreNoPictures)
         EXPECT_EQ(doc_->Images->GetEntryName(0), "pic0") << c.what;
         EXPECT_TRUE(host_->undos.empty()) << c.what;
         EXPECT_EQ(prompter_.History().size(), c.told ? 1u : 0u) << c.what;
-        if (c.told) {
+        if (c.told && !prompter_.History().empty()) {
             EXPECT_EQ(prompter_.History()[0].caption, Sjis(u8"動作のポイント")) << c.what;
+            EXPECT_EQ(prompter_.History()[0].text,
+                      Sjis(u8"[ ") + Folder() + "/" + c.name + Sjis(u8" ]\nは画像として読み込めません。"))
+                << c.what;
         }
     }
     // Cancelled: nothing either.
@@ -419,6 +423,63 @@ TEST_F(TextureListTest, AnEditKeepsTheEntrysKindAndCancelChangesNothing)
     EXPECT_EQ(doc_->Images->GetEntryName(1), "kuvo_draw_image_tmp");
     EXPECT_EQ(doc_->Images->GetEntryExt(1), ".png");
     EXPECT_EQ(Decoded(1).Pixel(3, 3), RgbToColor(255 - 20, 255 - 100, 255 - 200));
+}
+
+// The chooser offers "*.jpeg" beside "*.jpg": a file of either spelling, in
+// any letter case, is read as the JPEG it is, and an edit of it is stored
+// as a JPEG again.
+TEST_F(TextureListTest, AJpegFileInAnyLetterCaseReplacesAndIsEditedAsAJpeg)
+{
+    AddPictures(3);
+    Open();
+    const struct {
+        const char* name;
+        int width;
+        QColor color;
+    } cases[] = {
+        {"a.jpeg", 12, Qt::red},
+        {"B.JPEG", 10, Qt::green},
+        {"c.Jpeg", 14, Qt::blue},
+    };
+    std::vector<AnsiString> undos;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClickCell(1);
+        chooser_.AddChoice(WriteFile(c.name, PictureBytes(c.width, 9, c.color, "JPG")));
+        QTest::mouseClick(dialog_->ImageChangeButton, Qt::LeftButton);
+        EXPECT_TRUE(prompter_.History().empty());
+        const std::string name(c.name);
+        EXPECT_EQ(doc_->Images->GetEntryName(1), name.substr(0, 1));
+        EXPECT_EQ(doc_->Images->GetEntryExt(1), name.substr(1));
+        EXPECT_EQ(Decoded(1).Size(), QSize(c.width, 9));
+        undos.push_back(Sjis(u8"イメージ更新"));
+        EXPECT_EQ(host_->undos, undos);
+        // The thumbnail shows the new picture.
+        const DrawingSurface* thumbnail = doc_->Thumbnails().Image(1);
+        ASSERT_NE(thumbnail, nullptr);
+        const QColor middle(thumbnail->Image().pixel(64, 64));
+        EXPECT_LT(std::abs(middle.red() - c.color.red()) + std::abs(middle.green() - c.color.green()) +
+                      std::abs(middle.blue() - c.color.blue()),
+                  60)
+            << Utf8(middle.name());
+    }
+    // The last one edited: written back as a JPEG under its own extension.
+    const TBMPP before = Decoded(1);
+    runner_.Add(NegateAndOk(false));
+    QTest::mouseClick(dialog_->ImageEditButton, Qt::LeftButton);
+    EXPECT_TRUE(runner_.AllStepsUsed());
+    EXPECT_EQ(doc_->Images->GetEntryName(1), "kuvo_draw_image_tmp");
+    EXPECT_EQ(doc_->Images->GetEntryExt(1), ".Jpeg");
+    const std::string_view stored = doc_->Images->EntryBytes(1);
+    ASSERT_GE(stored.size(), 2u);
+    EXPECT_EQ(stored.substr(0, 2), std::string_view("\xFF\xD8", 2));
+    // Blue negated: yellow.
+    const TColor edited = TColor(Decoded(1).Pixel(7, 4));
+    EXPECT_GT(ColorRed(edited), 150);
+    EXPECT_GT(ColorGreen(edited), 150);
+    EXPECT_LT(ColorBlue(edited), 100);
+    EXPECT_GT(ColorBlue(TColor(before.Pixel(7, 4))), 150);
+    EXPECT_EQ(host_->undos.back(), Sjis(u8"イメージ編集"));
 }
 
 TEST_F(TextureListTest, AFileInTheSharedTemporaryFolderIsNeverTaken)

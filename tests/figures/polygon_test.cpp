@@ -1115,9 +1115,11 @@ TEST(PolygonPictures, AddImageFileByExtension)
     EXPECT_EQ(images.GetEntryExt(1), ".Png");
     EXPECT_EQ(TPolygon::AddImageFile(&images, files.Path("snap.jpg")), 2);
     EXPECT_EQ(images.GetEntryExt(2), ".jpg");
-    for (const char* refused : {"snap.jpeg", "broken.png", "broken.bmp", "nothing.gif"})
+    EXPECT_EQ(TPolygon::AddImageFile(&images, files.Path("snap.jpeg")), 3);
+    EXPECT_EQ(images.GetEntryExt(3), ".jpeg");
+    for (const char* refused : {"broken.png", "broken.bmp", "nothing.gif"})
         EXPECT_EQ(TPolygon::AddImageFile(&images, files.Path(refused)), -1) << refused;
-    EXPECT_EQ(images.Count(), 3);
+    EXPECT_EQ(images.Count(), 4);
     EXPECT_EQ(TPolygon::AddImageFile(nullptr, files.Path("photo.BMP")), -1);
 }
 

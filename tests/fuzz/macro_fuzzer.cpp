@@ -3,14 +3,18 @@
 // pattern: the reader, both passes, the expressions, every function and
 // every command, the dialogs answered by a script (inputs cancelled, files
 // not chosen), paths opened by a scripted desktop, the value store in a
-// folder of the driver's own.
+// folder of the driver's own. A pattern keeps values and switches modes as
+// any command file does, so the store it writes must be the driver's too.
 #include "document/pagedata.h"
 #include "editor/childform.h"
 #include "figures/layers.h"
 #include "macro/macro.h"
 #include "platform/beep.h"
+#include "platform/deffolder.h"
 #include "platform/desktopopener.h"
 #include "platform/filechooser.h"
+#include "platform/files.h"
+#include "platform/processrunner.h"
 #include "platform/scriptedprompter.h"
 #include "tests/fuzz/fuzz_inputs.h"
 
@@ -86,6 +90,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     setenv("XDG_CONFIG_HOME", home.toUtf8().constData(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     gApp = new QApplication(*argc, *argv);
+    // Every run, a pattern's among them, writes "macro.val" and the log
+    // there: never into the user's settings.
+    const AnsiString settings = TDefFolder::GetSettingsFolder();
+    if (!settings.starts_with(FromFileSystemPath(home.toStdString()) + "/"))
+        std::abort();
     WriteStartingInputsWhenAsked(WriteStartingInputs);
     return 0;
 }
@@ -100,6 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScopedFileChooser installedChooser(chooser);
     ScriptedDesktopOpener opener;
     ScopedDesktopOpener installedOpener(opener);
+    ScriptedProcessRunner runner;
+    ScopedProcessRunner installedRunner(runner);
     const std::string_view program(reinterpret_cast<const char*>(data), size);
     RestartMacroRandom();
     {
@@ -114,13 +125,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // As a hatch fill runs its pattern: under the fill's snapshot.
     form.PushUndo("fill");
     const std::size_t opened = opener.Paths().size();
+    const std::size_t started = runner.CommandLines().size();
     {
         TMacro macro(&form, AnsiString());
         macro.SetRunKind(TMacroRunKind::Pattern);
         macro.RunText(program);
     }
-    // A pattern opens nothing.
-    if (opener.Paths().size() != opened)
+    // A pattern starts and opens nothing.
+    if (opener.Paths().size() != opened || runner.CommandLines().size() != started)
         std::abort();
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "figures/moji.h"
 #include "geometry/textbox.h"
 #include "macro/macro.h"
+#include "macro/valuestore.h"
 #include "platform/desktopopener.h"
 #include "platform/filechooser.h"
 #include "platform/processrunner.h"
@@ -508,38 +509,60 @@ TEST_F(MacroCommandTest, ACancelInAPatternPutsBackItsFillsSnapshot)
     EXPECT_EQ(form_->UndoCount(), 0);
 }
 
-TEST_F(MacroCommandTest, APatternStartsOpensWritesAndSwitchesNothing)
+// A pattern starts no program and opens no path: those calls end it, and
+// what it selected before stays for its fill.
+TEST_F(MacroCommandTest, APatternStartsAndOpensNothing)
 {
     const AnsiString file = WriteFile("pattern.hat", "print 1\n");
     const char* cases[] = {
         "a = process(\"touch /tmp/kuvo_pattern\")",
         "execute(\"/tmp\")",
-        "a = openbox(\"t\", \"/tmp\", \"*.txt\")",
-        "save_to_val(\"k\", 1)",
-        "save_to_text(\"k\", \"t\")",
-        "set_macro()",
-        "set_mode(\"MACRO\")",
     };
     for (const char* c : cases) {
         SCOPED_TRACE(c);
-        form_->MacroFile = "mine.txt";
-        chooser_.AddChoice("/tmp/x.txt");
         Run(std::string("add_select_line(0, 0, 10, 0)\n") + c + "\nadd_select_line(0, 1, 10, 1)\n",
             TMacroRunKind::Pattern, file);
         EXPECT_EQ(Message(), "引数が不正です");
         EXPECT_TRUE(runner_.CommandLines().empty());
         EXPECT_TRUE(opener_.Paths().empty());
-        EXPECT_TRUE(chooser_.Requests().empty());
-        EXPECT_FALSE(FileExists(Folder() + "/macro.val"));
-        EXPECT_EQ(form_->MacroFile, "mine.txt");
-        EXPECT_TRUE(host.executed.empty());
-        EXPECT_TRUE(prompter_.Texts().empty());
         for (const AnsiString& run : host.macros)
             EXPECT_FALSE(run.starts_with("process:")) << run;
-        // What it selected before stays selected for its fill.
         EXPECT_EQ(form_->PageData->Selection.size(), 1u);
         form_->PageData->DeselectAll();
     }
+}
+
+// Everything else a command file may do, a pattern does as any command file:
+// it keeps values, asks for a file, registers itself and asks for the macro
+// mode, and goes on to draw the lines its fill cuts.
+TEST_F(MacroCommandTest, APatternKeepsValuesAsksForFilesAndSwitchesAsAnyCommandFile)
+{
+    const AnsiString file = WriteFile("pattern.hat", "print 1\n");
+    form_->MacroFile = "mine.txt";
+    chooser_.AddChoice("/tmp/x.txt");
+    chooser_.AddCancel();
+    Run("add_select_line(0, 0, 10, 0)\n"
+        "save_to_val(\"pitch\", 2.5)\n"
+        "save_to_text(\"name\", \"斜線\")\n"
+        "a = openbox(\"t\", \"/tmp\", \"*.txt\")\n"
+        "b = openbox(\"t\", \"/tmp\", \"*.txt\")\n"
+        "set_macro()\n"
+        "set_mode(\"MACRO\")\n"
+        "add_select_line(0, 1, 10, 1)\n",
+        TMacroRunKind::Pattern, file);
+    EXPECT_EQ(Message(), "");
+    const TValueStore store(Folder());
+    EXPECT_EQ(store.LoadNumber("pitch", 0), 2.5);
+    EXPECT_EQ(Cp932ToUtf8(store.LoadText("name", "")), "斜線");
+    ASSERT_EQ(chooser_.Requests().size(), 2u);
+    EXPECT_EQ(chooser_.Requests()[0].title, "t");
+    EXPECT_EQ(macro_->Text("a"), "/tmp/x.txt");
+    EXPECT_EQ(macro_->Text("b"), "");
+    EXPECT_EQ(prompter_.Texts(), std::vector<AnsiString>{Sjis("ファイル名の選択はキャンセルされました。")});
+    EXPECT_EQ(form_->MacroFile, file);
+    EXPECT_EQ(host.executed, std::vector<TActionId>{TActionId::SetMacroModeAction});
+    EXPECT_EQ(form_->PageData->Selection.size(), 2u);
+    EXPECT_FALSE(form_->MacroRunRestoredSnapshot());
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ TEST(PictureKind, ByExtensionInAnyLetterCase)
         {".bmp", PictureKind::Bmp},      {".BMP", PictureKind::Bmp},   {".jpg", PictureKind::Jpeg},
         {".JpG", PictureKind::Jpeg},     {".png", PictureKind::Png},   {".Png", PictureKind::Png},
         {".emf", PictureKind::Metafile}, {".EMF", PictureKind::Metafile},
-        {".jpeg", PictureKind::None},    {".gif", PictureKind::None},  {"png", PictureKind::None},
+        {".jpeg", PictureKind::Jpeg},    {".JPEG", PictureKind::Jpeg}, {".jpe", PictureKind::None},
+        {".gif", PictureKind::None},     {"png", PictureKind::None},
         {"", PictureKind::None},         {".png.", PictureKind::None},
     };
     for (const auto& c : cases)
@@ -28,6 +29,13 @@ TEST(PictureKind, ByExtensionInAnyLetterCase)
     EXPECT_EQ(PictureKindOfFile("/a/b.c/photo.JPG"), PictureKind::Jpeg);
     EXPECT_EQ(PictureKindOfFile("/a/b.png/photo"), PictureKind::None);
     EXPECT_EQ(PictureKindOfFile("x.jpg.txt"), PictureKind::None);
+    EXPECT_EQ(PictureKindOfFile("/a/photo.Jpeg"), PictureKind::Jpeg);
+
+    // The kinds a drawing's picture store keeps.
+    for (const PictureKind kind : {PictureKind::Bmp, PictureKind::Jpeg, PictureKind::Png})
+        EXPECT_TRUE(IsRasterPictureKind(kind)) << int(kind);
+    for (const PictureKind kind : {PictureKind::Metafile, PictureKind::None})
+        EXPECT_FALSE(IsRasterPictureKind(kind)) << int(kind);
 }
 
 std::string Encoded(int w, int h, const char* format)

@@ -324,6 +324,9 @@ TEST_F(LoadPictureFileTest, MeasuresByExtensionAtTheGivenResolution)
     EXPECT_TRUE(LoadPictureFile(WriteImage("A.JPG", 960, 480, "JPG"), w, h, 96, 96));
     EXPECT_FLOAT_EQ(w, 254.0f);
     EXPECT_FLOAT_EQ(h, 127.0f);
+    EXPECT_TRUE(LoadPictureFile(WriteImage("a.jpeg", 96, 48, "JPG"), w, h, 96, 96));
+    EXPECT_FLOAT_EQ(w, 25.4f);
+    EXPECT_FLOAT_EQ(h, 12.7f);
     EXPECT_TRUE(LoadPictureFile(WriteImage("p.Bmp", 960, 480, "BMP"), w, h, 96, 96));
     EXPECT_FLOAT_EQ(w, 254.0f);
     EXPECT_FLOAT_EQ(h, 127.0f);
@@ -349,8 +352,8 @@ TEST_F(LoadPictureFileTest, MetafilesByTheirFrame)
 
 TEST_F(LoadPictureFileTest, UnknownExtensionsGiveFalseAndZero)
 {
-    const AnsiString jpeg = WriteImage("a.jpeg", 10, 10, "JPG");
-    for (const AnsiString& name : {jpeg, Path("x.gif"), Path("noextension"), Path("x.jpg.txt")}) {
+    const AnsiString gif = WriteImage("a.gif", 10, 10, "PNG");
+    for (const AnsiString& name : {gif, Path("noextension"), Path("x.jpg.txt")}) {
         float w = 5, h = 5;
         EXPECT_FALSE(LoadPictureFile(name, w, h, 96, 96)) << name;
         EXPECT_EQ(w, 0.0f);

@@ -254,7 +254,8 @@ TEST(MixStream, LoadEntryDecodesByExtensionAndNeverRaises)
         {".bmp", BmpBytes, true, 6},
         {".PNG", PngBytes, true, 6},  // the extension without regard to case
         {".Jpg", JpegBytes, true, 8},
-        {".jpeg", JpegBytes, false, 2},  // only the three extensions the program writes
+        {".jpeg", JpegBytes, true, 8},  // the longer name of the same kind
+        {".JPEG", JpegBytes, true, 8},
         {".gif", PngBytes, false, 2},
         {"", BmpBytes, false, 2},
         {".png", BmpBytes, false, 2},  // bytes of another kind: damaged

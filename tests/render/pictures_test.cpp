@@ -197,7 +197,7 @@ TEST_F(ImageQuadTest, PicturesComeFromTheStoreByExtensionOrFromTheThumbnails)
         bool drawn;
     };
     const Case cases[] = {
-        {true, 1, true},   {true, 2, true},   {true, 3, true},  {true, 4, false}, {true, 5, false},
+        {true, 1, true},   {true, 2, true},   {true, 3, true},  {true, 4, false}, {true, 5, true},
         {true, 6, false},  {true, 7, false},  {true, -1, false}, {true, 8, false}, {false, 0, true},
         {false, 1, false}, {false, -1, false},
     };

@@ -298,12 +298,14 @@ TEST_F(AttributeBarTest, AddingAPictureByItsExtension)
         const std::string bytes = PictureBytes(4, 4, "BMP");
         ASSERT_TRUE(SafeSaveFile(folder + name, bytes));
     }
+    ASSERT_TRUE(SafeSaveFile(folder + "/d.JPEG", PictureBytes(5, 4, "JPG")));
     main_->DefFolder().ImageAddFile = folder + "/old.png";
     ScriptedFileChooser chooser;
     ScopedFileChooser installed(chooser);
     chooser.AddChoice(folder + "/a.BMP");
     chooser.AddChoice(folder + "/c.gif");
     chooser.AddCancel();
+    chooser.AddChoice(folder + "/d.JPEG");
     main_->Action(TActionId::InsertAddTextureAction)->setEnabled(true);
     main_->Action(TActionId::InsertAddTextureAction)->trigger();
     ASSERT_EQ(chooser.Requests().size(), 1u);
@@ -314,6 +316,12 @@ TEST_F(AttributeBarTest, AddingAPictureByItsExtension)
     EXPECT_FALSE(Bar().AddTextureImage(folder));
     EXPECT_FALSE(Bar().AddTextureImage(folder));
     EXPECT_EQ(Doc().Images->Count(), 1);
+    // A JPEG under the longer extension the chooser offers is read as one.
+    EXPECT_TRUE(Bar().AddTextureImage(folder));
+    ASSERT_EQ(Doc().Images->Count(), 2);
+    DrawingSurface decoded(1, 1);
+    EXPECT_TRUE(Doc().Images->LoadEntry(1, decoded));
+    EXPECT_EQ(decoded.Width(), 5);
 }
 
 TEST_F(AttributeBarTest, TheTextureDialogsChoiceBecomesTheCurrentTexture)

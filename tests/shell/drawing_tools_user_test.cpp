@@ -6,6 +6,8 @@
 
 #include "mainwindow_fixture.h"
 
+#include "../common/pictures.h"
+
 #include "dialogs/listedit.h"
 #include "dialogs/optionframe.h"
 #include "dialogs/textinputdlg.h"
@@ -319,6 +321,35 @@ TEST_F(DrawingToolsUserTest, APictureThatTheLauncherCannotHandOverPlacesNothing)
     EXPECT_EQ(ToolMode, ActionRow(TActionId::ModeSelectShapesAction).launch.mode);
     Click(60, 0);
     EXPECT_EQ(FigureCount(), 0);
+}
+
+// The picture command's chooser offers "*.jpeg" beside "*.jpg": a JPEG under
+// either name, in any letter case, is brought in and placed.
+TEST_F(DrawingToolsUserTest, AJpegPictureIsPlacedUnderEitherExtension)
+{
+    ScriptedFileChooser chooser;
+    ScopedFileChooser installed(chooser);
+    int placed = 0;
+    for (const char* name : {"/photo.jpeg", "/PHOTO2.JPEG", "/photo3.jpg"}) {
+        SCOPED_TRACE(name);
+        const AnsiString path = FromFileSystemPath(temp_.path().toStdString()) + name;
+        ASSERT_TRUE(SafeSaveFile(path, kuvo_test::EncodedPicture(96, 48, Qt::red, "JPG")));
+        chooser.AddChoice(path);
+        const std::size_t shown = prompter_.History().size();
+        main_->Action(TActionId::InsertImageAction)->trigger();
+        EXPECT_EQ(prompter_.History().size(), shown);
+        ASSERT_EQ(ToolMode, 117);
+        EXPECT_EQ(form_->PageData->Images->Count(), placed + 1);
+        Click(20.0 + 30 * placed, 0);
+        ++placed;
+        ASSERT_EQ(FigureCount(), placed);
+        auto* picture = dynamic_cast<TPolygon*>(FigureAt(placed - 1));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->imageIndex, placed - 1);
+        DrawingSurface decoded(1, 1);
+        EXPECT_TRUE(form_->PageData->Images->LoadEntry(placed - 1, decoded));
+        EXPECT_EQ(decoded.Width(), 96);
+    }
 }
 
 // The text dialog as the user sees it, for a look (KUVO_SHOT names the PNG).
