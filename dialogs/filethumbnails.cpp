@@ -453,7 +453,7 @@ QImage TagTextThumbnail(const AnsiString& path, const ImportProgress& progress)
     // A fresh document for every file: pictures of the files before never
     // pile up in it.
     TPageData doc;
-    if (!ImportTagText(doc, path, progress))
+    if (!ImportTagTextPreview(doc, path, progress))
         return QImage();
     NameDocument(doc, path);
     doc.LoadTextureImages(true);
@@ -507,6 +507,13 @@ QImage FigureFileThumbnail(const AnsiString& path, const ImportProgress& progres
         const TThumbWindow w = FigureFileThumbnailWindow(left, bottom, width, height);
         canvas->SetWindow(w.x1, w.y1, w.x2, w.y2);
     }
+    return Drawn(doc, *canvas);
+}
+
+QImage EmptyDrawing()
+{
+    TPageData doc;
+    auto canvas = PreviewCanvas(doc);
     return Drawn(doc, *canvas);
 }
 
@@ -590,6 +597,12 @@ QImage MakeThumbnail(const AnsiString& path, TBrowsedKind kind, const ImportProg
     } catch (const std::exception&) {
     }
     return QImage();
+}
+
+QImage EmptyDrawingThumbnail()
+{
+    static const QImage empty = EmptyDrawing();
+    return empty;
 }
 
 TThumbnailReader& PlainThumbnailReader()

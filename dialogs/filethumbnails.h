@@ -6,9 +6,10 @@
 // figures get a red dot at their origin.
 //
 // Files come from anywhere: a file that cannot be read, or whose reader
-// refuses it, gives no thumbnail (the browser shows its first standard icon
-// instead); nothing is allocated beyond what the file could hold or the
-// thumbnail needs. No message box is shown while a thumbnail is made.
+// refuses it or gives up on it, gives no thumbnail (the browser shows an
+// empty drawing's instead); nothing is allocated beyond what the file could
+// hold or the thumbnail needs. No message box is shown while a thumbnail is
+// made.
 
 #include "formats/imports.h"
 #include "platform/ansistring.h"
@@ -51,6 +52,8 @@ TThumbWindow FigureFileThumbnailWindow(double left, double bottom, double width,
 // Makes the thumbnail of one file; a null picture when it cannot be made.
 // progress is told how far a drawing's reader has come.
 QImage MakeThumbnail(const AnsiString& path, TBrowsedKind kind, const ImportProgress& progress = {});
+// What an empty drawing shows: the thumbnail of a file that gives none.
+QImage EmptyDrawingThumbnail();
 
 // How the browser gets its thumbnails. The plain reader makes each when
 // asked (MakeThumbnail); the browser asks in the order it lists.

@@ -32,6 +32,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -402,9 +403,22 @@ void TViewForm::showEvent(QShowEvent* event)
     shownOnce_ = true;
     if (openerRect_.isValid())
         setGeometry(openerRect_.normalized());
+    if (QWindow* window = windowHandle())
+        window->installEventFilter(this);
     // The first listing: the kinds the opener switched on after its
     // SetFolder. Later activations list nothing.
     CmRefreshView();
+}
+
+bool TViewForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // The dialog comes on the screen: a listing waiting for it goes on once
+    // the window is painted.
+    if (event->type() == QEvent::Expose && watched == windowHandle() && waitingForScreen_ && listing_) {
+        waitingForScreen_ = false;
+        listingTimer_->start();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TViewForm::keyPressEvent(QKeyEvent* event)
@@ -495,6 +509,7 @@ void TViewForm::StopListing()
         return;
     listingTimer_->stop();
     listing_.reset();
+    waitingForScreen_ = false;
     HideReadingMessage();
     QApplication::restoreOverrideCursor();
     ShowFolderPanels();
@@ -508,18 +523,17 @@ void TViewForm::ListFolder(const AnsiString& path)
     ClearList();
     if (path.empty())
         return;
+    // Nothing listed (the opener's SetFolder before it switches its kinds
+    // on): the folder is not even opened, so that one that cannot be is
+    // said once, by the listing that follows when the dialog shows.
+    const int shown[] = {ShowBmp, ShowJpg, ShowEmf, ShowJwk, ShowVpt, ShowQul, ShowPdz};
+    if (std::none_of(std::begin(shown), std::end(shown), [](int flag) { return flag == 0; }))
+        return;
     DIR* dir = opendir(FileSystemPath(path).c_str());
     if (dir == nullptr) {
         // The rows of the folder before are gone: a row chosen now would
         // name a file that is not in the folder shown.
         ShowMessage(LastErrorText(errno));
-        return;
-    }
-    // Nothing listed (the opener's SetFolder before it switches its kinds
-    // on): no file is read.
-    const int shown[] = {ShowBmp, ShowJpg, ShowEmf, ShowJwk, ShowVpt, ShowQul, ShowPdz};
-    if (std::none_of(std::begin(shown), std::end(shown), [](int flag) { return flag == 0; })) {
-        closedir(dir);
         return;
     }
     TListingJob listing;
@@ -537,6 +551,13 @@ void TViewForm::ListFolder(const AnsiString& path)
 
 void TViewForm::ListNext()
 {
+    // Shown but not on the screen yet (the first listing starts as the
+    // dialog is shown): the files wait for it.
+    if (listing_ && isVisible() && !testAttribute(Qt::WA_Mapped)) {
+        listingTimer_->stop();
+        waitingForScreen_ = true;
+        return;
+    }
     while (listing_) {
         if (QGuiApplication::mouseButtons() & Qt::LeftButton) {
             AbortListing = true;
@@ -573,12 +594,15 @@ bool TViewForm::ListEntry(const std::string& name)
     const std::uint64_t size = S_ISREG(st.st_mode) ? std::uint64_t(st.st_size) : 0;
     const std::int64_t modified = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 
+    // A folder shows the folder icon; a file never does, even one that gives
+    // no thumbnail: it shows an empty drawing.
     int image = 0;
+    QImage thumbnail;
     if (S_ISREG(st.st_mode)) {
         const bool drawing = IsDrawingKind(*kind);
         if (drawing)
             ShowReadingMessage(Cp932ToQString(path) + Q("を読み込み中"));
-        const QImage thumbnail = reader_->Read(path, *kind, [this](int at) {
+        thumbnail = reader_->Read(path, *kind, [this](int at) {
             if (at < 0) {
                 progressMax_ = -at;
                 ProgressBar->setRange(0, std::max(1, progressMax_));
@@ -589,9 +613,9 @@ bool TViewForm::ListEntry(const std::string& name)
         });
         if (drawing)
             HideReadingMessage();
-        if (!thumbnail.isNull())
-            image = AddThumbnail(thumbnail);
     }
+    if (!folder)
+        image = AddThumbnail(thumbnail.isNull() ? EmptyDrawingThumbnail() : thumbnail);
     if (!listing_)
         return true;
 

@@ -7,9 +7,11 @@
 // a file (modal result 6) or cancels (2). Openers reach it through the
 // file browser seam (dialogs/filebrowser.h).
 //
-// The folder is listed once when the dialog is first shown, and then only
-// by a refresh, a rename or a folder change. A listing reads one file at a
-// time from the event loop, so the dialog answers while it runs; any
+// The folder is listed once when the dialog is first shown (its first file
+// read once the dialog is on the screen, where the reading message shows),
+// and then only by a refresh, a rename or a folder change. A listing reads
+// one file at a time from the event loop, so the dialog answers while it
+// runs; any
 // command (refresh, sort, rename, folder change, choosing, closing) stops
 // it first, and the left mouse button held down stops it, keeping the rows
 // listed so far.
@@ -129,6 +131,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct TListingJob {
@@ -163,5 +166,8 @@ private:
     std::vector<QImage> thumbnails_;
     ViewStyle style_ = ViewStyle::BigIcon;
     bool shownOnce_ = false;
+    // A listing of the dialog shown but not yet on the screen waits for it:
+    // a reading message painted before would never be seen.
+    bool waitingForScreen_ = false;
     int progressMax_ = 0;
 };

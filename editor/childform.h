@@ -669,8 +669,9 @@ public:
     bool LoadZukeiFile(const AnsiString& path);
     // A figure file's figures into the placement list (the caller empties
     // it first) and the placement begun (mode 167); its pictures wait in
-    // PlacementImages for the first placement. False, nothing to place, as
-    // for LoadZukeiFile.
+    // PlacementImages for the first placement. False, nothing to place,
+    // when the file holds no "/reference" record or cannot be read (a beep
+    // for the latter): both say "参照リストはありませんでした。".
     bool LoadZukeiFileForPlacement(const AnsiString& path);
     // A Jw_cad JWC or JWK file's figures into the emptied placement list,
     // at the write layer's scale (formats/imports.h). False, nothing to

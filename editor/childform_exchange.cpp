@@ -132,11 +132,11 @@ bool TChildForm::LoadZukeiFileForPlacement(const AnsiString& path)
     TFigureFileContent content;
     const bool read = ReadFigureFile(path, base, content, true);
     EndProgress();
-    if (!read) {
+    // A file that gives no figures is said as one without its reference
+    // list: the placement that follows would place nothing.
+    if (!read)
         beep.Failed();
-        return false;
-    }
-    if (!content.figures) {
+    if (!read || !content.figures) {
         ShowNoReference();
         return false;
     }
@@ -145,7 +145,7 @@ bool TChildForm::LoadZukeiFileForPlacement(const AnsiString& path)
     PlacementText = std::move(content.text);
     CloneForPlacement(*content.figures, PlacementList);
     BeginFigurePlacement(0, 0);
-    return !PlacementList.empty();
+    return true;
 }
 
 bool TChildForm::LoadJwcForPlacement(const AnsiString& path)
@@ -162,7 +162,7 @@ bool TChildForm::LoadJwcForPlacement(const AnsiString& path)
     EndProgress();
     if (!read)
         beep.Failed();
-    return read && !PlacementList.empty();
+    return read;
 }
 
 bool TChildForm::PlacementImagesMissing()

@@ -21,8 +21,9 @@
 
 namespace {
 
+// wholeOnly: false, besides the beep, when the reader gave up on the text.
 bool ImportTag(TPageData& doc, const AnsiString& path, int layer, const ImportProgress& progress,
-               TList* figures)
+               TList* figures, bool wholeOnly = false)
 {
     std::string bytes;
     if (!ReadDrawingFile(path, bytes))
@@ -36,8 +37,11 @@ bool ImportTag(TPageData& doc, const AnsiString& path, int layer, const ImportPr
     const AnsiString name = ExtractFileName(path);
     const AnsiString ext = ExtractFileExt(name);
     reader.SetLayerName(name.substr(0, name.size() - ext.size()));
-    if (reader.Read(lines, layer) != 0)
+    if (reader.Read(lines, layer) != 0) {
         Beep();
+        if (wholeOnly)
+            return false;
+    }
     const auto extent = reader.GetExtent();
     for (int i = 0; i < 4; ++i)
         doc.ViewWindow[i] = extent[size_t(i)];
@@ -188,6 +192,11 @@ std::array<double, 11> ReadJwcPenWidths()
 bool ImportTagText(TPageData& doc, const AnsiString& path, const ImportProgress& progress)
 {
     return ImportTag(doc, path, -1, progress, nullptr);
+}
+
+bool ImportTagTextPreview(TPageData& doc, const AnsiString& path, const ImportProgress& progress)
+{
+    return ImportTag(doc, path, -1, progress, nullptr, true);
 }
 
 bool ImportTagTextToLayer(TPageData& doc, const AnsiString& path, int layer,

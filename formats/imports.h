@@ -27,6 +27,9 @@ std::array<double, 11> ReadJwcPenWidths();
 // A new layer named after the file; the view window becomes the extent of
 // what was read. A reader failure beeps and still gives true.
 bool ImportTagText(TPageData& doc, const AnsiString& path, const ImportProgress& progress = {});
+// The same for a preview, which shows nothing of a text the reader gave up
+// on: false for it too (after the beep), the document left as it was.
+bool ImportTagTextPreview(TPageData& doc, const AnsiString& path, const ImportProgress& progress = {});
 // Into the existing layer `layer`, listing the new figures, selected.
 bool ImportTagTextToLayer(TPageData& doc, const AnsiString& path, int layer,
                           const ImportProgress& progress, TList* figures);

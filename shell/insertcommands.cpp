@@ -163,10 +163,17 @@ void TDPMainForm::LaunchFigurePlacement()
         return;
     form->PageData->DeselectAll();
     form->ClearPlacementList();
-    if (LowerExt(path) == ".jwk")
-        form->LoadJwcForPlacement(path);
-    else
-        form->LoadZukeiFileForPlacement(path);
+    const bool read =
+        LowerExt(path) == ".jwk" ? form->LoadJwcForPlacement(path) : form->LoadZukeiFileForPlacement(path);
+    // The loader has said why: no placing tool starts whose clicks would
+    // place nothing, and the drawing is not marked modified by the select
+    // tool that stands instead.
+    if (!read) {
+        const std::int32_t modified = form->PageData->Page->modified;
+        ModeSelectShapesActionExecute();
+        form->PageData->Page->modified = modified;
+        return;
+    }
     LaunchSet(A::InsertZukei2Action);
 }
 

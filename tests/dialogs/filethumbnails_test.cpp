@@ -30,6 +30,7 @@
 
 #include <cmath>
 #include <random>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -288,7 +289,15 @@ TEST_F(ThumbnailsTest, BrokenAndHostileFilesGiveNoThumbnail)
         Write(c.name, c.bytes);
         EXPECT_TRUE(MakeThumbnail(Path(c.name), c.kind).isNull());
     }
-    // A tag text the reader gives up on shows what was read.
+    // A tag text the reader gives up on (after its warning beep) gives none
+    // either: the reader took nothing of it.
+    for (const auto& [name, kind, bytes] : {std::tuple{"gaveup.qul", TBrowsedKind::Qul, "<LINE>\r\nx\r\n</LINE>\r\n"},
+                                            std::tuple{"empty.Vpt", TBrowsedKind::Vpt, ""},
+                                            std::tuple{"palette.qul", TBrowsedKind::Qul, "<PALETTE>\r\n1,2,3\r\n</PALETTE>\r\n"}}) {
+        SCOPED_TRACE(name);
+        Write(name, bytes);
+        EXPECT_TRUE(MakeThumbnail(Path(name), kind).isNull());
+    }
     Write("noise.qul", noise);
     MakeThumbnail(Path("noise.qul"), TBrowsedKind::Qul);
     // Cuts of a good figure file and a good JWK.

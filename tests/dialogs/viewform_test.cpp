@@ -6,8 +6,11 @@
 #include "dialogs/viewform.h"
 
 #include "dialogs/filebrowser.h"
+#include "document/containerfile.h"
 #include "tests/common/figure_file_lines.h"
+#include "tests/common/file_rights.h"
 #include "figures/sen.h"
+#include "formats/jwcio.h"
 #include "platform/deffolder.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
@@ -15,6 +18,7 @@
 #include "platform/inifile.h"
 #include "platform/scripteddialogs.h"
 #include "platform/scriptedprompter.h"
+#include "render/mixstream.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +26,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QProgressBar>
+#include <QScreen>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -29,11 +35,14 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <set>
@@ -310,6 +319,49 @@ TEST_F(ViewFormTest, AFolderThatCannotBeListedEmptiesTheListAndSaysSoOnce)
     EXPECT_EQ(prompter_.Texts().back(), Sjis(u8"選択されていません"));
 }
 
+// The opener sets the folder before it switches its kinds on, then shows
+// the browser: a folder that cannot be read says so once, as the browser
+// shows it, with the system's text.
+TEST_F(ViewFormTest, AFolderThatCannotBeReadSaysSoOnceWhenTheBrowserShows)
+{
+    ASSERT_TRUE(QDir(temp_.path()).mkpath("locked"));
+    const AnsiString locked = Path("locked");
+    ASSERT_TRUE(kuvo_test::SaveLinesAsFigureFile(locked + "/inside.pdz", {{0, 0, 10, 0}}));
+    const std::string lockedPath = FileSystemPath(locked);
+    ASSERT_EQ(chmod(lockedPath.c_str(), 0), 0);
+    struct Unlock {
+        std::string path;
+        ~Unlock() { chmod(path.c_str(), 0700); }
+    } unlock{lockedPath};
+    // Run as root, the test gives up the rights that read it all the same.
+    const kuvo_test::ScopedFileModesHold hold;
+    if (DIR* dir = opendir(lockedPath.c_str())) {
+        closedir(dir);
+        GTEST_SKIP() << "this system lets the test read a folder of mode 000";
+    }
+    ScriptedDialogRunner dialogs;
+    ScopedDialogRunner installed(dialogs);
+    std::size_t shownWhenListed = 0;
+    int rows = -1;
+    dialogs.Add([&](QDialog& shown) {
+        auto& form = dynamic_cast<TViewForm&>(shown);
+        WaitForListing(form);
+        shownWhenListed = prompter_.Texts().size();
+        rows = form.RowCount();
+        QTest::keyClick(&form, Qt::Key_Escape);
+    });
+    TDefFolder folders;
+    folders.ZukeiFile = locked;
+    AnsiString path;
+    EXPECT_FALSE(BrowseFigureFile(folders, nullptr, {".jwk", ".pdz"}, {".pdz", ".jwk"}, path));
+    EXPECT_TRUE(dialogs.AllStepsUsed());
+    const std::string denied = QStringToCp932(QString::fromLocal8Bit(std::strerror(EACCES)));
+    EXPECT_EQ(prompter_.Texts(), std::vector<AnsiString>{denied});
+    EXPECT_EQ(shownWhenListed, 1u);
+    EXPECT_EQ(rows, 0);
+    EXPECT_EQ(spy_.reads, 0);
+}
+
 TEST_F(ViewFormTest, ARenameInPlaceRenamesTheFileAndAFailedOneChangesNothing)
 {
     Write("a.pdz", "aaa");
@@ -442,6 +494,28 @@ TEST_F(ViewFormTest, ADrawingBeingReadShowsItsPathInTheStatusBar)
     EXPECT_EQ(form->StatusPanel0->text(), Q(" 【選択中のディレクトリ】"));
 }
 
+// The first listing begins as the dialog is shown: while each drawing is
+// read, the first one too, the screen shows its reading message, as the
+// status bar paints it at that moment.
+TEST_F(ViewFormTest, TheReadingMessageIsOnTheScreenWhileTheFirstDrawingIsRead)
+{
+    Write("a.pdz");
+    Write("b.pdz");
+    auto form = Form({".pdz"});
+    std::vector<std::string> seen;
+    spy_.onRead = [&](const AnsiString& path) {
+        const QRect bar(form->StatusBar->mapTo(form.get(), QPoint()), form->StatusBar->size());
+        const QImage onScreen =
+            form->screen()->grabWindow(form->winId()).copy(bar).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage painted = form->StatusBar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(form->StatusPanel0->text(), Cp932ToQString(path) + Q("を読み込み中"));
+        seen.push_back(Cp932ToUtf8(ExtractFileName(path)) + (onScreen == painted ? " shown" : " not shown"));
+    };
+    form->show();
+    WaitForListing(*form);
+    EXPECT_EQ(Sorted(seen), (std::vector<std::string>{"a.pdz shown", "b.pdz shown"}));
+}
+
 TEST_F(ViewFormTest, TheStandardIconsStandFirstAndThumbnailsFollow)
 {
     auto empty = Form({".pdz"});
@@ -536,10 +610,71 @@ TEST_F(ViewFormTest, TheOpenersProtocolRefusesAListedKindItDoesNotAccept)
     EXPECT_EQ(dialogs.Unscripted(), 1);
 }
 
+// A drawing file that cannot be read is a file all the same: its row shows
+// an empty drawing, never the folder icon, which only a folder's row shows.
+TEST_F(ViewFormTest, ADrawingFileThatCannotBeReadShowsAnEmptyDrawingNotAFolder)
+{
+    WriteFigureFile("good.pdz");
+    std::string figureFile;
+    ASSERT_TRUE(ReadWholeFile(Path("good.pdz"), figureFile));
+    ASSERT_TRUE(SaveContainerFile(TMixStream(), Path("noref.pdz"), std::string_view(".shapes {\r\n}\r\n")));
+    TJwcIO io;
+    ASSERT_EQ(io.AddLine(1, 1, 0, 0, 0, 0, 0, 10, 10), 0);
+    io.UpdateCounts();
+    ASSERT_EQ(io.WriteFile(Path("good.jwk")), 0);
+    std::string jwk;
+    ASSERT_TRUE(ReadWholeFile(Path("good.jwk"), jwk));
+    const struct {
+        const char* name;
+        std::string bytes;
+    } damaged[] = {
+        {"cut.pdz", figureFile.substr(0, figureFile.size() / 2)},
+        {"short.pdz", figureFile.substr(0, figureFile.size() - 1)},
+        {"empty.pdz", ""},
+        {"text.pdz", "/reference\r\n.shapes {\r\n}\r\n"},
+        {"noref.pdz", ""},  // written above: a container without its reference list
+        {"cut.jwk", jwk.substr(0, 40)},
+        {"empty.jwk", ""},
+        {"text.jwk", "jw_cad(c)sym but nothing after"},
+        {"gaveup.qul", "<LINE>\r\nx\r\n</LINE>\r\n"},
+        {"empty.Vpt", ""},
+    };
+    for (const auto& d : damaged)
+        if (std::string(d.name) != "noref.pdz")
+            Write(d.name, d.bytes);
+    ASSERT_TRUE(QDir(temp_.path()).mkdir("folder.pdz"));
+    auto form = Form({".pdz", ".jwk", ".qul", ".vpt"}, &PlainThumbnailReader());
+    ASSERT_NO_FATAL_FAILURE(Shown(*form));
+    const QImage empty = EmptyDrawingThumbnail();
+    ASSERT_EQ(empty.size(), QSize(kThumbSize, kThumbSize));
+    const auto thumbnail = [&](int row) { return form->Thumbnails()[std::size_t(form->RowImageIndex(row))]; };
+    for (const auto& d : damaged) {
+        SCOPED_TRACE(d.name);
+        const int row = RowOf(*form, d.name);
+        ASSERT_GE(row, 0);
+        EXPECT_FALSE(form->RowIsFolder(row));
+        EXPECT_GE(form->RowImageIndex(row), 3);
+        EXPECT_EQ(thumbnail(row), empty);
+    }
+    for (const char* good : {"good.pdz", "good.jwk"}) {
+        SCOPED_TRACE(good);
+        const int row = RowOf(*form, good);
+        ASSERT_GE(row, 0);
+        EXPECT_GE(form->RowImageIndex(row), 3);
+        EXPECT_NE(thumbnail(row), empty);
+    }
+    const int folder = RowOf(*form, "folder.pdz");
+    ASSERT_GE(folder, 0);
+    EXPECT_TRUE(form->RowIsFolder(folder));
+    EXPECT_EQ(form->RowImageIndex(folder), 0);
+    EXPECT_NE(form->Thumbnails()[0], empty);
+    EXPECT_TRUE(prompter_.Texts().empty());
+}
+
 // A folder of broken and hostile files of every kind lists to its end with
-// the real readers: each gets a thumbnail or the first standard icon; a
-// name the program's strings cannot hold is left out, never mapped onto
-// another file.
+// the real readers: each gets a thumbnail, an empty drawing's when it gives
+// none; a name the program's strings cannot hold is left out, never mapped
+// onto another file.
 TEST_F(ViewFormTest, AFolderOfHostileFilesListsToItsEnd)
 {
     std::mt19937 random(65);
@@ -562,17 +697,14 @@ TEST_F(ViewFormTest, AFolderOfHostileFilesListsToItsEnd)
     const std::vector<std::string> names = Names(*form);
     EXPECT_EQ(names.size(), 7u * 3 + 4);
     EXPECT_EQ(std::count(names.begin(), names.end(), "?.pdz"), 1);
+    const QImage empty = EmptyDrawingThumbnail();
     for (int i = 0; i < form->RowCount(); ++i) {
         const int image = form->RowImageIndex(i);
-        EXPECT_TRUE(image == 0 || image >= 3) << names[std::size_t(i)];
         const std::string name = names[std::size_t(i)];
-        if (name == "?.pdz")
-            EXPECT_GE(image, 3);
-        // A tag text the reader gives up on still shows what was read.
-        const bool tagText = SameFileExt(Sjis(name.c_str()), ".qul") || SameFileExt(Sjis(name.c_str()), ".vpt");
-        if ((!tagText && (name.rfind("empty", 0) == 0 || name.rfind("cut", 0) == 0)) || name == "fifo.pdz" ||
-            name == "zero.jpg")
-            EXPECT_EQ(image, 0) << name;
+        EXPECT_GE(image, 3) << name;
+        if (name.rfind("empty", 0) == 0 || name.rfind("cut", 0) == 0 || name == "fifo.pdz" || name == "zero.jpg" ||
+            name == "dangling.pdz")
+            EXPECT_EQ(form->Thumbnails()[std::size_t(image)], empty) << name;
     }
     EXPECT_TRUE(prompter_.Texts().empty());
     // Chosen, the row of "?.pdz" names that file.

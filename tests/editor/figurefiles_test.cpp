@@ -190,15 +190,18 @@ TEST_F(FigureFilesTest, FilesThatHoldNoFiguresGiveTheirMessageOrABeepAndNothingT
     ASSERT_TRUE(SafeSaveFile(broken, std::string("VP3 FILE FORMAT, cut short")));
     const AnsiString missing = Path("missing.pdz");
     Layer().AddChild(Line(0, 0, 5, 0));
+    const AnsiString noList = Sjis(u8"参照リストはありませんでした。");
+    // Placing says why nothing is placed; the merge beeps for a file it
+    // cannot read.
     struct Case {
         const char* what;
         AnsiString path;
-        std::vector<AnsiString> messages;
+        std::vector<AnsiString> messages;  // placed, then merged
         int beeps;
     } cases[] = {
-        {"no /reference", noReference, {Sjis(u8"参照リストはありませんでした。")}, 0},
-        {"not a container", broken, {}, 1},
-        {"missing", missing, {}, 1},
+        {"no /reference", noReference, {noList, noList}, 0},
+        {"not a container", broken, {noList}, 1},
+        {"missing", missing, {noList}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -213,9 +216,7 @@ TEST_F(FigureFilesTest, FilesThatHoldNoFiguresGiveTheirMessageOrABeepAndNothingT
         EXPECT_EQ(Layer().GetCount(), 1);
         EXPECT_EQ(form->PageData->Images->Count(), 0);
         EXPECT_EQ(form->UndoCount(), steps);
-        std::vector<AnsiString> twice = c.messages;
-        twice.insert(twice.end(), c.messages.begin(), c.messages.end());
-        EXPECT_EQ(messages.Texts(), twice);
+        EXPECT_EQ(messages.Texts(), c.messages);
         EXPECT_EQ(beeper.Count() - beeps, 2 * c.beeps);
     }
 }

@@ -6,9 +6,13 @@
 #include "mainwindow_fixture.h"
 #include "tests/shell/scripted_insert_dialogs.h"
 
+#include "document/containerfile.h"
 #include "figures/polygon.h"
+#include "platform/beep.h"
 #include "platform/encoding.h"
 #include "platform/filechooser.h"
+#include "render/mixstream.h"
+#include "tests/common/figure_file_lines.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -109,6 +113,70 @@ TEST_F(InsertUserTest, AFigureFileThatCannotBeSavedSaysSoAndLeavesWhatStoodThere
     ASSERT_TRUE(ReadWholeFile(inside, kept));
     EXPECT_EQ(kept, "kept");
     EXPECT_EQ(FigureCount(), 1);
+}
+
+// A figure file picked with "図形(&S)" that gives no figures says why and
+// leaves the drafter in the select mode, never in a placing tool whose
+// clicks place nothing; the drawing and its undo steps stay as they were.
+TEST_F(InsertUserTest, AFigureFileThatGivesNoFiguresSaysSoAndStartsNoPlacing)
+{
+    CountingBeeper beeper;
+    ScopedBeeper installedBeeper(beeper);
+    const AnsiString good = Path("good.pdz");
+    ASSERT_TRUE(kuvo_test::SaveLinesAsFigureFile(good, {{0, 0, 10, 0}, {0, 5, 10, 5}}));
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(good, bytes));
+    const AnsiString noReference = Path("noref.pdz");
+    ASSERT_TRUE(SaveContainerFile(TMixStream(), noReference, std::string_view(".shapes {\r\n}\r\n")));
+    const AnsiString noList = Sjis(u8"参照リストはありませんでした。");
+    const struct {
+        const char* what;
+        AnsiString path;
+        std::optional<std::string> bytes;  // written first
+        std::vector<AnsiString> messages;
+        int beeps;
+    } cases[] = {
+        {"cut short", Path("cut.pdz"), bytes.substr(0, bytes.size() / 2), {noList}, 1},
+        {"one byte short", Path("short.pdz"), bytes.substr(0, bytes.size() - 1), {noList}, 1},
+        {"0 bytes", Path("empty.pdz"), std::string(), {noList}, 1},
+        {"plain text", Path("notes.pdz"), std::string("/reference\n.shapes {\n}\n"), {noList}, 1},
+        {"no /reference record", noReference, std::nullopt, {noList}, 0},
+        // The Jw_cad reader's refusal is its beep.
+        {"a damaged Jw_cad figure", Path("broken.jwk"), std::string("jw_cad(c)sym but nothing after"), {}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.bytes) {
+            ASSERT_TRUE(SafeSaveFile(c.path, *c.bytes));
+        }
+        PressButton(TActionId::DrawLineAction);
+        ASSERT_TRUE(main_->Action(TActionId::DrawLineAction)->isChecked());
+        form_->PageData->Page->modified = 0;
+        const int steps = form_->UndoCount();
+        const std::size_t shown = Messages().size();
+        const int beeps = beeper.Count();
+        browser_.AddChoice(c.path);
+        PressButton(TActionId::InsertZukei2Action);
+        const std::vector<AnsiString> all = Messages();
+        EXPECT_EQ(std::vector<AnsiString>(all.begin() + std::ptrdiff_t(std::min(shown, all.size())), all.end()),
+                  c.messages);
+        EXPECT_EQ(beeper.Count() - beeps, c.beeps);
+        EXPECT_EQ(ToolMode, tmSelectShapes);
+        EXPECT_FALSE(main_->Action(TActionId::InsertZukei2Action)->isChecked());
+        EXPECT_TRUE(main_->Action(TActionId::ModeSelectShapesAction)->isChecked());
+        EXPECT_TRUE(form_->PlacementList.empty());
+        EXPECT_EQ(form_->PageData->Page->modified, 0);
+        Click(100, 100);
+        Click(60, 40);
+        EXPECT_EQ(FigureCount(), 0);
+        EXPECT_EQ(form_->UndoCount(), steps);
+    }
+    // The good file still places.
+    browser_.AddChoice(good);
+    PressButton(TActionId::InsertZukei2Action);
+    EXPECT_EQ(ToolMode, 167);
+    Click(100, 100);
+    EXPECT_EQ(FigureCount(), 2);
 }
 
 TEST_F(InsertUserTest, APicturePlacedWithOneClick)
