@@ -174,6 +174,66 @@ TEST_F(ShellPiecesTest, AReleaseInsideThePaperOrLayerPanelOpensItsDialog)
     }
 }
 
+// The paper and layer dialogs opened from the status bar and cancelled
+// (by the button or by closing them) change nothing: not the drawing, not
+// its modified mark (closing it asks nothing), not what Undo steps back
+// through, even with as many steps as the drawing keeps.
+TEST_F(ShellPiecesTest, CancelInTheDialogsOfTheStatusBarChangesNothing)
+{
+    TPageData& doc = *form_->PageData;
+    for (int i = 1; i <= 6; ++i) {
+        form_->PushUndo(S(u8"線"));
+        doc.AddLine(0, i, 10, i, 0, 1);
+    }
+    doc.Page->modified = 0;  // as just saved
+    const int steps = form_->UndoCursor;
+    ASSERT_EQ(steps, 5);  // as many as the drawing keeps
+    const AnsiString caption = form_->LastUndoCaption;
+    struct Case {
+        const char* what;
+        QRect panel;
+        bool byButton;
+    };
+    const Case cases[] = {
+        {"the paper dialog, its cancel button", main_->SheetPanelRect(), true},
+        {"the paper dialog, closed", main_->SheetPanelRect(), false},
+        {"the layer list, its cancel button", main_->LayerPanelRect(), true},
+        {"the layer list, closed", main_->LayerPanelRect(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool shown = false;
+        dialogs_.Add([&](QDialog& d) {
+            shown = true;
+            if (auto* layers = dynamic_cast<TRefLayerDlg*>(&d)) {
+                // A layer hidden before the cancel: it comes back.
+                layers->show();
+                QTest::mouseClick(layers->Button1, Qt::LeftButton);
+            }
+            if (!c.byButton) {
+                d.reject();
+                return;
+            }
+            auto* cancel = d.findChild<QPushButton*>(QStringLiteral("CancelBtn"));
+            ASSERT_NE(cancel, nullptr);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        ClickBar(Middle(c.panel));
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(form_->PageData->Page->modified, 0);
+        EXPECT_EQ(form_->PageData->CurrentLayer()->GetCount(), 6);
+        EXPECT_EQ(form_->UndoCursor, steps);
+        EXPECT_EQ(form_->LastUndoCaption, caption);
+        EXPECT_TRUE(main_->Action(TActionId::EditUndoAction)->isEnabled());
+    }
+    // The drawing stands as saved: closing it asks nothing.
+    main_->FileClose1Execute();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main_->ActiveForm(), nullptr);
+    EXPECT_TRUE(prompter_.Texts().empty());
+}
+
 // Records where the progress bar stood each time it showed, and its hides.
 class ProgressWatch : public QObject {
 public:
