@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -384,6 +385,53 @@ TEST_F(ShellPiecesTest, TheAboutBoxAnimatesFromItsFirstPicture)
 }
 
 // ---------------------------------------------------------- toolbar dialog
+
+// The toolbar dialog opens the first time with its frame's right edge on the
+// main window's frame's right edge, 219 pixels below its top, and keeps
+// that place; the about box's frame stands in the middle of the screen.
+TEST_F(ShellPiecesTest, TheToolbarDialogAndTheAboutBoxArePlacedByTheirFrames)
+{
+    const QRect area = main_->screen()->availableGeometry();
+    main_->showNormal();
+    main_->setGeometry(area.left() + 40, area.top() + 60, area.width() / 2, area.height() / 2);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+    QCoreApplication::processEvents();
+    {
+        // The main window's place as it keeps it: its frame's corner, its
+        // client's width.
+        TMemIniFile ini(IniFile());
+        ini.WriteInteger("mForm", "Left", main_->x());
+        ini.WriteInteger("mForm", "Top", main_->y());
+        ini.WriteInteger("mForm", "Width", main_->width());
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    const QRect mainFrame = main_->frameGeometry();
+    QRect toolbar, about;
+    dialogs_.Add([&](QDialog& shown) {
+        ASSERT_NE(dynamic_cast<TToolSetupDlg*>(&shown), nullptr);
+        toolbar = shown.frameGeometry();
+        QTest::mouseClick(static_cast<TToolSetupDlg&>(shown).CancelButton(), Qt::LeftButton);
+    });
+    main_->Action(TActionId::ShowToolSetupAction)->trigger();
+    EXPECT_EQ(toolbar.right(), mainFrame.right());
+    EXPECT_EQ(toolbar.top(), mainFrame.top() + 219);
+    {
+        const TMemIniFile ini(IniFile());
+        EXPECT_EQ(ini.ReadInteger("twForm", "Left", -1), toolbar.left());
+        EXPECT_EQ(ini.ReadInteger("twForm", "Top", -1), toolbar.top());
+    }
+    dialogs_.Add([&](QDialog& shown) {
+        ASSERT_NE(dynamic_cast<TAboutBox*>(&shown), nullptr);
+        about = shown.frameGeometry();
+        QTest::mouseClick(static_cast<TAboutBox&>(shown).OkButton(), Qt::LeftButton);
+    });
+    main_->Action(TActionId::HelpAbout1)->trigger();
+    ASSERT_FALSE(about.isEmpty());
+    // As far on the left as on the right, above as below (a pixel apart
+    // where the difference is odd).
+    EXPECT_LE(std::abs((about.left() - area.left()) - (area.right() - about.right())), 1);
+    EXPECT_LE(std::abs((about.top() - area.top()) - (area.bottom() - about.bottom())), 1);
+}
 
 TEST_F(ShellPiecesTest, TheToolbarDialogShowsAndHidesTheSevenToolbarsAfterOk)
 {
