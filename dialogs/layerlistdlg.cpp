@@ -152,7 +152,7 @@ TRefLayerDlg::TRefLayerDlg(QWidget* owner, double thumbHeight, double thumbWidth
     layout->setSpacing(0);
     layout->addWidget(scroll_, 1);
     layout->addWidget(lower);
-    resize(586, 185);
+    resize(kDesignSize);
     grid_->Relayout();
     RestorePlace();
 }
@@ -358,7 +358,7 @@ void TRefLayerDlg::changeEvent(QEvent* event)
     QDialog::changeEvent(event);
 }
 
-void TRefLayerDlg::RestorePlace() { RestoreDialogPlace(*this, iniFileName_, "LayerDlg"); }
+void TRefLayerDlg::RestorePlace() { RestoreDialogPlace(*this, iniFileName_, "LayerDlg", kDesignSize); }
 
 void TRefLayerDlg::SavePlace() const { SaveDialogPlace(*this, iniFileName_, "LayerDlg"); }
 

@@ -17,6 +17,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QSize>
 
 #include <memory>
 #include <optional>
@@ -33,6 +34,8 @@ class TLayerPropertyDlg;
 
 class TRefLayerDlg : public QDialog, private TCellGridOwner {
 public:
+    // Its size as designed: the least it opens at.
+    static constexpr QSize kDesignSize{586, 185};
     static constexpr int kColumns = 8;
     static constexpr int kNameLine = 20;  // pixels above each picture
 

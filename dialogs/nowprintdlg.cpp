@@ -5,6 +5,7 @@
 #include "platform/emf.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "platform/notsaved.h"
 #include "platform/prompter.h"
 
 #include <QApplication>
@@ -24,7 +25,6 @@
 #include <cmath>
 #include <exception>
 #include <optional>
-#include <stdexcept>
 
 namespace {
 
@@ -225,8 +225,13 @@ TOutputResult TNowPrintDlg::RunMetafile()
         if (result != TOutputResult::Done || document->CancelRequested != 0)
             return result;
         SetLabel(DocumentName() + Q("のデータを保存中"));
-        if (!metafile.SaveToFile(fileName))
-            throw std::runtime_error("save");
+        SafeSaveStream file(fileName);
+        if (!metafile.SaveToFile(file)) {
+            // The file could not be made or written: said by its cause, not
+            // as a want of memory.
+            ShowSaveFailed(fileName, file);
+            return TOutputResult::Failed;
+        }
         auto* data = new QMimeData;
         const std::string& bytes = metafile.Finish();
         data->setData(QStringLiteral("image/x-emf"), QByteArray(bytes.data(), qsizetype(bytes.size())));

@@ -140,7 +140,7 @@ TSenHenForm::TSenHenForm(QWidget* owner, const AnsiString& iniFileName)
     picture_.fill(palette().color(QPalette::Button));
     if (!iniFileName_.empty()) {
         // Only the place is taken: the window keeps its own size.
-        RestoreDialogPlace(*this, iniFileName_, kSection);
+        RestoreDialogPlace(*this, iniFileName_, kSection, sizeHint());
     }
 }
 

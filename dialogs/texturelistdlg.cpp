@@ -134,13 +134,13 @@ TTexDlg::TTexDlg(QWidget* owner, TDCanvas2d* screenCanvas, TPageData* document, 
     strip->addWidget(ImageEditButton);
     strip->addStretch();
     LayOutGridDialog(*this, scroll_, Panel2, strip, OKBtn, CancelBtn, QMargins());
-    resize(561, 213);
+    resize(kDesignSize);
     // The index and the buttons are set once, as the list opens: its own
     // file and edit dialogs give the focus back to it, which must not
     // undo the user's pick.
     Select(ImageCount() > 0 ? 0 : -1);
     grid_->Relayout();
-    RestoreDialogPlace(*this, iniFileName_, "TexDlg");
+    RestoreDialogPlace(*this, iniFileName_, "TexDlg", kDesignSize);
 }
 
 TTexDlg::~TTexDlg() = default;

@@ -13,6 +13,7 @@
 #include "platform/ansistring.h"
 
 #include <QDialog>
+#include <QSize>
 
 class QLabel;
 class QPushButton;
@@ -46,6 +47,8 @@ public:
 
 class TTexDlg : public QDialog, private TCellGridOwner {
 public:
+    // Its size as designed: the least it opens at.
+    static constexpr QSize kDesignSize{561, 213};
     static constexpr int kColumns = 8;
     static constexpr int kNameLine = 20;  // pixels above each thumbnail
     static constexpr int kGridLine = 2;

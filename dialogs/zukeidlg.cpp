@@ -108,10 +108,10 @@ TZukeiDlg::TZukeiDlg(QWidget* owner, int index, int cellHeight, int cellWidth, c
     strip->addWidget(NoLabel);
     strip->addStretch();
     LayOutGridDialog(*this, scroll_, panel2, strip, OKBtn, CancelBtn, QMargins(13, 0, 8, 0));
-    resize(611, 227);
+    resize(kDesignSize);
 
     BuildFigureList();
-    RestoreDialogPlace(*this, iniFileName_, "ZukeiDlg");
+    RestoreDialogPlace(*this, iniFileName_, "ZukeiDlg", kDesignSize);
 }
 
 TZukeiDlg::~TZukeiDlg() = default;

@@ -15,6 +15,7 @@
 #include "platform/imagelist.h"
 
 #include <QDialog>
+#include <QSize>
 
 #include <memory>
 
@@ -28,6 +29,8 @@ struct TDefFolder;
 
 class TZukeiDlg : public QDialog, private TCellGridOwner {
 public:
+    // Its size as designed: the least it opens at.
+    static constexpr QSize kDesignSize{611, 227};
     static constexpr int kColumns = 8;
     // Pixels of the two text lines above each thumbnail.
     static constexpr int kTextLines = 28;

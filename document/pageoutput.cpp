@@ -312,25 +312,24 @@ bool WriteRowsBottomUp(SafeSaveStream& out, const DrawingSurface& rows, int coun
     return true;
 }
 
-const char8_t* const kJoinFailed = u8"ファイル作成を失敗しました\nディスク容量が足りない可能性があります。";
-
-// The export's files fail in two ways: one that cannot even be made (a
-// folder that is not there or takes no files, a name that is no file) is
-// named as not saved; one that was made and then took no more bytes ran
-// out of room, as far as the program can tell, and the disk is said to be
-// full.
+// The export's files that could not be made or written are said by the
+// cause (ShowSaveFailed): a full disk or quota as such, anything else by
+// the file's name. A picture that cannot be made (a tile that reads back
+// other than written, a picture too large for the format, no memory for a
+// strip of it) says the disk may be full, as a tile's missing bytes most
+// likely mean.
 
 // False, and said why, when the tile's file could not be written.
 bool SaveTileFile(const AnsiString& path, const DrawingSurface& tile, std::uint32_t pixelsPerMetre)
 {
-    SafeSaveStream out(path, TSaveDurability::Scratch);
-    if (!out.IsOpen()) {
-        ShowNotSaved(path);
+    const std::string head = BmpHeader(tile.Width(), tile.Height(), pixelsPerMetre);
+    if (head.empty()) {
+        ShowDiskFull();
         return false;
     }
-    const std::string head = BmpHeader(tile.Width(), tile.Height(), pixelsPerMetre);
-    if (head.empty() || !out.Write(head) || !WriteRowsBottomUp(out, tile, tile.Height()) || !out.Commit()) {
-        Say(kJoinFailed);
+    SafeSaveStream out(path, TSaveDurability::Scratch);
+    if (!out.IsOpen() || !out.Write(head) || !WriteRowsBottomUp(out, tile, tile.Height()) || !out.Commit()) {
+        ShowSaveFailed(path, out);
         return false;
     }
     return true;
@@ -555,16 +554,12 @@ TOutputResult JoinTiles(TPageData& doc, const AnsiString& fileName, QSize pictur
     const std::uint32_t pixelsPerMetre = PixelsPerMetre(dpi);
     const std::string head = BmpHeader(picture.width(), picture.height(), pixelsPerMetre);
     if (head.empty()) {
-        Say(kJoinFailed);
+        ShowDiskFull();
         return TOutputResult::Failed;
     }
     SafeSaveStream out(fileName);
-    if (!out.IsOpen()) {
-        ShowNotSaved(fileName);
-        return TOutputResult::Failed;
-    }
-    if (!out.Write(head)) {
-        Say(kJoinFailed);
+    if (!out.IsOpen() || !out.Write(head)) {
+        ShowSaveFailed(fileName, out);
         return TOutputResult::Failed;
     }
     const int width = picture.width(), height = picture.height();
@@ -581,7 +576,7 @@ TOutputResult JoinTiles(TPageData& doc, const AnsiString& fileName, QSize pictur
         std::min<long long>(th, (long long)(kStripBytes / BmpStride(width))), 1, std::max(1, height));
     DrawingSurface strip(width, int(stripRows));
     if (strip.Width() != width || strip.Height() != stripRows) {
-        Say(kJoinFailed);
+        ShowDiskFull();
         return TOutputResult::Failed;
     }
     auto writeWhite = [&](long long rows) {
@@ -603,7 +598,7 @@ TOutputResult JoinTiles(TPageData& doc, const AnsiString& fileName, QSize pictur
     const long long tilesBottom = ybase;
     // White below the tiles.
     if (!writeWhite(std::clamp<long long>(height - tilesBottom, 0, height))) {
-        Say(kJoinFailed);
+        ShowSaveFailed(fileName, out);
         return TOutputResult::Failed;
     }
     written = std::clamp<long long>(height - tilesBottom, 0, height);
@@ -623,7 +618,7 @@ TOutputResult JoinTiles(TPageData& doc, const AnsiString& fileName, QSize pictur
                 const QImage rows =
                     ReadTileRows(files.Name(n), tileSize, pixelsPerMetre, firstRow, lastRow - firstRow + 1);
                 if (rows.isNull()) {
-                    Say(kJoinFailed);
+                    ShowDiskFull();
                     return TOutputResult::Failed;
                 }
                 // The whole tile's stretch, placed so that its rows in hand
@@ -634,7 +629,7 @@ TOutputResult JoinTiles(TPageData& doc, const AnsiString& fileName, QSize pictur
             }
             const int n = int(stripBottom - stripTop);
             if (!WriteRowsBottomUp(out, strip, n)) {
-                Say(kJoinFailed);
+                ShowSaveFailed(fileName, out);
                 return TOutputResult::Failed;
             }
             written += n;
@@ -646,7 +641,7 @@ TOutputResult JoinTiles(TPageData& doc, const AnsiString& fileName, QSize pictur
             progress->LetMessagesRun();
     }
     if (!writeWhite(height - written) || !out.Commit()) {
-        Say(kJoinFailed);
+        ShowSaveFailed(fileName, out);
         return TOutputResult::Failed;
     }
     return TOutputResult::Done;

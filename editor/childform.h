@@ -943,6 +943,12 @@ private:
     // The snapshot taken over as Undo takes it (no copy), out of the list
     // and without the step; false when it is no longer in the list.
     bool TakeBackSnapshot(const TPageData* snapshot);
+    // PushUndo keeping as many more of the oldest steps as beyond says: the
+    // snapshot of a change that may yet be taken back whole (a dialog's
+    // Cancel), which costs the list no step until MakeUndoRoom confirms it.
+    void PushUndoBeyond(const AnsiString& caption, int beyond);
+    // Drops the oldest steps past what the levels keep.
+    void MakeUndoRoom();
     // What a named change reached in the picture, and the view it was
     // reached in.
     struct TViewStamp {

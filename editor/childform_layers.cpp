@@ -238,9 +238,11 @@ void TChildForm::EditLayers()
     // proportion is no number, gets square pictures.
     const double w = std::fabs(page.width), h = std::fabs(page.height);
     const double height = 70.0 * h / w;
-    PushUndo(Sjis(u8"レイヤ編集"));
     // The dialog's own snapshot: a Cancel restores it whatever tool input
-    // stands, rather than stepping that tool back as Undo would.
+    // stands, rather than stepping that tool back as Undo would, and leaves
+    // the steps to undo as they were (none of the oldest dropped for it).
+    const AnsiString caption = LastUndoCaption;
+    PushUndoBeyond(Sjis(u8"レイヤ編集"), 1);
     const TPageData* before = UndoList.back().get();
     TLayerListValues values;
     values.document = PageData.get();
@@ -248,16 +250,18 @@ void TChildForm::EditLayers()
     values.thumbWidth = 70.0;
     values.thumbHeight = w > 0.0 && std::isfinite(height) ? std::clamp(height, 1.0, 700.0) : 70.0;
     if (host_.dialogs->EditLayerList(values)) {
+        MakeUndoRoom();
         RedrawView(true);
         PageData->Page->modified = 1;
     } else {
         // The snapshot shares the figures the dialog left alone: it is put
         // back as it is, as Undo puts one back, and only what the dialog
         // changed goes (with the document it leaves, out of which the next
-        // snapshot is made).
+        // snapshot is made). It keeps the modified mark the drawing had:
+        // a Cancel changes nothing.
         TakeBackSnapshot(before);
+        LastUndoCaption = caption;
         RedrawView(false);
-        PageData->Page->modified = 1;
     }
     RefreshLayerTabs();
 }

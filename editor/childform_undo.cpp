@@ -174,9 +174,14 @@ void TChildForm::ResetUndoIfAtStart()
 
 void TChildForm::PushUndo(const AnsiString& caption)
 {
+    PushUndoBeyond(caption, 0);
+}
+
+void TChildForm::PushUndoBeyond(const AnsiString& caption, int beyond)
+{
     LastUndoCaption = caption;
     // Levels of 0 or less keep one snapshot.
-    const int levels = std::max(UndoLevels, 0);
+    const int levels = std::max(UndoLevels, 0) + beyond;
     // The new snapshot is made out of the last document to go (the one
     // nearest the shown document: an Undo's left one, else the newest of
     // the oldest), so that the figures both hold at the same place are not
@@ -207,6 +212,15 @@ void TChildForm::PushUndo(const AnsiString& caption)
     change_ = TChangeNote{};
     changeOpen_ = true;
     EnableUndo(true);
+}
+
+void TChildForm::MakeUndoRoom()
+{
+    const int kept = std::max(UndoLevels, 0) + 1;
+    while (UndoCursor > kept && !UndoList.empty()) {
+        DropOldestSnapshot();
+        --UndoCursor;
+    }
 }
 
 void TChildForm::Undo()

@@ -1186,6 +1186,12 @@ const std::string& EmfRecorder::Finish()
 
 bool EmfRecorder::SaveToFile(const AnsiString& path)
 {
+    SafeSaveStream file(path);
+    return SaveToFile(file);
+}
+
+bool EmfRecorder::SaveToFile(SafeSaveStream& file)
+{
     const std::string& bytes = Finish();
-    return !bytes.empty() && SafeSaveFile(path, bytes);
+    return !bytes.empty() && file.IsOpen() && file.Write(bytes) && file.Commit();
 }

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+class SafeSaveStream;
+
 // Enhanced metafiles written record by record after the published EMF
 // format, so that other programs open them: the header with its bounds and
 // frame, the mapping, pens with explicit widths, brushes, 32-bit polylines
@@ -232,6 +234,9 @@ public:
     // Finish, then the bytes to the file through the safe save; false when
     // the file cannot be written.
     bool SaveToFile(const AnsiString& path);
+    // The same through a safe save the caller opened, which tells why a
+    // file was not written.
+    bool SaveToFile(SafeSaveStream& file);
     // The largest metafile in bytes; the format's 4 GB (0xFFFFFFFF) and no
     // more. Records that would pass it are not written, and Finish fails.
     void SetSizeLimit(std::uint64_t bytes);

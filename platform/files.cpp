@@ -267,13 +267,24 @@ constexpr std::uint64_t kEarlyFlushBytes = 1u << 20;
 // megabyte, starting the thread a tenth of one.
 constexpr std::uint64_t kFreeAsideBytes = 1u << 20;
 
+// The program's own writer: the system's write.
+class SystemSaveWriter : public SaveWriter {
+public:
+    long Write(int fd, const char* bytes, std::size_t count) override { return long(write(fd, bytes, count)); }
+};
+
 bool WriteAll(int fd, std::string_view bytes)
 {
+    static SystemSaveWriter own;
+    SaveWriter& writer = CurrentSeam<SaveWriter>(own);
     while (!bytes.empty()) {
-        const ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        const long n = writer.Write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            // A write that takes nothing would never end: a failing device.
+            if (n == 0)
+                errno = EIO;
             return false;
         }
         bytes.remove_prefix(static_cast<size_t>(n));
@@ -420,8 +431,10 @@ bool SafeSaveFile(const AnsiString& path, std::initializer_list<std::string_view
 SafeSaveStream::SafeSaveStream(const AnsiString& path, TSaveDurability durability)
     : toDisk_(durability == TSaveDurability::OnDisk)
 {
-    if (path.empty() || path.back() == '/')
+    if (path.empty() || path.back() == '/') {
+        error_ = ENOENT;
         return;
+    }
     target_ = SaveTarget(FileSystemPath(path));
     const size_t slash = target_.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
@@ -429,8 +442,10 @@ SafeSaveStream::SafeSaveStream(const AnsiString& path, TSaveDurability durabilit
 
     struct stat old {};
     hadOld_ = stat(target_.c_str(), &old) == 0;
-    if (hadOld_ && S_ISDIR(old.st_mode))
+    if (hadOld_ && S_ISDIR(old.st_mode)) {
+        error_ = EISDIR;
         return;
+    }
     oldMode_ = unsigned(old.st_mode & 07777);
     freeOldAside_ = hadOld_ && S_ISREG(old.st_mode) && std::uint64_t(old.st_size) >= kFreeAsideBytes;
     RemoveStaleTemporaries(folder, name);
@@ -448,14 +463,27 @@ SafeSaveStream::SafeSaveStream(const AnsiString& path, TSaveDurability durabilit
         if (fd_ < 0 && errno != EEXIST)
             break;
     }
-    if (fd_ < 0)
+    if (fd_ < 0) {
+        error_ = errno;
         temp_.clear();
-    else
+    } else
         HoldTemporary(fd_, tempId_);
 }
 
 SafeSaveStream::~SafeSaveStream()
 {
+    Fail();
+}
+
+bool SafeSaveStream::OutOfRoom() const
+{
+    return error_ == ENOSPC || error_ == EDQUOT || error_ == EFBIG;
+}
+
+void SafeSaveStream::Fail(int error)
+{
+    if (error_ == 0)
+        error_ = error;
     Fail();
 }
 
@@ -484,7 +512,7 @@ bool SafeSaveStream::Write(std::string_view bytes)
         const std::size_t run =
             toDisk_ ? std::min<std::uint64_t>(bytes.size(), kEarlyFlushBytes - (size_ - flushedTo_)) : bytes.size();
         if (!WriteAll(fd_, bytes.substr(0, run))) {
-            Fail();
+            Fail(errno);
             return false;
         }
         bytes.remove_prefix(run);
@@ -510,7 +538,7 @@ bool SafeSaveStream::WriteAt(std::uint64_t offset, std::string_view bytes)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            Fail();
+            Fail(n < 0 ? errno : EIO);
             return false;
         }
         bytes.remove_prefix(std::size_t(n));
@@ -523,11 +551,18 @@ bool SafeSaveStream::Commit()
 {
     if (fd_ < 0 || failed_)
         return false;
-    bool ok = !hadOld_ || fchmod(fd_, oldMode_) == 0;
-    ok = ok && (!toDisk_ || fsync(fd_) == 0);
+    // The first step that fails names the cause (a full disk shows first
+    // at the flush or the close on some file systems).
+    const auto step = [this](bool done) {
+        if (!done && error_ == 0)
+            error_ = errno;
+        return done;
+    };
+    bool ok = step(!hadOld_ || fchmod(fd_, oldMode_) == 0);
+    ok = ok && step(!toDisk_ || fsync(fd_) == 0);
     const int fd = fd_;
     fd_ = -1;
-    if (close(fd) != 0)
+    if (!step(close(fd) == 0))
         ok = false;
     // A large old file is held open across the rename: the system then
     // frees its blocks when it is closed rather than within the rename (as
@@ -538,7 +573,7 @@ bool SafeSaveStream::Commit()
     // out before it returns; a scratch file's old copy goes first instead.
     if (ok && !toDisk_ && hadOld_)
         unlink(target_.c_str());
-    ok = ok && rename(temp_.c_str(), target_.c_str()) == 0;
+    ok = ok && step(rename(temp_.c_str(), target_.c_str()) == 0);
     if (old >= 0)
         CloseAside(old);
     if (!ok) {

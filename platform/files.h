@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ansistring.h"
+#include "platform/seam.h"
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -118,6 +119,17 @@ bool SafeSaveFile(const AnsiString& path, std::initializer_list<std::string_view
 // over): losing it with the machine loses nothing.
 enum class TSaveDurability : bool { OnDisk, Scratch };
 
+// How a save's bytes reach its new file: write(2) for the program. A test
+// installs one that answers as a full disk or a spent quota does, which no
+// folder of a test machine can be made to.
+class SaveWriter {
+public:
+    virtual ~SaveWriter() = default;
+    // As write(2): the count of bytes taken, or -1 with errno set.
+    virtual long Write(int fd, const char* bytes, std::size_t count) = 0;
+};
+using ScopedSaveWriter = ScopedSeam<SaveWriter>;
+
 class SafeSaveStream {
 public:
     explicit SafeSaveStream(const AnsiString& path, TSaveDurability durability = TSaveDurability::OnDisk);
@@ -141,11 +153,21 @@ public:
     // renamed over the old file. False (the new file removed, the old one
     // kept) when any step fails or the stream failed before.
     bool Commit();
+    // Whether the save failed for want of room: the disk or the user's
+    // quota is full, or the file would pass the size a file may have
+    // (EFBIG: the process's limit, a file system's largest file). False
+    // for every other failure (a folder that is not there or takes no
+    // files, a name that is no file, a device that fails) and while the
+    // save has not failed.
+    bool OutOfRoom() const;
 
 private:
     void Fail();
+    // Fail, keeping the first cause seen.
+    void Fail(int error);
 
     int fd_ = -1;
+    int error_ = 0;
     bool failed_ = false;
     bool toDisk_ = true;
     bool hadOld_ = false;

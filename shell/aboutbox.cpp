@@ -1,5 +1,7 @@
 #include "shell/aboutbox.h"
 
+#include "dialogs/dialogplace.h"
+
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -128,9 +130,12 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner)
     layout->addWidget(panel);
     layout->addLayout(buttons);
     setFixedSize(sizeHint());
-    // Centred on the screen, not over the main window.
-    if (QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    // Centred on the screen, not over the main window: the whole window,
+    // its frame and title bar included.
+    if (QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        PlaceByFrame(*this, [this, area](const QMargins& frame) { move(CentredFramePlace(size(), frame, area)); });
+    }
 
     timer_ = new QTimer(this);
     timer_->setInterval(kFrameInterval);

@@ -1,5 +1,6 @@
 #include "shell/toolsetupdlg.h"
 
+#include "dialogs/dialogplace.h"
 #include "platform/inifile.h"
 
 #include <QCheckBox>
@@ -22,8 +23,8 @@ constexpr int kMainWidth = 800;
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// Whether a dialog there could be seen and taken by its title: enough of
-// it lies on some screen.
+// Whether a dialog whose frame is of the size there could be seen and taken
+// by its title: enough of it lies on some screen.
 bool OnAScreen(std::int64_t left, std::int64_t top, QSize size)
 {
     if (left < INT32_MIN / 2 || left > INT32_MAX / 2 || top < INT32_MIN / 2 || top > INT32_MAX / 2)
@@ -39,15 +40,23 @@ bool OnAScreen(std::int64_t left, std::int64_t top, QSize size)
 
 }  // namespace
 
-QPoint TToolSetupDlg::PlaceFromIni(const AnsiString& iniFileName, QSize size)
+QPoint TToolSetupDlg::PlaceFromIni(const AnsiString& iniFileName, QSize client, const QMargins& frame,
+                                   const QMargins& mainFrame)
 {
     const TMemIniFile ini(iniFileName);
+    const QSize size = client.grownBy(frame);
+    // The main window's frame's right edge for its frame's left and its
+    // client's width (as the main window keeps them): the dialog's frame
+    // ends there.
+    const auto leftAtMainsRight = [&](std::int64_t mainLeft, std::int64_t mainWidth) {
+        return mainLeft + mainFrame.left() + mainWidth + mainFrame.right() - size.width();
+    };
     // Read apart from the live main window, as the file keeps them; summed
     // wide, so that no value wraps.
     const std::int64_t mainLeft = ini.ReadInteger(kMainSection, "Left", 0);
     const std::int64_t mainTop = ini.ReadInteger(kMainSection, "Top", 0);
     const std::int64_t mainWidth = ini.ReadInteger(kMainSection, "Width", kMainWidth);
-    const std::int64_t defaultLeft = mainLeft + mainWidth - size.width();
+    const std::int64_t defaultLeft = leftAtMainsRight(mainLeft, mainWidth);
     const std::int64_t defaultTop = mainTop + kBelowMainTop;
     const std::int64_t left = ini.ReadInteger(kSection, "Left", std::int32_t(std::clamp<std::int64_t>(defaultLeft, INT32_MIN, INT32_MAX)));
     const std::int64_t top = ini.ReadInteger(kSection, "Top", std::int32_t(std::clamp<std::int64_t>(defaultTop, INT32_MIN, INT32_MAX)));
@@ -57,7 +66,7 @@ QPoint TToolSetupDlg::PlaceFromIni(const AnsiString& iniFileName, QSize size)
         return QPoint(int(defaultLeft), int(defaultTop));
     // The main window's own place is off every screen too: where it stands
     // when the file says nothing.
-    return QPoint(kMainWidth - size.width(), kBelowMainTop);
+    return QPoint(int(leftAtMainsRight(0, kMainWidth)), kBelowMainTop);
 }
 
 TToolSetupDlg::TToolSetupDlg(QWidget* owner, const AnsiString& iniFileName)
@@ -106,7 +115,10 @@ TToolSetupDlg::TToolSetupDlg(QWidget* owner, const AnsiString& iniFileName)
     layout->addSpacing(8);
     layout->addLayout(buttons);
     setFixedSize(sizeHint());
-    move(PlaceFromIni(iniFileName_, size()));
+    const QMargins mainFrame = owner != nullptr ? FrameMargins(*owner) : QMargins();
+    PlaceByFrame(*this, [this, mainFrame](const QMargins& frame) {
+        move(PlaceFromIni(iniFileName_, size(), frame, mainFrame));
+    });
 }
 
 void TToolSetupDlg::done(int result)

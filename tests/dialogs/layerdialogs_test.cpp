@@ -16,6 +16,7 @@
 #include "platform/scripteddialogs.h"
 #include "platform/scriptedprompter.h"
 #include "render/canvas2d.h"
+#include "tests/common/saved_places.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -493,25 +494,17 @@ TEST(LayerListDlgTest, APlaceFromTheSettingsOpensOnTheScreenAndIsWrittenBack)
 {
     QTemporaryDir dir;
     const AnsiString ini = FromFileSystemPath(dir.path().toStdString()) + "/kuvo.ini";
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     auto doc = Drawing(2, 0);
-    for (const int v : {0, -5000, 100000}) {
-        {
-            TMemIniFile file(ini);
-            for (const char* key : {"Left", "Top", "Width", "Height"})
-                file.WriteInteger("LayerDlg", key, v);
-            file.UpdateFile();
-        }
+    for (const TSavedPlace& place : SavedPlaces()) {
+        WriteSavedPlace(ini, "LayerDlg", place.saved);
         TRefLayerDlg d(nullptr, 50.0, 70.0, nullptr, doc.get(), ini);
         d.show();
-        const QRect place(d.pos(), d.size());
-        EXPECT_TRUE(screen.contains(place)) << v << ": " << place.x() << "," << place.y() << " " << place.width()
-                                            << "x" << place.height();
-        EXPECT_GT(d.width(), 0);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        ExpectOpenedWhole(d, place, QSize(586, 185));
         QTest::mouseClick(d.CancelBtn, Qt::LeftButton);
         TMemIniFile file(ini);
-        EXPECT_EQ(file.ReadInteger("LayerDlg", "Width", -1), d.width()) << v;
-        EXPECT_EQ(file.ReadInteger("LayerDlg", "Left", -1), d.x()) << v;
+        EXPECT_EQ(file.ReadInteger("LayerDlg", "Width", -1), d.width()) << place.what;
+        EXPECT_EQ(file.ReadInteger("LayerDlg", "Left", -1), d.x()) << place.what;
     }
 }
 

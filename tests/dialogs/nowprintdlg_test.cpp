@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/printer.h"
 #include "platform/scriptedprompter.h"
+#include "tests/common/save_faults.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -244,7 +245,7 @@ TEST_F(NowPrintDlgTest, FailuresWriteNothingAndEndWithTheStopText)
         EXPECT_EQ(dialog->Result(), TOutputResult::Failed);
         EXPECT_EQ(LastText(*dialog), U("/data/planのデータの保存を中止しました。"));
     }
-    EXPECT_EQ(prompter_.Texts().back(), QStringToCp932(U("保存に失敗しました。メモリ又はリソースが足りませんでした")));
+    EXPECT_EQ(prompter_.Texts().back(), Sjis(u8"[ ") + nowhere + Sjis(u8" ]\nに保存できませんでした。"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), U("before"));
     {
         const auto dialog = Dialog(TOutputMode::Bitmap, File("missing/plan.bmp"));
@@ -259,6 +260,55 @@ TEST_F(NowPrintDlgTest, FailuresWriteNothingAndEndWithTheStopText)
         EXPECT_EQ(LastText(*dialog), U("/data/planのデータの出力を中止しました。"));
     }
     EXPECT_FALSE(FileExists(nowhere));
+}
+
+// A picture file that cannot be made or written says the real cause: the
+// file named where it cannot go, the disk full only when it is; neither is
+// a want of memory. Nothing is written and the clipboard keeps what it had.
+TEST_F(NowPrintDlgTest, AFileNotWrittenSaysWhy)
+{
+    const AnsiString notes = File("notes.txt");
+    ASSERT_TRUE(SafeSaveFile(notes, "a file"));
+    const AnsiString diskFull = Sjis(u8"ファイル作成を失敗しました\nディスク容量が足りない可能性があります。");
+    const auto notSaved = [](const AnsiString& name) { return Sjis(u8"[ ") + name + Sjis(u8" ]\nに保存できませんでした。"); };
+    struct Case {
+        const char* what;
+        TOutputMode mode;
+        AnsiString file;
+        int error;  // the disk's answer to the file's writes, 0 for none
+        AnsiString said;
+    };
+    const Case cases[] = {
+        {"metafile, in a folder that is a file", TOutputMode::Metafile, notes + "/plan.emf", 0,
+         notSaved(notes + "/plan.emf")},
+        {"metafile, in a folder of the system", TOutputMode::Metafile, AnsiString("/proc/plan.emf"), 0,
+         notSaved("/proc/plan.emf")},
+        {"metafile, the disk full", TOutputMode::Metafile, File("plan.emf"), ENOSPC, diskFull},
+        {"metafile, the quota spent", TOutputMode::Metafile, File("plan.emf"), EDQUOT, diskFull},
+        {"metafile, the device failing", TOutputMode::Metafile, File("plan.emf"), EIO, notSaved(File("plan.emf"))},
+        {"bitmap, in a folder that is a file", TOutputMode::Bitmap, notes + "/plan.bmp", 0,
+         notSaved(notes + "/plan.bmp")},
+        {"bitmap, the disk full", TOutputMode::Bitmap, File("plan.bmp"), ENOSPC, diskFull},
+        {"bitmap, the device failing", TOutputMode::Bitmap, File("plan.bmp"), EIO, notSaved(File("plan.bmp"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QGuiApplication::clipboard()->setText(U("before"));
+        std::optional<SaveFault> fault;
+        if (c.error != 0)
+            fault.emplace(c.error, ExtractFileName(c.file) + ".");
+        const std::size_t before = prompter_.Texts().size();
+        {
+            const auto dialog = Dialog(c.mode, c.file);
+            Start(*dialog);
+            EXPECT_EQ(dialog->Result(), TOutputResult::Failed);
+            EXPECT_EQ(LastText(*dialog), U("/data/planのデータの保存を中止しました。"));
+        }
+        ASSERT_EQ(prompter_.Texts().size(), before + 1);
+        EXPECT_EQ(prompter_.Texts().back(), c.said);
+        EXPECT_FALSE(FileExists(c.file));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), U("before"));
+    }
 }
 
 TEST_F(NowPrintDlgTest, StripValuesNoOutputCanAddressAreRefused)

@@ -8,6 +8,7 @@
 #include "platform/encoding.h"
 #include "platform/filechooser.h"
 #include "platform/scripteddialogs.h"
+#include "tests/common/saved_places.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -177,6 +178,27 @@ TEST_F(SenHenFormTest, TheReleaseThatClosesTheFileDialogDoesNotChoose)
     EXPECT_EQ(files.Requests()[0].defaultExt, ".dat");
     EXPECT_EQ(files.Requests()[0].filter, Sjis(u8"線変形ファイル形式 (*.DAT)|*.DAT"));
     EXPECT_EQ(files.Requests()[0].folder, folder.path().toStdString());
+}
+
+// The chooser keeps its own size, and opens wholly on the screen from
+// wherever the settings place it.
+TEST_F(SenHenFormTest, APlaceFromTheSettingsOpensTheWholeWindowOnTheScreen)
+{
+    const AnsiString ini = folder.path().toStdString() + "/kuvo.ini";
+    QSize own;
+    {
+        TSenHenForm form(nullptr);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        own = form.size();
+    }
+    for (const TSavedPlace& place : SavedPlaces()) {
+        WriteSavedPlace(ini, "senForm", place.saved);
+        TSenHenForm form(nullptr, ini);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        ExpectOpenedWhole(form, place, own, false);
+    }
 }
 
 }  // namespace

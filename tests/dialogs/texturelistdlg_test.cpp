@@ -18,6 +18,7 @@
 #include "render/bmpp.h"
 #include "render/canvas2d.h"
 #include "render/mixstream.h"
+#include "tests/common/saved_places.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -570,26 +571,17 @@ TEST_F(TextureListTest, TheUsersPickSurvivesTheListBeingActivatedAgain)
 
 TEST_F(TextureListTest, APlaceFromTheSettingsOpensOnTheScreenAndIsWrittenBack)
 {
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     AddPictures(3);
-    for (const int v : {0, -5000, 100000}) {
-        {
-            TMemIniFile file(IniName());
-            for (const char* key : {"Left", "Top", "Width", "Height"})
-                file.WriteInteger("TexDlg", key, v);
-            file.UpdateFile();
-        }
+    for (const TSavedPlace& place : SavedPlaces()) {
+        WriteSavedPlace(IniName(), "TexDlg", place.saved);
         TTexDlg d(nullptr, &canvas_, doc_.get(), host_.get(), IniName());
         d.show();
-        const QRect place(d.pos(), d.size());
-        EXPECT_TRUE(screen.contains(place)) << v << ": " << place.x() << "," << place.y() << " " << place.width()
-                                            << "x" << place.height();
-        EXPECT_GE(d.width(), d.minimumSizeHint().width()) << v;
-        EXPECT_GE(d.height(), d.minimumSizeHint().height()) << v;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        ExpectOpenedWhole(d, place, QSize(561, 213));
         QTest::mouseClick(d.CancelBtn, Qt::LeftButton);
         TMemIniFile file(IniName());
-        EXPECT_EQ(file.ReadInteger("TexDlg", "Width", -1), d.width()) << v;
-        EXPECT_EQ(file.ReadInteger("TexDlg", "Left", -1), d.x()) << v;
+        EXPECT_EQ(file.ReadInteger("TexDlg", "Width", -1), d.width()) << place.what;
+        EXPECT_EQ(file.ReadInteger("TexDlg", "Left", -1), d.x()) << place.what;
     }
 }
 

@@ -27,6 +27,7 @@
 #include "render/mixstream.h"
 #include "tests/dialogs/scripted_file_browser.h"
 #include "tests/document/document_fixture.h"
+#include "tests/common/saved_places.h"
 
 #include <QDir>
 #include <QFile>
@@ -398,19 +399,11 @@ TEST_F(FigureListTest, CloseDropsEveryChangeAndThePlaceComesBack)
 
 TEST_F(FigureListTest, PlacesFromAnywhereOpenTheListOnScreen)
 {
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    for (const int place : {0, -5000, 100000}) {
-        SCOPED_TRACE(place);
-        {
-            TMemIniFile ini(IniName());
-            for (const char* key : {"Left", "Top", "Width", "Height"})
-                ini.WriteInteger("ZukeiDlg", key, place);
-            ini.UpdateFile();
-        }
+    for (const TSavedPlace& place : SavedPlaces()) {
+        WriteSavedPlace(IniName(), "ZukeiDlg", place.saved);
         ASSERT_NO_FATAL_FAILURE(Open(0));
-        EXPECT_TRUE(screen.intersects(dialog_->frameGeometry())) << dialog_->frameGeometry().x();
-        EXPECT_GT(dialog_->width(), 100);
-        EXPECT_LE(dialog_->width(), screen.width());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog_.get()));
+        ExpectOpenedWhole(*dialog_, place, QSize(611, 227));
     }
 }
 

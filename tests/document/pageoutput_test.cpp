@@ -15,6 +15,7 @@
 #include "platform/printer.h"
 #include "platform/scriptedprompter.h"
 #include "../common/file_size_limit.h"
+#include "../common/save_faults.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -356,6 +357,48 @@ TEST_F(PageOutputTest, BitmapThatCannotBeWrittenThereNamesTheFile)
         ASSERT_EQ(prompter_.History().size(), before + 1);
         EXPECT_EQ(prompter_.Texts().back(), Sjis(u8"[ ") + bmp + Sjis(u8" ]\nに保存できませんでした。"));
         EXPECT_FALSE(FileExists(bmp));
+        EXPECT_TRUE(FilesIn(TileFolder()).empty());
+    }
+}
+
+// A file that was made and then could not be written says why: the disk
+// may be full only when the disk or the quota is; any other failure names
+// the file that was not written, be it the picture or one of its tiles.
+// The old picture stays, and no tile file is left.
+TEST_F(PageOutputTest, BitmapThatCannotBeWrittenSaysTheCause)
+{
+    const AnsiString bmp = FromFileSystemPath(temp_.filePath("plan.bmp").toStdString());
+    ASSERT_TRUE(SafeSaveFile(bmp, "older"));
+    const QSize picture = *OutputPictureSize(200, info_);
+    const AnsiString diskFull = Sjis(u8"ファイル作成を失敗しました\nディスク容量が足りない可能性があります。");
+    const auto notSaved = [](const AnsiString& name) { return Sjis(u8"[ ") + name + Sjis(u8" ]\nに保存できませんでした。"); };
+    struct Case {
+        const char* what;
+        const char* failing;  // a part of the names of the files whose writes fail
+        int error;
+        AnsiString said;
+    };
+    const Case cases[] = {
+        {"the picture, the disk full", ".plan.bmp.", ENOSPC, diskFull},
+        {"the picture, the quota spent", ".plan.bmp.", EDQUOT, diskFull},
+        {"the picture, the device failing", ".plan.bmp.", EIO, notSaved(bmp)},
+        {"the picture, the write refused", ".plan.bmp.", EACCES, notSaved(bmp)},
+        {"a tile, the disk full", "PrtSv", ENOSPC, diskFull},
+        {"a tile, the device failing", "PrtSv", EIO, notSaved(TileFileName(0))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveFault fault(c.error, c.failing);
+        TPageOutputSettings s;
+        s.dpi = 200;
+        const std::size_t before = prompter_.History().size();
+        EXPECT_EQ(ExportPageBitmap(doc_, bmp, picture, s, info_, nullptr), TOutputResult::Failed);
+        EXPECT_GT(fault.Failed(), 0);
+        ASSERT_EQ(prompter_.History().size(), before + 1);
+        EXPECT_EQ(prompter_.Texts().back(), c.said);
+        std::string bytes;
+        ASSERT_TRUE(ReadWholeFile(bmp, bytes));
+        EXPECT_EQ(bytes, "older");
         EXPECT_TRUE(FilesIn(TileFolder()).empty());
     }
 }

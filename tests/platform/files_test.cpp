@@ -2,6 +2,7 @@
 #include "platform/files.h"
 #include "tests/common/child_process.h"
 #include "tests/common/file_size_limit.h"
+#include "tests/common/save_faults.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <atomic>
+#include <optional>
 #include <cerrno>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -232,6 +234,59 @@ TEST_F(FilesTest, SafeSaveStreamGivenUpOrFailedLeavesTheOldFile)
     EXPECT_FALSE(missing.Commit());
     EXPECT_EQ(Read(path), "precious");
     EXPECT_EQ(EntryCount(), 1);
+}
+
+// A failed save tells whether it ran out of room (what the user frees
+// disk space for) or could not make or write the file for another cause
+// (what another folder or name mends); the old file stays either way.
+TEST_F(FilesTest, AFailedSaveTellsWhetherItRanOutOfRoom)
+{
+    const AnsiString path = Folder() + "kept";
+    ASSERT_TRUE(SafeSaveFile(path, "precious"));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(FileSystemPath(Folder() + "a folder"))));
+    const auto write = [](SafeSaveStream& file) {
+        return file.IsOpen() && file.Write("header") && file.Write(std::string(3u << 20, 'x')) && file.Commit();
+    };
+    struct Case {
+        const char* what;
+        AnsiString target;
+        int fault;  // the disk's answer to every write, 0 for none
+        bool outOfRoom;
+    };
+    const Case cases[] = {
+        {"a folder that is not there", Folder() + "no/such/folder/x", 0, false},
+        {"a folder that is a file", path + "/x", 0, false},
+        {"a name that is a folder", Folder() + "a folder", 0, false},
+        {"no name", AnsiString(), 0, false},
+        {"a full disk", path, ENOSPC, true},
+        {"a spent quota", path, EDQUOT, true},
+        {"a device that fails", path, EIO, false},
+        {"a write refused", path, EACCES, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<SaveFault> fault;
+        if (c.fault != 0)
+            fault.emplace(c.fault);
+        SafeSaveStream file(c.target);
+        EXPECT_FALSE(file.OutOfRoom());  // nothing failed yet, or not for room
+        EXPECT_FALSE(write(file));
+        EXPECT_EQ(file.OutOfRoom(), c.outOfRoom);
+        EXPECT_EQ(Read(path), "precious");
+    }
+    {
+        // A file that would pass the size a file may have takes no more
+        // bytes as on a full disk.
+        FileSizeLimit limit(1u << 20);
+        SafeSaveStream file(path);
+        EXPECT_FALSE(write(file));
+        EXPECT_TRUE(file.OutOfRoom());
+    }
+    EXPECT_EQ(Read(path), "precious");
+    // A save that went through ran out of nothing.
+    SafeSaveStream file(path);
+    EXPECT_TRUE(write(file));
+    EXPECT_FALSE(file.OutOfRoom());
 }
 
 TEST_F(FilesTest, SafeSaveReplacesAndKeepsTheMode)

@@ -29,6 +29,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,66 @@ TEST_F(ShellPiecesTest, AReleaseInsideThePaperOrLayerPanelOpensItsDialog)
         ClickBar(c.at, c.button);
         EXPECT_TRUE(runner.Titles().empty()) << c.where;
     }
+}
+
+// The paper and layer dialogs opened from the status bar and cancelled
+// (by the button or by closing them) change nothing: not the drawing, not
+// its modified mark (closing it asks nothing), not what Undo steps back
+// through, even with as many steps as the drawing keeps.
+TEST_F(ShellPiecesTest, CancelInTheDialogsOfTheStatusBarChangesNothing)
+{
+    TPageData& doc = *form_->PageData;
+    for (int i = 1; i <= 6; ++i) {
+        form_->PushUndo(S(u8"線"));
+        doc.AddLine(0, i, 10, i, 0, 1);
+    }
+    doc.Page->modified = 0;  // as just saved
+    const int steps = form_->UndoCursor;
+    ASSERT_EQ(steps, 5);  // as many as the drawing keeps
+    const AnsiString caption = form_->LastUndoCaption;
+    struct Case {
+        const char* what;
+        QRect panel;
+        bool byButton;
+    };
+    const Case cases[] = {
+        {"the paper dialog, its cancel button", main_->SheetPanelRect(), true},
+        {"the paper dialog, closed", main_->SheetPanelRect(), false},
+        {"the layer list, its cancel button", main_->LayerPanelRect(), true},
+        {"the layer list, closed", main_->LayerPanelRect(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool shown = false;
+        dialogs_.Add([&](QDialog& d) {
+            shown = true;
+            if (auto* layers = dynamic_cast<TRefLayerDlg*>(&d)) {
+                // A layer hidden before the cancel: it comes back.
+                layers->show();
+                QTest::mouseClick(layers->Button1, Qt::LeftButton);
+            }
+            if (!c.byButton) {
+                d.reject();
+                return;
+            }
+            auto* cancel = d.findChild<QPushButton*>(QStringLiteral("CancelBtn"));
+            ASSERT_NE(cancel, nullptr);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        ClickBar(Middle(c.panel));
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(form_->PageData->Page->modified, 0);
+        EXPECT_EQ(form_->PageData->CurrentLayer()->GetCount(), 6);
+        EXPECT_EQ(form_->UndoCursor, steps);
+        EXPECT_EQ(form_->LastUndoCaption, caption);
+        EXPECT_TRUE(main_->Action(TActionId::EditUndoAction)->isEnabled());
+    }
+    // The drawing stands as saved: closing it asks nothing.
+    main_->FileClose1Execute();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main_->ActiveForm(), nullptr);
+    EXPECT_TRUE(prompter_.Texts().empty());
 }
 
 // Records where the progress bar stood each time it showed, and its hides.
@@ -327,6 +388,53 @@ TEST_F(ShellPiecesTest, TheAboutBoxAnimatesFromItsFirstPicture)
 }
 
 // ---------------------------------------------------------- toolbar dialog
+
+// The toolbar dialog opens the first time with its frame's right edge on the
+// main window's frame's right edge, 219 pixels below its top, and keeps
+// that place; the about box's frame stands in the middle of the screen.
+TEST_F(ShellPiecesTest, TheToolbarDialogAndTheAboutBoxArePlacedByTheirFrames)
+{
+    const QRect area = main_->screen()->availableGeometry();
+    main_->showNormal();
+    main_->setGeometry(area.left() + 40, area.top() + 60, area.width() / 2, area.height() / 2);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+    QCoreApplication::processEvents();
+    {
+        // The main window's place as it keeps it: its frame's corner, its
+        // client's width.
+        TMemIniFile ini(IniFile());
+        ini.WriteInteger("mForm", "Left", main_->x());
+        ini.WriteInteger("mForm", "Top", main_->y());
+        ini.WriteInteger("mForm", "Width", main_->width());
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    const QRect mainFrame = main_->frameGeometry();
+    QRect toolbar, about;
+    dialogs_.Add([&](QDialog& shown) {
+        ASSERT_NE(dynamic_cast<TToolSetupDlg*>(&shown), nullptr);
+        toolbar = shown.frameGeometry();
+        QTest::mouseClick(static_cast<TToolSetupDlg&>(shown).CancelButton(), Qt::LeftButton);
+    });
+    main_->Action(TActionId::ShowToolSetupAction)->trigger();
+    EXPECT_EQ(toolbar.right(), mainFrame.right());
+    EXPECT_EQ(toolbar.top(), mainFrame.top() + 219);
+    {
+        const TMemIniFile ini(IniFile());
+        EXPECT_EQ(ini.ReadInteger("twForm", "Left", -1), toolbar.left());
+        EXPECT_EQ(ini.ReadInteger("twForm", "Top", -1), toolbar.top());
+    }
+    dialogs_.Add([&](QDialog& shown) {
+        ASSERT_NE(dynamic_cast<TAboutBox*>(&shown), nullptr);
+        about = shown.frameGeometry();
+        QTest::mouseClick(static_cast<TAboutBox&>(shown).OkButton(), Qt::LeftButton);
+    });
+    main_->Action(TActionId::HelpAbout1)->trigger();
+    ASSERT_FALSE(about.isEmpty());
+    // As far on the left as on the right, above as below (a pixel apart
+    // where the difference is odd).
+    EXPECT_LE(std::abs((about.left() - area.left()) - (area.right() - about.right())), 1);
+    EXPECT_LE(std::abs((about.top() - area.top()) - (area.bottom() - about.bottom())), 1);
+}
 
 TEST_F(ShellPiecesTest, TheToolbarDialogShowsAndHidesTheSevenToolbarsAfterOk)
 {

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QMargins>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -81,7 +82,36 @@ TEST_F(ToolSetupDlgTest, OpensWhereTheIniFileSaysOrBesideTheMainWindowsRightEdge
         WriteIni(c.keys);
         TToolSetupDlg dialog(nullptr, ini_);
         EXPECT_EQ(dialog.pos(), c.place(dialog.width())) << c.what;
-        EXPECT_EQ(TToolSetupDlg::PlaceFromIni(ini_, dialog.size()), c.place(dialog.width())) << c.what;
+        EXPECT_EQ(TToolSetupDlg::PlaceFromIni(ini_, dialog.size(), QMargins(), QMargins()), c.place(dialog.width()))
+            << c.what;
+    }
+}
+
+// By default the dialog's frame ends where the main window's frame does,
+// whatever frames the window system draws: the main window keeps its
+// frame's left and its client's width, the dialog's own frame may be
+// thinner (a tool window's) or as thick.
+TEST_F(ToolSetupDlgTest, TheDefaultPlacePutsTheFramesRightEdgeOnTheMainWindowsFrames)
+{
+    WriteIni({{"mForm", "Left", "100"}, {"mForm", "Top", "30"}, {"mForm", "Width", "800"}});
+    const QSize client(300, 120);
+    struct Case {
+        const char* what;
+        QMargins frame, mainFrame;
+    };
+    const Case cases[] = {
+        {"no frames", QMargins(), QMargins()},
+        {"frames alike", QMargins(4, 28, 4, 4), QMargins(4, 28, 4, 4)},
+        {"a thinner tool frame", QMargins(1, 18, 1, 1), QMargins(4, 30, 4, 4)},
+        {"a thicker dialog frame", QMargins(6, 30, 6, 6), QMargins(2, 2, 2, 2)},
+        {"uneven borders", QMargins(3, 20, 7, 3), QMargins(1, 24, 5, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QPoint at = TToolSetupDlg::PlaceFromIni(ini_, client, c.frame, c.mainFrame);
+        const int mainRight = 100 + c.mainFrame.left() + 800 + c.mainFrame.right();
+        EXPECT_EQ(at.x() + c.frame.left() + client.width() + c.frame.right(), mainRight);
+        EXPECT_EQ(at.y(), 30 + 219);
     }
 }
 

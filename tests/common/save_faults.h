@@ -1,0 +1,61 @@
+#pragma once
+// A disk that answers a save's writes with a failure of the test's choosing
+// (a full disk, a spent quota, a failing device), for as long as the object
+// stands: what no folder of a test machine can be made to do, for root too.
+// Only the writes into files whose name holds the given part fail; every
+// other write goes through.
+
+#include "platform/files.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+class FailingSaveWriter : public SaveWriter {
+public:
+    explicit FailingSaveWriter(int error, std::string namePart = std::string())
+        : error_(error), namePart_(std::move(namePart))
+    {
+    }
+    long Write(int fd, const char* bytes, std::size_t count) override
+    {
+        if (Fails(fd)) {
+            ++failed_;
+            errno = error_;
+            return -1;
+        }
+        return long(::write(fd, bytes, count));
+    }
+    // Writes refused so far.
+    int Failed() const { return failed_; }
+
+private:
+    bool Fails(int fd) const
+    {
+        if (namePart_.empty())
+            return true;
+        char name[4096];
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t n = readlink(link.c_str(), name, sizeof name - 1);
+        return n > 0 && std::string(name, std::size_t(n)).find(namePart_) != std::string::npos;
+    }
+
+    int error_;
+    std::string namePart_;
+    int failed_ = 0;
+};
+
+// Installs one for the guard's lifetime.
+class SaveFault {
+public:
+    explicit SaveFault(int error, std::string namePart = std::string())
+        : writer_(error, std::move(namePart)), installed_(writer_)
+    {
+    }
+    int Failed() const { return writer_.Failed(); }
+
+private:
+    FailingSaveWriter writer_;
+    ScopedSaveWriter installed_;
+};
