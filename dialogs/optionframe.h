@@ -338,6 +338,10 @@ public:
     double GetTrimLength() const { return values_.trimLength; }
     // Chooses the hatch pattern file.
     void SpeedButton_Hatch_PatternClick();
+    // Names the hatch pattern file in its box: the file's name without
+    // folder and extension, or "選択されていません" while none is chosen.
+    // The box only shows it: the file the fills run is the main window's.
+    void ShowHatchFile(const AnsiString& path);
 
     // ---- The polygon attribute, polygon-line and polygon-offset strips ----
     QCheckBox* OutLineCheckBox = nullptr;         // "アウトライン"
