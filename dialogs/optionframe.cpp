@@ -526,6 +526,8 @@ bool TOptionFrame::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == TextFontComboBox && !key->isAutoRepeat())
+            TextFontComboBoxKeyUp();
         // The press did the strip's work; its release ends the typing, and
         // the next keys reach the drawing. Taken on the release, so that
         // the drawing does not see this Enter as its own.
@@ -533,6 +535,9 @@ bool TOptionFrame::eventFilter(QObject* watched, QEvent* event)
             GiveKeyboardToCanvas();
             return true;
         }
+    } else if (event->type() == QEvent::FocusIn && watched == TextFontComboBox) {
+        // A name typed anew: its first key let go takes an undo step.
+        fontTyped_ = false;
     } else if (event->type() == QEvent::FocusOut && watched == EditAngleBox) {
         EditAngleBoxExit();
     } else if (event->type() == QEvent::MouseButtonRelease &&

@@ -175,6 +175,7 @@ void TChildForm::ResetUndoIfAtStart()
 void TChildForm::PushUndo(const AnsiString& caption)
 {
     LastUndoCaption = caption;
+    ++undoStepsTaken_;
     // Levels of 0 or less keep one snapshot.
     const int levels = std::max(UndoLevels, 0);
     // The new snapshot is made out of the last document to go (the one
@@ -233,6 +234,8 @@ void TChildForm::InstallDocument(std::unique_ptr<TPageData> document, const TCha
                                  std::unique_ptr<TPageData>* left)
 {
     ++documentGeneration_;
+    // A font name typed on goes into a step of its own on this document.
+    textTypingStep_ = 0;
     // The figures the tools hold belong to the document about to go.
     ClearPickedFigures();
     const TDCanvas2d::RectD view = Canvas2d->Window;
