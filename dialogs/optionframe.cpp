@@ -526,6 +526,8 @@ bool TOptionFrame::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == TextFontComboBox && !key->isAutoRepeat())
+            TextFontComboBoxKeyUp();
         // The press did the strip's work; its release ends the typing, and
         // the next keys reach the drawing. Taken on the release, so that
         // the drawing does not see this Enter as its own.
@@ -533,6 +535,9 @@ bool TOptionFrame::eventFilter(QObject* watched, QEvent* event)
             GiveKeyboardToCanvas();
             return true;
         }
+    } else if (event->type() == QEvent::FocusIn && watched == TextFontComboBox) {
+        // A name typed anew: its first key let go takes an undo step.
+        fontTyped_ = false;
     } else if (event->type() == QEvent::FocusOut && watched == EditAngleBox) {
         EditAngleBoxExit();
     } else if (event->type() == QEvent::MouseButtonRelease &&
@@ -814,7 +819,8 @@ void TOptionFrame::BuildLineStrips()
     // The pattern's caption resets nothing: the pattern has no value to
     // go back to.
     Label_Hatch_Pattern = Caption(LineEditPanel, "Label_Hatch_Pattern", "ファイル", "<L> 0 mm", {});
-    Edit_Hatch_Pattern = new QLineEdit(Q("選択されていません"), LineEditPanel);
+    Edit_Hatch_Pattern = new QLineEdit(LineEditPanel);
+    ShowHatchFile(AnsiString());
     Edit_Hatch_Pattern->setObjectName("Edit_Hatch_Pattern");
     Edit_Hatch_Pattern->setReadOnly(true);
     Edit_Hatch_Pattern->setFocusPolicy(Qt::NoFocus);
@@ -1257,11 +1263,15 @@ void TOptionFrame::SpeedButton_Hatch_PatternClick()
     const AnsiString filter = Sjis("ハッチングファイル (*.hat)|*.hat");
     if (host_ && host_->chooseOpenFile(ProgramFolder() + Sjis("ツール"), filter, ".hat", path)) {
         host_->setHatchFile(path);
-        const AnsiString name = ExtractFileName(path);
-        const AnsiString ext = ExtractFileExt(name);
-        Edit_Hatch_Pattern->setText(Cp932ToQString(name.substr(0, name.size() - ext.size())));
+        ShowHatchFile(path);
     }
     Notify();
+}
+
+void TOptionFrame::ShowHatchFile(const AnsiString& path)
+{
+    Edit_Hatch_Pattern->setText(path.empty() ? Q("選択されていません")
+                                             : Cp932ToQString(ChangeFileExt(ExtractFileName(path), "")));
 }
 
 // ---- The polygon strips ----

@@ -76,6 +76,11 @@ public:
                                 const AnsiString& defaultExt, AnsiString& path) = 0;
     // The hatch pattern file that the hatch tool runs.
     virtual void setHatchFile(const AnsiString& path) = 0;
+    // The text strip's attributes given to the selected texts of the active
+    // document window at once (a key let go in the text strip's font box).
+    // continuesTyping: a further key of a name being typed, which changes
+    // the texts within the undo step its first key took.
+    virtual void applyTextAttributes(bool continuesTyping) = 0;
 };
 
 // The line-end picker that the dimension strip's end-point button opens:
@@ -338,6 +343,10 @@ public:
     double GetTrimLength() const { return values_.trimLength; }
     // Chooses the hatch pattern file.
     void SpeedButton_Hatch_PatternClick();
+    // Names the hatch pattern file in its box: the file's name without
+    // folder and extension, or "選択されていません" while none is chosen.
+    // The box only shows it: the file the fills run is the main window's.
+    void ShowHatchFile(const AnsiString& path);
 
     // ---- The polygon attribute, polygon-line and polygon-offset strips ----
     QCheckBox* OutLineCheckBox = nullptr;         // "アウトライン"
@@ -505,6 +514,10 @@ public:
     // brought up.
     void ShowTextValues(double width, double height, double spacing, double angle, const AnsiString& font);
     void TextPosButtonClick(QToolButton* button);
+    // A key let go in the text strip's font box: with a font name stored,
+    // the strip's attributes go to the selected texts at once; the keys of
+    // one name typed (from the box taking the keyboard) are one undo step.
+    void TextFontComboBoxKeyUp();
     // "＋" / "－": W and H by one; a result not above 0 is not taken.
     void ChangeTextSize(double step);
     // "90度毎" on either strip: the text-edit angle plus 90, within a turn.
@@ -604,6 +617,9 @@ private:
     std::map<const QFrame*, int> nextRow_;
     QButtonGroup* textHGroup_ = nullptr;
     QButtonGroup* textVGroup_ = nullptr;
+    // A key of the name in the text strip's font box was applied since the
+    // box took the keyboard.
+    bool fontTyped_ = false;
     std::vector<TListEdit_F*> boxes_;
     std::map<const TListEdit_F*, Binding> bindings_;
     QFrame* current_ = nullptr;

@@ -430,6 +430,16 @@ int TOptionFrame::TextPositionIndex(int h, int v)
     return key >= 0 && key < 9 ? kIndex[std::size_t(key)] : 0;
 }
 
+void TOptionFrame::TextFontComboBoxKeyUp()
+{
+    // An emptied box names no font: the texts keep theirs.
+    if (host_ && !values_.textFont.empty()) {
+        host_->applyTextAttributes(fontTyped_);
+        fontTyped_ = true;
+    }
+    Notify();
+}
+
 void TOptionFrame::TextPosButtonClick(QToolButton* button)
 {
     Notify();

@@ -263,7 +263,11 @@ public:
     // The text strip's width, height, spacing, angle and font to the
     // selected texts (snapshot "文字属性"); each text is drawn at once and the
     // view rendered again unless a tool's input is under way.
-    void ApplyTextAttributes();
+    // continuesTyping: a further key of a font name being typed, which
+    // changes the texts within the step the name's first key took while
+    // no other step came after it: a name typed is one step to undo, and
+    // a long one does not push the texts' own font out of the undo list.
+    void ApplyTextAttributes(bool continuesTyping = false);
     // Width and height of the selected texts one larger or smaller (no lower
     // limit; snapshot "文字サイズ"), the text strip showing the new size.
     void EnlargeTexts();
@@ -907,7 +911,13 @@ private:
     bool TextureSwitchOn();
     // The text appliers' frame: snapshot, the change to each selected text,
     // the text drawn, the view rendered unless a tool's input is under way.
-    void ChangeTexts(const AnsiString& caption, const std::function<void(TMoji&)>& change);
+    // joinStep: within the step textTypingStep_ names, when it is still the
+    // newest one taken and shown.
+    void ChangeTexts(const AnsiString& caption, const std::function<void(TMoji&)>& change, bool joinStep = false);
+    // PushUndo's count, and the count at the step a font name being typed
+    // took (0: none to go on in).
+    std::uint64_t undoStepsTaken_ = 0;
+    std::uint64_t textTypingStep_ = 0;
     // A new canvas of the paint box's size for the current document, with
     // the grid, colour-coding, paper and page frame of the old one.
     void ReplaceCanvas(bool keepColorCoding);

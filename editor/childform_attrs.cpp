@@ -175,11 +175,14 @@ void TChildForm::ApplyTextureParams(double tw, double th, double ta, bool setOff
         RedrawChanged();
 }
 
-void TChildForm::ChangeTexts(const AnsiString& caption, const std::function<void(TMoji&)>& change)
+void TChildForm::ChangeTexts(const AnsiString& caption, const std::function<void(TMoji&)>& change, bool joinStep)
 {
     if (PageData->Selection.empty())
         return;
-    PushUndo(caption);
+    const bool joined = joinStep && textTypingStep_ != 0 && textTypingStep_ == undoStepsTaken_ &&
+                        UndoCursor == int(UndoList.size());
+    if (!joined)
+        PushUndo(caption);
     NoteChangedFigures(PageData->Selection);
     const bool trueWidth = host_.attributes != nullptr && host_.attributes->ShowRealLineWidth();
     Canvas2d->SetPenMode(pmCopy);
@@ -207,16 +210,20 @@ TTextStripValues StripValues(TOptionBarHost* bar, bool edit)
 
 }  // namespace
 
-void TChildForm::ApplyTextAttributes()
+void TChildForm::ApplyTextAttributes(bool continuesTyping)
 {
     const TTextStripValues v = StripValues(host_.optionBar, false);
-    ChangeTexts(Sjis(u8"文字属性"), [&](TMoji& text) {
-        text.SetCharWidth(v.width);
-        text.SetCharHeight(v.height);
-        text.SetSpacing(v.spacing);
-        text.SetAngle(v.angle);
-        text.SetFontName(v.fontName);
-    });
+    ChangeTexts(
+        Sjis(u8"文字属性"),
+        [&](TMoji& text) {
+            text.SetCharWidth(v.width);
+            text.SetCharHeight(v.height);
+            text.SetSpacing(v.spacing);
+            text.SetAngle(v.angle);
+            text.SetFontName(v.fontName);
+        },
+        continuesTyping);
+    textTypingStep_ = PageData->Selection.empty() ? 0 : undoStepsTaken_;
 }
 
 void TChildForm::EnlargeTexts()

@@ -235,6 +235,12 @@ bool TChildForm::EndDragOrCountClick(Qt::KeyboardModifiers shift, int x, int y, 
     }
     const bool near = !inPlace || (std::abs(x - ReleasePoint.x()) < 2 && std::abs(y - ReleasePoint.y()) < 2);
     if (now - ReleaseTick < doubleClick && near) {
+        // The second press drew as any press does (the resize frames on a
+        // handle): it goes as after any other click, before the editor
+        // opens over the drawing, and the editor runs in the select mode.
+        ToolMode = std::uint8_t(after);
+        if (drag.clickRedraws)
+            RedrawView(false);
         if (host_.actions != nullptr)
             host_.actions->ExecuteAction(TActionId::EditSelectTextAction);
     } else {

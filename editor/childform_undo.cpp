@@ -180,6 +180,7 @@ void TChildForm::PushUndo(const AnsiString& caption)
 void TChildForm::PushUndoBeyond(const AnsiString& caption, int beyond)
 {
     LastUndoCaption = caption;
+    ++undoStepsTaken_;
     // Levels of 0 or less keep one snapshot.
     const int levels = std::max(UndoLevels, 0) + beyond;
     // The new snapshot is made out of the last document to go (the one
@@ -247,6 +248,8 @@ void TChildForm::InstallDocument(std::unique_ptr<TPageData> document, const TCha
                                  std::unique_ptr<TPageData>* left)
 {
     ++documentGeneration_;
+    // A font name typed on goes into a step of its own on this document.
+    textTypingStep_ = 0;
     // The figures the tools hold belong to the document about to go.
     ClearPickedFigures();
     const TDCanvas2d::RectD view = Canvas2d->Window;

@@ -51,11 +51,7 @@ void TCanvasRubberOverlay::Bezier(const XY* points, int count)
     canvas_.DrawOverlayBezier(points, count);
 }
 
-void TCanvasRubberOverlay::SetPenWidth(int pixels)
-{
-    if (canvas_.OverlayCanvas != nullptr)
-        canvas_.OverlayCanvas->SetPenWidth(pixels);
-}
+void TCanvasRubberOverlay::SetPenWidth(int pixels) { canvas_.SetOverlayPenWidth(pixels); }
 
 void TCanvasRubberOverlay::SetPenMode(int mode) { canvas_.SetOverlayPenMode(mode); }
 void TCanvasRubberOverlay::PointMark(double x, double y) { canvas_.DrawOverlayPointMark(x, y); }

@@ -281,10 +281,7 @@ void TBlock::Draw(TDCanvas2d* canvas, TGroup* blockDefs, bool trueWidth)
         DrawContents(canvas, blockDefs, trueWidth);
         return;
     }
-    canvas->SetOverlayPenRGB(clGreen);
-    canvas->SetOverlayPenStyle(9);
-    canvas->SetOverlayBrushRGB(clWhite);
-    canvas->SetOverlayBrushStyle(0);
+    SetFramePen(canvas, clGreen, 9);
     TAQuad quad;
     canvas->DrawOverlayBoxFrame(2, quad, left, top, width, height, 0.0);
     canvas->SetOverlayBrushRGB(clWhite);
@@ -356,10 +353,7 @@ void TBlock::DrawTransformed(TDCanvas2d* canvas, TGroup* blockDefs, double cx, d
             return;
         }
         copy.UpdateBounds(blockDefs);
-        canvas->SetOverlayPenRGB(clRed);
-        canvas->SetOverlayPenStyle(1);
-        canvas->SetOverlayBrushRGB(clWhite);
-        canvas->SetOverlayBrushStyle(0);
+        SetFramePen(canvas, clRed, 1);
         TAQuad quad;
         canvas->DrawOverlayBoxFrame(2, quad, copy.left, copy.top, copy.width, copy.height, 0.0);
         for (TZukei* child : copy.children) {

@@ -354,8 +354,18 @@ void TGroup::TakeBoundsAfterRemoval()
 
 // ------------------------------------------------------------------ screen
 
+void SetFramePen(TDCanvas2d* canvas, TColor color, int style)
+{
+    canvas->SetOverlayPenRGB(color);
+    canvas->SetOverlayPenStyle(style);
+    canvas->SetOverlayPenWidth(1);
+    canvas->SetOverlayBrushRGB(clWhite);
+    canvas->SetOverlayBrushStyle(0);
+}
+
 void DrawFrameHandles(TDCanvas2d* canvas, const TAQuad& q, bool withMiddles)
 {
+    canvas->SetOverlayPenWidth(1);
     const double xs[4] = {q.x1, q.x2, q.x3, q.x4};
     const double ys[4] = {q.y1, q.y2, q.y3, q.y4};
     for (int i = 0; i < 4; ++i)
@@ -371,10 +381,7 @@ void DrawFrameHandles(TDCanvas2d* canvas, const TAQuad& q, bool withMiddles)
 void TGroup::DrawSelectionFrame(TDCanvas2d* canvas, double x, double y, double w, double h,
                                 TAQuad& quad) const
 {
-    canvas->SetOverlayPenRGB(clRed);
-    canvas->SetOverlayPenStyle(1);
-    canvas->SetOverlayBrushRGB(clWhite);
-    canvas->SetOverlayBrushStyle(0);
+    SetFramePen(canvas, clRed, 1);
     canvas->DrawOverlayBoxFrame(2, quad, x, y, w, h, 0.0);
 }
 

@@ -588,7 +588,14 @@ inline bool OpenForPicking(const TZukei& container, int mode)
 // The handle size, in pixels, of selected containers and block inserts.
 inline constexpr int kContainerHandleSize = 6;
 
-// Handles at the four corners of a frame and at the middles of its sides.
+// The overlay's pen and brush for the selection frame of a container or a
+// block insert: the colour and style given, one pixel wide whatever the
+// screen last drew with, over a white brush.
+void SetFramePen(TDCanvas2d* canvas, TColor color, int style);
+
+// Handles at the four corners of a frame and at the middles of its sides,
+// drawn with a one-pixel pen (the figures inside the frame may have drawn
+// with any).
 void DrawFrameHandles(TDCanvas2d* canvas, const TAQuad& quad, bool withMiddles);
 
 // Told the line index every 50 lines while a record text is read.

@@ -73,15 +73,94 @@ QString TInstanceChannel::PrivateRuntimeFolder()
     return IsPrivateFolder(own, false) ? QFile::decodeName(own) : QString();
 }
 
+namespace {
+
+// An X display's name, "host:display.screen": the screen 0 and the host
+// "unix" (the local socket) said or not name the same display. Anything else
+// is taken as it is.
+QByteArray CanonicalDisplay(const QByteArray& display)
+{
+    const auto digits = [](const QByteArray& text) {
+        return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const qsizetype colon = display.lastIndexOf(':');
+    if (colon < 0)
+        return display;
+    QByteArray host = display.left(colon);
+    const QByteArray rest = display.mid(colon + 1);
+    const qsizetype dot = rest.indexOf('.');
+    const QByteArray number = dot < 0 ? rest : rest.left(dot);
+    const QByteArray screen = dot < 0 ? QByteArray("0") : rest.mid(dot + 1);
+    if (!digits(number) || !digits(screen))
+        return display;
+    if (host == "unix")
+        host.clear();
+    QByteArray name = host + ':' + number;
+    if (!std::all_of(screen.begin(), screen.end(), [](char c) { return c == '0'; }))
+        name += '.' + screen;
+    return name;
+}
+
+// FNV-1a: the same text gives the same value in every copy of the program.
+quint32 TextHash(const QByteArray& text)
+{
+    quint32 hash = 2166136261u;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+}  // namespace
+
+QString TInstanceChannel::DisplayTag()
+{
+    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+    return DisplayTag(wayland.isEmpty() ? qgetenv("DISPLAY") : wayland);
+}
+
+QString TInstanceChannel::DisplayTag(const QByteArray& display)
+{
+    if (display.isEmpty())
+        return QString();
+    const QByteArray canonical = CanonicalDisplay(display);
+    // Only what is safe in a file name stays; the ":" of an X display is
+    // written as "_", which no display name holds itself.
+    QString tag;
+    bool changed = false;
+    for (const char c : canonical) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                           c == '-';
+        if (plain) {
+            tag += QLatin1Char(c);
+        } else {
+            tag += QLatin1Char('_');
+            changed = changed || c != ':';
+        }
+    }
+    if (changed || tag.size() > kMaxDisplayTagBytes) {
+        constexpr int kHashPart = 9;  // "-" and eight hex digits
+        tag = tag.left(kMaxDisplayTagBytes - kHashPart) + QLatin1Char('-') +
+              QStringLiteral("%1").arg(TextHash(canonical), 8, 16, QLatin1Char('0'));
+    }
+    return tag;
+}
+
 QString TInstanceChannel::DefaultServerPath()
 {
     // The folder is private to the user (mode 0700), so no other user can
     // reach or replace the socket; the user id keeps users apart even where
-    // that folder is shared.
+    // that folder is shared. The display keeps the copies of one user on two
+    // displays apart: a drawing opened on one display is not sent to a
+    // window on another.
     const QString folder = PrivateRuntimeFolder();
     if (folder.isEmpty())
         return QString();
-    return folder + QStringLiteral("/kuvo__1-") + QString::number(static_cast<qulonglong>(getuid()));
+    QString path = folder + QStringLiteral("/kuvo__1-") + QString::number(static_cast<qulonglong>(getuid()));
+    if (const QString display = DisplayTag(); !display.isEmpty())
+        path += QLatin1Char('-') + display;
+    return path;
 }
 
 bool TInstanceChannel::OtherInstanceRuns() const

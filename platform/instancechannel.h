@@ -11,10 +11,12 @@
 class QLocalServer;
 class QLocalSocket;
 
-// The channel through which only one copy of the program runs: the first copy
-// listens on a local socket named after the program and the user, in the
-// user's private runtime folder and open to that user only; a later copy
-// connects, hands over its file names one message at a time and ends.
+// The channel through which only one copy of the program runs on a display:
+// the first copy listens on a local socket named after the program, the user
+// and the display, in the user's private runtime folder and open to that user
+// only; a later copy on the same display connects, hands over its file names
+// one message at a time and ends. A copy started on another display of the
+// same user runs on its own there.
 //
 // A message is a 4-byte little-endian length followed by that many bytes. A
 // length of 1..kMaxNameBytes carries one CP932 file name (read up to a NUL, if
@@ -44,9 +46,20 @@ public:
     // access, and used only while it is a folder of this user's that no one
     // else may enter; empty when no such folder can be had.
     static QString PrivateRuntimeFolder();
-    // The socket of this user's copy: the private runtime folder, "/kuvo__1-"
-    // and the user id; empty when there is no such folder.
+    // The socket of this user's copy on this display: the private runtime
+    // folder, "/kuvo__1-", the user id and, when a display is set, "-" and
+    // DisplayTag; empty when there is no such folder.
     static QString DefaultServerPath();
+    // The display a copy shows its windows on ($WAYLAND_DISPLAY, else
+    // $DISPLAY) as a part of a file name: empty without one; else made of
+    // letters, digits, ".", "-" and "_" only (an X display's ":" becomes
+    // "_", and ":N.0" names the same display as ":N"), at most
+    // kMaxDisplayTagBytes long. A value that had to be changed more than
+    // that, or cut, ends in "-" and a hash of the whole value, so that two
+    // displays keep two names.
+    static constexpr int kMaxDisplayTagBytes = 40;
+    static QString DisplayTag();
+    static QString DisplayTag(const QByteArray& display);
 
     const QString& ServerPath() const { return serverPath_; }
 

@@ -289,3 +289,9 @@ void TDCanvas2d::SetOverlayPenStyle(int style)
         return;
     OverlayCanvas->SetPenStyle(style < 0 ? PenStyle::Clear : style == 999 ? PenStyle::Dot : PenStyle::Solid);
 }
+
+void TDCanvas2d::SetOverlayPenWidth(int pixels)
+{
+    if (OverlayCanvas != nullptr)
+        OverlayCanvas->SetPenWidth(pixels);
+}

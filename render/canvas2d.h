@@ -177,6 +177,8 @@ public:
     void SetOverlayBrushStyle(int style);
     // Below 0 clear, 999 dotted, anything else solid.
     void SetOverlayPenStyle(int style);
+    // Width in pixels; 0 and below draw 1 pixel wide.
+    void SetOverlayPenWidth(int pixels);
 
     // The colour a figure's (index, rgb) pair means, without the override.
     TColor ResolveColor(int index, TColor rgb) const;

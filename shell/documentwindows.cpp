@@ -651,5 +651,5 @@ void TDocumentWindows::SetHatchFile(const AnsiString& file)
     main_.SetHatchFile(file);
     // The hatch strip names it, as after a choice with its own button.
     if (TOptionFrame* bar = main_.OptionFrame(); bar != nullptr && bar->Edit_Hatch_Pattern != nullptr)
-        bar->Edit_Hatch_Pattern->setText(Cp932ToQString(ChangeFileExt(ExtractFileName(file), "")));
+        bar->ShowHatchFile(file);
 }

@@ -261,7 +261,7 @@ void TDPMainForm::ShowStripOf(TActionId id, unsigned flags)
     each(d.enabled, [](QWidget* w) { w->setEnabled(true); });
     each(d.disabled, [](QWidget* w) { w->setEnabled(false); });
     if (flags & kShowsHatchFile)
-        bar.Edit_Hatch_Pattern->setText(Cp932ToQString(ChangeFileExt(ExtractFileName(HatchFile()), "")));
+        bar.ShowHatchFile(HatchFile());
 }
 
 void TDPMainForm::LaunchPushed(TActionId id)

@@ -232,6 +232,14 @@ public:
         return CurrentFileChooser().ChooseOpenFile(&main_, request, path);
     }
     void setHatchFile(const AnsiString& path) override { main_.SetHatchFile(path); }
+    void applyTextAttributes(bool continuesTyping) override
+    {
+        TChildForm* form = main_.ActiveForm();
+        if (form == nullptr)
+            return;
+        form->ApplyTextAttributes(continuesTyping);
+        form->PageData->Page->modified = 1;
+    }
 
 private:
     TDPMainForm& main_;

@@ -64,6 +64,10 @@ struct Bar : TOptionFrameHost {
         return true;
     }
     void setHatchFile(const AnsiString& path) override { hatchFile = path; }
+    void applyTextAttributes(bool continuesTyping) override
+    {
+        calls.push_back(continuesTyping ? "text attributes, typing on" : "text attributes");
+    }
 
     int keyboardGiven = 0;
     std::vector<double> printFrame;

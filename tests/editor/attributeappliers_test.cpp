@@ -356,6 +356,51 @@ TEST_F(AttributeAppliersTest, TextsTakeTheStripsValuesAndGrowOrShrinkByOne)
     EXPECT_EQ(text->GetCharWidth(), 7.0);
 }
 
+// The keys of a font name typed go on in the step its first key took, as
+// long as that step is still the newest one and shown; after any other
+// step, an Undo or with nothing selected they take a step of their own.
+TEST_F(AttributeAppliersTest, AFontNameTypedOnIsOneStepUntilAnotherComesBetween)
+{
+    Add(new TMoji)->SetFontName("Own");
+    const auto shown = [&] { return dynamic_cast<TMoji*>(form->PageData->CurrentLayer()->GetChild(0)); };
+    // An Undo leaves nothing selected: the text is picked again.
+    const auto pick = [&] {
+        shown()->SetSelected(true);
+        form->PageData->Selection.push_back(shown());
+    };
+    const auto type = [&](const char* name, bool continues) {
+        host.textStrip.fontName = name;
+        form->ApplyTextAttributes(continues);
+    };
+    type("A", false);
+    type("Ab", true);
+    type("Abc", true);
+    EXPECT_EQ(form->UndoCount(), 1);
+    EXPECT_EQ(shown()->fontName, "Abc");
+    // A step of another kind between: the next key takes its own.
+    form->EnlargeTexts();
+    type("Abcd", true);
+    EXPECT_EQ(form->UndoCount(), 3);
+    // Undone: the keys typed on after it take a step of their own too.
+    form->Undo();
+    EXPECT_EQ(shown()->fontName, "Abc");
+    pick();
+    type("X", true);
+    type("Xy", true);
+    EXPECT_EQ(shown()->fontName, "Xy");
+    EXPECT_EQ(form->UndoCount(), 3);
+    form->Undo();
+    EXPECT_EQ(shown()->fontName, "Abc");
+    // A name begun anew is a step of its own.
+    pick();
+    type("Z", true);
+    const int steps = form->UndoCount();
+    type("Zz", false);
+    EXPECT_EQ(form->UndoCount(), steps + 1);
+    form->Undo();
+    EXPECT_EQ(shown()->fontName, "Z");
+}
+
 TEST_F(AttributeAppliersTest, ATextChangeDuringTheLineToolsInputKeepsItsRubberBand)
 {
     form->SetToolMode(tmLineStart, "");

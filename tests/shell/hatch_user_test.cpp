@@ -124,6 +124,30 @@ TEST_F(HatchUserTest, TheFirstFillAsksForTheHatchFileAndCancelChangesNothing)
     EXPECT_EQ(Prompt(), U("始点を指定してください。<L>任意点 <R>検索点"));
 }
 
+// Before a file is chosen the strip says so, and what it says is no file:
+// the fill still asks for one, and a file chosen then is named there.
+TEST_F(HatchUserTest, BeforeAFileIsChosenTheStripSaysSoAndTheFillStillAsks)
+{
+    StartHatching();
+    EXPECT_EQ(StripName(), U("選択されていません"));
+    chooser_.AddCancel();
+    Square();
+    EXPECT_EQ(chooser_.Requests().size(), 1u);
+    EXPECT_EQ(main_->HatchFile(), "");
+    EXPECT_EQ(StripName(), U("選択されていません"));
+    EXPECT_EQ(form_->UndoCount(), 0);
+
+    const AnsiString file = PatternFile("lines.hat", "# nothing\r\n");
+    chooser_.AddChoice(file);
+    Square();
+    EXPECT_EQ(chooser_.Requests().size(), 2u);
+    EXPECT_EQ(main_->HatchFile(), file);
+    EXPECT_EQ(StripName(), "lines");
+    // Started again, the strip names the file the fills run.
+    StartHatching();
+    EXPECT_EQ(StripName(), "lines");
+}
+
 TEST_F(HatchUserTest, AChosenPatternFileIsKeptAndItsFillIsOneUndoStep)
 {
     // A pattern that draws nothing: the fill adds nothing, under its

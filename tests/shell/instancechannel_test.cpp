@@ -24,7 +24,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
+#include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -162,6 +166,143 @@ TEST_F(HandOverTest, NamesArriveWhole)
     socket.flush();
     QTRY_COMPARE_WITH_TIMEOUT(received_.size(), 1u, 5000);
     EXPECT_EQ(received_[0], AnsiString("a.vp3"));
+}
+
+// A copy started on another display of the same user runs there on its
+// own: the drawing of its command line is not sent to the copy of this
+// display, and it shows it itself.
+TEST_F(HandOverTest, ACopyOnAnotherDisplayKeepsItsDrawing)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString drawing = folder.filePath(QStringLiteral("plan.vp3"));
+    TPageData doc;
+    doc.CreateLayer(0, "A", true, true, true, true, true, 1.0);
+    doc.AddLine(0, 0, 100, 50, 0, 1);
+    ASSERT_TRUE(doc.SaveToFile(FromFileSystemPath(drawing.toStdString())));
+    const QByteArray ours = qgetenv("DISPLAY");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("DISPLAY"), ours == ":4242" ? QStringLiteral(":4243") : QStringLiteral(":4242"));
+    env.insert(QStringLiteral("KUVO_EXIT_AFTER_FIRST_PICTURE"), QStringLiteral("1"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProgram(QStringLiteral(KUVO_EXECUTABLE));
+    program.setArguments({drawing});
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start();
+    ASSERT_TRUE(program.waitForStarted(10000));
+    QElapsedTimer timer;
+    timer.start();
+    while (program.state() != QProcess::NotRunning && timer.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        program.waitForFinished(10);
+    }
+    if (program.state() != QProcess::NotRunning)
+        program.kill();
+    program.waitForFinished(5000);
+    QCoreApplication::processEvents();
+    const std::string output = program.readAll().toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(program.exitCode(), 0) << output;
+    EXPECT_TRUE(received_.empty());
+    EXPECT_EQ(activations_, 0);
+}
+
+// ------------------------------------------------------------ one per display
+
+TEST(DisplayChannel, CopiesMeetOnOneDisplayOnly)
+{
+    KUVO_IN_CHILD_PROCESS(60000);
+    using Role = TInstanceChannel::Role;
+    qunsetenv("WAYLAND_DISPLAY");
+    qputenv("DISPLAY", ":0");
+    TInstanceChannel first;
+    ASSERT_EQ(first.Claim(), Role::First);
+    // Another display, another X server or screen, or a Wayland display:
+    // each has a channel of its own, and the copy there is its first.
+    std::vector<std::unique_ptr<TInstanceChannel>> others;
+    const struct {
+        const char* wayland;
+        const char* x;
+    } elsewhere[] = {{nullptr, ":1"}, {nullptr, "remote:0"}, {nullptr, ":0.1"}, {"wayland-0", ":0"}};
+    for (const auto& [wayland, x] : elsewhere) {
+        SCOPED_TRACE(std::string(wayland != nullptr ? wayland : "-") + " " + x);
+        if (wayland != nullptr)
+            qputenv("WAYLAND_DISPLAY", wayland);
+        else
+            qunsetenv("WAYLAND_DISPLAY");
+        qputenv("DISPLAY", x);
+        auto other = std::make_unique<TInstanceChannel>();
+        EXPECT_NE(other->ServerPath(), first.ServerPath());
+        EXPECT_FALSE(other->OtherInstanceRuns());
+        EXPECT_EQ(other->Claim(), Role::First);
+        others.push_back(std::move(other));
+    }
+    // The same display, however it is written, meets the first copy.
+    qunsetenv("WAYLAND_DISPLAY");
+    for (const char* same : {":0", ":0.0", "unix:0"}) {
+        SCOPED_TRACE(same);
+        qputenv("DISPLAY", same);
+        TInstanceChannel later;
+        EXPECT_EQ(later.ServerPath(), first.ServerPath());
+        EXPECT_EQ(later.Claim(), Role::Later);
+        EXPECT_FALSE(later.Listening());
+    }
+    // A Wayland display likewise, whatever X display it also has.
+    qputenv("WAYLAND_DISPLAY", "wayland-0");
+    qputenv("DISPLAY", ":7");
+    TInstanceChannel onWayland;
+    EXPECT_EQ(onWayland.ServerPath(), others.back()->ServerPath());
+    EXPECT_EQ(onWayland.Claim(), Role::Later);
+}
+
+// Whatever the display variable holds, the socket is a file of the private
+// runtime folder with a name of plain characters and bounded length, and
+// two values keep two names.
+TEST(DisplayChannel, AHostileDisplayGivesASafeNameInTheRuntimeFolder)
+{
+    KUVO_IN_CHILD_PROCESS(60000);
+    qunsetenv("WAYLAND_DISPLAY");
+    const QString folder = TInstanceChannel::PrivateRuntimeFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    const QString prefix = folder + QStringLiteral("/kuvo__1-") + QString::number(qulonglong(getuid())) + '-';
+    const QByteArray values[] = {
+        "../../../tmp/x",
+        "/tmp/../../etc/passwd:0",
+        "..",
+        "../",
+        "a/b:0",
+        ":0/../../1",
+        "a\nb\x01:0",
+        "\xef\xbd\x98:0",
+        QByteArray(5000, 'a'),
+        QByteArray(4999, 'a') + 'b',
+        QByteArray(300, '/'),
+        "host_0",
+        "host:0",
+    };
+    std::set<QString> names;
+    for (const QByteArray& value : values) {
+        SCOPED_TRACE(value.left(40).toStdString());
+        qputenv("DISPLAY", value);
+        const QString path = TInstanceChannel::DefaultServerPath();
+        ASSERT_TRUE(path.startsWith(prefix)) << path.toStdString();
+        const QString tag = path.mid(prefix.size());
+        EXPECT_FALSE(tag.isEmpty());
+        EXPECT_LE(tag.size(), TInstanceChannel::kMaxDisplayTagBytes);
+        for (const QChar c : tag)
+            EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                        c == '-' || c == '_')
+                << tag.toStdString();
+        EXPECT_EQ(QFileInfo(path).absolutePath(), folder);
+        names.insert(path);
+        // Its copy listens there, and nowhere else.
+        TInstanceChannel channel;
+        ASSERT_EQ(channel.Claim(), TInstanceChannel::Role::First);
+        EXPECT_TRUE(QFileInfo::exists(path));
+    }
+    EXPECT_EQ(names.size(), std::size(values));
 }
 
 TEST(Claim, TheFirstListensAndTheNextFindsIt)

@@ -16,6 +16,7 @@
 #include "editor/toolmode.h"
 #include "figures/enko.h"
 #include "figures/layers.h"
+#include "figures/moji.h"
 #include "figures/sen.h"
 #include "platform/encoding.h"
 #include "tests/common/shown_text.h"
@@ -285,6 +286,58 @@ TEST_F(OptionBarUserTest, APickFromABoxsListGivesTheKeyboardToTheDrawing)
     EXPECT_EQ(radius->text(), Bar().ComboBox1->itemText(1));
     EXPECT_EQ(Values().arcRadius, radius->text().toDouble());
     EXPECT_TRUE(KeyboardInDrawing());
+}
+
+// A text picked and the text tools' strip brought up (編集 > 編集): the
+// font typed into the strip's font box goes to the text as it is typed.
+// A name typed is one undo step, however long; an emptied box gives no
+// font. (The names begin with a digit, which no font family does, so that
+// the box completes nothing.)
+TEST_F(OptionBarUserTest, AFontTypedIntoTheTextStripGoesToThePickedTextAtOnce)
+{
+    form_->PageData->AddText(40, 40, "abc", 3, 3, 0.5, 0, "IPAGothic", 0);
+    form_->RedrawView(true);
+    Trigger(TActionId::ModeSelectShapesAction);
+    Click(43, 41);
+    ASSERT_EQ(form_->PageData->Selection.size(), 1u);
+    Trigger(TActionId::EditTextAction);
+    ASSERT_EQ(form_->PageData->Selection.size(), 1u);
+    ASSERT_TRUE(Bar().TextFontComboBox->isVisible());
+    form_->PageData->Page->modified = 0;
+    const int before = form_->UndoCount();
+    const auto fontNow = [this] {
+        const auto* text = dynamic_cast<const TMoji*>(form_->PageData->CurrentLayer()->GetChild(1));
+        return text != nullptr ? text->GetFontName() : AnsiString("(no text)");
+    };
+
+    QLineEdit* font = Bar().TextFontComboBox->lineEdit();
+    ASSERT_NO_FATAL_FAILURE(TypeInto(font, "9 kuvo face"));
+    EXPECT_EQ(fontNow(), "9 kuvo face");
+    EXPECT_EQ(form_->PageData->Page->modified, 1);
+    EXPECT_EQ(form_->LastUndoCaption, Sjis(u8"文字属性"));
+    EXPECT_EQ(form_->UndoCount(), before + 1);
+
+    // Typed again after the keyboard left the box: a step of its own.
+    PressKey(Qt::Key_Return);
+    ASSERT_TRUE(KeyboardInDrawing());
+    ASSERT_NO_FATAL_FAILURE(TypeInto(font, "8 kuvo"));
+    EXPECT_EQ(fontNow(), "8 kuvo");
+    EXPECT_EQ(form_->UndoCount(), before + 2);
+
+    // An emptied box names no font: the key let go changes nothing.
+    QTest::keyClick(Focus(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Focus(), Qt::Key_Backspace);
+    ASSERT_TRUE(font->text().isEmpty());
+    EXPECT_EQ(fontNow(), "8 kuvo");
+    EXPECT_EQ(form_->UndoCount(), before + 2);
+
+    // Each step gives back the font before its name.
+    for (const char* back : {"9 kuvo face", "IPAGothic"}) {
+        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+        ASSERT_TRUE(main_->Action(TActionId::EditUndoAction)->isEnabled());
+        main_->Action(TActionId::EditUndoAction)->trigger();
+        EXPECT_EQ(fontNow(), back);
+    }
 }
 
 // ---- What is typed is seen whole ----
