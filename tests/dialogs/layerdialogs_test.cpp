@@ -16,6 +16,7 @@
 #include "platform/scripteddialogs.h"
 #include "platform/scriptedprompter.h"
 #include "render/canvas2d.h"
+#include "tests/common/document_text.h"
 #include "tests/common/saved_places.h"
 
 #include <QCheckBox>
@@ -228,11 +229,7 @@ TEST_F(LayerListTest, ANewScaleRescalesTheLayersFiguresAboutTheOriginAndRedrawsO
 TEST_F(LayerListTest, ANewScaleLeavesTheFiguresAnUndoSnapshotSharesAsTheyWere)
 {
     Open(2, 0);
-    const auto textOf = [](const TPageData& doc) {
-        TRecordWriter out;
-        doc.BuildDocumentText(out);
-        return std::string(out.Bytes());
-    };
+    const auto textOf = [](const TPageData& doc) { return DocumentTextWithoutTime(doc); };
     const std::unique_ptr<TPageData> snapshot = doc_->SharingCopy();
     const std::string before = textOf(*snapshot);
     TSen* line = LineOf(*doc_, 1);

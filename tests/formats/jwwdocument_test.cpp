@@ -16,6 +16,7 @@
 #include "platform/scriptedprompter.h"
 
 #include "tests/common/arc_box_reference.h"
+#include "tests/common/document_text.h"
 #include "tests/common/test_support.h"
 #include "tests/formats/jww_fixture.h"
 
@@ -334,19 +335,6 @@ TEST_F(JwwDocumentTest, SampleArcsAreBoundedAsThePlainWayBoundsThem)
     EXPECT_GT(arcs, 150);
 }
 
-// The document's own text, without the heading's time of writing, which
-// differs whenever a second passes.
-std::string TextWithoutTime(TPageData& doc)
-{
-    TRecordWriter text;
-    doc.BuildDocumentText(text);
-    std::string s(text.Bytes());
-    const std::size_t stamp = s.find("# Copyright (C) ");
-    if (stamp != std::string::npos)
-        s.erase(stamp, s.find('\n', stamp) - stamp);
-    return s;
-}
-
 // The document's own text of a sample read into a new document.
 std::string SampleText(const char* file)
 {
@@ -357,7 +345,7 @@ std::string SampleText(const char* file)
     TPageData doc;
     if (!LoadJwwBytes(doc, bytes, nullptr, {}, nullptr, JwwLayers::Filled))
         return {};
-    return TextWithoutTime(doc);
+    return DocumentTextWithoutTime(doc);
 }
 
 // Where two long texts first differ, rather than a diff of them whole.
@@ -401,11 +389,11 @@ TEST_F(JwwDocumentTest, FiguresMadeInBlocksOutliveNothingAndAreCopiedWhole)
     auto doc = std::make_unique<TPageData>();
     ASSERT_TRUE(LoadJwwBytes(*doc, bytes, nullptr, {}, nullptr, JwwLayers::Filled));
     EXPECT_GT(TFigureBlocks::LiveBlocks(), before + 1);
-    const std::string read = TextWithoutTime(*doc);
+    const std::string read = DocumentTextWithoutTime(*doc);
     auto snapshot = std::make_unique<TPageData>(*doc);
     doc.reset();
     EXPECT_EQ(TFigureBlocks::LiveBlocks(), before);
-    EXPECT_EQ(TextWithoutTime(*snapshot), read);
+    EXPECT_EQ(DocumentTextWithoutTime(*snapshot), read);
 
     doc = std::make_unique<TPageData>();
     ASSERT_TRUE(LoadJwwBytes(*doc, bytes, nullptr, {}, nullptr, JwwLayers::Filled));

@@ -15,6 +15,7 @@
 #include "shell/filehistory.h"
 #include "shell/mainform.h"
 #include "shell/startup.h"
+#include "tests/common/document_text.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -58,18 +59,6 @@ struct Outcome {
 
     bool operator==(const Outcome&) const = default;
 };
-
-std::string DocumentText(const TPageData& doc)
-{
-    TRecordWriter out;
-    doc.BuildDocumentText(out);
-    std::string text(out.Bytes());
-    // The copyright line carries the time of the writing.
-    const std::size_t stamp = text.find("# Copyright");
-    if (stamp != std::string::npos)
-        text.erase(stamp, text.find('\n', stamp) + 1 - stamp);
-    return text;
-}
 
 class ReadAheadTest : public ::testing::Test {
 protected:
@@ -147,7 +136,7 @@ protected:
             outcome.modified = doc.Page->modified;
             outcome.writeLayer = doc.Page->writeLayer;
             outcome.undoCount = form.UndoCount();
-            outcome.text = DocumentText(doc);
+            outcome.text = DocumentTextWithoutTime(doc);
         }
         return outcome;
     }

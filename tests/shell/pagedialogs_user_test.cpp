@@ -11,6 +11,7 @@
 #include "dialogs/typedlimitedit.h"
 #include "platform/recordwriter.h"
 #include "platform/scripteddialogs.h"
+#include "tests/common/document_text.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,17 +20,6 @@
 #include <string>
 
 namespace {
-
-std::string DocumentText(const TPageData& doc)
-{
-    TRecordWriter out;
-    doc.BuildDocumentText(out);
-    std::string text(out.Bytes());
-    const std::size_t stamp = text.find("# Copyright");
-    if (stamp != std::string::npos)
-        text.erase(stamp, text.find('\n', stamp) + 1 - stamp);
-    return text;
-}
 
 void Retype(QLineEdit* box, const QString& text)
 {
@@ -157,7 +147,7 @@ TEST_F(PageDialogsUserTest, WhatTheLayerDialogChangedIsCancelledWhole)
     doc.CreateLayer(1, "second", true, true, true, true, true, 1.0);
     doc.Layers[1]->AddChild(new TSen(5, 5, 50, 5));
     doc.RebuildLayerTable();
-    const std::string before = DocumentText(doc);
+    const std::string before = DocumentTextWithoutTime(doc);
     const int undoSteps = form_->UndoCount();
     const auto renameFirstLayer = [](QDialog& d) {
         auto& property = dynamic_cast<TLayerPropertyDlg&>(d);
@@ -175,7 +165,7 @@ TEST_F(PageDialogsUserTest, WhatTheLayerDialogChangedIsCancelledWhole)
     dialogs_.Add(renameFirstLayer);
     main_->Action(TActionId::LayerDlgAction)->trigger();
     EXPECT_TRUE(dialogs_.AllStepsUsed());
-    EXPECT_EQ(DocumentText(*form_->PageData), before);
+    EXPECT_EQ(DocumentTextWithoutTime(*form_->PageData), before);
     EXPECT_EQ(form_->UndoCount(), undoSteps);
     EXPECT_EQ(form_->PageData->Page->writeLayer, 0);
 
