@@ -251,8 +251,9 @@ constexpr TActionRow kRows[] = {
     {.id = A::EditPaste2, .caption = "元の位置に貼り付け(&Q)", .kind = TActionClass::EditPaste, .traits = kInContextMenu, .menu = 1,
      .enabling = TEnabling::WithClipboard, .command = PasteInPlace},
     {.id = A::EditPoygonToFaceAction, .caption = "ポリゴンを面に変換", .menu = 1, .enabling = TEnabling::WithDocument, .command = PolygonsToFaces},
-    {.id = A::EditPropertyAction, .caption = "プロパティ", .group = TButtonGroup::Tools, .traits = kPressable, .menu = 1,
-     .enabling = TEnabling::OffWithoutDocument},
+    // Its button would press itself and do nothing more: it stays disabled.
+    {.id = A::EditPropertyAction, .caption = "プロパティ", .group = TButtonGroup::Tools,
+     .traits = kPressable | kStartsDisabled, .menu = 1},
     {.id = A::EditReBlockAction, .caption = "ブロック解除", .menu = 1, .enabling = TEnabling::WithBlockSelected,
      .command = ReleaseBlocks},
     {.id = A::EditReGroupAction, .caption = "グループ解除(&H)", .menu = 1, .enabling = TEnabling::WithGroupSelected,
@@ -260,7 +261,9 @@ constexpr TActionRow kRows[] = {
     {.id = A::EditRedoAction, .caption = "やり直し(&R)", .traits = kHidden, .menu = 1,
      .shortcut = (Qt::CTRL | Qt::SHIFT | Qt::Key_Z).toCombined(), .enabling = TEnabling::OffWithoutDocument},
     {.id = A::EditSameOfLineAction, .caption = "同一線(&P)", .menu = 1, .enabling = TEnabling::WithSelection, .command = TidyIdentical},
-    {.id = A::EditSaveMetaFile, .caption = "メタファイルで保存", .menu = 1, .enabling = TEnabling::OffWithoutDocument},
+    // Nothing is written under the name it would ask for: it stays disabled
+    // and stands in no menu (the page's metafile is written by ﾌｧｲﾙ出力).
+    {.id = A::EditSaveMetaFile, .caption = "メタファイルで保存", .traits = kStartsDisabled},
     {.id = A::EditSelectAction, .caption = "図形編集(&E)", .menu = 1, .enabling = TEnabling::OffWithoutDocument,
      .command = EditProperties},
     {.id = A::EditSelectAllAction, .caption = "すべて選択(&A)", .menu = 1, .shortcut = (Qt::CTRL | Qt::Key_A).toCombined(),
@@ -631,15 +634,18 @@ constexpr TActionRow kRows[] = {
      .command = PrintToFile},
     {.id = A::PrintFrameShowAction, .caption = "印刷(&P)", .menu = 0, .enabling = TEnabling::WithDocument,
      .launch = {.kind = TLaunchKind::Tool, .mode = tmPrintFrame, .flags = kShowsPrintFrame}},
-    {.id = A::WindowArrange1, .caption = "アイコンの整列(&A)", .kind = TActionClass::WindowArrange, .menu = 10},
-    {.id = A::WindowCascade1, .caption = "重ねて表示(&C)", .kind = TActionClass::WindowCascade, .menu = 10},
+    // The window menu arranges the windows side by side, one above another
+    // and as icons; these two have no command and stand in no menu.
+    {.id = A::WindowArrange1, .caption = "アイコンの整列(&A)", .kind = TActionClass::WindowArrange},
+    {.id = A::WindowCascade1, .caption = "重ねて表示(&C)", .kind = TActionClass::WindowCascade},
     {.id = A::WindowMinimizeAll1, .caption = "すべてを最小化(&M)", .kind = TActionClass::WindowMinimizeAll, .menu = 10,
      .command = MinimizeAll},
     {.id = A::WindowTileHorizontal1, .caption = "上下に並べて表示(&H)", .kind = TActionClass::WindowTileHorizontal,
      .menu = 10, .command = TileOneAboveAnother},
     {.id = A::WindowTileVertical1, .caption = "垂直に並べて表示(&V)", .kind = TActionClass::WindowTileVertical, .menu = 10,
      .command = TileSideBySide},
-    {.id = A::FontEdit1, .caption = "フォント(&F)...", .kind = TActionClass::FontEdit, .menu = 8},
+    // No command and no menu place: the text strip chooses the font.
+    {.id = A::FontEdit1, .caption = "フォント(&F)...", .kind = TActionClass::FontEdit},
     {.id = A::Font_Action, .caption = ""},
     {.id = A::HelpAbout1, .caption = "バージョン情報(&A)...", .menu = 11, .command = ShowAboutBox},
     {.id = A::HelpAction, .caption = "ヘルプ(&H)", .menu = 11, .shortcut = QKeyCombination(Qt::Key_F1).toCombined(),

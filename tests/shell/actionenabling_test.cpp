@@ -193,23 +193,31 @@ TEST_F(ActionEnablingTest, ClosingTheLastWindowEmptiesTheClipboard)
     EXPECT_TRUE(main_->ClipboardLists().Figures.empty());
 }
 
-// The docking switch is declared disabled and no rule names it: it stays
-// disabled with or without a document and a selection, and choosing it
-// changes nothing, so the ini file's value is all the program keeps of it.
-TEST_F(ActionEnablingTest, TheDockingSwitchStaysDisabled)
+// The docking switch, the metafile save and the property button are
+// declared disabled and no rule names them: they stay disabled with or
+// without a document and a selection. Choosing the docking switch changes
+// nothing, so the ini file's value is all the program keeps of it.
+TEST_F(ActionEnablingTest, TheActionsDeclaredDisabledStayDisabled)
 {
-    QAction* docking = Act(TActionId::DogToolBarAction);
-    ASSERT_NE(docking, nullptr);
-    EXPECT_FALSE(docking->isEnabled());
+    const TActionId declared[] = {TActionId::DogToolBarAction, TActionId::EditSaveMetaFile,
+                                  TActionId::EditPropertyAction};
+    const auto expectDisabled = [&](const char* situation) {
+        for (const TActionId id : declared)
+            EXPECT_FALSE(Act(id)->isEnabled()) << ActionName(id) << ": " << situation;
+    };
+    for (const TActionId id : declared)
+        ASSERT_NE(Act(id), nullptr) << ActionName(id);
+    expectDisabled("made");
     RunPair();
-    EXPECT_FALSE(docking->isEnabled()) << "no document";
+    expectDisabled("no document");
     TChildForm* form = OpenNew();
     ASSERT_NE(form, nullptr);
     RunPair();
-    EXPECT_FALSE(docking->isEnabled()) << "nothing selected";
+    expectDisabled("nothing selected");
     form->PageData->Selection = {form->PageData->AddLine(0, 0, 10, 10, 0, 1)};
     RunPair();
-    EXPECT_FALSE(docking->isEnabled()) << "a line selected";
+    expectDisabled("a line selected");
+    QAction* docking = Act(TActionId::DogToolBarAction);
     const bool state = main_->ToolWindowState();
     docking->trigger();
     EXPECT_FALSE(docking->isChecked());
@@ -303,7 +311,8 @@ const TRuleRow kRuleRows[] = {
     {TActionId::EditReBlockAction, Was::Off, Was::Off, Was::Kept},
     // Never enabled.
     {TActionId::DeleteVertexAction, Was::Kept, Was::Kept, Was::Kept},
-    {TActionId::EditPropertyAction, Was::Off, Was::Kept, Was::Kept},
+    {TActionId::EditPropertyAction, Was::Kept, Was::Kept, Was::Kept},
+    {TActionId::EditSaveMetaFile, Was::Kept, Was::Kept, Was::Kept},
     // Named by no rule.
     {TActionId::FileExit1, Was::Kept, Was::Kept, Was::Kept},
     {TActionId::HelpAbout1, Was::Kept, Was::Kept, Was::Kept},

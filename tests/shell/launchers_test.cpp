@@ -956,9 +956,9 @@ TEST_F(LauncherTest, AButtonOfAGroupIsPressedAloneWhoeverPressesIt)
     host.SetActionChecked(A::ModeSelectShapesAction, true);
     EXPECT_EQ(Checked(), std::vector<A>{A::ModeSelectShapesAction});
     // A grouped button that launches nothing, pressed by the user.
-    ASSERT_TRUE(main_->Action(A::EditPropertyAction)->isEnabled());
-    main_->Action(A::EditPropertyAction)->trigger();
-    EXPECT_EQ(Checked(), std::vector<A>{A::EditPropertyAction});
+    ASSERT_TRUE(main_->Action(A::EditTexAction)->isEnabled());
+    main_->Action(A::EditTexAction)->trigger();
+    EXPECT_EQ(Checked(), std::vector<A>{A::EditTexAction});
     // The circle references.
     main_->Action(A::GetCircleSplitPointAction)->trigger();
     host.SetActionChecked(A::GetCircleCenterPointAction, true);

@@ -1,0 +1,171 @@
+// The menus as the user opens them: no item stands there that does nothing
+// when chosen. The window arrangements and the font command that have no
+// command, and the metafile save that writes nothing, stand in no menu;
+// the metafile save and the property button stay disabled whatever is
+// open or selected, so choosing them does nothing.
+
+#include "tests/shell/mainwindow_fixture.h"
+#include "platform/encoding.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using A = TActionId;
+
+class MenusTest : public MainWindowTest {
+protected:
+    static void CloseMenus()
+    {
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        QCoreApplication::processEvents();
+    }
+    // Every item of every menu of the menu bar and of their submenus, each
+    // menu opened by a click on its title (a submenu on its item), with the
+    // caption of the menu it stands in.
+    struct Shown {
+        std::string menu;
+        QAction* item;
+    };
+    void WalkTheMenus(std::vector<Shown>& shown)
+    {
+        auto* bar = main_->findChild<QMenuBar*>();
+        ASSERT_NE(bar, nullptr);
+        int menus = 0;
+        for (QAction* title : bar->actions()) {
+            if (title->menu() == nullptr)
+                continue;
+            ++menus;
+            const std::string caption = Utf8(title->text());
+            CloseMenus();
+            QMenu* menu = OpenMenu(caption.c_str());
+            ASSERT_NE(menu, nullptr) << caption;
+            std::vector<std::pair<std::string, QAction*>> submenus;
+            for (QAction* item : menu->actions()) {
+                if (item->isSeparator())
+                    continue;
+                if (item->menu() != nullptr)
+                    submenus.emplace_back(caption + " > " + Utf8(item->text()), item);
+                else
+                    shown.push_back({caption, item});
+            }
+            for (const auto& [path, item] : submenus) {
+                QMenu* submenu = OpenSubmenu(*menu, Utf8(item->text()).c_str());
+                ASSERT_NE(submenu, nullptr) << path;
+                for (QAction* subitem : submenu->actions())
+                    if (!subitem->isSeparator())
+                        shown.push_back({path, subitem});
+            }
+        }
+        CloseMenus();
+        EXPECT_EQ(menus, 12);
+    }
+    // The program as started with a drawing named on its command line: the
+    // drawing is open before the enabling rules first run.
+    void StartWithDrawing(const AnsiString& path)
+    {
+        windows_.reset();
+        main_.reset();
+        main_ = std::make_unique<TDPMainForm>(FromFileSystemPath(temp_.path().toStdString()) + "/kuvo.ini");
+        windows_ = std::make_unique<TDocumentWindows>(*main_);
+        main_->SetCommandLine({path});
+        main_->OnIdleOpenCommandLine();
+        form_ = main_->ActiveForm();
+        ASSERT_NE(form_, nullptr);
+        main_->resize(1100, 800);
+        main_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+        main_->activateWindow();
+    }
+    // Whether an item of the edit menu, opened by the user, is enabled; a
+    // click on it leaves its button up.
+    void ExpectDisabledInTheEditMenu(TActionId id, const char* situation)
+    {
+        QAction* action = main_->Action(id);
+        EXPECT_FALSE(action->isEnabled()) << ActionName(id) << ": " << situation;
+        QMenu* edit = OpenMenu("編集(&E)");
+        ASSERT_NE(edit, nullptr);
+        if (edit->actions().contains(action)) {
+            ChooseItem(*edit, action);
+            EXPECT_FALSE(action->isChecked()) << ActionName(id) << ": " << situation;
+        }
+        CloseMenus();
+    }
+};
+
+// Walked menu by menu, none of the four items stands anywhere; the window
+// menu keeps its arrangements and the edit menu the property item.
+TEST_F(MenusTest, NoMenuHoldsTheItemsThatDoNothing)
+{
+    std::vector<Shown> shown;
+    ASSERT_NO_FATAL_FAILURE(WalkTheMenus(shown));
+    struct Gone {
+        TActionId id;
+        const char* caption;
+    };
+    const Gone gone[] = {
+        {A::WindowCascade1, "重ねて表示(&C)"},
+        {A::WindowArrange1, "アイコンの整列(&A)"},
+        {A::FontEdit1, "フォント(&F)..."},
+        {A::EditSaveMetaFile, "メタファイルで保存"},
+    };
+    for (const Shown& item : shown)
+        for (const Gone& g : gone)
+            EXPECT_FALSE(item.item == main_->Action(g.id) || item.item->text() == U(g.caption))
+                << g.caption << " in " << item.menu;
+    const auto expectIn = [&](const char* menu, TActionId id) {
+        const bool held = std::any_of(shown.begin(), shown.end(), [&](const Shown& item) {
+            return item.menu == menu && item.item == main_->Action(id);
+        });
+        EXPECT_TRUE(held) << ActionName(id) << " not in " << menu;
+    };
+    for (const TActionId id : {A::WindowTileVertical1, A::WindowTileHorizontal1, A::WindowMinimizeAll1,
+                               A::NaxtWindowAction})
+        expectIn("ウィンドウ(&W)", id);
+    expectIn("編集(&E)", A::EditPropertyAction);
+    // The actions stay, for the listing and whoever names them.
+    for (const Gone& g : gone)
+        EXPECT_TRUE(main_->HasAction(g.id)) << ActionName(g.id);
+}
+
+// Started with a drawing, then with a line selected, then with no drawing
+// and with a new one: the metafile save and the property button stay
+// disabled at every idle moment, and choosing the property item presses
+// nothing.
+TEST_F(MenusTest, TheMetafileSaveAndThePropertyButtonStayDisabled)
+{
+    const AnsiString path = FromFileSystemPath(temp_.path().toStdString()) + "/plan.vp3";
+    form_->PageData->AddLine(0, 0, 100, 50, 0, 1);
+    ASSERT_TRUE(form_->PageData->SaveToFile(path));
+    ASSERT_NO_FATAL_FAILURE(StartWithDrawing(path));
+    const auto expectBothDisabled = [this](const char* situation) {
+        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+        EXPECT_FALSE(main_->Action(A::EditSaveMetaFile)->isEnabled()) << situation;
+        ExpectDisabledInTheEditMenu(A::EditPropertyAction, situation);
+    };
+    expectBothDisabled("a drawing from the command line");
+    ASSERT_EQ(FigureCount(), 1);
+    form_->PageData->Selection = {LineAt(0)};
+    expectBothDisabled("a line selected");
+    form_->PageData->Selection.clear();
+    form_->PageData->Page->modified = 0;
+    main_->FileClose1Execute();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(main_->ActiveForm(), nullptr);
+    expectBothDisabled("no drawing");
+    main_->FileNew1Execute();
+    form_ = main_->ActiveForm();
+    ASSERT_NE(form_, nullptr);
+    expectBothDisabled("a new drawing");
+    form_->PageData->Selection = {form_->PageData->AddLine(10, 10, 60, 40, 0, 1)};
+    expectBothDisabled("a line drawn and selected");
+}
+
+}  // namespace
