@@ -238,15 +238,28 @@ void TTexDlg::ImageChangeButtonClick()
         return;
     // A file of a kind the store does not keep, or that is no picture
     // (which would leave the drawing a white square where the picture was),
-    // is refused with the message: the picture kept.
+    // or one the store cannot take, is refused with the message: the
+    // picture kept.
     std::string bytes;
     if (!ReadPictureFile(path, bytes))
         return;
+    if (!ReplacePicture(selectedIndex_, path, std::move(bytes), Sjis(u8"イメージ更新")))
+        RefusePictureFile(path);
+}
+
+bool TTexDlg::ReplacePicture(int n, const AnsiString& path, std::string bytes, const AnsiString& caption)
+{
+    // Tried on a copy first (which shares the pictures' bytes): the undo
+    // step is taken only once the store has taken the file, so that a
+    // refusal leaves no step that changes nothing.
+    TMixStream replaced(*document_->Images);
+    if (!ReplaceEntryFromFileBytes(replaced, n, path, std::move(bytes)))
+        return false;
     if (host_ != nullptr)
-        host_->PushUndo(Sjis(u8"イメージ更新"));
-    if (!ReplaceEntryFromFileBytes(*document_->Images, selectedIndex_, path, std::move(bytes)))
-        return;
+        host_->PushUndo(caption);
+    document_->Images->Swap(replaced);
     PictureReplaced();
+    return true;
 }
 
 void TTexDlg::ImageEditButtonClick()
@@ -278,12 +291,8 @@ void TTexDlg::ImageEditButtonClick()
     }
     if (written) {
         std::string bytes;
-        if (ReadEntryFile(path, bytes)) {
-            if (host_ != nullptr)
-                host_->PushUndo(Sjis(u8"イメージ編集"));
-            if (ReplaceEntryFromFileBytes(*document_->Images, n, path, std::move(bytes)))
-                PictureReplaced();
-        }
+        if (ReadEntryFile(path, bytes))
+            ReplacePicture(n, path, std::move(bytes), Sjis(u8"イメージ編集"));
     }
     Panel2->setEnabled(true);
 }

@@ -436,6 +436,31 @@ ScriptedDialogRunner::Step NegateAndOk(bool uncompressed)
     };
 }
 
+// A store whose entries claim the most it can address (as a damaged file
+// may give them) takes no more: a replace or an edit it refuses leaves the
+// picture as it was and takes no undo step.
+TEST_F(TextureListTest, AReplaceOrEditTheStoreRefusesTakesNoUndoStep)
+{
+    AddPictures(3);
+    doc_->Images->Entries[0].Size = std::numeric_limits<std::int32_t>::max() - 16;
+    const std::string before(doc_->Images->EntryBytes(1));
+    const AnsiString file = WriteFile("A.png", PictureBytes(12, 9, Qt::red));
+    Open();
+    ClickCell(1);
+    chooser_.AddChoice(file);
+    QTest::mouseClick(dialog_->ImageChangeButton, Qt::LeftButton);
+    EXPECT_EQ(prompter_.Texts(),
+              std::vector<AnsiString>{Sjis(u8"[ ") + file + Sjis(u8" ]\nは画像として読み込めません。")});
+    runner_.Add(NegateAndOk(false));
+    QTest::mouseClick(dialog_->ImageEditButton, Qt::LeftButton);
+    EXPECT_TRUE(runner_.AllStepsUsed());
+    EXPECT_TRUE(host_->undos.empty());
+    EXPECT_EQ(doc_->Images->GetEntryName(1), "pic1");
+    EXPECT_EQ(std::string(doc_->Images->EntryBytes(1)), before);
+    EXPECT_EQ(host_->redraws, 0);
+    EXPECT_TRUE(dialog_->Panel2->isEnabled());
+}
+
 TEST_F(TextureListTest, AnEditedJpegStoredUncompressedBecomesABitmapEntry)
 {
     AddPictures(3, ".jpg", "JPG");

@@ -321,3 +321,38 @@ TEST_F(TextureListUserTest, AddingAFileThatIsNoPictureOfItsKindSaysSoAndAddsNoth
     EXPECT_EQ(form_->PageData->Images->GetEntryName(3), "good");
     EXPECT_EQ(main_->DefFolder().ImageAddFile, good);
 }
+
+// A picture store whose entries (as a damaged file may give them) claim
+// the most the store can address takes no more: a replace or an edit it
+// refuses leaves the picture and the undo list as they were.
+TEST_F(TextureListUserTest, AReplaceOrEditTheStoreRefusesLeavesNoUndoStep)
+{
+    TPageData& doc = *form_->PageData;
+    doc.Images->Entries[0].Size = std::numeric_limits<std::int32_t>::max() - 16;
+    const std::string before(doc.Images->EntryBytes(2));
+    const AnsiString file = WritePictureFile(temp_, "A.png", PictureBytes(16, 16, QColor(30, 30, 220)));
+    ScriptedFileChooser chooser;
+    ScopedFileChooser installedChooser(chooser);
+    chooser.AddChoice(file);
+    dialogs_.Add([](QDialog& d) {
+        auto& list = dynamic_cast<TTexDlg&>(d);
+        ClickCell(list, 2);
+        QTest::mouseClick(list.ImageChangeButton, Qt::LeftButton);
+        QTest::mouseClick(list.ImageEditButton, Qt::LeftButton);
+        QTest::mouseClick(list.CancelBtn, Qt::LeftButton);
+    });
+    dialogs_.Add([](QDialog& d) {
+        auto& editor = dynamic_cast<TImageEditDlg&>(d);
+        QTest::mouseClick(editor.Button6, Qt::LeftButton);
+        QTest::mouseClick(editor.OKBtn, Qt::LeftButton);
+    });
+    OpenTheList();
+    EXPECT_TRUE(dialogs_.AllStepsUsed());
+    EXPECT_EQ(form_->UndoCount(), 0);
+    EXPECT_EQ(doc.Images->GetEntryName(2), "brick");
+    EXPECT_EQ(std::string(doc.Images->EntryBytes(2)), before);
+    EXPECT_EQ(Shown(10, 10), kPicture2);
+    // The replace said why it took nothing.
+    EXPECT_EQ(prompter_.Texts(),
+              std::vector<AnsiString>{Sjis(u8"[ ") + file + Sjis(u8" ]\nは画像として読み込めません。")});
+}
