@@ -2,13 +2,13 @@
 
 #include "dialogs/dialogplace.h"
 #include "dialogs/imageeditdlg.h"
+#include "dialogs/picturefile.h"
 #include "document/containerfile.h"
 #include "document/pagedata.h"
 #include "platform/dialogrunner.h"
 #include "platform/dibutils.h"
 #include "platform/encoding.h"
 #include "platform/exception.h"
-#include "platform/filechooser.h"
 #include "platform/files.h"
 #include "platform/imagelist.h"
 #include "platform/jpegimage.h"
@@ -31,23 +31,8 @@ namespace {
 
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
-constexpr const char* kPictureFilter =
-    "すべてのファイル (*.png;*.jpg;*.jpeg;*.bmp)|*.png;*.jpg;*.jpeg;*.bmp;|Portable Network Graphics (*.png)|*.png|"
-    "JPEG イメージファイル (*.jpg)|*.jpg|ビットマップ (*.bmp)|*.bmp";
-
 // The caption of the list's notices.
 AnsiString Point() { return Sjis(u8"動作のポイント"); }
-
-// Whether bytes under that extension decode as a picture, as the drawing
-// will decode them.
-bool DecodesAsPicture(const AnsiString& ext, std::string_view bytes)
-{
-    TMixStream probe;
-    if (probe.AddEntryFromMemory("probe", ext, bytes) < 0)
-        return false;
-    DrawingSurface picture(1, 1);
-    return probe.LoadEntry(0, picture);
-}
 
 // Writes the picture as the extension asks (".bmp" uncompressed whatever
 // the extension when told so); false when the extension names no kind the
@@ -248,40 +233,33 @@ void TTexDlg::ImageChangeButtonClick()
     }
     if (ImageCount() == 0 || selectedIndex_ < 0)
         return;
-    FileChooser::Request request;
-    request.folder = host_ != nullptr ? host_->ReplacementFolder() : AnsiString();
-    request.filter = Sjis(kPictureFilter);
     AnsiString path;
-    if (!CurrentFileChooser().ChooseOpenFile(this, request, path))
+    if (!ChoosePictureFile(this, host_ != nullptr ? host_->ReplacementFolder() : AnsiString(), path))
         return;
     // A file of a kind the store does not keep, or that is no picture
     // (which would leave the drawing a white square where the picture was),
-    // is refused with the message: the picture kept.
-    const auto refuse = [&path] {
-        MessageBox(Sjis(u8"[ ") + path + Sjis(u8" ]\nは画像として読み込めません。"), Point(),
-                   MessageKind::Information);
-    };
-    const AnsiString ext = ExtractFileExt(path);
-    if (!IsRasterPictureKind(PictureKindOfExt(ext))) {
-        refuse();
-        return;
-    }
+    // or one the store cannot take, is refused with the message: the
+    // picture kept.
     std::string bytes;
-    if (!ReadEntryFile(path, bytes)) {
-        // A file that is not there has had its message.
-        if (FileExists(path))
-            refuse();
+    if (!ReadPictureFile(path, bytes))
         return;
-    }
-    if (!DecodesAsPicture(ext, bytes)) {
-        refuse();
-        return;
-    }
+    if (!ReplacePicture(selectedIndex_, path, std::move(bytes), Sjis(u8"イメージ更新")))
+        RefusePictureFile(path);
+}
+
+bool TTexDlg::ReplacePicture(int n, const AnsiString& path, std::string bytes, const AnsiString& caption)
+{
+    // Tried on a copy first (which shares the pictures' bytes): the undo
+    // step is taken only once the store has taken the file, so that a
+    // refusal leaves no step that changes nothing.
+    TMixStream replaced(*document_->Images);
+    if (!ReplaceEntryFromFileBytes(replaced, n, path, std::move(bytes)))
+        return false;
     if (host_ != nullptr)
-        host_->PushUndo(Sjis(u8"イメージ更新"));
-    if (!ReplaceEntryFromFileBytes(*document_->Images, selectedIndex_, path, std::move(bytes)))
-        return;
+        host_->PushUndo(caption);
+    document_->Images->Swap(replaced);
     PictureReplaced();
+    return true;
 }
 
 void TTexDlg::ImageEditButtonClick()
@@ -313,12 +291,8 @@ void TTexDlg::ImageEditButtonClick()
     }
     if (written) {
         std::string bytes;
-        if (ReadEntryFile(path, bytes)) {
-            if (host_ != nullptr)
-                host_->PushUndo(Sjis(u8"イメージ編集"));
-            if (ReplaceEntryFromFileBytes(*document_->Images, n, path, std::move(bytes)))
-                PictureReplaced();
-        }
+        if (ReadEntryFile(path, bytes))
+            ReplacePicture(n, path, std::move(bytes), Sjis(u8"イメージ編集"));
     }
     Panel2->setEnabled(true);
 }

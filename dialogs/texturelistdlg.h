@@ -15,6 +15,8 @@
 #include <QDialog>
 #include <QSize>
 
+#include <string>
+
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -100,6 +102,10 @@ private:
     // After a picture changed under its number: the thumbnails, the
     // canvas, the clipboard and the document's drawing.
     void PictureReplaced();
+    // Picture n replaced by the file's bytes (its name and extension the
+    // entry's) under one undo step with the caption, and shown; false, and
+    // no step taken, when the store cannot take them.
+    bool ReplacePicture(int n, const AnsiString& path, std::string bytes, const AnsiString& caption);
 
     TDCanvas2d* screenCanvas_;
     TPageData* document_;

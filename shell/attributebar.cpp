@@ -1,16 +1,15 @@
 #include "shell/attributebar.h"
 #include "dialogs/attrselectdlg.h"
 #include "dialogs/lineedgedlg.h"
+#include "dialogs/picturefile.h"
 #include "document/pagedata.h"
 #include "editor/childform.h"
 #include "figures/layers.h"
 #include "platform/dialogrunner.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
-#include "platform/picturekind.h"
 #include "render/lineendglyphs.h"
 #include "render/mixstream.h"
-#include "platform/filechooser.h"
 #include "shell/mainform.h"
 
 #include <QAction>
@@ -26,10 +25,6 @@
 #include <limits>
 
 namespace {
-
-constexpr const char* kPictureFilter =
-    "すべてのファイル (*.png;*.jpg;*.jpeg;*.bmp)|*.png;*.jpg;*.jpeg;*.bmp;|Portable Network Graphics (*.png)|*.png|"
-    "JPEG イメージファイル (*.jpg)|*.jpg|ビットマップ (*.bmp)|*.bmp";
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -813,15 +808,12 @@ bool TAttributeBar::AddTextureImage(const AnsiString& folder)
     if (form == nullptr)
         return false;
     AnsiString path;
-    const FileChooser::Request request{folder, AnsiString(), AnsiString(), Sjis(kPictureFilter)};
-    if (!CurrentFileChooser().ChooseOpenFile(&main_, request, path))
+    if (!ChoosePictureFile(&main_, folder, path))
         return false;
-    if (!IsRasterPictureKind(PictureKindOfFile(path)))
-        return false;
+    // The chooser may have outlived the window it was asked for.
     form = Form();
-    if (form == nullptr || form->PageData->Images == nullptr || form->PageData->Images->AddFile(path) < 0)
+    if (form == nullptr || !AddPictureFromFile(*form->PageData, path))
         return false;
-    form->PageData->RebuildThumbnails();
     main_.DefFolder().ImageAddFile = path;
     return true;
 }

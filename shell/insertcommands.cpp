@@ -7,6 +7,7 @@
 #include "shell/insertcommands.h"
 
 #include "document/containerfile.h"
+#include "dialogs/picturefile.h"
 #include "dialogs/zukeidlg.h"
 #include "document/pagedata.h"
 #include "editor/childform.h"
@@ -34,9 +35,6 @@ namespace {
 
 using A = TActionId;
 
-constexpr const char* kPictureFilter =
-    "すべてのファイル (*.png;*.jpg;*.jpeg;*.bmp)|*.png;*.jpg;*.jpeg;*.bmp;|Portable Network Graphics (*.png)|*.png|"
-    "JPEG イメージファイル (*.jpg)|*.jpg|ビットマップ (*.bmp)|*.bmp";
 constexpr const char8_t* kFigureFileFilter = u8"図形ファイル形式(*.pdz)|*.pdz";
 // A selection written as a figure file or a JWC drawing failed.
 constexpr const char8_t* kSelectionNotSaved = u8"保存に失敗しました。\n[Hint]選択範囲が保存されます。";
@@ -81,9 +79,7 @@ public:
         doc.Page->imageIndex = -1;
         form.PendingImageFile = Sjis(u8"画像");
         AnsiString path;
-        const FileChooser::Request ask{main != nullptr ? main->DefFolder().GazouFile : AnsiString(), AnsiString(),
-                                       AnsiString(), Sjis(kPictureFilter)};
-        if (!CurrentFileChooser().ChooseOpenFile(parent, ask, path))
+        if (!ChoosePictureFile(parent, main != nullptr ? main->DefFolder().GazouFile : AnsiString(), path))
             return false;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const bool read = Read(path, doc, picture);

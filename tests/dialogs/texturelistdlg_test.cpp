@@ -5,6 +5,7 @@
 #include "dialogs/texturelistdlg.h"
 
 #include "dialogs/imageeditdlg.h"
+#include "dialogs/picturefile.h"
 #include "../common/pictures.h"
 #include "document/containerfile.h"
 #include "document/pagedata.h"
@@ -32,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,11 +53,14 @@ std::string PictureBytes(int w, int h, QColor color, const char* format = "PNG")
 class RecordingHost : public TTextureListHost {
 public:
     explicit RecordingHost(TPageData& doc) : doc_(doc) {}
+    // As the main window adds one: a file chosen in the folder, taken when
+    // the drawing can keep it.
     void AddPicture() override
     {
         ++adds;
-        doc_.Images->AddEntryFromMemory("added", ".png", PictureBytes(5, 5, Qt::blue));
-        doc_.RebuildThumbnails();
+        AnsiString path;
+        if (ChoosePictureFile(nullptr, folder, path))
+            AddPictureFromFile(doc_, path);
     }
     void DeletePicture(int n) override
     {
@@ -244,10 +250,13 @@ TEST_F(TextureListTest, TheCellsShowTheNamesOverTheThumbnails)
 TEST_F(TextureListTest, AddShowsTheNewPictureInTheGrid)
 {
     AddPictures(7);
+    chooser_.AddChoice(WriteFile("added.png", PictureBytes(5, 5, Qt::blue)));
     Open();
     ClickCell(3);
     QTest::mouseClick(dialog_->ImageAddButton, Qt::LeftButton);
     EXPECT_EQ(host_->adds, 1);
+    EXPECT_EQ(doc_->Images->GetEntryName(7), "added");
+    EXPECT_TRUE(prompter_.History().empty());
     EXPECT_EQ(dialog_->RowCount(), 2);
     EXPECT_EQ(dialog_->Grid()->height(), 2 * 86);
     EXPECT_EQ(dialog_->SelectedIndex(), 3);
@@ -350,6 +359,56 @@ TEST_F(TextureListTest, ReplacingRefusesOtherKindsAndFilesThatAreNoPictures)
     EXPECT_EQ(host_->redraws, 0);
 }
 
+// Files the drawing's pictures cannot take: each gets the list's message.
+struct RefusedFile {
+    const char* what;
+    const char* name;
+    std::string bytes;
+};
+
+std::vector<RefusedFile> RefusedFiles()
+{
+    const std::string png = PictureBytes(4, 4, Qt::red, "PNG");
+    return {
+        {".gif is no kind the store keeps", "b.gif", png},
+        {"nor is a name without an extension", "b", png},
+        {"a .png that is text", "b.png", "hello"},
+        {"a .png cut short", "t.png", png.substr(0, 30)},
+        {"a .jpg that is a PNG", "c.jpg", png},
+        {"a .jpeg that is a PNG", "e.jpeg", png},
+        {"an empty .bmp", "z.bmp", ""},
+        {"a PNG head claiming 60000 x 60000", "d.png",
+         png.substr(0, 16) + std::string("\x00\x00\xEA\x60\x00\x00\xEA\x60", 8) + png.substr(24)},
+    };
+}
+
+TEST_F(TextureListTest, AddingRefusesOtherKindsAndFilesThatAreNoPictures)
+{
+    AddPictures(7);
+    Open();
+    for (const RefusedFile& c : RefusedFiles()) {
+        SCOPED_TRACE(c.what);
+        prompter_ = ScriptedPrompter();
+        const AnsiString path = WriteFile(c.name, c.bytes);
+        chooser_.AddChoice(path);
+        QTest::mouseClick(dialog_->ImageAddButton, Qt::LeftButton);
+        EXPECT_EQ(doc_->Images->Count(), 7);
+        EXPECT_EQ(doc_->Thumbnails().Count(), 7);
+        EXPECT_EQ(dialog_->RowCount(), 1);
+        EXPECT_TRUE(host_->undos.empty());
+        EXPECT_EQ(prompter_.Texts(),
+                  std::vector<AnsiString>{Sjis(u8"[ ") + path + Sjis(u8" ]\nは画像として読み込めません。")});
+        EXPECT_EQ(prompter_.Captions(), std::vector<AnsiString>{Sjis(u8"動作のポイント")});
+    }
+    EXPECT_EQ(host_->adds, int(RefusedFiles().size()));
+    // A file that is not there has its own message, once.
+    prompter_ = ScriptedPrompter();
+    chooser_.AddChoice(Folder() + "/gone.png");
+    QTest::mouseClick(dialog_->ImageAddButton, Qt::LeftButton);
+    EXPECT_EQ(doc_->Images->Count(), 7);
+    EXPECT_EQ(prompter_.Texts(), std::vector<AnsiString>{Folder() + Sjis(u8"/gone.pngが見つかりません。")});
+}
+
 TEST_F(TextureListTest, WithoutADocumentReplacingAsksForAPaper)
 {
     dialog_ = std::make_unique<TTexDlg>(nullptr, nullptr, nullptr, host_.get(), IniName());
@@ -375,6 +434,31 @@ ScriptedDialogRunner::Step NegateAndOk(bool uncompressed)
             QTest::mouseClick(editor.NoPressCheckBox, Qt::LeftButton, {}, QPoint(6, editor.NoPressCheckBox->height() / 2));
         QTest::mouseClick(editor.OKBtn, Qt::LeftButton);
     };
+}
+
+// A store whose entries claim the most it can address (as a damaged file
+// may give them) takes no more: a replace or an edit it refuses leaves the
+// picture as it was and takes no undo step.
+TEST_F(TextureListTest, AReplaceOrEditTheStoreRefusesTakesNoUndoStep)
+{
+    AddPictures(3);
+    doc_->Images->Entries[0].Size = std::numeric_limits<std::int32_t>::max() - 16;
+    const std::string before(doc_->Images->EntryBytes(1));
+    const AnsiString file = WriteFile("A.png", PictureBytes(12, 9, Qt::red));
+    Open();
+    ClickCell(1);
+    chooser_.AddChoice(file);
+    QTest::mouseClick(dialog_->ImageChangeButton, Qt::LeftButton);
+    EXPECT_EQ(prompter_.Texts(),
+              std::vector<AnsiString>{Sjis(u8"[ ") + file + Sjis(u8" ]\nは画像として読み込めません。")});
+    runner_.Add(NegateAndOk(false));
+    QTest::mouseClick(dialog_->ImageEditButton, Qt::LeftButton);
+    EXPECT_TRUE(runner_.AllStepsUsed());
+    EXPECT_TRUE(host_->undos.empty());
+    EXPECT_EQ(doc_->Images->GetEntryName(1), "pic1");
+    EXPECT_EQ(std::string(doc_->Images->EntryBytes(1)), before);
+    EXPECT_EQ(host_->redraws, 0);
+    EXPECT_TRUE(dialog_->Panel2->isEnabled());
 }
 
 TEST_F(TextureListTest, AnEditedJpegStoredUncompressedBecomesABitmapEntry)

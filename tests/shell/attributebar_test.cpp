@@ -316,6 +316,9 @@ TEST_F(AttributeBarTest, AddingAPictureByItsExtension)
     EXPECT_FALSE(Bar().AddTextureImage(folder));
     EXPECT_FALSE(Bar().AddTextureImage(folder));
     EXPECT_EQ(Doc().Images->Count(), 1);
+    // The .gif was refused with a word; the cancel says nothing.
+    EXPECT_EQ(prompter_.Texts(),
+              std::vector<AnsiString>{Sjis(u8"[ ") + folder + Sjis(u8"/c.gif ]\nは画像として読み込めません。")});
     // A JPEG under the longer extension the chooser offers is read as one.
     EXPECT_TRUE(Bar().AddTextureImage(folder));
     ASSERT_EQ(Doc().Images->Count(), 2);

@@ -25,11 +25,16 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -224,4 +229,130 @@ TEST_F(TextureListUserTest, DeletingAPictureFromTheListRedrawsTheDrawing)
     Undo();
     EXPECT_EQ(form_->PageData->Images->Count(), 3);
     EXPECT_EQ(Shown(10, 10), kPicture2);
+}
+
+namespace {
+
+// Files the drawing's pictures cannot take: a kind the store does not keep,
+// or bytes that are no picture of the kind the name gives.
+struct BadPictureFile {
+    const char* what;
+    const char* name;
+    std::string bytes;
+};
+
+std::vector<BadPictureFile> BadPictureFiles()
+{
+    const std::string png = PictureBytes(6, 6, Qt::red);
+    return {
+        {".gif is no kind the drawing keeps", "a.gif", png},
+        {"nor is a name without an extension", "noext", png},
+        {"a .png that is text", "b.png", "not a picture"},
+        {"a .png cut short", "c.png", png.substr(0, 40)},
+        {"a .jpg that is a PNG", "d.jpg", png},
+        {"an empty .bmp", "e.bmp", ""},
+    };
+}
+
+AnsiString WritePictureFile(const QTemporaryDir& folder, const char* name, const std::string& bytes)
+{
+    const AnsiString path = FromFileSystemPath(folder.path().toStdString()) + "/" + name;
+    QFile out(QString::fromUtf8(FileSystemPath(path)));
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes.data(), qint64(bytes.size()));
+    return path;
+}
+
+}  // namespace
+
+// The list's 追加 and 挿入's テクスチャ 追加 are one road: a file the drawing
+// cannot take gets the list's message, and neither a picture nor an undo
+// step is added; a good one is added after them.
+TEST_F(TextureListUserTest, AddingAFileThatIsNoPictureOfItsKindSaysSoAndAddsNothing)
+{
+    ScriptedFileChooser chooser;
+    ScopedFileChooser installedChooser(chooser);
+    const AnsiString remembered = main_->DefFolder().ImageAddFile;
+    const struct {
+        const char* road;
+        std::function<void()> add;
+    } roads[] = {
+        {"the list's button",
+         [this] {
+             dialogs_.Add([](QDialog& d) {
+                 auto& list = dynamic_cast<TTexDlg&>(d);
+                 QTest::mouseClick(list.ImageAddButton, Qt::LeftButton);
+                 EXPECT_EQ(list.RowCount(), 1);
+                 QTest::mouseClick(list.CancelBtn, Qt::LeftButton);
+             });
+             OpenTheList();
+         }},
+        {"the insert menu",
+         [this] {
+             LetTheRulesRun();
+             main_->Action(TActionId::InsertAddTextureAction)->trigger();
+         }},
+    };
+    for (const auto& road : roads) {
+        for (const BadPictureFile& bad : BadPictureFiles()) {
+            SCOPED_TRACE(std::string(road.road) + ": " + bad.what);
+            prompter_ = ScriptedPrompter();
+            const AnsiString path = WritePictureFile(temp_, bad.name, bad.bytes);
+            chooser.AddChoice(path);
+            const std::size_t asked = chooser.Requests().size();
+            road.add();
+            EXPECT_EQ(chooser.Requests().size(), asked + 1);
+            EXPECT_EQ(form_->PageData->Images->Count(), 3);
+            EXPECT_EQ(form_->PageData->Thumbnails().Count(), 3);
+            EXPECT_EQ(form_->UndoCount(), 0);
+            EXPECT_EQ(main_->DefFolder().ImageAddFile, remembered);
+            EXPECT_EQ(prompter_.Texts(),
+                      std::vector<AnsiString>{Sjis(u8"[ ") + path + Sjis(u8" ]\nは画像として読み込めません。")});
+            EXPECT_EQ(prompter_.Captions(), std::vector<AnsiString>{Sjis(u8"動作のポイント")});
+        }
+    }
+    // A picture of its kind is added, without a word.
+    prompter_ = ScriptedPrompter();
+    const AnsiString good = WritePictureFile(temp_, "good.png", PictureBytes(5, 5, Qt::yellow));
+    chooser.AddChoice(good);
+    roads[0].add();
+    EXPECT_TRUE(prompter_.History().empty());
+    ASSERT_EQ(form_->PageData->Images->Count(), 4);
+    EXPECT_EQ(form_->PageData->Images->GetEntryName(3), "good");
+    EXPECT_EQ(main_->DefFolder().ImageAddFile, good);
+}
+
+// A picture store whose entries (as a damaged file may give them) claim
+// the most the store can address takes no more: a replace or an edit it
+// refuses leaves the picture and the undo list as they were.
+TEST_F(TextureListUserTest, AReplaceOrEditTheStoreRefusesLeavesNoUndoStep)
+{
+    TPageData& doc = *form_->PageData;
+    doc.Images->Entries[0].Size = std::numeric_limits<std::int32_t>::max() - 16;
+    const std::string before(doc.Images->EntryBytes(2));
+    const AnsiString file = WritePictureFile(temp_, "A.png", PictureBytes(16, 16, QColor(30, 30, 220)));
+    ScriptedFileChooser chooser;
+    ScopedFileChooser installedChooser(chooser);
+    chooser.AddChoice(file);
+    dialogs_.Add([](QDialog& d) {
+        auto& list = dynamic_cast<TTexDlg&>(d);
+        ClickCell(list, 2);
+        QTest::mouseClick(list.ImageChangeButton, Qt::LeftButton);
+        QTest::mouseClick(list.ImageEditButton, Qt::LeftButton);
+        QTest::mouseClick(list.CancelBtn, Qt::LeftButton);
+    });
+    dialogs_.Add([](QDialog& d) {
+        auto& editor = dynamic_cast<TImageEditDlg&>(d);
+        QTest::mouseClick(editor.Button6, Qt::LeftButton);
+        QTest::mouseClick(editor.OKBtn, Qt::LeftButton);
+    });
+    OpenTheList();
+    EXPECT_TRUE(dialogs_.AllStepsUsed());
+    EXPECT_EQ(form_->UndoCount(), 0);
+    EXPECT_EQ(doc.Images->GetEntryName(2), "brick");
+    EXPECT_EQ(std::string(doc.Images->EntryBytes(2)), before);
+    EXPECT_EQ(Shown(10, 10), kPicture2);
+    // The replace said why it took nothing.
+    EXPECT_EQ(prompter_.Texts(),
+              std::vector<AnsiString>{Sjis(u8"[ ") + file + Sjis(u8" ]\nは画像として読み込めません。")});
 }
