@@ -34,6 +34,28 @@ namespace {
 
 using Names = std::vector<AnsiString>;
 
+// A drawing of one line saved where the program is to open it.
+void SaveOneLineDrawing(const QString& path)
+{
+    TPageData doc;
+    doc.CreateLayer(0, "A", true, true, true, true, true, 1.0);
+    doc.AddLine(0, 0, 100, 50, 0, 1);
+    ASSERT_TRUE(doc.SaveToFile(FromFileSystemPath(path.toStdString())));
+}
+
+// Starts the program on the drawing in the environment given; it ends by
+// itself once it has shown its first picture.
+void StartOnDrawing(QProcess& program, QProcessEnvironment env, const QString& drawing)
+{
+    env.insert(QStringLiteral("KUVO_EXIT_AFTER_FIRST_PICTURE"), QStringLiteral("1"));
+    program.setProcessEnvironment(env);
+    program.setProgram(QStringLiteral(KUVO_EXECUTABLE));
+    program.setArguments({drawing});
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start();
+    ASSERT_TRUE(program.waitForStarted(10000));
+}
+
 // This process plays the running copy; the program itself, started as a
 // second copy, hands its names over to it.
 class HandOverTest : public ::testing::Test {
@@ -176,22 +198,13 @@ TEST_F(HandOverTest, ACopyOnAnotherDisplayKeepsItsDrawing)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString drawing = folder.filePath(QStringLiteral("plan.vp3"));
-    TPageData doc;
-    doc.CreateLayer(0, "A", true, true, true, true, true, 1.0);
-    doc.AddLine(0, 0, 100, 50, 0, 1);
-    ASSERT_TRUE(doc.SaveToFile(FromFileSystemPath(drawing.toStdString())));
+    ASSERT_NO_FATAL_FAILURE(SaveOneLineDrawing(drawing));
     const QByteArray ours = qgetenv("DISPLAY");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.insert(QStringLiteral("DISPLAY"), ours == ":4242" ? QStringLiteral(":4243") : QStringLiteral(":4242"));
-    env.insert(QStringLiteral("KUVO_EXIT_AFTER_FIRST_PICTURE"), QStringLiteral("1"));
     QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProgram(QStringLiteral(KUVO_EXECUTABLE));
-    program.setArguments({drawing});
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start();
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_NO_FATAL_FAILURE(StartOnDrawing(program, env, drawing));
     QElapsedTimer timer;
     timer.start();
     while (program.state() != QProcess::NotRunning && timer.elapsed() < 60000) {
@@ -456,21 +469,12 @@ TEST(RuntimeFolder, TheProgramRunsAloneWhenNoPrivateFolderCanBeHad)
     ASSERT_TRUE(temp.isValid());
     MakeHostileRuntimeFolder(temp.path());
     const QString drawing = temp.filePath(QStringLiteral("plan.vp3"));
-    TPageData doc;
-    doc.CreateLayer(0, "A", true, true, true, true, true, 1.0);
-    doc.AddLine(0, 0, 100, 50, 0, 1);
-    ASSERT_TRUE(doc.SaveToFile(FromFileSystemPath(drawing.toStdString())));
+    ASSERT_NO_FATAL_FAILURE(SaveOneLineDrawing(drawing));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     env.insert(QStringLiteral("TMPDIR"), temp.path());
-    env.insert(QStringLiteral("KUVO_EXIT_AFTER_FIRST_PICTURE"), QStringLiteral("1"));
     QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProgram(QStringLiteral(KUVO_EXECUTABLE));
-    program.setArguments({drawing});
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start();
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_NO_FATAL_FAILURE(StartOnDrawing(program, env, drawing));
     const bool finished = program.waitForFinished(60000);
     if (!finished)
         program.kill();
