@@ -267,7 +267,8 @@ public:
     // changes the texts within the step the name's first key took while
     // no other step came after it: a name typed is one step to undo, and
     // a long one does not push the texts' own font out of the undo list.
-    void ApplyTextAttributes(bool continuesTyping = false);
+    // False, nothing changed and no step taken, with nothing selected.
+    bool ApplyTextAttributes(bool continuesTyping = false);
     // Width and height of the selected texts one larger or smaller (no lower
     // limit; snapshot "文字サイズ"), the text strip showing the new size.
     void EnlargeTexts();
@@ -913,7 +914,8 @@ private:
     // the text drawn, the view rendered unless a tool's input is under way.
     // joinStep: within the step textTypingStep_ names, when it is still the
     // newest one taken and shown.
-    void ChangeTexts(const AnsiString& caption, const std::function<void(TMoji&)>& change, bool joinStep = false);
+    // False with nothing selected: no step taken.
+    bool ChangeTexts(const AnsiString& caption, const std::function<void(TMoji&)>& change, bool joinStep = false);
     // PushUndo's count, and the count at the step a font name being typed
     // took (0: none to go on in).
     std::uint64_t undoStepsTaken_ = 0;

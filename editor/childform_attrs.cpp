@@ -175,10 +175,10 @@ void TChildForm::ApplyTextureParams(double tw, double th, double ta, bool setOff
         RedrawChanged();
 }
 
-void TChildForm::ChangeTexts(const AnsiString& caption, const std::function<void(TMoji&)>& change, bool joinStep)
+bool TChildForm::ChangeTexts(const AnsiString& caption, const std::function<void(TMoji&)>& change, bool joinStep)
 {
     if (PageData->Selection.empty())
-        return;
+        return false;
     const bool joined = joinStep && textTypingStep_ != 0 && textTypingStep_ == undoStepsTaken_ &&
                         UndoCursor == int(UndoList.size());
     if (!joined)
@@ -199,6 +199,7 @@ void TChildForm::ChangeTexts(const AnsiString& caption, const std::function<void
     NoteChangedFigures(PageData->Selection);
     if (!InputInProgress)
         RedrawChanged();
+    return true;
 }
 
 namespace {
@@ -210,10 +211,10 @@ TTextStripValues StripValues(TOptionBarHost* bar, bool edit)
 
 }  // namespace
 
-void TChildForm::ApplyTextAttributes(bool continuesTyping)
+bool TChildForm::ApplyTextAttributes(bool continuesTyping)
 {
     const TTextStripValues v = StripValues(host_.optionBar, false);
-    ChangeTexts(
+    const bool changed = ChangeTexts(
         Sjis(u8"文字属性"),
         [&](TMoji& text) {
             text.SetCharWidth(v.width);
@@ -223,7 +224,8 @@ void TChildForm::ApplyTextAttributes(bool continuesTyping)
             text.SetFontName(v.fontName);
         },
         continuesTyping);
-    textTypingStep_ = PageData->Selection.empty() ? 0 : undoStepsTaken_;
+    textTypingStep_ = changed ? undoStepsTaken_ : 0;
+    return changed;
 }
 
 void TChildForm::EnlargeTexts()

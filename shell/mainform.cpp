@@ -237,8 +237,10 @@ public:
         TChildForm* form = main_.ActiveForm();
         if (form == nullptr)
             return;
-        form->ApplyTextAttributes(continuesTyping);
-        form->PageData->Page->modified = 1;
+        // Typed with no text selected, the name only waits for the next
+        // text: the drawing is as it was.
+        if (form->ApplyTextAttributes(continuesTyping))
+            form->PageData->Page->modified = 1;
     }
 
 private:

@@ -340,6 +340,27 @@ TEST_F(OptionBarUserTest, AFontTypedIntoTheTextStripGoesToThePickedTextAtOnce)
     }
 }
 
+// With no text selected, a font name typed waits for the next text: the
+// drawing keeps its modified mark and its undo steps.
+TEST_F(OptionBarUserTest, AFontTypedWithNoTextSelectedLeavesTheDrawingAsItWas)
+{
+    form_->PageData->AddText(40, 40, "abc", 3, 3, 0.5, 0, "IPAGothic", 0);
+    form_->RedrawView(true);
+    Trigger(TActionId::DrawTextAction);
+    ASSERT_TRUE(form_->PageData->Selection.empty());
+    ASSERT_TRUE(Bar().TextFontComboBox->isVisible());
+    form_->PageData->Page->modified = 0;
+    const int before = form_->UndoCount();
+
+    ASSERT_NO_FATAL_FAILURE(TypeInto(Bar().TextFontComboBox->lineEdit(), "9 kuvo face"));
+    EXPECT_EQ(Values().textFont, "9 kuvo face");
+    EXPECT_EQ(form_->PageData->Page->modified, 0);
+    EXPECT_EQ(form_->UndoCount(), before);
+    const auto* text = dynamic_cast<const TMoji*>(form_->PageData->CurrentLayer()->GetChild(1));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetFontName(), "IPAGothic");
+}
+
 // ---- What is typed is seen whole ----
 
 TEST_F(OptionBarUserTest, RadiiLengthsAndAnglesTypedAreSeenWhole)
