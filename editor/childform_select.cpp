@@ -68,7 +68,10 @@ void TChildForm::PickShape(double x, double y, bool toggle, bool asUnit, bool ma
         RedrawView(false);
         return;
     }
-    const bool selected = hit->selected != 0;
+    // The mark alone does not tell: a selected group marks its members as
+    // it draws them, and they keep the mark after it is let go. A member
+    // is selected when the selection holds it.
+    const bool selected = hit->selected != 0 && std::find(sel.begin(), sel.end(), hit) != sel.end();
     if (selected && !toggle)
         return;
     if (selected) {
