@@ -16,11 +16,13 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <cmath>
 #include <exception>
@@ -112,7 +114,6 @@ TNowPrintDlg::TNowPrintDlg(QWidget* owner, const TOutputDialogValues& values, co
 {
     setWindowTitle(Q("確認"));
     setFont(DialogFont());
-    setFixedSize(330, 112);
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
     Label1->setGeometry(25, 20, 290, 16);
@@ -124,16 +125,35 @@ TNowPrintDlg::TNowPrintDlg(QWidget* owner, const TOutputDialogValues& values, co
     ProgressBar1->hide();
     ResolutionButton = new QPushButton(Q("解像度"), this);
     ResolutionButton->setObjectName("ResolutionButton");
-    ResolutionButton->setGeometry(25, 75, 56, 25);
     Button1 = new QPushButton(this);
     Button1->setObjectName("Button1");
-    Button1->setGeometry(160, 75, 75, 25);
     Button1->setDefault(true);
     CancelBtn = new QPushButton(Q("キャンセル"), this);
     CancelBtn->setObjectName("CancelBtn");
-    CancelBtn->setGeometry(239, 75, 75, 25);
     Button1->setText(values.startCaption.empty() ? Q("印刷開始") : Cp932ToQString(values.startCaption));
     SetLabel(values.question.empty() ? Q("印刷を開始しますか。") : Cp932ToQString(values.question));
+    // The buttons' row keeps its design places (the resolution button on
+    // the left, the start and cancel buttons on the right) while each
+    // button is at least as wide as its caption needs: the opener's start
+    // caption ("メタファイルの保存") is wider than the design's 75 pixels.
+    const struct {
+        QPushButton* button;
+        int width;
+    } row[] = {{ResolutionButton, 56}, {Button1, 75}, {CancelBtn, 75}};
+    for (const auto& [button, width] : row) {
+        button->setMinimumWidth(width);
+        button->setFixedHeight(25);
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(4);
+    buttons->addWidget(ResolutionButton);
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+    buttons->addWidget(CancelBtn);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(25, 75, 16, 12);
+    layout->addLayout(buttons);
+    setFixedSize(QSize(330, 112).expandedTo(layout->sizeHint()));
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
     connect(ResolutionButton, &QPushButton::clicked, this, [this] { ResolutionButtonClick(); });

@@ -20,7 +20,19 @@ MessageResult ClosedResult(MessageButtons buttons)
     }
 }
 
-// Message boxes and input dialogs of Qt, over the active window.
+// The window a box or an input dialog belongs to: the modal dialog on top
+// when one is open, else the active window. The active window may still be
+// a dialog just closed (a refusal said once its dialog is gone): a box
+// owned by a hidden window stands anywhere, even behind the dialog under
+// it, which then waits for a click no one can give it.
+QWidget* Owner()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+// Message boxes and input dialogs of Qt, over their owner.
 class QtPrompter : public Prompter {
 public:
     MessageResult Message(MessageKind kind, MessageButtons buttons, const AnsiString& caption,
@@ -41,7 +53,7 @@ public:
             return ClosedResult(buttons);
         }
 
-        QMessageBox box(QApplication::activeWindow());
+        QMessageBox box(Owner());
         box.setWindowTitle(Title(caption));
         // Plain text: messages hold "<" and ">" (key hints such as "<L>").
         box.setTextFormat(Qt::PlainText);
@@ -91,7 +103,7 @@ public:
         auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
         if (app == nullptr || QThread::currentThread() != app->thread())
             return false;
-        QInputDialog dialog(QApplication::activeWindow());
+        QInputDialog dialog(Owner());
         dialog.setWindowTitle(Title(caption));
         dialog.setLabelText(Cp932ToQString(prompt));
         dialog.setTextValue(Cp932ToQString(value));
@@ -127,11 +139,13 @@ private:
 
 }  // namespace
 
-Prompter& CurrentPrompter()
+Prompter& ProgramPrompter()
 {
     static QtPrompter qt;
-    return CurrentSeam<Prompter>(qt);
+    return qt;
 }
+
+Prompter& CurrentPrompter() { return CurrentSeam<Prompter>(ProgramPrompter()); }
 
 void ShowMessage(const AnsiString& text)
 {

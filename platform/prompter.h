@@ -25,6 +25,10 @@ public:
 };
 
 Prompter& CurrentPrompter();
+// The program's own prompter, Qt's boxes, whatever is installed: a test
+// whose fixture scripts the prompter installs it again to meet the real
+// boxes.
+Prompter& ProgramPrompter();
 
 // Installs a prompter for the guard's lifetime and then restores the one
 // before it.

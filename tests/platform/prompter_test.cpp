@@ -3,6 +3,7 @@
 #include "platform/scriptedprompter.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -10,6 +11,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 TEST(ScriptedPrompter, RecordsTextsAndAnswersFromTheQueue)
@@ -173,4 +175,47 @@ TEST(QtPrompter, AnotherThreadMakesNoWidget)
     });
     QCoreApplication::processEvents();
     EXPECT_EQ(shown, QString::fromUtf8(u8"は点として登録されていません。"));
+}
+
+// A box or an input dialog asked for while dialogs are open belongs to the
+// topmost of them, even when the window last active is a dialog on it that
+// has just closed (a refusal said after its dialog went): it is the modal
+// widget and holds the keyboard, standing on the dialog that waits for it.
+TEST(QtPrompter, BelongsToTheTopmostModalDialog)
+{
+    const struct {
+        const char* road;
+        std::function<void()> ask;
+    } roads[] = {
+        {"message", [] { ShowMessage("m"); }},
+        {"question", [] { (void)MessageDlg("q", MessageKind::Confirmation, MessageButtons::YesNo); }},
+        {"input",
+         [] {
+             AnsiString value = "v";
+             (void)InputQuery("c", "p", value);
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        QDialog under;
+        under.setObjectName("under");
+        QDialog closed(&under);
+        closed.setObjectName("closed");
+        QString owner;
+        bool holdsTheKeyboard = false;
+        QTimer::singleShot(0, &under, [&] {
+            // The dialog on top is shown and closed first, then asked over.
+            QTimer::singleShot(0, &closed, [&] { closed.accept(); });
+            closed.exec();
+            WhenModalOpens([&](QWidget* w) {
+                owner = w->parentWidget() != nullptr ? w->parentWidget()->objectName() : QStringLiteral("none");
+                holdsTheKeyboard = QApplication::focusWidget() != nullptr && QApplication::focusWidget()->window() == w;
+            });
+            road.ask();
+            under.accept();
+        });
+        under.exec();
+        EXPECT_EQ(owner.toStdString(), "under");
+        EXPECT_TRUE(holdsTheKeyboard);
+    }
 }

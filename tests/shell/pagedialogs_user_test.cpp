@@ -9,15 +9,20 @@
 #include "dialogs/layerpropertydlg.h"
 #include "dialogs/sheetsizedlg.h"
 #include "dialogs/typedlimitedit.h"
+#include "platform/prompter.h"
 #include "platform/recordwriter.h"
 #include "platform/scripteddialogs.h"
 #include "tests/common/document_text.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
+#include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -184,6 +189,65 @@ TEST_F(PageDialogsUserTest, WhatTheLayerDialogChangedIsCancelledWhole)
     EXPECT_EQ(form_->PageData->Layers[0]->scale, 200);
     EXPECT_EQ(QStringToCp932(form_->LayerTabs()->tabText(0)), "renamed");
     EXPECT_EQ(form_->UndoCount(), undoSteps + 1);
+}
+
+// A message raised while dialogs are open belongs to the topmost of them:
+// it stands on that dialog and holds the keyboard. A box behind the layer
+// list would leave the list waiting for a click no one can give it. The
+// real boxes are shown, each seen and closed from inside its own loop.
+TEST_F(PageDialogsUserTest, ARefusedLayerScaleIsSaidOnTopOfTheLayerList)
+{
+    ScopedPrompter realBoxes(ProgramPrompter());
+    struct Seen {
+        QString text;
+        QWidget* parent = nullptr;
+        std::string parentName;
+        bool holdsTheKeyboard = false;
+    };
+    std::vector<Seen> seen;
+    QDialog* list = nullptr;
+    // Looks for a message box from the event loop until one shows (a
+    // failing run cancels the dialogs, so it never waits for ever).
+    std::function<void(int)> watch = [&](int attempts) {
+        QTimer::singleShot(10, [&, attempts] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible()) {
+                if (attempts > 0 && list != nullptr && list->isVisible())
+                    watch(attempts - 1);
+                return;
+            }
+            QWidget* keyboard = QApplication::focusWidget();
+            QWidget* parent = box->parentWidget();
+            seen.push_back(Seen{box->text(), parent, parent != nullptr ? Utf8(parent->objectName()) : "no owner",
+                                keyboard != nullptr && keyboard->window() == box});
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+    };
+    dialogs_.Add([&](QDialog& d) {
+        auto& layers = dynamic_cast<TRefLayerDlg&>(d);
+        list = &layers;
+        QTest::mouseClick(layers.Grid(), Qt::LeftButton, {}, layers.CellRect(0, 0).center());
+        // The list takes clicks again once the message is gone.
+        EXPECT_EQ(QApplication::activeModalWidget(), &layers);
+        QTest::mouseClick(layers.CancelBtn, Qt::LeftButton);
+    });
+    dialogs_.Add([&](QDialog& d) {
+        auto& property = dynamic_cast<TLayerPropertyDlg&>(d);
+        property.Edit_Scale->lineEdit()->selectAll();
+        QTest::keyClicks(property.Edit_Scale->lineEdit(), "1e300");
+        watch(500);
+        QTest::keyClick(property.Edit_Scale->lineEdit(), Qt::Key_Return);
+    });
+    QMenu* layerMenu = OpenMenu("レイヤ(&L)");
+    ASSERT_NE(layerMenu, nullptr);
+    ChooseItem(*layerMenu, main_->Action(TActionId::LayerDlgAction));
+    EXPECT_TRUE(dialogs_.AllStepsUsed());
+    EXPECT_EQ(dialogs_.LeftOpen(), 0);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(Utf8(seen[0].text), "倍率が不正です。縮尺を元の数値に戻します");
+    EXPECT_EQ(seen[0].parent, list) << seen[0].parentName;
+    EXPECT_TRUE(seen[0].holdsTheKeyboard);
+    EXPECT_EQ(form_->PageData->Layers[0]->scale, 100);
 }
 
 }  // namespace
