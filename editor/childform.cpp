@@ -733,6 +733,16 @@ void TChildForm::HandToolPoint(const TToolPoint& point)
 {
     if (const TToolClickHandler& click = ToolRow(ToolMode).click)
         click(*this, point);
+    TakeOffStalePreview();
+}
+
+void TChildForm::TakeOffStalePreview()
+{
+    // A step that builds, cancels or moves the view draws the view anew,
+    // which takes the preview off; one that refuses the input may say so
+    // and return with nothing drawn.
+    if (previewOnFront_)
+        RedrawView(false);
 }
 
 // ------------------------------------------------------------------ figures

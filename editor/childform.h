@@ -141,6 +141,11 @@ public:
     // handler of the current mode. Mouse clicks, typed values and macros
     // all come through here.
     void HandToolPoint(const TToolPoint& point);
+    // The preview the cursor drew that a click or Enter left on the screen
+    // (its step refused it, or waits for another point) taken off: the
+    // picture and its marks shown, as a built or cancelled step leaves
+    // them, until the cursor's next move draws the preview again.
+    void TakeOffStalePreview();
     // The click handler of a mode in the tool table (tests put their own).
     template <class F>
     static void SetToolHandler(int mode, F handler)
@@ -1068,6 +1073,9 @@ private:
     // it rather than copying the picture over it again, which would wipe
     // the previews drawn on it.
     bool frontComposed_ = false;
+    // A rubber band stands on the front buffer: drawn after the last copy
+    // of the picture to it (ShowScreen), which takes it off.
+    bool previewOnFront_ = false;
     // The rows of the screen picture copied since the last composition
     // (ShowScreen): the paint box paints only these and those drawn on it.
     DrawingSurface::RowSpan composedRows_;

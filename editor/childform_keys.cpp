@@ -170,4 +170,5 @@ void TChildForm::FinishInput()
     const TToolRow& row = ToolRow(ToolMode);
     if (row.enter)
         row.enter(*this, row);
+    TakeOffStalePreview();
 }

@@ -40,9 +40,11 @@ void TChildForm::DrawToolRubberBand(const QPoint& cursor)
     switch (kind) {
     case TRubberKind::MoveByBase:
         DragMoveByBase(cursor.x(), cursor.y());
+        previewOnFront_ = true;
         return;
     case TRubberKind::Placement:
         DragPlacement(cursor.x(), cursor.y());
+        previewOnFront_ = true;
         return;
     default:
         break;
@@ -80,6 +82,7 @@ void TChildForm::DrawToolRubberBand(const QPoint& cursor)
     Canvas2d->SetOverlayPenRGB(clRed);
     TCanvasRubberOverlay overlay(*Canvas2d, PageData ? PageData->Reference.get() : nullptr);
     DrawRubberBand(kind, overlay, in, *scratch);
+    previewOnFront_ = previewOnFront_ || kind != TRubberKind::None;
     SurfacePen restored = screen_->Pen();
     restored.color = pen.color;
     restored.style = pen.style;

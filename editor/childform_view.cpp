@@ -62,6 +62,7 @@ void TChildForm::ShowScreen()
     // The screen picture differs from the back buffer only in the rows
     // either was drawn on since the last copy: the back's renders, parts
     // drawn anew and figures added, the screen's marks, previews and frames.
+    previewOnFront_ = false;
     DrawingSurface& back = *Canvas2d->Bitmap;
     DrawingSurface::RowSpan rows = back.TakeDrawnRows();
     const DrawingSurface::RowSpan front = screen_->TakeDrawnRows();

@@ -41,9 +41,13 @@ namespace {
 constexpr double kDegToRad = 3.141592653589793 / 180.0;
 
 // A size typed on the polygon strips that would carry the figure past
-// kFarthestReach (or out of the numbers) is refused with these.
+// kFarthestReach (or out of the numbers) is refused with these; one that
+// would leave it no area, which nothing shows, with the others (the strips
+// read a text that is no finite number as 0).
 constexpr const char8_t* kWidthTooLarge = u8"幅が大きすぎてポリゴンを作成できません";
 constexpr const char8_t* kOffsetTooLarge = u8"オフセットが大きすぎてポリゴンを作成できません";
+constexpr const char8_t* kNoWidth = u8"幅が正の数でないためポリゴンを作成できません";
+constexpr const char8_t* kNothingInside = u8"オフセットが大きすぎて指定ポリゴンの内部に作成できません";
 
 bool EitherButton(const TToolPoint& point)
 {
@@ -224,6 +228,10 @@ void BandPolygonEndClick(TToolContext& tool, const TToolPoint& point)
     tool.InputInProgress = false;
     state.b = b;
     tool.SetToolStep(tmBandPolygonStart);
+    if (!(half > 0.0)) {
+        ShowMessage(Sjis(kNoWidth));
+        return;
+    }
     const auto mid = [](const TAVertex& p, const TAVertex& q) { return XY{(p.x + q.x) * 0.5, (p.y + q.y) * 0.5}; };
     const XY points[6] = {mid(right[0], left[0]), XY{right[0].x, right[0].y}, XY{right[1].x, right[1].y},
                           mid(right[1], left[1]),  XY{left[1].x, left[1].y},   XY{left[0].x, left[0].y}};
@@ -252,8 +260,11 @@ void MouldingClick(TToolContext& tool, const TToolPoint& point)
     const double grow = behind ? d : -d;
     const double x1 = picked->left - grow, y1 = picked->top - grow;
     const double x2 = picked->left + picked->width + grow, y2 = picked->top + picked->height + grow;
-    if (x2 - x1 < 0.0 || y2 - y1 < 0.0) {
-        ShowMessage(Sjis(u8"オフセットが大きすぎて指定ポリゴンの内部に作成できません"));
+    // Shrunk past its bounds or to nothing of them: the picked polygon has
+    // an area (it is picked inside it), so only a shrinking offset leaves
+    // the moulding none.
+    if (!(x2 - x1 > 0.0) || !(y2 - y1 > 0.0)) {
+        ShowMessage(Sjis(kNothingInside));
         return;
     }
     const XY corners[4] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};

@@ -273,6 +273,7 @@ TEST_F(PolygonToolsUserTest, SizesTypedTooLargeBuildNoPolygonAndSaySo)
     const char8_t* const kWidth = u8"幅が大きすぎてポリゴンを作成できません";
     const char8_t* const kOffset = u8"オフセットが大きすぎてポリゴンを作成できません";
     const char8_t* const kInside = u8"オフセットが大きすぎて指定ポリゴンの内部に作成できません";
+    const char8_t* const kNoWidth = u8"幅が正の数でないためポリゴンを作成できません";
     TPageData& doc = *form_->PageData;
     doc.AddLine(0, 0, 40, 0, 2, 1);
     AddSquare(20, 20, 50, 40);
@@ -301,10 +302,11 @@ TEST_F(PolygonToolsUserTest, SizesTypedTooLargeBuildNoPolygonAndSaySo)
     } sizes[] = {
         {"1e300", {kWidth, kOffset, kOffset, kOffset}},
         {"1e20", {kWidth, kOffset, kOffset, kOffset}},
-        // The bands take a width not above 0 from the click.
-        {"-1e300", {kWidth, nullptr, nullptr, kInside}},
-        {"NaN", {}},
-        {"0", {}},
+        // The bands take a width not above 0 from the click; the polygon
+        // line has no width then.
+        {"-1e300", {kNoWidth, nullptr, nullptr, kInside}},
+        {"NaN", {kNoWidth}},
+        {"0", {kNoWidth}},
     };
     for (std::size_t t = 0; t < std::size(tools); ++t) {
         const Tool& tool = tools[t];
@@ -340,6 +342,75 @@ TEST_F(PolygonToolsUserTest, SizesTypedTooLargeBuildNoPolygonAndSaySo)
                 Undo();
             ASSERT_EQ(FigureCount(), standing);
         }
+    }
+}
+
+// A size that would build a polygon of no area (a polygon line whose width
+// reads as no positive number: a text that is no number or no finite one,
+// 0, below 0; a moulding shrunk to no width) is refused with a message: no
+// figure, no undo step, the tool back at its first step. A width that reads
+// as a number builds again.
+TEST_F(PolygonToolsUserTest, SizesThatBuildNoAreaBuildNoPolygonAndSaySo)
+{
+    const char8_t* const kNoWidth = u8"幅が正の数でないためポリゴンを作成できません";
+    const char8_t* const kInside = u8"オフセットが大きすぎて指定ポリゴンの内部に作成できません";
+    AddSquare(60, 0, 90, 40);
+    const int standing = FigureCount();
+    struct Case {
+        const char* what;
+        TActionId tool;
+        TOptionStrip strip;
+        TStripValue value;
+        const char* text;
+        std::vector<XY> clicks;
+        Qt::MouseButton button;
+        int firstStep;
+        const char8_t* refusal;  // null: built
+    };
+    const auto line = [](const char* text, const char8_t* refusal) {
+        return Case{"polygon line", TActionId::DrawPlygonLineAction, TOptionStrip::PolygonLine, TStripValue::Width,
+                    text, {{0, 20}, {40, 20}}, Qt::LeftButton, tmBandPolygonStart, refusal};
+    };
+    const auto moulding = [](const char* text, XY at, Qt::MouseButton button, const char8_t* refusal) {
+        return Case{"moulding", TActionId::DrawOffsetPolygonAction, TOptionStrip::PolyOffset, TStripValue::Offset,
+                    text, {at}, button, tmOffsetPolygon, refusal};
+    };
+    const Case cases[] = {
+        line("NaN", kNoWidth), line("abc", kNoWidth), line("", kNoWidth), line("0/0", kNoWidth),
+        line("1e999", kNoWidth), line("inf", kNoWidth), line("0", kNoWidth), line("-5", kNoWidth),
+        line("10", nullptr),
+        // 30 wide, shrunk by 15 on each side: no width left.
+        moulding("15", {75, 20}, Qt::RightButton, kInside),
+        moulding("14", {75, 20}, Qt::RightButton, nullptr),
+        moulding("-15", {75, 20}, Qt::LeftButton, kInside),
+        // Nothing added round the polygon: its bounds.
+        moulding("abc", {75, 20}, Qt::LeftButton, nullptr),
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " \"" + c.text + "\"");
+        main_->Action(c.tool)->trigger();
+        ASSERT_NO_FATAL_FAILURE(TypeInto(c.strip, c.value, U(c.text)));
+        if (*c.text == '\0')
+            QTest::keyClick(Focus(), Qt::Key_Backspace);
+        const int undos = form_->UndoCount();
+        const std::size_t shown = prompter_.Texts().size();
+        for (const XY& p : c.clicks)
+            Click(p.x, p.y, c.button);
+        std::vector<AnsiString> texts = prompter_.Texts();
+        texts.erase(texts.begin(), texts.begin() + std::ptrdiff_t(shown));
+        EXPECT_EQ(ToolMode, c.firstStep);
+        EXPECT_FALSE(form_->InputInProgress);
+        if (c.refusal != nullptr) {
+            EXPECT_EQ(texts, std::vector<AnsiString>{Sjis(c.refusal)});
+            EXPECT_EQ(FigureCount(), standing);
+            EXPECT_EQ(form_->UndoCount(), undos);
+        } else {
+            EXPECT_TRUE(texts.empty());
+            EXPECT_EQ(FigureCount(), standing + 1);
+        }
+        while (FigureCount() > standing)
+            Undo();
+        ASSERT_EQ(FigureCount(), standing);
     }
 }
 
