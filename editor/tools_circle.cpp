@@ -160,8 +160,9 @@ void Arc3ThroughClick(TToolContext& tool, const TToolPoint& point)
                            ? CircleThrough3Points(circle, a.x, a.y, c->x, c->y, b.x, b.y)
                            : CircleThrough3Points(circle, b.x, b.y, c->x, c->y, a.x, a.y);
     if (!found || !std::isfinite(circle.r) || !std::isfinite(circle.cx) || !std::isfinite(circle.cy)) {
-        // Points in line: no arc, and the snapshot taken for it stays.
-        tool.PushUndo(Sjis(u8"３点円"));
+        // Points in line pass through no arc: said, and nothing taken, so
+        // that the undo list keeps no step that changes nothing.
+        tool.ReportToolFailure();
         return;
     }
     double end = circle.end;

@@ -149,12 +149,10 @@ void VTrimSecondClick(TToolContext& tool, const TToolPoint& point)
         tool.ShowCursorHint(at.x(), at.y(), Sjis(kNoLine));
         return;
     }
-    tool.PushUndo(Sjis(u8"Ｖトリム"));
-    tool.NoteChangedFigures(TList{tool.Picks.Sen.get(), tool.Picks.Sen2.get()});
-    TSen& first = *tool.Document().Own(tool.Picks.Sen.get());
-    TSen& second = *tool.Document().Own(tool.Picks.Sen2.get());
-    const TALine line1 = AscendingInX(first);
-    const TALine line2 = AscendingInX(second);
+    // Worked out on the lines as they stand, so that lines the trim cannot
+    // join leave the undo list as it was.
+    const TALine line1 = AscendingInX(*tool.Picks.Sen.get());
+    const TALine line2 = AscendingInX(*tool.Picks.Sen2.get());
     TTrimToolState& state = tool.State<TTrimToolState>();
     state.b = point.world;
     const XY a = state.a, b = point.world;
@@ -177,6 +175,10 @@ void VTrimSecondClick(TToolContext& tool, const TToolPoint& point)
         ShowMessage(Sjis(kParallel));
         return;
     }
+    tool.PushUndo(Sjis(u8"Ｖトリム"));
+    tool.NoteChangedFigures(TList{tool.Picks.Sen.get(), tool.Picks.Sen2.get()});
+    TSen& first = *tool.Document().Own(tool.Picks.Sen.get());
+    TSen& second = *tool.Document().Own(tool.Picks.Sen2.get());
     TakeEnds(first, out1);
     TakeEnds(second, out2);
     if (length > 0.0 && !o.trimRChamfer) {
@@ -230,20 +232,22 @@ void TrimToClick(TToolContext& tool, const TToolPoint& point)
     const std::optional<XY> p = TakePointKeepingPicks(tool, point);
     if (!p)
         return;
-    tool.PushUndo(Sjis(u8"トリム"));
-    tool.NoteChangedFigures(TList{tool.Picks.Sen.get()});
     TTrimToolState& state = tool.State<TTrimToolState>();
     state.b = *p;
     const XY a = state.a;
     // The side of the first click is kept: the cut is handed its mirror
     // image through the point.
     const XY away{2.0 * p->x - a.x, 2.0 * p->y - a.y};
-    TSen& line = *tool.Document().Own(tool.Picks.Sen.get());
     TALine out;
-    if (!TrimLine(EndsOf(line), out, away.x, away.y, p->x, p->y) || !Finite(out)) {
+    // Worked out before the snapshot, so that a line that cannot be cut
+    // leaves the undo list as it was.
+    if (!TrimLine(EndsOf(*tool.Picks.Sen.get()), out, away.x, away.y, p->x, p->y) || !Finite(out)) {
         ShowMessage(Sjis(kTrimFailed));
         return;
     }
+    tool.PushUndo(Sjis(u8"トリム"));
+    tool.NoteChangedFigures(TList{tool.Picks.Sen.get()});
+    TSen& line = *tool.Document().Own(tool.Picks.Sen.get());
     TakeEnds(line, out);
     line.UpdateBounds(tool.Document().Reference.get());
     tool.Document().FiguresEdited(TList{&line});

@@ -103,6 +103,7 @@ TEST_F(RefusedPreviewsTest, ARefusedStepShowsTheWholeRenderAndNothingOfItsPrevie
         // The preview stands on the screen before the refused input.
         ASSERT_NE(PictureDifference(OnScreen(), FreshPicture(*form, true)), "");
         const std::size_t said = Messages().size();
+        const int undos = form->UndoCount();
         if (r.enter)
             QTest::keyClick(form->PaintBox(), Qt::Key_Return);
         else
@@ -111,6 +112,8 @@ TEST_F(RefusedPreviewsTest, ARefusedStepShowsTheWholeRenderAndNothingOfItsPrevie
         messages.erase(messages.begin(), messages.begin() + std::ptrdiff_t(said));
         EXPECT_EQ(messages, r.message != nullptr ? std::vector<AnsiString>{Sjis(r.message)}
                                                  : std::vector<AnsiString>{});
+        // Nothing was changed, so there is nothing to undo either.
+        EXPECT_EQ(form->UndoCount(), undos);
         EXPECT_EQ(PictureDifference(OnScreen(), FreshPicture(*form, true)), "");
         EXPECT_EQ(PictureDifference(form->ScreenPicture().Image(), FreshPicture(*form, true)), "");
         // The next move shows the preview of the step the tool stands at.

@@ -130,13 +130,16 @@ TEST_F(CircleToolsTest, TheThreePointArcRunsCounterclockwiseThroughTheThirdPoint
             continue;
         }
         EXPECT_EQ(ToolMode, tmArc3First);
-        EXPECT_EQ(Prompt(), Sjis(kPromptFromEnd));
-        // Built or not (points in line), the snapshot is taken.
-        EXPECT_EQ(form->UndoCount(), undos + 1);
         if (!c.built) {
+            // Points in line: said in the prompt area, with no figure and
+            // no snapshot.
+            EXPECT_EQ(Prompt(), Sjis(u8"計算に失敗しました")) << c.c.x;
+            EXPECT_EQ(form->UndoCount(), undos) << c.c.x;
             EXPECT_EQ(Layer().GetCount(), before) << c.c.x;
             continue;
         }
+        EXPECT_EQ(Prompt(), Sjis(kPromptFromEnd));
+        EXPECT_EQ(form->UndoCount(), undos + 1);
         ASSERT_EQ(Layer().GetCount(), before + 1);
         ExpectArc(FigureAt<TEnko>(before), 5, 0, 5, c.start, c.sweep, "three points");
         EXPECT_EQ(FigureAt<TEnko>(before)->fullCircle, 0);

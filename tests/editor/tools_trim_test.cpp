@@ -128,7 +128,7 @@ TEST_F(TrimToolsTest, ParallelLinesOrOneLineTwiceAreRefusedAndTheToolWaitsForAno
         ExpectSegment(a, 0, 0, 20, 0, "unchanged");
     }
     EXPECT_EQ(Messages(), (std::vector<AnsiString>{Sjis(kParallel), Sjis(kParallel)}));
-    EXPECT_EQ(form->UndoCount(), 2);  // the snapshots stay
+    EXPECT_EQ(form->UndoCount(), 0);  // nothing changed, nothing to undo
     Click(10, 6);
     ExpectSegment(a, 0, 0, 10, 0, "trimmed with the first line kept");
     ExpectSegment(c, 10, 10, 10, 0, "the other");
@@ -493,9 +493,11 @@ TEST_F(TrimToolsTest, ALineThatCannotBeWorkedOnGivesTheToolsMessageAndStaysAsItW
         Click(c.pick.x, c.pick.y);
         ASSERT_NE(ToolMode, c.tool) << c.what;
         const int step = ToolMode;
+        const int undos = form->UndoCount();
         Click(c.point.x, c.point.y);
         EXPECT_EQ(own.Texts(), std::vector<AnsiString>{Sjis(c.message)}) << c.what;
         EXPECT_EQ(ToolMode, step) << c.what;
+        EXPECT_EQ(form->UndoCount(), undos) << c.what;
         EXPECT_EQ(Layer().GetCount(), 1) << c.what;
         ExpectSegment(line, c.line.x1, c.line.y1, c.line.x2, c.line.y2, c.what);
     }
