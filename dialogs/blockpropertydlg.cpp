@@ -2,6 +2,7 @@
 
 #include "geometry/calculator.h"
 #include "platform/encoding.h"
+#include "platform/numtext.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -10,7 +11,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <charconv>
 #include <cmath>
 
 namespace {
@@ -19,15 +19,11 @@ QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 }  // namespace
 
-QString ShortestDecimal(double value)
+QString ShownValue(double value)
 {
     if (!std::isfinite(value))
         return QStringLiteral("0");
-    char buffer[64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general);
-    if (error != std::errc())
-        return QStringLiteral("0");
-    return QString::fromLatin1(buffer, int(end - buffer));
+    return Cp932ToQString(FormatFloat("0.#####", value));
 }
 
 TBlockPropertyDlg::TBlockPropertyDlg(QWidget* parent, const TBlockPropertyValues& shown)
@@ -46,12 +42,13 @@ TBlockPropertyDlg::TBlockPropertyDlg(QWidget* parent, const TBlockPropertyValues
         grid->addWidget(edit, row + 1, column);
         return edit;
     };
-    // Shown exactly: a size cut to whole numbers would resize the block
-    // on an OK without edits.
+    // Shown to five decimals: a scale or a turn leaves rounding in the
+    // last digits that nobody typed. A box left as shown gives back the
+    // exact value (see Read), so OK without edits changes nothing.
     LabeledEditName = labelled("LabeledEditName", "名前(&N)", Cp932ToQString(shown.name), 0, 0);
-    LabeledEditWidth = labelled("LabeledEditWidth", "幅 (&W)", ShortestDecimal(shown.width), 0, 1);
-    LabeledEditHeight = labelled("LabeledEditHeight", "高さ(&H)", ShortestDecimal(shown.height), 2, 1);
-    LabeledEditAngle = labelled("LabeledEditAngle", "角度(&A)", ShortestDecimal(shown.angle), 2, 0);
+    LabeledEditWidth = labelled("LabeledEditWidth", "幅 (&W)", ShownValue(shown.width), 0, 1);
+    LabeledEditHeight = labelled("LabeledEditHeight", "高さ(&H)", ShownValue(shown.height), 2, 1);
+    LabeledEditAngle = labelled("LabeledEditAngle", "角度(&A)", ShownValue(shown.angle), 2, 0);
     LabeledEditName->setReadOnly(true);
     {
         QPalette p = LabeledEditName->palette();
@@ -77,7 +74,7 @@ TBlockPropertyDlg::TBlockPropertyDlg(QWidget* parent, const TBlockPropertyValues
 
 double TBlockPropertyDlg::Read(const QLineEdit* box, double shown) const
 {
-    if (box->text() == ShortestDecimal(shown))
+    if (box->text() == ShownValue(shown))
         return shown;
     const double value = EvaluateExpression(QStringToCp932(box->text()), kCalcGuard);
     return std::isfinite(value) ? value : 0.0;

@@ -15,8 +15,9 @@ class TBlockPropertyDlg : public QDialog {
 public:
     TBlockPropertyDlg(QWidget* parent, const TBlockPropertyValues& shown);
 
-    // The values after OK: a box as it was shown gives back exactly the
-    // value shown in; an edited one its text evaluated as an expression.
+    // The values after OK: a box whose text is as it was shown gives back
+    // exactly the value shown in; an edited one its text evaluated as an
+    // expression (0 for one that is no finite number).
     TBlockPropertyValues Values() const;
 
     QLineEdit* LabeledEditName;
@@ -32,5 +33,7 @@ private:
     TBlockPropertyValues shown_;
 };
 
-// A number in the shortest decimal form that reads back as the same value.
-QString ShortestDecimal(double value);
+// A value as the boxes show it: rounded to five decimals, halves away from
+// zero, without trailing zeros ("73", "58.2037", "30" for 29.999999999999996);
+// 0 for one that is no finite number.
+QString ShownValue(double value);

@@ -228,17 +228,25 @@ void TChildForm::EditSelectedProperties()
         if (known)
             insert->GetSize(&block.width, &block.height, library);
         block.angle = insert->GetAngle() * 180.0 / std::numbers::pi;
+        const TBlockPropertyValues shown = block;
         if (host_.dialogs == nullptr || !host_.dialogs->EditBlockProperties(block))
             return;
+        // A box left as shown gives back the value shown in, and only what
+        // the user changed is given to the inserts: the size measured and
+        // the angle turned into degrees would come back rounded, so setting
+        // them again would move the insert by a hair. With nothing changed
+        // nothing is, and no step is taken.
         // A size not above 0 (letters typed give 0) or not finite would
         // fold the insert or throw it out of reach: the insert keeps its
         // own. An angle that is not finite likewise.
-        if (std::isfinite(block.width) && block.width > 0.0)
+        if (block.width != shown.width && std::isfinite(block.width) && block.width > 0.0)
             carried.blockWidth = block.width;
-        if (std::isfinite(block.height) && block.height > 0.0)
+        if (block.height != shown.height && std::isfinite(block.height) && block.height > 0.0)
             carried.blockHeight = block.height;
-        if (std::isfinite(block.angle))
+        if (block.angle != shown.angle && std::isfinite(block.angle))
             carried.blockAngle = block.angle * std::numbers::pi / 180.0;
+        if (!carried.blockWidth && !carried.blockHeight && !carried.blockAngle)
+            return;
         break;
     }
     default: {
@@ -339,7 +347,14 @@ void TChildForm::EditSelectedProperties()
             if (carried.blockWidth || carried.blockHeight) {
                 double w = 0.0, h = 0.0;
                 insert->GetSize(&w, &h, library);
+                // The side not changed keeps its scale as it was: measured
+                // and set again it could come back a rounding off.
+                const double sx = insert->GetScaleX(), sy = insert->GetScaleY();
                 insert->SetSize(carried.blockWidth.value_or(w), carried.blockHeight.value_or(h), library);
+                if (!carried.blockWidth)
+                    insert->SetScaleX(sx);
+                if (!carried.blockHeight)
+                    insert->SetScaleY(sy);
             }
             insert->UpdateBounds(library);
             break;

@@ -146,7 +146,9 @@ struct TOutputDialogValues {
 // The values of the block property dialog: an insert's name (its
 // definition's number, ": " and the definition's name), its width and
 // height as placed and its angle in degrees. The window fills them, and
-// reads them back after OK.
+// reads them back after OK: a value the user left as shown comes back
+// exactly as it went in, and the window gives the inserts only the values
+// that changed.
 struct TBlockPropertyValues {
     AnsiString name;  // CP932
     double width = 100.0;

@@ -13,7 +13,9 @@
 #include "figures/sikaku.h"
 #include "figures/ten.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -392,6 +394,63 @@ TEST_F(PropertyEditingTest, ABlockInsertShowsItsSizeAndTakesTheTypedOne)
         EXPECT_DOUBLE_EQ(b->GetAngle(), std::numbers::pi / 2);
     }
     EXPECT_EQ(form->UndoCount(), 1);
+}
+
+// Only a value the user changed reaches the selected inserts; each keeps
+// the rest of its own, bit for bit (the size measured and the angle in
+// degrees come back rounded). With nothing changed nothing is, and no step
+// is taken.
+TEST_F(PropertyEditingTest, OnlyAChangedBlockValueReachesTheInserts)
+{
+    const struct Case {
+        const char* name;
+        std::function<void(TBlockPropertyValues&)> edit;
+        bool width, angle;  // changed
+    } cases[] = {
+        {"nothing", [](TBlockPropertyValues&) {}, false, false},
+        {"the angle", [](TBlockPropertyValues& v) { v.angle = 45; }, false, true},
+        {"the width", [](TBlockPropertyValues& v) { v.width = 20; }, true, false},
+    };
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    struct Placement {
+        double sx, sy, rad;
+    };
+    const Placement placements[] = {{3.3, 1.7, 0.3}, {7.300000305175782, 5.820369873046875, std::numbers::pi / 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(1.0);
+        Define(10, 5);
+        // The second selected last: its values are shown.
+        TBlock* inserts[2];
+        for (int i = 0; i < 2; ++i) {
+            inserts[i] = Insert(0);
+            inserts[i]->sx = placements[i].sx;
+            inserts[i]->sy = placements[i].sy;
+            inserts[i]->rad = placements[i].rad;
+            inserts[i]->UpdateBounds(Doc().Reference.get());
+        }
+        Doc().Page->modified = 0;
+        host.blockReply = c.edit;
+        form->EditSelectedProperties();
+        ASSERT_EQ(host.blockShown.size(), 1u);
+        host.blockShown.clear();
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            double w = 0, h = 0;
+            inserts[i]->GetSize(&w, &h, Doc().Reference.get());
+            if (c.width)
+                EXPECT_DOUBLE_EQ(w, 20);
+            else
+                EXPECT_EQ(bits(inserts[i]->sx), bits(placements[i].sx));
+            EXPECT_EQ(bits(inserts[i]->sy), bits(placements[i].sy));
+            if (c.angle)
+                EXPECT_DOUBLE_EQ(inserts[i]->rad, std::numbers::pi / 4);
+            else
+                EXPECT_EQ(bits(inserts[i]->rad), bits(placements[i].rad));
+        }
+        EXPECT_EQ(form->UndoCount(), c.width || c.angle ? 1 : 0);
+        EXPECT_EQ(Doc().Page->modified, c.width || c.angle ? 1 : 0);
+    }
 }
 
 // Letters in the boxes give 0, a definition may have no width, and a

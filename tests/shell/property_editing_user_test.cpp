@@ -1,6 +1,7 @@
 // Property editing and the JWC export as a drafter uses them in the main
-// window: a double click on a picked polygon opens its format dialog, and
-// Ctrl+J writes the selection as a JWC drawing.
+// window: a double click on a picked polygon opens its format dialog, one
+// on a block insert its property dialog, and Ctrl+J writes the selection as
+// a JWC drawing.
 
 #include "mainwindow_fixture.h"
 
@@ -11,12 +12,16 @@
 #include "formats/jwcio.h"
 #include "platform/filechooser.h"
 #include "platform/scripteddialogs.h"
+#include "tests/common/undo_bytes.h"
 
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <bit>
+#include <cstdint>
 #include <functional>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -65,6 +70,30 @@ protected:
     TPolygon* SquareNow() const
     {
         return dynamic_cast<TPolygon*>(form_->PageData->CurrentLayer()->GetChild(0));
+    }
+    // An insert at (x, y), scaled and turned so, of the library's
+    // definition "door", a square of the side with its lower left corner at
+    // the origin, placed in the drawing and not selected.
+    TBlock* PlaceDoor(double side, double x, double y, double sx = 1, double sy = 1, double rad = 0)
+    {
+        TPageData& doc = *form_->PageData;
+        auto* definition = new TGroup();
+        definition->SetNo(0);
+        definition->refName = "door";
+        definition->AddChild(NewSquare(0, 0, side));
+        definition->UpdateBounds(nullptr);
+        doc.Reference->AddChild(definition);
+        auto* insert = new TBlock();
+        insert->SetBlockNo(0);
+        insert->SetDx(x);
+        insert->SetDy(y);
+        insert->SetScaleX(sx);
+        insert->SetScaleY(sy);
+        insert->SetAngle(rad);
+        insert->UpdateBounds(doc.Reference.get());
+        doc.CurrentLayer()->AddChild(insert);
+        doc.CurrentLayer()->TakeBoundsOfChildren();
+        return insert;
     }
 };
 
@@ -136,19 +165,7 @@ TEST_F(PropertyEditingUserTest, CtrlJWritesTheSelectionAndSaysWhenItCannot)
 TEST_F(PropertyEditingUserTest, F2OnABlockInsertShowsItsSizeAndTakesTheTypedWidth)
 {
     TPageData& doc = *form_->PageData;
-    auto* definition = new TGroup();
-    definition->SetNo(0);
-    definition->refName = "door";
-    definition->AddChild(NewSquare(0, 0, 12.75));
-    definition->UpdateBounds(nullptr);
-    doc.Reference->AddChild(definition);
-    auto* insert = new TBlock();
-    insert->SetBlockNo(0);
-    insert->SetDx(100);
-    insert->SetDy(20);
-    insert->UpdateBounds(doc.Reference.get());
-    doc.CurrentLayer()->AddChild(insert);
-    doc.CurrentLayer()->TakeBoundsOfChildren();
+    TBlock* insert = PlaceDoor(12.75, 100, 20);
     doc.DeselectAll();
     insert->SetSelected(true);
     doc.Selection.push_back(insert);
@@ -171,6 +188,105 @@ TEST_F(PropertyEditingUserTest, F2OnABlockInsertShowsItsSizeAndTakesTheTypedWidt
     EXPECT_DOUBLE_EQ(w, 20);
     EXPECT_DOUBLE_EQ(h, 12.75);
     EXPECT_EQ(doc.Page->modified, 1);
+}
+
+// A double click on a block insert shows its size and angle to five
+// decimals, not the rounding left in them by a scale or a turn. OK with the
+// boxes as shown, or typed again as shown, changes nothing and takes no
+// step; a typed width is the insert's, and the rest stays as it was.
+TEST_F(PropertyEditingUserTest, ADoubleClickOnABlockInsertShowsFiveDecimalsAndKeepsWhatIsNotTyped)
+{
+    const struct Case {
+        const char* name;
+        std::function<void(TBlockPropertyDlg&)> edit;
+        bool changes;
+    } cases[] = {
+        {"left as shown", [](TBlockPropertyDlg&) {}, false},
+        {"typed again as shown",
+         [](TBlockPropertyDlg& d) {
+             for (QLineEdit* box : {d.LabeledEditWidth, d.LabeledEditHeight, d.LabeledEditAngle}) {
+                 const QString shown = box->text();
+                 box->selectAll();
+                 QTest::keyClicks(box, shown);
+             }
+         },
+         false},
+        {"a width typed",
+         [](TBlockPropertyDlg& d) {
+             d.LabeledEditWidth->selectAll();
+             QTest::keyClicks(d.LabeledEditWidth, "20");
+         },
+         true},
+    };
+    // A definition 10 wide scaled and turned as a drafter's drawing leaves
+    // it: 73.00000305175782 x 58.20369873046875, turned by 30 degrees.
+    const double sx = 7.300000305175782, sy = 5.820369873046875, rad = 30 * std::numbers::pi / 180;
+    // Undo puts back a drawing of its own: the insert is looked up anew.
+    const auto insertNow = [this] { return dynamic_cast<TBlock*>(form_->PageData->CurrentLayer()->GetChild(1)); };
+    const TBlock* placed = PlaceDoor(10, 100, 20, sx, sy, rad);
+    ASSERT_EQ(placed, insertNow());
+    form_->RedrawView(true);
+    double w = 0, h = 0;
+    insertNow()->GetSize(&w, &h, form_->PageData->Reference.get());
+    ASSERT_NE(w, 73.0);
+    ASSERT_NEAR(w, 73, 1e-5);
+    ASSERT_NEAR(h, 58.2037, 1e-5);
+    ASSERT_NE(rad * 180 / std::numbers::pi, 30.0);
+    // The insert's middle.
+    const double midX = 100 + 36.5 * std::cos(rad) - 29.1 * std::sin(rad);
+    const double midY = 20 + 36.5 * std::sin(rad) + 29.1 * std::cos(rad);
+    ASSERT_TRUE(form_->PaintBox()->rect().contains(ToPixel(*form_, midX, midY)));
+    const std::string before = undo_bytes::Bytes(*form_->PageData);
+    // Bit for bit: the records write fewer digits.
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPageData& doc = *form_->PageData;
+        doc.DeselectAll();
+        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+        doc.Page->modified = 0;
+        const int steps = form_->UndoCount();
+        ScriptedDialogRunner dialogs;
+        ScopedDialogRunner installed(dialogs);
+        std::string width, height, angle;
+        dialogs.Add([&](QDialog& d) {
+            auto& dialog = dynamic_cast<TBlockPropertyDlg&>(d);
+            width = dialog.LabeledEditWidth->text().toStdString();
+            height = dialog.LabeledEditHeight->text().toStdString();
+            angle = dialog.LabeledEditAngle->text().toStdString();
+            c.edit(dialog);
+            QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+        });
+        clock_.Advance(1000);
+        Click(midX, midY);  // picked
+        ASSERT_EQ(doc.Selection.size(), 1u);
+        ASSERT_EQ(doc.Selection[0], insertNow());
+        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+        clock_.Advance(100);
+        Click(midX, midY);  // within the double-click time: its dialog
+        EXPECT_EQ(width, "73");
+        EXPECT_EQ(height, "58.2037");
+        EXPECT_EQ(angle, "30");
+        const TBlock* insert = insertNow();
+        EXPECT_EQ(bits(insert->GetScaleY()), bits(sy));
+        EXPECT_EQ(bits(insert->GetAngle()), bits(rad));
+        if (!c.changes) {
+            EXPECT_EQ(bits(insert->GetScaleX()), bits(sx));
+            EXPECT_EQ(undo_bytes::Bytes(doc), before);
+            EXPECT_EQ(form_->UndoCount(), steps);
+            EXPECT_EQ(doc.Page->modified, 0);
+            continue;
+        }
+        insertNow()->GetSize(&w, &h, doc.Reference.get());
+        EXPECT_DOUBLE_EQ(w, 20);
+        EXPECT_EQ(form_->UndoCount(), steps + 1);
+        EXPECT_EQ(doc.Page->modified, 1);
+        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+        main_->Action(A::EditUndoAction)->trigger();
+        EXPECT_EQ(undo_bytes::Bytes(*form_->PageData), before);
+        EXPECT_EQ(bits(insertNow()->GetScaleX()), bits(sx));
+    }
 }
 
 }  // namespace
