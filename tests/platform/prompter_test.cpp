@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -209,7 +210,10 @@ TEST(QtPrompter, BelongsToTheTopmostModalDialog)
             closed.exec();
             WhenModalOpens([&](QWidget* w) {
                 owner = w->parentWidget() != nullptr ? w->parentWidget()->objectName() : QStringLiteral("none");
-                holdsTheKeyboard = QApplication::focusWidget() != nullptr && QApplication::focusWidget()->window() == w;
+                // The window system activates a shown window in its own time.
+                holdsTheKeyboard = QTest::qWaitFor([w] {
+                    return QApplication::focusWidget() != nullptr && QApplication::focusWidget()->window() == w;
+                });
             });
             road.ask();
             under.accept();

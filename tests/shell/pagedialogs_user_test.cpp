@@ -216,10 +216,13 @@ TEST_F(PageDialogsUserTest, ARefusedLayerScaleIsSaidOnTopOfTheLayerList)
                     watch(attempts - 1);
                 return;
             }
-            QWidget* keyboard = QApplication::focusWidget();
+            // The window system activates a shown window in its own time.
+            const bool keyboard = QTest::qWaitFor([box] {
+                return QApplication::focusWidget() != nullptr && QApplication::focusWidget()->window() == box;
+            });
             QWidget* parent = box->parentWidget();
             seen.push_back(Seen{box->text(), parent, parent != nullptr ? Utf8(parent->objectName()) : "no owner",
-                                keyboard != nullptr && keyboard->window() == box});
+                                keyboard});
             QTest::keyClick(box, Qt::Key_Return);
         });
     };
