@@ -1,6 +1,7 @@
 #include "dialogs/dialogplace.h"
 
 #include "platform/inifile.h"
+#include "platform/windowframes.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -9,17 +10,23 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 
 QMargins FrameMargins(const QWidget& window)
 {
     const QWidget* top = window.window();
     if (top->windowFlags().testFlag(Qt::FramelessWindowHint))
         return {};
-    if (const QWindow* own = top->windowHandle(); own != nullptr && !own->frameMargins().isNull())
-        return own->frameMargins();
+    WindowFrames& frames = CurrentWindowFrames();
+    if (const QWindow* own = top->windowHandle()) {
+        if (const std::optional<QMargins> margins = frames.Frame(*own))
+            return *margins;
+    }
     const QWidget* owner = top->parentWidget() != nullptr ? top->parentWidget()->window() : nullptr;
-    if (owner != nullptr && owner->windowHandle() != nullptr)
-        return owner->windowHandle()->frameMargins();
+    if (owner != nullptr && owner->windowHandle() != nullptr) {
+        if (const std::optional<QMargins> margins = frames.Frame(*owner->windowHandle()))
+            return *margins;
+    }
     return {};
 }
 
