@@ -1,32 +1,74 @@
 #include "dialogs/dialogplace.h"
 
 #include "platform/inifile.h"
+#include "platform/windowframes.h"
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 
-QMargins FrameMargins(const QWidget& window)
+namespace {
+
+// The window's own frame, once the window system has framed it; a window
+// without a frame has none from the start.
+std::optional<QMargins> OwnFrame(const QWidget& window)
 {
     const QWidget* top = window.window();
     if (top->windowFlags().testFlag(Qt::FramelessWindowHint))
-        return {};
-    if (const QWindow* own = top->windowHandle(); own != nullptr && !own->frameMargins().isNull())
-        return own->frameMargins();
+        return QMargins();
+    if (const QWindow* own = top->windowHandle())
+        return CurrentWindowFrames().Frame(*own);
+    return std::nullopt;
+}
+
+}  // namespace
+
+QMargins FrameMargins(const QWidget& window)
+{
+    if (const std::optional<QMargins> own = OwnFrame(window))
+        return *own;
+    const QWidget* top = window.window();
     const QWidget* owner = top->parentWidget() != nullptr ? top->parentWidget()->window() : nullptr;
-    if (owner != nullptr && owner->windowHandle() != nullptr)
-        return owner->windowHandle()->frameMargins();
+    if (owner != nullptr && owner->windowHandle() != nullptr) {
+        if (const std::optional<QMargins> owners = CurrentWindowFrames().Frame(*owner->windowHandle()))
+            return *owners;
+    }
     return {};
+}
+
+QPoint FramePlace(const QWidget& window)
+{
+    const QMargins frame = FrameMargins(window);
+    return window.geometry().topLeft() - QPoint(frame.left(), frame.top());
+}
+
+void PlaceFrameAt(QWidget& window, QPoint frameTopLeft, QSize client, const QMargins& frame)
+{
+    if (frame.isNull() && !window.testAttribute(Qt::WA_WState_Created)) {
+        // Nothing known of the frame yet: the window system is told where
+        // the frame goes, to put it there whatever frame it gives.
+        window.resize(client);
+        window.move(frameTopLeft);
+        return;
+    }
+    // The client's place: the window system takes it as the frame measured
+    // took it, not by a frame of its own, which need not be that one.
+    window.setGeometry(QRect(frameTopLeft + QPoint(frame.left(), frame.top()), client));
 }
 
 namespace {
 
-// Places its window again on its first showing, when the window's own
-// frame differs from the one it was placed for; then goes.
+// Places its window again once the window system has framed it after it
+// showed, when that frame differs from the one it was placed for; then
+// goes. A window manager frames a window only after it maps it, and while
+// it puts the window into its frame the frame the window reads is not yet
+// the one it gives: the frame counts once the window is exposed in it.
 class TFramePlacer : public QObject {
 public:
     TFramePlacer(QWidget& window, std::function<void(const QMargins&)> place, const QMargins& placedFor)
@@ -38,20 +80,77 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == &window_ && event->type() == QEvent::Show) {
-            window_.removeEventFilter(this);
-            const QMargins own = FrameMargins(window_);
-            if (own != placedFor_)
-                place_(own);
-            deleteLater();
+        if (watched == &window_) {
+            switch (event->type()) {
+            case QEvent::Show:
+                shown_ = true;
+                handle_ = window_.windowHandle();
+                if (handle_ != nullptr)
+                    handle_->installEventFilter(this);
+                Check();
+                break;
+            case QEvent::Move:
+            case QEvent::Resize:
+                Check();
+                break;
+            case QEvent::Paint:
+                Check(true);
+                break;
+            case QEvent::Hide:
+                // Hidden unframed: the next showing places itself anew.
+                if (shown_)
+                    Go();
+                break;
+            default:
+                break;
+            }
+        } else if (watched == handle_ && event->type() == QEvent::Expose) {
+            Check();
         }
         return false;
     }
 
 private:
+    void Check(bool painting = false)
+    {
+        if (!shown_ || done_ || handle_ == nullptr || !handle_->isExposed())
+            return;
+        const std::optional<QMargins> own = OwnFrame(window_);
+        if (!own)
+            return;
+        done_ = true;
+        if (*own == placedFor_) {
+            Go();
+            return;
+        }
+        if (!painting) {
+            Go();
+            place_(*own);
+            return;
+        }
+        // Not in the middle of a paint: as soon as it is done.
+        QMetaObject::invokeMethod(
+            this,
+            [this, frame = *own] {
+                Go();
+                place_(frame);
+            },
+            Qt::QueuedConnection);
+    }
+    void Go()
+    {
+        window_.removeEventFilter(this);
+        if (handle_ != nullptr)
+            handle_->removeEventFilter(this);
+        deleteLater();
+    }
+
     QWidget& window_;
+    QPointer<QWindow> handle_;
     std::function<void(const QMargins&)> place_;
     QMargins placedFor_;
+    bool shown_ = false;
+    bool done_ = false;
 };
 
 }  // namespace
@@ -75,6 +174,17 @@ QRect FitDialogPlace(const QRect& saved, QSize least, const QMargins& frame, con
     return QRect(left, top, width, height);
 }
 
+QRect FitSavedPlace(const QRect& saved, QSize least, const QMargins& frame)
+{
+    // A place from the file opens on a screen, at a size that fits it.
+    QScreen* screen = QGuiApplication::screenAt(QPoint(saved.x() + 20, saved.y() + 20));
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return saved;
+    return FitDialogPlace(saved, least, frame, screen->availableGeometry());
+}
+
 QPoint CentredFramePlace(QSize client, const QMargins& frame, const QRect& area)
 {
     const int frameWidth = client.width() + frame.left() + frame.right();
@@ -91,16 +201,11 @@ void RestoreDialogPlace(QWidget& dialog, const AnsiString& iniFileName, const ch
     const bool placed = ini.ValueExists(section, "Left") || ini.ValueExists(section, "Top");
     const QSize least = designSize.expandedTo(dialog.minimumSizeHint());
     PlaceByFrame(dialog, [&dialog, saved, placed, least](const QMargins& frame) {
-        QRect place = saved;
-        // A place from the file opens on a screen, at a size that fits it.
-        QScreen* screen = QGuiApplication::screenAt(QPoint(saved.x() + 20, saved.y() + 20));
-        if (screen == nullptr)
-            screen = QGuiApplication::primaryScreen();
-        if (screen != nullptr)
-            place = FitDialogPlace(saved, least, frame, screen->availableGeometry());
-        dialog.resize(place.size());
+        const QRect place = FitSavedPlace(saved, least, frame);
         if (placed)
-            dialog.move(place.topLeft());
+            PlaceFrameAt(dialog, place.topLeft(), place.size(), frame);
+        else
+            dialog.resize(place.size());
     });
 }
 
@@ -109,7 +214,8 @@ void SaveDialogPlace(const QWidget& dialog, const AnsiString& iniFileName, const
     TMemIniFile ini(iniFileName);
     ini.WriteInteger(section, "Width", dialog.width());
     ini.WriteInteger(section, "Height", dialog.height());
-    ini.WriteInteger(section, "Top", dialog.y());
-    ini.WriteInteger(section, "Left", dialog.x());
+    const QPoint place = FramePlace(dialog);
+    ini.WriteInteger(section, "Top", place.y());
+    ini.WriteInteger(section, "Left", place.x());
     ini.UpdateFile();
 }

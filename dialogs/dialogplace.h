@@ -31,9 +31,20 @@ void SaveDialogPlace(const QWidget& dialog, const AnsiString& iniFileName, const
 // both); none for a window without a frame or while neither tells.
 QMargins FrameMargins(const QWidget& window);
 
+// Where the window's frame stands (its top left), by the margins
+// FrameMargins tells: the one measure by which places are kept and given,
+// so that a place kept and given back stays where it was.
+QPoint FramePlace(const QWidget& window);
+// Gives the window the client's size and the place where its frame, of
+// the margins, has its top left there (with no margins known, a window
+// not yet on the screen has its frame's top left there whatever frame the
+// window system gives).
+void PlaceFrameAt(QWidget& window, QPoint frameTopLeft, QSize client, const QMargins& frame);
+
 // Places the window by its frame: place runs now with the margins
-// FrameMargins estimates, and once more as the window shows when its own
-// frame then turns out other than estimated.
+// FrameMargins estimates, and once more when the window system has framed
+// the shown window (as it shows, or some time after, as a window manager
+// frames it) and its own frame turned out other than estimated.
 void PlaceByFrame(QWidget& window, std::function<void(const QMargins&)> place);
 
 // The place (the frame's top left) and the size (the client's) a dialog of
@@ -42,6 +53,9 @@ void PlaceByFrame(QWidget& window, std::function<void(const QMargins&)> place);
 // holds it) and no larger than the area holds with the frame, the frame
 // wholly in the area.
 QRect FitDialogPlace(const QRect& saved, QSize least, const QMargins& frame, const QRect& area);
+// The same on the screen that shows the saved place, else on the primary
+// screen.
+QRect FitSavedPlace(const QRect& saved, QSize least, const QMargins& frame);
 
 // The frame's top left that centres the frame of a client of the size on
 // the area.

@@ -1,5 +1,6 @@
 #include "dialogs/refform.h"
 
+#include "dialogs/dialogplace.h"
 #include "dialogs/figuredialoghost.h"
 #include "document/pagedata.h"
 #include "geometry/calculator.h"
@@ -1041,24 +1042,29 @@ void TRefForm::PlaceFromSettings()
     const auto sum = [](std::int64_t a, std::int64_t b) {
         return int(std::clamp<std::int64_t>(a + b, -1000000, 1000000));
     };
-    int left = ini.ReadInteger(kSection, "Left", sum(sum(mainLeft, mainWidth), -width()));
-    int top = ini.ReadInteger(kSection, "Top", sum(mainTop, 319));
-    // A place no screen shows opens on the nearest screen.
-    QScreen* screen = QGuiApplication::screenAt(QPoint(left + 20, top + 20));
-    if (screen == nullptr && QGuiApplication::primaryScreen() != nullptr) {
-        screen = QGuiApplication::primaryScreen();
-        const QRect area = screen->availableGeometry();
-        left = std::clamp(left, area.left(), std::max(area.left(), area.right() + 1 - width()));
-        top = std::clamp(top, area.top(), std::max(area.top(), area.bottom() + 1 - height()));
-    }
-    move(left, top);
+    const QPoint saved(ini.ReadInteger(kSection, "Left", sum(sum(mainLeft, mainWidth), -width())),
+                       ini.ReadInteger(kSection, "Top", sum(mainTop, 319)));
+    // Placed by its frame, as its place is kept.
+    PlaceByFrame(*this, [this, saved](const QMargins& frame) {
+        QPoint at = saved;
+        // A place no screen shows opens on the nearest screen.
+        const QScreen* screen = QGuiApplication::screenAt(at + QPoint(20, 20));
+        if (screen == nullptr && QGuiApplication::primaryScreen() != nullptr) {
+            const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+            const QSize whole = size().grownBy(frame);
+            at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - whole.width())));
+            at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - whole.height())));
+        }
+        PlaceFrameAt(*this, at, size(), frame);
+    });
 }
 
 void TRefForm::SaveToSettings()
 {
     TMemIniFile ini(iniFileName_);
-    ini.WriteInteger(kSection, "Left", x());
-    ini.WriteInteger(kSection, "Top", y());
+    const QPoint place = FramePlace(*this);
+    ini.WriteInteger(kSection, "Left", place.x());
+    ini.WriteInteger(kSection, "Top", place.y());
     if (rememberTab_)
         ini.WriteInteger(kSection, "Tab", PageControl->currentIndex());
     ini.UpdateFile();

@@ -1,5 +1,6 @@
 #include "dialogs/textinputdlg.h"
 
+#include "dialogs/dialogplace.h"
 #include "platform/encoding.h"
 
 #include <QHBoxLayout>
@@ -108,6 +109,25 @@ std::vector<AnsiString> TTextInputDlg::Lines() const
 }
 
 void TTextInputDlg::SetText(const QString& text) { Memo1->setPlainText(text); }
+
+void TTextInputDlg::setVisible(bool visible)
+{
+    // Shown again, it stands where it was closed, not where a dialog is
+    // first put, and by its frame as that place was taken.
+    if (visible && !isVisible() && place_) {
+        PlaceByFrame(*this, [this, place = *place_](const QMargins& frame) {
+            PlaceFrameAt(*this, place, size(), frame);
+        });
+    }
+    QDialog::setVisible(visible);
+}
+
+void TTextInputDlg::done(int result)
+{
+    if (isVisible())
+        place_ = FramePlace(*this);
+    QDialog::done(result);
+}
 
 void TTextInputDlg::showEvent(QShowEvent* event)
 {

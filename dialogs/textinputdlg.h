@@ -1,5 +1,6 @@
 #pragma once
-// TTextInputDlg: the text tools' dialog, one for the whole run. Its memo
+// TTextInputDlg: the text tools' dialog, one for the whole run; each
+// opening stands where the last one was closed. Its memo
 // takes several lines: Enter confirms the dialog, Ctrl+Enter breaks the
 // line. The tool option bar's text strip is housed at its top, so that
 // font and size can be changed while the text is typed.
@@ -8,8 +9,10 @@
 
 #include <QDialog>
 #include <QPlainTextEdit>
+#include <QPoint>
 #include <QPointer>
 
+#include <optional>
 #include <vector>
 
 class QPushButton;
@@ -48,11 +51,17 @@ public:
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
 
+    void setVisible(bool visible) override;
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     QVBoxLayout* panelLayout_;
+    // Where its frame stood when it was last closed; none before it was
+    // first shown.
+    std::optional<QPoint> place_;
     QPointer<QWidget> strip_;
     QPointer<QWidget> stripHome_;
 };

@@ -134,7 +134,9 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner)
     // its frame and title bar included.
     if (QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        PlaceByFrame(*this, [this, area](const QMargins& frame) { move(CentredFramePlace(size(), frame, area)); });
+        PlaceByFrame(*this, [this, area](const QMargins& frame) {
+            PlaceFrameAt(*this, CentredFramePlace(size(), frame, area), size(), frame);
+        });
     }
 
     timer_ = new QTimer(this);

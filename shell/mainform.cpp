@@ -5,6 +5,7 @@
 #include "platform/inifile.h"
 #include "platform/instancechannel.h"
 #include "platform/prompter.h"
+#include "dialogs/dialogplace.h"
 #include "dialogs/optionframe.h"
 #include "document/pagedata.h"
 #include "editor/childform.h"
@@ -307,8 +308,28 @@ void TDPMainForm::ReadWindowSettings()
     normalRect_ = savedRect_;
 }
 
+namespace {
+
+bool InNormalState(const QWidget& window)
+{
+    return !(window.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+}
+
+}  // namespace
+
 void TDPMainForm::ShowAsSaved()
 {
+    // The saved place, where the window stands in the normal state, opens
+    // wholly on a screen however the screens changed since it was saved
+    // (a smaller screen, one gone), as the dialogs' places do.
+    PlaceByFrame(*this, [this](const QMargins& frame) {
+        // The frame of a maximised window is not the one it has in the
+        // normal state: its normal place stays as fitted before it showed.
+        if (!InNormalState(*this))
+            return;
+        const QRect place = FitSavedPlace(savedRect_, minimumSizeHint(), frame);
+        PlaceFrameAt(*this, place.topLeft(), place.size(), frame);
+    });
     // Minimised counts as maximised: the program never starts as an icon.
     if (savedWindowState_ > 0)
         showMaximized();
@@ -653,14 +674,14 @@ void TDPMainForm::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     if (!isMaximized() && !isMinimized() && !isFullScreen())
-        normalRect_ = QRect(pos(), size());
+        normalRect_ = QRect(FramePlace(*this), size());
 }
 
 void TDPMainForm::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
     if (!isMaximized() && !isMinimized() && !isFullScreen())
-        normalRect_ = QRect(pos(), size());
+        normalRect_ = QRect(FramePlace(*this), size());
     // The first moves come from the window being placed, not from the user.
     if (moveCount_ < 3) {
         ++moveCount_;
@@ -937,7 +958,7 @@ void TDPMainForm::closeEvent(QCloseEvent* event)
 void TDPMainForm::WriteSettings()
 {
     TMemIniFile ini(iniFileName_);
-    const QRect rect = isMaximized() || isMinimized() ? normalRect_ : QRect(pos(), size());
+    const QRect rect = isMaximized() || isMinimized() ? normalRect_ : QRect(FramePlace(*this), size());
     ini.WriteInteger(kFormSection, "Left", rect.x());
     ini.WriteInteger(kFormSection, "Top", rect.y());
     ini.WriteInteger(kFormSection, "Width", rect.width());

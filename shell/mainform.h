@@ -146,7 +146,8 @@ public:
     ~TDPMainForm() override;
 
     // Shows the window as the ini file left it: maximised unless it was
-    // closed in the normal state.
+    // closed in the normal state; its place in the normal state wholly on
+    // the screen it opens on.
     void ShowAsSaved();
 
     // The document windows' side; until one is installed the document

@@ -117,7 +117,7 @@ TToolSetupDlg::TToolSetupDlg(QWidget* owner, const AnsiString& iniFileName)
     setFixedSize(sizeHint());
     const QMargins mainFrame = owner != nullptr ? FrameMargins(*owner) : QMargins();
     PlaceByFrame(*this, [this, mainFrame](const QMargins& frame) {
-        move(PlaceFromIni(iniFileName_, size(), frame, mainFrame));
+        PlaceFrameAt(*this, PlaceFromIni(iniFileName_, size(), frame, mainFrame), size(), frame);
     });
 }
 
@@ -126,8 +126,9 @@ void TToolSetupDlg::done(int result)
     // Its place is kept however it closes; a file that cannot be written
     // only loses the place.
     TMemIniFile ini(iniFileName_);
-    ini.WriteInteger(kSection, "Left", x());
-    ini.WriteInteger(kSection, "Top", y());
+    const QPoint place = FramePlace(*this);
+    ini.WriteInteger(kSection, "Left", place.x());
+    ini.WriteInteger(kSection, "Top", place.y());
     ini.UpdateFile();
     QDialog::done(result);
 }

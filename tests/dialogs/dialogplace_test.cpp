@@ -4,10 +4,17 @@
 
 #include "dialogs/dialogplace.h"
 
+#include "tests/common/late_frames.h"
+
+#include <QCoreApplication>
+#include <QDialog>
 #include <QMargins>
 #include <QRect>
 #include <QSize>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -68,6 +75,54 @@ TEST(DialogPlaceTest, TheFrameIsCentredNotTheClient)
     // On a screen that does not start at the origin.
     EXPECT_EQ(CentredFramePlace(QSize(400, 200), QMargins(1, 20, 1, 1), QRect(1280, 100, 800, 600)),
               QPoint(1280 + 199, 100 + 189));
+}
+
+// Under a window manager, which frames a window only some time after it
+// shows: the window is placed by its owner's frame first, and once more by
+// its own when that turns out other, so that its frame stands where it was
+// meant to; a frame like the owner's places it once.
+TEST(DialogPlaceTest, AWindowIsPlacedAgainByTheFrameItIsGivenAfterItShows)
+{
+    const QMargins ownersFrame(0, 19, 0, 0);
+    struct Case {
+        const char* what;
+        QMargins frame;
+        std::vector<QMargins> placedFor;
+    };
+    const Case cases[] = {
+        {"a frame other than the owner's", QMargins(2, 20, 2, 6), {ownersFrame, QMargins(2, 20, 2, 6)}},
+        {"a frame like the owner's", ownersFrame, {ownersFrame}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLateFrames frames;
+        ScopedWindowFrames installed(frames);
+        QWidget owner;
+        owner.setGeometry(10, 30, 600, 400);
+        owner.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+        frames.Frame(owner, ownersFrame);
+        QDialog dialog(&owner);
+        const QPoint there(120, 90);
+        std::vector<QMargins> placedFor;
+        PlaceByFrame(dialog, [&](const QMargins& frame) {
+            placedFor.push_back(frame);
+            PlaceFrameAt(dialog, there, QSize(300, 200), frame);
+        });
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        // Shown but not yet framed: placed by the estimate alone.
+        EXPECT_EQ(placedFor, std::vector<QMargins>{ownersFrame});
+        frames.Frame(dialog, c.frame);
+        EXPECT_EQ(placedFor, c.placedFor);
+        EXPECT_EQ(frames.FrameOf(dialog), QRect(there, QSize(300, 200).grownBy(c.frame)));
+        // Moved and painted after: placed no more.
+        frames.Drag(dialog, QPoint(200, 150));
+        dialog.repaint();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(placedFor, c.placedFor);
+        EXPECT_EQ(FramePlace(dialog), QPoint(200, 150));
+    }
 }
 
 }  // namespace

@@ -140,14 +140,14 @@ TEST_F(MainFormTest, TheSavedStateDecidesHowTheWindowShows)
         bool maximised;
     } cases[] = {{"0", false}, {"1", true}, {"2", true}};
     for (const auto& c : cases) {
-        WriteIni({{"mForm", "Left", "30"}, {"mForm", "Top", "40"}, {"mForm", "Width", "1100"},
-                  {"mForm", "Height", "700"}, {"mForm", "WindowState", c.state}});
+        WriteIni({{"mForm", "Left", "30"}, {"mForm", "Top", "40"}, {"mForm", "Width", "700"},
+                  {"mForm", "Height", "500"}, {"mForm", "WindowState", c.state}});
         auto form = Make();
         form->ShowAsSaved();
         EXPECT_EQ(form->isMaximized(), c.maximised) << c.state;
         EXPECT_FALSE(form->isMinimized());
         if (!c.maximised) {
-            EXPECT_EQ(form->size(), QSize(1100, 700));
+            EXPECT_EQ(form->size(), QSize(700, 500));
         }
     }
 }
