@@ -141,11 +141,6 @@ public:
     // handler of the current mode. Mouse clicks, typed values and macros
     // all come through here.
     void HandToolPoint(const TToolPoint& point);
-    // The preview the cursor drew that a click or Enter left on the screen
-    // (its step refused it, or waits for another point) taken off: the
-    // picture and its marks shown, as a built or cancelled step leaves
-    // them, until the cursor's next move draws the preview again.
-    void TakeOffStalePreview();
     // The click handler of a mode in the tool table (tests put their own).
     template <class F>
     static void SetToolHandler(int mode, F handler)
@@ -1027,6 +1022,11 @@ private:
     // Runs draw with the canvas drawing on the front buffer as it stands.
     void DrawOnFront(const std::function<void()>& draw);
     void ShowScreen();  // the screen picture to SC
+    // The preview the cursor drew that a click or Enter left on the screen
+    // (its step refused it, or waits for another point) taken off: the
+    // picture and its marks shown, as a built or cancelled step leaves
+    // them, until the cursor's next move draws the preview again.
+    void TakeOffStalePreview();
     // The front buffer as the window just composed it goes to the screen:
     // the paint that follows shows it as it is.
     void ShowComposedFront();

@@ -673,14 +673,14 @@ QRect TDPMainForm::LayerPanelRect() const
 void TDPMainForm::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    if (!isMaximized() && !isMinimized() && !isFullScreen())
+    if (InNormalState(*this))
         normalRect_ = QRect(FramePlace(*this), size());
 }
 
 void TDPMainForm::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
-    if (!isMaximized() && !isMinimized() && !isFullScreen())
+    if (InNormalState(*this))
         normalRect_ = QRect(FramePlace(*this), size());
     // The first moves come from the window being placed, not from the user.
     if (moveCount_ < 3) {
