@@ -34,6 +34,11 @@ public:
     // asks every document window before closing any; a window that agreed
     // here is then closed and must not ask again.
     virtual bool CloseQuery(QMdiSubWindow& window) = 0;
+    // Forgets what the window's close question was answered: called for
+    // every window still open when a quit stops on the way, so that a
+    // drawing whose changes were to be thrown away asks again when it next
+    // closes.
+    virtual void ForgetCloseAnswer(QMdiSubWindow& window) = 0;
 
     // Writes the window's document to path in the native format. When it is
     // written, the document and the window's caption take the file-name

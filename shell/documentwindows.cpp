@@ -60,7 +60,7 @@ public:
 
     AnsiString SourcePath;
     // Set once the close was agreed to, so that the close itself asks no
-    // more.
+    // more; forgotten when a quit stops on the way.
     bool CloseAgreed = false;
 
 protected:
@@ -240,6 +240,12 @@ bool TDocumentWindows::CloseQuery(QMdiSubWindow& window)
     }
     form->SaveWindowSettings();
     return form->CloseAgreed = true;
+}
+
+void TDocumentWindows::ForgetCloseAnswer(QMdiSubWindow& window)
+{
+    if (TDocumentForm* form = DocumentFormOf(window))
+        form->CloseAgreed = false;
 }
 
 bool TDocumentWindows::SaveDocumentAs(QMdiSubWindow& window, const AnsiString& path)

@@ -63,6 +63,7 @@ public:
     AnsiString DocumentFolder(const QMdiSubWindow& window) const override;
     AnsiString DocumentSourcePath(const QMdiSubWindow& window) const override;
     bool CloseQuery(QMdiSubWindow& window) override;
+    void ForgetCloseAnswer(QMdiSubWindow& window) override;
     bool SaveDocumentAs(QMdiSubWindow& window, const AnsiString& path) override;
 
     // TFrameHost

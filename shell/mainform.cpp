@@ -937,17 +937,25 @@ void TDPMainForm::FileExit1Execute() { close(); }
 
 void TDPMainForm::closeEvent(QCloseEvent* event)
 {
+    // A quit given up on the way forgets every answer given on it: a
+    // drawing whose changes were to be thrown away is still open with them,
+    // and asks again when it next closes.
+    const auto stay = [this, event] {
+        for (QMdiSubWindow* window : DocumentWindows())
+            host_->ForgetCloseAnswer(*window);
+        event->ignore();
+    };
     // Every document window is asked before any closes; one that refuses
     // keeps the program open with all its windows, and nothing is written.
     for (QMdiSubWindow* window : DocumentWindows()) {
         if (!host_->CloseQuery(*window)) {
-            event->ignore();
+            stay();
             return;
         }
     }
     for (QMdiSubWindow* window : mdiArea_->subWindowList()) {
         if (!window->close()) {
-            event->ignore();
+            stay();
             return;
         }
     }

@@ -67,6 +67,7 @@ public:
         asked.push_back(QStringToCp932(window.windowTitle()));
         return refusing.count(&window) == 0;
     }
+    void ForgetCloseAnswer(QMdiSubWindow&) override {}
     bool SaveDocumentAs(QMdiSubWindow& window, const AnsiString& path) override
     {
         saved.push_back(path);
