@@ -44,5 +44,8 @@ public:
     // written, the document and the window's caption take the file-name
     // part of path and the document its folder; true. False (with the
     // message shown) when it was not written; nothing is renamed then.
+    // Refused, with a message and nothing written, when another window
+    // holds a drawing of that file name (as an open refuses one) or the file
+    // path leads to.
     virtual bool SaveDocumentAs(QMdiSubWindow& window, const AnsiString& path) = 0;
 };

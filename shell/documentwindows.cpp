@@ -29,6 +29,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -82,6 +84,38 @@ private:
 TDocumentForm* DocumentFormOf(const QMdiSubWindow& window)
 {
     return dynamic_cast<TDocumentForm*>(window.widget());
+}
+
+// The file a path leads to, its links followed as a save follows them;
+// empty when there is none.
+QString FileBehind(const AnsiString& path)
+{
+    return path.empty() ? QString() : QFileInfo(QFile::decodeName(FileSystemPath(path).c_str())).canonicalFilePath();
+}
+
+// Whether a window other than the one saving holds what a save to path
+// would write over: a drawing of the same file name, which an open refuses
+// too, or the very file under another name.
+bool HeldByAnotherWindow(const TDocumentWindows& windows, const std::vector<QMdiSubWindow*>& open,
+                         const QMdiSubWindow& saving, const AnsiString& path)
+{
+    const AnsiString name = ExtractFileName(path);
+    const QString file = FileBehind(path);
+    for (const QMdiSubWindow* other : open) {
+        if (other == &saving || !windows.IsDocumentWindow(*other))
+            continue;
+        const AnsiString otherName = windows.DocumentFileName(*other);
+        if (SameText(otherName, name))
+            return true;
+        if (file.isEmpty())
+            continue;
+        // A new drawing's own name stands in no folder yet.
+        const AnsiString folder = windows.DocumentFolder(*other);
+        if (FileBehind(windows.DocumentSourcePath(*other)) == file ||
+            (!folder.empty() && FileBehind(folder + otherName) == file))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -253,6 +287,13 @@ bool TDocumentWindows::SaveDocumentAs(QMdiSubWindow& window, const AnsiString& p
     TDocumentForm* form = DocumentFormOf(window);
     if (form == nullptr)
         return false;
+    // Two windows under one name would each save over the other's drawing
+    // without a word.
+    if (HeldByAnotherWindow(*this, main_.DocumentWindows(), window, path)) {
+        ShowMessage(Sjis(u8"すでに開いているファイル\n[ ") + path +
+                    Sjis(u8" ]\nが存在します。同名ファイルに保存することはできません。"));
+        return false;
+    }
     if (!form->PageData->SaveToFile(path)) {
         ShowNotSaved(path);
         return false;

@@ -1,12 +1,14 @@
 // Saving and closing with several drawings open, as a drafter does: a quit
 // given up on the way leaves every drawing open with its edits and its
-// question still to ask.
+// question still to ask, and no drawing is saved under a file that another
+// window holds.
 
 #include "mainwindow_fixture.h"
 
 #include "platform/encoding.h"
 #include "platform/filechooser.h"
 #include "platform/files.h"
+#include "tests/formats/jww_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,5 +139,143 @@ INSTANTIATE_TEST_SUITE_P(
                       QuitCase{"CancelledDialogThenCloseEach", Stop::CancelTheSaveDialog, Then::CloseEach},
                       QuitCase{"CancelledDialogThenQuitAgain", Stop::CancelTheSaveDialog, Then::QuitAgain}),
     [](const ::testing::TestParamInfo<QuitCase>& info) { return std::string(info.param.name); });
+
+// The road by which the a window's drawing is saved under a chosen name.
+enum class Road { SaveAs, CloseQuestion };
+
+struct SaveCase {
+    const char* name;
+    Road road;
+    const char* chosen;  // in the drawings' folder
+    bool refused;
+};
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
+
+// a.vp3 and b.vp3 open in two windows, the a window edited and saving.
+class SaveOntoAnOpenFileTest : public SeveralDrawingsTest, public ::testing::WithParamInterface<SaveCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(SeveralDrawingsTest::SetUp());
+        ASSERT_TRUE(QDir().mkpath(Native(Folder() + "sub")));
+        ASSERT_TRUE(QDir().mkpath(Native(Folder() + "other")));
+        for (const char* name : {"a.vp3", "b.vp3"}) {
+            TPageData doc;
+            doc.CreateLayer(0, "A", true, true, true, true, true, 1.0);
+            doc.Page->writeLayer = 0;
+            doc.RebuildLayerTable();
+            doc.AddLine(0, 0, 100, 50, 0, 0);
+            ASSERT_TRUE(doc.SaveToFile(Folder() + name));
+            chooser_.AddChoice(Folder() + name);
+            Trigger(TActionId::FileOpen1);
+        }
+        ASSERT_TRUE(QFile::link(Native(Folder() + "b.vp3"), Native(Folder() + "link.vp3")));
+        a_ = Window("a.vp3");
+        b_ = Window("b.vp3");
+        ASSERT_NE(a_, nullptr);
+        ASSERT_NE(b_, nullptr);
+        Activate(a_);
+        DrawLine(*FormIn(a_), 30);
+    }
+
+    QMdiSubWindow* a_ = nullptr;
+    QMdiSubWindow* b_ = nullptr;
+};
+
+TEST_P(SaveOntoAnOpenFileTest, IsRefusedAndWritesNothing)
+{
+    const SaveCase& c = GetParam();
+    const AnsiString chosen = Folder() + c.chosen;
+    const bool existed = QFileInfo::exists(Native(chosen));
+    const std::string before[] = {Bytes(Folder() + "a.vp3"), Bytes(Folder() + "b.vp3"), Bytes(chosen)};
+    const std::size_t shown = prompter_.Texts().size();
+
+    const std::size_t dialogs = chooser_.Requests().size();
+    chooser_.AddChoice(chosen);
+    if (c.road == Road::SaveAs) {
+        Trigger(TActionId::FileSaveAs1);
+    } else {
+        prompter_.AddAnswer(MessageResult::Yes);  // save the changes
+        Trigger(TActionId::FileClose1);
+    }
+    EXPECT_EQ(chooser_.Requests().size(), dialogs + 1);
+
+    Names expected;
+    if (c.road == Road::CloseQuestion)
+        expected.push_back(Question("a.vp3"));
+    if (!c.refused) {
+        EXPECT_EQ(ShownSince(shown), expected);
+        EXPECT_EQ(FormIn(a_)->PageData->Page->modified, 0);
+        EXPECT_NE(Bytes(chosen), before[2]);
+        return;
+    }
+    expected.push_back(Sjis(u8"すでに開いているファイル\n[ ") + chosen +
+                       Sjis(u8" ]\nが存在します。同名ファイルに保存することはできません。"));
+    EXPECT_EQ(ShownSince(shown), expected);
+    // Nothing written, neither window renamed, the edits still to save.
+    EXPECT_EQ(Bytes(Folder() + "a.vp3"), before[0]);
+    EXPECT_EQ(Bytes(Folder() + "b.vp3"), before[1]);
+    EXPECT_EQ(Bytes(chosen), before[2]);
+    EXPECT_EQ(QFileInfo::exists(Native(chosen)), existed);
+    ASSERT_EQ(main_->DocumentWindows().size(), 3u);
+    EXPECT_EQ(Window("a.vp3"), a_);
+    EXPECT_EQ(Window("b.vp3"), b_);
+    EXPECT_EQ(FormIn(a_)->PageData->FileName, AnsiString("a.vp3"));
+    EXPECT_EQ(FormIn(b_)->PageData->FileName, AnsiString("b.vp3"));
+    EXPECT_EQ(Figures(*FormIn(a_)), 2);
+    EXPECT_NE(FormIn(a_)->PageData->Page->modified, 0);
+    EXPECT_EQ(main_->windowTitle(), U("kuvo - a.vp3"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveOntoAnOpenFileTest,
+    ::testing::Values(SaveCase{"SaveAsTheOtherFile", Road::SaveAs, "b.vp3", true},
+                      SaveCase{"SaveAsTheOtherFileByAWinding", Road::SaveAs, "sub/../b.vp3", true},
+                      SaveCase{"SaveAsTheOtherNameInOtherLetters", Road::SaveAs, "B.VP3", true},
+                      SaveCase{"SaveAsTheOtherNameElsewhere", Road::SaveAs, "other/b.vp3", true},
+                      SaveCase{"SaveAsALinkToTheOtherFile", Road::SaveAs, "link.vp3", true},
+                      SaveCase{"SaveAsItsOwnFile", Road::SaveAs, "a.vp3", false},
+                      SaveCase{"CloseQuestionOntoTheOtherFile", Road::CloseQuestion, "b.vp3", true},
+                      SaveCase{"CloseQuestionOntoALinkToTheOtherFile", Road::CloseQuestion, "link.vp3", true}),
+    [](const ::testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
+
+// A Jw_cad drawing b.jww opens as b.vp3 beside the open b.vp3; its Save
+// would write over the other window's file.
+TEST_F(SeveralDrawingsTest, ASaveOntoAFileThatAnotherWindowHoldsIsRefused)
+{
+    const AnsiString native = Folder() + "b.vp3";
+    TPageData doc;
+    doc.CreateLayer(0, "A", true, true, true, true, true, 1.0);
+    doc.Page->writeLayer = 0;
+    doc.RebuildLayerTable();
+    ASSERT_TRUE(doc.SaveToFile(native));
+    const AnsiString jww = Folder() + "b.jww";
+    {
+        QFile file(Native(jww));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const std::string bytes = jww_test::OneLineFile(420);
+        file.write(bytes.data(), qint64(bytes.size()));
+    }
+    for (const AnsiString& path : {native, jww}) {
+        chooser_.AddChoice(path);
+        Trigger(TActionId::FileOpen1);
+    }
+    ASSERT_EQ(main_->DocumentWindows().size(), 3u);
+    QMdiSubWindow* fromJww = main_->DocumentWindows().back();
+    ASSERT_EQ(windows_->DocumentSourcePath(*fromJww), jww);
+    Activate(fromJww);
+    const std::string before = Bytes(native);
+    const std::size_t shown = prompter_.Texts().size();
+
+    prompter_.AddAnswer(MessageResult::Ok);   // save over?
+    prompter_.AddAnswer(MessageResult::Yes);  // replace the existing b.vp3?
+    Trigger(TActionId::FileSave1);
+    const Names texts = ShownSince(shown);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[2], Sjis(u8"すでに開いているファイル\n[ ") + native +
+                            Sjis(u8" ]\nが存在します。同名ファイルに保存することはできません。"));
+    EXPECT_EQ(Bytes(native), before);
+    EXPECT_EQ(main_->DocumentWindows().size(), 3u);
+}
 
 }  // namespace
