@@ -138,8 +138,20 @@ public:
     }
     // The same for every figure of the list.
     void Own(const TList& figures);
-    // The selection's figures made the document's own; the selection.
+    // The selection's figures made the document's own; the selection. For
+    // the changes that stay in each figure's own fields (a group's pen
+    // colour is the group's alone): a member listed beside its group is
+    // changed by its own entry.
     TList& OwnSelection();
+    // The figures that an edit carrying a container's members with it (a
+    // move, turn, scale, mirror, shear, deformation, a copy or a save)
+    // takes from the selection, in its order, each once: a figure inside a
+    // container that is selected too (at any depth) is left to that
+    // container, and a figure listed twice beside a container counts once.
+    // A selection without containers is returned as it stands.
+    TList SelectionToEdit() const;
+    // SelectionToEdit's figures made the document's own; that list.
+    TList OwnSelectionToEdit();
     // Only the containers that hold these figures (anywhere in the tree)
     // made the document's own, before their lists change.
     void OwnContainersOf(const TList& figures);

@@ -532,10 +532,56 @@ void TPageData::Own(const TList& figures)
         OwnListed(figures);
 }
 
+namespace {
+
+// The selected figures inside the container, at any depth, into covered.
+void CoverSelectedInside(const TGroup& container, const TFigureSet& selected, TFigureSet& covered)
+{
+    for (const TZukei* child : container.children) {
+        if (selected.contains(child))
+            covered.insert(child);
+        if (IsContainer(*child))
+            if (const auto* inner = dynamic_cast<const TGroup*>(child))
+                CoverSelectedInside(*inner, selected, covered);
+    }
+}
+
+}  // namespace
+
+TList TPageData::SelectionToEdit() const
+{
+    // A selected group marks its members as it is drawn, and a member can
+    // be added beside it; moving both would move the member twice.
+    const auto holdsOthers = [](const TZukei* f) {
+        return f != nullptr && IsContainer(*f) && dynamic_cast<const TGroup*>(f) != nullptr;
+    };
+    if (Selection.size() < 2 || std::none_of(Selection.begin(), Selection.end(), holdsOthers))
+        return Selection;
+    const TFigureSet selected(Selection.begin(), Selection.end());
+    TFigureSet covered;
+    for (const TZukei* f : Selection)
+        if (holdsOthers(f) && !covered.contains(f))
+            CoverSelectedInside(static_cast<const TGroup&>(*f), selected, covered);
+    TList targets;
+    targets.reserve(Selection.size());
+    TFigureSet taken;
+    for (TZukei* f : Selection)
+        if (!covered.contains(f) && taken.insert(f))
+            targets.push_back(f);
+    return targets;
+}
+
 TList& TPageData::OwnSelection()
 {
     Own(Selection);
     return Selection;
+}
+
+TList TPageData::OwnSelectionToEdit()
+{
+    TList targets = SelectionToEdit();
+    Own(targets);
+    return targets;
 }
 
 void TPageData::OwnContainersOf(const TList& figures)

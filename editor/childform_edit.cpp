@@ -158,6 +158,9 @@ void TChildForm::GroupSelection(const AnsiString& name)
         return;
     PushUndo(Sjis(u8"グループ化"));
     NoteChangedFigures(doc.Selection);
+    // A member beside its own group goes into the new group with that
+    // group, not a second time.
+    doc.Selection = doc.SelectionToEdit();
     doc.GroupSelection(&doc.Selection, name, doc.Reference.get());
     NoteChangedFigures(doc.Selection);
     RedrawChanged();

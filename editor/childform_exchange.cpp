@@ -64,7 +64,7 @@ void CloneForPlacement(const TGroup& figures, TList& list)
 
 bool TChildForm::SaveSelectionToFile(const AnsiString& path)
 {
-    return SaveFigureFile(path, PageData->Selection, XY{PageData->BasePoint[0], PageData->BasePoint[1]},
+    return SaveFigureFile(path, PageData->SelectionToEdit(), XY{PageData->BasePoint[0], PageData->BasePoint[1]},
                           PageData->Reference.get(), PageData->Images.get());
 }
 

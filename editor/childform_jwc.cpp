@@ -194,7 +194,7 @@ void TChildForm::AddSelectionToJwc(TJwcIO& io)
     for (std::size_t i = 0; i < layers; ++i)
         if (const auto* layer = dynamic_cast<const TGLayar*>(page.children[i]))
             io.SetLayerName(int(i), layer->layerName);
-    const TList& selection = doc.Selection;
+    const TList selection = doc.SelectionToEdit();
     const std::vector<int> layerOf = LayersOf(doc, selection);
     for (std::size_t i = 0; i < selection.size(); ++i) {
         const TZukei* f = selection[i];

@@ -118,7 +118,7 @@ namespace {
 void TransformEach(TPageData& doc, bool selectVertices, double bx, double by, double dx, double dy, double sx,
                    double sy, double angle)
 {
-    for (TZukei* figure : doc.OwnSelection()) {
+    for (TZukei* figure : doc.OwnSelectionToEdit()) {
         if (selectVertices)
             figure->SelectAllVertices(true);
         figure->Transform(bx, by, dx, dy, sx, sy, angle, 0, doc.Reference.get());

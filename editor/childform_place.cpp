@@ -162,7 +162,7 @@ void TChildForm::MoveSelectionBy(double dx, double dy)
         const TOptionValues& o = OptionValues();
         const XY base = BasePoint();
         NoteChangedFigures(PageData->Selection);
-        for (TZukei* f : PageData->OwnSelection())
+        for (TZukei* f : PageData->OwnSelectionToEdit())
             f->Transform(base.x, base.y, dx, dy, o.sx, o.sy, o.angle * kDegToRad, 0,
                          PageData->Reference.get());
         PageData->FiguresEdited(PageData->Selection);
@@ -182,9 +182,8 @@ void TChildForm::StretchSelectionBy(double dx, double dy)
         const XY base = BasePoint();
         TGroup* defs = doc.Reference.get();
         const bool trueWidth = TrueWidthShown();
-        doc.OwnSelection();
-        TList moved;
-        moved.swap(doc.Selection);
+        TList moved = doc.OwnSelectionToEdit();
+        doc.Selection.clear();
         // Each figure measured, moved, measured again and let go while it
         // is at hand: a stretch over a big drawing goes through its figures
         // once rather than five times. The part named holds what each
@@ -255,7 +254,7 @@ void TChildForm::CopySelectionBy(double dx, double dy)
 
 void TChildForm::OffsetSelection(double dx, double dy)
 {
-    for (TZukei* f : PageData->OwnSelection()) {
+    for (TZukei* f : PageData->OwnSelectionToEdit()) {
         f->SelectAllVertices(true);
         f->Transform(0.0, 0.0, dx, dy, 1.0, 1.0, 0.0, 0, PageData->Reference.get());
     }

@@ -192,17 +192,18 @@ void TChildForm::FinishResize(int sx, int sy, Qt::KeyboardModifiers shift)
     if (!sel.empty() && Picks.ResizeFigure != nullptr) {
         PushUndo(Sjis(u8"gリサイズ"));
         NoteChangedFigures(sel);
+        const TList resized = PageData->SelectionToEdit();
         // The boxes are all computed from the grabbed figure as it was.
         std::vector<TABox> boxes;
-        for (TZukei* f : sel)
+        for (TZukei* f : resized)
             boxes.push_back(ResizedBox(x, y, *Picks.ResizeFigure, *f));
         std::vector<XY> anchors;
-        for (TZukei* f : sel)
+        for (TZukei* f : resized)
             anchors.push_back(ResizeAnchorPoint(ResizeHandle, *f));
-        PageData->OwnSelection();
+        PageData->Own(resized);
         double bx = 0.0, by = 0.0;
-        for (std::size_t i = 0; i < sel.size(); ++i) {
-            TZukei* f = sel[i];
+        for (std::size_t i = 0; i < resized.size(); ++i) {
+            TZukei* f = resized[i];
             const TABox& b = boxes[i];
             const double fw = f->width, fh = f->height;
             double sx1 = fw > 1e-6 ? (b.x2 - b.x1) / fw : 1.0;

@@ -313,7 +313,7 @@ bool MoveSelection(TChildForm& form, double dx, double dy, const char* caption, 
         return false;
     form.PushUndo(Sjis(caption));
     form.NoteChangedFigures(sel);
-    for (TZukei* f : form.PageData->OwnSelection()) {
+    for (TZukei* f : form.PageData->OwnSelectionToEdit()) {
         if (allVertices)
             f->SelectAllVertices(true);
         f->Transform(0.0, 0.0, dx, dy, 1.0, 1.0, 0.0, 0, form.PageData->Reference.get());

@@ -345,7 +345,7 @@ void DeformSelection(TToolContext& tool, const XY (&target)[4])
     tool.PushUndo(Sjis(u8"自由変形"));
     tool.NoteChangedFigures(doc.Selection);
     TGroup* defs = doc.Reference.get();
-    for (TZukei* figure : doc.OwnSelection()) {
+    for (TZukei* figure : doc.OwnSelectionToEdit()) {
         if (onePoint)
             figure->Transform(target[0].x, target[0].y, 0.0, 0.0, 0.0, 0.0, 0.0, 0, defs);
         else

@@ -161,7 +161,7 @@ void SelectMembersInRect(TToolContext& form, const TABox& b, Qt::KeyboardModifie
 
 // A select mode: entered by its action, a press starts its drag, a click
 // picks, a range box selects as inBox does, Enter transforms the
-// selection, Undo restores the document (not in the members mode).
+// selection, Undo restores the document.
 TToolRow& AddSelectMode(TToolTable& t, int mode, TActionId action, const char8_t* prompt, TToolPress press,
                         TToolSelect select, void (*enter)(TToolContext&, const TToolRow&))
 {
@@ -233,7 +233,8 @@ void RegisterSelectTools(TToolTable& t)
     AddSelectMode(t, tmSelectMembers, TActionId::ModeSelectOneAction, kPromptSelectShapes,
                   DragsSelection(TSelectPress{false, false, tmMemberDrag}), SelectFacts(kPromptSelectShapes, false, SelectMembersInRect),
                   EnterTransformsSelection)
-        .AlsoBy(TActionId::ModeSelecttingOneAction, kPromptSelectShapes, TOptionStrip::Edit);
+        .AlsoBy(TActionId::ModeSelecttingOneAction, kPromptSelectShapes, TOptionStrip::Edit)
+        .UndoRestores();
 
     t.Add(tmSelectionDrag).ByWindow().drag = SelectionDrag(tmSelectShapes, TSelectionMove::Shapes);
     t.Add(tmGroupDrag).ByWindow().drag = SelectionDrag(tmSelectGroups, TSelectionMove::Groups);

@@ -171,9 +171,10 @@ void MirrorCopies(TToolContext& tool, const TALine& line, double theta)
     if (layer == nullptr)
         return;
     TGroup* defs = doc.Reference.get();
+    const TList mirrored = doc.SelectionToEdit();
     std::vector<std::unique_ptr<TZukei>> copies;
-    copies.reserve(doc.Selection.size());
-    for (const TZukei* figure : doc.Selection) {
+    copies.reserve(mirrored.size());
+    for (const TZukei* figure : mirrored) {
         std::unique_ptr<TZukei> copy(figure->Clone());
         if (copy == nullptr)
             continue;
@@ -206,7 +207,7 @@ void MirrorInPlace(TToolContext& tool, const TALine& line, double theta)
     TPageData& doc = tool.Document();
     tool.PushUndo(Sjis(u8"反転"));
     tool.NoteChangedFigures(doc.Selection);
-    for (TZukei* figure : doc.OwnSelection())
+    for (TZukei* figure : doc.OwnSelectionToEdit())
         MirrorFigure(*figure, line, theta, doc.Reference.get());
     doc.FiguresEdited(doc.Selection);
     tool.NoteChangedFigures(doc.Selection);
@@ -298,20 +299,15 @@ void ShearSelection(TPageData& doc, const double box[4], double dx, double dy)
 {
     bool anyHeld = false;
     doc.ForEachLayer([&anyHeld](TGLayar* layer, int) { anyHeld = anyHeld || layer->show == 0 || layer->edit == 0; });
-    TList sheared;
-    if (!anyHeld) {
-        sheared = doc.Selection;
-    } else {
-        const TAddressTable selected(doc.Selection);
+    TList sheared = doc.SelectionToEdit();
+    if (anyHeld) {
+        const TAddressTable selected(sheared);
         TFigureSet kept;
         doc.ForEachLayer([&](TGLayar* layer, int) {
             if (layer->show == 0 || layer->edit == 0)
                 CollectListed(*layer, selected, kept);
         });
-        sheared.reserve(doc.Selection.size());
-        for (TZukei* figure : doc.Selection)
-            if (kept.count(figure) == 0)
-                sheared.push_back(figure);
+        std::erase_if(sheared, [&kept](const TZukei* figure) { return kept.count(figure) != 0; });
     }
     doc.Own(sheared);
     for (TZukei* figure : sheared)

@@ -23,6 +23,7 @@
 #include <iterator>
 #include <cstring>
 #include <atomic>
+#include <optional>
 #include <cmath>
 #include <typeinfo>
 #include <stdexcept>
@@ -731,25 +732,44 @@ int MatchAttributeFilter(const TZukei* f, const TSelectSetting* s)
     return 0;
 }
 
+namespace {
+
+// The filtered selection's walk of one container. Figures of already are
+// passed over: a selected mark alone does not tell, since a selected group
+// marks its members as it is drawn and they keep the mark after it is let
+// go.
+void SelectFilteredIn(TGroup& container, TList* sel, double x1, double y1, double x2, double y2,
+                      const TSelectSetting* filter, const TFigureSet* already, TGroup* blockDefs)
+{
+    if (!OpenForSelection(container))
+        return;
+    std::vector<std::uint32_t> near;
+    const bool indexed = container.ChildrenNear(x1, y1, x2, y2, near, blockDefs);
+    const std::size_t count = indexed ? near.size() : container.children.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        TZukei* child = container.children[indexed ? near[k] : k];
+        if (already != nullptr && already->contains(child))
+            continue;
+        if (TGroup* g = AsGroup(child)) {
+            container.selected = 0;
+            SelectFilteredIn(*g, sel, x1, y1, x2, y2, filter, already, blockDefs);
+        } else if (PassesFilter(child, filter)) {
+            child->SelectInRect(sel, x1, y1, x2, y2, false, blockDefs);
+        }
+    }
+}
+
+}  // namespace
+
 int TGroup::SelectInRectFiltered(TList* sel, double x1, double y1, double x2, double y2,
                                  const TSelectSetting* filter, int mode, TGroup* blockDefs)
 {
     if (!OpenForSelection(*this) || filter == nullptr)
         return SelectionCount(sel);
-    std::vector<std::uint32_t> near;
-    const bool indexed = ChildrenNear(x1, y1, x2, y2, near, blockDefs);
-    const std::size_t count = indexed ? near.size() : children.size();
-    for (std::size_t k = 0; k < count; ++k) {
-        TZukei* child = children[indexed ? near[k] : k];
-        if ((mode == 1 || mode == -1) && child->selected != 0)
-            continue;
-        if (TGroup* g = AsGroup(child)) {
-            selected = 0;
-            g->SelectInRectFiltered(sel, x1, y1, x2, y2, filter, mode, blockDefs);
-        } else if (PassesFilter(child, filter)) {
-            child->SelectInRect(sel, x1, y1, x2, y2, false, blockDefs);
-        }
-    }
+    std::optional<TFigureSet> already;
+    if (mode == 1 || mode == -1)
+        already = sel != nullptr ? TFigureSet(sel->begin(), sel->end()) : TFigureSet();
+    SelectFilteredIn(*this, sel, x1, y1, x2, y2, filter, already ? &*already : nullptr, blockDefs);
     return SelectionCount(sel);
 }
 

@@ -233,7 +233,7 @@ public:
                                               double dx, double dy, double sx, double sy,
                                               double angle, int option);
     // Selects the figures in the box that pass the filter; mode 1 and -1
-    // pass over figures already selected. Returns the selection's count.
+    // pass over figures already in sel. Returns the selection's count.
     virtual int SelectInRectFiltered(TList* sel, double x1, double y1, double x2, double y2,
                                      const TSelectSetting* filter, int mode, TGroup* blockDefs);
     // Narrows the current selection to the figures in the box that pass the
