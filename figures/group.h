@@ -379,6 +379,9 @@ public:
 
     // After the document's picture removedIndex went: figures of the tree
     // that showed it get replacementIndex, those of a greater index one less.
+    // Every container whose members' numbers moved takes a new revision as
+    // this one does, so that inserts of a definition holding them place it
+    // anew.
     void RenumberImageRefs(int removedIndex, int replacementIndex);
 
     // Delete, cut, copy and paste of listed figures. The plain forms act on

@@ -477,18 +477,44 @@ void TGroup::MoveListedToStart(const TList* listed)
 
 // ----------------------------------------------------------- picture numbers
 
+namespace {
+
+// The picture numbers of the figures below g moved; every container below
+// g holding one that moved takes a new revision, so that the copies block
+// inserts keep of a definition (in the library, a definition is such a
+// container) are placed anew with the new numbers. Answers whether any
+// number below g moved.
+bool RenumberImagesIn(TGroup& g, int removedIndex, int replacementIndex)
+{
+    bool moved = false;
+    for (TZukei* child : g.children) {
+        if (TGroup* inner = AsGroup(child)) {
+            if (RenumberImagesIn(*inner, removedIndex, replacementIndex)) {
+                inner->MarkEdited();
+                moved = true;
+            }
+            continue;
+        }
+        if (!Is<TPolygon>(child) && !Is<TDPath>(child) && !Is<TSikaku>(child))
+            continue;
+        if (child->imageIndex == removedIndex) {
+            child->imageIndex = replacementIndex;
+            moved = true;
+        } else if (child->imageIndex > removedIndex) {
+            child->imageIndex -= 1;
+            moved = true;
+        }
+    }
+    return moved;
+}
+
+}  // namespace
+
 void TGroup::RenumberImageRefs(int removedIndex, int replacementIndex)
 {
     WillChange();
     MarkEdited();
-    ForEachInTree(*this, [=](TZukei* f) {
-        if (!Is<TPolygon>(f) && !Is<TDPath>(f) && !Is<TSikaku>(f))
-            return;
-        if (f->imageIndex == removedIndex)
-            f->imageIndex = replacementIndex;
-        else if (f->imageIndex > removedIndex)
-            f->imageIndex -= 1;
-    });
+    RenumberImagesIn(*this, removedIndex, replacementIndex);
 }
 
 // ------------------------------------------------ delete, cut, copy, paste

@@ -1,9 +1,12 @@
 #include "figures/block.h"
 
 #include "figures/layers.h"
+#include "figures/polygon.h"
 #include "figures/shaperecords.h"
+#include "render/mixstream.h"
 
 #include "tests/common/figure_canvases.h"
+#include "tests/common/pictures.h"
 #include "tests/figures/tree_support.h"
 
 #include <gtest/gtest.h>
@@ -528,6 +531,74 @@ TEST_F(BlockFixture, AnInsertShowsItsDefinitionChangedInPlace)
         colours(reds, blues);
         EXPECT_EQ(reds, 0) << c.what;
         EXPECT_GT(blues, 20) << c.what;
+    }
+}
+
+// The library's pictures renumbered after a picture of the drawing went:
+// an insert that kept the copy it placed before draws what a fresh
+// placement of its definition draws, whether the picture is the
+// definition's own member, lies in a group inside it, or is reached
+// through an insert of another definition.
+TEST(BlockPictures, AnInsertKeepingItsCopyDrawsTheLibrarysPicturesRenumberedAsAFreshPlacement)
+{
+    struct Case {
+        const char* what;
+        bool inAGroup;
+        bool throughAnotherDefinition;
+    };
+    const Case cases[] = {
+        {"a member of the definition", false, false},
+        {"a member of a group in the definition", true, false},
+        {"a member of a definition inserted in the one placed", false, true},
+    };
+    // The drawing's pictures in their colours, in order.
+    const auto pictures = [](std::initializer_list<QColor> colours) {
+        auto store = std::make_unique<TMixStream>();
+        for (const QColor& colour : colours)
+            store->AddEntryFromMemory("p", ".png", kuvo_test::EncodedPicture(8, 8, colour));
+        return store;
+    };
+    const ColorValue blue = ColorValue(0xFF0000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TGReference library;
+        auto* square = new TPolygon;
+        for (const auto& [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {10.0, 10.0}, {0.0, 10.0}}) {
+            XY v;
+            v.x = x;
+            v.y = y;
+            square->vertices.push_back(v);
+        }
+        square->imageIndex = 1;
+        square->fullPicture = 1;
+        square->textureWidth = 10;
+        square->textureHeight = 10;
+        square->UpdateBounds(nullptr);
+        TGroup* holder = c.inAGroup ? Holding({Holding({square})}) : Holding({square});
+        library.AddChild(holder);
+        library.AddChild(Holding({Insert(0, 0, 0)}));
+        std::unique_ptr<TBlock> insert(Insert(c.throughAnotherDefinition ? 1 : 0, 10, 5));
+        insert->UpdateBounds(&library);
+
+        auto list = pictures({Qt::red, Qt::blue, Qt::green});
+        const auto drawn = [&](TBlock& placed) {
+            auto s = std::make_unique<Screen>();
+            s->canvas.ImageStore = list.get();
+            library.ClearUseCounts();
+            placed.Draw(&s->canvas, &library, false);
+            return s;
+        };
+        const auto count = [](const Screen& s, ColorValue colour) { return Screen::Count(*s.canvas.Bitmap, colour); };
+        ASSERT_GT(count(*drawn(*insert), blue), 100);
+        ASSERT_GT(count(*drawn(*insert), blue), 100);  // now from the kept copy
+
+        // Picture 0 goes: the square's blue picture is number 0 now.
+        list = pictures({Qt::blue, Qt::green});
+        library.RenumberImageRefs(0, -1);
+        std::unique_ptr<TBlock> fresh(static_cast<TBlock*>(insert->Clone()));
+        const auto placedAnew = drawn(*fresh);
+        EXPECT_GT(count(*placedAnew, blue), 100);
+        EXPECT_TRUE(drawn(*insert)->canvas.Bitmap->Image() == placedAnew->canvas.Bitmap->Image());
     }
 }
 
