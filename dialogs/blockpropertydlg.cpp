@@ -3,6 +3,7 @@
 #include "geometry/calculator.h"
 #include "platform/encoding.h"
 #include "platform/numtext.h"
+#include "platform/prompter.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -72,19 +73,48 @@ TBlockPropertyDlg::TBlockPropertyDlg(QWidget* parent, const TBlockPropertyValues
     resize(413, 114);
 }
 
-double TBlockPropertyDlg::Read(const QLineEdit* box, double shown) const
+std::optional<double> TBlockPropertyDlg::Read(TBox which) const
 {
+    const QLineEdit* box = which == TBox::Width    ? LabeledEditWidth
+                           : which == TBox::Height ? LabeledEditHeight
+                                                   : LabeledEditAngle;
+    const double shown = which == TBox::Width ? shown_.width : which == TBox::Height ? shown_.height : shown_.angle;
     if (box->text() == ShownValue(shown))
         return shown;
-    const double value = EvaluateExpression(QStringToCp932(box->text()), kCalcGuard);
-    return std::isfinite(value) ? value : 0.0;
+    const std::optional<double> value = EvaluateNumber(QStringToCp932(box->text()), kCalcGuard);
+    if (!value)
+        return std::nullopt;
+    // A size of no extent folds the insert; a turn this large keeps no
+    // digit of its angle.
+    if (which == TBox::Angle ? std::fabs(*value) >= 1e15 : !(*value > 0.0))
+        return std::nullopt;
+    return value;
+}
+
+void TBlockPropertyDlg::accept()
+{
+    const struct {
+        TBox which;
+        QLineEdit* box;
+        const char8_t* message;
+    } boxes[] = {{TBox::Width, LabeledEditWidth, u8"幅が不正です"},
+                 {TBox::Height, LabeledEditHeight, u8"高さが不正です"},
+                 {TBox::Angle, LabeledEditAngle, u8"角度が不正です"}};
+    for (const auto& b : boxes) {
+        if (Read(b.which))
+            continue;
+        ShowMessage(Sjis(b.message));
+        b.box->setFocus();
+        return;
+    }
+    QDialog::accept();
 }
 
 TBlockPropertyValues TBlockPropertyDlg::Values() const
 {
     TBlockPropertyValues v = shown_;
-    v.width = Read(LabeledEditWidth, shown_.width);
-    v.height = Read(LabeledEditHeight, shown_.height);
-    v.angle = Read(LabeledEditAngle, shown_.angle);
+    v.width = Read(TBox::Width).value_or(shown_.width);
+    v.height = Read(TBox::Height).value_or(shown_.height);
+    v.angle = Read(TBox::Angle).value_or(shown_.angle);
     return v;
 }

@@ -8,6 +8,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QLineEdit;
 class QPushButton;
 
@@ -17,8 +19,15 @@ public:
 
     // The values after OK: a box whose text is as it was shown gives back
     // exactly the value shown in; an edited one its text evaluated as an
-    // expression (0 for one that is no finite number).
+    // expression.
     TBlockPropertyValues Values() const;
+
+    // OK takes the boxes only when each edited one holds a usable value:
+    // a finite number, a width and a height above 0, an angle below 1e15
+    // either way (beyond it no digit of a turn is left). Otherwise a
+    // message names the first box that does not, which gets the keyboard,
+    // and the dialog stays open with the texts as typed.
+    void accept() override;
 
     QLineEdit* LabeledEditName;
     QLineEdit* LabeledEditWidth;
@@ -28,7 +37,9 @@ public:
     QPushButton* Button2;  // "キャンセル"
 
 private:
-    double Read(const QLineEdit* box, double shown) const;
+    enum class TBox { Width, Height, Angle };
+    // The box's value; nothing when it is edited to no usable value.
+    std::optional<double> Read(TBox which) const;
 
     TBlockPropertyValues shown_;
 };

@@ -14,11 +14,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace {
 
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
-double Evaluate(const QString& text) { return EvaluateExpression(QStringToCp932(text), kCalcGuard); }
+double Evaluate(const QString& text)
+{
+    return EvaluateNumber(QStringToCp932(text), kCalcGuard).value_or(std::numeric_limits<double>::quiet_NaN());
+}
 
 }  // namespace
 
@@ -139,17 +144,6 @@ TLayerPropertyValues TLayerPropertyDlg::Values() const
     v.edit = v.show && CheckBox_Edit->isChecked();
     v.search = v.show && CheckBox_Search->isChecked();
     return v;
-}
-
-void TLayerPropertyDlg::done(int result)
-{
-    // Only OK waits for a scale to work with; leaving is always possible.
-    if (result == QDialog::Accepted && Edit_Scale->currentText() != scaleShown_ &&
-        Evaluate(Edit_Scale->currentText()) == 0.0) {
-        Edit_Scale->setFocus();
-        return;
-    }
-    QDialog::done(result);
 }
 
 bool EditLayerPropertyValues(TLayerPropertyDlg& dialog, TLayerPropertyValues& values)

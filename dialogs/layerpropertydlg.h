@@ -2,8 +2,8 @@
 // TLayerPropertyDlg: one layer's name, scale (the n of 1/n) and switches.
 // Unticking "表    示" unticks and locks the other two; ticking "編    集"
 // ticks and locks the search switch; the write layer's three stay ticked.
-// OK waits for a scale box whose expression is not 0; Cancel, Escape and
-// the close box always close.
+// OK, Cancel, Escape and the close box always close: a scale that cannot
+// be taken is the opener's to refuse, with the other values taken.
 
 #include "editor/childhost.h"
 
@@ -23,10 +23,10 @@ public:
     // The values the boxes hold: a box left as Fill showed it gives back
     // exactly what was filled in (a name in bytes that are no CP932, a
     // scale that its text does not carry whole); an edited scale is its
-    // text evaluated; a hidden layer neither editable nor searchable.
+    // text evaluated, NaN for a text that is no finite number (so that no
+    // ratio to it can be taken); a hidden layer neither editable nor
+    // searchable.
     TLayerPropertyValues Values() const;
-
-    void done(int result) override;
 
     QLineEdit* Edit_Name;
     QComboBox* Edit_Scale;

@@ -536,6 +536,14 @@ public:
     // selection about its base point as one undoable step; nothing when they
     // change nothing. selectedVertices: only the selected vertices move.
     void TransformSelectionByOptionBar(bool selectedVertices) override;
+    // Whether a strip's X and Y scales can transform figures: each a finite
+    // number other than 0 (a negative one mirrors). A box whose text reads
+    // as no number holds 0, so it fails here too. Otherwise the user is
+    // told "倍率が不正です" and nothing is to change.
+    bool StripScalesUsable(double sx, double sy) const;
+    // The same for the edit strip's scales, which every transform of the
+    // selection by the strip applies.
+    bool EditScalesUsable() const;
     // Draw the selection marks and the base-point marker over the shown
     // picture (through CurrentOverlayMarks, editor/overlaymarks.h).
     void DrawSelectionMarks();

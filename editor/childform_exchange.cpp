@@ -195,6 +195,8 @@ void TChildForm::PasteZukeiAt(double x, double y)
         return;
     const bool picturesMissing = PlacementImagesMissing();
     const TOptionValues& o = OptionValues();
+    if (!StripScalesUsable(o.zukeiScaleX, o.zukeiScaleY))
+        return;
     const double a = o.zukeiAngle * kDegToRad;
     TGroup* defs = PageData->Reference.get();
     std::vector<std::unique_ptr<TZukei>> copies;
@@ -246,6 +248,8 @@ void TChildForm::InsertBlockAt(double x, double y)
         PendingBlockNo >= defs->GetCount())
         return;
     const TOptionValues& o = OptionValues();
+    if (!StripScalesUsable(o.zukeiScaleX, o.zukeiScaleY))
+        return;
     auto block = std::make_unique<TBlock>();
     block->dx = x;
     block->dy = y;

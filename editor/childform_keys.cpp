@@ -10,6 +10,7 @@
 #include "editor/tooltable.h"
 #include "figures/layers.h"
 #include "platform/encoding.h"
+#include "platform/prompter.h"
 
 #include <QKeyEvent>
 
@@ -152,7 +153,7 @@ void TChildForm::TransformSelectionByOptionBar(bool selectedVertices)
     const double dx = o.dX / s, dy = o.dY / s;
     const double a = o.angle * std::numbers::pi / 180.0;
     const bool identity = dx == 0.0 && dy == 0.0 && o.sx == 1.0 && o.sy == 1.0 && a == 0.0;
-    if (identity)
+    if (identity || !EditScalesUsable())
         return;
     PushUndo(Sjis(u8"図形編集"));
     NoteChangedFigures(PageData->Selection);
@@ -163,6 +164,23 @@ void TChildForm::TransformSelectionByOptionBar(bool selectedVertices)
     NoteChangedFigures(PageData->Selection);
     PageData->Page->modified = 1;
     RedrawChanged();
+}
+
+bool TChildForm::StripScalesUsable(double sx, double sy) const
+{
+    // A scale of 0 folds the figures to a line or a point, and one that is
+    // no number throws them out of reach: neither is any transform asked for.
+    const auto usable = [](double s) { return std::isfinite(s) && s != 0.0; };
+    if (usable(sx) && usable(sy))
+        return true;
+    ShowMessage(Sjis(u8"倍率が不正です"));
+    return false;
+}
+
+bool TChildForm::EditScalesUsable() const
+{
+    const TOptionValues& o = OptionValues();
+    return StripScalesUsable(o.sx, o.sy);
 }
 
 void TChildForm::FinishInput()

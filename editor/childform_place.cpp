@@ -156,6 +156,8 @@ void TChildForm::BeginBlockPlacement(int sx, int sy) { BeginPlacement(*this, sx,
 
 void TChildForm::MoveSelectionBy(double dx, double dy)
 {
+    if (!PageData->Selection.empty() && !EditScalesUsable())
+        return;
     if (!PageData->Selection.empty()) {
         PushUndo(Sjis(u8"s移動"));
         ConstrainOffset(dx, dy);
@@ -175,6 +177,8 @@ void TChildForm::MoveSelectionBy(double dx, double dy)
 void TChildForm::StretchSelectionBy(double dx, double dy)
 {
     TPageData& doc = *PageData;
+    if (!doc.Selection.empty() && !EditScalesUsable())
+        return;
     if (!doc.Selection.empty()) {
         PushUndo(Sjis(u8"s移動"));
         ConstrainOffset(dx, dy);
@@ -231,6 +235,8 @@ void TChildForm::StretchSelectionBy(double dx, double dy)
 void TChildForm::CopySelectionBy(double dx, double dy)
 {
     TClipboardLists* clip = host_.shared != nullptr ? host_.shared->Clipboard() : nullptr;
+    if (!PageData->Selection.empty() && clip != nullptr && !EditScalesUsable())
+        return;
     if (!PageData->Selection.empty() && clip != nullptr) {
         PushUndo(Sjis(u8"s複写"));
         ConstrainOffset(dx, dy);

@@ -236,9 +236,9 @@ void TChildForm::EditSelectedProperties()
         // the angle turned into degrees would come back rounded, so setting
         // them again would move the insert by a hair. With nothing changed
         // nothing is, and no step is taken.
-        // A size not above 0 (letters typed give 0) or not finite would
-        // fold the insert or throw it out of reach: the insert keeps its
-        // own. An angle that is not finite likewise.
+        // A size not above 0 or not finite would fold the insert or throw
+        // it out of reach: the insert keeps its own, whatever dialog gave
+        // it back. An angle that is not finite likewise.
         if (block.width != shown.width && std::isfinite(block.width) && block.width > 0.0)
             carried.blockWidth = block.width;
         if (block.height != shown.height && std::isfinite(block.height) && block.height > 0.0)

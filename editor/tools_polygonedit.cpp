@@ -48,6 +48,7 @@ constexpr const char8_t* kWidthTooLarge = u8"幅が大きすぎてポリゴン�
 constexpr const char8_t* kOffsetTooLarge = u8"オフセットが大きすぎてポリゴンを作成できません";
 constexpr const char8_t* kNoWidth = u8"幅が正の数でないためポリゴンを作成できません";
 constexpr const char8_t* kNothingInside = u8"オフセットが大きすぎて指定ポリゴンの内部に作成できません";
+constexpr const char8_t* kNoOffset = u8"オフセットが不正です";
 
 bool EitherButton(const TToolPoint& point)
 {
@@ -255,7 +256,14 @@ void MouldingClick(TToolContext& tool, const TToolPoint& point)
         return;
     }
     TPolygon* picked = tool.Picks.Polygon;
-    const double d = PerLayer(tool, tool.OptionValues().polygonOffset);
+    // An offset of 0 would lay an exact copy behind or over the polygon,
+    // unseen; the box holds 0 for a text that is no number too.
+    const double offset = tool.OptionValues().polygonOffset;
+    if (offset == 0.0 || !std::isfinite(offset)) {
+        ShowMessage(Sjis(kNoOffset));
+        return;
+    }
+    const double d = PerLayer(tool, offset);
     const bool behind = point.button == Qt::LeftButton;
     const double grow = behind ? d : -d;
     const double x1 = picked->left - grow, y1 = picked->top - grow;

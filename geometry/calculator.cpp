@@ -107,12 +107,17 @@ public:
         return Comparison();
     }
 
+    // Whether the evaluation read a number or a named constant: words
+    // alone are passed over and give 0 without one.
+    bool ReadANumber() const { return readANumber_; }
+
 private:
     std::string_view text_;
     std::size_t pos_ = 0;      // the byte after the current character
     unsigned char cur_ = 0;    // the current character; 0 at the end
     bool commaEndsNumber_ = false;  // set by "rgb" and "if" for the rest of the text
     int nesting_ = -1;  // the whole text is level 0
+    bool readANumber_ = false;
 
     unsigned char RawAt(std::size_t i) const
     {
@@ -332,6 +337,7 @@ private:
         while (n < kMaxNumberText) {
             const unsigned char c = cur_;
             if (IsDigit(c)) {
+                readANumber_ = true;
                 digits[n++] = static_cast<char>(c);
                 Advance();
             } else if (!exponentSeen && (c == 'E' || c == 'e' || c == 'D' || c == 'd')) {
@@ -398,10 +404,10 @@ private:
             Advance();
         }
         const std::string_view name(letters, n);
-        if (name == "PI")
-            return kPi;
-        if (name == "e" || name == "E")
-            return kE;
+        if (name == "PI" || name == "e" || name == "E") {
+            readANumber_ = true;
+            return name == "PI" ? kPi : kE;
+        }
         if (name == "sin")
             return std::sin(Argument());
         if (name == "cos")
@@ -531,8 +537,10 @@ private:
                 break;
             }
         }
-        if (name == kPiSign)
+        if (name == kPiSign) {
+            readANumber_ = true;
             return kPi;
+        }
         if (name == kRootSign)
             return SquareRoot(Argument());
         return Primary();
@@ -557,6 +565,19 @@ double EvaluateText(std::string_view text)
     }
 }
 
+std::optional<double> EvaluateNumberText(std::string_view text)
+{
+    try {
+        Calculator calculator(text);
+        const double v = calculator.Evaluate();
+        if (!calculator.ReadANumber() || !std::isfinite(v))
+            return std::nullopt;
+        return WithoutNegativeZero(v);
+    } catch (const CalcError&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 double EvaluateExpression(const char* text, int guard)
@@ -574,6 +595,14 @@ double EvaluateExpression(const AnsiString& text, int guard)
     // The text ends at its first NUL byte, as the C-string form does.
     std::string_view view(text.data(), std::min(text.size(), kCalcMaxText));
     return EvaluateText(view.substr(0, view.find('\0')));
+}
+
+std::optional<double> EvaluateNumber(const AnsiString& text, int guard)
+{
+    if (guard != kCalcGuard)
+        return std::nullopt;
+    std::string_view view(text.data(), std::min(text.size(), kCalcMaxText));
+    return EvaluateNumberText(view.substr(0, view.find('\0')));
 }
 
 // The rounding helpers stay in floating point: the integer parts they take can

@@ -2,6 +2,7 @@
 #include "platform/ansistring.h"
 
 #include <cstddef>
+#include <optional>
 
 // The calculator behind every numeric input field: a number or a small formula
 // (sums, units that are ignored, functions of angles in degrees, colours from
@@ -21,6 +22,14 @@ inline constexpr int kCalcMaxNesting = 200;
 // The value of text (CP932 bytes, ending at the first NUL byte); nullptr gives 0.
 double EvaluateExpression(const char* text, int guard);
 double EvaluateExpression(const AnsiString& text, int guard);
+
+// The value of text when it holds a number: it reads at least one (digits
+// or a named constant such as PI), evaluates without error and gives a
+// finite value. Nothing for an empty text, words alone ("abc", "NaN",
+// "inf"), a malformed text, a domain error, a division by zero or an
+// overflow, all of which EvaluateExpression gives as 0: a field for which 0
+// is a value of its own tells them apart here.
+std::optional<double> EvaluateNumber(const AnsiString& text, int guard);
 
 // x rounded to n decimals, half-way values upward ("round"); a negative n rounds
 // to tens, hundreds and so on.

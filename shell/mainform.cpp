@@ -201,7 +201,8 @@ public:
     void applyTransformToSelection() override
     {
         TChildForm* form = main_.ActiveForm();
-        if (form == nullptr)
+        // Scales that are refused leave the drawing as it was, unmarked.
+        if (form == nullptr || !form->EditScalesUsable())
             return;
         form->FinishInput();
         form->DrawBasePointMarker();

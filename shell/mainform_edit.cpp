@@ -125,6 +125,10 @@ void TDPMainForm::ApplyTransformToCopy()
     TChildForm* form = ActiveForm();
     if (form == nullptr)
         return;
+    // Refused before the copy is pasted: the transform would refuse only
+    // after the paste had taken its step.
+    if (!form->EditScalesUsable())
+        return;
     // As a copy does, then pasted in place of the transform.
     FillClipboardFrom(*form, &TChildForm::CopySelection);
     form->PasteClipboard();

@@ -78,13 +78,13 @@ TEST(BlockPropertyDlgTest, TypedValuesAreEvaluatedAndCancelIsCancel)
     dialog.LabeledEditHeight->selectAll();
     QTest::keyClicks(dialog.LabeledEditHeight, "2*3.5");
     dialog.LabeledEditAngle->selectAll();
-    QTest::keyClicks(dialog.LabeledEditAngle, "abc");
+    QTest::keyClicks(dialog.LabeledEditAngle, "-90/2");
     QTest::keyClick(dialog.LabeledEditAngle, Qt::Key_Return);  // the default button
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     const TBlockPropertyValues out = dialog.Values();
     EXPECT_EQ(out.width, 12.7);
     EXPECT_EQ(out.height, 7);
-    EXPECT_EQ(out.angle, 0);
+    EXPECT_EQ(out.angle, -45);
 
     TBlockPropertyDlg cancelled(nullptr, TBlockPropertyValues{});
     cancelled.show();

@@ -249,7 +249,8 @@ TEST_F(LayerListTest, AScaleGivingARatioOutOfBoundsIsRefusedAndNothingMoves)
     const struct {
         double old;
         const char* typed;
-    } cases[] = {{1, "1001"}, {1, "-5"}, {1, "1/2000"}, {0, "100"}, {-1, "100"}, {1e308, "100"}, {nan, "100"}};
+    } cases[] = {{1, "1001"}, {1, "-5"},  {1, "1/2000"}, {0, "100"}, {-1, "100"}, {1e308, "100"}, {nan, "100"},
+                 {1, "abc"},  {1, "0"},   {1, "1e999"},  {1, ""},    {0, "abc"},  {nan, "NaN"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         prompter_ = ScriptedPrompter();
@@ -258,6 +259,8 @@ TEST_F(LayerListTest, AScaleGivingARatioOutOfBoundsIsRefusedAndNothingMoves)
         const QString typed = QString::fromUtf8(c.typed);
         EditProperties(1, [typed](QDialog& d) {
             TypeScale(d, typed);
+            if (typed.isEmpty())
+                QTest::keyClick(static_cast<TLayerPropertyDlg&>(d).Edit_Scale->lineEdit(), Qt::Key_Backspace);
             static_cast<TLayerPropertyDlg&>(d).Edit_Name->setText(QStringLiteral("renamed"));
             PressOk(d);
         });
@@ -330,19 +333,18 @@ TEST_F(LayerListTest, CancelInThePropertyDialogChangesNothing)
     EXPECT_EQ(runner_.LeftOpen(), 0);
 }
 
-TEST(LayerPropertyDlgTest, OnlyOkWaitsForAUsableScale)
+// Every way out closes the dialog, a scale that is no number too: OK
+// gives it back as no number, for its opener to refuse.
+TEST(LayerPropertyDlgTest, EveryWayOutClosesAndAScaleThatIsNoNumberComesBackAsNone)
 {
-    const struct {
-        const char* how;
-        bool closes;
-    } ways[] = {{"ok", false}, {"cancel", true}, {"escape", true}, {"close box", true}};
-    for (const auto& w : ways) {
+    const char* const ways[] = {"ok", "cancel", "escape", "close box"};
+    for (const char* way : ways) {
         TLayerPropertyDlg d(nullptr);
         d.Fill(TLayerPropertyValues{"a", 1.0, true, true, true, false});
         d.show();
         d.Edit_Scale->lineEdit()->selectAll();
-        QTest::keyClicks(d.Edit_Scale->lineEdit(), "abc");  // no expression: 0
-        const std::string how = w.how;
+        QTest::keyClicks(d.Edit_Scale->lineEdit(), "abc");
+        const std::string how = way;
         if (how == "ok")
             QTest::mouseClick(d.OKBtn, Qt::LeftButton);
         else if (how == "cancel")
@@ -351,14 +353,10 @@ TEST(LayerPropertyDlgTest, OnlyOkWaitsForAUsableScale)
             QTest::keyClick(&d, Qt::Key_Escape);
         else
             d.close();
-        EXPECT_EQ(d.isVisible(), !w.closes) << w.how;
-        if (!w.closes) {
-            d.Edit_Scale->lineEdit()->selectAll();
-            QTest::keyClicks(d.Edit_Scale->lineEdit(), "2*5");
-            QTest::mouseClick(d.OKBtn, Qt::LeftButton);
-            EXPECT_FALSE(d.isVisible());
-            EXPECT_EQ(d.result(), QDialog::Accepted);
-            EXPECT_EQ(d.Values().scale, 10.0);
+        EXPECT_FALSE(d.isVisible()) << way;
+        EXPECT_EQ(d.result(), how == "ok" ? QDialog::Accepted : QDialog::Rejected) << way;
+        if (how == "ok") {
+            EXPECT_TRUE(std::isnan(d.Values().scale));
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -270,6 +271,34 @@ TEST(Calculator, AnsiStringFormEndsAtNul)
     EXPECT_EQ(EvaluateExpression(AnsiString("10mm + 5cm"), kCalcGuard), 15);
     EXPECT_EQ(EvaluateExpression(AnsiString("1+2\0+4", 6), kCalcGuard), 3);
     EXPECT_EQ(EvaluateExpression(AnsiString(), kCalcGuard), 0);
+}
+
+// A text holds a number when it reads one and gives a finite value without
+// error; where EvaluateExpression gives 0 for every other text, a field
+// for which 0 is a value of its own tells them apart.
+TEST(Calculator, ANumberIsReadOnlyFromATextThatHoldsOne)
+{
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {"0", 0.0},        {"-0", 0.0},          {"12.5", 12.5},   {"10mm", 10.0}, {"abc+1", 1.0},
+        {"PI", kPi},  {"sin(0)", 0.0},      {"1-1", 0.0},     {"", std::nullopt},
+        {"abc", std::nullopt}, {"NaN", std::nullopt}, {"inf", std::nullopt}, {"1e999", std::nullopt},
+        {"-1e999", std::nullopt}, {"1/0", std::nullopt}, {"sqrt(-1)", std::nullopt}, {"(1+2", std::nullopt},
+        {".", std::nullopt}, {"  ", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<double> v = EvaluateNumber(AnsiString(c.text), kCalcGuard);
+        EXPECT_EQ(v.has_value(), c.value.has_value());
+        if (v && c.value) {
+            EXPECT_DOUBLE_EQ(*v, *c.value);
+        }
+        // The plain evaluation is as ever.
+        EXPECT_EQ(EvaluateExpression(AnsiString(c.text), kCalcGuard), c.value.value_or(0.0));
+    }
+    EXPECT_FALSE(EvaluateNumber(AnsiString("12"), kCalcGuard + 1).has_value());
 }
 
 TEST(Calculator, LongTextIsCutToTheFirst4095Bytes)

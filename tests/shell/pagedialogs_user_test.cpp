@@ -13,6 +13,7 @@
 #include "platform/recordwriter.h"
 #include "platform/scripteddialogs.h"
 #include "tests/common/document_text.h"
+#include "tests/common/undo_bytes.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
@@ -251,6 +252,60 @@ TEST_F(PageDialogsUserTest, ARefusedLayerScaleIsSaidOnTopOfTheLayerList)
     EXPECT_EQ(seen[0].parent, list) << seen[0].parentName;
     EXPECT_TRUE(seen[0].holdsTheKeyboard);
     EXPECT_EQ(form_->PageData->Layers[0]->scale, 100);
+}
+
+// レイヤ > 設定, the first layer's cell clicked and a scale typed into its
+// property dialog: every text that is not a positive finite number closes
+// the dialog with "倍率が不正です。縮尺を元の数値に戻します", the scale and the
+// figures as they were. A usable scale rescales the layer's figures.
+TEST_F(PageDialogsUserTest, ALayerScaleThatIsNoPositiveNumberIsRefusedWithTheMessage)
+{
+    const char* const kBadRatio = "倍率が不正です。縮尺を元の数値に戻します";
+    const struct {
+        const char* typed;
+        bool taken;
+    } cases[] = {{"NaN", false}, {"abc", false}, {"", false},     {"0", false},    {"inf", false},
+                 {"1e999", false}, {"-5", false}, {"1e300", false}, {"50", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::string before = undo_bytes::Bytes(*form_->PageData);
+        const std::size_t shown = prompter_.Texts().size();
+        dialogs_.Add([](QDialog& d) {
+            auto& list = dynamic_cast<TRefLayerDlg&>(d);
+            QTest::mouseClick(list.Grid(), Qt::LeftButton, {}, list.CellRect(0, 0).center());
+            QTest::mouseClick(list.OKBtn, Qt::LeftButton);
+        });
+        const QString typed = QString::fromUtf8(c.typed);
+        dialogs_.Add([typed](QDialog& d) {
+            auto& property = dynamic_cast<TLayerPropertyDlg&>(d);
+            QLineEdit* box = property.Edit_Scale->lineEdit();
+            box->selectAll();
+            QTest::keyClicks(box, typed);
+            if (typed.isEmpty())
+                QTest::keyClick(box, Qt::Key_Backspace);
+            QTest::mouseClick(property.OKBtn, Qt::LeftButton);
+        });
+        QMenu* layerMenu = OpenMenu("レイヤ(&L)");
+        ASSERT_NE(layerMenu, nullptr);
+        ChooseItem(*layerMenu, main_->Action(TActionId::LayerDlgAction));
+        EXPECT_TRUE(dialogs_.AllStepsUsed());
+        EXPECT_EQ(dialogs_.LeftOpen(), 0);
+        std::vector<AnsiString> said = prompter_.Texts();
+        said.erase(said.begin(), said.begin() + std::ptrdiff_t(shown));
+        const TPageData& doc = *form_->PageData;
+        const auto* line = dynamic_cast<const TSen*>(doc.Layers[0]->GetChild(0));
+        ASSERT_NE(line, nullptr);
+        if (!c.taken) {
+            EXPECT_EQ(said, std::vector<AnsiString>{Sjis(kBadRatio)});
+            EXPECT_EQ(doc.Layers[0]->scale, 100);
+            EXPECT_EQ(undo_bytes::Bytes(doc), before);
+            EXPECT_EQ(line->ends[1].x, 10);
+            continue;
+        }
+        EXPECT_TRUE(said.empty());
+        EXPECT_EQ(doc.Layers[0]->scale, 50);
+        EXPECT_EQ(line->ends[1].x, 20);
+    }
 }
 
 }  // namespace

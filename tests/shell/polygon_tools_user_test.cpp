@@ -14,6 +14,7 @@
 #include "figures/polygon.h"
 #include "figures/sen.h"
 #include "platform/encoding.h"
+#include "tests/common/undo_bytes.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -274,6 +275,7 @@ TEST_F(PolygonToolsUserTest, SizesTypedTooLargeBuildNoPolygonAndSaySo)
     const char8_t* const kOffset = u8"オフセットが大きすぎてポリゴンを作成できません";
     const char8_t* const kInside = u8"オフセットが大きすぎて指定ポリゴンの内部に作成できません";
     const char8_t* const kNoWidth = u8"幅が正の数でないためポリゴンを作成できません";
+    const char8_t* const kNoOffset = u8"オフセットが不正です";
     TPageData& doc = *form_->PageData;
     doc.AddLine(0, 0, 40, 0, 2, 1);
     AddSquare(20, 20, 50, 40);
@@ -305,8 +307,9 @@ TEST_F(PolygonToolsUserTest, SizesTypedTooLargeBuildNoPolygonAndSaySo)
         // The bands take a width not above 0 from the click; the polygon
         // line has no width then.
         {"-1e300", {kNoWidth, nullptr, nullptr, kInside}},
-        {"NaN", {kNoWidth}},
-        {"0", {kNoWidth}},
+        // The moulding would lay an exact copy of the polygon behind it.
+        {"NaN", {kNoWidth, nullptr, nullptr, kNoOffset}},
+        {"0", {kNoWidth, nullptr, nullptr, kNoOffset}},
     };
     for (std::size_t t = 0; t < std::size(tools); ++t) {
         const Tool& tool = tools[t];
@@ -348,12 +351,14 @@ TEST_F(PolygonToolsUserTest, SizesTypedTooLargeBuildNoPolygonAndSaySo)
 // A size that would build a polygon of no area (a polygon line whose width
 // reads as no positive number: a text that is no number or no finite one,
 // 0, below 0; a moulding shrunk to no width) is refused with a message: no
-// figure, no undo step, the tool back at its first step. A width that reads
-// as a number builds again.
+// figure, no undo step, the tool back at its first step. So is a moulding
+// whose offset reads as no number or as 0, which would lay an exact copy
+// of the polygon behind it. A width that reads as a number builds again.
 TEST_F(PolygonToolsUserTest, SizesThatBuildNoAreaBuildNoPolygonAndSaySo)
 {
     const char8_t* const kNoWidth = u8"幅が正の数でないためポリゴンを作成できません";
     const char8_t* const kInside = u8"オフセットが大きすぎて指定ポリゴンの内部に作成できません";
+    const char8_t* const kNoOffset = u8"オフセットが不正です";
     AddSquare(60, 0, 90, 40);
     const int standing = FigureCount();
     struct Case {
@@ -383,8 +388,13 @@ TEST_F(PolygonToolsUserTest, SizesThatBuildNoAreaBuildNoPolygonAndSaySo)
         moulding("15", {75, 20}, Qt::RightButton, kInside),
         moulding("14", {75, 20}, Qt::RightButton, nullptr),
         moulding("-15", {75, 20}, Qt::LeftButton, kInside),
-        // Nothing added round the polygon: its bounds.
-        moulding("abc", {75, 20}, Qt::LeftButton, nullptr),
+        moulding("NaN", {75, 20}, Qt::LeftButton, kNoOffset),
+        moulding("abc", {75, 20}, Qt::LeftButton, kNoOffset),
+        moulding("", {75, 20}, Qt::LeftButton, kNoOffset),
+        moulding("0", {75, 20}, Qt::LeftButton, kNoOffset),
+        moulding("inf", {75, 20}, Qt::LeftButton, kNoOffset),
+        moulding("1e999", {75, 20}, Qt::RightButton, kNoOffset),
+        moulding("10", {75, 20}, Qt::LeftButton, nullptr),
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " \"" + c.text + "\"");
@@ -393,6 +403,7 @@ TEST_F(PolygonToolsUserTest, SizesThatBuildNoAreaBuildNoPolygonAndSaySo)
         if (*c.text == '\0')
             QTest::keyClick(Focus(), Qt::Key_Backspace);
         const int undos = form_->UndoCount();
+        const std::string drawn = undo_bytes::Bytes(*form_->PageData);
         const std::size_t shown = prompter_.Texts().size();
         for (const XY& p : c.clicks)
             Click(p.x, p.y, c.button);
@@ -403,6 +414,7 @@ TEST_F(PolygonToolsUserTest, SizesThatBuildNoAreaBuildNoPolygonAndSaySo)
         if (c.refusal != nullptr) {
             EXPECT_EQ(texts, std::vector<AnsiString>{Sjis(c.refusal)});
             EXPECT_EQ(FigureCount(), standing);
+            EXPECT_EQ(undo_bytes::Bytes(*form_->PageData), drawn);
             EXPECT_EQ(form_->UndoCount(), undos);
         } else {
             EXPECT_TRUE(texts.empty());

@@ -19,9 +19,11 @@
 #include <QPushButton>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace {
@@ -286,6 +288,97 @@ TEST_F(PropertyEditingUserTest, ADoubleClickOnABlockInsertShowsFiveDecimalsAndKe
         main_->Action(A::EditUndoAction)->trigger();
         EXPECT_EQ(undo_bytes::Bytes(*form_->PageData), before);
         EXPECT_EQ(bits(insertNow()->GetScaleX()), bits(sx));
+    }
+}
+
+// A value in the block insert's dialog that is no usable number (no finite
+// number, a width or a height not above 0, an angle of 1e15 or more either
+// way) is refused by OK with a message naming its box: the dialog stays
+// open with the text as typed, and キャンセル leaves the insert and the
+// undo steps as they were. A usable value typed over it is taken.
+TEST_F(PropertyEditingUserTest, TheBlockDialogRefusesAValueThatIsNoUsableNumberAndStaysOpen)
+{
+    struct Box {
+        const char* caption;
+        QLineEdit* TBlockPropertyDlg::*box;
+        std::vector<const char*> refused;
+        const char* taken;
+    };
+    const std::vector<const char*> common = {"NaN", "abc", "", "inf", "1e999", "-1e999"};
+    std::vector<const char*> sizes = common, angles = common;
+    sizes.insert(sizes.end(), {"0", "-5"});
+    angles.insert(angles.end(), {"1e15", "-1e300"});
+    const Box boxes[] = {{"幅", &TBlockPropertyDlg::LabeledEditWidth, sizes, "25"},
+                         {"高さ", &TBlockPropertyDlg::LabeledEditHeight, sizes, "15"},
+                         {"角度", &TBlockPropertyDlg::LabeledEditAngle, angles, "0"}};
+    const auto insertNow = [this] { return dynamic_cast<TBlock*>(form_->PageData->CurrentLayer()->GetChild(1)); };
+    PlaceDoor(10, 100, 20, 2, 2, 30 * std::numbers::pi / 180);
+    form_->RedrawView(true);
+    const std::string before = undo_bytes::Bytes(*form_->PageData);
+    const double midX = 100 + 10 * std::cos(std::numbers::pi / 6) - 10 * std::sin(std::numbers::pi / 6);
+    const double midY = 20 + 10 * std::sin(std::numbers::pi / 6) + 10 * std::cos(std::numbers::pi / 6);
+    // Each text typed into the box and OK pressed; then キャンセル, or
+    // (thenTaken) the box's usable value and OK.
+    const auto edit = [&](const Box& b, const char* text, bool thenTaken) {
+        TPageData& doc = *form_->PageData;
+        doc.DeselectAll();
+        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+        const int steps = form_->UndoCount();
+        const std::size_t shown = prompter_.Texts().size();
+        ScriptedDialogRunner dialogs;
+        ScopedDialogRunner installed(dialogs);
+        bool stayedOpen = false;
+        QString kept;
+        dialogs.Add([&](QDialog& d) {
+            auto& dialog = dynamic_cast<TBlockPropertyDlg&>(d);
+            QLineEdit* box = dialog.*b.box;
+            box->selectAll();
+            QTest::keyClicks(box, QString::fromUtf8(text));
+            if (*text == '\0')
+                QTest::keyClick(box, Qt::Key_Backspace);
+            QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+            stayedOpen = dialog.isVisible();
+            kept = box->text();
+            if (thenTaken) {
+                box->selectAll();
+                QTest::keyClicks(box, QString::fromUtf8(b.taken));
+                QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+            } else {
+                QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+            }
+        });
+        clock_.Advance(1000);
+        Click(midX, midY);  // picked
+        ASSERT_EQ(doc.Selection.size(), 1u);
+        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+        clock_.Advance(100);
+        Click(midX, midY);  // within the double-click time: its dialog
+        EXPECT_TRUE(dialogs.AllStepsUsed());
+        EXPECT_EQ(dialogs.LeftOpen(), 0);
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(kept, QString::fromUtf8(text));
+        std::vector<AnsiString> said = prompter_.Texts();
+        said.erase(said.begin(), said.begin() + std::ptrdiff_t(shown));
+        EXPECT_EQ(said, std::vector<AnsiString>{Sjis(b.caption) + Sjis(u8"が不正です")});
+        if (!thenTaken) {
+            EXPECT_EQ(undo_bytes::Bytes(doc), before);
+            EXPECT_EQ(form_->UndoCount(), steps);
+            return;
+        }
+        EXPECT_NE(undo_bytes::Bytes(doc), before);
+        EXPECT_EQ(form_->UndoCount(), steps + 1);
+        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+        main_->Action(A::EditUndoAction)->trigger();
+        EXPECT_EQ(undo_bytes::Bytes(*form_->PageData), before);
+    };
+    for (const Box& b : boxes) {
+        for (const char* text : b.refused) {
+            SCOPED_TRACE(std::string(b.caption) + " \"" + text + "\"");
+            ASSERT_NO_FATAL_FAILURE(edit(b, text, false));
+        }
+        SCOPED_TRACE(std::string(b.caption) + " then " + b.taken);
+        ASSERT_NO_FATAL_FAILURE(edit(b, "abc", true));
+        ASSERT_NE(insertNow(), nullptr);
     }
 }
 
