@@ -1,0 +1,173 @@
+// Where a drawing is saved, as a drafter meets it: the name and folder a
+// drawing was saved under stay the window's through Undo, the save dialogs
+// start where the drawing lies, and a name chosen in a file dialog is a file
+// of the folder the dialog shows, never of the program's working folder.
+
+#include "mainwindow_fixture.h"
+
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "platform/filechooser.h"
+#include "tests/formats/jww_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+class SaveNamesTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
+        ASSERT_TRUE(shown_.isValid());
+        ASSERT_TRUE(elsewhere_.isValid());
+        ASSERT_TRUE(working_.isValid());
+        // Whatever lands in the working folder lands in a folder of the
+        // test's own.
+        formerWorking_ = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(working_.path()));
+        // The folder the program's dialogs start in.
+        main_->DefFolder().SaveFile = Folder(shown_);
+        main_->DefFolder().OpenFile = Folder(shown_);
+        main_->DefFolder().ZukeiFile = Folder(shown_);
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        QDir::setCurrent(formerWorking_);
+    }
+    static AnsiString Folder(const QTemporaryDir& dir) { return FromFileSystemPath(dir.path().toStdString()) + "/"; }
+    static QString Listing(const QTemporaryDir& dir)
+    {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ');
+    }
+    static std::string Bytes(const AnsiString& path)
+    {
+        std::string bytes;
+        return ReadWholeFile(path, bytes) ? bytes : std::string();
+    }
+    void Trigger(TActionId id) { main_->Action(id)->trigger(); }
+    // A line drawn with the line tool across the drawing at height y, then
+    // back in the direct selection.
+    void DrawALine(double y)
+    {
+        form_ = main_->ActiveForm();
+        ASSERT_NE(form_, nullptr);
+        PressButton(TActionId::DrawLineAction);
+        Click(10, y);
+        Click(60, y);
+        Trigger(TActionId::ModeSelectShapesAction);
+    }
+    void CloseEveryDrawing()
+    {
+        for (QMdiSubWindow* window : main_->DocumentWindows()) {
+            windows_->FormOf(*window)->PageData->Page->modified = 0;
+            window->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        form_ = nullptr;
+    }
+    void Open(const AnsiString& path)
+    {
+        ASSERT_TRUE(main_->OpenDocument(path));
+        form_ = main_->ActiveForm();
+        ASSERT_NE(form_, nullptr);
+    }
+    void NewDrawing()
+    {
+        main_->FileNew1Execute();
+        form_ = main_->ActiveForm();
+        ASSERT_NE(form_, nullptr);
+    }
+    void WriteJwwDrawing(const AnsiString& path)
+    {
+        QFile file(QString::fromStdString(FileSystemPath(path)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const std::string bytes = jww_test::OneLineFile(420);
+        file.write(bytes.data(), qint64(bytes.size()));
+    }
+
+    QTemporaryDir shown_;      // where the dialogs start
+    QTemporaryDir elsewhere_;  // where a drawing lies
+    QTemporaryDir working_;
+    QString formerWorking_;
+};
+
+// ------------------------------------------------------------- Undo and the saved name
+
+TEST_F(SaveNamesTest, SaveAsThenUndoThenSaveWritesTheNewFileAndLeavesTheOldOne)
+{
+    ScriptedFileChooser chooser;
+    ScopedFileChooser installed(chooser);
+    const AnsiString a = Folder(elsewhere_) + "a.vp3";
+    const AnsiString b = Folder(elsewhere_) + "b.vp3";
+    ASSERT_NO_FATAL_FAILURE(DrawALine(20));
+    chooser.AddChoice(a);
+    Trigger(TActionId::FileSaveAs1);
+    ASSERT_TRUE(FileExists(a));
+    CloseEveryDrawing();
+    ASSERT_TRUE(main_->DocumentWindows().empty());
+
+    // a.vp3 opened, a line drawn, saved as b.vp3, undone, saved.
+    ASSERT_NO_FATAL_FAILURE(Open(a));
+    ASSERT_NO_FATAL_FAILURE(DrawALine(40));
+    ASSERT_EQ(FigureCount(), 2);
+    chooser.AddChoice(b);
+    Trigger(TActionId::FileSaveAs1);
+    const std::string aBytes = Bytes(a);
+    const std::string bSavedAs = Bytes(b);
+    ASSERT_FALSE(bSavedAs.empty());
+    Trigger(TActionId::EditUndoAction);
+    ASSERT_EQ(FigureCount(), 1);
+    EXPECT_EQ(main_->windowTitle(), U("kuvo - b.vp3"));
+
+    const std::size_t asked = prompter_.Texts().size();
+    prompter_.AddAnswer(MessageResult::Ok);  // 上書き保存してよいですか？
+    Trigger(TActionId::FileSave1);
+    // No other question, no dialog: the undone drawing went to b.vp3.
+    EXPECT_EQ(prompter_.Texts().size(), asked + 1);
+    EXPECT_TRUE(prompter_.AllAnswersUsed());
+    EXPECT_EQ(chooser.Requests().size(), 2u);
+    EXPECT_EQ(Bytes(a), aBytes);
+    EXPECT_NE(Bytes(b), bSavedAs);
+    EXPECT_EQ(main_->windowTitle(), U("kuvo - b.vp3"));
+    EXPECT_EQ(form_->PageData->Page->modified, 0);
+}
+
+TEST_F(SaveNamesTest, ANewDrawingUndoneToBeforeItsSaveIsSavedAgainWithoutAName)
+{
+    ScriptedFileChooser chooser;
+    ScopedFileChooser installed(chooser);
+    const AnsiString saved = Folder(elsewhere_) + "n.vp3";
+    ASSERT_NO_FATAL_FAILURE(DrawALine(20));
+    chooser.AddChoice(saved);
+    Trigger(TActionId::FileSaveAs1);
+    const std::string first = Bytes(saved);
+    ASSERT_FALSE(first.empty());
+    ASSERT_NO_FATAL_FAILURE(DrawALine(40));
+    // Back to the empty drawing of before the save.
+    Trigger(TActionId::EditUndoAction);
+    Trigger(TActionId::EditUndoAction);
+    ASSERT_EQ(FigureCount(), 0);
+
+    prompter_.AddAnswer(MessageResult::Ok);  // 上書き保存してよいですか？
+    Trigger(TActionId::FileSave1);
+    EXPECT_EQ(chooser.Requests().size(), 1u);
+    EXPECT_TRUE(prompter_.AllAnswersUsed());
+    EXPECT_NE(Bytes(saved), first);
+    EXPECT_EQ(main_->windowTitle(), U("kuvo - n.vp3"));
+    EXPECT_EQ(Listing(shown_), QString());
+    EXPECT_EQ(Listing(working_), QString());
+}
+
+}  // namespace
