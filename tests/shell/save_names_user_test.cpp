@@ -170,4 +170,79 @@ TEST_F(SaveNamesTest, ANewDrawingUndoneToBeforeItsSaveIsSavedAgainWithoutAName)
     EXPECT_EQ(Listing(working_), QString());
 }
 
+// ------------------------------------------------- where the save dialogs start
+
+TEST_F(SaveNamesTest, TheSaveDialogsStartWhereTheDrawingLies)
+{
+    const AnsiString there = Folder(elsewhere_);
+    struct Drawing {
+        const char* name;
+        std::function<void()> make;
+        bool ownFolder;
+        const char* proposed;  // the name the dialog shows, when it is fixed
+    };
+    const Drawing drawings[] = {
+        {"a new drawing", [&] { NewDrawing(); }, false, nullptr},
+        {"a new drawing saved",
+         [&] {
+             NewDrawing();
+             ScriptedFileChooser chooser;
+             ScopedFileChooser installed(chooser);
+             chooser.AddChoice(there + "c.vp3");
+             Trigger(TActionId::FileSaveAs1);
+             ASSERT_TRUE(FileExists(there + "c.vp3"));
+         },
+         true, "c.vp3"},
+        {"a drawing opened", [&] { Open(there + "c.vp3"); }, true, "c.vp3"},
+        {"a Jw_cad drawing opened",
+         [&] {
+             WriteJwwDrawing(there + "plan.jww");
+             Open(there + "plan.jww");
+         },
+         true, "plan.vp3"},
+    };
+    struct Road {
+        const char* name;
+        std::function<void()> ask;
+    };
+    const Road roads[] = {
+        {"名前をつけて保存", [&] { Trigger(TActionId::FileSaveAs1); }},
+        {"閉じる: 保存しますか？ はい",
+         [&] {
+             form_->PageData->Page->modified = 1;
+             prompter_.AddAnswer(MessageResult::Yes);
+             Trigger(TActionId::FileClose1);
+         }},
+    };
+    for (const Drawing& drawing : drawings) {
+        for (const Road& road : roads) {
+            SCOPED_TRACE(std::string(drawing.name) + ", " + road.name);
+            CloseEveryDrawing();
+            ASSERT_NO_FATAL_FAILURE(drawing.make());
+            QString folder;
+            QString name;
+            bool came = false;
+            QTimer::singleShot(0, [&] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (dialog == nullptr)
+                    return;
+                came = true;
+                folder = dialog->directory().absolutePath();
+                if (auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name = box->text();
+                dialog->reject();
+            });
+            road.ask();
+            ASSERT_TRUE(came);
+            EXPECT_EQ(folder, QDir(drawing.ownFolder ? elsewhere_.path() : shown_.path()).absolutePath());
+            if (drawing.proposed != nullptr) {
+                EXPECT_EQ(name, U(drawing.proposed));
+            }
+            EXPECT_TRUE(prompter_.AllAnswersUsed());
+            // The dialog cancelled: the drawing stays open.
+            EXPECT_EQ(main_->DocumentWindows().size(), 1u);
+        }
+    }
+}
+
 }  // namespace
