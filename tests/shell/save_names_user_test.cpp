@@ -245,4 +245,125 @@ TEST_F(SaveNamesTest, TheSaveDialogsStartWhereTheDrawingLies)
     }
 }
 
+// ------------------------------------------------------ the names chosen
+
+// Each of the program's save and open dialogs, handed back a name without
+// its folder or one with a '"' (which Qt's dialog reads as a list of names).
+TEST_F(SaveNamesTest, ANameChosenIsAFileOfTheDialogsFolderOrRefused)
+{
+    WriteJwwDrawing(Folder(shown_) + "plan.jww");
+    struct Road {
+        const char* name;
+        std::function<void()> run;
+        const char* relative;  // a name of the dialog's folder
+        bool opens;
+    };
+    const Road roads[] = {
+        {"名前をつけて保存", [&] { Trigger(TActionId::FileSaveAs1); }, "r.vp3", false},
+        {"閉じる: 保存しますか？ はい",
+         [&] {
+             form_->PageData->Page->modified = 1;
+             prompter_.AddAnswer(MessageResult::Yes);
+             Trigger(TActionId::FileClose1);
+         },
+         "r.vp3", false},
+        {"図形保存",
+         [&] {
+             form_->PageData->AddLine(30, 20, 50, 20, 0, 1);
+             Trigger(TActionId::ModeSelectShapesAction);
+             Click(40, 20);
+             ASSERT_EQ(form_->PageData->Selection.size(), 1u);
+             LetTheRulesRun();
+             Trigger(TActionId::EditSelectSaveAction);
+         },
+         "r.pdz", false},
+        {"開く", [&] { Trigger(TActionId::FileOpen1); }, "plan.jww", true},
+    };
+    for (const Road& road : roads) {
+        for (const bool quoted : {false, true}) {
+            SCOPED_TRACE(std::string(road.name) + (quoted ? ", a name with a quote" : ", a name without folder"));
+            CloseEveryDrawing();
+            ASSERT_NO_FATAL_FAILURE(NewDrawing());
+            const QString shownBefore = Listing(shown_);
+            const std::size_t told = prompter_.Texts().size();
+            const AnsiString answer = quoted ? Folder(shown_) + "q\"" + road.relative : AnsiString(road.relative);
+            ScriptedFileChooser chooser;
+            ScopedFileChooser installed(chooser);
+            chooser.AddChoice(answer);
+            ASSERT_NO_FATAL_FAILURE(road.run());
+            EXPECT_EQ(Listing(working_), QString());
+            if (quoted) {
+                EXPECT_EQ(Listing(shown_), shownBefore);
+                // After the close question, if any.
+                ASSERT_GT(prompter_.Texts().size(), told);
+                EXPECT_EQ(prompter_.Texts().back(), NotOneFileNameMessage(answer));
+                EXPECT_EQ(main_->DocumentWindows().size(), 1u);
+                EXPECT_EQ(main_->ActiveForm(), form_);
+            } else if (road.opens) {
+                ASSERT_EQ(main_->DocumentWindows().size(), 2u);
+                EXPECT_EQ(windows_->DocumentSourcePath(*main_->ActiveDocumentWindow()),
+                          Folder(shown_) + road.relative);
+            } else {
+                EXPECT_TRUE(FileExists(Folder(shown_) + road.relative));
+            }
+            EXPECT_TRUE(prompter_.AllAnswersUsed());
+            QFile::remove(QString::fromStdString(FileSystemPath(Folder(shown_) + road.relative)));
+            WriteJwwDrawing(Folder(shown_) + "plan.jww");
+        }
+    }
+}
+
+// Qt's own dialog, a name with a quote typed and Enter pressed: the dialog
+// says why it takes no such name and stays open.
+TEST_F(SaveNamesTest, TheFileDialogRefusesANameWithAQuote)
+{
+    WriteJwwDrawing(Folder(shown_) + "plan.jww");
+    struct Road {
+        const char* name;
+        TActionId command;
+        const char* typed;  // after the dialog's folder
+    };
+    const Road roads[] = {
+        {"名前をつけて保存", TActionId::FileSaveAs1, "/q\"r.vp3"},
+        {"開く", TActionId::FileOpen1, "/q\"plan.jww"},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        const QString shownBefore = Listing(shown_);
+        const std::size_t told = prompter_.Texts().size();
+        const QString typed = shown_.path() + QString::fromUtf8(road.typed);
+        bool came = false;
+        bool stayed = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            came = true;
+            auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (box == nullptr)
+                return;
+            // Typed into the name box as anyone types it.
+            dialog->activateWindow();
+            if (!QTest::qWaitFor([&] { return QApplication::focusWidget() != nullptr; }, 5000))
+                return;
+            box->setFocus(Qt::MouseFocusReason);
+            QTest::keySequence(box, QKeySequence::SelectAll);
+            QTest::keyClicks(box, typed);
+            QTest::keyClick(box, Qt::Key_Return);
+            stayed = dialog->isVisible();
+            if (stayed)
+                dialog->reject();
+        });
+        Trigger(road.command);
+        ASSERT_TRUE(came);
+        EXPECT_TRUE(stayed);
+        ASSERT_EQ(prompter_.Texts().size(), told + 1);
+        EXPECT_EQ(prompter_.Texts().back(), NotOneFileNameMessage(FromFileSystemPath(typed.toStdString())));
+        EXPECT_EQ(Listing(shown_), shownBefore);
+        EXPECT_EQ(Listing(working_), QString());
+        EXPECT_EQ(main_->DocumentWindows().size(), 1u);
+        EXPECT_EQ(main_->windowTitle(), U("kuvo - NONAME1.vp3"));
+    }
+}
+
 }  // namespace
