@@ -946,8 +946,13 @@ private:
     // With left, the document shown goes there as it is (its selection let
     // go, no longer listened to) rather than being freed: a snapshot taken
     // later is made out of it (TPageData::SharingCopy).
+    // The file name and folder the drawing is saved under are the window's,
+    // not the drawing's history: a document put in the shown one's place
+    // (an Undo, a replacement) takes them over, but for one read from a
+    // file, which brings its own.
+    enum class TSavedName { Kept, Brought };
     void InstallDocument(std::unique_ptr<TPageData> document, const TChangeNote* changed = nullptr,
-                         std::unique_ptr<TPageData>* left = nullptr);
+                         std::unique_ptr<TPageData>* left = nullptr, TSavedName name = TSavedName::Kept);
     // Moves with every document installed (undo, replacement, clearing):
     // a pattern run tells by it whether it gave its snapshot back.
     std::uint64_t documentGeneration_ = 0;

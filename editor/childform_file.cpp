@@ -137,7 +137,7 @@ bool TChildForm::LoadWith(const AnsiString& path, const AnsiString& storedName, 
     if (afterRead)
         afterRead(*document);
     ClearUndoList();
-    InstallDocument(std::move(document));
+    InstallDocument(std::move(document), nullptr, nullptr, TSavedName::Brought);
     // A drawing saved by the program comes back with the attributes it was
     // left with, so that opening and saving it again changes nothing.
     if (attributes == TOpenedAttributes::Saved)

@@ -245,8 +245,12 @@ void TChildForm::Undo()
 }
 
 void TChildForm::InstallDocument(std::unique_ptr<TPageData> document, const TChangeNote* changed,
-                                 std::unique_ptr<TPageData>* left)
+                                 std::unique_ptr<TPageData>* left, TSavedName name)
 {
+    if (name == TSavedName::Kept && PageData != nullptr) {
+        document->FileName = PageData->FileName;
+        document->Folder = PageData->Folder;
+    }
     ++documentGeneration_;
     // A font name typed on goes into a step of its own on this document.
     textTypingStep_ = 0;

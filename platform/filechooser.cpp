@@ -1,11 +1,14 @@
 #include "platform/filechooser.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "platform/prompter.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 
 #include <algorithm>
 
@@ -47,10 +50,30 @@ QString DefaultSuffix(const FileChooser::Request& request)
     return ext;
 }
 
+// Qt's dialog reads a name typed with a '"' as a list of quoted names and
+// answers with a piece of it, a file the user never named: a dialog that
+// takes one name refuses such a name and stays open for another.
+class OneNameDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    void accept() override
+    {
+        if (fileMode() != QFileDialog::ExistingFiles) {
+            const auto* box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            const QString typed = box != nullptr ? box->text() : QString();
+            if (typed.contains(QLatin1Char('"'))) {
+                ShowMessage(NotOneFileNameMessage(FromFileSystemPath(typed.toUtf8().toStdString())));
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
 bool RunDialog(QWidget* parent, const FileChooser::Request& request, QFileDialog::AcceptMode mode,
                std::vector<AnsiString>& chosen, bool several = false)
 {
-    QFileDialog dialog(parent);
+    OneNameDialog dialog(parent);
     if (!request.title.empty())
         dialog.setWindowTitle(Cp932ToQString(request.title));
     ListByNamesOnly(dialog);
@@ -64,8 +87,10 @@ bool RunDialog(QWidget* parent, const FileChooser::Request& request, QFileDialog
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     chosen.clear();
+    // A name the dialog gives without its folder lies in the folder it shows.
+    const QDir shown = dialog.directory();
     for (const QString& file : dialog.selectedFiles())
-        chosen.push_back(FromFileSystemPath(file.toUtf8().toStdString()));
+        chosen.push_back(FromFileSystemPath(shown.absoluteFilePath(file).toUtf8().toStdString()));
     if (request.selectedFilter != nullptr)
         *request.selectedFilter = std::max(0, int(dialog.nameFilters().indexOf(dialog.selectedNameFilter())));
     return true;
@@ -82,23 +107,76 @@ bool RunDialog(QWidget* parent, const FileChooser::Request& request, QFileDialog
 }
 
 class QtFileChooser : public FileChooser {
-public:
-    bool ChooseOpenFile(QWidget* parent, const Request& request, AnsiString& chosen) override
+protected:
+    bool AskOpenFile(QWidget* parent, const Request& request, AnsiString& chosen) override
     {
         return RunDialog(parent, request, QFileDialog::AcceptOpen, chosen);
     }
-    bool ChooseSaveFile(QWidget* parent, const Request& request, AnsiString& chosen) override
+    bool AskSaveFile(QWidget* parent, const Request& request, AnsiString& chosen) override
     {
         // Qt's save dialog asks before an existing file is replaced.
         return RunDialog(parent, request, QFileDialog::AcceptSave, chosen);
     }
-    bool ChooseOpenFiles(QWidget* parent, const Request& request, std::vector<AnsiString>& chosen) override
+    bool AskOpenFiles(QWidget* parent, const Request& request, std::vector<AnsiString>& chosen) override
     {
         return RunDialog(parent, request, QFileDialog::AcceptOpen, chosen, true);
     }
 };
 
+// The chooser's answer as the path of one file: a name without its folder
+// put in the folder the dialog showed. False, after the message, for a name
+// that cannot be one file's, or that has no folder to lie in but the
+// working folder.
+bool TakeName(const FileChooser::Request& request, AnsiString& name)
+{
+    // '"' and '/' are never trail bytes.
+    const bool relative = !name.empty() && name.front() != '/';
+    if (name.find('"') != AnsiString::npos || (relative && (request.folder.empty() || request.folder.front() != '/'))) {
+        ShowMessage(NotOneFileNameMessage(name));
+        return false;
+    }
+    if (relative)
+        name = (request.folder.back() == '/' ? request.folder : request.folder + "/") + name;
+    return true;
+}
+
 }  // namespace
+
+AnsiString NotOneFileNameMessage(const AnsiString& name)
+{
+    return Sjis(u8"[ ") + name + Sjis(u8" ]\nはファイル名として使えません。");
+}
+
+bool FileChooser::ChooseOpenFile(QWidget* parent, const Request& request, AnsiString& chosen)
+{
+    AnsiString answer;
+    if (!AskOpenFile(parent, request, answer) || !TakeName(request, answer))
+        return false;
+    chosen = answer;
+    return true;
+}
+
+bool FileChooser::ChooseSaveFile(QWidget* parent, const Request& request, AnsiString& chosen)
+{
+    AnsiString answer;
+    if (!AskSaveFile(parent, request, answer) || !TakeName(request, answer))
+        return false;
+    chosen = answer;
+    return true;
+}
+
+bool FileChooser::ChooseOpenFiles(QWidget* parent, const Request& request, std::vector<AnsiString>& chosen)
+{
+    std::vector<AnsiString> answers;
+    if (!AskOpenFiles(parent, request, answers))
+        return false;
+    for (AnsiString& answer : answers) {
+        if (!TakeName(request, answer))
+            return false;
+    }
+    chosen = std::move(answers);
+    return true;
+}
 
 void StartAt(QFileDialog& dialog, const QString& path)
 {
@@ -123,10 +201,10 @@ void ListByNamesOnly(QFileDialog& dialog)
     dialog.setIconProvider(&provider);
 }
 
-bool FileChooser::ChooseOpenFiles(QWidget* parent, const Request& request, std::vector<AnsiString>& chosen)
+bool FileChooser::AskOpenFiles(QWidget* parent, const Request& request, std::vector<AnsiString>& chosen)
 {
     AnsiString one;
-    if (!ChooseOpenFile(parent, request, one))
+    if (!AskOpenFile(parent, request, one))
         return false;
     chosen.assign(1, one);
     return true;
@@ -221,18 +299,17 @@ bool ScriptedFileChooser::Take(const Request& request, AnsiString& chosen)
     return true;
 }
 
-bool ScriptedFileChooser::ChooseOpenFiles(QWidget* /*parent*/, const Request& request,
-                                          std::vector<AnsiString>& chosen)
+bool ScriptedFileChooser::AskOpenFiles(QWidget* /*parent*/, const Request& request, std::vector<AnsiString>& chosen)
 {
     return Take(request, chosen);
 }
 
-bool ScriptedFileChooser::ChooseOpenFile(QWidget* /*parent*/, const Request& request, AnsiString& chosen)
+bool ScriptedFileChooser::AskOpenFile(QWidget* /*parent*/, const Request& request, AnsiString& chosen)
 {
     return Take(request, chosen);
 }
 
-bool ScriptedFileChooser::ChooseSaveFile(QWidget* /*parent*/, const Request& request, AnsiString& chosen)
+bool ScriptedFileChooser::AskSaveFile(QWidget* /*parent*/, const Request& request, AnsiString& chosen)
 {
     return Take(request, chosen);
 }

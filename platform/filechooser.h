@@ -22,14 +22,28 @@ public:
         AnsiString title{};  // the dialog's caption; empty: Qt's own
     };
     virtual ~FileChooser() = default;
-    // True and chosen set (a full path) when the user confirmed.
-    virtual bool ChooseOpenFile(QWidget* parent, const Request& request, AnsiString& chosen) = 0;
-    virtual bool ChooseSaveFile(QWidget* parent, const Request& request, AnsiString& chosen) = 0;
+    // True and chosen set (a full path) when the user confirmed. Whatever
+    // the chooser answers, a name without its folder lies in the folder the
+    // dialog showed (request.folder), never in the working folder; a name
+    // that cannot be one file's (a '"' in it, which a dialog takes for a
+    // list of names) is refused with a message and taken as a cancel.
+    bool ChooseOpenFile(QWidget* parent, const Request& request, AnsiString& chosen);
+    bool ChooseSaveFile(QWidget* parent, const Request& request, AnsiString& chosen);
     // Several existing files at once: true and chosen filled (full paths, in
-    // the order the dialog gives) when the user confirmed. A chooser that
-    // opens one file at a time gives that one.
-    virtual bool ChooseOpenFiles(QWidget* parent, const Request& request, std::vector<AnsiString>& chosen);
+    // the order the dialog gives) when the user confirmed; the names are
+    // taken as ChooseOpenFile takes its one.
+    bool ChooseOpenFiles(QWidget* parent, const Request& request, std::vector<AnsiString>& chosen);
+
+protected:
+    // What the chooser itself answers, before the names are taken.
+    virtual bool AskOpenFile(QWidget* parent, const Request& request, AnsiString& chosen) = 0;
+    virtual bool AskSaveFile(QWidget* parent, const Request& request, AnsiString& chosen) = 0;
+    // A chooser that opens one file at a time gives that one.
+    virtual bool AskOpenFiles(QWidget* parent, const Request& request, std::vector<AnsiString>& chosen);
 };
+
+// The message that refuses a chosen name that cannot be one file's.
+AnsiString NotOneFileNameMessage(const AnsiString& name);
 
 FileChooser& CurrentFileChooser();
 
@@ -59,9 +73,10 @@ public:
     void AddCancel() { replies_.AddCancel(); }
     const std::vector<Request>& Requests() const { return requests_; }
 
-    bool ChooseOpenFile(QWidget* parent, const Request& request, AnsiString& chosen) override;
-    bool ChooseSaveFile(QWidget* parent, const Request& request, AnsiString& chosen) override;
-    bool ChooseOpenFiles(QWidget* parent, const Request& request, std::vector<AnsiString>& chosen) override;
+protected:
+    bool AskOpenFile(QWidget* parent, const Request& request, AnsiString& chosen) override;
+    bool AskSaveFile(QWidget* parent, const Request& request, AnsiString& chosen) override;
+    bool AskOpenFiles(QWidget* parent, const Request& request, std::vector<AnsiString>& chosen) override;
 
 private:
     struct Choice {

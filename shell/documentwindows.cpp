@@ -45,8 +45,6 @@
 
 namespace {
 
-constexpr const char* kNativeFilter = "Varnplot 3.0(*.vp3)|*.vp3";
-
 // A document window as the main window holds it: it asks before it closes
 // and remembers the file its drawing was last read from or written to.
 class TDocumentForm : public TChildForm {
@@ -259,10 +257,7 @@ bool TDocumentWindows::CloseQuery(QMdiSubWindow& window)
     if (answer == MessageResult::Cancel)
         return false;
     if (answer == MessageResult::Yes) {
-        const AnsiString fileName = form->PageData->FileName;
-        FileChooser::Request request{main_.DefFolder().SaveFile,
-                                     fileName.empty() ? AnsiString() : ChangeFileExt(fileName, ".vp3"), ".vp3",
-                                     kNativeFilter};
+        const FileChooser::Request request = main_.NativeSaveRequest(window);
         AnsiString chosen;
         if (!CurrentFileChooser().ChooseSaveFile(&main_, request, chosen)) {
             form->SaveWindowSettings();

@@ -883,9 +883,7 @@ void TDPMainForm::FileSaveAs1Execute()
     QMdiSubWindow* window = ActiveDocumentWindow();
     if (window == nullptr)
         return;
-    const AnsiString fileName = host_->DocumentFileName(*window);
-    FileChooser::Request request{defFolder_.SaveFile, fileName.empty() ? AnsiString() : ChangeFileExt(fileName, ".vp3"),
-                                 ".vp3", kSaveFilter};
+    const FileChooser::Request request = NativeSaveRequest(*window);
     AnsiString chosen;
     if (!CurrentFileChooser().ChooseSaveFile(this, request, chosen))
         return;
@@ -895,6 +893,16 @@ void TDPMainForm::FileSaveAs1Execute()
     fileHistory_->Add(chosen);
     fileHistory_->Add("");
     SetApplicationTitle(QStringToCp932(window->windowTitle()));
+}
+
+FileChooser::Request TDPMainForm::NativeSaveRequest(const QMdiSubWindow& window) const
+{
+    const AnsiString fileName = host_->DocumentFileName(window);
+    const AnsiString folder = host_->DocumentFolder(window);
+    const bool lies = !host_->DocumentSourcePath(window).empty() && !folder.empty();
+    return FileChooser::Request{lies ? folder : defFolder_.SaveFile,
+                                fileName.empty() ? AnsiString() : ChangeFileExt(fileName, ".vp3"), ".vp3",
+                                kSaveFilter};
 }
 
 bool TDPMainForm::MayReplace(const QMdiSubWindow& window, const AnsiString& target)

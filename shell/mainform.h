@@ -3,6 +3,7 @@
 #include "editor/optionvalues.h"
 #include "platform/ansistring.h"
 #include "platform/deffolder.h"
+#include "platform/filechooser.h"
 #include "platform/seam.h"
 #include "render/canvasrecords.h"
 #include "shell/actiondesigns.h"
@@ -176,6 +177,10 @@ public:
     void FileOpen1Execute();
     void FileSave1Execute();
     void FileSaveAs1Execute();
+    // What a native save of the window's drawing asks: one read from a file
+    // or saved is proposed where it lies, under its name with ".vp3"; a new
+    // one in the folder of the saves.
+    FileChooser::Request NativeSaveRequest(const QMdiSubWindow& window) const;
     void FileClose1Execute();
     void FileExit1Execute();
 

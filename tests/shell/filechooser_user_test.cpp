@@ -100,12 +100,13 @@ public:
     };
     std::vector<Asked> asked;
 
-    bool ChooseOpenFile(QWidget*, const Request& request, AnsiString&) override
+protected:
+    bool AskOpenFile(QWidget*, const Request& request, AnsiString&) override
     {
         asked.push_back({false, request});
         return false;
     }
-    bool ChooseSaveFile(QWidget*, const Request& request, AnsiString&) override
+    bool AskSaveFile(QWidget*, const Request& request, AnsiString&) override
     {
         asked.push_back({true, request});
         return false;
