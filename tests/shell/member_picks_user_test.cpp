@@ -516,7 +516,7 @@ TEST_F(MemberEditsUserTest, EveryEditOfAMemberBesideItsGroupChangesEachFigureOnc
     }
 }
 
-// The issue's own case: the strip's 移動 X 10 moves both lines of the group
+// The plainest case: the strip's 移動 X 10 moves both lines of the group
 // by 10, the one clicked beside the group too.
 TEST_F(MemberEditsUserTest, TheStripsMoveTakesAMemberBesideItsGroupOnce)
 {
