@@ -3,6 +3,7 @@
 // the folder it lists, so that a file another program holds (a lease, a slow
 // share, a device) never freezes the program.
 
+#include "filedialog_peek.h"
 #include "mainwindow_fixture.h"
 #include "tests/common/child_process.h"
 
@@ -62,23 +63,6 @@ std::string Shown(const Names& names)
     for (const std::string& name : names)
         text += " " + name;
     return text.empty() ? " (none)" : text;
-}
-
-// Runs whatever shows a file dialog; once the dialog is up, look works in
-// it and the dialog is cancelled. False when no file dialog came.
-bool InTheDialog(const std::function<void()>& show, const std::function<void(QFileDialog&)>& look)
-{
-    bool came = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr)
-            return;
-        came = true;
-        look(*dialog);
-        dialog->reject();
-    });
-    show();
-    return came;
 }
 
 void MakeFile(const QString& path, const QByteArray& bytes = "some text\n")

@@ -3,6 +3,7 @@
 // start where the drawing lies, and a name chosen in a file dialog is a file
 // of the folder the dialog shows, never of the program's working folder.
 
+#include "filedialog_peek.h"
 #include "mainwindow_fixture.h"
 
 #include "platform/encoding.h"
@@ -221,18 +222,11 @@ TEST_F(SaveNamesTest, TheSaveDialogsStartWhereTheDrawingLies)
             ASSERT_NO_FATAL_FAILURE(drawing.make());
             QString folder;
             QString name;
-            bool came = false;
-            QTimer::singleShot(0, [&] {
-                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                if (dialog == nullptr)
-                    return;
-                came = true;
-                folder = dialog->directory().absolutePath();
-                if (auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            const bool came = InTheDialog(road.ask, [&](QFileDialog& dialog) {
+                folder = dialog.directory().absolutePath();
+                if (auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
                     name = box->text();
-                dialog->reject();
             });
-            road.ask();
             ASSERT_TRUE(came);
             EXPECT_EQ(folder, QDir(drawing.ownFolder ? elsewhere_.path() : shown_.path()).absolutePath());
             if (drawing.proposed != nullptr) {
