@@ -406,6 +406,12 @@ public:
 
     // ----------------------------------------------------- undo snapshots
     void PushUndo(const AnsiString& caption) override;
+    // A command made of several edits (the strip's 複写: a paste, then the
+    // transform of what was pasted) is one step to the user: while joined,
+    // a PushUndo over the newest step shown takes no snapshot of its own
+    // and its change goes on in that step.
+    void JoinStepsToNewest(bool on) { joinSteps_ = on; }
+    std::uint64_t UndoStepsTaken() const { return undoStepsTaken_; }
     void Undo();
     bool RestoreSnapshot();
     void ReplaceDocument(const TPageData& document);
@@ -928,6 +934,7 @@ private:
     // took (0: none to go on in).
     std::uint64_t undoStepsTaken_ = 0;
     std::uint64_t textTypingStep_ = 0;
+    bool joinSteps_ = false;
     // A new canvas of the paint box's size for the current document, with
     // the grid, colour-coding, paper and page frame of the old one.
     void ReplaceCanvas(bool keepColorCoding);

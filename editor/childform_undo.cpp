@@ -174,6 +174,8 @@ void TChildForm::ResetUndoIfAtStart()
 
 void TChildForm::PushUndo(const AnsiString& caption)
 {
+    if (joinSteps_ && UndoCursor > 0 && UndoCursor == int(UndoList.size()))
+        return;
     PushUndoBeyond(caption, 0);
 }
 

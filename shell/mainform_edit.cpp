@@ -131,8 +131,13 @@ void TDPMainForm::ApplyTransformToCopy()
         return;
     // As a copy does, then pasted in place of the transform.
     FillClipboardFrom(*form, &TChildForm::CopySelection);
+    const std::uint64_t steps = form->UndoStepsTaken();
     form->PasteClipboard();
+    // The copy's transform belongs to the same 複写: one Undo takes back
+    // both, and never leaves an untransformed copy over the originals.
+    form->JoinStepsToNewest(form->UndoStepsTaken() != steps);
     form->FinishInput();
+    form->JoinStepsToNewest(false);
     form->DrawBasePointMarker();
     form->PageData->Page->modified = 1;
 }

@@ -270,6 +270,17 @@ const TEachRoad kEachRoads[] = {
     {"BroughtToTheTop", [](TChildForm& f, std::mt19937&) { f.OrderSelectionTop(); }},
     {"BlocksReleased", [](TChildForm& f, std::mt19937&) { f.ExplodeSelectedBlocks(); }},
     {"MovedByTheOptionBar", [](TChildForm& f, std::mt19937& r) { MoveByOptionBar(f, r); }},
+    {"CopiedByTheOptionBar",
+     [](TChildForm& f, std::mt19937& r) {
+         // The strip's 複写: a paste, and the move of the pasted copy
+         // joined to its step, so that the one Undo takes back both.
+         f.CopySelection();
+         const std::uint64_t steps = f.UndoStepsTaken();
+         f.PasteClipboard();
+         f.JoinStepsToNewest(f.UndoStepsTaken() != steps);
+         MoveByOptionBar(f, r);
+         f.JoinStepsToNewest(false);
+     }},
 };
 
 // The order commands, each on a page of a random order of kinds.

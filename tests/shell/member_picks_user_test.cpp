@@ -404,8 +404,6 @@ struct TEditRoad {
     const char* name;
     std::function<XY(MemberEditsUserTest&, const TMembers&)> run;
     std::function<std::vector<double>(const std::vector<double>&, const XY&)> expected;
-    // The strip's copy is two steps, the paste and its transform.
-    int undos = 1;
 };
 
 // Whether two lists of coordinates agree within rounding.
@@ -426,7 +424,7 @@ const TEditRoad kEditRoads[] = {
     {"the strip's 移動 turned, scaled and moved",
      [](T& t, const TMembers&) { t.Strip("30", "2", "0.5", "5", "-3", false); return XY{}; }, nullptr},
     {"the strip's 複写 turned, scaled and moved",
-     [](T& t, const TMembers&) { t.Strip("90", "1.5", "1.5", "10", "4", true); return XY{}; }, nullptr, 2},
+     [](T& t, const TMembers&) { t.Strip("90", "1.5", "1.5", "10", "4", true); return XY{}; }, nullptr},
     {"a drag of the selection", [](T& t, const TMembers& m) { return t.Drag(m, 12, -6); },
      [](const std::vector<double>& before, const XY& d) {
          return KeepingTheMirrorsLine(before, Moved(before, d));
@@ -505,8 +503,7 @@ TEST_F(MemberEditsUserTest, EveryEditOfAMemberBesideItsGroupChangesEachFigureOnc
                     EXPECT_PRED2(Near, after[withMember], road.expected(before, answered)) << what;
                 }
                 ASSERT_EQ(ToolMode, tmSelectMembers) << what;
-                for (int i = 0; i < road.undos; ++i)
-                    PressButton(A::EditUndoAction);
+                PressButton(A::EditUndoAction);
                 EXPECT_EQ(Lines(), before) << what << ": Undo";
             }
             if (!road.expected) {
