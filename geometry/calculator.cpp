@@ -552,30 +552,33 @@ double WithoutNegativeZero(double v)
     return v == 0.0 ? 0.0 : v;
 }
 
-double EvaluateText(std::string_view text)
+struct TEvaluated {
+    std::optional<double> value;  // nothing after an error or for no finite value
+    bool readANumber = false;
+};
+
+TEvaluated EvaluateOnce(std::string_view text)
 {
     if (text.empty())
-        return 0.0;
-    try {
-        const double v = Calculator(text).Evaluate();
-        // Overflow to infinity (or a NaN from it) is no number a field can use.
-        return std::isfinite(v) ? WithoutNegativeZero(v) : 0.0;
-    } catch (const CalcError&) {
-        return 0.0;
-    }
-}
-
-std::optional<double> EvaluateNumberText(std::string_view text)
-{
+        return {};
     try {
         Calculator calculator(text);
         const double v = calculator.Evaluate();
-        if (!calculator.ReadANumber() || !std::isfinite(v))
-            return std::nullopt;
-        return WithoutNegativeZero(v);
+        // Overflow to infinity (or a NaN from it) is no number a field can use.
+        if (!std::isfinite(v))
+            return {};
+        return {WithoutNegativeZero(v), calculator.ReadANumber()};
     } catch (const CalcError&) {
-        return std::nullopt;
+        return {};
     }
+}
+
+// The text ends at its first NUL byte, as the C-string form does, and only
+// the first kCalcMaxText bytes count.
+std::string_view ExpressionText(const AnsiString& text)
+{
+    const std::string_view view(text.data(), std::min(text.size(), kCalcMaxText));
+    return view.substr(0, view.find('\0'));
 }
 
 }  // namespace
@@ -585,24 +588,22 @@ double EvaluateExpression(const char* text, int guard)
     if (guard != kCalcGuard || text == nullptr)
         return 0.0;
     // Only the first kCalcMaxText bytes count, however long the text is.
-    return EvaluateText(std::string_view(text, strnlen(text, kCalcMaxText)));
+    return EvaluateOnce(std::string_view(text, strnlen(text, kCalcMaxText))).value.value_or(0.0);
 }
 
 double EvaluateExpression(const AnsiString& text, int guard)
 {
     if (guard != kCalcGuard)
         return 0.0;
-    // The text ends at its first NUL byte, as the C-string form does.
-    std::string_view view(text.data(), std::min(text.size(), kCalcMaxText));
-    return EvaluateText(view.substr(0, view.find('\0')));
+    return EvaluateOnce(ExpressionText(text)).value.value_or(0.0);
 }
 
 std::optional<double> EvaluateNumber(const AnsiString& text, int guard)
 {
     if (guard != kCalcGuard)
         return std::nullopt;
-    std::string_view view(text.data(), std::min(text.size(), kCalcMaxText));
-    return EvaluateNumberText(view.substr(0, view.find('\0')));
+    const TEvaluated evaluated = EvaluateOnce(ExpressionText(text));
+    return evaluated.readANumber ? evaluated.value : std::nullopt;
 }
 
 // The rounding helpers stay in floating point: the integer parts they take can

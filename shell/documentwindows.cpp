@@ -94,23 +94,21 @@ QString FileBehind(const AnsiString& path)
 // Whether a window other than the one saving holds what a save to path
 // would write over: a drawing of the same file name, which an open refuses
 // too, or the very file under another name.
-bool HeldByAnotherWindow(const TDocumentWindows& windows, const std::vector<QMdiSubWindow*>& open,
-                         const QMdiSubWindow& saving, const AnsiString& path)
+bool HeldByAnotherWindow(const TDPMainForm& main, const TDocumentWindows& windows, const QMdiSubWindow& saving,
+                         const AnsiString& path)
 {
-    const AnsiString name = ExtractFileName(path);
+    if (main.HoldsFileNamed(path, &saving))
+        return true;
     const QString file = FileBehind(path);
-    for (const QMdiSubWindow* other : open) {
-        if (other == &saving || !windows.IsDocumentWindow(*other))
-            continue;
-        const AnsiString otherName = windows.DocumentFileName(*other);
-        if (SameText(otherName, name))
-            return true;
-        if (file.isEmpty())
+    if (file.isEmpty())
+        return false;
+    for (const QMdiSubWindow* other : main.DocumentWindows()) {
+        if (other == &saving)
             continue;
         // A new drawing's own name stands in no folder yet.
         const AnsiString folder = windows.DocumentFolder(*other);
         if (FileBehind(windows.DocumentSourcePath(*other)) == file ||
-            (!folder.empty() && FileBehind(folder + otherName) == file))
+            (!folder.empty() && FileBehind(folder + windows.DocumentFileName(*other)) == file))
             return true;
     }
     return false;
@@ -284,7 +282,7 @@ bool TDocumentWindows::SaveDocumentAs(QMdiSubWindow& window, const AnsiString& p
         return false;
     // Two windows under one name would each save over the other's drawing
     // without a word.
-    if (HeldByAnotherWindow(*this, main_.DocumentWindows(), window, path)) {
+    if (HeldByAnotherWindow(main_, *this, window, path)) {
         ShowMessage(Sjis(u8"すでに開いているファイル\n[ ") + path +
                     Sjis(u8" ]\nが存在します。同名ファイルに保存することはできません。"));
         return false;

@@ -776,17 +776,22 @@ void TDPMainForm::UpdateApplicationTitle()
         ShowProgramTitleAlone();
 }
 
+bool TDPMainForm::HoldsFileNamed(const AnsiString& path, const QMdiSubWindow* except) const
+{
+    const AnsiString fileName = ExtractFileName(path);
+    const std::vector<QMdiSubWindow*> windows = DocumentWindows();
+    return std::any_of(windows.begin(), windows.end(), [&](const QMdiSubWindow* window) {
+        return window != except && SameText(host_->DocumentFileName(*window), fileName);
+    });
+}
+
 bool TDPMainForm::CheckNotAlreadyOpen(const AnsiString& name)
 {
-    const AnsiString fileName = ExtractFileName(name);
-    for (QMdiSubWindow* window : DocumentWindows()) {
-        if (SameText(host_->DocumentFileName(*window), fileName)) {
-            ShowMessage(Sjis(u8"すでに開いているファイル\n[ ") + name +
-                        Sjis(u8" ]\nが存在します。同名ファイルを読み込むことはできません。"));
-            return false;
-        }
-    }
-    return true;
+    if (!HoldsFileNamed(name))
+        return true;
+    ShowMessage(Sjis(u8"すでに開いているファイル\n[ ") + name +
+                Sjis(u8" ]\nが存在します。同名ファイルを読み込むことはできません。"));
+    return false;
 }
 
 bool TDPMainForm::OpenDocument(const AnsiString& name)

@@ -166,6 +166,10 @@ public:
     // True when a window opened.
     bool OpenDocument(const AnsiString& name);
     bool CheckNotAlreadyOpen(const AnsiString& name);
+    // Whether a document window other than except holds a drawing of
+    // path's file name (compared without case or folder): two such windows
+    // would each read or write the other's file.
+    bool HoldsFileNamed(const AnsiString& path, const QMdiSubWindow* except = nullptr) const;
     // A name from a later start, with its prefix.
     void ReceiveHandOver(const AnsiString& name);
     // The first start's command line, once.
