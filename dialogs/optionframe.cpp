@@ -8,8 +8,10 @@
 #include "platform/numtext.h"
 #include "platform/prompter.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -332,6 +334,16 @@ void TOptionFrame::GiveKeyboardToCanvas()
         host_->giveKeyboardToCanvas();
 }
 
+void TOptionFrame::EditDrawing(const std::function<void()>& edit)
+{
+    Notify();
+    edit();
+    // The buttons take no keyboard, so a box typed in before still holds
+    // it; the user is done with the bar, and the drawing's keys (Undo of
+    // this very edit) must reach the drawing, not the box's own text.
+    GiveKeyboardToCanvas();
+}
+
 void TOptionFrame::ExecuteAction(TActionId action)
 {
     if (host_)
@@ -540,6 +552,16 @@ bool TOptionFrame::eventFilter(QObject* watched, QEvent* event)
         fontTyped_ = false;
     } else if (event->type() == QEvent::FocusOut && watched == EditAngleBox) {
         EditAngleBoxExit();
+    } else if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
+               watched == ZukeiScaleXBox) {
+        // The X box taking the keyboard begins an entry, the keyboard going
+        // elsewhere ends it; another window or the box's own list taking it
+        // for a while does neither.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool toList = event->type() == QEvent::FocusOut && comboAlive_ &&
+                            QApplication::focusWidget() == ComboBox1;
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !toList)
+            scaleYFollowsX_ = false;
     } else if (event->type() == QEvent::MouseButtonRelease &&
                std::ranges::find(chooserTitles_, watched) != chooserTitles_.end()) {
         Label_GraphClick();
@@ -671,16 +693,18 @@ void TOptionFrame::BuildCoordinateStrips()
     EditActionButton = AddButton(EditPanel, "EditActionButton", Q("移動"), 36);
     EditActionButton->setToolTip(Q("変換"));
     connect(EditActionButton, &QPushButton::clicked, this, [this] {
-        Notify();
-        if (host_)
-            host_->applyTransformToSelection();
+        EditDrawing([this] {
+            if (host_)
+                host_->applyTransformToSelection();
+        });
     });
     EditCopyActionButton = AddButton(EditPanel, "EditCopyActionButton", Q("複写"), 36);
     EditCopyActionButton->setToolTip(Q("変換"));
     connect(EditCopyActionButton, &QPushButton::clicked, this, [this] {
-        Notify();
-        if (host_)
-            host_->applyTransformToCopy();
+        EditDrawing([this] {
+            if (host_)
+                host_->applyTransformToCopy();
+        });
     });
     FromPosButton = AddButton(EditPanel, "FromPosButton", Q("基点"), 36);
     FromPosButton->setToolTip(Q("基準点指定"));
@@ -733,14 +757,22 @@ void TOptionFrame::BuildCoordinateStrips()
         WriteQuietly(ZukeiAngleBox, "0");
     });
     BindNumberBox(ZukeiScaleXBox, &values_.zukeiScaleX);
-    // A first X entry scales both ways.
+    // A first X entry scales both ways: Y at 1.0 takes X. Typed key by key,
+    // the entry passes through texts such as "0", "-" or nothing before it
+    // reads what the user means, so Y, once it took X, goes on taking X
+    // until the entry is done and ends with its finished value. A change
+    // made while the box does not hold the keyboard (a setter, a pick from
+    // the list) finishes its entry at once.
     AfterChange(ZukeiScaleXBox, [this] {
-        if (values_.zukeiScaleY != 1.0)
+        if (values_.zukeiScaleY != 1.0 && !scaleYFollowsX_)
             return;
         values_.zukeiScaleY = values_.zukeiScaleX;
         WriteQuietly(ZukeiScaleYBox, Cp932ToQString(FloatToStr(values_.zukeiScaleY)));
+        scaleYFollowsX_ = ZukeiScaleXBox->hasFocus();
     });
     BindNumberBox(ZukeiScaleYBox, &values_.zukeiScaleY);
+    // A Y of the user's own is the user's.
+    AfterChange(ZukeiScaleYBox, [this] { scaleYFollowsX_ = false; });
 
     Label_Direction2 = Caption(GraphEditPanel, "Label_Direction2", "方向", "<L> 任意",
                                left([this] { SetDirectionMode(0); }), false);

@@ -595,6 +595,9 @@ private:
     void ShowDirectionGlyphs();
     void ExecuteAction(TActionId action);
     void GiveKeyboardToCanvas();
+    // A button that edits the drawing: the mouse given back, the edit run,
+    // then the keyboard given to the drawing.
+    void EditDrawing(const std::function<void()>& edit);
     void BoxSizeChanged(bool width);
     double EvaluateText(const QString& text) const;
     void DropDown(TListEdit_F* box);
@@ -620,6 +623,9 @@ private:
     // A key of the name in the text strip's font box was applied since the
     // box took the keyboard.
     bool fontTyped_ = false;
+    // The figure strip's Y scale shows what the X entry being typed wrote
+    // into it, and goes on taking X until that entry is done.
+    bool scaleYFollowsX_ = false;
     std::vector<TListEdit_F*> boxes_;
     std::map<const TListEdit_F*, Binding> bindings_;
     QFrame* current_ = nullptr;

@@ -277,10 +277,8 @@ void TOptionFrame::BuildTextStrips()
             WriteQuietly(TextEditAngleComboBox, NumberText(angle));
     });
     connect(SpeedButton3, &QPushButton::clicked, this, [this] { TexeDir90ButtonClick(); });
-    connect(TextEditButton, &QPushButton::clicked, this, [this] {
-        Notify();
-        ExecuteAction(TActionId::AttrFontStyleAction);
-    });
+    connect(TextEditButton, &QPushButton::clicked, this,
+            [this] { EditDrawing([this] { ExecuteAction(TActionId::AttrFontStyleAction); }); });
 
     // ---- The dimension strip, one row as wide as the main window.
     AnCheckBox2 = AddCheck(SunpouPanel, "AnCheckBox2", "∠15°", false, [this](bool on) {
