@@ -210,6 +210,11 @@ TEST_F(StripKeysUserTest, CtrlZAfterAStripButtonUndoesItsEdit)
         EXPECT_EQ(form_->UndoCursor, steps);
         // The box kept the text typed: its own undo did not take the key.
         EXPECT_EQ(Utf8((Bar().*b.box)->text()), b.typed);
+        // The next row starts from the same drawing even so.
+        if (Bytes() != drawn) {
+            main_->Action(TActionId::EditUndoAction)->trigger();
+            ASSERT_EQ(Bytes(), drawn);
+        }
     }
 }
 
