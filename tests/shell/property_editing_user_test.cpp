@@ -24,6 +24,7 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -288,6 +289,93 @@ TEST_F(PropertyEditingUserTest, ADoubleClickOnABlockInsertShowsFiveDecimalsAndKe
         main_->Action(A::EditUndoAction)->trigger();
         EXPECT_EQ(undo_bytes::Bytes(*form_->PageData), before);
         EXPECT_EQ(bits(insertNow()->GetScaleX()), bits(sx));
+    }
+}
+
+// Two inserts selected, a door 20 wide and a speck whose definition is
+// 1e-300 wide placed 10 wide: a width typed in the door's dialog goes to
+// both, and 1e10 would scale the speck out of the numbers. It is refused
+// with "倍率が不正です" before anything changes: no insert changes and no
+// step is taken. A width both can take goes to both in one step.
+TEST_F(PropertyEditingUserTest, TheBlockDialogRefusesASizeThatWouldTakeAnInsertOutOfTheNumbers)
+{
+    TPageData& doc = *form_->PageData;
+    PlaceDoor(20, 100, 20);
+    auto* speck = new TGroup();
+    speck->SetNo(1);
+    speck->refName = "speck";
+    speck->AddChild(NewSquare(0, 0, 1e-300));
+    speck->UpdateBounds(nullptr);
+    doc.Reference->AddChild(speck);
+    auto* insert = new TBlock();
+    insert->SetBlockNo(1);
+    insert->SetDx(150);
+    insert->SetDy(20);
+    insert->SetScaleX(1e301);
+    insert->SetScaleY(1e301);
+    insert->UpdateBounds(doc.Reference.get());
+    doc.CurrentLayer()->AddChild(insert);
+    doc.CurrentLayer()->TakeBoundsOfChildren();
+    form_->RedrawView(true);
+    const auto widths = [this] {
+        TPageData& now = *form_->PageData;
+        std::vector<double> found;
+        for (const int i : {1, 2}) {
+            double w = 0, h = 0;
+            dynamic_cast<TBlock*>(now.CurrentLayer()->GetChild(i))->GetSize(&w, &h, now.Reference.get());
+            found.push_back(w);
+        }
+        return found;
+    };
+    ASSERT_EQ(widths(), (std::vector<double>{20, 10}));
+    const std::string before = undo_bytes::Bytes(doc);
+    for (const char* text : {"1e10", "40"}) {
+        SCOPED_TRACE(text);
+        const bool taken = std::string(text) == "40";
+        TPageData& now = *form_->PageData;
+        now.DeselectAll();
+        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+        // The speck, then the door with Shift: the door's dialog.
+        clock_.Advance(1000);
+        Click(155, 25);
+        clock_.Advance(1000);
+        Click(110, 30, Qt::LeftButton, {}, Qt::ShiftModifier);
+        ASSERT_EQ(now.Selection.size(), 2u);
+        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+        const int steps = form_->UndoCount();
+        const std::size_t shown = prompter_.Texts().size();
+        ScriptedDialogRunner dialogs;
+        ScopedDialogRunner installed(dialogs);
+        QString name;
+        dialogs.Add([&](QDialog& d) {
+            auto& dialog = dynamic_cast<TBlockPropertyDlg&>(d);
+            name = dialog.LabeledEditName->text();
+            dialog.LabeledEditWidth->selectAll();
+            QTest::keyClicks(dialog.LabeledEditWidth, QString::fromUtf8(text));
+            QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+        });
+        ASSERT_TRUE(main_->Action(A::EditSelectTextAction)->isEnabled());
+        main_->Action(A::EditSelectTextAction)->trigger();  // 編集
+        EXPECT_TRUE(dialogs.AllStepsUsed());
+        EXPECT_EQ(name, U("0: door"));
+        std::vector<AnsiString> said = prompter_.Texts();
+        said.erase(said.begin(), said.begin() + std::ptrdiff_t(shown));
+        if (!taken) {
+            EXPECT_EQ(said, std::vector<AnsiString>{Sjis(u8"倍率が不正です")});
+            EXPECT_EQ(widths(), (std::vector<double>{20, 10}));
+            EXPECT_EQ(undo_bytes::Bytes(*form_->PageData), before);
+            EXPECT_EQ(form_->UndoCount(), steps);
+            continue;
+        }
+        EXPECT_TRUE(said.empty());
+        const std::vector<double> now40 = widths();
+        ASSERT_EQ(now40.size(), 2u);
+        EXPECT_DOUBLE_EQ(now40[0], 40);
+        EXPECT_DOUBLE_EQ(now40[1], 40);
+        EXPECT_EQ(form_->UndoCount(), steps + 1);
+        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+        main_->Action(A::EditUndoAction)->trigger();
+        EXPECT_EQ(undo_bytes::Bytes(*form_->PageData), before);
     }
 }
 
