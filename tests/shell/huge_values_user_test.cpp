@@ -8,6 +8,7 @@
 
 #include "mainwindow_fixture.h"
 #include "tests/shell/scripted_insert_dialogs.h"
+#include "tests/shell/scripted_picture_insert.h"
 
 #include "dialogs/zukeidlg.h"
 #include "document/figurefile.h"
@@ -310,6 +311,47 @@ TEST_F(HugeValuesUserTest, ThePlacementsLeaveNoFigureOutOfTheNumbers)
                 const bool turn = c.box == TStripValue::Angle;
                 const char8_t* message = shape.make == NewLine ? c.overLine : c.overCircle;
                 ASSERT_NO_FATAL_FAILURE(Expect(turn ? nullptr : message, drawn, steps, shown));
+            }
+        }
+    }
+}
+
+// 挿入 > 画像 places the picture (50 x 25 mm) at the figure strip's scales:
+// a scale that is not a positive finite number would place a picture of no
+// size or turned over, which shows nothing of it, and one that throws it
+// out of the numbers a picture that cannot be drawn; each is refused with
+// its message, nothing placed and no step taken. Each text is tried in X
+// and in Y, the other box holding a usable scale.
+TEST_F(HugeValuesUserTest, APictureIsPlacedOnlyAtAPositiveScaleThatKeepsItFinite)
+{
+    ScriptedPictureInsert insert(50, 25);
+    ScopedPictureInsert installed(insert);
+    main_->Action(TActionId::InsertImageAction)->trigger();
+    ASSERT_EQ(insert.calls, 1);
+    ASSERT_EQ(ToolMode, 117);
+    const struct {
+        const char* text;
+        const char8_t* message;  // null: placed
+    } cases[] = {
+        {"0", kBadScale},    {"NaN", kBadScale},  {"abc", kBadScale}, {"", kBadScale},
+        {"-1", kBadScale},   {"inf", kBadScale},  {"1e308", kBadScale}, {"-1e300", kBadScale},
+        {"1e300", nullptr},  {"2", nullptr},      {"0.5", nullptr},
+    };
+    const std::string drawn = Bytes();
+    for (const char* good : {"1", "3"}) {
+        for (const TStripValue box : {TStripValue::ScaleX, TStripValue::ScaleY}) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(box == TStripValue::ScaleX ? "X \"" : "Y \"") + c.text + "\" beside " +
+                             good);
+                const bool inX = box == TStripValue::ScaleX;
+                ASSERT_NO_FATAL_FAILURE(Type(TOptionStrip::Figure, TStripValue::ScaleX, inX ? c.text : good));
+                ASSERT_NO_FATAL_FAILURE(Type(TOptionStrip::Figure, TStripValue::ScaleY, inX ? good : c.text));
+                ASSERT_NO_FATAL_FAILURE(Type(TOptionStrip::Figure, TStripValue::Angle, "0"));
+                const int steps = form_->UndoCursor;
+                const std::size_t shown = prompter_.Texts().size();
+                Click(60, 40);
+                EXPECT_EQ(ToolMode, 117);
+                ASSERT_NO_FATAL_FAILURE(Expect(c.message, drawn, steps, shown));
             }
         }
     }
