@@ -85,8 +85,9 @@ std::optional<double> TBlockPropertyDlg::Read(TBox which) const
     if (!value)
         return std::nullopt;
     // A size of no extent folds the insert; a turn this large keeps no
-    // digit of its angle.
-    if (which == TBox::Angle ? std::fabs(*value) >= 1e15 : !(*value > 0.0))
+    // digit of its angle, and a size this large no digit of a millimetre.
+    constexpr double kLargest = 1e15;
+    if (which == TBox::Angle ? std::fabs(*value) >= kLargest : !(*value > 0.0 && *value < kLargest))
         return std::nullopt;
     return value;
 }

@@ -23,8 +23,9 @@ public:
     TBlockPropertyValues Values() const;
 
     // OK takes the boxes only when each edited one holds a usable value:
-    // a finite number, a width and a height above 0, an angle below 1e15
-    // either way (beyond it no digit of a turn is left). Otherwise a
+    // a finite number, a width and a height above 0 and below 1e15, an
+    // angle below 1e15 either way (beyond it no digit of a turn is left,
+    // nor of a millimetre in a size). Otherwise a
     // message names the first box that does not, which gets the keyboard,
     // and the dialog stays open with the texts as typed.
     void accept() override;

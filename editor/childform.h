@@ -547,8 +547,22 @@ public:
     // as no number holds 0, so it fails here too. Otherwise the user is
     // told "倍率が不正です" and nothing is to change.
     bool StripScalesUsable(double sx, double sy) const;
-    // The same for the edit strip's scales, which every transform of the
-    // selection by the strip applies.
+    // Whether a strip's angle (degrees) can turn figures: a finite number
+    // below 1e15 either way (beyond it no digit of a turn is left).
+    // Otherwise the user is told "角度が不正です" and nothing is to change.
+    bool StripAngleUsable(double degrees) const;
+    // Whether the figures, transformed so, would keep every value finite
+    // (FigureValuesFinite; a figure already not finite is not asked for
+    // more): tried on copies, each transformed whole. A transform of the
+    // selected vertices alone puts each where the whole one does, so it
+    // is tried so too. A plain move is not tried. Otherwise the user is
+    // told "倍率が不正です" and nothing is to change.
+    bool TransformStaysFinite(const TList& figures, double bx, double by, double dx, double dy, double sx,
+                              double sy, double angle) const;
+    // The same three for the edit strip's scales and angle, which every
+    // transform of the selection by the strip applies: usable, and the
+    // selection transformed whole by the strip about the base point stays
+    // finite.
     bool EditScalesUsable() const;
     // Draw the selection marks and the base-point marker over the shown
     // picture (through CurrentOverlayMarks, editor/overlaymarks.h).
@@ -672,6 +686,10 @@ public:
     void CopySelectionBy(double dx, double dy) override;
     void StretchSelectionBy(double dx, double dy) override;
     void OffsetSelection(double dx, double dy);
+    // The edit strip's scales and angle usable for a move or copy by base
+    // point of the figures by (dx, dy), and their result finite
+    // (TransformStaysFinite); otherwise the user is told why.
+    bool MoveByBaseUsable(const TList& figures, double dx, double dy) const;
 
     // --------------------------------------------- figure files, placing
     // The selection as a figure file (document/figurefile.h) relative to

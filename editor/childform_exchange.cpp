@@ -10,6 +10,7 @@
 #include "document/pagedata.h"
 #include "editor/tools_figures.h"
 #include "figures/block.h"
+#include "figures/figurekinds.h"
 #include "figures/layers.h"
 #include "formats/imports.h"
 #include "platform/beep.h"
@@ -195,7 +196,7 @@ void TChildForm::PasteZukeiAt(double x, double y)
         return;
     const bool picturesMissing = PlacementImagesMissing();
     const TOptionValues& o = OptionValues();
-    if (!StripScalesUsable(o.zukeiScaleX, o.zukeiScaleY))
+    if (!StripScalesUsable(o.zukeiScaleX, o.zukeiScaleY) || !StripAngleUsable(o.zukeiAngle))
         return;
     const double a = o.zukeiAngle * kDegToRad;
     TGroup* defs = PageData->Reference.get();
@@ -205,8 +206,13 @@ void TChildForm::PasteZukeiAt(double x, double y)
         std::unique_ptr<TZukei> copy(f->Clone());
         copy->SelectAllVertices(true);
         copy->Transform(0.0, 0.0, x, y, o.zukeiScaleX, o.zukeiScaleY, a, 0, defs);
-        if (!ToolFigureIsFinite(copy.get())) {
-            ReportToolFailure();
+        if (!ToolFigureIsFinite(copy.get()) || !FigureValuesFinite(*copy)) {
+            // Only the strip's scale can take a finite figure out of the
+            // numbers; one that came so from its file cannot be placed.
+            if (FigureValuesFinite(*f))
+                ShowMessage(Sjis(u8"倍率が不正です"));
+            else
+                ReportToolFailure();
             return;
         }
         copies.push_back(std::move(copy));
@@ -248,7 +254,7 @@ void TChildForm::InsertBlockAt(double x, double y)
         PendingBlockNo >= defs->GetCount())
         return;
     const TOptionValues& o = OptionValues();
-    if (!StripScalesUsable(o.zukeiScaleX, o.zukeiScaleY))
+    if (!StripScalesUsable(o.zukeiScaleX, o.zukeiScaleY) || !StripAngleUsable(o.zukeiAngle))
         return;
     auto block = std::make_unique<TBlock>();
     block->dx = x;
@@ -260,8 +266,11 @@ void TChildForm::InsertBlockAt(double x, double y)
     block->SelectAllVertices(true);
     block->UpdateBounds(defs);
     block->CopyAttributes(PageData->Page.get());
-    if (!ToolFigureIsFinite(block.get())) {
-        ReportToolFailure();
+    if (!ToolFigureIsFinite(block.get()) || !FigureValuesFinite(*block)) {
+        if (FigureValuesFinite(*defs->GetChild(PendingBlockNo)))
+            ShowMessage(Sjis(u8"倍率が不正です"));
+        else
+            ReportToolFailure();
         return;
     }
     PushUndo(Sjis(u8"ブロック図形貼付"));

@@ -7,7 +7,9 @@
 #include "editor/childform.h"
 
 #include "document/pagedata.h"
+#include "editor/tools.h"
 #include "editor/tooltable.h"
+#include "figures/figurekinds.h"
 #include "figures/layers.h"
 #include "platform/encoding.h"
 #include "platform/prompter.h"
@@ -15,6 +17,7 @@
 #include <QKeyEvent>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace {
@@ -141,26 +144,40 @@ void TChildForm::TransformSelectedVertices(double bx, double by, double dx, doub
     TransformEach(*PageData, false, bx, by, dx, dy, sx, sy, angle);
 }
 
-void TChildForm::TransformSelectionByOptionBar(bool selectedVertices)
+namespace {
+
+// The edit strip's offsets in drawing units and its angle in radians.
+struct TStripMove {
+    double dx, dy, angle;
+};
+
+TStripMove StripMoveOf(const TOptionValues& o, const TPageData& doc)
 {
-    const TOptionValues& o = OptionValues();
     // A layer without a usable scale counts as 1/1: dividing by it would
     // throw the selection to infinity.
     double s = 1.0;
-    if (TGLayar* layer = PageData->CurrentLayer(); layer != nullptr && layer->scale > 0.0 &&
-                                                   std::isfinite(layer->scale))
+    if (TGLayar* layer = doc.CurrentLayer(); layer != nullptr && layer->scale > 0.0 && std::isfinite(layer->scale))
         s = layer->scale;
-    const double dx = o.dX / s, dy = o.dY / s;
-    const double a = o.angle * std::numbers::pi / 180.0;
-    const bool identity = dx == 0.0 && dy == 0.0 && o.sx == 1.0 && o.sy == 1.0 && a == 0.0;
-    if (identity || !EditScalesUsable())
+    return {o.dX / s, o.dY / s, o.angle * std::numbers::pi / 180.0};
+}
+
+}  // namespace
+
+void TChildForm::TransformSelectionByOptionBar(bool selectedVertices)
+{
+    const TOptionValues& o = OptionValues();
+    const TStripMove m = StripMoveOf(o, *PageData);
+    const bool identity = m.dx == 0.0 && m.dy == 0.0 && o.sx == 1.0 && o.sy == 1.0 && m.angle == 0.0;
+    if (identity || !StripScalesUsable(o.sx, o.sy) || !StripAngleUsable(o.angle) ||
+        !TransformStaysFinite(PageData->Selection, o.baseX, o.baseY, m.dx, m.dy, o.sx, o.sy,
+                              m.angle))
         return;
     PushUndo(Sjis(u8"図形編集"));
     NoteChangedFigures(PageData->Selection);
     if (selectedVertices)
-        TransformSelectedVertices(o.baseX, o.baseY, dx, dy, o.sx, o.sy, a);
+        TransformSelectedVertices(o.baseX, o.baseY, m.dx, m.dy, o.sx, o.sy, m.angle);
     else
-        TransformSelection(o.baseX, o.baseY, dx, dy, o.sx, o.sy, a);
+        TransformSelection(o.baseX, o.baseY, m.dx, m.dy, o.sx, o.sy, m.angle);
     NoteChangedFigures(PageData->Selection);
     PageData->Page->modified = 1;
     RedrawChanged();
@@ -177,10 +194,45 @@ bool TChildForm::StripScalesUsable(double sx, double sy) const
     return false;
 }
 
+bool TChildForm::StripAngleUsable(double degrees) const
+{
+    if (TypedAngleUsable(degrees))
+        return true;
+    ShowMessage(Sjis(u8"角度が不正です"));
+    return false;
+}
+
+bool TChildForm::TransformStaysFinite(const TList& figures, double bx, double by, double dx, double dy, double sx,
+                                      double sy, double angle) const
+{
+    // A move alone of finite figures by a finite offset stays within the
+    // numbers but for figures at their very limits; trying it on copies
+    // would cost every plain move a copy of the selection.
+    if (sx == 1.0 && sy == 1.0 && angle == 0.0)
+        return true;
+    TGroup* defs = PageData->Reference.get();
+    for (const TZukei* f : figures) {
+        if (f == nullptr || !FigureValuesFinite(*f))
+            continue;
+        const std::unique_ptr<TZukei> copy(f->Clone());
+        copy->SelectAllVertices(true);
+        copy->Transform(bx, by, dx, dy, sx, sy, angle, 0, defs);
+        copy->UpdateBounds(defs);
+        if (!FigureValuesFinite(*copy)) {
+            ShowMessage(Sjis(u8"倍率が不正です"));
+            return false;
+        }
+    }
+    return true;
+}
+
 bool TChildForm::EditScalesUsable() const
 {
     const TOptionValues& o = OptionValues();
-    return StripScalesUsable(o.sx, o.sy);
+    if (!StripScalesUsable(o.sx, o.sy) || !StripAngleUsable(o.angle))
+        return false;
+    const TStripMove m = StripMoveOf(o, *PageData);
+    return TransformStaysFinite(PageData->Selection, o.baseX, o.baseY, m.dx, m.dy, o.sx, o.sy, m.angle);
 }
 
 void TChildForm::FinishInput()

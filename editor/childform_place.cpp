@@ -154,13 +154,21 @@ void TChildForm::BeginBlockPlacement(int sx, int sy) { BeginPlacement(*this, sx,
 
 // ------------------------------------------------ numeric move, copy, shift
 
+bool TChildForm::MoveByBaseUsable(const TList& figures, double dx, double dy) const
+{
+    const TOptionValues& o = OptionValues();
+    const XY base = BasePoint();
+    return StripScalesUsable(o.sx, o.sy) && StripAngleUsable(o.angle) &&
+           TransformStaysFinite(figures, base.x, base.y, dx, dy, o.sx, o.sy, o.angle * kDegToRad);
+}
+
 void TChildForm::MoveSelectionBy(double dx, double dy)
 {
-    if (!PageData->Selection.empty() && !EditScalesUsable())
+    ConstrainOffset(dx, dy);
+    if (!PageData->Selection.empty() && !MoveByBaseUsable(PageData->Selection, dx, dy))
         return;
     if (!PageData->Selection.empty()) {
         PushUndo(Sjis(u8"s移動"));
-        ConstrainOffset(dx, dy);
         const TOptionValues& o = OptionValues();
         const XY base = BasePoint();
         NoteChangedFigures(PageData->Selection);
@@ -177,11 +185,11 @@ void TChildForm::MoveSelectionBy(double dx, double dy)
 void TChildForm::StretchSelectionBy(double dx, double dy)
 {
     TPageData& doc = *PageData;
-    if (!doc.Selection.empty() && !EditScalesUsable())
+    ConstrainOffset(dx, dy);
+    if (!doc.Selection.empty() && !MoveByBaseUsable(doc.Selection, dx, dy))
         return;
     if (!doc.Selection.empty()) {
         PushUndo(Sjis(u8"s移動"));
-        ConstrainOffset(dx, dy);
         const TOptionValues& o = OptionValues();
         const XY base = BasePoint();
         TGroup* defs = doc.Reference.get();
@@ -235,11 +243,11 @@ void TChildForm::StretchSelectionBy(double dx, double dy)
 void TChildForm::CopySelectionBy(double dx, double dy)
 {
     TClipboardLists* clip = host_.shared != nullptr ? host_.shared->Clipboard() : nullptr;
-    if (!PageData->Selection.empty() && clip != nullptr && !EditScalesUsable())
+    ConstrainOffset(dx, dy);
+    if (!PageData->Selection.empty() && clip != nullptr && !MoveByBaseUsable(clip->Figures, dx, dy))
         return;
     if (!PageData->Selection.empty() && clip != nullptr) {
         PushUndo(Sjis(u8"s複写"));
-        ConstrainOffset(dx, dy);
         const TOptionValues& o = OptionValues();
         const XY base = BasePoint();
         // The clipboard's figures themselves move, so that a repeated copy

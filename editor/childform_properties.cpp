@@ -10,6 +10,7 @@
 #include "figures/block.h"
 #include "figures/dpath.h"
 #include "figures/enko.h"
+#include "figures/figurekinds.h"
 #include "figures/group.h"
 #include "figures/moji.h"
 #include "figures/polygon.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -277,6 +279,40 @@ void TChildForm::EditSelectedProperties()
     }
     }
 
+    // The block dialog's angle and size, given to an insert.
+    const auto giveBlock = [&](TBlock& insert) {
+        if (carried.blockAngle)
+            insert.SetAngle(*carried.blockAngle);
+        if (carried.blockWidth || carried.blockHeight) {
+            double w = 0.0, h = 0.0;
+            insert.GetSize(&w, &h, library);
+            // The side not changed keeps its scale as it was: measured
+            // and set again it could come back a rounding off.
+            const double sx = insert.GetScaleX(), sy = insert.GetScaleY();
+            insert.SetSize(carried.blockWidth.value_or(w), carried.blockHeight.value_or(h), library);
+            if (!carried.blockWidth)
+                insert.SetScaleX(sx);
+            if (!carried.blockHeight)
+                insert.SetScaleY(sy);
+        }
+        insert.UpdateBounds(library);
+    };
+    // A size asked of an insert whose definition is far smaller than the
+    // first's would scale it out of the numbers: tried on copies first, so
+    // that nothing changes and no step is taken.
+    if (firstKind == TEdited::Block) {
+        for (TZukei* f : doc.Selection) {
+            if (KindOf(f) != TEdited::Block || !FigureValuesFinite(*f))
+                continue;
+            const std::unique_ptr<TBlock> copy(static_cast<TBlock*>(f->Clone()));
+            giveBlock(*copy);
+            if (!FigureValuesFinite(*copy)) {
+                ShowMessage(Sjis(u8"倍率が不正です"));
+                return;
+            }
+        }
+    }
+
     // Confirmed: one step for everything that follows, taken before any
     // figure changes.
     if (host_.optionBar != nullptr && firstKind == TEdited::Text)
@@ -340,25 +376,9 @@ void TChildForm::EditSelectedProperties()
             }
             break;
         }
-        case TEdited::Block: {
-            auto* insert = static_cast<TBlock*>(f);
-            if (carried.blockAngle)
-                insert->SetAngle(*carried.blockAngle);
-            if (carried.blockWidth || carried.blockHeight) {
-                double w = 0.0, h = 0.0;
-                insert->GetSize(&w, &h, library);
-                // The side not changed keeps its scale as it was: measured
-                // and set again it could come back a rounding off.
-                const double sx = insert->GetScaleX(), sy = insert->GetScaleY();
-                insert->SetSize(carried.blockWidth.value_or(w), carried.blockHeight.value_or(h), library);
-                if (!carried.blockWidth)
-                    insert->SetScaleX(sx);
-                if (!carried.blockHeight)
-                    insert->SetScaleY(sy);
-            }
-            insert->UpdateBounds(library);
+        case TEdited::Block:
+            giveBlock(*static_cast<TBlock*>(f));
             break;
-        }
         case TEdited::Face: {
             auto& face = static_cast<TSikaku&>(*f);
             carryArea(face);

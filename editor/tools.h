@@ -7,6 +7,7 @@
 
 #include "geometry/records.h"
 
+#include <cmath>
 #include <optional>
 #include <span>
 
@@ -80,6 +81,9 @@ inline constexpr double kFarthestReach = 1e9;
 // Whether the points can make a figure that stays within kFarthestReach:
 // FinitePoints, and no coordinate beyond it either way.
 bool PointsWithinReach(const XY* points, int count);
+// Whether an angle typed on a strip (degrees) can turn figures: finite and
+// below 1e15 either way; beyond it no digit of a turn is left.
+inline bool TypedAngleUsable(double degrees) { return std::fabs(degrees) < 1e15; }
 // Appends a point to the window's point list (nothing when it is full).
 void AppendInputPoint(TToolContext& form, const XY& p);
 

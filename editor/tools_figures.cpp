@@ -8,6 +8,7 @@
 #include "editor/tools_figures.h"
 
 #include "document/pagedata.h"
+#include "figures/figurekinds.h"
 #include "figures/layers.h"
 #include "figures/moji.h"
 #include "figures/polygon.h"
@@ -63,20 +64,31 @@ void EditTextClick(TToolContext& tool, const TToolPoint& point)
 }
 
 // The picture placement: the window's pending picture as a textured
-// rectangle at the figure strip's scales, turned about the click.
+// rectangle at the figure strip's scales, turned about the click. A scale
+// that is not above 0 would place a picture of no size or turned over,
+// which shows nothing of it, and one that throws any of its values out of
+// the numbers places nothing that can be drawn: each is refused, and
+// nothing changes.
 void PlaceImageClick(TToolContext& tool, const TToolPoint& point)
 {
     const std::optional<XY> p = tool.TakeStepPoint(point);
     if (!p)
         return;
     tool.InputInProgress = false;
-    TPageData& doc = tool.Document();
-    doc.DeselectAll();
-    tool.PushUndo(Sjis(u8"画像"));
     const TOptionValues& o = tool.OptionValues();
+    const auto positive = [](double s) { return s > 0.0 && std::isfinite(s); };
+    if (!positive(o.zukeiScaleX) || !positive(o.zukeiScaleY)) {
+        ShowMessage(Sjis(u8"倍率が不正です"));
+        return;
+    }
+    if (!TypedAngleUsable(o.zukeiAngle)) {
+        ShowMessage(Sjis(u8"角度が不正です"));
+        return;
+    }
+    TPageData& doc = tool.Document();
     const double w = tool.PendingImageWidth * o.zukeiScaleX;
     const double h = tool.PendingImageHeight * o.zukeiScaleY;
-    auto* polygon = new TPolygon();
+    auto polygon = std::make_unique<TPolygon>();
     polygon->AddVertex(p->x, p->y);
     polygon->AddVertex(p->x, p->y + h);
     polygon->AddVertex(p->x + w, p->y + h);
@@ -107,7 +119,14 @@ void PlaceImageClick(TToolContext& tool, const TToolPoint& point)
     polygon->opaquePicture = 1;
     polygon->fullPicture = 1;
     polygon->UpdateBounds(defs);
-    tool.PlaceToolFigureAt(polygon, XY{polygon->left + polygon->width / 2.0, polygon->top + polygon->height / 2.0});
+    if (!FigureValuesFinite(*polygon)) {
+        ShowMessage(Sjis(u8"倍率が不正です"));
+        return;
+    }
+    doc.DeselectAll();
+    tool.PushUndo(Sjis(u8"画像"));
+    const XY centre{polygon->left + polygon->width / 2.0, polygon->top + polygon->height / 2.0};
+    tool.PlaceToolFigureAt(polygon.release(), centre);
     tool.RedrawView(false);
 }
 

@@ -649,9 +649,12 @@ void TBlock::SetSize(double w, double h, TGroup* blockDefs)
             naturalW = copy.width;
             naturalH = copy.height;
         });
-        if (naturalW > 0.0 && w != naturalW)
+        // Every size asked for is taken, the definition's own too: an
+        // insert set to twice its size and then back to its own must come
+        // back to scale 1.
+        if (naturalW > 0.0)
             sx = w / naturalW;
-        if (naturalH > 0.0 && h != naturalH)
+        if (naturalH > 0.0)
             sy = h / naturalH;
     }
     UpdateBounds(blockDefs);

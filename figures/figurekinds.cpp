@@ -17,6 +17,8 @@
 #include "platform/bandworkers.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <new>
 #include <span>
 #include <vector>
@@ -274,6 +276,82 @@ FilterKind FilterKindOf(const TZukei* figure)
         if (entry.is(figure))
             return entry.kind;
     return FilterKind::None;
+}
+
+namespace {
+
+bool Finite(double v) { return std::isfinite(v); }
+
+template <class... Values>
+bool Finite(double v, Values... more)
+{
+    return std::isfinite(v) && Finite(more...);
+}
+
+bool FinitePoint(const XY& p) { return Finite(p.x, p.y, p.markAngle, p.markSize); }
+bool FinitePoint(const XYZ& p) { return Finite(p.x, p.y, p.z, p.u, p.v, p.attrAngle); }
+bool FinitePoint(const TAVertex& p) { return Finite(p.x, p.y); }
+
+template <class Point>
+bool FinitePoints(std::span<const Point> points)
+{
+    return std::all_of(points.begin(), points.end(), [](const Point& p) { return FinitePoint(p); });
+}
+
+bool FiniteArea(const TAreaFields& a)
+{
+    return Finite(a.textureWidth, a.textureHeight, a.textureAngle, a.textureOffsetX, a.textureOffsetY);
+}
+
+// The numbers of the figure's own class, its box and its children aside.
+bool OwnValuesFinite(const TZukei& figure)
+{
+    if (const auto* f = dynamic_cast<const TSen*>(&figure))
+        return FinitePoints(std::span<const XY>(f->ends));
+    if (const auto* f = dynamic_cast<const TEnko*>(&figure))
+        return FinitePoint(f->startPoint) && FinitePoint(f->endPoint) && FinitePoint(f->centre[0]) &&
+               Finite(f->radius, f->startAngle, f->arcAngle, f->tiltAngle, f->ratio);
+    if (const auto* f = dynamic_cast<const TMoji*>(&figure))
+        return FinitePoint(f->startPoint) && FinitePoint(f->endPoint) &&
+               Finite(f->charWidth, f->charHeight, f->spacing, f->angle, f->textLength, f->cr) &&
+               std::all_of(std::begin(f->corners), std::end(f->corners), [](double v) { return Finite(v); });
+    if (const auto* f = dynamic_cast<const TBlock*>(&figure))
+        return Finite(f->dx, f->dy, f->sx, f->sy, f->rad);
+    if (const auto* f = dynamic_cast<const TSunpou*>(&figure)) {
+        const SunpouLineData& d = f->lineData;
+        return Finite(f->sc, d.o1, d.o2, d.o3, d.a1, d.a2) && FinitePoints(std::span<const XY>(d.points)) &&
+               (f->GetLine() == nullptr || FigureValuesFinite(*f->GetLine())) &&
+               (f->GetTextFigure() == nullptr || FigureValuesFinite(*f->GetTextFigure()));
+    }
+    if (const auto* f = dynamic_cast<const TPolygon*>(&figure))
+        return FiniteArea(*f) && Finite(f->turnSum) && FinitePoints(std::span<const XY>(f->vertices));
+    if (const auto* f = dynamic_cast<const TDPath*>(&figure))
+        return FiniteArea(*f) && FinitePoints(std::span<const TDPointInfo>(f->nodes));
+    if (const auto* f = dynamic_cast<const TSikaku*>(&figure))
+        return Finite(f->tileCountX, f->tileCountY) && FinitePoints(std::span<const XYZ>(f->corners));
+    if (const auto* f = dynamic_cast<const TSolid*>(&figure))
+        return FinitePoint(f->corner1) && FinitePoint(f->corner4) && FinitePoint(f->corner2) &&
+               FinitePoint(f->corner3);
+    if (const auto* f = dynamic_cast<const TTen*>(&figure))
+        return FinitePoint(f->point);
+    if (const auto* f = dynamic_cast<const TGraph*>(&figure))
+        return std::all_of(f->Vertices().begin(), f->Vertices().end(),
+                           [](const auto& v) { return Finite(v.second->GetX(), v.second->GetY()); });
+    if (const auto* f = dynamic_cast<const TGroup*>(&figure)) {
+        for (int i = 0; i < f->GetCount(); ++i)
+            if (const TZukei* child = f->GetChild(i); child != nullptr && !FigureValuesFinite(*child))
+                return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool FigureValuesFinite(const TZukei& figure)
+{
+    return Finite(figure.left, figure.top, figure.width, figure.height, figure.left + figure.width,
+                  figure.top + figure.height, figure.penWidth) &&
+           OwnValuesFinite(figure);
 }
 
 bool CarriesPicture(const TZukei* figure)

@@ -30,6 +30,12 @@ enum class FilterKind { None, Line, Dimension, Block, Arc, Point, Text, Polygon,
 // None for solids, graphs, containers and bare figures.
 FilterKind FilterKindOf(const TZukei* figure);
 
+// Whether every number the figure keeps to place, size or turn it is
+// finite: its box, its points, radii, ratios, angles, scales, text and
+// texture sizes, and those of every figure it holds. A transform whose
+// result would not be finite is refused by this test of the result.
+bool FigureValuesFinite(const TZukei& figure);
+
 // True for the classes that bind a picture of the document (polygons and
 // rectangle figures): the container's picture walks hand them on.
 bool CarriesPicture(const TZukei* figure);

@@ -183,16 +183,19 @@ TEST_F(BlockFixture, EditsChangeThePlacementOnly)
     EXPECT_NEAR(square.dy, 20, 1e-9);
 }
 
-TEST_F(BlockFixture, SetSizeScalesOnlyTheAxesThatChange)
+// The definition is 10 x 5: a size equal to it brings the insert back to
+// scale 1 on that axis, whatever scale it had.
+TEST_F(BlockFixture, SetSizeTakesEverySizeAskedForTheDefinitionsOwnToo)
 {
     std::unique_ptr<TBlock> insert(Insert(0, 0, 0, 3, 1));
     insert->SetSize(10, 20, &library);
-    EXPECT_EQ(insert->sx, 3) << "the natural width asked: sx stays";
+    EXPECT_EQ(insert->sx, 1) << "the natural width asked: scale 1";
     EXPECT_EQ(insert->sy, 4);
+    ExpectBounds(*insert, {0, 0, 10, 20});
     insert->SetSize(5, 5, &library);
     EXPECT_EQ(insert->sx, 0.5);
-    EXPECT_EQ(insert->sy, 4) << "the natural height asked: sy stays";
-    ExpectBounds(*insert, {0, 0, 5, 20});
+    EXPECT_EQ(insert->sy, 1) << "the natural height asked: scale 1";
+    ExpectBounds(*insert, {0, 0, 5, 5});
 }
 
 TEST_F(BlockFixture, PrintedAndWrittenToMetafilesThroughThePlacement)

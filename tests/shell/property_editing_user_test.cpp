@@ -24,6 +24,7 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -291,9 +292,180 @@ TEST_F(PropertyEditingUserTest, ADoubleClickOnABlockInsertShowsFiveDecimalsAndKe
     }
 }
 
+// A definition 20 x 20 placed at its own size: each size typed in the
+// block dialog is the insert's, its definition's own too, with one undo
+// step each, and the dialog opened again shows the size as it is, a large
+// one in all its digits. Undo goes back one size at a time.
+TEST_F(PropertyEditingUserTest, EverySizeTypedInTheBlockDialogIsTheInsertsAndShownAsItIs)
+{
+    const auto insertNow = [this] { return dynamic_cast<TBlock*>(form_->PageData->CurrentLayer()->GetChild(1)); };
+    PlaceDoor(20, 100, 20);
+    form_->RedrawView(true);
+    const struct Step {
+        QLineEdit* TBlockPropertyDlg::*box;
+        const char* text;
+        double width, height;
+        const char* shownWidth;  // when the dialog opens
+        const char* shownHeight;
+    } steps[] = {
+        {&TBlockPropertyDlg::LabeledEditWidth, "40", 40, 20, "20", "20"},
+        {&TBlockPropertyDlg::LabeledEditWidth, "20", 20, 20, "40", "20"},
+        {&TBlockPropertyDlg::LabeledEditHeight, "30", 20, 30, "20", "20"},
+        {&TBlockPropertyDlg::LabeledEditHeight, "20", 20, 20, "20", "30"},
+        {&TBlockPropertyDlg::LabeledEditWidth, "1e14", 1e14, 20, "20", "20"},
+        {nullptr, nullptr, 1e14, 20, "100000000000000", "20"},
+    };
+    // The insert's size, and the drawing, after each step taken.
+    std::vector<std::pair<double, double>> sizes;
+    std::vector<std::string> drawings;
+    const auto size = [&] {
+        double w = 0, h = 0;
+        insertNow()->GetSize(&w, &h, form_->PageData->Reference.get());
+        return std::pair{w, h};
+    };
+    sizes.push_back(size());
+    drawings.push_back(undo_bytes::Bytes(*form_->PageData));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.text != nullptr ? step.text : "opened again");
+        TPageData& doc = *form_->PageData;
+        doc.DeselectAll();
+        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+        const int undoSteps = form_->UndoCount();
+        ScriptedDialogRunner dialogs;
+        ScopedDialogRunner installed(dialogs);
+        QString width, height;
+        dialogs.Add([&](QDialog& d) {
+            auto& dialog = dynamic_cast<TBlockPropertyDlg&>(d);
+            width = dialog.LabeledEditWidth->text();
+            height = dialog.LabeledEditHeight->text();
+            if (step.box == nullptr) {
+                QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+                return;
+            }
+            QLineEdit* box = dialog.*step.box;
+            box->selectAll();
+            QTest::keyClicks(box, QString::fromUtf8(step.text));
+            QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+        });
+        // Inside the insert by its left side, wherever its size has taken
+        // the rest.
+        clock_.Advance(1000);
+        Click(102, 30);  // picked
+        ASSERT_EQ(doc.Selection.size(), 1u);
+        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+        clock_.Advance(100);
+        Click(102, 30);  // within the double-click time: its dialog
+        EXPECT_TRUE(dialogs.AllStepsUsed());
+        EXPECT_EQ(width, QString::fromUtf8(step.shownWidth));
+        EXPECT_EQ(height, QString::fromUtf8(step.shownHeight));
+        EXPECT_TRUE(prompter_.Texts().empty());
+        EXPECT_DOUBLE_EQ(size().first, step.width);
+        EXPECT_DOUBLE_EQ(size().second, step.height);
+        EXPECT_EQ(form_->UndoCount(), undoSteps + (step.box != nullptr ? 1 : 0));
+        if (step.box != nullptr) {
+            sizes.push_back(size());
+            drawings.push_back(undo_bytes::Bytes(*form_->PageData));
+        }
+    }
+    for (std::size_t taken = sizes.size() - 1; taken > 0; --taken) {
+        SCOPED_TRACE("undone back to step " + std::to_string(taken - 1));
+        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+        main_->Action(A::EditUndoAction)->trigger();
+        EXPECT_EQ(size(), sizes[taken - 1]);
+        EXPECT_EQ(undo_bytes::Bytes(*form_->PageData), drawings[taken - 1]);
+    }
+}
+
+// Two inserts selected, a door 20 wide and a speck whose definition is
+// 1e-300 wide placed 10 wide: a width typed in the door's dialog goes to
+// both, and 1e10 would scale the speck out of the numbers. It is refused
+// with "倍率が不正です" before anything changes: no insert changes and no
+// step is taken. A width both can take goes to both in one step.
+TEST_F(PropertyEditingUserTest, TheBlockDialogRefusesASizeThatWouldTakeAnInsertOutOfTheNumbers)
+{
+    TPageData& doc = *form_->PageData;
+    PlaceDoor(20, 100, 20);
+    auto* speck = new TGroup();
+    speck->SetNo(1);
+    speck->refName = "speck";
+    speck->AddChild(NewSquare(0, 0, 1e-300));
+    speck->UpdateBounds(nullptr);
+    doc.Reference->AddChild(speck);
+    auto* insert = new TBlock();
+    insert->SetBlockNo(1);
+    insert->SetDx(150);
+    insert->SetDy(20);
+    insert->SetScaleX(1e301);
+    insert->SetScaleY(1e301);
+    insert->UpdateBounds(doc.Reference.get());
+    doc.CurrentLayer()->AddChild(insert);
+    doc.CurrentLayer()->TakeBoundsOfChildren();
+    form_->RedrawView(true);
+    const auto widths = [this] {
+        TPageData& now = *form_->PageData;
+        std::vector<double> found;
+        for (const int i : {1, 2}) {
+            double w = 0, h = 0;
+            dynamic_cast<TBlock*>(now.CurrentLayer()->GetChild(i))->GetSize(&w, &h, now.Reference.get());
+            found.push_back(w);
+        }
+        return found;
+    };
+    ASSERT_EQ(widths(), (std::vector<double>{20, 10}));
+    const std::string before = undo_bytes::Bytes(doc);
+    for (const char* text : {"1e10", "40"}) {
+        SCOPED_TRACE(text);
+        const bool taken = std::string(text) == "40";
+        TPageData& now = *form_->PageData;
+        now.DeselectAll();
+        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+        // The speck, then the door with Shift: the door's dialog.
+        clock_.Advance(1000);
+        Click(155, 25);
+        clock_.Advance(1000);
+        Click(110, 30, Qt::LeftButton, {}, Qt::ShiftModifier);
+        ASSERT_EQ(now.Selection.size(), 2u);
+        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+        const int steps = form_->UndoCount();
+        const std::size_t shown = prompter_.Texts().size();
+        ScriptedDialogRunner dialogs;
+        ScopedDialogRunner installed(dialogs);
+        QString name;
+        dialogs.Add([&](QDialog& d) {
+            auto& dialog = dynamic_cast<TBlockPropertyDlg&>(d);
+            name = dialog.LabeledEditName->text();
+            dialog.LabeledEditWidth->selectAll();
+            QTest::keyClicks(dialog.LabeledEditWidth, QString::fromUtf8(text));
+            QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+        });
+        ASSERT_TRUE(main_->Action(A::EditSelectTextAction)->isEnabled());
+        main_->Action(A::EditSelectTextAction)->trigger();  // 編集
+        EXPECT_TRUE(dialogs.AllStepsUsed());
+        EXPECT_EQ(name, U("0: door"));
+        std::vector<AnsiString> said = prompter_.Texts();
+        said.erase(said.begin(), said.begin() + std::ptrdiff_t(shown));
+        if (!taken) {
+            EXPECT_EQ(said, std::vector<AnsiString>{Sjis(u8"倍率が不正です")});
+            EXPECT_EQ(widths(), (std::vector<double>{20, 10}));
+            EXPECT_EQ(undo_bytes::Bytes(*form_->PageData), before);
+            EXPECT_EQ(form_->UndoCount(), steps);
+            continue;
+        }
+        EXPECT_TRUE(said.empty());
+        const std::vector<double> now40 = widths();
+        ASSERT_EQ(now40.size(), 2u);
+        EXPECT_DOUBLE_EQ(now40[0], 40);
+        EXPECT_DOUBLE_EQ(now40[1], 40);
+        EXPECT_EQ(form_->UndoCount(), steps + 1);
+        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+        main_->Action(A::EditUndoAction)->trigger();
+        EXPECT_EQ(undo_bytes::Bytes(*form_->PageData), before);
+    }
+}
+
 // A value in the block insert's dialog that is no usable number (no finite
-// number, a width or a height not above 0, an angle of 1e15 or more either
-// way) is refused by OK with a message naming its box: the dialog stays
+// number, a width or a height not above 0 or of 1e15 or more, an angle of
+// 1e15 or more either way) is refused by OK with a message naming its box: the dialog stays
 // open with the text as typed, and キャンセル leaves the insert and the
 // undo steps as they were. A usable value typed over it is taken.
 TEST_F(PropertyEditingUserTest, TheBlockDialogRefusesAValueThatIsNoUsableNumberAndStaysOpen)
@@ -306,7 +478,7 @@ TEST_F(PropertyEditingUserTest, TheBlockDialogRefusesAValueThatIsNoUsableNumberA
     };
     const std::vector<const char*> common = {"NaN", "abc", "", "inf", "1e999", "-1e999"};
     std::vector<const char*> sizes = common, angles = common;
-    sizes.insert(sizes.end(), {"0", "-5"});
+    sizes.insert(sizes.end(), {"0", "-5", "1e15", "1e300"});
     angles.insert(angles.end(), {"1e15", "-1e300"});
     const Box boxes[] = {{"幅", &TBlockPropertyDlg::LabeledEditWidth, sizes, "25"},
                          {"高さ", &TBlockPropertyDlg::LabeledEditHeight, sizes, "15"},

@@ -1,0 +1,360 @@
+// Huge numbers typed where an edit takes its scales and angle, as a
+// drafter trying the limits types them: scales of 1e308, 1e200 and -1e308,
+// turns of 1e308, 1e20 and 1e15 degrees, over a line and over a circle of
+// radius 1e9. Whatever the road, every figure keeps finite values only: a
+// turn that large is refused with "角度が不正です", a scale whose result
+// would not be finite with "倍率が不正です", and then the drawing and its
+// undo steps stay as they were; a finite result is taken as one step.
+
+#include "mainwindow_fixture.h"
+#include "tests/shell/scripted_insert_dialogs.h"
+#include "tests/shell/scripted_picture_insert.h"
+
+#include "dialogs/zukeidlg.h"
+#include "document/figurefile.h"
+#include "figures/enko.h"
+#include "figures/group.h"
+#include "platform/encoding.h"
+#include "platform/scripteddialogs.h"
+#include "tests/common/undo_bytes.h"
+
+#include <QPushButton>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+const char8_t* const kBadScale = u8"倍率が不正です";
+const char8_t* const kBadAngle = u8"角度が不正です";
+
+// Whether the records write a number as no number ("NAN", "INF", "-INF"):
+// as a key's value, or as an item of a list's row.
+bool WritesNoNumber(std::string_view records)
+{
+    std::size_t at = 0;
+    while (at < records.size()) {
+        std::size_t end = records.find('\n', at);
+        if (end == std::string_view::npos)
+            end = records.size();
+        std::string_view line = records.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        const std::size_t tab = line.find_first_not_of('\t');
+        if (tab == std::string_view::npos)
+            continue;
+        // ".key=value" or a row after its TABs.
+        const std::size_t eq = line[tab] == '.' ? line.find('=') : tab - 1;
+        if (eq == std::string_view::npos)
+            continue;
+        std::string_view values = line.substr(eq + 1);
+        while (true) {
+            const std::size_t comma = values.find(',');
+            const std::string_view item = values.substr(0, comma);
+            if (item == "NAN" || item == "INF" || item == "-INF")
+                return true;
+            if (comma == std::string_view::npos)
+                break;
+            values.remove_prefix(comma + 1);
+        }
+    }
+    return false;
+}
+
+// The figures the edits are tried over: each alone in a drawing of its own.
+struct Shape {
+    const char* name;
+    TZukei* (*make)();  // a new figure, its bounds computed
+};
+
+TZukei* NewLine()
+{
+    auto* line = new TSen(30, 10, 40, 30);
+    line->UpdateBounds(nullptr);
+    return line;
+}
+
+// A circle of radius 1e9 around (50, 20): its outline lies far outside
+// the view, its centre inside.
+TZukei* NewHugeCircle()
+{
+    auto* circle = new TEnko();
+    circle->centre[0].x = 50;
+    circle->centre[0].y = 20;
+    circle->radius = 1e9;
+    circle->arcAngle = 360;
+    circle->fullCircle = 1;
+    circle->UpdateBounds(nullptr);
+    return circle;
+}
+
+const Shape kShapes[] = {{"a line", NewLine}, {"a circle of radius 1e9", NewHugeCircle}};
+
+// A text typed into a box, and what comes of it over each shape: refused
+// with the message, or taken (null).
+struct Typed {
+    TStripValue box;
+    const char* text;
+    const char8_t* overLine;
+    const char8_t* overCircle;
+};
+
+class HugeValuesUserTest : public MainWindowTest {
+protected:
+    // The enabling rules run when the test moves the clock on: the many
+    // cases need not wait for the program's own.
+    bool ButtonsLightByThemselves() const override { return false; }
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
+        // About four pixels a millimetre around the origin.
+        form_->Canvas2d->SetWindow(-20, -20, 120, 80);
+        form_->RedrawView(true);
+    }
+    std::string Bytes() const { return undo_bytes::Bytes(*form_->PageData); }
+    std::vector<AnsiString> SaidSince(std::size_t shown) const
+    {
+        std::vector<AnsiString> texts = prompter_.Texts();
+        texts.erase(texts.begin(), texts.begin() + std::ptrdiff_t(shown));
+        return texts;
+    }
+    void Type(TOptionStrip strip, TStripValue value, const char* text)
+    {
+        ASSERT_NO_FATAL_FAILURE(TypeInto(strip, value, U(text)));
+        if (*text == '\0')
+            QTest::keyClick(Focus(), Qt::Key_Backspace);
+    }
+    // The strip's scales and angle at the case's text, the others at 1, 1
+    // and 0; the figure strip's Y after its X, which a first X also sets.
+    void TypeCase(TOptionStrip strip, const Typed& c)
+    {
+        for (const TStripValue box : {TStripValue::ScaleX, TStripValue::ScaleY, TStripValue::Angle}) {
+            const char* plain = box == TStripValue::Angle ? "0" : "1";
+            ASSERT_NO_FATAL_FAILURE(Type(strip, box, box == c.box ? c.text : plain));
+        }
+    }
+    void UndoTo(int steps)
+    {
+        for (int taken = form_->UndoCursor - steps; taken > 0; --taken) {
+            ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+            ASSERT_TRUE(main_->Action(TActionId::EditUndoAction)->isEnabled());
+            main_->Action(TActionId::EditUndoAction)->trigger();
+        }
+    }
+    // A new drawing holding only the figure, shown around the origin.
+    void NewDrawingWith(TZukei* figure)
+    {
+        main_->FileNew1Execute();
+        form_ = main_->ActiveForm();
+        ASSERT_NE(form_, nullptr);
+        form_->PageData->CurrentLayer()->AddChild(figure);
+        form_->PageData->CurrentLayer()->TakeBoundsOfChildren();
+        form_->Canvas2d->SetWindow(-20, -20, 120, 80);
+        form_->RedrawView(true);
+        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+    }
+    // What the road did with the case: the message and nothing changed, or
+    // no message, a change of finite numbers, and Undo back to the start.
+    void Expect(const char8_t* message, const std::string& drawn, int steps, std::size_t shown)
+    {
+        EXPECT_FALSE(WritesNoNumber(Bytes()));
+        if (message != nullptr) {
+            EXPECT_EQ(SaidSince(shown), std::vector<AnsiString>{Sjis(message)});
+            EXPECT_EQ(Bytes(), drawn);
+            EXPECT_EQ(form_->UndoCursor, steps);
+            return;
+        }
+        EXPECT_EQ(SaidSince(shown), std::vector<AnsiString>{});
+        EXPECT_NE(Bytes(), drawn);
+        EXPECT_EQ(form_->UndoCursor, steps + 1);
+        ASSERT_NO_FATAL_FAILURE(UndoTo(steps));
+        EXPECT_EQ(Bytes(), drawn);
+    }
+};
+
+// The texts of the scale and angle boxes. A scale of 1e200 keeps the line
+// (and the circle's centre) within the numbers, but not the circle's
+// radius; a turn of 1e15 degrees or more keeps no digit of a turn.
+const Typed kTyped[] = {
+    {TStripValue::ScaleX, "1e308", kBadScale, kBadScale},   {TStripValue::ScaleX, "1e200", nullptr, kBadScale},
+    {TStripValue::ScaleX, "-1e308", kBadScale, kBadScale},  {TStripValue::ScaleY, "1e308", kBadScale, kBadScale},
+    {TStripValue::ScaleY, "1e200", nullptr, kBadScale},     {TStripValue::ScaleY, "-1e308", kBadScale, kBadScale},
+    {TStripValue::Angle, "1e308", kBadAngle, kBadAngle},    {TStripValue::Angle, "1e20", kBadAngle, kBadAngle},
+    {TStripValue::Angle, "1e15", kBadAngle, kBadAngle},     {TStripValue::Angle, "-1e15", kBadAngle, kBadAngle},
+};
+
+// The edit strip's scales and angle on every road that applies them to the
+// selected figure: the strip's 移動 and 複写, Enter on the drawing, the
+// move and the copy by base point from (50, 20) to (70, 10), and Enter in
+// the strip's box.
+TEST_F(HugeValuesUserTest, TheEditStripLeavesNoFigureOutOfTheNumbersOnAnyRoad)
+{
+    TOptionFrame* bar = main_->OptionFrame();
+    struct Road {
+        const char* name;
+        TActionId tool;
+        std::function<void()> apply;
+    };
+    const auto byBasePoint = [this] {
+        Click(50, 20);
+        Click(70, 10);
+    };
+    const Road roads[] = {
+        {"the strip's 移動", TActionId::ModeSelectShapesAction,
+         [bar] { QTest::mouseClick(bar->EditActionButton, Qt::LeftButton); }},
+        {"the strip's 複写", TActionId::ModeSelectShapesAction,
+         [bar] { QTest::mouseClick(bar->EditCopyActionButton, Qt::LeftButton); }},
+        {"Enter on the drawing", TActionId::ModeSelectShapesAction,
+         [this] { QTest::keyClick(form_->PaintBox(), Qt::Key_Return); }},
+        {"the move by base point", TActionId::EditIdou, byBasePoint},
+        {"the copy by base point", TActionId::EditFukusha, byBasePoint},
+        {"Enter in the strip's box", TActionId::ModeSelectShapesAction,
+         [] { QTest::keyClick(Focus(), Qt::Key_Return); }},
+    };
+    for (const Shape& shape : kShapes) {
+        ASSERT_NO_FATAL_FAILURE(NewDrawingWith(shape.make()));
+        const std::string drawn = Bytes();
+        ASSERT_FALSE(WritesNoNumber(drawn));
+        for (const Road& road : roads) {
+            for (const Typed& c : kTyped) {
+                SCOPED_TRACE(std::string(shape.name) + ", " + road.name + ", \"" + c.text + "\" in box " +
+                             std::to_string(int(c.box)));
+                // A click beside the figure lets the selection go and sets
+                // the base point; then the figure is selected all alone.
+                main_->Action(TActionId::ModeSelectShapesAction)->trigger();
+                Click(50, 20);
+                ASSERT_TRUE(form_->PageData->Selection.empty());
+                ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+                main_->Action(TActionId::EditSelectAllAction)->trigger();
+                ASSERT_EQ(form_->PageData->Selection.size(), 1u);
+                ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+                if (road.tool != TActionId::ModeSelectShapesAction) {
+                    ASSERT_TRUE(main_->Action(road.tool)->isEnabled());
+                    main_->Action(road.tool)->trigger();
+                }
+                ASSERT_EQ(bar->CurrentStrip(), bar->EditPanel);
+                ASSERT_NO_FATAL_FAILURE(TypeCase(TOptionStrip::Edit, c));
+                const int steps = form_->UndoCursor;
+                const std::size_t shown = prompter_.Texts().size();
+                road.apply();
+                ASSERT_NO_FATAL_FAILURE(
+                    Expect(shape.make == NewLine ? c.overLine : c.overCircle, drawn, steps, shown));
+            }
+        }
+    }
+}
+
+// The figure strip's scales and angle where a click places figures: a
+// figure file holding the figure (挿入 > 図形) and an insert of a block
+// definition holding it (ブロック図形), placed at (60, 40).
+TEST_F(HugeValuesUserTest, ThePlacementsLeaveNoFigureOutOfTheNumbers)
+{
+    for (const Shape& shape : kShapes) {
+        ASSERT_NO_FATAL_FAILURE(NewDrawingWith(NewLine()));
+        const AnsiString file = FromFileSystemPath(temp_.path().toStdString()) + "/part.pdz";
+        {
+            std::unique_ptr<TZukei> figure(shape.make());
+            ASSERT_TRUE(SaveFigureFile(file, TList{figure.get()}, XY{}, nullptr, nullptr));
+        }
+        auto* definition = new TGroup();
+        definition->refName = "part";
+        definition->AddChild(shape.make());
+        definition->UpdateBounds(nullptr);
+        form_->PageData->Reference->AddChild(definition);
+        ScriptedFileBrowser browser;
+        ScopedFileBrowser installedBrowser(browser);
+        ScriptedDialogRunner dialogs;
+        ScopedDialogRunner installedDialogs(dialogs);
+        const struct {
+            const char* name;
+            int mode;
+            std::function<void()> start;
+        } roads[] = {
+            {"挿入 > 図形", 167,
+             [&] {
+                 browser.AddChoice(file);
+                 main_->Action(TActionId::InsertZukei2Action)->trigger();
+             }},
+            {"ブロック図形", 168,
+             [&] {
+                 dialogs.Add([](QDialog& d) {
+                     auto& list = static_cast<TZukeiDlg&>(d);
+                     QTest::mouseClick(list.Grid(), Qt::LeftButton, {}, list.CellRect(0, 0).center());
+                     QTest::mouseClick(list.OKBtn, Qt::LeftButton);
+                 });
+                 PressButton(TActionId::InsertBlockAction);
+                 EXPECT_TRUE(dialogs.AllStepsUsed());
+                 // The keys reach the main window once it is active again.
+                 main_->activateWindow();
+                 ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+             }},
+        };
+        for (const auto& road : roads) {
+            road.start();
+            ASSERT_EQ(ToolMode, road.mode) << road.name;
+            ASSERT_EQ(main_->OptionFrame()->CurrentStrip(), main_->OptionFrame()->ZukeiPanel);
+            const std::string drawn = Bytes();
+            for (const Typed& c : kTyped) {
+                SCOPED_TRACE(std::string(shape.name) + ", " + road.name + ", \"" + c.text + "\" in box " +
+                             std::to_string(int(c.box)));
+                ASSERT_NO_FATAL_FAILURE(TypeCase(TOptionStrip::Figure, c));
+                const int steps = form_->UndoCursor;
+                const std::size_t shown = prompter_.Texts().size();
+                Click(60, 40);
+                EXPECT_EQ(ToolMode, road.mode);
+                // The figure strip's angle box refuses a turn of a whole
+                // turn or more as it is typed, with its own message, and
+                // holds what is left of the keys: the click places there.
+                const bool turn = c.box == TStripValue::Angle;
+                const char8_t* message = shape.make == NewLine ? c.overLine : c.overCircle;
+                ASSERT_NO_FATAL_FAILURE(Expect(turn ? nullptr : message, drawn, steps, shown));
+            }
+        }
+    }
+}
+
+// 挿入 > 画像 places the picture (50 x 25 mm) at the figure strip's scales:
+// a scale that is not a positive finite number would place a picture of no
+// size or turned over, which shows nothing of it, and one that throws it
+// out of the numbers a picture that cannot be drawn; each is refused with
+// its message, nothing placed and no step taken. Each text is tried in X
+// and in Y, the other box holding a usable scale.
+TEST_F(HugeValuesUserTest, APictureIsPlacedOnlyAtAPositiveScaleThatKeepsItFinite)
+{
+    ScriptedPictureInsert insert(50, 25);
+    ScopedPictureInsert installed(insert);
+    main_->Action(TActionId::InsertImageAction)->trigger();
+    ASSERT_EQ(insert.calls, 1);
+    ASSERT_EQ(ToolMode, 117);
+    const struct {
+        const char* text;
+        const char8_t* message;  // null: placed
+    } cases[] = {
+        {"0", kBadScale},    {"NaN", kBadScale},  {"abc", kBadScale}, {"", kBadScale},
+        {"-1", kBadScale},   {"inf", kBadScale},  {"1e308", kBadScale}, {"-1e300", kBadScale},
+        {"1e300", nullptr},  {"2", nullptr},      {"0.5", nullptr},
+    };
+    const std::string drawn = Bytes();
+    for (const char* good : {"1", "3"}) {
+        for (const TStripValue box : {TStripValue::ScaleX, TStripValue::ScaleY}) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(box == TStripValue::ScaleX ? "X \"" : "Y \"") + c.text + "\" beside " +
+                             good);
+                const bool inX = box == TStripValue::ScaleX;
+                ASSERT_NO_FATAL_FAILURE(Type(TOptionStrip::Figure, TStripValue::ScaleX, inX ? c.text : good));
+                ASSERT_NO_FATAL_FAILURE(Type(TOptionStrip::Figure, TStripValue::ScaleY, inX ? good : c.text));
+                ASSERT_NO_FATAL_FAILURE(Type(TOptionStrip::Figure, TStripValue::Angle, "0"));
+                const int steps = form_->UndoCursor;
+                const std::size_t shown = prompter_.Texts().size();
+                Click(60, 40);
+                EXPECT_EQ(ToolMode, 117);
+                ASSERT_NO_FATAL_FAILURE(Expect(c.message, drawn, steps, shown));
+            }
+        }
+    }
+}
+
+}  // namespace
