@@ -66,9 +66,9 @@ void EditTextClick(TToolContext& tool, const TToolPoint& point)
 // The picture placement: the window's pending picture as a textured
 // rectangle at the figure strip's scales, turned about the click. A scale
 // that is not above 0 would place a picture of no size or turned over,
-// which shows nothing of it, and one that throws any of its values out of
-// the numbers places nothing that can be drawn: each is refused, and
-// nothing changes.
+// which shows nothing of it, and one that makes it 1e15 mm or more, or
+// throws any of its values out of the numbers, places nothing that can be
+// drawn: each is refused, and nothing changes.
 void PlaceImageClick(TToolContext& tool, const TToolPoint& point)
 {
     const std::optional<XY> p = tool.TakeStepPoint(point);
@@ -88,6 +88,13 @@ void PlaceImageClick(TToolContext& tool, const TToolPoint& point)
     TPageData& doc = tool.Document();
     const double w = tool.PendingImageWidth * o.zukeiScaleX;
     const double h = tool.PendingImageHeight * o.zukeiScaleY;
+    // A picture this large keeps no digit of a millimetre, and the sums
+    // drawing and picking make of its corners run out of the numbers.
+    constexpr double kLargestSize = 1e15;
+    if (!(w < kLargestSize) || !(h < kLargestSize)) {
+        ShowMessage(Sjis(u8"倍率が不正です"));
+        return;
+    }
     auto polygon = std::make_unique<TPolygon>();
     polygon->AddVertex(p->x, p->y);
     polygon->AddVertex(p->x, p->y + h);

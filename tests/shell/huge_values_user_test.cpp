@@ -318,8 +318,9 @@ TEST_F(HugeValuesUserTest, ThePlacementsLeaveNoFigureOutOfTheNumbers)
 
 // 挿入 > 画像 places the picture (50 x 25 mm) at the figure strip's scales:
 // a scale that is not a positive finite number would place a picture of no
-// size or turned over, which shows nothing of it, and one that throws it
-// out of the numbers a picture that cannot be drawn; each is refused with
+// size or turned over, which shows nothing of it, and one that makes it
+// 1e15 mm or more (50 mm at 1e14 is 5e15) or throws it out of the numbers
+// a picture that cannot be drawn; each is refused with
 // its message, nothing placed and no step taken. Each text is tried in X
 // and in Y, the other box holding a usable scale.
 TEST_F(HugeValuesUserTest, APictureIsPlacedOnlyAtAPositiveScaleThatKeepsItFinite)
@@ -335,7 +336,7 @@ TEST_F(HugeValuesUserTest, APictureIsPlacedOnlyAtAPositiveScaleThatKeepsItFinite
     } cases[] = {
         {"0", kBadScale},    {"NaN", kBadScale},  {"abc", kBadScale}, {"", kBadScale},
         {"-1", kBadScale},   {"inf", kBadScale},  {"1e308", kBadScale}, {"-1e300", kBadScale},
-        {"1e300", nullptr},  {"2", nullptr},      {"0.5", nullptr},
+        {"1e300", kBadScale}, {"1e14", kBadScale}, {"1e12", nullptr}, {"2", nullptr}, {"0.5", nullptr},
     };
     const std::string drawn = Bytes();
     for (const char* good : {"1", "3"}) {
