@@ -97,6 +97,9 @@ private:
 // file: the bytes go to a new file in the same folder, are flushed to the
 // disk, and only then is the new file renamed over the old one. On failure the
 // old file is untouched, the temporary file is removed and false returned.
+//
+// The new file's name is as short for the longest name as for the shortest
+// one, so that every name the file system takes can be saved.
 bool SafeSaveFile(const AnsiString& path, std::string_view bytes);
 // The same for a file made of several parts written one after the other,
 // so that a large part is written from where it lies, never joined first.
@@ -125,8 +128,10 @@ enum class TSaveDurability : bool { OnDisk, Scratch };
 class SaveWriter {
 public:
     virtual ~SaveWriter() = default;
-    // As write(2): the count of bytes taken, or -1 with errno set.
-    virtual long Write(int fd, const char* bytes, std::size_t count) = 0;
+    // As write(2) into fd, the new file of the save of target (the file it
+    // is to replace, a path of the file system): the count of bytes taken,
+    // or -1 with errno set.
+    virtual long Write(const std::string& target, int fd, const char* bytes, std::size_t count) = 0;
 };
 using ScopedSaveWriter = ScopedSeam<SaveWriter>;
 

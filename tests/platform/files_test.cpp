@@ -33,6 +33,11 @@ protected:
         return bytes;
     }
     int EntryCount() const { return static_cast<int>(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size()); }
+    // The entries of the folder whose names start with a dot.
+    QStringList HiddenEntries() const
+    {
+        return QDir(dir_.path()).entryList({QStringLiteral(".*")}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
 
     QTemporaryDir dir_;
 };
@@ -315,6 +320,36 @@ TEST_F(FilesTest, SafeSaveThroughALinkKeepsTheLink)
     EXPECT_EQ(Read(target), "new");
 }
 
+// A name as long as the file system takes is saved as a short one is: the
+// new file's name is as short for the one as for the other.
+TEST_F(FilesTest, ANameAsLongAsTheFileSystemTakesIsSaved)
+{
+    AnsiString japanese;
+    for (int i = 0; i < 83; ++i)
+        japanese += Sjis(u8"図");
+    const AnsiString names[] = {"a.vp3", AnsiString(251, 'a') + ".vp3", japanese + ".vp3"};
+    EXPECT_EQ(FileSystemPath(names[1]).size(), 255u);
+    EXPECT_EQ(FileSystemPath(names[2]).size(), 253u);
+    std::vector<int> temporaryLengths;
+    for (const AnsiString& name : names) {
+        SCOPED_TRACE(FileSystemPath(name).size());
+        const AnsiString path = Folder() + name;
+        ASSERT_TRUE(SafeSaveFile(path, "first"));
+        SafeSaveStream file(path);
+        ASSERT_TRUE(file.IsOpen());
+        ASSERT_TRUE(file.Write("second"));
+        const QStringList hidden = HiddenEntries();
+        ASSERT_EQ(hidden.size(), 1);
+        temporaryLengths.push_back(int(hidden.front().toUtf8().size()));
+        ASSERT_TRUE(file.Commit());
+        EXPECT_EQ(Read(path), "second");
+        EXPECT_EQ(EntryCount(), 1);
+        ASSERT_TRUE(DeleteFile(path));
+    }
+    EXPECT_EQ(temporaryLengths[1], temporaryLengths[0]);
+    EXPECT_EQ(temporaryLengths[2], temporaryLengths[0]);
+}
+
 // A scratch file does not wait for the disk, and is otherwise saved as any
 // file is: the old one replaced at the commit with its mode, a link kept,
 // a stream given up leaving the old file.
@@ -512,17 +547,30 @@ TEST_F(FilesTest, ASaveRemovesTheStaleTemporariesOfItsTarget)
         file.write("half a drawing");
         return Folder() + name;
     };
-    const std::vector<AnsiString> stale = {leave(".plan.vp3.0123abcd.tmp"), leave(".plan.vp3.ffffffff.tmp")};
+    // The saves' names hold the tag of the name "plan.vp3", 659b0083, and of
+    // "other.vp3", 40a64024; saves named them once after the name itself.
+    const std::vector<AnsiString> stale = {
+        leave(".kuvo.659b0083.0123abcd.tmp"),
+        leave(".kuvo.659b0083.ffffffff.tmp"),
+        leave(".plan.vp3.0123abcd.tmp"),
+        leave(".plan.vp3.ffffffff.tmp"),
+    };
     std::vector<AnsiString> kept = {
-        leave(".other.vp3.0123abcd.tmp"),   // another target's
-        leave(".plan.vp3.0123ABCD.tmp"),    // not a name the saves make
+        leave(".kuvo.40a64024.0123abcd.tmp"),  // another target's
+        leave(".other.vp3.0123abcd.tmp"),
+        leave(".kuvo.659b0083.0123ABCD.tmp"),  // not a name the saves make
+        leave(".kuvo.659B0083.0123abcd.tmp"),
+        leave(".kuvo.659b0083.0123abc.tmp"),
+        leave(".kuvo.659b0083.0123abcd.tmp.bak"),
+        leave("kuvo.659b0083.0123abcd.tmp"),
+        leave(".plan.vp3.0123ABCD.tmp"),
         leave(".plan.vp3.0123abc.tmp"),
         leave("plan.vp3.0123abcd.tmp"),
         leave(".plan.vp3.0123abcd.tmp.bak"),
     };
     // One that belongs to another user (only root can make it so).
     if (geteuid() == 0) {
-        kept.push_back(leave(".plan.vp3.00000001.tmp"));
+        kept.push_back(leave(".kuvo.659b0083.00000001.tmp"));
         ASSERT_EQ(chown(FileSystemPath(kept.back()).c_str(), 12345, 12345), 0);
     }
     const int before = EntryCount();
