@@ -295,20 +295,54 @@ bool WriteAll(const std::string& target, int fd, std::string_view bytes)
     return true;
 }
 
-// The file a save lands in: a symbolic link is followed, so that the link
-// stays and its target gets the new content.
-std::string SaveTarget(const std::string& path)
+// The links a save follows one after the other before it gives up, as
+// many as the system follows in a name.
+constexpr int kMostLinks = 40;
+
+// The file a save lands in: symbolic links are followed, so that a link
+// stays and its target gets the new content, also a target that is not
+// there yet (the save makes it, as writing through the link would). Empty,
+// with errno set, when the links go round or one cannot be read.
+std::string SaveTarget(std::string path)
 {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char* real = realpath(path.c_str(), nullptr);
-        if (real != nullptr) {
-            std::string r(real);
-            std::free(real);
-            return r;
+    for (int links = 0; links <= kMostLinks; ++links) {
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        char text[PATH_MAX];
+        const ssize_t n = readlink(path.c_str(), text, sizeof text);
+        if (n <= 0 || std::size_t(n) >= sizeof text) {
+            if (n >= 0)
+                errno = n == 0 ? ENOENT : ENAMETOOLONG;
+            return std::string();
         }
+        std::string next(text, std::size_t(n));
+        // A relative link is read from the link's own folder.
+        const size_t slash = path.rfind('/');
+        if (next.front() != '/' && slash != std::string::npos)
+            next.insert(0, path, 0, slash + 1);
+        path = std::move(next);
     }
-    return path;
+    errno = ELOOP;
+    return std::string();
+}
+
+// Why a save may not replace what stands at the target (stat of it), 0
+// when it may: only a regular file the user may write is replaced. The
+// system's check answers for this process; it never denies the superuser,
+// who may not replace a file without any write permission bit, which a
+// user made read-only.
+int ReplaceRefusal(const std::string& target, const struct stat& st)
+{
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    if (!S_ISREG(st.st_mode))
+        return EINVAL;  // a device, a pipe, a socket
+    if (geteuid() == 0 && (st.st_mode & 0222) == 0)
+        return EACCES;
+    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return errno;
+    return 0;
 }
 
 // The new files of the saves under way in this process, by device and
@@ -466,6 +500,17 @@ bool SafeSaveFile(const AnsiString& path, std::initializer_list<std::string_view
     return file.Commit();
 }
 
+bool MaySaveTo(const AnsiString& path)
+{
+    if (path.empty() || path.back() == '/')
+        return false;
+    const std::string target = SaveTarget(FileSystemPath(path));
+    if (target.empty() || target.back() == '/')
+        return false;
+    struct stat st {};
+    return stat(target.c_str(), &st) != 0 || ReplaceRefusal(target, st) == 0;
+}
+
 SafeSaveStream::SafeSaveStream(const AnsiString& path, TSaveDurability durability)
     : toDisk_(durability == TSaveDurability::OnDisk)
 {
@@ -474,15 +519,24 @@ SafeSaveStream::SafeSaveStream(const AnsiString& path, TSaveDurability durabilit
         return;
     }
     target_ = SaveTarget(FileSystemPath(path));
+    if (target_.empty()) {
+        error_ = errno;
+        return;
+    }
     const size_t slash = target_.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    if (name.empty()) {
+        error_ = EISDIR;  // a link to a folder's name
+        return;
+    }
 
     struct stat old {};
     hadOld_ = stat(target_.c_str(), &old) == 0;
-    if (hadOld_ && S_ISDIR(old.st_mode)) {
-        error_ = EISDIR;
-        return;
+    if (hadOld_) {
+        error_ = ReplaceRefusal(target_, old);
+        if (error_ != 0)
+            return;
     }
     oldMode_ = unsigned(old.st_mode & 07777);
     freeOldAside_ = hadOld_ && S_ISREG(old.st_mode) && std::uint64_t(old.st_size) >= kFreeAsideBytes;
