@@ -270,15 +270,18 @@ constexpr std::uint64_t kFreeAsideBytes = 1u << 20;
 // The program's own writer: the system's write.
 class SystemSaveWriter : public SaveWriter {
 public:
-    long Write(int fd, const char* bytes, std::size_t count) override { return long(write(fd, bytes, count)); }
+    long Write(const std::string&, int fd, const char* bytes, std::size_t count) override
+    {
+        return long(write(fd, bytes, count));
+    }
 };
 
-bool WriteAll(int fd, std::string_view bytes)
+bool WriteAll(const std::string& target, int fd, std::string_view bytes)
 {
     static SystemSaveWriter own;
     SaveWriter& writer = CurrentSeam<SaveWriter>(own);
     while (!bytes.empty()) {
-        const long n = writer.Write(fd, bytes.data(), bytes.size());
+        const long n = writer.Write(target, fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -292,20 +295,54 @@ bool WriteAll(int fd, std::string_view bytes)
     return true;
 }
 
-// The file a save lands in: a symbolic link is followed, so that the link
-// stays and its target gets the new content.
-std::string SaveTarget(const std::string& path)
+// The links a save follows one after the other before it gives up, as
+// many as the system follows in a name.
+constexpr int kMostLinks = 40;
+
+// The file a save lands in: symbolic links are followed, so that a link
+// stays and its target gets the new content, also a target that is not
+// there yet (the save makes it, as writing through the link would). Empty,
+// with errno set, when the links go round or one cannot be read.
+std::string SaveTarget(std::string path)
 {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char* real = realpath(path.c_str(), nullptr);
-        if (real != nullptr) {
-            std::string r(real);
-            std::free(real);
-            return r;
+    for (int links = 0; links <= kMostLinks; ++links) {
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        char text[PATH_MAX];
+        const ssize_t n = readlink(path.c_str(), text, sizeof text);
+        if (n <= 0 || std::size_t(n) >= sizeof text) {
+            if (n >= 0)
+                errno = n == 0 ? ENOENT : ENAMETOOLONG;
+            return std::string();
         }
+        std::string next(text, std::size_t(n));
+        // A relative link is read from the link's own folder.
+        const size_t slash = path.rfind('/');
+        if (next.front() != '/' && slash != std::string::npos)
+            next.insert(0, path, 0, slash + 1);
+        path = std::move(next);
     }
-    return path;
+    errno = ELOOP;
+    return std::string();
+}
+
+// Why a save may not replace what stands at the target (stat of it), 0
+// when it may: only a regular file the user may write is replaced. The
+// system's check answers for this process; it never denies the superuser,
+// who may not replace a file without any write permission bit, which a
+// user made read-only.
+int ReplaceRefusal(const std::string& target, const struct stat& st)
+{
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    if (!S_ISREG(st.st_mode))
+        return EINVAL;  // a device, a pipe, a socket
+    if (geteuid() == 0 && (st.st_mode & 0222) == 0)
+        return EACCES;
+    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return errno;
+    return 0;
 }
 
 // The new files of the saves under way in this process, by device and
@@ -345,20 +382,55 @@ void ReleaseTemporary(const FileId& id)
     gOpenTemporaries.erase(id);
 }
 
-// ".NAME.XXXXXXXX.tmp", the name SafeSaveStream gives the new file of a
-// save of NAME (eight lower-case hexadecimal digits).
+// The new file of a save of NAME is ".kuvo.TTTTTTTT.RRRRRRRR.tmp": the
+// name's tag (NameTag) and a number chosen at random, each as eight
+// lower-case hexadecimal digits. Its length is the same for every name: a
+// name the file system takes at its longest leaves no room to add to it.
+constexpr std::string_view kTemporaryHead = ".kuvo.";
+constexpr std::string_view kTemporaryTail = ".tmp";
+constexpr std::size_t kTagDigits = 8;
+
+// The name's 32-bit FNV-1a hash: the same for the same name in every run,
+// so that a save knows the files that interrupted saves of its target
+// left, and leaves those of other targets (two names may share a tag: a
+// leftover of the other is then removed as well, which costs nothing).
+std::uint32_t NameTag(std::string_view name)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const char c : name) {
+        hash ^= std::uint8_t(c);
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+std::string TagDigits(std::uint32_t tag)
+{
+    char digits[kTagDigits + 1];
+    std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(tag));
+    return std::string(digits, kTagDigits);
+}
+
+bool IsTagDigits(std::string_view digits)
+{
+    return digits.size() == kTagDigits && std::all_of(digits.begin(), digits.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+// Whether entry is the name of a save's new file for NAME: the name above,
+// or ".NAME.RRRRRRRR.tmp", the name that saves gave it before, which a
+// save interrupted then may have left.
 bool IsTemporaryNameOf(std::string_view entry, std::string_view name)
 {
-    constexpr std::size_t kDigits = 8;
-    constexpr std::string_view kTail = ".tmp";
-    if (entry.size() != 1 + name.size() + 1 + kDigits + kTail.size() || entry[0] != '.' ||
-        entry.substr(1, name.size()) != name || entry[1 + name.size()] != '.')
-        return false;
-    const std::string_view digits = entry.substr(2 + name.size(), kDigits);
-    for (const char c : digits)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return false;
-    return entry.substr(2 + name.size() + kDigits) == kTail;
+    const auto between = [&](std::string_view head, std::string_view rest) {
+        return entry.size() == head.size() + rest.size() + 1 + kTagDigits + kTemporaryTail.size() &&
+               entry.substr(0, head.size()) == head && entry.substr(head.size(), rest.size()) == rest &&
+               entry[head.size() + rest.size()] == '.' &&
+               IsTagDigits(entry.substr(head.size() + rest.size() + 1, kTagDigits)) &&
+               entry.substr(entry.size() - kTemporaryTail.size()) == kTemporaryTail;
+    };
+    return between(kTemporaryHead, TagDigits(NameTag(name))) || between(".", name);
 }
 
 // A save killed midway (the program ended, the machine went down) leaves
@@ -428,6 +500,17 @@ bool SafeSaveFile(const AnsiString& path, std::initializer_list<std::string_view
     return file.Commit();
 }
 
+bool MaySaveTo(const AnsiString& path)
+{
+    if (path.empty() || path.back() == '/')
+        return false;
+    const std::string target = SaveTarget(FileSystemPath(path));
+    if (target.empty() || target.back() == '/')
+        return false;
+    struct stat st {};
+    return stat(target.c_str(), &st) != 0 || ReplaceRefusal(target, st) == 0;
+}
+
 SafeSaveStream::SafeSaveStream(const AnsiString& path, TSaveDurability durability)
     : toDisk_(durability == TSaveDurability::OnDisk)
 {
@@ -436,15 +519,24 @@ SafeSaveStream::SafeSaveStream(const AnsiString& path, TSaveDurability durabilit
         return;
     }
     target_ = SaveTarget(FileSystemPath(path));
+    if (target_.empty()) {
+        error_ = errno;
+        return;
+    }
     const size_t slash = target_.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    if (name.empty()) {
+        error_ = EISDIR;  // a link to a folder's name
+        return;
+    }
 
     struct stat old {};
     hadOld_ = stat(target_.c_str(), &old) == 0;
-    if (hadOld_ && S_ISDIR(old.st_mode)) {
-        error_ = EISDIR;
-        return;
+    if (hadOld_) {
+        error_ = ReplaceRefusal(target_, old);
+        if (error_ != 0)
+            return;
     }
     oldMode_ = unsigned(old.st_mode & 07777);
     freeOldAside_ = hadOld_ && S_ISREG(old.st_mode) && std::uint64_t(old.st_size) >= kFreeAsideBytes;
@@ -458,7 +550,11 @@ SafeSaveStream::SafeSaveStream(const AnsiString& path, TSaveDurability durabilit
             const std::lock_guard<std::mutex> lock(randomMutex);
             std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
         }
-        temp_ = folder + "." + name + suffix + ".tmp";
+        temp_ = folder;
+        temp_ += kTemporaryHead;
+        temp_ += TagDigits(NameTag(name));
+        temp_ += suffix;
+        temp_ += kTemporaryTail;
         fd_ = open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ < 0 && errno != EEXIST)
             break;
@@ -511,7 +607,7 @@ bool SafeSaveStream::Write(std::string_view bytes)
         // shrink to nothing and the loop would never end).
         const std::size_t run =
             toDisk_ ? std::min<std::uint64_t>(bytes.size(), kEarlyFlushBytes - (size_ - flushedTo_)) : bytes.size();
-        if (!WriteAll(fd_, bytes.substr(0, run))) {
+        if (!WriteAll(target_, fd_, bytes.substr(0, run))) {
             Fail(errno);
             return false;
         }

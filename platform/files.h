@@ -97,10 +97,26 @@ private:
 // file: the bytes go to a new file in the same folder, are flushed to the
 // disk, and only then is the new file renamed over the old one. On failure the
 // old file is untouched, the temporary file is removed and false returned.
+//
+// A save lands where the name leads: a symbolic link is followed (also one
+// whose target is missing, which the save makes), and the link stays. What
+// stands there is replaced only when it is a regular file that the user may
+// write (see MaySaveTo); anything else (a folder, a device, a pipe, a socket,
+// a file protected from writing) refuses the save, and nothing is replaced.
+// The new file's name is as short for the longest name as for the shortest
+// one, so that every name the file system takes can be saved.
 bool SafeSaveFile(const AnsiString& path, std::string_view bytes);
 // The same for a file made of several parts written one after the other,
 // so that a large part is written from where it lies, never joined first.
 bool SafeSaveFile(const AnsiString& path, std::initializer_list<std::string_view> parts);
+
+// Whether a save may put a file under the name, by the rule above: nothing
+// stands where the name leads, or a regular file that the user may write.
+// "May write" is the system's check for this process; the superuser, whom
+// that check never denies, may not write a file that has no write
+// permission bit at all. For what writes a file by other means (the PDF
+// printer) than the safe save, which asks it by itself.
+bool MaySaveTo(const AnsiString& path);
 
 // The safe save for bytes that come a run at a time: each run goes to the
 // new file as it comes, so that the system takes the first bytes while the
@@ -125,8 +141,10 @@ enum class TSaveDurability : bool { OnDisk, Scratch };
 class SaveWriter {
 public:
     virtual ~SaveWriter() = default;
-    // As write(2): the count of bytes taken, or -1 with errno set.
-    virtual long Write(int fd, const char* bytes, std::size_t count) = 0;
+    // As write(2) into fd, the new file of the save of target (the file it
+    // is to replace, a path of the file system): the count of bytes taken,
+    // or -1 with errno set.
+    virtual long Write(const std::string& target, int fd, const char* bytes, std::size_t count) = 0;
 };
 using ScopedSaveWriter = ScopedSeam<SaveWriter>;
 
@@ -138,7 +156,8 @@ public:
     SafeSaveStream& operator=(const SafeSaveStream&) = delete;
 
     // False when the new file could not be made (a missing or read-only
-    // folder, a folder in the way of the name).
+    // folder, a folder in the way of the name) or the save is refused
+    // (MaySaveTo).
     bool IsOpen() const { return fd_ >= 0; }
     // Appends the bytes. False when the write fails (the disk is full); the
     // stream is then failed, and every later call fails too.

@@ -11,6 +11,7 @@
 #include "figures/layers.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "platform/notsaved.h"
 #include "platform/printer.h"
 #include "platform/prompter.h"
 #include "render/canvas2d.h"
@@ -86,6 +87,12 @@ void TDPMainForm::PrintActionExecute()
         AnsiString chosen;
         if (!CurrentFileChooser().ChooseSaveFile(this, request, chosen))
             return;
+        // The PDF printer writes into the file it is given, whatever it
+        // is: what a save may not replace is refused as a save refuses it.
+        if (!MaySaveTo(chosen)) {
+            ShowNotSaved(chosen);
+            return;
+        }
         CurrentPrinter().SetOutputFileName(chosen);
     }
     form->RunPrintDialog(AnsiString(), 0);

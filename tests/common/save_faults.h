@@ -2,8 +2,9 @@
 // A disk that answers a save's writes with a failure of the test's choosing
 // (a full disk, a spent quota, a failing device), for as long as the object
 // stands: what no folder of a test machine can be made to do, for root too.
-// Only the writes into files whose name holds the given part fail; every
-// other write goes through.
+// Only the writes of saves whose target (the file the save replaces, a
+// path of the file system) holds the given part fail; every other write
+// goes through.
 
 #include "platform/files.h"
 
@@ -18,9 +19,9 @@ public:
         : error_(error), namePart_(std::move(namePart))
     {
     }
-    long Write(int fd, const char* bytes, std::size_t count) override
+    long Write(const std::string& target, int fd, const char* bytes, std::size_t count) override
     {
-        if (Fails(fd)) {
+        if (namePart_.empty() || target.find(namePart_) != std::string::npos) {
             ++failed_;
             errno = error_;
             return -1;
@@ -31,16 +32,6 @@ public:
     int Failed() const { return failed_; }
 
 private:
-    bool Fails(int fd) const
-    {
-        if (namePart_.empty())
-            return true;
-        char name[4096];
-        const std::string link = "/proc/self/fd/" + std::to_string(fd);
-        const ssize_t n = readlink(link.c_str(), name, sizeof name - 1);
-        return n > 0 && std::string(name, std::size_t(n)).find(namePart_) != std::string::npos;
-    }
-
     int error_;
     std::string namePart_;
     int failed_ = 0;

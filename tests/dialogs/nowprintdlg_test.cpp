@@ -296,7 +296,7 @@ TEST_F(NowPrintDlgTest, AFileNotWrittenSaysWhy)
         QGuiApplication::clipboard()->setText(U("before"));
         std::optional<SaveFault> fault;
         if (c.error != 0)
-            fault.emplace(c.error, ExtractFileName(c.file) + ".");
+            fault.emplace(c.error, "/" + ExtractFileName(c.file));
         const std::size_t before = prompter_.Texts().size();
         {
             const auto dialog = Dialog(c.mode, c.file);

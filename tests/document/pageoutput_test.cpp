@@ -374,15 +374,15 @@ TEST_F(PageOutputTest, BitmapThatCannotBeWrittenSaysTheCause)
     const auto notSaved = [](const AnsiString& name) { return Sjis(u8"[ ") + name + Sjis(u8" ]\nに保存できませんでした。"); };
     struct Case {
         const char* what;
-        const char* failing;  // a part of the names of the files whose writes fail
+        const char* failing;  // a part of the names of the files whose saves fail
         int error;
         AnsiString said;
     };
     const Case cases[] = {
-        {"the picture, the disk full", ".plan.bmp.", ENOSPC, diskFull},
-        {"the picture, the quota spent", ".plan.bmp.", EDQUOT, diskFull},
-        {"the picture, the device failing", ".plan.bmp.", EIO, notSaved(bmp)},
-        {"the picture, the write refused", ".plan.bmp.", EACCES, notSaved(bmp)},
+        {"the picture, the disk full", "/plan.bmp", ENOSPC, diskFull},
+        {"the picture, the quota spent", "/plan.bmp", EDQUOT, diskFull},
+        {"the picture, the device failing", "/plan.bmp", EIO, notSaved(bmp)},
+        {"the picture, the write refused", "/plan.bmp", EACCES, notSaved(bmp)},
         {"a tile, the disk full", "PrtSv", ENOSPC, diskFull},
         {"a tile, the device failing", "PrtSv", EIO, notSaved(TileFileName(0))},
     };

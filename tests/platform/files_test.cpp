@@ -1,6 +1,7 @@
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "tests/common/child_process.h"
+#include "tests/common/file_rights.h"
 #include "tests/common/file_size_limit.h"
 #include "tests/common/save_faults.h"
 
@@ -15,8 +16,12 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <thread>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +38,22 @@ protected:
         return bytes;
     }
     int EntryCount() const { return static_cast<int>(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size()); }
+    // The entries of the folder whose names start with a dot.
+    QStringList HiddenEntries() const
+    {
+        return QDir(dir_.path()).entryList({QStringLiteral(".*")}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+    static bool IsLink(const AnsiString& path)
+    {
+        struct stat st {};
+        return lstat(FileSystemPath(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    }
+    static std::string LinkText(const AnsiString& path)
+    {
+        char text[4096];
+        const ssize_t n = readlink(FileSystemPath(path).c_str(), text, sizeof text);
+        return n > 0 ? std::string(text, std::size_t(n)) : std::string();
+    }
 
     QTemporaryDir dir_;
 };
@@ -315,6 +336,201 @@ TEST_F(FilesTest, SafeSaveThroughALinkKeepsTheLink)
     EXPECT_EQ(Read(target), "new");
 }
 
+// A link whose target is missing is written through as a live one is: its
+// target is made, in whatever folder the link names, and the link stays.
+// Links that go round save nothing; a target in a folder that is not there
+// is not made.
+TEST_F(FilesTest, ASaveThroughALinkToNothingMakesItsTarget)
+{
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("sub"));
+    const std::string folder = FileSystemPath(Folder());
+    const struct {
+        const char* link;
+        std::string text;     // what the link says
+        const char* target;   // the file the save makes, in the folder
+    } cases[] = {
+        {"dangling.vp3", "nowhere.vp3", "nowhere.vp3"},
+        {"deeper.vp3", "sub/deep.vp3", "sub/deep.vp3"},
+        {"absolute.vp3", folder + "sub/absolute target.vp3", "sub/absolute target.vp3"},
+        {"sub/up.vp3", "../up target.vp3", "up target.vp3"},
+        {"first.vp3", "second.vp3", "third.vp3"},  // through a second link, also dangling
+    };
+    ASSERT_EQ(symlink("third.vp3", (folder + "second.vp3").c_str()), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        const AnsiString link = Folder() + c.link;
+        ASSERT_EQ(symlink(c.text.c_str(), FileSystemPath(link).c_str()), 0);
+        EXPECT_TRUE(MaySaveTo(link));
+        EXPECT_TRUE(SafeSaveFile(link, "the drawing"));
+        EXPECT_TRUE(IsLink(link));
+        EXPECT_EQ(LinkText(link), c.text);
+        EXPECT_EQ(Read(Folder() + c.target), "the drawing");
+        // Saved again, now through a live link.
+        EXPECT_TRUE(SafeSaveFile(link, "saved again"));
+        EXPECT_TRUE(IsLink(link));
+        EXPECT_EQ(Read(Folder() + c.target), "saved again");
+    }
+    EXPECT_TRUE(IsLink(Folder() + "second.vp3"));
+
+    // Links that go round, and one into a folder that is not there.
+    ASSERT_EQ(symlink("round b", (folder + "round a").c_str()), 0);
+    ASSERT_EQ(symlink("round a", (folder + "round b").c_str()), 0);
+    ASSERT_EQ(symlink("lost/x.vp3", (folder + "lost.vp3").c_str()), 0);
+    const int before = EntryCount();
+    for (const char* name : {"round a", "lost.vp3"}) {
+        SCOPED_TRACE(name);
+        SafeSaveStream file(Folder() + name);
+        EXPECT_FALSE(file.IsOpen() && file.Write("x") && file.Commit());
+        EXPECT_FALSE(file.OutOfRoom());
+        EXPECT_TRUE(IsLink(Folder() + name));
+    }
+    EXPECT_FALSE(MaySaveTo(Folder() + "round a"));
+    EXPECT_FALSE(DirectoryExists(Folder() + "lost"));
+    EXPECT_EQ(EntryCount(), before);
+}
+
+// A save replaces a regular file only, never what else a name leads to,
+// directly or through a link: a pipe, a socket, a device node or a folder
+// stays as it was, and nothing is left beside it.
+TEST_F(FilesTest, ASaveReplacesNothingButARegularFile)
+{
+    const std::string folder = FileSystemPath(Folder());
+    std::vector<std::string> nodes = {"pipe.vp3", "socket.vp3", "folder.vp3"};
+    ASSERT_EQ(mkfifo((folder + "pipe.vp3").c_str(), 0600), 0);
+    const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = folder + "socket.vp3";
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(mkdir((folder + "folder.vp3").c_str(), 0700), 0);
+    // A device node of the test's own (only root may make one, and not in
+    // every container): the null device under another name.
+    if (mknod((folder + "device.vp3").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        nodes.push_back("device.vp3");
+    std::vector<struct stat> before(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        ASSERT_EQ(lstat((folder + nodes[i]).c_str(), &before[i]), 0);
+        ASSERT_EQ(symlink(nodes[i].c_str(), (folder + "link to " + nodes[i]).c_str()), 0);
+    }
+    const int entries = EntryCount();
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        for (const std::string& name : {nodes[i], "link to " + nodes[i]}) {
+            SCOPED_TRACE(name);
+            const AnsiString path = FromFileSystemPath(folder + name);
+            EXPECT_FALSE(MaySaveTo(path));
+            SafeSaveStream file(path);
+            EXPECT_FALSE(file.IsOpen());
+            EXPECT_FALSE(file.Write("the drawing") || file.Commit());
+            EXPECT_FALSE(file.OutOfRoom());
+            struct stat now {};
+            ASSERT_EQ(lstat((folder + nodes[i]).c_str(), &now), 0);
+            EXPECT_EQ(now.st_ino, before[i].st_ino);
+            EXPECT_EQ(now.st_mode, before[i].st_mode);
+            EXPECT_EQ(now.st_rdev, before[i].st_rdev);
+        }
+        EXPECT_TRUE(IsLink(FromFileSystemPath(folder + "link to " + nodes[i])));
+    }
+    EXPECT_EQ(EntryCount(), entries);
+    close(listening);
+}
+
+// A file protected from writing is not replaced, nor through a link: the
+// system's check decides, and for root, whom it never denies, a file
+// without any write permission bit. The file keeps its bytes and its mode;
+// the failure is not one of room. A file that may be written is replaced
+// as before, its mode kept.
+TEST_F(FilesTest, AFileProtectedFromWritingIsNotReplaced)
+{
+    const AnsiString path = Folder() + "plan.vp3";
+    const AnsiString link = Folder() + "link.vp3";
+    ASSERT_EQ(symlink("plan.vp3", FileSystemPath(link).c_str()), 0);
+    const struct {
+        unsigned mode;
+        bool replaced;
+    } cases[] = {
+        {0444, false}, {0400, false}, {0555, false}, {0000, false},
+        {0644, true},  {0600, true},  {0200, true},
+    };
+    for (const auto& c : cases) {
+        for (const AnsiString& saved : {path, link}) {
+            SCOPED_TRACE(std::to_string(c.mode) + " " + ExtractFileName(saved));
+            ASSERT_TRUE(SafeSaveFile(path, "precious"));
+            ASSERT_EQ(chmod(FileSystemPath(path).c_str(), c.mode), 0);
+            EXPECT_EQ(MaySaveTo(saved), c.replaced);
+            SafeSaveStream file(saved);
+            EXPECT_EQ(file.IsOpen(), c.replaced);
+            EXPECT_EQ(file.IsOpen() && file.Write("new") && file.Commit(), c.replaced);
+            EXPECT_FALSE(file.OutOfRoom());
+            struct stat st {};
+            ASSERT_EQ(stat(FileSystemPath(path).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, c.mode);
+            ASSERT_EQ(chmod(FileSystemPath(path).c_str(), 0600), 0);
+            EXPECT_EQ(Read(path), c.replaced ? "new" : "precious");
+            EXPECT_TRUE(IsLink(link));
+            EXPECT_EQ(EntryCount(), 2);  // the file and the link, no temporary
+        }
+    }
+}
+
+// Root's rights over the file modes given up, the system's check denies it
+// a file of another user that it may not write, which is then not replaced;
+// with them, root replaces it.
+TEST_F(FilesTest, AFileTheSystemsCheckDeniesIsNotReplaced)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a user's files protected from writing are the case above";
+    const AnsiString path = Folder() + "theirs.vp3";
+    ASSERT_TRUE(SafeSaveFile(path, "precious"));
+    ASSERT_EQ(chown(FileSystemPath(path).c_str(), 12345, 12345), 0);
+    ASSERT_EQ(chmod(FileSystemPath(path).c_str(), 0644), 0);
+    {
+        const kuvo_test::ScopedFileModesHold hold;
+        const int fd = open(FileSystemPath(path).c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            close(fd);
+            GTEST_SKIP() << "this system lets the test write a file of another user";
+        }
+        EXPECT_FALSE(MaySaveTo(path));
+        EXPECT_FALSE(SafeSaveFile(path, "new"));
+    }
+    EXPECT_EQ(Read(path), "precious");
+    EXPECT_TRUE(SafeSaveFile(path, "new"));
+    EXPECT_EQ(Read(path), "new");
+}
+
+// A name as long as the file system takes is saved as a short one is: the
+// new file's name is as short for the one as for the other.
+TEST_F(FilesTest, ANameAsLongAsTheFileSystemTakesIsSaved)
+{
+    AnsiString japanese;
+    for (int i = 0; i < 83; ++i)
+        japanese += Sjis(u8"図");
+    const AnsiString names[] = {"a.vp3", AnsiString(251, 'a') + ".vp3", japanese + ".vp3"};
+    EXPECT_EQ(FileSystemPath(names[1]).size(), 255u);
+    EXPECT_EQ(FileSystemPath(names[2]).size(), 253u);
+    std::vector<int> temporaryLengths;
+    for (const AnsiString& name : names) {
+        SCOPED_TRACE(FileSystemPath(name).size());
+        const AnsiString path = Folder() + name;
+        ASSERT_TRUE(SafeSaveFile(path, "first"));
+        SafeSaveStream file(path);
+        ASSERT_TRUE(file.IsOpen());
+        ASSERT_TRUE(file.Write("second"));
+        const QStringList hidden = HiddenEntries();
+        ASSERT_EQ(hidden.size(), 1);
+        temporaryLengths.push_back(int(hidden.front().toUtf8().size()));
+        ASSERT_TRUE(file.Commit());
+        EXPECT_EQ(Read(path), "second");
+        EXPECT_EQ(EntryCount(), 1);
+        ASSERT_TRUE(DeleteFile(path));
+    }
+    EXPECT_EQ(temporaryLengths[1], temporaryLengths[0]);
+    EXPECT_EQ(temporaryLengths[2], temporaryLengths[0]);
+}
+
 // A scratch file does not wait for the disk, and is otherwise saved as any
 // file is: the old one replaced at the commit with its mode, a link kept,
 // a stream given up leaving the old file.
@@ -512,17 +728,30 @@ TEST_F(FilesTest, ASaveRemovesTheStaleTemporariesOfItsTarget)
         file.write("half a drawing");
         return Folder() + name;
     };
-    const std::vector<AnsiString> stale = {leave(".plan.vp3.0123abcd.tmp"), leave(".plan.vp3.ffffffff.tmp")};
+    // The saves' names hold the tag of the name "plan.vp3", 659b0083, and of
+    // "other.vp3", 40a64024; saves named them once after the name itself.
+    const std::vector<AnsiString> stale = {
+        leave(".kuvo.659b0083.0123abcd.tmp"),
+        leave(".kuvo.659b0083.ffffffff.tmp"),
+        leave(".plan.vp3.0123abcd.tmp"),
+        leave(".plan.vp3.ffffffff.tmp"),
+    };
     std::vector<AnsiString> kept = {
-        leave(".other.vp3.0123abcd.tmp"),   // another target's
-        leave(".plan.vp3.0123ABCD.tmp"),    // not a name the saves make
+        leave(".kuvo.40a64024.0123abcd.tmp"),  // another target's
+        leave(".other.vp3.0123abcd.tmp"),
+        leave(".kuvo.659b0083.0123ABCD.tmp"),  // not a name the saves make
+        leave(".kuvo.659B0083.0123abcd.tmp"),
+        leave(".kuvo.659b0083.0123abc.tmp"),
+        leave(".kuvo.659b0083.0123abcd.tmp.bak"),
+        leave("kuvo.659b0083.0123abcd.tmp"),
+        leave(".plan.vp3.0123ABCD.tmp"),
         leave(".plan.vp3.0123abc.tmp"),
         leave("plan.vp3.0123abcd.tmp"),
         leave(".plan.vp3.0123abcd.tmp.bak"),
     };
     // One that belongs to another user (only root can make it so).
     if (geteuid() == 0) {
-        kept.push_back(leave(".plan.vp3.00000001.tmp"));
+        kept.push_back(leave(".kuvo.659b0083.00000001.tmp"));
         ASSERT_EQ(chown(FileSystemPath(kept.back()).c_str(), 12345, 12345), 0);
     }
     const int before = EntryCount();
