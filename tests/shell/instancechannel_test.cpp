@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QStatusBar>
@@ -16,6 +17,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -23,6 +25,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <set>
@@ -188,6 +191,60 @@ TEST_F(HandOverTest, NamesArriveWhole)
     socket.flush();
     QTRY_COMPARE_WITH_TIMEOUT(received_.size(), 1u, 5000);
     EXPECT_EQ(received_[0], AnsiString("a.vp3"));
+}
+
+// The running copy's handler of a name may run an event loop of its own (a
+// message box about it). A sender that sends one more name and goes away
+// meanwhile harms nothing: its names are handled one after the other, as if
+// it had stayed, and the next start is served.
+TEST_F(HandOverTest, ASenderThatGoesWhileItsNameIsHandledHarmsNothing)
+{
+    QLocalSocket sender;
+    sender.connectToServer(channel_.ServerPath());
+    ASSERT_TRUE(sender.waitForConnected(2000));
+    const auto openConnections = [this] {
+        int open = 0;
+        for (const QLocalSocket* socket : channel_.findChildren<QLocalSocket*>())
+            open += socket->state() == QLocalSocket::ConnectedState ? 1 : 0;
+        return open;
+    };
+    int depth = 0;
+    int deepest = 0;
+    bool sawItGo = false;
+    channel_.SetNameHandler([&](const AnsiString& name) {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        received_.push_back(name);
+        if (name == "first.vp3") {
+            // As a message box: a loop of its own, answered once the
+            // sender has gone and the channel has seen it go.
+            sender.write(TInstanceChannel::EncodeMessage("second.vp3"));
+            sender.disconnectFromServer();
+            QEventLoop box;
+            QTimer poll;
+            int quietTurns = 0;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (openConnections() == 0 && ++quietTurns > 2) {
+                    sawItGo = true;
+                    box.quit();
+                }
+            });
+            QTimer::singleShot(10000, &box, &QEventLoop::quit);
+            poll.start(5);
+            box.exec();
+        }
+        --depth;
+    });
+    sender.write(TInstanceChannel::EncodeMessage("first.vp3"));
+    sender.flush();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return received_.size() == 2; }, 10000)) << received_.size();
+    EXPECT_TRUE(sawItGo);
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(received_, (Names{"first.vp3", "second.vp3"}));
+    received_.clear();
+    EXPECT_EQ(RunSecondCopy({"/t/next.vp3"}), 0);
+    EXPECT_EQ(received_, Names{"/t/next.vp3"});
+    EXPECT_EQ(activations_, 1);
 }
 
 // A copy started on another display of the same user runs there on its
