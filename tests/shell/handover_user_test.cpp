@@ -1,14 +1,18 @@
 // Names handed over by a later start, as the drafter at the running copy
-// meets them: a later start that goes away while its name is handled takes
-// nothing of the running copy with it.
+// meets them: the running copy opens the very file the later start named,
+// and a later start that goes away while its name is handled takes nothing
+// of the running copy with it.
 
 #include "mainwindow_fixture.h"
 
 #include "platform/instancechannel.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTimer>
 
 #include <string>
@@ -23,7 +27,15 @@ protected:
         ASSERT_TRUE(folder_.isValid());
         ASSERT_TRUE(channel_.Listen());
         main_->AttachInstanceChannel(channel_);
+        formerWorking_ = QDir::currentPath();
     }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        QDir::setCurrent(formerWorking_);
+    }
+    // The folder of the test's files, canonical as a working folder is.
+    QString Folder() const { return QDir(folder_.path()).canonicalPath(); }
     static AnsiString Name(const QString& path) { return FromFileSystemPath(path.toStdString()); }
     // A drawing of the given number of lines saved at the path.
     static void SaveLines(const QString& path, int lines)
@@ -55,8 +67,32 @@ protected:
         sender.flush();
         return QTest::qWaitFor([&sender] { return sender.bytesAvailable() > 0; }, 10000) && sender.read(1) == "\1";
     }
+    // The program itself started as a later copy in the folder with the
+    // arguments; the running copy's events are served until it ends.
+    static void StartLaterCopy(const QString& folder, const QStringList& args)
+    {
+        QProcess later;
+        later.setProgram(QStringLiteral(KUVO_EXECUTABLE));
+        later.setArguments(args);
+        later.setWorkingDirectory(folder);
+        later.setProcessChannelMode(QProcess::MergedChannels);
+        later.start();
+        ASSERT_TRUE(later.waitForStarted(10000));
+        QElapsedTimer timer;
+        timer.start();
+        while (later.state() != QProcess::NotRunning && timer.elapsed() < 30000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            later.waitForFinished(10);
+        }
+        ASSERT_EQ(later.state(), QProcess::NotRunning) << later.readAll().toStdString();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(later.exitCode(), 0) << later.readAll().toStdString();
+    }
+    TChildForm* FormOf(QMdiSubWindow* window) const { return windows_->FormOf(*window); }
+
     QTemporaryDir folder_;
     TInstanceChannel channel_;
+    QString formerWorking_;
 };
 
 // A later start hands over a drawing the running copy cannot open and goes
@@ -124,6 +160,43 @@ TEST_F(HandOverUserTest, ALaterStartThatGoesWhileItsMessageIsUpHarmsNothing)
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->PageData->FileName, AnsiString("plan.vp3"));
     EXPECT_EQ(opened->PageData->CurrentLayer()->GetCount(), 2);
+}
+
+// The running copy works in one folder; a later start in a folder below
+// names a drawing of its own folder by its bare name. That drawing opens,
+// and 上書き保存 writes it there; the running copy's folder's drawing of the
+// same name keeps its bytes.
+TEST_F(HandOverUserTest, ARelativeNameFromAnotherFolderOpensThatFoldersFile)
+{
+    const QString sub = Folder() + QStringLiteral("/sub");
+    ASSERT_TRUE(QDir().mkpath(sub));
+    const QString ours = Folder() + QStringLiteral("/a.vp3");
+    const QString theirs = sub + QStringLiteral("/a.vp3");
+    ASSERT_NO_FATAL_FAILURE(SaveLines(ours, 1));
+    ASSERT_NO_FATAL_FAILURE(SaveLines(theirs, 3));
+    const QByteArray oursBefore = Bytes(ours);
+    ASSERT_TRUE(QDir::setCurrent(Folder()));
+
+    ASSERT_NO_FATAL_FAILURE(StartLaterCopy(sub, {QStringLiteral("a.vp3")}));
+    const auto windows = main_->DocumentWindows();
+    ASSERT_EQ(windows.size(), 2u);
+    form_ = FormOf(windows.back());
+    ASSERT_EQ(main_->ActiveForm(), form_);
+    EXPECT_EQ(form_->PageData->FileName, AnsiString("a.vp3"));
+    EXPECT_EQ(form_->PageData->Folder, Name(sub) + "/");
+    EXPECT_EQ(FigureCount(), 3);
+
+    PressButton(TActionId::DrawLineAction);
+    Click(10, 50);
+    Click(60, 50);
+    ASSERT_EQ(FigureCount(), 4);
+    prompter_.AddAnswer(MessageResult::Ok);  // 上書き保存してよいですか？
+    main_->Action(TActionId::FileSave1)->trigger();
+    EXPECT_TRUE(prompter_.AllAnswersUsed());
+    EXPECT_EQ(Bytes(ours), oursBefore);
+    TPageData saved;
+    ASSERT_TRUE(saved.LoadFromFile(Name(theirs)));
+    EXPECT_EQ(saved.CurrentLayer()->GetCount(), 4);
 }
 
 }  // namespace

@@ -70,13 +70,14 @@ protected:
         channel_.SetActivateHandler([this] { ++activations_; });
     }
 
-    // Runs the program with the arguments and serves the channel until it
-    // ends; returns its exit code.
+    // Runs the program with the arguments in the working folder and serves
+    // the channel until it ends; returns its exit code.
     int RunSecondCopy(const QStringList& args)
     {
         QProcess process;
         process.setProgram(QStringLiteral(KUVO_EXECUTABLE));
         process.setArguments(args);
+        process.setWorkingDirectory(working_.path());
         process.start();
         EXPECT_TRUE(process.waitForStarted(10000));
         QElapsedTimer timer;
@@ -91,6 +92,13 @@ protected:
         return process.exitCode();
     }
 
+    // The second copy's working folder, as the program sees it.
+    AnsiString Working() const
+    {
+        return FromFileSystemPath(QDir(working_.path()).canonicalPath().toStdString()) + "/";
+    }
+
+    QTemporaryDir working_;
     TInstanceChannel channel_;
     Names received_;
     int activations_ = 0;
@@ -108,7 +116,7 @@ TEST_F(HandOverTest, TheSocketIsTheUsersOwn)
 TEST_F(HandOverTest, ASecondStartHandsOverItsNamesInOrderAndEnds)
 {
     EXPECT_EQ(RunSecondCopy({"/home/u/my", "plan.vp3", "-del", "/tmp/b.JWC", "old.qu2", "photo.png"}), 0);
-    EXPECT_EQ(received_, (Names{"/home/u/my plan.vp3", "-del /tmp/b.JWC", "old.qu2"}));
+    EXPECT_EQ(received_, (Names{"/home/u/my plan.vp3", "/tmp/b.JWC", Working() + "old.qu2"}));
     EXPECT_EQ(activations_, 1);
 }
 
@@ -117,7 +125,9 @@ TEST_F(HandOverTest, ASecondStartHandsOverItsNamesInOrderAndEnds)
 TEST_F(HandOverTest, ASecondStartHandsOverEveryKindOfDrawingInAnyLetterCase)
 {
     EXPECT_EQ(RunSecondCopy({"plan.jww", "/a/B.JWW", "c.Jwc", "d.VPT", "e.qu2", "f.Vp3"}), 0);
-    EXPECT_EQ(received_, (Names{"plan.jww", "/a/B.JWW", "c.Jwc", "d.VPT", "e.qu2", "f.Vp3"}));
+    const AnsiString here = Working();
+    EXPECT_EQ(received_,
+              (Names{here + "plan.jww", "/a/B.JWW", here + "c.Jwc", here + "d.VPT", here + "e.qu2", here + "f.Vp3"}));
     EXPECT_EQ(activations_, 1);
 }
 
@@ -141,7 +151,19 @@ TEST_F(HandOverTest, ANameOver255BytesStopsTheHandOver)
 {
     const QString longName = QString(252, QLatin1Char('n')) + QStringLiteral(".vp3");
     EXPECT_EQ(RunSecondCopy({"first.vp3", longName, "third.vp3"}), 0);
-    EXPECT_EQ(received_, Names{"first.vp3"});
+    EXPECT_EQ(received_, Names{Working() + "first.vp3"});
+}
+
+// A name goes over as the file it names from the second copy's working
+// folder: one that fits only as given, not in full, stops the hand-over too.
+TEST_F(HandOverTest, ANameGoesOverInFullAgainstTheSecondCopysFolder)
+{
+    const AnsiString here = Working();
+    const QString fits = QString(int(255 - here.size() - 4), QLatin1Char('f')) + QStringLiteral(".vp3");
+    const QString over = QString(int(256 - here.size() - 4), QLatin1Char('o')) + QStringLiteral(".vp3");
+    EXPECT_EQ(RunSecondCopy({"sub/a.vp3", fits, over, "b.vp3"}), 0);
+    EXPECT_EQ(received_, (Names{here + "sub/a.vp3", here + fits.toStdString()}));
+    EXPECT_EQ(activations_, 1);
 }
 
 TEST_F(HandOverTest, APictureAloneSendsNoNameButBringsTheCopyForward)
