@@ -29,6 +29,13 @@ quint32 ReadLength(const QByteArray& bytes)
 struct TInstanceChannel::Peer {
     QLocalSocket* socket = nullptr;
     QByteArray pending;
+    // A message of this sender is being handled: the handler may run an
+    // event loop of its own (a message box), in which more bytes of the
+    // sender arrive or the sender goes away.
+    bool busy = false;
+    // The sender went away while busy: the peer and its socket stay until
+    // the handling ends.
+    bool gone = false;
 };
 
 TInstanceChannel::TInstanceChannel(const QString& serverPath)
@@ -295,18 +302,42 @@ void TInstanceChannel::Drop(QLocalSocket* socket)
     auto it = std::find_if(peers_.begin(), peers_.end(), [socket](const auto& p) { return p->socket == socket; });
     if (it == peers_.end())
         return;
+    if ((*it)->busy) {
+        // Consume, further up the stack, still uses both; it lets them go.
+        (*it)->gone = true;
+        return;
+    }
     peers_.erase(it);
+    // Nothing of a peer let go reaches the channel any more.
+    socket->disconnect(this);
     socket->deleteLater();
 }
 
 void TInstanceChannel::Consume(Peer& peer)
 {
+    // Bytes that come while a message is handled wait for its loop below,
+    // so that the names of one sender are handled one after the other.
+    if (peer.busy)
+        return;
+    peer.busy = true;
+    ConsumeMessages(peer);
+    peer.busy = false;
+    if (peer.gone)
+        Drop(peer.socket);
+}
+
+void TInstanceChannel::ConsumeMessages(Peer& peer)
+{
     QLocalSocket* socket = peer.socket;
-    peer.pending += socket->readAll();
-    while (peer.pending.size() >= kHeaderBytes) {
+    for (;;) {
+        // What the sender wrote before it went is still read.
+        peer.pending += socket->readAll();
+        if (peer.pending.size() < kHeaderBytes)
+            return;
         const quint32 length = ReadLength(peer.pending);
         if (length > static_cast<quint32>(kMaxNameBytes)) {
             // A sender that breaks the protocol gets nothing opened.
+            peer.pending.clear();
             socket->abort();
             return;
         }
@@ -324,12 +355,11 @@ void TInstanceChannel::Consume(Peer& peer)
             if (onName_)
                 onName_(AnsiString(payload.constData(), static_cast<size_t>(payload.size())));
         }
-        // The handler may have run a nested event loop in which the peer
-        // went away; the socket itself lives until the next turn of the loop.
-        if (socket->state() != QLocalSocket::ConnectedState)
-            return;
-        socket->write(&kAnswer, 1);
-        socket->flush();
+        // A sender that went away meanwhile waits for no answer.
+        if (!peer.gone && socket->state() == QLocalSocket::ConnectedState) {
+            socket->write(&kAnswer, 1);
+            socket->flush();
+        }
     }
 }
 

@@ -24,6 +24,9 @@ class QLocalSocket;
 // ends the hand-over. Any other length is refused by closing the connection.
 // The receiver answers each message with one byte once it has handled it, so a
 // hand-over is opened in order before the second copy ends.
+// A sender may go away at any moment, also while its name is handled (the
+// handler may show a message box): its names are handled to the end all the
+// same, and the channel goes on serving later starts.
 class TInstanceChannel : public QObject {
     Q_OBJECT
 public:
@@ -93,7 +96,10 @@ public:
 private:
     struct Peer;
     void Accept();
+    // Handles the sender's complete messages; a handler may run an event
+    // loop, in which the sender may go away (Drop then only marks it).
     void Consume(Peer& peer);
+    void ConsumeMessages(Peer& peer);
     void Drop(QLocalSocket* socket);
 
     QString serverPath_;

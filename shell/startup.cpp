@@ -9,6 +9,7 @@
 #include "shell/mainform.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QLabel>
 #include <QStatusBar>
@@ -78,6 +79,25 @@ AnsiString StripHandOverPrefix(const AnsiString& name)
         result = Trim(result);
     }
     return result;
+}
+
+std::vector<AnsiString> AbsoluteHandOverNames(const std::vector<AnsiString>& names, const AnsiString& folder)
+{
+    std::vector<AnsiString> absolute;
+    for (const AnsiString& name : names) {
+        const AnsiString path = StripHandOverPrefix(name);
+        if (path.empty()) {
+            // Nothing left to name a file: the receiver drops it as it is.
+            absolute.push_back(name);
+        } else if (path.front() == '/') {
+            absolute.push_back(path);
+        } else if (folder.empty()) {
+            break;
+        } else {
+            absolute.push_back(folder.back() == '/' ? folder + path : folder + '/' + path);
+        }
+    }
+    return absolute;
 }
 
 std::vector<AnsiString> CommandLineArguments(int argc, const char* const* argv)
@@ -182,7 +202,7 @@ int RunKuvo(QApplication& app, TDocumentReadAhead& readAhead)
         if (!args.empty()) {
             JoinedNames joined =
                 JoinCommandLineNames(args, kHandOverNameEndings, TInstanceChannel::kMaxNameBytes);
-            channel.HandOver(joined.names);
+            channel.HandOver(AbsoluteHandOverNames(joined.names, QStringToCp932(QDir::currentPath())));
         }
         return 0;
     }

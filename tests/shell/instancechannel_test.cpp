@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QStatusBar>
@@ -16,6 +17,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -23,6 +25,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <set>
@@ -67,13 +70,14 @@ protected:
         channel_.SetActivateHandler([this] { ++activations_; });
     }
 
-    // Runs the program with the arguments and serves the channel until it
-    // ends; returns its exit code.
+    // Runs the program with the arguments in the working folder and serves
+    // the channel until it ends; returns its exit code.
     int RunSecondCopy(const QStringList& args)
     {
         QProcess process;
         process.setProgram(QStringLiteral(KUVO_EXECUTABLE));
         process.setArguments(args);
+        process.setWorkingDirectory(working_.path());
         process.start();
         EXPECT_TRUE(process.waitForStarted(10000));
         QElapsedTimer timer;
@@ -88,6 +92,13 @@ protected:
         return process.exitCode();
     }
 
+    // The second copy's working folder, as the program sees it.
+    AnsiString Working() const
+    {
+        return FromFileSystemPath(QDir(working_.path()).canonicalPath().toStdString()) + "/";
+    }
+
+    QTemporaryDir working_;
     TInstanceChannel channel_;
     Names received_;
     int activations_ = 0;
@@ -105,7 +116,7 @@ TEST_F(HandOverTest, TheSocketIsTheUsersOwn)
 TEST_F(HandOverTest, ASecondStartHandsOverItsNamesInOrderAndEnds)
 {
     EXPECT_EQ(RunSecondCopy({"/home/u/my", "plan.vp3", "-del", "/tmp/b.JWC", "old.qu2", "photo.png"}), 0);
-    EXPECT_EQ(received_, (Names{"/home/u/my plan.vp3", "-del /tmp/b.JWC", "old.qu2"}));
+    EXPECT_EQ(received_, (Names{"/home/u/my plan.vp3", "/tmp/b.JWC", Working() + "old.qu2"}));
     EXPECT_EQ(activations_, 1);
 }
 
@@ -114,7 +125,9 @@ TEST_F(HandOverTest, ASecondStartHandsOverItsNamesInOrderAndEnds)
 TEST_F(HandOverTest, ASecondStartHandsOverEveryKindOfDrawingInAnyLetterCase)
 {
     EXPECT_EQ(RunSecondCopy({"plan.jww", "/a/B.JWW", "c.Jwc", "d.VPT", "e.qu2", "f.Vp3"}), 0);
-    EXPECT_EQ(received_, (Names{"plan.jww", "/a/B.JWW", "c.Jwc", "d.VPT", "e.qu2", "f.Vp3"}));
+    const AnsiString here = Working();
+    EXPECT_EQ(received_,
+              (Names{here + "plan.jww", "/a/B.JWW", here + "c.Jwc", here + "d.VPT", here + "e.qu2", here + "f.Vp3"}));
     EXPECT_EQ(activations_, 1);
 }
 
@@ -138,7 +151,19 @@ TEST_F(HandOverTest, ANameOver255BytesStopsTheHandOver)
 {
     const QString longName = QString(252, QLatin1Char('n')) + QStringLiteral(".vp3");
     EXPECT_EQ(RunSecondCopy({"first.vp3", longName, "third.vp3"}), 0);
-    EXPECT_EQ(received_, Names{"first.vp3"});
+    EXPECT_EQ(received_, Names{Working() + "first.vp3"});
+}
+
+// A name goes over as the file it names from the second copy's working
+// folder: one that fits only as given, not in full, stops the hand-over too.
+TEST_F(HandOverTest, ANameGoesOverInFullAgainstTheSecondCopysFolder)
+{
+    const AnsiString here = Working();
+    const QString fits = QString(int(255 - here.size() - 4), QLatin1Char('f')) + QStringLiteral(".vp3");
+    const QString over = QString(int(256 - here.size() - 4), QLatin1Char('o')) + QStringLiteral(".vp3");
+    EXPECT_EQ(RunSecondCopy({"sub/a.vp3", fits, over, "b.vp3"}), 0);
+    EXPECT_EQ(received_, (Names{here + "sub/a.vp3", here + fits.toStdString()}));
+    EXPECT_EQ(activations_, 1);
 }
 
 TEST_F(HandOverTest, APictureAloneSendsNoNameButBringsTheCopyForward)
@@ -188,6 +213,60 @@ TEST_F(HandOverTest, NamesArriveWhole)
     socket.flush();
     QTRY_COMPARE_WITH_TIMEOUT(received_.size(), 1u, 5000);
     EXPECT_EQ(received_[0], AnsiString("a.vp3"));
+}
+
+// The running copy's handler of a name may run an event loop of its own (a
+// message box about it). A sender that sends one more name and goes away
+// meanwhile harms nothing: its names are handled one after the other, as if
+// it had stayed, and the next start is served.
+TEST_F(HandOverTest, ASenderThatGoesWhileItsNameIsHandledHarmsNothing)
+{
+    QLocalSocket sender;
+    sender.connectToServer(channel_.ServerPath());
+    ASSERT_TRUE(sender.waitForConnected(2000));
+    const auto openConnections = [this] {
+        int open = 0;
+        for (const QLocalSocket* socket : channel_.findChildren<QLocalSocket*>())
+            open += socket->state() == QLocalSocket::ConnectedState ? 1 : 0;
+        return open;
+    };
+    int depth = 0;
+    int deepest = 0;
+    bool sawItGo = false;
+    channel_.SetNameHandler([&](const AnsiString& name) {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        received_.push_back(name);
+        if (name == "first.vp3") {
+            // As a message box: a loop of its own, answered once the
+            // sender has gone and the channel has seen it go.
+            sender.write(TInstanceChannel::EncodeMessage("second.vp3"));
+            sender.disconnectFromServer();
+            QEventLoop box;
+            QTimer poll;
+            int quietTurns = 0;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (openConnections() == 0 && ++quietTurns > 2) {
+                    sawItGo = true;
+                    box.quit();
+                }
+            });
+            QTimer::singleShot(10000, &box, &QEventLoop::quit);
+            poll.start(5);
+            box.exec();
+        }
+        --depth;
+    });
+    sender.write(TInstanceChannel::EncodeMessage("first.vp3"));
+    sender.flush();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return received_.size() == 2; }, 10000)) << received_.size();
+    EXPECT_TRUE(sawItGo);
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(received_, (Names{"first.vp3", "second.vp3"}));
+    received_.clear();
+    EXPECT_EQ(RunSecondCopy({"/t/next.vp3"}), 0);
+    EXPECT_EQ(received_, Names{"/t/next.vp3"});
+    EXPECT_EQ(activations_, 1);
 }
 
 // A copy started on another display of the same user runs there on its

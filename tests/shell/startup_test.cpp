@@ -79,6 +79,30 @@ TEST(StripHandOverPrefix, RemovesTheTwoPrefixes)
         EXPECT_EQ(StripHandOverPrefix(c.name), AnsiString(c.expected)) << c.name;
 }
 
+// A later start names its files from its own working folder: each name goes
+// over as the file it names there, whatever the running copy's folder.
+TEST(AbsoluteHandOverNames, NamesTheFilesOfTheSendersFolder)
+{
+    const struct {
+        const char* what;
+        Names names;
+        const char* folder;
+        Names expected;
+    } cases[] = {
+        {"a relative name", {"a.vp3"}, "/home/u/sub", {"/home/u/sub/a.vp3"}},
+        {"a folder with its slash", {"a.vp3"}, "/", {"/a.vp3"}},
+        {"a name into a subfolder", {"d/a.vp3", "../b.jwc"}, "/w", {"/w/d/a.vp3", "/w/../b.jwc"}},
+        {"an absolute name stays", {"/tmp/a.vp3", "b.vp3"}, "/w", {"/tmp/a.vp3", "/w/b.vp3"}},
+        {"a blank inside", {"my plan.vp3"}, "/w", {"/w/my plan.vp3"}},
+        {"the prefixes are dropped first", {"-del a.vp3", "-o:<p> /t/b.jwc", "-O:<p>c.vp3"}, "/w",
+         {"/w/a.vp3", "/t/b.jwc", "/w/c.vp3"}},
+        {"a name that looks like a prefix", {"-delta.vp3"}, "/w", {"/w/a.vp3"}},
+        {"no folder: stops at the first relative name", {"/t/a.vp3", "b.vp3", "/t/c.vp3"}, "", {"/t/a.vp3"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AbsoluteHandOverNames(c.names, c.folder), c.expected) << c.what;
+}
+
 TEST(QtFileFilter, TurnsBarSeparatedPairsIntoQtFilters)
 {
     const struct {
