@@ -41,7 +41,9 @@ JoinedNames JoinCommandLineNames(const std::vector<AnsiString>& args, std::span<
 // text behind the first ">" counts, trimmed of blanks and control characters.
 AnsiString StripHandOverPrefix(const AnsiString& name);
 
-// The arguments of the process as CP932 texts, without the program's name.
+// The arguments of the process as CP932 texts, without the program's name;
+// a character CP932 cannot hold is marked as FromFileSystemPath marks it,
+// so that a name holding it is refused, never taken for another file's.
 std::vector<AnsiString> CommandLineArguments(const QApplication& app);
 // The same from main's own arguments, before the application object is made
 // (which may still take its own options out of them).
