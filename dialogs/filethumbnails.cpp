@@ -445,7 +445,7 @@ void NameDocument(TPageData& doc, const AnsiString& path)
     doc.Folder = ExtractFilePath(path);
     doc.FileName = ExtractFileName(path);
     if (const passwd* user = getpwuid(geteuid()); user != nullptr && user->pw_name != nullptr)
-        doc.UserName = FromFileSystemPath(user->pw_name);
+        doc.UserName = Utf8ToCp932(user->pw_name);
 }
 
 QImage TagTextThumbnail(const AnsiString& path, const ImportProgress& progress)

@@ -580,7 +580,7 @@ bool TViewForm::ListEntry(const std::string& name)
     // A name the program's strings cannot hold exactly would name another
     // file: it is left out.
     const AnsiString caption = FromFileSystemPath(name);
-    if (FileSystemPath(caption) != name)
+    if (!IsExactFileName(caption))
         return false;
     const auto kind = BrowsedKindOf(ExtractFileExt(caption));
     if (!kind || ShowFlag(*kind) != 0)

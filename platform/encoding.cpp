@@ -105,7 +105,9 @@ std::string Cp932ToUtf8(std::string_view cp932)
     return out;
 }
 
-AnsiString Utf8ToCp932(std::string_view utf8)
+namespace {
+
+AnsiString ToCp932Replacing(std::string_view utf8, char replacement)
 {
     AnsiString out;
     out.reserve(utf8.size());
@@ -118,10 +120,49 @@ AnsiString Utf8ToCp932(std::string_view utf8)
         if (utf8.empty())
             break;
         // A character without a CP932 form, or a malformed sequence.
-        out += '?';
+        out += replacement;
         utf8.remove_prefix(Utf8SequenceLength(utf8));
     }
     return out;
+}
+
+}  // namespace
+
+AnsiString Utf8ToCp932(std::string_view utf8)
+{
+    return ToCp932Replacing(utf8, '?');
+}
+
+AnsiString Utf8ToCp932Marking(std::string_view utf8, char mark)
+{
+    AnsiString whole = ToCp932Replacing(utf8, mark);
+    // Nearly every text comes back as it went, looked at once whole.
+    if (Cp932ToUtf8(whole) == utf8)
+        return whole;
+    // Some character has no form, or one that comes back as another (the
+    // wave dash comes back as the full-width tilde): each is looked at on
+    // its own.
+    AnsiString out;
+    out.reserve(whole.size());
+    while (!utf8.empty()) {
+        const std::string_view one = utf8.substr(0, Utf8SequenceLength(utf8));
+        const AnsiString held = ToCp932Replacing(one, mark);
+        if (Cp932ToUtf8(held) == one)
+            out += held;
+        else
+            out += mark;
+        utf8.remove_prefix(one.size());
+    }
+    return out;
+}
+
+bool IsCp932Text(std::string_view cp932)
+{
+    Converter& c = FromCp932();
+    if (!c.Valid())
+        return true;
+    std::string out;
+    return c.Convert(cp932, out) == cp932.size();
 }
 
 QString Cp932ToQString(std::string_view cp932)

@@ -12,6 +12,15 @@
 std::string Cp932ToUtf8(std::string_view cp932);
 AnsiString Utf8ToCp932(std::string_view utf8);
 
+// The same, except that a character that would not come back as itself
+// from CP932 (one CP932 lacks, one it gives back as another, a malformed
+// sequence) becomes mark rather than "?": a mark that is no CP932 text
+// (0x80) makes such a text stand apart from every text that converts
+// exactly.
+AnsiString Utf8ToCp932Marking(std::string_view utf8, char mark);
+// Whether every byte belongs to a CP932 character.
+bool IsCp932Text(std::string_view cp932);
+
 QString Cp932ToQString(std::string_view cp932);
 AnsiString QStringToCp932(const QString& text);
 

@@ -126,7 +126,8 @@ protected:
 // The chooser's answer as the path of one file: a name without its folder
 // put in the folder the dialog showed. False, after the message, for a name
 // that cannot be one file's, or that has no folder to lie in but the
-// working folder.
+// working folder, or that the program's strings cannot hold, itself or its
+// folder.
 bool TakeName(const FileChooser::Request& request, AnsiString& name)
 {
     // '"' and '/' are never trail bytes.
@@ -137,7 +138,7 @@ bool TakeName(const FileChooser::Request& request, AnsiString& name)
     }
     if (relative)
         name = (request.folder.back() == '/' ? request.folder : request.folder + "/") + name;
-    return true;
+    return TakeOutsideName(name);
 }
 
 }  // namespace
@@ -145,6 +146,14 @@ bool TakeName(const FileChooser::Request& request, AnsiString& name)
 AnsiString NotOneFileNameMessage(const AnsiString& name)
 {
     return Sjis(u8"[ ") + name + Sjis(u8" ]\nはファイル名として使えません。");
+}
+
+bool TakeOutsideName(const AnsiString& name)
+{
+    if (IsExactFileName(name))
+        return true;
+    ShowMessage(NotOneFileNameMessage(name));
+    return false;
 }
 
 bool FileChooser::ChooseOpenFile(QWidget* parent, const Request& request, AnsiString& chosen)

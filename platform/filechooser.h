@@ -26,7 +26,8 @@ public:
     // the chooser answers, a name without its folder lies in the folder the
     // dialog showed (request.folder), never in the working folder; a name
     // that cannot be one file's (a '"' in it, which a dialog takes for a
-    // list of names) is refused with a message and taken as a cancel.
+    // list of names) or that the program's strings cannot hold
+    // (TakeOutsideName) is refused with a message and taken as a cancel.
     bool ChooseOpenFile(QWidget* parent, const Request& request, AnsiString& chosen);
     bool ChooseSaveFile(QWidget* parent, const Request& request, AnsiString& chosen);
     // Several existing files at once: true and chosen filled (full paths, in
@@ -44,6 +45,14 @@ protected:
 
 // The message that refuses a chosen name that cannot be one file's.
 AnsiString NotOneFileNameMessage(const AnsiString& name);
+
+// A file or folder name that came from outside (a dialog, the folder
+// chooser, the command line, a drop, another start), made a string of the
+// program's by FromFileSystemPath: true when it names exactly the file it
+// came as; false, after the message that refuses it, for a name the
+// program's strings cannot hold (IsExactFileName), which the road then
+// takes as a cancel. Every road that takes such a name asks here.
+bool TakeOutsideName(const AnsiString& name);
 
 FileChooser& CurrentFileChooser();
 

@@ -28,7 +28,12 @@ std::string FileSystemPath(const AnsiString& path)
 
 AnsiString FromFileSystemPath(std::string_view path)
 {
-    return Utf8ToCp932(path);
+    return Utf8ToCp932Marking(path, kUnheldCharacter);
+}
+
+bool IsExactFileName(const AnsiString& path)
+{
+    return IsCp932Text(path);
 }
 
 bool FileExists(const AnsiString& path)

@@ -12,9 +12,20 @@
 // system takes UTF-8 names, so every function here converts the name at the
 // moment it meets the file system (FileSystemPath) and back for names that come
 // from it (FromFileSystemPath). Names are split at "/" only.
-
+//
+// A name from the file system that CP932 cannot hold exactly (鷗, 𠮷, an
+// emoji, a wave dash that would come back as a tilde, bytes that are no
+// UTF-8) is never made another file's name, as "?" in its place would make
+// it: each such character becomes kUnheldCharacter, a byte that is no CP932
+// text, and IsExactFileName tells the name apart (shown, the mark reads as
+// U+FFFD where the character was).
+inline constexpr char kUnheldCharacter = '\x80';
 std::string FileSystemPath(const AnsiString& path);
 AnsiString FromFileSystemPath(std::string_view path);
+// True when the name is CP932 text throughout, so that it names exactly the
+// file the file system knows as FileSystemPath(name); false for a name in
+// which FromFileSystemPath marked a character.
+bool IsExactFileName(const AnsiString& path);
 
 bool FileExists(const AnsiString& path);       // a file, not a folder
 bool DirectoryExists(const AnsiString& path);

@@ -8,9 +8,9 @@
 namespace {
 
 class QtFolderChooser : public FolderChooser {
-public:
-    bool ChooseFolder(QWidget* parent, const AnsiString& title, const AnsiString& start,
-                      AnsiString& chosen) override
+protected:
+    bool AskFolder(QWidget* parent, const AnsiString& title, const AnsiString& start,
+                   AnsiString& chosen) override
     {
         QFileDialog dialog(parent, Cp932ToQString(title));
         dialog.setFileMode(QFileDialog::Directory);
@@ -26,14 +26,24 @@ public:
 
 }  // namespace
 
+bool FolderChooser::ChooseFolder(QWidget* parent, const AnsiString& title, const AnsiString& start,
+                                 AnsiString& chosen)
+{
+    AnsiString answer;
+    if (!AskFolder(parent, title, start, answer) || !TakeOutsideName(answer))
+        return false;
+    chosen = answer;
+    return true;
+}
+
 FolderChooser& CurrentFolderChooser()
 {
     static QtFolderChooser qt;
     return CurrentSeam<FolderChooser>(qt);
 }
 
-bool ScriptedFolderChooser::ChooseFolder(QWidget* /*parent*/, const AnsiString& title, const AnsiString& start,
-                                         AnsiString& chosen)
+bool ScriptedFolderChooser::AskFolder(QWidget* /*parent*/, const AnsiString& title, const AnsiString& start,
+                                      AnsiString& chosen)
 {
     calls_.push_back(Call{title, start});
     return replies_.Take(chosen);

@@ -11,9 +11,15 @@ class FolderChooser {
 public:
     virtual ~FolderChooser() = default;
     // Shows a folder browser titled title, with start preselected. True and
-    // chosen set when a folder was chosen; false when the user cancelled.
-    virtual bool ChooseFolder(QWidget* parent, const AnsiString& title, const AnsiString& start,
-                              AnsiString& chosen) = 0;
+    // chosen set when a folder was chosen; false when the user cancelled,
+    // or after the message that refuses a folder the program's strings
+    // cannot hold (TakeOutsideName in platform/filechooser.h).
+    bool ChooseFolder(QWidget* parent, const AnsiString& title, const AnsiString& start, AnsiString& chosen);
+
+protected:
+    // What the chooser itself answers, before the name is taken.
+    virtual bool AskFolder(QWidget* parent, const AnsiString& title, const AnsiString& start,
+                           AnsiString& chosen) = 0;
 };
 
 FolderChooser& CurrentFolderChooser();
@@ -34,8 +40,9 @@ public:
     void AddCancel() { replies_.AddCancel(); }
     const std::vector<Call>& Calls() const { return calls_; }
 
-    bool ChooseFolder(QWidget* parent, const AnsiString& title, const AnsiString& start,
-                      AnsiString& chosen) override;
+protected:
+    bool AskFolder(QWidget* parent, const AnsiString& title, const AnsiString& start,
+                   AnsiString& chosen) override;
 
 private:
     ScriptedReplies<AnsiString> replies_;

@@ -798,6 +798,11 @@ bool TDPMainForm::OpenDocument(const AnsiString& name)
 {
     if (host_ == nullptr || name.empty())
         return false;
+    // The names of the command line, of a drop and of another start come
+    // here as they came, made the program's strings: one it cannot hold
+    // would open another file.
+    if (!TakeOutsideName(name))
+        return false;
     if (DocumentWindows().empty())
         lastDeactivatedForm_ = this;
     if (!CheckNotAlreadyOpen(name))

@@ -3,6 +3,7 @@
 #include "shell/documentwindows.h"
 #include "editor/childform.h"
 #include "platform/encoding.h"
+#include "platform/files.h"
 #include "platform/instancechannel.h"
 #include "platform/printer.h"
 #include "platform/prompter.h"
@@ -100,13 +101,25 @@ std::vector<AnsiString> AbsoluteHandOverNames(const std::vector<AnsiString>& nam
     return absolute;
 }
 
+namespace {
+
+// An argument is a file name, or a piece of one: a character the program's
+// strings cannot hold stays marked (FromFileSystemPath), so that the name it
+// goes into is refused where it is opened, in this copy or the running one.
+AnsiString ArgumentText(const QString& arg)
+{
+    return FromFileSystemPath(arg.toUtf8().toStdString());
+}
+
+}  // namespace
+
 std::vector<AnsiString> CommandLineArguments(int argc, const char* const* argv)
 {
     // As the application object reads them: local 8-bit text, which Qt
     // takes for UTF-8.
     std::vector<AnsiString> args;
     for (int i = 1; i < argc; ++i)
-        args.push_back(QStringToCp932(QString::fromLocal8Bit(argv[i])));
+        args.push_back(ArgumentText(QString::fromLocal8Bit(argv[i])));
     return args;
 }
 
@@ -115,14 +128,16 @@ std::vector<AnsiString> CommandLineArguments(const QApplication& app)
     std::vector<AnsiString> args;
     const QStringList list = app.arguments();
     for (qsizetype i = 1; i < list.size(); ++i)
-        args.push_back(QStringToCp932(list[i]));
+        args.push_back(ArgumentText(list[i]));
     return args;
 }
 
 bool ReadAheadCommandLine(TDocumentReadAhead& readAhead, const std::vector<AnsiString>& args)
 {
+    // A name that is refused when it is opened is not read.
     const JoinedNames opening = JoinCommandLineNames(args, kOpenerNameEndings);
-    return opening.names.size() == 1 && readAhead.Start(opening.names.front());
+    return opening.names.size() == 1 && IsExactFileName(opening.names.front()) &&
+           readAhead.Start(opening.names.front());
 }
 
 namespace {
@@ -202,7 +217,7 @@ int RunKuvo(QApplication& app, TDocumentReadAhead& readAhead)
         if (!args.empty()) {
             JoinedNames joined =
                 JoinCommandLineNames(args, kHandOverNameEndings, TInstanceChannel::kMaxNameBytes);
-            channel.HandOver(AbsoluteHandOverNames(joined.names, QStringToCp932(QDir::currentPath())));
+            channel.HandOver(AbsoluteHandOverNames(joined.names, ArgumentText(QDir::currentPath())));
         }
         return 0;
     }

@@ -42,14 +42,17 @@ JoinedNames JoinCommandLineNames(const std::vector<AnsiString>& args, std::span<
 AnsiString StripHandOverPrefix(const AnsiString& name);
 
 // The names a later start hands over, each as the file it names from the
-// later start's working folder (folder, CP932): a relative name is made
+// later start's working folder (folder, CP932, marked where CP932 cannot
+// hold it, so that the running copy refuses what it names): a relative name is made
 // absolute against it, so that the running copy, in a folder of its own,
 // opens that very file. The prefixes the receiver would drop are dropped
 // here first. With no folder known, the hand-over stops at the first
 // relative name, as it stops at a name too long to send.
 std::vector<AnsiString> AbsoluteHandOverNames(const std::vector<AnsiString>& names, const AnsiString& folder);
 
-// The arguments of the process as CP932 texts, without the program's name.
+// The arguments of the process as CP932 texts, without the program's name;
+// a character CP932 cannot hold is marked as FromFileSystemPath marks it,
+// so that a name holding it is refused, never taken for another file's.
 std::vector<AnsiString> CommandLineArguments(const QApplication& app);
 // The same from main's own arguments, before the application object is made
 // (which may still take its own options out of them).

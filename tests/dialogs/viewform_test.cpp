@@ -690,7 +690,11 @@ TEST_F(ViewFormTest, AFolderOfHostileFilesListsToItsEnd)
     ASSERT_EQ(symlink("/dev/zero", FileSystemPath(Path("zero.jpg")).c_str()), 0);
     ASSERT_EQ(symlink("/nowhere", FileSystemPath(Path("dangling.pdz")).c_str()), 0);
     // "é" has no CP932 code: its name would read "?.pdz", another file.
-    ASSERT_TRUE(SafeSaveFile(FromFileSystemPath(temp_.path().toStdString() + "/\xC3\xA9.pdz"), "e"));
+    {
+        QFile accented(temp_.path() + QString::fromUtf8("/\xC3\xA9.pdz"));
+        ASSERT_TRUE(accented.open(QIODevice::WriteOnly));
+        ASSERT_EQ(accented.write("e"), 1);
+    }
     WriteFigureFile("?.pdz");
     auto form = Form({".pdz", ".jwk", ".qul", ".vpt", ".bmp", ".jpg", ".emf"}, &PlainThumbnailReader());
     ASSERT_NO_FATAL_FAILURE(Shown(*form));

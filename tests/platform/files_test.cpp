@@ -101,6 +101,51 @@ TEST(FileNames, ChangeAndCompareExtensions)
     EXPECT_FALSE(SameFileExt("vp3", ".vp3"));
 }
 
+// A name from the file system becomes the program's string only when it
+// names that same file again; a character CP932 cannot hold as itself is
+// marked, never turned into "?" (another file's name) nor into a look-alike.
+TEST(FileNames, ANameTheStringsCannotHoldIsMarkedNeverMadeAnother)
+{
+    const std::string mark(1, kUnheldCharacter);
+    struct Case {
+        const char* what;
+        std::string utf8;
+        AnsiString cp932;  // what the program holds
+        bool exact;
+    };
+    const Case cases[] = {
+        {"plain", "/tmp/a b.vp3", "/tmp/a b.vp3", true},
+        {"Japanese", reinterpret_cast<const char*>(u8"/図面/森?外邸.vp3"), Sjis(u8"/図面/森?外邸.vp3"), true},
+        {"the full-width tilde", reinterpret_cast<const char*>(u8"～.vp3"), "\x81\x60.vp3", true},
+        {"鷗, which CP932 lacks", reinterpret_cast<const char*>(u8"/jp/森鷗外邸.vp3"),
+         Sjis(u8"/jp/森") + mark + Sjis(u8"外邸.vp3"), false},
+        {"𠮷, beyond the BMP", reinterpret_cast<const char*>(u8"森𠮷外邸.vp3"),
+         Sjis(u8"森") + mark + Sjis(u8"外邸.vp3"), false},
+        {"an emoji", "x\xF0\x9F\x98\x80y.vp3", "x" + mark + "y.vp3", false},
+        {"a folder with é", "/caf\xC3\xA9/a.vp3", "/caf" + mark + "/a.vp3", false},
+        // The wave dash goes into CP932 as the tilde, which comes back as
+        // the full-width tilde: another file.
+        {"the wave dash", "\xE3\x80\x9C.vp3", mark + ".vp3", false},
+        {"bytes that are no UTF-8", "a\xFF\xE5\x9B.vp3", "a" + mark + mark + ".vp3", false},
+        {"the replacement character", "\xEF\xBF\xBD.vp3", mark + ".vp3", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const AnsiString held = FromFileSystemPath(c.utf8);
+        EXPECT_EQ(held, c.cp932);
+        EXPECT_EQ(IsExactFileName(held), c.exact);
+        if (c.exact)
+            EXPECT_EQ(FileSystemPath(held), c.utf8);
+        else
+            EXPECT_NE(FileSystemPath(held), FileSystemPath(Utf8ToCp932(c.utf8)));
+    }
+    // Bytes that are no CP932 text name no file of the program's either,
+    // wherever they come from.
+    EXPECT_FALSE(IsExactFileName("a\x81 b.vp3"));
+    EXPECT_FALSE(IsExactFileName("\x85\x40.vp3"));
+    EXPECT_TRUE(IsExactFileName(""));
+}
+
 TEST(FileNames, Program)
 {
     EXPECT_EQ(ProgramStem(), "kuvo");

@@ -211,6 +211,11 @@ TEST_F(ReadAheadTest, OnlyOneNativeDrawingOnTheCommandLineIsReadAhead)
     const AnsiString other = WriteDrawing("other.vp3", 1);
     WriteDrawing("my plan.vp3", 1);
     const AnsiString jww = WriteBytes("plan.jww", "JwwData.");
+    // A name with a character the program's strings cannot hold, as the
+    // command line gives it, and the file its marked form would name.
+    const AnsiString unheld = folder_ + kUnheldCharacter + ".vp3";
+    ASSERT_TRUE(QFile::rename(QString::fromStdString(FileSystemPath(WriteDrawing("marked.vp3", 1))),
+                              QString::fromStdString(FileSystemPath(unheld))));
     const struct {
         Names args;
         bool readsAhead;
@@ -223,6 +228,7 @@ TEST_F(ReadAheadTest, OnlyOneNativeDrawingOnTheCommandLineIsReadAhead)
         {{folder_ + "missing.vp3"}, false},    // a new drawing of that name
         {{folder_ + "my.vp3"}, false},         // not a file
         {{folder_ + "photo.png"}, false},      // not a name the command line opens
+        {{unheld}, false},                     // refused when it is opened
         {{}, false},
     };
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(FileSystemPath(folder_ + "my.vp3"))));

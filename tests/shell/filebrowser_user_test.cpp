@@ -8,6 +8,7 @@
 #include "dialogs/viewform.h"
 #include "tests/common/figure_file_lines.h"
 #include "platform/encoding.h"
+#include "platform/filechooser.h"
 #include "platform/folderchooser.h"
 #include "platform/scripteddialogs.h"
 
@@ -76,6 +77,41 @@ TEST_F(FileBrowserUserTest, AFigureFilePickedByItsThumbnailInAnotherFolderIsPlac
     EXPECT_NEAR(LineAt(0)->ends[0].x, 100, pixel);
     EXPECT_NEAR(LineAt(0)->ends[0].y, 100, pixel);
     EXPECT_NEAR(LineAt(0)->ends[1].x - LineAt(0)->ends[0].x, 20, 1e-9);
+}
+
+// A folder whose name the program's strings cannot hold, chosen in the
+// folder chooser, is refused: the browser stays on the folder it showed
+// rather than listing another one (a folder named "?"), and a file of such
+// a name is never listed (the file browser's own tests).
+TEST_F(FileBrowserUserTest, AFolderTheStringsCannotHoldIsRefusedAndTheBrowserStays)
+{
+    for (const char* sub : {"start", "鷗", "?"})
+        ASSERT_TRUE(QDir(temp_.path()).mkpath(QString::fromUtf8(sub)));
+    ASSERT_NO_FATAL_FAILURE(SaveLines(Folder("start") + "/other.pdz", {{0, 0, 5, 0}}));
+    // Written where the program could not write it, then moved there.
+    ASSERT_NO_FATAL_FAILURE(SaveLines(Folder("start") + "/one.pdz", {{0, 0, 20, 0}}));
+    ASSERT_TRUE(QFile::rename(temp_.path() + "/start/one.pdz", temp_.path() + QString::fromUtf8("/鷗/one.pdz")));
+    ASSERT_NO_FATAL_FAILURE(SaveLines(Folder("?") + "/many.pdz", {{0, 0, 9, 0}, {0, 1, 9, 1}}));
+    main_->DefFolder().ZukeiFile = Folder("start");
+    folders_.AddChoice(Folder("鷗"));
+
+    std::vector<std::string> seen;
+    dialogs_.Add([&](QDialog& shown) {
+        auto& browser = dynamic_cast<TViewForm&>(shown);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !browser.Listing(); }, 20000));
+        QTest::mouseClick(browser.ToolButton1, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !browser.Listing(); }, 20000));
+        for (int i = 0; i < browser.RowCount(); ++i)
+            seen.push_back(browser.RowName(i));
+        shown.reject();
+    });
+    PressButton(TActionId::InsertZukei2Action);
+    EXPECT_TRUE(dialogs_.AllStepsUsed());
+    EXPECT_EQ(seen, std::vector<std::string>{"other.pdz"});
+    // Refused, then taken as a cancel, which names the folder shown.
+    EXPECT_EQ(prompter_.Texts(), (std::vector<AnsiString>{NotOneFileNameMessage(Folder("鷗")), Folder("start")}));
+    EXPECT_EQ(main_->DefFolder().ZukeiFile, Folder("start"));
+    EXPECT_EQ(FigureCount(), 0);
 }
 
 }  // namespace
