@@ -6,6 +6,7 @@
 #include "mainwindow_fixture.h"
 
 #include "platform/instancechannel.h"
+#include "tests/shell/later_copy.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -72,20 +73,7 @@ protected:
     static void StartLaterCopy(const QString& folder, const QStringList& args)
     {
         QProcess later;
-        later.setProgram(QStringLiteral(KUVO_EXECUTABLE));
-        later.setArguments(args);
-        later.setWorkingDirectory(folder);
-        later.setProcessChannelMode(QProcess::MergedChannels);
-        later.start();
-        ASSERT_TRUE(later.waitForStarted(10000));
-        QElapsedTimer timer;
-        timer.start();
-        while (later.state() != QProcess::NotRunning && timer.elapsed() < 30000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            later.waitForFinished(10);
-        }
-        ASSERT_EQ(later.state(), QProcess::NotRunning) << later.readAll().toStdString();
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(RunLaterCopy(later, args, folder)) << later.readAll().toStdString();
         EXPECT_EQ(later.exitCode(), 0) << later.readAll().toStdString();
     }
     TChildForm* FormOf(QMdiSubWindow* window) const { return windows_->FormOf(*window); }

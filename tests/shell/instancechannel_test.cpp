@@ -5,6 +5,7 @@
 #include "shell/mainform.h"
 #include "shell/startup.h"
 #include "tests/common/child_process.h"
+#include "tests/shell/later_copy.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -75,20 +76,7 @@ protected:
     int RunSecondCopy(const QStringList& args)
     {
         QProcess process;
-        process.setProgram(QStringLiteral(KUVO_EXECUTABLE));
-        process.setArguments(args);
-        process.setWorkingDirectory(working_.path());
-        process.start();
-        EXPECT_TRUE(process.waitForStarted(10000));
-        QElapsedTimer timer;
-        timer.start();
-        while (process.state() != QProcess::NotRunning && timer.elapsed() < 30000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            process.waitForFinished(10);
-        }
-        EXPECT_EQ(process.state(), QProcess::NotRunning);
-        // Whatever arrived at the very end is handled too.
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(RunLaterCopy(process, args, working_.path())) << process.readAll().toStdString();
         return process.exitCode();
     }
 

@@ -14,6 +14,7 @@
 #include "shell/filehistory.h"
 #include "shell/startup.h"
 #include "tests/common/figure_file_lines.h"
+#include "tests/shell/later_copy.h"
 
 #include <QApplication>
 #include <QDir>
@@ -309,23 +310,13 @@ TEST_F(UnheldNamesTest, ANameItCannotHoldHandedOverByASecondStartIsRefused)
     main_->AttachInstanceChannel(channel);
     const std::vector<QMdiSubWindow*> windows = main_->DocumentWindows();
     const std::size_t told = prompter_.Texts().size();
-    QProcess second;
-    second.setProgram(QStringLiteral(KUVO_EXECUTABLE));
     // The last name is relative: it is made whole from the second start's
     // own folder, 鷗, which the strings cannot hold either, so it is
     // refused too rather than taken for ?/a.vp3.
-    second.setArguments({Path("森鷗外邸.vp3"), Path("x😀y.vp3"), Path("?/a.vp3"), QStringLiteral("a.vp3")});
-    second.setWorkingDirectory(Path("鷗"));
-    second.start();
-    ASSERT_TRUE(second.waitForStarted(10000));
-    QElapsedTimer timer;
-    timer.start();
-    while (second.state() != QProcess::NotRunning && timer.elapsed() < 60000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        second.waitForFinished(10);
-    }
-    ASSERT_EQ(second.state(), QProcess::NotRunning);
-    QCoreApplication::processEvents();
+    QProcess second;
+    ASSERT_TRUE(RunLaterCopy(second,
+                             {Path("森鷗外邸.vp3"), Path("x😀y.vp3"), Path("?/a.vp3"), QStringLiteral("a.vp3")},
+                             Path("鷗"), 60000));
     EXPECT_EQ(second.exitCode(), 0);
     ASSERT_EQ(prompter_.Texts().size(), told + 3);
     EXPECT_EQ(prompter_.Texts()[told], NotOneFileNameMessage(Held(Path("森鷗外邸.vp3"))));
