@@ -84,10 +84,9 @@ std::optional<double> TBlockPropertyDlg::Read(TBox which) const
     const std::optional<double> value = EvaluateNumber(QStringToCp932(box->text()), kCalcGuard);
     if (!value)
         return std::nullopt;
-    // A size of no extent folds the insert; a turn this large keeps no
-    // digit of its angle, and a size this large no digit of a millimetre.
-    constexpr double kLargest = 1e15;
-    if (which == TBox::Angle ? std::fabs(*value) >= kLargest : !(*value > 0.0 && *value < kLargest))
+    // A size of no extent folds the insert.
+    if (which == TBox::Angle ? std::fabs(*value) >= kLargestTypedValue
+                             : !(*value > 0.0 && *value < kLargestTypedValue))
         return std::nullopt;
     return value;
 }

@@ -168,9 +168,7 @@ void TChildForm::TransformSelectionByOptionBar(bool selectedVertices)
     const TOptionValues& o = OptionValues();
     const TStripMove m = StripMoveOf(o, *PageData);
     const bool identity = m.dx == 0.0 && m.dy == 0.0 && o.sx == 1.0 && o.sy == 1.0 && m.angle == 0.0;
-    if (identity || !StripScalesUsable(o.sx, o.sy) || !StripAngleUsable(o.angle) ||
-        !TransformStaysFinite(PageData->Selection, o.baseX, o.baseY, m.dx, m.dy, o.sx, o.sy,
-                              m.angle))
+    if (identity || !EditScalesUsable())
         return;
     PushUndo(Sjis(u8"図形編集"));
     NoteChangedFigures(PageData->Selection);

@@ -5,6 +5,7 @@
 // file, declares its Register function here and joins the list in
 // editor/tooltable.cpp.
 
+#include "geometry/calculator.h"
 #include "geometry/records.h"
 
 #include <cmath>
@@ -82,8 +83,8 @@ inline constexpr double kFarthestReach = 1e9;
 // FinitePoints, and no coordinate beyond it either way.
 bool PointsWithinReach(const XY* points, int count);
 // Whether an angle typed on a strip (degrees) can turn figures: finite and
-// below 1e15 either way; beyond it no digit of a turn is left.
-inline bool TypedAngleUsable(double degrees) { return std::fabs(degrees) < 1e15; }
+// below kLargestTypedValue either way.
+inline bool TypedAngleUsable(double degrees) { return std::fabs(degrees) < kLargestTypedValue; }
 // Appends a point to the window's point list (nothing when it is full).
 void AppendInputPoint(TToolContext& form, const XY& p);
 

@@ -88,10 +88,7 @@ void PlaceImageClick(TToolContext& tool, const TToolPoint& point)
     TPageData& doc = tool.Document();
     const double w = tool.PendingImageWidth * o.zukeiScaleX;
     const double h = tool.PendingImageHeight * o.zukeiScaleY;
-    // A picture this large keeps no digit of a millimetre, and the sums
-    // drawing and picking make of its corners run out of the numbers.
-    constexpr double kLargestSize = 1e15;
-    if (!(w < kLargestSize) || !(h < kLargestSize)) {
+    if (!(w < kLargestTypedValue) || !(h < kLargestTypedValue)) {
         ShowMessage(Sjis(u8"倍率が不正です"));
         return;
     }

@@ -31,6 +31,11 @@ double EvaluateExpression(const AnsiString& text, int guard);
 // is a value of its own tells them apart here.
 std::optional<double> EvaluateNumber(const AnsiString& text, int guard);
 
+// The largest a typed angle, size or scaled size may come to: beyond it a
+// value keeps no digit of a degree or a millimetre (a turn this large is
+// no angle any more), and the sums made of it run out of the numbers.
+inline constexpr double kLargestTypedValue = 1e15;
+
 // x rounded to n decimals, half-way values upward ("round"); a negative n rounds
 // to tens, hundreds and so on.
 double RoundToDecimals(double x, int n);

@@ -505,44 +505,44 @@ bool SafeSaveFile(const AnsiString& path, std::initializer_list<std::string_view
     return file.Commit();
 }
 
+namespace {
+
+// Where a save of path lands (target) and what stands there now (old, and
+// whether anything does); why it may not save there, 0 when it may.
+int SaveRefusal(const AnsiString& path, std::string& target, struct stat& old, bool& hadOld)
+{
+    hadOld = false;
+    if (path.empty() || path.back() == '/')
+        return ENOENT;
+    target = SaveTarget(FileSystemPath(path));
+    if (target.empty())
+        return errno;
+    if (target.back() == '/')
+        return EISDIR;  // a link to a folder's name
+    hadOld = stat(target.c_str(), &old) == 0;
+    return hadOld ? ReplaceRefusal(target, old) : 0;
+}
+
+}  // namespace
+
 bool MaySaveTo(const AnsiString& path)
 {
-    if (path.empty() || path.back() == '/')
-        return false;
-    const std::string target = SaveTarget(FileSystemPath(path));
-    if (target.empty() || target.back() == '/')
-        return false;
-    struct stat st {};
-    return stat(target.c_str(), &st) != 0 || ReplaceRefusal(target, st) == 0;
+    std::string target;
+    struct stat old {};
+    bool hadOld = false;
+    return SaveRefusal(path, target, old, hadOld) == 0;
 }
 
 SafeSaveStream::SafeSaveStream(const AnsiString& path, TSaveDurability durability)
     : toDisk_(durability == TSaveDurability::OnDisk)
 {
-    if (path.empty() || path.back() == '/') {
-        error_ = ENOENT;
+    struct stat old {};
+    error_ = SaveRefusal(path, target_, old, hadOld_);
+    if (error_ != 0)
         return;
-    }
-    target_ = SaveTarget(FileSystemPath(path));
-    if (target_.empty()) {
-        error_ = errno;
-        return;
-    }
     const size_t slash = target_.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-    if (name.empty()) {
-        error_ = EISDIR;  // a link to a folder's name
-        return;
-    }
-
-    struct stat old {};
-    hadOld_ = stat(target_.c_str(), &old) == 0;
-    if (hadOld_) {
-        error_ = ReplaceRefusal(target_, old);
-        if (error_ != 0)
-            return;
-    }
     oldMode_ = unsigned(old.st_mode & 07777);
     freeOldAside_ = hadOld_ && S_ISREG(old.st_mode) && std::uint64_t(old.st_size) >= kFreeAsideBytes;
     RemoveStaleTemporaries(folder, name);
