@@ -14,7 +14,7 @@ QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 }  // namespace
 
-TTextMemo::TTextMemo(QWidget* parent) : QPlainTextEdit(parent) {}
+TTextMemo::TTextMemo(QWidget* parent) : TPlainTextBox(parent) {}
 
 void TTextMemo::keyPressEvent(QKeyEvent* event)
 {
@@ -29,7 +29,7 @@ void TTextMemo::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
-    QPlainTextEdit::keyPressEvent(event);
+    TPlainTextBox::keyPressEvent(event);
 }
 
 TTextInputDlg::TTextInputDlg(QWidget* parent)

@@ -6,9 +6,9 @@
 // font and size can be changed while the text is typed.
 
 #include "platform/ansistring.h"
+#include "platform/plaintextbox.h"
 
 #include <QDialog>
-#include <QPlainTextEdit>
 #include <QPoint>
 #include <QPointer>
 
@@ -19,8 +19,9 @@ class QPushButton;
 class QVBoxLayout;
 
 // The memo: Enter (without Ctrl) presses the dialog's default button;
-// Ctrl+Enter inserts a line break.
-class TTextMemo : public QPlainTextEdit {
+// Ctrl+Enter inserts a line break. A paste is taken only when the
+// clipboard offers text (TPlainTextBox).
+class TTextMemo : public TPlainTextBox {
 public:
     explicit TTextMemo(QWidget* parent);
 

@@ -259,11 +259,14 @@ void TChildForm::InstallDocument(std::unique_ptr<TPageData> document, const TCha
     // The figures the tools hold belong to the document about to go.
     ClearPickedFigures();
     const TDCanvas2d::RectD view = Canvas2d->Window;
+    // Drawn in part or whole, the picture is the one a whole redraw of the
+    // view gives, in its line widths: a part drawn in other widths than
+    // the rest would leave a picture that is neither.
+    const bool trueWidth = TrueWidthShown();
     // The picture kept, and only the changed part drawn anew, when it
-    // shows the view the change was named in, as the render below would
-    // draw it (thin lines).
+    // shows the view the change was named in, in the same line widths.
     const bool inPart = changed != nullptr && changed->known && renderingDeferred_ == 0 && !NeedsRender &&
-                        !Canvas2d->PictureDue() && changed->view == ViewStampNow(false);
+                        !Canvas2d->PictureDue() && changed->view == ViewStampNow(trueWidth);
     if (left != nullptr) {
         // Its figures leave the window as a freed document's would.
         if (PageData->FiguresFreed)
@@ -289,7 +292,7 @@ void TChildForm::InstallDocument(std::unique_ptr<TPageData> document, const TCha
         Canvas2d->SetPenMode(pmCopy);
         const auto& parts = changed->areas.Parts();
         if (std::all_of(parts.begin(), parts.end(), [&](const TPictureArea& area) {
-                return PageData->DrawPageArea(Canvas2d.get(), false, area);
+                return PageData->DrawPageArea(Canvas2d.get(), trueWidth, area);
             })) {
             if (host_.optionBar != nullptr)
                 host_.optionBar->SetBasePoint(PageData->BasePoint[0], PageData->BasePoint[1]);
@@ -314,7 +317,7 @@ void TChildForm::InstallDocument(std::unique_ptr<TPageData> document, const TCha
     if (renderingDeferred_ > 0) {
         NeedsRender = true;
     } else {
-        PageData->DrawPage(Canvas2d.get(), false);
+        PageData->DrawPage(Canvas2d.get(), trueWidth);
         PrepareIndexesAfterPicture();
         NeedsRender = false;
     }

@@ -244,7 +244,7 @@ void TChildForm::RedrawView(bool rerender)
         MakeDuePictures();
         Canvas2d->Clear();
         BindDocumentToCanvas();
-        PageData->DrawPage(Canvas2d.get(), host_.attributes != nullptr && host_.attributes->ShowRealLineWidth());
+        PageData->DrawPage(Canvas2d.get(), TrueWidthShown());
         PrepareIndexesAfterPicture();
     }
     ShowScreen();
@@ -285,7 +285,8 @@ void TChildForm::SCPaint()
         ForgetChange();
         Canvas2d->Clear();
         BindDocumentToCanvas();
-        PageData->DrawPage(Canvas2d.get(), false);
+        // In the view's line widths, as every part later drawn anew.
+        PageData->DrawPage(Canvas2d.get(), TrueWidthShown());
         PrepareIndexesAfterPicture();
         ShowScreen();
     } else if (!frontComposed_) {
