@@ -3,11 +3,12 @@
 // derives from it rather than from QPlainTextEdit or QTextEdit.
 //
 // A paste (Ctrl+V, Shift+Insert, the context menu's item, a drop) is taken
-// only when what is offered holds text. On X11, when nothing owns the
-// clipboard, Qt hands out an offer that lists no formats, and Qt 6.4's text
-// control, reading it all the same, can end the program. Here an
-// offer that is missing, lists no formats or holds no text is not read and
-// changes nothing.
+// only when what is offered holds text. When nothing owns the desktop's
+// clipboard, Qt's clipboard offers no data (none at all, or on X11 an
+// offer that lists no formats), and Qt 6.4's text control pastes it all
+// the same: a missing offer ends the program there. Here an offer that is
+// missing, lists no formats or holds no text is not read and changes
+// nothing.
 
 #include <QPlainTextEdit>
 

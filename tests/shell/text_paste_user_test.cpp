@@ -1,8 +1,9 @@
 // A paste into the 文字 dialog's text box when the desktop's clipboard
-// offers nothing it can read: on X11, when nothing owns the clipboard, Qt
-// hands out an offer that lists no formats, whose data must not be read.
-// Ctrl+V, Shift+Insert and the context menu's paste then leave the box as
-// it was and the dialog goes on; with text offered, each pastes it.
+// offers nothing it can read: no offer at all, an offer of no formats, or
+// what Qt's X11 clipboard hands out when nothing owns the clipboard, whose
+// data must not be read. Ctrl+V, Shift+Insert and the context menu's
+// paste then leave the box as it was and the dialog goes on; with text
+// offered, each pastes it.
 
 #include "mainwindow_fixture.h"
 
