@@ -61,7 +61,7 @@
     X(SetGridAction) X(SetInsertDlgAction) X(SetMacroModeAction) X(SetPaletteAction) \
     X(SetPrintAreaAction) X(SetSunpouAction) \
     X(PrintAction) X(PrintFileAction) X(PrintFrameShowAction) \
-    X(WindowArrange1) X(WindowCascade1) X(WindowMinimizeAll1) X(WindowTileHorizontal1) \
+    X(WindowArrange1) X(WindowCascade1) X(WindowClose1) X(WindowMinimizeAll1) X(WindowTileHorizontal1) \
     X(WindowTileVertical1) \
     X(FontEdit1) X(Font_Action) \
     X(HelpAbout1) X(HelpAction) \

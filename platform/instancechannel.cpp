@@ -391,8 +391,8 @@ int TInstanceChannel::HandOver(const std::vector<AnsiString>& names, int timeout
     };
     int confirmed = 0;
     for (const AnsiString& name : names) {
-        if (name.empty() || name.size() > static_cast<size_t>(kMaxNameBytes))
-            break;
+        if (!Carries(name))
+            continue;
         if (!send(QByteArray(name.data(), static_cast<qsizetype>(name.size()))))
             return confirmed;
         ++confirmed;

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -22,6 +23,9 @@ class QLocalSocket;
 // length of 1..kMaxNameBytes carries one CP932 file name (read up to a NUL, if
 // one is inside); a length of 0 asks the running copy to come to the front and
 // ends the hand-over. Any other length is refused by closing the connection.
+// Both ends are this program's, so a name goes over whole up to the longest
+// path the file system takes: a later start in a deep folder names its files
+// by paths far longer than a file name.
 // The receiver answers each message with one byte once it has handled it, so a
 // hand-over is opened in order before the second copy ends.
 // A sender may go away at any moment, also while its name is handled (the
@@ -30,7 +34,8 @@ class QLocalSocket;
 class TInstanceChannel : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kMaxNameBytes = 255;
+    // The longest path the file system takes, its terminating NUL aside.
+    static constexpr int kMaxNameBytes = PATH_MAX - 1;
 
     // Called for each name received, in order.
     using NameHandler = std::function<void(const AnsiString& name)>;
@@ -85,10 +90,15 @@ public:
     void SetActivateHandler(ActivateHandler handler) { onActivate_ = std::move(handler); }
 
     // The second copy's side: sends each name in order, then the request to
-    // come to the front. Names longer than kMaxNameBytes are not sent (the
-    // caller stops before them). Returns how many names the running copy
-    // confirmed; -1 when no copy answers.
+    // come to the front. A name the channel cannot carry (empty, or longer
+    // than kMaxNameBytes) is left out and the names after it go all the same;
+    // the caller says it, having sent only those that fit (Carries). Returns
+    // how many names the running copy confirmed; -1 when no copy answers.
     int HandOver(const std::vector<AnsiString>& names, int timeoutMs = 120000) const;
+    static bool Carries(const AnsiString& name)
+    {
+        return !name.empty() && name.size() <= static_cast<size_t>(kMaxNameBytes);
+    }
 
     // Builds one message; exposed for tests that speak to the channel by hand.
     static QByteArray EncodeMessage(const QByteArray& payload);

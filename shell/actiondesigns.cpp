@@ -638,6 +638,9 @@ constexpr TActionRow kRows[] = {
     // and as icons; these two have no command and stand in no menu.
     {.id = A::WindowArrange1, .caption = "アイコンの整列(&A)", .kind = TActionClass::WindowArrange},
     {.id = A::WindowCascade1, .caption = "重ねて表示(&C)", .kind = TActionClass::WindowCascade},
+    // The drawing in front closed from the window menu, as from the File menu.
+    {.id = A::WindowClose1, .caption = "閉じる(&L)", .menu = 10, .enabling = TEnabling::WithDocument,
+     .command = CloseDocument},
     {.id = A::WindowMinimizeAll1, .caption = "すべてを最小化(&M)", .kind = TActionClass::WindowMinimizeAll, .menu = 10,
      .command = MinimizeAll},
     {.id = A::WindowTileHorizontal1, .caption = "上下に並べて表示(&H)", .kind = TActionClass::WindowTileHorizontal,

@@ -81,6 +81,7 @@ constexpr const char* kMenuCaptions[] = {
 constexpr int kFileMenuIndex = 0;
 constexpr int kEditMenuIndex = 1;
 constexpr int kMacroMenuIndex = 8;
+constexpr int kWindowMenuIndex = 10;
 
 constexpr const char* kOpenFilter =
     "Varnplot 3.0(*.vp3)|*.vp3|jw cad dos (*.jwc)|*.jwc|JWW files (*.JWW)|*.JWW|"
@@ -549,6 +550,13 @@ void TDPMainForm::BuildMenus()
     macroMenu_->setObjectName(QStringLiteral("MacroMenu"));
     macroMenuSen_ = macroMenu_->addSeparator();
     macroMenuSen_->setObjectName(QStringLiteral("MacroMenuSen"));
+
+    // The list of the open drawings follows the window menu's own items.
+    windowMenu_ = menus[kWindowMenuIndex];
+    windowMenu_->setObjectName(QStringLiteral("WindowMenu"));
+    windowMenu_->addSeparator();
+    windowList_ = new QActionGroup(this);
+    connect(windowMenu_, &QMenu::aboutToShow, this, &TDPMainForm::ListDocumentWindows);
     menuBar_ = bar;
 }
 

@@ -249,6 +249,14 @@ public:
     void TileDocumentWindows(bool sideBySide);
     void MinimizeAllDocumentWindows();
     void NextDocumentWindow();
+    // The window menu's list of the open drawings, after its own items: one
+    // entry each, named by the window's title, the active one checked;
+    // choosing an entry brings its drawing to the front (restored when
+    // minimised). Made anew whenever the menu opens, so that it follows the
+    // drawings opened, closed and renamed meanwhile.
+    void ListDocumentWindows();
+    QMenu* WindowMenu() const { return windowMenu_; }
+    QActionGroup* WindowList() const { return windowList_; }
 
     // The launchers. Each enters its tool's first step in the active
     // document window, shows the prompt, brings up the tool's strip and
@@ -471,6 +479,8 @@ private:
     QMenuBar* menuBar_ = nullptr;
     QMenu* fileMenu_ = nullptr;
     QMenu* macroMenu_ = nullptr;
+    QMenu* windowMenu_ = nullptr;
+    QActionGroup* windowList_ = nullptr;
     QAction* fileMenuSen_ = nullptr;
     QAction* macroMenuSen_ = nullptr;
     std::array<QAction*, kActionIdCount> actions_{};

@@ -18,8 +18,11 @@
 #include "platform/filechooser.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
@@ -219,4 +222,28 @@ void TDPMainForm::NextDocumentWindow()
 {
     if (!DocumentWindows().empty())
         mdiArea_->activateNextSubWindow();
+}
+
+void TDPMainForm::ListDocumentWindows()
+{
+    for (QAction* entry : windowList_->actions())
+        delete entry;
+    const QMdiSubWindow* active = ActiveDocumentWindow();
+    for (QMdiSubWindow* window : DocumentWindows()) {
+        // A title's "&" is a letter of its name, not a mnemonic.
+        QString caption = window->windowTitle();
+        auto* entry = new QAction(caption.replace(QLatin1Char('&'), QStringLiteral("&&")), windowList_);
+        entry->setCheckable(true);
+        entry->setChecked(window == active);
+        // The window may close while the menu is open.
+        const QPointer<QMdiSubWindow> held(window);
+        connect(entry, &QAction::triggered, this, [this, held] {
+            if (held == nullptr)
+                return;
+            if (held->isMinimized())
+                held->showNormal();
+            mdiArea_->setActiveSubWindow(held);
+        });
+        windowMenu_->addAction(entry);
+    }
 }

@@ -47,8 +47,7 @@ void InstallJapanese(QApplication& app)
         app.installTranslator(translator);
 }
 
-JoinedNames JoinCommandLineNames(const std::vector<AnsiString>& args, std::span<const std::string_view> endings,
-                                 std::size_t maxBytes)
+JoinedNames JoinCommandLineNames(const std::vector<AnsiString>& args, std::span<const std::string_view> endings)
 {
     JoinedNames joined;
     AnsiString accumulator;
@@ -57,10 +56,6 @@ JoinedNames JoinCommandLineNames(const std::vector<AnsiString>& args, std::span<
         if (!EndsWithOneOf(arg, endings)) {
             accumulator += ' ';
             continue;
-        }
-        if (maxBytes != 0 && accumulator.size() > maxBytes) {
-            joined.stoppedAtLongName = true;
-            break;
         }
         joined.names.push_back(accumulator);
         accumulator.clear();
@@ -82,23 +77,31 @@ AnsiString StripHandOverPrefix(const AnsiString& name)
     return result;
 }
 
-std::vector<AnsiString> AbsoluteHandOverNames(const std::vector<AnsiString>& names, const AnsiString& folder)
+std::vector<HandOverName> AbsoluteHandOverNames(const std::vector<AnsiString>& names, const AnsiString& folder)
 {
-    std::vector<AnsiString> absolute;
+    // The channel takes the name as CP932 and the running copy opens it by
+    // its file system's name, which may be the longer of the two.
+    const auto fits = [](const AnsiString& path) {
+        return TInstanceChannel::Carries(path) &&
+               FileSystemPath(path).size() <= static_cast<std::size_t>(TInstanceChannel::kMaxNameBytes);
+    };
+    std::vector<HandOverName> handed;
     for (const AnsiString& name : names) {
         const AnsiString path = StripHandOverPrefix(name);
         if (path.empty()) {
             // Nothing left to name a file: the receiver drops it as it is.
-            absolute.push_back(name);
-        } else if (path.front() == '/') {
-            absolute.push_back(path);
-        } else if (folder.empty()) {
-            break;
-        } else {
-            absolute.push_back(folder.back() == '/' ? folder + path : folder + '/' + path);
+            handed.push_back({name});
+            continue;
         }
+        AnsiString absolute = path;
+        if (path.front() != '/')
+            absolute = folder.empty() ? AnsiString() : folder.back() == '/' ? folder + path : folder + '/' + path;
+        if (!absolute.empty() && fits(absolute))
+            handed.push_back({absolute});
+        else
+            handed.push_back({path, false});
     }
-    return absolute;
+    return handed;
 }
 
 namespace {
@@ -130,6 +133,24 @@ std::vector<AnsiString> CommandLineArguments(const QApplication& app)
     for (qsizetype i = 1; i < list.size(); ++i)
         args.push_back(ArgumentText(list[i]));
     return args;
+}
+
+void HandOverCommandLine(const TInstanceChannel& channel, const std::vector<AnsiString>& args)
+{
+    if (args.empty())
+        return;
+    // The working folder is empty when it was deleted: a relative name then
+    // names no file anyone can open.
+    const std::vector<HandOverName> handed = AbsoluteHandOverNames(
+        JoinCommandLineNames(args, kHandOverNameEndings).names, ArgumentText(QDir::currentPath()));
+    std::vector<AnsiString> going;
+    for (const HandOverName& name : handed) {
+        if (name.goesOver)
+            going.push_back(name.name);
+        else
+            TChildForm::ReportOpenFailure(name.name);
+    }
+    channel.HandOver(going);
 }
 
 bool ReadAheadCommandLine(TDocumentReadAhead& readAhead, const std::vector<AnsiString>& args)
@@ -214,11 +235,7 @@ int RunKuvo(QApplication& app, TDocumentReadAhead& readAhead)
         readAhead.Abandon();
         // A later copy: hand the names over and end. Without names it ends
         // at once and leaves the running copy where it is.
-        if (!args.empty()) {
-            JoinedNames joined =
-                JoinCommandLineNames(args, kHandOverNameEndings, TInstanceChannel::kMaxNameBytes);
-            channel.HandOver(AbsoluteHandOverNames(joined.names, ArgumentText(QDir::currentPath())));
-        }
+        HandOverCommandLine(channel, args);
         return 0;
     }
     // The first copy (or one running alone): the one drawing named on the

@@ -25,30 +25,44 @@ bool EndsWithOneOf(const AnsiString& name, std::span<const std::string_view> end
 
 struct JoinedNames {
     std::vector<AnsiString> names;
-    // True when the walk stopped at a name longer than the limit.
-    bool stoppedAtLongName = false;
 };
 
 // Joins the arguments (without the program's own name) into file names; text
-// left over without an ending is dropped. maxBytes 0 means no limit; with a
-// limit the walk stops at the first longer name, which and whose followers are
-// not returned.
-JoinedNames JoinCommandLineNames(const std::vector<AnsiString>& args, std::span<const std::string_view> endings,
-                                 std::size_t maxBytes = 0);
+// left over without an ending is dropped.
+JoinedNames JoinCommandLineNames(const std::vector<AnsiString>& args, std::span<const std::string_view> endings);
 
 // A handed-over name without its prefix: "-del" and the one character after
 // it are dropped (the file is not deleted); after "-o:<" (any case) only the
 // text behind the first ">" counts, trimmed of blanks and control characters.
 AnsiString StripHandOverPrefix(const AnsiString& name);
 
+// A name of a later start's command line as it goes to the running copy:
+// the file it names from the later start's working folder, or, when it
+// cannot go over, the name as given (without its prefix), which the later
+// start says it could not open.
+struct HandOverName {
+    AnsiString name;
+    bool goesOver = true;
+    bool operator==(const HandOverName&) const = default;
+};
+
 // The names a later start hands over, each as the file it names from the
 // later start's working folder (folder, CP932, marked where CP932 cannot
-// hold it, so that the running copy refuses what it names): a relative name is made
-// absolute against it, so that the running copy, in a folder of its own,
-// opens that very file. The prefixes the receiver would drop are dropped
-// here first. With no folder known, the hand-over stops at the first
-// relative name, as it stops at a name too long to send.
-std::vector<AnsiString> AbsoluteHandOverNames(const std::vector<AnsiString>& names, const AnsiString& folder);
+// hold it, so that the running copy refuses what it names): a relative name
+// is made absolute against it, so that the running copy, in a folder of its
+// own, opens that very file. The prefixes the receiver would drop are
+// dropped here first. A name does not go over when it is relative and no
+// folder is known (the folder was deleted), or when its path is longer than
+// the file system takes; the names after it go all the same.
+std::vector<HandOverName> AbsoluteHandOverNames(const std::vector<AnsiString>& names, const AnsiString& folder);
+
+class TInstanceChannel;
+// A later copy's part of the start: the names of its command line (args)
+// go over to the running copy through the channel, as the files they name
+// from this process's working folder. Each one that cannot go over is said
+// first, in a message naming it, through the prompter; a command line
+// without names goes over as nothing and leaves the running copy where it is.
+void HandOverCommandLine(const TInstanceChannel& channel, const std::vector<AnsiString>& args);
 
 // The arguments of the process as CP932 texts, without the program's name;
 // a character CP932 cannot hold is marked as FromFileSystemPath marks it,

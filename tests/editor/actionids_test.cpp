@@ -34,7 +34,7 @@ TEST(ActionIdsTest, EveryNameIsOneIdentifierAndBack)
 // names; the attribute toolbar's list 15, all named Attr...
 TEST(ActionIdsTest, TheListsHoldTheMainWindowsActions)
 {
-    EXPECT_EQ(kMainActionCount, 185);
+    EXPECT_EQ(kMainActionCount, 186);
     EXPECT_EQ(kAttributeActionCount, 15);
     const std::map<std::string_view, int> expected = {
         {"Edit", 51},  {"Draw", 44},  {"Show", 15},  {"Get", 13},  {"Insert", 12}, {"File", 10}, {"Layer", 7},

@@ -6,6 +6,7 @@
 #include "mainwindow_fixture.h"
 
 #include "platform/instancechannel.h"
+#include "shell/startup.h"
 #include "tests/shell/later_copy.h"
 
 #include <QDir>
@@ -26,9 +27,13 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
         ASSERT_TRUE(folder_.isValid());
+        formerWorking_ = QDir::currentPath();
+        // A later start that the test runs as a child of its own plays no
+        // running copy.
+        if (kuvo_test::IsChildRun())
+            return;
         ASSERT_TRUE(channel_.Listen());
         main_->AttachInstanceChannel(channel_);
-        formerWorking_ = QDir::currentPath();
     }
     void TearDown() override
     {
@@ -185,6 +190,72 @@ TEST_F(HandOverUserTest, ARelativeNameFromAnotherFolderOpensThatFoldersFile)
     TPageData saved;
     ASSERT_TRUE(saved.LoadFromFile(Name(theirs)));
     EXPECT_EQ(saved.CurrentLayer()->GetCount(), 4);
+}
+
+// A later start in a deep folder names a drawing of that folder by its bare
+// name: made absolute, its path is 300 bytes, more than a file name. It opens
+// in the running copy, and so does the drawing named after it.
+TEST_F(HandOverUserTest, ALaterStartInADeepFolderHandsOverItsDrawingsWhole)
+{
+    // Folders of at most 200 letters, down to the one whose path with
+    // "/deep.vp3" is 300 bytes.
+    QString deep = Folder();
+    const int pathBytes = 300 - int(QStringLiteral("/deep.vp3").size());
+    while (deep.size() < pathBytes)
+        deep += QLatin1Char('/') + QString(std::min(200, pathBytes - int(deep.size()) - 1), QLatin1Char('d'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QString drawing = deep + QStringLiteral("/deep.vp3");
+    ASSERT_EQ(drawing.toUtf8().size(), 300);
+    ASSERT_NO_FATAL_FAILURE(SaveLines(drawing, 3));
+    ASSERT_NO_FATAL_FAILURE(SaveLines(deep + QStringLiteral("/next.vp3"), 2));
+
+    ASSERT_NO_FATAL_FAILURE(StartLaterCopy(deep, {QStringLiteral("deep.vp3"), QStringLiteral("next.vp3")}));
+    const auto windows = main_->DocumentWindows();
+    ASSERT_EQ(windows.size(), 3u);
+    const struct {
+        const char* name;
+        int lines;
+    } opened[] = {{"deep.vp3", 3}, {"next.vp3", 2}};
+    for (std::size_t i = 0; i < std::size(opened); ++i) {
+        form_ = FormOf(windows[i + 1]);
+        EXPECT_EQ(form_->PageData->FileName, AnsiString(opened[i].name));
+        EXPECT_EQ(form_->PageData->Folder, Name(deep) + "/");
+        EXPECT_EQ(FigureCount(), opened[i].lines);
+    }
+    EXPECT_TRUE(prompter_.Texts().empty());
+}
+
+// A later start whose working folder was deleted names a drawing by a bare
+// name, which names no file any more, and another by its full path. It says
+// that it could not open the first, naming it as given, and the second
+// opens in the running copy.
+TEST_F(HandOverUserTest, ALaterStartFromADeletedFolderSaysSoAndHandsOverTheRest)
+{
+    if (kuvo_test::IsChildRun()) {
+        // The later start: started in the folder of the second drawing, it
+        // moves into a folder that is then deleted under it.
+        const QString next = QDir::currentPath() + QStringLiteral("/next.vp3");
+        const QString gone = Folder() + QStringLiteral("/gone");
+        ASSERT_TRUE(QDir().mkpath(gone));
+        ASSERT_TRUE(QDir::setCurrent(gone));
+        ASSERT_TRUE(QDir().rmdir(gone));
+        TInstanceChannel channel;
+        ASSERT_EQ(channel.Claim(), TInstanceChannel::Role::Later);
+        HandOverCommandLine(channel, {"a.vp3", Name(next)});
+        EXPECT_EQ(prompter_.Texts(), std::vector<AnsiString>{Sjis(u8"[ a.vp3 ]\nを開けませんでした。")});
+        return;
+    }
+    ASSERT_NO_FATAL_FAILURE(SaveLines(Folder() + QStringLiteral("/next.vp3"), 2));
+    QProcess later;
+    ASSERT_TRUE(RunTestAsLaterCopy(later, Folder(), 60000)) << later.readAll().toStdString();
+    EXPECT_EQ(later.exitCode(), 0) << later.readAll().toStdString();
+    const auto windows = main_->DocumentWindows();
+    ASSERT_EQ(windows.size(), 2u);
+    form_ = FormOf(windows.back());
+    EXPECT_EQ(main_->ActiveForm(), form_);
+    EXPECT_EQ(form_->PageData->FileName, AnsiString("next.vp3"));
+    EXPECT_EQ(form_->PageData->Folder, Name(Folder()) + "/");
+    EXPECT_EQ(FigureCount(), 2);
 }
 
 }  // namespace

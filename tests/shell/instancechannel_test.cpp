@@ -135,22 +135,23 @@ TEST_F(HandOverTest, ASecondStartOnAnExistingDrawingHandsItOver)
     EXPECT_EQ(activations_, 1);
 }
 
-TEST_F(HandOverTest, ANameOver255BytesStopsTheHandOver)
-{
-    const QString longName = QString(252, QLatin1Char('n')) + QStringLiteral(".vp3");
-    EXPECT_EQ(RunSecondCopy({"first.vp3", longName, "third.vp3"}), 0);
-    EXPECT_EQ(received_, Names{Working() + "first.vp3"});
-}
-
-// A name goes over as the file it names from the second copy's working
-// folder: one that fits only as given, not in full, stops the hand-over too.
-TEST_F(HandOverTest, ANameGoesOverInFullAgainstTheSecondCopysFolder)
+// A name goes over whole as the file it names from the second copy's working
+// folder, however long, up to the longest path the file system takes, and
+// the names after it go too.
+TEST_F(HandOverTest, ANameGoesOverWholeUpToThePathLimit)
 {
     const AnsiString here = Working();
-    const QString fits = QString(int(255 - here.size() - 4), QLatin1Char('f')) + QStringLiteral(".vp3");
-    const QString over = QString(int(256 - here.size() - 4), QLatin1Char('o')) + QStringLiteral(".vp3");
-    EXPECT_EQ(RunSecondCopy({"sub/a.vp3", fits, over, "b.vp3"}), 0);
-    EXPECT_EQ(received_, (Names{here + "sub/a.vp3", here + fits.toStdString()}));
+    const QString beyond255 = QString(252, QLatin1Char('n')) + QStringLiteral(".vp3");
+    // Folders of 200 letters down to a name that makes the path the longest.
+    QString longest;
+    while (here.size() + longest.size() + 201 + 4 < std::size_t(TInstanceChannel::kMaxNameBytes))
+        longest += QString(200, QLatin1Char('d')) + QLatin1Char('/');
+    longest += QString(int(TInstanceChannel::kMaxNameBytes - here.size() - longest.size() - 4), QLatin1Char('f')) +
+               QStringLiteral(".vp3");
+    ASSERT_EQ(here.size() + longest.size(), std::size_t(TInstanceChannel::kMaxNameBytes));
+    EXPECT_EQ(RunSecondCopy({"sub/a.vp3", beyond255, longest, "b.vp3"}), 0);
+    EXPECT_EQ(received_, (Names{here + "sub/a.vp3", here + beyond255.toStdString(), here + longest.toStdString(),
+                                here + "b.vp3"}));
     EXPECT_EQ(activations_, 1);
 }
 
@@ -173,7 +174,7 @@ TEST_F(HandOverTest, AMessageLongerThanANameIsRefused)
     QLocalSocket socket;
     socket.connectToServer(channel_.ServerPath());
     ASSERT_TRUE(socket.waitForConnected(2000));
-    QByteArray message = TInstanceChannel::EncodeMessage(QByteArray(300, 'z'));
+    QByteArray message = TInstanceChannel::EncodeMessage(QByteArray(TInstanceChannel::kMaxNameBytes + 1, 'z'));
     socket.write(message);
     socket.flush();
     QElapsedTimer timer;
@@ -201,6 +202,17 @@ TEST_F(HandOverTest, NamesArriveWhole)
     socket.flush();
     QTRY_COMPARE_WITH_TIMEOUT(received_.size(), 1u, 5000);
     EXPECT_EQ(received_[0], AnsiString("a.vp3"));
+
+    // The longest name the channel carries, in pieces of a few bytes.
+    const QByteArray longest(TInstanceChannel::kMaxNameBytes, 'w');
+    const QByteArray second = TInstanceChannel::EncodeMessage(longest);
+    for (qsizetype at = 0; at < second.size(); at += 1000) {
+        socket.write(second.mid(at, 1000));
+        socket.flush();
+        QTest::qWait(10);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(received_.size(), 2u, 5000);
+    EXPECT_EQ(received_[1], AnsiString(longest.constData(), std::size_t(longest.size())));
 }
 
 // The running copy's handler of a name may run an event loop of its own (a

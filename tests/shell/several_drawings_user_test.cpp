@@ -14,7 +14,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QActionGroup>
 #include <QMdiSubWindow>
+#include <QMenu>
+
+#include <algorithm>
+#include <utility>
 
 #include <ostream>
 #include <string>
@@ -276,6 +281,76 @@ TEST_F(SeveralDrawingsTest, ASaveOntoAFileThatAnotherWindowHoldsIsRefused)
                             Sjis(u8" ]\nが存在します。同名ファイルに保存することはできません。"));
     EXPECT_EQ(Bytes(native), before);
     EXPECT_EQ(main_->DocumentWindows().size(), 3u);
+}
+
+// With three drawings open, the window menu holds 閉じる and lists the
+// drawings by their titles, the one in front checked. Choosing the second
+// brings it to the front; 閉じる closes it through its question; a Save As
+// of the one then in front renames its entry.
+TEST_F(SeveralDrawingsTest, TheWindowMenuListsTheDrawingsAndClosesTheOneInFront)
+{
+    main_->FileNew1Execute();
+    main_->FileNew1Execute();
+    const std::vector<QMdiSubWindow*> windows = main_->DocumentWindows();
+    ASSERT_EQ(windows.size(), 3u);
+    ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+    // The entries of the list as the open menu shows them: caption and
+    // whether it is checked.
+    const auto listed = [this](QMenu& menu) {
+        std::vector<std::pair<QString, bool>> entries;
+        for (QAction* item : menu.actions())
+            if (item->actionGroup() == main_->WindowList() && item->isVisible())
+                entries.emplace_back(item->text(), item->isChecked());
+        return entries;
+    };
+    using Entries = std::vector<std::pair<QString, bool>>;
+    const QString title[] = {windows[0]->windowTitle(), windows[1]->windowTitle(), windows[2]->windowTitle()};
+
+    QMenu* menu = OpenMenu("ウィンドウ(&W)");
+    ASSERT_NE(menu, nullptr);
+    QAction* close = main_->Action(TActionId::WindowClose1);
+    EXPECT_TRUE(menu->actions().contains(close));
+    EXPECT_EQ(close->text(), U("閉じる(&L)"));
+    EXPECT_TRUE(close->isEnabled());
+    EXPECT_EQ(listed(*menu), (Entries{{title[0], false}, {title[1], false}, {title[2], true}}));
+    ASSERT_NO_FATAL_FAILURE(ChooseItem(*menu, main_->WindowList()->actions()[1]));
+    EXPECT_EQ(main_->ActiveDocumentWindow(), windows[1]);
+    form_ = FormIn(windows[1]);
+    EXPECT_EQ(main_->ActiveForm(), form_);
+
+    // 閉じる asks the drawing in front whether to save it: Cancel keeps it,
+    // No closes it unsaved.
+    DrawLine(*form_, 10);
+    const std::size_t shown = prompter_.Texts().size();
+    for (const MessageResult answer : {MessageResult::Cancel, MessageResult::No}) {
+        menu = OpenMenu("ウィンドウ(&W)");
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(listed(*menu), (Entries{{title[0], false}, {title[1], true}, {title[2], false}}));
+        prompter_.AddAnswer(answer);
+        ASSERT_NO_FATAL_FAILURE(ChooseItem(*menu, close));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(ShownSince(shown), (Names{Question(title[1].toUtf8().constData()), Question(title[1].toUtf8().constData())}));
+    EXPECT_TRUE(prompter_.AllAnswersUsed());
+    const std::vector<QMdiSubWindow*> left = main_->DocumentWindows();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0], windows[0]);
+    EXPECT_EQ(left[1], windows[2]);
+
+    // A Save As of the drawing in front: its entry shows the new name.
+    QMdiSubWindow* front = main_->ActiveDocumentWindow();
+    ASSERT_NE(front, nullptr);
+    chooser_.AddChoice(Folder() + "renamed.vp3");
+    Trigger(TActionId::FileSaveAs1);
+    ASSERT_EQ(front->windowTitle(), U("renamed.vp3"));
+    menu = OpenMenu("ウィンドウ(&W)");
+    ASSERT_NE(menu, nullptr);
+    Entries expected;
+    for (QMdiSubWindow* window : left)
+        expected.emplace_back(window->windowTitle(), window == front);
+    EXPECT_EQ(listed(*menu), expected);
+    EXPECT_EQ(std::count(expected.begin(), expected.end(), std::pair(U("renamed.vp3"), true)), 1);
+    menu->close();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "shell/startup.h"
+#include "platform/instancechannel.h"
 #include "platform/encoding.h"
 #include "platform/printer.h"
 #include "platform/scriptedprompter.h"
@@ -8,6 +9,8 @@
 #include <QTranslator>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using Names = std::vector<AnsiString>;
@@ -15,30 +18,23 @@ using Names = std::vector<AnsiString>;
 struct JoinCase {
     const char* what;
     Names args;
-    std::size_t limit;
     Names expected;
-    bool stopped;
 };
 
 TEST(JoinCommandLineNames, RejoinsSplitNamesAndDropsRemainders)
 {
     const AnsiString longPiece(250, 'x');
     const JoinCase cases[] = {
-        {"a path with a blank is one name", {"/home/a", "b.vp3"}, 0, {"/home/a b.vp3"}, false},
-        {"two names stay in order", {"one.vp3", "two.JWC"}, 0, {"one.vp3", "two.JWC"}, false},
-        {"a picture alone opens nothing", {"photo.png"}, 0, {}, false},
-        {"a remainder is dropped", {"a.vp3", "b", "c"}, 0, {"a.vp3"}, false},
-        {"several blanks join", {"a", "b", "c.Vp3"}, 0, {"a b c.Vp3"}, false},
-        {"a long name stops the walk", {"a.vp3", longPiece, "b.vp3", "c.vp3"}, 255, {"a.vp3"}, true},
-        {"255 bytes pass", {AnsiString(251, 'y') + ".vp3"}, 255, {AnsiString(251, 'y') + ".vp3"}, false},
-        {"256 bytes stop", {AnsiString(252, 'y') + ".vp3"}, 255, {}, true},
-        {"no limit without one", {longPiece, "b.vp3"}, 0, {longPiece + " b.vp3"}, false},
+        {"a path with a blank is one name", {"/home/a", "b.vp3"}, {"/home/a b.vp3"}},
+        {"two names stay in order", {"one.vp3", "two.JWC"}, {"one.vp3", "two.JWC"}},
+        {"a picture alone opens nothing", {"photo.png"}, {}},
+        {"a remainder is dropped", {"a.vp3", "b", "c"}, {"a.vp3"}},
+        {"several blanks join", {"a", "b", "c.Vp3"}, {"a b c.Vp3"}},
+        {"a long name is one name as any other", {"a.vp3", longPiece, "b.vp3", "c.vp3"},
+         {"a.vp3", longPiece + " b.vp3", "c.vp3"}},
     };
-    for (const JoinCase& c : cases) {
-        const JoinedNames joined = JoinCommandLineNames(c.args, kHandOverNameEndings, c.limit);
-        EXPECT_EQ(joined.names, c.expected) << c.what;
-        EXPECT_EQ(joined.stoppedAtLongName, c.stopped) << c.what;
-    }
+    for (const JoinCase& c : cases)
+        EXPECT_EQ(JoinCommandLineNames(c.args, kHandOverNameEndings).names, c.expected) << c.what;
 }
 
 TEST(JoinCommandLineNames, EachSideHasItsOwnEndings)
@@ -80,25 +76,56 @@ TEST(StripHandOverPrefix, RemovesTheTwoPrefixes)
 }
 
 // A later start names its files from its own working folder: each name goes
-// over as the file it names there, whatever the running copy's folder.
+// over as the file it names there, whatever the running copy's folder, up to
+// the longest path the file system takes. A name that cannot go over is given
+// back as it was given, to be said, and the names after it go all the same.
 TEST(AbsoluteHandOverNames, NamesTheFilesOfTheSendersFolder)
 {
+    using H = HandOverName;
+    const std::size_t most = TInstanceChannel::kMaxNameBytes;
+    // A folder of components no longer than a file name, making the path
+    // "<folder>/a.vp3" the given number of bytes.
+    const auto folderFor = [](std::size_t pathBytes) {
+        std::size_t left = pathBytes - 6;
+        AnsiString folder;
+        while (left > 0) {
+            const std::size_t part = std::min<std::size_t>(201, left);  // "/" and the letters
+            folder += '/' + AnsiString(part - 1, 'd');
+            left -= part;
+        }
+        return folder;
+    };
+    const AnsiString deep300 = folderFor(300);
+    const AnsiString deepest = folderFor(most);
+    const AnsiString overDeep = folderFor(most + 1);
+    // A half-width katakana is one byte here and three in the file system.
+    const AnsiString kana(most / 2, '\xB1');
     const struct {
         const char* what;
         Names names;
-        const char* folder;
-        Names expected;
+        AnsiString folder;
+        std::vector<H> expected;
     } cases[] = {
-        {"a relative name", {"a.vp3"}, "/home/u/sub", {"/home/u/sub/a.vp3"}},
-        {"a folder with its slash", {"a.vp3"}, "/", {"/a.vp3"}},
-        {"a name into a subfolder", {"d/a.vp3", "../b.jwc"}, "/w", {"/w/d/a.vp3", "/w/../b.jwc"}},
-        {"an absolute name stays", {"/tmp/a.vp3", "b.vp3"}, "/w", {"/tmp/a.vp3", "/w/b.vp3"}},
-        {"a blank inside", {"my plan.vp3"}, "/w", {"/w/my plan.vp3"}},
+        {"a relative name", {"a.vp3"}, "/home/u/sub", {{"/home/u/sub/a.vp3"}}},
+        {"a folder with its slash", {"a.vp3"}, "/", {{"/a.vp3"}}},
+        {"a name into a subfolder", {"d/a.vp3", "../b.jwc"}, "/w", {{"/w/d/a.vp3"}, {"/w/../b.jwc"}}},
+        {"an absolute name stays", {"/tmp/a.vp3", "b.vp3"}, "/w", {{"/tmp/a.vp3"}, {"/w/b.vp3"}}},
+        {"a blank inside", {"my plan.vp3"}, "/w", {{"/w/my plan.vp3"}}},
         {"the prefixes are dropped first", {"-del a.vp3", "-o:<p> /t/b.jwc", "-O:<p>c.vp3"}, "/w",
-         {"/w/a.vp3", "/t/b.jwc", "/w/c.vp3"}},
-        {"a name that looks like a prefix", {"-delta.vp3"}, "/w", {"/w/a.vp3"}},
-        {"no folder: stops at the first relative name", {"/t/a.vp3", "b.vp3", "/t/c.vp3"}, "", {"/t/a.vp3"}},
+         {{"/w/a.vp3"}, {"/t/b.jwc"}, {"/w/c.vp3"}}},
+        {"a name that looks like a prefix", {"-delta.vp3"}, "/w", {{"/w/a.vp3"}}},
+        {"no folder: a relative name is said, the rest go", {"/t/a.vp3", "-del b.vp3", "/t/c.vp3"}, "",
+         {{"/t/a.vp3"}, {"b.vp3", false}, {"/t/c.vp3"}}},
+        {"a path of 300 bytes goes whole", {"a.vp3", "b.vp3"}, deep300,
+         {{deep300 + "/a.vp3"}, {deep300 + "/b.vp3"}}},
+        {"the longest path the file system takes goes", {"a.vp3"}, deepest, {{deepest + "/a.vp3"}}},
+        {"one byte more is said, the rest go", {"a.vp3", "/t/b.vp3"}, overDeep, {{"a.vp3", false}, {"/t/b.vp3"}}},
+        {"a path longer as the file system names it is said", {kana + ".vp3", "c.vp3"}, "/w",
+         {{kana + ".vp3", false}, {"/w/c.vp3"}}},
     };
+    ASSERT_EQ(deep300.size() + 6, 300u);
+    ASSERT_EQ(deepest.size() + 6, most);
+    ASSERT_EQ(overDeep.size() + 6, most + 1);
     for (const auto& c : cases)
         EXPECT_EQ(AbsoluteHandOverNames(c.names, c.folder), c.expected) << c.what;
 }
