@@ -551,18 +551,23 @@ public:
     // below 1e15 either way (beyond it no digit of a turn is left).
     // Otherwise the user is told "角度が不正です" and nothing is to change.
     bool StripAngleUsable(double degrees) const;
-    // Whether the figures, transformed so, would keep every value finite
-    // (FigureValuesFinite; a figure already not finite is not asked for
-    // more): tried on copies, each transformed whole. A transform of the
-    // selected vertices alone puts each where the whole one does, so it
-    // is tried so too. A plain move is not tried. Otherwise the user is
-    // told "倍率が不正です" and nothing is to change.
-    bool TransformStaysFinite(const TList& figures, double bx, double by, double dx, double dy, double sx,
-                              double sy, double angle) const;
-    // The same three for the edit strip's scales and angle, which every
-    // transform of the selection by the strip applies: usable, and the
-    // selection transformed whole by the strip about the base point stays
-    // finite.
+    // Whether the figures, transformed so, would stay figures the program
+    // can draw and keep (a figure already not finite is not asked for
+    // more): no scale makes a figure's box reach the largest typed size
+    // (ScaledSizeUsable; one already that large may still be made smaller,
+    // moved or turned), and every value stays finite (FigureValuesFinite),
+    // tried on copies, each transformed whole. A transform of the selected
+    // vertices alone puts each where the whole one does, so it is tried so
+    // too. A move alone that surely stays within the numbers is not tried
+    // (MoveSurelyFinite). Otherwise the user is told "倍率が不正です" when
+    // the scales or the turn are to blame, "移動量が不正です" when the
+    // distance is, and nothing is to change.
+    bool TransformResultUsable(const TList& figures, double bx, double by, double dx, double dy, double sx,
+                               double sy, double angle) const;
+    // The same three for the edit strip's scales, angle and distances,
+    // which every transform of the selection by the strip applies: usable,
+    // and the selection transformed whole by the strip about the base
+    // point a result the program can keep (TransformResultUsable).
     bool EditScalesUsable() const;
     // Draw the selection marks and the base-point marker over the shown
     // picture (through CurrentOverlayMarks, editor/overlaymarks.h).
@@ -688,7 +693,7 @@ public:
     void OffsetSelection(double dx, double dy);
     // The edit strip's scales and angle usable for a move or copy by base
     // point of the figures by (dx, dy), and their result finite
-    // (TransformStaysFinite); otherwise the user is told why.
+    // (TransformResultUsable); otherwise the user is told why.
     bool MoveByBaseUsable(const TList& figures, double dx, double dy) const;
 
     // --------------------------------------------- figure files, placing

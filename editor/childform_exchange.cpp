@@ -204,6 +204,15 @@ void TChildForm::PasteZukeiAt(double x, double y)
     copies.reserve(PlacementList.size());
     for (const TZukei* f : PlacementList) {
         std::unique_ptr<TZukei> copy(f->Clone());
+        // Measured with this drawing's definitions (an insert read from a
+        // file was measured without them): a scale that makes a figure too
+        // large to draw is refused as the block dialog and the picture
+        // placement refuse such a size.
+        copy->UpdateBounds(defs);
+        if (FigureValuesFinite(*copy) && !ScaledSizeUsable(*copy, o.zukeiScaleX, o.zukeiScaleY)) {
+            ShowMessage(Sjis(u8"倍率が不正です"));
+            return;
+        }
         copy->SelectAllVertices(true);
         copy->Transform(0.0, 0.0, x, y, o.zukeiScaleX, o.zukeiScaleY, a, 0, defs);
         if (!ToolFigureIsFinite(copy.get()) || !FigureValuesFinite(*copy)) {
@@ -259,10 +268,17 @@ void TChildForm::InsertBlockAt(double x, double y)
     auto block = std::make_unique<TBlock>();
     block->dx = x;
     block->dy = y;
+    block->no = PendingBlockNo;
+    // Measured at its own size first: the strip's scales must not make it
+    // too large to draw, as the block dialog refuses such a size.
+    block->UpdateBounds(defs);
+    if (FigureValuesFinite(*block) && !ScaledSizeUsable(*block, o.zukeiScaleX, o.zukeiScaleY)) {
+        ShowMessage(Sjis(u8"倍率が不正です"));
+        return;
+    }
     block->sx = o.zukeiScaleX;
     block->sy = o.zukeiScaleY;
     block->rad = o.zukeiAngle * kDegToRad;
-    block->no = PendingBlockNo;
     block->SelectAllVertices(true);
     block->UpdateBounds(defs);
     block->CopyAttributes(PageData->Page.get());

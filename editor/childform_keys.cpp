@@ -200,26 +200,33 @@ bool TChildForm::StripAngleUsable(double degrees) const
     return false;
 }
 
-bool TChildForm::TransformStaysFinite(const TList& figures, double bx, double by, double dx, double dy, double sx,
-                                      double sy, double angle) const
+bool TChildForm::TransformResultUsable(const TList& figures, double bx, double by, double dx, double dy,
+                                       double sx, double sy, double angle) const
 {
-    // A move alone of finite figures by a finite offset stays within the
-    // numbers but for figures at their very limits; trying it on copies
-    // would cost every plain move a copy of the selection.
-    if (sx == 1.0 && sy == 1.0 && angle == 0.0)
-        return true;
+    const bool moveAlone = sx == 1.0 && sy == 1.0 && angle == 0.0;
     TGroup* defs = PageData->Reference.get();
+    const auto staysFinite = [&](const TZukei& f, double mx, double my) {
+        const std::unique_ptr<TZukei> copy(f.Clone());
+        copy->SelectAllVertices(true);
+        copy->Transform(bx, by, mx, my, sx, sy, angle, 0, defs);
+        copy->UpdateBounds(defs);
+        return FigureValuesFinite(*copy);
+    };
     for (const TZukei* f : figures) {
         if (f == nullptr || !FigureValuesFinite(*f))
             continue;
-        const std::unique_ptr<TZukei> copy(f->Clone());
-        copy->SelectAllVertices(true);
-        copy->Transform(bx, by, dx, dy, sx, sy, angle, 0, defs);
-        copy->UpdateBounds(defs);
-        if (!FigureValuesFinite(*copy)) {
+        if (!ScaledSizeUsable(*f, sx, sy)) {
             ShowMessage(Sjis(u8"倍率が不正です"));
             return false;
         }
+        // A move alone that keeps the figure far within the numbers needs
+        // no copy: every plain move of a big selection would pay for one.
+        if ((moveAlone && MoveSurelyFinite(*f, dx, dy)) || staysFinite(*f, dx, dy))
+            continue;
+        // The scale or the turn alone, or else the distance, is to blame.
+        const bool scaleToBlame = !moveAlone && !staysFinite(*f, 0.0, 0.0);
+        ShowMessage(Sjis(scaleToBlame ? u8"倍率が不正です" : u8"移動量が不正です"));
+        return false;
     }
     return true;
 }
@@ -230,7 +237,7 @@ bool TChildForm::EditScalesUsable() const
     if (!StripScalesUsable(o.sx, o.sy) || !StripAngleUsable(o.angle))
         return false;
     const TStripMove m = StripMoveOf(o, *PageData);
-    return TransformStaysFinite(PageData->Selection, o.baseX, o.baseY, m.dx, m.dy, o.sx, o.sy, m.angle);
+    return TransformResultUsable(PageData->Selection, o.baseX, o.baseY, m.dx, m.dy, o.sx, o.sy, m.angle);
 }
 
 void TChildForm::FinishInput()

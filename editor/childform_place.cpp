@@ -159,7 +159,7 @@ bool TChildForm::MoveByBaseUsable(const TList& figures, double dx, double dy) co
     const TOptionValues& o = OptionValues();
     const XY base = BasePoint();
     return StripScalesUsable(o.sx, o.sy) && StripAngleUsable(o.angle) &&
-           TransformStaysFinite(figures, base.x, base.y, dx, dy, o.sx, o.sy, o.angle * kDegToRad);
+           TransformResultUsable(figures, base.x, base.y, dx, dy, o.sx, o.sy, o.angle * kDegToRad);
 }
 
 void TChildForm::MoveSelectionBy(double dx, double dy)

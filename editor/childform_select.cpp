@@ -309,7 +309,7 @@ namespace {
 bool MoveSelection(TChildForm& form, double dx, double dy, const char* caption, bool allVertices)
 {
     TList& sel = form.PageData->Selection;
-    if (sel.empty())
+    if (sel.empty() || !form.TransformResultUsable(sel, 0.0, 0.0, dx, dy, 1.0, 1.0, 0.0))
         return false;
     form.PushUndo(Sjis(caption));
     form.NoteChangedFigures(sel);

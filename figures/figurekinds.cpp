@@ -14,6 +14,7 @@
 #include "figures/solid.h"
 #include "figures/sunpou.h"
 #include "figures/ten.h"
+#include "geometry/calculator.h"
 #include "platform/bandworkers.h"
 
 #include <algorithm>
@@ -352,6 +353,25 @@ bool FigureValuesFinite(const TZukei& figure)
     return Finite(figure.left, figure.top, figure.width, figure.height, figure.left + figure.width,
                   figure.top + figure.height, figure.penWidth) &&
            OwnValuesFinite(figure);
+}
+
+bool ScaledSizeUsable(const TZukei& figure, double sx, double sy)
+{
+    const auto within = [](double side, double scale) {
+        const double factor = std::fabs(scale);
+        return factor <= 1.0 || side * factor < kLargestTypedValue;
+    };
+    return within(figure.width, sx) && within(figure.height, sy);
+}
+
+bool MoveSurelyFinite(const TZukei& figure, double dx, double dy)
+{
+    // Far enough within the numbers that a value beside the box (an arc's
+    // centre, a texture's origin) moved as far stays within them too.
+    constexpr double kFarWithin = 1e300;
+    const auto within = [](double v) { return std::fabs(v) < kFarWithin; };
+    return within(figure.left + dx) && within(figure.left + figure.width + dx) && within(figure.top + dy) &&
+           within(figure.top + figure.height + dy);
 }
 
 bool CarriesPicture(const TZukei* figure)

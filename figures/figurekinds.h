@@ -36,6 +36,20 @@ FilterKind FilterKindOf(const TZukei* figure);
 // result would not be finite is refused by this test of the result.
 bool FigureValuesFinite(const TZukei& figure);
 
+// Whether a scale of sx and sy leaves the figure's box (width and height;
+// a scale about any point multiplies each by its own factor) below the
+// largest size a typed value may come to (kLargestTypedValue) along each
+// side that it enlarges. A scale of at most 1 either way makes nothing
+// larger, so a figure that is already that large may still be made
+// smaller, or only moved or turned.
+bool ScaledSizeUsable(const TZukei& figure, double sx, double sy);
+
+// Whether moving the figure by (dx, dy) surely keeps every value finite
+// without trying it: its box, moved, stays far within the numbers, and
+// the points it keeps lie in the box or beside it. False says only that it
+// must be tried (on a copy).
+bool MoveSurelyFinite(const TZukei& figure, double dx, double dy);
+
 // True for the classes that bind a picture of the document (polygons and
 // rectangle figures): the container's picture walks hand them on.
 bool CarriesPicture(const TZukei* figure);

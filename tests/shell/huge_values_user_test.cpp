@@ -1,10 +1,14 @@
-// Huge numbers typed where an edit takes its scales and angle, as a
-// drafter trying the limits types them: scales of 1e308, 1e200 and -1e308,
-// turns of 1e308, 1e20 and 1e15 degrees, over a line and over a circle of
-// radius 1e9. Whatever the road, every figure keeps finite values only: a
-// turn that large is refused with "角度が不正です", a scale whose result
-// would not be finite with "倍率が不正です", and then the drawing and its
-// undo steps stay as they were; a finite result is taken as one step.
+// Huge numbers typed where an edit takes its scales, angle and distances,
+// as a drafter trying the limits types them: scales of 1e308, 1e200 and
+// -1e308, turns of 1e308, 1e20 and 1e15 degrees, distances of 1e308 and
+// 1.7e308, over lines, circles, texts and block inserts. Whatever the road,
+// every figure keeps finite values only and a size below 1e15 mm, the
+// largest the block dialog and a placed picture take: a turn that large is
+// refused with "角度が不正です", a scale whose result would not be finite
+// or would reach that size with "倍率が不正です", a distance that would
+// take a figure out of the numbers with "移動量が不正です", and then the
+// drawing and its undo steps stay as they were; a usable result is taken
+// as one step.
 
 #include "mainwindow_fixture.h"
 #include "tests/shell/scripted_insert_dialogs.h"
@@ -12,8 +16,11 @@
 
 #include "dialogs/zukeidlg.h"
 #include "document/figurefile.h"
+#include "editor/tooltable.h"
+#include "figures/block.h"
 #include "figures/enko.h"
 #include "figures/group.h"
+#include "figures/moji.h"
 #include "platform/encoding.h"
 #include "platform/scripteddialogs.h"
 #include "tests/common/undo_bytes.h"
@@ -29,6 +36,7 @@ namespace {
 
 const char8_t* const kBadScale = u8"倍率が不正です";
 const char8_t* const kBadAngle = u8"角度が不正です";
+const char8_t* const kBadMove = u8"移動量が不正です";
 
 // Whether the records write a number as no number ("NAN", "INF", "-INF"):
 // as a key's value, or as an item of a list's row.
@@ -175,13 +183,15 @@ protected:
     }
 };
 
-// The texts of the scale and angle boxes. A scale of 1e200 keeps the line
-// (and the circle's centre) within the numbers, but not the circle's
-// radius; a turn of 1e15 degrees or more keeps no digit of a turn.
+// The texts of the scale and angle boxes. A scale of 1e200 would make the
+// line far larger than anything that can be drawn, though within the
+// numbers; one of 1e10 keeps the line below 1e15 mm, but not the circle; a
+// turn of 1e15 degrees or more keeps no digit of a turn.
 const Typed kTyped[] = {
-    {TStripValue::ScaleX, "1e308", kBadScale, kBadScale},   {TStripValue::ScaleX, "1e200", nullptr, kBadScale},
+    {TStripValue::ScaleX, "1e308", kBadScale, kBadScale},   {TStripValue::ScaleX, "1e200", kBadScale, kBadScale},
+    {TStripValue::ScaleX, "1e10", nullptr, kBadScale},      {TStripValue::ScaleY, "1e10", nullptr, kBadScale},
     {TStripValue::ScaleX, "-1e308", kBadScale, kBadScale},  {TStripValue::ScaleY, "1e308", kBadScale, kBadScale},
-    {TStripValue::ScaleY, "1e200", nullptr, kBadScale},     {TStripValue::ScaleY, "-1e308", kBadScale, kBadScale},
+    {TStripValue::ScaleY, "1e200", kBadScale, kBadScale},   {TStripValue::ScaleY, "-1e308", kBadScale, kBadScale},
     {TStripValue::Angle, "1e308", kBadAngle, kBadAngle},    {TStripValue::Angle, "1e20", kBadAngle, kBadAngle},
     {TStripValue::Angle, "1e15", kBadAngle, kBadAngle},     {TStripValue::Angle, "-1e15", kBadAngle, kBadAngle},
 };
@@ -355,6 +365,321 @@ TEST_F(HugeValuesUserTest, APictureIsPlacedOnlyAtAPositiveScaleThatKeepsItFinite
                 ASSERT_NO_FATAL_FAILURE(Expect(c.message, drawn, steps, shown));
             }
         }
+    }
+}
+
+// The edit strip's roads that move the selection by a distance: its 移動
+// and 複写, Enter on the drawing and in the strip's box, which take the
+// distance typed in 移動 X and Y, and the move and the copy by base point,
+// which take it picked: from a click at (50, 20) to the point that far
+// from it. So far from the page no click reaches, so that point is handed
+// to the tool as a click's world point is.
+struct MoveRoad {
+    const char* name;
+    TActionId tool;  // the mode the values are typed in
+    bool typed;      // the distance typed (else picked)
+    std::function<void(double dx, double dy)> apply;
+};
+
+// A distance of 1e308 or 1.7e308 either way takes a line and a circle
+// within the numbers once, and out of them a second time: the second is
+// refused with "移動量が不正です", the first kept as one step, and every
+// number stays finite (none written as INF).
+TEST_F(HugeValuesUserTest, AMoveThatWouldLeaveTheNumbersIsRefusedOnEveryRoad)
+{
+    TOptionFrame* bar = main_->OptionFrame();
+    const auto byBasePoint = [this](double dx, double dy) {
+        Click(50, 20);
+        const XY base = form_->BasePoint();
+        form_->HandToolPoint(TToolPoint{XY{base.x + dx, base.y + dy}, Qt::LeftButton, {}, std::nullopt});
+    };
+    const MoveRoad roads[] = {
+        {"the strip's 移動", TActionId::ModeSelectShapesAction, true,
+         [bar](double, double) { QTest::mouseClick(bar->EditActionButton, Qt::LeftButton); }},
+        {"the strip's 複写", TActionId::ModeSelectShapesAction, true,
+         [bar](double, double) { QTest::mouseClick(bar->EditCopyActionButton, Qt::LeftButton); }},
+        {"Enter on the drawing", TActionId::ModeSelectShapesAction, true,
+         [this](double, double) { QTest::keyClick(form_->PaintBox(), Qt::Key_Return); }},
+        {"Enter in the strip's box", TActionId::ModeSelectShapesAction, true,
+         [](double, double) { QTest::keyClick(Focus(), Qt::Key_Return); }},
+        {"the move by base point", TActionId::EditIdou, false, byBasePoint},
+        {"the copy by base point", TActionId::EditFukusha, false, byBasePoint},
+    };
+    const struct {
+        TStripValue box;
+        const char* text;
+        double distance;
+    } distances[] = {
+        {TStripValue::MoveX, "1e308", 1e308},     {TStripValue::MoveX, "-1e308", -1e308},
+        {TStripValue::MoveX, "1.7e308", 1.7e308}, {TStripValue::MoveY, "1e308", 1e308},
+        {TStripValue::MoveY, "-1e308", -1e308},   {TStripValue::MoveY, "1.7e308", 1.7e308},
+    };
+    for (const Shape& shape : kShapes) {
+        ASSERT_NO_FATAL_FAILURE(NewDrawingWith(shape.make()));
+        ASSERT_EQ(form_->PageData->CurrentLayer()->scale, 1.0);
+        const std::string drawn = Bytes();
+        for (const MoveRoad& road : roads) {
+            for (const auto& d : distances) {
+                SCOPED_TRACE(std::string(shape.name) + ", " + road.name + ", \"" + d.text + "\" in box " +
+                             std::to_string(int(d.box)));
+                const bool inX = d.box == TStripValue::MoveX;
+                const int steps = form_->UndoCursor;
+                std::string moved;
+                for (int time = 0; time < 2; ++time) {
+                    if (time == 0) {
+                        main_->Action(TActionId::ModeSelectShapesAction)->trigger();
+                        Click(50, 20);
+                        ASSERT_TRUE(form_->PageData->Selection.empty());
+                        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+                        main_->Action(TActionId::EditSelectAllAction)->trigger();
+                    }
+                    // The second time the figure moved (or its copy) is
+                    // still selected.
+                    ASSERT_EQ(form_->PageData->Selection.size(), 1u);
+                    ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+                    if (road.tool != TActionId::ModeSelectShapesAction) {
+                        ASSERT_TRUE(main_->Action(road.tool)->isEnabled());
+                        main_->Action(road.tool)->trigger();
+                    }
+                    ASSERT_EQ(bar->CurrentStrip(), bar->EditPanel);
+                    ASSERT_NO_FATAL_FAILURE(TypeCase(TOptionStrip::Edit, Typed{TStripValue::Angle, "0", nullptr, nullptr}));
+                    const char* typed = road.typed ? d.text : "0";
+                    ASSERT_NO_FATAL_FAILURE(Type(TOptionStrip::Edit, TStripValue::MoveY, inX ? "0" : typed));
+                    ASSERT_NO_FATAL_FAILURE(Type(TOptionStrip::Edit, TStripValue::MoveX, inX ? typed : "0"));
+                    const std::size_t shown = prompter_.Texts().size();
+                    road.apply(inX ? d.distance : 0.0, inX ? 0.0 : d.distance);
+                    EXPECT_FALSE(WritesNoNumber(Bytes()));
+                    EXPECT_EQ(form_->UndoCursor, steps + 1);
+                    if (time == 0) {
+                        EXPECT_EQ(SaidSince(shown), std::vector<AnsiString>{});
+                        EXPECT_NE(Bytes(), drawn);
+                        moved = Bytes();
+                    } else {
+                        EXPECT_EQ(SaidSince(shown), std::vector<AnsiString>{Sjis(kBadMove)});
+                        EXPECT_EQ(Bytes(), moved);
+                    }
+                }
+                ASSERT_NO_FATAL_FAILURE(UndoTo(steps));
+                ASSERT_EQ(Bytes(), drawn);
+            }
+        }
+    }
+}
+
+// The figures the scales are tried over, each in a drawing of its own
+// whose definition 0 holds it (and whose definition 1 is the part an
+// insert names).
+TZukei* NewSmallLine()
+{
+    auto* line = new TSen(30, 10, 40, 30);
+    line->UpdateBounds(nullptr);
+    return line;
+}
+
+TZukei* NewCircle()
+{
+    auto* circle = new TEnko();
+    circle->centre[0].x = 50;
+    circle->centre[0].y = 20;
+    circle->radius = 10;
+    circle->arcAngle = 360;
+    circle->fullCircle = 1;
+    circle->UpdateBounds(nullptr);
+    return circle;
+}
+
+constexpr double kTextAngle = 30.0;
+
+TZukei* NewTurnedText()
+{
+    auto* text = new TMoji();
+    text->SetText("ABC");
+    text->startPoint = XY{40, 20};
+    text->angle = kTextAngle;
+    text->UpdateBounds(nullptr);
+    return text;
+}
+
+TZukei* NewInsert()
+{
+    auto* insert = new TBlock();
+    insert->no = 1;
+    insert->dx = 40;
+    insert->dy = 20;
+    return insert;
+}
+
+const Shape kScaledShapes[] = {
+    {"a line", NewSmallLine}, {"a circle", NewCircle}, {"a text", NewTurnedText}, {"a block insert", NewInsert}};
+
+// Every text of the drawing lies at the angle it was made at.
+void ExpectTextsUnturned(const TPageData& doc)
+{
+    const TGLayar* layer = doc.CurrentLayer();
+    for (int i = 0; i < layer->GetCount(); ++i)
+        if (const auto* text = dynamic_cast<const TMoji*>(layer->GetChild(i)))
+            EXPECT_NEAR(text->angle, kTextAngle, 1e-9);
+}
+
+// Scales typed into both X and Y: those that make a figure 1e15 mm or more
+// are refused with "倍率が不正です", whether the result would still be
+// within the numbers (1e20, 1e16) or not; 1e12 and 2 keep a line, a circle,
+// a text and an insert of a few millimetres below that size and are taken,
+// a turned text keeping its angle. Every road that scales or places
+// figures: the edit strip's 移動, 複写, Enter, the move and the copy by base
+// point, and the figure strip's placement of a figure file (挿入 > 図形)
+// and of a block (ブロック図形).
+TEST_F(HugeValuesUserTest, NoScaleMakesAFigureTooLargeToDrawOnAnyRoad)
+{
+    const struct {
+        const char* text;
+        const char8_t* message;  // null: taken
+    } scales[] = {{"1e300", kBadScale}, {"1e20", kBadScale}, {"1e16", kBadScale},
+                  {"-1e300", kBadScale}, {"1e12", nullptr},  {"2", nullptr}};
+    TOptionFrame* bar = main_->OptionFrame();
+    const auto byBasePoint = [this] {
+        Click(50, 20);
+        Click(70, 10);
+    };
+    const struct {
+        const char* name;
+        TActionId tool;
+        std::function<void()> apply;
+    } editRoads[] = {
+        {"the strip's 移動", TActionId::ModeSelectShapesAction,
+         [bar] { QTest::mouseClick(bar->EditActionButton, Qt::LeftButton); }},
+        {"the strip's 複写", TActionId::ModeSelectShapesAction,
+         [bar] { QTest::mouseClick(bar->EditCopyActionButton, Qt::LeftButton); }},
+        {"Enter on the drawing", TActionId::ModeSelectShapesAction,
+         [this] { QTest::keyClick(form_->PaintBox(), Qt::Key_Return); }},
+        {"the move by base point", TActionId::EditIdou, byBasePoint},
+        {"the copy by base point", TActionId::EditFukusha, byBasePoint},
+    };
+    for (const Shape& shape : kScaledShapes) {
+        ASSERT_NO_FATAL_FAILURE(NewDrawingWith(shape.make()));
+        TGroup* defs = form_->PageData->Reference.get();
+        auto* definition = new TGroup();
+        definition->refName = "shape";
+        definition->AddChild(shape.make());
+        auto* part = new TGroup();
+        part->refName = "part";
+        part->AddChild(new TSen(0, 0, 10, 5));
+        part->UpdateBounds(nullptr);
+        defs->AddChild(definition);
+        defs->AddChild(part);
+        definition->UpdateBounds(defs);
+        form_->PageData->CurrentLayer()->UpdateBounds(defs);
+        form_->RedrawView(true);
+        const std::string drawn = Bytes();
+        ASSERT_FALSE(WritesNoNumber(drawn));
+        for (const auto& road : editRoads) {
+            for (const auto& c : scales) {
+                SCOPED_TRACE(std::string(shape.name) + ", " + road.name + ", \"" + c.text + "\"");
+                main_->Action(TActionId::ModeSelectShapesAction)->trigger();
+                Click(50, 20);
+                ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+                main_->Action(TActionId::EditSelectAllAction)->trigger();
+                ASSERT_EQ(form_->PageData->Selection.size(), 1u);
+                ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+                if (road.tool != TActionId::ModeSelectShapesAction) {
+                    ASSERT_TRUE(main_->Action(road.tool)->isEnabled());
+                    main_->Action(road.tool)->trigger();
+                }
+                ASSERT_NO_FATAL_FAILURE(TypeCase(TOptionStrip::Edit, Typed{TStripValue::Angle, "0", nullptr, nullptr}));
+                ASSERT_NO_FATAL_FAILURE(Type(TOptionStrip::Edit, TStripValue::ScaleX, c.text));
+                ASSERT_NO_FATAL_FAILURE(Type(TOptionStrip::Edit, TStripValue::ScaleY, c.text));
+                const int steps = form_->UndoCursor;
+                const std::size_t shown = prompter_.Texts().size();
+                road.apply();
+                ExpectTextsUnturned(*form_->PageData);
+                ASSERT_NO_FATAL_FAILURE(Expect(c.message, drawn, steps, shown));
+            }
+        }
+        const AnsiString file = FromFileSystemPath(temp_.path().toStdString()) + "/shape.pdz";
+        {
+            std::unique_ptr<TZukei> figure(shape.make());
+            ASSERT_TRUE(SaveFigureFile(file, TList{figure.get()}, XY{}, nullptr, nullptr));
+        }
+        ScriptedFileBrowser browser;
+        ScopedFileBrowser installedBrowser(browser);
+        ScriptedDialogRunner dialogs;
+        ScopedDialogRunner installedDialogs(dialogs);
+        const struct {
+            const char* name;
+            int mode;
+            std::function<void()> start;
+        } placements[] = {
+            {"挿入 > 図形", 167,
+             [&] {
+                 browser.AddChoice(file);
+                 main_->Action(TActionId::InsertZukei2Action)->trigger();
+             }},
+            {"ブロック図形", 168,
+             [&] {
+                 dialogs.Add([](QDialog& d) {
+                     auto& list = static_cast<TZukeiDlg&>(d);
+                     QTest::mouseClick(list.Grid(), Qt::LeftButton, {}, list.CellRect(0, 0).center());
+                     QTest::mouseClick(list.OKBtn, Qt::LeftButton);
+                 });
+                 PressButton(TActionId::InsertBlockAction);
+                 EXPECT_TRUE(dialogs.AllStepsUsed());
+                 main_->activateWindow();
+                 ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+             }},
+        };
+        for (const auto& road : placements) {
+            road.start();
+            ASSERT_EQ(ToolMode, road.mode) << road.name;
+            // The figure list's step, if any, is the start of what is tried.
+            const std::string before = Bytes();
+            for (const auto& c : scales) {
+                SCOPED_TRACE(std::string(shape.name) + ", " + road.name + ", \"" + c.text + "\"");
+                ASSERT_NO_FATAL_FAILURE(Type(TOptionStrip::Figure, TStripValue::ScaleX, c.text));
+                ASSERT_NO_FATAL_FAILURE(Type(TOptionStrip::Figure, TStripValue::ScaleY, c.text));
+                ASSERT_NO_FATAL_FAILURE(Type(TOptionStrip::Figure, TStripValue::Angle, "0"));
+                const int steps = form_->UndoCursor;
+                const std::size_t shown = prompter_.Texts().size();
+                Click(60, 40);
+                EXPECT_EQ(ToolMode, road.mode);
+                ExpectTextsUnturned(*form_->PageData);
+                ASSERT_NO_FATAL_FAILURE(Expect(c.message, before, steps, shown));
+            }
+        }
+    }
+}
+
+// A figure that was already 1e15 mm or more (as a file may hold it) is
+// still moved, made smaller, mirrored and turned by the strip's 移動; only
+// a scale that makes it larger again is refused.
+TEST_F(HugeValuesUserTest, AFigureAlreadyThatLargeIsStillMovedAndMadeSmaller)
+{
+    auto* line = new TSen(0, 0, 2e15, 10);
+    line->UpdateBounds(nullptr);
+    ASSERT_NO_FATAL_FAILURE(NewDrawingWith(line));
+    const std::string drawn = Bytes();
+    const struct {
+        const char* scale;
+        const char* angle;
+        const char* distance;
+        const char8_t* message;  // null: taken
+    } cases[] = {{"1", "0", "10", nullptr},  {"0.5", "0", "0", nullptr}, {"-1", "0", "0", nullptr},
+                 {"1", "45", "0", nullptr},  {"2", "0", "0", kBadScale}, {"1.5", "0", "10", kBadScale}};
+    TOptionFrame* bar = main_->OptionFrame();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("scale ") + c.scale + ", angle " + c.angle + ", distance " + c.distance);
+        main_->Action(TActionId::ModeSelectShapesAction)->trigger();
+        main_->Action(TActionId::EditSelectAllAction)->trigger();
+        ASSERT_EQ(form_->PageData->Selection.size(), 1u);
+        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+        ASSERT_NO_FATAL_FAILURE(Type(TOptionStrip::Edit, TStripValue::ScaleX, c.scale));
+        ASSERT_NO_FATAL_FAILURE(Type(TOptionStrip::Edit, TStripValue::ScaleY, c.scale));
+        ASSERT_NO_FATAL_FAILURE(Type(TOptionStrip::Edit, TStripValue::Angle, c.angle));
+        ASSERT_NO_FATAL_FAILURE(Type(TOptionStrip::Edit, TStripValue::MoveX, c.distance));
+        ASSERT_NO_FATAL_FAILURE(Type(TOptionStrip::Edit, TStripValue::MoveY, "0"));
+        const int steps = form_->UndoCursor;
+        const std::size_t shown = prompter_.Texts().size();
+        QTest::mouseClick(bar->EditActionButton, Qt::LeftButton);
+        ASSERT_NO_FATAL_FAILURE(Expect(c.message, drawn, steps, shown));
     }
 }
 
