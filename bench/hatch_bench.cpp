@@ -96,7 +96,7 @@ public:
         AddPatternLines(*form->PageData, box);
         ended = Clock::now();
     }
-    int RunExternalProgram(const AnsiString&) override { return -1; }
+    int RunExternalProgram(TChildForm&, const AnsiString&) override { return -1; }
     AnsiString HatchFile() override { return "pattern.hat"; }
 };
 

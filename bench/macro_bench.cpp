@@ -114,7 +114,7 @@ public:
         }
         form->PageData->Page->modified = 1;
     }
-    int RunExternalProgram(const AnsiString&) override { return -1; }
+    int RunExternalProgram(TChildForm&, const AnsiString&) override { return -1; }
 };
 
 // A window of the figures served by the host, its macro file the given one,
@@ -256,7 +256,7 @@ public:
         macro.SetRunKind(TMacroRunKind::Pattern);
         macro.Run(file);
     }
-    int RunExternalProgram(const AnsiString&) override { return -1; }
+    int RunExternalProgram(TChildForm&, const AnsiString&) override { return -1; }
 };
 
 // A macro of 9,999 bytes: comments, then one line computed from the first

@@ -1,4 +1,5 @@
 #include "editor/childform.h"
+#include "editor/heldwindow.h"
 
 #include "document/pagedata.h"
 #include "editor/lbshowhide.h"
@@ -731,9 +732,13 @@ void TChildForm::SetToolClick(int mode, TToolClickHandler handler)
 
 void TChildForm::HandToolPoint(const TToolPoint& point)
 {
+    // A step may ask first (the text dialog, a question, a file, a macro's
+    // outside program): the window stays while it does.
+    const THeldWindow self(this);
     if (const TToolClickHandler& click = ToolRow(ToolMode).click)
         click(*this, point);
-    TakeOffStalePreview();
+    if (self)
+        TakeOffStalePreview();
 }
 
 void TChildForm::TakeOffStalePreview()

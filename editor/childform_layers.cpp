@@ -3,6 +3,7 @@
 // commands the main window's Layer menu runs on the active window.
 
 #include "editor/childform.h"
+#include "editor/heldwindow.h"
 #include "editor/layertabs.h"
 
 #include "document/pagedata.h"
@@ -249,7 +250,13 @@ void TChildForm::EditLayers()
     values.screenCanvas = Canvas2d.get();
     values.thumbWidth = 70.0;
     values.thumbHeight = w > 0.0 && std::isfinite(height) ? std::clamp(height, 1.0, 700.0) : 70.0;
-    if (host_.dialogs->EditLayerList(values)) {
+    // The dialog changes this drawing's layers and its snapshot is this
+    // window's: the window stays while the dialog is up.
+    const THeldWindow self(this);
+    const bool accepted = host_.dialogs->EditLayerList(values);
+    if (!self)
+        return;
+    if (accepted) {
         MakeUndoRoom();
         RedrawView(true);
         PageData->Page->modified = 1;

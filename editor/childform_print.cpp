@@ -2,6 +2,7 @@
 // dialog runs through the host's dialog role for the window's document.
 
 #include "editor/childform.h"
+#include "editor/heldwindow.h"
 
 #include "platform/encoding.h"
 
@@ -37,8 +38,12 @@ void TChildForm::RunPrintDialog(const AnsiString& file, int mode)
     if (host_.dialogs == nullptr)
         return;
     RedrawView(true);
+    // The dialog prints this drawing: the window stays until it is done.
+    const THeldWindow self(this);
     host_.dialogs->RunOutputDialog(
         OutputValues(mode == 1 ? TOutputMode::Bitmap : TOutputMode::Printer, file, PageData.get()));
+    if (!self)
+        return;
     // The picture rendered before the dialog shows again as it was.
     ShowScreen();
     ShowComposedFront();
@@ -49,7 +54,10 @@ void TChildForm::RunMetafileDialog(const AnsiString& file, int /*mode*/)
     if (host_.dialogs == nullptr)
         return;
     RedrawView(true);
+    const THeldWindow self(this);
     host_.dialogs->RunOutputDialog(OutputValues(TOutputMode::Metafile, file, PageData.get()));
+    if (!self)
+        return;
     ShowScreen();
     ShowComposedFront();
 }

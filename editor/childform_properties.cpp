@@ -7,6 +7,7 @@
 
 #include "document/pagedata.h"
 #include "editor/childform.h"
+#include "editor/heldwindow.h"
 #include "figures/block.h"
 #include "figures/dpath.h"
 #include "figures/enko.h"
@@ -204,6 +205,9 @@ void TChildForm::EditSelectedProperties()
     TFormatValues format;
     TBlockPropertyValues block;
     AnsiString typed;
+    // The window stays while its dialog is up; what the dialog gives back
+    // goes to this drawing, and to none should it have gone another way.
+    const THeldWindow self(this);
     double scale = WriteLayerScale();
     if (!(scale > 0.0) || !std::isfinite(scale))
         scale = 1.0;
@@ -279,6 +283,8 @@ void TChildForm::EditSelectedProperties()
     }
     }
 
+    if (!self)
+        return;
     // The block dialog's angle and size, given to an insert.
     const auto giveBlock = [&](TBlock& insert) {
         if (carried.blockAngle)

@@ -2,6 +2,7 @@
 // on the paint box, and every pan and zoom of the world window.
 
 #include "editor/childform.h"
+#include "editor/heldwindow.h"
 
 #include "document/pagedata.h"
 #include "editor/toolmode.h"
@@ -599,7 +600,10 @@ void TChildForm::SheetSizeButtonClick()
     // The printer's paper that the dialog may take lies as the sheet does.
     CurrentPrinter().SetOrientation(v.width > v.height ? PrinterOrientation::Landscape
                                                        : PrinterOrientation::Portrait);
-    if (!host_.dialogs->EditSheetSize(v))
+    // The paper chosen is this drawing's, whichever window is in front
+    // after the dialog; the window stays while the dialog is up.
+    const THeldWindow self(this);
+    if (!host_.dialogs->EditSheetSize(v) || !self)
         return;
     // A sheet without a size, or whose far edges lie beyond every number,
     // would leave nothing to fit the view to.
@@ -652,7 +656,8 @@ void TChildForm::GridButtonClick()
     v.width = Canvas2d->GridPitch.x * s;
     v.height = Canvas2d->GridPitch.y * s;
     v.divisions = Canvas2d->GridMajorEvery;
-    if (!host_.dialogs->EditGrid(v))
+    const THeldWindow self(this);
+    if (!host_.dialogs->EditGrid(v) || !self)
         return;
     const double px = v.width / s, py = v.height / s;
     // What is no number at all counts as too small.

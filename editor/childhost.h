@@ -371,11 +371,11 @@ public:
     // Runs a macro command file for the window (Shift+Esc, macro mode, a
     // hatch fill's pattern).
     virtual void RunMacroFile(TChildForm* form, const AnsiString& file, TMacroRunKind kind) = 0;
-    // Starts an outside program for a running macro and waits for it, the
-    // main window showing the command line and taking no input meanwhile;
-    // the program's exit code (2 redraws the active drawing), -1 when it
-    // could not start, 0 for a command line too long.
-    virtual int RunExternalProgram(const AnsiString& commandLine) = 0;
+    // Starts an outside program for a macro running on form and waits for
+    // it, the main window showing the command line and taking no input
+    // meanwhile; the program's exit code (2 redraws form's drawing), -1
+    // when it could not start, 0 for a command line too long.
+    virtual int RunExternalProgram(TChildForm& form, const AnsiString& commandLine) = 0;
     // The hatch pattern file the fills run, the main window's (empty: none
     // chosen yet), and the file the user chose for it when a fill asked.
     virtual AnsiString HatchFile() { return {}; }

@@ -532,7 +532,7 @@ void TMacro::CallDialogOrQuery(int function)
             Error(Sjis(u8"引数が不正です"));
         RefuseInPattern();
         TMacroHost* host = owner_ != nullptr ? owner_->Host().macros : nullptr;
-        value_ = host != nullptr ? host->RunExternalProgram(commandLine) : -1;
+        value_ = host != nullptr ? host->RunExternalProgram(*owner_, commandLine) : -1;
         return;
     }
     case F::LoadFromVal: {

@@ -49,6 +49,13 @@ int ScriptedProcessRunner::Run(const AnsiString& commandLine, const std::functio
     lines_.push_back(commandLine);
     if (whileWaiting)
         whileWaiting();
+    if (!meanwhile_.empty()) {
+        const std::function<void()> step = std::move(meanwhile_.front());
+        meanwhile_.pop_front();
+        step();
+        if (whileWaiting)
+            whileWaiting();
+    }
     if (codes_.empty())
         return 0;
     const int code = codes_.front();

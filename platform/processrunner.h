@@ -26,14 +26,18 @@ using ScopedProcessRunner = ScopedSeam<ProcessRunner>;
 
 // A runner for tests: answers each run with the next exit code of its queue
 // (0 when none is left), calls whileWaiting once meanwhile, and records the
-// command lines.
+// command lines. What happens in the world while a program runs (the
+// window manager's close, a key typed) is a step of its own: each run takes
+// the next, done between two of its waiting steps.
 class ScriptedProcessRunner : public ProcessRunner {
 public:
     void AddExitCode(int code) { codes_.push_back(code); }
+    void AddMeanwhile(std::function<void()> step) { meanwhile_.push_back(std::move(step)); }
     const std::vector<AnsiString>& CommandLines() const { return lines_; }
     int Run(const AnsiString& commandLine, const std::function<void()>& whileWaiting) override;
 
 private:
     std::deque<int> codes_;
+    std::deque<std::function<void()>> meanwhile_;
     std::vector<AnsiString> lines_;
 };

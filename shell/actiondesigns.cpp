@@ -3,6 +3,7 @@
 #include "dialogs/listedit.h"
 #include "document/pagedata.h"
 #include "editor/childform.h"
+#include "editor/heldwindow.h"
 #include "editor/toolmode.h"
 #include "shell/mainform.h"
 
@@ -98,11 +99,11 @@ void EditPalette(TDPMainForm& main) { main.SetPaletteActionExecute(); }
 // document modified itself, and not on a Cancel.
 void EditProperties(TDPMainForm& main)
 {
-    if (main.ActiveForm() == nullptr)
+    TChildForm* form = main.ActiveForm();
+    if (form == nullptr)
         return;
     main.UncheckInterruptActions(false);
-    if (TChildForm* form = main.ActiveForm())
-        form->EditSelectedProperties();
+    form->EditSelectedProperties();
 }
 
 // The forwarding commands: the active document window's command, then
@@ -116,12 +117,16 @@ enum TForward : unsigned {
 template <auto... Methods>
 void Forward(TDPMainForm& main, unsigned how)
 {
-    TChildForm* form = main.ActiveForm();
-    if (form == nullptr)
+    // A method may ask or tell something first: the window it was started
+    // for is held meanwhile.
+    const THeldWindow form(main.ActiveForm());
+    if (!form)
         return;
     if (how & kUnchecksFirst)
         main.UncheckInterruptActions(false);
-    ((form->*Methods)(), ...);
+    ((form ? (void)(form.get()->*Methods)() : void()), ...);
+    if (!form)
+        return;
     form->PageData->Page->modified = 1;
     if (!(how & kUnchecksFirst))
         main.UncheckInterruptActions(false);

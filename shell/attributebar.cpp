@@ -4,6 +4,7 @@
 #include "dialogs/picturefile.h"
 #include "document/pagedata.h"
 #include "editor/childform.h"
+#include "editor/heldwindow.h"
 #include "figures/layers.h"
 #include "platform/dialogrunner.h"
 #include "platform/encoding.h"
@@ -652,8 +653,8 @@ void TAttributeBar::AttrPenEdgeStyleActionExecute()
 
 void TAttributeBar::AttrPenEdgeSettingButtonClick()
 {
-    TChildForm* form = Form();
-    if (form == nullptr)
+    const THeldWindow form(Form());
+    if (!form)
         return;
     TPopupLineEdgeStyleDlg dialog(&main_);
     dialog.move(AttrPenEdgeButton->mapToGlobal(QPoint(0, AttrPenEdgeButton->height())));
@@ -663,9 +664,8 @@ void TAttributeBar::AttrPenEdgeSettingButtonClick()
         return;
     dialog.GetStartEdge(&main_.StartLineEnd);
     dialog.GetEndEdge(&main_.EndLineEnd);
-    // The dialog may have closed the window meanwhile.
-    form = Form();
-    if (form != nullptr) {
+    // The selection of the drawing the dialog was asked for takes them.
+    if (form) {
         form->ApplyLineEnds();
         form->PageData->Page->modified = 1;
     }
@@ -728,13 +728,13 @@ void TAttributeBar::AttrTextureSettingButtonClick()
 
 void TAttributeBar::AttrFontStyleActionExecute()
 {
-    if (Form() == nullptr)
+    const THeldWindow form(Form());
+    if (!form)
         return;
     TTextAttributeQuestion::Answers answers;
     if (!CurrentTextAttributeQuestion().Ask(&main_, answers))
         return;
-    // The question may have outlived the window.
-    if (TChildForm* form = Form()) {
+    if (form) {
         form->ApplyFontSettings(answers.font, answers.width, answers.height, answers.spacing);
         form->PageData->Page->modified = 1;
     }

@@ -12,6 +12,7 @@
 #include "dialogs/textinputdlg.h"
 #include "document/pagedata.h"
 #include "editor/childform.h"
+#include "editor/heldwindow.h"
 #include "editor/optionchecks.h"
 #include "editor/tools_select.h"
 #include "figures/layers.h"
@@ -40,6 +41,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -67,7 +69,9 @@ protected:
     void closeEvent(QCloseEvent* event) override
     {
         auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-        if (!CloseAgreed && sub != nullptr && !windows_.CloseQuery(*sub)) {
+        // A window that a command holds across its dialog or wait stays:
+        // the command goes on with it.
+        if (THeldWindow::Holds(*this) || (!CloseAgreed && sub != nullptr && !windows_.CloseQuery(*sub))) {
             event->ignore();
             return;
         }
@@ -154,7 +158,7 @@ QMdiSubWindow* TDocumentWindows::OpenDocumentWindow(QMdiArea& area, const AnsiSt
 {
     auto form = std::make_unique<TDocumentForm>(*this);
     // Drawn once, when it stands at its size with its view fitted.
-    std::optional<TChildForm::DeferRendering> deferred(std::in_place, *form);
+    auto deferred = std::make_unique<TChildForm::DeferRendering>(*form);
     TPageData& doc = *form->PageData;
     // The one look at what stands under the name on the way of an open: a
     // name without a file starts a new drawing, a folder is no drawing (and
@@ -195,8 +199,17 @@ QMdiSubWindow* TDocumentWindows::OpenDocumentWindow(QMdiArea& area, const AnsiSt
     });
     window->setWindowTitle(created->windowTitle());
     window->showMaximized();
-    if (isNew)
+    if (isNew) {
+        // The window is held while its paper dialog is up: a close typed
+        // ahead (Ctrl+N, Ctrl+W) does not take it from under the dialog.
+        const THeldWindow held(created);
         created->SheetSizeButtonClick();
+        if (!held) {
+            // Gone another way meanwhile, with the deferral it counted.
+            (void)deferred.release();
+            return nullptr;
+        }
+    }
     TGPage& page = *created->PageData->Page;
     // The caption names the sheet, the paper the window frames and the
     // paper dialog edits: a file whose window over the page says another
@@ -244,7 +257,11 @@ AnsiString TDocumentWindows::DocumentSourcePath(const QMdiSubWindow& window) con
 bool TDocumentWindows::CloseQuery(QMdiSubWindow& window)
 {
     TDocumentForm* form = DocumentFormOf(window);
-    if (form == nullptr || form->CloseAgreed)
+    if (form == nullptr)
+        return true;
+    if (THeldWindow::Holds(*form))
+        return false;
+    if (form->CloseAgreed)
         return true;
     if (form->PageData->Page->modified == 0) {
         form->SaveWindowSettings();
@@ -679,9 +696,9 @@ void TDocumentWindows::RunMacroFile(TChildForm* form, const AnsiString& file, TM
         main_.RunMacroOn(*form, file, kind);
 }
 
-int TDocumentWindows::RunExternalProgram(const AnsiString& commandLine)
+int TDocumentWindows::RunExternalProgram(TChildForm& form, const AnsiString& commandLine)
 {
-    return main_.RunExternalProgram(commandLine);
+    return main_.RunExternalProgram(form, commandLine);
 }
 
 AnsiString TDocumentWindows::HatchFile() { return main_.HatchFile(); }

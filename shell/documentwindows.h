@@ -124,7 +124,7 @@ public:
     TLineSymbolChoice LineSymbolChoice() override;
     // TMacroHost
     void RunMacroFile(TChildForm* form, const AnsiString& file, TMacroRunKind kind) override;
-    int RunExternalProgram(const AnsiString& commandLine) override;
+    int RunExternalProgram(TChildForm& form, const AnsiString& commandLine) override;
     AnsiString HatchFile() override;
     void SetHatchFile(const AnsiString& file) override;
 

@@ -11,6 +11,7 @@
 #include "dialogs/zukeidlg.h"
 #include "document/pagedata.h"
 #include "editor/childform.h"
+#include "editor/heldwindow.h"
 #include "figures/layers.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
@@ -147,15 +148,15 @@ bool TDPMainForm::BrowseFigureFile(const std::vector<AnsiString>& kinds, const s
 void TDPMainForm::LaunchFigurePlacement()
 {
     UncheckInterruptActions(false);
-    if (ActiveForm() == nullptr) {
+    const THeldWindow form(ActiveForm());
+    if (!form) {
         ShowNoDocumentMessage();
         return;
     }
     AnsiString path;
-    if (!BrowseFigureFile({".jwk", ".pdz"}, {".pdz", ".jwk"}, path))
-        return;
-    TChildForm* form = ActiveForm();
-    if (form == nullptr)
+    // The placing tool is every window's: it starts on the drawing the file
+    // was chosen for, and only while that one is in front.
+    if (!BrowseFigureFile({".jwk", ".pdz"}, {".pdz", ".jwk"}, path) || !form || form.get() != ActiveForm())
         return;
     form->PageData->DeselectAll();
     form->ClearPlacementList();
@@ -201,15 +202,13 @@ void TDPMainForm::LaunchBlockPlacement()
 void TDPMainForm::InsertZukeiActionExecute()
 {
     UncheckInterruptActions(false);
-    if (ActiveForm() == nullptr) {
+    const THeldWindow form(ActiveForm());
+    if (!form) {
         ShowNoDocumentMessage();
         return;
     }
     AnsiString path;
-    if (!BrowseFigureFile({".vpt", ".qul", ".pdz"}, {".pdz", ".vpt"}, path))
-        return;
-    TChildForm* form = ActiveForm();
-    if (form == nullptr)
+    if (!BrowseFigureFile({".vpt", ".qul", ".pdz"}, {".pdz", ".vpt"}, path) || !form)
         return;
     TPageData& doc = *form->PageData;
     doc.DeselectAll();
@@ -226,12 +225,12 @@ void TDPMainForm::InsertZukeiActionExecute()
 
 void TDPMainForm::EditSelectSaveActionExecute()
 {
-    TChildForm* form = ActiveForm();
-    if (form == nullptr || form->PageData->Selection.empty())
+    const THeldWindow form(ActiveForm());
+    if (!form || form->PageData->Selection.empty())
         return;
     const FileChooser::Request ask{defFolder_.ZukeiFile, AnsiString(), ".pdz", Sjis(kFigureFileFilter)};
     AnsiString path;
-    if (!CurrentFileChooser().ChooseSaveFile(this, ask, path))
+    if (!CurrentFileChooser().ChooseSaveFile(this, ask, path) || !form)
         return;
     if (!form->SaveSelectionToFile(path)) {
         ShowMessage(Sjis(kSelectionNotSaved));
@@ -242,27 +241,28 @@ void TDPMainForm::EditSelectSaveActionExecute()
 
 void TDPMainForm::ExportJwcActionExecute()
 {
-    TChildForm* form = ActiveForm();
-    if (form == nullptr) {
+    const THeldWindow form(ActiveForm());
+    if (!form) {
         ShowNoDocumentMessage();
         return;
     }
     const FileChooser::Request ask{defFolder_.SaveFile, AnsiString(), ".jwc", Sjis(u8"JWCファイル(*.jwc)|*.jwc")};
     AnsiString path;
-    if (CurrentFileChooser().ChooseSaveFile(this, ask, path) && !form->ExportJwc(path))
+    if (CurrentFileChooser().ChooseSaveFile(this, ask, path) && form && !form->ExportJwc(path))
         ShowMessage(Sjis(kSelectionNotSaved));
     UncheckInterruptActions(false);
 }
 
 void TDPMainForm::EditSelectLoadActionExecute()
 {
-    if (ActiveForm() == nullptr)
+    const THeldWindow form(ActiveForm());
+    if (!form)
         return;
     const FileChooser::Request ask{defFolder_.ZukeiFile, AnsiString(), ".pdz", Sjis(kFigureFileFilter)};
     AnsiString path;
     if (!CurrentFileChooser().ChooseOpenFile(this, ask, path))
         return;
-    if (TChildForm* form = ActiveForm(); form != nullptr && form->LoadZukeiFile(path))
+    if (form && form->LoadZukeiFile(path))
         form->RedrawView(true);
 }
 
@@ -303,14 +303,14 @@ void ShowImported(TChildForm& form)
 void TDPMainForm::InsertVpFileActionExecute()
 {
     UncheckInterruptActions(false);
-    TChildForm* form = ActiveForm();
-    if (form == nullptr) {
+    const THeldWindow form(ActiveForm());
+    if (!form) {
         ShowNoDocumentMessage();
         return;
     }
     const AnsiString path =
         ChooseImport(*this, *form, {defFolder_.TomboFile, AnsiString(), ".qul", "Quell1.0 files (*.qul)|*.qul|"});
-    if (path.empty() || (form = ActiveForm()) == nullptr)
+    if (path.empty() || !form)
         return;
     const AnsiString ext = LowerExt(path);
     if (ext != ".qul" && ext != ".vpt") {
@@ -324,14 +324,14 @@ void TDPMainForm::InsertVpFileActionExecute()
 void TDPMainForm::InsertJwcActionExecute()
 {
     UncheckInterruptActions(false);
-    TChildForm* form = ActiveForm();
-    if (form == nullptr) {
+    const THeldWindow form(ActiveForm());
+    if (!form) {
         ShowNoDocumentMessage();
         return;
     }
     const AnsiString path =
         ChooseImport(*this, *form, {defFolder_.JwcFile, AnsiString(), ".jwc", Sjis(u8"JWCファイル (*.jwc)|*.jwc|")});
-    if (path.empty() || (form = ActiveForm()) == nullptr)
+    if (path.empty() || !form)
         return;
     defFolder_.JwcFile = ExtractFilePath(path);
     if (LowerExt(path) != ".jwc") {

@@ -12,6 +12,7 @@
 #include "dialogs/optionframe.h"
 #include "document/pagedata.h"
 #include "editor/childform.h"
+#include "editor/heldwindow.h"
 #include "editor/referencepicks.h"
 #include "editor/tooltable.h"
 #include "editor/tools_linesymbol.h"
@@ -162,14 +163,19 @@ void TDPMainForm::LaunchSet(TActionId id, bool fromOptionBar)
     // From the option bar the values just typed stay.
     if (fromOptionBar)
         flags = (flags & ~(kResetsCircle | kResetsBox | kDrawsAsLines)) | kUnchecksReferences;
-    TChildForm* form = ActiveForm();
-    if (form == nullptr) {
+    const THeldWindow form(ActiveForm());
+    if (!form) {
         if (flags & kNoDocumentMessage)
             ShowNoDocumentMessage();
         return;
     }
-    if (flags & kAsksAttributeFilter)
+    if (flags & kAsksAttributeFilter) {
         CurrentAttrSelectDialog().ShowModal(this, *selectSetting_);
+        // The tool is every window's: it starts on the drawing it was
+        // chosen for, and only while that one is in front.
+        if (!form || form.get() != ActiveForm())
+            return;
+    }
     form->SetToolMode(d.mode, PromptText(LaunchOf(id).prompt));
     const bool clearLast = (flags & kSelectionClearedLast) != 0;
     if (!(flags & kKeepsSelection) && !clearLast)
@@ -336,8 +342,8 @@ void TDPMainForm::LaunchShearMove()
 
 void TDPMainForm::LaunchLineSymbols()
 {
-    TChildForm* form = ActiveForm();
-    if (form == nullptr) {
+    const THeldWindow form(ActiveForm());
+    if (!form) {
         ShowNoDocumentMessage();
         return;
     }
@@ -350,6 +356,10 @@ void TDPMainForm::LaunchLineSymbols()
         defFolder_.SenHenFile = file;
         defFolder_.SenHenIndex = setNumber;
     }
+    // The placing tool is every window's: it starts on the drawing it was
+    // chosen for, and only while that one is in front.
+    if (!form || form.get() != ActiveForm())
+        return;
     const TLineSymbolSets::Facts facts = sets.ReadSet(defFolder_.SenHenFile, defFolder_.SenHenIndex);
     // The set's first step: each mode's prompt is its launcher row's. A set
     // that names no step leaves the drafter in select shapes.
@@ -359,6 +369,8 @@ void TDPMainForm::LaunchLineSymbols()
         Check(A::EditSenhenAction, true);
     } else {
         MessageBox(Sjis(u8"変形データファイルに情報が欠如しています。"), Sjis(u8"エラー"), MessageKind::Error);
+        if (!form)
+            return;
         form->SetToolMode(ActionRow(A::ModeSelectShapesAction).launch.mode,
                           PromptText(LaunchOf(A::ModeSelectShapesAction).prompt));
         Check(A::ModeSelectShapesAction, true);

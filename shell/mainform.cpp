@@ -9,6 +9,7 @@
 #include "dialogs/optionframe.h"
 #include "document/pagedata.h"
 #include "editor/childform.h"
+#include "editor/heldwindow.h"
 #include "editor/referencepicks.h"
 #include "figures/selectsetting.h"
 #include "shell/attributebar.h"
@@ -20,6 +21,7 @@
 #include "shell/statuspanels.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QActionGroup>
 #include <QScrollBar>
 #include <QCloseEvent>
@@ -423,11 +425,14 @@ void TDPMainForm::GiveKeyboardToCanvas()
 
 void TDPMainForm::RedrawActiveDocument(bool rerender)
 {
-    TChildForm* form = ActiveForm();
-    if (form == nullptr)
-        return;
-    form->RedrawView(rerender);
-    form->PageData->Page->modified = 1;
+    if (TChildForm* form = ActiveForm())
+        RedrawDocument(*form, rerender);
+}
+
+void TDPMainForm::RedrawDocument(TChildForm& form, bool rerender)
+{
+    form.RedrawView(rerender);
+    form.PageData->Page->modified = 1;
 }
 
 void TDPMainForm::ClearClipboard()
@@ -898,12 +903,19 @@ void TDPMainForm::FileOpen1Execute()
 
 void TDPMainForm::FileSaveAs1Execute()
 {
-    QMdiSubWindow* window = ActiveDocumentWindow();
-    if (window == nullptr)
-        return;
-    const FileChooser::Request request = NativeSaveRequest(*window);
+    if (QMdiSubWindow* window = ActiveDocumentWindow())
+        SaveWindowAs(*window);
+}
+
+void TDPMainForm::SaveWindowAs(QMdiSubWindow& asked)
+{
+    // The drawing asked for is saved under the name chosen, whichever
+    // window is in front by then; it stays while the name is chosen.
+    const THeldWindow form(dynamic_cast<TChildForm*>(asked.widget()));
+    const QPointer<QMdiSubWindow> window(&asked);
+    const FileChooser::Request request = NativeSaveRequest(asked);
     AnsiString chosen;
-    if (!CurrentFileChooser().ChooseSaveFile(this, request, chosen))
+    if (!CurrentFileChooser().ChooseSaveFile(this, request, chosen) || window == nullptr)
         return;
     // A save that failed leaves the names as they were and the list alone.
     if (!host_->SaveDocumentAs(*window, chosen))
@@ -937,19 +949,26 @@ void TDPMainForm::FileSave1Execute()
 {
     if (DocumentWindows().empty())
         return;
+    // The drawing in front when Save was chosen is the one saved, and it
+    // stays while the questions are up.
+    const QPointer<QMdiSubWindow> window(ActiveDocumentWindow());
+    const THeldWindow form(ActiveForm());
     if (MessageDlg(Sjis(u8"上書き保存してよいですか？"), MessageKind::Information, MessageButtons::OkCancel) !=
         MessageResult::Ok)
         return;
-    QMdiSubWindow* window = ActiveDocumentWindow();
     if (window == nullptr)
         return;
     const AnsiString fileName = host_->DocumentFileName(*window);
     const AnsiString target = host_->DocumentFolder(*window) + fileName;
-    if (!SameFileExt(fileName, ".vp3") || !MayReplace(*window, target))
-        FileSaveAs1Execute();
+    const bool askName = !SameFileExt(fileName, ".vp3") || !MayReplace(*window, target);
+    if (window == nullptr)
+        return;
+    if (askName)
+        SaveWindowAs(*window);
     else
         host_->SaveDocumentAs(*window, target);
-    SetApplicationTitle(QStringToCp932(window->windowTitle()));
+    if (window != nullptr)
+        SetApplicationTitle(QStringToCp932(window->windowTitle()));
 }
 
 void TDPMainForm::FileClose1Execute()
@@ -972,6 +991,14 @@ void TDPMainForm::closeEvent(QCloseEvent* event)
             host_->ForgetCloseAnswer(*window);
         event->ignore();
     };
+    // While a command holds a drawing across its dialog or a wait (a
+    // macro's outside program, when the window takes no input but the
+    // window manager's close still comes), the program stays, asking
+    // nothing: the command ends first.
+    if (DocumentWindowHeld()) {
+        event->ignore();
+        return;
+    }
     // Every document window is asked before any closes; one that refuses
     // keeps the program open with all its windows, and nothing is written.
     for (QMdiSubWindow* window : DocumentWindows()) {
@@ -988,6 +1015,14 @@ void TDPMainForm::closeEvent(QCloseEvent* event)
     }
     WriteSettings();
     event->accept();
+}
+
+bool TDPMainForm::DocumentWindowHeld() const
+{
+    for (QMdiSubWindow* window : DocumentWindows())
+        if (auto* form = dynamic_cast<TChildForm*>(window->widget()); form != nullptr && THeldWindow::Holds(*form))
+            return true;
+    return false;
 }
 
 void TDPMainForm::WriteSettings()

@@ -224,11 +224,14 @@ public:
     void GiveKeyboardToCanvas();
     // Redraws the active document window and marks its document modified.
     void RedrawActiveDocument(bool rerender);
+    // The same for the window a command was started for.
+    void RedrawDocument(TChildForm& form, bool rerender);
 
     // ---------------------------------- print, export, view and window
     // The print frame of the active document window at the print strip's
     // origin and zoom; nothing without one.
     void SetPrintFrame(double originX, double originY, double zoom);
+    void SetPrintFrame(TChildForm& form, double originX, double originY, double zoom);
     // What the print-frame command does after entering its mode: the
     // printer turned as the page's paper lies, the print area shown, the
     // frame placed, lines drawn at their real widths, the view rendered.
@@ -360,11 +363,12 @@ public:
     void RunMacroFromHistory(const AnsiString& file);
     // One run of the file on the window, which is marked modified after it.
     void RunMacroOn(TChildForm& form, const AnsiString& file, TMacroRunKind kind);
-    // Starts an outside program for a running macro and waits for it:
-    // status panel 0 names it, the window takes no input meanwhile, and an
-    // exit code of 2 redraws the active document. A command line of 523
-    // bytes or more is refused with a message (0); -1 when it cannot start.
-    int RunExternalProgram(const AnsiString& commandLine);
+    // Starts an outside program for a macro running on form and waits for
+    // it: status panel 0 names it, the window takes no input meanwhile (nor
+    // closes: the run holds its drawing), and an exit code of 2 redraws
+    // form's drawing, whichever is in front. A command line of 523 bytes or
+    // more is refused with a message (0); -1 when it cannot start.
+    int RunExternalProgram(TChildForm& form, const AnsiString& commandLine);
 
     // ------------------------------------------------------ action enabling
     // The enabling rules behind a time gate: they run on two consecutive
@@ -442,6 +446,11 @@ private:
     void BuildStatusBar();
     void RestoreToolbarPlaces();
     void WriteSettings();
+    // Save As of that window's drawing: the name chosen, then saved.
+    void SaveWindowAs(QMdiSubWindow& window);
+    // Whether a command holds a document window across its dialog or wait
+    // (editor/heldwindow.h): the program does not close meanwhile.
+    bool DocumentWindowHeld() const;
     void UpdateFileActions();
     void SetApplicationTitle(const AnsiString& caption);
     // The title names the active drawing, or the program alone when no

@@ -7,6 +7,7 @@
 
 #include "document/pagedata.h"
 #include "editor/childform.h"
+#include "editor/heldwindow.h"
 #include "figures/selectsetting.h"
 #include "platform/encoding.h"
 #include "platform/prompter.h"
@@ -98,22 +99,24 @@ void TDPMainForm::EditPaste2Execute() { Paste(*this, &TChildForm::PasteClipboard
 
 void TDPMainForm::EditGroupActionExecute()
 {
-    TChildForm* form = ActiveForm();
-    if (form == nullptr)
+    const THeldWindow form(ActiveForm());
+    if (!form)
         return;
     AnsiString name;
     if (!InputQuery(Sjis(u8"名前の設定"), Sjis(u8"グループ名を入力してください。"), name))
         name.clear();
+    if (!form)
+        return;
     form->GroupSelection(name);
     UncheckInterruptActions(false);
 }
 
 void TDPMainForm::ModeSelectInSelectActionExecute()
 {
-    TChildForm* form = ActiveForm();
-    if (form == nullptr)
+    const THeldWindow form(ActiveForm());
+    if (!form)
         return;
-    if (!CurrentAttrSelectDialog().ShowModal(this, *selectSetting_))
+    if (!CurrentAttrSelectDialog().ShowModal(this, *selectSetting_) || !form)
         return;
     form->FilterSelection(selectSetting_.get());
     form->PageData->Page->modified = 1;

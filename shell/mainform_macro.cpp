@@ -3,6 +3,7 @@
 
 #include "document/pagedata.h"
 #include "editor/childform.h"
+#include "editor/heldwindow.h"
 #include "editor/toolmode.h"
 #include "figures/layers.h"
 #include "macro/macro.h"
@@ -31,6 +32,8 @@ bool EndsInTxt(const AnsiString& file)
 
 void TDPMainForm::OpenMacroFileMenuClick()
 {
+    // The files run on the drawing in front when they were asked for.
+    const THeldWindow form(ActiveForm());
     FileChooser::Request request;
     request.folder = TDefFolder::GetProgramFolder() + "/" + Sjis(u8"ツール");
     request.filter = Sjis(u8"コマンドファイル(*.txt)|*.txt");
@@ -40,9 +43,9 @@ void TDPMainForm::OpenMacroFileMenuClick()
             if (!EndsInTxt(file))
                 continue;
             MacroHistory().Add(file);
-            if (ActiveForm() != nullptr) {
+            if (form) {
                 ToolSubStep = 0;
-                RunMacroFile(file);
+                RunMacroOn(*form, file, TMacroRunKind::Full);
             }
         }
     }
@@ -65,15 +68,20 @@ void TDPMainForm::RunMacroFromHistory(const AnsiString& file)
 
 void TDPMainForm::RunMacroOn(TChildForm& form, const AnsiString& file, TMacroRunKind kind)
 {
+    // The run holds its drawing: an outside program waited for gives the
+    // event loop back, and neither a close typed ahead nor the window
+    // manager's takes the drawing from under the run.
+    const THeldWindow held(&form);
     {
         TMacro macro(&form);
         macro.SetRunKind(kind);
         macro.Run(file);
     }
-    form.PageData->Page->modified = 1;
+    if (held)
+        held->PageData->Page->modified = 1;
 }
 
-int TDPMainForm::RunExternalProgram(const AnsiString& commandLine)
+int TDPMainForm::RunExternalProgram(TChildForm& form, const AnsiString& commandLine)
 {
     if (commandLine.size() > kLongestCommandLine) {
         ShowMessage(commandLine + Sjis(u8" の引数が長すぎます"));
@@ -85,9 +93,10 @@ int TDPMainForm::RunExternalProgram(const AnsiString& commandLine)
     panel->repaint();
     setEnabled(false);
     // The window repaints while it waits, disabled, so it takes no input.
+    const THeldWindow held(&form);
     const int code = CurrentProcessRunner().Run(commandLine, [] { QCoreApplication::processEvents(); });
-    if (code == 2)
-        RedrawActiveDocument(true);
+    if (code == 2 && held)
+        RedrawDocument(*held, true);
     panel->setText(saved);
     panel->repaint();
     setEnabled(true);

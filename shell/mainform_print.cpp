@@ -8,6 +8,7 @@
 #include "dialogs/sunpouform.h"
 #include "document/pagedata.h"
 #include "editor/childform.h"
+#include "editor/heldwindow.h"
 #include "figures/layers.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
@@ -54,7 +55,12 @@ TSunpouDialog& CurrentSunpouDialog()
 void TDPMainForm::SetPrintFrame(double originX, double originY, double zoom)
 {
     if (TChildForm* form = ActiveForm())
-        form->PlacePrintFrame(originX, originY, zoom);
+        SetPrintFrame(*form, originX, originY, zoom);
+}
+
+void TDPMainForm::SetPrintFrame(TChildForm& form, double originX, double originY, double zoom)
+{
+    form.PlacePrintFrame(originX, originY, zoom);
 }
 
 void TDPMainForm::ShowPrintFrame(TChildForm& form)
@@ -67,17 +73,17 @@ void TDPMainForm::ShowPrintFrame(TChildForm& form)
         area->setChecked(true);
     UncheckReferenceButtons(false);
     form.Canvas2d->ShowPageFrame = Checked(Action(TActionId::ShowPrintAreaAction));
-    SetPrintFrame(optionValues_.printOriginX, optionValues_.printOriginY, optionValues_.printZoom);
+    SetPrintFrame(form, optionValues_.printOriginX, optionValues_.printOriginY, optionValues_.printZoom);
     ShowRealLineWidth = true;
-    RedrawActiveDocument(true);
+    RedrawDocument(form, true);
     if (optionFrame_ != nullptr && optionFrame_->PrintButton != nullptr)
         optionFrame_->PrintButton->setFocus();
 }
 
 void TDPMainForm::PrintActionExecute()
 {
-    TChildForm* form = ActiveForm();
-    if (form == nullptr)
+    const THeldWindow form(ActiveForm());
+    if (!form)
         return;
     // Without a printer the page goes into a PDF file, which the user names
     // each time rather than finding it overwritten somewhere unasked.
@@ -88,7 +94,7 @@ void TDPMainForm::PrintActionExecute()
         request.defaultExt = "pdf";
         request.filter = Sjis(u8"PDFファイル(*.pdf)|*.pdf");
         AnsiString chosen;
-        if (!CurrentFileChooser().ChooseSaveFile(this, request, chosen))
+        if (!CurrentFileChooser().ChooseSaveFile(this, request, chosen) || !form)
             return;
         // The PDF printer writes into the file it is given, whatever it
         // is: what a save may not replace is refused as a save refuses it.
@@ -103,8 +109,8 @@ void TDPMainForm::PrintActionExecute()
 
 void TDPMainForm::PrintFileActionExecute()
 {
-    TChildForm* form = ActiveForm();
-    if (form == nullptr)
+    const THeldWindow form(ActiveForm());
+    if (!form)
         return;
     // The name proposed carries the output's extension: the dialog then
     // confirms the very file that is written.
@@ -116,7 +122,7 @@ void TDPMainForm::PrintFileActionExecute()
     int filter = 0;
     request.selectedFilter = &filter;
     AnsiString chosen;
-    if (!CurrentFileChooser().ChooseSaveFile(this, request, chosen))
+    if (!CurrentFileChooser().ChooseSaveFile(this, request, chosen) || !form)
         return;
     const bool metafile = filter == 1;
     const AnsiString target = ChangeFileExt(chosen, metafile ? ".emf" : ".bmp");
@@ -126,6 +132,8 @@ void TDPMainForm::PrintFileActionExecute()
         MessageDlg(Sjis(u8"[ ") + target + Sjis(u8" ]\nは既に存在します。置き換えますか？"), MessageKind::Confirmation,
                    MessageButtons::YesNo) != MessageResult::Yes)
         return;
+    if (!form)
+        return;
     if (metafile)
         form->RunMetafileDialog(target, 2);
     else
@@ -134,14 +142,13 @@ void TDPMainForm::PrintFileActionExecute()
 
 void TDPMainForm::FilePrinterSetupActionExecute()
 {
-    if (!CurrentPrinter().Setup(this))
-        return;
-    TChildForm* form = ActiveForm();
-    if (form == nullptr)
+    // The paper set up is taken by the drawing in front when it was asked.
+    const THeldWindow form(ActiveForm());
+    if (!CurrentPrinter().Setup(this) || !form)
         return;
     form->TakePrinterPaperSize();
-    SetPrintFrame(optionValues_.printOriginX, optionValues_.printOriginY, optionValues_.printZoom);
-    RedrawActiveDocument(true);
+    SetPrintFrame(*form, optionValues_.printOriginX, optionValues_.printOriginY, optionValues_.printZoom);
+    RedrawDocument(*form, true);
 }
 
 void TDPMainForm::ShowMoveActionExecute()

@@ -286,7 +286,7 @@ public:
     AnsiString hatchFile = "pattern.hat";
     AnsiString HatchFile() override { return hatchFile; }
     void SetHatchFile(const AnsiString& file) override { hatchFile = file; }
-    int RunExternalProgram(const AnsiString& commandLine) override
+    int RunExternalProgram(TChildForm&, const AnsiString& commandLine) override
     {
         macros.push_back("process:" + commandLine);
         return 0;

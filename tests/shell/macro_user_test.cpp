@@ -309,10 +309,10 @@ TEST_F(MacroUserTest, ExitCodeTwoRedrawsTheActiveDrawing)
     runner.AddExitCode(2);
     runner.AddExitCode(1);
     Unmodify();
-    EXPECT_EQ(main_->RunExternalProgram("tool --one"), 2);
+    EXPECT_EQ(main_->RunExternalProgram(*form_, "tool --one"), 2);
     EXPECT_TRUE(Modified());
     Unmodify();
-    EXPECT_EQ(main_->RunExternalProgram("tool --two"), 1);
+    EXPECT_EQ(main_->RunExternalProgram(*form_, "tool --two"), 1);
     EXPECT_FALSE(Modified());
     EXPECT_EQ(runner.CommandLines(), (std::vector<AnsiString>{"tool --one", "tool --two"}));
 }
@@ -324,8 +324,8 @@ TEST_F(MacroUserTest, ACommandLineOf523CharactersIsRefused)
     runner.AddExitCode(5);
     const AnsiString fits = "p " + AnsiString(520, 'a');
     const AnsiString tooLong = fits + "a";
-    EXPECT_EQ(main_->RunExternalProgram(fits), 5);
-    EXPECT_EQ(main_->RunExternalProgram(tooLong), 0);
+    EXPECT_EQ(main_->RunExternalProgram(*form_, fits), 5);
+    EXPECT_EQ(main_->RunExternalProgram(*form_, tooLong), 0);
     EXPECT_EQ(runner.CommandLines(), std::vector<AnsiString>{fits});
     EXPECT_EQ(prompter_.Texts(), std::vector<AnsiString>{tooLong + S(" の引数が長すぎます")});
 }
@@ -342,7 +342,7 @@ TEST_F(MacroUserTest, WhileWaitingTheStatusNamesTheProgramAndTheWindowTakesNoInp
         },
         0);
     ScopedProcessRunner installed(runner);
-    EXPECT_EQ(main_->RunExternalProgram("long job"), 0);
+    EXPECT_EQ(main_->RunExternalProgram(*form_, "long job"), 0);
     EXPECT_EQ(shown, U("long job を処理中"));
     EXPECT_FALSE(enabled);
     EXPECT_EQ(main_->StatusPanel(0)->text(), U("before"));
