@@ -24,8 +24,8 @@ class QWidget;
 class TDCanvas2d;
 class TPageData;
 
-// What the texture list asks of the main window, all on the active
-// document window (the one whose document the list shows).
+// What the texture list asks of the main window, all on the document
+// window whose document the list shows, whichever window is in front.
 class TTextureListHost {
 public:
     virtual ~TTextureListHost() = default;
@@ -56,7 +56,8 @@ public:
     static constexpr int kGridLine = 2;
 
     // The dialog over the document's pictures (no document: every action
-    // refused); the screen canvas is the document window's.
+    // refused); the screen canvas, when given, is the document window's,
+    // handed the pictures after a replacement, and must outlive the dialog.
     TTexDlg(QWidget* owner, TDCanvas2d* screenCanvas, TPageData* document, TTextureListHost* host,
             const AnsiString& iniFileName);
     ~TTexDlg() override;

@@ -537,12 +537,14 @@ void TChildForm::FormDeactivate()
 
 // ----------------------------------------------------------------- captions
 
+bool TChildForm::NamedInStatusBar() const { return host_.frame != nullptr && host_.frame->InFront(*this); }
+
 AnsiString TChildForm::UpdatePaperCaption(double width, double height, double scale)
 {
     const AnsiString hint =
         Sjis(u8"用紙-") + Formatted(Sjis(u8"%.2f×%.2f S=1/%.1f").c_str(), width, height, scale);
     SheetSizeButton->setToolTip(Cp932ToQString(hint));
-    if (host_.frame != nullptr) {
+    if (NamedInStatusBar()) {
         if (TGLayar* layer = PageData ? PageData->CurrentLayer() : nullptr)
             host_.frame->SetStatusText(TStatusPanel::LayerScale, Sjis(u8"ﾚｲﾔ 1/") + FloatToStr(layer->scale));
         host_.frame->SetStatusText(TStatusPanel::Sheet, hint);
@@ -580,7 +582,7 @@ bool TChildForm::RefreshLayerTabs()
     }
     TabControl1->setUpdatesEnabled(true);
     TabControl1->update();
-    if (TGLayar* layer = PageData->CurrentLayer(); layer != nullptr && host_.frame != nullptr) {
+    if (TGLayar* layer = PageData->CurrentLayer(); layer != nullptr && NamedInStatusBar()) {
         host_.frame->SetStatusText(TStatusPanel::LayerScale, Sjis(u8"ﾚｲﾔ 1/") + FloatToStr(layer->scale));
         host_.frame->SetStatusText(TStatusPanel::Sheet, QStringToCp932(SheetSizeButton->toolTip()));
     }

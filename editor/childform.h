@@ -108,9 +108,14 @@ public:
     void RebuildScreenCanvas();
     void FormActivate();
     void FormDeactivate();
+    // The paper's caption on the sheet button and, for the window in
+    // front, in the status bar with the write layer's scale.
     AnsiString UpdatePaperCaption(double width, double height, double scale);
     AnsiString UpdateGridCaption(double pitchX, double pitchY);
     bool RefreshLayerTabs() override;
+    // Whether the status bar's paper and layer panels are this window's to
+    // write: it stands in front.
+    bool NamedInStatusBar() const;
     void ShowPrompt(const AnsiString& text) override;
     void ShowCursorHint(int x, int y, const AnsiString& text) override;
     // The label the cursor hints show in.

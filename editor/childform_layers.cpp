@@ -142,7 +142,7 @@ void TChildForm::TabControl1Change(int index)
         return;
     page.writeLayer = index;
     TGLayar* layer = PageData->Layers[std::size_t(index)];
-    if (host_.frame != nullptr)
+    if (NamedInStatusBar())
         host_.frame->SetStatusText(TStatusPanel::LayerScale, Sjis(u8"ﾚｲﾔ 1/") + FloatToStr(layer->scale));
     layer->show = layer->search = layer->edit = 1;
     TabControl1->update();

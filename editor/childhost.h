@@ -204,6 +204,10 @@ class TFrameHost {
 public:
     virtual ~TFrameHost() = default;
     virtual void SetStatusText(TStatusPanel panel, const AnsiString& text) = 0;
+    // Whether the window is the one in front, whose paper and layer the
+    // status bar names: a window behind another (a drawing handed over by
+    // a later start came in front while its dialog was up) leaves them.
+    virtual bool InFront(const TChildForm& form) = 0;
     // The progress bar of a long read or tidy: shown over the paper panel
     // beside the prompt, at its start; hidden again, the prompt panel as
     // wide as before, at its end.

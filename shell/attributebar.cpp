@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QToolBar>
 #include <algorithm>
@@ -38,6 +39,49 @@ public:
         auto* main = qobject_cast<TDPMainForm*>(parent);
         return main != nullptr ? main->AttributeBar().RunTextureList(form) : -1;
     }
+};
+
+// What the texture list asks of the main window, all for the window whose
+// drawing it shows: a later start may bring another window to the front
+// while the list is up, and the list's window may close (then nothing is
+// done).
+class TTextureListOfWindow : public TTextureListHost {
+public:
+    TTextureListOfWindow(TDPMainForm& main, TAttributeBar& bar, TChildForm& form)
+        : main_(main), bar_(bar), form_(&form)
+    {
+    }
+    void AddPicture() override
+    {
+        if (form_ != nullptr)
+            bar_.AddTextureImage(*form_, ExtractFilePath(main_.DefFolder().ImageAddFile));
+    }
+    void DeletePicture(int n) override
+    {
+        if (form_ != nullptr)
+            bar_.DeleteTextureImage(*form_, n);
+    }
+    void PushUndo(const AnsiString& caption) override
+    {
+        if (form_ != nullptr)
+            form_->PushUndo(caption);
+    }
+    void ForgetClipboardOfDocument() override
+    {
+        if (form_ != nullptr)
+            bar_.ForgetClipboardOf(*form_);
+    }
+    void RedrawDocument() override
+    {
+        if (form_ != nullptr)
+            bar_.RedrawWithTexture(*form_);
+    }
+    AnsiString ReplacementFolder() const override { return main_.DefFolder().ImageChangeFile; }
+
+private:
+    TDPMainForm& main_;
+    TAttributeBar& bar_;
+    QPointer<TChildForm> form_;
 };
 
 // The program's own text-attribute question: the four boxes of its dialog.
@@ -712,18 +756,21 @@ void TAttributeBar::InsertTex2ActionExecute()
 
 void TAttributeBar::AttrTextureSettingButtonClick()
 {
-    TChildForm* form = Form();
+    // The texture chosen is the drawing's the list was opened on, whichever
+    // window is in front once it closes.
+    const QPointer<TChildForm> form = Form();
     if (form == nullptr)
         return;
     const int chosen = CurrentTextureDialog().Choose(&main_, *form);
-    form = Form();
     if (form == nullptr || chosen < 0)
         return;
     TPageData& document = *form->PageData;
     document.Page->imageIndex = chosen;
     form->PendingImageFile = document.Images != nullptr ? document.Images->GetEntryName(chosen) : AnsiString();
-    InsertTex1ActionExecute();
-    UpdateTextureButton(&document, chosen);
+    form->ApplyTexture1();
+    document.Page->modified = 1;
+    if (form == Form())
+        UpdateTextureButton(&document, chosen);
 }
 
 void TAttributeBar::AttrFontStyleActionExecute()
@@ -805,14 +852,15 @@ int TAttributeBar::ChooseTexture()
 bool TAttributeBar::AddTextureImage(const AnsiString& folder)
 {
     TChildForm* form = Form();
-    if (form == nullptr)
-        return false;
+    return form != nullptr && AddTextureImage(*form, folder);
+}
+
+bool TAttributeBar::AddTextureImage(TChildForm& form, const AnsiString& folder)
+{
+    // The chooser may outlive the window it was asked for.
+    const QPointer<TChildForm> held = &form;
     AnsiString path;
-    if (!ChoosePictureFile(&main_, folder, path))
-        return false;
-    // The chooser may have outlived the window it was asked for.
-    form = Form();
-    if (form == nullptr || !AddPictureFromFile(*form->PageData, path))
+    if (!ChoosePictureFile(&main_, folder, path) || held == nullptr || !AddPictureFromFile(*held->PageData, path))
         return false;
     main_.DefFolder().ImageAddFile = path;
     return true;
@@ -821,47 +869,42 @@ bool TAttributeBar::AddTextureImage(const AnsiString& folder)
 bool TAttributeBar::DeleteTextureImage(int n)
 {
     TChildForm* form = Form();
-    if (form == nullptr || !form->DeleteTextureImage(n))
+    return form != nullptr && DeleteTextureImage(*form, n);
+}
+
+bool TAttributeBar::DeleteTextureImage(TChildForm& form, int n)
+{
+    if (!form.DeleteTextureImage(n))
         return false;
     // The clipboard's figures of this document name its pictures by the
     // numbers they had; a paste back here would show the wrong ones.
-    ForgetClipboardOfDocument();
-    UpdateTextureButton(form->PageData.get(), form->PageData->Page->imageIndex);
+    ForgetClipboardOf(form);
+    if (&form == Form())
+        UpdateTextureButton(form.PageData.get(), form.PageData->Page->imageIndex);
     return true;
 }
 
 int TAttributeBar::RunTextureList(TChildForm& form)
 {
-    return RunTextureListDialog(&main_, form.Canvas2d.get(), form.PageData.get(), this, main_.IniFileName());
+    TTextureListOfWindow host(main_, *this, form);
+    // The window's canvas is not the list's to hold: it is made anew when
+    // the window's size changes (another drawing maximised in front), and
+    // the host's redraw hands it the document's pictures.
+    return RunTextureListDialog(&main_, nullptr, form.PageData.get(), &host, main_.IniFileName());
 }
 
-void TAttributeBar::AddPicture() { figureDialogHost_->AddTextureImage(); }
-
-void TAttributeBar::DeletePicture(int n) { DeleteTextureImage(n); }
-
-void TAttributeBar::PushUndo(const AnsiString& caption)
+void TAttributeBar::ForgetClipboardOf(const TChildForm& form)
 {
-    if (TChildForm* form = Form())
-        form->PushUndo(caption);
-}
-
-void TAttributeBar::ForgetClipboardOfDocument()
-{
-    TChildForm* form = Form();
-    if (form != nullptr && form->PageData->ClipboardSource != 0) {
+    if (form.PageData->ClipboardSource != 0) {
         main_.SetClipboardSourceFlags(false);
         main_.ClearClipboard();
     }
 }
 
-void TAttributeBar::RedrawDocument()
+void TAttributeBar::RedrawWithTexture(TChildForm& form)
 {
-    TChildForm* form = Form();
-    if (form == nullptr)
-        return;
-    form->RedrawView(true);
+    form.RedrawView(true);
     // The glyph is kept by the picture's bytes: an edited texture shows anew.
-    UpdateTextureButton(form->PageData.get(), form->PageData->Page->imageIndex);
+    if (&form == Form())
+        UpdateTextureButton(form.PageData.get(), form.PageData->Page->imageIndex);
 }
-
-AnsiString TAttributeBar::ReplacementFolder() const { return main_.DefFolder().ImageChangeFile; }

@@ -99,7 +99,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-class TAttributeBar : public QObject, public TPickerHost, public TTextureListHost {
+class TAttributeBar : public QObject, public TPickerHost {
     Q_OBJECT
 public:
     // The image list's size and its images: 0 pen, 1 brush, 2 font with the
@@ -211,13 +211,25 @@ public:
     // ---- texture pictures
     int ChooseTexture();
     // The texture list on the window's document; the chosen index or -1.
+    // Whatever the list does goes to that window, whichever window is in
+    // front by then, and to none once it has closed.
     int RunTextureList(TChildForm& form);
     // The picture dialog in the folder; a ".bmp", ".jpg" or ".png" file
-    // (any letter case) joins the active document's pictures.
+    // (any letter case) joins the pictures of the active document, or of
+    // the window's (false once it closed while the dialog was up).
     bool AddTextureImage(const AnsiString& folder);
-    // Removes picture n of the active document; false when there is no
-    // document window or n names no picture.
+    bool AddTextureImage(TChildForm& form, const AnsiString& folder);
+    // Removes picture n of the active document, or of the window's; false
+    // when there is no document window or n names no picture.
     bool DeleteTextureImage(int n);
+    bool DeleteTextureImage(TChildForm& form, int n);
+    // A picture of the window's drawing changed under its number: the
+    // internal clipboard is emptied when that drawing filled it (its
+    // figures may hold the old picture).
+    void ForgetClipboardOf(const TChildForm& form);
+    // The window's drawing drawn anew whole, and its texture's glyph when it
+    // is the window in front.
+    void RedrawWithTexture(TChildForm& form);
 
     // TPickerHost
     void RestoreCanvasInput() override;
@@ -226,14 +238,6 @@ public:
     void ColorSetFromOutside(TColorTarget target, TColor color) override;
     void LineStyleChosen(int style) override;
     void LineWidthChosen(int index) override;
-
-    // TTextureListHost
-    void AddPicture() override;
-    void DeletePicture(int n) override;
-    void PushUndo(const AnsiString& caption) override;
-    void ForgetClipboardOfDocument() override;
-    void RedrawDocument() override;
-    AnsiString ReplacementFolder() const override;
 
 private:
     QToolButton* AddButton(QToolBar& toolbar, const char* name, TActionId action);

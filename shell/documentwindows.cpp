@@ -325,6 +325,14 @@ void TDocumentWindows::SetStatusText(TStatusPanel panel, const AnsiString& text)
         label->setText(Cp932ToQString(text));
 }
 
+bool TDocumentWindows::InFront(const TChildForm& form)
+{
+    // Before any window was activated (the main window not shown yet) the
+    // one writing is the one there is to name.
+    const TChildForm* front = main_.ActiveForm();
+    return front == nullptr || front == &form;
+}
+
 void TDocumentWindows::ShowProgressBar(bool shown) { main_.ShowProgressBar(shown); }
 
 void TDocumentWindows::SwitchedToWindow(TChildForm*) { main_.AttributeBar().SwitchedToWindow(); }

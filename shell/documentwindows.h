@@ -68,6 +68,7 @@ public:
 
     // TFrameHost
     void SetStatusText(TStatusPanel panel, const AnsiString& text) override;
+    bool InFront(const TChildForm& form) override;
     void ShowProgressBar(bool shown) override;
     void SwitchedToWindow(TChildForm* form) override;
     TChildForm* LastDeactivatedForm() override;

@@ -26,6 +26,7 @@
 #include "shell/mainform.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #include <algorithm>
 #include <cctype>
@@ -76,14 +77,16 @@ public:
     bool Bring(QWidget* parent, TChildForm& form, Picture& picture) override
     {
         auto* main = dynamic_cast<TDPMainForm*>(parent);
-        TPageData& doc = *form.PageData;
-        doc.Page->imageIndex = -1;
+        form.PageData->Page->imageIndex = -1;
         form.PendingImageFile = Sjis(u8"画像");
+        // The window may close while the chooser is up.
+        const QPointer<TChildForm> held = &form;
         AnsiString path;
-        if (!ChoosePictureFile(parent, main != nullptr ? main->DefFolder().GazouFile : AnsiString(), path))
+        if (!ChoosePictureFile(parent, main != nullptr ? main->DefFolder().GazouFile : AnsiString(), path) ||
+            held == nullptr)
             return false;
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool read = Read(path, doc, picture);
+        const bool read = Read(path, *held->PageData, picture);
         QApplication::restoreOverrideCursor();
         if (!read) {
             PointMessage(u8"ファイルが不正でした。");
@@ -176,27 +179,37 @@ void TDPMainForm::LaunchFigurePlacement()
 
 void TDPMainForm::LaunchBlockPlacement()
 {
-    bool placing = false;
-    if (TChildForm* form = ActiveForm()) {
-        form->LastBlockIndex = std::max(form->LastBlockIndex, 0);
-        form->PageData->DeselectAll();
-        TBlockList::Request request;
-        request.document = form->PageData.get();
-        request.canvas = form->Canvas2d.get();
-        request.index = form->LastBlockIndex;
-        const bool chosen = CurrentBlockList().Choose(this, request);
-        // The list may have outlived the window.
-        if ((form = ActiveForm()) != nullptr) {
-            if (chosen)
-                placing = form->PrepareBlockPlacement(request.index, std::move(request.edited));
-            else
-                form->ClearPlacementList();
-        }
-    }
-    if (placing)
-        LaunchSet(A::InsertBlockAction);
-    else
+    // The list belongs to the drawing it was opened on, to its end: another
+    // window may come to the front while it is up (a drawing handed over by
+    // a later start), or this one may close.
+    const QPointer<TChildForm> form = ActiveForm();
+    if (form == nullptr) {
         ModeSelectShapesActionExecute();
+        return;
+    }
+    form->LastBlockIndex = std::max(form->LastBlockIndex, 0);
+    form->PageData->DeselectAll();
+    TBlockList::Request request;
+    request.document = form->PageData.get();
+    request.canvas = form->Canvas2d.get();
+    request.index = form->LastBlockIndex;
+    const bool chosen = CurrentBlockList().Choose(this, request);
+    if (form == nullptr)
+        return;
+    const bool placing = chosen && form->PrepareBlockPlacement(request.index, std::move(request.edited));
+    // The tool is every window's: it starts only on the drawing it places
+    // into. Behind another window the drawing keeps the list's changes and
+    // its choice, and places nothing.
+    if (form != ActiveForm()) {
+        form->ClearPlacementList();
+        return;
+    }
+    if (placing) {
+        LaunchSet(A::InsertBlockAction);
+    } else {
+        form->ClearPlacementList();
+        ModeSelectShapesActionExecute();
+    }
 }
 
 void TDPMainForm::InsertZukeiActionExecute()

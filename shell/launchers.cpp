@@ -33,6 +33,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
@@ -382,30 +383,40 @@ void TDPMainForm::LaunchLineSymbols()
 
 void TDPMainForm::LaunchPicturePlacement()
 {
-    if (ActiveForm() == nullptr)
+    // The picture belongs to the drawing the command was started on, to its
+    // end: another window may come to the front while the chooser is up (a
+    // drawing handed over by a later start), or this one may close.
+    const QPointer<TChildForm> form = ActiveForm();
+    if (form == nullptr)
         return;
     UncheckInterruptActions(false);
     TPictureInsert::Picture picture;
-    const bool brought = CurrentPictureInsert().Bring(this, *ActiveForm(), picture);
-    // The chooser may have outlived the window.
-    TChildForm* form = ActiveForm();
+    const bool brought = CurrentPictureInsert().Bring(this, *form, picture);
     if (form == nullptr)
         return;
     TPageData& doc = *form->PageData;
     const int pictures = doc.Images != nullptr ? doc.Images->Count() : 0;
     const bool placeable = brought && picture.entry >= 0 && picture.entry < pictures && picture.width > 0.0 &&
                            picture.height > 0.0 && std::isfinite(picture.width) && std::isfinite(picture.height);
+    // The tool and the prompt are every window's: they are set only for
+    // the drawing in front. Behind another window the drawing keeps the
+    // picture brought in as its current texture, and places nothing.
+    const bool inFront = form == ActiveForm();
     if (!placeable) {
         // Nothing that shows could be placed: back to selecting, and the
         // prompt says why no placement started.
-        ModeSelectShapesActionExecute();
-        form->ShowPrompt(Sjis(kNoPictureToPlace));
+        if (inFront) {
+            ModeSelectShapesActionExecute();
+            form->ShowPrompt(Sjis(kNoPictureToPlace));
+        }
         return;
     }
     doc.Page->imageIndex = picture.entry;
     form->PendingImageFile = Sjis(u8"画像") + picture.name;
     form->PendingImageWidth = picture.width;
     form->PendingImageHeight = picture.height;
+    if (!inFront)
+        return;
     LaunchSet(A::InsertImageAction);
     AttributeBar().UpdateTextureButton(&doc, picture.entry);
 }

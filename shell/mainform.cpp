@@ -823,7 +823,11 @@ bool TDPMainForm::OpenDocument(const AnsiString& name)
     QMdiSubWindow* window = host_->OpenDocumentWindow(*mdiArea_, name);
     if (window == nullptr)
         return false;
-    SetApplicationTitle(QStringToCp932(window->windowTitle()));
+    // The title names the window in front: another drawing may have come
+    // before this one while its paper dialog was up (handed over by a later
+    // start).
+    const QMdiSubWindow* front = ActiveDocumentWindow();
+    SetApplicationTitle(QStringToCp932((front != nullptr ? front : window)->windowTitle()));
     UpdateFileActions();
     return true;
 }

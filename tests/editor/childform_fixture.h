@@ -69,6 +69,8 @@ public:
     TChildHost Roles() { return TChildHost::Of(*this); }
 
     void SetStatusText(TStatusPanel panel, const AnsiString& text) override { status[int(panel)] = text; }
+    // A window alone stands in front.
+    bool InFront(const TChildForm&) override { return true; }
     // The progress bar shown (true) and hidden (false), in order, each with
     // the prompt standing beside it then.
     std::vector<std::pair<bool, AnsiString>> progressBar;

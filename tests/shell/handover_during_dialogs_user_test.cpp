@@ -1,0 +1,315 @@
+// A later start hands a drawing B over while a dialog of drawing A is up:
+// the running copy opens B and brings it to the front. What the dialog
+// then applies goes to A, the drawing it was opened for; B keeps its
+// figures, its pictures, its undo list and its file, stays in front, and
+// the title and the status bar name it.
+
+#include "mainwindow_fixture.h"
+
+#include "../common/figure_file_lines.h"
+#include "../common/pictures.h"
+#include "dialogs/sheetsizedlg.h"
+#include "dialogs/texturelistdlg.h"
+#include "dialogs/zukeidlg.h"
+#include "figures/polygon.h"
+#include "platform/encoding.h"
+#include "platform/filechooser.h"
+#include "platform/instancechannel.h"
+#include "platform/scripteddialogs.h"
+#include "render/mixstream.h"
+#include "shell/actiondesigns.h"
+#include "shell/attributebar.h"
+#include "tests/dialogs/scripted_file_browser.h"
+#include "tests/shell/later_copy.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kImagePlacementMode = 117;
+
+// A file chooser whose dialog stands up, modal, while something happens
+// meanwhile (a later start), and then answers as the scripted one does.
+class ChooserWithSomethingMeanwhile : public ScriptedFileChooser {
+public:
+    std::function<void()> meanwhile;
+
+protected:
+    bool AskOpenFile(QWidget* parent, const Request& request, AnsiString& chosen) override
+    {
+        if (std::function<void()> happen = std::exchange(meanwhile, nullptr)) {
+            QDialog up(parent);
+            QTimer::singleShot(0, &up, [&] {
+                happen();
+                up.accept();
+            });
+            up.exec();
+        }
+        return ScriptedFileChooser::AskOpenFile(parent, request, chosen);
+    }
+};
+
+class HandOverDuringDialogsUserTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
+        ASSERT_TRUE(folder_.isValid());
+        ASSERT_TRUE(channel_.Listen());
+        main_->AttachInstanceChannel(channel_);
+        a_ = form_;
+        a_->PageData->AddLine(0, 0, 50, 0, 0, 1);
+        a_->PageData->Page->modified = 0;
+        a_->RedrawView(true);
+        bPath_ = folder_.filePath(QStringLiteral("b.vp3"));
+        ASSERT_NO_FATAL_FAILURE(SaveB());
+    }
+
+    static AnsiString Name(const QString& path) { return FromFileSystemPath(path.toStdString()); }
+    AnsiString FileIn(const char* name) const { return Name(folder_.filePath(QString::fromUtf8(name))); }
+    // A picture file of the folder.
+    AnsiString PictureFile(const char* name, QColor color) const
+    {
+        const AnsiString path = FileIn(name);
+        EXPECT_TRUE(SafeSaveFile(path, kuvo_test::EncodedPicture(8, 8, color)));
+        return path;
+    }
+    static void AddPictures(TPageData& doc, const std::vector<const char*>& names)
+    {
+        for (const char* name : names)
+            doc.Images->AddEntryFromMemory(name, ".png", kuvo_test::EncodedPicture(8, 8, Qt::green));
+        doc.RebuildThumbnails();
+    }
+    static std::vector<AnsiString> PictureNames(const TPageData& doc)
+    {
+        std::vector<AnsiString> names;
+        for (int i = 0; i < doc.Images->Count(); ++i)
+            names.push_back(doc.Images->GetEntryName(i));
+        return names;
+    }
+    // B: three lines and a square filled with its first of two pictures,
+    // on a sheet of its own size.
+    void SaveB() const
+    {
+        TPageData doc;
+        doc.CreateLayer(0, "B", true, true, true, true, true, 1.0);
+        for (int i = 0; i < 3; ++i)
+            doc.AddLine(0, 10 * i, 100, 10 * i, 0, 1);
+        AddPictures(doc, {"b0", "b1"});
+        TPolygon* square = NewSquare(0, 50, 20);
+        square->imageIndex = 0;
+        square->textureWidth = 20;
+        square->textureHeight = 20;
+        doc.CurrentLayer()->AddChild(square);
+        doc.CurrentLayer()->TakeBoundsOfChildren();
+        doc.Page->width = 1000;
+        doc.Page->height = 700;
+        ASSERT_TRUE(doc.SaveToFile(Name(bPath_)));
+    }
+    // B as it was written: its figures, its definitions and its pictures.
+    static void ExpectB(const TPageData& doc)
+    {
+        ASSERT_NE(doc.CurrentLayer(), nullptr);
+        EXPECT_EQ(doc.CurrentLayer()->GetCount(), 4);
+        EXPECT_EQ(doc.Reference->GetCount(), 0);
+        EXPECT_EQ(PictureNames(doc), (std::vector<AnsiString>{"b0", "b1"}));
+        auto* square = dynamic_cast<const TPolygon*>(doc.CurrentLayer()->GetChild(3));
+        ASSERT_NE(square, nullptr);
+        EXPECT_EQ(square->imageIndex, 0);
+        EXPECT_EQ(doc.Page->width, 1000);
+    }
+    // The later start that hands B over, made while a dialog of A is up.
+    void HandOverB()
+    {
+        QProcess later;
+        ASSERT_TRUE(RunLaterCopy(later, {bPath_}, folder_.path())) << later.readAll().toStdString();
+        EXPECT_EQ(later.exitCode(), 0) << later.readAll().toStdString();
+        for (QMdiSubWindow* window : main_->DocumentWindows()) {
+            TChildForm* form = windows_->FormOf(*window);
+            if (form->PageData->FileName == "b.vp3")
+                b_ = form;
+        }
+        ASSERT_NE(b_, nullptr);
+        ASSERT_EQ(main_->ActiveForm(), b_.data());
+        bSheet_ = main_->StatusPanel(int(TStatusPanel::Sheet))->text();
+        bLayerScale_ = main_->StatusPanel(int(TStatusPanel::LayerScale))->text();
+        bTexture_ = b_->PageData->Page->imageIndex;
+    }
+    // B after A's dialog: as handed over, in front and named; a click of
+    // the tool in front puts nothing into it; saved, it writes its own
+    // figures.
+    void ExpectBAsHandedOver()
+    {
+        ASSERT_NE(b_, nullptr);
+        EXPECT_EQ(main_->ActiveForm(), b_.data());
+        EXPECT_EQ(main_->windowTitle(), U("kuvo - b.vp3"));
+        EXPECT_EQ(main_->StatusPanel(int(TStatusPanel::Sheet))->text(), bSheet_);
+        EXPECT_EQ(main_->StatusPanel(int(TStatusPanel::LayerScale))->text(), bLayerScale_);
+        EXPECT_EQ(b_->PageData->Page->modified, 0);
+        EXPECT_EQ(b_->UndoCount(), 0);
+        EXPECT_EQ(b_->PageData->Page->imageIndex, bTexture_);
+        ASSERT_NO_FATAL_FAILURE(ExpectB(*b_->PageData));
+        QTest::mouseClick(b_->PaintBox(), Qt::LeftButton, {}, ToPixel(*b_, 300, 300));
+        EXPECT_EQ(b_->PageData->CurrentLayer()->GetCount(), 4);
+        prompter_.AddAnswer(MessageResult::Ok);  // 上書き保存してよいですか？
+        main_->Action(TActionId::FileSave1)->trigger();
+        EXPECT_TRUE(prompter_.AllAnswersUsed());
+        TPageData saved;
+        ASSERT_TRUE(saved.LoadFromFile(Name(bPath_)));
+        ExpectB(saved);
+    }
+    // A's one line, which no dialog here touches.
+    void ExpectAsFigures() const
+    {
+        ASSERT_NE(a_, nullptr);
+        ASSERT_EQ(a_->PageData->CurrentLayer()->GetCount(), 1);
+        EXPECT_NE(dynamic_cast<TSen*>(a_->PageData->CurrentLayer()->GetChild(0)), nullptr);
+    }
+
+    QTemporaryDir folder_;
+    TInstanceChannel channel_;
+    QString bPath_;
+    QPointer<TChildForm> a_;
+    QPointer<TChildForm> b_;
+    QString bSheet_;
+    QString bLayerScale_;
+    int bTexture_ = 0;
+    ScriptedDialogRunner dialogs_;
+    ScopedDialogRunner installedDialogs_{dialogs_};
+};
+
+// 挿入 > ブロック図形 on A; B handed over; a figure file added, its cell
+// picked, 選択: A takes the list's definitions and remembers the choice,
+// under one undo step; B keeps its own content.
+TEST_F(HandOverDuringDialogsUserTest, TheBlockListsChoiceGoesToItsOwnDrawing)
+{
+    ScriptedFileBrowser browser;
+    ScopedFileBrowser installedBrowser(browser);
+    ASSERT_TRUE(kuvo_test::SaveLinesAsFigureFile(FileIn("cross.pdz"), {{-5, 0, 5, 0}, {0, -5, 0, 5}}));
+    browser.AddChoice(FileIn("cross.pdz"));
+    dialogs_.Add([this](QDialog& d) {
+        auto& list = dynamic_cast<TZukeiDlg&>(d);
+        ASSERT_NO_FATAL_FAILURE(HandOverB());
+        QTest::mouseClick(list.ZukeiAddButton, Qt::LeftButton);
+        QTest::mouseClick(list.Grid(), Qt::LeftButton, {}, list.CellRect(0, 0).center());
+        QTest::mouseClick(list.OKBtn, Qt::LeftButton);
+    });
+    PressButton(TActionId::InsertBlockAction);
+    EXPECT_TRUE(dialogs_.AllStepsUsed());
+    EXPECT_EQ(dialogs_.LeftOpen(), 0);
+    ASSERT_NE(a_, nullptr);
+    ASSERT_EQ(a_->PageData->Reference->GetCount(), 1);
+    EXPECT_EQ(static_cast<TGroup*>(a_->PageData->Reference->GetChild(0))->GetCount(), 2);
+    EXPECT_EQ(a_->LastBlockIndex, 0);
+    EXPECT_EQ(a_->UndoCount(), 1);
+    ExpectAsFigures();
+    EXPECT_EQ(ToolMode, ActionRow(TActionId::ModeSelectShapesAction).launch.mode);
+    ExpectBAsHandedOver();
+}
+
+// The texture list's buttons, each worked on A's list after B was handed
+// over, and what A's pictures are after them.
+struct TTextureListRow {
+    const char* button;
+    std::vector<AnsiString> picturesOfA;
+    int undoStepsOfA;
+    int textureOfA;
+};
+
+class TextureListDuringHandOverUserTest : public HandOverDuringDialogsUserTest,
+                                          public ::testing::WithParamInterface<TTextureListRow> {};
+
+TEST_P(TextureListDuringHandOverUserTest, TheListWorksOnItsOwnDrawing)
+{
+    const TTextureListRow& row = GetParam();
+    AddPictures(*a_->PageData, {"a0", "a1"});
+    ScriptedFileChooser chooser;
+    ScopedFileChooser installedChooser(chooser);
+    chooser.AddChoice(PictureFile("c.png", Qt::red));
+    dialogs_.Add([this, &row](QDialog& d) {
+        auto& list = dynamic_cast<TTexDlg&>(d);
+        ASSERT_NO_FATAL_FAILURE(HandOverB());
+        QTest::mouseClick(list.Grid(), Qt::LeftButton, {}, list.CellRect(1, 0).center());
+        const std::string button = row.button;
+        if (button == "削除")
+            QTest::mouseClick(list.ImageDeleteButton, Qt::LeftButton);
+        else if (button == "追加")
+            QTest::mouseClick(list.ImageAddButton, Qt::LeftButton);
+        else if (button == "更新")
+            QTest::mouseClick(list.ImageChangeButton, Qt::LeftButton);
+        QTest::mouseClick(button == "選択" ? list.OKBtn : list.CancelBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(main_->AttributeBar().AttrTextureSettingButton, Qt::LeftButton);
+    EXPECT_TRUE(dialogs_.AllStepsUsed());
+    EXPECT_EQ(dialogs_.LeftOpen(), 0);
+    ASSERT_NE(a_, nullptr);
+    EXPECT_EQ(PictureNames(*a_->PageData), row.picturesOfA);
+    EXPECT_EQ(a_->UndoCount(), row.undoStepsOfA);
+    EXPECT_EQ(a_->PageData->Page->imageIndex, row.textureOfA);
+    ExpectAsFigures();
+    // The texture glyph is B's.
+    EXPECT_EQ(main_->AttributeBar().AttrTextureButton->toolTip(), U("なし"));
+    ExpectBAsHandedOver();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, TextureListDuringHandOverUserTest,
+    ::testing::Values(TTextureListRow{"削除", {"a0"}, 1, -1}, TTextureListRow{"追加", {"a0", "a1", "c"}, 0, -1},
+                      TTextureListRow{"更新", {"a0", "c"}, 1, -1}, TTextureListRow{"選択", {"a0", "a1"}, 0, 1}),
+    [](const ::testing::TestParamInfo<TTextureListRow>& info) {
+        const std::string button = info.param.button;
+        return button == "削除" ? "Delete" : button == "追加" ? "Add" : button == "更新" ? "Replace" : "Choose";
+    });
+
+// 挿入 > 画像's file dialog open on A while B is handed over; a picture
+// chosen: it joins A's pictures as A's current texture, and B, in front,
+// neither places a picture of its own nor says it has none.
+TEST_F(HandOverDuringDialogsUserTest, ThePictureChosenJoinsItsOwnDrawing)
+{
+    ChooserWithSomethingMeanwhile chooser;
+    ScopedFileChooser installedChooser(chooser);
+    chooser.AddChoice(PictureFile("room.png", Qt::blue));
+    chooser.meanwhile = [this] { ASSERT_NO_FATAL_FAILURE(HandOverB()); };
+    const QString promptOfB = Prompt();
+    PressButton(TActionId::InsertImageAction);
+    ASSERT_NE(b_, nullptr);
+    ASSERT_NE(a_, nullptr);
+    EXPECT_EQ(PictureNames(*a_->PageData), std::vector<AnsiString>{"room"});
+    EXPECT_EQ(a_->PageData->Page->imageIndex, 0);
+    ExpectAsFigures();
+    EXPECT_NE(ToolMode, kImagePlacementMode);
+    EXPECT_NE(Prompt(), U("配置する画像がありません。"));
+    ExpectBAsHandedOver();
+}
+
+// A new drawing's 用紙の設定 open while B is handed over; OK: the new
+// drawing takes its paper, and the title and the status bar name B, in
+// front.
+TEST_F(HandOverDuringDialogsUserTest, TheNewDrawingsPaperDialogLeavesTheTitleAndStatusBarToTheDrawingInFront)
+{
+    dialogs_.Add([this](QDialog& d) {
+        auto& paper = dynamic_cast<TSheetSizeDlg&>(d);
+        ASSERT_NO_FATAL_FAILURE(HandOverB());
+        QTest::mouseClick(paper.OKBtn, Qt::LeftButton);
+    });
+    main_->Action(TActionId::FileNew1)->trigger();
+    EXPECT_TRUE(dialogs_.AllStepsUsed());
+    EXPECT_EQ(dialogs_.LeftOpen(), 0);
+    ASSERT_EQ(main_->DocumentWindows().size(), 3u);
+    EXPECT_TRUE(main_->HoldsFileNamed("NONAME2"));
+    ExpectBAsHandedOver();
+}
+
+}  // namespace
