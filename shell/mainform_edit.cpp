@@ -76,12 +76,15 @@ namespace {
 
 void Paste(TDPMainForm& main, void (TChildForm::*paste)())
 {
-    TChildForm* form = main.ActiveForm();
-    if (form == nullptr)
+    // A paste may say why it refuses a picture: the window stays meanwhile.
+    const THeldWindow form(main.ActiveForm());
+    if (!form)
         return;
     {
         const TWaitCursor wait;
-        (form->*paste)();
+        (form.get()->*paste)();
+        if (!form)
+            return;
         form->PageData->Page->modified = 1;
         // The figures of another document have taken its pictures and
         // block definitions over once: they go no further.
