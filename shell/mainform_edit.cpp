@@ -43,6 +43,7 @@ void TDPMainForm::ClipboardFilledBy(TPageData& doc)
     SetClipboardSourceFlags(false);
     doc.ClipboardSource = 1;
     clipboard_->TakeBlocks(doc.Reference.get());
+    clipboard_->TakePictures(doc.Images.get());
 }
 
 void TDPMainForm::FillClipboardFrom(TChildForm& form, void (TChildForm::*fill)())
@@ -73,14 +74,17 @@ void TDPMainForm::EditCopy1Execute()
 
 namespace {
 
-void Paste(TDPMainForm& main, void (TChildForm::*paste)())
+void Paste(TDPMainForm& main, bool (TChildForm::*paste)())
 {
     TChildForm* form = main.ActiveForm();
     if (form == nullptr)
         return;
     {
         const TWaitCursor wait;
-        (form->*paste)();
+        // A paste refused (its pictures unreadable) has changed nothing,
+        // the clipboard neither.
+        if (!(form->*paste)())
+            return;
         form->PageData->Page->modified = 1;
         // The figures of another document have taken its pictures and
         // block definitions over once: they go no further.
