@@ -493,8 +493,15 @@ QImage FigureFileThumbnail(const AnsiString& path, const ImportProgress& progres
         progress(-1);
     if (!ReadFigureFile(path, doc.Images->Count(), content) || !content.figures)
         return QImage();
-    for (const TZukei* f : content.figures->children)
-        layer->AddChild(f->Clone());
+    // The file's inserts name its own definitions.
+    if (content.blocks != nullptr)
+        doc.Reference = std::move(content.blocks);
+    for (const TZukei* f : content.figures->children) {
+        TZukei* copy = f->Clone();
+        if (doc.Reference->GetCount() > 0)
+            copy->UpdateBounds(doc.Reference.get());
+        layer->AddChild(copy);
+    }
     if (progress)
         progress(1);
     doc.Images = std::move(content.images);

@@ -7,6 +7,7 @@
 #include "document/pagedata.h"
 #include "figures/group.h"
 #include "figures/layers.h"
+#include "figures/pasterehome.h"
 #include "formats/imports.h"
 #include "platform/beep.h"
 #include "platform/colortext.h"
@@ -261,9 +262,18 @@ std::unique_ptr<TGroup> TZukeiDlg::ReadNative(const AnsiString& path)
     }
     AppendEntries(*content.images, *doc.Images);
     doc.RebuildThumbnails();
+    // The definitions its inserts name come in as with a paste, those the
+    // library lacks once each.
+    std::optional<TRehoming> rehoming;
+    if (content.blocks != nullptr)
+        rehoming.emplace(doc.Reference.get(), nullptr, &content.blocks->children, nullptr);
     auto definition = std::make_unique<TGroup>();
-    for (TZukei* figure : content.figures->children)
-        definition->AddChild(figure->Clone());
+    for (TZukei* figure : content.figures->children) {
+        TZukei* copy = figure->Clone();
+        if (rehoming)
+            rehoming->Rehome(*copy);
+        definition->AddChild(copy);
+    }
     definition->SelectAllVertices(true);
     return definition;
 }

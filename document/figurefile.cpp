@@ -2,7 +2,9 @@
 
 #include "document/containerfile.h"
 #include "figures/dpath.h"
+#include "figures/block.h"
 #include "figures/group.h"
+#include "figures/pasterehome.h"
 #include "figures/polygon.h"
 #include "figures/recordcursor.h"
 #include "figures/shaperecords.h"
@@ -13,24 +15,104 @@
 #include <algorithm>
 #include <memory>
 #include <typeinfo>
+#include <unordered_map>
 #include <utility>
 
 namespace {
 
-// The figure's figure-file record, as it stands with base at the origin.
-void WriteFigureRecord(const TZukei& figure, const XY& base, TGroup* blockDefs, TMixStream* sourceImages,
-                       TMixStream* targetImages, TRecordWriter& text, TStringList* imageMap)
+// The library's definition numbers the file's inserts name, each with its
+// place in the file's own list of definitions.
+using TFileBlockNumbers = std::unordered_map<int, int>;
+
+bool HoldsInsert(const TZukei& figure)
 {
-    if (base.x == 0.0 && base.y == 0.0) {
+    if (figure.kind == ZukeiKind::Block)
+        return true;
+    const auto* group = dynamic_cast<const TGroup*>(&figure);
+    return group != nullptr && std::any_of(group->children.begin(), group->children.end(),
+                                           [](const TZukei* member) { return HoldsInsert(*member); });
+}
+
+// Every insert in figure names the file's definition instead of the
+// library's (none when the file holds none of that number).
+void NumberForFile(TZukei& figure, const TFileBlockNumbers& numbers)
+{
+    if (auto* block = dynamic_cast<TBlock*>(&figure)) {
+        const auto found = numbers.find(block->no);
+        block->no = found != numbers.end() ? found->second : -1;
+    } else if (auto* group = dynamic_cast<TGroup*>(&figure)) {
+        for (TZukei* member : group->children)
+            NumberForFile(*member, numbers);
+    }
+}
+
+// The figure's figure-file record, as it stands with base at the origin,
+// its inserts naming the file's definitions when numbers are given.
+void WriteFigureRecord(const TZukei& figure, const XY& base, TGroup* blockDefs, TMixStream* sourceImages,
+                       TMixStream* targetImages, TRecordWriter& text, TStringList* imageMap,
+                       const TFileBlockNumbers* numbers)
+{
+    const bool renumbered = numbers != nullptr && HoldsInsert(figure);
+    if (base.x == 0.0 && base.y == 0.0 && !renumbered) {
         figure.WriteExport(&text, AnsiString(), sourceImages, targetImages, &text, imageMap);
         return;
     }
     // A copy is moved rather than the figure and back again: moving back
-    // would not always give the very coordinates it had.
+    // would not always give the very coordinates it had. It is moved with
+    // the library's numbers, then given the file's.
     std::unique_ptr<TZukei> moved(figure.Clone());
-    moved->SelectAllVertices(true);
-    moved->Transform(0.0, 0.0, -base.x, -base.y, 1.0, 1.0, 0.0, 0, blockDefs);
+    if (base.x != 0.0 || base.y != 0.0) {
+        moved->SelectAllVertices(true);
+        moved->Transform(0.0, 0.0, -base.x, -base.y, 1.0, 1.0, 0.0, 0, blockDefs);
+    }
+    if (renumbered)
+        NumberForFile(*moved, *numbers);
     moved->WriteExport(&text, AnsiString(), sourceImages, targetImages, &text, imageMap);
+}
+
+// The definitions the figures' inserts use, nested ones too, each with its
+// place in the file's list (in the library's order).
+TFileBlockNumbers DefinitionsUsed(const TList& figures, const TGroup* blockDefs)
+{
+    TFileBlockNumbers numbers;
+    if (blockDefs == nullptr)
+        return numbers;
+    std::vector<int> used;
+    VisitNeeded(
+        figures, &blockDefs->children,
+        [&](int no) {
+            if (no >= 0 && no < blockDefs->GetCount() &&
+                dynamic_cast<const TGroup*>(blockDefs->GetChild(no)) != nullptr && numbers.emplace(no, 0).second)
+                used.push_back(no);
+        },
+        nullptr);
+    std::sort(used.begin(), used.end());
+    for (std::size_t i = 0; i < used.size(); ++i)
+        numbers[used[i]] = int(i);
+    return numbers;
+}
+
+// The record text of the file's definitions entry: the definitions in the
+// file's order, their inserts naming the file's definitions, their
+// pictures copied into the file's pictures as the figures' are.
+std::string DefinitionsText(const TFileBlockNumbers& numbers, const TGroup& blockDefs, TMixStream* sourceImages,
+                            TMixStream& targetImages, TStringList& imageMap)
+{
+    std::vector<int> inOrder(numbers.size());
+    for (const auto& [no, at] : numbers)
+        inOrder[std::size_t(at)] = no;
+    TRecordWriter text;
+    text.AddLine("/reference");
+    text.AddLine(".shapes {");
+    for (const int no : inOrder) {
+        std::unique_ptr<TZukei> definition(blockDefs.GetChild(no)->Clone());
+        auto& group = static_cast<TGroup&>(*definition);
+        group.no = numbers.at(no);
+        NumberForFile(group, numbers);
+        group.WriteExport(&text, AnsiString(), sourceImages, &targetImages, &text, &imageMap);
+    }
+    text.AddLine("}");
+    return std::string(text.Bytes());
 }
 
 // Whether the figure's record may be written on another thread: its
@@ -82,6 +164,11 @@ void WriteFigureFileText(const TList& figures, const XY& base, TGroup* blockDefs
     text.AddLine("/reference");
     text.AddLine(".shapes {");
     TStringList imageMap;
+    // The definitions the inserts use go with the figures, in an entry of
+    // their own after the pictures.
+    // Pieces may be written after this returns: they share the numbers.
+    const auto used = std::make_shared<const TFileBlockNumbers>(DefinitionsUsed(figures, blockDefs));
+    const TFileBlockNumbers* numbers = used->empty() ? nullptr : used.get();
     // A writer that hands pieces on has the runs of figures without
     // pictures written apart (on other threads); a figure that may copy a
     // picture is written here, in its place, so that the pictures are
@@ -91,9 +178,9 @@ void WriteFigureFileText(const TList& figures, const XY& base, TGroup* blockDefs
     const auto addRun = [&] {
         if (runFrom == runTo)
             return;
-        text.AddPiece([&figures, base, blockDefs, from = runFrom, to = runTo](TRecordWriter& piece) {
+        text.AddPiece([&figures, base, blockDefs, used, numbers, from = runFrom, to = runTo](TRecordWriter& piece) {
             for (std::size_t i = from; i < to; ++i)
-                WriteFigureRecord(*figures[i], base, blockDefs, nullptr, nullptr, piece, nullptr);
+                WriteFigureRecord(*figures[i], base, blockDefs, nullptr, nullptr, piece, nullptr, numbers);
         });
     };
     for (std::size_t i = 0; i < figures.size(); ++i) {
@@ -110,10 +197,13 @@ void WriteFigureFileText(const TList& figures, const XY& base, TGroup* blockDefs
         addRun();
         runFrom = runTo = i + 1;
         if (figure != nullptr)
-            WriteFigureRecord(*figure, base, blockDefs, sourceImages, &targetImages, text, &imageMap);
+            WriteFigureRecord(*figure, base, blockDefs, sourceImages, &targetImages, text, &imageMap, numbers);
     }
     addRun();
     text.AddLine("}");
+    if (numbers != nullptr)
+        targetImages.AddEntryFromMemory(kFigureFileBlocksName, kFigureFileBlocksExt,
+                                        DefinitionsText(*used, *blockDefs, sourceImages, targetImages, imageMap));
 }
 
 bool SaveFigureFile(const AnsiString& path, const TList& figures, const XY& base, TGroup* blockDefs,
@@ -141,6 +231,34 @@ bool ParseFigureFileText(std::string_view text, int imageBase, std::unique_ptr<T
     return true;
 }
 
+namespace {
+
+// The container read: its definitions entry (the last, when there is one)
+// taken out of the pictures and read; false, content untouched, when that
+// entry's text nests deeper than the reader takes.
+bool TakeContent(std::unique_ptr<TGReference> figures, std::unique_ptr<TMixStream> images, std::string text,
+                 int imageBase, TFigureFileContent& content)
+{
+    std::unique_ptr<TGReference> blocks;
+    std::string blocksText;
+    const int last = images->Count() - 1;
+    if (last >= 0 && images->GetEntryName(last) == kFigureFileBlocksName &&
+        images->GetEntryExt(last) == kFigureFileBlocksExt) {
+        blocksText.assign(images->EntryBytes(last));
+        if (!ParseFigureFileText(blocksText, imageBase, blocks))
+            return false;
+        images->RemoveEntry(last);
+    }
+    content.figures = std::move(figures);
+    content.images = std::move(images);
+    content.text = std::move(text);
+    content.blocks = std::move(blocks);
+    content.blocksText = std::move(blocksText);
+    return true;
+}
+
+}  // namespace
+
 bool ReadFigureFileBytes(std::string bytes, int imageBase, TFigureFileContent& content, bool keepText)
 {
     std::unique_ptr<TGReference> figures;
@@ -152,10 +270,7 @@ bool ReadFigureFileBytes(std::string bytes, int imageBase, TFigureFileContent& c
             return ParseFigureFileText(t, imageBase, figures);
         }))
         return false;
-    content.figures = std::move(figures);
-    content.images = std::move(images);
-    content.text = std::move(text);
-    return true;
+    return TakeContent(std::move(figures), std::move(images), std::move(text), imageBase, content);
 }
 
 bool ReadFigureFile(const AnsiString& path, int imageBase, TFigureFileContent& content, bool keepText)
@@ -169,8 +284,5 @@ bool ReadFigureFile(const AnsiString& path, int imageBase, TFigureFileContent& c
             return ParseFigureFileText(t, imageBase, figures);
         }))
         return false;
-    content.figures = std::move(figures);
-    content.images = std::move(images);
-    content.text = std::move(text);
-    return true;
+    return TakeContent(std::move(figures), std::move(images), std::move(text), imageBase, content);
 }

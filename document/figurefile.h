@@ -9,6 +9,13 @@
 //   }
 //
 // and whose entries are the pictures the figures show, each copied once.
+// When the figures hold block inserts, one more entry, the last, holds the
+// definitions they use (nested ones too) as a record text of the same form
+// ("/reference", ".shapes {", the definitions, "}"); the inserts, in the
+// figures and in the definitions, name them by their places in that list,
+// and their pictures are entries of the same container. Its name and
+// extension are none of a picture's, so a reader that takes only the
+// pictures passes it over; files without it read as before.
 // Figure files come from anywhere: the reader takes only a complete
 // container, and a text without its "/reference" record gives no figures.
 
@@ -42,7 +49,16 @@ struct TFigureFileContent {
     // figures again for other picture indexes).
     std::string text;
     std::unique_ptr<TMixStream> images = std::make_unique<TMixStream>();
+    // The definitions the inserts name (null when the file holds none),
+    // their picture indexes shifted as the figures' are; and their record
+    // text (to read them again for other picture indexes).
+    std::unique_ptr<TGReference> blocks;
+    std::string blocksText;
 };
+
+// The name and extension of a figure file's definitions entry.
+inline constexpr const char* kFigureFileBlocksName = "blocks";
+inline constexpr const char* kFigureFileBlocksExt = ".reference";
 
 // Reads a figure file's bytes; false, and content untouched, when they are
 // no complete container or its records nest deeper than the reader takes.

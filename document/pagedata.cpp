@@ -94,6 +94,12 @@ void TClipboardLists::ClearBlocks()
     for (TZukei* f : Blocks)
         delete f;
     Blocks.clear();
+    Pictures.reset();
+}
+
+void TClipboardLists::TakePictures(const TMixStream* pictures)
+{
+    Pictures = pictures != nullptr ? pictures->Clone() : nullptr;
 }
 
 void TClipboardLists::TakeBlocks(const TGroup* blockDefs)

@@ -40,6 +40,11 @@ struct TListMove;
 struct TClipboardLists {
     TList Figures;
     TList Blocks;
+    // The pictures of the document copied from as they were at the copy
+    // (sharing their bytes), so that a paste into that document after its
+    // pictures moved still finds those the figures showed; null when the
+    // clipboard was filled without them.
+    std::unique_ptr<TMixStream> Pictures;
     // The edit base point of the window cut or copied from (world mm), from
     // which a paste moves the figures to the base point of its own window.
     double BasePoint[2] = {0.0, 0.0};
@@ -54,6 +59,18 @@ struct TClipboardLists {
     // After a cut or copy: clones of the source document's block
     // definitions, each marked as not yet pasted.
     void TakeBlocks(const TGroup* blockDefs);
+    // After a cut or copy: the source document's pictures as they are.
+    void TakePictures(const TMixStream* pictures);
+};
+
+// What a paste brings besides the clipboard's figures: whether their block
+// numbers and picture indexes are to be given this document's numbers
+// (TRehoming, figures/pasterehome.h), from which definitions and pictures.
+struct TPastePlan {
+    bool rehome = false;
+    const TList* definitions = nullptr;
+    const TMixStream* pictures = nullptr;
+    std::unique_ptr<TMixStream> readPictures;  // the clipboard file's, when read
 };
 
 // The name of the layer that a document without any layer is given.
@@ -342,11 +359,21 @@ public:
     void CutSelection(TList* sel, TList* clipFigures, TGroup* blockDefs, TList* clipBlocks);
     void CutSelectionInTree(TList* sel, TList* clipFigures, TGroup* blockDefs, TList* clipBlocks);
     void CopySelection(TList* sel, TList* clipFigures, TGroup* blockDefs, TList* clipBlocks);
-    // When the clipboard came from another document its pictures come over
-    // through the clipboard's picture file; a file that is gone, broken or
-    // not the one the last cut or copy wrote brings none, and the figures
-    // are pasted without their pictures. False (nothing pasted) without a
-    // write layer.
+    // What a paste of the clipboard into this document needs. From another
+    // document (ClipboardSource 0) the figures are rehomed: the definitions
+    // from the clipboard's blocks, the pictures they show through the
+    // clipboard's picture file. Into the document copied from, they are
+    // rehomed from the pictures and definitions kept at the copy (when
+    // kept: null keptPictures pastes the numbers as they stand), so that
+    // what moved since still gives what was copied. False, and the plan
+    // unusable, when pictures are needed and the picture file is gone,
+    // broken or not the one the last cut or copy wrote.
+    bool PreparePaste(const TList* clipFigures, const TList* clipBlocks, const TMixStream* keptPictures,
+                      TPastePlan& plan) const;
+    // The paste as planned; false (nothing pasted) without a write layer.
+    bool PasteClipboard(TList* clipFigures, TList* sel, TGroup* blockDefs, const TPastePlan& plan);
+    // Planned and pasted at once (no pictures kept at the copy); false, and
+    // nothing changed, when the plan cannot be made or nothing is pasted.
     bool PasteClipboard(TList* clipFigures, TList* sel, TGroup* blockDefs, TList* clipBlocks);
     // The selected figures (clones, in selection order) become one new group
     // named `name` at the top of the current layer; it is the new selection.

@@ -9,6 +9,7 @@
 #include "figures/enko.h"
 #include "figures/figurecopy.h"
 #include "figures/moji.h"
+#include "figures/pasterehome.h"
 #include "figures/sen.h"
 #include "geometry/measures.h"
 #include "platform/encoding.h"
@@ -191,17 +192,17 @@ std::optional<TClipboardFileStamp> ClipboardFileStamp(const AnsiString& path)
     return stamp;
 }
 
-// The pictures of the clipboard's picture file, or none when it is not the
+// The pictures of the clipboard's picture file, or null when it is not the
 // file the last cut or copy wrote, or cannot be read whole.
 std::unique_ptr<TMixStream> ReadClipboardPictures(const AnsiString& path)
 {
     auto source = std::make_unique<TMixStream>();
     const std::optional<TClipboardFileStamp> before = ClipboardFileStamp(path);
     if (!before || WrittenClipboardFile() != before)
-        return source;
+        return nullptr;
     TStringList text;
     if (!LoadContainerFile(*source, path, text) || ClipboardFileStamp(path) != before)
-        return std::make_unique<TMixStream>();
+        return nullptr;
     return source;
 }
 
@@ -334,22 +335,51 @@ void TPageData::CopySelection(TList* sel, TList* clipFigures, TGroup* blockDefs,
     WriteClipboardImageFile();
 }
 
+bool TPageData::PreparePaste(const TList* clipFigures, const TList* clipBlocks, const TMixStream* keptPictures,
+                             TPastePlan& plan) const
+{
+    plan = TPastePlan{};
+    if (clipFigures == nullptr)
+        return true;
+    if (ClipboardSource != 0) {
+        // The document copied from: its numbers are the figures' own unless
+        // they moved since, which the definitions and pictures kept at the
+        // copy tell.
+        plan.rehome = keptPictures != nullptr;
+        plan.definitions = clipBlocks;
+        plan.pictures = keptPictures;
+        return true;
+    }
+    plan.rehome = true;
+    plan.definitions = clipBlocks;
+    bool picturesNeeded = false;
+    VisitNeeded(*clipFigures, clipBlocks, nullptr, [&](int) { picturesNeeded = true; });
+    if (!picturesNeeded)
+        return true;
+    // The figures' picture indexes are those of the document copied from:
+    // its pictures come over through the clipboard's picture file, and a
+    // paste without them would not give what was copied.
+    plan.readPictures = ReadClipboardPictures(ClipboardImageFile());
+    plan.pictures = plan.readPictures.get();
+    return plan.pictures != nullptr;
+}
+
 bool TPageData::PasteClipboard(TList* clipFigures, TList* sel, TGroup* blockDefs, TList* clipBlocks)
+{
+    TPastePlan plan;
+    return PreparePaste(clipFigures, clipBlocks, nullptr, plan) && PasteClipboard(clipFigures, sel, blockDefs, plan);
+}
+
+bool TPageData::PasteClipboard(TList* clipFigures, TList* sel, TGroup* blockDefs, const TPastePlan& plan)
 {
     TGLayar* layer = CurrentLayer();
     if (clipFigures == nullptr || sel == nullptr || layer == nullptr)
         return false;
-    if (ClipboardSource == 0) {
-        // The figures' picture indexes are those of the document copied
-        // from: its pictures come over through the clipboard's picture file.
-        const std::unique_ptr<TMixStream> source = ReadClipboardPictures(ClipboardImageFile());
-        TStringList names;
-        for (TZukei* f : *clipFigures) {
-            f->PasteImages(source.get(), Images.get(), &names);
-            f->PasteBlocks(blockDefs, clipBlocks);
-        }
-        RebuildThumbnails();
-    }
+    // The copies, not the clipboard's figures, take this document's
+    // numbers: the clipboard keeps what was copied.
+    std::optional<TRehoming> rehoming;
+    if (plan.rehome)
+        rehoming.emplace(blockDefs, Images.get(), plan.definitions, plan.pictures);
     // The pasted figures take the selection's place: the figures it held
     // lose their marks with it.
     for (TZukei* f : *sel)
@@ -362,6 +392,8 @@ bool TPageData::PasteClipboard(TList* clipFigures, TList* sel, TGroup* blockDefs
     TFigureCopier copier;
     for (const TZukei* f : *clipFigures) {
         TZukei* copy = copier.Copy(*f);
+        if (rehoming)
+            rehoming->Rehome(*copy);
         // Its box with this drawing's block definitions before the layer
         // files it (lines, arcs, texts and dimensions took theirs as they
         // were copied); the boxes of the figures already there are current.
@@ -371,6 +403,8 @@ bool TPageData::PasteClipboard(TList* clipFigures, TList* sel, TGroup* blockDefs
         sel->push_back(copy);
     }
     layer->TakeBoundsOfChildren();
+    if (rehoming && rehoming->PicturesAdded())
+        RebuildThumbnails();
     return true;
 }
 

@@ -778,4 +778,6 @@ void TChildForm::ClearPlacementList()
     for (TZukei* figure : PlacementList)
         delete figure;
     PlacementList.clear();
+    // A block number without its definition waiting names nothing to place.
+    PendingBlockNo = -1;
 }

@@ -20,6 +20,7 @@
 #include "geometry/records.h"
 #include "figures/bandeddraw.h"
 #include "figures/group.h"
+#include "figures/layers.h"
 #include "figures/zukei.h"
 #include "platform/ansistring.h"
 #include "platform/surface.h"
@@ -312,9 +313,13 @@ public:
     // Clones of the clipboard's figures join the write layer as the new
     // selection ("貼り付け"), moved by this window's edit base point minus
     // the clipboard's; the caller redraws. In place: not moved
-    // ("元の位置へ貼付"), redrawn.
-    void PasteClipboard();
-    void PasteClipboardInPlace();
+    // ("元の位置へ貼付"), redrawn. The figures show the definitions and
+    // pictures they showed when copied, nested to any depth: those this
+    // drawing lacks come in once each. A paste whose pictures cannot be
+    // read as the copy wrote them says the file error and changes nothing:
+    // false.
+    bool PasteClipboard();
+    bool PasteClipboardInPlace();
     // "削除": in the shapes mode the selected figures wherever they lie,
     // elsewhere the selected top-level figures.
     void DeleteSelection();
@@ -457,6 +462,9 @@ public:
     // message naming it, "[ path ]\nを開けませんでした。". beep false: the
     // reader sounded it already for this failure.
     static void ReportOpenFailure(const AnsiString& path, bool beep = true);
+    // The paste under its step's caption, moved to this window's edit base
+    // point or in place.
+    bool PasteClipboardAs(const AnsiString& caption, bool toBasePoint);
     // The status bar's reading display.
     void BeginProgress(const AnsiString& text);
     void EndProgress();
@@ -737,6 +745,12 @@ public:
     // placement list holds a figure and PendingBlockNo names a definition
     // of the library.
     void InsertBlockAt(double x, double y);
+    // The block placement waiting for its click keeps the definition that
+    // was chosen (the one its preview shows): when a document is installed
+    // under it (an Undo, the figure list's library) its number follows that
+    // definition, and the placement ends when the library no longer holds
+    // it.
+    void FollowChosenBlock();
     // The chosen block definition made the one to place: its clone alone
     // in the placement list, PendingBlockNo and LastBlockIndex set. The
     // undo step "図形リスト参照" is taken and, when the block list edited
@@ -900,6 +914,10 @@ public:
     std::unique_ptr<TMixStream> PlacementImages;
     int PlacementImageBase = 0;
     std::string PlacementText;
+    // The definitions its inserts name (null: none) and their record text,
+    // read for the same picture count.
+    std::unique_ptr<TGReference> PlacementBlocks;
+    std::string PlacementBlocksText;
     // The block definition being placed (-1: none) and the one chosen last
     // in the block list.
     int PendingBlockNo = -1;

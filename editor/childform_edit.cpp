@@ -97,36 +97,38 @@ void TChildForm::CopySelection()
     clip->BasePoint[1] = EditBasePoint.y;
 }
 
-void TChildForm::PasteClipboard()
-{
-    TClipboardLists* clip = host_.shared != nullptr ? host_.shared->Clipboard() : nullptr;
-    if (clip == nullptr)
-        return;
-    PushUndo(Sjis(u8"貼り付け"));
-    TPageData& doc = *PageData;
-    doc.PasteClipboard(&clip->Figures, &doc.Selection, doc.Reference.get(), &clip->Blocks);
-    const double dx = EditBasePoint.x - clip->BasePoint[0];
-    const double dy = EditBasePoint.y - clip->BasePoint[1];
-    for (TZukei* f : doc.Selection) {
-        f->SelectAllVertices(true);
-        f->Transform(0.0, 0.0, dx, dy, 1.0, 1.0, 0.0, 0, doc.Reference.get());
-    }
-    if (!doc.Selection.empty())
-        doc.FiguresEdited(doc.Selection);
-    NoteChangedFigures(doc.Selection);
-    RedrawChanged();
-}
+bool TChildForm::PasteClipboard() { return PasteClipboardAs(Sjis(u8"貼り付け"), true); }
 
-void TChildForm::PasteClipboardInPlace()
+bool TChildForm::PasteClipboardInPlace() { return PasteClipboardAs(Sjis(u8"元の位置へ貼付"), false); }
+
+bool TChildForm::PasteClipboardAs(const AnsiString& caption, bool toBasePoint)
 {
     TClipboardLists* clip = host_.shared != nullptr ? host_.shared->Clipboard() : nullptr;
     if (clip == nullptr)
-        return;
-    PushUndo(Sjis(u8"元の位置へ貼付"));
+        return false;
     TPageData& doc = *PageData;
-    doc.PasteClipboard(&clip->Figures, &doc.Selection, doc.Reference.get(), &clip->Blocks);
+    // Everything the paste reads is read before its step: a paste that
+    // cannot give what was copied changes nothing.
+    TPastePlan plan;
+    if (!doc.PreparePaste(&clip->Figures, &clip->Blocks, clip->Pictures.get(), plan)) {
+        ReportOpenFailure(TPageData::ClipboardImageFile(), false);
+        return false;
+    }
+    PushUndo(caption);
+    doc.PasteClipboard(&clip->Figures, &doc.Selection, doc.Reference.get(), plan);
+    if (toBasePoint) {
+        const double dx = EditBasePoint.x - clip->BasePoint[0];
+        const double dy = EditBasePoint.y - clip->BasePoint[1];
+        for (TZukei* f : doc.Selection) {
+            f->SelectAllVertices(true);
+            f->Transform(0.0, 0.0, dx, dy, 1.0, 1.0, 0.0, 0, doc.Reference.get());
+        }
+        if (!doc.Selection.empty())
+            doc.FiguresEdited(doc.Selection);
+    }
     NoteChangedFigures(doc.Selection);
     RedrawChanged();
+    return true;
 }
 
 // ------------------------------------------------------ delete and groups

@@ -12,6 +12,7 @@
 #include "figures/block.h"
 #include "figures/figurekinds.h"
 #include "figures/layers.h"
+#include "figures/pasterehome.h"
 #include "formats/imports.h"
 #include "platform/beep.h"
 #include "platform/encoding.h"
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -89,13 +91,18 @@ bool TChildForm::LoadZukeiFile(const AnsiString& path)
         return false;
     }
     TGroup* defs = doc.Reference.get();
+    TGReference* fileDefs = content.blocks.get();
     // The copies are made and measured before the step is taken: a copy
-    // that is not finite leaves the drawing as it was.
+    // that is not finite leaves the drawing as it was. Their inserts are
+    // measured with the file's definitions, which they name until they
+    // come in.
     std::vector<std::unique_ptr<TZukei>> copies;
     copies.reserve(content.figures->children.size());
     double left = std::numeric_limits<double>::infinity(), bottom = left;
     for (const TZukei* f : content.figures->children) {
         std::unique_ptr<TZukei> copy(f->Clone());
+        if (fileDefs != nullptr)
+            copy->UpdateBounds(fileDefs);
         if (!ToolFigureIsFinite(copy.get())) {
             ReportToolFailure();
             return false;
@@ -105,15 +112,24 @@ bool TChildForm::LoadZukeiFile(const AnsiString& path)
         copies.push_back(std::move(copy));
     }
     PushUndo(Sjis(u8"図形読込"));
+    // The file's definitions that the drawing lacks come in, as with a
+    // paste; the pictures the file's indexes name follow the drawing's.
+    std::optional<TRehoming> rehoming;
+    if (fileDefs != nullptr)
+        rehoming.emplace(defs, nullptr, &fileDefs->children, nullptr);
     // The figures go to the origin together, by the lower left corner of
     // their common box, keeping their places relative to each other.
     const double dx = copies.empty() ? 0.0 : -left, dy = copies.empty() ? 0.0 : -bottom;
     for (std::unique_ptr<TZukei>& made : copies) {
         TZukei* f = made.release();
+        if (rehoming)
+            rehoming->Rehome(*f);
         if (dx != 0.0 || dy != 0.0) {
             f->SelectAllVertices(true);
             f->Transform(0.0, 0.0, dx, dy, 1.0, 1.0, 0.0, 0, defs);
         }
+        if (rehoming)
+            f->UpdateBounds(defs);
         layer->AddChild(f);
         f->SetSelected(true);
         doc.Selection.push_back(f);
@@ -144,6 +160,8 @@ bool TChildForm::LoadZukeiFileForPlacement(const AnsiString& path)
     PlacementImages = std::move(content.images);
     PlacementImageBase = base;
     PlacementText = std::move(content.text);
+    PlacementBlocks = std::move(content.blocks);
+    PlacementBlocksText = std::move(content.blocksText);
     CloneForPlacement(*content.figures, PlacementList);
     BeginFigurePlacement(0, 0);
     return true;
@@ -156,6 +174,8 @@ bool TChildForm::LoadJwcForPlacement(const AnsiString& path)
     PlacementImages = std::make_unique<TMixStream>();
     PlacementImageBase = 0;
     PlacementText.clear();
+    PlacementBlocks.reset();
+    PlacementBlocksText.clear();
     ClearPlacementList();
     BeginProgress(ReadingText(path));
     const TOneBeep beep;
@@ -177,11 +197,14 @@ bool TChildForm::PlacementImagesMissing()
     // the waiting figures' indexes point, they are read again for it.
     const int base = pictures.Count();
     if (base != PlacementImageBase) {
-        std::unique_ptr<TGReference> figures;
+        std::unique_ptr<TGReference> figures, blocks;
         if (PlacementText.empty() || !ParseFigureFileText(PlacementText, base, figures) || !figures)
+            return false;
+        if (!PlacementBlocksText.empty() && (!ParseFigureFileText(PlacementBlocksText, base, blocks) || !blocks))
             return false;
         ClearPlacementList();
         CloneForPlacement(*figures, PlacementList);
+        PlacementBlocks = std::move(blocks);
         PlacementImageBase = base;
     }
     return true;
@@ -200,6 +223,9 @@ void TChildForm::PasteZukeiAt(double x, double y)
         return;
     const double a = o.zukeiAngle * kDegToRad;
     TGroup* defs = PageData->Reference.get();
+    // The waiting figures' inserts name the file's definitions until they
+    // are placed: they are measured with those.
+    TGroup* named = PlacementBlocks != nullptr ? PlacementBlocks.get() : defs;
     std::vector<std::unique_ptr<TZukei>> copies;
     copies.reserve(PlacementList.size());
     for (const TZukei* f : PlacementList) {
@@ -214,7 +240,9 @@ void TChildForm::PasteZukeiAt(double x, double y)
             return;
         }
         copy->SelectAllVertices(true);
-        copy->Transform(0.0, 0.0, x, y, o.zukeiScaleX, o.zukeiScaleY, a, 0, defs);
+        copy->Transform(0.0, 0.0, x, y, o.zukeiScaleX, o.zukeiScaleY, a, 0, named);
+        if (PlacementBlocks != nullptr)
+            copy->UpdateBounds(named);
         if (!ToolFigureIsFinite(copy.get()) || !FigureValuesFinite(*copy)) {
             // Only the strip's scale can take a finite figure out of the
             // numbers; one that came so from its file cannot be placed.
@@ -236,11 +264,18 @@ void TChildForm::PasteZukeiAt(double x, double y)
         // not keep the list that was just freed.
         BindDocumentToCanvas();
     }
+    // The file's definitions the drawing lacks come in with the first
+    // placement that needs them, as with a paste; later ones find them.
+    std::optional<TRehoming> rehoming;
+    if (PlacementBlocks != nullptr)
+        rehoming.emplace(defs, nullptr, &PlacementBlocks->children, nullptr);
     PageData->DeselectAll();
     const TGPage& page = *PageData->Page;
     Canvas2d->PreviewMode = false;
     for (std::unique_ptr<TZukei>& made : copies) {
         TZukei* f = made.release();
+        if (rehoming)
+            rehoming->Rehome(*f);
         if (o.useWriteAttributes) {
             f->SetPenColor(page.penColor);
             f->SetLineType2(page.lineType);
@@ -253,6 +288,31 @@ void TChildForm::PasteZukeiAt(double x, double y)
         f->Draw(Canvas2d.get(), defs, false);
     }
     PageData->Page->modified = 1;
+}
+
+void TChildForm::FollowChosenBlock()
+{
+    if (PendingBlockNo < 0 || PlacementList.empty())
+        return;
+    const auto* chosen = dynamic_cast<const TGroup*>(PlacementList.front());
+    TGroup* defs = PageData->Reference.get();
+    if (chosen == nullptr || defs == nullptr)
+        return;
+    const std::string content = DefinitionContent(*chosen);
+    const auto holds = [&](int i) {
+        const auto* definition = dynamic_cast<const TGroup*>(defs->GetChild(i));
+        return definition != nullptr && definition->children.size() == chosen->children.size() &&
+               DefinitionContent(*definition) == content;
+    };
+    if (PendingBlockNo < defs->GetCount() && holds(PendingBlockNo))
+        return;
+    for (int i = 0; i < defs->GetCount(); ++i) {
+        if (holds(i)) {
+            PendingBlockNo = LastBlockIndex = i;
+            return;
+        }
+    }
+    ClearPlacementList();
 }
 
 void TChildForm::InsertBlockAt(double x, double y)
@@ -315,6 +375,9 @@ bool TChildForm::PrepareBlockPlacement(int index, std::unique_ptr<TPageData> edi
         InstallDocument(std::move(edited));
     }
     ClearPlacementList();
+    // The definition waits, not a figure file's figures.
+    PlacementBlocks.reset();
+    PlacementBlocksText.clear();
     PageData->DeselectAll();
     if (taken) {
         RedrawView(true);

@@ -77,7 +77,8 @@ void TChildForm::DrawOnFront(const std::function<void()>& draw)
 void TChildForm::DrawPlacementPreview(double x, double y)
 {
     const TOptionValues& o = OptionValues();
-    TGroup* defs = PageData->Reference.get();
+    // A figure file's inserts name its own definitions until placed.
+    TGroup* defs = PlacementBlocks != nullptr ? PlacementBlocks.get() : PageData->Reference.get();
     Canvas2d->PreviewMode = false;
     // The figures' coordinates are relative to the placement point.
     for (TZukei* f : PlacementList) {

@@ -279,6 +279,7 @@ void TChildForm::InstallDocument(std::unique_ptr<TPageData> document, const TCha
     }
     PageData = std::move(document);
     ListenToDocument();
+    FollowChosenBlock();
     change_ = TChangeNote{};
     changeOpen_ = false;
 

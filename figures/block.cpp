@@ -563,6 +563,10 @@ void TBlock::PasteBlocks(TGroup* targetBlockDefs, TList* sourceDefs)
     no = targetBlockDefs->GetCount() - 1;
     source->SetUse(no);
     copy->SetUse(no);
+    // The inserts inside the definition name the source's definitions too:
+    // they come over the same way (the mark set above ends a definition
+    // that holds itself).
+    copy->PasteBlocks(targetBlockDefs, sourceDefs);
 }
 
 void TBlock::SelectAllVertices(bool) {}

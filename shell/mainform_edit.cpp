@@ -44,6 +44,7 @@ void TDPMainForm::ClipboardFilledBy(TPageData& doc)
     SetClipboardSourceFlags(false);
     doc.ClipboardSource = 1;
     clipboard_->TakeBlocks(doc.Reference.get());
+    clipboard_->TakePictures(doc.Images.get());
 }
 
 void TDPMainForm::FillClipboardFrom(TChildForm& form, void (TChildForm::*fill)())
@@ -74,7 +75,7 @@ void TDPMainForm::EditCopy1Execute()
 
 namespace {
 
-void Paste(TDPMainForm& main, void (TChildForm::*paste)())
+void Paste(TDPMainForm& main, bool (TChildForm::*paste)())
 {
     // A paste may say why it refuses a picture: the window stays meanwhile.
     const THeldWindow form(main.ActiveForm());
@@ -82,8 +83,9 @@ void Paste(TDPMainForm& main, void (TChildForm::*paste)())
         return;
     {
         const TWaitCursor wait;
-        (form.get()->*paste)();
-        if (!form)
+        // A paste refused (its pictures unreadable) has changed nothing,
+        // the clipboard neither.
+        if (!(form.get()->*paste)() || !form)
             return;
         form->PageData->Page->modified = 1;
         // The figures of another document have taken its pictures and

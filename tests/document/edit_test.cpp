@@ -133,9 +133,9 @@ TEST(Editing, PasteTwiceInTheSourceDocumentDuplicatesNoPicture)
 }
 
 // The clipboard's picture file gone, cut short or replaced between a copy
-// and a paste into another drawing: the figures come without the pictures,
-// quietly.
-TEST(Editing, PasteFromAnotherDocumentWithoutItsPictureFileBringsNoPicture)
+// and a paste into another drawing: the paste cannot give what was copied
+// and is refused, the drawing as it was (the window says why).
+TEST(Editing, PasteFromAnotherDocumentWithoutItsPictureFileIsRefused)
 {
     const AnsiString file = TPageData::ClipboardImageFile();
     const struct {
@@ -175,10 +175,11 @@ TEST(Editing, PasteFromAnotherDocumentWithoutItsPictureFileBringsNoPicture)
         AddLayers(b, {"b"});
         ScriptedPrompter prompter;
         ScopedPrompter installed(prompter);
-        EXPECT_TRUE(b.PasteClipboard(&clip.Figures, &b.Selection, b.Reference.get(), &clip.Blocks)) << row.name;
-        ASSERT_EQ(b.Layers[0]->GetCount(), 1) << row.name;
-        EXPECT_EQ(b.Layers[0]->children[0]->imageIndex, -1) << row.name;
+        EXPECT_FALSE(b.PasteClipboard(&clip.Figures, &b.Selection, b.Reference.get(), &clip.Blocks)) << row.name;
+        EXPECT_EQ(b.Layers[0]->GetCount(), 0) << row.name;
+        EXPECT_TRUE(b.Selection.empty()) << row.name;
         EXPECT_EQ(b.Images->Count(), 0) << row.name;
+        EXPECT_EQ(clip.Figures[0]->imageIndex, 0) << row.name;
         EXPECT_TRUE(prompter.Texts().empty()) << row.name;
     }
 }

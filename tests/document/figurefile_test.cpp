@@ -5,6 +5,7 @@
 #include "document/containerfile.h"
 #include "document/figurefile.h"
 #include "document/pagedata.h"
+#include "figures/block.h"
 #include "figures/dpath.h"
 #include "figures/polygon.h"
 #include "figures/sen.h"
@@ -280,3 +281,78 @@ TEST(FigureFileTest, EveryKindSavedInPiecesHoldsWhatTheWriterAloneWrites)
 }
 
 }  // namespace
+
+namespace {
+
+TGroup* DefinitionOf(const char* name, std::initializer_list<TZukei*> figures)
+{
+    auto* def = new TGroup();
+    def->refName = name;
+    for (TZukei* f : figures)
+        def->AddChild(f);
+    def->UpdateBounds(nullptr);
+    return def;
+}
+
+TBlock* InsertOf(int no)
+{
+    auto* insert = new TBlock();
+    insert->no = no;
+    return insert;
+}
+
+}  // namespace
+
+// The inserts' definitions go with them, nested ones and their pictures
+// too, in the entry after the pictures, numbered by their places there; a
+// definition no insert uses stays behind. The reader takes the entry out
+// of the pictures.
+TEST(FigureFileTest, TheDefinitionsTheInsertsUseGoInAnEntryOfTheirOwn)
+{
+    TGReference library;
+    library.AddChild(DefinitionOf("Unused", {new TSen(0, 0, 1, 0)}));
+    library.AddChild(DefinitionOf("Inner", {new TSen(0, 0, 2, 2), Square(0, 1)}));
+    library.AddChild(DefinitionOf("Outer", {new TSen(0, 0, 9, 0), InsertOf(1)}));
+    TMixStream pictures;
+    pictures.AddEntryFromMemory("a", ".png", "first picture");
+    pictures.AddEntryFromMemory("b", ".png", "second picture");
+    TGroup owner;
+    TList figures;
+    for (TZukei* f : {static_cast<TZukei*>(InsertOf(2)), static_cast<TZukei*>(InsertOf(1)),
+                      static_cast<TZukei*>(new TSen(0, 0, 5, 5))}) {
+        owner.AddChild(f);
+        figures.push_back(f);
+    }
+    TMixStream out;
+    TRecordWriter text;
+    WriteFigureFileText(figures, XY{1, 1}, &library, &pictures, out, text);
+    ASSERT_EQ(out.Count(), 2);  // the picture Inner shows, then the definitions
+    EXPECT_EQ(out.GetEntryName(1), kFigureFileBlocksName);
+    EXPECT_EQ(out.GetEntryExt(1), kFigureFileBlocksExt);
+    // The figures in the library are untouched.
+    EXPECT_EQ(static_cast<TBlock*>(figures[0])->no, 2);
+
+    TFigureFileContent content;
+    ASSERT_TRUE(ReadFigureFileBytes(BuildContainerBytes(out, text.Bytes()), 5, content));
+    EXPECT_EQ(content.images->Count(), 1);
+    ASSERT_NE(content.figures, nullptr);
+    ASSERT_NE(content.blocks, nullptr);
+    ASSERT_EQ(content.blocks->GetCount(), 2);
+    const auto* inner = static_cast<TGroup*>(content.blocks->GetChild(0));
+    const auto* outer = static_cast<TGroup*>(content.blocks->GetChild(1));
+    EXPECT_EQ(inner->refName, "Inner");
+    EXPECT_EQ(outer->refName, "Outer");
+    EXPECT_EQ(inner->children[1]->imageIndex, 5);  // shifted as the figures' pictures are
+    EXPECT_EQ(static_cast<TBlock*>(outer->children[1])->no, 0);
+    EXPECT_EQ(static_cast<TBlock*>(content.figures->GetChild(0))->no, 1);
+    EXPECT_EQ(static_cast<TBlock*>(content.figures->GetChild(1))->no, 0);
+
+    // Without inserts, no entry: such files read as before.
+    TMixStream plain;
+    TRecordWriter plainText;
+    WriteFigureFileText(TList{figures[2]}, XY{0, 0}, &library, &pictures, plain, plainText);
+    EXPECT_EQ(plain.Count(), 0);
+    TFigureFileContent without;
+    ASSERT_TRUE(ReadFigureFileBytes(BuildContainerBytes(plain, plainText.Bytes()), 0, without));
+    EXPECT_EQ(without.blocks, nullptr);
+}

@@ -5,9 +5,11 @@
 #include "document/containerfile.h"
 #include "document/figurefile.h"
 #include "document/pagedata.h"
+#include "figures/block.h"
 #include "figures/enko.h"
 #include "figures/layers.h"
 #include "figures/moji.h"
+#include "figures/pasterehome.h"
 #include "figures/polygon.h"
 #include "figures/sen.h"
 #include "platform/beep.h"
@@ -22,6 +24,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -69,6 +72,39 @@ void WriteStartingInputs(const char* folder, const char*)
         std::ofstream(std::string(folder) + "/figures" + std::to_string(variant) + ".pdz", std::ios::binary)
             << BuildContainerBytes(out, text.Bytes());
     }
+    // Block inserts: the definitions they use, nested ones and a picture
+    // among them, go in the entry after the pictures.
+    TGReference library;
+    TMixStream pictures;
+    pictures.AddEntryFromMemory("p", ".bmp", std::string(64, 'b'));
+    auto* inner = new TGroup();
+    inner->AddChild(new TSen(0, 0, 2, 2));
+    auto* pictured = new TPolygon();
+    pictured->AddVertex(0, 0);
+    pictured->AddVertex(0, 4);
+    pictured->AddVertex(4, 4);
+    pictured->imageIndex = 0;
+    inner->AddChild(pictured);
+    library.AddChild(inner);
+    auto* outer = new TGroup();
+    outer->AddChild(new TSen(0, 0, 10, 0));
+    auto* nested = new TBlock();
+    nested->SetBlockNo(0);
+    outer->AddChild(nested);
+    library.AddChild(outer);
+    TGroup owner;
+    TList figures;
+    for (int no : {1, 0, 1}) {
+        auto* insert = new TBlock();
+        insert->SetBlockNo(no);
+        insert->SetDx(no * 5.0);
+        owner.AddChild(insert);
+        figures.push_back(insert);
+    }
+    TMixStream out;
+    TRecordWriter text;
+    WriteFigureFileText(figures, XY{1, 1}, &library, &pictures, out, text);
+    std::ofstream(std::string(folder) + "/blocks.pdz", std::ios::binary) << BuildContainerBytes(out, text.Bytes());
 }
 
 }  // namespace
@@ -92,14 +128,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     if (!content.figures)
         return 0;
+    TGReference* defs = content.blocks.get();
     TMixStream out;
     TRecordWriter text;
-    WriteFigureFileText(content.figures->children, XY{10, 20}, nullptr, content.images.get(), out, text);
+    WriteFigureFileText(content.figures->children, XY{10, 20}, defs, content.images.get(), out, text);
     TFigureFileContent again;
     if (!ReadFigureFileBytes(BuildContainerBytes(out, text.Bytes()), 0, again))
         std::abort();
     TDCanvas2d canvas(64, 48, nullptr);
     for (TZukei* f : content.figures->children)
-        f->Draw(&canvas, nullptr, false);
+        f->Draw(&canvas, defs, false);
+    // Brought into a drawing's library as a placement brings them.
+    if (defs != nullptr) {
+        TGReference library;
+        TRehoming rehoming(&library, nullptr, &defs->children, nullptr);
+        for (const TZukei* f : content.figures->children) {
+            std::unique_ptr<TZukei> copy(f->Clone());
+            rehoming.Rehome(*copy);
+            copy->UpdateBounds(&library);
+            copy->Draw(&canvas, &library, false);
+        }
+    }
     return 0;
 }

@@ -3,15 +3,28 @@
 // the attribute filter and the option bar's copy.
 
 #include "mainwindow_fixture.h"
+#include "tests/shell/scripted_insert_dialogs.h"
+
+#include "../common/pictures.h"
+#include "document/pagedata.h"
+#include "editor/childform.h"
 
 #include "figures/block.h"
 #include "figures/moji.h"
 #include "figures/polygon.h"
 #include "figures/selectsetting.h"
+#include "figures/sen.h"
+#include "figures/sikaku.h"
+#include "platform/encoding.h"
+#include "platform/filechooser.h"
+#include "platform/files.h"
+#include "platform/recordwriter.h"
 #include "render/mixstream.h"
 #include "shell/attributebar.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -510,3 +523,438 @@ TEST_F(EditCommandsUserTest, RemovingAPictureEmptiesTheClipboardItsDrawingFilled
     ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
     EXPECT_FALSE(Enabled(A::EditPaste1));
 }
+
+// A drafter copies and places block inserts (nested ones among them) and
+// rectangles showing pictures: between two drawings, within one after its
+// pictures or definitions moved, through a figure file, and with the block
+// placement waiting while an Undo takes its step back. Whatever happened in
+// between, the drawing saved and read back shows, for every insert (to any
+// depth) and every rectangle, what was copied or chosen; the definitions and
+// pictures it lacked came in once each and its own stayed as they were.
+
+namespace {
+
+TSikaku* NewRectangle(double x, double y, double side, int picture)
+{
+    auto* r = new TSikaku();
+    const double xs[4] = {x, x + side, x + side, x};
+    const double ys[4] = {y, y, y + side, y + side};
+    for (int i = 0; i < 4; ++i) {
+        r->SetCornerX(i, xs[i]);
+        r->SetCornerY(i, ys[i]);
+    }
+    r->imageIndex = picture;
+    r->UpdateBounds(nullptr);
+    return r;
+}
+
+TBlock* NewInsert(int no, double x, double y)
+{
+    auto* insert = new TBlock();
+    insert->SetBlockNo(no);
+    insert->SetDx(x);
+    insert->SetDy(y);
+    return insert;
+}
+
+// A definition named name holding the figures, appended to the library.
+void AddDefinition(TPageData& doc, const char* name, std::vector<TZukei*> figures)
+{
+    auto* def = new TGroup();
+    def->refName = name;
+    def->SetNo(doc.Reference->GetCount());
+    for (TZukei* f : figures)
+        def->AddChild(f);
+    def->UpdateBounds(doc.Reference.get());
+    doc.Reference->AddChild(def);
+}
+
+// What a figure shows, independent of numbers: an insert stands for what
+// its definition shows (nested ones too), a rectangle for its picture's
+// name and bytes, anything else for its record.
+std::string Shown(const TZukei& f, const TPageData& doc, int depth = 0)
+{
+    if (depth > 8)
+        return "<endless>";
+    if (const auto* insert = dynamic_cast<const TBlock*>(&f)) {
+        const TGroup* def = insert->no >= 0 && insert->no < doc.Reference->GetCount()
+                                ? dynamic_cast<const TGroup*>(doc.Reference->GetChild(insert->no))
+                                : nullptr;
+        if (def == nullptr)
+            return "insert of none";
+        std::string shown = "insert of " + def->refName + " {";
+        for (const TZukei* member : def->children)
+            shown += Shown(*member, doc, depth + 1) + ";";
+        return shown + "}";
+    }
+    if (const auto* group = dynamic_cast<const TGroup*>(&f)) {
+        std::string shown = "group {";
+        for (const TZukei* member : group->children)
+            shown += Shown(*member, doc, depth + 1) + ";";
+        return shown + "}";
+    }
+    if (dynamic_cast<const TSikaku*>(&f) != nullptr) {
+        const int n = f.imageIndex;
+        if (n < 0 || n >= doc.Images->Count())
+            return "rectangle without picture";
+        return "rectangle of " + doc.Images->GetEntryName(n) + ":" + std::string(doc.Images->EntryBytes(n));
+    }
+    TRecordWriter text;
+    f.Write(&text, AnsiString());
+    return std::string(text.Bytes());
+}
+
+// What each figure of the current layer shows, in order.
+std::vector<std::string> LayerShows(const TPageData& doc)
+{
+    std::vector<std::string> shown;
+    for (const TZukei* f : doc.CurrentLayer()->children)
+        shown.push_back(Shown(*f, doc));
+    return shown;
+}
+
+// The library's definitions' contents, then the pictures' names and bytes.
+struct TOwnParts {
+    std::vector<std::string> definitions, pictures;
+    bool operator==(const TOwnParts&) const = default;
+    // Whether these come first in later, which may hold more after them.
+    bool BeginWith(const TOwnParts& own) const
+    {
+        return definitions.size() >= own.definitions.size() && pictures.size() >= own.pictures.size() &&
+               std::equal(own.definitions.begin(), own.definitions.end(), definitions.begin()) &&
+               std::equal(own.pictures.begin(), own.pictures.end(), pictures.begin());
+    }
+};
+
+TOwnParts OwnParts(const TPageData& doc)
+{
+    TOwnParts parts;
+    for (const TZukei* def : doc.Reference->children) {
+        TRecordWriter text;
+        for (const TZukei* member : static_cast<const TGroup*>(def)->children)
+            member->Write(&text, AnsiString());
+        parts.definitions.push_back(static_cast<const TGroup*>(def)->refName + std::string(text.Bytes()));
+    }
+    for (int i = 0; i < doc.Images->Count(); ++i)
+        parts.pictures.push_back(doc.Images->GetEntryName(i) + ":" + std::string(doc.Images->EntryBytes(i)));
+    return parts;
+}
+
+class PasteRehomingUserTest : public EditCommandsUserTest {
+protected:
+    AnsiString Path(const std::string& name) const
+    {
+        return FromFileSystemPath(temp_.path().toStdString()) + "/" + name;
+    }
+    void Show(TChildForm* form)
+    {
+        Layer(form).TakeBoundsOfChildren();
+        form->PageData->RebuildThumbnails();
+        form->RedrawView(true);
+    }
+    // The drawing of the active window saved under a new name and read back.
+    std::unique_ptr<TPageData> SavedAndReadBack(const std::string& name)
+    {
+        const AnsiString path = Path(name + ".vp3");
+        chooser_.AddChoice(path);
+        EXPECT_NO_FATAL_FAILURE(LetTheRulesRun());
+        main_->Action(A::FileSaveAs1)->trigger();
+        auto read = std::make_unique<TPageData>();
+        EXPECT_TRUE(read->LoadFromFile(path)) << name;
+        return read;
+    }
+
+    // Drawing A: pictures red and green; definitions Inner (lines and a
+    // rectangle of the green picture) and Outer (a square of lines holding
+    // an insert of Inner); an insert of Outer and a rectangle of the red
+    // picture in the layer. Returns those two figures.
+    std::vector<TZukei*> FillA()
+    {
+        TPageData& doc = Doc(a_);
+        doc.Images->AddEntryFromMemory("red", ".png", kuvo_test::EncodedPicture(8, 8, Qt::red));
+        doc.Images->AddEntryFromMemory("green", ".png", kuvo_test::EncodedPicture(8, 8, Qt::green));
+        AddDefinition(doc, "Inner", {new TSen(-2, -2, 2, 2), new TSen(-2, 2, 2, -2), NewRectangle(3, 3, 2, 1)});
+        AddDefinition(doc, "Outer",
+                      {new TSen(0, 0, 10, 0), new TSen(10, 0, 10, 10), new TSen(10, 10, 0, 10),
+                       new TSen(0, 10, 0, 0), NewInsert(0, 5, 5)});
+        TBlock* insert = NewInsert(1, 40, 40);
+        insert->UpdateBounds(doc.Reference.get());
+        TSikaku* rectangle = NewRectangle(80, 40, 10, 0);
+        Layer(a_).AddChild(insert);
+        Layer(a_).AddChild(rectangle);
+        Show(a_);
+        return {insert, rectangle};
+    }
+    // A new drawing B, active, with its own picture blue as 0 and a
+    // triangle as definition 0 when asked.
+    TChildForm* OpenTarget(bool ownParts = true)
+    {
+        TChildForm* b = OpenSecond();
+        if (ownParts) {
+            Doc(b).Images->AddEntryFromMemory("blue", ".png", kuvo_test::EncodedPicture(8, 8, Qt::blue));
+            AddDefinition(Doc(b), "Triangle", {new TSen(0, 0, 6, 0), new TSen(6, 0, 3, 5), new TSen(3, 5, 0, 0)});
+        }
+        Show(b);
+        Doc(b).Page->modified = 0;
+        return b;
+    }
+
+    ScriptedFileChooser chooser_;
+    ScopedFileChooser installedChooser_{chooser_};
+    ScriptedFileBrowser browser_;
+    ScopedFileBrowser installedBrowser_{browser_};
+    ScriptedBlockList blocks_;
+    ScopedBlockList installedBlocks_{blocks_};
+};
+
+// Copied in A, pasted in another drawing, one with its own definition 0 and
+// picture 0 and one empty: Outer shows its square with Inner inside it (not
+// the target's triangle nor itself), both rectangles their own pictures.
+TEST_F(PasteRehomingUserTest, InsertsNestedAndPicturesInsideDefinitionsComeOverWithAPaste)
+{
+    const std::vector<TZukei*> copied = FillA();
+    std::vector<std::string> shownInA;
+    for (TZukei* f : copied)
+        shownInA.push_back(Shown(*f, Doc(a_)));
+    ASSERT_EQ(shownInA[0].find("insert of Outer {"), 0u);
+    ASSERT_NE(shownInA[0].find("insert of Inner {"), std::string::npos);
+    ASSERT_NE(shownInA[0].find("rectangle of green"), std::string::npos);
+    const struct {
+        const char* target;
+        bool ownParts;
+    } targets[] = {{"a drawing with its own definition and picture", true}, {"an empty drawing", false}};
+    for (const auto& t : targets) {
+        SCOPED_TRACE(t.target);
+        Activate(aWindow_);
+        Doc(a_).DeselectAll();
+        for (TZukei* f : copied)
+            Select(a_, f);
+        Keys(QKeySequence::Copy);
+        TChildForm* b = OpenTarget(t.ownParts);
+        const TOwnParts own = OwnParts(Doc(b));
+        Keys(QKeySequence::Paste);
+        ASSERT_EQ(Layer(b).GetCount(), 2);
+        const std::unique_ptr<TPageData> saved = SavedAndReadBack(t.ownParts ? "b-own" : "b-empty");
+        EXPECT_EQ(LayerShows(*saved), shownInA);
+        // Its own definitions and pictures first, as they were; Outer,
+        // Inner and the two pictures once each after them.
+        const TOwnParts parts = OwnParts(*saved);
+        EXPECT_TRUE(parts.BeginWith(own));
+        EXPECT_EQ(parts.definitions.size(), own.definitions.size() + 2);
+        EXPECT_EQ(parts.pictures.size(), own.pictures.size() + 2);
+    }
+}
+
+// Within A: a picture deleted, a rectangle of a later picture copied, the
+// delete undone; a definition deleted in the block list after the copy of
+// an insert, or before it and then undone. The paste shows what was
+// copied, and finds it among A's own: nothing comes in twice.
+TEST_F(PasteRehomingUserTest, APasteIntoItsOwnDrawingGivesWhatWasCopiedAfterNumbersMoved)
+{
+    TPageData& doc = Doc(a_);
+    for (const auto& [name, colour] :
+         {std::pair{"red", QColor(Qt::red)}, {"green", QColor(Qt::green)}, {"blue", QColor(Qt::blue)}})
+        doc.Images->AddEntryFromMemory(name, ".png", kuvo_test::EncodedPicture(8, 8, colour));
+    AddDefinition(doc, "Triangle", {new TSen(0, 0, 6, 0), new TSen(6, 0, 3, 5), new TSen(3, 5, 0, 0)});
+    AddDefinition(doc, "Bar", {new TSen(0, 0, 9, 0)});
+    AddDefinition(doc, "Square", {new TSen(0, 0, 4, 0), new TSen(4, 0, 4, 4), new TSen(4, 4, 0, 4)});
+    Layer(a_).AddChild(NewRectangle(0, 0, 10, 1));
+    Layer(a_).AddChild(NewRectangle(20, 0, 10, 2));
+    TBlock* square = NewInsert(2, 60, 0);
+    square->UpdateBounds(doc.Reference.get());
+    Layer(a_).AddChild(square);
+    Show(a_);
+    // The block list's delete as it makes it: the inserts follow.
+    const auto deleteFirstDefinition = [](TPageData& d) {
+        d.Reference->RenumberBlockRefs(0, -1);
+        d.Page->RenumberBlockRefs(0, -1);
+        d.Reference->DeleteChildAt(0);
+    };
+    const auto deleteInTheBlockList = [&] {
+        blocks_.reply = 0;
+        blocks_.edit = deleteFirstDefinition;
+        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+        main_->Action(A::InsertBlockAction)->trigger();
+        main_->Action(A::ModeSelectShapesAction)->trigger();
+    };
+    std::string copied;
+    const auto copyFigure = [&](int at) {
+        Doc(a_).DeselectAll();
+        TZukei* f = Layer(a_).children[std::size_t(at)];
+        copied = Shown(*f, Doc(a_));
+        Select(a_, f);
+        Keys(QKeySequence::Copy);
+    };
+    const struct {
+        const char* road;
+        std::function<void()> copyBetween;
+    } roads[] = {
+        {"a picture deleted, a rectangle copied, the delete undone",
+         [&] {
+             main_->AttributeBar().DeletePicture(0);
+             copyFigure(1);  // blue, picture 1 now
+             Keys(QKeySequence::Undo);
+         }},
+        {"an insert copied, an earlier definition deleted in the block list",
+         [&] {
+             copyFigure(2);
+             deleteInTheBlockList();
+         }},
+        {"an earlier definition deleted in the block list, an insert copied, the delete undone",
+         [&] {
+             deleteInTheBlockList();
+             copyFigure(2);
+             Keys(QKeySequence::Undo);
+         }},
+    };
+    int n = 0;
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        road.copyBetween();
+        ASSERT_EQ(copied.find("none"), std::string::npos) << copied;
+        const TOwnParts own = OwnParts(Doc(a_));
+        const int before = Layer(a_).GetCount();
+        Keys(QKeySequence::Paste);
+        ASSERT_EQ(Layer(a_).GetCount(), before + 1);
+        const std::unique_ptr<TPageData> saved = SavedAndReadBack("a" + std::to_string(n++));
+        EXPECT_EQ(LayerShows(*saved).back(), copied);
+        EXPECT_EQ(OwnParts(*saved), own);
+    }
+}
+
+// 挿入 > ブロック図形: the first definition deleted in the block list and
+// the other chosen; Ctrl+Z takes the list's step back while the chosen block
+// waits at the mouse. The click places the chosen block, not the one that
+// now has its number.
+TEST_F(PasteRehomingUserTest, AWaitingBlockPlacementPlacesTheChosenBlockAfterAnUndo)
+{
+    TPageData& doc = Doc(a_);
+    AddDefinition(doc, "Triangle", {new TSen(0, 0, 6, 0), new TSen(6, 0, 3, 5), new TSen(3, 5, 0, 0)});
+    AddDefinition(doc, "Bar", {new TSen(0, 0, 9, 0)});
+    Show(a_);
+    TBlock probe;
+    probe.SetBlockNo(1);
+    const std::string chosen = Shown(probe, doc);
+    blocks_.reply = 0;
+    blocks_.edit = [](TPageData& d) {
+        d.Reference->RenumberBlockRefs(0, -1);
+        d.Page->RenumberBlockRefs(0, -1);
+        d.Reference->DeleteChildAt(0);
+    };
+    ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+    main_->Action(A::InsertBlockAction)->trigger();
+    ASSERT_EQ(Doc(a_).Reference->GetCount(), 1);
+    Keys(QKeySequence::Undo);
+    ASSERT_EQ(Doc(a_).Reference->GetCount(), 2);
+    Click(50, 50);
+    const std::unique_ptr<TPageData> saved = SavedAndReadBack("placed");
+    EXPECT_EQ(LayerShows(*saved), std::vector<std::string>{chosen});
+}
+
+// The insert of Outer and the rectangle saved as a figure file (F5), then
+// loaded (挿入 > 図形) and placed (the figure strip's placement) into a
+// drawing with its own definition 0 and picture 0: Outer, Inner and the
+// pictures come with the file.
+TEST_F(PasteRehomingUserTest, AFigureFileCarriesTheDefinitionsItsInsertsUse)
+{
+    const std::vector<TZukei*> saved = FillA();
+    std::vector<std::string> shownInA;
+    for (TZukei* f : saved) {
+        shownInA.push_back(Shown(*f, Doc(a_)));
+        Select(a_, f);
+    }
+    ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+    const AnsiString file = Path("outer.pdz");
+    chooser_.AddChoice(file);
+    main_->Action(A::EditSelectSaveAction)->trigger();
+    ASSERT_TRUE(FileExists(file));
+    const struct {
+        const char* road;
+        bool grouped;  // 挿入 > 図形 groups what it loads
+        std::function<void()> bring;
+    } roads[] = {
+        {"loaded", true,
+         [&] {
+             browser_.AddChoice(file);
+             main_->Action(A::InsertZukeiAction)->trigger();
+         }},
+        {"placed twice", false,
+         [&] {
+             browser_.AddChoice(file);
+             main_->Action(A::InsertZukei2Action)->trigger();
+             Click(100, 100);
+             Click(150, 100);
+         }},
+    };
+    int n = 0;
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        TChildForm* b = OpenTarget();
+        const TOwnParts own = OwnParts(Doc(b));
+        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+        road.bring();
+        const std::unique_ptr<TPageData> read = SavedAndReadBack("f" + std::to_string(n++));
+        std::vector<std::string> expected = shownInA;
+        if (road.grouped)
+            expected = {"group {" + shownInA[0] + ";" + shownInA[1] + ";}"};
+        else
+            expected.insert(expected.end(), shownInA.begin(), shownInA.end());
+        EXPECT_EQ(LayerShows(*read), expected);
+        const TOwnParts parts = OwnParts(*read);
+        EXPECT_TRUE(parts.BeginWith(own));
+        EXPECT_EQ(parts.definitions.size(), own.definitions.size() + 2);
+        EXPECT_EQ(parts.pictures.size(), own.pictures.size() + 2);
+    }
+}
+
+// The clipboard's picture file gone, changed by someone else, or never
+// written: a paste into another drawing is refused with the file error,
+// and that drawing, its undo list and the clipboard stay as they were.
+TEST_F(PasteRehomingUserTest, APasteWhosePicturesCannotBeReadIsRefused)
+{
+    const std::vector<TZukei*> copied = FillA();
+    const AnsiString clipFile = TPageData::ClipboardImageFile();
+    const QString clipPath = QString::fromStdString(FileSystemPath(clipFile));
+    const struct {
+        const char* spoiled;
+        std::function<void()> before, after;  // around the copy
+    } cases[] = {
+        {"gone", nullptr, [&] { QFile::remove(clipPath); }},
+        {"changed", nullptr,
+         [&] {
+             QFile f(clipPath);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write("not the pictures of the copy");
+         }},
+        {"not written", [&] { QFile::remove(clipPath); QDir().mkpath(clipPath); }, nullptr},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spoiled);
+        Activate(aWindow_);
+        Doc(a_).DeselectAll();
+        for (TZukei* f : copied)
+            Select(a_, f);
+        if (c.before)
+            c.before();
+        Keys(QKeySequence::Copy);
+        if (c.after)
+            c.after();
+        TChildForm* b = OpenTarget();
+        const TOwnParts own = OwnParts(Doc(b));
+        const std::size_t said = prompter_.History().size();
+        Keys(QKeySequence::Paste);
+        ASSERT_EQ(prompter_.History().size(), said + 1);
+        EXPECT_EQ(prompter_.History().back().text, Sjis(u8"[ ") + clipFile + Sjis(u8" ]\nを開けませんでした。"));
+        EXPECT_EQ(Layer(b).GetCount(), 0);
+        EXPECT_EQ(b->UndoCount(), 0);
+        EXPECT_EQ(Doc(b).Page->modified, 0);
+        EXPECT_EQ(main_->ClipboardLists().Figures.size(), 2u);
+        const std::unique_ptr<TPageData> read = SavedAndReadBack("r" + std::to_string(n++));
+        EXPECT_EQ(read->CurrentLayer()->GetCount(), 0);
+        EXPECT_EQ(OwnParts(*read), own);
+        QDir(clipPath).removeRecursively();
+    }
+}
+
+}  // namespace
