@@ -3,7 +3,7 @@
 // and a later start that goes away while its name is handled takes nothing
 // of the running copy with it.
 
-#include "mainwindow_fixture.h"
+#include "tests/shell/running_copy_fixture.h"
 
 #include "platform/instancechannel.h"
 #include "tests/shell/later_copy.h"
@@ -20,14 +20,11 @@
 
 namespace {
 
-class HandOverUserTest : public MainWindowTest {
+class HandOverUserTest : public RunningCopyTest {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
-        ASSERT_TRUE(folder_.isValid());
-        ASSERT_TRUE(channel_.Listen());
-        main_->AttachInstanceChannel(channel_);
+        ASSERT_NO_FATAL_FAILURE(RunningCopyTest::SetUp());
         formerWorking_ = QDir::currentPath();
     }
     void TearDown() override
@@ -78,8 +75,6 @@ protected:
     }
     TChildForm* FormOf(QMdiSubWindow* window) const { return windows_->FormOf(*window); }
 
-    QTemporaryDir folder_;
-    TInstanceChannel channel_;
     QString formerWorking_;
 };
 
