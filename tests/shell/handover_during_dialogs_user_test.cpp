@@ -4,7 +4,7 @@
 // figures, its pictures, its undo list and its file, stays in front, and
 // the title and the status bar name it.
 
-#include "mainwindow_fixture.h"
+#include "tests/shell/running_copy_fixture.h"
 
 #include "../common/figure_file_lines.h"
 #include "../common/pictures.h"
@@ -14,7 +14,6 @@
 #include "figures/polygon.h"
 #include "platform/encoding.h"
 #include "platform/filechooser.h"
-#include "platform/instancechannel.h"
 #include "platform/scripteddialogs.h"
 #include "render/mixstream.h"
 #include "shell/actiondesigns.h"
@@ -61,14 +60,11 @@ protected:
     }
 };
 
-class HandOverDuringDialogsUserTest : public MainWindowTest {
+class HandOverDuringDialogsUserTest : public RunningCopyTest {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
-        ASSERT_TRUE(folder_.isValid());
-        ASSERT_TRUE(channel_.Listen());
-        main_->AttachInstanceChannel(channel_);
+        ASSERT_NO_FATAL_FAILURE(RunningCopyTest::SetUp());
         a_ = form_;
         a_->PageData->AddLine(0, 0, 50, 0, 0, 1);
         a_->PageData->Page->modified = 0;
@@ -178,8 +174,6 @@ protected:
         EXPECT_NE(dynamic_cast<TSen*>(a_->PageData->CurrentLayer()->GetChild(0)), nullptr);
     }
 
-    QTemporaryDir folder_;
-    TInstanceChannel channel_;
     QString bPath_;
     QPointer<TChildForm> a_;
     QPointer<TChildForm> b_;
@@ -210,8 +204,10 @@ TEST_F(HandOverDuringDialogsUserTest, TheBlockListsChoiceGoesToItsOwnDrawing)
     EXPECT_TRUE(dialogs_.AllStepsUsed());
     EXPECT_EQ(dialogs_.LeftOpen(), 0);
     ASSERT_NE(a_, nullptr);
-    ASSERT_EQ(a_->PageData->Reference->GetCount(), 1);
-    EXPECT_EQ(static_cast<TGroup*>(a_->PageData->Reference->GetChild(0))->GetCount(), 2);
+    EXPECT_EQ(a_->PageData->Reference->GetCount(), 1);
+    if (a_->PageData->Reference->GetCount() == 1) {
+        EXPECT_EQ(static_cast<TGroup*>(a_->PageData->Reference->GetChild(0))->GetCount(), 2);
+    }
     EXPECT_EQ(a_->LastBlockIndex, 0);
     EXPECT_EQ(a_->UndoCount(), 1);
     ExpectAsFigures();

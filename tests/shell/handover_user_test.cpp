@@ -3,7 +3,7 @@
 // and a later start that goes away while its name is handled takes nothing
 // of the running copy with it.
 
-#include "mainwindow_fixture.h"
+#include "tests/shell/running_copy_fixture.h"
 
 #include "platform/instancechannel.h"
 #include "shell/startup.h"
@@ -21,19 +21,12 @@
 
 namespace {
 
-class HandOverUserTest : public MainWindowTest {
+class HandOverUserTest : public RunningCopyTest {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
-        ASSERT_TRUE(folder_.isValid());
+        ASSERT_NO_FATAL_FAILURE(RunningCopyTest::SetUp());
         formerWorking_ = QDir::currentPath();
-        // A later start that the test runs as a child of its own plays no
-        // running copy.
-        if (kuvo_test::IsChildRun())
-            return;
-        ASSERT_TRUE(channel_.Listen());
-        main_->AttachInstanceChannel(channel_);
     }
     void TearDown() override
     {
@@ -83,8 +76,6 @@ protected:
     }
     TChildForm* FormOf(QMdiSubWindow* window) const { return windows_->FormOf(*window); }
 
-    QTemporaryDir folder_;
-    TInstanceChannel channel_;
     QString formerWorking_;
 };
 
