@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QToolBar>
 #include <algorithm>
@@ -728,16 +729,16 @@ void TAttributeBar::AttrTextureSettingButtonClick()
 
 void TAttributeBar::AttrFontStyleActionExecute()
 {
-    if (Form() == nullptr)
+    // The texts are those of the window asked for, which the question may
+    // have outlived.
+    const QPointer<TChildForm> form = Form();
+    if (form == nullptr)
         return;
     TTextAttributeQuestion::Answers answers;
-    if (!CurrentTextAttributeQuestion().Ask(&main_, answers))
+    if (!CurrentTextAttributeQuestion().Ask(&main_, answers) || form == nullptr)
         return;
-    // The question may have outlived the window.
-    if (TChildForm* form = Form()) {
-        form->ApplyFontSettings(answers.font, answers.width, answers.height, answers.spacing);
-        form->PageData->Page->modified = 1;
-    }
+    form->ApplyFontSettings(answers.font, answers.width, answers.height, answers.spacing);
+    form->PageData->Page->modified = 1;
 }
 
 // ---------------------------------------------------------------- pickers
