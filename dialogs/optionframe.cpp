@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -124,6 +125,12 @@ TOptionFrame::TOptionFrame(QWidget* parent, TOptionValues& values, TOptionFrameH
     // The buttons follow the direction controls after the title.
     GraphButtons = std::make_unique<TGraphBtnList>(GraphEditPanel, static_cast<TGraphBtnHost&>(*this));
     GraphButtons->leftOffset = nextLeft_[GraphEditPanel] + kGap;
+
+    // Tab in any control that takes the keyboard stays on the current strip.
+    for (QFrame* strip : strips_)
+        for (QWidget* control : strip->findChildren<QWidget*>())
+            if (control->focusPolicy() != Qt::NoFocus)
+                control->installEventFilter(this);
 }
 
 TOptionFrame::~TOptionFrame()
@@ -368,7 +375,26 @@ void TOptionFrame::ShowStrip(QFrame* strip, TPanels panels)
         layout_->insertWidget(0, strip);
     }
     strip->setVisible(true);
+    MakeCurrent(strip);
+}
+
+void TOptionFrame::MakeCurrent(QFrame* strip)
+{
     current_ = strip;
+    const int height = ShownHeight();
+    if (height == shownHeight_)
+        return;
+    shownHeight_ = height;
+    emit ShownHeightChanged(height);
+}
+
+int TOptionFrame::ShownHeight() const
+{
+    // A strip housed elsewhere (the text strip in the text-input dialog)
+    // leaves the bar's host its one row.
+    if (current_ == nullptr || current_->parentWidget() != this)
+        return kStripHeight;
+    return std::max(kStripHeight, current_->minimumHeight());
 }
 
 QFrame* TOptionFrame::TopStrip() const
@@ -406,7 +432,7 @@ void TOptionFrame::MoveStripToTop(QFrame* strip)
         layout_->insertWidget(0, strip);
     }
     strip->setVisible(true);
-    current_ = strip;
+    MakeCurrent(strip);
 }
 
 void TOptionFrame::BindNumberBox(TListEdit_F* box, double* field, TValueCheck check)
@@ -525,9 +551,137 @@ TCaptionLabel* TOptionFrame::AddCaptionLabel(QFrame* strip, const QString& text,
 
 void TOptionFrame::InstallReturnKey(QWidget* edit) { edit->installEventFilter(this); }
 
+namespace {
+
+// Tab goes forward, Shift+Tab back; with Ctrl or Alt it is the windows' own
+// key, and other keys are none.
+std::optional<bool> TabDirection(const QKeyEvent& key)
+{
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return std::nullopt;
+    if (key.key() == Qt::Key_Backtab)
+        return false;
+    if (key.key() == Qt::Key_Tab)
+        return !(key.modifiers() & Qt::ShiftModifier);
+    return std::nullopt;
+}
+
+// A strip's controls in the order they are read: row by row, left to right.
+std::pair<int, int> ReadingPlace(const QWidget& control)
+{
+    return {control.y() / TOptionFrame::kStripHeight, control.x()};
+}
+
+}  // namespace
+
+std::vector<QWidget*> TOptionFrame::TabStops(QFrame* strip) const
+{
+    std::vector<QWidget*> stops;
+    if (strip == nullptr || strip->parentWidget() != this)
+        return stops;
+    for (QWidget* control : strip->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if ((control->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || !control->isEnabled() ||
+            !control->isVisibleTo(strip) || control == ComboBox1)
+            continue;
+        // On screen, a control that the host cuts off (a narrow window) is
+        // none the user could type into knowingly.
+        if (isVisible() && control->visibleRegion().isEmpty())
+            continue;
+        stops.push_back(control);
+    }
+    std::ranges::stable_sort(stops, {}, [](const QWidget* w) { return ReadingPlace(*w); });
+    return stops;
+}
+
+QWidget* TOptionFrame::ControlOnStrip(QWidget* widget) const
+{
+    QWidget* control = widget;
+    while (control != nullptr && control->parentWidget() != nullptr && control->parentWidget()->parentWidget() != this)
+        control = control->parentWidget();
+    if (control == nullptr || control->parentWidget() == nullptr)
+        return nullptr;
+    auto* strip = qobject_cast<QFrame*>(control->parentWidget());
+    return strip != nullptr && std::ranges::find(strips_, strip) != strips_.end() ? control : nullptr;
+}
+
+bool TOptionFrame::TabPressed(QWidget* from, bool forward)
+{
+    // The control of a strip on the bar that holds the keyboard; the text
+    // strip housed in the text-input dialog keeps that dialog's order.
+    QWidget* control = ControlOnStrip(from);
+    if (control == nullptr)
+        return false;
+    auto* strip = static_cast<QFrame*>(control->parentWidget());
+    tabLeaving_.reset();
+    const std::vector<QWidget*> stops = strip == current_ ? TabStops(strip) : std::vector<QWidget*>();
+    const std::pair<int, int> here = ReadingPlace(*control);
+    QWidget* target = nullptr;
+    if (forward) {
+        const auto next = std::ranges::find_if(stops, [&](const QWidget* w) { return ReadingPlace(*w) > here; });
+        target = next != stops.end() ? *next : nullptr;
+    } else {
+        const auto previous =
+            std::ranges::find_if(stops.rbegin(), stops.rend(), [&](const QWidget* w) { return ReadingPlace(*w) < here; });
+        target = previous != stops.rend() ? *previous : nullptr;
+    }
+    if (target != nullptr)
+        target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    else
+        tabLeaving_ = forward;
+    return true;
+}
+
+bool TOptionFrame::TabReleased()
+{
+    if (!tabLeaving_)
+        return true;
+    const bool forward = *tabLeaving_;
+    tabLeaving_.reset();
+    LeaveForTheDrawing(forward);
+    return true;
+}
+
+void TOptionFrame::LeaveForTheDrawing(bool forward)
+{
+    GiveKeyboardToCanvas();
+    // With no drawing to go to, the keyboard goes round the strip.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && !isAncestorOf(focus))
+        return;
+    const std::vector<QWidget*> stops = TabStops(current_);
+    if (!stops.empty())
+        (forward ? stops.front() : stops.back())->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    else if (focus != nullptr)
+        focus->clearFocus();
+}
+
 bool TOptionFrame::eventFilter(QObject* watched, QEvent* event)
 {
     const bool transformBox = std::ranges::find(transformBoxes_, watched) != transformBoxes_.end();
+    if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
+        // The window's own Tab order passes the strips that are not current
+        // too (they stay below the current one, out of sight): the keyboard
+        // that comes into one of them by Tab goes on to the drawing.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        QWidget* control = ControlOnStrip(static_cast<QWidget*>(watched));
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && control != nullptr &&
+            control->parentWidget() != current_) {
+            LeaveForTheDrawing(reason == Qt::TabFocusReason);
+            return true;
+        }
+    }
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && watched->isWidgetType()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (const std::optional<bool> forward = TabDirection(*key)) {
+            auto* from = static_cast<QWidget*>(watched);
+            if (event->type() == QEvent::KeyPress) {
+                if (TabPressed(from, *forward))
+                    return true;
+            } else if (isAncestorOf(from)) {
+                return TabReleased();
+            }
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -27,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,10 @@ public:
     // The strip last brought up; the coordinate strip until one was.
     QFrame* CurrentStrip() const { return current_; }
     bool IsCurrent(const QFrame* strip) const { return current_ == strip; }
+    // How much of the bar its host shows: all rows of the current strip
+    // (the text-edit strip has two), one row while the current strip is
+    // not on the bar. ShownHeightChanged tells the host when it changes.
+    int ShownHeight() const;
 
     // Gives the mouse back to the active document window; the keyboard
     // stays where it is.
@@ -546,6 +551,9 @@ public:
     // The glyph of the two end marks on a line.
     static QPixmap PaintTantenGlyph(const QSize& size, const LineEndStyle& start, const LineEndStyle& end);
 
+signals:
+    void ShownHeightChanged(int height);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -563,6 +571,25 @@ private:
     };
 
     QFrame* AddStrip(const char* name, const char* title, int height, bool visible);
+    // The strip brought up becomes the current one; the host is told when
+    // the rows it shows change.
+    void MakeCurrent(QFrame* strip);
+    // Tab and Shift+Tab in a control of the bar: on to the next or back to
+    // the previous control of the current strip that takes the keyboard
+    // and can be seen, row by row; past either end of the strip to the
+    // drawing. Never into a strip that is not current, which the host
+    // does not show. The keyboard leaves for the drawing on the key's
+    // release, so that the drawing does not take that Tab as its own.
+    bool TabPressed(QWidget* from, bool forward);
+    bool TabReleased();
+    // The keyboard to the drawing; with none, round to the current strip's
+    // first (forward) or last control.
+    void LeaveForTheDrawing(bool forward);
+    // The control of a strip on the bar that holds the widget (itself or
+    // its ancestor); null for a widget elsewhere, as in the text strip
+    // housed in the text-input dialog.
+    QWidget* ControlOnStrip(QWidget* widget) const;
+    std::vector<QWidget*> TabStops(QFrame* strip) const;
     // A box is as wide as designed (the common width when 0), or wider
     // where its font needs more to show its longest value whole: a number
     // of five digits with sign and three decimals, or the longest text it
@@ -626,6 +653,10 @@ private:
     // The figure strip's Y scale shows what the X entry being typed wrote
     // into it, and goes on taking X until that entry is done.
     bool scaleYFollowsX_ = false;
+    // A Tab pressed past the end of the current strip (forward or back):
+    // its release gives the keyboard to the drawing.
+    std::optional<bool> tabLeaving_;
+    int shownHeight_ = kStripHeight;
     std::vector<TListEdit_F*> boxes_;
     std::map<const TListEdit_F*, Binding> bindings_;
     QFrame* current_ = nullptr;

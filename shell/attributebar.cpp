@@ -775,16 +775,16 @@ void TAttributeBar::AttrTextureSettingButtonClick()
 
 void TAttributeBar::AttrFontStyleActionExecute()
 {
+    // The texts are those of the window asked for, which the question
+    // keeps open.
     const THeldWindow form(Form());
     if (!form)
         return;
     TTextAttributeQuestion::Answers answers;
-    if (!CurrentTextAttributeQuestion().Ask(&main_, answers))
+    if (!CurrentTextAttributeQuestion().Ask(&main_, answers) || !form)
         return;
-    if (form) {
-        form->ApplyFontSettings(answers.font, answers.width, answers.height, answers.spacing);
-        form->PageData->Page->modified = 1;
-    }
+    form->ApplyFontSettings(answers.font, answers.width, answers.height, answers.spacing);
+    form->PageData->Page->modified = 1;
 }
 
 // ---------------------------------------------------------------- pickers

@@ -255,7 +255,8 @@ private:
 namespace {
 
 // The strip the option bar is shown in: as wide as the bar when there is
-// room, narrower (the bar clipped) in a narrow window, one strip high.
+// room, narrower (the bar clipped) in a narrow window, as high as the rows
+// of the bar's current strip (one, two while the text-edit strip is up).
 class TOptionBarStrip : public QWidget {
 public:
     explicit TOptionBarStrip(QWidget* parent) : QWidget(parent)
@@ -264,7 +265,7 @@ public:
         // Alone on its row, it takes the row's width.
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
-    QSize sizeHint() const override { return QSize(TOptionFrame::kTitleWidth, TOptionFrame::kStripHeight); }
+    QSize sizeHint() const override { return QSize(TOptionFrame::kTitleWidth, minimumHeight()); }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
@@ -282,7 +283,8 @@ protected:
 
 void TDPMainForm::BuildOptionBar()
 {
-    // The bar shows its top strip only: a host 25 pixels high clips it.
+    // The bar shows its current strip only: the host, as high as that
+    // strip, clips the strips below it.
     auto* bar = new QToolBar(Text("ツールオプション"), this);
     bar->setObjectName(QStringLiteral("OptionBarHost"));
     bar->setMovable(false);
@@ -292,6 +294,10 @@ void TDPMainForm::BuildOptionBar()
     optionFrameHost_ = std::make_unique<TOptionFrameHostImpl>(*this);
     optionFrame_ = new TOptionFrame(host, optionValues_, optionFrameHost_.get(), iniFileName_);
     optionFrame_->move(0, 0);
+    // All of the current strip shows: the host takes a strip's second row
+    // while it is up and gives it back when a strip of one row comes up.
+    host->setFixedHeight(optionFrame_->ShownHeight());
+    connect(optionFrame_, &TOptionFrame::ShownHeightChanged, host, [host](int height) { host->setFixedHeight(height); });
     bar->addWidget(host);
     addToolBarBreak(Qt::TopToolBarArea);
     addToolBar(Qt::TopToolBarArea, bar);

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -359,6 +360,47 @@ TEST(OptionFrameTest, NavigationButtonsWorkOnlyFromTheirStrip)
     f.ToEditButtonClick();
     EXPECT_TRUE(f.IsCurrent(f.EditPanel));
     EXPECT_TRUE(b.calls.empty());
+}
+
+// The host shows every row of the current strip, and is told whenever
+// that changes: two for the text-edit strip, one for the others and for a
+// strip housed in another window.
+TEST(OptionFrameTest, TheHostShowsEveryRowOfTheCurrentStrip)
+{
+    Bar b;
+    TOptionFrame& f = *b.frame;
+    std::vector<int> told;
+    QObject::connect(&f, &TOptionFrame::ShownHeightChanged, [&told](int height) { told.push_back(height); });
+    const int one = TOptionFrame::kStripHeight;
+    const struct {
+        const char* what;
+        std::function<void()> step;
+        int shown;
+    } steps[] = {
+        {"the line strip", [&] { f.ShowStrip(f.LinePanel1); }, one},
+        {"the coordinate strip", [&] { f.ShowStrip(f.EditPanel); }, one},
+        {">> 文字", [&] { f.ToMojiButtonClick(); }, 2 * one},
+        {">> 座標", [&] { f.ToEditButtonClick(); }, one},
+        {"a text picked", [&] { f.MoveStripToTop(f.TextEditPanel); }, 2 * one},
+        {"the circle strip", [&] { f.ShowStrip(f.CirclePanel); }, one},
+    };
+    std::vector<int> expected;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        const int before = f.ShownHeight();
+        s.step();
+        EXPECT_EQ(f.ShownHeight(), s.shown);
+        if (s.shown != before)
+            expected.push_back(s.shown);
+        EXPECT_EQ(told, expected);
+    }
+    auto dialog = std::make_unique<QWidget>();
+    f.TextPanel->setParent(dialog.get());
+    f.ShowStrip(f.TextPanel);
+    EXPECT_EQ(f.ShownHeight(), one);
+    EXPECT_EQ(told, expected);
+    dialog.reset();
+    b.frame.reset();
 }
 
 TEST(OptionFrameTest, AttributeStripReturnsToTheStripItCameFrom)

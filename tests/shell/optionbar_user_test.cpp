@@ -8,6 +8,9 @@
 
 #include "mainwindow_fixture.h"
 
+#include "dialogs/attrselectdlg.h"
+#include "platform/scripteddialogs.h"
+
 #include "dialogs/listedit.h"
 #include "dialogs/optionframe.h"
 #include "document/pagedata.h"
@@ -24,16 +27,20 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -548,6 +555,176 @@ TEST_F(OptionBarUserTest, EveryBoxTakesAnyTextKeepsTheKeyboardAndStoresNoInfinit
             allFinite(name + " " + text + " Enter");
         }
     }
+}
+
+// ---- Only what shows takes the keyboard ----
+
+// A control the user can see: some of it is on screen, and the main window
+// has it (or a part of it) at its middle, under nothing else.
+bool OnScreen(const QWidget& control, const QWidget& window)
+{
+    if (control.visibleRegion().isEmpty())
+        return false;
+    const QWidget* at = window.childAt(control.mapTo(&window, control.rect().center()));
+    return at != nullptr && (at == &control || control.isAncestorOf(at));
+}
+
+// Tab and Shift+Tab from a box of the strip that shows, twelve times: each
+// stop is one the user sees, on that strip or in the drawing (which the
+// keyboard reaches past either end of the strip); a digit typed at each
+// stop changes none of the values of the strips that do not show.
+TEST_F(OptionBarUserTest, TabAndShiftTabStopOnlyWhereTheUserSees)
+{
+    form_->PageData->AddText(60, 40, "abc", 3, 3, 0.5, 0, "IPAGothic", 0);
+    form_->RedrawView(true);
+    TOptionFrame& bar = Bar();
+    const auto selectLine = [this] { Click(30, 20); };
+    const auto selectText = [this] { Click(61, 41); };
+    // The values of the coordinate strip and of the text-edit strip (with
+    // the angle it shares with the text strip), as DoubleValues lists them.
+    const std::vector<std::size_t> editValues = {2, 3, 4, 5, 6};
+    const std::vector<std::size_t> textEditValues = {38, 40, 41, 42};
+    QWidget* const drawing = nullptr;
+    QWidget* const attributeButton = main_->findChild<QToolButton*>(QStringLiteral("AttrPenColorButton"));
+    ASSERT_NE(attributeButton, nullptr);
+    const struct {
+        const char* what;
+        std::function<void()> select;
+        QFrame* strip;
+        const std::vector<std::size_t>& own;
+        QWidget* from;
+        Qt::KeyboardModifiers keys;
+        std::vector<QWidget*> firstStops;
+    } cases[] = {
+        {"Tab from 移動 Y", selectLine, bar.EditPanel, editValues, bar.EditDyEdit, Qt::NoModifier, {drawing}},
+        {"Shift+Tab from 回転", selectLine, bar.EditPanel, editValues, bar.EditAngleBox, Qt::ShiftModifier, {drawing}},
+        {"Tab from 回転", selectLine, bar.EditPanel, editValues, bar.EditAngleBox, Qt::NoModifier,
+         {bar.EditScaleXBox, bar.EditScaleYBox, bar.EditDxEdit, bar.EditDyEdit, drawing}},
+        {"Shift+Tab from 移動 Y", selectLine, bar.EditPanel, editValues, bar.EditDyEdit, Qt::ShiftModifier,
+         {bar.EditDxEdit, bar.EditScaleYBox, bar.EditScaleXBox, bar.EditAngleBox, drawing}},
+        {"Tab from the text's angle", selectText, bar.TextEditPanel, textEditValues, bar.TextEditAngleComboBox,
+         Qt::NoModifier, {bar.TextEditWEdit, bar.TextEditHEdit, bar.TextEditDEdit, drawing}},
+        {"Shift+Tab from the text's spacing", selectText, bar.TextEditPanel, textEditValues, bar.TextEditDEdit,
+         Qt::ShiftModifier, {bar.TextEditHEdit, bar.TextEditWEdit, bar.TextEditAngleComboBox, drawing}},
+        // The main window's own Tab order, which passes the attribute bar,
+        // goes round to the option bar too.
+        {"Tab from the attribute bar", selectText, bar.TextEditPanel, textEditValues, attributeButton,
+         Qt::NoModifier, {}},
+        {"Shift+Tab from the attribute bar", selectLine, bar.EditPanel, editValues, attributeButton,
+         Qt::ShiftModifier, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Trigger(TActionId::ModeSelectShapesAction);
+        form_->PageData->DeselectAll();
+        ASSERT_NO_FATAL_FAILURE(c.select());
+        ASSERT_EQ(form_->PageData->Selection.size(), 1u);
+        ASSERT_EQ(bar.CurrentStrip(), c.strip);
+        // The strip's rows show once the window has laid them out.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return OnScreen(*c.from, *main_) && std::ranges::all_of(c.firstStops, [&](QWidget* w) {
+                           return w == drawing || OnScreen(*w, *main_);
+                       });
+            },
+            5000));
+        if (bar.isAncestorOf(c.from)) {
+            QTest::mouseClick(c.from, Qt::LeftButton, {}, QPoint(4, c.from->height() / 2));
+        } else {
+            // A toolbar button takes the keyboard by Tab only.
+            c.from->setFocus(Qt::TabFocusReason);
+        }
+        ASSERT_EQ(Focus(), c.from);
+        for (int i = 0; i < 12; ++i) {
+            SCOPED_TRACE("Tab " + std::to_string(i + 1));
+            QTest::keyClick(Focus(), Qt::Key_Tab, c.keys);
+            QWidget* at = Focus();
+            ASSERT_NE(at, nullptr);
+            EXPECT_TRUE(OnScreen(*at, *main_)) << Utf8(at->objectName());
+            if (std::size_t(i) < c.firstStops.size()) {
+                if (c.firstStops[i] == drawing) {
+                    EXPECT_TRUE(KeyboardInDrawing()) << Utf8(at->objectName());
+                } else {
+                    EXPECT_EQ(at, c.firstStops[i]) << Utf8(at->objectName());
+                }
+            }
+            const bool inStrip = c.strip->isAncestorOf(at);
+            for (QFrame* strip : bar.Strips())
+                EXPECT_FALSE(strip != c.strip && strip->isAncestorOf(at))
+                    << Utf8(at->objectName()) << " on " << Utf8(strip->objectName());
+            const std::vector<double> before = DoubleValues(Values());
+            QTest::keyClick(at, Qt::Key_7);
+            const std::vector<double> after = DoubleValues(Values());
+            for (std::size_t v = 0; v < before.size(); ++v) {
+                const bool own = inStrip && std::ranges::find(c.own, v) != c.own.end();
+                if (!own) {
+                    EXPECT_EQ(after[v], before[v]) << "value " << v << " after 7 in " << Utf8(at->objectName());
+                }
+            }
+        }
+    }
+}
+
+// A text clicked in a selection mode brings up the text-edit strip whole:
+// its second row (幅, 高さ, 間隔, 変換) shows under the first, and 変換 gives
+// the selected text the width typed, as one step of Undo. Another tool's
+// strip gives the row back.
+TEST_F(OptionBarUserTest, TheTextEditStripShowsBothRowsAndItsButtonAppliesThem)
+{
+    auto* picked = static_cast<TMoji*>(form_->PageData->AddText(60, 40, "abc", 3, 3, 0.5, 0, "IPAGothic", 0));
+    auto* other = static_cast<TMoji*>(form_->PageData->AddText(60, 10, "xyz", 3, 3, 0.5, 0, "IPAGothic", 0));
+    form_->RedrawView(true);
+    TOptionFrame& bar = Bar();
+    auto* host = main_->findChild<QWidget*>(QStringLiteral("OptionFrameHost"));
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->height(), TOptionFrame::kStripHeight);
+
+    Trigger(TActionId::ModeSelectShapesAction);
+    Click(61, 41);
+    ASSERT_EQ(form_->PageData->Selection.size(), 1u);
+    ASSERT_EQ(bar.CurrentStrip(), bar.TextEditPanel);
+    QWidget* const secondRow[] = {bar.TextEditWEdit, bar.TextEditHEdit, bar.TextEditDEdit, bar.TextEditButton,
+                                  bar.ToEditButton};
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return std::ranges::all_of(secondRow, [&](QWidget* w) { return OnScreen(*w, *main_); }); }, 5000));
+    EXPECT_EQ(host->height(), 2 * TOptionFrame::kStripHeight);
+    for (QWidget* firstRow : {static_cast<QWidget*>(bar.TextEditFontComboBox), static_cast<QWidget*>(bar.TextEditAngleComboBox),
+                              static_cast<QWidget*>(bar.SpeedButton3)})
+        EXPECT_TRUE(OnScreen(*firstRow, *main_)) << Utf8(firstRow->objectName());
+
+    ScriptedDialogRunner dialogs;
+    ScopedDialogRunner installedDialogs(dialogs);
+    // The question answered for 文字幅 only.
+    dialogs.Add([](QDialog& d) {
+        auto& question = dynamic_cast<TOKPropertyDlg&>(d);
+        for (QCheckBox* box : {question.CheckBox1, question.CheckBox2, question.CheckBox3, question.CheckBox4})
+            if (box->isChecked() != (box == question.CheckBox2))
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        ASSERT_TRUE(question.CheckBox2->isChecked());
+        QTest::mouseClick(question.OKBtn, Qt::LeftButton);
+    });
+    const int steps = form_->UndoCursor;
+    ASSERT_NO_FATAL_FAILURE(TypeInto(bar.TextEditWEdit, U("5")));
+    ASSERT_NO_FATAL_FAILURE(TypeInto(bar.TextEditHEdit, U("7")));
+    QTest::mouseClick(bar.TextEditButton, Qt::LeftButton);
+    EXPECT_TRUE(dialogs.AllStepsUsed());
+    EXPECT_EQ(picked->GetCharWidth(), 5);
+    EXPECT_EQ(picked->GetCharHeight(), 3);
+    EXPECT_EQ(other->GetCharWidth(), 3);
+    EXPECT_EQ(form_->UndoCursor, steps + 1);
+    EXPECT_EQ(Cp932ToUtf8(form_->LastUndoCaption), "フォント名");
+    main_->Action(TActionId::EditUndoAction)->trigger();
+    auto* restored = dynamic_cast<TMoji*>(form_->PageData->CurrentLayer()->GetChild(1));
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->GetCharWidth(), 3);
+    EXPECT_EQ(form_->UndoCursor, steps);
+
+    PressButton(TActionId::DrawLineAction);
+    ASSERT_EQ(bar.CurrentStrip(), bar.LinePanel1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->height() == TOptionFrame::kStripHeight; }, 5000));
+    EXPECT_TRUE(OnScreen(*bar.LineLengthComboBox, *main_));
+    for (QWidget* w : secondRow)
+        EXPECT_FALSE(OnScreen(*w, *main_)) << Utf8(w->objectName());
 }
 
 }  // namespace
