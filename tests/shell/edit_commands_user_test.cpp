@@ -791,7 +791,7 @@ TEST_F(PasteRehomingUserTest, APasteIntoItsOwnDrawingGivesWhatWasCopiedAfterNumb
     } roads[] = {
         {"a picture deleted, a rectangle copied, the delete undone",
          [&] {
-             main_->AttributeBar().DeletePicture(0);
+             main_->AttributeBar().DeleteTextureImage(*a_, 0);
              copyFigure(1);  // blue, picture 1 now
              Keys(QKeySequence::Undo);
          }},
