@@ -164,6 +164,37 @@ protected:
         form_->RedrawView(true);
         ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
     }
+    // The figure strip's placements: 挿入 > 図形 of the file, and the block
+    // list's first definition.
+    struct PlacementRoad {
+        const char* name;
+        int mode;
+        std::function<void()> start;
+    };
+    std::vector<PlacementRoad> PlacementRoads(const AnsiString& file, ScriptedFileBrowser& browser,
+                                              ScriptedDialogRunner& dialogs)
+    {
+        return {
+            {"挿入 > 図形", 167,
+             [this, file, &browser] {
+                 browser.AddChoice(file);
+                 main_->Action(TActionId::InsertZukei2Action)->trigger();
+             }},
+            {"ブロック図形", 168,
+             [this, &dialogs] {
+                 dialogs.Add([](QDialog& d) {
+                     auto& list = static_cast<TZukeiDlg&>(d);
+                     QTest::mouseClick(list.Grid(), Qt::LeftButton, {}, list.CellRect(0, 0).center());
+                     QTest::mouseClick(list.OKBtn, Qt::LeftButton);
+                 });
+                 PressButton(TActionId::InsertBlockAction);
+                 EXPECT_TRUE(dialogs.AllStepsUsed());
+                 // The keys reach the main window once it is active again.
+                 main_->activateWindow();
+                 ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+             }},
+        };
+    }
     // What the road did with the case: the message and nothing changed, or
     // no message, a change of finite numbers, and Undo back to the start.
     void Expect(const char8_t* message, const std::string& drawn, int steps, std::size_t shown)
@@ -278,30 +309,7 @@ TEST_F(HugeValuesUserTest, ThePlacementsLeaveNoFigureOutOfTheNumbers)
         ScopedFileBrowser installedBrowser(browser);
         ScriptedDialogRunner dialogs;
         ScopedDialogRunner installedDialogs(dialogs);
-        const struct {
-            const char* name;
-            int mode;
-            std::function<void()> start;
-        } roads[] = {
-            {"挿入 > 図形", 167,
-             [&] {
-                 browser.AddChoice(file);
-                 main_->Action(TActionId::InsertZukei2Action)->trigger();
-             }},
-            {"ブロック図形", 168,
-             [&] {
-                 dialogs.Add([](QDialog& d) {
-                     auto& list = static_cast<TZukeiDlg&>(d);
-                     QTest::mouseClick(list.Grid(), Qt::LeftButton, {}, list.CellRect(0, 0).center());
-                     QTest::mouseClick(list.OKBtn, Qt::LeftButton);
-                 });
-                 PressButton(TActionId::InsertBlockAction);
-                 EXPECT_TRUE(dialogs.AllStepsUsed());
-                 // The keys reach the main window once it is active again.
-                 main_->activateWindow();
-                 ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
-             }},
-        };
+        const std::vector<PlacementRoad> roads = PlacementRoads(file, browser, dialogs);
         for (const auto& road : roads) {
             road.start();
             ASSERT_EQ(ToolMode, road.mode) << road.name;
@@ -604,29 +612,7 @@ TEST_F(HugeValuesUserTest, NoScaleMakesAFigureTooLargeToDrawOnAnyRoad)
         ScopedFileBrowser installedBrowser(browser);
         ScriptedDialogRunner dialogs;
         ScopedDialogRunner installedDialogs(dialogs);
-        const struct {
-            const char* name;
-            int mode;
-            std::function<void()> start;
-        } placements[] = {
-            {"挿入 > 図形", 167,
-             [&] {
-                 browser.AddChoice(file);
-                 main_->Action(TActionId::InsertZukei2Action)->trigger();
-             }},
-            {"ブロック図形", 168,
-             [&] {
-                 dialogs.Add([](QDialog& d) {
-                     auto& list = static_cast<TZukeiDlg&>(d);
-                     QTest::mouseClick(list.Grid(), Qt::LeftButton, {}, list.CellRect(0, 0).center());
-                     QTest::mouseClick(list.OKBtn, Qt::LeftButton);
-                 });
-                 PressButton(TActionId::InsertBlockAction);
-                 EXPECT_TRUE(dialogs.AllStepsUsed());
-                 main_->activateWindow();
-                 ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
-             }},
-        };
+        const std::vector<PlacementRoad> placements = PlacementRoads(file, browser, dialogs);
         for (const auto& road : placements) {
             road.start();
             ASSERT_EQ(ToolMode, road.mode) << road.name;
