@@ -7,6 +7,7 @@
 // box falls back to, never infinity or NaN.
 
 #include "mainwindow_fixture.h"
+#include "tests/shell/text_attribute_answers.h"
 
 #include "dialogs/attrselectdlg.h"
 #include "platform/scripteddialogs.h"
@@ -695,14 +696,7 @@ TEST_F(OptionBarUserTest, TheTextEditStripShowsBothRowsAndItsButtonAppliesThem)
     ScriptedDialogRunner dialogs;
     ScopedDialogRunner installedDialogs(dialogs);
     // The question answered for 文字幅 only.
-    dialogs.Add([](QDialog& d) {
-        auto& question = dynamic_cast<TOKPropertyDlg&>(d);
-        for (QCheckBox* box : {question.CheckBox1, question.CheckBox2, question.CheckBox3, question.CheckBox4})
-            if (box->isChecked() != (box == question.CheckBox2))
-                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-        ASSERT_TRUE(question.CheckBox2->isChecked());
-        QTest::mouseClick(question.OKBtn, Qt::LeftButton);
-    });
+    dialogs.Add(AnswerForTheWidthOnly);
     const int steps = form_->UndoCursor;
     ASSERT_NO_FATAL_FAILURE(TypeInto(bar.TextEditWEdit, U("5")));
     ASSERT_NO_FATAL_FAILURE(TypeInto(bar.TextEditHEdit, U("7")));

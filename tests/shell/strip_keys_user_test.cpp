@@ -7,6 +7,7 @@
 // typed into before.
 
 #include "mainwindow_fixture.h"
+#include "tests/shell/text_attribute_answers.h"
 #include "tests/shell/scripted_insert_dialogs.h"
 
 #include "dialogs/attrselectdlg.h"
@@ -174,14 +175,7 @@ TEST_F(StripKeysUserTest, CtrlZAfterAStripButtonUndoesItsEdit)
              ASSERT_EQ(form_->PageData->Selection.size(), 1u);
              ASSERT_EQ(Bar().CurrentStrip(), Bar().TextEditPanel);
              // The question: the width only.
-             dialogs.Add([](QDialog& d) {
-                 auto& question = dynamic_cast<TOKPropertyDlg&>(d);
-                 for (QCheckBox* box : {question.CheckBox1, question.CheckBox2, question.CheckBox3, question.CheckBox4})
-                     if (box->isChecked() != (box == question.CheckBox2))
-                         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-                 ASSERT_TRUE(question.CheckBox2->isChecked());
-                 QTest::mouseClick(question.OKBtn, Qt::LeftButton);
-             });
+             dialogs.Add(AnswerForTheWidthOnly);
          },
          &TOptionFrame::TextEditWEdit, "5"},
     };
