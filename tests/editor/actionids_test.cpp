@@ -38,7 +38,7 @@ TEST(ActionIdsTest, TheListsHoldTheMainWindowsActions)
     EXPECT_EQ(kAttributeActionCount, 15);
     const std::map<std::string_view, int> expected = {
         {"Edit", 51},  {"Draw", 44},  {"Show", 15},  {"Get", 13},  {"Insert", 12}, {"File", 10}, {"Layer", 7},
-        {"Mode", 7},   {"Set", 6},    {"Window", 5}, {"Print", 3}, {"Font", 2},    {"Help", 2},  {"other", 8},
+        {"Mode", 7},   {"Set", 6},    {"Window", 6}, {"Print", 3}, {"Font", 2},    {"Help", 2},  {"other", 8},
     };
     std::map<std::string_view, int> counted;
     for (const TActionId id : AllActionIds()) {
