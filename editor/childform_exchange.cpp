@@ -224,17 +224,18 @@ void TChildForm::PasteZukeiAt(double x, double y)
     const double a = o.zukeiAngle * kDegToRad;
     TGroup* defs = PageData->Reference.get();
     // The waiting figures' inserts name the file's definitions until they
-    // are placed: they are measured with those.
+    // are placed: they are measured with those, whatever this drawing holds
+    // at the same numbers (nothing, or other definitions).
     TGroup* named = PlacementBlocks != nullptr ? PlacementBlocks.get() : defs;
     std::vector<std::unique_ptr<TZukei>> copies;
     copies.reserve(PlacementList.size());
     for (const TZukei* f : PlacementList) {
         std::unique_ptr<TZukei> copy(f->Clone());
-        // Measured with this drawing's definitions (an insert read from a
-        // file was measured without them): a scale that makes a figure too
-        // large to draw is refused as the block dialog and the picture
-        // placement refuse such a size.
-        copy->UpdateBounds(defs);
+        // Measured with the definitions its inserts name (an insert read
+        // from a file was measured without them): a scale that makes a
+        // figure too large to draw is refused as the block dialog and the
+        // picture placement refuse such a size.
+        copy->UpdateBounds(named);
         if (FigureValuesFinite(*copy) && !ScaledSizeUsable(*copy, o.zukeiScaleX, o.zukeiScaleY)) {
             ShowMessage(Sjis(u8"倍率が不正です"));
             return;

@@ -22,6 +22,7 @@
 #include "figures/group.h"
 #include "figures/moji.h"
 #include "platform/encoding.h"
+#include "platform/filechooser.h"
 #include "platform/scripteddialogs.h"
 #include "tests/common/undo_bytes.h"
 
@@ -537,13 +538,14 @@ void ExpectTextsUnturned(const TPageData& doc)
 // figures: the edit strip's 移動, 複写, Enter, the move and the copy by base
 // point, and the figure strip's placement of a figure file (挿入 > 図形)
 // and of a block (ブロック図形).
+const struct {
+    const char* text;
+    const char8_t* message;  // null: taken
+} kScales[] = {{"1e300", kBadScale}, {"1e20", kBadScale}, {"1e16", kBadScale},
+               {"-1e300", kBadScale}, {"1e12", nullptr},  {"2", nullptr}};
+
 TEST_F(HugeValuesUserTest, NoScaleMakesAFigureTooLargeToDrawOnAnyRoad)
 {
-    const struct {
-        const char* text;
-        const char8_t* message;  // null: taken
-    } scales[] = {{"1e300", kBadScale}, {"1e20", kBadScale}, {"1e16", kBadScale},
-                  {"-1e300", kBadScale}, {"1e12", nullptr},  {"2", nullptr}};
     TOptionFrame* bar = main_->OptionFrame();
     const auto byBasePoint = [this] {
         Click(50, 20);
@@ -581,7 +583,7 @@ TEST_F(HugeValuesUserTest, NoScaleMakesAFigureTooLargeToDrawOnAnyRoad)
         const std::string drawn = Bytes();
         ASSERT_FALSE(WritesNoNumber(drawn));
         for (const auto& road : editRoads) {
-            for (const auto& c : scales) {
+            for (const auto& c : kScales) {
                 SCOPED_TRACE(std::string(shape.name) + ", " + road.name + ", \"" + c.text + "\"");
                 main_->Action(TActionId::ModeSelectShapesAction)->trigger();
                 Click(50, 20);
@@ -618,7 +620,7 @@ TEST_F(HugeValuesUserTest, NoScaleMakesAFigureTooLargeToDrawOnAnyRoad)
             ASSERT_EQ(ToolMode, road.mode) << road.name;
             // The figure list's step, if any, is the start of what is tried.
             const std::string before = Bytes();
-            for (const auto& c : scales) {
+            for (const auto& c : kScales) {
                 SCOPED_TRACE(std::string(shape.name) + ", " + road.name + ", \"" + c.text + "\"");
                 ASSERT_NO_FATAL_FAILURE(Type(TOptionStrip::Figure, TStripValue::ScaleX, c.text));
                 ASSERT_NO_FATAL_FAILURE(Type(TOptionStrip::Figure, TStripValue::ScaleY, c.text));
@@ -630,6 +632,94 @@ TEST_F(HugeValuesUserTest, NoScaleMakesAFigureTooLargeToDrawOnAnyRoad)
                 ExpectTextsUnturned(*form_->PageData);
                 ASSERT_NO_FATAL_FAILURE(Expect(c.message, before, steps, shown));
             }
+        }
+    }
+}
+
+// A block definition of the drawing named so, holding a line from the
+// origin to (x, y).
+void AddDefinition(TPageData& doc, const char* name, double x, double y)
+{
+    auto* definition = new TGroup();
+    definition->refName = name;
+    definition->AddChild(new TSen(0, 0, x, y));
+    definition->UpdateBounds(nullptr);
+    doc.Reference->AddChild(definition);
+}
+
+// Inner, a line of 10 x 5 mm, and Outer, a block holding an insert of
+// Inner, as the drawing's definitions 0 and 1.
+void AddInnerAndOuter(TPageData& doc)
+{
+    AddDefinition(doc, "Inner", 10, 5);
+    auto* outer = new TGroup();
+    outer->refName = "Outer";
+    auto* inner = new TBlock();
+    inner->no = 0;
+    outer->AddChild(inner);
+    doc.Reference->AddChild(outer);
+    outer->UpdateBounds(doc.Reference.get());
+}
+
+// An insert of Outer at (40, 20), saved with 図形保存, which carries both
+// definitions with the file, and placed with 挿入 > 図形 into drawings that
+// hold no definition, others at the numbers the file gives Inner and Outer
+// (a line of 5000 mm each), or the same ones. The file's figures are
+// measured with the definitions they name, whatever the drawing holds: the
+// scales are refused and taken as over any figure of that size.
+TEST_F(HugeValuesUserTest, AFigureFilesInsertsAreMeasuredWithTheDefinitionsTheFileCarries)
+{
+    TPageData& source = *form_->PageData;
+    AddInnerAndOuter(source);
+    auto* insert = new TBlock();
+    insert->no = 1;
+    insert->dx = 40;
+    insert->dy = 20;
+    insert->UpdateBounds(source.Reference.get());
+    ASSERT_GT(insert->width, 9.0);
+    source.CurrentLayer()->AddChild(insert);
+    source.CurrentLayer()->TakeBoundsOfChildren();
+    ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+    main_->Action(TActionId::EditSelectAllAction)->trigger();
+    ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+    const AnsiString file = FromFileSystemPath(temp_.path().toStdString()) + "/outer.pdz";
+    ScriptedFileChooser chooser;
+    ScopedFileChooser installedChooser(chooser);
+    chooser.AddChoice(file);
+    main_->Action(TActionId::EditSelectSaveAction)->trigger();
+    ASSERT_TRUE(FileExists(file));
+
+    const struct {
+        const char* holds;
+        std::function<void(TPageData&)> define;
+    } targets[] = {
+        {"no definition", [](TPageData&) {}},
+        {"others at the same numbers",
+         [](TPageData& doc) {
+             AddDefinition(doc, "Long", 5000, 0);
+             AddDefinition(doc, "Tall", 0, 5000);
+         }},
+        {"the same ones", AddInnerAndOuter},
+    };
+    ScriptedFileBrowser browser;
+    ScopedFileBrowser installedBrowser(browser);
+    for (const auto& target : targets) {
+        ASSERT_NO_FATAL_FAILURE(NewDrawingWith(NewSmallLine()));
+        target.define(*form_->PageData);
+        browser.AddChoice(file);
+        main_->Action(TActionId::InsertZukei2Action)->trigger();
+        ASSERT_EQ(ToolMode, 167) << target.holds;
+        const std::string before = Bytes();
+        for (const auto& c : kScales) {
+            SCOPED_TRACE(std::string(target.holds) + ", \"" + c.text + "\"");
+            ASSERT_NO_FATAL_FAILURE(Type(TOptionStrip::Figure, TStripValue::ScaleX, c.text));
+            ASSERT_NO_FATAL_FAILURE(Type(TOptionStrip::Figure, TStripValue::ScaleY, c.text));
+            ASSERT_NO_FATAL_FAILURE(Type(TOptionStrip::Figure, TStripValue::Angle, "0"));
+            const int steps = form_->UndoCursor;
+            const std::size_t shown = prompter_.Texts().size();
+            Click(60, 40);
+            EXPECT_EQ(ToolMode, 167);
+            ASSERT_NO_FATAL_FAILURE(Expect(c.message, before, steps, shown));
         }
     }
 }
