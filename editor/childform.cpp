@@ -428,12 +428,33 @@ void TChildForm::RebuildScreenCanvas()
         ResizeScreen();
     ReplaceCanvas(false);
     Canvas2d->SetViewport(0, 0, PaintWidth(), PaintHeight());
-    if (hadHeight)
-        Canvas2d->SetWindow(ViewRect[0], ViewRect[1], ViewRect[2], ViewRect[3]);
-    else
+    if (!hadHeight) {
         FitViewToSheet();
+    } else if (viewOnScreen_) {
+        // The world point at the paint box's top left follows the box's
+        // move on screen, at the scale kept.
+        const TViewOnScreen& kept = *viewOnScreen_;
+        const QPoint moved = SC->mapTo(SC->window(), QPoint(0, 0)) - kept.origin;
+        const double left = kept.left + moved.x() / kept.pixelsPerMm;
+        const double top = kept.top - moved.y() / kept.pixelsPerMm;
+        Canvas2d->SetWindow(left, top - PaintHeight() / kept.pixelsPerMm, left + PaintWidth() / kept.pixelsPerMm,
+                            top);
+    } else {
+        Canvas2d->SetWindow(ViewRect[0], ViewRect[1], ViewRect[2], ViewRect[3]);
+    }
     NeedsRender = true;
     RedrawView(true);
+}
+
+void TChildForm::KeepViewOnScreen(bool keep)
+{
+    viewOnScreen_.reset();
+    const double pixelsPerMm = std::fabs(Canvas2d->ScaleY);
+    if (!keep || !shown_ || !std::isfinite(pixelsPerMm) || !(pixelsPerMm > 0.0))
+        return;
+    // The picture's top left pixel shows the window's top left corner.
+    viewOnScreen_ =
+        TViewOnScreen{SC->mapTo(SC->window(), QPoint(0, 0)), Canvas2d->Window.left, Canvas2d->Window.top, pixelsPerMm};
 }
 
 void TChildForm::ResizeScreen()

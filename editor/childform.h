@@ -107,6 +107,12 @@ public:
     int CurrentPaperNo();
     void SaveWindowSettings();
     void RebuildScreenCanvas();
+    // While kept (the main window changing the layout around the drawing
+    // area: the option bar's host taking its second row or giving it
+    // back), a resize of the paint box keeps the view's scale and the
+    // drawing's place on screen, the paint box's edges moving over it,
+    // rather than the world window.
+    void KeepViewOnScreen(bool keep);
     void FormActivate();
     void FormDeactivate();
     // The paper's caption on the sheet button and, for the window in
@@ -1152,4 +1158,12 @@ private:
     bool renderAtFirstPaint_ = false;  // holds one deferral until SCPaint
     bool indexesPending_ = false;      // PrepareIndexesAfterPicture asked
     bool screenDue_ = false;           // screen_ to be sized at the next render
+    // The view kept on screen (KeepViewOnScreen): the paint box's top left
+    // in its top-level window, the world point shown there and the pixels
+    // per millimetre.
+    struct TViewOnScreen {
+        QPoint origin;
+        double left = 0.0, top = 0.0, pixelsPerMm = 0.0;
+    };
+    std::optional<TViewOnScreen> viewOnScreen_;
 };

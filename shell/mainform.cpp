@@ -31,6 +31,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -297,7 +298,26 @@ void TDPMainForm::BuildOptionBar()
     // All of the current strip shows: the host takes a strip's second row
     // while it is up and gives it back when a strip of one row comes up.
     host->setFixedHeight(optionFrame_->ShownHeight());
-    connect(optionFrame_, &TOptionFrame::ShownHeightChanged, host, [host](int height) { host->setFixedHeight(height); });
+    connect(optionFrame_, &TOptionFrame::ShownHeightChanged, host, [this, bar, host](int height) {
+        // The drawing area's top edge moves with the host's bottom edge:
+        // the drawings keep their scale and stay where they are on screen,
+        // the edge moving over them, rather than squeezing their views into
+        // the area's new height. The layouts are applied at once, while the
+        // drawings keep their views.
+        std::vector<QPointer<TChildForm>> kept;
+        for (QMdiSubWindow* window : DocumentWindows()) {
+            if (auto* form = dynamic_cast<TChildForm*>(window->widget())) {
+                form->KeepViewOnScreen(true);
+                kept.emplace_back(form);
+            }
+        }
+        host->setFixedHeight(height);
+        bar->layout()->activate();
+        layout()->activate();
+        for (const QPointer<TChildForm>& form : kept)
+            if (form != nullptr)
+                form->KeepViewOnScreen(false);
+    });
     bar->addWidget(host);
     addToolBarBreak(Qt::TopToolBarArea);
     addToolBar(Qt::TopToolBarArea, bar);

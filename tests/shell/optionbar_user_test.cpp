@@ -721,4 +721,64 @@ TEST_F(OptionBarUserTest, TheTextEditStripShowsBothRowsAndItsButtonAppliesThem)
         EXPECT_FALSE(OnScreen(*w, *main_)) << Utf8(w->objectName());
 }
 
+// The text-edit strip's second row comes up with a click on a text and
+// goes with the next tool's strip: the bar's host grows and shrinks by a
+// row, and the drawing area's top edge moves down and up by as much. The
+// maximised drawing keeps its scale, and its sheet stays where it was on
+// the screen, so that a click aimed before a switch lands where aimed.
+TEST_F(OptionBarUserTest, TheBarsSecondRowLeavesTheSheetWhereItWasOnTheScreen)
+{
+    form_->PageData->AddText(60, 40, "abc", 3, 3, 0.5, 0, "IPAGothic", 0);
+    TZukei* other = form_->PageData->AddText(150, 40, "xyz", 3, 3, 0.5, 0, "IPAGothic", 0);
+    form_->RedrawView(true);
+    auto* host = main_->findChild<QWidget*>(QStringLiteral("OptionFrameHost"));
+    ASSERT_NE(host, nullptr);
+    ASSERT_EQ(host->height(), TOptionFrame::kStripHeight);
+    const TGPage& page = *form_->PageData->Page;
+    // Where a world point shows on the screen.
+    const auto onScreen = [this](double x, double y) {
+        form_->Canvas2d->WorldToScreen(x, y);
+        return form_->PaintBox()->mapToGlobal(QPointF(x, y));
+    };
+    const double scale = form_->Canvas2d->ScaleX;
+    const QPointF corners[] = {onScreen(page.left, page.top),
+                               onScreen(page.left + page.width, page.top + page.height)};
+    const int height = form_->PaintBox()->height();
+    const struct {
+        const char* step;
+        std::function<void()> take;
+        int hostHeight;
+    } steps[] = {
+        {"a click on the text",
+         [this] {
+             Trigger(TActionId::ModeSelectShapesAction);
+             Click(61, 41);
+         },
+         2 * TOptionFrame::kStripHeight},
+        {"the line tool", [this] { PressButton(TActionId::DrawLineAction); }, TOptionFrame::kStripHeight},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        step.take();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host->height() == step.hostHeight; }, 5000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form_->PaintBox()->height(), height + TOptionFrame::kStripHeight - step.hostHeight);
+        EXPECT_NEAR(form_->Canvas2d->ScaleX, scale, scale * 1e-9);
+        const QPointF now[] = {onScreen(page.left, page.top), onScreen(page.left + page.width, page.top + page.height)};
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_NEAR(now[i].x(), corners[i].x(), 1e-6) << "corner " << i;
+            EXPECT_NEAR(now[i].y(), corners[i].y(), 1e-6) << "corner " << i;
+        }
+    }
+    // A click aimed at the other text as the drawing showed before a text
+    // was clicked picks that text.
+    const QPointF aimed = onScreen(151, 41);
+    Trigger(TActionId::ModeSelectShapesAction);
+    Click(61, 41);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->height() == 2 * TOptionFrame::kStripHeight; }, 5000));
+    QCoreApplication::processEvents();
+    Click(Qt::LeftButton, form_->PaintBox()->mapFromGlobal(aimed).toPoint());
+    EXPECT_EQ(form_->PageData->Selection, TList{other});
+}
+
 }  // namespace
