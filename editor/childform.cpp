@@ -428,7 +428,7 @@ void TChildForm::RebuildScreenCanvas()
         ResizeScreen();
     ReplaceCanvas(false);
     Canvas2d->SetViewport(0, 0, PaintWidth(), PaintHeight());
-    if (!hadHeight) {
+    if (!hadHeight || fitWhenSeen_) {
         FitViewToSheet();
     } else if (viewOnScreen_) {
         // The world point at the paint box's top left follows the box's

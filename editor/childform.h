@@ -1166,4 +1166,7 @@ private:
         double left = 0.0, top = 0.0, pixelsPerMm = 0.0;
     };
     std::optional<TViewOnScreen> viewOnScreen_;
+    // The view was fitted to the sheet while the window was not seen: it is
+    // fitted again at the size it is seen at.
+    bool fitWhenSeen_ = false;
 };

@@ -33,6 +33,12 @@ constexpr TActionId kViewActions[] = {TActionId::ShowZoomInAction,    TActionId:
                                      TActionId::ShowMoveUpAction,    TActionId::ShowMoveDownAction,
                                      TActionId::ShowHomeAction};
 
+// Whether another window of the program stands in front of the form's.
+bool BehindAnother(const TChildHost& host, const TChildForm& form)
+{
+    return host.frame != nullptr && !host.frame->InFront(form);
+}
+
 }  // namespace
 
 void TChildForm::SetViewActionsEnabled(bool on)
@@ -264,11 +270,17 @@ void TChildForm::RedrawView(bool rerender)
 
 void TChildForm::SCPaint()
 {
-    if (renderAtFirstPaint_) {
+    const bool fitOwed = fitWhenSeen_ && !BehindAnother(host_, *this);
+    if (renderAtFirstPaint_ || fitOwed) {
         // The window stands at the size it is shown in: the drawing's first
-        // render, as FitViewAndRedraw would have made it.
-        renderAtFirstPaint_ = false;
-        --renderingDeferred_;
+        // render, as FitViewAndRedraw would have made it; or the sheet,
+        // fitted while the window stood behind another, fitted at this size.
+        if (renderAtFirstPaint_) {
+            renderAtFirstPaint_ = false;
+            --renderingDeferred_;
+        }
+        if (fitOwed)
+            FitViewToSheet();
         painting_ = true;
         RedrawView(true);
         RestoreOverlay();
@@ -389,6 +401,11 @@ void TChildForm::MoveView(TViewMove move, double fraction)
 
 void TChildForm::FitViewToSheet()
 {
+    // A window behind another may stand at a size of its own meanwhile (a
+    // normal window under a maximised one, a dialog's answer given while
+    // another drawing was brought in front): the fit is made again at the
+    // size the window is seen at.
+    fitWhenSeen_ = BehindAnother(host_, *this);
     const TGPage& page = *PageData->Page;
     const double x1 = page.left, y1 = page.top, x2 = page.left + page.width, y2 = page.top + page.height;
     Canvas2d->PaperRect.width = std::fabs(x2 - x1);

@@ -8,7 +8,9 @@
 
 #include "../common/figure_file_lines.h"
 #include "../common/pictures.h"
+#include "dialogs/griddlg.h"
 #include "dialogs/sheetsizedlg.h"
+#include "dialogs/typedlimitedit.h"
 #include "dialogs/texturelistdlg.h"
 #include "dialogs/zukeidlg.h"
 #include "figures/polygon.h"
@@ -21,15 +23,20 @@
 #include "tests/dialogs/scripted_file_browser.h"
 #include "tests/shell/later_copy.h"
 
+#include <QActionGroup>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -289,6 +296,88 @@ TEST_F(HandOverDuringDialogsUserTest, ThePictureChosenJoinsItsOwnDrawing)
     EXPECT_NE(Prompt(), U("配置する画像がありません。"));
     ExpectBAsHandedOver();
 }
+
+// A dialog that fits a drawing's view to its sheet, answered on A (or on
+// a new drawing) while B was handed over: the drawing behind B, chosen in
+// the Window list, shows its new sheet as a fit does.
+struct TFitWhenSeenRow {
+    const char* name;
+    TActionId action;
+    bool newDrawing;  // the action opens a drawing of its own
+};
+
+class FitWhenSeenUserTest : public HandOverDuringDialogsUserTest,
+                            public ::testing::WithParamInterface<TFitWhenSeenRow> {};
+
+TEST_P(FitWhenSeenUserTest, TheDrawingBehindShowsItsSheetFittedWhenSeenAgain)
+{
+    const TFitWhenSeenRow& row = GetParam();
+    // The view somewhere else than a fit would put it.
+    a_->Canvas2d->SetWindow(-700, -100, 0, 300);
+    a_->RedrawView(true);
+    dialogs_.Add([this](QDialog& d) {
+        ASSERT_NO_FATAL_FAILURE(HandOverB());
+        const auto retype = [](QLineEdit* box, const char* text) {
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, text);
+        };
+        if (auto* sheet = dynamic_cast<TSheetSizeDlg*>(&d)) {
+            retype(sheet->LabeledEdit1, "594");
+            retype(sheet->LabeledEdit2, "420");
+            QTest::mouseClick(sheet->OKBtn, Qt::LeftButton);
+        } else {
+            auto& grid = dynamic_cast<TGridDlg&>(d);
+            retype(grid.ComboBox1->lineEdit(), "20");
+            QTest::mouseClick(grid.OKBtn, Qt::LeftButton);
+        }
+    });
+    const std::vector<QMdiSubWindow*> before = main_->DocumentWindows();
+    main_->Action(row.action)->trigger();
+    EXPECT_TRUE(dialogs_.AllStepsUsed());
+    EXPECT_EQ(dialogs_.LeftOpen(), 0);
+    ASSERT_NE(b_, nullptr);
+    ASSERT_EQ(main_->ActiveForm(), b_.data());
+    QPointer<QMdiSubWindow> answered;
+    for (QMdiSubWindow* window : main_->DocumentWindows()) {
+        const bool opened = std::ranges::find(before, window) == before.end();
+        if (row.newDrawing ? opened && windows_->FormOf(*window) != b_.data() : windows_->FormOf(*window) == a_.data())
+            answered = window;
+    }
+    ASSERT_NE(answered, nullptr);
+    TChildForm* form = windows_->FormOf(*answered);
+    if (row.action != TActionId::SetGridAction) {
+        EXPECT_EQ(form->PageData->Page->width, 594);
+    }
+
+    QMenu* menu = OpenMenu("ウィンドウ(&W)");
+    ASSERT_NE(menu, nullptr);
+    QAction* entry = nullptr;
+    for (QAction* item : main_->WindowList()->actions())
+        if (item->text() == answered->windowTitle())
+            entry = item;
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ChooseItem(*menu, entry));
+    ASSERT_EQ(main_->ActiveForm(), form);
+    QCoreApplication::processEvents();
+    // The whole sheet, centred, as large as the fit's margin of 1.2 lets it
+    // be along the side that fills the view.
+    const TGPage& page = *form->PageData->Page;
+    const QPoint low = ToPixel(*form, page.left, page.top);
+    const QPoint high = ToPixel(*form, page.left + page.width, page.top + page.height);
+    const QSize box = form->PaintBox()->size();
+    EXPECT_NEAR((low.x() + high.x()) / 2.0, box.width() / 2.0, 1.0);
+    EXPECT_NEAR((low.y() + high.y()) / 2.0, box.height() / 2.0, 1.0);
+    const double across = (high.x() - low.x()) / double(box.width());
+    const double down = (low.y() - high.y()) / double(box.height());
+    EXPECT_NEAR(std::max(across, down), 1 / 1.2, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, FitWhenSeenUserTest,
+                         ::testing::Values(TFitWhenSeenRow{"SheetOfA", TActionId::FileNewPerperSizeAction, false},
+                                           TFitWhenSeenRow{"GridOfA", TActionId::SetGridAction, false},
+                                           TFitWhenSeenRow{"SheetOfANewDrawing", TActionId::FileNew1, true}),
+                         [](const ::testing::TestParamInfo<TFitWhenSeenRow>& info) { return info.param.name; });
 
 // A new drawing's 用紙の設定 open while B is handed over; OK: the new
 // drawing takes its paper, and the title and the status bar name B, in
