@@ -213,6 +213,23 @@ protected:
         ASSERT_NO_FATAL_FAILURE(UndoTo(steps));
         EXPECT_EQ(Bytes(), drawn);
     }
+    // The figure strip's scales at the text in X and Y, no turn, and a
+    // click at (60, 40) in the placement's mode; what the click left is
+    // checked (when asked), then what came of it as Expect says.
+    void PlaceAtScale(int mode, const char* text, const char8_t* message, const std::string& drawn,
+                      void (*check)(const TPageData&) = nullptr)
+    {
+        ASSERT_NO_FATAL_FAILURE(Type(TOptionStrip::Figure, TStripValue::ScaleX, text));
+        ASSERT_NO_FATAL_FAILURE(Type(TOptionStrip::Figure, TStripValue::ScaleY, text));
+        ASSERT_NO_FATAL_FAILURE(Type(TOptionStrip::Figure, TStripValue::Angle, "0"));
+        const int steps = form_->UndoCursor;
+        const std::size_t shown = prompter_.Texts().size();
+        Click(60, 40);
+        EXPECT_EQ(ToolMode, mode);
+        if (check != nullptr)
+            check(*form_->PageData);
+        ASSERT_NO_FATAL_FAILURE(Expect(message, drawn, steps, shown));
+    }
 };
 
 // The texts of the scale and angle boxes. A scale of 1e200 would make the
@@ -622,15 +639,7 @@ TEST_F(HugeValuesUserTest, NoScaleMakesAFigureTooLargeToDrawOnAnyRoad)
             const std::string before = Bytes();
             for (const auto& c : kScales) {
                 SCOPED_TRACE(std::string(shape.name) + ", " + road.name + ", \"" + c.text + "\"");
-                ASSERT_NO_FATAL_FAILURE(Type(TOptionStrip::Figure, TStripValue::ScaleX, c.text));
-                ASSERT_NO_FATAL_FAILURE(Type(TOptionStrip::Figure, TStripValue::ScaleY, c.text));
-                ASSERT_NO_FATAL_FAILURE(Type(TOptionStrip::Figure, TStripValue::Angle, "0"));
-                const int steps = form_->UndoCursor;
-                const std::size_t shown = prompter_.Texts().size();
-                Click(60, 40);
-                EXPECT_EQ(ToolMode, road.mode);
-                ExpectTextsUnturned(*form_->PageData);
-                ASSERT_NO_FATAL_FAILURE(Expect(c.message, before, steps, shown));
+                ASSERT_NO_FATAL_FAILURE(PlaceAtScale(road.mode, c.text, c.message, before, ExpectTextsUnturned));
             }
         }
     }
@@ -712,14 +721,7 @@ TEST_F(HugeValuesUserTest, AFigureFilesInsertsAreMeasuredWithTheDefinitionsTheFi
         const std::string before = Bytes();
         for (const auto& c : kScales) {
             SCOPED_TRACE(std::string(target.holds) + ", \"" + c.text + "\"");
-            ASSERT_NO_FATAL_FAILURE(Type(TOptionStrip::Figure, TStripValue::ScaleX, c.text));
-            ASSERT_NO_FATAL_FAILURE(Type(TOptionStrip::Figure, TStripValue::ScaleY, c.text));
-            ASSERT_NO_FATAL_FAILURE(Type(TOptionStrip::Figure, TStripValue::Angle, "0"));
-            const int steps = form_->UndoCursor;
-            const std::size_t shown = prompter_.Texts().size();
-            Click(60, 40);
-            EXPECT_EQ(ToolMode, 167);
-            ASSERT_NO_FATAL_FAILURE(Expect(c.message, before, steps, shown));
+            ASSERT_NO_FATAL_FAILURE(PlaceAtScale(167, c.text, c.message, before));
         }
     }
 }
