@@ -262,6 +262,8 @@ bool TTexDlg::ReplacePicture(int n, const AnsiString& path, std::string bytes, c
         return false;
     host_->PushUndo(caption);
     document->Images->Swap(replaced);
+    // A change of its pictures is a change of the drawing: closing it asks.
+    document->Page->modified = 1;
     PictureReplaced(*document);
     return true;
 }

@@ -874,6 +874,8 @@ bool TAttributeBar::AddTextureImage(TChildForm& form, const AnsiString& folder)
     AnsiString path;
     if (!ChoosePictureFile(&main_, folder, path) || !held || !AddPictureFromFile(*held->PageData, path))
         return false;
+    // A change of its pictures is a change of the drawing: closing it asks.
+    held->PageData->Page->modified = 1;
     main_.DefFolder().ImageAddFile = path;
     return true;
 }

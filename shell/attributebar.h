@@ -221,11 +221,12 @@ public:
     int RunTextureList(TChildForm& form);
     // The picture dialog in the folder; a ".bmp", ".jpg" or ".png" file
     // (any letter case) joins the pictures of the active document, or of
-    // the window's (held while the dialog is up).
+    // the window's (held while the dialog is up), and marks it modified.
     bool AddTextureImage(const AnsiString& folder);
     bool AddTextureImage(TChildForm& form, const AnsiString& folder);
-    // Removes picture n of the active document, or of the window's; false
-    // when there is no document window or n names no picture.
+    // Removes picture n of the active document, or of the window's, which
+    // is then modified; false when there is no document window or n names
+    // no picture.
     bool DeleteTextureImage(int n);
     bool DeleteTextureImage(TChildForm& form, int n);
     // A picture of the window's drawing changed under its number: the

@@ -118,6 +118,9 @@ private:
         if (entry < 0)
             return false;
         doc.RebuildThumbnails();
+        // A change of its pictures is a change of the drawing, placed or
+        // not: closing it asks.
+        doc.Page->modified = 1;
         float wmm = 0.0f, hmm = 0.0f;
         PicturePixelsToMm(w, h, wmm, hmm);
         picture = Picture{entry, fileName, wmm, hmm};
