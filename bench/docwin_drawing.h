@@ -58,7 +58,7 @@ struct CancellingDialogs : TDialogHost {
     bool InputText(const AnsiString*, std::vector<AnsiString>&) override { return false; }
     void RunOutputDialog(const TOutputDialogValues&) override {}
     bool EditBlockProperties(TBlockPropertyValues&) override { return false; }
-    bool EditFigureFormat(TFormatValues&) override { return false; }
+    bool EditFigureFormat(TChildForm&, TFormatValues&) override { return false; }
 };
 
 template <class Form = TChildForm>

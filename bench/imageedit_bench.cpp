@@ -150,6 +150,7 @@ void BM_BrightnessStep(benchmark::State& state)
 class BenchHost : public TTextureListHost {
 public:
     explicit BenchHost(TChildForm& form) : form_(form) {}
+    TPageData* Document() override { return form_.PageData.get(); }
     void AddPicture() override {}
     void DeletePicture(int) override {}
     void PushUndo(const AnsiString&) override {}
@@ -212,7 +213,7 @@ void BM_ReplaceBesideFloor(benchmark::State& state)
     TChildForm& form = FormWith(int(state.range(0)));
     TPageData& doc = *form.PageData;
     BenchHost host(form);
-    TTexDlg list(nullptr, form.Canvas2d.get(), &doc, &host, AnsiString());
+    TTexDlg list(nullptr, form.Canvas2d.get(), &host, AnsiString());
     ScriptedFileChooser chooser;
     ScopedFileChooser installed(chooser);
     int turn = 0;
@@ -234,7 +235,7 @@ void BM_EditOkBesideFloor(benchmark::State& state)
     TChildForm& form = FormWith(int(state.range(0)));
     TPageData& doc = *form.PageData;
     BenchHost host(form);
-    TTexDlg list(nullptr, form.Canvas2d.get(), &doc, &host, AnsiString());
+    TTexDlg list(nullptr, form.Canvas2d.get(), &host, AnsiString());
     ScriptedDialogRunner runner;
     ScopedDialogRunner installed(runner);
     int turn = 0;
@@ -260,7 +261,7 @@ void BM_OpenList(benchmark::State& state)
     TChildForm& form = FormWith(int(state.range(0)));
     BenchHost host(form);
     for (auto _ : state) {
-        TTexDlg list(nullptr, form.Canvas2d.get(), form.PageData.get(), &host, AnsiString());
+        TTexDlg list(nullptr, form.Canvas2d.get(), &host, AnsiString());
         benchmark::DoNotOptimize(list.Grid()->grab().cacheKey());
     }
 }
@@ -269,7 +270,7 @@ void BM_ClickCell(benchmark::State& state)
 {
     TChildForm& form = FormWith(int(state.range(0)));
     BenchHost host(form);
-    TTexDlg list(nullptr, form.Canvas2d.get(), form.PageData.get(), &host, AnsiString());
+    TTexDlg list(nullptr, form.Canvas2d.get(), &host, AnsiString());
     int cell = 0;
     for (auto _ : state) {
         list.GridMouseUp(++cell % 2, 0);

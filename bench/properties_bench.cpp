@@ -60,7 +60,7 @@ constexpr double kTransparency = 40.0, kTexWidth = 30.0, kTexAngle = 15.0;
 constexpr int kAlpha = 153;
 
 struct FormatAnswer : CancellingDialogs {
-    bool EditFigureFormat(TFormatValues& v) override
+    bool EditFigureFormat(TChildForm&, TFormatValues& v) override
     {
         v.fillColor = kFill;
         v.penColor = kPen;

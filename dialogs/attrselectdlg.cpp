@@ -233,7 +233,7 @@ void TAttrSelectDlg::PaintLineStyle()
 void TAttrSelectDlg::PaintTexture()
 {
     DrawingSurface s(Image2->width(), Image2->height());
-    PaintTextureSample(host_ != nullptr ? host_->ActiveDocument() : nullptr, setting_.templ.imageIndex, s);
+    PaintTextureSample(host_ != nullptr ? host_->Document() : nullptr, setting_.templ.imageIndex, s);
     textureSample_ = s.Image().copy();
     Image2->setPixmap(QPixmap::fromImage(textureSample_));
 }

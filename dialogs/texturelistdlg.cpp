@@ -68,16 +68,12 @@ bool WriteEdited(const DrawingSurface& picture, const AnsiString& path, const An
 
 }  // namespace
 
-TTexDlg::TTexDlg(QWidget* owner, TDCanvas2d* screenCanvas, TPageData* document, TTextureListHost* host,
-                 const AnsiString& iniFileName)
-    : QDialog(owner, Qt::Tool),
-      screenCanvas_(screenCanvas),
-      document_(document),
-      host_(host),
-      iniFileName_(iniFileName)
+TTexDlg::TTexDlg(QWidget* owner, TDCanvas2d* screenCanvas, TTextureListHost* host, const AnsiString& iniFileName)
+    : QDialog(owner, Qt::Tool), screenCanvas_(screenCanvas), host_(host), iniFileName_(iniFileName)
 {
     setObjectName("TexDlg");
     setWindowTitle(Q("テクスチャリスト"));
+    const TPageData* document = Document();
     const int thumbWidth = document != nullptr ? document->ThumbnailWidth : 128;
     const int thumbHeight = document != nullptr ? document->ThumbnailHeight : 128;
     // The thumbnails shown at half their size (a document's are 128 x 128).
@@ -130,9 +126,12 @@ TTexDlg::TTexDlg(QWidget* owner, TDCanvas2d* screenCanvas, TPageData* document, 
 
 TTexDlg::~TTexDlg() = default;
 
+TPageData* TTexDlg::Document() const { return host_ != nullptr ? host_->Document() : nullptr; }
+
 int TTexDlg::ImageCount() const
 {
-    return document_ != nullptr && document_->Images != nullptr ? document_->Images->Count() : 0;
+    const TPageData* document = Document();
+    return document != nullptr && document->Images != nullptr ? document->Images->Count() : 0;
 }
 
 QWidget* TTexDlg::Grid() const { return grid_; }
@@ -147,10 +146,11 @@ void TTexDlg::PaintGridCell(QPainter& painter, int column, int row, const QRect&
     painter.fillRect(rect, palette().color(QPalette::Button));
     const int n = kColumns * row + column;
     if (n >= 0 && n < ImageCount()) {
+        TPageData& document = *Document();
         // The thumbnail below the name line, shrunk to fit with its aspect
         // kept, never enlarged, centred.
         const QRect area = rect.adjusted(0, kNameLine, 0, 0);
-        if (const DrawingSurface* thumbnail = document_->Thumbnails().Image(n)) {
+        if (const DrawingSurface* thumbnail = document.Thumbnails().Image(n)) {
             const QImage& picture = thumbnail->Image();
             QSize size = picture.size();
             if (size.width() > area.width() || size.height() > area.height())
@@ -161,7 +161,7 @@ void TTexDlg::PaintGridCell(QPainter& painter, int column, int row, const QRect&
         }
         painter.setPen(Qt::black);
         painter.drawText(rect.adjusted(2, 2, -2, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                         Cp932ToQString(document_->Images->GetEntryName(n)));
+                         Cp932ToQString(document.Images->GetEntryName(n)));
     }
     // The focused cell framed in the caption colour.
     if (focused_ == QPoint(column, row)) {
@@ -213,11 +213,11 @@ void TTexDlg::ImageDeleteButtonClick()
     Refresh();
 }
 
-void TTexDlg::PictureReplaced()
+void TTexDlg::PictureReplaced(TPageData& document)
 {
     if (screenCanvas_ != nullptr)
-        screenCanvas_->ImageStore = document_->Images.get();
-    document_->RebuildThumbnails();
+        screenCanvas_->ImageStore = document.Images.get();
+    document.RebuildThumbnails();
     Refresh();
     if (host_ != nullptr) {
         host_->ForgetClipboardOfDocument();
@@ -227,7 +227,7 @@ void TTexDlg::PictureReplaced()
 
 void TTexDlg::ImageChangeButtonClick()
 {
-    if (document_ == nullptr) {
+    if (Document() == nullptr) {
         MessageBox(Sjis(u8"用紙を新規作成してしてください。"), Point(), MessageKind::Information);
         return;
     }
@@ -249,27 +249,34 @@ void TTexDlg::ImageChangeButtonClick()
 
 bool TTexDlg::ReplacePicture(int n, const AnsiString& path, std::string bytes, const AnsiString& caption)
 {
+    // The drawing as it is once the file was chosen or the picture edited:
+    // with its window gone there is nothing to replace, and nothing to say.
+    TPageData* document = Document();
+    if (document == nullptr || document->Images == nullptr || n >= document->Images->Count())
+        return true;
     // Tried on a copy first (which shares the pictures' bytes): the undo
     // step is taken only once the store has taken the file, so that a
     // refusal leaves no step that changes nothing.
-    TMixStream replaced(*document_->Images);
+    TMixStream replaced(*document->Images);
     if (!ReplaceEntryFromFileBytes(replaced, n, path, std::move(bytes)))
         return false;
-    if (host_ != nullptr)
-        host_->PushUndo(caption);
-    document_->Images->Swap(replaced);
-    PictureReplaced();
+    host_->PushUndo(caption);
+    document->Images->Swap(replaced);
+    // A change of its pictures is a change of the drawing: closing it asks.
+    document->Page->modified = 1;
+    PictureReplaced(*document);
     return true;
 }
 
 void TTexDlg::ImageEditButtonClick()
 {
-    if (document_ == nullptr || selectedIndex_ < 0 || ImageCount() == 0)
+    if (selectedIndex_ < 0 || ImageCount() == 0)
         return;
     const int n = selectedIndex_;
-    const AnsiString ext = document_->Images->GetEntryExt(n);
+    const TMixStream& images = *Document()->Images;
+    const AnsiString ext = images.GetEntryExt(n);
     DrawingSurface picture(1, 1);
-    if (!document_->Images->LoadEntry(n, picture)) {
+    if (!images.LoadEntry(n, picture)) {
         // Its OK would put a blank picture in its place.
         MessageBox(Sjis(u8"この画像は読み込めないため編集できません。"), Point(), MessageKind::Information);
         return;
@@ -303,10 +310,10 @@ void TTexDlg::done(int result)
     QDialog::done(result);
 }
 
-int RunTextureListDialog(QWidget* owner, TDCanvas2d* screenCanvas, TPageData* document, TTextureListHost* host,
+int RunTextureListDialog(QWidget* owner, TDCanvas2d* screenCanvas, TTextureListHost* host,
                          const AnsiString& iniFileName)
 {
-    TTexDlg dialog(owner, screenCanvas, document, host, iniFileName);
+    TTexDlg dialog(owner, screenCanvas, host, iniFileName);
     if (RunDialog(dialog) != QDialog::Accepted)
         return -1;
     return dialog.SelectedIndex();

@@ -6,8 +6,10 @@
 // replaced or edited picture goes back into the drawing under one undo
 // step and shows at once. Adding, deleting, the undo snapshot, the
 // clipboard and the redraw are the main window's, reached through
-// TTextureListHost. The dialog's place and size stay in the settings
-// section [TexDlg].
+// TTextureListHost, and so is the drawing itself, asked for whenever the
+// list reads it: the list keeps no pointer of its own to a drawing whose
+// window may go while it is up. The dialog's place and size stay in the
+// settings section [TexDlg].
 
 #include "dialogs/cellgrid.h"
 #include "platform/ansistring.h"
@@ -29,6 +31,9 @@ class TPageData;
 class TTextureListHost {
 public:
     virtual ~TTextureListHost() = default;
+    // The drawing whose pictures the list shows (null: none, or its window
+    // has gone; every action is then refused).
+    virtual TPageData* Document() = 0;
     // The main window's picture add: asks for a picture file and adds it to
     // the document's pictures.
     virtual void AddPicture() = 0;
@@ -55,11 +60,11 @@ public:
     static constexpr int kNameLine = 20;  // pixels above each thumbnail
     static constexpr int kGridLine = 2;
 
-    // The dialog over the document's pictures (no document: every action
-    // refused); the screen canvas, when given, is the document window's,
-    // handed the pictures after a replacement, and must outlive the dialog.
-    TTexDlg(QWidget* owner, TDCanvas2d* screenCanvas, TPageData* document, TTextureListHost* host,
-            const AnsiString& iniFileName);
+    // The dialog over the pictures of the host's document (no host or no
+    // document: every action refused); the screen canvas, when given, is
+    // the document window's, handed the pictures after a replacement, and
+    // must outlive the dialog.
+    TTexDlg(QWidget* owner, TDCanvas2d* screenCanvas, TTextureListHost* host, const AnsiString& iniFileName);
     ~TTexDlg() override;
 
     // The chosen picture, -1 for none; kept inside the pictures.
@@ -95,6 +100,8 @@ private:
     int GridRows() const override { return RowCount(); }
     void PaintGridCell(QPainter& painter, int column, int row, const QRect& rect) const override;
     void GridCellReleased(Qt::MouseButton, int column, int row) override { GridMouseUp(column, row); }
+    // The host's document, as it is now (null: none).
+    TPageData* Document() const;
     // The index set (kept inside the pictures) and the three buttons that
     // work on it enabled with it.
     void Select(int index);
@@ -102,14 +109,13 @@ private:
     void Refresh();
     // After a picture changed under its number: the thumbnails, the
     // canvas, the clipboard and the document's drawing.
-    void PictureReplaced();
+    void PictureReplaced(TPageData& document);
     // Picture n replaced by the file's bytes (its name and extension the
     // entry's) under one undo step with the caption, and shown; false, and
     // no step taken, when the store cannot take them.
     bool ReplacePicture(int n, const AnsiString& path, std::string bytes, const AnsiString& caption);
 
     TDCanvas2d* screenCanvas_;
-    TPageData* document_;
     TTextureListHost* host_;
     AnsiString iniFileName_;
     int cellWidth_;
@@ -120,7 +126,7 @@ private:
     QScrollArea* scroll_;
 };
 
-// The texture list over the document, run modally (through
+// The texture list over the host's document, run modally (through
 // platform/dialogrunner.h): the chosen picture on "選択(&O)", else -1.
-int RunTextureListDialog(QWidget* owner, TDCanvas2d* screenCanvas, TPageData* document, TTextureListHost* host,
+int RunTextureListDialog(QWidget* owner, TDCanvas2d* screenCanvas, TTextureListHost* host,
                          const AnsiString& iniFileName);

@@ -302,8 +302,8 @@ public:
     // Removes picture n of the document (snapshot "イメージ消去"): the
     // figures of the page and of the block library that showed it show none,
     // higher numbers move down by one, the page's current texture likewise,
-    // and the thumbnails are rebuilt. False, nothing changed, when n names
-    // no picture.
+    // the thumbnails are rebuilt, and the document is modified. False,
+    // nothing changed, when n names no picture.
     bool DeleteTextureImage(int n);
 
     // ------------------------------------------- edit commands on the selection

@@ -382,5 +382,7 @@ bool TChildForm::DeleteTextureImage(int n)
     else if (current > n)
         current -= 1;
     PageData->RebuildThumbnails();
+    // A change of its pictures is a change of the drawing: closing it asks.
+    PageData->Page->modified = 1;
     return true;
 }

@@ -257,7 +257,7 @@ void TChildForm::EditSelectedProperties()
     }
     default: {
         LoadFormat(format, *first, firstKind, single, scale, doc);
-        if (host_.dialogs == nullptr || !host_.dialogs->EditFigureFormat(format))
+        if (host_.dialogs == nullptr || !host_.dialogs->EditFigureFormat(*this, format))
             return;
         carried.fillColor = format.fillColor;
         carried.penColor = format.penColor;

@@ -336,9 +336,11 @@ public:
     virtual void RunOutputDialog(const TOutputDialogValues& values) = 0;
     // The block property dialog of an insert, modal; true on OK.
     virtual bool EditBlockProperties(TBlockPropertyValues& values) = 0;
-    // The format dialog of a face, polygon, path, line or arc, modal; true
-    // on OK.
-    virtual bool EditFigureFormat(TFormatValues& values) = 0;
+    // The format dialog of a face, polygon, path, line or arc of the
+    // window's drawing, modal; true on OK. What the dialog does besides
+    // (a picture added, the texture list) goes to that window, whichever
+    // window comes to the front meanwhile.
+    virtual bool EditFigureFormat(TChildForm& form, TFormatValues& values) = 0;
 };
 
 // What every document window shares through the main window.

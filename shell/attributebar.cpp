@@ -18,7 +18,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QScopedValueRollback>
 #include <QToolBar>
 #include <algorithm>
@@ -43,37 +42,38 @@ public:
 
 // What the texture list asks of the main window, all for the window whose
 // drawing it shows: a later start may bring another window to the front
-// while the list is up, and the list's window may close (then nothing is
-// done).
+// while the list is up. The list holds that window meanwhile; should it go
+// another way all the same, nothing is done.
 class TTextureListOfWindow : public TTextureListHost {
 public:
     TTextureListOfWindow(TDPMainForm& main, TAttributeBar& bar, TChildForm& form)
         : main_(main), bar_(bar), form_(&form)
     {
     }
+    TPageData* Document() override { return form_ ? form_->PageData.get() : nullptr; }
     void AddPicture() override
     {
-        if (form_ != nullptr)
+        if (form_)
             bar_.AddTextureImage(*form_, ExtractFilePath(main_.DefFolder().ImageAddFile));
     }
     void DeletePicture(int n) override
     {
-        if (form_ != nullptr)
+        if (form_)
             bar_.DeleteTextureImage(*form_, n);
     }
     void PushUndo(const AnsiString& caption) override
     {
-        if (form_ != nullptr)
+        if (form_)
             form_->PushUndo(caption);
     }
     void ForgetClipboardOfDocument() override
     {
-        if (form_ != nullptr)
+        if (form_)
             bar_.ForgetClipboardOf(*form_);
     }
     void RedrawDocument() override
     {
-        if (form_ != nullptr)
+        if (form_)
             bar_.RedrawWithTexture(*form_);
     }
     AnsiString ReplacementFolder() const override { return main_.DefFolder().ImageChangeFile; }
@@ -81,7 +81,7 @@ public:
 private:
     TDPMainForm& main_;
     TAttributeBar& bar_;
-    QPointer<TChildForm> form_;
+    const THeldWindow form_;
 };
 
 // The program's own text-attribute question: the four boxes of its dialog.
@@ -100,23 +100,28 @@ public:
     }
 };
 
-// What the figure attribute dialogs ask of the main window. Handing the
-// mouse back leaves the keyboard in the dialog being typed in.
-class TFigureDialogServer : public TFigureDialogHost {
+// What a figure attribute dialog asks of the main window, all for the
+// window it was opened for, which it holds while it is up: a later start
+// may bring another window to the front meanwhile. Handing the mouse back
+// leaves the keyboard in the dialog being typed in.
+class TFigureDialogsOfWindow : public TFigureDialogHost {
 public:
-    TFigureDialogServer(TDPMainForm& main, TAttributeBar& bar) : main_(main), bar_(bar) {}
-    void RestoreCanvasInput() override { main_.RestoreCanvasInput(true); }
-    bool AddTextureImage() override { return bar_.AddTextureImage(ExtractFilePath(main_.DefFolder().ImageAddFile)); }
-    int ChooseTexture() override { return bar_.ChooseTexture(); }
-    TPageData* ActiveDocument() override
+    TFigureDialogsOfWindow(TDPMainForm& main, TAttributeBar& bar, TChildForm& form)
+        : main_(main), bar_(bar), form_(&form)
     {
-        TChildForm* form = main_.ActiveForm();
-        return form != nullptr ? form->PageData.get() : nullptr;
     }
+    void RestoreCanvasInput() override { main_.RestoreCanvasInput(true); }
+    bool AddTextureImage() override
+    {
+        return form_ && bar_.AddTextureImage(*form_, ExtractFilePath(main_.DefFolder().ImageAddFile));
+    }
+    int ChooseTexture() override { return form_ ? bar_.ChooseTexture(*form_) : -1; }
+    TPageData* Document() override { return form_ ? form_->PageData.get() : nullptr; }
 
 private:
     TDPMainForm& main_;
     TAttributeBar& bar_;
+    const THeldWindow form_;
 };
 
 QImage Transparent(int w, int h)
@@ -265,7 +270,6 @@ TAttributeBar::TAttributeBar(TDPMainForm& main, QToolBar& toolbar, QMenu& editMe
     colorPicker_ = std::make_unique<TPopupColorDlg>(&main, this);
     stylePicker_ = std::make_unique<TPopupLineStyleDlg>(&main, this);
     widthPicker_ = std::make_unique<TPopupLineWidthDlg>(&main, main.PenWidths(), this);
-    figureDialogHost_ = std::make_unique<TFigureDialogServer>(main, *this);
     for (QImage& image : images_)
         image = Transparent(kImageSize, kImageSize);
     images_[0] = PenImage();
@@ -758,18 +762,18 @@ void TAttributeBar::AttrTextureSettingButtonClick()
 {
     // The texture chosen is the drawing's the list was opened on, whichever
     // window is in front once it closes.
-    const QPointer<TChildForm> form = Form();
-    if (form == nullptr)
+    const THeldWindow form(Form());
+    if (!form)
         return;
-    const int chosen = CurrentTextureDialog().Choose(&main_, *form);
-    if (form == nullptr || chosen < 0)
+    const int chosen = ChooseTexture(*form);
+    if (!form || chosen < 0)
         return;
     TPageData& document = *form->PageData;
     document.Page->imageIndex = chosen;
     form->PendingImageFile = document.Images != nullptr ? document.Images->GetEntryName(chosen) : AnsiString();
     form->ApplyTexture1();
     document.Page->modified = 1;
-    if (form == Form())
+    if (form.get() == Form())
         UpdateTextureButton(&document, chosen);
 }
 
@@ -843,11 +847,18 @@ void TAttributeBar::LineWidthChosen(int index)
 
 // ---------------------------------------------------------------- pictures
 
+std::unique_ptr<TFigureDialogHost> TAttributeBar::FigureDialogHostOf(TChildForm& form)
+{
+    return std::make_unique<TFigureDialogsOfWindow>(main_, *this, form);
+}
+
 int TAttributeBar::ChooseTexture()
 {
     TChildForm* form = Form();
-    return form != nullptr ? CurrentTextureDialog().Choose(&main_, *form) : -1;
+    return form != nullptr ? ChooseTexture(*form) : -1;
 }
+
+int TAttributeBar::ChooseTexture(TChildForm& form) { return CurrentTextureDialog().Choose(&main_, form); }
 
 bool TAttributeBar::AddTextureImage(const AnsiString& folder)
 {
@@ -857,11 +868,14 @@ bool TAttributeBar::AddTextureImage(const AnsiString& folder)
 
 bool TAttributeBar::AddTextureImage(TChildForm& form, const AnsiString& folder)
 {
-    // The chooser may outlive the window it was asked for.
-    const QPointer<TChildForm> held = &form;
+    // The picture joins the drawing it was asked for, which the chooser
+    // holds, whichever window comes to the front meanwhile.
+    const THeldWindow held(&form);
     AnsiString path;
-    if (!ChoosePictureFile(&main_, folder, path) || held == nullptr || !AddPictureFromFile(*held->PageData, path))
+    if (!ChoosePictureFile(&main_, folder, path) || !held || !AddPictureFromFile(*held->PageData, path))
         return false;
+    // A change of its pictures is a change of the drawing: closing it asks.
+    held->PageData->Page->modified = 1;
     main_.DefFolder().ImageAddFile = path;
     return true;
 }
@@ -890,7 +904,7 @@ int TAttributeBar::RunTextureList(TChildForm& form)
     // The window's canvas is not the list's to hold: it is made anew when
     // the window's size changes (another drawing maximised in front), and
     // the host's redraw hands it the document's pictures.
-    return RunTextureListDialog(&main_, nullptr, form.PageData.get(), &host, main_.IniFileName());
+    return RunTextureListDialog(&main_, nullptr, &host, main_.IniFileName());
 }
 
 void TAttributeBar::ForgetClipboardOf(const TChildForm& form)

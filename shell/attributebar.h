@@ -32,11 +32,11 @@ class TDPMainForm;
 class TGPage;
 class TPageData;
 
-// The texture list dialog: shown modally on the active window's document,
-// it answers the chosen picture index, or -1 when it is closed otherwise.
-// The program's own shows the texture list (dialogs/texturelistdlg.h) on
-// the window given, parent being the main window; tests may install one of
-// their own.
+// The texture list dialog: shown modally on the document of the window
+// given, it answers the chosen picture index, or -1 when it is closed
+// otherwise. The program's own shows the texture list
+// (dialogs/texturelistdlg.h) on that window, parent being the main window;
+// tests may install one of their own.
 class TTextureDialog {
 public:
     virtual ~TTextureDialog() = default;
@@ -121,8 +121,10 @@ public:
     const QImage& Image(int n) const { return images_[std::size_t(n)]; }
     QMenu* AttributeMenu() const { return menu_; }
     TTextureGlyphs& TextureGlyphs() { return textureGlyphs_; }
-    // What the figure attribute dialogs ask of the main window.
-    TFigureDialogHost& FigureDialogHost() { return *figureDialogHost_; }
+    // What a figure attribute dialog opened for the window asks of the
+    // main window: all of it for that window, which the host holds while
+    // it lives.
+    std::unique_ptr<TFigureDialogHost> FigureDialogHostOf(TChildForm& form);
 
     QToolButton* AttrPenColorButton = nullptr;
     QToolButton* AttrPenColorSettingButton = nullptr;
@@ -209,18 +211,22 @@ public:
     void ShowLineWidthPicker(QToolButton* button);
 
     // ---- texture pictures
+    // The texture dialog on the active window's document, or on the
+    // window's; the chosen index or -1.
     int ChooseTexture();
+    int ChooseTexture(TChildForm& form);
     // The texture list on the window's document; the chosen index or -1.
     // Whatever the list does goes to that window, whichever window is in
     // front by then, and to none once it has closed.
     int RunTextureList(TChildForm& form);
     // The picture dialog in the folder; a ".bmp", ".jpg" or ".png" file
     // (any letter case) joins the pictures of the active document, or of
-    // the window's (false once it closed while the dialog was up).
+    // the window's (held while the dialog is up), and marks it modified.
     bool AddTextureImage(const AnsiString& folder);
     bool AddTextureImage(TChildForm& form, const AnsiString& folder);
-    // Removes picture n of the active document, or of the window's; false
-    // when there is no document window or n names no picture.
+    // Removes picture n of the active document, or of the window's, which
+    // is then modified; false when there is no document window or n names
+    // no picture.
     bool DeleteTextureImage(int n);
     bool DeleteTextureImage(TChildForm& form, int n);
     // A picture of the window's drawing changed under its number: the
@@ -265,6 +271,5 @@ private:
     bool takingAttributes_ = false;
     std::array<QImage, kImageCount> images_;
     TTextureGlyphs textureGlyphs_;
-    std::unique_ptr<TFigureDialogHost> figureDialogHost_;
     QMenu* menu_ = nullptr;
 };

@@ -662,15 +662,17 @@ bool TDocumentWindows::EditBlockProperties(TBlockPropertyValues& values)
 
 namespace {
 
-// The program's own: TRefForm, run through RunDialog over the main window.
+// The program's own: TRefForm, run through RunDialog over the main window,
+// its picture buttons working on the window's drawing.
 class TOwnFormatDialog : public TFormatDialog {
 public:
-    bool Run(QWidget* parent, TFormatValues& values) override
+    bool Run(QWidget* parent, TChildForm& form, TFormatValues& values) override
     {
         auto* main = qobject_cast<TDPMainForm*>(parent);
         if (main == nullptr)
             return RunFormatDialog(parent, values, nullptr, AnsiString());
-        return RunFormatDialog(main, values, &main->AttributeBar().FigureDialogHost(), main->IniFileName());
+        const std::unique_ptr<TFigureDialogHost> host = main->AttributeBar().FigureDialogHostOf(form);
+        return RunFormatDialog(main, values, host.get(), main->IniFileName());
     }
 };
 
@@ -682,9 +684,9 @@ TFormatDialog& CurrentFormatDialog()
     return CurrentSeam<TFormatDialog>(own);
 }
 
-bool TDocumentWindows::EditFigureFormat(TFormatValues& values)
+bool TDocumentWindows::EditFigureFormat(TChildForm& form, TFormatValues& values)
 {
-    return CurrentFormatDialog().Run(&main_, values);
+    return CurrentFormatDialog().Run(&main_, form, values);
 }
 
 TClipboardLists* TDocumentWindows::Clipboard() { return &main_.ClipboardLists(); }

@@ -21,12 +21,12 @@ class TTextInputDlg;
 // The format dialog of a face, polygon, path, line or arc, modal over the
 // main window on the values the document window fills; true on OK, the
 // values then holding what the user confirmed. The program's own runs
-// TRefForm (dialogs/refform.h) through RunDialog; tests may install one
-// that plays the user.
+// TRefForm (dialogs/refform.h) through RunDialog, its pictures those of the
+// window's drawing; tests may install one that plays the user.
 class TFormatDialog {
 public:
     virtual ~TFormatDialog() = default;
-    virtual bool Run(QWidget* parent, TFormatValues& values) = 0;
+    virtual bool Run(QWidget* parent, TChildForm& form, TFormatValues& values) = 0;
 };
 
 TFormatDialog& CurrentFormatDialog();
@@ -115,7 +115,7 @@ public:
     // values when it starts.
     void RunOutputDialog(const TOutputDialogValues& values) override;
     bool EditBlockProperties(TBlockPropertyValues& values) override;
-    bool EditFigureFormat(TFormatValues& values) override;
+    bool EditFigureFormat(TChildForm& form, TFormatValues& values) override;
     // The text-input dialog, made with this object and kept for the run.
     TTextInputDlg* TextInputDialog() const { return textInput_.get(); }
     // TSharedDataHost

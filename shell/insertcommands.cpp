@@ -26,7 +26,6 @@
 #include "shell/mainform.h"
 
 #include <QApplication>
-#include <QPointer>
 
 #include <algorithm>
 #include <cctype>
@@ -79,11 +78,11 @@ public:
         auto* main = dynamic_cast<TDPMainForm*>(parent);
         form.PageData->Page->imageIndex = -1;
         form.PendingImageFile = Sjis(u8"画像");
-        // The window may close while the chooser is up.
-        const QPointer<TChildForm> held = &form;
+        // The picture joins the drawing it was chosen for, which the
+        // chooser holds.
+        const THeldWindow held(&form);
         AnsiString path;
-        if (!ChoosePictureFile(parent, main != nullptr ? main->DefFolder().GazouFile : AnsiString(), path) ||
-            held == nullptr)
+        if (!ChoosePictureFile(parent, main != nullptr ? main->DefFolder().GazouFile : AnsiString(), path) || !held)
             return false;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const bool read = Read(path, *held->PageData, picture);
@@ -119,6 +118,9 @@ private:
         if (entry < 0)
             return false;
         doc.RebuildThumbnails();
+        // A change of its pictures is a change of the drawing, placed or
+        // not: closing it asks.
+        doc.Page->modified = 1;
         float wmm = 0.0f, hmm = 0.0f;
         PicturePixelsToMm(w, h, wmm, hmm);
         picture = Picture{entry, fileName, wmm, hmm};
@@ -179,11 +181,11 @@ void TDPMainForm::LaunchFigurePlacement()
 
 void TDPMainForm::LaunchBlockPlacement()
 {
-    // The list belongs to the drawing it was opened on, to its end: another
-    // window may come to the front while it is up (a drawing handed over by
-    // a later start), or this one may close.
-    const QPointer<TChildForm> form = ActiveForm();
-    if (form == nullptr) {
+    // The list belongs to the drawing it was opened on, which it holds to
+    // its end: another window may come to the front while it is up (a
+    // drawing handed over by a later start).
+    const THeldWindow form(ActiveForm());
+    if (!form) {
         ModeSelectShapesActionExecute();
         return;
     }
@@ -191,16 +193,15 @@ void TDPMainForm::LaunchBlockPlacement()
     form->PageData->DeselectAll();
     TBlockList::Request request;
     request.document = form->PageData.get();
-    request.canvas = form->Canvas2d.get();
     request.index = form->LastBlockIndex;
     const bool chosen = CurrentBlockList().Choose(this, request);
-    if (form == nullptr)
+    if (!form)
         return;
     const bool placing = chosen && form->PrepareBlockPlacement(request.index, std::move(request.edited));
     // The tool is every window's: it starts only on the drawing it places
     // into. Behind another window the drawing keeps the list's changes and
     // its choice, and places nothing.
-    if (form != ActiveForm()) {
+    if (form.get() != ActiveForm()) {
         form->ClearPlacementList();
         return;
     }
@@ -373,8 +374,10 @@ void TDPMainForm::LayerAddActionExecute()
 
 void TDPMainForm::LayerDeleteActionExecute()
 {
-    TChildForm* form = ActiveForm();
-    if (form == nullptr) {
+    // The question belongs to the drawing it was asked for, held while it
+    // is up.
+    const THeldWindow form(ActiveForm());
+    if (!form) {
         ShowNoDocumentMessage();
         return;
     }

@@ -13,7 +13,6 @@
 #include <vector>
 
 class QWidget;
-class TDCanvas2d;
 class TPageData;
 
 // The block list: the document's block definitions as cells to choose one
@@ -23,8 +22,9 @@ class TPageData;
 class TBlockList {
 public:
     struct Request {
+        // Read as the list opens (it works on a copy of its own); the
+        // window it belongs to is held while the list is up.
         const TPageData* document = nullptr;
-        TDCanvas2d* canvas = nullptr;
         int index = 0;  // the definition chosen last; the one chosen on OK
         int cellWidth = 72;
         int cellHeight = 72;

@@ -33,7 +33,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
@@ -67,13 +66,16 @@ TLaunch LaunchOf(TActionId id) { return LaunchOf(id, ActionRow(id).launch.mode);
 
 AnsiString PromptText(const char* utf8) { return Sjis(reinterpret_cast<const char8_t*>(utf8)); }
 
-// The program's own: TAttrSelectDlg through RunDialog over the main window.
+// The program's own: TAttrSelectDlg through RunDialog over the main window,
+// its texture choice on the window's drawing.
 class TOwnAttrSelectDialog : public TAttrSelectDialog {
 public:
-    bool ShowModal(QWidget* parent, TSelectSetting& setting) override
+    bool ShowModal(QWidget* parent, TChildForm& form, TSelectSetting& setting) override
     {
         auto* main = qobject_cast<TDPMainForm*>(parent);
-        return RunAttrSelectDialog(parent, setting, main != nullptr ? &main->AttributeBar().FigureDialogHost() : nullptr);
+        const std::unique_ptr<TFigureDialogHost> host =
+            main != nullptr ? main->AttributeBar().FigureDialogHostOf(form) : nullptr;
+        return RunAttrSelectDialog(parent, setting, host.get());
     }
 };
 
@@ -171,7 +173,7 @@ void TDPMainForm::LaunchSet(TActionId id, bool fromOptionBar)
         return;
     }
     if (flags & kAsksAttributeFilter) {
-        CurrentAttrSelectDialog().ShowModal(this, *selectSetting_);
+        CurrentAttrSelectDialog().ShowModal(this, *form, *selectSetting_);
         // The tool is every window's: it starts on the drawing it was
         // chosen for, and only while that one is in front.
         if (!form || form.get() != ActiveForm())
@@ -383,16 +385,16 @@ void TDPMainForm::LaunchLineSymbols()
 
 void TDPMainForm::LaunchPicturePlacement()
 {
-    // The picture belongs to the drawing the command was started on, to its
-    // end: another window may come to the front while the chooser is up (a
-    // drawing handed over by a later start), or this one may close.
-    const QPointer<TChildForm> form = ActiveForm();
-    if (form == nullptr)
+    // The picture belongs to the drawing the command was started on, which
+    // it holds to its end: another window may come to the front while the
+    // chooser is up (a drawing handed over by a later start).
+    const THeldWindow form(ActiveForm());
+    if (!form)
         return;
     UncheckInterruptActions(false);
     TPictureInsert::Picture picture;
     const bool brought = CurrentPictureInsert().Bring(this, *form, picture);
-    if (form == nullptr)
+    if (!form)
         return;
     TPageData& doc = *form->PageData;
     const int pictures = doc.Images != nullptr ? doc.Images->Count() : 0;
@@ -401,7 +403,7 @@ void TDPMainForm::LaunchPicturePlacement()
     // The tool and the prompt are every window's: they are set only for
     // the drawing in front. Behind another window the drawing keeps the
     // picture brought in as its current texture, and places nothing.
-    const bool inFront = form == ActiveForm();
+    const bool inFront = form.get() == ActiveForm();
     if (!placeable) {
         // Nothing that shows could be placed: back to selecting, and the
         // prompt says why no placement started.

@@ -53,14 +53,15 @@ TMissingActionReport& CurrentMissingActionReport();
 using ScopedMissingActionReport = ScopedSeam<TMissingActionReport>;
 
 // The attribute-selection dialog of member selection: shown modally on the
-// main window's selection filter. The program's own runs TAttrSelectDlg
-// (dialogs/attrselectdlg.h) through RunDialog; tests may install one of
-// their own.
+// main window's selection filter, for the window whose drawing is to be
+// selected in (its pictures are those the texture choice shows). The
+// program's own runs TAttrSelectDlg (dialogs/attrselectdlg.h) through
+// RunDialog; tests may install one of their own.
 class TAttrSelectDialog {
 public:
     virtual ~TAttrSelectDialog() = default;
     // True when the user confirmed the filter (OK).
-    virtual bool ShowModal(QWidget* parent, TSelectSetting& setting) = 0;
+    virtual bool ShowModal(QWidget* parent, TChildForm& form, TSelectSetting& setting) = 0;
 };
 
 TAttrSelectDialog& CurrentAttrSelectDialog();

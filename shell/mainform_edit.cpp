@@ -121,7 +121,7 @@ void TDPMainForm::ModeSelectInSelectActionExecute()
     const THeldWindow form(ActiveForm());
     if (!form)
         return;
-    if (!CurrentAttrSelectDialog().ShowModal(this, *selectSetting_) || !form)
+    if (!CurrentAttrSelectDialog().ShowModal(this, *form, *selectSetting_) || !form)
         return;
     form->FilterSelection(selectSetting_.get());
     form->PageData->Page->modified = 1;

@@ -37,7 +37,7 @@ public:
         ++choices;
         return chosen;
     }
-    TPageData* ActiveDocument() override { return document; }
+    TPageData* Document() override { return document; }
     int restores = 0;
     int choices = 0;
     int chosen = -1;

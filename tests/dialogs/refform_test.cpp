@@ -52,7 +52,7 @@ public:
         return true;
     }
     int ChooseTexture() override { return chosen; }
-    TPageData* ActiveDocument() override { return &doc_; }
+    TPageData* Document() override { return &doc_; }
 
     int restores = 0;
     int adds = 0;

@@ -52,21 +52,23 @@ std::string PictureBytes(int w, int h, QColor color, const char* format = "PNG")
 // What the main window does for the list, recorded.
 class RecordingHost : public TTextureListHost {
 public:
-    explicit RecordingHost(TPageData& doc) : doc_(doc) {}
+    // The document the list shows; null: none, as once its window has gone.
+    explicit RecordingHost(TPageData* doc) : document(doc) {}
+    TPageData* Document() override { return document; }
     // As the main window adds one: a file chosen in the folder, taken when
     // the drawing can keep it.
     void AddPicture() override
     {
         ++adds;
         AnsiString path;
-        if (ChoosePictureFile(nullptr, folder, path))
-            AddPictureFromFile(doc_, path);
+        if (ChoosePictureFile(nullptr, folder, path) && document != nullptr)
+            AddPictureFromFile(*document, path);
     }
     void DeletePicture(int n) override
     {
         deleted.push_back(n);
-        DeleteEntry(*doc_.Images, n);
-        doc_.RebuildThumbnails();
+        DeleteEntry(*document->Images, n);
+        document->RebuildThumbnails();
     }
     void PushUndo(const AnsiString& caption) override { undos.push_back(caption); }
     void ForgetClipboardOfDocument() override { ++clipboards; }
@@ -79,9 +81,7 @@ public:
     int clipboards = 0;
     int redraws = 0;
     AnsiString folder;
-
-private:
-    TPageData& doc_;
+    TPageData* document;
 };
 
 class TextureListTest : public ::testing::Test {
@@ -90,7 +90,7 @@ protected:
     {
         ASSERT_TRUE(dir_.isValid());
         doc_ = std::make_unique<TPageData>();
-        host_ = std::make_unique<RecordingHost>(*doc_);
+        host_ = std::make_unique<RecordingHost>(doc_.get());
         host_->folder = Folder();
     }
     AnsiString Folder() const { return FromFileSystemPath(dir_.path().toStdString()); }
@@ -105,7 +105,7 @@ protected:
     }
     void Open()
     {
-        dialog_ = std::make_unique<TTexDlg>(nullptr, &canvas_, doc_.get(), host_.get(), IniName());
+        dialog_ = std::make_unique<TTexDlg>(nullptr, &canvas_, host_.get(), IniName());
         dialog_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog_.get()));
     }
@@ -205,13 +205,13 @@ TEST_F(TextureListTest, OkAnswersThePictureClickedAndMinusOneForAnEmptyCell)
             EXPECT_EQ(list.SelectedIndex() < 0, !list.ImageDeleteButton->isEnabled()) << c.what;
             QTest::mouseClick(list.OKBtn, Qt::LeftButton);
         });
-        EXPECT_EQ(RunTextureListDialog(nullptr, &canvas_, doc_.get(), host_.get(), IniName()), c.answer) << c.what;
+        EXPECT_EQ(RunTextureListDialog(nullptr, &canvas_, host_.get(), IniName()), c.answer) << c.what;
         EXPECT_TRUE(runner_.AllStepsUsed());
     }
     // Closed otherwise: -1.
     AddPictures(2);
     runner_.Add([](QDialog& d) { QTest::mouseClick(static_cast<TTexDlg&>(d).CancelBtn, Qt::LeftButton); });
-    EXPECT_EQ(RunTextureListDialog(nullptr, &canvas_, doc_.get(), host_.get(), IniName()), -1);
+    EXPECT_EQ(RunTextureListDialog(nullptr, &canvas_, host_.get(), IniName()), -1);
 }
 
 TEST_F(TextureListTest, AnyMouseButtonPicks)
@@ -411,7 +411,8 @@ TEST_F(TextureListTest, AddingRefusesOtherKindsAndFilesThatAreNoPictures)
 
 TEST_F(TextureListTest, WithoutADocumentReplacingAsksForAPaper)
 {
-    dialog_ = std::make_unique<TTexDlg>(nullptr, nullptr, nullptr, host_.get(), IniName());
+    host_->document = nullptr;
+    dialog_ = std::make_unique<TTexDlg>(nullptr, nullptr, host_.get(), IniName());
     dialog_->show();
     EXPECT_EQ(dialog_->RowCount(), 1);
     EXPECT_EQ(dialog_->SelectedIndex(), -1);
@@ -459,6 +460,30 @@ TEST_F(TextureListTest, AReplaceOrEditTheStoreRefusesTakesNoUndoStep)
     EXPECT_EQ(std::string(doc_->Images->EntryBytes(1)), before);
     EXPECT_EQ(host_->redraws, 0);
     EXPECT_TRUE(dialog_->Panel2->isEnabled());
+}
+
+// The list reads its drawing through the host whenever it needs it: a
+// drawing whose window went while the image edit dialog was up takes
+// nothing from it, and its pictures and undo list stay as they were.
+TEST_F(TextureListTest, AnEditWhoseDrawingWentMeanwhileChangesNothing)
+{
+    AddPictures(3);
+    const std::string before(doc_->Images->EntryBytes(1));
+    Open();
+    ClickCell(1);
+    runner_.Add([this](QDialog& d) {
+        host_->document = nullptr;
+        NegateAndOk(false)(d);
+    });
+    QTest::mouseClick(dialog_->ImageEditButton, Qt::LeftButton);
+    EXPECT_TRUE(runner_.AllStepsUsed());
+    EXPECT_TRUE(host_->undos.empty());
+    EXPECT_EQ(host_->redraws, 0);
+    EXPECT_EQ(doc_->Images->GetEntryName(1), "pic1");
+    EXPECT_EQ(std::string(doc_->Images->EntryBytes(1)), before);
+    EXPECT_EQ(doc_->Page->modified, 0);
+    EXPECT_TRUE(prompter_.History().empty());
+    EXPECT_EQ(dialog_->ImageCount(), 0);
 }
 
 TEST_F(TextureListTest, AnEditedJpegStoredUncompressedBecomesABitmapEntry)
@@ -658,7 +683,7 @@ TEST_F(TextureListTest, APlaceFromTheSettingsOpensOnTheScreenAndIsWrittenBack)
     AddPictures(3);
     for (const TSavedPlace& place : SavedPlaces()) {
         WriteSavedPlace(IniName(), "TexDlg", place.saved);
-        TTexDlg d(nullptr, &canvas_, doc_.get(), host_.get(), IniName());
+        TTexDlg d(nullptr, &canvas_, host_.get(), IniName());
         d.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
         ExpectOpenedWhole(d, place, QSize(561, 213));

@@ -264,7 +264,7 @@ public:
     }
     std::vector<TFormatValues> formatShown;
     std::function<void(TFormatValues&)> formatReply;
-    bool EditFigureFormat(TFormatValues& v) override
+    bool EditFigureFormat(TChildForm&, TFormatValues& v) override
     {
         formatShown.push_back(v);
         if (!formatReply)

@@ -400,7 +400,7 @@ namespace {
 
 class ScriptedFilter : public TAttrSelectDialog {
 public:
-    bool ShowModal(QWidget*, TSelectSetting& setting) override
+    bool ShowModal(QWidget*, TChildForm&, TSelectSetting& setting) override
     {
         ++shown;
         setting.lines = true;

@@ -8,12 +8,15 @@
 
 #include "../common/figure_file_lines.h"
 #include "../common/pictures.h"
+#include "dialogs/attrselectdlg.h"
 #include "dialogs/griddlg.h"
+#include "dialogs/refform.h"
 #include "dialogs/sheetsizedlg.h"
 #include "dialogs/typedlimitedit.h"
 #include "dialogs/texturelistdlg.h"
 #include "dialogs/zukeidlg.h"
 #include "figures/polygon.h"
+#include "figures/selectsetting.h"
 #include "platform/encoding.h"
 #include "platform/filechooser.h"
 #include "platform/scripteddialogs.h"
@@ -24,13 +27,15 @@
 #include "tests/shell/later_copy.h"
 
 #include <QActionGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QMenu>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -378,6 +383,106 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, FitWhenSeenUserTest,
                                            TFitWhenSeenRow{"GridOfA", TActionId::SetGridAction, false},
                                            TFitWhenSeenRow{"SheetOfANewDrawing", TActionId::FileNew1, true}),
                          [](const ::testing::TestParamInfo<TFitWhenSeenRow>& info) { return info.param.name; });
+
+// A square of A opened in its format dialog (図形編集); B handed over; the
+// picture page's 追加 takes a file, and OK: the picture joins A's pictures
+// and A's square shows it, seen once A is in front again; B keeps its own.
+TEST_F(HandOverDuringDialogsUserTest, TheFormatDialogsPictureJoinsItsOwnDrawing)
+{
+    TPolygon* square = NewSquare(60, 60, 40);
+    square->textureWidth = 40;
+    square->textureHeight = 40;
+    a_->PageData->CurrentLayer()->AddChild(square);
+    a_->PageData->CurrentLayer()->TakeBoundsOfChildren();
+    a_->RedrawView(true);
+    PressButton(TActionId::ModeSelectShapesAction);
+    Click(60, 80);
+    ASSERT_EQ(a_->PageData->Selection.size(), 1u);
+    ScriptedFileChooser chooser;
+    ScopedFileChooser installedChooser(chooser);
+    chooser.AddChoice(PictureFile("brick.png", Qt::red));
+    dialogs_.Add([this](QDialog& d) {
+        auto& format = dynamic_cast<TRefForm&>(d);
+        ASSERT_NO_FATAL_FAILURE(HandOverB());
+        QTest::mouseClick(format.SpeedButton5, Qt::LeftButton);
+        QTest::mouseClick(format.OkButton, Qt::LeftButton);
+    });
+    LetTheRulesRun();
+    main_->Action(TActionId::EditSelectTextAction)->trigger();
+    EXPECT_TRUE(dialogs_.AllStepsUsed());
+    EXPECT_EQ(dialogs_.LeftOpen(), 0);
+    ASSERT_NE(a_, nullptr);
+    EXPECT_EQ(PictureNames(*a_->PageData), std::vector<AnsiString>{"brick"});
+    const auto* shown = dynamic_cast<const TPolygon*>(a_->PageData->CurrentLayer()->GetChild(1));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->imageIndex, 0);
+    EXPECT_EQ(a_->PageData->Page->modified, 1);
+    ExpectBAsHandedOver();
+    // A brought in front again shows the picture in its square.
+    for (QMdiSubWindow* window : main_->DocumentWindows())
+        if (windows_->FormOf(*window) == a_.data())
+            main_->MdiArea()->setActiveSubWindow(window);
+    ASSERT_EQ(main_->ActiveForm(), a_.data());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QColor(a_->ScreenPicture().Image().pixel(ToPixel(*a_, 80, 80))), QColor(Qt::red));
+}
+
+// A's two squares showing its pictures a0 and a1, and its line, selected;
+// F8 (しぼりこみ) on them; B handed over; the texture button opens A's list,
+// whose 追加 takes a file into A's pictures, and a1 is chosen: the sample
+// shows A's a1, and OK keeps A's square showing a1 selected alone.
+TEST_F(HandOverDuringDialogsUserTest, F8sTextureChoiceIsAmongItsOwnDrawingsPictures)
+{
+    TPageData& a = *a_->PageData;
+    for (const auto& [name, color] : {std::pair{"a0", Qt::blue}, {"a1", Qt::red}, {"a2", Qt::blue}})
+        a.Images->AddEntryFromMemory(name, ".png", kuvo_test::EncodedPicture(8, 8, color));
+    a.RebuildThumbnails();
+    TPolygon* squares[2] = {NewSquare(0, 60, 40), NewSquare(60, 60, 40)};
+    for (int i = 0; i < 2; ++i) {
+        squares[i]->imageIndex = i;
+        a.CurrentLayer()->AddChild(squares[i]);
+    }
+    a.CurrentLayer()->TakeBoundsOfChildren();
+    a_->RedrawView(true);
+    LetTheRulesRun();
+    main_->Action(TActionId::EditSelectAllAction)->trigger();
+    ASSERT_EQ(a.Selection.size(), 3u);
+    ScriptedFileChooser chooser;
+    ScopedFileChooser installedChooser(chooser);
+    chooser.AddChoice(PictureFile("c.png", Qt::yellow));
+    QColor sample;
+    int listed = 0;
+    // A click on a check box's square, where the user clicks it.
+    const auto tick = [](QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); };
+    dialogs_.Add([&](QDialog& d) {
+        auto& filter = dynamic_cast<TAttrSelectDlg&>(d);
+        ASSERT_NO_FATAL_FAILURE(HandOverB());
+        tick(filter.CheckBox_Polygon);
+        tick(filter.CheckBox_Texture);
+        QTest::mouseClick(filter.SpeedButton_Texture, Qt::LeftButton);
+        const QImage& shown = filter.TextureSample();
+        sample = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+        QTest::mouseClick(filter.Button1, Qt::LeftButton);
+    });
+    dialogs_.Add([&](QDialog& d) {
+        auto& list = dynamic_cast<TTexDlg&>(d);
+        QTest::mouseClick(list.ImageAddButton, Qt::LeftButton);
+        listed = list.ImageCount();
+        QTest::mouseClick(list.Grid(), Qt::LeftButton, {}, list.CellRect(1, 0).center());
+        QTest::mouseClick(list.OKBtn, Qt::LeftButton);
+    });
+    main_->Action(TActionId::ModeSelectInSelectAction)->trigger();
+    EXPECT_TRUE(dialogs_.AllStepsUsed());
+    EXPECT_EQ(dialogs_.LeftOpen(), 0);
+    EXPECT_EQ(listed, 4);
+    EXPECT_EQ(sample, QColor(Qt::red));
+    EXPECT_EQ(main_->SelectSetting().templ.imageIndex, 1);
+    ASSERT_NE(a_, nullptr);
+    EXPECT_EQ(PictureNames(*a_->PageData), (std::vector<AnsiString>{"a0", "a1", "a2", "c"}));
+    EXPECT_EQ(a_->PageData->Selection, (TList{squares[1]}));
+    EXPECT_EQ(a_->PageData->Page->modified, 1);
+    ExpectBAsHandedOver();
+}
 
 // A new drawing's 用紙の設定 open while B is handed over; OK: the new
 // drawing takes its paper, and the title and the status bar name B, in

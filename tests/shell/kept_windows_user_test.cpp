@@ -9,11 +9,17 @@
 #include "dialogs/griddlg.h"
 #include "dialogs/layerlistdlg.h"
 #include "dialogs/sheetsizedlg.h"
+#include "dialogs/texturelistdlg.h"
 #include "dialogs/typedlimitedit.h"
+#include "dialogs/zukeidlg.h"
 #include "platform/encoding.h"
 #include "platform/filechooser.h"
 #include "platform/processrunner.h"
 #include "platform/scripteddialogs.h"
+#include "render/mixstream.h"
+#include "shell/attributebar.h"
+
+#include "../common/pictures.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -28,6 +34,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <variant>
 
 namespace {
 
@@ -56,6 +63,29 @@ private:
         if (const std::function<void()> step = std::exchange(meanwhile, {}))
             step();
     }
+};
+
+// The prompter's question, asked while something happens meanwhile, and
+// then answered as the scripted one answers it.
+class MeanwhilePrompter : public Prompter {
+public:
+    explicit MeanwhilePrompter(Prompter& answers) : answers_(answers) {}
+    std::function<void()> meanwhile;
+
+    MessageResult Message(MessageKind kind, MessageButtons buttons, const AnsiString& caption,
+                          const AnsiString& text) override
+    {
+        if (const std::function<void()> step = std::exchange(meanwhile, {}))
+            step();
+        return answers_.Message(kind, buttons, caption, text);
+    }
+    bool Input(const AnsiString& caption, const AnsiString& prompt, AnsiString& value) override
+    {
+        return answers_.Input(caption, prompt, value);
+    }
+
+private:
+    Prompter& answers_;
 };
 
 // The OK button of a dialog pressed as the user presses it.
@@ -323,12 +353,22 @@ TEST_F(KeptWindowsUserTest, ACommandKeepsItsDrawingAcrossItsDialog)
     const AnsiString saved = Folder() + "kept.pdz";
     struct Row {
         const char* command;
-        TActionId action;
+        // The action, or what the user clicks.
+        std::variant<TActionId, std::function<void()>> start;
         // The dialog's answer: through the dialog runner when set, else a
-        // name chosen in the file chooser.
+        // name chosen in the file chooser, or OK to the question asked.
         std::function<void(QDialog&)> answer;
         AnsiString chosen;
         std::function<void(TChildForm&)> check;
+        bool question = false;
+        // What the drawing holds before the command, beyond the line.
+        std::function<void(TChildForm&)> prepare = {};
+    };
+    const AnsiString picture = Folder() + "room.png";
+    ASSERT_TRUE(SafeSaveFile(picture, kuvo_test::EncodedPicture(8, 8, Qt::red)));
+    const auto onePicture = [](TChildForm& a) {
+        a.PageData->Images->AddEntryFromMemory("a0", ".png", kuvo_test::EncodedPicture(8, 8, Qt::blue));
+        a.PageData->RebuildThumbnails();
     };
     const Row rows[] = {
         {"用紙サイズの設定", TActionId::FileNewPerperSizeAction,
@@ -366,9 +406,25 @@ TEST_F(KeptWindowsUserTest, ACommandKeepsItsDrawingAcrossItsDialog)
          [](TChildForm& a) { EXPECT_EQ(a.PageData->CurrentLayer()->GetCount(), 2); }},
         {"名前をつけて保存", TActionId::FileSaveAs1, {}, Folder() + "kept.vp3",
          [](TChildForm& a) { EXPECT_EQ(a.windowTitle(), QStringLiteral("kept.vp3")); }},
+        {"レイヤ削除", TActionId::LayerDeleteAction, {}, {},
+         [](TChildForm& a) { EXPECT_EQ(a.PageData->Page->GetCount(), 1); }, true,
+         [](TChildForm& a) { a.AddLayer(); }},
+        {"ブロック図形", TActionId::InsertBlockAction,
+         [](QDialog& d) { QTest::mouseClick(dynamic_cast<TZukeiDlg&>(d).CancelBtn, Qt::LeftButton); }, {},
+         [](TChildForm& a) { EXPECT_TRUE(a.PageData->Selection.empty()); }},
+        {"画像", TActionId::InsertImageAction, {}, picture,
+         [](TChildForm& a) { EXPECT_EQ(a.PageData->Images->Count(), 1); }},
+        {"テクスチャ 追加", TActionId::InsertAddTextureAction, {}, picture,
+         [](TChildForm& a) { EXPECT_EQ(a.PageData->Images->Count(), 2); }, false, onePicture},
+        {"テクスチャの選択と設定",
+         [this] { QTest::mouseClick(main_->AttributeBar().AttrTextureSettingButton, Qt::LeftButton); },
+         [](QDialog& d) { QTest::mouseClick(dynamic_cast<TTexDlg&>(d).OKBtn, Qt::LeftButton); }, {},
+         [](TChildForm& a) { EXPECT_EQ(a.PageData->Page->imageIndex, 0); }, false, onePicture},
     };
     MeanwhileChooser chooser;
     ScopedFileChooser installedChooser(chooser);
+    MeanwhilePrompter asker(prompter_);
+    ScopedPrompter installedAsker(asker);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.command);
         // The drawing A as a drafter leaves it: one line, selected.
@@ -377,17 +433,27 @@ TEST_F(KeptWindowsUserTest, ACommandKeepsItsDrawingAcrossItsDialog)
         keptThrough_ = false;
         other_ = nullptr;
         ASSERT_NO_FATAL_FAILURE(DrawSelectedLine());
+        if (row.prepare)
+            row.prepare(*form_);
         form_->PageData->Page->modified = 0;
         if (row.answer) {
             dialogs_.Add([&](QDialog& d) {
                 CloseAndBringAnotherToTheFront();
                 row.answer(d);
             });
+        } else if (row.question) {
+            // Its answer first: none left over from the rows before.
+            prompter_ = ScriptedPrompter();
+            prompter_.AddAnswer(MessageResult::Ok);
+            asker.meanwhile = [this] { CloseAndBringAnotherToTheFront(); };
         } else {
             chooser.AddChoice(row.chosen);
             chooser.meanwhile = [this] { CloseAndBringAnotherToTheFront(); };
         }
-        main_->Action(row.action)->trigger();
+        if (const auto* action = std::get_if<TActionId>(&row.start))
+            main_->Action(*action)->trigger();
+        else
+            std::get<std::function<void()>>(row.start)();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(keptThrough_);
         ASSERT_NE(window_, nullptr) << "the drawing stays";

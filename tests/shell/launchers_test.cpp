@@ -494,7 +494,7 @@ TEST_F(LauncherTest, TheTwoPointPickPressesOneOfItsButtonsAtATime)
 // The attribute-selection dialog as the user answers it.
 class ScriptedAttrSelectDialog : public TAttrSelectDialog {
 public:
-    bool ShowModal(QWidget*, TSelectSetting& setting) override
+    bool ShowModal(QWidget*, TChildForm&, TSelectSetting& setting) override
     {
         ++shown;
         setting.lines = true;

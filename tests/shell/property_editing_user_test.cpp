@@ -37,7 +37,7 @@ class ScriptedFormatDialog : public TFormatDialog {
 public:
     std::vector<TFormatValues> shown;
     std::function<void(TFormatValues&)> reply;
-    bool Run(QWidget*, TFormatValues& values) override
+    bool Run(QWidget*, TChildForm&, TFormatValues& values) override
     {
         shown.push_back(values);
         if (!reply)

@@ -32,7 +32,7 @@ constexpr double kPi = 3.141592653589793;
 class CancelledFormatDialog : public TFormatDialog {
 public:
     int runs = 0;
-    bool Run(QWidget*, TFormatValues&) override
+    bool Run(QWidget*, TChildForm&, TFormatValues&) override
     {
         ++runs;
         return false;

@@ -7,6 +7,7 @@
 
 #include "../common/pictures.h"
 #include "dialogs/imageeditdlg.h"
+#include "dialogs/refform.h"
 #include "dialogs/texturelistdlg.h"
 #include "document/pagedata.h"
 #include "editor/childform.h"
@@ -355,4 +356,147 @@ TEST_F(TextureListUserTest, AReplaceOrEditTheStoreRefusesLeavesNoUndoStep)
     // The replace said why it took nothing.
     EXPECT_EQ(prompter_.Texts(),
               std::vector<AnsiString>{Sjis(u8"[ ") + file + Sjis(u8" ]\nは画像として読み込めません。")});
+}
+
+namespace {
+
+// The drawing saved as it stands; every road below then changes its
+// pictures and nothing else that would mark it.
+class PictureChangesUserTest : public TextureListUserTest {
+protected:
+    AnsiString Folder() const { return FromFileSystemPath(temp_.path().toStdString()) + "/"; }
+    void SaveAs(const AnsiString& name)
+    {
+        LetTheRulesRun();
+        chooser_.AddChoice(Folder() + name);
+        main_->Action(TActionId::FileSaveAs1)->trigger();
+        ASSERT_TRUE(FileExists(Folder() + name));
+        ASSERT_EQ(form_->PageData->Page->modified, 0);
+    }
+    // The list opened from the toolbar, picture n clicked, then the button
+    // (none: 選択) and the list closed; the dialog the button opens answers
+    // with the step given.
+    void ThroughTheList(int n, QPushButton* TTexDlg::*button, ScriptedDialogRunner::Step opened = {})
+    {
+        dialogs_.Add([n, button](QDialog& d) {
+            auto& list = dynamic_cast<TTexDlg&>(d);
+            ClickCell(list, n);
+            if (button == nullptr) {
+                QTest::mouseClick(list.OKBtn, Qt::LeftButton);
+                return;
+            }
+            QTest::mouseClick(list.*button, Qt::LeftButton);
+            QTest::mouseClick(list.CancelBtn, Qt::LeftButton);
+        });
+        if (opened)
+            dialogs_.Add(std::move(opened));
+        OpenTheList();
+    }
+    void Trigger(TActionId action)
+    {
+        LetTheRulesRun();
+        main_->Action(action)->trigger();
+    }
+    // The picture file the next chooser takes.
+    void AFileIsChosen() { chooser_.AddChoice(WritePictureFile(temp_, "new.png", PictureBytes(4, 4, Qt::yellow))); }
+
+    ScriptedFileChooser chooser_;
+    ScopedFileChooser installedChooser_{chooser_};
+};
+
+}  // namespace
+
+// Each road that adds, deletes, replaces or edits a picture of a drawing
+// just saved leaves it modified, so that closing it asks to save; the
+// picture placement and the format dialog's 追加 too, a picture placed or
+// kept or not.
+TEST_F(PictureChangesUserTest, EveryChangeOfThePicturesMarksTheDrawingAndClosingItAsks)
+{
+    const struct {
+        const char* road;
+        std::function<void()> prepare;  // before the save
+        std::function<void()> change;
+        int pictures;                   // the drawing's after the change
+    } roads[] = {
+        {"挿入 > テクスチャ > 追加", {},
+         [this] {
+             AFileIsChosen();
+             Trigger(TActionId::InsertAddTextureAction);
+         },
+         4},
+        {"the list's 追加", {},
+         [this] {
+             AFileIsChosen();
+             ThroughTheList(0, &TTexDlg::ImageAddButton);
+         },
+         4},
+        {"挿入 > テクスチャ > 削除", [this] { ThroughTheList(1, nullptr); },
+         [this] { Trigger(TActionId::InsertDelTextureAction); }, 2},
+        {"the list's 削除", {}, [this] { ThroughTheList(2, &TTexDlg::ImageDeleteButton); }, 2},
+        {"the list's 更新", {},
+         [this] {
+             AFileIsChosen();
+             ThroughTheList(2, &TTexDlg::ImageChangeButton);
+         },
+         3},
+        {"the list's 編集", {},
+         [this] {
+             ThroughTheList(2, &TTexDlg::ImageEditButton, [](QDialog& d) {
+                 auto& editor = dynamic_cast<TImageEditDlg&>(d);
+                 QTest::mouseClick(editor.Button6, Qt::LeftButton);
+                 QTest::mouseClick(editor.OKBtn, Qt::LeftButton);
+             });
+         },
+         3},
+        {"挿入 > 画像, nothing placed yet", {},
+         [this] {
+             AFileIsChosen();
+             Trigger(TActionId::InsertImageAction);
+         },
+         4},
+        {"the format dialog's 追加, the dialog cancelled",
+         [this] {
+             // The select mode marks the drawing: the square is picked
+             // before the save.
+             Trigger(TActionId::ModeSelectShapesAction);
+             Click(10, 10);  // inside the square filled with its picture
+             ASSERT_EQ(form_->PageData->Selection.size(), 1u);
+         },
+         [this] {
+             AFileIsChosen();
+             dialogs_.Add([](QDialog& d) {
+                 auto& format = dynamic_cast<TRefForm&>(d);
+                 QTest::mouseClick(format.SpeedButton5, Qt::LeftButton);
+                 QTest::mouseClick(format.CancelButton, Qt::LeftButton);
+             });
+             Trigger(TActionId::EditSelectTextAction);
+         },
+         4},
+    };
+    int saves = 0;
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        ASSERT_NO_FATAL_FAILURE(TearDown());
+        ASSERT_NO_FATAL_FAILURE(SetUp());
+        if (road.prepare) {
+            ASSERT_NO_FATAL_FAILURE(road.prepare());
+        }
+        const AnsiString name = "saved" + std::to_string(++saves) + ".vp3";
+        ASSERT_NO_FATAL_FAILURE(SaveAs(name));
+        prompter_ = ScriptedPrompter();
+        ASSERT_NO_FATAL_FAILURE(road.change());
+        EXPECT_TRUE(dialogs_.AllStepsUsed());
+        EXPECT_EQ(dialogs_.LeftOpen(), 0);
+        EXPECT_EQ(form_->PageData->Images->Count(), road.pictures);
+        EXPECT_EQ(form_->PageData->Page->modified, 1);
+        // Closing asks; 'キャンセル' keeps the drawing and its change.
+        prompter_.AddAnswer(MessageResult::Cancel);
+        Trigger(TActionId::FileClose1);
+        EXPECT_EQ(prompter_.Texts(), std::vector<AnsiString>{name + Sjis(u8" を保存しますか？")});
+        if (main_->ActiveForm() != form_) {
+            ADD_FAILURE() << "the drawing closed without a question";
+            continue;
+        }
+        EXPECT_EQ(form_->PageData->Images->Count(), road.pictures);
+    }
 }
