@@ -772,6 +772,15 @@ QMdiSubWindow* TDPMainForm::ActiveDocumentWindow() const
     return window;
 }
 
+bool TDPMainForm::ActivateWindowInFront()
+{
+    const QList<QMdiSubWindow*> stack = mdiArea_->subWindowList(QMdiArea::StackingOrder);
+    if (stack.isEmpty() || !stack.last()->isVisible() || stack.last() == mdiArea_->activeSubWindow())
+        return false;
+    mdiArea_->setActiveSubWindow(stack.last());
+    return mdiArea_->activeSubWindow() == stack.last();
+}
+
 void TDPMainForm::SetApplicationTitle(const AnsiString& caption)
 {
     applicationTitle_ = AnsiString(kProgramTitle) + " - " + caption;

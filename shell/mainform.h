@@ -451,6 +451,10 @@ private:
     // Whether a command holds a document window across its dialog or wait
     // (editor/heldwindow.h): the program does not close meanwhile.
     bool DocumentWindowHeld() const;
+    // Makes the window standing in front of the area the active one when
+    // it is not (it was shown while the main window took no input); true
+    // when another became active so.
+    bool ActivateWindowInFront();
     void UpdateFileActions();
     void SetApplicationTitle(const AnsiString& caption);
     // The title names the active drawing, or the program alone when no
