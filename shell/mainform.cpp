@@ -941,7 +941,9 @@ void TDPMainForm::SaveWindowAs(QMdiSubWindow& asked)
         return;
     fileHistory_->Add(chosen);
     fileHistory_->Add("");
-    SetApplicationTitle(QStringToCp932(window->windowTitle()));
+    // The title names the drawing in front, which another may be by now
+    // (handed over by a later start while the name was chosen).
+    UpdateApplicationTitle();
 }
 
 FileChooser::Request TDPMainForm::NativeSaveRequest(const QMdiSubWindow& window) const
@@ -986,8 +988,7 @@ void TDPMainForm::FileSave1Execute()
         SaveWindowAs(*window);
     else
         host_->SaveDocumentAs(*window, target);
-    if (window != nullptr)
-        SetApplicationTitle(QStringToCp932(window->windowTitle()));
+    UpdateApplicationTitle();
 }
 
 void TDPMainForm::FileClose1Execute()

@@ -131,7 +131,7 @@ protected:
         EXPECT_EQ(main_->ActiveForm(), &form);
         EXPECT_EQ(main_->MdiArea()->activeSubWindow(), form.parentWidget()) << "its title bar lit";
         EXPECT_EQ(main_->MdiArea()->subWindowList(QMdiArea::StackingOrder).last(), form.parentWidget());
-        EXPECT_EQ(main_->windowTitle(), U("kuvo - ") + caption);
+        EXPECT_EQ(Utf8(main_->windowTitle()), "kuvo - " + Utf8(caption));
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         EXPECT_TRUE(form.isAncestorOf(QApplication::focusWidget()));
     }
@@ -175,7 +175,7 @@ TEST_P(HandedOverDuringAMacrosWaitTest, ItIsTheDrawingWorkedIn)
     Type(Qt::CTRL | Qt::Key_S);
     EXPECT_TRUE(prompter_.AllAnswersUsed());
     EXPECT_EQ(FiguresSavedIn(name), 0);
-    EXPECT_EQ(CheckedInTheWindowList(), QString::fromUtf8(name));
+    EXPECT_EQ(Utf8(CheckedInTheWindowList()), name);
     Type(Qt::CTRL | Qt::Key_W);
     EXPECT_EQ(other_, nullptr) << "closed, asking nothing: it was saved";
     EXPECT_EQ(prompter_.Texts(), std::vector<AnsiString>{S("上書き保存してよいですか？")});
@@ -192,7 +192,7 @@ TEST_P(HandedOverDuringAMacrosWaitTest, ItIsTheDrawingWorkedIn)
                   std::vector<double>({0, 0, x2, y2}));
     }
     EXPECT_EQ(a_->UndoCount(), undoOfA);
-    EXPECT_EQ(a_->windowTitle(), U("NONAME1.vp3"));
+    EXPECT_EQ(Utf8(a_->windowTitle()), "NONAME1.vp3");
     EXPECT_FALSE(FileExists(FileIn("NONAME1.vp3")));
 }
 
@@ -214,6 +214,42 @@ TEST_F(FrontDrawingUserTest, AfterAMacrosWaitTheKeyboardIsBackInTheDrawing)
     EXPECT_EQ(prompter_.Texts(), std::vector<AnsiString>{S("NONAME1.vp3 を保存しますか？")});
     EXPECT_EQ(a_, nullptr);
     EXPECT_TRUE(main_->DocumentWindows().empty());
+}
+
+// A save of A whose file dialog is up while a later start hands B over:
+// Save As from its button, and Ctrl+S, which asks for the name of a
+// drawing never saved. A is written under the name chosen; B, in front,
+// stays the active drawing and the title names it.
+TEST_F(FrontDrawingUserTest, AfterASaveTheTitleNamesTheDrawingInFront)
+{
+    const struct {
+        const char* road;
+        std::function<void()> save;
+    } roads[] = {
+        {"名前をつけて保存", [this] { PressButton(TActionId::FileSaveAs1); }},
+        {"Ctrl+S",
+         [this] {
+             prompter_.AddAnswer(MessageResult::Ok);  // 上書き保存してよいですか？
+             Type(Qt::CTRL | Qt::Key_S);
+         }},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        ASSERT_NO_FATAL_FAILURE(TearDown());
+        ASSERT_NO_FATAL_FAILURE(SetUp());
+        chooser_.AddChoice(FileIn("a.vp3"));
+        chooser_.meanwhile = [this] { ASSERT_NO_FATAL_FAILURE(LaterStartHandsOver("b.vp3")); };
+        r.save();
+        EXPECT_TRUE(prompter_.AllAnswersUsed());
+        ASSERT_NE(a_, nullptr);
+        ASSERT_NE(other_, nullptr);
+        EXPECT_EQ(Utf8(a_->windowTitle()), "a.vp3");
+        EXPECT_EQ(FiguresSavedIn("a.vp3"), 1);
+        EXPECT_EQ(FiguresSavedIn("b.vp3"), 3);
+        EXPECT_EQ(main_->ActiveForm(), other_.data());
+        EXPECT_EQ(Utf8(main_->windowTitle()), "kuvo - b.vp3");
+        DeleteFile(FileIn("a.vp3"));
+    }
 }
 
 }  // namespace
