@@ -838,6 +838,7 @@ bool TDPMainForm::OpenDocument(const AnsiString& name)
     QMdiSubWindow* window = host_->OpenDocumentWindow(*mdiArea_, name);
     if (window == nullptr)
         return false;
+    KeepStateBeforeMinimising(*window);
     // The title names the window in front: another drawing may have come
     // before this one while its paper dialog was up (handed over by a later
     // start).

@@ -254,8 +254,8 @@ public:
     void NextDocumentWindow();
     // The window menu's list of the open drawings, after its own items: one
     // entry each, named by the window's title, the active one checked;
-    // choosing an entry brings its drawing to the front (restored when
-    // minimised). Made anew whenever the menu opens, so that it follows the
+    // choosing an entry brings its drawing to the front (restored to its
+    // state before when minimised). Made anew whenever the menu opens, so that it follows the
     // drawings opened, closed and renamed meanwhile.
     void ListDocumentWindows();
     QMenu* WindowMenu() const { return windowMenu_; }
@@ -455,6 +455,10 @@ private:
     // it is not (it was shown while the main window took no input); true
     // when another became active so.
     bool ActivateWindowInFront();
+    // A minimised document window comes back in the state it had before:
+    // maximised when it was, else at its normal place and size.
+    void KeepStateBeforeMinimising(QMdiSubWindow& window);
+    void RestoreMinimised(QMdiSubWindow& window);
     void UpdateFileActions();
     void SetApplicationTitle(const AnsiString& caption);
     // The title names the active drawing, or the program alone when no
