@@ -772,13 +772,10 @@ QMdiSubWindow* TDPMainForm::ActiveDocumentWindow() const
     return window;
 }
 
-bool TDPMainForm::ActivateWindowInFront()
+QMdiSubWindow* TDPMainForm::WindowInFront() const
 {
     const QList<QMdiSubWindow*> stack = mdiArea_->subWindowList(QMdiArea::StackingOrder);
-    if (stack.isEmpty() || !stack.last()->isVisible() || stack.last() == mdiArea_->activeSubWindow())
-        return false;
-    mdiArea_->setActiveSubWindow(stack.last());
-    return mdiArea_->activeSubWindow() == stack.last();
+    return stack.isEmpty() ? nullptr : stack.last();
 }
 
 void TDPMainForm::SetApplicationTitle(const AnsiString& caption)

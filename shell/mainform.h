@@ -255,8 +255,8 @@ public:
     // The window menu's list of the open drawings, after its own items: one
     // entry each, named by the window's title, the active one checked;
     // choosing an entry brings its drawing to the front (restored to its
-    // state before when minimised). Made anew whenever the menu opens, so that it follows the
-    // drawings opened, closed and renamed meanwhile.
+    // state before when minimised). Made anew whenever the menu opens, so
+    // that it follows the drawings opened, closed and renamed meanwhile.
     void ListDocumentWindows();
     QMenu* WindowMenu() const { return windowMenu_; }
     QActionGroup* WindowList() const { return windowList_; }
@@ -451,10 +451,9 @@ private:
     // Whether a command holds a document window across its dialog or wait
     // (editor/heldwindow.h): the program does not close meanwhile.
     bool DocumentWindowHeld() const;
-    // Makes the window standing in front of the area the active one when
-    // it is not (it was shown while the main window took no input); true
-    // when another became active so.
-    bool ActivateWindowInFront();
+    // The window standing in front of the others in the area; null when
+    // there is none.
+    QMdiSubWindow* WindowInFront() const;
     // A minimised document window comes back in the state it had before:
     // maximised when it was, else at its normal place and size.
     void KeepStateBeforeMinimising(QMdiSubWindow& window);

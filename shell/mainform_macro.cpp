@@ -17,6 +17,8 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
 
@@ -97,6 +99,7 @@ int TDPMainForm::RunExternalProgram(TChildForm& form, const AnsiString& commandL
     // (or is to have it when the window is next activated); it goes back
     // there after the wait.
     const QPointer<QWidget> keyboard(focusWidget());
+    const QPointer<QMdiSubWindow> front(WindowInFront());
     setEnabled(false);
     // The window repaints while it waits, disabled, so it takes no input.
     const THeldWindow held(&form);
@@ -109,9 +112,11 @@ int TDPMainForm::RunExternalProgram(TChildForm& form, const AnsiString& commandL
     // A drawing shown meanwhile (a later start handing one over) stands in
     // front, but no window could become active while this one took no
     // input: it becomes the active one now, with the keyboard.
-    if (!ActivateWindowInFront() && keyboard != nullptr)
-        keyboard->setFocus(Qt::OtherFocusReason);
-    else
+    if (QMdiSubWindow* shown = WindowInFront(); shown != nullptr && shown != front) {
+        mdiArea_->setActiveSubWindow(shown);
         GiveKeyboardToCanvas();
+    } else if (keyboard != nullptr) {
+        keyboard->setFocus(Qt::OtherFocusReason);
+    }
     return code;
 }
