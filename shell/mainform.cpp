@@ -792,6 +792,12 @@ QMdiSubWindow* TDPMainForm::ActiveDocumentWindow() const
     return window;
 }
 
+QMdiSubWindow* TDPMainForm::WindowInFront() const
+{
+    const QList<QMdiSubWindow*> stack = mdiArea_->subWindowList(QMdiArea::StackingOrder);
+    return stack.isEmpty() ? nullptr : stack.last();
+}
+
 void TDPMainForm::SetApplicationTitle(const AnsiString& caption)
 {
     applicationTitle_ = AnsiString(kProgramTitle) + " - " + caption;
@@ -849,6 +855,7 @@ bool TDPMainForm::OpenDocument(const AnsiString& name)
     QMdiSubWindow* window = host_->OpenDocumentWindow(*mdiArea_, name);
     if (window == nullptr)
         return false;
+    KeepStateBeforeMinimising(*window);
     // The title names the window in front: another drawing may have come
     // before this one while its paper dialog was up (handed over by a later
     // start).
@@ -952,7 +959,9 @@ void TDPMainForm::SaveWindowAs(QMdiSubWindow& asked)
         return;
     fileHistory_->Add(chosen);
     fileHistory_->Add("");
-    SetApplicationTitle(QStringToCp932(window->windowTitle()));
+    // The title names the drawing in front, which another may be by now
+    // (handed over by a later start while the name was chosen).
+    UpdateApplicationTitle();
 }
 
 FileChooser::Request TDPMainForm::NativeSaveRequest(const QMdiSubWindow& window) const
@@ -997,8 +1006,7 @@ void TDPMainForm::FileSave1Execute()
         SaveWindowAs(*window);
     else
         host_->SaveDocumentAs(*window, target);
-    if (window != nullptr)
-        SetApplicationTitle(QStringToCp932(window->windowTitle()));
+    UpdateApplicationTitle();
 }
 
 void TDPMainForm::FileClose1Execute()

@@ -255,9 +255,9 @@ public:
     void NextDocumentWindow();
     // The window menu's list of the open drawings, after its own items: one
     // entry each, named by the window's title, the active one checked;
-    // choosing an entry brings its drawing to the front (restored when
-    // minimised). Made anew whenever the menu opens, so that it follows the
-    // drawings opened, closed and renamed meanwhile.
+    // choosing an entry brings its drawing to the front (restored to its
+    // state before when minimised). Made anew whenever the menu opens, so
+    // that it follows the drawings opened, closed and renamed meanwhile.
     void ListDocumentWindows();
     QMenu* WindowMenu() const { return windowMenu_; }
     QActionGroup* WindowList() const { return windowList_; }
@@ -452,6 +452,13 @@ private:
     // Whether a command holds a document window across its dialog or wait
     // (editor/heldwindow.h): the program does not close meanwhile.
     bool DocumentWindowHeld() const;
+    // The window standing in front of the others in the area; null when
+    // there is none.
+    QMdiSubWindow* WindowInFront() const;
+    // A minimised document window comes back in the state it had before:
+    // maximised when it was, else at its normal place and size.
+    void KeepStateBeforeMinimising(QMdiSubWindow& window);
+    void RestoreMinimised(QMdiSubWindow& window);
     void UpdateFileActions();
     void SetApplicationTitle(const AnsiString& caption);
     // The title names the active drawing, or the program alone when no

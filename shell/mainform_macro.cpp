@@ -17,6 +17,10 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QWidget>
 
 namespace {
 
@@ -91,6 +95,11 @@ int TDPMainForm::RunExternalProgram(TChildForm& form, const AnsiString& commandL
     const QString saved = panel->text();
     panel->setText(Cp932ToQString(commandLine + Sjis(u8" を処理中")));
     panel->repaint();
+    // Disabling the window takes the keyboard from the widget that had it
+    // (or is to have it when the window is next activated); it goes back
+    // there after the wait.
+    const QPointer<QWidget> keyboard(focusWidget());
+    const QPointer<QMdiSubWindow> front(WindowInFront());
     setEnabled(false);
     // The window repaints while it waits, disabled, so it takes no input.
     const THeldWindow held(&form);
@@ -100,5 +109,14 @@ int TDPMainForm::RunExternalProgram(TChildForm& form, const AnsiString& commandL
     panel->setText(saved);
     panel->repaint();
     setEnabled(true);
+    // A drawing shown meanwhile (a later start handing one over) stands in
+    // front, but no window could become active while this one took no
+    // input: it becomes the active one now, with the keyboard.
+    if (QMdiSubWindow* shown = WindowInFront(); shown != nullptr && shown != front) {
+        mdiArea_->setActiveSubWindow(shown);
+        GiveKeyboardToCanvas();
+    } else if (keyboard != nullptr) {
+        keyboard->setFocus(Qt::OtherFocusReason);
+    }
     return code;
 }

@@ -231,6 +231,31 @@ void TDPMainForm::NextDocumentWindow()
         mdiArea_->activateNextSubWindow();
 }
 
+namespace {
+
+// Whether a document window was maximised when it was minimised.
+constexpr const char* kMaximisedBeforeMinimised = "maximisedBeforeMinimised";
+
+}  // namespace
+
+void TDPMainForm::KeepStateBeforeMinimising(QMdiSubWindow& window)
+{
+    // The area keeps no more than the normal place of a minimised window.
+    connect(&window, &QMdiSubWindow::windowStateChanged, &window,
+            [&window](Qt::WindowStates before, Qt::WindowStates now) {
+                if ((now & Qt::WindowMinimized) && !(before & Qt::WindowMinimized))
+                    window.setProperty(kMaximisedBeforeMinimised, bool(before & Qt::WindowMaximized));
+            });
+}
+
+void TDPMainForm::RestoreMinimised(QMdiSubWindow& window)
+{
+    if (window.property(kMaximisedBeforeMinimised).toBool())
+        window.showMaximized();
+    else
+        window.showNormal();
+}
+
 void TDPMainForm::ListDocumentWindows()
 {
     for (QAction* entry : windowList_->actions())
@@ -248,7 +273,7 @@ void TDPMainForm::ListDocumentWindows()
             if (held == nullptr)
                 return;
             if (held->isMinimized())
-                held->showNormal();
+                RestoreMinimised(*held);
             mdiArea_->setActiveSubWindow(held);
         });
         windowMenu_->addAction(entry);

@@ -1,8 +1,10 @@
-// A later start hands a drawing B over while a dialog of drawing A is up:
-// the running copy opens B and brings it to the front. What the dialog
-// then applies goes to A, the drawing it was opened for; B keeps its
-// figures, its pictures, its undo list and its file, stays in front, and
-// the title and the status bar name it.
+// A later start hands a drawing B over while a dialog of drawing A is up,
+// or while a macro run on A waits for its outside program: the running
+// copy opens B and brings it to the front. What the dialog or the macro
+// then applies goes to A, the drawing it was started for; B keeps its
+// figures, its pictures, its undo list and its file, stays in front as the
+// active drawing with the keyboard, and the title and the status bar name
+// it.
 
 #include "tests/shell/running_copy_fixture.h"
 
@@ -19,6 +21,7 @@
 #include "figures/selectsetting.h"
 #include "platform/encoding.h"
 #include "platform/filechooser.h"
+#include "platform/processrunner.h"
 #include "platform/scripteddialogs.h"
 #include "render/mixstream.h"
 #include "shell/actiondesigns.h"
@@ -27,6 +30,7 @@
 #include "tests/shell/later_copy.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -36,6 +40,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -60,6 +65,18 @@ public:
 protected:
     bool AskOpenFile(QWidget* parent, const Request& request, AnsiString& chosen) override
     {
+        StandUp(parent);
+        return ScriptedFileChooser::AskOpenFile(parent, request, chosen);
+    }
+    bool AskSaveFile(QWidget* parent, const Request& request, AnsiString& chosen) override
+    {
+        StandUp(parent);
+        return ScriptedFileChooser::AskSaveFile(parent, request, chosen);
+    }
+
+private:
+    void StandUp(QWidget* parent)
+    {
         if (std::function<void()> happen = std::exchange(meanwhile, nullptr)) {
             QDialog up(parent);
             QTimer::singleShot(0, &up, [&] {
@@ -68,7 +85,6 @@ protected:
             });
             up.exec();
         }
-        return ScriptedFileChooser::AskOpenFile(parent, request, chosen);
     }
 };
 
@@ -138,18 +154,25 @@ protected:
         EXPECT_EQ(square->imageIndex, 0);
         EXPECT_EQ(doc.Page->width, 1000);
     }
-    // The later start that hands B over, made while a dialog of A is up.
-    void HandOverB()
+    // A later start handing over the folder's file of that name (a new
+    // drawing when there is none); b_ is then the drawing it opened.
+    void LaterStartHandsOver(const char* name)
     {
         QProcess later;
-        ASSERT_TRUE(RunLaterCopy(later, {bPath_}, folder_.path())) << later.readAll().toStdString();
+        ASSERT_TRUE(RunLaterCopy(later, {folder_.filePath(QString::fromUtf8(name))}, folder_.path()))
+            << later.readAll().toStdString();
         EXPECT_EQ(later.exitCode(), 0) << later.readAll().toStdString();
         for (QMdiSubWindow* window : main_->DocumentWindows()) {
             TChildForm* form = windows_->FormOf(*window);
-            if (form->PageData->FileName == "b.vp3")
+            if (form->PageData->FileName == name)
                 b_ = form;
         }
         ASSERT_NE(b_, nullptr);
+    }
+    // The later start that hands B over, made while a dialog of A is up.
+    void HandOverB()
+    {
+        ASSERT_NO_FATAL_FAILURE(LaterStartHandsOver("b.vp3"));
         ASSERT_EQ(main_->ActiveForm(), b_.data());
         bSheet_ = main_->StatusPanel(int(TStatusPanel::Sheet))->text();
         bLayerScale_ = main_->StatusPanel(int(TStatusPanel::LayerScale))->text();
@@ -500,6 +523,168 @@ TEST_F(HandOverDuringDialogsUserTest, TheNewDrawingsPaperDialogLeavesTheTitleAnd
     ASSERT_EQ(main_->DocumentWindows().size(), 3u);
     EXPECT_TRUE(main_->HoldsFileNamed("NONAME2"));
     ExpectBAsHandedOver();
+}
+
+// Save As of A from its button, and Ctrl+S of A, never saved, which asks
+// for its name, with B handed over while the file dialog is up: A is
+// written under the name chosen, and the title names B, in front.
+class SaveDuringHandOverUserTest : public HandOverDuringDialogsUserTest,
+                                   public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SaveDuringHandOverUserTest, TheTitleNamesTheDrawingInFront)
+{
+    const std::string road = GetParam();
+    ChooserWithSomethingMeanwhile chooser;
+    ScopedFileChooser installedChooser(chooser);
+    chooser.AddChoice(FileIn("a.vp3"));
+    chooser.meanwhile = [this] { ASSERT_NO_FATAL_FAILURE(HandOverB()); };
+    if (road == "名前をつけて保存") {
+        PressButton(TActionId::FileSaveAs1);
+    } else {
+        prompter_.AddAnswer(MessageResult::Ok);  // 上書き保存してよいですか？
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_S, Qt::ControlModifier);
+    }
+    EXPECT_TRUE(prompter_.AllAnswersUsed());
+    ASSERT_NE(a_, nullptr);
+    EXPECT_EQ(a_->windowTitle().toStdString(), "a.vp3");
+    TPageData saved;
+    ASSERT_TRUE(saved.LoadFromFile(FileIn("a.vp3")));
+    EXPECT_EQ(saved.CurrentLayer()->GetCount(), 1);
+    ExpectBAsHandedOver();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, SaveDuringHandOverUserTest, ::testing::Values("名前をつけて保存", "Ctrl+S"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "Ctrl+S" ? "CtrlS" : "SaveAs";
+                         });
+
+// A macro run on A with ツール > 実行, which waits for its program and then
+// draws a line.
+class MacroWaitUserTest : public HandOverDuringDialogsUserTest {
+protected:
+    static constexpr const char* kWaitAndDraw = "a = process(\"sleep 8\")\nadd_line(0, 0, 100, 100)\n";
+
+    void RunMacroFromTheToolsMenu()
+    {
+        const AnsiString file = FileIn("wait.txt");
+        ASSERT_TRUE(SafeSaveFile(file, kWaitAndDraw));
+        chooser_.AddChoice(file);
+        main_->Action(TActionId::OpenMacroFileAction)->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(runner_.CommandLines(), std::vector<AnsiString>{"sleep 8"});
+    }
+    // A key typed as the user types it: to whatever holds the keyboard.
+    static void Type(QKeyCombination key)
+    {
+        QTest::keyClick(static_cast<QWidget*>(nullptr), key.key(), key.keyboardModifiers());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    // The drawing in front is the one worked in: active, its title bar lit,
+    // named in the title, and it has the keyboard.
+    void ExpectWorkedIn(const TChildForm& form, const std::string& caption)
+    {
+        EXPECT_EQ(main_->ActiveForm(), &form);
+        EXPECT_EQ(main_->MdiArea()->activeSubWindow(), form.parentWidget());
+        EXPECT_EQ(main_->MdiArea()->subWindowList(QMdiArea::StackingOrder).last(), form.parentWidget());
+        EXPECT_EQ(main_->windowTitle().toStdString(), "kuvo - " + caption);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_TRUE(form.isAncestorOf(QApplication::focusWidget()));
+    }
+    // The entry the window list checks, as the open menu shows it.
+    std::string CheckedInTheWindowList()
+    {
+        QMenu* menu = OpenMenu("ウィンドウ(&W)");
+        if (menu == nullptr)
+            return "(no menu)";
+        std::string checked;
+        for (QAction* item : menu->actions())
+            if (item->actionGroup() == main_->WindowList() && item->isChecked())
+                checked += item->text().toStdString();
+        // Escape leaves the menu and the menu bar, and the window system
+        // gives the window its activation back, which the offscreen
+        // platform leaves with the menu.
+        QTest::keyClick(menu, Qt::Key_Escape);
+        if (auto* bar = qobject_cast<QMenuBar*>(QApplication::focusWidget()))
+            QTest::keyClick(bar, Qt::Key_Escape);
+        main_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == main_.get(); }, 5000));
+        return checked;
+    }
+
+    ScriptedProcessRunner runner_;
+    ScopedProcessRunner installedRunner_{runner_};
+    ScriptedFileChooser chooser_;
+    ScopedFileChooser installedChooser_{chooser_};
+};
+
+// During the wait a later start hands over B, or a new drawing. After it
+// the drawing handed over is the one worked in: Ctrl+A and Delete empty
+// it, Ctrl+S saves it, Ctrl+W closes it. A holds its own line and the
+// macro's, and nothing else changed.
+class HandedOverDuringAMacrosWaitTest : public MacroWaitUserTest,
+                                        public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HandedOverDuringAMacrosWaitTest, ItIsTheDrawingWorkedIn)
+{
+    const char* name = GetParam();
+    runner_.AddMeanwhile([this, name] { ASSERT_NO_FATAL_FAILURE(LaterStartHandsOver(name)); });
+    ASSERT_NO_FATAL_FAILURE(RunMacroFromTheToolsMenu());
+    ASSERT_NE(b_, nullptr);
+    ASSERT_NE(a_, nullptr);
+    ASSERT_EQ(a_->PageData->CurrentLayer()->GetCount(), 2) << "A's line and the macro's";
+    const int undoOfA = a_->UndoCount();
+
+    ASSERT_NO_FATAL_FAILURE(ExpectWorkedIn(*b_, name));
+    ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+    Type(Qt::CTRL | Qt::Key_A);
+    ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+    Type(QKeyCombination(Qt::Key_Delete));
+    ASSERT_NE(b_, nullptr);
+    EXPECT_EQ(b_->PageData->CurrentLayer()->GetCount(), 0);
+    prompter_.AddAnswer(MessageResult::Ok);  // 上書き保存してよいですか？
+    Type(Qt::CTRL | Qt::Key_S);
+    EXPECT_TRUE(prompter_.AllAnswersUsed());
+    TPageData saved;
+    ASSERT_TRUE(saved.LoadFromFile(FileIn(name)));
+    EXPECT_EQ(saved.CurrentLayer()->GetCount(), 0);
+    EXPECT_EQ(CheckedInTheWindowList(), name);
+    Type(Qt::CTRL | Qt::Key_W);
+    EXPECT_EQ(b_, nullptr) << "closed, asking nothing: it was saved";
+    EXPECT_EQ(prompter_.Texts(), std::vector<AnsiString>{Sjis(u8"上書き保存してよいですか？")});
+
+    ASSERT_NE(a_, nullptr);
+    ASSERT_EQ(main_->DocumentWindows().size(), 1u);
+    ASSERT_EQ(a_->PageData->CurrentLayer()->GetCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        auto* line = dynamic_cast<TSen*>(a_->PageData->CurrentLayer()->GetChild(i));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(std::vector<double>({line->ends[0].x, line->ends[0].y, line->ends[1].x, line->ends[1].y}),
+                  std::vector<double>({0, 0, i == 0 ? 50.0 : 100.0, i == 0 ? 0.0 : 100.0}));
+    }
+    EXPECT_EQ(a_->UndoCount(), undoOfA);
+    EXPECT_EQ(a_->windowTitle().toStdString(), "NONAME1.vp3");
+    EXPECT_FALSE(FileExists(FileIn("NONAME1.vp3")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, HandedOverDuringAMacrosWaitTest, ::testing::Values("b.vp3", "new.vp3"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "b.vp3" ? "OfAFile" : "New";
+                         });
+
+// With nothing handed over the keyboard is back in A after the wait:
+// Ctrl+W right after closes it, through its question.
+TEST_F(MacroWaitUserTest, AfterTheWaitTheKeyboardIsBackInTheDrawing)
+{
+    ASSERT_NO_FATAL_FAILURE(RunMacroFromTheToolsMenu());
+    ASSERT_NE(a_, nullptr);
+    ASSERT_EQ(a_->PageData->CurrentLayer()->GetCount(), 2);
+    ASSERT_NO_FATAL_FAILURE(ExpectWorkedIn(*a_, "NONAME1.vp3"));
+    prompter_.AddAnswer(MessageResult::No);
+    Type(Qt::CTRL | Qt::Key_W);
+    EXPECT_EQ(prompter_.Texts(), std::vector<AnsiString>{Sjis(u8"NONAME1.vp3 を保存しますか？")});
+    EXPECT_EQ(a_, nullptr);
+    EXPECT_TRUE(main_->DocumentWindows().empty());
 }
 
 }  // namespace

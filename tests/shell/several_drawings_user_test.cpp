@@ -17,8 +17,11 @@
 #include <QActionGroup>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include <ostream>
@@ -351,6 +354,80 @@ TEST_F(SeveralDrawingsTest, TheWindowMenuListsTheDrawingsAndClosesTheOneInFront)
     EXPECT_EQ(listed(*menu), expected);
     EXPECT_EQ(std::count(expected.begin(), expected.end(), std::pair(U("renamed.vp3"), true)), 1);
     menu->close();
+}
+
+// The drawing's own minimise button, as its title bar places it.
+QPoint MinimiseButton(QMdiSubWindow& window)
+{
+    QStyleOptionTitleBar bar;
+    bar.initFrom(&window);
+    bar.subControls = QStyle::SC_All;
+    bar.titleBarFlags = window.windowFlags();
+    bar.titleBarState = int(window.windowState());
+    bar.text = window.windowTitle();
+    const int border = window.isMaximized() ? 0 : 4;
+    bar.rect = QRect(border, border, window.width() - 2 * border,
+                     window.style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, &window) - border);
+    return window.style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarMinButton, &window).center();
+}
+
+// A drawing's state, maximised or normal, and its place and size.
+std::string StateAndPlace(const QMdiSubWindow& window)
+{
+    const QRect r = window.geometry();
+    return std::string(window.isMinimized() ? "minimised" : window.isMaximized() ? "maximised" : "normal") + " " +
+           std::to_string(r.width()) + "x" + std::to_string(r.height()) + "+" + std::to_string(r.x()) + "+" +
+           std::to_string(r.y());
+}
+
+// Three drawings, maximised as they open or standing side by side. The one
+// in front is minimised with its own button and then chosen in the window
+// list: it comes back in front as it stood before, maximised or at its
+// place and size, and the other drawings keep their state and size.
+TEST_F(SeveralDrawingsTest, ADrawingMinimisedAndChosenInTheWindowListComesBackAsItWas)
+{
+    const struct {
+        const char* arrangement;
+        std::function<void()> arrange;
+    } arrangements[] = {
+        {"maximised", [] {}},
+        {"side by side", [this] { Trigger(TActionId::WindowTileVertical1); }},
+    };
+    for (const auto& a : arrangements) {
+        SCOPED_TRACE(a.arrangement);
+        ASSERT_NO_FATAL_FAILURE(TearDown());
+        ASSERT_NO_FATAL_FAILURE(SetUp());
+        main_->FileNew1Execute();
+        main_->FileNew1Execute();
+        a.arrange();
+        QMdiSubWindow* front = main_->ActiveDocumentWindow();
+        ASSERT_NE(front, nullptr);
+        const std::string before = StateAndPlace(*front);
+        // The title bar presses the button the mouse is over.
+        QTest::mouseMove(front, MinimiseButton(*front));
+        QTest::mouseClick(front, Qt::LeftButton, {}, MinimiseButton(*front));
+        ASSERT_TRUE(front->isMinimized());
+        const auto others = [this, front] {
+            std::vector<std::string> placed;
+            for (QMdiSubWindow* window : main_->DocumentWindows())
+                if (window != front)
+                    placed.push_back(StateAndPlace(*window));
+            return placed;
+        };
+        const std::vector<std::string> othersBefore = others();
+
+        QMenu* menu = OpenMenu("ウィンドウ(&W)");
+        ASSERT_NE(menu, nullptr);
+        const QList<QAction*> entries = main_->WindowList()->actions();
+        const auto entry = std::find_if(entries.begin(), entries.end(),
+                                        [front](QAction* e) { return e->text() == front->windowTitle(); });
+        ASSERT_NE(entry, entries.end());
+        ASSERT_NO_FATAL_FAILURE(ChooseItem(*menu, *entry));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(main_->ActiveDocumentWindow(), front);
+        EXPECT_EQ(StateAndPlace(*front), before);
+        EXPECT_EQ(others(), othersBefore);
+    }
 }
 
 }  // namespace
