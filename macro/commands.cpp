@@ -345,7 +345,12 @@ void TMacro::ExecuteCommand()
         const AnsiString name = NextTextArg();
         if (owner_ != nullptr && SameText(name, "MACRO")) {
             owner_->MacroFile = fileName_;
-            if (TActionHost* actions = owner_->Host().actions)
+            // The macro mode is every window's and reruns the file of the
+            // drawing in front: it starts only while the run's drawing is
+            // that one, not on another brought in front during a wait.
+            TFrameHost* frame = owner_->Host().frame;
+            TActionHost* actions = owner_->Host().actions;
+            if (actions != nullptr && (frame == nullptr || frame->InFront(*owner_)))
                 actions->ExecuteAction(TActionId::SetMacroModeAction);
         }
         break;

@@ -564,10 +564,10 @@ class MacroWaitUserTest : public HandOverDuringDialogsUserTest {
 protected:
     static constexpr const char* kWaitAndDraw = "a = process(\"sleep 8\")\nadd_line(0, 0, 100, 100)\n";
 
-    void RunMacroFromTheToolsMenu()
+    void RunMacroFromTheToolsMenu(const char* program = kWaitAndDraw)
     {
         const AnsiString file = FileIn("wait.txt");
-        ASSERT_TRUE(SafeSaveFile(file, kWaitAndDraw));
+        ASSERT_TRUE(SafeSaveFile(file, program));
         chooser_.AddChoice(file);
         main_->Action(TActionId::OpenMacroFileAction)->trigger();
         QCoreApplication::processEvents();
@@ -686,5 +686,35 @@ TEST_F(MacroWaitUserTest, AfterTheWaitTheKeyboardIsBackInTheDrawing)
     EXPECT_EQ(a_, nullptr);
     EXPECT_TRUE(main_->DocumentWindows().empty());
 }
+
+// A macro that asks for the macro mode after its wait: the mode, which
+// every window shares and which reruns the file of the drawing in front,
+// starts only while the run's drawing is still in front; B handed over
+// meanwhile keeps the tool it had.
+class MacroModeAfterTheWaitTest : public MacroWaitUserTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MacroModeAfterTheWaitTest, StartsOnlyOnTheRunsOwnDrawing)
+{
+    const bool handedOver = GetParam();
+    PressButton(TActionId::ModeSelectShapesAction);
+    if (handedOver)
+        runner_.AddMeanwhile([this] { ASSERT_NO_FATAL_FAILURE(LaterStartHandsOver("b.vp3")); });
+    ASSERT_NO_FATAL_FAILURE(RunMacroFromTheToolsMenu("a = process(\"sleep 8\")\nset_mode(\"MACRO\")\n"));
+    ASSERT_NE(a_, nullptr);
+    EXPECT_EQ(a_->MacroFile, FileIn("wait.txt"));
+    if (!handedOver) {
+        EXPECT_EQ(ToolMode, tmMacroMode);
+        return;
+    }
+    ASSERT_NE(b_, nullptr);
+    ASSERT_EQ(main_->ActiveForm(), b_.data());
+    EXPECT_NE(ToolMode, tmMacroMode);
+    EXPECT_FALSE(main_->Action(TActionId::SetMacroModeAction)->isChecked());
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, MacroModeAfterTheWaitTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "BHandedOver" : "NothingHandedOver";
+                         });
 
 }  // namespace

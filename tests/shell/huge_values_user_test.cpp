@@ -542,9 +542,11 @@ const Shape kScaledShapes[] = {
 void ExpectTextsUnturned(const TPageData& doc)
 {
     const TGLayar* layer = doc.CurrentLayer();
-    for (int i = 0; i < layer->GetCount(); ++i)
-        if (const auto* text = dynamic_cast<const TMoji*>(layer->GetChild(i)))
+    for (int i = 0; i < layer->GetCount(); ++i) {
+        if (const auto* text = dynamic_cast<const TMoji*>(layer->GetChild(i))) {
             EXPECT_NEAR(text->angle, kTextAngle, 1e-9);
+        }
+    }
 }
 
 // Scales typed into both X and Y: those that make a figure 1e15 mm or more

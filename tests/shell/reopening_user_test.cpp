@@ -259,8 +259,9 @@ TEST_F(ReopeningUserTest, APagePenWidthOpenedAndSavedAgainIsTheOneRead)
         const AnsiString path = WriteDrawingWithPagePenWidth(Path("width" + std::to_string(n) + ".vp3"), c.line);
         const std::string meant = ReadAndWritten(path);
         ASSERT_FALSE(meant.empty());
-        if (c.asWritten)
+        if (c.asWritten) {
             ASSERT_TRUE(SameDrawing(meant, SavedText(path)));
+        }
         EXPECT_TRUE(SameDrawing(OpenedAndSavedAgain(path, "width-again" + std::to_string(n) + ".vp3"), meant));
         ++n;
     }
