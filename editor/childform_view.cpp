@@ -696,9 +696,9 @@ void TChildForm::GridButtonClick()
     Canvas2d->GridPitch = TDCanvas2d::PointD{px, py};
     Canvas2d->GridMajorEvery = v.divisions;
     UpdateGridCaption(v.width, v.height);
-    FitViewToSheet();
-    if (Canvas2d->ShowGrid)
-        RedrawView(true);
+    // Drawn whether the grid shows or not: the fit moved the view, and the
+    // clicks are mapped through the new one.
+    FitViewAndRedraw();
 }
 
 void TChildForm::HomeButtonClick()

@@ -12,6 +12,7 @@
 #include "../common/pictures.h"
 #include "dialogs/attrselectdlg.h"
 #include "dialogs/griddlg.h"
+#include "dialogs/layerlistdlg.h"
 #include "dialogs/refform.h"
 #include "dialogs/sheetsizedlg.h"
 #include "dialogs/typedlimitedit.h"
@@ -335,7 +336,23 @@ struct TFitWhenSeenRow {
 };
 
 class FitWhenSeenUserTest : public HandOverDuringDialogsUserTest,
-                            public ::testing::WithParamInterface<TFitWhenSeenRow> {};
+                            public ::testing::WithParamInterface<TFitWhenSeenRow> {
+protected:
+    // The drawing's entry chosen in the Window menu: it comes to the front.
+    void ChooseInTheWindowList(QMdiSubWindow& window)
+    {
+        QMenu* menu = OpenMenu("ウィンドウ(&W)");
+        ASSERT_NE(menu, nullptr);
+        QAction* entry = nullptr;
+        for (QAction* item : main_->WindowList()->actions())
+            if (item->text() == window.windowTitle())
+                entry = item;
+        ASSERT_NE(entry, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ChooseItem(*menu, entry));
+        ASSERT_EQ(main_->ActiveForm(), windows_->FormOf(window));
+        QCoreApplication::processEvents();
+    }
+};
 
 TEST_P(FitWhenSeenUserTest, TheDrawingBehindShowsItsSheetFittedWhenSeenAgain)
 {
@@ -378,16 +395,7 @@ TEST_P(FitWhenSeenUserTest, TheDrawingBehindShowsItsSheetFittedWhenSeenAgain)
         EXPECT_EQ(form->PageData->Page->width, 594);
     }
 
-    QMenu* menu = OpenMenu("ウィンドウ(&W)");
-    ASSERT_NE(menu, nullptr);
-    QAction* entry = nullptr;
-    for (QAction* item : main_->WindowList()->actions())
-        if (item->text() == answered->windowTitle())
-            entry = item;
-    ASSERT_NE(entry, nullptr);
-    ASSERT_NO_FATAL_FAILURE(ChooseItem(*menu, entry));
-    ASSERT_EQ(main_->ActiveForm(), form);
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(ChooseInTheWindowList(*answered));
     // The whole sheet, centred, as large as the fit's margin of 1.2 lets it
     // be along the side that fills the view.
     const TGPage& page = *form->PageData->Page;
@@ -406,6 +414,32 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, FitWhenSeenUserTest,
                                            TFitWhenSeenRow{"GridOfA", TActionId::SetGridAction, false},
                                            TFitWhenSeenRow{"SheetOfANewDrawing", TActionId::FileNew1, true}),
                          [](const ::testing::TestParamInfo<TFitWhenSeenRow>& info) { return info.param.name; });
+
+// The layer list cancelled on A while B was handed over puts A's snapshot
+// back, which sets the sheet again but keeps the view: A, seen again, shows
+// the part of the drawing it showed before, not its sheet fitted.
+TEST_F(FitWhenSeenUserTest, ALayerListCancelledBehindKeepsTheView)
+{
+    a_->Canvas2d->SetWindow(-700, -100, 0, 300);
+    a_->RedrawView(true);
+    const QPointF centre(-350, 100);
+    dialogs_.Add([this](QDialog& d) {
+        ASSERT_NO_FATAL_FAILURE(HandOverB());
+        QTest::mouseClick(dynamic_cast<TRefLayerDlg&>(d).CancelBtn, Qt::LeftButton);
+    });
+    main_->Action(TActionId::LayerDlgAction)->trigger();
+    EXPECT_TRUE(dialogs_.AllStepsUsed());
+    ASSERT_NE(b_, nullptr);
+    ASSERT_EQ(main_->ActiveForm(), b_.data());
+    ASSERT_NE(a_, nullptr);
+    auto* windowOfA = qobject_cast<QMdiSubWindow*>(a_->parentWidget());
+    ASSERT_NE(windowOfA, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ChooseInTheWindowList(*windowOfA));
+    const QPoint shown = ToPixel(*a_, centre.x(), centre.y());
+    const QSize box = a_->PaintBox()->size();
+    EXPECT_NEAR(shown.x(), box.width() / 2.0, box.width() / 10.0);
+    EXPECT_NEAR(shown.y(), box.height() / 2.0, box.height() / 10.0);
+}
 
 // A square of A opened in its format dialog (図形編集); B handed over; the
 // picture page's 追加 takes a file, and OK: the picture joins A's pictures

@@ -110,6 +110,29 @@ TEST_F(PageDialogsUserTest, AGridTooFineForTheScaleIsRefusedAndNothingChanges)
     EXPECT_EQ(page.gridDy, pitch);
 }
 
+// A grid set while it is hidden fits the view to the sheet all the same:
+// the screen then shows the view the clicks are mapped through, not the
+// picture of the view before.
+TEST_F(PageDialogsUserTest, AGridSetWhileHiddenShowsTheViewItFitted)
+{
+    ASSERT_FALSE(form_->Canvas2d->ShowGrid);
+    form_->Canvas2d->SetWindow(-700, -100, 0, 300);
+    form_->RedrawView(true);
+    dialogs_.Add([](QDialog& d) {
+        auto& grid = dynamic_cast<TGridDlg&>(d);
+        grid.ComboBox1->lineEdit()->selectAll();
+        QTest::keyClicks(grid.ComboBox1->lineEdit(), "500");
+        QTest::mouseClick(grid.OKBtn, Qt::LeftButton);
+    });
+    main_->Action(TActionId::SetGridAction)->trigger();
+    EXPECT_TRUE(dialogs_.AllStepsUsed());
+    EXPECT_TRUE(prompter_.Texts().empty());
+    EXPECT_EQ(form_->PageData->Page->gridDx, 5);
+    const QImage shown = form_->ScreenPicture().Image().copy();
+    form_->RedrawView(true);
+    EXPECT_TRUE(shown == form_->ScreenPicture().Image()) << "the screen still shows the view before the fit";
+}
+
 // The layer list's pictures are 70 pixels wide and, in the paper's
 // proportions, as high as the whole pixels of the paper's height at that
 // width; each row adds the 20-pixel line of the layer's name. A paper too
