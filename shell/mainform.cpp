@@ -28,6 +28,8 @@
 #include <QResizeEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -44,6 +46,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <bitset>
+#include <functional>
 
 namespace {
 
@@ -280,6 +283,61 @@ protected:
     }
 };
 
+// A change of the layout held back while a mouse button is down. A press
+// that changes it (a click on a text bringing the text-edit strip's second
+// row) has its release come at the same place on the screen: the drawing
+// under the mouse must not move in between, or the click reads as a drag
+// by the layout's change. Only the latest change waiting is made, once every
+// button is up.
+class TLayoutAfterRelease : public QObject {
+public:
+    explicit TLayoutAfterRelease(QObject* parent) : QObject(parent) {}
+    void Run(std::function<void()> change)
+    {
+        pending_ = std::move(change);
+        if (QGuiApplication::mouseButtons() == Qt::NoButton) {
+            RunPending();
+        } else if (!watching_) {
+            QCoreApplication::instance()->installEventFilter(this);
+            watching_ = true;
+        }
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::MouseButtonRelease || type == QEvent::MouseMove) && !queued_ &&
+            static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) {
+            // After the release has reached the widget it was for.
+            queued_ = true;
+            QTimer::singleShot(0, this, [this] {
+                queued_ = false;
+                if (QGuiApplication::mouseButtons() == Qt::NoButton)
+                    RunPending();
+            });
+        }
+        return false;
+    }
+
+private:
+    void RunPending()
+    {
+        if (watching_) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            watching_ = false;
+        }
+        std::function<void()> change = std::move(pending_);
+        pending_ = nullptr;
+        if (change)
+            change();
+    }
+
+    std::function<void()> pending_;
+    bool watching_ = false;
+    bool queued_ = false;
+};
+
 }  // namespace
 
 void TDPMainForm::BuildOptionBar()
@@ -298,29 +356,35 @@ void TDPMainForm::BuildOptionBar()
     // All of the current strip shows: the host takes a strip's second row
     // while it is up and gives it back when a strip of one row comes up.
     host->setFixedHeight(optionFrame_->ShownHeight());
-    connect(optionFrame_, &TOptionFrame::ShownHeightChanged, host, [this, bar, host](int height) {
-        // The drawing area's top edge moves with the host's bottom edge:
-        // the drawings keep their scale and stay where they are on screen,
-        // the edge moving over them, rather than squeezing their views into
-        // the area's new height. The layouts are applied at once, while the
-        // drawings keep their views.
-        std::vector<QPointer<TChildForm>> kept;
-        for (QMdiSubWindow* window : DocumentWindows()) {
-            if (auto* form = dynamic_cast<TChildForm*>(window->widget())) {
-                form->KeepViewOnScreen(true);
-                kept.emplace_back(form);
-            }
-        }
-        host->setFixedHeight(height);
-        bar->layout()->activate();
-        layout()->activate();
-        for (const QPointer<TChildForm>& form : kept)
-            if (form != nullptr)
-                form->KeepViewOnScreen(false);
+    auto* afterRelease = new TLayoutAfterRelease(host);
+    connect(optionFrame_, &TOptionFrame::ShownHeightChanged, host, [this, bar, host, afterRelease](int height) {
+        afterRelease->Run([this, bar, host, height] { ResizeOptionBarHost(*bar, *host, height); });
     });
     bar->addWidget(host);
     addToolBarBreak(Qt::TopToolBarArea);
     addToolBar(Qt::TopToolBarArea, bar);
+}
+
+void TDPMainForm::ResizeOptionBarHost(QToolBar& bar, QWidget& host, int height)
+{
+    // The drawing area's top edge moves with the host's bottom edge: the
+    // drawings keep their scale and stay where they are on screen, the edge
+    // moving over them, rather than squeezing their views into the area's
+    // new height. The layouts are applied at once, while the drawings keep
+    // their views.
+    std::vector<QPointer<TChildForm>> kept;
+    for (QMdiSubWindow* window : DocumentWindows()) {
+        if (auto* form = dynamic_cast<TChildForm*>(window->widget())) {
+            form->KeepViewOnScreen(true);
+            kept.emplace_back(form);
+        }
+    }
+    host.setFixedHeight(height);
+    bar.layout()->activate();
+    layout()->activate();
+    for (const QPointer<TChildForm>& form : kept)
+        if (form != nullptr)
+            form->KeepViewOnScreen(false);
 }
 
 void TDPMainForm::ReadWindowSettings()

@@ -470,6 +470,9 @@ private:
     bool MayReplace(const QMdiSubWindow& window, const AnsiString& target);
     QAction* AddAction(TActionId id, const char* caption);
     void BuildOptionBar();
+    // The option bar's host made as high as the bar's current strip, the
+    // drawings kept where they are on the screen meanwhile.
+    void ResizeOptionBarHost(QToolBar& bar, QWidget& host, int height);
     // fromOptionBar: the circle or rectangle tool entered with the values
     // typed on the bar kept.
     void LaunchSet(TActionId id, bool fromOptionBar = false);

@@ -781,4 +781,34 @@ TEST_F(OptionBarUserTest, TheBarsSecondRowLeavesTheSheetWhereItWasOnTheScreen)
     EXPECT_EQ(form_->PageData->Selection, TList{other});
 }
 
+// The click that brings the text-edit strip's second row up is one press
+// and one release at the same place on the screen: the row comes once the
+// button is up, so the release lands where the press did and the text
+// clicked is selected, not dragged by the row's height.
+TEST_F(OptionBarUserTest, TheClickThatBringsTheSecondRowMovesNothing)
+{
+    auto* text = dynamic_cast<TMoji*>(form_->PageData->AddText(60, 40, "abc", 3, 3, 0.5, 0, "IPAGothic", 0));
+    ASSERT_NE(text, nullptr);
+    form_->RedrawView(true);
+    auto* host = main_->findChild<QWidget*>(QStringLiteral("OptionFrameHost"));
+    ASSERT_NE(host, nullptr);
+    Trigger(TActionId::ModeSelectShapesAction);
+    const int undo = form_->UndoCount();
+    const XY before = text->startPoint;
+    QWidget* box = form_->PaintBox();
+    const QPoint pressed = ToPixel(*form_, 61, 41);
+    const QPoint onScreen = box->mapToGlobal(pressed);
+    QTest::mousePress(box, Qt::LeftButton, {}, pressed);
+    QCoreApplication::processEvents();
+    // The release comes where the mouse stands on the screen.
+    QTest::mouseRelease(box, Qt::LeftButton, {}, box->mapFromGlobal(onScreen));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host->height() == 2 * TOptionFrame::kStripHeight; }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form_->PageData->Selection, TList{text});
+    EXPECT_EQ(text->startPoint.x, before.x);
+    EXPECT_EQ(text->startPoint.y, before.y);
+    EXPECT_EQ(form_->UndoCount(), undo);
+    EXPECT_EQ(box->mapToGlobal(ToPixel(*form_, 61, 41)), onScreen);
+}
+
 }  // namespace
