@@ -38,8 +38,11 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
+#include <QStyle>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -154,6 +157,29 @@ TDocumentWindows::~TDocumentWindows()
 
 TChildForm* TDocumentWindows::FormOf(const QMdiSubWindow& window) { return DocumentFormOf(window); }
 
+namespace {
+
+QRect DefaultPlace(const QMdiArea& area, const QMdiSubWindow& window)
+{
+    // Before the main window first stands at its size the area has none to
+    // speak of; the screen's stands in for it.
+    QSize room = area.viewport()->size();
+    if (room.width() < 200 || room.height() < 150) {
+        const QScreen* screen = area.screen();
+        room = screen != nullptr ? screen->availableSize() : QSize(800, 600);
+    }
+    const QSize size(room.width() * 3 / 4, room.height() * 3 / 4);
+    const int step = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    // The windows open before this one, which the area lists already.
+    const int before = std::max<int>(0, int(area.subWindowList().size()) - 1);
+    const int roomX = std::max(1, room.width() - size.width());
+    const int roomY = std::max(1, room.height() - size.height());
+    const int offset = before * step;
+    return QRect(QPoint(offset % roomX, offset % roomY), size);
+}
+
+}  // namespace
+
 QMdiSubWindow* TDocumentWindows::OpenDocumentWindow(QMdiArea& area, const AnsiString& name)
 {
     auto form = std::make_unique<TDocumentForm>(*this);
@@ -198,6 +224,12 @@ QMdiSubWindow* TDocumentWindows::OpenDocumentWindow(QMdiArea& area, const AnsiSt
         GiveBackFreedMemory(openDocuments_ == 0);
     });
     window->setWindowTitle(created->windowTitle());
+    // Its place when it stands normal (restored from maximised, or behind
+    // another drawing maximised in front), as a desktop places a new
+    // document window: three quarters of the area, cascaded a title bar
+    // down and right from the last one. Without it the window would stand
+    // at the few pixels its contents ask for.
+    window->setGeometry(DefaultPlace(area, *window));
     window->showMaximized();
     if (isNew) {
         // The window is held while its paper dialog is up: a close typed

@@ -356,8 +356,9 @@ TEST_F(SeveralDrawingsTest, TheWindowMenuListsTheDrawingsAndClosesTheOneInFront)
     menu->close();
 }
 
-// The drawing's own minimise button, as its title bar places it.
-QPoint MinimiseButton(QMdiSubWindow& window)
+// A button of the drawing's own title bar (minimise, restore), where the
+// title bar places it.
+QPoint TitleBarButton(QMdiSubWindow& window, QStyle::SubControl button)
 {
     QStyleOptionTitleBar bar;
     bar.initFrom(&window);
@@ -368,8 +369,10 @@ QPoint MinimiseButton(QMdiSubWindow& window)
     const int border = window.isMaximized() ? 0 : 4;
     bar.rect = QRect(border, border, window.width() - 2 * border,
                      window.style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, &window) - border);
-    return window.style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarMinButton, &window).center();
+    return window.style()->subControlRect(QStyle::CC_TitleBar, &bar, button, &window).center();
 }
+
+QPoint MinimiseButton(QMdiSubWindow& window) { return TitleBarButton(window, QStyle::SC_TitleBarMinButton); }
 
 // A drawing's state, maximised or normal, and its place and size.
 std::string StateAndPlace(const QMdiSubWindow& window)
@@ -427,6 +430,37 @@ TEST_F(SeveralDrawingsTest, ADrawingMinimisedAndChosenInTheWindowListComesBackAs
         EXPECT_EQ(main_->ActiveDocumentWindow(), front);
         EXPECT_EQ(StateAndPlace(*front), before);
         EXPECT_EQ(others(), othersBefore);
+    }
+}
+
+// Three drawings opened maximised: the one in front, restored with its
+// own button, stands at the place a desktop gives a new document window
+// (three quarters of the area, cascaded from the others), as do the ones
+// behind it, not at the few pixels their contents ask for.
+TEST_F(SeveralDrawingsTest, ADrawingRestoredStandsAtTheDefaultPlace)
+{
+    main_->FileNew1Execute();
+    main_->FileNew1Execute();
+    QMdiSubWindow* front = main_->ActiveDocumentWindow();
+    ASSERT_NE(front, nullptr);
+    ASSERT_TRUE(front->isMaximized());
+    const QPoint restore = TitleBarButton(*front, QStyle::SC_TitleBarNormalButton);
+    QTest::mouseMove(front, restore);
+    QTest::mouseClick(front, Qt::LeftButton, {}, restore);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(front->isMaximized());
+    const QSize room = main_->MdiArea()->viewport()->size();
+    std::vector<QPoint> places;
+    for (QMdiSubWindow* window : main_->DocumentWindows()) {
+        SCOPED_TRACE(Utf8(window->windowTitle()));
+        EXPECT_FALSE(window->isMaximized());
+        const QRect r = window->geometry();
+        EXPECT_GE(r.width(), room.width() / 2);
+        EXPECT_GE(r.height(), room.height() / 2);
+        EXPECT_TRUE(QRect(QPoint(0, 0), room).contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x"
+                                                           << r.height();
+        EXPECT_EQ(std::count(places.begin(), places.end(), r.topLeft()), 0) << "two drawings at one place";
+        places.push_back(r.topLeft());
     }
 }
 
