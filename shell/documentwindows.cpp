@@ -159,10 +159,9 @@ TChildForm* TDocumentWindows::FormOf(const QMdiSubWindow& window) { return Docum
 
 namespace {
 
-QRect DefaultPlace(const QMdiArea& area, const QMdiSubWindow& window)
+QRect DefaultPlace(const QMdiArea& area, QMdiSubWindow& window)
 {
-    // Before the main window first stands at its size the area has none to
-    // speak of; the screen's stands in for it.
+    // An area with no size to speak of (not shown yet) takes the screen's.
     QSize room = area.viewport()->size();
     if (room.width() < 200 || room.height() < 150) {
         const QScreen* screen = area.screen();
@@ -170,8 +169,8 @@ QRect DefaultPlace(const QMdiArea& area, const QMdiSubWindow& window)
     }
     const QSize size(room.width() * 3 / 4, room.height() * 3 / 4);
     const int step = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
-    // The windows open before this one, which the area lists already.
-    const int before = std::max<int>(0, int(area.subWindowList().size()) - 1);
+    // The windows opened before this one.
+    const int before = std::max<int>(0, int(area.subWindowList(QMdiArea::CreationOrder).indexOf(&window)));
     const int roomX = std::max(1, room.width() - size.width());
     const int roomY = std::max(1, room.height() - size.height());
     const int offset = before * step;
@@ -226,9 +225,10 @@ QMdiSubWindow* TDocumentWindows::OpenDocumentWindow(QMdiArea& area, const AnsiSt
     window->setWindowTitle(created->windowTitle());
     // Its place when it stands normal (restored from maximised, or behind
     // another drawing maximised in front), as a desktop places a new
-    // document window: three quarters of the area, cascaded a title bar
-    // down and right from the last one. Without it the window would stand
-    // at the few pixels its contents ask for.
+    // document window: three quarters of the area as it is now, cascaded a
+    // title bar down and right from the ones opened before. Qt puts a
+    // window back where it stood before it was maximised; without this it
+    // would stand at the few pixels its contents ask for.
     window->setGeometry(DefaultPlace(area, *window));
     window->showMaximized();
     if (isNew) {
