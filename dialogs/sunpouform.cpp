@@ -160,7 +160,14 @@ TSunpouForm::TSunpouForm(QWidget* owner, const AnsiString& iniFileName)
     InitValueLists();
 }
 
-TSunpouForm::~TSunpouForm() { SaveValueLists(); }
+TSunpouForm::~TSunpouForm()
+{
+    // The list may still be dropped down: as it closes with the dialog it
+    // must not call into the form being destroyed.
+    ComboBox1->OnCloseUp = nullptr;
+    ComboBox1->OnClick = nullptr;
+    SaveValueLists();
+}
 
 void TSunpouForm::InitValueLists()
 {
