@@ -518,6 +518,9 @@ public:
     enum class TViewMove { None, WindowLeft, WindowRight, WindowDown, WindowUp, ZoomIn, ZoomOut };
     void MoveView(TViewMove move, double fraction);
     void FitViewToSheet();
+    // The document's sheet and grid given to the canvas, the view left as
+    // it is (FitViewToSheet does this first).
+    void ShowSheetOnCanvas();
     void FitViewAndRedraw();
     // Fits the view now and renders the drawing at the paint box's first
     // paint, at the size it is shown in then: for a window whose size the

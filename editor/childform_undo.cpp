@@ -309,11 +309,9 @@ void TChildForm::InstallDocument(std::unique_ptr<TPageData> document, const TCha
         host_.optionBar->SetBasePoint(PageData->BasePoint[0], PageData->BasePoint[1]);
     RefreshLayerTabs();
     Canvas2d->SetViewport(0, 0, PaintWidth(), PaintHeight());
-    // The fit only sets the sheet and grid; the view stays as it was, and
-    // so does whether a fit is owed for when the window is seen.
-    const bool fitOwed = fitWhenSeen_;
-    FitViewToSheet();
-    fitWhenSeen_ = fitOwed;
+    // The sheet and grid of the document put back; the view stays as it
+    // was, and so does whether a fit is owed for when the window is seen.
+    ShowSheetOnCanvas();
     Canvas2d->SetWindow(view.left, view.top, view.right, view.bottom);
     if (renderingDeferred_ == 0)
         MakeDuePictures();

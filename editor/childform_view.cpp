@@ -399,6 +399,15 @@ void TChildForm::MoveView(TViewMove move, double fraction)
     SetViewActionsEnabled(true);
 }
 
+void TChildForm::ShowSheetOnCanvas()
+{
+    const TGPage& page = *PageData->Page;
+    Canvas2d->PaperRect.width = std::fabs(page.left + page.width - page.left);
+    Canvas2d->PaperRect.height = std::fabs(page.top + page.height - page.top);
+    Canvas2d->GridOrigin = TDCanvas2d::PointD{page.gridX0, page.gridY0};
+    Canvas2d->GridPitch = TDCanvas2d::PointD{page.gridDx, page.gridDy};
+}
+
 void TChildForm::FitViewToSheet()
 {
     // A window behind another may stand at a size of its own meanwhile (a
@@ -406,12 +415,9 @@ void TChildForm::FitViewToSheet()
     // another drawing was brought in front): the fit is made again at the
     // size the window is seen at.
     fitWhenSeen_ = BehindAnother(host_, *this);
+    ShowSheetOnCanvas();
     const TGPage& page = *PageData->Page;
     const double x1 = page.left, y1 = page.top, x2 = page.left + page.width, y2 = page.top + page.height;
-    Canvas2d->PaperRect.width = std::fabs(x2 - x1);
-    Canvas2d->PaperRect.height = std::fabs(y2 - y1);
-    Canvas2d->GridOrigin = TDCanvas2d::PointD{page.gridX0, page.gridY0};
-    Canvas2d->GridPitch = TDCanvas2d::PointD{page.gridDx, page.gridDy};
 
     const double aspect = WindowAspect();
     Canvas2d->SetViewport(0, 0, PaintWidth(), PaintHeight());

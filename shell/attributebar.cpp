@@ -852,12 +852,6 @@ std::unique_ptr<TFigureDialogHost> TAttributeBar::FigureDialogHostOf(TChildForm&
     return std::make_unique<TFigureDialogsOfWindow>(main_, *this, form);
 }
 
-int TAttributeBar::ChooseTexture()
-{
-    TChildForm* form = Form();
-    return form != nullptr ? ChooseTexture(*form) : -1;
-}
-
 int TAttributeBar::ChooseTexture(TChildForm& form) { return CurrentTextureDialog().Choose(&main_, form); }
 
 bool TAttributeBar::AddTextureImage(const AnsiString& folder)

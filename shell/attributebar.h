@@ -211,9 +211,7 @@ public:
     void ShowLineWidthPicker(QToolButton* button);
 
     // ---- texture pictures
-    // The texture dialog on the active window's document, or on the
-    // window's; the chosen index or -1.
-    int ChooseTexture();
+    // The texture dialog on the window's document; the chosen index or -1.
     int ChooseTexture(TChildForm& form);
     // The texture list on the window's document; the chosen index or -1.
     // Whatever the list does goes to that window, whichever window is in

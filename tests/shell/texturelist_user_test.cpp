@@ -149,7 +149,7 @@ TEST_F(TextureListUserTest, ThePictureChosenBecomesTheCurrentTexture)
     OpenTheList();
     EXPECT_EQ(form_->PageData->Page->imageIndex, 1);
     EXPECT_EQ(main_->AttributeBar().AttrTextureButton->toolTip(), U("テクスチャ[1-green] <L>Tile <R>Fit"));
-    EXPECT_EQ(main_->AttributeBar().ChooseTexture(), -1);  // the list shown again, unscripted: closed
+    EXPECT_EQ(main_->AttributeBar().ChooseTexture(*form_), -1);  // the list shown again, unscripted: closed
 }
 
 TEST_F(TextureListUserTest, AReplacedPictureShowsAtOnceAndEmptiesOnlyTheClipboardItsDrawingFilled)
