@@ -12,6 +12,7 @@
 #include "editor/heldwindow.h"
 #include "editor/referencepicks.h"
 #include "figures/selectsetting.h"
+#include "shell/areaedgemove.h"
 #include "shell/attributebar.h"
 #include "shell/documenthost.h"
 #include "shell/launchers.h"
@@ -370,8 +371,10 @@ void TDPMainForm::ResizeOptionBarHost(QToolBar& bar, QWidget& host, int height)
     // The drawing area's top edge moves with the host's bottom edge: the
     // drawings keep their scale and stay where they are on screen, the edge
     // moving over them, rather than squeezing their views into the area's
-    // new height. The layouts are applied at once, while the drawings keep
-    // their views.
+    // new height. The drawings standing as normal windows keep their
+    // places on the screen as well. The layouts are applied at once, while
+    // the drawings keep their views.
+    TAreaEdgeMove windowsKept(*mdiArea_, DocumentWindows());
     std::vector<QPointer<TChildForm>> kept;
     for (QMdiSubWindow* window : DocumentWindows()) {
         if (auto* form = dynamic_cast<TChildForm*>(window->widget())) {
@@ -382,6 +385,7 @@ void TDPMainForm::ResizeOptionBarHost(QToolBar& bar, QWidget& host, int height)
     host.setFixedHeight(height);
     bar.layout()->activate();
     layout()->activate();
+    windowsKept.PlaceWindows();
     for (const QPointer<TChildForm>& form : kept)
         if (form != nullptr)
             form->KeepViewOnScreen(false);

@@ -34,6 +34,9 @@
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -810,5 +813,142 @@ TEST_F(OptionBarUserTest, TheClickThatBringsTheSecondRowMovesNothing)
     EXPECT_EQ(form_->UndoCount(), undo);
     EXPECT_EQ(box->mapToGlobal(ToPixel(*form_, 61, 41)), onScreen);
 }
+
+// The drawings tiled side by side or one above the other, or standing as
+// normal windows where the user put them: while the text-edit strip's
+// second row comes and goes, every drawing's sheet keeps its scale and its
+// place on the screen, and each window keeps its bottom edge where it was.
+// A window whose top lies at (or above) the area's top edge, or so near it
+// that the row would cover it, gives up to the row what the row covers and
+// gets it back when the row goes; a window lower down keeps its place on
+// the screen. No part of a window that showed goes out of the area but
+// what the row covers, and the row's going brings every window back to
+// where it stood.
+struct DrawingLayout {
+    const char* name;
+    const char* menuItem;  // the Window menu's item that arranges them, or
+    QRect behind, front;   // where the user put the normal windows
+};
+
+void PrintTo(const DrawingLayout& layout, std::ostream* os) { *os << layout.name; }
+
+const DrawingLayout kLayouts[] = {
+    {"TiledSideBySide", "垂直に並べて表示(&V)", {}, {}},
+    {"TiledOneAboveTheOther", "上下に並べて表示(&H)", {}, {}},
+    {"NormalLowerDownAndJustUnderTheTopEdge", nullptr, QRect(300, 10, 500, 420), QRect(40, 90, 560, 380)},
+    {"NormalOutOverTheAreasTopLeftAndBottomEdges", nullptr, QRect(-60, -50, 520, 2000), QRect(420, 60, 560, 380)},
+};
+
+class TheBarsSecondRowWithDrawingsAsWindows : public OptionBarUserTest,
+                                               public ::testing::WithParamInterface<DrawingLayout> {};
+
+TEST_P(TheBarsSecondRowWithDrawingsAsWindows, LeavesEachSheetAndWindowWhereItWasOnTheScreen)
+{
+    const DrawingLayout& layout = GetParam();
+    // Two drawings, the later one in front.
+    main_->FileNew1Execute();
+    QMdiArea& area = *main_->MdiArea();
+    QMdiSubWindow* const front = area.activeSubWindow();
+    ASSERT_NE(front, nullptr);
+    std::vector<QMdiSubWindow*> windows = main_->DocumentWindows();
+    ASSERT_EQ(windows.size(), 2u);
+    QMdiSubWindow* const behind = windows[0] == front ? windows[1] : windows[0];
+    if (layout.menuItem != nullptr) {
+        QMenu* menu = OpenMenu("ウィンドウ(&W)");
+        ASSERT_NE(menu, nullptr);
+        QAction* item = nullptr;
+        for (QAction* entry : menu->actions())
+            if (entry->text() == U(layout.menuItem))
+                item = entry;
+        ASSERT_NE(item, nullptr) << layout.menuItem;
+        ASSERT_NO_FATAL_FAILURE(ChooseItem(*menu, item));
+    } else {
+        for (auto [window, place] : {std::pair{behind, layout.behind}, {front, layout.front}}) {
+            window->showNormal();
+            window->setGeometry(place);
+        }
+        area.setActiveSubWindow(front);
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(area.activeSubWindow(), front);
+    for (QMdiSubWindow* window : windows)
+        ASSERT_FALSE(window->isMaximized() || window->isMinimized());
+    form_ = main_->ActiveForm();
+    ASSERT_NE(form_, nullptr);
+    // Two pixels a millimetre in the drawing in front, a text where it shows.
+    const int w = form_->PaintBox()->width(), h = form_->PaintBox()->height();
+    form_->Canvas2d->SetWindow(-20, -20, -20 + w / 2.0, -20 + h / 2.0);
+    form_->PageData->AddText(60, 40, "abc", 3, 3, 0.5, 0, "IPAGothic", 0);
+    form_->RedrawView(true);
+    QCoreApplication::processEvents();
+
+    auto* host = main_->findChild<QWidget*>(QStringLiteral("OptionFrameHost"));
+    ASSERT_NE(host, nullptr);
+    ASSERT_EQ(host->height(), TOptionFrame::kStripHeight);
+    const auto areaOnScreen = [&area] {
+        return QRect(area.viewport()->mapToGlobal(QPoint(0, 0)), area.viewport()->size());
+    };
+    struct Seen {
+        QRect window;                 // on the screen
+        std::vector<QPointF> corners;  // the sheet's, on the screen
+        double scale = 0;
+    };
+    const auto seen = [&] {
+        std::vector<Seen> all;
+        for (QMdiSubWindow* window : windows) {
+            const auto* form = dynamic_cast<const TChildForm*>(window->widget());
+            const TGPage& page = *form->PageData->Page;
+            Seen s{QRect(area.viewport()->mapToGlobal(window->pos()), window->size()), {}, form->Canvas2d->ScaleX};
+            for (auto [x, y] : {std::pair{page.left, page.top}, {page.left + page.width, page.top + page.height}}) {
+                form->Canvas2d->WorldToScreen(x, y);
+                s.corners.push_back(form->PaintBox()->mapToGlobal(QPointF(x, y)));
+            }
+            all.push_back(s);
+        }
+        return all;
+    };
+    const QRect areaBefore = areaOnScreen();
+    const std::vector<Seen> before = seen();
+
+    const struct {
+        const char* step;
+        std::function<void()> take;
+        int hostHeight;
+    } steps[] = {
+        {"a click on the text",
+         [this] {
+             Trigger(TActionId::ModeSelectShapesAction);
+             Click(61, 41);
+         },
+         2 * TOptionFrame::kStripHeight},
+        {"the line tool", [this] { PressButton(TActionId::DrawLineAction); }, TOptionFrame::kStripHeight},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        step.take();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host->height() == step.hostHeight; }, 5000));
+        QCoreApplication::processEvents();
+        const QRect areaNow = areaOnScreen();
+        ASSERT_EQ(areaNow.bottom(), areaBefore.bottom());
+        ASSERT_EQ(areaNow.top(), areaBefore.top() + step.hostHeight - TOptionFrame::kStripHeight);
+        const std::vector<Seen> now = seen();
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            SCOPED_TRACE(windows[i] == front ? "the window in front" : "the window behind");
+            EXPECT_EQ(now[i].window.bottom(), before[i].window.bottom());
+            EXPECT_EQ(now[i].window & areaNow, before[i].window & areaNow);
+            if (areaNow == areaBefore) {
+                EXPECT_EQ(now[i].window, before[i].window);
+            }
+            EXPECT_NEAR(now[i].scale, before[i].scale, std::fabs(before[i].scale) * 1e-9);
+            for (std::size_t c = 0; c < now[i].corners.size(); ++c) {
+                EXPECT_NEAR(now[i].corners[c].x(), before[i].corners[c].x(), 1e-6) << "corner " << c;
+                EXPECT_NEAR(now[i].corners[c].y(), before[i].corners[c].y(), 1e-6) << "corner " << c;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLayout, TheBarsSecondRowWithDrawingsAsWindows, ::testing::ValuesIn(kLayouts),
+                         [](const ::testing::TestParamInfo<DrawingLayout>& info) { return info.param.name; });
 
 }  // namespace
