@@ -160,6 +160,7 @@ void TMacro::BeginRun()
 {
     Pickup = false;
     snapshotTaken_ = false;
+    changed_ = false;
     snapshot_ = nullptr;
     if (owner_ == nullptr)
         return;

@@ -76,13 +76,28 @@ void TDPMainForm::RunMacroOn(TChildForm& form, const AnsiString& file, TMacroRun
     // event loop back, and neither a close typed ahead nor the window
     // manager's takes the drawing from under the run.
     const THeldWindow held(&form);
+    bool changed = false;
     {
         TMacro macro(&form);
         macro.SetRunKind(kind);
         macro.Run(file);
+        changed = macro.ChangedDrawing();
     }
-    if (held)
-        held->PageData->Page->modified = 1;
+    if (!held)
+        return;
+    held->PageData->Page->modified = 1;
+    // The run drew what it added into the back buffer alone, over every
+    // layer and not in the view's line widths, and let go of or took
+    // selections without their marks: the parts it named are drawn anew
+    // and the screen shows the picture with its marks, as a whole redraw
+    // shows it. A pattern's fill shows what it leaves itself, and a run
+    // that put its snapshot back was shown whole as it did.
+    if (kind == TMacroRunKind::Pattern || held->MacroRunRestoredSnapshot())
+        return;
+    if (changed)
+        held->RedrawChanged();
+    else
+        held->RedrawView(false);
 }
 
 int TDPMainForm::RunExternalProgram(TChildForm& form, const AnsiString& commandLine)
