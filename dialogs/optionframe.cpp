@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QChildEvent>
 #include <QEnterEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -381,11 +382,30 @@ void TOptionFrame::ShowStrip(QFrame* strip, TPanels panels)
 void TOptionFrame::MakeCurrent(QFrame* strip)
 {
     current_ = strip;
-    const int height = ShownHeight();
+    TellShownHeight(ShownHeight());
+}
+
+void TOptionFrame::TellShownHeight(int height)
+{
     if (height == shownHeight_)
         return;
     shownHeight_ = height;
     emit ShownHeightChanged(height);
+}
+
+void TOptionFrame::childEvent(QChildEvent* event)
+{
+    QFrame::childEvent(event);
+    // The current strip taken into another window (the text strip into
+    // the text-input dialog) leaves the host one row, or the strips below,
+    // shown earlier, would show in its rows. Qt tells of the removal while
+    // the strip still has the bar as its parent.
+    if (event->child() != current_ || current_ == nullptr)
+        return;
+    if (event->removed())
+        TellShownHeight(kStripHeight);
+    else if (event->added())
+        TellShownHeight(ShownHeight());
 }
 
 int TOptionFrame::ShownHeight() const

@@ -556,6 +556,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void childEvent(QChildEvent* event) override;
 
 private:
     enum class ListKind { Editable, PickOnly, Text };
@@ -574,6 +575,8 @@ private:
     // The strip brought up becomes the current one; the host is told when
     // the rows it shows change.
     void MakeCurrent(QFrame* strip);
+    // The host told of the rows it shows, when they change.
+    void TellShownHeight(int height);
     // Tab and Shift+Tab in a control of the bar: on to the next or back to
     // the previous control of the current strip that takes the keyboard
     // and can be seen, row by row; past either end of the strip to the

@@ -22,6 +22,7 @@
 #include "shell/statuspanels.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QPointer>
 #include <QActionGroup>
 #include <QScrollBar>
@@ -597,6 +598,56 @@ void TDPMainForm::BuildActions()
     }
 }
 
+namespace {
+
+// A menu of the bar closed without a choice leaves the keyboard where it
+// was before the menu opened. Left to itself, an Escape hands it to the
+// menu bar for moving along the titles (or, on some platforms, to no
+// widget), where the drawing's own keys, Ctrl+W among them, do nothing
+// until a click in the drawing. A choice gives the keyboard where its
+// command leaves it; the bar's own give-back has run by then.
+class TKeyboardBackAfterMenu : public QObject {
+public:
+    TKeyboardBackAfterMenu(QMenuBar& bar, const std::vector<QMenu*>& menus) : QObject(&bar), bar_(bar)
+    {
+        for (QMenu* menu : menus) {
+            connect(menu, &QMenu::aboutToShow, this, [this] { NoteKeyboard(); });
+            // Once the menu is gone and a choice, if any, has run.
+            connect(menu, &QMenu::aboutToHide, this, [this] {
+                QMetaObject::invokeMethod(this, [this] { GiveBack(); }, Qt::QueuedConnection);
+            });
+        }
+    }
+
+private:
+    // Where the keyboard is as the first menu opens; moving along the bar
+    // from menu to menu keeps it.
+    void NoteKeyboard()
+    {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus != nullptr && focus != &bar_ && qobject_cast<QMenu*>(focus->window()) == nullptr)
+            held_ = focus;
+    }
+    void GiveBack()
+    {
+        // Another menu open (the user moved along the bar), or a dialog
+        // that a choice opened: not done yet, or not the menus' to say.
+        if (QApplication::activePopupWidget() != nullptr || QApplication::activeModalWidget() != nullptr)
+            return;
+        QWidget* focus = QApplication::focusWidget();
+        if (focus != nullptr && focus != &bar_)
+            return;
+        if (held_ == nullptr || !held_->isVisible() || held_->window() != bar_.window())
+            return;
+        held_->setFocus(Qt::PopupFocusReason);
+    }
+
+    QMenuBar& bar_;
+    QPointer<QWidget> held_;
+};
+
+}  // namespace
+
 void TDPMainForm::BuildMenus()
 {
     // The menu bar rides on a toolbar of its own, so that it docks and
@@ -656,6 +707,7 @@ void TDPMainForm::BuildMenus()
     windowMenu_->addSeparator();
     windowList_ = new QActionGroup(this);
     connect(windowMenu_, &QMenu::aboutToShow, this, &TDPMainForm::ListDocumentWindows);
+    new TKeyboardBackAfterMenu(*bar, menus);
     menuBar_ = bar;
 }
 

@@ -8,8 +8,11 @@
 #include "platform/encoding.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 #include <algorithm>
 #include <string>
@@ -167,5 +170,85 @@ TEST_F(MenusTest, TheMetafileSaveAndThePropertyButtonStayDisabled)
     form_->PageData->Selection = {form_->PageData->AddLine(10, 10, 60, 40, 0, 1)};
     expectBothDisabled("a line drawn and selected");
 }
+
+
+// A menu closed with Escape, opened by its letter (Alt and it) or by a
+// click on its title, leaves the keyboard in the drawing in front: Ctrl+W
+// right after closes that drawing, through its question when it was
+// changed, and the other stays open and in front.
+struct MenuLeftAlone {
+    const char* what;
+    const char* caption;
+    Qt::Key letter;
+    bool byClick;
+    bool changed;
+};
+
+void PrintTo(const MenuLeftAlone& c, std::ostream* os) { *os << c.what; }
+
+class AMenuLeftWithEscape : public MenusTest, public ::testing::WithParamInterface<MenuLeftAlone> {
+protected:
+    static void Type(QKeyCombination key)
+    {
+        QTest::keyClick(static_cast<QWidget*>(nullptr), key.key(), key.keyboardModifiers());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_P(AMenuLeftWithEscape, LeavesTheKeyboardWhereItWas)
+{
+    const MenuLeftAlone& c = GetParam();
+    main_->FileNew1Execute();
+    QPointer<TChildForm> front = main_->ActiveForm();
+    ASSERT_NE(front, nullptr);
+    ASSERT_NE(front.data(), form_);
+    QCoreApplication::processEvents();
+    if (c.changed) {
+        front->PageData->AddLine(0, 0, 10, 10, 0, 1);
+        front->PageData->Page->modified = 1;
+        prompter_.AddAnswer(MessageResult::No);
+    }
+    ASSERT_TRUE(Focus() != nullptr && (Focus() == front.data() || front->isAncestorOf(Focus())));
+    auto* bar = main_->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QMenu* menu = nullptr;
+    if (c.byClick) {
+        menu = OpenMenu(c.caption);
+    } else {
+        Type(Qt::ALT | c.letter);
+        for (QAction* title : bar->actions())
+            if (title->text() == U(c.caption) && QTest::qWaitFor([&] { return title->menu()->isVisible(); }, 5000))
+                menu = title->menu();
+    }
+    ASSERT_NE(menu, nullptr);
+    Type(QKeyCombination(Qt::Key_Escape));
+    ASSERT_FALSE(menu->isVisible());
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    // The offscreen platform may leave no window active once a popup that
+    // a click opened is gone, where a desktop keeps the main window active:
+    // it comes back with the keyboard where the window had it.
+    if (!main_->isActiveWindow()) {
+        main_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+    }
+    Type(Qt::CTRL | Qt::Key_W);
+    EXPECT_EQ(front, nullptr);
+    ASSERT_EQ(main_->DocumentWindows().size(), 1u);
+    EXPECT_EQ(main_->ActiveForm(), form_);
+    const std::vector<AnsiString> asked =
+        c.changed ? std::vector<AnsiString>{Sjis(u8"NONAME2.vp3 を保存しますか？")} : std::vector<AnsiString>{};
+    EXPECT_EQ(prompter_.Texts(), asked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menus, AMenuLeftWithEscape,
+    ::testing::Values(MenuLeftAlone{"WindowByLetter", "ウィンドウ(&W)", Qt::Key_W, false, false},
+                      MenuLeftAlone{"WindowByClick", "ウィンドウ(&W)", Qt::Key_W, true, false},
+                      MenuLeftAlone{"WindowByLetterChanged", "ウィンドウ(&W)", Qt::Key_W, false, true},
+                      MenuLeftAlone{"WindowByClickChanged", "ウィンドウ(&W)", Qt::Key_W, true, true},
+                      MenuLeftAlone{"FileByLetter", "ファイル(&F)", Qt::Key_F, false, false},
+                      MenuLeftAlone{"FileByClick", "ファイル(&F)", Qt::Key_F, true, true}),
+    [](const ::testing::TestParamInfo<MenuLeftAlone>& info) { return std::string(info.param.what); });
 
 }  // namespace

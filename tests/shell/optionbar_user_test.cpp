@@ -7,6 +7,8 @@
 // box falls back to, never infinity or NaN.
 
 #include "mainwindow_fixture.h"
+#include "tests/shell/scripted_insert_dialogs.h"
+#include "tests/shell/scripted_picture_insert.h"
 #include "tests/shell/text_attribute_answers.h"
 
 #include "dialogs/attrselectdlg.h"
@@ -14,11 +16,14 @@
 
 #include "dialogs/listedit.h"
 #include "dialogs/optionframe.h"
+#include "dialogs/textinputdlg.h"
+#include "document/figurefile.h"
 #include "document/pagedata.h"
 #include "editor/childform.h"
 #include "editor/optionvalues.h"
 #include "editor/toolmode.h"
 #include "figures/enko.h"
+#include "figures/group.h"
 #include "figures/layers.h"
 #include "figures/moji.h"
 #include "figures/sen.h"
@@ -39,6 +44,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -723,6 +729,101 @@ TEST_F(OptionBarUserTest, TheTextEditStripShowsBothRowsAndItsButtonAppliesThem)
     for (QWidget* w : secondRow)
         EXPECT_FALSE(OnScreen(*w, *main_)) << Utf8(w->objectName());
 }
+
+// A placing tool's figure strip, brought up before the text tool, stays
+// below the strips that come after it, out of sight: the bar shows the
+// current strip alone, at its own height. The text tool shows its two
+// rows; its click takes the text strip into the text dialog, and the bar,
+// while the dialog is up and after it closes, shows the coordinate strip
+// the text tool brought up under its own, in one row.
+struct Placing {
+    const char* name;
+    TActionId action;
+};
+
+void PrintTo(const Placing& placing, std::ostream* os) { *os << placing.name; }
+
+class AfterAPlacingTool : public OptionBarUserTest, public ::testing::WithParamInterface<Placing> {
+protected:
+    ScriptedPictureInsert pictures_{40, 30};
+    ScopedPictureInsert installedPictures_{pictures_};
+    ScriptedFileBrowser figureFiles_;
+    ScopedFileBrowser installedFigureFiles_{figureFiles_};
+    ScriptedBlockList blocks_;
+    ScopedBlockList installedBlocks_{blocks_};
+};
+
+TEST_P(AfterAPlacingTool, AStripShownEarlierNeverShowsAsTheBarsSecondRow)
+{
+    const AnsiString figureFile = FromFileSystemPath(temp_.path().toStdString()) + "/one.pdz";
+    ASSERT_TRUE(SaveFigureFile(figureFile, TList{}, XY{}, nullptr, nullptr));
+    figureFiles_.AddChoice(figureFile);
+    blocks_.reply = 0;
+    blocks_.edit = [](TPageData& doc) {
+        auto* definition = new TGroup();
+        definition->AddChild(new TSen(0, 0, 1, 0));
+        doc.Reference->AddChild(definition);
+    };
+    TOptionFrame& bar = Bar();
+    auto* host = main_->findChild<QWidget*>(QStringLiteral("OptionFrameHost"));
+    ASSERT_NE(host, nullptr);
+    // The strips some of which lies within the host, top down.
+    const auto shown = [&] {
+        QCoreApplication::processEvents();
+        std::vector<std::pair<int, std::string>> strips;
+        for (QFrame* strip : bar.Strips()) {
+            if (strip->parentWidget() != &bar || !strip->isVisible())
+                continue;
+            const QRect onHost(strip->mapTo(host, QPoint(0, 0)), strip->size());
+            if (onHost.intersects(host->rect()))
+                strips.emplace_back(onHost.top(), Utf8(strip->objectName()));
+        }
+        std::ranges::sort(strips);
+        std::vector<std::string> names;
+        for (const auto& strip : strips)
+            names.push_back(strip.second);
+        return names;
+    };
+    const auto expectBar = [&](const char* step, int rows, const std::vector<std::string>& strips) {
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return host->height() == rows * TOptionFrame::kStripHeight; }, 2000))
+            << host->height();
+        EXPECT_EQ(shown(), strips);
+    };
+
+    QMenu* insert = OpenMenu("挿入(&I)");
+    ASSERT_NE(insert, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ChooseItem(*insert, main_->Action(GetParam().action)));
+    ASSERT_EQ(bar.CurrentStrip(), bar.ZukeiPanel);
+    expectBar("placing", 1, {"ZukeiPanel"});
+    QTest::keyClick(form_->PaintBox(), Qt::Key_Escape);
+    expectBar("Escape", 1, {"ZukeiPanel"});
+
+    PressButton(TActionId::DrawTextAction);
+    ASSERT_EQ(bar.CurrentStrip(), bar.TextPanel);
+    expectBar("the text tool", 2, {"TextPanel"});
+    bool dialogShown = false;
+    // Looked at once the dialog is up and what its coming queued has run
+    // (the bar laid out anew without the strip it took).
+    const auto whileTheDialogIsUp = [&] {
+        TTextInputDlg* dialog = windows_->TextInputDialog();
+        ASSERT_TRUE(dialog->isVisible());
+        dialogShown = true;
+        expectBar("the text dialog up", 1, {"EditPanel"});
+        QTest::keyClick(dialog->Memo1, Qt::Key_Escape);
+    };
+    QTimer::singleShot(0, [&] { QTimer::singleShot(0, whileTheDialogIsUp); });
+    Click(100, 60);
+    EXPECT_TRUE(dialogShown);
+    EXPECT_FALSE(windows_->TextInputDialog()->isVisible());
+    expectBar("the text dialog closed", 1, {"EditPanel"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Insert, AfterAPlacingTool,
+                         ::testing::Values(Placing{"Picture", TActionId::InsertImageAction},
+                                           Placing{"Figure", TActionId::InsertZukei2Action},
+                                           Placing{"Block", TActionId::InsertBlockAction}),
+                         [](const ::testing::TestParamInfo<Placing>& info) { return info.param.name; });
 
 // The text-edit strip's second row comes up with a click on a text and
 // goes with the next tool's strip: the bar's host grows and shrinks by a
