@@ -45,7 +45,11 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSpontaneKeyEvent>
+#include <QStyle>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <functional>
@@ -440,6 +444,94 @@ TEST_F(FitWhenSeenUserTest, ALayerListCancelledBehindKeepsTheView)
     EXPECT_NEAR(shown.x(), box.width() / 2.0, box.width() / 10.0);
     EXPECT_NEAR(shown.y(), box.height() / 2.0, box.height() / 10.0);
 }
+
+// ツール > グリッド設定 answered on A while B was handed over leaves A a fit
+// owed for when it is seen. The drawings tiled side by side, B in front,
+// the user changes A's view: the wheel over A (A stays behind B), or a
+// click on A's scroll bar (which brings A in front as it scrolls). A's
+// next picture, and a click on its title bar, show A with the view the
+// user gave it, its width and its place, not the sheet fitted again.
+struct TViewChangedBehindRow {
+    const char* name;
+    void (*change)(TChildForm& behind);
+};
+
+class ViewChangedBehindUserTest : public HandOverDuringDialogsUserTest,
+                                  public ::testing::WithParamInterface<TViewChangedBehindRow> {
+public:
+    // The wheel turned a step towards the user over the middle of the
+    // drawing, as the window system delivers it (to the widget under the
+    // mouse, passed up to whichever takes it).
+    static void WheelDownOver(TChildForm& form)
+    {
+        QWidget* box = form.PaintBox();
+        const QPoint at = box->rect().center();
+        QWheelEvent wheel(QPointF(at), QPointF(box->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        // Sent as the window system's events are: sendEvent would take the
+        // mark off, and the wheel would not be passed up.
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(box, &wheel);
+    }
+    // A click on the arrow at the right end of the horizontal scroll bar.
+    static void ScrollRight(TChildForm& form)
+    {
+        QScrollBar* bar = form.HorizontalBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 4, bar->height() / 2));
+    }
+};
+
+TEST_P(ViewChangedBehindUserTest, AClickOnTheTitleBarKeepsTheViewTheUserGaveIt)
+{
+    const TViewChangedBehindRow& row = GetParam();
+    dialogs_.Add([this](QDialog& d) {
+        ASSERT_NO_FATAL_FAILURE(HandOverB());
+        auto& grid = dynamic_cast<TGridDlg&>(d);
+        grid.ComboBox1->lineEdit()->setFocus();
+        grid.ComboBox1->lineEdit()->selectAll();
+        QTest::keyClicks(grid.ComboBox1->lineEdit(), "20");
+        QTest::mouseClick(grid.OKBtn, Qt::LeftButton);
+    });
+    QMenu* tools = OpenMenu("ツール(&T)");
+    ASSERT_NE(tools, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ChooseItem(*tools, main_->Action(TActionId::SetGridAction)));
+    EXPECT_TRUE(dialogs_.AllStepsUsed());
+    EXPECT_EQ(dialogs_.LeftOpen(), 0);
+    ASSERT_NE(b_, nullptr);
+    ASSERT_NE(a_, nullptr);
+    ASSERT_EQ(main_->ActiveForm(), b_.data());
+
+    QMenu* windows = OpenMenu("ウィンドウ(&W)");
+    ASSERT_NE(windows, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ChooseItem(*windows, main_->Action(TActionId::WindowTileVertical1)));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(main_->ActiveForm(), b_.data());
+    auto* windowOfA = qobject_cast<QMdiSubWindow*>(a_->parentWidget());
+    ASSERT_NE(windowOfA, nullptr);
+    ASSERT_FALSE(windowOfA->isMaximized());
+    const TDCanvas2d::RectD fitted = a_->Canvas2d->Window;
+
+    row.change(*a_);
+    const TDCanvas2d::RectD given = a_->Canvas2d->Window;
+    ASSERT_FALSE(given.left == fitted.left && given.right == fitted.right) << "the view did not change";
+    QCoreApplication::processEvents();
+
+    const QPoint title(windowOfA->width() / 2,
+                       windowOfA->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windowOfA) / 2);
+    QTest::mouseClick(windowOfA, Qt::LeftButton, {}, title);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(main_->ActiveForm(), a_.data());
+    const TDCanvas2d::RectD shown = a_->Canvas2d->Window;
+    const double width = given.right - given.left;
+    EXPECT_NEAR(shown.right - shown.left, width, width * 1e-9);
+    EXPECT_NEAR(shown.left, given.left, width * 1e-9);
+    EXPECT_NEAR(shown.top, given.top, width * 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ViewChangedBehindUserTest,
+                         ::testing::Values(TViewChangedBehindRow{"Wheel", &ViewChangedBehindUserTest::WheelDownOver},
+                                           TViewChangedBehindRow{"ScrollBar", &ViewChangedBehindUserTest::ScrollRight}),
+                         [](const ::testing::TestParamInfo<TViewChangedBehindRow>& info) { return info.param.name; });
 
 // A square of A opened in its format dialog (図形編集); B handed over; the
 // picture page's 追加 takes a file, and OK: the picture joins A's pictures
