@@ -45,7 +45,6 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSpontaneKeyEvent>
 #include <QStyle>
 #include <QTimer>
@@ -447,41 +446,55 @@ TEST_F(FitWhenSeenUserTest, ALayerListCancelledBehindKeepsTheView)
 
 // ツール > グリッド設定 answered on A while B was handed over leaves A a fit
 // owed for when it is seen. The drawings tiled side by side, B in front,
-// the user changes A's view: the wheel over A (A stays behind B), or a
-// click on A's scroll bar (which brings A in front as it scrolls). A's
-// next picture, and a click on its title bar, show A with the view the
-// user gave it, its width and its place, not the sheet fitted again.
+// the user turns the wheel over A, which zooms A and leaves it behind B.
+// A brought in front (a click on its title bar, its entry in the Window
+// list) shows the view the user gave it, its width and its place, not the
+// sheet fitted again.
+enum class TInFrontBy { TitleBar, WindowList };
+
 struct TViewChangedBehindRow {
     const char* name;
-    void (*change)(TChildForm& behind);
+    int wheelSteps;  // negative: towards the user, zooming in
+    TInFrontBy inFrontBy;
 };
 
 class ViewChangedBehindUserTest : public HandOverDuringDialogsUserTest,
                                   public ::testing::WithParamInterface<TViewChangedBehindRow> {
-public:
-    // The wheel turned a step towards the user over the middle of the
-    // drawing, as the window system delivers it (to the widget under the
-    // mouse, passed up to whichever takes it).
-    static void WheelDownOver(TChildForm& form)
+protected:
+    // The wheel turned over the middle of the drawing, as the window system
+    // delivers it (to the widget under the mouse, passed up to whichever
+    // takes it).
+    static void TurnTheWheelOver(TChildForm& form, int steps)
     {
         QWidget* box = form.PaintBox();
         const QPoint at = box->rect().center();
-        QWheelEvent wheel(QPointF(at), QPointF(box->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(at), QPointF(box->mapToGlobal(at)), QPoint(), QPoint(0, 120 * steps),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         // Sent as the window system's events are: sendEvent would take the
         // mark off, and the wheel would not be passed up.
         QSpontaneKeyEvent::setSpontaneous(&wheel);
         qApp->notify(box, &wheel);
     }
-    // A click on the arrow at the right end of the horizontal scroll bar.
-    static void ScrollRight(TChildForm& form)
+    void BringInFront(QMdiSubWindow& window, TInFrontBy by)
     {
-        QScrollBar* bar = form.HorizontalBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 4, bar->height() / 2));
+        if (by == TInFrontBy::TitleBar) {
+            const QPoint title(window.width() / 2,
+                               window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window) / 2);
+            QTest::mouseClick(&window, Qt::LeftButton, {}, title);
+        } else {
+            QMenu* menu = OpenMenu("ウィンドウ(&W)");
+            ASSERT_NE(menu, nullptr);
+            const QList<QAction*> entries = main_->WindowList()->actions();
+            const auto entry = std::find_if(entries.begin(), entries.end(),
+                                            [&](QAction* e) { return e->text() == window.windowTitle(); });
+            ASSERT_NE(entry, entries.end());
+            ASSERT_NO_FATAL_FAILURE(ChooseItem(*menu, *entry));
+        }
+        QCoreApplication::processEvents();
     }
 };
 
-TEST_P(ViewChangedBehindUserTest, AClickOnTheTitleBarKeepsTheViewTheUserGaveIt)
+TEST_P(ViewChangedBehindUserTest, ADrawingBroughtInFrontKeepsTheViewTheUserGaveItBehind)
 {
     const TViewChangedBehindRow& row = GetParam();
     dialogs_.Add([this](QDialog& d) {
@@ -511,27 +524,26 @@ TEST_P(ViewChangedBehindUserTest, AClickOnTheTitleBarKeepsTheViewTheUserGaveIt)
     ASSERT_FALSE(windowOfA->isMaximized());
     const TDCanvas2d::RectD fitted = a_->Canvas2d->Window;
 
-    row.change(*a_);
+    TurnTheWheelOver(*a_, row.wheelSteps);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(main_->ActiveForm(), b_.data());
     const TDCanvas2d::RectD given = a_->Canvas2d->Window;
-    ASSERT_FALSE(given.left == fitted.left && given.right == fitted.right) << "the view did not change";
-    QCoreApplication::processEvents();
+    const double width = given.right - given.left;
+    ASSERT_GT(std::fabs(width - (fitted.right - fitted.left)), 1.0) << "the wheel did not zoom A";
 
-    const QPoint title(windowOfA->width() / 2,
-                       windowOfA->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windowOfA) / 2);
-    QTest::mouseClick(windowOfA, Qt::LeftButton, {}, title);
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(BringInFront(*windowOfA, row.inFrontBy));
     ASSERT_EQ(main_->ActiveForm(), a_.data());
     const TDCanvas2d::RectD shown = a_->Canvas2d->Window;
-    const double width = given.right - given.left;
     EXPECT_NEAR(shown.right - shown.left, width, width * 1e-9);
     EXPECT_NEAR(shown.left, given.left, width * 1e-9);
     EXPECT_NEAR(shown.top, given.top, width * 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, ViewChangedBehindUserTest,
-                         ::testing::Values(TViewChangedBehindRow{"Wheel", &ViewChangedBehindUserTest::WheelDownOver},
-                                           TViewChangedBehindRow{"ScrollBar", &ViewChangedBehindUserTest::ScrollRight}),
-                         [](const ::testing::TestParamInfo<TViewChangedBehindRow>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Roads, ViewChangedBehindUserTest,
+    ::testing::Values(TViewChangedBehindRow{"ZoomedInThenItsTitleBar", -1, TInFrontBy::TitleBar},
+                      TViewChangedBehindRow{"ZoomedOutThenTheWindowList", 1, TInFrontBy::WindowList}),
+    [](const ::testing::TestParamInfo<TViewChangedBehindRow>& info) { return info.param.name; });
 
 // A square of A opened in its format dialog (図形編集); B handed over; the
 // picture page's 追加 takes a file, and OK: the picture joins A's pictures
