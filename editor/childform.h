@@ -1124,6 +1124,12 @@ private:
     // The window becomes the box, grown by margin and widened or heightened
     // to keep the aspect.
     void FrameBox(double x1, double y1, double x2, double y2, double aspect, double margin);  // the canvas's world window, kept for a rebuild
+    // The world window set as the view the user or a command chose (a pan,
+    // a zoom, a scroll, a zoom box, the view before): it stands, so a fit
+    // owed for when the window is seen is given up. A resize keeping the
+    // view and a snapshot put back set the canvas's window themselves and
+    // keep the owed fit.
+    void SetViewWindow(double left, double top, double right, double bottom);
     int PaintWidth() const;
     int PaintHeight() const;
     void SetViewActionsEnabled(bool on);

@@ -293,7 +293,7 @@ void TChildForm::FinishGesture(Qt::MouseButton button, Qt::KeyboardModifiers shi
         viewChanged();
         keepPrevious();
     } else if (button == Qt::RightButton && d > kZoomActs && dx < 0 && (px != rx || py != ry)) {
-        Canvas2d->SetWindow(PreviousView[0], PreviousView[1], PreviousView[2], PreviousView[3]);
+        SetViewWindow(PreviousView[0], PreviousView[1], PreviousView[2], PreviousView[3]);
         viewChanged();
         keepPrevious();
     } else {

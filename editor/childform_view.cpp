@@ -386,12 +386,15 @@ void TChildForm::MoveView(TViewMove move, double fraction)
     }
     const bool outside = l < -kViewLimit || r > kViewLimit || b < -kViewLimit || t > kViewLimit;
     if (change && !outside) {
+        const bool fitOwed = fitWhenSeen_;
         try {
-            Canvas2d->SetWindow(l, t, r, b);
+            SetViewWindow(l, t, r, b);
             RedrawView(true);
             ReprojectInputPoints();
         } catch (...) {
+            // The view as it was, owing what it owed.
             Canvas2d->SetWindow(old.left, old.top, old.right, old.bottom);
+            fitWhenSeen_ = fitOwed;
             RedrawView(true);
             ReprojectInputPoints();
         }
@@ -410,11 +413,6 @@ void TChildForm::ShowSheetOnCanvas()
 
 void TChildForm::FitViewToSheet()
 {
-    // A window behind another may stand at a size of its own meanwhile (a
-    // normal window under a maximised one, a dialog's answer given while
-    // another drawing was brought in front): the fit is made again at the
-    // size the window is seen at.
-    fitWhenSeen_ = BehindAnother(host_, *this);
     ShowSheetOnCanvas();
     const TGPage& page = *PageData->Page;
     const double x1 = page.left, y1 = page.top, x2 = page.left + page.width, y2 = page.top + page.height;
@@ -438,6 +436,17 @@ void TChildForm::FitViewToSheet()
         const double needHalfWidth = needHalfHeight * viewAspect;
         Canvas2d->SetWindow(cx - needHalfWidth, cy - needHalfHeight, cx + needHalfWidth, cy + needHalfHeight);
     }
+    // A window behind another may stand at a size of its own meanwhile (a
+    // normal window under a maximised one, a dialog's answer given while
+    // another drawing was brought in front): the fit is made again at the
+    // size the window is seen at, unless the view is set otherwise first.
+    fitWhenSeen_ = BehindAnother(host_, *this);
+}
+
+void TChildForm::SetViewWindow(double left, double top, double right, double bottom)
+{
+    fitWhenSeen_ = false;
+    Canvas2d->SetWindow(left, top, right, bottom);
 }
 
 double TChildForm::WindowAspect() const
@@ -461,7 +470,7 @@ void TChildForm::FrameBox(double x1, double y1, double x2, double y2, double asp
     else
         hw = hw / b * a;
     const double cx = (x1 + x2) / 2.0, cy = (y1 + y2) / 2.0;
-    Canvas2d->SetWindow(cx - margin * hw, cy - margin * hh, cx + margin * hw, cy + margin * hh);
+    SetViewWindow(cx - margin * hw, cy - margin * hh, cx + margin * hw, cy + margin * hh);
 }
 
 void TChildForm::FitViewAndRedraw()
@@ -492,7 +501,7 @@ void TChildForm::CenterViewOn(double x, double y)
     const bool outside =
         x - hw < -kViewLimit || x + hw > kViewLimit || y - hh < -kViewLimit || y + hh > kViewLimit;
     if (!outside) {
-        Canvas2d->SetWindow(x - hw, y - hh, x + hw, y + hh);
+        SetViewWindow(x - hw, y - hh, x + hw, y + hh);
         RedrawView(true);
         ReprojectInputPoints();
     }

@@ -40,6 +40,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
+#include <QVariant>
 #include <QWindow>
 
 #include <algorithm>
@@ -177,6 +179,31 @@ QRect DefaultPlace(const QMdiArea& area, QMdiSubWindow& window)
     return QRect(QPoint(offset % roomX, offset % roomY), size);
 }
 
+// The place a drawing was given as it opened, kept while the drawing has
+// not yet stood normal in sight.
+constexpr const char* kPlaceAtOpen = "placeAtOpen";
+
+// Once no drawing stands maximised, the drawings standing normal are seen:
+// each seen for the first time and still at the place it was given as it
+// opened takes its default place in the area as it is now. The area may
+// have grown since (the main window shown at its size after the drawings
+// of the command line opened in it). One placed otherwise meanwhile
+// (tiled, cascaded) stays where it was put.
+void PlaceDrawingsFirstSeenNormal(QMdiArea& area)
+{
+    const QList<QMdiSubWindow*> windows = area.subWindowList(QMdiArea::CreationOrder);
+    if (std::any_of(windows.begin(), windows.end(), [](const QMdiSubWindow* w) { return w->isMaximized(); }))
+        return;
+    for (QMdiSubWindow* window : windows) {
+        const QVariant atOpen = window->property(kPlaceAtOpen);
+        if (!atOpen.isValid() || window->isMinimized())
+            continue;
+        window->setProperty(kPlaceAtOpen, QVariant());
+        if (window->geometry() == atOpen.toRect())
+            window->setGeometry(DefaultPlace(area, *window));
+    }
+}
+
 }  // namespace
 
 QMdiSubWindow* TDocumentWindows::OpenDocumentWindow(QMdiArea& area, const AnsiString& name)
@@ -225,12 +252,21 @@ QMdiSubWindow* TDocumentWindows::OpenDocumentWindow(QMdiArea& area, const AnsiSt
     window->setWindowTitle(created->windowTitle());
     // Its place when it stands normal (restored from maximised, or behind
     // another drawing maximised in front), as a desktop places a new
-    // document window: three quarters of the area as it is now, cascaded a
-    // title bar down and right from the ones opened before. Qt puts a
+    // document window: three quarters of the area, cascaded a title bar
+    // down and right from the ones opened before. Qt puts a
     // window back where it stood before it was maximised; without this it
     // would stand at the few pixels its contents ask for.
-    window->setGeometry(DefaultPlace(area, *window));
+    const QRect place = DefaultPlace(area, *window);
+    window->setGeometry(place);
     window->showMaximized();
+    // The place is measured again when the drawing is first seen standing
+    // normal (restored, or another in front restored or minimised). The
+    // area is looked at once it has settled: as a drawing is brought in
+    // front or maximised, the others change their states one by one.
+    window->setProperty(kPlaceAtOpen, place);
+    QObject::connect(window, &QMdiSubWindow::windowStateChanged, window, [&area] {
+        QTimer::singleShot(0, &area, [&area] { PlaceDrawingsFirstSeenNormal(area); });
+    });
     if (isNew) {
         // The window is held while its paper dialog is up: a close typed
         // ahead (Ctrl+N, Ctrl+W) does not take it from under the dialog.

@@ -45,7 +45,10 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpontaneKeyEvent>
+#include <QStyle>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <functional>
@@ -440,6 +443,107 @@ TEST_F(FitWhenSeenUserTest, ALayerListCancelledBehindKeepsTheView)
     EXPECT_NEAR(shown.x(), box.width() / 2.0, box.width() / 10.0);
     EXPECT_NEAR(shown.y(), box.height() / 2.0, box.height() / 10.0);
 }
+
+// ツール > グリッド設定 answered on A while B was handed over leaves A a fit
+// owed for when it is seen. The drawings tiled side by side, B in front,
+// the user turns the wheel over A, which zooms A and leaves it behind B.
+// A brought in front (a click on its title bar, its entry in the Window
+// list) shows the view the user gave it, its width and its place, not the
+// sheet fitted again.
+enum class TInFrontBy { TitleBar, WindowList };
+
+struct TViewChangedBehindRow {
+    const char* name;
+    int wheelSteps;  // negative: towards the user, zooming in
+    TInFrontBy inFrontBy;
+};
+
+class ViewChangedBehindUserTest : public HandOverDuringDialogsUserTest,
+                                  public ::testing::WithParamInterface<TViewChangedBehindRow> {
+protected:
+    // The wheel turned over the middle of the drawing, as the window system
+    // delivers it (to the widget under the mouse, passed up to whichever
+    // takes it).
+    static void TurnTheWheelOver(TChildForm& form, int steps)
+    {
+        QWidget* box = form.PaintBox();
+        const QPoint at = box->rect().center();
+        QWheelEvent wheel(QPointF(at), QPointF(box->mapToGlobal(at)), QPoint(), QPoint(0, 120 * steps),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        // Sent as the window system's events are: sendEvent would take the
+        // mark off, and the wheel would not be passed up.
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        qApp->notify(box, &wheel);
+    }
+    void BringInFront(QMdiSubWindow& window, TInFrontBy by)
+    {
+        if (by == TInFrontBy::TitleBar) {
+            const QPoint title(window.width() / 2,
+                               window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window) / 2);
+            QTest::mouseClick(&window, Qt::LeftButton, {}, title);
+        } else {
+            QMenu* menu = OpenMenu("ウィンドウ(&W)");
+            ASSERT_NE(menu, nullptr);
+            const QList<QAction*> entries = main_->WindowList()->actions();
+            const auto entry = std::find_if(entries.begin(), entries.end(),
+                                            [&](QAction* e) { return e->text() == window.windowTitle(); });
+            ASSERT_NE(entry, entries.end());
+            ASSERT_NO_FATAL_FAILURE(ChooseItem(*menu, *entry));
+        }
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_P(ViewChangedBehindUserTest, ADrawingBroughtInFrontKeepsTheViewTheUserGaveItBehind)
+{
+    const TViewChangedBehindRow& row = GetParam();
+    dialogs_.Add([this](QDialog& d) {
+        ASSERT_NO_FATAL_FAILURE(HandOverB());
+        auto& grid = dynamic_cast<TGridDlg&>(d);
+        grid.ComboBox1->lineEdit()->setFocus();
+        grid.ComboBox1->lineEdit()->selectAll();
+        QTest::keyClicks(grid.ComboBox1->lineEdit(), "20");
+        QTest::mouseClick(grid.OKBtn, Qt::LeftButton);
+    });
+    QMenu* tools = OpenMenu("ツール(&T)");
+    ASSERT_NE(tools, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ChooseItem(*tools, main_->Action(TActionId::SetGridAction)));
+    EXPECT_TRUE(dialogs_.AllStepsUsed());
+    EXPECT_EQ(dialogs_.LeftOpen(), 0);
+    ASSERT_NE(b_, nullptr);
+    ASSERT_NE(a_, nullptr);
+    ASSERT_EQ(main_->ActiveForm(), b_.data());
+
+    QMenu* windows = OpenMenu("ウィンドウ(&W)");
+    ASSERT_NE(windows, nullptr);
+    ASSERT_NO_FATAL_FAILURE(ChooseItem(*windows, main_->Action(TActionId::WindowTileVertical1)));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(main_->ActiveForm(), b_.data());
+    auto* windowOfA = qobject_cast<QMdiSubWindow*>(a_->parentWidget());
+    ASSERT_NE(windowOfA, nullptr);
+    ASSERT_FALSE(windowOfA->isMaximized());
+    const TDCanvas2d::RectD fitted = a_->Canvas2d->Window;
+
+    TurnTheWheelOver(*a_, row.wheelSteps);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(main_->ActiveForm(), b_.data());
+    const TDCanvas2d::RectD given = a_->Canvas2d->Window;
+    const double width = given.right - given.left;
+    ASSERT_GT(std::fabs(width - (fitted.right - fitted.left)), 1.0) << "the wheel did not zoom A";
+
+    ASSERT_NO_FATAL_FAILURE(BringInFront(*windowOfA, row.inFrontBy));
+    ASSERT_EQ(main_->ActiveForm(), a_.data());
+    const TDCanvas2d::RectD shown = a_->Canvas2d->Window;
+    EXPECT_NEAR(shown.right - shown.left, width, width * 1e-9);
+    EXPECT_NEAR(shown.left, given.left, width * 1e-9);
+    EXPECT_NEAR(shown.top, given.top, width * 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, ViewChangedBehindUserTest,
+    ::testing::Values(TViewChangedBehindRow{"ZoomedInThenItsTitleBar", -1, TInFrontBy::TitleBar},
+                      TViewChangedBehindRow{"ZoomedOutThenTheWindowList", 1, TInFrontBy::WindowList}),
+    [](const ::testing::TestParamInfo<TViewChangedBehindRow>& info) { return info.param.name; });
 
 // A square of A opened in its format dialog (図形編集); B handed over; the
 // picture page's 追加 takes a file, and OK: the picture joins A's pictures

@@ -464,4 +464,64 @@ TEST_F(SeveralDrawingsTest, ADrawingRestoredStandsAtTheDefaultPlace)
     }
 }
 
+// The program started with two drawings on its command line: they open
+// while the main window still has its first size (800 x 600), which the
+// window manager then makes 1600 x 1000. The drawing in front, restored
+// with its own button, and the one behind it stand at three quarters of
+// the area as it is then, the second a title bar down and right of the
+// first, as the drawings opened later do.
+TEST_F(SeveralDrawingsTest, DrawingsOfTheCommandLineRestoredStandAtThreeQuartersOfTheAreaAsItIsThen)
+{
+    std::vector<AnsiString> names;
+    for (const char* name : {"a.vp3", "b.vp3"}) {
+        TPageData doc;
+        doc.CreateLayer(0, "A", true, true, true, true, true, 1.0);
+        doc.Page->writeLayer = 0;
+        doc.RebuildLayerTable();
+        doc.AddLine(0, 0, 100, 50, 0, 0);
+        ASSERT_TRUE(doc.SaveToFile(Folder() + name));
+        names.push_back(Folder() + name);
+    }
+    windows_.reset();
+    main_.reset();
+    main_ = std::make_unique<TDPMainForm>(FromFileSystemPath(temp_.path().toStdString()) + "/kuvo.ini");
+    windows_ = std::make_unique<TDocumentWindows>(*main_);
+    main_->resize(800, 600);
+    main_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+    main_->SetCommandLine(names);
+    main_->OnIdleOpenCommandLine();
+    ASSERT_EQ(main_->DocumentWindows().size(), 2u);
+    QWidget* area = main_->MdiArea()->viewport();
+    const QSize small = area->size();
+    main_->resize(1600, 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->width() > small.width() + 700; }, 2000));
+    QCoreApplication::processEvents();
+
+    QMdiSubWindow* front = main_->ActiveDocumentWindow();
+    ASSERT_NE(front, nullptr);
+    ASSERT_TRUE(front->isMaximized());
+    const QPoint restore = TitleBarButton(*front, QStyle::SC_TitleBarNormalButton);
+    QTest::mouseMove(front, restore);
+    QTest::mouseClick(front, Qt::LeftButton, {}, restore);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(front->isMaximized());
+    const QSize room = area->size();
+    std::vector<QRect> places;
+    for (QMdiSubWindow* window : main_->DocumentWindows()) {
+        SCOPED_TRACE(Utf8(window->windowTitle()));
+        const QRect r = window->geometry();
+        EXPECT_FALSE(window->isMaximized());
+        EXPECT_NEAR(r.width(), room.width() * 3 / 4, 1);
+        EXPECT_NEAR(r.height(), room.height() * 3 / 4, 1);
+        EXPECT_TRUE(QRect(QPoint(0, 0), room).contains(r))
+            << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+        places.push_back(r);
+    }
+    ASSERT_EQ(places.size(), 2u);
+    const QPoint step = places[1].topLeft() - places[0].topLeft();
+    EXPECT_GT(step.x(), 0);
+    EXPECT_EQ(step.x(), step.y());
+}
+
 }  // namespace
