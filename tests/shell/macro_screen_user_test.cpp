@@ -18,7 +18,6 @@
 
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -48,24 +47,6 @@ constexpr const char* kPattern = "x1 = get_area(\"X1\")\ny1 = get_area(\"Y1\")\n
                                  "add_select_line(c, y1, c + h, y2)\n"
                                  "c = c + 3\n"
                                  "if c < x2 then goto more\n";
-
-// Where two pictures differ: empty when they are the same.
-std::string Difference(const QImage& shown, const QImage& wanted)
-{
-    if (shown.size() != wanted.size())
-        return "the pictures differ in size";
-    int count = 0;
-    QPoint first;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            if (shown.pixel(x, y) != wanted.pixel(x, y) && count++ == 0)
-                first = QPoint(x, y);
-    if (count == 0)
-        return {};
-    std::ostringstream said;
-    said << count << " pixels differ, the first at (" << first.x() << ", " << first.y() << ")";
-    return said.str();
-}
 
 class MacroScreenUserTest : public MainWindowTest {
 protected:
@@ -218,8 +199,8 @@ TEST_F(MacroScreenUserTest, TheScreenShowsWhatTheRunChangedAsAWholeRedrawShowsIt
                 const QImage shown = OnScreen();
                 form_->RedrawView(true);
                 const QImage whole = OnScreen();
-                ASSERT_NE(Difference(before, whole), "") << "the run's work shows in no whole redraw";
-                EXPECT_EQ(Difference(shown, whole), "");
+                ASSERT_NE(PictureDifference(before, whole), "") << "the run's work shows in no whole redraw";
+                EXPECT_EQ(PictureDifference(shown, whole), "");
             }
         }
     }

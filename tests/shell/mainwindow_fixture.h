@@ -44,6 +44,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -62,6 +63,24 @@ inline TPolygon* NewSquare(double x, double y, double side)
     }
     p->UpdateBounds(nullptr);
     return p;
+}
+
+// Where two pictures differ: empty when they are the same.
+inline std::string PictureDifference(const QImage& shown, const QImage& wanted)
+{
+    if (shown.size() != wanted.size())
+        return "the pictures differ in size";
+    int count = 0;
+    QPoint first;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != wanted.pixel(x, y) && count++ == 0)
+                first = QPoint(x, y);
+    if (count == 0)
+        return {};
+    std::ostringstream said;
+    said << count << " pixels differ, the first at (" << first.x() << ", " << first.y() << ")";
+    return said.str();
 }
 
 // The paint-box pixel of a world point.

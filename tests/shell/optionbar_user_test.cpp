@@ -190,6 +190,27 @@ public:
         EXPECT_NEAR(copy->ends[1].y, 10 + 20 * scale, 1e-9);
     }
 
+    // A step of the user's and the bar's height after it.
+    struct BarStep {
+        const char* step;
+        std::function<void()> take;
+        int hostHeight;
+    };
+    // A click on a text written at (60, 40), which brings the text-edit
+    // strip's second row, then the line tool, which takes it away.
+    std::vector<BarStep> SecondRowComesAndGoes()
+    {
+        return {
+            {"a click on the text",
+             [this] {
+                 Trigger(TActionId::ModeSelectShapesAction);
+                 Click(61, 41);
+             },
+             2 * TOptionFrame::kStripHeight},
+            {"the line tool", [this] { PressButton(TActionId::DrawLineAction); }, TOptionFrame::kStripHeight},
+        };
+    }
+
 protected:
     TSen* original_ = nullptr;
 };
@@ -848,19 +869,7 @@ TEST_F(OptionBarUserTest, TheBarsSecondRowLeavesTheSheetWhereItWasOnTheScreen)
     const QPointF corners[] = {onScreen(page.left, page.top),
                                onScreen(page.left + page.width, page.top + page.height)};
     const int height = form_->PaintBox()->height();
-    const struct {
-        const char* step;
-        std::function<void()> take;
-        int hostHeight;
-    } steps[] = {
-        {"a click on the text",
-         [this] {
-             Trigger(TActionId::ModeSelectShapesAction);
-             Click(61, 41);
-         },
-         2 * TOptionFrame::kStripHeight},
-        {"the line tool", [this] { PressButton(TActionId::DrawLineAction); }, TOptionFrame::kStripHeight},
-    };
+    const std::vector<BarStep> steps = SecondRowComesAndGoes();
     for (const auto& step : steps) {
         SCOPED_TRACE(step.step);
         step.take();
@@ -1011,19 +1020,7 @@ TEST_P(TheBarsSecondRowWithDrawingsAsWindows, LeavesEachSheetAndWindowWhereItWas
     const QRect areaBefore = areaOnScreen();
     const std::vector<Seen> before = seen();
 
-    const struct {
-        const char* step;
-        std::function<void()> take;
-        int hostHeight;
-    } steps[] = {
-        {"a click on the text",
-         [this] {
-             Trigger(TActionId::ModeSelectShapesAction);
-             Click(61, 41);
-         },
-         2 * TOptionFrame::kStripHeight},
-        {"the line tool", [this] { PressButton(TActionId::DrawLineAction); }, TOptionFrame::kStripHeight},
-    };
+    const std::vector<BarStep> steps = SecondRowComesAndGoes();
     for (const auto& step : steps) {
         SCOPED_TRACE(step.step);
         step.take();

@@ -60,6 +60,16 @@ protected:
         form.PageData->Page->modified = 1;
     }
     static int Figures(const TChildForm& form) { return form.PageData->CurrentLayer()->GetCount(); }
+    // A drawing of one line in one layer, saved in the test's folder.
+    void SaveDrawingOfALine(const char* name) const
+    {
+        TPageData doc;
+        doc.CreateLayer(0, "A", true, true, true, true, true, 1.0);
+        doc.Page->writeLayer = 0;
+        doc.RebuildLayerTable();
+        doc.AddLine(0, 0, 100, 50, 0, 0);
+        ASSERT_TRUE(doc.SaveToFile(Folder() + name));
+    }
     static AnsiString Question(const char* caption) { return AnsiString(caption) + Sjis(u8" を保存しますか？"); }
     // The questions and messages shown since the given count.
     Names ShownSince(std::size_t count) const
@@ -168,12 +178,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(Native(Folder() + "sub")));
         ASSERT_TRUE(QDir().mkpath(Native(Folder() + "other")));
         for (const char* name : {"a.vp3", "b.vp3"}) {
-            TPageData doc;
-            doc.CreateLayer(0, "A", true, true, true, true, true, 1.0);
-            doc.Page->writeLayer = 0;
-            doc.RebuildLayerTable();
-            doc.AddLine(0, 0, 100, 50, 0, 0);
-            ASSERT_TRUE(doc.SaveToFile(Folder() + name));
+            ASSERT_NO_FATAL_FAILURE(SaveDrawingOfALine(name));
             chooser_.AddChoice(Folder() + name);
             Trigger(TActionId::FileOpen1);
         }
@@ -474,12 +479,7 @@ TEST_F(SeveralDrawingsTest, DrawingsOfTheCommandLineRestoredStandAtThreeQuarters
 {
     std::vector<AnsiString> names;
     for (const char* name : {"a.vp3", "b.vp3"}) {
-        TPageData doc;
-        doc.CreateLayer(0, "A", true, true, true, true, true, 1.0);
-        doc.Page->writeLayer = 0;
-        doc.RebuildLayerTable();
-        doc.AddLine(0, 0, 100, 50, 0, 0);
-        ASSERT_TRUE(doc.SaveToFile(Folder() + name));
+        ASSERT_NO_FATAL_FAILURE(SaveDrawingOfALine(name));
         names.push_back(Folder() + name);
     }
     windows_.reset();

@@ -10,28 +10,9 @@
 #include <QPushButton>
 
 #include <array>
-#include <sstream>
 #include <string>
 
 namespace {
-
-// Where two pictures differ: empty when they are the same.
-std::string Difference(const QImage& shown, const QImage& wanted)
-{
-    if (shown.size() != wanted.size())
-        return "the pictures differ in size";
-    int count = 0;
-    QPoint first;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            if (shown.pixel(x, y) != wanted.pixel(x, y) && count++ == 0)
-                first = QPoint(x, y);
-    if (count == 0)
-        return {};
-    std::ostringstream said;
-    said << count << " pixels differ, the first at (" << first.x() << ", " << first.y() << ")";
-    return said.str();
-}
 
 class UndoRedrawUserTest : public MainWindowTest {
 protected:
@@ -101,7 +82,7 @@ TEST_F(UndoRedrawUserTest, AnUndoShowsWhatAWholeRedrawOfTheViewShowsInEitherLine
         const QImage undone = Shown();
         form_->RedrawView(true);
         const QImage whole = Shown();
-        EXPECT_EQ(Difference(undone, whole), "");
+        EXPECT_EQ(PictureDifference(undone, whole), "");
     }
 }
 
