@@ -81,7 +81,6 @@ bool TMacro::BeginChange()
         owner_->PushUndo(Sjis(u8"マクロ"));
         snapshot_ = owner_->NewestSnapshot();
     }
-    changed_ = true;
     return true;
 }
 

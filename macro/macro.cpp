@@ -160,7 +160,6 @@ void TMacro::BeginRun()
 {
     Pickup = false;
     snapshotTaken_ = false;
-    changed_ = false;
     snapshot_ = nullptr;
     if (owner_ == nullptr)
         return;

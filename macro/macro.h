@@ -49,8 +49,9 @@ public:
     // What the run wrote to its log.
     const AnsiString& Log() const { return log_; }
     // Whether the run changed the drawing (it began a change: added or
-    // deleted figures), so that what it named is to be drawn anew.
-    bool ChangedDrawing() const { return changed_; }
+    // deleted figures), so that what it named is to be drawn anew. A
+    // pattern run changes it under its fill's snapshot, so always.
+    bool ChangedDrawing() const { return snapshotTaken_; }
     // A variable's number and text after the run (0 and empty when the run
     // never named it).
     double Number(std::string_view name) const;
@@ -155,7 +156,6 @@ private:
     AnsiString log_;
     TMacroRunKind runKind_ = TMacroRunKind::Full;
     bool snapshotTaken_ = false;
-    bool changed_ = false;
     const TPageData* snapshot_ = nullptr;
 };
 

@@ -210,6 +210,14 @@ public:
             {"the line tool", [this] { PressButton(TActionId::DrawLineAction); }, TOptionFrame::kStripHeight},
         };
     }
+    // The step taken, and the layouts done once the bar's host stands at
+    // its height.
+    static void Take(const BarStep& step, const QWidget& host)
+    {
+        step.take();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host.height() == step.hostHeight; }, 5000));
+        QCoreApplication::processEvents();
+    }
 
 protected:
     TSen* original_ = nullptr;
@@ -872,9 +880,7 @@ TEST_F(OptionBarUserTest, TheBarsSecondRowLeavesTheSheetWhereItWasOnTheScreen)
     const std::vector<BarStep> steps = SecondRowComesAndGoes();
     for (const auto& step : steps) {
         SCOPED_TRACE(step.step);
-        step.take();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return host->height() == step.hostHeight; }, 5000));
-        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(Take(step, *host));
         EXPECT_EQ(form_->PaintBox()->height(), height + TOptionFrame::kStripHeight - step.hostHeight);
         EXPECT_NEAR(form_->Canvas2d->ScaleX, scale, scale * 1e-9);
         const QPointF now[] = {onScreen(page.left, page.top), onScreen(page.left + page.width, page.top + page.height)};
@@ -1023,9 +1029,7 @@ TEST_P(TheBarsSecondRowWithDrawingsAsWindows, LeavesEachSheetAndWindowWhereItWas
     const std::vector<BarStep> steps = SecondRowComesAndGoes();
     for (const auto& step : steps) {
         SCOPED_TRACE(step.step);
-        step.take();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return host->height() == step.hostHeight; }, 5000));
-        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(Take(step, *host));
         const QRect areaNow = areaOnScreen();
         ASSERT_EQ(areaNow.bottom(), areaBefore.bottom());
         ASSERT_EQ(areaNow.top(), areaBefore.top() + step.hostHeight - TOptionFrame::kStripHeight);

@@ -379,6 +379,19 @@ QPoint TitleBarButton(QMdiSubWindow& window, QStyle::SubControl button)
 
 QPoint MinimiseButton(QMdiSubWindow& window) { return TitleBarButton(window, QStyle::SC_TitleBarMinButton); }
 
+// The drawing in front, maximised, restored with its own button.
+void RestoreFrontDrawing(TDPMainForm& main)
+{
+    QMdiSubWindow* front = main.ActiveDocumentWindow();
+    ASSERT_NE(front, nullptr);
+    ASSERT_TRUE(front->isMaximized());
+    const QPoint restore = TitleBarButton(*front, QStyle::SC_TitleBarNormalButton);
+    QTest::mouseMove(front, restore);
+    QTest::mouseClick(front, Qt::LeftButton, {}, restore);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(front->isMaximized());
+}
+
 // A drawing's state, maximised or normal, and its place and size.
 std::string StateAndPlace(const QMdiSubWindow& window)
 {
@@ -446,14 +459,7 @@ TEST_F(SeveralDrawingsTest, ADrawingRestoredStandsAtTheDefaultPlace)
 {
     main_->FileNew1Execute();
     main_->FileNew1Execute();
-    QMdiSubWindow* front = main_->ActiveDocumentWindow();
-    ASSERT_NE(front, nullptr);
-    ASSERT_TRUE(front->isMaximized());
-    const QPoint restore = TitleBarButton(*front, QStyle::SC_TitleBarNormalButton);
-    QTest::mouseMove(front, restore);
-    QTest::mouseClick(front, Qt::LeftButton, {}, restore);
-    QCoreApplication::processEvents();
-    ASSERT_FALSE(front->isMaximized());
+    ASSERT_NO_FATAL_FAILURE(RestoreFrontDrawing(*main_));
     const QSize room = main_->MdiArea()->viewport()->size();
     std::vector<QPoint> places;
     for (QMdiSubWindow* window : main_->DocumentWindows()) {
@@ -498,14 +504,7 @@ TEST_F(SeveralDrawingsTest, DrawingsOfTheCommandLineRestoredStandAtThreeQuarters
     ASSERT_TRUE(QTest::qWaitFor([&] { return area->width() > small.width() + 700; }, 2000));
     QCoreApplication::processEvents();
 
-    QMdiSubWindow* front = main_->ActiveDocumentWindow();
-    ASSERT_NE(front, nullptr);
-    ASSERT_TRUE(front->isMaximized());
-    const QPoint restore = TitleBarButton(*front, QStyle::SC_TitleBarNormalButton);
-    QTest::mouseMove(front, restore);
-    QTest::mouseClick(front, Qt::LeftButton, {}, restore);
-    QCoreApplication::processEvents();
-    ASSERT_FALSE(front->isMaximized());
+    ASSERT_NO_FATAL_FAILURE(RestoreFrontDrawing(*main_));
     const QSize room = area->size();
     std::vector<QRect> places;
     for (QMdiSubWindow* window : main_->DocumentWindows()) {
