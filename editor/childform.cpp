@@ -582,6 +582,15 @@ AnsiString TChildForm::UpdateGridCaption(double pitchX, double pitchY)
     return hint;
 }
 
+void TChildForm::ShowPageCaptions()
+{
+    const TGPage& page = *PageData->Page;
+    UpdatePaperCaption(page.width, page.height, page.scale);
+    // The grid's caption is the main window's, naming the drawing in front.
+    if (NamedInStatusBar())
+        UpdateGridCaption(page.gridDx * page.scale, page.gridDy * page.scale);
+}
+
 bool TChildForm::RefreshLayerTabs()
 {
     if (TabControl1 == nullptr)

@@ -543,9 +543,16 @@ public:
     // without a new render.
     void RunPrintDialog(const AnsiString& file, int mode);
     void RunMetafileDialog(const AnsiString& file, int mode);
-    // The paper and grid dialogs, through the host.
+    // The paper and grid dialogs, through the host. A change of what the
+    // drawing's file holds (the sheet, the scales and with them every
+    // figure; the grid's origin and pitches) is one undo step and marks
+    // the drawing modified; a value refused, or the same values, change
+    // nothing.
     void SheetSizeButtonClick();
     void GridButtonClick();
+    // The paper dialog of a drawing just made: the paper chosen is where
+    // the drawing starts, not a step to undo.
+    void ChooseNewDrawingsPaper();
     // The main window's home and zoom actions, then a redraw.
     void HomeButtonClick();
     void ZoomInButtonClick();
@@ -995,6 +1002,11 @@ private:
     void ReplaceCanvas(bool keepColorCoding);
     // Clears the snapshots, disables Undo and resets its caption.
     void EmptyUndoList();
+    // The paper dialog's command, as an undo step of its own or not.
+    void EditPaper(bool asStep);
+    // The sheet button's and the status bar's paper caption and the grid's
+    // caption, for the page as it stands.
+    void ShowPageCaptions();
     void BindDocumentToCanvas();
     void UncheckPointSearch();
     // The cursor over the paint box as the current mode's row wants it.

@@ -159,6 +159,8 @@ void TChildForm::TabControl1DragDrop(const QPoint& at)
         const QSignalBlocker block(TabControl1);
         TabControl1->moveTab(moved, target);
     }
+    // The layers' order is the drawing's: the move is a step of its own.
+    PushUndo(Sjis(u8"レイヤ移動"));
     PageData->MoveLayer(moved, target);
     PageData->Page->writeLayer = target;
     PageData->RebuildLayerTable();
@@ -177,9 +179,14 @@ void TChildForm::AddLayer()
         return;
     }
     const int n = page.GetCount();
+    // The new layer is the drawing's: a step of its own and a change to
+    // save. A page without room for it says so and changes nothing.
+    if (n < TPageData::kLayerSlots)
+        PushUndo(Sjis(u8"レイヤ追加"));
     if (PageData->CreateLayer(n, Sjis(u8"レイヤ") + IntToStr(n), true, true, true, true, true, page.scale) == nullptr)
         return;
     page.writeLayer = n;
+    page.modified = 1;
     PageData->RebuildLayerTable();
     RefreshLayerTabs();
 }
@@ -219,7 +226,9 @@ void TChildForm::MoveWriteLayer(TLayerMove move)
         case TLayerMove::Bottom: to = n - 1; break;
         }
     }
-    if (to >= 0) {
+    if (to >= 0 && to != w) {
+        // The layers' order is the drawing's: the move is a step of its own.
+        PushUndo(Sjis(u8"レイヤ移動"));
         PageData->MoveLayer(w, to);
         page.writeLayer = to;
         PageData->RebuildLayerTable();

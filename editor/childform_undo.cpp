@@ -297,6 +297,7 @@ void TChildForm::InstallDocument(std::unique_ptr<TPageData> document, const TCha
             })) {
             if (host_.optionBar != nullptr)
                 host_.optionBar->SetBasePoint(PageData->BasePoint[0], PageData->BasePoint[1]);
+            ShowPageCaptions();
             RefreshLayerTabs();
             PrepareIndexesAfterPicture();
             NeedsRender = false;
@@ -307,6 +308,9 @@ void TChildForm::InstallDocument(std::unique_ptr<TPageData> document, const TCha
     ReplaceCanvas(true);
     if (host_.optionBar != nullptr)
         host_.optionBar->SetBasePoint(PageData->BasePoint[0], PageData->BasePoint[1]);
+    // The captions name the sheet, the scale and the grid of the document
+    // now shown (an Undo of a paper change puts the old ones back).
+    ShowPageCaptions();
     RefreshLayerTabs();
     Canvas2d->SetViewport(0, 0, PaintWidth(), PaintHeight());
     // The sheet and grid of the document put back; the view stays as it

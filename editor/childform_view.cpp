@@ -616,7 +616,11 @@ void TChildForm::ShowPrintFrame() { Canvas2d->ShowPageFrame = true; }
 
 // ------------------------------------------------------------------ dialogs
 
-void TChildForm::SheetSizeButtonClick()
+void TChildForm::SheetSizeButtonClick() { EditPaper(true); }
+
+void TChildForm::ChooseNewDrawingsPaper() { EditPaper(false); }
+
+void TChildForm::EditPaper(bool asStep)
 {
     if (host_.dialogs == nullptr)
         return;
@@ -639,10 +643,9 @@ void TChildForm::SheetSizeButtonClick()
         return;
     // A sheet without a size, or whose far edges lie beyond every number,
     // would leave nothing to fit the view to.
-    if (std::isfinite(v.originX) && std::isfinite(v.originY) && v.width >= 1.0 && v.height >= 1.0 &&
-        std::isfinite(v.originX + v.width) && std::isfinite(v.originY + v.height)) {
-        SetPaper(v.originX, v.originY, v.width, v.height);
-    }
+    const bool sheetTaken = std::isfinite(v.originX) && std::isfinite(v.originY) && v.width >= 1.0 &&
+                            v.height >= 1.0 && std::isfinite(v.originX + v.width) &&
+                            std::isfinite(v.originY + v.height);
     const double s = page.scale;
     double scale = v.scale;
     if (!(scale > 0.0) || !std::isfinite(scale)) {
@@ -655,16 +658,35 @@ void TChildForm::SheetSizeButtonClick()
         scale = s;
         r = 1.0;
     }
-    if (scale != s) {
+    // The sheet, the page's and the write layer's scales and the figures
+    // are the drawing's file's: a change of any is a step of its own,
+    // which the snapshot taken before it puts back whole, and a change to
+    // save. A paper that changes nothing leaves no step.
+    // (A scale read as no number stays as it was, and so is no change.)
+    const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    TGLayar* layer = PageData->CurrentLayer();
+    const bool sheetChanges =
+        sheetTaken && !(same(page.left, v.originX) && same(page.top, v.originY) && same(page.width, v.width) &&
+                        same(page.height, v.height) && same(page.wx1, v.originX) && same(page.wy1, v.originY) &&
+                        same(page.wx2, v.originX + v.width) && same(page.wy2, v.originY + v.height));
+    const bool rescaled = !same(scale, s);
+    const bool changes = sheetChanges || rescaled || (layer != nullptr && !same(layer->scale, scale));
+    if (changes && asStep)
+        PushUndo(Sjis(u8"用紙設定"));
+    if (sheetTaken)
+        SetPaper(v.originX, v.originY, v.width, v.height);
+    if (rescaled) {
         // Every figure moves: the snapshots keep theirs as they were.
         PageData->OwnWhere([](const TZukei&) { return true; });
         page.SelectAllVertices(true);
         page.Transform(0.0, 0.0, 0.0, 0.0, r, r, 0.0, 0, PageData->Reference.get());
         page.SelectAllVertices(false);
     }
-    if (TGLayar* layer = PageData->CurrentLayer())
+    if (layer != nullptr)
         layer->scale = scale;
     page.scale = scale;
+    if (changes)
+        page.modified = 1;
     UpdatePaperCaption(page.width, page.height, scale);
     Canvas2d->PaperRect = TDCanvas2d::SheetRect{page.left, page.top, page.height, page.width};
     Canvas2d->PageFrameRect.width = v.printableWidth;
@@ -703,10 +725,16 @@ void TChildForm::GridButtonClick()
                    MessageKind::Information, MessageButtons::Ok);
         return;
     }
-    page.gridX0 = v.originX;
-    page.gridY0 = v.originY;
-    page.gridDx = px;
-    page.gridDy = py;
+    // The grid's origin and pitches are the drawing's file's; the count of
+    // its divisions is the view's alone.
+    if (page.gridX0 != v.originX || page.gridY0 != v.originY || page.gridDx != px || page.gridDy != py) {
+        PushUndo(Sjis(u8"グリッド設定"));
+        page.gridX0 = v.originX;
+        page.gridY0 = v.originY;
+        page.gridDx = px;
+        page.gridDy = py;
+        page.modified = 1;
+    }
     Canvas2d->GridOrigin = TDCanvas2d::PointD{page.gridX0, page.gridY0};
     Canvas2d->GridPitch = TDCanvas2d::PointD{px, py};
     Canvas2d->GridMajorEvery = v.divisions;

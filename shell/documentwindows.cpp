@@ -271,7 +271,7 @@ QMdiSubWindow* TDocumentWindows::OpenDocumentWindow(QMdiArea& area, const AnsiSt
         // The window is held while its paper dialog is up: a close typed
         // ahead (Ctrl+N, Ctrl+W) does not take it from under the dialog.
         const THeldWindow held(created);
-        created->SheetSizeButtonClick();
+        created->ChooseNewDrawingsPaper();
         if (!held) {
             // Gone another way meanwhile, with the deferral it counted.
             (void)deferred.release();

@@ -1,0 +1,230 @@
+// The paper and grid dialogs on a drawing just saved, as a drafter uses
+// them from the menus: what they change of the drawing's file (the sheet,
+// the scales and with them every figure, the grid's origin and pitches) is
+// a change to save, so that closing asks, and one Undo step of its own,
+// which puts the page and the figures back and leaves the step before it
+// done; the status bar and the grid's caption name the page as it then is.
+// A value refused with its message changes nothing and marks nothing.
+
+#include "mainwindow_fixture.h"
+
+#include "dialogs/griddlg.h"
+#include "dialogs/sheetsizedlg.h"
+#include "dialogs/typedlimitedit.h"
+#include "platform/encoding.h"
+#include "platform/filechooser.h"
+#include "platform/scripteddialogs.h"
+#include "tests/common/document_text.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+void Retype(QComboBox* box, const char* text)
+{
+    box->lineEdit()->setFocus();
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), QString::fromLatin1(text));
+}
+
+class PaperGridStepsUserTest : public MainWindowTest {
+protected:
+    AnsiString Folder() const { return FromFileSystemPath(temp_.path().toStdString()) + "/"; }
+    // A new drawing on an A3 sheet at 1/scale with two lines drawn with
+    // the line tool, about (10,10)-(60,10) and (10,30)-(60,40), saved as
+    // the name given.
+    void DrawTwoLinesAndSave(double scale, const char* name)
+    {
+        dialogs_.Add([](QDialog& d) {
+            auto& sheet = dynamic_cast<TSheetSizeDlg&>(d);
+            sheet.LabeledEdit1->setText(QStringLiteral("420"));
+            sheet.LabeledEdit2->setText(QStringLiteral("297"));
+            QTest::mouseClick(sheet.OKBtn, Qt::LeftButton);
+        });
+        main_->FileNew1Execute();
+        ASSERT_TRUE(dialogs_.AllStepsUsed());
+        form_ = main_->ActiveForm();
+        ASSERT_NE(form_, nullptr);
+        form_->PageData->Page->scale = scale;
+        form_->PageData->CurrentLayer()->scale = scale;
+        form_->Canvas2d->SetWindow(-20, -20, 120, 80);
+        form_->RedrawView(true);
+        PressButton(TActionId::DrawLineAction);
+        Click(10, 10);
+        Click(60, 10);
+        Click(10, 30);
+        Click(60, 40);
+        ASSERT_EQ(FigureCount(), 2);
+        ASSERT_EQ(form_->PageData->Page->width, 420);
+        chooser_.AddChoice(Folder() + name);
+        main_->Action(TActionId::FileSaveAs1)->trigger();
+        ASSERT_FALSE(Modified());
+        ASSERT_EQ(form_->UndoCount(), 2);
+    }
+    bool Modified() const { return form_->PageData->Page->modified != 0; }
+    // The ends of the lines, in drawing order.
+    std::vector<double> Lines() const
+    {
+        std::vector<double> ends;
+        for (int i = 0; i < FigureCount(); ++i)
+            if (const TSen* line = LineAt(i))
+                for (const auto& end : line->ends)
+                    ends.insert(ends.end(), {end.x, end.y});
+        return ends;
+    }
+    std::string PaperPanel() const { return Utf8(main_->StatusPanel(int(TStatusPanel::Sheet))->text()); }
+    std::string GridCaption() const { return Utf8(main_->Action(TActionId::ShowGridAction)->statusTip()); }
+    // Ctrl+Z typed into the main window once it has the keyboard again
+    // after a dialog, at the user's next idle moment.
+    void CtrlZ()
+    {
+        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+        main_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+        QTest::keyClick(main_.get(), Qt::Key_Z, Qt::ControlModifier);
+    }
+    // The menu's item of the action chosen.
+    void Choose(const char* menuCaption, TActionId action)
+    {
+        QMenu* menu = OpenMenu(menuCaption);
+        ASSERT_NE(menu, nullptr) << menuCaption;
+        ChooseItem(*menu, main_->Action(action));
+    }
+
+    ScriptedDialogRunner dialogs_;
+    ScopedDialogRunner installedDialogs_{dialogs_};
+    ScriptedFileChooser chooser_;
+    ScopedFileChooser installedChooser_{chooser_};
+};
+
+// Each answer of a dialog on a drawing of two lines just saved; those that
+// change the drawing undone with Ctrl+Z at once, and then the second line
+// with the next.
+TEST_F(PaperGridStepsUserTest, APaperOrGridChangeIsAChangeToSaveAndOneUndoStepOfItsOwn)
+{
+    struct Answer {
+        const char* name;
+        double scale;  // of the drawing as saved
+        const char* menu;
+        TActionId command;
+        std::function<void(QDialog&)> answer;
+        bool changes;
+        const char8_t* said;  // the message that refused the value, if any
+        double figuresTimes;  // what the figures' coordinates are multiplied by
+        const char* paperAfter;  // the end of the paper panel's text
+        const char* gridAfter;
+    };
+    const auto paperScale = [](const char* scale) {
+        return [scale](QDialog& d) {
+            auto& sheet = dynamic_cast<TSheetSizeDlg&>(d);
+            Retype(sheet.ComboBox1, scale);
+            QTest::mouseClick(sheet.OKBtn, Qt::LeftButton);
+        };
+    };
+    const auto gridPitch = [](const char* pitch) {
+        return [pitch](QDialog& d) {
+            auto& grid = dynamic_cast<TGridDlg&>(d);
+            Retype(grid.ComboBox1, pitch);
+            Retype(grid.ComboBox2, pitch);
+            QTest::mouseClick(grid.OKBtn, Qt::LeftButton);
+        };
+    };
+    const Answer answers[] = {
+        {"the scale 2", 1, "ファイル(&F)", TActionId::FileNewPerperSizeAction, paperScale("2"), true, nullptr, 0.5, "S=1/2.0",
+         "グリッド-20.0×20.0"},
+        {"a grid of 25", 1, "ツール(&T)", TActionId::SetGridAction, gridPitch("25"), true, nullptr, 1,
+         "S=1/1.0", "グリッド-25.0×25.0"},
+        {"the paper as it was", 1, "ファイル(&F)", TActionId::FileNewPerperSizeAction, paperScale("1"), false,
+         nullptr, 1, "S=1/1.0", nullptr},
+        {"the grid as it was", 1, "ツール(&T)", TActionId::SetGridAction, gridPitch("10"), false, nullptr, 1,
+         "S=1/1.0", nullptr},
+        {"a scale of 0", 1, "ファイル(&F)", TActionId::FileNewPerperSizeAction, paperScale("0"), false,
+         u8"縮尺は、0 より大きく 1000 以下 で指定してください。", 1, "S=1/1.0", nullptr},
+        {"a scale shrinking the figures 2000 times", 0.5, "ファイル(&F)", TActionId::FileNewPerperSizeAction,
+         paperScale("1000"), false, u8"倍率が不正です。縮尺を元の数値に戻します", 1, "S=1/0.5", nullptr},
+        {"a grid too fine", 1, "ツール(&T)", TActionId::SetGridAction, gridPitch("0.5"), false,
+         u8"グリッドサイズが小さすぎます。\n用紙の縮尺と関連付けてください。\n設定を取り消します", 1, "S=1/1.0",
+         nullptr},
+        {"a grid too coarse", 1, "ツール(&T)", TActionId::SetGridAction, gridPitch("200000"), false,
+         u8"グリッドサイズが大きすぎます。\n用紙の縮尺と関連付けてください。\n設定を取り消します", 1, "S=1/1.0",
+         nullptr},
+    };
+    int saved = 0;
+    for (const Answer& a : answers) {
+        SCOPED_TRACE(a.name);
+        ASSERT_NO_FATAL_FAILURE(DrawTwoLinesAndSave(a.scale, ("drawing" + std::to_string(++saved) + ".vp3").c_str()));
+        const std::string before = DocumentTextWithoutTime(*form_->PageData);
+        const std::vector<double> linesBefore = Lines();
+        const std::string paperBefore = PaperPanel();
+        const std::string gridBefore = GridCaption();
+        const std::size_t said = prompter_.Texts().size();
+        dialogs_.Add(a.answer);
+        ASSERT_NO_FATAL_FAILURE(Choose(a.menu, a.command));
+        EXPECT_TRUE(dialogs_.AllStepsUsed());
+        EXPECT_EQ(dialogs_.LeftOpen(), 0);
+        std::vector<AnsiString> texts = prompter_.Texts();
+        texts.erase(texts.begin(), texts.begin() + std::ptrdiff_t(said));
+        if (a.said != nullptr) {
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_EQ(texts[0], Sjis(a.said));
+        } else {
+            EXPECT_TRUE(texts.empty());
+        }
+        {
+            std::vector<double> wanted = linesBefore;
+            for (double& v : wanted)
+                v *= a.figuresTimes;
+            EXPECT_EQ(Lines(), wanted);
+        }
+        EXPECT_TRUE(PaperPanel().ends_with(a.paperAfter)) << PaperPanel();
+        if (a.gridAfter != nullptr) {
+            EXPECT_EQ(GridCaption(), a.gridAfter);
+        }
+        EXPECT_EQ(Modified(), a.changes);
+        EXPECT_EQ(form_->UndoCount(), a.changes ? 3 : 2);
+        if (!a.changes) {
+            EXPECT_EQ(DocumentTextWithoutTime(*form_->PageData), before);
+            continue;
+        }
+        // Ctrl+Z: the page and both lines as they were saved, the captions
+        // naming them so.
+        ASSERT_NO_FATAL_FAILURE(CtrlZ());
+        EXPECT_EQ(Lines(), linesBefore);
+        EXPECT_EQ(form_->PageData->Page->scale, a.scale);
+        EXPECT_EQ(form_->PageData->CurrentLayer()->scale, a.scale);
+        EXPECT_EQ(PaperPanel(), paperBefore);
+        EXPECT_TRUE(PaperPanel().ends_with("S=1/1.0")) << PaperPanel();
+        EXPECT_EQ(GridCaption(), gridBefore);
+        EXPECT_EQ(DocumentTextWithoutTime(*form_->PageData), before);
+        // The next takes the second line back.
+        ASSERT_NO_FATAL_FAILURE(CtrlZ());
+        EXPECT_EQ(FigureCount(), 1);
+    }
+}
+
+// The paper changed and the drawing closed from the Window menu: closing
+// asks whether to save it.
+TEST_F(PaperGridStepsUserTest, ClosingADrawingWhosePaperChangedAsksToSaveIt)
+{
+    ASSERT_NO_FATAL_FAILURE(DrawTwoLinesAndSave(20, "at20.vp3"));
+    dialogs_.Add([](QDialog& d) {
+        auto& sheet = dynamic_cast<TSheetSizeDlg&>(d);
+        Retype(sheet.ComboBox1, "50");
+        QTest::mouseClick(sheet.OKBtn, Qt::LeftButton);
+    });
+    ASSERT_NO_FATAL_FAILURE(Choose("ファイル(&F)", TActionId::FileNewPerperSizeAction));
+    EXPECT_TRUE(PaperPanel().ends_with("S=1/50.0")) << PaperPanel();
+    const std::size_t said = prompter_.Texts().size();
+    prompter_.AddAnswer(MessageResult::Cancel);
+    ASSERT_NO_FATAL_FAILURE(Choose("ウィンドウ(&W)", TActionId::WindowClose1));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(prompter_.Texts().size(), said + 1);
+    EXPECT_EQ(prompter_.Texts().back(), Sjis(u8"at20.vp3 を保存しますか？"));
+    EXPECT_EQ(main_->ActiveForm(), form_);
+}
+
+}  // namespace
