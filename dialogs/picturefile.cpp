@@ -66,18 +66,27 @@ bool ReadPictureFile(const AnsiString& path, std::string& bytes)
     return true;
 }
 
-bool AddPictureFromFile(TPageData& document, const AnsiString& path)
+bool AddPictureFromFile(TPageData& document, const AnsiString& path, const std::function<void()>& beforeAdding)
 {
     std::string bytes;
     if (!ReadPictureFile(path, bytes))
         return false;
     const AnsiString fileName = ExtractFileName(path);
     const AnsiString ext = ExtractFileExt(fileName);
-    if (document.Images == nullptr ||
-        document.Images->AddEntryFromMemory(fileName.substr(0, fileName.size() - ext.size()), ext, bytes) < 0) {
+    // Tried on a copy first (which shares the pictures' bytes): the caller's
+    // step is taken only once the store has taken the file.
+    if (document.Images == nullptr) {
         RefusePictureFile(path);
         return false;
     }
+    TMixStream added(*document.Images);
+    if (added.AddEntryFromMemory(fileName.substr(0, fileName.size() - ext.size()), ext, bytes) < 0) {
+        RefusePictureFile(path);
+        return false;
+    }
+    if (beforeAdding)
+        beforeAdding();
+    document.Images->Swap(added);
     document.RebuildThumbnails();
     return true;
 }

@@ -8,6 +8,7 @@
 
 #include "platform/ansistring.h"
 
+#include <functional>
 #include <string>
 
 class QWidget;
@@ -27,7 +28,9 @@ void RefusePictureFile(const AnsiString& path);
 bool ReadPictureFile(const AnsiString& path, std::string& bytes);
 
 // The file added to the document's pictures under its name and extension,
-// and the thumbnails made anew. A file ReadPictureFile refuses, or one the
-// pictures cannot take (they are addressed by 32-bit offsets): false after
-// the message, nothing added.
-bool AddPictureFromFile(TPageData& document, const AnsiString& path);
+// and the thumbnails made anew; beforeAdding (the caller's undo step) runs
+// once the pictures are known to take it, before the document changes. A
+// file ReadPictureFile refuses, or one the pictures cannot take (they are
+// addressed by 32-bit offsets): false after the message, nothing added and
+// beforeAdding not run.
+bool AddPictureFromFile(TPageData& document, const AnsiString& path, const std::function<void()>& beforeAdding = {});

@@ -172,6 +172,7 @@ TChildForm::TChildForm(const TChildHost& host, QWidget* parent) : QWidget(parent
     SheetSizeButton = new QToolButton(this);
     SheetSizeButton->setToolTip(Cp932ToQString(Sjis(u8"用紙設定")));
     SheetSizeButton->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(SheetSizeButton, &QToolButton::clicked, this, [this] { SheetSizeButtonClick(); });
     TabControl1 = new TLayerTabBar(this);
     // The layer buttons beside the sheet button: the dialog, add, delete.
     auto* layerButtons = new QWidget(this);

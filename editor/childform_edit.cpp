@@ -164,6 +164,7 @@ void TChildForm::GroupSelection(const AnsiString& name)
     // group, not a second time.
     doc.Selection = doc.SelectionToEdit();
     doc.GroupSelection(&doc.Selection, name, doc.Reference.get());
+    doc.Page->modified = 1;
     NoteChangedFigures(doc.Selection);
     RedrawChanged();
     ShowCursorHint(20, 20, Sjis(u8"セレクト図形をグループ化しました"));

@@ -419,11 +419,16 @@ bool TChildForm::InsertVpFile(const AnsiString& path)
 {
     BeginProgress(ReadingText(path));
     const TOneBeep beep;
+    // The layer brought in is the drawing's: a step of its own and a
+    // change to save.
+    PushUndo(Sjis(u8"テンプレート挿入"));
     const bool read = ImportTagText(*PageData, path);
-    if (read)
+    if (read) {
         PageData->LoadMissingTextureImages(ExtractFilePath(path), true);
-    else
+        PageData->Page->modified = 1;
+    } else {
         beep.Failed();
+    }
     EndProgress();
     PageData->RebuildLayerTable();
     RefreshLayerTabs();
@@ -435,11 +440,16 @@ bool TChildForm::InsertZukeiFile(const AnsiString& path)
 {
     BeginProgress(ReadingText(path));
     const TOneBeep beep;
+    // The figures brought in are the drawing's: a step of its own and a
+    // change to save.
+    PushUndo(Sjis(u8"図形読込"));
     const bool read = ImportTagTextToLayer(*PageData, path, PageData->Page->writeLayer, {}, &PageData->Selection);
-    if (read)
+    if (read) {
         PageData->LoadMissingTextureImages(ExtractFilePath(path), true);
-    else
+        PageData->Page->modified = 1;
+    } else {
         beep.Failed();
+    }
     EndProgress();
     return read;
 }

@@ -140,8 +140,14 @@ void TChildForm::TabControl1Change(int index)
     TGPage& page = *PageData->Page;
     if (index < 0 || index >= PageData->SlotCount() || PageData->Layers[std::size_t(index)] == nullptr)
         return;
-    page.writeLayer = index;
     TGLayar* layer = PageData->Layers[std::size_t(index)];
+    // The write layer and its switches are the drawing's file's: a change
+    // of either is a step of its own and a change to save.
+    if (page.writeLayer != index || layer->show != 1 || layer->search != 1 || layer->edit != 1) {
+        PushUndo(Sjis(u8"レイヤ切替"));
+        page.modified = 1;
+    }
+    page.writeLayer = index;
     if (NamedInStatusBar())
         host_.frame->SetStatusText(TStatusPanel::LayerScale, Sjis(u8"ﾚｲﾔ 1/") + FloatToStr(layer->scale));
     layer->show = layer->search = layer->edit = 1;

@@ -866,9 +866,12 @@ bool TAttributeBar::AddTextureImage(TChildForm& form, const AnsiString& folder)
     // holds, whichever window comes to the front meanwhile.
     const THeldWindow held(&form);
     AnsiString path;
-    if (!ChoosePictureFile(&main_, folder, path) || !held || !AddPictureFromFile(*held->PageData, path))
+    // A change of its pictures is a change of the drawing: a step of its
+    // own, taken once the picture is known to be taken, and a change that
+    // closing asks to save.
+    if (!ChoosePictureFile(&main_, folder, path) || !held ||
+        !AddPictureFromFile(*held->PageData, path, [&held] { held->PushUndo(Sjis(u8"イメージ追加")); }))
         return false;
-    // A change of its pictures is a change of the drawing: closing it asks.
     held->PageData->Page->modified = 1;
     main_.DefFolder().ImageAddFile = path;
     return true;

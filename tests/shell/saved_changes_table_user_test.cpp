@@ -13,14 +13,17 @@
 #include "dialogs/sheetsizedlg.h"
 #include "platform/encoding.h"
 #include "platform/filechooser.h"
+#include "platform/files.h"
 #include "platform/scripteddialogs.h"
 #include "render/mixstream.h"
 #include "shell/actiondesigns.h"
 #include "tests/common/document_text.h"
+#include "tests/shell/scripted_insert_dialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -70,16 +73,36 @@ void Retype(QComboBox* box, const char* text)
 
 class SavedChangesTableTest : public MainWindowTest {
 protected:
+    // The enabling rules run when the test lets them, at once.
+    bool ButtonsLightByThemselves() const override { return false; }
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(MainWindowTest::SetUp());
         // The sample alone, as the program saves it.
         CloseActive();
-        sample_ = FromFileSystemPath(temp_.path().toStdString()) + "/sample.vp3";
+        sample_ = Path("sample.vp3");
         ASSERT_TRUE(main_->OpenDocument(FromFileSystemPath(KUVO_SOURCE_DIR "/samples/sample.vp3")));
-        ASSERT_TRUE(main_->ActiveForm()->PageData->SaveToFile(sample_));
+        TChildForm* form = main_->ActiveForm();
+        ASSERT_TRUE(form->PageData->SaveToFile(sample_));
+        // The files the commands that bring figures in are given: its
+        // figures as a figure file and as a JWC drawing, a tag text, a
+        // picture and a command file that draws a line.
+        form->SelectAll();
+        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
+        chooser_.AddChoice(Path("figures.pdz"));
+        main_->Action(A::EditSelectSaveAction)->trigger();
+        chooser_.AddChoice(Path("figures.jwc"));
+        main_->Action(A::ExportJwcAction)->trigger();
+        ASSERT_TRUE(FileExists(Path("figures.pdz")) && FileExists(Path("figures.jwc")));
+        for (const char* name : {"template.qul", "figures.vpt"})
+            ASSERT_TRUE(SafeSaveFile(Path(name), std::string("<LINE>\r\n0,0,100,100,1,1\r\n</LINE>\r\n")));
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(picture.save(QString::fromStdString(FileSystemPath(Path("red.png")))));
+        ASSERT_TRUE(SafeSaveFile(Path("line.txt"), std::string("add_line(0, 0, 10, 10)\n")));
         CloseActive();
     }
+    AnsiString Path(const char* name) const { return FromFileSystemPath(temp_.path().toStdString()) + "/" + name; }
     // What a save writes, but the time of writing and the block
     // definitions' use counts, which every drawing of the page counts anew.
     static std::string SavedBytes(const TPageData& doc)
@@ -164,6 +187,24 @@ protected:
         case A::FilePrinterSetupAction:
             printer_.AddSetupChoice(PrinterOrientation::Portrait);
             break;
+        case A::InsertVpFileAction:
+            chooser_.AddChoice(Path("template.qul"));
+            break;
+        case A::InsertZukeiAction:
+            browser_.AddChoice(Path("figures.vpt"));
+            break;
+        case A::EditSelectLoadAction:
+            chooser_.AddChoice(Path("figures.pdz"));
+            break;
+        case A::InsertJwcAction:
+            chooser_.AddChoice(Path("figures.jwc"));
+            break;
+        case A::InsertAddTextureAction:
+            chooser_.AddChoice(Path("red.png"));
+            break;
+        case A::OpenMacroFileAction:
+            chooser_.AddChoices({Path("line.txt")});
+            break;
         case A::EditPaste1:
         case A::EditPaste2:
             main_->Action(A::EditCopy1)->trigger();
@@ -178,6 +219,8 @@ protected:
     ScopedDialogRunner installedDialogs_{dialogs_};
     ScriptedFileChooser chooser_;
     ScopedFileChooser installedChooser_{chooser_};
+    ScriptedFileBrowser browser_;
+    ScopedFileBrowser installedBrowser_{browser_};
 };
 
 TEST_F(SavedChangesTableTest, EveryCommandThatChangesWhatASaveWritesMarksTheDrawingAndIsOneUndoStep)
@@ -197,6 +240,7 @@ TEST_F(SavedChangesTableTest, EveryCommandThatChangesWhatASaveWritesMarksTheDraw
         ASSERT_EQ(form->PageData->Page->modified, 0);
         const std::string saved = SavedBytes(*form->PageData);
         ASSERT_NO_FATAL_FAILURE(Prepare(row.id));
+        ASSERT_NO_FATAL_FAILURE(LetTheRulesRun());
         main_->Action(row.id)->trigger();
         QCoreApplication::processEvents();
         // A picker left up goes as a click elsewhere would take it down.
@@ -214,9 +258,11 @@ TEST_F(SavedChangesTableTest, EveryCommandThatChangesWhatASaveWritesMarksTheDraw
                     notOneStep.push_back(name);
             }
         }
-        // The steps a command did not take are dropped with it.
+        // The answers a command did not take go with it.
         dialogs_ = ScriptedDialogRunner();
         prompter_ = ScriptedPrompter();
+        chooser_ = ScriptedFileChooser();
+        browser_ = ScriptedFileBrowser();
         CloseActive();
     }
     const auto names = [](const std::vector<std::string>& list) {
@@ -228,7 +274,8 @@ TEST_F(SavedChangesTableTest, EveryCommandThatChangesWhatASaveWritesMarksTheDraw
     EXPECT_TRUE(forgetting.empty()) << "marked nothing:" << names(forgetting);
     EXPECT_TRUE(notOneStep.empty()) << "not put back by one Undo:" << names(notOneStep);
     // The table reaches the commands it is about.
-    for (const char* command : {"FileNewPerperSizeAction", "SetGridAction", "EditDeleteAction", "LayerDlgAction"})
+    for (const char* command : {"FileNewPerperSizeAction", "SetGridAction", "LayerDlgAction", "LayerAddAction",
+                                "EditDeleteAction", "InsertVpFileAction", "InsertAddTextureAction", "OpenMacroFileAction"})
         EXPECT_NE(std::find(changing.begin(), changing.end(), command), changing.end())
             << command << " changed nothing; changed:" << names(changing);
 }

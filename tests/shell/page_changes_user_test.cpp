@@ -1,10 +1,12 @@
-// The paper and grid dialogs on a drawing just saved, as a drafter uses
-// them from the menus: what they change of the drawing's file (the sheet,
-// the scales and with them every figure, the grid's origin and pitches) is
-// a change to save, so that closing asks, and one Undo step of its own,
-// which puts the page and the figures back and leaves the step before it
-// done; the status bar and the grid's caption name the page as it then is.
-// A value refused with its message changes nothing and marks nothing.
+// What the drawing's file holds of the page changed on a drawing just
+// saved, as a drafter changes it: the paper and grid dialogs from the menus
+// (the sheet, the scales and with them every figure, the grid's origin and
+// pitches) and the layer tabs under the drawing (the write layer, its
+// switches, the layers' order). Each change is a change to save, so that
+// closing asks, and one Undo step of its own, which puts the page and the
+// figures back and leaves the step before it done; the status bar and the
+// grid's caption name the page as it then is. A value refused with its
+// message changes nothing and marks nothing.
 
 #include "mainwindow_fixture.h"
 
@@ -18,6 +20,9 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QToolButton>
 
 #include <functional>
 #include <string>
@@ -31,7 +36,7 @@ void Retype(QComboBox* box, const char* text)
     QTest::keyClicks(box->lineEdit(), QString::fromLatin1(text));
 }
 
-class PaperGridStepsUserTest : public MainWindowTest {
+class PageChangesUserTest : public MainWindowTest {
 protected:
     AnsiString Folder() const { return FromFileSystemPath(temp_.path().toStdString()) + "/"; }
     // A new drawing on an A3 sheet at 1/scale with two lines drawn with
@@ -104,23 +109,31 @@ protected:
 // Each answer of a dialog on a drawing of two lines just saved; those that
 // change the drawing undone with Ctrl+Z at once, and then the second line
 // with the next.
-TEST_F(PaperGridStepsUserTest, APaperOrGridChangeIsAChangeToSaveAndOneUndoStepOfItsOwn)
+TEST_F(PageChangesUserTest, APaperOrGridChangeIsAChangeToSaveAndOneUndoStepOfItsOwn)
 {
     struct Answer {
         const char* name;
         double scale;  // of the drawing as saved
-        const char* menu;
-        TActionId command;
+        std::function<void()> road;  // to the dialog
         std::function<void(QDialog&)> answer;
         bool changes;
         const char8_t* said;  // the message that refused the value, if any
         double figuresTimes;  // what the figures' coordinates are multiplied by
-        const char* paperAfter;  // the end of the paper panel's text
-        const char* gridAfter;
+        const char* paperAfter;  // the paper panel's text after the answer
+        const char* gridAfter;   // the grid's caption after the answer
     };
-    const auto paperScale = [](const char* scale) {
-        return [scale](QDialog& d) {
+    const auto fileMenu = [this] { Choose("ファイル(&F)", TActionId::FileNewPerperSizeAction); };
+    const auto paperPanel = [this] {
+        const QRect panel = main_->SheetPanelRect();
+        QTest::mouseClick(main_->statusBar(), Qt::LeftButton, {}, panel.center());
+    };
+    const auto paperButton = [this] { QTest::mouseClick(form_->SheetButton(), Qt::LeftButton); };
+    const auto toolsMenu = [this] { Choose("ツール(&T)", TActionId::SetGridAction); };
+    const auto paper = [](const char* width, const char* height, const char* scale) {
+        return [=](QDialog& d) {
             auto& sheet = dynamic_cast<TSheetSizeDlg&>(d);
+            sheet.LabeledEdit1->setText(QString::fromLatin1(width));
+            sheet.LabeledEdit2->setText(QString::fromLatin1(height));
             Retype(sheet.ComboBox1, scale);
             QTest::mouseClick(sheet.OKBtn, Qt::LeftButton);
         };
@@ -133,25 +146,26 @@ TEST_F(PaperGridStepsUserTest, APaperOrGridChangeIsAChangeToSaveAndOneUndoStepOf
             QTest::mouseClick(grid.OKBtn, Qt::LeftButton);
         };
     };
+    const char* const a3 = "用紙-420.00×297.00 S=1/1.0";
+    const char* const grid10 = "グリッド-10.0×10.0";
     const Answer answers[] = {
-        {"the scale 2", 1, "ファイル(&F)", TActionId::FileNewPerperSizeAction, paperScale("2"), true, nullptr, 0.5, "S=1/2.0",
-         "グリッド-20.0×20.0"},
-        {"a grid of 25", 1, "ツール(&T)", TActionId::SetGridAction, gridPitch("25"), true, nullptr, 1,
-         "S=1/1.0", "グリッド-25.0×25.0"},
-        {"the paper as it was", 1, "ファイル(&F)", TActionId::FileNewPerperSizeAction, paperScale("1"), false,
-         nullptr, 1, "S=1/1.0", nullptr},
-        {"the grid as it was", 1, "ツール(&T)", TActionId::SetGridAction, gridPitch("10"), false, nullptr, 1,
-         "S=1/1.0", nullptr},
-        {"a scale of 0", 1, "ファイル(&F)", TActionId::FileNewPerperSizeAction, paperScale("0"), false,
-         u8"縮尺は、0 より大きく 1000 以下 で指定してください。", 1, "S=1/1.0", nullptr},
-        {"a scale shrinking the figures 2000 times", 0.5, "ファイル(&F)", TActionId::FileNewPerperSizeAction,
-         paperScale("1000"), false, u8"倍率が不正です。縮尺を元の数値に戻します", 1, "S=1/0.5", nullptr},
-        {"a grid too fine", 1, "ツール(&T)", TActionId::SetGridAction, gridPitch("0.5"), false,
-         u8"グリッドサイズが小さすぎます。\n用紙の縮尺と関連付けてください。\n設定を取り消します", 1, "S=1/1.0",
-         nullptr},
-        {"a grid too coarse", 1, "ツール(&T)", TActionId::SetGridAction, gridPitch("200000"), false,
-         u8"グリッドサイズが大きすぎます。\n用紙の縮尺と関連付けてください。\n設定を取り消します", 1, "S=1/1.0",
-         nullptr},
+        {"the scale 2 from the File menu", 1, fileMenu, paper("420", "297", "2"), true, nullptr, 0.5,
+         "用紙-420.00×297.00 S=1/2.0", "グリッド-20.0×20.0"},
+        {"an A4 sheet from the status bar's paper panel", 1, paperPanel, paper("297", "210", "1"), true, nullptr,
+         1, "用紙-297.00×210.00 S=1/1.0", grid10},
+        {"the scale 2 from the paper button under the drawing", 1, paperButton, paper("420", "297", "2"), true,
+         nullptr, 0.5, "用紙-420.00×297.00 S=1/2.0", "グリッド-20.0×20.0"},
+        {"a grid of 25", 1, toolsMenu, gridPitch("25"), true, nullptr, 1, a3, "グリッド-25.0×25.0"},
+        {"the paper as it was", 1, fileMenu, paper("420", "297", "1"), false, nullptr, 1, a3, grid10},
+        {"the grid as it was", 1, toolsMenu, gridPitch("10"), false, nullptr, 1, a3, grid10},
+        {"a scale of 0", 1, fileMenu, paper("420", "297", "0"), false,
+         u8"縮尺は、0 より大きく 1000 以下 で指定してください。", 1, a3, grid10},
+        {"a scale shrinking the figures 2000 times", 0.5, fileMenu, paper("420", "297", "1000"), false,
+         u8"倍率が不正です。縮尺を元の数値に戻します", 1, "用紙-420.00×297.00 S=1/0.5", "グリッド-5.0×5.0"},
+        {"a grid too fine", 1, toolsMenu, gridPitch("0.5"), false,
+         u8"グリッドサイズが小さすぎます。\n用紙の縮尺と関連付けてください。\n設定を取り消します", 1, a3, grid10},
+        {"a grid too coarse", 1, toolsMenu, gridPitch("200000"), false,
+         u8"グリッドサイズが大きすぎます。\n用紙の縮尺と関連付けてください。\n設定を取り消します", 1, a3, grid10},
     };
     int saved = 0;
     for (const Answer& a : answers) {
@@ -159,11 +173,9 @@ TEST_F(PaperGridStepsUserTest, APaperOrGridChangeIsAChangeToSaveAndOneUndoStepOf
         ASSERT_NO_FATAL_FAILURE(DrawTwoLinesAndSave(a.scale, ("drawing" + std::to_string(++saved) + ".vp3").c_str()));
         const std::string before = DocumentTextWithoutTime(*form_->PageData);
         const std::vector<double> linesBefore = Lines();
-        const std::string paperBefore = PaperPanel();
-        const std::string gridBefore = GridCaption();
         const std::size_t said = prompter_.Texts().size();
         dialogs_.Add(a.answer);
-        ASSERT_NO_FATAL_FAILURE(Choose(a.menu, a.command));
+        ASSERT_NO_FATAL_FAILURE(a.road());
         EXPECT_TRUE(dialogs_.AllStepsUsed());
         EXPECT_EQ(dialogs_.LeftOpen(), 0);
         std::vector<AnsiString> texts = prompter_.Texts();
@@ -180,10 +192,8 @@ TEST_F(PaperGridStepsUserTest, APaperOrGridChangeIsAChangeToSaveAndOneUndoStepOf
                 v *= a.figuresTimes;
             EXPECT_EQ(Lines(), wanted);
         }
-        EXPECT_TRUE(PaperPanel().ends_with(a.paperAfter)) << PaperPanel();
-        if (a.gridAfter != nullptr) {
-            EXPECT_EQ(GridCaption(), a.gridAfter);
-        }
+        EXPECT_EQ(PaperPanel(), a.paperAfter);
+        EXPECT_EQ(GridCaption(), a.gridAfter);
         EXPECT_EQ(Modified(), a.changes);
         EXPECT_EQ(form_->UndoCount(), a.changes ? 3 : 2);
         if (!a.changes) {
@@ -196,9 +206,8 @@ TEST_F(PaperGridStepsUserTest, APaperOrGridChangeIsAChangeToSaveAndOneUndoStepOf
         EXPECT_EQ(Lines(), linesBefore);
         EXPECT_EQ(form_->PageData->Page->scale, a.scale);
         EXPECT_EQ(form_->PageData->CurrentLayer()->scale, a.scale);
-        EXPECT_EQ(PaperPanel(), paperBefore);
-        EXPECT_TRUE(PaperPanel().ends_with("S=1/1.0")) << PaperPanel();
-        EXPECT_EQ(GridCaption(), gridBefore);
+        EXPECT_EQ(PaperPanel(), a3);
+        EXPECT_EQ(GridCaption(), grid10);
         EXPECT_EQ(DocumentTextWithoutTime(*form_->PageData), before);
         // The next takes the second line back.
         ASSERT_NO_FATAL_FAILURE(CtrlZ());
@@ -208,7 +217,7 @@ TEST_F(PaperGridStepsUserTest, APaperOrGridChangeIsAChangeToSaveAndOneUndoStepOf
 
 // The paper changed and the drawing closed from the Window menu: closing
 // asks whether to save it.
-TEST_F(PaperGridStepsUserTest, ClosingADrawingWhosePaperChangedAsksToSaveIt)
+TEST_F(PageChangesUserTest, ClosingADrawingWhosePaperChangedAsksToSaveIt)
 {
     ASSERT_NO_FATAL_FAILURE(DrawTwoLinesAndSave(20, "at20.vp3"));
     dialogs_.Add([](QDialog& d) {
@@ -225,6 +234,60 @@ TEST_F(PaperGridStepsUserTest, ClosingADrawingWhosePaperChangedAsksToSaveIt)
     ASSERT_EQ(prompter_.Texts().size(), said + 1);
     EXPECT_EQ(prompter_.Texts().back(), Sjis(u8"at20.vp3 を保存しますか？"));
     EXPECT_EQ(main_->ActiveForm(), form_);
+}
+
+// The tabs of a drawing of two layers just saved, the second hidden: a
+// click on its tab, a click on the first's afterwards, and the first's tab
+// dragged onto the second's; each undone with Ctrl+Z.
+TEST_F(PageChangesUserTest, WhatTheLayerTabsChangeIsAChangeToSaveAndOneUndoStepOfItsOwn)
+{
+    QTabBar* tabs = nullptr;
+    struct Road {
+        const char* name;
+        std::function<void()> before;  // what was done since the save
+        std::function<void()> road;
+    };
+    const auto clickTab = [&tabs](int i) {
+        return [&tabs, i] { QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center()); };
+    };
+    const auto dragTab = [&tabs](int from, int onto) {
+        return [&tabs, from, onto] {
+            const QPoint at = tabs->tabRect(from).center(), to = tabs->tabRect(onto).center();
+            QTest::mousePress(tabs, Qt::LeftButton, {}, at);
+            QTest::mouseMove(tabs, at + QPoint(6, 0));
+            QTest::mouseMove(tabs, to);
+            QTest::mouseRelease(tabs, Qt::LeftButton, {}, to);
+        };
+    };
+    const Road roads[] = {
+        {"the hidden layer's tab clicked", [] {}, clickTab(1)},
+        {"the first layer's tab clicked after", clickTab(1), clickTab(0)},
+        {"the first layer's tab dragged onto the second's", [] {}, dragTab(0, 1)},
+    };
+    int saved = 0;
+    for (const Road& r : roads) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NO_FATAL_FAILURE(DrawTwoLinesAndSave(1, ("lines" + std::to_string(++saved) + ".vp3").c_str()));
+        TPageData& doc = *form_->PageData;
+        ASSERT_NE(doc.CreateLayer(1, "B", false, false, false, true, true, 1.0), nullptr);
+        doc.RebuildLayerTable();
+        form_->RefreshLayerTabs();
+        tabs = form_->LayerTabs();
+        ASSERT_EQ(tabs->count(), 2);
+        r.before();
+        chooser_.AddChoice(Folder() + ("layers" + std::to_string(saved) + ".vp3").c_str());
+        main_->Action(TActionId::FileSaveAs1)->trigger();
+        ASSERT_FALSE(Modified());
+        const std::string before = DocumentTextWithoutTime(*form_->PageData);
+        const int steps = form_->UndoCount();
+        r.road();
+        EXPECT_NE(DocumentTextWithoutTime(*form_->PageData), before);
+        EXPECT_TRUE(Modified());
+        EXPECT_EQ(form_->UndoCount(), steps + 1);
+        ASSERT_NO_FATAL_FAILURE(CtrlZ());
+        EXPECT_EQ(DocumentTextWithoutTime(*form_->PageData), before);
+        EXPECT_EQ(form_->LayerTabs()->currentIndex(), form_->PageData->Page->writeLayer);
+    }
 }
 
 }  // namespace
