@@ -782,10 +782,12 @@ public:
     bool PlacementImagesMissing();
 
     // ------------------------------------------ imports into the document
-    // A tag text as a new layer named after the file (no undo step), a tag
-    // text into the write layer (the new figures selected, for the caller
-    // to move), a JWC drawing into the write layer as one group per Jw_cad
-    // layer (undo step "JWC読込", nothing selected afterwards). Texture
+    // A tag text as a new layer named after the file (undo step
+    // "テンプレート挿入"), a tag text into the write layer (undo step
+    // "図形読込", the new figures selected, for the caller to move), a JWC
+    // drawing into the write layer as one group per Jw_cad layer (undo step
+    // "JWC読込", nothing selected afterwards); the drawing marked modified
+    // when read. Texture
     // files named relative to the imported file are bound from its folder.
     // False, with a beep, when the file could not be read.
     bool InsertVpFile(const AnsiString& path);
@@ -795,21 +797,26 @@ public:
     // ------------------------------------------------------------ layers
     // The tab of index was chosen: its layer becomes the write layer,
     // shown, searchable and editable, the status bar shows its scale and
-    // the view is rendered again.
+    // the view is rendered again. Where that changes the write layer or the
+    // layer's switches, an undo step of its own ("レイヤ切替") and the
+    // drawing marked modified.
     void TabControl1Change(int index);
     // A dragged tab dropped at a point of the tab strip: the selected tab's
     // layer moves to the place of the tab under the point and stays the
-    // write layer. Nothing on itself or where no tab lies.
+    // write layer, under the undo step "レイヤ移動", the drawing marked
+    // modified. Nothing on itself or where no tab lies.
     void TabControl1DragDrop(const QPoint& at);
     // A new layer after the last, "レイヤ" and its number, at the page's
-    // scale, made the write layer.
+    // scale, made the write layer, under the undo step "レイヤ追加", the
+    // drawing marked modified.
     void AddLayer();
     // The write layer deleted with its figures after the user's OK, under
     // the undo step "レイヤ削除"; a page keeps at least one layer.
     void DeleteWriteLayer();
     // The write layer moved one place back or forward, to the top or to the
-    // bottom of the page's layers; the view is rendered again and the
-    // drawing marked modified even where it cannot move.
+    // bottom of the page's layers, under the undo step "レイヤ移動"; the
+    // view is rendered again and the drawing marked modified even where it
+    // cannot move (no step then).
     enum class TLayerMove { Back, Forward, Top, Bottom };
     void MoveWriteLayer(TLayerMove move);
     // The layer list (TDialogHost::EditLayerList) on the document; Cancel
