@@ -787,9 +787,9 @@ public:
     // "図形読込", the new figures selected, for the caller to move), a JWC
     // drawing into the write layer as one group per Jw_cad layer (undo step
     // "JWC読込", nothing selected afterwards); the drawing marked modified
-    // when read. Texture
-    // files named relative to the imported file are bound from its folder.
-    // False, with a beep, when the file could not be read.
+    // when read. Texture files named relative to the imported file are
+    // bound from its folder. False, with a beep, when the file could not be
+    // read.
     bool InsertVpFile(const AnsiString& path);
     bool InsertZukeiFile(const AnsiString& path);
     bool InsertJwcFile(const AnsiString& path);

@@ -301,7 +301,7 @@ TEST_P(TextureListDuringHandOverUserTest, TheListWorksOnItsOwnDrawing)
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, TextureListDuringHandOverUserTest,
-    ::testing::Values(TTextureListRow{"削除", {"a0"}, 1, -1}, TTextureListRow{"追加", {"a0", "a1", "c"}, 0, -1},
+    ::testing::Values(TTextureListRow{"削除", {"a0"}, 1, -1}, TTextureListRow{"追加", {"a0", "a1", "c"}, 1, -1},
                       TTextureListRow{"更新", {"a0", "c"}, 1, -1}, TTextureListRow{"選択", {"a0", "a1"}, 0, 1}),
     [](const ::testing::TestParamInfo<TTextureListRow>& info) {
         const std::string button = info.param.button;

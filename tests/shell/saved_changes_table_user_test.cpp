@@ -6,10 +6,10 @@
 
 #include "mainwindow_fixture.h"
 
+#include "dialogs/attrselectdlg.h"
 #include "dialogs/griddlg.h"
 #include "dialogs/layerlistdlg.h"
 #include "dialogs/layerpropertydlg.h"
-#include "dialogs/attrselectdlg.h"
 #include "dialogs/sheetsizedlg.h"
 #include "platform/encoding.h"
 #include "platform/filechooser.h"
@@ -22,7 +22,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
