@@ -252,9 +252,10 @@ public:
     // The block definitions' use counts start from 0 and count the inserts
     // as they are drawn (a redraw of a part leaves them as they were).
     void DrawLayers(TDCanvas2d* canvas, bool trueWidth);
-    // Each block definition's use count made what a redraw of the whole
-    // page, all of it in view, counts (figures/blockuses.h), whatever was
-    // drawn last: the figure list and the save read it after this. The
+    // Each block definition's use count made the count of its inserts in
+    // the page, hidden layers included, nested ones counted as a redraw of
+    // the whole page counts them (figures/blockuses.h), whatever was drawn
+    // last: the figure list and the save read it after this. The
     // count is a working value, no content of the drawing, and may be set
     // on definitions an undo snapshot shares.
     void CountBlockUses() const;

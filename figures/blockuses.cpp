@@ -2,7 +2,6 @@
 
 #include "figures/block.h"
 #include "figures/group.h"
-#include "figures/layers.h"
 
 #include <algorithm>
 #include <limits>
@@ -14,14 +13,6 @@ constexpr std::int64_t kMostUses = std::numeric_limits<std::int32_t>::max();
 
 std::int64_t AddUses(std::int64_t a, std::int64_t b) { return std::min(a + b, kMostUses); }
 std::int64_t TimesUses(std::int64_t a, std::int64_t b) { return std::min(a * b, kMostUses); }
-
-// Whether drawing the container draws its children: a hidden layer draws
-// none.
-bool DrawsChildren(const TGroup& container)
-{
-    const auto* layer = dynamic_cast<const TGLayar*>(&container);
-    return layer == nullptr || layer->show != 0;
-}
 
 class TInsertCounter {
 public:
@@ -61,7 +52,7 @@ public:
                             found(d);
                 } else if (child->kind == ZukeiKind::Group) {
                     const auto* inner = dynamic_cast<const TGroup*>(child);
-                    if (inner != nullptr && DrawsChildren(*inner))
+                    if (inner != nullptr)
                         pending.push_back(inner);
                 }
             }
@@ -130,7 +121,7 @@ std::vector<std::int32_t> CountDrawnInserts(const std::vector<const TGroup*>& co
     // each insert of a definition, done once for them all.
     std::vector<std::int64_t> direct(library.children.size(), 0);
     for (const TGroup* container : containers)
-        if (container != nullptr && DrawsChildren(*container))
+        if (container != nullptr)
             counter.VisitInserts(*container, [&direct](int d) { ++direct[std::size_t(d)]; });
     for (std::size_t d = 0; d < direct.size(); ++d)
         if (direct[d] > 0)

@@ -9,12 +9,13 @@
 
 class TGroup;
 
-// The inserts of each definition of library (by its place) that a redraw
-// of the whole of the containers (a page's layers, in view from end to end)
-// draws, as each insert drawn counts itself: every insert of a container
-// and of its groups, a hidden layer's figures left out as it draws none,
-// and inside each insert drawn the inserts of its definition, as often as
-// that insert is drawn; an insert met inside its own definition's drawing
+// The inserts of each definition of library (by its place) that the
+// containers (a page's layers) hold, counted as a redraw of all of them, in
+// view from end to end, counts the inserts it draws: every insert of a
+// container and of its groups, a hidden layer's too (its inserts are in the
+// drawing, and a definition they use must not read as unused), and inside
+// each insert the inserts of its definition, as often as that insert is
+// drawn; an insert met inside its own definition's drawing
 // (a definition that inserts itself, at once or through others) is not
 // drawn and does not count, nor does one that names no definition. Counts
 // beyond the largest 32-bit number stay at it.

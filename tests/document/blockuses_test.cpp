@@ -1,8 +1,8 @@
 // How often a drawing uses each block definition, as its saved text says
-// ("use" of each definition): the inserts a redraw of the whole drawing,
-// all of it in view, draws, whatever the window drew last (nothing yet, or
-// a view zoomed onto one insert, where the inserts out of view draw none
-// of the inserts inside them).
+// ("use" of each definition): its inserts in the drawing, hidden layers
+// included, the nested ones as a redraw of the whole drawing counts them,
+// whatever the window drew last (nothing yet, or a view zoomed onto one
+// insert, where the inserts out of view draw none of those inside them).
 
 #include "tests/document/document_fixture.h"
 
@@ -94,7 +94,7 @@ std::vector<int> UsesDrawn(TPageData& doc, double x1, double y1, double x2, doub
     return uses;
 }
 
-TEST(BlockUses, TheSavedUsesAreWhatARedrawOfTheWholeDrawingCountsWhateverWasDrawnLast)
+TEST(BlockUses, TheSavedUsesCountEveryInsertOfTheDrawingWhateverWasDrawnLast)
 {
     struct Case {
         const char* what;
@@ -115,13 +115,13 @@ TEST(BlockUses, TheSavedUsesAreWhatARedrawOfTheWholeDrawingCountsWhateverWasDraw
              d.Layers[1]->AddChild(Insert(kKnob, 0, 0));
          },
          {3, 1, 0, 0, 0}},
-        {"a door in a hidden layer, which draws none",
+        {"a door in a hidden layer, which is in the drawing all the same",
          [](TPageData& d) {
              d.Layers[0]->AddChild(Insert(kDoor, 0, 0));
              d.Layers[1]->AddChild(Insert(kDoor, 300, 200));
              d.Layers[1]->show = 0;
          },
-         {2, 1, 0, 0, 0}},
+         {4, 2, 0, 0, 0}},
         {"a definition that inserts itself",
          [](TPageData& d) {
              d.Layers[0]->AddChild(Insert(kItself, 0, 0));
@@ -150,7 +150,9 @@ TEST(BlockUses, TheSavedUsesAreWhatARedrawOfTheWholeDrawingCountsWhateverWasDraw
         c.place(doc);
         doc.Page->UpdateBounds(doc.Reference.get());
         EXPECT_EQ(SavedUses(doc), c.uses) << "nothing drawn yet";
-        EXPECT_EQ(UsesDrawn(doc, -50, -50, 400, 400), c.uses) << "a redraw with the whole drawing in view";
+        // A redraw draws nothing of a hidden layer, and so counts less.
+        if (doc.Layers[1]->show != 0)
+            EXPECT_EQ(UsesDrawn(doc, -50, -50, 400, 400), c.uses) << "a redraw with the whole drawing in view";
         // Zoomed onto the insert at the origin: those out of view count
         // themselves but draw nothing inside them.
         UsesDrawn(doc, -5, -5, 25, 25);
