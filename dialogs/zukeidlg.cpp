@@ -140,6 +140,10 @@ void TZukeiDlg::BuildFigureList()
     TGReference* library = Document->Reference.get();
     if (library != nullptr)
         library->MakeThumbnails(&canvas, library, &Thumbnails);
+    // The cells show how often the drawing uses each definition, counted
+    // from it: not what the window's last redraw (perhaps of a part, or of
+    // a part of the sheet) or the thumbnails' drawing left.
+    Document->CountBlockUses();
     NoLabel->setText(QString::number(Selected));
     grid_->Relayout();
     grid_->update();

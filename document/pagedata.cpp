@@ -3,6 +3,7 @@
 #include "document/containerfile.h"
 #include "figures/bandeddraw.h"
 #include "figures/block.h"
+#include "figures/blockuses.h"
 #include "figures/enko.h"
 #include "figures/group.h"
 #include "figures/layers.h"
@@ -561,6 +562,18 @@ void TPageData::DrawLayerFigures(TDCanvas2d* canvas, bool trueWidth)
         canvas->LayerScale = layer->scale;
         layer->Draw(canvas, Reference.get(), trueWidth);
     });
+}
+
+void TPageData::CountBlockUses() const
+{
+    if (Reference == nullptr || Reference->children.empty())
+        return;
+    std::vector<const TGroup*> layers;
+    ForEachLayer([&layers](TGLayar* layer, int) { layers.push_back(layer); });
+    const std::vector<std::int32_t> uses = CountDrawnInserts(layers, *Reference);
+    for (std::size_t i = 0; i < uses.size(); ++i)
+        if (auto* definition = dynamic_cast<TGroup*>(Reference->children[i]))
+            definition->SetUse(uses[i]);
 }
 
 int TPageData::BandCount(TDCanvas2d* canvas)
@@ -1197,6 +1210,9 @@ void TPageData::BuildDocumentText(TRecordWriter& out) const
 
 void TPageData::AppendDocumentText(TRecordWriter& out) const
 {
+    // The uses written are those of the drawing saved, not of what its
+    // window drew last.
+    CountBlockUses();
     out.AddLine("# Update By VARNPLOT FILE VER 3.0");
     out.AddLine("# Copyright (C) " + NowText() + " by " + UserName);
     out.AddLine("# All rights reserved");

@@ -249,7 +249,16 @@ public:
 
     // ------------------------------------------------------------- drawing
     // Every layer in slot order, with its scale, over the block library.
+    // The block definitions' use counts start from 0 and count the inserts
+    // as they are drawn (a redraw of a part leaves them as they were).
     void DrawLayers(TDCanvas2d* canvas, bool trueWidth);
+    // Each block definition's use count made the count of its inserts in
+    // the page, hidden layers included, nested ones counted as a redraw of
+    // the whole page counts them (figures/blockuses.h), whatever was drawn
+    // last: the figure list and the save read it after this. The
+    // count is a working value, no content of the drawing, and may be set
+    // on definitions an undo snapshot shares.
+    void CountBlockUses() const;
     // The layers, then grid, paper outline, page frame and rulers over them.
     // A large shown, searchable layer without an index has it built aside
     // meanwhile (TGroup::StartIndexAside), its figures read while they are

@@ -102,6 +102,8 @@ TPaintBoxSC::TPaintBoxSC(TChildForm* form) : QWidget(form), form_(form)
 bool TPaintBoxSC::event(QEvent* event)
 {
     ClearUpperVectorState();
+    // Before a Tab moves the keyboard on and takes its press.
+    form_->NoteKeyDown(*event);
     return QWidget::event(event);
 }
 
@@ -167,6 +169,7 @@ TChildForm::TChildForm(const TChildHost& host, QWidget* parent) : QWidget(parent
     SCPanel->setAutoFillBackground(true);
     SC = new TPaintBoxSC(this);
     SC->setParent(SCPanel);
+    connect(SC, &TPaintBoxSC::KillFocus, this, [this] { ForgetKeysDownIfAway(); });
     ScrollBar1 = MakeBar(Qt::Vertical, this);
     ScrollBar2 = MakeBar(Qt::Horizontal, this);
     SheetSizeButton = new QToolButton(this);

@@ -969,17 +969,28 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Keys act as they come up (FormKeyUp); an Enter acts only when the
-    // drawing saw it go down, so that the Enter that confirmed a dialog,
-    // coming up over the drawing once the dialog is gone, does nothing.
-    void keyPressEvent(QKeyEvent* event) override;
+    // Keys act as they come up (FormKeyUp), each only when the drawing saw
+    // it go down: the Enter that confirmed a dialog, coming up over the
+    // drawing once the dialog is gone, does nothing, nor does the Tab of a
+    // Ctrl+Tab that brought this drawing in front, let go after the Ctrl.
+    // A key going down is noted before the Tab's moves of the keyboard
+    // may take it (here and in the drawing area).
+    bool event(QEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // A key that went down here and comes up elsewhere is forgotten when
+    // the keyboard leaves the window.
+    void focusOutEvent(QFocusEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     friend class TPaintBoxSC;
-    bool enterPressed_ = false;  // an Enter went down in the drawing
+    // The keys acting as they come up that went down in the drawing and
+    // have not come up since (Shift+Tab's as Tab's: the same key).
+    std::vector<int> keysDown_;
+    void NoteKeyDown(const QEvent& event);
+    // Forgets them when the keyboard has left the window.
+    void ForgetKeysDownIfAway();
     std::uint64_t runGeneration_ = 0;  // the document the last macro run began on
     // The selection to the top or bottom of the drawing order (within their
     // groups in the shapes mode), one undo step.

@@ -1,8 +1,8 @@
-// Keys of a document window: Enter does what the current mode's row says
-// (the end of a multi-point input, the option bar's transform of the
-// selection); arrows pan; Delete,
-// Tab and Shift+Tab run the main window's commands; Shift+Esc reaches a
-// waiting macro.
+// Keys of a document window, as they come up and only when they went down
+// in it: Enter does what the current mode's row says (the end of a
+// multi-point input, the option bar's transform of the selection); arrows
+// pan; Delete, Tab and Shift+Tab run the main window's commands; Shift+Esc
+// reaches a waiting macro.
 
 #include "editor/childform.h"
 
@@ -14,35 +14,84 @@
 #include "platform/encoding.h"
 #include "platform/prompter.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
 
 namespace {
 
-bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+// The keys that act as they come up (FormKeyUp), by the key they are:
+// Shift+Tab is the Tab key, whose release reads Tab once the Shift is up.
+int KeyActingOnRelease(int key)
+{
+    switch (key) {
+    case Qt::Key_Backtab:
+        return Qt::Key_Tab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Right:
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+    case Qt::Key_Escape:
+        return key;
+    default:
+        return 0;
+    }
+}
 
 }  // namespace
 
-void TChildForm::keyPressEvent(QKeyEvent* event)
+void TChildForm::NoteKeyDown(const QEvent& event)
 {
-    if (IsEnter(event->key()))
-        enterPressed_ = true;
-    QWidget::keyPressEvent(event);
+    if (event.type() != QEvent::KeyPress)
+        return;
+    if (const int key = KeyActingOnRelease(static_cast<const QKeyEvent&>(event).key());
+        key != 0 && std::find(keysDown_.begin(), keysDown_.end(), key) == keysDown_.end())
+        keysDown_.push_back(key);
+}
+
+bool TChildForm::event(QEvent* event)
+{
+    NoteKeyDown(*event);
+    return QWidget::event(event);
 }
 
 void TChildForm::keyReleaseEvent(QKeyEvent* event)
 {
     event->accept();
-    if (IsEnter(event->key()) && !event->isAutoRepeat()) {
-        const bool pressedHere = enterPressed_;
-        enterPressed_ = false;
-        if (!pressedHere)
+    // A release whose press went to another window (a dialog's Enter, the
+    // Tab of a Ctrl+Tab that brought this drawing in front) does nothing.
+    // A key held down repeats its release and press, both here.
+    if (const int key = KeyActingOnRelease(event->key()); key != 0) {
+        const auto down = std::find(keysDown_.begin(), keysDown_.end(), key);
+        if (down == keysDown_.end())
             return;
+        if (!event->isAutoRepeat())
+            keysDown_.erase(down);
     }
     FormKeyUp(event->key(), event->modifiers());
+}
+
+void TChildForm::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    ForgetKeysDownIfAway();
+}
+
+void TChildForm::ForgetKeysDownIfAway()
+{
+    // The Tab moves the keyboard through the window that frames the
+    // drawing on its way back here: that is not away.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || (focus != this && !isAncestorOf(focus) && !focus->isAncestorOf(this)))
+        keysDown_.clear();
 }
 
 void TChildForm::FormKeyUp(int key, Qt::KeyboardModifiers shift)

@@ -179,7 +179,12 @@ protected:
 TEST_F(FigureListTest, NineDefinitionsMakeTwoRowsAndACellShowsNumberNameAndUses)
 {
     DefineMany(9);
-    static_cast<TGroup*>(doc_.Reference->GetChild(8))->use = 3;
+    // Definition 8 used three times: twice on the page, once in a group.
+    Insert(*doc_.Layers[0], 8);
+    Insert(*doc_.Layers[0], 8, 20);
+    auto* group = new TGroup();
+    Insert(*group, 8, 40);
+    doc_.Layers[0]->AddChild(group);
     ASSERT_NO_FATAL_FAILURE(Open(0));
     EXPECT_EQ(dialog_->windowTitle(), QString::fromUtf8("図形リスト"));
     EXPECT_EQ(dialog_->RowCount(), 2);

@@ -177,6 +177,17 @@ TEST(GraphToolsUserTest, TheGraphButtonsPlaceVerticesJoinThemAndDeleteOne)
     main.FileNew1Execute();
     TChildForm* form = main.ActiveForm();
     ASSERT_NE(form, nullptr);
+    // The strip's buttons start the graph tools through the main window's
+    // actions, which light up for the new drawing at the next tick of the
+    // enabling rules, as a drafter sees them do before clicking one; on a
+    // loaded machine that tick may not have come yet.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&main] {
+            return main.Action(TActionId::DrawVertAction)->isEnabled() &&
+                   main.Action(TActionId::DrawEdgeAction)->isEnabled() &&
+                   main.Action(TActionId::DeleteVertexAction)->isEnabled();
+        },
+        10000));
     form->Canvas2d->SetWindow(-20, -20, 120, 80);
     form->RedrawView(true);
     TGLayar& layer = *form->PageData->CurrentLayer();

@@ -2,18 +2,23 @@
 // with "ブロック図形", adds a figure file, picks the new cell, chooses it and
 // places an insert with a click; Undo takes it all back. Replacing and
 // deleting definitions reach the drawing's inserts once the list's copy is
-// taken.
+// taken. The list and the saved drawing tell how often each definition is
+// used, however the window was drawn last.
 
 #include "mainwindow_fixture.h"
 #include "tests/shell/scripted_insert_dialogs.h"
 
 #include "../common/figure_file_lines.h"
 #include "dialogs/zukeidlg.h"
+#include "document/containerfile.h"
 #include "figures/block.h"
 #include "figures/sen.h"
 #include "platform/encoding.h"
+#include "platform/filechooser.h"
 #include "platform/scripteddialogs.h"
+#include "render/mixstream.h"
 
+#include <QPainter>
 #include <QPushButton>
 
 #include <vector>
@@ -26,6 +31,8 @@ protected:
     ScopedFileBrowser installedBrowser_{browser_};
     ScriptedDialogRunner dialogs_;
     ScopedDialogRunner installedDialogs_{dialogs_};
+    ScriptedFileChooser chooser_;
+    ScopedFileChooser installedChooser_{chooser_};
 
     AnsiString Path(const char* name) const { return FromFileSystemPath((temp_.path() + "/" + name).toStdString()); }
     TPageData& Doc() const { return *form_->PageData; }
@@ -207,5 +214,112 @@ TEST_F(FigureListUserTest, ChoosingInAnEmptyListStartsTheSelectionTool)
     EXPECT_EQ(form_->UndoCount(), 0);
     EXPECT_TRUE(form_->PlacementList.empty());
 }
+
+// What the second line of a cell of the list says, as the grid shows it:
+// whether it reads the text given (inside the frame of a picked cell).
+bool CellSecondLineReads(TZukeiDlg& list, int n, const QString& text)
+{
+    const QRect cell = list.CellRect(n % TZukeiDlg::kColumns, n / TZukeiDlg::kColumns);
+    QImage expected(cell.width(), TZukeiDlg::kTextLines, QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    {
+        QPainter p(&expected);
+        p.setFont(list.Grid()->font());
+        p.setPen(Qt::black);
+        p.drawText(QRect(1, 15, cell.width() - 1, 13), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    }
+    const QImage grid = list.Grid()->grab().toImage();
+    for (int y = 15; y < TZukeiDlg::kTextLines; ++y)
+        for (int x = 3; x < cell.width() - 3; ++x)
+            if (grid.pixel(cell.left() + x, cell.top() + y) != expected.pixel(x, y))
+                return false;
+    return true;
+}
+
+// The use of each definition of a saved drawing, in order.
+std::vector<int> SavedUses(const AnsiString& path)
+{
+    std::string bytes;
+    TMixStream store;
+    TStringList text;
+    if (!ReadWholeFile(path, bytes) || !ParseContainerBytes(std::move(bytes), store, text))
+        return {-1};
+    std::vector<int> uses;
+    bool library = false;
+    for (int i = 0; i < text.Count(); ++i) {
+        const AnsiString& line = text[i];
+        if (line == "/reference")
+            library = true;
+        else if (library && line.starts_with("\t.use="))
+            uses.push_back(std::stoi(line.substr(6)));
+    }
+    return uses;
+}
+
+// A door (a line and two knobs) placed twice from the list, the second far
+// from the first; the list opened again and the drawing saved: both tell 2
+// doors and 4 knobs, with no whole redraw after the placements (each
+// draws only its part of the picture), and after the view was zoomed onto
+// the first door, the other one out of view.
+struct TCountedViewRow {
+    const char* name;
+    bool zoomOntoTheFirst;
+};
+
+class FigureListCountUserTest : public FigureListUserTest, public ::testing::WithParamInterface<TCountedViewRow> {};
+
+TEST_P(FigureListCountUserTest, TheListAndTheSavedDrawingCountThePlacedInserts)
+{
+    Define("knob", 2, 0);
+    auto* door = new TGroup();
+    door->refName = "door";
+    door->AddChild(new TSen(0, 0, 0, 20));
+    for (const double y : {8.0, 12.0}) {
+        auto* knob = new TBlock();
+        knob->SetBlockNo(0);
+        knob->dx = 1;
+        knob->dy = y;
+        door->AddChild(knob);
+    }
+    Doc().Reference->AddChild(door);
+    door->UpdateBounds(Doc().Reference.get());
+    form_->RedrawView(true);
+
+    ASSERT_NO_FATAL_FAILURE(OpenTheList([](QDialog& d) {
+        auto& list = static_cast<TZukeiDlg&>(d);
+        ClickCell(list, 1);
+        QTest::mouseClick(list.OKBtn, Qt::LeftButton);
+    }));
+    ASSERT_EQ(ToolMode, 168);
+    const TDCanvas2d::RectD view = form_->Canvas2d->Window;
+    const double cx = (view.left + view.right) / 2, cy = (view.top + view.bottom) / 2;
+    Click(cx, cy);
+    Click(cx + (view.right - view.left) * 0.35, cy);
+    ASSERT_EQ(FigureCount(), 2);
+    if (GetParam().zoomOntoTheFirst) {
+        const auto* second = static_cast<TBlock*>(Doc().CurrentLayer()->GetChild(1));
+        for (int i = 0; i < 8 && form_->Canvas2d->Window.right >= second->left; ++i)
+            ASSERT_NO_FATAL_FAILURE(PressButton(TActionId::ShowZoomInAction));
+        ASSERT_LT(form_->Canvas2d->Window.right, second->left);
+        // The first door shows, its knobs too.
+        ASSERT_TRUE(InkBeside(cx + 2, cy + 8, cx + 5, cy + 5));
+    }
+
+    ASSERT_NO_FATAL_FAILURE(OpenTheList([](QDialog& d) {
+        auto& list = static_cast<TZukeiDlg&>(d);
+        EXPECT_TRUE(CellSecondLineReads(list, 0, QStringLiteral("ref- 4")));
+        EXPECT_TRUE(CellSecondLineReads(list, 1, QStringLiteral("ref- 2")));
+        QTest::mouseClick(list.CancelBtn, Qt::LeftButton);
+    }));
+    const AnsiString saved = Path("doors.vp3");
+    chooser_.AddChoice(saved);
+    main_->Action(TActionId::FileSaveAs1)->trigger();
+    EXPECT_EQ(SavedUses(saved), (std::vector<int>{4, 2}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, FigureListCountUserTest,
+                         ::testing::Values(TCountedViewRow{"RightAfterThePlacements", false},
+                                           TCountedViewRow{"ZoomedOntoTheFirstDoor", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
