@@ -151,8 +151,9 @@ TEST(BlockUses, TheSavedUsesCountEveryInsertOfTheDrawingWhateverWasDrawnLast)
         doc.Page->UpdateBounds(doc.Reference.get());
         EXPECT_EQ(SavedUses(doc), c.uses) << "nothing drawn yet";
         // A redraw draws nothing of a hidden layer, and so counts less.
-        if (doc.Layers[1]->show != 0)
+        if (doc.Layers[1]->show != 0) {
             EXPECT_EQ(UsesDrawn(doc, -50, -50, 400, 400), c.uses) << "a redraw with the whole drawing in view";
+        }
         // Zoomed onto the insert at the origin: those out of view count
         // themselves but draw nothing inside them.
         UsesDrawn(doc, -5, -5, 25, 25);
