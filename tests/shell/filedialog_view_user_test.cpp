@@ -38,13 +38,6 @@ protected:
     }
     // The drawing window's paint box painted now, whatever stands over it.
     QImage Painted() const { return form_->PaintBox()->grab().toImage(); }
-    // An item of a menu of the menu bar chosen with the mouse.
-    void Choose(const char* menuCaption, TActionId item)
-    {
-        QMenu* menu = OpenMenu(menuCaption);
-        ASSERT_NE(menu, nullptr) << menuCaption;
-        ChooseItem(*menu, main_->Action(item));
-    }
 
     ScriptedDialogRunner dialogs_;
     ScopedDialogRunner installedDialogs_{dialogs_};

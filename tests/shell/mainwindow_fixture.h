@@ -188,6 +188,23 @@ protected:
         ASSERT_TRUE(menu.actions().contains(item)) << Utf8(item->text());
         QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(item).center());
     }
+    // The item of the action chosen in the menu of the menu bar with the
+    // caption, opened by a click on its title.
+    void Choose(const char* menuCaption, TActionId item)
+    {
+        QMenu* menu = OpenMenu(menuCaption);
+        ASSERT_NE(menu, nullptr) << menuCaption;
+        ChooseItem(*menu, main_->Action(item));
+    }
+    // A dialog's box typed over as anyone does: into it, everything in it
+    // selected, then key by key.
+    static void Retype(QLineEdit* box, const QString& text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
+    static void Retype(QComboBox* box, const char* text) { Retype(box->lineEdit(), QString::fromLatin1(text)); }
     // The text typed into a strip's box as anyone types it: into the box
     // with the mouse, everything in it selected with Ctrl+A, then key by
     // key to whatever holds the keyboard; the box must hold it throughout.

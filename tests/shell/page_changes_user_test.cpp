@@ -30,12 +30,6 @@
 
 namespace {
 
-void Retype(QComboBox* box, const char* text)
-{
-    box->lineEdit()->setFocus();
-    box->lineEdit()->selectAll();
-    QTest::keyClicks(box->lineEdit(), QString::fromLatin1(text));
-}
 
 class PageChangesUserTest : public MainWindowTest {
 protected:
@@ -92,13 +86,6 @@ protected:
         main_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
         QTest::keyClick(main_.get(), Qt::Key_Z, Qt::ControlModifier);
-    }
-    // The menu's item of the action chosen.
-    void Choose(const char* menuCaption, TActionId action)
-    {
-        QMenu* menu = OpenMenu(menuCaption);
-        ASSERT_NE(menu, nullptr) << menuCaption;
-        ChooseItem(*menu, main_->Action(action));
     }
 
     ScriptedDialogRunner dialogs_;

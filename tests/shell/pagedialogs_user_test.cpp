@@ -27,12 +27,6 @@
 
 namespace {
 
-void Retype(QLineEdit* box, const QString& text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, text);
-}
 
 class PageDialogsUserTest : public MainWindowTest {
 protected:

@@ -63,12 +63,6 @@ const char* WhyNotRun(TActionId id)
     return nullptr;
 }
 
-void Retype(QComboBox* box, const char* text)
-{
-    box->lineEdit()->setFocus();
-    box->lineEdit()->selectAll();
-    QTest::keyClicks(box->lineEdit(), QString::fromLatin1(text));
-}
 
 class SavedChangesTableTest : public MainWindowTest {
 protected:
