@@ -190,35 +190,6 @@ public:
         EXPECT_NEAR(copy->ends[1].y, 10 + 20 * scale, 1e-9);
     }
 
-    // A step of the user's and the bar's height after it.
-    struct BarStep {
-        const char* step;
-        std::function<void()> take;
-        int hostHeight;
-    };
-    // A click on a text written at (60, 40), which brings the text-edit
-    // strip's second row, then the line tool, which takes it away.
-    std::vector<BarStep> SecondRowComesAndGoes()
-    {
-        return {
-            {"a click on the text",
-             [this] {
-                 Trigger(TActionId::ModeSelectShapesAction);
-                 Click(61, 41);
-             },
-             2 * TOptionFrame::kStripHeight},
-            {"the line tool", [this] { PressButton(TActionId::DrawLineAction); }, TOptionFrame::kStripHeight},
-        };
-    }
-    // The step taken, and the layouts done once the bar's host stands at
-    // its height.
-    static void Take(const BarStep& step, const QWidget& host)
-    {
-        step.take();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return host.height() == step.hostHeight; }, 5000));
-        QCoreApplication::processEvents();
-    }
-
 protected:
     TSen* original_ = nullptr;
 };
@@ -880,7 +851,7 @@ TEST_F(OptionBarUserTest, TheBarsSecondRowLeavesTheSheetWhereItWasOnTheScreen)
     const std::vector<BarStep> steps = SecondRowComesAndGoes();
     for (const auto& step : steps) {
         SCOPED_TRACE(step.step);
-        ASSERT_NO_FATAL_FAILURE(Take(step, *host));
+        ASSERT_NO_FATAL_FAILURE(TakeBarStep(step, *host));
         EXPECT_EQ(form_->PaintBox()->height(), height + TOptionFrame::kStripHeight - step.hostHeight);
         EXPECT_NEAR(form_->Canvas2d->ScaleX, scale, scale * 1e-9);
         const QPointF now[] = {onScreen(page.left, page.top), onScreen(page.left + page.width, page.top + page.height)};
@@ -1029,7 +1000,7 @@ TEST_P(TheBarsSecondRowWithDrawingsAsWindows, LeavesEachSheetAndWindowWhereItWas
     const std::vector<BarStep> steps = SecondRowComesAndGoes();
     for (const auto& step : steps) {
         SCOPED_TRACE(step.step);
-        ASSERT_NO_FATAL_FAILURE(Take(step, *host));
+        ASSERT_NO_FATAL_FAILURE(TakeBarStep(step, *host));
         const QRect areaNow = areaOnScreen();
         ASSERT_EQ(areaNow.bottom(), areaBefore.bottom());
         ASSERT_EQ(areaNow.top(), areaBefore.top() + step.hostHeight - TOptionFrame::kStripHeight);
