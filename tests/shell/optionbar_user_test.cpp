@@ -910,7 +910,8 @@ TEST_F(OptionBarUserTest, TheClickThatBringsTheSecondRowMovesNothing)
 // gets it back when the row goes; a window lower down keeps its place on
 // the screen. No part of a window that showed goes out of the area but
 // what the row covers, and the row's going brings every window back to
-// where it stood.
+// where it stood and its sheet exactly where it showed (a window dragged
+// up to the area's top edge among them).
 struct DrawingLayout {
     const char* name;
     const char* menuItem;  // the Window menu's item that arranges them, or
@@ -924,6 +925,7 @@ const DrawingLayout kLayouts[] = {
     {"TiledOneAboveTheOther", "上下に並べて表示(&H)", {}, {}},
     {"NormalLowerDownAndJustUnderTheTopEdge", nullptr, QRect(300, 10, 500, 420), QRect(40, 90, 560, 380)},
     {"NormalOutOverTheAreasTopLeftAndBottomEdges", nullptr, QRect(-60, -50, 520, 2000), QRect(420, 60, 560, 380)},
+    {"NormalDraggedUpToTheAreasTopEdge", nullptr, QRect(24, 0, 795, 309), QRect(300, 120, 560, 380)},
 };
 
 class TheBarsSecondRowWithDrawingsAsWindows : public OptionBarUserTest,
@@ -1010,7 +1012,14 @@ TEST_P(TheBarsSecondRowWithDrawingsAsWindows, LeavesEachSheetAndWindowWhereItWas
             EXPECT_EQ(now[i].window.bottom(), before[i].window.bottom());
             EXPECT_EQ(now[i].window & areaNow, before[i].window & areaNow);
             if (areaNow == areaBefore) {
+                // Back as they were: the very view, not one a rounding
+                // off it, which would show a line on a pixel's edge a
+                // pixel away.
                 EXPECT_EQ(now[i].window, before[i].window);
+                for (std::size_t c = 0; c < now[i].corners.size(); ++c) {
+                    EXPECT_EQ(now[i].corners[c].x(), before[i].corners[c].x()) << "corner " << c;
+                    EXPECT_EQ(now[i].corners[c].y(), before[i].corners[c].y()) << "corner " << c;
+                }
             }
             EXPECT_NEAR(now[i].scale, before[i].scale, std::fabs(before[i].scale) * 1e-9);
             for (std::size_t c = 0; c < now[i].corners.size(); ++c) {

@@ -642,4 +642,61 @@ TEST_F(SeveralDrawingsTest, TheBarsSecondRowLeavesTheNormalPlacesOfMaximisedDraw
     }
 }
 
+// Two drawings tiled side by side. The text-edit strip's second row comes
+// with a click on a text in the one in front, which gives up to the row the
+// rows it covers; the drawing is minimised or maximised with its own
+// button while the row is up, the row goes with the line tool, and the
+// drawing is restored (minimised, from the Window list; maximised, with its
+// button): it stands where the layout put it, its bottom edge at the
+// area's as before.
+struct LaidOutWhileTheRowIsUp {
+    const char* name;
+    QStyle::SubControl button;
+};
+
+void PrintTo(const LaidOutWhileTheRowIsUp& c, std::ostream* os) { *os << c.name; }
+
+class ATiledDrawingLaidOutWhileTheRowIsUp : public SeveralDrawingsTest,
+                                            public ::testing::WithParamInterface<LaidOutWhileTheRowIsUp> {};
+
+TEST_P(ATiledDrawingLaidOutWhileTheRowIsUp, ComesBackWhereItStoodBeforeTheRowCame)
+{
+    const LaidOutWhileTheRowIsUp& c = GetParam();
+    main_->FileNew1Execute();
+    Trigger(TActionId::WindowTileVertical1);
+    QCoreApplication::processEvents();
+    QMdiSubWindow* const front = main_->ActiveDocumentWindow();
+    ASSERT_NE(front, nullptr);
+    ASSERT_FALSE(front->isMaximized());
+    const QRect tiled = front->geometry();
+    form_ = FormIn(front);
+    ASSERT_NO_FATAL_FAILURE(WriteTextToClick(*form_));
+    auto* host = main_->findChild<QWidget*>(QStringLiteral("OptionFrameHost"));
+    ASSERT_NE(host, nullptr);
+    const std::vector<BarStep> row = SecondRowComesAndGoes();
+    ASSERT_NO_FATAL_FAILURE(TakeBarStep(row[0], *host));
+    ASSERT_NE(front->geometry(), tiled);
+
+    const QPoint button = TitleBarButton(*front, c.button);
+    QTest::mouseMove(front, button);
+    QTest::mouseClick(front, Qt::LeftButton, {}, button);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(front->isMinimized() || front->isMaximized());
+    ASSERT_EQ(host->height(), row[0].hostHeight);
+    ASSERT_NO_FATAL_FAILURE(TakeBarStep(row[1], *host));
+    if (front->isMinimized()) {
+        ASSERT_NO_FATAL_FAILURE(ChooseInTheWindowList(*front));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(RestoreFrontDrawing(*main_));
+    }
+    ASSERT_FALSE(front->isMinimized() || front->isMaximized());
+    EXPECT_EQ(front->geometry(), tiled) << Text(front->geometry()) << " for " << Text(tiled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drawings, ATiledDrawingLaidOutWhileTheRowIsUp,
+    ::testing::Values(LaidOutWhileTheRowIsUp{"Minimised", QStyle::SC_TitleBarMinButton},
+                      LaidOutWhileTheRowIsUp{"Maximised", QStyle::SC_TitleBarMaxButton}),
+    [](const ::testing::TestParamInfo<LaidOutWhileTheRowIsUp>& info) { return std::string(info.param.name); });
+
 }  // namespace
