@@ -479,6 +479,19 @@ void TChildForm::KeepViewOnScreen(bool keep)
     viewOnScreen_ = viewKeptTo_ == now ? viewKeptFrom_ : now;
 }
 
+bool TChildForm::ResumeViewOnScreen(QPoint movedSince)
+{
+    viewOnScreen_.reset();
+    if (!shown_ || !viewKeptTo_)
+        return false;
+    TViewOnScreen now = ViewOnScreen();
+    now.origin -= movedSince;
+    if (!(now == *viewKeptTo_))
+        return false;
+    viewOnScreen_ = viewKeptFrom_;
+    return true;
+}
+
 void TChildForm::ResizeScreen()
 {
     screenDue_ = false;

@@ -114,6 +114,13 @@ public:
     // drawing's place on screen, the paint box's edges moving over it,
     // rather than the world window.
     void KeepViewOnScreen(bool keep);
+    // The view kept on screen (till KeepViewOnScreen(false)) as though the
+    // paint box had stood all along where the last keeping left it, which
+    // it has left since by movedSince out of sight (the drawing minimised or
+    // maximised while the drawing area's edge moved back): true, and the
+    // next resize gives back the view that keeping began from, when the
+    // view is still the one that keeping left; false otherwise.
+    bool ResumeViewOnScreen(QPoint movedSince);
     void FormActivate();
     void FormDeactivate();
     // The paper's caption on the sheet button and, for the window in

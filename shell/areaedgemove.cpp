@@ -1,5 +1,7 @@
 #include "shell/areaedgemove.h"
 
+#include "editor/childform.h"
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QVariant>
@@ -11,10 +13,11 @@ namespace {
 
 // What the last move of the area's edge did to a window that stood in
 // sight: the place it had, the one it was given and where the edge stood
-// before (in the main window).
+// before and after (in the main window).
 constexpr const char* kPlaceBeforeEdgeMoved = "placeBeforeAreaEdgeMoved";
 constexpr const char* kPlaceGivenAsEdgeMoved = "placeGivenAsAreaEdgeMoved";
 constexpr const char* kEdgeBeforeItMoved = "areaEdgeBeforeItMoved";
+constexpr const char* kEdgeAsItMoved = "areaEdgeAsItMoved";
 
 // The area's top edge in the main window: the window may move on the
 // screen between the edge's move and its move back.
@@ -51,6 +54,7 @@ void ForgetTheEdgesMove(QMdiSubWindow& window)
     window.setProperty(kPlaceBeforeEdgeMoved, QVariant());
     window.setProperty(kPlaceGivenAsEdgeMoved, QVariant());
     window.setProperty(kEdgeBeforeItMoved, QVariant());
+    window.setProperty(kEdgeAsItMoved, QVariant());
 }
 
 }  // namespace
@@ -96,6 +100,7 @@ void TAreaEdgeMove::PlaceWindows()
             window->setProperty(kPlaceBeforeEdgeMoved, kept.place);
             window->setProperty(kPlaceGivenAsEdgeMoved, place);
             window->setProperty(kEdgeBeforeItMoved, top_);
+            window->setProperty(kEdgeAsItMoved, AreaTop(area_));
         } else {
             continue;
         }
@@ -108,7 +113,16 @@ void TAreaEdgeMove::PlaceRestoredWindow(QMdiArea& area, QMdiSubWindow& window)
     if (!StandsNormal(window))
         return;
     if (const std::optional<QRect> before = PlaceBeforeTheEdgeMoved(area, window)) {
+        // A view the edge's move left as it was comes back as the edge's
+        // move back would have given it, had the window stood in sight:
+        // the view it had before. Any other is kept as a resize keeps it.
+        auto* form = dynamic_cast<TChildForm*>(window.widget());
+        const bool resumed =
+            form != nullptr &&
+            form->ResumeViewOnScreen(QPoint(0, AreaTop(area) - window.property(kEdgeAsItMoved).toInt()));
         ForgetTheEdgesMove(window);
         window.setGeometry(*before);
+        if (resumed)
+            form->KeepViewOnScreen(false);
     }
 }

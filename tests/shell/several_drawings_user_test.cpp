@@ -648,7 +648,7 @@ TEST_F(SeveralDrawingsTest, TheBarsSecondRowLeavesTheNormalPlacesOfMaximisedDraw
 // button while the row is up, the row goes with the line tool, and the
 // drawing is restored (minimised, from the Window list; maximised, with its
 // button): it stands where the layout put it, its bottom edge at the
-// area's as before.
+// area's as before, and its sheet shows where it showed.
 struct LaidOutWhileTheRowIsUp {
     const char* name;
     QStyle::SubControl button;
@@ -671,6 +671,17 @@ TEST_P(ATiledDrawingLaidOutWhileTheRowIsUp, ComesBackWhereItStoodBeforeTheRowCam
     const QRect tiled = front->geometry();
     form_ = FormIn(front);
     ASSERT_NO_FATAL_FAILURE(WriteTextToClick(*form_));
+    // The sheet's corners on the screen.
+    const auto sheetOnScreen = [this] {
+        const TGPage& page = *form_->PageData->Page;
+        std::vector<QPointF> corners;
+        for (auto [x, y] : {std::pair{page.left, page.top}, {page.left + page.width, page.top + page.height}}) {
+            form_->Canvas2d->WorldToScreen(x, y);
+            corners.push_back(form_->PaintBox()->mapToGlobal(QPointF(x, y)));
+        }
+        return corners;
+    };
+    const std::vector<QPointF> sheet = sheetOnScreen();
     auto* host = main_->findChild<QWidget*>(QStringLiteral("OptionFrameHost"));
     ASSERT_NE(host, nullptr);
     const std::vector<BarStep> row = SecondRowComesAndGoes();
@@ -691,6 +702,13 @@ TEST_P(ATiledDrawingLaidOutWhileTheRowIsUp, ComesBackWhereItStoodBeforeTheRowCam
     }
     ASSERT_FALSE(front->isMinimized() || front->isMaximized());
     EXPECT_EQ(front->geometry(), tiled) << Text(front->geometry()) << " for " << Text(tiled);
+    // Within half a pixel: the maximised drawing's view follows the
+    // area's edge while it stands maximised.
+    const std::vector<QPointF> shown = sheetOnScreen();
+    for (std::size_t c = 0; c < sheet.size(); ++c) {
+        EXPECT_NEAR(shown[c].x(), sheet[c].x(), 0.5) << "corner " << c;
+        EXPECT_NEAR(shown[c].y(), sheet[c].y(), 0.5) << "corner " << c;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
