@@ -435,14 +435,22 @@ void TChildForm::RebuildScreenCanvas()
     if (!hadHeight || fitWhenSeen_) {
         FitViewToSheet();
     } else if (viewOnScreen_) {
-        // The world point at the paint box's top left follows the box's
-        // move on screen, at the scale kept.
         const TViewOnScreen& kept = *viewOnScreen_;
-        const QPoint moved = SC->mapTo(SC->window(), QPoint(0, 0)) - kept.origin;
-        const double left = kept.left + moved.x() / kept.pixelsPerMm;
-        const double top = kept.top - moved.y() / kept.pixelsPerMm;
-        Canvas2d->SetWindow(left, top - PaintHeight() / kept.pixelsPerMm, left + PaintWidth() / kept.pixelsPerMm,
-                            top);
+        const TViewOnScreen now = ViewOnScreen();
+        if (now.origin == kept.origin && now.size == kept.size) {
+            // Back where the keeping began: the view it began with.
+            Canvas2d->SetWindow(kept.left, kept.bottom, kept.right, kept.top);
+        } else {
+            // The world point at the paint box's top left follows the
+            // box's move on screen, at the scale kept.
+            const QPoint moved = now.origin - kept.origin;
+            const double left = kept.left + moved.x() / kept.pixelsPerMm;
+            const double top = kept.top - moved.y() / kept.pixelsPerMm;
+            Canvas2d->SetWindow(left, top - PaintHeight() / kept.pixelsPerMm,
+                                left + PaintWidth() / kept.pixelsPerMm, top);
+        }
+        viewKeptFrom_ = kept;
+        viewKeptTo_ = ViewOnScreen();
     } else {
         Canvas2d->SetWindow(ViewRect[0], ViewRect[1], ViewRect[2], ViewRect[3]);
     }
@@ -450,15 +458,42 @@ void TChildForm::RebuildScreenCanvas()
     RedrawView(true);
 }
 
+TChildForm::TViewOnScreen TChildForm::ViewOnScreen() const
+{
+    // The picture's top left pixel shows the window's top left corner.
+    const TDCanvas2d::RectD& w = Canvas2d->Window;
+    return TViewOnScreen{SC->mapTo(SC->window(), QPoint(0, 0)), QSize(PaintWidth(), PaintHeight()), w.left, w.bottom,
+                         w.right, w.top, std::fabs(Canvas2d->ScaleY)};
+}
+
 void TChildForm::KeepViewOnScreen(bool keep)
 {
     viewOnScreen_.reset();
-    const double pixelsPerMm = std::fabs(Canvas2d->ScaleY);
-    if (!keep || !shown_ || !std::isfinite(pixelsPerMm) || !(pixelsPerMm > 0.0))
+    if (!keep)
         return;
-    // The picture's top left pixel shows the window's top left corner.
-    viewOnScreen_ =
-        TViewOnScreen{SC->mapTo(SC->window(), QPoint(0, 0)), Canvas2d->Window.left, Canvas2d->Window.top, pixelsPerMm};
+    const TViewOnScreen now = ViewOnScreen();
+    if (!shown_ || !std::isfinite(now.pixelsPerMm) || !(now.pixelsPerMm > 0.0)) {
+        viewKeptFrom_.reset();
+        viewKeptTo_.reset();
+        return;
+    }
+    // The view as the last keeping left it: this one goes on from where
+    // that one began, so that the second row's going gives back exactly
+    // the view its coming took.
+    viewOnScreen_ = viewKeptTo_ == now ? viewKeptFrom_ : now;
+}
+
+bool TChildForm::ResumeViewOnScreen(QPoint movedSince)
+{
+    viewOnScreen_.reset();
+    if (!shown_ || !viewKeptTo_)
+        return false;
+    TViewOnScreen now = ViewOnScreen();
+    now.origin -= movedSince;
+    if (!(now == *viewKeptTo_))
+        return false;
+    viewOnScreen_ = viewKeptFrom_;
+    return true;
 }
 
 void TChildForm::ResizeScreen()

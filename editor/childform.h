@@ -26,6 +26,7 @@
 #include "platform/surface.h"
 
 #include <QPoint>
+#include <QSize>
 #include <QWidget>
 
 #include <array>
@@ -113,6 +114,13 @@ public:
     // drawing's place on screen, the paint box's edges moving over it,
     // rather than the world window.
     void KeepViewOnScreen(bool keep);
+    // The view kept on screen (till KeepViewOnScreen(false)) as though the
+    // paint box had stood all along where the last keeping left it, which
+    // it has left since by movedSince out of sight (the drawing minimised or
+    // maximised while the drawing area's edge moved back): true, and the
+    // next resize gives back the view that keeping began from, when the
+    // view is still the one that keeping left; false otherwise.
+    bool ResumeViewOnScreen(QPoint movedSince);
     void FormActivate();
     void FormDeactivate();
     // The paper's caption on the sheet button and, for the window in
@@ -1197,14 +1205,24 @@ private:
     bool renderAtFirstPaint_ = false;  // holds one deferral until SCPaint
     bool indexesPending_ = false;      // PrepareIndexesAfterPicture asked
     bool screenDue_ = false;           // screen_ to be sized at the next render
-    // The view kept on screen (KeepViewOnScreen): the paint box's top left
-    // in its top-level window, the world point shown there and the pixels
-    // per millimetre.
+    // A view on screen: the paint box's top left in its top-level window
+    // and its size, the world window it showed and the pixels per
+    // millimetre.
     struct TViewOnScreen {
         QPoint origin;
-        double left = 0.0, top = 0.0, pixelsPerMm = 0.0;
+        QSize size;
+        double left = 0.0, bottom = 0.0, right = 0.0, top = 0.0, pixelsPerMm = 0.0;
+        bool operator==(const TViewOnScreen&) const = default;
     };
+    // The view kept on screen (KeepViewOnScreen), as it stood when the
+    // keeping began: the view follows the paint box's moves from there.
     std::optional<TViewOnScreen> viewOnScreen_;
+    // The view a keeping left (a resize while kept), for the next keeping
+    // to go on from where that one began if nothing changed it meanwhile:
+    // the paint box brought back to where it began shows that very view,
+    // not one a rounding off it.
+    std::optional<TViewOnScreen> viewKeptFrom_, viewKeptTo_;
+    TViewOnScreen ViewOnScreen() const;
     // The view was fitted to the sheet while the window was not seen: it is
     // fitted again at the size it is seen at.
     bool fitWhenSeen_ = false;

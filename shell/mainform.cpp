@@ -49,6 +49,7 @@
 #include <algorithm>
 #include <bitset>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -606,44 +607,70 @@ namespace {
 // widget), where the drawing's own keys, Ctrl+W among them, do nothing
 // until a click in the drawing. A choice gives the keyboard where its
 // command leaves it; the bar's own give-back has run by then.
+// The keyboard never goes to a drawing other than the one in front: the
+// widget it left may stand in a drawing that another has come in front of
+// meanwhile (a later start handing one over while the menu was up), and
+// the keyboard in it would bring that drawing back in front, so that the
+// next Ctrl+W, Delete or Ctrl+S acts on a drawing the user did not choose.
 class TKeyboardBackAfterMenu : public QObject {
 public:
-    TKeyboardBackAfterMenu(QMenuBar& bar, const std::vector<QMenu*>& menus) : QObject(&bar), bar_(bar)
+    TKeyboardBackAfterMenu(TDPMainForm& main, QMenuBar& bar, const std::vector<QMenu*>& menus)
+        : QObject(&bar), main_(main), bar_(bar)
     {
         for (QMenu* menu : menus) {
             connect(menu, &QMenu::aboutToShow, this, [this] { NoteKeyboard(); });
             // Once the menu is gone and a choice, if any, has run.
             connect(menu, &QMenu::aboutToHide, this, [this] {
+                closing_ = true;
                 QMetaObject::invokeMethod(this, [this] { GiveBack(); }, Qt::QueuedConnection);
             });
         }
     }
 
 private:
-    // Where the keyboard is as the first menu opens; moving along the bar
-    // from menu to menu keeps it.
+    // Where the keyboard is as a menu opens, noted afresh each time. A menu
+    // opened with the keyboard on the bar (Alt alone, then a title) or on
+    // no widget notes nothing, unless it opens as the one before closes:
+    // the user moving along the bar from menu to menu, which keeps what the
+    // first noted (the bar takes the keyboard for a moment meanwhile).
     void NoteKeyboard()
     {
         QWidget* focus = QApplication::focusWidget();
         if (focus != nullptr && focus != &bar_ && qobject_cast<QMenu*>(focus->window()) == nullptr)
             held_ = focus;
+        else if (!closing_)
+            held_ = nullptr;
     }
     void GiveBack()
     {
+        closing_ = false;
         // Another menu open (the user moved along the bar), or a dialog
         // that a choice opened: not done yet, or not the menus' to say.
         if (QApplication::activePopupWidget() != nullptr || QApplication::activeModalWidget() != nullptr)
             return;
+        const QPointer<QWidget> held = std::exchange(held_, nullptr);
         QWidget* focus = QApplication::focusWidget();
         if (focus != nullptr && focus != &bar_)
             return;
-        if (held_ == nullptr || !held_->isVisible() || held_->window() != bar_.window())
-            return;
-        held_->setFocus(Qt::PopupFocusReason);
+        if (held != nullptr && held->isVisible() && held->window() == bar_.window() && !InDrawingBehind(*held))
+            held->setFocus(Qt::PopupFocusReason);
+        else
+            main_.GiveKeyboardToCanvas();
+    }
+    // Whether the widget stands in a drawing other than the one in front.
+    bool InDrawingBehind(const QWidget& widget) const
+    {
+        for (const QWidget* w = &widget; w != nullptr; w = w->parentWidget())
+            if (const auto* window = qobject_cast<const QMdiSubWindow*>(w))
+                return window != main_.ActiveDocumentWindow();
+        return false;
     }
 
+    TDPMainForm& main_;
     QMenuBar& bar_;
     QPointer<QWidget> held_;
+    // A menu of the bar has closed and its give-back is still to come.
+    bool closing_ = false;
 };
 
 }  // namespace
@@ -707,7 +734,7 @@ void TDPMainForm::BuildMenus()
     windowMenu_->addSeparator();
     windowList_ = new QActionGroup(this);
     connect(windowMenu_, &QMenu::aboutToShow, this, &TDPMainForm::ListDocumentWindows);
-    new TKeyboardBackAfterMenu(*bar, menus);
+    new TKeyboardBackAfterMenu(*this, *bar, menus);
     menuBar_ = bar;
 }
 
@@ -976,6 +1003,15 @@ bool TDPMainForm::OpenDocument(const AnsiString& name)
     if (window == nullptr)
         return false;
     KeepStateBeforeMinimising(*window);
+    // Restored, it stands where it stood before the option bar's second
+    // row came, if the row gave it a place while it stood in sight and has
+    // gone meanwhile.
+    connect(window, &QMdiSubWindow::windowStateChanged, window,
+            [this, window](Qt::WindowStates before, Qt::WindowStates now) {
+                const Qt::WindowStates laidOut = Qt::WindowMinimized | Qt::WindowMaximized;
+                if ((before & laidOut) && !(now & laidOut))
+                    TAreaEdgeMove::PlaceRestoredWindow(*mdiArea_, *window);
+            });
     // The title names the window in front: another drawing may have come
     // before this one while its paper dialog was up (handed over by a later
     // start).

@@ -42,11 +42,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 inline QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -243,6 +245,35 @@ protected:
         }
         QCoreApplication::processEvents();
     }
+    // A step of the user's and the option bar's height after it.
+    struct BarStep {
+        const char* step;
+        std::function<void()> take;
+        int hostHeight;
+    };
+    // A click on a text written at (60, 40) in form_, which brings the text-edit
+    // strip's second row, then the line tool, which takes it away.
+    std::vector<BarStep> SecondRowComesAndGoes()
+    {
+        return {
+            {"a click on the text",
+             [this] {
+                 main_->Action(TActionId::ModeSelectShapesAction)->trigger();
+                 Click(61, 41);
+             },
+             2 * TOptionFrame::kStripHeight},
+            {"the line tool", [this] { PressButton(TActionId::DrawLineAction); }, TOptionFrame::kStripHeight},
+        };
+    }
+    // The step taken, and the layouts done once the bar's host stands at
+    // its height.
+    static void TakeBarStep(const BarStep& step, const QWidget& host)
+    {
+        step.take();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host.height() == step.hostHeight; }, 5000));
+        QCoreApplication::processEvents();
+    }
+
     static QWidget* Focus() { return QApplication::focusWidget(); }
     // The edit of a font box leaves the keyboard to its combo box.
     static QWidget* KeyboardHolder(QLineEdit* box)

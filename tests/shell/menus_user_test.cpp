@@ -6,15 +6,22 @@
 
 #include "tests/shell/mainwindow_fixture.h"
 #include "platform/encoding.h"
+#include "tests/shell/later_copy.h"
+#include "tests/shell/running_copy_fixture.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProcess>
+#include <QStyle>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -250,5 +257,181 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuLeftAlone{"FileByLetter", "ファイル(&F)", Qt::Key_F, false, false},
                       MenuLeftAlone{"FileByClick", "ファイル(&F)", Qt::Key_F, true, true}),
     [](const ::testing::TestParamInfo<MenuLeftAlone>& info) { return std::string(info.param.what); });
+
+// Two drawings, a and b, b in front. A menu closed with Escape never
+// changes which drawing is in front: not when an earlier menu left the
+// keyboard in b and a was brought in front since (from the Window list, or
+// tiled, by its title bar), and the next menu opens with the keyboard on
+// the bar (Alt pressed and let go alone, then Down), nor when a later start
+// hands c over while the Window menu is up (opened by its letter or a
+// click), c coming in front. Ctrl+W right after closes the drawing in
+// front, and the others stay open.
+class AMenuClosedWithEscape : public RunningCopyTest {
+public:
+    // Alt pressed and let go alone, which gives the keyboard to the bar's
+    // titles, then Down, which opens the first menu.
+    void AltAloneThenDown()
+    {
+        Type(QKeyCombination(Qt::Key_Alt));
+        Type(QKeyCombination(Qt::Key_Down));
+    }
+    static void Type(QKeyCombination key)
+    {
+        QTest::keyClick(static_cast<QWidget*>(nullptr), key.key(), key.keyboardModifiers());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    // The menu up, or null when none is.
+    static QMenu* MenuUp()
+    {
+        if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000))
+            return nullptr;
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+    void WindowMenuByLetter() { Type(Qt::ALT | Qt::Key_W); }
+    void WindowMenuByClick() { OpenMenu("ウィンドウ(&W)"); }
+    // The Window menu opened by its letter and closed with Escape, with the
+    // keyboard in the drawing in front.
+    void AnEarlierMenu()
+    {
+        WindowMenuByLetter();
+        ASSERT_NE(MenuUp(), nullptr);
+        Type(QKeyCombination(Qt::Key_Escape));
+        ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+    void BringAInFrontFromTheWindowList()
+    {
+        ASSERT_NO_FATAL_FAILURE(AnEarlierMenu());
+        QMenu* menu = OpenMenu("ウィンドウ(&W)");
+        ASSERT_NE(menu, nullptr);
+        const QList<QAction*> entries = main_->WindowList()->actions();
+        const auto entry = std::find_if(entries.begin(), entries.end(),
+                                        [this](QAction* e) { return e->text() == a_->windowTitle(); });
+        ASSERT_NE(entry, entries.end());
+        ASSERT_NO_FATAL_FAILURE(ChooseItem(*menu, *entry));
+        QCoreApplication::processEvents();
+        ActivateMainWindow();
+    }
+    void TileAndBringAInFrontByItsTitleBar()
+    {
+        main_->TileDocumentWindows(true);
+        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(AnEarlierMenu());
+        QMdiSubWindow* window = WindowOf(a_);
+        ASSERT_FALSE(window->isMaximized());
+        const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(window->width() / 3, title / 2));
+        QCoreApplication::processEvents();
+    }
+    void HandOverC()
+    {
+        QProcess later;
+        ASSERT_TRUE(RunLaterCopy(later, {folder_.filePath(QStringLiteral("c.vp3"))}, folder_.path()))
+            << later.readAll().toStdString();
+        EXPECT_EQ(later.exitCode(), 0) << later.readAll().toStdString();
+        for (QMdiSubWindow* window : main_->DocumentWindows())
+            if (window->windowTitle() == QStringLiteral("c.vp3"))
+                c_ = windows_->FormOf(*window);
+        ASSERT_NE(c_, nullptr);
+        ASSERT_EQ(main_->ActiveForm(), c_.data());
+    }
+
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(RunningCopyTest::SetUp());
+        a_ = form_;
+        main_->FileNew1Execute();
+        b_ = main_->ActiveForm();
+        ASSERT_NE(b_, nullptr);
+        ASSERT_NE(b_.data(), a_.data());
+        QCoreApplication::processEvents();
+        TPageData c;
+        c.CreateLayer(0, "C", true, true, true, true, true, 1.0);
+        c.AddLine(0, 0, 100, 50, 0, 1);
+        ASSERT_TRUE(c.SaveToFile(FromFileSystemPath(folder_.filePath(QStringLiteral("c.vp3")).toStdString())));
+    }
+    QMdiSubWindow* WindowOf(const TChildForm* form) const
+    {
+        for (QMdiSubWindow* window : main_->DocumentWindows())
+            if (windows_->FormOf(*window) == form)
+                return window;
+        return nullptr;
+    }
+    // The offscreen platform may leave no window active once a popup that
+    // a click opened is gone, where a desktop keeps the main window active:
+    // it comes back with the keyboard where the window had it.
+    void ActivateMainWindow()
+    {
+        if (!main_->isActiveWindow()) {
+            main_->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+        }
+    }
+
+    QPointer<TChildForm> a_, b_, c_;
+};
+
+struct MenuClosedWithEscape {
+    const char* what;
+    void (AMenuClosedWithEscape::*before)();
+    void (AMenuClosedWithEscape::*open)();
+    void (AMenuClosedWithEscape::*meanwhile)();
+    char front;  // the drawing in front after it: 'a', 'b' or 'c'
+};
+
+void PrintTo(const MenuClosedWithEscape& c, std::ostream* os) { *os << c.what; }
+
+class AMenuClosedWithEscapeOn : public AMenuClosedWithEscape,
+                                public ::testing::WithParamInterface<MenuClosedWithEscape> {};
+
+TEST_P(AMenuClosedWithEscapeOn, LeavesTheDrawingInFrontAndTheKeyboardInIt)
+{
+    const MenuClosedWithEscape& c = GetParam();
+    if (c.before != nullptr) {
+        ASSERT_NO_FATAL_FAILURE((this->*c.before)());
+    }
+    const std::map<char, QPointer<TChildForm>*> drawings = {{'a', &a_}, {'b', &b_}, {'c', &c_}};
+    const TChildForm* inFront = main_->ActiveForm();
+    ASSERT_NO_FATAL_FAILURE((this->*c.open)());
+    QMenu* menu = MenuUp();
+    ASSERT_NE(menu, nullptr);
+    if (c.meanwhile != nullptr) {
+        ASSERT_NO_FATAL_FAILURE((this->*c.meanwhile)());
+        ASSERT_EQ(QApplication::activePopupWidget(), menu);
+        inFront = main_->ActiveForm();
+    }
+    const QPointer<TChildForm> front = *drawings.at(c.front);
+    ASSERT_NE(front, nullptr);
+    ASSERT_EQ(inFront, front.data());
+    Type(QKeyCombination(Qt::Key_Escape));
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(ActivateMainWindow());
+    EXPECT_EQ(main_->ActiveForm(), front.data());
+    const std::size_t open = main_->DocumentWindows().size();
+    Type(Qt::CTRL | Qt::Key_W);
+    EXPECT_EQ(front, nullptr) << "Ctrl+W closed another drawing";
+    EXPECT_EQ(main_->DocumentWindows().size(), open - 1);
+    for (const auto& [name, drawing] : drawings) {
+        if (name != c.front && (name != 'c' || c.meanwhile != nullptr)) {
+            EXPECT_NE(*drawing, nullptr) << name << " closed";
+        }
+    }
+}
+
+using E = AMenuClosedWithEscape;
+INSTANTIATE_TEST_SUITE_P(
+    Menus, AMenuClosedWithEscapeOn,
+    ::testing::Values(
+        MenuClosedWithEscape{"AltAloneAfterTheWindowList", &E::BringAInFrontFromTheWindowList, &E::AltAloneThenDown,
+                             nullptr, 'a'},
+        MenuClosedWithEscape{"AltAloneTiledAfterATitleBar", &E::TileAndBringAInFrontByItsTitleBar,
+                             &E::AltAloneThenDown, nullptr, 'a'},
+        MenuClosedWithEscape{"WindowMenuByLetterAsCIsHandedOver", nullptr, &E::WindowMenuByLetter, &E::HandOverC,
+                             'c'},
+        MenuClosedWithEscape{"WindowMenuByClickAsCIsHandedOver", nullptr, &E::WindowMenuByClick, &E::HandOverC,
+                             'c'}),
+    [](const ::testing::TestParamInfo<MenuClosedWithEscape>& info) { return std::string(info.param.what); });
 
 }  // namespace

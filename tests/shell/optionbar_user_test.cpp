@@ -190,35 +190,6 @@ public:
         EXPECT_NEAR(copy->ends[1].y, 10 + 20 * scale, 1e-9);
     }
 
-    // A step of the user's and the bar's height after it.
-    struct BarStep {
-        const char* step;
-        std::function<void()> take;
-        int hostHeight;
-    };
-    // A click on a text written at (60, 40), which brings the text-edit
-    // strip's second row, then the line tool, which takes it away.
-    std::vector<BarStep> SecondRowComesAndGoes()
-    {
-        return {
-            {"a click on the text",
-             [this] {
-                 Trigger(TActionId::ModeSelectShapesAction);
-                 Click(61, 41);
-             },
-             2 * TOptionFrame::kStripHeight},
-            {"the line tool", [this] { PressButton(TActionId::DrawLineAction); }, TOptionFrame::kStripHeight},
-        };
-    }
-    // The step taken, and the layouts done once the bar's host stands at
-    // its height.
-    static void Take(const BarStep& step, const QWidget& host)
-    {
-        step.take();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return host.height() == step.hostHeight; }, 5000));
-        QCoreApplication::processEvents();
-    }
-
 protected:
     TSen* original_ = nullptr;
 };
@@ -880,7 +851,7 @@ TEST_F(OptionBarUserTest, TheBarsSecondRowLeavesTheSheetWhereItWasOnTheScreen)
     const std::vector<BarStep> steps = SecondRowComesAndGoes();
     for (const auto& step : steps) {
         SCOPED_TRACE(step.step);
-        ASSERT_NO_FATAL_FAILURE(Take(step, *host));
+        ASSERT_NO_FATAL_FAILURE(TakeBarStep(step, *host));
         EXPECT_EQ(form_->PaintBox()->height(), height + TOptionFrame::kStripHeight - step.hostHeight);
         EXPECT_NEAR(form_->Canvas2d->ScaleX, scale, scale * 1e-9);
         const QPointF now[] = {onScreen(page.left, page.top), onScreen(page.left + page.width, page.top + page.height)};
@@ -939,7 +910,8 @@ TEST_F(OptionBarUserTest, TheClickThatBringsTheSecondRowMovesNothing)
 // gets it back when the row goes; a window lower down keeps its place on
 // the screen. No part of a window that showed goes out of the area but
 // what the row covers, and the row's going brings every window back to
-// where it stood.
+// where it stood and its sheet exactly where it showed (a window dragged
+// up to the area's top edge among them).
 struct DrawingLayout {
     const char* name;
     const char* menuItem;  // the Window menu's item that arranges them, or
@@ -953,6 +925,7 @@ const DrawingLayout kLayouts[] = {
     {"TiledOneAboveTheOther", "上下に並べて表示(&H)", {}, {}},
     {"NormalLowerDownAndJustUnderTheTopEdge", nullptr, QRect(300, 10, 500, 420), QRect(40, 90, 560, 380)},
     {"NormalOutOverTheAreasTopLeftAndBottomEdges", nullptr, QRect(-60, -50, 520, 2000), QRect(420, 60, 560, 380)},
+    {"NormalDraggedUpToTheAreasTopEdge", nullptr, QRect(24, 0, 795, 309), QRect(300, 120, 560, 380)},
 };
 
 class TheBarsSecondRowWithDrawingsAsWindows : public OptionBarUserTest,
@@ -1029,7 +1002,7 @@ TEST_P(TheBarsSecondRowWithDrawingsAsWindows, LeavesEachSheetAndWindowWhereItWas
     const std::vector<BarStep> steps = SecondRowComesAndGoes();
     for (const auto& step : steps) {
         SCOPED_TRACE(step.step);
-        ASSERT_NO_FATAL_FAILURE(Take(step, *host));
+        ASSERT_NO_FATAL_FAILURE(TakeBarStep(step, *host));
         const QRect areaNow = areaOnScreen();
         ASSERT_EQ(areaNow.bottom(), areaBefore.bottom());
         ASSERT_EQ(areaNow.top(), areaBefore.top() + step.hostHeight - TOptionFrame::kStripHeight);
@@ -1039,7 +1012,14 @@ TEST_P(TheBarsSecondRowWithDrawingsAsWindows, LeavesEachSheetAndWindowWhereItWas
             EXPECT_EQ(now[i].window.bottom(), before[i].window.bottom());
             EXPECT_EQ(now[i].window & areaNow, before[i].window & areaNow);
             if (areaNow == areaBefore) {
+                // Back as they were: the very view, not one a rounding
+                // off it, which would show a line on a pixel's edge a
+                // pixel away.
                 EXPECT_EQ(now[i].window, before[i].window);
+                for (std::size_t c = 0; c < now[i].corners.size(); ++c) {
+                    EXPECT_EQ(now[i].corners[c].x(), before[i].corners[c].x()) << "corner " << c;
+                    EXPECT_EQ(now[i].corners[c].y(), before[i].corners[c].y()) << "corner " << c;
+                }
             }
             EXPECT_NEAR(now[i].scale, before[i].scale, std::fabs(before[i].scale) * 1e-9);
             for (std::size_t c = 0; c < now[i].corners.size(); ++c) {

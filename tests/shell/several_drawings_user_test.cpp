@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <utility>
 
 #include <ostream>
@@ -69,6 +70,35 @@ protected:
         doc.RebuildLayerTable();
         doc.AddLine(0, 0, 100, 50, 0, 0);
         ASSERT_TRUE(doc.SaveToFile(Folder() + name));
+    }
+    // A text at (60, 40), where SecondRowComesAndGoes clicks, in a view of
+    // two pixels a millimetre.
+    static void WriteTextToClick(TChildForm& form)
+    {
+        const int w = form.PaintBox()->width(), h = form.PaintBox()->height();
+        form.Canvas2d->SetWindow(-20, -20, -20 + w / 2.0, -20 + h / 2.0);
+        form.PageData->AddText(60, 40, "abc", 3, 3, 0.5, 0, "IPAGothic", 0);
+        form.RedrawView(true);
+        QCoreApplication::processEvents();
+    }
+    // The drawing chosen in the Window menu's list of drawings: it comes in
+    // front.
+    void ChooseInTheWindowList(QMdiSubWindow& window)
+    {
+        QMenu* menu = OpenMenu("ウィンドウ(&W)");
+        ASSERT_NE(menu, nullptr);
+        const QList<QAction*> entries = main_->WindowList()->actions();
+        const auto entry = std::find_if(entries.begin(), entries.end(),
+                                        [&window](QAction* e) { return e->text() == window.windowTitle(); });
+        ASSERT_NE(entry, entries.end());
+        ASSERT_NO_FATAL_FAILURE(ChooseItem(*menu, *entry));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(main_->ActiveDocumentWindow(), &window);
+    }
+    static std::string Text(const QRect& r)
+    {
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+               std::to_string(r.height());
     }
     static AnsiString Question(const char* caption) { return AnsiString(caption) + Sjis(u8" を保存しますか？"); }
     // The questions and messages shown since the given count.
@@ -392,6 +422,19 @@ void RestoreFrontDrawing(TDPMainForm& main)
     ASSERT_FALSE(front->isMaximized());
 }
 
+// The drawing in front, standing normal, maximised with its own button.
+void MaximiseFrontDrawing(TDPMainForm& main)
+{
+    QMdiSubWindow* front = main.ActiveDocumentWindow();
+    ASSERT_NE(front, nullptr);
+    ASSERT_FALSE(front->isMaximized());
+    const QPoint maximise = TitleBarButton(*front, QStyle::SC_TitleBarMaxButton);
+    QTest::mouseMove(front, maximise);
+    QTest::mouseClick(front, Qt::LeftButton, {}, maximise);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(front->isMaximized());
+}
+
 // A drawing's state, maximised or normal, and its place and size.
 std::string StateAndPlace(const QMdiSubWindow& window)
 {
@@ -437,15 +480,7 @@ TEST_F(SeveralDrawingsTest, ADrawingMinimisedAndChosenInTheWindowListComesBackAs
         };
         const std::vector<std::string> othersBefore = others();
 
-        QMenu* menu = OpenMenu("ウィンドウ(&W)");
-        ASSERT_NE(menu, nullptr);
-        const QList<QAction*> entries = main_->WindowList()->actions();
-        const auto entry = std::find_if(entries.begin(), entries.end(),
-                                        [front](QAction* e) { return e->text() == front->windowTitle(); });
-        ASSERT_NE(entry, entries.end());
-        ASSERT_NO_FATAL_FAILURE(ChooseItem(*menu, *entry));
-        QCoreApplication::processEvents();
-        EXPECT_EQ(main_->ActiveDocumentWindow(), front);
+        ASSERT_NO_FATAL_FAILURE(ChooseInTheWindowList(*front));
         EXPECT_EQ(StateAndPlace(*front), before);
         EXPECT_EQ(others(), othersBefore);
     }
@@ -480,9 +515,23 @@ TEST_F(SeveralDrawingsTest, ADrawingRestoredStandsAtTheDefaultPlace)
 // window manager then makes 1600 x 1000. The drawing in front, restored
 // with its own button, and the one behind it stand at three quarters of
 // the area as it is then, the second a title bar down and right of the
-// first, as the drawings opened later do.
-TEST_F(SeveralDrawingsTest, DrawingsOfTheCommandLineRestoredStandAtThreeQuartersOfTheAreaAsItIsThen)
+// first, as the drawings opened later do; so too when the text-edit
+// strip's second row is up as the drawing is restored (a text of it
+// clicked), and they keep their widths and stay in the area as the row
+// goes.
+struct CommandLineRestore {
+    const char* name;
+    bool secondRowUp;
+};
+
+void PrintTo(const CommandLineRestore& c, std::ostream* os) { *os << c.name; }
+
+class DrawingsOfTheCommandLineRestored : public SeveralDrawingsTest,
+                                         public ::testing::WithParamInterface<CommandLineRestore> {};
+
+TEST_P(DrawingsOfTheCommandLineRestored, StandAtThreeQuartersOfTheAreaAsItIsThen)
 {
+    const CommandLineRestore& c = GetParam();
     std::vector<AnsiString> names;
     for (const char* name : {"a.vp3", "b.vp3"}) {
         ASSERT_NO_FATAL_FAILURE(SaveDrawingOfALine(name));
@@ -504,6 +553,15 @@ TEST_F(SeveralDrawingsTest, DrawingsOfTheCommandLineRestoredStandAtThreeQuarters
     ASSERT_TRUE(QTest::qWaitFor([&] { return area->width() > small.width() + 700; }, 2000));
     QCoreApplication::processEvents();
 
+    auto* host = main_->findChild<QWidget*>(QStringLiteral("OptionFrameHost"));
+    ASSERT_NE(host, nullptr);
+    const std::vector<BarStep> row = SecondRowComesAndGoes();
+    if (c.secondRowUp) {
+        form_ = main_->ActiveForm();
+        ASSERT_NE(form_, nullptr);
+        ASSERT_NO_FATAL_FAILURE(WriteTextToClick(*form_));
+        ASSERT_NO_FATAL_FAILURE(TakeBarStep(row[0], *host));
+    }
     ASSERT_NO_FATAL_FAILURE(RestoreFrontDrawing(*main_));
     const QSize room = area->size();
     std::vector<QRect> places;
@@ -513,14 +571,150 @@ TEST_F(SeveralDrawingsTest, DrawingsOfTheCommandLineRestoredStandAtThreeQuarters
         EXPECT_FALSE(window->isMaximized());
         EXPECT_NEAR(r.width(), room.width() * 3 / 4, 1);
         EXPECT_NEAR(r.height(), room.height() * 3 / 4, 1);
-        EXPECT_TRUE(QRect(QPoint(0, 0), room).contains(r))
-            << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+        EXPECT_TRUE(QRect(QPoint(0, 0), room).contains(r)) << Text(r);
         places.push_back(r);
     }
     ASSERT_EQ(places.size(), 2u);
     const QPoint step = places[1].topLeft() - places[0].topLeft();
     EXPECT_GT(step.x(), 0);
     EXPECT_EQ(step.x(), step.y());
+    if (c.secondRowUp) {
+        SCOPED_TRACE("the row gone");
+        ASSERT_NO_FATAL_FAILURE(TakeBarStep(row[1], *host));
+        for (QMdiSubWindow* window : main_->DocumentWindows()) {
+            SCOPED_TRACE(Utf8(window->windowTitle()));
+            const QRect r = window->geometry();
+            EXPECT_NEAR(r.width(), room.width() * 3 / 4, 1);
+            EXPECT_TRUE(QRect(QPoint(0, 0), area->size()).contains(r)) << Text(r);
+        }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Drawings, DrawingsOfTheCommandLineRestored,
+                         ::testing::Values(CommandLineRestore{"TheBarInOneRow", false},
+                                           CommandLineRestore{"TheSecondRowUp", true}),
+                         [](const ::testing::TestParamInfo<CommandLineRestore>& info) { return info.param.name; });
+
+// Two drawings maximised, the usual way of working. The text-edit strip's
+// second row comes with a click on a text in the one in front, the other is
+// brought in front from the Window list, the row goes with the line tool
+// there and the first comes back in front from the list, eight times over.
+// The drawing standing normal behind the maximised one shows nothing of
+// itself meanwhile: restored, both stand where they stood before, wholly in
+// the area.
+TEST_F(SeveralDrawingsTest, TheBarsSecondRowLeavesTheNormalPlacesOfMaximisedDrawingsAsTheyWere)
+{
+    main_->FileNew1Execute();
+    ASSERT_NO_FATAL_FAILURE(RestoreFrontDrawing(*main_));
+    std::map<QMdiSubWindow*, QRect> placed;
+    for (QMdiSubWindow* window : main_->DocumentWindows())
+        placed[window] = window->geometry();
+    ASSERT_EQ(placed.size(), 2u);
+    QMdiSubWindow* const first = main_->ActiveDocumentWindow();
+    ASSERT_NE(first, nullptr);
+    QMdiSubWindow* const second = placed.begin()->first == first ? placed.rbegin()->first : placed.begin()->first;
+    ASSERT_NO_FATAL_FAILURE(MaximiseFrontDrawing(*main_));
+    for (QMdiSubWindow* window : {first, second})
+        ASSERT_NO_FATAL_FAILURE(WriteTextToClick(*FormIn(window)));
+
+    auto* host = main_->findChild<QWidget*>(QStringLiteral("OptionFrameHost"));
+    ASSERT_NE(host, nullptr);
+    const std::vector<BarStep> row = SecondRowComesAndGoes();
+    for (int round = 1; round <= 8; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        form_ = FormIn(first);
+        ASSERT_NO_FATAL_FAILURE(TakeBarStep(row[0], *host));
+        ASSERT_NO_FATAL_FAILURE(ChooseInTheWindowList(*second));
+        ASSERT_TRUE(second->isMaximized());
+        form_ = FormIn(second);
+        ASSERT_NO_FATAL_FAILURE(TakeBarStep(row[1], *host));
+        ASSERT_NO_FATAL_FAILURE(ChooseInTheWindowList(*first));
+        ASSERT_TRUE(first->isMaximized());
+    }
+    ASSERT_NO_FATAL_FAILURE(RestoreFrontDrawing(*main_));
+    const QRect room(QPoint(0, 0), main_->MdiArea()->viewport()->size());
+    for (QMdiSubWindow* window : {first, second}) {
+        SCOPED_TRACE(Utf8(window->windowTitle()));
+        const QRect r = window->geometry();
+        EXPECT_FALSE(window->isMaximized());
+        EXPECT_EQ(r, placed[window]) << Text(r) << " for " << Text(placed[window]);
+        EXPECT_TRUE(room.contains(r)) << Text(r) << " in " << Text(room);
+    }
+}
+
+// Two drawings tiled side by side. The text-edit strip's second row comes
+// with a click on a text in the one in front, which gives up to the row the
+// rows it covers; the drawing is minimised or maximised with its own
+// button while the row is up, the row goes with the line tool, and the
+// drawing is restored (minimised, from the Window list; maximised, with its
+// button): it stands where the layout put it, its bottom edge at the
+// area's as before, and its sheet shows where it showed.
+struct LaidOutWhileTheRowIsUp {
+    const char* name;
+    QStyle::SubControl button;
+};
+
+void PrintTo(const LaidOutWhileTheRowIsUp& c, std::ostream* os) { *os << c.name; }
+
+class ATiledDrawingLaidOutWhileTheRowIsUp : public SeveralDrawingsTest,
+                                            public ::testing::WithParamInterface<LaidOutWhileTheRowIsUp> {};
+
+TEST_P(ATiledDrawingLaidOutWhileTheRowIsUp, ComesBackWhereItStoodBeforeTheRowCame)
+{
+    const LaidOutWhileTheRowIsUp& c = GetParam();
+    main_->FileNew1Execute();
+    Trigger(TActionId::WindowTileVertical1);
+    QCoreApplication::processEvents();
+    QMdiSubWindow* const front = main_->ActiveDocumentWindow();
+    ASSERT_NE(front, nullptr);
+    ASSERT_FALSE(front->isMaximized());
+    const QRect tiled = front->geometry();
+    form_ = FormIn(front);
+    ASSERT_NO_FATAL_FAILURE(WriteTextToClick(*form_));
+    // The sheet's corners on the screen.
+    const auto sheetOnScreen = [this] {
+        const TGPage& page = *form_->PageData->Page;
+        std::vector<QPointF> corners;
+        for (auto [x, y] : {std::pair{page.left, page.top}, {page.left + page.width, page.top + page.height}}) {
+            form_->Canvas2d->WorldToScreen(x, y);
+            corners.push_back(form_->PaintBox()->mapToGlobal(QPointF(x, y)));
+        }
+        return corners;
+    };
+    const std::vector<QPointF> sheet = sheetOnScreen();
+    auto* host = main_->findChild<QWidget*>(QStringLiteral("OptionFrameHost"));
+    ASSERT_NE(host, nullptr);
+    const std::vector<BarStep> row = SecondRowComesAndGoes();
+    ASSERT_NO_FATAL_FAILURE(TakeBarStep(row[0], *host));
+    ASSERT_NE(front->geometry(), tiled);
+
+    const QPoint button = TitleBarButton(*front, c.button);
+    QTest::mouseMove(front, button);
+    QTest::mouseClick(front, Qt::LeftButton, {}, button);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(front->isMinimized() || front->isMaximized());
+    ASSERT_EQ(host->height(), row[0].hostHeight);
+    ASSERT_NO_FATAL_FAILURE(TakeBarStep(row[1], *host));
+    if (front->isMinimized()) {
+        ASSERT_NO_FATAL_FAILURE(ChooseInTheWindowList(*front));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(RestoreFrontDrawing(*main_));
+    }
+    ASSERT_FALSE(front->isMinimized() || front->isMaximized());
+    EXPECT_EQ(front->geometry(), tiled) << Text(front->geometry()) << " for " << Text(tiled);
+    // Within half a pixel: the maximised drawing's view follows the
+    // area's edge while it stands maximised.
+    const std::vector<QPointF> shown = sheetOnScreen();
+    for (std::size_t c = 0; c < sheet.size(); ++c) {
+        EXPECT_NEAR(shown[c].x(), sheet[c].x(), 0.5) << "corner " << c;
+        EXPECT_NEAR(shown[c].y(), sheet[c].y(), 0.5) << "corner " << c;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drawings, ATiledDrawingLaidOutWhileTheRowIsUp,
+    ::testing::Values(LaidOutWhileTheRowIsUp{"Minimised", QStyle::SC_TitleBarMinButton},
+                      LaidOutWhileTheRowIsUp{"Maximised", QStyle::SC_TitleBarMaxButton}),
+    [](const ::testing::TestParamInfo<LaidOutWhileTheRowIsUp>& info) { return std::string(info.param.name); });
 
 }  // namespace
