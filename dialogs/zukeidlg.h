@@ -1,14 +1,13 @@
 #pragma once
 // TZukeiDlg "図形リスト": the block definitions of a drawing as numbered
 // thumbnails in a grid of 8 columns, each under two lines (its number and
-// name, its use count: how many inserts of it a redraw of the whole drawing
-// draws, counted when the list is built). The user picks one to place as
-// block inserts, adds one from a figure file (".pdz" with its pictures, or
-// a Jw_cad ".jwk"), replaces the picked one by a figure file, or deletes
-// it. Everything
-// works on the dialog's own copy of the document, which the opener takes
-// over only when the user confirms with a definition picked; 閉じる(&C)
-// drops it all. The figure files come through the file browser seam
+// name, its use count: how many inserts of it the drawing holds, hidden
+// layers too, counted when the list is built). The user picks one to place
+// as block inserts, adds one from a figure file (".pdz" with its pictures,
+// or a Jw_cad ".jwk"), replaces the picked one by a figure file, or deletes
+// it. Everything works on the dialog's own copy of the document, which the
+// opener takes over only when the user confirms with a definition picked;
+// 閉じる(&C) drops it all. The figure files come through the file browser seam
 // (dialogs/filebrowser.h); place and size stay in the settings section
 // [ZukeiDlg].
 
