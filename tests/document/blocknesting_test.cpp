@@ -10,6 +10,7 @@
 #include "document/figurefile.h"
 #include "figures/blockuses.h"
 #include "figures/layers.h"
+#include "platform/bandworkers.h"
 #include "render/canvas2d.h"
 #include "render/palette.h"
 
@@ -181,7 +182,11 @@ TEST_F(BlockNestingTest, BrokenLibrariesOpenOrAreRefusedAtOnce)
         const AnsiString path = Path("broken.vp3");
         ASSERT_TRUE(made.SaveToFile(path));
         TPageData doc;
+        // A library of many small definitions is read without a search of
+        // the text after each of them on threads of its own.
+        const std::uint64_t partsBefore = PartsRunAside();
         EXPECT_EQ(doc.LoadFromFile(path), c.opens);
+        EXPECT_LT(PartsRunAside() - partsBefore, 64u);
         EXPECT_EQ(doc.ExpansionRefused, !c.opens);
         if (!c.opens)
             continue;
